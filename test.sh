@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with AddressSanitizer and UndefinedBehaviorSanitizer, runs every test.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+build="$root/build/asan"
+"$root/tools/setup.sh" "$build" Debug -DORVAN_SANITIZE=ON -DORVAN_BENCH=OFF
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cd "$build"
+ctest --output-on-failure -j "$(nproc)" --timeout 600
