@@ -1,0 +1,23 @@
+// Free functions that go with the engine's strings: case-insensitive comparison of zero-terminated
+// texts, the text-to-double reader, small memory fillers and the clipboard transfer.
+#pragma once
+
+#include <cstdint>
+
+class DString;
+
+// Null and "" are the same; both empty: 0; exactly one empty: 1; else ASCII case-insensitive order.
+int Dstrcmpi(const char* a, const char* b);
+// Case-insensitive comparison of n bytes (n below 0: the shorter length); arguments must not be null.
+int Dstrncmpi(const char* a, const char* b, int n);
+bool Disdigit(char c);
+void Dsetmem(void* p, int n, char c);
+void DZeroMemory(void* p, int n);
+// Reads blanks, an optional "-", an integer part and a fraction after "." (or "," when comma is set
+// and it comes first); no exponent. Never fails: the value of the leading number part, or 0.
+double Datof(const char* text, bool comma = false);
+
+// Clipboard with Unicode text: s takes the clipboard text in its own code page (unchanged when there
+// is none); the setter puts s's text on the clipboard.
+void Clipboard_GetTextBuf(DString& s);
+void Clipboard_SetTextBuf(const DString& s);
