@@ -1,0 +1,318 @@
+// The program log file and the program-wide warning call.
+//
+// Entry layout, one per call: CR LF, then when stamped "YYYY-MM-DD hh:mm:ss" (local time), two blanks and three
+// blanks per nesting level, then the text. The file is opened, appended to and closed for every entry; past
+// 499997 bytes it becomes the ".OLD" file and a new log begins with a single blank.
+#include "base/program_log.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <system_error>
+
+#include "base/threads.h"
+#include "platform/thread_platform.h"
+
+namespace {
+
+constexpr const char* kDateMarker = "__DATE__";
+constexpr const char* kOldExtension = ".OLD";
+constexpr const char* kDataFolderName = "orvanduvari";
+// Size below the maximum at which the log rotates.
+constexpr int32_t kRotationSlack = 3;
+constexpr int kBannerStars = 64;
+constexpr int kBlanksPerLevel = 3;
+constexpr int kMaxNumberedFiles = 99;
+// Warnings of types 3 and 4 with the code of the last one passed on are not passed on again within this time.
+constexpr double kWarningRepeatSeconds = 10.0;
+constexpr const char* kWorkerWarningPrefix = "     th->";
+
+std::atomic<TRegistra*> g_programLog{nullptr};
+
+// The application's log folder: the data root ($ORVAN_HOME, else $XDG_DATA_HOME/orvanduvari, else
+// ~/.local/share/orvanduvari).
+std::string LogFolder() {
+    if (const char* home = std::getenv("ORVAN_HOME"); home && *home) return home;
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + kDataFolderName;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/" + kDataFolderName;
+    return {};
+}
+
+std::string NormalisePath(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
+// The position where the extension of the last path element begins (the end when there is none).
+size_t ExtensionStart(const std::string& path) {
+    size_t slash = path.rfind('/');
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return path.size();
+    return dot;
+}
+
+bool BrokenDownTime(bool utc, std::tm& out) {
+    // The C library's broken-down time lives in one shared buffer.
+    static std::mutex mutex;
+    std::lock_guard<std::mutex> guard(mutex);
+    std::time_t now = std::time(nullptr);
+    const std::tm* t = utc ? std::gmtime(&now) : std::localtime(&now);
+    if (!t) return false;
+    out = *t;
+    return true;
+}
+
+std::string TodayUtc() {
+    std::tm t{};
+    if (!BrokenDownTime(true, t)) return "0-00-00";
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
+    return buf;
+}
+
+std::string LocalStamp() {
+    std::tm t{};
+    if (!BrokenDownTime(false, t)) return "0-00-00 00:00:00";
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
+                  t.tm_min, t.tm_sec);
+    return buf;
+}
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(path, ec);
+}
+
+// Warning state: the receiver and the last warning passed on.
+struct WarningState {
+    std::mutex mutex;
+    TFuncWarningOrvandal receiver = nullptr;
+    void* userData = nullptr;
+    int lastCode = 0;
+    double lastTime = -1.0e30;
+};
+
+WarningState& Warnings() {
+    static WarningState state;
+    return state;
+}
+
+double UtcSecondsNow() {
+    return static_cast<double>(std::time(nullptr));
+}
+
+std::atomic<double (*)()> g_warningClock{UtcSecondsNow};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TRegistra::TRegistra(const char* fileName, bool quietLog, bool onlyEmptyInLogFolder, bool noRotation,
+                     bool useNumberedFallback)
+    : quiet(quietLog), logFolderOnlyForEmpty(onlyEmptyInLogFolder), rotate(!noRotation),
+      numberedFallback(useNumberedFallback), name(NormalisePath(fileName ? fileName : "")) {
+    datedName = name.find(kDateMarker) != std::string::npos;
+    TRegistra* none = nullptr;
+    g_programLog.compare_exchange_strong(none, this);
+}
+
+TRegistra::~TRegistra() {
+    if (started && !quiet) Escribe("fin\r\n", true);
+    TRegistra* self = this;
+    g_programLog.compare_exchange_strong(self, nullptr);
+    lock.reset();
+}
+
+TRegistra* TRegistra::GetProgramLog() {
+    return g_programLog.load();
+}
+
+void TRegistra::SetProgramLog(TRegistra* log) {
+    g_programLog.store(log);
+}
+
+std::string TRegistra::GetFileName() const {
+    if (!lock) return name;
+    TCriticalSectionZVKEntra guard(lock.get());
+    return name;
+}
+
+bool TRegistra::ResolvePath() {
+    bool relative = name.empty() || name[0] != '/';
+    bool intoLogFolder = logFolderOnlyForEmpty ? name.empty() : relative;
+    if (intoLogFolder) {
+        std::string folder = LogFolder();
+        if (folder.empty()) return false;
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        name = folder + "/" + name;
+    }
+    pathResolved = true;
+    return true;
+}
+
+void TRegistra::Inicia() {
+    if (!lock) lock = std::make_unique<TCriticalSectionZVK>();
+    {
+        TCriticalSectionZVKEntra guard(lock.get());
+        if (!pathResolved) ResolvePath();
+        started = true;
+        startTick = orvan_platform::TickCount();
+    }
+    if (!quiet) {
+        std::string banner(kBannerStars, '*');
+        banner += "\r\n";
+        banner += LocalStamp();
+        banner += " Start\r\n";
+        Escribe(banner.c_str(), true);
+    }
+}
+
+TRegistra& TRegistra::operator<<(const char* text) {
+    Escribe(text, true);
+    return *this;
+}
+
+void TRegistra::Escribe(const char* text, bool stamp) {
+    if (!started || !lock) return;
+    TCriticalSectionZVKEntra guard(lock.get());
+    if (!pathResolved && !ResolvePath()) return;
+    WriteEntry(text ? text : "", stamp);
+}
+
+// Opens the entry's file for appending (creating it), falling back to the numbered series when allowed; the
+// entry that finds the primary file unusable is dropped (dropEntry) even when a numbered file was opened.
+FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
+    dropEntry = false;
+    if (FILE* f = std::fopen(fileName.c_str(), "ab")) {
+        openName = fileName;
+        return f;
+    }
+    if (!numberedFallback) return nullptr;
+    // name-01 ... name-99 before the extension: the last existing one, else the first free one.
+    size_t ext = ExtensionStart(fileName);
+    auto numbered = [&](int n) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "-%02d", n);
+        return fileName.substr(0, ext) + digits + fileName.substr(ext);
+    };
+    int firstFree = 0;
+    for (int n = 1; n <= kMaxNumberedFiles && !firstFree; ++n)
+        if (!FileExists(numbered(n))) firstFree = n;
+    dropEntry = true;
+    FILE* f = nullptr;
+    std::string chosen;
+    if (firstFree > 1) {
+        chosen = numbered(firstFree - 1);
+        f = std::fopen(chosen.c_str(), "ab");
+    }
+    if (!f && firstFree) {
+        chosen = numbered(firstFree);
+        f = std::fopen(chosen.c_str(), "wb");
+    }
+    if (!f) return nullptr;
+    // Later entries go to the numbered file.
+    name = chosen;
+    datedName = false;
+    openName = chosen;
+    return f;
+}
+
+void TRegistra::WriteEntry(const char* text, bool stamp) {
+    std::string body(text);
+    if (!body.empty() && body.back() == '\n') body.pop_back();
+
+    std::string fileName = name;
+    if (datedName) {
+        size_t at = fileName.find(kDateMarker);
+        if (at != std::string::npos) fileName.replace(at, std::string(kDateMarker).size(), TodayUtc());
+    }
+    bool dropEntry = false;
+    FILE* f = OpenForEntry(fileName, dropEntry);
+    if (!f) return;
+    if (dropEntry) {
+        std::fclose(f);
+        return;
+    }
+    std::string entry = "\r\n";
+    if (stamp) {
+        entry += LocalStamp();
+        entry += "  ";
+        entry.append(static_cast<size_t>(nesting > 0 ? nesting : 0) * kBlanksPerLevel, ' ');
+    }
+    entry += body;
+    std::fwrite(entry.data(), 1, entry.size(), f);
+    std::fflush(f);
+    long size = std::ftell(f);
+    std::fclose(f);
+
+    if (rotate && size > static_cast<long>(maxSize) - kRotationSlack) Rotate();
+}
+
+void TRegistra::Rotate() {
+    size_t ext = ExtensionStart(openName);
+    oldName = openName.substr(0, ext) + kOldExtension;
+    std::error_code ec;
+    std::filesystem::remove(oldName, ec);
+    std::filesystem::rename(openName, oldName, ec);
+    // When the new file cannot be made the log simply goes on where it can; no logging call ever raises.
+    if (FILE* f = std::fopen(openName.c_str(), "wb")) {
+        std::fputc(' ', f);
+        std::fclose(f);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+void RegistraComun(const char* text, bool stamp) {
+    if (TRegistra* log = g_programLog.load()) log->Escribe(text, stamp);
+}
+
+void Warning_Orvandal(int code, const char* text, int type) {
+    std::string logged;
+    if (!TThreadZVK::InMainThreadNow()) logged = kWorkerWarningPrefix;
+    logged += text ? text : "";
+    RegistraComun(logged.c_str(), true);
+
+    WarningState& state = Warnings();
+    TFuncWarningOrvandal receiver;
+    void* userData;
+    {
+        std::lock_guard<std::mutex> guard(state.mutex);
+        receiver = state.receiver;
+        userData = state.userData;
+        if (!receiver) return;
+        double now = g_warningClock.load()();
+        if (type == 3 || type == 4) {
+            type -= 3;
+            if (code == state.lastCode && now - state.lastTime < kWarningRepeatSeconds) return;
+        }
+        state.lastCode = code;
+        state.lastTime = now;
+    }
+    receiver(userData, code, logged.c_str(), type);
+}
+
+void Warning_Orvandal_SetReceiver(TFuncWarningOrvandal func, void* userData) {
+    WarningState& state = Warnings();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    state.receiver = func;
+    state.userData = userData;
+}
+
+TFuncWarningOrvandal Warning_Orvandal_GetReceiver() {
+    WarningState& state = Warnings();
+    std::lock_guard<std::mutex> guard(state.mutex);
+    return state.receiver;
+}
+
+void Warning_Orvandal_SetClock(double (*nowSeconds)()) {
+    g_warningClock.store(nowSeconds ? nowSeconds : UtcSecondsNow);
+}
