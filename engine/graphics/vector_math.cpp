@@ -2,6 +2,7 @@
 #include "graphics/vector_math.h"
 
 #include <algorithm>
+#include <climits>
 
 float NormalizeAnglePi(float a) {
     const float pi = float(kPi);
@@ -88,4 +89,60 @@ double PerpendicularDistanceToSegment(const vector2D& p, const vector2D& a, cons
 double TLine2D::Distance(const vector2D& p, vector2D* foot) const {
     if (std::fabs(direction.x) < 1e-7 && std::fabs(direction.y) < 1e-7 && !foot) return (p - origin).Length();
     return PerpendicularDistanceToSegment(p, origin, origin + direction, foot);
+}
+
+// The caller's slope form, with one mend: the original test |dx dy| < 1e-5 also threw away every
+// horizontal line (y = y1 came back as y = 0); only a vanishing dx now leaves the line cleared.
+void LineFromTwoPoints(TLineaRecta& out, double x1, double x2, double y1, double y2) {
+    out.m = 0.0;
+    out.b = 0.0;
+    double dx = x1 - x2, dy = y1 - y2;
+    if (std::fabs(dx * dy) < 1e-5 && std::fabs(dx) < 1e-5) return;
+    out.m = dy / dx;
+    out.b = y1 - out.m * x1;
+}
+
+void LineFromTwoPointsFixed(TLineaRectaFixed& out, int32_t x1, int32_t x2, int32_t y1, int32_t y2) {
+    out.k = gLineaFixedBits;
+    out.slope = 0;
+    out.intercept = 0;
+    double dx = double(x1) - x2, dy = double(y1) - y2;
+    if (std::fabs(dx * dy) < 1e-5 && std::fabs(dx) < 1e-5) return;
+    out.slope = int64_t(dy / dx * std::ldexp(1.0, out.k));
+    out.intercept = int32_t(y1 - ((int64_t(x1) * out.slope) >> out.k));
+}
+
+void BitArray::SetSize(int32_t n) {
+    if (n == bitCount && bytes) return;
+    bytes.reset(new uint8_t[size_t(n < 0 ? 0 : n) / 8 + 1]);
+    bitCount = n;
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool BitArray_FromHex(BitArray& array, std::string_view text) {
+    if (text.size() % 2 != 0 || text.size() / 2 > size_t(INT32_MAX / 8)) return false;
+    size_t n = text.size() / 2;
+    std::unique_ptr<uint8_t[]> decoded(new uint8_t[n + 1]);
+    for (size_t i = 0; i < n; ++i) {
+        int hi = HexDigit(text[2 * i]), lo = HexDigit(text[2 * i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        decoded[i] = uint8_t(hi * 16 + lo);
+    }
+    array.SetSize(int32_t(8 * n));
+    for (size_t i = 0; i < n; ++i)
+        array.bytes[i] = decoded[i];
+    return true;
+}
+
+TArray8::TArray8(int32_t n) {
+    uint64_t size = uint64_t(n < 0 ? 0 : n) * 8;
+    if (n < 0 || size > (uint64_t(1) << 32)) return;
+    items.reset(new double[size_t(size / 8) + 1]);
+    count = n;
 }

@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
+#include <string_view>
 
 // ---- Integer routines --------------------------------------------------------------------------
 
@@ -292,3 +294,51 @@ struct vector4D {
 inline double Dot4(const vector4D& a, const vector4D& b) {
     return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
 }
+
+// ---- Lines in slope-intercept form -------------------------------------------------------------
+
+// y = m x + b in doubles.
+struct TLineaRecta {
+    double m = 0.0, b = 0.0;
+};
+
+// y = (slope x >> k) + intercept, the slope scaled by 2^k.
+struct TLineaRectaFixed {
+    int64_t slope = 0;
+    int32_t intercept = 0;
+    int32_t k = 0;
+};
+
+// Fraction bits of every TLineaRectaFixed the program builds.
+inline int gLineaFixedBits = 20;
+
+// The line through (x1, y1) and (x2, y2). A vertical (or vanishing) line has no slope form and
+// stays (0, 0); a horizontal one gives (0, y1).
+void LineFromTwoPoints(TLineaRecta& out, double x1, double x2, double y1, double y2);
+void LineFromTwoPointsFixed(TLineaRectaFixed& out, int32_t x1, int32_t x2, int32_t y1, int32_t y2);
+
+// ---- Small arrays ------------------------------------------------------------------------------
+
+// An array of bits filled from hexadecimal text. Owns its bytes.
+struct BitArray {
+    int32_t bitCount = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+
+    // Room for n bits (n / 8 + 1 bytes, contents undefined); nothing when n is the current count.
+    void SetSize(int32_t n);
+    bool Get(int32_t i) const { return (bytes[i >> 3] >> (i & 7)) & 1; }
+};
+
+// Each pair of characters one byte, in order; false (array unchanged) for an odd number of
+// characters or a character that is not a hexadecimal digit. An empty text gives 0 bits.
+bool BitArray_FromHex(BitArray& array, std::string_view text);
+
+// Uninitialised 8-byte items, used by the projective fit as work storage. A request above 2^32
+// bytes fails, leaving the array empty (count 0).
+struct TArray8 {
+    int32_t count = 0;
+    std::unique_ptr<double[]> items;
+
+    explicit TArray8(int32_t n);
+    double& operator[](int32_t i) { return items[i]; }
+};

@@ -148,6 +148,54 @@ TEST(Shapes, AxisAlignmentAndTriangles) {
     EXPECT_FALSE(IsWellShapedTriangle(vector2D(0, 0), vector2D(0, 0), vector2D(2, 1)));
 }
 
+TEST(Lines, SlopeInterceptForms) {
+    struct Case {
+        double x1, y1, x2, y2, m, b;
+    } cases[] = {
+        {0, 0, 10, 0, 0, 0}, {0, 1, 2, 5, 2, 1},         {3, 7, 3, 20, 0, 0}, // vertical: no slope form
+        {0, 5, 10, 5, 0, 5}, {0, 0, 0.001, 0.001, 1, 0},
+    };
+    for (const Case& c : cases) {
+        TLineaRecta l;
+        l.m = l.b = 99;
+        LineFromTwoPoints(l, c.x1, c.x2, c.y1, c.y2);
+        EXPECT_NEAR(l.m, c.m, 1e-12) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+        EXPECT_NEAR(l.b, c.b, 1e-12) << c.x1 << "," << c.y1 << " " << c.x2 << "," << c.y2;
+    }
+    TLineaRectaFixed f;
+    LineFromTwoPointsFixed(f, 0, 2, 1, 5);
+    EXPECT_EQ(f.k, 20);
+    EXPECT_EQ(f.slope, int64_t(2) << 20);
+    EXPECT_EQ(f.intercept, 1);
+    LineFromTwoPointsFixed(f, -4, 4, 0, -2);
+    EXPECT_EQ(f.slope, -(int64_t(1) << 18));
+    EXPECT_EQ(f.intercept, -1);
+    LineFromTwoPointsFixed(f, 3, 3, 0, 9);
+    EXPECT_EQ(f.slope, 0);
+    EXPECT_EQ(f.intercept, 0);
+}
+
+TEST(BitArrays, FromHex) {
+    BitArray a;
+    ASSERT_TRUE(BitArray_FromHex(a, "0aff"));
+    EXPECT_EQ(a.bitCount, 16);
+    EXPECT_EQ(a.bytes[0], 0x0a);
+    EXPECT_EQ(a.bytes[1], 0xff);
+    EXPECT_TRUE(a.Get(1));
+    EXPECT_FALSE(a.Get(0));
+    EXPECT_FALSE(BitArray_FromHex(a, "0af"));
+    EXPECT_FALSE(BitArray_FromHex(a, "0g"));
+    EXPECT_EQ(a.bitCount, 16);
+    EXPECT_EQ(a.bytes[1], 0xff);
+    ASSERT_TRUE(BitArray_FromHex(a, ""));
+    EXPECT_EQ(a.bitCount, 0);
+    TArray8 ok(4);
+    EXPECT_EQ(ok.count, 4);
+    TArray8 huge(INT32_MAX);
+    EXPECT_EQ(huge.count, 0);
+    EXPECT_EQ(huge.items, nullptr);
+}
+
 // ---- Matrices
 
 void Fill3(TMatriz3& m, std::mt19937& rng) {
