@@ -11,6 +11,7 @@
 class DString;
 class BMString;
 class TFicheroZVK;
+template <class T> class VectorS;
 
 // Code page identifiers with a meaning of their own.
 constexpr int CP_UTF8_ORVAN = 65001;  // UTF-8
@@ -111,6 +112,17 @@ public:
     double atof(bool comma = false) const;
     double atof_formula() const;
     int LeeArrayInts(const char* separators, int* out, int n) const;
+
+    // Splitting into words (word_list.cpp). Quotes group words and stay in them; max_words < 0 means
+    // no limit, and words past the limit stay in the last word. Each word records code page cp.
+    bool Separa_En_Palabras(const char* separators, VectorS<DString>& list, int max_words = -1,
+                            bool empty_words = false, int cp = 0) const;
+    // The same, but each word made at a separator ends with that separator.
+    bool Separa_En_Palabras_Y_Mantiene(const char* separators, VectorS<DString>& list, int max_words = -1,
+                                       bool empty_words = false, int cp = 0) const;
+    // Empty words kept when empty_switch is non-zero; leading and trailing spaces removed from every word.
+    bool Separa_En_Palabras_SinEspacios(const char* separators, VectorS<DString>& list, int max_words,
+                                        int empty_switch) const;
 
 protected:
     char* str = nullptr;
@@ -214,6 +226,22 @@ public:
     }
     DString SubStringBetween(const char* a, const char* b) const;
 
+    // Splitting with this string's own code page (see CDString).
+    bool Separa_En_Palabras(const char* separators, VectorS<DString>& list, int max_words = -1,
+                            bool empty_words = false) const;
+    bool Separa_En_Palabras(const char* separators, VectorS<DString>& list, int max_words, bool empty_words,
+                            int cp) const {
+        return CDString::Separa_En_Palabras(separators, list, max_words, empty_words, cp);
+    }
+    bool Separa_En_Palabras_Y_Mantiene(const char* separators, VectorS<DString>& list, int max_words = -1,
+                                       bool empty_words = false) const;
+    // Passes the code page as the switch: since a code page is never 0, empty words are always kept.
+    bool Separa_En_Palabras_SinEspacios(const char* separators, VectorS<DString>& list, int max_words = -1) const;
+    bool Separa_En_Palabras_SinEspacios(const char* separators, VectorS<DString>& list, int max_words,
+                                        int empty_switch) const {
+        return CDString::Separa_En_Palabras_SinEspacios(separators, list, max_words, empty_switch);
+    }
+
     // Editing.
     void Inserta(const char* s, int pos);
     void Elimina(int pos, int n);
@@ -276,6 +304,8 @@ public:
     int Dsprintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
     int Dsnprintf(const char* format, ...);
     void Format(const char* sep, int group);
+    // Text = the present items of the list joined with sep ("," when sep is empty).
+    DString& VectorToString(const VectorS<DString>& list, DString sep);
     DString& itoa(int v);
     DString& Print_Float_Cifras(double x, int figures);
     DString& Print_Float_NoZeros(double x);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class DString;
 
@@ -21,3 +22,10 @@ double Datof(const char* text, bool comma = false);
 // is none); the setter puts s's text on the clipboard.
 void Clipboard_GetTextBuf(DString& s);
 void Clipboard_SetTextBuf(const DString& s);
+
+// The system clipboard is reached through these two handlers, which the application program
+// registers at start-up (the engine has no window system of its own). Until then a clipboard
+// private to the process stands in. get answers false when the clipboard holds no text.
+using ClipboardGetFn = bool (*)(std::u16string& text);
+using ClipboardSetFn = void (*)(const std::u16string& text);
+void SetClipboardHandlers(ClipboardGetFn get, ClipboardSetFn set);
