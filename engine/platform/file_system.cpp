@@ -1,0 +1,371 @@
+// POSIX implementation of the file-system layer: every stat, open, rename and folder scan of the
+// engine's file code happens here.
+#include "platform/file_system.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+thread_local int g_last_error = 0;
+
+bool Fail() {
+    g_last_error = errno;
+    return false;
+}
+
+bool StatPath(const std::string& p, struct stat& st) {
+    return !p.empty() && ::stat(p.c_str(), &st) == 0;
+}
+
+std::string Join(const std::string& base, const std::string& name) {
+    if (base.empty()) return name;
+    if (base.back() == '/') return base + name;
+    return base + "/" + name;
+}
+
+// Finds an entry of folder whose name equals name ignoring ASCII case; empty when none.
+std::string FindIgnoringCase(const std::string& folder, const std::string& name) {
+    DIR* d = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return {};
+    std::string found;
+    while (struct dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = e->d_name;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+} // namespace
+
+std::string NativePath(const char* path) {
+    std::string p = path ? path : "";
+    for (char& c : p)
+        if (c == '\\') c = '/';
+    return p;
+}
+
+std::string ResolvePath(const char* path) {
+    std::string native = NativePath(path);
+    struct stat st;
+    if (native.empty() || StatPath(native, st)) return native;
+
+    std::string base = native[0] == '/' ? "/" : "";
+    bool lost = false; // once a folder is missing, the rest is kept as written
+    size_t i = 0;
+    while (i < native.size()) {
+        size_t j = native.find('/', i);
+        if (j == std::string::npos) j = native.size();
+        std::string comp = native.substr(i, j - i);
+        i = j + 1;
+        if (comp.empty()) continue;
+        std::string exact = Join(base, comp);
+        if (lost || comp == "." || comp == ".." || StatPath(exact, st)) {
+            base = exact;
+            continue;
+        }
+        std::string match = FindIgnoringCase(base, comp);
+        if (match.empty()) {
+            base = exact;
+            lost = true;
+        } else {
+            base = Join(base, match);
+        }
+    }
+    if (native.back() == '/' && (base.empty() || base.back() != '/')) base += '/';
+    return base;
+}
+
+bool PathExists(const char* path) {
+    struct stat st;
+    return StatPath(ResolvePath(path), st);
+}
+
+bool IsDirectory(const char* path) {
+    struct stat st;
+    return StatPath(ResolvePath(path), st) && S_ISDIR(st.st_mode);
+}
+
+bool IsRegularFile(const char* path) {
+    struct stat st;
+    return StatPath(ResolvePath(path), st) && !S_ISDIR(st.st_mode);
+}
+
+int64_t FileSizeOf(const char* path) {
+    struct stat st;
+    if (!StatPath(ResolvePath(path), st)) return -1;
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool IsReadOnly(const char* path) {
+    struct stat st;
+    if (!StatPath(ResolvePath(path), st)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool ClearReadOnly(const char* path) {
+    std::string p = ResolvePath(path);
+    struct stat st;
+    if (!StatPath(p, st)) return Fail();
+    if (st.st_mode & S_IWUSR) return true;
+    return ::chmod(p.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0 || Fail();
+}
+
+bool SetReadOnly(const char* path) {
+    std::string p = ResolvePath(path);
+    struct stat st;
+    if (!StatPath(p, st)) return Fail();
+    return ::chmod(p.c_str(), (st.st_mode & 07777) & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || Fail();
+}
+
+bool RemoveFile(const char* path) {
+    std::string p = ResolvePath(path);
+    return ::unlink(p.c_str()) == 0 || Fail();
+}
+
+bool ReplaceFile(const char* from, const char* to) {
+    std::string src = ResolvePath(from);
+    std::string dst = ResolvePath(to);
+    int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Fail();
+    bool synced = ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    if (!synced) {
+        errno = err;
+        return Fail();
+    }
+    if (::rename(src.c_str(), dst.c_str()) != 0) return Fail();
+    // Make the new folder entry durable; a failure here no longer endangers either file.
+    size_t slash = dst.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : dst.substr(0, slash));
+    int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
+bool CopyFileNew(const char* from, const char* to) {
+    std::string src = ResolvePath(from);
+    std::string dst = ResolvePath(to);
+    int in = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return Fail();
+    struct stat st;
+    bool stat_ok = ::fstat(in, &st) == 0;
+    if (!stat_ok || S_ISDIR(st.st_mode)) {
+        if (stat_ok) errno = EISDIR;
+        Fail();
+        ::close(in);
+        return false;
+    }
+    int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 0777);
+    if (out < 0) {
+        Fail();
+        ::close(in);
+        return false;
+    }
+    std::vector<char> buf(1 << 16);
+    bool ok = true;
+    for (;;) {
+        ssize_t r = ::read(in, buf.data(), buf.size());
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            ok = Fail();
+            break;
+        }
+        if (r == 0) break;
+        ssize_t done = 0;
+        while (done < r) {
+            ssize_t w = ::write(out, buf.data() + done, r - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) {
+                ok = Fail();
+                break;
+            }
+            done += w;
+        }
+        if (!ok) break;
+    }
+    if (ok && ::fsync(out) != 0) ok = Fail();
+    if (::close(out) != 0 && ok) ok = Fail();
+    ::close(in);
+    if (!ok) ::unlink(dst.c_str());
+    return ok;
+}
+
+bool ListFolder(const char* folder, const std::function<void(const char* name, bool is_dir, int64_t size)>& visit) {
+    std::string dir = ResolvePath(folder);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return Fail();
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (::lstat(Join(dir, e->d_name).c_str(), &st) != 0) continue;
+        visit(e->d_name, S_ISDIR(st.st_mode), S_ISREG(st.st_mode) ? static_cast<int64_t>(st.st_size) : 0);
+    }
+    ::closedir(d);
+    return true;
+}
+
+int LastErrorNumber() {
+    return g_last_error;
+}
+
+bool MakeTempFile(std::string& path, const char* suffix) {
+    static std::mutex lock;
+    static std::string folder;
+    std::lock_guard<std::mutex> guard(lock);
+    if (folder.empty()) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvanduvari-XXXXXX";
+        std::vector<char> buf(templ.begin(), templ.end());
+        buf.push_back(0);
+        if (!::mkdtemp(buf.data())) return Fail();
+        folder = buf.data();
+    }
+    std::string sfx = suffix ? suffix : "";
+    std::string templ = folder + "/tmpXXXXXX" + sfx;
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back(0);
+    int fd = ::mkstemps(buf.data(), static_cast<int>(sfx.size()));
+    if (fd < 0) {
+        // The private folder may have been removed behind our back: make a new one next time.
+        folder.clear();
+        return Fail();
+    }
+    ::close(fd);
+    path = buf.data();
+    return true;
+}
+
+SystemFile::~SystemFile() {
+    Close();
+}
+
+bool SystemFile::Open(const char* path, Access access, Creation creation) {
+    Close();
+    int flags = O_CLOEXEC;
+    flags |= access == kRead ? O_RDONLY : (access == kWrite ? O_WRONLY : O_RDWR);
+    if (creation == kCreateAlways) flags |= O_CREAT | O_TRUNC;
+    if (creation == kOpenAlways) flags |= O_CREAT;
+    std::string p = ResolvePath(path);
+    int fd = ::open(p.c_str(), flags, 0666);
+    if (fd < 0) return Fail();
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        Fail();
+        ::close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool SystemFile::Close() {
+    if (fd_ < 0) return true;
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r == 0 || Fail();
+}
+
+int64_t SystemFile::Read(void* buffer, int64_t n) {
+    if (fd_ < 0 || n < 0) return -1;
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t r = ::read(fd_, static_cast<char*>(buffer) + done, static_cast<size_t>(n - done));
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            Fail();
+            return done > 0 ? done : -1;
+        }
+        if (r == 0) break;
+        done += r;
+    }
+    return done;
+}
+
+int64_t SystemFile::Write(const void* buffer, int64_t n) {
+    if (fd_ < 0 || n < 0) return -1;
+    int64_t done = 0;
+    while (done < n) {
+        ssize_t w = ::write(fd_, static_cast<const char*>(buffer) + done, static_cast<size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            Fail();
+            return done;
+        }
+        done += w;
+    }
+    return done;
+}
+
+int64_t SystemFile::Seek(int64_t pos, int whence) {
+    if (fd_ < 0) return -1;
+    off_t r = ::lseek(fd_, static_cast<off_t>(pos), whence);
+    if (r < 0) Fail();
+    return static_cast<int64_t>(r);
+}
+
+bool SystemFile::Truncate() {
+    if (fd_ < 0) return false;
+    off_t pos = ::lseek(fd_, 0, SEEK_CUR);
+    if (pos < 0) return Fail();
+    return ::ftruncate(fd_, pos) == 0 || Fail();
+}
+
+bool SystemFile::Sync() {
+    return fd_ >= 0 && (::fsync(fd_) == 0 || Fail());
+}
+
+FILE* OpenStream(const char* path, const char* mode) {
+    std::string p = ResolvePath(path);
+    FILE* f = std::fopen(p.c_str(), mode);
+    if (!f) {
+        Fail();
+        return nullptr;
+    }
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        Fail();
+        return nullptr;
+    }
+    return f;
+}
+
+bool CloseStream(FILE* f) {
+    if (!f) return true;
+    bool ok = std::fflush(f) == 0;
+    if (!ok) Fail();
+    if (std::fclose(f) != 0) ok = Fail();
+    return ok;
+}
+
+bool SeekStream(FILE* f, int64_t pos, int whence) {
+    return f && (::fseeko(f, static_cast<off_t>(pos), whence) == 0 || Fail());
+}
+
+int64_t TellStream(FILE* f) {
+    if (!f) return -1;
+    return static_cast<int64_t>(::ftello(f));
+}
+
+} // namespace platform

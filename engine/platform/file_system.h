@@ -1,0 +1,83 @@
+// The engine's only door to the operating system's files: path lookup with the case-insensitive
+// fallback, attributes, atomic replacement, and the two raw file kinds (descriptor and stdio stream)
+// that the buffered-file back ends in base/ sit on. Paths may use '\' or '/' as the separator.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace platform {
+
+// The path as the OS sees it: every '\' becomes '/'.
+std::string NativePath(const char* path);
+
+// Looks path up on disk. When it exists as written, it is returned in native form; otherwise each
+// component is matched ignoring ASCII case in its folder (the data was made on a case-insensitive
+// file system). Components that match nothing are kept as written, so the answer can name a file
+// that is still to be created in an existing folder.
+std::string ResolvePath(const char* path);
+
+bool PathExists(const char* path);    // a file or folder (after the case-insensitive lookup)
+bool IsDirectory(const char* path);   // an existing folder
+bool IsRegularFile(const char* path); // an existing file that is not a folder
+int64_t FileSizeOf(const char* path); // -1 when missing
+
+// The read-only attribute is the absence of every write permission bit (root ignores permissions,
+// so access(2) cannot tell).
+bool IsReadOnly(const char* path);
+bool ClearReadOnly(const char* path); // gives the owner write permission; false when missing
+bool SetReadOnly(const char* path);   // removes all write permission bits; false when missing
+
+bool RemoveFile(const char* path);
+
+// Replaces to by from in one step: from's data is flushed to disk, then renamed over to, then the
+// folder entry is flushed. The old file stays whole when anything fails.
+bool ReplaceFile(const char* from, const char* to);
+
+// Copies a file to a new name; fails without touching anything when the target exists.
+bool CopyFileNew(const char* from, const char* to);
+
+// Calls visit for every entry of folder except "." and ".."; is_dir is false for symbolic links to
+// folders, so a walk built on it never follows a link. False when the folder cannot be read.
+bool ListFolder(const char* folder, const std::function<void(const char* name, bool is_dir, int64_t size)>& visit);
+
+// The error number of the last failed call of this thread.
+int LastErrorNumber();
+
+// Creates a new empty file with a unique name in the process's private temporary folder under
+// $TMPDIR (made with mkdtemp on first use); the name goes to path. False when nothing could be made.
+bool MakeTempFile(std::string& path, const char* suffix = ".dat");
+
+// A file descriptor with 64-bit positions; moved, never copied. One thread at a time.
+class SystemFile {
+public:
+    enum Access { kRead = 1, kWrite = 2, kReadWrite = 3 };
+    enum Creation { kOpenExisting, kCreateAlways, kOpenAlways };
+
+    SystemFile() = default;
+    ~SystemFile();
+    SystemFile(const SystemFile&) = delete;
+    SystemFile& operator=(const SystemFile&) = delete;
+
+    bool Open(const char* path, Access access, Creation creation);
+    bool Close(); // false when the OS reports that buffered data could not be written
+    bool IsOpen() const { return fd_ >= 0; }
+    int64_t Read(void* buffer, int64_t n);        // bytes read, -1 on error
+    int64_t Write(const void* buffer, int64_t n); // bytes written, -1 on error
+    int64_t Seek(int64_t pos, int whence);        // new position, -1 on error
+    bool Truncate();                              // at the current position
+    bool Sync();
+
+private:
+    int fd_ = -1;
+};
+
+// A runtime-library stream with 64-bit positions.
+FILE* OpenStream(const char* path, const char* mode);
+bool CloseStream(FILE* f); // false when the final flush or close failed
+bool SeekStream(FILE* f, int64_t pos, int whence);
+int64_t TellStream(FILE* f);
+
+} // namespace platform
