@@ -3,9 +3,10 @@
 
 #include <atomic>
 #include <cstdio>
-#include <sstream>
-#include <string>
-#include <thread>
+
+#include "base/program_log.h"
+#include "base/threads.h"
+#include "platform/thread_platform.h"
 
 namespace {
 
@@ -16,27 +17,19 @@ constexpr int kMaxLoggedReports = 256;
 
 std::atomic<int> g_reports{0};
 
-// The thread that loaded the engine is the main (user interface) thread.
-const std::thread::id g_main_thread = std::this_thread::get_id();
-
-std::string ThreadText() {
-    std::ostringstream s;
-    s << (std::this_thread::get_id() == g_main_thread ? "THREAD MAIN " : "THREAD ") << std::this_thread::get_id();
-    return s.str();
-}
-
-void LogReport(const char*) {}
-
 } // namespace
 
 void Error_Vectores_DG_x(int code, const char* tag, int a, int b, int c, int d) {
     // Each thread has its own text, so a report on one thread never overwrites another's while it
     // is being caught.
     thread_local char text[kReportSize];
+    char thread[32];
+    std::snprintf(thread, sizeof thread, "%s%u", TThreadZVK::InMainThreadNow() ? "THREAD MAIN " : "THREAD ",
+                  static_cast<unsigned>(orvan_platform::CurrentThreadId()));
     std::snprintf(text, sizeof text, "VDGerr:%d-%s-%d,%d,%d,%d %s", code, tag != nullptr ? tag : "", a, b, c, d,
-                  ThreadText().c_str());
+                  thread);
     int n = g_reports.fetch_add(1) + 1;
-    if (n < kMaxLoggedReports) LogReport(text);
+    if (n < kMaxLoggedReports) RegistraComun(text, true);
     throw static_cast<char*>(text);
 }
 
