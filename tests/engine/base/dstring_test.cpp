@@ -689,3 +689,38 @@ TEST(CDString, ViewDoesNotOwnAndAdvances) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DStringCodepages, FoldingAndCaseGoThroughTheStringsCodepage) {
+    DString s("\xD1"
+              "and\xFA"); // "Ñandú" in 1252
+    s.SetCodepage(1252);
+    EXPECT_TRUE(s.SimplificaAcentosEnyesEtc());
+    EXPECT_STREQ(s.c_str(), "Nandu");
+    DString u("stra\xC3\x9F"
+              "e");
+    u.SetCodepage(CP_UTF8_ORVAN);
+    u.A_Mayusculas();
+    EXPECT_STREQ(u.c_str(), "STRA\xC3\x9F"
+                            "E");
+    DString euro("\x80");
+    euro.SetCodepage(1252);
+    EXPECT_TRUE(euro.Elimina_Caracteres_128());
+    EXPECT_STREQ(euro.c_str(), "?");
+    DString plain("Caf\xE9 au lait");
+    plain.SetCodepage(1252);
+    EXPECT_EQ(plain.strstrpos("cafe", 0, false, false, true), -1); // plain folds, it does not lower
+    EXPECT_EQ(plain.strstrpos("CAFE", 0, true, true, true), 0);
+    EXPECT_EQ(DString::KeyFromUTFToCodepage(u'\u00e9', 1252), 0xE9);
+}
+
+TEST(DStringCodepages, InvalidUtf8ReadsAsReplacementCharacter) {
+    DString s("\xC3"
+              "A");
+    s.SetCodepage(CP_UTF8_ORVAN);
+    s.ChangeCodepage(1252);
+    EXPECT_STREQ(s.c_str(), "?A");
+}
+
+} // namespace
