@@ -1,0 +1,32 @@
+// The program's settings table: construction of the members bound to "gps.ini".
+#include "settings/config.h"
+
+TConfig::TConfig()
+    : TConfiguracion("gps.ini", 0), Default_UTM_Zone(true, "Coordenadas", "Default_UTM_Zone", this, 30),
+      Datum(true, "Coordenadas", "Datum", this, 0), DatumDisplay(true, "Coordenadas", "DatumDisplay", this, 0),
+      Sistema(true, "Coordenadas", "Sistema", this, 1),
+      Sistema_Guardar(true, "Coordenadas", "Sistema_Guardar", this, 1),
+      Modo_Grados_Min_Seg(true, "Coordenadas", "Modo_Grados_Min_Seg", this, 2),
+      Precision_Display(true, "Coordenadas", "Precision_Display", this, 0),
+      Resolucion_Pant_mmPIX(true, "Mapa", "Resolucion_Pant_mmPIX", this, 0.48f),
+      Unidad_Distancia(true, "Units", "Unidad_Distancia", this, -1, true),
+      Unidad_Anillo(true, "Units", "Unidad_Anillo", this, -1, true),
+      Unidad_Velocidad(true, "Units", "Unidad_Velocidad", this, -1, true),
+      Unidad_Alturas(true, "Units", "Unidad_Alturas", this, -1, true),
+      Unidad_Profundidad(true, "Units", "Unidad_Profundidad", this, -1, true),
+      Unidad_Vario(true, "Units", "Unidad_Vario", this, -1, true),
+      Unidad_Temperatura(true, "Units", "Unidad_Temperatura", this, -1, true),
+      Unidad_Aceleracion(true, "Units", "Unidad_Aceleracion", this, -1, true),
+      Unidad_Escala_Mapa(true, "Units", "Unidad_Escala_Mapa", this, -1, true),
+      Unidad_Area(true, "Units", "Unidad_Area", this, -1, true),
+      Unidad_Energia(true, "Units", "Unidad_Energia", this, -1, true) {
+    // Pinned at construction: whatever the file holds, every run starts in the datum at index 0.
+    Datum = 0;
+}
+
+TConfig::~TConfig() = default;
+
+TConfig& Config() {
+    static TConfig config;
+    return config;
+}

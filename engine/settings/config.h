@@ -1,0 +1,43 @@
+// The program's table of settings: the settings file "gps.ini" with every setting as a typed member.
+// One instance for the whole engine, reached through Config(); readable from any thread.
+#pragma once
+
+#include "settings/settings_file.h"
+#include "settings/typed_settings.h"
+
+class TConfig : public TConfiguracion {
+public:
+    TConfig();
+    ~TConfig() override;
+
+    // Section "Coordenadas".
+    TintConfig Default_UTM_Zone;
+    TintConfig Datum;
+    TintConfig DatumDisplay;
+    TintConfig Sistema;
+    TintConfig Sistema_Guardar;
+    TintConfig Modo_Grados_Min_Seg;
+    TintConfig Precision_Display;
+
+    // Section "Mapa".
+    TfloatConfig Resolucion_Pant_mmPIX;
+
+    // Section "Units": unit ids as offsets from each magnitude's base; -1 = built-in default.
+    TintConfig Unidad_Distancia;
+    TintConfig Unidad_Anillo;
+    TintConfig Unidad_Velocidad;
+    TintConfig Unidad_Alturas;
+    TintConfig Unidad_Profundidad;
+    TintConfig Unidad_Vario;
+    TintConfig Unidad_Temperatura;
+    TintConfig Unidad_Aceleracion;
+    TintConfig Unidad_Escala_Mapa;
+    TintConfig Unidad_Area;
+    TintConfig Unidad_Energia;
+
+    // Code page of the program's texts (65001 = UTF-8).
+    int codepage_textos = 65001;
+};
+
+// The engine's settings table, created on first use.
+TConfig& Config();

@@ -1,0 +1,150 @@
+// Typed settings: lazy reading, parsing and writing of their texts.
+#include "settings/typed_settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "settings/settings_file.h"
+
+namespace {
+// Decimal integer, or hexadecimal after "0x"; leading blanks skipped; empty or unparsable text 0.
+int Texto_a_Entero(const char* t) {
+    if (!t) return 0;
+    while (*t == ' ' || *t == '\t')
+        ++t;
+    if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return static_cast<int>(std::strtoul(t + 2, nullptr, 16));
+    return static_cast<int>(std::strtol(t, nullptr, 10));
+}
+} // namespace
+
+TvarConfig::TvarConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                       bool por_perfil)
+    : propietario_(propietario), seccion_(seccion), clave_(clave), por_perfil_(por_perfil) {
+    if (vincula && propietario_) propietario_->Vincula(this);
+}
+
+TvarConfig::~TvarConfig() {
+    if (propietario_) propietario_->Desvincula(this);
+}
+
+void TvarConfig::SetValorStr(const char*, bool) {}
+void TvarConfig::GetValorStr(std::string&) {}
+
+void TvarConfig::ReadVal() {
+    if (leido_.load(std::memory_order_acquire)) return;
+    if (!propietario_) {
+        leido_.store(true, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (leido_.load(std::memory_order_acquire)) return;
+    // Set first: the conversions below read the value again.
+    leido_.store(true, std::memory_order_release);
+    std::string texto;
+    if (propietario_->GetPrivateProfileString2(texto, seccion_, clave_))
+        SetValorStr(texto.c_str(), false);
+    else if (por_perfil_)
+        ResetValor();
+}
+
+void TvarConfig::Escribe(const char* texto) {
+    if (propietario_ && seccion_ && clave_) propietario_->WritePrivateProfileString2(seccion_, clave_, texto);
+}
+
+// ---- TintConfig ---------------------------------------------------------------------------------
+
+TintConfig::TintConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario, int defecto,
+                       bool por_perfil)
+    : TvarConfig(vincula, seccion, clave, propietario, por_perfil), valor_(defecto), defecto_(defecto) {}
+
+TintConfig::TintConfig(int valor)
+    : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
+
+int TintConfig::GetValor() {
+    ReadVal();
+    return valor_.load(std::memory_order_acquire);
+}
+
+TintConfig& TintConfig::operator=(int v) {
+    ReadVal();
+    if (!propietario_) {
+        valor_.store(v, std::memory_order_release);
+        return *this;
+    }
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (valor_.load(std::memory_order_acquire) == v) return *this;
+    valor_.store(v, std::memory_order_release);
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%d", v);
+    Escribe(texto);
+    return *this;
+}
+
+void TintConfig::SetValorStr(const char* texto, bool escribe) {
+    int v = Texto_a_Entero(texto);
+    if (escribe)
+        *this = v;
+    else
+        valor_.store(v, std::memory_order_release);
+}
+
+void TintConfig::GetValorStr(std::string& texto) {
+    texto = std::to_string(GetValor());
+}
+
+void TintConfig::ResetValor() {
+    char texto[16];
+    std::snprintf(texto, sizeof texto, "%d", defecto_);
+    SetValorStr(texto, true);
+}
+
+// ---- TfloatConfig -------------------------------------------------------------------------------
+
+TfloatConfig::TfloatConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                           float defecto, bool por_perfil)
+    : TvarConfig(vincula, seccion, clave, propietario, por_perfil), valor_(defecto), defecto_(defecto) {}
+
+TfloatConfig::TfloatConfig(float valor)
+    : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
+
+TfloatConfig::operator float() {
+    ReadVal();
+    return valor_.load(std::memory_order_acquire);
+}
+
+TfloatConfig& TfloatConfig::operator=(float v) {
+    ReadVal();
+    if (!propietario_) {
+        valor_.store(v, std::memory_order_release);
+        return *this;
+    }
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (valor_.load(std::memory_order_acquire) == v) return *this;
+    valor_.store(v, std::memory_order_release);
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.010f", static_cast<double>(v));
+    Escribe(texto);
+    return *this;
+}
+
+void TfloatConfig::SetValorStr(const char* texto, bool escribe) {
+    float v = texto ? static_cast<float>(std::strtod(texto, nullptr)) : 0.0f;
+    if (escribe)
+        *this = v;
+    else
+        valor_.store(v, std::memory_order_release);
+}
+
+void TfloatConfig::GetValorStr(std::string& texto) {
+    char t[64];
+    std::snprintf(t, sizeof t, "%.8f", static_cast<double>(static_cast<float>(*this)));
+    texto = t;
+}
+
+void TfloatConfig::ResetValor() {
+    char texto[64];
+    std::snprintf(texto, sizeof texto, "%.8f", static_cast<double>(defecto_));
+    SetValorStr(texto, true);
+}

@@ -1,0 +1,247 @@
+// Geographic points: fixed-point words, bands, unset states and datum changes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "datum_table.h"
+#include "geodesy/point.h"
+#include "settings/config.h"
+
+TEST(Point, NewPointIsUnsetWithZeroAltitude) {
+    TPuntoCoord p;
+    EXPECT_FALSE(p.Rellenado());
+    EXPECT_EQ(p.altitude, 0.0f);
+    EXPECT_EQ(p.lat, 0x7FFFFFFF);
+    EXPECT_EQ(p.Longitud(), 0.0);
+}
+
+TEST(Point, OneDegreeIsFixedPointWordAndPositiveWordsReadOneUnitHigh) {
+    TPuntoCoord p;
+    p.De_Doubles(1.0, -1.0);
+    EXPECT_EQ(p.lon, 5965232);
+    EXPECT_EQ(p.lat, -5965232);
+    EXPECT_EQ(p.Longitud(), 5965233.0 * 180.0 / 1073741824.0);
+    EXPECT_GT(p.Longitud(), 1.0);
+    EXPECT_EQ(p.Latitud(), -5965232.0 * 180.0 / 1073741824.0);
+    p.De_Enteros(0, 0);
+    EXPECT_EQ(p.Longitud(), 0.0);
+    p.De_Doubles(180.0, 0.0);
+    EXPECT_EQ(p.lon, 1 << 30);
+}
+
+TEST(Point, SetTestStopsAtTwoToTheThirty) {
+    TPuntoCoord p;
+    p.De_Enteros(0, 0x40000000);
+    EXPECT_FALSE(p.Rellenado());
+    p.De_Enteros(0, 0x3FFFFFFF);
+    EXPECT_TRUE(p.Rellenado());
+    p.De_Enteros(0, -0x3FFFFFFF);
+    EXPECT_TRUE(p.Rellenado());
+    p.De_Enteros(0, -0x40000000);
+    EXPECT_FALSE(p.Rellenado());
+}
+
+TEST(Point, RealPointOutOfRangeGivesUnsetPointKeepingAltitude) {
+    struct Caso {
+        double x, y;
+        bool set;
+    } casos[] = {{359.9, 10.0, true}, {360.0, 10.0, false}, {10.0, -360.0, false}, {-359.99, 89.0, true}};
+    for (const auto& c : casos) {
+        TPuntoReal r;
+        r.x = c.x;
+        r.y = c.y;
+        r.altitude = 123.5f;
+        TPuntoCoord p;
+        p.De_PuntoReal(r);
+        EXPECT_EQ(p.Rellenado(), c.set) << c.x << "," << c.y;
+        EXPECT_EQ(p.altitude, 123.5f);
+        if (!c.set) {
+            EXPECT_EQ(p.lon, 0);
+        }
+    }
+}
+
+TEST(Point, RoundTripThroughDegreesStaysWithinOneUnit) {
+    for (double lon = -179.5; lon < 180; lon += 37.3) {
+        for (double lat = -89.5; lat < 90; lat += 23.1) {
+            TPuntoCoord p;
+            p.De_Doubles(lon, lat);
+            EXPECT_NEAR(p.Longitud(), lon, 2 * 180.0 / 1073741824.0);
+            EXPECT_NEAR(p.Latitud(), lat, 2 * 180.0 / 1073741824.0);
+        }
+    }
+}
+
+TEST(Point, EqualityIgnoresAltitude) {
+    TPuntoCoord a, b;
+    a.De_Doubles(3, 4);
+    b.De_Doubles(3, 4);
+    a.altitude = 10;
+    b.altitude = 20;
+    EXPECT_TRUE(a == b);
+    b.De_Enteros(b.lon + 1, b.lat);
+    EXPECT_FALSE(a == b);
+}
+
+TEST(Point, BandFromLatitude) {
+    struct Caso {
+        double lat;
+        char banda;
+    } casos[] = {{0.0, 'M'},   {8.0, 'N'},  {8.0001, 'P'}, {84.0, 'X'}, {84.0001, 'Z'}, {-80.0, 'A'},
+                 {-79.9, 'C'}, {72.0, 'W'}, {40.5, 'T'},   {-0.1, 'M'}, {-7.9, 'M'},    {-8.0, 'L'}};
+    for (const auto& c : casos) {
+        TZonaUTM z;
+        Banda_Por_Latitud(z, c.lat);
+        EXPECT_EQ(z.banda, c.banda) << c.lat;
+    }
+}
+
+TEST(Point, BandFromNorthing) {
+    struct Caso {
+        double n;
+        bool norte;
+        char inicial, banda;
+    } casos[] = {{884308, true, 0, 'N'},
+                 {884309, true, 0, 'P'},
+                 {9328381, true, 0, 'X'},
+                 {9328382, true, 0, 'Z'},
+                 {7989152, true, 0, 'X'},
+                 {7989151, true, 0, 'W'},
+                 {0, true, 'Q', 'Q'},
+                 {-5, false, 0, 'T'},
+                 {10000000, false, 0, 'M'},
+                 {9115692, false, 0, 'L'},
+                 {10000000 - 8881849, false, 0, 'A'},
+                 {2010849, false, 0, 'C'}};
+    for (const auto& c : casos) {
+        TZonaUTM z;
+        z.banda = c.inicial;
+        Banda_Por_Norte(z, c.n, c.norte);
+        EXPECT_EQ(z.banda, c.banda) << c.n << " " << c.norte;
+    }
+}
+
+TEST(Point, SouthernBandsAndSameZone) {
+    EXPECT_TRUE(Zona_UTM_Es_Sur(TZonaUTM{30, 'M'}));
+    EXPECT_TRUE(Zona_UTM_Es_Sur(TZonaUTM{30, 'A'}));
+    EXPECT_FALSE(Zona_UTM_Es_Sur(TZonaUTM{30, 'N'}));
+    EXPECT_FALSE(Zona_UTM_Es_Sur(TZonaUTM{30, 0}));
+    EXPECT_TRUE(Misma_Zona(TZonaUTM{30, 'T'}, TZonaUTM{30, 'C'}));
+    EXPECT_FALSE(Misma_Zona(TZonaUTM{30, 'T'}, TZonaUTM{31, 'T'}));
+}
+
+TEST(Point, ExtendedPointSetTests) {
+    TPuntoCoordE e;
+    EXPECT_FALSE(e.Rellenado()); // x 200, kind 1
+    e.x = 189.9;
+    EXPECT_TRUE(e.Rellenado());
+    e.kind = kTipoUTM;
+    e.x = 0.0005;
+    e.y = 0.0005;
+    EXPECT_FALSE(e.Rellenado());
+    e.y = 0.002;
+    EXPECT_TRUE(e.Rellenado());
+}
+
+TEST(Point, ClampsOfExtendedPoints) {
+    TPuntoCoordE e;
+    e.x = -190;
+    e.y = 95;
+    e.Limita_X();
+    e.Limita_Y();
+    EXPECT_EQ(e.x, -180);
+    EXPECT_EQ(e.y, 90);
+    e.kind = kTipoUTM;
+    e.y = 9886786;
+    e.Limita_Y();
+    EXPECT_EQ(e.y, 9886784);
+    e.y = -9886786;
+    e.Limita_Y();
+    EXPECT_EQ(e.y, -9886784);
+    e.zone = 200;
+    e.Limita_X();
+    EXPECT_EQ(e.zone, 1);
+    EXPECT_EQ(e.x, 250000);
+    e.zone = 61;
+    e.Limita_X();
+    EXPECT_EQ(e.zone, 60);
+    EXPECT_EQ(e.x, 750000);
+}
+
+TEST(Point, FixedPointMarginOfADistance) {
+    // 6378137 m * 180 / pi degrees of arc is 1 radian.
+    EXPECT_NEAR(Distancia_a_Unidades(111319.49f), 5965232, 2);
+    EXPECT_EQ(Distancia_a_Unidades(0.0f), 0);
+}
+
+TEST(Point, DatumChangeSkipsEqualDatumsAndThePoles) {
+    Carga_Tabla_Datums();
+    int ed50 = DatumIndicePorNombre("European 1950");
+    ASSERT_GT(ed50, 0);
+    TPuntoCoord p;
+    p.De_Doubles(-3.7, 40.4);
+    TPuntoCoord q = p;
+    q.Cambia_Sistema(ed50, ed50);
+    EXPECT_EQ(q, p);
+    q.Cambia_Sistema(-1, 0); // configured is WGS 84
+    EXPECT_EQ(q, p);
+    TPuntoCoord polo;
+    polo.De_Doubles(10.0, 89.95);
+    TPuntoCoord r = polo;
+    r.Cambia_Sistema(0, ed50);
+    EXPECT_EQ(r, polo);
+    q.Cambia_Sistema(0, ed50);
+    EXPECT_NE(q, p);
+    EXPECT_NEAR(q.Longitud(), -3.698781885087, 1e-6);
+    EXPECT_NEAR(q.Latitud(), 40.401171775885, 1e-6);
+}
+
+TEST(Point, UTMRoundTripOfAPoint) {
+    Carga_Tabla_Datums();
+    TPuntoCoord p;
+    p.De_Doubles(-3.7038, 40.4168);
+    p.altitude = 650;
+    TPuntoUTM u;
+    EXPECT_TRUE(p.A_PuntoUTM(u));
+    EXPECT_EQ(u.zone, 30);
+    EXPECT_EQ(u.band, 'T');
+    EXPECT_EQ(u.altitude, 650.0f);
+    TPuntoCoord q;
+    q.De_PuntoUTM(u);
+    // Positive words read one unit high, so a round trip may move them by that unit.
+    EXPECT_NEAR(q.lon, p.lon, 1);
+    EXPECT_NEAR(q.lat, p.lat, 1);
+}
+
+TEST(Point, ConvertToMissingProjectionFailsAndKeepsThePoint) {
+    TPuntoCoordE e;
+    e.x = 2.0;
+    e.y = 41.0;
+    EXPECT_FALSE(e.Convierte(57, true, -1));
+    EXPECT_EQ(e.kind, kTipoGrados);
+    EXPECT_EQ(e.x, 2.0);
+    EXPECT_EQ(e.y, 41.0);
+    EXPECT_TRUE(e.Convierte(57, false, -1)); // relabelling only
+    TPuntoReal r;
+    EXPECT_FALSE(e.A_PuntoReal(r, -1));
+    EXPECT_FALSE(e.A_PuntoCoord(-1).Rellenado());
+}
+
+TEST(Point, FailedUTMConversionsAreReported) {
+    Carga_Tabla_Datums();
+    TPuntoUTM u;
+    u.zone = 30;
+    u.band = 'T';
+    u.easting = 500000;
+    u.northing = 9886786; // beyond the grid
+    u.altitude = 5;
+    TPuntoCoord p;
+    p.De_Doubles(1, 1);
+    p.De_PuntoUTM(u);
+    EXPECT_FALSE(p.Rellenado());
+    EXPECT_EQ(p.altitude, 5.0f);
+    TPuntoCoordE e;
+    e.De_PuntoUTM(u);
+    TPuntoReal r;
+    EXPECT_FALSE(e.A_PuntoReal(r, -1));
+}
