@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/buffered_file.h"
 #include "base/dstring_internal.h"
 
 using namespace dstring_detail;
@@ -251,4 +252,12 @@ DString TListaParametros::Valor(const char* name) const {
         if (item->nombre == name) return item->valor;
     }
     return DString();
+}
+
+bool TListaParametros::LeeFichero(const char* file_name, DString* error) {
+    DString text;
+    if (!TFicheroZVK::LeeTodoAString(TStringNomFitx(file_name), text, error)) return false;
+    if (text.is_null()) return false;
+    Lee(text, "\r\n", '=');
+    return true;
 }

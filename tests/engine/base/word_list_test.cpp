@@ -1,6 +1,7 @@
 // Tests of word splitting into lists and in place, the string buffer pool and parameter lists.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -180,6 +181,30 @@ TEST(TListaParametros, KeepsOnlyValidLines) {
     EXPECT_EQ(list.Asignacion(), ':');
     EXPECT_EQ(list.Count(), 2);
     EXPECT_STREQ(list.Valor("z").c_str(), "w");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TListaParametros, ReadsAFileAndKeepsTheListOnFailure) {
+    std::string dir = ::testing::TempDir();
+    std::string path = dir + "/params_test.txt";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("host=example\r\nport=8080\r\n", f);
+    std::fclose(f);
+    TListaParametros list;
+    ASSERT_TRUE(list.LeeFichero(path.c_str()));
+    EXPECT_STREQ(list.Valor("port").c_str(), "8080");
+    std::string empty_path = dir + "/params_empty.txt";
+    f = std::fopen(empty_path.c_str(), "wb");
+    std::fclose(f);
+    EXPECT_FALSE(list.LeeFichero(empty_path.c_str()));
+    EXPECT_FALSE(list.LeeFichero((dir + "/no_such_params.txt").c_str()));
+    EXPECT_STREQ(list.Valor("host").c_str(), "example");
+    std::remove(path.c_str());
+    std::remove(empty_path.c_str());
 }
 
 } // namespace
