@@ -1,10 +1,11 @@
-// Windows code pages through glibc iconv (see iconv_codepage.h). Each call opens its own conversion
-// descriptor, so calls from several threads never share state.
+// Windows code pages through glibc iconv (see iconv_codepage.h). Conversion descriptors are kept per
+// thread (a few of them, reset before each use), so threads never share conversion state.
 #include "platform/iconv_codepage.h"
 
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -33,10 +34,57 @@ constexpr TNombreCharset kCharsets[] = {
 
 constexpr const char* kUTF16 = "UTF-16LE";
 
+// The last few descriptors this thread used, closed when the thread ends.
+class TCacheIconv {
+public:
+    TCacheIconv() = default;
+    TCacheIconv(const TCacheIconv&) = delete;
+    TCacheIconv& operator=(const TCacheIconv&) = delete;
+    ~TCacheIconv() {
+        for (int i = 0; i < usadas_; i++)
+            iconv_close(entradas_[i].cd);
+    }
+
+    // A descriptor in its initial state, or (iconv_t)-1.
+    iconv_t Obten(const char* desde, const char* hacia) {
+        for (int i = 0; i < usadas_; i++) {
+            if (std::strcmp(entradas_[i].desde, desde) == 0 && std::strcmp(entradas_[i].hacia, hacia) == 0) {
+                iconv(entradas_[i].cd, nullptr, nullptr, nullptr, nullptr);
+                return entradas_[i].cd;
+            }
+        }
+        iconv_t cd = iconv_open(hacia, desde);
+        if (cd == reinterpret_cast<iconv_t>(-1)) return cd;
+        int k;
+        if (usadas_ < kEntradas) {
+            k = usadas_++;
+        } else {
+            k = siguiente_;
+            siguiente_ = (k + 1) % kEntradas;
+            iconv_close(entradas_[k].cd);
+        }
+        entradas_[k] = {desde, hacia, cd};
+        return cd;
+    }
+
+private:
+    static constexpr int kEntradas = 6;
+    struct Entrada {
+        const char* desde = nullptr; // names from kCharsets and kUTF16: static texts
+        const char* hacia = nullptr;
+        iconv_t cd = nullptr;
+    };
+    Entrada entradas_[kEntradas];
+    int usadas_ = 0;
+    int siguiente_ = 0;
+};
+
+thread_local TCacheIconv tCacheIconv;
+
 // Converts in a loop; answers the bytes written (or needed when out is null) or -1. Without an
 // output the bytes go to a scratch buffer and are only counted.
 int64_t Convierte(const char* desde, const char* hacia, const char* entrada, size_t n, char* out, size_t room) {
-    iconv_t cd = iconv_open(hacia, desde);
+    iconv_t cd = tCacheIconv.Obten(desde, hacia);
     if (cd == reinterpret_cast<iconv_t>(-1)) return -1;
     char* in = const_cast<char*>(entrada);
     size_t in_left = n;
@@ -55,7 +103,6 @@ int64_t Convierte(const char* desde, const char* hacia, const char* entrada, siz
         ok = paso(false);
     // Flush the shift state (stateful encodings such as ISO-2022-JP).
     if (ok) ok = paso(true);
-    iconv_close(cd);
     return ok ? total : -1;
 }
 

@@ -478,3 +478,28 @@ TEST(LookupCache, ConsistentUnderConcurrentLookups) {
         t.join();
     EXPECT_EQ(0, errores.load());
 }
+
+TEST(Conversions, SystemConversionFromSeveralThreads) {
+    TGestorCodepages g;
+    std::atomic<int> errores{0};
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < 4; h++) {
+        hilos.emplace_back([&, h] {
+            const int32_t cps[] = {1251, 932, 28595, 1253, 20866, 936, 950, 1257};
+            for (int k = 0; k < 300; k++) {
+                int32_t cp = cps[(k + h) % 8];
+                std::u16string w = u"\u0416x";
+                if (cp == 932 || cp == 936 || cp == 950)
+                    w = u"\u65E5x";
+                else if (cp == 1253)
+                    w = u"\u03A9x";
+                else if (cp == 1257)
+                    w = u"\u0160x";
+                if (A16(g, cp, De16(g, cp, w)) != w) errores++;
+            }
+        });
+    }
+    for (auto& t : hilos)
+        t.join();
+    EXPECT_EQ(0, errores.load());
+}
