@@ -189,8 +189,9 @@ TGestorCodepages::TGestorCodepages() : cache_(kCacheVacia) {}
 TGestorCodepages::~TGestorCodepages() = default;
 
 TGestorCodepages& TGestorCodepages::Global() {
-    static TGestorCodepages gestor;
-    return gestor;
+    // Never destroyed: strings in other static objects may still convert while the process ends.
+    static TGestorCodepages* gestor = new TGestorCodepages;
+    return *gestor;
 }
 
 void TGestorCodepages::DeleteGlobals() {

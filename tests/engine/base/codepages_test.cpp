@@ -503,3 +503,24 @@ TEST(Conversions, SystemConversionFromSeveralThreads) {
         t.join();
     EXPECT_EQ(0, errores.load());
 }
+
+TEST(StringsThroughTheService, CaseAndFoldingUseTheStringsCodepage) {
+    DString utf8("stra\xC3\x9F"
+                 "e \xC3\xA9t\xC3\xA9");
+    utf8.SetCodepage(kCodepageUTF8);
+    utf8.A_Mayusculas(true);
+    EXPECT_STREQ("STRA\xC3\x9F"
+                 "E \xC3\x89T\xC3\x89",
+                 utf8.c_str());
+    DString ansi("\xD1"
+                 "and\xFA");
+    ansi.SetCodepage(1252);
+    EXPECT_TRUE(ansi.SimplificaAcentosEnyesEtc(false));
+    EXPECT_STREQ("Nandu", ansi.c_str());
+    EXPECT_EQ(1252, ansi.GetCodepage());
+    DString cambio("\xE9");
+    cambio.SetCodepage(1252);
+    cambio.ChangeCodepage(kCodepageUTF8);
+    EXPECT_STREQ("\xC3\xA9", cambio.c_str());
+    EXPECT_EQ(kCodepageUTF8, cambio.GetCodepage());
+}
