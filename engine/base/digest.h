@@ -1,0 +1,43 @@
+// Message digests: MD5 (RFC 1321), SHA-1 (FIPS 180-1), HMAC-SHA1 (RFC 2104) with a Base64 result,
+// and Base64 (RFC 4648) of big-endian words. File checks, hashed temporary names, the cipher facade
+// and the signing of web-service requests call them. No shared state: all are reentrant.
+#pragma once
+
+#include <cstdint>
+
+class DString;
+
+// MD5 context, a plain value owned by the caller. Feed it with Actualiza between Inicia and Finaliza.
+struct TMd5 {
+    uint32_t state[4];  // A, B, C, D
+    uint32_t count[2];  // bytes fed so far: low word, high word
+    uint8_t buffer[64]; // the part of a block not yet transformed
+
+    // The initial state and a zero count.
+    void Inicia();
+    // Feeds length bytes.
+    void Actualiza(const void* data, uint32_t length);
+    // Pads, writes the 16-byte digest to out and clears the whole context to zero.
+    void Finaliza(uint8_t out[16]);
+
+    // One-shot digest of length bytes (negative: data is a zero-terminated text). out must hold
+    // 17 bytes: the digest and a zero byte after it.
+    static void Calcula(const void* data, int32_t length, uint8_t out[17]);
+};
+
+// SHA-1 of a message held in big-endian words (first byte in the most significant position):
+// bit_length bits of the words are hashed; words past the message are ignored. Messages are limited
+// to 2^32 - 1 bits. out receives the digest as five big-endian words (20 bytes).
+void Sha1_Calcula(const uint32_t* words, int32_t word_count, uint32_t bit_length, uint8_t out[20]);
+
+// Packs count bytes big-endian into a new zeroed array of max(ceil(count / 4), minimum) words,
+// stores that number in *out_count and returns the array; the caller frees it with delete[].
+uint32_t* Sha1_Palabras(const void* bytes, int32_t count, int32_t minimum, int32_t* out_count);
+
+// Appends the Base64 text of the 4 x count bytes held big-endian in the words (standard alphabet,
+// "=" padding).
+void Base64_Palabras(const uint32_t* words, int32_t count, DString& out);
+
+// Appends to out the Base64 text (28 characters) of HMAC-SHA1 of the message under the key. A key
+// longer than 64 bytes is replaced by its SHA-1 digest, as the standard says.
+void HmacSha1_Base64(const DString& key, const void* message, int32_t length, DString& out);
