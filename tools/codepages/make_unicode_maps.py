@@ -2,7 +2,9 @@
 """Writes engine/base/codepages_unicode_data.cpp: the letter maps (upper, lower, base letter) of the
 code page service and the Arabic contextual forms, from Python's Unicode character database.
 
-Run by hand when the chosen ranges change:  python3 tools/codepages/make_unicode_maps.py > engine/base/codepages_unicode_data.cpp
+Run by hand when the chosen ranges change, then format the result with the repository's clang-format:
+    python3 tools/codepages/make_unicode_maps.py > engine/base/codepages_unicode_data.cpp
+    clang-format -i engine/base/codepages_unicode_data.cpp
 """
 import re
 import sys
