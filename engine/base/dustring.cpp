@@ -71,7 +71,7 @@ void DUString::Set(const char16_t* w) {
     int n = wcslen(w);
     char16_t* nuevo = nullptr;
     if (n > 0) {
-        nuevo = new char16_t[static_cast<size_t>(n + kMargenSet)];
+        nuevo = new char16_t[static_cast<size_t>(n + kMargenSet)]();
         std::copy(w, w + n + 1, nuevo);
     }
     Libera();
