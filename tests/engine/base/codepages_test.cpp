@@ -524,3 +524,12 @@ TEST(StringsThroughTheService, CaseAndFoldingUseTheStringsCodepage) {
     EXPECT_STREQ("\xC3\xA9", cambio.c_str());
     EXPECT_EQ(kCodepageUTF8, cambio.GetCodepage());
 }
+
+TEST(GeneratedTables, LoadFromTheProgramDataFolder) {
+    TGestorCodepages g;
+    EXPECT_GE(g.Carga_Codepages(), 10);
+    EXPECT_GE(g.Busca_Codepage(1256), 0);
+    EXPECT_EQ(5, g.Tabla(g.Busca_Codepage(1256))->bloques);
+    // The shipped Arabic table shapes bytes: beh beh gives initial and final forms.
+    EXPECT_EQ(A16(g, 1256, "\xC8\xC8"), u"\uFE91\uFE90");
+}
