@@ -353,7 +353,8 @@ FILE* OpenStream(const char* path, const char* mode) {
 
 bool CloseStream(FILE* f) {
     if (!f) return true;
-    bool ok = std::fflush(f) == 0;
+    // A write that failed earlier leaves the error indicator set even when the last flush succeeds.
+    bool ok = std::fflush(f) == 0 && !std::ferror(f);
     if (!ok) Fail();
     if (std::fclose(f) != 0) ok = Fail();
     return ok;

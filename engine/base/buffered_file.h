@@ -1,0 +1,232 @@
+// TFicheroZVK: the engine's file object. Every data, settings, language, map and track file passes
+// through one: open modes with backups and writing through a temporary copy, positions (also inside a
+// member of a pack), an optional 64 KB read window, pushed-back characters, monitored transfers, and
+// the typed text/binary values and lines (file_values.cpp). The bytes live in a back end
+// (file_backends.h); TFicheroZVKdatos (memory_file.h) keeps them in memory instead.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+
+class TFicheroZVK;
+class TFicheroZVK_Base;
+class TMonitorProc;
+
+// What the buffered files need of the reader of the program's pack files. The pack reader implements
+// it and registers its one open instance with TFicheroZVK::SetArchivoMultiple.
+class TArchivoMultipleRead {
+public:
+    virtual ~TArchivoMultipleRead() = default;
+    // Is path a pack file?
+    virtual bool Smell(const char* path) = 0;
+    // Opens member of pack on file (possibly as a duplicate of a file that holds it already); handled
+    // tells whether a failure is final; true on success.
+    virtual bool OpenCachedFile(const char* pack, const char* member, TFicheroZVK& file, bool& handled, bool& other,
+                                DString* error) = 0;
+    // Finds member in the pack open on file: its start and length.
+    virtual bool Lee_Posiciones(TFicheroZVK& file, const char* pack, const char* member, int64_t& start,
+                                int64_t& length, bool& flag, DString* error) = 0;
+    virtual void CloseDuplicate(const char* path) = 0;
+    virtual void SetKey(const char* path, const void* key, int32_t length) = 0;
+};
+
+// The zip back end comes from the zip module, which registers how to make one (and how to drop its
+// cached archive directories at shutdown). Without it zip members fail to open.
+using TZipBackendFactory = TFicheroZVK_Base* (*)();
+using TZipDeleteGlobals = void (*)();
+
+// A file open on one back end. Made and owned by its user; one thread at a time. The destructor
+// closes with commit.
+class TFicheroZVK {
+public:
+    // Mode bits of Abre.
+    static constexpr uint32_t kLee = 0x1;          // read
+    static constexpr uint32_t kEscribe = 0x2;      // write: create or truncate
+    static constexpr uint32_t kAnyade = 0x4;       // append, creating when missing
+    static constexpr uint32_t kTexto = 0x8;        // typed values are text tokens and lines
+    static constexpr uint32_t kBinario = 0x10;     // typed values are raw little-endian bytes
+    static constexpr uint32_t kBakExt = 0x20;      // backup with the extension replaced by BAK
+    static constexpr uint32_t kVersion = 0x40;     // starts with a version number
+    static constexpr uint32_t kUpdate = 0x80;      // read and write one file
+    static constexpr uint32_t kTemporal = 0x100;   // write through path + ".$$$", committed on close
+    static constexpr uint32_t kBakAnyade = 0x200;  // backup named path + ".BAK"
+    static constexpr uint32_t kPaquete = 0x400;    // a member of a pack (set by Abre)
+    static constexpr uint32_t kSistema = 0x1000;   // system-file back end and read window
+    static constexpr uint32_t kSinEfecto = 0x2000; // accepted, no effect
+    static constexpr uint32_t kSinBOM = 0x4000;    // text written without a byte-order mark
+    static constexpr int32_t kVentanaMax = 65536;  // bytes of the read window
+
+    // Code pages the file layer names.
+    static constexpr int32_t kCpNoDeterminado = -1;
+    static constexpr int32_t kCpAnsi = 1;
+    static constexpr int32_t kCpUtf16 = 65000; // the program's number for UTF-16 files
+    static constexpr int32_t kCpUtf8 = 65001;
+
+    TFicheroZVK();
+    // Opens at once; throws the text "Error al abrir archivo" when that fails.
+    TFicheroZVK(const TStringNomFitx& path, uint32_t modo);
+    TFicheroZVK(const TFicheroZVK&) = delete;
+    TFicheroZVK& operator=(const TFicheroZVK&) = delete;
+
+    // Virtual operations in their fixed order: the typed layer goes through these only, which lets
+    // the memory file replace the back end.
+    virtual ~TFicheroZVK();
+    virtual char fgetc_dir();
+    virtual bool Posicionate(int32_t pos);
+    virtual int32_t PosActual();
+    virtual int64_t PosActual64();
+    virtual int32_t FileSize();
+    virtual bool eof();
+    virtual bool PonTokenBin(const void* buffer, int32_t n, TMonitorProc* monitor = nullptr, int32_t block = 0);
+    virtual bool LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor = nullptr, int32_t block = 0,
+                             int32_t* count = nullptr);
+
+    // Opening and closing.
+    bool Abre(const TStringNomFitx& path, uint32_t modo, DString* error = nullptr, TMonitorProc* monitor = nullptr);
+    bool CierraEx(bool commit, DString* error = nullptr);
+    bool Cierra() { return CierraEx(true, nullptr); }
+    bool Abierto() const;
+    bool IsFilePersistent() const { return path.strlen() > 0; }
+    TStringNomFitx NomOriginal() const { return path; }
+    void SetOffsets(int64_t start, int64_t length);
+    bool SetKey(const void* key, int32_t length);
+    void SetCache(bool on);
+    bool CreateDuplicate(TFicheroZVK& other, const TStringNomFitx& path);
+    // data is a heap block (malloc) of length bytes holding the whole member; the file takes it.
+    bool CreateDuplicateWithData(TFicheroZVK& other, const TStringNomFitx& path, uint8_t* data, int32_t length);
+
+    // The two error formats, "Error: %s File not found" and "Error writing %s file.", replaced by the
+    // language texts. The texts are copied; a replacement must hold exactly one "%s" (else false and
+    // the previous format stays).
+    static bool SetErrMsgs(const char* not_found, const char* writing);
+    // error = the format (writing or not) filled with path, then " " and extra when given.
+    static void ComposeStringError(DString* error, bool writing, const char* path, const char* extra = nullptr);
+    static void DeleteGlobals();
+    static void SetArchivoMultiple(TArchivoMultipleRead* reader);
+    static void SetZipBackend(TZipBackendFactory factory, TZipDeleteGlobals delete_globals);
+
+    // Positions and raw bytes.
+    bool Posicionate64(int64_t pos);
+    int64_t FileSize64();
+    bool Skip(int64_t n);
+    bool LeeBytesPos(int64_t pos, void* buffer, int32_t n);
+    bool LeeBytes(void* buffer, int32_t n, TMonitorProc* monitor = nullptr, int32_t block = 0) {
+        return LeeTokenBin(buffer, n, monitor, block, nullptr);
+    }
+    bool GuardaBytes(const void* buffer, int32_t n, TMonitorProc* monitor = nullptr, int32_t block = 0) {
+        return PonTokenBin(buffer, n, monitor, block);
+    }
+    bool Flush();
+    bool SetEndOfFile();
+    bool CopyFileData(TFicheroZVK& destination, int64_t count, DString* error, TMonitorProc* monitor);
+    bool MoveBytesEnd(int64_t from, int64_t shift, int32_t block, int64_t end);
+
+    // Pack members.
+    int64_t GetMultipleFilePos(TStringNomFitx& path, int64_t& length);
+    static bool LeeTodoAString(const TStringNomFitx& path, DString& text, DString* error);
+
+    // ---- Typed values, tokens and lines (file_values.cpp) ----
+    TFicheroZVK& operator<<(const char* text);
+    TFicheroZVK& operator<<(const DString& text) { return *this << text.c_str(); }
+    TFicheroZVK& operator<<(char v);
+    TFicheroZVK& operator<<(unsigned char v);
+    TFicheroZVK& operator<<(bool v);
+    TFicheroZVK& operator<<(short v);
+    TFicheroZVK& operator<<(unsigned short v);
+    TFicheroZVK& operator<<(int v);
+    TFicheroZVK& operator<<(unsigned int v);
+    TFicheroZVK& operator<<(long v); // 64-bit here
+    TFicheroZVK& operator<<(unsigned long v);
+    TFicheroZVK& operator<<(long long v);
+    TFicheroZVK& operator<<(unsigned long long v);
+    TFicheroZVK& operator<<(float v);
+    TFicheroZVK& operator<<(double v);
+
+    TFicheroZVK& operator>>(char& v);
+    TFicheroZVK& operator>>(unsigned char& v);
+    TFicheroZVK& operator>>(bool& v);
+    TFicheroZVK& operator>>(short& v);
+    TFicheroZVK& operator>>(unsigned short& v);
+    TFicheroZVK& operator>>(int& v);
+    TFicheroZVK& operator>>(unsigned int& v);
+    TFicheroZVK& operator>>(long& v);
+    TFicheroZVK& operator>>(unsigned long& v);
+    TFicheroZVK& operator>>(long long& v);
+    TFicheroZVK& operator>>(unsigned long long& v);
+    TFicheroZVK& operator>>(float& v);
+    TFicheroZVK& operator>>(double& v);
+    TFicheroZVK& operator>>(DString& v);
+
+    char fgetc();
+    void Unget(char c);
+    void Unget(const char* text);
+    bool Lee_Str_Hasta(DString& text, char c);
+    bool Lee_Str_Hasta_alguno(DString& text, const char* set, char& found);
+    void Skip(const char* set);
+    int32_t get_linea(DString& text, int32_t n = 0);
+    bool get_linea_CR(DString& text);
+    int64_t Lee_Todo_Str(DString& text);
+    // printf into the file (any length); the count written.
+    int fprintf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void SetVersion(int32_t v);
+    bool Lee_BOM();
+    void Guarda_BOM(int32_t cp);
+
+    // Public members of the file.
+    char separador = 0;         // written after every text token; 0 = nothing
+    int32_t ancho_longitud = 2; // byte width of a binary string's length when read (1, 2 or 4)
+    int32_t version = 0;        // read with mode bit 0x40, written by SetVersion
+    int32_t codepage = kCpNoDeterminado;
+    DString separadores; // end a text token when read; " \t\n"
+    uint32_t modo = 0;
+    int32_t lineas = 0; // line ends passed by get_linea
+
+protected:
+    // The window is on (buffer allocated).
+    bool VentanaActiva() const { return ventana != nullptr; }
+
+private:
+    friend class TFicheroZVKdatos;
+
+    bool LoadCache(int64_t pos);
+    bool PosicionateCache(int64_t pos);
+    bool EsMiembro() const { return miembro_inicio > 0 && miembro_longitud > 0; }
+    bool ComitaTemporal(bool commit, DString* error);
+    void Crea_Bak(const TStringNomFitx& file, bool append);
+
+    // Text helpers (file_values.cpp).
+    bool LeeCar(char& c);
+    bool Fin();
+    void get_dato_texto(DString& token);
+    void PonTokenText(const char* text, int32_t len);
+    void TransformStrCodepage(DString& text);
+    bool EsSeparadorToken(char c) const;
+    bool PonPos(int64_t pos);
+    int64_t TamanyoV();
+
+    std::string pendientes; // pushed-back characters, the next to read at the end
+    const void* clave = nullptr;
+    int32_t clave_longitud = 0;
+    TFicheroZVK_Base* back = nullptr; // owned unless duplicado
+    char anterior = 0;                // last character seen by get_linea
+    bool commit_pendiente = false;
+    TStringNomFitx path;
+    int64_t miembro_inicio = 0;
+    int64_t miembro_longitud = 0;
+    bool duplicado = false;
+
+    // The read window.
+    uint8_t* ventana = nullptr;
+    int64_t ventana_tamano_fichero = 0;
+    int32_t ventana_capacidad = 0;
+    int64_t ventana_pos = 0;
+    int64_t ventana_inicio = 0;
+    int64_t ventana_fin = 0;
+    int64_t ventana_limite = 0;
+    bool ventana_fallo = false;
+    bool datos_duplicado = false; // the window holds a whole member given by the pack reader
+};
