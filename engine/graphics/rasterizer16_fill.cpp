@@ -293,6 +293,7 @@ void TRasterizerZVK16s::CircleAA(const TPointIG& c, int32_t radius) {
 
 void TRasterizerZVK16s::CircleSolidAA(const TPointIG& c, int32_t radius) {
     if (radius < 0 || FueraDelBuffer(c.x, c.y, int64_t(radius) + 1, int64_t(radius) + 1, width_, height_)) return;
+    if (brushPattern_ == kPatronHueco) return;
     const uint16_t col = brushColor_;
     const int64_t r2 = int64_t(radius) * radius;
     for (int32_t x = 0;; ++x) {

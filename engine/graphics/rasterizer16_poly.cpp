@@ -205,8 +205,9 @@ int TRasterizerZVK16s::PolygonY(const TPointIG* pts, int32_t n, uint16_t color, 
     const int32_t yIni = std::max(minY, 0), yFin = std::min(maxY, height_ - 1);
     if (yIni > yFin) return 1;
     if (alpha >= 255 || alpha < 0) alpha = 0;
-    const int32_t nA = ConstruyeAristas(pts, &n, 1, false);
     TH_LineDirFunc writer = Calcula_pLineDir2(true, color, alpha, true, lineStyle_);
+    if (writer == TH_LineDirNULL) return 1; // hollow brush, antialiased edges included
+    const int32_t nA = ConstruyeAristas(pts, &n, 1, false);
     const int level = alpha;
     const bool stencil = stencilMode_ == kStencilCobertura;
     bool candidato =
@@ -266,8 +267,9 @@ int TRasterizerZVK16s::PolyPolygonY(const TPointIG* pts, const int32_t* counts, 
     const int32_t yIni = std::max(minY, 0), yFin = std::min(maxY, height_ - 1);
     if (yIni > yFin) return 1;
     if (alpha >= 255 || alpha < 0) alpha = 0;
-    const int32_t nA = ConstruyeAristas(pts, counts, rings, false);
     TH_LineDirFunc writer = Calcula_pLineDir2(true, color, alpha, true, lineStyle_);
+    if (writer == TH_LineDirNULL) return 1;
+    const int32_t nA = ConstruyeAristas(pts, counts, rings, false);
     EscaneaFilas(nA, yIni, yFin, [&](int32_t y, const int32_t* par, int32_t nx) {
         nx &= ~1;
         for (int32_t i = 0; i < nx; i += 2)
@@ -286,8 +288,9 @@ bool TRasterizerZVK16s::PolygonX(const TPointIG* pts, int32_t n, uint16_t color,
     const int32_t xIni = std::max(minX, 0), xFin = std::min(maxX, width_ - 1);
     if (xIni > xFin) return true;
     if (alpha >= 255 || alpha < 0) alpha = 0;
-    const int32_t nA = ConstruyeAristas(pts, &n, 1, true);
     TH_LineDirFunc writer = Calcula_pLineDir2(false, color, alpha, true, lineStyle_);
+    if (writer == TH_LineDirNULL) return true;
+    const int32_t nA = ConstruyeAristas(pts, &n, 1, true);
     const int level = alpha;
     const int64_t ins = insetPol_ >> 10;
     auto escala = [level](int a) { return level != 0 ? (a * level) >> 8 : a; };
