@@ -538,7 +538,9 @@ int DString::Dsnprintf(const char* format, ...) {
         case 'x':
         case 'X':
         case 'p': {
-            std::string sign, prefix, digits;
+            char sign = 0;
+            const char* prefix = "";
+            std::string digits;
             unsigned long long mag = 0;
             bool nonzero = false;
             if (conv == 'd') {
@@ -551,11 +553,11 @@ int DString::Dsnprintf(const char* format, ...) {
                     v = va_arg(args, int);
                 mag = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
                 if (v < 0)
-                    sign = "-";
+                    sign = '-';
                 else if (sp.plus)
-                    sign = "+";
+                    sign = '+';
                 else if (sp.space)
-                    sign = " ";
+                    sign = ' ';
             } else if (conv == 'p') {
                 mag = reinterpret_cast<uintptr_t>(va_arg(args, void*));
             } else {
@@ -579,9 +581,13 @@ int DString::Dsnprintf(const char* format, ...) {
                 digits.insert(0, static_cast<size_t>(min_digits) - digits.size(), '0');
             if (sp.alt && (conv == 'x' || conv == 'X') && nonzero) prefix = conv == 'x' ? "0x" : "0X";
             if (sp.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
-            int used = static_cast<int>(sign.size() + prefix.size() + digits.size());
+            int used = (sign ? 1 : 0) + static_cast<int>(std::strlen(prefix) + digits.size());
             if (sp.zero && !sp.left && used < sp.width) digits.insert(0, static_cast<size_t>(sp.width - used), '0');
-            Pad(out, sign + prefix + digits, sp);
+            std::string field;
+            if (sign) field += sign;
+            field += prefix;
+            field += digits;
+            Pad(out, field, sp);
             break;
         }
         default:
