@@ -1,0 +1,98 @@
+// Sunrise and sunset of a point and a date in UTC, and whether the sun is up at a moment. Used by
+// the engine's start-up (automatic night display) and the live position's display fields.
+#pragma once
+
+#include <cstdint>
+
+#include "geodesy/point.h"
+#include "geodesy/rect_coord.h"
+
+// Date and time in UTC as the sun calculator needs it: the fields, normalisation, order and
+// whole-day steps. It stands in for the foundation's UTC time value until that exists; the fields
+// are those of that value.
+struct TFechaHoraUTC {
+    int32_t day = 0;
+    int32_t month = 0;
+    int32_t year = 0;
+    int32_t hour = 0;
+    int32_t minute = 0;
+    float seconds = 0.0f;
+
+    // Carries seconds into minutes, minutes into hours, hours into days (both ways), days into
+    // months and months into years.
+    void Normaliza();
+    void Suma_Dias(int n);
+    bool operator<(const TFechaHoraUTC& o) const;
+    bool operator>(const TFechaHoraUTC& o) const { return o < *this; }
+};
+
+// Julian day at 0 h of a date (Meeus), single precision.
+float Dia_Juliano(int year, int month, int day);
+
+enum SunPositionAlgotithm : int32_t {
+    SUN_NOAA = 0,
+    SUN_NOAA_FULL = 1,
+    SUN_COMPACT = 2,
+};
+
+// Sunrise and sunset calculator. A plain value; one instance belongs to one user (not locked).
+// A result is reused while the date is unchanged, the point stays within 0.1 degree and less than
+// 3 minutes have passed.
+class TSunPosition {
+public:
+    TSunPosition() = default;
+    TSunPosition(const TPuntoCoord& punto, int day, int month, int year);
+    TSunPosition(const TPuntoCoord& punto, const TFechaHoraUTC& t);
+
+    void SetAlgorithm(SunPositionAlgotithm a);
+    void calcSun(const TPuntoCoord& punto, int day, int month, int year);
+    void calcSun(const TPuntoCoord& punto, const TFechaHoraUTC& t);
+    void getSunRise(TFechaHoraUTC& out);
+    void getSunSet(TFechaHoraUTC& out);
+    // True strictly between a sunrise and the following sunset; always true in a polar day and
+    // false in a polar night.
+    bool IsSunOn(const TFechaHoraUTC& t);
+    // 1 when the sun stays up all day at the last calculation, -1 when it stays down, 0 otherwise.
+    int EstadoPolar() const { return polar_; }
+
+private:
+    bool MustRecalculate(const TPuntoCoord& punto, bool con_hora, int day, int month, int year, int hour, int minute,
+                         int second);
+    void Calcula();
+    void CalSunNOAA();
+    void CalSunNOAAFull();
+    void CalSunCompact();
+    void calcSunriseSunsetUTC(float jd, float lat, float lon);
+    void getTime(float minutos, TFechaHoraUTC& out) const;
+    void Fija_Polar(int estado);
+
+    static float calcTimeJulianCent(float jd);
+    static float calcJDFromJulianCent(float t);
+    static float calcGeomMeanLongSun(float t);
+    static float calcGeomMeanAnomalySun(float t);
+    static float calcEccentricityEarthOrbit(float t);
+    static float calcSunEqOfCenter(float t);
+    static float calcSunTrueLong(float t);
+    static float calcSunApparentLong(float t);
+    static float calcMeanObliquityOfEcliptic(float t);
+    static float calcObliquityCorrection(float t);
+    static float calcSunDeclination(float t);
+    static float calcEquationOfTime(float t);
+    static float calcHourAngleSunrise(float lat, float dec);
+    static float calcHourAngleSunset(float lat, float dec);
+    static float calcSolNoonUTC(float t, float longitude);
+    static bool isLeapYear(int year);
+    static float radToDeg(float r);
+    static float degToRad(float d);
+
+    TRectCoord area_;
+    int day_ = -1, month_ = -1, year_ = -1;
+    int hour_ = -1, minute_ = -1, second_ = -1;
+    bool con_hora_ = false;
+    SunPositionAlgotithm algorithm_ = SUN_COMPACT;
+    TFechaHoraUTC sunrise_;
+    TFechaHoraUTC sunset_;
+    float longitude_ = 0.0f;
+    float latitude_ = 0.0f;
+    int polar_ = 0;
+};

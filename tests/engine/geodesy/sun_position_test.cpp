@@ -1,0 +1,209 @@
+// Sunrise and sunset: agreement with an independent computation, reuse of results, the day
+// boundary at 120 W and polar days and nights.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geodesy/sun_position.h"
+
+namespace {
+TPuntoCoord P(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+TFechaHoraUTC T(int y, int mo, int d, int h, int mi, float s = 0) {
+    TFechaHoraUTC t;
+    t.year = y;
+    t.month = mo;
+    t.day = d;
+    t.hour = h;
+    t.minute = mi;
+    t.seconds = s;
+    return t;
+}
+
+// Minutes of t after 0 h of the given date (negative or past 1440 on other days).
+double MinutosDesde(const TFechaHoraUTC& t, int y, int mo, int d) {
+    TFechaHoraUTC base = T(y, mo, d, 0, 0);
+    int dias = 0;
+    TFechaHoraUTC b = base;
+    while (b.year != t.year || b.month != t.month || b.day != t.day) {
+        int paso = b < t ? 1 : -1;
+        b.Suma_Dias(paso);
+        dias += paso;
+    }
+    return dias * 1440.0 + t.hour * 60 + t.minute + t.seconds / 60.0;
+}
+
+double DiferenciaCircular(double a, double b) {
+    double d = std::fmod(std::fabs(a - b), 1440.0);
+    return d > 720 ? 1440 - d : d;
+}
+} // namespace
+
+TEST(SunPosition, AgreesWithIndependentComputationWithinTwoMinutes) {
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/geodesy/sun_times.txt");
+    ASSERT_TRUE(f.good());
+    std::string linea;
+    int n = 0;
+    while (std::getline(f, linea)) {
+        std::vector<std::string> c;
+        std::stringstream ss(linea);
+        std::string w;
+        while (std::getline(ss, w, ';'))
+            c.push_back(w);
+        ASSERT_EQ(c.size(), 8u);
+        int y = std::stoi(c[3]), mo = std::stoi(c[4]), d = std::stoi(c[5]);
+        // The compact method takes the declination from noon of the day before and corrects it
+        // linearly, and rounds to the minute: near the equinoxes that costs up to 2.3 minutes far
+        // from Greenwich and about 3 minutes beyond 60 degrees of latitude (Reykjavik). The NOAA
+        // method stays within 2 minutes everywhere here.
+        double lat = std::stod(c[1]);
+        for (SunPositionAlgotithm a : {SUN_COMPACT, SUN_NOAA}) {
+            double tolerancia = a == SUN_NOAA ? 2.0 : (std::fabs(lat) > 60 ? 3.5 : 2.5);
+            TSunPosition s;
+            s.SetAlgorithm(a);
+            s.calcSun(P(std::stod(c[2]), lat), d, mo, y);
+            TFechaHoraUTC sr, st;
+            s.getSunRise(sr);
+            s.getSunSet(st);
+            EXPECT_LE(DiferenciaCircular(MinutosDesde(sr, y, mo, d), std::stod(c[6])), tolerancia)
+                << linea << " alg " << a;
+            EXPECT_LE(DiferenciaCircular(MinutosDesde(st, y, mo, d), std::stod(c[7])), tolerancia)
+                << linea << " alg " << a;
+        }
+        ++n;
+    }
+    EXPECT_GE(n, 50);
+}
+
+TEST(SunPosition, ResultIsReusedWithinThreeMinutesAndATenthOfADegree) {
+    // IsSunOn shifts the stored times by whole days; a reused result keeps the shift, a new
+    // calculation puts the times back on the date asked.
+    struct Caso {
+        TFechaHoraUTC segunda;
+        double lon, lat;
+        bool reusa;
+    } casos[] = {
+        {T(2024, 6, 21, 10, 2), -3.70, 40.40, true},  {T(2024, 6, 21, 10, 3), -3.70, 40.40, false},
+        {T(2024, 6, 21, 10, 2), -3.62, 40.48, true},  {T(2024, 6, 21, 10, 2), -3.50, 40.40, false},
+        {T(2024, 6, 22, 10, 0), -3.70, 40.40, false},
+    };
+    for (const auto& c : casos) {
+        TSunPosition s(P(-3.70, 40.40), T(2024, 6, 21, 10, 0));
+        EXPECT_TRUE(s.IsSunOn(T(2024, 6, 23, 12, 0)));
+        s.calcSun(P(c.lon, c.lat), c.segunda);
+        TFechaHoraUTC sr;
+        s.getSunRise(sr);
+        EXPECT_EQ(sr.day, c.reusa ? 23 : c.segunda.day) << c.segunda.hour << ":" << c.segunda.minute << " " << c.lon;
+    }
+}
+
+TEST(SunPosition, DateChangeAtMidnightComputesAgain) {
+    TSunPosition s(P(2, 41), T(2024, 3, 10, 23, 59));
+    s.calcSun(P(2, 41), T(2024, 3, 11, 0, 1));
+    TFechaHoraUTC sr;
+    s.getSunRise(sr);
+    EXPECT_EQ(sr.day, 11);
+}
+
+TEST(SunPosition, DateFormReusesForAnotherPointOnTheSameDate) {
+    TSunPosition s(P(2, 41), 10, 3, 2024);
+    TFechaHoraUTC a, b;
+    s.getSunRise(a);
+    s.calcSun(P(-70, 41), 10, 3, 2024);
+    s.getSunRise(b);
+    EXPECT_EQ(a.hour, b.hour);
+    EXPECT_EQ(a.minute, b.minute);
+}
+
+TEST(SunPosition, SetAlgorithmForcesANewCalculation) {
+    TSunPosition s(P(2, 41), 10, 3, 2024);
+    EXPECT_TRUE(s.IsSunOn(T(2024, 3, 15, 12, 0)));
+    s.SetAlgorithm(SUN_NOAA);
+    s.calcSun(P(2, 41), 10, 3, 2024);
+    TFechaHoraUTC sr;
+    s.getSunRise(sr);
+    EXPECT_EQ(sr.day, 10);
+}
+
+TEST(SunPosition, SunIsNotOnAtTheExactSunrise) {
+    TSunPosition s(P(-3.7, 40.4), 21, 12, 2024);
+    TFechaHoraUTC sr;
+    s.getSunRise(sr);
+    EXPECT_FALSE(s.IsSunOn(sr));
+    TFechaHoraUTC despues = sr;
+    despues.seconds += 1;
+    EXPECT_TRUE(s.IsSunOn(despues));
+}
+
+TEST(SunPosition, SunsetAt120WestFallsOnTheNextDay) {
+    for (SunPositionAlgotithm a : {SUN_COMPACT, SUN_NOAA}) {
+        TSunPosition s;
+        s.SetAlgorithm(a);
+        s.calcSun(P(-120, 34), 20, 3, 2024);
+        TFechaHoraUTC sr, st;
+        s.getSunRise(sr);
+        s.getSunSet(st);
+        EXPECT_EQ(sr.day, 20);
+        EXPECT_EQ(sr.hour, 14);
+        EXPECT_EQ(st.day, 21);
+        EXPECT_EQ(st.hour, 2);
+        EXPECT_TRUE(s.IsSunOn(T(2024, 3, 20, 20, 0)));
+        EXPECT_FALSE(s.IsSunOn(T(2024, 3, 20, 10, 0)));
+        EXPECT_FALSE(s.IsSunOn(T(2024, 3, 21, 4, 0)));
+        EXPECT_TRUE(s.IsSunOn(T(2024, 3, 21, 20, 0))); // the next day, by whole-day shifts
+    }
+}
+
+TEST(SunPosition, PolarDayAndNightAreDefined) {
+    struct Caso {
+        int mes;
+        double lat;
+        bool dia;
+    } casos[] = {{6, 69.65, true}, {12, 69.65, false}, {12, -75.0, true}, {6, -75.0, false}, {6, 89.9, true}};
+    for (const auto& c : casos) {
+        for (SunPositionAlgotithm a : {SUN_COMPACT, SUN_NOAA}) {
+            TSunPosition s;
+            s.SetAlgorithm(a);
+            s.calcSun(P(18.96, c.lat), 21, c.mes, 2024);
+            EXPECT_EQ(s.EstadoPolar(), c.dia ? 1 : -1) << c.mes << " " << c.lat << " alg " << a;
+            for (int h : {0, 6, 12, 18, 23})
+                EXPECT_EQ(s.IsSunOn(T(2024, c.mes, 21, h, 30)), c.dia) << c.mes << " " << c.lat << " " << h;
+            TFechaHoraUTC sr, st;
+            s.getSunRise(sr);
+            s.getSunSet(st);
+            EXPECT_EQ(sr.day, 21);
+            EXPECT_EQ(sr.hour, 0);
+            EXPECT_FALSE(std::isnan(sr.seconds));
+            EXPECT_EQ(st.day, c.dia ? 22 : 21);
+        }
+    }
+}
+
+TEST(SunPosition, TimesNormaliseAcrossDaysMonthsAndYears) {
+    struct Caso {
+        TFechaHoraUTC antes, despues;
+    } casos[] = {
+        {T(2024, 12, 31, 24, 0), T(2025, 1, 1, 0, 0)},        {T(2024, 2, 28, 23, 60), T(2024, 2, 29, 0, 0)},
+        {T(2023, 2, 28, 24, 0), T(2023, 3, 1, 0, 0)},         {T(2024, 3, 1, -1, 0), T(2024, 2, 29, 23, 0)},
+        {T(2024, 1, 1, 10, 59, 60.0f), T(2024, 1, 1, 11, 0)},
+    };
+    for (auto c : casos) {
+        c.antes.Normaliza();
+        EXPECT_EQ(c.antes.year, c.despues.year);
+        EXPECT_EQ(c.antes.month, c.despues.month);
+        EXPECT_EQ(c.antes.day, c.despues.day);
+        EXPECT_EQ(c.antes.hour, c.despues.hour);
+        EXPECT_EQ(c.antes.minute, c.despues.minute);
+        EXPECT_EQ(c.antes.seconds, c.despues.seconds);
+    }
+    EXPECT_EQ(Dia_Juliano(2000, 1, 1), 2451544.5f);
+    EXPECT_EQ(Dia_Juliano(1987, 6, 19), 2446965.5f);
+}
