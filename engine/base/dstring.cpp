@@ -270,18 +270,24 @@ DString& DString::rellena(char ch, int n) {
     return *this;
 }
 
+// The raw copies write no terminator of their own; where they overwrite the old one, a zero is put
+// after the copied bytes so that the text never runs past its buffer.
 bool DString::memcpy(const void* data, int n) {
     if (!data) return false;
     if (n <= 0) return true;
-    Incre_A(n, false);
+    int old = strlen();
+    Incre_A(n + 1, false);
     std::memmove(str, data, static_cast<size_t>(n));
+    if (old < n) str[n] = 0;
     return true;
 }
 
 void DString::memcat(int pos, const void* data, int n) {
     if (n <= 0 || !data || pos < 0) return;
+    int old = strlen();
     Incre_A(pos + n, true);
     std::memmove(str + pos, data, static_cast<size_t>(n));
+    if (pos <= old && pos + n > old) str[pos + n] = 0;
 }
 
 DString& DString::operator>>(DString& dst) {

@@ -724,3 +724,29 @@ TEST(DStringCodepages, InvalidUtf8ReadsAsReplacementCharacter) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DString, RawCopiesNeverLeaveTheTextUnterminated) {
+    DString s;
+    s.memcpy("abcdef", 6);
+    EXPECT_STREQ(s.c_str(), "abcdef");
+    s.memcpy("XY", 2); // no terminator written: the old tail stays
+    EXPECT_STREQ(s.c_str(), "XYcdef");
+    s.memcat(4, "123456", 6);
+    EXPECT_STREQ(s.c_str(), "XYcd123456");
+    s.memcat(1, "z", 1);
+    EXPECT_STREQ(s.c_str(), "Xzcd123456");
+}
+
+TEST(DString, StreamRecordRefusesTextsBeyondItsLengthField) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    DString big;
+    big.rellena('x', 70000);
+    EXPECT_FALSE(big.Grava(f));
+    EXPECT_EQ(std::ftell(f), 0);
+    std::fclose(f);
+}
+
+} // namespace
