@@ -48,7 +48,9 @@ inline void StoreBE(uint8_t* p, uint32_t v) {
     a = Rotl(a, s) + b;
 
 #define MD5_F(x, y, z) ((z) ^ ((x) & ((y) ^ (z))))
-#define MD5_G(x, y, z) ((y) ^ ((z) & ((x) ^ (y))))
+// The two terms of G have no bit in common, so adding them equals or-ing them and lets both
+// be computed at once.
+#define MD5_G(x, y, z) (((x) & (z)) + ((y) & ~(z)))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
@@ -357,11 +359,15 @@ uint32_t* Sha1_Palabras(const void* bytes, int32_t count, int32_t minimum, int32
     if (count < 0) count = 0;
     int32_t n = int32_t((int64_t(count) + 3) / 4);
     if (n < minimum) n = minimum;
-    uint32_t* words = new uint32_t[n > 0 ? n : 1]();
+    // Only the words after the whole ones are zeroed: the others are written at once.
+    int32_t size = n > 0 ? n : 1;
+    uint32_t* words = new uint32_t[size];
     const uint8_t* p = static_cast<const uint8_t*>(bytes);
     int32_t whole = count / 4;
     for (int32_t i = 0; i < whole; i++)
         words[i] = LoadBE(p + 4 * size_t(i));
+    for (int32_t i = whole; i < size; i++)
+        words[i] = 0;
     for (int32_t i = whole * 4; i < count; i++)
         words[i / 4] |= uint32_t(p[i]) << (24 - 8 * (i % 4));
     if (out_count != nullptr) *out_count = n;
