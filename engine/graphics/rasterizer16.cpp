@@ -149,13 +149,21 @@ void TRasterizerZVK16::FillRun16(uint16_t* p, int32_t n, uint16_t c) {
     }
     const uint32_t c2 = uint32_t(c) | (uint32_t(c) << 16);
     const uint64_t c4 = uint64_t(c2) | (uint64_t(c2) << 32);
-    while (n >= 8) {
-        std::memcpy(p, &c4, 8);
-        std::memcpy(p + 4, &c4, 8);
-        p += 8;
-        n -= 8;
+    if (n >= 64) {
+        // Long runs: 16-byte aligned blocks of 32 pixels.
+        while ((reinterpret_cast<uintptr_t>(p) & 15u) != 0) {
+            std::memcpy(p, &c2, 4);
+            p += 2;
+            n -= 2;
+        }
+        const uint64_t bloque[8] = {c4, c4, c4, c4, c4, c4, c4, c4};
+        do {
+            std::memcpy(p, bloque, sizeof bloque);
+            p += 32;
+            n -= 32;
+        } while (n >= 32);
     }
-    if (n >= 4) {
+    while (n >= 4) {
         std::memcpy(p, &c4, 8);
         p += 4;
         n -= 4;

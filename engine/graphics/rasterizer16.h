@@ -44,7 +44,8 @@ struct TPerfilPluma {
 };
 
 // One non-horizontal polygon edge, oriented downwards, for the scan converter: rows
-// [ytop, ybot], x at ytop with 10 fraction bits, inverse slope with 10 fraction bits.
+// [ytop, ybot], x at ytop (or, while active, at the current row) with 10 fraction bits, inverse
+// slope with 10 fraction bits.
 struct TAristaPol {
     int64_t ytop, ybot, x, slope;
 };
@@ -395,4 +396,5 @@ private:
     void RellenaArrodonit(const TRectIG& r, int32_t diameter, TH_LineDirFunc writer);
 
     TBufferAuxRaster<TAristaPol> aristas_;
+    TBufferAuxRaster<TAristaPol> activas_;
 };

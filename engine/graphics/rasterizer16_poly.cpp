@@ -66,14 +66,14 @@ bool FueraDeLimites(const TPointIG* pts, int32_t n) {
 }
 
 // True when a row's crossing pairs cover the buffer's whole width (the full-coverage shortcut).
-// par holds (crossing, edge) pairs; nx crossings, even.
+// par holds nx sorted crossings, nx even.
 bool FilaCubierta(const int32_t* par, int32_t nx, int32_t width) {
     if (nx < 2) return false;
-    if (nx == 2) return par[0] < 1024 && (par[2] >> 10) >= width;
+    if (nx == 2) return par[0] < 1024 && (par[1] >> 10) >= width;
     int32_t tocan = 0;
     bool cubre = false;
     for (int32_t i = 0; i < nx; i += 2) {
-        const int32_t xa = par[2 * i], xb = par[2 * i + 2];
+        const int32_t xa = par[i], xb = par[i + 1];
         const bool derecha = (xa >> 10) >= width && (xb >> 10) >= width;
         const bool izquierda = xa < 0 && xb < 0;
         if (derecha || izquierda) continue;
@@ -147,48 +147,37 @@ template <class FnFila>
 void TRasterizerZVK16s::EscaneaFilas(int32_t nAristas, int32_t yIni, int32_t yFin, FnFila&& fila) {
     TAristaPol* A = aristas_.Datos();
     std::sort(A, A + nAristas, [](const TAristaPol& a, const TAristaPol& b) { return a.ytop < b.ytop; });
-    // Active edges as (crossing, edge index) pairs, kept sorted by crossing.
-    int32_t* act = SetBufferAuxInt(2 * nAristas + 2);
+    // Active edges with their running crossing in x, kept sorted by it; the row's crossings go to
+    // the integer work buffer.
+    TAristaPol* act = activas_.Reserva(nAristas);
+    int32_t* xs = SetBufferAuxInt(nAristas);
     int32_t nAct = 0, sig = 0;
     for (int64_t y = yIni; y <= yFin; ++y) {
         const bool ultima = y == yFin;
         int32_t k = 0;
-        for (int32_t i = 0; i < nAct; ++i) {
-            const int32_t idx = act[2 * i + 1];
-            if (ultima ? A[idx].ybot >= y : A[idx].ybot > y) {
-                act[2 * k] = act[2 * i];
-                act[2 * k + 1] = idx;
-                ++k;
-            }
-        }
+        for (int32_t i = 0; i < nAct; ++i)
+            if (ultima ? act[i].ybot >= y : act[i].ybot > y) act[k++] = act[i];
         nAct = k;
         while (sig < nAristas && (ultima ? A[sig].ytop < y : A[sig].ytop <= y)) {
-            if (ultima ? A[sig].ybot >= y : A[sig].ybot > y) {
-                act[2 * nAct] = 0;
-                act[2 * nAct + 1] = sig;
-                ++nAct;
-            }
-            ++sig;
-        }
-        for (int32_t i = 0; i < nAct; ++i) {
-            const TAristaPol& e = A[act[2 * i + 1]];
-            int64_t x = e.x + (y - e.ytop) * e.slope;
-            x = std::clamp(x, -kLimiteCruce, kLimiteCruce - 1);
-            act[2 * i] = int32_t(x);
+            const TAristaPol& e = A[sig++];
+            if (ultima ? e.ybot >= y : e.ybot > y)
+                act[nAct++] = TAristaPol{e.ytop, e.ybot, e.x + (y - e.ytop) * e.slope, e.slope};
         }
         // Insertion sort: the order of the previous row is nearly right.
         for (int32_t i = 1; i < nAct; ++i) {
-            const int32_t x = act[2 * i], idx = act[2 * i + 1];
+            const TAristaPol e = act[i];
             int32_t j = i - 1;
-            while (j >= 0 && act[2 * j] > x) {
-                act[2 * j + 2] = act[2 * j];
-                act[2 * j + 3] = act[2 * j + 1];
+            while (j >= 0 && act[j].x > e.x) {
+                act[j + 1] = act[j];
                 --j;
             }
-            act[2 * j + 2] = x;
-            act[2 * j + 3] = idx;
+            act[j + 1] = e;
         }
-        fila(int32_t(y), act, nAct);
+        for (int32_t i = 0; i < nAct; ++i) {
+            xs[i] = int32_t(std::clamp(act[i].x, -kLimiteCruce, kLimiteCruce - 1));
+            act[i].x += act[i].slope;
+        }
+        fila(int32_t(y), static_cast<const int32_t*>(xs), nAct);
     }
 }
 
@@ -226,13 +215,13 @@ int TRasterizerZVK16s::PolygonY(const TPointIG* pts, int32_t n, uint16_t color, 
         if (!antialias) {
             if (stencil) return;
             for (int32_t i = 0; i < nx; i += 2) {
-                const int64_t l = (par[2 * i] >> 10) + ins, r = (par[2 * i + 2] >> 10) - ins;
+                const int64_t l = (par[i] >> 10) + ins, r = (par[i + 1] >> 10) - ins;
                 if (l <= r) writer(this, int32_t(l), int32_t(r + 1), y);
             }
             return;
         }
         for (int32_t i = 0; i < nx; i += 2) {
-            const int64_t xa = int64_t(par[2 * i]) + ins * 1024, xb = int64_t(par[2 * i + 2]) - ins * 1024;
+            const int64_t xa = int64_t(par[i]) + ins * 1024, xb = int64_t(par[i + 1]) - ins * 1024;
             const int32_t l = int32_t(xa >> 10), r = int32_t(xb >> 10);
             if (r >= l + 2) {
                 PixelCobertura(l, y, color, escala(255 - int((xa >> 2) & 255)));
@@ -273,7 +262,7 @@ int TRasterizerZVK16s::PolyPolygonY(const TPointIG* pts, const int32_t* counts, 
     EscaneaFilas(nA, yIni, yFin, [&](int32_t y, const int32_t* par, int32_t nx) {
         nx &= ~1;
         for (int32_t i = 0; i < nx; i += 2)
-            writer(this, par[2 * i] >> 10, (par[2 * i + 2] >> 10) + 1, y);
+            writer(this, par[i] >> 10, (par[i + 1] >> 10) + 1, y);
     });
     return 1;
 }
@@ -297,7 +286,7 @@ bool TRasterizerZVK16s::PolygonX(const TPointIG* pts, int32_t n, uint16_t color,
     EscaneaFilas(nA, xIni, xFin, [&](int32_t x, const int32_t* par, int32_t nx) {
         nx &= ~1;
         for (int32_t i = 0; i < nx; i += 2) {
-            const int64_t ya = int64_t(par[2 * i]) + ins * 1024, yb = int64_t(par[2 * i + 2]) - ins * 1024;
+            const int64_t ya = int64_t(par[i]) + ins * 1024, yb = int64_t(par[i + 1]) - ins * 1024;
             const int32_t t = int32_t(ya >> 10), b = int32_t(yb >> 10);
             if (antialias && b >= t + 3) {
                 PixelCobertura(x, t, color, escala(255 - int((ya >> 2) & 255)));
