@@ -24,9 +24,7 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
-#include <iterator>
-
+#include "base/buffered_file.h"
 #include "base/codepages.h"
 #include "base/vectors.h"
 #include "settings/config.h"
@@ -34,6 +32,8 @@
 namespace {
 constexpr int32_t kVersionMaxima = 3; // versions of 4 and above are refused
 constexpr uint32_t kMaxRegistros = 1000;
+// Far above 1000 records of the largest size: a longer file is not a datum table.
+constexpr int64_t kTamanyoMaximo = 1000 * (3 * 65538 + 4 + 5 * 8) + 8;
 constexpr int32_t kVersionNombreAlternativo = 2;
 constexpr int32_t kVersionUTF8 = 3;
 constexpr double kGradARad = 0.017453292519943295;
@@ -86,8 +86,8 @@ const char* Nombre_Con_Extension(const char* ruta) {
 }
 
 bool Existe_Fichero(const std::string& ruta) {
-    std::ifstream f(ruta, std::ios::binary);
-    return f.good();
+    TFicheroZVK f;
+    return f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario);
 }
 
 std::string Une(const char* carpeta, const char* nombre) {
@@ -127,13 +127,17 @@ bool TDatum::Calcula_Derivados() {
 // ---- TListaDatums -------------------------------------------------------------------------------
 
 bool TListaDatums::Lee_Fichero(const char* ruta, DString& error) {
-    std::ifstream f(ruta, std::ios::binary);
-    if (!f) {
+    TFicheroZVK f;
+    if (!f.Abre(TStringNomFitx(ruta), TFicheroZVK::kLee | TFicheroZVK::kBinario)) {
         error = "Error opening ";
         error << Nombre_Con_Extension(ruta);
         return false;
     }
-    std::vector<char> datos((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    // The table is small: read it whole and parse the bytes with bounds checks.
+    int64_t tamanyo = f.FileSize64();
+    std::vector<char> datos(tamanyo > 0 && tamanyo <= kTamanyoMaximo ? static_cast<size_t>(tamanyo) : 0);
+    if (!datos.empty() && !f.LeeBytes(datos.data(), static_cast<int32_t>(datos.size()))) datos.clear();
+    f.Cierra();
     TLectorLE lector(datos);
     int32_t version = 0;
     if (!lector.Int32(version) || version > kVersionMaxima) {
@@ -264,6 +268,12 @@ const TDatum& DatumPorIndice(int indice) {
 
 int DatumIndicePorNombre(const char* nombre) {
     return ListaDatums().IndicePorNombre(nombre);
+}
+
+bool EscribeLineaDatum(TFicheroZVK& f) {
+    DString linea("G  ");
+    linea << ListaDatums().Nombre_Configurado() << "\r\n";
+    return f.GuardaBytes(linea.c_str(), linea.strlen());
 }
 
 bool Transforma_Grados_Datum(TPuntoReal& p, int desde, int hasta, DString&) {

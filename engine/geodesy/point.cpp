@@ -3,7 +3,9 @@
 #include "geodesy/point.h"
 
 #include <cmath>
+#include <cstring>
 
+#include "base/buffered_file.h"
 #include "base/dstring.h"
 #include "geodesy/datums.h"
 #include "geodesy/transverse_mercator.h"
@@ -189,6 +191,94 @@ bool TPuntoCoord::En_Rango() const {
 
 void TPuntoCoord::A_Texto_XY(DString& texto) const {
     texto << " x=" << Longitud() << " y=" << Latitud();
+}
+
+// ---- Binary forms ------------------------------------------------------------------------------
+//
+//   geographic (24 bytes)          UTM (22 bytes)
+//   double  longitude, degrees     double  easting, metres
+//   double  latitude, degrees      double  northing, metres
+//   double  altitude, metres       float   altitude, metres
+//                                  uint8   zone number
+//                                  uint8   band letter
+// All little-endian.
+
+namespace {
+constexpr int kBytesGeografico = 24;
+constexpr int kBytesUTM = 22;
+
+double Lee_Double(const uint8_t* b) {
+    uint64_t u = 0;
+    for (int i = 0; i < 8; ++i)
+        u |= static_cast<uint64_t>(b[i]) << (8 * i);
+    double d;
+    std::memcpy(&d, &u, 8);
+    return d;
+}
+
+float Lee_Float(const uint8_t* b) {
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<uint32_t>(b[i]) << (8 * i);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
+
+void Pon_Double(uint8_t* b, double d) {
+    uint64_t u;
+    std::memcpy(&u, &d, 8);
+    for (int i = 0; i < 8; ++i)
+        b[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+
+void Pon_Float(uint8_t* b, float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<uint8_t>(u >> (8 * i));
+}
+} // namespace
+
+bool TPuntoCoord::Lee_Binario(TFicheroZVK& f, bool geografico) {
+    uint8_t b[kBytesGeografico];
+    if (geografico) {
+        if (!f.LeeBytes(b, kBytesGeografico)) return false;
+        TPuntoReal p;
+        p.x = Lee_Double(b);
+        p.y = Lee_Double(b + 8);
+        p.altitude = static_cast<float>(Lee_Double(b + 16));
+        De_PuntoReal(p);
+        return true;
+    }
+    if (!f.LeeBytes(b, kBytesUTM)) return false;
+    TPuntoUTM u;
+    u.easting = Lee_Double(b);
+    u.northing = Lee_Double(b + 8);
+    u.altitude = Lee_Float(b + 16);
+    u.zone = b[20];
+    u.band = static_cast<char>(b[21]);
+    De_PuntoUTM(u);
+    return true;
+}
+
+bool TPuntoCoord::Graba_Binario(TFicheroZVK& f, bool geografico) const {
+    uint8_t b[kBytesGeografico];
+    if (geografico) {
+        TPuntoReal p = A_PuntoReal();
+        Pon_Double(b, p.x);
+        Pon_Double(b + 8, p.y);
+        Pon_Double(b + 16, static_cast<double>(altitude));
+        return f.GuardaBytes(b, kBytesGeografico);
+    }
+    TPuntoUTM u;
+    A_PuntoUTM(u, -1);
+    Pon_Double(b, u.easting);
+    Pon_Double(b + 8, u.northing);
+    Pon_Float(b + 16, u.altitude);
+    b[20] = u.zone;
+    b[21] = static_cast<uint8_t>(u.band);
+    return f.GuardaBytes(b, kBytesUTM);
 }
 
 int32_t Distancia_a_Unidades(float metros) {

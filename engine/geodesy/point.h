@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-class DString;
+#include "base/dstring.h"
+#include "graphics/vector_math.h"
+
 class TFicheroZVK;
 
 // Fixed-point scale of the point words: 2^31/360 units per degree (180 degrees is 2^30 units).
@@ -178,6 +180,17 @@ public:
     static TPuntoCoordE Max_X(const TPuntoCoordE& p, const TPuntoCoordE& esquina);
     static double Min_Y(const TPuntoCoordE& p, const TPuntoCoordE& esquina);
     static double Max_Y(const TPuntoCoordE& p, const TPuntoCoordE& esquina);
+};
+
+// A projected point with its zone text, as projections exchange points; x, y, z are -1 and the zone
+// text empty after construction.
+class TPuntoProyZona : public vector3D {
+public:
+    TPuntoProyZona() = default;
+    ~TPuntoProyZona() override = default;
+
+    DString zona;
+    uint8_t norte = 1; // hemisphere: 1 north, 0 south
 };
 
 // Seam to the projection list, which lives above this layer: it fills these at start-up so that

@@ -19,7 +19,12 @@ TConfig::TConfig()
       Unidad_Aceleracion(true, "Units", "Unidad_Aceleracion", this, -1, true),
       Unidad_Escala_Mapa(true, "Units", "Unidad_Escala_Mapa", this, -1, true),
       Unidad_Area(true, "Units", "Unidad_Area", this, -1, true),
-      Unidad_Energia(true, "Units", "Unidad_Energia", this, -1, true) {
+      Unidad_Energia(true, "Units", "Unidad_Energia", this, -1, true),
+      // ---- Time zone and temporary files ----
+      TimeZoneID(true, "TiempoReal", "TimeZoneID", this, 39),
+      TimeZoneMinutes(true, "TiempoReal", "TimeZoneMinutes", this, -1000),
+      TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, 1),
+      num_temp(true, "Directorios", "num_temp", this, 1) {
     // Pinned at construction: whatever the file holds, every run starts in the datum at index 0.
     Datum = 0;
 }

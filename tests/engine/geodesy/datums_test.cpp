@@ -6,10 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "base/buffered_file.h"
 #include "datum_table.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
@@ -257,4 +259,19 @@ TEST(Datums, GeoidSeparationAtSamplePoints) {
         p.De_Doubles(c.lon, c.lat);
         EXPECT_NEAR(GeoidSeparation(p), c.metros, 0.01) << c.lon << "," << c.lat;
     }
+}
+
+TEST(Datums, DatumLineOfTextFiles) {
+    Carga_Tabla_Datums();
+    std::string ruta = testing::TempDir() + "linea_datum.txt";
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(
+            f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kTexto | TFicheroZVK::kSinBOM));
+        EXPECT_TRUE(EscribeLineaDatum(f));
+        f.Cierra();
+    }
+    std::ifstream f(ruta, std::ios::binary);
+    std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(todo, "G  WGS 84\r\n");
 }

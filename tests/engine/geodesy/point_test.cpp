@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "datum_table.h"
+#include "base/buffered_file.h"
 #include "geodesy/point.h"
 #include "settings/config.h"
 
@@ -244,4 +245,43 @@ TEST(Point, FailedUTMConversionsAreReported) {
     e.De_PuntoUTM(u);
     TPuntoReal r;
     EXPECT_FALSE(e.A_PuntoReal(r, -1));
+}
+
+TEST(Point, BinaryFormsRoundTrip) {
+    Carga_Tabla_Datums();
+    std::string ruta = testing::TempDir() + "puntos.bin";
+    TPuntoCoord a, b;
+    a.De_Doubles(-3.7038, 40.4168);
+    a.altitude = 650.5f;
+    b.De_Doubles(151.2, -33.87);
+    b.altitude = -12.0f;
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kBinario));
+        EXPECT_TRUE(a.Graba_Binario(f, true));
+        EXPECT_TRUE(b.Graba_Binario(f, false));
+        EXPECT_TRUE(f.Cierra());
+    }
+    TFicheroZVK f;
+    ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario));
+    EXPECT_EQ(f.FileSize(), 24 + 22);
+    TPuntoCoord ra, rb;
+    ASSERT_TRUE(ra.Lee_Binario(f, true));
+    ASSERT_TRUE(rb.Lee_Binario(f, false));
+    // Degrees read one unit high and UTM goes through the series: within a unit or two.
+    EXPECT_NEAR(ra.lon, a.lon, 1);
+    EXPECT_NEAR(ra.lat, a.lat, 1);
+    EXPECT_EQ(ra.altitude, 650.5f);
+    EXPECT_NEAR(rb.lon, b.lon, 2);
+    EXPECT_NEAR(rb.lat, b.lat, 2);
+    EXPECT_EQ(rb.altitude, -12.0f);
+    TPuntoCoord fin;
+    EXPECT_FALSE(fin.Lee_Binario(f, true)); // nothing left
+}
+
+TEST(Point, ProjectedPointWithZoneStartsUnset) {
+    TPuntoProyZona p;
+    EXPECT_EQ(p.x, -1.0);
+    EXPECT_EQ(p.z, -1.0);
+    EXPECT_TRUE(p.zona.IsEmpty());
 }
