@@ -1,6 +1,6 @@
 // Threads, locks and events of the engine: the critical section with its scoped lock and unlock, the auto-reset
 // event, the named thread base every engine thread derives from, and the main (user interface) thread identity.
-// The posted-jobs worker is in thread_jobs.h.
+// The posted-jobs worker is in threads_jobs.h.
 #pragma once
 
 #include <cstdint>
