@@ -56,15 +56,24 @@ void TRasterizerZVK16::SetOrigin(int32_t x, int32_t y) {
     origenY_ = y;
     width_ = fullWidth_ - x;
     height_ = fullHeight_ - y;
+    // The clip rectangle stays, except where the moved origin would put it outside the buffer.
+    clip_ = LimitaAlBuffer(clip_);
+    clipActivo_ = clip_;
+}
+
+TRectIG TRasterizerZVK16::LimitaAlBuffer(const TRectIG& r) const {
+    return TRectIG(std::max(r.left, -origenX_), std::max(r.top, -origenY_), std::min(r.right, fullWidth_ - origenX_),
+                   std::min(r.bottom, fullHeight_ - origenY_));
 }
 
 void TRasterizerZVK16::SelectClipRect(const TRectIG& r) {
-    clip_ = TRectIG(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_));
+    clip_ = LimitaAlBuffer(
+        TRectIG(std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width_), std::min(r.bottom, height_)));
     clipActivo_ = clip_;
 }
 
 void TRasterizerZVK16::Fin_SelectClipRect() {
-    clip_ = TRectIG(0, 0, width_, height_);
+    clip_ = LimitaAlBuffer(TRectIG(0, 0, width_, height_));
     clipActivo_ = clip_;
 }
 

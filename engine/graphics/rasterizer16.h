@@ -16,6 +16,7 @@
 // opaque; 126..130 are taken as 128, which blends by exact averaging.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <memory>
 
@@ -60,6 +61,7 @@ public:
 
     // At least n elements; a smaller buffer is freed and n + 10 allocated; contents are not kept.
     T* Reserva(int32_t n) {
+        if (n > INT32_MAX - 10) n = INT32_MAX - 10;
         if (n > capacidad_ || !datos_) {
             datos_.reset();
             int32_t nuevo = n + 10;
@@ -128,7 +130,8 @@ public:
     // Attaches to an existing buffer of width x height pixels with a stride of the width rounded
     // up to even; origin (0, 0), clip the whole buffer.
     void Init16(int32_t width, int32_t height, int32_t format, uint16_t* pixels);
-    // Moves the drawing origin to (x, y) of the buffer; the clip rectangle is not changed.
+    // Moves the drawing origin to (x, y) of the buffer; the clip rectangle is kept (origin-relative)
+    // as far as it still lies on the buffer.
     void SetOrigin(int32_t x, int32_t y);
     // Clip = r limited to (0, 0, Width(), Height()).
     void SelectClipRect(const TRectIG& r);
@@ -271,6 +274,9 @@ public:
     }
 
 protected:
+    // r limited to the pixels of the buffer, in origin-relative coordinates: an origin moved
+    // outside (0, 0) - (width, height) must not let drawing reach memory outside the buffer.
+    TRectIG LimitaAlBuffer(const TRectIG& r) const;
     // Fills n pixels from p with c, two or more pixels per store.
     static void FillRun16(uint16_t* p, int32_t n, uint16_t c);
     // A pixel of partial coverage a (0..255) in colour c: nothing at 0, written at 255, else blended.

@@ -108,19 +108,54 @@ TEST(Rasterizer16, OddWidthRoundsStrideUpToEven) {
 
 TEST(Rasterizer16, OriginMovesPointersAndExtentButNotClip) {
     Lienzo l(50, 40);
-    l.r.SelectClipRect(TRectIG(5, 5, 30, 30));
+    l.r.SelectClipRect(TRectIG(5, 5, 30, 18));
     l.r.SetOrigin(10, 20);
     EXPECT_EQ(l.r.GetShPtr(0, 0), l.pix() + 10 + 20 * 50);
     EXPECT_EQ(l.r.GetBits(), l.pix() + 10 + 20 * 50);
     EXPECT_EQ(l.r.GetShPtrPreYM(3, 2 * 50), l.pix() + 10 + 3 + 22 * 50);
     EXPECT_EQ(l.r.Width(), 40);
     EXPECT_EQ(l.r.Height(), 20);
-    EXPECT_EQ(l.r.GetClipRect(), TRectIG(5, 5, 30, 30));
+    EXPECT_EQ(l.r.GetClipRect(), TRectIG(5, 5, 30, 18));
     l.r.SetPixel(TPointIG(5, 5), 0x1234); // origin-relative
     EXPECT_EQ(l.at(15, 25), 0x1234);
     l.r.SetOrigin(0, 0);
     EXPECT_EQ(l.r.Width(), 50);
     EXPECT_EQ(l.r.GetBits(), l.pix());
+}
+
+TEST(Rasterizer16, MovedOriginNeverDrawsOutsideTheBuffer) {
+    // The clip stays origin-relative; after moving the origin it is still limited to the buffer.
+    struct Caso {
+        int ox, oy;
+    } casos[] = {{10, 20}, {-7, -3}, {45, 35}, {60, 50}, {-60, 10}};
+    for (const Caso& c : casos) {
+        Lienzo l(50, 40);
+        l.r.SetBrushColor(TColorIG(255, 255, 255));
+        l.r.SetOrigin(c.ox, c.oy);
+        l.r.Rectangle(TRectIG(-100, -100, 200, 200));
+        l.r.Fin_SelectClipRect();
+        l.r.Rectangle(TRectIG(-100, -100, 200, 200));
+        l.r.SelectClipRect(TRectIG(-100, -100, 200, 200));
+        const TPointIG pts[] = {{-60, -60}, {150, -60}, {150, 150}, {-60, 150}};
+        l.r.PolygonY(pts, 4, 0xFFFF, false, 0);
+        l.r.CircleSolid(TPointIG(0, 0), 80);
+        EXPECT_TRUE(l.GuardasIntactas()) << c.ox << "," << c.oy;
+        // Pixels left of or above the origin are never reached.
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 50; ++x)
+                if (x < c.ox || y < c.oy) {
+                    ASSERT_EQ(l.at(x, y), 0) << c.ox << "," << c.oy << " at " << x << "," << y;
+                }
+    }
+    Lienzo l(50, 40);
+    l.r.SelectClipRect(TRectIG(0, 0, 30, 15));
+    l.r.SetOrigin(10, 20);
+    EXPECT_EQ(l.r.GetClipRect(), TRectIG(0, 0, 30, 15)); // still on the buffer: unchanged
+    l.r.SetOrigin(0, 0);
+    EXPECT_EQ(l.r.GetClipRect(), TRectIG(0, 0, 30, 15));
+    l.r.SetOrigin(10, 20);
+    l.r.SelectClipRect(TRectIG(0, 0, 100, 100));
+    EXPECT_EQ(l.r.GetClipRect(), TRectIG(0, 0, 40, 20));
 }
 
 TEST(Rasterizer16, ClipRectIsLimitedToTheBuffer) {
