@@ -175,12 +175,16 @@ bool TListaDatums::Lee_Fichero(const char* ruta, DString& error) {
 }
 
 bool TListaDatums::Lee(DString& error, const char* carpeta_programa, const char* carpeta_usuario) {
-#ifdef ORVAN_DATA_DIR
-    if (!carpeta_programa) carpeta_programa = ORVAN_DATA_DIR;
-#endif
-    if (!carpeta_programa) carpeta_programa = ".";
+    TStringNomFitx programa(kFicheroPrograma);
+    std::string ruta;
+    if (carpeta_programa)
+        ruta = Une(carpeta_programa, kFicheroPrograma);
+    else if (programa.Set_Path_Exe())
+        ruta = programa.c_str();
+    else
+        ruta = kFicheroPrograma;
     DString e;
-    if (!Lee_Fichero(Une(carpeta_programa, kFicheroPrograma).c_str(), e)) {
+    if (!Lee_Fichero(ruta.c_str(), e)) {
         error = "Error reading file DATUMSB.DAT ";
         error << e;
         return false;

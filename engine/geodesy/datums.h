@@ -39,8 +39,8 @@ public:
     static constexpr const char* kFicheroPrograma = "datumsb.dat";
     static constexpr const char* kFicheroUsuario = "datumsbp.dat";
 
-    // Loads "datumsb.dat" from the program's data folder (nullptr: the build's data folder) and,
-    // when it exists, "datumsbp.dat" from the user's folder (nullptr: not looked for).
+    // Loads "datumsb.dat" from the given folder (nullptr: the program's data folder) and, when it
+    // exists, "datumsbp.dat" from the user's folder (nullptr: not looked for).
     bool Lee(DString& error, const char* carpeta_programa = nullptr, const char* carpeta_usuario = nullptr);
     // Reads one datum file and appends its records; false with one of the reader's texts.
     bool Lee_Fichero(const char* ruta, DString& error);

@@ -275,3 +275,11 @@ TEST(Datums, DatumLineOfTextFiles) {
     std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     EXPECT_EQ(todo, "G  WGS 84\r\n");
 }
+
+TEST(Datums, DefaultFolderIsTheProgramDataFolder) {
+    TListaDatums t;
+    DString error;
+    ASSERT_TRUE(t.Lee(error)) << error.c_str();
+    EXPECT_GT(t.Numero(), 50);
+    EXPECT_EQ(t.Numero_Incorporados(), t.Numero());
+}

@@ -1,0 +1,94 @@
+// UTM conversions of points against PROJ's series transverse Mercator, and their errors.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "datum_table.h"
+#include "geodesy/transverse_mercator.h"
+
+TEST(TransverseMercator, UTMAgreesWithPROJWithinAMillimetre) {
+    Carga_Tabla_Datums();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/geodesy/utm.txt");
+    ASSERT_TRUE(f.good());
+    double lon, lat, e, n;
+    int zona, sur, casos = 0;
+    while (f >> lon >> lat >> zona >> sur >> e >> n) {
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        TPuntoUTM u;
+        DString error;
+        ASSERT_TRUE(Grados_a_TM(p, u, 0, 0, error));
+        EXPECT_EQ(u.zone, zona) << lon << "," << lat;
+        EXPECT_EQ(Zona_UTM_Es_Sur(u.Zona()), sur == 1) << lon << "," << lat;
+        EXPECT_NEAR(u.easting, e, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(u.northing, n, 0.001) << lon << "," << lat;
+        TPuntoReal q;
+        ASSERT_TRUE(TM_a_Grados(u, q, 0, 0, error));
+        EXPECT_NEAR(q.x, lon, 1e-8);
+        EXPECT_NEAR(q.y, lat, 1e-8);
+        ++casos;
+    }
+    EXPECT_EQ(casos, 9);
+}
+
+TEST(TransverseMercator, ZoneFromLongitudeIncludesTheWesternEdge) {
+    Carga_Tabla_Datums();
+    struct Caso {
+        double lon;
+        int zona;
+    } casos[] = {{-6.0, 30}, {-0.0001, 30}, {0.0, 31}, {5.9999, 31}, {-180.0, 1}, {179.9, 60}};
+    for (const auto& c : casos) {
+        TPuntoReal p;
+        p.x = c.lon;
+        p.y = 10;
+        TPuntoUTM u;
+        DString error;
+        Grados_a_TM(p, u, 0, 0, error);
+        EXPECT_EQ(u.zone, c.zona) << c.lon;
+    }
+}
+
+TEST(TransverseMercator, OutOfDomainErrors) {
+    Carga_Tabla_Datums();
+    struct Caso {
+        double e, n;
+        char banda;
+        const char* error;
+    } casos[] = {{500000, 9886786, 'T', "utm.y superior a 9886785"},
+                 {500000, 19773571, 'C', "utm.y superior a 9886785"},
+                 {40000001, 100, 'T', "utm.x big out of domail value"}};
+    for (const auto& c : casos) {
+        TPuntoUTM u;
+        u.easting = c.e;
+        u.northing = c.n;
+        u.zone = 30;
+        u.band = c.banda;
+        TPuntoReal p;
+        DString error;
+        EXPECT_FALSE(TM_a_Grados(u, p, 0, 0, error));
+        EXPECT_STREQ(error.c_str(), c.error);
+    }
+}
+
+TEST(TransverseMercator, ChangingZoneKeepsThePlace) {
+    Carga_Tabla_Datums();
+    TPuntoReal p;
+    p.x = 5.9;
+    p.y = 45;
+    TPuntoUTM u;
+    DString error;
+    ASSERT_TRUE(Grados_a_TM(p, u, 0, 0, error));
+    TPuntoUTM v = u;
+    ASSERT_TRUE(Cambia_Zona_UTM(v, TZonaUTM{32, 'T'}, error));
+    EXPECT_EQ(v.zone, 32);
+    TPuntoReal q;
+    ASSERT_TRUE(TM_a_Grados(v, q, 0, 0, error));
+    EXPECT_NEAR(q.x, 5.9, 1e-8);
+    EXPECT_NEAR(q.y, 45, 1e-8);
+    TPuntoUTM w = u;
+    ASSERT_TRUE(Cambia_Zona_UTM(w, TZonaUTM{31, 'Q'}, error)); // same number: unchanged
+    EXPECT_EQ(w.band, u.band);
+    EXPECT_EQ(w.easting, u.easting);
+}
