@@ -79,7 +79,7 @@ void TRasterizerZVK16s::RectangleGradient(const TRectIG& r, bool, TColorIG top, 
     const int32_t y1 = std::min(std::max(r.bottom, c.top), c.bottom);
     const int32_t x0 = std::max(r.left, c.left);
     const int32_t x1 = std::min(std::max(r.right, c.left), c.right);
-    if (y1 <= y0) return;
+    if (y1 <= y0 || x1 <= x0) return; // no rows, or no columns (a reversed rectangle included)
     // The steps come from the whole rectangle, so a partly clipped gradient shows the same colours
     // as the unclipped one on its visible rows.
     const int64_t filas = int64_t(r.bottom) - r.top;

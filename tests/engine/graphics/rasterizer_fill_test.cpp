@@ -259,6 +259,25 @@ TEST(RasterFill, AntialiasedSpanEnds) {
     EXPECT_EQ(e.at(11, 1), kNegro);
 }
 
+TEST(RasterFill, TranslucentAntialiasedEndsScaleTheCoverage) {
+    Lienzo l(24, 4, kBlanco);
+    const TPointIG ancho[] = {{10, 0}, {15, 0}, {16, 2}, {11, 2}};
+    l.r.PolygonY(ancho, 4, kNegro, true, 200);
+    TColor16PMAsh s;
+    TRasterizerZVK16::MultiplicaColorAlpha(kNegro, 200, s);
+    const uint16_t cuerpo = TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s);
+    TRasterizerZVK16::MultiplicaColorAlpha(kNegro, (127 * 200) >> 8, s);
+    EXPECT_EQ(l.at(10, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s));
+    TRasterizerZVK16::MultiplicaColorAlpha(kNegro, (128 * 200) >> 8, s);
+    EXPECT_EQ(l.at(15, 1), TRasterizerZVK16::AlphaFuncPreM3(kBlanco, s));
+    EXPECT_EQ(l.at(12, 1), cuerpo);
+    // Antialiasing draws even in the coverage-test stencil mode.
+    Lienzo e(24, 4, kBlanco);
+    e.r.SetStencilMode(TRasterizerZVK16::kStencilCobertura);
+    e.r.PolygonY(ancho, 4, kNegro, true, 0);
+    EXPECT_EQ(e.at(12, 1), kNegro);
+}
+
 TEST(RasterFill, AntialiasingSkipsUncoveredEndPixels) {
     // An edge on a pixel boundary gives coverage 0 at the right end: that pixel stays as it was.
     Lienzo l(20, 6, kBlanco);
@@ -344,6 +363,13 @@ TEST(RasterFill, RectangleIsClippedAndHalfOpen) {
     EXPECT_EQ(l.Pintados(), 16);
 }
 
+TEST(RasterFill, ReversedGradientRectangleDrawsNothing) {
+    Lienzo l(10, 4);
+    l.r.RectangleGradient(TRectIG(8, 0, 2, 4), false, TColorIG(255, 0, 0), TColorIG(0, 0, 255));
+    l.r.RectangleGradient(TRectIG(2, 4, 8, 0), false, TColorIG(255, 0, 0), TColorIG(0, 0, 255));
+    EXPECT_EQ(l.Pintados(), 0);
+}
+
 TEST(RasterFill, GradientRowsStopOneStepShort) {
     Lienzo l(4, 4);
     l.r.RectangleGradient(TRectIG(0, 0, 4, 4), false, TColorIG(0, 0, 0), TColorIG(255, 255, 255));
@@ -396,6 +422,16 @@ TEST(RasterFill, TranslucentRoundedRectangleBlendsEveryPixelOnce) {
                     ASSERT_EQ(opaco.at(x, y), kNegro) << x << "," << y;
                 }
     }
+}
+
+TEST(RasterFill, TranslucentPenBlendsTheRoundedOutline) {
+    Lienzo l(24, 16, kBlanco);
+    l.r.SetPenColor(TColorIG(0, 0, 0, 128));
+    l.r.Rectangle_Arrodonit_Vacio(TRectIG(2, 2, 22, 14), 8);
+    EXPECT_EQ(l.at(10, 2), kMitadBlancoNegro); // a side
+    EXPECT_EQ(l.at(2, 8), kMitadBlancoNegro);
+    EXPECT_EQ(l.at(4, 3), kMitadBlancoNegro); // an arc
+    EXPECT_EQ(l.at(12, 8), kBlanco);
 }
 
 TEST(RasterFill, RoundedOutlineTracesTheBorder) {
