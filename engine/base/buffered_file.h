@@ -15,6 +15,8 @@
 class TFicheroZVK;
 class TFicheroZVK_Base;
 class TMonitorProc;
+class TTemps;
+class TDifTemps;
 
 // What the buffered files need of the reader of the program's pack files. The pack reader implements
 // it and registers its one open instance with TFicheroZVK::SetArchivoMultiple.
@@ -145,6 +147,9 @@ public:
     TFicheroZVK& operator<<(unsigned long long v);
     TFicheroZVK& operator<<(float v);
     TFicheroZVK& operator<<(double v);
+    TFicheroZVK& operator<<(const TDifTemps& v);
+    // Text: day-month-year and time as one token; binary: 28 bytes (4 unused, five 32-bit fields, float seconds).
+    TFicheroZVK& operator<<(const TTemps& v);
 
     TFicheroZVK& operator>>(char& v);
     TFicheroZVK& operator>>(unsigned char& v);
@@ -159,6 +164,8 @@ public:
     TFicheroZVK& operator>>(unsigned long long& v);
     TFicheroZVK& operator>>(float& v);
     TFicheroZVK& operator>>(double& v);
+    TFicheroZVK& operator>>(TDifTemps& v);
+    TFicheroZVK& operator>>(TTemps& v);
     TFicheroZVK& operator>>(DString& v);
 
     char fgetc();
@@ -208,6 +215,7 @@ private:
     bool PonPos(int64_t pos);
     int64_t TamanyoV();
 
+    std::string linea;      // scratch of the line readers
     std::string pendientes; // pushed-back characters, the next to read at the end
     const void* clave = nullptr;
     int32_t clave_longitud = 0;

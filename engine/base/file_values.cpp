@@ -16,12 +16,14 @@
 
 #include "base/buffered_file.h"
 #include "base/file_backends.h"
+#include "base/time_values.h"
 
 namespace {
 
 constexpr int32_t kLineaMax = 19999;     // characters kept of a line when the caller gives no limit
 constexpr int32_t kStringBinMax = 32767; // longest length of a binary string written
 constexpr int32_t kFprintfBuffer = 2000;
+constexpr int32_t kTiempoBin = 28; // bytes of a binary time record
 
 template <class T> void ToLE(T v, uint8_t* out) {
     using U = std::make_unsigned_t<T>;
@@ -40,6 +42,29 @@ template <class T> T FromLE(const uint8_t* in) {
 
 bool EsBlancoFinal(char c) {
     return c == ' ' || c == '\t';
+}
+
+// Index of the first byte of p[0, n) that ends a raw line piece (CR, LF, 0 or 0xFF); n when none.
+// Sixteen bytes at a time through the compiler's portable vector type.
+size_t FinDeTramo(const char* p, size_t n) {
+    typedef unsigned char V16 __attribute__((vector_size(16)));
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        V16 v;
+        std::memcpy(&v, p + i, 16);
+        auto m = (v == '\r') | (v == '\n') | (v == 0) | (v == 0xFF);
+        uint64_t a, b;
+        std::memcpy(&a, &m, 8);
+        std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
+        // Little-endian lanes: the lowest set byte is the first match.
+        if (a) return i + static_cast<size_t>(__builtin_ctzll(a) / 8);
+        if (b) return i + 8 + static_cast<size_t>(__builtin_ctzll(b) / 8);
+    }
+    for (; i < n; ++i) {
+        unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c == '\r' || c == '\n' || c == 0 || c == 0xFF) return i;
+    }
+    return n;
 }
 
 } // namespace
@@ -219,6 +244,29 @@ TFicheroZVK& TFicheroZVK::operator<<(float v) {
     return *this;
 }
 
+TFicheroZVK& TFicheroZVK::operator<<(const TDifTemps& v) {
+    return *this << v.segs;
+}
+
+TFicheroZVK& TFicheroZVK::operator<<(const TTemps& v) {
+    if (modo & kTexto) {
+        DString t;
+        v.A_str_dd_mmm_aa_Hora(t);
+        PonTokenText(t.c_str(), t.strlen());
+    }
+    if (modo & kBinario) {
+        uint8_t b[kTiempoBin] = {0};
+        const int32_t campos[] = {v.dia, v.mes, v.anyo, v.hora, v.minuto};
+        for (int i = 0; i < 5; ++i)
+            ToLE<int32_t>(campos[i], b + 4 + 4 * i);
+        uint32_t bits;
+        std::memcpy(&bits, &v.segundos, sizeof bits);
+        ToLE<uint32_t>(bits, b + 24);
+        PonTokenBin(b, kTiempoBin);
+    }
+    return *this;
+}
+
 #undef ORVAN_BIN_WRITE
 
 // ---- Reading ----
@@ -362,6 +410,33 @@ TFicheroZVK& TFicheroZVK::operator>>(float& v) {
     return *this;
 }
 
+TFicheroZVK& TFicheroZVK::operator>>(TDifTemps& v) {
+    return *this >> v.segs;
+}
+
+TFicheroZVK& TFicheroZVK::operator>>(TTemps& v) {
+    if (modo & kTexto) {
+        DString fecha, hora;
+        get_dato_texto(fecha);
+        get_dato_texto(hora);
+        fecha << ' ' << hora;
+        v.Lee_Fecha_dd_mmm_aaaa_Hora(fecha.c_str());
+    }
+    if (modo & kBinario) {
+        uint8_t b[kTiempoBin];
+        if (LeeTokenBin(b, kTiempoBin)) {
+            v.dia = FromLE<int32_t>(b + 4);
+            v.mes = FromLE<int32_t>(b + 8);
+            v.anyo = FromLE<int32_t>(b + 12);
+            v.hora = FromLE<int32_t>(b + 16);
+            v.minuto = FromLE<int32_t>(b + 20);
+            uint32_t bits = FromLE<uint32_t>(b + 24);
+            std::memcpy(&v.segundos, &bits, sizeof bits);
+        }
+    }
+    return *this;
+}
+
 TFicheroZVK& TFicheroZVK::operator>>(DString& v) {
     if (modo & kTexto) get_dato_texto(v);
     if (modo & kBinario) {
@@ -501,31 +576,59 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
 }
 
 bool TFicheroZVK::get_linea_CR(DString& text) {
-    std::string t;
+    std::string& t = linea;
+    t.clear();
     bool guardado = false;
     bool fin = false;
-    char c = 0;
     for (;;) {
+        if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio &&
+            ventana_pos < ventana_fin) {
+            // Straight from the window: the run of ordinary characters in one piece.
+            const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+            const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
+            const size_t i = FinDeTramo(base, hay);
+            t.append(base, i);
+            guardado = guardado || i > 0;
+            ventana_pos += static_cast<int64_t>(i);
+            if (i == hay) continue; // the window is used up: the next read reloads it
+            unsigned char ch = static_cast<unsigned char>(base[i]);
+            ++ventana_pos;
+            if (ch == 0 || ch == 0xFF) continue;
+            guardado = true;
+            break;
+        }
+        char c = 0;
         if (!LeeCar(c)) {
             fin = true;
             break;
         }
         if (c == 0 || static_cast<unsigned char>(c) == 0xFF) continue;
-        t += c;
         guardado = true;
         if (c == '\r' || c == '\n') break;
+        t += c;
     }
     if (!fin) {
-        char d = 0;
-        if (LeeCar(d) && d != '\r' && d != '\n' && d != 0) Unget(d);
+        // The character after the line end is taken when it pairs with it, else left in place.
+        if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio &&
+            ventana_pos < ventana_fin) {
+            char d = static_cast<char>(ventana[ventana_pos - ventana_inicio]);
+            if (d == '\r' || d == '\n' || d == 0) ++ventana_pos;
+        } else {
+            char d = 0;
+            if (LeeCar(d) && d != '\r' && d != '\n' && d != 0) Unget(d);
+        }
     }
-    std::string limpio;
-    limpio.reserve(t.size());
-    for (char ch : t)
-        if (ch != '\r' && ch != '\n') limpio += ch;
-    size_t a = limpio.find_first_not_of(" \t");
-    limpio = a == std::string::npos ? std::string() : limpio.substr(a, limpio.find_last_not_of(" \t") - a + 1);
-    text = limpio.c_str();
+    size_t a = 0;
+    size_t z = t.size();
+    while (a < z && EsBlancoFinal(t[a]))
+        ++a;
+    while (z > a && EsBlancoFinal(t[z - 1]))
+        --z;
+    const int n = static_cast<int>(z - a);
+    if (n > 0)
+        std::memcpy(text.pchar(n, true), t.data() + a, static_cast<size_t>(n));
+    else
+        text = "";
     TransformStrCodepage(text);
     return !(fin && !guardado);
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/memory_file.h"
+#include "base/time_values.h"
 #include "buffered_file_http_server.h"
 #include "buffered_file_test_util.h"
 
@@ -412,6 +413,118 @@ TEST(MemoryFile, TypedValuesAndMarkOnlyAtTheStart) {
     r >> v >> s;
     EXPECT_EQ(v, 7);
     EXPECT_STREQ(s.c_str(), "abc");
+}
+
+} // namespace
+
+namespace {
+
+// The raw line rule written out plainly: pieces end at CR or LF, a following CR, LF or NUL is taken
+// with the end, NUL and 0xFF are dropped, blanks and tabs are trimmed.
+std::vector<std::string> ReferenceRawLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t i = 0;
+    while (i < bytes.size()) {
+        std::string line;
+        bool ended = false;
+        bool stored = false;
+        while (i < bytes.size()) {
+            char c = bytes[i++];
+            if (c == '\0' || c == '\xFF') continue;
+            stored = true;
+            if (c == '\r' || c == '\n') {
+                ended = true;
+                break;
+            }
+            line += c;
+        }
+        if (ended && i < bytes.size() && (bytes[i] == '\r' || bytes[i] == '\n' || bytes[i] == '\0')) ++i;
+        size_t a = line.find_first_not_of(" \t");
+        line = a == std::string::npos ? "" : line.substr(a, line.find_last_not_of(" \t") - a + 1);
+        if (stored) lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(FileValues, RawLinesAcrossWindowBoundaries) {
+    std::string bytes;
+    uint32_t seed = 7;
+    const char* ends[] = {"\r\n", "\n", "\r", "\n\r", "\r\r", "\n\n"};
+    while (bytes.size() < 200000) {
+        seed = seed * 1103515245u + 12345u;
+        size_t len = (seed >> 8) % 300;
+        for (size_t k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t r = (seed >> 16) % 100;
+            bytes += r == 0 ? '\0' : (r == 1 ? '\xFF' : (r < 10 ? ' ' : static_cast<char>('a' + r % 26)));
+        }
+        bytes += ends[(seed >> 4) % 6];
+    }
+    bytes += "tail without end";
+    std::string p = P("lines.txt");
+    Spit(p, bytes);
+    std::vector<std::string> want = ReferenceRawLines(bytes);
+    for (uint32_t mode : {0x9u, 0x1009u}) {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(p.c_str(), mode));
+        DString line;
+        size_t k = 0;
+        while (f.get_linea_CR(line)) {
+            ASSERT_LT(k, want.size()) << mode;
+            ASSERT_EQ(std::string(line.c_str()), want[k]) << mode << " line " << k;
+            ++k;
+        }
+        EXPECT_EQ(k, want.size()) << mode;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileValues, TimesAsTextAndAs28Bytes) {
+    TTemps t(2009, 7, 4, 8, 5, 3);
+    std::string p = P("t.bin");
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(p.c_str(), 0x12));
+        f << t << TDifTemps(90.5);
+        ASSERT_TRUE(f.Cierra());
+    }
+    std::string bytes = Slurp(p);
+    ASSERT_EQ(bytes.size(), 28u + 8);
+    EXPECT_EQ(bytes.substr(4, 4), std::string("\x04\x00\x00\x00", 4));  // day
+    EXPECT_EQ(bytes.substr(12, 4), std::string("\xD9\x07\x00\x00", 4)); // year 2009
+    TFicheroZVK r;
+    ASSERT_TRUE(r.Abre(p.c_str(), 0x11));
+    TTemps back;
+    TDifTemps d;
+    r >> back >> d;
+    EXPECT_EQ(back.dia, 4);
+    EXPECT_EQ(back.mes, 7);
+    EXPECT_EQ(back.anyo, 2009);
+    EXPECT_EQ(back.hora, 8);
+    EXPECT_EQ(back.minuto, 5);
+    EXPECT_FLOAT_EQ(back.segundos, 3.0f);
+    EXPECT_DOUBLE_EQ(d.segs, 90.5);
+
+    std::string q = P("t.txt");
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(q.c_str(), 0x400A));
+        f.separador = ' ';
+        f << t;
+        ASSERT_TRUE(f.Cierra());
+    }
+    TFicheroZVK rt;
+    ASSERT_TRUE(rt.Abre(q.c_str(), 0x9));
+    TTemps text_back;
+    rt >> text_back;
+    EXPECT_EQ(text_back.dia, 4);
+    EXPECT_EQ(text_back.mes, 7);
+    EXPECT_EQ(text_back.anyo, 2009);
+    EXPECT_EQ(text_back.hora, 8);
+    EXPECT_EQ(text_back.minuto, 5);
 }
 
 } // namespace
