@@ -251,3 +251,8 @@ TMonitorProcHijo::TMonitorProcHijo(TMonitorProc* parentMonitor, int64_t partOfPa
         parent->child = this;
     }
 }
+
+void TMonitorProcHijo::Actu() {
+    MonitorLockEntra lock;
+    if (parent) parent->Actu();
+}

@@ -111,4 +111,6 @@ public:
 class TMonitorProcHijo : public TMonitorProc {
 public:
     TMonitorProcHijo(TMonitorProc* parent, int64_t share);
+    // Passes the refresh request to the parent.
+    void Actu() override;
 };

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -38,7 +39,7 @@ protected:
         TRegistra::SetProgramLog(nullptr);
         folder = fs::temp_directory_path() /
                  ("orvan_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                  std::to_string(static_cast<long>(std::time(nullptr))));
+                  std::to_string(std::random_device{}()));
         fs::remove_all(folder);
         fs::create_directories(folder);
     }

@@ -200,6 +200,22 @@ TEST(ProgressMonitor, CopyTakesCountersTextsAndFlags) {
     EXPECT_FLOAT_EQ(copy.Porcentaje(), 25.0f);
 }
 
+class CountingMonitor : public TMonitorProc {
+public:
+    void Actu() override { ++refreshes; }
+    int refreshes = 0;
+};
+
+TEST(ProgressMonitor, ChildPassesRefreshRequestsToItsParent) {
+    CountingMonitor parent;
+    TMonitorProcHijo child(&parent, 10);
+    child.SetNpasos(3);
+    EXPECT_EQ(child.done.load(), 3);
+    EXPECT_EQ(parent.refreshes, 1);
+    parent.SetNpasos(1);
+    EXPECT_EQ(parent.refreshes, 2);
+}
+
 TEST(ProgressMonitor, MonitorLockIsMadeAgainAfterDeleteGlobals) {
     TMonitorProc m;
     m.texto = "before";

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -374,9 +375,7 @@ TEST(CriticalSection, MonitoredEntraShowsBlockedAfterMoreThan100TriesThenEnters)
 class TempLogFolder {
 public:
     TempLogFolder() {
-        path = std::filesystem::temp_directory_path() /
-               ("orvan_threads_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                std::to_string(reinterpret_cast<uintptr_t>(this)));
+        path = std::filesystem::temp_directory_path() / ("orvan_threads_" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(path);
     }
     ~TempLogFolder() {
