@@ -9,6 +9,8 @@
 #include "base/dstring.h"
 #include "geodesy/point.h"
 
+class TFicheroZVK;
+
 // One datum and its ellipsoid. Owned by the table.
 class TDatum {
 public:
@@ -73,7 +75,6 @@ bool DatumExiste(int indice);
 const TDatum& DatumPorIndice(int indice);
 int DatumIndicePorNombre(const char* nombre);
 // Writes "G  ", the configured datum's name and CR LF into an open text file.
-class TFicheroZVK;
 bool EscribeLineaDatum(TFicheroZVK& f);
 
 // Standard Molodensky shift (h = 0) of a point in degrees between two datums (-1 = configured).

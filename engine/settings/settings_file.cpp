@@ -29,12 +29,12 @@ void TConfiguracion::ReInitElems(bool solo_perfil) {
         if (!solo_perfil || v->PorPerfil()) v->ReInit();
 }
 
-bool TConfiguracion::GetPrivateProfileString2(std::string& valor, const char* seccion, const char* clave) const {
+bool TConfiguracion::GetPrivateProfileString2(DString& valor, const char* seccion, const char* clave) const {
     if (solo_memoria_) return false;
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
     auto it = claves_.find(Llave(seccion, clave));
     if (it == claves_.end()) return false;
-    valor = it->second;
+    valor = it->second.c_str();
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "base/dstring.h"
+
 class TvarConfig;
 
 // A settings file. Until the ini manager backs it, the keys are held in memory (the memory-only
@@ -26,10 +28,10 @@ public:
     virtual void ReInitElems(bool solo_perfil);
 
     // Raw text of a key; false when memory-only or the key is missing.
-    bool GetPrivateProfileString2(std::string& valor, const char* seccion, const char* clave) const;
+    bool GetPrivateProfileString2(DString& valor, const char* seccion, const char* clave) const;
     void WritePrivateProfileString2(const char* seccion, const char* clave, const char* valor);
 
-    const std::string& Nombre() const { return nombre_; }
+    const char* Nombre() const { return nombre_.c_str(); }
     bool SoloMemoria() const { return solo_memoria_ != 0; }
 
     // Binding of typed settings (called by TvarConfig).

@@ -30,7 +30,7 @@ TvarConfig::~TvarConfig() {
 }
 
 void TvarConfig::SetValorStr(const char*, bool) {}
-void TvarConfig::GetValorStr(std::string&) {}
+void TvarConfig::GetValorStr(DString&) {}
 
 void TvarConfig::ReadVal() {
     if (leido_.load(std::memory_order_acquire)) return;
@@ -42,7 +42,7 @@ void TvarConfig::ReadVal() {
     if (leido_.load(std::memory_order_acquire)) return;
     // Set first: the conversions below read the value again.
     leido_.store(true, std::memory_order_release);
-    std::string texto;
+    DString texto;
     if (propietario_->GetPrivateProfileString2(texto, seccion_, clave_))
         SetValorStr(texto.c_str(), false);
     else if (por_perfil_)
@@ -90,8 +90,8 @@ void TintConfig::SetValorStr(const char* texto, bool escribe) {
         valor_.store(v, std::memory_order_release);
 }
 
-void TintConfig::GetValorStr(std::string& texto) {
-    texto = std::to_string(GetValor());
+void TintConfig::GetValorStr(DString& texto) {
+    texto = GetValor();
 }
 
 void TintConfig::ResetValor() {
@@ -137,7 +137,7 @@ void TfloatConfig::SetValorStr(const char* texto, bool escribe) {
         valor_.store(v, std::memory_order_release);
 }
 
-void TfloatConfig::GetValorStr(std::string& texto) {
+void TfloatConfig::GetValorStr(DString& texto) {
     char t[64];
     std::snprintf(t, sizeof t, "%.8f", static_cast<double>(static_cast<float>(*this)));
     texto = t;

@@ -3,7 +3,8 @@
 #pragma once
 
 #include <atomic>
-#include <string>
+
+#include "base/dstring.h"
 
 class TConfiguracion;
 
@@ -18,7 +19,7 @@ public:
 
     // Parses a text into the value; with the flag the change is written.
     virtual void SetValorStr(const char* texto, bool escribe);
-    virtual void GetValorStr(std::string& texto);
+    virtual void GetValorStr(DString& texto);
     virtual void ResetValor() = 0;
     virtual void ReInit() { leido_.store(false, std::memory_order_release); }
 
@@ -51,7 +52,7 @@ public:
     operator int() { return GetValor(); }
     virtual TintConfig& operator=(int v);
     void SetValorStr(const char* texto, bool escribe) override;
-    void GetValorStr(std::string& texto) override;
+    void GetValorStr(DString& texto) override;
     void ResetValor() override;
 
 protected:
@@ -69,7 +70,7 @@ public:
     operator float();
     TfloatConfig& operator=(float v);
     void SetValorStr(const char* texto, bool escribe) override;
-    void GetValorStr(std::string& texto) override;
+    void GetValorStr(DString& texto) override;
     void ResetValor() override;
 
 private:

@@ -11,8 +11,8 @@
 
 namespace {
 std::string Texto(const TConfiguracion& c, const char* seccion, const char* clave) {
-    std::string t;
-    return c.GetPrivateProfileString2(t, seccion, clave) ? t : std::string("<missing>");
+    DString t;
+    return c.GetPrivateProfileString2(t, seccion, clave) ? std::string(t.c_str()) : std::string("<missing>");
 }
 } // namespace
 
@@ -40,9 +40,9 @@ TEST(TypedSettings, AssignmentWritesOnlyWhenTheValueChanges) {
     c.WritePrivateProfileString2("S", "K", "marca");
     v = 9;
     EXPECT_EQ(Texto(c, "S", "K"), "marca");
-    std::string t;
+    DString t;
     v.GetValorStr(t);
-    EXPECT_EQ(t, "9");
+    EXPECT_STREQ(t.c_str(), "9");
 }
 
 TEST(TypedSettings, FloatTextForms) {
@@ -51,9 +51,9 @@ TEST(TypedSettings, FloatTextForms) {
     EXPECT_EQ(static_cast<float>(f), 0.48f);
     f = 0.2f;
     EXPECT_EQ(Texto(c, "Mapa", "R"), "0.2000000030");
-    std::string t;
+    DString t;
     f.GetValorStr(t);
-    EXPECT_EQ(t, "0.20000000");
+    EXPECT_STREQ(t.c_str(), "0.20000000");
 }
 
 TEST(TypedSettings, PerProfileSettingWithoutKeyTakesAndWritesItsDefault) {
