@@ -61,7 +61,7 @@ public:
 
     // At least n elements; a smaller buffer is freed and n + 10 allocated; contents are not kept.
     T* Reserva(int32_t n) {
-        if (n > INT32_MAX - 10) n = INT32_MAX - 10;
+        n = n < 0 ? 0 : (n > INT32_MAX - 10 ? INT32_MAX - 10 : n);
         if (n > capacidad_ || !datos_) {
             datos_.reset();
             int32_t nuevo = n + 10;
@@ -133,7 +133,7 @@ public:
     // Moves the drawing origin to (x, y) of the buffer; the clip rectangle is kept (origin-relative)
     // as far as it still lies on the buffer.
     void SetOrigin(int32_t x, int32_t y);
-    // Clip = r limited to (0, 0, Width(), Height()).
+    // Clip = r limited to (0, 0, Width(), Height()) and to the buffer.
     void SelectClipRect(const TRectIG& r);
     void Fin_SelectClipRect();
     TRectIG GetClientRect() const { return TRectIG(0, 0, width_, height_); }
