@@ -58,16 +58,20 @@ void Md5Buffer(const uint8_t* p, size_t n, uint8_t out[16]) {
     md5.Finaliza(out);
 }
 
-void Sha1Buffer(const uint8_t* p, size_t n, uint8_t out[20]) {
+// Packs and digests; *digest_seconds receives the time of the digest alone.
+void Sha1Buffer(const uint8_t* p, size_t n, uint8_t out[20], double* digest_seconds = nullptr) {
     int32_t words = 0;
     uint32_t* w = Sha1_Palabras(p, int32_t(n), 0, &words);
+    auto start = std::chrono::steady_clock::now();
     Sha1_Calcula(w, words, uint32_t(n * 8), out);
+    if (digest_seconds != nullptr)
+        *digest_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     delete[] w;
 }
 
 // Our whole job on the file: MD5 streams it in blocks; SHA-1 takes the message as one word array
-// (its interface), so the file is read whole and packed.
-double OurFileSeconds(bool sha1) {
+// (its interface), so the file is read whole and packed. *digest_seconds: the SHA-1 digest alone.
+double OurFileSeconds(bool sha1, double* digest_seconds) {
     auto start = std::chrono::steady_clock::now();
     uint8_t out[20];
     FILE* f = std::fopen(DataFile(), "rb");
@@ -83,7 +87,7 @@ double OurFileSeconds(bool sha1) {
     } else {
         std::vector<uint8_t> all(kDataSize);
         size_t got = std::fread(all.data(), 1, all.size(), f);
-        Sha1Buffer(all.data(), got, out);
+        Sha1Buffer(all.data(), got, out, digest_seconds);
     }
     std::fclose(f);
     benchmark::DoNotOptimize(out);
@@ -138,10 +142,12 @@ BENCHMARK(BM_Sha1Words)->Unit(benchmark::kMillisecond)->Iterations(5);
 void CompareWithTool(benchmark::State& state, const char* tool, bool sha1) {
     DataFile();
     ToolSeconds(tool); // warm the page cache for both
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, digest = 0;
     for (auto _ : state) {
         double t = ToolSeconds(tool);
-        double o = OurFileSeconds(sha1);
+        double d = 0;
+        double o = OurFileSeconds(sha1, &d);
+        digest += d;
         if (t < 0 || o < 0) {
             state.SkipWithError("tool or file not available");
             return;
@@ -153,6 +159,8 @@ void CompareWithTool(benchmark::State& state, const char* tool, bool sha1) {
     state.counters["ours_s"] = ours / double(state.iterations());
     state.counters["tool_s"] = theirs / double(state.iterations());
     state.counters["ratio"] = theirs / ours;
+    // For SHA-1: the tool's whole process against our digest of the packed words alone.
+    if (sha1) state.counters["ratio_digest"] = theirs / digest;
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kDataSize));
 }
 
