@@ -1,0 +1,250 @@
+// Tests of the depth conversions: every pair of depths through the dispatcher, the exact pixel rules
+// at the edges (rounding, un-premultiplying, blending), RGB565 with a transparency plane, grey and
+// coverage masks.
+#include "graphics/dib.h"
+
+#include <gtest/gtest.h>
+
+#include "graphics/exif.h"
+
+namespace {
+
+// The colours of the test picture, chosen exact in RGB565 (multiples of 8, green of 4).
+TColorIG Sample(int x, int y) {
+    return TColorIG((x * 40) & 0xF8, (y * 84) & 0xFC, ((x + y) * 24) & 0xF8);
+}
+
+// A 5 x 3 bitmap of the given depth holding Sample (palette depths hold a 4-colour palette).
+void MakeSample(TDibIG& d, int bits) {
+    if (bits <= 8) {
+        uint32_t pal[4] = {0x000000, 0xF80000, 0x00FC00, 0x0000F8}; // black, red, green, blue
+        ASSERT_TRUE(d.Crea(5, -3, bits, 4, pal));
+        for (int y = 0; y < 3; y++)
+            for (int x = 0; x < 5; x++)
+                d.SetPixel(x, y, uint32_t((x + y) % 4));
+        return;
+    }
+    ASSERT_TRUE(d.Crea(5, -3, bits, TDibIG::kOrdenBGR));
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++)
+            d.SetPixel(x, y, Sample(x, y), 255);
+}
+
+TColorIG Expected(int bits, int x, int y) {
+    if (bits <= 8) {
+        static const TColorIG pal[4] = {TColorIG(0, 0, 0), TColorIG(248, 0, 0), TColorIG(0, 252, 0),
+                                        TColorIG(0, 0, 248)};
+        return pal[(x + y) % 4];
+    }
+    return Sample(x, y);
+}
+
+// Colour of pixel (x, y) read as the conversions lay bytes out: blue first at 24 and 32 bits.
+TColorIG Read(const TDibIG& d, int x, int y) {
+    if (d.Bits_Per_Pixel() == 24 || d.Bits_Per_Pixel() == 32) {
+        const uint8_t* p = d.GetBits() + y * d.LineSizeBytes() + x * d.Bits_Per_Pixel() / 8;
+        return TColorIG(p[2], p[1], p[0]);
+    }
+    return d.GetPixel(x, y);
+}
+
+TEST(DibConvert, EveryPairOfDepthsKeepsThePicture) {
+    const int sources[] = {1, 4, 8, 16, 24, 32};
+    const int targets[] = {16, 24, 32};
+    for (int s : sources)
+        for (int t : targets) {
+            TDibIG d;
+            MakeSample(d, s);
+            d.nombre = "pic.bmp";
+            d.ConvertDIB_Bits(t, -1);
+            ASSERT_EQ(d.Bits_Per_Pixel(), t) << s << "->" << t;
+            EXPECT_EQ(d.Width(), 5);
+            EXPECT_EQ(d.Height(), -3);
+            EXPECT_STREQ(d.nombre.c_str(), "pic.bmp");
+            for (int y = 0; y < 3; y++)
+                for (int x = 0; x < 5; x++) {
+                    TColorIG want = Expected(s <= 8 ? 8 : s, x, y);
+                    if (s == 1) want = ((x + y) % 4) ? TColorIG(248, 0, 0) : TColorIG(0, 0, 0); // bit set or not
+                    EXPECT_EQ(Read(d, x, y).col, want.col) << s << "->" << t << " at " << x << "," << y;
+                }
+        }
+}
+
+TEST(DibConvert, UnsupportedPairsChangeNothing) {
+    TDibIG d;
+    MakeSample(d, 24);
+    d.ConvertDIB_Bits(8, -1);
+    EXPECT_EQ(d.Bits_Per_Pixel(), 24);
+    d.ConvertDIB_Bits(1, -1);
+    EXPECT_EQ(d.Bits_Per_Pixel(), 24);
+}
+
+TEST(DibConvert, Same16AsFormat555Repacks) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, 1, 16));
+    d.SetPixel(0, 0, uint32_t(0xFFFF));
+    d.ConvertDIB_Bits(16, 555);
+    EXPECT_EQ(d.GetPixelIndex(0, 0), 0x7FFFu);
+}
+
+TEST(DibConvert, From16To32UnpremultipliesAndClamps) {
+    struct Case {
+        uint16_t word;
+        uint8_t plane;
+        uint8_t blue, green, red, alpha;
+    } cases[] = {
+        {0xFFFF, 0, 248, 252, 248, 255},
+        // Alpha 128: a channel of 128 would give 256; it is held at 255 rather than wrapping to 0.
+        {uint16_t((16 << 11) | (32 << 5) | 16), 127, 255, 255, 255, 128},
+        {uint16_t((8 << 11) | (16 << 5) | 8), 127, 128, 128, 128, 128},
+        {0x0000, 255, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(1, 1, 16));
+        d.CreaAlphaBuffer();
+        d.SetPixel(0, 0, uint32_t(c.word));
+        d.GetAlphaBuffer()[0] = c.plane;
+        d.ConvertDIB_Bits(32, -1);
+        ASSERT_EQ(d.Bits_Per_Pixel(), 32);
+        const uint8_t* p = d.GetBits();
+        EXPECT_EQ(p[0], c.blue) << std::hex << c.word;
+        EXPECT_EQ(p[1], c.green);
+        EXPECT_EQ(p[2], c.red);
+        EXPECT_EQ(p[3], c.alpha);
+        EXPECT_EQ(d.GetAlphaBuffer(), nullptr);
+    }
+}
+
+TEST(DibConvert, From32To24WithAndWithoutBackground) {
+    for (bool black : {false, true}) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(1, 1, 32, TDibIG::kOrdenBGR));
+        uint8_t* p = d.GetBits();
+        p[0] = 200;
+        p[1] = 100;
+        p[2] = 50;
+        p[3] = 128;
+        TColorIG bg(0, 0, 0);
+        d.ConvertDIB_32_24(black ? &bg : nullptr);
+        ASSERT_EQ(d.Bits_Per_Pixel(), 24);
+        EXPECT_TRUE(d.GetBGR());
+        EXPECT_EQ(d.GetBits()[0], black ? (128 * 200) >> 8 : 200);
+        EXPECT_EQ(d.GetBits()[2], black ? (128 * 50) >> 8 : 50);
+    }
+}
+
+TEST(DibConvert, To16xAlphaPremultipliesIntoThePlane) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(2, 1, 32, TDibIG::kOrdenBGR));
+    uint8_t* p = d.GetBits();
+    const uint8_t px[8] = {50, 100, 200, 128, 8, 8, 8, 255};
+    std::copy(px, px + 8, p);
+    d.ConvertDIB_16xAlpha(true);
+    ASSERT_EQ(d.Bits_Per_Pixel(), 16);
+    ASSERT_NE(d.GetAlphaBuffer(), nullptr);
+    EXPECT_EQ(d.GetAlphaBuffer()[0], 127);
+    EXPECT_EQ(d.GetAlphaBuffer()[1], 0);
+    EXPECT_EQ(d.GetPixelIndex(0, 0), uint32_t(((100 & 0xF8) << 8) | ((50 >> 2) << 5) | (25 >> 3)));
+    EXPECT_TRUE(d.premultiplied);
+}
+
+TEST(DibConvert, To16xAlphaWithoutAlphaIsPlainRgb565) {
+    TDibIG d;
+    MakeSample(d, 24);
+    d.ConvertDIB_16xAlpha(true);
+    EXPECT_EQ(d.Bits_Per_Pixel(), 16);
+    EXPECT_EQ(d.GetAlphaBuffer(), nullptr);
+    EXPECT_EQ(d.GetPixel(3, 2), Sample(3, 2));
+}
+
+TEST(DibConvert, IntoAnotherBitmapLeavesThisOne) {
+    TDibIG d, t;
+    MakeSample(d, 16);
+    d.ConvertDIB_Bits(32, t);
+    EXPECT_EQ(d.Bits_Per_Pixel(), 16);
+    ASSERT_EQ(t.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(t.GetBits()[3], 0); // alpha 0 everywhere
+    EXPECT_EQ(Read(t, 4, 1).col, Sample(4, 1).col);
+    TDibIG u;
+    d.ConvertDIB_Bits(24, u);
+    EXPECT_EQ(u.Bits_Per_Pixel(), 24);
+    EXPECT_EQ(Read(u, 4, 1).col, Sample(4, 1).col);
+}
+
+TEST(DibConvert, ExifRecordSurvivesOnlyWhereKept) {
+    TDibIG d;
+    MakeSample(d, 16);
+    d.SetOrientation(3);
+    d.ConvertDIB_16_24(-1);
+    EXPECT_EQ(d.GetOrientation(), 3); // kept by 16 -> 24
+    d.ConvertDIB_24_32(255);
+    EXPECT_EQ(d.GetOrientation(), 3); // kept by 24 -> 32
+    d.ConvertDIB_32_24(nullptr);
+    EXPECT_EQ(d.GetOrientation(), -1); // dropped by 32 -> 24
+}
+
+TEST(DibConvert, ArreglaAlphaSiTodoZeros) {
+    struct Case {
+        uint8_t a0, a1;
+        int bits;
+    } cases[] = {{0, 0, 24}, {255, 255, 24}, {0, 255, 32}, {7, 7, 32}};
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(2, 1, 32));
+        d.GetBits()[3] = c.a0;
+        d.GetBits()[7] = c.a1;
+        d.ArreglaAlphaSiTodoZeros();
+        EXPECT_EQ(d.Bits_Per_Pixel(), c.bits) << int(c.a0) << "," << int(c.a1);
+    }
+}
+
+TEST(DibConvert, GreyAndMask) {
+    TDibIG d;
+    MakeSample(d, 24);
+    TDibIG g;
+    ASSERT_TRUE(d.ConvertDIB_Grises(g));
+    ASSERT_EQ(g.Bits_Per_Pixel(), 8);
+    TColorIG c = Sample(2, 1);
+    EXPECT_EQ(int(g.GetPixelIndex(2, 1)), (11 * c.Red() + 16 * c.Green() + 5 * c.Blue()) >> 5);
+    EXPECT_TRUE(g.EsSoloGrises());
+
+    TDibIG m;
+    ASSERT_TRUE(m.Crea(2, -1, 32));
+    m.GetBits()[3] = 255;
+    m.GetBits()[7] = 128;
+    m.ConvertDIB_pureAlpha(nullptr, true);
+    EXPECT_TRUE(m.mask);
+    ASSERT_EQ(m.Bits_Per_Pixel(), 8);
+    EXPECT_EQ(m.GetPixelIndex(0, 0), uint32_t((255 * 255) >> 8));
+    EXPECT_EQ(m.GetPixelIndex(1, 0), uint32_t((128 * 128) >> 8));
+    TDibIG svg;
+    svg.nombre = "a.SVG";
+    MakeSample(svg, 24);
+    EXPECT_FALSE(svg.ConvertDIB_Grises(g));
+}
+
+TEST(DibConvert, InvierteRojoAzulSwapsBytesOnly) {
+    TDibIG d;
+    MakeSample(d, 32);
+    bool bgr = d.GetBGR();
+    uint8_t b0 = d.GetBits()[4], b2 = d.GetBits()[6];
+    d.Invierte_Rojo_Azul();
+    EXPECT_EQ(d.GetBits()[4], b2);
+    EXPECT_EQ(d.GetBits()[6], b0);
+    EXPECT_EQ(d.GetBGR(), bgr);
+}
+
+TEST(DibConvert, From48To24TakesHighBytes) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, 1, 48));
+    const uint8_t px[6] = {0x01, 0xAA, 0x02, 0xBB, 0x03, 0xCC};
+    std::copy(px, px + 6, d.GetBits());
+    d.ConvertDIB_48_24();
+    ASSERT_EQ(d.Bits_Per_Pixel(), 24);
+    EXPECT_EQ(d.GetBits()[0], 0xCC);
+    EXPECT_EQ(d.GetBits()[1], 0xBB);
+    EXPECT_EQ(d.GetBits()[2], 0xAA);
+}
+
+} // namespace
