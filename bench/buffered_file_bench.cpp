@@ -55,6 +55,26 @@ void BM_TFicheroZVK_get_linea_CR(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(p)));
 }
 
+// The reader of the program's own text formats: comments, blank lines and line counting.
+void BM_TFicheroZVK_get_linea(benchmark::State& state) {
+    const std::string& p = BenchFile();
+    for (auto _ : state) {
+        TFicheroZVK f;
+        if (!f.Abre(p.c_str(), 0x1009)) {
+            state.SkipWithError("cannot open");
+            return;
+        }
+        DString line;
+        int64_t chars = 0;
+        while (!f.eof()) {
+            f.get_linea(line);
+            chars += line.strlen();
+        }
+        benchmark::DoNotOptimize(chars);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(p)));
+}
+
 void BM_ifstream_getline(benchmark::State& state) {
     const std::string& p = BenchFile();
     for (auto _ : state) {
@@ -71,4 +91,5 @@ void BM_ifstream_getline(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_TFicheroZVK_get_linea_CR)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TFicheroZVK_get_linea)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_ifstream_getline)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -9,6 +9,7 @@
 //   string written            16-bit length L = min(length, 32767), then L + 1 bytes (text and zero;
 //                             a longer text is cut to 32768 text bytes)
 //   string read               length of ancho_longitud bytes (1, 2 or 4), then length + 1 bytes
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <string>
@@ -44,15 +45,16 @@ bool EsBlancoFinal(char c) {
     return c == ' ' || c == '\t';
 }
 
-// Index of the first byte of p[0, n) that ends a raw line piece (CR, LF, 0 or 0xFF); n when none.
-// Sixteen bytes at a time through the compiler's portable vector type.
-size_t FinDeTramo(const char* p, size_t n) {
+// Index of the first byte of p[0, n) that ends a line piece (CR, LF, 0 or 0xFF, and ';' for the
+// commented lines); n when none. Sixteen bytes at a time through the compiler's portable vector type.
+template <bool kComentario> size_t FinDeTramo(const char* p, size_t n) {
     typedef unsigned char V16 __attribute__((vector_size(16)));
     size_t i = 0;
     for (; i + 16 <= n; i += 16) {
         V16 v;
         std::memcpy(&v, p + i, 16);
         auto m = (v == '\r') | (v == '\n') | (v == 0) | (v == 0xFF);
+        if (kComentario) m |= (v == ';');
         uint64_t a, b;
         std::memcpy(&a, &m, 8);
         std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
@@ -62,7 +64,7 @@ size_t FinDeTramo(const char* p, size_t n) {
     }
     for (; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c == '\r' || c == '\n' || c == 0 || c == 0xFF) return i;
+        if (c == '\r' || c == '\n' || c == 0 || c == 0xFF || (kComentario && c == ';')) return i;
     }
     return n;
 }
@@ -526,7 +528,8 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
     auto cuenta = [this](char c) {
         if (c == '\r' || (c == '\n' && anterior != '\r')) ++lineas;
     };
-    std::string t;
+    std::string& t = linea;
+    t.clear();
     int32_t resultado = lineas;
     char c = 0;
     bool fin = false;
@@ -548,6 +551,17 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
         while (c != '\r' && c != '\n' && c != ';' && c != 0 && static_cast<unsigned char>(c) != 0xFF) {
             anterior = c;
             if (t.size() < limite) t += c;
+            if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio &&
+                ventana_pos < ventana_fin) {
+                // The rest of the line's run straight from the window.
+                const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+                const size_t k = FinDeTramo<true>(base, static_cast<size_t>(ventana_fin - ventana_pos));
+                if (k > 0) {
+                    t.append(base, std::min(k, limite > t.size() ? limite - t.size() : 0));
+                    anterior = base[k - 1];
+                    ventana_pos += static_cast<int64_t>(k);
+                }
+            }
             if (!LeeCar(c)) {
                 fin = true;
                 break;
@@ -586,7 +600,7 @@ bool TFicheroZVK::get_linea_CR(DString& text) {
             // Straight from the window: the run of ordinary characters in one piece.
             const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
             const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
-            const size_t i = FinDeTramo(base, hay);
+            const size_t i = FinDeTramo<false>(base, hay);
             t.append(base, i);
             guardado = guardado || i > 0;
             ventana_pos += static_cast<int64_t>(i);

@@ -528,3 +528,48 @@ TEST_F(FileValues, TimesAsTextAndAs28Bytes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileValues, CommentedLinesAgreeOnEveryBackEndAcrossWindowBoundaries) {
+    std::string bytes;
+    uint32_t seed = 11;
+    const char* ends[] = {"\r\n", "\n", "\r", "\n\r"};
+    while (bytes.size() < 200000) {
+        seed = seed * 1103515245u + 12345u;
+        size_t len = (seed >> 8) % 400;
+        if ((seed >> 3) % 17 == 0) bytes += "VOID";
+        for (size_t k = 0; k < len; ++k) {
+            seed = seed * 1103515245u + 12345u;
+            uint32_t r = (seed >> 16) % 100;
+            bytes += r == 0 ? ';' : (r == 1 ? '\t' : (r < 12 ? ' ' : static_cast<char>('a' + r % 26)));
+        }
+        bytes += ends[(seed >> 4) % 4];
+    }
+    bytes += "last";
+    std::string p = P("commented.txt");
+    Spit(p, bytes);
+    std::vector<std::pair<std::string, int32_t>> reference;
+    {
+        TFicheroZVKdatos m(0x9, bytes.data(), static_cast<int32_t>(bytes.size()));
+        DString line;
+        while (!m.eof()) {
+            int32_t n = m.get_linea(line, 300);
+            reference.emplace_back(line.c_str(), n);
+        }
+    }
+    ASSERT_GT(reference.size(), 500u);
+    for (uint32_t mode : {0x9u, 0x1009u}) {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(p.c_str(), mode));
+        DString line;
+        for (size_t k = 0; k < reference.size(); ++k) {
+            int32_t n = f.get_linea(line, 300);
+            ASSERT_EQ(std::string(line.c_str()), reference[k].first) << mode << " line " << k;
+            ASSERT_EQ(n, reference[k].second) << mode << " line " << k;
+        }
+        EXPECT_TRUE(f.eof()) << mode;
+    }
+}
+
+} // namespace
