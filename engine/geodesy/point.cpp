@@ -284,7 +284,7 @@ bool TPuntoCoord::Graba_Binario(TFicheroZVK& f, bool geografico) const {
 int32_t Distancia_a_Unidades(float metros) {
     float radianes = metros * (1.0f / 6378137.0f);
     float grados = static_cast<float>(static_cast<double>(radianes) * 57.29577951308232);
-    return static_cast<int32_t>(static_cast<double>(grados) * kUnidadesPorGrado);
+    return Grados_a_Unidades(static_cast<double>(grados));
 }
 
 // ---- TPuntoCoordE -------------------------------------------------------------------------------

@@ -20,9 +20,12 @@ constexpr int32_t kLimiteRellenado = 0x40000000;
 // Altitude of a UTM record that carries none.
 constexpr float kAltitudNula = -9999.0f;
 
-// A word from degrees: scaled and truncated toward zero, no range check.
+// A word from degrees: scaled and truncated toward zero. Degrees beyond the word's range (and NaN)
+// saturate instead of overflowing, which as a latitude word reads as unset.
 inline int32_t Grados_a_Unidades(double grados) {
-    return static_cast<int32_t>(grados * kUnidadesPorGrado);
+    double u = grados * kUnidadesPorGrado;
+    if (u < 2147483648.0 && u > -2147483649.0) return static_cast<int32_t>(u);
+    return u < 0 ? INT32_MIN : INT32_MAX;
 }
 // Degrees from a word: positive words read one unit high (the upper edge of their cell).
 inline double Unidades_a_Grados(int32_t w) {

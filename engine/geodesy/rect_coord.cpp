@@ -341,10 +341,10 @@ TPuntoCoord TRectCoord::Esquina_SE() const {
 
 TPuntoCoord TRectCoord::Centro_Esquinas() const {
     TPuntoCoord no = Esquina_NO(), se = Esquina_SE();
-    constexpr double kMitadUnidades = 2147483648.0 / 720.0;
+    // The word of the mean: (a + b) * 2^31/720 truncated.
     TPuntoCoord r;
-    r.De_Enteros(static_cast<int32_t>((no.Longitud() + se.Longitud()) * kMitadUnidades),
-                 static_cast<int32_t>((no.Latitud() + se.Latitud()) * kMitadUnidades));
+    r.De_Enteros(Grados_a_Unidades((no.Longitud() + se.Longitud()) / 2),
+                 Grados_a_Unidades((no.Latitud() + se.Latitud()) / 2));
     r.altitude = 0.0f;
     return r;
 }

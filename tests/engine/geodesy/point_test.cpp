@@ -285,3 +285,18 @@ TEST(Point, ProjectedPointWithZoneStartsUnset) {
     EXPECT_EQ(p.z, -1.0);
     EXPECT_TRUE(p.zona.IsEmpty());
 }
+
+TEST(Point, DegreesBeyondTheWordRangeSaturateToAnUnsetPoint) {
+    struct Caso {
+        double lon, lat;
+    } casos[] = {{400, 1000}, {-400, -1000}, {10, std::nan("")}, {1e300, -1e300}};
+    for (const auto& c : casos) {
+        TPuntoCoord p;
+        p.De_Doubles(c.lon, c.lat);
+        EXPECT_FALSE(p.Rellenado()) << c.lon << "," << c.lat;
+    }
+    TPuntoCoord p;
+    p.De_Doubles(400, 10);
+    EXPECT_EQ(p.lon, INT32_MAX);
+    EXPECT_EQ(Distancia_a_Unidades(1e30f), INT32_MAX);
+}
