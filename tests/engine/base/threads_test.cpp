@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/deferred_calls.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/threads_jobs.h"
@@ -203,6 +204,44 @@ TEST(Threads, DeletingANeverStartedThreadFreesItAtOnce) {
     g_orphanDestroyed = 0;
     delete new SlowToStopThread;
     EXPECT_EQ(g_orphanDestroyed.load(), 1);
+}
+
+// A thread class with another polymorphic base first: the thread base sits at an offset inside the object.
+class MixedThread : public TBasePostExecute, public TThreadZVK {
+public:
+    MixedThread() : TThreadZVK("MixedThread"), payload(1000, 'p') {}
+    ~MixedThread() override {
+        ++g_orphanDestroyed;
+        if (g_orphanDestroyedEvent) g_orphanDestroyedEvent->SetEvent();
+    }
+    void Run() override {
+        entered.SetEvent();
+        release.WaitForSingleObject(kBoundMs);
+        payload += " touched after the delete";
+    }
+    std::string payload;
+    TEventZVK entered;
+    TEventZVK release;
+};
+
+TEST(Threads, DeletingAThreadBehindAnotherBaseFreesTheWholeObject) {
+    g_orphanDestroyed = 0;
+    delete new MixedThread; // never started
+    EXPECT_EQ(g_orphanDestroyed.load(), 1);
+
+    TEventZVK ended;
+    g_orphanDestroyedEvent = &ended;
+    auto* t = new MixedThread;
+    ASSERT_TRUE(t->Start());
+    ASSERT_EQ(t->entered.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    TEventZVK& release = t->release;
+    TThreadZVK* asThread = t;
+    delete asThread; // running: handed over to its thread
+    EXPECT_EQ(g_orphanDestroyed.load(), 1);
+    release.SetEvent();
+    ASSERT_EQ(ended.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    EXPECT_EQ(g_orphanDestroyed.load(), 2);
+    g_orphanDestroyedEvent = nullptr;
 }
 
 std::atomic<bool> g_stackThreadFinished{false};
