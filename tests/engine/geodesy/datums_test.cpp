@@ -2,12 +2,14 @@
 // and the geoid grid.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -282,4 +284,34 @@ TEST(Datums, DefaultFolderIsTheProgramDataFolder) {
     ASSERT_TRUE(t.Lee(error)) << error.c_str();
     EXPECT_GT(t.Numero(), 50);
     EXPECT_EQ(t.Numero_Incorporados(), t.Numero());
+}
+
+TEST(Datums, ConfiguredDatumIsReadSafelyWhileAnotherThreadChangesIt) {
+    Carga_Tabla_Datums();
+    int ed50 = DatumIndicePorNombre("European 1950");
+    std::atomic<bool> mal{false};
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < 4; ++i) {
+        hilos.emplace_back([&, i] {
+            for (int k = 0; k < 2000; ++k) {
+                if (i == 0) {
+                    Config().Datum = (k % 2) ? ed50 : 0;
+                    continue;
+                }
+                TPuntoReal p;
+                p.x = -3.7;
+                p.y = 40.4;
+                DString error;
+                // From the configured datum to WGS 84: either no shift or the ED50 one.
+                if (!Transforma_Grados_Datum(p, -1, 0, error)) mal = true;
+                bool sin_cambio = p.x == -3.7 && p.y == 40.4;
+                bool ed50_a_wgs = std::fabs(p.x - -3.701218059720) < 1e-6 && std::fabs(p.y - 40.398828196360) < 1e-6;
+                if (!sin_cambio && !ed50_a_wgs) mal = true;
+            }
+        });
+    }
+    for (auto& h : hilos)
+        h.join();
+    Config().Datum = 0;
+    EXPECT_FALSE(mal);
 }
