@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -341,6 +343,93 @@ TEST_F(BufferedFile, ZipMembersFailCleanlyUntilTheZipModuleIsThere) {
         EXPECT_FALSE(f.Abierto());
         EXPECT_GT(error.strlen(), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Stands in for the pack reader: a ".pak" file holds the member "m.txt" at bytes 10..14.
+class FakePackReader : public TArchivoMultipleRead {
+public:
+    bool Smell(const char* path) override {
+        std::string p = path;
+        return p.size() > 4 && p.compare(p.size() - 4, 4, ".pak") == 0;
+    }
+    bool OpenCachedFile(const char*, const char*, TFicheroZVK&, bool& handled, bool&, DString*) override {
+        handled = false; // not cached: the file opens the pack itself
+        return false;
+    }
+    bool Lee_Posiciones(TFicheroZVK&, const char*, const char* member, int64_t& start, int64_t& length, bool&,
+                        DString* error) override {
+        if (std::string(member) != "m.txt") {
+            if (error) *error = "member not in pack";
+            return false;
+        }
+        start = 10;
+        length = 5;
+        return true;
+    }
+    void CloseDuplicate(const char*) override { ++duplicates_closed; }
+    void SetKey(const char*, const void*, int32_t) override {}
+    int duplicates_closed = 0;
+};
+
+TEST_F(BufferedFile, PackMemberPositionsAreRelativeToTheMember) {
+    std::string pack = P("data.pak");
+    Spit(pack, "0123456789ABCDEabcdefghij");
+    FakePackReader reader;
+    TFicheroZVK::SetArchivoMultiple(&reader);
+    for (uint32_t mode : {kReadBin, 0x1011u}) {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre((pack + "!/m.txt").c_str(), mode)) << mode;
+        EXPECT_EQ(f.FileSize64(), 5);
+        EXPECT_EQ(f.PosActual64(), 0);
+        char buf[5];
+        ASSERT_TRUE(f.LeeBytes(buf, 5));
+        EXPECT_EQ(std::string(buf, 5), "ABCDE");
+        EXPECT_TRUE(f.eof());
+        EXPECT_FALSE(f.LeeBytes(buf, 1)) << mode; // never into the next member's bytes
+        ASSERT_TRUE(f.Posicionate64(3));
+        ASSERT_TRUE(f.LeeBytes(buf, 2));
+        EXPECT_EQ(std::string(buf, 2), "DE");
+    }
+    TFicheroZVK missing;
+    DString error;
+    EXPECT_FALSE(missing.Abre((pack + "!/other.txt").c_str(), kReadBin, &error));
+    EXPECT_STREQ(error.c_str(), "member not in pack");
+    EXPECT_FALSE(missing.Abierto());
+    TFicheroZVK::SetArchivoMultiple(nullptr);
+}
+
+TEST_F(BufferedFile, DuplicateWithDataReadsOnlyItsMember) {
+    std::string pack = P("host.bin");
+    Spit(pack, "host file bytes");
+    FakePackReader reader;
+    TFicheroZVK::SetArchivoMultiple(&reader);
+    {
+        TFicheroZVK host;
+        ASSERT_TRUE(host.Abre(pack.c_str(), 0x411));
+        TFicheroZVK dup;
+        auto* data = static_cast<uint8_t*>(std::malloc(4));
+        std::memcpy(data, "wxyz", 4);
+        ASSERT_TRUE(dup.CreateDuplicateWithData(host, "host.bin!/d", data, 4));
+        EXPECT_EQ(dup.FileSize64(), 4);
+        char buf[4];
+        ASSERT_TRUE(dup.LeeBytes(buf, 4));
+        EXPECT_EQ(std::string(buf, 4), "wxyz");
+        EXPECT_TRUE(dup.eof());
+        EXPECT_FALSE(dup.LeeBytes(buf, 1));
+        ASSERT_TRUE(dup.Posicionate64(1));
+        EXPECT_EQ(dup.fgetc_dir(), 'x');
+        EXPECT_TRUE(dup.Cierra());
+        EXPECT_EQ(reader.duplicates_closed, 1);
+        // The borrowed back end is still the host's.
+        char h[4];
+        ASSERT_TRUE(host.LeeBytesPos(0, h, 4));
+        EXPECT_EQ(std::string(h, 4), "host");
+    }
+    TFicheroZVK::SetArchivoMultiple(nullptr);
 }
 
 } // namespace
