@@ -671,7 +671,8 @@ template <class T> void VectorQ<T>::A_Punteros() {
     ptrs_ = p;
     capacity_ = n + 3;
     count_ = n;
-    flags_ &= static_cast<uint8_t>(~kBlock);
+    // The new items were made here from the vector's own block: nobody else can free them.
+    flags_ &= static_cast<uint8_t>(~(kBlock | kNotOwned));
 }
 
 template <class T> void VectorQ<T>::Reserve(int n, bool block) {

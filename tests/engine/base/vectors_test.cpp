@@ -565,6 +565,17 @@ TEST(VectorQ, NotOwnedItemsSurviveClearing) {
         q.AppendNew();
     }
     EXPECT_EQ(2, Counted::alive);
+    {
+        // Block items belong to the vector even when it does not own what it is given: once moved
+        // to separate allocations they must still die with it.
+        VectorQ<Counted> q(false);
+        q.Reserve(2, true);
+        for (int i = 0; i < 3; i++)
+            q.AppendNew();
+        EXPECT_FALSE(q.IsBlock());
+        EXPECT_TRUE(q.Owns());
+    }
+    EXPECT_EQ(2, Counted::alive);
 }
 
 TEST(VectorQ, SwapExchangesStorageAndFlags) {
