@@ -6,6 +6,8 @@ Ellipsoids and three-parameter shifts to WGS 84 are the published values of NIMA
 (Department of Defense World Geodetic System 1984, third edition, appendices A and B: mean
 solutions where a datum has several). NTF, CH-1903 and DHDN are not in that report; their shifts
 are the national mapping agencies' published three-parameter values (IGN, swisstopo, BKG).
+ETRS89, GDA94 and NZGD2000 are realisations on GRS 80 that agree with WGS 84 at the metre level,
+the accuracy of a three-parameter shift, and carry no shift.
 
 Usage: make_datums.py <output folder>
 """
@@ -66,6 +68,8 @@ DATUMS = [
     ("European 1950 (Spain and Portugal)", "International 1924", -84, -107, -120, -1,
      "European 1950 (Spain and Portugal)"),
     ("European 1979;ED79", "International 1924", -86, -98, -119, 4668, "European 1979 (mean)"),
+    ("ETRS89", "GRS 80", 0, 0, 0, 4258, "European Terrestrial Reference System 1989"),
+    ("GDA94", "GRS 80", 0, 0, 0, 4283, "Geocentric Datum of Australia 1994"),
     ("Geodetic Datum '49;NZGD49", "International 1924", 84, -22, 209, 4272, "Geodetic Datum 1949 (New Zealand)"),
     ("Hjorsey 1955", "International 1924", -73, 46, -86, 4658, "Hjorsey 1955 (Iceland)"),
     ("Hong Kong 1963", "International 1924", -156, -271, -189, 4738, "Hong Kong 1963"),
@@ -87,6 +91,7 @@ DATUMS = [
     ("NAD27 Mexico", "Clarke 1866", -12, 130, 190, -1, "North American 1927 (Mexico)"),
     ("NAD83", "GRS 80", 0, 0, 0, 4269, "North American 1983"),
     ("Nahrwan", "Clarke 1880", -243, -192, 477, 4270, "Nahrwan (Saudi Arabia)"),
+    ("NZGD2000", "GRS 80", 0, 0, 0, 4167, "New Zealand Geodetic Datum 2000"),
     ("NTF France;NTF", "Clarke 1880 IGN", -168, -60, 320, 4275, "Nouvelle Triangulation Francaise"),
     ("Old Hawaiian", "Clarke 1866", 61, -285, -181, 4135, "Old Hawaiian (mean)"),
     ("Oman", "Clarke 1880", -346, -1, 224, 4232, "Oman"),
