@@ -5,7 +5,7 @@ datums, shipped empty) in the binary layout that engine/geodesy/datums.cpp reads
 Ellipsoids and three-parameter shifts to WGS 84 are the published values of NIMA TR8350.2
 (Department of Defense World Geodetic System 1984, third edition, appendices A and B: mean
 solutions where a datum has several). NTF, CH-1903 and DHDN are not in that report; their shifts
-are the national mapping agencies' published three-parameter values (IGN, swisstopo, BKG).
+are the three-parameter values in common use (IGN's for NTF, swisstopo's for CH-1903).
 ETRS89, GDA94 and NZGD2000 are realisations on GRS 80 that agree with WGS 84 at the metre level,
 the accuracy of a three-parameter shift, and carry no shift.
 
