@@ -47,7 +47,7 @@ public:
         return *this;
     }
     std::string Graba(const char* nombre) const {
-        std::string ruta = testing::TempDir() + nombre;
+        std::string ruta = Ruta_Temporal(nombre);
         std::ofstream f(ruta, std::ios::binary);
         f.write(b_.data(), static_cast<std::streamsize>(b_.size()));
         return ruta;
@@ -78,7 +78,7 @@ TEST(Datums, ReaderErrorsAreExact) {
     }
     TListaDatums t;
     DString error;
-    EXPECT_FALSE(t.Lee_Fichero((testing::TempDir() + "no_such_dir/datumsbp.dat").c_str(), error));
+    EXPECT_FALSE(t.Lee_Fichero((Ruta_Temporal("no_such_dir/datumsbp.dat")).c_str(), error));
     EXPECT_STREQ(error.c_str(), "Error opening datumsbp.dat");
 }
 
@@ -124,12 +124,12 @@ TEST(Datums, VersionOneHasNoAlternativeNameAndDerivesEllipsoid) {
 TEST(Datums, ProgramFileErrorIsPrefixed) {
     TListaDatums t;
     DString error;
-    EXPECT_FALSE(t.Lee(error, (testing::TempDir() + "nowhere").c_str()));
+    EXPECT_FALSE(t.Lee(error, (Ruta_Temporal("nowhere")).c_str()));
     EXPECT_STREQ(error.c_str(), "Error reading file DATUMSB.DAT Error opening datumsb.dat");
 }
 
 TEST(Datums, UserFileErrorsAreReportedButLoadingSucceeds) {
-    std::string carpeta = testing::TempDir() + "usuario/";
+    std::string carpeta = Ruta_Temporal("usuario/");
     std::filesystem::create_directories(carpeta);
     Escritor().I32(3).I32(1).Registro("Mio", 297, 6378388, "", true).Graba("usuario/datumsbp.dat");
     TListaDatums t;
@@ -265,7 +265,7 @@ TEST(Datums, GeoidSeparationAtSamplePoints) {
 
 TEST(Datums, DatumLineOfTextFiles) {
     Carga_Tabla_Datums();
-    std::string ruta = testing::TempDir() + "linea_datum.txt";
+    std::string ruta = Ruta_Temporal("linea_datum.txt");
     {
         TFicheroZVK f;
         ASSERT_TRUE(

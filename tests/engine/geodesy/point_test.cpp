@@ -249,7 +249,7 @@ TEST(Point, FailedUTMConversionsAreReported) {
 
 TEST(Point, BinaryFormsRoundTrip) {
     Carga_Tabla_Datums();
-    std::string ruta = testing::TempDir() + "puntos.bin";
+    std::string ruta = Ruta_Temporal("puntos.bin");
     TPuntoCoord a, b;
     a.De_Doubles(-3.7038, 40.4168);
     a.altitude = 650.5f;
