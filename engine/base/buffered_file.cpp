@@ -644,6 +644,16 @@ int64_t TFicheroZVK::GetMultipleFilePos(TStringNomFitx& p, int64_t& length) {
     return miembro_inicio;
 }
 
+bool TFicheroZVK::GetMultipleFileList(const TStringNomFitx& p, VectorS<TStringNomFitx>& list) {
+    TArchivoMultipleRead* paquetes = Paquetes();
+    if (!paquetes || !paquetes->Smell(p.nom_total())) return false;
+    TFicheroZVK f;
+    if (!f.Abre(p, kBinario | kLee)) return false;
+    bool ok = paquetes->GetFileList(f, p.nom_total(), list);
+    f.Cierra();
+    return ok;
+}
+
 bool TFicheroZVK::LeeTodoAString(const TStringNomFitx& p, DString& text, DString* error) {
     TFicheroZVK f;
     if (!f.Abre(p, kTexto | kLee, error)) return false;

@@ -16,6 +16,7 @@ class TFicheroZVK;
 class TFicheroZVK_Base;
 class TMonitorProc;
 class TTemps;
+template <class T> class VectorS;
 class TDifTemps;
 
 // What the buffered files need of the reader of the program's pack files. The pack reader implements
@@ -33,6 +34,8 @@ public:
     virtual bool Lee_Posiciones(TFicheroZVK& file, const char* pack, const char* member, int64_t& start,
                                 int64_t& length, bool& flag, DString* error) = 0;
     virtual void CloseDuplicate(const char* path) = 0;
+    // The member paths of the pack open on file.
+    virtual bool GetFileList(TFicheroZVK& file, const char* path, VectorS<TStringNomFitx>& list) = 0;
     virtual void SetKey(const char* path, const void* key, int32_t length) = 0;
 };
 
@@ -129,6 +132,8 @@ public:
 
     // Pack members.
     int64_t GetMultipleFilePos(TStringNomFitx& path, int64_t& length);
+    // The member list of a pack file (false when path is not one).
+    static bool GetMultipleFileList(const TStringNomFitx& path, VectorS<TStringNomFitx>& list);
     static bool LeeTodoAString(const TStringNomFitx& path, DString& text, DString* error);
 
     // ---- Typed values, tokens and lines (file_values.cpp) ----

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "base/progress_monitor.h"
+#include "base/vectors.h"
 #include "buffered_file_test_util.h"
 #include "platform/file_system.h"
 
@@ -371,6 +372,12 @@ public:
         return true;
     }
     void CloseDuplicate(const char*) override { ++duplicates_closed; }
+    bool GetFileList(TFicheroZVK& file, const char*, VectorS<TStringNomFitx>& list) override {
+        if (!file.Abierto()) return false;
+        TStringNomFitx name("m.txt");
+        list.Inserta(&name);
+        return true;
+    }
     void SetKey(const char*, const void*, int32_t) override {}
     int duplicates_closed = 0;
 };
@@ -394,6 +401,11 @@ TEST_F(BufferedFile, PackMemberPositionsAreRelativeToTheMember) {
         ASSERT_TRUE(f.LeeBytes(buf, 2));
         EXPECT_EQ(std::string(buf, 2), "DE");
     }
+    VectorS<TStringNomFitx> members;
+    ASSERT_TRUE(TFicheroZVK::GetMultipleFileList(pack.c_str(), members));
+    ASSERT_EQ(members.Count(), 1);
+    EXPECT_STREQ(members[0]->nom_total(), "m.txt");
+    EXPECT_FALSE(TFicheroZVK::GetMultipleFileList(P("plain.txt").c_str(), members));
     TFicheroZVK missing;
     DString error;
     EXPECT_FALSE(missing.Abre((pack + "!/other.txt").c_str(), kReadBin, &error));
