@@ -151,6 +151,15 @@ void TThreadZVK::Destroy(TThreadZVK* p) {
 void TThreadZVK::operator delete(TThreadZVK* p, std::destroying_delete_t) {
     std::shared_ptr<orvan_threads_detail::ThreadShared> shared = p->shared;
     std::string text;
+    bool running;
+    {
+        std::lock_guard<std::mutex> guard(shared->mutex);
+        int32_t s = shared->state.load();
+        running = p->handle && (s == kStarting || s == kRunning);
+    }
+    // Not yet orphaned, so the thread does not free the object meanwhile; outside the lock, so that the subclass
+    // may even wait for its thread here.
+    if (running) p->RequestStop();
     {
         std::lock_guard<std::mutex> guard(shared->mutex);
         int32_t s = shared->state.load();

@@ -98,9 +98,10 @@ struct ThreadShared;
 // and waits for it (WaitEnd or a bounded poll) before deleting it.
 //
 // Deleting a thread object whose thread is still running (a bounded wait that ran out) does not free it under
-// the thread: the object is left to its thread, which destroys and frees it when Run returns. A subclass must
-// therefore ask its thread to stop before the delete, not in its destructor. A thread object that is not on
-// the heap waits for its thread in the base destructor.
+// the thread: delete calls RequestStop and leaves the object to its thread, which destroys and frees it when Run
+// returns. A subclass whose destructor is where it asks its thread to stop puts that request (flag, event) into
+// RequestStop as well, since its destructor then only runs once the thread has ended. A thread object that is
+// not on the heap waits for its thread in the base destructor.
 class TThreadZVK {
 public:
     enum EState : int32_t { kCreated = 0, kStarting = 1, kRunning = 2, kFinished = 3 };
@@ -116,6 +117,9 @@ public:
     virtual void Run() = 0;
     // A hook for subclasses that keep their own end flag; the base never calls it.
     virtual void SignalEnd() {}
+    // Asks Run to end soon (the subclass's stop flag and event). Called by delete on a thread still running,
+    // on the deleting thread; empty by default.
+    virtual void RequestStop() {}
 
     // Starts the thread and logs "*** TThreadZVK::Start <id> <name>". False when the system cannot create it
     // (the state then stays kStarting).

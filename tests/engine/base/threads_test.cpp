@@ -244,6 +244,44 @@ TEST(Threads, DeletingAThreadBehindAnotherBaseFreesTheWholeObject) {
     g_orphanDestroyedEvent = nullptr;
 }
 
+// Stops in its destructor, so it also asks for the stop in RequestStop.
+class SelfStoppingThread : public TThreadZVK {
+public:
+    SelfStoppingThread() : TThreadZVK("SelfStopping") {}
+    ~SelfStoppingThread() override {
+        quit = true;
+        wake.SetEvent();
+        WaitEnd(2000);
+        ++g_orphanDestroyed;
+        if (g_orphanDestroyedEvent) g_orphanDestroyedEvent->SetEvent();
+    }
+    void RequestStop() override {
+        quit = true;
+        wake.SetEvent();
+    }
+    void Run() override {
+        entered.SetEvent();
+        while (!quit.load())
+            wake.WaitForSingleObject(kBoundMs);
+    }
+    std::atomic<bool> quit{false};
+    TEventZVK wake;
+    TEventZVK entered;
+};
+
+TEST(Threads, DeleteAsksARunningThreadToStopThroughRequestStop) {
+    g_orphanDestroyed = 0;
+    TEventZVK destroyed;
+    g_orphanDestroyedEvent = &destroyed;
+    auto* t = new SelfStoppingThread;
+    ASSERT_TRUE(t->Start());
+    ASSERT_EQ(t->entered.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    delete t;
+    ASSERT_EQ(destroyed.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    EXPECT_EQ(g_orphanDestroyed.load(), 1);
+    g_orphanDestroyedEvent = nullptr;
+}
+
 std::atomic<bool> g_stackThreadFinished{false};
 
 class StackThread : public TThreadZVK {
