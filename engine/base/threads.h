@@ -163,7 +163,7 @@ void TThreadZVK__SetThisAsMainThread();
 // GCC warns about the deleting destructor of every class that has TThreadZVK as a base at a non-zero offset
 // (multiple inheritance), taking the pointer adjustment before TThreadZVK's own operator delete for a free of
 // a non-heap pointer. The operator finds the start of the object itself, so the warning is false for these
-// classes; it is turned off for the files that build threads.
+// classes; it is turned off in every file that includes this header.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
 #endif
