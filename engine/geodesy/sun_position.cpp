@@ -1,11 +1,13 @@
 // Sunrise and sunset.
 //
 // Two methods. The compact method (the default) takes the sun's ecliptic longitude from a two-term
-// equation of centre, the declination and equation of time from it at 0 h of the date, and corrects
-// the half-day arc for the change of declination and for the 50' of refraction and semi-diameter.
-// The NOAA method evaluates the published NOAA solar calculator equations at solar noon and
-// refines each event once. Both run in single precision, as for a processor without floating
-// point, and agree with precise almanacs within one or two minutes outside the polar circles.
+// equation of centre, the declination and equation of time from it at the whole Julian day before
+// the date (noon of the previous day), corrects the half-day arc linearly for the change of
+// declination and for the 50' of refraction and semi-diameter, and rounds to the minute: within
+// about 2.5 minutes of a precise almanac up to 60 degrees of latitude, about 3 minutes beyond.
+// The NOAA method evaluates the published NOAA solar calculator equations at solar noon and refines
+// each event once: within 2 minutes. Both run in single precision, as for a processor without
+// floating point.
 //
 // Where the sun does not cross the horizon on the date (polar day or night) the hour angle has no
 // value: the calculator then reports the whole day as day (sunrise at 0 h, sunset at 24 h) or as
@@ -22,71 +24,12 @@ constexpr int kMinutosReuso = 3;
 // Half side of the area within which a result is reused, degrees.
 constexpr float kRadioReuso = 0.1f;
 
-int Dias_Mes(int month, int year) {
-    static const int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month == 2 && ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0)) return 29;
-    if (month < 1 || month > 12) return 31;
-    return kDias[month - 1];
-}
-
-int Compara(const TFechaHoraUTC& a, const TFechaHoraUTC& b) {
-    const int32_t va[] = {a.year, a.month, a.day, a.hour, a.minute};
-    const int32_t vb[] = {b.year, b.month, b.day, b.hour, b.minute};
-    for (int i = 0; i < 5; ++i)
-        if (va[i] != vb[i]) return va[i] < vb[i] ? -1 : 1;
-    if (a.seconds != b.seconds) return a.seconds < b.seconds ? -1 : 1;
-    return 0;
+// Moves a time by whole days.
+void Suma_Dias(TTempsUTC& t, int n) {
+    t.Normaliza();
+    t += TDifTemps(static_cast<double>(kSegundosDia) * n);
 }
 } // namespace
-
-// ---- TFechaHoraUTC ------------------------------------------------------------------------------
-
-void TFechaHoraUTC::Normaliza() {
-    if (seconds >= 60.0f) {
-        int m = static_cast<int>(seconds / 60.0f);
-        seconds -= 60.0f * static_cast<float>(m);
-        minute += m;
-    }
-    if (minute > 59) {
-        hour += minute / 60;
-        minute %= 60;
-    }
-    while (hour > 23) {
-        hour -= 24;
-        ++day;
-    }
-    while (hour < 0) {
-        hour += 24;
-        --day;
-    }
-    while (month > 12) {
-        month -= 12;
-        ++year;
-    }
-    while (day > Dias_Mes(month, year)) {
-        day -= Dias_Mes(month, year);
-        if (++month > 12) {
-            month = 1;
-            ++year;
-        }
-    }
-    while (day < 1) {
-        if (--month < 1) {
-            month = 12;
-            --year;
-        }
-        day += Dias_Mes(month, year);
-    }
-}
-
-void TFechaHoraUTC::Suma_Dias(int n) {
-    day += n;
-    Normaliza();
-}
-
-bool TFechaHoraUTC::operator<(const TFechaHoraUTC& o) const {
-    return Compara(*this, o) < 0;
-}
 
 float Dia_Juliano(int year, int month, int day) {
     if (month <= 2) {
@@ -105,7 +48,7 @@ TSunPosition::TSunPosition(const TPuntoCoord& punto, int day, int month, int yea
     calcSun(punto, day, month, year);
 }
 
-TSunPosition::TSunPosition(const TPuntoCoord& punto, const TFechaHoraUTC& t) {
+TSunPosition::TSunPosition(const TPuntoCoord& punto, const TTempsUTC& t) {
     calcSun(punto, t);
 }
 
@@ -142,8 +85,8 @@ void TSunPosition::calcSun(const TPuntoCoord& punto, int day, int month, int yea
     Calcula();
 }
 
-void TSunPosition::calcSun(const TPuntoCoord& punto, const TFechaHoraUTC& t) {
-    if (!MustRecalculate(punto, true, t.day, t.month, t.year, t.hour, t.minute, static_cast<int>(t.seconds))) return;
+void TSunPosition::calcSun(const TPuntoCoord& punto, const TTempsUTC& t) {
+    if (!MustRecalculate(punto, true, t.dia, t.mes, t.anyo, t.hora, t.minuto, static_cast<int>(t.segundos))) return;
     latitude_ = static_cast<float>(punto.Latitud());
     longitude_ = static_cast<float>(punto.Longitud());
     Calcula();
@@ -166,37 +109,37 @@ void TSunPosition::Calcula() {
 
 void TSunPosition::Fija_Polar(int estado) {
     polar_ = estado;
-    TFechaHoraUTC t;
-    t.day = day_;
-    t.month = month_;
-    t.year = year_;
+    TTempsUTC t;
+    t.dia = day_;
+    t.mes = month_;
+    t.anyo = year_;
     sunrise_ = t;
     sunset_ = t;
-    if (estado > 0) sunset_.hour = 24;
+    if (estado > 0) sunset_.hora = 24;
 }
 
-void TSunPosition::getSunRise(TFechaHoraUTC& out) {
+void TSunPosition::getSunRise(TTempsUTC& out) {
     sunrise_.Normaliza();
     out = sunrise_;
 }
 
-void TSunPosition::getSunSet(TFechaHoraUTC& out) {
+void TSunPosition::getSunSet(TTempsUTC& out) {
     sunset_.Normaliza();
     out = sunset_;
 }
 
-bool TSunPosition::IsSunOn(const TFechaHoraUTC& t) {
+bool TSunPosition::IsSunOn(const TTempsUTC& t) {
     if (polar_ != 0) return polar_ > 0;
     sunrise_.Normaliza();
     sunset_.Normaliza();
     if (!(sunrise_ < sunset_)) return false;
     while (t > sunset_) {
-        sunrise_.Suma_Dias(1);
-        sunset_.Suma_Dias(1);
+        Suma_Dias(sunrise_, 1);
+        Suma_Dias(sunset_, 1);
     }
     while (sunrise_ > t) {
-        sunrise_.Suma_Dias(-1);
-        sunset_.Suma_Dias(-1);
+        Suma_Dias(sunrise_, -1);
+        Suma_Dias(sunset_, -1);
     }
     return sunrise_ < t && t < sunset_;
 }
@@ -232,7 +175,7 @@ void TSunPosition::CalSunCompact() {
     float H0 = std::acos(arg0) * kRadAGradF;
     float k = std::cos(l) / std::cos(s) * std::sin(e) * 0.9856f;
 
-    auto evento = [&](float decl_grados, float signo, TFechaHoraUTC& out) -> bool {
+    auto evento = [&](float decl_grados, float signo, TTempsUTC& out) -> bool {
         float decl = decl_grados * 0.017453292f;
         float h = signo * std::acos(-std::tan(phi) * std::tan(decl));
         float dh = 5.0f / (6.0f * std::sin(h) * std::cos(decl) * std::cos(phi));
@@ -248,12 +191,12 @@ void TSunPosition::CalSunCompact() {
             minuto -= 60;
             ++hora;
         }
-        out = TFechaHoraUTC();
-        out.day = day_;
-        out.month = month_;
-        out.year = year_;
-        out.hour = hora;
-        out.minute = minuto;
+        out = TTempsUTC();
+        out.dia = day_;
+        out.mes = month_;
+        out.anyo = year_;
+        out.hora = hora;
+        out.minuto = minuto;
         return true;
     };
     float sr = s_grados + (180.0f - H0) * k * (1.0f / 360.0f);
@@ -263,7 +206,7 @@ void TSunPosition::CalSunCompact() {
         Fija_Polar(arg0 < 0 ? 1 : -1);
         return;
     }
-    if (sunset_ < sunrise_) sunset_.Suma_Dias(1);
+    if (sunset_ < sunrise_) Suma_Dias(sunset_, 1);
 }
 
 // ---- NOAA method --------------------------------------------------------------------------------
@@ -372,19 +315,19 @@ float TSunPosition::calcSolNoonUTC(float t, float longitude) {
     return 720.0f + longitude * 4.0f - eq;
 }
 
-void TSunPosition::getTime(float minutos, TFechaHoraUTC& out) const {
+void TSunPosition::getTime(float minutos, TTempsUTC& out) const {
     float h = minutos / 60.0f;
     int hora = static_cast<int>(std::floor(h));
     float f = (h - hora) * 60.0f;
     int minuto = static_cast<int>(std::floor(f));
     int segundo = static_cast<int>(std::floor((f - minuto) * 60.0f + 0.5f));
-    out = TFechaHoraUTC();
-    out.day = day_;
-    out.month = month_;
-    out.year = year_;
-    out.hour = hora;
-    out.minute = minuto;
-    out.seconds = static_cast<float>(segundo);
+    out = TTempsUTC();
+    out.dia = day_;
+    out.mes = month_;
+    out.anyo = year_;
+    out.hora = hora;
+    out.minuto = minuto;
+    out.segundos = static_cast<float>(segundo);
 }
 
 void TSunPosition::calcSunriseSunsetUTC(float jd, float lat, float lon) {

@@ -4,27 +4,9 @@
 
 #include <cstdint>
 
+#include "base/time_values.h"
 #include "geodesy/point.h"
 #include "geodesy/rect_coord.h"
-
-// Date and time in UTC as the sun calculator needs it: the fields, normalisation, order and
-// whole-day steps. It stands in for the foundation's UTC time value until that exists; the fields
-// are those of that value.
-struct TFechaHoraUTC {
-    int32_t day = 0;
-    int32_t month = 0;
-    int32_t year = 0;
-    int32_t hour = 0;
-    int32_t minute = 0;
-    float seconds = 0.0f;
-
-    // Carries seconds into minutes, minutes into hours, hours into days (both ways), days into
-    // months and months into years.
-    void Normaliza();
-    void Suma_Dias(int n);
-    bool operator<(const TFechaHoraUTC& o) const;
-    bool operator>(const TFechaHoraUTC& o) const { return o < *this; }
-};
 
 // Julian day at 0 h of a date (Meeus), single precision.
 float Dia_Juliano(int year, int month, int day);
@@ -42,16 +24,16 @@ class TSunPosition {
 public:
     TSunPosition() = default;
     TSunPosition(const TPuntoCoord& punto, int day, int month, int year);
-    TSunPosition(const TPuntoCoord& punto, const TFechaHoraUTC& t);
+    TSunPosition(const TPuntoCoord& punto, const TTempsUTC& t);
 
     void SetAlgorithm(SunPositionAlgotithm a);
     void calcSun(const TPuntoCoord& punto, int day, int month, int year);
-    void calcSun(const TPuntoCoord& punto, const TFechaHoraUTC& t);
-    void getSunRise(TFechaHoraUTC& out);
-    void getSunSet(TFechaHoraUTC& out);
+    void calcSun(const TPuntoCoord& punto, const TTempsUTC& t);
+    void getSunRise(TTempsUTC& out);
+    void getSunSet(TTempsUTC& out);
     // True strictly between a sunrise and the following sunset; always true in a polar day and
     // false in a polar night.
-    bool IsSunOn(const TFechaHoraUTC& t);
+    bool IsSunOn(const TTempsUTC& t);
     // 1 when the sun stays up all day at the last calculation, -1 when it stays down, 0 otherwise.
     int EstadoPolar() const { return polar_; }
 
@@ -63,7 +45,7 @@ private:
     void CalSunNOAAFull();
     void CalSunCompact();
     void calcSunriseSunsetUTC(float jd, float lat, float lon);
-    void getTime(float minutos, TFechaHoraUTC& out) const;
+    void getTime(float minutos, TTempsUTC& out) const;
     void Fija_Polar(int estado);
 
     static float calcTimeJulianCent(float jd);
@@ -90,8 +72,8 @@ private:
     int hour_ = -1, minute_ = -1, second_ = -1;
     bool con_hora_ = false;
     SunPositionAlgotithm algorithm_ = SUN_COMPACT;
-    TFechaHoraUTC sunrise_;
-    TFechaHoraUTC sunset_;
+    TTempsUTC sunrise_;
+    TTempsUTC sunset_;
     float longitude_ = 0.0f;
     float latitude_ = 0.0f;
     int polar_ = 0;
