@@ -244,14 +244,25 @@ int BMString::Search(const char* text, int n) const {
     if (m == 0 || !text || n < m) return -1;
     const auto* t = reinterpret_cast<const unsigned char*>(text);
     const auto* p = reinterpret_cast<const unsigned char*>(pattern);
+    const int32_t* gs = good_suffix.data();
+    const int32_t* bc = bad_char.data();
+    const unsigned char last = p[m - 1];
+    const int last_good = gs[m - 1];
     int k = 0;
     while (k <= n - m) {
-        int i = m - 1;
+        // Most alignments fail on the last byte: shift at once, by the same rule.
+        unsigned char c = t[k + m - 1];
+        if (c != last) {
+            int shift_bad = m - 1 - bc[c];
+            k += last_good > shift_bad ? last_good : shift_bad;
+            continue;
+        }
+        int i = m - 2;
         while (i >= 0 && p[i] == t[k + i])
             --i;
         if (i < 0) return k;
-        int shift_good = good_suffix[static_cast<size_t>(i)];
-        int shift_bad = i - bad_char[t[k + i]];
+        int shift_good = gs[i];
+        int shift_bad = i - bc[t[k + i]];
         k += shift_good > shift_bad ? shift_good : shift_bad;
     }
     return -1;
