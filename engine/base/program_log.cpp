@@ -6,6 +6,7 @@
 #include "base/program_log.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,6 +16,7 @@
 #include <system_error>
 
 #include "base/threads.h"
+#include "base/time_values.h"
 #include "platform/thread_platform.h"
 
 namespace {
@@ -57,28 +59,36 @@ size_t ExtensionStart(const std::string& path) {
     return dot;
 }
 
-bool BrokenDownTime(bool utc, std::tm& out) {
+// Seconds since 1970 of the (system) UTC clock.
+double UtcSecondsNow() {
+    TTemps64_UTC now;
+    now.Set_Ahora();
+    return now.segs;
+}
+
+bool BrokenDown(double secondsSince1970, std::tm& out) {
     // The C library's broken-down time lives in one shared buffer.
     static std::mutex mutex;
     std::lock_guard<std::mutex> guard(mutex);
-    std::time_t now = std::time(nullptr);
-    const std::tm* t = utc ? std::gmtime(&now) : std::localtime(&now);
-    if (!t) return false;
-    out = *t;
+    std::time_t t = static_cast<std::time_t>(std::floor(secondsSince1970));
+    const std::tm* parts = std::gmtime(&t);
+    if (!parts) return false;
+    out = *parts;
     return true;
 }
 
 std::string TodayUtc() {
     std::tm t{};
-    if (!BrokenDownTime(true, t)) return "0-00-00";
+    if (!BrokenDown(UtcSecondsNow(), t)) return "0-00-00";
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
     return buf;
 }
 
+// The local date and time: the UTC clock plus the process-wide difference of the time zone.
 std::string LocalStamp() {
     std::tm t{};
-    if (!BrokenDownTime(false, t)) return "0-00-00 00:00:00";
+    if (!BrokenDown(UtcSecondsNow() + Get_Diferencia_Horaria().Segundos(), t)) return "0-00-00 00:00:00";
     char buf[48];
     std::snprintf(buf, sizeof buf, "%d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour,
                   t.tm_min, t.tm_sec);
@@ -102,10 +112,6 @@ struct WarningState {
 WarningState& Warnings() {
     static WarningState state;
     return state;
-}
-
-double UtcSecondsNow() {
-    return static_cast<double>(std::time(nullptr));
 }
 
 std::atomic<double (*)()> g_warningClock{UtcSecondsNow};

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/threads.h"
+#include "base/time_values.h"
 
 namespace fs = std::filesystem;
 
@@ -111,6 +112,32 @@ TEST_F(ProgramLog, StartBannerEntriesNestingAndClosingEntry) {
                            "\r\n<stamp>  crlf\r"
                            "\r\n<stamp>  fin\r";
     EXPECT_EQ(MaskStamps(ReadFile(path)), expected);
+}
+
+TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
+    std::string path = File("zone.txt");
+    TDifTemps saved = Get_Diferencia_Horaria();
+    constexpr double kDifference = 5 * 3600 + 30 * 60; // a zone of +5:30
+    Set_Diferencia_Horaria(TDifTemps(kDifference));
+    std::time_t before = std::time(nullptr);
+    {
+        TRegistra log(path.c_str(), true);
+        log.Inicia();
+        log.Escribe("zoned", true);
+    }
+    std::time_t after = std::time(nullptr);
+    Set_Diferencia_Horaria(saved);
+    std::string text = ReadFile(path);
+    ASSERT_EQ(MaskStamps(text), "\r\n<stamp>  zoned");
+    std::tm parts{};
+    ASSERT_EQ(std::sscanf(text.c_str() + 2, "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                          &parts.tm_hour, &parts.tm_min, &parts.tm_sec),
+              6);
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    std::time_t stamped = timegm(&parts);
+    EXPECT_GE(stamped, before + static_cast<std::time_t>(kDifference));
+    EXPECT_LE(stamped, after + static_cast<std::time_t>(kDifference));
 }
 
 TEST_F(ProgramLog, QuietLogWritesNoBannerAndNoClosingEntry) {
