@@ -98,9 +98,9 @@ bool ProfundidadValida(int bits) {
     }
 }
 
-// Bytes left between the file's position and its end.
+// Bytes left between the file's position and its end (the memory file answers only the 32-bit size).
 int64_t Quedan(TFicheroZVK& file) {
-    return file.FileSize64() - file.PosActual64();
+    return std::max<int64_t>(file.FileSize64(), file.FileSize()) - file.PosActual64();
 }
 
 bool LeeI32(TFicheroZVK& f, int32_t& v) {
@@ -212,17 +212,25 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     int64_t w = info.header.width, h = info.header.height;
     int64_t imageSize = info.header.sizeImage;
     if (plain && w >= 1 && h != 0 && h != INT32_MIN && ProfundidadValida(bits))
-        imageSize = orvan_platform::DibRowBytes(w, bits) * std::abs(h);
+        imageSize = orvan_platform::DibImageBytes(w, bits, h);
 
     int64_t readSoFar = headerSize;
-    if (headerSize == uint32_t(kInfoHeaderBytes) && info.header.compression == orvan_platform::kBiBitfields) {
+    int entry = headerSize == uint32_t(kCoreHeaderBytes) ? 3 : 4;
+    // Some writers (ImageMagick's RGB565 files among them) leave the masks out and say so by pointing
+    // the pixel data right after the colour table: the usual masks of the depth stand then.
+    bool sinMascaras = pixelOffset > 0 && pixelOffset == readSoFar + int64_t(n) * entry;
+    if (headerSize == uint32_t(kInfoHeaderBytes) && info.header.compression == orvan_platform::kBiBitfields &&
+        sinMascaras) {
+        info.masks[0] = bits == 16 ? 0xF800 : 0xFF0000;
+        info.masks[1] = bits == 16 ? 0x07E0 : 0xFF00;
+        info.masks[2] = bits == 16 ? 0x001F : 0xFF;
+    } else if (headerSize == uint32_t(kInfoHeaderBytes) && info.header.compression == orvan_platform::kBiBitfields) {
         uint8_t m[orvan_platform::kBitfieldMasksBytes];
         if (!file.LeeBytes(m, sizeof m)) return Falla(error, "Could not read DIB color table");
         for (int i = 0; i < 3; i++)
             info.masks[i] = U32(m + 4 * i);
         readSoFar += sizeof m;
     }
-    int entry = headerSize == uint32_t(kCoreHeaderBytes) ? 3 : 4;
     if (n > kMaxColoresBmp || int64_t(n) * entry > Quedan(file)) return Falla(error, "Could not read DIB color table");
     std::vector<uint8_t> table(size_t(n) * size_t(entry));
     if (n > 0 && !file.LeeBytes(table.data(), int32_t(table.size())))
@@ -236,10 +244,13 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     info.header.clrUsed = n;
 
     // Dimensions the platform could never make, and run-length encoded files, end here.
-    if (!plain || w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ||
+    if (!plain || w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) || imageSize < 0 ||
         imageSize > orvan_platform::kMaxDibSectionBytes)
         return Falla(error, "  Error alocating memory for the bitmap.");
-    if (pixelOffset > readSoFar && !file.Skip(pixelOffset - readSoFar)) return Falla(error, "Could not read DIB bits");
+    if (pixelOffset > readSoFar) {
+        int64_t to = file.PosActual64() + pixelOffset - readSoFar;
+        if (to > INT32_MAX || !file.Posicionate(int32_t(to))) return Falla(error, "Could not read DIB bits");
+    }
     if (imageSize > Quedan(file)) return Falla(error, "Could not read DIB bits");
     info.header.sizeImage = uint32_t(imageSize);
     if (!InfoFromHeader(info)) return Falla(error, "  Error alocating memory for the bitmap.");
@@ -355,8 +366,7 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     Deletea();
     premultiplied = pm;
     if (w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ||
-        orvan_platform::DibRowBytes(w, bits) * std::abs(int64_t(h)) > orvan_platform::kMaxDibSectionBytes ||
-        !Crea(w, h, bits, kFormato565, nullptr, false)) {
+        orvan_platform::DibImageBytes(w, bits, h) < 0 || !Crea(w, h, bits, kFormato565, nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;
     }

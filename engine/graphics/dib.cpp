@@ -158,8 +158,8 @@ bool TDibIG::Crea(int w, int h, int bits, int d, const uint32_t* palette, bool n
     Deletea_Textura();
     if (Es_Ok(1) && w == Width() && h == Height() && bits == Bits_Per_Pixel()) return true;
     if (w < 0 || !ValidDepth(bits)) return false;
-    int64_t bytes = int64_t(ScanBytes(w, bits)) * std::abs(int64_t(h));
-    if (int64_t(w) * bits > int64_t(INT32_MAX) - 31 || bytes > kMaxDibBytes) return false;
+    int64_t bytes = orvan_platform::DibImageBytes(w, bits, h);
+    if (int64_t(w) * bits > int64_t(INT32_MAX) - 31 || bytes < 0 || bytes > kMaxDibBytes) return false;
 
     if (!native) {
         int oldW = Width(), oldH = Height();

@@ -36,6 +36,10 @@ constexpr int kOrientacionGiro270 = 8;
 void MonitorPos(TMonitorProc* monitor, int64_t pos) {
     if (monitor) monitor->done = pos;
 }
+// Sets the monitor's total without clearing a stop already requested.
+void MonitorTotal(TMonitorProc* monitor, int64_t total) {
+    if (monitor) monitor->total = total;
+}
 
 } // namespace
 
@@ -95,7 +99,7 @@ bool TDibIG::Copia_Girando_NSEW(const TDibIG& source, char direction, TColorIG, 
     Deletea();
     int n = source.Width();
     if (!source.GetBits() || n != source.AHeight()) return false;
-    TMonitorProc::Start(monitor, n);
+    MonitorTotal(monitor, n);
     int bits = source.Bits_Per_Pixel();
     if (!Crea(n, source.Height() < 0 ? -n : n, bits, 0, nullptr, false)) return false;
     SetAllPixels(background);
@@ -398,7 +402,7 @@ bool TDibIG::Genera_SubTdib_dir(const TRectIG& R1, const TRectIG& R2, TDibIG& ta
     if (!target.Crea(ow, Height() < 0 ? -oh : oh, Bits_Per_Pixel(), GetNumColorsPallete(), GetPallete(), true))
         return false;
     target.SetAllPixels(TColorIG(255, 255, 255));
-    TMonitorProc::Start(monitor, oh);
+    MonitorTotal(monitor, oh);
     int bits = Bits_Per_Pixel(), bpp = bits / 8;
     for (int i = 0; i < oh; i++) {
         MonitorPos(monitor, i);

@@ -434,7 +434,7 @@ bool TJpegExif::LeeSegmento(const uint8_t* content, int32_t length, DString& mes
 
 bool TJpegExif::Lee_Tags(TFicheroZVK& file, int directory, bool le, DString& message, int segmentStart) {
     int64_t pos = file.PosActual64();
-    int64_t size = file.FileSize64();
+    int64_t size = std::max<int64_t>(file.FileSize64(), file.FileSize());
     int64_t base = int64_t(segmentStart) + kTiffStart;
     int64_t len = std::min<int64_t>(size - base, kMaxSegmentContent);
     if (len < 2 || pos < base) {
@@ -442,14 +442,14 @@ bool TJpegExif::Lee_Tags(TFicheroZVK& file, int directory, bool le, DString& mes
         return false;
     }
     std::vector<uint8_t> tiff(size_t(len), 0);
-    if (!file.LeeBytesPos(base, tiff.data(), int32_t(len))) {
+    if (base > INT32_MAX || !file.Posicionate(int32_t(base)) || !file.LeeBytes(tiff.data(), int32_t(len))) {
         message = "Error en Lee_Tags, offset out of the segment";
         return false;
     }
     uint32_t next = 0;
     bool ok = LeeDirectorio(tiff.data(), len, pos - base, directory, le, message, next);
     int n = pos - base + 2 <= len ? Rd16(tiff.data() + (pos - base), le) : 0;
-    file.Posicionate64(pos + 2 + int64_t(ok ? n : 0) * 12);
+    file.Posicionate(int32_t(pos + 2 + int64_t(ok ? n : 0) * 12));
     return ok;
 }
 

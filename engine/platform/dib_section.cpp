@@ -113,6 +113,14 @@ int64_t DibRowBytes(int64_t width, int64_t bits) {
     return ((width * bits + 31) >> 5) * 4;
 }
 
+int64_t DibImageBytes(int64_t width, int64_t bits, int64_t height) {
+    if (width < 0 || bits < 0 || width > kMaxDibSectionBytes || bits > 64) return -1;
+    int64_t row = DibRowBytes(width, bits);
+    int64_t rows = height < 0 ? -height : height;
+    if (rows < 0 || (row > 0 && rows > kMaxDibSectionBytes / row)) return -1;
+    return row * rows;
+}
+
 DibSection* CreateDIBSection(MemoryDC*, const BitmapInfo& info, uint8_t** bits) {
     if (bits) *bits = nullptr;
     const BitmapInfoHeader& h = info.header;
@@ -120,8 +128,8 @@ DibSection* CreateDIBSection(MemoryDC*, const BitmapInfo& info, uint8_t** bits) 
         lastError = kErrorInvalidParameter;
         return nullptr;
     }
-    int64_t bytes = DibRowBytes(h.width, h.bitCount) * std::abs(int64_t(h.height));
-    if (bytes > kMaxDibSectionBytes) {
+    int64_t bytes = DibImageBytes(h.width, h.bitCount, h.height);
+    if (bytes < 0) {
         lastError = kErrorNotEnoughMemory;
         return nullptr;
     }

@@ -72,6 +72,9 @@ struct BitmapInfo {
 
 // Bytes of one row: ((width * bits + 31) >> 5) * 4, in 64 bits.
 int64_t DibRowBytes(int64_t width, int64_t bits);
+// Bytes of the pixels of width x |height| at bits per pixel; -1 when they would exceed
+// kMaxDibSectionBytes (checked before multiplying, so no size overflows).
+int64_t DibImageBytes(int64_t width, int64_t bits, int64_t height);
 
 // Opaque handles. A section owns its pixels until DeleteObject; a memory context holds at most one
 // selected section. Any thread may use them, one thread at a time per handle.

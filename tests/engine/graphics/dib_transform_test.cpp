@@ -1,0 +1,280 @@
+// Tests of the bitmap transforms: mirroring and row direction, quarter turns, crops, the nearest-pixel
+// stretch and cut-out, resizing and shrinking, premultiplication, transparent colours and the EXIF
+// orientation and marked point kept in the bitmap.
+#include "graphics/dib.h"
+
+#include <gtest/gtest.h>
+
+#include "base/dstring.h"
+#include "base/progress_monitor.h"
+#include "graphics/exif.h"
+
+namespace {
+
+// A top-down 8-bit bitmap whose pixel (x, y) holds x + 10 y.
+void MakeIndexed(TDibIG& d, int w, int h, bool topDown = true) {
+    ASSERT_TRUE(d.Crea(w, topDown ? -h : h, 8));
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            d.SetPixel(x, y, uint32_t(x + 10 * y));
+}
+
+TEST(DibTransform, FlipXAndFlipY) {
+    TDibIG d;
+    MakeIndexed(d, 3, 2, false);
+    d.FlipX();
+    EXPECT_EQ(d.GetPixelIndex(0, 0), 2u);
+    EXPECT_EQ(d.GetPixelIndex(2, 1), 10u);
+    d.nombre = "keep.png";
+    d.FlipY();
+    EXPECT_EQ(d.Height(), -2);
+    EXPECT_EQ(d.GetPixelIndex(0, 0), 12u);
+    EXPECT_STREQ(d.nombre.c_str(), "keep.png");
+}
+
+TEST(DibTransform, SetYDirectionFlipsBottomUpWithItsPlane) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(2, 2, 16));
+    d.CreaAlphaBuffer();
+    d.SetPixel(0, 0, TColorIG(248, 0, 0), 200); // first row in memory: the bottom line
+    d.SetYDirection(false, 0);
+    EXPECT_EQ(d.Height(), -2);
+    EXPECT_EQ(d.GetPixel(0, 1), TColorIG(248, 0, 0));
+    ASSERT_NE(d.GetAlphaBuffer(), nullptr);
+    EXPECT_EQ(d.GetAlphaBuffer()[2], 200); // plane rows of ScanBytes(2, 16) / 2 = 2 bytes
+    d.SetYDirection(false, 0);             // already top-down: nothing
+    EXPECT_EQ(d.GetPixel(0, 1), TColorIG(248, 0, 0));
+}
+
+TEST(DibTransform, QuarterTurns) {
+    // [a b; c d] with a = 0, b = 1, c = 10, d = 11.
+    struct Case {
+        char dir;
+        uint32_t p00, p10, p01, p11;
+    } cases[] = {{'N', 0, 1, 10, 11}, {'E', 10, 0, 11, 1}, {'S', 11, 10, 1, 0}, {'W', 1, 11, 0, 10}};
+    TDibIG src;
+    MakeIndexed(src, 2, 2);
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Copia_Girando_NSEW(src, c.dir, TColorIG(0u), false, TColorIG(0u), nullptr));
+        EXPECT_EQ(d.GetPixelIndex(0, 0), c.p00) << c.dir;
+        EXPECT_EQ(d.GetPixelIndex(1, 0), c.p10) << c.dir;
+        EXPECT_EQ(d.GetPixelIndex(0, 1), c.p01) << c.dir;
+        EXPECT_EQ(d.GetPixelIndex(1, 1), c.p11) << c.dir;
+    }
+    TDibIG tall, d;
+    MakeIndexed(tall, 2, 3);
+    EXPECT_FALSE(d.Copia_Girando_NSEW(tall, 'E', TColorIG(0u), false, TColorIG(0u), nullptr));
+    TMonitorProc monitor;
+    monitor.Cancelar();
+    EXPECT_FALSE(d.Copia_Girando_NSEW(src, 'E', TColorIG(0u), false, TColorIG(0u), &monitor));
+}
+
+TEST(DibTransform, CropToRectClipsAndIsTopDown) {
+    TDibIG d;
+    MakeIndexed(d, 100, 50, false);
+    d.nombre = "c.bmp";
+    ASSERT_TRUE(d.CropToRect(TRectIG(10, 10, 500, 20)));
+    EXPECT_EQ(d.Width(), 90);
+    EXPECT_EQ(d.Height(), -10);
+    EXPECT_EQ(d.GetPixelIndex(0, 0), uint32_t(10 + 100) & 0xFF);
+    EXPECT_STREQ(d.nombre.c_str(), "c.bmp");
+    // A rectangle that leaves nothing is refused and the picture kept.
+    EXPECT_FALSE(d.CropToRect(TRectIG(95, 0, 200, 5)));
+    EXPECT_EQ(d.Width(), 90);
+}
+
+TEST(DibTransform, StretchTakesNearestPixelsAndRefusesOverhang) {
+    TDibIG src;
+    MakeIndexed(src, 100, 100);
+    TDibIG half, twice;
+    ASSERT_TRUE(half.Crea(50, -50, 8));
+    ASSERT_TRUE(half.StretchDIBits(TRectIG(0, 0, 50, 50), TRectIG(0, 0, 100, 100), src));
+    EXPECT_EQ(half.GetPixelIndex(3, 4), src.GetPixelIndex(6, 8));
+    ASSERT_TRUE(twice.Crea(200, -200, 8));
+    ASSERT_TRUE(twice.StretchDIBits(TRectIG(0, 0, 200, 200), TRectIG(0, 0, 100, 100), src));
+    EXPECT_EQ(twice.GetPixelIndex(7, 9), src.GetPixelIndex(3, 4));
+    EXPECT_EQ(twice.GetPixelIndex(6, 8), src.GetPixelIndex(3, 4));
+    twice.SetAllIndexs(255);
+    EXPECT_FALSE(twice.StretchDIBits(TRectIG(0, 0, 201, 200), TRectIG(0, 0, 100, 100), src));
+    EXPECT_EQ(twice.GetPixelIndex(0, 0), 255u);
+    EXPECT_FALSE(twice.StretchDIBits(TRectIG(0, 0, 20, 20), TRectIG(0, 0, 101, 100), src));
+}
+
+TEST(DibTransform, StretchBetweenDepthsConvertsColours) {
+    TDibIG src, dst;
+    ASSERT_TRUE(src.Crea(4, -4, 24, TDibIG::kOrdenBGR));
+    src.SetAllPixels(TColorIG(200, 100, 48));
+    ASSERT_TRUE(dst.Crea(2, -2, 16));
+    ASSERT_TRUE(dst.StretchDIBits(TRectIG(0, 0, 2, 2), TRectIG(0, 0, 4, 4), src));
+    EXPECT_EQ(dst.GetPixel(1, 1), TColorIG(200, 100, 48));
+}
+
+TEST(DibTransform, SubTdibNeverEnlarges) {
+    TDibIG src;
+    MakeIndexed(src, 200, 100);
+    struct Case {
+        TRectIG size;
+        int w, h;
+    } cases[] = {{TRectIG(0, 0, 300, 300), 100, 50}, {TRectIG(0, 0, 50, 25), 50, 25}};
+    for (const Case& c : cases) {
+        TDibIG t;
+        ASSERT_TRUE(src.Genera_SubTdib_dir(c.size, TRectIG(20, 10, 120, 60), t, false, nullptr));
+        EXPECT_EQ(t.Width(), c.w);
+        EXPECT_EQ(t.AHeight(), c.h);
+        EXPECT_EQ(t.GetPixelIndex(0, 0), src.GetPixelIndex(20, 10));
+    }
+}
+
+TEST(DibTransform, ReduceImageSizeMax) {
+    struct Case {
+        int w, h, limit;
+        bool halving;
+        int ow, oh;
+    } cases[] = {{400, 300, 100, false, 100, 75},
+                 {300, 400, 100, false, 75, 100},
+                 {400, 300, 100, true, 100, 75},
+                 {90, 90, 100, false, 90, 90},
+                 {90, 90, 100, true, 90, 90}};
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(c.w, c.h, 24));
+        d.SetAllPixels(TColorIG(9, 8, 7));
+        d.ReduceImageSizeMax(c.limit, c.halving);
+        EXPECT_EQ(d.Width(), c.ow) << c.w << "x" << c.h;
+        EXPECT_EQ(d.AHeight(), c.oh) << c.w << "x" << c.h;
+        EXPECT_EQ(d.GetPixel(c.ow - 1, c.oh - 1), d.GetPixel(0, 0));
+    }
+}
+
+TEST(DibTransform, ResizeScalesTheMarkPoint) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(200, -100, 16));
+    d.SetOrientation(1);
+    ASSERT_NE(d.GetExif(), nullptr);
+    d.GetExif()->SetMarkPoint(TPointIG(-4, 60));
+    DString error;
+    ASSERT_TRUE(d.Resize(100, 50, error, true, false));
+    TPointIG p;
+    ASSERT_TRUE(d.LeeMarkPoint_Exif(p));
+    EXPECT_EQ(p, TPointIG(-2, 30));
+}
+
+TEST(DibTransform, ReduceHalfSizeAverages) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(2, -2, 24, TDibIG::kOrdenBGR));
+    d.SetPixel(0, 0, TColorIG(0, 0, 0), -1);
+    d.SetPixel(1, 0, TColorIG(100, 0, 0), -1);
+    d.SetPixel(0, 1, TColorIG(100, 0, 0), -1);
+    d.SetPixel(1, 1, TColorIG(103, 0, 0), -1);
+    d.ReduceHalfSize();
+    ASSERT_EQ(d.Width(), 1);
+    EXPECT_EQ(d.GetPixel(0, 0).Red(), 75);
+}
+
+TEST(DibTransform, PremultiplyOnceAndCancel) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, 1, 32));
+    uint8_t* p = d.GetBits();
+    p[0] = p[1] = p[2] = 100;
+    p[3] = 128;
+    d.Set_PreMultiplied();
+    d.Set_PreMultiplied();
+    EXPECT_EQ(p[0], 50);
+    d.Cancel_PreMultiplied();
+    EXPECT_EQ(p[0], 99);
+    d.Cancel_PreMultiplied();
+    EXPECT_EQ(p[0], 99);
+}
+
+TEST(DibTransform, CancelPremultiplied16ClampsFields) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, 1, 16));
+    d.CreaAlphaBuffer();
+    d.SetPixel(0, 0, uint32_t(0xFFFF));
+    d.GetAlphaBuffer()[0] = 127; // alpha 128: every field would double past its maximum
+    d.premultiplied = true;
+    d.Cancel_PreMultiplied();
+    EXPECT_EQ(d.GetPixelIndex(0, 0), 0xFFFFu);
+}
+
+TEST(DibTransform, TransparentColorTolerance) {
+    for (int k : {0, 10}) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(3, -1, 24, TDibIG::kOrdenBGR));
+        d.SetPixel(0, 0, TColorIG(100, 100, 100), -1);
+        d.SetPixel(1, 0, TColorIG(110, 90, 110), -1);
+        d.SetPixel(2, 0, TColorIG(111, 100, 100), -1);
+        TDibIG::TParansTransparentColor params{TColorIG(100, 100, 100), uint8_t(k)};
+        d.SetTransparentColor(params);
+        ASSERT_EQ(d.Bits_Per_Pixel(), 32);
+        EXPECT_EQ(d.GetBits()[3], 0);
+        EXPECT_EQ(d.GetBits()[7], k == 10 ? 0 : 255);
+        EXPECT_EQ(d.GetBits()[11], 255);
+    }
+}
+
+TEST(DibTransform, AlphasRightBottomRefusesWideIcons) {
+    TDibIG wide;
+    ASSERT_TRUE(wide.Crea(80, 10, 24));
+    EXPECT_FALSE(wide.Crea_Alphas_RightBottom(-1));
+    EXPECT_EQ(wide.Bits_Per_Pixel(), 24);
+    TDibIG icon;
+    ASSERT_TRUE(icon.Crea(4, -4, 24, TDibIG::kOrdenBGR));
+    icon.SetAllPixels(TColorIG(255, 0, 255));
+    icon.SetPixel(1, 1, TColorIG(1, 2, 3), -1);
+    ASSERT_TRUE(icon.Crea_Alphas_RightBottom(-1));
+    ASSERT_EQ(icon.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(icon.GetBits()[3], 0);
+    EXPECT_EQ(icon.GetBits()[icon.LineSizeBytes() + 4 + 3], 255);
+}
+
+TEST(DibTransform, EsMonocromo) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(2, 1, 32, TDibIG::kOrdenBGR));
+    d.SetAllPixels(TColorIG(40, 40, 200, 255)); // the word as bytes: blue 40, green 40, red 200, alpha 255
+    EXPECT_TRUE(d.EsMonocromo(TColorIG(200, 40, 40)));
+    EXPECT_FALSE(d.EsMonocromo(TColorIG(40, 200, 40)));
+    d.SetAllAlphas(0);
+    EXPECT_TRUE(d.EsMonocromo(TColorIG(40, 200, 40)));
+}
+
+TEST(DibTransform, ConvertToPower2AndLineSize) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(3, -5, 16));
+    d.SetPixel(2, 4, 0x1234u);
+    ASSERT_TRUE(d.ConvertToPower2());
+    EXPECT_EQ(d.Width(), 4);
+    EXPECT_EQ(d.Height(), 8);
+    EXPECT_EQ(d.GetPixelIndex(2, 4), 0x1234u);
+    EXPECT_EQ(d.GetPixelIndex(3, 7), 0x4040u);
+    TDibIG e;
+    ASSERT_TRUE(e.Crea(3, 2, 8));
+    e.SetPixel(2, 1, 9u);
+    e.SetLineSizeBytes(3);
+    EXPECT_EQ(e.LineSizeBytes(), 3);
+    EXPECT_EQ(e.GetPixelIndex(2, 1), 9u);
+}
+
+TEST(DibTransform, ExifOperationsWithoutRecord) {
+    TDibIG d;
+    EXPECT_EQ(d.GetOrientation(), -1);
+    d.SetOrientation(0);
+    EXPECT_EQ(d.GetExif(), nullptr);
+    DString error;
+    EXPECT_FALSE(d.SetMarkPoint_Exif(TPointIG(1, 1), error));
+    EXPECT_STREQ(error.c_str(), "Image has no EXIF section to save this data.");
+    d.SetOrientation(6);
+    EXPECT_EQ(d.GetOrientation(), 6);
+    ASSERT_TRUE(d.Crea(30, 20, 16));
+    EXPECT_EQ(d.RectRot(), TRectIG(0, 0, 20, 30));
+    // A lent record is not deleted with the bitmap.
+    auto* lent = new TJpegExif;
+    d.UseThisExif(lent, false);
+    d.Deletea();
+    lent->SetOrientation(2);
+    EXPECT_EQ(lent->GetOrientation(), 2);
+    delete lent;
+}
+
+} // namespace
