@@ -26,11 +26,11 @@ constexpr int64_t kVentanaEnteraMax = 0x7FFFFFF0; // a whole-file window must fi
 std::mutex g_lock; // guards the process-wide hooks and formats below
 std::string g_fmt_no_encontrado = "Error: %s File not found";
 std::string g_fmt_escribiendo = "Error writing %s file.";
-TArchivoMultipleRead* g_paquetes = nullptr;
+TVirtualFatMultipleFiles* g_paquetes = nullptr;
 TZipBackendFactory g_zip_factory = nullptr;
 TZipDeleteGlobals g_zip_delete = nullptr;
 
-TArchivoMultipleRead* Paquetes() {
+TVirtualFatMultipleFiles* Paquetes() {
     std::lock_guard<std::mutex> guard(g_lock);
     return g_paquetes;
 }
@@ -123,7 +123,7 @@ void TFicheroZVK::DeleteGlobals() {
     if (f) f();
 }
 
-void TFicheroZVK::SetArchivoMultiple(TArchivoMultipleRead* reader) {
+void TFicheroZVK::SetArchivoMultiple(TVirtualFatMultipleFiles* reader) {
     std::lock_guard<std::mutex> guard(g_lock);
     g_paquetes = reader;
 }
@@ -150,7 +150,7 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
 
     DString miembro;
     bool hay_miembro = false;
-    TArchivoMultipleRead* paquetes = Paquetes();
+    TVirtualFatMultipleFiles* paquetes = Paquetes();
     if (paquetes && (modo & kLee) && !(modo & (kEscribe | kAnyade))) {
         TStringNomFitx principal(trabajo.MainFile().c_str());
         if (paquetes->Smell(principal.nom_total())) {
@@ -282,7 +282,7 @@ bool TFicheroZVK::CierraEx(bool commit, DString* error) {
         duplicado = false;
         datos_duplicado = false;
         back = nullptr;
-        if (TArchivoMultipleRead* paquetes = Paquetes()) paquetes->CloseDuplicate(path.nom_total());
+        if (TVirtualFatMultipleFiles* paquetes = Paquetes()) paquetes->CloseDuplicate(path.nom_total());
         return true;
     }
     bool result = true;
@@ -343,7 +343,7 @@ bool TFicheroZVK::SetKey(const void* key, int32_t length) {
     if (miembro_longitud > 0) {
         clave = key;
         clave_longitud = length;
-        if (TArchivoMultipleRead* paquetes = Paquetes()) paquetes->SetKey(path.nom_total(), key, length);
+        if (TVirtualFatMultipleFiles* paquetes = Paquetes()) paquetes->SetKey(path.nom_total(), key, length);
     }
     return true;
 }
@@ -634,7 +634,7 @@ bool TFicheroZVK::MoveBytesEnd(int64_t from, int64_t shift, int32_t block, int64
 // ---- Pack members ----
 
 int64_t TFicheroZVK::GetMultipleFilePos(TStringNomFitx& p, int64_t& length) {
-    TArchivoMultipleRead* paquetes = Paquetes();
+    TVirtualFatMultipleFiles* paquetes = Paquetes();
     if (!paquetes) return -1;
     TStringNomFitx principal(p.MainFile().c_str());
     if (!paquetes->Smell(principal.nom_total())) return -1;
@@ -645,7 +645,7 @@ int64_t TFicheroZVK::GetMultipleFilePos(TStringNomFitx& p, int64_t& length) {
 }
 
 bool TFicheroZVK::GetMultipleFileList(const TStringNomFitx& p, VectorS<TStringNomFitx>& list) {
-    TArchivoMultipleRead* paquetes = Paquetes();
+    TVirtualFatMultipleFiles* paquetes = Paquetes();
     if (!paquetes || !paquetes->Smell(p.nom_total())) return false;
     TFicheroZVK f;
     if (!f.Abre(p, kBinario | kLee)) return false;

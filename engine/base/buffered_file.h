@@ -21,9 +21,9 @@ class TDifTemps;
 
 // What the buffered files need of the reader of the program's pack files. The pack reader implements
 // it and registers its one open instance with TFicheroZVK::SetArchivoMultiple.
-class TArchivoMultipleRead {
+class TVirtualFatMultipleFiles {
 public:
-    virtual ~TArchivoMultipleRead() = default;
+    virtual ~TVirtualFatMultipleFiles() = default;
     // Is path a pack file?
     virtual bool Smell(const char* path) = 0;
     // Opens member of pack on file (possibly as a duplicate of a file that holds it already); handled
@@ -111,7 +111,7 @@ public:
     // error = the format (writing or not) filled with path, then " " and extra when given.
     static void ComposeStringError(DString* error, bool writing, const char* path, const char* extra = nullptr);
     static void DeleteGlobals();
-    static void SetArchivoMultiple(TArchivoMultipleRead* reader);
+    static void SetArchivoMultiple(TVirtualFatMultipleFiles* reader);
     static void SetZipBackend(TZipBackendFactory factory, TZipDeleteGlobals delete_globals);
 
     // Positions and raw bytes.

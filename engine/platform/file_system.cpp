@@ -142,6 +142,9 @@ bool ReplaceFile(const char* from, const char* to) {
     std::string dst = ResolvePath(to);
     int fd = ::open(src.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return Fail();
+    // The new contents keep the old file's permissions (a private file stays private).
+    struct stat old_st;
+    if (StatPath(dst, old_st)) ::fchmod(fd, old_st.st_mode & 07777);
     bool synced = ::fsync(fd) == 0;
     int err = errno;
     ::close(fd);

@@ -32,8 +32,8 @@ bool SetReadOnly(const char* path);   // removes all write permission bits; fals
 
 bool RemoveFile(const char* path);
 
-// Replaces to by from in one step: from's data is flushed to disk, then renamed over to, then the
-// folder entry is flushed. The old file stays whole when anything fails.
+// Replaces to by from in one step: from takes to's permissions, its data is flushed to disk, it is
+// renamed over to, then the folder entry is flushed. The old file stays whole when anything fails.
 bool ReplaceFile(const char* from, const char* to);
 
 // Copies a file to a new name; fails without touching anything when the target exists.

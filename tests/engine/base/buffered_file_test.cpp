@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -46,6 +47,19 @@ TEST_F(BufferedFile, TemporaryCopyLeavesOldFileUntilCommit) {
     ASSERT_TRUE(f.CierraEx(true, &error)) << error.c_str();
     EXPECT_EQ(Slurp(p), "new");
     EXPECT_FALSE(Exists(p + ".$$$"));
+}
+
+TEST_F(BufferedFile, CommittedCopyKeepsTheOldPermissions) {
+    std::string p = P("private.ini");
+    Spit(p, "secret=1");
+    std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    TFicheroZVK f;
+    ASSERT_TRUE(f.Abre(p.c_str(), kWriteBinTemp));
+    WriteAll(f, "secret=2");
+    ASSERT_TRUE(f.Cierra());
+    EXPECT_EQ(Slurp(p), "secret=2");
+    EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(BufferedFile, DiscardedTemporaryCopyLeavesNothingBehind) {
@@ -351,7 +365,7 @@ TEST_F(BufferedFile, ZipMembersFailCleanlyUntilTheZipModuleIsThere) {
 namespace {
 
 // Stands in for the pack reader: a ".pak" file holds the member "m.txt" at bytes 10..14.
-class FakePackReader : public TArchivoMultipleRead {
+class FakePackReader : public TVirtualFatMultipleFiles {
 public:
     bool Smell(const char* path) override {
         std::string p = path;
