@@ -291,3 +291,26 @@ TEST(SimulatedZone, HostZoneIsDescribedWithItsRules) {
     EXPECT_EQ(info.daylightBias, -60);
     EXPECT_EQ(info.daylightDate.month, 0);
 }
+
+TEST(SimulatedZone, SettingTheClockIsLoggedAndLeavesTheHostAlone) {
+    const fs::path folder = fs::temp_directory_path() / ("orvan_clock_" + std::to_string(std::time(nullptr)));
+    fs::create_directories(folder);
+    TRegistra* previous = TRegistra::GetProgramLog();
+    {
+        const std::string logPath = (folder / "orvandal_log.txt").string();
+        TRegistra log(logPath.c_str(), true);
+        TRegistra::SetProgramLog(&log);
+        log.Inicia();
+        const time_t before = std::time(nullptr);
+        ASSERT_TRUE(TTempsUTC(2001, 2, 3, 4, 5, 6).Set_Hora_PC());
+        EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), 981173106.0, 5.0);
+        EXPECT_LE(std::abs(std::time(nullptr) - before), 5); // the host's clock did not move
+        EXPECT_NE(ReadAll(logPath).find("  System clock set (UTC): 2001-02-03 04:05:06"), std::string::npos);
+        TRegistra::SetProgramLog(previous);
+    }
+    orvan_platform::ResetSimulatedClock();
+    EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), static_cast<double>(std::time(nullptr)), 5.0);
+    Set_Zona_Horaria(39);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
