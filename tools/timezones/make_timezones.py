@@ -148,10 +148,10 @@ def rule(text, zone):
     """Mm.w.d[/time] as (month, week, weekday, hour, minute, second)."""
     m = re.fullmatch(r"M(\d+)\.(\d)\.(\d)(?:/(" + OFFSET + r"))?", text)
     if not m:
-        raise SystemExit(f"{zone}: rule {text} is not of the month.week.day form")
+        raise ValueError(f"{zone}: rule {text} is not of the month.week.day form")
     t = seconds(m.group(4)) if m.group(4) else 7200
     if t < 0 or t >= 86400:
-        raise SystemExit(f"{zone}: rule {text} has a time outside the day")
+        raise ValueError(f"{zone}: rule {text} has a time outside the day")
     return int(m.group(1)), int(m.group(2)), int(m.group(3)), t // 3600, t // 60 % 60, t % 60
 
 
@@ -164,7 +164,12 @@ def parse_tz(tz, zone):
     if not m.group(3):
         return std // 60, 0, None, None
     dst = -seconds(m.group(4)) if m.group(4) else std + 3600
-    return std // 60, (dst - std) // 60, rule(m.group(5), zone), rule(m.group(6), zone)
+    try:
+        return std // 60, (dst - std) // 60, rule(m.group(5), zone), rule(m.group(6), zone)
+    except ValueError as e:
+        # A newer tz database may give a zone a rule the record cannot hold: keep its standard time.
+        print(f"warning: {e}; written without summer time", file=sys.stderr)
+        return std // 60, 0, None, None
 
 
 def utf16_field(text, size):
