@@ -28,6 +28,9 @@ constexpr double kToleranciaReferencia = 20.0;
 // Below this a time difference is taken as none.
 constexpr double kDifNula = 0.00001;
 constexpr int kMaxCifrasSegundos = 15; // characters of the seconds that Lee_Hora reads
+// Durations are written and carried up to this many seconds (about 31 million years); beyond, and for NaN,
+// the value is clamped so that corrupt input cannot overflow an integer conversion.
+constexpr double kMaxSegsTexto = 1.0e15;
 
 std::atomic<uint32_t (*)()> g_tickSource{nullptr};
 std::atomic<double> g_diferencia{0.0};
@@ -51,7 +54,8 @@ int Dos_Cifras_Anyo(int y) {
 
 // The whole seconds and the thousandths of a seconds field, rounded to the millisecond.
 void Partes_Segundos(double s, int& whole, int& ms) {
-    if (s < 0) s = 0;
+    if (!(s >= 0)) s = 0;
+    if (s > 1.0e9) s = 1.0e9;
     whole = static_cast<int>(s);
     ms = static_cast<int>(std::lround((s - whole) * 1000.0));
     if (ms > 999) ms = 999;
@@ -112,7 +116,9 @@ void GetTickCountAdv_SetSource(uint32_t (*source)()) {
 // ---- TDifTemps -------------------------------------------------------------------------------------------------
 
 int TDifTemps::A_Horas() const {
-    return static_cast<int>((segs < 0 ? segs - 0.5 : segs + 0.5) / 3600.0);
+    const double h = (segs < 0 ? segs - 0.5 : segs + 0.5) / 3600.0;
+    if (!(h > -2.0e9 && h < 2.0e9)) return h < 0 ? -2000000000 : (h > 0 ? 2000000000 : 0);
+    return static_cast<int>(h);
 }
 
 void TDifTemps::A_str_Hora(DString& out, bool h, bool m, bool s, bool ms) const {
@@ -122,6 +128,7 @@ void TDifTemps::A_str_Hora(DString& out, bool h, bool m, bool s, bool ms) const 
         out << "-";
         a = -a;
     }
+    if (!(a < kMaxSegsTexto)) a = std::isnan(a) ? 0.0 : kMaxSegsTexto;
     int whole = 0, mil = 0;
     Partes_Segundos(a - std::floor(a / 60.0) * 60.0, whole, mil);
     const long long total = static_cast<long long>(a);
@@ -153,6 +160,7 @@ void TDifTemps::A_str_Corto(DString& out, int detail) const {
         out << "-";
         a = -a;
     }
+    if (!(a < kMaxSegsTexto)) a = std::isnan(a) ? 0.0 : kMaxSegsTexto;
     const long long S = static_cast<long long>(a);
     char buf[64];
     if (S <= 60) {
@@ -330,7 +338,7 @@ TDifTemps TTemps::operator-(const TTemps& t) const {
 }
 
 void TTemps::Normaliza() {
-    if (segundos >= 60.0f) {
+    if (segundos >= 60.0f && segundos < 1.0e9f) {
         const int carry = static_cast<int>(segundos / 60.0f);
         segundos -= 60.0f * static_cast<float>(carry);
         minuto += carry;
@@ -586,8 +594,9 @@ TTempsUTC TTempsUTC::operator+(const TDifTemps& d) const {
 
 void TTempsUTC::A_str_ISO8601(DString& out) const {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", anyo, mes, dia, hora, minuto,
-                  static_cast<int>(segundos));
+    int whole = 0, ms = 0;
+    Partes_Segundos(segundos, whole, ms);
+    std::snprintf(buf, sizeof buf, "%d-%02d-%02dT%02d:%02d:%02dZ", anyo, mes, dia, hora, minuto, whole);
     out.Vacia();
     out << buf;
 }

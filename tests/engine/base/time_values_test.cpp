@@ -441,3 +441,20 @@ TEST_F(SteppedTick, ReferenceTimeAdvancesWithTheTick) {
     now.Set_Ahora_Referencia();
     EXPECT_GT(now.anyo, 2020); // back on the system clock
 }
+
+TEST(TimeValues, CorruptValuesAreClampedNotOverflowed) {
+    DString s;
+    TDifTemps(1e300).A_str_Corto(s, 2);
+    EXPECT_FALSE(s.IsEmpty());
+    TDifTemps(std::nan("")).A_str_Hora(s, true, true, true, true);
+    EXPECT_STREQ(s.c_str(), "00:00:00.000");
+    EXPECT_EQ(TDifTemps(-1e300).A_Horas(), -2000000000);
+    TTempsUTC t(2020, 1, 1, 0, 0, 0);
+    t.segundos = 1e30f;
+    t.A_str_ISO8601(s);
+    EXPECT_FALSE(s.IsEmpty());
+    EXPECT_EQ(t.Segs1970(), 0.0);
+    t.Normaliza(); // left alone rather than carried into an overflow
+    t.SetSegs1970(std::nan(""));
+    EXPECT_TRUE(t.Es_Vacio());
+}
