@@ -1,0 +1,69 @@
+// Work on whole archives: extracting members to files or memory, listing, searching and walking
+// them, writing new zip archives, unpacking gzip-compressed tar files; and the compression of memory
+// blocks with zlib. Each call opens its own archive reader, apart from the directory cache of
+// zip_member.h. Used by the symbol cache, the folder iterator, the cipher facade and the map readers.
+#pragma once
+
+#include <cstdint>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+
+class TMonitorProc;
+template <class T> class VectorS;
+
+// Writes member of archive to destination; with first_if_missing the first member stands in for a
+// missing one.
+bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const TStringNomFitx& destination,
+                        bool first_if_missing);
+
+// Extracts the member named by a path ("a.zip!/x.txt", or "folder/x.txt" with folder a zip archive,
+// add_zip giving it the extension) to a real file, deleted again when the object goes. Owned by its
+// maker; one thread.
+class TFicheroZipExtraido {
+public:
+    TFicheroZipExtraido(const TStringNomFitx& path, bool add_zip, bool keep_name, const char* folder);
+    ~TFicheroZipExtraido();
+    TFicheroZipExtraido(const TFicheroZipExtraido&) = delete;
+    TFicheroZipExtraido& operator=(const TFicheroZipExtraido&) = delete;
+
+    bool extraido = false;
+    bool borra_al_destruir = true;
+    TStringNomFitx fichero; // the extracted file
+    DString miembro;        // archive, "/" and member, once extracted
+    DString nombre_archivo; // the archive's file name
+};
+
+// The whole member in a new heap block (free it with Libera_Memoria); none when absent or damaged.
+uint8_t* Lee_Fichero_Zip_A_Memoria(const TStringNomFitx& path, bool add_zip, int32_t& length);
+
+using TFuncRecorreZip = void (*)(void* context, const char* archive, const char* name, int32_t size,
+                                 const uint8_t* bytes);
+// Calls callback for every member below 1000000 bytes; returns how many (0 when the archive fails).
+int32_t Recorre_Zip(const TStringNomFitx& archive, void* context, TFuncRecorreZip callback);
+// True when a member with the extension holds text in its first 256000 bytes.
+bool Busca_Texto_En_Zip(const TStringNomFitx& archive, const char* extension, const char* text);
+// Appends every entry name.
+bool Lista_Zip(const TStringNomFitx& archive, VectorS<DString>& names);
+// Extracts the whole archive below folder. Member names that would land outside folder are refused.
+// Reports "Operation canceled" in error when the monitor is stopped.
+bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder, DString& error, TMonitorProc* monitor,
+                    VectorS<TStringNomFitx>* files = nullptr);
+// Writes a new archive (deflated) holding sources[i] under names[i].
+bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& names,
+                     const VectorS<TStringNomFitx>& sources);
+// Unpacks the regular files of a gzip-compressed tar file into folder (flat: last name component).
+bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder);
+
+// Compresses a memory block into a new heap block of length * 1.1 + 20 bytes; none on failure.
+uint8_t* Enzipa_MEM_MEM(const void* data, int32_t length, int32_t& length_out);
+// Decompresses into destination, whose capacity length gives; length becomes the decompressed size.
+bool Desenzipa_MEM_MEM(const void* data, int32_t length, void* destination, int32_t& length_io);
+// The same two in the form the block readers and writers take a codec.
+uint8_t* Enzipa_Bloque(void* ignored, const void* data, int32_t length, int32_t& length_out);
+bool Desenzipa_Bloque(void* ignored, const void* data, int32_t length, void* destination, int32_t& length_io);
+
+void* Reserva_Memoria(int32_t n);
+void Libera_Memoria(void* p);
+// Frees p and allocates n new bytes; the contents are not kept.
+void* Rereserva_Memoria(void* p, int32_t n);
