@@ -32,7 +32,8 @@ class TJpegExif;
 class TMonitorProc;
 class TDibIG;
 class TCriticalSectionZVK;
-struct TFechaExif;
+class TTemps;
+class TTempsLocal;
 
 // Told of changes to a bitmap's pixels; the raster cells implement it.
 class TDibIGModifyEvent {
@@ -218,8 +219,8 @@ public:
     bool LeeMarkPoint_Exif(TPointIG& point) const;
     bool SetMarkPoint_Exif(const TPointIG& point, DString& error);
     bool RemoveMarkPoint_Exif();
-    bool Get_Date_Exif(TFechaExif& date) const;
-    bool Set_Date_Exif(const TFechaExif& date);
+    bool Get_Date_Exif(TTempsLocal& date) const;
+    bool Set_Date_Exif(const TTemps& date);
     void UseThisExif(TJpegExif* record, bool owns);
     void DeleteExif();
     TJpegExif* GetExif() const { return exif; }

@@ -173,8 +173,10 @@ bool TDibIG::CropToRect(const TRectIG& rect) {
     if (r.left < 0 || r.top < 0 || r.Width() < 1 || r.Height() < 1 || !GetBits()) return false;
     TDibIG temp;
     Swap(temp);
-    bool ok = Crea(r.Width(), -r.Height(), temp.Bits_Per_Pixel(), 0, nullptr, false) &&
-              StretchDIBits(TRectIG(0, 0, r.Width(), r.Height()), r, temp);
+    bool ok = Crea(r.Width(), -r.Height(), temp.Bits_Per_Pixel(), 0, nullptr, false);
+    // The cut keeps the byte order of its pixels, so they are copied as they are.
+    bgrOrder = temp.bgrOrder;
+    ok = ok && StretchDIBits(TRectIG(0, 0, r.Width(), r.Height()), r, temp);
     nombre = temp.nombre;
     premultiplied = temp.premultiplied;
     UseThisExif(temp.exif, temp.ownsExif);
@@ -744,13 +746,13 @@ bool TDibIG::RemoveMarkPoint_Exif() {
     return exif->Guarda(nombre, message);
 }
 
-bool TDibIG::Get_Date_Exif(TFechaExif& date) const {
+bool TDibIG::Get_Date_Exif(TTempsLocal& date) const {
     if (!exif) return false;
     DString message;
     return exif->Get_Date(date, message);
 }
 
-bool TDibIG::Set_Date_Exif(const TFechaExif& date) {
+bool TDibIG::Set_Date_Exif(const TTemps& date) {
     return exif && exif->Set_Date(date);
 }
 

@@ -10,8 +10,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <mutex>
 
 #include "base/buffered_file.h"
 
@@ -106,28 +104,19 @@ bool LeeFichero(const TStringNomFitx& name, std::vector<uint8_t>& bytes) {
     return ok;
 }
 
-// Parses "year:month:day hours:minutes:seconds" (blanks and colons separate); false when malformed.
-bool LeeFechaExif(const char* text, int64_t len, TFechaExif& date) {
-    int v[6] = {0, 0, 0, 0, 0, 0};
-    int n = 0;
-    int64_t i = 0;
-    while (n < 6) {
-        while (i < len && (text[i] == ' ' || text[i] == ':'))
-            i++;
-        if (i >= len || text[i] < '0' || text[i] > '9') break;
-        int x = 0;
-        while (i < len && text[i] >= '0' && text[i] <= '9' && x < 100000)
-            x = x * 10 + (text[i++] - '0');
-        v[n++] = x;
-    }
-    if (n < 3 || v[1] < 1 || v[1] > 12 || v[2] < 1 || v[2] > 31 || v[3] > 23 || v[4] > 59 || v[5] > 60) return false;
-    date.year = v[0];
-    date.month = v[1];
-    date.day = v[2];
-    date.hour = v[3];
-    date.minute = v[4];
-    date.second = v[5];
-    return true;
+// The EXIF date text "year:month:day hours:minutes:seconds" into t; unset when malformed.
+void LeeFechaExif(const TTifTag& tag, TTemps& t) {
+    t.Vacia();
+    if (!t.Lee_Fecha_Hora(reinterpret_cast<const char*>(tag.data.get()), " :")) t.Vacia();
+}
+
+// The date text of an EXIF record: year:month:day hours:minutes:seconds, 19 characters and a zero.
+void TextoFechaExif(const TTemps& t, char (&text)[32]) {
+    DString s;
+    t.A_str_aaaa_mm_dd_Hora(s, true);
+    s.Sustituye('-', ':', 0);
+    std::memset(text, 0, sizeof text);
+    std::strncpy(text, s.c_str(), sizeof text - 1);
 }
 
 // Pointer entries whose directories this class does not carry: kept, they would point at
@@ -144,22 +133,6 @@ bool EsPunteroNoLlevado(const TTifTag& t) {
 }
 
 } // namespace
-
-void TFechaExif::Set_Ahora() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    {
-        static std::mutex lock; // std::localtime shares one result buffer
-        std::lock_guard<std::mutex> hold(lock);
-        if (const std::tm* t = std::localtime(&now)) local = *t;
-    }
-    year = local.tm_year + 1900;
-    month = local.tm_mon + 1;
-    day = local.tm_mday;
-    hour = local.tm_hour;
-    minute = local.tm_min;
-    second = local.tm_sec;
-}
 
 int TamanoTipoTiff(int type) {
     switch (type) {
@@ -592,14 +565,13 @@ bool TJpegExif::Guarda(const TStringNomFitx& file, DString& message) {
     }
     littleEndian = 1;
 
-    TFechaExif date;
+    TTempsLocal date;
     DString dateMessage;
     if (!Get_Date(date, dateMessage)) {
-        TFechaExif now;
+        TTempsLocal now;
         now.Set_Ahora();
         char text[32];
-        std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", now.year, now.month, now.day, now.hour,
-                      now.minute, now.second);
+        TextoFechaExif(now, text);
         for (uint16_t tag : {kTagDateTime, kTagDateTimeOriginal, kTagDateTimeDigitized})
             Set_Tag(kExifDirExif, Clave(kExifDirExif, tag), kTiffAscii, 20, text);
         if (!Get_Date(date, message)) return false;
@@ -644,38 +616,34 @@ bool TJpegExif::Guarda(const TStringNomFitx& file, DString& message) {
 // ---------------------------------------------------------------------------------------------------
 // Tag services
 
-bool TJpegExif::Get_Date(TFechaExif& date, DString& message) const {
-    TFechaExif original, plain;
+bool TJpegExif::Get_Date(TTempsLocal& date, DString& message) const {
+    TTemps original, plain;
     for (int i = 0; i < tags.Count(); i++) {
         const TTifTag* t = tags[i];
-        if (t->directory == kExifDirGPS || !t->data) continue;
+        if (t->directory == kExifDirGPS || !t->data || t->type != kTiffAscii) continue;
         uint16_t tag = t->TagNumber();
-        const char* text = reinterpret_cast<const char*>(t->data.get());
-        int64_t len = t->DataBytes();
-        if (tag == kTagDateTimeOriginal) {
-            original = TFechaExif();
-            LeeFechaExif(text, len, original);
-        } else if (tag == kTagDateTime) {
-            plain = TFechaExif();
-            LeeFechaExif(text, len, plain);
-        }
+        if (tag == kTagDateTimeOriginal)
+            LeeFechaExif(*t, original);
+        else if (tag == kTagDateTime)
+            LeeFechaExif(*t, plain);
     }
-    if (!original.Es_Vacio()) {
-        date = original;
-        return true;
+    const TTemps* found = !original.Es_Vacio() ? &original : !plain.Es_Vacio() ? &plain : nullptr;
+    if (!found) {
+        message = "No se ha detecado la fecha 0x3201";
+        return false;
     }
-    if (!plain.Es_Vacio()) {
-        date = plain;
-        return true;
-    }
-    message = "No se ha detecado la fecha 0x3201";
-    return false;
+    date.anyo = found->anyo;
+    date.mes = found->mes;
+    date.dia = found->dia;
+    date.hora = found->hora;
+    date.minuto = found->minuto;
+    date.segundos = found->segundos;
+    return true;
 }
 
-bool TJpegExif::Set_Date(const TFechaExif& date) {
+bool TJpegExif::Set_Date(const TTemps& date) {
     char text[32];
-    std::snprintf(text, sizeof text, "%04d:%02d:%02d %02d:%02d:%02d", date.year % 10000, date.month % 100,
-                  date.day % 100, date.hour % 100, date.minute % 100, date.second % 100);
+    TextoFechaExif(date, text);
     Set_Tag(kExifIFD0, Clave(kExifIFD0, kTagDateTimeOriginal), kTiffAscii, 20, text);
     return true;
 }

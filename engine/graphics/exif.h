@@ -27,19 +27,11 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "base/time_values.h"
 #include "base/vectors.h"
 #include "graphics/screen_types.h"
 
 class TFicheroZVK;
-
-// A date and time of an EXIF record (local time, as the camera wrote it). All zero is unset.
-struct TFechaExif {
-    int32_t year = 0, month = 0, day = 0;
-    int32_t hour = 0, minute = 0, second = 0;
-    bool Es_Vacio() const { return year == 0 && month == 0 && day == 0 && hour == 0 && minute == 0 && second == 0; }
-    // The current local time of the system.
-    void Set_Ahora();
-};
 
 // TIFF field types.
 enum : uint16_t {
@@ -135,8 +127,8 @@ public:
     TTifTag* Tag(int index) const { return tags[index]; }
 
     // Tag services used by the bitmap.
-    bool Get_Date(TFechaExif& date, DString& message) const;
-    bool Set_Date(const TFechaExif& date);
+    bool Get_Date(TTempsLocal& date, DString& message) const;
+    bool Set_Date(const TTemps& date);
     int GetOrientation() const;
     void SetOrientation(int value);
     bool LeeMarkPoint(TPointIG& point) const;

@@ -79,6 +79,14 @@ TEST(DibTransform, CropToRectClipsAndIsTopDown) {
     EXPECT_EQ(d.Height(), -10);
     EXPECT_EQ(d.GetPixelIndex(0, 0), uint32_t(10 + 100) & 0xFF);
     EXPECT_STREQ(d.nombre.c_str(), "c.bmp");
+    // 24-bit pixels keep their colours whatever their byte order.
+    for (int order : {TDibIG::kOrdenBGR, TDibIG::kOrdenRGB}) {
+        TDibIG c;
+        ASSERT_TRUE(c.Crea(4, 4, 24, order));
+        c.SetPixel(2, 1, TColorIG(10, 20, 30), -1);
+        ASSERT_TRUE(c.CropToRect(TRectIG(1, 1, 3, 3)));
+        EXPECT_EQ(c.GetPixel(1, 0), TColorIG(10, 20, 30)) << order;
+    }
     // A rectangle that leaves nothing is refused and the picture kept.
     EXPECT_FALSE(d.CropToRect(TRectIG(95, 0, 200, 5)));
     EXPECT_EQ(d.Width(), 90);

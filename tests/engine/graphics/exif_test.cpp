@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "base/dstring.h"
+#include "base/memory_file.h"
 
 namespace {
 
@@ -189,10 +190,10 @@ TEST(Exif, BigAndLittleEndianBlocksReadAlike) {
     double d[3];
     be.Tag(i)->GetRationals(d);
     EXPECT_DOUBLE_EQ(d[0] + d[1] / 60 + d[2] / 3600, 41 + 23.0 / 60 + 30.5 / 3600);
-    TFechaExif date;
+    TTempsLocal date;
     ASSERT_TRUE(be.Get_Date(date, m2));
-    EXPECT_EQ(date.year, 2010);
-    EXPECT_EQ(date.minute, 30);
+    EXPECT_EQ(date.anyo, 2010);
+    EXPECT_EQ(date.minuto, 30);
 }
 
 TEST(Exif, DamagedBlocksAreRefused) {
@@ -253,6 +254,22 @@ TEST(Exif, DamagedBlocksAreRefused) {
     }
 }
 
+TEST(Exif, LeeTagsReadsOneDirectoryOfAnOpenFile) {
+    Sample s;
+    std::vector<uint8_t> seg = BuildSegment(true, s.ifd0, s.exif, s.gps, s.ifd1);
+    // The segment content starts at 4 in this buffer, as after a marker and its length.
+    std::vector<uint8_t> bytes = {0xFF, 0xE1, 0, 0};
+    bytes.insert(bytes.end(), seg.begin(), seg.end());
+    TFicheroZVKdatos file(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(), int32_t(bytes.size()));
+    ASSERT_TRUE(file.Posicionate(4 + 6 + 8));
+    TJpegExif e;
+    DString m;
+    ASSERT_TRUE(e.Lee_Tags(file, kExifIFD0, false, m, 4)) << m.c_str();
+    EXPECT_EQ(e.Cuenta_Tags(kExifIFD0), 4);
+    EXPECT_EQ(e.GetOrientation(), 6);
+    EXPECT_EQ(file.PosActual(), 4 + 6 + 8 + 2 + 4 * 12); // at the next-directory offset
+}
+
 TEST(Exif, CorpusPhotosRead) {
     struct Case {
         const char* file;
@@ -268,11 +285,11 @@ TEST(Exif, CorpusPhotosRead) {
         ASSERT_TRUE(e.Lee(TStringNomFitx((kData + c.file).c_str()), m)) << c.file << m.c_str();
         EXPECT_EQ(e.littleEndian, c.little ? 1 : 0) << c.file;
         EXPECT_EQ(e.GetOrientation(), 1) << c.file;
-        TFechaExif d;
+        TTempsLocal d;
         ASSERT_TRUE(e.Get_Date(d, m)) << c.file;
-        EXPECT_EQ(d.year, c.year);
-        EXPECT_EQ(d.month, c.month);
-        EXPECT_EQ(d.day, c.day);
+        EXPECT_EQ(d.anyo, c.year);
+        EXPECT_EQ(d.mes, c.month);
+        EXPECT_EQ(d.dia, c.day);
         EXPECT_EQ(e.Cuenta_Tags(kExifDirGPS) > 0, c.gps) << c.file;
         EXPECT_GT(e.Cuenta_Tags(kExifDirExif), 10) << c.file;
     }
@@ -293,16 +310,16 @@ TEST(Exif, RationalsAndDates) {
 
     TJpegExif e;
     DString m;
-    TFechaExif d;
+    TTempsLocal d;
     EXPECT_FALSE(e.Get_Date(d, m));
     EXPECT_STREQ(m.c_str(), "No se ha detecado la fecha 0x3201");
     e.Set_Tag(kExifIFD0, TJpegExif::Clave(kExifIFD0, 0x0132), kTiffAscii, 20, "2010:05:01 12:30:00");
     ASSERT_TRUE(e.Get_Date(d, m));
-    EXPECT_EQ(d.hour, 12);
-    TFechaExif o{2011, 2, 3, 4, 5, 6};
+    EXPECT_EQ(d.hora, 12);
+    TTempsLocal o(2011, 2, 3, 4, 5, 6);
     e.Set_Date(o);
     ASSERT_TRUE(e.Get_Date(d, m));
-    EXPECT_EQ(d.year, 2011);
+    EXPECT_EQ(d.anyo, 2011);
     // A GPS key never matches a tag of another directory (ImageWidth 0x0100 has the key 1 in IFD0).
     e.Set_Tag(kExifIFD0, TJpegExif::Clave(kExifIFD0, 0x0100), kTiffShort, 1, Le16({640}).data());
     e.Set_Tag(kExifDirGPS, 1, kTiffAscii, 2, "S");
@@ -399,9 +416,9 @@ TEST(Exif, WritingKeepsOtherSegmentsAndTargetsTheExifApp1) {
     TPointIG p;
     ASSERT_TRUE(again.LeeMarkPoint(p));
     EXPECT_EQ(p, TPointIG(-5, 300));
-    TFechaExif d;
+    TTempsLocal d;
     ASSERT_TRUE(again.Get_Date(d, m));
-    EXPECT_EQ(d.year, 2010); // a photo with a date gains no new one
+    EXPECT_EQ(d.anyo, 2010); // a photo with a date gains no new one
     int sw = again.Busca_Tag(kExifDirExif, TJpegExif::Clave(kExifDirExif, TJpegExif::kTagSoftware));
     ASSERT_GE(sw, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(again.Tag(sw)->data.get()), "Orvandal");
@@ -427,9 +444,9 @@ TEST(Exif, WritingAFileWithoutExifStampsTheDate) {
     CheckSegment(out);
     TJpegExif again;
     ASSERT_TRUE(again.Lee(TStringNomFitx(file.c_str()), m));
-    TFechaExif d;
+    TTempsLocal d;
     ASSERT_TRUE(again.Get_Date(d, m));
-    EXPECT_GE(d.year, 2024);
+    EXPECT_GE(d.anyo, 2024);
     for (uint16_t tag : {0x0132, 0x9003, 0x9004})
         EXPECT_GE(again.Busca_Tag(kExifDirExif, TJpegExif::Clave(kExifDirExif, tag)), 0) << tag;
     EXPECT_GE(again.Busca_Tag(kExifIFD0, TJpegExif::Clave(kExifIFD0, TJpegExif::kTagExifPointer)), 0);
