@@ -3,6 +3,11 @@
 // orientation and marked point kept in the bitmap.
 #include "graphics/dib.h"
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "base/dstring.h"
@@ -283,6 +288,47 @@ TEST(DibTransform, ExifOperationsWithoutRecord) {
     lent->SetOrientation(2);
     EXPECT_EQ(lent->GetOrientation(), 2);
     delete lent;
+}
+
+TEST(DibTransform, PhotoOrientationAndMarkPointGoIntoTheFile) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("orvan_dibexif_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    fs::path file = dir / "photo.jpg";
+    fs::copy_file(std::string(ORVAN_TEST_DATA) + "/bitmaps/IMG_2065.JPG", file, fs::copy_options::overwrite_existing);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    TStringNomFitx name(file.c_str());
+    {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(40, -30, 24));
+        d.nombre = name;
+        ASSERT_TRUE(d.LeeOrientacion_Exif(name));
+        EXPECT_EQ(d.GetOrientation(), 1);
+        TTempsLocal date;
+        ASSERT_TRUE(d.Get_Date_Exif(date));
+        EXPECT_EQ(date.anyo, 2006);
+        d.SetOrientation(8);
+        EXPECT_EQ(d.RectRot(), TRectIG(0, 0, 30, 40));
+        ASSERT_TRUE(d.GuardaOrientacion_Exif(name));
+        DString error;
+        ASSERT_TRUE(d.SetMarkPoint_Exif(TPointIG(12, 7), error)) << error.c_str();
+    }
+    TDibIG e;
+    ASSERT_TRUE(e.LeeOrientacion_Exif(name));
+    EXPECT_EQ(e.GetOrientation(), 8);
+    TPointIG p;
+    ASSERT_TRUE(e.LeeMarkPoint_Exif(p));
+    EXPECT_EQ(p, TPointIG(12, 7));
+    e.nombre = name;
+    EXPECT_TRUE(e.RemoveMarkPoint_Exif());
+    TDibIG f;
+    ASSERT_TRUE(f.LeeOrientacion_Exif(name));
+    EXPECT_FALSE(f.LeeMarkPoint_Exif(p));
+    // A missing file gives no record.
+    TDibIG g;
+    EXPECT_FALSE(g.LeeOrientacion_Exif(TStringNomFitx((dir / "none.jpg").c_str())));
+    EXPECT_EQ(g.GetExif(), nullptr);
+    fs::remove_all(dir);
 }
 
 } // namespace
