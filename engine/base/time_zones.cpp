@@ -154,7 +154,7 @@ bool Recalcula_Zona_Horaria() {
 
     double dif = r.minutos * 60.0;
     int minutos = r.minutos;
-    if (cfg.TimeZoneAutoSummer.GetValor() != 0 && verano) {
+    if (static_cast<bool>(cfg.TimeZoneAutoSummer) && verano) {
         dif += r.minutos_verano * 60.0;
         minutos += r.minutos_verano;
     }
@@ -173,7 +173,7 @@ void Sincroniza_Horario_Verano() {
     orvan_platform::GetSystemTimeUtc(utc);
     orvan_platform::TimeZoneInfo info;
     orvan_platform::GetTimeZoneInfo(info);
-    const bool activo = Config().TimeZoneAutoSummer.GetValor() != 0;
+    const bool activo = static_cast<bool>(Config().TimeZoneAutoSummer);
     if ((info.daylightBias != 0) == activo) return;
     info.daylightBias = activo ? kSesgoVeranoActivo : 0;
     orvan_platform::SetTimeZoneInfo(info);

@@ -23,8 +23,8 @@ TConfig::TConfig()
       // ---- Time zone and temporary files ----
       TimeZoneID(true, "TiempoReal", "TimeZoneID", this, 39),
       TimeZoneMinutes(true, "TiempoReal", "TimeZoneMinutes", this, -1000),
-      TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, 1),
-      num_temp(true, "Directorios", "num_temp", this, 1) {
+      TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, true),
+      num_temp(true, "Directorios", "num_temp", this, 1), Temporal(true, "Directorios", "Temporal", this, ".") {
     // Pinned at construction: whatever the file holds, every run starts in the datum at index 0.
     Datum = 0;
 }

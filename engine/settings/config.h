@@ -37,12 +37,13 @@ public:
 
     // ---- Time zone and temporary files (time_zones.h, temporary files) ----
     // Section "TiempoReal": the record number in timezones.dat, the offset of local time from UTC in minutes
-    // it gave, and whether summer time is applied (0/1: kept as an integer until a bool setting exists).
+    // it gave, and whether summer time is applied.
     TintConfig TimeZoneID;
     TintConfig TimeZoneMinutes;
-    TintConfig TimeZoneAutoSummer;
-    // Section "Directorios": the next number of the numbered temporary files.
+    TboolConfig TimeZoneAutoSummer;
+    // Section "Directorios": the next number of the numbered temporary files, and their folder.
     TintConfig num_temp;
+    TstringConfig Temporal;
     // ---- end of time zone and temporary files ----
 
     // Code page of the program's texts (65001 = UTF-8).

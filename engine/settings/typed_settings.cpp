@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "settings/settings_file.h"
 
@@ -147,4 +148,117 @@ void TfloatConfig::ResetValor() {
     char texto[64];
     std::snprintf(texto, sizeof texto, "%.8f", static_cast<double>(defecto_));
     SetValorStr(texto, true);
+}
+
+// ---- TboolConfig --------------------------------------------------------------------------------
+
+TboolConfig::TboolConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                         bool defecto, bool por_perfil)
+    : TvarConfig(vincula, seccion, clave, propietario, por_perfil), valor_(defecto), defecto_(defecto) {}
+
+TboolConfig::TboolConfig(bool valor)
+    : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
+
+TboolConfig::operator bool() {
+    ReadVal();
+    return valor_.load(std::memory_order_acquire);
+}
+
+TboolConfig& TboolConfig::operator=(bool v) {
+    ReadVal();
+    if (!propietario_) {
+        valor_.store(v, std::memory_order_release);
+        return *this;
+    }
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (valor_.load(std::memory_order_acquire) == v) return *this;
+    valor_.store(v, std::memory_order_release);
+    Escribe(v ? "1" : "0");
+    return *this;
+}
+
+void TboolConfig::SetValorStr(const char* texto, bool escribe) {
+    bool v = texto && std::atoi(texto) != 0;
+    if (escribe)
+        *this = v;
+    else
+        valor_.store(v, std::memory_order_release);
+}
+
+void TboolConfig::GetValorStr(DString& texto) {
+    texto = static_cast<bool>(*this) ? "1" : "0";
+}
+
+void TboolConfig::ResetValor() {
+    SetValorStr(defecto_ ? "1" : "0", true);
+}
+
+// ---- TstringConfig ------------------------------------------------------------------------------
+
+TstringConfig::TstringConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                             const char* defecto, bool por_perfil)
+    : TvarConfig(vincula, seccion, clave, propietario, por_perfil), defecto_actual_(defecto ? defecto : ""),
+      defecto_(defecto ? defecto : "") {}
+
+TstringConfig::TstringConfig(const char* valor)
+    : TvarConfig(false, nullptr, nullptr, nullptr, false), defecto_actual_(valor ? valor : ""),
+      defecto_(valor ? valor : "") {}
+
+const char* TstringConfig::cc_str() {
+    ReadVal();
+    std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+    return defecto_actual_ ? defecto_actual_ : valor_.c_str();
+}
+
+DString TstringConfig::d_str() {
+    ReadVal();
+    std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+    return DString(defecto_actual_ ? defecto_actual_ : valor_.c_str());
+}
+
+int TstringConfig::Strcmp_Valor(const char* t) {
+    ReadVal();
+    std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+    return std::strcmp(defecto_actual_ ? defecto_actual_ : valor_.c_str(), t ? t : "");
+}
+
+TstringConfig& TstringConfig::operator=(const char* t) {
+    SetValorStr(t, true);
+    return *this;
+}
+
+TstringConfig& TstringConfig::operator=(const DString& t) {
+    DString copia(t);
+    if (copia.GetCodepage() != GetProgramDefaultCodepage()) copia.ChangeCodepage(GetProgramDefaultCodepage());
+    SetValorStr(copia.c_str(), true);
+    return *this;
+}
+
+void TstringConfig::SetValorStr(const char* texto, bool escribe) {
+    if (!texto) texto = "";
+    ReadVal();
+    std::unique_lock<std::recursive_mutex> gf;
+    if (propietario_) gf = std::unique_lock<std::recursive_mutex>(propietario_->Cerrojo());
+    {
+        std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+        if (std::strcmp(defecto_actual_ ? defecto_actual_ : valor_.c_str(), texto) == 0) return;
+        valor_ = texto;
+        defecto_actual_ = nullptr;
+    }
+    if (!escribe || !GetSeccion() || !*GetSeccion()) return;
+    // One line in the file: CR and LF travel as 0xFE and 0xFF.
+    std::string linea(texto);
+    for (char& c : linea) {
+        if (c == '\r') c = static_cast<char>(0xFE);
+        else if (c == '\n') c = static_cast<char>(0xFF);
+    }
+    Escribe(linea.c_str());
+}
+
+void TstringConfig::GetValorStr(DString& texto) {
+    texto = d_str();
+}
+
+void TstringConfig::ResetValor() {
+    SetValorStr(defecto_, true);
 }

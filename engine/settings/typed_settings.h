@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
 #include "base/dstring.h"
 
@@ -25,6 +26,7 @@ public:
 
     // Refreshes the value from the file when it has not been read since construction or ReInit.
     void ReadVal();
+    bool Leido() const { return leido_.load(std::memory_order_acquire); }
     const char* GetSeccion() const { return seccion_; }
     const char* GetClau() const { return clave_; }
     bool PorPerfil() const { return por_perfil_; }
@@ -76,4 +78,55 @@ public:
 private:
     std::atomic<float> valor_;
     float defecto_;
+};
+
+// Boolean setting, stored as "0" or "1"; any non-zero number reads as true.
+class TboolConfig : public TvarConfig {
+public:
+    TboolConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario, bool defecto,
+                bool por_perfil = false);
+    explicit TboolConfig(bool valor);
+
+    operator bool();
+    TboolConfig& operator=(bool v);
+    void SetValorStr(const char* texto, bool escribe) override;
+    void GetValorStr(DString& texto) override;
+    void ResetValor() override;
+
+private:
+    std::atomic<bool> valor_;
+    bool defecto_;
+};
+
+// Text setting. While the value is the default, the default text is handed out; CR and LF are
+// stored in the file as the bytes 0xFE and 0xFF so that the value stays on one line, while the value
+// kept in memory keeps its line breaks. Readers get a copy (d_str) or a pointer that stays valid
+// until the setting next changes (c_str): texts shared between threads should be read with d_str.
+class TstringConfig : public TvarConfig {
+public:
+    TstringConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                  const char* defecto, bool por_perfil = false);
+    explicit TstringConfig(const char* valor);
+
+    virtual const char* cc_str();
+    const char* c_str() { return cc_str(); }
+    DString d_str();
+    operator const char*() { return cc_str(); }
+    operator DString() { return d_str(); }
+    bool operator==(const char* t) { return Strcmp_Valor(t) == 0; }
+    bool operator!=(const char* t) { return Strcmp_Valor(t) != 0; }
+    bool Readed() const { return Leido(); }
+
+    TstringConfig& operator=(const char* t);
+    TstringConfig& operator=(const DString& t);
+    void SetValorStr(const char* texto, bool escribe) override;
+    void GetValorStr(DString& texto) override;
+    void ResetValor() override;
+
+private:
+    int Strcmp_Valor(const char* t);
+    mutable std::recursive_mutex cerrojo_valor_;
+    DString valor_;
+    const char* defecto_actual_; // non-null while the value is the default
+    const char* defecto_;
 };

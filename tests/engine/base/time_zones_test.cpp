@@ -105,7 +105,7 @@ protected:
     }
     void TearDown() override {
         orvan_platform::ResetSimulatedClock();
-        Config().TimeZoneAutoSummer = 1;
+        Config().TimeZoneAutoSummer = true;
         Set_Zona_Horaria(39);
     }
     std::string table;
@@ -171,7 +171,7 @@ TEST_F(TimeZones, SummerTimeSettingAndSystemSwitch) {
     ASSERT_TRUE(Set_Zona_Horaria(39));
     EXPECT_EQ(Get_Diferencia_Horaria().segs, 7200.0);
 
-    Config().TimeZoneAutoSummer = 0;
+    Config().TimeZoneAutoSummer = false;
     ASSERT_TRUE(Recalcula_Zona_Horaria());
     EXPECT_EQ(Get_Diferencia_Horaria().segs, 3600.0);
     EXPECT_EQ(Config().TimeZoneMinutes.GetValor(), 60);
@@ -184,7 +184,7 @@ TEST_F(TimeZones, SummerTimeSettingAndSystemSwitch) {
     EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), july, 5.0);
     EXPECT_EQ(Get_Diferencia_Horaria().segs, 3600.0);
 
-    Config().TimeZoneAutoSummer = 1;
+    Config().TimeZoneAutoSummer = true;
     Sincroniza_Horario_Verano();
     orvan_platform::GetTimeZoneInfo(info);
     EXPECT_EQ(info.daylightBias, -60);
