@@ -363,10 +363,12 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
         return false;
     }
     if (version >= 3) pm = pmByte != 0;
+    // The format holds no palette: images of 8 bits or less come back with the grey ramp of their depth.
     Deletea();
     premultiplied = pm;
     if (w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ||
-        orvan_platform::DibImageBytes(w, bits, h) < 0 || !Crea(w, h, bits, kFormato565, nullptr, false)) {
+        orvan_platform::DibImageBytes(w, bits, h) < 0 ||
+        !Crea(w, h, bits, bits <= 8 ? 0 : kFormato565, nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;
     }

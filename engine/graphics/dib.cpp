@@ -177,7 +177,7 @@ bool TDibIG::Crea(int w, int h, int bits, int d, const uint32_t* palette, bool n
         storageMade = true;
         if (bits <= 8) {
             int n = d >= 1 ? d : (1 << bits);
-            if (n > 256 * 256) n = 1 << bits; // an order code, not a colour count
+            if (n > 256 * 256) n = 1 << bits; // no palette is that large: take the depth's own count
             mem->colores = n;
             mem->palette.reset(new (std::nothrow) uint32_t[size_t(n)]());
             if (!mem->palette) {

@@ -507,6 +507,12 @@ bool TJpegExif::ConstruyeSegmento(std::vector<uint8_t>& out, const std::vector<u
     int iOff = Busca_Tag(kExifIFD1, Clave(kExifIFD1, kTagThumbOffset));
     if (thumbnail.empty() && iOff >= 0) Borra_Tag(iOff);
 
+    // Directory pointers are one LONG each, whatever the source file made of them.
+    for (uint16_t pointer : {kTagExifPointer, kTagGPSPointer}) {
+        int i = Busca_Tag(kExifIFD0, Clave(kExifIFD0, pointer));
+        uint32_t zero = 0;
+        if (i >= 0 && (tags[i]->type != kTiffLong || tags[i]->count != 1)) tags[i]->Set(kTiffLong, 1, &zero);
+    }
     size_t ifd0Next = directorio(kExifIFD0);
     bool fits = ifd0Next != 0;
     if (fits && apunta(kTagExifPointer)) fits = directorio(kExifDirExif) != 0;

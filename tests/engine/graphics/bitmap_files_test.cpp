@@ -396,6 +396,24 @@ TEST(BitmapFiles, QbmpRefusesBadFiles) {
     }
 }
 
+TEST(BitmapFiles, QbmpOf8BitsComesBackWithAGreyRamp) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(5, -2, 8));
+    d.SetPixel(4, 1, 200u);
+    TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+    DString error;
+    ASSERT_TRUE(d.Guarda_QBMP(out, error, nullptr));
+    int32_t len = 0;
+    uint8_t* bytes = out.Cierra_Retornando_Ptr(len);
+    TFicheroZVKdatos in(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes, len);
+    TDibIG back;
+    ASSERT_TRUE(back.Lee_QBMP(in, error, nullptr)) << error.c_str();
+    EXPECT_EQ(back.GetPixelIndex(4, 1), 200u);
+    EXPECT_EQ(back.GetNumColorsPallete(), 256);
+    EXPECT_EQ(back.GetPixel(4, 1), TColorIG(200, 200, 200));
+    std::free(bytes);
+}
+
 TEST(BitmapFiles, QbmpAllOpaquePlaneComesBackWithoutPlane) {
     TDibIG d;
     ASSERT_TRUE(d.Crea(3, 3, 16));
