@@ -1,0 +1,291 @@
+// Pack files: the header and index checks with their texts, members opened through the buffered file
+// as windows onto the pack, the list of open packs, and packs whose counts and offsets lie.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/buffered_file.h"
+#include "base/pack_file.h"
+#include "base/vectors.h"
+#include "engine/base/buffered_file_test_util.h"
+
+namespace {
+
+using files_test::ScratchDir;
+using files_test::Slurp;
+using files_test::Spit;
+
+struct PackMember {
+    std::string name;
+    std::string data;
+    std::string record_name; // the name in the member record; empty: the same as name
+};
+
+void Put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void SetAt(std::string& out, size_t at, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// The same layout as tools/packfile writes. index_at receives the index offset.
+std::string MakePack(const std::vector<PackMember>& members, size_t* index_at = nullptr) {
+    std::string out("Orvandal File Packet file", 25);
+    out.push_back(0);
+    Put(out, 1, 4);
+    Put(out, 0, 8);
+    std::vector<int64_t> offsets;
+    for (const PackMember& m : members) {
+        std::string rn = m.record_name.empty() ? m.name : m.record_name;
+        offsets.push_back(static_cast<int64_t>(out.size()));
+        Put(out, m.data.size(), 8);
+        Put(out, rn.size(), 4);
+        out += rn + m.data;
+    }
+    SetAt(out, 30, out.size(), 8);
+    if (index_at) *index_at = out.size();
+    Put(out, 0x5234AABB, 4);
+    Put(out, members.size(), 4);
+    for (size_t i = 0; i < members.size(); ++i) {
+        Put(out, members[i].name.size(), 2);
+        out += members[i].name;
+        out.push_back(0);
+        Put(out, static_cast<uint64_t>(offsets[i]), 8);
+        Put(out, members[i].data.size(), 8);
+    }
+    return out;
+}
+
+class PackFile : public ScratchDir {
+protected:
+    void SetUp() override {
+        ScratchDir::SetUp();
+        reader = std::make_unique<TArchivoMultipleReadR>();
+    }
+    void TearDown() override {
+        reader.reset();
+        ScratchDir::TearDown();
+    }
+    std::unique_ptr<TArchivoMultipleReadR> reader;
+};
+
+const std::vector<PackMember> kMembers = {
+    {"skin.xml", "<skin/>", ""},
+    {"pages\\main.qpage", "main page bytes", ""},
+    {"Bitmap.bmp", std::string(3000, 'b'), ""},
+};
+
+TEST_F(PackFile, MembersOpenAsWindowsOntoThePack) {
+    std::string pack = P("a.qskin");
+    Spit(pack, MakePack(kMembers));
+    struct Case {
+        std::string path;
+        std::string data;
+    } cases[] = {
+        {pack + "!/skin.xml", "<skin/>"},
+        {pack + "/skin.xml", "<skin/>"},
+        {pack + "!/pages/main.qpage", "main page bytes"},
+        {pack + "!\\pages\\main.qpage", "main page bytes"},
+    };
+    for (const Case& c : cases) {
+        TFicheroZVK f;
+        DString error;
+        ASSERT_TRUE(f.Abre(c.path.c_str(), TFicheroZVK::kLee | TFicheroZVK::kBinario, &error))
+            << c.path << " " << error.c_str();
+        EXPECT_EQ(f.FileSize64(), static_cast<int64_t>(c.data.size()));
+        std::string got(c.data.size(), 0);
+        ASSERT_TRUE(f.LeeBytes(got.data(), static_cast<int32_t>(got.size())));
+        EXPECT_EQ(got, c.data);
+        char extra;
+        EXPECT_FALSE(f.LeeBytes(&extra, 1)); // never into the next record
+    }
+    EXPECT_EQ(TArchivoMultipleRead::Paquetes_Abiertos(), 1);
+}
+
+TEST_F(PackFile, ThreeMembersOpenAtOnceReadTheirOwnBytes) {
+    std::string pack = P("b.bwpt");
+    Spit(pack, MakePack(kMembers));
+    auto f = std::make_unique<TFicheroZVK[]>(3);
+    for (size_t i = 0; i < 3; ++i)
+        ASSERT_TRUE(f[i].Abre((pack + "!/" + kMembers[i].name).c_str(), TFicheroZVK::kLee | TFicheroZVK::kBinario));
+    auto check = [&](size_t i) {
+        const std::string& d = kMembers[i].data;
+        std::string got(d.size(), 0);
+        ASSERT_TRUE(f[i].LeeBytesPos(0, got.data(), static_cast<int32_t>(got.size()))) << i;
+        EXPECT_EQ(got, d) << i;
+        char c;
+        ASSERT_TRUE(f[i].LeeBytesPos(static_cast<int64_t>(d.size()) - 1, &c, 1));
+        EXPECT_EQ(c, d.back());
+    };
+    for (size_t i : {2u, 0u, 1u})
+        check(i);
+    f[1].Cierra();
+    check(0);
+    check(2);
+    f[0].Cierra();
+    f[2].Cierra();
+    TFicheroZVK again;
+    ASSERT_TRUE(again.Abre((pack + "!/skin.xml").c_str(), TFicheroZVK::kLee));
+}
+
+TEST_F(PackFile, IdlePacksAreClosedWhenAThirdIsOpened) {
+    for (const char* n : {"1.btrk", "2.btrk", "3.btrk", "4.btrk"})
+        Spit(P(n), MakePack(kMembers));
+    auto open = [&](TFicheroZVK& f, const char* pack) {
+        ASSERT_TRUE(f.Abre((P(pack) + "!/skin.xml").c_str(), TFicheroZVK::kLee)) << pack;
+    };
+    {
+        TFicheroZVK a;
+        TFicheroZVK b;
+        open(a, "1.btrk");
+        open(b, "2.btrk");
+    }
+    EXPECT_EQ(TArchivoMultipleRead::Paquetes_Abiertos(), 2); // idle, still listed
+    {
+        TFicheroZVK c;
+        open(c, "3.btrk");
+        EXPECT_EQ(TArchivoMultipleRead::Paquetes_Abiertos(), 1); // both idle packs closed first
+        TFicheroZVK d;
+        TFicheroZVK e;
+        open(d, "1.btrk");
+        open(e, "4.btrk");
+        EXPECT_EQ(TArchivoMultipleRead::Paquetes_Abiertos(), 3); // packs with open members stay
+        std::string got(7, 0);
+        ASSERT_TRUE(c.LeeBytesPos(0, got.data(), 7));
+        EXPECT_EQ(got, "<skin/>");
+    }
+}
+
+TEST_F(PackFile, DamagedHeadersAndRecordsGiveTheirTexts) {
+    size_t index_at = 0;
+    std::string good = MakePack(kMembers, &index_at);
+    std::string no_zero = good;
+    no_zero[25] = 'X';
+    std::string v2 = good;
+    SetAt(v2, 26, 2, 4);
+    std::string low_index = good;
+    SetAt(low_index, 30, 9, 8);
+    std::string bad_mark = good;
+    SetAt(bad_mark, index_at, 0x5234AABC, 4);
+    std::string size_lie = MakePack(kMembers);
+    SetAt(size_lie, 38, 8, 8); // the record of skin.xml claims 8 bytes, the index 7
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* member;
+        bool opens;
+        const char* error;
+    } cases[] = {
+        {"no_zero", no_zero, "skin.xml", false, "Header error in TArchivoMultipleRead::Open"},
+        {"short", good.substr(0, 20), "skin.xml", false, "Header error in TArchivoMultipleRead::Open"},
+        {"v2", v2, "skin.xml", false, "Version error in TArchivoMultipleRead::Open"},
+        {"low_index", low_index, "skin.xml", false, ""},
+        {"bad_mark", bad_mark, "skin.xml", false, ""},
+        {"size_lie", size_lie, "skin.xml", true, "File size error 1 in MultipleFile"},
+        {"missing", good, "other.xml", true, "File Not found in MultipleFile"},
+        {"case", good, "SKIN.XML", true, "File name error in MultipleFile"},
+    };
+    for (const Case& c : cases) {
+        std::string pack = P(std::string(c.name) + ".qskin");
+        Spit(pack, c.bytes);
+        TArchivoMultipleRead r;
+        DString error;
+        EXPECT_EQ(r.OpenMainCacheFile(pack.c_str(), error), c.opens) << c.name;
+        if (!c.opens) {
+            EXPECT_STREQ(error.c_str(), c.error) << c.name;
+        }
+        TFicheroZVK f;
+        DString open_error;
+        EXPECT_FALSE(f.Abre((pack + "!/" + c.member).c_str(), TFicheroZVK::kLee, &open_error)) << c.name;
+        EXPECT_FALSE(f.Abierto());
+        if (c.opens) {
+            EXPECT_STREQ(open_error.c_str(), c.error) << c.name;
+        }
+        TArchivoMultipleRead::DeleteGlobals();
+    }
+}
+
+TEST_F(PackFile, LyingCountsAndOffsetsAreBoundedByTheFileSize) {
+    size_t index_at = 0;
+    std::string good = MakePack(kMembers, &index_at);
+    std::string huge_count = good;
+    SetAt(huge_count, index_at + 4, 0x7FFFFFFF, 4);
+    std::string negative_count = good;
+    SetAt(negative_count, index_at + 4, 0xFFFFFFFF, 4);
+    std::string index_past_end = good;
+    SetAt(index_past_end, 30, 1ull << 40, 8);
+    std::string record_past_end = good; // the index entries stand in writing order
+    size_t first_entry = index_at + 8;
+    size_t name_len = kMembers[0].name.size();
+    SetAt(record_past_end, first_entry + 2 + name_len + 1, 1ull << 50, 8);
+    std::string size_past_end = good;
+    SetAt(size_past_end, first_entry + 2 + name_len + 1 + 8, 0x7FFFFFFFFFFFull, 8);
+    std::string long_name = good;
+    SetAt(long_name, first_entry, 0xFFFF, 2);
+    for (auto [name, bytes] : {std::pair<const char*, std::string>{"huge_count", huge_count},
+                               {"negative_count", negative_count},
+                               {"index_past_end", index_past_end},
+                               {"record_past_end", record_past_end},
+                               {"size_past_end", size_past_end},
+                               {"long_name", long_name}}) {
+        std::string pack = P(std::string(name) + ".bwpt");
+        Spit(pack, bytes);
+        TArchivoMultipleRead r;
+        DString error;
+        EXPECT_FALSE(r.OpenMainCacheFile(pack.c_str(), error)) << name;
+        EXPECT_GT(error.strlen(), 0) << name;
+        TFicheroZVK f;
+        EXPECT_FALSE(f.Abre((pack + "!/skin.xml").c_str(), TFicheroZVK::kLee)) << name;
+        EXPECT_FALSE(reader->Verifica_Existencia_Archivo_2((pack + "!/skin.xml").c_str())) << name;
+    }
+}
+
+TEST_F(PackFile, SmellAcceptsPackExtensionsOnly) {
+    Spit(P("there.hmap"), MakePack(kMembers));
+    Spit(P("there.qskin"), MakePack(kMembers));
+    struct Case {
+        std::string path;
+        bool pack;
+    } cases[] = {
+        {P("x.btrk"), true},      {P("x.BWPT"), true},         {P("there.hmap"), true}, {P("missing.hmap"), false},
+        {P("there.qskin"), true}, {P("missing.qskin"), false}, {P("x.zip"), false},     {P("x.txt"), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(reader->Smell(c.path.c_str()), c.pack) << c.path;
+}
+
+TEST_F(PackFile, HmapMembersAreFoundThroughTheBufferedFilesOwnOpening) {
+    std::string pack = P("h.hmap");
+    Spit(pack, MakePack(kMembers));
+    TFicheroZVK f;
+    DString error;
+    ASSERT_TRUE(f.Abre((pack + "!/pages/main.qpage").c_str(), TFicheroZVK::kLee | TFicheroZVK::kBinario, &error))
+        << error.c_str();
+    std::string got(15, 0);
+    ASSERT_TRUE(f.LeeBytes(got.data(), 15));
+    EXPECT_EQ(got, "main page bytes");
+    EXPECT_EQ(TArchivoMultipleRead::Paquetes_Abiertos(), 0);
+}
+
+TEST_F(PackFile, ExistenceAndMemberList) {
+    std::string pack = P("l.qskin");
+    Spit(pack, MakePack(kMembers));
+    EXPECT_TRUE(reader->Verifica_Existencia_Archivo_2((pack + "!/SKIN.xml").c_str()));
+    EXPECT_TRUE(reader->Verifica_Existencia_Archivo_2((pack + "!/pages/main.qpage").c_str()));
+    EXPECT_FALSE(reader->Verifica_Existencia_Archivo_2((pack + "!/nothing").c_str()));
+    EXPECT_FALSE(reader->Verifica_Existencia_Archivo_2(P("l.zip!/skin.xml").c_str()));
+    VectorS<TStringNomFitx> list;
+    ASSERT_TRUE(TFicheroZVK::GetMultipleFileList(pack.c_str(), list));
+    ASSERT_EQ(list.Count(), 3);
+    // Index order: sorted by upper-case name.
+    EXPECT_STREQ(list[0]->nom_total(), (pack + "/Bitmap.bmp").c_str());
+    EXPECT_STREQ(list[1]->nom_total(), (pack + "/main.qpage").c_str());
+    EXPECT_STREQ(list[2]->nom_total(), (pack + "/skin.xml").c_str());
+}
+
+} // namespace
