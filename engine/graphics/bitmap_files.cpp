@@ -29,14 +29,15 @@
 // Every size read from a file is checked against the bitmap's own sizes and the bytes left in the
 // file before anything is allocated.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
-#include <zlib.h>
-
 #include "base/buffered_file.h"
 #include "base/dstring.h"
+#include "base/zip_utils.h"
 #include "graphics/dib.h"
 
 namespace {
@@ -149,8 +150,8 @@ bool LeeBloqueZlib(TFicheroZVK& file, uint8_t* out, int64_t capacity, DString& e
         error = "Error reading the QBMP file: truncated";
         return false;
     }
-    uLongf outLen = uLongf(capacity);
-    if (uncompress(out, &outLen, buffer.data(), uLong(packed)) != Z_OK || int64_t(outLen) != capacity) {
+    int32_t outLen = int32_t(capacity);
+    if (!Desenzipa_MEM_MEM(buffer.data(), packed, out, outLen) || outLen != capacity) {
         error = "Error reading the QBMP file: bad compressed data";
         return false;
     }
@@ -158,14 +159,13 @@ bool LeeBloqueZlib(TFicheroZVK& file, uint8_t* out, int64_t capacity, DString& e
 }
 
 bool GuardaBloqueZlib(TFicheroZVK& file, const uint8_t* data, int64_t size, DString& error) {
-    uLongf packed = compressBound(uLong(size));
-    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[packed]);
-    if (!buffer || compress(buffer.get(), &packed, data, uLong(size)) != Z_OK) {
+    int32_t packed = 0;
+    std::unique_ptr<uint8_t, decltype(&std::free)> buffer(Enzipa_MEM_MEM(data, int32_t(size), packed), &std::free);
+    if (!buffer) {
         error = "Error compressing the QBMP data";
         return false;
     }
-    if (!PonI32(file, int32_t(size)) || !PonI32(file, int32_t(packed)) ||
-        !file.GuardaBytes(buffer.get(), int32_t(packed))) {
+    if (!PonI32(file, int32_t(size)) || !PonI32(file, packed) || !file.GuardaBytes(buffer.get(), packed)) {
         error = "Error writing the QBMP file";
         return false;
     }
