@@ -8,6 +8,8 @@
 #include "graphics/vector_math.h"
 
 class TFicheroZVK;
+class TPalabrasStr;
+template <class T> class VectorS;
 
 // Fixed-point scale of the point words: 2^31/360 units per degree (180 degrees is 2^30 units).
 constexpr double kUnidadesPorGrado = 2147483648.0 / 360.0;
@@ -60,6 +62,10 @@ struct TPuntoReal {
     }
     void Copia(const TPuntoReal& o) { *this = o; }
     bool En_Rango() const;
+
+    // IGC position text "DDMMmmmNDDDMMmmmE" (17 characters; coord_text.cpp).
+    void Formato_IGC(DString& texto) const;
+    bool Lee_IGC(const char* texto);
 };
 
 // A point in UTM metres with its zone; a southern band carries the 10,000,000 m false northing.
@@ -87,6 +93,13 @@ struct TPuntoUTM {
     static bool Cambia_Zona(TPuntoUTM& p, const TZonaUTM& zona);
     // A southern-band point gets northing - 10,000,000 and band "T".
     void Norte_Continuo();
+
+    // Typed values (coord_text.cpp): easting and northing texts with a zone number and hemisphere
+    // letter; and the checks of typed UTM values with their messages.
+    void De_Textos(const char* este, const char* norte, int zona, char hemisferio);
+    bool Verifica_Textos(const char* este, const char* norte, const char* zona, DString& error);
+    // Metres between two UTM points, across zones (distances.cpp); -1.0 when a zone change fails.
+    static double Distancia(const TPuntoUTM& a, const TPuntoUTM& b);
 };
 
 // The system's point: altitude float, then longitude and latitude as fixed-point words, always in
@@ -137,6 +150,39 @@ public:
     // Binary forms: geographic (24 bytes) when the flag is set, else UTM (22 bytes).
     bool Lee_Binario(TFicheroZVK& f, bool geografico);
     bool Graba_Binario(TFicheroZVK& f, bool geografico) const;
+
+    // ---- Texts (coord_text.cpp) ----
+    // The point in the configured coordinate system ("Coordenadas"/"Sistema"); empty when unset.
+    void Coord_a_String(DString& texto, bool tab = false, int datum = -1) const;
+    // The two columns of a position: zone and easting (or longitude), northing (or latitude).
+    void Texto_Zona_Este(DString& texto) const;
+    void Texto_Norte(DString& texto) const;
+    // Position form of the program's text files, system 0 (UTM) or 1 (degrees).
+    void Escribe_Con_Separador(DString& texto, char separador, int sistema) const;
+    bool Componentes_Sistema(int sistema, DString& zona, double& x, double& y) const;
+    bool Lee_String(const DString& texto, const char* separadores, int sistema);
+    bool Lee_Vector(const VectorS<DString>& palabras, int primera, int sistema);
+    bool Lee_Palabras(const TPalabrasStr& palabras, int primera, int sistema);
+    bool De_Zona_XY(int sistema, const char* zona, double x, double y);
+
+    // ---- Distances and bearings (distances.cpp) ----
+    // Metres to b by a method: 0 UTM plane, 1 and 2 great circle, 3 ellipsoid, 4 flat, 5 fast;
+    // -1.0 when a point is unset (methods 1-5) or a conversion fails.
+    double Distancia(const TPuntoCoord& b, int metodo) const;
+    static double Distancia(const TPuntoCoord& a, const TPuntoCoord& b, int metodo) { return a.Distancia(b, metodo); }
+    // Integer metres from the words; -1 when the points are far apart.
+    int32_t Distancia_Aprox(const TPuntoCoord& b) const;
+    // Slant distance from a horizontal distance and the altitudes.
+    float Distancia_3D(const TPuntoCoord& b, double horizontal) const;
+    // UTM metres from this point to b (b brought into this point's zone).
+    bool Vector_UTM(const TPuntoCoord& b, vector2D& v) const;
+    // Bearing to b in radians clockwise from north, on a local plane or on the ellipsoid; -1.0 when
+    // there is none.
+    float Rumbo(const TPuntoCoord& b, bool plano) const;
+    // The point reached along a course (radians) for a distance (metres) on the sphere.
+    void Punto_Por_Rumbo_Distancia(TPuntoCoord& resultado, double rumbo, double distancia) const;
+    // This point = a t + b (1 - t), altitude untouched.
+    void Interpola(const TPuntoCoord& a, float t, const TPuntoCoord& b);
 };
 
 // A distance in metres as fixed-point units (the margin of the integer rectangle test).

@@ -7,9 +7,18 @@
 #include "geodesy/transverse_mercator.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
+#include "base/buffered_file.h"
 #include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/vectors.h"
+#include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
+#include "geodesy/projection_defs.h"
+#include "geodesy/rect_coord.h"
 
 namespace {
 constexpr double kGradARad = 0.017453292519943295;
@@ -146,4 +155,546 @@ bool Cambia_Zona_UTM(TPuntoUTM& u, const TZonaUTM& zona, DString& error) {
     r.altitude = u.altitude;
     u = r;
     return true;
+}
+
+// ---- Projection classes ---------------------------------------------------------------------------
+
+namespace {
+// The national grids' letter table, rows from south to north; row r, column c is the square r
+// squares north and c squares east of the south-west square.
+constexpr const char* kTablaGB[5] = {"VWXYZ", "QRSTU", "LMNOP", "FGHJK", "ABCDE"};
+constexpr double kCuadro500km = 500000.0;
+constexpr double kCuadro100km = 100000.0;
+// MGRS alphabets: 100 km square letters (no I, O) and latitude bands from C.
+constexpr const char* kLetrasMGRS = "ABCDEFGHJKLMNPQRSTUVWXYZ";
+constexpr const char* kBandasMGRS = "CDEFGHJKLMNPQRSTUVWXX";
+// Distance from the central meridian beyond which the series are not offered, degrees.
+constexpr double kMargenTM = 40.1;
+constexpr double kMargenUTMEste = 50.1;
+
+bool Busca_Letra_GB(char letra, int& fila, int& columna, int columnas = 5) {
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < columnas; ++c)
+            if (kTablaGB[r][c] == letra) {
+                fila = r;
+                columna = c;
+                return true;
+            }
+    return false;
+}
+
+int Modulo(int64_t a, int m) {
+    return static_cast<int>(((a % m) + m) % m);
+}
+
+// Splits a coordinate into its 100 km index and the metres inside the square, through the decimal
+// text of v + 10,000,000 padded to eight digits (exact for any whole value).
+void Divide_Coordenada_MGRS(int64_t v, int& k, int& r) {
+    char t[32];
+    std::snprintf(t, sizeof t, "%lld", static_cast<long long>(v + 10000000));
+    size_t n = std::strlen(t);
+    while (n < 8)
+        t[n++] = '0';
+    t[n] = 0;
+    char kk[3] = {t[1], t[2], 0};
+    char rr[6] = {t[3], t[4], t[5], t[6], t[7], 0};
+    k = std::atoi(kk);
+    r = std::atoi(rr);
+}
+
+double Lee_Decimal(const DString& s) {
+    return s.atof(false);
+}
+} // namespace
+
+TProyeccionTransversalMercator::TProyeccionTransversalMercator()
+    : TProyeccionVirtual(kProyTransversalMercator, "Transversal Mercator") {}
+
+TProyeccionTransversalMercator::TProyeccionTransversalMercator(int32_t t, const char* n, const TParamTM& p)
+    : TProyeccionVirtual(t, n), param(p) {}
+
+void TProyeccionTransversalMercator::Escribe_Parametros(DString& texto) const {
+    texto.SetPrecision_Floats(8);
+    texto << param.lon0 << "," << param.lat0 << "," << param.FN << "," << param.FE << "," << param.k0 << ",";
+}
+
+bool TProyeccionTransversalMercator::Lee_Parametros(const VectorS<DString>& w) {
+    if (w.Count() < 6) return false;
+    param.lon0 = Lee_Decimal(*w[1]);
+    param.lat0 = Lee_Decimal(*w[2]);
+    param.FN = Lee_Decimal(*w[3]);
+    param.FE = Lee_Decimal(*w[4]);
+    param.k0 = Lee_Decimal(*w[5]);
+    return Inicializa();
+}
+
+bool TProyeccionTransversalMercator::Lee_Parametros_MAP(const VectorS<DString>& w) {
+    if (w.Count() < 6) return false;
+    param.lat0 = Lee_Decimal(*w[1]);
+    param.lon0 = Lee_Decimal(*w[2]);
+    param.k0 = Lee_Decimal(*w[3]);
+    param.FE = Lee_Decimal(*w[4]);
+    param.FN = Lee_Decimal(*w[5]);
+    return true;
+}
+
+bool TProyeccionTransversalMercator::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
+    out.z = p.altitude;
+    return TM_Directa(p, param, datum, out.x, out.y);
+}
+
+bool TProyeccionTransversalMercator::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) {
+    out.altitude = static_cast<float>(v.z);
+    return TM_Inversa(v.x, v.y, param, datum, out);
+}
+
+bool TProyeccionTransversalMercator::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
+    if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
+        error = "parameter mask error";
+        return false;
+    }
+    tipo = t;
+    nombre = d.nombre;
+    param.lon0 = d.lon_origen;
+    param.lat0 = d.lat_origen;
+    param.FN = d.FN;
+    param.FE = d.FE;
+    param.k0 = d.factor_escala;
+    definida = 1;
+    return Inicializa();
+}
+
+bool TProyeccionTransversalMercator::Limita_Rect(TRectCoord& r) const {
+    r.Limita_Longitudes(param.lon0 - kMargenTM, param.lon0 + kMargenTM);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionTransversalMercator::Clona() const {
+    auto c = std::make_unique<TProyeccionTransversalMercator>();
+    c->param = param;
+    c->definida = definida;
+    return c;
+}
+
+// British National Grid on the datum "Ord Srvy Grt Britn".
+TProyeccion_TM_BNG::TProyeccion_TM_BNG()
+    : TProyeccionTransversalMercator(kProyBNG, "BGN (British National Grid)",
+                                     TParamTM{-2.0, 49.0, -100000.0, 400000.0, 0.9996013}) {
+    datum_preferido = DatumIndicePorNombre("Ord Srvy Grt Britn");
+}
+
+void Letras_Cuadricula_GB(TPuntoProyZona& p) {
+    p.norte = 1;
+    double e = p.x, n = p.y;
+    int i5 = static_cast<int>(e * 0.000002), j5 = static_cast<int>(n * 0.000002);
+    if (e < 0 || n < 0 || i5 > 2 || j5 > 3) {
+        p.zona = "--";
+        return;
+    }
+    char z[3] = {kTablaGB[j5 + 1][i5 + 2], 0, 0};
+    e -= kCuadro500km * i5;
+    n -= kCuadro500km * j5;
+    int i1 = static_cast<int>(e * 0.00001), j1 = static_cast<int>(n * 0.00001);
+    z[1] = kTablaGB[j1][i1];
+    p.x = e - kCuadro100km * i1;
+    p.y = n - kCuadro100km * j1;
+    p.zona = z;
+}
+
+void Cuadricula_GB_a_Metros(const TPuntoProyZona& p, vector3D& out) {
+    out.x = p.x;
+    out.y = p.y;
+    out.z = p.z;
+    int r, c;
+    if (Busca_Letra_GB(p.zona[0], r, c)) {
+        out.x += kCuadro500km * (c - 2);
+        out.y += kCuadro500km * (r - 1);
+    }
+    if (p.zona[0] && Busca_Letra_GB(p.zona[1], r, c)) {
+        out.x += kCuadro100km * c;
+        out.y += kCuadro100km * r;
+    }
+}
+
+bool TProyeccion_TM_BNG::A_Zona(const vector3D& v, TPuntoProyZona& out) const {
+    out.x = v.x;
+    out.y = v.y;
+    out.z = v.z;
+    Letras_Cuadricula_GB(out);
+    return true;
+}
+
+bool TProyeccion_TM_BNG::De_Zona(const TPuntoProyZona& p, vector3D& out) {
+    Cuadricula_GB_a_Metros(p, out);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_BNG::Clona() const {
+    auto c = std::make_unique<TProyeccion_TM_BNG>();
+    c->param = param;
+    c->definida = definida;
+    c->nombre = nombre;
+    return c;
+}
+
+// Irish Grid on the datum "Ireland 1965".
+TProyeccion_TM_Irish::TProyeccion_TM_Irish()
+    : TProyeccionTransversalMercator(kProyIrish, "Irish Grid", TParamTM{-8.0, 53.5, 250000.0, 200000.0, 1.000035}) {
+    datum_preferido = DatumIndicePorNombre("Ireland 1965");
+}
+
+void Letra_Cuadricula_IE(TPuntoProyZona& p) {
+    p.norte = 1;
+    int i1 = static_cast<int>(p.x * 0.00001), j1 = static_cast<int>(p.y * 0.00001);
+    if (i1 < 0 || j1 < 0 || i1 > 3 || j1 > 4 || p.x < 0 || p.y < 0) {
+        p.zona = "--";
+        return;
+    }
+    char z[2] = {kTablaGB[j1][i1], 0};
+    p.x -= kCuadro100km * i1;
+    p.y -= kCuadro100km * j1;
+    p.zona = z;
+}
+
+void Cuadricula_IE_a_Metros(const TPuntoProyZona& p, vector3D& out) {
+    out.x = p.x;
+    out.y = p.y;
+    out.z = p.z;
+    int r, c;
+    if (Busca_Letra_GB(p.zona[0], r, c, 4)) {
+        out.x += kCuadro100km * c;
+        out.y += kCuadro100km * r;
+    }
+}
+
+bool TProyeccion_TM_Irish::A_Zona(const vector3D& v, TPuntoProyZona& out) const {
+    out.x = v.x;
+    out.y = v.y;
+    out.z = v.z;
+    Letra_Cuadricula_IE(out);
+    return true;
+}
+
+bool TProyeccion_TM_Irish::De_Zona(const TPuntoProyZona& p, vector3D& out) {
+    Cuadricula_IE_a_Metros(p, out);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_Irish::Clona() const {
+    auto c = std::make_unique<TProyeccion_TM_Irish>();
+    c->param = param;
+    c->definida = definida;
+    return c;
+}
+
+// ---- Projection files -------------------------------------------------------------------------------
+//
+// "OrvanTMProy_*.dat": text, one KEY=VALUE per line (CR and/or LF, blank lines skipped); keys are
+// upper-cased, values keep their case; numbers take "." or ",".
+//   VERSION          must be 1
+//   PROJECTION       "Transversal Mercator" (or the old spelling "Transveral Mercator")
+//   NAME             the projection's name
+//   LON_ORIGIN, LAT_ORIGIN, SCALE_FACTOR, FN, FE   the parameters
+//   PREFERED_DATUM   datum name of the datum table
+//   OTHER_NAMES      aliases, accumulated with ";" (the line may repeat)
+// A file must name its projection (PROJECTION and NAME); other keys default to the object's values.
+
+TProyeccion_TM_File::TProyeccion_TM_File(int32_t t)
+    : TProyeccionTransversalMercator(t, "", TParamTM{5.38763, 0.0, -5316592.0, 155000.0, 0.9999079}) {}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_File::Clona() const {
+    auto c = std::make_unique<TProyeccion_TM_File>(tipo);
+    c->param = param;
+    c->definida = definida;
+    c->nombre = nombre;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
+    c->alias = alias;
+    return c;
+}
+
+bool Lee_Fichero_TM(TProyeccion_TM_File& proy, const char* ruta, DString& error) {
+    DString texto;
+    if (!TFicheroZVK::LeeTodoAString(TStringNomFitx(ruta), texto, &error)) return false;
+    TStringNomFitx nombre(ruta);
+    proy.fichero = nombre.nom_fitx_ext();
+    return Lee_Texto_TM(proy, texto, error);
+}
+
+bool Lee_Texto_TM(TProyeccion_TM_File& proy, const DString& texto, DString& error) {
+    enum : int { kVersion = 1, kProyeccion = 2, kNombre = 4, kLon = 8, kLat = 16, kEscala = 32, kFN = 64, kFE = 128 };
+    VectorS<DString> lineas;
+    if (!texto.Separa_En_Palabras("\r\n", lineas)) {
+        error = "Error in ";
+        error << texto;
+        return false;
+    }
+    int leidos = 0;
+    for (int i = 0; i < lineas.Count(); ++i) {
+        const DString& linea = *lineas[i];
+        DString clave, valor;
+        if (!linea.Separa_Por_Asignacion(clave, valor)) {
+            error = "Error in ";
+            error << linea;
+            return false;
+        }
+        clave.A_Mayusculas();
+        if (clave == "VERSION") {
+            if (valor.atoi() != 1) {
+                error = "Error in 'VERSION'";
+                return false;
+            }
+            leidos |= kVersion;
+        } else if (clave == "PROJECTION") {
+            if (valor != "Transversal Mercator" && valor != "Transveral Mercator") {
+                error = "Error in 'PROJECTION'";
+                return false;
+            }
+            leidos |= kProyeccion;
+        } else if (clave == "NAME") {
+            proy.nombre = valor;
+            leidos |= kNombre;
+        } else if (clave == "LON_ORIGIN") {
+            proy.param.lon0 = valor.atof(true);
+            leidos |= kLon;
+        } else if (clave == "LAT_ORIGIN") {
+            proy.param.lat0 = valor.atof(true);
+            leidos |= kLat;
+        } else if (clave == "SCALE_FACTOR") {
+            proy.param.k0 = valor.atof(true);
+            leidos |= kEscala;
+        } else if (clave == "FN") {
+            proy.param.FN = valor.atof(true);
+            leidos |= kFN;
+        } else if (clave == "FE") {
+            proy.param.FE = valor.atof(true);
+            leidos |= kFE;
+        } else if (clave == "PREFERED_DATUM") {
+            proy.datum_preferido = DatumIndicePorNombre(valor.c_str());
+        } else if (clave == "OTHER_NAMES") {
+            proy.alias << valor << ";";
+        } else {
+            return false;
+        }
+    }
+    if ((leidos & (kProyeccion | kNombre)) != (kProyeccion | kNombre)) {
+        error = "Error, some fields missing";
+        return false;
+    }
+    return proy.Inicializa();
+}
+
+// ---- UTM ------------------------------------------------------------------------------------------
+
+TProyeccionUTM::TProyeccionUTM(int z, bool n)
+    : TProyeccionVirtual(kProyUTM, "UTM"), zona(static_cast<int8_t>(z)), banda(n ? 'T' : 'D'), norte(n ? 1 : 0) {}
+
+void TProyeccionUTM::Escribe_Parametros(DString& texto) const {
+    texto << static_cast<int>(zona) << "," << (norte ? "N" : "S") << ",";
+}
+
+bool TProyeccionUTM::Lee_Parametros(const VectorS<DString>& w) {
+    if (w.Count() < 2) return false;
+    int z = w[1]->atoi();
+    if (z <= 0 && zona >= 1) return true;
+    zona = static_cast<int8_t>(z);
+    if (w.Count() > 2) {
+        char c = (*w[2])[0];
+        norte = (c != 'S' && c != 's') ? 1 : 0;
+    }
+    return Inicializa();
+}
+
+bool TProyeccionUTM::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
+    TPuntoUTM u;
+    DString error;
+    TZonaUTM z = Zona();
+    if (!Grados_a_TM(p, u, datum, datum, error, &z)) return false;
+    out.x = u.easting;
+    out.y = u.northing;
+    out.z = p.altitude;
+    return true;
+}
+
+bool TProyeccionUTM::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) {
+    TPuntoUTM u;
+    u.easting = v.x;
+    u.northing = v.y;
+    u.SetZona(Zona());
+    u.altitude = static_cast<float>(v.z);
+    DString error;
+    return TM_a_Grados(u, out, datum, datum, error);
+}
+
+const char* TProyeccionUTM::Nombre_Visible() const {
+    return Texto_Proyecciones("Mapas", 19);
+}
+
+void TProyeccionUTM::Nombre_Completo(DString& texto) const {
+    DString etiqueta = Texto_Proyecciones("DezorOZI", 12);
+    etiqueta.Elimina_Umpersand();
+    texto = Nombre_Visible();
+    texto << " " << etiqueta << " " << static_cast<int>(zona);
+    if (!norte) texto << " South";
+}
+
+void TProyeccionUTM::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
+    Anyade_Param_Entero(lista, reinterpret_cast<uint8_t&>(zona), Texto_Proyecciones("DezorOZI", 12), 1, 60);
+    Anyade_Param_Flag(lista, norte, Texto_Proyecciones("DezorOZI", 230));
+}
+
+bool TProyeccionUTM::Proyecta_PuntoE(const TPuntoCoordE& p, vector3D& out, int datum) {
+    if (p.kind != kTipoUTM || datum != -1) return TProyeccionVirtual::Proyecta_PuntoE(p, out, datum);
+    if (zona == 0) return false;
+    TPuntoUTM u;
+    if (!p.A_PuntoUTM(u)) return false;
+    if (u.zone != static_cast<uint8_t>(zona)) {
+        DString error;
+        if (!Cambia_Zona_UTM(u, Zona(), error)) return false;
+    }
+    out.x = u.easting;
+    out.y = u.northing;
+    return true;
+}
+
+bool TProyeccionUTM::Desproyecta_PuntoE(const vector3D& v, TPuntoCoordE& out, int) {
+    out.kind = kTipoUTM;
+    out.zone = static_cast<uint8_t>(zona);
+    out.band = banda;
+    out.x = v.x;
+    out.y = v.y;
+    out.altitude = static_cast<float>(v.z);
+    return true;
+}
+
+bool TProyeccionUTM::Inicializa() {
+    banda = norte ? 'T' : 'G';
+    return true;
+}
+
+bool TProyeccionUTM::SetZona(const char z[2]) {
+    zona = static_cast<int8_t>(z[0]);
+    banda = z[1];
+    norte = Zona_UTM_Es_Sur(Zona()) ? 0 : 1;
+    return !norte;
+}
+
+void TProyeccionUTM::GetZona(char z[2]) const {
+    z[0] = static_cast<char>(zona);
+    z[1] = banda ? banda : (norte ? 'T' : 'D');
+}
+
+void TProyeccionUTM::SetZona_Punto(const TPuntoCoord& p) {
+    TPuntoCoordE e(p);
+    if (!e.Convierte(kTipoUTM, true)) return;
+    zona = static_cast<int8_t>(e.zone);
+    banda = e.band;
+    norte = Zona_UTM_Es_Sur(Zona()) ? 0 : 1;
+}
+
+bool TProyeccionUTM::A_Zona(const vector3D& v, TPuntoProyZona& out) const {
+    out.x = v.x;
+    out.y = v.y;
+    out.z = v.z;
+    TZonaUTM z = Zona();
+    Banda_Por_Norte(z, v.y, norte != 0);
+    Zona_UTM_a_String(z, out.zona);
+    out.norte = norte;
+    return true;
+}
+
+bool TProyeccionUTM::De_Zona(const TPuntoProyZona& p, vector3D& out) {
+    out.z = p.z;
+    if (p.norte == norte && p.zona.atoi() == zona) {
+        out.x = p.x;
+        out.y = p.y;
+        return true;
+    }
+    TZonaUTM z;
+    Lee_Zona_UTM(z, p.zona.c_str());
+    z.banda = p.norte ? 'T' : 'G';
+    TPuntoUTM u;
+    u.easting = p.x;
+    u.northing = p.y;
+    u.SetZona(z);
+    DString error;
+    // A point that cannot be brought into this zone is a failure, not the unconverted metres.
+    if (!Cambia_Zona_UTM(u, Zona(), error)) return false;
+    out.x = u.easting;
+    out.y = u.northing;
+    return true;
+}
+
+bool TProyeccionUTM::Limita_Rect(TRectCoord& r) const {
+    double lon0 = 6.0 * zona - 183.0;
+    r.Limita_Longitudes(lon0 - kMargenTM, lon0 + kMargenUTMEste);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionUTM::Clona() const {
+    return std::make_unique<TProyeccionUTM>(zona, norte != 0);
+}
+
+// ---- MGRS -----------------------------------------------------------------------------------------
+
+TProyeccionMGRS::TProyeccionMGRS()
+    : TProyeccionUTM(0, true), letras_cuadricula(kLetrasMGRS), letras_banda(kBandasMGRS) {
+    tipo = kProyMGRS;
+    nombre = "MGRS";
+}
+
+bool MGRS_a_Texto(const TPuntoProyZona& p, DString& texto) {
+    int ke, re, kn, rn;
+    Divide_Coordenada_MGRS(static_cast<int64_t>(p.x), ke, re);
+    Divide_Coordenada_MGRS(static_cast<int64_t>(p.y), kn, rn);
+    int z = p.zona.atoi();
+    char col = kLetrasMGRS[Modulo(ke + 8 * z - 9, 24)];
+    char fila = kLetrasMGRS[Modulo(kn + (z % 2 ? 0 : 5) + 100, 20)];
+    texto = p.zona;
+    char cola[16];
+    std::snprintf(cola, sizeof cola, "%c%c%05d%05d", col, fila, re, rn);
+    texto << cola;
+    return true;
+}
+
+bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p) {
+    p.zona = texto.SubString(0, 2);
+    int z = p.zona.atoi();
+    char banda = texto[2], col = texto[3], fila = texto[4];
+    int de = texto.SubString(5, 10).atoi();
+    int dn = texto.SubString(10, 15).atoi();
+    if (z < 1 || z > 60) return false;
+    const char* ic = col ? std::strchr(kLetrasMGRS, col) : nullptr;
+    const char* ifi = fila ? std::strchr(kLetrasMGRS, fila) : nullptr;
+    if (!ic || !ifi) return false;
+    int ci = static_cast<int>(ic - kLetrasMGRS), fi = static_cast<int>(ifi - kLetrasMGRS);
+    int ke = ci % 8 + 1;
+    int h = ((z % 2 ? fi : fi - 5) + 20) % 20;
+    int lat_banda;
+    if (banda == 'X') {
+        lat_banda = 78;
+    } else {
+        const char* ib = banda ? std::strchr(kBandasMGRS, banda) : nullptr;
+        if (!ib) return false;
+        lat_banda = 8 * static_cast<int>(ib - kBandasMGRS) - 76;
+    }
+    int aprox = lat_banda * 100 / 90;
+    int ciclos = static_cast<int>(std::lround((aprox - h) * 0.05));
+    int kn = 20 * ciclos + h;
+    p.x = ke * 100000.0 + de;
+    p.y = kn * 100000.0 + dn;
+    if (p.y < 0) p.y += 10000000.0;
+    return true;
+}
+
+bool TProyeccionMGRS::A_Texto(const TPuntoProyZona& p, DString& texto) const {
+    return MGRS_a_Texto(p, texto);
+}
+
+bool TProyeccionMGRS::De_Texto(const DString& texto, TPuntoProyZona& p) const {
+    return Texto_a_MGRS(texto, p);
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionMGRS::Clona() const {
+    return std::make_unique<TProyeccionMGRS>();
 }

@@ -1,0 +1,238 @@
+// Distances and bearings.
+//
+// Methods: the UTM plane (exact within a zone, zones up to two apart brought together, farther ones
+// by great circle); the great circle on a sphere of 6,371,000 m (about 0.5% off the ellipsoid,
+// handing over to the flat method below 10 m); an Andoyer-Lambert style first-order correction on
+// the ellipsoid of datum 0 (tens of metres over thousands of kilometres, unusable near antipodes);
+// a flat approximation scaled by the cosine of the first latitude (short distances only); a fast
+// single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not a distance). Bearings
+// on the ellipsoid use the same auxiliary quantities; points along a course use the sphere.
+#include "geodesy/distances.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "base/dstring.h"
+#include "geodesy/datums.h"
+#include "geodesy/transverse_mercator.h"
+
+namespace {
+constexpr double kGradARad = 0.017453292519943295;
+constexpr double kRadAGrad = 57.29577951308232;
+constexpr double kRadioEsfera = 6371000.0;
+constexpr double kInversoRadioEsfera = 1.5696123057604772e-07;
+constexpr double kMetrosPorGradoPlano = 111194.92664455874;
+constexpr float kMetrosPorGradoRapido = 111194.93f;
+constexpr double kMinimoCirculoMaximo = 10.0;
+constexpr double kCosenoMaximo = 0.999999999999999;
+constexpr double kDosPi = 6.283185307179586;
+// Altitudes below this count as none in slant distances.
+constexpr float kAltitudMinima = -950.0f;
+// Beyond 2^24 word units (about 1.4 degrees) the integer estimate gives up.
+constexpr int64_t kLimiteAprox = 1 << 24;
+
+double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
+    double f1 = a.y * kGradARad, f2 = b.y * kGradARad;
+    double l1 = a.x * kGradARad, l2 = b.x * kGradARad;
+    double v = std::cos(l1 - l2) * std::cos(f2) * std::cos(f1) + std::sin(f2) * std::sin(f1);
+    if (v >= 1.0) return 0.0;
+    double angulo = v < kCosenoMaximo ? std::acos(v) : 0.0;
+    double d = kRadioEsfera * angulo;
+    if (d < kMinimoCirculoMaximo) return Distancia_Grados(a, b, 4);
+    return d;
+}
+
+double Plana(const TPuntoReal& a, const TPuntoReal& b) {
+    double dy = a.y - b.y;
+    double dx = (a.x - b.x) * std::cos(a.y * kGradARad);
+    return std::sqrt(dy * dy + dx * dx) * kMetrosPorGradoPlano;
+}
+
+double Rapida(const TPuntoReal& a, const TPuntoReal& b) {
+    float dx = static_cast<float>((a.x - b.x) * 0.7);
+    float dy = static_cast<float>(a.y - b.y);
+    float suma = static_cast<float>(std::fabs(static_cast<double>(dx)) + std::fabs(static_cast<double>(dy)));
+    return static_cast<double>(suma * kMetrosPorGradoRapido);
+}
+
+// Auxiliary quantities shared by the ellipsoid distance and azimuth.
+struct TAuxiliares {
+    double F, K, V, L, Fi, m, n, t, q;
+    TAuxiliares(double f1, double l1, double f2, double l2, double e2) {
+        F = (f1 + f2) / 2;
+        double cf = std::cos(F);
+        K = e2 * cf * cf;
+        V = 1 + K;
+        L = (l2 - l1) / 2;
+        Fi = (f2 - f1) / (2 * V);
+        m = std::cos(L) * std::sin(Fi);
+        n = cf * std::sin(L);
+        double tf = std::tan(F);
+        t = tf * tf;
+        q = m * m * K;
+    }
+};
+
+double Elipsoide(const TPuntoReal& a, const TPuntoReal& b) {
+    const TDatum& d = DatumPorIndice(0);
+    TAuxiliares x(a.y * kGradARad, a.x * kGradARad, b.y * kGradARad, b.x * kGradARad, d.e2);
+    double P = x.m * (1 - x.n * x.n * x.K / 3 + x.q * (x.V - (5 - 4 * x.V) * x.t) / 2);
+    double Q = x.n * (1 + x.q * (1 + (2 * x.V + 7) * x.t) / 6);
+    double s = std::sqrt(P * P + Q * Q);
+    double sigma = s < 1.0 ? std::atan(s / std::sqrt(1 - s * s)) : M_PI / 2;
+    return 2 * d.c * sigma / std::sqrt(x.V);
+}
+} // namespace
+
+double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo) {
+    switch (metodo) {
+    case kDistanciaCirculoMaximo:
+    case kDistanciaCirculoMaximo2:
+        return Circulo_Maximo(a, b);
+    case kDistanciaElipsoide:
+        return Elipsoide(a, b);
+    case kDistanciaPlana:
+        return Plana(a, b);
+    case kDistanciaRapida:
+        return Rapida(a, b);
+    default:
+        return 0.0;
+    }
+}
+
+bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimut) {
+    const TDatum& d = DatumPorIndice(-1);
+    // Longitudes counted west-positive.
+    double l1 = -a.x * kGradARad, l2 = -b.x * kGradARad;
+    TAuxiliares x(a.y * kGradARad, l1, b.y * kGradARad, l2, d.e2);
+    double sf = std::sin(x.F);
+    if (1 - d.e2 * sf * sf < 0) return false;
+    double P = x.m * (1 + x.q * (x.V - (5 - 4 * x.V) * x.t) / 2);
+    double Q = x.n;
+    double s = std::sqrt(P * P + Q * Q);
+    if (1 - s * s < 0) return false;
+    double H = std::atan(sf * std::tan(x.V * x.L) / std::cos(x.V * x.Fi));
+    double G = std::atan(Q / (P + 1e-13));
+    double A = (G - H / std::sqrt(x.V)) * kRadAGrad;
+    if (A < 0 && l2 < l1) {
+        A = -A;
+    } else if (A <= 0) {
+        if (A < 0 && l2 > l1) A = 180 - A;
+    } else {
+        if (l2 < l1)
+            A = 180 - A;
+        else if (l2 > l1)
+            A = 360 - A;
+    }
+    if (A == 0) {
+        if (P > 0) A = 360;
+        if (A == 0 && P < 0) A = 180;
+    }
+    azimut = A * kGradARad;
+    return true;
+}
+
+float Rumbo_Plano(const vector3D& a, const vector3D& b) {
+    double dx = b.x - a.x, dy = b.y - a.y;
+    if (std::fabs(dx) + std::fabs(dy) < 0.1) return 0.0f;
+    return static_cast<float>(M_PI / 2 - std::atan2(dy, dx));
+}
+
+void Desplaza_Plano(const vector3D& p, vector3D& r, double rumbo, double distancia) {
+    r.x = p.x + distancia * std::cos(M_PI / 2 - rumbo);
+    r.y = p.y + distancia * std::sin(M_PI / 2 - rumbo);
+    r.z = p.z;
+}
+
+double TPuntoUTM::Distancia(const TPuntoUTM& a, const TPuntoUTM& b) {
+    if (a.zone == b.zone) return std::hypot(b.easting - a.easting, b.northing - a.northing);
+    DString error;
+    if (std::abs(static_cast<int>(a.zone) - static_cast<int>(b.zone)) > 2) {
+        TPuntoReal pa, pb;
+        if (!TM_a_Grados(a, pa, -1, -1, error) || !TM_a_Grados(b, pb, -1, -1, error)) return -1.0;
+        return Distancia_Grados(pa, pb, kDistanciaCirculoMaximo2);
+    }
+    TPuntoUTM c = b;
+    if (!Cambia_Zona_UTM(c, a.Zona(), error)) return -1.0;
+    return std::hypot(c.easting - a.easting, c.northing - a.northing);
+}
+
+double TPuntoCoord::Distancia(const TPuntoCoord& b, int metodo) const {
+    if (metodo == kDistanciaUTM) {
+        TPuntoUTM ua, ub;
+        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return -1.0;
+        return TPuntoUTM::Distancia(ua, ub);
+    }
+    if (!Rellenado() || !b.Rellenado()) return -1.0;
+    return Distancia_Grados(A_PuntoReal(), b.A_PuntoReal(), metodo);
+}
+
+int32_t TPuntoCoord::Distancia_Aprox(const TPuntoCoord& b) const {
+    int64_t c = std::llabs((11 * (static_cast<int64_t>(lon) - b.lon)) >> 4);
+    int64_t d = std::llabs(static_cast<int64_t>(lat) - b.lat);
+    if (c > kLimiteAprox || d > kLimiteAprox) return -1;
+    return static_cast<int32_t>((((c + d) >> 8) * 1221) >> 8);
+}
+
+float TPuntoCoord::Distancia_3D(const TPuntoCoord& b, double horizontal) const {
+    float ha = altitude < kAltitudMinima ? 0.0f : altitude;
+    float hb = b.altitude < kAltitudMinima ? 0.0f : b.altitude;
+    float h = ha - hb;
+    float h2 = h * h;
+    return static_cast<float>(std::sqrt(static_cast<double>(h2) + horizontal * horizontal));
+}
+
+bool TPuntoCoord::Vector_UTM(const TPuntoCoord& b, vector2D& v) const {
+    v = vector2D(0.0, 0.0);
+    if (!En_Rango() || !b.En_Rango()) return false;
+    try {
+        TPuntoUTM ua, ub;
+        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return false;
+        if (ua.zone != ub.zone) {
+            DString error;
+            if (!Cambia_Zona_UTM(ub, ua.Zona(), error)) return false;
+        }
+        v = vector2D(ub.easting - ua.easting, ub.northing - ua.northing);
+        return true;
+    } catch (...) {
+        v = vector2D(0.0, 0.0);
+        return false;
+    }
+}
+
+float TPuntoCoord::Rumbo(const TPuntoCoord& b, bool plano) const {
+    if (!Rellenado() || !b.Rellenado()) return -1.0f;
+    if (plano) {
+        double f1 = Latitud() * kGradARad;
+        double dx = (b.Longitud() - Longitud()) * std::cos(f1);
+        double dy = b.Latitud() - Latitud();
+        if (std::fabs(dx) < 1e-8 && std::fabs(dy) < 1e-8) return -1.0f;
+        double beta = M_PI / 2 - std::atan2(dy, dx);
+        while (beta > kDosPi)
+            beta -= kDosPi;
+        while (beta < 0)
+            beta += kDosPi;
+        return static_cast<float>(beta);
+    }
+    double az;
+    if (!Distancia_Elipsoide(A_PuntoReal(), b.A_PuntoReal(), az)) return -1.0f;
+    return static_cast<float>(az);
+}
+
+void TPuntoCoord::Punto_Por_Rumbo_Distancia(TPuntoCoord& r, double rumbo, double distancia) const {
+    double delta = distancia * kInversoRadioEsfera;
+    double f1 = Latitud() * kGradARad, l1 = Longitud() * kGradARad;
+    double f2 = std::asin(std::sin(f1) * std::cos(delta) + std::cos(f1) * std::sin(delta) * std::cos(rumbo));
+    double l2 = l1 + std::atan2(std::sin(rumbo) * std::sin(delta) * std::cos(f1),
+                                std::cos(delta) - std::sin(f1) * std::sin(f2));
+    TPuntoReal p;
+    p.x = l2 * kRadAGrad;
+    p.y = f2 * kRadAGrad;
+    p.altitude = 0.0f;
+    r.De_PuntoReal(p);
+}
+
+void TPuntoCoord::Interpola(const TPuntoCoord& a, float t, const TPuntoCoord& b) {
+    lon = static_cast<int32_t>(static_cast<float>(a.lon) * t + static_cast<float>(b.lon) * (1.0f - t));
+    lat = static_cast<int32_t>(static_cast<float>(a.lat) * t + static_cast<float>(b.lat) * (1.0f - t));
+}
