@@ -443,6 +443,10 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
 bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder) {
     gzFile gz = gzopen(platform::ResolvePath(archive.nom_total()).c_str(), "rb");
     if (!gz) return false;
+    if (!CreaCarpetas(folder.nom_total())) {
+        gzclose(gz);
+        return false;
+    }
     unsigned char bloque[kBloqueTar];
     FILE* out = nullptr;
     int64_t queda = 0;    // data bytes of the current entry still to come
