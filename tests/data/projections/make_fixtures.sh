@@ -1,0 +1,70 @@
+#!/bin/sh
+# Makes the projection fixtures from independent peers (Debian proj-bin: PROJ 9.1.1 cct; Debian
+# geographiclib-tools: GeoConvert, GeodSolve), all on WGS 84:
+#   utm_points.txt   lon lat zone south(0/1) E N by PROJ "+proj=utm +approx" (the series of the
+#                    engine) and E N by GeoConvert (exact Krueger series); points up to 3 degrees
+#                    off the central meridian.
+#   mgrs_points.txt  lon lat and GeoConvert's MGRS reference at 1 m (-m -p 0); no point lies in
+#                    the Norway or Svalbard exception zones, which the engine does not apply.
+#   geodesics.txt    lat1 lon1 lat2 lon2 s12 azi1 by GeodSolve -i (exact geodesics).
+set -e
+cd "$(dirname "$0")"
+: > utm_points.txt
+while read lon lat zone south; do
+    if [ "$south" = 1 ]; then s=" +south"; gs="s"; else s=""; gs="n"; fi
+    set -- $(echo "$lon $lat 0 0" | cct -d 4 +proj=utm +zone=$zone$s +ellps=WGS84 +approx)
+    pe=$1; pn=$2
+    set -- $(echo "$lat $lon" | GeoConvert -u -z $zone$gs -p 4)
+    echo "$lon $lat $zone $south $pe $pn $2 $3" >> utm_points.txt
+done <<'POINTS'
+3.0 0.5 31 0
+3.0 45.0 31 0
+0.0 45.0 31 0
+5.999 60.0 31 0
+0.0001 10.0 31 0
+-2.5 40.0 30 0
+-5.9 1.0 30 0
+-3.0 -33.0 30 1
+-0.01 -45.0 30 1
+150.0 -35.0 56 1
+153.0 -0.5 56 1
+-123.0 49.0 10 0
+-120.0 37.0 10 0
+-177.0 -15.0 1 1
+178.0 71.0 60 0
+9.0 79.5 32 0
+POINTS
+: > mgrs_points.txt
+while read lon lat; do
+    echo "$lon $lat $(echo "$lat $lon" | GeoConvert -m -p 0)" >> mgrs_points.txt
+done <<'POINTS'
+2.647 44.7557
+2.35 48.85
+-3.7038 40.4168
+-0.1276 51.5072
+151.2093 -33.8688
+-58.38 -34.6
+-120.0 34.0
+-78.4678 -0.1807
+18.42 -33.92
+139.69 35.69
+-70.65 -33.45
+28.98 41.01
+POINTS
+: > geodesics.txt
+while read lat1 lon1 lat2 lon2; do
+    echo "$lat1 $lon1 $lat2 $lon2 $(echo "$lat1 $lon1 $lat2 $lon2" | GeodSolve -i -p 6 | awk '{print $3, $1}')" >> geodesics.txt
+done <<'PAIRS'
+0 0 1 1
+40 -3 41 2
+41.38 2.17 48.85 2.35
+51.5 -0.13 40.71 -74.0
+-33.87 151.21 -37.81 144.96
+60 0 60 1
+10 10 10.001 10.002
+45 5 44 5
+45 5 45 6
+45 5 46 5
+45 5 45 4
+-20 -50 -25 -45
+PAIRS

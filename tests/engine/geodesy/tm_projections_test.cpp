@@ -1,0 +1,311 @@
+// The transverse Mercator family as projections: UTM against PROJ and GeographicLib, zones and
+// bands, MGRS references against GeoConvert, the British and Irish grid letters, projection files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "datum_table.h"
+#include "geodesy/coord_text.h"
+#include "geodesy/projection.h"
+#include "geodesy/rect_coord.h"
+#include "geodesy/transverse_mercator.h"
+
+namespace {
+std::string Fixture(const char* nombre) {
+    return std::string(ORVAN_TEST_DATA) + "/projections/" + nombre;
+}
+} // namespace
+
+TEST(UTMProjection, AgreesWithPROJAndGeographicLibWithinAMillimetre) {
+    Carga_Tabla_Datums();
+    std::ifstream f(Fixture("utm_points.txt"));
+    ASSERT_TRUE(f.good());
+    double lon, lat, pe, pn, ge, gn;
+    int zona, sur, casos = 0;
+    while (f >> lon >> lat >> zona >> sur >> pe >> pn >> ge >> gn) {
+        TProyeccionUTM utm(zona, sur == 0);
+        utm.Inicializa();
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        vector3D v;
+        ASSERT_TRUE(utm.Proyecta_Real(p, v, 0)) << lon << "," << lat;
+        EXPECT_NEAR(v.x, pe, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(v.y, pn, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(v.x, ge, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(v.y, gn, 0.001) << lon << "," << lat;
+        TPuntoReal q;
+        ASSERT_TRUE(utm.Desproyecta_Real(vector3D(ge, gn, 0), q, 0));
+        // 1e-8 degrees is about a millimetre.
+        EXPECT_NEAR(q.x, lon, 1e-8) << lon << "," << lat;
+        EXPECT_NEAR(q.y, lat, 1e-8) << lon << "," << lat;
+        ++casos;
+    }
+    EXPECT_EQ(casos, 16);
+}
+
+TEST(UTMProjection, ZoneAndBandOfAPointFollowFloorOfLongitude) {
+    Carga_Tabla_Datums();
+    struct Caso {
+        double lon, lat;
+        int zona;
+        char banda;
+    } casos[] = {{-6.0, 8.0, 30, 'N'}, {6.0, 8.0001, 32, 'P'},  {-0.0001, 84.0, 30, 'X'},
+                 {0.0, 84.5, 31, 'Z'}, {-180.0, -80.0, 1, 'A'}, {179.99, -33.9, 60, 'H'}};
+    for (const auto& c : casos) {
+        TPuntoReal p;
+        p.x = c.lon;
+        p.y = c.lat;
+        TPuntoUTM u;
+        DString error;
+        ASSERT_TRUE(Grados_a_TM(p, u, 0, 0, error));
+        EXPECT_EQ(u.zone, c.zona) << c.lon << "," << c.lat;
+        EXPECT_EQ(u.band, c.banda) << c.lon << "," << c.lat;
+    }
+}
+
+TEST(UTMProjection, ZoneCodesAndParameters) {
+    Carga_Tabla_Datums();
+    TProyeccionUTM sur(31, false);
+    char z[2];
+    sur.GetZona(z);
+    EXPECT_EQ(z[0], 31);
+    EXPECT_EQ(z[1], 'D');
+    sur.Inicializa();
+    sur.GetZona(z);
+    EXPECT_EQ(z[1], 'G');
+
+    const char norte[2] = {30, 'U'};
+    EXPECT_FALSE(sur.SetZona(norte));
+    EXPECT_EQ(sur.norte, 1);
+    DString texto;
+    sur.Escribe_Parametros(texto);
+    EXPECT_STREQ(texto.c_str(), "30,N,");
+
+    VectorS<DString> w;
+    DString("UTM,0,S").Separa_En_Palabras(",", w, -1, true);
+    EXPECT_TRUE(sur.Lee_Parametros(w)); // zone 0 keeps the zone already set
+    EXPECT_EQ(sur.zona, 30);
+    EXPECT_EQ(sur.norte, 1);
+    DString("UTM,12,s").Separa_En_Palabras(",", w, -1, true);
+    EXPECT_TRUE(sur.Lee_Parametros(w));
+    EXPECT_EQ(sur.zona, 12);
+    EXPECT_EQ(sur.norte, 0);
+    DString("UTM").Separa_En_Palabras(",", w, -1, true);
+    EXPECT_FALSE(sur.Lee_Parametros(w));
+
+    TRectCoord r;
+    r.Asigna_Grados(-60, 10, 80, 20);
+    TProyeccionUTM z31(31, true);
+    EXPECT_TRUE(z31.Limita_Rect(r));
+    double x1, y1, x2, y2;
+    r.Obten_Grados(x1, y1, x2, y2);
+    EXPECT_NEAR(x1, -37.1, 1e-6);
+    EXPECT_NEAR(x2, 53.1, 1e-6);
+    TProyeccionTransversalMercator tm;
+    r.Asigna_Grados(-60, 10, 80, 20);
+    tm.Limita_Rect(r);
+    r.Obten_Grados(x1, y1, x2, y2);
+    EXPECT_NEAR(x1, -37.1, 1e-6);
+    EXPECT_NEAR(x2, 43.1, 1e-6);
+}
+
+TEST(UTMProjection, ZonedPointsCrossZonesAndReportFailures) {
+    Carga_Tabla_Datums();
+    TProyeccionUTM z31(31, true);
+    TPuntoReal p;
+    p.x = 5.9;
+    p.y = 45;
+    vector3D v;
+    ASSERT_TRUE(z31.Proyecta_Real(p, v, -1));
+    TPuntoProyZona zonado;
+    ASSERT_TRUE(z31.A_Zona(v, zonado));
+    EXPECT_STREQ(zonado.zona.c_str(), "31T");
+    EXPECT_EQ(zonado.norte, 1);
+
+    // The same place read into the next zone east.
+    TProyeccionUTM z32(32, true);
+    vector3D w;
+    ASSERT_TRUE(z32.De_Zona(zonado, w));
+    TPuntoReal q;
+    ASSERT_TRUE(z32.Desproyecta_Real(w, q, -1));
+    EXPECT_NEAR(q.x, 5.9, 1e-8);
+    EXPECT_NEAR(q.y, 45, 1e-8);
+
+    // A northing beyond the grid cannot be carried over: a failure, not the raw metres.
+    TPuntoProyZona fuera;
+    fuera.x = 500000;
+    fuera.y = 9990000;
+    fuera.zona = "31X";
+    fuera.norte = 1;
+    EXPECT_FALSE(z32.De_Zona(fuera, w));
+}
+
+TEST(UTMProjection, ZoneZeroRefusesUTMHeldPoints) {
+    Carga_Tabla_Datums();
+    TProyeccionUTM cero(0, true);
+    TPuntoCoordE e;
+    e.kind = kTipoUTM;
+    e.x = 500000;
+    e.y = 4500000;
+    e.zone = 31;
+    e.band = 'T';
+    vector3D v;
+    EXPECT_FALSE(cero.Proyecta_PuntoE(e, v, -1));
+    TProyeccionUTM z31(31, true);
+    ASSERT_TRUE(z31.Proyecta_PuntoE(e, v, -1));
+    EXPECT_DOUBLE_EQ(v.x, 500000);
+    EXPECT_DOUBLE_EQ(v.y, 4500000);
+}
+
+TEST(MGRS, ReferenceOfThePartsExampleBothWays) {
+    TPuntoProyZona p;
+    p.x = 512345;
+    p.y = 4512345;
+    p.zona = "31T";
+    DString texto;
+    ASSERT_TRUE(MGRS_a_Texto(p, texto));
+    EXPECT_STREQ(texto.c_str(), "31TEF1234512345");
+    TPuntoProyZona q;
+    ASSERT_TRUE(Texto_a_MGRS(texto, q));
+    EXPECT_DOUBLE_EQ(q.x, 512345);
+    EXPECT_DOUBLE_EQ(q.y, 4512345);
+    EXPECT_STREQ(q.zona.c_str(), "31");
+}
+
+TEST(MGRS, BadReferencesAreRefused) {
+    const char* malos[] = {"31IEF1234512345",
+                           "31OEF1234512345",
+                           "61TEF1234512345",
+                           "00TEF1234512345",
+                           "31TIF1234512345",
+                           "31TEO1234512345",
+                           "31T"};
+    for (const char* t : malos) {
+        TPuntoProyZona q;
+        EXPECT_FALSE(Texto_a_MGRS(DString(t), q)) << t;
+    }
+}
+
+TEST(MGRS, AgreesWithGeoConvertBothWays) {
+    Carga_Tabla_Datums();
+    std::ifstream f(Fixture("mgrs_points.txt"));
+    ASSERT_TRUE(f.good());
+    double lon, lat;
+    std::string ref;
+    int casos = 0;
+    TProyeccion mgrs;
+    ASSERT_TRUE(mgrs.Crea_Por_Id(kProyMGRS));
+    while (f >> lon >> lat >> ref) {
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        TPuntoUTM u;
+        DString error;
+        ASSERT_TRUE(Grados_a_TM(p, u, 0, 0, error));
+        TPuntoProyZona z;
+        z.x = u.easting;
+        z.y = u.northing;
+        Zona_UTM_a_String(u.Zona(), z.zona);
+        DString texto;
+        ASSERT_TRUE(mgrs.A_Texto(z, texto));
+        EXPECT_STREQ(texto.c_str(), ref.c_str()) << lon << "," << lat;
+        TPuntoProyZona q;
+        ASSERT_TRUE(mgrs.De_Texto(DString(ref.c_str()), q));
+        EXPECT_DOUBLE_EQ(q.x, std::floor(u.easting)) << ref;
+        EXPECT_DOUBLE_EQ(q.y, std::floor(u.northing)) << ref;
+        ++casos;
+    }
+    EXPECT_EQ(casos, 12);
+}
+
+TEST(NationalGrids, BritishLettersBothWays) {
+    TPuntoProyZona p;
+    p.x = 651409;
+    p.y = 313177;
+    Letras_Cuadricula_GB(p);
+    EXPECT_STREQ(p.zona.c_str(), "TG");
+    EXPECT_DOUBLE_EQ(p.x, 51409);
+    EXPECT_DOUBLE_EQ(p.y, 13177);
+    vector3D v;
+    Cuadricula_GB_a_Metros(p, v);
+    EXPECT_DOUBLE_EQ(v.x, 651409);
+    EXPECT_DOUBLE_EQ(v.y, 313177);
+
+    TPuntoProyZona fuera;
+    fuera.x = 1600000;
+    fuera.y = 313177;
+    Letras_Cuadricula_GB(fuera);
+    EXPECT_STREQ(fuera.zona.c_str(), "--");
+    EXPECT_DOUBLE_EQ(fuera.x, 1600000);
+}
+
+TEST(NationalGrids, IrishLetterBothWays) {
+    TProyeccion_TM_Irish ig;
+    TPuntoProyZona p;
+    ASSERT_TRUE(ig.A_Zona(vector3D(315904, 234671, 12), p));
+    EXPECT_STREQ(p.zona.c_str(), "O");
+    EXPECT_DOUBLE_EQ(p.x, 15904);
+    EXPECT_DOUBLE_EQ(p.y, 34671);
+    vector3D v;
+    ASSERT_TRUE(ig.De_Zona(p, v));
+    EXPECT_DOUBLE_EQ(v.x, 315904);
+    EXPECT_DOUBLE_EQ(v.y, 234671);
+    EXPECT_DOUBLE_EQ(v.z, 12);
+    ASSERT_TRUE(ig.A_Zona(vector3D(-5, 234671, 0), p));
+    EXPECT_STREQ(p.zona.c_str(), "--");
+}
+
+TEST(NationalGrids, BritishGridOriginIsTheFalseOrigin) {
+    Carga_Tabla_Datums();
+    TProyeccion_TM_BNG bng;
+    TPuntoReal p;
+    p.x = -2.0;
+    p.y = 49.0;
+    vector3D v;
+    ASSERT_TRUE(bng.Proyecta_Real(p, v, 0));
+    EXPECT_NEAR(v.x, 400000, 1e-6);
+    EXPECT_NEAR(v.y, -100000, 1e-6);
+}
+
+TEST(ProjectionFile, ReadsKeysAndRefusesBadLines) {
+    Carga_Tabla_Datums();
+    struct Caso {
+        const char* texto;
+        bool ok;
+        const char* error;
+    } casos[] = {
+        {"VERSION=1\nPROJECTION=Transveral Mercator\nNAME=Grid A\nLON_ORIGIN=4,5\nFE=100\nOTHER_NAMES=ga\n"
+         "OTHER_NAMES=gb\n",
+         true, ""},
+        {"VERSION=2\nPROJECTION=Transversal Mercator\nNAME=x\n", false, "Error in 'VERSION'"},
+        {"projection=transversal mercator\nNAME=x\n", false, "Error in 'PROJECTION'"},
+        {"VERSION=1\nNAME x\n", false, "Error in NAME x"},
+        {"VERSION=1\nCOLOR=3\n", false, ""},
+        {"VERSION=1\n\r\n", false, "Error, some fields missing"},
+    };
+    for (const auto& c : casos) {
+        TProyeccion_TM_File f(100);
+        DString error;
+        EXPECT_EQ(Lee_Texto_TM(f, DString(c.texto), error), c.ok) << c.texto;
+        EXPECT_STREQ(error.c_str(), c.error) << c.texto;
+        if (c.ok) {
+            EXPECT_STREQ(f.nombre.c_str(), "Grid A");
+            EXPECT_DOUBLE_EQ(f.param.lon0, 4.5);
+            EXPECT_DOUBLE_EQ(f.param.FE, 100);
+            EXPECT_DOUBLE_EQ(f.param.k0, 0.9999079); // left out: the default stays
+            EXPECT_STREQ(f.alias.c_str(), "ga;gb;");
+            auto copia = f.Clona();
+            EXPECT_EQ(copia->tipo, 100);
+            EXPECT_STREQ(copia->nombre.c_str(), "Grid A");
+        }
+    }
+}
+
+TEST(ProjectionFile, MissingFileGivesTheFileLayersMessage) {
+    TProyeccion_TM_File f(100);
+    DString error;
+    EXPECT_FALSE(Lee_Fichero_TM(f, Ruta_Temporal("no_such_tm.dat").c_str(), error));
+    EXPECT_FALSE(error.IsEmpty());
+}
