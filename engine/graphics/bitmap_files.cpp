@@ -61,6 +61,8 @@ constexpr int16_t kQbmpVersionMax = 3;
 constexpr int16_t kQbmpConstante = 656;
 constexpr int16_t kQbmpZlib = 1;
 constexpr int kQbmpAlphaBits = 8;
+// No zlib stream inflates more than about 1032 times its size.
+constexpr int64_t kZlibMaxRatio = 1032;
 
 uint16_t U16(const uint8_t* p) {
     return uint16_t(p[0] | (p[1] << 8));
@@ -135,7 +137,8 @@ bool LeeBloqueZlib(TFicheroZVK& file, uint8_t* out, int64_t capacity, DString& e
         error = "Error reading the QBMP file: truncated";
         return false;
     }
-    if (size != capacity || packed < 0 || packed > Quedan(file)) {
+    if (size != capacity || packed < 0 || packed > Quedan(file) ||
+        int64_t(size) > int64_t(packed) * kZlibMaxRatio + 64) {
         error = "Error reading the QBMP file: sizes do not match the image";
         return false;
     }
@@ -366,8 +369,17 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     // The format holds no palette: images of 8 bits or less come back with the grey ramp of their depth.
     Deletea();
     premultiplied = pm;
-    if (w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ||
-        orvan_platform::DibImageBytes(w, bits, h) < 0 ||
+    int64_t imageBytes =
+        w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ? -1 : orvan_platform::DibImageBytes(w, bits, h);
+    // The stored sizes must fit the image and the file before the image is allocated.
+    int64_t here = file.PosActual64();
+    int32_t size = 0, packed = 0;
+    if (!LeeI32(file, size) || !LeeI32(file, packed) || here > INT32_MAX || !file.Posicionate(int32_t(here))) {
+        error = "Error reading the QBMP file: truncated";
+        return false;
+    }
+    if (imageBytes < 0 || size != imageBytes || packed < 0 || packed > Quedan(file) ||
+        int64_t(size) > int64_t(packed) * kZlibMaxRatio + 64 ||
         !Crea(w, h, bits, bits <= 8 ? 0 : kFormato565, nullptr, false)) {
         error = "Error reading the QBMP file: bad image size";
         return false;

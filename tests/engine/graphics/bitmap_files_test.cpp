@@ -451,4 +451,53 @@ TEST(BitmapFiles, QbmpHeaderOnly) {
     fs::remove_all(dir);
 }
 
+// Damaged copies of every fixture (a fixed series of byte changes and cuts): each is read or refused,
+// never crashing or reading outside its bytes (the sanitizers watch).
+TEST(BitmapFiles, MutatedFilesNeverCrashTheReaders) {
+    std::vector<std::vector<uint8_t>> seeds;
+    for (const char* f : {"pal4.bmp", "pal8.bmp", "rgb24.bmp", "rgb565.bmp", "os2.bmp"})
+        seeds.push_back(ReadAll(kData + f));
+    {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(6, -5, 16));
+        d.CreaAlphaBuffer();
+        TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+        DString error, text("atlas");
+        ASSERT_TRUE(d.Guarda_QBMP(out, error, &text));
+        int32_t len = 0;
+        uint8_t* raw = out.Cierra_Retornando_Ptr(len);
+        seeds.emplace_back(raw, raw + len);
+        std::free(raw);
+    }
+    uint32_t state = 12345;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    int read = 0;
+    for (size_t s = 0; s < seeds.size(); s++)
+        for (int k = 0; k < 400; k++) {
+            std::vector<uint8_t> b = seeds[s];
+            int changes = 1 + int(next() % 4);
+            for (int c = 0; c < changes; c++)
+                b[next() % b.size()] = uint8_t(next());
+            if (next() % 5 == 0) b.resize(next() % b.size());
+            TDibIG d;
+            DString error, text;
+            TFicheroZVKdatos in(TFicheroZVK::kLee | TFicheroZVK::kBinario, b.data(), int32_t(b.size()));
+            bool ok =
+                s + 1 == seeds.size() ? d.Lee_QBMP(in, error, &text) : d.Read_BMP_FicheroZVK(in, true, error, nullptr);
+            if (ok) {
+                read++;
+                // Whatever was read is a whole bitmap: every pixel can be visited.
+                for (int y = 0; y < d.AHeight(); y++)
+                    for (int x = 0; x < d.Width(); x++)
+                        (void)d.GetPixel(x, y);
+            } else {
+                EXPECT_FALSE(error.IsEmpty());
+            }
+        }
+    EXPECT_GT(read, 0);
+}
+
 } // namespace

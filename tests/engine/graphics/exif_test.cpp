@@ -529,4 +529,40 @@ TEST(Exif, RewrittenPhotosReadBackByExiftoolWithTheSameTags) {
     fs::remove_all(dir);
 }
 
+// Damaged copies of the corpus photos' segments and of a synthetic one: each is parsed or refused
+// without reading outside its bytes; what was parsed can be written again.
+TEST(Exif, MutatedSegmentsNeverCrashTheParser) {
+    std::vector<std::vector<uint8_t>> seeds;
+    Sample s;
+    seeds.push_back(BuildSegment(true, s.ifd0, s.exif, s.gps, s.ifd1));
+    seeds.push_back(BuildSegment(false, s.ifd0, s.exif, s.gps, s.ifd1));
+    for (const char* name : {"IMG_2065.JPG", "kodak-dc210.jpg"}) {
+        std::vector<uint8_t> jpeg = ReadAll(kData + name);
+        const uint8_t tag[] = {'E', 'x', 'i', 'f', 0, 0};
+        auto at = std::search(jpeg.begin(), jpeg.end(), tag, tag + 6);
+        ASSERT_NE(at, jpeg.end());
+        size_t len = (size_t(at[-2]) << 8) | at[-1]; // the segment's length field stands before its content
+        seeds.emplace_back(at, at + long(len) - 2);
+    }
+    uint32_t state = 777;
+    auto next = [&] {
+        state = state * 1103515245u + 12345u;
+        return state >> 8;
+    };
+    for (const auto& seed : seeds)
+        for (int k = 0; k < 300; k++) {
+            std::vector<uint8_t> b = seed;
+            int changes = 1 + int(next() % 6);
+            for (int c = 0; c < changes; c++)
+                b[6 + next() % (b.size() - 6)] = uint8_t(next());
+            if (next() % 6 == 0) b.resize(6 + next() % (b.size() - 6));
+            TJpegExif e;
+            DString m;
+            if (e.LeeSegmento(b.data(), int32_t(b.size()), m)) {
+                std::vector<uint8_t> content;
+                e.ConstruyeSegmento(content, {}, m);
+            }
+        }
+}
+
 } // namespace
