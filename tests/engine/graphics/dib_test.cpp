@@ -3,11 +3,13 @@
 #include "graphics/dib.h"
 
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/program_log.h"
 #include "base/threads.h"
 #include "graphics/exif.h"
 
@@ -308,6 +310,29 @@ TEST(Dib, CreaDeBitmapImportsPixels) {
     EXPECT_EQ(d.GetPixelIndex(0, 0), 0x1234u);
     TDibIG e(b, true, false);
     EXPECT_FALSE(e.Es_Ok(1));
+}
+
+TEST(Dib, NativeCreationFailureWarns67001) {
+    static int code = 0;
+    static std::string text;
+    TFuncWarningOrvandal previous = Warning_Orvandal_GetReceiver();
+    Warning_Orvandal_SetReceiver(
+        [](void*, int c, const char* t, int) {
+            code = c;
+            text = t;
+        },
+        nullptr);
+    orvan_platform::BitmapInfo info;
+    info.header.width = 0;
+    info.header.height = 5;
+    info.header.bitCount = 24;
+    TDibIG d;
+    EXPECT_FALSE(d.InfoFromHeader(info));
+    Warning_Orvandal_SetReceiver(previous, nullptr);
+    EXPECT_EQ(code, 67001);
+    EXPECT_NE(text.find("Error creating TDibIG: 87 free:"), std::string::npos) << text;
+    EXPECT_NE(text.find("kb w=0 h=5"), std::string::npos) << text;
+    EXPECT_FALSE(d.Es_Ok(1));
 }
 
 } // namespace
