@@ -49,18 +49,38 @@ bool EsBlancoFinal(char c) {
 // commented lines); n when none. Sixteen bytes at a time through the compiler's portable vector type.
 template <bool kComentario> size_t FinDeTramo(const char* p, size_t n) {
     typedef unsigned char V16 __attribute__((vector_size(16)));
-    size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    auto marca = [](const char* q) {
         V16 v;
-        std::memcpy(&v, p + i, 16);
+        std::memcpy(&v, q, 16);
         auto m = (v == '\r') | (v == '\n') | (v == 0) | (v == 0xFF);
         if (kComentario) m |= (v == ';');
+        return m;
+    };
+    auto primero = [](decltype(marca(nullptr)) m) {
         uint64_t a, b;
         std::memcpy(&a, &m, 8);
         std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
-        // Little-endian lanes: the lowest set byte is the first match.
-        if (a) return i + static_cast<size_t>(__builtin_ctzll(a) / 8);
-        if (b) return i + 8 + static_cast<size_t>(__builtin_ctzll(b) / 8);
+        // Little-endian lanes: the lowest set byte is the first match; 16 when none.
+        if (a) return static_cast<size_t>(__builtin_ctzll(a) / 8);
+        if (b) return 8 + static_cast<size_t>(__builtin_ctzll(b) / 8);
+        return size_t{16};
+    };
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        auto m0 = marca(p + i);
+        auto m1 = marca(p + i + 16);
+        auto any = m0 | m1;
+        uint64_t a, b;
+        std::memcpy(&a, &any, 8);
+        std::memcpy(&b, reinterpret_cast<const char*>(&any) + 8, 8);
+        if (a | b) {
+            size_t k = primero(m0);
+            return i + (k < 16 ? k : 16 + primero(m1));
+        }
+    }
+    for (; i + 16 <= n; i += 16) {
+        size_t k = primero(marca(p + i));
+        if (k < 16) return i + k;
     }
     for (; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
@@ -590,6 +610,29 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
 }
 
 bool TFicheroZVK::get_linea_CR(DString& text) {
+    if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio && ventana_pos < ventana_fin) {
+        // The common case: the line, its end and the character after it all lie in the window.
+        const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+        const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
+        const size_t i = FinDeTramo<false>(base, hay);
+        if (i + 1 < hay && (base[i] == '\r' || base[i] == '\n')) {
+            const char d = base[i + 1];
+            ventana_pos += static_cast<int64_t>(i + 1 + ((d == '\r' || d == '\n' || d == 0) ? 1 : 0));
+            size_t a = 0;
+            size_t z = i;
+            while (a < z && EsBlancoFinal(base[a]))
+                ++a;
+            while (z > a && EsBlancoFinal(base[z - 1]))
+                --z;
+            const int n = static_cast<int>(z - a);
+            if (n > 0)
+                std::memcpy(text.pchar(n, true), base + a, static_cast<size_t>(n));
+            else
+                text = "";
+            TransformStrCodepage(text);
+            return true;
+        }
+    }
     std::string& t = linea;
     t.clear();
     bool guardado = false;
