@@ -505,7 +505,11 @@ bool TJpegExif::ConstruyeSegmento(std::vector<uint8_t>& out, const std::vector<u
 
     // A thumbnail that is not carried must not leave its offset behind.
     int iOff = Busca_Tag(kExifIFD1, Clave(kExifIFD1, kTagThumbOffset));
-    if (thumbnail.empty() && iOff >= 0) Borra_Tag(iOff);
+    if (thumbnail.empty() && iOff >= 0) {
+        Borra_Tag(iOff);
+        int iLen = Busca_Tag(kExifIFD1, Clave(kExifIFD1, kTagThumbLength));
+        if (iLen >= 0) Borra_Tag(iLen);
+    }
 
     // Directory pointers are one LONG each, whatever the source file made of them.
     for (uint16_t pointer : {kTagExifPointer, kTagGPSPointer}) {
