@@ -62,8 +62,9 @@ bool TIteradorFitx::PasoZip() {
     while (Siguiente_En_Zip(contenedor, pos_zip, nombre, carpeta)) {
         nombre.Sustituye('\\', '/');
         if (!Verifica_Pertenencia_Windcards(patron_miembro, nombre)) continue;
-        actual = contenedor.nom_total();
-        actual << "!" << TStringNomFitx::DirCarac() << nombre.c_str();
+        DString ruta(contenedor.nom_total());
+        ruta << "!" << TStringNomFitx::DirCarac() << nombre;
+        actual = ruta.c_str();
         is_folder = carpeta;
         size = 0;
         return true;
