@@ -1,0 +1,689 @@
+// The XML reader: a hand-written, lenient tokenizer over a buffered file or a text in memory, building
+// TItemXML trees or, with the streaming callbacks set, handing claimed elements to the caller.
+//
+// What this reader accepts (deliberately lenient, as the files met in the field are):
+//   "<!" ... ">"       comments, DOCTYPE and the like are skipped by counting "<!" and ">" in tag
+//                      tokens: a comment ends at its first ">" outside double quotes
+//   "<![CDATA[" "]]>"  the text between, entity-decoded like any text
+//   text runs          between child elements each run replaces the previous one: an element keeps
+//                      its last run (whitespace before the end tag included)
+//   attributes         name=value with the value in double or single quotes; blanks around "=" are
+//                      accepted; they become child nodes flagged as attributes
+//   end tags           the name compared ignoring case
+// Texts are converted from the document's code page (its declared encoding) to the program default,
+// then entity-decoded. Nesting deeper than TParserXML::kProfundidadMax and single tokens longer than
+// TParserXML::kTokenMax bytes are refused with a format error.
+#include <atomic>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/buffered_file.h"
+#include "base/codepages.h"
+#include "base/file_name.h"
+#include "base/progress_monitor.h"
+#include "base/string_format.h"
+#include "base/xml.h"
+
+namespace {
+
+constexpr int kFin = -1;                // no more characters
+constexpr int kCaracterFin = 255;       // the character reported in the end-of-file message at the end
+constexpr int32_t kBloque = 64 * 1024;  // bytes read at once
+constexpr int32_t kHistoria = 16;       // bytes kept before the read position to push characters back
+constexpr int32_t kPrimeraLectura = 64; // first read-ahead on a caller's file; doubles up to kBloque
+constexpr int64_t kPasoMonitor = 4096;  // bytes between two progress reports and cancel checks
+
+std::atomic<const char*> g_texto_cancelado{"Operacion Cancelada"};
+std::atomic<const char*> g_texto_fin{"File end found before reading finished. %s file corrupt."};
+std::atomic<const char*> g_texto_formato{"xml file is not correctly formatted (Err%i). %s"};
+
+// Fills a message format without printf: "%i" or "%d" takes the number, "%s" the text, "%%" is a
+// percent sign; any other "%" stays as it is. Translated formats are thereby never a hazard.
+void Formatea(DString& out, const char* formato, int numero, const char* texto) {
+    std::string r;
+    for (const char* p = formato ? formato : ""; *p; ++p) {
+        if (p[0] == '%' && (p[1] == 'i' || p[1] == 'd')) {
+            r += std::to_string(numero);
+            ++p;
+        } else if (p[0] == '%' && p[1] == 's') {
+            r += texto;
+            ++p;
+        } else if (p[0] == '%' && p[1] == '%') {
+            r += '%';
+            ++p;
+        } else {
+            r += *p;
+        }
+    }
+    out = r.c_str();
+}
+
+inline bool EsBlanco(int c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Characters that end the plain stretch of a run; the character-by-character path decides on them.
+struct TParadas {
+    bool p[256] = {};
+    constexpr TParadas(const char* s) {
+        p[0] = true;
+        for (; *s; ++s)
+            p[static_cast<unsigned char>(*s)] = true;
+    }
+};
+constexpr TParadas kParaTexto("<>?");
+constexpr TParadas kParaEtiqueta("<>?\"' \t\r\n/");
+constexpr TParadas kParaComillas("\"");
+constexpr TParadas kParaApostrofe("'");
+constexpr TParadas kParaCData(">");
+
+enum class TTipoToken : uint8_t { Texto, Abre, AbreDecl, AbreExcl, Cierra, Barra, CierraDecl };
+
+struct TToken {
+    TTipoToken tipo = TTipoToken::Texto;
+    std::string texto;
+};
+
+bool SoloBlancos(const std::string& s) {
+    for (char c : s)
+        if (!EsBlanco(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// The program default code page as a number to compare with.
+bool HayQueConvertir(int32_t cp) {
+    if (cp <= 0 || cp == CP_PROGRAM_DEFAULT) return false;
+    return cp != GetProgramDefaultCodepage();
+}
+
+} // namespace
+
+// The characters of one reading: a text in memory, the reader's own file read in blocks, or a
+// caller's file read ahead through fgetc and given back (Unget) when the reading ends, so that the
+// caller's file stands just after what was read. Also holds the reading's scratch tokens, the
+// error text and the attached monitor. Lives on the stack of one reading.
+class TFuenteXML {
+public:
+    // Over n bytes in memory (not copied).
+    TFuenteXML(const char* datos, int32_t n, DString* err) : error(err) {
+        lo = cur = datos;
+        fin = datos + n;
+        pos_fin = n;
+        agotado = true;
+    }
+    // Over a file; propio: the file is the reader's and may be read in blocks with no give-back.
+    TFuenteXML(TFicheroZVK& f, bool es_propio, DString* err) : error(err), fichero(&f), propio(es_propio) {
+        nombre = f.NomOriginal().nom_total();
+        buffer.resize(static_cast<size_t>(kHistoria + kBloque));
+        lo = cur = fin = buffer.data();
+        pos_fin = f.PosActual64();
+    }
+    ~TFuenteXML() {
+        if (!fichero || propio) return;
+        for (const char* p = fin; p > cur;)
+            fichero->Unget(*--p);
+        for (char c : pend)
+            fichero->Unget(c);
+    }
+    TFuenteXML(const TFuenteXML&) = delete;
+    TFuenteXML& operator=(const TFuenteXML&) = delete;
+
+    // One raw character (0-255) or kFin.
+    int Lee() {
+        if (!pend.empty()) {
+            auto c = static_cast<unsigned char>(pend.back());
+            pend.pop_back();
+            return c;
+        }
+        if (cur == fin && !Recarga()) return kFin;
+        return static_cast<unsigned char>(*cur++);
+    }
+    // One character in tag mode: a run of blanks comes as one space.
+    int LeeEtiqueta() {
+        int c = Lee();
+        if (!EsBlanco(c)) return c;
+        do
+            c = Lee();
+        while (EsBlanco(c));
+        if (c != kFin) Devuelve(static_cast<char>(c));
+        return ' ';
+    }
+    void Devuelve(char c) {
+        if (pend.empty() && cur > lo && cur[-1] == c)
+            --cur;
+        else
+            pend.push_back(c);
+    }
+    // The plain stretch at the read position up to the first stop character (nothing while pushed-back
+    // characters wait), appended to t.
+    void Tramo(const TParadas& paradas, std::string& t) {
+        if (!pend.empty()) return;
+        for (;;) {
+            const char* p = cur;
+            while (p < fin && !paradas.p[static_cast<unsigned char>(*p)])
+                ++p;
+            t.append(cur, static_cast<size_t>(p - cur));
+            cur = p;
+            if (p < fin || t.size() > static_cast<size_t>(TParserXML::kTokenMax) || !Recarga()) return;
+        }
+    }
+    // Position in the file (or text) of the next character.
+    int64_t Posicion() const { return pos_fin - (fin - cur) - static_cast<int64_t>(pend.size()); }
+
+    DString* error = nullptr;
+    DString nombre;
+    TMonitorProc* monitor = nullptr;
+    int64_t proximo_aviso = 0;
+    TToken tok;
+    TToken tok2;
+    std::deque<std::string> corridas; // the pending last text run of each open element, by depth
+    TItemXML atributo_temporal;       // handed to the streaming callback for each attribute
+
+private:
+    bool Recarga();
+    int32_t LeeBloque(char* destino, int32_t maximo);
+
+    TFicheroZVK* fichero = nullptr;
+    bool propio = false;
+    bool agotado = false;
+    int32_t lectura = kPrimeraLectura;
+    std::vector<char> buffer;
+    const char* lo = nullptr;  // oldest character still in the buffer
+    const char* cur = nullptr; // next character
+    const char* fin = nullptr; // end of the characters read
+    int64_t pos_fin = 0;       // file position of fin
+    std::string pend;          // pushed-back characters that are not in the buffer; the next at the end
+};
+
+bool TFuenteXML::Recarga() {
+    if (agotado || !fichero) return false;
+    // Keep a few characters before the position so that a character just read can be pushed back.
+    const int32_t guarda = static_cast<int32_t>(std::min<ptrdiff_t>(kHistoria, cur - lo));
+    char* base = buffer.data();
+    std::memmove(base, cur - guarda, static_cast<size_t>(guarda));
+    lo = base;
+    cur = base + guarda;
+    int32_t n = LeeBloque(base + guarda, kBloque);
+    if (n <= 0) {
+        agotado = true;
+        fin = cur;
+        return false;
+    }
+    fin = cur + n;
+    pos_fin += n;
+    return true;
+}
+
+int32_t TFuenteXML::LeeBloque(char* destino, int32_t maximo) {
+    if (propio) {
+        const int64_t queda = fichero->FileSize64() - fichero->PosActual64();
+        if (queda > 0) {
+            const auto k = static_cast<int32_t>(std::min<int64_t>(queda, maximo));
+            int32_t leidos = 0;
+            if (fichero->LeeTokenBin(destino, k, nullptr, 0, &leidos) && leidos == 0) leidos = k;
+            if (leidos > 0) return leidos;
+        }
+    } else {
+        // A caller's file: read ahead little at first, as a caller may read one small element.
+        maximo = std::min(maximo, lectura);
+        lectura = std::min(lectura * 2, kBloque);
+    }
+    int32_t i = 0;
+    for (; i < maximo; ++i) {
+        char c = fichero->fgetc();
+        if (c == 0 && fichero->eof()) break;
+        destino[i] = c;
+    }
+    return i;
+}
+
+namespace {
+
+bool FallaFormato(TFuenteXML& f, int numero) {
+    if (f.error) Formatea(*f.error, g_texto_formato.load(), numero, f.nombre.c_str());
+    return false;
+}
+
+bool FallaFin(TFuenteXML& f, int c) {
+    if (f.error) {
+        Formatea(*f.error, g_texto_fin.load(), 0, f.nombre.c_str());
+        *f.error << " c=" << (c == kFin ? kCaracterFin : c);
+    }
+    return false;
+}
+
+bool FallaCancelado(TFuenteXML& f) {
+    if (f.error) *f.error = g_texto_cancelado.load();
+    return false;
+}
+
+// The rest of a run whose first character c0 is in t. Ends before "<", ">", "?>", before a blank or
+// "/" in tag mode, or after the closing quote of a quoted stretch in tag mode.
+bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
+    char comilla = 0;
+    if (etiqueta && t[0] == '"') comilla = '"';
+    for (;;) {
+        const TParadas& paradas = comilla == '"'    ? kParaComillas
+                                  : comilla == '\'' ? kParaApostrofe
+                                  : etiqueta        ? kParaEtiqueta
+                                                    : kParaTexto;
+        f.Tramo(paradas, t);
+        if (t.size() > static_cast<size_t>(TParserXML::kTokenMax))
+            return FallaFormato(f, TParserXML::kErrDemasiadoLargo);
+        const int c = comilla || !etiqueta ? f.Lee() : f.LeeEtiqueta();
+        if (c == kFin || c == 0) return FallaFin(f, c);
+        const char ch = static_cast<char>(c);
+        if (comilla) {
+            t += ch;
+            if (ch == comilla) return true;
+            continue;
+        }
+        if (etiqueta && ch == '"') {
+            comilla = '"';
+            t += ch;
+            continue;
+        }
+        // A value in single quotes directly after "=" is quoted like one in double quotes, so that
+        // its blanks stay in it.
+        if (etiqueta && ch == '\'' && !t.empty() && t.back() == '=') {
+            comilla = '\'';
+            t += ch;
+            continue;
+        }
+        if (ch == '<' || ch == '>') {
+            f.Devuelve(ch);
+            return true;
+        }
+        if (ch == '?') {
+            const int d = f.Lee();
+            if (d == '>') {
+                f.Devuelve('>');
+                f.Devuelve('?');
+                return true;
+            }
+            // A question mark ending a text (as in "Where?</name>") stays in it.
+            t += '?';
+            if (d == '<') {
+                f.Devuelve('<');
+                return true;
+            }
+            if (d != kFin) f.Devuelve(static_cast<char>(d));
+            continue;
+        }
+        if (etiqueta && (ch == ' ' || ch == '/')) {
+            f.Devuelve(ch);
+            return true;
+        }
+        t += ch;
+    }
+}
+
+// Raw characters up to and including the first "]]>", after the "[" in t.
+bool LeeHastaFinCData(TFuenteXML& f, std::string& t) {
+    for (;;) {
+        f.Tramo(kParaCData, t);
+        if (t.size() > static_cast<size_t>(TParserXML::kTokenMax))
+            return FallaFormato(f, TParserXML::kErrDemasiadoLargo);
+        const int c = f.Lee();
+        if (c == kFin || c == 0) return FallaFin(f, c);
+        t += static_cast<char>(c);
+        if (c == '>' && t.size() >= 3 && t.compare(t.size() - 3, 3, "]]>") == 0) return true;
+    }
+}
+
+// One token in text mode or tag mode.
+bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
+    tok.texto.clear();
+    tok.tipo = TTipoToken::Texto;
+    if (f.monitor) {
+        const int64_t pos = f.Posicion();
+        if (pos >= f.proximo_aviso) {
+            f.proximo_aviso = pos + kPasoMonitor;
+            f.monitor->SetNpasos(pos);
+            if (f.monitor->HayStop()) return FallaCancelado(f);
+        }
+    }
+    int c = etiqueta ? f.LeeEtiqueta() : f.Lee();
+    while (etiqueta && c == ' ')
+        c = f.LeeEtiqueta();
+    if (c == kFin || c == 0) return FallaFin(f, c);
+    switch (c) {
+    case '<': {
+        const int n = f.LeeEtiqueta();
+        if (n == '!') {
+            const int p = f.LeeEtiqueta();
+            if (p == '[') {
+                tok.texto = "[";
+                if (!LeeHastaFinCData(f, tok.texto)) return false;
+                static constexpr char kCData[] = "[CDATA[";
+                constexpr size_t kLargoCData = sizeof kCData - 1;
+                if (tok.texto.compare(0, kLargoCData, kCData) == 0)
+                    tok.texto = tok.texto.substr(kLargoCData, tok.texto.size() - kLargoCData - 3);
+                return true;
+            }
+            if (p != kFin) f.Devuelve(static_cast<char>(p));
+            tok.texto = "<!";
+            tok.tipo = TTipoToken::AbreExcl;
+            return true;
+        }
+        if (n == '?') {
+            tok.texto = "<?";
+            tok.tipo = TTipoToken::AbreDecl;
+            return true;
+        }
+        if (n != kFin) f.Devuelve(static_cast<char>(n));
+        tok.texto = "<";
+        tok.tipo = TTipoToken::Abre;
+        return true;
+    }
+    case '>':
+        tok.texto = ">";
+        tok.tipo = TTipoToken::Cierra;
+        return true;
+    case '/':
+        tok.texto = "/";
+        tok.tipo = TTipoToken::Barra;
+        return true;
+    case '?': {
+        const int d = f.Lee();
+        if (d == '>') {
+            tok.texto = "?>";
+            tok.tipo = TTipoToken::CierraDecl;
+            return true;
+        }
+        if (d != kFin) f.Devuelve(static_cast<char>(d));
+        break;
+    }
+    default:
+        break;
+    }
+    tok.texto += static_cast<char>(c);
+    return LeeTramo(f, etiqueta, tok.texto);
+}
+
+// "/", ">" or a lone double quote cannot name an element.
+bool NombreValido(const TToken& t) {
+    return t.tipo != TTipoToken::Barra && t.tipo != TTipoToken::Cierra && t.texto != "\"";
+}
+
+void Recorta(std::string& s) {
+    size_t a = 0;
+    size_t z = s.size();
+    while (a < z && (s[a] == ' ' || s[a] == '\t'))
+        ++a;
+    while (z > a && (s[z - 1] == ' ' || s[z - 1] == '\t'))
+        --z;
+    s = s.substr(a, z - a);
+}
+
+// Splits "name=value" with the value in double or single quotes; 0 or the error number.
+int SeparaAtributo(const std::string& a, std::string& nombre, std::string& valor) {
+    const size_t igual = a.find('=');
+    if (igual == std::string::npos) return TParserXML::kErrAtributoSinIgual;
+    valor = a.substr(igual + 1);
+    Recorta(valor);
+    const size_t n = valor.size();
+    if (n < 2 || !((valor[0] == '"' && valor[n - 1] == '"') || (valor[0] == '\'' && valor[n - 1] == '\'')))
+        return TParserXML::kErrAtributoSinComillas;
+    valor = valor.substr(1, n - 2);
+    nombre = a.substr(0, igual);
+    Recorta(nombre);
+    return 0;
+}
+
+} // namespace
+
+void Pon_Textos_Error_XML(const char* cancelado, const char* fin_fichero, const char* formato) {
+    if (cancelado) g_texto_cancelado = cancelado;
+    if (fin_fichero) g_texto_fin = fin_fichero;
+    if (formato) g_texto_formato = formato;
+}
+
+void TParserXML::PonTexto(DString& destino, const char* texto, int32_t n, bool decodifica) {
+    if (n <= 0) {
+        destino.Vacia();
+        return;
+    }
+    std::memcpy(destino.pchar(n, true), texto, static_cast<size_t>(n));
+    destino.SetCodepage(CP_PROGRAM_DEFAULT);
+    // Converted before decoding, so that the characters the references give are not converted twice.
+    if (HayQueConvertir(codepage)) {
+        destino.SetCodepage(codepage);
+        destino.ChangeCodepage(GetProgramDefaultCodepage());
+    }
+    if (decodifica && std::memchr(texto, '&', static_cast<size_t>(n))) Decodifica_Entidades_XML(destino);
+}
+
+void TParserXML::Lee_Encoding(const TItemXML& decl) {
+    for (int i = 0; i < decl.Numero_Items(); ++i) {
+        if (!decl.Existe_Item(i)) continue;
+        const TItemXML& h = decl.Item(i);
+        if (h.nom == "encoding") {
+            codepage = TGestorCodepages::Codepage_De_Nombre(h.valor.c_str());
+            return;
+        }
+    }
+}
+
+bool TParserXML::SaltaDeclaracion(TFuenteXML& f) {
+    int nivel = 1;
+    for (;;) {
+        if (!LeeToken(f, true, f.tok2)) return false;
+        switch (f.tok2.tipo) {
+        case TTipoToken::AbreExcl:
+            ++nivel;
+            break;
+        case TTipoToken::Cierra:
+        case TTipoToken::CierraDecl:
+            if (--nivel == 0) return true;
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+bool TParserXML::LeeAtributo(TFuenteXML& f, TItemXML& nodo) {
+    std::string& a = f.tok.texto;
+    std::string nombre;
+    std::string valor;
+    int err = SeparaAtributo(a, nombre, valor);
+    if (err) {
+        // The "=" or the value may stand in the next tokens ("name = value", "name= value").
+        if (!LeeToken(f, true, f.tok2)) return false;
+        a += f.tok2.texto;
+        if (f.tok2.tipo == TTipoToken::Texto && f.tok2.texto == "=") {
+            if (!LeeToken(f, true, f.tok2)) return false;
+            a += f.tok2.texto;
+        }
+        err = SeparaAtributo(a, nombre, valor);
+        if (err) return FallaFormato(f, err);
+    }
+    const bool al_callback = inicio_elemento && nodo.user_data;
+    std::unique_ptr<TItemXML> nuevo;
+    TItemXML* at = &f.atributo_temporal;
+    if (!al_callback) {
+        nuevo = std::make_unique<TItemXML>();
+        at = nuevo.get();
+    }
+    at->nom = nombre.c_str();
+    // Html_A_Texto decodes the references itself, after removing tags: "&lt;b&gt;" stays text.
+    PonTexto(at->valor, valor.data(), static_cast<int32_t>(valor.size()), false);
+    Html_A_Texto(at->valor);
+    at->de_atributo = true;
+    if (al_callback) {
+        bool mantener = true;
+        if (elemento_completo) elemento_completo(contexto, nodo.user_data, at, &mantener, -1, -1);
+        // The temporary node is the reader's whatever the callback answered: reset it for the next.
+        delete at->items;
+        at->items = nullptr;
+        at->atributo = true;
+        at->declaracion = false;
+        at->user_data = 0;
+    } else {
+        nodo.Anyade_Hijo(nuevo.release());
+    }
+    return true;
+}
+
+bool TParserXML::LeeCabecera(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, bool& vacio, bool declaracion) {
+    vacio = false;
+    nodo.declaracion = declaracion;
+    if (inicio_elemento) nodo.user_data = inicio_elemento(contexto, user_padre, &nodo);
+    for (;;) {
+        if (!LeeToken(f, true, f.tok)) return false;
+        switch (f.tok.tipo) {
+        case TTipoToken::Barra:
+            if (!LeeToken(f, true, f.tok)) return false;
+            if (f.tok.tipo != TTipoToken::Cierra) return FallaFormato(f, kErrBarra);
+            vacio = true;
+            return true;
+        case TTipoToken::Cierra:
+        case TTipoToken::CierraDecl:
+            return true;
+        default:
+            if (!LeeAtributo(f, nodo)) return false;
+            break;
+        }
+    }
+}
+
+bool TParserXML::LeeEtiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, bool& vacio) {
+    vacio = false;
+    for (;;) {
+        TToken& t = f.tok;
+        if (!LeeToken(f, false, t)) return false;
+        if (t.tipo == TTipoToken::Texto && SoloBlancos(t.texto) && !LeeToken(f, false, t)) return false;
+        if (t.tipo == TTipoToken::AbreExcl) {
+            if (!SaltaDeclaracion(f)) return false;
+            continue;
+        }
+        if (t.tipo != TTipoToken::Abre && t.tipo != TTipoToken::AbreDecl) {
+            nodo.nom.Vacia();
+            PonTexto(nodo.valor, t.texto.data(), static_cast<int32_t>(t.texto.size()));
+            return true;
+        }
+        const bool declaracion = t.tipo == TTipoToken::AbreDecl;
+        if (!LeeToken(f, true, t)) return false;
+        if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
+        nodo.nom = t.texto.c_str();
+        return LeeCabecera(f, nodo, user_padre, vacio, declaracion);
+    }
+}
+
+bool TParserXML::LeeItem(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, int profundidad) {
+    bool vacio = false;
+    if (!LeeEtiqueta(f, nodo, user_padre, vacio)) return false;
+    if (vacio || nodo.declaracion) return true;
+    return LeeContenido(f, nodo, profundidad);
+}
+
+bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
+    if (profundidad >= kProfundidadMax) return FallaFormato(f, kErrProfundidad);
+    while (f.corridas.size() <= static_cast<size_t>(profundidad))
+        f.corridas.emplace_back();
+    std::string& corrida = f.corridas[static_cast<size_t>(profundidad)];
+    bool hay_corrida = false;
+    auto fija_texto = [&]() {
+        if (!hay_corrida) return;
+        PonTexto(nodo.valor, corrida.data(), static_cast<int32_t>(corrida.size()));
+        hay_corrida = false;
+    };
+
+    for (;;) {
+        const int64_t inicio = f.Posicion();
+        TToken& t = f.tok;
+        if (!LeeToken(f, false, t)) return false;
+        if (t.tipo == TTipoToken::AbreExcl) {
+            if (!SaltaDeclaracion(f)) return false;
+            continue;
+        }
+        if (t.tipo != TTipoToken::Abre) {
+            // Each run replaces the one before: only the last is made into the text.
+            corrida.swap(t.texto);
+            hay_corrida = true;
+            continue;
+        }
+        if (!LeeToken(f, true, t)) return false;
+        if (t.tipo == TTipoToken::Barra) {
+            if (!LeeToken(f, true, t)) return false;
+            if (Dstrcmpi(t.texto.c_str(), nodo.nom.c_str()) != 0) return FallaFormato(f, kErrCierre);
+            if (!LeeToken(f, true, t)) return false;
+            if (t.tipo != TTipoToken::Cierra) return FallaFormato(f, kErrCierreSinMayor);
+            fija_texto();
+            return true;
+        }
+
+        // A child element, its name read.
+        if (mantiene_texto_mixto) {
+            fija_texto();
+            if (!nodo.valor.IsEmpty()) {
+                auto* mixto = new TItemXML();
+                mixto->valor.Swap(nodo.valor);
+                nodo.Anyade_Hijo(mixto);
+            }
+        }
+        if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
+        auto hijo = std::make_unique<TItemXML>(t.texto.c_str());
+        bool vacio = false;
+        if (!LeeCabecera(f, *hijo, nodo.user_data, vacio, false)) return false;
+        if (!vacio && !LeeContenido(f, *hijo, profundidad + 1)) return false;
+        const int64_t final = f.Posicion();
+
+        if (inicio_elemento && nodo.user_data) {
+            bool mantener = true;
+            if (elemento_completo)
+                elemento_completo(contexto, nodo.user_data, hijo.get(), &mantener, static_cast<int32_t>(inicio),
+                                  static_cast<int32_t>(final));
+            if (!mantener) hijo.release(); // the callback took it
+        } else if (hijo->user_data) {
+            if (libera_elemento) libera_elemento(contexto, hijo->user_data);
+        } else {
+            nodo.Anyade_Hijo(hijo.release());
+        }
+    }
+}
+
+bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
+    if (mon) monitor = mon;
+    f.monitor = monitor;
+    bool primero = true;
+    do {
+        raiz.Vacia();
+        if (!LeeItem(f, raiz, 0, 0)) return false;
+        if (primero && raiz.nom == "xml") Lee_Encoding(raiz);
+        primero = false;
+    } while (raiz.declaracion);
+    return true;
+}
+
+bool TParserXML::Lee_Fichero(const TStringNomFitx& fichero, TItemXML& raiz, DString* error, TMonitorProc* mon) {
+    TFicheroZVK f;
+    if (!f.Abre(fichero, TFicheroZVK::kLee | TFicheroZVK::kTexto | TFicheroZVK::kSistema, error)) return false;
+    f.Lee_BOM();
+    if (mon) mon->Start(f.FileSize64());
+    TFuenteXML fuente(f, true, error);
+    return LeeDocumento(fuente, raiz, mon);
+}
+
+bool TParserXML::Lee_String(const char* texto, TItemXML& raiz, DString* error, TMonitorProc* mon) {
+    const auto n = static_cast<int32_t>(texto ? std::strlen(texto) : 0);
+    if (mon) mon->Start(n);
+    TFuenteXML fuente(texto ? texto : "", n, error);
+    return LeeDocumento(fuente, raiz, mon);
+}
+
+bool TParserXML::Lee_Items(TFicheroZVK& fichero, TItemXML& raiz, DString* error, TMonitorProc* mon) {
+    if (mon) mon->Start(fichero.FileSize64());
+    TFuenteXML fuente(fichero, false, error);
+    return LeeDocumento(fuente, raiz, mon);
+}
+
+bool TParserXML::Lee_Item(TFicheroZVK& fichero, TItemXML& nodo, DString* error, int32_t user_padre) {
+    TFuenteXML fuente(fichero, false, error);
+    fuente.monitor = monitor;
+    return LeeItem(fuente, nodo, user_padre, 0);
+}
