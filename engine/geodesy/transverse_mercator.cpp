@@ -248,6 +248,15 @@ bool TProyeccionTransversalMercator::Desproyecta_Real(const vector3D& v, TPuntoR
     return TM_Inversa(v.x, v.y, param, datum, out);
 }
 
+void TProyeccionTransversalMercator::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) {
+    if (definida && flag) return;
+    Anyade_Param_Angulo(lista, param.lat0, "Latitude of Origin", true);
+    Anyade_Param_Angulo(lista, param.lon0, "Longitud of Origin", false);
+    Anyade_Param_Numero(lista, param.FE, "False Easting");
+    Anyade_Param_Numero(lista, param.FN, "False Northing");
+    Anyade_Param_Numero(lista, param.k0, "Scale Factor");
+}
+
 bool TProyeccionTransversalMercator::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
     if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
         error = "parameter mask error";

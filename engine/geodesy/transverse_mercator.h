@@ -50,6 +50,9 @@ public:
     bool Lee_Parametros_MAP(const VectorS<DString>& campos) override;
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
+    // The five parameters; nothing for a projection from a definition file when the flag is set.
+    // Listing them is what tells two transverse Mercators apart in equality and registry codes.
+    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
     bool Definida() const override { return definida != 0; }
     bool Pregunta_Con_Flag(bool) const override { return true; }
