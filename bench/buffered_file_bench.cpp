@@ -14,11 +14,11 @@ namespace {
 
 constexpr int64_t kFileBytes = 100LL * 1024 * 1024;
 
-const std::string& BenchFile() {
-    static const std::string path = [] {
-        std::string p = (std::filesystem::temp_directory_path() / "orvan_bench_lines.txt").string();
-        if (std::filesystem::exists(p) && static_cast<int64_t>(std::filesystem::file_size(p)) >= kFileBytes) return p;
-        std::ofstream out(p, std::ios::binary | std::ios::trunc);
+// The 100 MB file, written on first use and removed when the program ends.
+struct BenchTextFile {
+    BenchTextFile() {
+        path = (std::filesystem::temp_directory_path() / "orvan_bench_lines.txt").string();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "\xEF\xBB\xBF";
         int64_t written = 3;
         uint32_t seed = 12345;
@@ -33,9 +33,14 @@ const std::string& BenchFile() {
             out << line;
             written += static_cast<int64_t>(line.size());
         }
-        return p;
-    }();
-    return path;
+    }
+    ~BenchTextFile() { std::filesystem::remove(path); }
+    std::string path;
+};
+
+const std::string& BenchFile() {
+    static const BenchTextFile file;
+    return file.path;
 }
 
 void BM_TFicheroZVK_get_linea_CR(benchmark::State& state) {

@@ -230,26 +230,39 @@ int LastErrorNumber() {
     return g_last_error;
 }
 
+namespace {
+
+std::mutex g_temp_lock;
+std::string g_temp_folder; // the private temporary folder, made on first use
+
+// At exit the private folder goes when it is empty; files still in it are left for their owners.
+void RemoveEmptyTempFolder() {
+    std::lock_guard<std::mutex> guard(g_temp_lock);
+    if (!g_temp_folder.empty()) ::rmdir(g_temp_folder.c_str());
+}
+
+} // namespace
+
 bool MakeTempFile(std::string& path, const char* suffix) {
-    static std::mutex lock;
-    static std::string folder;
-    std::lock_guard<std::mutex> guard(lock);
-    if (folder.empty()) {
+    std::lock_guard<std::mutex> guard(g_temp_lock);
+    if (g_temp_folder.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvanduvari-XXXXXX";
         std::vector<char> buf(templ.begin(), templ.end());
         buf.push_back(0);
         if (!::mkdtemp(buf.data())) return Fail();
-        folder = buf.data();
+        g_temp_folder = buf.data();
+        static bool registered = false;
+        if (!registered) registered = std::atexit(RemoveEmptyTempFolder) == 0;
     }
     std::string sfx = suffix ? suffix : "";
-    std::string templ = folder + "/tmpXXXXXX" + sfx;
+    std::string templ = g_temp_folder + "/tmpXXXXXX" + sfx;
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back(0);
     int fd = ::mkstemps(buf.data(), static_cast<int>(sfx.size()));
     if (fd < 0) {
         // The private folder may have been removed behind our back: make a new one next time.
-        folder.clear();
+        g_temp_folder.clear();
         return Fail();
     }
     ::close(fd);
