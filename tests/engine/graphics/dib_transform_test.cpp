@@ -331,4 +331,101 @@ TEST(DibTransform, PhotoOrientationAndMarkPointGoIntoTheFile) {
     fs::remove_all(dir);
 }
 
+TEST(DibTransform, AlphaAndColourTools) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, 1, 32, TDibIG::kOrdenBGR));
+    uint8_t* p = d.GetBits();
+    auto set = [&](uint8_t b0, uint8_t b1, uint8_t b2, uint8_t a) {
+        p[0] = b0;
+        p[1] = b1;
+        p[2] = b2;
+        p[3] = a;
+    };
+    set(100, 100, 100, 128);
+    d.SetBkColorAlpha(TColorIG(200, 100, 50));
+    EXPECT_EQ(p[0], 50 + (127 * 50 >> 8));
+    EXPECT_EQ(p[1], 50 + (127 * 100 >> 8));
+    EXPECT_EQ(p[2], 50 + (127 * 200 >> 8));
+    set(100, 100, 100, 128);
+    d.SetBkColorAlpha(TColorIG(0u));
+    EXPECT_EQ(p[2], 50);
+    set(1, 2, 3, 40);
+    d.Negative();
+    EXPECT_EQ(p[0], 254);
+    EXPECT_EQ(p[3], 40);
+    d.AlphaNegative();
+    EXPECT_EQ(p[3], 215);
+    set(128, 0, 0, 77);
+    d.SustituyeColoresBN(TColorIG(255, 255, 255), TColorIG(0, 0, 0));
+    EXPECT_EQ(p[1], 127);
+    EXPECT_EQ(p[3], 77);
+    set(255, 0, 0, 9);
+    d.SustituyeColoresBN(TColorIG(10, 20, 30), TColorIG(0, 0, 0));
+    EXPECT_EQ(p[0], 30);
+    EXPECT_EQ(p[2], 10);
+}
+
+TEST(DibTransform, RedChannelAsTransparency) {
+    struct Case {
+        uint16_t word;
+        int offset;
+        uint8_t plane;
+        uint16_t result;
+    } cases[] = {
+        {0xF800, 0, 255, 0x0000}, {0x001F, 0, 0, 0x001F}, {25 << 11, 0, 200, 5 << 11}, {25 << 11, 100, 255, 0}};
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(1, 1, 16));
+        d.SetPixel(0, 0, uint32_t(c.word));
+        d.CreaAlphaCanalRojo(c.offset, nullptr);
+        ASSERT_NE(d.GetAlphaBuffer(), nullptr);
+        EXPECT_EQ(d.GetAlphaBuffer()[0], c.plane) << std::hex << c.word;
+        EXPECT_EQ(d.GetPixelIndex(0, 0), c.result) << std::hex << c.word;
+    }
+}
+
+TEST(DibTransform, DesplazaMovesNativeBytes) {
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(4, -2, 8, 0, nullptr, true));
+    for (int i = 0; i < 8; i++)
+        d.GetBits()[i] = uint8_t(i + 1);
+    d.Desplaza(1, 0);
+    EXPECT_EQ(d.GetBits()[1], 1);
+    EXPECT_EQ(d.GetBits()[7], 7);
+    d.Desplaza(0, -1);
+    EXPECT_EQ(d.GetBits()[0], 4);
+    d.Desplaza(0, 9); // more than the image: nothing
+    EXPECT_EQ(d.GetBits()[0], 4);
+}
+
+TEST(DibTransform, FilterSeamSwapsInTheResult) {
+    TDibIG::TFuncsFiltro funcs;
+    funcs.aplicaA = [](TFiltroDib*, const TDibIG& d) { return d.Bits_Per_Pixel() == 16; };
+    funcs.aplica = [](TFiltroDib*, const TDibIG& src, TDibIG& out) {
+        return out.Crea(src.Width() / 2, src.Height() / 2, 32, TDibIG::kOrdenBGR);
+    };
+    TDibIG::SetFilterFunctions(funcs);
+    TFiltroDib* filter = reinterpret_cast<TFiltroDib*>(&funcs); // any non-null filter object
+    TDibIG a, b;
+    ASSERT_TRUE(a.Crea(8, -4, 16));
+    ASSERT_TRUE(b.Crea(8, -4, 24));
+    a.Aplica_Filtro(filter);
+    b.Aplica_Filtro(filter);
+    TDibIG::SetFilterFunctions(TDibIG::TFuncsFiltro());
+    EXPECT_EQ(a.Bits_Per_Pixel(), 32);
+    EXPECT_EQ(a.Width(), 4);
+    EXPECT_EQ(b.Bits_Per_Pixel(), 24);
+}
+
+TEST(DibTransform, FrameParts) {
+    TDibIG image;
+    ASSERT_TRUE(image.Crea(100, -50, 16));
+    TDibIGMarco frame;
+    frame.image = &image;
+    frame.SetBordes(TRectIG(20, 8, 8, 15));
+    EXPECT_EQ(frame.partes[TDibIGMarco::kCentre], TRectIG(20, 8, 92, 35));
+    EXPECT_EQ(frame.partes[TDibIGMarco::kTopRight], TRectIG(92, 0, 100, 8));
+    EXPECT_EQ(frame.partes[TDibIGMarco::kBottomLeft], TRectIG(0, 35, 20, 50));
+}
+
 } // namespace
