@@ -43,6 +43,25 @@ void Anyade_Formato(DString& texto, const char* formato, int valor) {
     texto << t;
 }
 
+// The decimal number at the very start of a text (blanks, sign, digits, "." and digits); what
+// follows it, a second number included, is not read.
+double Decimal_Inicial(const char* t) {
+    if (!t) return 0.0;
+    while (*t == ' ' || *t == '\t')
+        ++t;
+    bool negativo = *t == '-';
+    if (negativo) ++t;
+    double v = 0.0;
+    for (; *t >= '0' && *t <= '9'; ++t)
+        v = v * 10.0 + (*t - '0');
+    if (*t == '.') {
+        double escala = 0.1;
+        for (++t; *t >= '0' && *t <= '9'; ++t, escala *= 0.1)
+            v += (*t - '0') * escala;
+    }
+    return negativo ? -v : v;
+}
+
 // Nearest integer, a value exactly halfway going to the lower one.
 long long Redondeo_Abajo(double v) {
     return static_cast<long long>(std::ceil(v - 0.5));
@@ -334,7 +353,7 @@ void TPuntoCoord::Escribe_Con_Separador(DString& texto, char separador, int sist
 
 double Lee_Coordenada_Texto(const char* texto) {
     if (!texto) return 0.0;
-    double v = Datof(texto);
+    double v = Decimal_Inicial(texto);
     CDString t(texto);
     return t.strchrs(1, "SW") >= 1 ? -v : v;
 }
@@ -441,14 +460,14 @@ bool Lee_Grados_Texto(const char* texto, bool& latitud, double& valor, DString& 
     t.Elimina_Caracteres_Todos("WENSwens");
     if (grads) {
         // Grads are read as grads whatever the configured degree format.
-        double g = Datof(t.c_str());
+        double g = Decimal_Inicial(t.c_str());
         valor = g * kGradsAGrados + (latitud ? 0.0 : kMeridianoParis);
         if (!positivo) valor = -valor;
         return true;
     }
     if (t.strchr('\'') < 0) {
         t.Elimina_Caracter_Todos(kSignoGradoByte);
-        valor = Datof(t.c_str());
+        valor = Decimal_Inicial(t.c_str());
     } else {
         const char separadores[] = {' ', kSignoGradoLatin, kSignoGradoByte, '\'', '\t', '"', 0};
         VectorS<DString> w;
