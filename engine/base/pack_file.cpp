@@ -230,6 +230,15 @@ bool TArchivoMultipleRead::OpenCachedFile(const char* pack, const char* member, 
         r = nuevo.get();
         lista.push_back(std::move(nuevo));
     }
+    if (!r->fichero.Abierto()) {
+        // Closed by CloseFile2 while idle: opened again with its index.
+        DString e;
+        if (!r->OpenMainCacheFile(p, e)) {
+            if (error) *error << e << " Error adding file to openedMultipleFiles";
+            hard_failure = true;
+            return false;
+        }
+    }
     r->posicion_guardada = r->abiertos > 0 ? r->fichero.PosActual64() : 0;
     int64_t start = 0;
     int64_t size = 0;

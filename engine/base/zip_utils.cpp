@@ -400,7 +400,10 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
 bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& names,
                      const VectorS<TStringNomFitx>& sources) {
     if (names.Count() != sources.Count()) return false;
-    zipFile z = zipOpen64(platform::ResolvePath(archive.nom_total()).c_str(), APPEND_STATUS_CREATE);
+    // Written beside the archive and renamed over it at the end: an old archive stays whole on failure.
+    std::string destino = platform::ResolvePath(archive.nom_total());
+    std::string temporal = destino + ".$$$";
+    zipFile z = zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE);
     if (!z) return false;
     TTempsLocal ahora;
     ahora.Set_Ahora();
@@ -436,7 +439,8 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         ok = zipCloseFileInZip(z) == ZIP_OK && ok;
     }
     ok = zipClose(z, nullptr) == ZIP_OK && ok;
-    if (!ok) platform::RemoveFile(archive.nom_total()); // never leave a half-written archive behind
+    ok = ok && platform::ReplaceFile(temporal.c_str(), destino.c_str());
+    if (!ok) platform::RemoveFile(temporal.c_str()); // never leave a half-written archive behind
     return ok;
 }
 

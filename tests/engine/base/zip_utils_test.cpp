@@ -64,7 +64,7 @@ TEST_F(ZipUtils, WrittenArchivesPassUnzipTest) {
     EXPECT_EQ(Slurp(P("a.out")), "hello");
 }
 
-TEST_F(ZipUtils, MismatchedListsAndMissingSourcesWriteNothing) {
+TEST_F(ZipUtils, FailedWritingLeavesNoArchiveAndKeepsAnOldOne) {
     VectorS<DString> names;
     VectorS<TStringNomFitx> sources;
     DString n("a.txt");
@@ -74,6 +74,10 @@ TEST_F(ZipUtils, MismatchedListsAndMissingSourcesWriteNothing) {
     sources.Inserta(&s);
     EXPECT_FALSE(Enzipa_Ficheros(P("x.zip").c_str(), names, sources));
     EXPECT_FALSE(Exists(P("x.zip")));
+    Spit(P("old.zip"), "the old archive");
+    EXPECT_FALSE(Enzipa_Ficheros(P("old.zip").c_str(), names, sources));
+    EXPECT_EQ(Slurp(P("old.zip")), "the old archive");
+    EXPECT_FALSE(Exists(P("old.zip.$$$")));
 }
 
 TEST_F(ZipUtils, ExtractsTheWholeTreeWithItsEmptyFiles) {
