@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -342,6 +343,29 @@ TEST(FileName, TempFilesAreUniqueAndExist) {
     EXPECT_TRUE(platform::PathExists(a.nom_total()));
     platform::RemoveFile(a.nom_total());
     platform::RemoveFile(b.nom_total());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileName, ProgramFolderKeepsTheFileName) {
+    const char* old = std::getenv("ORVAN_DATA_DIR");
+    std::string saved = old ? old : "";
+    setenv("ORVAN_DATA_DIR", "/opt/orvan/data", 1);
+    TStringNomFitx ini("\\old\\place\\gps.ini");
+    EXPECT_TRUE(ini.Set_Path_Exe());
+    EXPECT_STREQ(ini.nom_total(), "/opt/orvan/data/gps.ini");
+    TStringNomFitx sub;
+    sub.Set_Path_ExeD("symbols\\internal");
+    EXPECT_STREQ(sub.nom_total(), "/opt/orvan/data/symbols/internal/");
+    TStringNomFitx file("x.png");
+    file.Set_Path_ExeD("symbols/internal");
+    EXPECT_STREQ(file.nom_total(), "/opt/orvan/data/symbols/internal/x.png");
+    if (old)
+        setenv("ORVAN_DATA_DIR", saved.c_str(), 1);
+    else
+        unsetenv("ORVAN_DATA_DIR");
 }
 
 } // namespace
