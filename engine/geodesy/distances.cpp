@@ -3,10 +3,11 @@
 // Methods: the UTM plane (exact within a zone, zones up to two apart brought together, farther ones
 // by great circle); the great circle on a sphere of 6,371,000 m (about 0.5% off the ellipsoid,
 // handing over to the flat method below 10 m); an Andoyer-Lambert style first-order correction on
-// the ellipsoid of datum 0 (tens of metres over thousands of kilometres, unusable near antipodes);
+// the ellipsoid of datum 0 (within about 0.015%, unusable near antipodes);
 // a flat approximation scaled by the cosine of the first latitude (short distances only); a fast
 // single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not a distance). Bearings
-// on the ellipsoid use the same auxiliary quantities; points along a course use the sphere.
+// on the ellipsoid use the same auxiliary quantities (within 0.01 degree up to 1000 km, 0.1 degree
+// over 5000 km); points along a course use the sphere.
 #include "geodesy/distances.h"
 
 #include <cmath>
