@@ -170,6 +170,8 @@ TEST_F(ZipMember, CacheKeepsTheThreeLatestArchives) {
     ASSERT_EQ(cached.Count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_STREQ(cached[i]->c_str(), zips[static_cast<size_t>(i + 2)].c_str());
+    TFicheroZVK::DeleteGlobals(); // engine shutdown empties the cache
+    EXPECT_EQ(Zip_Directorios_En_Cache(), 0);
 }
 
 TEST_F(ZipMember, ChangedArchiveGetsItsDirectoryReadAgain) {
