@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <minizip/zip.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/buffered_file.h"
@@ -172,6 +174,32 @@ TEST_F(ZipMember, CacheKeepsTheThreeLatestArchives) {
         EXPECT_STREQ(cached[i]->c_str(), zips[static_cast<size_t>(i + 2)].c_str());
     TFicheroZVK::DeleteGlobals(); // engine shutdown empties the cache
     EXPECT_EQ(Zip_Directorios_En_Cache(), 0);
+}
+
+TEST_F(ZipMember, ThreadsShareTheCacheWhileItTurnsOver) {
+    std::vector<std::string> zips;
+    for (int i = 0; i < 5; ++i) {
+        zips.push_back(P("t" + std::to_string(i) + ".zip"));
+        MakeZip(zips.back(), {{"dir/m.txt", "member of " + std::to_string(i), false}, {"s.txt", "s", true}});
+    }
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 40; ++k) {
+                int i = (k + t) % 5;
+                TFicheroZVK f;
+                if (!f.Abre((zips[static_cast<size_t>(i)] + "!/DIR/M.TXT").c_str(), TFicheroZVK::kLee) ||
+                    ReadAll(f) != "member of " + std::to_string(i) ||
+                    !Existe_En_Zip((zips[static_cast<size_t>(i)] + "!/s.txt").c_str()))
+                    ++wrong;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_LE(Zip_Directorios_En_Cache(), 3);
 }
 
 TEST_F(ZipMember, ChangedArchiveGetsItsDirectoryReadAgain) {
