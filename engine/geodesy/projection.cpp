@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "base/string_format.h"
+#include "geodesy/albers_azimuthal.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
@@ -128,19 +129,23 @@ TCatalogoProyecciones Catalogo() {
 }
 
 // The projections the factories can find by name while no catalogue is registered.
+struct TCatalogoLocal {
+    VectorP<TProyeccionVirtual> lista{8, 8};
+    TCatalogoLocal() {
+        lista.Inserta(new TProyeccionUTM(0, true));
+        lista.Inserta(new TLatLonBasica(false));
+        lista.Inserta(new TMercatorBasica());
+        lista.Inserta(new TProyeccionTransversalMercator());
+        lista.Inserta(new TProyeccion_TM_BNG());
+        lista.Inserta(new TProyeccion_TM_Irish());
+        lista.Inserta(new TProyeccionMGRS());
+        lista.Inserta(new TProyeccionAlbers());
+    }
+};
+
 const VectorP<TProyeccionVirtual>& Catalogo_Local() {
-    static VectorP<TProyeccionVirtual>* lista = [] {
-        auto* l = new VectorP<TProyeccionVirtual>(8, 8);
-        l->Inserta(new TProyeccionUTM(0, true));
-        l->Inserta(new TLatLonBasica(false));
-        l->Inserta(new TMercatorBasica());
-        l->Inserta(new TProyeccionTransversalMercator());
-        l->Inserta(new TProyeccion_TM_BNG());
-        l->Inserta(new TProyeccion_TM_Irish());
-        l->Inserta(new TProyeccionMGRS());
-        return l;
-    }();
-    return *lista;
+    static TCatalogoLocal catalogo;
+    return catalogo.lista;
 }
 
 const TProyeccionVirtual* Busca_Nombre_Local(const DString& nombre) {

@@ -271,6 +271,7 @@ bool TProyeccion::Lee_PRJ(TFicheroZVK& f, DString& error, int& datum) {
         linea = "";
         int64_t antes = f.PosActual64();
         f.get_linea(linea);
+        linea.Saca_EspaciosTabs_AntesDespues();
         DString clave, valor;
         if (Separa_Clave_Valor(linea, '\t', clave, valor) || Separa_Clave_Valor(linea, ' ', clave, valor)) {
             if (clave == "Projection") {

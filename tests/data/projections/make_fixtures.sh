@@ -68,3 +68,18 @@ done <<'PAIRS'
 45 5 45 4
 -20 -50 -25 -45
 PAIRS
+# albers_points.txt  lon lat E N by PROJ "+proj=aea" with parallels 29.5 and 45.5, origin 23 N 96 W,
+#                    FE 1000000, FN 200000 (cct).
+: > albers_points.txt
+while read lon lat; do
+    echo "$lon $lat $(echo "$lon $lat 0 0" | cct -d 4 +proj=aea +lat_1=29.5 +lat_2=45.5 +lat_0=23 +lon_0=-96 \
+        +x_0=1000000 +y_0=200000 +ellps=WGS84 | awk '{print $1, $2}')" >> albers_points.txt
+done <<'POINTS'
+-96 23
+-75 35
+-120 45
+-80 10
+-100 60
+-130 -20
+-96 89.5
+POINTS

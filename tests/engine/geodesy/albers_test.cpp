@@ -1,0 +1,100 @@
+// The Albers equal-area conic: against PROJ, its origin, definition texts, equality by parameters and
+// refused degenerate cones.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "datum_table.h"
+#include "geodesy/albers_azimuthal.h"
+
+TEST(Albers, AgreesWithPROJ) {
+    Carga_Tabla_Datums();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/albers_points.txt");
+    ASSERT_TRUE(f.good());
+    TProyeccionAlbers al;
+    al.lat1 = 29.5;
+    al.lat2 = 45.5;
+    al.lat0 = 23;
+    al.lon0 = -96;
+    al.FE = 1000000;
+    al.FN = 200000;
+    ASSERT_TRUE(al.Inicializa());
+    double lon, lat, e, n;
+    int casos = 0;
+    while (f >> lon >> lat >> e >> n) {
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        vector3D v;
+        ASSERT_TRUE(al.Proyecta_Real(p, v, 0));
+        EXPECT_NEAR(v.x, e, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(v.y, n, 0.001) << lon << "," << lat;
+        TPuntoReal q;
+        ASSERT_TRUE(al.Desproyecta_Real(vector3D(e, n, 0), q, 0));
+        EXPECT_NEAR(q.x, lon, 1e-7) << lon << "," << lat;
+        EXPECT_NEAR(q.y, lat, 1e-7) << lon << "," << lat;
+        ++casos;
+    }
+    EXPECT_EQ(casos, 7);
+}
+
+TEST(Albers, DefaultOriginProjectsToZero) {
+    Carga_Tabla_Datums();
+    TProyeccion h;
+    ASSERT_TRUE(h.Crea_Por_Id(kProyAlbers));
+    TPuntoCoord p;
+    p.De_Doubles(0, 30);
+    vector3D v;
+    ASSERT_TRUE(h.Proyecta(p, v, 0));
+    EXPECT_NEAR(v.x, 0, 1e-3);
+    EXPECT_NEAR(v.y, 0, 0.02); // the origin word is within 2e-7 degrees of 30
+}
+
+TEST(Albers, DefinitionTextWrittenAndReadBack) {
+    Carga_Tabla_Datums();
+    TProyeccion h;
+    ASSERT_TRUE(h.Crea_Por_Id(kProyAlbers));
+    DString texto;
+    h.Guarda_Definicion(texto);
+    EXPECT_STREQ(texto.c_str(), "25,Albers,30.00000000,45.00000000,30.00000000,0.00000000,0.00000000,0.00000000,");
+    TProyeccion leida;
+    DString error;
+    ASSERT_TRUE(leida.Lee_IMP(DString("25,Albers,29.5,45.5,23,-96,1000000,200000,"), error)) << error.c_str();
+    auto* al = static_cast<TProyeccionAlbers*>(leida.Get());
+    EXPECT_DOUBLE_EQ(al->lat2, 45.5);
+    EXPECT_DOUBLE_EQ(al->FE, 1000000);
+    DString otra;
+    leida.Guarda_Definicion(otra);
+    EXPECT_STREQ(otra.c_str(),
+                 "25,Albers,29.50000000,45.50000000,23.00000000,-96.00000000,1000000.00000000,200000.00000000,");
+    TProyeccion por_numero;
+    ASSERT_TRUE(por_numero.Lee_IMP(DString("25,"), error));
+    EXPECT_EQ(por_numero.GetTipo(), kProyAlbers);
+}
+
+TEST(Albers, DifferentParametersAreDifferentProjections) {
+    Carga_Tabla_Datums();
+    TProyeccion a, b;
+    DString error;
+    ASSERT_TRUE(a.Lee_IMP(DString("25,Albers,29.5,45.5,23,-96,0,0"), error));
+    ASSERT_TRUE(b.Lee_IMP(DString("25,Albers,50,58.5,45,-126,0,0"), error));
+    EXPECT_FALSE(a.Igual(b));
+    EXPECT_NE(a.GetCodigo(), b.GetCodigo());
+    TProyeccion c;
+    c.Copia(&a);
+    EXPECT_TRUE(c.Igual(a));
+    EXPECT_EQ(c.GetCodigo(), a.GetCodigo());
+}
+
+TEST(Albers, ParallelsSymmetricAboutTheEquatorAreRefused) {
+    Carga_Tabla_Datums();
+    TProyeccion h;
+    DString error;
+    EXPECT_FALSE(h.Lee_IMP(DString("25,Albers,-20,20,0,0,0,0"), error));
+    EXPECT_STREQ(error.c_str(), "Error reading IMP file: Albers");
+    TPuntoCoord p;
+    p.De_Doubles(1, 1);
+    vector3D v;
+    EXPECT_FALSE(h.Proyecta(p, v, 0));
+}
