@@ -113,6 +113,8 @@ TEST_F(KnownFolders, DataRootIsCreatedAndSeededOnce) {
     std::filesystem::create_directories(installed + "/defaults/skins");
     files_test::Spit(installed + "/defaults/gps.ini", "[General]\r\n");
     files_test::Spit(installed + "/defaults/skins/a.xml", "<a/>");
+    const char* old_data = std::getenv("ORVAN_DATA_DIR");
+    std::string saved_data = old_data ? old_data : "";
     setenv("ORVAN_DATA_DIR", installed.c_str(), 1);
     TStringNomFitx f("gps.ini");
     EXPECT_TRUE(TCarpetasConocidas::Set_Path_AppData(f));
@@ -124,7 +126,10 @@ TEST_F(KnownFolders, DataRootIsCreatedAndSeededOnce) {
     TCarpetasConocidas::DeleteGlobals();
     TCarpetasConocidas::Set_Path_AppData(f);
     EXPECT_EQ(files_test::Slurp(root + "/gps.ini"), "mine");
-    unsetenv("ORVAN_DATA_DIR");
+    if (old_data)
+        setenv("ORVAN_DATA_DIR", saved_data.c_str(), 1);
+    else
+        unsetenv("ORVAN_DATA_DIR");
 }
 
 TEST_F(KnownFolders, TemporaryNamesArePrivate) {
