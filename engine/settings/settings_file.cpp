@@ -1,8 +1,12 @@
-// Settings file: keys in memory and the list of bound settings.
+// Settings file: keys through the ini manager once opened (in memory before), and the list of bound
+// settings.
 #include "settings/settings_file.h"
 
 #include <algorithm>
 
+#include "base/file_name.h"
+#include "base/ini_file.h"
+#include "base/known_folders.h"
 #include "settings/typed_settings.h"
 
 namespace {
@@ -19,9 +23,26 @@ TConfiguracion::TConfiguracion(const char* nombre, int solo_memoria)
     vars_.reserve(100);
 }
 
+// The manager saves its pending changes when it goes.
 TConfiguracion::~TConfiguracion() = default;
 
-void TConfiguracion::Init() {}
+void TConfiguracion::Init() {
+    if (solo_memoria_) return;
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    TStringNomFitx nombre(nombre_.c_str());
+    if (!nombre.Path_Absoluto()) TCarpetasConocidas::Set_Path_AppData(nombre);
+    nombre_ = nombre.nom_total();
+    ini_.reset(); // saves what the previous file had pending
+    auto ini = std::make_unique<TIniManager>();
+    ini->Open(nombre_.c_str(), nullptr);
+    // What the program set before the file was open is not lost: it goes into the file.
+    for (const auto& [llave, valor] : claves_) {
+        size_t corte = llave.find('\n');
+        ini->SetValue(llave.substr(0, corte).c_str(), llave.substr(corte + 1).c_str(), valor.c_str());
+    }
+    claves_.clear();
+    ini_ = std::move(ini);
+}
 
 void TConfiguracion::ReInitElems(bool solo_perfil) {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
@@ -30,8 +51,9 @@ void TConfiguracion::ReInitElems(bool solo_perfil) {
 }
 
 bool TConfiguracion::GetPrivateProfileString2(DString& valor, const char* seccion, const char* clave) const {
-    if (solo_memoria_) return false;
+    if (solo_memoria_ || !seccion || !clave) return false;
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (ini_) return ini_->GetValue(valor, seccion, clave);
     auto it = claves_.find(Llave(seccion, clave));
     if (it == claves_.end()) return false;
     valor = it->second.c_str();
@@ -39,9 +61,23 @@ bool TConfiguracion::GetPrivateProfileString2(DString& valor, const char* seccio
 }
 
 void TConfiguracion::WritePrivateProfileString2(const char* seccion, const char* clave, const char* valor) {
-    if (solo_memoria_) return;
+    if (solo_memoria_ || !seccion || !clave) return;
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (ini_) {
+        ini_->SetValue(seccion, clave, valor ? valor : "");
+        return;
+    }
     claves_[Llave(seccion, clave)] = valor ? valor : "";
+}
+
+bool TConfiguracion::Flush() {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    return !ini_ || ini_->Flush();
+}
+
+bool TConfiguracion::Abierto() const {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    return ini_ != nullptr;
 }
 
 void TConfiguracion::Vincula(TvarConfig* v) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,11 +12,14 @@
 #include "base/dstring.h"
 
 class TvarConfig;
+class TIniManager;
 
-// A settings file. Until the ini manager backs it, the keys are held in memory (the memory-only
-// flag then only decides whether writes are kept). Reads and writes of keys and the lazy reading of
-// the bound settings are serialised by one recursive lock per file, so settings may be read and
-// assigned from any thread.
+// A settings file. Until Init opens it, the keys are held in memory (the memory-only flag then only
+// decides whether writes are kept); Init opens the file through an ini manager, writes into it what
+// was set before, and from then on every read and write goes to the file (saved by the manager at
+// most every 10 seconds, on Flush and at destruction). A memory-only file never touches the disk.
+// Reads and writes of keys and the lazy reading of the bound settings are serialised by one
+// recursive lock per file, so settings may be read and assigned from any thread.
 class TConfiguracion {
 public:
     TConfiguracion(const char* nombre, int solo_memoria);
@@ -23,13 +27,20 @@ public:
     TConfiguracion(const TConfiguracion&) = delete;
     TConfiguracion& operator=(const TConfiguracion&) = delete;
 
+    // Opens the file: a relative name is placed in the application-data folder and kept in that
+    // absolute form; a missing file is created. Nothing for a memory-only file.
     virtual void Init();
     // Marks every bound setting unread (with the flag only the per-profile ones).
     virtual void ReInitElems(bool solo_perfil);
 
-    // Raw text of a key; false when memory-only or the key is missing.
+    // Raw text of a key (the file's defaults layer included); false when memory-only or the key is
+    // missing.
     bool GetPrivateProfileString2(DString& valor, const char* seccion, const char* clave) const;
     void WritePrivateProfileString2(const char* seccion, const char* clave, const char* valor);
+    // Saves the pending changes; false when the file could not be written (they stay pending).
+    bool Flush();
+    // Whether Init opened a file.
+    bool Abierto() const;
 
     const char* Nombre() const { return nombre_.c_str(); }
     bool SoloMemoria() const { return solo_memoria_ != 0; }
@@ -46,6 +57,7 @@ private:
     std::string nombre_;
     int solo_memoria_;
     std::vector<TvarConfig*> vars_;
-    std::map<std::string, std::string> claves_; // "section\nkey" -> text
+    std::map<std::string, std::string> claves_; // before Init: "section\nkey" -> text
+    std::unique_ptr<TIniManager> ini_;
     mutable std::recursive_mutex cerrojo_;
 };

@@ -1,0 +1,127 @@
+// The settings file over the ini manager: where Init opens it, what was set before, saving and
+// reading back, memory-only files and use from many threads.
+#include "settings/settings_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "settings/typed_settings.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Each test gets its own data root.
+class SettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        root = (std::filesystem::temp_directory_path() /
+                ("orvan_settings_" + std::to_string(::getpid()) + "_" + info->name()))
+                   .string();
+        std::filesystem::remove_all(root);
+        const char* old = std::getenv("ORVAN_HOME");
+        had_home = old != nullptr;
+        if (old) old_home = old;
+        setenv("ORVAN_HOME", root.c_str(), 1);
+        TCarpetasConocidas::DeleteGlobals();
+    }
+    void TearDown() override {
+        TCarpetasConocidas::DeleteGlobals();
+        if (had_home)
+            setenv("ORVAN_HOME", old_home.c_str(), 1);
+        else
+            unsetenv("ORVAN_HOME");
+        std::filesystem::remove_all(root);
+    }
+    std::string root;
+    bool had_home = false;
+    std::string old_home;
+};
+
+std::string Get(const TConfiguracion& c, const char* s, const char* k) {
+    DString v;
+    return c.GetPrivateProfileString2(v, s, k) ? std::string(v.c_str()) : std::string("<missing>");
+}
+
+TEST_F(SettingsFile, InitOpensTheFileInTheDataRoot) {
+    {
+        TConfiguracion c("gps.ini", 0);
+        TintConfig n(true, "Directorios", "num_temp", &c, 1);
+        n = 5; // before Init: kept and then written into the file
+        c.Init();
+        EXPECT_TRUE(c.Abierto());
+        EXPECT_EQ(std::string(c.Nombre()), root + "/gps.ini");
+        EXPECT_TRUE(std::filesystem::exists(root + "/gps.ini"));
+        EXPECT_EQ(Get(c, "Directorios", "num_temp"), "5");
+        n = 6;
+        EXPECT_TRUE(c.Flush());
+        EXPECT_NE(Slurp(root + "/gps.ini").find("[Directorios]\r\nnum_temp=6\r\n"), std::string::npos);
+        n = 7; // saved by the destructor
+    }
+    TConfiguracion again("gps.ini", 0);
+    TintConfig n(true, "Directorios", "num_temp", &again, 1);
+    again.Init();
+    EXPECT_EQ(n.GetValor(), 7);
+}
+
+TEST_F(SettingsFile, AbsoluteNameStaysAndDefaultsLayerAnswers) {
+    std::filesystem::create_directories(root + "/elsewhere");
+    std::ofstream(root + "/elsewhere/mine.default") << "[S]\r\nk=from default\r\n";
+    std::string name = root + "/elsewhere/mine.ini";
+    TConfiguracion c(name.c_str(), 0);
+    c.Init();
+    EXPECT_EQ(std::string(c.Nombre()), name);
+    EXPECT_EQ(Get(c, "S", "k"), "from default");
+    c.WritePrivateProfileString2("S", "k", "mine");
+    EXPECT_EQ(Get(c, "S", "k"), "mine");
+}
+
+TEST_F(SettingsFile, MemoryOnlyNeverTouchesTheDisk) {
+    TConfiguracion c("memory.ini", 1);
+    TintConfig v(true, "S", "K", &c, 3);
+    c.Init();
+    v = 9;
+    EXPECT_EQ(v.GetValor(), 9);
+    EXPECT_FALSE(c.Abierto());
+    EXPECT_EQ(Get(c, "S", "K"), "<missing>");
+    EXPECT_TRUE(c.Flush());
+    EXPECT_FALSE(std::filesystem::exists(root + "/memory.ini"));
+}
+
+TEST_F(SettingsFile, ManyThreadsReadAndWrite) {
+    TConfiguracion c("gps.ini", 0);
+    c.Init();
+    std::vector<std::unique_ptr<TintConfig>> vars;
+    for (int i = 0; i < 8; ++i) {
+        static const char* keys[] = {"k0", "k1", "k2", "k3", "k4", "k5", "k6", "k7"};
+        vars.push_back(std::make_unique<TintConfig>(true, "T", keys[i], &c, 0));
+    }
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&vars, t] {
+            for (int i = 1; i <= 300; ++i) {
+                *vars[static_cast<size_t>(t)] = i;
+                (void)vars[static_cast<size_t>(t + 4)]->GetValor();
+            }
+        });
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_TRUE(c.Flush());
+    for (int t = 0; t < 4; ++t)
+        EXPECT_EQ(Get(c, "T", ("k" + std::to_string(t)).c_str()), "300");
+}
+
+} // namespace
