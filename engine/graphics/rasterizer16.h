@@ -5,7 +5,9 @@
 //
 // TRasterizerZVK16 holds the buffer description, clip, colours, the premultiplied-alpha blend,
 // single pixels and the span writers (runs of pixels) on which every shape is built;
-// TRasterizerZVK16s adds the fills (rasterizer16_fill.cpp, rasterizer16_poly.cpp).
+// TRasterizerZVK16s adds the fills (rasterizer16_fill.cpp, rasterizer16_poly.cpp), the lines
+// (rasterizer16_lines.cpp) and the tapered lines of the perspective view (rasterizer16_taper.cpp);
+// the blits of bitmaps through fixed-point matrices are in rasterizer16_blit.cpp.
 //
 // Pixels are RGB565 (red in bits 11-15). Rows run top first; the stride (pixels per row) is the
 // width rounded up to an even number. Drawing coordinates are relative to the origin; the clip
@@ -16,11 +18,13 @@
 // opaque; 126..130 are taken as 128, which blends by exact averaging.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <memory>
 
 #include "graphics/color.h"
+#include "graphics/matrix.h"
 #include "graphics/screen_types.h"
 
 // A colour premultiplied for blending into RGB565 pixels, computed once per colour and level.
@@ -113,7 +117,18 @@ public:
     static constexpr int kStencilCobertura = 3;
     // Line styles of the alpha-profile pens.
     static constexpr int kEstiloPerfil1 = 1240;
+    static constexpr int kEstiloPerfil2 = 1241;
     static constexpr int kEstiloPerfil3 = 1242;
+    // Styles that change the widths instead of the dash pattern.
+    static constexpr int kEstiloAnchos1 = 1235;   // full half widths on both sides
+    static constexpr int kEstiloInterior1 = 1236; // a narrower inner line
+    static constexpr int kEstiloInterior2 = 1237; // the same with the reduction 3 w / 7
+    static constexpr int kEstiloAnchos2 = 1238;
+    static constexpr int kEstiloDobleAlterno = 8;
+    // Entries of the alpha profile of the soft pens.
+    static constexpr int kEntradasPerfil = 32;
+    // Global alpha of a blit that multiplies source and destination colours.
+    static constexpr int kAlphaMultiplica = 257;
 
     // Read by the line code, written only by the viewer's benchmark.
     static int32_t debug_ForcLineNoPol;
@@ -174,6 +189,83 @@ public:
     const uint8_t* GetBrushPattern() const { return brushPattern_; }
     void SetCapStyle(uint8_t s) { capStyle_ = s; }
     void SetJoinStyle(uint8_t s) { joinStyle_ = s; }
+
+    // ---- Line width and style (rasterizer16_lines.cpp)
+    // A new width sets the half widths; the dash unit of the style is kept until SetLineStyle.
+    void SetLineWidth(int32_t w);
+    int32_t GetLineWidth() const { return lineWidth_; }
+    int32_t GetLineStyle() const { return lineStyle_; }
+    // Selects a style for the current width. Re-selecting the same style keeps the dash phase, so
+    // dashes run on across the segments of a polyline.
+    void SetLineStyle(int32_t style);
+    // The width reduction N of a style at a width.
+    static int32_t AnchoReduccionEstilo(int32_t width, int32_t style);
+    // Fills the alpha profile of a soft pen (1240-1242) of n entries (at most 32) in colour c.
+    static void PerfilPluma(TPerfilPluma& perfil, uint16_t c, int32_t n, int32_t style);
+    // Clips the segment p1-p2 to the active clip rectangle inflated by margin (when positive).
+    // 0 when nothing is visible; else 4 + 1 (first end unchanged) + 2 (second end unchanged).
+    // width1 and width2, when given, are the widths at the two ends; a moved end gets the width
+    // interpolated in y.
+    int ClipLine(const TPointIG& p1, const TPointIG& p2, TPointIG& out1, TPointIG& out2, int32_t* width1,
+                 int32_t* width2, int32_t margin) const;
+
+    // ---- Blits (rasterizer16_blit.cpp)
+    // Attaches r to the pixels of a bitmap; true only for 16 bits per pixel.
+    static bool Init16Bpp(TRasterizerZVK16& r, int32_t width, int32_t height, int32_t format, uint16_t* pixels,
+                          int32_t bits);
+    // Scales the source rectangle of src onto the destination rectangle (a reversed destination
+    // mirrors). data: transparency bytes indexed like the source pixels (0 opaque, 255
+    // transparent, over premultiplied pixels) or null. False when src has no pixels or a
+    // rectangle is empty.
+    bool Blt(const TRectIG& dst, const TRectIG& srcRect, const TRasterizerZVK16& src, const uint8_t* data);
+    // Draws the source rectangle transformed by m (source to destination). alpha: 255 opaque,
+    // 1..254 blended, 257 multiplied. False when src has no pixels, m is singular or the whole
+    // rectangle lies behind the viewer.
+    bool BltMatrix(const TRectIG& dst, const TRectIG& srcRect, const TRasterizerZVK16& src, const TMatriz3& m,
+                   const uint8_t* data, int alpha);
+    // Fills the destination rectangle from the source through m (destination to source, 16.16,
+    // divided per row by m21 y + m22). Both rectangles are clipped in place. A matrix with m20 != 0
+    // draws nothing and answers true.
+    bool BltMatrix2(TRectIG& dst, TRectIG& srcRect, const TRasterizerZVK16& src, const TMatriz3int& m,
+                    const uint8_t* data, int alpha);
+
+    // Blend functions of the blits, RGB565.
+    // Premultiplied source s over d with transparency t (255 transparent, 0 opaque).
+    static uint16_t AlphaFuncPreMInv(uint16_t d, uint16_t s, uint8_t t) {
+        if (t == 255) return d;
+        if (t == 0) return s;
+        const uint32_t r =
+            std::min<uint32_t>((((d & kMaskRojo565) * t) >> 8 & kMaskRojo565) + (s & kMaskRojo565), kMaskRojo565);
+        const uint32_t g =
+            std::min<uint32_t>((((d & kMaskVerde565) * t) >> 8 & kMaskVerde565) + (s & kMaskVerde565), kMaskVerde565);
+        const uint32_t b = std::min<uint32_t>((((d & kMaskAzul565) * t) >> 8) + (s & kMaskAzul565), kMaskAzul565);
+        return uint16_t(r | g | b);
+    }
+    static uint16_t MultiplicaColor16(uint16_t c, int a) {
+        if (a >= 255) return c;
+        if (a <= 0) return 0;
+        const uint32_t k = uint32_t(a);
+        return uint16_t(((((c & kMaskRojo565) * k) >> 8) & kMaskRojo565) |
+                        ((((c & kMaskVerde565) * k) >> 8) & kMaskVerde565) | (((c & kMaskAzul565) * k) >> 8));
+    }
+    // s at alpha a over d.
+    static uint16_t AlphaFunc16(uint16_t s, uint16_t d, int a) {
+        if (a >= 255) return s;
+        if (a <= 0) return d;
+        const uint32_t k = uint32_t(a), j = 255u - k;
+        return uint16_t(((((d & kMaskRojo565) * j + (s & kMaskRojo565) * k) >> 8) & kMaskRojo565) |
+                        ((((d & kMaskVerde565) * j + (s & kMaskVerde565) * k) >> 8) & kMaskVerde565) |
+                        ((((d & kMaskAzul565) * j + (s & kMaskAzul565) * k) >> 8) & kMaskAzul565));
+    }
+    // Channel by channel product: white keeps d almost unchanged, black gives black.
+    static uint16_t MultiplicaColores16(uint16_t s, uint16_t d) {
+        const uint32_t r = ((uint32_t(s >> 11)) * ((uint32_t(d >> 11)) + 1)) >> 5;
+        const uint32_t g = ((uint32_t(s >> 5) & 63u) * ((uint32_t(d >> 5) & 63u) + 1)) >> 6;
+        const uint32_t b = ((uint32_t(s) & 31u) * ((uint32_t(d) & 31u) + 1)) >> 5;
+        return uint16_t((r << 11) | (g << 5) | b);
+    }
+    // The bilinear sample of src at (x, y) with 8 fraction bits; k is log2 of its stride.
+    static uint16_t GetPixelBilineal16(const TRasterizerZVK16& src, int32_t x, int32_t y, int k);
 
     // ---- Blending primitives
     // The alpha level of an alpha byte: 126..130 become 128, 255 becomes 0 (opaque).
@@ -281,6 +373,9 @@ protected:
     static void FillRun16(uint16_t* p, int32_t n, uint16_t c);
     // A pixel of partial coverage a (0..255) in colour c: nothing at 0, written at 255, else blended.
     void PixelCobertura(int32_t x, int32_t y, uint16_t c, int a);
+    // One destination row of BltMatrix2 (rasterizer16_blit.cpp).
+    struct TFilaBlt;
+    void BltFila(const TFilaBlt& f, const TRasterizerZVK16& src, const uint8_t* data, int alpha);
 
     // Buffer
     uint16_t* pBuffer_ = nullptr; // pixel (0, 0) of the whole buffer
@@ -343,6 +438,9 @@ protected:
     bool spanProfile_ = false;
 };
 
+// The buffer description a blit reads its source from.
+using TRasterizerZVK = TRasterizerZVK16;
+
 // The full rasterizer: colours and fills. Same threading and ownership as TRasterizerZVK16.
 class TRasterizerZVK16s : public TRasterizerZVK16 {
 public:
@@ -388,6 +486,42 @@ public:
     int PolyPolygon(const TPointIG* pts, const int32_t* counts, int32_t rings);
     bool PolyPolygonAlpha(const TPointIG* pts, const int32_t* counts, int32_t rings, int alpha);
 
+    // ---- Lines (rasterizer16_lines.cpp), in the pen's width, style and colour
+    // roundStart: a filled circle at p1 when the width is above 5.
+    void Line(const TPointIG& p1, const TPointIG& p2, bool roundStart);
+    void LineAA(const TPointIG& p1, const TPointIG& p2);
+    // Horizontal run from p1.x to p2.x (excluded) on row p1.y at the given alpha.
+    void LineAlpha(const TPointIG& p1, const TPointIG& p2, int alpha);
+    // Joined segments; colours (n entries or null): colours[i] is the colour of segment i.
+    void Polyline(const TPointIG* pts, int32_t n, bool closed, const TColorIG* colours);
+    void PolylineAA(const TPointIG* pts, int32_t n, bool closed);
+    // A one-pixel line with the dash pattern; ignores the pen's alpha.
+    void Line1(const TPointIG& p1, const TPointIG& p2, uint16_t color);
+    // Wu's antialiased line in 16.16 fixed point: run 0 for a thin line, else the solid run
+    // across the major axis; major 1 x-major, 0 y-major, -1 chosen from the slope; prev and next
+    // extend the walk before the start and beyond the end.
+    void Line1AA(const TPointIG& p1, const TPointIG& p2, uint16_t color, int32_t run, int major, const TPointIG* prev,
+                 const TPointIG* next);
+    // Thick horizontal (x2 excluded) and vertical (both ends included) lines.
+    void HorizLine(int32_t x1, int32_t x2, int32_t y);
+    void VertLine(int32_t x, int32_t y1, int32_t y2);
+    // Run lengths before and after the centre across the major axis, corrected for the slope.
+    void CalculTrigWidths2(int32_t adx, int32_t ady, int32_t& before, int32_t& after) const;
+    // The quadrilateral of a thick segment (corners[0..4], the first repeated) and the points half
+    // a width beyond each end. False for a zero-length segment or a zero width.
+    bool Calcula_Polygon_Segment(const TPointIG& p1, const TPointIG& p2, TPointIG* corners, TPointIG* ext) const;
+
+    // ---- Tapered lines of the perspective view (rasterizer16_taper.cpp)
+    // scale: 16.16 factor of vertical distances (65536 = 1.0).
+    void LineaTrapz(TPointIG p1, int32_t w1, TPointIG p2, int32_t w2, int32_t scale, bool antialias);
+    void LineaTrapzAA(const TPointIG& p1, int32_t w1, const TPointIG& p2, int32_t w2);
+    void PolylineTrapz(const TPointIG* pts, const int32_t* widths, int32_t n, int32_t scale, bool antialias);
+    void PolylineTrapzAA(const TPointIG* pts, const int32_t* widths, int32_t n);
+    // The outline corners of a tapered segment (w1 >= w2): near pair, then far pair. False when
+    // the segment is longer than 20000 pixels on an axis or has no length.
+    static bool EsquinasTrapecio(const TPointIG& p1, int32_t w1, const TPointIG& p2, int32_t w2, int32_t scale,
+                                 int32_t gap, TPointIG* out);
+
 protected:
     // Running inset and inset step of polygon spans in 1/1024 pixel, set only while a tapered
     // line fills its outline.
@@ -400,6 +534,10 @@ private:
     template <class FnFila> void EscaneaFilas(int32_t nAristas, int32_t yIni, int32_t yFin, FnFila&& fila);
     // Rows of a rounded rectangle, each drawn once with the writer.
     void RellenaArrodonit(const TRectIG& r, int32_t diameter, TH_LineDirFunc writer);
+    // Lines: the walk of a thick segment along its major axis (rasterizer16_lines.cpp).
+    void LineaGruesa(const TPointIG& a, const TPointIG& b, const TPointIG* ext);
+    // Style 8 of a tapered segment: runs whose length changes along the segment.
+    void LineaTrapzRuns(TPointIG p1, int32_t w1, TPointIG p2, int32_t w2, int32_t scale);
 
     TBufferAuxRaster<TAristaPol> aristas_;
     TBufferAuxRaster<TAristaPol> activas_;

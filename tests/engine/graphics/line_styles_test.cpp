@@ -1,0 +1,160 @@
+// Tests of the standard drawing styles: built-in names, pattern slots by pen width, minimum widths,
+// built-in soft-pen masks, brush style names, and the shipped pattern pack read as the symbol cache
+// reads it.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/zip_utils.h"
+#include "graphics/dib.h"
+#include "graphics/line_styles.h"
+
+namespace {
+
+// An 8-bit mask of w x h pixels named name.
+std::unique_ptr<TDibIG> Patron(int w, int h, const char* name) {
+    auto d = std::make_unique<TDibIG>();
+    EXPECT_TRUE(d->Crea(w, h, 8));
+    d->Crea_Paleta_Grises();
+    d->SetAllIndexs(0);
+    d->nombre = name;
+    d->mask = true;
+    return d;
+}
+
+// A fresh set of styles per test: the shared instance is not touched.
+struct Estilos : ::testing::Test {
+    TStandardIDCStyles s;
+};
+
+} // namespace
+
+TEST_F(Estilos, BuiltInNamesWithoutAPack) {
+    EXPECT_EQ(s.GetNumStyles(), 14);
+    const char* nombres[] = {"SOLID",       "DASH",     "DOT",        "DASHDOT",          "DASHDOTDOT",
+                             "DOT LITTLE",  "DOUBLE",   "DOUBLE FAT", "DOUBLE ALTERNATE", "RAIL",
+                             "DOUBLE RAIL", "LINE WALL"};
+    for (int i = 0; i < 12; ++i)
+        EXPECT_STREQ(s.GetStyleName(i), nombres[i]) << i;
+    EXPECT_EQ(s.GetStyleName(12), nullptr);
+    EXPECT_EQ(s.GetStyleName(13), nullptr);
+    EXPECT_EQ(s.GetStyleName(14), nullptr);
+    EXPECT_EQ(s.GetStyleName(-1), nullptr);
+    for (int id : {-3, 0, 1, 5, 14, 99, 1240})
+        EXPECT_EQ(s.GetStyleMinWidth(id), 1) << id;
+    EXPECT_EQ(s.GetStyleBitmap(0, 4), nullptr);
+    EXPECT_EQ(s.GetStyleBitmap(3, 4), nullptr);
+}
+
+TEST_F(Estilos, OnePatternGivesItsSlotNameAndMinimumWidth) {
+    auto borde = Patron(16, 4, "Border");
+    s.AddStyleBitmap(15, *borde);
+    EXPECT_EQ(s.GetNumStyles(), 29);
+    EXPECT_STREQ(s.GetStyleName(15), "Border");
+    EXPECT_EQ(s.GetStyleName(16), nullptr);
+    EXPECT_EQ(s.GetStyleName(20), nullptr) << "an empty place before slot 14 has no name";
+    EXPECT_EQ(s.GetStyleMinWidth(15), 4);
+    TDibIG* b = s.GetStyleBitmap(15, 1);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(std::abs(b->Height()), 4);
+    EXPECT_NE(b, borde.get()) << "the slot keeps a copy";
+    for (int w : {-1, 1, 2, 7, 8, 100})
+        EXPECT_EQ(s.GetStyleBitmap(15, w), b) << w;
+    // A loaded slot of a built-in id gives it a pattern but keeps its name.
+    s.AddStyleBitmap(2, *Patron(8, 2, "Dotty"));
+    EXPECT_STREQ(s.GetStyleName(2), "DOT");
+    EXPECT_NE(s.GetStyleBitmap(2, 2), nullptr);
+    EXPECT_EQ(s.GetStyleMinWidth(2), 2);
+    s.AddStyleBitmap(0, *Patron(8, 2, "Nothing"));
+    EXPECT_EQ(s.GetNumStyles(), 29);
+}
+
+TEST_F(Estilos, SlotPicksTheBitmapForThePenWidth) {
+    s.AddStyleBitmap(20, *Patron(8, 2, "Two"));
+    s.AddStyleBitmap(20, *Patron(8, 8, "Eight"));
+    TDibIG* dos = s.GetStyleBitmap(20, 2);
+    TDibIG* ocho = s.GetStyleBitmap(20, 8);
+    ASSERT_NE(dos, nullptr);
+    ASSERT_NE(ocho, nullptr);
+    EXPECT_EQ(std::abs(dos->Height()), 2);
+    EXPECT_EQ(std::abs(ocho->Height()), 8);
+    EXPECT_EQ(s.GetStyleBitmap(20, 1), dos) << "nearest larger";
+    for (int w = 2; w <= 7; ++w)
+        EXPECT_EQ(s.GetStyleBitmap(20, w), dos) << w;
+    for (int w : {8, 9, 15, 16, 64, 100000})
+        EXPECT_EQ(s.GetStyleBitmap(20, w), ocho) << w;
+    EXPECT_EQ(s.GetStyleBitmap(20, -5), ocho) << "a negative width counts as 8";
+    EXPECT_EQ(s.GetStyleMinWidth(20), 1);
+    EXPECT_STREQ(s.GetStyleName(20), "Two");
+}
+
+TEST_F(Estilos, PatternsOfOtherHeightsAreNotAdded) {
+    struct {
+        int h, k;
+    } casos[] = {{1, 0}, {2, 1}, {4, 2}, {32, 5}, {-16, 4}, {6, -1}, {64, 6}, {3, -1}};
+    for (const auto& c : casos) {
+        TStandardIDCStyles::TLineTyleSlot slot;
+        EXPECT_EQ(slot.AddBitmap(*Patron(4, c.h, "x")), c.k) << c.h;
+        const bool valido = c.k >= 0 && c.k <= 5;
+        EXPECT_EQ(slot.GetBitmap(4) != nullptr, valido) << c.h;
+        EXPECT_EQ(slot.GetName() != nullptr, valido) << c.h;
+    }
+    s.AddStyleBitmap(30, *Patron(4, 6, "Six"));
+    EXPECT_EQ(s.GetStyleBitmap(30, 6), nullptr);
+    EXPECT_STREQ(s.GetStyleName(30), nullptr);
+}
+
+TEST_F(Estilos, BuiltInSoftPenMasks) {
+    TDibIG* m = s.GetStyleBitmap(1240, 4);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m, s.GetStyleBitmap(1240, 40)) << "the same mask whatever the width";
+    EXPECT_EQ(m->Width(), 1);
+    EXPECT_EQ(std::abs(m->Height()), 32);
+    EXPECT_EQ(m->Bits_Per_Pixel(), 8);
+    EXPECT_TRUE(m->mask);
+    struct {
+        int id, fila;
+        uint32_t valor;
+    } casos[] = {{1240, 0, 255},  {1240, 31, 255}, {1240, 15, 15},  {1240, 16, 15},  {1240, 1, 239},
+                 {1241, 0, 255},  {1241, 15, 15},  {1241, 16, 255}, {1241, 31, 255}, {1242, 0, 255},
+                 {1242, 15, 135}, {1242, 16, 135}, {1242, 30, 247}};
+    for (const auto& c : casos) {
+        TDibIG* d = s.GetStyleBitmap(c.id, 1);
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->GetPixelIndex(0, c.fila), c.valor) << c.id << " row " << c.fila;
+    }
+    EXPECT_EQ(s.GetStyleBitmap(1243, 4), nullptr);
+    s.Clear();
+    EXPECT_EQ(s.GetNumStyles(), 14);
+}
+
+TEST(EstilosPincel, BrushStyleNamesReplaceTheList) {
+    VectorP<DString> nombres;
+    nombres.Inserta(new DString("old"));
+    nombres.Inserta(new DString("older"));
+    nombres.Inserta(new DString("oldest"));
+    TStandardIDCStyles::GetBrushStyleNames(nombres);
+    ASSERT_EQ(nombres.Count(), 2);
+    EXPECT_STREQ(nombres[0]->c_str(), "bsSolid");
+    EXPECT_STREQ(nombres[1]->c_str(), "bsClear");
+}
+
+TEST(EstilosPincel, IntLog2Check) {
+    struct {
+        int n;
+        bool exact;
+        int k;
+    } casos[] = {{1, true, 0},  {2, true, 1},   {3, true, -1},   {3, false, 1},
+                 {32, true, 5}, {0, false, -1}, {-4, false, -1}, {1000, false, 9}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TStandardIDCStyles::IntLog2Check(c.n, c.exact), c.k) << c.n;
+}
+
+TEST(EstilosPincel, GetInstanceIsOneSharedSet) {
+    EXPECT_EQ(&TStandardIDCStyles::GetInstance(), &TStandardIDCStyles::GetInstance());
+    EXPECT_GE(TStandardIDCStyles::GetInstance().GetNumStyles(), 14);
+}
