@@ -27,16 +27,25 @@ constexpr double kFalsoNorteSur = 10000000.0;
 constexpr double kNorteMaximo = 9886785.0;
 constexpr double kEsteMaximo = 40000000.0;
 
-double Arco_Meridiano(const TDatum& d, double phi) {
+// Meridian distance from phi and its sine and cosine. The multiple-angle sines come from them by
+// the angle-sum identities (the series itself is unchanged).
+double Arco_Meridiano(const TDatum& d, double phi, double s, double c) {
     if (std::fabs(phi) < 1e-10) return 0.0;
     double e2 = d.e2, e4 = e2 * e2, e6 = e4 * e2;
-    return d.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi -
-                  (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * std::sin(2 * phi) +
-                  (15 * e4 / 256 + 45 * e6 / 1024) * std::sin(4 * phi) - (35 * e6 / 3072) * std::sin(6 * phi));
+    double s2 = 2 * s * c, c2 = 1 - 2 * s * s;
+    double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+    double s6 = s4 * c2 + c4 * s2;
+    return d.a * ((1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256) * phi - (3 * e2 / 8 + 3 * e4 / 32 + 45 * e6 / 1024) * s2 +
+                  (15 * e4 / 256 + 45 * e6 / 1024) * s4 - (35 * e6 / 3072) * s6);
 }
 
-bool Radio_Primer_Vertical(const TDatum& d, double phi, double& n) {
-    double s = std::sin(phi);
+double Arco_Meridiano(const TDatum& d, double phi) {
+    if (std::fabs(phi) < 1e-10) return 0.0;
+    return Arco_Meridiano(d, phi, std::sin(phi), std::cos(phi));
+}
+
+// Radius in the prime vertical from sin phi; false when 1 - e2 sin2 phi is negative.
+bool Radio_Primer_Vertical(const TDatum& d, double s, double& n) {
     double w = 1 - d.e2 * s * s;
     if (w < 0) return false;
     n = d.a / std::sqrt(w);
@@ -53,15 +62,15 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
     double phi0 = par.lat0 * kGradARad;
     double phi = p.y * kGradARad;
     double dl = (p.x - par.lon0) * kGradARad;
+    double sphi = std::sin(phi), cphi = std::cos(phi), tphi = sphi / cphi;
     double n;
-    if (!Radio_Primer_Vertical(d, phi, n)) return false;
-    double cphi = std::cos(phi), tphi = std::tan(phi);
+    if (!Radio_Primer_Vertical(d, sphi, n)) return false;
     double A = cphi * dl;
     double T = tphi * tphi;
     double C = d.ep2 * cphi * cphi;
     double A2 = A * A, A3 = A2 * A, A4 = A3 * A, A5 = A4 * A, A6 = A5 * A;
     este = par.FE + par.k0 * n * (A + (1 - T + C) * A3 / 6 + (5 - 18 * T + T * T + 72 * C - 58 * d.ep2) * A5 / 120);
-    norte = par.FN + par.k0 * (Arco_Meridiano(d, phi) - Arco_Meridiano(d, phi0) +
+    norte = par.FN + par.k0 * (Arco_Meridiano(d, phi, sphi, cphi) - Arco_Meridiano(d, phi0) +
                                n * tphi *
                                    (A2 / 2 + (5 - T + 9 * C + 4 * C * C) * A4 / 24 +
                                     (61 - 58 * T + T * T + 600 * C - 330 * d.ep2) * A6 / 720));
@@ -74,15 +83,18 @@ bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPunt
     double m = Arco_Meridiano(d, par.lat0 * kGradARad) + (norte - par.FN) / par.k0;
     double mu = m / (d.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
     double e1 = d.e1, e1_2 = e1 * e1, e1_3 = e1_2 * e1, e1_4 = e1_3 * e1;
-    double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * std::sin(2 * mu) +
-                  (21 * e1_2 / 16 - 55 * e1_4 / 32) * std::sin(4 * mu) + (151 * e1_3 / 96) * std::sin(6 * mu) +
-                  (1097 * e1_4 / 512) * std::sin(8 * mu);
+    double s2 = std::sin(2 * mu), c2 = std::cos(2 * mu);
+    double s4 = 2 * s2 * c2, c4 = 1 - 2 * s2 * s2;
+    double s6 = s4 * c2 + c4 * s2, s8 = 2 * s4 * c4;
+    double phi1 = mu + (3 * e1 / 2 - 27 * e1_3 / 32) * s2 + (21 * e1_2 / 16 - 55 * e1_4 / 32) * s4 +
+                  (151 * e1_3 / 96) * s6 + (1097 * e1_4 / 512) * s8;
+    double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = s1 / c1;
     double n1;
-    if (!Radio_Primer_Vertical(d, phi1, n1)) return false;
-    double s1 = std::sin(phi1), c1 = std::cos(phi1), t1 = std::tan(phi1);
+    if (!Radio_Primer_Vertical(d, s1, n1)) return false;
     double T1 = t1 * t1;
     double C1 = d.ep2 * c1 * c1;
-    double R1 = d.a * (1 - e2) / std::pow(1 - e2 * s1 * s1, 1.5);
+    double w1 = 1 - e2 * s1 * s1;
+    double R1 = d.a * (1 - e2) / (w1 * std::sqrt(w1));
     double D = (este - par.FE) / (n1 * par.k0);
     double D2 = D * D, D3 = D2 * D, D4 = D3 * D, D5 = D4 * D, D6 = D5 * D;
     double phi =
@@ -515,14 +527,9 @@ bool TProyeccionUTM::Lee_Parametros(const VectorS<DString>& w) {
 }
 
 bool TProyeccionUTM::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
-    TPuntoUTM u;
-    DString error;
-    TZonaUTM z = Zona();
-    if (!Grados_a_TM(p, u, datum, datum, error, &z)) return false;
-    out.x = u.easting;
-    out.y = u.northing;
+    // Grados_a_TM in the projection's zone with one datum on both sides, which is the series alone.
     out.z = p.altitude;
-    return true;
+    return TM_Directa(p, Parametros_Zona_UTM(Zona()), datum, out.x, out.y);
 }
 
 bool TProyeccionUTM::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) {
