@@ -304,6 +304,13 @@ void TRasterizerZVK16::TH_VertLineDirPenAdv(TRasterizerZVK16* r, int32_t a, int3
     r->VertLineDirAdvPen(a, b, c, false);
 }
 void TRasterizerZVK16::TH_LineDirNULL(TRasterizerZVK16*, int32_t, int32_t, int32_t) {}
+void TRasterizerZVK16::TH_VertLineDirSolid(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c) {
+    if (!r->ValidaXYVert(a, b, c, false)) return;
+    uint16_t* p = r->GetShPtr(a, b);
+    const uint16_t col = r->spanColor_;
+    for (int32_t y = b; y <= c; ++y, p += r->stride_)
+        *p = col;
+}
 
 TH_LineDirFunc TRasterizerZVK16::Calcula_pLineDir(bool horizontal, uint16_t color, int level, const TColor16PMAsh* pm,
                                                   bool fillMode, int style) {

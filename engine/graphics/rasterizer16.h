@@ -348,6 +348,9 @@ public:
     static void TH_HorizLineDirPenAdv(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c);
     static void TH_VertLineDirPenAdv(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c);
     static void TH_LineDirNULL(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c);
+    // A solid vertical run in the span colour whatever the line style: the runs across a thick
+    // line, which carry the dash pattern as a whole (TH_VertLineDir would dash every pixel again).
+    static void TH_VertLineDirSolid(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c);
 
     // Chooses the span writer of one shape and sets the span colour, premultiplied colour and
     // flags. level >= 255 counts as opaque; pm (when given) is the premultiplied colour of a
@@ -534,6 +537,8 @@ private:
     template <class FnFila> void EscaneaFilas(int32_t nAristas, int32_t yIni, int32_t yFin, FnFila&& fila);
     // Rows of a rounded rectangle, each drawn once with the writer.
     void RellenaArrodonit(const TRectIG& r, int32_t diameter, TH_LineDirFunc writer);
+    // Lines: the writer of the runs across a thick line.
+    TH_LineDirFunc EligeRun(bool horizontal);
     // Lines: the walk of a thick segment along its major axis (rasterizer16_lines.cpp).
     void LineaGruesa(const TPointIG& a, const TPointIG& b, const TPointIG* ext);
     // Style 8 of a tapered segment: runs whose length changes along the segment.

@@ -107,6 +107,13 @@ void ClipLineP2(const TRectIG& r, const TPointIG& f, TPointIG& m, int32_t wf, in
 
 } // namespace
 
+// The writer of the runs across a thick line: solid runs (or the soft pen's profile) in the pen
+// colour and alpha; the dash test is made once per run by the caller.
+TH_LineDirFunc TRasterizerZVK16s::EligeRun(bool horizontal) {
+    TH_LineDirFunc w = Calcula_pLineDir(horizontal, penColor_, penAlpha_, &penPM_, false, 0);
+    return w == TH_VertLineDir ? TH_VertLineDirSolid : w;
+}
+
 // ---- Width and style ---------------------------------------------------------------------------
 
 void TRasterizerZVK16::SetLineWidth(int32_t w) {
@@ -332,7 +339,7 @@ void TRasterizerZVK16s::CalculTrigWidths2(int32_t adx, int32_t ady, int32_t& bef
 void TRasterizerZVK16s::HorizLine(int32_t x1, int32_t x2, int32_t y) {
     const int32_t antes = halfWidthBefore_, despues = halfWidthAfter_;
     if (EstiloDiscontinuo(lineStyle_) && lineWidth_ > 1) {
-        TH_LineDirFunc w = Calcula_pLineDir(false, penColor_, penAlpha_, &penPM_, false, 0);
+        TH_LineDirFunc w = EligeRun(false);
         const int32_t xa = std::min(x1, x2), xb = std::max(x1, x2);
         for (int32_t x = xa; x < xb; ++x) {
             if (IsPixelOnFunc()) {
@@ -357,7 +364,7 @@ void TRasterizerZVK16s::VertLine(int32_t x, int32_t y1, int32_t y2) {
         return;
     }
     const int32_t antes = halfWidthBefore_, despues = halfWidthAfter_;
-    TH_LineDirFunc w = Calcula_pLineDir(true, penColor_, penAlpha_, &penPM_, false, 0);
+    TH_LineDirFunc w = EligeRun(true);
     const bool discontinuo = EstiloDiscontinuo(lineStyle_);
     const int32_t ya = std::max(std::min(y1, y2), 0), yb = std::min(std::max(y1, y2), height_ - 1);
     for (int32_t y = ya; y <= yb; ++y) {
@@ -376,7 +383,7 @@ void TRasterizerZVK16s::LineaGruesa(const TPointIG& a0, const TPointIG& b0, cons
     int32_t antes, despues;
     CalculTrigWidths2(adx, ady, antes, despues);
     const bool empinada = adx < ady;
-    TH_LineDirFunc w = Calcula_pLineDir(empinada, penColor_, penAlpha_, &penPM_, false, 0);
+    TH_LineDirFunc w = EligeRun(empinada);
     const bool discontinuo = EstiloDiscontinuo(lineStyle_);
     const bool doble = dashDobleAlterno_ != 0;
     // One run across the major axis at step position s, centred on c.

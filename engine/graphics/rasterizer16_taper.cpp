@@ -198,7 +198,7 @@ void TRasterizerZVK16s::LineaTrapzRuns(TPointIG p1, int32_t w1, TPointIG p2, int
     const int64_t ini1 = -(int64_t(runB) << 7), fin1 = (int64_t(runB) << 7) - 256;
     const int64_t pasoIni = (ini1 - ini0) / mayor, pasoFin = (fin1 - fin0) / mayor;
     const int64_t pasoCentro = ((empinada ? int64_t(b.x) - a.x : int64_t(b.y) - a.y) << 8) / mayor;
-    TH_LineDirFunc w = Calcula_pLineDir(empinada, penColor_, penAlpha_, &penPM_, false, 0);
+    TH_LineDirFunc w = EligeRun(empinada);
     int64_t centro = int64_t(empinada ? a.x : a.y) << 8, ini = ini0, fin = fin0;
     for (int32_t i = 0; i <= mayor; ++i) {
         const int32_t pos = (empinada ? a.y : a.x) + i;

@@ -158,3 +158,46 @@ TEST(EstilosPincel, GetInstanceIsOneSharedSet) {
     EXPECT_EQ(&TStandardIDCStyles::GetInstance(), &TStandardIDCStyles::GetInstance());
     EXPECT_GE(TStandardIDCStyles::GetInstance().GetNumStyles(), 14);
 }
+
+// The shipped pack read as the symbol cache reads it: every member "N-Name.ext" split at its first
+// "-", read, turned into an 8-bit mask and added to slot N - 1 under the name.
+TEST(EstilosPaquete, ShippedPatternPackFillsItsSlots) {
+    const std::string zip = std::string(ORVAN_DATA_DIR) + "/symbols/LineStyles.zip";
+    VectorS<DString> miembros;
+    ASSERT_TRUE(Lista_Zip(TStringNomFitx(zip.c_str()), miembros)) << zip << " (built by the orvan_linestyles target)";
+    ASSERT_GT(miembros.Count(), 0);
+    TStandardIDCStyles s;
+    for (int i = 0; i < miembros.Count(); ++i) {
+        const std::string m = miembros[i]->c_str();
+        const size_t guion = m.find('-'), punto = m.rfind('.');
+        ASSERT_NE(guion, std::string::npos) << m;
+        const int numero = std::atoi(m.substr(0, guion).c_str());
+        TDibIG d;
+        DString error;
+        ASSERT_TRUE(d.ReadFile_BMP(TStringNomFitx((zip + "!/" + m).c_str()), error, nullptr))
+            << m << ": " << error.c_str();
+        d.ConvertDIB_pureAlpha(nullptr, false);
+        EXPECT_EQ(d.Bits_Per_Pixel(), 8) << m;
+        d.nombre = m.substr(guion + 1, punto - guion - 1).c_str();
+        if (numero > 0) s.AddStyleBitmap(numero, d);
+    }
+    EXPECT_EQ(s.GetNumStyles(), 14 + 19);
+    EXPECT_STREQ(s.GetStyleName(15), "Border");
+    EXPECT_EQ(s.GetStyleMinWidth(15), 4);
+    EXPECT_STREQ(s.GetStyleName(14), "Railway");
+    EXPECT_EQ(s.GetStyleMinWidth(14), 1) << "two pictures, none of height 1";
+    EXPECT_STREQ(s.GetStyleName(17), "Dots");
+    EXPECT_EQ(s.GetStyleMinWidth(17), 1);
+    TDibIG* ocho = s.GetStyleBitmap(17, 10);
+    ASSERT_NE(ocho, nullptr);
+    EXPECT_EQ(std::abs(ocho->Height()), 8);
+    EXPECT_EQ(std::abs(s.GetStyleBitmap(14, 40)->Height()), 16);
+    // Ink is dark in the mask: the solid half of the border is 0, the gap above a tick 255.
+    TDibIG* borde = s.GetStyleBitmap(15, 4);
+    int tinta = 0, claro = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < borde->Width(); ++x)
+            (borde->GetPixelIndex(x, y) == 0 ? tinta : claro)++;
+    EXPECT_GT(tinta, 0);
+    EXPECT_GT(claro, 0);
+}

@@ -460,3 +460,32 @@ TEST(RasterTaper, PolylinesRestoreTheBrush) {
     EXPECT_EQ(l.r.GetBrushPattern(), kRayas);
     EXPECT_TRUE(l.GuardasIntactas());
 }
+
+TEST(RasterLines, ThickDashedLinesDashWholeRuns) {
+    // A flat and a steep dashed line of width 4: each run across the line is drawn whole or not at
+    // all, and the pattern shows both.
+    struct {
+        TPointIG a, b;
+        bool empinada;
+    } casos[] = {{{4, 20}, {90, 30}, false}, {{20, 4}, {30, 90}, true}};
+    for (const auto& c : casos) {
+        Lienzo l(100, 100);
+        l.r.SetPenColor(kPlumaBlanca);
+        l.r.SetLineWidth(4);
+        l.r.SetLineStyle(1);
+        l.r.Line(c.a, c.b, false);
+        int vacias = 0, llenas = 0;
+        for (int i = 10; i < 80; ++i) {
+            const auto run = c.empinada ? l.ColumnasPintadas(i) : l.FilasPintadas(i);
+            if (run.empty()) {
+                ++vacias;
+                continue;
+            }
+            ++llenas;
+            EXPECT_EQ(int(run.size()), run.back() - run.front() + 1) << i;
+            EXPECT_GE(run.size(), 4u) << i;
+        }
+        EXPECT_GT(llenas, 2 * vacias);
+        EXPECT_GT(vacias, 5);
+    }
+}
