@@ -12,6 +12,7 @@
 
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
+#include "base/folder_iterator.h"
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
@@ -107,10 +108,18 @@ Temporales& Temp() {
 } // namespace
 
 bool Lista_Carpeta(const DString& folder, VectorS<TStringNomFitx>& out, bool recurse, bool with_folders) {
-    Str base = ConSeparador(folder);
-    for (const platform::DirEntry& e : Entradas(base)) {
-        Str p = base + e.name;
-        if (!e.is_dir) {
+    // Through the folder iterator, so that a folder inside a zip archive lists its members.
+    Str pattern = ConSeparador(folder) + "*.*";
+    TIteradorFitx it{TStringNomFitx(pattern.c_str())};
+    std::vector<std::pair<Str, bool>> entries;
+    while (it.Siguiente()) {
+        Str name = it.actual.nom_fitx_ext();
+        if (name == "." || name == "..") continue;
+        entries.emplace_back(it.actual.nom_total(), it.is_folder);
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& [p, is_folder] : entries) {
+        if (!is_folder) {
             Inserta(out, p);
         } else if (recurse) {
             Lista_Carpeta(DString(p.c_str()), out, true, with_folders);

@@ -9,6 +9,7 @@
 
 #include "base/buffered_file.h"
 #include "base/digest.h"
+#include "base/folder_iterator.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
@@ -110,12 +111,9 @@ bool TFitxUtils::Verifica_Existencia_Archivo_Sin_Extension(const TStringNomFitx&
     if (*path.extension()) return Verifica_Existencia_Archivo(path);
     TStringNomFitx pattern(path);
     pattern.Cambia_Ext("*");
-    platform::DirSearch search;
-    platform::DirEntry entry;
-    bool found = search.First(pattern.nom_total(), entry);
-    while (found && (entry.name == "." || entry.name == ".."))
-        found = search.Next(entry);
-    return found;
+    // The first entry of a walk over the name with any extension (also inside a zip).
+    TIteradorFitx it(pattern);
+    return it.Siguiente();
 }
 
 bool TFitxUtils::Existe_Contenedor(const TStringNomFitx& path) {

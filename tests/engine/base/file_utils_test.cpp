@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "buffered_file_test_util.h"
+#include "base/pack_file.h"
 #include "base/progress_monitor.h"
 
 namespace {
@@ -231,6 +234,86 @@ TEST_F(FileUtils, SplitOfAPlainFileIsRefused) {
     EXPECT_FALSE(TFitxUtils::SplitFile(TStringNomFitx(P("plain.bin").c_str()), TStringNomFitx(dir.c_str()), true,
                                        &error, nullptr));
     EXPECT_EQ(std::string(error.c_str()), "Source file must be multiple file " + P("plain.bin"));
+}
+
+void Put(std::string& out, uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+// A pack file: header, version 1, index offset, member records, then the index (the layout that
+// tools/packfile writes).
+std::string MakePack(const std::vector<std::pair<std::string, std::string>>& members) {
+    std::string out("Orvandal File Packet file", 25);
+    out.push_back(0);
+    Put(out, 1, 4);
+    Put(out, 0, 8);
+    std::vector<uint64_t> offsets;
+    for (const auto& [name, data] : members) {
+        offsets.push_back(out.size());
+        Put(out, data.size(), 8);
+        Put(out, name.size(), 4);
+        out += name + data;
+    }
+    uint64_t index = out.size();
+    for (int i = 0; i < 8; ++i)
+        out[30 + static_cast<size_t>(i)] = static_cast<char>((index >> (8 * i)) & 0xFF);
+    Put(out, 0x5234AABB, 4);
+    Put(out, members.size(), 4);
+    for (size_t i = 0; i < members.size(); ++i) {
+        Put(out, members[i].first.size(), 2);
+        out += members[i].first;
+        out.push_back(0);
+        Put(out, offsets[i], 8);
+        Put(out, members[i].second.size(), 8);
+    }
+    return out;
+}
+
+class FileUtilsPack : public FileUtils {
+protected:
+    void SetUp() override {
+        FileUtils::SetUp();
+        reader = std::make_unique<TArchivoMultipleReadR>();
+        Spit(P("p.qskin"), MakePack({{"skin.xml", "<skin/>"}, {"main.qpage", "main page"}}));
+    }
+    void TearDown() override {
+        reader.reset();
+        FileUtils::TearDown();
+    }
+    std::unique_ptr<TArchivoMultipleReadR> reader;
+};
+
+TEST_F(FileUtilsPack, MembersExistAndHaveTheirSize) {
+    TStringNomFitx member((P("p.qskin") + "/skin.xml").c_str());
+    EXPECT_TRUE(TFitxUtils::Verifica_Existencia_Archivo(member));
+    EXPECT_TRUE(TFitxUtils::Existe_Contenedor(member));
+    EXPECT_EQ(TFitxUtils::Tamanyo_Fichero(member), 7);
+    EXPECT_FALSE(TFitxUtils::Verifica_Existencia_Archivo(TStringNomFitx((P("p.qskin") + "/none.xml").c_str())));
+}
+
+TEST_F(FileUtilsPack, SplitCopiesEveryMember) {
+    DString error;
+    ASSERT_TRUE(TFitxUtils::SplitFile(TStringNomFitx(P("p.qskin").c_str()), TStringNomFitx((dir + "/out").c_str()),
+                                      true, &error, nullptr))
+        << error.c_str();
+    EXPECT_EQ(Slurp(dir + "/out/skin.xml"), "<skin/>");
+    EXPECT_EQ(Slurp(dir + "/out/main.qpage"), "main page");
+}
+
+TEST_F(FileUtilsPack, ExtractedMemberGoesToItsSplitFolder) {
+    TStringNomFitx path((P("p.qskin") + "/skin.xml").c_str());
+    std::filesystem::create_directories(dir + "/cache");
+    ASSERT_TRUE(TFitxUtils::Extrae_Fichero_Pack(path, TStringNomFitx((dir + "/cache").c_str())));
+    EXPECT_EQ(std::string(path.nom_total()), dir + "/cache/_splitp.qskin/skin.xml");
+    EXPECT_EQ(Slurp(path.nom_total()), "<skin/>");
+    // A plain file is left as it is.
+    Spit(P("plain.txt"), "x");
+    TStringNomFitx plain(P("plain.txt").c_str());
+    EXPECT_TRUE(TFitxUtils::Extrae_Fichero_Pack(plain, TStringNomFitx((dir + "/cache").c_str())));
+    EXPECT_EQ(std::string(plain.nom_total()), P("plain.txt"));
+    EXPECT_TRUE(TFitxUtils::Borra_Extraidos(TStringNomFitx((dir + "/cache").c_str())));
+    EXPECT_FALSE(Exists(dir + "/cache/_splitp.qskin"));
 }
 
 } // namespace
