@@ -7,12 +7,12 @@
 #include <cstdint>
 
 #include "base/dstring.h"
+#include "base/file_name.h"
 #include "base/vectors.h"
 
 class TFicheroZVK;
 class TItemXML;
 class TMonitorProc;
-class TStringNomFitx;
 class TTemps;
 class TTempsUTC;
 class TTemps64_UTC;
@@ -89,6 +89,7 @@ public:
 
 private:
     TItemsGPX& Hijos();
+    void Agrega(TItemXML* hijo);
 };
 
 class TFuenteXML;

@@ -18,6 +18,14 @@ TItemsGPX& TItemXML::Hijos() {
     return *items;
 }
 
+void TItemXML::Agrega(TItemXML* hijo) {
+    TItemsGPX& h = Hijos();
+    // Past the first growth step the list doubles, so that a track segment of a million points is
+    // not copied a thousand times over.
+    if (h.Count() >= h.Capacity() && h.Count() >= TItemsGPX::kCrecimiento) h.Reserve(h.Count() * 2);
+    h.Inserta(hijo);
+}
+
 void TItemXML::Vacia() {
     delete items;
     items = nullptr;
@@ -63,13 +71,13 @@ TItemXML* TItemXML::Busca_Item(const char* nombre) {
 
 TItemXML* TItemXML::Nuevo_Item(const char* nombre) {
     auto* h = new TItemXML(nombre);
-    Hijos().Inserta(h);
+    Agrega(h);
     return h;
 }
 
 void TItemXML::Anyade_Hijo(TItemXML* hijo) {
     if (!hijo) return;
-    Hijos().Inserta(hijo);
+    Agrega(hijo);
 }
 
 void TItemXML::Anyade_Item(const char* nombre, const char* valor_hijo, bool es_atributo, int index, bool forzar) {
@@ -77,7 +85,10 @@ void TItemXML::Anyade_Item(const char* nombre, const char* valor_hijo, bool es_a
     auto* h = new TItemXML(nombre);
     h->valor = valor_hijo;
     h->atributo = es_atributo;
-    Hijos().Inserta(h, index < 0 ? -1 : index);
+    if (index < 0)
+        Agrega(h);
+    else
+        Hijos().Inserta(h, index);
 }
 
 void TItemXML::Anyade_Item_Int(const char* nombre, int v, bool es_atributo, int index) {
@@ -128,7 +139,7 @@ void TItemXML::Copia(TItemXML& destino) const {
         const TItemXML& h = *(*items)[i];
         auto* copia = new TItemXML();
         h.Copia(*copia);
-        destino.Hijos().Inserta(copia);
+        destino.Agrega(copia);
     }
 }
 

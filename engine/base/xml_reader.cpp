@@ -13,7 +13,9 @@
 // Texts are converted from the document's code page (its declared encoding) to the program default,
 // then entity-decoded. Nesting deeper than TParserXML::kProfundidadMax and single tokens longer than
 // TParserXML::kTokenMax bytes are refused with a format error.
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -35,6 +37,7 @@ constexpr int32_t kBloque = 64 * 1024;  // bytes read at once
 constexpr int32_t kHistoria = 16;       // bytes kept before the read position to push characters back
 constexpr int32_t kPrimeraLectura = 64; // first read-ahead on a caller's file; doubles up to kBloque
 constexpr int64_t kPasoMonitor = 4096;  // bytes between two progress reports and cancel checks
+constexpr size_t kNodosLibres = 64;     // nodes kept for reuse while streaming
 
 std::atomic<const char*> g_texto_cancelado{"Operacion Cancelada"};
 std::atomic<const char*> g_texto_fin{"File end found before reading finished. %s file corrupt."};
@@ -122,6 +125,8 @@ public:
         pos_fin = f.PosActual64();
     }
     ~TFuenteXML() {
+        for (TItemXML* n : libres)
+            delete n;
         if (!fichero || propio) return;
         for (const char* p = fin; p > cur;)
             fichero->Unget(*--p);
@@ -170,6 +175,26 @@ public:
             if (p < fin || t.size() > static_cast<size_t>(TParserXML::kTokenMax) || !Recarga()) return;
         }
     }
+    // A node for a child element: one that streaming handed back, or a new one.
+    std::unique_ptr<TItemXML> NuevoNodo(const std::string& nombre) {
+        if (libres.empty()) return std::make_unique<TItemXML>(nombre.c_str());
+        std::unique_ptr<TItemXML> n(libres.back());
+        libres.pop_back();
+        n->nom = nombre.c_str();
+        return n;
+    }
+    // Keeps a node that streaming is done with, and its text buffers, for the next child element.
+    void Recicla(std::unique_ptr<TItemXML> n) {
+        if (libres.size() >= kNodosLibres) return;
+        delete n->items;
+        n->items = nullptr;
+        n->valor.Vacia();
+        n->atributo = true;
+        n->declaracion = false;
+        n->de_atributo = false;
+        n->user_data = 0;
+        libres.push_back(n.release());
+    }
     // Position in the file (or text) of the next character.
     int64_t Posicion() const { return pos_fin - (fin - cur) - static_cast<int64_t>(pend.size()); }
 
@@ -191,11 +216,12 @@ private:
     bool agotado = false;
     int32_t lectura = kPrimeraLectura;
     std::vector<char> buffer;
-    const char* lo = nullptr;  // oldest character still in the buffer
-    const char* cur = nullptr; // next character
-    const char* fin = nullptr; // end of the characters read
-    int64_t pos_fin = 0;       // file position of fin
-    std::string pend;          // pushed-back characters that are not in the buffer; the next at the end
+    const char* lo = nullptr;      // oldest character still in the buffer
+    const char* cur = nullptr;     // next character
+    const char* fin = nullptr;     // end of the characters read
+    int64_t pos_fin = 0;           // file position of fin
+    std::string pend;              // pushed-back characters that are not in the buffer; the next at the end
+    std::vector<TItemXML*> libres; // nodes to reuse, owned
 };
 
 bool TFuenteXML::Recarga() {
@@ -334,6 +360,14 @@ bool LeeHastaFinCData(TFuenteXML& f, std::string& t) {
     }
 }
 
+// A markup token: its kind and its text, written character by character.
+void Marca(TToken& tok, TTipoToken tipo, const char* texto) {
+    tok.tipo = tipo;
+    tok.texto.clear();
+    for (const char* p = texto; *p; ++p)
+        tok.texto.push_back(*p);
+}
+
 // One token in text mode or tag mode.
 bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
     tok.texto.clear();
@@ -356,7 +390,8 @@ bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
         if (n == '!') {
             const int p = f.LeeEtiqueta();
             if (p == '[') {
-                tok.texto = "[";
+                tok.texto.clear();
+                tok.texto.push_back('[');
                 if (!LeeHastaFinCData(f, tok.texto)) return false;
                 static constexpr char kCData[] = "[CDATA[";
                 constexpr size_t kLargoCData = sizeof kCData - 1;
@@ -365,33 +400,27 @@ bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
                 return true;
             }
             if (p != kFin) f.Devuelve(static_cast<char>(p));
-            tok.texto = "<!";
-            tok.tipo = TTipoToken::AbreExcl;
+            Marca(tok, TTipoToken::AbreExcl, "<!");
             return true;
         }
         if (n == '?') {
-            tok.texto = "<?";
-            tok.tipo = TTipoToken::AbreDecl;
+            Marca(tok, TTipoToken::AbreDecl, "<?");
             return true;
         }
         if (n != kFin) f.Devuelve(static_cast<char>(n));
-        tok.texto = "<";
-        tok.tipo = TTipoToken::Abre;
+        Marca(tok, TTipoToken::Abre, "<");
         return true;
     }
     case '>':
-        tok.texto = ">";
-        tok.tipo = TTipoToken::Cierra;
+        Marca(tok, TTipoToken::Cierra, ">");
         return true;
     case '/':
-        tok.texto = "/";
-        tok.tipo = TTipoToken::Barra;
+        Marca(tok, TTipoToken::Barra, "/");
         return true;
     case '?': {
         const int d = f.Lee();
         if (d == '>') {
-            tok.texto = "?>";
-            tok.tipo = TTipoToken::CierraDecl;
+            Marca(tok, TTipoToken::CierraDecl, "?>");
             return true;
         }
         if (d != kFin) f.Devuelve(static_cast<char>(d));
@@ -627,7 +656,7 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
             }
         }
         if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
-        auto hijo = std::make_unique<TItemXML>(t.texto.c_str());
+        std::unique_ptr<TItemXML> hijo = f.NuevoNodo(t.texto);
         bool vacio = false;
         if (!LeeCabecera(f, *hijo, nodo.user_data, vacio, false)) return false;
         if (!vacio && !LeeContenido(f, *hijo, profundidad + 1)) return false;
@@ -638,9 +667,13 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
             if (elemento_completo)
                 elemento_completo(contexto, nodo.user_data, hijo.get(), &mantener, static_cast<int32_t>(inicio),
                                   static_cast<int32_t>(final));
-            if (!mantener) hijo.release(); // the callback took it
+            if (mantener)
+                f.Recicla(std::move(hijo));
+            else
+                hijo.release(); // the callback took it
         } else if (hijo->user_data) {
             if (libera_elemento) libera_elemento(contexto, hijo->user_data);
+            f.Recicla(std::move(hijo));
         } else {
             nodo.Anyade_Hijo(hijo.release());
         }
@@ -648,8 +681,7 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
 }
 
 bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
-    if (mon) monitor = mon;
-    f.monitor = monitor;
+    f.monitor = mon ? mon : monitor;
     bool primero = true;
     do {
         raiz.Vacia();
