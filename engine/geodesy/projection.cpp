@@ -9,6 +9,7 @@
 
 #include "base/string_format.h"
 #include "geodesy/albers_azimuthal.h"
+#include "geodesy/lambert.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
@@ -33,8 +34,13 @@ struct TTextoPorDefecto {
     const char* texto;
 };
 const TTextoPorDefecto kTextosPorDefecto[] = {
-    {"Mapas", 19, "UTM"},       {"Mapas", 21, "Lat/Long"},        {"DezorOZI", 12, "&Zone"},
-    {"DezorOZI", 230, "North"}, {"GPS", 56, "Datum not found: "}, {"General", 115, "Value out of range"},
+    {"Mapas", 19, "UTM"},
+    {"Mapas", 21, "Lat/Long"},
+    {"DezorOZI", 12, "&Zone"},
+    {"DezorOZI", 230, "North"},
+    {"Mapas", 263, "France Lambert II etendu"},
+    {"GPS", 56, "Datum not found: "},
+    {"General", 115, "Value out of range"},
 };
 
 // ---- Stand-ins of the geographic and Mercator classes ----
@@ -140,6 +146,14 @@ struct TCatalogoLocal {
         lista.Inserta(new TProyeccion_TM_Irish());
         lista.Inserta(new TProyeccionMGRS());
         lista.Inserta(new TProyeccionAlbers());
+        lista.Inserta(new TProyeccionLambert_2SP());
+        lista.Inserta(new TProyeccionLambert_1SP());
+        lista.Inserta(new TProyeccionLambert_I());
+        lista.Inserta(new TProyeccionLambert_II());
+        lista.Inserta(new TProyeccionLambert_III());
+        lista.Inserta(new TProyeccionLambert_IV());
+        lista.Inserta(new TProyeccionLambert_II_etendu());
+        lista.Inserta(new TProyeccionLambert_93());
     }
 };
 
@@ -459,6 +473,27 @@ bool TProyeccion::Crea_Por_Id(int id) {
     case kProyIrish:
         proyeccion = new TProyeccion_TM_Irish();
         return true;
+    case kProyLambert2SP:
+        proyeccion = new TProyeccionLambert_2SP();
+        return true;
+    case kProyLambert1SP:
+        proyeccion = new TProyeccionLambert_1SP();
+        return true;
+    case kProyLambertI:
+        proyeccion = new TProyeccionLambert_I();
+        return true;
+    case kProyLambertII:
+        proyeccion = new TProyeccionLambert_II();
+        return true;
+    case kProyLambertIII:
+        proyeccion = new TProyeccionLambert_III();
+        return true;
+    case kProyLambertIV:
+        proyeccion = new TProyeccionLambert_IV();
+        return true;
+    case kProyLambertIIEtendu:
+        proyeccion = new TProyeccionLambert_II_etendu();
+        return true;
     default:
         break;
     }
@@ -496,10 +531,20 @@ bool TProyeccion::Crea_Por_Nombre(const DString& nombre) {
         proyeccion = new TMercatorBasica();
     } else if (es("Transverse Mercator") || es("TRANSVERSE MERCATOR")) {
         proyeccion = new TProyeccionTransversalMercator();
+    } else if (es("Lambert Conformal Conic") || es("LAMBERT CONFORMAL CONIC")) {
+        proyeccion = new TProyeccionLambert_2SP();
     } else if (es("(IG) Irish Grid") || es("Irish Grid") || pre("(IG)")) {
         proyeccion = new TProyeccion_TM_Irish();
     } else if (es("(BNG) British National Grid") || es("BGN (British National Grid)") || pre("(BNG)") || es("TMOSGB")) {
         proyeccion = new TProyeccion_TM_BNG();
+    } else if (pre("(I)")) {
+        proyeccion = new TProyeccionLambert_I();
+    } else if (pre("(II)") || es("LM2FRANC") || es("LM1FRE2D") || es("LM1FRA2D")) {
+        proyeccion = new TProyeccionLambert_II();
+    } else if (pre("(III)")) {
+        proyeccion = new TProyeccionLambert_III();
+    } else if (pre("(IV)")) {
+        proyeccion = new TProyeccionLambert_IV();
     }
     return proyeccion != nullptr;
 }

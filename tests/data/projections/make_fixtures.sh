@@ -83,3 +83,25 @@ done <<'POINTS'
 -130 -20
 -96 89.5
 POINTS
+# lambert_points.txt  name lon lat E N by PROJ "+proj=lcc" on the WGS 84 ellipsoid (cct): the
+#                     one-parallel default (18 N, 77 W), Lambert 93 and NTF Lambert II parameters.
+: > lambert_points.txt
+lcc() {
+    name=$1; shift
+    while read lon lat; do
+        echo "$name $lon $lat $(echo "$lon $lat 0 0" | cct -d 4 +proj=lcc "$@" +ellps=WGS84 | awk '{print $1, $2}')" \
+            >> lambert_points.txt
+    done <<'POINTS'
+-77 18
+-70 25
+3 46.5
+-4.5 48.4
+7.7 43.7
+2.337229166666667 46.8
+10 60
+POINTS
+}
+lcc 1SP +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000
+lcc L93 +lat_1=44 +lat_2=49 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000
+lcc LII +lat_1=45.898918888888886 +lat_2=47.696014444444444 +lat_0=46.8 +lon_0=2.337229166666667 +x_0=600000 \
+    +y_0=2200000

@@ -1,0 +1,368 @@
+// Lambert conformal conic projections.
+//
+// Method: the Lambert Conic Conformal (1SP) and (2SP) methods of the EPSG guidance on coordinate
+// conversions (ellipsoidal, with t, m, n, F and r); the inverse latitude iterates the conformal
+// latitude to 4.8e-7 rad (0.1 arc second), at most 100 rounds. Exact on the ellipsoid to that
+// tolerance. A two-parallel cone with equal standard parallels is refused.
+#include "geodesy/lambert.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "geodesy/datums.h"
+#include "geodesy/projection_defs.h"
+#include "geodesy/rect_coord.h"
+
+namespace {
+constexpr double kGradARad = 0.017453292519943295;
+constexpr double kRadAGrad = 57.29577951308232;
+constexpr double kToleranciaLatitud = 4.84813681109536e-07;
+// The conformal-latitude iteration converges in a handful of rounds; more means a bad input.
+constexpr int kRondasLatitud = 100;
+// Longitude of the Paris meridian east of Greenwich, degrees.
+constexpr double kParis = 2.337229166666667;
+
+// Latitude from t' by the conformal iteration; false when it does not settle.
+bool Latitud_Conforme(double tp, double e, double& phi) {
+    phi = 0.0;
+    for (int i = 0; i < kRondasLatitud; ++i) {
+        double es = e * std::sin(phi);
+        double s = (1 - es) / (1 + es);
+        if (s < 0) return false;
+        double nuevo = M_PI / 2 - 2 * std::atan(tp * std::pow(s, e / 2));
+        if (std::fabs(nuevo - phi) <= kToleranciaLatitud) {
+            phi = nuevo;
+            return std::isfinite(phi);
+        }
+        phi = nuevo;
+    }
+    return false;
+}
+
+void Lista_Parametros(VectorP<TParamProy>& lista, double* lat1, double* lat2, double& lat0, double& lon0, double& FE,
+                      double& FN, double* k0) {
+    if (lat1) Anyade_Param_Angulo(lista, *lat1, "Standard Parallel 1", true);
+    if (lat2) Anyade_Param_Angulo(lista, *lat2, "Standard Parallel 2", true);
+    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
+    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
+    Anyade_Param_Numero(lista, FE, "False Easting");
+    Anyade_Param_Numero(lista, FN, "False Northing");
+    if (k0) Anyade_Param_Numero(lista, *k0, "Scale Factor");
+}
+} // namespace
+
+// ---- Shared base ----------------------------------------------------------------------------------
+
+const TDatum* TBaseLambert::Elipsoide() const {
+    return DatumExiste(datum) ? &DatumPorIndice(datum) : nullptr;
+}
+
+double TBaseLambert::Radio(double t) const {
+    const TDatum* d = Elipsoide();
+    return d ? d->a * F * std::pow(t, n) : 0.0;
+}
+
+double TBaseLambert::Calcula_M(double phi) const {
+    const TDatum* d = Elipsoide();
+    double e2 = d ? d->e2 : 0.0, s = std::sin(phi);
+    return std::cos(phi) / std::sqrt(1 - e2 * s * s);
+}
+
+bool TBaseLambert::Calcula_T(double phi, double& t) const {
+    const TDatum* d = Elipsoide();
+    double e = d ? d->e : 0.0;
+    double tg = std::tan(M_PI / 4 - phi / 2);
+    if (std::fabs(tg) > 1e10) return false;
+    double es = e * std::sin(phi);
+    t = tg / std::pow((1 - es) / (1 + es), e / 2);
+    return true;
+}
+
+// ---- One standard parallel ------------------------------------------------------------------------
+
+TProyeccionLambert_1SP::TProyeccionLambert_1SP() : TProyeccionVirtual(kProyLambert1SP, "Lambert 1SP") {
+    lon0 = -77.0;
+    FE = 250000.0;
+    FN = 150000.0;
+    Inicializa();
+}
+
+double TProyeccionLambert_1SP::Radio(double t) const {
+    return TBaseLambert::Radio(t) * k0;
+}
+
+bool TProyeccionLambert_1SP::Inicializa() {
+    valida = false;
+    if (!Elipsoide()) return false;
+    lat0_rad = lat0 * kGradARad;
+    lon0_rad = lon0 * kGradARad;
+    if (!Calcula_T(lat0_rad, t0)) return false;
+    n = std::sin(lat0_rad);
+    m0 = Calcula_M(lat0_rad);
+    if (t0 < 1e-5 || std::fabs(n) < 1e-10) return false;
+    F = m0 / (n * std::pow(t0, n));
+    r0 = Radio(t0);
+    valida = std::isfinite(F) && std::isfinite(r0);
+    return valida;
+}
+
+bool TProyeccionLambert_1SP::Proyecta_Real(const TPuntoReal& p, vector3D& out, int) {
+    out.z = p.altitude;
+    if (!valida && !Inicializa()) return false;
+    double t;
+    if (!Calcula_T(p.y * kGradARad, t) || t < 0) return false;
+    double r = Radio(t), theta = n * (p.x * kGradARad - lon0_rad);
+    out.x = r * std::sin(theta) + FE;
+    out.y = (r0 + FN) - r * std::cos(theta);
+    return true;
+}
+
+bool TProyeccionLambert_1SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int) {
+    out.altitude = static_cast<float>(v.z);
+    if (!valida && !Inicializa()) return false;
+    const TDatum* d = Elipsoide();
+    double y = r0 - (v.y - FN), x = v.x - FE;
+    double r = std::sqrt(x * x + y * y);
+    if (n < 0) r = -r;
+    if (std::fabs(F * d->a) < 1e-6) return false;
+    double tp = std::pow(r / (d->a * F * k0), 1 / n);
+    double phi;
+    if (!Latitud_Conforme(tp, d->e, phi)) return false;
+    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGrad;
+    out.y = phi * kRadAGrad;
+    return std::isfinite(out.x);
+}
+
+void TProyeccionLambert_1SP::Escribe_Parametros(DString& texto) const {
+    texto << lat0 << "," << lon0 << "," << FE << "," << FN << "," << k0 << ",";
+}
+
+bool TProyeccionLambert_1SP::Lee_Parametros(const VectorS<DString>& w) {
+    if (w.Count() < 6) return false;
+    lat0 = w[1]->atof();
+    lon0 = w[2]->atof();
+    FE = w[3]->atof();
+    FN = w[4]->atof();
+    k0 = w[5]->atof();
+    return Inicializa();
+}
+
+void TProyeccionLambert_1SP::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
+    Lista_Parametros(lista, nullptr, nullptr, lat0, lon0, FE, FN, &k0);
+}
+
+bool TProyeccionLambert_1SP::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
+    if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
+        error = "parameter mask error";
+        return false;
+    }
+    tipo = t;
+    nombre = d.nombre;
+    lon0 = d.lon_origen;
+    lat0 = d.lat_origen;
+    FE = d.FE;
+    FN = d.FN;
+    k0 = d.factor_escala;
+    definida = 1;
+    datum_preferido = d.datum_preferido;
+    return Inicializa();
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_1SP::Clona() const {
+    auto c = std::make_unique<TProyeccionLambert_1SP>();
+    c->lat0 = lat0;
+    c->lon0 = lon0;
+    c->FE = FE;
+    c->FN = FN;
+    c->k0 = k0;
+    c->Inicializa();
+    return c;
+}
+
+// ---- Two standard parallels ---------------------------------------------------------------------------
+
+TProyeccionLambert_2SP::TProyeccionLambert_2SP() : TProyeccionVirtual(kProyLambert2SP, "Lambert 2SP") {}
+
+void TProyeccionLambert_2SP::Fija(int32_t t, const char* nom, double la0, double la1, double la2, double lo0, double fe,
+                                  double fn, const char* datum_nombre) {
+    tipo = t;
+    nombre = nom;
+    lat0 = la0;
+    lat1 = la1;
+    lat2 = la2;
+    lon0 = lo0;
+    FE = fe;
+    FN = fn;
+    datum_preferido = DatumIndicePorNombre(datum_nombre);
+    Inicializa();
+}
+
+const char* TProyeccionLambert_2SP::Nombre_Visible() const {
+    return nombre == "Lambert 2SP" ? "Lambert Conformal Conic" : nombre.c_str();
+}
+
+bool TProyeccionLambert_2SP::Inicializa() {
+    valida = false;
+    if (!Elipsoide()) return false;
+    lat1_rad = lat1 * kGradARad;
+    lat2_rad = lat2 * kGradARad;
+    lat0_rad = lat0 * kGradARad;
+    lon0_rad = lon0 * kGradARad;
+    if (std::fabs(lat1_rad - lat2_rad) < 1e-10) return false;
+    m1 = Calcula_M(lat1_rad);
+    m2 = Calcula_M(lat2_rad);
+    if (!Calcula_T(lat1_rad, t1) || !Calcula_T(lat2_rad, t2)) return false;
+    if (m1 < 0 || m2 < 0 || t1 < 0 || t2 < 0) return false;
+    n = (std::log(m1) - std::log(m2)) / (std::log(t1) - std::log(t2));
+    if (!std::isfinite(n) || std::fabs(n) < 1e-8) return false;
+    F = m1 / (n * std::pow(t1, n));
+    if (!std::isfinite(F) || std::fabs(F) < 1e-9) return false;
+    if (!Calcula_T(lat0_rad, t0)) return false;
+    r0 = Radio(t0);
+    valida = std::isfinite(r0);
+    return valida;
+}
+
+void TProyeccionLambert_2SP::Cambia_Datum(int d) {
+    if (d < 0) d = Indice_Datum_Configurado();
+    if (d == datum && valida) return;
+    datum = d;
+    Inicializa();
+}
+
+bool TProyeccionLambert_2SP::Proyecta_Real(const TPuntoReal& p, vector3D& out, int d) {
+    Cambia_Datum(d);
+    out.z = p.altitude;
+    if (!valida) return false;
+    double t;
+    if (!Calcula_T(p.y * kGradARad, t) || t < 1e-8) return false;
+    double r = Radio(t), theta = n * (p.x * kGradARad - lon0_rad);
+    out.x = r * std::sin(theta) + FE;
+    out.y = (r0 + FN) - r * std::cos(theta);
+    return true;
+}
+
+bool TProyeccionLambert_2SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int d) {
+    out.altitude = static_cast<float>(v.z);
+    Cambia_Datum(d);
+    if (!valida || std::fabs(n) < 1e-9) return false;
+    const TDatum* e = Elipsoide();
+    double norte = v.y;
+    Corrige_Norte(norte);
+    double y = r0 - (norte - FN), x = v.x - FE;
+    double r = std::sqrt(x * x + y * y);
+    if (n < 0) r = -r;
+    if (std::fabs(F * e->a) < 0.0001) return false;
+    double tp = std::pow(r / (e->a * F), 1 / n);
+    double phi;
+    if (!Latitud_Conforme(tp, e->e, phi)) return false;
+    out.x = (std::atan(x / y) / n + lon0_rad) * kRadAGrad;
+    out.y = phi * kRadAGrad;
+    return std::isfinite(out.x);
+}
+
+void TProyeccionLambert_2SP::Escribe_Parametros(DString& texto) const {
+    texto << lat1 << "," << lat2 << "," << lat0 << "," << lon0 << "," << FE << "," << FN << ",";
+}
+
+bool TProyeccionLambert_2SP::Lee_Parametros(const VectorS<DString>& w) {
+    if (w.Count() < 7) return false;
+    lat1 = w[1]->atof();
+    lat2 = w[2]->atof();
+    lat0 = w[3]->atof();
+    lon0 = w[4]->atof();
+    FE = w[5]->atof();
+    FN = w[6]->atof();
+    return Inicializa();
+}
+
+bool TProyeccionLambert_2SP::Lee_Parametros_MAP(const VectorS<DString>& w) {
+    if (w.Count() < 8) return false;
+    lon0 = w[2]->atof();
+    FE = w[4]->atof();
+    FN = w[5]->atof();
+    lat1 = w[6]->atof();
+    lat2 = w[7]->atof();
+    lat0 = (lat1 + lat2) / 2;
+    return Inicializa();
+}
+
+void TProyeccionLambert_2SP::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
+    Lista_Parametros(lista, &lat1, &lat2, lat0, lon0, FE, FN, nullptr);
+}
+
+bool TProyeccionLambert_2SP::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
+    if (d.mascara != TDatosProyeccion::kMascaraDosParalelos) {
+        error = "parameter mask error";
+        return false;
+    }
+    tipo = t;
+    nombre = d.nombre;
+    lat1 = d.lat1;
+    lat2 = d.lat2;
+    lon0 = d.lon_origen;
+    lat0 = d.lat_origen;
+    FE = d.FE;
+    FN = d.FN;
+    definida = 1;
+    datum_preferido = d.datum_preferido;
+    return Inicializa();
+}
+
+bool TProyeccionLambert_2SP::Limita_Rect(TRectCoord& r) const {
+    double medio = (lat1 + lat2) / 2;
+    r.Limita_Latitudes(std::max(medio - 45, -90.0), std::min(medio + 45, 90.0));
+    return true;
+}
+
+std::unique_ptr<TProyeccionLambert_2SP> TProyeccionLambert_2SP::Nuevo() const {
+    return std::make_unique<TProyeccionLambert_2SP>();
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_2SP::Clona() const {
+    auto c = Nuevo();
+    c->lat1 = lat1;
+    c->lat2 = lat2;
+    c->lat0 = lat0;
+    c->lon0 = lon0;
+    c->FE = FE;
+    c->FN = FN;
+    c->datum_preferido = datum_preferido;
+    c->nombre = nombre;
+    c->ajuste.Copia(ajuste);
+    c->definida = definida;
+    c->tipo = tipo;
+    c->Inicializa();
+    return c;
+}
+
+// ---- Fixed forms --------------------------------------------------------------------------------------------
+
+TProyeccionLambert_I::TProyeccionLambert_I() {
+    Fija(kProyLambertI, "France Lambert I", 49.5, 48.59852277777778, 50.39591166666666, kParis, 600000, 1200000,
+         "NTF France");
+}
+
+TProyeccionLambert_II::TProyeccionLambert_II() {
+    Fija(kProyLambertII, "France Lambert II", 46.8, 45.898918888888886, 47.696014444444444, kParis, 600000, 2200000,
+         "NTF France");
+}
+
+TProyeccionLambert_III::TProyeccionLambert_III() {
+    Fija(kProyLambertIII, "France Lambert III", 44.1, 43.19929138888889, 44.99609388888889, kParis, 600000, 3200000,
+         "NTF France");
+}
+
+TProyeccionLambert_IV::TProyeccionLambert_IV() {
+    Fija(kProyLambertIV, "France Lambert IV", 42.165, 41.56038777777778, 42.76766333333333, kParis, 234.358,
+         4185861.369, "NTF France");
+}
+
+TProyeccionLambert_II_etendu::TProyeccionLambert_II_etendu() {
+    Fija(kProyLambertIIEtendu, Texto_Proyecciones("Mapas", 263), 46.8, 45.898918888888886, 47.696014444444444, kParis,
+         600000, 2200000, "NTF France");
+}
+
+TProyeccionLambert_93::TProyeccionLambert_93() {
+    Fija(kProyLambert93, "Lambert 93", 46.5, 44.0, 49.0, 3.0, 700000, 6600000, "WGS84");
+}
