@@ -8,13 +8,14 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <system_error>
 
+#include "base/file_name.h"
+#include "base/known_folders.h"
 #include "base/threads.h"
 #include "base/time_values.h"
 #include "platform/thread_platform.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr const char* kDateMarker = "__DATE__";
 constexpr const char* kOldExtension = ".OLD";
-constexpr const char* kDataFolderName = "orvanduvari";
 // Size below the maximum at which the log rotates.
 constexpr int32_t kRotationSlack = 3;
 constexpr int kBannerStars = 64;
@@ -34,16 +34,6 @@ constexpr double kWarningRepeatSeconds = 10.0;
 constexpr const char* kWorkerWarningPrefix = "     th->";
 
 std::atomic<TRegistra*> g_programLog{nullptr};
-
-// The application's log folder: the data root ($ORVAN_HOME, else $XDG_DATA_HOME/orvanduvari, else
-// ~/.local/share/orvanduvari).
-std::string LogFolder() {
-    if (const char* home = std::getenv("ORVAN_HOME"); home && *home) return home;
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/" + kDataFolderName;
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return std::string(home) + "/.local/share/" + kDataFolderName;
-    return {};
-}
 
 std::string NormalisePath(std::string path) {
     for (char& c : path)
@@ -123,7 +113,8 @@ std::atomic<double (*)()> g_warningClock{UtcSecondsNow};
 TRegistra::TRegistra(const char* fileName, bool quietLog, bool onlyEmptyInLogFolder, bool noRotation,
                      bool useNumberedFallback)
     : quiet(quietLog), logFolderOnlyForEmpty(onlyEmptyInLogFolder), rotate(!noRotation),
-      numberedFallback(useNumberedFallback), name(NormalisePath(fileName ? fileName : "")) {
+      numberedFallback(useNumberedFallback), name(NormalisePath(fileName ? fileName : "")),
+      lock(std::make_unique<TCriticalSectionZVK>()) {
     datedName = name.find(kDateMarker) != std::string::npos;
     TRegistra* none = nullptr;
     g_programLog.compare_exchange_strong(none, this);
@@ -154,11 +145,12 @@ bool TRegistra::ResolvePath() {
     bool relative = name.empty() || name[0] != '/';
     bool intoLogFolder = logFolderOnlyForEmpty ? name.empty() : relative;
     if (intoLogFolder) {
-        std::string folder = LogFolder();
-        if (folder.empty()) return false;
+        TStringNomFitx placed(name.c_str());
+        if (!TCarpetasConocidas::Set_Path_AppLog(placed)) return false;
+        name = NormalisePath(placed.nom_total());
         std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        name = folder + "/" + name;
+        std::filesystem::path folder = std::filesystem::path(name).parent_path();
+        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     }
     pathResolved = true;
     return true;
@@ -215,8 +207,9 @@ FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
     dropEntry = true;
     FILE* f = nullptr;
     std::string chosen;
-    if (firstFree > 1) {
-        chosen = numbered(firstFree - 1);
+    int lastExisting = firstFree ? firstFree - 1 : kMaxNumberedFiles;
+    if (lastExisting >= 1) {
+        chosen = numbered(lastExisting);
         f = std::fopen(chosen.c_str(), "ab");
     }
     if (!f && firstFree) {
@@ -267,8 +260,10 @@ void TRegistra::Rotate() {
     oldName = openName.substr(0, ext) + kOldExtension;
     std::error_code ec;
     std::filesystem::remove(oldName, ec);
-    std::filesystem::rename(openName, oldName, ec);
-    // When the new file cannot be made the log simply goes on where it can; no logging call ever raises.
+    // A log that cannot be moved aside stays as it is (and rotation is tried again after the next entry):
+    // beginning a new file over it would throw its content away.
+    if (std::filesystem::rename(openName, oldName, ec); ec) return;
+    // When the new file cannot be made the next entry creates it; no logging call ever raises.
     if (FILE* f = std::fopen(openName.c_str(), "wb")) {
         std::fputc(' ', f);
         std::fclose(f);

@@ -3,6 +3,7 @@
 // program log object and registers the warning receiver.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -55,7 +56,7 @@ private:
     void WriteEntry(const char* text, bool stamp);
     void Rotate();
 
-    bool started = false;
+    std::atomic<bool> started{false};
     bool datedName = false;
     bool pathResolved = false;
     bool quiet;

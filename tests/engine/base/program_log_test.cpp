@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/known_folders.h"
 #include "base/threads.h"
 #include "base/time_values.h"
 
@@ -150,21 +151,41 @@ TEST_F(ProgramLog, QuietLogWritesNoBannerAndNoClosingEntry) {
     EXPECT_EQ(ReadFile(path), "\r\nonly");
 }
 
-TEST_F(ProgramLog, RelativeNameGoesIntoTheLogFolder) {
-    const char* saved = std::getenv("ORVAN_HOME");
-    std::string savedValue = saved ? saved : "";
-    setenv("ORVAN_HOME", folder.c_str(), 1);
+TEST_F(ProgramLog, ProgramLogFileGoesIntoTheLogFolder) {
+    TCarpetasConocidas::Set_this_Path_de_AppData(folder.c_str());
     {
-        TRegistra log("relative_log.txt", true);
+        TRegistra log("orvandal_log.txt"); // the engine's own program log: all four options off
         log.Inicia();
-        log.Escribe("here", false);
-        EXPECT_EQ(log.GetFileName(), File("relative_log.txt"));
+        EXPECT_EQ(log.GetFileName(), File("orvandal_log.txt"));
+        RegistraComun("through the program log", true);
     }
-    if (saved)
-        setenv("ORVAN_HOME", savedValue.c_str(), 1);
-    else
-        unsetenv("ORVAN_HOME");
-    EXPECT_EQ(ReadFile(File("relative_log.txt")), "\r\nhere");
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+    EXPECT_EQ(MaskStamps(ReadFile(File("orvandal_log.txt"))),
+              "\r\n<stamp>  " + std::string(64, '*') + "\r\n<stamp> Start\r" + "\r\n<stamp>  through the program log" +
+                  "\r\n<stamp>  fin\r");
+}
+
+TEST_F(ProgramLog, WhichNamesArePlacedInTheLogFolder) {
+    std::string elsewhere = (folder / "other" / "abs.txt").string();
+    struct Case {
+        std::string name;
+        bool onlyEmpty;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"rel.txt", false, File("rel.txt")},
+        {"sub\\rel2.txt", false, File("rel2.txt")}, // only the file name goes into the folder
+        {elsewhere, false, elsewhere},
+        {elsewhere, true, elsewhere},
+        {"rel.txt", true, "rel.txt"}, // with the option only an empty name is placed
+    };
+    TCarpetasConocidas::Set_this_Path_de_AppData(folder.c_str());
+    for (const Case& c : cases) {
+        TRegistra log(c.name.c_str(), true, c.onlyEmpty);
+        log.Inicia();
+        EXPECT_EQ(log.GetFileName(), c.expected) << c.name << " " << c.onlyEmpty;
+    }
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
 }
 
 TEST_F(ProgramLog, RotatesPast499997BytesIntoTheOldFileAndStartsWithOneBlank) {
@@ -195,6 +216,19 @@ TEST_F(ProgramLog, RotationCanBeTurnedOff) {
     EXPECT_EQ(fs::file_size(path), 500002u + 6u);
 }
 
+TEST_F(ProgramLog, LogThatCannotBeMovedAsideKeepsItsContentAndRaisesNothing) {
+    std::string path = File("stuck.txt");
+    // A non-empty folder in the place of the old file: it can be neither deleted nor replaced.
+    fs::create_directories(folder / "stuck.OLD" / "keep");
+    TRegistra log(path.c_str(), true);
+    log.Inicia();
+    std::string big(499998, 'z');
+    EXPECT_NO_THROW(log.Escribe(big.c_str(), false));
+    EXPECT_NO_THROW(log.Escribe("after", false));
+    EXPECT_EQ(ReadFile(path), "\r\n" + big + "\r\nafter");
+    EXPECT_TRUE(fs::is_directory(folder / "stuck.OLD" / "keep"));
+}
+
 TEST_F(ProgramLog, DatedNameWritesToTodaysUtcFile) {
     std::string path = File("day___DATE__.txt");
     TRegistra log(path.c_str(), true);
@@ -220,6 +254,21 @@ TEST_F(ProgramLog, UnopenableFileFallsBackToNumberedFilesDroppingThatEntry) {
     TRegistra noFallback(path.c_str(), true);
     noFallback.Inicia();
     noFallback.Escribe("nowhere", false); // dropped, nothing raised
+}
+
+TEST_F(ProgramLog, NumberedFallbackWithEveryNumberTakenAppendsToTheLast) {
+    fs::create_directories(folder / "full.txt");
+    for (int n = 1; n <= 99; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "full-%02d.txt", n);
+        std::ofstream(folder / name, std::ios::binary) << "old";
+    }
+    TRegistra log(File("full.txt").c_str(), true, false, false, true);
+    log.Inicia();
+    log.Escribe("dropped", false);
+    log.Escribe("kept", false);
+    EXPECT_EQ(ReadFile(File("full-99.txt")), "old\r\nkept");
+    EXPECT_EQ(ReadFile(File("full-98.txt")), "old");
 }
 
 class Logger : public TThreadZVK {
