@@ -152,3 +152,243 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionAlbers::Clona() const {
     c->Inicializa();
     return c;
 }
+
+// ---- Lambert azimuthal equal-area ------------------------------------------------------------------------
+//
+// Method: the EPSG guidance, method Lambert Azimuthal Equal Area (ellipsoidal), the authalic
+// latitude series in the inverse (to e^6). The constants are those of the datum of the conversion.
+
+TProyeccionLambert_AzimuthalEqualArea::TProyeccionLambert_AzimuthalEqualArea()
+    : TProyeccionVirtual(kProyLambertAzimutal, "Lambert AzimuthalEqualArea") {
+    alias = "(A)Lambert Azimuthual Equal Area";
+}
+
+double TProyeccionLambert_AzimuthalEqualArea::Calcula_Q(double phi) const {
+    if (e == 0) return 0.0;
+    double s = std::sin(phi), es = e * s;
+    return (1 - e2) * (s / (1 - es * es) - (1 / (2 * e)) * std::log((1 - es) / (1 + es)));
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Inicializa() {
+    valida = false;
+    lat0_rad = lat0 * kGradARad;
+    lon0_rad = lon0 * kGradARad;
+    const TDatum* d = Elipsoide();
+    if (!d) return false;
+    a = d->a;
+    e = d->e;
+    e2 = e * e;
+    e4 = e2 * e2;
+    e6 = e4 * e2;
+    inicializada = 1;
+    // A sphere has no authalic q (it is 0 throughout): no usable constants.
+    if (e <= 0) return false;
+    q0 = Calcula_Q(lat0_rad);
+    qp = Calcula_Q(M_PI / 2);
+    Rq = a * std::sqrt(qp / 2);
+    valida = std::isfinite(Rq) && Rq > 0;
+    return valida;
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Prepara(int d) {
+    if (d < 0) d = Indice_Datum_Configurado();
+    if (d != datum || !inicializada) {
+        datum = d;
+        Inicializa();
+    }
+    return valida;
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Proyecta_Real(const TPuntoReal& p, vector3D& out, int d) {
+    out.z = p.altitude;
+    if (!Prepara(d)) return false;
+    double phi = p.y * kGradARad, dl = p.x * kGradARad - lon0_rad;
+    double sb = Calcula_Q(phi) / qp, sb0 = q0 / qp;
+    if (std::fabs(sb) > 0.9999999999999 || std::fabs(sb0) > 0.9999999999999) return false;
+    double b = std::asin(sb), b0 = std::asin(sb0);
+    double s0 = std::sin(lat0_rad);
+    double D = a * std::cos(lat0_rad) / std::sqrt(1 - e2 * s0 * s0) / (Rq * std::cos(b0));
+    double B = Rq * std::sqrt(2 / (1 + std::sin(b0) * std::sin(b) + std::cos(b0) * std::cos(b) * std::cos(dl)));
+    out.x = FE + B * D * std::cos(b) * std::sin(dl);
+    out.y = FN + (B / D) * (std::cos(b0) * std::sin(b) - std::sin(b0) * std::cos(b) * std::cos(dl));
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int d) {
+    out.altitude = static_cast<float>(v.z);
+    if (!Prepara(d)) return false;
+    double sb0 = q0 / qp;
+    if (std::fabs(sb0) > 0.9999999999999) return false;
+    double b0 = std::asin(sb0);
+    double s0 = std::sin(lat0_rad);
+    double D = a * std::cos(lat0_rad) / std::sqrt(1 - e2 * s0 * s0) / (Rq * std::cos(b0));
+    double x = v.x - FE, y = v.y - FN;
+    double rho = std::sqrt((x / D) * (x / D) + (D * y) * (D * y));
+    double s = rho / (2 * Rq);
+    if (std::fabs(s) > 1 || rho < 0.0001) return false;
+    double C = 2 * std::asin(s);
+    double bp = std::asin(std::cos(C) * sb0 + D * y * std::sin(C) * std::cos(b0) / rho);
+    double phi = bp + (e2 / 3 + 31 * e4 / 180 + 517 * e6 / 5040) * std::sin(2 * bp) +
+                 (23 * e4 / 360 + 251 * e6 / 3780) * std::sin(4 * bp) + (761 * e6 / 45360) * std::sin(6 * bp);
+    double lam =
+        lon0_rad + std::atan(x * std::sin(C) / (D * rho * std::cos(b0) * std::cos(C) - D * D * y * sb0 * std::sin(C)));
+    out.x = lam * kRadAGrad;
+    out.y = phi * kRadAGrad;
+    return std::isfinite(out.x) && std::isfinite(out.y);
+}
+
+void TProyeccionLambert_AzimuthalEqualArea::Escribe_Parametros(DString& texto) const {
+    texto << lat0 << "," << lon0 << "," << FE << "," << FN << ",";
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros(const VectorS<DString>& w) {
+    if (w.Count() < 5) return false;
+    lat0 = w[1]->atof();
+    lon0 = w[2]->atof();
+    FE = w[3]->atof();
+    FN = w[4]->atof();
+    return Inicializa();
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros_MAP(const VectorS<DString>& w) {
+    if (w.Count() < 3) return false;
+    lat0 = w[1]->atof();
+    lon0 = w[2]->atof();
+    FE = FN = 0.0;
+    return Inicializa();
+}
+
+void TProyeccionLambert_AzimuthalEqualArea::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
+    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
+    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
+    Anyade_Param_Numero(lista, FE, "False Easting");
+    Anyade_Param_Numero(lista, FN, "False Northing");
+}
+
+bool TProyeccionLambert_AzimuthalEqualArea::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
+    if (d.mascara != TDatosProyeccion::kMascaraDosParalelos) {
+        error = "parameter mask error";
+        return false;
+    }
+    tipo = t;
+    lon0 = d.lon_origen;
+    lat0 = d.lat_origen;
+    FE = d.FE;
+    FN = d.FN;
+    datum_preferido = d.datum_preferido;
+    nombre = d.nombre;
+    return Inicializa();
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_AzimuthalEqualArea::Clona() const {
+    auto c = std::make_unique<TProyeccionLambert_AzimuthalEqualArea>();
+    c->lat0 = lat0;
+    c->lon0 = lon0;
+    c->FE = FE;
+    c->FN = FN;
+    c->nombre = nombre;
+    return c;
+}
+
+// ---- Earth-centred cartesian coordinates --------------------------------------------------------------------
+
+namespace {
+constexpr double kToleranciaECEF = 4.84813681109536e-10;
+constexpr int kRondasECEF = 20;
+} // namespace
+
+TProyeccionECEF::TProyeccionECEF(bool s)
+    : TProyeccionVirtual(s ? kProyECEFEsfera : kProyECEF, "ECEF"), esfera(s ? 1 : 0) {}
+
+bool TProyeccionECEF::Proyecta_Real(const TPuntoReal& p, vector3D& out, int) {
+    if (!DatumExiste(0)) return false;
+    const TDatum& d = DatumPorIndice(0);
+    double e2 = esfera ? 0.0 : d.e2;
+    double phi = p.y * kGradARad, lam = p.x * kGradARad, h = p.altitude;
+    double s = std::sin(phi);
+    double N = d.a / std::sqrt(1 - e2 * s * s);
+    out.x = (N + h) * std::cos(phi) * std::cos(lam);
+    out.y = (N + h) * std::cos(phi) * std::sin(lam);
+    out.z = (N * (1 - e2) + h) * s;
+    return true;
+}
+
+bool TProyeccionECEF::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int) {
+    if ((v.x == 0 && v.y == 0) || !DatumExiste(0)) return false;
+    const TDatum& d = DatumPorIndice(0);
+    double e2 = esfera ? 0.0 : d.e2;
+    double lam = std::atan2(v.y, v.x);
+    double p = std::sqrt(v.x * v.x + v.y * v.y);
+    double phi = std::atan2(v.z, p * (1 - e2)), nuevo = phi, N = d.a;
+    for (int i = 0; i < kRondasECEF; ++i) {
+        double s = std::sin(phi);
+        N = d.a / std::sqrt(1 - e2 * s * s);
+        nuevo = std::atan2(v.z + e2 * N * s, p);
+        if (std::fabs(nuevo - phi) < kToleranciaECEF) break;
+        phi = nuevo;
+    }
+    out.x = lam * kRadAGrad;
+    out.y = nuevo * kRadAGrad;
+    out.altitude = static_cast<float>(p / std::cos(nuevo) - N);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionECEF::Clona() const {
+    auto c = std::make_unique<TProyeccionECEF>(esfera != 0);
+    c->tipo = tipo;
+    c->metros = metros;
+    c->datum_preferido = datum_preferido;
+    return c;
+}
+
+// ---- Equirectangular ----------------------------------------------------------------------------------------
+
+namespace {
+// Metres per degree and the standard parallel (radians) of the equirectangular projection.
+constexpr double kMetrosGrado = 111319.49389102063;
+constexpr double kParaleloEstandar = 0.8115781247615814;
+constexpr double kSemicirculo = 20037508.90038371; // 180 kMetrosGrado
+constexpr double kGradosMetro = 8.98315259121622e-06;
+} // namespace
+
+TProyeccionEquirectangular::TProyeccionEquirectangular()
+    : TProyeccionVirtual(kProyEquirectangular, "Equirectangular") {}
+
+bool TProyeccionEquirectangular::Proyecta_Real(const TPuntoReal& p, vector3D& out, int) {
+    out.x = p.x * std::cos(kParaleloEstandar) * kMetrosGrado;
+    out.y = p.y * kMetrosGrado;
+    out.z = p.altitude;
+    return true;
+}
+
+bool TProyeccionEquirectangular::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int) {
+    out.x = v.x * 180.0 / (std::cos(kParaleloEstandar) * kSemicirculo);
+    out.y = v.y * kGradosMetro;
+    out.altitude = static_cast<float>(v.z);
+    return true;
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionEquirectangular::Clona() const {
+    return std::make_unique<TProyeccionEquirectangular>();
+}
+
+// ---- Automatic UTM --------------------------------------------------------------------------------------------
+
+TProyeccionDefault::TProyeccionDefault() : TProyeccionUTM(0, true) {
+    tipo = kProyDefault;
+    nombre = "Automatic";
+}
+
+const char* TProyeccionDefault::Nombre_Visible() const {
+    return Texto_Proyecciones("Mapas", 74);
+}
+
+void TProyeccionDefault::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) {
+    if (!flag) TProyeccionUTM::Anyade_Parametros(lista, flag);
+}
+
+std::unique_ptr<TProyeccionVirtual> TProyeccionDefault::Clona() const {
+    auto c = std::make_unique<TProyeccionDefault>();
+    c->zona = zona;
+    return c;
+}

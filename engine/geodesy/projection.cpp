@@ -39,6 +39,7 @@ const TTextoPorDefecto kTextosPorDefecto[] = {
     {"DezorOZI", 12, "&Zone"},
     {"DezorOZI", 230, "North"},
     {"Mapas", 263, "France Lambert II etendu"},
+    {"Mapas", 74, "Automatic"},
     {"GPS", 56, "Datum not found: "},
     {"General", 115, "Value out of range"},
 };
@@ -154,6 +155,8 @@ struct TCatalogoLocal {
         lista.Inserta(new TProyeccionLambert_IV());
         lista.Inserta(new TProyeccionLambert_II_etendu());
         lista.Inserta(new TProyeccionLambert_93());
+        lista.Inserta(new TProyeccionLambert_AzimuthalEqualArea());
+        lista.Inserta(new TProyeccionEquirectangular());
     }
 };
 
@@ -493,6 +496,13 @@ bool TProyeccion::Crea_Por_Id(int id) {
         return true;
     case kProyLambertIIEtendu:
         proyeccion = new TProyeccionLambert_II_etendu();
+        return true;
+    case kProyDefault:
+        proyeccion = new TProyeccionDefault();
+        return true;
+    case kProyECEF:
+    case kProyECEFEsfera:
+        proyeccion = new TProyeccionECEF(id == kProyECEFEsfera);
         return true;
     default:
         break;

@@ -105,3 +105,21 @@ lcc 1SP +lat_1=18 +lat_0=18 +lon_0=-77 +k_0=1 +x_0=250000 +y_0=150000
 lcc L93 +lat_1=44 +lat_2=49 +lat_0=46.5 +lon_0=3 +x_0=700000 +y_0=6600000
 lcc LII +lat_1=45.898918888888886 +lat_2=47.696014444444444 +lat_0=46.8 +lon_0=2.337229166666667 +x_0=600000 \
     +y_0=2200000
+# laea_points.txt  lon lat E N by PROJ "+proj=laea" centred on 52 N 10 E with FE 4321000, FN 3210000
+#                  on the WGS 84 ellipsoid (cct).
+# ecef_points.txt  lon lat h X Y Z by PROJ "+proj=cart" on WGS 84 (cct).
+: > laea_points.txt
+: > ecef_points.txt
+while read lon lat h; do
+    echo "$lon $lat $(echo "$lon $lat 0 0" | cct -d 4 +proj=laea +lat_0=52 +lon_0=10 +x_0=4321000 +y_0=3210000 \
+        +ellps=WGS84 | awk '{print $1, $2}')" >> laea_points.txt
+    echo "$lon $lat $h $(echo "$lon $lat $h 0" | cct -d 4 +proj=cart +ellps=WGS84 | awk '{print $1, $2, $3}')" \
+        >> ecef_points.txt
+done <<'POINTS'
+10 52 0
+-9 38.7 100
+30 60 2500
+2.35 48.85 35
+-20 70 0
+25 35 -50
+POINTS

@@ -1,12 +1,15 @@
-// The Albers equal-area conic: against PROJ, its origin, definition texts, equality by parameters and
-// refused degenerate cones.
+// The equal-area and simple projections: Albers and the azimuthal equal-area against PROJ, with
+// definition texts, equality by parameters and refused degenerate cones; earth-centred coordinates,
+// the equirectangular projection and the automatic UTM.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
 #include "datum_table.h"
 #include "geodesy/albers_azimuthal.h"
+#include "geodesy/projection_defs.h"
 
 TEST(Albers, AgreesWithPROJ) {
     Carga_Tabla_Datums();
@@ -97,4 +100,118 @@ TEST(Albers, ParallelsSymmetricAboutTheEquatorAreRefused) {
     p.De_Doubles(1, 1);
     vector3D v;
     EXPECT_FALSE(h.Proyecta(p, v, 0));
+}
+
+TEST(AzimuthalEqualArea, AgreesWithPROJ) {
+    Carga_Tabla_Datums();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/laea_points.txt");
+    ASSERT_TRUE(f.good());
+    TProyeccionLambert_AzimuthalEqualArea az;
+    az.lat0 = 52;
+    az.lon0 = 10;
+    az.FE = 4321000;
+    az.FN = 3210000;
+    double lon, lat, e, n;
+    int casos = 0;
+    while (f >> lon >> lat >> e >> n) {
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        vector3D v;
+        ASSERT_TRUE(az.Proyecta_Real(p, v, 0)) << lon << "," << lat;
+        EXPECT_NEAR(v.x, e, 0.001) << lon << "," << lat;
+        EXPECT_NEAR(v.y, n, 0.001) << lon << "," << lat;
+        TPuntoReal q;
+        if (lon == 10 && lat == 52) {
+            // The false origin itself is not unprojected.
+            EXPECT_FALSE(az.Desproyecta_Real(vector3D(e, n, 0), q, 0));
+        } else {
+            ASSERT_TRUE(az.Desproyecta_Real(vector3D(e, n, 0), q, 0));
+            EXPECT_NEAR(q.x, lon, 1e-7) << lon << "," << lat;
+            // The authalic series to e^6 leaves about 1e-6 degrees.
+            EXPECT_NEAR(q.y, lat, 2e-6) << lon << "," << lat;
+        }
+        ++casos;
+    }
+    EXPECT_EQ(casos, 6);
+}
+
+TEST(ECEF, AgreesWithPROJAndRefusesTheAxis) {
+    Carga_Tabla_Datums();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/ecef_points.txt");
+    ASSERT_TRUE(f.good());
+    TProyeccionECEF ecef(false);
+    double lon, lat, h, x, y, z;
+    int casos = 0;
+    while (f >> lon >> lat >> h >> x >> y >> z) {
+        TPuntoReal p;
+        p.x = lon;
+        p.y = lat;
+        p.altitude = static_cast<float>(h);
+        vector3D v;
+        ASSERT_TRUE(ecef.Proyecta_Real(p, v, -1));
+        EXPECT_NEAR(v.x, x, 0.001);
+        EXPECT_NEAR(v.y, y, 0.001);
+        EXPECT_NEAR(v.z, z, 0.001);
+        TPuntoReal q;
+        ASSERT_TRUE(ecef.Desproyecta_Real(vector3D(x, y, z), q, -1));
+        EXPECT_NEAR(q.x, lon, 1e-9);
+        EXPECT_NEAR(q.y, lat, 1e-9);
+        EXPECT_NEAR(q.altitude, h, 0.01);
+        ++casos;
+    }
+    EXPECT_EQ(casos, 6);
+    TPuntoReal q;
+    EXPECT_FALSE(ecef.Desproyecta_Real(vector3D(0, 0, 6000000), q, -1));
+    TProyeccionECEF esfera(true);
+    TPuntoReal origen;
+    origen.x = 0;
+    origen.y = 0;
+    origen.altitude = 0;
+    vector3D v;
+    ASSERT_TRUE(esfera.Proyecta_Real(origen, v, -1));
+    EXPECT_DOUBLE_EQ(v.x, DatumPorIndice(0).a);
+    EXPECT_EQ(esfera.tipo, kProyECEFEsfera);
+}
+
+TEST(Equirectangular, FixedParallelAndScale) {
+    TProyeccionEquirectangular eq;
+    TPuntoReal p;
+    p.x = 1;
+    p.y = 1;
+    vector3D v;
+    ASSERT_TRUE(eq.Proyecta_Real(p, v, -1));
+    EXPECT_DOUBLE_EQ(v.x, 111319.49389102063 * std::cos(0.8115781247615814));
+    EXPECT_DOUBLE_EQ(v.y, 111319.49389102063);
+    TPuntoReal q;
+    ASSERT_TRUE(eq.Desproyecta_Real(v, q, -1));
+    EXPECT_NEAR(q.x, 1, 1e-12);
+    EXPECT_NEAR(q.y, 1, 1e-12);
+}
+
+TEST(AutomaticUTM, StartsWithoutZoneAndFollowsAPoint) {
+    Carga_Tabla_Datums();
+    TProyeccion h;
+    ASSERT_TRUE(h.Crea_Por_Id(kProyDefault));
+    EXPECT_EQ(h.GetTipo(), kProyDefault);
+    TPuntoCoordE e;
+    e.kind = kTipoUTM;
+    e.x = 500000;
+    e.y = 4500000;
+    e.zone = 31;
+    e.band = 'T';
+    vector3D v;
+    EXPECT_FALSE(h.Proyecta_PuntoE(e, v)); // zone 0 refuses UTM-held points
+    TPuntoCoord p;
+    p.De_Doubles(2.5, 41.5);
+    h.SetZona_Punto(p);
+    char z[2];
+    h.GetZona(z);
+    EXPECT_EQ(z[0], 31);
+    ASSERT_TRUE(h.Proyecta_PuntoE(e, v));
+    EXPECT_DOUBLE_EQ(v.x, 500000);
+    EXPECT_FALSE(h.Get()->Pregunta_Con_Flag(true));
+    VectorP<TParamProy> lista(5, 5);
+    h.Get()->Anyade_Parametros(lista, true);
+    EXPECT_EQ(lista.Count(), 0);
 }
