@@ -2,6 +2,7 @@
 // known_folders.h).
 #include "base/known_folders.h"
 
+#include <mutex>
 #include <string>
 
 #include "base/digest.h"
@@ -30,6 +31,13 @@ struct Tabla {
 Tabla& T() {
     static Tabla t;
     return t;
+}
+
+// The entries filled on first use may be asked for from several threads at once; the rest of the
+// table is set during start-up only.
+std::mutex& LockPrimerUso() {
+    static std::mutex m;
+    return m;
 }
 
 char Lower(char c) {
@@ -117,6 +125,7 @@ const char* TCarpetasConocidas::RetPathExe() {
 DString TCarpetasConocidas::Ret_Path_AppData() {
     Tabla& t = T();
     if (!t.app_data.empty()) return DString(t.app_data.c_str());
+    std::lock_guard<std::mutex> guard(LockPrimerUso());
     if (t.data_root.empty()) {
         Str root = platform::DataRootFolder();
         TStringNomFitx defaults(platform::InstalledFolder().c_str());
@@ -143,6 +152,7 @@ bool TCarpetasConocidas::GetMyDocsPath(DString& folder, DString& short_name) {
 
 bool TCarpetasConocidas::Set_Path_Exe(TStringNomFitx& f) {
     Tabla& t = T();
+    std::lock_guard<std::mutex> guard(LockPrimerUso());
     if (t.exe.empty()) {
         DString found = Busca_Path_Exe();
         if (found.IsEmpty()) return false;
