@@ -19,6 +19,7 @@
 #include <cstring>
 #include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,15 @@ bool FallaFin(TFuenteXML& f, int c) {
     if (f.error) {
         Formatea(*f.error, g_texto_fin.load(), 0, f.nombre.c_str());
         *f.error << " c=" << (c == kFin ? kCaracterFin : c);
+    }
+    return false;
+}
+
+// A document too large for the memory left: a clear failure instead of an exception.
+bool FallaMemoria(TFuenteXML& f) {
+    if (f.error) {
+        *f.error = "Not enough memory to read the xml file ";
+        *f.error << f.nombre;
     }
     return false;
 }
@@ -682,14 +692,18 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
 
 bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
     f.monitor = mon ? mon : monitor;
-    bool primero = true;
-    do {
-        raiz.Vacia();
-        if (!LeeItem(f, raiz, 0, 0)) return false;
-        if (primero && raiz.nom == "xml") Lee_Encoding(raiz);
-        primero = false;
-    } while (raiz.declaracion);
-    return true;
+    try {
+        bool primero = true;
+        do {
+            raiz.Vacia();
+            if (!LeeItem(f, raiz, 0, 0)) return false;
+            if (primero && raiz.nom == "xml") Lee_Encoding(raiz);
+            primero = false;
+        } while (raiz.declaracion);
+        return true;
+    } catch (const std::bad_alloc&) {
+        return FallaMemoria(f);
+    }
 }
 
 bool TParserXML::Lee_Fichero(const TStringNomFitx& fichero, TItemXML& raiz, DString* error, TMonitorProc* mon) {
@@ -717,5 +731,9 @@ bool TParserXML::Lee_Items(TFicheroZVK& fichero, TItemXML& raiz, DString* error,
 bool TParserXML::Lee_Item(TFicheroZVK& fichero, TItemXML& nodo, DString* error, int32_t user_padre) {
     TFuenteXML fuente(fichero, false, error);
     fuente.monitor = monitor;
-    return LeeItem(fuente, nodo, user_padre, 0);
+    try {
+        return LeeItem(fuente, nodo, user_padre, 0);
+    } catch (const std::bad_alloc&) {
+        return FallaMemoria(fuente);
+    }
 }

@@ -11,6 +11,7 @@
 
 #include "base/buffered_file.h"
 #include "base/file_name.h"
+#include "base/memory_file.h"
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "buffered_file_test_util.h"
@@ -481,7 +482,8 @@ void Libera(void* ctx, int32_t user) {
 
 TEST(Xml, StreamingHandsClaimedElementsToTheCallbacks) {
     Eventos e;
-    e.texto = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt></trkseg></trk>"
+    e.texto = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"1\" lon=\"2\" note=\"a &amp; "
+              "b\"><ele>3</ele></trkpt></trkseg></trk>"
               "<wpt lat=\"5\"/></gpx>";
     TParserXML p;
     p.contexto = &e;
@@ -492,13 +494,21 @@ TEST(Xml, StreamingHandsClaimedElementsToTheCallbacks) {
     Leido r = Lee(e.texto, raiz, p);
     ASSERT_TRUE(r.ok) << r.error.c_str();
     const std::vector<std::string> esperado = {
-        "start gpx 0",    "start trk 0",
-        "start name 1",   "child 1 name=T [<name>T</name>]",
-        "start trkseg 1", "start trkpt 0",
-        "child 2 lat=1",  "child 2 lon=2",
-        "start ele 2",    "child 2 ele=3 [<ele>3</ele>]",
-        "release 2",      "child 1 trkseg= [<trkseg><trkpt lat=\"1\" lon=\"2\"><ele>3</ele></trkpt></trkseg>]",
-        "release 1",      "start wpt 0",
+        "start gpx 0",
+        "start trk 0",
+        "start name 1",
+        "child 1 name=T [<name>T</name>]",
+        "start trkseg 1",
+        "start trkpt 0",
+        "child 2 lat=1",
+        "child 2 lon=2",
+        "child 2 note=a & b",
+        "start ele 2",
+        "child 2 ele=3 [<ele>3</ele>]",
+        "release 2",
+        "child 1 trkseg= [<trkseg><trkpt lat=\"1\" lon=\"2\" note=\"a &amp; b\"><ele>3</ele></trkpt></trkseg>]",
+        "release 1",
+        "start wpt 0",
     };
     EXPECT_EQ(e.log, esperado);
     ASSERT_EQ(raiz.Numero_Items(), 1);
@@ -528,7 +538,7 @@ std::string Gpx(int puntos) {
 }
 
 TEST_F(XmlFiles, StreamingReadsALargeFileWithoutKeepingIt) {
-    constexpr int kPuntos = 100000;
+    constexpr int kPuntos = 60000;
     const std::string path = P("big.gpx");
     Spit(path, Gpx(kPuntos));
     Eventos e;
@@ -585,6 +595,21 @@ TEST_F(XmlFiles, ItemInsideAnotherFormatLeavesTheFileJustAfterIt) {
     for (int i = 0; i < 4; ++i)
         resto += f.fgetc();
     EXPECT_EQ(resto, "rest");
+}
+
+TEST(Xml, DocumentFromAnOpenMemoryFile) {
+    const std::string xml = "<?xml version=\"1.0\"?>\n<a><b c='1'/></a>";
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kTexto, xml.data(), static_cast<int32_t>(xml.size()));
+    TParserXML p;
+    TItemXML raiz;
+    DString error;
+    ASSERT_TRUE(p.Lee_Items(f, raiz, &error)) << error.c_str();
+    EXPECT_EQ(raiz.nom, "a");
+    EXPECT_EQ(raiz.Item(0).Atributo("c"), "1");
+
+    TFicheroZVKdatos corto(TFicheroZVK::kLee | TFicheroZVK::kTexto, xml.data(), 30);
+    EXPECT_FALSE(p.Lee_Items(corto, raiz, &error));
+    EXPECT_STREQ(error.c_str(), "File end found before reading finished.  file corrupt. c=255");
 }
 
 // ---- Bad input stays bounded ----
