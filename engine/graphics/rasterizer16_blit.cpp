@@ -80,40 +80,90 @@ uint16_t TRasterizerZVK16::GetPixelBilineal16(const TRasterizerZVK16& src, int32
     return uint16_t(canal(kMaskRojo565) | canal(kMaskVerde565) | canal(kMaskAzul565));
 }
 
+namespace {
+
+int64_t DivSuelo(int64_t a, int64_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+int64_t DivTecho(int64_t a, int64_t b) {
+    return a >= 0 ? (a + b - 1) / b : -((-a) / b);
+}
+
+// Narrows [i0, i1) to the pixels i whose accumulator v0 + (i + 1) d lies in [lo, hi]: the window
+// test of every pixel done once per row, exactly.
+void RangoVentana(int64_t v0, int64_t d, int64_t lo, int64_t hi, int64_t& i0, int64_t& i1) {
+    if (d == 0) {
+        if (v0 < lo || v0 > hi) i1 = i0;
+        return;
+    }
+    int64_t a, b; // bounds of k = i + 1
+    if (d > 0) {
+        a = DivTecho(lo - v0, d);
+        b = DivSuelo(hi - v0, d);
+    } else {
+        a = DivTecho(v0 - hi, -d);
+        b = DivSuelo(v0 - lo, -d);
+    }
+    i0 = std::max(i0, a - 1);
+    i1 = std::min(i1, b);
+}
+
+} // namespace
+
 void TRasterizerZVK16::BltFila(const TFilaBlt& f, const TRasterizerZVK16& src, const uint8_t* data, int alpha) {
+    int64_t i0 = 0, i1 = f.x1 - f.x0;
+    RangoVentana(f.ax, f.dx, f.xMin, f.xMax, i0, i1);
+    RangoVentana(f.ay, f.dy, f.yMin, f.yMax, i0, i1);
+    if (i0 >= i1) return;
     uint16_t* d = GetShPtr(f.x0, f.y);
     const uint16_t* sp = src.pOrigen_;
     const ptrdiff_t sstride = src.stride_;
-    int64_t ax = f.ax, ay = f.ay;
-    const int n = f.x1 - f.x0;
     const int sh = f.shift;
-    // Fast row: constant source row, plain copy or premultiplied blend.
+    const int n = int(i1);
+    int64_t ax = f.ax + i0 * f.dx, ay = f.ay + i0 * f.dy;
+    // Fast rows: a constant source row, plain copy or premultiplied blend.
     if (alpha == 255 && !src.colorize_ && f.dy == 0 && !f.filtro) {
-        if (ay < f.yMin || ay > f.yMax) return;
         const ptrdiff_t fila = ptrdiff_t(ay >> sh) * sstride;
         const uint16_t* s = sp + fila;
         if (data) {
             const uint8_t* t = data + fila;
-            for (int i = 0; i < n; ++i) {
+            for (int i = int(i0); i < n; ++i) {
                 ax += f.dx;
-                if (ax < f.xMin || ax > f.xMax) continue;
                 const ptrdiff_t sx = ptrdiff_t(ax >> sh);
                 d[i] = AlphaFuncPreMInv(d[i], s[sx], t[sx]);
             }
         } else {
-            for (int i = 0; i < n; ++i) {
+            for (int i = int(i0); i < n; ++i) {
                 ax += f.dx;
-                if (ax < f.xMin || ax > f.xMax) continue;
                 d[i] = s[ax >> sh];
             }
         }
         return;
     }
+    // Turned or tilted opaque copy: the map's own rows.
+    if (alpha == 255 && !src.colorize_ && !data && !f.filtro) {
+        const int64_t dx = f.dx, dy = f.dy;
+        if (src.stride_ > 0 && (src.stride_ & (src.stride_ - 1)) == 0) {
+            const int k = f.k;
+            for (int i = int(i0); i < n; ++i) {
+                ax += dx;
+                ay += dy;
+                d[i] = sp[((ay >> sh) << k) + (ax >> sh)];
+            }
+        } else {
+            for (int i = int(i0); i < n; ++i) {
+                ax += dx;
+                ay += dy;
+                d[i] = sp[ptrdiff_t(ay >> sh) * sstride + ptrdiff_t(ax >> sh)];
+            }
+        }
+        return;
+    }
     const int sh8 = sh - 8;
-    for (int i = 0; i < n; ++i) {
+    for (int i = int(i0); i < n; ++i) {
         ax += f.dx;
         ay += f.dy;
-        if (ax < f.xMin || ax > f.xMax || ay < f.yMin || ay > f.yMax) continue;
         uint16_t c;
         const ptrdiff_t pos = ptrdiff_t(ay >> sh) * sstride + ptrdiff_t(ax >> sh);
         if (f.filtro)
