@@ -3,6 +3,7 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "base/file_name.h"
 #include "base/ini_file.h"
@@ -89,4 +90,37 @@ void TConfiguracion::Desvincula(TvarConfig* v) {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
     auto it = std::find(vars_.begin(), vars_.end(), v);
     if (it != vars_.end()) vars_.erase(it);
+}
+
+TvarConfig* TConfiguracion::Busca(const char* seccion, const char* clave) const {
+    if (!seccion || !clave) return nullptr;
+    for (TvarConfig* v : vars_)
+        if (v->GetSeccion() && v->GetClau() && std::strcmp(v->GetSeccion(), seccion) == 0 &&
+            std::strcmp(v->GetClau(), clave) == 0)
+            return v;
+    return nullptr;
+}
+
+bool TConfiguracion::SetValorStr(const char* seccion, const char* clave, const char* texto) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    TvarConfig* v = Busca(seccion, clave);
+    if (!v) return false;
+    v->SetValorStr(texto ? texto : "", true);
+    return true;
+}
+
+bool TConfiguracion::GetValorStr(const char* seccion, const char* clave, DString& texto) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    TvarConfig* v = Busca(seccion, clave);
+    if (!v) return false;
+    v->GetValorStr(texto);
+    return true;
+}
+
+bool TConfiguracion::SetValorDefault(const char* seccion, const char* clave) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    TvarConfig* v = Busca(seccion, clave);
+    if (!v) return false;
+    v->ResetValor();
+    return true;
 }

@@ -42,6 +42,12 @@ public:
     // Whether Init opened a file.
     bool Abierto() const;
 
+    // The first bound setting of that section and key (exact comparison): takes the text and writes
+    // it / gives its value as text / returns to its default. False when none is bound.
+    bool SetValorStr(const char* seccion, const char* clave, const char* texto);
+    bool GetValorStr(const char* seccion, const char* clave, DString& texto);
+    bool SetValorDefault(const char* seccion, const char* clave);
+
     const char* Nombre() const { return nombre_.c_str(); }
     bool SoloMemoria() const { return solo_memoria_ != 0; }
 
@@ -54,6 +60,8 @@ public:
     std::recursive_mutex& Cerrojo() const { return cerrojo_; }
 
 private:
+    TvarConfig* Busca(const char* seccion, const char* clave) const;
+
     std::string nombre_;
     int solo_memoria_;
     std::vector<TvarConfig*> vars_;

@@ -124,4 +124,22 @@ TEST_F(SettingsFile, ManyThreadsReadAndWrite) {
         EXPECT_EQ(Get(c, "T", ("k" + std::to_string(t)).c_str()), "300");
 }
 
+TEST_F(SettingsFile, BoundSettingsBySectionAndKey) {
+    TConfiguracion c("gps.ini", 0);
+    c.Init();
+    TintConfig first(true, "S", "K", &c, 1);
+    TintConfig second(true, "S", "K", &c, 2);
+    EXPECT_TRUE(c.SetValorStr("S", "K", "5"));
+    EXPECT_EQ(first.GetValor(), 5);
+    EXPECT_EQ(Get(c, "S", "K"), "5");
+    DString t;
+    EXPECT_TRUE(c.GetValorStr("S", "K", t));
+    EXPECT_STREQ(t.c_str(), "5");
+    EXPECT_TRUE(c.SetValorDefault("S", "K"));
+    EXPECT_EQ(first.GetValor(), 1);
+    EXPECT_FALSE(c.SetValorStr("S", "k", "5")); // case-sensitive
+    EXPECT_FALSE(c.GetValorStr("T", "K", t));
+    EXPECT_FALSE(c.SetValorDefault("T", "K"));
+}
+
 } // namespace
