@@ -24,7 +24,10 @@ TConfig::TConfig()
       TimeZoneID(true, "TiempoReal", "TimeZoneID", this, 39),
       TimeZoneMinutes(true, "TiempoReal", "TimeZoneMinutes", this, -1000),
       TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, true),
-      num_temp(true, "Directorios", "num_temp", this, 1), Temporal(true, "Directorios", "Temporal", this, ".") {
+      num_temp(true, "Directorios", "num_temp", this, 1), Temporal(true, "Directorios", "Temporal", this, "."),
+      // ---- Language ----
+      num_idioma(true, "General", "num_idioma", this, -1),
+      ActivatedLanguages(true, "General", "ActivatedLanguages", this, "111111111111111111111") {
     // Pinned at construction: whatever the file holds, every run starts in the datum at index 0.
     Datum = 0;
 }

@@ -46,6 +46,13 @@ public:
     TstringConfig Temporal;
     // ---- end of time zone and temporary files ----
 
+    // ---- Language (program_language.h) ----
+    // Section "General": the language number (its position in the language file; -1 = none chosen) and
+    // the languages offered, one character per language ('1' = offered).
+    TintConfig num_idioma;
+    TstringConfig ActivatedLanguages;
+    // ---- end of language ----
+
     // Code page of the program's texts (65001 = UTF-8).
     int codepage_textos = 65001;
 };
