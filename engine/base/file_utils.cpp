@@ -36,7 +36,7 @@ Str Folder(const TStringNomFitx& p) {
     return Str(p.npath().c_str());
 }
 
-// The folder that a member path of a pack or zip lies in, when its container part is a file.
+// Whether the container part of a member path (the archive before "!", else the folder part) is a file.
 bool ContenedorEsFichero(const TStringNomFitx& path) {
     DString main = path.MainFile();
     return !main.IsEmpty() && platform::IsRegularFile(main.c_str());
