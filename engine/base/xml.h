@@ -156,10 +156,10 @@ private:
     bool LeeDocumento(TFuenteXML& fuente, TItemXML& raiz, TMonitorProc* mon);
     bool LeeItem(TFuenteXML& fuente, TItemXML& nodo, int32_t user_padre, int profundidad);
     bool LeeContenido(TFuenteXML& fuente, TItemXML& nodo, int profundidad);
-    bool LeeEtiqueta(TFuenteXML& fuente, TItemXML& nodo, int32_t user_padre, bool& vacio);
+    bool Lee_Etiqueta(TFuenteXML& fuente, TItemXML& nodo, int32_t user_padre, bool& vacio);
     bool LeeCabecera(TFuenteXML& fuente, TItemXML& nodo, int32_t user_padre, bool& vacio, bool declaracion);
     bool LeeAtributo(TFuenteXML& fuente, TItemXML& nodo);
-    bool SaltaDeclaracion(TFuenteXML& fuente);
+    bool Salta_Declaracion(TFuenteXML& fuente);
     void Lee_Encoding(const TItemXML& decl);
     void PonTexto(DString& destino, const char* texto, int32_t n, bool decodifica = true);
 };

@@ -148,7 +148,7 @@ public:
         return static_cast<unsigned char>(*cur++);
     }
     // One character in tag mode: a run of blanks comes as one space.
-    int LeeEtiqueta() {
+    int LeeCaracterEtiqueta() {
         int c = Lee();
         if (!EsBlanco(c)) return c;
         do
@@ -309,7 +309,7 @@ bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
         f.Tramo(paradas, t);
         if (t.size() > static_cast<size_t>(TParserXML::kTokenMax))
             return FallaFormato(f, TParserXML::kErrDemasiadoLargo);
-        const int c = comilla || !etiqueta ? f.Lee() : f.LeeEtiqueta();
+        const int c = comilla || !etiqueta ? f.Lee() : f.LeeCaracterEtiqueta();
         if (c == kFin || c == 0) return FallaFin(f, c);
         const char ch = static_cast<char>(c);
         if (comilla) {
@@ -379,7 +379,7 @@ void Marca(TToken& tok, TTipoToken tipo, const char* texto) {
 }
 
 // One token in text mode or tag mode.
-bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
+bool Lee_Token(TFuenteXML& f, bool etiqueta, TToken& tok) {
     tok.texto.clear();
     tok.tipo = TTipoToken::Texto;
     if (f.monitor) {
@@ -390,15 +390,15 @@ bool LeeToken(TFuenteXML& f, bool etiqueta, TToken& tok) {
             if (f.monitor->HayStop()) return FallaCancelado(f);
         }
     }
-    int c = etiqueta ? f.LeeEtiqueta() : f.Lee();
+    int c = etiqueta ? f.LeeCaracterEtiqueta() : f.Lee();
     while (etiqueta && c == ' ')
-        c = f.LeeEtiqueta();
+        c = f.LeeCaracterEtiqueta();
     if (c == kFin || c == 0) return FallaFin(f, c);
     switch (c) {
     case '<': {
-        const int n = f.LeeEtiqueta();
+        const int n = f.LeeCaracterEtiqueta();
         if (n == '!') {
-            const int p = f.LeeEtiqueta();
+            const int p = f.LeeCaracterEtiqueta();
             if (p == '[') {
                 tok.texto.clear();
                 tok.texto.push_back('[');
@@ -507,10 +507,10 @@ void TParserXML::Lee_Encoding(const TItemXML& decl) {
     }
 }
 
-bool TParserXML::SaltaDeclaracion(TFuenteXML& f) {
+bool TParserXML::Salta_Declaracion(TFuenteXML& f) {
     int nivel = 1;
     for (;;) {
-        if (!LeeToken(f, true, f.tok2)) return false;
+        if (!Lee_Token(f, true, f.tok2)) return false;
         switch (f.tok2.tipo) {
         case TTipoToken::AbreExcl:
             ++nivel;
@@ -532,10 +532,10 @@ bool TParserXML::LeeAtributo(TFuenteXML& f, TItemXML& nodo) {
     int err = SeparaAtributo(a, nombre, valor);
     if (err) {
         // The "=" or the value may stand in the next tokens ("name = value", "name= value").
-        if (!LeeToken(f, true, f.tok2)) return false;
+        if (!Lee_Token(f, true, f.tok2)) return false;
         a += f.tok2.texto;
         if (f.tok2.tipo == TTipoToken::Texto && f.tok2.texto == "=") {
-            if (!LeeToken(f, true, f.tok2)) return false;
+            if (!Lee_Token(f, true, f.tok2)) return false;
             a += f.tok2.texto;
         }
         err = SeparaAtributo(a, nombre, valor);
@@ -573,10 +573,10 @@ bool TParserXML::LeeCabecera(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, 
     nodo.declaracion = declaracion;
     if (inicio_elemento) nodo.user_data = inicio_elemento(contexto, user_padre, &nodo);
     for (;;) {
-        if (!LeeToken(f, true, f.tok)) return false;
+        if (!Lee_Token(f, true, f.tok)) return false;
         switch (f.tok.tipo) {
         case TTipoToken::Barra:
-            if (!LeeToken(f, true, f.tok)) return false;
+            if (!Lee_Token(f, true, f.tok)) return false;
             if (f.tok.tipo != TTipoToken::Cierra) return FallaFormato(f, kErrBarra);
             vacio = true;
             return true;
@@ -590,14 +590,14 @@ bool TParserXML::LeeCabecera(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, 
     }
 }
 
-bool TParserXML::LeeEtiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, bool& vacio) {
+bool TParserXML::Lee_Etiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, bool& vacio) {
     vacio = false;
     for (;;) {
         TToken& t = f.tok;
-        if (!LeeToken(f, false, t)) return false;
-        if (t.tipo == TTipoToken::Texto && SoloBlancos(t.texto) && !LeeToken(f, false, t)) return false;
+        if (!Lee_Token(f, false, t)) return false;
+        if (t.tipo == TTipoToken::Texto && SoloBlancos(t.texto) && !Lee_Token(f, false, t)) return false;
         if (t.tipo == TTipoToken::AbreExcl) {
-            if (!SaltaDeclaracion(f)) return false;
+            if (!Salta_Declaracion(f)) return false;
             continue;
         }
         if (t.tipo != TTipoToken::Abre && t.tipo != TTipoToken::AbreDecl) {
@@ -606,7 +606,7 @@ bool TParserXML::LeeEtiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, 
             return true;
         }
         const bool declaracion = t.tipo == TTipoToken::AbreDecl;
-        if (!LeeToken(f, true, t)) return false;
+        if (!Lee_Token(f, true, t)) return false;
         if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
         nodo.nom = t.texto.c_str();
         return LeeCabecera(f, nodo, user_padre, vacio, declaracion);
@@ -615,7 +615,7 @@ bool TParserXML::LeeEtiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, 
 
 bool TParserXML::LeeItem(TFuenteXML& f, TItemXML& nodo, int32_t user_padre, int profundidad) {
     bool vacio = false;
-    if (!LeeEtiqueta(f, nodo, user_padre, vacio)) return false;
+    if (!Lee_Etiqueta(f, nodo, user_padre, vacio)) return false;
     if (vacio || nodo.declaracion) return true;
     return LeeContenido(f, nodo, profundidad);
 }
@@ -635,9 +635,9 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
     for (;;) {
         const int64_t inicio = f.Posicion();
         TToken& t = f.tok;
-        if (!LeeToken(f, false, t)) return false;
+        if (!Lee_Token(f, false, t)) return false;
         if (t.tipo == TTipoToken::AbreExcl) {
-            if (!SaltaDeclaracion(f)) return false;
+            if (!Salta_Declaracion(f)) return false;
             continue;
         }
         if (t.tipo != TTipoToken::Abre) {
@@ -646,11 +646,11 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
             hay_corrida = true;
             continue;
         }
-        if (!LeeToken(f, true, t)) return false;
+        if (!Lee_Token(f, true, t)) return false;
         if (t.tipo == TTipoToken::Barra) {
-            if (!LeeToken(f, true, t)) return false;
+            if (!Lee_Token(f, true, t)) return false;
             if (Dstrcmpi(t.texto.c_str(), nodo.nom.c_str()) != 0) return FallaFormato(f, kErrCierre);
-            if (!LeeToken(f, true, t)) return false;
+            if (!Lee_Token(f, true, t)) return false;
             if (t.tipo != TTipoToken::Cierra) return FallaFormato(f, kErrCierreSinMayor);
             fija_texto();
             return true;
