@@ -4,7 +4,10 @@
 
 #include <cmath>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "datum_table.h"
 #include "geodesy/projection.h"
@@ -352,4 +355,56 @@ TEST(MAPFile, ProjectionAndSetupLines) {
     EXPECT_FALSE(h.Lee_MAP(DString("Map Projection,Bonne,PolyCal"), DString(""), error));
     EXPECT_STREQ(error.c_str(), "Error reading MAP file: projection not compatible with Orvan-GPS: Bonne");
     EXPECT_FALSE(h.Lee_MAP(DString("Map Projection,Transverse Mercator"), DString("Projection Setup,1,2"), error));
+}
+
+TEST(ProjectionHolder, StockCodesFromManyThreadsAgree) {
+    Carga_Tabla_Datums();
+    constexpr int kHilos = 8, kMeridianos = 20;
+    std::vector<std::vector<uint16_t>> codigos(kHilos, std::vector<uint16_t>(kMeridianos));
+    std::vector<std::thread> hilos;
+    for (int h = 0; h < kHilos; ++h)
+        hilos.emplace_back([h, &codigos] {
+            for (int m = 0; m < kMeridianos; ++m) {
+                TProyeccion p;
+                p.Crea_TM(100.5 + m);
+                codigos[h][m] = p.GetCodigo();
+            }
+        });
+    for (auto& t : hilos)
+        t.join();
+    for (int m = 0; m < kMeridianos; ++m) {
+        for (int h = 1; h < kHilos; ++h)
+            EXPECT_EQ(codigos[h][m], codigos[0][m]) << m;
+        auto* tm = static_cast<TProyeccionTransversalMercator*>(ProyeccionStock(codigos[0][m]));
+        EXPECT_DOUBLE_EQ(tm->param.lon0, 100.5 + m);
+    }
+}
+
+namespace {
+TProyeccionVirtual* g_propia = nullptr;
+const TProyeccionVirtual* Busca_Id_Prueba(int id) {
+    return id == 77 ? g_propia : nullptr;
+}
+const TProyeccionVirtual* Busca_Nombre_Prueba(const DString& n) {
+    return n == "Custom grid" ? g_propia : nullptr;
+}
+} // namespace
+
+TEST(ProjectionFactories, RegisteredCatalogueIsConsultedFirst) {
+    auto propia = std::make_unique<TProyeccion_TM_File>(77);
+    propia->nombre = "Custom grid";
+    g_propia = propia.get();
+    TCatalogoProyecciones cat;
+    cat.Busca_Id = Busca_Id_Prueba;
+    cat.Busca_Nombre = Busca_Nombre_Prueba;
+    Registra_Catalogo_Proyecciones(cat);
+    TProyeccion a, b, c;
+    EXPECT_TRUE(a.Crea_Por_Id(77));
+    EXPECT_TRUE(b.Crea_Por_Nombre(DString("Custom grid")));
+    EXPECT_EQ(b.GetTipo(), 77);
+    EXPECT_TRUE(c.Crea_Por_Nombre(DString("NUTM12"))); // the names of other formats still work
+    Registra_Catalogo_Proyecciones(TCatalogoProyecciones());
+    TProyeccion d;
+    EXPECT_FALSE(d.Crea_Por_Id(77));
+    g_propia = nullptr;
 }
