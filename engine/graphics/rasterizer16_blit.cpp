@@ -9,6 +9,7 @@
 // taken nearest (a bias of 127/65536 when w is 1) or, for magnified small sources in halftone mode,
 // bilinear with 8 fraction bits. Accumulators are 64-bit, so no source position can wrap.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -27,12 +28,18 @@ constexpr int64_t kSesgoFila = 127;
 // Third components at or below this lie behind the viewer.
 constexpr float kWMinimo = 1e-6f;
 
-// A double coefficient as 16.16, truncated and held inside 32 bits.
-int32_t AFijo(double v) {
+// A double coefficient as 16.16, truncated; false when it does not fit 32 bits (a translation
+// beyond +-32768 pixels), which the fixed-point matrix cannot hold.
+bool AFijo(double v, int32_t& out) {
     const double f = std::trunc(v * double(kUnoFijo));
-    if (!(f == f)) return 0;
-    return int32_t(std::clamp(f, double(INT32_MIN), double(INT32_MAX)));
+    if (!(f >= double(INT32_MIN) && f <= double(INT32_MAX))) return false;
+    out = int32_t(f);
+    return true;
 }
+
+// Coefficients of a row divided by its depth are held to +-2^40, so the 64-bit accumulators of a
+// row cannot overflow near the horizon.
+constexpr float kCoefMaxFila = 1.0995e12f;
 
 int32_t ATrunc(double v) {
     if (!(v == v)) return 0;
@@ -221,7 +228,7 @@ bool TRasterizerZVK16::BltMatrix2(TRectIG& dst, TRectIG& srcRect, const TRasteri
             sesgo = kSesgoFila;
         } else {
             const float kf = float(uno) / float(w);
-            auto escala = [kf](int64_t c) { return int64_t(std::clamp(float(c) * kf, -9.0e15f, 9.0e15f)); };
+            auto escala = [kf](int64_t c) { return int64_t(std::clamp(float(c) * kf, -kCoefMaxFila, kCoefMaxFila)); };
             c00 = escala(c00);
             c01 = escala(c01);
             c02 = escala(c02);
@@ -245,11 +252,18 @@ bool TRasterizerZVK16::Blt(const TRectIG& dst, const TRectIG& srcRect, const TRa
     if (!src.pOrigen_) return false;
     const int32_t sw = srcRect.Width(), sh = srcRect.Height(), dw = dst.Width(), dh = dst.Height();
     if (sw <= 0 || sh <= 0 || dw == 0 || dh == 0) return false;
+    // The 16.16 matrix holds 32-bit coefficients: a scale or a translation it cannot hold is refused
+    // rather than drawn wrapped.
+    const int64_t m00 = (int64_t(sw) << kBitsFijo) / dw, m11 = (int64_t(sh) << kBitsFijo) / dh;
+    const int64_t m02 = (int64_t(srcRect.left) << kBitsFijo) - m00 * dst.left;
+    const int64_t m12 = (int64_t(srcRect.top) << kBitsFijo) - m11 * dst.top;
+    for (int64_t v : {m00, m11, m02, m12})
+        if (v < INT32_MIN || v > INT32_MAX) return false;
     TMatriz3int m(kBitsFijo);
-    m.m[0][0] = int32_t((int64_t(sw) << kBitsFijo) / dw);
-    m.m[1][1] = int32_t((int64_t(sh) << kBitsFijo) / dh);
-    m.m[0][2] = int32_t((int64_t(srcRect.left) << kBitsFijo) - int64_t(m.m[0][0]) * dst.left);
-    m.m[1][2] = int32_t((int64_t(srcRect.top) << kBitsFijo) - int64_t(m.m[1][1]) * dst.top);
+    m.m[0][0] = int32_t(m00);
+    m.m[1][1] = int32_t(m11);
+    m.m[0][2] = int32_t(m02);
+    m.m[1][2] = int32_t(m12);
     TRectIG d = dst;
     d.Normalize();
     TRectIG s = srcRect;
@@ -288,7 +302,7 @@ bool TRasterizerZVK16::BltMatrix(const TRectIG& dst, const TRectIG& srcRect, con
     TMatriz3int mi(kBitsFijo);
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            mi.m[r][c] = AFijo(inv.m[r][c]);
+            if (!AFijo(inv.m[r][c], mi.m[r][c])) return false;
     TRectIG caja(minX, minY, maxX, maxY);
     TRectIG s = srcRect;
     return BltMatrix2(caja, s, src, mi, data, alpha);

@@ -247,3 +247,22 @@ TEST(RasterBlit, ClippedDestinationStaysInsideTheBuffer) {
             }
     EXPECT_TRUE(l.GuardasIntactas());
 }
+
+TEST(RasterBlit, MappingsTheFixedPointMatrixCannotHoldAreRefused) {
+    Fuente f(16, 16);
+    Lienzo l(32, 32);
+    // A 1:1 copy placed 40000 pixels to the left: its translation does not fit 16.16 in 32 bits.
+    EXPECT_FALSE(l.r.Blt(TRectIG(-40000, 0, -40000 + 40016, 16), TRectIG(0, 0, 40016, 16), f.r, nullptr));
+    TMatriz3 lejos = TMatriz3::Translation(vector2D(-50000, 0));
+    EXPECT_FALSE(l.r.BltMatrix(TRectIG(0, 0, 32, 32), TRectIG(0, 0, 16, 16), f.r, lejos, nullptr, 255));
+    EXPECT_EQ(l.Pintados(), 0);
+    // Rows close to the horizon (tiny depth) sample nothing and overflow nothing.
+    TMatriz3int m(16);
+    m.m[2][1] = 1;
+    m.m[2][2] = -20;
+    m.m[0][0] = m.m[1][1] = 0x7FFFFFFF;
+    m.m[0][2] = m.m[1][2] = INT32_MIN;
+    TRectIG d(0, 0, 32, 32), s(0, 0, 16, 16);
+    EXPECT_TRUE(l.r.BltMatrix2(d, s, f.r, m, nullptr, 255));
+    EXPECT_TRUE(l.GuardasIntactas());
+}
