@@ -141,3 +141,12 @@ TEST(Bearings, PointsAlongACourse) {
     m.Interpola(a, 0.5f, b);
     EXPECT_NEAR(m.Longitud(), 2, 1e-6);
 }
+
+TEST(Distances, UnsetPointsHaveNoUTMDistance) {
+    Carga_Tabla_Datums();
+    TPuntoCoord vacio;
+    TPuntoUTM u;
+    EXPECT_FALSE(vacio.A_PuntoUTM(u));
+    EXPECT_EQ(vacio.Distancia(Punto(2, 41), kDistanciaUTM), -1.0);
+    EXPECT_EQ(Punto(2, 41).Distancia(vacio, kDistanciaUTM), -1.0);
+}
