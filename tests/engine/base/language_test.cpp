@@ -196,6 +196,17 @@ TEST_F(LanguageFile, ThirtyThreeTextsFitInOneEntry) {
     EXPECT_STREQ(def.uno[0].c_str(), "t32");
 }
 
+TEST_F(LanguageFile, EntryWithoutTextsIsEmpty) {
+    // A label directly followed by FINIDIOMA has no text to fall back on: the entry is empty, not the
+    // word FINIDIOMA.
+    TIdiomaPrueba def(Write(std::string(kCabecera) + "[Uno]\nnumero=2\n0=\nFINIDIOMA\n1=\n\"b\"\nFINIDIOMA\n"
+                                                     "[Dos]\nnumero=0\n"));
+    DString error;
+    ASSERT_TRUE(def.Carga(1, error)) << error.c_str();
+    EXPECT_STREQ(def.uno[0].c_str(), "");
+    EXPECT_STREQ(def.uno[1].c_str(), "b");
+}
+
 TEST_F(LanguageFile, LinesAreDeliveredWholeAndPushedBackWhole) {
     TFicheroIdioma f;
     DString error;
