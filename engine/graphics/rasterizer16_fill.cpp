@@ -36,6 +36,9 @@ void TRasterizerZVK16s::SetPenColor(TColorIG c) {
     progressive_ = false;
     penAlpha_ = NivelAlpha(c.Alpha());
     if (penAlpha_ != 0) MultiplicaColorAlpha(penColor_, penAlpha_, penPM_);
+    // A soft pen's profile holds premultiplied pen colours: a new colour must not draw the old one.
+    if (lineStyle_ >= kEstiloPerfil1 && lineStyle_ <= kEstiloPerfil3 && perfilPluma_.get())
+        PerfilPluma(*perfilPluma_.get(), penColor_, kEntradasPerfil, lineStyle_);
 }
 
 void TRasterizerZVK16s::SetNextPenColorProgesive(TColorIG c) {

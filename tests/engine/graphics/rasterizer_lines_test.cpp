@@ -489,3 +489,14 @@ TEST(RasterLines, ThickDashedLinesDashWholeRuns) {
         EXPECT_GT(vacias, 5);
     }
 }
+
+TEST(RasterLines, SoftPenFollowsAPenColourSetAfterTheStyle) {
+    Lienzo l(64, 64);
+    l.r.SetLineWidth(16);
+    l.r.SetLineStyle(1240);
+    l.r.SetPenColor(TColorIG(255, 0, 0));
+    l.r.Line(TPointIG(32, 4), TPointIG(33, 60), false);
+    const uint16_t centro = l.at(32, 30);
+    EXPECT_GT(centro >> 11, 25) << "red";
+    EXPECT_EQ(centro & 0x07FF, 0) << "no trace of the black pen the profile was built with";
+}
