@@ -269,7 +269,9 @@ DString Texto_Memoria_Libre(const char* text, uint64_t bytes) {
     Str line = Str("Free RAM ") + (text ? text : "");
     while (line.size() < static_cast<size_t>(kAnchoLineaMemoria))
         line += '.';
-    line += "=" + std::to_string(bytes / 1024) + "kb\n";
+    line += '=';
+    line += std::to_string(bytes / 1024);
+    line += "kb\n";
     return DString(line.c_str());
 }
 
