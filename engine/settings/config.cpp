@@ -25,6 +25,9 @@ TConfig::TConfig()
       TimeZoneMinutes(true, "TiempoReal", "TimeZoneMinutes", this, -1000),
       TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, true),
       num_temp(true, "Directorios", "num_temp", this, 1), Temporal(true, "Directorios", "Temporal", this, "."),
+      // ---- Cipher keys ----
+      ClaveAjustes(true, "Seguridad", "ClaveAjustes", this, "OrvanDuvari:ajustes#7Qm2Lx9Tz4W"),
+      ClaveServicio(true, "Seguridad", "ClaveServicio", this, "OrvanDuvari:servicio#R8k3Vn5Hp2"),
       // ---- Language ----
       num_idioma(true, "General", "num_idioma", this, -1),
       ActivatedLanguages(true, "General", "ActivatedLanguages", this, "111111111111111111111") {

@@ -46,6 +46,13 @@ public:
     TstringConfig Temporal;
     // ---- end of time zone and temporary files ----
 
+    // ---- Cipher keys (ciphers.h) ----
+    // Section "Seguridad": the key texts (31 characters) of enciphered text settings ("TwoFish") and of the
+    // parameters, answers and usage reports exchanged with the program's web services.
+    TstringConfig ClaveAjustes;
+    TstringConfig ClaveServicio;
+    // ---- end of cipher keys ----
+
     // ---- Language (program_language.h) ----
     // Section "General": the language number (its position in the language file; -1 = none chosen) and
     // the languages offered, one character per language ('1' = offered).

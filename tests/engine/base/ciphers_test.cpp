@@ -11,6 +11,7 @@
 
 #include "base/digest.h"
 #include "base/twofish.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -269,4 +270,19 @@ TEST(Base64, Rfc4648Vectors) {
     Base64_Codifica(raw, 5, text);
     ASSERT_EQ(Base64_Decodifica(text.c_str(), bytes), 5);
     EXPECT_EQ(0, std::memcmp(bytes.c_str(), raw, 5));
+}
+
+TEST(Ciphers, KeysAreSettingsWithFixedDefaults) {
+    DString settings_key = Config().ClaveAjustes.d_str();
+    DString service_key = Config().ClaveServicio.d_str();
+    EXPECT_EQ(settings_key.strlen(), 31);
+    EXPECT_EQ(service_key.strlen(), 31);
+    EXPECT_NE(settings_key, service_key);
+    // A value stored under the settings key reads back with it and not with the service key.
+    std::string text = Encrypt("TwoFish", settings_key.c_str(), "stored value");
+    std::string plain;
+    EXPECT_TRUE(Decrypt("TwoFish", settings_key.c_str(), text, plain));
+    EXPECT_EQ(plain, "stored value");
+    Decrypt("TwoFish", service_key.c_str(), text, plain);
+    EXPECT_NE(plain, "stored value");
 }
