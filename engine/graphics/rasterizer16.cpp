@@ -305,7 +305,7 @@ void TRasterizerZVK16::TH_VertLineDirPenAdv(TRasterizerZVK16* r, int32_t a, int3
 }
 void TRasterizerZVK16::TH_LineDirNULL(TRasterizerZVK16*, int32_t, int32_t, int32_t) {}
 void TRasterizerZVK16::TH_VertLineDirSolid(TRasterizerZVK16* r, int32_t a, int32_t b, int32_t c) {
-    if (!r->ValidaXYVert(a, b, c, false)) return;
+    if (!r->ValidaXYVert(a, b, c, false) || b > c) return;
     uint16_t* p = r->GetShPtr(a, b);
     const uint16_t col = r->spanColor_;
     for (int32_t y = b; y <= c; ++y, p += r->stride_)

@@ -531,6 +531,7 @@ void TRasterizerZVK16s::Line1AA(const TPointIG& p1, const TPointIG& p2, uint16_t
             if (fijo < clip.left || fijo >= clip.right) return;
             i0 = std::max(i0, clip.top);
             i1 = std::min(i1, clip.bottom - 1);
+            if (i1 < i0) return;
             uint16_t* q = GetShPtr(fijo, i0);
             for (int32_t i = i0; i <= i1; ++i, q += stride_)
                 *q = color;
