@@ -9,8 +9,9 @@
 
 #include "base/string_format.h"
 #include "geodesy/albers_azimuthal.h"
-#include "geodesy/lambert.h"
 #include "geodesy/datums.h"
+#include "geodesy/lambert.h"
+#include "geodesy/other_projections.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
 #include "geodesy/transverse_mercator.h"
@@ -21,7 +22,6 @@
 
 namespace {
 constexpr double kToleranciaAjuste = 0.001;
-constexpr double kGradARad = 0.017453292519943295;
 // Beyond this a projected coordinate is not a place (unprojecting it is refused).
 constexpr double kCoordenadaMaxima = 1e18;
 
@@ -40,74 +40,9 @@ const TTextoPorDefecto kTextosPorDefecto[] = {
     {"DezorOZI", 230, "North"},
     {"Mapas", 263, "France Lambert II etendu"},
     {"Mapas", 74, "Automatic"},
-    {"GPS", 56, "Datum not found: "},
-    {"General", 115, "Value out of range"},
-};
-
-// ---- Stand-ins of the geographic and Mercator classes ----
-// The stock registry starts with lat/long in degrees, lat/long in metres and the spherical Mercator;
-// until those classes are in the projection catalogue, these small ones fill the registry and the
-// factories' fallback with the same formulas.
-class TLatLonBasica : public TProyeccionVirtual {
-public:
-    explicit TLatLonBasica(bool en_metros) : TProyeccionVirtual(kProyLatLon, "Lat/Long") { metros = en_metros ? 1 : 0; }
-    bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override {
-        out.x = p.x;
-        out.y = p.y;
-        out.z = p.altitude;
-        if (metros) {
-            double k = DatumPorIndice(datum).a * kGradARad;
-            out.x *= k;
-            out.y *= k;
-        }
-        return true;
-    }
-    bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override {
-        double k = metros ? 1.0 / (DatumPorIndice(datum).a * kGradARad) : 1.0;
-        out.x = v.x * k;
-        out.y = v.y * k;
-        out.altitude = static_cast<float>(v.z);
-        return true;
-    }
-    const char* Nombre_Visible() const override { return Texto_Proyecciones("Mapas", 21); }
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override {
-        if (!flag) Anyade_Param_Flag(lista, metros, "Meters");
-    }
-    void SetParamLatLon(bool m) override { metros = m ? 1 : 0; }
-    bool Definida() const override { return true; }
-    bool Pregunta_Con_Flag(bool) const override { return true; }
-    std::unique_ptr<TProyeccionVirtual> Clona() const override {
-        auto c = std::make_unique<TLatLonBasica>(metros != 0);
-        c->datum_preferido = datum_preferido;
-        return c;
-    }
-};
-
-class TMercatorBasica : public TProyeccionVirtual {
-public:
-    TMercatorBasica() : TProyeccionVirtual(kProyMercator, "Mercator") {}
-    bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override {
-        double a = DatumPorIndice(datum).a;
-        double t = std::tan(M_PI / 4 + p.y * kGradARad / 2);
-        out.z = p.altitude;
-        if (t < 1e-9) return false;
-        out.x = a * p.x * kGradARad;
-        out.y = a * std::log(t);
-        return true;
-    }
-    bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override {
-        double a = DatumPorIndice(datum).a;
-        double w = v.y / a;
-        out.altitude = static_cast<float>(v.z);
-        if (std::fabs(w) > 500) return false;
-        out.x = v.x / a / kGradARad;
-        out.y = (std::atan(std::exp(w)) - 0.7853981633974483) * 114.59155902616465;
-        return true;
-    }
-    const char* Nombre_Visible() const override { return "Mercator (Spherical)"; }
-    bool Definida() const override { return true; }
-    bool Pregunta_Con_Flag(bool) const override { return true; }
-    std::unique_ptr<TProyeccionVirtual> Clona() const override { return std::make_unique<TMercatorBasica>(); }
+    {"DezorOZI", 56, "Datum not found: "},
+    {"DezorOZI", 115, "Value out of range"},
+    {"General", 115, "Value out of range"}, // older callers of the range message
 };
 
 // ---- Stock registry ----
@@ -115,9 +50,9 @@ struct TRegistroStock {
     std::mutex cerrojo;
     VectorP<TProyeccionVirtual> entradas{5, 5};
     TRegistroStock() {
-        entradas.Inserta(new TLatLonBasica(false));
-        entradas.Inserta(new TLatLonBasica(true));
-        entradas.Inserta(new TMercatorBasica());
+        entradas.Inserta(new TProyeccionLatLonGrados());
+        entradas.Inserta(new TProyeccionLatLonMetros());
+        entradas.Inserta(new TProyeccionMercator());
     }
 };
 
@@ -140,8 +75,9 @@ struct TCatalogoLocal {
     VectorP<TProyeccionVirtual> lista{8, 8};
     TCatalogoLocal() {
         lista.Inserta(new TProyeccionUTM(0, true));
-        lista.Inserta(new TLatLonBasica(false));
-        lista.Inserta(new TMercatorBasica());
+        lista.Inserta(new TProyeccionLatLon());
+        lista.Inserta(new TProyeccionMercator());
+        lista.Inserta(new TProyeccionMercatorElliptical());
         lista.Inserta(new TProyeccionTransversalMercator());
         lista.Inserta(new TProyeccion_TM_BNG());
         lista.Inserta(new TProyeccion_TM_Irish());
@@ -157,6 +93,9 @@ struct TCatalogoLocal {
         lista.Inserta(new TProyeccionLambert_93());
         lista.Inserta(new TProyeccionLambert_AzimuthalEqualArea());
         lista.Inserta(new TProyeccionEquirectangular());
+        lista.Inserta(new TProyeccionSuiza());
+        lista.Inserta(new TProyeccionPolyconic());
+        lista.Inserta(new TProyeccionObliqueStereographic());
     }
 };
 
@@ -462,10 +401,10 @@ bool TProyeccion::Crea_Por_Id(int id) {
     }
     case kProyLatLon:
     case kProyLatLonGrados:
-        proyeccion = new TLatLonBasica(false);
+        proyeccion = new TProyeccionLatLonGrados();
         return true;
     case kProyMercator:
-        proyeccion = new TMercatorBasica();
+        proyeccion = new TProyeccionMercator();
         return true;
     case kProyTransversalMercator:
         proyeccion = new TProyeccionTransversalMercator();
@@ -497,8 +436,17 @@ bool TProyeccion::Crea_Por_Id(int id) {
     case kProyLambertIIEtendu:
         proyeccion = new TProyeccionLambert_II_etendu();
         return true;
+    case kProySuiza:
+        proyeccion = new TProyeccionSuiza();
+        return true;
+    case kProyPolyconic:
+        proyeccion = new TProyeccionPolyconic();
+        return true;
     case kProyDefault:
         proyeccion = new TProyeccionDefault();
+        return true;
+    case kProyMercatorEliptica:
+        proyeccion = new TProyeccionMercatorElliptical();
         return true;
     case kProyECEF:
     case kProyECEFEsfera:
@@ -536,9 +484,10 @@ bool TProyeccion::Crea_Por_Nombre(const DString& nombre) {
     } else if (nombre.StartsWith("SUTM")) {
         proyeccion = new TProyeccionUTM(Numero_Tras(nombre, 4), false);
     } else if (es("Latitude/Longitude") || es("geographic") || es("GEOGRAPHIC") || es("GEODETIC")) {
-        proyeccion = new TLatLonBasica(false);
+        proyeccion = new TProyeccionLatLon();
+        proyeccion->SetParamLatLon(false);
     } else if (es("Mercator") || es("MERCATOR")) {
-        proyeccion = new TMercatorBasica();
+        proyeccion = new TProyeccionMercator();
     } else if (es("Transverse Mercator") || es("TRANSVERSE MERCATOR")) {
         proyeccion = new TProyeccionTransversalMercator();
     } else if (es("Lambert Conformal Conic") || es("LAMBERT CONFORMAL CONIC")) {
@@ -547,6 +496,10 @@ bool TProyeccion::Crea_Por_Nombre(const DString& nombre) {
         proyeccion = new TProyeccion_TM_Irish();
     } else if (es("(BNG) British National Grid") || es("BGN (British National Grid)") || pre("(BNG)") || es("TMOSGB")) {
         proyeccion = new TProyeccion_TM_BNG();
+    } else if (es("(SUI) Swiss Grid") || es("Swiss Grid") || pre("(SUI)")) {
+        proyeccion = new TProyeccionSuiza();
+    } else if (es("Polyconic (American)") || es("Polyconic")) {
+        proyeccion = new TProyeccionPolyconic();
     } else if (pre("(I)")) {
         proyeccion = new TProyeccionLambert_I();
     } else if (pre("(II)") || es("LM2FRANC") || es("LM1FRE2D") || es("LM1FRA2D")) {

@@ -284,7 +284,7 @@ bool TProyeccion::Lee_PRJ(TFicheroZVK& f, DString& error, int& datum) {
             } else if (clave == "Datum") {
                 int d = DatumIndicePorNombre(valor.c_str());
                 if (d < 0) {
-                    error = Texto_Proyecciones("GPS", 56);
+                    error = Texto_Proyecciones("DezorOZI", 56);
                     error << valor;
                     return false;
                 }

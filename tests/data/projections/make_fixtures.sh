@@ -123,3 +123,65 @@ done <<'POINTS'
 -20 70 0
 25 35 -50
 POINTS
+# other_points.txt  name lon lat E N by PROJ (cct), WGS 84 unless said:
+#                   MERC spherical Mercator "+proj=merc +R=6378137"; EMERC "+proj=merc +ellps=WGS84";
+#                   STEREA oblique stereographic "+proj=sterea" at 52.15616 N 5.38764 E, k 0.9999079,
+#                   FE 155000, FN 463000; POLY "+proj=poly +R=6378137 +lon_0=-54 +y_0=pi*6378137";
+#                   SWISS "+proj=somerc" (the exact Swiss oblique Mercator on the Bessel ellipsoid, CH-1903
+#                   coordinates); EQC "+proj=eqc" on the engine's sphere (111319.49389102063 m a degree) and
+#                   standard parallel (0.8115781247615814 rad); AUTO "+proj=utm +approx" in the zone of the
+#                   point, as the automatic projection picks it.
+: > other_points.txt
+proj_table() {
+    name=$1; shift
+    while read lon lat; do
+        echo "$name $lon $lat $(echo "$lon $lat 0 0" | cct -d 4 "$@" | awk '{print $1, $2}')" >> other_points.txt
+    done
+}
+proj_table MERC +proj=merc +R=6378137 <<'POINTS'
+0 0
+-3.7 40.4
+151.2 -33.9
+-179 85
+POINTS
+proj_table EMERC +proj=merc +ellps=WGS84 <<'POINTS'
+0 0
+-3.7 40.4
+151.2 -33.9
+20 -80
+POINTS
+proj_table STEREA +proj=sterea +lat_0=52.15616055555555 +lon_0=5.38763888888889 +k=0.9999079 +x_0=155000 \
+    +y_0=463000 +ellps=WGS84 <<'POINTS'
+5.38763888888889 52.15616055555555
+4.9 52.37
+6.57 53.22
+3.5 51.4
+12 45
+POINTS
+proj_table POLY +proj=poly +R=6378137 +lon_0=-54 +y_0=20037508.342789244 <<'POINTS'
+-54 0
+-47.9 -15.8
+-70 5
+-40 -30
+POINTS
+proj_table SWISS +proj=somerc +lat_0=46.95240555555556 +lon_0=7.439583333333333 +k_0=1 +x_0=600000 +y_0=200000 \
+    +ellps=bessel <<'POINTS'
+7.439583333333333 46.95240555555556
+8.54 47.37
+6.14 46.2
+9.84 46.5
+10.45 46.6
+POINTS
+proj_table EQC +proj=eqc +R=6378137.177487832 +lat_ts=46.50000129398039 <<'POINTS'
+0 0
+2.35 48.85
+-70 -33
+170 80
+POINTS
+proj_table AUTO31 +proj=utm +zone=31 +ellps=WGS84 +approx <<'POINTS'
+2.5 41.5
+3.1 50.2
+POINTS
+proj_table AUTO30 +proj=utm +zone=30 +ellps=WGS84 +approx <<'POINTS'
+-3.7 40.4
+POINTS
