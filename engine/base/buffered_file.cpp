@@ -357,6 +357,7 @@ bool TFicheroZVK::CreateDuplicate(TFicheroZVK& other, const TStringNomFitx& p) {
     datos_duplicado = false;
     path = p;
     back = other.back;
+    posicion_propia = 0;
     return true;
 }
 
@@ -382,6 +383,12 @@ bool TFicheroZVK::CreateDuplicateWithData(TFicheroZVK& other, const TStringNomFi
 bool TFicheroZVK::Posicionate64(int64_t pos) {
     if (ventana) return PosicionateCache(pos);
     if (!back) return false;
+    // Before a member's first byte lies its record in the pack, not its data.
+    if (EsMiembro() && pos < 0) return false;
+    if (duplicado) {
+        posicion_propia = pos;
+        return !datos_duplicado && back->Seek64(miembro_inicio + pos);
+    }
     return back->Seek64(miembro_inicio + pos);
 }
 
@@ -390,7 +397,7 @@ bool TFicheroZVK::Posicionate(int32_t pos) {
 }
 
 int64_t TFicheroZVK::PosActual64() {
-    int64_t raw = ventana ? ventana_pos : (back ? back->Tell64() - miembro_inicio : 0);
+    int64_t raw = ventana ? ventana_pos : (back ? PosBack() : 0);
     return raw - static_cast<int64_t>(pendientes.size());
 }
 
@@ -411,6 +418,10 @@ bool TFicheroZVK::eof() {
     if (EsMiembro()) return PosActual64() >= miembro_longitud;
     if (ventana) return ventana_fallo || ventana_pos >= ventana_limite;
     return back ? back->Eof() : true;
+}
+
+int64_t TFicheroZVK::PosBack() {
+    return duplicado ? posicion_propia : back->Tell64() - miembro_inicio;
 }
 
 bool TFicheroZVK::Skip(int64_t n) {
@@ -439,7 +450,7 @@ void TFicheroZVK::SetCache(bool on) {
         return;
     }
     if (ventana || !back) return;
-    int64_t pos = back->Tell64() - miembro_inicio;
+    int64_t pos = PosBack();
     int64_t size = FileSize64();
     ventana_limite = size;
     ventana_tamano_fichero = size;
@@ -497,9 +508,9 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
     if (n == 0) return true;
     if (ventana && buffer != ventana) {
         if (n > ventana_capacidad) {
-            if (datos_duplicado || !back || !back->Seek64(ventana_pos + miembro_inicio)) return false;
+            if (datos_duplicado || !back) return false;
             int32_t leidos = 0;
-            bool ok = back->Read(buffer, n, &leidos);
+            bool ok = LeeBack(ventana_pos, true, buffer, n, &leidos);
             ventana_pos += leidos;
             if (count) *count = leidos;
             return ok;
@@ -529,16 +540,30 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
         }
         return true;
     }
-    if (!back) return false;
+    // The bytes of a duplicate made with data live in its window only.
+    if (!back || datos_duplicado) return false;
+    // Only a member needs its position here; a plain file reads on where its back end stands.
+    int64_t pos = duplicado || EsMiembro() ? PosBack() : 0;
+    int32_t leidos = 0;
+    bool ok = LeeBack(pos, duplicado, buffer, n, &leidos);
+    if (duplicado) posicion_propia += leidos;
+    if (count) *count = leidos;
+    return ok;
+}
+
+bool TFicheroZVK::LeeBack(int64_t pos, bool mover, void* buffer, int32_t n, int32_t* count) {
+    if (count) *count = 0;
+    int32_t pedidos = n;
     if (EsMiembro()) {
-        // A member never reads into the bytes of the next one.
-        int64_t queda = miembro_longitud - (back->Tell64() - miembro_inicio);
-        if (queda < n) {
-            if (queda > 0) back->Read(buffer, static_cast<int32_t>(queda), count);
-            return false;
-        }
+        // A member never reads into the bytes of its neighbours: a read across its end reads what is
+        // left and fails.
+        int64_t queda = pos < 0 ? 0 : miembro_longitud - pos;
+        if (queda < n) pedidos = static_cast<int32_t>(std::max<int64_t>(queda, 0));
     }
-    return back->Read(buffer, n, count);
+    if (pedidos < 1) return false;
+    int64_t destino = miembro_inicio + pos;
+    if (mover && back->Tell64() != destino && !back->Seek64(destino)) return false;
+    return back->Read(buffer, pedidos, count) && pedidos == n;
 }
 
 bool TFicheroZVK::PonTokenBin(const void* buffer, int32_t n, TMonitorProc* monitor, int32_t block) {

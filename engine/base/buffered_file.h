@@ -206,7 +206,14 @@ private:
 
     bool LoadCache(int64_t pos);
     bool PosicionateCache(int64_t pos);
-    bool EsMiembro() const { return miembro_inicio > 0 && miembro_longitud > 0; }
+    // A member of a pack; an empty member is one too, so that it never answers with the pack's bytes.
+    bool EsMiembro() const { return miembro_inicio > 0 && miembro_longitud >= 0; }
+    // The back end's position relative to the member start (a duplicate's own position).
+    int64_t PosBack();
+    // Reads n bytes of the back end at pos (relative to the member start), moving the back end there
+    // first when mover is set. A member never reads outside its own bytes. pos is not looked at for a
+    // plain file read without mover.
+    bool LeeBack(int64_t pos, bool mover, void* buffer, int32_t n, int32_t* count);
     bool ComitaTemporal(bool commit, DString* error);
     void Crea_Bak(const TStringNomFitx& file, bool append);
 
@@ -231,6 +238,10 @@ private:
     int64_t miembro_inicio = 0;
     int64_t miembro_longitud = 0;
     bool duplicado = false;
+    // A duplicate's own position, relative to the member start. The back end is shared with the other
+    // members open on the same pack, so its position belongs to whoever read last; a duplicate moves it
+    // back here before every read.
+    int64_t posicion_propia = 0;
 
     // The read window.
     uint8_t* ventana = nullptr;

@@ -264,6 +264,8 @@ void TArchivoMultipleRead::CloseDuplicate(const char* path) {
     if (!r) r = BuscaAbierto(TStringNomFitx(p.MainFile().c_str()));
     if (!r || r->abiertos <= 0) return;
     --r->abiertos;
+    // The members keep their own positions; the pack file's own position is given back all the same,
+    // for whoever reads the pack file itself.
     if (r->abiertos > 0 && r->posicion_guardada > 0) {
         r->fichero.Posicionate64(r->posicion_guardada);
         r->posicion_guardada = 0;

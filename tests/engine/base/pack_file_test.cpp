@@ -2,7 +2,9 @@
 // as windows onto the pack, the list of open packs, and packs whose counts and offsets lie.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -287,5 +289,194 @@ TEST_F(PackFile, ExistenceAndMemberList) {
     EXPECT_STREQ(list[1]->nom_total(), (pack + "/main.qpage").c_str());
     EXPECT_STREQ(list[2]->nom_total(), (pack + "/skin.xml").c_str());
 }
+
+// Members opened from one pack share the pack's open file; each must still read its own bytes from its
+// own position, whatever the others did in between. Run over the back ends a member can sit on: a
+// "qskin" pack is read through the runtime stream, a "bwpt" pack through the system file, and an "hmap"
+// member gets a file of its own.
+class PackMembers : public PackFile, public ::testing::WithParamInterface<const char*> {
+protected:
+    // Members whose bytes differ at every position, so a read from the wrong place shows.
+    static std::string Pattern(char tag, size_t n) {
+        std::string s(n, 0);
+        for (size_t i = 0; i < n; ++i)
+            s[i] = static_cast<char>(tag + static_cast<char>(i % 7) * 16 + static_cast<char>((i / 7) % 3));
+        return s;
+    }
+    void SetUp() override {
+        PackFile::SetUp();
+        members = {{"a.bin", Pattern(1, 5000), ""},
+                   {"b.bin", Pattern(2, 3001), ""},
+                   {"c.bin", Pattern(3, 777), ""},
+                   {"empty.bin", "", ""},
+                   {"lines.txt", "alpha 1\nbeta 2\ngamma 3\n", ""},
+                   {"words.txt", "one\ntwo\nthree\nfour\n", ""}};
+        pack = P(std::string("m.") + GetParam());
+        Spit(pack, MakePack(members));
+    }
+    void Open(TFicheroZVK& f, const std::string& member, uint32_t modo = TFicheroZVK::kLee | TFicheroZVK::kBinario) {
+        DString error;
+        ASSERT_TRUE(f.Abre((pack + "!/" + member).c_str(), modo, &error)) << member << " " << error.c_str();
+    }
+    const std::string& Data(size_t i) const { return members[i].data; }
+    // Reads the next n bytes of f and compares them with the member's bytes at the same place.
+    static void ReadNext(TFicheroZVK& f, const std::string& data, int64_t n, const char* what) {
+        int64_t at = f.PosActual64();
+        ASSERT_GE(at, 0) << what;
+        ASSERT_LE(at + n, static_cast<int64_t>(data.size())) << what;
+        std::string got(static_cast<size_t>(n), 0);
+        ASSERT_TRUE(f.LeeBytes(got.data(), static_cast<int32_t>(n))) << what << " at " << at;
+        ASSERT_EQ(got, data.substr(static_cast<size_t>(at), static_cast<size_t>(n))) << what << " at " << at;
+        ASSERT_EQ(f.PosActual64(), at + n) << what;
+    }
+
+    std::vector<PackMember> members;
+    std::string pack;
+};
+
+TEST_P(PackMembers, FirstMemberReadsOnAfterASecondIsOpened) {
+    TFicheroZVK a;
+    TFicheroZVK b;
+    Open(a, "a.bin");
+    Open(b, "b.bin");
+    ReadNext(a, Data(0), 100, "a");
+    ReadNext(a, Data(0), 4900, "a");
+    EXPECT_TRUE(a.eof());
+    ReadNext(b, Data(1), 3001, "b");
+    EXPECT_TRUE(b.eof());
+}
+
+TEST_P(PackMembers, InterleavedReadsOfThreeMembersGiveEachItsOwnBytes) {
+    TFicheroZVK f[3];
+    Open(f[0], "a.bin");
+    ReadNext(f[0], Data(0), 10, "a");
+    Open(f[1], "b.bin");
+    ReadNext(f[1], Data(1), 1, "b");
+    Open(f[2], "c.bin");
+    // Uneven pieces, so that every member is caught at positions that none of the others has.
+    const int64_t pieces[] = {1, 13, 250, 7, 64};
+    for (int round = 0; round < 200; ++round) {
+        bool more = false;
+        for (size_t i = 0; i < 3; ++i) {
+            int64_t left = static_cast<int64_t>(Data(i).size()) - f[i].PosActual64();
+            int64_t n = std::min(pieces[(round + i) % 5], left);
+            if (n > 0) ReadNext(f[i], Data(i), n, members[i].name.c_str());
+            more = more || n > 0;
+        }
+        if (!more) break;
+    }
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(f[i].PosActual64(), static_cast<int64_t>(Data(i).size())) << i;
+        EXPECT_TRUE(f[i].eof()) << i;
+        char c;
+        EXPECT_FALSE(f[i].LeeBytes(&c, 1)) << i; // never into the next record
+    }
+}
+
+TEST_P(PackMembers, ClosingOneMemberLeavesTheOthersWhereTheyWere) {
+    TFicheroZVK a;
+    TFicheroZVK c;
+    Open(a, "a.bin");
+    Open(c, "c.bin");
+    {
+        TFicheroZVK b;
+        Open(b, "b.bin");
+        ReadNext(a, Data(0), 300, "a");
+        ReadNext(b, Data(1), 2000, "b");
+        ReadNext(c, Data(2), 5, "c");
+        ReadNext(b, Data(1), 1, "b");
+    }
+    ReadNext(a, Data(0), 11, "a");
+    ReadNext(c, Data(2), 700, "c");
+    TFicheroZVK b;
+    Open(b, "b.bin"); // opened again: from its first byte
+    ReadNext(a, Data(0), 2, "a");
+    ReadNext(b, Data(1), 3001, "b");
+    ReadNext(c, Data(2), 72, "c");
+}
+
+TEST_P(PackMembers, TypedTextAndPositionedReadsInterleave) {
+    TFicheroZVK lines;
+    TFicheroZVK words;
+    TFicheroZVK a;
+    Open(lines, "lines.txt", TFicheroZVK::kLee | TFicheroZVK::kTexto);
+    Open(words, "words.txt", TFicheroZVK::kLee | TFicheroZVK::kTexto);
+    Open(a, "a.bin");
+    DString l;
+    DString w;
+    const char* expect_lines[] = {"alpha 1", "beta 2", "gamma 3"};
+    const char* expect_words[] = {"one", "two", "three"};
+    for (int i = 0; i < 3; ++i) {
+        lines.get_linea(l);
+        EXPECT_STREQ(l.c_str(), expect_lines[i]);
+        words >> w;
+        EXPECT_STREQ(w.c_str(), expect_words[i]);
+        uint8_t b[4];
+        ASSERT_TRUE(a.LeeBytesPos(1000 * i, b, 4));
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(b), 4), Data(0).substr(1000 * static_cast<size_t>(i), 4));
+    }
+    ASSERT_TRUE(a.Posicionate64(4990));
+    int32_t v = 0;
+    a >> v;
+    const std::string& d = Data(0);
+    int32_t want = static_cast<int32_t>(static_cast<uint8_t>(d[4990]) | (static_cast<uint8_t>(d[4991]) << 8) |
+                                        (static_cast<uint8_t>(d[4992]) << 16) |
+                                        (static_cast<uint32_t>(static_cast<uint8_t>(d[4993])) << 24));
+    EXPECT_EQ(v, want);
+    words >> w;
+    EXPECT_STREQ(w.c_str(), "four");
+    ASSERT_TRUE(a.Skip(-4));
+    ReadNext(a, Data(0), 10, "a");
+}
+
+TEST_P(PackMembers, PositionsStayInsideTheMember) {
+    TFicheroZVK a;
+    TFicheroZVK empty;
+    Open(a, "a.bin");
+    Open(empty, "empty.bin");
+    // An empty member is a member all the same: no bytes, at its end at once.
+    EXPECT_EQ(empty.FileSize64(), 0);
+    EXPECT_TRUE(empty.eof());
+    char c = 0;
+    EXPECT_FALSE(empty.LeeBytes(&c, 1));
+    // Before the first byte lies the member record, not data.
+    ASSERT_TRUE(a.Posicionate64(5));
+    EXPECT_FALSE(a.Posicionate64(-3));
+    EXPECT_EQ(a.PosActual64(), 5);
+    ReadNext(a, Data(0), 5, "a");
+    // A read across the end fails and leaves the member at its end.
+    ASSERT_TRUE(a.Posicionate64(4998));
+    std::string got(10, 0);
+    EXPECT_FALSE(a.LeeBytes(got.data(), 10));
+    EXPECT_TRUE(a.eof());
+    a.Posicionate64(6000);
+    EXPECT_TRUE(a.eof());
+    EXPECT_FALSE(a.LeeBytes(&c, 1));
+}
+
+TEST_P(PackMembers, ReadWindowOnAMemberReadsItsOwnBytes) {
+    TFicheroZVK a;
+    TFicheroZVK b;
+    Open(a, "a.bin");
+    Open(b, "b.bin");
+    ReadNext(a, Data(0), 100, "a");
+    a.SetCache(true);
+    ReadNext(b, Data(1), 50, "b");
+    ReadNext(a, Data(0), 20, "a");
+    // A read larger than the window goes to the pack file; it must not run past the member.
+    std::string big(6000, 0);
+    EXPECT_FALSE(a.LeeBytes(big.data(), 6000));
+    EXPECT_TRUE(big.substr(0, 4880) == Data(0).substr(120));
+    EXPECT_TRUE(big.substr(4880) == std::string(1120, 0)) << "read into the next record";
+    ASSERT_TRUE(a.Posicionate64(4000));
+    ReadNext(b, Data(1), 50, "b");
+    a.SetCache(false);
+    // Without the window the caller positions the member before reading on.
+    ASSERT_TRUE(a.Posicionate64(3000));
+    ReadNext(a, Data(0), 2000, "a");
+    ReadNext(b, Data(1), 50, "b");
+}
+
+INSTANTIATE_TEST_SUITE_P(BackEnds, PackMembers, ::testing::Values("qskin", "bwpt", "hmap"));
 
 } // namespace
