@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/known_folders.h"
 #include "base/dustring.h"
 
 namespace {
@@ -123,17 +124,10 @@ DString GetRegistroTextoFichero() {
         std::lock_guard<std::mutex> hold(lockFichero);
         if (!ficheroRegistro.empty()) return DString(ficheroRegistro.c_str());
     }
-    std::string folder;
-    if (const char* home = std::getenv("ORVAN_HOME"); home && *home) {
-        folder = home;
-    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        folder = std::string(xdg) + "/orvanduvari";
-    } else if (const char* user = std::getenv("HOME"); user && *user) {
-        folder = std::string(user) + "/.local/share/orvanduvari";
-    } else {
-        folder = ".";
-    }
-    return DString((folder + "/" + kFicheroRegistro).c_str());
+    // The registry file lives in the program's data root.
+    DString path = TCarpetasConocidas::Ret_Path_AppData();
+    path << "/" << kFicheroRegistro;
+    return path;
 }
 
 bool LeeRegistroTexto(TClaveRaizRegistro root, const DString& keyPath, const DString& valueName, DString& result) {
