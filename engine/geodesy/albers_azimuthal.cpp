@@ -287,6 +287,10 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_AzimuthalEqualArea::Clona
     c->FE = FE;
     c->FN = FN;
     c->nombre = nombre;
+    // A file-defined projection keeps its type id and source.
+    c->tipo = tipo;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     return c;
 }
 

@@ -175,6 +175,12 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_1SP::Clona() const {
     c->FE = FE;
     c->FN = FN;
     c->k0 = k0;
+    // A file-defined projection keeps its identity: type id, name and where it came from.
+    c->tipo = tipo;
+    c->nombre = nombre;
+    c->definida = definida;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     c->Inicializa();
     return c;
 }

@@ -292,6 +292,9 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionObliqueStereographic::Clona() con
     c->datum_preferido = datum_preferido;
     c->nombre = nombre;
     c->definida = definida;
+    // A file-defined projection keeps its type id and source.
+    c->tipo = tipo;
+    c->fichero = fichero;
     c->Inicializa();
     return c;
 }
