@@ -198,3 +198,47 @@ TEST_F(ProjectionList, FactoriesAndExtendedPointsUseTheRegisteredList) {
     EXPECT_NEAR(r.x, 25, 1e-6);
     EXPECT_NEAR(r.y, 46, 1e-6);
 }
+
+TEST_F(ProjectionList, ShippedGridsLoadAndAgreeWithPROJ) {
+    TListaProyecciones l;
+    std::string zip = std::string(ORVAN_DATA_DIR) + "/projections.zip";
+    ASSERT_TRUE(l.Lee_Ficheros(zip.c_str()));
+    EXPECT_EQ(Avisos(58002), 0);
+    EXPECT_EQ(l.Numero(), 6);    // the transverse Mercator files need no base
+    EXPECT_EQ(Avisos(58003), 4); // an empty list has no bases for the definitions
+    // The bases of the definitions come from a loaded list.
+    g_avisos.clear();
+    TCarpetasConocidas::Set_this_Path_Exe((Ruta_Temporal("sin_proyecciones4") + "/program").c_str());
+    TListaProyecciones c;
+    c.Carga();
+    int antes = c.Numero();
+    ASSERT_TRUE(c.Lee_Ficheros(zip.c_str()));
+    EXPECT_EQ(Avisos(58002) + Avisos(58003), 0);
+    EXPECT_EQ(c.Numero() - antes, l.Numero() + 4);
+    // Points by PROJ 9.1.1 cct on the grids' own parameters (WGS 84 ellipsoid for the test):
+    //   echo "5.0 52.0 0 0" | cct -d 4 +proj=sterea +lat_0=52.156160555556 +lon_0=5.387638888889
+    //        +k=0.9999079 +x_0=155000 +y_0=463000 +ellps=WGS84          -> 128380.2207 445696.8218
+    //   echo "4.5 50.5 0 0" | cct -d 4 +proj=lcc +lat_1=49.833333333333 +lat_2=51.166666666667
+    //        +lat_0=50.797815 +lon_0=4.359215833333 +x_0=649328 +y_0=665262 +ellps=WGS84
+    //                                                                   -> 659315.8778 632144.1578
+    struct {
+        const char* nombre;
+        double lon, lat, e, n;
+    } casos[] = {
+        {"RD New", 5.0, 52.0, 128380.2207, 445696.8218},
+        {"Belgian Lambert 2008", 4.5, 50.5, 659315.8778, 632144.1578},
+    };
+    for (const auto& k : casos) {
+        const TProyeccionVirtual* p = c.Busca_Nombre(DString(k.nombre));
+        ASSERT_NE(p, nullptr) << k.nombre;
+        EXPECT_GE(p->tipo, kProyPrimeraDeFichero);
+        auto q = p->Clona();
+        TPuntoReal g;
+        g.x = k.lon;
+        g.y = k.lat;
+        vector3D v;
+        ASSERT_TRUE(q->Proyecta_Real(g, v, 0)) << k.nombre;
+        EXPECT_NEAR(v.x, k.e, 0.01) << k.nombre;
+        EXPECT_NEAR(v.y, k.n, 0.01) << k.nombre;
+    }
+}
