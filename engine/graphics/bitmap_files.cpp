@@ -39,6 +39,7 @@
 #include "base/dstring.h"
 #include "base/zip_utils.h"
 #include "graphics/dib.h"
+#include "platform/dib_section.h"
 
 namespace {
 
@@ -64,41 +65,15 @@ constexpr int kQbmpAlphaBits = 8;
 // No zlib stream inflates more than about 1032 times its size.
 constexpr int64_t kZlibMaxRatio = 1032;
 
-uint16_t U16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-void Put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; i++)
-        p[i] = uint8_t(v >> (8 * i));
-}
+using orvan_platform::GetLE16;
+using orvan_platform::GetLE32;
+using orvan_platform::PutLE16;
+using orvan_platform::PutLE32;
 
 bool Falla(DString& error, const char* detail) {
     error = kBmpError;
     error << detail;
     return false;
-}
-
-bool ProfundidadValida(int bits) {
-    switch (bits) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-    case 48:
-        return true;
-    default:
-        return false;
-    }
 }
 
 // Bytes left between the file's position and its end (the memory file answers only the 32-bit size).
@@ -109,23 +84,23 @@ int64_t Quedan(TFicheroZVK& file) {
 bool LeeI32(TFicheroZVK& f, int32_t& v) {
     uint8_t b[4];
     if (!f.LeeBytes(b, 4)) return false;
-    v = int32_t(U32(b));
+    v = int32_t(GetLE32(b));
     return true;
 }
 bool LeeI16(TFicheroZVK& f, int16_t& v) {
     uint8_t b[2];
     if (!f.LeeBytes(b, 2)) return false;
-    v = int16_t(U16(b));
+    v = int16_t(GetLE16(b));
     return true;
 }
 bool PonI32(TFicheroZVK& f, int32_t v) {
     uint8_t b[4];
-    Put32(b, uint32_t(v));
+    PutLE32(b, uint32_t(v));
     return f.GuardaBytes(b, 4);
 }
 bool PonI16(TFicheroZVK& f, int16_t v) {
     uint8_t b[2];
-    Put16(b, uint16_t(v));
+    PutLE16(b, uint16_t(v));
     return f.GuardaBytes(b, 2);
 }
 
@@ -186,21 +161,21 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     if (withFileHeader) {
         uint8_t fh[kFileHeaderBytes];
         if (!file.LeeBytes(fh, kFileHeaderBytes) || fh[0] != 'B' || fh[1] != 'M') return Falla(error, " 1");
-        uint32_t off = U32(fh + 10);
+        uint32_t off = GetLE32(fh + 10);
         if (off != 0) pixelOffset = int64_t(off) - kFileHeaderBytes;
     }
     uint8_t raw[kInfoHeaderBytes] = {};
     if (!file.LeeBytes(raw, 4)) return Falla(error, " 2");
-    uint32_t headerSize = U32(raw);
+    uint32_t headerSize = GetLE32(raw);
     if (headerSize != uint32_t(kCoreHeaderBytes) && headerSize != uint32_t(kInfoHeaderBytes)) return Falla(error, " 3");
     if (!file.LeeBytes(raw + 4, int32_t(headerSize) - 4)) return Falla(error, " Invalid PM 1.x DIB Header");
 
     orvan_platform::BitmapInfo info;
     if (headerSize == uint32_t(kCoreHeaderBytes)) {
-        info.header.width = U16(raw + 4);
-        info.header.height = U16(raw + 6);
-        info.header.planes = U16(raw + 8);
-        info.header.bitCount = U16(raw + 10);
+        info.header.width = GetLE16(raw + 4);
+        info.header.height = GetLE16(raw + 6);
+        info.header.planes = GetLE16(raw + 8);
+        info.header.bitCount = GetLE16(raw + 10);
     } else {
         info.header.Read(raw);
     }
@@ -214,7 +189,7 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
         info.header.compression == orvan_platform::kBiRgb || info.header.compression == orvan_platform::kBiBitfields;
     int64_t w = info.header.width, h = info.header.height;
     int64_t imageSize = info.header.sizeImage;
-    if (plain && w >= 1 && h != 0 && h != INT32_MIN && ProfundidadValida(bits))
+    if (plain && w >= 1 && h != 0 && h != INT32_MIN && orvan_platform::DibDepthValid(bits))
         imageSize = orvan_platform::DibImageBytes(w, bits, h);
 
     int64_t readSoFar = headerSize;
@@ -231,7 +206,7 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
         uint8_t m[orvan_platform::kBitfieldMasksBytes];
         if (!file.LeeBytes(m, sizeof m)) return Falla(error, "Could not read DIB color table");
         for (int i = 0; i < 3; i++)
-            info.masks[i] = U32(m + 4 * i);
+            info.masks[i] = GetLE32(m + 4 * i);
         readSoFar += sizeof m;
     }
     if (n > kMaxColoresBmp || int64_t(n) * entry > Quedan(file)) return Falla(error, "Could not read DIB color table");
@@ -247,7 +222,7 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     info.header.clrUsed = n;
 
     // Dimensions the platform could never make, and run-length encoded files, end here.
-    if (!plain || w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) || imageSize < 0 ||
+    if (!plain || w < 1 || h == 0 || h == INT32_MIN || !orvan_platform::DibDepthValid(bits) || imageSize < 0 ||
         imageSize > orvan_platform::kMaxDibSectionBytes)
         return Falla(error, "  Error alocating memory for the bitmap.");
     if (pixelOffset > readSoFar) {
@@ -278,20 +253,20 @@ bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& name, int& width, int& 
     if (!file.Abre(name, kModoLee, nullptr)) return false;
     uint8_t b[kFileHeaderBytes + kInfoHeaderBytes];
     if (!file.LeeBytes(b, kFileHeaderBytes + 4) || b[0] != 'B' || b[1] != 'M') return false;
-    uint32_t size = U32(b + kFileHeaderBytes);
+    uint32_t size = GetLE32(b + kFileHeaderBytes);
     uint8_t* h = b + kFileHeaderBytes;
     if (size == uint32_t(kCoreHeaderBytes)) {
         if (!file.LeeBytes(h + 4, 8)) return false;
-        width = U16(h + 4);
-        height = U16(h + 6);
-        bits = U16(h + 10);
+        width = GetLE16(h + 4);
+        height = GetLE16(h + 6);
+        bits = GetLE16(h + 10);
         return true;
     }
     if (size == uint32_t(kInfoHeaderBytes)) {
         if (!file.LeeBytes(h + 4, 36)) return false;
-        width = int32_t(U32(h + 4));
-        height = int32_t(U32(h + 8));
-        bits = U16(h + 14);
+        width = int32_t(GetLE32(h + 4));
+        height = int32_t(GetLE32(h + 8));
+        bits = GetLE16(h + 14);
         return true;
     }
     return false;
@@ -318,8 +293,8 @@ bool TDibIG::Save_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, TMonito
     info.header.sizeImage = uint32_t(s);
     if (withFileHeader) {
         uint8_t fh[kFileHeaderBytes] = {'B', 'M'};
-        Put32(fh + 2, uint32_t(s + headerBytes + kFileHeaderBytes));
-        Put32(fh + 10, uint32_t(kFileHeaderBytes + headerBytes));
+        PutLE32(fh + 2, uint32_t(s + headerBytes + kFileHeaderBytes));
+        PutLE32(fh + 10, uint32_t(kFileHeaderBytes + headerBytes));
         if (!file.GuardaBytes(fh, kFileHeaderBytes)) return false;
     }
     std::vector<uint8_t> block(static_cast<size_t>(headerBytes));
@@ -369,8 +344,9 @@ bool TDibIG::Lee_QBMP(TFicheroZVK& file, DString& error, DString* text) {
     // The format holds no palette: images of 8 bits or less come back with the grey ramp of their depth.
     Deletea();
     premultiplied = pm;
-    int64_t imageBytes =
-        w < 1 || h == 0 || h == INT32_MIN || !ProfundidadValida(bits) ? -1 : orvan_platform::DibImageBytes(w, bits, h);
+    int64_t imageBytes = w < 1 || h == 0 || h == INT32_MIN || !orvan_platform::DibDepthValid(bits)
+                             ? -1
+                             : orvan_platform::DibImageBytes(w, bits, h);
     // The stored sizes must fit the image and the file before the image is allocated.
     int64_t here = file.PosActual64();
     int32_t size = 0, packed = 0;

@@ -11,6 +11,7 @@
 #include "base/program_log.h"
 #include "base/threads.h"
 #include "graphics/exif.h"
+#include "platform/dib_section.h"
 
 namespace {
 
@@ -23,22 +24,6 @@ constexpr int kBytesObjeto = 120;
 
 TDibIG::TFuncBorraTextura textureDeleter = nullptr;
 TDibIG::TFuncsFiltro filterFuncs;
-
-bool ValidDepth(int bits) {
-    switch (bits) {
-    case 1:
-    case 2:
-    case 4:
-    case 8:
-    case 16:
-    case 24:
-    case 32:
-    case 48:
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -157,7 +142,7 @@ int TDibIG::DefaultColors(int bits) {
 bool TDibIG::Crea(int w, int h, int bits, int d, const uint32_t* palette, bool native) {
     Deletea_Textura();
     if (Es_Ok(1) && w == Width() && h == Height() && bits == Bits_Per_Pixel()) return true;
-    if (w < 0 || !ValidDepth(bits)) return false;
+    if (w < 0 || !orvan_platform::DibDepthValid(bits)) return false;
     int64_t bytes = orvan_platform::DibImageBytes(w, bits, h);
     if (int64_t(w) * bits > int64_t(INT32_MAX) - 31 || bytes < 0 || bytes > kMaxDibBytes) return false;
 

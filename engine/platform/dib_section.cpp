@@ -14,22 +14,24 @@ namespace {
 thread_local uint32_t lastError = 0;
 std::atomic<int32_t> screenBits{16};
 
-void PutU16(uint8_t* p, uint16_t v) {
+} // namespace
+
+uint16_t GetLE16(const uint8_t* p) {
+    return uint16_t(p[0] | (p[1] << 8));
+}
+uint32_t GetLE32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+void PutLE16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
-void PutU32(uint8_t* p, uint32_t v) {
+void PutLE32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++)
         p[i] = uint8_t(v >> (8 * i));
 }
-uint16_t GetU16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t GetU32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
 
-bool ValidDepth(int bits) {
+bool DibDepthValid(int bits) {
     switch (bits) {
     case 1:
     case 2:
@@ -44,8 +46,6 @@ bool ValidDepth(int bits) {
         return false;
     }
 }
-
-} // namespace
 
 class DibSection {
 public:
@@ -64,31 +64,31 @@ public:
 };
 
 void BitmapInfoHeader::Write(uint8_t* out) const {
-    PutU32(out + 0, size);
-    PutU32(out + 4, uint32_t(width));
-    PutU32(out + 8, uint32_t(height));
-    PutU16(out + 12, planes);
-    PutU16(out + 14, bitCount);
-    PutU32(out + 16, compression);
-    PutU32(out + 20, sizeImage);
-    PutU32(out + 24, uint32_t(xPelsPerMeter));
-    PutU32(out + 28, uint32_t(yPelsPerMeter));
-    PutU32(out + 32, clrUsed);
-    PutU32(out + 36, clrImportant);
+    PutLE32(out + 0, size);
+    PutLE32(out + 4, uint32_t(width));
+    PutLE32(out + 8, uint32_t(height));
+    PutLE16(out + 12, planes);
+    PutLE16(out + 14, bitCount);
+    PutLE32(out + 16, compression);
+    PutLE32(out + 20, sizeImage);
+    PutLE32(out + 24, uint32_t(xPelsPerMeter));
+    PutLE32(out + 28, uint32_t(yPelsPerMeter));
+    PutLE32(out + 32, clrUsed);
+    PutLE32(out + 36, clrImportant);
 }
 
 void BitmapInfoHeader::Read(const uint8_t* in) {
-    size = GetU32(in + 0);
-    width = int32_t(GetU32(in + 4));
-    height = int32_t(GetU32(in + 8));
-    planes = GetU16(in + 12);
-    bitCount = GetU16(in + 14);
-    compression = GetU32(in + 16);
-    sizeImage = GetU32(in + 20);
-    xPelsPerMeter = int32_t(GetU32(in + 24));
-    yPelsPerMeter = int32_t(GetU32(in + 28));
-    clrUsed = GetU32(in + 32);
-    clrImportant = GetU32(in + 36);
+    size = GetLE32(in + 0);
+    width = int32_t(GetLE32(in + 4));
+    height = int32_t(GetLE32(in + 8));
+    planes = GetLE16(in + 12);
+    bitCount = GetLE16(in + 14);
+    compression = GetLE32(in + 16);
+    sizeImage = GetLE32(in + 20);
+    xPelsPerMeter = int32_t(GetLE32(in + 24));
+    yPelsPerMeter = int32_t(GetLE32(in + 28));
+    clrUsed = GetLE32(in + 32);
+    clrImportant = GetLE32(in + 36);
 }
 
 int32_t BitmapInfo::BlockBytes() const {
@@ -101,10 +101,10 @@ void BitmapInfo::Write(uint8_t* out) const {
     out += kBitmapInfoHeaderBytes;
     if (header.compression == kBiBitfields) {
         for (int i = 0; i < 3; i++, out += 4)
-            PutU32(out, masks[i]);
+            PutLE32(out, masks[i]);
     }
     for (uint32_t c : colors) {
-        PutU32(out, c);
+        PutLE32(out, c);
         out += 4;
     }
 }
@@ -124,7 +124,7 @@ int64_t DibImageBytes(int64_t width, int64_t bits, int64_t height) {
 DibSection* CreateDIBSection(MemoryDC*, const BitmapInfo& info, uint8_t** bits) {
     if (bits) *bits = nullptr;
     const BitmapInfoHeader& h = info.header;
-    if (h.width < 1 || h.height == 0 || !ValidDepth(h.bitCount)) {
+    if (h.width < 1 || h.height == 0 || !DibDepthValid(h.bitCount)) {
         lastError = kErrorInvalidParameter;
         return nullptr;
     }

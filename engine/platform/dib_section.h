@@ -70,6 +70,15 @@ struct BitmapInfo {
     void Write(uint8_t* out) const;
 };
 
+// True for the depths a section can hold: 1, 2, 4, 8, 16, 24, 32 and 48 bits per pixel.
+bool DibDepthValid(int bits);
+
+// Little-endian fields as the header and the BMP file store them.
+uint16_t GetLE16(const uint8_t* p);
+uint32_t GetLE32(const uint8_t* p);
+void PutLE16(uint8_t* p, uint16_t v);
+void PutLE32(uint8_t* p, uint32_t v);
+
 // Bytes of one row: ((width * bits + 31) >> 5) * 4, in 64 bits.
 int64_t DibRowBytes(int64_t width, int64_t bits);
 // Bytes of the pixels of width x |height| at bits per pixel; -1 when they would exceed
