@@ -85,7 +85,8 @@ inline std::vector<int> Rango(int a, int b) {
     return v;
 }
 
-inline bool EscribePNG(const std::string& ruta, const Lienzo& l) {
+// The golden-image helpers take any surface with w, h and at(x, y) giving RGB565 pixels.
+template <class Superficie> inline bool EscribePNG(const std::string& ruta, const Superficie& l) {
     FILE* f = std::fopen(ruta.c_str(), "wb");
     if (!f) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -148,7 +149,7 @@ inline bool LeePNG(const std::string& ruta, int& w, int& h, std::vector<uint16_t
     return true;
 }
 
-inline void CompruebaDorada(const std::string& nombre, const Lienzo& l) {
+template <class Superficie> inline void CompruebaDorada(const std::string& nombre, const Superficie& l) {
     const std::string ruta = std::string(ORVAN_TEST_DATA) + "/raster/" + nombre + ".png";
     const char* regen = std::getenv("ORVAN_REGEN_GOLDEN");
     if (regen && std::string(regen) == "1") {
