@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/file_utils.h"
 #include "base/progress_monitor.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
@@ -152,20 +153,6 @@ bool TIteradorFitx::Borra_Carpeta(TStringNomFitx& folder, DString& error, TMonit
     return platform::RemoveFolder(folder.nom_total());
 }
 
-namespace {
-
-// Copies from over to, replacing to in one step.
-bool CopiaSobre(const char* from, const char* to) {
-    std::string temporal = std::string(to) + ".$$$";
-    platform::RemoveFile(temporal.c_str());
-    if (!platform::CopyFileNew(from, temporal.c_str())) return false;
-    if (platform::ReplaceFile(temporal.c_str(), to)) return true;
-    platform::RemoveFile(temporal.c_str());
-    return false;
-}
-
-} // namespace
-
 bool TIteradorFitx::CopiaArchivosHot(TStringNomFitx& pattern, TStringNomFitx& destination, DString&, TMonitorProc*) {
     TIteradorFitx it(pattern);
     bool ok = true;
@@ -177,7 +164,8 @@ bool TIteradorFitx::CopiaArchivosHot(TStringNomFitx& pattern, TStringNomFitx& de
         TStringNomFitx destino(destination);
         destino.Set_Final_Slash();
         destino << it.actual.nom_fitx_ext();
-        if (!CopiaSobre(it.actual.nom_total(), destino.nom_total())) ok = false;
+        // Copied through a temporary file that then replaces the old one in one step.
+        if (!TFitxUtils::Copy_FileEx(it.actual, destino, nullptr, true, nullptr, true)) ok = false;
     }
     return ok;
 }

@@ -17,9 +17,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/file_utils.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
-#include "platform/file_system.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ bool TArchivoMultipleRead::Smell(const char* container) {
     TStringNomFitx c(container);
     if (Es_Extension_Zip(c)) return false;
     if (c.es_extension("btrk") || c.es_extension("bwpt")) return true;
-    return (c.es_extension("hmap") || c.es_extension("qskin")) && platform::IsRegularFile(container);
+    return (c.es_extension("hmap") || c.es_extension("qskin")) && TFitxUtils::Existe_Fichero(c);
 }
 
 bool TArchivoMultipleRead::Open(TFicheroZVK& f, DString* error) {

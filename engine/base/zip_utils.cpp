@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "base/file_backends.h"
+#include "base/file_utils.h"
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "base/vectors.h"
@@ -66,18 +67,6 @@ bool UneSeguro(const TStringNomFitx& folder, const char* name, std::string& out)
     out = folder.nom_total();
     if (!out.empty() && out.back() != '/' && out.back() != '\\') out += '/';
     out += n;
-    return true;
-}
-
-// Creates folder and its missing parents.
-bool CreaCarpetas(const std::string& folder) {
-    std::string p = platform::NativePath(folder.c_str());
-    for (size_t i = 1; i <= p.size(); ++i) {
-        if (i == p.size() || p[i] == '/') {
-            std::string parte = p.substr(0, i);
-            if (!platform::IsDirectory(parte.c_str()) && !platform::MakeFolder(parte.c_str())) return false;
-        }
-    }
     return true;
 }
 
@@ -324,7 +313,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         }
         return termina(false);
     };
-    if (!CreaCarpetas(folder.nom_total())) return falla("Cannot create folder: ", folder.nom_total());
+    if (!TFitxUtils::Crea_Carpeta(folder)) return falla("Cannot create folder: ", folder.nom_total());
 
     // First pass: every name is checked and the folders they need are made.
     int64_t total = 0;
@@ -341,7 +330,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         size_t corte = es_carpeta ? destino.size() - 1 : destino.rfind('/');
         std::string carpeta = destino.substr(0, corte);
         if (std::count(name.begin(), name.end(), '/') >= kPartesMax) return falla("Unsafe name in archive: ", name);
-        if (!CreaCarpetas(carpeta)) return falla("Cannot create folder: ", carpeta);
+        if (!TFitxUtils::Crea_Carpeta(TStringNomFitx(carpeta.c_str()))) return falla("Cannot create folder: ", carpeta);
     }
     if (err != UNZ_END_OF_LIST_OF_FILE) return falla(nullptr, "");
     if (monitor) monitor->total = total;
@@ -359,7 +348,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         // A name ending with "/" is a folder; an empty file (CRC 0) is still a file.
         if (destino.back() == '/') {
             destino.pop_back();
-            if (CreaCarpetas(destino)) ++cuenta;
+            if (TFitxUtils::Crea_Carpeta(TStringNomFitx(destino.c_str()))) ++cuenta;
         } else {
             if (unzOpenCurrentFile(z) != UNZ_OK) return falla("Cannot read member: ", name);
             FILE* out = Dfopen(destino.c_str(), "wb");
@@ -447,7 +436,7 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
 bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder) {
     gzFile gz = gzopen(platform::ResolvePath(archive.nom_total()).c_str(), "rb");
     if (!gz) return false;
-    if (!CreaCarpetas(folder.nom_total())) {
+    if (!TFitxUtils::Crea_Carpeta(folder)) {
         gzclose(gz);
         return false;
     }
