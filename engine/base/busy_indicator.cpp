@@ -27,18 +27,7 @@ BusyState& State() {
     return state;
 }
 
-// Stand-in for the system cursor: the current shape, read by the window layer.
-std::atomic<TCursorSistema> g_cursor{TCursorSistema::kFlecha};
-
 } // namespace
-
-TCursorSistema GetCursorSistema() {
-    return g_cursor.load();
-}
-
-TCursorSistema SetCursorSistema(TCursorSistema shape) {
-    return g_cursor.exchange(shape);
-}
 
 TRelojTierra::TRelojTierra(bool show) {
     if (show) Activa(false);

@@ -4,12 +4,8 @@
 
 #include <cstdint>
 
-// Shapes of the system cursor that the indicator sets when no busy callback is registered. This system has no
-// process cursor of its own: a stand-in in busy_indicator.cpp keeps the current shape for the window layer.
-enum class TCursorSistema : int32_t { kNinguno = 0, kFlecha = 1, kEspera = 2, kArranque = 3 };
-TCursorSistema GetCursorSistema();
-// Sets the current shape and returns the one before.
-TCursorSistema SetCursorSistema(TCursorSistema shape);
+// The system cursor the indicator sets when no busy callback is registered.
+#include "platform/cursor_platform.h"
 
 // Scoped busy indicator: shown (by default at once) while the object lives and hidden by its destructor. The
 // on flag is process-wide, so nested guards show it once; any guard's Desactiva hides it. Acts only on the main

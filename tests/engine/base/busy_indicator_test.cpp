@@ -1,6 +1,7 @@
 // Tests of the busy indicator: one showing however often it is asked, the application's callback, the main
 // thread only, and the pause after hiding without a callback (stepped with an injected tick).
 #include "base/busy_indicator.h"
+#include "platform/cursor_platform.h"
 
 #include <gtest/gtest.h>
 
