@@ -38,6 +38,8 @@ protected:
         anterior = Warning_Orvandal_GetReceiver();
         Warning_Orvandal_SetReceiver(Recoge, nullptr);
         Warning_Orvandal_SetClock(Reloj);
+        // A program folder without projection files, so that Carga finds only the built-ins.
+        TCarpetasConocidas::Set_this_Path_Exe((Ruta_Temporal("programa") + "/program").c_str());
     }
     void TearDown() override {
         Warning_Orvandal_SetReceiver(anterior, nullptr);
