@@ -342,7 +342,10 @@ bool TProyeccionPolyconic::Desproyecta_Real(const vector3D& v, TPuntoReal& out, 
             converge = std::fabs(d) <= kCeroPolyconic;
         }
         if (!converge) return false;
-        lam = std::asin(std::clamp(x * std::tan(phi), -1.0, 1.0)) / std::sin(phi);
+        // Beyond the hemisphere of the central meridian there is no longitude.
+        double seno = x * std::tan(phi);
+        if (!(std::fabs(seno) <= 1 + kCeroPolyconic)) return false;
+        lam = std::asin(std::clamp(seno, -1.0, 1.0)) / std::sin(phi);
     }
     if (!std::isfinite(phi) || !std::isfinite(lam)) return false;
     out.x = lam * kRadAGrad + lon0;

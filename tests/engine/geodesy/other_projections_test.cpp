@@ -204,6 +204,8 @@ TEST(Polyconic, EquatorAltitudeTextAndClamp) {
     TPuntoReal q;
     ASSERT_TRUE(p.Desproyecta_Real(vector3D(1000, 20037508.342789244, 0), q, 0));
     EXPECT_NEAR(q.y, 0, 1e-12);
+    // Far off the central meridian the inverse has no answer.
+    EXPECT_FALSE(p.Desproyecta_Real(vector3D(6378137.0 * 100, 6378137.0 * (M_PI + 0.1), 0), q, 0));
 
     VectorS<DString> campos;
     DString("Projection Setup,,-60").Separa_En_Palabras(",", campos, -1, true);
