@@ -230,8 +230,9 @@ public:
 TProyeccionVirtual* ProyeccionStock(uint16_t codigo);
 int Numero_ProyeccionesStock();
 
-// Seam to the projection list, which sits above the projection classes: the list registers its
-// lookups when it is loaded. Until then the factories look through the classes built here.
+// Seam to the projection list, which sits above the projection classes: TListaProyecciones::Carga
+// (projection_list.h) registers its lookups at start-up. Until then the factories look through the
+// classes built here.
 struct TCatalogoProyecciones {
     const TProyeccionVirtual* (*Busca_Id)(int id) = nullptr;
     const TProyeccionVirtual* (*Busca_Nombre)(const DString& nombre) = nullptr;
