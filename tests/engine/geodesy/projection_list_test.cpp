@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -243,4 +244,37 @@ TEST_F(ProjectionList, ShippedGridsLoadAndAgreeWithPROJ) {
         EXPECT_NEAR(v.x, k.e, 0.01) << k.nombre;
         EXPECT_NEAR(v.y, k.n, 0.01) << k.nombre;
     }
+}
+
+TEST_F(ProjectionList, PlainFolderIsReadWhenTheArchiveIsMissing) {
+    std::string programa = Ruta_Temporal("programa_con_carpeta");
+    std::filesystem::create_directories(programa + "/projections");
+    {
+        std::ofstream f(programa + "/projections/OrvanProy_z.dat", std::ios::binary);
+        f << "VERSION=1\r\nPROJECTION=lambert 1sp\r\nNAME=Folder Lambert\r\nLAT_ORIGIN=18\r\nLON_ORIGIN=-77\r\n"
+             "SCALE_FACTOR=1\r\nFE=250000\r\nFN=150000\r\n";
+        std::ofstream g(programa + "/projections/OrvanProy_a.dat", std::ios::binary);
+        g << "no assignment here\r\n";
+    }
+    TCarpetasConocidas::Set_this_Path_Exe((programa + "/program").c_str());
+    TListaProyecciones l;
+    ASSERT_TRUE(l.Carga());
+    EXPECT_EQ(Avisos(58001), 1);
+    EXPECT_EQ(Avisos(58003), 1); // OrvanProy_a.dat
+    ASSERT_EQ(l.Numero(), TListaProyecciones::kNumeroIncorporadas + 1);
+    const TProyeccionVirtual* p = l.Busca_Id(100);
+    ASSERT_NE(p, nullptr);
+    EXPECT_STREQ(p->Nombre(), "Folder Lambert");
+    EXPECT_TRUE(l.Pregunta_Entrada(l.Indice_Id(100)));
+    // A holder made from it keeps the file's id, and converts with its parameters.
+    TProyeccion h;
+    ASSERT_TRUE(h.Crea_Por_Id(100));
+    EXPECT_EQ(h.GetTipo(), 100);
+    TPuntoCoord punto;
+    punto.De_Doubles(-77, 18);
+    double xy[2];
+    ASSERT_TRUE(h.Proyecta_Punto(punto, xy, 0));
+    EXPECT_NEAR(xy[0], 250000, 0.05); // points are stored to about a centimetre
+    EXPECT_NEAR(xy[1], 150000, 0.05);
+    std::filesystem::remove_all(programa);
 }
