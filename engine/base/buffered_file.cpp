@@ -12,6 +12,7 @@
 
 #include "base/file_backends.h"
 #include "base/progress_monitor.h"
+#include "base/string_format.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -35,17 +36,9 @@ TVirtualFatMultipleFiles* Paquetes() {
     return g_paquetes;
 }
 
-// Counts the "%s" of a format; any other conversion but "%%" makes it unusable.
+// A replacement message format must hold exactly one "%s" and no other conversion.
 bool FormatoConUnS(const char* f) {
-    int s = 0;
-    for (const char* p = f; *p; ++p) {
-        if (*p != '%') continue;
-        ++p;
-        if (*p == '%') continue;
-        if (*p != 's') return false;
-        ++s;
-    }
-    return s == 1;
+    return FormatoConversiones(f, "s");
 }
 
 // The size text of a byte count: 2 decimals and b, Kb, Mb, Gb or Tb (1.50Mb).

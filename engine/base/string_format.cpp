@@ -205,6 +205,19 @@ double Datof(const char* text, bool comma) {
     return neg ? -v : v;
 }
 
+bool FormatoConversiones(const char* format, const char* conversions) {
+    if (!format || !conversions) return false;
+    const char* want = conversions;
+    for (const char* p = format; *p; ++p) {
+        if (*p != '%') continue;
+        ++p;
+        if (*p == '%') continue;
+        if (*p == 0 || *p != *want) return false;
+        ++want;
+    }
+    return *want == 0;
+}
+
 void SetClipboardHandlers(ClipboardGetFn get, ClipboardSetFn set) {
     std::lock_guard<std::mutex> lock(g_clipboard_lock);
     g_clipboard_get = get;

@@ -17,6 +17,10 @@ void DZeroMemory(void* p, int n);
 // Reads blanks, an optional "-", an integer part and a fraction after "." (or "," when comma is set
 // and it comes first); no exponent. Never fails: the value of the leading number part, or 0.
 double Datof(const char* text, bool comma = false);
+// True when the conversions of the printf format are exactly the letters of conversions, in order
+// ("%%" aside); a flag, width, length or any other conversion fails it. Formats that come from data
+// files (language texts) are checked with it before they reach a printf.
+bool FormatoConversiones(const char* format, const char* conversions);
 
 // Clipboard with Unicode text: s takes the clipboard text in its own code page (unchanged when there
 // is none); the setter puts s's text on the clipboard.

@@ -22,7 +22,9 @@
 
 #include "base/file_backends.h"
 #include "base/file_utils.h"
+#include "base/program_language.h"
 #include "base/progress_monitor.h"
+#include "base/string_format.h"
 #include "base/time_values.h"
 #include "base/vectors.h"
 #include "platform/dir_listing.h"
@@ -43,8 +45,18 @@ constexpr int32_t kTarTamano = 124; // offset and length of the octal size field
 constexpr int32_t kTarTamanoLong = 12;
 constexpr int32_t kTarTipo = 156;
 constexpr int32_t kTarNombreLong = 100;
-// Progress text of the extraction: done and total kilobytes, files, file name.
+// Progress text of the extraction: done and total kilobytes, files, file name. The language's text
+// (section "DezorOZI") replaces it when its conversions are the same.
 constexpr const char* kTextoProgreso = "%d Kb / %d Kb  %d files  %s";
+constexpr const char* kSeccionProgreso = "DezorOZI";
+constexpr int kIdTextoProgreso = 347;
+constexpr const char* kConversionesProgreso = "ddds";
+
+// The extraction progress format: the language's when it takes the same values, else the built-in one.
+DString FormatoProgreso() {
+    const char* t = Texto_Idioma_Seccion(kSeccionProgreso, kIdTextoProgreso);
+    return DString(t && FormatoConversiones(t, kConversionesProgreso) ? t : kTextoProgreso);
+}
 
 unzFile AbreZip(const TStringNomFitx& archive) {
     return unzOpen64(platform::ResolvePath(archive.nom_total()).c_str());
@@ -338,6 +350,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
     std::vector<char> buf(kBloque);
     int64_t hecho = 0;
     int32_t cuenta = 0;
+    const DString formato = monitor ? FormatoProgreso() : DString();
     for (err = unzGoToFirstFile(z); err == UNZ_OK; err = unzGoToNextFile(z)) {
         unz_file_info64 info{};
         std::string name;
@@ -370,7 +383,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         if (monitor) {
             monitor->done = hecho;
             DString t;
-            t.Dsprintf(kTextoProgreso, static_cast<int>(hecho / 1024), static_cast<int>(total / 1024), cuenta,
+            t.Dsprintf(formato.c_str(), static_cast<int>(hecho / 1024), static_cast<int>(total / 1024), cuenta,
                        destino.c_str());
             monitor->texto = t;
             if (monitor->HayStop()) {

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,7 +15,10 @@
 
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
+#include "base/progress_monitor.h"
+#include "base/vectors.h"
 #include "base/xml.h"
+#include "base/zip_utils.h"
 #include "language_test_util.h"
 #include "online/http_client.h"
 #include "settings/config.h"
@@ -242,6 +247,81 @@ TEST_F(ProgramLanguage, LookupBySectionTitleForOtherModules) {
     EXPECT_EQ(Texto_Idioma_Seccion("Mapas", 20), nullptr);
     EXPECT_EQ(Texto_Idioma_Seccion("NoSuchSection", 0), nullptr);
     EXPECT_TRUE(g_warnings.empty());
+}
+
+namespace {
+
+// An archive in folder holding "1.txt" (one byte); empty when it cannot be written.
+std::string OneFileZip(const fs::path& folder) {
+    const std::string source = (folder / "1.src").string();
+    {
+        std::ofstream out(source);
+        out << "1";
+    }
+    const std::string zip = (folder / "p.zip").string();
+    VectorS<DString> names;
+    VectorS<TStringNomFitx> sources;
+    DString name("1.txt");
+    TStringNomFitx src(source.c_str());
+    names.Inserta(&name);
+    sources.Inserta(&src);
+    return Enzipa_Ficheros(zip.c_str(), names, sources) ? zip : std::string();
+}
+
+} // namespace
+
+// The zip extraction's step text is text 347 of "DezorOZI" only when that text takes the same values as
+// the built-in format; anything else could make printf read what was never passed.
+TEST_F(ProgramLanguage, ZipProgressTakesTheLanguageTextOnlyWithTheSameValues) {
+    const std::string zip = OneFileZip(dir);
+    ASSERT_FALSE(zip.empty());
+    const std::string out = (dir / "out").string();
+    auto texto = [&]() {
+        TMonitorProc monitor;
+        DString error;
+        EXPECT_TRUE(Desenzipa_Todo(zip.c_str(), out.c_str(), error, &monitor)) << error.c_str();
+        return std::string(monitor.texto.Get().c_str());
+    };
+    auto esperado = [&](const char* formato) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, formato, 0, 0, 1, (out + "/1.txt").c_str());
+        return std::string(buf);
+    };
+    const char* const kBuiltIn = "%d Kb / %d Kb  %d files  %s";
+
+    Write({{"DezorOZI", {{347, {"%d de %d Kb, %d ficheros: %s", ""}}}}});
+    DString error;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    EXPECT_EQ(texto(), esperado("%d de %d Kb, %d ficheros: %s"));
+    struct Case {
+        const char* language;
+        bool used;
+    };
+    const Case cases[] = {
+        {"%d%% %d %d %s", true},
+        {"%s %d %d %d", false},    // conversions out of order
+        {"%d %d %d %s %n", false}, // one more, and a writing one
+        {"%d %d %d", false},       // one fewer
+        {"%d %d %d %-5s", false},  // flags and widths are not taken
+        {"%d %d %d %s%", false},   // a lone % at the end
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        IdiomaGPS().gps.Modifica_Linea(347, c.language);
+        EXPECT_EQ(texto(), esperado(c.used ? c.language : kBuiltIn)) << c.language;
+    }
+}
+
+TEST_F(ProgramLanguage, ZipProgressKeepsTheBuiltInFormatWithoutTheText) {
+    Write({});
+    DString error;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    const std::string zip = OneFileZip(dir);
+    ASSERT_FALSE(zip.empty());
+    TMonitorProc monitor;
+    const std::string out = (dir / "out").string();
+    ASSERT_TRUE(Desenzipa_Todo(zip.c_str(), out.c_str(), error, &monitor)) << error.c_str();
+    EXPECT_EQ(std::string(monitor.texto.Get().c_str()), "0 Kb / 0 Kb  1 files  " + out + "/1.txt");
 }
 
 // The shipped language file: loads in both languages, and every translation keeps the printf

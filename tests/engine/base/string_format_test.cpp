@@ -131,6 +131,32 @@ TEST(DoubleAppend, FloatHelpers) {
     EXPECT_STREQ(s.itoa(-77).c_str(), "-77");
 }
 
+TEST(FormatoConversiones, TakesOnlyTheExactConversionsInOrder) {
+    struct Case {
+        const char* format;
+        const char* conversions;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Error: %s File not found", "s", true},
+        {"100%% of %s", "s", true},
+        {"no conversion", "s", false},
+        {"%s and %s", "s", false},
+        {"%d", "s", false},
+        {"%5s", "s", false},
+        {"%s%", "s", false},
+        {"%n%s", "s", false},
+        {"%d Kb / %d Kb  %d files  %s", "ddds", true},
+        {"%s %d %d %d", "ddds", false},
+        {"%d %d %d", "ddds", false},
+        {"", "", true},
+        {"%%", "", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatoConversiones(c.format, c.conversions), c.ok) << c.format;
+    EXPECT_FALSE(FormatoConversiones(nullptr, "s"));
+}
+
 TEST(Datof, ReadsTheLeadingNumber) {
     struct Case {
         const char* text;
