@@ -417,7 +417,7 @@ bool Lee_Componente_Grados(bool latitud, double& valor, const char* grados, cons
     CDString g(grados), m(minutos), s(segundos);
     auto en_rango = [&](double v) {
         if (v >= 0 && v <= 60) return true;
-        error = Texto_Proyecciones("General", 115);
+        error = Texto_Proyecciones("DezorOZI", 115);
         return false;
     };
     switch (Config().Modo_Grados_Min_Seg) {

@@ -42,7 +42,6 @@ const TTextoPorDefecto kTextosPorDefecto[] = {
     {"Mapas", 74, "Automatic"},
     {"DezorOZI", 56, "Datum not found: "},
     {"DezorOZI", 115, "Value out of range"},
-    {"General", 115, "Value out of range"}, // older callers of the range message
 };
 
 // ---- Stock registry ----
