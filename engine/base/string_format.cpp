@@ -186,11 +186,15 @@ double Datof(const char* text, bool comma) {
         ++s;
     }
     double v = static_cast<double>(ReadDecimal64(s));
-    const char* mark = std::strchr(s, '.');
-    if (comma) {
-        const char* c = std::strchr(s, ',');
-        if (c && (!mark || c < mark)) mark = c;
-    }
+    // The decimal mark counts only right after the integer digits: a "." further on belongs to
+    // another number ("41 23 45.6" is 41).
+    const char* end = s;
+    while (IsBlank(*end))
+        ++end;
+    if (*end == '+' || *end == '-') ++end;
+    while (*end >= '0' && *end <= '9')
+        ++end;
+    const char* mark = *end == '.' || (comma && *end == ',') ? end : nullptr;
     if (mark) {
         double frac = 0.0, scale = 1.0;
         for (const char* p = mark + 1; *p >= '0' && *p <= '9'; ++p) {

@@ -14,8 +14,9 @@ int Dstrncmpi(const char* a, const char* b, int n);
 bool Disdigit(char c);
 void Dsetmem(void* p, int n, char c);
 void DZeroMemory(void* p, int n);
-// Reads blanks, an optional "-", an integer part and a fraction after "." (or "," when comma is set
-// and it comes first); no exponent. Never fails: the value of the leading number part, or 0.
+// Reads blanks, an optional "-", an integer part and a fraction after a "." (or "," when comma is
+// set) that follows the integer digits at once; no exponent. Never fails: the value of the leading
+// number, or 0.
 double Datof(const char* text, bool comma = false);
 // True when the conversions of the printf format are exactly the letters of conversions, in order
 // ("%%" aside); a flag, width, length or any other conversion fails it. Formats that come from data

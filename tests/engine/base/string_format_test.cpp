@@ -177,6 +177,12 @@ TEST(Datof, ReadsTheLeadingNumber) {
         {"12.000001", false, 12.000001},
         {"6000000000.5", false, 6000000000.5}, // integer part beyond 32 bits
         {"-4294967296", false, -4294967296.0},
+        // A mark further on belongs to another number.
+        {"41 23 45.6", false, 41.0},
+        {"41 23 45,6", true, 41.0},
+        {"12abc.5", false, 12.0},
+        {"- 7.25", false, -7.25},
+        {"3.", false, 3.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Datof(c.text, c.comma), c.want) << c.text;
