@@ -374,6 +374,9 @@ bool TFicheroZVK::CreateDuplicateWithData(TFicheroZVK& other, const TStringNomFi
 // ---- Positions ----
 
 bool TFicheroZVK::Posicionate64(int64_t pos) {
+    // Characters given back belong to the old position: read after the move they would stand in for
+    // bytes that are not there.
+    pendientes.clear();
     if (ventana) return PosicionateCache(pos);
     if (!back) return false;
     // Before a member's first byte lies its record in the pack, not its data.
@@ -499,6 +502,16 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
     if (count) *count = 0;
     if (n < 0 || (n > 0 && !buffer)) return false;
     if (n == 0) return true;
+    // Pushed-back characters are read first, as fgetc reads them (never into the window's own loads).
+    if (!pendientes.empty() && buffer != ventana) {
+        int32_t tomados = TomaPendientes(buffer, n);
+        if (count) *count = tomados;
+        if (tomados == n) return true;
+        int32_t resto = 0;
+        bool ok = LeeTokenBin(static_cast<char*>(buffer) + tomados, n - tomados, monitor, block, &resto);
+        if (count) *count = tomados + resto;
+        return ok;
+    }
     if (ventana && buffer != ventana) {
         if (n > ventana_capacidad) {
             if (datos_duplicado || !back) return false;
@@ -576,6 +589,16 @@ bool TFicheroZVK::PonTokenBin(const void* buffer, int32_t n, TMonitorProc* monit
         return true;
     }
     return back && back->Write(buffer, n);
+}
+
+int32_t TFicheroZVK::TomaPendientes(void* buffer, int32_t n) {
+    int32_t k = static_cast<int32_t>(std::min<size_t>(pendientes.size(), static_cast<size_t>(n)));
+    char* p = static_cast<char*>(buffer);
+    for (int32_t i = 0; i < k; ++i) {
+        p[i] = pendientes.back();
+        pendientes.pop_back();
+    }
+    return k;
 }
 
 char TFicheroZVK::fgetc_dir() {

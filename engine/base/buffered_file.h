@@ -214,6 +214,8 @@ private:
     // first when mover is set. A member never reads outside its own bytes. pos is not looked at for a
     // plain file read without mover.
     bool LeeBack(int64_t pos, bool mover, void* buffer, int32_t n, int32_t* count);
+    // Moves up to n pushed-back characters into buffer in reading order; how many were moved.
+    int32_t TomaPendientes(void* buffer, int32_t n);
     bool ComitaTemporal(bool commit, DString* error);
     void Crea_Bak(const TStringNomFitx& file, bool append);
 

@@ -60,6 +60,7 @@ char TFicheroZVKdatos::fgetc_dir() {
 }
 
 bool TFicheroZVKdatos::Posicionate(int32_t pos) {
+    pendientes.clear();        // given back at the old position
     if (pos < 0) return false; // a negative position would address memory before the block
     if (pos <= longitud) posicion = pos;
     return true;
@@ -95,6 +96,18 @@ bool TFicheroZVKdatos::PonTokenBin(const void* data, int32_t n, TMonitorProc*, i
 bool TFicheroZVKdatos::LeeTokenBin(void* data, int32_t n, TMonitorProc*, int32_t, int32_t* count) {
     if (count) *count = 0;
     if (n < 0 || (n > 0 && !data)) return false;
+    // Pushed-back characters are read first.
+    const int32_t tomados = n > 0 ? TomaPendientes(data, n) : 0;
+    if (tomados == n && n > 0) {
+        if (count) *count = n;
+        return true;
+    }
+    if (tomados > 0) {
+        int32_t resto = 0;
+        bool ok = LeeTokenBin(static_cast<char*>(data) + tomados, n - tomados, nullptr, 0, &resto);
+        if (count) *count = tomados + resto;
+        return ok;
+    }
     if (static_cast<int64_t>(posicion) + n > longitud) {
         std::memset(data, 0, static_cast<size_t>(n));
         return false;

@@ -317,6 +317,62 @@ TEST_F(FileValues, CorruptBinaryInputIsBounded) {
     EXPECT_EQ(z.PosActual64(), 3);
 }
 
+// Given-back characters are the next bytes of every read, byte reads too, and belong to the position
+// where they were given back: a move drops them.
+TEST_F(FileValues, PushedBackCharactersComeFirstInByteReadsAndGoWithAMove) {
+    ForEveryBackEnd(dir, "0123456789", [](TFicheroZVK& f, const char* name) {
+        char c = f.fgetc();
+        char d = f.fgetc();
+        f.Unget(d);
+        f.Unget(c);
+        char buf[4] = {};
+        EXPECT_TRUE(f.LeeBytes(buf, 4)) << name;
+        EXPECT_EQ(std::string(buf, 4), "0123") << name;
+        EXPECT_EQ(f.PosActual64(), 4) << name;
+        // All of a read from the given-back characters.
+        f.Unget("ab");
+        char two[2] = {};
+        EXPECT_TRUE(f.LeeBytes(two, 2)) << name;
+        EXPECT_EQ(std::string(two, 2), "ab") << name;
+        EXPECT_EQ(f.fgetc(), '4') << name;
+        // A move drops them.
+        f.Unget('x');
+        EXPECT_TRUE(f.Posicionate(7)) << name;
+        EXPECT_EQ(f.PosActual64(), 7) << name;
+        EXPECT_EQ(f.fgetc(), '7') << name;
+        f.Unget('y');
+        EXPECT_TRUE(f.Posicionate(2)) << name;
+        char rest[3] = {};
+        EXPECT_TRUE(f.LeeBytes(rest, 3)) << name;
+        EXPECT_EQ(std::string(rest, 3), "234") << name;
+    });
+}
+
+// Going back to the position a reader reported, given-back characters included, reads them again once.
+TEST_F(FileValues, ReturningToTheReportedPositionReadsGivenBackBytesOnce) {
+    std::string p = P("pos.txt");
+    Spit(p, "abcdef");
+    for (uint32_t mode : {0x9u, 0x409u, 0x1009u}) {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(p.c_str(), mode)) << mode;
+        f.fgetc();
+        char b = f.fgetc();
+        f.Unget(b);
+        int64_t pos = f.PosActual64();
+        EXPECT_EQ(pos, 1) << mode;
+        EXPECT_TRUE(f.Posicionate64(pos)) << mode;
+        char buf[3] = {};
+        EXPECT_TRUE(f.LeeBytes(buf, 3)) << mode;
+        EXPECT_EQ(std::string(buf, 3), "bcd") << mode;
+        EXPECT_TRUE(f.Skip(-2)) << mode;
+        f.Unget('z');
+        // The given-back character stands at 1, so one further is "c", read once.
+        EXPECT_TRUE(f.Skip(1)) << mode;
+        EXPECT_EQ(f.fgetc(), 'c') << mode;
+        EXPECT_EQ(f.fgetc(), 'd') << mode;
+    }
+}
+
 TEST_F(FileValues, PushedBackCharactersAndReadingUpTo) {
     ForEveryBackEnd(dir, "key=value;rest", [](TFicheroZVK& f, const char* name) {
         DString key;
