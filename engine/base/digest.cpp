@@ -2,6 +2,7 @@
 // RFC 4648). Words are assembled from bytes explicitly, so the code does not depend on the host's
 // byte order.
 #include "base/digest.h"
+#include "base/byte_order.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,16 +22,6 @@ inline uint32_t Rotl(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
 
-inline uint32_t LoadLE(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 inline uint32_t LoadBE(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -58,7 +49,7 @@ inline void StoreBE(uint8_t* p, uint32_t v) {
 void Md5Transform(uint32_t state[4], const uint8_t* block) {
     uint32_t x[16];
     for (int i = 0; i < 16; i++)
-        x[i] = LoadLE(block + 4 * i);
+        x[i] = LoadLE32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3];
 
     MD5_STEP(MD5_F, a, b, c, d, x[0], 0xd76aa478, 7)
@@ -296,14 +287,14 @@ void TMd5::Actualiza(const void* data, uint32_t length) {
 
 void TMd5::Finaliza(uint8_t out[16]) {
     uint8_t bits[8];
-    StoreLE(bits, count[0] << 3);
-    StoreLE(bits + 4, (count[1] << 3) | (count[0] >> 29));
+    StoreLE32(bits, count[0] << 3);
+    StoreLE32(bits + 4, (count[1] << 3) | (count[0] >> 29));
     uint32_t used = count[0] % kMd5Block;
     uint8_t pad[kMd5Block] = {0x80};
     Actualiza(pad, (used < 56 ? 56 : 120) - used);
     Actualiza(bits, 8);
     for (int i = 0; i < 4; i++)
-        StoreLE(out + 4 * i, state[i]);
+        StoreLE32(out + 4 * i, state[i]);
     std::memset(this, 0, sizeof *this);
 }
 

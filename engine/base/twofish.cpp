@@ -3,6 +3,7 @@
 // rounds with input and output whitening. The key is always scheduled as 256 bits (k = 4); the four
 // key-dependent S-boxes are expanded in full so that a block costs table lookups only.
 #include "base/twofish.h"
+#include "base/byte_order.h"
 
 #include <cstring>
 
@@ -77,16 +78,6 @@ inline uint8_t Byte(uint32_t x, int i) {
     return uint8_t(x >> (8 * i));
 }
 
-inline uint32_t LoadLE(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-inline void StoreLE(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-    p[2] = uint8_t(v >> 16);
-    p[3] = uint8_t(v >> 24);
-}
 
 // Column j of the MDS matrix times y, as a little-endian word.
 uint32_t MdsColumn(int j, uint8_t y) {
@@ -141,8 +132,8 @@ void TTwofishLlave::Prepara(const void* key, int32_t length, const uint8_t* vect
 
     uint32_t even[4], odd[4], s[4];
     for (int i = 0; i < 4; i++) {
-        even[i] = LoadLE(k + 8 * i);
-        odd[i] = LoadLE(k + 8 * i + 4);
+        even[i] = LoadLE32(k + 8 * i);
+        odd[i] = LoadLE32(k + 8 * i + 4);
         // Reed-Solomon code of key bytes 8i..8i+7; the S words are used in reverse order.
         uint32_t word = 0;
         for (int r = 0; r < 4; r++) {
@@ -168,10 +159,10 @@ void TTwofishLlave::Prepara(const void* key, int32_t length, const uint8_t* vect
 #define TWOFISH_G(x) (sbox[0][Byte(x, 0)] ^ sbox[1][Byte(x, 1)] ^ sbox[2][Byte(x, 2)] ^ sbox[3][Byte(x, 3)])
 
 void TTwofishLlave::CifraBloque(const uint8_t in[16], uint8_t out[16]) const {
-    uint32_t a = LoadLE(in) ^ subkeys[0];
-    uint32_t b = LoadLE(in + 4) ^ subkeys[1];
-    uint32_t c = LoadLE(in + 8) ^ subkeys[2];
-    uint32_t d = LoadLE(in + 12) ^ subkeys[3];
+    uint32_t a = LoadLE32(in) ^ subkeys[0];
+    uint32_t b = LoadLE32(in + 4) ^ subkeys[1];
+    uint32_t c = LoadLE32(in + 8) ^ subkeys[2];
+    uint32_t d = LoadLE32(in + 12) ^ subkeys[3];
     for (int r = 0; r < kRounds; r++) {
         uint32_t t0 = TWOFISH_G(a);
         uint32_t t1 = TWOFISH_G(Rol(b, 8));
@@ -183,17 +174,17 @@ void TTwofishLlave::CifraBloque(const uint8_t in[16], uint8_t out[16]) const {
         c = ta;
         d = tb;
     }
-    StoreLE(out, c ^ subkeys[4]);
-    StoreLE(out + 4, d ^ subkeys[5]);
-    StoreLE(out + 8, a ^ subkeys[6]);
-    StoreLE(out + 12, b ^ subkeys[7]);
+    StoreLE32(out, c ^ subkeys[4]);
+    StoreLE32(out + 4, d ^ subkeys[5]);
+    StoreLE32(out + 8, a ^ subkeys[6]);
+    StoreLE32(out + 12, b ^ subkeys[7]);
 }
 
 void TTwofishLlave::DescifraBloque(const uint8_t in[16], uint8_t out[16]) const {
-    uint32_t c = LoadLE(in) ^ subkeys[4];
-    uint32_t d = LoadLE(in + 4) ^ subkeys[5];
-    uint32_t a = LoadLE(in + 8) ^ subkeys[6];
-    uint32_t b = LoadLE(in + 12) ^ subkeys[7];
+    uint32_t c = LoadLE32(in) ^ subkeys[4];
+    uint32_t d = LoadLE32(in + 4) ^ subkeys[5];
+    uint32_t a = LoadLE32(in + 8) ^ subkeys[6];
+    uint32_t b = LoadLE32(in + 12) ^ subkeys[7];
     for (int r = kRounds - 1; r >= 0; r--) {
         uint32_t ta = a, tb = b;
         a = c;
@@ -205,10 +196,10 @@ void TTwofishLlave::DescifraBloque(const uint8_t in[16], uint8_t out[16]) const 
         c = Rol(c, 1) ^ (t0 + t1 + subkeys[2 * r + 8]);
         d = Ror(d ^ (t0 + 2 * t1 + subkeys[2 * r + 9]), 1);
     }
-    StoreLE(out, a ^ subkeys[0]);
-    StoreLE(out + 4, b ^ subkeys[1]);
-    StoreLE(out + 8, c ^ subkeys[2]);
-    StoreLE(out + 12, d ^ subkeys[3]);
+    StoreLE32(out, a ^ subkeys[0]);
+    StoreLE32(out + 4, b ^ subkeys[1]);
+    StoreLE32(out + 8, c ^ subkeys[2]);
+    StoreLE32(out + 12, d ^ subkeys[3]);
 }
 
 #undef TWOFISH_G
