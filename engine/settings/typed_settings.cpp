@@ -54,6 +54,18 @@ void TvarConfig::Escribe(const char* texto) {
     if (propietario_ && seccion_ && clave_) propietario_->WritePrivateProfileString2(seccion_, clave_, texto);
 }
 
+template <class T, class Texto> void TvarConfig::Asigna(std::atomic<T>& valor, T v, Texto texto) {
+    ReadVal();
+    if (!propietario_) {
+        valor.store(v, std::memory_order_release);
+        return;
+    }
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (valor.load(std::memory_order_acquire) == v) return;
+    valor.store(v, std::memory_order_release);
+    Escribe(texto(v).c_str());
+}
+
 // ---- TintConfig ---------------------------------------------------------------------------------
 
 TintConfig::TintConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario, int defecto,
@@ -69,17 +81,7 @@ int TintConfig::GetValor() {
 }
 
 TintConfig& TintConfig::operator=(int v) {
-    ReadVal();
-    if (!propietario_) {
-        valor_.store(v, std::memory_order_release);
-        return *this;
-    }
-    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
-    if (valor_.load(std::memory_order_acquire) == v) return *this;
-    valor_.store(v, std::memory_order_release);
-    char texto[16];
-    std::snprintf(texto, sizeof texto, "%d", v);
-    Escribe(texto);
+    Asigna(valor_, v, [](int x) { return std::to_string(x); });
     return *this;
 }
 
@@ -116,17 +118,11 @@ TfloatConfig::operator float() {
 }
 
 TfloatConfig& TfloatConfig::operator=(float v) {
-    ReadVal();
-    if (!propietario_) {
-        valor_.store(v, std::memory_order_release);
-        return *this;
-    }
-    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
-    if (valor_.load(std::memory_order_acquire) == v) return *this;
-    valor_.store(v, std::memory_order_release);
-    char texto[64];
-    std::snprintf(texto, sizeof texto, "%.010f", static_cast<double>(v));
-    Escribe(texto);
+    Asigna(valor_, v, [](float x) {
+        char texto[64];
+        std::snprintf(texto, sizeof texto, "%.010f", static_cast<double>(x));
+        return std::string(texto);
+    });
     return *this;
 }
 
@@ -165,15 +161,7 @@ TboolConfig::operator bool() {
 }
 
 TboolConfig& TboolConfig::operator=(bool v) {
-    ReadVal();
-    if (!propietario_) {
-        valor_.store(v, std::memory_order_release);
-        return *this;
-    }
-    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
-    if (valor_.load(std::memory_order_acquire) == v) return *this;
-    valor_.store(v, std::memory_order_release);
-    Escribe(v ? "1" : "0");
+    Asigna(valor_, v, [](bool x) { return std::string(x ? "1" : "0"); });
     return *this;
 }
 
@@ -249,8 +237,10 @@ void TstringConfig::SetValorStr(const char* texto, bool escribe) {
     // One line in the file: CR and LF travel as 0xFE and 0xFF.
     std::string linea(texto);
     for (char& c : linea) {
-        if (c == '\r') c = static_cast<char>(0xFE);
-        else if (c == '\n') c = static_cast<char>(0xFF);
+        if (c == '\r')
+            c = static_cast<char>(0xFE);
+        else if (c == '\n')
+            c = static_cast<char>(0xFF);
     }
     Escribe(linea.c_str());
 }

@@ -34,6 +34,9 @@ public:
 protected:
     // Writes the text of the value to the owner's file.
     void Escribe(const char* texto);
+    // The typed assignment of the number and boolean settings: reads first; when v differs from the
+    // value, stores it and writes texto(v), under the owner's lock (defined and used in the .cpp only).
+    template <class T, class Texto> void Asigna(std::atomic<T>& valor, T v, Texto texto);
     TConfiguracion* propietario_;
 
 private:
