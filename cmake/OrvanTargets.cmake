@@ -22,7 +22,8 @@ function(orvan_engine_folder name)
 endfunction()
 
 # orvan_test_folder(<name> [LIBS lib...]): the test executable test_<name> from every source in the
-# calling folder, registered with ctest one test case at a time.
+# calling folder, linked with the shared test helpers (tests/test_support) and registered with ctest one
+# test case at a time.
 function(orvan_test_folder name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -30,8 +31,8 @@ function(orvan_test_folder name)
         return()
     endif()
     add_executable(test_${name} ${srcs})
-    target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine GTest::gtest GTest::gtest_main Threads::Threads
-        ${ARG_LIBS})
+    target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest GTest::gtest_main
+        Threads::Threads ${ARG_LIBS})
     target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/tests)
     target_compile_definitions(test_${name} PRIVATE ORVAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
         ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}" ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")

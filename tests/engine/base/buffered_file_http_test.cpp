@@ -8,8 +8,8 @@
 #include <string>
 
 #include "base/progress_monitor.h"
-#include "buffered_file_http_server.h"
 #include "platform/file_system.h"
+#include "test_support/loopback_http_server.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ size_t TempFileCount() {
 }
 
 TEST(HttpFile, DownloadIsReadThenItsTemporaryFileRemoved) {
-    files_test::LoopbackHttpServer server(std::map<std::string, std::string>{{"/maps/list.txt", "alpha 12\nbeta"}});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/maps/list.txt", "alpha 12\nbeta"}});
     ASSERT_TRUE(server.Ok());
     size_t before = TempFileCount();
     {
@@ -49,7 +49,7 @@ TEST(HttpFile, DownloadIsReadThenItsTemporaryFileRemoved) {
 }
 
 TEST(HttpFile, MissingDocumentFailsAndLeavesNoTemporaryFile) {
-    files_test::LoopbackHttpServer server({});
+    test_support::LoopbackHttpServer server({});
     ASSERT_TRUE(server.Ok());
     size_t before = TempFileCount();
     TFicheroZVK f;
@@ -63,7 +63,7 @@ TEST(HttpFile, MissingDocumentFailsAndLeavesNoTemporaryFile) {
 TEST(HttpFile, UnreachableServerFails) {
     int port = 0;
     {
-        files_test::LoopbackHttpServer gone({});
+        test_support::LoopbackHttpServer gone({});
         ASSERT_TRUE(gone.Ok());
         port = std::stoi(gone.Url("").substr(17));
     }
@@ -75,7 +75,7 @@ TEST(HttpFile, UnreachableServerFails) {
 }
 
 TEST(HttpFile, StopRequestCancelsTheDownload) {
-    files_test::LoopbackHttpServer server({{"/big.bin", std::string(4 << 20, 'b')}});
+    test_support::LoopbackHttpServer server({{"/big.bin", std::string(4 << 20, 'b')}});
     ASSERT_TRUE(server.Ok());
     TMonitorProc monitor;
     monitor.stop = true;
@@ -86,7 +86,7 @@ TEST(HttpFile, StopRequestCancelsTheDownload) {
 }
 
 TEST(HttpFile, WriteModesNeverTruncateTheDownload) {
-    files_test::LoopbackHttpServer server(std::map<std::string, std::string>{{"/a.txt", "content"}});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/a.txt", "content"}});
     ASSERT_TRUE(server.Ok());
     TFicheroZVK f;
     ASSERT_TRUE(f.Abre(server.Url("/a.txt").c_str(), 0x112));

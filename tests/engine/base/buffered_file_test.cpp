@@ -15,20 +15,20 @@
 
 #include "base/progress_monitor.h"
 #include "base/vectors.h"
-#include "buffered_file_test_util.h"
 #include "platform/file_system.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
 
 constexpr uint32_t kWriteBinTemp = 0x112; // write binary through a temporary copy
 constexpr uint32_t kWriteBin = 0x12;
 constexpr uint32_t kReadBin = 0x11;
 
-class BufferedFile : public files_test::ScratchDir {};
+class BufferedFile : public test_support::TempFolderTest {};
 
 bool WriteAll(TFicheroZVK& f, const std::string& bytes) {
     return f.GuardaBytes(bytes.data(), static_cast<int32_t>(bytes.size()));

@@ -10,21 +10,21 @@
 
 #include "base/memory_file.h"
 #include "base/time_values.h"
-#include "buffered_file_http_server.h"
-#include "buffered_file_test_util.h"
+#include "test_support/loopback_http_server.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Slurp;
+using test_support::Spit;
 
-class FileValues : public files_test::ScratchDir {};
+class FileValues : public test_support::TempFolderTest {};
 
 // Opens the same bytes on one back end for reading text.
 struct BackEnd {
     const char* name;
     std::function<std::unique_ptr<TFicheroZVK>(const std::string& path, const std::string& bytes,
-                                               files_test::LoopbackHttpServer& server)>
+                                               test_support::LoopbackHttpServer& server)>
         open;
 };
 
@@ -50,13 +50,13 @@ const BackEnd kBackEnds[] = {
          return std::make_unique<Owning>(bytes);
      }},
     {"http", [](const std::string&, const std::string&,
-                files_test::LoopbackHttpServer& s) { return OpenFile(s.Url("/doc.txt"), 0x9); }},
+                test_support::LoopbackHttpServer& s) { return OpenFile(s.Url("/doc.txt"), 0x9); }},
 };
 
 template <class Check> void ForEveryBackEnd(const std::string& dir, const std::string& bytes, Check check) {
     std::string path = dir + "/doc.txt";
     Spit(path, bytes);
-    files_test::LoopbackHttpServer server({{"/doc.txt", bytes}});
+    test_support::LoopbackHttpServer server({{"/doc.txt", bytes}});
     ASSERT_TRUE(server.Ok());
     for (const BackEnd& b : kBackEnds) {
         std::unique_ptr<TFicheroZVK> f = b.open(path, bytes, server);

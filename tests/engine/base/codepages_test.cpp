@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "base/codepages_unicode.h"
 #include "base/dstring.h"
 #include "platform/iconv_codepage.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -74,21 +74,14 @@ struct TTablaPrueba {
             for (const auto& m : mapas)
                 d.append(reinterpret_cast<const char*>(m), 256);
         d.resize(d.size() - cortar);
-        std::ofstream(path, std::ios::binary).write(d.data(), static_cast<std::streamsize>(d.size()));
+        test_support::Spit(path, d);
     }
 };
 
 class CodepageFiles : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ =
-            std::filesystem::temp_directory_path() / ("codepages_test_" + std::to_string(::getpid()) + "_" +
-                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-    std::filesystem::path dir_;
+    test_support::TempFolder folder;
+    const std::filesystem::path dir_ = folder.Root();
 };
 
 } // namespace
@@ -351,7 +344,7 @@ TEST_F(CodepageFiles, AcceptsVersionsOneAndTwoIgnoresTheRest) {
         EXPECT_EQ(c.aceptado, g.Carga_Codepage((dir_ / c.nombre).c_str())) << c.nombre;
         EXPECT_EQ(c.aceptado ? 1 : 0, g.NumTablas()) << c.nombre;
     }
-    std::ofstream(dir_ / "other.dat") << "x";
+    test_support::Spit(dir_ / "other.dat", "x");
     TGestorCodepages g;
     EXPECT_EQ(10, g.Carga_Codepages(dir_.c_str()));
     EXPECT_EQ(3, g.NumTablas());

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/file_system.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -295,16 +294,11 @@ TEST(FileName, ParentAndLastFolder) {
 class FileNameOnDisk : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("orvan_fname_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir / "Maps" / "Sub");
-        std::ofstream(dir / "Maps" / "Sub" / "Track.GPX") << "12345";
-        std::ofstream(dir / "Maps" / "a.txt") << "123";
+        test_support::Spit(dir / "Maps" / "Sub" / "Track.GPX", "12345");
+        test_support::Spit(dir / "Maps" / "a.txt", "123");
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    test_support::TempFolder folder;
+    const std::filesystem::path dir = folder.Root();
 };
 
 TEST_F(FileNameOnDisk, LookupFallsBackToCaseInsensitiveMatch) {
@@ -350,9 +344,7 @@ TEST(FileName, TempFilesAreUniqueAndExist) {
 namespace {
 
 TEST(FileName, ProgramFolderKeepsTheFileName) {
-    const char* old = std::getenv("ORVAN_DATA_DIR");
-    std::string saved = old ? old : "";
-    setenv("ORVAN_DATA_DIR", "/opt/orvan/data", 1);
+    test_support::ScopedEnv data("ORVAN_DATA_DIR", "/opt/orvan/data");
     TStringNomFitx ini("\\old\\place\\gps.ini");
     EXPECT_TRUE(ini.Set_Path_Exe());
     EXPECT_STREQ(ini.nom_total(), "/opt/orvan/data/gps.ini");
@@ -362,10 +354,6 @@ TEST(FileName, ProgramFolderKeepsTheFileName) {
     TStringNomFitx file("x.png");
     file.Set_Path_ExeD("symbols/internal");
     EXPECT_STREQ(file.nom_total(), "/opt/orvan/data/symbols/internal/x.png");
-    if (old)
-        setenv("ORVAN_DATA_DIR", saved.c_str(), 1);
-    else
-        unsetenv("ORVAN_DATA_DIR");
 }
 
 } // namespace

@@ -9,21 +9,18 @@
 
 #include "base/known_folders.h"
 #include "base/vectors.h"
-#include "buffered_file_test_util.h"
 #include "settings/config.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
 
-class FileSearch : public files_test::ScratchDir {
+class FileSearch : public test_support::TempFolderTest {
 protected:
-    void Make(const std::string& rel, const std::string& content = "x") {
-        std::filesystem::create_directories(std::filesystem::path(P(rel)).parent_path());
-        Spit(P(rel), content);
-    }
+    void Make(const std::string& rel, const std::string& content = "x") { Spit(P(rel), content); }
     std::vector<std::string> Names(const VectorS<TStringNomFitx>& v) {
         std::vector<std::string> out;
         for (int i = 0; i < v.Count(); ++i)
@@ -174,17 +171,15 @@ namespace {
 TEST(TemporaryFiles, ConfiguredFolderIsUsedOnceResolved) {
     Borra_Ficheros_Temporales();
     Reinicia_Contador_Temporal();
-    std::string folder =
-        (std::filesystem::temp_directory_path() / ("orvan_temporal_" + std::to_string(::getpid()))).string();
-    std::filesystem::create_directories(folder);
+    test_support::TempFolder temp;
+    const std::string& folder = temp.Root();
     Config().num_temp = 1;
     Config().Temporal = folder.c_str();
     TStringNomFitx t = Nuevo_Fichero_Temporal("dat");
     EXPECT_EQ(std::string(t.nom_total()), folder + "/TEMP1.dat");
     Borra_Ficheros_Temporales();
-    EXPECT_FALSE(files_test::Exists(folder + "/TEMP1.dat"));
+    EXPECT_FALSE(test_support::Exists(folder + "/TEMP1.dat"));
     Config().Temporal = ".";
-    std::filesystem::remove_all(folder);
 }
 
 } // namespace

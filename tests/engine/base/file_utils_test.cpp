@@ -7,17 +7,17 @@
 #include <memory>
 #include <vector>
 
-#include "buffered_file_test_util.h"
 #include "base/pack_file.h"
 #include "base/progress_monitor.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
 
-class FileUtils : public files_test::ScratchDir {};
+class FileUtils : public test_support::TempFolderTest {};
 
 TEST_F(FileUtils, Crc32OfTheStandardCheckText) {
     Spit(P("c.txt"), "123456789");

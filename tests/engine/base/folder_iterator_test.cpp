@@ -13,14 +13,14 @@
 #include "base/progress_monitor.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
-#include "engine/base/buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::ScratchDir;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolderTest;
 
 std::set<std::string> Walk(TIteradorFitx& it) {
     std::set<std::string> out;
@@ -29,10 +29,10 @@ std::set<std::string> Walk(TIteradorFitx& it) {
     return out;
 }
 
-class FolderIterator : public ScratchDir {
+class FolderIterator : public TempFolderTest {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        TempFolderTest::SetUp();
         std::filesystem::create_directories(P("f/sub"));
         Spit(P("f/a.txt"), "aaa");
         Spit(P("f/B.rmap"), "bb");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -13,21 +15,22 @@
 #include <vector>
 
 #include "base/program_log.h"
-#include "buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
 
 const std::string kFixtures = std::string(ORVAN_TEST_DATA) + "/ini/";
 const char kBom[] = "\xEF\xBB\xBF";
+constexpr int kBoundMs = 10000;
 
-class IniFile : public files_test::ScratchDir {
+class IniFile : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        TempFolderTest::SetUp();
         std::filesystem::copy_file(kFixtures + "gps.ini", P("gps.ini"));
         std::filesystem::copy_file(kFixtures + "gps.default", P("gps.default"));
     }
@@ -287,19 +290,28 @@ TEST_F(IniFile, ConcurrentReadsAndWrites) {
 // A process killed while it saves leaves the old file or the new one, never a mixture.
 TEST_F(IniFile, KilledWhileSavingLeavesAWholeFile) {
     std::string before = Slurp(P("gps.ini"));
+    int saving[2];
+    ASSERT_EQ(pipe(saving), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        close(saving[0]);
         TIniManager ini;
         ini.Open(P("gps.ini").c_str(), nullptr);
         std::string big(20000, 'x');
         for (int i = 0;; ++i) {
             ini.SetValue("Big", "v", (big + std::to_string(i % 2)).c_str());
             ini.Flush();
+            // After a few whole saves the parent is told that saving goes on.
+            if (i == 3 && write(saving[1], "s", 1) != 1) _exit(1);
         }
     }
-    usleep(150000);
+    close(saving[1]);
+    // Killed as soon as it is saving over and over, not after some guessed time.
+    pollfd wait_for{saving[0], POLLIN, 0};
+    EXPECT_EQ(poll(&wait_for, 1, kBoundMs), 1);
     kill(child, SIGKILL);
+    close(saving[0]);
     int status = 0;
     waitpid(child, &status, 0);
     std::string after = Slurp(P("gps.ini"));

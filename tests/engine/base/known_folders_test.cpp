@@ -4,35 +4,19 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "base/vectors.h"
-#include "buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
 // Every test starts from an empty table and leaves one behind.
-class KnownFolders : public files_test::ScratchDir {
+class KnownFolders : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        ScratchDir::SetUp();
-        TCarpetasConocidas::DeleteGlobals();
-        const char* old = std::getenv("ORVAN_HOME");
-        had_home = old != nullptr;
-        if (old) old_home = old;
-    }
-    void TearDown() override {
-        TCarpetasConocidas::DeleteGlobals();
-        if (had_home)
-            setenv("ORVAN_HOME", old_home.c_str(), 1);
-        else
-            unsetenv("ORVAN_HOME");
-        ScratchDir::TearDown();
-    }
-    bool had_home = false;
-    std::string old_home;
+    void SetUp() override { TCarpetasConocidas::DeleteGlobals(); }
+    void TearDown() override { TCarpetasConocidas::DeleteGlobals(); }
 };
 
 TEST_F(KnownFolders, NamesGoIntoTheProgramFolderAndBack) {
@@ -108,28 +92,21 @@ TEST_F(KnownFolders, ApplicationMacroBothWays) {
 
 TEST_F(KnownFolders, DataRootIsCreatedAndSeededOnce) {
     std::string root = dir + "/home/orvan";
-    setenv("ORVAN_HOME", root.c_str(), 1);
+    test_support::ScopedEnv home_here("ORVAN_HOME", root);
     std::string installed = dir + "/installed";
-    std::filesystem::create_directories(installed + "/defaults/skins");
-    files_test::Spit(installed + "/defaults/gps.ini", "[General]\r\n");
-    files_test::Spit(installed + "/defaults/skins/a.xml", "<a/>");
-    const char* old_data = std::getenv("ORVAN_DATA_DIR");
-    std::string saved_data = old_data ? old_data : "";
-    setenv("ORVAN_DATA_DIR", installed.c_str(), 1);
+    test_support::Spit(installed + "/defaults/gps.ini", "[General]\r\n");
+    test_support::Spit(installed + "/defaults/skins/a.xml", "<a/>");
+    test_support::ScopedEnv data_here("ORVAN_DATA_DIR", installed);
     TStringNomFitx f("gps.ini");
     EXPECT_TRUE(TCarpetasConocidas::Set_Path_AppData(f));
     EXPECT_EQ(std::string(f.nom_total()), root + "/gps.ini");
-    EXPECT_EQ(files_test::Slurp(root + "/gps.ini"), "[General]\r\n");
-    EXPECT_TRUE(files_test::Exists(root + "/skins/a.xml"));
+    EXPECT_EQ(test_support::Slurp(root + "/gps.ini"), "[General]\r\n");
+    EXPECT_TRUE(test_support::Exists(root + "/skins/a.xml"));
     // An existing data root is never seeded again.
-    files_test::Spit(root + "/gps.ini", "mine");
+    test_support::Spit(root + "/gps.ini", "mine");
     TCarpetasConocidas::DeleteGlobals();
     TCarpetasConocidas::Set_Path_AppData(f);
-    EXPECT_EQ(files_test::Slurp(root + "/gps.ini"), "mine");
-    if (old_data)
-        setenv("ORVAN_DATA_DIR", saved_data.c_str(), 1);
-    else
-        unsetenv("ORVAN_DATA_DIR");
+    EXPECT_EQ(test_support::Slurp(root + "/gps.ini"), "mine");
 }
 
 TEST_F(KnownFolders, TemporaryNamesArePrivate) {
@@ -154,7 +131,7 @@ TEST_F(KnownFolders, TemporaryNamesArePrivate) {
     ASSERT_TRUE(TCarpetasConocidas::SetTempPath(d2));
     EXPECT_STRNE(d1.nom_total(), d2.nom_total());
     EXPECT_EQ(d1.nom_total()[d1.strlen() - 1], '/');
-    EXPECT_FALSE(files_test::Exists(d1.nom_total()));
+    EXPECT_FALSE(test_support::Exists(d1.nom_total()));
 }
 
 TEST_F(KnownFolders, StorageCardsAreListed) {

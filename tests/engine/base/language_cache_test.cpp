@@ -84,7 +84,7 @@ TEST_F(LanguageCache, WrittenThenReusedWithTheSameTexts) {
 TEST_F(LanguageCache, CacheLayoutStartsWithItsMarkAndEndsWithPi) {
     WriteLanguageFile(Def(), kFile);
     Load(1);
-    const std::string c = ReadFile(Cache());
+    const std::string c = Slurp(Cache());
     ASSERT_GT(c.size(), 40u);
     auto word = [&](size_t at) {
         return static_cast<uint32_t>(static_cast<uint8_t>(c[at]) | static_cast<uint8_t>(c[at + 1]) << 8 |
@@ -148,7 +148,7 @@ TEST_F(LanguageCache, MissingLanguageFileUsesTheCacheAlone) {
 TEST_F(LanguageCache, DamagedCacheIsIgnored) {
     WriteLanguageFile(Def(), kFile);
     Load(0);
-    const std::string good = ReadFile(Cache());
+    const std::string good = Slurp(Cache());
     struct Case {
         const char* what;
         std::string bytes;
@@ -166,14 +166,11 @@ TEST_F(LanguageCache, DamagedCacheIsIgnored) {
         {"count beyond the data", huge_count},
     };
     for (const Case& c : cases) {
-        {
-            std::ofstream out(Cache(), std::ios::binary | std::ios::trunc);
-            out << c.bytes;
-        }
+        test_support::Spit(Cache(), c.bytes);
         const int fast_before = Count(Log(), kFastLine);
         EXPECT_EQ(Load(0), "Hello|one||") << c.what;
         EXPECT_EQ(Count(Log(), kFastLine), fast_before) << c.what;
-        EXPECT_EQ(ReadFile(Cache()), good) << c.what;
+        EXPECT_EQ(Slurp(Cache()), good) << c.what;
     }
 }
 
@@ -182,11 +179,8 @@ TEST_F(LanguageCache, DamagedCacheWithoutLanguageFileFailsWithoutChangingTexts) 
     TIdiomaCache def(Def());
     DString error;
     ASSERT_TRUE(def.Carga(0, error));
-    const std::string good = ReadFile(Cache());
-    {
-        std::ofstream out(Cache(), std::ios::binary | std::ios::trunc);
-        out << good.substr(0, good.size() - 5);
-    }
+    const std::string good = Slurp(Cache());
+    test_support::Spit(Cache(), good.substr(0, good.size() - 5));
     fs::remove(Def());
     EXPECT_FALSE(def.Lee(error, true));
     EXPECT_STREQ(def.textos[0].c_str(), "Hello");

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -82,10 +80,6 @@ class ProgramLanguage : public LanguageFolder {
 protected:
     void SetUp() override {
         LanguageFolder::SetUp();
-        const char* d = std::getenv("ORVAN_DATA_DIR");
-        saved_data_dir = d ? d : "";
-        had_data_dir = d != nullptr;
-        setenv("ORVAN_DATA_DIR", dir.c_str(), 1);
         g_warnings.clear();
         previous_receiver = Warning_Orvandal_GetReceiver();
         Warning_Orvandal_SetReceiver(
@@ -99,16 +93,11 @@ protected:
         RestoreDefaults();
         Warning_Orvandal_SetClock(nullptr);
         Warning_Orvandal_SetReceiver(previous_receiver, nullptr);
-        if (had_data_dir)
-            setenv("ORVAN_DATA_DIR", saved_data_dir.c_str(), 1);
-        else
-            unsetenv("ORVAN_DATA_DIR");
         LanguageFolder::TearDown();
     }
     void Write(const Textos& textos) { WriteLanguageFile(dir / "idioma.def", ProgramFile(textos)); }
 
-    std::string saved_data_dir;
-    bool had_data_dir = false;
+    test_support::ScopedEnv data_dir{"ORVAN_DATA_DIR", dir.string()};
     TFuncWarningOrvandal previous_receiver = nullptr;
 };
 
@@ -219,10 +208,7 @@ TEST_F(ProgramLanguage, MessageFormatsGoToTheirModules) {
     TParserXML parser;
     DString xml_error;
     fs::path bad = dir / "bad.xml";
-    {
-        std::ofstream out(bad);
-        out << "<a><b></a>";
-    }
+    test_support::Spit(bad, "<a><b></a>");
     EXPECT_FALSE(parser.Lee_Fichero(TStringNomFitx(bad.c_str()), root, &xml_error));
     EXPECT_EQ(std::string(xml_error.c_str()).rfind("Mal (Err", 0), 0u) << xml_error.c_str();
 }
@@ -254,10 +240,7 @@ namespace {
 // An archive in folder holding "1.txt" (one byte); empty when it cannot be written.
 std::string OneFileZip(const fs::path& folder) {
     const std::string source = (folder / "1.src").string();
-    {
-        std::ofstream out(source);
-        out << "1";
-    }
+    test_support::Spit(source, "1");
     const std::string zip = (folder / "p.zip").string();
     VectorS<DString> names;
     VectorS<TStringNomFitx> sources;
@@ -339,24 +322,19 @@ TEST(ShippedLanguageFile, LoadsAndKeepsTheFormatsOfEveryText) {
     public:
         void Error_Idioma(const char* text) override { ADD_FAILURE() << text; }
     };
-    fs::path appdata = fs::temp_directory_path() / ("orvan_language_shipped_" + std::to_string(getpid()));
-    fs::create_directories(appdata);
+    test_support::TempFolder appdata;
     const std::string saved = TCarpetasConocidas::Ret_Path_AppData().c_str();
-    TCarpetasConocidas::Set_this_Path_de_AppData(appdata.c_str());
+    TCarpetasConocidas::Set_this_Path_de_AppData(appdata.Root().c_str());
     TDef english, spanish;
     DString error;
-    // The definition looks in the program folder: point it at the shipped file.
-    const char* d = std::getenv("ORVAN_DATA_DIR");
-    const std::string saved_dir = d ? d : "";
-    setenv("ORVAN_DATA_DIR", ORVAN_DATA_DIR, 1);
-    const bool ok_en = english.Init2(0, error);
-    const bool ok_es = ok_en && spanish.Init2(1, error);
-    if (d)
-        setenv("ORVAN_DATA_DIR", saved_dir.c_str(), 1);
-    else
-        unsetenv("ORVAN_DATA_DIR");
+    bool ok_en = false, ok_es = false;
+    {
+        // The definition looks in the program folder: point it at the shipped file.
+        test_support::ScopedEnv data_dir("ORVAN_DATA_DIR", ORVAN_DATA_DIR);
+        ok_en = english.Init2(0, error);
+        ok_es = ok_en && spanish.Init2(1, error);
+    }
     TCarpetasConocidas::Set_this_Path_de_AppData(saved.c_str());
-    fs::remove_all(appdata);
     RestoreDefaults();
     ASSERT_TRUE(ok_en && ok_es) << error.c_str();
     EXPECT_STREQ(english.Nombre_Idioma(1), "Español");

@@ -128,10 +128,7 @@ TEST_F(LanguageFile, LanguageLineGivesShortNameAndKeyboards) {
 TEST_F(LanguageFile, FileWithoutUtf16MarkIsRefused) {
     // The same text as UTF-8 bytes, and as UTF-16 without its mark.
     fs::path utf8 = dir / "idioma.def";
-    {
-        std::ofstream out(utf8, std::ios::binary);
-        out << kCabecera << kSecciones;
-    }
+    test_support::Spit(utf8, std::string(kCabecera) + kSecciones);
     for (int i = 0; i < 2; ++i) {
         if (i == 1) Write(std::string(kCabecera) + kSecciones, false);
         TIdiomaPrueba def(utf8);

@@ -3,16 +3,14 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "base/known_folders.h"
-#include "base/program_log.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
 
 namespace language_test {
 
@@ -44,53 +42,36 @@ inline void WriteLanguageFile(const fs::path& path, const std::string& text, boo
         if (c == '\n') crlf += '\r';
         crlf += c;
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (bom) out.write("\xFF\xFE", 2);
+    std::string bytes = bom ? "\xFF\xFE" : "";
     for (char16_t u : Utf16(crlf)) {
-        char b[2] = {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
-        out.write(b, 2);
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>(u >> 8);
     }
+    test_support::Spit(path, bytes);
 }
 
-inline std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::Slurp;
 
 // A fresh folder per test that is also the application-data folder (the cache's place), and a program
 // log of its own; both restored afterwards.
 class LanguageFolder : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        dir = fs::temp_directory_path() / ("orvan_language_" + std::to_string(getpid()) + "_" + name);
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         saved_appdata = TCarpetasConocidas::Ret_Path_AppData().c_str();
         TCarpetasConocidas::Set_this_Path_de_AppData(dir.c_str());
-        previous_log = TRegistra::GetProgramLog();
-        log = std::make_unique<TRegistra>((dir / "log.txt").c_str(), true, false, true);
-        log->Inicia();
-        TRegistra::SetProgramLog(log.get());
+        log = std::make_unique<test_support::CapturedProgramLog>((dir / "log.txt").string(), true);
     }
     void TearDown() override {
-        TRegistra::SetProgramLog(previous_log);
         log.reset();
         TCarpetasConocidas::Set_this_Path_de_AppData(saved_appdata.c_str());
-        fs::remove_all(dir);
     }
-    std::string Log() const { return ReadFile(dir / "log.txt"); }
+    std::string Log() const { return log->Text(); }
     fs::path Cache() const { return dir / "idioma.fst"; }
 
-    fs::path dir;
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     std::string saved_appdata;
-    TRegistra* previous_log = nullptr;
-    std::unique_ptr<TRegistra> log;
+    std::unique_ptr<test_support::CapturedProgramLog> log;
 };
 
 } // namespace language_test

@@ -11,13 +11,13 @@
 #include "base/buffered_file.h"
 #include "base/pack_file.h"
 #include "base/vectors.h"
-#include "engine/base/buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::ScratchDir;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolderTest;
 
 struct PackMember {
     std::string name;
@@ -63,15 +63,15 @@ std::string MakePack(const std::vector<PackMember>& members, size_t* index_at = 
     return out;
 }
 
-class PackFile : public ScratchDir {
+class PackFile : public TempFolderTest {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        TempFolderTest::SetUp();
         reader = std::make_unique<TArchivoMultipleReadR>();
     }
     void TearDown() override {
         reader.reset();
-        ScratchDir::TearDown();
+        TempFolderTest::TearDown();
     }
     std::unique_ptr<TArchivoMultipleReadR> reader;
 };

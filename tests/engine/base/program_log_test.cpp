@@ -9,16 +9,14 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/known_folders.h"
 #include "base/threads.h"
 #include "base/time_values.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -26,12 +24,7 @@ namespace {
 
 constexpr uint32_t kBoundMs = 5000;
 
-std::string ReadFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test_support::Slurp;
 
 // A fresh folder per test, and no program log around the test (restored afterwards).
 class ProgramLog : public ::testing::Test {
@@ -39,23 +32,17 @@ protected:
     void SetUp() override {
         previous = TRegistra::GetProgramLog();
         TRegistra::SetProgramLog(nullptr);
-        folder = fs::temp_directory_path() /
-                 ("orvan_log_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
-                  std::to_string(std::random_device{}()));
-        fs::remove_all(folder);
-        fs::create_directories(folder);
     }
     void TearDown() override {
         TRegistra::SetProgramLog(previous);
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
         Warning_Orvandal_SetClock(nullptr);
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
-    std::string File(const char* name) const { return (folder / name).string(); }
+    std::string File(const char* name) const { return temp.Path(name); }
 
     TRegistra* previous = nullptr;
-    fs::path folder;
+    test_support::TempFolder temp;
+    const fs::path folder = temp.Root();
 };
 
 // Replaces every local date and time "YYYY-MM-DD hh:mm:ss" with "<stamp>".
@@ -92,7 +79,7 @@ TEST_F(ProgramLog, NothingIsWrittenBeforeALogExistsOrIsStarted) {
     EXPECT_FALSE(fs::exists(path));
     log.Inicia();
     RegistraComun("after", false);
-    EXPECT_EQ(ReadFile(path), "\r\nafter");
+    EXPECT_EQ(Slurp(path), "\r\nafter");
 }
 
 TEST_F(ProgramLog, StartBannerEntriesNestingAndClosingEntry) {
@@ -112,7 +99,7 @@ TEST_F(ProgramLog, StartBannerEntriesNestingAndClosingEntry) {
                            "\r\n<stamp>        nested"
                            "\r\n<stamp>  crlf\r"
                            "\r\n<stamp>  fin\r";
-    EXPECT_EQ(MaskStamps(ReadFile(path)), expected);
+    EXPECT_EQ(MaskStamps(Slurp(path)), expected);
 }
 
 TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
@@ -128,7 +115,7 @@ TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
     }
     std::time_t after = std::time(nullptr);
     Set_Diferencia_Horaria(saved);
-    std::string text = ReadFile(path);
+    std::string text = Slurp(path);
     ASSERT_EQ(MaskStamps(text), "\r\n<stamp>  zoned");
     std::tm parts{};
     ASSERT_EQ(std::sscanf(text.c_str() + 2, "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
@@ -148,7 +135,7 @@ TEST_F(ProgramLog, QuietLogWritesNoBannerAndNoClosingEntry) {
         log.Inicia();
         log.Escribe("only", false);
     }
-    EXPECT_EQ(ReadFile(path), "\r\nonly");
+    EXPECT_EQ(Slurp(path), "\r\nonly");
 }
 
 TEST_F(ProgramLog, ProgramLogFileGoesIntoTheLogFolder) {
@@ -160,7 +147,7 @@ TEST_F(ProgramLog, ProgramLogFileGoesIntoTheLogFolder) {
         RegistraComun("through the program log", true);
     }
     TCarpetasConocidas::Set_this_Path_de_AppData("");
-    EXPECT_EQ(MaskStamps(ReadFile(File("orvandal_log.txt"))),
+    EXPECT_EQ(MaskStamps(Slurp(File("orvandal_log.txt"))),
               "\r\n<stamp>  " + std::string(64, '*') + "\r\n<stamp> Start\r" + "\r\n<stamp>  through the program log" +
                   "\r\n<stamp>  fin\r");
 }
@@ -200,9 +187,9 @@ TEST_F(ProgramLog, RotatesPast499997BytesIntoTheOldFileAndStartsWithOneBlank) {
     log.Escribe("A", false); // 500000 bytes: rotates after this entry
     ASSERT_TRUE(fs::exists(File("rot.OLD")));
     EXPECT_EQ(fs::file_size(File("rot.OLD")), 500000u);
-    EXPECT_EQ(ReadFile(path), " ");
+    EXPECT_EQ(Slurp(path), " ");
     log.Escribe("B", false);
-    EXPECT_EQ(ReadFile(path), " \r\nB");
+    EXPECT_EQ(Slurp(path), " \r\nB");
 }
 
 TEST_F(ProgramLog, RotationCanBeTurnedOff) {
@@ -225,7 +212,7 @@ TEST_F(ProgramLog, LogThatCannotBeMovedAsideKeepsItsContentAndRaisesNothing) {
     std::string big(499998, 'z');
     EXPECT_NO_THROW(log.Escribe(big.c_str(), false));
     EXPECT_NO_THROW(log.Escribe("after", false));
-    EXPECT_EQ(ReadFile(path), "\r\n" + big + "\r\nafter");
+    EXPECT_EQ(Slurp(path), "\r\n" + big + "\r\nafter");
     EXPECT_TRUE(fs::is_directory(folder / "stuck.OLD" / "keep"));
 }
 
@@ -238,7 +225,7 @@ TEST_F(ProgramLog, DatedNameWritesToTodaysUtcFile) {
     std::tm t = *std::gmtime(&now);
     char date[32];
     std::snprintf(date, sizeof date, "%d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1, t.tm_mday);
-    EXPECT_EQ(ReadFile(File(("day_" + std::string(date) + ".txt").c_str())), "\r\ntoday");
+    EXPECT_EQ(Slurp(File(("day_" + std::string(date) + ".txt").c_str())), "\r\ntoday");
 }
 
 TEST_F(ProgramLog, UnopenableFileFallsBackToNumberedFilesDroppingThatEntry) {
@@ -249,7 +236,7 @@ TEST_F(ProgramLog, UnopenableFileFallsBackToNumberedFilesDroppingThatEntry) {
     log.Inicia();
     log.Escribe("dropped", false);
     log.Escribe("kept", false);
-    EXPECT_EQ(ReadFile(File("busy-01.txt")), "\r\nkept");
+    EXPECT_EQ(Slurp(File("busy-01.txt")), "\r\nkept");
 
     TRegistra noFallback(path.c_str(), true);
     noFallback.Inicia();
@@ -261,14 +248,14 @@ TEST_F(ProgramLog, NumberedFallbackWithEveryNumberTakenAppendsToTheLast) {
     for (int n = 1; n <= 99; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "full-%02d.txt", n);
-        std::ofstream(folder / name, std::ios::binary) << "old";
+        test_support::Spit(folder / name, "old");
     }
     TRegistra log(File("full.txt").c_str(), true, false, false, true);
     log.Inicia();
     log.Escribe("dropped", false);
     log.Escribe("kept", false);
-    EXPECT_EQ(ReadFile(File("full-99.txt")), "old\r\nkept");
-    EXPECT_EQ(ReadFile(File("full-98.txt")), "old");
+    EXPECT_EQ(Slurp(File("full-99.txt")), "old\r\nkept");
+    EXPECT_EQ(Slurp(File("full-98.txt")), "old");
 }
 
 class Logger : public TThreadZVK {
@@ -304,7 +291,7 @@ TEST_F(ProgramLog, ManyThreadsLoggingAtOnceLoseNoEntryAndInterleaveNoLine) {
     for (auto& l : loggers)
         l->WaitEnd(-1);
 
-    std::string text = MaskStamps(ReadFile(path));
+    std::string text = MaskStamps(Slurp(path));
     std::set<std::string> seen;
     size_t start = 0;
     ASSERT_EQ(text.compare(0, 2, "\r\n"), 0);
@@ -359,7 +346,7 @@ TEST_F(ProgramLog, WarningsAreLoggedAndPassedOnWithTypes3And4Mapped) {
     EXPECT_EQ(g_received[0].type, 1);
     EXPECT_EQ(g_received[1].type, 0);
     EXPECT_EQ(g_received[2].type, 1);
-    std::string text = ReadFile(path);
+    std::string text = Slurp(path);
     EXPECT_NE(text.find("  not passed on"), std::string::npos);
     EXPECT_NE(text.find("  missing text"), std::string::npos);
 }
@@ -384,7 +371,7 @@ TEST_F(ProgramLog, RepeatedWarningOfType3Or4Within10sIsNotPassedOnAgain) {
     EXPECT_EQ(g_received[1].text, "third");
     EXPECT_EQ(g_received[2].text, "plain");
     EXPECT_EQ(g_received[3].text, "other code");
-    EXPECT_NE(ReadFile(path).find("  second"), std::string::npos);
+    EXPECT_NE(Slurp(path).find("  second"), std::string::npos);
 }
 
 class Warner : public TThreadZVK {
@@ -404,7 +391,7 @@ TEST_F(ProgramLog, WarningFromAWorkerThreadCarriesThePrefix) {
     w.WaitEnd(-1);
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].text, "     th->from a worker");
-    EXPECT_NE(ReadFile(path).find("       th->from a worker"), std::string::npos);
+    EXPECT_NE(Slurp(path).find("       th->from a worker"), std::string::npos);
 }
 
 } // namespace

@@ -3,12 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -73,17 +71,15 @@ TEST(RichText, HugeFontSizeIsBounded) {
 }
 
 TEST(RichText, FilesByExtension) {
-    namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("orvan_rich_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    test_support::TempFolder dir;
     auto write = [&](const char* name, const char* text) {
-        std::ofstream(dir / name, std::ios::binary) << text;
-        return TStringNomFitx((dir / name).string().c_str());
+        test_support::Spit(dir.Path(name), text);
+        return TStringNomFitx(dir.Path(name).c_str());
     };
     {
         TConversorTextoEnriquecido c(write("page.html", "<html><p>Hi <img src=\"pic.png\"/></p></html>"));
         EXPECT_TRUE(c.convertido);
-        EXPECT_EQ(std::string(c.Texto()), M + "Hi \\image:" + dir.string() + "/pic.png;\\n;");
+        EXPECT_EQ(std::string(c.Texto()), M + "Hi \\image:" + dir.Path("pic.png") + ";\\n;");
     }
     {
         TConversorTextoEnriquecido c(write("notes.txt", "plain <b>words</b>"));
@@ -100,10 +96,9 @@ TEST(RichText, FilesByExtension) {
         EXPECT_EQ(std::string(c.Texto()), "");
     }
     {
-        TConversorTextoEnriquecido c(TStringNomFitx((dir / "missing.html").string().c_str()));
+        TConversorTextoEnriquecido c(TStringNomFitx(dir.Path("missing.html").c_str()));
         EXPECT_EQ(std::string(c.Texto()), "");
     }
-    fs::remove_all(dir);
 }
 
 TEST(RichText, ChatLinks) {

@@ -8,32 +8,15 @@
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "base/time_values.h"
+#include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path TempFolder(const char* tag) {
-    fs::path p = fs::temp_directory_path() /
-                 (std::string("orvan_sys_") + tag + "_" + std::to_string(static_cast<long>(std::time(nullptr))));
-    fs::remove_all(p);
-    fs::create_directories(p);
-    return p;
-}
-
-void WriteFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-}
-
-} // namespace
+using test_support::Spit;
 
 TEST(SystemHelpers, Atoi64ReadsLongDecimalRuns) {
     struct Case {
@@ -218,21 +201,22 @@ TEST_F(Battery, FailedReadings) {
 }
 
 TEST(PowerSupplyFolder, BatteryAndMainsAreRead) {
-    const fs::path root = TempFolder("power");
-    WriteFile(root / "BAT0/type", "Battery\n");
-    WriteFile(root / "BAT0/capacity", "50\n");
-    WriteFile(root / "BAT0/status", "Charging\n");
-    WriteFile(root / "AC/type", "Mains\n");
-    WriteFile(root / "AC/online", "1\n");
+    test_support::TempFolder folder;
+    const fs::path root = folder.Root();
+    Spit(root / "BAT0/type", "Battery\n");
+    Spit(root / "BAT0/capacity", "50\n");
+    Spit(root / "BAT0/status", "Charging\n");
+    Spit(root / "AC/type", "Mains\n");
+    Spit(root / "AC/online", "1\n");
     orvan_platform::PowerStatus s;
     ASSERT_TRUE(orvan_platform::ReadPowerSupplyFolder(root.string(), s));
     EXPECT_EQ(s.acLineStatus, 1);
     EXPECT_EQ(s.batteryLifePercent, 50);
     EXPECT_EQ(s.batteryFlag, orvan_platform::kBatteryCharging);
 
-    WriteFile(root / "BAT0/capacity", "3\n");
-    WriteFile(root / "BAT0/status", "Discharging\n");
-    WriteFile(root / "AC/online", "0\n");
+    Spit(root / "BAT0/capacity", "3\n");
+    Spit(root / "BAT0/status", "Discharging\n");
+    Spit(root / "AC/online", "0\n");
     ASSERT_TRUE(orvan_platform::ReadPowerSupplyFolder(root.string(), s));
     EXPECT_EQ(s.acLineStatus, 0);
     EXPECT_EQ(s.batteryFlag, orvan_platform::kBatteryLow | orvan_platform::kBatteryCritical);
@@ -244,23 +228,23 @@ TEST(PowerSupplyFolder, BatteryAndMainsAreRead) {
     fs::remove_all(root / "AC");
     EXPECT_FALSE(orvan_platform::ReadPowerSupplyFolder(root.string(), s)); // nothing to report
     EXPECT_FALSE(orvan_platform::ReadPowerSupplyFolder((root / "missing").string(), s));
-    fs::remove_all(root);
 }
 
 // ---- Storage cards --------------------------------------------------------------------------------------------
 
 TEST(StorageCards, RemovableMountsBelowTheRootsAreCards) {
-    const fs::path root = TempFolder("cards");
+    test_support::TempFolder folder;
+    const fs::path root = folder.Root();
     fs::create_directories(root / "media/user/SD CARD");
     fs::create_directories(root / "media/user/USB");
     fs::create_directories(root / "home");
     const std::string media = (root / "media").string();
     const std::string table = (root / "mounts").string();
-    WriteFile(table, "/dev/sda1 / ext4 rw 0 0\n"
-                     "/dev/mmcblk0p1 " +
-                         media + "/user/SD\\040CARD vfat rw 0 0\n" + "/dev/sdb1 " + (root / "home").string() +
-                         " ext4 rw 0 0\n" + "/dev/sdc1 " + media + "/user/GONE vfat rw 0 0\n" + "/dev/sdd1 " + media +
-                         "/user/USB vfat rw 0 0\n" + "/dev/sde1 " + media + "x/other vfat rw 0 0\n");
+    Spit(table, "/dev/sda1 / ext4 rw 0 0\n"
+                "/dev/mmcblk0p1 " +
+                    media + "/user/SD\\040CARD vfat rw 0 0\n" + "/dev/sdb1 " + (root / "home").string() +
+                    " ext4 rw 0 0\n" + "/dev/sdc1 " + media + "/user/GONE vfat rw 0 0\n" + "/dev/sdd1 " + media +
+                    "/user/USB vfat rw 0 0\n" + "/dev/sde1 " + media + "x/other vfat rw 0 0\n");
 
     orvan_platform::SetStorageCardSource(table, {media});
     TFindDataFlashCard fd;
@@ -277,7 +261,6 @@ TEST(StorageCards, RemovableMountsBelowTheRootsAreCards) {
     orvan_platform::SetStorageCardSource(table, {(root / "elsewhere").string()});
     EXPECT_EQ(ShellFindFirstFlashCard(fd), nullptr);
     orvan_platform::SetStorageCardSource("", {});
-    fs::remove_all(root);
 }
 
 // ---- Wave output, message box, libraries, busy flag -----------------------------------------------------------

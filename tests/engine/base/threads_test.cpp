@@ -6,10 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +13,7 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/threads_jobs.h"
+#include "test_support/program_log_capture.h"
 
 namespace {
 
@@ -449,42 +446,15 @@ TEST(CriticalSection, MonitoredEntraShowsBlockedAfterMoreThan100TriesThenEnters)
 // ---------------------------------------------------------------------------------------------------------------
 // The start log line
 
-class TempLogFolder {
-public:
-    TempLogFolder() {
-        path = std::filesystem::temp_directory_path() / ("orvan_threads_" + std::to_string(std::random_device{}()));
-        std::filesystem::create_directories(path);
-    }
-    ~TempLogFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::filesystem::path path;
-};
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(Threads, StartLogsTheThreadIdAndNameWithoutTimeStamp) {
-    TempLogFolder folder;
-    std::filesystem::path file = folder.path / "threads_log.txt";
-    TRegistra* previous = TRegistra::GetProgramLog();
-    {
-        TRegistra log(file.c_str(), true);
-        TRegistra::SetProgramLog(&log);
-        log.Inicia();
-        GateThread t("NamedWorker");
-        ASSERT_TRUE(t.Start());
-        t.release.SetEvent();
-        t.WaitEnd(-1);
-        std::string expected = "\r\n*** TThreadZVK::Start " + std::to_string(t.GetThreadId()) + " NamedWorker";
-        EXPECT_EQ(ReadFile(file), expected);
-    }
-    TRegistra::SetProgramLog(previous);
+    test_support::TempFolder folder;
+    test_support::CapturedProgramLog log(folder.Path("threads_log.txt"));
+    GateThread t("NamedWorker");
+    ASSERT_TRUE(t.Start());
+    t.release.SetEvent();
+    t.WaitEnd(-1);
+    std::string expected = "\r\n*** TThreadZVK::Start " + std::to_string(t.GetThreadId()) + " NamedWorker";
+    EXPECT_EQ(log.Text(), expected);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -7,9 +7,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,22 +15,17 @@
 #include "platform/program_dir.h"
 #include "platform/system_clock.h"
 #include "settings/config.h"
-
-namespace fs = std::filesystem;
+#include "test_support/program_log_capture.h"
 
 namespace {
 
 // Runs f with the C library's zone set to zone, then puts the previous zone back.
 template <class F> auto WithTz(const char* zone, F f) {
-    const char* old = std::getenv("TZ");
-    std::string saved = old ? old : "";
-    setenv("TZ", zone, 1);
-    tzset();
-    auto r = f();
-    if (old)
-        setenv("TZ", saved.c_str(), 1);
-    else
-        unsetenv("TZ");
+    auto r = [&] {
+        test_support::ScopedEnv tz("TZ", zone);
+        tzset();
+        return f();
+    }();
     tzset();
     return r;
 }
@@ -65,13 +57,6 @@ std::vector<time_t> TzChanges(const char* zone, int year) {
     return out;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string TablePath() {
     return Program_Data_Dir() + "/timezones.dat";
 }
@@ -100,7 +85,7 @@ void SetClockUtc(double secs) {
 class TimeZones : public ::testing::Test {
 protected:
     void SetUp() override {
-        table = ReadAll(TablePath());
+        table = test_support::Slurp(TablePath());
         if (table.empty()) GTEST_SKIP() << "no " << TablePath() << " (build the orvan_timezones target)";
     }
     void TearDown() override {
@@ -192,40 +177,23 @@ TEST_F(TimeZones, SummerTimeSettingAndSystemSwitch) {
 }
 
 TEST_F(TimeZones, MissingTableIsLoggedAndFallsBackToTheSystemZone) {
-    const fs::path folder = fs::temp_directory_path() / ("orvan_tz_" + std::to_string(std::time(nullptr)));
-    fs::create_directories(folder / "data");
-    const char* old = std::getenv("ORVAN_DATA_DIR");
-    const std::string saved = old ? old : "";
-    setenv("ORVAN_DATA_DIR", (folder / "data").c_str(), 1);
-    TRegistra* previous = TRegistra::GetProgramLog();
-    {
-        const std::string logPath = (folder / "orvandal_log.txt").string();
-        TRegistra log(logPath.c_str(), true);
-        TRegistra::SetProgramLog(&log);
-        log.Inicia();
-        TRegistroZonaHoraria r;
-        EXPECT_FALSE(Lee_Zona_Horaria(r));
-        VectorP<TItemZonaHoraria> list;
-        EXPECT_FALSE(Lee_Zonas_Horarias(list));
-        EXPECT_EQ(list.Count(), 0);
-        EXPECT_FALSE(Recalcula_Zona_Horaria());
-        const std::string text = ReadAll(logPath);
-        // Stamped entries: the date and time, two blanks, the text.
-        const std::string line = "  ERROR: Problemas al abrir el archivo timezones.dat";
-        size_t count = 0;
-        for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
-            ++count;
-        EXPECT_EQ(count, 3u) << text;
-        EXPECT_EQ(Get_Diferencia_Horaria().segs,
-                  orvan_platform::LocalOffsetSeconds(orvan_platform::SystemUtcSeconds()));
-        TRegistra::SetProgramLog(previous);
-    }
-    if (old)
-        setenv("ORVAN_DATA_DIR", saved.c_str(), 1);
-    else
-        unsetenv("ORVAN_DATA_DIR");
-    std::error_code ec;
-    fs::remove_all(folder, ec);
+    test_support::TempFolder folder;
+    test_support::ScopedEnv data("ORVAN_DATA_DIR", folder.MakeFolder("data"));
+    test_support::CapturedProgramLog log(folder.Path("orvandal_log.txt"));
+    TRegistroZonaHoraria r;
+    EXPECT_FALSE(Lee_Zona_Horaria(r));
+    VectorP<TItemZonaHoraria> list;
+    EXPECT_FALSE(Lee_Zonas_Horarias(list));
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(Recalcula_Zona_Horaria());
+    const std::string text = log.Text();
+    // Stamped entries: the date and time, two blanks, the text.
+    const std::string line = "  ERROR: Problemas al abrir el archivo timezones.dat";
+    size_t count = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, 3u) << text;
+    EXPECT_EQ(Get_Diferencia_Horaria().segs, orvan_platform::LocalOffsetSeconds(orvan_platform::SystemUtcSeconds()));
 }
 
 TEST_F(TimeZones, RecordOutsideTheTableFails) {
@@ -293,24 +261,16 @@ TEST(SimulatedZone, HostZoneIsDescribedWithItsRules) {
 }
 
 TEST(SimulatedZone, SettingTheClockIsLoggedAndLeavesTheHostAlone) {
-    const fs::path folder = fs::temp_directory_path() / ("orvan_clock_" + std::to_string(std::time(nullptr)));
-    fs::create_directories(folder);
-    TRegistra* previous = TRegistra::GetProgramLog();
+    test_support::TempFolder folder;
     {
-        const std::string logPath = (folder / "orvandal_log.txt").string();
-        TRegistra log(logPath.c_str(), true);
-        TRegistra::SetProgramLog(&log);
-        log.Inicia();
+        test_support::CapturedProgramLog log(folder.Path("orvandal_log.txt"));
         const time_t before = std::time(nullptr);
         ASSERT_TRUE(TTempsUTC(2001, 2, 3, 4, 5, 6).Set_Hora_PC());
         EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), 981173106.0, 5.0);
         EXPECT_LE(std::abs(std::time(nullptr) - before), 5); // the host's clock did not move
-        EXPECT_NE(ReadAll(logPath).find("  System clock set (UTC): 2001-02-03 04:05:06"), std::string::npos);
-        TRegistra::SetProgramLog(previous);
+        EXPECT_NE(log.Text().find("  System clock set (UTC): 2001-02-03 04:05:06"), std::string::npos);
     }
     orvan_platform::ResetSimulatedClock();
     EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), static_cast<double>(std::time(nullptr)), 5.0);
     Set_Zona_Horaria(39);
-    std::error_code ec;
-    fs::remove_all(folder, ec);
 }

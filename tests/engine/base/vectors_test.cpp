@@ -7,14 +7,13 @@
 #include <functional>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/program_log.h"
+#include "test_support/program_log_capture.h"
 
 namespace {
 
@@ -590,27 +589,21 @@ TEST(VectorQ, SwapExchangesStorageAndFlags) {
 }
 
 TEST(Vectors, OnlyTheFirst255ReportsReachTheLog) {
-    std::string path = testing::TempDir() + "vectors_report_log.txt";
-    std::remove(path.c_str());
-    TRegistra* previous = TRegistra::GetProgramLog();
+    test_support::TempFolder folder;
     int first = Vectores_Error_Count() + 1;
+    std::string content;
     {
-        TRegistra log(path.c_str(), true);
-        log.Inicia();
-        TRegistra::SetProgramLog(&log);
+        test_support::CapturedProgramLog log(folder.Path("vectors_report_log.txt"));
         // Each report carries the number it will have in the process-wide count.
         while (Vectores_Error_Count() < 300) {
             int number = Vectores_Error_Count() + 1;
             EXPECT_FALSE(ErrorOf([&] { Error_Vectores_DG_x(99, "log", number, 0, 0, 0); }).empty());
         }
-        TRegistra::SetProgramLog(previous);
+        content = log.Text();
     }
-    std::ifstream in(path, std::ios::binary);
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     for (int number = first; number <= 300; number++) {
         bool logged =
             content.find("VDGerr:99-log-" + std::to_string(number) + ",0,0,0 THREAD MAIN ") != std::string::npos;
         EXPECT_EQ(number < 256, logged) << number;
     }
-    std::remove(path.c_str());
 }

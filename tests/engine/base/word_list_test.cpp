@@ -8,6 +8,7 @@
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "base/word_list.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -188,23 +189,17 @@ TEST(TListaParametros, KeepsOnlyValidLines) {
 namespace {
 
 TEST(TListaParametros, ReadsAFileAndKeepsTheListOnFailure) {
-    std::string dir = ::testing::TempDir();
-    std::string path = dir + "/params_test.txt";
-    FILE* f = std::fopen(path.c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("host=example\r\nport=8080\r\n", f);
-    std::fclose(f);
+    test_support::TempFolder dir;
+    std::string path = dir.Path("params_test.txt");
+    test_support::Spit(path, "host=example\r\nport=8080\r\n");
     TListaParametros list;
     ASSERT_TRUE(list.LeeFichero(path.c_str()));
     EXPECT_STREQ(list.Valor("port").c_str(), "8080");
-    std::string empty_path = dir + "/params_empty.txt";
-    f = std::fopen(empty_path.c_str(), "wb");
-    std::fclose(f);
+    std::string empty_path = dir.Path("params_empty.txt");
+    test_support::Spit(empty_path, "");
     EXPECT_FALSE(list.LeeFichero(empty_path.c_str()));
-    EXPECT_FALSE(list.LeeFichero((dir + "/no_such_params.txt").c_str()));
+    EXPECT_FALSE(list.LeeFichero(dir.Path("no_such_params.txt").c_str()));
     EXPECT_STREQ(list.Valor("host").c_str(), "example");
-    std::remove(path.c_str());
-    std::remove(empty_path.c_str());
 }
 
 } // namespace

@@ -14,13 +14,13 @@
 #include "base/memory_file.h"
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
-#include "buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::ScratchDir;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolderTest;
 
 const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
 
@@ -91,7 +91,7 @@ TEST(Xml, EndInsideAnItemReportsTheLastCharacter) {
     EXPECT_FALSE(Lee("   \r\n ", raiz).ok);
 }
 
-class XmlFiles : public ScratchDir {};
+class XmlFiles : public TempFolderTest {};
 
 TEST_F(XmlFiles, FileErrorsNameTheFile) {
     const std::string path = P("nul.xml");

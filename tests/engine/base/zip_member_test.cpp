@@ -11,13 +11,13 @@
 #include "base/buffered_file.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
-#include "engine/base/buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::ScratchDir;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolderTest;
 
 struct Member {
     std::string name;
@@ -59,10 +59,10 @@ std::string ReadAll(TFicheroZVK& f) {
     return out;
 }
 
-class ZipMember : public ScratchDir {
+class ZipMember : public TempFolderTest {
 protected:
     void SetUp() override {
-        ScratchDir::SetUp();
+        TempFolderTest::SetUp();
         Zip_Borra_Cache();
     }
 };

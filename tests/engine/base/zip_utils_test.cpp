@@ -11,14 +11,14 @@
 #include "base/progress_monitor.h"
 #include "base/vectors.h"
 #include "base/zip_utils.h"
-#include "engine/base/buffered_file_test_util.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-using files_test::Exists;
-using files_test::ScratchDir;
-using files_test::Slurp;
-using files_test::Spit;
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
+using test_support::TempFolderTest;
 
 const std::string kData = ORVAN_TEST_DATA "/zip/";
 
@@ -41,7 +41,7 @@ bool HaveUnzip() {
     return std::system("unzip -v > /dev/null 2>&1") == 0;
 }
 
-class ZipUtils : public ScratchDir {};
+class ZipUtils : public TempFolderTest {};
 
 TEST_F(ZipUtils, WrittenArchivesPassUnzipTest) {
     std::string big(600000, 0); // more than two writing blocks

@@ -7,17 +7,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "base/buffered_file.h"
 #include "base/dstring.h"
 #include "base/memory_file.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -25,10 +23,7 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(ORVAN_TEST_DATA) + "/bitmaps/";
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
+using test_support::SlurpBytes;
 
 // The pixels of a binary PPM (P6, maxval 255) as r, g, b triples, row by row from the top.
 struct Ppm {
@@ -41,18 +36,12 @@ struct Ppm {
 };
 
 Ppm ReadPpm(const std::string& path) {
-    std::vector<uint8_t> b = ReadAll(path);
+    std::vector<uint8_t> b = SlurpBytes(path);
     Ppm p;
     int maxval = 0, used = 0;
     std::sscanf(reinterpret_cast<const char*>(b.data()), "P6 %d %d %d%n", &p.w, &p.h, &maxval, &used);
     p.rgb.assign(b.begin() + used + 1, b.end());
     return p;
-}
-
-fs::path TempDir() {
-    fs::path d = fs::temp_directory_path() / ("orvan_bitmaps_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
 }
 
 bool ReadBmpBytes(TDibIG& d, const std::vector<uint8_t>& bytes, DString& error) {
@@ -124,7 +113,7 @@ TEST(BitmapFiles, HeaderOnlyReads) {
 // Damaged and lying files: each gives "Error reading the BMP file." and its detail, and nothing huge
 // is allocated (the sanitizer would report an allocation of gigabytes).
 TEST(BitmapFiles, RefusesDamagedFilesWithTheirDetail) {
-    std::vector<uint8_t> good = ReadAll(kData + "rgb24.bmp");
+    std::vector<uint8_t> good = SlurpBytes(kData + "rgb24.bmp");
     auto put32 = [](std::vector<uint8_t>& v, size_t at, uint32_t x) {
         for (int i = 0; i < 4; i++)
             v[at + size_t(i)] = uint8_t(x >> (8 * i));
@@ -155,7 +144,7 @@ TEST(BitmapFiles, RefusesDamagedFilesWithTheirDetail) {
         cases.push_back({"planes", b, "Invalid number of planes in DIB"});
     }
     {
-        auto b = ReadAll(kData + "pal8.bmp");
+        auto b = SlurpBytes(kData + "pal8.bmp");
         put32(b, 46, 0x10000000); // colour count
         cases.push_back({"palette count", b, "Could not read DIB color table"});
     }
@@ -231,7 +220,8 @@ std::string ImageMagickRgb(const fs::path& file, std::string& identify) {
 
 TEST(BitmapFiles, WrittenFilesReadBackByImageMagick) {
     if (std::system("identify -version > /dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick not installed";
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     // A picture with a distinct colour in each pixel, exact in RGB565.
     auto colour = [](int x, int y) { return TColorIG((x * 48) & 0xF8, (y * 60) & 0xFC, ((x + 3 * y) * 16) & 0xF8); };
     struct Case {
@@ -291,7 +281,6 @@ TEST(BitmapFiles, WrittenFilesReadBackByImageMagick) {
         ASSERT_TRUE(back.ReadFile_BMP(TStringNomFitx(file.c_str()), error, nullptr)) << error.c_str();
         EXPECT_EQ(back.Bits_Per_Pixel(), c.bits == 16 && !c.native ? 24 : c.bits) << c.name;
     }
-    fs::remove_all(dir);
 }
 
 TEST(BitmapFiles, QbmpRoundTrips16And32WithText) {
@@ -432,7 +421,8 @@ TEST(BitmapFiles, QbmpAllOpaquePlaneComesBackWithoutPlane) {
 }
 
 TEST(BitmapFiles, QbmpHeaderOnly) {
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     fs::path file = dir / "h.qbmp";
     TDibIG d;
     ASSERT_TRUE(d.Crea(6, -2, 24));
@@ -448,7 +438,6 @@ TEST(BitmapFiles, QbmpHeaderOnly) {
     EXPECT_EQ(w, 6);
     EXPECT_EQ(h, -2);
     EXPECT_EQ(b, 24);
-    fs::remove_all(dir);
 }
 
 // Damaged copies of every fixture (a fixed series of byte changes and cuts): each is read or refused,
@@ -456,7 +445,7 @@ TEST(BitmapFiles, QbmpHeaderOnly) {
 TEST(BitmapFiles, MutatedFilesNeverCrashTheReaders) {
     std::vector<std::vector<uint8_t>> seeds;
     for (const char* f : {"pal4.bmp", "pal8.bmp", "rgb24.bmp", "rgb565.bmp", "os2.bmp"})
-        seeds.push_back(ReadAll(kData + f));
+        seeds.push_back(SlurpBytes(kData + f));
     {
         TDibIG d;
         ASSERT_TRUE(d.Crea(6, -5, 16));

@@ -6,13 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "base/dstring.h"
 #include "base/progress_monitor.h"
 #include "graphics/exif.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -292,8 +291,8 @@ TEST(DibTransform, ExifOperationsWithoutRecord) {
 
 TEST(DibTransform, PhotoOrientationAndMarkPointGoIntoTheFile) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::temp_directory_path() / ("orvan_dibexif_" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     fs::path file = dir / "photo.jpg";
     fs::copy_file(std::string(ORVAN_TEST_DATA) + "/bitmaps/IMG_2065.JPG", file, fs::copy_options::overwrite_existing);
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
@@ -328,7 +327,6 @@ TEST(DibTransform, PhotoOrientationAndMarkPointGoIntoTheFile) {
     TDibIG g;
     EXPECT_FALSE(g.LeeOrientacion_Exif(TStringNomFitx((dir / "none.jpg").c_str())));
     EXPECT_EQ(g.GetExif(), nullptr);
-    fs::remove_all(dir);
 }
 
 TEST(DibTransform, AlphaAndColourTools) {

@@ -8,17 +8,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "base/dstring.h"
 #include "base/memory_file.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -26,21 +24,8 @@ namespace fs = std::filesystem;
 
 const std::string kData = std::string(ORVAN_TEST_DATA) + "/bitmaps/";
 
-std::vector<uint8_t> ReadAll(const fs::path& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream f(path, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-fs::path TempDir() {
-    fs::path d = fs::temp_directory_path() / ("orvan_exif_" + std::to_string(::getpid()));
-    fs::create_directories(d);
-    return d;
-}
+using test_support::SlurpBytes;
+using test_support::Spit;
 
 // One entry of a synthetic block: values given little-endian, element by element.
 struct Entry {
@@ -388,9 +373,10 @@ TEST(Exif, WritingKeepsOtherSegmentsAndTargetsTheExifApp1) {
     std::vector<uint8_t> xmp(xmpText.begin(), xmpText.end());
     std::vector<uint8_t> seg = BuildSegment(true, s.ifd0, s.exif, s.gps, s.ifd1);
     std::vector<uint8_t> jpeg = Jpeg({{0xE0, app0}, {0xE1, xmp}, {0xE1, seg}});
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     fs::path file = dir / "photo.jpg";
-    WriteAll(file, jpeg);
+    Spit(file, jpeg);
 
     TJpegExif e;
     DString m;
@@ -398,7 +384,7 @@ TEST(Exif, WritingKeepsOtherSegmentsAndTargetsTheExifApp1) {
     ASSERT_EQ(e.GetOrientation(), 6);
     e.SetOrientation(3);
     ASSERT_TRUE(e.Guarda(TStringNomFitx(file.c_str()), m)) << m.c_str();
-    std::vector<uint8_t> out = ReadAll(file);
+    std::vector<uint8_t> out = SlurpBytes(file);
     // APP0 and the XMP APP1 still stand, in place, before the new EXIF segment.
     auto find = [&](const std::vector<uint8_t>& needle) {
         return std::search(out.begin(), out.end(), needle.begin(), needle.end()) - out.begin();
@@ -422,21 +408,21 @@ TEST(Exif, WritingKeepsOtherSegmentsAndTargetsTheExifApp1) {
     int sw = again.Busca_Tag(kExifDirExif, TJpegExif::Clave(kExifDirExif, TJpegExif::kTagSoftware));
     ASSERT_GE(sw, 0);
     EXPECT_STREQ(reinterpret_cast<const char*>(again.Tag(sw)->data.get()), "Orvandal");
-    fs::remove_all(dir);
 }
 
 TEST(Exif, WritingAFileWithoutExifStampsTheDate) {
     std::vector<uint8_t> jpeg = Jpeg({{0xE0, {'J', 'F', 'I', 'F', 0}}});
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     fs::path file = dir / "plain.jpg";
-    WriteAll(file, jpeg);
+    Spit(file, jpeg);
     TJpegExif e;
     DString m;
     ASSERT_TRUE(e.Lee(TStringNomFitx(file.c_str()), m));
     EXPECT_STREQ(m.c_str(), "Error APP1 header");
     EXPECT_EQ(e.Count(), 0);
     ASSERT_TRUE(e.Guarda(TStringNomFitx(file.c_str()), m)) << m.c_str();
-    std::vector<uint8_t> out = ReadAll(file);
+    std::vector<uint8_t> out = SlurpBytes(file);
     EXPECT_EQ(out[2], 0xFF);
     EXPECT_EQ(out[3], 0xE1); // right after SOI
     EXPECT_EQ(std::vector<uint8_t>(out.end() - long(jpeg.size() - 2), out.end()),
@@ -450,16 +436,16 @@ TEST(Exif, WritingAFileWithoutExifStampsTheDate) {
     for (uint16_t tag : {0x0132, 0x9003, 0x9004})
         EXPECT_GE(again.Busca_Tag(kExifDirExif, TJpegExif::Clave(kExifDirExif, tag)), 0) << tag;
     EXPECT_GE(again.Busca_Tag(kExifIFD0, TJpegExif::Clave(kExifIFD0, TJpegExif::kTagExifPointer)), 0);
-    fs::remove_all(dir);
 }
 
 TEST(Exif, WritingRefusesWhatDoesNotFitAndLeavesTheFile) {
     Sample s;
     std::vector<uint8_t> seg = BuildSegment(false, s.ifd0, s.exif, s.gps, s.ifd1);
     std::vector<uint8_t> jpeg = Jpeg({{0xE1, seg}});
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     fs::path file = dir / "big.jpg";
-    WriteAll(file, jpeg);
+    Spit(file, jpeg);
     TJpegExif e;
     DString m;
     ASSERT_TRUE(e.Lee(TStringNomFitx(file.c_str()), m));
@@ -467,8 +453,7 @@ TEST(Exif, WritingRefusesWhatDoesNotFitAndLeavesTheFile) {
     e.Set_Tag(kExifDirExif, TJpegExif::Clave(kExifDirExif, 0x927C), kTiffUndefined, int(huge.size()), huge.data());
     EXPECT_FALSE(e.Guarda(TStringNomFitx(file.c_str()), m));
     EXPECT_FALSE(m.IsEmpty());
-    EXPECT_EQ(ReadAll(file), jpeg);
-    fs::remove_all(dir);
+    EXPECT_EQ(SlurpBytes(file), jpeg);
 }
 
 // exiftool's view of a file: "group:tag" -> value, for the EXIF groups.
@@ -497,7 +482,8 @@ std::map<std::string, std::string> ExifTool(const fs::path& file) {
 
 TEST(Exif, RewrittenPhotosReadBackByExiftoolWithTheSameTags) {
     if (std::system("exiftool -ver > /dev/null 2>&1") != 0) GTEST_SKIP() << "exiftool not installed";
-    fs::path dir = TempDir();
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
     for (const char* name : {"IMG_2065.JPG", "ricoh-rdc5300.jpg", "kodak-dc210.jpg"}) {
         fs::path file = dir / name;
         fs::copy_file(kData + name, file, fs::copy_options::overwrite_existing);
@@ -524,9 +510,8 @@ TEST(Exif, RewrittenPhotosReadBackByExiftoolWithTheSameTags) {
             EXPECT_EQ(after["[IFD1]ThumbnailLength"], before["[IFD1]ThumbnailLength"]) << name;
             EXPECT_EQ(after["[IFD1]ThumbnailImage"], before["[IFD1]ThumbnailImage"]) << name;
         }
-        CheckSegment(ReadAll(file));
+        CheckSegment(SlurpBytes(file));
     }
-    fs::remove_all(dir);
 }
 
 // Damaged copies of the corpus photos' segments and of a synthetic one: each is parsed or refused
@@ -537,7 +522,7 @@ TEST(Exif, MutatedSegmentsNeverCrashTheParser) {
     seeds.push_back(BuildSegment(true, s.ifd0, s.exif, s.gps, s.ifd1));
     seeds.push_back(BuildSegment(false, s.ifd0, s.exif, s.gps, s.ifd1));
     for (const char* name : {"IMG_2065.JPG", "kodak-dc210.jpg"}) {
-        std::vector<uint8_t> jpeg = ReadAll(kData + name);
+        std::vector<uint8_t> jpeg = SlurpBytes(kData + name);
         const uint8_t tag[] = {'E', 'x', 'i', 'f', 0, 0};
         auto at = std::search(jpeg.begin(), jpeg.end(), tag, tag + 6);
         ASSERT_NE(at, jpeg.end());

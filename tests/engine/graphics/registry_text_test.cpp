@@ -3,11 +3,10 @@
 #include "graphics/registry_text.h"
 
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -16,24 +15,18 @@ namespace fs = std::filesystem;
 class RegistroTexto : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvan_registry_" + std::to_string(::getpid()));
-        fs::create_directories(dir);
-        std::ofstream f(dir / "registry.ini");
-        f << "; device identity\n"
-             "[HKEY_LOCAL_MACHINE\\Ident]\n"
-             "OrigName = Orvan Trail 7\n"
-             "Empty=\n"
-             "\n"
-             "[HKEY_CURRENT_USER\\Software/Orvan]\n"
-             "Lang=Catal\xC3\xA0\n";
-        f.close();
+        test_support::Spit(dir / "registry.ini", "; device identity\n"
+                                                 "[HKEY_LOCAL_MACHINE\\Ident]\n"
+                                                 "OrigName = Orvan Trail 7\n"
+                                                 "Empty=\n"
+                                                 "\n"
+                                                 "[HKEY_CURRENT_USER\\Software/Orvan]\n"
+                                                 "Lang=Catal\xC3\xA0\n");
         SetRegistroTextoFichero((dir / "registry.ini").c_str());
     }
-    void TearDown() override {
-        SetRegistroTextoFichero(nullptr);
-        fs::remove_all(dir);
-    }
-    fs::path dir;
+    void TearDown() override { SetRegistroTextoFichero(nullptr); }
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
 };
 
 TEST_F(RegistroTexto, ReadsValuesWhateverTheCaseAndSeparators) {

@@ -3,32 +3,22 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "base/progress_monitor.h"
-#include "engine/base/buffered_file_http_server.h"
+#include "test_support/loopback_http_server.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-std::string TempPath(const char* name) {
-    return (std::filesystem::temp_directory_path() /
-            (std::string("orvan_http_") + std::to_string(::getpid()) + "_" + name))
-        .string();
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::Slurp;
 
 TEST(HttpClient, DownloadsTheWholeBodyWithProgress) {
     std::string body(300000, 'z');
-    files_test::LoopbackHttpServer server({{"/f.bin", body}});
+    test_support::LoopbackHttpServer server({{"/f.bin", body}});
     ASSERT_TRUE(server.Ok());
-    std::string out = TempPath("f.bin");
+    test_support::TempFolder folder;
+    std::string out = folder.Path("f.bin");
     TMonitorProc monitor;
     DString error;
     TClienteHttp client("", "", 0);
@@ -36,27 +26,26 @@ TEST(HttpClient, DownloadsTheWholeBodyWithProgress) {
     EXPECT_EQ(Slurp(out), body);
     EXPECT_EQ(monitor.done.load(), 300000);
     EXPECT_EQ(monitor.total.load(), 300000);
-    std::filesystem::remove(out);
 }
 
 TEST(HttpClient, ErrorStatusIsAFailure) {
-    files_test::LoopbackHttpServer server({});
+    test_support::LoopbackHttpServer server({});
     ASSERT_TRUE(server.Ok());
-    std::string out = TempPath("missing.bin");
+    test_support::TempFolder folder;
+    std::string out = folder.Path("missing.bin");
     DString error;
     TClienteHttp client("", "", 0);
     EXPECT_FALSE(client.DownloadToFile(server.Url("/missing").c_str(), out.c_str(), &error, nullptr));
     EXPECT_GT(error.strlen(), 0);
-    std::filesystem::remove(out);
 }
 
 TEST(HttpClient, OnlyWebAddressesAreFetched) {
-    std::string out = TempPath("local.bin");
+    test_support::TempFolder folder;
+    std::string out = folder.Path("local.bin");
     DString error;
     TClienteHttp client("", "", 0);
     EXPECT_FALSE(client.DownloadToFile("file:///etc/hostname", out.c_str(), &error, nullptr));
     EXPECT_GT(error.strlen(), 0);
-    std::filesystem::remove(out);
 }
 
 TEST(HttpClient, TransferTextsAreCopiedAndChecked) {

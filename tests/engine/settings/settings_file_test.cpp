@@ -4,10 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -15,40 +12,21 @@
 
 #include "base/known_folders.h"
 #include "settings/typed_settings.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+using test_support::Slurp;
 
-// Each test gets its own data root.
+// Each test gets its own data root, made by the settings when first needed.
 class SettingsFile : public ::testing::Test {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        root = (std::filesystem::temp_directory_path() /
-                ("orvan_settings_" + std::to_string(::getpid()) + "_" + info->name()))
-                   .string();
-        std::filesystem::remove_all(root);
-        const char* old = std::getenv("ORVAN_HOME");
-        had_home = old != nullptr;
-        if (old) old_home = old;
-        setenv("ORVAN_HOME", root.c_str(), 1);
-        TCarpetasConocidas::DeleteGlobals();
-    }
-    void TearDown() override {
-        TCarpetasConocidas::DeleteGlobals();
-        if (had_home)
-            setenv("ORVAN_HOME", old_home.c_str(), 1);
-        else
-            unsetenv("ORVAN_HOME");
-        std::filesystem::remove_all(root);
-    }
-    std::string root;
-    bool had_home = false;
-    std::string old_home;
+    void SetUp() override { TCarpetasConocidas::DeleteGlobals(); }
+    void TearDown() override { TCarpetasConocidas::DeleteGlobals(); }
+
+    test_support::TempFolder folder;
+    const std::string root = folder.Path("home");
+    test_support::ScopedEnv home{"ORVAN_HOME", root};
 };
 
 std::string Get(const TConfiguracion& c, const char* s, const char* k) {
@@ -78,8 +56,7 @@ TEST_F(SettingsFile, InitOpensTheFileInTheDataRoot) {
 }
 
 TEST_F(SettingsFile, AbsoluteNameStaysAndDefaultsLayerAnswers) {
-    std::filesystem::create_directories(root + "/elsewhere");
-    std::ofstream(root + "/elsewhere/mine.default") << "[S]\r\nk=from default\r\n";
+    test_support::Spit(root + "/elsewhere/mine.default", "[S]\r\nk=from default\r\n");
     std::string name = root + "/elsewhere/mine.ini";
     TConfiguracion c(name.c_str(), 0);
     c.Init();

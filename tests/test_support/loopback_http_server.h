@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-namespace files_test {
+namespace test_support {
 
 class LoopbackHttpServer {
 public:
@@ -97,4 +97,4 @@ private:
     std::thread worker;
 };
 
-} // namespace files_test
+} // namespace test_support
