@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/albers_azimuthal.h"
 #include "geodesy/projection_defs.h"
 
+using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::TFilaFixture;
+using geodesy_test::TFixture;
+using geodesy_test::TTolerancias;
+
 TEST(Albers, AgreesWithPROJ) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/albers_points.txt");
-    ASSERT_TRUE(f.good());
     TProyeccionAlbers al;
     al.lat1 = 29.5;
     al.lat2 = 45.5;
@@ -23,23 +26,7 @@ TEST(Albers, AgreesWithPROJ) {
     al.FE = 1000000;
     al.FN = 200000;
     ASSERT_TRUE(al.Inicializa());
-    double lon, lat, e, n;
-    int casos = 0;
-    while (f >> lon >> lat >> e >> n) {
-        TPuntoReal p;
-        p.x = lon;
-        p.y = lat;
-        vector3D v;
-        ASSERT_TRUE(al.Proyecta_Real(p, v, 0));
-        EXPECT_NEAR(v.x, e, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(v.y, n, 0.001) << lon << "," << lat;
-        TPuntoReal q;
-        ASSERT_TRUE(al.Desproyecta_Real(vector3D(e, n, 0), q, 0));
-        EXPECT_NEAR(q.x, lon, 1e-7) << lon << "," << lat;
-        EXPECT_NEAR(q.y, lat, 1e-7) << lon << "," << lat;
-        ++casos;
-    }
-    EXPECT_EQ(casos, 7);
+    EXPECT_EQ(ExpectAgreesWithFixture(al, {"projections/albers_points.txt"}, {0.001, 1e-7, 1e-7}), 7);
 }
 
 TEST(Albers, DefaultOriginProjectsToZero) {
@@ -104,63 +91,25 @@ TEST(Albers, ParallelsSymmetricAboutTheEquatorAreRefused) {
 
 TEST(AzimuthalEqualArea, AgreesWithPROJ) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/laea_points.txt");
-    ASSERT_TRUE(f.good());
     TProyeccionLambert_AzimuthalEqualArea az;
     az.lat0 = 52;
     az.lon0 = 10;
     az.FE = 4321000;
     az.FN = 3210000;
-    double lon, lat, e, n;
-    int casos = 0;
-    while (f >> lon >> lat >> e >> n) {
-        TPuntoReal p;
-        p.x = lon;
-        p.y = lat;
-        vector3D v;
-        ASSERT_TRUE(az.Proyecta_Real(p, v, 0)) << lon << "," << lat;
-        EXPECT_NEAR(v.x, e, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(v.y, n, 0.001) << lon << "," << lat;
-        TPuntoReal q;
-        if (lon == 10 && lat == 52) {
-            // The false origin itself is not unprojected.
-            EXPECT_FALSE(az.Desproyecta_Real(vector3D(e, n, 0), q, 0));
-        } else {
-            ASSERT_TRUE(az.Desproyecta_Real(vector3D(e, n, 0), q, 0));
-            EXPECT_NEAR(q.x, lon, 1e-7) << lon << "," << lat;
-            // The authalic series to e^6 leaves about 1e-6 degrees.
-            EXPECT_NEAR(q.y, lat, 2e-6) << lon << "," << lat;
-        }
-        ++casos;
-    }
-    EXPECT_EQ(casos, 6);
+    auto tolerancias = [](const TFilaFixture& f) {
+        // The false origin itself is not unprojected.
+        if (f.punto.x == 10 && f.punto.y == 52) return TTolerancias{0.001, 0, 0, 0, false};
+        // The authalic series to e^6 leaves about 1e-6 degrees of latitude.
+        return TTolerancias{0.001, 1e-7, 2e-6};
+    };
+    EXPECT_EQ(ExpectAgreesWithFixture(az, {"projections/laea_points.txt"}, tolerancias), 6);
 }
 
 TEST(ECEF, AgreesWithPROJAndRefusesTheAxis) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/ecef_points.txt");
-    ASSERT_TRUE(f.good());
     TProyeccionECEF ecef(false);
-    double lon, lat, h, x, y, z;
-    int casos = 0;
-    while (f >> lon >> lat >> h >> x >> y >> z) {
-        TPuntoReal p;
-        p.x = lon;
-        p.y = lat;
-        p.altitude = static_cast<float>(h);
-        vector3D v;
-        ASSERT_TRUE(ecef.Proyecta_Real(p, v, -1));
-        EXPECT_NEAR(v.x, x, 0.001);
-        EXPECT_NEAR(v.y, y, 0.001);
-        EXPECT_NEAR(v.z, z, 0.001);
-        TPuntoReal q;
-        ASSERT_TRUE(ecef.Desproyecta_Real(vector3D(x, y, z), q, -1));
-        EXPECT_NEAR(q.x, lon, 1e-9);
-        EXPECT_NEAR(q.y, lat, 1e-9);
-        EXPECT_NEAR(q.altitude, h, 0.01);
-        ++casos;
-    }
-    EXPECT_EQ(casos, 6);
+    const TFixture tabla{.fichero = "projections/ecef_points.txt", .tres_d = true, .datum = -1};
+    EXPECT_EQ(ExpectAgreesWithFixture(ecef, tabla, {0.001, 1e-9, 1e-9, 0.01}), 6);
     TPuntoReal q;
     EXPECT_FALSE(ecef.Desproyecta_Real(vector3D(0, 0, 6000000), q, -1));
     TProyeccionECEF esfera(true);

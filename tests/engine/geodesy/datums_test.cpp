@@ -5,18 +5,16 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <thread>
 #include <string>
 #include <vector>
 
 #include "base/buffered_file.h"
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 // Writes a datum file from its fields, little-endian.
@@ -47,9 +45,8 @@ public:
         return *this;
     }
     std::string Graba(const char* nombre) const {
-        std::string ruta = Ruta_Temporal(nombre);
-        std::ofstream f(ruta, std::ios::binary);
-        f.write(b_.data(), static_cast<std::streamsize>(b_.size()));
+        std::string ruta = test_support::ProcessTempFolder().Path(nombre);
+        test_support::Spit(ruta, std::string_view(b_.data(), b_.size()));
         return ruta;
     }
 
@@ -78,7 +75,7 @@ TEST(Datums, ReaderErrorsAreExact) {
     }
     TListaDatums t;
     DString error;
-    EXPECT_FALSE(t.Lee_Fichero((Ruta_Temporal("no_such_dir/datumsbp.dat")).c_str(), error));
+    EXPECT_FALSE(t.Lee_Fichero((test_support::ProcessTempFolder().Path("no_such_dir/datumsbp.dat")).c_str(), error));
     EXPECT_STREQ(error.c_str(), "Error opening datumsbp.dat");
 }
 
@@ -124,13 +121,12 @@ TEST(Datums, VersionOneHasNoAlternativeNameAndDerivesEllipsoid) {
 TEST(Datums, ProgramFileErrorIsPrefixed) {
     TListaDatums t;
     DString error;
-    EXPECT_FALSE(t.Lee(error, (Ruta_Temporal("nowhere")).c_str()));
+    EXPECT_FALSE(t.Lee(error, (test_support::ProcessTempFolder().Path("nowhere")).c_str()));
     EXPECT_STREQ(error.c_str(), "Error reading file DATUMSB.DAT Error opening datumsb.dat");
 }
 
 TEST(Datums, UserFileErrorsAreReportedButLoadingSucceeds) {
-    std::string carpeta = Ruta_Temporal("usuario/");
-    std::filesystem::create_directories(carpeta);
+    std::string carpeta = test_support::ProcessTempFolder().MakeFolder("usuario/");
     Escritor().I32(3).I32(1).Registro("Mio", 297, 6378388, "", true).Graba("usuario/datumsbp.dat");
     TListaDatums t;
     DString error;
@@ -190,16 +186,10 @@ TEST(Datums, MissingIndexRaisesTheContainerError) {
 
 TEST(Datums, MolodenskyAgreesWithPROJ) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/geodesy/molodensky.txt");
-    ASSERT_TRUE(f.good());
-    std::string linea;
     int n = 0;
-    while (std::getline(f, linea)) {
-        std::vector<std::string> c;
-        std::stringstream ss(linea);
-        std::string w;
-        while (std::getline(ss, w, ';'))
-            c.push_back(w);
+    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("geodesy/molodensky.txt", ';')) {
+        const std::vector<std::string>& c = l.campos;
+        const std::string& linea = l.texto;
         ASSERT_EQ(c.size(), 6u) << linea;
         int desde = DatumIndicePorNombre(c[0].c_str()), hasta = DatumIndicePorNombre(c[1].c_str());
         ASSERT_GE(desde, 0) << c[0];
@@ -265,7 +255,7 @@ TEST(Datums, GeoidSeparationAtSamplePoints) {
 
 TEST(Datums, DatumLineOfTextFiles) {
     Carga_Tabla_Datums();
-    std::string ruta = Ruta_Temporal("linea_datum.txt");
+    std::string ruta = test_support::ProcessTempFolder().Path("linea_datum.txt");
     {
         TFicheroZVK f;
         ASSERT_TRUE(
@@ -273,9 +263,7 @@ TEST(Datums, DatumLineOfTextFiles) {
         EXPECT_TRUE(EscribeLineaDatum(f));
         f.Cierra();
     }
-    std::ifstream f(ruta, std::ios::binary);
-    std::string todo((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(todo, "G  WGS 84\r\n");
+    EXPECT_EQ(test_support::Slurp(ruta), "G  WGS 84\r\n");
 }
 
 TEST(Datums, DefaultFolderIsTheProgramDataFolder) {

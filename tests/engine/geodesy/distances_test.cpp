@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/distances.h"
 
 namespace {
@@ -76,11 +76,11 @@ TEST(Distances, SlantDistanceIgnoresMissingAltitudes) {
 
 TEST(Distances, EllipsoidAndSphereAgreeWithGeodSolve) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/geodesics.txt");
-    ASSERT_TRUE(f.good());
-    double lat1, lon1, lat2, lon2, s12, azi1;
     int casos = 0;
-    while (f >> lat1 >> lon1 >> lat2 >> lon2 >> s12 >> azi1) {
+    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("projections/geodesics.txt")) {
+        ASSERT_EQ(l.campos.size(), 6u) << l.texto;
+        const double lat1 = l.Num(0), lon1 = l.Num(1), lat2 = l.Num(2), lon2 = l.Num(3), s12 = l.Num(4),
+                     azi1 = l.Num(5);
         TPuntoReal a = Real(lon1, lat1), b = Real(lon2, lat2);
         // The first-order ellipsoid method: within 0.015%.
         EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaElipsoide), s12, 1.5e-4 * s12 + 0.01) << lat1 << "," << lon1;

@@ -2,45 +2,29 @@
 // origins, definition texts, equality by parameters and refused degenerate cones.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/lambert.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
 
+using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::TFilaFixture;
+using geodesy_test::TFixture;
+
 TEST(Lambert, AgreesWithPROJ) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/lambert_points.txt");
-    ASSERT_TRUE(f.good());
-    std::string nombre;
-    double lon, lat, e, n;
-    int casos = 0;
-    while (f >> nombre >> lon >> lat >> e >> n) {
-        std::unique_ptr<TProyeccionVirtual> p;
-        if (nombre == "1SP")
-            p = std::make_unique<TProyeccionLambert_1SP>();
-        else if (nombre == "L93")
-            p = std::make_unique<TProyeccionLambert_93>();
-        else
-            p = std::make_unique<TProyeccionLambert_II>();
-        TPuntoReal g;
-        g.x = lon;
-        g.y = lat;
-        vector3D v;
-        // The one-parallel form works on the configured datum, WGS 84 here.
-        ASSERT_TRUE(p->Proyecta_Real(g, v, 0)) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(v.x, e, 0.001) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(v.y, n, 0.001) << nombre << " " << lon << "," << lat;
-        TPuntoReal q;
-        ASSERT_TRUE(p->Desproyecta_Real(vector3D(e, n, 0), q, 0));
-        EXPECT_NEAR(q.x, lon, 1e-7) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(q.y, lat, 1e-6) << nombre << " " << lon << "," << lat;
-        ++casos;
-    }
-    EXPECT_EQ(casos, 21);
+    // The one-parallel form works on the configured datum, WGS 84 here.
+    auto proyeccion = [](const TFilaFixture& f) -> std::unique_ptr<TProyeccionVirtual> {
+        if (f.nombre == "1SP") return std::make_unique<TProyeccionLambert_1SP>();
+        if (f.nombre == "L93") return std::make_unique<TProyeccionLambert_93>();
+        return std::make_unique<TProyeccionLambert_II>();
+    };
+    const TFixture tabla{.fichero = "projections/lambert_points.txt", .nombre = true};
+    EXPECT_EQ(ExpectAgreesWithFixture(proyeccion, tabla, {0.001, 1e-7, 1e-6}), 21);
 }
 
 TEST(Lambert, OriginsOfTheFactoryDefaults) {

@@ -3,15 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/albers_azimuthal.h"
 #include "geodesy/other_projections.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
+
+using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::TFilaFixture;
+using geodesy_test::TFixture;
+using geodesy_test::TTolerancias;
 
 namespace {
 TPuntoReal Grados(double lon, double lat, float alt = 0) {
@@ -25,12 +30,12 @@ TPuntoReal Grados(double lon, double lat, float alt = 0) {
 // Tolerances by projection: projected metres forward, degrees back.
 struct TTolerancia {
     const char* nombre;
-    double metros;
-    double grados;
+    TTolerancias tolerancias;
 };
 const TTolerancia kTolerancias[] = {
-    {"MERC", 0.001, 1e-9}, {"EMERC", 0.001, 1e-8}, {"STEREA", 0.001, 1e-7}, {"POLY", 0.001, 1e-8},
-    {"SWISS", 1.0, 1e-5},  {"EQC", 0.001, 1e-9},   {"AUTO31", 0.001, 1e-7}, {"AUTO30", 0.001, 1e-7},
+    {"MERC", {0.001, 1e-9, 1e-9}},   {"EMERC", {0.001, 1e-8, 1e-8}},  {"STEREA", {0.001, 1e-7, 1e-7}},
+    {"POLY", {0.001, 1e-8, 1e-8}},   {"SWISS", {1.0, 1e-5, 1e-5}},    {"EQC", {0.001, 1e-9, 1e-9}},
+    {"AUTO31", {0.001, 1e-7, 1e-7}}, {"AUTO30", {0.001, 1e-7, 1e-7}},
 };
 
 std::unique_ptr<TProyeccionVirtual> Crea(const std::string& nombre) {
@@ -59,34 +64,24 @@ std::unique_ptr<TProyeccionVirtual> Crea(const std::string& nombre) {
 
 TEST(OtherProjections, AgreeWithPROJ) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/projections/other_points.txt");
-    ASSERT_TRUE(f.good());
-    std::string nombre;
-    double lon, lat, e, n;
-    int casos = 0;
-    while (f >> nombre >> lon >> lat >> e >> n) {
-        const TTolerancia* tol = nullptr;
-        for (const auto& t : kTolerancias)
-            if (nombre == t.nombre) tol = &t;
-        ASSERT_NE(tol, nullptr) << nombre;
-        auto p = Crea(nombre);
-        if (nombre.rfind("AUTO", 0) == 0) {
+    auto proyeccion = [](const TFilaFixture& f) {
+        auto p = Crea(f.nombre);
+        if (f.nombre.rfind("AUTO", 0) == 0) {
             TPuntoCoord punto;
-            punto.De_Doubles(lon, lat);
+            punto.De_Doubles(f.punto.x, f.punto.y);
             p->SetZona_Punto(punto);
         }
-        vector3D v(0, 0, 12.5); // the holder's altitude; the Swiss grid leaves it as it is
-        ASSERT_TRUE(p->Proyecta_Real(Grados(lon, lat, 12.5f), v, 0)) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(v.x, e, tol->metros) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(v.y, n, tol->metros) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(v.z, 12.5, 1e-6) << nombre;
-        TPuntoReal q;
-        ASSERT_TRUE(p->Desproyecta_Real(vector3D(e, n, 0), q, 0)) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(q.x, lon, tol->grados) << nombre << " " << lon << "," << lat;
-        EXPECT_NEAR(q.y, lat, tol->grados) << nombre << " " << lon << "," << lat;
-        ++casos;
-    }
-    EXPECT_GE(casos, 29);
+        return p;
+    };
+    auto tolerancias = [](const TFilaFixture& f) {
+        for (const auto& t : kTolerancias)
+            if (f.nombre == t.nombre) return t.tolerancias;
+        ADD_FAILURE() << "no tolerances for " << f.nombre;
+        return TTolerancias{0, 0, 0};
+    };
+    // The Swiss grid leaves the holder's height as it is, the others set it from the point: both keep it.
+    const TFixture tabla{.fichero = "projections/other_points.txt", .nombre = true};
+    EXPECT_GE(ExpectAgreesWithFixture(proyeccion, tabla, tolerancias), 29);
 }
 
 TEST(LatLon, MetresOnTheSemiMajorAxisAndScaleFactors) {

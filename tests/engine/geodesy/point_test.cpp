@@ -3,10 +3,11 @@
 
 #include <cmath>
 
-#include "datum_table.h"
 #include "base/buffered_file.h"
+#include "datum_table.h"
 #include "geodesy/point.h"
 #include "settings/config.h"
+#include "test_support/temp_folder.h"
 
 TEST(Point, NewPointIsUnsetWithZeroAltitude) {
     TPuntoCoord p;
@@ -249,7 +250,7 @@ TEST(Point, FailedUTMConversionsAreReported) {
 
 TEST(Point, BinaryFormsRoundTrip) {
     Carga_Tabla_Datums();
-    std::string ruta = Ruta_Temporal("puntos.bin");
+    std::string ruta = test_support::ProcessTempFolder().Path("puntos.bin");
     TPuntoCoord a, b;
     a.De_Doubles(-3.7038, 40.4168);
     a.altitude = 650.5f;

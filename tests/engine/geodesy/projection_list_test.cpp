@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "datum_table.h"
 #include "geodesy/projection_list.h"
 #include "geodesy/transverse_mercator.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 struct TAviso {
@@ -40,7 +39,7 @@ protected:
         Warning_Orvandal_SetReceiver(Recoge, nullptr);
         Warning_Orvandal_SetClock(Reloj);
         // A program folder without projection files, so that Carga finds only the built-ins.
-        TCarpetasConocidas::Set_this_Path_Exe((Ruta_Temporal("programa") + "/program").c_str());
+        TCarpetasConocidas::Set_this_Path_Exe((folder.Path("programa") + "/program").c_str());
     }
     void TearDown() override {
         Warning_Orvandal_SetReceiver(anterior, nullptr);
@@ -53,12 +52,12 @@ protected:
         return n;
     }
     TFuncWarningOrvandal anterior = nullptr;
+    test_support::TempFolder folder;
 };
 } // namespace
 
 TEST_F(ProjectionList, BuiltInsAloneAreSortedFromPositionSix) {
-    std::string vacia = Ruta_Temporal("sin_proyecciones");
-    std::filesystem::create_directories(vacia);
+    std::string vacia = folder.MakeFolder("sin_proyecciones");
     TCarpetasConocidas::Set_this_Path_Exe((vacia + "/program").c_str());
     TListaProyecciones l;
     ASSERT_TRUE(l.Carga());
@@ -77,7 +76,6 @@ TEST_F(ProjectionList, BuiltInsAloneAreSortedFromPositionSix) {
     EXPECT_EQ(l.Busca_Id(13), nullptr);
     EXPECT_FALSE(l.Pregunta_Entrada(l.Indice_Id(kProyDefault)));
     EXPECT_TRUE(l.Pregunta_Entrada(l.Indice_Id(kProySuiza)));
-    std::filesystem::remove_all(vacia);
 }
 
 TEST_F(ProjectionList, ArchiveFilesGetIdsInNameOrderAndBadOnesWarn) {
@@ -119,12 +117,12 @@ TEST_F(ProjectionList, ArchiveFilesGetIdsInNameOrderAndBadOnesWarn) {
 
 TEST_F(ProjectionList, MissingFolderFindsNothing) {
     TListaProyecciones l;
-    EXPECT_FALSE(l.Lee_Ficheros(Ruta_Temporal("no_such_folder").c_str()));
+    EXPECT_FALSE(l.Lee_Ficheros(folder.Path("no_such_folder").c_str()));
     EXPECT_EQ(l.Numero(), 0);
 }
 
 TEST_F(ProjectionList, NamesDisplayNamesAndAliasesIgnoreCase) {
-    std::string vacia = Ruta_Temporal("sin_proyecciones2");
+    std::string vacia = folder.Path("sin_proyecciones2");
     TCarpetasConocidas::Set_this_Path_Exe((vacia + "/program").c_str());
     TListaProyecciones l;
     l.Carga();
@@ -148,7 +146,7 @@ TEST_F(ProjectionList, NamesDisplayNamesAndAliasesIgnoreCase) {
 }
 
 TEST_F(ProjectionList, FactoriesAndExtendedPointsUseTheRegisteredList) {
-    TCarpetasConocidas::Set_this_Path_Exe((Ruta_Temporal("sin_proyecciones3") + "/program").c_str());
+    TCarpetasConocidas::Set_this_Path_Exe((folder.Path("sin_proyecciones3") + "/program").c_str());
     TListaProyecciones l;
     l.Carga();
     std::string zip = std::string(ORVAN_TEST_DATA) + "/projections/list_files.zip";
@@ -211,7 +209,7 @@ TEST_F(ProjectionList, ShippedGridsLoadAndAgreeWithPROJ) {
     EXPECT_EQ(Avisos(58003), 4); // an empty list has no bases for the definitions
     // The bases of the definitions come from a loaded list.
     g_avisos.clear();
-    TCarpetasConocidas::Set_this_Path_Exe((Ruta_Temporal("sin_proyecciones4") + "/program").c_str());
+    TCarpetasConocidas::Set_this_Path_Exe((folder.Path("sin_proyecciones4") + "/program").c_str());
     TListaProyecciones c;
     c.Carga();
     int antes = c.Numero();
@@ -247,15 +245,11 @@ TEST_F(ProjectionList, ShippedGridsLoadAndAgreeWithPROJ) {
 }
 
 TEST_F(ProjectionList, PlainFolderIsReadWhenTheArchiveIsMissing) {
-    std::string programa = Ruta_Temporal("programa_con_carpeta");
-    std::filesystem::create_directories(programa + "/projections");
-    {
-        std::ofstream f(programa + "/projections/OrvanProy_z.dat", std::ios::binary);
-        f << "VERSION=1\r\nPROJECTION=lambert 1sp\r\nNAME=Folder Lambert\r\nLAT_ORIGIN=18\r\nLON_ORIGIN=-77\r\n"
-             "SCALE_FACTOR=1\r\nFE=250000\r\nFN=150000\r\n";
-        std::ofstream g(programa + "/projections/OrvanProy_a.dat", std::ios::binary);
-        g << "no assignment here\r\n";
-    }
+    std::string programa = folder.Path("programa_con_carpeta");
+    test_support::Spit(programa + "/projections/OrvanProy_z.dat",
+                       "VERSION=1\r\nPROJECTION=lambert 1sp\r\nNAME=Folder Lambert\r\nLAT_ORIGIN=18\r\n"
+                       "LON_ORIGIN=-77\r\nSCALE_FACTOR=1\r\nFE=250000\r\nFN=150000\r\n");
+    test_support::Spit(programa + "/projections/OrvanProy_a.dat", "no assignment here\r\n");
     TCarpetasConocidas::Set_this_Path_Exe((programa + "/program").c_str());
     TListaProyecciones l;
     ASSERT_TRUE(l.Carga());
@@ -276,5 +270,4 @@ TEST_F(ProjectionList, PlainFolderIsReadWhenTheArchiveIsMissing) {
     ASSERT_TRUE(h.Proyecta_Punto(punto, xy, 0));
     EXPECT_NEAR(xy[0], 250000, 0.05); // points are stored to about a centimetre
     EXPECT_NEAR(xy[1], 150000, 0.05);
-    std::filesystem::remove_all(programa);
 }

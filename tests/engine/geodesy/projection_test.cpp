@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +15,7 @@
 #include "geodesy/transverse_mercator.h"
 #include "graphics/matrix.h"
 #include "graphics/screen_types.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 constexpr double kPiesPorMetro = 1.0 / 0.3048;
@@ -27,8 +27,8 @@ TPuntoCoord Punto(double lon, double lat) {
 }
 
 std::string Escribe_Temporal(const char* nombre, const char* texto) {
-    std::string ruta = Ruta_Temporal(nombre);
-    std::ofstream(ruta) << texto;
+    std::string ruta = test_support::ProcessTempFolder().Path(nombre);
+    test_support::Spit(ruta, texto);
     return ruta;
 }
 } // namespace
@@ -299,7 +299,7 @@ TEST(DefinitionFile, KeysMaskAndErrors) {
     std::string ruta = Escribe_Temporal("def.dat", "VERSION=1\nNAME=x\nPROJECTION=UTM\n");
     EXPECT_TRUE(desde_fichero.Lee(ruta.c_str(), error));
     EXPECT_EQ(desde_fichero.mascara, 7);
-    EXPECT_FALSE(desde_fichero.Lee(Ruta_Temporal("missing.dat").c_str(), error));
+    EXPECT_FALSE(desde_fichero.Lee(test_support::ProcessTempFolder().Path("missing.dat").c_str(), error));
 }
 
 TEST(PRJFile, KeywordLinesWithBlanksOrTabs) {

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixture_agreement.h"
 #include "geodesy/sun_position.h"
 
 namespace {
@@ -48,16 +47,10 @@ double DiferenciaCircular(double a, double b) {
 } // namespace
 
 TEST(SunPosition, AgreesWithIndependentComputationWithinTwoMinutes) {
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/geodesy/sun_times.txt");
-    ASSERT_TRUE(f.good());
-    std::string linea;
     int n = 0;
-    while (std::getline(f, linea)) {
-        std::vector<std::string> c;
-        std::stringstream ss(linea);
-        std::string w;
-        while (std::getline(ss, w, ';'))
-            c.push_back(w);
+    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("geodesy/sun_times.txt", ';')) {
+        const std::vector<std::string>& c = l.campos;
+        const std::string& linea = l.texto;
         ASSERT_EQ(c.size(), 8u);
         int y = std::stoi(c[3]), mo = std::stoi(c[4]), d = std::stoi(c[5]);
         // The compact method takes the declination from noon of the day before and corrects it

@@ -2,47 +2,35 @@
 // bands, MGRS references against GeoConvert, the British and Irish grid letters, projection files.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <memory>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/coord_text.h"
 #include "geodesy/projection.h"
 #include "geodesy/rect_coord.h"
 #include "geodesy/transverse_mercator.h"
+#include "test_support/temp_folder.h"
 
-namespace {
-std::string Fixture(const char* nombre) {
-    return std::string(ORVAN_TEST_DATA) + "/projections/" + nombre;
-}
-} // namespace
+using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::LeeFixture;
+using geodesy_test::TFilaFixture;
+using geodesy_test::TFixture;
+using geodesy_test::TLineaFixture;
 
 TEST(UTMProjection, AgreesWithPROJAndGeographicLibWithinAMillimetre) {
     Carga_Tabla_Datums();
-    std::ifstream f(Fixture("utm_points.txt"));
-    ASSERT_TRUE(f.good());
-    double lon, lat, pe, pn, ge, gn;
-    int zona, sur, casos = 0;
-    while (f >> lon >> lat >> zona >> sur >> pe >> pn >> ge >> gn) {
-        TProyeccionUTM utm(zona, sur == 0);
-        utm.Inicializa();
-        TPuntoReal p;
-        p.x = lon;
-        p.y = lat;
-        vector3D v;
-        ASSERT_TRUE(utm.Proyecta_Real(p, v, 0)) << lon << "," << lat;
-        EXPECT_NEAR(v.x, pe, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(v.y, pn, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(v.x, ge, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(v.y, gn, 0.001) << lon << "," << lat;
-        TPuntoReal q;
-        ASSERT_TRUE(utm.Desproyecta_Real(vector3D(ge, gn, 0), q, 0));
-        // 1e-8 degrees is about a millimetre.
-        EXPECT_NEAR(q.x, lon, 1e-8) << lon << "," << lat;
-        EXPECT_NEAR(q.y, lat, 1e-8) << lon << "," << lat;
-        ++casos;
-    }
-    EXPECT_EQ(casos, 16);
+    // lon lat zone south, then PROJ's easting and northing and GeographicLib's: the projection meets both,
+    // and GeographicLib's comes back to the point.
+    auto utm = [](const TFilaFixture& f) {
+        auto p = std::make_unique<TProyeccionUTM>(static_cast<int>(f.intermedios[0]), f.intermedios[1] == 0);
+        p->Inicializa();
+        return p;
+    };
+    const TFixture tabla{.fichero = "projections/utm_points.txt", .intermedios = 2};
+    // 1e-8 degrees is about a millimetre.
+    EXPECT_EQ(ExpectAgreesWithFixture(utm, tabla, {0.001, 1e-8, 1e-8}), 16);
 }
 
 TEST(UTMProjection, ZoneAndBandOfAPointFollowFloorOfLongitude) {
@@ -190,14 +178,13 @@ TEST(MGRS, BadReferencesAreRefused) {
 
 TEST(MGRS, AgreesWithGeoConvertBothWays) {
     Carga_Tabla_Datums();
-    std::ifstream f(Fixture("mgrs_points.txt"));
-    ASSERT_TRUE(f.good());
-    double lon, lat;
-    std::string ref;
     int casos = 0;
     TProyeccion mgrs;
     ASSERT_TRUE(mgrs.Crea_Por_Id(kProyMGRS));
-    while (f >> lon >> lat >> ref) {
+    for (const TLineaFixture& l : LeeFixture("projections/mgrs_points.txt")) {
+        ASSERT_EQ(l.campos.size(), 3u) << l.texto;
+        const double lon = l.Num(0), lat = l.Num(1);
+        const std::string& ref = l.campos[2];
         TPuntoReal p;
         p.x = lon;
         p.y = lat;
@@ -306,6 +293,6 @@ TEST(ProjectionFile, ReadsKeysAndRefusesBadLines) {
 TEST(ProjectionFile, MissingFileGivesTheFileLayersMessage) {
     TProyeccion_TM_File f(100);
     DString error;
-    EXPECT_FALSE(Lee_Fichero_TM(f, Ruta_Temporal("no_such_tm.dat").c_str(), error));
+    EXPECT_FALSE(Lee_Fichero_TM(f, test_support::ProcessTempFolder().Path("no_such_tm.dat").c_str(), error));
     EXPECT_FALSE(error.IsEmpty());
 }

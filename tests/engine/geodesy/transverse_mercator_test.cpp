@@ -1,36 +1,52 @@
 // UTM conversions of points against PROJ's series transverse Mercator, and their errors.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "datum_table.h"
+#include "fixture_agreement.h"
 #include "geodesy/transverse_mercator.h"
+
+using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::TFilaFixture;
+using geodesy_test::TFixture;
+
+namespace {
+
+// The point conversions seen as a projection: forward picks the zone itself, which must be the table's;
+// back works in that zone.
+struct TConversionUTM {
+    int zona;
+    bool sur;
+    TPuntoUTM u;
+
+    bool Proyecta_Real(const TPuntoReal& p, vector3D& v, int) {
+        DString error;
+        if (!Grados_a_TM(p, u, 0, 0, error)) return false;
+        EXPECT_EQ(u.zone, zona);
+        EXPECT_EQ(Zona_UTM_Es_Sur(u.Zona()), sur);
+        v.x = u.easting;
+        v.y = u.northing;
+        return true;
+    }
+    bool Desproyecta_Real(const vector3D& v, TPuntoReal& q, int) {
+        TPuntoUTM w = u;
+        w.easting = v.x;
+        w.northing = v.y;
+        DString error;
+        return TM_a_Grados(w, q, 0, 0, error);
+    }
+};
+
+} // namespace
 
 TEST(TransverseMercator, UTMAgreesWithPROJWithinAMillimetre) {
     Carga_Tabla_Datums();
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/geodesy/utm.txt");
-    ASSERT_TRUE(f.good());
-    double lon, lat, e, n;
-    int zona, sur, casos = 0;
-    while (f >> lon >> lat >> zona >> sur >> e >> n) {
-        TPuntoReal p;
-        p.x = lon;
-        p.y = lat;
-        TPuntoUTM u;
-        DString error;
-        ASSERT_TRUE(Grados_a_TM(p, u, 0, 0, error));
-        EXPECT_EQ(u.zone, zona) << lon << "," << lat;
-        EXPECT_EQ(Zona_UTM_Es_Sur(u.Zona()), sur == 1) << lon << "," << lat;
-        EXPECT_NEAR(u.easting, e, 0.001) << lon << "," << lat;
-        EXPECT_NEAR(u.northing, n, 0.001) << lon << "," << lat;
-        TPuntoReal q;
-        ASSERT_TRUE(TM_a_Grados(u, q, 0, 0, error));
-        EXPECT_NEAR(q.x, lon, 1e-8);
-        EXPECT_NEAR(q.y, lat, 1e-8);
-        ++casos;
-    }
-    EXPECT_EQ(casos, 9);
+    auto conversion = [](const TFilaFixture& f) {
+        return TConversionUTM{static_cast<int>(f.intermedios[0]), f.intermedios[1] == 1, {}};
+    };
+    const TFixture tabla{.fichero = "geodesy/utm.txt", .intermedios = 2};
+    EXPECT_EQ(ExpectAgreesWithFixture(conversion, tabla, {0.001, 1e-8, 1e-8}), 9);
 }
 
 TEST(TransverseMercator, ZoneFromLongitudeIncludesTheWesternEdge) {
