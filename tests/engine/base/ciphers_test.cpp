@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/digest.h"
 #include "base/twofish.h"
 #include "settings/config.h"
+#include "test_support/fixture_table.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ bool Decrypt(const char* algorithm, const char* key, const std::string& text, st
 } // namespace
 
 TEST(Ciphers, DecryptsTextsMadeByLibgcrypt) {
-    std::ifstream in(std::string(ORVAN_TEST_DATA) + "/ciphers/cipher_texts.txt");
-    ASSERT_TRUE(in.good());
-    std::string algorithm, key_hex, plain_hex, text;
     int cases = 0;
-    while (in >> algorithm >> key_hex >> plain_hex >> text) {
+    for (const test_support::TableLine& line : test_support::ReadTable("ciphers/cipher_texts.txt")) {
+        ASSERT_EQ(line.fields.size(), 4u) << line.text;
+        const std::string &algorithm = line.fields[0], &key_hex = line.fields[1], &plain_hex = line.fields[2],
+                          &text = line.fields[3];
         std::string key = FromHexText(key_hex), expected = FromHexText(plain_hex), plain;
         EXPECT_TRUE(Decrypt(algorithm.c_str(), key.c_str(), text, plain)) << text;
         EXPECT_EQ(plain, expected);

@@ -7,12 +7,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/dstring.h"
+#include "test_support/fixture_table.h"
 
 namespace {
 
@@ -251,11 +251,11 @@ TEST(Twofish, CbcKnownAnswer) {
 }
 
 TEST(Twofish, CbcAgreesWithLibgcrypt) {
-    std::ifstream in(std::string(ORVAN_TEST_DATA) + "/twofish/twofish_cbc.txt");
-    ASSERT_TRUE(in.good());
-    std::string key_hex, iv_hex, plain_hex, cipher_hex;
     int cases = 0;
-    while (in >> key_hex >> iv_hex >> plain_hex >> cipher_hex) {
+    for (const test_support::TableLine& line : test_support::ReadTable("twofish/twofish_cbc.txt")) {
+        ASSERT_EQ(line.fields.size(), 4u) << line.text;
+        const std::string &key_hex = line.fields[0], &iv_hex = line.fields[1], &plain_hex = line.fields[2],
+                          &cipher_hex = line.fields[3];
         std::vector<uint8_t> key = FromHex(key_hex), iv = FromHex(iv_hex), plain = FromHex(plain_hex);
         TTwofishLlave k;
         k.Prepara(key.data(), int32_t(key.size()), iv.data());

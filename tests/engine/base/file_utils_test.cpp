@@ -9,10 +9,12 @@
 
 #include "base/pack_file.h"
 #include "base/progress_monitor.h"
+#include "pack_file_builder.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
+using pack_test::MakePack;
 using test_support::Exists;
 using test_support::Slurp;
 using test_support::Spit;
@@ -236,46 +238,12 @@ TEST_F(FileUtils, SplitOfAPlainFileIsRefused) {
     EXPECT_EQ(std::string(error.c_str()), "Source file must be multiple file " + P("plain.bin"));
 }
 
-void Put(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-// A pack file: header, version 1, index offset, member records, then the index (the layout that
-// tools/packfile writes).
-std::string MakePack(const std::vector<std::pair<std::string, std::string>>& members) {
-    std::string out("Orvandal File Packet file", 25);
-    out.push_back(0);
-    Put(out, 1, 4);
-    Put(out, 0, 8);
-    std::vector<uint64_t> offsets;
-    for (const auto& [name, data] : members) {
-        offsets.push_back(out.size());
-        Put(out, data.size(), 8);
-        Put(out, name.size(), 4);
-        out += name + data;
-    }
-    uint64_t index = out.size();
-    for (int i = 0; i < 8; ++i)
-        out[30 + static_cast<size_t>(i)] = static_cast<char>((index >> (8 * i)) & 0xFF);
-    Put(out, 0x5234AABB, 4);
-    Put(out, members.size(), 4);
-    for (size_t i = 0; i < members.size(); ++i) {
-        Put(out, members[i].first.size(), 2);
-        out += members[i].first;
-        out.push_back(0);
-        Put(out, offsets[i], 8);
-        Put(out, members[i].second.size(), 8);
-    }
-    return out;
-}
-
 class FileUtilsPack : public FileUtils {
 protected:
     void SetUp() override {
         FileUtils::SetUp();
         reader = std::make_unique<TArchivoMultipleReadR>();
-        Spit(P("p.qskin"), MakePack({{"skin.xml", "<skin/>"}, {"main.qpage", "main page"}}));
+        Spit(P("p.qskin"), MakePack({{"skin.xml", "<skin/>", ""}, {"main.qpage", "main page", ""}}));
     }
     void TearDown() override {
         reader.reset();

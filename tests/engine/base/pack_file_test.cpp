@@ -11,57 +11,17 @@
 #include "base/buffered_file.h"
 #include "base/pack_file.h"
 #include "base/vectors.h"
+#include "pack_file_builder.h"
 #include "test_support/temp_folder.h"
 
 namespace {
 
+using pack_test::MakePack;
+using pack_test::PackMember;
+using pack_test::SetAt;
 using test_support::Slurp;
 using test_support::Spit;
 using test_support::TempFolderTest;
-
-struct PackMember {
-    std::string name;
-    std::string data;
-    std::string record_name; // the name in the member record; empty: the same as name
-};
-
-void Put(std::string& out, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
-void SetAt(std::string& out, size_t at, uint64_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out[at + static_cast<size_t>(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-// The same layout as tools/packfile writes. index_at receives the index offset.
-std::string MakePack(const std::vector<PackMember>& members, size_t* index_at = nullptr) {
-    std::string out("Orvandal File Packet file", 25);
-    out.push_back(0);
-    Put(out, 1, 4);
-    Put(out, 0, 8);
-    std::vector<int64_t> offsets;
-    for (const PackMember& m : members) {
-        std::string rn = m.record_name.empty() ? m.name : m.record_name;
-        offsets.push_back(static_cast<int64_t>(out.size()));
-        Put(out, m.data.size(), 8);
-        Put(out, rn.size(), 4);
-        out += rn + m.data;
-    }
-    SetAt(out, 30, out.size(), 8);
-    if (index_at) *index_at = out.size();
-    Put(out, 0x5234AABB, 4);
-    Put(out, members.size(), 4);
-    for (size_t i = 0; i < members.size(); ++i) {
-        Put(out, members[i].name.size(), 2);
-        out += members[i].name;
-        out.push_back(0);
-        Put(out, static_cast<uint64_t>(offsets[i]), 8);
-        Put(out, members[i].data.size(), 8);
-    }
-    return out;
-}
 
 class PackFile : public TempFolderTest {
 protected:

@@ -11,7 +11,7 @@
 
 #include "base/buffered_file.h"
 #include "datum_table.h"
-#include "fixture_agreement.h"
+#include "test_support/fixture_table.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -187,9 +187,9 @@ TEST(Datums, MissingIndexRaisesTheContainerError) {
 TEST(Datums, MolodenskyAgreesWithPROJ) {
     Carga_Tabla_Datums();
     int n = 0;
-    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("geodesy/molodensky.txt", ';')) {
-        const std::vector<std::string>& c = l.campos;
-        const std::string& linea = l.texto;
+    for (const test_support::TableLine& l : test_support::ReadTable("geodesy/molodensky.txt", ';')) {
+        const std::vector<std::string>& c = l.fields;
+        const std::string& linea = l.text;
         ASSERT_EQ(c.size(), 6u) << linea;
         int desde = DatumIndicePorNombre(c[0].c_str()), hasta = DatumIndicePorNombre(c[1].c_str());
         ASSERT_GE(desde, 0) << c[0];

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "datum_table.h"
-#include "fixture_agreement.h"
+#include "test_support/fixture_table.h"
 #include "geodesy/distances.h"
 
 namespace {
@@ -77,10 +77,10 @@ TEST(Distances, SlantDistanceIgnoresMissingAltitudes) {
 TEST(Distances, EllipsoidAndSphereAgreeWithGeodSolve) {
     Carga_Tabla_Datums();
     int casos = 0;
-    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("projections/geodesics.txt")) {
-        ASSERT_EQ(l.campos.size(), 6u) << l.texto;
-        const double lat1 = l.Num(0), lon1 = l.Num(1), lat2 = l.Num(2), lon2 = l.Num(3), s12 = l.Num(4),
-                     azi1 = l.Num(5);
+    for (const test_support::TableLine& l : test_support::ReadTable("projections/geodesics.txt")) {
+        ASSERT_EQ(l.fields.size(), 6u) << l.text;
+        const double lat1 = l.Number(0), lon1 = l.Number(1), lat2 = l.Number(2), lon2 = l.Number(3), s12 = l.Number(4),
+                     azi1 = l.Number(5);
         TPuntoReal a = Real(lon1, lat1), b = Real(lon2, lat2);
         // The first-order ellipsoid method: within 0.015%.
         EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaElipsoide), s12, 1.5e-4 * s12 + 0.01) << lat1 << "," << lon1;

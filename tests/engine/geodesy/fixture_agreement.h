@@ -1,53 +1,19 @@
 // Agreement of the engine's conversions with tables made by independent tools (PROJ, GeographicLib; the
-// command lines stand in the scripts beside the tables in tests/data): reading a table, and the one
-// forward-and-back comparison the projection tests make on every line of theirs.
+// command lines stand in the scripts beside the tables in tests/data): the one forward-and-back comparison
+// the projection tests make on every line of theirs.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "geodesy/point.h"
 #include "graphics/vector_math.h"
+#include "test_support/fixture_table.h"
 
 namespace geodesy_test {
-
-// One line of a table, split into its fields.
-struct TLineaFixture {
-    std::string texto;
-    std::vector<std::string> campos;
-
-    double Num(size_t i) const { return std::stod(campos.at(i)); }
-};
-
-// The lines of the table fichero (a path below tests/data) that hold something, split at blanks or, when
-// separador is given, at each separador. A table that cannot be read fails the running test.
-inline std::vector<TLineaFixture> LeeFixture(const std::string& fichero, char separador = ' ') {
-    std::vector<TLineaFixture> lineas;
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/" + fichero);
-    if (!f) {
-        ADD_FAILURE() << "cannot read " << fichero;
-        return lineas;
-    }
-    std::string texto;
-    while (std::getline(f, texto)) {
-        TLineaFixture l{texto, {}};
-        std::istringstream ss(texto);
-        std::string campo;
-        if (separador == ' ')
-            while (ss >> campo)
-                l.campos.push_back(campo);
-        else
-            while (std::getline(ss, campo, separador))
-                l.campos.push_back(campo);
-        if (!l.campos.empty()) lineas.push_back(std::move(l));
-    }
-    return lineas;
-}
 
 // A table of points and their projected coordinates, a line a point:
 //   [name] lon lat [height] [middle fields...] x y [z] [x y [z] ...]
@@ -85,23 +51,23 @@ constexpr float kAlturaDePaso = 12.5f;
 
 namespace detail {
 
-inline bool LeeFila(const TLineaFixture& l, const TFixture& fx, TFilaFixture& fila) {
+inline bool LeeFila(const test_support::TableLine& l, const TFixture& fx, TFilaFixture& fila) {
     const size_t cabeza = (fx.nombre ? 1 : 0) + (fx.tres_d ? 3 : 2) + static_cast<size_t>(fx.intermedios);
     const size_t por_referencia = fx.tres_d ? 3 : 2;
-    if (l.campos.size() < cabeza + por_referencia || (l.campos.size() - cabeza) % por_referencia != 0) {
-        ADD_FAILURE() << fx.fichero << ": a line of " << l.campos.size() << " fields: " << l.texto;
+    if (l.fields.size() < cabeza + por_referencia || (l.fields.size() - cabeza) % por_referencia != 0) {
+        ADD_FAILURE() << fx.fichero << ": a line of " << l.fields.size() << " fields: " << l.text;
         return false;
     }
     size_t i = 0;
-    fila.texto = l.texto;
-    if (fx.nombre) fila.nombre = l.campos[i++];
-    fila.punto.x = l.Num(i++);
-    fila.punto.y = l.Num(i++);
-    fila.punto.altitude = fx.tres_d ? static_cast<float>(l.Num(i++)) : kAlturaDePaso;
+    fila.texto = l.text;
+    if (fx.nombre) fila.nombre = l.fields[i++];
+    fila.punto.x = l.Number(i++);
+    fila.punto.y = l.Number(i++);
+    fila.punto.altitude = fx.tres_d ? static_cast<float>(l.Number(i++)) : kAlturaDePaso;
     for (int k = 0; k < fx.intermedios; ++k)
-        fila.intermedios.push_back(l.Num(i++));
-    while (i < l.campos.size()) {
-        vector3D r(l.Num(i), l.Num(i + 1), fx.tres_d ? l.Num(i + 2) : 0.0);
+        fila.intermedios.push_back(l.Number(i++));
+    while (i < l.fields.size()) {
+        vector3D r(l.Number(i), l.Number(i + 1), fx.tres_d ? l.Number(i + 2) : 0.0);
         fila.referencias.push_back(r);
         i += por_referencia;
     }
@@ -169,8 +135,8 @@ template <class P> bool Compara(P& proyeccion, const TFilaFixture& fila, const T
 template <class Proyeccion, class Tolerancias = TTolerancias>
 int ExpectAgreesWithFixture(Proyeccion&& proyeccion, const TFixture& fixture, Tolerancias&& tolerancias) {
     int casos = 0;
-    for (const TLineaFixture& linea : LeeFixture(fixture.fichero)) {
-        SCOPED_TRACE(std::string(fixture.fichero) + ": " + linea.texto);
+    for (const test_support::TableLine& linea : test_support::ReadTable(fixture.fichero)) {
+        SCOPED_TRACE(std::string(fixture.fichero) + ": " + linea.text);
         TFilaFixture fila;
         if (!detail::LeeFila(linea, fixture, fila)) break;
         auto&& p = detail::Para(proyeccion, fila);

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fixture_agreement.h"
+#include "test_support/fixture_table.h"
 #include "geodesy/sun_position.h"
 
 namespace {
@@ -48,9 +48,9 @@ double DiferenciaCircular(double a, double b) {
 
 TEST(SunPosition, AgreesWithIndependentComputationWithinTwoMinutes) {
     int n = 0;
-    for (const geodesy_test::TLineaFixture& l : geodesy_test::LeeFixture("geodesy/sun_times.txt", ';')) {
-        const std::vector<std::string>& c = l.campos;
-        const std::string& linea = l.texto;
+    for (const test_support::TableLine& l : test_support::ReadTable("geodesy/sun_times.txt", ';')) {
+        const std::vector<std::string>& c = l.fields;
+        const std::string& linea = l.text;
         ASSERT_EQ(c.size(), 8u);
         int y = std::stoi(c[3]), mo = std::stoi(c[4]), d = std::stoi(c[5]);
         // The compact method takes the declination from noon of the day before and corrects it

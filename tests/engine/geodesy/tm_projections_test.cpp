@@ -14,10 +14,10 @@
 #include "test_support/temp_folder.h"
 
 using geodesy_test::ExpectAgreesWithFixture;
-using geodesy_test::LeeFixture;
 using geodesy_test::TFilaFixture;
 using geodesy_test::TFixture;
-using geodesy_test::TLineaFixture;
+using test_support::ReadTable;
+using test_support::TableLine;
 
 TEST(UTMProjection, AgreesWithPROJAndGeographicLibWithinAMillimetre) {
     Carga_Tabla_Datums();
@@ -181,10 +181,10 @@ TEST(MGRS, AgreesWithGeoConvertBothWays) {
     int casos = 0;
     TProyeccion mgrs;
     ASSERT_TRUE(mgrs.Crea_Por_Id(kProyMGRS));
-    for (const TLineaFixture& l : LeeFixture("projections/mgrs_points.txt")) {
-        ASSERT_EQ(l.campos.size(), 3u) << l.texto;
-        const double lon = l.Num(0), lat = l.Num(1);
-        const std::string& ref = l.campos[2];
+    for (const TableLine& l : ReadTable("projections/mgrs_points.txt")) {
+        ASSERT_EQ(l.fields.size(), 3u) << l.text;
+        const double lon = l.Number(0), lat = l.Number(1);
+        const std::string& ref = l.fields[2];
         TPuntoReal p;
         p.x = lon;
         p.y = lat;

@@ -5,30 +5,11 @@
 
 #include "graphics/color.h"
 #include "graphics/rasterizer16.h"
+#include "rasterizer_test_canvas.h"
 
 namespace {
 
-// A rasterizer over its own buffer, surrounded by guard pixels that must never change.
-struct Lienzo {
-    static constexpr uint16_t kGuarda = 0xA5A5;
-    static constexpr int kMargen = 64;
-    int w, h, stride;
-    std::vector<uint16_t> mem;
-    TRasterizerZVK16s r;
-
-    Lienzo(int w_, int h_, uint16_t fondo = 0) : w(w_), h(h_), stride(w_ + (w_ & 1)) {
-        mem.assign(size_t(stride) * h + 2 * kMargen, kGuarda);
-        std::fill(pix(), pix() + size_t(stride) * h, fondo);
-        r.Init16(w, h, 565, pix());
-    }
-    uint16_t* pix() { return mem.data() + kMargen; }
-    uint16_t at(int x, int y) { return pix()[size_t(y) * stride + x]; }
-    bool GuardasIntactas() const {
-        for (int i = 0; i < kMargen; ++i)
-            if (mem[size_t(i)] != kGuarda || mem[mem.size() - 1 - size_t(i)] != kGuarda) return false;
-        return true;
-    }
-};
+using rastertest::Lienzo;
 
 // Exposes protected state a test needs to set.
 struct RasterConEstilo : TRasterizerZVK16s {

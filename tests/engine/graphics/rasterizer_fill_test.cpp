@@ -31,50 +31,7 @@ public:
     std::vector<TRectIG> rects;
 };
 
-// A drawing surface with guard pixels around it.
-struct Lienzo {
-    static constexpr uint16_t kGuarda = 0xA5A5;
-    static constexpr int kMargen = 64;
-    int w, h, stride;
-    std::vector<uint16_t> mem;
-    RasterRegistro r;
-
-    Lienzo(int w_, int h_, uint16_t fondo = kNegro) : w(w_), h(h_), stride(w_ + (w_ & 1)) {
-        mem.assign(size_t(stride) * h + 2 * kMargen, kGuarda);
-        std::fill(pix(), pix() + size_t(stride) * h, fondo);
-        r.Init16(w, h, 565, pix());
-    }
-    uint16_t* pix() { return mem.data() + kMargen; }
-    const uint16_t* pix() const { return mem.data() + kMargen; }
-    uint16_t at(int x, int y) const { return pix()[size_t(y) * stride + x]; }
-    bool GuardasIntactas() const {
-        for (int i = 0; i < kMargen; ++i)
-            if (mem[size_t(i)] != kGuarda || mem[mem.size() - 1 - size_t(i)] != kGuarda) return false;
-        return true;
-    }
-    // Number of pixels that differ from the background.
-    int Pintados(uint16_t fondo = kNegro) const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                n += at(x, y) != fondo;
-        return n;
-    }
-    // The painted columns of row y as "first..last" runs, e.g. "2..5 8..8".
-    std::string Fila(int y, uint16_t fondo = kNegro) const {
-        std::string s;
-        for (int x = 0; x < w; ++x) {
-            if (at(x, y) == fondo) continue;
-            int fin = x;
-            while (fin + 1 < w && at(fin + 1, y) != fondo)
-                ++fin;
-            if (!s.empty()) s += ' ';
-            s += std::to_string(x) + ".." + std::to_string(fin);
-            x = fin;
-        }
-        return s;
-    }
-};
+using Lienzo = rastertest::LienzoDe<RasterRegistro>;
 
 std::vector<TPointIG> Rect(int l, int t, int r, int b) {
     return {{l, t}, {r, t}, {r, b}, {l, b}};

@@ -28,17 +28,18 @@ public:
     const TPerfilPluma* Perfil() const { return perfilPluma_.get(); }
 };
 
-// RGB565 pixels with guard words before and after the buffer.
-struct Lienzo {
+// RGB565 pixels with guard words before and after the buffer, drawn by a rasterizer of type Raster (a test's
+// own subclass when it watches or sets protected state).
+template <class Raster> struct LienzoDe {
     static constexpr uint16_t kGuarda = 0xA5A5;
     static constexpr int kMargen = 64;
     int w, h, stride;
     std::vector<uint16_t> mem;
-    RasterPrueba r;
+    Raster r;
 
     uint16_t fondo;
 
-    Lienzo(int w_, int h_, uint16_t fondo_ = 0) : w(w_), h(h_), stride(w_ + (w_ & 1)), fondo(fondo_) {
+    LienzoDe(int w_, int h_, uint16_t fondo_ = 0) : w(w_), h(h_), stride(w_ + (w_ & 1)), fondo(fondo_) {
         mem.assign(size_t(stride) * size_t(h) + 2 * kMargen, kGuarda);
         std::fill(pix(), pix() + size_t(stride) * size_t(h), fondo);
         r.Init16(w, h, 565, pix());
@@ -76,7 +77,23 @@ struct Lienzo {
             if (at(x, y) != bg) v.push_back(x);
         return v;
     }
+    // The painted columns of row y as "first..last" runs, e.g. "2..5 8..8".
+    std::string Fila(int y, uint16_t bg = 0) const {
+        std::string s;
+        for (int x = 0; x < w; ++x) {
+            if (at(x, y) == bg) continue;
+            int fin = x;
+            while (fin + 1 < w && at(fin + 1, y) != bg)
+                ++fin;
+            if (!s.empty()) s += ' ';
+            s += std::to_string(x) + ".." + std::to_string(fin);
+            x = fin;
+        }
+        return s;
+    }
 };
+
+using Lienzo = LienzoDe<RasterPrueba>;
 
 inline std::vector<int> Rango(int a, int b) {
     std::vector<int> v;
