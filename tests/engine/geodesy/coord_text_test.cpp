@@ -8,6 +8,9 @@
 #include "datum_table.h"
 #include "geodesy/coord_text.h"
 #include "settings/config.h"
+#include "test_points.h"
+
+using geodesy_test::Punto;
 
 namespace {
 std::string G() {
@@ -20,11 +23,6 @@ std::string Componente(bool latitud, double v, char letra, int formato) {
     return t.c_str();
 }
 
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
 } // namespace
 
 TEST(CoordText, DegreeSignFollowsTheTextCodePage) {

@@ -6,33 +6,21 @@
 #include <string>
 
 #include "datum_table.h"
-#include "test_support/fixture_table.h"
 #include "geodesy/distances.h"
+#include "test_points.h"
+#include "test_support/fixture_table.h"
 
-namespace {
-TPuntoCoord Punto(double lon, double lat, float alt = 0.0f) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    p.altitude = alt;
-    return p;
-}
-
-TPuntoReal Real(double lon, double lat) {
-    TPuntoReal p;
-    p.x = lon;
-    p.y = lat;
-    return p;
-}
-} // namespace
+using geodesy_test::Grados;
+using geodesy_test::Punto;
 
 TEST(Distances, MethodExamples) {
     Carga_Tabla_Datums();
-    EXPECT_NEAR(Distancia_Grados(Real(0, 0), Real(1, 1), kDistanciaRapida), 189031.4, 0.1);
-    EXPECT_NEAR(Distancia_Grados(Real(0, 60), Real(1, 60), kDistanciaPlana), 55597.46, 0.01);
-    EXPECT_NEAR(Distancia_Grados(Real(1, 60), Real(0, 60), kDistanciaPlana), 55597.46, 0.01);
-    EXPECT_EQ(Distancia_Grados(Real(3, 40), Real(3, 40), kDistanciaCirculoMaximo), 0.0);
+    EXPECT_NEAR(Distancia_Grados(Grados(0, 0), Grados(1, 1), kDistanciaRapida), 189031.4, 0.1);
+    EXPECT_NEAR(Distancia_Grados(Grados(0, 60), Grados(1, 60), kDistanciaPlana), 55597.46, 0.01);
+    EXPECT_NEAR(Distancia_Grados(Grados(1, 60), Grados(0, 60), kDistanciaPlana), 55597.46, 0.01);
+    EXPECT_EQ(Distancia_Grados(Grados(3, 40), Grados(3, 40), kDistanciaCirculoMaximo), 0.0);
     // Five metres apart: the great circle hands over to the flat method.
-    TPuntoReal a = Real(3, 40), b = Real(3, 40 + 5 / 111194.92664455874);
+    TPuntoReal a = Grados(3, 40), b = Grados(3, 40 + 5 / 111194.92664455874);
     EXPECT_DOUBLE_EQ(Distancia_Grados(a, b, kDistanciaCirculoMaximo), Distancia_Grados(a, b, kDistanciaPlana));
     EXPECT_EQ(Distancia_Grados(a, b, 9), 0.0);
 }
@@ -81,7 +69,7 @@ TEST(Distances, EllipsoidAndSphereAgreeWithGeodSolve) {
         ASSERT_EQ(l.fields.size(), 6u) << l.text;
         const double lat1 = l.Number(0), lon1 = l.Number(1), lat2 = l.Number(2), lon2 = l.Number(3), s12 = l.Number(4),
                      azi1 = l.Number(5);
-        TPuntoReal a = Real(lon1, lat1), b = Real(lon2, lat2);
+        TPuntoReal a = Grados(lon1, lat1), b = Grados(lon2, lat2);
         // The first-order ellipsoid method: within 0.015%.
         EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaElipsoide), s12, 1.5e-4 * s12 + 0.01) << lat1 << "," << lon1;
         // The sphere: within 0.6%.

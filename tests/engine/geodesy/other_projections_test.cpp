@@ -12,20 +12,15 @@
 #include "geodesy/other_projections.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/rect_coord.h"
+#include "test_points.h"
 
 using geodesy_test::ExpectAgreesWithFixture;
+using geodesy_test::Grados;
 using geodesy_test::TFilaFixture;
 using geodesy_test::TFixture;
 using geodesy_test::TTolerancias;
 
 namespace {
-TPuntoReal Grados(double lon, double lat, float alt = 0) {
-    TPuntoReal g;
-    g.x = lon;
-    g.y = lat;
-    g.altitude = alt;
-    return g;
-}
 
 // Tolerances by projection: projected metres forward, degrees back.
 struct TTolerancia {

@@ -15,16 +15,13 @@
 #include "geodesy/transverse_mercator.h"
 #include "graphics/matrix.h"
 #include "graphics/screen_types.h"
+#include "test_points.h"
 #include "test_support/temp_folder.h"
+
+using geodesy_test::Punto;
 
 namespace {
 constexpr double kPiesPorMetro = 1.0 / 0.3048;
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
 
 std::string Escribe_Temporal(const char* nombre, const char* texto) {
     std::string ruta = test_support::ProcessTempFolder().Path(nombre);

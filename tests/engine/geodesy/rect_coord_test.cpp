@@ -6,15 +6,11 @@
 #include "datum_table.h"
 #include "geodesy/rect_coord.h"
 #include "graphics/screen_types.h"
+#include "test_points.h"
+
+using geodesy_test::Punto;
 
 namespace {
-TPuntoCoord P(double lon, double lat, float alt = 0.0f) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    p.altitude = alt;
-    return p;
-}
-
 TRectCoord RectUTM(double ancho, double alto) {
     TRectCoord r;
     r.esquina1.kind = r.esquina2.kind = kTipoUTM;
@@ -43,13 +39,13 @@ protected:
 TEST_F(RectCoord, FirstPointSetsBothCornersAndASouthWestPointMovesCornerOne) {
     TRectCoord r;
     EXPECT_FALSE(r.Rellenado());
-    r.Incrementa(P(2, 41, 100));
+    r.Incrementa(Punto(2, 41, 100));
     EXPECT_EQ(r.estado, 1);
-    ExpectMismoPunto(r.esquina1.A_PuntoCoord(), P(2, 41));
-    ExpectMismoPunto(r.esquina2.A_PuntoCoord(), P(2, 41));
-    r.Incrementa(P(1, 40, 50));
-    ExpectMismoPunto(r.esquina1.A_PuntoCoord(), P(1, 40));
-    ExpectMismoPunto(r.esquina2.A_PuntoCoord(), P(2, 41));
+    ExpectMismoPunto(r.esquina1.A_PuntoCoord(), Punto(2, 41));
+    ExpectMismoPunto(r.esquina2.A_PuntoCoord(), Punto(2, 41));
+    r.Incrementa(Punto(1, 40, 50));
+    ExpectMismoPunto(r.esquina1.A_PuntoCoord(), Punto(1, 40));
+    ExpectMismoPunto(r.esquina2.A_PuntoCoord(), Punto(2, 41));
     EXPECT_EQ(r.esquina1.altitude, 50.0f);
     EXPECT_EQ(r.esquina2.altitude, 100.0f);
     EXPECT_DOUBLE_EQ(r.Rango_Altitud(), 50.0);
@@ -57,19 +53,19 @@ TEST_F(RectCoord, FirstPointSetsBothCornersAndASouthWestPointMovesCornerOne) {
 
 TEST_F(RectCoord, PlausibilityFlagIgnoresPointsOutOfRange) {
     TRectCoord r;
-    r.Incrementa(P(250, 10), 0.0, true);
+    r.Incrementa(Punto(250, 10), 0.0, true);
     EXPECT_FALSE(r.Rellenado());
-    r.Incrementa(P(250, 10), 0.0, false);
+    r.Incrementa(Punto(250, 10), 0.0, false);
     EXPECT_TRUE(r.Rellenado());
     EXPECT_NEAR(r.esquina2.x, 250, 1e-6);
 }
 
 TEST_F(RectCoord, MarginOfATenthOfAMetreSwitchesToUTM) {
     TRectCoord r;
-    r.Incrementa(P(-3.7, 40.4), 0.09);
+    r.Incrementa(Punto(-3.7, 40.4), 0.09);
     EXPECT_EQ(r.esquina1.kind, kTipoGrados);
     TRectCoord m;
-    m.Incrementa(P(-3.7, 40.4), 100.0);
+    m.Incrementa(Punto(-3.7, 40.4), 100.0);
     EXPECT_EQ(m.esquina1.kind, kTipoUTM);
     EXPECT_EQ(m.esquina2.kind, kTipoUTM);
     EXPECT_EQ(m.esquina1.zone, 30);
@@ -77,7 +73,7 @@ TEST_F(RectCoord, MarginOfATenthOfAMetreSwitchesToUTM) {
     EXPECT_NEAR(m.Alto_Metros(), 200.0, 1e-6);
     // A second point 1 km east: the extent is the points' extent plus the margin on each side.
     TPuntoUTM u;
-    P(-3.7, 40.4).A_PuntoUTM(u);
+    Punto(-3.7, 40.4).A_PuntoUTM(u);
     TPuntoUTM v = u;
     v.easting += 1000;
     TPuntoCoord q;
@@ -85,7 +81,7 @@ TEST_F(RectCoord, MarginOfATenthOfAMetreSwitchesToUTM) {
     m.Incrementa(q, 100.0);
     EXPECT_NEAR(m.Ancho_Metros(), 1200.0, 0.05);
     EXPECT_NEAR(m.Alto_Metros(), 200.0, 0.05);
-    EXPECT_TRUE(m.Contiene(P(-3.7, 40.4)));
+    EXPECT_TRUE(m.Contiene(Punto(-3.7, 40.4)));
     EXPECT_TRUE(m.Contiene(q));
 }
 
@@ -99,33 +95,33 @@ TEST_F(RectCoord, SmallMeansBothSidesBelowFiftyMetres) {
 
 TEST_F(RectCoord, WidthAcrossTheEquatorUsesCosineOfZero) {
     TRectCoord r;
-    r.Incrementa(P(0, -1));
-    r.Incrementa(P(1, 1));
+    r.Incrementa(Punto(0, -1));
+    r.Incrementa(Punto(1, 1));
     double grado = 6378137.0 * 3.14159265358979323846 / 180.0;
     EXPECT_NEAR(r.Ancho_Metros(), (r.esquina2.x - r.esquina1.x) * grado, 1e-6);
     EXPECT_NEAR(r.Ancho_Metros(), grado, 0.1);
     TRectCoord n;
-    n.Incrementa(P(3, 60));
-    n.Incrementa(P(4, 61));
+    n.Incrementa(Punto(3, 60));
+    n.Incrementa(Punto(4, 61));
     EXPECT_NEAR(n.Ancho_Metros(), grado * std::cos(60 * 3.14159265358979323846 / 180), 1.0);
     // Northings on zone 31's central meridian: the meridian arc from 60 to 61 degrees times k0.
-    TRectCoord m(P(3, 60), P(3, 61));
+    TRectCoord m(Punto(3, 60), Punto(3, 61));
     EXPECT_NEAR(m.Alto_Metros(), 111376.16, 0.05);
 }
 
 TEST_F(RectCoord, EdgesBelongToTheRectangle) {
     TRectCoord r;
-    r.Incrementa(P(1, 1));
-    r.Incrementa(P(2, 2));
-    EXPECT_TRUE(r.Contiene(P(1, 1)));
-    EXPECT_TRUE(r.Contiene(P(2, 1.5)));
-    EXPECT_TRUE(r.Contiene(P(1.5, 1.5)));
-    EXPECT_FALSE(r.Contiene(P(2.0001, 1.5)));
-    EXPECT_FALSE(r.Contiene(P(1.5, 0.9999)));
+    r.Incrementa(Punto(1, 1));
+    r.Incrementa(Punto(2, 2));
+    EXPECT_TRUE(r.Contiene(Punto(1, 1)));
+    EXPECT_TRUE(r.Contiene(Punto(2, 1.5)));
+    EXPECT_TRUE(r.Contiene(Punto(1.5, 1.5)));
+    EXPECT_FALSE(r.Contiene(Punto(2.0001, 1.5)));
+    EXPECT_FALSE(r.Contiene(Punto(1.5, 0.9999)));
 }
 
 TEST_F(RectCoord, IntersectionCountsTouching) {
-    TRectCoord a(P(0, 0), P(1, 1)), b(P(1, 1), P(2, 2)), c(P(1.5, 0), P(2, 1));
+    TRectCoord a(Punto(0, 0), Punto(1, 1)), b(Punto(1, 1), Punto(2, 2)), c(Punto(1.5, 0), Punto(2, 1));
     EXPECT_TRUE(a.Intersecta(b));
     EXPECT_FALSE(a.Intersecta(c));
     EXPECT_TRUE(b.Intersecta(c));
@@ -133,11 +129,11 @@ TEST_F(RectCoord, IntersectionCountsTouching) {
 
 TEST_F(RectCoord, CentreOfEmptyRectangleFailsAndLeavesThePoint) {
     TRectCoord r;
-    TPuntoCoord p = P(5, 5);
+    TPuntoCoord p = Punto(5, 5);
     EXPECT_FALSE(r.Centro(p));
-    EXPECT_EQ(p, P(5, 5));
-    r.Incrementa(P(0, 0));
-    r.Incrementa(P(2, 4));
+    EXPECT_EQ(p, Punto(5, 5));
+    r.Incrementa(Punto(0, 0));
+    r.Incrementa(Punto(2, 4));
     ASSERT_TRUE(r.Centro(p));
     EXPECT_NEAR(p.Longitud(), 1, 1e-6);
     EXPECT_NEAR(p.Latitud(), 2, 1e-6);
@@ -150,7 +146,7 @@ TEST_F(RectCoord, CentreOfEmptyRectangleFailsAndLeavesThePoint) {
 }
 
 TEST_F(RectCoord, NormaliseSwapsReversedCorners) {
-    TRectCoord r(P(3, 4), P(1, 2));
+    TRectCoord r(Punto(3, 4), Punto(1, 2));
     r.Normaliza();
     EXPECT_NEAR(r.esquina1.x, 1, 1e-6);
     EXPECT_NEAR(r.esquina1.y, 2, 1e-6);
@@ -164,14 +160,14 @@ TEST_F(RectCoord, NormaliseSwapsReversedCorners) {
 }
 
 TEST_F(RectCoord, MarginInDegreesAndInMetres) {
-    TRectCoord r(P(1, 1), P(2, 2));
+    TRectCoord r(Punto(1, 1), Punto(2, 2));
     double x1 = r.esquina1.x;
     r.Incrementa_Margen(1000.0f);
     EXPECT_NEAR(x1 - r.esquina1.x, 1000.0 / 6300000.0 * 180.0 / 3.14159265358979323846, 1e-12);
     TRectCoord u = RectUTM(10, 10);
     u.Incrementa_Margen(5.0f);
     EXPECT_DOUBLE_EQ(u.Ancho_Metros(), 20.0);
-    TRectCoord polo(P(0, 89.99), P(1, 89.999));
+    TRectCoord polo(Punto(0, 89.99), Punto(1, 89.999));
     polo.Incrementa_Margen(10000.0f);
     EXPECT_EQ(polo.esquina2.y, 90.0);
 }
@@ -190,10 +186,10 @@ TEST_F(RectCoord, WorldDegreesAndCorners) {
     EXPECT_NEAR(d.y2, 35, 1e-6);
     TPuntoCoord e[4];
     r.Esquinas(e);
-    ExpectMismoPunto(e[1], P(5, 35));
-    ExpectMismoPunto(e[3], P(-10, 44));
-    ExpectMismoPunto(r.Esquina_NO(), P(-10, 44));
-    ExpectMismoPunto(r.Esquina_SE(), P(5, 35));
+    ExpectMismoPunto(e[1], Punto(5, 35));
+    ExpectMismoPunto(e[3], Punto(-10, 44));
+    ExpectMismoPunto(r.Esquina_NO(), Punto(-10, 44));
+    ExpectMismoPunto(r.Esquina_SE(), Punto(5, 35));
     TPuntoCoord c = r.Centro_Esquinas();
     EXPECT_NEAR(c.Longitud(), -2.5, 1e-6);
     EXPECT_NEAR(c.Latitud(), 39.5, 1e-6);
@@ -216,7 +212,7 @@ TEST_F(RectCoord, ClampLatitudesTurnsCornersGeographic) {
 }
 
 TEST(RectCoordF, ContainsIsStrictAndCanCutRejects) {
-    TPuntoCoord p = P(1.25, 2.5);
+    TPuntoCoord p = Punto(1.25, 2.5);
     TRectCoordF f;
     f.x1 = static_cast<float>(p.Longitud());
     f.y1 = 2.0f;
@@ -224,8 +220,8 @@ TEST(RectCoordF, ContainsIsStrictAndCanCutRejects) {
     f.y2 = 3.0f;
     EXPECT_FALSE(f.Contiene(p, 0.0f));
     EXPECT_TRUE(f.Contiene(p, 0.001f));
-    EXPECT_FALSE(f.Puede_Cortar(P(0, 0), P(1, 5)));
-    EXPECT_TRUE(f.Puede_Cortar(P(0, 2.5), P(5, 2.5)));
+    EXPECT_FALSE(f.Puede_Cortar(Punto(0, 0), Punto(1, 5)));
+    EXPECT_TRUE(f.Puede_Cortar(Punto(0, 2.5), Punto(5, 2.5)));
     TRectCoord r;
     f.De_RectCoord(r);
     EXPECT_EQ(f.x1, -1000.0f);
@@ -241,14 +237,14 @@ TEST(RectCoordI, GrowsFromAnyFirstPointAndTestsInIntegers) {
     r.Incrementa(no_set);
     EXPECT_EQ(r.y1, 0x7FFFFFFF);
     r.Inicializa();
-    r.Incrementa(P(1, 1));
-    r.Incrementa(P(3, 2));
-    EXPECT_TRUE(r.Contiene(P(2, 1.5), 0));
-    EXPECT_FALSE(r.Contiene(P(1, 1.5), 0)); // edges are outside
-    EXPECT_TRUE(r.Contiene(P(1, 1.5), 10));
+    r.Incrementa(Punto(1, 1));
+    r.Incrementa(Punto(3, 2));
+    EXPECT_TRUE(r.Contiene(Punto(2, 1.5), 0));
+    EXPECT_FALSE(r.Contiene(Punto(1, 1.5), 0)); // edges are outside
+    EXPECT_TRUE(r.Contiene(Punto(1, 1.5), 10));
     TRectCoordI o;
-    o.Incrementa(P(3, 2));
-    o.Incrementa(P(4, 4));
+    o.Incrementa(Punto(3, 2));
+    o.Incrementa(Punto(4, 4));
     EXPECT_TRUE(r.Intersecta(o));
     TPuntoCoord c;
     ASSERT_TRUE(r.Centro(c));
@@ -257,8 +253,8 @@ TEST(RectCoordI, GrowsFromAnyFirstPointAndTestsInIntegers) {
 
 TEST(RectCoordI, CentreNearTheAntimeridianDoesNotWrap) {
     TRectCoordI r;
-    r.Incrementa(P(179, 0));
-    r.Incrementa(P(179.99, 1));
+    r.Incrementa(Punto(179, 0));
+    r.Incrementa(Punto(179.99, 1));
     TPuntoCoord c;
     ASSERT_TRUE(r.Centro(c));
     EXPECT_NEAR(c.Longitud(), 179.495, 1e-6);

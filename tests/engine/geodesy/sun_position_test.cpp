@@ -6,16 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "test_support/fixture_table.h"
 #include "geodesy/sun_position.h"
+#include "test_points.h"
+#include "test_support/fixture_table.h"
+
+using geodesy_test::Punto;
 
 namespace {
-TPuntoCoord P(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-
 TTempsUTC T(int y, int mo, int d, int h, int mi, float s = 0) {
     TTempsUTC t;
     t.anyo = y;
@@ -62,7 +59,7 @@ TEST(SunPosition, AgreesWithIndependentComputationWithinTwoMinutes) {
             double tolerancia = a == SUN_NOAA ? 2.0 : (std::fabs(lat) > 60 ? 3.5 : 2.5);
             TSunPosition s;
             s.SetAlgorithm(a);
-            s.calcSun(P(std::stod(c[2]), lat), d, mo, y);
+            s.calcSun(Punto(std::stod(c[2]), lat), d, mo, y);
             TTempsUTC sr, st;
             s.getSunRise(sr);
             s.getSunSet(st);
@@ -89,9 +86,9 @@ TEST(SunPosition, ResultIsReusedWithinThreeMinutesAndATenthOfADegree) {
         {T(2024, 6, 22, 10, 0), -3.70, 40.40, false},
     };
     for (const auto& c : casos) {
-        TSunPosition s(P(-3.70, 40.40), T(2024, 6, 21, 10, 0));
+        TSunPosition s(Punto(-3.70, 40.40), T(2024, 6, 21, 10, 0));
         EXPECT_TRUE(s.IsSunOn(T(2024, 6, 23, 12, 0)));
-        s.calcSun(P(c.lon, c.lat), c.segunda);
+        s.calcSun(Punto(c.lon, c.lat), c.segunda);
         TTempsUTC sr;
         s.getSunRise(sr);
         EXPECT_EQ(sr.dia, c.reusa ? 23 : c.segunda.dia) << c.segunda.hora << ":" << c.segunda.minuto << " " << c.lon;
@@ -99,35 +96,35 @@ TEST(SunPosition, ResultIsReusedWithinThreeMinutesAndATenthOfADegree) {
 }
 
 TEST(SunPosition, DateChangeAtMidnightComputesAgain) {
-    TSunPosition s(P(2, 41), T(2024, 3, 10, 23, 59));
-    s.calcSun(P(2, 41), T(2024, 3, 11, 0, 1));
+    TSunPosition s(Punto(2, 41), T(2024, 3, 10, 23, 59));
+    s.calcSun(Punto(2, 41), T(2024, 3, 11, 0, 1));
     TTempsUTC sr;
     s.getSunRise(sr);
     EXPECT_EQ(sr.dia, 11);
 }
 
 TEST(SunPosition, DateFormReusesForAnotherPointOnTheSameDate) {
-    TSunPosition s(P(2, 41), 10, 3, 2024);
+    TSunPosition s(Punto(2, 41), 10, 3, 2024);
     TTempsUTC a, b;
     s.getSunRise(a);
-    s.calcSun(P(-70, 41), 10, 3, 2024);
+    s.calcSun(Punto(-70, 41), 10, 3, 2024);
     s.getSunRise(b);
     EXPECT_EQ(a.hora, b.hora);
     EXPECT_EQ(a.minuto, b.minuto);
 }
 
 TEST(SunPosition, SetAlgorithmForcesANewCalculation) {
-    TSunPosition s(P(2, 41), 10, 3, 2024);
+    TSunPosition s(Punto(2, 41), 10, 3, 2024);
     EXPECT_TRUE(s.IsSunOn(T(2024, 3, 15, 12, 0)));
     s.SetAlgorithm(SUN_NOAA);
-    s.calcSun(P(2, 41), 10, 3, 2024);
+    s.calcSun(Punto(2, 41), 10, 3, 2024);
     TTempsUTC sr;
     s.getSunRise(sr);
     EXPECT_EQ(sr.dia, 10);
 }
 
 TEST(SunPosition, SunIsNotOnAtTheExactSunrise) {
-    TSunPosition s(P(-3.7, 40.4), 21, 12, 2024);
+    TSunPosition s(Punto(-3.7, 40.4), 21, 12, 2024);
     TTempsUTC sr;
     s.getSunRise(sr);
     EXPECT_FALSE(s.IsSunOn(sr));
@@ -140,7 +137,7 @@ TEST(SunPosition, SunsetAt120WestFallsOnTheNextDay) {
     for (SunPositionAlgotithm a : {SUN_COMPACT, SUN_NOAA}) {
         TSunPosition s;
         s.SetAlgorithm(a);
-        s.calcSun(P(-120, 34), 20, 3, 2024);
+        s.calcSun(Punto(-120, 34), 20, 3, 2024);
         TTempsUTC sr, st;
         s.getSunRise(sr);
         s.getSunSet(st);
@@ -165,7 +162,7 @@ TEST(SunPosition, PolarDayAndNightAreDefined) {
         for (SunPositionAlgotithm a : {SUN_COMPACT, SUN_NOAA}) {
             TSunPosition s;
             s.SetAlgorithm(a);
-            s.calcSun(P(18.96, c.lat), 21, c.mes, 2024);
+            s.calcSun(Punto(18.96, c.lat), 21, c.mes, 2024);
             EXPECT_EQ(s.EstadoPolar(), c.dia ? 1 : -1) << c.mes << " " << c.lat << " alg " << a;
             for (int h : {0, 6, 12, 18, 23})
                 EXPECT_EQ(s.IsSunOn(T(2024, c.mes, 21, h, 30)), c.dia) << c.mes << " " << c.lat << " " << h;
