@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "base/file_backends.h"
 #include "base/file_utils.h"
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
@@ -146,7 +145,7 @@ bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const
         unzClose(z);
         return false;
     }
-    FILE* out = Dfopen(destination.nom_total(), "wb");
+    FILE* out = platform::OpenStream(destination.nom_total(), "wb");
     if (!out) {
         unzCloseCurrentFile(z);
         unzClose(z);
@@ -364,7 +363,7 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             if (TFitxUtils::Crea_Carpeta(TStringNomFitx(destino.c_str()))) ++cuenta;
         } else {
             if (unzOpenCurrentFile(z) != UNZ_OK) return falla("Cannot read member: ", name);
-            FILE* out = Dfopen(destino.c_str(), "wb");
+            FILE* out = platform::OpenStream(destino.c_str(), "wb");
             if (!out) {
                 unzCloseCurrentFile(z);
                 return falla("Cannot create file: ", destino);
@@ -422,7 +421,7 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         if (!names.Existe(i) || !sources.Existe(i) || names[i]->strlen() == 0) continue;
         std::string nombre = names[i]->c_str();
         std::replace(nombre.begin(), nombre.end(), '\\', '/');
-        FILE* in = Dfopen(sources[i]->nom_total(), "rb");
+        FILE* in = platform::OpenStream(sources[i]->nom_total(), "rb");
         if (!in) {
             ok = false;
             break;
@@ -498,7 +497,7 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
         if (sep != std::string::npos) ultimo = ultimo.substr(sep + 1);
         std::string destino;
         if (ultimo == "." || ultimo == ".." || !UneSeguro(folder, ultimo.c_str(), destino)) return falla();
-        out = Dfopen(destino.c_str(), "wb");
+        out = platform::OpenStream(destino.c_str(), "wb");
         if (!out) return falla();
     }
 }
