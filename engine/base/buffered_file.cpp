@@ -128,9 +128,13 @@ void TFicheroZVK::SetZipBackend(TZipBackendFactory factory, TZipDeleteGlobals de
 }
 
 // ---- Opening ----
+//
+// Abre goes in steps: a member of a pack file may be handed over whole by the pack reader
+// (AbreMiembroPaquete); otherwise a back end is chosen (EligeBack) and opened, on the pack file when
+// the member is then looked up in it (SituaMiembro); last come the read window, the text form
+// (PreparaTexto) and the version number.
 
 bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMonitorProc* monitor) {
-    TStringNomFitx trabajo(p);
     if (back) {
         // The open file keeps its path: its commit on close depends on it.
         if (error) *error << " file already oppened.";
@@ -141,115 +145,127 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
     anterior = 0;
     modo = m;
 
+    TStringNomFitx trabajo(p);
     DString miembro;
-    bool hay_miembro = false;
     TVirtualFatMultipleFiles* paquetes = Paquetes();
-    if (paquetes && (modo & kLee) && !(modo & (kEscribe | kAnyade))) {
-        TStringNomFitx principal(trabajo.MainFile().c_str());
-        if (paquetes->Smell(principal.nom_total())) {
-            miembro = trabajo.SubFile();
-            trabajo = principal;
-            modo |= kPaquete;
-            bool handled = false;
-            bool other = false;
-            if (paquetes->OpenCachedFile(principal.nom_total(), miembro.c_str(), *this, handled, other, error)) {
-                Posicionate64(0);
-                if ((modo & kTexto) && (modo & kLee) && !Lee_BOM()) codepage = kCpAnsi;
-                lineas = 0;
-                return true;
-            }
-            if (handled) return false;
-            if (error) *error = "";
-            hay_miembro = true;
-        }
-    }
+    TAperturaPaquete paquete = AbreMiembroPaquete(paquetes, trabajo, miembro, error);
+    if (paquete == TAperturaPaquete::kAbierto) return true;
+    if (paquete == TAperturaPaquete::kFallido) return false;
     miembro_inicio = 0;
     miembro_longitud = 0;
 
-    if ((modo & kLee) && EsZip(trabajo)) {
-        TZipBackendFactory factory;
-        {
-            std::lock_guard<std::mutex> guard(g_lock);
-            factory = g_zip_factory;
-        }
-        back = factory ? factory() : nullptr;
-    } else if (std::strncmp(trabajo.nom_total(), "http://", 7) == 0) {
-        back = new TFicheroZVK_http;
-        modo &= ~kTemporal;
-    } else if (modo & (kSistema | kPaquete)) {
-        back = new TFicheroZVK_win64;
-    } else {
-        back = new TFicheroZVK_stdio;
-    }
-    if (!back) {
+    std::unique_ptr<TFicheroZVK_Base> nuevo = EligeBack(trabajo);
+    if (!nuevo) {
         if (error) *error << " ptrFitx not created";
         return false;
     }
-    auto descarta = [this]() {
-        delete back;
-        back = nullptr;
-        commit_pendiente = false;
-    };
-
     if ((modo & (kEscribe | kTemporal)) && platform::IsRegularFile(trabajo.nom_total()) &&
         platform::IsReadOnly(trabajo.nom_total())) {
         ComposeStringError(error, true, p.nom_total(), "Error, file is ReadOnly.");
-        descarta();
         return false;
     }
     if ((modo & kEscribe) && !(modo & kTemporal)) {
         if (modo & kBakExt) Crea_Bak(trabajo, false);
         if (modo & kBakAnyade) Crea_Bak(trabajo, true);
     }
-    if (modo & kTemporal) {
-        commit_pendiente = true;
+    const bool temporal = (modo & kTemporal) != 0;
+    if (temporal) {
         DString t(trabajo.nom_total());
         t << kSufijoTemporal;
         trabajo = t.c_str();
     }
-    bool abierto;
-    try {
-        abierto = back->Open(trabajo.nom_total(), modo, error, monitor);
-    } catch (...) {
-        descarta();
-        throw;
-    }
-    if (!abierto) {
-        descarta();
-        return false;
-    }
-    if (hay_miembro) {
-        Posicionate64(0);
-        uint32_t guardado = modo;
-        modo = kPaquete | kBinario | kLee;
-        bool flag = false;
-        int64_t inicio = 0;
-        int64_t longitud = 0;
-        bool ok = paquetes->Lee_Posiciones(*this, trabajo.nom_total(), miembro.c_str(), inicio, longitud, flag, error);
-        modo = guardado;
-        if (!ok) {
-            CierraEx(true, nullptr);
-            return false;
-        }
-        miembro_inicio = inicio;
-        miembro_longitud = longitud;
-        Posicionate64(0);
-    }
+    if (!nuevo->Open(trabajo.nom_total(), modo, error, monitor)) return false;
+    back_propio = std::move(nuevo);
+    back = back_propio.get();
+    commit_pendiente = temporal;
+
+    if (paquete == TAperturaPaquete::kBuscarMiembro && !SituaMiembro(paquetes, trabajo, miembro, error)) return false;
     if ((modo & kLee) && (modo & kSistema) && !(modo & kUpdate)) SetCache(true);
-    if (modo & kTexto) {
-        bool leer = (modo & kUpdate) ? FileSize64() != 0 : (modo & kLee) != 0;
-        bool escribir = (modo & kUpdate) ? FileSize64() == 0 : (modo & kEscribe) != 0;
-        if (leer) {
-            if (!Lee_BOM()) codepage = kCpAnsi;
-        } else if (escribir && !(modo & kSinBOM)) {
-            int32_t cp = codepage == kCpUtf16 ? kCpUtf16 : GetProgramDefaultCodepage();
-            Guarda_BOM(cp);
-            codepage = cp;
-        }
-    }
+    if (modo & kTexto) PreparaTexto();
     if ((modo & kLee) && (modo & kVersion)) *this >> version;
     lineas = 0;
     return true;
+}
+
+// A path inside a pack file opened for reading goes to the pack reader first, which may open the
+// member as a duplicate of the pack it holds open. When it leaves the member to this file, trabajo
+// becomes the pack file and miembro the member to look up in it.
+TFicheroZVK::TAperturaPaquete TFicheroZVK::AbreMiembroPaquete(TVirtualFatMultipleFiles* paquetes,
+                                                              TStringNomFitx& trabajo, DString& miembro,
+                                                              DString* error) {
+    if (!paquetes || !(modo & kLee) || (modo & (kEscribe | kAnyade))) return TAperturaPaquete::kNoEsMiembro;
+    TStringNomFitx principal(trabajo.MainFile().c_str());
+    if (!paquetes->Smell(principal.nom_total())) return TAperturaPaquete::kNoEsMiembro;
+    miembro = trabajo.SubFile();
+    trabajo = principal;
+    modo |= kPaquete;
+    bool handled = false;
+    bool other = false;
+    if (paquetes->OpenCachedFile(principal.nom_total(), miembro.c_str(), *this, handled, other, error)) {
+        Posicionate64(0);
+        if ((modo & kTexto) && (modo & kLee) && !Lee_BOM()) codepage = kCpAnsi;
+        lineas = 0;
+        return TAperturaPaquete::kAbierto;
+    }
+    if (handled) return TAperturaPaquete::kFallido;
+    if (error) *error = "";
+    return TAperturaPaquete::kBuscarMiembro;
+}
+
+// The back end of a path: a zip member (made by the registered zip module; none without it), an
+// "http://" document (never written through a temporary copy), the system file (also for pack
+// files), or the runtime stream.
+std::unique_ptr<TFicheroZVK_Base> TFicheroZVK::EligeBack(const TStringNomFitx& trabajo) {
+    if ((modo & kLee) && EsZip(trabajo)) {
+        TZipBackendFactory factory;
+        {
+            std::lock_guard<std::mutex> guard(g_lock);
+            factory = g_zip_factory;
+        }
+        return std::unique_ptr<TFicheroZVK_Base>(factory ? factory() : nullptr);
+    }
+    if (std::strncmp(trabajo.nom_total(), "http://", 7) == 0) {
+        modo &= ~kTemporal;
+        return std::make_unique<TFicheroZVK_http>();
+    }
+    if (modo & (kSistema | kPaquete)) return std::make_unique<TFicheroZVK_win64>();
+    return std::make_unique<TFicheroZVK_stdio>();
+}
+
+// Finds the member in the pack file just opened and narrows this file to its bytes; the file is
+// closed when the member is not there.
+bool TFicheroZVK::SituaMiembro(TVirtualFatMultipleFiles* paquetes, const TStringNomFitx& paquete,
+                               const DString& miembro, DString* error) {
+    Posicionate64(0);
+    uint32_t guardado = modo;
+    modo = kPaquete | kBinario | kLee;
+    bool flag = false;
+    int64_t inicio = 0;
+    int64_t longitud = 0;
+    bool ok = paquetes->Lee_Posiciones(*this, paquete.nom_total(), miembro.c_str(), inicio, longitud, flag, error);
+    modo = guardado;
+    if (!ok) {
+        CierraEx(true, nullptr);
+        return false;
+    }
+    miembro_inicio = inicio;
+    miembro_longitud = longitud;
+    Posicionate64(0);
+    return true;
+}
+
+// A text file read (or updated with contents) starts with its byte-order mark, if any; one written
+// (or updated while empty) gets the mark of its code page unless the mode says otherwise.
+void TFicheroZVK::PreparaTexto() {
+    bool leer = (modo & kUpdate) ? FileSize64() != 0 : (modo & kLee) != 0;
+    bool escribir = (modo & kUpdate) ? FileSize64() == 0 : (modo & kEscribe) != 0;
+    if (leer) {
+        if (!Lee_BOM()) codepage = kCpAnsi;
+    } else if (escribir && !(modo & kSinBOM)) {
+        int32_t cp = codepage == kCpUtf16 ? kCpUtf16 : GetProgramDefaultCodepage();
+        Guarda_BOM(cp);
+        codepage = cp;
+    }
 }
 
 void TFicheroZVK::Crea_Bak(const TStringNomFitx& file, bool append) {
@@ -267,10 +283,7 @@ void TFicheroZVK::Crea_Bak(const TStringNomFitx& file, bool append) {
 // ---- Closing ----
 
 bool TFicheroZVK::CierraEx(bool commit, DString* error) {
-    if (ventana) {
-        std::free(ventana);
-        ventana = nullptr;
-    }
+    ventana.reset();
     if (duplicado) {
         duplicado = false;
         datos_duplicado = false;
@@ -278,12 +291,9 @@ bool TFicheroZVK::CierraEx(bool commit, DString* error) {
         if (TVirtualFatMultipleFiles* paquetes = Paquetes()) paquetes->CloseDuplicate(path.nom_total());
         return true;
     }
-    bool result = true;
-    if (back) {
-        result = back->Close(error);
-        delete back;
-        back = nullptr;
-    }
+    bool result = back ? back->Close(error) : true;
+    back = nullptr;
+    back_propio.reset();
     if (!commit_pendiente) {
         codepage = kCpNoDeterminado;
         return result;
@@ -342,9 +352,9 @@ bool TFicheroZVK::SetKey(const void* key, int32_t length) {
 }
 
 bool TFicheroZVK::CreateDuplicate(TFicheroZVK& other, const TStringNomFitx& p) {
-    if (back && !duplicado) {
-        if (back->IsOpen()) return false;
-        delete back;
+    if (back_propio) {
+        if (back_propio->IsOpen()) return false;
+        back_propio.reset();
     }
     duplicado = true;
     datos_duplicado = false;
@@ -356,8 +366,7 @@ bool TFicheroZVK::CreateDuplicate(TFicheroZVK& other, const TStringNomFitx& p) {
 
 bool TFicheroZVK::CreateDuplicateWithData(TFicheroZVK& other, const TStringNomFitx& p, uint8_t* data, int32_t length) {
     if (length < 0 || !CreateDuplicate(other, p)) return false;
-    std::free(ventana);
-    ventana = data;
+    ventana.reset(data);
     ventana_tamano_fichero = length;
     ventana_capacidad = length;
     ventana_fin = length;
@@ -441,8 +450,7 @@ bool TFicheroZVK::SetEndOfFile() {
 
 void TFicheroZVK::SetCache(bool on) {
     if (!on) {
-        std::free(ventana);
-        ventana = nullptr;
+        ventana.reset();
         return;
     }
     if (ventana || !back) return;
@@ -455,7 +463,7 @@ void TFicheroZVK::SetCache(bool on) {
     if (!back->AceptasRandomPos() && size <= kVentanaEnteraMax) cap = size;
     if (cap < 0) cap = 0;
     ventana_capacidad = static_cast<int32_t>(cap);
-    ventana = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(cap, 1))));
+    ventana.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(std::max<int64_t>(cap, 1)))));
     if (!ventana) return;
     ventana_inicio = ventana_fin = 0;
     LoadCache(pos);
@@ -477,7 +485,7 @@ bool TFicheroZVK::LoadCache(int64_t pos) {
         return false;
     }
     int32_t leidos = 0;
-    if (!back->Read(ventana, static_cast<int32_t>(n), &leidos)) {
+    if (!back->Read(ventana.get(), static_cast<int32_t>(n), &leidos)) {
         ventana_inicio = ventana_fin = 0;
         ventana_fallo = true;
         return false;
@@ -503,7 +511,7 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
     if (n < 0 || (n > 0 && !buffer)) return false;
     if (n == 0) return true;
     // Pushed-back characters are read first, as fgetc reads them (never into the window's own loads).
-    if (!pendientes.empty() && buffer != ventana) {
+    if (!pendientes.empty() && buffer != ventana.get()) {
         int32_t tomados = TomaPendientes(buffer, n);
         if (count) *count = tomados;
         if (tomados == n) return true;
@@ -512,7 +520,7 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
         if (count) *count = tomados + resto;
         return ok;
     }
-    if (ventana && buffer != ventana) {
+    if (ventana && buffer != ventana.get()) {
         if (n > ventana_capacidad) {
             if (datos_duplicado || !back) return false;
             int32_t leidos = 0;
@@ -524,7 +532,7 @@ bool TFicheroZVK::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, in
         if (ventana_tamano_fichero < 0) return false;
         if (ventana_pos + n > ventana_fin && !LoadCache(ventana_pos)) return false;
         if (ventana_pos >= ventana_inicio && ventana_pos + n <= ventana_fin) {
-            std::memcpy(buffer, ventana + (ventana_pos - ventana_inicio), static_cast<size_t>(n));
+            std::memcpy(buffer, ventana.get() + (ventana_pos - ventana_inicio), static_cast<size_t>(n));
             ventana_pos += n;
             if (count) *count = n;
             return true;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -204,6 +205,22 @@ protected:
 private:
     friend class TFicheroZVKdatos;
 
+    // What the pack reader made of a path at opening.
+    enum class TAperturaPaquete {
+        kNoEsMiembro,   // not a member of a pack file: opened as it is
+        kAbierto,       // opened by the pack reader as a duplicate of its open pack
+        kFallido,       // the pack reader failed for good
+        kBuscarMiembro, // the pack file is opened here, then searched for the member
+    };
+    // The steps of Abre: the pack reader's part, the choice of back end, the member's place in the
+    // pack opened here, and the text form (byte-order mark read or written).
+    TAperturaPaquete AbreMiembroPaquete(TVirtualFatMultipleFiles* paquetes, TStringNomFitx& trabajo, DString& miembro,
+                                        DString* error);
+    std::unique_ptr<TFicheroZVK_Base> EligeBack(const TStringNomFitx& trabajo);
+    bool SituaMiembro(TVirtualFatMultipleFiles* paquetes, const TStringNomFitx& paquete, const DString& miembro,
+                      DString* error);
+    void PreparaTexto();
+
     bool LoadCache(int64_t pos);
     bool PosicionateCache(int64_t pos);
     // A member of a pack; an empty member is one too, so that it never answers with the pack's bytes.
@@ -233,8 +250,12 @@ private:
     std::string pendientes; // pushed-back characters, the next to read at the end
     const void* clave = nullptr;
     int32_t clave_longitud = 0;
-    TFicheroZVK_Base* back = nullptr; // owned unless duplicado
-    char anterior = 0;                // last character seen by get_linea
+    // The back end this file opened and owns; empty for a duplicate.
+    std::unique_ptr<TFicheroZVK_Base> back_propio;
+    // The back end in use: back_propio's, or for a duplicate the one of the pack reader's open file
+    // (borrowed; the pack reader keeps that file while duplicates of it are open).
+    TFicheroZVK_Base* back = nullptr;
+    char anterior = 0; // last character seen by get_linea
     bool commit_pendiente = false;
     TStringNomFitx path;
     int64_t miembro_inicio = 0;
@@ -245,8 +266,11 @@ private:
     // back here before every read.
     int64_t posicion_propia = 0;
 
-    // The read window.
-    uint8_t* ventana = nullptr;
+    // The read window: a heap block (malloc, as the pack reader's whole members are).
+    struct LiberaVentana {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t[], LiberaVentana> ventana;
     int64_t ventana_tamano_fichero = 0;
     int32_t ventana_capacidad = 0;
     int64_t ventana_pos = 0;

@@ -16,14 +16,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "base/codepages_internal.h"
 #include "base/codepages_unicode.h"
 #include "base/dstring.h"
 #include "base/program_log.h"
+#include "base/string_format.h"
+#include "platform/file_system.h"
 #include "platform/iconv_codepage.h"
 #include "platform/program_dir.h"
 
@@ -75,14 +75,7 @@ private:
 };
 
 bool Leer_Fichero(const char* path, std::string& datos) {
-    std::error_code ec;
-    auto tam = std::filesystem::file_size(path, ec);
-    if (ec || tam > kMaxTamanoTabla) return false;
-    std::ifstream f(path, std::ios::binary);
-    if (!f) return false;
-    datos.resize(static_cast<size_t>(tam));
-    f.read(datos.data(), static_cast<std::streamsize>(tam));
-    return static_cast<size_t>(f.gcount()) == tam;
+    return platform::ReadWholeFile(path, datos, kMaxTamanoTabla);
 }
 
 bool Coincide_Patron_Tabla(const std::string& nombre) {
@@ -90,8 +83,8 @@ bool Coincide_Patron_Tabla(const std::string& nombre) {
     constexpr size_t kPrefijo = 8; // "codepage"
     constexpr size_t kSufijo = 4;  // ".dat"
     if (nombre.size() < kPrefijo + kSufijo) return false;
-    return strncasecmp(nombre.c_str(), kPatronTablas, kPrefijo) == 0 &&
-           strcasecmp(nombre.c_str() + nombre.size() - kSufijo, ".dat") == 0;
+    return Dstrncmpi(nombre.c_str(), kPatronTablas, static_cast<int>(kPrefijo)) == 0 &&
+           Dstrcmpi(nombre.c_str() + nombre.size() - kSufijo, ".dat") == 0;
 }
 
 // Reverse search of a table: the byte of the last entry equal to the unit, or 0 when none.
@@ -234,16 +227,20 @@ int TGestorCodepages::Busca_Codepage(int32_t codepage) const {
 // Table files
 
 int TGestorCodepages::Carga_Codepages() {
-    std::filesystem::path carpeta = std::filesystem::path(Program_Data_Dir()) / "symbols" / "codepages";
-    return Carga_Codepages(carpeta.string().c_str());
+    std::string carpeta = Program_Data_Dir();
+    if (!carpeta.empty() && carpeta.back() != '/') carpeta += '/';
+    carpeta += "symbols/codepages";
+    return Carga_Codepages(carpeta.c_str());
 }
 
 int TGestorCodepages::Carga_Codepages(const char* carpeta) {
     std::vector<std::string> ficheros;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(carpeta ? carpeta : "", ec), fin; !ec && it != fin; it.increment(ec)) {
-        if (it->is_regular_file(ec) && Coincide_Patron_Tabla(it->path().filename().string()))
-            ficheros.push_back(it->path().string());
+    if (carpeta && *carpeta) {
+        std::string prefijo = carpeta;
+        if (prefijo.back() != '/' && prefijo.back() != '\\') prefijo += '/';
+        platform::ListFolderFiles(carpeta, [&](const char* nombre) {
+            if (Coincide_Patron_Tabla(nombre)) ficheros.push_back(prefijo + nombre);
+        });
     }
     std::sort(ficheros.begin(), ficheros.end());
     for (const std::string& f : ficheros)
@@ -519,7 +516,7 @@ DString TGestorCodepages::Nombre_Codepage(int32_t codepage) {
 
 int32_t TGestorCodepages::Codepage_De_Nombre(const char* nombre) {
     if (!nombre) return -1;
-    if (strcasecmp(nombre, "UTF-8") == 0) return kCodepageUTF8;
-    if (strcasecmp(nombre, "ISO-8859-1") == 0) return kCodepageLatin1;
+    if (Dstrcmpi(nombre, "UTF-8") == 0) return kCodepageUTF8;
+    if (Dstrcmpi(nombre, "ISO-8859-1") == 0) return kCodepageLatin1;
     return -1;
 }

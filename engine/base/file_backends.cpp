@@ -137,7 +137,7 @@ TFicheroZVK_stdio::~TFicheroZVK_stdio() {
 
 bool TFicheroZVK_stdio::Open(const char* p, uint32_t& m, DString* error, TMonitorProc*) {
     const char* mode = ModoStream(m);
-    stream = Dfopen(p, mode);
+    stream = platform::OpenStream(p, mode);
     if (!stream) {
         TFicheroZVK::ComposeStringError(error, (m & kEscribe) != 0, p);
         return false;
@@ -179,10 +179,6 @@ int64_t TFicheroZVK_stdio::Size64() {
     int64_t end = platform::TellStream(stream);
     platform::SeekStream(stream, pos, SEEK_SET);
     return end;
-}
-
-FILE* Dfopen(const char* path, const char* mode) {
-    return platform::OpenStream(path, mode);
 }
 
 // ---- HTTP document ----

@@ -99,9 +99,6 @@ private:
     std::string path;
 };
 
-// Opens a runtime stream by path (either separator, case-insensitive fallback); null on failure.
-FILE* Dfopen(const char* path, const char* mode);
-
 // Downloads a document into a local file; filled by the HTTP client of the online services
 // (online/http_client.cpp) when the engine library is loaded.
 using THttpDownloadFn = bool (*)(const char* url, const char* file, DString* error, TMonitorProc* monitor);

@@ -574,7 +574,7 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
             if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio &&
                 ventana_pos < ventana_fin) {
                 // The rest of the line's run straight from the window.
-                const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+                const char* base = reinterpret_cast<const char*>(ventana.get()) + (ventana_pos - ventana_inicio);
                 const size_t k = FinDeTramo<true>(base, static_cast<size_t>(ventana_fin - ventana_pos));
                 if (k > 0) {
                     t.append(base, std::min(k, limite > t.size() ? limite - t.size() : 0));
@@ -612,7 +612,7 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
 bool TFicheroZVK::get_linea_CR(DString& text) {
     if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio && ventana_pos < ventana_fin) {
         // The common case: the line, its end and the character after it all lie in the window.
-        const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+        const char* base = reinterpret_cast<const char*>(ventana.get()) + (ventana_pos - ventana_inicio);
         const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
         const size_t i = FinDeTramo<false>(base, hay);
         if (i + 1 < hay && (base[i] == '\r' || base[i] == '\n')) {
@@ -641,7 +641,7 @@ bool TFicheroZVK::get_linea_CR(DString& text) {
         if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio &&
             ventana_pos < ventana_fin) {
             // Straight from the window: the run of ordinary characters in one piece.
-            const char* base = reinterpret_cast<const char*>(ventana) + (ventana_pos - ventana_inicio);
+            const char* base = reinterpret_cast<const char*>(ventana.get()) + (ventana_pos - ventana_inicio);
             const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
             const size_t i = FinDeTramo<false>(base, hay);
             t.append(base, i);

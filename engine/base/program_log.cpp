@@ -9,15 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <mutex>
 #include <string>
-#include <system_error>
 
 #include "base/file_name.h"
 #include "base/known_folders.h"
 #include "base/threads.h"
 #include "base/time_values.h"
+#include "platform/file_system.h"
 #include "platform/thread_platform.h"
 
 namespace {
@@ -85,11 +84,6 @@ std::string LocalStamp() {
     return buf;
 }
 
-bool FileExists(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(path, ec);
-}
-
 // Warning state: the receiver and the last warning passed on.
 struct WarningState {
     std::mutex mutex;
@@ -148,9 +142,8 @@ bool TRegistra::ResolvePath() {
         TStringNomFitx placed(name.c_str());
         if (!TCarpetasConocidas::Set_Path_AppLog(placed)) return false;
         name = NormalisePath(placed.nom_total());
-        std::error_code ec;
-        std::filesystem::path folder = std::filesystem::path(name).parent_path();
-        if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+        size_t slash = name.rfind('/');
+        if (slash != std::string::npos) platform::MakeFolders(slash == 0 ? "/" : name.substr(0, slash).c_str());
     }
     pathResolved = true;
     return true;
@@ -189,7 +182,7 @@ void TRegistra::Escribe(const char* text, bool stamp) {
 // entry that finds the primary file unusable is dropped (dropEntry) even when a numbered file was opened.
 FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
     dropEntry = false;
-    if (FILE* f = std::fopen(fileName.c_str(), "ab")) {
+    if (FILE* f = platform::OpenStream(fileName.c_str(), "ab")) {
         openName = fileName;
         return f;
     }
@@ -203,18 +196,18 @@ FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
     };
     int firstFree = 0;
     for (int n = 1; n <= kMaxNumberedFiles && !firstFree; ++n)
-        if (!FileExists(numbered(n))) firstFree = n;
+        if (!platform::PathExists(numbered(n).c_str())) firstFree = n;
     dropEntry = true;
     FILE* f = nullptr;
     std::string chosen;
     int lastExisting = firstFree ? firstFree - 1 : kMaxNumberedFiles;
     if (lastExisting >= 1) {
         chosen = numbered(lastExisting);
-        f = std::fopen(chosen.c_str(), "ab");
+        f = platform::OpenStream(chosen.c_str(), "ab");
     }
     if (!f && firstFree) {
         chosen = numbered(firstFree);
-        f = std::fopen(chosen.c_str(), "wb");
+        f = platform::OpenStream(chosen.c_str(), "wb");
     }
     if (!f) return nullptr;
     // Later entries go to the numbered file.
@@ -237,7 +230,7 @@ void TRegistra::WriteEntry(const char* text, bool stamp) {
     FILE* f = OpenForEntry(fileName, dropEntry);
     if (!f) return;
     if (dropEntry) {
-        std::fclose(f);
+        platform::CloseStream(f);
         return;
     }
     std::string entry = "\r\n";
@@ -249,24 +242,22 @@ void TRegistra::WriteEntry(const char* text, bool stamp) {
     entry += body;
     std::fwrite(entry.data(), 1, entry.size(), f);
     std::fflush(f);
-    long size = std::ftell(f);
-    std::fclose(f);
+    int64_t size = platform::TellStream(f);
+    platform::CloseStream(f);
 
-    if (rotate && size > static_cast<long>(maxSize) - kRotationSlack) Rotate();
+    if (rotate && size > static_cast<int64_t>(maxSize) - kRotationSlack) Rotate();
 }
 
 void TRegistra::Rotate() {
     size_t ext = ExtensionStart(openName);
     oldName = openName.substr(0, ext) + kOldExtension;
-    std::error_code ec;
-    std::filesystem::remove(oldName, ec);
-    // A log that cannot be moved aside stays as it is (and rotation is tried again after the next entry):
-    // beginning a new file over it would throw its content away.
-    if (std::filesystem::rename(openName, oldName, ec); ec) return;
+    // The log takes the old file's place in one step. A log that cannot be moved aside stays as it is (and
+    // rotation is tried again after the next entry): beginning a new file over it would throw its content away.
+    if (!platform::ReplaceFile(openName.c_str(), oldName.c_str())) return;
     // When the new file cannot be made the next entry creates it; no logging call ever raises.
-    if (FILE* f = std::fopen(openName.c_str(), "wb")) {
+    if (FILE* f = platform::OpenStream(openName.c_str(), "wb")) {
         std::fputc(' ', f);
-        std::fclose(f);
+        platform::CloseStream(f);
     }
 }
 

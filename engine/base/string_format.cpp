@@ -152,7 +152,16 @@ int Dstrcmpi(const char* a, const char* b) {
     bool ea = !a || !*a, eb = !b || !*b;
     if (ea && eb) return 0;
     if (ea || eb) return 1;
-    return ::strcasecmp(a, b);
+    // Only ASCII letters fold, whatever the process's locale: the difference of the first bytes that
+    // differ once folded, as the C library's comparison gives it in the "C" locale.
+    auto pliega = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : static_cast<int>(c); };
+    const auto* pa = reinterpret_cast<const unsigned char*>(a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(b);
+    for (;; ++pa, ++pb) {
+        int ca = pliega(*pa);
+        int cb = pliega(*pb);
+        if (ca != cb || ca == 0) return ca - cb;
+    }
 }
 
 int Dstrncmpi(const char* a, const char* b, int n) {

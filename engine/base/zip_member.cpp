@@ -52,9 +52,9 @@ DString NormalizaMiembro(const char* member) {
     return m;
 }
 
-unzFile AbreZip(const char* archive) {
+TLectorZip AbreZip(const char* archive) {
     std::string nativo = platform::ResolvePath(archive);
-    return unzOpen64(nativo.c_str());
+    return TLectorZip(unzOpen64(nativo.c_str()));
 }
 
 bool NombreActual(unzFile z, DString& name, unz_file_info64* info = nullptr) {
@@ -86,15 +86,15 @@ TListaFileInZip3* BuscaListaZip(const TStringNomFitx& archive, unzFile reader, b
         }
         ++i;
     }
-    unzFile propio = nullptr;
+    TLectorZip propio;
     if (!reader) {
         propio = AbreZip(archive.nom_total());
         if (!propio) return nullptr;
-        reader = propio;
+        reader = propio.get();
     }
     auto lista = std::make_unique<TListaFileInZip3>();
     bool ok = lista->Lee(reader, archive);
-    if (propio) unzClose(propio);
+    propio.reset();
     if (!ok) return nullptr;
     lista->tamano_archivo = tamano;
     lista->hora_archivo = hora;
@@ -237,7 +237,7 @@ bool TFicheroZVK_zip::Open(const char* path, uint32_t& modo, DString* error, TMo
         return false;
     }
     archivo = platform::ResolvePath(archive.nom_total()).c_str();
-    unzFile z = static_cast<unzFile>(lector);
+    unzFile z = lector.get();
     bool found;
     {
         TCriticalSectionZVKEntra entra(&Cache().seccion);
@@ -276,10 +276,8 @@ bool TFicheroZVK_zip::Open(const char* path, uint32_t& modo, DString* error, TMo
 bool TFicheroZVK_zip::Close(DString*) {
     directo.Close();
     if (lector) {
-        unzFile z = static_cast<unzFile>(lector);
-        unzCloseCurrentFile(z);
-        unzClose(z);
-        lector = nullptr;
+        unzCloseCurrentFile(lector.get());
+        lector.reset();
     }
     return true;
 }
@@ -304,7 +302,7 @@ bool TFicheroZVK_zip::Read(void* buffer, int32_t n, int32_t* count) {
     char* dst = static_cast<char*>(buffer);
     int32_t hecho = 0;
     while (hecho < n) {
-        int r = unzReadCurrentFile(static_cast<unzFile>(lector), dst + hecho, static_cast<unsigned>(n - hecho));
+        int r = unzReadCurrentFile(lector.get(), dst + hecho, static_cast<unsigned>(n - hecho));
         if (r <= 0) break;
         hecho += r;
     }
@@ -313,13 +311,13 @@ bool TFicheroZVK_zip::Read(void* buffer, int32_t n, int32_t* count) {
 }
 
 bool TFicheroZVK_zip::Reabre() {
-    unzFile z = static_cast<unzFile>(lector);
+    unzFile z = lector.get();
     unzCloseCurrentFile(z);
     return unzOpenCurrentFile(z) == UNZ_OK;
 }
 
 bool TFicheroZVK_zip::SaltaHasta(int64_t pos) {
-    int64_t c = unztell64(static_cast<unzFile>(lector));
+    int64_t c = unztell64(lector.get());
     if (pos < c) {
         if (!Reabre()) return false;
         c = 0;
@@ -327,7 +325,7 @@ bool TFicheroZVK_zip::SaltaHasta(int64_t pos) {
     char basura[kPiezaSalto];
     while (c < pos) {
         int32_t k = static_cast<int32_t>(std::min<int64_t>(kPiezaSalto, pos - c));
-        int r = unzReadCurrentFile(static_cast<unzFile>(lector), basura, static_cast<unsigned>(k));
+        int r = unzReadCurrentFile(lector.get(), basura, static_cast<unsigned>(k));
         if (r != k) return false;
         c += k;
     }
@@ -340,7 +338,7 @@ bool TFicheroZVK_zip::Seek64(int64_t pos) {
         pos_directa = pos;
         return true;
     }
-    unzFile z = static_cast<unzFile>(lector);
+    unzFile z = lector.get();
     int64_t actual = static_cast<int64_t>(unztell64(z));
     if (pos == actual) return true;
     if (pos == 0) return Reabre();
@@ -363,13 +361,13 @@ bool TFicheroZVK_zip::Seek64(int64_t pos) {
 bool TFicheroZVK_zip::Eof() {
     if (!lector) return true;
     if (directo.IsOpen()) return pos_directa >= tamano;
-    return unzeof(static_cast<unzFile>(lector)) == 1;
+    return unzeof(lector.get()) == 1;
 }
 
 int64_t TFicheroZVK_zip::Tell64() {
     if (!lector) return 0;
     if (directo.IsOpen()) return pos_directa;
-    return static_cast<int64_t>(unztell64(static_cast<unzFile>(lector)));
+    return static_cast<int64_t>(unztell64(lector.get()));
 }
 
 int64_t TFicheroZVK_zip::Size64() {

@@ -10,6 +10,7 @@
 #include "base/dstring.h"
 #include "base/file_backends.h"
 #include "base/file_name.h"
+#include "base/zip_utils.h"
 #include "platform/file_system.h"
 
 template <class T> class VectorS;
@@ -35,7 +36,7 @@ private:
     bool Reabre();
     bool SaltaHasta(int64_t pos);
 
-    void* lector = nullptr;       // the minizip unzip handle
+    TLectorZip lector;            // the minizip unzip handle
     platform::SystemFile directo; // the archive itself, once direct access is established
     int64_t offset_datos = 0;     // where a stored member's bytes start in the archive
     int64_t pos_directa = 0;      // position in the member while reading directly

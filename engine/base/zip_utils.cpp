@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "base/file_backends.h"
 #include "base/file_utils.h"
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
@@ -58,8 +57,8 @@ DString FormatoProgreso() {
     return DString(t && FormatoConversiones(t, kConversionesProgreso) ? t : kTextoProgreso);
 }
 
-unzFile AbreZip(const TStringNomFitx& archive) {
-    return unzOpen64(platform::ResolvePath(archive.nom_total()).c_str());
+TLectorZip AbreZip(const TStringNomFitx& archive) {
+    return TLectorZip(unzOpen64(platform::ResolvePath(archive.nom_total()).c_str()));
 }
 
 // Joins folder and a name that came from an archive; false when the name is absolute or climbs out
@@ -126,11 +125,20 @@ void CancelVacia(void*) {}
 
 } // namespace
 
+void TCierraLectorZip::operator()(void* reader) const {
+    if (reader) unzClose(static_cast<unzFile>(reader));
+}
+
+void TCierraEscritorZip::operator()(void* writer) const {
+    if (writer) zipClose(static_cast<zipFile>(writer), nullptr);
+}
+
 // ---- Extraction ----
 
 bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const TStringNomFitx& destination,
                         bool first_if_missing) {
-    unzFile z = AbreZip(archive);
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
     if (!z) return false;
     bool ok = Localiza(z, member);
     if (!ok) {
@@ -142,21 +150,14 @@ bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const
     if (!ok && first_if_missing) ok = unzGoToFirstFile(z) == UNZ_OK;
     unz_file_info64 info{};
     std::string name;
-    if (!ok || !InfoActual(z, info, name) || unzOpenCurrentFile(z) != UNZ_OK) {
-        unzClose(z);
-        return false;
-    }
-    FILE* out = Dfopen(destination.nom_total(), "wb");
-    if (!out) {
-        unzCloseCurrentFile(z);
-        unzClose(z);
-        return false;
-    }
+    if (!ok || !InfoActual(z, info, name) || unzOpenCurrentFile(z) != UNZ_OK) return false;
+    FILE* out = platform::OpenStream(destination.nom_total(), "wb");
+    if (!out) return false;
     std::vector<char> buf(kBloque);
     ok = CopiaMiembro(z, out, buf);
     // The CRC is checked when a member read to its end is closed.
     ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
-    unzClose(z);
+    lector.reset();
     ok = platform::CloseStream(out) && ok;
     return ok;
 }
@@ -217,7 +218,8 @@ uint8_t* Lee_Fichero_Zip_A_Memoria(const TStringNomFitx& path, bool add_zip, int
     if (std::strlen(archivo.extension()) == 0 && add_zip) archivo.Cambia_Ext("zip");
     if (!(archivo.es_extension("zip") || archivo.es_extension("apk")) || !platform::IsRegularFile(archivo.nom_total()))
         return nullptr;
-    unzFile z = AbreZip(archivo);
+    TLectorZip lector = AbreZip(archivo);
+    unzFile z = lector.get();
     if (!z) return nullptr;
     unz_file_info64 info{};
     std::string name;
@@ -236,22 +238,19 @@ uint8_t* Lee_Fichero_Zip_A_Memoria(const TStringNomFitx& path, bool add_zip, int
             length = static_cast<int32_t>(esperado);
         }
     }
-    unzClose(z);
     return bloque;
 }
 
 int32_t Recorre_Zip(const TStringNomFitx& archive, void* context, TFuncRecorreZip callback) {
-    unzFile z = AbreZip(archive);
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
     if (!z) return 0;
     int32_t cuenta = 0;
     std::vector<char> buf;
     for (int err = unzGoToFirstFile(z); err == UNZ_OK; err = unzGoToNextFile(z)) {
         unz_file_info64 info{};
         std::string name;
-        if (!InfoActual(z, info, name)) {
-            unzClose(z);
-            return 0;
-        }
+        if (!InfoActual(z, info, name)) return 0;
         if (info.uncompressed_size >= static_cast<ZPOS64_T>(kRecorreMax) || unzOpenCurrentFile(z) != UNZ_OK) continue;
         int64_t n = static_cast<int64_t>(info.uncompressed_size);
         buf.assign(static_cast<size_t>(n) + 1, 0);
@@ -263,12 +262,12 @@ int32_t Recorre_Zip(const TStringNomFitx& archive, void* context, TFuncRecorreZi
             ++cuenta;
         }
     }
-    unzClose(z);
     return cuenta;
 }
 
 bool Busca_Texto_En_Zip(const TStringNomFitx& archive, const char* extension, const char* text) {
-    unzFile z = AbreZip(archive);
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
     if (!z) return false;
     std::vector<char> buf(static_cast<size_t>(kBusquedaTexto) + 1);
     bool hallado = false;
@@ -284,12 +283,12 @@ bool Busca_Texto_En_Zip(const TStringNomFitx& archive, const char* extension, co
         buf[static_cast<size_t>(leidos)] = 0;
         hallado = CDString(buf.data()).strstr(text) >= 0;
     }
-    unzClose(z);
     return hallado;
 }
 
 bool Lista_Zip(const TStringNomFitx& archive, VectorS<DString>& names) {
-    unzFile z = AbreZip(archive);
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
     if (!z) return false;
     int err = unzGoToFirstFile(z);
     for (; err == UNZ_OK; err = unzGoToNextFile(z)) {
@@ -299,7 +298,6 @@ bool Lista_Zip(const TStringNomFitx& archive, VectorS<DString>& names) {
         DString n(name.c_str());
         names.Inserta(&n);
     }
-    unzClose(z);
     return err == UNZ_END_OF_LIST_OF_FILE;
 }
 
@@ -315,10 +313,10 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
         if (con_version) monitor->SetFuncCancel(nullptr, nullptr);
         return ok;
     };
-    unzFile z = AbreZip(archive);
+    TLectorZip lector = AbreZip(archive);
+    unzFile z = lector.get();
     if (!z) return termina(false);
     auto falla = [&](const char* texto, const std::string& name) {
-        unzClose(z);
         if (texto) {
             error = texto;
             error << name.c_str();
@@ -364,11 +362,8 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             if (TFitxUtils::Crea_Carpeta(TStringNomFitx(destino.c_str()))) ++cuenta;
         } else {
             if (unzOpenCurrentFile(z) != UNZ_OK) return falla("Cannot read member: ", name);
-            FILE* out = Dfopen(destino.c_str(), "wb");
-            if (!out) {
-                unzCloseCurrentFile(z);
-                return falla("Cannot create file: ", destino);
-            }
+            FILE* out = platform::OpenStream(destino.c_str(), "wb");
+            if (!out) return falla("Cannot create file: ", destino);
             bool ok = CopiaMiembro(z, out, buf);
             ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
             ok = platform::CloseStream(out) && ok;
@@ -387,13 +382,12 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
                        destino.c_str());
             monitor->texto = t;
             if (monitor->HayStop()) {
-                unzClose(z);
                 error = "Operation canceled";
                 return termina(false);
             }
         }
     }
-    unzClose(z);
+    lector.reset();
     if (err != UNZ_END_OF_LIST_OF_FILE) return termina(false);
     if (monitor) monitor->done = total;
     return termina(true);
@@ -405,7 +399,8 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
     // Written beside the archive and renamed over it at the end: an old archive stays whole on failure.
     std::string destino = platform::ResolvePath(archive.nom_total());
     std::string temporal = destino + ".$$$";
-    zipFile z = zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE);
+    TEscritorZip escritor(zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE));
+    zipFile z = escritor.get();
     if (!z) return false;
     TTempsLocal ahora;
     ahora.Set_Ahora();
@@ -422,14 +417,14 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         if (!names.Existe(i) || !sources.Existe(i) || names[i]->strlen() == 0) continue;
         std::string nombre = names[i]->c_str();
         std::replace(nombre.begin(), nombre.end(), '\\', '/');
-        FILE* in = Dfopen(sources[i]->nom_total(), "rb");
+        FILE* in = platform::OpenStream(sources[i]->nom_total(), "rb");
         if (!in) {
             ok = false;
             break;
         }
         if (zipOpenNewFileInZip64(z, nombre.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
-            std::fclose(in);
+            platform::CloseStream(in);
             ok = false;
             break;
         }
@@ -437,10 +432,10 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         while (ok && (r = std::fread(buf.data(), 1, buf.size(), in)) > 0)
             ok = zipWriteInFileInZip(z, buf.data(), static_cast<unsigned>(r)) == ZIP_OK;
         if (std::ferror(in)) ok = false;
-        std::fclose(in);
+        platform::CloseStream(in);
         ok = zipCloseFileInZip(z) == ZIP_OK && ok;
     }
-    ok = zipClose(z, nullptr) == ZIP_OK && ok;
+    ok = zipClose(escritor.release(), nullptr) == ZIP_OK && ok;
     ok = ok && platform::ReplaceFile(temporal.c_str(), destino.c_str());
     if (!ok) platform::RemoveFile(temporal.c_str()); // never leave a half-written archive behind
     return ok;
@@ -498,7 +493,7 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
         if (sep != std::string::npos) ultimo = ultimo.substr(sep + 1);
         std::string destino;
         if (ultimo == "." || ultimo == ".." || !UneSeguro(folder, ultimo.c_str(), destino)) return falla();
-        out = Dfopen(destino.c_str(), "wb");
+        out = platform::OpenStream(destino.c_str(), "wb");
         if (!out) return falla();
     }
 }

@@ -5,12 +5,25 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
 
 class TMonitorProc;
 template <class T> class VectorS;
+
+// Closing holders of minizip's handles (its unzFile and zipFile are untyped pointers): the archive
+// is closed when the holder goes, on every way out. A writer whose closing result matters is closed
+// by hand after release().
+struct TCierraLectorZip {
+    void operator()(void* reader) const; // unzClose, which also closes an open member
+};
+struct TCierraEscritorZip {
+    void operator()(void* writer) const; // zipClose without a comment
+};
+using TLectorZip = std::unique_ptr<void, TCierraLectorZip>;
+using TEscritorZip = std::unique_ptr<void, TCierraEscritorZip>;
 
 // Writes member of archive to destination; with first_if_missing the first member stands in for a
 // missing one.

@@ -2,6 +2,7 @@
 // engine's file code happens here.
 #include "platform/file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -144,7 +145,7 @@ bool ReplaceFile(const char* from, const char* to) {
     if (fd < 0) return Fail();
     // The new contents keep the old file's permissions (a private file stays private).
     struct stat old_st;
-    if (StatPath(dst, old_st)) ::fchmod(fd, old_st.st_mode & 07777);
+    if (StatPath(dst, old_st) && S_ISREG(old_st.st_mode)) ::fchmod(fd, old_st.st_mode & 07777);
     bool synced = ::fsync(fd) == 0;
     int err = errno;
     ::close(fd);
@@ -226,12 +227,109 @@ bool ListFolder(const char* folder, const std::function<void(const char* name, b
     return true;
 }
 
+bool ListFolderFiles(const char* folder, const std::function<void(const char* name)>& visit) {
+    std::string dir = ResolvePath(folder);
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (!d) return Fail();
+    while (struct dirent* e = ::readdir(d)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+        struct stat st;
+        if (::stat(Join(dir, e->d_name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) visit(e->d_name);
+    }
+    ::closedir(d);
+    return true;
+}
+
+bool MakeFolders(const char* folder) {
+    std::string p = ResolvePath(folder);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    if (p.empty()) {
+        errno = ENOENT;
+        return Fail();
+    }
+    // Each prefix ending before a separator, then the whole path; "/" and repeated separators are
+    // prefixes that exist already.
+    struct stat st;
+    for (size_t end = 1; end <= p.size(); ++end) {
+        if (end < p.size() && p[end] != '/') continue;
+        std::string part = p.substr(0, end);
+        if (part.back() == '/') continue;
+        if (::mkdir(part.c_str(), 0777) == 0) continue;
+        int err = errno;
+        if (StatPath(part, st)) {
+            if (S_ISDIR(st.st_mode)) continue;
+            err = ENOTDIR;
+        }
+        errno = err;
+        return Fail();
+    }
+    return true;
+}
+
+bool ReadWholeFile(const char* path, std::string& data, int64_t max_bytes) {
+    data.clear();
+    std::string p = ResolvePath(path);
+    // Non-blocking, so that a pipe planted under the name cannot hold the open.
+    int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return Fail();
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0;
+    if (ok && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ok = false;
+    }
+    if (ok && st.st_size > max_bytes) {
+        errno = EFBIG;
+        ok = false;
+    }
+    if (!ok) {
+        Fail();
+        ::close(fd);
+        return false;
+    }
+    // Read to the end even when the file grew since fstat, but never past max_bytes.
+    data.resize(static_cast<size_t>(st.st_size));
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size()) {
+            if (static_cast<int64_t>(done) >= max_bytes) {
+                char probe;
+                ssize_t r = ::read(fd, &probe, 1);
+                if (r < 0 && errno == EINTR) continue;
+                if (r == 0) break;
+                errno = r < 0 ? errno : EFBIG;
+                ok = false;
+                break;
+            }
+            data.resize(static_cast<size_t>(std::min<int64_t>(max_bytes, static_cast<int64_t>(done) + 4096)));
+        }
+        ssize_t r = ::read(fd, data.data() + done, data.size() - done);
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            ok = false;
+            break;
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    if (!ok) {
+        Fail();
+        data.clear();
+    } else {
+        data.resize(done);
+    }
+    ::close(fd);
+    return ok;
+}
+
 int LastErrorNumber() {
     return g_last_error;
 }
 
 namespace {
 
+constexpr mode_t kTempFolderMode = 0700; // what mkdtemp gives
 std::mutex g_temp_lock;
 std::string g_temp_folder; // the private temporary folder, made on first use
 
@@ -245,6 +343,13 @@ void RemoveEmptyTempFolder() {
 
 bool MakeTempFile(std::string& path, const char* suffix) {
     std::lock_guard<std::mutex> guard(g_temp_lock);
+    // The folder is trusted only while it is still the one made here: a real folder (lstat, so a
+    // link put in its place does not count), this user's, closed to everyone else. Otherwise it is
+    // left alone and a new one is made.
+    struct stat st;
+    if (!g_temp_folder.empty() && (::lstat(g_temp_folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+                                   st.st_uid != ::geteuid() || (st.st_mode & 07777) != kTempFolderMode))
+        g_temp_folder.clear();
     if (g_temp_folder.empty()) {
         const char* tmp = std::getenv("TMPDIR");
         std::string templ = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvanduvari-XXXXXX";
@@ -386,3 +491,7 @@ int64_t TellStream(FILE* f) {
 }
 
 } // namespace platform
+
+FILE* Dfopen(const char* path, const char* mode) {
+    return platform::OpenStream(path, mode);
+}

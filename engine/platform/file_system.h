@@ -1,6 +1,7 @@
 // The engine's only door to the operating system's files: path lookup with the case-insensitive
-// fallback, attributes, atomic replacement, and the two raw file kinds (descriptor and stdio stream)
-// that the buffered-file back ends in base/ sit on. Paths may use '\' or '/' as the separator.
+// fallback, attributes, folders, atomic replacement, and the two raw file kinds (descriptor and stdio
+// stream) that the buffered-file back ends, the program log and the table readers in base/ sit on.
+// Paths may use '\' or '/' as the separator.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,9 @@ bool SetReadOnly(const char* path);   // removes all write permission bits; fals
 
 bool RemoveFile(const char* path);
 
-// Replaces to by from in one step: from takes to's permissions, its data is flushed to disk, it is
-// renamed over to, then the folder entry is flushed. The old file stays whole when anything fails.
+// Replaces to by from in one step: from takes the permissions of the file to (when to is a file), its
+// data is flushed to disk, it is renamed over to, then the folder entry is flushed. When anything
+// fails both stay as they were (only from's permissions may have changed) and the answer is false.
 bool ReplaceFile(const char* from, const char* to);
 
 // Copies a file to a new name; fails without touching anything when the target exists.
@@ -43,11 +45,26 @@ bool CopyFileNew(const char* from, const char* to);
 // folders, so a walk built on it never follows a link. False when the folder cannot be read.
 bool ListFolder(const char* folder, const std::function<void(const char* name, bool is_dir, int64_t size)>& visit);
 
+// Calls visit with the name of every regular file in folder, in the order the system lists them; a
+// symbolic link counts as what it points to, so a link to a file is listed and one to a folder is not.
+// Folders, devices, pipes and sockets are passed over. False when the folder cannot be read.
+bool ListFolderFiles(const char* folder, const std::function<void(const char* name)>& visit);
+
+// Creates folder and every missing folder above it (permissions 0777 less the umask). True when
+// folder exists as a folder afterwards; false when a part of it is a file or cannot be made.
+bool MakeFolders(const char* folder);
+
+// Reads a whole regular file into data. False (data emptied) when it is missing, not a regular file,
+// holds more than max_bytes, or cannot be read to its end.
+bool ReadWholeFile(const char* path, std::string& data, int64_t max_bytes);
+
 // The error number of the last failed call of this thread.
 int LastErrorNumber();
 
 // Creates a new empty file with a unique name in the process's private temporary folder under
-// $TMPDIR (made with mkdtemp on first use); the name goes to path. False when nothing could be made.
+// $TMPDIR (made with mkdtemp, mode 0700, on first use); the name goes to path. Before every use the
+// folder must still be a real folder of this user with mode 0700: one that was removed or replaced
+// (by a symbolic link, say) is left alone and a new one is made. False when nothing could be made.
 bool MakeTempFile(std::string& path, const char* suffix = ".dat");
 
 // A file descriptor with 64-bit positions; moved, never copied. One thread at a time.
@@ -74,10 +91,15 @@ private:
     int fd_ = -1;
 };
 
-// A runtime-library stream with 64-bit positions.
+// A runtime-library stream with 64-bit positions, opened after the case-insensitive lookup; null
+// (with the error number kept) when it cannot be opened or path is a folder.
 FILE* OpenStream(const char* path, const char* mode);
 bool CloseStream(FILE* f); // false when the final flush or close failed
 bool SeekStream(FILE* f, int64_t pos, int whence);
 int64_t TellStream(FILE* f);
 
 } // namespace platform
+
+// The system's name for opening a runtime-library stream from an 8-bit path and a mode text: the same
+// as platform::OpenStream, which the engine's own code calls.
+FILE* Dfopen(const char* path, const char* mode);
