@@ -10,7 +10,7 @@
 // and at each directory's offset: 16-bit entry count, 12-byte entries (tag 2, type 2, count 4, value
 // or offset of the value 4), 32-bit offset of the next directory. Offsets count from the TIFF
 // header. Every offset and count read from a segment is checked against the segment's bytes before
-// use: all of it is read through a bounded cursor.
+// use.
 #include "graphics/exif.h"
 
 #include <algorithm>
