@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/codepages_internal.h"
 #include "base/codepages_unicode.h"
 #include "base/dstring.h"
@@ -43,36 +44,6 @@ uint64_t Empaqueta_Cache(int32_t codepage, int index, int generacion) {
     return (static_cast<uint64_t>(static_cast<uint32_t>(codepage)) << 32) |
            (static_cast<uint64_t>(static_cast<uint16_t>(index)) << 16) | static_cast<uint16_t>(generacion);
 }
-
-// Bounded little-endian reader over a file read whole.
-class TLectorLE {
-public:
-    explicit TLectorLE(const std::string& datos) : datos_(datos) {}
-    bool Bytes(size_t n, const char*& p) {
-        if (datos_.size() - pos_ < n) return false;
-        p = datos_.data() + pos_;
-        pos_ += n;
-        return true;
-    }
-    bool U16(uint32_t& v) {
-        const char* p;
-        if (!Bytes(2, p)) return false;
-        v = static_cast<uint8_t>(p[0]) | (static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8);
-        return true;
-    }
-    bool U32(uint32_t& v) {
-        const char* p;
-        if (!Bytes(4, p)) return false;
-        v = 0;
-        for (int i = 3; i >= 0; i--)
-            v = (v << 8) | static_cast<uint8_t>(p[i]);
-        return true;
-    }
-
-private:
-    const std::string& datos_;
-    size_t pos_ = 0;
-};
 
 bool Leer_Fichero(const char* path, std::string& datos) {
     return platform::ReadWholeFile(path, datos, kMaxTamanoTabla);
@@ -264,17 +235,19 @@ bool TGestorCodepages::Carga_Codepage(const char* fichero) {
 }
 
 bool TGestorCodepages::Lee_Tabla(const std::string& datos, TCodePageOrvan& tabla) const {
-    TLectorLE r(datos);
-    uint32_t longitud, version, codepage, primero, por_bloque, bloques = 1;
-    const char* cabecera;
-    if (!r.U16(longitud) || longitud != kLongitudCabecera || !r.Bytes(longitud + 1, cabecera) ||
-        std::memcmp(cabecera, kCabeceraTabla, kLongitudCabecera) != 0)
+    ByteCursor r(datos.data(), datos.size());
+    // The header text and its zero byte; the zero is not looked at.
+    if (r.U16() != kLongitudCabecera ||
+        r.Text(kLongitudCabecera + 1).substr(0, kLongitudCabecera) != std::string_view(kCabeceraTabla))
         return false;
-    if (!r.U32(version) || (version != 1 && version != 2)) return false;
-    if (!r.U32(codepage) || !r.U32(primero) || !r.U32(por_bloque) || primero != kPrimerByteTabla ||
-        por_bloque != kBytesPorBloque)
-        return false;
-    if (version == 2 && (!r.U32(bloques) || bloques < 1 || bloques > TCodePageOrvan::kMaxBlocks)) return false;
+    uint32_t version = r.U32();
+    if (!r.Ok() || (version != 1 && version != 2)) return false;
+    uint32_t codepage = r.U32();
+    uint32_t primero = r.U32();
+    uint32_t por_bloque = r.U32();
+    if (!r.Ok() || primero != kPrimerByteTabla || por_bloque != kBytesPorBloque) return false;
+    uint32_t bloques = version == 2 ? r.U32() : 1;
+    if (!r.Ok() || bloques < 1 || bloques > TCodePageOrvan::kMaxBlocks) return false;
     // A table must not take over the code pages the service converts itself.
     int32_t cp = static_cast<int32_t>(codepage);
     if (cp <= kCodepageSystemAnsi || cp == 2 || cp == kCodepageUTF8 || cp == kCodepageUTF16 ||
@@ -282,17 +255,15 @@ bool TGestorCodepages::Lee_Tabla(const std::string& datos, TCodePageOrvan& tabla
         return false;
     tabla.codepage = -1; // kept out of any lookup until it is complete
     tabla.bloques = static_cast<int32_t>(bloques);
-    for (int i = 0; i < tabla.NumUnidades(); i++) {
-        uint32_t u;
-        if (!(version == 1 ? r.U32(u) : r.U16(u))) return false;
-        tabla.unidades[i] = static_cast<char16_t>(u & 0xFFFF);
-    }
+    for (int i = 0; i < tabla.NumUnidades(); i++)
+        tabla.unidades[i] = static_cast<char16_t>((version == 1 ? r.U32() : r.U16()) & 0xFFFF);
+    if (!r.Ok()) return false;
     if (version == 2) {
         uint8_t* mapas[] = {tabla.simplifica, tabla.simplifica_estricto, tabla.mayusculas, tabla.minusculas};
         for (uint8_t* m : mapas) {
-            const char* p;
-            if (!r.Bytes(256, p)) return false;
-            std::memcpy(m, p, 256);
+            std::span<const uint8_t> p = r.Bytes(256);
+            if (!r.Ok()) return false;
+            std::memcpy(m, p.data(), 256);
         }
     } else {
         const TMapasCodepage& internos = Mapas_Internos(cp);

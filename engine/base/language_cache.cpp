@@ -20,8 +20,10 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/byte_order.h"
 #include "base/file_utils.h"
 #include "base/known_folders.h"
 #include "base/language.h"
@@ -56,38 +58,11 @@ public:
     std::vector<uint8_t> b;
 };
 
-// Reads bounded by the bytes there; every failed read leaves ok false.
-class TLector {
-public:
-    explicit TLector(const std::vector<uint8_t>& data) : d(data) {}
-    bool Hay(size_t n) {
-        if (!ok || d.size() - p < n) ok = false;
-        return ok;
-    }
-    uint32_t U16() {
-        if (!Hay(2)) return 0;
-        uint32_t v = d[p] | (d[p + 1] << 8);
-        p += 2;
-        return v;
-    }
-    int32_t I16() { return static_cast<int16_t>(U16()); }
-    uint32_t U32() {
-        uint32_t lo = U16();
-        return lo | (U16() << 16);
-    }
-    // n bytes, the last of which is the terminating zero.
-    std::string Bytes(size_t n) {
-        if (!Hay(n)) return {};
-        std::string s(reinterpret_cast<const char*>(d.data() + p), n > 0 ? n - 1 : 0);
-        p += n;
-        return s;
-    }
-    bool ok = true;
-
-private:
-    const std::vector<uint8_t>& d;
-    size_t p = 0;
-};
+// The n bytes of a counted text, the last of which is its terminating zero; empty when they run out.
+std::string Texto(ByteCursor& r, size_t n) {
+    std::string_view s = r.Text(n);
+    return std::string(s.substr(0, n > 0 ? n - 1 : 0));
+}
 
 bool LeeFicheroEntero(const TStringNomFitx& path, std::vector<uint8_t>& data) {
     TFicheroZVK f;
@@ -156,7 +131,7 @@ bool TIdiomaDef::Lee_Fast(bool force) {
     const auto start = std::chrono::steady_clock::now();
     std::vector<uint8_t> data;
     if (!LeeFicheroEntero(Fichero_Fast(), data)) return false;
-    TLector r(data);
+    ByteCursor r(data.data(), data.size());
     if (r.U32() != kMarcaFormato) return false;
     r.U32();
     const uint32_t firma = r.U32();
@@ -165,9 +140,9 @@ bool TIdiomaDef::Lee_Fast(bool force) {
     const int32_t variant_a = static_cast<int32_t>(r.U32());
     const int32_t codepage = static_cast<int32_t>(r.U32());
     const int32_t sections = static_cast<int32_t>(r.U32());
-    std::string keyboards = r.Bytes(r.U16() + 1);
+    std::string keyboards = Texto(r, r.U16() + 1u);
     const uint32_t flags = r.U32();
-    if (!r.ok) return false;
+    if (!r.Ok()) return false;
     if (!force && (size != static_cast<uint32_t>(TFitxUtils::Tamanyo_Fichero(fichero)) || language != idioma ||
                    variant_a != variante_a || sections != secciones.Count() || firma != Firma_Fichero()))
         return false;
@@ -178,20 +153,20 @@ bool TIdiomaDef::Lee_Fast(bool force) {
     std::vector<std::vector<std::string>> texts(static_cast<size_t>(secciones.Count()));
     for (auto& sec : texts) {
         const uint32_t n = r.U16();
-        if (!r.ok) return false;
+        if (!r.Ok()) return false;
         sec.reserve(n);
-        for (uint32_t i = 0; i < n && r.ok; ++i) {
+        for (uint32_t i = 0; i < n && r.Ok(); ++i) {
             const int32_t len = r.I16();
             if (len + 1 < 0) return false;
-            sec.push_back(r.Bytes(static_cast<size_t>(len) + 1));
+            sec.push_back(Texto(r, static_cast<size_t>(len) + 1));
         }
         const int32_t extra = r.I16();
         if (extra + 1 < 0) return false;
-        r.Bytes(static_cast<size_t>(extra) + 1);
+        r.Skip(static_cast<size_t>(extra) + 1);
     }
     const uint32_t end_len = r.U16();
-    const std::string end = r.Bytes(end_len + 1);
-    if (!r.ok || end != kMarcaFin) return false;
+    const std::string end = Texto(r, end_len + 1);
+    if (!r.Ok() || end != kMarcaFin) return false;
 
     idiomas.teclados = keyboards.c_str();
     idiomas.teclados.SetCodepage(CP_UTF8_ORVAN);

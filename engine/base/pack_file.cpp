@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
+#include "base/byte_order.h"
 #include "base/file_utils.h"
 #include "base/vectors.h"
 #include "base/zip_member.h"
@@ -34,24 +36,32 @@ std::vector<std::unique_ptr<TArchivoMultipleRead>>& Abiertos() {
 bool LeeI16(TFicheroZVK& f, uint16_t& v) {
     uint8_t b[2];
     if (!f.LeeBytes(b, 2)) return false;
-    v = static_cast<uint16_t>(b[0] | (b[1] << 8));
+    v = LoadLE16(b);
     return true;
 }
 
 bool LeeI32(TFicheroZVK& f, uint32_t& v) {
     uint8_t b[4];
     if (!f.LeeBytes(b, 4)) return false;
-    v = static_cast<uint32_t>(b[0]) | (static_cast<uint32_t>(b[1]) << 8) | (static_cast<uint32_t>(b[2]) << 16) |
-        (static_cast<uint32_t>(b[3]) << 24);
+    v = LoadLE32(b);
     return true;
 }
 
 bool LeeI64(TFicheroZVK& f, int64_t& v) {
-    uint32_t lo = 0;
-    uint32_t hi = 0;
-    if (!LeeI32(f, lo) || !LeeI32(f, hi)) return false;
-    v = static_cast<int64_t>((static_cast<uint64_t>(hi) << 32) | lo);
+    uint8_t b[8];
+    if (!f.LeeBytes(b, 8)) return false;
+    v = static_cast<int64_t>(LoadLE64(b));
     return true;
+}
+
+// The fixed head of the member record at offset: its data size and its name length.
+bool LeeCabezaRegistro(TFicheroZVK& f, int64_t offset, int64_t& size, uint32_t& name_length) {
+    uint8_t b[TArchivoMultipleRead::kRegistroFijo];
+    if (!f.Posicionate64(offset) || !f.LeeBytes(b, TArchivoMultipleRead::kRegistroFijo)) return false;
+    ByteCursor c(b, sizeof b);
+    size = c.I64();
+    name_length = c.U32();
+    return c.Ok();
 }
 
 // Member names are compared with '\' as the separator, whichever the caller or the pack used.
@@ -119,7 +129,7 @@ bool TArchivoMultipleRead::Open(TFicheroZVK& f, DString* error) {
         return false;
     }
     indice.reserve(n);
-    std::vector<char> nombre;
+    std::vector<uint8_t> entrada;
     for (uint32_t i = 0; i < n; ++i) {
         uint16_t len = 0;
         auto e = std::make_unique<TMIndexFile>();
@@ -127,10 +137,18 @@ bool TArchivoMultipleRead::Open(TFicheroZVK& f, DString* error) {
             Pon(error, "Index error in TArchivoMultipleRead::Open");
             return false;
         }
-        nombre.assign(static_cast<size_t>(len) + 1, 0);
-        if (!f.LeeBytes(nombre.data(), len + 1) || nombre[len] != 0 || !LeeI64(f, e->offset) || !LeeI64(f, e->size) ||
-            e->offset < kOffsetIndiceMin || e->size < 0 || e->offset > tamano - kRegistroFijo ||
-            e->size > tamano - e->offset - kRegistroFijo) {
+        // The rest of the entry: the name and its zero, the record offset and the data size.
+        entrada.resize(static_cast<size_t>(len) + 1 + 8 + 8);
+        if (!f.LeeBytes(entrada.data(), static_cast<int32_t>(entrada.size()))) {
+            Pon(error, "Index error in TArchivoMultipleRead::Open");
+            return false;
+        }
+        ByteCursor c(entrada.data(), entrada.size());
+        std::string_view nombre = c.Text(static_cast<size_t>(len) + 1);
+        e->offset = c.I64();
+        e->size = c.I64();
+        if (!c.Ok() || nombre.back() != 0 || e->offset < kOffsetIndiceMin || e->size < 0 ||
+            e->offset > tamano - kRegistroFijo || e->size > tamano - e->offset - kRegistroFijo) {
             Pon(error, "Index error in TArchivoMultipleRead::Open");
             return false;
         }
@@ -183,11 +201,11 @@ bool TArchivoMultipleRead::Calcula_Offsets(TFicheroZVK* f, const char* member, i
     DString pedido = ClaveNombre(member, false);
     int64_t tamano_registro = 0;
     uint32_t d = 0;
-    if (!f->Posicionate64(e.offset) || !LeeI64(*f, tamano_registro) || tamano_registro != e.size) {
+    if (!LeeCabezaRegistro(*f, e.offset, tamano_registro, d) || tamano_registro != e.size) {
         Pon(error, "File size error 1 in MultipleFile");
         return false;
     }
-    if (!LeeI32(*f, d) || static_cast<int64_t>(d) != pedido.strlen()) {
+    if (static_cast<int64_t>(d) != pedido.strlen()) {
         Pon(error, "File size error 2 in MultipleFile");
         return false;
     }
@@ -302,8 +320,7 @@ bool TArchivoMultipleRead::GetFileList(TFicheroZVK& file, const char* pack, Vect
     for (const auto& e : temporal.indice) {
         int64_t tam = 0;
         uint32_t d = 0;
-        if (!file.Posicionate64(e->offset) || !LeeI64(file, tam) || !LeeI32(file, d) ||
-            static_cast<int64_t>(d) > tamano - e->offset - kRegistroFijo)
+        if (!LeeCabezaRegistro(file, e->offset, tam, d) || static_cast<int64_t>(d) > tamano - e->offset - kRegistroFijo)
             return false;
         std::vector<char> nombre(static_cast<size_t>(d) + 1, 0);
         if (!file.LeeBytes(nombre.data(), static_cast<int32_t>(d))) return false;

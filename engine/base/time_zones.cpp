@@ -20,6 +20,7 @@
 #include <cmath>
 
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/program_log.h"
@@ -38,25 +39,16 @@ constexpr int32_t kSesgoVeranoActivo = -60; // daylight bias of a system zone wh
 
 const char* const kErrorAbrir = "ERROR: Problemas al abrir el archivo timezones.dat";
 
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t I32(const uint8_t* p) {
-    return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                                (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
-
-orvan_platform::SystemTime Transicion(const uint8_t* p) {
+orvan_platform::SystemTime Transicion(ByteCursor& c) {
     orvan_platform::SystemTime st;
-    st.year = U16(p);
-    st.month = U16(p + 2);
-    st.dayOfWeek = U16(p + 4);
-    st.day = U16(p + 6);
-    st.hour = U16(p + 8);
-    st.minute = U16(p + 10);
-    st.second = U16(p + 12);
-    st.milliseconds = U16(p + 14);
+    st.year = c.U16();
+    st.month = c.U16();
+    st.dayOfWeek = c.U16();
+    st.day = c.U16();
+    st.hour = c.U16();
+    st.minute = c.U16();
+    st.second = c.U16();
+    st.milliseconds = c.U16();
     return st;
 }
 
@@ -91,16 +83,22 @@ bool En_Verano(const TRegistroZonaHoraria& r, double utc) {
 } // namespace
 
 void TRegistroZonaHoraria::Decodifica(const uint8_t* b) {
+    ByteCursor c(b, kTamano);
+    c.Seek(kOffNombre);
     nombre.clear();
     for (int i = 0; i < kMaxNombre - 1; ++i) {
-        char16_t c = static_cast<char16_t>(U16(b + kOffNombre + 2 * i));
-        if (c == 0) break;
-        nombre.push_back(c);
+        char16_t u = static_cast<char16_t>(c.U16());
+        if (u == 0) break;
+        nombre.push_back(u);
     }
-    minutos = I32(b + kOffMinutos);
-    estandar = Transicion(b + kOffEstandar);
-    verano = Transicion(b + kOffVerano);
-    minutos_verano = I32(b + kOffMinutosVerano);
+    c.Seek(kOffMinutos);
+    minutos = c.I32();
+    c.Seek(kOffEstandar);
+    estandar = Transicion(c);
+    c.Seek(kOffVerano);
+    verano = Transicion(c);
+    c.Seek(kOffMinutosVerano);
+    minutos_verano = c.I32();
 }
 
 bool Lee_Zona_Horaria(TRegistroZonaHoraria& registro) {

@@ -23,8 +23,11 @@
 #include "geodesy/datums.h"
 
 #include <cmath>
-#include <cstring>
+#include <string>
+#include <string_view>
+
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 #include "base/codepages.h"
 #include "base/vectors.h"
 #include "settings/config.h"
@@ -39,44 +42,12 @@ constexpr int32_t kVersionUTF8 = 3;
 constexpr double kGradARad = 0.017453292519943295;
 constexpr double kRadAGrad = 57.29577951308232;
 
-// Bounded little-endian reader over a file held in memory.
-class TLectorLE {
-public:
-    explicit TLectorLE(const std::vector<char>& datos) : datos_(datos) {}
-    bool Int32(int32_t& v) {
-        uint32_t u;
-        if (!Bytes(&u, 4)) return false;
-        v = static_cast<int32_t>(u);
-        return true;
-    }
-    bool Double(double& v) {
-        uint64_t u;
-        if (!Bytes(&u, 8)) return false;
-        std::memcpy(&v, &u, 8);
-        return true;
-    }
-    bool Texto(DString& t) {
-        uint16_t n;
-        if (!Bytes(&n, 2)) return false;
-        if (pos_ + n + 1u > datos_.size()) return false;
-        t.strncpy(datos_.data() + pos_, n);
-        pos_ += n + 1u;
-        return true;
-    }
-
-private:
-    template <class U> bool Bytes(U* v, size_t n) {
-        if (pos_ + n > datos_.size()) return false;
-        U r = 0;
-        for (size_t i = 0; i < n; ++i)
-            r |= static_cast<U>(static_cast<uint8_t>(datos_[pos_ + i])) << (8 * i);
-        *v = r;
-        pos_ += n;
-        return true;
-    }
-    const std::vector<char>& datos_;
-    size_t pos_ = 0;
-};
+// A counted text: uint16 length L, L bytes, one zero byte. t is left as it was when the bytes run out.
+void LeeTexto(ByteCursor& c, DString& t) {
+    uint16_t n = c.U16();
+    std::string_view s = c.Text(n + 1u);
+    if (c.Ok()) t.strncpy(s.data(), n);
+}
 
 const char* Nombre_Con_Extension(const char* ruta) {
     const char* r = ruta;
@@ -138,24 +109,29 @@ bool TListaDatums::Lee_Fichero(const char* ruta, DString& error) {
     std::vector<char> datos(tamanyo > 0 && tamanyo <= kTamanyoMaximo ? static_cast<size_t>(tamanyo) : 0);
     if (!datos.empty() && !f.LeeBytes(datos.data(), static_cast<int32_t>(datos.size()))) datos.clear();
     f.Cierra();
-    TLectorLE lector(datos);
-    int32_t version = 0;
-    if (!lector.Int32(version) || version > kVersionMaxima) {
+    ByteCursor lector(datos.data(), datos.size());
+    int32_t version = lector.I32();
+    if (!lector.Ok() || version > kVersionMaxima) {
         error = "Version error in datumsb.dat";
         return false;
     }
-    int32_t n = 0;
-    if (!lector.Int32(n) || static_cast<uint32_t>(n) > kMaxRegistros) {
+    int32_t n = lector.I32();
+    if (!lector.Ok() || static_cast<uint32_t>(n) > kMaxRegistros) {
         error = "n error in datumsb.dat";
         return false;
     }
     for (int32_t i = 0; i < n; ++i) {
         auto d = std::make_unique<TDatum>();
-        bool ok = lector.Texto(d->nombre) && lector.Int32(d->codigo) && lector.Double(d->inv_f) &&
-                  lector.Double(d->a) && lector.Double(d->dX) && lector.Double(d->dY) && lector.Double(d->dZ) &&
-                  lector.Texto(d->texto2);
-        if (ok && version >= kVersionNombreAlternativo) ok = lector.Texto(d->nombre_alternativo);
-        if (!ok) {
+        LeeTexto(lector, d->nombre);
+        d->codigo = lector.I32();
+        d->inv_f = lector.F64();
+        d->a = lector.F64();
+        d->dX = lector.F64();
+        d->dY = lector.F64();
+        d->dZ = lector.F64();
+        LeeTexto(lector, d->texto2);
+        if (version >= kVersionNombreAlternativo) LeeTexto(lector, d->nombre_alternativo);
+        if (!lector.Ok()) {
             // A file shorter than its count says: keep what was read, report it.
             error = "n error in datumsb.dat";
             return false;

@@ -8,9 +8,10 @@
 //   6   4   two reserved 16-bit words
 //   10  4   offset of the pixel data
 //   14  ... info header of 12 bytes (OS/2 1.x: 16-bit width, height, planes, bit count) or 40 bytes
-//           (see platform/dib_section.h); three 32-bit masks after a 40-byte header with compression 3;
-//           the colour table (3-byte entries after a 12-byte header, 4-byte ones after a 40-byte one);
-//           the pixel rows, each padded to 4 bytes, bottom row first unless the height is negative.
+//           (the fields of platform/dib_section.h's BitmapInfoHeader, in that order); three 32-bit masks after a
+//           40-byte header with compression 3; the colour table (3-byte entries after a 12-byte header, 4-byte ones
+//           after a 40-byte one); the pixel rows, each padded to 4 bytes, bottom row first unless the height is
+//           negative.
 //
 // QBMP (little-endian; bracketed fields only in the versions noted):
 //   0   20  "Orvandal Bitmap file" (no terminator)
@@ -36,6 +37,7 @@
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 #include "base/dstring.h"
 #include "base/zip_utils.h"
 #include "graphics/dib.h"
@@ -65,11 +67,6 @@ constexpr int kQbmpAlphaBits = 8;
 // No zlib stream inflates more than about 1032 times its size.
 constexpr int64_t kZlibMaxRatio = 1032;
 
-using orvan_platform::GetLE16;
-using orvan_platform::GetLE32;
-using orvan_platform::PutLE16;
-using orvan_platform::PutLE32;
-
 bool Falla(DString& error, const char* detail) {
     error = kBmpError;
     error << detail;
@@ -84,24 +81,46 @@ int64_t Quedan(TFicheroZVK& file) {
 bool LeeI32(TFicheroZVK& f, int32_t& v) {
     uint8_t b[4];
     if (!f.LeeBytes(b, 4)) return false;
-    v = int32_t(GetLE32(b));
+    v = int32_t(LoadLE32(b));
     return true;
 }
 bool LeeI16(TFicheroZVK& f, int16_t& v) {
     uint8_t b[2];
     if (!f.LeeBytes(b, 2)) return false;
-    v = int16_t(GetLE16(b));
+    v = int16_t(LoadLE16(b));
     return true;
 }
 bool PonI32(TFicheroZVK& f, int32_t v) {
     uint8_t b[4];
-    PutLE32(b, uint32_t(v));
+    StoreLE32(b, uint32_t(v));
     return f.GuardaBytes(b, 4);
 }
 bool PonI16(TFicheroZVK& f, int16_t v) {
     uint8_t b[2];
-    PutLE16(b, uint16_t(v));
+    StoreLE16(b, uint16_t(v));
     return f.GuardaBytes(b, 2);
+}
+
+// The info header of a BMP as read whole from the file (its size field first): 12 bytes of 16-bit
+// width, height, planes and bit count, or the 40-byte header field by field.
+void LeeCabeceraInfo(ByteCursor h, orvan_platform::BitmapInfoHeader& header) {
+    if (h.U32() == uint32_t(kCoreHeaderBytes)) {
+        header.width = h.U16();
+        header.height = h.U16();
+        header.planes = h.U16();
+        header.bitCount = h.U16();
+        return;
+    }
+    header.width = h.I32();
+    header.height = h.I32();
+    header.planes = h.U16();
+    header.bitCount = h.U16();
+    header.compression = h.U32();
+    header.sizeImage = h.U32();
+    header.xPelsPerMeter = h.I32();
+    header.yPelsPerMeter = h.I32();
+    header.clrUsed = h.U32();
+    header.clrImportant = h.U32();
 }
 
 // Reads a zlib block of the given sizes into out (capacity bytes); the stored uncompressed size must be
@@ -160,25 +179,20 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     int64_t pixelOffset = 0;
     if (withFileHeader) {
         uint8_t fh[kFileHeaderBytes];
-        if (!file.LeeBytes(fh, kFileHeaderBytes) || fh[0] != 'B' || fh[1] != 'M') return Falla(error, " 1");
-        uint32_t off = GetLE32(fh + 10);
+        if (!file.LeeBytes(fh, kFileHeaderBytes)) return Falla(error, " 1");
+        ByteCursor c(fh, sizeof fh);
+        if (c.Text(2) != "BM" || !c.Skip(8)) return Falla(error, " 1");
+        uint32_t off = c.U32();
         if (off != 0) pixelOffset = int64_t(off) - kFileHeaderBytes;
     }
     uint8_t raw[kInfoHeaderBytes] = {};
     if (!file.LeeBytes(raw, 4)) return Falla(error, " 2");
-    uint32_t headerSize = GetLE32(raw);
+    uint32_t headerSize = ByteCursor(raw, 4).U32();
     if (headerSize != uint32_t(kCoreHeaderBytes) && headerSize != uint32_t(kInfoHeaderBytes)) return Falla(error, " 3");
     if (!file.LeeBytes(raw + 4, int32_t(headerSize) - 4)) return Falla(error, " Invalid PM 1.x DIB Header");
 
     orvan_platform::BitmapInfo info;
-    if (headerSize == uint32_t(kCoreHeaderBytes)) {
-        info.header.width = GetLE16(raw + 4);
-        info.header.height = GetLE16(raw + 6);
-        info.header.planes = GetLE16(raw + 8);
-        info.header.bitCount = GetLE16(raw + 10);
-    } else {
-        info.header.Read(raw);
-    }
+    LeeCabeceraInfo(ByteCursor(raw, headerSize), info.header);
     info.header.size = kInfoHeaderBytes;
     if (info.header.planes != 1) return Falla(error, "Invalid number of planes in DIB");
 
@@ -205,8 +219,9 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     } else if (headerSize == uint32_t(kInfoHeaderBytes) && info.header.compression == orvan_platform::kBiBitfields) {
         uint8_t m[orvan_platform::kBitfieldMasksBytes];
         if (!file.LeeBytes(m, sizeof m)) return Falla(error, "Could not read DIB color table");
-        for (int i = 0; i < 3; i++)
-            info.masks[i] = GetLE32(m + 4 * i);
+        ByteCursor c(m, sizeof m);
+        for (uint32_t& mask : info.masks)
+            mask = c.U32();
         readSoFar += sizeof m;
     }
     if (n > kMaxColoresBmp || int64_t(n) * entry > Quedan(file)) return Falla(error, "Could not read DIB color table");
@@ -215,9 +230,12 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
         return Falla(error, "Could not read DIB color table");
     readSoFar += int64_t(table.size());
     info.colors.resize(n);
-    for (uint32_t i = 0; i < n; i++) {
-        const uint8_t* e = table.data() + size_t(i) * size_t(entry);
-        info.colors[i] = uint32_t(e[0]) | (uint32_t(e[1]) << 8) | (uint32_t(e[2]) << 16);
+    ByteCursor t(table.data(), table.size());
+    for (uint32_t& color : info.colors) {
+        // Blue, green, red, and after a 40-byte header one unused byte.
+        uint32_t blue = t.U8(), green = t.U8(), red = t.U8();
+        t.Skip(size_t(entry) - 3);
+        color = blue | (green << 8) | (red << 16);
     }
     info.header.clrUsed = n;
 
@@ -252,24 +270,17 @@ bool TDibIG::Lee_Cabecera_File_BMP(const TStringNomFitx& name, int& width, int& 
     TFicheroZVK file;
     if (!file.Abre(name, kModoLee, nullptr)) return false;
     uint8_t b[kFileHeaderBytes + kInfoHeaderBytes];
-    if (!file.LeeBytes(b, kFileHeaderBytes + 4) || b[0] != 'B' || b[1] != 'M') return false;
-    uint32_t size = GetLE32(b + kFileHeaderBytes);
+    if (!file.LeeBytes(b, kFileHeaderBytes + 4) || ByteCursor(b, 2).Text(2) != "BM") return false;
     uint8_t* h = b + kFileHeaderBytes;
-    if (size == uint32_t(kCoreHeaderBytes)) {
-        if (!file.LeeBytes(h + 4, 8)) return false;
-        width = GetLE16(h + 4);
-        height = GetLE16(h + 6);
-        bits = GetLE16(h + 10);
-        return true;
-    }
-    if (size == uint32_t(kInfoHeaderBytes)) {
-        if (!file.LeeBytes(h + 4, 36)) return false;
-        width = int32_t(GetLE32(h + 4));
-        height = int32_t(GetLE32(h + 8));
-        bits = GetLE16(h + 14);
-        return true;
-    }
-    return false;
+    uint32_t size = ByteCursor(h, 4).U32();
+    if (size != uint32_t(kCoreHeaderBytes) && size != uint32_t(kInfoHeaderBytes)) return false;
+    if (!file.LeeBytes(h + 4, int32_t(size) - 4)) return false;
+    orvan_platform::BitmapInfoHeader header;
+    LeeCabeceraInfo(ByteCursor(h, size), header);
+    width = header.width;
+    height = header.height;
+    bits = header.bitCount;
+    return true;
 }
 
 bool TDibIG::Save_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, TMonitorProc* monitor) const {
@@ -293,8 +304,8 @@ bool TDibIG::Save_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, TMonito
     info.header.sizeImage = uint32_t(s);
     if (withFileHeader) {
         uint8_t fh[kFileHeaderBytes] = {'B', 'M'};
-        PutLE32(fh + 2, uint32_t(s + headerBytes + kFileHeaderBytes));
-        PutLE32(fh + 10, uint32_t(kFileHeaderBytes + headerBytes));
+        StoreLE32(fh + 2, uint32_t(s + headerBytes + kFileHeaderBytes));
+        StoreLE32(fh + 10, uint32_t(kFileHeaderBytes + headerBytes));
         if (!file.GuardaBytes(fh, kFileHeaderBytes)) return false;
     }
     std::vector<uint8_t> block(static_cast<size_t>(headerBytes));

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/threads.h"
 #include "graphics/dib.h"
 #include "graphics/exif.h"
@@ -23,14 +24,6 @@ int MediaGrisQuick(int r, int g, int b) {
 // 0.30 R + 0.59 G + 0.11 B, each product truncated.
 int MediaGris(int r, int g, int b) {
     return int(0.30 * r) + int(0.59 * g) + int(0.11 * b);
-}
-
-uint16_t Rd16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-void Wr16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
 }
 
 uint16_t Word565(const uint8_t* p) {
@@ -87,8 +80,8 @@ void TDibIG::ConvertDIB_Bits(int t, int f) {
             uint8_t* p = GetBits();
             int64_t n = std::min<int64_t>(BitsSize(), BufferBytes()) / 2;
             for (int64_t i = 0; i < n; i++) {
-                uint16_t w = Rd16(p + 2 * i);
-                Wr16(p + 2 * i, uint16_t((w & 0x1F) | ((w >> 1) & 0x7FE0)));
+                uint16_t w = LoadLE16(p + 2 * i);
+                StoreLE16(p + 2 * i, uint16_t((w & 0x1F) | ((w >> 1) & 0x7FE0)));
             }
         }
         return;
@@ -203,7 +196,7 @@ void TDibIG::ConvertDIB_16_24(int format) {
         const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
         uint8_t* q = dst + int64_t(y) * dstStride;
         for (int x = 0; x < w; x++, p += 2, q += 3) {
-            uint16_t v = Rd16(p);
+            uint16_t v = LoadLE16(p);
             q[0] = uint8_t((v & 0x1F) << 3);
             if (format == kFormato555) {
                 q[1] = uint8_t(((v >> 5) & 0x1F) << 3);
@@ -227,7 +220,7 @@ void TDibIG::ConvertDIB_16_32(int) {
         const uint8_t* t = s.plane ? s.plane.get() + int64_t(y) * s.planeStride : nullptr;
         uint8_t* q = dst + int64_t(y) * dstStride;
         for (int x = 0; x < w; x++, p += 2, q += 4) {
-            uint16_t v = Rd16(p);
+            uint16_t v = LoadLE16(p);
             int tr = t ? t[x] : 0;
             int c[3] = {(v & 0x1F) << 3, ((v >> 5) & 0x3F) << 2, (v >> 11) << 3};
             for (int k = 0; k < 3; k++) {
@@ -253,7 +246,7 @@ void TDibIG::ConvertDIB_16_32b(TDibIG& target, int) const {
         for (int x = 0; x < cw; x++, p += 2) {
             uint8_t* q = target.PixelPtr(x, y, 4);
             if (!q) continue;
-            uint16_t v = Rd16(p);
+            uint16_t v = LoadLE16(p);
             q[0] = uint8_t((v & 0x1F) << 3);
             q[1] = uint8_t(((v >> 5) & 0x3F) << 2);
             q[2] = uint8_t((v >> 11) << 3);
@@ -272,7 +265,7 @@ void TDibIG::ConvertDIB_24_16(int format) {
         const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
         uint8_t* q = dst + int64_t(y) * dstStride;
         for (int x = 0; x < w; x++, p += 3, q += 2)
-            Wr16(q, format == kFormato555 ? Word555(p) : Word565(p));
+            StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p));
     }
 }
 
@@ -304,7 +297,7 @@ void TDibIG::ConvertDIB_32_16(int format, const TColorIG*) {
         const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
         uint8_t* q = dst + int64_t(y) * dstStride;
         for (int x = 0; x < w; x++, p += 4, q += 2)
-            Wr16(q, format == kFormato555 ? Word555(p) : Word565(p));
+            StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p));
     }
 }
 
@@ -347,7 +340,7 @@ void TDibIG::ConvierteDIB_Pal_24o16(TDibIG& target, int bits, int format) const 
                 q += 3;
             } else {
                 TColorIG c(int((e >> 16) & 0xFF), int((e >> 8) & 0xFF), int(e & 0xFF));
-                Wr16(q, c.Col16bits(format));
+                StoreLE16(q, c.Col16bits(format));
                 q += 2;
             }
         }

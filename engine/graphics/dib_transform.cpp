@@ -10,20 +10,13 @@
 #include <cstring>
 #include <new>
 
+#include "base/byte_order.h"
 #include "base/dstring.h"
 #include "base/progress_monitor.h"
 #include "graphics/dib.h"
 #include "graphics/exif.h"
 
 namespace {
-
-uint16_t Rd16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-void Wr16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
 
 // Byte used to fill the margins that ConvertToPower2 adds.
 constexpr uint8_t kRellenoPower2 = 64;
@@ -463,13 +456,13 @@ void TDibIG::Set_PreMultiplied(bool) {
     } else if (px && bits == 16 && alphaPlane) {
         int64_t n = std::min<int64_t>(BitsSize() / 2, std::min<int64_t>(BufferBytes() / 2, PlaneBytes()));
         for (int64_t i = 0; i < n; i++) {
-            uint16_t w = Rd16(px + 2 * i);
+            uint16_t w = LoadLE16(px + 2 * i);
             uint32_t a = 255u - alphaPlane[size_t(i)];
             if (a == 255 || w == 0) continue;
             uint32_t r = (((w & 0xF800u) * a) >> 8) & 0xF800u;
             uint32_t g = (((w & 0x07E0u) * a) >> 8) & 0x07E0u;
             uint32_t b = (((w & 0x001Fu) * a) >> 8) & 0x001Fu;
-            Wr16(px + 2 * i, uint16_t(r | g | b));
+            StoreLE16(px + 2 * i, uint16_t(r | g | b));
         }
     }
     premultiplied = true;
@@ -492,14 +485,14 @@ void TDibIG::Cancel_PreMultiplied() {
     } else if (px && bits == 16 && alphaPlane) {
         int64_t n = std::min<int64_t>(BitsSize() / 2, std::min<int64_t>(BufferBytes() / 2, PlaneBytes()));
         for (int64_t i = 0; i < n; i++) {
-            uint32_t w = Rd16(px + 2 * i);
+            uint32_t w = LoadLE16(px + 2 * i);
             uint32_t a = 255u - alphaPlane[size_t(i)];
             if (a < 1) continue;
             // Rounded premultiplied fields can come back one step above their maximum: clamp them.
             uint32_t r = std::min(31u, ((w >> 3) & 0x1F00u) / a);
             uint32_t g = std::min(63u, ((w & 0x7E0u) << 3) / a);
             uint32_t b = std::min(31u, ((w & 0x1Fu) << 8) / a);
-            Wr16(px + 2 * i, uint16_t((r << 11) | ((g * 32) & 0x7FF) | (b & 0x1F)));
+            StoreLE16(px + 2 * i, uint16_t((r << 11) | ((g * 32) & 0x7FF) | (b & 0x1F)));
         }
     }
     premultiplied = false;
@@ -529,7 +522,7 @@ void TDibIG::CreaAlphaCanalRojo(int offset, const TColorIG* color) {
     uint8_t* px = GetBits();
     int64_t n = std::min<int64_t>(BitsSize() / 2, std::min<int64_t>(BufferBytes() / 2, PlaneBytes()));
     for (int64_t i = 0; i < n; i++) {
-        uint16_t w = Rd16(px + 2 * i);
+        uint16_t w = LoadLE16(px + 2 * i);
         int r = (w >> 8) & 0xF8, b = (w & 0x1F) << 3;
         int t = r <= b ? 0 : (r > 240 ? 255 : r);
         if (offset > 0) t = std::min(255, t + offset);
@@ -542,7 +535,7 @@ void TDibIG::CreaAlphaCanalRojo(int offset, const TColorIG* color) {
         float f = 1.0f - float(t) / 255.0f;
         TColorIG m(std::min(255, int(float(c.Red()) * f)), std::min(255, int(float(c.Green()) * f)),
                    std::min(255, int(float(c.Blue()) * f)));
-        Wr16(px + 2 * i, m.Col16bits_565());
+        StoreLE16(px + 2 * i, m.Col16bits_565());
     }
 }
 
@@ -555,7 +548,7 @@ bool TDibIG::ConvertDIB_Alpha_conColTransp(TColorIG color, uint8_t alpha) {
         for (int x = 0; x < w; x++) {
             uint8_t* p = PixelPtr(x, y, 4);
             if (!p) continue;
-            uint32_t v = uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+            uint32_t v = LoadLE32(p);
             if (v != color.col) p[3] = uint8_t(p[3] | alpha);
         }
     return true;
@@ -586,7 +579,7 @@ void TDibIG::SetTransparentColor(const TParansTransparentColor& params) {
             if (!p) continue;
             bool match;
             if (k == 0) {
-                match = (uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16)) == c.col;
+                match = (LoadLE32(p) & 0xFFFFFFu) == c.col;
             } else {
                 match = std::abs(p[0] - int(c.col & 0xFF)) <= k && std::abs(p[1] - int((c.col >> 8) & 0xFF)) <= k &&
                         std::abs(p[2] - int((c.col >> 16) & 0xFF)) <= k;

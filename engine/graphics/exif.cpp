@@ -2,16 +2,26 @@
 // the tag services the bitmap uses (date, orientation, marked point).
 //
 // JPEG layout walked here: FF D8 (SOI), then segments FF xx with a big-endian 16-bit length that counts
-// itself, up to FF DA (start of scan), whose entropy-coded data runs to the end. Every offset and count
-// read from a segment is checked against the segment's bytes before use.
+// itself, up to FF DA (start of scan), whose entropy-coded data runs to the end. The "Exif" segment
+// holds a TIFF structure in the byte order its header names ("II" little-, "MM" big-endian):
+//   0   2   "II" or "MM"
+//   2   2   42
+//   4   4   offset of IFD0
+// and at each directory's offset: 16-bit entry count, 12-byte entries (tag 2, type 2, count 4, value
+// or offset of the value 4), 32-bit offset of the next directory. Offsets count from the TIFF
+// header. Every offset and count read from a segment is checked against the segment's bytes before
+// use.
 #include "graphics/exif.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <string_view>
 
 #include "base/buffered_file.h"
+#include "base/byte_order.h"
 
 namespace {
 
@@ -37,12 +47,12 @@ constexpr char kSoftware[] = "Orvandal";
 constexpr uint32_t kModoLeeBin = TFicheroZVK::kLee | TFicheroZVK::kBinario;
 constexpr uint32_t kModoEscribeTemporal = TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal;
 
-uint16_t Rd16(const uint8_t* p, bool le) {
-    return le ? uint16_t(p[0] | (p[1] << 8)) : uint16_t((p[0] << 8) | p[1]);
+ByteOrder Orden(bool littleEndian) {
+    return littleEndian ? ByteOrder::kLittle : ByteOrder::kBig;
 }
-uint32_t Rd32(const uint8_t* p, bool le) {
-    return le ? uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24)
-              : (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+// True when a segment's content opens with "Exif" and its two zero bytes.
+bool EsSegmentoExif(std::span<const uint8_t> content) {
+    return std::ranges::equal(ByteCursor(content).Bytes(sizeof kExifHeader), kExifHeader);
 }
 void Wr16(std::vector<uint8_t>& v, uint16_t x) {
     v.push_back(uint8_t(x));
@@ -53,8 +63,7 @@ void Wr32(std::vector<uint8_t>& v, uint32_t x) {
         v.push_back(uint8_t(x >> (8 * i)));
 }
 void Put32(std::vector<uint8_t>& v, size_t pos, uint32_t x) {
-    for (int i = 0; i < 4; i++)
-        v[pos + size_t(i)] = uint8_t(x >> (8 * i));
+    StoreLE32(&v[pos], x);
 }
 
 // Where the "Exif" APP1 segment of a JPEG image lies.
@@ -68,26 +77,27 @@ struct TSegmentoExif {
 // found tells whether an "Exif" APP1 was met before the tables (DQT) or the scan.
 bool BuscaSegmentoExif(const std::vector<uint8_t>& jpeg, TSegmentoExif& seg, bool& found) {
     found = false;
-    if (jpeg.size() < 2 || jpeg[0] != 0xFF || jpeg[1] != kMarkerSOI) return false;
-    size_t pos = 2;
-    while (pos + 4 <= jpeg.size()) {
-        if (jpeg[pos] != 0xFF) return true;
-        uint8_t marker = jpeg[pos + 1];
+    ByteCursor c(jpeg.data(), jpeg.size(), ByteOrder::kBig);
+    if (c.U8() != 0xFF || c.U8() != kMarkerSOI) return false;
+    while (c.Has(4)) {
+        size_t pos = c.Position();
+        if (c.U8() != 0xFF) return true;
+        uint8_t marker = c.U8();
         if (marker == 0xFF) { // fill byte
-            pos++;
+            c.Seek(pos + 1);
             continue;
         }
         if (marker == kMarkerSOS || marker == kMarkerEOI) return true;
-        uint32_t len = (uint32_t(jpeg[pos + 2]) << 8) | jpeg[pos + 3];
-        if (len < 2 || pos + 2 + len > jpeg.size()) return true;
-        if (marker == kMarkerAPP1 && len >= 2 + 6 && std::memcmp(&jpeg[pos + 4], kExifHeader, 6) == 0) {
+        uint16_t len = c.U16();
+        if (len < 2 || !c.Has(len - 2u)) return true;
+        std::span<const uint8_t> content = c.Bytes(len - 2u);
+        if (marker == kMarkerAPP1 && EsSegmentoExif(content)) {
             seg.start = int64_t(pos);
             seg.content = int64_t(pos + 4);
             seg.length = int32_t(len);
             found = true;
             return true;
         }
-        pos += 2 + len;
         if (marker == kMarkerDQT) return true;
     }
     return true;
@@ -170,16 +180,16 @@ void TTifTag::Set(int newType, int newCount, const void* values) {
 
 int TTifTag::GetValorInt() const {
     if (!data || count < 1) return -1;
-    const uint8_t* p = data.get();
+    ByteCursor c(data.get(), size_t(DataBytes()));
     switch (type) {
     case kTiffByte:
     case kTiffAscii:
-        return p[0];
+        return c.U8();
     case kTiffShort:
-        return Rd16(p, true);
+        return c.U16();
     case kTiffLong:
     case kTiffSLong:
-        return int(Rd32(p, true));
+        return int(c.U32());
     default:
         return -1;
     }
@@ -187,15 +197,15 @@ int TTifTag::GetValorInt() const {
 
 void TTifTag::GetRationals(double* out) const {
     if (!data || (type != kTiffRational && type != kTiffSRational)) return;
+    ByteCursor c(data.get(), size_t(DataBytes()));
     for (uint32_t i = 0; i < count; i++) {
-        const uint8_t* p = data.get() + size_t(i) * 8;
         double num, den;
         if (type == kTiffSRational) {
-            num = int32_t(Rd32(p, true));
-            den = int32_t(Rd32(p + 4, true));
+            num = c.I32();
+            den = c.I32();
         } else {
-            num = Rd32(p, true);
-            den = Rd32(p + 4, true);
+            num = c.U32();
+            den = c.U32();
         }
         out[i] = (den == 0 || den == 1) ? num : num / den;
     }
@@ -214,18 +224,15 @@ void TTifTag::SetRationals(const double* values) {
             den = 1000;
         }
         uint8_t* p = data.get() + size_t(i) * 8;
-        for (int k = 0; k < 4; k++) {
-            p[k] = uint8_t(uint32_t(num) >> (8 * k));
-            p[4 + k] = uint8_t(uint32_t(den) >> (8 * k));
-        }
+        StoreLE32(p, uint32_t(num));
+        StoreLE32(p + 4, uint32_t(den));
     }
 }
 
 void TTifTag::SetLongs(const int* values) {
     if (!data || TamanoTipoTiff(type) != 4) return;
     for (uint32_t i = 0; i < count; i++)
-        for (int k = 0; k < 4; k++)
-            data[size_t(i) * 4 + size_t(k)] = uint8_t(uint32_t(values[i]) >> (8 * k));
+        StoreLE32(data.get() + size_t(i) * 4, uint32_t(values[i]));
 }
 
 void TTifTag::SwapDatos() {
@@ -309,37 +316,41 @@ void TJpegExif::Asigna(const TJpegExif& other) {
 bool TJpegExif::LeeDirectorio(const uint8_t* tiff, int64_t tiffLen, int64_t offset, int directory, bool le,
                               DString& message, uint32_t& next) {
     next = 0;
-    if (offset < 0 || offset + 2 > tiffLen) {
+    const size_t len = size_t(std::max<int64_t>(tiffLen, 0));
+    ByteCursor c(tiff, len, Orden(le));
+    if (offset < 0 || !c.Seek(size_t(offset)) || !c.Has(2)) {
         message = "Error en Lee_Tags, offset out of the segment";
         return false;
     }
-    int n = Rd16(tiff + offset, le);
+    int n = c.U16();
     if (n > kMaxTagsDirectorio) {
         message = "Error en Lee_Tags, nombre tags exceed";
         return false;
     }
-    if (offset + 2 + int64_t(n) * 12 > tiffLen) {
+    if (!c.Has(size_t(n) * 12)) {
         message = "Error en Lee_Tags, offset out of the segment";
         return false;
     }
     for (int i = 0; i < n; i++) {
-        const uint8_t* e = tiff + offset + 2 + int64_t(i) * 12;
-        uint16_t tag = Rd16(e, le);
-        uint16_t type = Rd16(e + 2, le);
-        uint32_t count = Rd32(e + 4, le);
-        uint32_t value = Rd32(e + 8, le);
+        uint16_t tag = c.U16();
+        uint16_t type = c.U16();
+        uint32_t count = c.U32();
+        // The value field holds the value itself when it fits in four bytes, else its offset.
+        std::span<const uint8_t> src = c.Bytes(4);
+        uint32_t value = ByteCursor(src, c.Order()).U32();
         if (type > 11) {
             message = "Tagtype rang incorrecte";
             return false;
         }
         int64_t bytes = int64_t(count) * TamanoTipoTiff(type);
-        const uint8_t* src = e + 8;
         if (bytes > 4) {
-            if (int64_t(value) + bytes > tiffLen) {
+            ByteCursor at(tiff, len);
+            at.Seek(value);
+            src = at.Bytes(size_t(bytes));
+            if (!at.Ok()) {
                 message = "Error en Lee_Tags, value out of the segment";
                 return false;
             }
-            src = tiff + value;
         }
         auto* t = new TTifTag;
         t->key = Clave(directory, tag);
@@ -348,33 +359,32 @@ bool TJpegExif::LeeDirectorio(const uint8_t* tiff, int64_t tiffLen, int64_t offs
         t->type = type;
         t->count = count;
         t->data.reset(new uint8_t[size_t(bytes) + 1]());
-        std::memcpy(t->data.get(), src, size_t(bytes));
+        std::memcpy(t->data.get(), src.data(), size_t(bytes));
         if (!le) t->SwapDatos();
         tags.Inserta(t, -1);
     }
-    int64_t nextPos = offset + 2 + int64_t(n) * 12;
-    if (nextPos + 4 <= tiffLen) next = Rd32(tiff + nextPos, le);
+    if (c.Has(4)) next = c.U32();
     return true;
 }
 
 bool TJpegExif::LeeSegmento(const uint8_t* content, int32_t length, DString& message) {
-    if (length < 6 || std::memcmp(content, kExifHeader, 6) != 0) {
+    if (!EsSegmentoExif(std::span<const uint8_t>(content, size_t(std::max(length, 0))))) {
         message = "Error in EXIF header";
         return false;
     }
     const uint8_t* tiff = content + kTiffStart;
     int64_t tiffLen = length - kTiffStart;
-    if (tiffLen < 8 || !((tiff[0] == 'I' && tiff[1] == 'I') || (tiff[0] == 'M' && tiff[1] == 'M'))) {
-        message = "Error TIF headder";
-        return false;
-    }
-    bool le = tiff[0] == 'I';
-    if (Rd16(tiff + 2, le) != 42) {
+    ByteCursor header(tiff, size_t(tiffLen));
+    std::string_view order = header.Text(2);
+    bool le = order == "II";
+    header.SetOrder(Orden(le));
+    uint16_t magic = header.U16();
+    uint32_t ifd0 = header.U32();
+    if (!header.Ok() || (order != "II" && order != "MM") || magic != 42) {
         message = "Error TIF headder";
         return false;
     }
     littleEndian = le ? 1 : 0;
-    uint32_t ifd0 = Rd32(tiff + 4, le);
     if (ifd0 < 8) {
         message = "Error 0th IFD Offset";
         return false;
@@ -421,7 +431,9 @@ bool TJpegExif::Lee_Tags(TFicheroZVK& file, int directory, bool le, DString& mes
     }
     uint32_t next = 0;
     bool ok = LeeDirectorio(tiff.data(), len, pos - base, directory, le, message, next);
-    int n = pos - base + 2 <= len ? Rd16(tiff.data() + (pos - base), le) : 0;
+    ByteCursor c(tiff.data(), tiff.size(), Orden(le));
+    c.Seek(size_t(pos - base));
+    int n = c.U16();
     file.Posicionate(int32_t(pos + 2 + int64_t(ok ? n : 0) * 12));
     return ok;
 }
@@ -567,11 +579,10 @@ bool TJpegExif::Guarda(const TStringNomFitx& file, DString& message) {
     if (found && iOff >= 0 && iLen >= 0) {
         int64_t off = uint32_t(tags[iOff]->GetValorInt());
         int64_t len = uint32_t(tags[iLen]->GetValorInt());
-        int64_t tiffLen = seg.length - 2 - kTiffStart;
-        if (len > 0 && off + len <= tiffLen) {
-            const uint8_t* p = jpeg.data() + seg.content + kTiffStart + off;
-            thumbnail.assign(p, p + len);
-        }
+        ByteCursor tiff(jpeg.data() + seg.content + kTiffStart, size_t(seg.length - 2 - kTiffStart));
+        tiff.Seek(size_t(off));
+        std::span<const uint8_t> p = tiff.Bytes(size_t(len));
+        if (len > 0 && tiff.Ok()) thumbnail.assign(p.begin(), p.end());
     }
     littleEndian = 1;
 
@@ -674,8 +685,9 @@ bool TJpegExif::LeeMarkPoint(TPointIG& point) const {
     if (i < 0) return false;
     const TTifTag* t = tags[i];
     if (t->type != kTiffShort || t->count < 2) return false;
-    point.x = int16_t(Rd16(t->data.get(), true));
-    point.y = int16_t(Rd16(t->data.get() + 2, true));
+    ByteCursor c(t->data.get(), size_t(t->DataBytes()));
+    point.x = c.I16();
+    point.y = c.I16();
     return true;
 }
 

@@ -14,14 +14,8 @@ namespace {
 thread_local uint32_t lastError = 0;
 std::atomic<int32_t> screenBits{16};
 
-} // namespace
-
-uint16_t GetLE16(const uint8_t* p) {
-    return uint16_t(p[0] | (p[1] << 8));
-}
-uint32_t GetLE32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
+// Little-endian stores of the header's fields. The platform sits below the engine's byte-order header,
+// so it keeps these two for the one block it writes.
 void PutLE16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
@@ -30,6 +24,8 @@ void PutLE32(uint8_t* p, uint32_t v) {
     for (int i = 0; i < 4; i++)
         p[i] = uint8_t(v >> (8 * i));
 }
+
+} // namespace
 
 bool DibDepthValid(int bits) {
     switch (bits) {
@@ -75,20 +71,6 @@ void BitmapInfoHeader::Write(uint8_t* out) const {
     PutLE32(out + 28, uint32_t(yPelsPerMeter));
     PutLE32(out + 32, clrUsed);
     PutLE32(out + 36, clrImportant);
-}
-
-void BitmapInfoHeader::Read(const uint8_t* in) {
-    size = GetLE32(in + 0);
-    width = int32_t(GetLE32(in + 4));
-    height = int32_t(GetLE32(in + 8));
-    planes = GetLE16(in + 12);
-    bitCount = GetLE16(in + 14);
-    compression = GetLE32(in + 16);
-    sizeImage = GetLE32(in + 20);
-    xPelsPerMeter = int32_t(GetLE32(in + 24));
-    yPelsPerMeter = int32_t(GetLE32(in + 28));
-    clrUsed = GetLE32(in + 32);
-    clrImportant = GetLE32(in + 36);
 }
 
 int32_t BitmapInfo::BlockBytes() const {

@@ -39,7 +39,8 @@ inline constexpr uint32_t kErrorInvalidParameter = 87;
 // The largest pixel buffer a section may hold; larger requests fail as out of memory.
 inline constexpr int64_t kMaxDibSectionBytes = int64_t(1) << 30;
 
-// The 40-byte header, one field per member; read and written field by field.
+// The 40-byte header, one field per member; written field by field (readers of bitmap files parse it
+// with their own bounded reader).
 struct BitmapInfoHeader {
     uint32_t size = kBitmapInfoHeaderBytes;
     int32_t width = 0;
@@ -54,7 +55,6 @@ struct BitmapInfoHeader {
     uint32_t clrImportant = 0;
 
     void Write(uint8_t* out) const; // 40 bytes
-    void Read(const uint8_t* in);   // 40 bytes
 };
 
 // Header, masks (meaningful with compression 3) and colour table: the description a section is made
@@ -72,12 +72,6 @@ struct BitmapInfo {
 
 // True for the depths a section can hold: 1, 2, 4, 8, 16, 24, 32 and 48 bits per pixel.
 bool DibDepthValid(int bits);
-
-// Little-endian fields as the header and the BMP file store them.
-uint16_t GetLE16(const uint8_t* p);
-uint32_t GetLE32(const uint8_t* p);
-void PutLE16(uint8_t* p, uint16_t v);
-void PutLE32(uint8_t* p, uint32_t v);
 
 // Bytes of one row: ((width * bits + 31) >> 5) * 4, in 64 bits.
 int64_t DibRowBytes(int64_t width, int64_t bits);
