@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "test_support/temp_folder.h"
+
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,16 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Spit(const fs::path& p, const std::string& bytes) {
-    std::ofstream(p, std::ios::binary) << bytes;
-}
+using test_support::Slurp;
+using test_support::Spit;
 
 mode_t ModeOf(const fs::path& p) {
     struct stat st {};
@@ -41,19 +33,10 @@ mode_t ModeOf(const fs::path& p) {
 
 class FileSystem : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("orvan_fs_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    std::string P(const std::string& rel) const { return dir.string() + "/" + rel; }
+    std::string P(const std::string& rel) const { return folder.Path(rel); }
 
-    fs::path dir;
+    test_support::TempFolder folder;
+    const fs::path dir = folder.Root();
 };
 
 // ---- Case-insensitive lookup ----
