@@ -41,20 +41,15 @@ private:
     std::atomic<int> unidades_[kMagnitudes];
 };
 
-constinit std::atomic<TAjustesGeodesia*> g_ajustes{nullptr};
+} // namespace
 
-TAjustesGeodesia& PorDefecto() {
+constinit std::atomic<TAjustesGeodesia*> ajustes_geodesia_detalle::registrados{nullptr};
+
+TAjustesGeodesia& ajustes_geodesia_detalle::PorDefecto() {
     static TAjustesGeodesiaPorDefecto por_defecto;
     return por_defecto;
 }
 
-} // namespace
-
-TAjustesGeodesia& AjustesGeodesia() {
-    TAjustesGeodesia* a = g_ajustes.load(std::memory_order_acquire);
-    return a ? *a : PorDefecto();
-}
-
 void SetAjustesGeodesia(TAjustesGeodesia* ajustes) {
-    g_ajustes.store(ajustes, std::memory_order_release);
+    ajustes_geodesia_detalle::registrados.store(ajustes, std::memory_order_release);
 }

@@ -4,6 +4,7 @@
 // until then the built-in defaults answer.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 enum TEnumTipoMagnitudes : int32_t; // geodesy/units.h
@@ -34,7 +35,18 @@ public:
     virtual void Pon_Unidad(TEnumTipoMagnitudes magnitud, int valor) = 0;
 };
 
-// The registered settings, or the built-in defaults (held in memory) when none are registered.
-TAjustesGeodesia& AjustesGeodesia();
 // Registers the settings geodesy reads; null returns to the built-in defaults.
 void SetAjustesGeodesia(TAjustesGeodesia* ajustes);
+
+namespace ajustes_geodesia_detalle {
+// Set by SetAjustesGeodesia only; read inline below, since every projected point reads it.
+extern constinit std::atomic<TAjustesGeodesia*> registrados;
+// The built-in defaults, held in memory.
+TAjustesGeodesia& PorDefecto();
+} // namespace ajustes_geodesia_detalle
+
+// The registered settings, or the built-in defaults when none are registered.
+inline TAjustesGeodesia& AjustesGeodesia() {
+    TAjustesGeodesia* a = ajustes_geodesia_detalle::registrados.load(std::memory_order_acquire);
+    return a ? *a : ajustes_geodesia_detalle::PorDefecto();
+}
