@@ -9,7 +9,7 @@
 namespace {
 
 // Magnitude ids are below this; the defaults keep a unit for each.
-constexpr int kMagnitudes = 128;
+constexpr int kNumMagnitudes = 128;
 
 // The defaults of the same keys in "gps.ini"; values written are kept in memory only.
 class TAjustesGeodesiaPorDefecto final : public TAjustesGeodesia {
@@ -35,10 +35,10 @@ public:
     }
 
 private:
-    static bool Dentro(TEnumTipoMagnitudes magnitud) { return magnitud >= 0 && magnitud < kMagnitudes; }
+    static bool Dentro(TEnumTipoMagnitudes magnitud) { return magnitud >= 0 && magnitud < kNumMagnitudes; }
 
     std::atomic<int> datum_{0};
-    std::atomic<int> unidades_[kMagnitudes];
+    std::atomic<int> unidades_[kNumMagnitudes];
 };
 
 } // namespace

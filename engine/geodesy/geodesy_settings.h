@@ -1,6 +1,6 @@
 // TAjustesGeodesia: the settings of "gps.ini" that geodesy reads (datum, coordinate system and
 // format, units) and the few it writes. Geodesy sits below the settings table, so it reads them through
-// this hook: the settings table (settings/config.cpp) registers itself when the engine library loads;
+// this hook: the settings table (settings/config_hooks.cpp) registers itself when the engine library loads;
 // until then the built-in defaults answer.
 #pragma once
 
@@ -28,9 +28,9 @@ public:
     // Section "Mapa": millimetres per screen pixel.
     virtual float Resolucion_Pant_mmPIX() = 0;
 
-    // Section "Units": the user's unit of a magnitude as an offset from the magnitude's first unit;
-    // -1 is the built-in default, also the answer for magnitudes without a setting, whose writes are
-    // ignored.
+    // Section "Units": the user's unit of a magnitude as an offset from the magnitude's first unit,
+    // -1 for the built-in default. The settings table answers -1 for magnitudes that have no setting
+    // and ignores writes to them.
     virtual int Unidad(TEnumTipoMagnitudes magnitud) = 0;
     virtual void Pon_Unidad(TEnumTipoMagnitudes magnitud, int valor) = 0;
 };
