@@ -58,7 +58,9 @@ const Puntos& Datos() {
     return puntos;
 }
 
-void BM_Engine_UTM_Forward(benchmark::State& state) {
+// The engine with an explicit datum, or with -1: the configured datum, read from the settings for
+// every point.
+void Engine_UTM_Forward(benchmark::State& state, int datum) {
     const Puntos& d = Datos();
     TProyeccionUTM utm(kZona, true);
     std::vector<double> x(kPuntos), y(kPuntos);
@@ -68,7 +70,7 @@ void BM_Engine_UTM_Forward(benchmark::State& state) {
             p.x = d.lon[i];
             p.y = d.lat[i];
             vector3D v;
-            utm.Proyecta_Real(p, v, 0);
+            utm.Proyecta_Real(p, v, datum);
             x[i] = v.x;
             y[i] = v.y;
         }
@@ -78,14 +80,22 @@ void BM_Engine_UTM_Forward(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPuntos);
 }
 
-void BM_Engine_UTM_Inverse(benchmark::State& state) {
+void BM_Engine_UTM_Forward(benchmark::State& state) {
+    Engine_UTM_Forward(state, 0);
+}
+
+void BM_Engine_UTM_Forward_ConfiguredDatum(benchmark::State& state) {
+    Engine_UTM_Forward(state, -1);
+}
+
+void Engine_UTM_Inverse(benchmark::State& state, int datum) {
     const Puntos& d = Datos();
     TProyeccionUTM utm(kZona, true);
     std::vector<double> x(kPuntos), y(kPuntos);
     for (auto _ : state) {
         for (int i = 0; i < kPuntos; ++i) {
             TPuntoReal p;
-            utm.Desproyecta_Real(vector3D(d.este[i], d.norte[i], 0.0), p, 0);
+            utm.Desproyecta_Real(vector3D(d.este[i], d.norte[i], 0.0), p, datum);
             x[i] = p.x;
             y[i] = p.y;
         }
@@ -93,6 +103,14 @@ void BM_Engine_UTM_Inverse(benchmark::State& state) {
         benchmark::DoNotOptimize(y.data());
     }
     state.SetItemsProcessed(state.iterations() * kPuntos);
+}
+
+void BM_Engine_UTM_Inverse(benchmark::State& state) {
+    Engine_UTM_Inverse(state, 0);
+}
+
+void BM_Engine_UTM_Inverse_ConfiguredDatum(benchmark::State& state) {
+    Engine_UTM_Inverse(state, -1);
 }
 
 // PROJ on copies of the inputs, converted in place by one call per million points.
@@ -133,6 +151,8 @@ void BM_PROJ_UTM_Inverse(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Engine_UTM_Forward)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_UTM_Forward_ConfiguredDatum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PROJ_UTM_Forward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_UTM_Inverse)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_UTM_Inverse_ConfiguredDatum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PROJ_UTM_Inverse)->Unit(benchmark::kMillisecond);

@@ -1,29 +1,101 @@
 # Helpers shared by the folder targets: each engine folder is one object library whose objects go
 # into the shared library OrvanDuvariEngine; each test folder is one GoogleTest executable.
 
-set(ORVAN_ENGINE_FOLDERS base platform graphics geodesy settings model waypoints tracks maps vectormaps
-    viewer facade gps routing online charts)
+# The engine's layers, lowest first. A folder may include its own headers and those of the folders it
+# names under USES, which must sit on lower layers; folders joined by "/" share a layer and may not use
+# each other. The README states the same order; configuring fails when the two differ.
+set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model waypoints/tracks maps vectormaps viewer facade
+    gps routing online charts)
+string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
+
+string(REPLACE ";" " < " orvan_layer_order "${ORVAN_ENGINE_LAYERS}")
+file(READ ${CMAKE_SOURCE_DIR}/README.md orvan_readme)
+string(FIND "${orvan_readme}" "${orvan_layer_order}" orvan_readme_at)
+if(orvan_readme_at EQUAL -1)
+    message(FATAL_ERROR "README.md must state the engine's layer order as in cmake/OrvanTargets.cmake:\n"
+                        "    ${orvan_layer_order}")
+endif()
+set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
+
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_OBJECT_TARGETS "")
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_LINK_LIBS "")
 
-# orvan_engine_folder(<name> [LIBS lib...]): the object library orvan_<name> from every source in
-# the calling folder; LIBS are linked into the engine library.
+# orvan_engine_layer(<folder> <out-var>): the index of the folder's layer in ORVAN_ENGINE_LAYERS.
+function(orvan_engine_layer folder out)
+    set(index 0)
+    foreach(layer ${ORVAN_ENGINE_LAYERS})
+        string(REPLACE "/" ";" members "${layer}")
+        if(folder IN_LIST members)
+            set(${out} ${index} PARENT_SCOPE)
+            return()
+        endif()
+        math(EXPR index "${index} + 1")
+    endforeach()
+    message(FATAL_ERROR "engine folder ${folder} is not in ORVAN_ENGINE_LAYERS (cmake/OrvanTargets.cmake)")
+endfunction()
+
+# orvan_engine_folder(<name> [USES folder...] [LIBS lib...] [INCLUDES dir...]): the object library
+# orvan_<name> from every source in the calling folder; LIBS are linked into the engine library.
+#
+# The folder's sources see only its own headers and those of the folders under USES (and what those
+# use in turn): a per-folder directory in the build tree holds links to the allowed folders alone and
+# is the target's only way into engine/, so an include that points up the layers does not build.
+# The target orvan_<name>_headers compiles each header of the folder on its own with the same set.
 function(orvan_engine_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS;INCLUDES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "USES;LIBS;INCLUDES" ${ARGN})
+    orvan_engine_layer(${name} own_layer)
+    set(allowed ${name})
+    foreach(used ${ARG_USES})
+        orvan_engine_layer(${used} used_layer)
+        if(NOT used_layer LESS own_layer)
+            message(FATAL_ERROR "engine folder ${name} may not use ${used}: it is not on a lower layer")
+        endif()
+        get_property(declared GLOBAL PROPERTY ORVAN_ENGINE_ALLOWED_${used} SET)
+        if(NOT declared)
+            message(FATAL_ERROR "engine folder ${name} uses ${used}, which has no target")
+        endif()
+        get_property(used_allowed GLOBAL PROPERTY ORVAN_ENGINE_ALLOWED_${used})
+        list(APPEND allowed ${used_allowed})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY ORVAN_ENGINE_ALLOWED_${name} ${allowed})
+
+    set(include_set ${CMAKE_BINARY_DIR}/engine_include/${name})
+    file(REMOVE_RECURSE ${include_set})
+    file(MAKE_DIRECTORY ${include_set})
+    foreach(folder ${allowed})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine/${folder} ${include_set}/${folder} SYMBOLIC)
+    endforeach()
+
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     add_library(orvan_${name} OBJECT ${srcs})
-    target_include_directories(orvan_${name} PUBLIC ${CMAKE_SOURCE_DIR}/engine ${ARG_INCLUDES})
+    target_include_directories(orvan_${name} PRIVATE ${include_set} ${ARG_INCLUDES})
     target_compile_definitions(orvan_${name} PRIVATE ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}")
     if(ORVAN_UNITY)
         set_target_properties(orvan_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
     set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_OBJECT_TARGETS orvan_${name})
     set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_LINK_LIBS ${ARG_LIBS})
+
+    # One tiny source per header, built with the normal build and linked into nothing.
+    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(headers)
+        set(check_srcs "")
+        foreach(h ${headers})
+            set(check ${CMAKE_BINARY_DIR}/header_check/${name}/${h}.cpp)
+            file(CONFIGURE OUTPUT ${check} CONTENT "#include \"${name}/${h}\"\n")
+            list(APPEND check_srcs ${check})
+        endforeach()
+        add_library(orvan_${name}_headers OBJECT ${check_srcs})
+        target_include_directories(orvan_${name}_headers PRIVATE ${include_set} ${ARG_INCLUDES})
+        target_link_libraries(orvan_${name}_headers PRIVATE ${ARG_LIBS})
+        set_target_properties(orvan_${name}_headers PROPERTIES UNITY_BUILD OFF)
+    endif()
 endfunction()
 
 # orvan_test_folder(<name> [LIBS lib...]): the test executable test_<name> from every source in the
 # calling folder, linked with the shared test helpers (tests/test_support) and registered with ctest one
-# test case at a time.
+# test case at a time. Tests see the whole engine.
 function(orvan_test_folder name)
     cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/base_settings.h"
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
 #include "base/folder_iterator.h"
@@ -20,7 +21,6 @@
 #include "platform/dir_listing.h"
 #include "platform/file_ops.h"
 #include "platform/file_system.h"
-#include "settings/config.h"
 
 namespace {
 
@@ -282,11 +282,11 @@ void RegistraMemoriaLibreDebug(const char* text) {
 TStringNomFitx Nuevo_Fichero_Temporal(const char* extension) {
     Temporales& t = Temp();
     std::lock_guard<std::mutex> guard(t.lock);
-    if (t.counter == 0) t.counter = Config().num_temp.GetValor();
+    if (t.counter == 0) t.counter = AjustesBase().num_temp();
     if (t.counter < 1) t.counter = 1;
     // The folder of the setting "Temporal" once the settings resolved it to a real folder; until
     // then (and for its unresolved default ".") the private temporary folder.
-    DString folder = Config().Temporal.d_str();
+    DString folder = AjustesBase().Temporal();
     TStringNomFitx configured(folder.c_str());
     if (folder.IsEmpty() || !configured.Path_Absoluto() || !platform::IsDirectory(folder.c_str()))
         folder = TCarpetasConocidas::Ret_Path_Temp();
@@ -304,7 +304,7 @@ TStringNomFitx Nuevo_Fichero_Temporal(const char* extension) {
             break;
         }
     }
-    Config().num_temp = t.counter;
+    AjustesBase().Pon_num_temp(t.counter);
     t.files.push_back(path);
     return TStringNomFitx(path.c_str());
 }

@@ -8,8 +8,6 @@
 #include <memory>
 #include <utility>
 
-#include "graphics/vector_math.h"
-
 namespace {
 
 const char* const kErrElem = "Error en TMatrizNM::Elem";
@@ -53,13 +51,6 @@ vectorN& vectorN::operator=(vectorN&& other) noexcept {
 
 vectorN::~vectorN() {
     delete[] values;
-}
-
-void vectorN::Asigna_A(vector3D& out) const {
-    if (n < 3) throw "Error en vectorN::Asigna_A (vector3D)";
-    out.x = values[0];
-    out.y = values[1];
-    out.z = values[2];
 }
 
 double vectorN::operator*(const vectorN& other) const {
@@ -141,11 +132,11 @@ void TMatrizNM::GetColm(int c, vectorN& out) const {
         out[r] = Elem(r, c);
 }
 
-void TMatrizNM::SetRow(int r, const vector2D& point, double fill) {
+void TMatrizNM::SetRowXY(int r, double x, double y, double fill) {
     if (r < 0 || r >= rows || columns < 2) return;
     double* row = values + static_cast<size_t>(r) * columns;
-    row[0] = point.x;
-    row[1] = point.y;
+    row[0] = x;
+    row[1] = y;
     for (int c = 2; c < columns; c++)
         row[c] = fill;
 }
@@ -259,14 +250,15 @@ void RotCols(const Columns& m, int len, int k, int l, double c, double s) {
 
 int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps, int work_length) {
     if (n <= 0 || p <= 0) return 0;
-    // The work arrays must hold n + 1 and p + 1 values whatever length the caller names.
+    // The work arrays must hold n + 1 and p + 1 values whatever length the caller names. They are
+    // indexed from 1 as in the published routine; element 0 is allocated and never used.
     int len = std::max({n, p, work_length}) + 2;
-    std::unique_ptr<double[]> s_store(new double[len]());
-    std::unique_ptr<double[]> e_store(new double[len]());
-    std::unique_ptr<double[]> w_store(new double[len]());
-    double* s = s_store.get() - 1; // 1-based
-    double* e = e_store.get() - 1;
-    double* work = w_store.get() - 1;
+    std::unique_ptr<double[]> s_store(new double[len + 1]());
+    std::unique_ptr<double[]> e_store(new double[len + 1]());
+    std::unique_ptr<double[]> w_store(new double[len + 1]());
+    double* s = s_store.get();
+    double* e = e_store.get();
+    double* work = w_store.get();
     Columns x{a, p};
     Columns uu{u, n};
     Columns vv{v, p};

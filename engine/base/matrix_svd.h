@@ -9,9 +9,6 @@
 
 #include <cstdint>
 
-struct vector2D;
-struct vector3D;
-
 // Variable-length vector of doubles. Construction allocates without initialising.
 class vectorN {
 public:
@@ -29,9 +26,14 @@ public:
     double* Data() { return values; }
     const double* Data() const { return values; }
 
-    // Copies the first three values into x, y and z; throws "Error en vectorN::Asigna_A (vector3D)"
-    // with fewer than three.
-    void Asigna_A(vector3D& out) const;
+    // Copies the first three values into out.x, out.y and out.z (the graphics subsystem's vector3D);
+    // throws "Error en vectorN::Asigna_A (vector3D)" with fewer than three.
+    template <class Vector3> void Asigna_A(Vector3& out) const {
+        if (n < 3) throw "Error en vectorN::Asigna_A (vector3D)";
+        out.x = values[0];
+        out.y = values[1];
+        out.z = values[2];
+    }
     // Scalar product in index order; throws "Error en prod. escalar" when the sizes differ.
     double operator*(const vectorN& other) const;
 
@@ -67,8 +69,11 @@ public:
     // "Error en TMatrizNM::GetFila" / "Error en TMatrizNM::GetColm".
     void GetFila(int r, vectorN& out) const;
     void GetColm(int c, vectorN& out) const;
-    // Row r becomes (x, y, fill, fill, ...); nothing for a bad row or fewer than 2 columns.
-    void SetRow(int r, const vector2D& point, double fill);
+    // Row r becomes (point.x, point.y, fill, fill, ...) for a 2D point (the graphics subsystem's
+    // vector2D); nothing for a bad row or fewer than 2 columns.
+    template <class Vector2> void SetRow(int r, const Vector2& point, double fill) {
+        SetRowXY(r, point.x, point.y, fill);
+    }
     // Row r from columns-many values; nothing for a bad row.
     void SetRow(int r, const double* row_values);
     // out (columns x rows) receives the transpose; false without writing when the sizes differ.
@@ -77,6 +82,8 @@ public:
     bool CopyTo(double (&out)[3][3]) const;
 
 private:
+    void SetRowXY(int r, double x, double y, double fill);
+
     int32_t rows;
     int32_t columns;
     double* values;

@@ -3,16 +3,16 @@
 // modules that keep them. Called by the engine's start-up and by the language choice of the settings.
 #include "base/program_language.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <vector>
 
+#include "base/base_settings.h"
 #include "base/buffered_file.h"
 #include "base/file_utils.h"
 #include "base/program_log.h"
 #include "base/xml.h"
-#include "online/http_client.h"
-#include "settings/config.h"
 
 namespace {
 
@@ -52,8 +52,10 @@ const char* Copia_Permanente(const char* text) {
     return copias->back()->c_str();
 }
 
+constinit std::atomic<TReceptorTextosTransferencia> g_receptor_transferencia{nullptr};
+
 int IdiomaConfigurado() {
-    return Config().num_idioma.GetValor();
+    return AjustesBase().num_idioma();
 }
 
 } // namespace
@@ -79,7 +81,7 @@ void TIdiomaDefGPS::Registra_Secciones() {
 bool TIdiomaDefGPS::Init2(int language, DString& error, int /*variant_a*/, int /*variant_b*/) {
     TIdiomaDef::Init2(language, error, kVarianteA, kVarianteB);
     Registra_Secciones();
-    const DString mask = Config().ActivatedLanguages.d_str();
+    const DString mask = AjustesBase().ActivatedLanguages();
     if (!Lee(error, true)) return false;
     windows.SetCodepage(GetProgramDefaultCodepage());
     idiomas.Activa_Idiomas(mask.c_str());
@@ -88,7 +90,7 @@ bool TIdiomaDefGPS::Init2(int language, DString& error, int /*variant_a*/, int /
 }
 
 bool TIdiomaDefGPS::Lee(DString& error, bool /*first*/) {
-    idiomas.codepage_forzada = Config().codepage_textos;
+    idiomas.codepage_forzada = AjustesBase().codepage_textos();
     const bool ok = TIdiomaDef::Lee(error, true);
     gps.Modifica_Linea(kTextoProducto, kNombreProducto);
     if (ok) gps.texto20 = gps.Texto(kTexto20);
@@ -96,7 +98,7 @@ bool TIdiomaDefGPS::Lee(DString& error, bool /*first*/) {
 }
 
 void TIdiomaDefGPS::Cambia_Idioma_Configurado(int language) {
-    const DString mask = Config().ActivatedLanguages.d_str();
+    const DString mask = AjustesBase().ActivatedLanguages();
     Cambia_Idioma(language, mask.c_str());
     if (Loaded()) Instala_Textos();
 }
@@ -131,11 +133,16 @@ void TIdiomaDefGPS::Instala_Textos() {
     if (no_encontrado && escribiendo) TFicheroZVK::SetErrMsgs(no_encontrado, escribiendo);
     const char* kb = texto(kKbTransferidos);
     const char* de_total = texto(kDeTransferidos);
-    if (kb && de_total) TClienteHttp::Pon_Textos_Transferencia(kb, de_total);
+    const TReceptorTextosTransferencia receptor = g_receptor_transferencia.load(std::memory_order_acquire);
+    if (kb && de_total && receptor) receptor(kb, de_total);
     const char* de = texto(kPalabraDe);
     const char* a = texto(kPalabraA);
     if (de && a) TFitxUtils::Pon_Textos(de, a);
     Pon_Textos_Error_XML(texto(kXmlCancelado), texto(kXmlFinFichero), texto(kXmlFormato));
+}
+
+void SetReceptorTextosTransferencia(TReceptorTextosTransferencia receptor) {
+    g_receptor_transferencia.store(receptor, std::memory_order_release);
 }
 
 TIdiomaDefGPS& IdiomaGPS() {

@@ -19,13 +19,13 @@
 
 #include <cmath>
 
+#include "base/base_settings.h"
 #include "base/buffered_file.h"
 #include "base/byte_order.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
-#include "settings/config.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ void TRegistroZonaHoraria::Decodifica(const uint8_t* b) {
 }
 
 bool Lee_Zona_Horaria(TRegistroZonaHoraria& registro) {
-    const int numero = Config().TimeZoneID;
+    const int numero = AjustesBase().TimeZoneID();
     TFicheroZVK f;
     uint8_t buf[TRegistroZonaHoraria::kTamano];
     const int64_t pos = static_cast<int64_t>(numero) * TRegistroZonaHoraria::kTamano;
@@ -135,7 +135,7 @@ bool Lee_Zonas_Horarias(VectorP<TItemZonaHoraria>& lista) {
 }
 
 bool Recalcula_Zona_Horaria() {
-    TConfig& cfg = Config();
+    TAjustesBase& ajustes = AjustesBase();
     TRegistroZonaHoraria r;
     const double ahora = orvan_platform::SystemUtcSeconds();
     if (!Lee_Zona_Horaria(r)) {
@@ -152,17 +152,17 @@ bool Recalcula_Zona_Horaria() {
 
     double dif = r.minutos * 60.0;
     int minutos = r.minutos;
-    if (static_cast<bool>(cfg.TimeZoneAutoSummer) && verano) {
+    if (ajustes.TimeZoneAutoSummer() && verano) {
         dif += r.minutos_verano * 60.0;
         minutos += r.minutos_verano;
     }
-    cfg.TimeZoneMinutes = minutos;
+    ajustes.Pon_TimeZoneMinutes(minutos);
     Set_Diferencia_Horaria(TDifTemps(dif));
     return true;
 }
 
 bool Set_Zona_Horaria(int numero) {
-    Config().TimeZoneID = numero;
+    AjustesBase().Pon_TimeZoneID(numero);
     return Recalcula_Zona_Horaria();
 }
 
@@ -171,7 +171,7 @@ void Sincroniza_Horario_Verano() {
     orvan_platform::GetSystemTimeUtc(utc);
     orvan_platform::TimeZoneInfo info;
     orvan_platform::GetTimeZoneInfo(info);
-    const bool activo = static_cast<bool>(Config().TimeZoneAutoSummer);
+    const bool activo = AjustesBase().TimeZoneAutoSummer();
     if ((info.daylightBias != 0) == activo) return;
     info.daylightBias = activo ? kSesgoVeranoActivo : 0;
     orvan_platform::SetTimeZoneInfo(info);

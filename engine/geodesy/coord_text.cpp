@@ -13,12 +13,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/base_settings.h"
 #include "base/string_format.h"
 #include "base/vectors.h"
 #include "base/word_list.h"
+#include "geodesy/geodesy_settings.h"
 #include "geodesy/projection.h"
 #include "geodesy/transverse_mercator.h"
-#include "settings/config.h"
 
 namespace {
 // Longitude of the Paris meridian east of Greenwich, degrees (origin of grad longitudes).
@@ -34,7 +35,7 @@ constexpr char kSignoGradoLatin = '\xB0';
 constexpr int kLongitudIGC = 17;
 
 int Modo_Grados(int formato) {
-    return formato < 0 ? static_cast<int>(Config().Modo_Grados_Min_Seg) : formato;
+    return formato < 0 ? AjustesGeodesia().Modo_Grados_Min_Seg() : formato;
 }
 
 void Anyade_Formato(DString& texto, const char* formato, int valor) {
@@ -69,7 +70,7 @@ long long Redondeo_Abajo(double v) {
 } // namespace
 
 const char* Signo_Grado() {
-    static const char* signo = Config().codepage_textos == CP_UTF8_ORVAN ? "\xC2\xBA" : "\xBA";
+    static const char* signo = AjustesBase().codepage_textos() == CP_UTF8_ORVAN ? "\xC2\xBA" : "\xBA";
     return signo;
 }
 
@@ -167,7 +168,7 @@ void Grados_a_String(const TPuntoReal& p, DString& texto, bool tab, int formato)
 
 void Este_a_String(const TPuntoUTM& u, DString& texto) {
     texto = "";
-    if (Config().Precision_Display == 2) {
+    if (AjustesGeodesia().Precision_Display() == 2) {
         texto.SetPrecision_Floats(2);
         texto << u.easting;
     } else {
@@ -177,7 +178,7 @@ void Este_a_String(const TPuntoUTM& u, DString& texto) {
 
 void Norte_a_String(const TPuntoUTM& u, DString& texto) {
     texto = "";
-    if (Config().Precision_Display == 2) {
+    if (AjustesGeodesia().Precision_Display() == 2) {
         texto.SetPrecision_Floats(2);
         texto << u.northing;
     } else {
@@ -289,12 +290,12 @@ void Coord_a_String_Sistema(const TPuntoCoord& p, int sistema, DString& texto, b
 }
 
 void TPuntoCoord::Coord_a_String(DString& texto, bool tab, int datum) const {
-    Coord_a_String_Sistema(*this, Config().Sistema, texto, tab, datum);
+    Coord_a_String_Sistema(*this, AjustesGeodesia().Sistema(), texto, tab, datum);
 }
 
 void TPuntoCoord::Texto_Zona_Este(DString& texto) const {
     texto = "";
-    if (Config().Sistema != kSistemaUTM) {
+    if (AjustesGeodesia().Sistema() != kSistemaUTM) {
         Longitud_a_String(A_PuntoReal(), texto, -1);
         return;
     }
@@ -307,7 +308,7 @@ void TPuntoCoord::Texto_Zona_Este(DString& texto) const {
 
 void TPuntoCoord::Texto_Norte(DString& texto) const {
     texto = "";
-    if (Config().Sistema != kSistemaUTM) {
+    if (AjustesGeodesia().Sistema() != kSistemaUTM) {
         Latitud_a_String(A_PuntoReal(), texto, -1);
         return;
     }
@@ -420,7 +421,7 @@ bool Lee_Componente_Grados(bool latitud, double& valor, const char* grados, cons
         error = Texto_Proyecciones("DezorOZI", 115);
         return false;
     };
-    switch (Config().Modo_Grados_Min_Seg) {
+    switch (AjustesGeodesia().Modo_Grados_Min_Seg()) {
     case kGradosMinutos: {
         double mm = Datof(m.c_str(), coma);
         if (!en_rango(mm)) return false;

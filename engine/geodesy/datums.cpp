@@ -30,7 +30,7 @@
 #include "base/byte_order.h"
 #include "base/codepages.h"
 #include "base/vectors.h"
-#include "settings/config.h"
+#include "geodesy/geodesy_settings.h"
 
 namespace {
 constexpr int32_t kVersionMaxima = 3; // versions of 4 and above are refused
@@ -195,7 +195,7 @@ DString TListaDatums::Nombre_Configurado() const {
 }
 
 DString TListaDatums::Nombre_Display() const {
-    return Datum(Config().DatumDisplay).nombre;
+    return Datum(AjustesGeodesia().DatumDisplay()).nombre;
 }
 
 int TListaDatums::IndicePorNombre(const char* nombre) const {
@@ -235,7 +235,7 @@ TListaDatums& ListaDatums() {
 // ---- Free functions -----------------------------------------------------------------------------
 
 int Indice_Datum_Configurado() {
-    return Config().Datum;
+    return AjustesGeodesia().Datum();
 }
 
 bool DatumExiste(int indice) {
@@ -258,7 +258,7 @@ bool EscribeLineaDatum(TFicheroZVK& f) {
 
 bool Transforma_Grados_Datum(TPuntoReal& p, int desde, int hasta, DString&) {
     TListaDatums& lista = ListaDatums();
-    if (!lista.Existe(Indice_Datum_Configurado())) Config().Datum = 0;
+    if (!lista.Existe(Indice_Datum_Configurado())) AjustesGeodesia().Pon_Datum(0);
     if (desde == -1) desde = Indice_Datum_Configurado();
     if (hasta == -1) hasta = Indice_Datum_Configurado();
     if (desde == hasta || std::fabs(p.y) > 89.9999) return true;

@@ -10,6 +10,7 @@
 #include "base/string_format.h"
 #include "geodesy/albers_azimuthal.h"
 #include "geodesy/datums.h"
+#include "geodesy/geodesy_settings.h"
 #include "geodesy/lambert.h"
 #include "geodesy/other_projections.h"
 #include "geodesy/projection_defs.h"
@@ -18,7 +19,6 @@
 #include "graphics/control_points.h"
 #include "graphics/matrix.h"
 #include "graphics/screen_types.h"
-#include "settings/config.h"
 
 namespace {
 constexpr double kToleranciaAjuste = 0.001;
@@ -394,7 +394,7 @@ bool TProyeccion::Crea_Por_Id(int id) {
     Libera();
     switch (id) {
     case kProyUTM: {
-        int zona = Config().Default_UTM_Zone;
+        int zona = AjustesGeodesia().Default_UTM_Zone();
         proyeccion = new TProyeccionUTM(zona, true);
         return true;
     }

@@ -17,11 +17,11 @@
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "geodesy/albers_azimuthal.h"
+#include "geodesy/geodesy_settings.h"
 #include "geodesy/lambert.h"
 #include "geodesy/other_projections.h"
 #include "geodesy/projection_defs.h"
 #include "geodesy/transverse_mercator.h"
-#include "settings/config.h"
 
 namespace {
 // Warning codes.
@@ -219,7 +219,7 @@ int TListaProyecciones::Indice_Id(int id) const {
 }
 
 const TProyeccionVirtual* TListaProyecciones::Busca_Sistema() const {
-    return Busca_Id(Config().Sistema);
+    return Busca_Id(AjustesGeodesia().Sistema());
 }
 
 const TProyeccionVirtual* TListaProyecciones::Busca_Nombre(const DString& nombre) const {

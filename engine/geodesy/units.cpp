@@ -6,9 +6,10 @@
 #include <mutex>
 #include <string>
 
+#include "base/base_settings.h"
 #include "base/string_format.h"
+#include "geodesy/geodesy_settings.h"
 #include "graphics/vector_math.h"
-#include "settings/config.h"
 
 namespace {
 constexpr int kCodepageUTF8 = 65001;
@@ -109,36 +110,6 @@ const TDatosUnidad* Busca_Datos(TEnumUnidades u) {
     for (const auto& d : kUnidades)
         if (d.id == u) return &d;
     return nullptr;
-}
-
-// The unit setting of a magnitude, or nullptr.
-TintConfig* Ajuste_Unidad(TConfig& c, TEnumTipoMagnitudes mag) {
-    switch (mag) {
-    case MAG_DISTANCIA:
-        return &c.Unidad_Distancia;
-    case MAG_ALTURA:
-        return &c.Unidad_Alturas;
-    case MAG_VELOCIDAD:
-        return &c.Unidad_Velocidad;
-    case MAG_VARIO:
-        return &c.Unidad_Vario;
-    case MAG_TEMPERATURA:
-        return &c.Unidad_Temperatura;
-    case MAG_ACELERACION:
-        return &c.Unidad_Aceleracion;
-    case MAG_ANILLO:
-        return &c.Unidad_Anillo;
-    case MAG_ESCALA_MAPA:
-        return &c.Unidad_Escala_Mapa;
-    case MAG_AREA:
-        return &c.Unidad_Area;
-    case MAG_ENERGIA:
-        return &c.Unidad_Energia;
-    case MAG_PROFUNDIDAD:
-        return &c.Unidad_Profundidad;
-    default:
-        return nullptr;
-    }
 }
 
 struct TDatosMagnitud {
@@ -288,7 +259,7 @@ void TUnidades::InitGrads() const {
     if (grados_hechos_.load(std::memory_order_acquire)) return;
     std::lock_guard<std::mutex> g(g_textos_unidades);
     if (grados_hechos_.load(std::memory_order_relaxed)) return;
-    const char* signo = Config().codepage_textos == kCodepageUTF8 ? "\xC2\xBA" : "\xBA";
+    const char* signo = AjustesBase().codepage_textos() == kCodepageUTF8 ? "\xC2\xBA" : "\xBA";
     celsius_ = signo;
     celsius_ << "C";
     fahrenheit_ = signo;
@@ -301,7 +272,7 @@ void TUnidades::InitEur() const {
     std::lock_guard<std::mutex> g(g_textos_unidades);
     if (euro_hecho_.load(std::memory_order_relaxed)) return;
     static const char16_t kEuro[] = {0x20AC, 0};
-    euro_.SetCodepage(Config().codepage_textos);
+    euro_.SetCodepage(AjustesBase().codepage_textos());
     euro_.Lee_Unicode(kEuro);
     euro_hecho_.store(true, std::memory_order_release);
 }
@@ -309,17 +280,14 @@ void TUnidades::InitEur() const {
 TEnumUnidades TUnidades::Unidad_Por_Defecto(TEnumTipoMagnitudes mag) const {
     const TDatosMagnitud* d = Busca_Magnitud(mag);
     if (!d) return UNI_NULA;
-    if (TintConfig* s = Ajuste_Unidad(Config(), mag)) {
-        int v = *s;
-        if (v != -1) return static_cast<TEnumUnidades>(d->base + v);
-    }
+    const int v = AjustesGeodesia().Unidad(mag);
+    if (v != -1) return static_cast<TEnumUnidades>(d->base + v);
     return d->defecto;
 }
 
 void TUnidades::Cambia_Default_Unit(TEnumTipoMagnitudes mag, TEnumUnidades unidad) const {
     const TDatosMagnitud* d = Busca_Magnitud(mag);
-    TintConfig* s = Ajuste_Unidad(Config(), mag);
-    if (d && s) *s = unidad - d->base;
+    if (d) AjustesGeodesia().Pon_Unidad(mag, unidad - d->base);
 }
 
 TEnumUnidades TUnidades::Unidad_Internacional(TEnumTipoMagnitudes mag) const {
@@ -443,7 +411,7 @@ void TUnidades::Rellena_Lista_Combo(VectorS<DString>& lista, TEnumTipoMagnitudes
 }
 
 double TUnidades::Factor_Conversion_Unidad(TEnumUnidades unidad) {
-    if (unidad == UNI_ESCALA) return static_cast<double>(static_cast<float>(Config().Resolucion_Pant_mmPIX)) * 0.001;
+    if (unidad == UNI_ESCALA) return static_cast<double>(AjustesGeodesia().Resolucion_Pant_mmPIX()) * 0.001;
     const TDatosUnidad* d = Busca_Datos(unidad);
     return d ? d->factor : 1.0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/file_backends.h"
+#include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "platform/http_transfer.h"
 
@@ -46,8 +47,10 @@ bool Download(const char* url, const char* file, DString* error, TMonitorProc* m
     return client.DownloadToFile(url, file, error, monitor);
 }
 
-// Fills the seam of the buffered files when the engine library is loaded.
-[[maybe_unused]] const bool g_registered = (TFicheroZVK_http::SetDownloader(Download), true);
+// Fills the seams of the buffered files and of the language texts when the engine library is loaded.
+[[maybe_unused]] const bool g_registered =
+    (TFicheroZVK_http::SetDownloader(Download), SetReceptorTextosTransferencia(&TClienteHttp::Pon_Textos_Transferencia),
+     true);
 
 } // namespace
 

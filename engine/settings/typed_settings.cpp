@@ -33,8 +33,7 @@ TvarConfig::~TvarConfig() {
 void TvarConfig::SetValorStr(const char*, bool) {}
 void TvarConfig::GetValorStr(DString&) {}
 
-void TvarConfig::ReadVal() {
-    if (leido_.load(std::memory_order_acquire)) return;
+void TvarConfig::LeeDelFichero() {
     if (!propietario_) {
         leido_.store(true, std::memory_order_release);
         return;
@@ -75,11 +74,6 @@ TintConfig::TintConfig(bool vincula, const char* seccion, const char* clave, TCo
 TintConfig::TintConfig(int valor)
     : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
 
-int TintConfig::GetValor() {
-    ReadVal();
-    return valor_.load(std::memory_order_acquire);
-}
-
 TintConfig& TintConfig::operator=(int v) {
     Asigna(valor_, v, [](int x) { return std::to_string(x); });
     return *this;
@@ -111,11 +105,6 @@ TfloatConfig::TfloatConfig(bool vincula, const char* seccion, const char* clave,
 
 TfloatConfig::TfloatConfig(float valor)
     : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
-
-TfloatConfig::operator float() {
-    ReadVal();
-    return valor_.load(std::memory_order_acquire);
-}
 
 TfloatConfig& TfloatConfig::operator=(float v) {
     Asigna(valor_, v, [](float x) {
@@ -154,11 +143,6 @@ TboolConfig::TboolConfig(bool vincula, const char* seccion, const char* clave, T
 
 TboolConfig::TboolConfig(bool valor)
     : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
-
-TboolConfig::operator bool() {
-    ReadVal();
-    return valor_.load(std::memory_order_acquire);
-}
 
 TboolConfig& TboolConfig::operator=(bool v) {
     Asigna(valor_, v, [](bool x) { return std::string(x ? "1" : "0"); });

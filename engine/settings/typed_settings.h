@@ -24,8 +24,11 @@ public:
     virtual void ResetValor() = 0;
     virtual void ReInit() { leido_.store(false, std::memory_order_release); }
 
-    // Refreshes the value from the file when it has not been read since construction or ReInit.
-    void ReadVal();
+    // Refreshes the value from the file when it has not been read since construction or ReInit. Inline:
+    // once read, a read of a setting is two atomic loads (geodesy reads the datum for every point).
+    void ReadVal() {
+        if (!leido_.load(std::memory_order_acquire)) LeeDelFichero();
+    }
     bool Leido() const { return leido_.load(std::memory_order_acquire); }
     const char* GetSeccion() const { return seccion_; }
     const char* GetClau() const { return clave_; }
@@ -40,6 +43,8 @@ protected:
     TConfiguracion* propietario_;
 
 private:
+    void LeeDelFichero();
+
     const char* seccion_;
     const char* clave_;
     std::atomic<bool> leido_{false};
@@ -53,7 +58,10 @@ public:
                bool por_perfil = false);
     explicit TintConfig(int valor);
 
-    int GetValor();
+    int GetValor() {
+        ReadVal();
+        return valor_.load(std::memory_order_acquire);
+    }
     operator int() { return GetValor(); }
     virtual TintConfig& operator=(int v);
     void SetValorStr(const char* texto, bool escribe) override;
@@ -72,7 +80,10 @@ public:
                  bool por_perfil = false);
     explicit TfloatConfig(float valor);
 
-    operator float();
+    operator float() {
+        ReadVal();
+        return valor_.load(std::memory_order_acquire);
+    }
     TfloatConfig& operator=(float v);
     void SetValorStr(const char* texto, bool escribe) override;
     void GetValorStr(DString& texto) override;
@@ -90,7 +101,10 @@ public:
                 bool por_perfil = false);
     explicit TboolConfig(bool valor);
 
-    operator bool();
+    operator bool() {
+        ReadVal();
+        return valor_.load(std::memory_order_acquire);
+    }
     TboolConfig& operator=(bool v);
     void SetValorStr(const char* texto, bool escribe) override;
     void GetValorStr(DString& texto) override;

@@ -1,5 +1,6 @@
 // Tests of the rich-text conversion of HTML, chat link marking and the caret and selection tracker.
 #include "base/rich_text.h"
+#include "graphics/text_cursor.h"
 
 #include <gtest/gtest.h>
 
