@@ -286,6 +286,11 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionTransversalMercator::Clona() cons
     auto c = std::make_unique<TProyeccionTransversalMercator>();
     c->param = param;
     c->definida = definida;
+    // A file-defined projection keeps its identity: type id, name and where it came from.
+    c->tipo = tipo;
+    c->nombre = nombre;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     return c;
 }
 
