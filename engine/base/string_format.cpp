@@ -3,11 +3,13 @@
 //
 // Floating values are written digit by digit after adding half a unit of the last printed digit;
 // integer parts are 64-bit, so values up to about 9.2e18 print exactly, larger ones through the
-// runtime's "%.0f". Text is read back by Datof: integer part, then the digits after the first
-// decimal mark as one integer divided by its power of ten; no exponent.
+// runtime's "%.0f". Text is read back by Datof: integer part (read as a double when it is too long
+// for 64 bits), then the digits after the first decimal mark as one integer divided by its power of
+// ten; no exponent.
 #include "base/string_format.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdlib>
@@ -52,6 +54,26 @@ int64_t ReadDecimal64(const char* s) {
         v = v * 10 + d;
     }
     return neg ? static_cast<int64_t>(uint64_t(0) - v) : static_cast<int64_t>(v);
+}
+
+// The integer part as ReadDecimal64 reads it, as a double. A part too long for 64 bits keeps its value
+// (correctly rounded) instead of the saturated one; beyond the range of a double it is the largest
+// finite double.
+double ReadDecimalAsDouble(const char* s) {
+    int64_t entero = ReadDecimal64(s);
+    if (entero != std::numeric_limits<int64_t>::max() && entero != std::numeric_limits<int64_t>::min())
+        return static_cast<double>(entero);
+    while (IsBlank(*s))
+        ++s;
+    bool neg = false;
+    if (*s == '+' || *s == '-') neg = *s++ == '-';
+    const char* fin = s;
+    while (*fin >= '0' && *fin <= '9')
+        ++fin;
+    double v = 0.0;
+    if (std::from_chars(s, fin, v, std::chars_format::fixed).ec == std::errc::result_out_of_range)
+        v = std::numeric_limits<double>::max();
+    return neg ? -v : v;
 }
 
 int32_t ClampTo32(int64_t v) {
@@ -194,7 +216,7 @@ double Datof(const char* text, bool comma) {
         neg = true;
         ++s;
     }
-    double v = static_cast<double>(ReadDecimal64(s));
+    double v = ReadDecimalAsDouble(s);
     // The decimal mark counts only right after the integer digits: a "." further on belongs to
     // another number ("41 23 45.6" is 41).
     const char* end = s;
@@ -276,10 +298,10 @@ int64_t CDString::atoi64() const {
     if (is_null()) return 0;
     if (str[0] == '0' && str[1] == 'x') return static_cast<int64_t>(HexaToUint64(str + 2));
     const char* s = str;
-    bool neg = *s == '-';
-    if (neg) ++s;
+    if (*s == '-') ++s;
     if (*s < '0' || *s > '9') return 0;
-    return neg ? -ReadDecimal64(s) : ReadDecimal64(s);
+    // With its sign, so that a negative value saturates at the lowest int64 and reaches it exactly.
+    return ReadDecimal64(str);
 }
 
 int32_t CDString::ahextoi(int) const {

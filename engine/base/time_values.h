@@ -128,7 +128,8 @@ public:
     void A_str_aaaa_mm_dd_Hora(DString& out, bool seconds = true) const;
 
     // Text input; false on malformed text (fields may then be partly filled). Two-digit years: below 51 are
-    // 20xx, 51-99 19xx.
+    // 20xx, 51-99 19xx. The numeric date readers refuse a day past its month's length; with a time, hours
+    // over 23 and minutes or seconds over 59 are refused too (a leap second 60 passes).
     bool Lee_Hora(const char* text);
     bool Lee_Fecha_dd_mmm_aaaa(const char* text);
     bool Lee_Fecha_dd_mmm_aaaa_Hora(const char* text);

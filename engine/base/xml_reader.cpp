@@ -2,8 +2,9 @@
 // TItemXML trees or, with the streaming callbacks set, handing claimed elements to the caller.
 //
 // What this reader accepts (deliberately lenient, as the files met in the field are):
-//   "<!" ... ">"       comments, DOCTYPE and the like are skipped by counting "<!" and ">" in tag
-//                      tokens: a comment ends at its first ">" outside double quotes
+//   "<!--" ... "-->"   comments are skipped whole: one ends at its first "-->", whatever ">",
+//                      quotes or "--" stand before it; text runs on both sides join as one run
+//   "<!" ... ">"       DOCTYPE and the like are skipped by counting "<!" and ">" in tag tokens
 //   "<![CDATA[" "]]>"  the text between, entity-decoded like any text
 //   text runs          between child elements each run replaces the previous one: an element keeps
 //                      its last run (whitespace before the end tag included)
@@ -83,8 +84,10 @@ constexpr TParadas kParaEtiqueta("<>?\"' \t\r\n/");
 constexpr TParadas kParaComillas("\"");
 constexpr TParadas kParaApostrofe("'");
 constexpr TParadas kParaCData(">");
+constexpr TParadas kParaComentario("->");
 
-enum class TTipoToken : uint8_t { Texto, Abre, AbreDecl, AbreExcl, Cierra, Barra, CierraDecl };
+// Comentario: a whole comment, skipped; its token has no text.
+enum class TTipoToken : uint8_t { Texto, Abre, AbreDecl, AbreExcl, Cierra, Barra, CierraDecl, Comentario };
 
 struct TToken {
     TTipoToken tipo = TTipoToken::Texto;
@@ -174,6 +177,20 @@ public:
             t.append(cur, static_cast<size_t>(p - cur));
             cur = p;
             if (p < fin || t.size() > static_cast<size_t>(TParserXML::kTokenMax) || !Recarga()) return;
+        }
+    }
+    // Skips the plain stretch at the read position up to the first stop character (nothing while
+    // pushed-back characters wait); true when it skipped any.
+    bool Salta(const TParadas& paradas) {
+        if (!pend.empty()) return false;
+        bool salto = false;
+        for (;;) {
+            const char* p = cur;
+            while (p < fin && !paradas.p[static_cast<unsigned char>(*p)])
+                ++p;
+            salto |= p != cur;
+            cur = p;
+            if (p < fin || !Recarga()) return salto;
         }
     }
     // A node for a child element: one that streaming handed back, or a new one.
@@ -370,6 +387,23 @@ bool LeeHastaFinCData(TFuenteXML& f, std::string& t) {
     }
 }
 
+// Skips a comment after its "<!--": raw characters up to and including the first "-->". The end of
+// the text, or a NUL, before it is the end-of-file error.
+bool SaltaComentario(TFuenteXML& f) {
+    int guiones = 0; // "-" just read in a row
+    for (;;) {
+        if (f.Salta(kParaComentario)) guiones = 0;
+        const int c = f.Lee();
+        if (c == kFin || c == 0) return FallaFin(f, c);
+        if (c == '-')
+            ++guiones;
+        else if (c == '>' && guiones >= 2)
+            return true;
+        else
+            guiones = 0;
+    }
+}
+
 // A markup token: its kind and its text, written character by character.
 void Marca(TToken& tok, TTipoToken tipo, const char* texto) {
     tok.tipo = tipo;
@@ -408,6 +442,14 @@ bool Lee_Token(TFuenteXML& f, bool etiqueta, TToken& tok) {
                 if (tok.texto.compare(0, kLargoCData, kCData) == 0)
                     tok.texto = tok.texto.substr(kLargoCData, tok.texto.size() - kLargoCData - 3);
                 return true;
+            }
+            if (p == '-') {
+                const int q = f.Lee();
+                if (q == '-') {
+                    Marca(tok, TTipoToken::Comentario, "");
+                    return SaltaComentario(f);
+                }
+                if (q != kFin) f.Devuelve(static_cast<char>(q));
             }
             if (p != kFin) f.Devuelve(static_cast<char>(p));
             Marca(tok, TTipoToken::AbreExcl, "<!");
@@ -596,6 +638,7 @@ bool TParserXML::Lee_Etiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre,
         TToken& t = f.tok;
         if (!Lee_Token(f, false, t)) return false;
         if (t.tipo == TTipoToken::Texto && SoloBlancos(t.texto) && !Lee_Token(f, false, t)) return false;
+        if (t.tipo == TTipoToken::Comentario) continue;
         if (t.tipo == TTipoToken::AbreExcl) {
             if (!Salta_Declaracion(f)) return false;
             continue;
@@ -626,6 +669,8 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
         f.corridas.emplace_back();
     std::string& corrida = f.corridas[static_cast<size_t>(profundidad)];
     bool hay_corrida = false;
+    // What was read last: 0 markup, 1 a text run, 2 a text run then comments (the next run joins it).
+    int ultimo = 0;
     auto fija_texto = [&]() {
         if (!hay_corrida) return;
         PonTexto(nodo.valor, corrida.data(), static_cast<int32_t>(corrida.size()));
@@ -636,16 +681,27 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
         const int64_t inicio = f.Posicion();
         TToken& t = f.tok;
         if (!Lee_Token(f, false, t)) return false;
+        if (t.tipo == TTipoToken::Comentario) {
+            if (ultimo) ultimo = 2;
+            continue;
+        }
         if (t.tipo == TTipoToken::AbreExcl) {
             if (!Salta_Declaracion(f)) return false;
+            ultimo = 0;
             continue;
         }
         if (t.tipo != TTipoToken::Abre) {
-            // Each run replaces the one before: only the last is made into the text.
-            corrida.swap(t.texto);
+            // Each run replaces the one before: only the last is made into the text. A run split
+            // by a comment is one run.
+            if (ultimo == 2)
+                corrida += t.texto;
+            else
+                corrida.swap(t.texto);
             hay_corrida = true;
+            ultimo = 1;
             continue;
         }
+        ultimo = 0;
         if (!Lee_Token(f, true, t)) return false;
         if (t.tipo == TTipoToken::Barra) {
             if (!Lee_Token(f, true, t)) return false;

@@ -20,7 +20,20 @@ constexpr double kToleranciaLatitud = 1e-7;
 constexpr double kMinimoCono = 1e-10;
 } // namespace
 
-TProyeccionAlbers::TProyeccionAlbers() : TProyeccionVirtual(kProyAlbers, "Albers") {
+namespace {
+constexpr TParametroProy<TProyeccionAlbers> kFilasAlbers[] = {
+    {"Standard Parallel 1", &TProyeccionAlbers::lat1, TClaseParametro::kLatitud, 1, nullptr},
+    {"Standard Parallel 2", &TProyeccionAlbers::lat2, TClaseParametro::kLatitud, 2, nullptr},
+    {"Latitude of Origin", &TProyeccionAlbers::lat0, TClaseParametro::kLatitud, 3, nullptr},
+    {"Longitud of Origin", &TProyeccionAlbers::lon0, TClaseParametro::kLongitud, 4, nullptr},
+    {"False Easting", &TProyeccionAlbers::FE, TClaseParametro::kNumero, 5, nullptr},
+    {"False Northing", &TProyeccionAlbers::FN, TClaseParametro::kNumero, 6, nullptr},
+};
+} // namespace
+
+const TTablaParametros<TProyeccionAlbers> TProyeccionAlbers::kParametros = {kFilasAlbers, 0, 0};
+
+TProyeccionAlbers::TProyeccionAlbers() : TProyeccionTabulada(kProyAlbers, "Albers") {
     alias = "Albers Conical Equal Area";
 }
 
@@ -117,38 +130,9 @@ bool TProyeccionAlbers::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-void TProyeccionAlbers::Escribe_Parametros(DString& texto) const {
-    texto << lat1 << "," << lat2 << "," << lat0 << "," << lon0 << "," << FE << "," << FN << ",";
-}
-
-bool TProyeccionAlbers::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 7) return false;
-    lat1 = w[1]->atof();
-    lat2 = w[2]->atof();
-    lat0 = w[3]->atof();
-    lon0 = w[4]->atof();
-    FE = w[5]->atof();
-    FN = w[6]->atof();
-    return Inicializa();
-}
-
-void TProyeccionAlbers::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
-    Anyade_Param_Angulo(lista, lat1, "Standard Parallel 1", true);
-    Anyade_Param_Angulo(lista, lat2, "Standard Parallel 2", true);
-    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
-    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
-    Anyade_Param_Numero(lista, FE, "False Easting");
-    Anyade_Param_Numero(lista, FN, "False Northing");
-}
-
 std::unique_ptr<TProyeccionVirtual> TProyeccionAlbers::Clona() const {
     auto c = std::make_unique<TProyeccionAlbers>();
-    c->lat1 = lat1;
-    c->lat2 = lat2;
-    c->lon0 = lon0;
-    c->lat0 = lat0;
-    c->FE = FE;
-    c->FN = FN;
+    Copia_Parametros(*c);
     c->Inicializa();
     return c;
 }
@@ -158,8 +142,21 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionAlbers::Clona() const {
 // Method: the EPSG guidance, method Lambert Azimuthal Equal Area (ellipsoidal), the authalic
 // latitude series in the inverse (to e^6). The constants are those of the datum of the conversion.
 
+namespace {
+using TLAEA = TProyeccionLambert_AzimuthalEqualArea;
+constexpr TParametroProy<TLAEA> kFilasAzimutal[] = {
+    {"Latitude of Origin", &TLAEA::lat0, TClaseParametro::kLatitud, 1, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &TLAEA::lon0, TClaseParametro::kLongitud, 2, &TDatosProyeccion::lon_origen},
+    {"False Easting", &TLAEA::FE, TClaseParametro::kNumero, 3, &TDatosProyeccion::FE},
+    {"False Northing", &TLAEA::FN, TClaseParametro::kNumero, 4, &TDatosProyeccion::FN},
+};
+} // namespace
+
+const TTablaParametros<TLAEA> TLAEA::kParametros = {kFilasAzimutal, TDatosProyeccion::kMascaraDosParalelos,
+                                                    kParamTomaDatum};
+
 TProyeccionLambert_AzimuthalEqualArea::TProyeccionLambert_AzimuthalEqualArea()
-    : TProyeccionVirtual(kProyLambertAzimutal, "Lambert AzimuthalEqualArea") {
+    : TProyeccionTabulada(kProyLambertAzimutal, "Lambert AzimuthalEqualArea") {
     alias = "(A)Lambert Azimuthual Equal Area";
 }
 
@@ -237,19 +234,6 @@ bool TProyeccionLambert_AzimuthalEqualArea::Desproyecta_Real(const vector3D& v, 
     return std::isfinite(out.x) && std::isfinite(out.y);
 }
 
-void TProyeccionLambert_AzimuthalEqualArea::Escribe_Parametros(DString& texto) const {
-    texto << lat0 << "," << lon0 << "," << FE << "," << FN << ",";
-}
-
-bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 5) return false;
-    lat0 = w[1]->atof();
-    lon0 = w[2]->atof();
-    FE = w[3]->atof();
-    FN = w[4]->atof();
-    return Inicializa();
-}
-
 bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros_MAP(const VectorS<DString>& w) {
     if (w.Count() < 3) return false;
     lat0 = w[1]->atof();
@@ -258,34 +242,9 @@ bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros_MAP(const VectorS<DSt
     return Inicializa();
 }
 
-void TProyeccionLambert_AzimuthalEqualArea::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
-    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
-    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
-    Anyade_Param_Numero(lista, FE, "False Easting");
-    Anyade_Param_Numero(lista, FN, "False Northing");
-}
-
-bool TProyeccionLambert_AzimuthalEqualArea::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
-    if (d.mascara != TDatosProyeccion::kMascaraDosParalelos) {
-        error = "parameter mask error";
-        return false;
-    }
-    tipo = t;
-    lon0 = d.lon_origen;
-    lat0 = d.lat_origen;
-    FE = d.FE;
-    FN = d.FN;
-    datum_preferido = d.datum_preferido;
-    nombre = d.nombre;
-    return Inicializa();
-}
-
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_AzimuthalEqualArea::Clona() const {
     auto c = std::make_unique<TProyeccionLambert_AzimuthalEqualArea>();
-    c->lat0 = lat0;
-    c->lon0 = lon0;
-    c->FE = FE;
-    c->FN = FN;
+    Copia_Parametros(*c);
     c->nombre = nombre;
     // A file-defined projection keeps its type id and source.
     c->tipo = tipo;

@@ -7,20 +7,20 @@
 
 #include "geodesy/lambert.h"
 #include "geodesy/projection.h"
+#include "geodesy/projection_params.h"
 #include "geodesy/transverse_mercator.h"
 
 // Albers equal-area conic (type 25) on the ellipsoid of the datum of the last conversion.
-class TProyeccionAlbers : public TProyeccionVirtual {
+class TProyeccionAlbers : public TProyeccionTabulada<TProyeccionAlbers> {
 public:
     TProyeccionAlbers();
 
-    // lat1, lat2, lat0, lon0, FE, FN.
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
+    // lat1, lat2, lat0, lon0, FE, FN; listing them is what tells two Albers projections apart in
+    // equality and registry codes. Definition records give the base's type id and name only.
+    static const TTablaParametros<TProyeccionAlbers> kParametros;
+
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
-    // The six parameters: what tells two Albers projections apart in equality and registry codes.
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     // False for parallels symmetric about the equator, which leave no cone.
     bool Inicializa() override;
     bool Pregunta_Con_Flag(bool) const override { return true; }
@@ -43,20 +43,20 @@ private:
 };
 
 // Lambert azimuthal equal-area, ellipsoidal oblique form (type 26). Needs an ellipsoid (e > 0).
-class TProyeccionLambert_AzimuthalEqualArea : public TProyeccionVirtual, public TBaseLambert {
+class TProyeccionLambert_AzimuthalEqualArea : public TProyeccionTabulada<TProyeccionLambert_AzimuthalEqualArea>,
+                                              public TBaseLambert {
 public:
     TProyeccionLambert_AzimuthalEqualArea();
 
-    // lat0, lon0, FE, FN.
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
+    // lat0, lon0, FE, FN; a definition record needs all ten keys and gives its preferred datum (the
+    // defined flag stays clear).
+    static const TTablaParametros<TProyeccionLambert_AzimuthalEqualArea> kParametros;
+
     // Setup fields 1 and 2: lat0, lon0; no false origin.
     bool Lee_Parametros_MAP(const VectorS<DString>& campos) override;
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool Inicializa() override;
-    bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
     bool Pregunta_Con_Flag(bool) const override { return true; }
     std::unique_ptr<TProyeccionVirtual> Clona() const override;
 

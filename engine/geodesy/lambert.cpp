@@ -39,16 +39,24 @@ bool Latitud_Conforme(double tp, double e, double& phi) {
     return false;
 }
 
-void Lista_Parametros(VectorP<TParamProy>& lista, double* lat1, double* lat2, double& lat0, double& lon0, double& FE,
-                      double& FN, double* k0) {
-    if (lat1) Anyade_Param_Angulo(lista, *lat1, "Standard Parallel 1", true);
-    if (lat2) Anyade_Param_Angulo(lista, *lat2, "Standard Parallel 2", true);
-    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
-    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
-    Anyade_Param_Numero(lista, FE, "False Easting");
-    Anyade_Param_Numero(lista, FN, "False Northing");
-    if (k0) Anyade_Param_Numero(lista, *k0, "Scale Factor");
-}
+using T1SP = TProyeccionLambert_1SP;
+constexpr TParametroProy<T1SP> kFilas1SP[] = {
+    {"Latitude of Origin", &T1SP::lat0, TClaseParametro::kLatitud, 1, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &T1SP::lon0, TClaseParametro::kLongitud, 2, &TDatosProyeccion::lon_origen},
+    {"False Easting", &T1SP::FE, TClaseParametro::kNumero, 3, &TDatosProyeccion::FE},
+    {"False Northing", &T1SP::FN, TClaseParametro::kNumero, 4, &TDatosProyeccion::FN},
+    {"Scale Factor", &T1SP::k0, TClaseParametro::kNumero, 5, &TDatosProyeccion::factor_escala},
+};
+
+using T2SP = TProyeccionLambert_2SP;
+constexpr TParametroProy<T2SP> kFilas2SP[] = {
+    {"Standard Parallel 1", &T2SP::lat1, TClaseParametro::kLatitud, 1, &TDatosProyeccion::lat1},
+    {"Standard Parallel 2", &T2SP::lat2, TClaseParametro::kLatitud, 2, &TDatosProyeccion::lat2},
+    {"Latitude of Origin", &T2SP::lat0, TClaseParametro::kLatitud, 3, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &T2SP::lon0, TClaseParametro::kLongitud, 4, &TDatosProyeccion::lon_origen},
+    {"False Easting", &T2SP::FE, TClaseParametro::kNumero, 5, &TDatosProyeccion::FE},
+    {"False Northing", &T2SP::FN, TClaseParametro::kNumero, 6, &TDatosProyeccion::FN},
+};
 } // namespace
 
 // ---- Shared base ----------------------------------------------------------------------------------
@@ -80,7 +88,10 @@ bool TBaseLambert::Calcula_T(double phi, double& t) const {
 
 // ---- One standard parallel ------------------------------------------------------------------------
 
-TProyeccionLambert_1SP::TProyeccionLambert_1SP() : TProyeccionVirtual(kProyLambert1SP, "Lambert 1SP") {
+const TTablaParametros<T1SP> T1SP::kParametros = {kFilas1SP, TDatosProyeccion::kMascaraUnParalelo,
+                                                  kParamMarcaDefinida | kParamTomaDatum};
+
+TProyeccionLambert_1SP::TProyeccionLambert_1SP() : TProyeccionTabulada(kProyLambert1SP, "Lambert 1SP") {
     lon0 = -77.0;
     FE = 250000.0;
     FN = 150000.0;
@@ -133,48 +144,9 @@ bool TProyeccionLambert_1SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out
     return std::isfinite(out.x);
 }
 
-void TProyeccionLambert_1SP::Escribe_Parametros(DString& texto) const {
-    texto << lat0 << "," << lon0 << "," << FE << "," << FN << "," << k0 << ",";
-}
-
-bool TProyeccionLambert_1SP::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 6) return false;
-    lat0 = w[1]->atof();
-    lon0 = w[2]->atof();
-    FE = w[3]->atof();
-    FN = w[4]->atof();
-    k0 = w[5]->atof();
-    return Inicializa();
-}
-
-void TProyeccionLambert_1SP::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
-    Lista_Parametros(lista, nullptr, nullptr, lat0, lon0, FE, FN, &k0);
-}
-
-bool TProyeccionLambert_1SP::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
-    if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
-        error = "parameter mask error";
-        return false;
-    }
-    tipo = t;
-    nombre = d.nombre;
-    lon0 = d.lon_origen;
-    lat0 = d.lat_origen;
-    FE = d.FE;
-    FN = d.FN;
-    k0 = d.factor_escala;
-    definida = 1;
-    datum_preferido = d.datum_preferido;
-    return Inicializa();
-}
-
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_1SP::Clona() const {
     auto c = std::make_unique<TProyeccionLambert_1SP>();
-    c->lat0 = lat0;
-    c->lon0 = lon0;
-    c->FE = FE;
-    c->FN = FN;
-    c->k0 = k0;
+    Copia_Parametros(*c);
     // A file-defined projection keeps its identity: type id, name and where it came from.
     c->tipo = tipo;
     c->nombre = nombre;
@@ -187,7 +159,10 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_1SP::Clona() const {
 
 // ---- Two standard parallels ---------------------------------------------------------------------------
 
-TProyeccionLambert_2SP::TProyeccionLambert_2SP() : TProyeccionVirtual(kProyLambert2SP, "Lambert 2SP") {}
+const TTablaParametros<T2SP> T2SP::kParametros = {kFilas2SP, TDatosProyeccion::kMascaraDosParalelos,
+                                                  kParamMarcaDefinida | kParamTomaDatum};
+
+TProyeccionLambert_2SP::TProyeccionLambert_2SP() : TProyeccionTabulada(kProyLambert2SP, "Lambert 2SP") {}
 
 void TProyeccionLambert_2SP::Fija(int32_t t, const char* nom, double la0, double la1, double la2, double lo0, double fe,
                                   double fn, const char* datum_nombre) {
@@ -267,21 +242,6 @@ bool TProyeccionLambert_2SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out
     return std::isfinite(out.x);
 }
 
-void TProyeccionLambert_2SP::Escribe_Parametros(DString& texto) const {
-    texto << lat1 << "," << lat2 << "," << lat0 << "," << lon0 << "," << FE << "," << FN << ",";
-}
-
-bool TProyeccionLambert_2SP::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 7) return false;
-    lat1 = w[1]->atof();
-    lat2 = w[2]->atof();
-    lat0 = w[3]->atof();
-    lon0 = w[4]->atof();
-    FE = w[5]->atof();
-    FN = w[6]->atof();
-    return Inicializa();
-}
-
 bool TProyeccionLambert_2SP::Lee_Parametros_MAP(const VectorS<DString>& w) {
     if (w.Count() < 8) return false;
     lon0 = w[2]->atof();
@@ -290,28 +250,6 @@ bool TProyeccionLambert_2SP::Lee_Parametros_MAP(const VectorS<DString>& w) {
     lat1 = w[6]->atof();
     lat2 = w[7]->atof();
     lat0 = (lat1 + lat2) / 2;
-    return Inicializa();
-}
-
-void TProyeccionLambert_2SP::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
-    Lista_Parametros(lista, &lat1, &lat2, lat0, lon0, FE, FN, nullptr);
-}
-
-bool TProyeccionLambert_2SP::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
-    if (d.mascara != TDatosProyeccion::kMascaraDosParalelos) {
-        error = "parameter mask error";
-        return false;
-    }
-    tipo = t;
-    nombre = d.nombre;
-    lat1 = d.lat1;
-    lat2 = d.lat2;
-    lon0 = d.lon_origen;
-    lat0 = d.lat_origen;
-    FE = d.FE;
-    FN = d.FN;
-    definida = 1;
-    datum_preferido = d.datum_preferido;
     return Inicializa();
 }
 
@@ -327,12 +265,7 @@ std::unique_ptr<TProyeccionLambert_2SP> TProyeccionLambert_2SP::Nuevo() const {
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_2SP::Clona() const {
     auto c = Nuevo();
-    c->lat1 = lat1;
-    c->lat2 = lat2;
-    c->lat0 = lat0;
-    c->lon0 = lon0;
-    c->FE = FE;
-    c->FN = FN;
+    Copia_Parametros(*c);
     c->datum_preferido = datum_preferido;
     c->nombre = nombre;
     c->ajuste.Copia(ajuste);

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "geodesy/projection.h"
+#include "geodesy/projection_params.h"
 
 class TDatum;
 
@@ -30,20 +31,18 @@ protected:
 };
 
 // Lambert conformal conic with one standard parallel (type 5).
-class TProyeccionLambert_1SP : public TProyeccionVirtual, public TBaseLambert {
+class TProyeccionLambert_1SP : public TProyeccionTabulada<TProyeccionLambert_1SP>, public TBaseLambert {
 public:
     TProyeccionLambert_1SP();
 
+    // lat0, lon0, FE, FN, k0; listing them is what tells two projections of the class apart in
+    // equality and codes. A definition record needs every key but LAT1 and LAT2.
+    static const TTablaParametros<TProyeccionLambert_1SP> kParametros;
+
     double Radio(double t) const override;
-    // lat0, lon0, FE, FN, k0.
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
-    // The parameters: what tells two projections of the class apart in equality and codes.
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool Inicializa() override;
-    bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
     bool Definida() const override { return definida != 0; }
     bool Pregunta_Con_Flag(bool) const override { return true; }
     std::unique_ptr<TProyeccionVirtual> Clona() const override;
@@ -57,21 +56,19 @@ private:
 
 // Lambert conformal conic with two standard parallels (type 4), base of the fixed French zones.
 // Equal standard parallels leave no cone and are refused.
-class TProyeccionLambert_2SP : public TProyeccionVirtual, public TBaseLambert {
+class TProyeccionLambert_2SP : public TProyeccionTabulada<TProyeccionLambert_2SP>, public TBaseLambert {
 public:
     TProyeccionLambert_2SP();
 
-    // lat1, lat2, lat0, lon0, FE, FN.
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
+    // lat1, lat2, lat0, lon0, FE, FN; a definition record needs all ten keys.
+    static const TTablaParametros<TProyeccionLambert_2SP> kParametros;
+
     // OziExplorer setup fields: lon0 2, FE 4, FN 5, lat1 6, lat2 7; lat0 their mean.
     bool Lee_Parametros_MAP(const VectorS<DString>& campos) override;
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
     const char* Nombre_Visible() const override;
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool Inicializa() override;
-    bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
     bool Definida() const override { return definida != 0; }
     bool Pregunta_Con_Flag(bool) const override { return true; }
     // Latitudes within 45 degrees of the mean standard parallel.

@@ -167,8 +167,22 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionMercatorElliptical::Clona() const
 
 // ---- Oblique stereographic -------------------------------------------------------------------------------------
 
+namespace {
+using TEstereo = TProyeccionObliqueStereographic;
+constexpr TParametroProy<TEstereo> kFilasEstereo[] = {
+    {"Latitude of Origin", &TEstereo::lat0, TClaseParametro::kLatitud, 1, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &TEstereo::lon0, TClaseParametro::kLongitud, 2, &TDatosProyeccion::lon_origen},
+    {"False Easting", &TEstereo::FE, TClaseParametro::kNumero, 3, &TDatosProyeccion::FE},
+    {"False Northing", &TEstereo::FN, TClaseParametro::kNumero, 4, &TDatosProyeccion::FN},
+    {"Scale Factor", &TEstereo::k0, TClaseParametro::kNumero, 5, &TDatosProyeccion::factor_escala},
+};
+} // namespace
+
+const TTablaParametros<TEstereo> TEstereo::kParametros = {kFilasEstereo, TDatosProyeccion::kMascaraUnParalelo,
+                                                          kParamMarcaDefinida | kParamTomaDatum | kParamOcultaDefinida};
+
 TProyeccionObliqueStereographic::TProyeccionObliqueStereographic()
-    : TProyeccionVirtual(kProyObliqueStereographic, "Oblique Stereographic") {}
+    : TProyeccionTabulada(kProyObliqueStereographic, "Oblique Stereographic") {}
 
 bool TProyeccionObliqueStereographic::Inicializa() {
     const TDatum& d = Elipsoide(datum_ < 0 ? -1 : datum_);
@@ -242,53 +256,9 @@ bool TProyeccionObliqueStereographic::Desproyecta_Real(const vector3D& v, TPunto
     return true;
 }
 
-void TProyeccionObliqueStereographic::Escribe_Parametros(DString& texto) const {
-    texto << lat0 << "," << lon0 << "," << FE << "," << FN << "," << k0 << ",";
-}
-
-bool TProyeccionObliqueStereographic::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 6) return false;
-    lat0 = w[1]->atof();
-    lon0 = w[2]->atof();
-    FE = w[3]->atof();
-    FN = w[4]->atof();
-    k0 = w[5]->atof();
-    return Inicializa();
-}
-
-bool TProyeccionObliqueStereographic::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
-    if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
-        error = "parameter mask error";
-        return false;
-    }
-    tipo = t;
-    nombre = d.nombre;
-    lat0 = d.lat_origen;
-    lon0 = d.lon_origen;
-    FE = d.FE;
-    FN = d.FN;
-    k0 = d.factor_escala;
-    datum_preferido = d.datum_preferido;
-    definida = 1;
-    return Inicializa();
-}
-
-void TProyeccionObliqueStereographic::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) {
-    if (definida && flag) return;
-    Anyade_Param_Angulo(lista, lat0, "Latitude of Origin", true);
-    Anyade_Param_Angulo(lista, lon0, "Longitud of Origin", false);
-    Anyade_Param_Numero(lista, FE, "False Easting");
-    Anyade_Param_Numero(lista, FN, "False Northing");
-    Anyade_Param_Numero(lista, k0, "Scale Factor");
-}
-
 std::unique_ptr<TProyeccionVirtual> TProyeccionObliqueStereographic::Clona() const {
     auto c = std::make_unique<TProyeccionObliqueStereographic>();
-    c->lat0 = lat0;
-    c->lon0 = lon0;
-    c->FE = FE;
-    c->FN = FN;
-    c->k0 = k0;
+    Copia_Parametros(*c);
     c->datum_preferido = datum_preferido;
     c->nombre = nombre;
     c->definida = definida;
@@ -301,7 +271,15 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionObliqueStereographic::Clona() con
 
 // ---- Polyconic -------------------------------------------------------------------------------------------------
 
-TProyeccionPolyconic::TProyeccionPolyconic() : TProyeccionVirtual(kProyPolyconic, "Polyconic") {}
+namespace {
+constexpr TParametroProy<TProyeccionPolyconic> kFilasPolyconic[] = {
+    {"Lon Origin", &TProyeccionPolyconic::lon0, TClaseParametro::kLongitud, 1, nullptr},
+};
+} // namespace
+
+const TTablaParametros<TProyeccionPolyconic> TProyeccionPolyconic::kParametros = {kFilasPolyconic, 0, 0};
+
+TProyeccionPolyconic::TProyeccionPolyconic() : TProyeccionTabulada(kProyPolyconic, "Polyconic") {}
 
 bool TProyeccionPolyconic::Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) {
     double a = Elipsoide(datum).a;
@@ -353,24 +331,10 @@ bool TProyeccionPolyconic::Desproyecta_Real(const vector3D& v, TPuntoReal& out, 
     return true;
 }
 
-void TProyeccionPolyconic::Escribe_Parametros(DString& texto) const {
-    texto << lon0 << ",";
-}
-
-bool TProyeccionPolyconic::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 2) return false;
-    lon0 = w[1]->atof();
-    return true;
-}
-
 bool TProyeccionPolyconic::Lee_Parametros_MAP(const VectorS<DString>& w) {
     if (w.Count() < 3) return false;
     lon0 = w[2]->atof();
     return true;
-}
-
-void TProyeccionPolyconic::Anyade_Parametros(VectorP<TParamProy>& lista, bool) {
-    Anyade_Param_Angulo(lista, lon0, "Lon Origin", false);
 }
 
 bool TProyeccionPolyconic::Limita_Rect(TRectCoord& r) const {
@@ -380,7 +344,7 @@ bool TProyeccionPolyconic::Limita_Rect(TRectCoord& r) const {
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionPolyconic::Clona() const {
     auto c = std::make_unique<TProyeccionPolyconic>();
-    c->lon0 = lon0;
+    Copia_Parametros(*c);
     return c;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "geodesy/projection.h"
+#include "geodesy/projection_params.h"
 
 // Geographic coordinates (type 1): x = longitude, y = latitude, in degrees, or scaled to metres on
 // the semi-major axis when the metres flag is set.
@@ -65,17 +66,17 @@ public:
 // Oblique stereographic on the ellipsoid (type 31), through the conformal sphere of the origin.
 // Caches its derived constants for the datum of the last conversion, so one object must not convert
 // in two threads at once.
-class TProyeccionObliqueStereographic : public TProyeccionVirtual {
+class TProyeccionObliqueStereographic : public TProyeccionTabulada<TProyeccionObliqueStereographic> {
 public:
     TProyeccionObliqueStereographic();
-    // lat0, lon0, FE, FN, k0.
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
+
+    // lat0, lon0, FE, FN, k0, none listed when defined from a file and asked with the flag. A
+    // definition record needs every key but LAT1 and LAT2.
+    static const TTablaParametros<TProyeccionObliqueStereographic> kParametros;
+
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool Inicializa() override;
-    bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
     bool Definida() const override { return definida != 0; }
     bool Pregunta_Con_Flag(bool) const override { return true; }
     std::unique_ptr<TProyeccionVirtual> Clona() const override;
@@ -91,16 +92,17 @@ private:
 };
 
 // Spherical American polyconic with latitude of origin 0 (type 18); y carries a constant pi a.
-class TProyeccionPolyconic : public TProyeccionVirtual {
+class TProyeccionPolyconic : public TProyeccionTabulada<TProyeccionPolyconic> {
 public:
     TProyeccionPolyconic();
-    void Escribe_Parametros(DString& texto) const override;
-    bool Lee_Parametros(const VectorS<DString>& palabras) override;
+
+    // lon0 alone; definition records give the base's type id and name only.
+    static const TTablaParametros<TProyeccionPolyconic> kParametros;
+
     // Setup field 2: lon0.
     bool Lee_Parametros_MAP(const VectorS<DString>& campos) override;
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;
     bool Desproyecta_Real(const vector3D& v, TPuntoReal& out, int datum) override;
-    void Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) override;
     bool Pregunta_Con_Flag(bool) const override { return true; }
     // Longitudes within 90 degrees of the central meridian.
     bool Limita_Rect(TRectCoord& r) const override;

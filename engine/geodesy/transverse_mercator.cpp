@@ -18,6 +18,7 @@
 #include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "geodesy/projection_defs.h"
+#include "geodesy/projection_params.h"
 #include "geodesy/rect_coord.h"
 
 namespace {
@@ -219,6 +220,20 @@ double Lee_Decimal(const DString& s) {
 }
 } // namespace
 
+namespace {
+// Definition texts hold lon0, lat0, FN, FE, k0; the descriptor list runs lat0, lon0, FE, FN, k0.
+constexpr TParametroProy<TParamTM> kFilasTM[] = {
+    {"Latitude of Origin", &TParamTM::lat0, TClaseParametro::kLatitud, 2, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &TParamTM::lon0, TClaseParametro::kLongitud, 1, &TDatosProyeccion::lon_origen},
+    {"False Easting", &TParamTM::FE, TClaseParametro::kNumero, 4, &TDatosProyeccion::FE},
+    {"False Northing", &TParamTM::FN, TClaseParametro::kNumero, 3, &TDatosProyeccion::FN},
+    {"Scale Factor", &TParamTM::k0, TClaseParametro::kNumero, 5, &TDatosProyeccion::factor_escala},
+};
+} // namespace
+
+const TTablaParametros<TParamTM> TProyeccionTransversalMercator::kParametros = {
+    kFilasTM, TDatosProyeccion::kMascaraUnParalelo, kParamMarcaDefinida | kParamOcultaDefinida};
+
 TProyeccionTransversalMercator::TProyeccionTransversalMercator()
     : TProyeccionVirtual(kProyTransversalMercator, "Transversal Mercator") {}
 
@@ -227,17 +242,11 @@ TProyeccionTransversalMercator::TProyeccionTransversalMercator(int32_t t, const 
 
 void TProyeccionTransversalMercator::Escribe_Parametros(DString& texto) const {
     texto.SetPrecision_Floats(8);
-    texto << param.lon0 << "," << param.lat0 << "," << param.FN << "," << param.FE << "," << param.k0 << ",";
+    Escribe_Tabla_Parametros(param, kParametros, texto);
 }
 
 bool TProyeccionTransversalMercator::Lee_Parametros(const VectorS<DString>& w) {
-    if (w.Count() < 6) return false;
-    param.lon0 = Lee_Decimal(*w[1]);
-    param.lat0 = Lee_Decimal(*w[2]);
-    param.FN = Lee_Decimal(*w[3]);
-    param.FE = Lee_Decimal(*w[4]);
-    param.k0 = Lee_Decimal(*w[5]);
-    return Inicializa();
+    return Lee_Tabla_Parametros(param, kParametros, w) && Inicializa();
 }
 
 bool TProyeccionTransversalMercator::Lee_Parametros_MAP(const VectorS<DString>& w) {
@@ -261,28 +270,11 @@ bool TProyeccionTransversalMercator::Desproyecta_Real(const vector3D& v, TPuntoR
 }
 
 void TProyeccionTransversalMercator::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag) {
-    if (definida && flag) return;
-    Anyade_Param_Angulo(lista, param.lat0, "Latitude of Origin", true);
-    Anyade_Param_Angulo(lista, param.lon0, "Longitud of Origin", false);
-    Anyade_Param_Numero(lista, param.FE, "False Easting");
-    Anyade_Param_Numero(lista, param.FN, "False Northing");
-    Anyade_Param_Numero(lista, param.k0, "Scale Factor");
+    Anyade_Tabla_Parametros(*this, param, kParametros, lista, flag);
 }
 
 bool TProyeccionTransversalMercator::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
-    if (d.mascara != TDatosProyeccion::kMascaraUnParalelo) {
-        error = "parameter mask error";
-        return false;
-    }
-    tipo = t;
-    nombre = d.nombre;
-    param.lon0 = d.lon_origen;
-    param.lat0 = d.lat_origen;
-    param.FN = d.FN;
-    param.FE = d.FE;
-    param.k0 = d.factor_escala;
-    definida = 1;
-    return Inicializa();
+    return Toma_Registro_Parametros(*this, param, kParametros, d, t, error);
 }
 
 bool TProyeccionTransversalMercator::Limita_Rect(TRectCoord& r) const {
@@ -294,6 +286,11 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionTransversalMercator::Clona() cons
     auto c = std::make_unique<TProyeccionTransversalMercator>();
     c->param = param;
     c->definida = definida;
+    // A file-defined projection keeps its identity: type id, name and where it came from.
+    c->tipo = tipo;
+    c->nombre = nombre;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     return c;
 }
 

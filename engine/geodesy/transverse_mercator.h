@@ -8,6 +8,7 @@
 
 #include "geodesy/point.h"
 #include "geodesy/projection.h"
+#include "geodesy/projection_params.h"
 
 class DString;
 
@@ -43,6 +44,10 @@ bool Cambia_Zona_UTM(TPuntoUTM& u, const TZonaUTM& zona, DString& error);
 class TProyeccionTransversalMercator : public TProyeccionVirtual {
 public:
     TProyeccionTransversalMercator();
+
+    // lon0, lat0, FN, FE, k0 held in `param`; a definition record needs every key but LAT1 and
+    // LAT2 and leaves the preferred datum as it was.
+    static const TTablaParametros<TParamTM> kParametros;
 
     void Escribe_Parametros(DString& texto) const override;
     bool Lee_Parametros(const VectorS<DString>& palabras) override;

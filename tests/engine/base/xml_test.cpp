@@ -184,18 +184,6 @@ TEST(Xml, CommentsAndDeclarationsAreSkipped) {
     EXPECT_EQ(raiz.Item(0).nom, "b");
 }
 
-TEST(Xml, CommentEndsAtItsFirstGreaterThanOutsideDoubleQuotes) {
-    TParserXML p;
-    p.mantiene_texto_mixto = true;
-    TItemXML raiz;
-    // The rest of the comment becomes text runs: " 3 --", then ">".
-    ASSERT_TRUE(Lee("<a><!-- 5 > 3 --><b/></a>", raiz, p).ok);
-    ASSERT_EQ(raiz.Numero_Items(), 2);
-    EXPECT_EQ(raiz.Item(0).valor, ">");
-    ASSERT_TRUE(Lee("<a><!-- say \" > --> \" --></a>", raiz).ok);
-    EXPECT_TRUE(raiz.valor.IsEmpty());
-}
-
 TEST(Xml, CDataIsTextAndEndsAtTheFirstClose) {
     TItemXML raiz;
     ASSERT_TRUE(Lee("<a><![CDATA[x &amp; <b>y</b>]]></a>", raiz).ok);
@@ -747,7 +735,7 @@ TEST(Xml, CorpusFilesReadWriteAndReadBackToTheSameTree) {
         EXPECT_TRUE(ArbolesIguales(b, c)) << nombre;
         EXPECT_EQ(s2, Escribe(c)) << nombre;
     }
-    EXPECT_EQ(ficheros, 17);
+    EXPECT_EQ(ficheros, 18);
 }
 
 } // namespace
