@@ -57,6 +57,10 @@ bool IDC::BeginPaintDBuffer(orvan_platform::MemoryDC* dc, orvan_platform::Window
 
 bool IDC::BeginPaintDib(const TRectIG& rect, orvan_platform::Window*, int depth, int, orvan_platform::MemoryDC* saved) {
     if (!imagen) imagen = new TImagenIG;
+    // The image's device and rasterizer may be remade below: the context lets go of them first. Begun
+    // again while the image is being painted, the paint still returns where the open one would.
+    if (rasterizer && rasterizer == imagen->GetRasterizer()) rasterizer = nullptr;
+    if (imagen->Existe() && saved == imagen->RetornaHDC()) saved = hdc_saved;
     int64_t w = int64_t(rect.right) - rect.left;
     int64_t h = std::abs(int64_t(rect.bottom) - rect.top);
     bool ok = w > 0 && h > 0 && w <= INT32_MAX && h <= INT32_MAX;

@@ -132,6 +132,36 @@ TEST_F(WindowFrame, SavedFrameIsTopDownAndTheSameInTwentyFourBits) {
     EXPECT_FALSE(empty.SavePaintDBuffer(after, false, 0));
 }
 
+TEST_F(WindowFrame, FrameBegunAgainAtAnotherSizeUsesTheNewImage) {
+    ASSERT_TRUE(ctx.BeginPaintDBuffer());
+    ctx.width = 20.0f; // the window shrank before the frame was ended
+    ctx.height = 10.0f;
+    ASSERT_TRUE(ctx.BeginPaintDBuffer());
+    ASSERT_EQ(ctx.GetRasterizer()->Width(), 20);
+    PaintPattern(*ctx.GetRasterizer());
+    ASSERT_TRUE(ctx.EndPaintDBuffer(nullptr));
+    std::vector<uint16_t> px = Shown();
+    EXPECT_EQ(px[size_t(9 * kW + 19)], Pixel(19, 9));
+    EXPECT_EQ(px[size_t(10 * kW + 19)], 0);
+}
+
+TEST_F(WindowFrame, FailedCopyMarksTheWindow) {
+    TImagenIG mono;
+    ASSERT_TRUE(mono.CreaCompatible(8, -8, 1)); // one bit per pixel: the window cannot take it
+    EXPECT_FALSE(ctx.Repon_Imagen(mono, TRectIG(4, 4, 14, 14), 0, 0));
+    // The mark is drawn in black: look for it on white.
+    ctx.Set_hDC_WIN(win, IDC::kPaintDBuffer);
+    orvan_platform::DeviceSurface16 view;
+    ASSERT_TRUE(orvan_platform::LockDeviceSurface16(orvan_platform::GetWindowDC(win), view));
+    std::fill(view.pixels, view.pixels + view.pitch / 2 * view.height, uint16_t(0xFFFF));
+    orvan_platform::UnlockDeviceSurface16(orvan_platform::GetWindowDC(win), 0, 0, kW, kH);
+    EXPECT_FALSE(ctx.Repon_Imagen(mono, TRectIG(4, 4, 14, 14), 0, 0));
+    std::vector<uint16_t> px = Shown();
+    for (int i = 4; i < 14; ++i)
+        EXPECT_EQ(px[size_t(i * kW + i)], 0) << i;
+    EXPECT_EQ(px[size_t(4 * kW + 13)], 0xFFFF);
+}
+
 TEST_F(WindowFrame, ZeroSizeWindowDrawsNothing) {
     ctx.width = ctx.height = 0.0f; // minimised
     EXPECT_FALSE(ctx.BeginPaintDBuffer());

@@ -166,7 +166,9 @@ TEST(IDCBuffers, NegativeAndOversizedRequestsAreRefused) {
     struct Case {
         int n;
         const char* why;
-    } cases[] = {{-1, "negative"}, {INT32_MIN, "most negative"}, {INT32_MAX, "far past 32 bits"},
+    } cases[] = {{-1, "negative"},
+                 {INT32_MIN, "most negative"},
+                 {INT32_MAX, "far past 32 bits"},
                  {536870902, "the first count whose bytes with the spare ten pass 32 bits"}};
     for (const Case& k : cases) {
         EXPECT_EQ(c.SetBufferPoints(k.n), nullptr) << k.why;
