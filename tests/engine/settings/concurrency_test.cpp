@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "settings/drawing_settings.h"
 #include "settings/typed_settings.h"
 #include "settings_home.h"
 
@@ -76,6 +77,42 @@ TEST_F(Concurrency, EightThreadsReadAndAssignWhileProfilesSwitch) {
         const std::string v = IniValue(Slurp(Home(perfil)), "P", "Text");
         EXPECT_TRUE(v == a || v == b || v == "default" || v == "<missing>") << perfil;
     }
+}
+
+TEST_F(Concurrency, FontsAndPensAreParsedWholeOnEveryThread) {
+    TConfiguracion c("gps.ini", 0);
+    TFontConfig fuente(true, "Balizas", "Fuente", &c);
+    TPenConfig pen(true, "Colores", "Pen", &c, "0x00FFFF,4,6,doble,0x000000");
+    c.Init();
+    std::atomic<bool> roto{false};
+    std::atomic<bool> fin{false};
+    std::thread cambiador([&] {
+        for (int i = 0; !fin; ++i) {
+            fuente = i % 2 ? "\"Verdana\" 11 400 0 0 0 0 0" : "\"Tahoma\" 22 700 1 0 0 0 0";
+            pen = i % 2 ? "0x0000FF,9,2,x,0" : "0x00FFFF,4,6,doble,0x000000";
+            if (i % 50 == 0) c.ReInitElems(false);
+        }
+    });
+    std::vector<std::thread> hilos;
+    for (int t = 0; t < 4; ++t)
+        hilos.emplace_back([&] {
+            for (int k = 0; k < 2000; ++k) {
+                const LOGFONTW lf = fuente.f();
+                const std::u16string cara(lf.lfFaceName);
+                const bool arial = cara == u"Arial" && lf.lfHeight == 20;
+                const bool verdana = cara == u"Verdana" && lf.lfHeight == 11 && lf.lfWeight == 400;
+                const bool tahoma = cara == u"Tahoma" && lf.lfHeight == 22 && lf.lfWeight == 700;
+                if (!arial && !verdana && !tahoma) roto = true;
+                const TPenIG p = pen.Copia();
+                if (!(p.width == 9 && p.color.col == 0x0000FFu) && !(p.width == 4 && p.color.col == 0x00FFFFu))
+                    roto = true;
+            }
+        });
+    for (std::thread& h : hilos)
+        h.join();
+    fin = true;
+    cambiador.join();
+    EXPECT_FALSE(roto);
 }
 
 } // namespace
