@@ -4,6 +4,7 @@
 #include <atomic>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <cstring>
 #include <string>
 
@@ -129,7 +130,7 @@ TConfigPuertos::~TConfigPuertos() {
 }
 
 void TConfigPuertos::Load() {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
     if (total_puertos > kMaxPuertos) total_puertos = kMaxPuertos;
     registros_.Vacia();
     const int total = total_puertos;
@@ -141,17 +142,17 @@ void TConfigPuertos::Load() {
 }
 
 bool TConfigPuertos::Existe(int n) {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
     return n >= 0 && registros_.Existe(n + registros_.Base());
 }
 
 int TConfigPuertos::Posiciones() {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
     return registros_.Count();
 }
 
 TConfigPuerto* TConfigPuertos::Get(int n) {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
     if (n < 0) n = 0;
     if (!Existe(n)) registros_.Inserta(new TConfigPuerto(propietario), n);
     return registros_[n + registros_.Base()];
@@ -160,7 +161,7 @@ TConfigPuerto* TConfigPuertos::Get(int n) {
 void TConfigPuertos::Set(TConfigPuerto* registro, int n) {
     if (!registro || n < 0) return;
     {
-        std::lock_guard<std::recursive_mutex> g(cerrojo_);
+        std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
         if (Existe(n)) {
             if (registros_[n + registros_.Base()] != registro) registros_.DeleteAt(n + registros_.Base());
         }
@@ -170,7 +171,7 @@ void TConfigPuertos::Set(TConfigPuerto* registro, int n) {
 }
 
 void TConfigPuertos::Save() {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario->Cerrojo());
     total_puertos = registros_.Count();
     if (total_puertos > kMaxPuertos) total_puertos = kMaxPuertos;
     const int total = total_puertos;

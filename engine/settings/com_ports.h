@@ -3,8 +3,6 @@
 // option pages and the GPS input fetch, change and save them through the settings table (config.h).
 #pragma once
 
-#include <mutex>
-
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "settings/typed_settings.h"
@@ -65,8 +63,9 @@ public:
 };
 
 // The port list of the settings table: "Com"/"ConfigReadOnly", "Com"/"total_puertos" and the records
-// (positions may be empty). Any thread may call it; the records it hands out stay valid until the list
-// is loaded again or the position is set anew.
+// (positions may be empty). Any thread may call it: it holds the settings file's lock, the one its two
+// settings take too. The records it hands out stay valid until the list is loaded again or the position
+// is set anew.
 class TConfigPuertos {
 public:
     static constexpr int kMaxPuertos = 12;
@@ -88,6 +87,5 @@ public:
     TintConfig total_puertos;
 
 private:
-    std::recursive_mutex cerrojo_;
     VectorP<TConfigPuerto> registros_{5, 5, true};
 };

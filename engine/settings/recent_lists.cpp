@@ -1,6 +1,8 @@
 // Recent lists: loading the stored line, recording and removing entries, saving.
 #include "settings/recent_lists.h"
 
+#include <mutex>
+
 #include "settings/settings_file.h"
 
 // ---- TVecConfig ---------------------------------------------------------------------------------
@@ -40,7 +42,8 @@ void TVecConfig::Guarda() {
 // ---- TConfigRecent ------------------------------------------------------------------------------
 
 TConfigRecent::TConfigRecent(bool, const char* clave, TConfiguracion& propietario, const char* defecto, char letra)
-    : almacen_(propietario, kSeccion, clave, defecto, kEntradas), clave_(clave), letra_(letra) {}
+    : almacen_(propietario, kSeccion, clave, defecto, kEntradas), clave_(clave), letra_(letra),
+      propietario_(propietario) {}
 
 TConfigRecent::~TConfigRecent() = default;
 
@@ -53,24 +56,24 @@ void TConfigRecent::Carga() const {
 }
 
 void TConfigRecent::ReadRecents() const {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
 }
 
 int TConfigRecent::Numero() const {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
     return entradas_.Count();
 }
 
 bool TConfigRecent::ItemVisible(int i) const {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
     return i >= 0 && i < entradas_.Count() && !entradas_[i + entradas_.Base()]->IsEmpty();
 }
 
 DString TConfigRecent::Item(int i) const {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
     if (i < 0 || i >= entradas_.Count()) return DString();
     return *entradas_[i + entradas_.Base()];
@@ -90,7 +93,7 @@ void TConfigRecent::Llama_Menu() {
 
 void TConfigRecent::Nuevo_Archivo(const DString& nombre) {
     if (nombre.IsEmpty()) return; // it would only move an empty entry to the front
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     DString texto(nombre);
     if (texto.GetCodepage() != GetProgramDefaultCodepage()) texto.ChangeCodepage(GetProgramDefaultCodepage());
     Carga();
@@ -115,7 +118,7 @@ void TConfigRecent::Nuevo_Archivo(const DString& nombre) {
 }
 
 void TConfigRecent::Saca_Archivo(const DString& nombre) {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
     const int base = entradas_.Base();
     for (int i = entradas_.Count() - 1; i >= 0; --i) {
@@ -129,7 +132,7 @@ void TConfigRecent::Saca_Archivo(const DString& nombre) {
 }
 
 void TConfigRecent::Clear() {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Carga();
     entradas_.Vacia();
     Guarda_Lista();
@@ -138,12 +141,12 @@ void TConfigRecent::Clear() {
 }
 
 void TConfigRecent::Actu_Menu() {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     Llama_Menu();
 }
 
 void TConfigRecent::SetCallback(TCallbackMenu callback, int contexto) {
-    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    std::lock_guard<std::recursive_mutex> g(propietario_.Cerrojo());
     callback_ = callback;
     contexto_ = contexto;
 }

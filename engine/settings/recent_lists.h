@@ -3,8 +3,6 @@
 // menus from them.
 #pragma once
 
-#include <mutex>
-
 #include "base/dstring.h"
 #include "base/vectors.h"
 
@@ -40,8 +38,8 @@ private:
 };
 
 // The ten most recent entries of one kind, most recent first; once loaded there are always ten, empty
-// ones included. Any thread may call it (one lock per list); the menu callback runs on the caller's
-// thread, with the list locked.
+// ones included. Any thread may call it: it holds its settings file's lock. The menu callback runs on
+// the caller's thread, with that lock held.
 class TConfigRecent {
 public:
     static constexpr int kEntradas = 10;
@@ -82,5 +80,5 @@ private:
     mutable TVecConfig almacen_;
     const char* clave_;
     char letra_;
-    mutable std::recursive_mutex cerrojo_;
+    TConfiguracion& propietario_;
 };

@@ -2,6 +2,7 @@
 #include "settings/typed_settings.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -101,12 +102,14 @@ TintConfig& TintConfig::operator=(int v) {
 }
 
 int TintConfig::operator++() {
-    *this = GetValor() + 1;
+    const int v = GetValor();
+    *this = v < INT_MAX ? v + 1 : v;
     return GetValor();
 }
 
 int TintConfig::operator--() {
-    *this = GetValor() - 1;
+    const int v = GetValor();
+    *this = v > INT_MIN ? v - 1 : v;
     return GetValor();
 }
 
