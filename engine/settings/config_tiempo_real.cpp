@@ -1,4 +1,4 @@
-// Construction of the settings of sections "TiempoReal": class, section, key, owner, default
+// Construction of the settings of section "TiempoReal": class, section, key, owner, default
 // and, where it is one, the per-profile flag of each.
 #include "settings/config_tiempo_real.h"
 

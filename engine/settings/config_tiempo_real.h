@@ -1,4 +1,4 @@
-// Settings of "gps.ini", sections "TiempoReal": the live position, track log, navigation and alerts. One base of the
+// Settings of "gps.ini", section "TiempoReal": the live position, track log, navigation and alerts. One base of the
 // settings table TConfig (config.h) per section, its members in the order the table binds them.
 #pragma once
 
