@@ -36,13 +36,18 @@ bool Misma_Zona(const TZonaUTM& a, const TZonaUTM& b) {
 }
 
 void Banda_Por_Latitud(TZonaUTM& zona, double phi) {
-    // Upper limits of the bands from the south; each band is closed at its upper end.
+    // Upper limits of the bands from the south; each band is closed at its upper end. Latitude -80
+    // itself is the first row of the grid, so it belongs to "C" as the grid's readers expect.
     static const struct {
         double hasta;
         char letra;
-    } kBandas[] = {{-80, 'A'}, {-72, 'C'}, {-64, 'D'}, {-56, 'E'}, {-48, 'F'}, {-40, 'G'}, {-32, 'H'},
-                   {-24, 'J'}, {-16, 'K'}, {-8, 'L'},  {0, 'M'},   {8, 'N'},   {16, 'P'},  {24, 'Q'},
-                   {32, 'R'},  {40, 'S'},  {48, 'T'},  {56, 'U'},  {64, 'V'},  {72, 'W'},  {84, 'X'}};
+    } kBandas[] = {{-72, 'C'}, {-64, 'D'}, {-56, 'E'}, {-48, 'F'}, {-40, 'G'}, {-32, 'H'}, {-24, 'J'},
+                   {-16, 'K'}, {-8, 'L'},  {0, 'M'},   {8, 'N'},   {16, 'P'},  {24, 'Q'},  {32, 'R'},
+                   {40, 'S'},  {48, 'T'},  {56, 'U'},  {64, 'V'},  {72, 'W'},  {84, 'X'}};
+    if (phi < kLatitudMinimaUTM) {
+        zona.banda = 'A';
+        return;
+    }
     for (const auto& b : kBandas) {
         if (phi <= b.hasta) {
             zona.banda = b.letra;
@@ -140,12 +145,7 @@ void TPuntoUTM::Norte_Continuo() {
 // ---- TPuntoCoord --------------------------------------------------------------------------------
 
 void TPuntoCoord::De_PuntoReal(const TPuntoReal& p) {
-    if (std::fabs(p.x) < 360.0 && std::fabs(p.y) < 360.0) {
-        De_Doubles(p.x, p.y);
-    } else {
-        lon = 0;
-        lat = kLatitudNoRellenada;
-    }
+    De_Doubles(p.x, p.y);
     altitude = p.altitude;
 }
 
@@ -364,8 +364,9 @@ bool TPuntoCoordE::Convierte(uint8_t tipo, bool convertir, int datum) {
     TPuntoReal p;
     if (!A_PuntoReal(p, datum)) return false;
     if (tipo == kTipoUTM) {
+        // A place outside UTM (beyond 84 N and 80 S) cannot become UTM: the point stays as it was.
         TPuntoUTM u;
-        A_PuntoUTM(u, datum);
+        if (!A_PuntoUTM(u, datum)) return false;
         x = u.easting;
         y = u.northing;
         zone = u.zone;

@@ -89,8 +89,8 @@ TEST(Point, BandFromLatitude) {
     struct Caso {
         double lat;
         char banda;
-    } casos[] = {{0.0, 'M'},   {8.0, 'N'},  {8.0001, 'P'}, {84.0, 'X'}, {84.0001, 'Z'}, {-80.0, 'A'},
-                 {-79.9, 'C'}, {72.0, 'W'}, {40.5, 'T'},   {-0.1, 'M'}, {-7.9, 'M'},    {-8.0, 'L'}};
+    } casos[] = {{0.0, 'M'},  {8.0, 'N'},  {8.0001, 'P'}, {84.0, 'X'}, {84.0001, 'Z'}, {-80.0, 'C'},   {-79.9, 'C'},
+                 {72.0, 'W'}, {40.5, 'T'}, {-0.1, 'M'},   {-7.9, 'M'}, {-8.0, 'L'},    {-80.0001, 'A'}};
     for (const auto& c : casos) {
         TZonaUTM z;
         Banda_Por_Latitud(z, c.lat);
@@ -296,8 +296,11 @@ TEST(Point, DegreesBeyondTheWordRangeSaturateToAnUnsetPoint) {
         p.De_Doubles(c.lon, c.lat);
         EXPECT_FALSE(p.Rellenado()) << c.lon << "," << c.lat;
     }
+    // The word conversion saturates; a point refuses such degrees whole, longitude word included.
+    EXPECT_EQ(Grados_a_Unidades(400), INT32_MAX);
     TPuntoCoord p;
     p.De_Doubles(400, 10);
-    EXPECT_EQ(p.lon, INT32_MAX);
+    EXPECT_EQ(p.lon, 0);
+    EXPECT_EQ(p.lat, kLatitudNoRellenada);
     EXPECT_EQ(Distancia_a_Unidades(1e30f), INT32_MAX);
 }
