@@ -172,7 +172,10 @@ void TPuntoCoord::De_PuntoUTM(const TPuntoUTM& u) {
 
 bool TPuntoCoord::A_PuntoUTM(TPuntoUTM& u, int datum) const {
     // An unset point reads as 180 degrees of latitude, which the series would still turn into metres.
-    if (!Rellenado()) return false;
+    if (!Rellenado()) {
+        u = TPuntoUTM();
+        return false;
+    }
     DString error;
     return Grados_a_TM(A_PuntoReal(), u, datum, datum, error);
 }

@@ -304,3 +304,52 @@ TEST(Point, DegreesBeyondTheWordRangeSaturateToAnUnsetPoint) {
     EXPECT_EQ(p.lat, kLatitudNoRellenada);
     EXPECT_EQ(Distancia_a_Unidades(1e30f), INT32_MAX);
 }
+
+TEST(Point, BadDegreesGiveAPointUnsetInBothWordsWithNoUTMOrDistance) {
+    Carga_Tabla_Datums();
+    TPuntoCoord lejos;
+    lejos.De_Doubles(2, 41);
+    struct Caso {
+        double lon, lat;
+    } casos[] = {{std::nan(""), 10}, {INFINITY, 10},     {-INFINITY, 10}, {1000, 10}, {-360, 10},
+                 {360, 10},          {10, std::nan("")}, {10, INFINITY},  {10, 1000}};
+    for (const auto& c : casos) {
+        TPuntoCoord p;
+        p.De_Doubles(5, 5);
+        p.altitude = 12;
+        p.De_Doubles(c.lon, c.lat);
+        EXPECT_FALSE(p.Rellenado()) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.lon, 0) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.lat, kLatitudNoRellenada) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.altitude, 12.0f);
+        TPuntoUTM u;
+        u.zone = 7;
+        EXPECT_FALSE(p.A_PuntoUTM(u)) << c.lon << "," << c.lat;
+        EXPECT_EQ(u.zone, 0);
+        for (int metodo = 0; metodo <= 5; ++metodo)
+            EXPECT_EQ(p.Distancia(lejos, metodo), -1.0) << c.lon << "," << c.lat << " " << metodo;
+        EXPECT_EQ(p.Rumbo(lejos, false), -1.0f);
+    }
+    // Words hold a turn either way: 359.9 is a place, 0.1 degree west of Greenwich.
+    TPuntoCoord p;
+    p.De_Doubles(359.9, 10);
+    ASSERT_TRUE(p.Rellenado());
+    TPuntoUTM u;
+    ASSERT_TRUE(p.A_PuntoUTM(u));
+    EXPECT_EQ(u.zone, 30);
+}
+
+TEST(Point, PlacesBeyondTheUTMLatitudesStayOutOfUTM) {
+    Carga_Tabla_Datums();
+    for (double lat : {84.0001, 89.9, -80.0001, -89.9}) {
+        TPuntoCoord p;
+        p.De_Doubles(10, lat);
+        TPuntoUTM u;
+        EXPECT_FALSE(p.A_PuntoUTM(u)) << lat;
+        // The extended point refuses to become UTM and stays in degrees.
+        TPuntoCoordE e(p);
+        EXPECT_FALSE(e.Convierte(kTipoUTM, true, -1)) << lat;
+        EXPECT_EQ(e.kind, kTipoGrados);
+        EXPECT_NEAR(e.y, lat, 1e-6);
+    }
+}
