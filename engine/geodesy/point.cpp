@@ -276,8 +276,9 @@ bool TPuntoCoord::Graba_Binario(TFicheroZVK& f, bool geografico) const {
         Pon_Double(b + 16, static_cast<double>(altitude));
         return f.GuardaBytes(b, kBytesGeografico);
     }
+    // Places beyond the UTM latitudes keep their zone's plane, which reading turns back into them.
     TPuntoUTM u;
-    A_PuntoUTM(u, -1);
+    if (Rellenado()) TPuntoCoordE(*this).A_PuntoUTM_Extendido(u);
     Pon_Double(b, u.easting);
     Pon_Double(b + 8, u.northing);
     Pon_Float(b + 16, u.altitude);
@@ -353,9 +354,23 @@ bool TPuntoCoordE::A_PuntoUTM(TPuntoUTM& u, int datum) const {
         return true;
     }
     TPuntoReal p;
-    if (!A_PuntoReal(p, datum)) return false;
+    if (!A_PuntoReal(p, datum)) {
+        u = TPuntoUTM();
+        return false;
+    }
     DString error;
     return Grados_a_TM(p, u, datum, datum, error);
+}
+
+bool TPuntoCoordE::A_PuntoUTM_Extendido(TPuntoUTM& u) const {
+    if (A_PuntoUTM(u, -1)) return true;
+    TPuntoReal p;
+    if (!A_PuntoReal(p, -1) || !p.Valido()) return false;
+    TZonaUTM zona;
+    zona.numero = static_cast<uint8_t>(static_cast<int>(std::floor(Normaliza_Longitud(p.x) / 6.0)) + 31);
+    Banda_Por_Latitud(zona, p.y);
+    DString error;
+    return Grados_a_TM(p, u, -1, -1, error, &zona);
 }
 
 bool TPuntoCoordE::Convierte(uint8_t tipo, bool convertir, int datum) {
@@ -418,7 +433,7 @@ void TPuntoCoordE::SetZona(const TZonaUTM& z, bool convertir) {
         return;
     }
     TPuntoUTM u;
-    A_PuntoUTM(u, -1);
+    A_PuntoUTM_Extendido(u);
     TPuntoUTM::Cambia_Zona(u, z);
     De_PuntoUTM(u);
 }
@@ -466,8 +481,8 @@ int TPuntoCoordE::Compara_X(const TPuntoCoordE& a, const TPuntoCoordE& b) {
         return c.x > b.x ? 1 : 0;
     }
     TPuntoUTM ua, ub;
-    a.A_PuntoUTM(ua, -1);
-    b.A_PuntoUTM(ub, -1);
+    a.A_PuntoUTM_Extendido(ua);
+    b.A_PuntoUTM_Extendido(ub);
     return TPuntoUTM::Compara_X(ua, ub);
 }
 
@@ -477,8 +492,8 @@ int TPuntoCoordE::Compara_Y(const TPuntoCoordE& a, const TPuntoCoordE& b) {
         return a.y > b.y ? 1 : 0;
     }
     TPuntoUTM ua, ub;
-    a.A_PuntoUTM(ua, -1);
-    b.A_PuntoUTM(ub, -1);
+    a.A_PuntoUTM_Extendido(ua);
+    b.A_PuntoUTM_Extendido(ub);
     return TPuntoUTM::Compara_Y(ua, ub);
 }
 
@@ -486,8 +501,8 @@ TPuntoCoordE TPuntoCoordE::Min_X(const TPuntoCoordE& p, const TPuntoCoordE& esqu
     if (p.kind != esquina.kind) return p;
     if (p.kind == kTipoUTM) {
         TPuntoUTM up, ue;
-        p.A_PuntoUTM(up, -1);
-        esquina.A_PuntoUTM(ue, -1);
+        p.A_PuntoUTM_Extendido(up);
+        esquina.A_PuntoUTM_Extendido(ue);
         TPuntoCoordE r;
         r.De_PuntoUTM(TPuntoUTM::Min_X(up, ue));
         return r;
@@ -499,8 +514,8 @@ TPuntoCoordE TPuntoCoordE::Max_X(const TPuntoCoordE& p, const TPuntoCoordE& esqu
     if (p.kind != esquina.kind) return p;
     if (p.kind == kTipoUTM) {
         TPuntoUTM up, ue;
-        p.A_PuntoUTM(up, -1);
-        esquina.A_PuntoUTM(ue, -1);
+        p.A_PuntoUTM_Extendido(up);
+        esquina.A_PuntoUTM_Extendido(ue);
         TPuntoCoordE r;
         r.De_PuntoUTM(TPuntoUTM::Max_X(up, ue));
         return r;

@@ -240,6 +240,11 @@ public:
     bool Rellenado() const;
     bool A_PuntoReal(TPuntoReal& p, int datum = -1) const;
     bool A_PuntoUTM(TPuntoUTM& u, int datum = -1) const;
+    // UTM in the configured datum for ordering points, measuring extents and the UTM binary form:
+    // beyond the UTM latitudes, where A_PuntoUTM refuses, the plane of the point's own 6-degree zone
+    // is carried on (bands "A" and "Z"), which the way back to degrees still reads. Never shown as a
+    // grid position.
+    bool A_PuntoUTM_Extendido(TPuntoUTM& u) const;
     bool Convierte(uint8_t tipo, bool convertir, int datum = -1);
     TPuntoCoord A_PuntoCoord(int datum = -1) const;
     void Cambia_Sistema(int desde, int hasta);

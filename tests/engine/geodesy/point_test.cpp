@@ -7,7 +7,10 @@
 #include "datum_table.h"
 #include "geodesy/point.h"
 #include "settings/config.h"
+#include "test_points.h"
 #include "test_support/temp_folder.h"
+
+using geodesy_test::Punto;
 
 TEST(Point, NewPointIsUnsetWithZeroAltitude) {
     TPuntoCoord p;
@@ -278,6 +281,28 @@ TEST(Point, BinaryFormsRoundTrip) {
     EXPECT_EQ(rb.altitude, -12.0f);
     TPuntoCoord fin;
     EXPECT_FALSE(fin.Lee_Binario(f, true)); // nothing left
+}
+
+TEST(Point, PolarPointsKeepTheirPlaceInTheUTMBinaryForm) {
+    Carga_Tabla_Datums();
+    std::string ruta = test_support::ProcessTempFolder().Path("polares.bin");
+    const TPuntoCoord puntos[] = {Punto(10, 85), Punto(-170, -85.5), Punto(179.9, 89)};
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kBinario));
+        for (const TPuntoCoord& p : puntos)
+            EXPECT_TRUE(p.Graba_Binario(f, false));
+        EXPECT_TRUE(f.Cierra());
+    }
+    TFicheroZVK f;
+    ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario));
+    for (const TPuntoCoord& p : puntos) {
+        TPuntoCoord r;
+        ASSERT_TRUE(r.Lee_Binario(f, false));
+        ASSERT_TRUE(r.Rellenado());
+        EXPECT_NEAR(r.Latitud(), p.Latitud(), 1e-6);
+        EXPECT_NEAR(std::remainder(r.Longitud() - p.Longitud(), 360.0), 0.0, 1e-5);
+    }
 }
 
 TEST(Point, ProjectedPointWithZoneStartsUnset) {
