@@ -1,16 +1,20 @@
 // Distances and bearings.
 //
-// Methods: the UTM plane (exact within a zone, zones up to two apart and points across the equator
-// brought together, farther zones by great circle); the great circle on a sphere of 6,371,000 m
-// (about 0.5% off the ellipsoid, handing over to the flat method below 10 m); on the ellipsoid of
-// datum 0, an Andoyer-Lambert style first-order correction up to 1,000 km (within about 7e-5 there)
-// and beyond it the rigorous inverse geodesic of GeographicLib (Karney's series, to the nanometre,
-// antipodes included); a flat approximation scaled by the cosine of the first latitude (short
-// distances only); a fast single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not
-// a distance). Bearings on the ellipsoid use the same split: the first-order auxiliary quantities
-// (within 0.01 degree up to 1,000 km), then the inverse geodesic. Points along a course use the
-// sphere. Every method takes the shorter way round: longitude differences are brought into
-// (-180, 180] degrees. Degrees that are not finite, or latitudes beyond +-90, have no distance.
+// Methods:
+// - the UTM plane: exact within a zone; zones up to two apart and points across the equator are
+//   brought together, farther zones go by great circle; beyond 84 N and 80 S the zone's plane is
+//   carried on;
+// - the great circle on a sphere of 6,371,000 m: about 0.5% off the ellipsoid, handing over to the
+//   flat method below 10 m;
+// - the ellipsoid of datum 0: an Andoyer-Lambert style first-order correction up to 1,000 km (within
+//   about 7e-5 there), beyond it GeographicLib's rigorous inverse geodesic (to the nanometre,
+//   antipodes included);
+// - flat: degree differences scaled by the cosine of the first latitude (short distances only);
+// - fast: a single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not a distance).
+// Bearings on the ellipsoid use the same split: the first-order auxiliary quantities (within 0.01
+// degree up to 1,000 km), then the inverse geodesic. Points along a course use the sphere. Every
+// method takes the shorter way round: longitude differences are brought into (-180, 180] degrees.
+// Degrees that are not finite, or latitudes beyond +-90, have no distance.
 #include "geodesy/distances.h"
 
 #include <GeographicLib/Geodesic.hpp>
@@ -232,10 +236,18 @@ double TPuntoUTM::Distancia(const TPuntoUTM& a, const TPuntoUTM& b) {
     return std::hypot(c.easting - a.easting, c.northing - a.northing);
 }
 
+namespace {
+// A point's UTM for measuring: beyond 84 N and 80 S its zone's plane carried on, so that lines near
+// the poles keep their length (TPuntoCoordE::A_PuntoUTM_Extendido).
+bool UTM_Para_Medir(const TPuntoCoord& p, TPuntoUTM& u) {
+    return p.Rellenado() && TPuntoCoordE(p).A_PuntoUTM_Extendido(u);
+}
+} // namespace
+
 double TPuntoCoord::Distancia(const TPuntoCoord& b, int metodo) const {
     if (metodo == kDistanciaUTM) {
         TPuntoUTM ua, ub;
-        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return -1.0;
+        if (!UTM_Para_Medir(*this, ua) || !UTM_Para_Medir(b, ub)) return -1.0;
         return TPuntoUTM::Distancia(ua, ub);
     }
     if (!Rellenado() || !b.Rellenado()) return -1.0;
@@ -262,7 +274,7 @@ bool TPuntoCoord::Vector_UTM(const TPuntoCoord& b, vector2D& v) const {
     if (!En_Rango() || !b.En_Rango()) return false;
     try {
         TPuntoUTM ua, ub;
-        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return false;
+        if (!UTM_Para_Medir(*this, ua) || !UTM_Para_Medir(b, ub)) return false;
         // Into a's zone and hemisphere; nothing moves when they already agree.
         DString error;
         if (!Cambia_Zona_UTM(ub, ua.Zona(), error)) return false;

@@ -142,7 +142,8 @@ TEST(Distances, UnsetPointsHaveNoUTMDistance) {
 TEST(Distances, UTMPlaneMeetsAcrossTheEquator) {
     Carga_Tabla_Datums();
     // Method 0 against GeodSolve's geodesic: on the central meridian the plane is the arc times 0.9996;
-    // off it the scale grows (0.1% three degrees out). Beyond 84 N and 80 S there is no UTM plane.
+    // off it the scale grows (0.1% three degrees out). Beyond 84 N and 80 S, where UTM gives no
+    // positions, lines are measured on the zone's plane carried on.
     struct Caso {
         double lon1, lat1, lon2, lat2, metros, tolerancia;
     } casos[] = {
@@ -150,20 +151,16 @@ TEST(Distances, UTMPlaneMeetsAcrossTheEquator) {
         {3, -79.9, 3, 83.9, 0.9996 * 18194632.329121, 1.0},       // the whole grid, pole to pole
         {2, -0.5, 4, 0.5, 248583.070509, 2e-3 * 248583.070509},   // off the central meridian
         {5.9, -0.2, 6.1, 0.2, 49517.134376, 2e-3 * 49517.134376}, // two zones and two hemispheres
-        {3, -89.5, 3, 89.5, -1.0, 0.0},                           // outside UTM
+        {3, -89.5, 3, 89.5, 0.9996 * 19892237.507729, 1.0},       // near the poles
     };
     for (const auto& c : casos) {
         TPuntoCoord a = Punto(c.lon1, c.lat1), b = Punto(c.lon2, c.lat2);
         EXPECT_NEAR(a.Distancia(b, kDistanciaUTM), c.metros, c.tolerancia) << c.lat1 << " to " << c.lat2;
         EXPECT_NEAR(b.Distancia(a, kDistanciaUTM), c.metros, c.tolerancia) << c.lat2 << " to " << c.lat1;
         vector2D v;
-        if (c.metros > 0) {
-            ASSERT_TRUE(a.Vector_UTM(b, v));
-            EXPECT_NEAR(std::hypot(v.x, v.y), c.metros, c.tolerancia) << c.lat1 << " to " << c.lat2;
-            EXPECT_GT(v.y, 0);
-        } else {
-            EXPECT_FALSE(a.Vector_UTM(b, v));
-        }
+        ASSERT_TRUE(a.Vector_UTM(b, v));
+        EXPECT_NEAR(std::hypot(v.x, v.y), c.metros, c.tolerancia) << c.lat1 << " to " << c.lat2;
+        EXPECT_GT(v.y, 0);
     }
     // One place written in both hemispheres of its zone is no distance at all.
     TPuntoUTM norte{500000.0, 0.0, 31, 'N'}, sur{500000.0, 10000000.0, 31, 'M'};
