@@ -192,7 +192,7 @@ public:
 
     // ---- Distances and bearings (distances.cpp) ----
     // Metres to b by a method: 0 UTM plane, 1 and 2 great circle, 3 ellipsoid, 4 flat, 5 fast;
-    // -1.0 when a point is unset (methods 1-5) or a conversion fails.
+    // -1.0 when a point is unset or a conversion fails. All take the shorter way round the globe.
     double Distancia(const TPuntoCoord& b, int metodo) const;
     static double Distancia(const TPuntoCoord& a, const TPuntoCoord& b, int metodo) { return a.Distancia(b, metodo); }
     // Integer metres from the words; -1 when the points are far apart.
@@ -201,8 +201,9 @@ public:
     float Distancia_3D(const TPuntoCoord& b, double horizontal) const;
     // UTM metres from this point to b (b brought into this point's zone).
     bool Vector_UTM(const TPuntoCoord& b, vector2D& v) const;
-    // Bearing to b in radians clockwise from north, on a local plane or on the ellipsoid; -1.0 when
-    // there is none.
+    // Bearing to b in radians clockwise from north, the shorter way round; -1.0 when there is none
+    // (an unset point; on the plane, b within 1e-8 degrees). On a local plane it lies in [0, 2 pi)
+    // with north 0; on the ellipsoid in (0, 2 pi] with north 2 pi, and b equal to this point gives 0.
     float Rumbo(const TPuntoCoord& b, bool plano) const;
     // The point reached along a course (radians) for a distance (metres) on the sphere.
     void Punto_Por_Rumbo_Distancia(TPuntoCoord& resultado, double rumbo, double distancia) const;

@@ -69,7 +69,11 @@ void TRectCoord::Incrementa(const TPuntoCoord& p, double margen, bool plausible)
         estado = 1;
     }
     TPuntoCoordE r(p);
-    r.Convierte(esquina1.kind, true, -1);
+    TPuntoUTM ur;
+    if (esquina1.kind != kTipoUTM)
+        r.Convierte(esquina1.kind, true, -1);
+    else if (r.A_PuntoUTM_Extendido(ur)) // a UTM rectangle near the poles carries on its planes
+        A_UTM(r, ur);
     float alt1 = esquina1.altitude, alt2 = esquina2.altitude;
     if (margen < kMargenMinimoUTM) {
         TPuntoCoordE mn = TPuntoCoordE::Min_X(r, esquina1);
@@ -85,7 +89,6 @@ void TRectCoord::Incrementa(const TPuntoCoord& p, double margen, bool plausible)
         esquina1.y = TPuntoCoordE::Min_Y(r, esquina1);
         esquina2.y = TPuntoCoordE::Max_Y(r, esquina2);
     } else {
-        // Near the poles the corners carry on their zones' planes (A_PuntoUTM_Extendido).
         TPuntoUTM u, c1, c2;
         r.A_PuntoUTM_Extendido(u);
         if (esquina1.A_PuntoUTM_Extendido(c1)) A_UTM(esquina1, c1);
