@@ -24,6 +24,8 @@ using namespace dstring_detail;
 namespace {
 
 constexpr char kHexDigits[] = "0123456789ABCDEF";
+// Decimal digits that always fit in a 64-bit integer.
+constexpr ptrdiff_t kMaxCifras64 = 18;
 // Dsprintf formats into a stack buffer of this size first and grows only for longer results.
 constexpr int kDsprintfFirstBuffer = 1000;
 
@@ -200,9 +202,16 @@ double Datof(const char* text, bool comma) {
     const char* end = s;
     while (IsBlank(*end))
         ++end;
+    const bool menos = *end == '-';
     if (*end == '+' || *end == '-') ++end;
+    const char* digitos = end;
     while (*end >= '0' && *end <= '9')
         ++end;
+    // An integer part too long for 64 bits is read as a double instead of stopping at the largest one.
+    if (end - digitos > kMaxCifras64) {
+        v = std::strtod(std::string(digitos, end).c_str(), nullptr);
+        if (menos) v = -v;
+    }
     const char* mark = *end == '.' || (comma && *end == ',') ? end : nullptr;
     if (mark) {
         double frac = 0.0, scale = 1.0;

@@ -16,7 +16,7 @@ void Dsetmem(void* p, int n, char c);
 void DZeroMemory(void* p, int n);
 // Reads blanks, an optional "-", an integer part and a fraction after a "." (or "," when comma is
 // set) that follows the integer digits at once; no exponent. Never fails: the value of the leading
-// number, or 0.
+// number, or 0. An integer part too long for 64 bits is read as a double ("1" and 20 zeros is 1e20).
 double Datof(const char* text, bool comma = false);
 // True when the conversions of the printf format are exactly the letters of conversions, in order
 // ("%%" aside); a flag, width, length or any other conversion fails it. Formats that come from data

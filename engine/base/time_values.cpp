@@ -52,6 +52,16 @@ int Dos_Cifras_Anyo(int y) {
     return y;
 }
 
+// A date of the calendar: a month 1-12 and a day that month has.
+bool Fecha_Real(int dia, int mes, int anyo) {
+    return mes >= 1 && mes <= 12 && dia >= 1 && dia <= TTemps::Dias_Mes(mes, anyo);
+}
+
+// A time of day; a leap second 60 may pass.
+bool Hora_Real(int hora, int minuto, float segundos) {
+    return hora >= 0 && hora <= 23 && minuto >= 0 && minuto <= 59 && segundos >= 0.0f && segundos <= 60.0f;
+}
+
 // The whole seconds and the thousandths of a seconds field, rounded to the millisecond.
 void Partes_Segundos(double s, int& whole, int& ms) {
     if (!(s >= 0)) s = 0;
@@ -525,7 +535,7 @@ bool TTemps::Lee_Fecha_aaaa_mm_dd(const char* text) {
     anyo = Dos_Cifras_Anyo(p[0]->atoi());
     mes = p[1]->atoi();
     dia = p[2]->atoi();
-    return dia >= 1 && dia <= 31 && mes >= 1 && mes <= 12;
+    return Fecha_Real(dia, mes, anyo);
 }
 
 bool TTemps::Lee_Fecha_dd_mm_aaaa(const char* text) {
@@ -546,7 +556,7 @@ bool TTemps::Lee_Fecha_Libre(const char* text) {
     if (dia < 1 || mes < 1) return false;
     // Month first (11/25/2010): a month part above 12 with a day part that can be a month.
     if (mes > 12 && dia <= 12) std::swap(dia, mes);
-    return mes <= 12 && dia <= 31;
+    return Fecha_Real(dia, mes, anyo);
 }
 
 bool TTemps::Lee_Fecha_Hora(const char* text, const char* separators) {
@@ -558,7 +568,7 @@ bool TTemps::Lee_Fecha_Hora(const char* text, const char* separators) {
     hora = p[3]->atoi();
     minuto = p[4]->atoi();
     segundos = static_cast<float>(p[5]->atoi());
-    return dia >= 1 && dia <= 31 && mes >= 1 && mes <= 12;
+    return Fecha_Real(dia, mes, anyo) && Hora_Real(hora, minuto, segundos);
 }
 
 bool TTemps::Lee_ISO8601(const char* text) {

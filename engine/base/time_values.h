@@ -128,7 +128,9 @@ public:
     void A_str_aaaa_mm_dd_Hora(DString& out, bool seconds = true) const;
 
     // Text input; false on malformed text (fields may then be partly filled). Two-digit years: below 51 are
-    // 20xx, 51-99 19xx.
+    // 20xx, 51-99 19xx. The forms that Lee_Fecha_Cualquiera tries (Lee_Fecha_Hora, which Lee_ISO8601 is,
+    // Lee_Fecha_aaaa_mm_dd, Lee_Fecha_Libre) accept only a day the month has, hours 0-23, minutes 0-59
+    // and seconds 0-60 (a leap second).
     bool Lee_Hora(const char* text);
     bool Lee_Fecha_dd_mmm_aaaa(const char* text);
     bool Lee_Fecha_dd_mmm_aaaa_Hora(const char* text);
