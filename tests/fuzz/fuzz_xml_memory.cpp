@@ -1,10 +1,28 @@
 // Feeds the XML reader a document held in a text (TParserXML::Lee_String), and the same text to the
-// entity decoder and the HTML-to-text cleaner. Checks that a tree read is written and read back, and
-// that from then on writing and reading give the same text (the writer's form is stable).
+// entity decoder and the HTML-to-text cleaner. Checks that a tree read whose names can be written is
+// written and read back, and that from then on writing and reading give the same text (the writer's
+// form is stable).
+#include <cstring>
 #include <string>
 
 #include "base/xml.h"
 #include "fuzz_support.h"
+
+namespace {
+
+// Names the writer can put down as they are: the lenient reader also takes names with quotes, blanks
+// or markup characters in them, which no writer could give back.
+bool NombresEscribibles(const TItemXML& nodo) {
+    const char* n = nodo.nom.c_str();
+    if (!*n) return false;
+    for (; *n; ++n)
+        if (static_cast<unsigned char>(*n) <= ' ' || std::strchr("<>/=\"'&?!", *n)) return false;
+    for (int i = 0; i < nodo.Numero_Items(); ++i)
+        if (nodo.Existe_Item(i) && !NombresEscribibles(nodo.Item(i))) return false;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string texto(reinterpret_cast<const char*>(data), size);
@@ -17,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TParserXML parser;
     TItemXML raiz;
     DString error;
-    if (!parser.Lee_String(texto.c_str(), raiz, &error)) return 0;
+    if (!parser.Lee_String(texto.c_str(), raiz, &error) || !NombresEscribibles(raiz)) return 0;
 
     DString escrito;
     parser.Guarda_String(escrito, raiz);

@@ -6,6 +6,7 @@
 
 Each seed is written under seeds/<target>/; the script rewrites only the seeds it makes, so seeds kept
 from fuzzing findings stay."""
+import gzip
 import io
 import os
 import struct
@@ -134,7 +135,9 @@ def make_zip(entries, compression=zipfile.ZIP_DEFLATED):
     buf = io.BytesIO()
     with zipfile.ZipFile(buf, 'w', compression) as z:
         for name, data in entries:
-            z.writestr(name, data)
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))  # fixed: the same bytes every run
+            info.compress_type = compression
+            z.writestr(info, data)
     return buf.getvalue()
 
 
@@ -155,10 +158,11 @@ for target in ('zip_member', 'zip_extract'):
 # ---- tar.gz ----
 def make_targz(members):
     buf = io.BytesIO()
-    with tarfile.open(fileobj=buf, mode='w:gz') as t:
+    with tarfile.open(fileobj=buf, mode='w', format=tarfile.GNU_FORMAT) as t:
         for info, data in members:
+            info.mtime = 1577836800
             t.addfile(info, io.BytesIO(data) if data is not None else None)
-    return buf.getvalue()
+    return gzip.compress(buf.getvalue(), mtime=0)
 
 
 def tar_file(name, data):
@@ -267,6 +271,8 @@ projection = {
                        b'700000.00000000,6600000.00000000,|Meters,Meters,1,10,20',
     'imp_numeric.txt': b'\0' + b'2',
     'imp_bad.txt': b'\0' + b'7,Transverse Mercator,nan,1e308,-1e308,',
+    'imp_ecef.txt': b'\0' + b'23',  # written back as "23,ECEF,", which the list does not hold by name
+    'imp_ecef_named.txt': b'\0' + b'24,ECEF,',
     'datos.txt': b'\1' + b'VERSION=1\r\nPROJECTION=Lambert Conformal Conic 2SP\r\nNAME=Mine\r\nLON_ORIGIN=3\r\n'
                  b'LAT_ORIGIN=46.5\r\nLAT1=44\r\nLAT2=49\r\nFN=6600000\r\nFE=700000\r\nSCALE_FACTOR=1\r\nUNIT=FEET\r\n',
     'datos_bad.txt': b'\1' + b'VERSION=2\r\n',
