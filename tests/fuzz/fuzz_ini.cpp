@@ -2,6 +2,7 @@
 // default layer "s.default". For up to eight (section, key) pairs that the input's own lines name, a
 // new value is set; checks that each value set is read back at once and again from the file written
 // and opened afresh, and that every pair not set keeps the value it had.
+#include <cstdio>
 #include <map>
 #include <string>
 #include <utility>
@@ -37,7 +38,8 @@ std::vector<Par> Pares(const std::string& texto) {
         size_t k = igual;
         while (k > 0 && linea[k - 1] == ' ')
             --k;
-        pares.emplace_back(seccion, linea.substr(0, k));
+        // The manager takes zero-terminated names: a name is what comes before a zero byte.
+        pares.emplace_back(seccion.c_str(), linea.substr(0, k).c_str());
     }
     pares.emplace_back("Fuzz", "nueva");
     return pares;
@@ -52,6 +54,32 @@ std::map<Par, std::string> Valores(TIniManager& ini, const std::vector<Par>& par
         v[p] = out.c_str();
     }
     return v;
+}
+
+// A text with its control characters shown as "\xNN".
+std::string Visible(const std::string& t) {
+    std::string v;
+    for (unsigned char c : t) {
+        if (c >= ' ' && c != 0x7F) {
+            v += static_cast<char>(c);
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", c);
+            v += buf;
+        }
+    }
+    return v;
+}
+
+// The first pair whose value differs, for the report.
+std::string Diferencia(const std::map<Par, std::string>& a, const std::map<Par, std::string>& b) {
+    for (const auto& [par, valor] : a) {
+        auto it = b.find(par);
+        if (it == b.end() || it->second != valor)
+            return "[" + Visible(par.first) + "] " + Visible(par.second) + ": " + Visible(valor) + " / " +
+                   (it == b.end() ? "-" : Visible(it->second));
+    }
+    return "";
 }
 
 } // namespace
@@ -80,11 +108,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                        "[" + p.first + "] " + p.second + " is not read back after setting it");
             esperado[p] = valor;
         }
-        FUZZ_CHECK(Valores(ini, pares) == esperado, "setting a value changed another one");
+        FUZZ_CHECK(Valores(ini, pares) == esperado,
+                   "setting a value changed another one: " + Diferencia(esperado, Valores(ini, pares)));
         FUZZ_CHECK(ini.Flush(), "the file could not be written");
     }
     TIniManager otra;
     otra.Open(path.c_str(), nullptr);
-    FUZZ_CHECK(Valores(otra, pares) == esperado, "the file written reads back other values");
+    FUZZ_CHECK(Valores(otra, pares) == esperado,
+               "the file written reads back other values: " + Diferencia(esperado, Valores(otra, pares)));
     return 0;
 }

@@ -379,6 +379,11 @@ TEST(TimeValues, DurationText) {
     EXPECT_EQ(d.segs, 7230.0);
     EXPECT_FALSE(d.Lee_Hora("90"));
     EXPECT_EQ(d.segs, 7230.0);
+    // Hours of any length give a large duration (no integer overflow on the way).
+    ASSERT_TRUE(d.Lee_Hora("99999999999999989:99"));
+    EXPECT_DOUBLE_EQ(d.segs, 99999999999999989.0 * 3600 + 99 * 60);
+    ASSERT_TRUE(d.Lee_Hora("-9223372036854775807:00:00"));
+    EXPECT_DOUBLE_EQ(d.segs, -9223372036854775807.0 * 3600);
 
     struct Hours {
         double s;

@@ -177,10 +177,17 @@ TEST(ProjectionFactories, NamesOfOtherFormats) {
         const char* nombre;
         int tipo, zona;
         bool norte;
-    } casos[] = {{"NUTM31", kProyUTM, 31, true},      {"SUTM", kProyUTM, 0, false},
-                 {"MGA55", kProyUTM, 55, false},      {"(UTM) Universal Transverse Mercator zone", kProyUTM, 0, true},
-                 {"TMOSGB", kProyBNG, 0, true},       {"(IG) anything", kProyIrish, 0, true},
-                 {"irish grid", kProyIrish, 0, true}, {"Transverse Mercator", kProyTransversalMercator, 0, true}};
+    } casos[] = {{"NUTM31", kProyUTM, 31, true},
+                 {"SUTM", kProyUTM, 0, false},
+                 {"MGA55", kProyUTM, 55, false},
+                 {"(UTM) Universal Transverse Mercator zone", kProyUTM, 0, true},
+                 {"TMOSGB", kProyBNG, 0, true},
+                 {"(IG) anything", kProyIrish, 0, true},
+                 {"irish grid", kProyIrish, 0, true},
+                 {"Transverse Mercator", kProyTransversalMercator, 0, true},
+                 // A zone number no int holds reads as no number.
+                 {"MGA155555555555555555555", kProyUTM, 0, false},
+                 {"NUTM-3000000000", kProyUTM, 0, true}};
     for (const auto& c : casos) {
         TProyeccion h;
         ASSERT_TRUE(h.Crea_Por_Nombre(DString(c.nombre))) << c.nombre;

@@ -273,6 +273,7 @@ projection = {
     'imp_bad.txt': b'\0' + b'7,Transverse Mercator,nan,1e308,-1e308,',
     'imp_ecef.txt': b'\0' + b'23',  # written back as "23,ECEF,", which the list does not hold by name
     'imp_ecef_named.txt': b'\0' + b'24,ECEF,',
+    'dem_zone_overflow.txt': b'\3' + b'MGA155555555555555555555',  # a zone number no int holds
     'datos.txt': b'\1' + b'VERSION=1\r\nPROJECTION=Lambert Conformal Conic 2SP\r\nNAME=Mine\r\nLON_ORIGIN=3\r\n'
                  b'LAT_ORIGIN=46.5\r\nLAT1=44\r\nLAT2=49\r\nFN=6600000\r\nFE=700000\r\nSCALE_FACTOR=1\r\nUNIT=FEET\r\n',
     'datos_bad.txt': b'\1' + b'VERSION=2\r\n',
@@ -299,7 +300,7 @@ for algorithm in range(8):
 # ---- Time and number texts ----
 for i, t in enumerate(['2009-07-04T08:05:03Z', '2007-02-30T25:61:99Z', '1999-12-31 23:59:59', '31/12/2010',
                        '11/25/2010', '04-JUL-2009 08:05:03', '-12:30:15.5', '99999999999999999999', '-0.5',
-                       '  41,5', '12.34.56', '2012-02-29T00:00:60Z']):
+                       '  41,5', '12.34.56', '2012-02-29T00:00:60Z', '99999999999999989:99']):
     put('time_text', 'text%02d.txt' % i, t)
 
 # ---- Coordinate texts ----
