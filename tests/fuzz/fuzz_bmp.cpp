@@ -1,6 +1,6 @@
 // Feeds the BMP reader (TDibIG::Read_BMP_FicheroZVK over a memory file, and the header peek of a BMP
 // file). Checks that a bitmap read is written and read back with the same size, depth and pixels (a
-// 16-bit bitmap is written with 24 bits and keeps its colours).
+// 16-bit bitmap in the program's own storage is written with 24 bits and keeps its colours).
 #include <cstdlib>
 #include <cstring>
 
@@ -37,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TDibIG back;
     FUZZ_CHECK(back.Read_BMP_FicheroZVK(again, true, error, nullptr), error.c_str());
     FUZZ_CHECK(back.Width() == dib.Width() && back.Height() == dib.Height(), "size changed on the way back");
-    if (dib.Bits_Per_Pixel() == 16) {
-        // 16-bit pixels are written as 24-bit ones, blue first as the file has them; read back, the BGR
-        // flag is clear, so red and blue come exchanged. The colours must survive.
-        FUZZ_CHECK(back.Bits_Per_Pixel() == 24, "a 16-bit bitmap was not written with 24 bits");
+    if (back.Bits_Per_Pixel() != dib.Bits_Per_Pixel()) {
+        // 16-bit pixels of the program's own storage are written as 24-bit ones, blue first as the file
+        // has them; read back, the BGR flag is clear, so red and blue come exchanged. The colours survive.
+        FUZZ_CHECK(dib.Bits_Per_Pixel() == 16 && back.Bits_Per_Pixel() == 24, "depth changed on the way back");
         const int alto = dib.Height() < 0 ? -dib.Height() : dib.Height();
         for (int y = 0; y < alto; ++y)
             for (int x = 0; x < dib.Width(); ++x) {
@@ -49,7 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 FUZZ_CHECK(MismoColor16(leido, dib.GetPixel(x, y)), "a colour changed on the way back");
             }
     } else {
-        FUZZ_CHECK(back.Bits_Per_Pixel() == dib.Bits_Per_Pixel(), "depth changed on the way back");
         FUZZ_CHECK(back.BitsSize() == dib.BitsSize() &&
                        std::memcmp(back.GetBits(), dib.GetBits(), static_cast<size_t>(dib.BitsSize())) == 0,
                    "pixels changed on the way back");
