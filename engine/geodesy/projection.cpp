@@ -9,6 +9,7 @@
 
 #include "base/string_format.h"
 #include "geodesy/albers_azimuthal.h"
+#include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "geodesy/geodesy_settings.h"
 #include "geodesy/lambert.h"
@@ -146,6 +147,25 @@ int Numero_Tras(const DString& nombre, int prefijo) {
     const double v = Datof(nombre.c_str() + prefijo);
     constexpr double kFuera = 2147483648.0; // 2^31
     return v > -kFuera && v < kFuera ? static_cast<int>(v) : 0;
+}
+
+// The automatic projection and MGRS start without a zone (zone 0, whose central meridian -183 is no
+// zone of the grid). A zoned point goes through a copy of such a projection that takes the zone the
+// point belongs in; a projection with a zone of its own is used as it is. Null for no zone at all.
+std::unique_ptr<TProyeccionVirtual> Copia_En_Zona(const TProyeccionVirtual& p, const TZonaUTM& zona) {
+    if (zona.numero < 1 || zona.numero > 60) return nullptr;
+    auto copia = p.Clona();
+    const char texto[2] = {static_cast<char>(zona.numero), zona.banda};
+    copia->SetZona(texto);
+    return copia;
+}
+
+// A projection of the UTM family still without a zone.
+bool Sin_Zona(const TProyeccionVirtual& p) {
+    if (p.Tipo_Zona() != 1) return false;
+    char zona[2] = {0, 0};
+    p.GetZona(zona);
+    return zona[0] == 0;
 }
 } // namespace
 
@@ -557,6 +577,17 @@ bool TProyeccion::Proyecta_PuntoE(const TPuntoCoordE& p, vector3D& out, int datu
 bool TProyeccion::Proyecta_Zona(const TPuntoCoord& p, TPuntoProyZona& out, int datum) const {
     if (!proyeccion) return false;
     TPuntoCoordE e(p);
+    if (Sin_Zona(*proyeccion)) {
+        // The point's own zone and latitude band; a place outside UTM has none.
+        TPuntoCoordE utm(p);
+        if (!utm.Convierte(kTipoUTM, true, datum)) return false;
+        const TZonaUTM zona{utm.zone, utm.band};
+        auto copia = Copia_En_Zona(*proyeccion, zona);
+        vector3D v;
+        if (!copia || !copia->Proyecta_PuntoE(e, v, datum) || !copia->A_Zona(v, out)) return false;
+        Zona_UTM_a_String(zona, out.zona);
+        return true;
+    }
     vector3D v;
     if (!proyeccion->Proyecta_PuntoE(e, v, datum)) return false;
     return proyeccion->A_Zona(v, out);
@@ -593,10 +624,21 @@ bool TProyeccion::Desproyecta_PuntoE(const vector3D& v, TPuntoCoordE& out, int d
 
 bool TProyeccion::Desproyecta_Zona(const TPuntoProyZona& p, TPuntoCoord& out, int datum) const {
     if (!proyeccion) return false;
+    TProyeccionVirtual* proy = proyeccion;
+    std::unique_ptr<TProyeccionVirtual> copia;
+    if (Sin_Zona(*proyeccion)) {
+        // The zone of the point's text; without a band letter its hemisphere flag decides.
+        TZonaUTM zona;
+        Lee_Zona_UTM(zona, p.zona.c_str());
+        if (p.zona.strlen() < 3) zona.banda = p.norte ? 'T' : 'G';
+        copia = Copia_En_Zona(*proyeccion, zona);
+        if (!copia) return false;
+        proy = copia.get();
+    }
     vector3D v;
-    if (!proyeccion->De_Zona(p, v)) return false;
+    if (!proy->De_Zona(p, v)) return false;
     TPuntoCoordE e;
-    if (!proyeccion->Desproyecta_PuntoE(v, e, datum)) return false;
+    if (!proy->Desproyecta_PuntoE(v, e, datum)) return false;
     out = e.A_PuntoCoord(datum);
     return out.Rellenado();
 }

@@ -64,7 +64,11 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
     const TDatum& d = DatumPorIndice(datum);
     double phi0 = par.lat0 * kGradARad;
     double phi = p.y * kGradARad;
-    double dl = (p.x - par.lon0) * kGradARad;
+    // A longitude and the same plus or minus 360 are one place: the series wants the difference on the
+    // central meridian's side (zone 1 seen from 179.9 E).
+    double dl = p.x - par.lon0;
+    if (dl < -180.0 || dl >= 180.0) dl = Normaliza_Longitud(dl);
+    dl *= kGradARad;
     double sphi = std::sin(phi), cphi = std::cos(phi), tphi = sphi / cphi;
     double n;
     if (!Radio_Primer_Vertical(d, sphi, n)) return false;
@@ -154,10 +158,6 @@ bool Grados_a_TM(const TPuntoReal& p, TPuntoUTM& u, int datum_desde, int datum_h
         Banda_Por_Latitud(z, q.y);
     }
     TParamTM par = Parametros_Zona_UTM(z);
-    // A given zone may lie across the antimeridian from the point (zone 1 seen from 179.9 E): the
-    // series wants the longitude on the central meridian's side.
-    double dl = q.x - par.lon0;
-    if (dl < -180.0 || dl >= 180.0) q.x = par.lon0 + Normaliza_Longitud(dl);
     TPuntoUTM r;
     if (!TM_Directa(q, par, datum_hasta, r.easting, r.northing)) return false;
     r.altitude = q.altitude;
@@ -840,8 +840,10 @@ bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p) {
     double desde = 8.0 * bi - 80.0, hasta = banda == 'X' ? kLatitudMaximaUTM : desde + 8.0;
     if (!Cuadro_Toca_Banda(ke * kCuadro100km, kn * kCuadro100km, desde, hasta)) return false;
 
-    char zona[4];
-    std::snprintf(zona, sizeof zona, "%02d", z);
+    // The zone text keeps the band letter, so that the point can be written again as a reference
+    // and its hemisphere is known.
+    char zona[16];
+    std::snprintf(zona, sizeof zona, "%02d%c", z, banda);
     p.zona = zona;
     p.x = ke * kCuadro100km + Lee_Cifras_MGRS(cifras_e, n);
     p.y = kn * kCuadro100km + Lee_Cifras_MGRS(cifras_n, n);
@@ -849,6 +851,7 @@ bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p) {
     // starts on the equator is written that way too.
     bool sur = banda <= 'M';
     if (p.y < 0 || (sur && p.y == 0)) p.y += kMaximoMGRS;
+    p.norte = sur ? 0 : 1;
     return true;
 }
 

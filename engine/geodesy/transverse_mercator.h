@@ -22,7 +22,8 @@ struct TParamTM {
     double k0 = 0.9996;
 };
 
-// Degrees to easting/northing in the ellipsoid of a datum (-1 = configured).
+// Degrees to easting/northing in the ellipsoid of a datum (-1 = configured). The longitude is taken
+// on the central meridian's side of the antimeridian (difference brought into [-180, 180)).
 bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& este, double& norte);
 // Easting/northing to degrees; false when the result lies outside |lat| < 90.01, |lon| < 1800.
 bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p);
@@ -173,7 +174,8 @@ public:
 bool MGRS_a_Texto(const TPuntoProyZona& p, DString& texto);
 // Reads a reference of 0 to 5 digit pairs ("31TEF", "31TEF12", "31tef1234512345", "4QFJ1234567890",
 // "31T EF 12345 12345") into the south-west corner of its square, in metres, with the zone text
-// "%02d". False for anything else, and for a square that does not touch its band.
+// "%02d" and the band letter ("31T") and the hemisphere of the band. False for anything else, and
+// for a square that does not touch its band.
 bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p);
 void Letras_Cuadricula_GB(TPuntoProyZona& p);
 void Cuadricula_GB_a_Metros(const TPuntoProyZona& p, vector3D& out);

@@ -2,6 +2,7 @@
 // bands, MGRS references against GeoConvert, the British and Irish grid letters, projection files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -162,7 +163,7 @@ TEST(MGRS, ReferenceOfThePartsExampleBothWays) {
     ASSERT_TRUE(Texto_a_MGRS(texto, q));
     EXPECT_DOUBLE_EQ(q.x, 512345);
     EXPECT_DOUBLE_EQ(q.y, 4512345);
-    EXPECT_STREQ(q.zona.c_str(), "31");
+    EXPECT_STREQ(q.zona.c_str(), "31T");
 }
 
 TEST(MGRS, BadReferencesAreRefused) {
@@ -227,41 +228,47 @@ bool MGRS_De_Grados(double lon, double lat, TPuntoUTM& u, DString& texto, int da
 } // namespace
 
 TEST(MGRS, ReaderTakesPairsOfDigitsAndRefusesTheRest) {
-    // South-west corners of the squares; GeoConvert gives their centres for the same texts.
+    // South-west corners of the squares; GeoConvert gives their centres for the same texts. The zone
+    // text keeps the band letter, and the hemisphere follows it, so the reference can be written again.
     struct Caso {
         const char* texto;
         bool bien;
         double x, y;
         const char* zona;
+        uint8_t norte;
     } casos[] = {
-        {"31TEF1234512345", true, 512345, 4512345, "31"},
-        {"31tef1234512345", true, 512345, 4512345, "31"},
-        {"31T EF 12345 12345", true, 512345, 4512345, "31"},
-        {" 31TEF12345\t12345 ", true, 512345, 4512345, "31"},
-        {"31TEF", true, 500000, 4500000, "31"},          // 100 km
-        {"31TEF12", true, 510000, 4520000, "31"},        // 10 km
-        {"31TEF1212", true, 512000, 4512000, "31"},      // 1 km
-        {"31TEF123456", true, 512300, 4545600, "31"},    // 100 m
-        {"4QFJ1234567890", true, 612345, 2367890, "04"}, // one-digit zone
-        {"04QFJ1234567890", true, 612345, 2367890, "04"},
-        {"56HLH3436850948", true, 334368, 6250948, "56"}, // south of the equator
-        {"31TEF12345", false, 0, 0, ""},                  // odd count
-        {"31TEF123456123456", false, 0, 0, ""},           // beyond 1 m
-        {"31TEF1234 12345", false, 0, 0, ""},             // unequal halves
-        {"31TEF12345 12345 1", false, 0, 0, ""},
-        {"31TEFABCDEFGHIJ", false, 0, 0, ""},
-        {"31TEF-1234-1234", false, 0, 0, ""},
-        {"31TEF+1234+1234", false, 0, 0, ""},
-        {"31TEF1234512345x", false, 0, 0, ""},
-        {"31TEA1234512345", false, 0, 0, ""}, // row 2,000 km from band T (36.3 N)
-        {"31TEW1234512345", false, 0, 0, ""}, // no such row letter
-        {"31TMF1234512345", false, 0, 0, ""}, // a column letter of zones 32 and 35
-        {"31ZEF1234512345", false, 0, 0, ""}, // no band Z (nor A, B, Y) in UTM
-        {"31AEF1234512345", false, 0, 0, ""},
-        {"031TEF1234512345", false, 0, 0, ""},
-        {"31TE", false, 0, 0, ""},
-        {"", false, 0, 0, ""},
-        {"   ", false, 0, 0, ""},
+        {"31TEF1234512345", true, 512345, 4512345, "31T", 1},
+        {"31tef1234512345", true, 512345, 4512345, "31T", 1},
+        {"31T EF 12345 12345", true, 512345, 4512345, "31T", 1},
+        {" 31TEF12345\t12345 ", true, 512345, 4512345, "31T", 1},
+        {"31TEF", true, 500000, 4500000, "31T", 1},          // 100 km
+        {"31TEF12", true, 510000, 4520000, "31T", 1},        // 10 km
+        {"31TEF1212", true, 512000, 4512000, "31T", 1},      // 1 km
+        {"31TEF123456", true, 512300, 4545600, "31T", 1},    // 100 m
+        {"4QFJ1234567890", true, 612345, 2367890, "04Q", 1}, // one-digit zone
+        {"04QFJ1234567890", true, 612345, 2367890, "04Q", 1},
+        {"56HLH3436850948", true, 334368, 6250948, "56H", 0}, // south of the equator
+        {"31NAA6602100000", true, 166021, 0, "31N", 1},       // on the equator, northern band
+        {"31MAV6602199999", true, 166021, 9999999, "31M", 0}, // just south of it
+        {"34CDS9030718372", true, 490307, 1118372, "34C", 0}, // 80 S
+        {"14XMU8249628321", true, 482496, 9328321, "14X", 1}, // 84 N
+        {"31TEF12345", false, 0, 0, "", 1},                   // odd count
+        {"31TEF123456123456", false, 0, 0, "", 1},            // beyond 1 m
+        {"31TEF1234 12345", false, 0, 0, "", 1},              // unequal halves
+        {"31TEF12345 12345 1", false, 0, 0, "", 1},
+        {"31TEFABCDEFGHIJ", false, 0, 0, "", 1},
+        {"31TEF-1234-1234", false, 0, 0, "", 1},
+        {"31TEF+1234+1234", false, 0, 0, "", 1},
+        {"31TEF1234512345x", false, 0, 0, "", 1},
+        {"31TEA1234512345", false, 0, 0, "", 1}, // row 2,000 km from band T (36.3 N)
+        {"31TEW1234512345", false, 0, 0, "", 1}, // no such row letter
+        {"31TMF1234512345", false, 0, 0, "", 1}, // a column letter of zones 32 and 35
+        {"31ZEF1234512345", false, 0, 0, "", 1}, // no band Z (nor A, B, Y) in UTM
+        {"31AEF1234512345", false, 0, 0, "", 1},
+        {"031TEF1234512345", false, 0, 0, "", 1},
+        {"31TE", false, 0, 0, "", 1},
+        {"", false, 0, 0, "", 1},
+        {"   ", false, 0, 0, "", 1},
     };
     for (const auto& c : casos) {
         TPuntoProyZona q;
@@ -270,6 +277,15 @@ TEST(MGRS, ReaderTakesPairsOfDigitsAndRefusesTheRest) {
         EXPECT_DOUBLE_EQ(q.x, c.x) << c.texto;
         EXPECT_DOUBLE_EQ(q.y, c.y) << c.texto;
         EXPECT_STREQ(q.zona.c_str(), c.zona) << c.texto;
+        EXPECT_EQ(q.norte, c.norte) << c.texto;
+        // The point read is written back as the same square (at 1 m for the references of 1 m).
+        DString escrito;
+        ASSERT_TRUE(MGRS_a_Texto(q, escrito)) << c.texto;
+        TPuntoProyZona r;
+        ASSERT_TRUE(Texto_a_MGRS(escrito, r)) << escrito.c_str();
+        EXPECT_EQ(r.x, q.x) << escrito.c_str();
+        EXPECT_EQ(r.y, q.y) << escrito.c_str();
+        EXPECT_STREQ(r.zona.c_str(), c.zona) << escrito.c_str();
     }
 }
 
@@ -368,6 +384,121 @@ TEST(MGRS, UTMAndMGRSAgreeWithGeoConvertWorldwide) {
         ++casos;
     }
     EXPECT_EQ(casos, 100);
+}
+
+TEST(MGRS, ProjectionWritesAndReadsReferencesWorldwide) {
+    Carga_Tabla_Datums();
+    // The MGRS projection as the coordinate pages use it: a place to its reference and a typed
+    // reference back to a place, over the same 100 places (ends of the grid included).
+    TProyeccion mgrs;
+    ASSERT_TRUE(mgrs.Crea_Por_Id(kProyMGRS));
+    int casos = 0;
+    for (const TableLine& l : ReadTable("geodesy/utm_global.txt")) {
+        ASSERT_EQ(l.fields.size(), 7u) << l.text;
+        const double lon = l.Number(0), lat = l.Number(1), e = l.Number(4), n = l.Number(5);
+        const uint8_t norte = l.fields[3] == "n" ? 1 : 0;
+        const std::string& ref = l.fields[6];
+        // A point word reads up to one unit (2 cm) high, which would put 84 N itself outside UTM.
+        TPuntoCoord lugar;
+        lugar.De_Doubles(lon, std::min(lat, kLatitudMaximaUTM - 2 * kGradosPorUnidad));
+        TPuntoProyZona z;
+        ASSERT_TRUE(mgrs.Proyecta_Zona(lugar, z)) << l.text;
+        EXPECT_EQ(z.zona.c_str(), ref.substr(0, 3)) << l.text;
+        EXPECT_EQ(z.norte, norte) << l.text;
+        // The point's words hold about 2 cm (two words off at 84 N).
+        EXPECT_NEAR(z.x, e, 0.05) << l.text;
+        EXPECT_NEAR(z.y, n, 0.05) << l.text;
+        DString texto;
+        ASSERT_TRUE(mgrs.A_Texto(z, texto)) << l.text;
+        EXPECT_EQ(std::string(texto.c_str()).substr(0, 5), ref.substr(0, 5)) << l.text;
+
+        TPuntoProyZona leida;
+        ASSERT_TRUE(mgrs.De_Texto(DString(ref.c_str()), leida)) << l.text;
+        EXPECT_EQ(leida.zona.c_str(), ref.substr(0, 3)) << l.text;
+        EXPECT_EQ(leida.norte, norte) << l.text;
+        TPuntoCoord vuelta;
+        ASSERT_TRUE(mgrs.Desproyecta_Zona(leida, vuelta)) << l.text;
+        // The reference names the south-west corner of its metre.
+        const double dx = std::remainder(vuelta.Longitud() - lon, 360.0) * std::cos(lat * M_PI / 180) * 111320.0;
+        const double dy = (vuelta.Latitud() - lat) * 111320.0;
+        EXPECT_LT(std::hypot(dx, dy), 1.5) << l.text;
+        ++casos;
+    }
+    EXPECT_EQ(casos, 100);
+}
+
+TEST(UTMProjection, ProjectionWithoutAZoneTakesThePointsOwnZone) {
+    Carga_Tabla_Datums();
+    // The automatic projection and MGRS start without a zone (zone 0, central meridian -183): a point
+    // shown in them takes its own zone and latitude band. A projection with a zone keeps it.
+    struct Caso {
+        int id;
+        double lon, lat;
+        bool bien;
+        const char* zona;
+        uint8_t norte;
+    } casos[] = {
+        {kProyMGRS, -174.9, 46.9, true, "01T", 1},
+        {kProyMGRS, 3.0, 45.0, true, "31T", 1},
+        {kProyMGRS, -70.6, -33.4, true, "19H", 0},
+        {kProyMGRS, 180.0, 10.0, true, "01P", 1},
+        {kProyMGRS, 179.99, -10.0, true, "60L", 0},
+        {kProyMGRS, 0.5, 83.9999, true, "31X", 1},
+        {kProyMGRS, 10.0, -80.0, true, "32C", 0},
+        {kProyMGRS, 11.9, 47.99, true, "32T", 1}, // latitude band, not the band of the northing
+        {kProyMGRS, 0.5, 84.5, false, "", 1},     // outside UTM
+        {kProyMGRS, 0.5, -80.5, false, "", 1},
+        {kProyDefault, -174.9, 46.9, true, "01T", 1},
+        {kProyDefault, 151.2, -33.9, true, "56H", 0},
+        {kProyDefault, 0.5, 85.0, false, "", 1},
+    };
+    for (const auto& c : casos) {
+        TProyeccion h;
+        ASSERT_TRUE(h.Crea_Por_Id(c.id));
+        TPuntoCoord p;
+        p.De_Doubles(c.lon, c.lat);
+        TPuntoProyZona z;
+        ASSERT_EQ(h.Proyecta_Zona(p, z), c.bien) << c.id << " " << c.lon << "," << c.lat << " " << z.zona.c_str();
+        char propia[2];
+        h.GetZona(propia);
+        EXPECT_EQ(propia[0], 0) << "the projection itself keeps no zone";
+        if (!c.bien) continue;
+        EXPECT_STREQ(z.zona.c_str(), c.zona) << c.lon << "," << c.lat;
+        EXPECT_EQ(z.norte, c.norte) << c.lon << "," << c.lat;
+        TPuntoUTM u;
+        ASSERT_TRUE(p.A_PuntoUTM(u));
+        EXPECT_NEAR(z.x, u.easting, 1e-6) << c.lon << "," << c.lat;
+        EXPECT_NEAR(z.y, u.northing, 1e-6) << c.lon << "," << c.lat;
+        // And back through the zone text (to a word or two of the point: a few centimetres).
+        TPuntoCoord vuelta;
+        ASSERT_TRUE(h.Desproyecta_Zona(z, vuelta)) << z.zona.c_str();
+        EXPECT_NEAR(std::remainder(vuelta.Longitud() - p.Longitud(), 360.0), 0.0, 4e-7) << c.lon << "," << c.lat;
+        EXPECT_NEAR(vuelta.Latitud(), p.Latitud(), 4e-7) << c.lon << "," << c.lat;
+    }
+    // A zone of its own is kept, even for a point of the next zone or across the antimeridian.
+    struct Fija {
+        int zona;
+        bool norte;
+        double lon, lat;
+        const char* texto;
+    } fijas[] = {{31, true, 9.5, 45.0, "31T"}, {1, false, 179.9, -10.0, "01L"}, {60, true, -179.9, 10.0, "60P"}};
+    for (const auto& f : fijas) {
+        TProyeccion h;
+        h.Asigna(std::make_unique<TProyeccionUTM>(f.zona, f.norte));
+        TPuntoCoord p;
+        p.De_Doubles(f.lon, f.lat);
+        TPuntoProyZona z;
+        ASSERT_TRUE(h.Proyecta_Zona(p, z)) << f.texto;
+        EXPECT_STREQ(z.zona.c_str(), f.texto);
+        TPuntoUTM u;
+        TZonaUTM zona{static_cast<uint8_t>(f.zona), f.texto[2]};
+        DString error;
+        ASSERT_TRUE(Grados_a_TM(p.A_PuntoReal(), u, -1, -1, error, &zona)) << f.texto;
+        EXPECT_NEAR(z.x, u.easting, 1e-6) << f.texto;
+        EXPECT_NEAR(z.y, u.northing, 1e-6) << f.texto;
+        // Within the series' reach, not the metres of a longitude taken 360 degrees off.
+        EXPECT_LT(std::fabs(z.x - 500000), 600000) << f.texto;
+    }
 }
 
 TEST(NationalGrids, BritishLettersBothWays) {
