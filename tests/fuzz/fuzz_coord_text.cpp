@@ -1,9 +1,10 @@
 // Feeds the readers of coordinate texts through the public interface: typed degree components, the
 // leading coordinate number, stored positions in the UTM, degree, MGRS and projected systems, the IGC
 // position, UTM zone texts and typed UTM values, MGRS references and the texts of a UTM and an MGRS
-// projection, with the point such a text gives shown again. Checks that an IGC position and a stored
-// position of the degree system read back the same after writing.
+// projection. Checks that an IGC position and a stored position of the degree system read back the
+// same after writing, and that a UTM or MGRS position shown again reads as the same point.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "fuzz_support.h"
@@ -58,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DString escrito;
         MGRS_a_Texto(mgrs, escrito);
     }
-    // A position typed in UTM or MGRS converted to a point and shown again as the program shows points.
+    // A position typed in UTM or MGRS, shown again as the program shows points and read once more,
+    // lands on the same point (the texts keep whole metres).
     for (int id : {static_cast<int>(kProyUTM), static_cast<int>(kProyMGRS)}) {
         TProyeccion p;
         TPuntoProyZona punto;
@@ -67,7 +69,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             continue;
         TPuntoProyZona otra;
         DString escrito;
-        if (p.Proyecta_Zona(lugar, otra)) p.A_Texto(otra, escrito);
+        if (!p.Proyecta_Zona(lugar, otra) || !p.A_Texto(otra, escrito)) continue;
+        TPuntoProyZona leida;
+        TPuntoCoord vuelta;
+        FUZZ_CHECK(p.De_Texto(escrito, leida) && p.Desproyecta_Zona(leida, vuelta),
+                   texto + " shown as " + escrito.c_str());
+        // Longitudes a turn apart are one place (a square west of 180 W is shown in zone 60).
+        const int64_t vuelta_entera = int64_t{1} << 31;
+        int64_t dlon = (static_cast<int64_t>(vuelta.lon) - lugar.lon) % vuelta_entera;
+        if (dlon > vuelta_entera / 2) dlon -= vuelta_entera;
+        if (dlon < -vuelta_entera / 2) dlon += vuelta_entera;
+        FUZZ_CHECK(std::abs(dlon) <= 2000 && std::abs(vuelta.lat - lugar.lat) <= 2000,
+                   texto + " shown as " + escrito.c_str());
     }
     return 0;
 }
