@@ -22,16 +22,18 @@ constexpr double kMinimoCono = 1e-10;
 
 namespace {
 constexpr TParametroProy<TProyeccionAlbers> kFilasAlbers[] = {
-    {"Standard Parallel 1", &TProyeccionAlbers::lat1, TClaseParametro::kLatitud, 1, nullptr},
-    {"Standard Parallel 2", &TProyeccionAlbers::lat2, TClaseParametro::kLatitud, 2, nullptr},
-    {"Latitude of Origin", &TProyeccionAlbers::lat0, TClaseParametro::kLatitud, 3, nullptr},
-    {"Longitud of Origin", &TProyeccionAlbers::lon0, TClaseParametro::kLongitud, 4, nullptr},
-    {"False Easting", &TProyeccionAlbers::FE, TClaseParametro::kNumero, 5, nullptr},
-    {"False Northing", &TProyeccionAlbers::FN, TClaseParametro::kNumero, 6, nullptr},
+    {"Standard Parallel 1", &TProyeccionAlbers::lat1, TClaseParametro::kLatitud, 1, &TDatosProyeccion::lat1},
+    {"Standard Parallel 2", &TProyeccionAlbers::lat2, TClaseParametro::kLatitud, 2, &TDatosProyeccion::lat2},
+    {"Latitude of Origin", &TProyeccionAlbers::lat0, TClaseParametro::kLatitud, 3, &TDatosProyeccion::lat_origen},
+    {"Longitud of Origin", &TProyeccionAlbers::lon0, TClaseParametro::kLongitud, 4, &TDatosProyeccion::lon_origen},
+    {"False Easting", &TProyeccionAlbers::FE, TClaseParametro::kNumero, 5, &TDatosProyeccion::FE},
+    {"False Northing", &TProyeccionAlbers::FN, TClaseParametro::kNumero, 6, &TDatosProyeccion::FN},
 };
 } // namespace
 
-const TTablaParametros<TProyeccionAlbers> TProyeccionAlbers::kParametros = {kFilasAlbers, 0, 0};
+// A definition record gives all six like the two-parallel Lambert's, with its preferred datum.
+const TTablaParametros<TProyeccionAlbers> TProyeccionAlbers::kParametros = {
+    kFilasAlbers, TDatosProyeccion::kMascaraDosParalelos, kParamTomaDatum};
 
 TProyeccionAlbers::TProyeccionAlbers() : TProyeccionTabulada(kProyAlbers, "Albers") {
     alias = "Albers Conical Equal Area";
@@ -133,6 +135,12 @@ bool TProyeccionAlbers::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int
 std::unique_ptr<TProyeccionVirtual> TProyeccionAlbers::Clona() const {
     auto c = std::make_unique<TProyeccionAlbers>();
     Copia_Parametros(*c);
+    // A file-defined projection keeps its identity: type id, name and where it came from.
+    c->tipo = tipo;
+    c->nombre = nombre;
+    c->definida = definida;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     c->Inicializa();
     return c;
 }

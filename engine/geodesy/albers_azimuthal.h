@@ -16,7 +16,8 @@ public:
     TProyeccionAlbers();
 
     // lat1, lat2, lat0, lon0, FE, FN; listing them is what tells two Albers projections apart in
-    // equality and registry codes. Definition records give the base's type id and name only.
+    // equality and registry codes. A definition record needs all ten keys and gives its preferred
+    // datum (the defined flag stays clear).
     static const TTablaParametros<TProyeccionAlbers> kParametros;
 
     bool Proyecta_Real(const TPuntoReal& p, vector3D& out, int datum) override;

@@ -271,6 +271,7 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_2SP::Clona() const {
     c->ajuste.Copia(ajuste);
     c->definida = definida;
     c->tipo = tipo;
+    c->fichero = fichero;
     c->Inicializa();
     return c;
 }

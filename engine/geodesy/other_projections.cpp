@@ -273,11 +273,15 @@ std::unique_ptr<TProyeccionVirtual> TProyeccionObliqueStereographic::Clona() con
 
 namespace {
 constexpr TParametroProy<TProyeccionPolyconic> kFilasPolyconic[] = {
-    {"Lon Origin", &TProyeccionPolyconic::lon0, TClaseParametro::kLongitud, 1, nullptr},
+    {"Lon Origin", &TProyeccionPolyconic::lon0, TClaseParametro::kLongitud, 1, &TDatosProyeccion::lon_origen},
 };
 } // namespace
 
-const TTablaParametros<TProyeccionPolyconic> TProyeccionPolyconic::kParametros = {kFilasPolyconic, 0, 0};
+// A definition record names the central meridian; other keys may come along (see SetParametros).
+const TTablaParametros<TProyeccionPolyconic> TProyeccionPolyconic::kParametros = {
+    kFilasPolyconic,
+    TDatosProyeccion::kVersion | TDatosProyeccion::kProjection | TDatosProyeccion::kName | TDatosProyeccion::kLonOrigin,
+    kParamTomaDatum | kParamMascaraMinima};
 
 TProyeccionPolyconic::TProyeccionPolyconic() : TProyeccionTabulada(kProyPolyconic, "Polyconic") {}
 
@@ -331,6 +335,16 @@ bool TProyeccionPolyconic::Desproyecta_Real(const vector3D& v, TPuntoReal& out, 
     return true;
 }
 
+bool TProyeccionPolyconic::SetParametros(const TDatosProyeccion& d, int32_t t, DString& error) {
+    // The grid has its origin on the equator, no false origin and scale 1: a record asking for other
+    // values would be drawn in the wrong place.
+    if (d.lat_origen != 0.0 || d.FE != 0.0 || d.FN != 0.0 || d.factor_escala != 1.0) {
+        error = "parameter value not supported";
+        return false;
+    }
+    return TProyeccionTabulada::SetParametros(d, t, error);
+}
+
 bool TProyeccionPolyconic::Lee_Parametros_MAP(const VectorS<DString>& w) {
     if (w.Count() < 3) return false;
     lon0 = w[2]->atof();
@@ -345,6 +359,12 @@ bool TProyeccionPolyconic::Limita_Rect(TRectCoord& r) const {
 std::unique_ptr<TProyeccionVirtual> TProyeccionPolyconic::Clona() const {
     auto c = std::make_unique<TProyeccionPolyconic>();
     Copia_Parametros(*c);
+    // A file-defined projection keeps its identity: type id, name and where it came from.
+    c->tipo = tipo;
+    c->nombre = nombre;
+    c->definida = definida;
+    c->datum_preferido = datum_preferido;
+    c->fichero = fichero;
     return c;
 }
 

@@ -96,8 +96,13 @@ class TProyeccionPolyconic : public TProyeccionTabulada<TProyeccionPolyconic> {
 public:
     TProyeccionPolyconic();
 
-    // lon0 alone; definition records give the base's type id and name only.
+    // lon0 alone; a definition record needs VERSION, PROJECTION, NAME and LON_ORIGIN and gives its
+    // preferred datum (the defined flag stays clear).
     static const TTablaParametros<TProyeccionPolyconic> kParametros;
+
+    // Also refuses, with "parameter value not supported", a record whose latitude of origin, false
+    // easting or northing is not 0 or whose scale factor is not 1: the class has no such parameters.
+    bool SetParametros(const TDatosProyeccion& datos, int32_t tipo, DString& error) override;
 
     // Setup field 2: lon0.
     bool Lee_Parametros_MAP(const VectorS<DString>& campos) override;

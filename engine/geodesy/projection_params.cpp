@@ -17,7 +17,9 @@ void Anyade_Parametro(VectorP<TParamProy>& lista, double& valor, const char* eti
 
 bool Toma_Identidad_Registro(TProyeccionVirtual& p, const TDatosProyeccion& datos, int32_t tipo, int32_t mascara,
                              uint8_t opciones, DString& error) {
-    if (datos.mascara != mascara) {
+    const bool completa =
+        (opciones & kParamMascaraMinima) ? (datos.mascara & mascara) == mascara : datos.mascara == mascara;
+    if (!completa) {
         error = "parameter mask error";
         return false;
     }

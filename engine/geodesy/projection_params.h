@@ -29,10 +29,11 @@ template <class H> struct TParametroProy {
 constexpr uint8_t kParamMarcaDefinida = 1;  // taking a record sets the defined-from-a-file flag
 constexpr uint8_t kParamTomaDatum = 2;      // taking a record takes its preferred datum
 constexpr uint8_t kParamOcultaDefinida = 4; // one defined from a file lists nothing when asked with the flag
+constexpr uint8_t kParamMascaraMinima = 8;  // the record needs at least the mask's keys, not exactly them
 
-// The parameters of one class: its rows in the order of the descriptor list, the exact key mask a
-// definition record must have (0 when the class takes nothing from records beyond the base's type
-// id and name) and the options.
+// The parameters of one class: its rows in the order of the descriptor list, the key mask a
+// definition record must have (exactly, or at least with kParamMascaraMinima; 0 when the class takes
+// nothing from records beyond the base's type id and name) and the options.
 template <class H> struct TTablaParametros {
     std::span<const TParametroProy<H>> filas;
     int32_t mascara;
@@ -41,8 +42,8 @@ template <class H> struct TTablaParametros {
 
 // The non-template halves of the routines below (projection_params.cpp).
 void Anyade_Parametro(VectorP<TParamProy>& lista, double& valor, const char* etiqueta, TClaseParametro clase);
-// Checks a record's mask (else "parameter mask error" and false), then takes the type id, the name
-// and, by the options, the defined flag and the preferred datum.
+// Checks a record's mask by the options (else "parameter mask error" and false), then takes the type
+// id, the name and, by the options, the defined flag and the preferred datum.
 bool Toma_Identidad_Registro(TProyeccionVirtual& p, const TDatosProyeccion& datos, int32_t tipo, int32_t mascara,
                              uint8_t opciones, DString& error);
 

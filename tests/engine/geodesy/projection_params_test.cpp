@@ -30,6 +30,18 @@ std::string Definicion(const TProyeccionVirtual& p) {
     return texto.c_str();
 }
 
+// A clone of a projection defined from a file is the same projection from the same file.
+void ExpectCloneKeepsIdentity(const TProyeccionVirtual& p) {
+    auto copia = p.Clona();
+    EXPECT_EQ(Definicion(*copia), Definicion(p)) << p.Nombre();
+    EXPECT_EQ(copia->tipo, p.tipo) << p.Nombre();
+    EXPECT_STREQ(copia->Nombre(), p.Nombre());
+    EXPECT_STREQ(copia->fichero.c_str(), p.fichero.c_str()) << p.Nombre();
+    EXPECT_EQ(copia->datum_preferido, p.datum_preferido) << p.Nombre();
+    EXPECT_EQ(copia->definida, p.definida) << p.Nombre();
+    EXPECT_TRUE(TProyeccion::Iguales(&p, copia.get())) << p.Nombre();
+}
+
 std::string Etiquetas(TProyeccionVirtual& p, bool flag) {
     VectorP<TParamProy> lista(kCapacidadParametros, kCapacidadParametros);
     p.Anyade_Parametros(lista, flag);
@@ -116,7 +128,7 @@ TEST(ProjectionParams, DefinitionRecordsGiveWhatEachClassTakes) {
     d.datum_preferido = 3;
     struct Caso {
         TFabrica fabrica;
-        int32_t mascara;     // the one the class needs; 0: it takes only the type id and name
+        int32_t mascara;     // the one the class needs
         const char* escrita; // definition text after taking the record
         bool definida, datum;
     } casos[] = {
@@ -130,24 +142,22 @@ TEST(ProjectionParams, DefinitionRecordsGiveWhatEachClassTakes) {
          "100,Mine,12.00000000,11.00000000,14.00000000,13.00000000,0.50000000,", true, true},
         {Fabrica<TProyeccionTransversalMercator>(), TDatosProyeccion::kMascaraUnParalelo,
          "100,Mine,11.00000000,12.00000000,13.00000000,14.00000000,0.50000000,", true, false},
-        {Fabrica<TProyeccionAlbers>(), 0,
-         "100,Mine,30.00000000,45.00000000,30.00000000,0.00000000,0.00000000,0.00000000,", false, false},
-        {Fabrica<TProyeccionPolyconic>(), 0, "100,Mine,0.00000000,", false, false},
+        {Fabrica<TProyeccionAlbers>(), TDatosProyeccion::kMascaraDosParalelos,
+         "100,Mine,15.00000000,16.00000000,12.00000000,11.00000000,14.00000000,13.00000000,", false, true},
     };
     for (const auto& c : casos) {
         auto p = c.fabrica();
         std::string nombre = p->Nombre();
         DString error;
-        if (c.mascara != 0) {
-            // One key short: refused with its message, nothing taken.
-            std::string antes = Definicion(*p);
-            d.mascara = c.mascara & ~TDatosProyeccion::kFE;
-            EXPECT_FALSE(p->SetParametros(d, 100, error)) << nombre;
-            EXPECT_STREQ(error.c_str(), "parameter mask error") << nombre;
-            EXPECT_EQ(Definicion(*p), antes) << nombre;
-            EXPECT_EQ(p->datum_preferido, -1) << nombre;
-            EXPECT_EQ(p->definida, 0) << nombre;
-        }
+        // One key short: refused with its message, nothing taken.
+        std::string antes = Definicion(*p);
+        d.mascara = c.mascara & ~TDatosProyeccion::kFE;
+        EXPECT_FALSE(p->SetParametros(d, 100, error)) << nombre;
+        EXPECT_STREQ(error.c_str(), "parameter mask error") << nombre;
+        EXPECT_EQ(Definicion(*p), antes) << nombre;
+        EXPECT_EQ(p->datum_preferido, -1) << nombre;
+        EXPECT_EQ(p->definida, 0) << nombre;
+
         d.mascara = c.mascara;
         error = "";
         ASSERT_TRUE(p->SetParametros(d, 100, error)) << nombre << ": " << error.c_str();
@@ -155,10 +165,56 @@ TEST(ProjectionParams, DefinitionRecordsGiveWhatEachClassTakes) {
         EXPECT_EQ(Definicion(*p), c.escrita) << nombre;
         EXPECT_EQ(p->definida, c.definida ? 1 : 0) << nombre;
         EXPECT_EQ(p->datum_preferido, c.datum ? 3 : -1) << nombre;
-        // A projection defined from a file keeps its identity and values when cloned.
-        if (c.mascara != 0) {
-            EXPECT_EQ(Definicion(*p->Clona()), c.escrita) << nombre;
+        // A projection defined from a file keeps its identity, values and source when cloned.
+        p->fichero = "OrvanProy_mine.dat";
+        ExpectCloneKeepsIdentity(*p);
+    }
+}
+
+TEST(ProjectionParams, PolyconicRecordsGiveTheCentralMeridian) {
+    Carga_Tabla_Datums();
+    // The polyconic has a central meridian and nothing else: a record must name it, and one that moves
+    // the origin, shifts or scales the grid is refused rather than drawn in the wrong place.
+    constexpr int32_t kNecesaria = TDatosProyeccion::kVersion | TDatosProyeccion::kProjection |
+                                   TDatosProyeccion::kName | TDatosProyeccion::kLonOrigin;
+    struct Caso {
+        int32_t mascara;
+        double lat0, FE, FN, k0;
+        const char* error; // null: taken
+    } casos[] = {
+        {kNecesaria, 0, 0, 0, 1, nullptr},
+        {TDatosProyeccion::kMascaraDosParalelos, 0, 0, 0, 1, nullptr},
+        {kNecesaria & ~TDatosProyeccion::kLonOrigin, 0, 0, 0, 1, "parameter mask error"},
+        {kNecesaria & ~TDatosProyeccion::kVersion, 0, 0, 0, 1, "parameter mask error"},
+        {TDatosProyeccion::kMascaraUnParalelo, 0, 5000000, 10000000, 1, "parameter value not supported"},
+        {TDatosProyeccion::kMascaraUnParalelo, 10, 0, 0, 1, "parameter value not supported"},
+        {TDatosProyeccion::kMascaraUnParalelo, 0, 0, 0, 0.9996, "parameter value not supported"},
+    };
+    for (const auto& c : casos) {
+        TDatosProyeccion d;
+        d.nombre = "Brazil";
+        d.lon_origen = -54;
+        d.lat_origen = c.lat0;
+        d.FE = c.FE;
+        d.FN = c.FN;
+        d.factor_escala = c.k0;
+        d.datum_preferido = 3;
+        d.mascara = c.mascara;
+        TProyeccionPolyconic p;
+        DString error;
+        const bool bien = p.SetParametros(d, 100, error);
+        if (c.error) {
+            EXPECT_FALSE(bien) << c.mascara;
+            EXPECT_STREQ(error.c_str(), c.error) << c.mascara;
+            EXPECT_EQ(Definicion(p), "18,Polyconic,0.00000000,") << c.mascara;
+            EXPECT_EQ(p.datum_preferido, -1) << c.mascara;
+            continue;
         }
+        ASSERT_TRUE(bien) << c.mascara << ": " << error.c_str();
+        EXPECT_EQ(Definicion(p), "100,Brazil,-54.00000000,") << c.mascara;
+        EXPECT_EQ(p.datum_preferido, 3) << c.mascara;
+        p.fichero = "OrvanProy_brazil.dat";
+        ExpectCloneKeepsIdentity(p);
     }
 }
 
