@@ -71,6 +71,8 @@ struct TTitular {
 };
 
 thread_local std::vector<TTitular> t_titulares;
+// The calling thread's identifier, asked of the system once per thread (it is a system call).
+thread_local const uint32_t t_hilo = orvan_platform::CurrentThreadId();
 
 TTitular* BuscaTitular(const TElementoGPS* e) {
     for (TTitular& t : t_titulares)
@@ -139,7 +141,7 @@ void TElementoGPS::DeleteGlobals() {
 TThreadBlockElem::TThreadBlockElem(TElementoGPS* elemento, bool escritura, const char* depuracion)
     : elemento_(elemento), escritura_(escritura), hilo_(0) {
     if (!elemento_) return;
-    hilo_ = orvan_platform::CurrentThreadId();
+    hilo_ = t_hilo;
     std::atomic<uint32_t>& estado = elemento_->bloqueos_;
     TTitular* propio = BuscaTitular(elemento_);
     const uint32_t propias_l = propio ? propio->lecturas : 0;
@@ -215,7 +217,7 @@ TThreadBlockElem::TThreadBlockElem(TElementoGPS* elemento, bool escritura, const
 
 TThreadBlockElem::~TThreadBlockElem() {
     if (!elemento_) return;
-    if (hilo_ == orvan_platform::CurrentThreadId()) {
+    if (hilo_ == t_hilo) {
         TTitular* propio = BuscaTitular(elemento_);
         uint32_t& cuenta = escritura_ ? propio->escrituras : propio->lecturas;
         --cuenta;
