@@ -18,6 +18,8 @@
 #include "settings/secret_settings.h"
 #include "settings/settings_file.h"
 
+class TStringNomFitx;
+
 // The memory-only settings object of the table, made before the sections so that General/Path_EXE can
 // be bound to it: that value lives in memory and never reaches the file.
 struct TConfigMemoria {
@@ -89,9 +91,51 @@ public:
     // Factory settings: every setting to its default, the file remade from the defaults file, then the
     // data folders resolved again.
     void ResetToDefaults(const DString& fichero_defectos);
-    // Resolves and creates the data folders of section "Directorios" (config_folders.cpp). The flag has
-    // no effect.
+    // ---- Data folders and path macros (config_folders.cpp) ----
+    //
+    // On this system the program folder holds the installed, read-only files, so the writable trees
+    // that sit in the program folder's "SarvikData" on the handheld (Data, Maps, Radars, POI) sit in
+    // the application-data folder (the data root) instead. "$(Orvandal)" still names the program
+    // folder; a stored "$(Orvandal)/SarvikData/..." name that is not found there is looked up under
+    // the data root, so names written on a handheld still open.
+
+    // The folder macros in table order: a stored name begins with at most one of them, and
+    // EncodeFolderMacros tries their folders in this order.
+    static constexpr int kNumMacrosCarpeta = 13;
+    static const char* const kMacrosCarpeta[kNumMacrosCarpeta];
+    // The bases of EnsureFolderSetting: the program folder, the application-data folder (either code).
+    static constexpr unsigned kBaseCarpetaPrograma = 0;
+    static constexpr unsigned kBaseCarpetaDatos = 2;
+    static constexpr unsigned kBaseCarpetaDatosAlt = 3;
+    // The writable data tree and its sub-folders.
+    static constexpr const char* kCarpetaSarvikData = "SarvikData";
+
+    // Resolves and creates the data folders of section "Directorios": each folder setting that holds
+    // "." (or nothing) gets its default and the folder is made. The flag has no effect. Failures leave
+    // the setting empty or unchanged, with a log line; nothing is ever created outside an absolute
+    // folder without ".." parts.
     void Crea_Carpetas(bool flag);
+    // Fills one folder setting that holds "." or nothing with base's folder and name ("/" ending) and
+    // creates it; a folder that cannot be made leaves the setting empty. A configured folder is never
+    // changed. The program folder (base 0) is only looked for, never created: it is the installed tree.
+    void EnsureFolderSetting(TstringConfig& ajuste, const char* nombre, unsigned base);
+    // Expands the folder macro that begins the name (every occurrence of it); false, the name unchanged,
+    // when none begins it, its folder is empty, or the rest names a ".." part or is too long.
+    bool Decodifica_MacrosOrvandal(TStringNomFitx& ruta);
+    // Puts the macro of the first configured folder (table order) that begins the name, followed by a
+    // separator or the end of the name, in place of that folder; false when none matches.
+    bool EncodeFolderMacros(TStringNomFitx& ruta);
+    // The folder of macro indice (0 to 12) without a final separator; empty for any other index.
+    DString MacroFolder(int indice);
+    // SpeedCams / POIs when set and existing, else the data tree's "Radars" / "POI"; also into out.
+    const char* RadarsFolder(DString& out);
+    const char* POIsFolder(DString& out);
+    // The documents folder's "SarvikData" (the data root's when the documents folder is unknown).
+    const char* MyDocsDataFolder(DString& out);
+    // The first data folder (the whole list text with entero or when there is none).
+    DString ListEntryText(bool entero);
+    // The whole map-folder text with entero, else the first map folder (empty when none).
+    DString MapsListEntryText(bool entero);
 
     // ---- Serial ports (com_ports.h) ----
     void LoadComPorts();

@@ -312,6 +312,18 @@ for i, t in enumerate(['41' + degree + "23'45.6\"N", ' 2.5 w ', '45.9814811gr N'
                        '14XMU8249628321', '60PZV1234599999']):
     put('coord_text', 'coord%02d.txt' % i, t)
 
+# ---- Folder macros (data folders, map folders, speed-camera folder, POI folder, one a line; the name) ----
+for i, t in enumerate(['/srv/gps/Data/;/srv/gps/B\n/srv/maps\n\n\n$(OrvandalTracks)/a.trk',
+                       '/srv/gps/Data\n/srv/maps\n\n\n/srv/gps/Data/sub/../t.trk',
+                       '/srv/d\n/srv/maps/Maps\n\n\n/srv/maps/Maps2/x.rmap',
+                       '\n\n\n\n$(OrvandalData)/../../etc/passwd',
+                       '/a/../b\n\n\n\n$(OrvandalWpts)/x$(OrvandalWpts)/y',
+                       '/srv/d\\win\n\n\n\n\\srv\\d\\win\\a.gpx',
+                       '.\n.\n.\n.\n$(Orvandal)/SarvikData/Data/x.trk',
+                       '/srv/d\n\n/srv/cams\n/srv/pois\n$(OrvandalPOIs)\\p.csv',
+                       '/\n/\n\n\n/srv/x']):
+    put('folder_macros', 'name%02d.txt' % i, t)
+
 # ---- Rich text ----
 put('rich_text', 'page.html', '<html><body><p>One <b>two</b><br/>three &amp; <a href="x">link</a>'
                               '<img src="a.png" width="40" height="30" align="left"/></p></body></html>')
