@@ -195,7 +195,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoEspera{false, 3,
                                  "Block R error in TThreadBlockElem nblw=1 nblr=0\r\n typ=3 deb=espera "
                                  "last_reader0=espera last_reader1= last_writer=dueno"},
-                      CasoEspera{true, 200, "Block error W in TThreadBlockElem nblw=1 nblr=0 typ=200 deb=espera"}));
+                      CasoEspera{true, 200, "Block error W in TThreadBlockElem nblw=1 nblr=0 typ=200 deb=espera"}),
+    [](const ::testing::TestParamInfo<CasoEspera>& i) {
+        return std::string(i.param.escritura ? "Write" : "Read") + "Type" + std::to_string(i.param.tipo);
+    });
 
 TEST(ElementBlock, WritersExcludeEveryoneUnderLoad) {
     TElementoGPS elementos[2] = {TElementoGPS(OBJ_TRACK, nullptr), TElementoGPS(OBJ_TRACK, nullptr)};
