@@ -22,16 +22,25 @@
 
 namespace {
 
-constexpr int kDistanciaMetodo = 3;     // ellipsoid distance from the proximity centre
-constexpr int kLadoMuestraColor = 24;   // side of a colour swatch in pixels
-constexpr double kSinPosicion = 4.0e7;  // sort key of elements without a position (beyond any distance)
-constexpr int kTextoColorBlanco = 54;   // {E54}: the "white / none" colour choice of field 709
+constexpr int kDistanciaMetodo = 3;    // ellipsoid distance from the proximity centre
+constexpr int kLadoMuestraColor = 24;  // side of a colour swatch in pixels
+constexpr double kSinPosicion = 4.0e7; // sort key of elements without a position (beyond any distance)
+constexpr int kTextoColorBlanco = 54;  // {E54}: the "white / none" colour choice of field 709
 constexpr uint32_t kColorBlanco = 16777215u;
 
 bool EsCampoDistanciaObjetivo(TEnumCampo campo) {
     switch (int(campo)) {
-    case 300: case 301: case 317: case 320: case 351:
-    case 367: case 368: case 369: case 370: case 371: case 713:
+    case 300:
+    case 301:
+    case 317:
+    case 320:
+    case 351:
+    case 367:
+    case 368:
+    case 369:
+    case 370:
+    case 371:
+    case 713:
         return true;
     default:
         return false;
@@ -227,14 +236,18 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
     TEnumUnidades unidad = u.Unidad_Internacional(mag);
     if (!params.SI()) {
         if (objetivo && valor.unidad == UNI_METROS) {
-            if (x > 500) x += 49;
-            else if (x < -500) x -= 49;
+            if (x > 500)
+                x += 49;
+            else if (x < -500)
+                x -= 49;
         }
         unidad = valor.unidad == 0 || valor.unidad == -1 ? u.Unidad_Por_Defecto(mag) : TEnumUnidades(valor.unidad);
         if (unidad == UNI_METROS && objetivo && std::fabs(x) > 1000) unidad = UNI_KM;
         if (unidad == UNI_HORAS) {
-            if (std::fabs(x) < 120) unidad = UNI_SEGUNDOS;
-            else if (std::fabs(x) < 4000) unidad = UNI_MINUTOS;
+            if (std::fabs(x) < 120)
+                unidad = UNI_SEGUNDOS;
+            else if (std::fabs(x) < 4000)
+                unidad = UNI_MINUTOS;
         }
         x = u.Convierte(x, mag, u.Unidad_Internacional(mag), unidad);
     }
@@ -254,8 +267,10 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
     if (objetivo) {
         if (unidad == UNI_METROS) {
             decimales = 0;
-            if (std::fabs(x) > 500) x = std::trunc(x / 100) * 100;
-            else if (std::fabs(x) > 99) x = std::trunc(x / 10) * 10;
+            if (std::fabs(x) > 500)
+                x = std::trunc(x / 100) * 100;
+            else if (std::fabs(x) > 99)
+                x = std::trunc(x / 10) * 10;
         } else {
             decimales = std::fabs(x) < 5 ? 1 : 0;
         }
@@ -266,8 +281,10 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
     if (cifras == 0) {
         if (std::fabs(x) < 0.000001) decimales = 0;
         if (mag == MAG_ESCALA_MAPA) {
-            if (x < 1) decimales = 2;
-            else if (x < 10) decimales = 1;
+            if (x < 1)
+                decimales = 2;
+            else if (x < 10)
+                decimales = 1;
         }
         const int inicio = valor.texto.strlen();
         Escribe(valor.texto, x, decimales);
@@ -286,7 +303,8 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
 bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
     const TEnumTipoMagnitudes mag = Magnitud_Campo(campo);
     if (mag == MAG_COLOR) {
-        if (campo == 709) lista.Inserta(new TValCampo(kColorBlanco, IdiomaGPS().gps[kTextoColorBlanco].c_str(), nullptr));
+        if (campo == 709)
+            lista.Inserta(new TValCampo(kColorBlanco, IdiomaGPS().gps[kTextoColorBlanco].c_str(), nullptr));
         for (int i = 0; i < TColoresIG::num_colores_predeterminados; ++i)
             lista.Inserta(new TValCampo(TColoresIG::predeterminados[i].col, "", nullptr));
         return true;
@@ -303,9 +321,12 @@ bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<T
     case 172:
         for (int n = 0; n <= 6; ++n) {
             DString t;
-            if (n == 0) t = "<1";
-            else if (n == 6) t = ">5";
-            else t << n;
+            if (n == 0)
+                t = "<1";
+            else if (n == 6)
+                t = ">5";
+            else
+                t << n;
             t << " m";
             lista.Inserta(new TValCampo(n, t.c_str(), nullptr));
         }
@@ -357,7 +378,14 @@ bool TElementoGPS::Hay_Lista_Campo(TEnumCampo campo) {
 
 bool TElementoGPS::HayPintaPropiedad(TEnumCampo campo) {
     switch (int(Magnitud_Campo(campo))) {
-    case 14: case 19: case 38: case 39: case 40: case 42: case 45: case 102:
+    case 14:
+    case 19:
+    case 38:
+    case 39:
+    case 40:
+    case 42:
+    case 45:
+    case 102:
         return true;
     default:
         return false;

@@ -126,7 +126,8 @@ void Nombre_Campo(TEnumCampo campo, DString& texto, int forma) {
         if (c->tipo_nombre == kNombreFijo) {
             texto = kNombresFijos[c->nombre_fijo].nombre;
             dado = true;
-        } else if (c->tipo_nombre == kNombreIdioma && (campo < CAMPO_PRIMER_TIPO_POI || campo > CAMPO_ULTIMO_TIPO_POI)) {
+        } else if (c->tipo_nombre == kNombreIdioma &&
+                   (campo < CAMPO_PRIMER_TIPO_POI || campo > CAMPO_ULTIMO_TIPO_POI)) {
             if (const char* t = TextoIdioma(IdiomaGPS().movingmap, kBaseTextoNombre + campo)) {
                 texto = t;
                 if (campo == 1 || campo == 2) texto << " (UTC)";
@@ -156,12 +157,23 @@ void Nombre_Campo(TEnumCampo campo, DString& texto, int forma) {
 
 void Abreviacion_Campo(TEnumCampo campo, DString& texto) {
     switch (int(campo)) {
-    case 0: texto = " "; return;
-    case 333: texto = "Perm.Sp"; return;
-    case 1304: texto = "#"; return;
-    case 3103: texto = "Max"; return;
-    case 3105: texto = "Min"; return;
-    default: break;
+    case 0:
+        texto = " ";
+        return;
+    case 333:
+        texto = "Perm.Sp";
+        return;
+    case 1304:
+        texto = "#";
+        return;
+    case 3103:
+        texto = "Max";
+        return;
+    case 3105:
+        texto = "Min";
+        return;
+    default:
+        break;
     }
     const TInfoCampo* c = Info(campo);
     if (c && c->abreviacion_propia) {
@@ -194,10 +206,14 @@ TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) {
 
 TEnumUnidades Unidad_Campo(TEnumCampo campo) {
     switch (int(campo)) {
-    case 223: return UNI_MIN_KM;
-    case 313: return UNI_NULA;
-    case 828: return UNI_MINUTOS;
-    default: return Unidades().Unidad_Por_Defecto(Magnitud_Campo(campo));
+    case 223:
+        return UNI_MIN_KM;
+    case 313:
+        return UNI_NULA;
+    case 828:
+        return UNI_MINUTOS;
+    default:
+        return Unidades().Unidad_Por_Defecto(Magnitud_Campo(campo));
     }
 }
 

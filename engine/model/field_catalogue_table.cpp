@@ -81,14 +81,26 @@ const int kNumMagnitudes = int(sizeof(kMagnitudes) / sizeof(kMagnitudes[0]));
 
 // Cells of the field-icon strip.
 const TMagnitudCampos kIconos[] = {
-    {1, "0,19,24"},   {2, "1,34,109,239,725"}, {3, "2,35"},   {4, "6,43,44,707"}, {5, "3,21"},
-    {6, "10"},        {7, "4"},                {8, "12"},     {10, "741"},        {11, "8"},
-    {12, "9"},        {13, "74,360-362"},      {14, "16,22,334"}, {15, "18"},     {16, "15"},
-    {17, "13"},       {18, "14,112"},          {19, "23"},    {20, "17,28"},      {21, "20"},
-    {22, "25,26"},    {23, "27"},              {24, "36"},    {25, "42"},         {26, "376"},
-    {27, "713"},      {28, "153"},             {29, "127,223"}, {30, "227,228"},  {31, "108"},
-    {32, "161"},      {33, "124"},             {34, "186"},   {35, "702"},        {36, "232"},
-    {37, "182"},      {38, "162"},             {41, "110"},   {42, "111"},
+    {1, "0,19,24"},    {2, "1,34,109,239,725"},
+    {3, "2,35"},       {4, "6,43,44,707"},
+    {5, "3,21"},       {6, "10"},
+    {7, "4"},          {8, "12"},
+    {10, "741"},       {11, "8"},
+    {12, "9"},         {13, "74,360-362"},
+    {14, "16,22,334"}, {15, "18"},
+    {16, "15"},        {17, "13"},
+    {18, "14,112"},    {19, "23"},
+    {20, "17,28"},     {21, "20"},
+    {22, "25,26"},     {23, "27"},
+    {24, "36"},        {25, "42"},
+    {26, "376"},       {27, "713"},
+    {28, "153"},       {29, "127,223"},
+    {30, "227,228"},   {31, "108"},
+    {32, "161"},       {33, "124"},
+    {34, "186"},       {35, "702"},
+    {36, "232"},       {37, "182"},
+    {38, "162"},       {41, "110"},
+    {42, "111"},
 };
 const int kNumIconos = int(sizeof(kIconos) / sizeof(kIconos[0]));
 
@@ -255,13 +267,13 @@ const char* const kCamposConAbreviacion = "74,101,102,133,149";
 
 // IGC extension codes: reading accepts every code listed, writing uses the first code of a field.
 const TCodigoIGC kCodigosIGCLectura[] = {
-    {"VAR", 10}, {"IAS", 4},  {"TAS", 4},  {"HDM", 16}, {"HDT", 16}, {"GSP", 3},   {"SIV", 13},
-    {"SIU", 13}, {"WDI", 9},  {"WVE", 8},  {"TMP", 74}, {"ACX", 50}, {"ACY", 51},  {"ACZ", 52},
-    {"PUL", 376}, {"DST", 14}, {"RPM", 377},
+    {"VAR", 10}, {"IAS", 4},  {"TAS", 4},   {"HDM", 16}, {"HDT", 16},  {"GSP", 3},
+    {"SIV", 13}, {"SIU", 13}, {"WDI", 9},   {"WVE", 8},  {"TMP", 74},  {"ACX", 50},
+    {"ACY", 51}, {"ACZ", 52}, {"PUL", 376}, {"DST", 14}, {"RPM", 377},
 };
 const int kNumCodigosIGCLectura = int(sizeof(kCodigosIGCLectura) / sizeof(kCodigosIGCLectura[0]));
 const TCodigoIGC kCodigosIGCEscritura[] = {
-    {"GSP", 3},  {"IAS", 4},  {"WVE", 8},  {"WDI", 9},  {"VAR", 10},  {"SIU", 13},  {"DST", 14},
+    {"GSP", 3},  {"IAS", 4},  {"WVE", 8},  {"WDI", 9},  {"VAR", 10}, {"SIU", 13},  {"DST", 14},
     {"HDT", 16}, {"ACX", 50}, {"ACY", 51}, {"ACZ", 52}, {"TMP", 74}, {"PUL", 376}, {"RPM", 377},
 };
 const int kNumCodigosIGCEscritura = int(sizeof(kCodigosIGCEscritura) / sizeof(kCodigosIGCEscritura[0]));

@@ -4,7 +4,7 @@
 // "field:option:key:name:magnitude:object type" with every ":" inside key and name written ";". A text
 // of two or more groups "label:items;label:items" gives each group's entries its group index. Because a
 // registered key written with ";" would otherwise split the text into groups, a text is read as groups
-// only when every ";"-part has a label that does not start like a field number; so lists written here
+// only when no ";"-part starts like a field number; lists written here (which start with a field) thus
 // always read back whole.
 #include "model/field_lists.h"
 
@@ -25,7 +25,8 @@ std::vector<std::string_view> Separa(std::string_view texto, char separador, boo
     size_t desde = 0;
     for (;;) {
         const size_t p = texto.find(separador, desde);
-        const std::string_view parte = texto.substr(desde, p == std::string_view::npos ? std::string_view::npos : p - desde);
+        const std::string_view parte =
+            texto.substr(desde, p == std::string_view::npos ? std::string_view::npos : p - desde);
         if (vacias || !parte.empty()) partes.push_back(parte);
         if (p == std::string_view::npos) break;
         desde = p + 1;
@@ -242,14 +243,14 @@ TCampos& TCampos::operator<<(const char* texto) {
     const std::vector<std::string_view> partes = Separa(s, ';', false);
     bool agrupado = partes.size() >= 2;
     for (std::string_view p : partes)
-        if (p.find(':') == std::string_view::npos || EmpiezaComoNumero(p)) agrupado = false;
+        if (EmpiezaComoNumero(p)) agrupado = false;
     if (!agrupado) {
         LeeItems(*this, s, -1);
         return *this;
     }
     for (size_t g = 0; g < partes.size(); ++g) {
         const std::string_view p = partes[g];
-        if (p.size() < 3) continue;
+        if (p.size() < 3 || p.find(':') == std::string_view::npos) continue;
         LeeItems(*this, p.substr(p.find(':') + 1), int(g));
     }
     return *this;
@@ -282,15 +283,15 @@ void TCampos::Set_Campos_Disponibles_MovingMap(int flags) {
         *this << ajuste.c_str();
         Campos_Registrados_Por_Tipo(*this, kTipoMovilMovingMap);
     } else {
-        static const int kMitad1[] = {21, 41, 337, 338, 47, 300, 301, 304, 305, 64,
-                                      65, 59, 86,  549, 366, 313, 66, 339, 373, 395};
+        static const int kMitad1[] = {21, 41, 337, 338, 47,  300, 301, 304, 305, 64,
+                                      65, 59, 86,  549, 366, 313, 66,  339, 373, 395};
         static const int kMitad2[] = {
-            302, 303, 307, 306, 22,  152, 350, 72,  321, 80,   19,   62,  74,  308, 317, 334, 89,  90,
-            363, 91,  92,  17,  39,  25,  46,  95,  96,  309,  310,  311, 314, 372, 318, 319, 601, 607,
-            608, 609, 602, 605, 606, 57,  37,  58,  1502, 1503, 61,  335, 63,  68,  69,  75,  76,  88,
-            312, 315, 316, 70,  79,  71,  346, 124, 186, 83,   85,   99,  98,  73,  81,  82,  2207, 2609,
-            2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 611, 610, 824, 853, 867, 838, 612, 330, 2103, 347,
-            348, 364, 340, 341, 342, 344, 133, 352, 351};
+            302, 303, 307,  306,  22,   152,  350,  72,   321,  80,   19,   62,   74,  308, 317, 334, 89,
+            90,  363, 91,   92,   17,   39,   25,   46,   95,   96,   309,  310,  311, 314, 372, 318, 319,
+            601, 607, 608,  609,  602,  605,  606,  57,   37,   58,   1502, 1503, 61,  335, 63,  68,  69,
+            75,  76,  88,   312,  315,  316,  70,   79,   71,   346,  124,  186,  83,  85,  99,  98,  73,
+            81,  82,  2207, 2609, 2601, 2602, 2603, 2604, 2605, 2606, 2607, 2608, 611, 610, 824, 853, 867,
+            838, 612, 330,  2103, 347,  348,  364,  340,  341,  342,  344,  133,  352, 351};
         if (flags & 1)
             for (int c : kMitad1)
                 Anyade(TEnumCampo(c));

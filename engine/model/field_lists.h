@@ -42,9 +42,9 @@ public:
     bool ordenable = false; // the field can sort a list of objects
     bool editable = false;  // the user can edit the value in a property page
     int32_t mostrar = 1;
-    int32_t grupo = -1; // the group the entry was read in, -1 none
-    DString texto1;     // kept and copied for the application
-    DString titulo;     // caption given by the code that built the list
+    int32_t grupo = -1;   // the group the entry was read in, -1 none
+    DString texto1;       // kept and copied for the application
+    DString titulo;       // caption given by the code that built the list
     DString texto_propio; // kept by the entry, never copied by assignment
 
 private:

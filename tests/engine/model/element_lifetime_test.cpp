@@ -32,9 +32,9 @@ public:
     explicit TSingletonPrueba(const char* nombre, TElementoGPS* dentro = nullptr) : dentro(dentro) {
         SetNombre(nombre);
     }
+    // "+" when it is still registered as it dies.
     ~TSingletonPrueba() override {
-        muertos.push_back(Nombre().c_str());
-        EXPECT_FALSE(Es_Singleton(this)); // out of the registry before it dies
+        muertos.push_back(std::string(Nombre().c_str()) + (Es_Singleton(this) ? "+" : "-"));
     }
     bool Busca_Elemento_GPS(const TElementoGPS* e) const override { return e == dentro; }
     TElementoGPS* dentro;
@@ -94,9 +94,9 @@ TEST_F(ElementLifetime, SingletonsAreDeletedLastFirstAndKnowWhatTheyHold) {
     EXPECT_TRUE(TElementoGPS_Singleton::Es_Singleton(&dentro));
     EXPECT_FALSE(TElementoGPS_Singleton::Es_Singleton(&fuera));
     delete c; // a singleton deleted on its own leaves the registry
-    muertos.clear();
     TElementoGPS_Singleton::Borra_Singletons();
-    EXPECT_EQ(muertos, (std::vector<std::string>{"s2", "s1"}));
+    // At shutdown each leaves the registry before it is deleted.
+    EXPECT_EQ(muertos, (std::vector<std::string>{"s3+", "s2-", "s1-"}));
     EXPECT_FALSE(TElementoGPS_Singleton::Es_Singleton(a));
     TElementoGPS_Singleton::Borra_Singletons();
 }

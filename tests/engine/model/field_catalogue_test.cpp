@@ -95,8 +95,8 @@ TEST_F(FieldCatalogue, MagnitudesIconsAndUnits) {
     struct Caso {
         int campo, magnitud, icono;
     } const casos[] = {
-        {713, 8, 27}, {39, 7, -1}, {40, 0, 0}, {21, 3, 5},    {3502, 0, 0}, {2702, 32, 0},
-        {407, 107, 0}, {0, 18, 1}, {376, 43, 26}, {1128, 20, 0}, {3236, 26, 0}, {741, 6, 10},
+        {713, 8, 27},  {39, 7, -1}, {40, 0, 0},    {21, 3, 5},    {3502, 0, 0},  {2702, 32, 0},
+        {407, 107, 0}, {0, 18, 1},  {376, 43, 26}, {1128, 20, 0}, {3236, 26, 0}, {741, 6, 10},
     };
     for (const Caso& c : casos) {
         EXPECT_EQ(Magnitud_Campo(TEnumCampo(c.campo)), c.magnitud) << c.campo;

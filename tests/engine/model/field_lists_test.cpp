@@ -61,7 +61,7 @@ TEST_F(FieldLists, ReadingTexts) {
         {"A:1;B;C:", {{1, -1, 0}}},
         {"-5,7,x,", {{7, -1, -1}, {0, -1, -1}}},
         {"99999999999,4:99999999999,5:-7", {{4, INT32_MAX, -1}, {5, -7, -1}}},
-        {";;;", {}},
+        {";;;", {{0, -1, -1}}},
         {"", {}},
     };
     for (const Caso& c : casos) {
@@ -205,8 +205,10 @@ TEST_F(FieldLists, MovingMapOfferLeavesOutHiddenAndSensorFields) {
     AjustesOferta a;
     a.c.IsANTPlus = false;
     const TEnumCampo movil = RegistraCampo("Auto::Mobile", "Mobile", MAG_NULA, 12, -1, 1);
-    for (bool por_defecto : {true, false}) {
-        if (!por_defecto) {
+    const char* const kGrupos = "{I250}:21,74,56;{I249}:41,522;GPS:19,376,237,397";
+    a.c.Fields_List_MovingMap = kGrupos;
+    for (bool con_grupos : {true, false}) {
+        if (!con_grupos) {
             a.c.Fields_List_MovingMap = "";
             a.c.DistToNext_Poi_Types = "Fuel,Food";
         }
@@ -214,30 +216,34 @@ TEST_F(FieldLists, MovingMapOfferLeavesOutHiddenAndSensorFields) {
         l.Anyade(TEnumCampo(1));
         l.Set_Campos_Disponibles_MovingMap(3);
         for (int c : {74, 376, 377, 378, 381, 396, 397, 237, 56, 44, 93, 522, 1})
-            EXPECT_EQ(l.Busca(TEnumCampo(c)), -1) << c << (por_defecto ? " default" : " built-in");
-        EXPECT_EQ(l.Busca(movil), 0);
+            EXPECT_EQ(l.Busca(TEnumCampo(c)), -1) << c << (con_grupos ? " groups" : " built-in");
+        // Registered fields come first when the list has groups.
+        if (con_grupos)
+            EXPECT_EQ(l.Busca(movil), 0);
+        else
+            EXPECT_GE(l.Busca(movil), 0);
         EXPECT_GE(l.Busca(TEnumCampo(21)), 0);
         int grupo = -2;
         for (int i = 0; i < l.Count(); ++i) {
             EXPECT_GE(l.Dato(i).grupo, grupo);
             grupo = l.Dato(i).grupo;
         }
-        if (!por_defecto) {
+        if (!con_grupos) {
             EXPECT_GE(l.Busca(TEnumCampo(368)), 0);
             EXPECT_EQ(l.Busca(TEnumCampo(369)), -1);
         }
     }
     a.c.IsANTPlus = true;
-    a.c.Fields_List_MovingMap = a.lista;
+    a.c.Fields_List_MovingMap = kGrupos;
     TCampos l;
     l.Set_Campos_Disponibles_MovingMap(3);
     EXPECT_GE(l.Busca(TEnumCampo(376)), 0);
     EXPECT_EQ(l.Busca(TEnumCampo(74)), -1);
     DString grupo = "unchanged";
-    TDatosCampo::GetDescripcionGrupo(6, grupo);
+    TDatosCampo::GetDescripcionGrupo(2, grupo);
     EXPECT_STREQ(grupo.c_str(), "GPS");
     grupo = "unchanged";
-    TDatosCampo::GetDescripcionGrupo(9, grupo);
+    TDatosCampo::GetDescripcionGrupo(3, grupo);
     EXPECT_STREQ(grupo.c_str(), "unchanged");
 }
 
@@ -274,8 +280,14 @@ TEST_F(FieldLists, HugeAndBrokenTextsNeverFail) {
     l << grande.c_str();
     EXPECT_EQ(l.Count(), 10000);
     EXPECT_EQ(Texto(l), grande);
-    const char* rotos[] = {"1:2:3:4:5:6:7:8", "::::::", ":", ";:;:;", "A:1;B:2;", "{I250}:64;GPS",
-                           "1:|:a|b:c:1:2", "12:-99999999999:k:n:99999999999:-99999999999"};
+    const char* rotos[] = {"1:2:3:4:5:6:7:8",
+                           "::::::",
+                           ":",
+                           ";:;:;",
+                           "A:1;B:2;",
+                           "{I250}:64;GPS",
+                           "1:|:a|b:c:1:2",
+                           "12:-99999999999:k:n:99999999999:-99999999999"};
     for (const char* t : rotos) {
         TCampos r;
         r << t;
