@@ -15,6 +15,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/vectors.h"
+#include "geodesy/units.h"
 #include "graphics/screen_types.h"
 #include "model/element_forward.h"
 #include "model/element_types.h"
@@ -162,6 +163,27 @@ public:
     virtual void Cambia_Datums_Todo(int /*desde*/, int /*hasta*/) {}
     virtual bool Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
                                          const TParamsRetValCampo& params);
+    // ---- Field operations (element_fields.cpp) ----
+    // Appends the choices of a field; false when it has none. The drawing context may be null.
+    virtual bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista);
+    // Global2 with SI and the unit flag, bytes 2 to 4 set to 0, 1, 0.
+    virtual bool Retorna_Val_Campo_Global1(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad);
+    // The field's value: the base answers the distance (713), bearing (741), relative bearing (743) and
+    // the names (2701, 2707); false for any other field.
+    virtual bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
+    // The sub-fields node showing the field's sub-fields, none when it has none.
+    virtual TElementoGPS* Retorna_Val_Campo_Elemento(TEnumCampo campo);
+    // Fills the sub-lists of every entry of the list, recursively.
+    virtual void InflaSubCampos(TCampos& campos);
+    // Whether the field's value is painted as a property cell (colours, icons, styles, images).
+    virtual bool HayPintaPropiedad(TEnumCampo campo);
+    // 1 for command fields and groups of sub-fields, else 0.
+    virtual int Campo_Global_Editable(TEnumCampo campo) const;
+    virtual bool Hay_Lista_Campo(TEnumCampo campo);
+    // The catalogue's magnitude of the field.
+    virtual TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) const;
+    // The command registered for the field, -1 none; the text is not touched.
+    virtual int GetComandaCampo(TEnumCampo campo, DString& texto);
     virtual bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo);
     virtual bool Retorna_Descripcion_Listas(DString& texto, bool bandera);
     virtual bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params);
@@ -324,6 +346,22 @@ public:
     bool Pregunta_Firma_Editable(bool todo);
     // Gives the element a numbered file name from a pattern with "%d" (element_saver.cpp).
     bool SetNewNameAutoNumeric(const char* patron);
+
+    // ---- Field values (element_fields.cpp) ----
+    // The field's value asked in SI without unit text; a copy, so that threads never share one.
+    TValCampo operator[](TEnumCampo campo);
+    // Writes the value's text with the element's magnitude of the field.
+    void Prepara_String_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) const;
+    // Writes the value's text in the user's units (or SI) with the magnitude's decimals.
+    static void Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params,
+                                       TEnumTipoMagnitudes magnitud);
+    // Gives the value the text of its choice; false (the number appended) when no choice matches.
+    bool GetValorStringCampo(TEnumCampo campo, TValCampo& valor);
+    // "name: value  " for every field of the list (abbreviations when abreviado).
+    void Obten_String_Campos(DString& texto, const TCampos& campos, bool abreviado);
+    // Sorts elements by a field (sentido 1 ascending, -1 descending); field 713 with a point measures
+    // from that point, and elements without a position go last ascending.
+    static void Ordena_Por_Campo(TElementoGPSvec& v, TEnumCampo campo, int sentido, const TPuntoCoord* punto);
 
     // Sort elements i..j of a vector (negative: 0 / the last) by StrForComparations, letter case
     // ignored; the second puts the visible ones first.

@@ -4,7 +4,7 @@
 Source (UTF-8): lines starting with '#' are comments. "[Idiomas]" is followed by one line per language
 (name|short name|code page|enabled|right to left[|keyboard layouts]). Every other "[Section]" is followed
 by entries "number = text language 0 | text language 1 | ...". A backslash in a text is a line break; a
-missing text (or "VOID") shows language 0's text. Every section the program registers is written, in the
+missing text (or "VOID") shows language 0's text; "\\|" is a "|" inside a text. Every section the program registers is written, in the
 program's order, even when the source names no text of it; numbers without a text get an empty entry.
 
 Output: UTF-16LE with byte-order mark, CR LF line ends; ';' inside texts written "\\;".
@@ -49,7 +49,8 @@ def read_source(path):
             n = int(number)
             if n in texts[current]:
                 fail(line_no, f"text {n} of {current} given twice")
-            values = [t.strip() for t in rest.split("|")]
+            # "\|" is a "|" inside a text (the lengths of a field name); a bare "|" separates languages.
+            values = [t.strip().replace("\0", "|") for t in rest.replace("\\|", "\0").split("|")]
             if len(values) > MAX_TEXTS:
                 fail(line_no, "too many texts")
             texts[current][n] = values
