@@ -174,8 +174,7 @@ bool TDibIGformat::Lee_Desde_Zip(const TStringNomFitx& name, DString& error, TMo
         TStringNomFitx carpeta(name.npath().c_str());
         carpeta.Quita_Final_Slash();
         if (carpeta.strlen() == 0) return false;
-        archivo = carpeta;
-        archivo << ".zip";
+        archivo = (DString(carpeta.nom_total()) << ".zip").c_str(); // not << on the name: that adds a folder
         miembro = name.nom_fitx_ext();
     }
     if (miembro.strlen() == 0 || !platform::IsRegularFile(archivo.nom_total())) return false;

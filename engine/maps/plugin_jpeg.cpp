@@ -5,7 +5,9 @@
 // libjpeg reports errors through a callback that must not return: it jumps back (longjmp) to the
 // frame that called setjmp. Those frames (Decodifica, Codifica) hold only plain data, so nothing is
 // skipped that needs destroying; the decompressor is destroyed there and the caller frees the rest.
-// A file cut short (libjpeg's premature-end warning) is refused like an error.
+// A file cut short (libjpeg's premature-end warning) is refused like an error. Before any pixel memory
+// is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
+// spends at least one bit on every 8 x 8 block of its full-size component.
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +26,10 @@ namespace {
 constexpr int kCalidad = 90;
 // The most memory libjpeg may use for one image (progressive coefficient buffers included).
 constexpr long kMemoriaJpegMax = 512L << 20;
+// Pixels a byte of a Huffman-coded file can give at most (512), with a margin; and the pixels any
+// file may have regardless of its length.
+constexpr int64_t kPixelesPorByte = 1024;
+constexpr int64_t kPixelesLibres = int64_t(1) << 16;
 
 struct TErrorJpeg {
     jpeg_error_mgr mgr;
@@ -78,7 +84,9 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     info.alto = -int32_t(d.cinfo.image_height);
     info.bits = BitsDe(d.cinfo);
     const int64_t bytes = int64_t(TDibIG::ScanBytes(info.ancho, info.bits)) * d.cinfo.image_height;
-    if (bytes > kBytesImagenMax) {
+    const int64_t pixels = int64_t(d.cinfo.image_width) * d.cinfo.image_height;
+    if (bytes > kBytesImagenMax ||
+        (!d.cinfo.arith_code && pixels > int64_t(length) * kPixelesPorByte + kPixelesLibres)) {
         std::snprintf(d.error.texto, sizeof d.error.texto, "JPEG image too large: %u x %u", d.cinfo.image_width,
                       d.cinfo.image_height);
         jpeg_destroy_decompress(&d.cinfo);
@@ -208,6 +216,8 @@ public:
                 return false;
             }
             copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
+            // Palette pixels are widened blue first, with the order flag left clear: say so.
+            if (bits <= 8) copy.SetBGR(true);
             if (copy.Bits_Per_Pixel() != 24) {
                 error = "Error saving image: this image cannot be written as JPEG";
                 return false;

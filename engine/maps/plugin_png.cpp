@@ -261,6 +261,8 @@ public:
                 return false;
             }
             copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
+            // Palette pixels are widened blue first, with the order flag left clear: say so.
+            if (bits <= 8) copy.SetBGR(true);
             if (copy.Bits_Per_Pixel() != 24) {
                 error = "Error saving image: this image cannot be written as PNG";
                 return false;

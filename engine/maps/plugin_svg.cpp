@@ -25,11 +25,12 @@ constexpr int kLongColor = 7;
 constexpr int kLadoMax = 8192;           // largest side rendered
 constexpr double kLadoPorDefecto = 32.0; // a document that states no size of its own
 
-// The side an option gives, or -1.
+// The side an option gives, or -1 (also for a number beyond the largest side).
 int Lado(const char* options, const char* key) {
     DString v;
     if (!ValorOpcionImagen(options, key, v, "; \r/")) return -1;
-    return std::atoi(v.c_str());
+    const long n = std::strtol(v.c_str(), nullptr, 10);
+    return n > 0 && n <= kLadoMax ? int(n) : -1;
 }
 
 // Parses the document after the colour replacement; null with the reason in error.
@@ -56,9 +57,10 @@ void Tamanyo(RsvgHandle* h, const char* options, int& w, int& hgt) {
     hgt = Lado(options, "/y=");
     if (w > 0 && hgt > 0) return;
     gdouble dw = 0, dh = 0;
-    if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &dw, &dh) || dw < 1 || dh < 1) dw = dh = kLadoPorDefecto;
-    w = int(dw + 0.5);
-    hgt = int(dh + 0.5);
+    if (!rsvg_handle_get_intrinsic_size_in_pixels(h, &dw, &dh) || !(dw >= 1) || !(dh >= 1)) dw = dh = kLadoPorDefecto;
+    // A document may state any size: one beyond the largest side is refused by the caller.
+    w = dw <= kLadoMax ? int(dw + 0.5) : kLadoMax + 1;
+    hgt = dh <= kLadoMax ? int(dh + 0.5) : kLadoMax + 1;
 }
 
 class TPlugInSvg : public TPlugInImagen {

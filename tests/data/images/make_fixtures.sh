@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Remakes the image fixtures of tests/engine/graphics/image_format_test.cpp and gif_decoder_test.cpp
-# with ImageMagick (convert), libjpeg-turbo's djpeg and librsvg's rsvg-convert, and writes
-# reference.tsv: for every PNG and JPEG fixture the MD5 of the pixels the peer decodes (PNG:
-# `convert F -depth 8 rgba:-`; JPEG: the samples of `djpeg -pnm`, header dropped).
+# Remakes the image fixtures of tests/engine/maps/image_format_test.cpp and
+# tests/engine/graphics/gif_decoder_test.cpp with ImageMagick (convert), libjpeg-turbo's djpeg and
+# librsvg's rsvg-convert, and writes reference.tsv: for every PNG and JPEG fixture the MD5 of the
+# pixels the peer decodes (PNG: `convert F -depth 8 rgba:-`, 16-bit files through `-depth 16` and
+# round(v / 257); JPEG: the samples of `djpeg -pnm`, header dropped).
 # The GIF fixtures are checked against giflib's DGifSlurp at test time.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -21,7 +22,7 @@ convert -delay 10 \( -size 25x15 gradient:red-yellow -colors 8 +dither \) \( -si
 # ---- PNG: palette (with and without transparency), grey (8 and 2 bits), grey and alpha, RGB, RGBA,
 # 16 bits per channel, interlaced
 convert -size 23x17 plasma:fractal -colors 12 png8:png/palette.png
-convert -size 23x17 plasma:fractal -colors 12 -transparent "$(convert -size 23x17 plasma:fractal -colors 12 -format '%[pixel:p{0,0}]' info:)" png8:png/palette_trns.png
+convert png/palette.png -transparent "$(convert png/palette.png -format '%[pixel:p{0,0}]' info:)" png8:png/palette_trns.png
 convert -size 29x11 gradient: -colorspace Gray -define png:color-type=0 -define png:bit-depth=8 png/grey.png
 convert -size 29x11 gradient: -colorspace Gray -depth 2 -define png:color-type=0 -define png:bit-depth=2 png/grey2.png
 convert -size 29x11 gradient: -colorspace Gray \( -size 29x11 gradient:white-black \) -alpha off -compose CopyOpacity -composite -define png:color-type=4 png/grey_alpha.png
@@ -47,8 +48,18 @@ convert -size 8x8 xc:red svg/red.png
 {
     printf 'file\twidth\theight\tsamples\tmd5\n'
     for f in png/*.png; do
-        printf '%s\t%s\t%s\trgba\t%s\n' "$f" "$(identify -format '%w' "$f")" "$(identify -format '%h' "$f")" \
-            "$(convert "$f" -depth 8 rgba:- | md5sum | cut -d' ' -f1)"
+        if [ "$(identify -format '%[bit-depth]' "$f")" = 16 ]; then
+            # ImageMagick's own 8-bit output of 16-bit samples with alpha does not round each sample on
+            # its own: its 16-bit samples are scaled here, round(v / 257) each.
+            md5=$(convert "$f" -depth 16 -endian LSB rgba:- | python3 -c '
+import sys, struct
+b = sys.stdin.buffer.read()
+v = struct.unpack("<%dH" % (len(b) // 2), b)
+sys.stdout.buffer.write(bytes((x * 255 + 32895) >> 16 for x in v))' | md5sum | cut -d' ' -f1)
+        else
+            md5=$(convert "$f" -depth 8 rgba:- | md5sum | cut -d' ' -f1)
+        fi
+        printf '%s\t%s\t%s\trgba\t%s\n' "$f" "$(identify -format '%w' "$f")" "$(identify -format '%h' "$f")" "$md5"
     done
     for f in jpeg/*.jpg ../bitmaps/IMG_2065.JPG ../bitmaps/kodak-dc210.jpg ../bitmaps/ricoh-rdc5300.jpg; do
         if [ "$(identify -format '%[channels]' "$f")" = gray ]; then kind=gray; else kind=rgb; fi
