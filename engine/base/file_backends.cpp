@@ -187,6 +187,10 @@ void TFicheroZVK_http::SetDownloader(THttpDownloadFn fn) {
     g_downloader.store(fn);
 }
 
+THttpDownloadFn TFicheroZVK_http::Downloader() {
+    return g_downloader.load();
+}
+
 TFicheroZVK_http::~TFicheroZVK_http() {
     // The owning file closes first; this only guards against a temporary file left behind.
     if (inner) Close(nullptr);

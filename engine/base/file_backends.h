@@ -120,6 +120,8 @@ public:
 
     const TStringNomFitx& TempPath() const { return temp; }
     static void SetDownloader(THttpDownloadFn fn);
+    // The registered downloader, or null.
+    static THttpDownloadFn Downloader();
 
 private:
     std::unique_ptr<TFicheroZVK_stdio> inner;

@@ -407,14 +407,14 @@ TColorIG TDibIG::GetPixel_Ex(int x, int y, void*) const {
 bool TDibIG::RecellImage() {
     return false;
 }
-bool TDibIG::Genera_SubTdib2() {
+bool TDibIG::Genera_SubTdib2(const TRectIG&, TRectIG&, TParamsSubTDib&) {
     return false;
 }
 bool TDibIG::EsDinamico() const {
     return false;
 }
 void TDibIG::ResetFiltro() {}
-bool TDibIG::PrepareToPaint() {
+bool TDibIG::PrepareToPaint(int, int, TRectIG&) {
     return true;
 }
 

@@ -31,6 +31,7 @@ class TFiltroDib;
 class TJpegExif;
 class TMonitorProc;
 class TDibIG;
+struct TParamsSubTDib;
 class TCriticalSectionZVK;
 class TTemps;
 class TTempsLocal;
@@ -82,12 +83,15 @@ public:
     virtual bool RecellImage();
     virtual int MemoriaUsada();
     virtual void Deletea();
-    virtual bool Genera_SubTdib2();
+    // A scaled cut-out of a source-backed image (TDibIGformat); a plain bitmap has none.
+    virtual bool Genera_SubTdib2(const TRectIG& destination, TRectIG& source, TParamsSubTDib& params);
     virtual bool EsDinamico() const;
     virtual int Bits_Per_Pixel() const;
     virtual void Aplica_Filtro(TFiltroDib* filter);
     virtual void ResetFiltro();
-    virtual bool PrepareToPaint();
+    // Readies the image for painting at width x height (vector images render then); rect receives
+    // the part to paint.
+    virtual bool PrepareToPaint(int width, int height, TRectIG& rect);
     virtual void SetTransparentColor(const TParansTransparentColor& params);
     virtual void SetForegroundColor(TColorIG color);
 

@@ -9,7 +9,7 @@
 
 #include "base/pack_file.h"
 #include "base/progress_monitor.h"
-#include "pack_file_builder.h"
+#include "test_support/pack_file_builder.h"
 #include "test_support/temp_folder.h"
 
 namespace {

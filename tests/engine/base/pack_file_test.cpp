@@ -11,7 +11,7 @@
 #include "base/buffered_file.h"
 #include "base/pack_file.h"
 #include "base/vectors.h"
-#include "pack_file_builder.h"
+#include "test_support/pack_file_builder.h"
 #include "test_support/temp_folder.h"
 
 namespace {

@@ -103,6 +103,55 @@ put('qbmp', 'size_lie.qbmp', good[:46] + struct.pack('<i', 1 << 28) + good[50:])
 put('qbmp', 'bomb.qbmp', qbmp(1, 4000, 4000, 8, bytes(4000 * 4000))[:200])
 
 
+# ---- Images: GIF, PNG, JPEG, SVG ----
+IMAGES = os.path.join(TESTS, 'images')
+for name in ['c2.gif', 'c16.gif', 'interlaced5.gif', 'transparent16.gif', 'animated.gif', 'local_tables.gif']:
+    put('gif', name, read(IMAGES, 'gif', name))
+c16 = read(IMAGES, 'gif', 'c16.gif')
+put('gif', 'truncated.gif', c16[:len(c16) // 2])
+put('gif', 'lying_size.gif', c16[:6] + struct.pack('<HH', 60000, 60000) + c16[10:])
+
+
+def gif_codes(min_size, codes):
+    """LZW codes (value, bits) packed least significant bit first into one sub-block and a terminator."""
+    acc, bits, out = 0, 0, bytearray()
+    for code, size in codes:
+        acc |= code << bits
+        bits += size
+        while bits >= 8:
+            out.append(acc & 0xFF)
+            acc >>= 8
+            bits -= 8
+    if bits:
+        out.append(acc & 0xFF)
+    return bytes([min_size, len(out)]) + bytes(out) + b'\0'
+
+
+head = b'GIF89a' + struct.pack('<HHBBB', 10, 10, 0x81, 0, 0) + bytes(range(12))
+desc = b',' + struct.pack('<HHHHB', 0, 0, 10, 10, 0)
+put('gif', 'code_loop.gif', head + desc + gif_codes(2, [(4, 3), (0, 3), (7, 3), (7, 3), (7, 4), (7, 4), (5, 4)]) + b';')
+put('gif', 'interlaced_stray.gif', head + b'x' + b',' + struct.pack('<HHHHB', 0, 0, 3, 5, 0x40) +
+    gif_codes(2, [(4, 3), (1, 3), (2, 3), (3, 3), (5, 3)]) + b';')
+
+for name in ['palette.png', 'grey2.png', 'grey_alpha.png', 'rgba.png', 'rgb16.png', 'interlaced.png']:
+    put('png', name, read(IMAGES, 'png', name))
+rgb = read(IMAGES, 'png', 'rgb.png')
+put('png', 'truncated.png', rgb[:len(rgb) // 2])
+ihdr = rgb[12:16] + struct.pack('>II', 60000, 60000) + rgb[24:29]
+put('png', 'lying_size.png', rgb[:12] + ihdr + struct.pack('>I', zlib.crc32(ihdr)) + rgb[33:])
+
+for name in ['baseline.jpg', 'progressive.jpg', 'grey.jpg']:
+    put('jpeg', name, read(IMAGES, 'jpeg', name))
+base = read(IMAGES, 'jpeg', 'baseline.jpg')
+put('jpeg', 'truncated.jpg', base[:len(base) // 2])
+sof = base.index(b'\xff\xc0')
+put('jpeg', 'lying_size.jpg', base[:sof + 5] + struct.pack('>HH', 8000, 8000) + base[sof + 9:])
+
+for name in ['symbol.svg', 'external.svg']:
+    put('svg', name, read(IMAGES, 'svg', name))
+put('svg', 'huge.svg', "<svg xmlns='http://www.w3.org/2000/svg' width='1e30' height='7'><rect width='4' height='4'/></svg>")
+put('svg', 'cut.svg', read(IMAGES, 'svg', 'symbol.svg')[:150])
+
 # ---- EXIF ----
 def app1(jpeg):
     """The content of the first Exif APP1 segment (after its length) and the bytes up to its end."""

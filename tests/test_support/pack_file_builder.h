@@ -1,5 +1,5 @@
-// Pack files built in memory for the tests of the pack reader and of the file utilities: the layout that
-// tools/packfile writes, with a member's record name that may differ from its index name.
+// Pack files built in memory for the tests of the pack reader, the file utilities and the image reader:
+// the layout that tools/packfile writes, with a member's record name that may differ from its index name.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,191 @@
+// The plug-in list, its registration with the image reader of graphics, and the plug-in source.
+#include "maps/map_plugins.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/buffered_file.h"
+#include "graphics/dib.h"
+#include "graphics/image_options.h"
+
+namespace {
+
+constexpr int32_t kBloqueLectura = 1 << 20;        // bytes read at a time when the size is not trusted
+constexpr int64_t kReservaMax = int64_t(64) << 20; // a claimed size is believed up to this much
+
+// Registers the list with graphics when the engine library loads, for the image reader's calls.
+struct TRegistraPlugIns {
+    TRegistraPlugIns() { SetServiciosMapasRaster(&TListaMapasPlugIn::Inst()); }
+    ~TRegistraPlugIns() { SetServiciosMapasRaster(nullptr); }
+} g_registro;
+
+} // namespace
+
+bool TPlugInImagen::Guarda(const TDibIG&, const TStringNomFitx& name, DString& error, TMonitorProc*) {
+    error = "Error saving image: ";
+    error << Nombre() << " images cannot be written: " << name.nom_fitx_ext();
+    return false;
+}
+
+bool GuardaBytesImagen(const TStringNomFitx& name, const uint8_t* data, size_t length, DString& error) {
+    TFicheroZVK file;
+    if (!file.Abre(name, TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal, &error)) return false;
+    if (length > size_t(INT32_MAX) || !file.GuardaBytes(data, int32_t(length))) {
+        file.CierraEx(false);
+        TFicheroZVK::ComposeStringError(&error, true, name.nom_total());
+        return false;
+    }
+    return file.CierraEx(true, &error);
+}
+
+bool LeeFicheroImagen(const TStringNomFitx& name, std::vector<uint8_t>& data, int64_t limit, DString& error,
+                      TMonitorProc* monitor) {
+    data.clear();
+    TFicheroZVK file;
+    if (!file.Abre(name, TFicheroZVK::kLee | TFicheroZVK::kBinario, &error, monitor)) return false;
+    // The size a zip member or a file claims is only a hint: the buffer grows with the bytes read.
+    const int64_t claimed = file.FileSize64();
+    int32_t block = claimed > 0 && claimed < kReservaMax ? int32_t(claimed) + 1 : kBloqueLectura;
+    for (;;) {
+        const size_t old = data.size();
+        if (int64_t(old) + block > limit + 1) block = int32_t(std::max<int64_t>(1, limit + 1 - int64_t(old)));
+        data.resize(old + size_t(block));
+        int32_t n = 0;
+        file.LeeTokenBin(data.data() + old, block, nullptr, 0, &n);
+        data.resize(old + size_t(std::max(0, n)));
+        if (int64_t(data.size()) > limit) {
+            data.clear();
+            error = "Image file too large: ";
+            error << name.nom_fitx_ext();
+            return false;
+        }
+        if (n < block) break;
+        block = kBloqueLectura;
+    }
+    if (data.empty()) {
+        error = "Empty image file: ";
+        error << name.nom_fitx_ext();
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The list
+
+TListaMapasPlugIn::TListaMapasPlugIn() {
+    plugIns.push_back(NuevoPlugInJpeg());
+    plugIns.push_back(NuevoPlugInPng());
+    plugIns.push_back(NuevoPlugInSvg());
+}
+
+TListaMapasPlugIn::~TListaMapasPlugIn() = default;
+
+TListaMapasPlugIn& TListaMapasPlugIn::Inst() {
+    static TListaMapasPlugIn list;
+    return list;
+}
+
+TPlugInImagen* TListaMapasPlugIn::PlugInDe(const char* ext) const {
+    for (const auto& p : plugIns)
+        if (p->AceptaExtension(ext)) return p.get();
+    return nullptr;
+}
+
+bool TListaMapasPlugIn::AceptaFicheroRaster(const TStringNomFitx& name) {
+    return PlugInDe(name.extension()) != nullptr;
+}
+
+bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error,
+                                     TMonitorProc* monitor) {
+    TPlugInImagen* p = PlugInDe(name.extension());
+    if (!p) {
+        error = "Error saving image: Extension not recognized: ";
+        error << name.nom_fitx_ext();
+        return false;
+    }
+    return p->Guarda(dib, name, error, monitor);
+}
+
+bool TListaMapasPlugIn::WaintUntillAllLoaded(TMonitorProc*) {
+    return false;
+}
+
+std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorPlugIn(DString&) {
+    return std::make_unique<TVisorPlugInRasters>(*this);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The plug-in source
+
+TVisorPlugInRasters::TVisorPlugInRasters(const TListaMapasPlugIn& list) : lista(list) {}
+
+TVisorPlugInRasters::~TVisorPlugInRasters() = default;
+
+void TVisorPlugInRasters::Cierra() {
+    datos.clear();
+    datos.shrink_to_fit();
+    decodificada.reset();
+    nombreAbierto.Vacia();
+    opcionesAbiertas = "";
+    plugIn = nullptr;
+}
+
+bool TVisorPlugInRasters::Abre(const TStringNomFitx& name, DString& error, int, const char* options,
+                               TMonitorProc* monitor) {
+    const char* opts = options ? options : "";
+    if (plugIn && !datos.empty() && nombreAbierto == name && opcionesAbiertas == opts) return true;
+    Cierra();
+    const DString ext = ExtensionImagen(name, opts);
+    TPlugInImagen* p = lista.PlugInDe(ext.c_str());
+    if (!p) {
+        error = "Unknown bitmap file extension: ";
+        error << name.nom_fitx_ext();
+        return false;
+    }
+    TInfoImagen info;
+    if (!LeeFicheroImagen(name, datos, kBytesFicheroMax, error, monitor) ||
+        !p->LeeCabecera(datos.data(), datos.size(), opts, info, error)) {
+        Cierra();
+        return false;
+    }
+    plugIn = p;
+    nombreAbierto = name;
+    opcionesAbiertas = opts;
+    ancho = info.ancho;
+    alto = info.alto;
+    bits = info.bits;
+    return true;
+}
+
+bool TVisorPlugInRasters::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) {
+    if (!params.dib) return false;
+    if (!plugIn) {
+        params.error = "The image is not open";
+        return false;
+    }
+    const int h = std::abs(alto);
+    const bool whole = source == TRectIG(0, 0, ancho, h) && destination.Width() == ancho && destination.Height() == h;
+    if (whole && !decodificada) {
+        // The whole image at its own size: decoded straight into the target.
+        if (plugIn->Lee(datos.data(), datos.size(), opcionesAbiertas.c_str(), *params.dib, params.error,
+                        params.monitor))
+            return true;
+        params.dib->Deletea();
+        return false;
+    }
+    if (!decodificada) {
+        auto dib = std::make_unique<TDibIG>();
+        if (!plugIn->Lee(datos.data(), datos.size(), opcionesAbiertas.c_str(), *dib, params.error, params.monitor))
+            return false;
+        decodificada = std::move(dib);
+    }
+    return decodificada->Genera_SubTdib_dir(destination, source, *params.dib, false, params.monitor);
+}
+
+int TVisorPlugInRasters::MemoriaUsada() {
+    int64_t n = TVisorGrandesBitmaps::MemoriaUsada() + int64_t(datos.capacity());
+    if (decodificada) n += decodificada->MemoriaUsada();
+    return int(std::min<int64_t>(n, INT32_MAX));
+}

@@ -1,0 +1,70 @@
+// The list of map and image plug-ins (TListaMapasPlugIn) and the large-image source they serve
+// (TVisorPlugInRasters). The list is the raster maps' answer to what the image reader of graphics asks
+// (graphics/raster_map_services.h): it registers itself when the engine library loads. The raster-map
+// readers, tiled rasters, cell cache and DEM9 decoder are not among its services yet, so those keep
+// the failing defaults of graphics.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "graphics/large_bitmaps.h"
+#include "graphics/raster_map_services.h"
+#include "maps/image_plugins.h"
+
+// The one process-wide list, built at load with the built-in plug-ins (JPEG, PNG, SVG) and read-only
+// afterwards, so any thread may use it.
+class TListaMapasPlugIn : public TServiciosMapasRaster {
+public:
+    TListaMapasPlugIn();
+    ~TListaMapasPlugIn() override;
+
+    static TListaMapasPlugIn& Inst();
+
+    bool AceptaFicheroRaster(const TStringNomFitx& name) override;
+    bool GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
+    // The built-in plug-ins are loaded with the list: there is never anything to wait for.
+    bool WaintUntillAllLoaded(TMonitorProc* monitor) override;
+    std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorPlugIn(DString& error) override;
+
+    // The plug-in reading files of this extension, or null.
+    TPlugInImagen* PlugInDe(const char* ext) const;
+
+private:
+    std::vector<std::unique_ptr<TPlugInImagen>> plugIns;
+};
+
+// A source served by a plug-in. The file is read into memory when opened (only the header is
+// decoded then); the first zone read decodes the whole image, which is kept for later zones. Not
+// paged. Owned by the image that holds it; one thread at a time.
+class TVisorPlugInRasters : public TVisorGrandesBitmaps {
+public:
+    // Largest file read into memory.
+    static constexpr int64_t kBytesFicheroMax = int64_t(512) << 20;
+
+    explicit TVisorPlugInRasters(const TListaMapasPlugIn& list);
+    ~TVisorPlugInRasters() override;
+
+    void Cierra() override;
+    // Opening again with the same name and options keeps what is open.
+    bool Abre(const TStringNomFitx& name, DString& error, int flag, const char* options,
+              TMonitorProc* monitor) override;
+    bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
+    int Bits_Per_Pixel() override { return bits; }
+    int MemoriaUsada() override;
+
+private:
+    const TListaMapasPlugIn& lista;
+    TPlugInImagen* plugIn = nullptr;
+    std::vector<uint8_t> datos;
+    TStringNomFitx nombreAbierto;
+    DString opcionesAbiertas;
+    std::unique_ptr<TDibIG> decodificada;
+    int32_t bits = 0;
+};
+
+// Reads a whole file (plain, zip member, pack member) into data, growing only as its bytes really
+// arrive; false with a text when it cannot be read or holds more than limit bytes.
+bool LeeFicheroImagen(const TStringNomFitx& name, std::vector<uint8_t>& data, int64_t limit, DString& error,
+                      TMonitorProc* monitor);

@@ -1,0 +1,242 @@
+// The JPEG plug-in over libjpeg-turbo: colour images become 24-bit bitmaps (blue first), grey ones
+// 8-bit bitmaps with a grey palette, CMYK ones 24-bit after the inverted-CMYK conversion of Adobe
+// files. Writes 24-bit and grey images at quality 90.
+//
+// libjpeg reports errors through a callback that must not return: it jumps back (longjmp) to the
+// frame that called setjmp. Those frames (Decodifica, Codifica) hold only plain data, so nothing is
+// skipped that needs destroying; the decompressor is destroyed there and the caller frees the rest.
+// A file cut short (libjpeg's premature-end warning) is refused like an error. Before any pixel memory
+// is taken the image's size is checked against what the file's bytes can hold: a Huffman-coded file
+// spends at least one bit on every 8 x 8 block of its full-size component.
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jpeglib.h>
+
+#include <jerror.h>
+
+#include "base/dstring.h"
+#include "graphics/dib.h"
+#include "maps/image_plugins.h"
+
+namespace {
+
+constexpr int kCalidad = 90;
+// The most memory libjpeg may use for one image (progressive coefficient buffers included).
+constexpr long kMemoriaJpegMax = 512L << 20;
+// Pixels a byte of a Huffman-coded file can give at most (512), with a margin; and the pixels any
+// file may have regardless of its length.
+constexpr int64_t kPixelesPorByte = 1024;
+constexpr int64_t kPixelesLibres = int64_t(1) << 16;
+
+struct TErrorJpeg {
+    jpeg_error_mgr mgr;
+    std::jmp_buf salto;
+    char texto[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void SaleConError(j_common_ptr cinfo) {
+    auto* e = reinterpret_cast<TErrorJpeg*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, e->texto);
+    std::longjmp(e->salto, 1);
+}
+
+void Mensaje(j_common_ptr cinfo, int level) {
+    // A premature end of the data is a damaged file, not a warning to show grey rows for.
+    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) SaleConError(cinfo);
+}
+
+void PreparaError(TErrorJpeg& e) {
+    jpeg_std_error(&e.mgr);
+    e.mgr.error_exit = SaleConError;
+    e.mgr.emit_message = Mensaje;
+    e.texto[0] = 0;
+}
+
+// The depth a decoded image gets for the file's colour space.
+int BitsDe(const jpeg_decompress_struct& c) {
+    return c.jpeg_color_space == JCS_GRAYSCALE ? 8 : 24;
+}
+
+struct TDecodificacion {
+    jpeg_decompress_struct cinfo;
+    TErrorJpeg error;
+    uint8_t* cmyk; // one row of CMYK samples (malloc)
+};
+
+// Reads the header (and, with target, the pixels). Only plain data lives in this frame.
+bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
+    d.cinfo.err = &d.error.mgr;
+    d.cmyk = nullptr;
+    PreparaError(d.error);
+    if (setjmp(d.error.salto)) {
+        jpeg_destroy_decompress(&d.cinfo);
+        std::free(d.cmyk);
+        return false;
+    }
+    jpeg_create_decompress(&d.cinfo);
+    d.cinfo.mem->max_memory_to_use = kMemoriaJpegMax;
+    jpeg_mem_src(&d.cinfo, data, static_cast<unsigned long>(length));
+    jpeg_read_header(&d.cinfo, TRUE);
+    info.ancho = int32_t(d.cinfo.image_width);
+    info.alto = -int32_t(d.cinfo.image_height);
+    info.bits = BitsDe(d.cinfo);
+    const int64_t bytes = int64_t(TDibIG::ScanBytes(info.ancho, info.bits)) * d.cinfo.image_height;
+    const int64_t pixels = int64_t(d.cinfo.image_width) * d.cinfo.image_height;
+    if (bytes > kBytesImagenMax ||
+        (!d.cinfo.arith_code && pixels > int64_t(length) * kPixelesPorByte + kPixelesLibres)) {
+        std::snprintf(d.error.texto, sizeof d.error.texto, "JPEG image too large: %u x %u", d.cinfo.image_width,
+                      d.cinfo.image_height);
+        jpeg_destroy_decompress(&d.cinfo);
+        return false;
+    }
+    if (!target) {
+        jpeg_destroy_decompress(&d.cinfo);
+        return true;
+    }
+    const bool cmyk = d.cinfo.jpeg_color_space == JCS_CMYK || d.cinfo.jpeg_color_space == JCS_YCCK;
+    d.cinfo.out_color_space = info.bits == 8 ? JCS_GRAYSCALE : cmyk ? JCS_CMYK : JCS_EXT_BGR;
+    jpeg_start_decompress(&d.cinfo);
+    if (!target->Crea(info.ancho, info.alto, info.bits, info.bits == 24 ? TDibIG::kOrdenBGR : 0)) {
+        std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory for a %u x %u image", d.cinfo.image_width,
+                      d.cinfo.image_height);
+        jpeg_destroy_decompress(&d.cinfo);
+        return false;
+    }
+    if (cmyk) {
+        d.cmyk = static_cast<uint8_t*>(std::malloc(size_t(d.cinfo.output_width) * 4));
+        if (!d.cmyk) {
+            std::snprintf(d.error.texto, sizeof d.error.texto, "Not enough memory");
+            jpeg_destroy_decompress(&d.cinfo);
+            return false;
+        }
+    }
+    uint8_t* bits = target->GetBits();
+    const size_t stride = size_t(TDibIG::ScanBytes(info.ancho, info.bits));
+    while (d.cinfo.output_scanline < d.cinfo.output_height) {
+        uint8_t* row = bits + stride * d.cinfo.output_scanline;
+        JSAMPROW rows[1] = {cmyk ? d.cmyk : row};
+        jpeg_read_scanlines(&d.cinfo, rows, 1);
+        if (cmyk) {
+            // Adobe writes CMYK inverted: each channel already holds 255 - ink.
+            for (JDIMENSION x = 0; x < d.cinfo.output_width; ++x) {
+                const uint8_t* s = d.cmyk + 4 * x;
+                const unsigned k = s[3];
+                row[3 * x + 0] = uint8_t(s[2] * k / 255);
+                row[3 * x + 1] = uint8_t(s[1] * k / 255);
+                row[3 * x + 2] = uint8_t(s[0] * k / 255);
+            }
+        }
+    }
+    jpeg_finish_decompress(&d.cinfo);
+    jpeg_destroy_decompress(&d.cinfo);
+    std::free(d.cmyk);
+    return true;
+}
+
+struct TCodificacion {
+    jpeg_compress_struct cinfo;
+    TErrorJpeg error;
+    unsigned char* salida; // jpeg_mem_dest's buffer (malloc)
+    unsigned long longitud;
+};
+
+// Encodes a top-down or bottom-up 24-bit (blue first or red first) or 8-bit grey image.
+bool Codifica(TCodificacion& c, const TDibIG& dib) {
+    c.cinfo.err = &c.error.mgr;
+    c.salida = nullptr;
+    c.longitud = 0;
+    PreparaError(c.error);
+    if (setjmp(c.error.salto)) {
+        jpeg_destroy_compress(&c.cinfo);
+        std::free(c.salida);
+        c.salida = nullptr;
+        return false;
+    }
+    jpeg_create_compress(&c.cinfo);
+    jpeg_mem_dest(&c.cinfo, &c.salida, &c.longitud);
+    const int bits = dib.Bits_Per_Pixel();
+    const int w = dib.Width(), h = std::abs(dib.Height());
+    c.cinfo.image_width = JDIMENSION(w);
+    c.cinfo.image_height = JDIMENSION(h);
+    c.cinfo.input_components = bits == 8 ? 1 : 3;
+    c.cinfo.in_color_space = bits == 8 ? JCS_GRAYSCALE : dib.GetBGR() ? JCS_EXT_BGR : JCS_RGB;
+    jpeg_set_defaults(&c.cinfo);
+    jpeg_set_quality(&c.cinfo, kCalidad, TRUE);
+    jpeg_start_compress(&c.cinfo, TRUE);
+    const size_t stride = size_t(TDibIG::ScanBytes(w, bits));
+    uint8_t* pixels = dib.GetBits();
+    while (c.cinfo.next_scanline < c.cinfo.image_height) {
+        const int y = int(c.cinfo.next_scanline);
+        const int row = dib.Height() < 0 ? y : h - 1 - y;
+        JSAMPROW rows[1] = {pixels + stride * size_t(row)};
+        jpeg_write_scanlines(&c.cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&c.cinfo);
+    jpeg_destroy_compress(&c.cinfo);
+    return true;
+}
+
+class TPlugInJpeg : public TPlugInImagen {
+public:
+    const char* Nombre() const override { return "JPEG"; }
+
+    bool AceptaExtension(const char* ext) const override {
+        for (const char* e : {"jpg", "jpeg", "jpe", "jfif"})
+            if (TStringNomFitx(DString("x.") << ext).es_extension(e)) return true;
+        return false;
+    }
+
+    bool LeeCabecera(const uint8_t* data, size_t length, const char*, TInfoImagen& info, DString& error) override {
+        TDecodificacion d;
+        if (Decodifica(d, data, length, nullptr, info)) return true;
+        error = d.error.texto;
+        return false;
+    }
+
+    bool Lee(const uint8_t* data, size_t length, const char*, TDibIG& target, DString& error, TMonitorProc*) override {
+        TDecodificacion d;
+        TInfoImagen info;
+        if (Decodifica(d, data, length, &target, info)) return true;
+        target.Deletea();
+        error = d.error.texto;
+        return false;
+    }
+
+    bool Guarda(const TDibIG& dib, const TStringNomFitx& name, DString& error, TMonitorProc*) override {
+        const TDibIG* source = &dib;
+        TDibIG copy;
+        const int bits = dib.Bits_Per_Pixel();
+        if (!(bits == 24 || (bits == 8 && dib.EsSoloGrises()))) {
+            // Other depths go through a 24-bit copy.
+            if (!copy.Asigna(dib)) {
+                error = "Not enough memory to save the image";
+                return false;
+            }
+            copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
+            // Palette pixels are widened blue first, with the order flag left clear: say so.
+            if (bits <= 8) copy.SetBGR(true);
+            if (copy.Bits_Per_Pixel() != 24) {
+                error = "Error saving image: this image cannot be written as JPEG";
+                return false;
+            }
+            source = &copy;
+        }
+        TCodificacion c;
+        if (!Codifica(c, *source)) {
+            error = c.error.texto;
+            return false;
+        }
+        bool ok = GuardaBytesImagen(name, c.salida, c.longitud, error);
+        std::free(c.salida);
+        return ok;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<TPlugInImagen> NuevoPlugInJpeg() {
+    return std::make_unique<TPlugInJpeg>();
+}
