@@ -7,7 +7,8 @@
 //   "<!" ... ">"       DOCTYPE and the like are skipped by counting "<!" and ">" in tag tokens
 //   "<![CDATA[" "]]>"  the text between, entity-decoded like any text
 //   text runs          between child elements each run replaces the previous one: an element keeps
-//                      its last run (whitespace before the end tag included)
+//                      its last run (whitespace before the end tag included); a ">" in a run is an
+//                      ordinary character, as XML has it ("5 > 3")
 //   attributes         name=value with the value in double or single quotes; blanks around "=" are
 //                      accepted; they become child nodes flagged as attributes
 //   end tags           the name compared ignoring case
@@ -79,7 +80,7 @@ struct TParadas {
             p[static_cast<unsigned char>(*s)] = true;
     }
 };
-constexpr TParadas kParaTexto("<>?");
+constexpr TParadas kParaTexto("<?");
 constexpr TParadas kParaEtiqueta("<>?\"' \t\r\n/");
 constexpr TParadas kParaComillas("\"");
 constexpr TParadas kParaApostrofe("'");
@@ -313,7 +314,7 @@ bool FallaCancelado(TFuenteXML& f) {
     return false;
 }
 
-// The rest of a run whose first character c0 is in t. Ends before "<", ">", "?>", before a blank or
+// The rest of a run whose first character c0 is in t. Ends before "<", "?>", before ">", a blank or
 // "/" in tag mode, or after the closing quote of a quoted stretch in tag mode.
 bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
     char comilla = 0;
@@ -346,7 +347,7 @@ bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
             t += ch;
             continue;
         }
-        if (ch == '<' || ch == '>') {
+        if (ch == '<' || (etiqueta && ch == '>')) {
             f.Devuelve(ch);
             return true;
         }
@@ -464,6 +465,8 @@ bool Lee_Token(TFuenteXML& f, bool etiqueta, TToken& tok) {
         return true;
     }
     case '>':
+        // Outside tags a ">" is character data and begins a run.
+        if (!etiqueta) break;
         Marca(tok, TTipoToken::Cierra, ">");
         return true;
     case '/':

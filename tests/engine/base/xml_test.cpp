@@ -215,6 +215,50 @@ TEST(Xml, QuestionMarksStayInTexts) {
     EXPECT_EQ(raiz.valor, "Is it? Yes");
 }
 
+// A ">" in character data is an ordinary character, in the tree and when streaming.
+struct TextoConMayor {
+    const char* contenido; // of <a> inside <r>
+    const char* texto;     // the text <a> ends up with
+};
+
+class XmlGreaterThanInText : public ::testing::TestWithParam<TextoConMayor> {};
+
+int32_t ReclamaRaiz(void*, int32_t, TItemXML* nodo) {
+    return nodo->nom == "r" ? 1 : 0;
+}
+
+void GuardaTextoDeA(void* ctx, int32_t, TItemXML* nodo, bool*, int32_t, int32_t) {
+    if (nodo->nom == "a") *static_cast<std::string*>(ctx) = nodo->valor.c_str();
+}
+
+TEST_P(XmlGreaterThanInText, IsCharacterData) {
+    const std::string xml = std::string("<r><a>") + GetParam().contenido + "</a><b x=\"1\"/></r>";
+    TItemXML raiz;
+    Leido r = Lee(xml, raiz);
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    ASSERT_EQ(raiz.Numero_Items(), 2);
+    EXPECT_EQ(raiz.Item(0).valor, GetParam().texto) << "tree";
+    EXPECT_EQ(raiz.Item(1).Atributo("x"), "1");
+
+    std::string streamed = "(not handed over)";
+    TParserXML p;
+    p.contexto = &streamed;
+    p.inicio_elemento = ReclamaRaiz;
+    p.elemento_completo = GuardaTextoDeA;
+    TItemXML raiz_streaming;
+    r = Lee(xml, raiz_streaming, p);
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    EXPECT_EQ(streamed, GetParam().texto) << "streaming";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, XmlGreaterThanInText,
+    ::testing::Values(TextoConMayor{"5 > 3", "5 > 3"}, TextoConMayor{">", ">"}, TextoConMayor{"> first", "> first"},
+                      TextoConMayor{"last >", "last >"}, TextoConMayor{"a >> b", "a >> b"},
+                      TextoConMayor{"x > y &gt; z", "x > y > z"}, TextoConMayor{"\n  >\n", "\n  >\n"},
+                      TextoConMayor{"1 > 0<c/>then > 2", "then > 2"}, TextoConMayor{"<![CDATA[p > q]]>", "p > q"},
+                      TextoConMayor{"a ><!-- c --> b", "a > b"}));
+
 TEST(Xml, LongTextsAndValuesReadWhole) {
     const std::string largo(300000, 'x');
     TItemXML raiz;
