@@ -7,8 +7,8 @@
 //   "<!" ... ">"       DOCTYPE and the like are skipped by counting "<!" and ">" in tag tokens
 //   "<![CDATA[" "]]>"  the text between, entity-decoded like any text
 //   text runs          between child elements each run replaces the previous one: an element keeps
-//                      its last run (whitespace before the end tag included); a ">" in a run is an
-//                      ordinary character, as XML has it ("5 > 3")
+//                      its last run (whitespace before the end tag included); ">" and "/" in a run
+//                      are ordinary characters, as XML has them ("5 > 3", "/usr/bin")
 //   attributes         name=value with the value in double or single quotes; blanks around "=" are
 //                      accepted; they become child nodes flagged as attributes
 //   end tags           the name compared ignoring case
@@ -470,6 +470,8 @@ bool Lee_Token(TFuenteXML& f, bool etiqueta, TToken& tok) {
         Marca(tok, TTipoToken::Cierra, ">");
         return true;
     case '/':
+        // Outside tags a "/" is character data too ("/usr/bin").
+        if (!etiqueta) break;
         Marca(tok, TTipoToken::Barra, "/");
         return true;
     case '?': {

@@ -215,13 +215,13 @@ TEST(Xml, QuestionMarksStayInTexts) {
     EXPECT_EQ(raiz.valor, "Is it? Yes");
 }
 
-// A ">" in character data is an ordinary character, in the tree and when streaming.
-struct TextoConMayor {
+// ">" and "/" in character data are ordinary characters, in the tree and when streaming.
+struct TextoConMarcas {
     const char* contenido; // of <a> inside <r>
     const char* texto;     // the text <a> ends up with
 };
 
-class XmlGreaterThanInText : public ::testing::TestWithParam<TextoConMayor> {};
+class XmlMarkupCharactersInText : public ::testing::TestWithParam<TextoConMarcas> {};
 
 int32_t ReclamaRaiz(void*, int32_t, TItemXML* nodo) {
     return nodo->nom == "r" ? 1 : 0;
@@ -231,7 +231,7 @@ void GuardaTextoDeA(void* ctx, int32_t, TItemXML* nodo, bool*, int32_t, int32_t)
     if (nodo->nom == "a") *static_cast<std::string*>(ctx) = nodo->valor.c_str();
 }
 
-TEST_P(XmlGreaterThanInText, IsCharacterData) {
+TEST_P(XmlMarkupCharactersInText, IsCharacterData) {
     const std::string xml = std::string("<r><a>") + GetParam().contenido + "</a><b x=\"1\"/></r>";
     TItemXML raiz;
     Leido r = Lee(xml, raiz);
@@ -252,12 +252,17 @@ TEST_P(XmlGreaterThanInText, IsCharacterData) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Xml, XmlGreaterThanInText,
-    ::testing::Values(TextoConMayor{"5 > 3", "5 > 3"}, TextoConMayor{">", ">"}, TextoConMayor{"> first", "> first"},
-                      TextoConMayor{"last >", "last >"}, TextoConMayor{"a >> b", "a >> b"},
-                      TextoConMayor{"x > y &gt; z", "x > y > z"}, TextoConMayor{"\n  >\n", "\n  >\n"},
-                      TextoConMayor{"1 > 0<c/>then > 2", "then > 2"}, TextoConMayor{"<![CDATA[p > q]]>", "p > q"},
-                      TextoConMayor{"a ><!-- c --> b", "a > b"}));
+    Xml, XmlMarkupCharactersInText,
+    ::testing::Values(TextoConMarcas{"5 > 3", "5 > 3"}, TextoConMarcas{">", ">"}, TextoConMarcas{"> first", "> first"},
+                      TextoConMarcas{"last >", "last >"}, TextoConMarcas{"a >> b", "a >> b"},
+                      TextoConMarcas{"x > y &gt; z", "x > y > z"}, TextoConMarcas{"\n  >\n", "\n  >\n"},
+                      TextoConMarcas{"1 > 0<c/>then > 2", "then > 2"}, TextoConMarcas{"<![CDATA[p > q]]>", "p > q"},
+                      TextoConMarcas{"a ><!-- c --> b", "a > b"}));
+
+INSTANTIATE_TEST_SUITE_P(Slash, XmlMarkupCharactersInText,
+                         ::testing::Values(TextoConMarcas{"/usr/bin", "/usr/bin"}, TextoConMarcas{"/", "/"},
+                                           TextoConMarcas{"x/y", "x/y"}, TextoConMarcas{"<c/>/tail", "/tail"},
+                                           TextoConMarcas{"// > /", "// > /"}));
 
 TEST(Xml, LongTextsAndValuesReadWhole) {
     const std::string largo(300000, 'x');
