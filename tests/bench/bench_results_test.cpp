@@ -1,0 +1,153 @@
+// The benchmarks' result checks and comparison table: a peer whose output is broken on purpose must
+// get no ratio, whatever its times.
+#include "bench_results.h"
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orvan_bench::Count;
+using orvan_bench::Measure;
+using orvan_bench::PairTable;
+using orvan_bench::Row;
+using orvan_bench::Verdict;
+
+Row OnlyRow(const PairTable& t) {
+    const std::vector<Row> rows = t.Rows();
+    EXPECT_EQ(rows.size(), 1u);
+    return rows.empty() ? Row{} : rows[0];
+}
+
+PairTable TimedPair(const Verdict& verdict) {
+    PairTable t;
+    t.AddPair("digest", "tool");
+    for (double s : {0.30, 0.10, 0.20})
+        t.AddValue("digest", true, s);
+    for (double s : {0.40, 0.50, 0.90})
+        t.AddValue("digest", false, s);
+    t.SetVerdict("digest", verdict);
+    return t;
+}
+
+TEST(BenchResults, BrokenPeerOutputGivesNoRatio) {
+    const std::string digest = "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12";
+    std::string broken = digest;
+    broken[7] ^= 1;
+
+    const Row good = OnlyRow(TimedPair(orvan_bench::SameBytes("digest", digest, digest)));
+    EXPECT_EQ(good.ratio, "2.50"); // medians 0.50 over 0.20
+    EXPECT_EQ(good.same, "yes");
+    EXPECT_EQ(good.ours, "200 ms");
+    EXPECT_EQ(good.peer, "tool 500 ms");
+
+    const Row bad = OnlyRow(TimedPair(orvan_bench::SameBytes("digest", digest, broken)));
+    EXPECT_EQ(bad.ratio, "-");
+    EXPECT_EQ(bad.same, "NO: digest: first difference at byte 7");
+    EXPECT_EQ(bad.ours, "200 ms"); // the times are still shown
+
+    const Row shorter = OnlyRow(TimedPair(orvan_bench::SameBytes("output", digest, digest.substr(1))));
+    EXPECT_EQ(shorter.ratio, "-");
+    EXPECT_EQ(shorter.same, "NO: output: 40 bytes against 39");
+}
+
+TEST(BenchResults, NoRatioWithoutVerdictOrWithAFailedSide) {
+    PairTable unchecked;
+    unchecked.AddPair("w", "peer");
+    unchecked.AddValue("w", true, 1.0);
+    unchecked.AddValue("w", false, 1.0);
+    EXPECT_EQ(OnlyRow(unchecked).ratio, "-");
+    EXPECT_EQ(OnlyRow(unchecked).same, "not checked");
+
+    PairTable failed = TimedPair({true, "alike"});
+    failed.SetFailure("digest", false, "sha1sum missing");
+    EXPECT_EQ(OnlyRow(failed).ratio, "-");
+    EXPECT_EQ(OnlyRow(failed).peer, "tool failed: sha1sum missing");
+
+    PairTable not_run;
+    not_run.AddPair("w", "peer");
+    not_run.AddValue("w", true, 1.0);
+    not_run.SetVerdict("w", {true, ""});
+    EXPECT_EQ(OnlyRow(not_run).ratio, "-");
+    EXPECT_EQ(OnlyRow(not_run).peer, "peer not run");
+}
+
+TEST(BenchResults, MemoryRowsInMebibytes) {
+    PairTable t;
+    t.AddPair("tree", "libxml2", Measure::kBytes);
+    t.AddValue("tree", true, 300.0 * 1024 * 1024);
+    t.AddValue("tree", false, 600.0 * 1024 * 1024);
+    t.SetVerdict("tree", {true, ""});
+    EXPECT_EQ(OnlyRow(t).ours, "300 MiB");
+    EXPECT_EQ(OnlyRow(t).ratio, "2.00");
+}
+
+uint16_t Rgb565(int r, int g, int b) {
+    return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
+}
+
+TEST(BenchResults, PixelsAgreeWithinTheStatedTolerance) {
+    const size_t n = 1000;
+    const std::vector<uint16_t> frame(n, Rgb565(200, 100, 50));
+    struct Case {
+        const char* name;
+        size_t changed;  // pixels changed at the start of the peer's frame
+        uint16_t pixel;  // what they are changed to
+        bool same;
+    } cases[] = {
+        {"identical", 0, 0, true},
+        {"within the channel tolerance", n, Rgb565(208, 104, 56), true},
+        {"edge pixels up to the allowance", 10, Rgb565(0, 0, 0), true},
+        {"one pixel too many", 11, Rgb565(0, 0, 0), false},
+        {"a region cleared", 600, 0, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint16_t> peer = frame;
+        for (size_t i = 0; i < c.changed; ++i)
+            peer[i] = c.pixel;
+        const Verdict v = orvan_bench::SamePixels565(frame.data(), peer.data(), n, 8, 10);
+        EXPECT_EQ(v.same, c.same) << c.name << ": " << v.detail;
+    }
+}
+
+TEST(BenchResults, CoordinatesWithinAMillimetre) {
+    const double ours[] = {500000.0, 4649776.2241, 5.5};
+    struct Case {
+        const char* name;
+        double peer[3];
+        bool same;
+    } cases[] = {
+        {"equal", {500000.0, 4649776.2241, 5.5}, true},
+        {"0.9 mm apart", {500000.0009, 4649776.2241, 5.5}, true},
+        {"2 mm apart", {500000.0, 4649776.2261, 5.5}, false},
+        {"not a number", {500000.0, std::numeric_limits<double>::quiet_NaN(), 5.5}, false},
+    };
+    for (const Case& c : cases) {
+        const Verdict v = orvan_bench::SameValues("easting, northing", ours, c.peer, 3, 1e-3, "m");
+        EXPECT_EQ(v.same, c.same) << c.name << ": " << v.detail;
+    }
+}
+
+TEST(BenchResults, CountsMustAgreeExactly) {
+    EXPECT_TRUE(orvan_bench::SameCounts({{"elements", 5, 5}, {"attributes", 2, 2}}).same);
+    const Verdict v = orvan_bench::SameCounts({{"elements", 5, 5}, {"attributes", 2, 3}});
+    EXPECT_FALSE(v.same);
+    EXPECT_EQ(v.detail, "attributes: 2 against 3");
+}
+
+TEST(BenchResults, MedianOfOddAndEvenCounts) {
+    EXPECT_EQ(orvan_bench::Median({3, 1, 2}), 2);
+    EXPECT_EQ(orvan_bench::Median({4, 1, 3, 2}), 2.5);
+    EXPECT_EQ(orvan_bench::Median({}), 0);
+}
+
+TEST(BenchResults, TableLinesKeepTheirFiveFields) {
+    const std::string line = orvan_bench::TableLine({"a\tb", "1 ms", "p\n2 ms", "0.50", "yes"});
+    EXPECT_EQ(line, "a b\t1 ms\tp 2 ms\t0.50\tyes");
+}
+
+} // namespace
