@@ -517,6 +517,25 @@ void Libera(void* ctx, int32_t user) {
     e.log.push_back("release " + std::to_string(user));
 }
 
+TEST(Xml, ReadChildListsAreTrimmedAndGrowBackToTheUsualStart) {
+    TItemXML raiz;
+    ASSERT_TRUE(Lee("<r><p a=\"1\" b=\"2\"><c/></p><p/></r>", raiz).ok);
+    ASSERT_NE(raiz.items, nullptr);
+    EXPECT_EQ(raiz.items->Capacity(), 2);
+    TItemXML& p = raiz.Item(0);
+    EXPECT_EQ(p.items->Capacity(), 3);
+    // A child added afterwards, at the end or at an index, takes the list back to its usual start
+    // instead of a whole growth step.
+    p.Anyade_Item("d", "x");
+    EXPECT_EQ(p.items->Capacity(), TItemsGPX::kCapacidadInicial + 3);
+    raiz.Anyade_Item("q", "y", false, 0);
+    EXPECT_EQ(raiz.items->Capacity(), TItemsGPX::kCapacidadInicial + 3);
+    ASSERT_EQ(raiz.Numero_Items(), 3);
+    EXPECT_EQ(raiz.Item(0).nom, "q");
+    EXPECT_EQ(raiz.Item(1).Atributo("d"), "x");
+    EXPECT_EQ(raiz.Item(1).Atributo("b"), "2");
+}
+
 TEST(Xml, StreamingHandsClaimedElementsToTheCallbacks) {
     Eventos e;
     e.texto = "<gpx><trk><name>T</name><trkseg><trkpt lat=\"1\" lon=\"2\" note=\"a &amp; "
