@@ -27,8 +27,8 @@ public:
     TItemsGPX() : VectorP<TItemXML>(kCapacidadInicial, kCrecimiento, true) {}
     ~TItemsGPX() override;
 
-    // Frees the slots past the last child: the reader trims every list it completes, which keeps a
-    // large tree to about half the memory.
+    // Frees the slots past the last child: the reader trims every list it completes (a read track
+    // point then holds 4 slots instead of 20).
     void Ajusta();
     // Room for one more child: a trimmed list grows back to the usual start, and past the growth step
     // a list doubles, so that a segment of a million points is not copied a thousand times over.

@@ -165,11 +165,14 @@ public:
         return ' ';
     }
     void Devuelve(char c) {
-        if (pend.empty() && cur > lo && cur[-1] == c)
+        if (pend.empty() && cur > lo && cur[-1] == c) [[likely]]
             --cur;
         else
             pend.push_back(c);
     }
+    // The next character without taking it, when it stands in the buffer; kFin otherwise (nothing
+    // known: pushed-back characters wait, or the buffer is used up).
+    int Mira() const { return pend.empty() && cur < fin ? static_cast<unsigned char>(*cur) : kFin; }
     // The plain stretch at the read position up to the first stop character (nothing while pushed-back
     // characters wait), appended to t.
     void Tramo(const TParadas& paradas, std::string& t) {
@@ -340,6 +343,12 @@ bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
         f.Tramo(paradas, t);
         if (t.size() > static_cast<size_t>(TParserXML::kTokenMax))
             return FallaFormato(f, TParserXML::kErrDemasiadoLargo);
+        if (!comilla) {
+            // The usual ends of a run, left in place without reading and pushing them back: "<", and in
+            // tag mode ">", "/" or a blank.
+            const int m = f.Mira();
+            if (m == '<' || (etiqueta && (m == '>' || m == '/' || EsBlanco(m)))) return true;
+        }
         const int c = comilla || !etiqueta ? f.Lee() : f.LeeCaracterEtiqueta();
         if (c == kFin || c == 0) return FallaFin(f, c);
         const char ch = static_cast<char>(c);
