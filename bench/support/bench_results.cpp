@@ -55,20 +55,45 @@ Verdict SameCounts(const std::vector<Count>& counts) {
     return {true, alike};
 }
 
-Verdict SamePixels565(const uint16_t* ours, const uint16_t* peer, size_t n, int channel_tolerance,
-                      size_t max_differing) {
-    size_t differing = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (ours[i] == peer[i]) continue;
-        for (int channel = 0; channel < 3; ++channel) {
-            if (std::abs(Channel8(ours[i], channel) - Channel8(peer[i], channel)) > channel_tolerance) {
-                ++differing;
-                break;
+namespace {
+
+bool Close565(uint16_t a, uint16_t b, int tolerance) {
+    if (a == b) return true;
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs(Channel8(a, channel) - Channel8(b, channel)) > tolerance) return false;
+    return true;
+}
+
+// The pixels of a that have no close pixel in b within shift.
+size_t Unmatched(const uint16_t* a, const uint16_t* b, int width, int height, int tolerance, int shift) {
+    size_t count = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const uint16_t pixel = a[size_t(y) * size_t(width) + size_t(x)];
+            bool matched = Close565(pixel, b[size_t(y) * size_t(width) + size_t(x)], tolerance);
+            for (int dy = -shift; dy <= shift && !matched; ++dy) {
+                for (int dx = -shift; dx <= shift && !matched; ++dx) {
+                    const int u = x + dx, v = y + dy;
+                    if (u < 0 || v < 0 || u >= width || v >= height) continue;
+                    matched = Close565(pixel, b[size_t(v) * size_t(width) + size_t(u)], tolerance);
+                }
             }
+            if (!matched) ++count;
         }
     }
-    const std::string text = std::to_string(differing) + " of " + std::to_string(n) + " pixels differ by more than " +
-                             std::to_string(channel_tolerance) + " (allowed " + std::to_string(max_differing) + ")";
+    return count;
+}
+
+} // namespace
+
+Verdict SamePixels565(const uint16_t* ours, const uint16_t* peer, int width, int height, int channel_tolerance,
+                      int shift, size_t max_differing) {
+    const size_t differing = std::max(Unmatched(ours, peer, width, height, channel_tolerance, shift),
+                                      Unmatched(peer, ours, width, height, channel_tolerance, shift));
+    const std::string text = std::to_string(differing) + " of " + std::to_string(size_t(width) * size_t(height)) +
+                             " pixels without a match within " + std::to_string(shift) + " pixel and " +
+                             std::to_string(channel_tolerance) + " of 255 (allowed " + std::to_string(max_differing) +
+                             ")";
     return {differing <= max_differing, text};
 }
 

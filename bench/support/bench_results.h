@@ -28,12 +28,14 @@ struct Count {
 };
 Verdict SameCounts(const std::vector<Count>& counts);
 
-// Two RGB565 frames of n pixels. A pixel differs when one of its channels, scaled to 8 bits, is more
-// than channel_tolerance apart; the frames agree when at most max_differing pixels differ. Edges
-// drawn by two rasterizers never match to the pixel, hence the allowance; a frame drawn wrongly (a
-// tile cleared, a polygon missing) differs in far more pixels.
-Verdict SamePixels565(const uint16_t* ours, const uint16_t* peer, size_t n, int channel_tolerance,
-                      size_t max_differing);
+// Two RGB565 frames of width x height pixels. A pixel of one frame agrees when the other frame has a
+// pixel within `shift` rows and columns of it whose channels, scaled to 8 bits, are each at most
+// channel_tolerance apart; the frames agree when at most max_differing pixels (of either frame)
+// disagree. Two rasterizers place edges up to a pixel apart and estimate edge coverage differently,
+// hence the allowances; a frame drawn wrongly (a tile cleared, a polygon missing) leaves whole
+// regions without a match.
+Verdict SamePixels565(const uint16_t* ours, const uint16_t* peer, int width, int height, int channel_tolerance,
+                      int shift, size_t max_differing);
 
 // Values (coordinates, numbers) that agree within tolerance, expressed in unit.
 Verdict SameValues(const std::string& what, const double* ours, const double* peer, size_t n, double tolerance,

@@ -90,26 +90,45 @@ uint16_t Rgb565(int r, int g, int b) {
     return static_cast<uint16_t>((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3));
 }
 
+// A 40 x 30 frame: the left part one colour, the right part another, split at column `edge`.
+std::vector<uint16_t> TwoColours(int edge) {
+    std::vector<uint16_t> f(40 * 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            f[size_t(y * 40 + x)] = x < edge ? Rgb565(200, 100, 50) : Rgb565(30, 60, 220);
+    return f;
+}
+
 TEST(BenchResults, PixelsAgreeWithinTheStatedTolerance) {
-    const size_t n = 1000;
-    const std::vector<uint16_t> frame(n, Rgb565(200, 100, 50));
+    const std::vector<uint16_t> ours = TwoColours(20);
     struct Case {
         const char* name;
-        size_t changed;  // pixels changed at the start of the peer's frame
-        uint16_t pixel;  // what they are changed to
+        std::vector<uint16_t> peer;
         bool same;
     } cases[] = {
-        {"identical", 0, 0, true},
-        {"within the channel tolerance", n, Rgb565(208, 104, 56), true},
-        {"edge pixels up to the allowance", 10, Rgb565(0, 0, 0), true},
-        {"one pixel too many", 11, Rgb565(0, 0, 0), false},
-        {"a region cleared", 600, 0, false},
+        {"identical", TwoColours(20), true},
+        {"the edge one column over", TwoColours(21), true},
+        {"the edge two columns over", TwoColours(22), false},
+        {"one channel step apart", {}, true},
+        {"a region cleared", {}, false},
+        {"a few stray pixels, up to the allowance", {}, true},
+        {"one stray pixel too many", {}, false},
     };
+    cases[3].peer = ours;
+    for (uint16_t& p : cases[3].peer)
+        p = p == Rgb565(200, 100, 50) ? Rgb565(208, 104, 56) : p;
+    cases[4].peer = ours;
+    for (size_t i = 0; i < 300; ++i)
+        cases[4].peer[i] = 0;
+    cases[5].peer = ours;
+    cases[6].peer = ours;
+    for (int k = 0; k < 5; ++k) {
+        cases[5].peer[size_t(k * 7 * 40 + 5)] = Rgb565(255, 255, 255);
+        cases[6].peer[size_t(k * 7 * 40 + 5)] = Rgb565(255, 255, 255);
+    }
+    cases[6].peer[size_t(29 * 40 + 35)] = Rgb565(255, 255, 255);
     for (const Case& c : cases) {
-        std::vector<uint16_t> peer = frame;
-        for (size_t i = 0; i < c.changed; ++i)
-            peer[i] = c.pixel;
-        const Verdict v = orvan_bench::SamePixels565(frame.data(), peer.data(), n, 8, 10);
+        const Verdict v = orvan_bench::SamePixels565(ours.data(), c.peer.data(), 40, 30, 8, 1, 5);
         EXPECT_EQ(v.same, c.same) << c.name << ": " << v.detail;
     }
 }
