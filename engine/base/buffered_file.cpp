@@ -174,6 +174,11 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
         t << kSufijoTemporal;
         trabajo = t.c_str();
     }
+    if ((modo & kPrivado) && (modo & (kEscribe | kAnyade))) {
+        // The replacement copy takes the old file's mode, so a wider old file is narrowed first.
+        if (temporal && platform::IsRegularFile(p.nom_total())) platform::MakeOwnerOnly(p.nom_total());
+        platform::MakeOwnerOnly(trabajo.nom_total());
+    }
     if (!nuevo->Open(trabajo.nom_total(), modo, error, monitor)) return false;
     back_propio = std::move(nuevo);
     back = back_propio.get();

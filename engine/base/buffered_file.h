@@ -64,6 +64,7 @@ public:
     static constexpr uint32_t kSistema = 0x1000;   // system-file back end and read window
     static constexpr uint32_t kSinEfecto = 0x2000; // accepted, no effect
     static constexpr uint32_t kSinBOM = 0x4000;    // text written without a byte-order mark
+    static constexpr uint32_t kPrivado = 0x8000;   // written files (and their copies) kept to the owner (0600)
     static constexpr int32_t kVentanaMax = 65536;  // bytes of the read window
 
     // Code pages the file layer names.

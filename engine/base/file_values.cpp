@@ -725,6 +725,9 @@ int64_t TFicheroZVK::Lee_Todo_Str(DString& text) {
     if (n > 0 && !LeeTokenBin(buf.data(), static_cast<int32_t>(n), nullptr, 0, &leidos)) return 0;
     if (leidos > 0 && leidos < n) n = leidos;
     t.append(buf.data(), static_cast<size_t>(n));
+    // A zero byte ends a text in memory: in a damaged 8-bit file it is read as a blank, so that nothing
+    // after it is lost (and then lost from the file at its next save).
+    if (codepage != kCpUtf16) std::replace(t.begin(), t.end(), '\0', ' ');
     text = t.c_str();
     TransformStrCodepage(text);
     return static_cast<int64_t>(t.size());

@@ -222,7 +222,7 @@ bool TIniManager::Open(const char* p, const char* fallback) {
         } else {
             text.clear();
             TFicheroZVK f;
-            if (!f.Abre(user, kModoEscribeTexto)) return true;
+            if (!f.Abre(user, kModoEscribeTexto | (privado ? TFicheroZVK::kPrivado : 0))) return true;
             f.Cierra();
         }
     }
@@ -320,7 +320,7 @@ bool TIniManager::FlushLocked() {
     if (path.IsEmpty()) return false;
     TFicheroZVK f;
     DString error;
-    if (!f.Abre(TStringNomFitx(path.c_str()), kModoGuarda, &error)) {
+    if (!f.Abre(TStringNomFitx(path.c_str()), kModoGuarda | (privado ? TFicheroZVK::kPrivado : 0), &error)) {
         Warning_Orvandal(kWarningAbrir, error.c_str(), 0);
         return false;
     }

@@ -69,6 +69,9 @@ public:
     // Seconds since 1970 (UTC) for the write window; null: the system clock. The last write counts
     // as now. For tests.
     void SetReloj(double (*now)());
+    // Keeps the file to its owner (mode 0600): the file made by Open and every save with its
+    // temporary copy; a wider mode of an existing file is narrowed at the next save. Set before Open.
+    void SetPrivado(bool value) { privado = value; }
 
 private:
     bool FlushLocked();
@@ -83,5 +86,6 @@ private:
     bool opened = true;
     double last_write = 0; // seconds since 1970 (UTC)
     double (*reloj)() = nullptr;
+    bool privado = false;
     std::unique_ptr<TCriticalSectionZVK> lock;
 };

@@ -135,7 +135,8 @@ void TMacrosIdiomaDef::Anyade(const char* name, const char* replacement) {
 // ---------------------------------------------------------------------------------------------------
 // The definition
 
-TIdiomaDef::TIdiomaDef(const char* file_name) : secciones(10, 5, false), fichero(file_name) {}
+TIdiomaDef::TIdiomaDef(const char* file_name)
+    : secciones(10, 5, false), fichero(file_name), nombre_fichero(file_name) {}
 
 TIdiomaDef::~TIdiomaDef() {
     secciones.Vacia(false);
@@ -202,8 +203,17 @@ TIdiomaSeccion* TIdiomaDef::Seccion(const char* title) const {
     return nullptr;
 }
 
+void TIdiomaDef::Pon_Carpeta(const char* folder) {
+    carpeta = folder ? folder : "";
+}
+
 bool TIdiomaDef::Lee(DString& error, bool first) {
-    if (!fichero.Path_Absoluto()) fichero.Set_Path_Exe();
+    // Placed afresh at every load: the definition of the whole process follows the folders it is given.
+    fichero = nombre_fichero;
+    if (!carpeta.IsEmpty())
+        fichero.Set_Path_y_Fitx(carpeta.c_str(), nombre_fichero.nom_fitx_ext());
+    else if (!fichero.Path_Absoluto())
+        fichero.Set_Path_Exe();
     const bool existe = TFitxUtils::Verifica_Existencia_Archivo(fichero);
     if (Lee_Fast(!existe)) return true;
     TFicheroIdioma file;

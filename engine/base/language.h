@@ -219,9 +219,14 @@ public:
     TIdiomaSeccion* Seccion(const char* title) const;
     const DString& Texto_Desconocido() const { return desconocido; }
     int Idioma() const { return idioma; }
+    // The language file of the last load.
     const TStringNomFitx& Fichero() const { return fichero; }
     // Where the cache of this definition lives (the application-data folder).
     TStringNomFitx Fichero_Fast() const;
+    // One folder that holds both the language file and its cache, in place of the program folder and
+    // the application-data folder; empty returns to those. Tests and fuzz targets keep their language
+    // files apart with it.
+    void Pon_Carpeta(const char* folder);
 
     TIdiomaIdiomas idiomas;
 
@@ -239,6 +244,8 @@ private:
     // The check value of the language file kept in the cache (0 when it cannot be read).
     uint32_t Firma_Fichero() const;
 
+    TStringNomFitx nombre_fichero; // as given: a relative name is placed in the folder at every load
+    DString carpeta;               // Pon_Carpeta's folder, or empty
     void* ventana = nullptr;
     bool error_mostrado = false;
 };

@@ -77,7 +77,10 @@ bool LeeFicheroEntero(const TStringNomFitx& path, std::vector<uint8_t>& data) {
 
 TStringNomFitx TIdiomaDef::Fichero_Fast() const {
     TStringNomFitx f(kNombreCache);
-    TCarpetasConocidas::Set_Path_AppData(f);
+    if (!carpeta.IsEmpty())
+        f.Set_Path_y_Fitx(carpeta.c_str(), kNombreCache);
+    else
+        TCarpetasConocidas::Set_Path_AppData(f);
     return f;
 }
 

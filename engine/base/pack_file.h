@@ -59,6 +59,8 @@ public:
 
     // The packs open now (for the facade's shutdown and for tests).
     static int32_t Paquetes_Abiertos();
+    // Closes and forgets every open pack (engine shutdown). An open pack keeps the index it read: tests
+    // and fuzz targets that rewrite a pack under the same name call this before opening it again.
     static void DeleteGlobals();
 
 private:

@@ -66,16 +66,29 @@ TIdiomaDefGPS::~TIdiomaDefGPS() {
     Fin();
 }
 
+std::vector<TIdiomaSeccion*> TIdiomaDefGPS::Todas() {
+    return {&idiomas,   &windows,     &printer,   &macros,   &gps,
+            &orvan,     &opciones,    &menu,      &vuelos,   &rutas,
+            &mapas,     &balizas,     &comm,      &relieves, &race,
+            &olc,       &trackserver, &movingmap, &graficas, &duvari_orvan_comm,
+            &capas,     &tres_d,      &fotos,     &video,    &project1,
+            &radirevare};
+}
+
 void TIdiomaDefGPS::Registra_Secciones() {
     Fin();
-    TIdiomaSeccion* const todas[] = {&idiomas,   &windows,     &printer,   &macros,   &gps,
-                                     &orvan,     &opciones,    &menu,      &vuelos,   &rutas,
-                                     &mapas,     &balizas,     &comm,      &relieves, &race,
-                                     &olc,       &trackserver, &movingmap, &graficas, &duvari_orvan_comm,
-                                     &capas,     &tres_d,      &fotos,     &video,    &project1,
-                                     &radirevare};
-    for (TIdiomaSeccion* s : todas)
+    for (TIdiomaSeccion* s : Todas())
         secciones_Anyade(*s);
+}
+
+void TIdiomaDefGPS::Reinicia() {
+    Fin();
+    for (TIdiomaSeccion* s : Todas())
+        s->lineas.Vacia();
+    const TIdiomaWindows incorporados;
+    for (int i = 0; i < incorporados.Numero(); ++i)
+        new TIdiomaLinea(incorporados.Texto(i), windows); // the section owns its lines
+    gps.texto20 = nullptr;
 }
 
 bool TIdiomaDefGPS::Init2(int language, DString& error, int /*variant_a*/, int /*variant_b*/) {

@@ -4,6 +4,8 @@
 // here: IdiomaGPS().menu[372], or IdiomaGPS().Sustituye_Id_Idioma(text) for "{H372}" references.
 #pragma once
 
+#include <vector>
+
 #include "base/language.h"
 
 // Section "DezorOZI" ('E'): also keeps its text 20 after a load.
@@ -39,6 +41,10 @@ public:
     static const char* ExtraFontsName(int language);
     // Reloads the texts for another language, with the configured mask of offered languages.
     void Cambia_Idioma_Configurado(int language);
+    // Back to the state before the first load: no section registered, no text loaded, the dialog
+    // buttons with their built-in texts. A load keeps a section's entry count, so tests that load
+    // several language files into the program's one definition start each from here.
+    void Reinicia();
 
     // Sections B to Z, in file order.
     TIdiomaWindows windows;
@@ -68,6 +74,8 @@ public:
     TIdiomaSeccion radirevare{"RadIrevare", 'Z'};
 
 private:
+    // Sections A to Z, in file order.
+    std::vector<TIdiomaSeccion*> Todas();
     void Registra_Secciones();
     // Hands the message formats to their receivers.
     void Instala_Textos();

@@ -203,11 +203,12 @@ bool TDifTemps::Lee_Hora(const char* text) {
     }
     const char* c1 = std::strchr(p, ':');
     if (!c1) return false;
-    const long long h = std::atoll(p);
-    const long long m = std::atoll(c1 + 1);
+    // Summed as doubles: hours of any length give a large duration, not an overflow.
+    const double h = static_cast<double>(std::strtoll(p, nullptr, 10));
+    const double m = static_cast<double>(std::strtoll(c1 + 1, nullptr, 10));
     const char* c2 = std::strchr(c1 + 1, ':');
-    const long long s = c2 ? std::atoll(c2 + 1) : 0;
-    const double v = static_cast<double>(h * 3600 + m * 60 + s);
+    const double s = c2 ? static_cast<double>(std::strtoll(c2 + 1, nullptr, 10)) : 0.0;
+    const double v = h * 3600 + m * 60 + s;
     segs = neg ? -v : v;
     return true;
 }

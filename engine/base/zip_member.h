@@ -80,5 +80,7 @@ bool Siguiente_En_Zip(const TStringNomFitx& archive, int32_t& index, DString& na
 
 // The cached directories, oldest first (for tests and diagnostics).
 int32_t Zip_Directorios_En_Cache(VectorS<DString>* archives = nullptr);
-// Empties the directory cache (engine shutdown).
+// Empties the directory cache (engine shutdown). A directory is read again when its archive's size or
+// time changed; an archive rewritten in place with the same size within the file system's time step
+// needs this to be read afresh (tests and fuzz targets that rewrite one archive name).
 void Zip_Borra_Cache();

@@ -109,7 +109,11 @@ bool TListaDatums::Lee_Fichero(const char* ruta, DString& error) {
     std::vector<char> datos(tamanyo > 0 && tamanyo <= kTamanyoMaximo ? static_cast<size_t>(tamanyo) : 0);
     if (!datos.empty() && !f.LeeBytes(datos.data(), static_cast<int32_t>(datos.size()))) datos.clear();
     f.Cierra();
-    ByteCursor lector(datos.data(), datos.size());
+    return Lee_Datos(datos.data(), datos.size(), error);
+}
+
+bool TListaDatums::Lee_Datos(const void* bytes, size_t n_bytes, DString& error) {
+    ByteCursor lector(bytes, n_bytes);
     int32_t version = lector.I32();
     if (!lector.Ok() || version > kVersionMaxima) {
         error = "Version error in datumsb.dat";

@@ -3,6 +3,7 @@
 // the coarse geoid separation. Filled once at engine start-up, then read from any thread.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,8 @@ public:
     bool Lee(DString& error, const char* carpeta_programa = nullptr, const char* carpeta_usuario = nullptr);
     // Reads one datum file and appends its records; false with one of the reader's texts.
     bool Lee_Fichero(const char* ruta, DString& error);
+    // The same over the bytes of a datum file already in memory.
+    bool Lee_Datos(const void* bytes, size_t n, DString& error);
 
     int Numero() const { return static_cast<int>(datums_.size()); }
     int Numero_Incorporados() const { return incorporados_; }

@@ -1,17 +1,27 @@
 // Distances and bearings.
 //
-// Methods: the UTM plane (exact within a zone, zones up to two apart brought together, farther ones
-// by great circle); the great circle on a sphere of 6,371,000 m (about 0.5% off the ellipsoid,
-// handing over to the flat method below 10 m); an Andoyer-Lambert style first-order correction on
-// the ellipsoid of datum 0 (within about 0.015%, unusable near antipodes);
-// a flat approximation scaled by the cosine of the first latitude (short distances only); a fast
-// single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not a distance). Bearings
-// on the ellipsoid use the same auxiliary quantities (within 0.01 degree up to 1000 km, 0.1 degree
-// over 5000 km); points along a course use the sphere.
+// Methods:
+// - the UTM plane: exact within a zone; zones up to two apart and points across the equator are
+//   brought together, farther zones go by great circle; beyond 84 N and 80 S the zone's plane is
+//   carried on;
+// - the great circle on a sphere of 6,371,000 m: about 0.5% off the ellipsoid, handing over to the
+//   flat method below 10 m;
+// - the ellipsoid of datum 0: an Andoyer-Lambert style first-order correction up to 1,000 km (within
+//   about 7e-5 there), beyond it GeographicLib's rigorous inverse geodesic (to the nanometre,
+//   antipodes included);
+// - flat: degree differences scaled by the cosine of the first latitude (short distances only);
+// - fast: a single-precision sum 0.7 |dlon| + |dlat| for proximity tests (a bound, not a distance).
+// Bearings on the ellipsoid use the same split: the first-order auxiliary quantities (within 0.01
+// degree up to 1,000 km), then the inverse geodesic. Points along a course use the sphere. Every
+// method takes the shorter way round: longitude differences are brought into (-180, 180] degrees.
+// Degrees that are not finite, or latitudes beyond +-90, have no distance.
 #include "geodesy/distances.h"
+
+#include <GeographicLib/Geodesic.hpp>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "base/dstring.h"
 #include "geodesy/datums.h"
@@ -31,6 +41,34 @@ constexpr double kDosPi = 6.283185307179586;
 constexpr float kAltitudMinima = -950.0f;
 // Beyond 2^24 word units (about 1.4 degrees) the integer estimate gives up.
 constexpr int64_t kLimiteAprox = 1 << 24;
+// Beyond this many metres the ellipsoid's first-order formulas hand over to the inverse geodesic.
+constexpr double kLimiteSerieElipsoide = 1000000.0;
+
+// A longitude difference in degrees brought into (-180, 180].
+double Diferencia_Longitud(double d) {
+    if (d > -180.0 && d <= 180.0) return d;
+    return -Normaliza_Longitud(-d);
+}
+
+// The inverse geodesic on a datum's ellipsoid. Building the solver costs about as much as one
+// solution, so each thread keeps the last one it built.
+bool Geodesica_Inversa(const TDatum& d, const TPuntoReal& a, const TPuntoReal& b, double& s12, double& azi1) {
+    thread_local std::optional<GeographicLib::Geodesic> geodesica;
+    thread_local double semieje = 0.0, inv_f = 0.0;
+    if (!geodesica || semieje != d.a || inv_f != d.inv_f) {
+        geodesica.reset();
+        try {
+            geodesica.emplace(d.a, d.inv_f > 0.0 ? 1.0 / d.inv_f : 0.0);
+        } catch (...) {
+            return false; // an ellipsoid the solver refuses (no positive axis)
+        }
+        semieje = d.a;
+        inv_f = d.inv_f;
+    }
+    double azi2;
+    geodesica->Inverse(a.y, a.x, b.y, b.x, s12, azi1, azi2);
+    return std::isfinite(s12) && std::isfinite(azi1);
+}
 
 double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
     double f1 = a.y * kGradARad, f2 = b.y * kGradARad;
@@ -45,12 +83,12 @@ double Circulo_Maximo(const TPuntoReal& a, const TPuntoReal& b) {
 
 double Plana(const TPuntoReal& a, const TPuntoReal& b) {
     double dy = a.y - b.y;
-    double dx = (a.x - b.x) * std::cos(a.y * kGradARad);
+    double dx = Diferencia_Longitud(a.x - b.x) * std::cos(a.y * kGradARad);
     return std::sqrt(dy * dy + dx * dx) * kMetrosPorGradoPlano;
 }
 
 double Rapida(const TPuntoReal& a, const TPuntoReal& b) {
-    float dx = static_cast<float>((a.x - b.x) * 0.7);
+    float dx = static_cast<float>(Diferencia_Longitud(a.x - b.x) * 0.7);
     float dy = static_cast<float>(a.y - b.y);
     float suma = static_cast<float>(std::fabs(static_cast<double>(dx)) + std::fabs(static_cast<double>(dy)));
     return static_cast<double>(suma * kMetrosPorGradoRapido);
@@ -74,18 +112,35 @@ struct TAuxiliares {
     }
 };
 
-double Elipsoide(const TPuntoReal& a, const TPuntoReal& b) {
-    const TDatum& d = DatumPorIndice(0);
-    TAuxiliares x(a.y * kGradARad, a.x * kGradARad, b.y * kGradARad, b.x * kGradARad, d.e2);
+// b's longitude moved by whole turns to lie within half a turn east or west of a's.
+double Longitud_Cercana(const TPuntoReal& a, const TPuntoReal& b) {
+    double d = b.x - a.x;
+    return (d > -180.0 && d <= 180.0) ? b.x : a.x + Diferencia_Longitud(d);
+}
+
+// The first-order distance on an ellipsoid from the auxiliary quantities (longitudes in radians on
+// either sign convention).
+double Distancia_Serie(const TDatum& d, const TAuxiliares& x) {
     double P = x.m * (1 - x.n * x.n * x.K / 3 + x.q * (x.V - (5 - 4 * x.V) * x.t) / 2);
     double Q = x.n * (1 + x.q * (1 + (2 * x.V + 7) * x.t) / 6);
     double s = std::sqrt(P * P + Q * Q);
     double sigma = s < 1.0 ? std::atan(s / std::sqrt(1 - s * s)) : M_PI / 2;
     return 2 * d.c * sigma / std::sqrt(x.V);
 }
+
+double Elipsoide(const TPuntoReal& a, const TPuntoReal& b) {
+    const TDatum& d = DatumPorIndice(0);
+    TAuxiliares x(a.y * kGradARad, a.x * kGradARad, b.y * kGradARad, Longitud_Cercana(a, b) * kGradARad, d.e2);
+    double s = Distancia_Serie(d, x);
+    if (s <= kLimiteSerieElipsoide) return s;
+    double azi1;
+    if (!Geodesica_Inversa(d, a, b, s, azi1)) return -1.0;
+    return s;
+}
 } // namespace
 
 double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo) {
+    if (!a.Valido() || !b.Valido()) return -1.0;
     switch (metodo) {
     case kDistanciaCirculoMaximo:
     case kDistanciaCirculoMaximo2:
@@ -102,16 +157,37 @@ double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo) {
 }
 
 bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimut) {
+    if (!a.Valido() || !b.Valido()) {
+        azimut = -1.0;
+        return false;
+    }
     const TDatum& d = DatumPorIndice(-1);
-    // Longitudes counted west-positive.
-    double l1 = -a.x * kGradARad, l2 = -b.x * kGradARad;
+    // Longitudes counted west-positive, b's on a's side of the antimeridian.
+    double l1 = -a.x * kGradARad, l2 = -Longitud_Cercana(a, b) * kGradARad;
     TAuxiliares x(a.y * kGradARad, l1, b.y * kGradARad, l2, d.e2);
+    if (Distancia_Serie(d, x) > kLimiteSerieElipsoide) {
+        double s12, azi1;
+        if (!Geodesica_Inversa(d, a, b, s12, azi1)) {
+            azimut = -1.0;
+            return false;
+        }
+        // (-180, 180] to (0, 360]: north is a full turn, as below.
+        if (azi1 <= 0.0) azi1 += 360.0;
+        azimut = azi1 * kGradARad;
+        return true;
+    }
     double sf = std::sin(x.F);
-    if (1 - d.e2 * sf * sf < 0) return false;
+    if (1 - d.e2 * sf * sf < 0) {
+        azimut = -1.0;
+        return false;
+    }
     double P = x.m * (1 + x.q * (x.V - (5 - 4 * x.V) * x.t) / 2);
     double Q = x.n;
     double s = std::sqrt(P * P + Q * Q);
-    if (1 - s * s < 0) return false;
+    if (1 - s * s < 0) {
+        azimut = -1.0;
+        return false;
+    }
     double H = std::atan(sf * std::tan(x.V * x.L) / std::cos(x.V * x.Fi));
     double G = std::atan(Q / (P + 1e-13));
     double A = (G - H / std::sqrt(x.V)) * kRadAGrad;
@@ -146,22 +222,32 @@ void Desplaza_Plano(const vector3D& p, vector3D& r, double rumbo, double distanc
 }
 
 double TPuntoUTM::Distancia(const TPuntoUTM& a, const TPuntoUTM& b) {
-    if (a.zone == b.zone) return std::hypot(b.easting - a.easting, b.northing - a.northing);
+    if (a.zone == b.zone && Zona_UTM_Es_Sur(a.Zona()) == Zona_UTM_Es_Sur(b.Zona()))
+        return std::hypot(b.easting - a.easting, b.northing - a.northing);
     DString error;
     if (std::abs(static_cast<int>(a.zone) - static_cast<int>(b.zone)) > 2) {
         TPuntoReal pa, pb;
         if (!TM_a_Grados(a, pa, -1, -1, error) || !TM_a_Grados(b, pb, -1, -1, error)) return -1.0;
         return Distancia_Grados(pa, pb, kDistanciaCirculoMaximo2);
     }
+    // b in a's zone and hemisphere (within one zone number only the false northing changes).
     TPuntoUTM c = b;
     if (!Cambia_Zona_UTM(c, a.Zona(), error)) return -1.0;
     return std::hypot(c.easting - a.easting, c.northing - a.northing);
 }
 
+namespace {
+// A point's UTM for measuring: beyond 84 N and 80 S its zone's plane carried on, so that lines near
+// the poles keep their length (TPuntoCoordE::A_PuntoUTM_Extendido).
+bool UTM_Para_Medir(const TPuntoCoord& p, TPuntoUTM& u) {
+    return p.Rellenado() && TPuntoCoordE(p).A_PuntoUTM_Extendido(u);
+}
+} // namespace
+
 double TPuntoCoord::Distancia(const TPuntoCoord& b, int metodo) const {
     if (metodo == kDistanciaUTM) {
         TPuntoUTM ua, ub;
-        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return -1.0;
+        if (!UTM_Para_Medir(*this, ua) || !UTM_Para_Medir(b, ub)) return -1.0;
         return TPuntoUTM::Distancia(ua, ub);
     }
     if (!Rellenado() || !b.Rellenado()) return -1.0;
@@ -188,11 +274,10 @@ bool TPuntoCoord::Vector_UTM(const TPuntoCoord& b, vector2D& v) const {
     if (!En_Rango() || !b.En_Rango()) return false;
     try {
         TPuntoUTM ua, ub;
-        if (!A_PuntoUTM(ua) || !b.A_PuntoUTM(ub)) return false;
-        if (ua.zone != ub.zone) {
-            DString error;
-            if (!Cambia_Zona_UTM(ub, ua.Zona(), error)) return false;
-        }
+        if (!UTM_Para_Medir(*this, ua) || !UTM_Para_Medir(b, ub)) return false;
+        // Into a's zone and hemisphere; nothing moves when they already agree.
+        DString error;
+        if (!Cambia_Zona_UTM(ub, ua.Zona(), error)) return false;
         v = vector2D(ub.easting - ua.easting, ub.northing - ua.northing);
         return true;
     } catch (...) {
@@ -205,7 +290,7 @@ float TPuntoCoord::Rumbo(const TPuntoCoord& b, bool plano) const {
     if (!Rellenado() || !b.Rellenado()) return -1.0f;
     if (plano) {
         double f1 = Latitud() * kGradARad;
-        double dx = (b.Longitud() - Longitud()) * std::cos(f1);
+        double dx = Diferencia_Longitud(b.Longitud() - Longitud()) * std::cos(f1);
         double dy = b.Latitud() - Latitud();
         if (std::fabs(dx) < 1e-8 && std::fabs(dy) < 1e-8) return -1.0f;
         double beta = M_PI / 2 - std::atan2(dy, dx);

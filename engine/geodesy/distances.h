@@ -16,10 +16,12 @@ enum TMetodoDistancia : int {
     kDistanciaRapida = 5,
 };
 
-// Metres between two points in degrees by a method (1-5; others give 0).
+// Metres between two points in degrees by a method (1-5; others give 0); -1.0 when a point has
+// non-finite degrees or a latitude beyond +-90.
 double Distancia_Grados(const TPuntoReal& a, const TPuntoReal& b, int metodo);
-// Azimuth in radians, in (0, 2 pi], from a to b on the configured datum's ellipsoid; false when it
-// cannot be computed.
+// Azimuth in radians clockwise from north, from a to b on the configured datum's ellipsoid: in
+// (0, 2 pi] (due north is 2 pi), except for identical points, which give 0. False, with the azimuth
+// -1.0, for non-finite degrees, latitudes beyond +-90 or an ellipsoid the formulas cannot take.
 bool Distancia_Elipsoide(const TPuntoReal& a, const TPuntoReal& b, double& azimut);
 // Bearing between projected points, pi/2 - atan2(dy, dx); 0 below a tenth of a unit apart.
 float Rumbo_Plano(const vector3D& a, const vector3D& b);

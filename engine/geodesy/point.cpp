@@ -36,13 +36,18 @@ bool Misma_Zona(const TZonaUTM& a, const TZonaUTM& b) {
 }
 
 void Banda_Por_Latitud(TZonaUTM& zona, double phi) {
-    // Upper limits of the bands from the south; each band is closed at its upper end.
+    // Upper limits of the bands from the south; each band is closed at its upper end. Latitude -80
+    // itself is the first row of the grid, so it belongs to "C" as the grid's readers expect.
     static const struct {
         double hasta;
         char letra;
-    } kBandas[] = {{-80, 'A'}, {-72, 'C'}, {-64, 'D'}, {-56, 'E'}, {-48, 'F'}, {-40, 'G'}, {-32, 'H'},
-                   {-24, 'J'}, {-16, 'K'}, {-8, 'L'},  {0, 'M'},   {8, 'N'},   {16, 'P'},  {24, 'Q'},
-                   {32, 'R'},  {40, 'S'},  {48, 'T'},  {56, 'U'},  {64, 'V'},  {72, 'W'},  {84, 'X'}};
+    } kBandas[] = {{-72, 'C'}, {-64, 'D'}, {-56, 'E'}, {-48, 'F'}, {-40, 'G'}, {-32, 'H'}, {-24, 'J'},
+                   {-16, 'K'}, {-8, 'L'},  {0, 'M'},   {8, 'N'},   {16, 'P'},  {24, 'Q'},  {32, 'R'},
+                   {40, 'S'},  {48, 'T'},  {56, 'U'},  {64, 'V'},  {72, 'W'},  {84, 'X'}};
+    if (phi < kLatitudMinimaUTM) {
+        zona.banda = 'A';
+        return;
+    }
     for (const auto& b : kBandas) {
         if (phi <= b.hasta) {
             zona.banda = b.letra;
@@ -140,12 +145,7 @@ void TPuntoUTM::Norte_Continuo() {
 // ---- TPuntoCoord --------------------------------------------------------------------------------
 
 void TPuntoCoord::De_PuntoReal(const TPuntoReal& p) {
-    if (std::fabs(p.x) < 360.0 && std::fabs(p.y) < 360.0) {
-        De_Doubles(p.x, p.y);
-    } else {
-        lon = 0;
-        lat = kLatitudNoRellenada;
-    }
+    De_Doubles(p.x, p.y);
     altitude = p.altitude;
 }
 
@@ -172,7 +172,10 @@ void TPuntoCoord::De_PuntoUTM(const TPuntoUTM& u) {
 
 bool TPuntoCoord::A_PuntoUTM(TPuntoUTM& u, int datum) const {
     // An unset point reads as 180 degrees of latitude, which the series would still turn into metres.
-    if (!Rellenado()) return false;
+    if (!Rellenado()) {
+        u = TPuntoUTM();
+        return false;
+    }
     DString error;
     return Grados_a_TM(A_PuntoReal(), u, datum, datum, error);
 }
@@ -273,8 +276,9 @@ bool TPuntoCoord::Graba_Binario(TFicheroZVK& f, bool geografico) const {
         Pon_Double(b + 16, static_cast<double>(altitude));
         return f.GuardaBytes(b, kBytesGeografico);
     }
+    // Places beyond the UTM latitudes keep their zone's plane, which reading turns back into them.
     TPuntoUTM u;
-    A_PuntoUTM(u, -1);
+    if (Rellenado()) TPuntoCoordE(*this).A_PuntoUTM_Extendido(u);
     Pon_Double(b, u.easting);
     Pon_Double(b + 8, u.northing);
     Pon_Float(b + 16, u.altitude);
@@ -350,9 +354,23 @@ bool TPuntoCoordE::A_PuntoUTM(TPuntoUTM& u, int datum) const {
         return true;
     }
     TPuntoReal p;
-    if (!A_PuntoReal(p, datum)) return false;
+    if (!A_PuntoReal(p, datum)) {
+        u = TPuntoUTM();
+        return false;
+    }
     DString error;
     return Grados_a_TM(p, u, datum, datum, error);
+}
+
+bool TPuntoCoordE::A_PuntoUTM_Extendido(TPuntoUTM& u) const {
+    if (A_PuntoUTM(u, -1)) return true;
+    TPuntoReal p;
+    if (!A_PuntoReal(p, -1) || !p.Valido()) return false;
+    TZonaUTM zona;
+    zona.numero = static_cast<uint8_t>(static_cast<int>(std::floor(Normaliza_Longitud(p.x) / 6.0)) + 31);
+    Banda_Por_Latitud(zona, p.y);
+    DString error;
+    return Grados_a_TM(p, u, -1, -1, error, &zona);
 }
 
 bool TPuntoCoordE::Convierte(uint8_t tipo, bool convertir, int datum) {
@@ -364,8 +382,9 @@ bool TPuntoCoordE::Convierte(uint8_t tipo, bool convertir, int datum) {
     TPuntoReal p;
     if (!A_PuntoReal(p, datum)) return false;
     if (tipo == kTipoUTM) {
+        // A place outside UTM (beyond 84 N and 80 S) cannot become UTM: the point stays as it was.
         TPuntoUTM u;
-        A_PuntoUTM(u, datum);
+        if (!A_PuntoUTM(u, datum)) return false;
         x = u.easting;
         y = u.northing;
         zone = u.zone;
@@ -414,7 +433,7 @@ void TPuntoCoordE::SetZona(const TZonaUTM& z, bool convertir) {
         return;
     }
     TPuntoUTM u;
-    A_PuntoUTM(u, -1);
+    A_PuntoUTM_Extendido(u);
     TPuntoUTM::Cambia_Zona(u, z);
     De_PuntoUTM(u);
 }
@@ -462,8 +481,8 @@ int TPuntoCoordE::Compara_X(const TPuntoCoordE& a, const TPuntoCoordE& b) {
         return c.x > b.x ? 1 : 0;
     }
     TPuntoUTM ua, ub;
-    a.A_PuntoUTM(ua, -1);
-    b.A_PuntoUTM(ub, -1);
+    a.A_PuntoUTM_Extendido(ua);
+    b.A_PuntoUTM_Extendido(ub);
     return TPuntoUTM::Compara_X(ua, ub);
 }
 
@@ -473,8 +492,8 @@ int TPuntoCoordE::Compara_Y(const TPuntoCoordE& a, const TPuntoCoordE& b) {
         return a.y > b.y ? 1 : 0;
     }
     TPuntoUTM ua, ub;
-    a.A_PuntoUTM(ua, -1);
-    b.A_PuntoUTM(ub, -1);
+    a.A_PuntoUTM_Extendido(ua);
+    b.A_PuntoUTM_Extendido(ub);
     return TPuntoUTM::Compara_Y(ua, ub);
 }
 
@@ -482,8 +501,8 @@ TPuntoCoordE TPuntoCoordE::Min_X(const TPuntoCoordE& p, const TPuntoCoordE& esqu
     if (p.kind != esquina.kind) return p;
     if (p.kind == kTipoUTM) {
         TPuntoUTM up, ue;
-        p.A_PuntoUTM(up, -1);
-        esquina.A_PuntoUTM(ue, -1);
+        p.A_PuntoUTM_Extendido(up);
+        esquina.A_PuntoUTM_Extendido(ue);
         TPuntoCoordE r;
         r.De_PuntoUTM(TPuntoUTM::Min_X(up, ue));
         return r;
@@ -495,8 +514,8 @@ TPuntoCoordE TPuntoCoordE::Max_X(const TPuntoCoordE& p, const TPuntoCoordE& esqu
     if (p.kind != esquina.kind) return p;
     if (p.kind == kTipoUTM) {
         TPuntoUTM up, ue;
-        p.A_PuntoUTM(up, -1);
-        esquina.A_PuntoUTM(ue, -1);
+        p.A_PuntoUTM_Extendido(up);
+        esquina.A_PuntoUTM_Extendido(ue);
         TPuntoCoordE r;
         r.De_PuntoUTM(TPuntoUTM::Max_X(up, ue));
         return r;

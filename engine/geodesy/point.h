@@ -2,6 +2,7 @@
 // UTM and user-system forms it takes while it is converted. Plain values, no locking.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "base/dstring.h"
@@ -21,6 +22,8 @@ constexpr int32_t kLatitudNoRellenada = 0x7FFFFFFF;
 constexpr int32_t kLimiteRellenado = 0x40000000;
 // Altitude of a UTM record that carries none.
 constexpr float kAltitudNula = -9999.0f;
+// Degrees a point word can hold: 360 is 2^31 units, one past the largest word.
+constexpr double kGradosMaximosPalabra = 360.0;
 
 // A word from degrees: scaled and truncated toward zero. Degrees beyond the word's range (and NaN)
 // saturate instead of overflowing, which as a latitude word reads as unset.
@@ -34,6 +37,14 @@ inline double Unidades_a_Grados(int32_t w) {
     return (w > 0 ? static_cast<double>(w) + 1.0 : static_cast<double>(w)) * kGradosPorUnidad;
 }
 
+// Longitude in degrees brought into [-180, 180); finite values only.
+inline double Normaliza_Longitud(double grados) {
+    if (grados >= -180.0 && grados < 180.0) return grados;
+    double r = std::fmod(grados + 180.0, 360.0);
+    if (r < 0) r += 360.0;
+    return r - 180.0;
+}
+
 // UTM zone value: zone number 1..60 (0 = none) and band letter (0 = none).
 struct TZonaUTM {
     uint8_t numero = 0;
@@ -44,7 +55,8 @@ struct TZonaUTM {
 bool Zona_UTM_Es_Sur(const TZonaUTM& zona);
 // Zones are the same when their numbers agree; the letters are not compared.
 bool Misma_Zona(const TZonaUTM& a, const TZonaUTM& b);
-// Band letter from a latitude in degrees (each band closed at its upper end).
+// Band letter from a latitude in degrees: each band is closed at its upper end, except band "C",
+// which also takes latitude -80 (the southern edge of UTM); below it "A", above 84 "Z".
 void Banda_Por_Latitud(TZonaUTM& zona, double latitud);
 // Band letter from a northing in metres and the hemisphere.
 void Banda_Por_Norte(TZonaUTM& zona, double norte, bool norte_hemisferio);
@@ -62,6 +74,8 @@ struct TPuntoReal {
     }
     void Copia(const TPuntoReal& o) { *this = o; }
     bool En_Rango() const;
+    // Finite degrees with the latitude within +-90 (any longitude): what conversions and measures accept.
+    bool Valido() const { return std::isfinite(x) && std::fabs(y) <= 90.0; }
 
     // IGC position text "DDMMmmmNDDDMMmmmE" (17 characters; coord_text.cpp).
     void Formato_IGC(DString& texto) const;
@@ -89,7 +103,9 @@ struct TPuntoUTM {
     // A copy of a taking b's easting, zone and band when b orders lower (Min_X) or higher (Max_X).
     static TPuntoUTM Min_X(const TPuntoUTM& a, const TPuntoUTM& b);
     static TPuntoUTM Max_X(const TPuntoUTM& a, const TPuntoUTM& b);
-    // Re-expresses the point in another zone (configured datum); true when nothing had to change.
+    // Re-expresses the point in another zone (configured datum). Within one zone number only a change
+    // of hemisphere moves it (by the southern false northing, taking the given letter); other letters
+    // change nothing.
     static bool Cambia_Zona(TPuntoUTM& p, const TZonaUTM& zona);
     // A southern-band point gets northing - 10,000,000 and band "T".
     void Norte_Continuo();
@@ -98,7 +114,8 @@ struct TPuntoUTM {
     // letter; and the checks of typed UTM values with their messages.
     void De_Textos(const char* este, const char* norte, int zona, char hemisferio);
     bool Verifica_Textos(const char* este, const char* norte, const char* zona, DString& error);
-    // Metres between two UTM points, across zones (distances.cpp); -1.0 when a zone change fails.
+    // Metres between two UTM points, across zones and hemispheres (distances.cpp); -1.0 when a zone
+    // change fails.
     static double Distancia(const TPuntoUTM& a, const TPuntoUTM& b);
 };
 
@@ -116,9 +133,16 @@ public:
     double Longitud() const { return Unidades_a_Grados(lon); }
     double Latitud() const { return Unidades_a_Grados(lat); }
 
+    // Words from degrees, without bringing them into range. Degrees a word cannot hold (360 or more
+    // either way, NaN, infinity) give an unset point, longitude word 0 included; the altitude is kept.
     void De_Doubles(double lon_grados, double lat_grados) {
-        lon = Grados_a_Unidades(lon_grados);
-        lat = Grados_a_Unidades(lat_grados);
+        if (std::fabs(lon_grados) < kGradosMaximosPalabra && std::fabs(lat_grados) < kGradosMaximosPalabra) {
+            lon = Grados_a_Unidades(lon_grados);
+            lat = Grados_a_Unidades(lat_grados);
+        } else {
+            lon = 0;
+            lat = kLatitudNoRellenada;
+        }
     }
     void A_Doubles(double& lon_grados, double& lat_grados) const {
         lon_grados = Longitud();
@@ -137,7 +161,8 @@ public:
     void A_PuntoReal(TPuntoReal& p) const { p = A_PuntoReal(); }
     // From UTM in the configured datum; a failed conversion leaves the point unset.
     void De_PuntoUTM(const TPuntoUTM& u);
-    // To UTM in the given datum (-1 = configured), zone chosen from the point; false on failure.
+    // To UTM in the given datum (-1 = configured), zone chosen from the point; false (and u unset)
+    // for an unset point or one outside UTM (beyond 84 N or 80 S).
     bool A_PuntoUTM(TPuntoUTM& u, int datum = -1) const;
     // Datum change, -1 = configured on either side.
     void Cambia_Sistema(int desde, int hasta);
@@ -167,7 +192,7 @@ public:
 
     // ---- Distances and bearings (distances.cpp) ----
     // Metres to b by a method: 0 UTM plane, 1 and 2 great circle, 3 ellipsoid, 4 flat, 5 fast;
-    // -1.0 when a point is unset (methods 1-5) or a conversion fails.
+    // -1.0 when a point is unset or a conversion fails. All take the shorter way round the globe.
     double Distancia(const TPuntoCoord& b, int metodo) const;
     static double Distancia(const TPuntoCoord& a, const TPuntoCoord& b, int metodo) { return a.Distancia(b, metodo); }
     // Integer metres from the words; -1 when the points are far apart.
@@ -176,8 +201,9 @@ public:
     float Distancia_3D(const TPuntoCoord& b, double horizontal) const;
     // UTM metres from this point to b (b brought into this point's zone).
     bool Vector_UTM(const TPuntoCoord& b, vector2D& v) const;
-    // Bearing to b in radians clockwise from north, on a local plane or on the ellipsoid; -1.0 when
-    // there is none.
+    // Bearing to b in radians clockwise from north, the shorter way round; -1.0 when there is none
+    // (an unset point; on the plane, b within 1e-8 degrees). On a local plane it lies in [0, 2 pi)
+    // with north 0; on the ellipsoid in (0, 2 pi] with north 2 pi, and b equal to this point gives 0.
     float Rumbo(const TPuntoCoord& b, bool plano) const;
     // The point reached along a course (radians) for a distance (metres) on the sphere.
     void Punto_Por_Rumbo_Distancia(TPuntoCoord& resultado, double rumbo, double distancia) const;
@@ -215,6 +241,11 @@ public:
     bool Rellenado() const;
     bool A_PuntoReal(TPuntoReal& p, int datum = -1) const;
     bool A_PuntoUTM(TPuntoUTM& u, int datum = -1) const;
+    // UTM in the configured datum for ordering points, measuring extents and the UTM binary form:
+    // beyond the UTM latitudes, where A_PuntoUTM refuses, the plane of the point's own 6-degree zone
+    // is carried on (bands "A" and "Z"), which the way back to degrees still reads. Never shown as a
+    // grid position.
+    bool A_PuntoUTM_Extendido(TPuntoUTM& u) const;
     bool Convierte(uint8_t tipo, bool convertir, int datum = -1);
     TPuntoCoord A_PuntoCoord(int datum = -1) const;
     void Cambia_Sistema(int desde, int hasta);

@@ -140,9 +140,12 @@ void Quita_Ajuste(const TAjusteProyeccion& a, vector3D& v) {
     }
 }
 
-// The number after a name prefix ("NUTM31"): a plain decimal-to-integer reading, 0 without digits.
+// The number after a name prefix ("NUTM31"): a plain decimal-to-integer reading, 0 without digits and
+// for a number no int holds.
 int Numero_Tras(const DString& nombre, int prefijo) {
-    return static_cast<int>(Datof(nombre.c_str() + prefijo));
+    const double v = Datof(nombre.c_str() + prefijo);
+    constexpr double kFuera = 2147483648.0; // 2^31
+    return v > -kFuera && v < kFuera ? static_cast<int>(v) : 0;
 }
 } // namespace
 

@@ -202,7 +202,13 @@ bool TProyeccion::Lee_IMP(const DString& definicion_completa, DString& error) {
     }
     if (numerica) palabras.Elimina(0);
     DString nombre = palabras.Count() > 0 ? *palabras[0] : DString();
-    if (!Crea_Por_Nombre(nombre)) {
+    bool creada = Crea_Por_Nombre(nombre);
+    // A built-in type the list does not offer by name (the earth-centred ones) is found by its number,
+    // when that gives the type the text names: such a text was written by Guarda_Definicion.
+    const int id = definicion.atoi();
+    if (!creada && numerica && id < kProyPrimeraDeFichero && Crea_Por_Id(id)) creada = nombre == proyeccion->Nombre();
+    if (!creada) {
+        Libera();
         error = "Error reading IMP file, projection not accepted: ";
         error << nombre;
         return false;

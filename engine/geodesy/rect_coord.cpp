@@ -34,6 +34,13 @@ TPuntoCoordE UTM_Extendido(const TPuntoUTM& u) {
     e.De_PuntoUTM(u);
     return e;
 }
+
+// The corner held as UTM from its UTM coordinates, its altitude kept.
+void A_UTM(TPuntoCoordE& esquina, const TPuntoUTM& u) {
+    float altitud = esquina.altitude;
+    esquina.De_PuntoUTM(u);
+    esquina.altitude = altitud;
+}
 } // namespace
 
 TRectCoord::TRectCoord(const TPuntoCoord& a, const TPuntoCoord& b) : esquina1(a), esquina2(b), estado(1) {
@@ -62,7 +69,11 @@ void TRectCoord::Incrementa(const TPuntoCoord& p, double margen, bool plausible)
         estado = 1;
     }
     TPuntoCoordE r(p);
-    r.Convierte(esquina1.kind, true, -1);
+    TPuntoUTM ur;
+    if (esquina1.kind != kTipoUTM)
+        r.Convierte(esquina1.kind, true, -1);
+    else if (r.A_PuntoUTM_Extendido(ur)) // a UTM rectangle near the poles carries on its planes
+        A_UTM(r, ur);
     float alt1 = esquina1.altitude, alt2 = esquina2.altitude;
     if (margen < kMargenMinimoUTM) {
         TPuntoCoordE mn = TPuntoCoordE::Min_X(r, esquina1);
@@ -78,10 +89,10 @@ void TRectCoord::Incrementa(const TPuntoCoord& p, double margen, bool plausible)
         esquina1.y = TPuntoCoordE::Min_Y(r, esquina1);
         esquina2.y = TPuntoCoordE::Max_Y(r, esquina2);
     } else {
-        TPuntoUTM u;
-        r.A_PuntoUTM(u, -1);
-        esquina1.Convierte(kTipoUTM, true, -1);
-        esquina2.Convierte(kTipoUTM, true, -1);
+        TPuntoUTM u, c1, c2;
+        r.A_PuntoUTM_Extendido(u);
+        if (esquina1.A_PuntoUTM_Extendido(c1)) A_UTM(esquina1, c1);
+        if (esquina2.A_PuntoUTM_Extendido(c2)) A_UTM(esquina2, c2);
         TPuntoUTM v = u;
         v.easting = u.easting - margen;
         TPuntoCoordE mn = TPuntoCoordE::Min_X(Con_Y(UTM_Extendido(v), esquina1.y), esquina1);
@@ -135,10 +146,10 @@ bool TRectCoord::Contiene(const TPuntoCoord& p) const {
                TPuntoCoordE::Compara_Y(e, esquina1) >= 0 && TPuntoCoordE::Compara_Y(e, esquina2) <= 0;
     }
     TPuntoUTM u, u1, u2;
-    p.A_PuntoUTM(u, -1);
+    e.A_PuntoUTM_Extendido(u);
     if (u.zone != esquina1.zone) TPuntoUTM::Cambia_Zona(u, esquina1.Zona());
-    esquina1.A_PuntoUTM(u1, -1);
-    esquina2.A_PuntoUTM(u2, -1);
+    esquina1.A_PuntoUTM_Extendido(u1);
+    esquina2.A_PuntoUTM_Extendido(u2);
     return TPuntoUTM::Compara_X(u1, u) <= 0 && TPuntoUTM::Compara_X(u, u2) <= 0 && u1.northing <= u.northing &&
            u.northing <= u2.northing;
 }
@@ -159,8 +170,8 @@ void TRectCoord::Normaliza() {
         if (esquina1.x > esquina2.x) std::swap(esquina1.x, esquina2.x);
     } else {
         TPuntoUTM u1, u2;
-        esquina1.A_PuntoUTM(u1, -1);
-        esquina2.A_PuntoUTM(u2, -1);
+        esquina1.A_PuntoUTM_Extendido(u1);
+        esquina2.A_PuntoUTM_Extendido(u2);
         if (TPuntoUTM::Compara_X(u1, u2) > 0) std::swap(esquina1, esquina2);
     }
     if (esquina1.y > esquina2.y) std::swap(esquina1.y, esquina2.y);
@@ -180,7 +191,7 @@ bool TRectCoord::Centro(TPuntoCoord& p) const {
         return true;
     }
     TPuntoUTM u2;
-    esquina2.A_PuntoUTM(u2, -1);
+    esquina2.A_PuntoUTM_Extendido(u2);
     if (u2.zone != esquina1.zone && !TPuntoUTM::Cambia_Zona(u2, esquina1.Zona())) return false;
     TPuntoCoordE e;
     e.kind = esquina1.kind;
@@ -202,7 +213,7 @@ double TRectCoord::Ancho_Metros() const {
         return std::fabs(a.x - b.x) * std::cos(phi * kPi / 180.0) * semieje * kPi / 180.0;
     }
     TPuntoUTM u2;
-    esquina2.A_PuntoUTM(u2, -1);
+    esquina2.A_PuntoUTM_Extendido(u2);
     if (u2.zone != esquina1.zone && !TPuntoUTM::Cambia_Zona(u2, esquina1.Zona())) return -1.0;
     return std::fabs(esquina1.x - u2.easting);
 }
@@ -210,8 +221,8 @@ double TRectCoord::Ancho_Metros() const {
 double TRectCoord::Alto_Metros() const {
     if (estado == 0) return 0.0;
     TPuntoUTM u1, u2;
-    esquina1.A_PuntoUTM(u1, -1);
-    esquina2.A_PuntoUTM(u2, -1);
+    esquina1.A_PuntoUTM_Extendido(u1);
+    esquina2.A_PuntoUTM_Extendido(u2);
     u1.Norte_Continuo();
     u2.Norte_Continuo();
     return std::fabs(u1.northing - u2.northing);

@@ -6,6 +6,8 @@
 // degrades quickly beyond some 10 degrees; zones are plain 6-degree strips with no exceptions.
 #include "geodesy/transverse_mercator.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,8 +80,8 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
     return true;
 }
 
-bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p) {
-    const TDatum& d = DatumPorIndice(datum);
+namespace {
+bool TM_Inversa_Elipsoide(const TDatum& d, double este, double norte, const TParamTM& par, TPuntoReal& p) {
     double e2 = d.e2, e4 = e2 * e2, e6 = e4 * e2;
     double m = Arco_Meridiano(d, par.lat0 * kGradARad) + (norte - par.FN) / par.k0;
     double mu = m / (d.a * (1 - e2 / 4 - 3 * e4 / 64 - 5 * e6 / 256));
@@ -108,6 +110,11 @@ bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPunt
     p.x = lam * kRadAGrad;
     return std::fabs(p.y) < 90.01 && std::fabs(p.x) < 1800.0;
 }
+} // namespace
+
+bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p) {
+    return TM_Inversa_Elipsoide(DatumPorIndice(datum), este, norte, par, p);
+}
 
 TParamTM Parametros_Zona_UTM(const TZonaUTM& zona) {
     TParamTM par;
@@ -121,20 +128,41 @@ TParamTM Parametros_Zona_UTM(const TZonaUTM& zona) {
 
 bool Grados_a_TM(const TPuntoReal& p, TPuntoUTM& u, int datum_desde, int datum_hasta, DString& error,
                  const TZonaUTM* zona) {
+    u = TPuntoUTM();
+    if (!p.Valido()) {
+        error = "coordinates out of range";
+        return false;
+    }
     datum_desde = Datum_Efectivo(datum_desde);
     datum_hasta = Datum_Efectivo(datum_hasta);
     TPuntoReal q = p;
     if (datum_desde != datum_hasta && !Transforma_Grados_Datum(q, datum_desde, datum_hasta, error)) return false;
-    u.altitude = q.altitude;
+    if (!q.Valido()) {
+        error = "coordinates out of range";
+        return false;
+    }
+    q.x = Normaliza_Longitud(q.x);
     TZonaUTM z;
     if (zona) {
         z = *zona;
     } else {
+        if (!(q.y >= kLatitudMinimaUTM && q.y <= kLatitudMaximaUTM)) {
+            error = "latitude outside UTM";
+            return false;
+        }
         z.numero = static_cast<uint8_t>(static_cast<int>(std::floor(q.x / 6.0)) + 31);
         Banda_Por_Latitud(z, q.y);
     }
-    if (!TM_Directa(q, Parametros_Zona_UTM(z), datum_hasta, u.easting, u.northing)) return false;
-    u.SetZona(z);
+    TParamTM par = Parametros_Zona_UTM(z);
+    // A given zone may lie across the antimeridian from the point (zone 1 seen from 179.9 E): the
+    // series wants the longitude on the central meridian's side.
+    double dl = q.x - par.lon0;
+    if (dl < -180.0 || dl >= 180.0) q.x = par.lon0 + Normaliza_Longitud(dl);
+    TPuntoUTM r;
+    if (!TM_Directa(q, par, datum_hasta, r.easting, r.northing)) return false;
+    r.altitude = q.altitude;
+    r.SetZona(z);
+    u = r;
     return true;
 }
 
@@ -142,11 +170,12 @@ bool TM_a_Grados(const TPuntoUTM& u, TPuntoReal& p, int datum_desde, int datum_h
     datum_desde = Datum_Efectivo(datum_desde);
     datum_hasta = Datum_Efectivo(datum_hasta);
     bool sur = Zona_UTM_Es_Sur(u.Zona());
-    if (std::fabs(u.northing) > (sur ? 2 * kNorteMaximo : kNorteMaximo)) {
+    // Written as "not within" so that NaN is refused too.
+    if (!(std::fabs(u.northing) <= (sur ? 2 * kNorteMaximo : kNorteMaximo))) {
         error = "utm.y superior a 9886785";
         return false;
     }
-    if (std::fabs(u.easting) > kEsteMaximo) {
+    if (!(std::fabs(u.easting) <= kEsteMaximo)) {
         error = "utm.x big out of domail value";
         return false;
     }
@@ -160,7 +189,15 @@ bool TM_a_Grados(const TPuntoUTM& u, TPuntoReal& p, int datum_desde, int datum_h
 }
 
 bool Cambia_Zona_UTM(TPuntoUTM& u, const TZonaUTM& zona, DString& error) {
-    if (u.zone == zona.numero) return true;
+    if (u.zone == zona.numero) {
+        // One central meridian: the two hemispheres differ only by the southern false northing.
+        bool sur = Zona_UTM_Es_Sur(u.Zona());
+        if (sur != Zona_UTM_Es_Sur(zona)) {
+            u.northing += sur ? -kFalsoNorteSur : kFalsoNorteSur;
+            u.band = zona.banda;
+        }
+        return true;
+    }
     TPuntoReal p;
     if (!TM_a_Grados(u, p, -1, -1, error)) return false;
     TPuntoUTM r;
@@ -656,11 +693,83 @@ TProyeccionMGRS::TProyeccionMGRS()
     nombre = "MGRS";
 }
 
+// A reference is the grid zone (zone number and band letter), the 100 km square (column and row
+// letters) and the position inside the square as two digit strings of equal length:
+//   zone      1 or 2 digits, 1..60
+//   band      "C".."X" without "I" and "O": 8 degrees of latitude each from 80 S, "X" 12 (72 N..84 N)
+//   column    one letter of a set of eight that repeats every three zones
+//   row       one letter of "A".."V" (no "I", "O"), repeating every 2,000 km; the band says which turn
+//   digits    0 to 5 of easting, then as many of northing: 100 km down to 1 m
+// Letters may be lower case and blanks may separate the parts. The row letter names a square in every
+// 2,000 km of northing; the one meant is the turn nearest the band's middle, and it must reach the band.
+
+namespace {
+// Eastings and northings a reference can carry, metres (the southern false northing included).
+constexpr double kMaximoMGRS = 10000000.0;
+// Digits of each coordinate at 1 m.
+constexpr int kCifrasMGRS = 5;
+// Slack of the band test, degrees: the squares are placed on WGS 84 while a reference may have been
+// written in another datum, which moves a band edge by well under a kilometre.
+constexpr double kHolguraBanda = 0.05;
+
+// WGS 84, the ellipsoid of the grid, for the band test.
+const TDatum& Elipsoide_WGS84() {
+    static const TDatum d = [] {
+        TDatum w;
+        w.a = 6378137.0;
+        w.inv_f = 298.257223563;
+        w.Calcula_Derivados();
+        return w;
+    }();
+    return d;
+}
+
+// Does the 100 km square whose south-west corner is (este, norte) reach latitudes desde..hasta?
+// norte is negative south of the equator. A square lies on one side of the central meridian, so its
+// corners hold its extreme latitudes.
+bool Cuadro_Toca_Banda(double este, double norte, double desde, double hasta) {
+    const TParamTM par;
+    double minimo = 90.0, maximo = -90.0;
+    for (double e : {este, este + kCuadro100km}) {
+        for (double n : {norte, norte + kCuadro100km}) {
+            TPuntoReal q;
+            if (!TM_Inversa_Elipsoide(Elipsoide_WGS84(), e, n, par, q)) return false;
+            minimo = std::min(minimo, q.y);
+            maximo = std::max(maximo, q.y);
+        }
+    }
+    return maximo >= desde - kHolguraBanda && minimo <= hasta + kHolguraBanda;
+}
+
+bool Es_Cifra(char c) {
+    return c >= '0' && c <= '9';
+}
+
+char Mayuscula(char c) {
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+// Metres from n digits (n <= 5): the south-west corner of a square of 10^(5 - n) m.
+int Lee_Cifras_MGRS(const char* s, int n) {
+    int v = 0;
+    for (int i = 0; i < n; ++i)
+        v = 10 * v + (s[i] - '0');
+    for (int i = n; i < kCifrasMGRS; ++i)
+        v *= 10;
+    return v;
+}
+} // namespace
+
 bool MGRS_a_Texto(const TPuntoProyZona& p, DString& texto) {
+    texto = "";
+    // Beyond these the integer split below has no meaning (and NaN no integer at all).
+    if (!(p.x >= 0.0 && p.x <= kMaximoMGRS && p.y >= 0.0 && p.y <= kMaximoMGRS)) return false;
+    int z = p.zona.atoi();
+    char banda = p.zona.strlen() > 2 ? p.zona[2] : 0;
+    if (z < 1 || z > 60 || !banda || !std::strchr(kBandasMGRS, banda)) return false;
     int ke, re, kn, rn;
     Divide_Coordenada_MGRS(static_cast<int64_t>(p.x), ke, re);
     Divide_Coordenada_MGRS(static_cast<int64_t>(p.y), kn, rn);
-    int z = p.zona.atoi();
     char col = kLetrasMGRS[Modulo(ke + 8 * z - 9, 24)];
     char fila = kLetrasMGRS[Modulo(kn + (z % 2 ? 0 : 5) + 100, 20)];
     texto = p.zona;
@@ -671,32 +780,75 @@ bool MGRS_a_Texto(const TPuntoProyZona& p, DString& texto) {
 }
 
 bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p) {
-    p.zona = texto.SubString(0, 2);
-    int z = p.zona.atoi();
-    char banda = texto[2], col = texto[3], fila = texto[4];
-    int de = texto.SubString(5, 10).atoi();
-    int dn = texto.SubString(10, 15).atoi();
-    if (z < 1 || z > 60) return false;
+    const char* s = texto.c_str();
+    auto blancos = [&s] {
+        while (*s == ' ' || *s == '\t')
+            ++s;
+    };
+    auto letra = [&s] { return *s ? Mayuscula(*s++) : '\0'; };
+
+    blancos();
+    int z = 0, cifras_zona = 0;
+    for (; cifras_zona < 2 && Es_Cifra(*s); ++cifras_zona)
+        z = 10 * z + (*s++ - '0');
+    if (cifras_zona == 0 || z < 1 || z > 60) return false;
+    blancos();
+    char banda = letra();
+    blancos();
+    char col = letra();
+    char fila = letra();
+    blancos();
+    const char* cifras = s;
+    while (Es_Cifra(*s))
+        ++s;
+    int n1 = static_cast<int>(s - cifras);
+    blancos();
+    const char* cifras2 = s;
+    while (Es_Cifra(*s))
+        ++s;
+    int n2 = static_cast<int>(s - cifras2);
+    blancos();
+    if (*s) return false;
+    const char* cifras_e = cifras;
+    const char* cifras_n;
+    int n;
+    if (n2 == 0) {
+        if (n1 % 2 || n1 > 2 * kCifrasMGRS) return false;
+        n = n1 / 2;
+        cifras_n = cifras + n;
+    } else {
+        if (n1 != n2 || n1 > kCifrasMGRS) return false;
+        n = n1;
+        cifras_n = cifras2;
+    }
+
+    const char* ib = banda ? std::strchr(kBandasMGRS, banda) : nullptr;
     const char* ic = col ? std::strchr(kLetrasMGRS, col) : nullptr;
     const char* ifi = fila ? std::strchr(kLetrasMGRS, fila) : nullptr;
-    if (!ic || !ifi) return false;
+    if (!ib || !ic || !ifi) return false;
+    int bi = static_cast<int>(ib - kBandasMGRS);
     int ci = static_cast<int>(ic - kLetrasMGRS), fi = static_cast<int>(ifi - kLetrasMGRS);
+    // Each zone uses one set of eight column letters.
+    int columna = Modulo(ci - 8 * z + 9, 24);
+    if (columna < 1 || columna > 8 || fi >= 20) return false;
     int ke = ci % 8 + 1;
     int h = ((z % 2 ? fi : fi - 5) + 20) % 20;
-    int lat_banda;
-    if (banda == 'X') {
-        lat_banda = 78;
-    } else {
-        const char* ib = banda ? std::strchr(kBandasMGRS, banda) : nullptr;
-        if (!ib) return false;
-        lat_banda = 8 * static_cast<int>(ib - kBandasMGRS) - 76;
-    }
+    int lat_banda = banda == 'X' ? 78 : 8 * bi - 76;
     int aprox = lat_banda * 100 / 90;
     int ciclos = static_cast<int>(std::lround((aprox - h) * 0.05));
     int kn = 20 * ciclos + h;
-    p.x = ke * 100000.0 + de;
-    p.y = kn * 100000.0 + dn;
-    if (p.y < 0) p.y += 10000000.0;
+    double desde = 8.0 * bi - 80.0, hasta = banda == 'X' ? kLatitudMaximaUTM : desde + 8.0;
+    if (!Cuadro_Toca_Banda(ke * kCuadro100km, kn * kCuadro100km, desde, hasta)) return false;
+
+    char zona[4];
+    std::snprintf(zona, sizeof zona, "%02d", z);
+    p.zona = zona;
+    p.x = ke * kCuadro100km + Lee_Cifras_MGRS(cifras_e, n);
+    p.y = kn * kCuadro100km + Lee_Cifras_MGRS(cifras_n, n);
+    // South of the equator the northing carries the false northing; a southern band's square that
+    // starts on the equator is written that way too.
+    bool sur = banda <= 'M';
+    if (p.y < 0 || (sur && p.y == 0)) p.y += kMaximoMGRS;
     return true;
 }
 

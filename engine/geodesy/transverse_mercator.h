@@ -28,13 +28,21 @@ bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& est
 bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p);
 // Parameters of a UTM zone: lon0 = 6 zone - 183, FN 10,000,000 for a southern band.
 TParamTM Parametros_Zona_UTM(const TZonaUTM& zona);
-// Degrees in one datum to UTM in another (-1 = configured); the zone is chosen from the point
-// unless one is given.
+// UTM covers the latitudes from 80 S to 84 N; the polar caps beyond are not part of the grid.
+constexpr double kLatitudMinimaUTM = -80.0;
+constexpr double kLatitudMaximaUTM = 84.0;
+
+// Degrees in one datum to UTM in another (-1 = configured). The zone is chosen from the point (plain
+// 6-degree strips from the longitude brought into [-180, 180), so 180 is zone 1; band from the
+// latitude) unless one is given. Refused, with u unset: non-finite degrees, latitudes beyond +-90,
+// and without a given zone latitudes outside UTM.
 bool Grados_a_TM(const TPuntoReal& p, TPuntoUTM& u, int datum_desde, int datum_hasta, DString& error,
                  const TZonaUTM* zona = nullptr);
 // UTM in the record's datum to degrees in another datum (-1 = configured).
 bool TM_a_Grados(const TPuntoUTM& u, TPuntoReal& p, int datum_desde, int datum_hasta, DString& error);
-// The same place expressed in another zone (configured datum).
+// The same place expressed in another zone (configured datum). Within one zone number only a change
+// of hemisphere moves the point: the southern false northing is added or taken away and the given
+// letter taken.
 bool Cambia_Zona_UTM(TPuntoUTM& u, const TZonaUTM& zona, DString& error);
 
 // ---- Projection classes ---------------------------------------------------------------------------
@@ -160,7 +168,12 @@ public:
 };
 
 // The grid-reference conversions, usable without a projection object.
+// MGRS text at 1 m of a zoned UTM point whose zone text holds a zone 1..60 and a band "C".."X";
+// false with an empty text for anything else (no band, eastings or northings outside 0..10,000,000).
 bool MGRS_a_Texto(const TPuntoProyZona& p, DString& texto);
+// Reads a reference of 0 to 5 digit pairs ("31TEF", "31TEF12", "31tef1234512345", "4QFJ1234567890",
+// "31T EF 12345 12345") into the south-west corner of its square, in metres, with the zone text
+// "%02d". False for anything else, and for a square that does not touch its band.
 bool Texto_a_MGRS(const DString& texto, TPuntoProyZona& p);
 void Letras_Cuadricula_GB(TPuntoProyZona& p);
 void Cuadricula_GB_a_Metros(const TPuntoProyZona& p, vector3D& out);

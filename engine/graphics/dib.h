@@ -127,6 +127,10 @@ public:
     uint8_t* GetBits() const;
     uint8_t* GetBitsMem16() const;
     const orvan_platform::BitmapInfo* GetInfo() const { return nativeInfo.get(); }
+    // The header of the native form (null while the bitmap is in its own memory).
+    const orvan_platform::BitmapInfoHeader* Get_BITMAPINFOHEADER() const {
+        return nativeInfo ? &nativeInfo->header : nullptr;
+    }
     uint16_t Usage() const { return usage; }
     TRectIG Rect() const;
     bool Es_Ok(int mask = 1) const;
@@ -322,6 +326,7 @@ private:
 class TGetTDibBits {
 public:
     explicit TGetTDibBits(TDibIG* dib) : dib(dib) {}
+    explicit TGetTDibBits(TDibIG& dib) : dib(&dib) {}
     ~TGetTDibBits() { Close(); }
     uint8_t* GetBits() const;
     uint8_t* GetBitsAlpha() const { return dib ? dib->alphaPlane.get() : nullptr; }

@@ -1,6 +1,8 @@
 // Device-independent bitmap sections and memory contexts over plain heap memory (see dib_section.h).
 #include "platform/dib_section.h"
 
+#include "platform/dib_section_internal.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -42,22 +44,6 @@ bool DibDepthValid(int bits) {
         return false;
     }
 }
-
-class DibSection {
-public:
-    int32_t width = 0;
-    int32_t height = 0;
-    int32_t bits = 0;
-    uint8_t* pixels = nullptr;
-    MemoryDC* selectedInto = nullptr;
-    ~DibSection() { std::free(pixels); }
-};
-
-class MemoryDC {
-public:
-    DibSection* selected = nullptr;
-    bool screen = false;
-};
 
 void BitmapInfoHeader::Write(uint8_t* out) const {
     PutLE32(out + 0, size);
@@ -197,6 +183,10 @@ void SetScreenBitsPerPixel(int32_t bits) {
 
 uint32_t GetLastError() {
     return lastError;
+}
+
+void SetLastError(uint32_t code) {
+    lastError = code;
 }
 
 uint64_t FreeVirtualMemory() {

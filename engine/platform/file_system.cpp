@@ -133,6 +133,21 @@ bool SetReadOnly(const char* path) {
     return ::chmod(p.c_str(), (st.st_mode & 07777) & ~(S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || Fail();
 }
 
+bool MakeOwnerOnly(const char* path) {
+    std::string p = ResolvePath(path);
+    struct stat st;
+    if (StatPath(p, st)) {
+        if ((st.st_mode & 077) == 0) return true;
+        return ::chmod(p.c_str(), st.st_mode & 07700) == 0 || Fail();
+    }
+    int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) return Fail();
+    // The umask may have taken owner bits away too.
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 || Fail();
+    ::close(fd);
+    return ok;
+}
+
 bool RemoveFile(const char* path) {
     std::string p = ResolvePath(path);
     return ::unlink(p.c_str()) == 0 || Fail();

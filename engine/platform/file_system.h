@@ -30,6 +30,9 @@ int64_t FileSizeOf(const char* path); // -1 when missing
 bool IsReadOnly(const char* path);
 bool ClearReadOnly(const char* path); // gives the owner write permission; false when missing
 bool SetReadOnly(const char* path);   // removes all write permission bits; false when missing
+// Keeps a file to its owner: a missing file is created empty with mode 0600 whatever the umask; an
+// existing one loses every permission bit of group and others. False when it can be neither.
+bool MakeOwnerOnly(const char* path);
 
 bool RemoveFile(const char* path);
 

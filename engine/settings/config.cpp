@@ -1,40 +1,29 @@
-// The program's settings table: construction of the members bound to "gps.ini".
+// The settings table: construction of its sections and the settings pinned at construction.
 #include "settings/config.h"
 
+TAjustesSeguridad::TAjustesSeguridad(TConfiguracion* c)
+    : ClaveAjustes(true, "Seguridad", "ClaveAjustes", c, TConfiguracion::kClaveAjustes),
+      ClaveServicio(true, "Seguridad", "ClaveServicio", c, "OrvanDuvari:servicio#R8k3Vn5Hp2") {}
+
 TConfig::TConfig()
-    : TConfiguracion("gps.ini", 0), Default_UTM_Zone(true, "Coordenadas", "Default_UTM_Zone", this, 30),
-      Datum(true, "Coordenadas", "Datum", this, 0), DatumDisplay(true, "Coordenadas", "DatumDisplay", this, 0),
-      Sistema(true, "Coordenadas", "Sistema", this, 1),
-      Sistema_Guardar(true, "Coordenadas", "Sistema_Guardar", this, 1),
-      Modo_Grados_Min_Seg(true, "Coordenadas", "Modo_Grados_Min_Seg", this, 2),
-      Precision_Display(true, "Coordenadas", "Precision_Display", this, 0),
-      Resolucion_Pant_mmPIX(true, "Mapa", "Resolucion_Pant_mmPIX", this, 0.48f),
-      Unidad_Distancia(true, "Units", "Unidad_Distancia", this, -1, true),
-      Unidad_Anillo(true, "Units", "Unidad_Anillo", this, -1, true),
-      Unidad_Velocidad(true, "Units", "Unidad_Velocidad", this, -1, true),
-      Unidad_Alturas(true, "Units", "Unidad_Alturas", this, -1, true),
-      Unidad_Profundidad(true, "Units", "Unidad_Profundidad", this, -1, true),
-      Unidad_Vario(true, "Units", "Unidad_Vario", this, -1, true),
-      Unidad_Temperatura(true, "Units", "Unidad_Temperatura", this, -1, true),
-      Unidad_Aceleracion(true, "Units", "Unidad_Aceleracion", this, -1, true),
-      Unidad_Escala_Mapa(true, "Units", "Unidad_Escala_Mapa", this, -1, true),
-      Unidad_Area(true, "Units", "Unidad_Area", this, -1, true),
-      Unidad_Energia(true, "Units", "Unidad_Energia", this, -1, true),
-      // ---- Time zone and temporary files ----
-      TimeZoneID(true, "TiempoReal", "TimeZoneID", this, 39),
-      TimeZoneMinutes(true, "TiempoReal", "TimeZoneMinutes", this, -1000),
-      TimeZoneAutoSummer(true, "TiempoReal", "TimeZoneAutoSummer", this, true),
-      num_temp(true, "Directorios", "num_temp", this, 1), Temporal(true, "Directorios", "Temporal", this, "."),
-      // ---- Cipher keys ----
-      ClaveAjustes(true, "Seguridad", "ClaveAjustes", this, "OrvanDuvari:ajustes#7Qm2Lx9Tz4W"),
-      ClaveServicio(true, "Seguridad", "ClaveServicio", this, "OrvanDuvari:servicio#R8k3Vn5Hp2"),
-      // ---- Language ----
-      num_idioma(true, "General", "num_idioma", this, -1),
-      ActivatedLanguages(true, "General", "ActivatedLanguages", this, "111111111111111111111") {
-    // Pinned at construction: whatever the file holds, every run starts in the datum at index 0.
+    : TConfiguracion("gps.ini", 0), TAjustesGeneral(this, &memoria), TAjustesFiles(this), TAjustesMapa(this),
+      TAjustesCom(this), TAjustesBalizas(this), TAjustesGraficas(this), TAjustesCampos(this), TAjustesColores(this),
+      TAjustesWindows(this), TAjustesPlay(this), TAjustesVistas(this), TAjustesCoordenadas(this),
+      TAjustesTiempoReal(this), TAjustesDirectorios(this), TAjustesFotos(this), TAjustes3D(this), TAjustesTracks(this),
+      TAjustesUnits(this), TAjustes_Default(this), TAjustesRutas(this), TAjustesGPRS(this), TAjustesBitmaps(this),
+      TAjustesDEM(this), TAjustesMarcas(this), TAjustesInternet(this), TAjustesAutoOpen(this), TAjustesNavigation(this),
+      TAjustesSeguridad(this) {
+    // Pinned at construction: each is read now, before any file is open, so that in every run these
+    // start from the values given here whatever the file holds (until a factory reset).
+    Pintar_en_BitmapBase = true;
+    GPRS_Sending_Enabled = false;
     Datum = 0;
+    DropBoxPass = "";
+    Maximum_MegaRAM_Cache_Maps_v25.SetLimites(0, 1000);
 }
 
+// The sections go in the reverse order of their construction; pending changes were flushed by the
+// engine's close (the ini manager saves what is left when it goes).
 TConfig::~TConfig() = default;
 
 TConfig& Config() {

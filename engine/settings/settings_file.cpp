@@ -1,5 +1,5 @@
-// Settings file: keys through the ini manager once opened (in memory before), and the list of bound
-// settings.
+// Settings file: keys through the ini manager once opened (in memory before), the list of bound
+// settings and lookups by section and key. Profiles are in settings_profiles.cpp.
 #include "settings/settings_file.h"
 
 #include <algorithm>
@@ -24,25 +24,37 @@ TConfiguracion::TConfiguracion(const char* nombre, int solo_memoria)
     vars_.reserve(100);
 }
 
-// The manager saves its pending changes when it goes.
+// The profile and the manager save their pending changes when they go.
 TConfiguracion::~TConfiguracion() = default;
+
+std::string TConfiguracion::NombreAbsoluto() const {
+    TStringNomFitx nombre(nombre_.c_str());
+    if (!nombre.Path_Absoluto()) TCarpetasConocidas::Set_Path_AppData(nombre);
+    return nombre.nom_total();
+}
+
+void TConfiguracion::AbreFichero(bool recrea, const char* alternativo) {
+    nombre_ = NombreAbsoluto();
+    ini_.reset(); // saves what the previous manager had pending
+    auto ini = std::make_unique<TIniManager>();
+    ini->SetPrivado(true);
+    if (recrea)
+        ini->Recreate(nombre_.c_str(), alternativo);
+    else
+        ini->Open(nombre_.c_str(), alternativo);
+    ini_ = std::move(ini);
+}
 
 void TConfiguracion::Init() {
     if (solo_memoria_) return;
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
-    TStringNomFitx nombre(nombre_.c_str());
-    if (!nombre.Path_Absoluto()) TCarpetasConocidas::Set_Path_AppData(nombre);
-    nombre_ = nombre.nom_total();
-    ini_.reset(); // saves what the previous file had pending
-    auto ini = std::make_unique<TIniManager>();
-    ini->Open(nombre_.c_str(), nullptr);
+    AbreFichero(false, nullptr);
     // What the program set before the file was open is not lost: it goes into the file.
     for (const auto& [llave, valor] : claves_) {
         size_t corte = llave.find('\n');
-        ini->SetValue(llave.substr(0, corte).c_str(), llave.substr(corte + 1).c_str(), valor.c_str());
+        ini_->SetValue(llave.substr(0, corte).c_str(), llave.substr(corte + 1).c_str(), valor.c_str());
     }
     claves_.clear();
-    ini_ = std::move(ini);
 }
 
 void TConfiguracion::ReInitElems(bool solo_perfil) {
@@ -71,14 +83,43 @@ void TConfiguracion::WritePrivateProfileString2(const char* seccion, const char*
     claves_[Llave(seccion, clave)] = valor ? valor : "";
 }
 
+bool TConfiguracion::LeeAjuste(const TvarConfig& v, DString& texto) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (v.PorPerfil() && perfil_) return perfil_->GetPrivateProfileString2(texto, v.GetSeccion(), v.GetClau());
+    return GetPrivateProfileString2(texto, v.GetSeccion(), v.GetClau());
+}
+
+void TConfiguracion::EscribeAjuste(const TvarConfig& v, const char* texto) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (v.PorPerfil() && perfil_)
+        perfil_->WritePrivateProfileString2(v.GetSeccion(), v.GetClau(), texto);
+    else
+        WritePrivateProfileString2(v.GetSeccion(), v.GetClau(), texto);
+}
+
 bool TConfiguracion::Flush() {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
-    return !ini_ || ini_->Flush();
+    bool ok = !ini_ || ini_->Flush();
+    if (perfil_ && !perfil_->Flush()) ok = false;
+    return ok;
 }
 
 bool TConfiguracion::Abierto() const {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
     return ini_ != nullptr;
+}
+
+DString TConfiguracion::ClaveCifrado() {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    DString clave = ajuste_clave_ ? ajuste_clave_->d_str() : DString();
+    // No key would leave every secret unenciphered: the built-in one stands in.
+    if (clave.IsEmpty()) clave = kClaveAjustes;
+    return clave;
+}
+
+void TConfiguracion::SetAjusteClave(TstringConfig* clave) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    ajuste_clave_ = clave;
 }
 
 void TConfiguracion::Vincula(TvarConfig* v) {
@@ -88,6 +129,7 @@ void TConfiguracion::Vincula(TvarConfig* v) {
 
 void TConfiguracion::Desvincula(TvarConfig* v) {
     std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    if (v == ajuste_clave_) ajuste_clave_ = nullptr;
     auto it = std::find(vars_.begin(), vars_.end(), v);
     if (it != vars_.end()) vars_.erase(it);
 }
@@ -123,4 +165,17 @@ bool TConfiguracion::SetValorDefault(const char* seccion, const char* clave) {
     if (!v) return false;
     v->ResetValor();
     return true;
+}
+
+void TConfiguracion::SetByDefault(const DString& fichero_defectos) {
+    std::lock_guard<std::recursive_mutex> g(cerrojo_);
+    // A copy: a setting may leave the list while it is reset (none does today).
+    std::vector<TvarConfig*> vars = vars_;
+    for (TvarConfig* v : vars) {
+        v->ResetValor();
+        v->ReInit();
+    }
+    if (solo_memoria_) return;
+    claves_.clear();
+    AbreFichero(true, fichero_defectos.IsEmpty() ? nullptr : fichero_defectos.c_str());
 }

@@ -1,6 +1,9 @@
 // Typed settings: lazy reading, parsing and writing of their texts.
 #include "settings/typed_settings.h"
 
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +13,7 @@
 #include "settings/settings_file.h"
 
 namespace {
+
 // Decimal integer, or hexadecimal after "0x"; leading blanks skipped; empty or unparsable text 0.
 int Texto_a_Entero(const char* t) {
     if (!t) return 0;
@@ -18,12 +22,26 @@ int Texto_a_Entero(const char* t) {
     if (t[0] == '0' && (t[1] == 'x' || t[1] == 'X')) return static_cast<int>(std::strtoul(t + 2, nullptr, 16));
     return static_cast<int>(std::strtol(t, nullptr, 10));
 }
+
+// A number of a text as a float: NaN gives 0 (it would compare unequal forever and be written at every
+// assignment) and what a float cannot hold its largest value.
+float AFloat(double d) {
+    if (std::isnan(d)) return 0.0f;
+    if (d > FLT_MAX) return FLT_MAX;
+    if (d < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(d);
+}
+
+// Below this a float is taken as zero by the cached inverse.
+constexpr float kCasiCero = 1e-7f;
+
 } // namespace
 
 TvarConfig::TvarConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
                        bool por_perfil)
-    : propietario_(propietario), seccion_(seccion), clave_(clave), por_perfil_(por_perfil) {
-    if (vincula && propietario_) propietario_->Vincula(this);
+    : propietario_(vincula ? propietario : nullptr), seccion_(vincula ? seccion : nullptr),
+      clave_(vincula ? clave : nullptr), por_perfil_(vincula && por_perfil) {
+    if (propietario_) propietario_->Vincula(this);
 }
 
 TvarConfig::~TvarConfig() {
@@ -43,14 +61,14 @@ void TvarConfig::LeeDelFichero() {
     // Set first: the conversions below read the value again.
     leido_.store(true, std::memory_order_release);
     DString texto;
-    if (propietario_->GetPrivateProfileString2(texto, seccion_, clave_))
+    if (propietario_->LeeAjuste(*this, texto))
         SetValorStr(texto.c_str(), false);
     else if (por_perfil_)
-        ResetValor();
+        ResetValor(); // a profile without the key gives the default, not the previous profile's value
 }
 
 void TvarConfig::Escribe(const char* texto) {
-    if (propietario_ && seccion_ && clave_) propietario_->WritePrivateProfileString2(seccion_, clave_, texto);
+    if (propietario_ && seccion_ && clave_) propietario_->EscribeAjuste(*this, texto);
 }
 
 template <class T, class Texto> void TvarConfig::Asigna(std::atomic<T>& valor, T v, Texto texto) {
@@ -65,7 +83,7 @@ template <class T, class Texto> void TvarConfig::Asigna(std::atomic<T>& valor, T
     Escribe(texto(v).c_str());
 }
 
-// ---- TintConfig ---------------------------------------------------------------------------------
+// ---- TintConfig and its variants ----------------------------------------------------------------
 
 TintConfig::TintConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario, int defecto,
                        bool por_perfil)
@@ -74,9 +92,25 @@ TintConfig::TintConfig(bool vincula, const char* seccion, const char* clave, TCo
 TintConfig::TintConfig(int valor)
     : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
 
+std::string TintConfig::TextoFichero(int v) const {
+    return std::to_string(v);
+}
+
 TintConfig& TintConfig::operator=(int v) {
-    Asigna(valor_, v, [](int x) { return std::to_string(x); });
+    Asigna(valor_, v, [this](int x) { return TextoFichero(x); });
     return *this;
+}
+
+int TintConfig::operator++() {
+    const int v = GetValor();
+    *this = v < INT_MAX ? v + 1 : v;
+    return GetValor();
+}
+
+int TintConfig::operator--() {
+    const int v = GetValor();
+    *this = v > INT_MIN ? v - 1 : v;
+    return GetValor();
 }
 
 void TintConfig::SetValorStr(const char* texto, bool escribe) {
@@ -92,9 +126,51 @@ void TintConfig::GetValorStr(DString& texto) {
 }
 
 void TintConfig::ResetValor() {
+    SetValorStr(std::to_string(defecto_).c_str(), true);
+}
+
+DString TintConfig::Str_Inf() {
+    DString t(GetClau());
+    t << " = " << GetValor();
+    return t;
+}
+
+void TintConfigRange::SetLimites(int minimo, int maximo) {
+    minimo_.store(minimo, std::memory_order_relaxed);
+    maximo_.store(maximo, std::memory_order_relaxed);
+}
+
+TintConfig& TintConfigRange::operator=(int v) {
+    const int minimo = Minimo(), maximo = Maximo();
+    if (minimo != 0 || maximo != 0) {
+        if (v < minimo) v = minimo;
+        if (v > maximo) v = maximo;
+    }
+    return TintConfig::operator=(v);
+}
+
+TintConfig& TintConfigProfile::operator=(int v) {
+    ReadVal();
+    if (!propietario_) return TintConfig::operator=(v);
+    std::lock_guard<std::recursive_mutex> g(propietario_->Cerrojo());
+    if (valor_.load(std::memory_order_acquire) == v) return *this;
+    propietario_->LoadProfile(v);
+    return TintConfig::operator=(v);
+}
+
+TcolorConfig::TcolorConfig(bool vincula, const char* seccion, const char* clave, TConfiguracion* propietario,
+                           TColorIG defecto, bool por_perfil)
+    : TintConfig(vincula, seccion, clave, propietario, static_cast<int>(defecto.col), por_perfil) {}
+
+TcolorConfig& TcolorConfig::operator=(TColorIG c) {
+    TintConfig::operator=(static_cast<int>(c.col));
+    return *this;
+}
+
+std::string TcolorConfig::TextoFichero(int v) const {
     char texto[16];
-    std::snprintf(texto, sizeof texto, "%d", defecto_);
-    SetValorStr(texto, true);
+    std::snprintf(texto, sizeof texto, "0x%08X", static_cast<unsigned>(v));
+    return texto;
 }
 
 // ---- TfloatConfig -------------------------------------------------------------------------------
@@ -107,7 +183,9 @@ TfloatConfig::TfloatConfig(float valor)
     : TvarConfig(false, nullptr, nullptr, nullptr, false), valor_(valor), defecto_(valor) {}
 
 TfloatConfig& TfloatConfig::operator=(float v) {
-    Asigna(valor_, v, [](float x) {
+    v = AFloat(v);
+    Asigna(valor_, v, [this](float x) {
+        inversa_.store(0.0f, std::memory_order_release);
         char texto[64];
         std::snprintf(texto, sizeof texto, "%.010f", static_cast<double>(x));
         return std::string(texto);
@@ -115,12 +193,25 @@ TfloatConfig& TfloatConfig::operator=(float v) {
     return *this;
 }
 
+float TfloatConfig::Inverse() {
+    ReadVal();
+    float inversa = inversa_.load(std::memory_order_acquire);
+    const float v = valor_.load(std::memory_order_acquire);
+    if (std::fabs(inversa) < kCasiCero && std::fabs(v) >= kCasiCero) {
+        inversa = 1.0f / v;
+        inversa_.store(inversa, std::memory_order_release);
+    }
+    return std::fabs(v) < kCasiCero ? 0.0f : inversa;
+}
+
 void TfloatConfig::SetValorStr(const char* texto, bool escribe) {
-    float v = texto ? static_cast<float>(std::strtod(texto, nullptr)) : 0.0f;
-    if (escribe)
+    const float v = texto ? AFloat(std::strtod(texto, nullptr)) : 0.0f;
+    if (escribe) {
         *this = v;
-    else
-        valor_.store(v, std::memory_order_release);
+        return;
+    }
+    valor_.store(v, std::memory_order_release);
+    inversa_.store(0.0f, std::memory_order_release);
 }
 
 void TfloatConfig::GetValorStr(DString& texto) {
@@ -133,6 +224,14 @@ void TfloatConfig::ResetValor() {
     char texto[64];
     std::snprintf(texto, sizeof texto, "%.8f", static_cast<double>(defecto_));
     SetValorStr(texto, true);
+}
+
+DString TfloatConfig::Str_Inf() {
+    DString valor;
+    GetValorStr(valor);
+    DString t(GetClau());
+    t << " = " << valor.c_str();
+    return t;
 }
 
 // ---- TboolConfig --------------------------------------------------------------------------------
@@ -150,7 +249,7 @@ TboolConfig& TboolConfig::operator=(bool v) {
 }
 
 void TboolConfig::SetValorStr(const char* texto, bool escribe) {
-    bool v = texto && std::atoi(texto) != 0;
+    bool v = Texto_a_Entero(texto) != 0;
     if (escribe)
         *this = v;
     else
@@ -179,19 +278,13 @@ TstringConfig::TstringConfig(const char* valor)
 const char* TstringConfig::cc_str() {
     ReadVal();
     std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
-    return defecto_actual_ ? defecto_actual_ : valor_.c_str();
+    return Guardado();
 }
 
-DString TstringConfig::d_str() {
+DString TstringConfig::TextoActual() {
     ReadVal();
     std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
-    return DString(defecto_actual_ ? defecto_actual_ : valor_.c_str());
-}
-
-int TstringConfig::Strcmp_Valor(const char* t) {
-    ReadVal();
-    std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
-    return std::strcmp(defecto_actual_ ? defecto_actual_ : valor_.c_str(), t ? t : "");
+    return DString(Guardado());
 }
 
 TstringConfig& TstringConfig::operator=(const char* t) {
@@ -206,20 +299,24 @@ TstringConfig& TstringConfig::operator=(const DString& t) {
     return *this;
 }
 
-void TstringConfig::SetValorStr(const char* texto, bool escribe) {
-    if (!texto) texto = "";
-    ReadVal();
-    std::unique_lock<std::recursive_mutex> gf;
-    if (propietario_) gf = std::unique_lock<std::recursive_mutex>(propietario_->Cerrojo());
-    {
-        std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
-        if (std::strcmp(defecto_actual_ ? defecto_actual_ : valor_.c_str(), texto) == 0) return;
-        valor_ = texto;
-        defecto_actual_ = nullptr;
-    }
-    if (!escribe || !GetSeccion() || !*GetSeccion()) return;
+TstringConfig& TstringConfig::operator=(TstringConfig& t) {
+    if (&t != this) SetValorStr(t.d_str().c_str(), true);
+    return *this;
+}
+
+void TstringConfig::Trim() {
+    DString t = d_str();
+    std::string s(t.c_str());
+    const size_t inicio = s.find_first_not_of(" \t");
+    const size_t fin = s.find_last_not_of(" \t");
+    s = inicio == std::string::npos ? std::string() : s.substr(inicio, fin - inicio + 1);
+    SetValorStr(s.c_str(), true);
+}
+
+void TstringConfig::EscribeTexto(const char* texto) {
+    if (!GetSeccion() || !*GetSeccion()) return;
     // One line in the file: CR and LF travel as 0xFE and 0xFF.
-    std::string linea(texto);
+    std::string linea(texto ? texto : "");
     for (char& c : linea) {
         if (c == '\r')
             c = static_cast<char>(0xFE);
@@ -227,6 +324,20 @@ void TstringConfig::SetValorStr(const char* texto, bool escribe) {
             c = static_cast<char>(0xFF);
     }
     Escribe(linea.c_str());
+}
+
+void TstringConfig::SetValorStr(const char* texto, bool escribe) {
+    if (!texto) texto = "";
+    ReadVal();
+    std::unique_lock<std::recursive_mutex> gf;
+    if (propietario_) gf = std::unique_lock<std::recursive_mutex>(propietario_->Cerrojo());
+    {
+        std::lock_guard<std::recursive_mutex> g(cerrojo_valor_);
+        if (std::strcmp(Guardado(), texto) == 0) return;
+        valor_ = texto;
+        defecto_actual_ = nullptr;
+    }
+    if (escribe) EscribeTexto(texto);
 }
 
 void TstringConfig::GetValorStr(DString& texto) {

@@ -80,6 +80,8 @@ class ProgramLanguage : public LanguageFolder {
 protected:
     void SetUp() override {
         LanguageFolder::SetUp();
+        // The program's definition lives for the whole process: each test loads it from scratch.
+        IdiomaGPS().Reinicia();
         g_warnings.clear();
         previous_receiver = Warning_Orvandal_GetReceiver();
         Warning_Orvandal_SetReceiver(
@@ -90,6 +92,7 @@ protected:
         Warning_Orvandal_SetClock([]() { return g_clock += 20; });
     }
     void TearDown() override {
+        IdiomaGPS().Reinicia();
         RestoreDefaults();
         Warning_Orvandal_SetClock(nullptr);
         Warning_Orvandal_SetReceiver(previous_receiver, nullptr);
@@ -233,6 +236,44 @@ TEST_F(ProgramLanguage, LookupBySectionTitleForOtherModules) {
     EXPECT_EQ(Texto_Idioma_Seccion("Mapas", 20), nullptr);
     EXPECT_EQ(Texto_Idioma_Seccion("NoSuchSection", 0), nullptr);
     EXPECT_TRUE(g_warnings.empty());
+}
+
+// The one definition of the process is placed in the program folder at every load, not once: after the
+// folder changes, a load reads the language file there.
+TEST_F(ProgramLanguage, EveryLoadLooksInTheProgramFolderOfTheMoment) {
+    Write({{"Mapas", {{19, {"first folder", "primera"}}}}});
+    DString error;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    EXPECT_STREQ(Texto_Idioma_Seccion("Mapas", 19), "first folder");
+
+    test_support::TempFolder other;
+    WriteLanguageFile(fs::path(other.Root()) / "idioma.def",
+                      ProgramFile({{"Mapas", {{19, {"second folder", "segunda"}}}}}));
+    test_support::ScopedEnv moved{"ORVAN_DATA_DIR", other.Root()};
+    IdiomaGPS().Reinicia();
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    EXPECT_STREQ(Texto_Idioma_Seccion("Mapas", 19), "second folder");
+    EXPECT_STREQ(IdiomaGPS().Fichero().c_str(), (other.Root() + "/idioma.def").c_str());
+}
+
+// A definition given a folder of its own keeps both its language file and its cache there.
+TEST_F(ProgramLanguage, OwnFolderHoldsTheLanguageFileAndItsCache) {
+    test_support::TempFolder own;
+    WriteLanguageFile(fs::path(own.Root()) / "idioma.def", ProgramFile({{"Mapas", {{19, {"own", "propio"}}}}}));
+    TIdiomaDefGPS def;
+    def.Pon_Carpeta(own.Root().c_str());
+    DString error;
+    ASSERT_TRUE(def.Init2(0, error)) << error.c_str();
+    EXPECT_STREQ(def.mapas[19].c_str(), "own");
+    EXPECT_TRUE(fs::exists(fs::path(own.Root()) / "idioma.fst"));
+    EXPECT_FALSE(fs::exists(Cache()));
+
+    // The cache alone, with the language file gone, still gives the texts.
+    fs::remove(fs::path(own.Root()) / "idioma.def");
+    TIdiomaDefGPS again;
+    again.Pon_Carpeta(own.Root().c_str());
+    ASSERT_TRUE(again.Init2(0, error)) << error.c_str();
+    EXPECT_STREQ(again.mapas[19].c_str(), "own");
 }
 
 namespace {

@@ -183,6 +183,10 @@ TEST(Datof, ReadsTheLeadingNumber) {
         {"12abc.5", false, 12.0},
         {"- 7.25", false, -7.25},
         {"3.", false, 3.0},
+        // Integer parts too long for 64 bits are read as doubles, not stopped at the largest integer.
+        {"99999999999999999999", false, 1e20},
+        {"-123456789012345678901.5", false, -123456789012345678901.5},
+        {"9223372036854775807", false, 9223372036854775807.0},
     };
     for (const auto& c : cases)
         EXPECT_DOUBLE_EQ(Datof(c.text, c.comma), c.want) << c.text;

@@ -243,6 +243,40 @@ TEST(TimeValues, ISO8601ReadsDateAndWholeSeconds) {
     EXPECT_TRUE(t == round);
 }
 
+// Only real dates and times of day read: the day must be one the month has, hours 0-23, minutes and
+// seconds 0-59 (a leap second 60 passes). The forms Lee_Fecha_Cualquiera tries refuse the same days.
+TEST(TimeValues, ImpossibleDatesAndTimesAreRefused) {
+    struct Case {
+        const char* text;
+        bool iso;
+        bool any;
+    } cases[] = {
+        {"2007-02-30T25:61:99Z", false, false},
+        {"2007-02-28T23:59:59Z", true, true},
+        {"2008-02-29T00:00:00Z", true, true},
+        {"2007-02-29T00:00:00Z", false, false},
+        {"2000-02-29T12:00:00Z", true, true},
+        {"1900-02-29T12:00:00Z", false, false},
+        {"2007-04-31T10:00:00Z", false, false},
+        // The date forms read the date alone: "30T24" is day 30.
+        {"2007-04-30T24:00:00Z", false, true},
+        {"2007-04-30T23:60:00Z", false, true},
+        {"2016-12-31T23:59:60Z", true, true},
+        {"2016-12-31T23:59:61Z", false, true},
+        {"2007/02/30", false, false},
+        {"30.02.2007", false, false},
+        {"31/04/2010", false, false},
+        {"30/04/2010", false, true},
+        {"2/29/2008", false, true},
+    };
+    for (const Case& c : cases) {
+        TTempsUTC t;
+        EXPECT_EQ(t.Lee_ISO8601(c.text), c.iso) << c.text;
+        TTemps any;
+        EXPECT_EQ(any.Lee_Fecha_Cualquiera(c.text), c.any) << c.text;
+    }
+}
+
 TEST(TimeValues, FreeDateAcceptsMonthFirstOnlyWhenItMustBe) {
     struct Case {
         const char* text;
@@ -345,6 +379,11 @@ TEST(TimeValues, DurationText) {
     EXPECT_EQ(d.segs, 7230.0);
     EXPECT_FALSE(d.Lee_Hora("90"));
     EXPECT_EQ(d.segs, 7230.0);
+    // Hours of any length give a large duration (no integer overflow on the way).
+    ASSERT_TRUE(d.Lee_Hora("99999999999999989:99"));
+    EXPECT_DOUBLE_EQ(d.segs, 99999999999999989.0 * 3600 + 99 * 60);
+    ASSERT_TRUE(d.Lee_Hora("-9223372036854775807:00:00"));
+    EXPECT_DOUBLE_EQ(d.segs, -9223372036854775807.0 * 3600);
 
     struct Hours {
         double s;

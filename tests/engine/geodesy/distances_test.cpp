@@ -138,3 +138,122 @@ TEST(Distances, UnsetPointsHaveNoUTMDistance) {
     EXPECT_EQ(vacio.Distancia(Punto(2, 41), kDistanciaUTM), -1.0);
     EXPECT_EQ(Punto(2, 41).Distancia(vacio, kDistanciaUTM), -1.0);
 }
+
+TEST(Distances, UTMPlaneMeetsAcrossTheEquator) {
+    Carga_Tabla_Datums();
+    // Method 0 against GeodSolve's geodesic: on the central meridian the plane is the arc times 0.9996;
+    // off it the scale grows (0.1% three degrees out). Beyond 84 N and 80 S, where UTM gives no
+    // positions, lines are measured on the zone's plane carried on.
+    struct Caso {
+        double lon1, lat1, lon2, lat2, metros, tolerancia;
+    } casos[] = {
+        {3, -0.1, 3, 0.1, 0.9996 * 22114.855390, 0.01},           // one zone, both hemispheres
+        {3, -79.9, 3, 83.9, 0.9996 * 18194632.329121, 1.0},       // the whole grid, pole to pole
+        {2, -0.5, 4, 0.5, 248583.070509, 2e-3 * 248583.070509},   // off the central meridian
+        {5.9, -0.2, 6.1, 0.2, 49517.134376, 2e-3 * 49517.134376}, // two zones and two hemispheres
+        {3, -89.5, 3, 89.5, 0.9996 * 19892237.507729, 1.0},       // near the poles
+    };
+    for (const auto& c : casos) {
+        TPuntoCoord a = Punto(c.lon1, c.lat1), b = Punto(c.lon2, c.lat2);
+        EXPECT_NEAR(a.Distancia(b, kDistanciaUTM), c.metros, c.tolerancia) << c.lat1 << " to " << c.lat2;
+        EXPECT_NEAR(b.Distancia(a, kDistanciaUTM), c.metros, c.tolerancia) << c.lat2 << " to " << c.lat1;
+        vector2D v;
+        ASSERT_TRUE(a.Vector_UTM(b, v));
+        EXPECT_NEAR(std::hypot(v.x, v.y), c.metros, c.tolerancia) << c.lat1 << " to " << c.lat2;
+        EXPECT_GT(v.y, 0);
+    }
+    // One place written in both hemispheres of its zone is no distance at all.
+    TPuntoUTM norte{500000.0, 0.0, 31, 'N'}, sur{500000.0, 10000000.0, 31, 'M'};
+    EXPECT_NEAR(TPuntoUTM::Distancia(norte, sur), 0.0, 1e-9);
+    EXPECT_NEAR(TPuntoUTM::Distancia(sur, norte), 0.0, 1e-9);
+}
+
+TEST(Distances, AntimeridianTakesTheShortWay) {
+    Carga_Tabla_Datums();
+    // (10 N, 179.9 E) to (10 N, 179.9 W): GeodSolve gives 21,927.872 m at 89.98 degrees (and back at
+    // 270.02). The sphere and the flat method sit within 0.6% of it; the fast method is its formula.
+    const double geodesica = 21927.872478;
+    struct Caso {
+        int metodo;
+        double metros, tolerancia;
+    } casos[] = {{kDistanciaUTM, geodesica, 6e-3 * geodesica},
+                 {kDistanciaCirculoMaximo, geodesica, 6e-3 * geodesica},
+                 {kDistanciaCirculoMaximo2, geodesica, 6e-3 * geodesica},
+                 {kDistanciaElipsoide, geodesica, 1e-4 * geodesica},
+                 {kDistanciaPlana, geodesica, 6e-3 * geodesica},
+                 {kDistanciaRapida, 0.7 * 0.2 * 111194.9296875, 0.05}};
+    for (double desplazamiento : {0.0, 360.0}) {
+        // The same points with the eastern one given a turn further east (words hold up to 360).
+        TPuntoCoord este = Punto(179.9, 10), oeste = Punto(-179.9 + desplazamiento, 10);
+        for (const auto& c : casos) {
+            EXPECT_NEAR(este.Distancia(oeste, c.metodo), c.metros, c.tolerancia) << c.metodo << " " << desplazamiento;
+            EXPECT_NEAR(oeste.Distancia(este, c.metodo), c.metros, c.tolerancia) << c.metodo << " " << desplazamiento;
+        }
+        EXPECT_NEAR(este.Rumbo(oeste, false) * 57.29577951308232, 89.98263516502, 0.01);
+        EXPECT_NEAR(oeste.Rumbo(este, false) * 57.29577951308232, 360 - 89.98263516502, 0.01);
+        EXPECT_NEAR(este.Rumbo(oeste, true), M_PI / 2, 1e-6);
+        EXPECT_NEAR(oeste.Rumbo(este, true), 3 * M_PI / 2, 1e-6);
+        vector2D v;
+        ASSERT_TRUE(este.Vector_UTM(oeste, v));
+        EXPECT_NEAR(std::hypot(v.x, v.y), geodesica, 6e-3 * geodesica);
+        EXPECT_GT(v.x, 0);
+    }
+}
+
+TEST(Distances, BadDegreesHaveNoDistanceOrBearing) {
+    Carga_Tabla_Datums();
+    const double nan = std::nan(""), inf = INFINITY;
+    const TPuntoReal bien = Grados(2, 41);
+    const TPuntoReal malos[] = {Grados(2, nan),  Grados(nan, 41), Grados(inf, 41),
+                                Grados(2, -inf), Grados(2, 91),   Grados(2, -90.5)};
+    for (const TPuntoReal& m : malos) {
+        for (int metodo = 1; metodo <= 5; ++metodo) {
+            EXPECT_EQ(Distancia_Grados(bien, m, metodo), -1.0) << m.x << "," << m.y << " " << metodo;
+            EXPECT_EQ(Distancia_Grados(m, bien, metodo), -1.0) << m.x << "," << m.y << " " << metodo;
+        }
+        double az = 7.0;
+        EXPECT_FALSE(Distancia_Elipsoide(bien, m, az)) << m.x << "," << m.y;
+        EXPECT_EQ(az, -1.0);
+        az = 7.0;
+        EXPECT_FALSE(Distancia_Elipsoide(m, bien, az)) << m.x << "," << m.y;
+        EXPECT_EQ(az, -1.0);
+    }
+    // The poles themselves are places.
+    EXPECT_NEAR(Distancia_Grados(Grados(0, 90), Grados(0, -90), kDistanciaElipsoide), 20003931.458625, 1e-3);
+    // Identical points: no distance and the azimuth 0, the one result outside (0, 2 pi].
+    double az = 7.0;
+    EXPECT_TRUE(Distancia_Elipsoide(bien, bien, az));
+    EXPECT_EQ(az, 0.0);
+    EXPECT_EQ(Distancia_Grados(bien, bien, kDistanciaElipsoide), 0.0);
+}
+
+TEST(Distances, WorldwideLinesAgreeWithGeodSolve) {
+    Carga_Tabla_Datums();
+    // 200 pairs: even over the globe, across the antimeridian, near-antipodal, short
+    // (tests/data/geodesy/make_global_fixtures.py).
+    int casos = 0, cortos = 0;
+    for (const test_support::TableLine& l : test_support::ReadTable("geodesy/geodesics_global.txt")) {
+        ASSERT_EQ(l.fields.size(), 6u) << l.text;
+        const double lat1 = l.Number(0), lon1 = l.Number(1), lat2 = l.Number(2), lon2 = l.Number(3), s12 = l.Number(4),
+                     azi1 = l.Number(5);
+        TPuntoReal a = Grados(lon1, lat1), b = Grados(lon2, lat2);
+        EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaElipsoide), s12, 1e-4 * s12 + 1e-3) << l.text;
+        EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaCirculoMaximo), s12, 6e-3 * s12 + 0.01) << l.text;
+        EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaCirculoMaximo2), s12, 6e-3 * s12 + 0.01) << l.text;
+        double az;
+        ASSERT_TRUE(Distancia_Elipsoide(a, b, az)) << l.text;
+        EXPECT_GT(az, 0);
+        EXPECT_LE(az, 2 * M_PI);
+        // Compared as an angle, so that 359.999 and 0.001 are close.
+        double diferencia = std::remainder(az * 57.29577951308232 - azi1, 360.0);
+        EXPECT_NEAR(diferencia, 0.0, 0.01) << l.text;
+        // The flat method is a local plane: short lines away from the poles only.
+        if (s12 < 20000 && std::fabs(lat1) < 70) {
+            EXPECT_NEAR(Distancia_Grados(a, b, kDistanciaPlana), s12, 1e-2 * s12) << l.text;
+            ++cortos;
+        }
+        ++casos;
+    }
+    EXPECT_EQ(casos, 200);
+    EXPECT_GE(cortos, 10);
+}

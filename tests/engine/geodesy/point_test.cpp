@@ -7,7 +7,10 @@
 #include "datum_table.h"
 #include "geodesy/point.h"
 #include "settings/config.h"
+#include "test_points.h"
 #include "test_support/temp_folder.h"
+
+using geodesy_test::Punto;
 
 TEST(Point, NewPointIsUnsetWithZeroAltitude) {
     TPuntoCoord p;
@@ -89,8 +92,8 @@ TEST(Point, BandFromLatitude) {
     struct Caso {
         double lat;
         char banda;
-    } casos[] = {{0.0, 'M'},   {8.0, 'N'},  {8.0001, 'P'}, {84.0, 'X'}, {84.0001, 'Z'}, {-80.0, 'A'},
-                 {-79.9, 'C'}, {72.0, 'W'}, {40.5, 'T'},   {-0.1, 'M'}, {-7.9, 'M'},    {-8.0, 'L'}};
+    } casos[] = {{0.0, 'M'},  {8.0, 'N'},  {8.0001, 'P'}, {84.0, 'X'}, {84.0001, 'Z'}, {-80.0, 'C'},   {-79.9, 'C'},
+                 {72.0, 'W'}, {40.5, 'T'}, {-0.1, 'M'},   {-7.9, 'M'}, {-8.0, 'L'},    {-80.0001, 'A'}};
     for (const auto& c : casos) {
         TZonaUTM z;
         Banda_Por_Latitud(z, c.lat);
@@ -280,6 +283,28 @@ TEST(Point, BinaryFormsRoundTrip) {
     EXPECT_FALSE(fin.Lee_Binario(f, true)); // nothing left
 }
 
+TEST(Point, PolarPointsKeepTheirPlaceInTheUTMBinaryForm) {
+    Carga_Tabla_Datums();
+    std::string ruta = test_support::ProcessTempFolder().Path("polares.bin");
+    const TPuntoCoord puntos[] = {Punto(10, 85), Punto(-170, -85.5), Punto(179.9, 89)};
+    {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kBinario));
+        for (const TPuntoCoord& p : puntos)
+            EXPECT_TRUE(p.Graba_Binario(f, false));
+        EXPECT_TRUE(f.Cierra());
+    }
+    TFicheroZVK f;
+    ASSERT_TRUE(f.Abre(TStringNomFitx(ruta.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario));
+    for (const TPuntoCoord& p : puntos) {
+        TPuntoCoord r;
+        ASSERT_TRUE(r.Lee_Binario(f, false));
+        ASSERT_TRUE(r.Rellenado());
+        EXPECT_NEAR(r.Latitud(), p.Latitud(), 1e-6);
+        EXPECT_NEAR(std::remainder(r.Longitud() - p.Longitud(), 360.0), 0.0, 1e-5);
+    }
+}
+
 TEST(Point, ProjectedPointWithZoneStartsUnset) {
     TPuntoProyZona p;
     EXPECT_EQ(p.x, -1.0);
@@ -296,8 +321,60 @@ TEST(Point, DegreesBeyondTheWordRangeSaturateToAnUnsetPoint) {
         p.De_Doubles(c.lon, c.lat);
         EXPECT_FALSE(p.Rellenado()) << c.lon << "," << c.lat;
     }
+    // The word conversion saturates; a point refuses such degrees whole, longitude word included.
+    EXPECT_EQ(Grados_a_Unidades(400), INT32_MAX);
     TPuntoCoord p;
     p.De_Doubles(400, 10);
-    EXPECT_EQ(p.lon, INT32_MAX);
+    EXPECT_EQ(p.lon, 0);
+    EXPECT_EQ(p.lat, kLatitudNoRellenada);
     EXPECT_EQ(Distancia_a_Unidades(1e30f), INT32_MAX);
+}
+
+TEST(Point, BadDegreesGiveAPointUnsetInBothWordsWithNoUTMOrDistance) {
+    Carga_Tabla_Datums();
+    TPuntoCoord lejos;
+    lejos.De_Doubles(2, 41);
+    struct Caso {
+        double lon, lat;
+    } casos[] = {{std::nan(""), 10}, {INFINITY, 10},     {-INFINITY, 10}, {1000, 10}, {-360, 10},
+                 {360, 10},          {10, std::nan("")}, {10, INFINITY},  {10, 1000}};
+    for (const auto& c : casos) {
+        TPuntoCoord p;
+        p.De_Doubles(5, 5);
+        p.altitude = 12;
+        p.De_Doubles(c.lon, c.lat);
+        EXPECT_FALSE(p.Rellenado()) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.lon, 0) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.lat, kLatitudNoRellenada) << c.lon << "," << c.lat;
+        EXPECT_EQ(p.altitude, 12.0f);
+        TPuntoUTM u;
+        u.zone = 7;
+        EXPECT_FALSE(p.A_PuntoUTM(u)) << c.lon << "," << c.lat;
+        EXPECT_EQ(u.zone, 0);
+        for (int metodo = 0; metodo <= 5; ++metodo)
+            EXPECT_EQ(p.Distancia(lejos, metodo), -1.0) << c.lon << "," << c.lat << " " << metodo;
+        EXPECT_EQ(p.Rumbo(lejos, false), -1.0f);
+    }
+    // Words hold a turn either way: 359.9 is a place, 0.1 degree west of Greenwich.
+    TPuntoCoord p;
+    p.De_Doubles(359.9, 10);
+    ASSERT_TRUE(p.Rellenado());
+    TPuntoUTM u;
+    ASSERT_TRUE(p.A_PuntoUTM(u));
+    EXPECT_EQ(u.zone, 30);
+}
+
+TEST(Point, PlacesBeyondTheUTMLatitudesStayOutOfUTM) {
+    Carga_Tabla_Datums();
+    for (double lat : {84.0001, 89.9, -80.0001, -89.9}) {
+        TPuntoCoord p;
+        p.De_Doubles(10, lat);
+        TPuntoUTM u;
+        EXPECT_FALSE(p.A_PuntoUTM(u)) << lat;
+        // The extended point refuses to become UTM and stays in degrees.
+        TPuntoCoordE e(p);
+        EXPECT_FALSE(e.Convierte(kTipoUTM, true, -1)) << lat;
+        EXPECT_EQ(e.kind, kTipoGrados);
+        EXPECT_NEAR(e.y, lat, 1e-6);
+    }
 }

@@ -177,10 +177,17 @@ TEST(ProjectionFactories, NamesOfOtherFormats) {
         const char* nombre;
         int tipo, zona;
         bool norte;
-    } casos[] = {{"NUTM31", kProyUTM, 31, true},      {"SUTM", kProyUTM, 0, false},
-                 {"MGA55", kProyUTM, 55, false},      {"(UTM) Universal Transverse Mercator zone", kProyUTM, 0, true},
-                 {"TMOSGB", kProyBNG, 0, true},       {"(IG) anything", kProyIrish, 0, true},
-                 {"irish grid", kProyIrish, 0, true}, {"Transverse Mercator", kProyTransversalMercator, 0, true}};
+    } casos[] = {{"NUTM31", kProyUTM, 31, true},
+                 {"SUTM", kProyUTM, 0, false},
+                 {"MGA55", kProyUTM, 55, false},
+                 {"(UTM) Universal Transverse Mercator zone", kProyUTM, 0, true},
+                 {"TMOSGB", kProyBNG, 0, true},
+                 {"(IG) anything", kProyIrish, 0, true},
+                 {"irish grid", kProyIrish, 0, true},
+                 {"Transverse Mercator", kProyTransversalMercator, 0, true},
+                 // A zone number no int holds reads as no number.
+                 {"MGA155555555555555555555", kProyUTM, 0, false},
+                 {"NUTM-3000000000", kProyUTM, 0, true}};
     for (const auto& c : casos) {
         TProyeccion h;
         ASSERT_TRUE(h.Crea_Por_Nombre(DString(c.nombre))) << c.nombre;
@@ -229,6 +236,33 @@ TEST(DefinitionText, WrittenAndReadBack) {
     DString g;
     grados.Guarda_Definicion(g);
     EXPECT_STREQ(g.c_str(), "1,Lat/Long,");
+}
+
+// A stored coordinate system survives a restart: the definition text of every built-in type reads back
+// to the same text, also for the earth-centred types, which the list does not offer by name.
+TEST(DefinitionText, EveryBuiltInTypeReadsBack) {
+    Carga_Tabla_Datums();
+    int vistos = 0;
+    for (int id = 0; id < kProyPrimeraDeFichero; ++id) {
+        TProyeccion p;
+        if (!p.Crea_Por_Id(id)) continue;
+        ++vistos;
+        DString texto;
+        p.Guarda_Definicion(texto);
+        TProyeccion leida;
+        DString error;
+        ASSERT_TRUE(leida.Lee_IMP(texto, error)) << texto.c_str() << ": " << error.c_str();
+        DString otra;
+        leida.Guarda_Definicion(otra);
+        EXPECT_STREQ(otra.c_str(), texto.c_str());
+    }
+    EXPECT_GE(vistos, 24);
+    // The number finds a type only when it is the type the text names.
+    TProyeccion h;
+    DString error;
+    EXPECT_FALSE(h.Lee_IMP(DString("23,Bonne,"), error));
+    EXPECT_TRUE(h.Es_Vacia());
+    EXPECT_STREQ(error.c_str(), "Error reading IMP file, projection not accepted: Bonne");
 }
 
 TEST(DefinitionText, NumbersNamesAndErrors) {

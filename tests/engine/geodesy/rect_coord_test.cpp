@@ -85,6 +85,29 @@ TEST_F(RectCoord, MarginOfATenthOfAMetreSwitchesToUTM) {
     EXPECT_TRUE(m.Contiene(q));
 }
 
+TEST_F(RectCoord, PolarPointsKeepTheirMarginsAndHeights) {
+    // Beyond 84 N there are no UTM positions, but rectangles measure and grow on the zone's plane.
+    TRectCoord m;
+    m.Incrementa(Punto(10, 85), 100.0);
+    EXPECT_EQ(m.esquina1.kind, kTipoUTM);
+    EXPECT_EQ(m.esquina1.zone, 32);
+    EXPECT_NEAR(m.Ancho_Metros(), 200.0, 1e-6);
+    EXPECT_NEAR(m.Alto_Metros(), 200.0, 1e-6);
+    EXPECT_TRUE(m.Contiene(Punto(10, 85)));
+    EXPECT_FALSE(m.Contiene(Punto(10, 85.1)));
+    // A further polar point without a margin stretches the UTM corners.
+    m.Incrementa(Punto(10, 85.01), 0.0);
+    EXPECT_EQ(m.esquina2.kind, kTipoUTM);
+    EXPECT_NEAR(m.Alto_Metros(), 0.9996 * 1116.9 + 100, 2.0);
+    EXPECT_TRUE(m.Contiene(Punto(10, 85.005)));
+    // GeodSolve: 1,786,216 m from 70 N to 86 N; the corners lie a degree off their zones' meridians.
+    TRectCoord g(Punto(10, 70), Punto(20, 86));
+    EXPECT_NEAR(g.Alto_Metros(), 1786216, 0.005 * 1786216);
+    TRectCoord mundo;
+    mundo.Mundo();
+    EXPECT_NEAR(mundo.Alto_Metros(), 0.9996 * 20003931, 1000);
+}
+
 TEST_F(RectCoord, SmallMeansBothSidesBelowFiftyMetres) {
     EXPECT_TRUE(RectUTM(49, 49).Es_Pequenyo());
     EXPECT_FALSE(RectUTM(50, 10).Es_Pequenyo());

@@ -2,8 +2,10 @@
 // bands, MGRS references against GeoConvert, the British and Irish grid letters, projection files.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datum_table.h"
 #include "fixture_agreement.h"
@@ -39,8 +41,9 @@ TEST(UTMProjection, ZoneAndBandOfAPointFollowFloorOfLongitude) {
         double lon, lat;
         int zona;
         char banda;
-    } casos[] = {{-6.0, 8.0, 30, 'N'}, {6.0, 8.0001, 32, 'P'},  {-0.0001, 84.0, 30, 'X'},
-                 {0.0, 84.5, 31, 'Z'}, {-180.0, -80.0, 1, 'A'}, {179.99, -33.9, 60, 'H'}};
+    } casos[] = {{-6.0, 8.0, 30, 'N'},   {6.0, 8.0001, 32, 'P'},  {-0.0001, 84.0, 30, 'X'},
+                 {0.0, 83.5, 31, 'X'},   {-180.0, -80.0, 1, 'C'}, {179.99, -33.9, 60, 'H'},
+                 {180.0, -33.9, 1, 'H'}, {540.0, 10.0, 1, 'P'},   {-181.0, 10.0, 60, 'P'}};
     for (const auto& c : casos) {
         TPuntoReal p;
         p.x = c.lon;
@@ -205,6 +208,166 @@ TEST(MGRS, AgreesWithGeoConvertBothWays) {
         ++casos;
     }
     EXPECT_EQ(casos, 12);
+}
+
+namespace {
+// The engine's UTM point and MGRS reference of a place in a datum, as the coordinate texts make them.
+bool MGRS_De_Grados(double lon, double lat, TPuntoUTM& u, DString& texto, int datum = 0) {
+    TPuntoReal p;
+    p.x = lon;
+    p.y = lat;
+    DString error;
+    if (!Grados_a_TM(p, u, datum, datum, error)) return false;
+    TPuntoProyZona z;
+    z.x = u.easting;
+    z.y = u.northing;
+    Zona_UTM_a_String(u.Zona(), z.zona);
+    return MGRS_a_Texto(z, texto);
+}
+} // namespace
+
+TEST(MGRS, ReaderTakesPairsOfDigitsAndRefusesTheRest) {
+    // South-west corners of the squares; GeoConvert gives their centres for the same texts.
+    struct Caso {
+        const char* texto;
+        bool bien;
+        double x, y;
+        const char* zona;
+    } casos[] = {
+        {"31TEF1234512345", true, 512345, 4512345, "31"},
+        {"31tef1234512345", true, 512345, 4512345, "31"},
+        {"31T EF 12345 12345", true, 512345, 4512345, "31"},
+        {" 31TEF12345\t12345 ", true, 512345, 4512345, "31"},
+        {"31TEF", true, 500000, 4500000, "31"},          // 100 km
+        {"31TEF12", true, 510000, 4520000, "31"},        // 10 km
+        {"31TEF1212", true, 512000, 4512000, "31"},      // 1 km
+        {"31TEF123456", true, 512300, 4545600, "31"},    // 100 m
+        {"4QFJ1234567890", true, 612345, 2367890, "04"}, // one-digit zone
+        {"04QFJ1234567890", true, 612345, 2367890, "04"},
+        {"56HLH3436850948", true, 334368, 6250948, "56"}, // south of the equator
+        {"31TEF12345", false, 0, 0, ""},                  // odd count
+        {"31TEF123456123456", false, 0, 0, ""},           // beyond 1 m
+        {"31TEF1234 12345", false, 0, 0, ""},             // unequal halves
+        {"31TEF12345 12345 1", false, 0, 0, ""},
+        {"31TEFABCDEFGHIJ", false, 0, 0, ""},
+        {"31TEF-1234-1234", false, 0, 0, ""},
+        {"31TEF+1234+1234", false, 0, 0, ""},
+        {"31TEF1234512345x", false, 0, 0, ""},
+        {"31TEA1234512345", false, 0, 0, ""}, // row 2,000 km from band T (36.3 N)
+        {"31TEW1234512345", false, 0, 0, ""}, // no such row letter
+        {"31TMF1234512345", false, 0, 0, ""}, // a column letter of zones 32 and 35
+        {"31ZEF1234512345", false, 0, 0, ""}, // no band Z (nor A, B, Y) in UTM
+        {"31AEF1234512345", false, 0, 0, ""},
+        {"031TEF1234512345", false, 0, 0, ""},
+        {"31TE", false, 0, 0, ""},
+        {"", false, 0, 0, ""},
+        {"   ", false, 0, 0, ""},
+    };
+    for (const auto& c : casos) {
+        TPuntoProyZona q;
+        ASSERT_EQ(Texto_a_MGRS(DString(c.texto), q), c.bien) << c.texto;
+        if (!c.bien) continue;
+        EXPECT_DOUBLE_EQ(q.x, c.x) << c.texto;
+        EXPECT_DOUBLE_EQ(q.y, c.y) << c.texto;
+        EXPECT_STREQ(q.zona.c_str(), c.zona) << c.texto;
+    }
+}
+
+TEST(MGRS, WriterRefusesWhatNoReferenceCanHold) {
+    struct Caso {
+        double x, y;
+        const char* zona;
+    } casos[] = {{std::nan(""), 4500000, "31T"}, {500000, INFINITY, "31T"}, {-1, 4500000, "31T"},
+                 {500000, 1e7 + 1, "31T"},       {1e300, 1e300, "31T"},     {500000, 4500000, ""},
+                 {500000, 4500000, "31"},        {500000, 4500000, "61T"},  {500000, 4500000, "31Z"},
+                 {500000, 4500000, "31A"}};
+    for (const auto& c : casos) {
+        TPuntoProyZona p;
+        p.x = c.x;
+        p.y = c.y;
+        p.zona = c.zona;
+        DString texto("old");
+        EXPECT_FALSE(MGRS_a_Texto(p, texto)) << c.x << "," << c.y << " " << c.zona;
+        EXPECT_TRUE(texto.IsEmpty());
+    }
+}
+
+TEST(MGRS, EveryReferenceWrittenIsReadBackToItsSquare) {
+    Carga_Tabla_Datums();
+    // A grid over the whole of UTM with the band edges, the equator, the zone edges and the grid's
+    // ends: each reference the engine writes reads back to the metre it was cut from. Also in the
+    // datums whose ellipsoids lie furthest from WGS 84 (Everest, smallest; International, largest).
+    struct Caso {
+        int datum;
+        double paso_lat, paso_lon;
+    } casos[] = {{0, 0.7, 2.9},
+                 {DatumIndicePorNombre("Indian Bangladesh"), 2.3, 7.1},
+                 {DatumIndicePorNombre("Ain el Abd 1970"), 2.3, 7.1}};
+    int puntos = 0;
+    for (const auto& c : casos) {
+        ASSERT_GE(c.datum, 0);
+        std::vector<double> latitudes;
+        for (double lat = -80.0; lat <= 84.0; lat += c.paso_lat)
+            latitudes.push_back(lat);
+        for (int borde = -80; borde <= 84; borde += 8) {
+            for (double d : {-1e-7, 0.0, 1e-7})
+                if (borde + d >= -80.0 && borde + d <= 84.0) latitudes.push_back(borde + d);
+        }
+        latitudes.push_back(84.0);
+        for (double lat : latitudes) {
+            for (double lon = -180.0; lon <= 180.0; lon += c.paso_lon) {
+                double oeste = std::floor(lon / 6) * 6;
+                for (double l : {lon, oeste + 1e-7, oeste + 6 - 1e-7, 180.0}) {
+                    TPuntoUTM u;
+                    DString texto;
+                    ASSERT_TRUE(MGRS_De_Grados(l, lat, u, texto, c.datum)) << l << "," << lat;
+                    TPuntoProyZona q;
+                    ASSERT_TRUE(Texto_a_MGRS(texto, q)) << texto.c_str() << " at " << l << "," << lat;
+                    ASSERT_EQ(q.x, std::floor(u.easting)) << texto.c_str();
+                    ASSERT_EQ(q.y, std::floor(u.northing)) << texto.c_str();
+                    ASSERT_EQ(q.zona.atoi(), u.zone) << texto.c_str();
+                    ++puntos;
+                }
+            }
+        }
+    }
+    EXPECT_GT(puntos, 50000);
+}
+
+TEST(MGRS, UTMAndMGRSAgreeWithGeoConvertWorldwide) {
+    Carga_Tabla_Datums();
+    // 100 places over the whole grid, its ends included (tests/data/geodesy/make_global_fixtures.py):
+    // lon lat zone hemisphere E N reference.
+    int casos = 0;
+    for (const TableLine& l : ReadTable("geodesy/utm_global.txt")) {
+        ASSERT_EQ(l.fields.size(), 7u) << l.text;
+        const double lon = l.Number(0), lat = l.Number(1), e = l.Number(4), n = l.Number(5);
+        const int zona = static_cast<int>(l.Number(2));
+        const bool norte = l.fields[3] == "n";
+        const std::string& ref = l.fields[6];
+        TPuntoUTM u;
+        DString texto;
+        ASSERT_TRUE(MGRS_De_Grados(lon, lat, u, texto)) << l.text;
+        EXPECT_EQ(u.zone, zona) << l.text;
+        EXPECT_EQ(!Zona_UTM_Es_Sur(u.Zona()), norte) << l.text;
+        EXPECT_EQ(u.band, ref[2]) << l.text;
+        // GeoConvert's exact series, printed to the millimetre.
+        EXPECT_NEAR(u.easting, e, 0.002) << l.text;
+        EXPECT_NEAR(u.northing, n, 0.002) << l.text;
+        EXPECT_STREQ(texto.c_str(), ref.c_str()) << l.text;
+        TPuntoProyZona q;
+        ASSERT_TRUE(Texto_a_MGRS(DString(ref.c_str()), q)) << l.text;
+        EXPECT_EQ(q.x, std::floor(u.easting)) << l.text;
+        EXPECT_EQ(q.y, std::floor(u.northing)) << l.text;
+        TPuntoReal vuelta;
+        DString error;
+        ASSERT_TRUE(TM_a_Grados(u, vuelta, 0, 0, error)) << l.text;
+        // About a millimetre: 1e-8 degrees of latitude, and of longitude at the equator.
+        EXPECT_NEAR(std::remainder(vuelta.x - lon, 360.0) * std::cos(lat * M_PI / 180), 0.0, 1e-8) << l.text;
+        EXPECT_NEAR(vuelta.y, lat, 1e-8) << l.text;
+        ++casos;
+    }
+    EXPECT_EQ(casos, 100);
 }
 
 TEST(NationalGrids, BritishLettersBothWays) {

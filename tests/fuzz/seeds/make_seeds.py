@@ -1,0 +1,354 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the fuzz targets: small files of tests/data and of the build's data folder
+(copied or cut down), and short hand-made inputs, among them truncated and lying ones.
+
+    tests/fuzz/seeds/make_seeds.py build/asan/data
+
+Each seed is written under seeds/<target>/; the script rewrites only the seeds it makes, so seeds kept
+from fuzzing findings stay."""
+import gzip
+import io
+import os
+import struct
+import sys
+import tarfile
+import zipfile
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+TESTS = os.path.normpath(os.path.join(HERE, '..', '..', 'data'))
+DATA = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, '..', '..', '..', 'build', 'asan', 'data')
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, target)
+    os.makedirs(folder, exist_ok=True)
+    if isinstance(data, str):
+        data = data.encode('utf-8')
+    with open(os.path.join(folder, name), 'wb') as f:
+        f.write(data)
+
+
+def read(*parts):
+    with open(os.path.join(*parts), 'rb') as f:
+        return f.read()
+
+
+def utf16_file(text):
+    return b'\xff\xfe' + text.replace('\n', '\r\n').encode('utf-16-le')
+
+
+# ---- XML ----
+small_xml = ['empty.gpx', 'bigtime.gpx', 'grapheme.gpx', 'multiple-links.gpx', 'Placemark-Track-1.kml',
+             'lowrance-utf16-test.gpx', 'dop-test.gpx', 'metadata.gpx']
+hand_xml = {
+    'entities.xml': '<a t="&lt;&#65;&#x42;&amp;&quot;">x &gt; y &#233; &bogus; &#99999999999;</a>',
+    'cdata_comment.xml': '<?xml version="1.0"?><!-- c > d --><a><![CDATA[<not>a tag]]><b/><!DOCTYPE x></a>',
+    'latin1.xml': b'<?xml version="1.0" encoding="ISO-8859-1"?><a n="\xe9">\xf1</a>',
+    'unclosed.xml': '<a><b c="1"><d>text',
+    'mismatch.xml': '<a><b></c></a>',
+    'deep.xml': '<a>' * 1100 + '</a>' * 1100,
+    'mixed.xml': '<a>one<b/>two<c>three</c>four</a>',
+    'attr_noquote.xml': '<a b=1 c = "2"/>',
+    'bom_utf8.xml': b'\xef\xbb\xbf<a>\xc3\xa9</a>',
+    'pi_inside.xml': '<a><?pi x?>t</a>',
+}
+for name in small_xml:
+    for target in ('xml_memory', 'xml_file'):
+        put(target, name, read(TESTS, 'xml', name))
+for name, data in hand_xml.items():
+    for target in ('xml_memory', 'xml_file'):
+        put(target, name, data)
+put('xml_file', 'utf16.xml', utf16_file('<?xml version="1.0" encoding="UTF-16"?><a b="c">d</a>'))
+
+# ---- BMP ----
+for name in ['pal4.bmp', 'pal8.bmp', 'rgb24.bmp', 'rgb565.bmp', 'os2.bmp']:
+    put('bmp', name, read(TESTS, 'bitmaps', name))
+rgb24 = read(TESTS, 'bitmaps', 'rgb24.bmp')
+put('bmp', 'truncated.bmp', rgb24[:60])
+put('bmp', 'huge_width.bmp', rgb24[:18] + struct.pack('<i', 0x7FFFFFFF) + rgb24[22:])
+put('bmp', 'negative_height.bmp', rgb24[:22] + struct.pack('<i', -5) + rgb24[26:])
+put('bmp', 'offset_past_end.bmp', rgb24[:10] + struct.pack('<I', 1 << 30) + rgb24[14:])
+pal8 = read(TESTS, 'bitmaps', 'pal8.bmp')
+put('bmp', 'colours_lie.bmp', pal8[:46] + struct.pack('<I', 100000) + pal8[50:])
+
+
+# ---- QBMP ----
+def qbmp(version, width, height, bits, pixels, plane=None, text=None, premultiplied=1):
+    out = b'Orvandal Bitmap file' + struct.pack('<hiiii', version, width, height, bits, 8 if plane else 0)
+    out += struct.pack('<hh', 656, 1)
+    if version >= 2:
+        out += struct.pack('<i', len(text) + 1 if text is not None else 0)
+    if version >= 3:
+        out += bytes([premultiplied])
+    packed = zlib.compress(pixels)
+    out += struct.pack('<ii', len(pixels), len(packed)) + packed
+    if plane:
+        packed = zlib.compress(plane)
+        out += struct.pack('<ii', len(plane), len(packed)) + packed
+    if version >= 2 and text is not None:
+        out += text.encode() + b'\0'
+    return out
+
+
+rows16 = bytes(range(3 * 2 * 2)) + bytes(4)  # 3 x 2 pixels of 16 bits, rows padded to 8 bytes
+put('qbmp', 'v1_16bit.qbmp', qbmp(1, 3, 2, 16, bytes(16)))
+put('qbmp', 'v2_text.qbmp', qbmp(2, 3, -2, 24, bytes(range(24)), text='symbol atlas'))
+put('qbmp', 'v3_plane.qbmp', qbmp(3, 2, 2, 32, bytes(range(16)), plane=bytes([0, 80, 160, 255]), text='',
+                                   premultiplied=0))
+put('qbmp', 'v2_8bit.qbmp', qbmp(2, 4, 4, 8, bytes(16)))
+good = qbmp(2, 3, 2, 24, bytes(range(24)))
+put('qbmp', 'truncated.qbmp', good[:50])
+put('qbmp', 'size_lie.qbmp', good[:46] + struct.pack('<i', 1 << 28) + good[50:])
+put('qbmp', 'bomb.qbmp', qbmp(1, 4000, 4000, 8, bytes(4000 * 4000))[:200])
+
+
+# ---- EXIF ----
+def app1(jpeg):
+    """The content of the first Exif APP1 segment (after its length) and the bytes up to its end."""
+    at = 2
+    while at + 4 <= len(jpeg) and jpeg[at] == 0xFF:
+        marker, length = jpeg[at + 1], struct.unpack('>H', jpeg[at + 2:at + 4])[0]
+        if marker == 0xE1 and jpeg[at + 4:at + 10] == b'Exif\0\0':
+            return jpeg[at + 4:at + 2 + length], jpeg[:at + 2 + length]
+        at += 2 + length
+    return None, None
+
+
+for name in ['IMG_2065.JPG', 'kodak-dc210.jpg', 'ricoh-rdc5300.jpg']:
+    segment, head = app1(read(TESTS, 'bitmaps', name))
+    base = os.path.splitext(name)[0].lower()
+    put('exif', base + '.segment', segment)
+    put('exif', base + '_head.jpg', head + b'\xff\xd9')
+seg, _ = app1(read(TESTS, 'bitmaps', 'IMG_2065.JPG'))
+put('exif', 'truncated.segment', seg[:40])
+put('exif', 'bad_offset.segment', seg[:10] + struct.pack('<I', 0xFFFFFFF0) + seg[14:])
+put('exif', 'big_endian_tiny.segment', b'Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0')
+
+# ---- Zip archives ----
+for name in ['list_files.zip', 'absolute.zip', 'escape.zip']:
+    for target in ('zip_member', 'zip_extract'):
+        put(target, name, read(TESTS, 'zip' if name != 'list_files.zip' else 'projections', name))
+
+
+def make_zip(entries, compression=zipfile.ZIP_DEFLATED):
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, 'w', compression) as z:
+        for name, data in entries:
+            info = zipfile.ZipInfo(name, date_time=(2020, 1, 1, 0, 0, 0))  # fixed: the same bytes every run
+            info.compress_type = compression
+            z.writestr(info, data)
+    return buf.getvalue()
+
+
+stored = make_zip([('a.txt', 'stored bytes ' * 20), ('Sub/B.TXT', 'second')], zipfile.ZIP_STORED)
+deflated = make_zip([('folder/', ''), ('folder/x.gpx', '<gpx/>' * 50), ('y.txt', 'y')])
+for target in ('zip_member', 'zip_extract'):
+    put(target, 'stored.zip', stored)
+    put(target, 'deflated.zip', deflated)
+    put(target, 'truncated.zip', deflated[:len(deflated) // 2])
+    put(target, 'dot_dot.zip', make_zip([('../../up.txt', 'x'), ('a/../../b.txt', 'y'), ('/abs.txt', 'z')]))
+    # A member that claims a large uncompressed size.
+    lie = bytearray(stored)
+    at = lie.find(b'PK\x01\x02')
+    struct.pack_into('<I', lie, at + 24, 0x7FFFFFF0)
+    put(target, 'size_lie.zip', bytes(lie))
+
+
+# ---- tar.gz ----
+def make_targz(members):
+    buf = io.BytesIO()
+    with tarfile.open(fileobj=buf, mode='w', format=tarfile.GNU_FORMAT) as t:
+        for info, data in members:
+            info.mtime = 1577836800
+            t.addfile(info, io.BytesIO(data) if data is not None else None)
+    return gzip.compress(buf.getvalue(), mtime=0)
+
+
+def tar_file(name, data):
+    info = tarfile.TarInfo(name)
+    info.size = len(data)
+    return info, data
+
+
+link = tarfile.TarInfo('link')
+link.type = tarfile.SYMTYPE
+link.linkname = '/etc/passwd'
+folder = tarfile.TarInfo('dir')
+folder.type = tarfile.DIRTYPE
+put('targz', 'sample.tar.gz', read(TESTS, 'zip', 'sample.tar.gz'))
+put('targz', 'members.tar.gz', make_targz([tar_file('a.txt', b'a'), tar_file('sub/b.txt', b'bb'), (folder, None)]))
+put('targz', 'escape.tar.gz', make_targz([tar_file('../../up.txt', b'x'), tar_file('/abs.txt', b'y'), (link, None)]))
+put('targz', 'long_name.tar.gz', make_targz([tar_file('d/' * 60 + 'f.txt', b'long')]))
+put('targz', 'truncated.tar.gz', make_targz([tar_file('a.txt', b'a' * 5000)])[:60])
+put('targz', 'not_gzip.tar.gz', b'plain text, not gzip')
+
+
+# ---- Pack files ----
+def make_pack(members):
+    out = bytearray(b'Orvandal File Packet file\0' + struct.pack('<iq', 1, 0))
+    offsets = []
+    for name, data in members:
+        offsets.append(len(out))
+        out += struct.pack('<qi', len(data), len(name)) + name.encode() + data
+    index = len(out)
+    struct.pack_into('<q', out, 30, index)
+    out += struct.pack('<Ii', 0x5234AABB, len(members))
+    for (name, data), off in zip(members, offsets):
+        out += struct.pack('<H', len(name)) + name.encode() + b'\0' + struct.pack('<qq', off, len(data))
+    return bytes(out), index
+
+
+pack, index = make_pack([('skin.xml', b'<skin/>'), ('pages/main.qpage', b'main page bytes'), ('Bitmap.bmp', b'BM')])
+put('pack_file', 'three.pack', pack)
+put('pack_file', 'empty.pack', make_pack([])[0])
+put('pack_file', 'truncated.pack', pack[:index + 20])
+lie = bytearray(pack)
+struct.pack_into('<i', lie, index + 4, 0x7FFFFFFF)
+put('pack_file', 'count_lie.pack', bytes(lie))
+lie = bytearray(pack)
+struct.pack_into('<q', lie, 38 + 0, 1 << 40)  # the first record's data size
+put('pack_file', 'record_size_lie.pack', bytes(lie))
+put('pack_file', 'version2.pack', pack[:26] + struct.pack('<i', 2) + pack[30:])
+
+# ---- Language file and cache ----
+shipped = read(DATA, 'idioma.def').decode('utf-16')
+head = shipped[:shipped.index('[Macros]')]
+put('language_file', 'shipped_head.def', b'\xff\xfe' + head.encode('utf-16-le'))
+small = ('[Idiomas]\n"English|en|65001|1|1|@ABC"\n"Español|es|65001|1|0"\nFINIDIOMA\n'
+         '[Windows]\nnumero=3\n0=\n"&OK"\n"&Aceptar"\nFINIDIOMA\n1=\n"<1/one><//other>"\n"VOID"\nFINIDIOMA\n'
+         '2=\n"a\\\\b \\; c"\nFINIDIOMA\n[Printer]\nnumero=1\n0=\n"P"\nFINIDIOMA\n')
+put('language_file', 'small.def', utf16_file(small))
+put('language_file', 'no_bom.def', small.encode('utf-16-le'))
+put('language_file', 'count_lie.def', utf16_file(small.replace('numero=3', 'numero=65535')))
+put('language_file', 'no_end.def', utf16_file(small.replace('FINIDIOMA\n1=', '1=')))
+put('language_file', 'truncated.def', utf16_file(small)[:120])
+
+
+def counted(text):
+    data = text.encode('utf-8')
+    return struct.pack('<H', len(data)) + data + b'\0'
+
+
+def cache(sections, keyboards='', flags=0, codepage=65001):
+    out = struct.pack('<8I', 254, 0, 0, 0, 0, 4, codepage, len(sections)) + counted(keyboards)
+    out += struct.pack('<I', flags)
+    for texts in sections:
+        out += struct.pack('<H', len(texts)) + b''.join(counted(t) for t in texts) + struct.pack('<H', 0xFFFF)
+    return out + counted('3.141592')
+
+
+good = cache([['English', 'Español'], ['&OK', 'one', ''], ['P']], '@ABC', 2)
+put('language_cache', 'three.fst', good)
+put('language_cache', 'empty_sections.fst', cache([[], [], []]))
+put('language_cache', 'truncated.fst', good[:len(good) - 5])
+put('language_cache', 'length_lie.fst', good[:37] + struct.pack('<H', 0x7FFF) + good[39:])
+put('language_cache', 'wrong_mark.fst', b'\xfd' + good[1:])
+put('language_cache', 'two_sections.fst', cache([['a'], ['b']]))
+put('language_cache', 'odd_codepage.fst', cache([['a'], ['b'], ['c']], codepage=12345))
+
+# ---- Ini files (user text, a zero byte, default text) ----
+put('ini', 'gps.ini', read(TESTS, 'ini', 'gps.ini') + b'\0' + read(TESTS, 'ini', 'gps.default'))
+put('ini', 'user_only.ini', read(TESTS, 'ini', 'gps.ini'))
+put('ini', 'odd_lines.ini', '[A]\r\nk=1\n\n\n\n\n\n[a]\nk=2\n=x\n k=3\n[B\nkey  =  spaced\n;c=d\n[]\n=\n')
+put('ini', 'bom.ini', b'\xef\xbb\xbf[S]\nk=v\n\0[S]\nd=default\n')
+put('ini', 'utf16.ini', utf16_file('[S]\nk=v\n'))
+
+# ---- Datum tables ----
+datums = read(DATA, 'datumsb.dat')
+put('datums', 'datumsb.dat', datums)
+put('datums', 'datumsbp.dat', read(DATA, 'datumsbp.dat'))
+put('datums', 'truncated.dat', datums[:100])
+put('datums', 'count_lie.dat', datums[:4] + struct.pack('<i', 1000) + datums[8:200])
+put('datums', 'version4.dat', struct.pack('<ii', 4, 0))
+put('datums', 'zero_flattening.dat', struct.pack('<ii', 3, 2) + (counted('Zero') + struct.pack('<i5d', 1, 0, 0, 0, 0, 0)
+                                     + counted('') + counted('')) * 2)
+
+# ---- Projection texts (first byte: which reader) ----
+projection = {
+    'imp_utm.txt': b'\0' + b'1,UTM,31,1,',
+    'imp_lambert.txt': b'\0' + b'6,Lambert Conformal Conic 2SP,3.00000000,46.50000000,44.00000000,49.00000000,'
+                       b'700000.00000000,6600000.00000000,|Meters,Meters,1,10,20',
+    'imp_numeric.txt': b'\0' + b'2',
+    'imp_bad.txt': b'\0' + b'7,Transverse Mercator,nan,1e308,-1e308,',
+    'imp_ecef.txt': b'\0' + b'23',  # written back as "23,ECEF,", which the list does not hold by name
+    'imp_ecef_named.txt': b'\0' + b'24,ECEF,',
+    'dem_zone_overflow.txt': b'\3' + b'MGA155555555555555555555',  # a zone number no int holds
+    'datos.txt': b'\1' + b'VERSION=1\r\nPROJECTION=Lambert Conformal Conic 2SP\r\nNAME=Mine\r\nLON_ORIGIN=3\r\n'
+                 b'LAT_ORIGIN=46.5\r\nLAT1=44\r\nLAT2=49\r\nFN=6600000\r\nFE=700000\r\nSCALE_FACTOR=1\r\nUNIT=FEET\r\n',
+    'datos_bad.txt': b'\1' + b'VERSION=2\r\n',
+    'map.txt': b'\2' + b'Map Projection,Lambert Conformal Conic,PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\n'
+               b'Projection Setup,46.5,3,1,700000,6600000,44,49,,,',
+    'ecw.txt': b'\3' + b'MERCATOR',
+    'dem.txt': b'\3' + b'UTM!',
+    'prj.txt': b'\4' + b'Projection\tUTM\r\nDatum\tWGS 84\r\nZone\t31\r\nXshift 10\r\nYshift\t20\r\n',
+    'prj_def.txt': b'\4' + b'Projection  1,UTM,30,1,\r\nDatum  European 1950\r\n',
+    'tm.txt': b'\5' + b'VERSION=1\r\nPROJECTION=TM\r\nNAME=My TM\r\nLON_ORIGIN=3\r\nLAT_ORIGIN=0\r\n'
+              b'SCALE_FACTOR=0.9996\r\nFN=0\r\nFE=500000\r\n',
+}
+for name, data in projection.items():
+    put('projection', name, data)
+
+# ---- Series (first byte: sign flag and use; two bytes of count) ----
+put('series', 'block_8.bin', b'\0\x07\0' + bytes(range(64)))
+put('series', 'block_signed.bin', b'\x80\x20\0' + bytes([0x5A, 0xA5] * 40))
+put('series', 'block_short.bin', b'\0\xff\x0f\x01')
+for algorithm in range(8):
+    values = struct.pack('<16i', *[(i * 37 - 200) * (1 if algorithm != 7 else 0) for i in range(16)])
+    put('series', 'roundtrip_%d.bin' % algorithm, bytes([1 | (algorithm << 1) | 0x80, 15, 0]) + values)
+
+# ---- Time and number texts ----
+for i, t in enumerate(['2009-07-04T08:05:03Z', '2007-02-30T25:61:99Z', '1999-12-31 23:59:59', '31/12/2010',
+                       '11/25/2010', '04-JUL-2009 08:05:03', '-12:30:15.5', '99999999999999999999', '-0.5',
+                       '  41,5', '12.34.56', '2012-02-29T00:00:60Z', '99999999999999989:99']):
+    put('time_text', 'text%02d.txt' % i, t)
+
+# ---- Coordinate texts ----
+degree = '\u00ba'
+for i, t in enumerate(['41' + degree + "23'45.6\"N", ' 2.5 w ', '45.9814811gr N', 'A,41.38000000' + degree + 'N,'
+                       '2.17000000' + degree + 'E', '31T,430000,4580000', '4130000N00215000W', '0512345S17959999E',
+                       '31TEF1234512345', '60XZZ9999999999', '31', '430000.5,4580000,31', 'M,1,2',
+                       '9999999999N99999999999E']):
+    put('coord_text', 'coord%02d.txt' % i, t)
+
+# ---- Rich text ----
+put('rich_text', 'page.html', '<html><body><p>One <b>two</b><br/>three &amp; <a href="x">link</a>'
+                              '<img src="a.png" width="40" height="30" align="left"/></p></body></html>')
+put('rich_text', 'chat_link.txt', 'see http://example.org/a\\b now')
+put('rich_text', 'chat_marker.txt', '\\rorarazudodir;\\b;bold? www.example.org')
+put('rich_text', 'broken.html', '<p><b>unclosed <i>tags</p>')
+put('rich_text', 'plain.txt', 'no link here, just text')
+
+# ---- Ciphers (first byte: algorithm; key, a line feed, the text) ----
+algorithms = ['ZVK7', 'MD5', 'crypt23', 'NSM', 'TwoFish', 'TwoFishHexa', 'TwoFishBase64', 'ZipTwoFishBase64',
+              'ZipTwoFishHexa']
+for i, line in enumerate(read(TESTS, 'ciphers', 'cipher_texts.txt').decode().splitlines()[:12]):
+    parts = line.split()
+    if len(parts) < 4 or parts[0] not in algorithms:
+        continue
+    key = bytes.fromhex(parts[1]) if parts[1] != '-' else b''
+    put('cipher', 'line%02d.txt' % i, bytes([algorithms.index(parts[0])]) + key + b'\n' + parts[3].encode())
+for i, name in enumerate(algorithms):
+    put('cipher', 'plain_%s.txt' % name, bytes([i]) + b'key\nsome plain text to encipher')
+put('cipher', 'bad_base64.txt', bytes([6]) + b'key\n!!!=')
+put('cipher', 'odd_hex.txt', bytes([4]) + b'key\nABC')
+
+# ---- Code page tables ----
+for cp in ('1252', '1256', '1255'):
+    put('codepages', 'codepage%s.dat' % cp, read(DATA, 'symbols', 'codepages', 'codepage%s.dat' % cp))
+table = read(DATA, 'symbols', 'codepages', 'codepage1252.dat')
+put('codepages', 'truncated.dat', table[:200])
+put('codepages', 'version3.dat', table[:31] + struct.pack('<I', 3) + table[35:])
+put('codepages', 'blocks_lie.dat', table[:31] + struct.pack('<I', 2) + table[35:51] + struct.pack('<I', 99) +
+    table[55:])
+
+# ---- Time-zone tables ----
+zones = read(DATA, 'timezones.dat')
+put('time_zones', 'three.dat', zones[:3 * 1580])
+put('time_zones', 'partial.dat', zones[:1580 + 700])
+rec = bytearray(zones[:1580])
+struct.pack_into('<i', rec, 512, 0x7FFFFFFF)
+struct.pack_into('<8H', rec, 1028, 0, 13, 9, 9, 25, 61, 61, 1000)
+struct.pack_into('<8H', rec, 1560, 0xFFFF, 2, 0, 5, 2, 0, 0, 0)
+struct.pack_into('<i', rec, 1576, -0x80000000)
+put('time_zones', 'lying.dat', bytes(rec))
