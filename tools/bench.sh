@@ -38,6 +38,10 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 130' INT TERM
 export TMPDIR="$tmp"
+# The frame benchmark needs a video driver: without a display, SDL's off-screen one.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
+fi
 mkdir -p "$results"
 rows="$tmp/rows.tsv"
 : > "$rows"
