@@ -5,11 +5,13 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "base/dstring.h"
+#include "bench_pairs.h"
 #include "geodesy/datums.h"
 #include "geodesy/distances.h"
 
@@ -53,6 +55,47 @@ const Pares& Datos() {
     static Pares pares;
     return pares;
 }
+
+// ---- The result checks. The engine computes lines under 1,000 km with a first-order ellipsoid
+// formula, documented within about 7e-5 of the distance, and GeographicLib solves them exactly: both
+// sides agree when the distances differ by at most 1e-4 of the line and the azimuths by at most 1e-4
+// radians (a tenth of a millimetre per metre of line, sideways) ----
+
+constexpr double kFormula = 1e-4;
+
+orvan_bench::Verdict SameDistances() {
+    const Pares& d = Datos();
+    const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+    std::vector<double> relative(kPares), zero(kPares, 0.0);
+    for (int i = 0; i < kPares; ++i) {
+        double s12 = 0.0;
+        g.Inverse(d.a[i].y, d.a[i].x, d.b[i].y, d.b[i].x, s12);
+        const double ours = Distancia_Grados(d.a[i], d.b[i], kDistanciaElipsoide);
+        relative[i] = s12 > 0.0 ? (ours - s12) / s12 : ours;
+    }
+    return orvan_bench::SameValues("distance, relative to the line", relative.data(), zero.data(), kPares, kFormula,
+                                   "");
+}
+
+// Ours counts radians clockwise from north in (0, 2 pi], GeographicLib degrees in (-180, 180].
+orvan_bench::Verdict SameAzimuths() {
+    const Pares& d = Datos();
+    const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<double> diff(kPares), zero(kPares, 0.0);
+    for (int i = 0; i < kPares; ++i) {
+        double az = 0.0, s12 = 0.0, azi1 = 0.0, azi2 = 0.0;
+        if (!Distancia_Elipsoide(d.a[i], d.b[i], az)) az = NAN;
+        g.Inverse(d.a[i].y, d.a[i].x, d.b[i].y, d.b[i].x, s12, azi1, azi2);
+        diff[i] = std::remainder(az - azi1 * kPi / 180.0, 2.0 * kPi);
+    }
+    return orvan_bench::SameValues("azimuth", diff.data(), zero.data(), kPares, kFormula, "rad");
+}
+
+const bool kPairs = orvan_bench::Pair("Ellipsoid distance, 1 million lines", "BM_Engine_Method3_Distance",
+                                      "BM_GeographicLib_Inverse_Distance", "GeographicLib", SameDistances) &&
+                    orvan_bench::Pair("Ellipsoid azimuth, 1 million lines", "BM_Engine_Ellipsoid_Azimuth",
+                                      "BM_GeographicLib_Inverse_DistanceAndAzimuths", "GeographicLib", SameAzimuths);
 
 void BM_Engine_Method3_Distance(benchmark::State& state) {
     const Pares& d = Datos();

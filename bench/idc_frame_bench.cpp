@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/rasterizer16.h"
@@ -42,6 +44,82 @@ void DibujaFrame(TRasterizerZVK16s& r) {
     for (int y = 0; y < kAlto; ++y)
         std::memcpy(r.GetShPtr(0, y), f.data() + size_t(y) * kAncho, size_t(kAncho) * 2);
 }
+
+// ---- The result checks: the window shows the frame's pixels on both sides; both 24-bit copies hold
+// the frame's colours (compared in RGB565, as the two widen 5 and 6 bits to 8 differently) ----
+
+orvan_bench::Verdict SameShownFrame() {
+    std::vector<uint16_t> ours, peer;
+    int32_t w = 0, h = 0;
+    orvan_platform::Window* win = orvan_platform::CreateWindow("check", kAncho, kAlto);
+    if (!win) return {false, "no window"};
+    {
+        IDCdir ctx;
+        ctx.Set_hDC_WIN(win, IDC::kPaintDBuffer);
+        ctx.width = kAncho;
+        ctx.height = kAlto;
+        if (ctx.BeginPaintDBuffer()) {
+            DibujaFrame(*ctx.GetRasterizer());
+            ctx.EndPaintDBuffer(nullptr);
+        }
+    }
+    const bool read = orvan_platform::ReadWindowPixels(win, ours, w, h) && w == kAncho && h == kAlto;
+    orvan_platform::DestroyWindow(win);
+    if (!read) return {false, "the engine's window could not be read"};
+
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return {false, SDL_GetError()};
+    SDL_Window* sw = SDL_CreateWindow("check", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kAncho, kAlto, 0);
+    SDL_Surface* surface = sw ? SDL_GetWindowSurface(sw) : nullptr;
+    if (surface) {
+        const std::vector<uint16_t>& f = Frame();
+        SDL_ConvertPixels(kAncho, kAlto, SDL_PIXELFORMAT_RGB565, f.data(), kAncho * 2, surface->format->format,
+                          surface->pixels, surface->pitch);
+        SDL_UpdateWindowSurface(sw);
+        peer.resize(size_t(kAncho) * kAlto);
+        SDL_ConvertPixels(kAncho, kAlto, surface->format->format, surface->pixels, surface->pitch,
+                          SDL_PIXELFORMAT_RGB565, peer.data(), kAncho * 2);
+    }
+    if (sw) SDL_DestroyWindow(sw);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (peer.empty()) return {false, "SDL's window could not be read"};
+    return orvan_bench::SamePixels565(ours.data(), peer.data(), kAncho, kAlto, 0, 0, 0);
+}
+
+orvan_bench::Verdict SameSaved24() {
+    IDC ctx;
+    if (!ctx.BeginPaintDib(TRectIG(0, 0, kAncho, kAlto), nullptr, 16, 0, nullptr))
+        return {false, "BeginPaintDib failed"};
+    DibujaFrame(*ctx.GetRasterizer());
+    TDibIG out;
+    if (!ctx.SavePaintDBuffer(out, true, 0) || out.Width() != kAncho || out.AHeight() != kAlto)
+        return {false, "SavePaintDBuffer failed"};
+    // The copy's rows as stored (top row first for a negative height), against SDL's rows of
+    // blue, green, red bytes, as in a 24-bit bitmap; compared in the 5, 6 and 5 bits the frame holds,
+    // as the two fill the low bits of each byte differently.
+    const int pitch = TDibIG::ScanBytes(kAncho, 24);
+    if (out.LineSizeBytes() != pitch) return {false, "unexpected row length of the 24-bit copy"};
+    std::vector<uint8_t> peer(size_t(pitch) * kAlto);
+    SDL_ConvertPixels(kAncho, kAlto, SDL_PIXELFORMAT_RGB565, Frame().data(), kAncho * 2, SDL_PIXELFORMAT_BGR24,
+                      peer.data(), pitch);
+    std::string ours(size_t(pitch) * kAlto, '\0');
+    for (int y = 0; y < kAlto; ++y) {
+        const int stored = out.Height() < 0 ? y : kAlto - 1 - y;
+        std::memcpy(&ours[size_t(y) * pitch], out.GetBits() + size_t(stored) * pitch, size_t(pitch));
+    }
+    std::string theirs(peer.begin(), peer.end());
+    static constexpr uint8_t kBits[3] = {0xF8, 0xFC, 0xF8};
+    for (size_t i = 0; i < ours.size(); ++i) {
+        ours[i] = char(uint8_t(ours[i]) & kBits[i % pitch % 3]);
+        theirs[i] = char(uint8_t(theirs[i]) & kBits[i % pitch % 3]);
+    }
+    return orvan_bench::SameBytes("24-bit rows", ours, theirs);
+}
+
+const bool kPairs =
+    orvan_bench::Pair("Show an 800x480 frame", "BM_DoubleBufferFrame", "BM_SdlDirectFrame", "SDL2", SameShownFrame) &&
+    orvan_bench::Pair("Save an 800x480 frame in 24 bits", "BM_SavePaintDBuffer24", "BM_SdlConvertTo24", "SDL2",
+                      SameSaved24);
 
 void BM_DoubleBufferFrame(benchmark::State& state) {
     orvan_platform::Window* win = orvan_platform::CreateWindow("bench", kAncho, kAlto);

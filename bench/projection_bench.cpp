@@ -5,11 +5,13 @@
 #include <benchmark/benchmark.h>
 #include <proj.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "base/dstring.h"
+#include "bench_pairs.h"
 #include "geodesy/datums.h"
 #include "geodesy/transverse_mercator.h"
 
@@ -57,6 +59,56 @@ const Puntos& Datos() {
     static Puntos puntos;
     return puntos;
 }
+
+// ---- The result check of the UTM rows: the engine and PROJ agree within a millimetre ----
+
+// The engine's conversions of every point (datum as in the benchmarks) beside PROJ's, as metres:
+// eastings and northings, or for the inverse the latitude and longitude differences on the ground.
+orvan_bench::Verdict SameUTM(bool forward, int datum) {
+    const Puntos& d = Datos();
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* pj = proj_create(ctx, kDefinicionPROJ);
+    if (!pj) {
+        proj_context_destroy(ctx);
+        return {false, "proj_create failed"};
+    }
+    std::vector<double> x = forward ? d.lon_rad : d.este, y = forward ? d.lat_rad : d.norte;
+    proj_trans_generic(pj, forward ? PJ_FWD : PJ_INV, x.data(), sizeof(double), kPuntos, y.data(), sizeof(double),
+                       kPuntos, nullptr, 0, 0, nullptr, 0, 0);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    constexpr double kRadioTierra = 6378137.0;
+    TProyeccionUTM utm(kZona, true);
+    std::vector<double> ours, peer;
+    for (int i = 0; i < kPuntos; ++i) {
+        if (forward) {
+            TPuntoReal p;
+            p.x = d.lon[i];
+            p.y = d.lat[i];
+            vector3D v;
+            utm.Proyecta_Real(p, v, datum);
+            ours.insert(ours.end(), {v.x, v.y});
+            peer.insert(peer.end(), {x[i], y[i]});
+        } else {
+            TPuntoReal p;
+            utm.Desproyecta_Real(vector3D(d.este[i], d.norte[i], 0.0), p, datum);
+            const double lat = y[i], lon = x[i];
+            ours.insert(ours.end(), {p.y * kGradARad * kRadioTierra, p.x * kGradARad * kRadioTierra * std::cos(lat)});
+            peer.insert(peer.end(), {lat * kRadioTierra, lon * kRadioTierra * std::cos(lat)});
+        }
+    }
+    return orvan_bench::SameValues(forward ? "easting and northing" : "latitude and longitude on the ground",
+                                   ours.data(), peer.data(), ours.size(), 1e-3, "m");
+}
+
+const bool kPairsUTM = orvan_bench::Pair("UTM forward, 1 million points", "BM_Engine_UTM_Forward",
+                                         "BM_PROJ_UTM_Forward", "PROJ", [] { return SameUTM(true, 0); }) &&
+                       orvan_bench::Pair("UTM forward, configured datum", "BM_Engine_UTM_Forward_ConfiguredDatum",
+                                         "BM_PROJ_UTM_Forward", "PROJ", [] { return SameUTM(true, -1); }) &&
+                       orvan_bench::Pair("UTM inverse, 1 million points", "BM_Engine_UTM_Inverse",
+                                         "BM_PROJ_UTM_Inverse", "PROJ", [] { return SameUTM(false, 0); }) &&
+                       orvan_bench::Pair("UTM inverse, configured datum", "BM_Engine_UTM_Inverse_ConfiguredDatum",
+                                         "BM_PROJ_UTM_Inverse", "PROJ", [] { return SameUTM(false, -1); });
 
 // The engine with an explicit datum, or with -1: the configured datum, read from the settings for
 // every point.

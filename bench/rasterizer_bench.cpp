@@ -1,15 +1,17 @@
 // Fill rate and polygon throughput of the 16-bit rasterizer against pixman on an 800 x 480 RGB565
 // frame: 2000 map-like filled polygons per frame (building footprints, blocks, parks, lakes and a
-// few large areas running off screen), and whole-frame rectangle fills. The map frame (end of the
-// file) draws 16 map tiles of 256 x 256 turned by 30 degrees, the 2000 polygons and a 10,000-point
-// track 5 pixels wide with round joins, with the rasterizer, with pixman and with cairo's image
-// backend on the same RGB565 buffer.
+// few large areas running off screen), opaque and translucent, and whole-frame rectangle fills. The
+// map frame (end of the file) draws 16 map tiles of 256 x 256 turned by 30 degrees, the 2000 polygons
+// and a 10,000-point track 5 pixels wide with round joins, with the rasterizer, with pixman and with
+// cairo's image backend on the same RGB565 buffer; aliased against aliased, antialiased against
+// antialiased. Before timing, one frame of each side is compared pixel by pixel (end of the file).
 //
 // pixman fills trapezoids, not polygons: the frame's polygons are cut into trapezoids at every
 // vertex row (they are simple polygons, so edges never cross inside a band). The pixman figures are
 // given with that tessellation done once outside the loop (raster work only) and done every frame
 // (what a caller holding polygons pays). PIXMAN_a1 masks are aliased like PolygonY; PIXMAN_a8 masks
-// are antialiased, compared with PolygonY's antialiased edges.
+// are antialiased, compared with PolygonY's antialiased edges. Each pixman tile is composited into
+// the part of the frame its turned rectangle covers, leaving the rest alone as the rasterizer does.
 //
 // Built with the engine when ORVAN_BENCH is on; needs pixman-1 and cairo (Debian libpixman-1-dev,
 // libcairo2-dev).
@@ -24,6 +26,7 @@
 #include <random>
 #include <vector>
 
+#include "bench_pairs.h"
 #include "graphics/rasterizer16.h"
 
 namespace {
@@ -31,6 +34,19 @@ namespace {
 constexpr int kAncho = 800;
 constexpr int kAlto = 480;
 constexpr int kPoligonos = 2000;
+constexpr int kTranslucido = 160; // the translucent level of the translucent polygons (of 255)
+
+// What one frame of ours and one of the peer may differ by (see the checks at the end): the largest
+// channel difference of a pixel that still matches (of 255), and the share of the frame's pixels
+// that may lack a match. The shares are about twice what the sides were found to differ by.
+constexpr int kTolerancia = 8;              // aliased: one step of 565 red or blue
+constexpr int kToleranciaTranslucido = 24;  // layers of translucent blending, each rounded its own way
+constexpr int kToleranciaAA = 48;           // edge coverage, estimated differently
+constexpr double kPartePoligonos = 0.001;   // 149 pixels found
+constexpr double kPartePoligonosAA = 0.005; // 708
+constexpr double kParteTranslucido = 0.001; // 209
+constexpr double kParteMapa = 0.003;        // 517 against pixman, 340 against cairo
+constexpr double kParteMapaAA = 0.015;      // 2676 against pixman, 2825 against cairo
 
 struct Poligono {
     std::vector<TPointIG> pts;
@@ -117,14 +133,18 @@ void Teselado(const std::vector<TPointIG>& pts, std::vector<pixman_trapezoid_t>&
     }
 }
 
+// The polygons' trapezoids and colours at a level of opacity (255 opaque); pixman's colours are
+// premultiplied.
 struct EscenaPixman {
     std::vector<std::vector<pixman_trapezoid_t>> traps;
     std::vector<pixman_image_t*> colores;
-    EscenaPixman() {
+    explicit EscenaPixman(int alpha) {
         for (const Poligono& p : Escena()) {
             traps.emplace_back();
             Teselado(p.pts, traps.back());
-            colores.push_back(pixman_image_create_solid_fill(&p.color));
+            const pixman_color_t c{uint16_t(p.color.red * alpha / 255), uint16_t(p.color.green * alpha / 255),
+                                   uint16_t(p.color.blue * alpha / 255), uint16_t(alpha * 257)};
+            colores.push_back(pixman_image_create_solid_fill(&c));
         }
     }
     ~EscenaPixman() {
@@ -137,117 +157,99 @@ struct Marco {
     std::vector<uint16_t> pix = std::vector<uint16_t>(size_t(kAncho) * kAlto, 0);
 };
 
-void Contadores(benchmark::State& state, int64_t poligonosPorFrame) {
+// ---- Painters ---------------------------------------------------------------------------------
+//
+// Each draws one frame into the frame it is given; the benchmarks repeat Frame() over the same
+// frame, and the checks draw one frame each from black and compare the pixels.
+
+void Contadores(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["polygons/s"] =
-        benchmark::Counter(double(state.iterations() * poligonosPorFrame), benchmark::Counter::kIsRate);
 }
 
-// ---- Polygons ---------------------------------------------------------------------------------
-
-void BM_Orvan_PolygonY(benchmark::State& state) {
-    const bool aa = state.range(0) != 0;
-    const auto& escena = Escena();
+// Repeats the painter's frame.
+template <class P, class... A> void Frames(benchmark::State& state, A... args) {
     Marco m;
-    TRasterizerZVK16s r;
-    r.Init16(kAncho, kAlto, 565, m.pix.data());
+    P painter(m, args...);
     for (auto _ : state) {
-        for (const Poligono& p : escena)
-            r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, aa, 0);
+        painter.Frame();
         benchmark::DoNotOptimize(m.pix.data());
         benchmark::ClobberMemory();
     }
-    Contadores(state, kPoligonos);
+    Contadores(state);
 }
-BENCHMARK(BM_Orvan_PolygonY)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-void BM_Orvan_PolygonY_Translucent(benchmark::State& state) {
-    const auto& escena = Escena();
+// One frame from black.
+template <class P, class... A> std::vector<uint16_t> OneFrame(A... args) {
     Marco m;
-    TRasterizerZVK16s r;
-    r.Init16(kAncho, kAlto, 565, m.pix.data());
-    for (auto _ : state) {
-        for (const Poligono& p : escena)
-            r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, false, 160);
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
+    {
+        P painter(m, args...);
+        painter.Frame();
     }
-    Contadores(state, kPoligonos);
+    return m.pix;
 }
-BENCHMARK(BM_Orvan_PolygonY_Translucent)->Unit(benchmark::kMillisecond);
 
-// range(0): 0 = a1 mask (aliased), 1 = a8 mask (antialiased); range(1): tessellate every frame.
-void BM_Pixman_Trapezoids(benchmark::State& state) {
-    const pixman_format_code_t mascara = state.range(0) ? PIXMAN_a8 : PIXMAN_a1;
-    const bool teselaCadaFrame = state.range(1) != 0;
-    static const EscenaPixman pre;
-    const auto& escena = Escena();
-    Marco m;
-    pixman_image_t* dst =
-        pixman_image_create_bits(PIXMAN_r5g6b5, kAncho, kAlto, reinterpret_cast<uint32_t*>(m.pix.data()), kAncho * 2);
-    std::vector<pixman_trapezoid_t> traps;
-    for (auto _ : state) {
+// alpha: 0 opaque, else the translucent level (1..254).
+struct PolygonsOurs {
+    PolygonsOurs(Marco& m, bool aa, int alpha) : aa(aa), alpha(alpha) { r.Init16(kAncho, kAlto, 565, m.pix.data()); }
+    void Frame() {
+        for (const Poligono& p : Escena())
+            r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, aa, alpha);
+    }
+    bool aa;
+    int alpha;
+    TRasterizerZVK16s r;
+};
+
+// The polygons as pixman trapezoids, tessellated once (or every frame), opaque or translucent.
+struct PolygonsPixman {
+    PolygonsPixman(Marco& m, bool aa, bool tessellate, int alpha)
+        : mascara(aa ? PIXMAN_a8 : PIXMAN_a1), tessellate(tessellate), scene(alpha ? Translucent() : Opaque()) {
+        dst = pixman_image_create_bits(PIXMAN_r5g6b5, kAncho, kAlto, reinterpret_cast<uint32_t*>(m.pix.data()),
+                                       kAncho * 2);
+    }
+    ~PolygonsPixman() { pixman_image_unref(dst); }
+    void Frame() {
+        const auto& escena = Escena();
         for (size_t i = 0; i < escena.size(); ++i) {
-            const std::vector<pixman_trapezoid_t>* t = &pre.traps[i];
-            if (teselaCadaFrame) {
+            const std::vector<pixman_trapezoid_t>* t = &scene.traps[i];
+            if (tessellate) {
                 traps.clear();
                 Teselado(escena[i].pts, traps);
                 t = &traps;
             }
-            pixman_composite_trapezoids(PIXMAN_OP_OVER, pre.colores[i], dst, mascara, 0, 0, 0, 0, int(t->size()),
+            pixman_composite_trapezoids(PIXMAN_OP_OVER, scene.colores[i], dst, mascara, 0, 0, 0, 0, int(t->size()),
                                         t->data());
         }
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
     }
-    pixman_image_unref(dst);
-    Contadores(state, kPoligonos);
-}
-BENCHMARK(BM_Pixman_Trapezoids)
-    ->ArgNames({"antialias", "tessellate"})
-    ->Args({0, 0})
-    ->Args({0, 1})
-    ->Args({1, 0})
-    ->Args({1, 1})
-    ->Unit(benchmark::kMillisecond);
+    static const EscenaPixman& Opaque() {
+        static const EscenaPixman e(255);
+        return e;
+    }
+    static const EscenaPixman& Translucent() {
+        static const EscenaPixman e(kTranslucido);
+        return e;
+    }
+    pixman_format_code_t mascara;
+    bool tessellate;
+    const EscenaPixman& scene;
+    pixman_image_t* dst;
+    std::vector<pixman_trapezoid_t> traps;
+};
 
-// ---- Fill rate --------------------------------------------------------------------------------
+constexpr uint16_t kRelleno = 0x4A69; // the colour of the fill checks
 
-void BM_Orvan_FillFrame(benchmark::State& state) {
-    Marco m;
+struct FillOurs {
+    explicit FillOurs(Marco& m) { r.Init16(kAncho, kAlto, 565, m.pix.data()); }
+    void Frame() { r.Rectangle(TRectIG(0, 0, kAncho, kAlto), color); }
+    uint16_t color = kRelleno;
     TRasterizerZVK16s r;
-    r.Init16(kAncho, kAlto, 565, m.pix.data());
-    uint16_t c = 0;
-    for (auto _ : state) {
-        r.Rectangle(TRectIG(0, 0, kAncho, kAlto), c++);
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(state.iterations()) * kAncho * kAlto / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Orvan_FillFrame);
+};
 
-void BM_Pixman_FillFrame(benchmark::State& state) {
-    Marco m;
-    uint32_t c = 0;
-    for (auto _ : state) {
-        pixman_fill(reinterpret_cast<uint32_t*>(m.pix.data()), kAncho / 2, 16, 0, 0, kAncho, kAlto, c++ & 0xFFFF);
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
-    }
-    state.counters["Mpixel/s"] =
-        benchmark::Counter(double(state.iterations()) * kAncho * kAlto / 1e6, benchmark::Counter::kIsRate);
-}
-BENCHMARK(BM_Pixman_FillFrame);
-
-// ---- The map frame ---------------------------------------------------------------------------
-//
-// Tiles: 16 RGB565 tiles of 256 x 256 (a grid of streets over blocks), laid out 4 x 4 around the
-// frame's centre and turned together by 30 degrees, nearest-pixel sampling. Track: 10,000 points of
-// a smooth random walk kept inside the frame, 5 pixels wide, round joins. The rasterizer draws the
-// track with PolylineAA (its round joins start at width 5); pixman strokes it as triangles (two per
-// segment, a 12-sided fan per join); cairo strokes the path with round joins.
+struct FillPixman {
+    explicit FillPixman(Marco& m) : pix(m.pix.data()) {}
+    void Frame() { pixman_fill(reinterpret_cast<uint32_t*>(pix), kAncho / 2, 16, 0, 0, kAncho, kAlto, kRelleno); }
+    uint16_t* pix;
+};
 
 constexpr int kLadoTesela = 256;
 constexpr int kTeselas = 16;
@@ -310,72 +312,6 @@ const std::vector<TPointIG>& Traza() {
     return traza;
 }
 
-void ContadoresMapa(benchmark::State& state) {
-    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-}
-
-void BM_MapFrame_Orvan(benchmark::State& state) {
-    const auto& escena = Escena();
-    const auto& teselas = LasTeselas();
-    const auto& traza = Traza();
-    Marco m;
-    TRasterizerZVK16s r;
-    r.Init16(kAncho, kAlto, 565, m.pix.data());
-    std::vector<TRasterizerZVK16> fuentes(kTeselas);
-    for (int t = 0; t < kTeselas; ++t)
-        fuentes[size_t(t)].Init16(kLadoTesela, kLadoTesela, 565, const_cast<uint16_t*>(teselas.pix[size_t(t)].data()));
-    r.SetPenColor(TColorIG(200, 0, 200));
-    r.SetLineWidth(kAnchoTraza);
-    r.SetLineStyle(0);
-    for (auto _ : state) {
-        for (int t = 0; t < kTeselas; ++t)
-            r.BltMatrix(r.GetClientRect(), TRectIG(0, 0, kLadoTesela, kLadoTesela), fuentes[size_t(t)], MatrizTesela(t),
-                        nullptr, 255);
-        for (const Poligono& p : escena)
-            r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, false, 0);
-        r.PolylineAA(traza.data(), int32_t(traza.size()), false);
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
-    }
-    ContadoresMapa(state);
-}
-BENCHMARK(BM_MapFrame_Orvan)->Unit(benchmark::kMillisecond);
-
-// The parts of the rasterizer's frame, to see where its time goes.
-void BM_MapFrame_Orvan_Part(benchmark::State& state) {
-    const int parte = int(state.range(0));
-    const auto& escena = Escena();
-    const auto& teselas = LasTeselas();
-    const auto& traza = Traza();
-    Marco m;
-    TRasterizerZVK16s r;
-    r.Init16(kAncho, kAlto, 565, m.pix.data());
-    std::vector<TRasterizerZVK16> fuentes(kTeselas);
-    for (int t = 0; t < kTeselas; ++t)
-        fuentes[size_t(t)].Init16(kLadoTesela, kLadoTesela, 565, const_cast<uint16_t*>(teselas.pix[size_t(t)].data()));
-    r.SetPenColor(TColorIG(200, 0, 200));
-    r.SetLineWidth(kAnchoTraza);
-    r.SetLineStyle(0);
-    for (auto _ : state) {
-        if (parte == 0)
-            for (int t = 0; t < kTeselas; ++t)
-                r.BltMatrix(r.GetClientRect(), TRectIG(0, 0, kLadoTesela, kLadoTesela), fuentes[size_t(t)],
-                            MatrizTesela(t), nullptr, 255);
-        if (parte == 1)
-            for (const Poligono& p : escena)
-                r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, false, 0);
-        if (parte == 2) r.PolylineAA(traza.data(), int32_t(traza.size()), false);
-        if (parte == 3) r.Polyline(traza.data(), int32_t(traza.size()), false, nullptr);
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
-    }
-    ContadoresMapa(state);
-}
-BENCHMARK(BM_MapFrame_Orvan_Part)
-    ->ArgName("tiles0_polygons1_trackAA2_track3")
-    ->DenseRange(0, 3)
-    ->Unit(benchmark::kMillisecond);
-
 // The track as pixman triangles: a quad per segment, a fan per join.
 void TrianguloTraza(std::vector<pixman_triangle_t>& out) {
     const auto& t = Traza();
@@ -402,69 +338,130 @@ void TrianguloTraza(std::vector<pixman_triangle_t>& out) {
     }
 }
 
-void BM_MapFrame_Pixman(benchmark::State& state) {
-    const pixman_format_code_t mascara = state.range(0) ? PIXMAN_a8 : PIXMAN_a1;
-    static const EscenaPixman pre;
-    const auto& teselas = LasTeselas();
-    Marco m;
-    pixman_image_t* dst =
-        pixman_image_create_bits(PIXMAN_r5g6b5, kAncho, kAlto, reinterpret_cast<uint32_t*>(m.pix.data()), kAncho * 2);
-    std::vector<pixman_image_t*> fuentes;
-    for (int t = 0; t < kTeselas; ++t) {
-        pixman_image_t* img = pixman_image_create_bits(
-            PIXMAN_r5g6b5, kLadoTesela, kLadoTesela,
-            reinterpret_cast<uint32_t*>(const_cast<uint16_t*>(teselas.pix[size_t(t)].data())), kLadoTesela * 2);
-        // pixman maps destination to source: the inverse of the tile's matrix.
-        TMatriz3 inv;
-        MatrizTesela(t).Inverse(inv);
-        pixman_transform_t tr;
-        pixman_transform_init_identity(&tr);
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                tr.matrix[i][j] = pixman_double_to_fixed(inv.m[i][j]);
-        pixman_image_set_transform(img, &tr);
-        pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
-        fuentes.push_back(img);
+// ---- The map frame ---------------------------------------------------------------------------
+
+// The rasterizer: tiles by BltMatrix, polygons by PolygonY, the track by Polyline (aliased) or
+// PolylineAA (antialiased; its round joins start at width 5).
+struct MapOurs {
+    MapOurs(Marco& m, bool aa) : aa(aa), fuentes(kTeselas) {
+        r.Init16(kAncho, kAlto, 565, m.pix.data());
+        for (int t = 0; t < kTeselas; ++t)
+            fuentes[size_t(t)].Init16(kLadoTesela, kLadoTesela, 565,
+                                      const_cast<uint16_t*>(LasTeselas().pix[size_t(t)].data()));
+        r.SetPenColor(TColorIG(200, 0, 200));
+        r.SetLineWidth(kAnchoTraza);
+        r.SetLineStyle(0);
     }
-    std::vector<pixman_triangle_t> traza;
-    TrianguloTraza(traza);
-    const pixman_color_t magenta{uint16_t(200 * 257), 0, uint16_t(200 * 257), 0xFFFF};
-    pixman_image_t* colorTraza = pixman_image_create_solid_fill(&magenta);
-    for (auto _ : state) {
+    void Frame() { Parts(true, true, true); }
+    void Parts(bool tiles, bool polygons, bool track) {
+        if (tiles)
+            for (int t = 0; t < kTeselas; ++t)
+                r.BltMatrix(r.GetClientRect(), TRectIG(0, 0, kLadoTesela, kLadoTesela), fuentes[size_t(t)],
+                            MatrizTesela(t), nullptr, 255);
+        if (polygons)
+            for (const Poligono& p : Escena())
+                r.PolygonY(p.pts.data(), int32_t(p.pts.size()), p.color565, aa, 0);
+        if (track && aa) r.PolylineAA(Traza().data(), int32_t(Traza().size()), false);
+        if (track && !aa) r.Polyline(Traza().data(), int32_t(Traza().size()), false, nullptr);
+    }
+    bool aa;
+    TRasterizerZVK16s r;
+    std::vector<TRasterizerZVK16> fuentes;
+};
+
+// pixman: each tile composited (OVER, nearest) into the frame's part its turned rectangle covers,
+// the polygons as trapezoids tessellated once, the track as triangles; a1 masks aliased, a8
+// antialiased.
+struct MapPixman {
+    MapPixman(Marco& m, bool aa) : mascara(aa ? PIXMAN_a8 : PIXMAN_a1), scene(PolygonsPixman::Opaque()) {
+        dst = pixman_image_create_bits(PIXMAN_r5g6b5, kAncho, kAlto, reinterpret_cast<uint32_t*>(m.pix.data()),
+                                       kAncho * 2);
+        for (int t = 0; t < kTeselas; ++t) {
+            pixman_image_t* img = pixman_image_create_bits(
+                PIXMAN_r5g6b5, kLadoTesela, kLadoTesela,
+                reinterpret_cast<uint32_t*>(const_cast<uint16_t*>(LasTeselas().pix[size_t(t)].data())),
+                kLadoTesela * 2);
+            // pixman maps destination to source: the inverse of the tile's matrix.
+            const TMatriz3 mt = MatrizTesela(t);
+            TMatriz3 inv;
+            mt.Inverse(inv);
+            pixman_transform_t tr;
+            pixman_transform_init_identity(&tr);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    tr.matrix[i][j] = pixman_double_to_fixed(inv.m[i][j]);
+            pixman_image_set_transform(img, &tr);
+            pixman_image_set_filter(img, PIXMAN_FILTER_NEAREST, nullptr, 0);
+            fuentes.push_back(img);
+            // The frame's rectangle that holds the turned tile.
+            double x0 = kAncho, y0 = kAlto, x1 = 0, y1 = 0;
+            for (int c = 0; c < 4; ++c) {
+                const double sx = (c & 1) * kLadoTesela, sy = (c >> 1) * kLadoTesela;
+                const double dx = mt.m[0][0] * sx + mt.m[0][1] * sy + mt.m[0][2];
+                const double dy = mt.m[1][0] * sx + mt.m[1][1] * sy + mt.m[1][2];
+                x0 = std::min(x0, dx);
+                y0 = std::min(y0, dy);
+                x1 = std::max(x1, dx);
+                y1 = std::max(y1, dy);
+            }
+            const int bx = std::max(0, int(std::floor(x0))), by = std::max(0, int(std::floor(y0)));
+            const int ex = std::min(kAncho, int(std::ceil(x1)) + 1), ey = std::min(kAlto, int(std::ceil(y1)) + 1);
+            cajas.push_back({bx, by, std::max(0, ex - bx), std::max(0, ey - by)});
+        }
+        TrianguloTraza(traza);
+        const pixman_color_t magenta{uint16_t(200 * 257), 0, uint16_t(200 * 257), 0xFFFF};
+        colorTraza = pixman_image_create_solid_fill(&magenta);
+    }
+    ~MapPixman() {
         for (pixman_image_t* img : fuentes)
-            pixman_image_composite32(PIXMAN_OP_SRC, img, nullptr, dst, 0, 0, 0, 0, 0, 0, kAncho, kAlto);
-        for (size_t i = 0; i < pre.traps.size(); ++i)
-            pixman_composite_trapezoids(PIXMAN_OP_OVER, pre.colores[i], dst, mascara, 0, 0, 0, 0,
-                                        int(pre.traps[i].size()), pre.traps[i].data());
+            pixman_image_unref(img);
+        pixman_image_unref(colorTraza);
+        pixman_image_unref(dst);
+    }
+    void Frame() {
+        for (size_t t = 0; t < fuentes.size(); ++t) {
+            const Caja& c = cajas[t];
+            if (c.w > 0 && c.h > 0)
+                pixman_image_composite32(PIXMAN_OP_OVER, fuentes[t], nullptr, dst, c.x, c.y, 0, 0, c.x, c.y, c.w, c.h);
+        }
+        for (size_t i = 0; i < scene.traps.size(); ++i)
+            pixman_composite_trapezoids(PIXMAN_OP_OVER, scene.colores[i], dst, mascara, 0, 0, 0, 0,
+                                        int(scene.traps[i].size()), scene.traps[i].data());
         pixman_composite_triangles(PIXMAN_OP_OVER, colorTraza, dst, mascara, 0, 0, 0, 0, int(traza.size()),
                                    traza.data());
-        benchmark::DoNotOptimize(m.pix.data());
-        benchmark::ClobberMemory();
     }
-    for (pixman_image_t* img : fuentes)
-        pixman_image_unref(img);
-    pixman_image_unref(colorTraza);
-    pixman_image_unref(dst);
-    ContadoresMapa(state);
-}
-BENCHMARK(BM_MapFrame_Pixman)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+    struct Caja {
+        int x, y, w, h;
+    };
+    pixman_format_code_t mascara;
+    const EscenaPixman& scene;
+    pixman_image_t* dst;
+    std::vector<pixman_image_t*> fuentes;
+    std::vector<Caja> cajas;
+    std::vector<pixman_triangle_t> traza;
+    pixman_image_t* colorTraza;
+};
 
-void BM_MapFrame_Cairo(benchmark::State& state) {
-    const bool aa = state.range(0) != 0;
-    const auto& escena = Escena();
-    const auto& teselas = LasTeselas();
-    const auto& traza = Traza();
-    Marco m;
-    cairo_surface_t* sup = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.pix.data()),
-                                                               CAIRO_FORMAT_RGB16_565, kAncho, kAlto, kAncho * 2);
-    cairo_t* cr = cairo_create(sup);
-    cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-    std::vector<cairo_surface_t*> fuentes;
-    for (int t = 0; t < kTeselas; ++t)
-        fuentes.push_back(cairo_image_surface_create_for_data(
-            reinterpret_cast<unsigned char*>(const_cast<uint16_t*>(teselas.pix[size_t(t)].data())),
-            CAIRO_FORMAT_RGB16_565, kLadoTesela, kLadoTesela, kLadoTesela * 2));
-    for (auto _ : state) {
+// cairo's image backend on the same frame, with its antialiasing on or off for everything drawn.
+struct MapCairo {
+    MapCairo(Marco& m, bool aa) {
+        sup = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(m.pix.data()),
+                                                  CAIRO_FORMAT_RGB16_565, kAncho, kAlto, kAncho * 2);
+        cr = cairo_create(sup);
+        cairo_set_antialias(cr, aa ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+        for (int t = 0; t < kTeselas; ++t)
+            fuentes.push_back(cairo_image_surface_create_for_data(
+                reinterpret_cast<unsigned char*>(const_cast<uint16_t*>(LasTeselas().pix[size_t(t)].data())),
+                CAIRO_FORMAT_RGB16_565, kLadoTesela, kLadoTesela, kLadoTesela * 2));
+    }
+    ~MapCairo() {
+        for (cairo_surface_t* f : fuentes)
+            cairo_surface_destroy(f);
+        cairo_destroy(cr);
+        cairo_surface_destroy(sup);
+    }
+    void Frame() {
+        const auto& traza = Traza();
         cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
         for (int t = 0; t < kTeselas; ++t) {
             const TMatriz3 mt = MatrizTesela(t);
@@ -479,7 +476,7 @@ void BM_MapFrame_Cairo(benchmark::State& state) {
             cairo_restore(cr);
         }
         cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-        for (const Poligono& p : escena) {
+        for (const Poligono& p : Escena()) {
             cairo_move_to(cr, p.pts[0].x + 0.5, p.pts[0].y + 0.5);
             for (size_t i = 1; i < p.pts.size(); ++i)
                 cairo_line_to(cr, p.pts[i].x + 0.5, p.pts[i].y + 0.5);
@@ -496,15 +493,128 @@ void BM_MapFrame_Cairo(benchmark::State& state) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_stroke(cr);
         cairo_surface_flush(sup);
+    }
+    cairo_surface_t* sup;
+    cairo_t* cr;
+    std::vector<cairo_surface_t*> fuentes;
+};
+
+// ---- Benchmarks -------------------------------------------------------------------------------
+
+void BM_Polygons_Ours(benchmark::State& state, bool aa, int alpha) {
+    Frames<PolygonsOurs>(state, aa, alpha);
+}
+void BM_Polygons_Pixman(benchmark::State& state, bool aa, bool tessellate, int alpha) {
+    Frames<PolygonsPixman>(state, aa, tessellate, alpha);
+}
+BENCHMARK_CAPTURE(BM_Polygons_Ours, aliased, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Pixman, a1, false, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Pixman, a1_tessellating, false, true, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Ours, antialiased, true, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Pixman, a8, true, false, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Pixman, a8_tessellating, true, true, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Ours, translucent, false, kTranslucido)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Polygons_Pixman, a1_translucent, false, false, kTranslucido)->Unit(benchmark::kMillisecond);
+
+void BM_Fill_Ours(benchmark::State& state) {
+    Frames<FillOurs>(state);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * kAncho * kAlto / 1e6, benchmark::Counter::kIsRate);
+}
+void BM_Fill_Pixman(benchmark::State& state) {
+    Frames<FillPixman>(state);
+    state.counters["Mpixel/s"] =
+        benchmark::Counter(double(state.iterations()) * kAncho * kAlto / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Fill_Ours);
+BENCHMARK(BM_Fill_Pixman);
+
+void BM_MapFrame_Ours(benchmark::State& state, bool aa) {
+    Frames<MapOurs>(state, aa);
+}
+void BM_MapFrame_Pixman(benchmark::State& state, bool aa) {
+    Frames<MapPixman>(state, aa);
+}
+void BM_MapFrame_Cairo(benchmark::State& state, bool aa) {
+    Frames<MapCairo>(state, aa);
+}
+BENCHMARK_CAPTURE(BM_MapFrame_Ours, aliased, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrame_Pixman, a1, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrame_Cairo, aliased, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrame_Ours, antialiased, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrame_Pixman, a8, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MapFrame_Cairo, antialiased, true)->Unit(benchmark::kMillisecond);
+
+// The parts of the rasterizer's antialiased frame, to see where its time goes (no peer).
+void BM_MapFrame_Ours_Part(benchmark::State& state) {
+    const int parte = int(state.range(0));
+    Marco m;
+    MapOurs mapa(m, true);
+    for (auto _ : state) {
+        mapa.Parts(parte == 0, parte == 1, parte == 2);
         benchmark::DoNotOptimize(m.pix.data());
         benchmark::ClobberMemory();
     }
-    for (cairo_surface_t* f : fuentes)
-        cairo_surface_destroy(f);
-    cairo_destroy(cr);
-    cairo_surface_destroy(sup);
-    ContadoresMapa(state);
+    Contadores(state);
 }
-BENCHMARK(BM_MapFrame_Cairo)->ArgName("antialias")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapFrame_Ours_Part)->ArgName("tiles0_polygons1_track2")->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// ---- Result checks ------------------------------------------------------------------------------
+//
+// One frame each from black, compared pixel by pixel. Two rasterizers never agree on every edge: a
+// pixel matches when the other frame has a pixel within one row and column whose channels are close
+// (the tolerances at the top of the file), and a frame agrees when few enough pixels lack a match. A
+// missing tile or large polygon, or a cleared rectangle, leaves far more pixels without one.
+
+constexpr size_t kPixeles = size_t(kAncho) * kAlto;
+
+orvan_bench::Verdict Mismos(const std::vector<uint16_t>& ours, const std::vector<uint16_t>& peer, double share,
+                            int tolerancia = kTolerancia) {
+    return orvan_bench::SamePixels565(ours.data(), peer.data(), kAncho, kAlto, tolerancia, 1, size_t(share * kPixeles));
+}
+
+const bool kPairs =
+    orvan_bench::Pair("2000 polygons, aliased", "BM_Polygons_Ours/aliased", "BM_Polygons_Pixman/a1", "pixman a1",
+                      [] {
+                          return Mismos(OneFrame<PolygonsOurs>(false, 0), OneFrame<PolygonsPixman>(false, false, 0),
+                                        kPartePoligonos);
+                      }) &&
+    orvan_bench::Pair("2000 polygons, aliased, tessellated each frame", "BM_Polygons_Ours/aliased",
+                      "BM_Polygons_Pixman/a1_tessellating", "pixman a1",
+                      [] {
+                          return Mismos(OneFrame<PolygonsOurs>(false, 0), OneFrame<PolygonsPixman>(false, true, 0),
+                                        kPartePoligonos);
+                      }) &&
+    orvan_bench::Pair("2000 polygons, antialiased", "BM_Polygons_Ours/antialiased", "BM_Polygons_Pixman/a8",
+                      "pixman a8",
+                      [] {
+                          return Mismos(OneFrame<PolygonsOurs>(true, 0), OneFrame<PolygonsPixman>(true, false, 0),
+                                        kPartePoligonosAA, kToleranciaAA);
+                      }) &&
+    orvan_bench::Pair("2000 polygons, antialiased, tessellated each frame", "BM_Polygons_Ours/antialiased",
+                      "BM_Polygons_Pixman/a8_tessellating", "pixman a8",
+                      [] {
+                          return Mismos(OneFrame<PolygonsOurs>(true, 0), OneFrame<PolygonsPixman>(true, true, 0),
+                                        kPartePoligonosAA, kToleranciaAA);
+                      }) &&
+    orvan_bench::Pair("2000 translucent polygons", "BM_Polygons_Ours/translucent", "BM_Polygons_Pixman/a1_translucent",
+                      "pixman a1",
+                      [] {
+                          return Mismos(OneFrame<PolygonsOurs>(false, kTranslucido),
+                                        OneFrame<PolygonsPixman>(false, false, kTranslucido), kParteTranslucido,
+                                        kToleranciaTranslucido);
+                      }) &&
+    orvan_bench::Pair("fill an 800 x 480 frame", "BM_Fill_Ours", "BM_Fill_Pixman", "pixman_fill",
+                      [] { return Mismos(OneFrame<FillOurs>(), OneFrame<FillPixman>(), 0.0); }) &&
+    orvan_bench::Pair("map frame, aliased", "BM_MapFrame_Ours/aliased", "BM_MapFrame_Pixman/a1", "pixman a1",
+                      [] { return Mismos(OneFrame<MapOurs>(false), OneFrame<MapPixman>(false), kParteMapa); }) &&
+    orvan_bench::Pair("map frame, aliased (cairo)", "BM_MapFrame_Ours/aliased", "BM_MapFrame_Cairo/aliased", "cairo",
+                      [] { return Mismos(OneFrame<MapOurs>(false), OneFrame<MapCairo>(false), kParteMapa); }) &&
+    orvan_bench::Pair(
+        "map frame, antialiased", "BM_MapFrame_Ours/antialiased", "BM_MapFrame_Pixman/a8", "pixman a8",
+        [] { return Mismos(OneFrame<MapOurs>(true), OneFrame<MapPixman>(true), kParteMapaAA, kToleranciaAA); }) &&
+    orvan_bench::Pair(
+        "map frame, antialiased (cairo)", "BM_MapFrame_Ours/antialiased", "BM_MapFrame_Cairo/antialiased", "cairo",
+        [] { return Mismos(OneFrame<MapOurs>(true), OneFrame<MapCairo>(true), kParteMapaAA, kToleranciaAA); });
 
 } // namespace

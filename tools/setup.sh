@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Shared by run.sh and test.sh: installs the Debian packages of tools/debian-packages.txt that are
-# missing (sudo only when not root), then configures and builds into the given folder.
+# Shared by run.sh, test.sh and tools/bench.sh: installs the Debian packages of tools/debian-packages.txt
+# that are missing (sudo only when not root), then configures and builds into the given folder. Quiet
+# unless something fails: the configure and build output go to configure.log and build.log in the build
+# folder, and a failure shows the end of the log. On a terminal one line shows the build's progress.
 #   tools/setup.sh <build-dir> <build-type> [cmake options...]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builddir=$1; shift
 buildtype=$1; shift
+
+# The end of a log after a failure, and where the whole log is.
+show_failure() {
+    echo "$1 failed; the end of $2:" >&2
+    tail -n 60 "$2" >&2
+    exit 1
+}
 
 mapfile -t wanted < <(grep -Ev '^\s*(#|$)' "$root/tools/debian-packages.txt")
 missing=()
@@ -15,13 +24,39 @@ done
 if [ ${#missing[@]} -gt 0 ]; then
     sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    echo "Installing: ${missing[*]}"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+    echo "Installing Debian packages: ${missing[*]}"
+    apt_log=$(mktemp)
+    trap 'rm -f "$apt_log"' EXIT
+    if ! { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"; } \
+        > "$apt_log" 2>&1; then
+        show_failure "Installing the packages" "$apt_log"
+    fi
 fi
 
-jobs=$(nproc)
+mkdir -p "$builddir"
 if [ ! -f "$builddir/build.ninja" ]; then
-    cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$buildtype" "$@"
+    cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE="$buildtype" "$@" > "$builddir/configure.log" 2>&1 ||
+        show_failure "Configuring" "$builddir/configure.log"
 fi
-cmake --build "$builddir" -j "$jobs"
+
+# Ninja's "[done/total]" lines become one line that updates in place; nothing when not on a terminal.
+progress() {
+    if [ -t 1 ]; then
+        local line
+        while IFS= read -r line; do
+            [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] && printf '\r  building: %s of %s steps' "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}"
+        done
+        printf '\r\033[K'
+    else
+        cat > /dev/null
+    fi
+}
+
+log="$builddir/build.log"
+if ! cmake --build "$builddir" -j "$(nproc)" 2>&1 | tee "$log" | progress; then
+    show_failure "Building" "$log"
+fi
+warnings=$(grep -c 'warning:' "$log" || true)
+if [ "$warnings" -gt 0 ]; then
+    echo "The build gave $warnings compiler warnings: see $log" >&2
+fi

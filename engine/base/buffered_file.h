@@ -243,6 +243,7 @@ private:
     void get_dato_texto(DString& token);
     void PonTokenText(const char* text, int32_t len);
     void TransformStrCodepage(DString& text);
+    void PonLinea(DString& text, const char* p, size_t n);
     bool EsSeparadorToken(char c) const;
     bool PonPos(int64_t pos);
     int64_t TamanyoV();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/buffered_file.h"
 #include "base/dstring.h"
 
 namespace {
@@ -21,7 +22,6 @@ constexpr int kMd5Block = 64;
 inline uint32_t Rotl(uint32_t x, int n) {
     return (x << n) | (x >> (32 - n));
 }
-
 
 inline uint32_t LoadBE(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
@@ -199,55 +199,17 @@ void Sha1Transform(uint32_t h[5], const uint32_t* block) {
     h[4] += e;
 }
 
-// SHA-1 over a stream of bytes, for HMAC.
-class Sha1Bytes {
-public:
-    Sha1Bytes() { std::memcpy(h, kSha1Init, sizeof h); }
+// One 64-byte block of message bytes into the SHA-1 state.
+void Sha1Block(uint32_t h[5], const uint8_t* p) {
+    uint32_t w[16];
+    for (int i = 0; i < 16; i++)
+        w[i] = LoadBE(p + 4 * i);
+    Sha1Transform(h, w);
+}
 
-    void Update(const uint8_t* p, size_t n) {
-        total += n;
-        if (used > 0) {
-            size_t take = std::min(n, sizeof buf - used);
-            std::memcpy(buf + used, p, take);
-            used += take;
-            p += take;
-            n -= take;
-            if (used < sizeof buf) return;
-            Block(buf);
-            used = 0;
-        }
-        for (; n >= sizeof buf; p += sizeof buf, n -= sizeof buf)
-            Block(p);
-        std::memcpy(buf, p, n);
-        used = n;
-    }
-
-    void Final(uint8_t out[20]) {
-        uint64_t bits = total * 8;
-        uint8_t pad[kSha1BlockBits / 8 * 2] = {0x80};
-        size_t pad_len = (used < 56 ? 56 : 120) - used;
-        uint8_t length[8];
-        for (int i = 0; i < 8; i++)
-            length[i] = uint8_t(bits >> (56 - 8 * i));
-        Update(pad, pad_len);
-        Update(length, 8);
-        for (int i = 0; i < 5; i++)
-            StoreBE(out + 4 * i, h[i]);
-    }
-
-private:
-    void Block(const uint8_t* p) {
-        uint32_t w[16];
-        for (int i = 0; i < 16; i++)
-            w[i] = LoadBE(p + 4 * i);
-        Sha1Transform(h, w);
-    }
-
-    uint32_t h[5];
-    uint64_t total = 0;
-    uint8_t buf[64];
-    size_t used = 0;
-};
+// Bytes read from a file at once by Sha1_Fichero: larger than the buffered file's window, so that
+// each read goes straight from the system into the block.
+constexpr int32_t kSha1BloqueFichero = 128 * 1024;
 
 const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
@@ -316,6 +278,67 @@ void TMd5::Calcula(const void* data, int32_t length, uint8_t out[17]) {
 
 // ===================================================================================================
 // SHA-1, Base64, HMAC-SHA1
+
+void TSha1::Inicia() {
+    std::memcpy(state, kSha1Init, sizeof state);
+    count = 0;
+}
+
+void TSha1::Actualiza(const void* data, size_t length) {
+    const uint8_t* p = static_cast<const uint8_t*>(data);
+    size_t used = size_t(count % sizeof buffer);
+    count += length;
+    if (used > 0) {
+        size_t take = std::min(length, sizeof buffer - used);
+        std::memcpy(buffer + used, p, take);
+        used += take;
+        p += take;
+        length -= take;
+        if (used < sizeof buffer) return;
+        Sha1Block(state, buffer);
+    }
+    for (; length >= sizeof buffer; p += sizeof buffer, length -= sizeof buffer)
+        Sha1Block(state, p);
+    if (length > 0) std::memcpy(buffer, p, length);
+}
+
+void TSha1::Finaliza(uint8_t out[20]) {
+    const uint64_t bits = count * 8;
+    const size_t used = size_t(count % sizeof buffer);
+    uint8_t pad[sizeof buffer] = {0x80};
+    uint8_t length[8];
+    for (int i = 0; i < 8; i++)
+        length[i] = uint8_t(bits >> (56 - 8 * i));
+    Actualiza(pad, (used < 56 ? 56 : 120) - used);
+    Actualiza(length, 8);
+    for (int i = 0; i < 5; i++)
+        StoreBE(out + 4 * i, state[i]);
+    std::memset(this, 0, sizeof *this);
+}
+
+bool Sha1_Fichero(const TStringNomFitx& path, uint8_t out[20], DString* error) {
+    TFicheroZVK f;
+    if (!f.Abre(path, TFicheroZVK::kLee | TFicheroZVK::kBinario | TFicheroZVK::kSistema, error)) return false;
+    TSha1 sha;
+    sha.Inicia();
+    std::unique_ptr<uint8_t[]> block(new uint8_t[kSha1BloqueFichero]);
+    bool ok = true;
+    for (int64_t left = f.FileSize64(); left > 0 && ok;) {
+        const int32_t n = int32_t(std::min<int64_t>(left, kSha1BloqueFichero));
+        ok = f.LeeTokenBin(block.get(), n);
+        if (ok) sha.Actualiza(block.get(), size_t(n));
+        left -= n;
+    }
+    sha.Finaliza(out);
+    if (!ok) {
+        if (error) {
+            *error = "Error reading ";
+            *error << path.nom_total();
+        }
+        return false;
+    }
+    return f.Cierra();
+}
 
 void Sha1_Calcula(const uint32_t* words, int32_t word_count, uint32_t bit_length, uint8_t out[20]) {
     uint32_t h[5];
@@ -398,9 +421,10 @@ void HmacSha1_Base64(const DString& key, const void* message, int32_t length, DS
     int key_length = key.strlen();
     const uint8_t* key_bytes = reinterpret_cast<const uint8_t*>(key.c_str());
     if (key_length > kHmacBlock) {
-        Sha1Bytes digest;
-        digest.Update(key_bytes, size_t(key_length));
-        digest.Final(block);
+        TSha1 digest;
+        digest.Inicia();
+        digest.Actualiza(key_bytes, size_t(key_length));
+        digest.Finaliza(block);
     } else if (key_length > 0) {
         std::memcpy(block, key_bytes, size_t(key_length));
     }
@@ -408,17 +432,19 @@ void HmacSha1_Base64(const DString& key, const void* message, int32_t length, DS
     uint8_t inner[20];
     for (int i = 0; i < kHmacBlock; i++)
         pad[i] = block[i] ^ kHmacInnerPad;
-    Sha1Bytes in;
-    in.Update(pad, sizeof pad);
-    if (length > 0 && message != nullptr) in.Update(static_cast<const uint8_t*>(message), size_t(length));
-    in.Final(inner);
+    TSha1 in;
+    in.Inicia();
+    in.Actualiza(pad, sizeof pad);
+    if (length > 0 && message != nullptr) in.Actualiza(message, size_t(length));
+    in.Finaliza(inner);
     for (int i = 0; i < kHmacBlock; i++)
         pad[i] = block[i] ^ kHmacOuterPad;
     uint8_t result[20];
-    Sha1Bytes outer;
-    outer.Update(pad, sizeof pad);
-    outer.Update(inner, sizeof inner);
-    outer.Final(result);
+    TSha1 outer;
+    outer.Inicia();
+    outer.Actualiza(pad, sizeof pad);
+    outer.Actualiza(inner, sizeof inner);
+    outer.Finaliza(result);
     uint32_t words[5];
     for (int i = 0; i < 5; i++)
         words[i] = LoadBE(result + 4 * i);

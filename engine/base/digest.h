@@ -1,11 +1,14 @@
-// Message digests: MD5 (RFC 1321), SHA-1 (FIPS 180-1), HMAC-SHA1 (RFC 2104) with a Base64 result,
-// and Base64 (RFC 4648) of big-endian words. File checks, hashed temporary names, the cipher facade
-// and the signing of web-service requests call them. No shared state: all are reentrant.
+// Message digests: MD5 (RFC 1321), SHA-1 (FIPS 180-1) of words, of pieces and of files, HMAC-SHA1
+// (RFC 2104) with a Base64 result, and Base64 (RFC 4648) of big-endian words. File checks, hashed
+// temporary names, the cipher facade and the signing of web-service requests call them. No shared
+// state: all are reentrant.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 class DString;
+class TStringNomFitx;
 
 // MD5 context, a plain value owned by the caller. Feed it with Actualiza between Inicia and Finaliza.
 struct TMd5 {
@@ -24,6 +27,25 @@ struct TMd5 {
     // 17 bytes: the digest and a zero byte after it.
     static void Calcula(const void* data, int32_t length, uint8_t out[17]);
 };
+
+// SHA-1 context fed in pieces, a plain value owned by the caller like TMd5: files and large buffers
+// are digested block by block, never packed into words whole.
+struct TSha1 {
+    uint32_t state[5];  // H0 ... H4
+    uint64_t count;     // bytes fed so far
+    uint8_t buffer[64]; // the part of a block not yet transformed
+
+    // The initial state and a zero count.
+    void Inicia();
+    // Feeds length bytes.
+    void Actualiza(const void* data, size_t length);
+    // Pads, writes the 20-byte digest (five big-endian words) to out and clears the context to zero.
+    void Finaliza(uint8_t out[20]);
+};
+
+// SHA-1 of a whole file, read in blocks through the buffered file, so that memory does not grow with
+// the file. False (with the file layer's message in error when given) when it cannot be opened or read.
+bool Sha1_Fichero(const TStringNomFitx& path, uint8_t out[20], DString* error = nullptr);
 
 // SHA-1 of a message held in big-endian words (first byte in the most significant position):
 // bit_length bits of the words are hashed; words past the message are ignored. Messages are limited

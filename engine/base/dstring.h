@@ -1,5 +1,6 @@
 // The engine's 8-bit string family: CDString (read-only view), DString (owning text with a code page)
-// and BMString (prepared Boyer-Moore pattern). Used by every subsystem and by the application program.
+// and BMString (pattern prepared for repeated searches). Used by every subsystem and by the
+// application program.
 #pragma once
 
 #include <cstdint>
@@ -340,8 +341,9 @@ private:
     void SetLength(int n);
 };
 
-// Prepared Boyer-Moore pattern for repeated searches. The pattern text is not copied: the caller keeps
-// it alive. Copies are deep (each object owns its tables).
+// Pattern prepared for repeated searches. The pattern text is not copied: the caller keeps it alive.
+// The search answers the first match, as a Boyer-Moore scan does; it is the C library's memmem, whose
+// vectorised scan runs several times faster than a byte loop over skip tables.
 class BMString {
 public:
     BMString() = default;
@@ -354,6 +356,4 @@ public:
 private:
     int32_t len = 0;
     const char* pattern = nullptr;
-    std::vector<int32_t> good_suffix;
-    std::vector<int32_t> bad_char;
 };

@@ -1,4 +1,4 @@
-// Comparison and search on CDString, and the Boyer-Moore pattern BMString.
+// Comparison and search on CDString, and the prepared search pattern BMString.
 #include <cstring>
 
 #include "base/dstring.h"
@@ -220,50 +220,10 @@ bool CDString::Es_String_Corchetes() const {
 void BMString::Init(const char* p) {
     pattern = p;
     len = p ? static_cast<int32_t>(std::strlen(p)) : 0;
-    const int m = len;
-    good_suffix.assign(static_cast<size_t>(m), m);
-    bad_char.assign(256, -1);
-    for (int i = 0; i + 1 < m; ++i) {
-        int j = 0;
-        while (j <= i && p[i - j] == p[m - 1 - j])
-            ++j;
-        if (j <= i) {
-            good_suffix[static_cast<size_t>(m - 1 - j)] = m - 1 - i;
-        } else {
-            // The prefix p[0..i] is also a suffix.
-            for (int k = m - 1 - j; k >= 0; --k)
-                good_suffix[static_cast<size_t>(k)] = m - 1 - i;
-        }
-    }
-    for (int j = 0; j + 1 < m; ++j)
-        bad_char[static_cast<unsigned char>(p[j])] = j;
 }
 
 int BMString::Search(const char* text, int n) const {
-    const int m = len;
-    if (m == 0 || !text || n < m) return -1;
-    const auto* t = reinterpret_cast<const unsigned char*>(text);
-    const auto* p = reinterpret_cast<const unsigned char*>(pattern);
-    const int32_t* gs = good_suffix.data();
-    const int32_t* bc = bad_char.data();
-    const unsigned char last = p[m - 1];
-    const int last_good = gs[m - 1];
-    int k = 0;
-    while (k <= n - m) {
-        // Most alignments fail on the last byte: shift at once, by the same rule.
-        unsigned char c = t[k + m - 1];
-        if (c != last) {
-            int shift_bad = m - 1 - bc[c];
-            k += last_good > shift_bad ? last_good : shift_bad;
-            continue;
-        }
-        int i = m - 2;
-        while (i >= 0 && p[i] == t[k + i])
-            --i;
-        if (i < 0) return k;
-        int shift_good = gs[i];
-        int shift_bad = i - bc[t[k + i]];
-        k += shift_good > shift_bad ? shift_good : shift_bad;
-    }
-    return -1;
+    if (len == 0 || !text || n < len) return -1;
+    const void* hit = ::memmem(text, static_cast<size_t>(n), pattern, static_cast<size_t>(len));
+    return hit ? static_cast<int>(static_cast<const char*>(hit) - text) : -1;
 }

@@ -46,41 +46,36 @@ bool EsBlancoFinal(char c) {
 }
 
 // Index of the first byte of p[0, n) that ends a line piece (CR, LF, 0 or 0xFF, and ';' for the
-// commented lines); n when none. Sixteen bytes at a time through the compiler's portable vector type.
+// commented lines); n when none. Sixteen bytes at a time through the compiler's portable vector type;
+// the lanes that match become one bit each (the SSE2 instruction for it where there is one).
 template <bool kComentario> size_t FinDeTramo(const char* p, size_t n) {
     typedef unsigned char V16 __attribute__((vector_size(16)));
-    auto marca = [](const char* q) {
+    typedef char S16 __attribute__((vector_size(16)));
+    auto bits = [](const char* q) -> uint32_t {
         V16 v;
         std::memcpy(&v, q, 16);
         auto m = (v == '\r') | (v == '\n') | (v == 0) | (v == 0xFF);
         if (kComentario) m |= (v == ';');
-        return m;
-    };
-    auto primero = [](decltype(marca(nullptr)) m) {
+#if defined(__SSE2__)
+        return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(reinterpret_cast<S16>(m)));
+#else
         uint64_t a, b;
         std::memcpy(&a, &m, 8);
         std::memcpy(&b, reinterpret_cast<const char*>(&m) + 8, 8);
-        // Little-endian lanes: the lowest set byte is the first match; 16 when none.
-        if (a) return static_cast<size_t>(__builtin_ctzll(a) / 8);
-        if (b) return 8 + static_cast<size_t>(__builtin_ctzll(b) / 8);
-        return size_t{16};
+        // The top bit of each byte, lowest byte first, gathered into one byte by a multiplication.
+        constexpr uint64_t kAltos = 0x8080808080808080u;
+        constexpr uint64_t kJunta = 0x0002040810204081u;
+        return static_cast<uint32_t>(((a & kAltos) * kJunta) >> 56 | (((b & kAltos) * kJunta) >> 56) << 8);
+#endif
     };
     size_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        auto m0 = marca(p + i);
-        auto m1 = marca(p + i + 16);
-        auto any = m0 | m1;
-        uint64_t a, b;
-        std::memcpy(&a, &any, 8);
-        std::memcpy(&b, reinterpret_cast<const char*>(&any) + 8, 8);
-        if (a | b) {
-            size_t k = primero(m0);
-            return i + (k < 16 ? k : 16 + primero(m1));
-        }
+        const uint32_t m = bits(p + i) | bits(p + i + 16) << 16;
+        if (m) return i + static_cast<size_t>(__builtin_ctz(m));
     }
     for (; i + 16 <= n; i += 16) {
-        size_t k = primero(marca(p + i));
-        if (k < 16) return i + k;
+        const uint32_t m = bits(p + i);
+        if (m) return i + static_cast<size_t>(__builtin_ctz(m));
     }
     for (; i < n; ++i) {
         unsigned char c = static_cast<unsigned char>(p[i]);
@@ -543,11 +538,48 @@ void TFicheroZVK::Skip(const char* set) {
     }
 }
 
+// Sets text to the n bytes at p with the file's code page conversion: the line readers' last step.
+void TFicheroZVK::PonLinea(DString& text, const char* p, size_t n) {
+    if (n > 0)
+        std::memcpy(text.pchar(static_cast<int>(n), true), p, n);
+    else
+        text = "";
+    TransformStrCodepage(text);
+}
+
 int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
     const size_t limite = static_cast<size_t>(n < 1 ? kLineaMax : n - 1);
     auto cuenta = [this](char c) {
         if (c == '\r' || (c == '\n' && anterior != '\r')) ++lineas;
     };
+    if (pendientes.empty() && ventana && !ventana_fallo && ventana_pos >= ventana_inicio && ventana_pos < ventana_fin) {
+        // The common case: the blanks before the line, the line and its end all lie in the window and the
+        // line has no comment. Nothing is taken from the file unless the whole line is; otherwise the
+        // character-by-character reading below does the same work.
+        const char* base = reinterpret_cast<const char*>(ventana.get()) + (ventana_pos - ventana_inicio);
+        const size_t hay = static_cast<size_t>(ventana_fin - ventana_pos);
+        size_t i = 0;
+        while (i < hay && (base[i] == ' ' || base[i] == '\t' || base[i] == '\r' || base[i] == '\n'))
+            ++i;
+        const size_t j = i < hay ? i + FinDeTramo<true>(base + i, hay - i) : hay;
+        if (j > i && j < hay && (base[j] == '\r' || base[j] == '\n')) {
+            for (size_t k = 0; k < i; ++k) {
+                cuenta(base[k]);
+                anterior = base[k];
+            }
+            anterior = base[j - 1];
+            const int32_t resultado = lineas;
+            cuenta(base[j]);
+            anterior = base[j];
+            ventana_pos += static_cast<int64_t>(j + 1);
+            size_t largo = std::min(j - i, limite);
+            while (largo > 0 && EsBlancoFinal(base[i + largo - 1]))
+                --largo;
+            if (largo == 4 && std::memcmp(base + i, "VOID", 4) == 0) largo = 0;
+            PonLinea(text, base + i, largo);
+            return resultado;
+        }
+    }
     std::string& t = linea;
     t.clear();
     int32_t resultado = lineas;
@@ -604,8 +636,7 @@ int32_t TFicheroZVK::get_linea(DString& text, int32_t n) {
     while (!t.empty() && EsBlancoFinal(t.back()))
         t.pop_back();
     if (t == "VOID") t.clear();
-    text = t.c_str();
-    TransformStrCodepage(text);
+    PonLinea(text, t.data(), t.size());
     return resultado;
 }
 
@@ -624,12 +655,7 @@ bool TFicheroZVK::get_linea_CR(DString& text) {
                 ++a;
             while (z > a && EsBlancoFinal(base[z - 1]))
                 --z;
-            const int n = static_cast<int>(z - a);
-            if (n > 0)
-                std::memcpy(text.pchar(n, true), base + a, static_cast<size_t>(n));
-            else
-                text = "";
-            TransformStrCodepage(text);
+            PonLinea(text, base + a, z - a);
             return true;
         }
     }
@@ -681,12 +707,7 @@ bool TFicheroZVK::get_linea_CR(DString& text) {
         ++a;
     while (z > a && EsBlancoFinal(t[z - 1]))
         --z;
-    const int n = static_cast<int>(z - a);
-    if (n > 0)
-        std::memcpy(text.pchar(n, true), t.data() + a, static_cast<size_t>(n));
-    else
-        text = "";
-    TransformStrCodepage(text);
+    PonLinea(text, t.data() + a, z - a);
     return !(fin && !guardado);
 }
 

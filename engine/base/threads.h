@@ -163,7 +163,10 @@ void TThreadZVK__SetThisAsMainThread();
 // GCC warns about the deleting destructor of every class that has TThreadZVK as a base at a non-zero offset
 // (multiple inheritance), taking the pointer adjustment before TThreadZVK's own operator delete for a free of
 // a non-heap pointer. The operator finds the start of the object itself, so the warning is false for these
-// classes; it is turned off in every file that includes this header.
+// classes; it is turned off in every file that includes this header. GCC also takes the destroying operator
+// delete for a deallocation function that does not match the plain operator new of a subclass object (it
+// does: the operator ends in ::operator delete), so that warning goes too.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif

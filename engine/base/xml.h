@@ -26,6 +26,13 @@ public:
 
     TItemsGPX() : VectorP<TItemXML>(kCapacidadInicial, kCrecimiento, true) {}
     ~TItemsGPX() override;
+
+    // Frees the slots past the last child: the reader trims every list it completes (a read track
+    // point then holds 4 slots instead of 20).
+    void Ajusta();
+    // Room for one more child: a trimmed list grows back to the usual start, and past the growth step
+    // a list doubles, so that a segment of a million points is not copied a thousand times over.
+    void Sitio();
 };
 
 // One XML node: element, attribute, text item or declaration. Attributes are child nodes like

@@ -7,6 +7,24 @@
 
 TItemsGPX::~TItemsGPX() = default;
 
+void TItemsGPX::Ajusta() {
+    if (count_ <= 0 || capacity_ <= count_) return;
+    TItemXML** p = NewSlots(count_);
+    for (int i = 0; i < count_; i++)
+        p[i] = slots_[i];
+    delete[] slots_;
+    slots_ = p;
+    capacity_ = count_;
+}
+
+void TItemsGPX::Sitio() {
+    if (count_ < capacity_) return;
+    if (count_ < kCapacidadInicial)
+        Reserve(kCapacidadInicial);
+    else if (count_ >= kCrecimiento)
+        Reserve(count_ * 2);
+}
+
 TItemXML::TItemXML(const char* nombre) : nom(nombre) {}
 
 TItemXML::~TItemXML() {
@@ -20,9 +38,7 @@ TItemsGPX& TItemXML::Hijos() {
 
 void TItemXML::Agrega(TItemXML* hijo) {
     TItemsGPX& h = Hijos();
-    // Past the first growth step the list doubles, so that a track segment of a million points is
-    // not copied a thousand times over.
-    if (h.Count() >= h.Capacity() && h.Count() >= TItemsGPX::kCrecimiento) h.Reserve(h.Count() * 2);
+    h.Sitio();
     h.Inserta(hijo);
 }
 
@@ -85,10 +101,12 @@ void TItemXML::Anyade_Item(const char* nombre, const char* valor_hijo, bool es_a
     auto* h = new TItemXML(nombre);
     h->valor = valor_hijo;
     h->atributo = es_atributo;
-    if (index < 0)
+    if (index < 0) {
         Agrega(h);
-    else
+    } else {
+        Hijos().Sitio();
         Hijos().Inserta(h, index);
+    }
 }
 
 void TItemXML::Anyade_Item_Int(const char* nombre, int v, bool es_atributo, int index) {

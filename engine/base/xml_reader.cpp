@@ -7,7 +7,8 @@
 //   "<!" ... ">"       DOCTYPE and the like are skipped by counting "<!" and ">" in tag tokens
 //   "<![CDATA[" "]]>"  the text between, entity-decoded like any text
 //   text runs          between child elements each run replaces the previous one: an element keeps
-//                      its last run (whitespace before the end tag included)
+//                      its last run (whitespace before the end tag included); ">" and "/" in a run
+//                      are ordinary characters, as XML has them ("5 > 3", "/usr/bin")
 //   attributes         name=value with the value in double or single quotes; blanks around "=" are
 //                      accepted; they become child nodes flagged as attributes
 //   end tags           the name compared ignoring case
@@ -22,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/buffered_file.h"
@@ -79,7 +81,7 @@ struct TParadas {
             p[static_cast<unsigned char>(*s)] = true;
     }
 };
-constexpr TParadas kParaTexto("<>?");
+constexpr TParadas kParaTexto("<?");
 constexpr TParadas kParaEtiqueta("<>?\"' \t\r\n/");
 constexpr TParadas kParaComillas("\"");
 constexpr TParadas kParaApostrofe("'");
@@ -114,7 +116,7 @@ bool HayQueConvertir(int32_t cp) {
 // error text and the attached monitor. Lives on the stack of one reading.
 class TFuenteXML {
 public:
-    // Over n bytes in memory (not copied).
+    // Over n bytes in memory (not copied), followed by a zero byte.
     TFuenteXML(const char* datos, int32_t n, DString* err) : error(err) {
         lo = cur = datos;
         fin = datos + n;
@@ -124,8 +126,10 @@ public:
     // Over a file; propio: the file is the reader's and may be read in blocks with no give-back.
     TFuenteXML(TFicheroZVK& f, bool es_propio, DString* err) : error(err), fichero(&f), propio(es_propio) {
         nombre = f.NomOriginal().nom_total();
-        buffer.resize(static_cast<size_t>(kHistoria + kBloque));
+        // One byte more for the zero that stands after the characters read (see Tramo).
+        buffer.resize(static_cast<size_t>(kHistoria + kBloque + 1));
         lo = cur = fin = buffer.data();
+        buffer[0] = 0;
         pos_fin = f.PosActual64();
     }
     ~TFuenteXML() {
@@ -161,19 +165,20 @@ public:
         return ' ';
     }
     void Devuelve(char c) {
-        if (pend.empty() && cur > lo && cur[-1] == c)
+        if (pend.empty() && cur > lo && cur[-1] == c) [[likely]]
             --cur;
         else
             pend.push_back(c);
     }
+    // The next character without taking it, when it stands in the buffer; kFin otherwise (nothing
+    // known: pushed-back characters wait, or the buffer is used up).
+    int Mira() const { return pend.empty() && cur < fin ? static_cast<unsigned char>(*cur) : kFin; }
     // The plain stretch at the read position up to the first stop character (nothing while pushed-back
     // characters wait), appended to t.
     void Tramo(const TParadas& paradas, std::string& t) {
         if (!pend.empty()) return;
         for (;;) {
-            const char* p = cur;
-            while (p < fin && !paradas.p[static_cast<unsigned char>(*p)])
-                ++p;
+            const char* p = Parada(paradas, cur);
             t.append(cur, static_cast<size_t>(p - cur));
             cur = p;
             if (p < fin || t.size() > static_cast<size_t>(TParserXML::kTokenMax) || !Recarga()) return;
@@ -185,9 +190,7 @@ public:
         if (!pend.empty()) return false;
         bool salto = false;
         for (;;) {
-            const char* p = cur;
-            while (p < fin && !paradas.p[static_cast<unsigned char>(*p)])
-                ++p;
+            const char* p = Parada(paradas, cur);
             salto |= p != cur;
             cur = p;
             if (p < fin || !Recarga()) return salto;
@@ -228,6 +231,18 @@ public:
 private:
     bool Recarga();
     int32_t LeeBloque(char* destino, int32_t maximo);
+    // The first stop character at or after p, or fin. The zero byte at fin is a stop of every table,
+    // so the scan needs no bound of its own; a zero inside the characters stops it early, and the
+    // caller's character-by-character path reports it.
+    static const char* Parada(const TParadas& paradas, const char* p) {
+        for (;;) {
+            if (paradas.p[static_cast<unsigned char>(p[0])]) return p;
+            if (paradas.p[static_cast<unsigned char>(p[1])]) return p + 1;
+            if (paradas.p[static_cast<unsigned char>(p[2])]) return p + 2;
+            if (paradas.p[static_cast<unsigned char>(p[3])]) return p + 3;
+            p += 4;
+        }
+    }
 
     TFicheroZVK* fichero = nullptr;
     bool propio = false;
@@ -254,9 +269,11 @@ bool TFuenteXML::Recarga() {
     if (n <= 0) {
         agotado = true;
         fin = cur;
+        base[guarda] = 0;
         return false;
     }
     fin = cur + n;
+    base[guarda + n] = 0;
     pos_fin += n;
     return true;
 }
@@ -313,7 +330,7 @@ bool FallaCancelado(TFuenteXML& f) {
     return false;
 }
 
-// The rest of a run whose first character c0 is in t. Ends before "<", ">", "?>", before a blank or
+// The rest of a run whose first character c0 is in t. Ends before "<", "?>", before ">", a blank or
 // "/" in tag mode, or after the closing quote of a quoted stretch in tag mode.
 bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
     char comilla = 0;
@@ -326,6 +343,12 @@ bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
         f.Tramo(paradas, t);
         if (t.size() > static_cast<size_t>(TParserXML::kTokenMax))
             return FallaFormato(f, TParserXML::kErrDemasiadoLargo);
+        if (!comilla) {
+            // The usual ends of a run, left in place without reading and pushing them back: "<", and in
+            // tag mode ">", "/" or a blank.
+            const int m = f.Mira();
+            if (m == '<' || (etiqueta && (m == '>' || m == '/' || EsBlanco(m)))) return true;
+        }
         const int c = comilla || !etiqueta ? f.Lee() : f.LeeCaracterEtiqueta();
         if (c == kFin || c == 0) return FallaFin(f, c);
         const char ch = static_cast<char>(c);
@@ -346,7 +369,7 @@ bool LeeTramo(TFuenteXML& f, bool etiqueta, std::string& t) {
             t += ch;
             continue;
         }
-        if (ch == '<' || ch == '>') {
+        if (ch == '<' || (etiqueta && ch == '>')) {
             f.Devuelve(ch);
             return true;
         }
@@ -464,9 +487,13 @@ bool Lee_Token(TFuenteXML& f, bool etiqueta, TToken& tok) {
         return true;
     }
     case '>':
+        // Outside tags a ">" is character data and begins a run.
+        if (!etiqueta) break;
         Marca(tok, TTipoToken::Cierra, ">");
         return true;
     case '/':
+        // Outside tags a "/" is character data too ("/usr/bin").
+        if (!etiqueta) break;
         Marca(tok, TTipoToken::Barra, "/");
         return true;
     case '?': {
@@ -490,28 +517,27 @@ bool NombreValido(const TToken& t) {
     return t.tipo != TTipoToken::Barra && t.tipo != TTipoToken::Cierra && t.texto != "\"";
 }
 
-void Recorta(std::string& s) {
+// s without the blanks and tabs at both ends.
+std::string_view Recortado(std::string_view s) {
     size_t a = 0;
     size_t z = s.size();
     while (a < z && (s[a] == ' ' || s[a] == '\t'))
         ++a;
     while (z > a && (s[z - 1] == ' ' || s[z - 1] == '\t'))
         --z;
-    s = s.substr(a, z - a);
+    return s.substr(a, z - a);
 }
 
 // Splits "name=value" with the value in double or single quotes; 0 or the error number.
 int SeparaAtributo(const std::string& a, std::string& nombre, std::string& valor) {
     const size_t igual = a.find('=');
     if (igual == std::string::npos) return TParserXML::kErrAtributoSinIgual;
-    valor = a.substr(igual + 1);
-    Recorta(valor);
-    const size_t n = valor.size();
-    if (n < 2 || !((valor[0] == '"' && valor[n - 1] == '"') || (valor[0] == '\'' && valor[n - 1] == '\'')))
+    const std::string_view v = Recortado(std::string_view(a).substr(igual + 1));
+    const size_t n = v.size();
+    if (n < 2 || !((v[0] == '"' && v[n - 1] == '"') || (v[0] == '\'' && v[n - 1] == '\'')))
         return TParserXML::kErrAtributoSinComillas;
-    valor = valor.substr(1, n - 2);
-    nombre = a.substr(0, igual);
-    Recorta(nombre);
+    valor.assign(v.data() + 1, n - 2);
+    nombre.assign(Recortado(std::string_view(a).substr(0, igual)));
     return 0;
 }
 
@@ -705,7 +731,8 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
         if (!Lee_Token(f, true, t)) return false;
         if (t.tipo == TTipoToken::Barra) {
             if (!Lee_Token(f, true, t)) return false;
-            if (Dstrcmpi(t.texto.c_str(), nodo.nom.c_str()) != 0) return FallaFormato(f, kErrCierre);
+            if (std::strcmp(t.texto.c_str(), nodo.nom.c_str()) != 0 && Dstrcmpi(t.texto.c_str(), nodo.nom.c_str()) != 0)
+                return FallaFormato(f, kErrCierre);
             if (!Lee_Token(f, true, t)) return false;
             if (t.tipo != TTipoToken::Cierra) return FallaFormato(f, kErrCierreSinMayor);
             fija_texto();
@@ -741,6 +768,7 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
             if (libera_elemento) libera_elemento(contexto, hijo->user_data);
             f.Recicla(std::move(hijo));
         } else {
+            if (hijo->items) hijo->items->Ajusta();
             nodo.Anyade_Hijo(hijo.release());
         }
     }
@@ -753,6 +781,7 @@ bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) 
         do {
             raiz.Vacia();
             if (!LeeItem(f, raiz, 0, 0)) return false;
+            if (raiz.items) raiz.items->Ajusta();
             if (primero && raiz.nom == "xml") Lee_Encoding(raiz);
             primero = false;
         } while (raiz.declaracion);
@@ -788,7 +817,9 @@ bool TParserXML::Lee_Item(TFicheroZVK& fichero, TItemXML& nodo, DString* error, 
     TFuenteXML fuente(fichero, false, error);
     fuente.monitor = monitor;
     try {
-        return LeeItem(fuente, nodo, user_padre, 0);
+        if (!LeeItem(fuente, nodo, user_padre, 0)) return false;
+        if (nodo.items) nodo.items->Ajusta();
+        return true;
     } catch (const std::bad_alloc&) {
         return FallaMemoria(fuente);
     }

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <span>
 #include <string_view>
 
@@ -463,8 +464,7 @@ bool TJpegExif::Lee(const TStringNomFitx& file, DString& message) {
 // Writing
 
 bool TJpegExif::ConstruyeSegmento(std::vector<uint8_t>& out, const std::vector<uint8_t>& thumbnail, DString& message) {
-    out.clear();
-    out.insert(out.end(), kExifHeader, kExifHeader + 6);
+    out.assign(std::begin(kExifHeader), std::end(kExifHeader));
     out.push_back('I');
     out.push_back('I');
     Wr16(out, 42);

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "base/dstring.h"
+#include "base/file_name.h"
 #include "test_support/fixture_table.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -147,6 +149,54 @@ TEST(Sha1, WordsPastTheMessageAreIgnored) {
     Sha1_Calcula(words, n, 24, out);
     delete[] words;
     EXPECT_EQ("a9993e364706816aba3e25717850c26c9cd0d89d", Hex(out, 20));
+}
+
+TEST(Sha1, PiecesGiveTheDigestOfTheWholeMessage) {
+    for (size_t size : {0, 1, 55, 56, 63, 64, 65, 119, 120, 1000, 100000}) {
+        const std::vector<uint8_t> data = Pattern(size);
+        const std::string whole = Sha1Hex(data);
+        for (size_t piece : {1, 63, 64, 65, 4096}) {
+            TSha1 sha;
+            sha.Inicia();
+            for (size_t pos = 0; pos < data.size(); pos += piece)
+                sha.Actualiza(data.data() + pos, std::min(piece, data.size() - pos));
+            uint8_t out[20];
+            sha.Finaliza(out);
+            EXPECT_EQ(whole, Hex(out, 20)) << size << " in pieces of " << piece;
+            const uint8_t* raw = reinterpret_cast<const uint8_t*>(&sha);
+            EXPECT_EQ(sizeof sha, size_t(std::count(raw, raw + sizeof sha, 0)));
+        }
+    }
+    TSha1 million;
+    million.Inicia();
+    const std::vector<uint8_t> a(1000, 'a');
+    for (int i = 0; i < 1000; i++)
+        million.Actualiza(a.data(), a.size());
+    uint8_t out[20];
+    million.Finaliza(out);
+    EXPECT_EQ("34aa973cd4c4daa4f61eeb2bdbad27316534016f", Hex(out, 20));
+}
+
+class Sha1File : public test_support::TempFolderTest {};
+
+TEST_F(Sha1File, DigestsFilesAcrossItsReadBlocks) {
+    constexpr size_t kBlock = 128 * 1024; // what Sha1_Fichero reads at once
+    for (size_t size : {size_t(0), size_t(1), kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5}) {
+        const std::vector<uint8_t> data = Pattern(size);
+        const std::string path = P("data" + std::to_string(size) + ".bin");
+        test_support::Spit(path, data);
+        uint8_t out[20];
+        DString error;
+        ASSERT_TRUE(Sha1_Fichero(path.c_str(), out, &error)) << size << " " << error.c_str();
+        EXPECT_EQ(Sha1Hex(data), Hex(out, 20)) << size;
+    }
+}
+
+TEST_F(Sha1File, MissingFileFailsWithTheFileLayersMessage) {
+    uint8_t out[20];
+    DString error;
+    EXPECT_FALSE(Sha1_Fichero(P("missing.bin").c_str(), out, &error));
+    EXPECT_NE(error.strstr("missing.bin"), -1) << error.c_str();
 }
 
 TEST(Base64, WordsInBigEndianOrder) {

@@ -635,7 +635,7 @@ TEST(DString, StreamRecordRoundTrip) {
     std::fclose(f);
 }
 
-TEST(BMString, AgreesWithMemmemOnRandomTexts) {
+TEST(BMString, AgreesWithAPlainSearchOnRandomTexts) {
     std::mt19937 rng(7);
     for (int round = 0; round < 400; ++round) {
         int n = static_cast<int>(rng() % 200);
@@ -646,13 +646,36 @@ TEST(BMString, AgreesWithMemmemOnRandomTexts) {
             text += static_cast<char>('a' + rng() % alphabet);
         for (int i = 0; i < m; ++i)
             pat += static_cast<char>('a' + rng() % alphabet);
-        const void* hit = memmem(text.data(), text.size(), pat.data(), pat.size());
-        int want = hit ? static_cast<int>(static_cast<const char*>(hit) - text.data()) : -1;
+        const size_t at = text.find(pat);
+        int want = at == std::string::npos ? -1 : static_cast<int>(at);
         BMString bm(pat.c_str());
         DString s(text.c_str());
         ASSERT_EQ(s.search(bm), want) << text << " / " << pat;
         ASSERT_EQ(s.search(pat.c_str()), want);
     }
+}
+
+TEST(BMString, FindsTheFirstMatchInLongTextsAndPastZeroBytes) {
+    std::mt19937 rng(11);
+    std::string text(1 << 20, 'a');
+    for (char& c : text)
+        c = static_cast<char>('a' + rng() % 4);
+    const std::string long_pattern = text.substr(700000, 300); // longer than any skip table's reach
+    struct Case {
+        std::string pattern;
+    } cases[] = {
+        {text.substr(0, 5)}, {text.substr(text.size() - 7)}, {long_pattern}, {"dddddddddddddddd"}, {"abcdabcdx"}};
+    for (const Case& c : cases) {
+        const size_t at = text.find(c.pattern);
+        BMString bm(c.pattern.c_str());
+        EXPECT_EQ(bm.Search(text.data(), static_cast<int>(text.size())),
+                  at == std::string::npos ? -1 : static_cast<int>(at))
+            << c.pattern.substr(0, 20);
+    }
+    // The n bytes are searched whole, zero bytes included.
+    const std::string zeros("ab\0cd\0needle", 12);
+    EXPECT_EQ(BMString("needle").Search(zeros.data(), static_cast<int>(zeros.size())), 6);
+    EXPECT_EQ(BMString("needle").Search(zeros.data(), 11), -1);
 }
 
 TEST(BMString, EmptyPatternAndShortText) {

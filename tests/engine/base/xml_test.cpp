@@ -215,6 +215,55 @@ TEST(Xml, QuestionMarksStayInTexts) {
     EXPECT_EQ(raiz.valor, "Is it? Yes");
 }
 
+// ">" and "/" in character data are ordinary characters, in the tree and when streaming.
+struct TextoConMarcas {
+    const char* contenido; // of <a> inside <r>
+    const char* texto;     // the text <a> ends up with
+};
+
+class XmlMarkupCharactersInText : public ::testing::TestWithParam<TextoConMarcas> {};
+
+int32_t ReclamaRaiz(void*, int32_t, TItemXML* nodo) {
+    return nodo->nom == "r" ? 1 : 0;
+}
+
+void GuardaTextoDeA(void* ctx, int32_t, TItemXML* nodo, bool*, int32_t, int32_t) {
+    if (nodo->nom == "a") *static_cast<std::string*>(ctx) = nodo->valor.c_str();
+}
+
+TEST_P(XmlMarkupCharactersInText, IsCharacterData) {
+    const std::string xml = std::string("<r><a>") + GetParam().contenido + "</a><b x=\"1\"/></r>";
+    TItemXML raiz;
+    Leido r = Lee(xml, raiz);
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    ASSERT_EQ(raiz.Numero_Items(), 2);
+    EXPECT_EQ(raiz.Item(0).valor, GetParam().texto) << "tree";
+    EXPECT_EQ(raiz.Item(1).Atributo("x"), "1");
+
+    std::string streamed = "(not handed over)";
+    TParserXML p;
+    p.contexto = &streamed;
+    p.inicio_elemento = ReclamaRaiz;
+    p.elemento_completo = GuardaTextoDeA;
+    TItemXML raiz_streaming;
+    r = Lee(xml, raiz_streaming, p);
+    ASSERT_TRUE(r.ok) << r.error.c_str();
+    EXPECT_EQ(streamed, GetParam().texto) << "streaming";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xml, XmlMarkupCharactersInText,
+    ::testing::Values(TextoConMarcas{"5 > 3", "5 > 3"}, TextoConMarcas{">", ">"}, TextoConMarcas{"> first", "> first"},
+                      TextoConMarcas{"last >", "last >"}, TextoConMarcas{"a >> b", "a >> b"},
+                      TextoConMarcas{"x > y &gt; z", "x > y > z"}, TextoConMarcas{"\n  >\n", "\n  >\n"},
+                      TextoConMarcas{"1 > 0<c/>then > 2", "then > 2"}, TextoConMarcas{"<![CDATA[p > q]]>", "p > q"},
+                      TextoConMarcas{"a ><!-- c --> b", "a > b"}));
+
+INSTANTIATE_TEST_SUITE_P(Slash, XmlMarkupCharactersInText,
+                         ::testing::Values(TextoConMarcas{"/usr/bin", "/usr/bin"}, TextoConMarcas{"/", "/"},
+                                           TextoConMarcas{"x/y", "x/y"}, TextoConMarcas{"<c/>/tail", "/tail"},
+                                           TextoConMarcas{"// > /", "// > /"}));
+
 TEST(Xml, LongTextsAndValuesReadWhole) {
     const std::string largo(300000, 'x');
     TItemXML raiz;
@@ -466,6 +515,25 @@ void Completo(void* ctx, int32_t user, TItemXML* nodo, bool* mantener, int32_t i
 void Libera(void* ctx, int32_t user) {
     auto& e = *static_cast<Eventos*>(ctx);
     e.log.push_back("release " + std::to_string(user));
+}
+
+TEST(Xml, ReadChildListsAreTrimmedAndGrowBackToTheUsualStart) {
+    TItemXML raiz;
+    ASSERT_TRUE(Lee("<r><p a=\"1\" b=\"2\"><c/></p><p/></r>", raiz).ok);
+    ASSERT_NE(raiz.items, nullptr);
+    EXPECT_EQ(raiz.items->Capacity(), 2);
+    TItemXML& p = raiz.Item(0);
+    EXPECT_EQ(p.items->Capacity(), 3);
+    // A child added afterwards, at the end or at an index, takes the list back to its usual start
+    // instead of a whole growth step.
+    p.Anyade_Item("d", "x");
+    EXPECT_EQ(p.items->Capacity(), TItemsGPX::kCapacidadInicial + 3);
+    raiz.Anyade_Item("q", "y", false, 0);
+    EXPECT_EQ(raiz.items->Capacity(), TItemsGPX::kCapacidadInicial + 3);
+    ASSERT_EQ(raiz.Numero_Items(), 3);
+    EXPECT_EQ(raiz.Item(0).nom, "q");
+    EXPECT_EQ(raiz.Item(1).Atributo("d"), "x");
+    EXPECT_EQ(raiz.Item(1).Atributo("b"), "2");
 }
 
 TEST(Xml, StreamingHandsClaimedElementsToTheCallbacks) {

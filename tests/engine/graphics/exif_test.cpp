@@ -93,8 +93,9 @@ std::vector<uint8_t> BuildSegment(bool big, const std::vector<Entry>& ifd0, cons
         p32(t, next0, uint32_t(t.size()));
         dir(ifd1, nullptr);
     }
-    std::vector<uint8_t> content = {'E', 'x', 'i', 'f', 0, 0};
-    content.insert(content.end(), t.begin(), t.end());
+    std::vector<uint8_t> content(6 + t.size());
+    std::memcpy(content.data(), "Exif\0\0", 6);
+    std::copy(t.begin(), t.end(), content.begin() + 6);
     return content;
 }
 
