@@ -151,7 +151,8 @@ std::shared_ptr<SizedFace> OpenSized(Fonts& f, const std::string& path, int inde
 
 // fontconfig's choice for a family; false when none. Called under the lock.
 bool Match(const std::string& family, bool bold, bool italic, std::string& path, int& index) {
-    static bool initialised = FcInit() == FcTrue;
+    // fontconfig's configuration is freed at the process's end (no pattern of ours outlives a call).
+    static bool initialised = FcInit() == FcTrue && std::atexit([] { FcFini(); }) == 0;
     if (!initialised) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
