@@ -248,9 +248,11 @@ void IDC::Polyline(const TPointIG* pts, int n, const TColorIG* colours, int a, b
 
 void IDC::PolyPolyline(const TPointIG* pts, const int* counts, int k) {
     if (!pts || !counts || k < 1) return;
+    // A negative count makes the whole list suspect: nothing is drawn.
+    for (int i = 0; i < k; ++i)
+        if (counts[i] < 0) return;
     int64_t desde = 0;
     for (int i = 0; i < k; ++i) {
-        if (counts[i] < 0) return;
         Polyline(pts + desde, counts[i], nullptr, 1, false);
         desde += counts[i];
     }
@@ -496,7 +498,7 @@ void IDC::Flecha(const TPointIG& p1, const TPointIG& p2, int a, int, bool filled
     if (mode != 0) {
         const double o = mode == 1 ? (d.Length() - a) * 0.5 : -double(a / 2);
         tip = Vec(p2) - dir * o;
-        if (c > 0) Line(Trunca(tip), Trunca(tip - dir * std::min(double(c + a), o)), 0);
+        if (c > 0) Line(Trunca(tip), Trunca(tip - dir * std::min(double(c) + a, o)), 0);
     }
     const TPointIG t = Trunca(tip);
     const TPointIG ala1 = Trunca(tip - vector2D(std::cos(theta + x), std::sin(theta + x)) * double(a));
