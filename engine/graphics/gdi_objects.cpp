@@ -26,6 +26,9 @@ constexpr uint8_t kPatronesTrama[kNumEstilosTrama][8] = {
 constexpr int kCodepageSistema = 1252;
 constexpr int kCodepageJapones = 932;
 const char16_t kCaraDialogo[] = u"MS Shell Dlg";
+// Bounds of the screen scale and of the prepared height that a device font is tried for.
+constexpr float kEscalaMaxima = 1e6f;
+constexpr float kAlturaMaxima = 1e6f;
 
 void AnadeUTF8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -164,11 +167,15 @@ void TFontIG::Create(const LOGFONTW& description, float screenSize) {
 }
 
 void TFontIG::Prepare(float s) {
+    // Screen scales and heights far beyond any screen make no font (and no undefined conversion).
+    if (!(s > -kEscalaMaxima && s < kEscalaMaxima)) return;
     int32_t pantalla = int32_t(s);
     if (prepared && pantalla != screen_size) Delete();
     if (prepared || lf.lfFaceName[0] == 0) return;
     float h = float(lf.lfHeight);
-    int32_t altura = int32_t(h * float(pantalla - 1) * scale + h);
+    const float a = h * float(pantalla - 1) * scale + h;
+    if (!(a > -kAlturaMaxima && a < kAlturaMaxima)) return;
+    int32_t altura = int32_t(a);
     orvan_platform::Font* f = CreaFuenteDispositivo(lf, altura);
     if (!f) return;
     screen_size = pantalla;

@@ -244,6 +244,15 @@ TEST(IDCFonts, ScreenScaleEnlargesByTheScaleFactor) {
     EXPECT_FALSE(sin.prepared) << "screen size 0 prepares nothing";
     TFontIG copia(sin);
     EXPECT_EQ(copia.device_font, nullptr);
+    const struct {
+        int32_t altura;
+        float pantalla, escala;
+    } enormes[] = {{INT32_MAX, 3.0f, 1.0f}, {12, 1e30f, 1.0f}, {12, 2.0f, 1e30f}, {INT32_MIN, 2.0f, 1.0f}};
+    for (const auto& k : enormes) {
+        TFontIG f;
+        f.Create("DejaVu Sans", k.altura, k.pantalla, false, k.escala, false);
+        EXPECT_FALSE(f.prepared) << k.altura << " " << k.pantalla;
+    }
 }
 
 TEST(IDCFonts, LongFaceNameIsCutKeepingTheTerminator) {
