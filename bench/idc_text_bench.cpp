@@ -1,0 +1,352 @@
+// Drawing an 800 x 480 RGB565 map frame through the drawing context on the software path (1000 polylines
+// of 20 points in the plain, double, dashed-double and rail styles at widths 1-8, and 500 labels of 8-16
+// characters through TextOutA with its overlap test) against the same scene drawn with cairo's RGB565
+// image surface and cairo_show_text. Then text alone: 500 labels measured and drawn through the device's
+// text layer, through FreeType directly (load, render, blend into the same buffer) and through cairo, on
+// the same strings and face; and GetTextExtentFast against GetTextExtent.
+//
+// Needs cairo (libcairo2-dev), FreeType and fonts-dejavu-core.
+#include <benchmark/benchmark.h>
+
+#include <cairo/cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "graphics/idc.h"
+#include "graphics/imagen.h"
+#include "platform/device_context.h"
+#include "platform/device_text.h"
+#include "platform/font_faces.h"
+
+namespace {
+
+constexpr int kAncho = 800;
+constexpr int kAlto = 480;
+constexpr int kLineas = 1000;
+constexpr int kPuntos = 20;
+constexpr int kEtiquetas = 500;
+constexpr int kAlturaTexto = 14;
+const char kCara[] = "DejaVu Sans";
+
+struct Linea {
+    std::vector<TPointIG> pts;
+    int estilo;
+    int ancho;
+    TColorIG color;
+};
+
+struct Etiqueta {
+    int x, y;
+    std::string texto;
+};
+
+// The same random scene for every run and every drawing library.
+const std::vector<Linea>& Lineas() {
+    static const std::vector<Linea> lineas = [] {
+        std::mt19937 rng(7);
+        std::uniform_int_distribution<int> x(0, kAncho - 1), y(0, kAlto - 1), paso(-30, 30), w(1, 8), c(0, 255);
+        const int estilos[] = {0, 6, 8, 9};
+        std::vector<Linea> v(kLineas);
+        for (int i = 0; i < kLineas; ++i) {
+            Linea& l = v[size_t(i)];
+            l.estilo = estilos[i % 4];
+            l.ancho = w(rng);
+            l.color = TColorIG(uint8_t(c(rng)), uint8_t(c(rng)), uint8_t(c(rng)));
+            TPointIG p(x(rng), y(rng));
+            for (int k = 0; k < kPuntos; ++k) {
+                l.pts.push_back(p);
+                p = TPointIG(p.x + paso(rng), p.y + paso(rng));
+            }
+        }
+        return v;
+    }();
+    return lineas;
+}
+
+const std::vector<Etiqueta>& Etiquetas() {
+    static const std::vector<Etiqueta> etiquetas = [] {
+        std::mt19937 rng(11);
+        std::uniform_int_distribution<int> x(0, kAncho - 60), y(0, kAlto - 20), n(8, 16), ch('a', 'z');
+        std::vector<Etiqueta> v(kEtiquetas);
+        for (Etiqueta& e : v) {
+            e.x = x(rng);
+            e.y = y(rng);
+            const int largo = n(rng);
+            for (int k = 0; k < largo; ++k)
+                e.texto += char(ch(rng));
+            e.texto[0] = char(e.texto[0] - 'a' + 'A');
+        }
+        return v;
+    }();
+    return etiquetas;
+}
+
+// ---- The frame through the drawing context -------------------------------------------------------------
+
+void BM_FrameThroughIDC(benchmark::State& state) {
+    TImagenIG img;
+    if (!img.CreaCompatible(kAncho, -kAlto, 16)) {
+        state.SkipWithError("no image");
+        return;
+    }
+    IDC dc;
+    dc.Set_hDC(img.RetornaHDC());
+    dc.BeginPaintRasterizer(img.GetRasterizer());
+    dc.SetFont(kCara, kAlturaTexto);
+    dc.SetBkMode(1);
+    dc.SetTextColor(TColorIG(0, 0, 0));
+    for (auto _ : state) {
+        dc.Clear(TColorIG(0x00F0F0F0u));
+        dc.ClearLabels();
+        dc.SetBrush(TColorIG(255, 230, 120));
+        for (const Linea& l : Lineas()) {
+            dc.SetPen(l.color, l.ancho, l.estilo);
+            dc.Polyline(l.pts.data(), kPuntos, nullptr, l.ancho, false);
+        }
+        for (const Etiqueta& e : Etiquetas())
+            dc.TextOutA(e.x, e.y, e.texto.c_str());
+        benchmark::DoNotOptimize(img.GetBits());
+    }
+    dc.RestoreAll();
+}
+BENCHMARK(BM_FrameThroughIDC)->Unit(benchmark::kMillisecond);
+
+// ---- The same frame with cairo -------------------------------------------------------------------------
+
+void Trazo(cairo_t* cr, const Linea& l, double ancho, const double* rgb) {
+    cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+    cairo_set_line_width(cr, ancho);
+    cairo_move_to(cr, l.pts[0].x, l.pts[0].y);
+    for (int k = 1; k < kPuntos; ++k)
+        cairo_line_to(cr, l.pts[size_t(k)].x, l.pts[size_t(k)].y);
+    cairo_stroke(cr);
+}
+
+// Ticks across each segment every max(width, 20) pixels, as the rail style draws them.
+void Traviesas(cairo_t* cr, const Linea& l, const double* rgb) {
+    const double s = std::max(l.ancho, 20);
+    cairo_set_source_rgb(cr, rgb[0], rgb[1], rgb[2]);
+    cairo_set_line_width(cr, std::max(l.ancho / 4, 1));
+    for (int k = 1; k < kPuntos; ++k) {
+        const double dx = l.pts[size_t(k)].x - l.pts[size_t(k - 1)].x, dy = l.pts[size_t(k)].y - l.pts[size_t(k - 1)].y;
+        const double largo = std::hypot(dx, dy);
+        const int m = int(std::min(100.0, largo / s));
+        if (m < 1) continue;
+        const double px = dy / largo * l.ancho, py = -dx / largo * l.ancho;
+        for (int j = 0; j < m; ++j) {
+            const double qx = l.pts[size_t(k - 1)].x + dx * j / m, qy = l.pts[size_t(k - 1)].y + dy * j / m;
+            cairo_move_to(cr, qx - px, qy - py);
+            cairo_line_to(cr, qx + px, qy + py);
+        }
+    }
+    cairo_stroke(cr);
+}
+
+void BM_FrameWithCairo(benchmark::State& state) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kAncho, kAlto);
+    cairo_t* cr = cairo_create(s);
+    cairo_select_font_face(cr, kCara, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kAlturaTexto * 0.8);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    const double relleno[3] = {1.0, 0.9, 0.47};
+    for (auto _ : state) {
+        cairo_set_source_rgb(cr, 0.94, 0.94, 0.94);
+        cairo_paint(cr);
+        for (const Linea& l : Lineas()) {
+            const double rgb[3] = {l.color.Red() / 255.0, l.color.Green() / 255.0, l.color.Blue() / 255.0};
+            const double a = l.ancho;
+            switch (l.estilo) {
+            case 6:
+                Trazo(cr, l, a, rgb);
+                if (a > 2) Trazo(cr, l, std::max(a / 2, a - 3), relleno);
+                break;
+            case 8: {
+                Trazo(cr, l, a, rgb);
+                if (a > 2) {
+                    Trazo(cr, l, std::floor(a / 2), relleno);
+                    const double guion = std::max(a, 20.0);
+                    cairo_set_dash(cr, &guion, 1, 0);
+                    Trazo(cr, l, std::floor(a * 2 / 3), rgb);
+                    cairo_set_dash(cr, nullptr, 0, 0);
+                }
+                break;
+            }
+            case 9:
+                Trazo(cr, l, std::max(std::floor(a / 3), 1.0), rgb);
+                Traviesas(cr, l, rgb);
+                break;
+            default:
+                Trazo(cr, l, a, rgb);
+            }
+        }
+        // Labels with the same overlap test.
+        std::vector<cairo_rectangle_int_t> puestas;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        for (const Etiqueta& e : Etiquetas()) {
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, e.texto.c_str(), &ext);
+            const cairo_rectangle_int_t r{e.x, e.y, int(ext.x_advance), kAlturaTexto};
+            bool choca = false;
+            for (const cairo_rectangle_int_t& p : puestas)
+                if (r.x < p.x + p.width && p.x < r.x + r.width && r.y < p.y + p.height && p.y < r.y + r.height) {
+                    choca = true;
+                    break;
+                }
+            if (choca) continue;
+            puestas.push_back(r);
+            cairo_move_to(cr, e.x, e.y + kAlturaTexto * 0.8);
+            cairo_show_text(cr, e.texto.c_str());
+        }
+        cairo_surface_flush(s);
+        benchmark::DoNotOptimize(cairo_image_surface_get_data(s));
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_FrameWithCairo)->Unit(benchmark::kMillisecond);
+
+// ---- Text alone ----------------------------------------------------------------------------------------
+
+// A 16-bit section on its own memory device; freed at the end.
+struct Seccion {
+    orvan_platform::MemoryDC* dc;
+    orvan_platform::DibSection* bmp;
+    uint8_t* bits = nullptr;
+    Seccion() {
+        orvan_platform::BitmapInfo info;
+        info.header.width = kAncho;
+        info.header.height = -kAlto;
+        info.header.bitCount = 16;
+        dc = orvan_platform::CreateCompatibleDC(nullptr);
+        bmp = orvan_platform::CreateDIBSection(dc, info, &bits);
+        orvan_platform::SelectObject(dc, bmp);
+    }
+    ~Seccion() {
+        orvan_platform::SelectObject(dc, nullptr);
+        orvan_platform::DeleteObject(bmp);
+        orvan_platform::DeleteDC(dc);
+    }
+};
+
+std::vector<std::u16string> Textos16() {
+    std::vector<std::u16string> v;
+    for (const Etiqueta& e : Etiquetas())
+        v.emplace_back(e.texto.begin(), e.texto.end());
+    return v;
+}
+
+void BM_TextDeviceLayer(benchmark::State& state) {
+    Seccion s;
+    orvan_platform::Font* f = orvan_platform::CreateFont({kCara, kAlturaTexto, 0, false, false});
+    orvan_platform::SelectFont(s.dc, f);
+    orvan_platform::SetBkMode(s.dc, orvan_platform::kBkTransparent);
+    const std::vector<std::u16string> textos = Textos16();
+    for (auto _ : state) {
+        for (size_t i = 0; i < textos.size(); ++i) {
+            int32_t cx = 0, cy = 0;
+            orvan_platform::GetTextExtentPoint(s.dc, textos[i].c_str(), -1, cx, cy);
+            orvan_platform::ExtTextOut(s.dc, Etiquetas()[i].x, Etiquetas()[i].y, textos[i].c_str(), -1);
+            benchmark::DoNotOptimize(cx);
+        }
+    }
+    orvan_platform::SelectFont(s.dc, nullptr);
+    orvan_platform::DeleteFont(f);
+}
+BENCHMARK(BM_TextDeviceLayer)->Unit(benchmark::kMicrosecond);
+
+void BM_TextFreeTypeDirect(benchmark::State& state) {
+    Seccion s;
+    FT_Library lib = nullptr;
+    FT_Face face = nullptr;
+    const std::string file = orvan_platform::MatchFontFile(kCara, false, false);
+    if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, file.c_str(), 0, &face) != 0) {
+        state.SkipWithError("no face");
+        return;
+    }
+    FT_Size_RequestRec req{};
+    req.type = FT_SIZE_REQUEST_TYPE_REAL_DIM;
+    req.height = kAlturaTexto * 64;
+    FT_Request_Size(face, &req);
+    const int asc = int((face->size->metrics.ascender + 63) >> 6);
+    auto* px = reinterpret_cast<uint16_t*>(s.bits);
+    for (auto _ : state) {
+        for (const Etiqueta& e : Etiquetas()) {
+            int pen = e.x, ancho = 0;
+            for (char c : e.texto) { // measured
+                FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT);
+                ancho += int((face->glyph->advance.x + 32) >> 6);
+            }
+            benchmark::DoNotOptimize(ancho);
+            for (char c : e.texto) { // drawn: black blended by coverage
+                FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER);
+                const FT_Bitmap& b = face->glyph->bitmap;
+                const int gx = pen + face->glyph->bitmap_left, gy = e.y + asc - face->glyph->bitmap_top;
+                for (unsigned y = 0; y < b.rows; ++y)
+                    for (unsigned x = 0; x < b.width; ++x) {
+                        const int X = gx + int(x), Y = gy + int(y);
+                        if (X < 0 || Y < 0 || X >= kAncho || Y >= kAlto) continue;
+                        const unsigned a = b.buffer[y * unsigned(b.pitch) + x];
+                        uint16_t& p = px[size_t(Y) * kAncho + size_t(X)];
+                        const unsigned r = (p >> 11) * (255 - a) / 255, g = ((p >> 5) & 63) * (255 - a) / 255,
+                                       bl = (p & 31) * (255 - a) / 255;
+                        p = uint16_t((r << 11) | (g << 5) | bl);
+                    }
+                pen += int((face->glyph->advance.x + 32) >> 6);
+            }
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(lib);
+}
+BENCHMARK(BM_TextFreeTypeDirect)->Unit(benchmark::kMicrosecond);
+
+void BM_TextCairo(benchmark::State& state) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, kAncho, kAlto);
+    cairo_t* cr = cairo_create(s);
+    cairo_select_font_face(cr, kCara, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr, kAlturaTexto * 0.8);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    for (auto _ : state) {
+        for (const Etiqueta& e : Etiquetas()) {
+            cairo_text_extents_t ext;
+            cairo_text_extents(cr, e.texto.c_str(), &ext);
+            benchmark::DoNotOptimize(ext.x_advance);
+            cairo_move_to(cr, e.x, e.y + kAlturaTexto * 0.8);
+            cairo_show_text(cr, e.texto.c_str());
+        }
+        cairo_surface_flush(s);
+    }
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+}
+BENCHMARK(BM_TextCairo)->Unit(benchmark::kMicrosecond);
+
+void BM_GetTextExtentFast(benchmark::State& state) {
+    IDC dc;
+    for (auto _ : state)
+        for (const Etiqueta& e : Etiquetas())
+            benchmark::DoNotOptimize(dc.GetTextExtentFast(e.texto.c_str(), kAlturaTexto, 0, 1.0f));
+}
+BENCHMARK(BM_GetTextExtentFast)->Unit(benchmark::kMicrosecond);
+
+void BM_GetTextExtent(benchmark::State& state) {
+    TImagenIG img;
+    img.CreaCompatible(16, 16, 16);
+    IDC dc;
+    dc.Set_hDC(img.RetornaHDC());
+    dc.SetFont(kCara, kAlturaTexto);
+    for (auto _ : state)
+        for (const Etiqueta& e : Etiquetas())
+            benchmark::DoNotOptimize(dc.GetTextExtent(e.texto.c_str()));
+    dc.RestoreAll();
+}
+BENCHMARK(BM_GetTextExtent)->Unit(benchmark::kMicrosecond);
+
+} // namespace
