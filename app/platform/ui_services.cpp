@@ -7,6 +7,7 @@
 #include <ctime>
 #include <string>
 
+#include "base/codepages.h"
 #include "base/string_format.h"
 
 namespace orvan_app_platform {
@@ -31,25 +32,38 @@ bool ShowErrorBox(const char* utf8Text, const char* utf8Caption) {
 
 namespace {
 
-// UTF-16 <-> UTF-8 through SDL's converter; unpaired surrogates and malformed bytes are dropped by it.
+// UTF-16 <-> UTF-8 for SDL's clipboard; an unpaired surrogate becomes U+FFFD, as does a malformed byte.
 std::string ToUtf8(const std::u16string& text) {
-    char* s = SDL_iconv_string("UTF-8", "UTF-16LE", reinterpret_cast<const char*>(text.data()),
-                               text.size() * sizeof(char16_t));
-    std::string out = s ? s : "";
-    SDL_free(s);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        uint32_t cp = text[i];
+        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] < 0xE000) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp < 0xE000) {
+            cp = 0xFFFD;
+        }
+        char bytes[4];
+        out.append(bytes, size_t(UTF8_Codifica(cp, bytes)));
+    }
     return out;
 }
 
 std::u16string ToUtf16(const char* text) {
     std::u16string out;
-    char* s = SDL_iconv_string("UTF-16LE", "UTF-8", text, SDL_strlen(text) + 1);
-    if (!s) return out;
-    for (const char* p = s;; p += 2) {
-        const char16_t u = char16_t(uint8_t(p[0]) | (uint8_t(p[1]) << 8));
-        if (u == 0) break;
-        out.push_back(u);
+    const int n = int(SDL_strlen(text));
+    for (int at = 0; at < n;) {
+        uint32_t cp = 0;
+        at += UTF8_Decodifica(text + at, n - at, cp);
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(char16_t(0xD800 + (cp >> 10)));
+            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
     }
-    SDL_free(s);
     return out;
 }
 

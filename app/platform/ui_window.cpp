@@ -197,8 +197,16 @@ void PostQuitUiMessage(UiWindow* window) {
 bool PeekUiMessage(UiWindow* window, UiMessage& out) {
     if (!window) return false;
     SDL_Event e;
-    while (window->ready.empty() && SDL_PollEvent(&e))
+    while (window->ready.empty()) {
+        if (SDL_PollEvent(&e)) {
+            TranslateEvent(window, e);
+            continue;
+        }
+        // SDL ends a run of polls at a marker of what was queued when it last read the system's events,
+        // also when events pushed since wait behind it: those are still this turn's.
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !SDL_PollEvent(&e)) break;
         TranslateEvent(window, e);
+    }
     if (!window->ready.empty()) {
         out = window->ready.front();
         window->ready.pop_front();
