@@ -302,6 +302,48 @@ TEST(EngineCommand, QueuedCopyKeepsFieldsAndReceiverAnswers) {
     EXPECT_FALSE(engine.PopCommand(out));
 }
 
+// ---- Command queue
+
+std::vector<std::string> hookCommands;
+
+void RecordStringCommand(TPDAUIEngineApplication*, const DString& name, const DString&, int, uint8_t*, intptr_t) {
+    hookCommands.push_back(name.c_str());
+}
+
+TEST(EngineQueue, DataChangeNoticesCollapseOtherCommandsDoNot) {
+    RecordingEngine engine;
+    hookCommands.clear();
+    engine.stringCommandHook = &RecordStringCommand;
+    for (const char* name : {"orvanEngine_datosModificados", "again", "orvanEngine_datosModificados", "again"})
+        engine.PostEngineCommand(TPDAUIEngineCommand(nullptr, name));
+    EXPECT_EQ(engine.QueuedCommandCount(), 3);
+    engine.DispatchCommands();
+    EXPECT_EQ(hookCommands, (std::vector<std::string>{"orvanEngine_datosModificados", "again", "again"}));
+    EXPECT_EQ(engine.QueuedCommandCount(), 0);
+}
+
+TEST(EngineQueue, CommandsReachElementByNumberOrSenderPage) {
+    RecordingPage page;
+    RecordingEngine engine;
+    hookCommands.clear();
+    engine.stringCommandHook = &RecordStringCommand;
+    engine.ShowPage(&page, nullptr, false);
+    ASSERT_GT(page.uniqueNumber, 1000);
+    const std::string prefix = "PDAUIEngineElement:";
+    engine.PostEngineCommand(
+        TPDAUIEngineCommand(nullptr, (prefix + std::to_string(page.uniqueNumber) + ":refresh").c_str()));
+    // An element no page holds any more gets nothing, and nothing else gets it either.
+    engine.PostEngineCommand(
+        TPDAUIEngineCommand(nullptr, (prefix + std::to_string(page.uniqueNumber + 1) + ":refresh").c_str()));
+    engine.PostEngineCommand(TPDAUIEngineCommand(&page, "fromPage"));
+    engine.DispatchCommands();
+    std::vector<std::string> names;
+    for (const auto& c : page.Commands())
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"refresh", "fromPage"}));
+    EXPECT_TRUE(hookCommands.empty());
+}
+
 // ---- Application base
 
 class TestApplication : public TPDAUIEngineApplication {
