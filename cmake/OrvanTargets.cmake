@@ -111,3 +111,115 @@ function(orvan_test_folder name)
     gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
+
+# ---- The program (app/): folders above the whole engine ------------------------------------------------
+# The program's layers, lowest first, as app/<folder>. An app folder sees every engine folder, its own
+# headers and those of the app folders it names under USES, which must sit lower; headers are included as
+# "app/<folder>/..." so that app/platform never meets engine/platform. The README states the same order.
+set(ORVAN_APP_LAYERS platform uiengine elements application navpages pages)
+
+set(orvan_app_layer_order "")
+foreach(layer ${ORVAN_APP_LAYERS})
+    list(APPEND orvan_app_layer_order "app/${layer}")
+endforeach()
+string(REPLACE ";" " < " orvan_app_layer_order "${orvan_app_layer_order}")
+string(FIND "${orvan_readme}" "${orvan_app_layer_order}" orvan_readme_at)
+if(orvan_readme_at EQUAL -1)
+    message(FATAL_ERROR "README.md must state the program's layer order as in cmake/OrvanTargets.cmake:\n"
+                        "    ${orvan_app_layer_order}")
+endif()
+
+set_property(GLOBAL PROPERTY ORVAN_APP_OBJECT_TARGETS "")
+set_property(GLOBAL PROPERTY ORVAN_APP_LINK_LIBS "")
+
+# orvan_app_folder(<name> [USES folder...] [LIBS lib...]): the object library orvan_app_<name> from every
+# source in the calling folder and its subfolders; LIBS are linked wherever the program's objects are.
+#
+# As with the engine's folders, a per-folder directory in the build tree holds links to the allowed app
+# folders alone (under app/), so an include that points up the program's layers does not build; the
+# engine is seen whole. LIBS are private to the folder: only app/platform names SDL2, so no other folder
+# can include it. The target orvan_app_<name>_headers compiles each header on its own with the same set.
+function(orvan_app_folder name)
+    cmake_parse_arguments(ARG "" "" "USES;LIBS" ${ARGN})
+    list(FIND ORVAN_APP_LAYERS ${name} own_layer)
+    if(own_layer EQUAL -1)
+        message(FATAL_ERROR "app folder ${name} is not in ORVAN_APP_LAYERS (cmake/OrvanTargets.cmake)")
+    endif()
+    set(allowed ${name})
+    foreach(used ${ARG_USES})
+        list(FIND ORVAN_APP_LAYERS ${used} used_layer)
+        if(used_layer EQUAL -1 OR NOT used_layer LESS own_layer)
+            message(FATAL_ERROR "app folder ${name} may not use ${used}: it is not on a lower layer")
+        endif()
+        get_property(declared GLOBAL PROPERTY ORVAN_APP_ALLOWED_${used} SET)
+        if(NOT declared)
+            message(FATAL_ERROR "app folder ${name} uses ${used}, which has no target")
+        endif()
+        get_property(used_allowed GLOBAL PROPERTY ORVAN_APP_ALLOWED_${used})
+        list(APPEND allowed ${used_allowed})
+    endforeach()
+    list(REMOVE_DUPLICATES allowed)
+    set_property(GLOBAL PROPERTY ORVAN_APP_ALLOWED_${name} ${allowed})
+
+    set(include_set ${CMAKE_BINARY_DIR}/app_include/${name})
+    file(REMOVE_RECURSE ${include_set})
+    file(MAKE_DIRECTORY ${include_set}/app)
+    foreach(folder ${allowed})
+        file(CREATE_LINK ${CMAKE_SOURCE_DIR}/app/${folder} ${include_set}/app/${folder} SYMBOLIC)
+    endforeach()
+
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    add_library(orvan_app_${name} OBJECT ${srcs})
+    target_include_directories(orvan_app_${name} PRIVATE ${include_set} ${CMAKE_SOURCE_DIR}/engine)
+    target_compile_definitions(orvan_app_${name} PRIVATE ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}")
+    target_link_libraries(orvan_app_${name} PRIVATE ${ARG_LIBS})
+    add_dependencies(orvan_app_${name} OrvanDuvariEngine)
+    set_property(GLOBAL APPEND PROPERTY ORVAN_APP_OBJECT_TARGETS orvan_app_${name})
+    set_property(GLOBAL APPEND PROPERTY ORVAN_APP_LINK_LIBS ${ARG_LIBS})
+
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    if(headers)
+        set(check_srcs "")
+        foreach(h ${headers})
+            set(check ${CMAKE_BINARY_DIR}/header_check/app_${name}/${h}.cpp)
+            file(CONFIGURE OUTPUT ${check} CONTENT "#include \"app/${name}/${h}\"\n")
+            list(APPEND check_srcs ${check})
+        endforeach()
+        add_library(orvan_app_${name}_headers OBJECT ${check_srcs})
+        target_include_directories(orvan_app_${name}_headers PRIVATE ${include_set} ${CMAKE_SOURCE_DIR}/engine)
+        target_link_libraries(orvan_app_${name}_headers PRIVATE ${ARG_LIBS})
+    endif()
+endfunction()
+
+# orvan_link_app(<target>): links the objects of every app folder, the engine library and the folders'
+# libraries into target (the program, and for now the app tests and benchmarks).
+function(orvan_link_app target)
+    get_property(objects GLOBAL PROPERTY ORVAN_APP_OBJECT_TARGETS)
+    get_property(libs GLOBAL PROPERTY ORVAN_APP_LINK_LIBS)
+    foreach(t ${objects})
+        target_sources(${target} PRIVATE $<TARGET_OBJECTS:${t}>)
+    endforeach()
+    target_link_libraries(${target} PRIVATE OrvanDuvariEngine ${libs})
+endfunction()
+
+# orvan_app_test_folder(<name> [LIBS lib...]): the test executable test_app_<name> from every source in
+# the calling folder and its subfolders (tests/app/<name> mirrors app/<name>), linked with the program's
+# objects and the shared test helpers, registered with ctest one test case at a time. Tests see the
+# whole engine and program ("app/<folder>/...").
+function(orvan_app_test_folder name)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    add_executable(test_app_${name} ${srcs})
+    orvan_link_app(test_app_${name})
+    target_link_libraries(test_app_${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gtest_main Threads::Threads
+        ${ARG_LIBS})
+    target_include_directories(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine
+        ${CMAKE_SOURCE_DIR}/tests)
+    target_compile_definitions(test_app_${name} PRIVATE ORVAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
+        ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}" ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    gtest_discover_tests(test_app_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
+        ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+endfunction()

@@ -71,6 +71,10 @@ void DestroyWindow(Window* window) {
     StopVideo();
 }
 
+SDL_Window* GetSdlWindow(Window* window) {
+    return window ? window->sdl : nullptr;
+}
+
 MemoryDC* GetWindowDC(Window* window) {
     return window ? &window->dc : nullptr;
 }

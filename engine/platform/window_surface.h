@@ -9,6 +9,8 @@
 
 #include "platform/dib_section.h"
 
+struct SDL_Window;
+
 namespace orvan_platform {
 
 class Window;
@@ -22,6 +24,9 @@ void DestroyWindow(Window* window);
 // The window's device context: owned by the window, valid until DestroyWindow; ReleaseDC and DeleteDC
 // leave it alone. Null for a null window.
 MemoryDC* GetWindowDC(Window* window);
+// The SDL window behind it, for the program's own window layer (app/platform: events, placement, title);
+// null for a null window.
+SDL_Window* GetSdlWindow(Window* window);
 // The size of the window's surface; false when it has none.
 bool GetWindowClientSize(Window* window, int32_t& w, int32_t& h);
 

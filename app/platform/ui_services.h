@@ -1,0 +1,28 @@
+// Small services of the program's platform layer besides the window: the engine's clock, the error box,
+// the system clipboard and touch calibration. Called by the UI engine (app/uiengine/core).
+#pragma once
+
+#include <cstdint>
+
+namespace orvan_app_platform {
+
+// Milliseconds of a monotonic 64-bit clock since an arbitrary start; it never wraps or steps back. Any
+// thread.
+int64_t MonotonicMilliseconds();
+
+// True when a screen exists to show message boxes on (a real video driver, not an off-screen or dummy
+// one, with the video system started).
+bool HasDisplay();
+// Shows a modal error box with an OK button and waits for it; false without a display (nothing is shown
+// and nothing waits) or when the box cannot be shown. UI thread.
+bool ShowErrorBox(const char* utf8Text, const char* utf8Caption);
+
+// on: the system clipboard becomes the engine library's clipboard (UTF-16 text through SDL's UTF-8
+// clipboard; it works while the video system runs). off: back to the library's own private clipboard.
+void UseSystemClipboard(bool on);
+
+// The system's touch calibration: this platform has none, so it is never found and running it fails.
+bool HasTouchCalibration();
+bool RunTouchCalibration();
+
+} // namespace orvan_app_platform

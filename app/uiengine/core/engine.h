@@ -1,0 +1,321 @@
+// TPDAUIEngine: the centre of the page-based user interface. One exists per process; the application
+// makes it (as the window engine TPDAUIEngineWinCE, engine_window.h) at start-up and deletes it last. It
+// owns the skin settings, the drawing context with its double buffer, the skin bitmaps, the font and keys
+// managers, the image downloads and the UI command queue, and keeps the page stack (without owning the
+// pages). Window events reach it from the window engine as virtual calls; everything it needs from the
+// rest of the program it asks through the hook table the application fills after construction.
+//
+// Files: engine.cpp (construction, hooks, sounds, text input, small services), engine_pages.cpp (page
+// stack, painting, pointer bookkeeping), engine_timer.cpp (timer tick, command queue, resize),
+// map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
+//
+// Threads: everything runs on the UI thread, except PostEngineCommand and the wake-up that deferred calls
+// of the engine library trigger (WakeTimer), which any thread may call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "app/uiengine/core/engine_command.h"
+#include "app/uiengine/elements/page.h"
+#include "app/uiengine/input/download_manager.h"
+#include "app/uiengine/input/keys_manager.h"
+#include "app/uiengine/skin/resource_cache.h"
+#include "app/uiengine/skin/skin_settings.h"
+#include "app/uiengine/text/font_manager.h"
+#include "base/dstring.h"
+#include "base/threads.h"
+#include "base/vectors.h"
+#include "graphics/idc.h"
+
+class TboolConfig;
+class TDibIG;
+class TPDAUIEngineApplication;
+class TPDAUIEngineElement;
+class TPDAUIEngineFontDescriptor;
+
+namespace orvan_app_platform {
+class UiWindow;
+}
+
+// The application's hooks. Every call passes the hook context (the application) first; a hook that is not
+// set makes its operation do nothing and give the default noted with the engine operation.
+using TTranslateTextHook = void (*)(TPDAUIEngineApplication* context, DString& text, int flag);
+using TPlaySoundHook = void (*)(TPDAUIEngineApplication* context, const DString& path, int flags);
+using TSetVolumeHook = void (*)(TPDAUIEngineApplication* context, int volume);
+using TGetVolumeHook = int (*)(TPDAUIEngineApplication* context);
+using TGetMuteHook = bool (*)(TPDAUIEngineApplication* context);
+using TSetMuteHook = void (*)(TPDAUIEngineApplication* context, bool mute);
+using TSkinChangedHook = void (*)(TPDAUIEngineApplication* context);
+// True when the event only woke the device; kind is the key message number minus 256, or 513 for a press.
+using TWakeUpHook = bool (*)(TPDAUIEngineApplication* context, orvan_app_platform::UiWindow* window, int kind);
+using TQuitHook = void (*)(TPDAUIEngineApplication* context);
+using TTextInputHook = int (*)(TPDAUIEngineApplication* context, TPDAUIEngineElement* textBox);
+using TComboListHook = int (*)(TPDAUIEngineApplication* context, intptr_t a, intptr_t b);
+using TMenuWindowHook = int (*)(TPDAUIEngineApplication* context, TPDAUIEngineElement* menu, int x, int y);
+using TInputEventHook = int (*)(TPDAUIEngineApplication* context, intptr_t a, intptr_t b, intptr_t c);
+using TSetBrightnessHook = void (*)(TPDAUIEngineApplication* context, int level);
+using TGetBrightnessHook = int (*)(TPDAUIEngineApplication* context);
+using TCreateElementHook = TPDAUIEngineElement* (*)(TPDAUIEngineApplication* context, const char* tag);
+// (name, argument, value, result flag out, second value).
+using TStringCommandHook = void (*)(TPDAUIEngineApplication* context, const DString& name, const DString& argument,
+                                    int value, uint8_t* result, intptr_t value2);
+using TBlockedTapHook = void (*)(TPDAUIEngineApplication* context);
+using TSaveWindowPlacementHook = void (*)(TPDAUIEngineApplication* context, int status, int x, int y, int width,
+                                          int height);
+using TRotateScreenHook = void (*)(TPDAUIEngineApplication* context, int angle, int value);
+
+class TPDAUIEngine {
+public:
+    // The application command of the screen lock and the engine's string commands use these names.
+    static constexpr const char* kOnRoadModeCommand = "OrvanEngCommand:OnRoadMode";
+    // At most one timer tick runs in this many milliseconds.
+    static constexpr int64_t kTickGuardMs = 10;
+
+    // One point of the touch overlay.
+    struct TTouchPoint {
+        int32_t x = 0;
+        int32_t y = 0;
+    };
+
+    TPDAUIEngine();
+    TPDAUIEngine(const TPDAUIEngine&) = delete;
+    TPDAUIEngine& operator=(const TPDAUIEngine&) = delete;
+    virtual ~TPDAUIEngine();
+
+    // The engine that exists, null while none does.
+    static TPDAUIEngine* Current() { return current; }
+
+    // ---- Page stack (engine_pages.cpp)
+    // Pushes the page, loads it, sends it "load" and shows it; answers its result byte. The stack does not
+    // own it: pages closed by the engine are deleted unless shown modally or kept.
+    virtual int ShowModal(TPDAUIEngineElementPage* page, bool closeSame);
+    virtual int ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* container, bool closeSame);
+    // Asks the application (stringCommandHook, "OrvanEngCommand:OnRoadMode") whether the program runs in
+    // on-road mode; false without the hook.
+    virtual bool OnRoadMode();
+    // Removes the top page (it must be page); false when the stack is empty, the page handles input or is
+    // not on top. Its close command goes to the new top page; deleteIt deletes it.
+    virtual bool ClosePage(TPDAUIEngineElementPage* page, bool deleteIt);
+    // Removes the pages marked closing from the top; with honourQuit, once quitting, all but the bottom.
+    virtual void CloseMarkedPages(bool honourQuit);
+    virtual void Paint();
+    virtual void PaintPages();
+    virtual void OnPageLoaded(TPDAUIEngineElementPage*) {}
+    // Runs messages until the page count is down to pageCountBefore or the engine quits; at least one turn.
+    virtual int MessageLoop(int pageCountBefore) = 0;
+    // An error box with the text and caption; true when the box returned.
+    virtual bool ShowErrorMessage(const char* text, const char* caption) = 0;
+    // Invalidates the screen; modes 1 and 2 paint at once.
+    virtual void Repaint(int mode) = 0;
+    // Posts the timer message so the next tick runs at once. Any thread.
+    virtual void WakeTimer() {}
+    virtual void RepaintElement(TPDAUIEngineElement* element) = 0;
+    // Ends the engine: the fonts are reset once, every loop ends and the screen is repainted.
+    virtual void Quit();
+    // Ends the engine after a failure it cannot go on from: the reason is logged, then the orderly Quit
+    // runs (the loops end and the application's shutdown step runs), so nothing unsaved is lost.
+    virtual void Terminate(const char* reason = nullptr);
+    virtual bool HasFocus() { return hasFocus != 0; }
+    // Shows a menu element as a window of its own through the application's menu-window hook; 0 without.
+    virtual int ShowMenuWindow(TPDAUIEngineElement* menu, int x, int y);
+    virtual int OnErrorMessage(const char*, const char*) { return 0; }
+    // Milliseconds since the engine was made, on a monotonic 64-bit clock.
+    virtual int64_t GetTime();
+    // ---- Timer and queue (engine_timer.cpp)
+    virtual void OnTimer();
+    virtual int GetSoundVolume();
+    virtual void SetSoundVolume(int volume);
+    virtual bool GetSoundMute();
+    virtual void SetSoundMute(bool mute);
+    // Plays a sound by name: a name beginning with "sound" only while command sounds are on; nothing while
+    // muted or without playSoundHook. An existing file is played as given, else soundsPath + the name with
+    // the skin's sound extension.
+    virtual void PlaySound(const char* name, int unused, int flags);
+    virtual void AddNativeMessageCommand(uint32_t, const char*, TPDAUIEngineElement*) {}
+    virtual void RemoveNativeMessageCommand(uint32_t, TPDAUIEngineElement*) {}
+    virtual void DebugLog(const char* text, int level) = 0;
+    virtual int IsAutoTextInputEnabled() { return 0; }
+    // Opens text input for a text box: the platform's first, else the application's textInputHook.
+    virtual int RequestTextInput(TPDAUIEngineElement* textBox, int flag);
+    virtual void EndTextInput() { textInputActive = 0; }
+    virtual int ShowComboList(intptr_t a, intptr_t b);
+    virtual int ForwardInputEvent(intptr_t a, intptr_t b, intptr_t c);
+    virtual bool HasHardwareKeyboard() = 0;
+    virtual bool HasHardwareKeyboardMultiplexed() = 0;
+    virtual int ShowPlatformTextInput(TPDAUIEngineElement* textBox, int flag) = 0;
+    virtual bool HasHardwareMouse() = 0;
+    virtual bool HasHardwareMouseTouchScreen() = 0;
+    virtual bool HasHardwareMouseTouchScreenDouble() = 0;
+    // The system input panel came up (shown) or went down; the page area shrinks or grows by its height.
+    virtual void OnInputPanelChanged(bool shown, int, int, int, int panelHeight);
+    virtual bool CalibrateTouchScreen() { return false; }
+    virtual bool CanCalibrateTouchScreen() { return false; }
+    virtual bool SetDisplayOrientation(int* orientation, int* current);
+    virtual int SetScreenRotation(int* angle, int value);
+    virtual bool SaveScreenshot(const char*, int) { return false; }
+    virtual int GetBrightness();
+    virtual void SetBrightness(int level);
+    virtual void SetWindowStatus(int status, bool force) = 0;
+    virtual void SetWindowRect(const TRectIG&) {}
+    virtual void SetScreenScale(float) {}
+    // Reports the window's placement to the application (saveWindowPlacementHook).
+    virtual void OnMove();
+    // Makes ShowWaitCursor the engine library's busy indicator.
+    virtual void RegisterWaitCursor();
+    virtual void ShowWaitCursor(bool show, int unused);
+    virtual bool RegisterFontFile(const char* fileName);
+    virtual int AdjustFont(TPDAUIEngineFontDescriptor& font);
+    virtual TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth, int flags);
+    virtual int FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString& text, const TRectIG& rect, int flags,
+                            int maxLines);
+    virtual bool DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& font, TColorIG color, const TColorIG* background,
+                          const DString& text, TRectIG& rect, int flags, int maxLines);
+    virtual int GetLinesHeight(const TPDAUIEngineFontDescriptor& font, const DString& text, int lines, int width);
+    virtual TDibIG* GetCharBitmap(const char* face, char16_t ch, int size, TRectIG* rect, int& advance, int& offset);
+    virtual void ResetFonts();
+    // on: the engine's fonts become the drawing library's text functions, so text the engine library draws
+    // uses the UI fonts; off: those functions are withdrawn.
+    virtual void SetMapTextRenderer(bool on);
+    virtual void SetClipboardText(const DString&) {}
+    virtual DString GetClipboardText() { return DString(); }
+    // A copy of the text with its language identifiers replaced (translateTextHook, flag 1).
+    virtual DString TranslateText(const DString& text);
+    virtual void TranslateTextInPlace(DString& text, int flag);
+    // ---- Pointer, resize and keys (engine_pages.cpp, engine_timer.cpp)
+    virtual int OnMouseDown(int x, int y, int button, int, int);
+    virtual int OnMouseMove(int x, int y, int button, int, int);
+    virtual int OnMouseUp(int x, int y, int button);
+    virtual int OnDoubleClick(int, int, double) { return 0; }
+    virtual int OnMouseWheel(int, int, int) { return 0; }
+    virtual void OnResize(int x, int y, int width, int height);
+    virtual int OnKeyDown(int key);
+    virtual int OnChar(int key);
+    virtual int OnKeyUp(int key);
+    // Bytes the engine, its fonts, its bitmaps and its pages hold.
+    virtual int64_t GetDebugMemoryUsed();
+    // Whether the screen must be painted with OpenGL: the top pages decide, else the application's setting.
+    virtual bool IsOpenGlRequired();
+    // Hands the full-CPU mode to every page, bottom first.
+    virtual void SetCPU100Mode(bool on);
+    virtual void OnInputHandled() {}
+    // Queues a copy of the command for the UI thread and wakes the timer; answers 1. Any thread. A
+    // "orvanEngine_datosModificados" is not queued while one waits.
+    virtual int PostEngineCommand(const TPDAUIEngineCommand& command);
+    virtual void DispatchCommands();
+    // Takes the first queued command into out (its result, handled and fromPress kept); false when none.
+    virtual bool PopCommand(TPDAUIEngineCommand& out);
+    virtual void SetWindowTitle(const DString&) {}
+    // Loads a skin with its two themes and the fallback theme; false with the reason in error.
+    virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,
+                          DString& error);
+
+    // True while a page animates or the pointer is down: the message loop then paints without waiting.
+    bool IsBusy();
+    // The top page, none when the stack is empty.
+    TPDAUIEngineElementPage* TopPage() const;
+    // Commands waiting in the queue.
+    int QueuedCommandCount();
+
+    // ---- Fields, in the order of the engine's record
+    TPDAUIEngineApplication* application = nullptr;
+    TPDAUIEngineSkinSettings skin;
+    TPDAUIEngineFontManager fontManager{this};
+    TPDAUIEngineKeysManager keysManager{this};
+    DString skinsPath;
+    DString soundsPath;
+    DString tempPath;
+    uint8_t shutingDown = 0; // set once the engine quits; ends every message loop
+    int64_t startTick = 0;   // monotonic ms at construction: the origin of engine time
+    int32_t paintBufferOption = -1;
+    int32_t windowStatus = 1;
+    uint8_t commandSoundsEnabled = 1;
+    int64_t lastPaintTime = 0;
+    int64_t lastTimerTime = 0;
+    int32_t forcedWidth = 0;
+    int32_t forcedHeight = 0;
+    int32_t forcedX = -1;
+    int32_t forcedY = -1;
+    int32_t hardwareKeyboardMode = 0; // 0: a 240 x 240 screen means a keyboard; 1: keyboard; other: none
+    DString keyboardLayouts;
+    uint8_t compilingSkins = 0;
+    uint8_t popupsClosedByPress = 0;
+    VectorP<TPDAUIEngineElementPage> pages{5, 5, false}; // the page stack, bottom first; not owned
+    int32_t elementCounter = 0;
+    uint8_t inputBlocked = 0;
+    uint8_t inputBlockMode = 0;
+    DString screenLockText;
+    int32_t scrollDragOrigin = 0;
+    uint8_t insidePaint = 0;
+    uint8_t repaintSuspended = 0;
+    uint8_t repaintPending = 0;
+    int32_t paintCalls = 0;
+    IDCdir dc;
+    int32_t paintPagesCount = 0;
+    TPDAUIEngineResourceCache resources{this};
+    PDAUIEngineDownloadManager downloadManager{this};
+    int32_t runMode = 0;                        // 1: the application's first page is shown modally
+    TboolConfig* touchOverlaySetting = nullptr; // not owned
+    VectorP<TTouchPoint> touchPoints{10, 10, true};
+    TCriticalSectionZVK queueLock;
+    VectorS<TPDAUIEngineCommand> commandQueue{10, 10}; // guarded by queueLock
+    int32_t longPressTime = 600;
+    uint8_t hasFocus = 1;
+    uint8_t inputPanelShown = 0;
+    uint8_t inputPanelResizing = 0;
+    uint8_t textInputActive = 0;
+    uint8_t hoverTracking = 0;
+    int64_t lastInputTime = 0;
+    uint8_t resizeActive = 0;
+    uint8_t pointerDown = 0;
+    uint8_t pointerMoved = 0;
+    int32_t pointerX = 0;
+    int32_t pointerY = 0;
+    int32_t pressX = 0;
+    int32_t pressY = 0;
+    int32_t pressButton = 0; // 0 main, 1 second, 15 third
+    int64_t pressTime = 0;
+    int64_t lastTickTime = 0;
+    uint8_t secondButtonEnabled = 1;
+    uint8_t keysEnabled = 0;
+    uint8_t longPressShown = 0;
+    uint8_t longPressPending = 0;
+    int64_t longPressStart = 0;
+    TPDAUIEngineApplication* hookContext = nullptr;
+    TTranslateTextHook translateTextHook = nullptr;
+    TPlaySoundHook playSoundHook = nullptr;
+    TSetVolumeHook setVolumeHook = nullptr;
+    TGetVolumeHook getVolumeHook = nullptr;
+    TGetMuteHook getMuteHook = nullptr;
+    TSetMuteHook setMuteHook = nullptr;
+    TSkinChangedHook skinChangedHook = nullptr;
+    TWakeUpHook wakeUpHook = nullptr;
+    TQuitHook quitHook = nullptr;
+    TTextInputHook textInputHook = nullptr;
+    TComboListHook comboListHook = nullptr;
+    TMenuWindowHook menuWindowHook = nullptr;
+    TInputEventHook inputEventHook = nullptr;
+    TSetBrightnessHook setBrightnessHook = nullptr;
+    TGetBrightnessHook getBrightnessHook = nullptr;
+    TCreateElementHook createElementHook = nullptr;
+    TStringCommandHook stringCommandHook = nullptr;
+    TBlockedTapHook blockedTapHook = nullptr;
+    TSaveWindowPlacementHook saveWindowPlacementHook = nullptr;
+    TRotateScreenHook rotateScreenHook = nullptr;
+    float sizeUnitBase = 7.0f; // millimetres of the "mpa" size unit
+    uint8_t backgroundCacheOn = 0;
+    std::unique_ptr<TDibIG> backgroundSnapshot; // the cached screen behind background-caching pages
+    uint8_t waitCursorRequested = 0;
+    uint8_t waitCursorShown = 0;
+
+protected:
+    // Posts the timer message delayMs from now (the window engine); nothing in the base.
+    virtual void WakeTimerLater(int) {}
+    // Deferred calls of the engine library stop waking this engine (the first step of its destruction).
+    void StopDeferredCallWakeUps();
+
+private:
+    static TPDAUIEngine* current;
+    // The map text functions are installed with the drawing library.
+    bool mapTextRendererOn = false;
+};

@@ -1,0 +1,144 @@
+// The UI engine's timer tick, its command queue and its reaction to a new window size (see engine.h).
+#include "app/uiengine/core/engine.h"
+
+#include <algorithm>
+
+#include "app/uiengine/elements/page.h"
+#include "base/deferred_calls.h"
+#include "graphics/dib.h"
+
+namespace {
+
+// A burst of these notifications from engine threads collapses into one queued command.
+constexpr char kDataModified[] = "orvanEngine_datosModificados";
+// Commands for one element, by its unique number: "PDAUIEngineElement:" number ":" command.
+constexpr char kElementCommandPrefix[] = "PDAUIEngineElement:";
+// A finished image download: the prefix, then "(" number "," ok "," file "," type "," reload ")".
+constexpr char kDownloadEndPrefix[] = "PDAUIEngineDownloadManager.GetBitmapAsyncEndInUIThread";
+// Sent to every full-screen page after a new size.
+constexpr char kPageSizeChanged[] = "pageSizeChanged";
+
+// Screens narrower than this on either side keep scale 1 when the scale follows the pixel density.
+constexpr int kSmallScreenSide = 241;
+// The side length the skins are drawn for when the scale follows the resolution.
+constexpr float kSkinSide = 240.0f;
+constexpr float kMinScale = 1.0f;
+constexpr float kMaxScale = 2.5f;
+
+} // namespace
+
+void TPDAUIEngine::OnTimer() {
+    const int64_t now = GetTime();
+    if (now < lastTickTime + kTickGuardMs) {
+        // Work that woke this tick is not left waiting for the periodic one: wake again when the guard ends.
+        if (TBasePostExecute::PendingCount() > 0 || QueuedCommandCount() > 0)
+            WakeTimerLater(int(lastTickTime + kTickGuardMs - now));
+        return;
+    }
+    lastTickTime = now;
+    CloseMarkedPages(true);
+    lastTimerTime = GetTime();
+    keysManager.EvaluateKeyDefinitions();
+    DispatchCommands();
+    TBasePostExecute::BeatTimer();
+}
+
+int TPDAUIEngine::QueuedCommandCount() {
+    TCriticalSectionZVKEntra hold(&queueLock);
+    return commandQueue.Count();
+}
+
+int TPDAUIEngine::PostEngineCommand(const TPDAUIEngineCommand& command) {
+    TCriticalSectionZVKEntra hold(&queueLock);
+    if (command.name.Strcmp(kDataModified) == 0) {
+        for (int i = 0; i < commandQueue.Count(); ++i) {
+            if (commandQueue[i]->name.Strcmp(kDataModified) == 0) return 1;
+        }
+    }
+    commandQueue.Inserta(&command);
+    WakeTimer();
+    return 1;
+}
+
+bool TPDAUIEngine::PopCommand(TPDAUIEngineCommand& out) {
+    TCriticalSectionZVKEntra hold(&queueLock);
+    if (commandQueue.Count() == 0) return false;
+    const TPDAUIEngineCommand& first = *commandQueue[0];
+    out.sender = first.sender;
+    out.name = first.name;
+    out.argument = first.argument;
+    out.y = first.y;
+    out.x = first.x;
+    out.target = first.target;
+    out.interval = first.interval;
+    commandQueue.Elimina(0);
+    return true;
+}
+
+void TPDAUIEngine::DispatchCommands() {
+    if (QueuedCommandCount() == 0) return;
+    TPDAUIEngineCommand record;
+    while (PopCommand(record)) {
+        // A command of another engine's element ends this run; the rest waits for the next tick.
+        if (record.sender && record.sender->engine != this) break;
+        const CDString name(record.name.c_str());
+        if (name.StartsWith(kDownloadEndPrefix)) {
+            const int open = name.strchr('(');
+            const int close = open < 0 ? -1 : name.strchr(open + 1, ')');
+            if (close < 0) continue;
+            VectorS<DString> parts(6, 6);
+            const DString inside = record.name.SubString(open + 1, close);
+            inside.Separa_En_Palabras(",", parts, -1, true);
+            if (parts.Count() < 5) continue;
+            downloadManager.GetBitmapAsyncEndInUIThread(parts[0]->atoi(), parts[1]->Strcmp("1") == 0, parts[2]->c_str(),
+                                                        parts[3]->c_str(), parts[4]->Strcmp("1") == 0);
+        } else if (name.StartsWith(kElementCommandPrefix)) {
+            const int numberAt = int(sizeof kElementCommandPrefix) - 1;
+            const int second = name.strchr(numberAt, ':');
+            if (second < 0) continue;
+            const int32_t number = CDString(name.c_str() + numberAt).atoi();
+            for (int i = 0; i < pages.Count(); ++i) {
+                TPDAUIEngineElement* element = pages[i]->FindByNumber(number);
+                if (!element) continue;
+                record.name = name.c_str() + second + 1;
+                element->OnCommand(record);
+                break;
+            }
+        } else if (auto* page = dynamic_cast<TPDAUIEngineElementPage*>(record.sender)) {
+            page->OnCommand(record);
+        } else if (stringCommandHook) {
+            stringCommandHook(hookContext, record.name, record.argument, record.interval, &record.result,
+                              reinterpret_cast<intptr_t>(record.target));
+        }
+    }
+}
+
+void TPDAUIEngine::OnResize(int x, int y, int width, int height) {
+    if (inputPanelShown || (width == 0 && height == 0)) return;
+    skin.left = x;
+    skin.top = y;
+    skin.width = forcedWidth != 0 ? forcedWidth : width;
+    skin.height = forcedHeight != 0 ? forcedHeight : height;
+    if (!inputPanelResizing) skin.landscape = height < width;
+    if (resizeActive) return;
+    if (backgroundCacheOn) {
+        backgroundSnapshot.reset();
+    }
+    resizeActive = 1;
+    if (!compilingSkins) {
+        if (skin.autoScalePPI) {
+            skin.scale = width < kSmallScreenSide || height < kSmallScreenSide
+                             ? kMinScale
+                             : std::clamp(skin.ppi / skin.ppiDefault, kMinScale, kMaxScale);
+        }
+        if (skin.autoScaleRes)
+            skin.scale = std::clamp(float(std::min(width, height)) / kSkinSide, kMinScale, kMaxScale);
+    }
+    for (int i = 0; i < pages.Count(); ++i) {
+        if (!pages[i]->fullScreen) continue;
+        TPDAUIEngineCommand changed(nullptr, kPageSizeChanged);
+        pages[i]->OnCommand(changed);
+    }
+    OnMove();
+    resizeActive = 0;
+}

@@ -1,0 +1,9 @@
+// The font manager's answers while no renderer is registered (see font_manager.h).
+#include "app/uiengine/text/font_manager.h"
+
+#include "app/uiengine/text/font_descriptor.h"
+
+int TPDAUIEngineFontManager::FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString&, const TRectIG&, int,
+                                         int) {
+    return font.size;
+}

@@ -1,0 +1,373 @@
+// Tests of the window engine through its real window and message loop on the off-screen video driver:
+// events are pushed into SDL's queue, the loop turns them into window messages and the procedure answers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/platform/ui_window.h"
+#include "base/deferred_calls.h"
+#include "base/program_log.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tests/app/uiengine/core/engine_fixture.h"
+
+using namespace orvan_app_platform;
+using namespace uiengine_test;
+
+namespace {
+
+constexpr uint32_t kPostTiempoReal = 5202;
+constexpr uint32_t kActuFrameGraficas = 6103;
+
+// Warnings passed on while a test runs.
+struct CapturedWarnings {
+    struct Warning {
+        int code;
+        std::string text;
+        int type;
+    };
+    CapturedWarnings() : previous(Warning_Orvandal_GetReceiver()) { Warning_Orvandal_SetReceiver(&Receive, this); }
+    ~CapturedWarnings() { Warning_Orvandal_SetReceiver(previous, nullptr); }
+    static void Receive(void* self, int code, const char* text, int type) {
+        static_cast<CapturedWarnings*>(self)->warnings.push_back({code, text, type});
+    }
+    std::vector<Warning> warnings;
+    TFuncWarningOrvandal previous;
+};
+
+TEST(EngineWindow, PrivateMessageReachesMainPageWithFirstParameterAsY) {
+    RecordingPage page("pageMain");
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    Settle(engine, true);
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 4, 0));
+    RunLoop(engine, page);
+    ASSERT_EQ(page.Commands().size(), 1u);
+    EXPECT_EQ(page.Commands()[0].name, "WM_POSTIEMPOREAL");
+    EXPECT_EQ(page.Commands()[0].y, 4);
+    EXPECT_EQ(page.Commands()[0].x, 0);
+    EXPECT_EQ(engine.AnswersTo(kPostTiempoReal), std::vector<int64_t>{0});
+    EXPECT_TRUE(engine.defaultProcMessages.empty());
+    EXPECT_FALSE(engine.deadlineHit);
+}
+
+TEST(EngineWindow, PrivateMessageWithoutPageGoesToDefaultProcedure) {
+    RecordingPage page("pageMain");
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    Settle(engine, true);
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 4, 0));
+    // No page is shown: the loop runs its one turn.
+    engine.MessageLoop(0);
+    EXPECT_TRUE(page.received.empty());
+    EXPECT_EQ(engine.defaultProcMessages, std::vector<uint32_t>{kPostTiempoReal});
+}
+
+TEST(EngineWindow, WakingPressIsSwallowedWithItsMovesAndRelease) {
+    RecordingPage page;
+    RecordingEngine engine;
+    static int wakeCalls = 0;
+    static int lastKind = 0;
+    wakeCalls = 0;
+    engine.wakeUpHook = [](TPDAUIEngineApplication*, UiWindow*, int kind) {
+        ++wakeCalls;
+        lastKind = kind;
+        return true;
+    };
+    Settle(engine, true);
+    const uint32_t id = WindowId(engine);
+    PushMouseButton(id, true, SDL_BUTTON_LEFT, 10, 20);
+    PushMouseMotion(id, SDL_BUTTON_LMASK, 12, 22);
+    PushMouseMotion(id, SDL_BUTTON_LMASK, 14, 24);
+    PushMouseButton(id, false, SDL_BUTTON_LEFT, 14, 24);
+    RunLoop(engine, page);
+    EXPECT_EQ(wakeCalls, 1);
+    EXPECT_EQ(lastKind, 513);
+    EXPECT_EQ(engine.AnswersTo(kWmLButtonDown), std::vector<int64_t>{1});
+    EXPECT_EQ(engine.AnswersTo(kWmMouseMove), (std::vector<int64_t>{1, 1}));
+    EXPECT_EQ(engine.AnswersTo(kWmLButtonUp), std::vector<int64_t>{1});
+    EXPECT_TRUE(engine.pointerCalls.empty());
+    EXPECT_EQ(engine.swallowRelease, 0);
+
+    // A key that only woke the device is not delivered either; its kind is the message number minus 256.
+    PushKey(id, true, SDLK_a);
+    RunLoop(engine, page);
+    EXPECT_EQ(engine.AnswersTo(kWmKeyDown), std::vector<int64_t>{1});
+    EXPECT_EQ(lastKind, 0);
+    EXPECT_TRUE(engine.keyCalls.empty());
+}
+
+TEST(EngineWindow, PointerMessagesAnswerByButton) {
+    RecordingPage page;
+    RecordingEngine engine;
+    Settle(engine, true);
+    const uint32_t id = WindowId(engine);
+    PushMouseButton(id, true, SDL_BUTTON_LEFT, 5, 6);
+    PushMouseMotion(id, SDL_BUTTON_LMASK, 7, 8);
+    PushMouseButton(id, false, SDL_BUTTON_LEFT, 7, 8);
+    PushMouseButton(id, true, SDL_BUTTON_RIGHT, 5, 6);
+    PushMouseButton(id, false, SDL_BUTTON_RIGHT, 5, 6);
+    PushMouseButton(id, true, SDL_BUTTON_MIDDLE, 5, 6);
+    PushMouseMotion(id, SDL_BUTTON_MMASK, 9, 9);
+    PushMouseButton(id, false, SDL_BUTTON_MIDDLE, 9, 9);
+    PushMouseMotion(id, 0, 30, 40);
+    RunLoop(engine, page);
+    EXPECT_EQ(engine.pointerCalls, (std::vector<std::string>{"down 0", "move 0", "up 0", "down 1", "up 1", "down 15",
+                                                             "move 15", "up 15", "move -1"}));
+    EXPECT_EQ(engine.AnswersTo(kWmLButtonDown), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.AnswersTo(kWmLButtonUp), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.AnswersTo(kWmRButtonDown), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.AnswersTo(kWmRButtonUp), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.AnswersTo(kWmMButtonDown), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.AnswersTo(kWmMButtonUp), std::vector<int64_t>{1});
+    EXPECT_EQ(engine.AnswersTo(kWmMouseMove), (std::vector<int64_t>{0, 0, 0}));
+    EXPECT_EQ(engine.pointerX, 30);
+    EXPECT_EQ(engine.pointerY, 40);
+    EXPECT_EQ(engine.pointerDown, 0);
+}
+
+TEST(EngineWindow, ActivationWhileHiddenRestoresPreviousStatus) {
+    RecordingPage below;
+    RecordingPage page;
+    RecordingEngine engine(1);
+    // Two pages, so that the loop does not apply the window status again as it does for the first page.
+    engine.ShowPage(&below, nullptr, false);
+    engine.SetWindowStatus(4, false);
+    ASSERT_EQ(engine.previousWindowStatus, 1);
+    ASSERT_FALSE(IsUiWindowShown(engine.window));
+    Settle(engine, true);
+    PushWindowEvent(WindowId(engine), SDL_WINDOWEVENT_FOCUS_GAINED);
+    RunLoop(engine, page);
+    EXPECT_EQ(engine.windowStatus, 1);
+    EXPECT_TRUE(IsUiWindowShown(engine.window));
+    EXPECT_EQ(engine.AnswersTo(kWmActivate), std::vector<int64_t>{0});
+    EXPECT_EQ(engine.hasFocus, 1);
+}
+
+TEST(EngineWindow, ActivationInNormalStatusOnlyWakesTimer) {
+    RecordingPage below;
+    RecordingPage page;
+    RecordingEngine engine(2);
+    engine.ShowPage(&below, nullptr, false);
+    engine.SetWindowStatus(1, false);
+    ASSERT_EQ(engine.previousWindowStatus, 2);
+    Settle(engine, true);
+    PushWindowEvent(WindowId(engine), SDL_WINDOWEVENT_FOCUS_GAINED);
+    RunLoop(engine, page);
+    EXPECT_EQ(engine.windowStatus, 1);
+    EXPECT_EQ(engine.previousWindowStatus, 2);
+    // The wake-up was posted after the loop's stop message: it is the next message.
+    UiMessage next;
+    ASSERT_TRUE(PeekUiMessage(engine.window, next));
+    EXPECT_EQ(next.message, kWmTimer);
+    EXPECT_EQ(next.wParam, TPDAUIEngineWinCE::kTimerId);
+}
+
+TEST(EngineWindow, TimerTicksTenTimesASecond) {
+    RecordingPage page;
+    RecordingEngine engine;
+    Settle(engine, false);
+    int ticksInSecond = 0;
+    const int64_t start = engine.GetTime();
+    bool stopped = false;
+    engine.onTimer = [&] {
+        if (stopped) return;
+        if (engine.GetTime() - start < 1000) {
+            ++ticksInSecond;
+        } else {
+            stopped = true;
+            PostUiMessage(engine.window, kStopLoop, 0, 0);
+        }
+    };
+    RunLoop(engine, page, false);
+    EXPECT_FALSE(engine.deadlineHit);
+    EXPECT_GE(ticksInSecond, 9);
+    EXPECT_LE(ticksInSecond, 11);
+}
+
+TEST(EngineWindow, WakeTimerFromWorkerRunsTickOnUiThread) {
+    RecordingPage page;
+    RecordingEngine engine;
+    Settle(engine, true);
+    engine.onTimer = [&] { PostUiMessage(engine.window, kStopLoop, 0, 0); };
+    std::thread worker([&] { engine.WakeTimer(); });
+    RunLoop(engine, page, false);
+    worker.join();
+    EXPECT_FALSE(engine.deadlineHit);
+    ASSERT_EQ(engine.timerTicks, 1);
+    EXPECT_EQ(engine.timerThreads[0], std::this_thread::get_id());
+}
+
+// Receives a deferred call and ends the loop from it.
+class DeferredReceiver : public TBasePostExecute {
+public:
+    void Run(void*) {
+        thread = std::this_thread::get_id();
+        ran = true;
+        PostUiMessage(engine->window, kStopLoop, 0, 0);
+    }
+    RecordingEngine* engine = nullptr;
+    std::thread::id thread;
+    bool ran = false;
+};
+
+TEST(EngineWindow, DeferredCallFromWorkerRunsWithoutWaitingForPeriodicTick) {
+    RecordingPage page;
+    RecordingEngine engine;
+    // With the periodic timer stopped only the wake-up that the deferred call triggers can run it.
+    Settle(engine, true);
+    DeferredReceiver receiver;
+    receiver.engine = &engine;
+    std::thread worker([&] { receiver.PostExecuteF(&DeferredReceiver::Run, nullptr, 0); });
+    RunLoop(engine, page, false);
+    worker.join();
+    EXPECT_FALSE(engine.deadlineHit);
+    ASSERT_TRUE(receiver.ran);
+    EXPECT_EQ(receiver.thread, std::this_thread::get_id());
+}
+
+TEST(EngineWindow, RepaintInsidePaintWarnsAndStillInvalidates) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.ShowPage(&page, nullptr, false);
+    Settle(engine, true);
+    CapturedWarnings captured;
+    page.onPaint = [&] { engine.Repaint(0); };
+    const int paintsBefore = page.paints;
+    engine.Repaint(1);
+    EXPECT_EQ(page.paints, paintsBefore + 1);
+    ASSERT_EQ(captured.warnings.size(), 1u);
+    EXPECT_EQ(captured.warnings[0].code, 80001);
+    EXPECT_EQ(captured.warnings[0].text, "Repaint called inside OnPaint");
+    EXPECT_EQ(captured.warnings[0].type, 1);
+    EXPECT_TRUE(IsUiWindowInvalid(engine.window));
+    EXPECT_EQ(engine.insidePaint, 0);
+}
+
+TEST(EngineWindow, RepaintWhileSuspendedDoesNothing) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.ShowPage(&page, nullptr, false);
+    Settle(engine, true);
+    ASSERT_FALSE(IsUiWindowInvalid(engine.window));
+    const int paintsBefore = page.paints;
+    engine.repaintSuspended = 1;
+    engine.Repaint(1);
+    engine.Repaint(0);
+    EXPECT_EQ(page.paints, paintsBefore);
+    EXPECT_FALSE(IsUiWindowInvalid(engine.window));
+    // An element's repaint is remembered for after the suspension.
+    engine.RepaintElement(&page);
+    EXPECT_EQ(engine.repaintPending, 1);
+    EXPECT_FALSE(IsUiWindowInvalid(engine.window));
+}
+
+TEST(EngineWindow, MessageLoopRunsOneTurnWhenPageCountAlreadyDown) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    engine.ShowPage(&page, nullptr, false);
+    Settle(engine, true);
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 1, 2));
+    EXPECT_EQ(engine.MessageLoop(engine.pages.Count()), 1);
+    ASSERT_EQ(page.Commands().size(), 1u);
+    EXPECT_EQ(page.Commands()[0].name, "WM_POSTIEMPOREAL");
+}
+
+TEST(EngineWindow, QuitEndsNestedLoopsAndResetsFontsOnce) {
+    RecordingPage outer("pageOuter");
+    RecordingPage inner("pageInner");
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "open inner", &outer);
+    engine.AddNativeMessageCommand(kActuFrameGraficas, "quit", &inner);
+    Settle(engine, false);
+    bool innerReturned = false;
+    outer.onCommand = [&](TPDAUIEngineCommand& c) {
+        if (c.name.Strcmp("open inner") != 0) return;
+        PostUiMessage(engine.window, kActuFrameGraficas, 0, 0);
+        engine.ShowModal(&inner, false);
+        innerReturned = true;
+    };
+    inner.onCommand = [&](TPDAUIEngineCommand& c) {
+        if (c.name.Strcmp("quit") == 0) engine.Quit();
+    };
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 0, 0));
+    PostUiMessageLater(engine.window, kStopLoop, 1, 0, 5000);
+    engine.ShowModal(&outer, false);
+    EXPECT_TRUE(innerReturned);
+    EXPECT_FALSE(engine.deadlineHit);
+    EXPECT_EQ(engine.shutingDown, 1);
+    EXPECT_EQ(engine.fontResets, 1);
+    engine.Quit();
+    EXPECT_EQ(engine.fontResets, 1);
+}
+
+TEST(EngineWindow, TerminateRunsOrderlyShutdown) {
+    test_support::TempFolder folder;
+    test_support::CapturedProgramLog log(folder.Path("program.log"));
+    RecordingPage page("pageMain");
+    RecordingEngine engine;
+    static int quitHookCalls = 0;
+    quitHookCalls = 0;
+    engine.quitHook = [](TPDAUIEngineApplication*) { ++quitHookCalls; };
+    engine.AddNativeMessageCommand(kPostTiempoReal, "fail", &page);
+    page.onCommand = [&](TPDAUIEngineCommand& c) {
+        if (c.name.Strcmp("fail") == 0) engine.Terminate("page description 'pageMain' is damaged");
+    };
+    Settle(engine, false);
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 0, 0));
+    engine.ShowModal(&page, false);
+    EXPECT_EQ(engine.shutingDown, 1);
+    EXPECT_EQ(quitHookCalls, 1);
+    EXPECT_EQ(engine.fontResets, 1);
+    EXPECT_NE(log.Text().find("page description 'pageMain' is damaged"), std::string::npos);
+}
+
+// ---- Bad input: nothing is delivered and nothing breaks
+
+TEST(EngineWindow, UnknownPrivateMessageIsNotDelivered) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    Settle(engine, true);
+    for (uint32_t message : {7777u, 0xBFFFu, 1u})
+        ASSERT_TRUE(PostUiMessage(engine.window, message, 9, 9));
+    RunLoop(engine, page);
+    EXPECT_TRUE(page.Commands().empty());
+    EXPECT_EQ(engine.defaultProcMessages, (std::vector<uint32_t>{7777u, 0xBFFFu, 1u}));
+}
+
+TEST(EngineWindow, NativeEntryRemovedWhileItsMessageWaitsDeliversNothing) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kActuFrameGraficas, "WM_ACTU_FRAME_GRAFICAS", &page);
+    Settle(engine, true);
+    ASSERT_TRUE(PostUiMessage(engine.window, kActuFrameGraficas, 0, 0));
+    engine.RemoveNativeMessageCommand(kActuFrameGraficas, &page);
+    RunLoop(engine, page);
+    EXPECT_TRUE(page.Commands().empty());
+    EXPECT_EQ(engine.defaultProcMessages, std::vector<uint32_t>{kActuFrameGraficas});
+}
+
+TEST(EngineWindow, EventsAfterQuitAreNotDelivered) {
+    RecordingPage page;
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    engine.ShowPage(&page, nullptr, false);
+    Settle(engine, false);
+    engine.Quit();
+    const uint32_t id = WindowId(engine);
+    PushMouseButton(id, true, SDL_BUTTON_LEFT, 1, 1);
+    PushKey(id, true, SDLK_RETURN);
+    PushMouseButton(id, false, SDL_BUTTON_LEFT, 1, 1);
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 0, 0));
+    // After Quit every loop runs its one turn and ends; the periodic timer keeps each wait short.
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(engine.MessageLoop(0), 1);
+    EXPECT_TRUE(engine.pointerCalls.empty());
+    EXPECT_TRUE(engine.keyCalls.empty());
+    EXPECT_TRUE(page.Commands().empty());
+}
+
+} // namespace
