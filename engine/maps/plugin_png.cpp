@@ -28,6 +28,12 @@ constexpr int64_t kDeflateRatioMax = 1032; // no deflate stream inflates more th
 constexpr int64_t kHolguraDeflate = 1 << 16;
 constexpr uint32_t kLadoMax = 1000000; // libpng's own default limit of a side
 constexpr size_t kLongFirma = 8;
+constexpr png_alloc_size_t kBytesChunkMax = 8 << 20;
+constexpr png_uint_32 kChunksAuxiliaresMax = 128;
+// Text, colour profile, suggested palettes, EXIF and time: the pixels do not need them.
+const png_byte kChunksIgnorados[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X', 't', 0,   'i', 'T',
+                                     'X', 't', 0,   'i', 'C', 'C', 'P', 0,   's', 'P', 'L', 'T',
+                                     0,   'e', 'X', 'I', 'f', 0,   't', 'I', 'M', 'E', 0};
 
 struct TLecturaPng {
     const uint8_t* data;
@@ -107,6 +113,11 @@ bool Decodifica(TDecodificacion& d, TDibIG* target, TInfoImagen& result) {
         return false;
     }
     png_set_user_limits(d.png, kLadoMax, kLadoMax);
+    // Chunks whose contents are not used are skipped unread, and no chunk may make libpng take more
+    // than kBytesChunkMax, whatever length it claims.
+    png_set_keep_unknown_chunks(d.png, PNG_HANDLE_CHUNK_NEVER, kChunksIgnorados, int(sizeof kChunksIgnorados / 5));
+    png_set_chunk_malloc_max(d.png, kBytesChunkMax);
+    png_set_chunk_cache_max(d.png, kChunksAuxiliaresMax);
     png_set_read_fn(d.png, &d.in, LeeBytes);
     png_read_info(d.png, d.info);
     int bits = 0, colores = 0;

@@ -1,5 +1,6 @@
 // Feeds the GIF decoder, from memory and from a file (through its 16 KB read-ahead). Checks that a
-// picture decoded has a sane size and depth, a palette for its depth, and the same pixels both ways.
+// picture decoded has a sane size and depth, no more pixels than its bytes can encode (an LZW code of at
+// least 3 bits gives at most 4096 pixels: 10923 a byte), a palette, and the same pixels both ways.
 #include <cstring>
 
 #include "base/dstring.h"
@@ -26,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(dib.Width() > 0 && dib.Width() <= 65535 && dib.Height() < 0 && dib.Height() >= -65535,
                "a picture of an impossible size");
     FUZZ_CHECK(bits == 1 || bits == 4 || bits == 8, "a depth GIF does not have");
-    FUZZ_CHECK(int64_t(dib.Width()) * -dib.Height() <= int64_t(size) * 1366 + 4096,
+    FUZZ_CHECK(int64_t(dib.Width()) * -dib.Height() <= int64_t(size) * 10923 + 4096,
                "more pixels than the bytes can encode");
     FUZZ_CHECK(fromFile.Width() == dib.Width() && fromFile.Height() == dib.Height() &&
                    fromFile.Bits_Per_Pixel() == bits && fromFile.BitsSize() == dib.BitsSize() &&
