@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "graphics/dib.h"
@@ -36,6 +37,12 @@ std::atomic<bool> ultimoBitBltOk{true};
 
 // The whole target, for blits whose transform may reach anywhere.
 const TRectIG kTodo(INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2);
+
+// Asks the bitmap to ready the part to paint for a drawing of dst's size: a vector image renders at
+// that size and may change the source rectangle.
+bool PreparaParaPintar(TDibIG& bmp, const TRectIG& dst, TRectIG& src) {
+    return bmp.PrepareToPaint(std::abs(dst.Width()), std::abs(dst.Height()), src);
+}
 
 // Wraps the bitmap's pixels as a 16-bit source, converting them first when needed. False when the
 // bitmap has no pixels, must keep its depth, or could not be brought to 16 bits.
@@ -156,8 +163,9 @@ bool IDC::DibujaBitmap(const TRectIG& changed, const std::function<bool(TRasteri
 
 // ---- Bitmaps -------------------------------------------------------------------------------------------
 
-bool IDC::StretchDIBits(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, uint32_t rop) {
-    if (!bmp.PrepareToPaint()) return false;
+bool IDC::StretchDIBits(const TRectIG& dst, const TRectIG& srcPedido, TDibIG& bmp, uint32_t rop) {
+    TRectIG src = srcPedido;
+    if (!PreparaParaPintar(bmp, dst, src)) return false;
     if (bmp.mask) {
         TAdvStetchDIBitsData d;
         d.flags = TAdvStetchDIBitsData::kTinte;
@@ -181,8 +189,10 @@ bool IDC::StretchDIBits_Simple(const TRectIG& dst, const TRectIG& src, TDibIG& b
     return DibujaBitmap(dst, [&](TRasterizerZVK16s& r) { return r.Blt(dst, src, origen, plano); });
 }
 
-bool IDC::StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, const TColorIG* key) {
-    if (!bmp.PrepareToPaint()) return false;
+bool IDC::StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& srcPedido, TDibIG& bmp,
+                                         const TColorIG* key) {
+    TRectIG src = srcPedido;
+    if (!PreparaParaPintar(bmp, dst, src)) return false;
     if (UsandoIDC3D() && !bmp.EsDinamico()) {
         idc3d->DrawBitmap(dst, src, bmp, nullptr, -1);
         return true;
@@ -207,9 +217,11 @@ bool IDC::StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& src,
     return DibujaBitmap(dst, [&](TRasterizerZVK16s& r) { return r.Blt(dst, src, origen, plano); });
 }
 
-bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, const TAdvStetchDIBitsData* data) {
-    if (!data || data->flags == 0) return StretchDIBits(dst, src, bmp, kRopCopia);
-    if (!bmp.PrepareToPaint()) return false;
+bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG& bmp,
+                            const TAdvStetchDIBitsData* data) {
+    if (!data || data->flags == 0) return StretchDIBits(dst, srcPedido, bmp, kRopCopia);
+    TRectIG src = srcPedido;
+    if (!PreparaParaPintar(bmp, dst, src)) return false;
     int flags = data->flags;
     TColorIG tinte = data->tint_color;
     const TMatriz3* matriz = data->matrix;
