@@ -70,13 +70,20 @@ struct TTitular {
     uint32_t escrituras;
 };
 
-thread_local std::vector<TTitular> t_titulares;
+// What the calling thread holds, reached once per take or release (thread-local data of a shared library
+// costs a call to reach).
+struct THilo {
+    uint32_t id = orvan_platform::CurrentThreadId(); // asked of the system once per thread
+    std::vector<TTitular> titulares;
 
-TTitular* BuscaTitular(const TElementoGPS* e) {
-    for (TTitular& t : t_titulares)
-        if (t.elemento == e) return &t;
-    return nullptr;
-}
+    TTitular* Busca(const TElementoGPS* e) {
+        for (TTitular& t : titulares)
+            if (t.elemento == e) return &t;
+        return nullptr;
+    }
+};
+
+thread_local THilo t_hilo;
 
 // The places that last took blocks on elements of each traced type.
 struct TTrazas {
@@ -139,9 +146,10 @@ void TElementoGPS::DeleteGlobals() {
 TThreadBlockElem::TThreadBlockElem(TElementoGPS* elemento, bool escritura, const char* depuracion)
     : elemento_(elemento), escritura_(escritura), hilo_(0) {
     if (!elemento_) return;
-    hilo_ = orvan_platform::CurrentThreadId();
+    THilo& hilo = t_hilo;
+    hilo_ = hilo.id;
     std::atomic<uint32_t>& estado = elemento_->bloqueos_;
-    TTitular* propio = BuscaTitular(elemento_);
+    TTitular* propio = hilo.Busca(elemento_);
     const uint32_t propias_l = propio ? propio->lecturas : 0;
     const uint32_t propias_e = propio ? propio->escrituras : 0;
     const uint32_t delta = escritura_ ? kUnEscritor : kUnLector;
@@ -209,19 +217,20 @@ TThreadBlockElem::TThreadBlockElem(TElementoGPS* elemento, bool escritura, const
     if (propio) {
         (escritura_ ? propio->escrituras : propio->lecturas)++;
     } else {
-        t_titulares.push_back({elemento_, escritura_ ? 0u : 1u, escritura_ ? 1u : 0u});
+        hilo.titulares.push_back({elemento_, escritura_ ? 0u : 1u, escritura_ ? 1u : 0u});
     }
 }
 
 TThreadBlockElem::~TThreadBlockElem() {
     if (!elemento_) return;
-    if (hilo_ == orvan_platform::CurrentThreadId()) {
-        TTitular* propio = BuscaTitular(elemento_);
+    THilo& hilo = t_hilo;
+    if (hilo_ == hilo.id) {
+        TTitular* propio = hilo.Busca(elemento_);
         uint32_t& cuenta = escritura_ ? propio->escrituras : propio->lecturas;
         --cuenta;
         if (propio->lecturas == 0 && propio->escrituras == 0) {
-            *propio = t_titulares.back();
-            t_titulares.pop_back();
+            *propio = hilo.titulares.back();
+            hilo.titulares.pop_back();
         }
     } else {
         // The taking thread's own record cannot be reached from here; the element is released all the

@@ -76,7 +76,6 @@ public:
     static DString Nom_Fitx_Ext(const TElementoGPS* elemento);
 
 private:
-    int32_t primera_ = 0;
     TFuncMensaje callback_ = nullptr;
     void* contexto_ = nullptr;
     std::atomic<bool> mensaje_abierto_{false};
