@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "geodesy/point.h"
 #include "model/element.h"
 #include "model/field_values.h"
 
