@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include "geodesy/datums.h"
+#include "geodesy/point.h"
 #include "model/element.h"
 #include "model/field_values.h"
 
@@ -37,6 +39,13 @@ struct TDatos {
     std::vector<std::unique_ptr<TPunto>> puntos;
     std::string gpx;
     TDatos() {
+        // Distances on the ellipsoid need the datum table: $ORVAN_DATA_DIR names the build's data folder.
+        DString error;
+        const char* datos = std::getenv("ORVAN_DATA_DIR");
+        if (ListaDatums().Numero() == 0 && !(datos && ListaDatums().Lee(error, datos))) {
+            std::fprintf(stderr, "set ORVAN_DATA_DIR to the build's data folder (datum table)\n");
+            std::exit(1);
+        }
         std::mt19937 rnd(20);
         std::uniform_real_distribution<double> d(-1.0, 1.0);
         gpx = "/tmp/orvan_field_bench_" + std::to_string(getpid()) + ".gpx";

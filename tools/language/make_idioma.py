@@ -3,9 +3,10 @@
 
 Source (UTF-8): lines starting with '#' are comments. "[Idiomas]" is followed by one line per language
 (name|short name|code page|enabled|right to left[|keyboard layouts]). Every other "[Section]" is followed
-by entries "number = text language 0 | text language 1 | ...". A backslash in a text is a line break; a
-missing text (or "VOID") shows language 0's text; "\\|" is a "|" inside a text. Every section the program registers is written, in the
-program's order, even when the source names no text of it; numbers without a text get an empty entry.
+by entries "number = text language 0 | text language 1 | ...". A backslash in a text is a line break,
+except in "\\|", which is a "|" inside a text (the lengths of a field name); a missing text (or "VOID")
+shows language 0's text. Every section the program registers is written, in the program's order, even
+when the source names no text of it; numbers without a text get an empty entry.
 
 Output: UTF-16LE with byte-order mark, CR LF line ends; ';' inside texts written "\\;".
 """
