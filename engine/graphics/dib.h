@@ -26,6 +26,7 @@
 #include "platform/dib_section.h"
 
 class DString;
+class IDC;
 class TFicheroZVK;
 class TFiltroDib;
 class TJpegExif;
@@ -348,4 +349,7 @@ struct TDibIGMarco {
     TRectIG bordes{0, 0, 0, 0}; // left, top, right and bottom widths
 
     void SetBordes(const TRectIG& borders);
+    // Draws the nine parts stretched into dst (the borders scaled by the context's screen scale); the
+    // centre is left out when asked. Nothing without an image.
+    void Pinta(IDC& dc, const TRectIG& dst, bool sinCentro) const;
 };

@@ -15,6 +15,7 @@
 #include "base/progress_monitor.h"
 #include "graphics/dib.h"
 #include "graphics/exif.h"
+#include "graphics/idc.h"
 
 namespace {
 
@@ -763,4 +764,22 @@ void TDibIG::DeleteExif() {
     if (exif && ownsExif) delete exif;
     exif = nullptr;
     ownsExif = true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Nine-part frame
+
+void TDibIGMarco::Pinta(IDC& dc, const TRectIG& dst, bool sinCentro) const {
+    if (!image) return;
+    TRectIG b = bordes;
+    b.MultiplicatePor(dc.screen_scale);
+    const int32_t l = dst.left, t = dst.top, r = dst.right, bo = dst.bottom;
+    const int32_t x1 = l + b.left, x2 = r - b.right, y1 = t + b.top, y2 = bo - b.bottom;
+    const TRectIG destinos[kPartes] = {{l, t, x1, y1},  {x1, t, x2, y1},  {x2, t, r, y1},
+                                       {l, y1, x1, y2}, {x2, y2, r, bo},  {x2, y1, r, y2},
+                                       {l, y2, x1, bo}, {x1, y2, x2, bo}, {x1, y1, x2, y2}};
+    for (int i = 0; i < kPartes; ++i) {
+        if (i == kCentre && sinCentro) break;
+        dc.StretchDIBits(destinos[i], partes[i], *image, IDC::kRopCopia);
+    }
 }

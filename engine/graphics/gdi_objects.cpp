@@ -1,5 +1,11 @@
-// Pen, brush and font records (see gdi_objects.h).
+// Pen, brush and font records and the device objects they make (see gdi_objects.h).
 #include "graphics/gdi_objects.h"
+
+#include <algorithm>
+
+#include "base/dustring.h"
+#include "graphics/idc.h"
+#include "platform/font_faces.h"
 
 namespace {
 
@@ -15,8 +21,29 @@ constexpr uint8_t kPatronesTrama[kNumEstilosTrama][8] = {
     {0xFE, 0x7D, 0xBB, 0xD7, 0xEF, 0xD7, 0xBB, 0x7D}, // 7: diagonal cross
 };
 
-// The hollow brush is the platform's stock object: neither counted nor deleted.
-constexpr int kEstiloHueco = 1;
+// The system's ANSI code page is Windows-1252 on this platform (platform/iconv_codepage.h); under the
+// Japanese one every font would be the dialog face.
+constexpr int kCodepageSistema = 1252;
+constexpr int kCodepageJapones = 932;
+const char16_t kCaraDialogo[] = u"MS Shell Dlg";
+
+void AnadeUTF8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
 
 } // namespace
 
@@ -30,6 +57,74 @@ const uint8_t* PatronTrama(int style) {
     return kPatronesTrama[style];
 }
 
+// ---- Device objects ------------------------------------------------------------------------------------
+
+TDevicePen::TDevicePen(TColorIG c, int32_t w, int32_t s) : color(c), width(w), style(s) {
+    ++ContadoresGDI().lapices;
+}
+
+TDevicePen::~TDevicePen() {
+    --ContadoresGDI().lapices;
+}
+
+TDeviceBrush::TDeviceBrush(TColorIG c) : color(c), hollow(false) {
+    ++ContadoresGDI().pinceles;
+}
+
+TDeviceBrush::TDeviceBrush(Hueco) : color(TColorIG(0u)), hollow(true) {}
+
+TDeviceBrush::~TDeviceBrush() {
+    if (!hollow) --ContadoresGDI().pinceles;
+}
+
+TDeviceBrush* TDeviceBrush::HollowBrush() {
+    static TDeviceBrush* hueco = new TDeviceBrush(Hueco{});
+    return hueco;
+}
+
+void PonNombreFuente(LOGFONTW& lf, const char16_t* face) {
+    int n = 0;
+    if (face)
+        while (n < kLfFaceSize - 1 && face[n]) {
+            lf.lfFaceName[n] = face[n];
+            ++n;
+        }
+    std::fill(lf.lfFaceName + n, lf.lfFaceName + kLfFaceSize, u'\0');
+}
+
+std::string NombreFuenteUTF8(const LOGFONTW& lf) {
+    std::string out;
+    for (int i = 0; i < kLfFaceSize && lf.lfFaceName[i]; ++i) {
+        char32_t u = lf.lfFaceName[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < kLfFaceSize && lf.lfFaceName[i + 1] >= 0xDC00 &&
+            lf.lfFaceName[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (lf.lfFaceName[++i] - 0xDC00);
+        } else if (u >= 0xD800 && u <= 0xDFFF) {
+            u = 0xFFFD;
+        }
+        AnadeUTF8(out, u);
+    }
+    return out;
+}
+
+orvan_platform::Font* CreaFuenteDispositivo(const LOGFONTW& lf, int32_t height) {
+    orvan_platform::FontRequest r;
+    r.face = NombreFuenteUTF8(lf);
+    r.height = height;
+    r.weight = lf.lfWeight;
+    r.italic = lf.lfItalic != 0;
+    r.underline = lf.lfUnderline != 0;
+    orvan_platform::Font* f = orvan_platform::CreateFont(r);
+    if (f) ++ContadoresGDI().fuentes;
+    return f;
+}
+
+void BorraFuenteDispositivo(orvan_platform::Font* font) {
+    if (!font) return;
+    orvan_platform::DeleteFont(font);
+    --ContadoresGDI().fuentes;
+}
+
 // ---- TFontIG -------------------------------------------------------------------------------------------
 
 TFontIG& TFontIG::operator=(const TFontIG& o) {
@@ -41,15 +136,45 @@ TFontIG& TFontIG::operator=(const TFontIG& o) {
     return *this;
 }
 
+void TFontIG::Create(const char* face, int32_t height, float screenSize, bool bold, float scaleFactor, bool underline) {
+    Delete();
+    scale = scaleFactor;
+    screen_size = int32_t(screenSize);
+    lf = LOGFONTW();
+    if (kCodepageSistema == kCodepageJapones) {
+        PonNombreFuente(lf, kCaraDialogo);
+    } else {
+        DUString cara(face, -1, 0);
+        PonNombreFuente(lf, cara.c_str());
+    }
+    lf.lfHeight = height;
+    lf.lfWeight = bold ? kFwBold : 0;
+    lf.lfUnderline = underline ? 1 : 0;
+    lf.lfCharSet = uint8_t(IDC::charset_idc);
+    if (screenSize > 0.0f) Prepare(screenSize);
+}
+
+void TFontIG::Create(const LOGFONTW& description, float screenSize) {
+    Delete();
+    lf = description;
+    // A description from outside may lack the terminator.
+    lf.lfFaceName[kLfFaceSize - 1] = 0;
+    scale = 1.0f;
+    Prepare(screenSize);
+}
+
 void TFontIG::Prepare(float s) {
     int32_t pantalla = int32_t(s);
     if (prepared && pantalla != screen_size) Delete();
     if (prepared || lf.lfFaceName[0] == 0) return;
-    screen_size = pantalla;
     float h = float(lf.lfHeight);
-    device_height = int32_t(h * float(pantalla - 1) * scale + h);
+    int32_t altura = int32_t(h * float(pantalla - 1) * scale + h);
+    orvan_platform::Font* f = CreaFuenteDispositivo(lf, altura);
+    if (!f) return;
+    screen_size = pantalla;
+    device_height = altura;
+    device_font = f;
     prepared = true;
-    ++ContadoresGDI().fuentes;
 }
 
 void TFontIG::Recreate() {
@@ -60,9 +185,10 @@ void TFontIG::Recreate() {
 
 void TFontIG::Delete() {
     if (!prepared) return;
+    BorraFuenteDispositivo(device_font);
+    device_font = nullptr;
     prepared = false;
     device_height = 0;
-    --ContadoresGDI().fuentes;
 }
 
 // ---- TPenIG --------------------------------------------------------------------------------------------
@@ -87,14 +213,13 @@ void TPenIG::Set(TColorIG c, int32_t w, int32_t s, TDibIG* p) {
 
 void TPenIG::Prepare() {
     if (prepared) return;
+    device_pen = std::make_unique<TDevicePen>(color, width, style);
     prepared = true;
-    ++ContadoresGDI().lapices;
 }
 
 void TPenIG::Delete() {
-    if (!prepared) return;
+    device_pen.reset();
     prepared = false;
-    --ContadoresGDI().lapices;
 }
 
 // ---- TBrushIG ------------------------------------------------------------------------------------------
@@ -112,12 +237,12 @@ void TBrushIG::Set(TColorIG c, int32_t s) {
 
 void TBrushIG::Prepare() {
     if (prepared) return;
+    device_brush = style == kEstiloTramaHueco ? TDeviceBrush::HollowBrush() : new TDeviceBrush(color);
     prepared = true;
-    if (style != kEstiloHueco) ++ContadoresGDI().pinceles;
 }
 
 void TBrushIG::Delete() {
-    if (!prepared) return;
+    if (device_brush && !device_brush->Stock()) delete device_brush;
+    device_brush = nullptr;
     prepared = false;
-    if (style != kEstiloHueco) --ContadoresGDI().pinceles;
 }

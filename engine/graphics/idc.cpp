@@ -90,6 +90,10 @@ void IDC::InitNULL() {
     bufPointsMax = bufAuxMax = bufPoints3DMax = 0;
     rasterizer = nullptr;
     spare_rasterizer = nullptr;
+    pen_sel = nullptr;
+    brush_sel = nullptr;
+    font_sel = font_own = font_prev = nullptr;
+    font_dc = nullptr;
 }
 
 void IDC::LiberaPropios() {
@@ -109,6 +113,11 @@ void IDC::Cerrar() {
         LiberaPropios();
         rasterizer = nullptr;
         if (hwnd && !hdc_borrowed) orvan_platform::ReleaseDC(hdc_base);
+    } else {
+        // A duplicate frees only what it made itself.
+        RestorePenDispositivo();
+        RestoreBrushDispositivo();
+        RestoreFont();
     }
     bufPoints.reset();
     bufAux.reset();
@@ -278,34 +287,6 @@ int IDC::GetStencilMode() const {
     return rasterizer ? rasterizer->GetStencilMode() : 0;
 }
 
-void IDC::ClearClipRect() {
-    clip_rect = TRectIG(0, 0, 0, 0);
-    if (UsandoIDC3D())
-        idc3d->ClearClipRect();
-    else if (rasterizer)
-        rasterizer->Fin_SelectClipRect();
-}
-
-void IDC::RestorePen() {
-    if (rasterizer) rasterizer->SetLineStyle(0);
-    pen_color_cache = TColorIG(0xFFFFFFFFu);
-    pen_style_cache = -1;
-    pen_width_cache = -1;
-    pattern_cache = nullptr;
-}
-
-void IDC::RestoreBrush() {
-    if (rasterizer) rasterizer->SetBrushPattern(nullptr);
-    brush_color = TColorIG(0xFFFFFFFFu);
-}
-
-void IDC::RestoreAll() {
-    RestorePen();
-    RestoreBrush();
-    RestoreFont();
-    ClearLabels();
-}
-
 bool IDC::DibujaEnDispositivo(const TRectIG& changed, const std::function<void(TRasterizerZVK16s&)>& draw) {
     orvan_platform::DeviceSurface16 surface;
     if (!orvan_platform::LockDeviceSurface16(hdc, surface)) return false;
@@ -358,6 +339,7 @@ void IDC::GetIDCResourcesS(DString& out) {
 }
 
 void IDC::DeleteGlobals() {
+    BorraFuentesStock();
     TStandardIDCStyles::GetInstance().Clear();
 }
 

@@ -1,7 +1,9 @@
 // IDC, the drawing context through which every map, page, symbol and chart is painted, and IDCdir, the
 // direct context of the user interface engine. idc.cpp holds the state, targets, queries and scratch
 // buffers; idc_paint.cpp the painting cycle (double buffer, off-screen bitmaps, saving the frame,
-// overlays) and the attachment of the 3D context.
+// overlays) and the attachment of the 3D context; idc_pens.cpp pens, brushes and colours; idc_text.cpp
+// fonts, the external font renderer and text; idc_shapes.cpp pixels, lines, rectangles, polygons,
+// circles and arrows; idc_bitmaps.cpp the clip stack and the drawing of bitmaps.
 //
 // One context hides three back ends; every drawing operation picks one at each call:
 //   1. the attached 3D context (IDCbase3D) while its active flag is set;
@@ -10,6 +12,13 @@
 //      rasterizer over its 16-bit view.
 // The double buffer: BeginPaintDBuffer makes an off-screen image (TImagenIG) of the client size, its
 // rasterizer takes the drawing, and EndPaintDBuffer copies the image to the device and shows it.
+// The attached 3D context is the OpenGL one in practice: operations that behave differently "while OpenGL
+// is active" test the active 3D context.
+//
+// Text always goes to the device (the font renderer there is platform/device_text.h), unless the program
+// installed its own font renderer (SetFontFunctionCallbacks) and the context uses it. Pens, brushes and
+// fonts selected into the device are the context's own (made by it, owned) or those of TPenIG, TBrushIG
+// and TFontIG objects, which stay the caller's and must outlive their selection.
 //
 // A context is used by one thread at a time. It owns its off-screen image, its 3D context and its
 // scratch buffers, except while it is a duplicate of another context (SetDuplicate), when it only
@@ -31,13 +40,57 @@ namespace orvan_platform {
 class Window;
 }
 
+class DUString;
+class IDC;
 class IDCbase3D;
 class IDCOpenGL;
+class TBrushIG;
+class TDeviceBrush;
+class TDevicePen;
 class TDibIG;
 class TDibIGrasterizable;
+class TFontIG;
 class TImagenIG;
+class TPenIG;
 class TRasterizerZVK16;
 class TRasterizerZVK16s;
+struct LOGFONTW;
+struct TMatriz3;
+struct TMatriz3int;
+
+namespace orvan_platform {
+class Font;
+}
+
+// Options of IDC::StretchDIBits_Adv.
+struct TAdvStetchDIBitsData {
+    static constexpr int kTransparente = 0x01; // key_color is drawn transparent
+    static constexpr int kAlpha = 0x02;        // alpha applies to the whole bitmap
+    static constexpr int kTinte = 0x40;        // an alpha mask's opaque pixels take tint_color
+    static constexpr int kOrientacion = 0x80;  // the bitmap's EXIF orientation is applied
+
+    int flags = 0;
+    TColorIG key_color;
+    TColorIG tint_color;
+    int alpha = 255;            // 0-255
+    TMatriz3* matrix = nullptr; // source to destination, optional
+    int reserved = 0;
+    TMatriz3int* matrix_int = nullptr; // fixed-point transform (destination to source), optional
+};
+
+// The external font renderer the application program installs (IDC::SetFontFunctionCallbacks). user is
+// the value given at installation; face is the context's face name; angle is in degrees.
+// Draws text into rect; true when it drew (false lets TextOutA fall back to the device).
+using TFuncFontDraw = bool (*)(void* user, IDC& dc, TColorIG textColor, const TColorIG* bkColor, DString& text,
+                               TRectIG& rect, int flags, int fontHeight, int angle, int length, const char* face,
+                               bool bold);
+// Measures text (length units, -1 to the terminator); a negative width means it cannot.
+using TFuncFontMeasure = TSizeIG (*)(void* user, const char* text, int length, int fontHeight, int angle, bool bold);
+using TFuncFontSelect = int (*)(void* user, int one, const char* face, int height, bool bold, int angle,
+                                bool underline);
+// The bitmap of one character, or null.
+using TFuncFontCharBitmap = TDibIG* (*)(void* user, const char* face, char16_t ch, int height, TRectIG* rect, int& a,
+                                        int& b);
 
 // A recorded drawing: a device and a count. Its device is never made on this system, so drawing
 // directed at a record goes nowhere.
@@ -174,14 +227,176 @@ public:
     int SetHalftoneMode(bool on);
     bool SetStencilMode(int mode);
     int GetStencilMode() const;
-    // Drawing without clip (the whole target).
-    void ClearClipRect();
-    // Reset of the objects selected for drawing and of the label list.
+    // ---- Pens, brushes and colours (idc_pens.cpp)
+    // Extended line styles (double lines, rails, walls) drawn by Polyline in several passes.
+    static constexpr int kEstiloExtendidoMin = 6;
+    static constexpr int kEstiloExtendidoMax = 11;
+    static constexpr int kEstiloBorde = 1234; // the inner line of a double line alone
+    // Colour, width, style and pattern (not owned) of the lines; styles 6 to 11 (and 1234) become the
+    // extended style of Polyline while the pen itself is solid. flag lets styles 6 and 7 be extended on
+    // the 3D context. The width is at least the style's minimum. Setting the same values again costs
+    // nothing.
+    void SetPen(TColorIG colour, int width, int style = 0, TDibIG* pattern = nullptr, bool flag = false);
+    // The pen's values (and its fill colour as the brush) on the 3D context or the rasterizer; on the
+    // device the pen's own device pen is selected.
+    void SetPen(TPenIG& pen, int unused = 0);
     void RestorePen();
+    // A solid brush (the colour is moved off the target's transparent colour).
+    void SetBrush(TColorIG colour, int unused = 0);
+    // A hatched brush (styles of TBrushIG); on the device a hatch fills solid.
+    void SetHatchBrush(TColorIG colour, int style);
+    void SetBrush(TBrushIG& brush, int unused = 0);
+    TColorIG GetBrushColor() const { return brush_color; }
+    void SetBrushOrg(const TPointIG& p);
+    // Opaque background of the brush's colour.
+    void SetBkColor_from_Brush();
     void RestoreBrush();
-    void RestoreFont() {}
+    void SetTextColor(TColorIG colour);
+    TColorIG GetTextColor() const { return text_color; }
+    void SetBkColor(TColorIG colour);
+    // 1 transparent, 2 opaque; answers the device's previous mode (0 without device).
+    int SetBkMode(int mode);
+    void SetTextAlign(int flags);
+
+    // ---- Fonts (idc_text.cpp)
+    // Built-in stock fonts 1-3 and the first identifier of the stock-font list.
+    static constexpr int kPrimeraFuenteStock = 10;
+    static constexpr int kFuentesFijas = 3;
+    void SetFont(TFontIG& font);
+    void SetFont(const LOGFONTW& lf, bool unused = false);
+    void SetFont(const char* face, int height, int a = 0, int b = 0, int c = 0, int weight = 0, bool italic = false,
+                 bool underline = false, float angle = 0.0f);
+    // A stock font by identifier: 10 and above the list of CreateStockFont, 1-3 the built-in fonts;
+    // other identifiers do nothing.
+    void SetFontStock(int id);
+    // The identifier of the stock font of that face, height, screen size (below 1 counts as 1) and
+    // weight, made when there is none. The scale is not compared.
+    static int CreateStockFont(const char* face, int height, float screenSize, bool bold, float scale);
+    static TFontIG* GetStockFont(int id);
+    static int DebugNumberStockFonts();
+    void SetFontOrientation(float angle) { text_angle = int32_t(angle); }
+    void RestoreFont();
+    // Installs the program's font renderer for every context (null entries are not used).
+    static void SetFontFunctionCallbacks(TFuncFontDraw draw, TFuncFontMeasure measure, TFuncFontSelect select,
+                                         TFuncFontCharBitmap bitmap, void* user);
+    void UseFontCallbacks(bool on) { use_font_callbacks = on; }
+    // Reset of the objects selected for drawing and of the label list.
     void RestoreAll();
+
+    // ---- Text (idc_text.cpp); texts are 8-bit in a code page (0 the program's default)
+    // Extent of length bytes (below 0: up to the terminator; never past it).
+    TSizeIG GetTextExtent(const char* text, int length = -1, int codepage = 0);
+    // Estimated extent of 8-bit text at a font size from two tables of character sizes measured once;
+    // lines break at LF and, when maxWidth > 0, where they would pass it.
+    TSizeIG GetTextExtentFast(const char* text, int fontSize, int maxWidth, float factor);
+    // Text in a rectangle with the device's format flags (see platform/device_text.h); length below 0:
+    // up to the terminator, never past it. With 0x400 rect receives the text's rectangle.
+    void DrawTextA(const char* text, int length, TRectIG& rect, int flags, int codepage);
+    void DrawTextA(const char* text, TRectIG& rect, int flags, int codepage) {
+        DrawTextA(text, -1, rect, flags, codepage);
+    }
+    void DrawTextA(const DString& text, TRectIG& rect, int flags);
+    void TextOut(TRectIG& rect, const DUString& text, int flags = 0);
+    // A map label at (x, y): refused when it overlaps a label drawn since the list was last emptied, or
+    // when the list holds more than kMaxEtiquetas.
+    void TextOutA(int x, int y, const char* text, int codepage = 0);
+    void TextOutA(const TPointIG& p, const char* text, int codepage = 0) { TextOutA(p.x, p.y, text, codepage); }
+    TDibIG* GetFontCharBitmap(char16_t ch, TRectIG& rect, int& a, int& b);
     void ClearLabels() { labels.Vacia(); }
+    static constexpr int kMaxEtiquetas = 5000;
+    // Sizes of characters 0-254 in "arial" of 14 and 28 pixels (times the first caller's factor).
+    static constexpr int kTamTablaCaracteres = 255;
+    static TSizeIG defaultFontCharSizesArial14px[kTamTablaCaracteres];
+    static TSizeIG defaultFontCharSizesArial28px[kTamTablaCaracteres];
+
+    // ---- Pixels, lines, rectangles, polygons, circles and arrows (idc_shapes.cpp)
+    void SetPixel(const TPointIG& p, TColorIG colour) { SetPixel(p.x, p.y, colour); }
+    void SetPixel(int x, int y, TColorIG colour);
+    void SetPixel(int x, int y, TColorIG colour, int alpha);
+    TColorIG GetPixel(const TPointIG& p);
+    void MoveTo(const TPointIG& p) { pen_pos = p; }
+    void MoveTo(const vector2D& p);
+    void MoveTo(int x, int y) { pen_pos = TPointIG(x, y); }
+    void MoveTo16(const TPointIG& p) { pos16 = vector2D(p.x, p.y); }
+    void MoveTo16(const vector2D& p) { pos16 = p; }
+    void MoveTo16(int x, int y) { pos16 = vector2D(x, y); }
+    void Line(const TPointIG& p1, const TPointIG& p2, int style = 0);
+    void Line(int x1, int y1, int x2, int y2) { Line(TPointIG(x1, y1), TPointIG(x2, y2), 0); }
+    void Line(const vector2D& a, const vector2D& b);
+    void LineTo(const TPointIG& p);
+    void LineTo(const vector2D& p);
+    void LineTo(int x, int y) { LineTo(TPointIG(x, y)); }
+    void LineTo16(const vector2D& p);
+    void LineTo16(const TPointIG& p) { LineTo16(vector2D(p.x, p.y)); }
+    void LineTo16(int x, int y) { LineTo16(vector2D(x, y)); }
+    void LineAlpha(int x1, int y1, int x2, int y2, int alpha);
+    void Cruz(const TPointIG& p, int a);
+    // n points (fewer than 2 draw nothing) with the extended line style, or in the pen; colours (n
+    // entries or null): colours[i] is the colour of the segment that ends at point i.
+    void Polyline(const TPointIG* pts, int n, const TColorIG* colours, int width, bool antialias);
+    void Polyline16(const TPointIG* pts, int n, bool antialias) { Polyline(pts, n, nullptr, 1, antialias); }
+    void PolyPolyline(const TPointIG* pts, const int* counts, int k);
+    void LineTrapezoid(const TPointIG& p1, int w1, const TPointIG& p2, int w2, bool antialias);
+    void PolylineTrapz(const TPointIG* pts, const int* widths, int n, bool antialias, int scale);
+    // A horizontal band from p[0] to p[1].x, the pen's width high, tiled with a line-style pattern.
+    void LineHorizBmp(const TPointIG* p, int style, TDibIG* pattern);
+    void Rectangle(const TRectIG& r);
+    void Rectangle(const TPointIG& p1, const TPointIG& p2) { Rectangle(TRectIG(p1, p2)); }
+    void RectangleA(const TRectIG& r, int alpha);
+    void Rectangle_Vacio(const TRectIG& r);
+    void Rectangle_Arrodonit(const TRectIG& r, int radius);
+    void Rectangle_Arrodonit_Alpha(const TRectIG& r, int radius, int alpha);
+    void Rectangle_Arrodonit_Vacio(const TRectIG& r, int radius);
+    void RectangleGradient(const TRectIG& r, bool direction, TColorIG top, TColorIG bottom);
+    void Clear(TColorIG colour);
+    void Borra_Fondo(TColorIG colour);
+    int Polygon(const TPointIG* pts, int n, bool antialias = false);
+    int AlphaBlend_Polygon_i(const TPointIG* pts, int n, int alpha, const void* data = nullptr, int flag = 0);
+    void AlphaBlend_PolyPolygon_i(const TPointIG* pts, const int* counts, int k, int alpha);
+    void PolyPolygon(const TPointIG* pts, const int* counts, int k);
+    // Circles of radius below 1 (and beyond kRadioMaximo) draw nothing.
+    static constexpr float kRadioMaximo = float(1 << 20);
+    void Circle(int x, int y, float r) { Circle(TPointIG(x, y), r); }
+    void Circle(const TPointIG& c, float r);
+    void CircleSolid(const TPointIG& c, float r, bool antialias = false);
+    void Elipse(const TRectIG& r, bool antialias = false);
+    void Arc(const TRectIG&, const TPointIG&, const TPointIG&) {}
+    void Arco_Centro_2p(const TPointIG&, const TPointIG&, const TPointIG&) {}
+    void Arco_Centro_radio_2p(const TPointIG&, float, const TPointIG&, const TPointIG&) {}
+    void CotaCircular(const TPointIG&, const TPointIG&, const TPointIG&, int, const char*) {}
+    // An arrow head at p2 (mode 0 with its shaft from p1); other modes place the tip half the size
+    // beyond p2 (mode 1: at the middle of the remaining length).
+    void Flecha(const TPointIG& p1, const TPointIG& p2, int size, int unused, bool filled, int mode, int extension,
+                float halfAngle);
+    void DobleFlecha(const TPointIG& p1, const TPointIG& p2, int size, int unused, bool filled);
+    // A dimension line offset from p1-p2, with the text at its middle.
+    void CotaLineal(const TPointIG& p1, const TPointIG& p2, int size, int unused, bool filled, const char* text,
+                    int offset, bool side);
+
+    // ---- Clip stack and bitmaps (idc_bitmaps.cpp)
+    // Clips to r within the clip in force (saved on the stack); an empty intersection draws nothing.
+    void PushClipRect(const TRectIG& r);
+    void SelectClipRect(const TRectIG& r) { PushClipRect(r); }
+    // Back to the clip saved last; with nothing saved, no clip.
+    void PopClipRect();
+    // No clip and an empty stack.
+    void ClearClipRect();
+    void Fin_SelectClipRgn() { ClearClipRect(); }
+    // False when there is no clip.
+    bool GetClipRect(TRectIG& out) const;
+    // Copies the image's pixels from src to dst (same size) on the device.
+    bool BitBlt(const TRectIG& dst, TImagenIG& img, const TPointIG& src, int unused = 0);
+    // Whether the last BitBlt of any context succeeded.
+    static bool LastBitBltOk();
+    bool StretchBlt(const TRectIG& dst, const TRectIG& src, TImagenIG& img, uint32_t rop);
+    // Draws src of the bitmap scaled onto dst; false when the bitmap refuses or cannot be brought to
+    // 16 bits. Alpha masks are tinted with their mask colour.
+    bool StretchDIBits(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, uint32_t rop);
+    bool StretchDIBits_Mask(const TRectIG& dst, const TRectIG& src, TDibIG& mask) {
+        return StretchDIBits(dst, src, mask, kRopCopia);
+    }
+    bool StretchDIBits_Adv(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, const TAdvStetchDIBitsData* data);
+    static constexpr uint32_t kRopCopia = 0x00CC0020;
 
     // ---- Scratch buffers (idc.cpp): at least n elements, n + 10 allocated when they grow; null for a
     // negative n or when the allocation would pass 32 bits or fails. Owned by the context.
@@ -193,7 +408,7 @@ public:
     // ---- Process-wide (idc.cpp)
     // Appends "(fonts+0+pens+brushes" with the live device objects.
     static void GetIDCResourcesS(DString& out);
-    // Frees the shared drawing styles; called once by the engine's end.
+    // Frees the stock fonts and the shared drawing styles; called once by the engine's end.
     static void DeleteGlobals();
     // Failed window copies so far.
     static int32_t GetBltErrorCount();
@@ -235,6 +450,16 @@ public:
     DString font_face;
     TRectIG clip_rect;
 
+    // ---- The external font renderer and the stock fonts (idc_text.cpp)
+    struct TFontCallbacks {
+        TFuncFontDraw draw = nullptr;
+        TFuncFontMeasure measure = nullptr;
+        TFuncFontSelect select = nullptr;
+        TFuncFontCharBitmap bitmap = nullptr;
+        void* user = nullptr;
+    };
+    static TFontCallbacks font_callbacks;
+
 protected:
     // Draws through the device's 16-bit view with a rasterizer over it; changed is what may change.
     // False when the current device has no such view.
@@ -258,8 +483,43 @@ protected:
     int32_t bufPointsMax, bufAuxMax, bufPoints3DMax;
     TRasterizerZVK16s* rasterizer;      // not owned
     TRasterizerZVK16* spare_rasterizer; // not owned; read by SavePaintDBuffer
+    // Device objects selected into the device: the context's own (owned) or a caller's record's.
+    TDevicePen* pen_sel;
+    std::unique_ptr<TDevicePen> pen_own;
+    TDeviceBrush* brush_sel;
+    std::unique_ptr<TDeviceBrush> brush_own;
+    orvan_platform::Font* font_sel;
+    orvan_platform::Font* font_own;    // freed with BorraFuenteDispositivo
+    orvan_platform::Font* font_prev;   // the device's font before the context selected one
+    orvan_platform::MemoryDC* font_dc; // the device font_sel was selected into
 
 private:
+    // Pens, brushes and fonts on the device (idc_pens.cpp, idc_text.cpp).
+    TColorIG GetValidColor(TColorIG colour, bool check) const;
+    void RestorePenDispositivo();
+    void RestoreBrushDispositivo();
+    void SeleccionaFuente(orvan_platform::Font* font);
+    bool UsaRenderizador() const;
+    // Draws on the device with the device's pen and brush; margin widens the changed box of the points.
+    void DibujaPuntosDispositivo(const TPointIG* pts, int n, int margin,
+                                 const std::function<void(TRasterizerZVK16s&)>& draw);
+    void PreparaRasterDispositivo(TRasterizerZVK16s& r) const;
+    // Shapes (idc_shapes.cpp).
+    void PolylineDIR(const TPointIG* pts, int n, const TColorIG* colours, bool antialias);
+    void PasadaPolyline(const TPointIG* pts, int n, TColorIG colour, int width, bool antialias);
+    void DecoraPolyline(const TPointIG* pts, int n, int style, int width, TColorIG colour);
+    // n + 1 points of a circle in the point buffer; null when the buffer cannot be had.
+    TPointIG* PuntosCirculo(const TPointIG& c, float r, int& count);
+    // Bitmaps (idc_bitmaps.cpp).
+    void SetClipRect(const TRectIG& r);
+    bool StretchDIBits_Simple(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, uint32_t rop);
+    bool StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& src, TDibIG& bmp, const TColorIG* key);
+    // The rasterizer that bitmaps are drawn into: the attached one, or one over the device's pixels for
+    // the duration of draw. False when there is neither.
+    bool DibujaBitmap(const TRectIG& changed, const std::function<bool(TRasterizerZVK16s&)>& draw);
+
+    static void BorraFuentesStock();
+
     // Every member to its initial value (nothing is freed).
     void InitNULL();
     // Frees the off-screen image and the 3D context this context owns.

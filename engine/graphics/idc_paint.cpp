@@ -60,6 +60,8 @@ bool IDC::BeginPaintDib(const TRectIG& rect, orvan_platform::Window*, int depth,
     // The image's device and rasterizer may be remade below: the context lets go of them first. Begun
     // again while the image is being painted, the paint still returns where the open one would.
     if (rasterizer && rasterizer == imagen->GetRasterizer()) rasterizer = nullptr;
+    // Nor may a font stay selected into a device that is about to go.
+    if (font_dc && font_dc == imagen->RetornaHDC()) RestoreFont();
     if (imagen->Existe() && saved == imagen->RetornaHDC()) saved = hdc_saved;
     int64_t w = int64_t(rect.right) - rect.left;
     int64_t h = std::abs(int64_t(rect.bottom) - rect.top);

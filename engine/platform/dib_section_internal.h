@@ -11,6 +11,7 @@
 namespace orvan_platform {
 
 class Window;
+class Font;
 
 class DibSection {
 public:
@@ -30,6 +31,12 @@ public:
     DibSection* selected = nullptr;
     bool screen = false;
     Window* window = nullptr;
+    // Text state (device_text.cpp): selected font (not owned), colours, background mode, alignment.
+    Font* font = nullptr;
+    uint32_t textColor = 0;
+    uint32_t bkColor = 0x00FFFFFF;
+    int32_t bkMode = 2;
+    uint32_t textAlign = 0;
 };
 
 // Records the error code that GetLastError answers on this thread.
