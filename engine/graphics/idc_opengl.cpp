@@ -376,6 +376,13 @@ void IDCOpenGL::Polygon(const TPointIG* pts, int n, const TColorIG* colours) {
 }
 
 void IDCOpenGL::Rectangle(const TRectIG& r, const TColorIG* color) {
+    if (!color && brushPatternActive) {
+        // A hatch brush needs texture coordinates: the rectangle goes through the polygon path.
+        const TPointIG q[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+        uint8_t convexo = 1;
+        PolygonTriangulated(q, 4, nullptr, 0, &convexo);
+        return;
+    }
     if (color) {
         SetBlend(true);
         SetColor(color);
@@ -394,7 +401,10 @@ bool IDCOpenGL::ReadPixels(TDibIG& out) {
     if (!out.Crea(w, h, 32, 0, nullptr, false) || !out.GetBits()) return false;
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.GetBits());
-    // GL gives the bottom row first, red first as the bitmap's default order.
+    // GL gives the bottom row first and red first; the bitmap is made top-down and blue first, the
+    // order the depth conversions read.
+    out.Invierte_Rojo_Azul();
+    out.SetBGR(true);
     out.SetYDirection(false, 0);
     return true;
 }

@@ -337,7 +337,8 @@ bool IDCOpenGL::BuildWideLine(const TPointIG* pts0, int n0, int width, const TCo
                 pon(ix, iy, c, largo);
                 pon(ix - 2 * nin.x, iy - 2 * nin.y, c, largo);
                 pon(ix, iy, c, largo + hw);
-                pon(p.x + B.x, p.y + B.y, c, largo + hw);
+                // The bisector points inward at either turn, so the outer corner is P - B here too.
+                pon(p.x - B.x, p.y - B.y, c, largo + hw);
                 pon(ix, iy, c, largo + width);
                 pon(ix + 2 * nout.x, iy + 2 * nout.y, c, largo + width);
             }
@@ -502,7 +503,18 @@ int IDCOpenGL::TriangulateAndDraw(const int16_t* p, int n, const void* tex, GLen
 void IDCOpenGL::PolygonTriangulated(const TPointIG* pts, int n, const void* texCoords, int texType, uint8_t* flags) {
     if (!pts || n < 1) return;
     const uint8_t f = flags ? *flags : 0;
-    const bool alReves = (f & 0x0C) == 8;
+    bool alReves = (f & 0x0C) == 8;
+    if ((f & 0x0C) == 0) {
+        // Winding not given: ear clipping needs the corners of a convex outline to be right turns, so an
+        // outline whose area runs the other way is walked backwards.
+        int64_t area2 = 0;
+        for (int i = 0; i < n; ++i) {
+            const TPointIG& a = pts[i];
+            const TPointIG& b = pts[(i + 1) % n];
+            area2 += int64_t(a.x) * b.y - int64_t(b.x) * a.y;
+        }
+        alReves = area2 > 0;
+    }
     std::vector<int16_t> tcHechas;
     GLenum tipo = texType == GL_FLOAT ? GL_FLOAT : GL_SHORT;
     if (brushPatternActive && !texCoords) {

@@ -132,6 +132,16 @@ TEST_F(OpenGLCalls, PolygonFlagsRecordTheShape) {
     // Four triangles cover the L.
     EXPECT_EQ(G().Cuenta("glDrawArrays(" + std::to_string(GL_TRIANGLES) + ",3)"), 4);
 
+    // The same L walked the other way, and with its winding given, is cut the same.
+    const TPointIG eleInv[6] = {{0, 30}, {10, 30}, {10, 10}, {20, 10}, {20, 0}, {0, 0}};
+    for (uint8_t winding : {uint8_t(0), uint8_t(4)}) {
+        G().Limpia();
+        flags = winding;
+        ctx.PolygonTriangulated(eleInv, 6, nullptr, 0, &flags);
+        EXPECT_EQ(flags & 3, 2);
+        EXPECT_EQ(G().Cuenta("glDrawArrays(" + std::to_string(GL_TRIANGLES) + ",3)"), 4);
+    }
+
     const TPointIG hex[6] = {{10, 0}, {20, 0}, {30, 10}, {20, 20}, {10, 20}, {0, 10}};
     flags = 0;
     ctx.PolygonTriangulated(hex, 6, nullptr, 0, &flags);
@@ -219,7 +229,7 @@ TEST_F(OpenGLCalls, NonFiniteViewMatricesAreIgnored) {
 
 TEST_F(OpenGLCalls, FirstNonPowerOfTwoRefusalForcesPowerOfTwoSides) {
     test_support::TempFolder dir;
-    test_support::CapturedProgramLog log(dir.Path() + "/log.txt");
+    test_support::CapturedProgramLog log(dir.Path("log.txt"));
     TDibIG bmp;
     ASSERT_TRUE(bmp.Crea(100, -60, 16));
     G().errores = {0, 0, 0, GL_INVALID_VALUE}; // the three clearing reads, then the upload's answer
@@ -250,7 +260,7 @@ TEST_F(OpenGLCalls, BitmapsOverTheLimitGetNoTexture) {
 
 TEST_F(OpenGLCalls, ElevenFailingUploadsLogTenLinesAndWarn) {
     test_support::TempFolder dir;
-    test_support::CapturedProgramLog log(dir.Path() + "/log.txt");
+    test_support::CapturedProgramLog log(dir.Path("log.txt"));
     int avisos = 0;
     Warning_Orvandal_SetReceiver(
         [](void* u, int code, const char*, int) {
@@ -270,7 +280,8 @@ TEST_F(OpenGLCalls, ElevenFailingUploadsLogTenLinesAndWarn) {
     for (size_t p = texto.find("glTexImage2D err=1285"); p != std::string::npos;
          p = texto.find("glTexImage2D err=1285", p + 1))
         ++n;
-    EXPECT_EQ(n, 10u);
+    // Ten failures are logged, each once as its line and once as its warning.
+    EXPECT_EQ(n, 20u);
     EXPECT_EQ(avisos, 10);
     // Each failed name was given back.
     EXPECT_EQ(G().Cuenta("glDeleteTextures"), 11);

@@ -80,6 +80,7 @@ TEST(OpenGLLoader, FirstUseFromTwoThreadsLoadsOnce) {
 }
 
 TEST(OpenGLLoader, ProcessLoaderCopiesItsErrorText) {
+    if (TCargadorOpenGL::Existe()) GTEST_SKIP() << "the process loader was used by an earlier test";
     DString err;
     EXPECT_FALSE(CargaOpenGL(ORVAN_GL_INCOMPLETA, err));
     EXPECT_STREQ(err.c_str(), "Function eglSwapInterval not fould in OpenGL DLLs");

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <dlfcn.h>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,14 @@ inline const TFuncionesOpenGL& TablaGrabadora() {
 // Makes ctx an off-screen context of w x h on the installed libraries; false with the reason.
 inline bool ContextoReal(IDCOpenGL& ctx, int w, int h, std::string& why) {
     setenv("EGL_PLATFORM", "surfaceless", 0);
+    // Mesa unloads its driver when the display ends; kept loaded, the driver's own allocations stay
+    // attributable (and suppressed, see opengl_context_test.cpp) instead of showing as unknown leaks.
+    static const bool cargados = [] {
+        for (const char* lib : {"libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+            dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+        return true;
+    }();
+    (void)cargados;
     DString err;
     if (!ctx.SetDC(nullptr, nullptr, nullptr, TRectIG(0, 0, w, h), 1024, err, IDCOpenGL::kSurfacePbuffer, "")) {
         why = err.c_str();
