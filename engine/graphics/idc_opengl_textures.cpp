@@ -14,6 +14,8 @@
 
 #include "base/program_log.h"
 #include "graphics/dib.h"
+#include "graphics/idc.h"
+#include "graphics/matrix.h"
 #include "graphics/idc_opengl.h"
 #include "platform/system_services.h"
 
@@ -472,5 +474,47 @@ bool IDCOpenGL::CreateRegionTexture(TDibIG& bitmap, const TRectIG* region, TText
     }
 }
 
-void IDCOpenGL::DrawBitmapTransformed(const TRectIG&, const TRectIG&, TDibIG&, const TAdvStetchDIBitsData&,
-                                      const TColorIG*) {}
+void IDCOpenGL::DrawBitmapTransformed(const TRectIG& dst, const TRectIG& src0, TDibIG& dib,
+                                      const TAdvStetchDIBitsData& data, const TColorIG* tint) {
+    if (dib.Width() <= 1) return;
+    if (!data.matrix) {
+        // Only a fixed-point transform: drawn into the destination rectangle.
+        DrawBitmap(dst, src0, dib, tint, (data.flags & TAdvStetchDIBitsData::kAlpha) ? data.alpha : -1);
+        return;
+    }
+    if (!BindTexture(dib, false, true)) return;
+    TRectIG src = src0;
+    if (dib.Width() > 32) {
+        // One more texel on each side with room, so that filtering at the edges sees the neighbours.
+        if (src.left > 0) --src.left;
+        if (src.top > 0) --src.top;
+        if (src.right < dib.Width()) ++src.right;
+        if (src.bottom < dib.AHeight()) ++src.bottom;
+    }
+    const vector2D esquinas[4] = {vector2D(src.left, src.top), vector2D(src.left, src.bottom),
+                                  vector2D(src.right, src.bottom), vector2D(src.right, src.top)};
+    float v[12];
+    for (int i = 0; i < 4; ++i) {
+        vector2D q = data.matrix->Transform(esquinas[i]);
+        v[i * 3] = float(q.x);
+        v[i * 3 + 1] = float(q.y);
+        v[i * 3 + 2] = 0.0f;
+    }
+    int alpha = 255;
+    if (data.flags & TAdvStetchDIBitsData::kAlpha) {
+        SetBlend(true);
+        alpha = std::clamp(data.alpha, 0, 255);
+    }
+    TColorIG c = tint ? *tint : TColorIG(255, 255, 255);
+    c.SetAlpha(alpha);
+    SetColor(&c);
+    const int16_t t[8] = {int16_t(src.left),  int16_t(src.top),    int16_t(src.left),  int16_t(src.bottom),
+                          int16_t(src.right), int16_t(src.bottom), int16_t(src.right), int16_t(src.top)};
+    SetTextureScale(dib.Width(), dib.AHeight());
+    SetArrays(v, GL_FLOAT, nullptr, t, GL_SHORT);
+    static const GLubyte indices[6] = {0, 1, 2, 0, 2, 3};
+    gl->glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_BYTE, indices);
+    gl->glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    gl->glDisableClientState(GL_VERTEX_ARRAY);
+    DisableTextureAndBlend();
+}

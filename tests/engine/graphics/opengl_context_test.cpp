@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graphics/dib.h"
+#include "graphics/idc.h"
+#include "graphics/matrix.h"
 #include "graphics/idc_opengl.h"
 #include "opengl_test_support.h"
 
@@ -160,6 +162,29 @@ TEST_F(OpenGLContext, BitmapAndTintedMaskDraw) {
     EXPECT_TRUE(Cerca(Pixel(out, 25, 5), blanco));
     EXPECT_TRUE(Cerca(Pixel(out, 34, 40), rojo)) << std::hex << Pixel(out, 34, 40).col;
     EXPECT_TRUE(Cerca(Pixel(out, 45, 40), blanco)) << std::hex << Pixel(out, 45, 40).col;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenGLContext, TransformedBitmapLandsWhereItsMatrixSays) {
+    IDCOpenGL ctx;
+    ORVAN_CONTEXTO_GL(ctx, 64, 64);
+    const TColorIG blanco(255, 255, 255);
+    ctx.Clear(&blanco);
+    TDibIG bmp;
+    ASSERT_TRUE(bmp.Crea(8, -8, 24));
+    bmp.SetAllPixels(TColorIG(0, 0, 0));
+    TMatriz3 m = TMatriz3::Translation(vector2D(40, 20));
+    TAdvStetchDIBitsData d;
+    d.matrix = &m;
+    ctx.DrawBitmapTransformed(TRectIG(0, 0, 8, 8), TRectIG(0, 0, 8, 8), bmp, d, nullptr);
+    ctx.Flush();
+    TDibIG out;
+    ASSERT_TRUE(ctx.ReadPixels(out));
+    EXPECT_TRUE(Cerca(Pixel(out, 43, 23), TColorIG(0, 0, 0))) << std::hex << Pixel(out, 43, 23).col;
+    EXPECT_TRUE(Cerca(Pixel(out, 3, 3), blanco));
 }
 
 } // namespace

@@ -67,7 +67,7 @@ TEST(OpenGLScene, DrawingMatchesTheSoftwarePath) {
         Escena(dc, mask, bmp);
     }
 
-    setenv("EGL_PLATFORM", "surfaceless", 0);
+    gl_test::MantenDriver();
     IDCGL dc;
     dc.width = W;
     dc.height = H;

@@ -140,17 +140,21 @@ inline const TFuncionesOpenGL& TablaGrabadora() {
     return t;
 }
 
-// Makes ctx an off-screen context of w x h on the installed libraries; false with the reason.
-inline bool ContextoReal(IDCOpenGL& ctx, int w, int h, std::string& why) {
+// Mesa unloads its driver when the display ends; kept loaded, the driver's own allocations stay
+// attributable (and suppressed, see opengl_context_test.cpp) instead of showing as unknown leaks.
+inline void MantenDriver() {
     setenv("EGL_PLATFORM", "surfaceless", 0);
-    // Mesa unloads its driver when the display ends; kept loaded, the driver's own allocations stay
-    // attributable (and suppressed, see opengl_context_test.cpp) instead of showing as unknown leaks.
     static const bool cargados = [] {
         for (const char* lib : {"libEGL_mesa.so.0", "libglapi.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
             dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
         return true;
     }();
     (void)cargados;
+}
+
+// Makes ctx an off-screen context of w x h on the installed libraries; false with the reason.
+inline bool ContextoReal(IDCOpenGL& ctx, int w, int h, std::string& why) {
+    MantenDriver();
     DString err;
     if (!ctx.SetDC(nullptr, nullptr, nullptr, TRectIG(0, 0, w, h), 1024, err, IDCOpenGL::kSurfacePbuffer, "")) {
         why = err.c_str();
