@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
 
 #include "base/dstring.h"
@@ -14,6 +15,7 @@
 #include "graphics/gdi_objects.h"
 #include "graphics/idc.h"
 #include "graphics/line_styles.h"
+#include "graphics/matrix.h"
 #include "graphics/symbol_cache.h"
 #include "model/field_catalogue.h"
 #include "model/field_lists.h"
@@ -40,6 +42,7 @@ constexpr int kCampoOmitidoConTrack = 109;
 constexpr int kCampoImagenObjeto = 2403; // its value's object is the picture
 
 constexpr const char* kTiraIconosCampos = "buttonsCampos16";
+constexpr const char* kFlechaRumbo = "commonMiniArrowDirection"; // turned to the relative bearing
 
 // Black or white, whichever stands out against the colour.
 TColorIG ContrasteCon(TColorIG fondo) {
@@ -259,6 +262,26 @@ void TElementoGPS::Pinta_Lista_Campos(IDC& dc, const TRectIG& rect, TCampos& cam
         dc.DrawTextA(texto.c_str(), caja, 0, 0);
         x += dc.GetTextExtent(texto.c_str()).cx + 5;
     };
+
+    // The relative bearing is an arrow before the row rather than a cell of it.
+    TDibIG* flecha =
+        campos.Busca(TEnumCampo(kCampoRumboRelativo)) >= 0 ? CacheBMP::GetPureAlphaBitmap(kFlechaRumbo) : nullptr;
+    if (flecha && flecha->Width() > 0 && flecha->AHeight() > 0) {
+        x += 15;
+        const int lado = std::max(1, int(float(lado_icono > 0 ? lado_icono : flecha->AHeight()) * escala_icono));
+        const int centro = (rect.top + rect.bottom) / 2;
+        const TRectIG destino(x, centro - lado / 2, x + lado, centro - lado / 2 + lado);
+        TValCampo rumbo;
+        Retorna_Val_Campo_Global2(TEnumCampo(kCampoRumboRelativo), rumbo, TParamsRetValCampo(false, false, 0, 1, 0));
+        TMatriz3RodAdv giro(destino, TRectIG(0, 0, flecha->Width(), flecha->AHeight()),
+                            float(-rumbo.valor * std::numbers::pi / 180.0));
+        TAdvStetchDIBitsData datos;
+        datos.flags = TAdvStetchDIBitsData::kTinte;
+        datos.tint_color = con_color ? params.color : dc.GetTextColor();
+        datos.matrix = &giro;
+        dc.StretchDIBits_Adv(destino, TRectIG(0, 0, flecha->Width(), flecha->AHeight()), *flecha, &datos);
+        x = destino.right + int(5.0f * escala_icono);
+    }
 
     if (con_titulo) pinta_campo(TEnumCampo(titulo), true);
     for (int i = 0; i < campos.Count(); ++i) {

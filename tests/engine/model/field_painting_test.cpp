@@ -2,6 +2,7 @@
 // image) and the property cells of colours, icons and transparency.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +53,7 @@ constexpr uint16_t kBlanco565 = 0xFFFF;
 class TElementoValores : public TElementoGPS {
 public:
     TElementoValores() : TElementoGPS(OBJ_SINGLETON, nullptr) {}
-    bool Retorna_Val_Campo_Global1(TEnumCampo campo, TValCampo& valor, bool, bool) override {
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) override {
         auto it = valores.find(int(campo));
         if (it == valores.end()) return false;
         valor = it->second;
@@ -80,6 +81,16 @@ void PonTiraIconos() {
     CacheBMP::SetDIB("buttonsCampos16", std::move(tira));
 }
 
+// The relative-bearing arrow: a triangle pointing up in a 16 x 16 alpha picture.
+void PonFlecha() {
+    auto flecha = std::make_unique<TDibIG>();
+    ASSERT_TRUE(flecha->Crea(16, -16, 32));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            flecha->SetPixel(x, y, TColorIG(0, 0, 0), y >= 2 && y < 14 && std::abs(x - 8) <= (y - 2) / 2 ? 255 : 0);
+    CacheBMP::SetDIB("commonMiniArrowDirection", std::move(flecha));
+}
+
 class FieldPainting : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,11 +111,12 @@ protected:
 TEST_F(FieldPainting, RowOfFieldsMatchesGoldenImage) {
     // Regenerate with ORVAN_REGEN_GOLDEN=1 ./test_model --gtest_filter=FieldPainting.RowOfFieldsMatchesGoldenImage
     PonTiraIconos();
+    PonFlecha();
     e.Pon(2701, "Summit");
     e.Pon(1, "12.3 km");
     e.Pon(6, "1:05");
     e.Pon(3, "17 km/h");
-    e.Pon(743, "12");
+    e.Pon(743, "90", 90);
     e.valores[6].color = TColorIG(200, 0, 0);
     params.campo_titulo = 2701;
     params.abreviaciones = true;
