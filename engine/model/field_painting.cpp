@@ -30,7 +30,7 @@ constexpr int kTextoColorAuto = 163;    // {E163}
 constexpr int kTextoColorNinguno = 337; // {H337}
 constexpr int kTextoSinIcono = 26;      // {L26}: no icon
 
-constexpr int kDrawTextCentrado = 8; // one line, bottom of the box
+constexpr int kDrawTextCentrado = 0x28; // one line (0x20), at the bottom of the box (8)
 constexpr int kBkTransparente = 1;
 constexpr int kBkOpaco = 2;
 
