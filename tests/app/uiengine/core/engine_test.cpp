@@ -9,6 +9,7 @@
 
 #include "app/uiengine/core/engine_application.h"
 #include "base/deferred_calls.h"
+#include "graphics/gdi_objects.h"
 #include "graphics/idc.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
