@@ -376,6 +376,7 @@ bool TElementoGPS::Hay_Lista_Campo(TEnumCampo campo) {
     return Get_Lista_Campo(nullptr, campo, lista);
 }
 
+// Opacity (52) paints its grey like transparency (40); without it here its cell would never be drawn.
 bool TElementoGPS::HayPintaPropiedad(TEnumCampo campo) {
     switch (int(Magnitud_Campo(campo))) {
     case 14:
@@ -385,6 +386,7 @@ bool TElementoGPS::HayPintaPropiedad(TEnumCampo campo) {
     case 40:
     case 42:
     case 45:
+    case 52:
     case 102:
         return true;
     default:

@@ -189,27 +189,25 @@ TEST_F(FieldPainting, ColourCellFillsOrNamesSpecialColours) {
     EXPECT_EQ(a.at(15, 8), TColorIG(255, 0, 0).Col16bits_565());
     EXPECT_EQ(a.Pintados(kBlanco565), 30 * 16);
 
-    // A special colour is written in white over a dark background, nothing filled.
+    // The special colours of the shipped texts are written in white over a dark background, nothing filled.
     DString error;
     ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-    const std::string antes = IdiomaGPS().gps.Texto(54) ? IdiomaGPS().gps.Texto(54) : "";
-    IdiomaGPS().gps.Modifica_Linea(54, "None");
-    const char* nombre = "None";
-    TValCampo ninguno(16777215, nombre, nullptr);
-    Lamina b(60, 16, TColorIG(0, 0, 0));
-    EXPECT_TRUE(e.PintaPropiedad(b.dc, TRectIG(0, 0, 60, 16), TColorIG(0, 0, 0), TColorIG(0, 0, 0), TEnumCampo(709),
-                                 &ninguno, true));
-    int blancos = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 60; ++x) {
-            blancos += b.at(x, y) != 0;
-        }
-    EXPECT_LT(blancos, 60 * 16 / 2) << "the text only, nothing filled";
-    Lamina c(60, 16, TColorIG(0, 0, 0));
-    EXPECT_TRUE(e.PintaPropiedad(c.dc, TRectIG(0, 0, 60, 16), TColorIG(0, 0, 0), TColorIG(0, 0, 0), TEnumCampo(709),
-                                 &ninguno, false));
-    EXPECT_EQ(c.Pintados(0), 0) << "without text a special colour paints nothing";
-    IdiomaGPS().gps.Modifica_Linea(54, antes.c_str());
+    const char* especiales[] = {IdiomaGPS().gps.Texto(54), IdiomaGPS().mapas.Texto(164), IdiomaGPS().menu.Texto(337)};
+    for (const char* nombre : especiales) {
+        ASSERT_NE(nombre, nullptr) << "a special colour's name is missing from the texts";
+        TValCampo especial(16777215, nombre, nullptr);
+        Lamina b(60, 16, TColorIG(0, 0, 0));
+        b.dc.SetFont(normal); // the cell's owner draws with its own font
+        EXPECT_TRUE(e.PintaPropiedad(b.dc, TRectIG(0, 0, 60, 16), TColorIG(0, 0, 0), TColorIG(0, 0, 0), TEnumCampo(709),
+                                     &especial, true));
+        const int blancos = b.Pintados(0);
+        EXPECT_GT(blancos, 0) << nombre << ": its name is drawn";
+        EXPECT_LT(blancos, 60 * 16 / 2) << nombre << ": the text only, nothing filled";
+        Lamina c(60, 16, TColorIG(0, 0, 0));
+        EXPECT_TRUE(e.PintaPropiedad(c.dc, TRectIG(0, 0, 60, 16), TColorIG(0, 0, 0), TColorIG(0, 0, 0), TEnumCampo(709),
+                                     &especial, false));
+        EXPECT_EQ(c.Pintados(0), 0) << nombre << ": without text a special colour paints nothing";
+    }
 }
 
 TEST_F(FieldPainting, CellsOnlyForPaintableMagnitudes) {
@@ -226,7 +224,8 @@ TEST_F(FieldPainting, TransparencyCellIsTheGreyOfItsLevel) {
         int magnitud;
         double valor;
         int gris;
-    } casos[] = {{40, 0, 255}, {40, 255, 0}, {40, 400, 0}, {40, -20, 255}, {40, 155, 100}};
+    } casos[] = {{40, 0, 255}, {40, 255, 0},   {40, 400, 0},   {40, -20, 255}, {40, 155, 100},
+                 {52, 0, 0},   {52, 255, 255}, {52, 400, 255}, {52, -20, 0},   {52, 155, 155}};
     for (const auto& k : casos) {
         e.magnitudes[709] = k.magnitud;
         TValCampo v(k.valor, "", nullptr);
