@@ -3,6 +3,8 @@
 
 #include "app/uiengine/text/font_descriptor.h"
 
+DString TPDAUIEngineFontManager::defaultFace;
+
 int TPDAUIEngineFontManager::FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString&, const TRectIG&, int,
                                          int) {
     return font.size;

@@ -48,7 +48,11 @@ public:
     // Bytes held: the manager itself and its renderers.
     int64_t GetMemoryUsed() const { return 48; }
     // Deletes every renderer and clears the default face.
-    void Reset() {}
+    void Reset() { defaultFace = ""; }
+
+    // The program-wide default face every new descriptor takes; empty until one is chosen.
+    static const DString& DefaultFace() { return defaultFace; }
+    static void SetDefaultFaceName(const char* face) { defaultFace = face ? face : ""; }
 
     TPDAUIEngine* Engine() const { return engine; }
 
@@ -56,4 +60,5 @@ private:
     TPDAUIEngine* engine;
     TImageProvider imageProvider = nullptr;
     void* imageUserData = nullptr;
+    static DString defaultFace;
 };
