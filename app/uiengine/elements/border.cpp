@@ -1,6 +1,7 @@
 // Borders: text form, side widths and drawing (see border.h).
 #include "app/uiengine/elements/border.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -49,6 +50,15 @@ constexpr int kDottedHatch = 2;
 constexpr float kMenuBarTriangle = 8.0f;
 constexpr float kCornerTriangle = 10.0f;
 
+// Widths and radii of skins are kept within this many pixels, so that the side arithmetic cannot overflow.
+constexpr long kNumberLimit = 1 << 15;
+
+// A decimal number (atoi) within the limit, times the skin scale.
+int32_t ScaledNumber(const std::string& word, float scale) {
+    const long v = std::clamp(std::strtol(word.c_str(), nullptr, 10), -kNumberLimit, kNumberLimit);
+    return static_cast<int32_t>(static_cast<float>(v) * scale);
+}
+
 std::vector<std::string> Words(const char* text) {
     std::vector<std::string> words;
     const char* p = text;
@@ -77,9 +87,8 @@ void TPDAUIEngineBorder::Parse(const char* text) {
         style = kBorderSolid;
         for (const StyleWord& s : kStyleWords)
             if (words[0] == s.word) style = s.style;
-        if (style == kBorderRound && words.size() >= 4)
-            radius = static_cast<int32_t>(static_cast<float>(std::atoi(words[3].c_str())) * scale);
-        width = static_cast<int32_t>(static_cast<float>(std::atoi(words[1].c_str())) * scale);
+        if (style == kBorderRound && words.size() >= 4) radius = ScaledNumber(words[3], scale);
+        width = ScaledNumber(words[1], scale);
         int a = 255;
         colour.DecodeFromString(words[2].c_str(), &a);
         alpha = a;
@@ -90,7 +99,7 @@ void TPDAUIEngineBorder::Parse(const char* text) {
             colour2.Negative();
         }
     } else if (words.size() == 2 && words[0] == "Radius") {
-        radius = static_cast<int32_t>(static_cast<float>(std::atoi(words[1].c_str())) * scale);
+        radius = ScaledNumber(words[1], scale);
     }
 }
 

@@ -1,6 +1,8 @@
 // The font descriptor (see font_descriptor.h).
 #include "app/uiengine/text/font_descriptor.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +13,12 @@
 #include "graphics/idc.h"
 
 namespace {
+
+// A decimal number (atoi) kept within 16 bits, where the descriptor stores it.
+int16_t Number16(const char* text, float factor) {
+    const float v = static_cast<float>(std::strtol(text, nullptr, 10)) * factor;
+    return static_cast<int16_t>(std::clamp(v, float(INT16_MIN), float(INT16_MAX)));
+}
 
 float SkinScale() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
@@ -57,11 +65,11 @@ void TPDAUIEngineFontDescriptor::SetAttribute(const char* suffix, const char* va
         }
     }
     if (std::strcmp(suffix, "PaddingEllipsis") == 0) {
-        paddingEllipsis = static_cast<int16_t>(static_cast<float>(std::atoi(value)) * SkinScale());
+        paddingEllipsis = Number16(value, SkinScale());
     } else if (std::strcmp(suffix, "Size") == 0) {
         ParseSizeText(value, SkinScale(), size, sizeNumber, sizeUnit);
     } else if (std::strcmp(suffix, "Orientation") == 0) {
-        orientation = static_cast<int16_t>(std::atoi(value));
+        orientation = Number16(value, 1.0f);
     }
     // "Name" is accepted and ignored: the face always comes from the default face.
 }

@@ -48,6 +48,7 @@ TEST_F(Backgrounds, TextChoosesTheKindNameAndNumbers) {
     } cases[] = {
         {"None", kBackgroundNone, "", 0, 0, 0, 0, 0, false},
         {"#102030", kBackgroundColour, "", 0, 0, 0, 0, 0, false},
+        {"#12", kBackgroundColour, "", 0, 0, 0, 0, 0, false}, // a short colour still reads as a colour
         {"!nine20", kBackgroundTiled, "nine20", 0, 0, 0, 0, 0, true},
         {"%%nine20", kBackgroundScaledTopLeft, "nine20", 0, 0, 0, 0, 0, true},
         {"%nine20", kBackgroundNaturalTopLeft, "nine20", 0, 0, 0, 0, 0, true},
@@ -192,6 +193,7 @@ TEST(Borders, TextSetsStyleWidthColoursAndRadius) {
         {"Round 1 #000000 6", kBorderRound, 2, 12, 6}, // the fourth word is also read as the second colour
         {"Solid", kBorderNone, 0, 8, 0},
         {"Wavy 1 #000000", kBorderSolid, 2, 8, TColorIG(255, 255, 255).col},
+        {"Solid 99999999999 #000000", kBorderSolid, 65536, 8, TColorIG(255, 255, 255).col}, // 32768 at most
         {"BottomOutset 1 #000000 #00ff00", kBorderBottomOutset, 2, 8, TColorIG(0, 255, 0).col},
         {"None", kBorderNone, 0, 8, 0},
         {"", kBorderNone, 0, 8, 0},

@@ -59,6 +59,7 @@ TEST_F(ElementTest, AttributeValuesAndTheirReadBack) {
         {"paddingTop", "3hmpa", "paddingTop", "3hmpa"},
         {"margin", "10@h", "margin", "10@h"},
         {"flex", "99999999999", "flex", "2147483647"},
+        {"fontOrientation", "99999999999", "fontOrientation", "32767"},
         {"timerInterval", "250", "timerInterval", "250"},
         {"label", "Go", "label", "Go"},
         {"image", "nine20", "imageName", "nine20"},
