@@ -6,6 +6,7 @@
 #include "app/platform/ui_services.h"
 #include "app/uiengine/core/engine_application.h"
 #include "app/uiengine/elements/page.h"
+#include "app/uiengine/elements/size_units.h"
 #include "base/busy_indicator.h"
 #include "base/deferred_calls.h"
 #include "base/file_name.h"
@@ -273,4 +274,23 @@ bool TPDAUIEngine::LoadSkin(const char* skinName, const char*, const char*, cons
     error = "Skin '";
     error << (skinName ? skinName : "") << "' was not loaded: this program cannot read skins yet.";
     return false;
+}
+
+int TPDAUIEngine::ConvertSize(int value, int unit, TPDAUIEngineElement* element) {
+    TSizeReference reference;
+    if (element) {
+        reference = element->SizeReference();
+    } else {
+        reference.parentWidth = skin.width;
+        reference.parentHeight = skin.height;
+    }
+    return ConvertSizeValue(value, unit, skin, reference);
+}
+
+DString TPDAUIEngine::FormatSize(int value, int unit) {
+    return FormatSizeText(value, unit, skin.scale);
+}
+
+int TPDAUIEngine::ConvertMillimetreUnits(int value, int unit) {
+    return ConvertMillimetreSize(value, unit, skin.ppi);
 }

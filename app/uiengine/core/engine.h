@@ -210,6 +210,15 @@ public:
     virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,
                           DString& error);
 
+    // ---- Sizes with units (engine.cpp)
+    // Pixels of a value in a size unit for an element (its own and its parent's sizes are the references of
+    // "#" and "@"; the screen area stands in for a missing element or parent); -1 for an unknown unit.
+    virtual int ConvertSize(int value, int unit, TPDAUIEngineElement* element);
+    // The text of a size: without unit the value divided by the skin scale, else the number and suffix.
+    virtual DString FormatSize(int value, int unit);
+    // Pixels of a value in one of the three millimetre units at the screen's density; -1 for another unit.
+    virtual int ConvertMillimetreUnits(int value, int unit);
+
     // True while a page animates or the pointer is down: the message loop then paints without waiting.
     bool IsBusy();
     // The top page, none when the stack is empty.

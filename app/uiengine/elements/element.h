@@ -1,30 +1,83 @@
-// TPDAUIEngineElement: the base of every element of a page (widgets, boxes, pages, user controls). This is
-// its core: the engine, page and parent it belongs to, its id and unique number, visibility, font, and the
-// virtual entries the engine calls (load, paint, commands). Attributes, layout, events and styles are
-// added by the element model. An element is owned by its parent box (a page by whoever showed it) and
-// used on the UI thread only.
+// TPDAUIEngineElement: the base of every element of a page (widgets, boxes, pages, user controls). It holds
+// what all elements share: identity, geometry as size triples (pixels, the number as written, its unit),
+// limits, flex and spans, alignment, margin and padding, one border, background and foreground colour per
+// visual state, a font, an image, a label, command names, a timer interval, a keyboard shortcut and the
+// behaviour flags. Attributes are set and read by name (element.cpp, element_attributes.cpp); the state an
+// element shows is chosen when it paints its background (element_paint.cpp).
+//
+// Element classes construct the base, set typeName, handle their own attribute names in SetAttribute and
+// GetAttribute and pass the rest to the base. An element is owned by its parent box (a page by whoever
+// showed it) and used on the UI thread only.
 #pragma once
 
 #include <cstdint>
 
+#include "app/uiengine/elements/background.h"
+#include "app/uiengine/elements/border.h"
+#include "app/uiengine/elements/margins.h"
+#include "app/uiengine/elements/size_units.h"
 #include "app/uiengine/text/font_descriptor.h"
 #include "base/dstring.h"
+#include "base/vectors.h"
+#include "graphics/color.h"
+#include "graphics/screen_types.h"
 
 class IDC;
+class TDibIG;
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElementPage;
+class TPDAUIEngineResourceCache;
+class TPDAUIEngineXml;
+
+// Box layout alignment of a child ("align") and of a box's children ("pack").
+enum Alignment : int32_t {
+    kAlignStart = 0,
+    kAlignCenter = 1,
+    kAlignEnd = 2,
+    kAlignStretch = 3,
+    kAlignAuto = 4,
+    kAlignAutoInvert = 5,
+};
+
+// The five visual states, in the order of the per-state arrays.
+enum ElementState : int {
+    kStateNormal = 0,
+    kStatePressed = 1,
+    kStateDisabled = 2,
+    kStateFocus = 3,
+    kStateHover = 4,
+    kStateCount = 5,
+};
 
 class TPDAUIEngineElement {
 public:
-    TPDAUIEngineElement() = default;
+    // One preferred size a widget remembers: (available width, -1, height) or (-1, available height, width).
+    struct cacheData {
+        int32_t width = 0;
+        int32_t height = 0;
+        int32_t result = 0;
+    };
+    // Makes an element of a tag name for Clone; filled by the element factory.
+    using TElementFactory = TPDAUIEngineElement* (*)(TPDAUIEngine* engine, const char* typeName);
+
+    TPDAUIEngineElement();
     TPDAUIEngineElement(const TPDAUIEngineElement&) = delete;
     TPDAUIEngineElement& operator=(const TPDAUIEngineElement&) = delete;
     virtual ~TPDAUIEngineElement() = default;
 
-    // Takes its place (engine, page, parent) and the next unique number: the engine's element counter
-    // goes up by one and the number is the new count plus 1000.
-    virtual bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent);
+    // Takes its place (engine, page, parent) and the next unique number (the engine's element counter goes
+    // up by one; the number is the new count plus 1000), then every attribute of the node in document
+    // order, the font, the rescale exceptions, the image bitmap and the theme's colours.
+    virtual bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
+                      const TPDAUIEngineXml* node = nullptr);
+    // Height wanted for an available width (and width for a height): a size given in a unit converted,
+    // else the paddings and twice the border width within the limits.
+    virtual int GetPreferredHeight(int availableWidth);
+    virtual int GetPreferredWidth(int availableHeight);
+    // Places the element (coordinates in the parent); a negative size makes both sides 0; sizes given in
+    // units are converted instead of taking w or h.
+    virtual void SetBounds(int x, int y, int w, int h);
     // Paints the element with its top-left corner at (x, y) of the drawing context.
     virtual void Paint(IDC&, int, int) {}
     // A command raised in or sent to the element. The base passes it to the parent; without a parent it is
@@ -38,11 +91,118 @@ public:
     // Bytes the element holds.
     virtual int64_t MemoryUsed() const { return int64_t(sizeof *this); }
 
+    // ---- Attributes by name (element_attributes.cpp). Flags are true only for the exact text "true".
+    // Unknown names are ignored; a name containing "font" goes to the font without its first four letters.
+    virtual void SetAttribute(const char* name, const char* value);
+    virtual void SetAttributeInt(const char* name, int value);
+    // The value as text; empty for unknown names and for borders, backgrounds and the shortcut.
+    virtual DString GetAttribute(const char* name);
+    // A size text into its triple: pixels (the number times the skin scale without unit, the number with
+    // one), the number as written and the unit.
+    virtual void ParseSize(int32_t& pixels, int32_t& written, int32_t& unit, const char* text);
+    // The text of a size, through the engine (the skin settings without one).
+    virtual DString FormatSize(int value, int unit);
+    // Copies the styled state of other (not its identity in the tree, timers or states); tagValue becomes 0.
+    virtual void CopyFrom(const TPDAUIEngineElement& other);
+    // An empty id becomes "uniqueId" and the unique number.
+    virtual void EnsureId();
+    // The element's name, else the nearest ancestor's, else empty.
+    virtual DString GetInheritedName();
+    // The first input mode other than -1 up the parents; 0 at the root.
+    virtual int GetInheritedMode();
+    // Current sizes: the pixel value, or the written value converted when it has a unit.
+    virtual int GetWidth();
+    virtual int GetHeight();
+    // Converts every padding, limit, margin and the font size from its written value and unit.
+    virtual void RecomputeMarginsPaddings();
+    virtual void ClearSizeCache() { sizeCache.Vacia(); }
+
+    // A new element of the same typeName made by the factory, with this one's attributes; it has no parent
+    // and no unique number until it is loaded. None without a factory or when it knows no such tag.
+    TPDAUIEngineElement* Clone();
+    static void SetElementFactory(TElementFactory factory) { elementFactory = factory; }
+
+    // Pixels of a size for this element: its own, its parent's (the screen's without parent) and the
+    // screen's sizes are the references of the percent units.
+    int ConvertSize(int value, int unit);
+    // Those reference sizes.
+    TSizeReference SizeReference() const;
+
+    // ---- State and painting (element_paint.cpp)
+    bool IsFocused();
+    bool IsHovered();
+    bool IsHoveredShown();
+    bool IsPressedShown();
+    bool IsEnabledShown();
+    bool IsPressedOutsideShown();
+    // Chooses the visual state, paints its background inside its border and the border over rect, and gives
+    // the state's text colour. With focusableOnly an element that cannot take focus shows no pressed, focus
+    // or hover state.
+    void PaintBackground(IDC& dc, const TRectIG& rect, TColorIG* foregroundOut, bool focusableOnly);
+    // The state PaintBackground shows.
+    int ChooseState(bool focusableOnly);
+    // Where background bitmaps are looked up: the engine's cache while the element has a page; none else.
+    TPDAUIEngineResourceCache* ResourceContext() const;
+
     TPDAUIEngine* engine = nullptr;
     TPDAUIEngineElementPage* page = nullptr; // the page the element was loaded into
     TPDAUIEngineElement* parent = nullptr;
+    TPDAUIEngineElement* focusNotifyElement = nullptr; // told when this element gains or loses focus
+    DString typeName;                                  // tag name, set by each element class
     DString id;
+    DString name; // second identifier pages give to elements they make
     int32_t uniqueNumber = 0;
-    uint8_t visible = 1;
+    int32_t left = 0, top = 0, width = 0, height = 0;
+    int32_t leftWritten = 0, topWritten = 0, widthWritten = 0, heightWritten = 0;
+    int32_t leftUnit = 0, topUnit = 0, widthUnit = 0, heightUnit = 0;
+    int32_t minimumHeight = 0, minimumWidth = 0, maximumHeight, maximumWidth;
+    int32_t minimumHeightWritten = 0, minimumWidthWritten = 0, maximumHeightWritten, maximumWidthWritten;
+    int32_t minimumHeightUnit = 0, minimumWidthUnit = 0, maximumHeightUnit = 0, maximumWidthUnit = 0;
+    TPDAUIEngineBorder border[kStateCount];
+    TPDAUIEnginePadding padding;
+    TPDAUIEngineMargin margin;
+    TColorIG foreground[kStateCount];
+    TPDAUIEngineBackground background[kStateCount];
+    int32_t pack = kAlignStart;
+    int32_t align = kAlignStart;
     TPDAUIEngineFontDescriptor font;
+    TPDAUIEngineShortcut shortcut;
+    uint8_t visible = 1;
+    uint8_t enabled = 1;
+    int32_t flex = 0;
+    int32_t colspan = 1;
+    int32_t rowspan = 1;
+    TDibIG* imageBitmap = nullptr; // owned by the resource cache
+    DString image;
+    DString label;
+    DString onCommand;
+    DString onCommandSound;
+    DString onContextMenuCommand;
+    uint8_t isFocusable = 0;
+    uint8_t isClickable = 1;
+    int32_t tagValue = 0;
+    int32_t pressed = 0;
+    int32_t pressedOutside = 0;
+    uint32_t timerInterval = 0;
+    uint32_t timerStartTick = 0;
+    uint32_t lastTimerTick = 0;
+    uint8_t timerRunning = 0;
+    DString className; // attribute "class" (style-sheet class)
+    uint8_t allowMouseDownAfterPopupClose = 1;
+    uint8_t avoidPaddingRescale = 0;
+    uint8_t avoidMarginRescale = 0;
+    uint8_t catchMouseEventsAlways = 0;
+    uint8_t reserved = 0;
+    uint8_t inputPageOpen = 0;
+    uint8_t scrolling = 0;
+    float elementScale = 1.0f;
+    uint8_t focusWithin = 0;
+    uint8_t propagateState = 0;
+    uint8_t hoverHasPreferenceOverFocused = 0;
+    uint8_t ensureVisibleOnFocus = 0;
+    int8_t inputMode = -1;
+    VectorS<cacheData> sizeCache{2, 2};
+
+private:
+    static TElementFactory elementFactory;
 };

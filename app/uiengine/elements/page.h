@@ -40,4 +40,6 @@ public:
     uint8_t rebuildRequested = 0; // rebuilt before its next paint (a new skin or theme)
     // Sent to the page below when this page closes, with the result, when it has a name.
     TPDAUIEngineCommand closeCommand;
+    TPDAUIEngineElement* hovered = nullptr; // the element under the pointer; not owned
+    TPDAUIEngineElement* focused = nullptr; // the element with the keyboard focus; not owned
 };

@@ -1,26 +1,36 @@
-// TPDAUIEngineResourceCache: the skin bitmaps of the engine (and, later, of each page), found by name.
-// Until skin files are read it holds no bitmap: every lookup answers none and it uses no memory. Owned by
-// the engine (or its page); UI thread.
+// TPDAUIEngineResourceCache: the skin bitmaps of the engine (and, later, of each page), found by name. For
+// now it reads one plain folder: the skin folder of the skin settings, the name and the skin's bitmap
+// extension (BMP files only until other image formats are read), and keeps every bitmap it read until it
+// is cleared. Owned by the engine (or its page); UI thread.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
 
 class TDibIG;
 class TPDAUIEngine;
 
 class TPDAUIEngineResourceCache {
 public:
-    explicit TPDAUIEngineResourceCache(TPDAUIEngine* engine) : engine(engine) {}
+    explicit TPDAUIEngineResourceCache(TPDAUIEngine* engine);
+    ~TPDAUIEngineResourceCache();
     TPDAUIEngineResourceCache(const TPDAUIEngineResourceCache&) = delete;
     TPDAUIEngineResourceCache& operator=(const TPDAUIEngineResourceCache&) = delete;
 
-    // The bitmap of that name, owned by the cache; none.
-    TDibIG* GetBitmap(const char*) { return nullptr; }
+    // The bitmap of that name, owned by the cache; none when the name is empty, leaves the skin folder
+    // ("..", a leading separator) or no readable bitmap file has it. A missing file is looked for again on
+    // the next call.
+    TDibIG* GetBitmap(const char* name);
+    // Forgets every bitmap (those handed out become invalid).
+    void Clear();
     // Bytes the cached bitmaps hold.
-    int64_t MemoryUsed() const { return 0; }
+    int64_t MemoryUsed() const;
 
     TPDAUIEngine* Engine() const { return engine; }
 
 private:
     TPDAUIEngine* engine;
+    std::map<std::string, std::unique_ptr<TDibIG>> bitmaps;
 };

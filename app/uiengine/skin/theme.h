@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/dstring.h"
+#include "graphics/color.h"
 #include "base/vectors.h"
 
 class TPDAUIEngineTheme {
@@ -19,6 +20,9 @@ public:
     // True when the name is in the excluded list (exact comparison).
     bool IsExcluded(const char* bitmapName) const;
     int ExcludedCount() const { return excluded.Count(); }
+    // Replaces colour by what the theme's colour rules give it on that page. A theme without colour rules
+    // (every theme until they are read) leaves it as it is.
+    void MapColor(TColorIG&, const char*) const {}
 
 private:
     VectorS<DString> excluded{4, 4};

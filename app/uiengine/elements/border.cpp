@@ -1,0 +1,357 @@
+// Borders: text form, side widths and drawing (see border.h).
+#include "app/uiengine/elements/border.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/uiengine/skin/skin_settings.h"
+#include "graphics/idc.h"
+
+namespace {
+
+float SkinScale() {
+    const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
+    return settings ? settings->scale : 1.0f;
+}
+
+struct StyleWord {
+    const char* word;
+    int32_t style;
+};
+constexpr StyleWord kStyleWords[] = {
+    {"None", kBorderNone},
+    {"Solid", kBorderSolid},
+    {"Dotted", kBorderDotted},
+    {"Round", kBorderRound},
+    {"Outset", kBorderOutset},
+    {"Groove", kBorderGroove},
+    {"Top", kBorderTop},
+    {"Bottom", kBorderBottom},
+    {"BottomOutset", kBorderBottomOutset},
+    {"BottomBarMainMenu", kBorderBottomBarMainMenu},
+    {"Left", kBorderLeft},
+    {"Right", kBorderRight},
+    {"LeftRightBottom", kBorderLeftRightBottom},
+    {"LeftRightTop", kBorderLeftRightTop},
+    {"RightBottom", kBorderRightBottom},
+    {"LeftBottom", kBorderLeftBottom},
+    {"LeftTop", kBorderLeftTop},
+    {"TopBottom", kBorderTopBottom},
+    {"TriangleBR", kBorderTriangleBR},
+    {"TriangleBRbor", kBorderTriangleBRbor},
+};
+
+// Hatch style of the dotted border's brush.
+constexpr int kDottedHatch = 2;
+// Triangle sides of the menu-bar and corner styles, in pixels at skin scale 1.
+constexpr float kMenuBarTriangle = 8.0f;
+constexpr float kCornerTriangle = 10.0f;
+
+// Widths and radii of skins are kept within this many pixels, so that the side arithmetic cannot overflow.
+constexpr long kNumberLimit = 1 << 15;
+
+// A decimal number (atoi) within the limit, times the skin scale.
+int32_t ScaledNumber(const std::string& word, float scale) {
+    const long v = std::clamp(std::strtol(word.c_str(), nullptr, 10), -kNumberLimit, kNumberLimit);
+    return static_cast<int32_t>(static_cast<float>(v) * scale);
+}
+
+std::vector<std::string> Words(const char* text) {
+    std::vector<std::string> words;
+    const char* p = text;
+    while (*p) {
+        while (*p == ' ')
+            ++p;
+        const char* start = p;
+        while (*p && *p != ' ')
+            ++p;
+        if (p > start) words.emplace_back(start, p);
+    }
+    return words;
+}
+
+} // namespace
+
+void TPDAUIEngineBorder::Parse(const char* text) {
+    if (!text || !*text) return;
+    if (std::strcmp(text, "None") == 0) {
+        style = kBorderNone;
+        return;
+    }
+    const std::vector<std::string> words = Words(text);
+    const float scale = SkinScale();
+    if (words.size() >= 3) {
+        style = kBorderSolid;
+        for (const StyleWord& s : kStyleWords)
+            if (words[0] == s.word) style = s.style;
+        if (style == kBorderRound && words.size() >= 4) radius = ScaledNumber(words[3], scale);
+        width = ScaledNumber(words[1], scale);
+        int a = 255;
+        colour.DecodeFromString(words[2].c_str(), &a);
+        alpha = a;
+        if (words.size() >= 4) {
+            colour2.DecodeFromString(words[3].c_str());
+        } else {
+            colour2 = colour;
+            colour2.Negative();
+        }
+    } else if (words.size() == 2 && words[0] == "Radius") {
+        radius = ScaledNumber(words[1], scale);
+    }
+}
+
+int TPDAUIEngineBorder::TopWidth() const {
+    switch (style) {
+    case kBorderSolid:
+    case kBorderRound:
+    case kBorderOutset:
+    case kBorderDotted:
+    case kBorderGroove:
+    case kBorderTop:
+    case kBorderLeftRightTop:
+    case kBorderLeftTop:
+    case kBorderTopBottom:
+        return width;
+    default:
+        return 0;
+    }
+}
+
+int TPDAUIEngineBorder::BottomWidth() const {
+    switch (style) {
+    case kBorderSolid:
+    case kBorderRound:
+    case kBorderOutset:
+    case kBorderDotted:
+    case kBorderGroove:
+    case kBorderBottom:
+    case kBorderLeftRightBottom:
+    case kBorderRightBottom:
+    case kBorderLeftBottom:
+    case kBorderBottomBarMainMenu:
+        return width;
+    case kBorderBottomOutset:
+        return 2 * width;
+    default:
+        return 0;
+    }
+}
+
+int TPDAUIEngineBorder::LeftWidth() const {
+    switch (style) {
+    case kBorderSolid:
+    case kBorderRound:
+    case kBorderOutset:
+    case kBorderDotted:
+    case kBorderGroove:
+    case kBorderLeft:
+    case kBorderLeftRightBottom:
+    case kBorderLeftRightTop:
+    case kBorderLeftBottom:
+    case kBorderLeftTop:
+    case kBorderTopBottom:
+        return width;
+    default:
+        return 0;
+    }
+}
+
+int TPDAUIEngineBorder::RightWidth() const {
+    switch (style) {
+    case kBorderSolid:
+    case kBorderRound:
+    case kBorderOutset:
+    case kBorderDotted:
+    case kBorderGroove:
+    case kBorderRight:
+    case kBorderLeftRightBottom:
+    case kBorderLeftRightTop:
+    case kBorderRightBottom:
+        return width;
+    default:
+        return 0;
+    }
+}
+
+void TPDAUIEngineBorder::DeflateRect(TRectIG& r, const TPDAUIEngineBorder& b) {
+    if (b.style == kBorderNone && b.width == 0) return;
+    switch (b.style) {
+    case kBorderTop:
+        r.top += b.TopWidth();
+        break;
+    case kBorderLeft:
+        r.left += b.LeftWidth();
+        break;
+    case kBorderRight:
+        r.right -= b.RightWidth();
+        break;
+    case kBorderBottom:
+        r.bottom -= b.BottomWidth();
+        break;
+    case kBorderLeftRightTop:
+        r.top += b.TopWidth();
+        r.left += b.LeftWidth();
+        r.right -= b.RightWidth();
+        break;
+    case kBorderLeftBottom:
+        r.left += b.LeftWidth();
+        r.bottom -= b.BottomWidth();
+        break;
+    case kBorderLeftTop:
+        r.left += b.LeftWidth();
+        r.top += b.TopWidth();
+        break;
+    default:
+        r.top += b.TopWidth();
+        r.left += b.LeftWidth();
+        r.right -= b.RightWidth();
+        r.bottom -= b.BottomWidth();
+        break;
+    }
+}
+
+void TPDAUIEngineBorder::Paint(IDC& dc, const TRectIG& rect) const {
+    if (style == kBorderNone) return;
+    const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
+    const int w = width;
+    auto pen = [&dc](TColorIG c) { dc.SetPen(c, 1); };
+    switch (style) {
+    case kBorderSolid:
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Rectangle_Vacio(TRectIG(l + i, t + i, r - i - 1, b - i - 1));
+        break;
+    case kBorderRound:
+        dc.SetPen(colour, 2);
+        for (int i = 0; i < w; ++i)
+            dc.Rectangle_Arrodonit_Vacio(TRectIG(l + i, t + i, r - i, b - i), radius - i);
+        break;
+    case kBorderDotted:
+        if (w <= 0) break;
+        pen(colour);
+        dc.SetBrush(colour);
+        dc.SetHatchBrush(colour, kDottedHatch);
+        dc.Rectangle_Vacio(rect);
+        break;
+    case kBorderOutset:
+        for (int i = 0; i < w; ++i) {
+            pen(colour);
+            dc.Line(l + i, b - i - 1, l + i, t + i);
+            dc.Line(l + i, t + i, r - i - 1, t + i);
+            pen(colour2);
+            dc.Line(r - i - 1, t + i, r - i - 1, b - i - 1);
+            dc.Line(r - i - 1, b - i - 1, l + i, b - i - 1);
+        }
+        break;
+    case kBorderGroove:
+        for (int i = 0; i < w; ++i) {
+            pen(i < w / 2 ? colour : colour2);
+            dc.Rectangle_Vacio(TRectIG(l + i, t + i, r - i - 1, b - i - 1));
+        }
+        break;
+    case kBorderTop:
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Line(l, t + i, r, t + i);
+        break;
+    case kBorderLeft:
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Line(l + i, t, l + i, b);
+        break;
+    case kBorderRight:
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Line(r - i, t, r - i, b);
+        break;
+    case kBorderBottom:
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Line(l, b - i - 1, r, b - i - 1);
+        break;
+    case kBorderBottomOutset:
+        for (int i = 0; i < w; ++i) {
+            pen(colour);
+            dc.Line(l, b - i - 1, r, b - i - 1);
+            pen(colour2);
+            dc.Line(l, b - i - 2, r, b - i - 2);
+        }
+        break;
+    case kBorderLeftRightBottom:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(l + i, t, l + i, b);
+            dc.Line(r - i, t, r - i, b);
+            dc.Line(l, b - i, r, b - i);
+        }
+        break;
+    case kBorderLeftRightTop:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(l + i, t, l + i, b);
+            dc.Line(r - i, t, r - i, b);
+            dc.Line(l, t, r, t);
+        }
+        break;
+    case kBorderRightBottom:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(r - i, t, r - i, b);
+            dc.Line(l, b - i, r - 1, b - i);
+        }
+        break;
+    case kBorderLeftBottom:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(l, t, l, b);
+            dc.Line(l, b - i, r - 1, b - i);
+        }
+        break;
+    case kBorderLeftTop:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(l, t, l, b);
+            dc.Line(l, t + i, r - 1, t + i);
+        }
+        break;
+    case kBorderTopBottom:
+        pen(colour);
+        for (int i = 0; i < w; ++i) {
+            dc.Line(l, t + i, r, t + i);
+            dc.Line(l, b - i, r, b - i);
+        }
+        break;
+    case kBorderBottomBarMainMenu: {
+        pen(colour);
+        for (int i = 0; i < w; ++i)
+            dc.Line(l, t + i, r, t + i);
+        dc.SetBrush(colour);
+        const int c = static_cast<int>(SkinScale() * kMenuBarTriangle);
+        const int px = l + (r - l) / 2 + 1;
+        const TPointIG points[3] = {TPointIG(px + c, t), TPointIG(px, t + c), TPointIG(px - c, t)};
+        dc.Polygon(points, 3);
+        break;
+    }
+    case kBorderTriangleBR:
+    case kBorderTriangleBRbor: {
+        TRectIG box(l, t, r - 1, b - 1);
+        if (style == kBorderTriangleBRbor) {
+            pen(colour2);
+            dc.Rectangle_Vacio(box);
+        }
+        pen(colour);
+        dc.SetBrush(colour);
+        box = TRectIG(box.left + 2, box.top + 2, box.right - 2, box.bottom - 2);
+        const int c = static_cast<int>(SkinScale() * kCornerTriangle);
+        const TPointIG points[3] = {TPointIG(box.right, box.bottom), TPointIG(box.right, box.bottom - c),
+                                    TPointIG(box.right - c, box.bottom)};
+        dc.Polygon(points, 3);
+        break;
+    }
+    default:
+        break;
+    }
+}

@@ -1,0 +1,301 @@
+// The UI engine's XML tree (see ui_xml.h).
+#include "app/uiengine/skin/ui_xml.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// The run text[from, to) as a DString.
+DString Run(const char* text, int from, int to) {
+    DString s;
+    if (to > from) s.strncpy(text + from, to - from);
+    return s;
+}
+
+void ReplaceAll(std::string& s, const char* what, const char* with) {
+    const size_t n = std::strlen(what);
+    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
+        s.replace(at, n, with);
+}
+
+} // namespace
+
+TPDAUIEngineXml::TPDAUIEngineXml() = default;
+TPDAUIEngineXml::~TPDAUIEngineXml() = default;
+
+bool TPDAUIEngineXml::Parse(char* text) {
+    if (!text) return false;
+    const int length = static_cast<int>(std::strlen(text));
+    bool blanking = false;
+    for (int i = 1; i < length; ++i) {
+        if (!blanking && (text[i] == '!' || text[i] == '?') && text[i - 1] == '<') {
+            text[i - 1] = ' ';
+            blanking = true;
+        }
+        if (blanking) {
+            const bool end = text[i] == '>';
+            text[i] = ' ';
+            if (end) blanking = false;
+        } else if (text[i] == '\t') {
+            text[i] = ' ';
+        }
+    }
+    if (length > 0 && text[0] == '\t') text[0] = ' ';
+    int position = 0;
+    while (position < length && text[position] != '<')
+        ++position;
+    return ParseElement(text, position, length, 0);
+}
+
+bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int depth) {
+    if (depth > kMaxDepth) {
+        tooDeep = true;
+        return false;
+    }
+    int& p = position;
+    if (p < 0 || p >= length || text[p] != '<') return false;
+    ++p;
+    const int nameStart = p;
+    while (p < length && text[p] != ' ' && text[p] != '/' && text[p] != '>' && !IsBlank(text[p]))
+        ++p;
+    name = Run(text, nameStart, p);
+
+    while (p < length && text[p] != '>' && text[p] != '/') {
+        while (p < length && IsBlank(text[p]))
+            ++p;
+        if (p < length && text[p] != '>' && text[p] != '/') {
+            const int attrStart = p;
+            while (p < length && text[p] != '=' && text[p] != '>' && text[p] != '/')
+                ++p;
+            int attrEnd = p;
+            // The stopping character, blanks, then the opening quote whatever it is.
+            if (p < length) ++p;
+            while (p < length && (text[p] == ' ' || text[p] == '\n' || text[p] == '\r'))
+                ++p;
+            if (p < length) ++p;
+            const int valueStart = p;
+            while (p < length && text[p] != '"')
+                ++p;
+            std::string v(text + valueStart, text + p);
+            int a = attrStart;
+            while (a < attrEnd && (text[a] == ' ' || text[a] == '\t'))
+                ++a;
+            while (attrEnd > a && (text[attrEnd - 1] == ' ' || text[attrEnd - 1] == '\t'))
+                --attrEnd;
+            ReplaceAll(v, "&lt;", "<");
+            ReplaceAll(v, "&gt;", ">");
+            auto* attribute = new TAttribute;
+            attribute->name = Run(text, a, attrEnd);
+            attribute->value = v.c_str();
+            attributes.Inserta(attribute);
+        }
+        if (p >= length || text[p] == '>') break;
+        ++p; // the closing quote, or a '/'
+        if (p < length && text[p] == '>') break;
+    }
+
+    while (p < length && text[p] != '>')
+        ++p;
+    if (p < length && p > 0 && text[p - 1] == '/') return true;
+
+    ++p;
+    while (p < length) {
+        if (text[p] == '<' && p + 1 < length && text[p + 1] == '/') {
+            const int endStart = p + 2;
+            int q = endStart;
+            while (q < length && text[q] != '>')
+                ++q;
+            if (Run(text, endStart, q) != name) {
+                p = q;
+                return false;
+            }
+            p = q;
+            break;
+        }
+        if (text[p] == '<') {
+            auto* child = new TPDAUIEngineXml;
+            if (child->ParseElement(text, p, length, depth + 1)) {
+                AppendChild(child);
+                ++p;
+            } else {
+                const bool deep = child->tooDeep;
+                delete child;
+                if (deep) {
+                    // Give up on the whole text rather than re-reading the same deep run at every level.
+                    tooDeep = true;
+                    return false;
+                }
+            }
+            continue;
+        }
+        const int runStart = p;
+        bool content = false;
+        while (p < length && text[p] != '<') {
+            if (!IsBlank(text[p])) content = true;
+            ++p;
+        }
+        if (content) {
+            auto* run = new TPDAUIEngineXml;
+            run->name = "#text";
+            run->value = Run(text, runStart, p);
+            AppendChild(run);
+        }
+    }
+
+    if (children.Count() == 1 && children[0]->name == "#text") {
+        value = children[0]->value;
+        children.Elimina(0);
+    }
+    return true;
+}
+
+void TPDAUIEngineXml::AppendChild(TPDAUIEngineXml* child) {
+    child->parent = this;
+    children.Inserta(child);
+}
+
+const TPDAUIEngineXml::TAttribute* TPDAUIEngineXml::Find(const char* attributeName) const {
+    const size_t n = std::strlen(attributeName);
+    for (int i = 0; i < attributes.Count(); ++i) {
+        const TAttribute* a = attributes[i];
+        if (std::strncmp(a->name.c_str(), attributeName, n) == 0) return a;
+    }
+    return nullptr;
+}
+
+TPDAUIEngineXml::TAttribute* TPDAUIEngineXml::GetAttributeAt(int index) const {
+    if (index < 0 || index >= attributes.Count()) return nullptr;
+    return attributes[index];
+}
+
+DString TPDAUIEngineXml::GetAttribute(const char* attributeName, const char* defaultValue) const {
+    const TAttribute* a = Find(attributeName);
+    return a ? a->value : DString(defaultValue);
+}
+
+int TPDAUIEngineXml::GetAttributeNumber(const char* attributeName, int defaultValue, float factor) const {
+    const TAttribute* a = Find(attributeName);
+    if (!a || a->value.IsEmpty()) return static_cast<int>(defaultValue * factor);
+    const long n = std::strtol(a->value.c_str(), nullptr, 10);
+    return static_cast<int>(static_cast<float>(n) * factor);
+}
+
+float TPDAUIEngineXml::GetAttributeFloat(const char* attributeName, float defaultValue) const {
+    const TAttribute* a = Find(attributeName);
+    if (!a || a->value.IsEmpty()) return defaultValue;
+    return std::strtof(a->value.c_str(), nullptr);
+}
+
+bool TPDAUIEngineXml::GetAttributeBool(const char* attributeName, bool defaultValue) const {
+    const TAttribute* a = Find(attributeName);
+    if (!a || a->value.IsEmpty()) return defaultValue;
+    return a->value == "True" || a->value == "true";
+}
+
+bool TPDAUIEngineXml::HasAttribute(const char* attributeName) const {
+    return Find(attributeName) != nullptr;
+}
+
+void TPDAUIEngineXml::SetAttribute(const char* attributeName, const char* newValue) {
+    if (auto* a = const_cast<TAttribute*>(Find(attributeName))) {
+        a->value = newValue;
+        return;
+    }
+    AddAttribute(attributeName, newValue);
+}
+
+void TPDAUIEngineXml::AddAttribute(const char* attributeName, const char* newValue) {
+    auto* a = new TAttribute;
+    a->name = attributeName;
+    a->value = newValue;
+    attributes.Inserta(a);
+}
+
+void TPDAUIEngineXml::CollectAttributeNames(VectorS<DString>& names) const {
+    for (int i = 0; i < attributes.Count(); ++i)
+        names.Inserta(&attributes[i]->name);
+}
+
+TPDAUIEngineXml* TPDAUIEngineXml::FindChild(const char* childName) const {
+    for (int i = 0; i < children.Count(); ++i)
+        if (children[i]->name == childName) return children[i];
+    return nullptr;
+}
+
+void TPDAUIEngineXml::FindChildren(const char* childName, VectorP<TPDAUIEngineXml>& found) const {
+    for (int i = 0; i < children.Count(); ++i)
+        if (children[i]->name == childName) found.Inserta(children[i]);
+}
+
+void TPDAUIEngineXml::FindDescendants(const char* childName, VectorP<TPDAUIEngineXml>& found) const {
+    for (int i = 0; i < children.Count(); ++i) {
+        if (children[i]->name == childName) found.Inserta(children[i]);
+        children[i]->FindDescendants(childName, found);
+    }
+}
+
+DString TPDAUIEngineXml::GetChildAttribute(const char* childName, const char* attributeName,
+                                           const char* defaultValue) const {
+    const TPDAUIEngineXml* child = FindChild(childName);
+    return child ? child->GetAttribute(attributeName, defaultValue) : DString(defaultValue);
+}
+
+DString TPDAUIEngineXml::ToString(int depth) const {
+    std::string out;
+    WriteTo(out, depth);
+    return DString(out.c_str());
+}
+
+void TPDAUIEngineXml::WriteTo(std::string& out, int depth) const {
+    const std::string indent(static_cast<size_t>(depth) * 4, ' ');
+    out += indent;
+    out += '<';
+    out += name.c_str();
+    for (int i = 0; i < attributes.Count(); ++i) {
+        const char* n = attributes[i]->name.c_str();
+        const TAttribute* a = Find(n);
+        out += ' ';
+        out += n;
+        out += "=\"";
+        out += a ? a->value.c_str() : "";
+        out += '"';
+    }
+    if (children.Count() > 0) {
+        out += ">\n";
+        for (int i = 0; i < children.Count(); ++i)
+            children[i]->WriteTo(out, depth + 1);
+    } else if (!value.IsEmpty()) {
+        out += ">\n";
+        out += indent;
+        out += "    ";
+        out += value.c_str();
+        out += '\n';
+    } else {
+        out += "/>\n";
+        return;
+    }
+    out += indent;
+    out += "</";
+    out += name.c_str();
+    out += ">\n";
+}
+
+void TPDAUIEngineXml::MergeFrom(const TPDAUIEngineXml& other) {
+    for (int i = 0; i < other.attributes.Count(); ++i) {
+        const char* n = other.attributes[i]->name.c_str();
+        const TAttribute* a = other.Find(n);
+        SetAttribute(n, a ? a->value.c_str() : "");
+    }
+    for (int i = 0; i < other.children.Count(); ++i) {
+        auto* copy = new TPDAUIEngineXml;
+        copy->name = other.children[i]->name;
+        AppendChild(copy);
+        copy->MergeFrom(*other.children[i]);
+    }
+}

@@ -1,0 +1,55 @@
+// Shared by the element tests: an engine without a window (its platform answers are fixed) whose skin
+// bitmaps come from tests/data/uiengine, and a plain element class.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/elements/element.h"
+#include "app/uiengine/elements/page.h"
+
+namespace elementtest {
+
+class BareEngine : public TPDAUIEngine {
+public:
+    BareEngine() {
+        skin.skinFolder = ORVAN_TEST_DATA "/uiengine/";
+        skin.bitmapExtension = "bmp";
+    }
+    int MessageLoop(int) override { return 0; }
+    bool ShowErrorMessage(const char*, const char*) override { return true; }
+    void Repaint(int) override {}
+    void RepaintElement(TPDAUIEngineElement*) override {}
+    void DebugLog(const char*, int) override {}
+    bool HasHardwareKeyboard() override { return false; }
+    bool HasHardwareKeyboardMultiplexed() override { return false; }
+    int ShowPlatformTextInput(TPDAUIEngineElement*, int) override { return 0; }
+    bool HasHardwareMouse() override { return false; }
+    bool HasHardwareMouseTouchScreen() override { return true; }
+    bool HasHardwareMouseTouchScreenDouble() override { return false; }
+    void SetWindowStatus(int, bool) override {}
+};
+
+// An element that paints nothing of its own, of the tag given.
+class PlainElement : public TPDAUIEngineElement {
+public:
+    explicit PlainElement(const char* tag = "plain") { typeName = tag; }
+};
+
+// An engine with one page, and elements loaded into it.
+class ElementTest : public ::testing::Test {
+protected:
+    void SetUp() override { page.Load(&engine, nullptr, nullptr); }
+    // Loads e into the page with the attributes given as name, value pairs.
+    void LoadInPage(TPDAUIEngineElement& e,
+                    std::initializer_list<std::pair<const char*, const char*>> attributes = {}) {
+        e.Load(&engine, &page, &page);
+        for (const auto& a : attributes)
+            e.SetAttribute(a.first, a.second);
+    }
+
+    BareEngine engine;
+    TPDAUIEngineElementPage page{"pageTest"};
+};
+
+} // namespace elementtest

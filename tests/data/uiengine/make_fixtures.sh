@@ -1,0 +1,16 @@
+#!/bin/sh
+# Remakes the skin bitmaps of the background tests (ImageMagick 6). 24-bit BMP, since the resource cache
+# reads BMP files for now. Pure colours, so that they come through RGB565 unchanged; no magenta, which is
+# the skin's transparent colour.
+set -e
+cd "$(dirname "$0")"
+# 20 x 20 in four 10-pixel quadrants: red, green / blue, yellow.
+convert -size 20x20 xc:'#ff0000' -fill '#00ff00' -draw 'rectangle 10,0,19,9' -fill '#0000ff' \
+    -draw 'rectangle 0,10,9,19' -fill '#ffff00' -draw 'rectangle 10,10,19,19' -type truecolor BMP3:nine20.bmp
+# 64 x 64: blue edges, a yellow centre from 16 to 47 and red 16-pixel corners.
+convert -size 64x64 xc:'#0000ff' -fill '#ffff00' -draw 'rectangle 16,16,47,47' -fill '#ff0000' \
+    -draw 'rectangle 0,0,15,15' -draw 'rectangle 48,0,63,15' -draw 'rectangle 0,48,15,63' \
+    -draw 'rectangle 48,48,63,63' -type truecolor BMP3:nine64.bmp
+# 60 x 20 strip: columns 0-47 green, 48-53 blue, 54-59 red.
+convert -size 60x20 xc:'#00ff00' -fill '#0000ff' -draw 'rectangle 48,0,53,19' -fill '#ff0000' \
+    -draw 'rectangle 54,0,59,19' -type truecolor BMP3:strip60.bmp
