@@ -246,9 +246,12 @@ void TElementoCircle::Lee(const DString& valor, DString&) {
     vector3D u = vector3D::Perpendicular(normal);
     u.Normalize();
     u = u * radio;
+    // The turn is about the unit normal: a normal of another length would not turn u on a circle.
+    vector3D eje = normal;
+    eje.Normalize();
     const double paso = 2 * kPi / segmentos;
     for (int j = 0; j < segmentos; ++j)
-        puntos[size_t(j)] = centro + TMatriz4::Rotation(normal, j * paso) * u;
+        puntos[size_t(j)] = centro + TMatriz4::Rotation(eje, j * paso) * u;
     puntos[size_t(segmentos)] = puntos[0];
     if (textura) {
         const int m = textura->Ancho() / 2;

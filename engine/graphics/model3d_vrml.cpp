@@ -140,6 +140,14 @@ std::vector<DString> PalabrasTras(const DString& cuerpo, const char* marca, int 
     return out;
 }
 
+// Blanks and line breaks off both ends, in any order.
+void RecortaBlancos(DString& t) {
+    for (int k = 0; k < 2; ++k) {
+        t.Trim();
+        t.Saca_Returns_AntesDespues();
+    }
+}
+
 // A "point [ ... ]" or "vector [ ... ]" body: the name and the numbers. Throws the list's syntax errors.
 DString LeeLista(const DString& cuerpo, const char* separadores, std::vector<double>& numeros) {
     numeros.clear();
@@ -148,12 +156,10 @@ DString LeeLista(const DString& cuerpo, const char* separadores, std::vector<dou
     DString nombre = cuerpo.Mid(0, blanco);
     DString resto(cuerpo.c_str() + blanco + 1);
     if (resto[0] != '[') throw TXErrorObjeto3D("syntax error 2 in data [");
-    for (int k = 0; k < 2; ++k) { // blanks and line breaks, in any order
-        resto.Trim();
-        resto.Saca_Returns_AntesDespues();
-    }
+    RecortaBlancos(resto);
     if (resto.Ultimo_Caracter() != ']') throw TXErrorObjeto3D("syntax error 2 in data [");
     resto = resto.Mid(1, resto.strlen() - 2);
+    RecortaBlancos(resto);
     VectorS<DString> lista;
     resto.Separa_En_Palabras(separadores, lista, -1, false);
     for (int i = 0; i < lista.Count(); ++i)
