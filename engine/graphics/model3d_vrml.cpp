@@ -56,7 +56,8 @@ bool LeeNodo(TFicheroZVK& f, TNodo& nodo, DString& error) {
     linea.Trim();
     const char* s = linea.c_str();
     int abre = -1;
-    for (int i = 1; s[i]; ++i)
+    const int largo = linea.strlen();
+    for (int i = 1; i < largo; ++i)
         if (s[i] == '{' || s[i] == '[') {
             abre = i;
             break;
