@@ -224,6 +224,8 @@ public:
     int32_t LineWidth() const { return lineWidth; }
     const TRectIG& Viewport() const { return viewport; }
     bool Listo() const { return gl != nullptr; }
+    // The entry points in use (null before the context is set up); 3D models issue their own matrix calls.
+    const TFuncionesOpenGL* Tabla() const { return gl; }
 
 private:
     struct TTiraAncha; // a wide line's triangle strip (idc_opengl_lines.cpp)

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 
 float NormalizeAnglePi(float a) {
     const float pi = float(kPi);
@@ -16,6 +18,36 @@ float NormalizeAnglePi(float a) {
 
 double NormalizeAngle2Pi(double a) {
     const double twoPi = 2.0 * kPi;
+    while (a > twoPi)
+        a -= twoPi;
+    while (a < 0.0)
+        a += twoPi;
+    return a;
+}
+
+namespace {
+// Beyond this many radians an angle is first reduced by a remainder; within it the steps of 2 pi give
+// the same results as they always did.
+constexpr double kReduccionDirecta = 64 * kPi;
+} // namespace
+
+float AngleDifference(float a, float b) {
+    const float pi = float(kPi);
+    const float twoPi = float(2.0 * kPi);
+    float d = a - b;
+    if (!std::isfinite(d)) return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(d) > kReduccionDirecta) d = float(std::fmod(double(d), 2.0 * kPi));
+    while (d > pi)
+        d -= twoPi;
+    while (d < -pi)
+        d += twoPi;
+    return d;
+}
+
+double NormalizeAngle(double a) {
+    const double twoPi = 2.0 * kPi;
+    if (!std::isfinite(a)) return std::numeric_limits<double>::quiet_NaN();
+    if (std::fabs(a) > kReduccionDirecta) a = std::fmod(a, twoPi);
     while (a > twoPi)
         a -= twoPi;
     while (a < 0.0)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 namespace {
@@ -383,3 +384,27 @@ TEST(Lines3D, PlaneIntersectionAndDistance) {
 }
 
 } // namespace
+
+TEST(AngleFunctions, DifferencesAndNormalisationStayInRangeAndEnd) {
+    const float tau = float(2 * kPi);
+    EXPECT_FLOAT_EQ(AngleDifference(3.5f, 0), 3.5f - tau);
+    EXPECT_FLOAT_EQ(AngleDifference(-3.2f, 0), -3.2f + tau);
+    EXPECT_FLOAT_EQ(AngleDifference(1.0f, 0.5f), 0.5f);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(-0.5), 2 * kPi - 0.5);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(2 * kPi), 2 * kPi);
+    EXPECT_DOUBLE_EQ(NormalizeAngle(7.0), 7.0 - 2 * kPi);
+    EXPECT_DOUBLE_EQ(ComplementAngle(0.25), kPi / 2 - 0.25);
+    // Far out values end (a remainder, not millions of steps) and land in range.
+    for (double a : {1e300, -1e300, 1e18, -7e9}) {
+        const double n = NormalizeAngle(a);
+        EXPECT_GE(n, 0.0) << a;
+        EXPECT_LE(n, 2 * kPi) << a;
+    }
+    for (float a : {1e30f, -1e30f, 3e9f}) {
+        const float d = AngleDifference(a, 0);
+        EXPECT_GE(d, -float(kPi)) << a;
+        EXPECT_LE(d, float(kPi)) << a;
+    }
+    EXPECT_TRUE(std::isnan(NormalizeAngle(std::numeric_limits<double>::infinity())));
+    EXPECT_TRUE(std::isnan(AngleDifference(std::numeric_limits<float>::quiet_NaN(), 0)));
+}

@@ -414,3 +414,22 @@ struct.pack_into('<8H', rec, 1028, 0, 13, 9, 9, 25, 61, 61, 1000)
 struct.pack_into('<8H', rec, 1560, 0xFFFF, 2, 0, 5, 2, 0, 0, 0)
 struct.pack_into('<i', rec, 1576, -0x80000000)
 put('time_zones', 'lying.dat', bytes(rec))
+
+# ---- 3D models: 3DI, VRML and KML ----
+SOURCE = os.path.normpath(os.path.join(HERE, '..', '..', '..'))
+for name in ['TrianguloNav_3.3di', 'TrianguloNav_3_GREEN.3di']:
+    put('model_3di', name, read(SOURCE, 'data', name))
+put('model_3di', 'meshes.3di',
+    'COLOR=(200,60,40)\nXTRUSION=[0,0,0]|[0,0,0]:[1,0,0]:[1,1,0]:[0,0,0]|[0,0,0]:1:[0,0,1]:0.25:[0,0,2]:1\n'
+    'REVOLUTION=[0,0,0]|[0,0,1]|[1,0,0]:[0.5,0,1]\nPUSHTURN=[0,0,1]|45\nCONE=[0,0,0]:[0,0,1]:1:0\nPOP\n')
+put('model_3di', 'errors.3di',
+    'POP\nCOLOR=255,0,0\n#define A=1=2\nTRIANGLE=[0,0,0]:[1,0,0]\nPRISM=[0,0,0]:[1,2,3]:\nFOO\n')
+put('model_3di', 'macros.3di',
+    '#define M0=1234567890\n' + ''.join('#define M%d=M%d M%d\n' % (i, i - 1, i - 1) for i in range(1, 12)) +
+    'SCALE=M11\nPUSHTRANS=[1,0,0]\nPUSHTRANS=[1,0,0]\nPOP\n')
+for name in ['triangle.wrl', 'cube.wrl', 'scene.wrl']:
+    put('model_vrml', name, read(TESTS, 'models', name))
+put('model_vrml', 'broken.wrl', '#VRML V2.0 utf8\nShape {\ngeometry X {\n[\n}\n}\n]\nWorldInfo {\n} x\n')
+put('model_vrml', 'lists.wrl',
+    '#VRML\nShape {\ngeometry X {\ncoord C {\npoint [ 1 2 3 4 5 6 7 ]\n}\ntexCoord T {\npoint [ 0,0 1 ]\n}\n}\n}\n')
+put('model_kml', 'model.kml', '<?xml version="1.0"?><kml><Placemark/></kml>\n')
