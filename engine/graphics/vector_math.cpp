@@ -6,25 +6,6 @@
 #include <cmath>
 #include <limits>
 
-float NormalizeAnglePi(float a) {
-    const float pi = float(kPi);
-    const float twoPi = float(2.0 * kPi);
-    while (a > pi)
-        a -= twoPi;
-    while (a < -pi)
-        a += twoPi;
-    return a;
-}
-
-double NormalizeAngle2Pi(double a) {
-    const double twoPi = 2.0 * kPi;
-    while (a > twoPi)
-        a -= twoPi;
-    while (a < 0.0)
-        a += twoPi;
-    return a;
-}
-
 namespace {
 // Beyond this many radians an angle is first reduced by a remainder; within it the steps of 2 pi give
 // the same results as they always did.
@@ -32,16 +13,7 @@ constexpr double kReduccionDirecta = 64 * kPi;
 } // namespace
 
 float AngleDifference(float a, float b) {
-    const float pi = float(kPi);
-    const float twoPi = float(2.0 * kPi);
-    float d = a - b;
-    if (!std::isfinite(d)) return std::numeric_limits<float>::quiet_NaN();
-    if (std::fabs(d) > kReduccionDirecta) d = float(std::fmod(double(d), 2.0 * kPi));
-    while (d > pi)
-        d -= twoPi;
-    while (d < -pi)
-        d += twoPi;
-    return d;
+    return NormalizeAnglePi(a - b);
 }
 
 double NormalizeAngle(double a) {
@@ -51,6 +23,22 @@ double NormalizeAngle(double a) {
     while (a > twoPi)
         a -= twoPi;
     while (a < 0.0)
+        a += twoPi;
+    return a;
+}
+
+double NormalizeAngle2Pi(double a) {
+    return NormalizeAngle(a);
+}
+
+float NormalizeAnglePi(float a) {
+    const float pi = float(kPi);
+    const float twoPi = float(2.0 * kPi);
+    if (!std::isfinite(a)) return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(a) > float(kReduccionDirecta)) a = float(std::fmod(double(a), 2.0 * kPi));
+    while (a > pi)
+        a -= twoPi;
+    while (a < -pi)
         a += twoPi;
     return a;
 }

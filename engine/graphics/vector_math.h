@@ -89,16 +89,17 @@ inline bool IsNearlyWhole(double x, double tol) {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Into [-pi, pi], in single precision.
+// Into [-pi, pi], in single precision; far out values are reduced by a remainder first, so every value
+// ends; NaN and infinities give NaN.
 float NormalizeAnglePi(float a);
-// Into [0, 2 pi]; 2 pi itself stays.
+// Into [0, 2 pi]; 2 pi itself stays. The same as NormalizeAngle.
 double NormalizeAngle2Pi(double a);
 // pi/2 - a: turns a mathematical angle into a compass bearing and back.
 inline double ComplementAngle(double a) {
     return kPi / 2 - a;
 }
-// a - b brought into [-pi, pi] in single precision (values above pi lose 2 pi, below -pi gain it). Far
-// out values are first reduced by a remainder, so every value ends; NaN and infinities give NaN.
+// a - b brought into [-pi, pi] in single precision (values above pi lose 2 pi, below -pi gain it), as
+// NormalizeAnglePi.
 float AngleDifference(float a, float b);
 // a brought into [0, 2 pi] (above 2 pi loses 2 pi, negative gains it; 2 pi itself stays), reduced the
 // same way as AngleDifference.

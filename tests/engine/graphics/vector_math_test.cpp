@@ -407,4 +407,15 @@ TEST(AngleFunctions, DifferencesAndNormalisationStayInRangeAndEnd) {
     }
     EXPECT_TRUE(std::isnan(NormalizeAngle(std::numeric_limits<double>::infinity())));
     EXPECT_TRUE(std::isnan(AngleDifference(std::numeric_limits<float>::quiet_NaN(), 0)));
+    // The older normalisations end the same way (an infinite heading from a bad fix used to hang them).
+    for (float a : {1e30f, -1e30f, 3e9f}) {
+        const float n = NormalizeAnglePi(a);
+        EXPECT_GE(n, -float(kPi)) << a;
+        EXPECT_LE(n, float(kPi)) << a;
+    }
+    const double n2 = NormalizeAngle2Pi(-1e300);
+    EXPECT_GE(n2, 0.0);
+    EXPECT_LE(n2, 2 * kPi);
+    EXPECT_TRUE(std::isnan(NormalizeAnglePi(std::numeric_limits<float>::infinity())));
+    EXPECT_TRUE(std::isnan(NormalizeAngle2Pi(-std::numeric_limits<double>::infinity())));
 }
