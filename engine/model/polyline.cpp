@@ -273,14 +273,18 @@ bool TPolilineaCoords::Lee_Stream(TFicheroZVK& f, bool geografico) {
     const bool extra = tipo_origen == kOrigenConPalabra && f.version >= kVersionPalabraExtra;
     const int64_t por_punto = (geografico ? kBytesPuntoGeografico : kBytesPuntoUTM) + (extra ? 4 : 0);
     // The count is bounded by the bytes really left before anything is reserved.
-    const int64_t quedan = f.FileSize64() - f.PosActual64();
+    // The memory file answers its size through the virtual FileSize only.
+    int64_t total = f.FileSize64();
+    if (total <= 0) total = f.FileSize();
+    const int64_t quedan = total - f.PosActual64();
     if (quedan < 0 || int64_t(n) * por_punto > quedan) return false;
     std::vector<TPuntoCoord> leidos;
     leidos.reserve(size_t(n));
     for (int32_t i = 0; i < n; ++i) {
         TPuntoCoord p;
         if (!p.Lee_Binario(f, geografico) || !p.Rellenado()) return false;
-        if (extra && !f.Skip(4)) return false;
+        int32_t ignorada = 0;
+        if (extra && !LeeEntero(f, ignorada)) return false;
         leidos.push_back(p);
     }
     tipo = int8_t(k & 0xFF);
