@@ -203,6 +203,14 @@ public:
     static void ClipPolygonToHorizon(int& n, int y, bool closed, TPointIG* pts, uint8_t* visible, bool mayInsert);
     // The same on the scratch point and flag buffers.
     void ProjectPointList(int& n, int y, bool closed);
+    // A line whose width at each point is the world-to-screen context's scale at that point times
+    // factor (world units per pixel of scale, metres on maps), truncated, never below minimum; on a
+    // context without a world transform every width is the minimum. Nothing for fewer than 2 points.
+    void PolylineDepthWidth(const TPointIG* pts, int n, float factor, int minimum);
+    // MoveTo and LineTo of a world point converted by the context's world-to-screen transform (taken
+    // as pixels on a context without one).
+    void MoveTo3D(double x, double y, double z, int extra = 0);
+    void LineTo3D(double x, double y, double z, int extra = 0);
     // Set by the map contexts in their 3D mode.
     bool perspective3d = false;
     bool IsStereo3DDouble() const { return UsandoOpenGL() && stereo_on; }

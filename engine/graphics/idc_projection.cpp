@@ -1,8 +1,11 @@
-// IDC: clipping at the horizon for 2D code that draws a 3D scene in software (see idc.h). Points behind
+// IDC: clipping at the horizon for 2D code that draws a 3D scene in software (see idc.h), and the
+// drawing operations that convert through the context's world-to-screen transform. Points behind
 // the viewer have no screen position; they are moved onto the bottom row along the line toward a
 // visible neighbour, so that outlines and segments stay closed on screen.
 #include <cmath>
+#include <vector>
 
+#include "graphics/cvar_interface.h"
 #include "graphics/idc.h"
 
 void IDC::ClipToHorizon(TPointIG& p, const TPointIG& q, int y) {
@@ -76,4 +79,47 @@ void IDC::ClipPolygonToHorizon(int& n, int y, bool closed, TPointIG* pts, uint8_
 void IDC::ProjectPointList(int& n, int y, bool closed) {
     if (n < 1 || n > bufPointsMax || n > bufAuxMax || !bufPoints || !bufAux) return;
     ClipPolygonToHorizon(n, y, closed, bufPoints.get(), bufAux.get(), closed && n < bufPointsMax && n < bufAuxMax);
+}
+
+// The world-to-screen interface is the second base of the contexts that have one (cvar_interface.h).
+namespace {
+TInterfaceGraficoCVAR* Conversion(IDC* dc) {
+    return dynamic_cast<TInterfaceGraficoCVAR*>(dc);
+}
+
+TPointIG APantalla(IDC* dc, double x, double y, double z) {
+    TPointIG p(0, 0);
+    if (TInterfaceGraficoCVAR* c = Conversion(dc)) {
+        c->cvar(vector3D(x, y, z), p);
+    } else {
+        bool ok = true;
+        p = TPointIG(TInterfaceGraficoCVAR::APixel(x, ok), TInterfaceGraficoCVAR::APixel(y, ok));
+    }
+    return p;
+}
+
+// 16.16 factor of the tapered lines' vertical distances: 1.0.
+constexpr int kEscalaTrapecioUnidad = 65536;
+} // namespace
+
+void IDC::PolylineDepthWidth(const TPointIG* pts, int n, float factor, int minimum) {
+    if (!pts || n < 2) return;
+    std::vector<int> anchos(size_t(n), minimum);
+    if (TInterfaceGraficoCVAR* c = Conversion(this)) {
+        for (int i = 0; i < n; ++i) {
+            const double w = double(c->GetScaleAt(pts[i].x, pts[i].y)) * double(factor);
+            bool ok = true;
+            const int a = TInterfaceGraficoCVAR::APixel(w, ok);
+            if (a > minimum) anchos[size_t(i)] = a;
+        }
+    }
+    PolylineTrapz(pts, anchos.data(), n, false, kEscalaTrapecioUnidad);
+}
+
+void IDC::MoveTo3D(double x, double y, double z, int /*extra*/) {
+    MoveTo(APantalla(this, x, y, z));
+}
+
+void IDC::LineTo3D(double x, double y, double z, int /*extra*/) {
+    LineTo(APantalla(this, x, y, z));
 }

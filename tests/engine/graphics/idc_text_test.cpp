@@ -16,7 +16,7 @@
 #include "graphics/line_styles.h"
 #include "idc_test_support.h"
 #include "platform/device_text.h"
-#include "rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "graphics/color.h"
 #include "graphics/rasterizer16.h"
-#include "rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graphics/rasterizer16.h"
-#include "rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 
 namespace {
 

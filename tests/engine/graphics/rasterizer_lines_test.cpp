@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 
 using rastertest::Lienzo;
 using rastertest::Rango;

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/program_language.h"
-#include "engine/graphics/rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 #include "graphics/dib.h"
 #include "graphics/gdi_objects.h"
 #include "graphics/idc.h"
