@@ -3,6 +3,7 @@
 
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include "graphics/dib.h"
@@ -12,6 +13,7 @@ namespace {
 struct TAlmacen {
     std::mutex cerrojo;
     std::map<std::string, std::unique_ptr<TDibIG>> bitmaps;
+    std::set<std::string> mascaras; // names already converted to pure alpha
 };
 
 TAlmacen& Almacen() {
@@ -37,8 +39,19 @@ TDibIG* CacheBMP::SetDIB(const char* nombre, std::unique_ptr<TDibIG> dib) {
     return it->second.get();
 }
 
+TDibIG* CacheBMP::GetPureAlphaBitmap(const char* nombre) {
+    if (!nombre) return nullptr;
+    TAlmacen& a = Almacen();
+    std::lock_guard g(a.cerrojo);
+    auto it = a.bitmaps.find(nombre);
+    if (it == a.bitmaps.end()) return nullptr;
+    if (a.mascaras.insert(nombre).second) it->second->ConvertDIB_pureAlpha(nullptr, true);
+    return it->second.get();
+}
+
 void CacheBMP::DeleteGlobals() {
     TAlmacen& a = Almacen();
     std::lock_guard g(a.cerrojo);
     a.bitmaps.clear();
+    a.mascaras.clear();
 }

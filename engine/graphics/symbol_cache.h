@@ -16,6 +16,9 @@ public:
     // Stores the bitmap under the name unless one is there already; answers the cached one (the given
     // bitmap is then dropped).
     static TDibIG* SetDIB(const char* nombre, std::unique_ptr<TDibIG> dib);
+    // The bitmap stored under the name, converted to a pure alpha mask the first time it is asked for
+    // this way (the field-icon strip, small arrows that drawing tints); null when there is none.
+    static TDibIG* GetPureAlphaBitmap(const char* nombre);
     // Forgets and frees every bitmap.
     static void DeleteGlobals();
 };
