@@ -1,3 +1,5 @@
+// The live-position event sink: posting the real-time message to the main window's queue and freeing
+// every status record that is not handed over.
 #include "model/gps_events.h"
 
 #include "platform/ui_message_queue.h"
