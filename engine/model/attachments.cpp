@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "graphics/image_format.h"
+#include "graphics/symbol_cache.h"
+#include "model/element_clone.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
 #include "settings/config.h"
@@ -121,6 +123,51 @@ bool TFitxCont::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor,
         return false;
     TeModifique(TeModifiqueParam(0));
     return true;
+}
+
+bool TFitxCont::Clonate(TParamsClonate& params) const {
+    if (params.tipo != OBJ_FICHERO_ADJUNTO) return false;
+    auto* destino = dynamic_cast<TFitxCont*>(params.destino);
+    if (destino == nullptr) return false;
+    destino->SetNombre(Nombre());
+    destino->aux = aux;
+    destino->tipo = tipo;
+    destino->texto = texto;
+    return true;
+}
+
+TDibIG* TFitxCont::GetIcon(int& indice, TStringNomFitx& fichero) {
+    // Icons of the kinds in the data tree's icon strip.
+    constexpr int kIconoSonido = 22, kIconoImagen = 8, kIcono3D = 21, kIconoVideo = 53, kIconoOtro = 54;
+    switch (TipoEfectivo()) {
+    case ADJ_SONIDO:
+        indice = kIconoSonido;
+        return nullptr;
+    case ADJ_IMAGEN:
+        indice = kIconoImagen;
+        return nullptr;
+    case ADJ_3D:
+        indice = kIcono3D;
+        return nullptr;
+    case ADJ_VIDEO:
+        indice = kIconoVideo;
+        return nullptr;
+    case ADJ_ICONO:
+        indice = -1;
+        fichero = Nombre();
+        return CacheBMP::GetCommonBitmap(Nombre().c_str());
+    case ADJ_IMAGEN_PEQUENYA:
+        indice = -1;
+        return CacheBMP::GetCommonBitmap(Nombre().c_str());
+    default:
+        indice = kIconoOtro;
+        return nullptr;
+    }
+}
+
+TDibIG* TContenedor::GetIcon(int& indice, TStringNomFitx& fichero) {
+    TFitxCont* icono = Busca_Tipo(ADJ_ICONO, false);
+    return icono ? icono->GetIcon(indice, fichero) : nullptr;
 }
 
 float TFitxCont::GetHeightOnTreeView() {

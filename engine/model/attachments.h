@@ -52,6 +52,11 @@ public:
     int Campo_Global_Editable(TEnumCampo campo) const override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     int Dragable(int, int) const override { return 3; }
+    // Copies path, aux, kind and text (not the fragment) into another attachment.
+    bool Clonate(TParamsClonate& params) const override;
+    // The kind's icon; pictures of icon or small size are their own bitmap when the symbol cache
+    // holds it (an icon-size picture also gives its path).
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     float GetHeightOnTreeView() override;
     unsigned MemoriaUsada() override;
 
@@ -106,6 +111,8 @@ public:
     TFitxCont* operator[](int i) const { return adjuntos[i]; }
 
     bool Retorna_Val_Campo_Global2(TEnumCampo, TValCampo&, const TParamsRetValCampo&) override { return false; }
+    // The icon of the first icon-size picture; none without one.
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     // Accepts attachments only.
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;

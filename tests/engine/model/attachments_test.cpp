@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "graphics/dib.h"
+#include "graphics/symbol_cache.h"
+#include "model/element_clone.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -192,6 +195,60 @@ TEST(Attachments, CopyRebuildsAttachmentsWithoutFragments) {
     EXPECT_STREQ(b[0]->fragmento.c_str(), "");
     EXPECT_EQ(b.avisos.Count(), 1);
     EXPECT_STREQ(b.Texto().c_str(), "page");
+}
+
+TEST(Attachments, IconByKindAndPicturesAsTheirOwnBitmap) {
+    TContenedor c(nullptr);
+    struct Caso {
+        const char* path;
+        int tipo;
+        int icono;
+    } casos[] = {{"a.wav", 0, 22}, {"a.mp3", ADJ_SONIDO, 22}, {"a.jpg", 0, 8},  {"m.3di", 0, 21},
+                 {"v.avi", 0, 53}, {"d.pdf", 0, 54},          {"x.zzz", 0, 54}, {"n.txt", ADJ_TEXTO, 54}};
+    for (const Caso& k : casos) {
+        TFitxCont* f = c.Anyade_Fichero(k.path, nullptr, k.tipo);
+        int indice = -7;
+        TStringNomFitx fichero;
+        EXPECT_EQ(f->GetIcon(indice, fichero), nullptr) << k.path;
+        EXPECT_EQ(indice, k.icono) << k.path;
+        EXPECT_STREQ(fichero.c_str(), "") << k.path;
+    }
+    int indice = 0;
+    TStringNomFitx fichero;
+    EXPECT_EQ(c.GetIcon(indice, fichero), nullptr); // no icon-size picture yet
+
+    // An icon-size picture is its own bitmap, and gives its path; a small picture only the bitmap.
+    const char* kIcono = "attachments-test/icon32.png";
+    TDibIG* dib = CacheBMP::SetDIB(kIcono, std::make_unique<TDibIG>());
+    c.Anyade_Fichero(kIcono, nullptr, ADJ_ICONO);
+    EXPECT_EQ(c.GetIcon(indice, fichero), dib);
+    EXPECT_STREQ(fichero.c_str(), kIcono);
+    TFitxCont* pequenya = c.Anyade_Fichero(kIcono, nullptr, ADJ_IMAGEN_PEQUENYA);
+    TStringNomFitx nada;
+    EXPECT_EQ(pequenya->GetIcon(indice, nada), dib);
+    EXPECT_STREQ(nada.c_str(), "");
+}
+
+TEST(Attachments, CloningCopiesTheRecordButNotTheFragment) {
+    TContenedor c(nullptr);
+    TFitxCont* f = c.Anyade_Fichero("photos/a.jpg", "the summit", ADJ_IMAGEN);
+    f->aux = 42;
+    f->fragmento = "part";
+    TFitxCont destino(nullptr, nullptr);
+    TElementoGPS::TParamsClonate params;
+    params.destino = &destino;
+    params.tipo = OBJ_TRACK;
+    EXPECT_FALSE(f->Clonate(params));
+    params.tipo = OBJ_FICHERO_ADJUNTO;
+    ASSERT_TRUE(f->Clonate(params));
+    EXPECT_STREQ(destino.Nombre().c_str(), "photos/a.jpg");
+    EXPECT_EQ(destino.aux, 42);
+    EXPECT_EQ(destino.tipo, ADJ_IMAGEN);
+    EXPECT_STREQ(destino.texto.c_str(), "the summit");
+    EXPECT_STREQ(destino.fragmento.c_str(), "");
+    TElementoGPS otro(OBJ_FICHERO_ADJUNTO, nullptr);
+    params.destino = &otro;
+    EXPECT_FALSE(f->Clonate(params));
 }
 
 } // namespace
