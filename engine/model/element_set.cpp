@@ -6,6 +6,25 @@
 #include "model/field_lists.h"
 #include "model/field_values.h"
 
+namespace {
+
+TFormatosIntercambio g_formatos;
+
+void SinFormatos(DString& error, const TStringNomFitx& fichero) {
+    error = "No reader or writer of exchange formats is installed: ";
+    error << fichero.c_str();
+}
+
+} // namespace
+
+void SetFormatosIntercambio(const TFormatosIntercambio& formatos) {
+    g_formatos = formatos;
+}
+
+const TFormatosIntercambio& FormatosIntercambio() {
+    return g_formatos;
+}
+
 TConjuntoElemsGPS::TConjuntoElemsGPS(TElementoGPS* padre) : TElementoGPS(OBJ_CONJUNTO, padre) {
     SetNombre(TStringNomFitx("Profiles"));
 }
@@ -61,6 +80,35 @@ bool TConjuntoElemsGPS::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v
     default:
         return false;
     }
+}
+
+bool TConjuntoElemsGPS::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                                    const char* /*opciones*/) {
+    if (g_formatos.guarda == nullptr) {
+        SinFormatos(error, fichero);
+        return false;
+    }
+    if (!g_formatos.guarda(fichero, hijos_, error, monitor)) return false;
+    SetNombre(fichero);
+    return true;
+}
+
+bool TConjuntoElemsGPS::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
+                              const char* /*opciones*/) {
+    if (probe) {
+        VectorS<int> tipos;
+        return fichero.es_extension("gpx") && g_formatos.tipos != nullptr && g_formatos.tipos(fichero, tipos) &&
+               tipos.Count() > 0;
+    }
+    if (g_formatos.lee == nullptr) {
+        SinFormatos(error, fichero);
+        return false;
+    }
+    TElementoGPSvec leidos(10, 10, true);
+    if (!g_formatos.lee(fichero, leidos, error, monitor) || leidos.Count() == 0) return false;
+    SetNombre(fichero);
+    Asigna_Hijos(leidos); // leidos now holds the previous members, deleted with it
+    return true;
 }
 
 int TConjuntoElemsGPS::ObtenHijos_Adv(TElementoGPSvec& lista, TObtenHijosParams* params) {

@@ -6,6 +6,26 @@
 
 #include "model/element.h"
 
+class TMonitorProc;
+
+// The exchange formats (GPX, KML/KMZ, TCX, CRS) through which a set reads and writes its file. The
+// waypoint subsystem registers them (engine/waypoints fills it); until then a set reads and writes
+// nothing and says so.
+struct TFormatosIntercambio {
+    // Lists the object types a file holds (0 tracks, 3 waypoint lists, 1 routes, in that order);
+    // false when it holds none or is not of a kind that can be probed.
+    bool (*tipos)(const TStringNomFitx& fichero, VectorS<int>& tipos) = nullptr;
+    // Reads the file's elements into the owning vector; false with the error when nothing usable
+    // was read.
+    bool (*lee)(const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& error,
+                TMonitorProc* monitor) = nullptr;
+    // Writes the elements as one file of the kind its extension names.
+    bool (*guarda)(const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& error,
+                   TMonitorProc* monitor) = nullptr;
+};
+void SetFormatosIntercambio(const TFormatosIntercambio& formatos);
+const TFormatosIntercambio& FormatosIntercambio();
+
 class TConjuntoElemsGPS : public TElementoGPS {
 public:
     explicit TConjuntoElemsGPS(TElementoGPS* padre);
@@ -23,6 +43,13 @@ public:
     bool IsFile() const override { return !raiz_; }
     bool Incre_Extremos(TRectCoord& rect) override;
     void Vacia() override;
+    // Writes the members as one file of the exchange formats; the set then takes the file's name.
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
+    // With probe: only whether a ".gpx" file holds tracks, waypoints or routes. Else reads the file's
+    // elements as the members (the previous ones are deleted).
+    bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
+               const char* opciones) override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     int ObtenHijos_Adv(TElementoGPSvec& lista, TObtenHijosParams* params) override;
     int TieneHijos() const override { return hijos_.Count(); }

@@ -30,6 +30,8 @@ public:
     void SetIsFile(bool fichero) { es_fichero_ = fichero; }
     virtual int NumPuntos() const { return 0; }
     bool EsRuta() const { return Tipo_Obj() == OBJ_RUTA; }
+    // Sets search down through the members they hold; a track or route is found as itself.
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override { return elemento == this; }
 
 private:
     bool es_fichero_ = true;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "model/field_lists.h"
 #include "model/field_values.h"
 
@@ -116,6 +118,79 @@ TEST(ElementSet, TakingOverChildrenAndLettingOneGo) {
     EXPECT_TRUE(set.Modificado());
     EXPECT_EQ(set.TieneHijos(), 1);
     delete con_nombre;
+}
+
+// Exchange formats of the test: "good.*" holds a track and a route, "bad.*" fails, "empty.*" reads nothing.
+struct TFormatosPrueba {
+    static bool Tipos(const TStringNomFitx& f, VectorS<int>& tipos) {
+        if (std::string(f.nom_fitx_sinext().c_str()) != "good") return false;
+        for (int t : {0, 1})
+            tipos.Inserta(&t);
+        return true;
+    }
+    static bool Lee(const TStringNomFitx& f, TElementoGPSvec& v, DString& error, TMonitorProc*) {
+        const std::string nombre = f.nom_fitx_sinext().c_str();
+        if (nombre == "bad") {
+            v.Inserta(new TMiembro(OBJ_TRACK, 1)); // read in part, then failed
+            error = "broken file";
+            return false;
+        }
+        if (nombre == "good") {
+            v.Inserta(new TMiembro(OBJ_TRACK, 1));
+            auto* ruta = new TMiembro(OBJ_RUTA, 2);
+            ruta->SetNombre(TStringNomFitx("leg"));
+            v.Inserta(ruta);
+        }
+        return true;
+    }
+    static bool Guarda(const TStringNomFitx& f, const TElementoGPSvec& v, DString& error, TMonitorProc*) {
+        escritos = v.Count();
+        if (std::string(f.nom_fitx_sinext().c_str()) == "bad") {
+            error = "disk full";
+            return false;
+        }
+        return true;
+    }
+    static inline int escritos = 0;
+};
+
+TEST(ElementSet, ReadsAndWritesItsFileThroughTheExchangeFormats) {
+    const TFormatosIntercambio antes = FormatosIntercambio();
+    TConjuntoElemsGPS set(nullptr);
+    DString error;
+    SetFormatosIntercambio(TFormatosIntercambio{});
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("good.gpx"), error, nullptr, false, ""));
+    EXPECT_NE(std::string(error.c_str()).find("good.gpx"), std::string::npos);
+    EXPECT_FALSE(set.GravateComo(TStringNomFitx("good.gpx"), error, nullptr, ""));
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("good.gpx"), error, nullptr, true, ""));
+
+    SetFormatosIntercambio({&TFormatosPrueba::Tipos, &TFormatosPrueba::Lee, &TFormatosPrueba::Guarda});
+    // Probing reads nothing into the set and looks into GPX files only.
+    EXPECT_TRUE(set.LeeEx(TStringNomFitx("good.gpx"), error, nullptr, true, ""));
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("good.kml"), error, nullptr, true, ""));
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("bad.gpx"), error, nullptr, true, ""));
+    EXPECT_EQ(set.TieneHijos(), 0);
+
+    error = "";
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("bad.gpx"), error, nullptr, false, ""));
+    EXPECT_STREQ(error.c_str(), "broken file");
+    EXPECT_EQ(set.TieneHijos(), 0);
+    EXPECT_FALSE(set.LeeEx(TStringNomFitx("empty.gpx"), error, nullptr, false, ""));
+    ASSERT_TRUE(set.LeeEx(TStringNomFitx("dir/good.gpx"), error, nullptr, false, ""));
+    ASSERT_EQ(set.TieneHijos(), 2);
+    EXPECT_STREQ(set.Nombre().c_str(), "dir/good.gpx");
+    EXPECT_STREQ(set.Hijos()[0]->Nombre().c_str(), "good.gpx"); // unnamed members take the file's name
+    EXPECT_STREQ(set.Hijos()[1]->Nombre().c_str(), "leg");
+    EXPECT_EQ(set.Hijos()[0]->GetPadre(), &set);
+    EXPECT_FALSE(set.Modificado());
+
+    EXPECT_FALSE(set.GravateComo(TStringNomFitx("out/bad.kml"), error, nullptr, ""));
+    EXPECT_STREQ(error.c_str(), "disk full");
+    EXPECT_STREQ(set.Nombre().c_str(), "dir/good.gpx");
+    EXPECT_TRUE(set.GravateComo(TStringNomFitx("out/all.kmz"), error, nullptr, ""));
+    EXPECT_EQ(TFormatosPrueba::escritos, 2);
+    EXPECT_STREQ(set.Nombre().c_str(), "out/all.kmz");
+    SetFormatosIntercambio(antes);
 }
 
 } // namespace
