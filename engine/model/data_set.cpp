@@ -3,11 +3,13 @@
 #include "model/data_set.h"
 
 #include <atomic>
+#include <string>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "base/system_helpers.h"
+#include "geodesy/rect_coord.h"
 #include "model/attachments.h"
 #include "model/element_saver.h"
 #include "model/field_values.h"
@@ -418,6 +420,63 @@ void TDatos_Orvandal::Cambia_Datums_Todo(int desde, int hasta) {
     mapas_->Cambia_Datums_Todo(desde, hasta);
     relieves_.Cambia_Datums_Todo(desde, hasta);
     indice_->Cambia_Datums_Todo(desde, hasta);
+}
+
+void TDatos_Orvandal::Incre_Extremos(TRectCoord& rect, bool solo_configurado) {
+    // The margin given to an extent too small to show, in metres.
+    constexpr float kMargenExtremos = 5000.0f;
+    TConfig& config = Config();
+    auto pasada = [&](bool filtra) {
+        if (!filtra || config.Centrar_Tracks) {
+            TElementoGPSvec v;
+            CollectShown(0, v);
+            for (int i = 0; i < v.Count(); ++i)
+                v[i]->Incre_Extremos(rect);
+        }
+        if (!filtra || config.Centrar_Waypoints) {
+            for (int i = 0; i < balizas_->Count(); ++i)
+                (*balizas_)[i]->Incre_Extremos(rect);
+            TElementoGPSvec v;
+            CollectShown(1, v);
+            for (int i = 0; i < v.Count(); ++i)
+                v[i]->Incre_Extremos(rect);
+        }
+        if (!filtra || config.Centrar_Mapas) mapas_->Incre_Extremos(rect);
+        if (!filtra || config.Centrar_Relieves) relieves_.Incre_Extremos(rect);
+        conjuntos_.Incre_Extremos(rect);
+        if (fotos_) fotos_->Incre_Extremos(rect);
+        flota_->Incre_Extremos(rect);
+    };
+    pasada(solo_configurado);
+    if (solo_configurado && !rect.Rellenado()) pasada(false);
+    if (!rect.Rellenado()) {
+        relieves_.Incre_Extremos(rect);
+        if (config.Centrar_Waypoints)
+            for (int i = 0; i < balizas_->Count(); ++i)
+                (*balizas_)[i]->Incre_Extremos(rect);
+    }
+    if (rect.Rellenado() && rect.Es_Pequenyo()) rect.Incrementa_Margen(kMargenExtremos);
+}
+
+void TDatos_Orvandal::Actualiza_Textos() {
+    TIdiomaDefGPS& idioma = IdiomaGPS();
+    // Menu texts carry the ampersand of their shortcut letter; names do not.
+    auto nombre = [](const char* texto, bool mayuscula) {
+        std::string s;
+        for (const char* c = texto; *c; ++c)
+            if (*c != '&') s += *c;
+        if (mayuscula && !s.empty() && s[0] >= 'a' && s[0] <= 'z') s[0] = char(s[0] - 'a' + 'A');
+        return TStringNomFitx(s.c_str());
+    };
+    tracks_->SetNombre(nombre(idioma.menu[42].c_str(), true));
+    mapas_->SetNombre(nombre(idioma.menu[5].c_str(), true));
+    balizas_->SetNombre(nombre(idioma.menu[17].c_str(), false));
+    rutas_->SetNombre(nombre(idioma.menu[20].c_str(), false));
+    relieves_.SetNombre(nombre(idioma.menu[61].c_str(), false));
+    conjuntos_.SetNombre(TStringNomFitx(idioma.menu[27].c_str()));
+    flota_->SetNombre(TStringNomFitx(idioma.movingmap[53].c_str()));
+    if (fotos_) fotos_->SetNombre(TStringNomFitx(idioma.fotos[27].c_str()));
+    cargados_->SetNombre(TStringNomFitx(idioma.menu[255].c_str()));
 }
 
 // ---- State ------------------------------------------------------------------------------------

@@ -120,6 +120,12 @@ public:
     // The files of a visible collection: kind 0 tracks, 1 routes, 3 waypoint lists.
     void CollectShown(int tipo, TElementoGPSvec& v) const;
     void Cambia_Datums_Todo(int desde, int hasta);
+    // Grows the extent by the data the "Vistas"/"Centrar_*" settings name (all of it when
+    // solo_configurado is false), then the element sets, photos and fleet; an extent still empty
+    // takes the unfiltered pass, then the relief layers and waypoint lists; a tiny one gets a margin.
+    void Incre_Extremos(TRectCoord& rect, bool solo_configurado);
+    // Names the collections in the current language (after the viewer took the data set).
+    void Actualiza_Textos();
 
     // ---- State ----
     bool IsEmpty() const;

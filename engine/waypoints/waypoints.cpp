@@ -82,6 +82,13 @@ int TBalizasBase::Indice_Subobjeto(const TElementoGPS* hijo) const {
     return -1;
 }
 
+bool TBalizasBase::Incre_Extremos(TRectCoord& rect) {
+    bool alguno = false;
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (puntos_[i]->Incre_Extremos(rect)) alguno = true;
+    return alguno;
+}
+
 void TBalizasBase::Vacia() {
     puntos_.Vacia(true);
     TElementoGPS::Vacia();

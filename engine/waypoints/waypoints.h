@@ -59,6 +59,8 @@ public:
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     int Indice_Subobjeto(const TElementoGPS* hijo) const override;
+    // Grows the rectangle by every point.
+    bool Incre_Extremos(TRectCoord& rect) override;
     void Vacia() override;
 
 private:

@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "base/program_language.h"
+#include "geodesy/datums.h"
+#include "geodesy/rect_coord.h"
 #include "maps/map_set.h"
 #include "model/attachments.h"
 #include "model/device_data_set.h"
@@ -507,6 +510,40 @@ TEST(NavigationPreview, FieldsFollowTheMobilesTrainingMode) {
     }
     TValCampo v;
     EXPECT_FALSE(TDatosNavigationPreview(nullptr).Retorna_Val_Campo_Global2(TEnumCampo(329), v, TParamsRetValCampo()));
+}
+
+TEST_F(DataSet, ExtentFallsBackToAllDataAndWidensATinyOne) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
+    TConfig& config = Config();
+    const bool antes = config.Centrar_Waypoints;
+    config.Centrar_Waypoints = false;
+    TRectCoord vacio;
+    datos.Incre_Extremos(vacio, true);
+    EXPECT_FALSE(vacio.Rellenado());
+
+    auto* lista = new TBalizas;
+    auto* b = new TBaliza;
+    b->punto.De_Doubles(2.0, 41.0);
+    lista->Inserta(b, -1, false);
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(lista, error));
+    // Waypoints are not asked for, but an empty extent takes the unfiltered pass.
+    TRectCoord rect;
+    datos.Incre_Extremos(rect, true);
+    ASSERT_TRUE(rect.Rellenado());
+    // One point, widened by a margin of 5 km each way.
+    EXPECT_GT(rect.Ancho_Metros(), 5000.0);
+    EXPECT_GT(rect.Alto_Metros(), 5000.0);
+    config.Centrar_Waypoints = antes;
+}
+
+TEST_F(DataSet, CollectionsAreNamedInTheCurrentLanguage) {
+    datos.Actualiza_Textos();
+    EXPECT_STREQ(datos.LoadedElements()->Nombre().c_str(), IdiomaGPS().menu[255].c_str());
+    EXPECT_EQ(std::string(datos.Tracks().Nombre().c_str()).find('&'), std::string::npos);
 }
 
 } // namespace
