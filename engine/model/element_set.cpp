@@ -40,6 +40,7 @@ void TConjuntoElemsGPS::Asigna_Hijos(TElementoGPSvec& elementos) {
         TElementoGPS* h = hijos_[i];
         h->PonFlag(kFlagModificado, false);
         h->SetPadre(this);
+        if (auto* miembro = dynamic_cast<TMiembroFichero*>(h)) miembro->SetIsFile(false);
         if (h->Nombre().strlen() == 0) h->SetNombre(TStringNomFitx(Nombre().nom_fitx_ext()));
     }
 }

@@ -8,6 +8,14 @@
 
 class TMonitorProc;
 
+// A waypoint list, route or track: inside an element set it stops being a file of its own. The
+// waypoint and track subsystems' TBalizasBase and TTrackRutaBase implement it.
+class TMiembroFichero {
+public:
+    virtual ~TMiembroFichero() = default;
+    virtual void SetIsFile(bool fichero) = 0;
+};
+
 // The exchange formats (GPX, KML/KMZ, TCX, CRS) through which a set reads and writes its file. The
 // waypoint subsystem registers them (engine/waypoints fills it); until then a set reads and writes
 // nothing and says so.

@@ -10,6 +10,7 @@
 #include "base/vectors.h"
 #include "geodesy/point.h"
 #include "model/element.h"
+#include "model/element_set.h"
 #include "model/file_collection.h"
 
 class TDatos_Orvandal;
@@ -23,11 +24,11 @@ struct TPuntVol {
     void Inicializa() { *this = TPuntVol(); }
 };
 
-class TTrackRutaBase : public TElementoGPS {
+class TTrackRutaBase : public TElementoGPS, public TMiembroFichero {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
     bool IsFile() const override { return es_fichero_; }
-    void SetIsFile(bool fichero) { es_fichero_ = fichero; }
+    void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
     virtual int NumPuntos() const { return 0; }
     bool EsRuta() const { return Tipo_Obj() == OBJ_RUTA; }
     // Sets search down through the members they hold; a track or route is found as itself.

@@ -11,6 +11,7 @@
 #include "base/vectors.h"
 #include "geodesy/point.h"
 #include "model/element.h"
+#include "model/element_set.h"
 #include "model/file_collection.h"
 
 // A waypoint (type 2): a point and its packed texts. Owned by its list.
@@ -40,7 +41,7 @@ private:
 
 // The points of a waypoint list, route or track file. A list that is part of another file (an element
 // set) is no file of its own.
-class TBalizasBase : public TElementoGPS {
+class TBalizasBase : public TElementoGPS, public TMiembroFichero {
 public:
     TBalizasBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
     ~TBalizasBase() override;
@@ -54,7 +55,7 @@ public:
     int Busca_Nombre(const char* nombre) const;
 
     bool IsFile() const override { return es_fichero_; }
-    void SetIsFile(bool fichero) { es_fichero_ = fichero; }
+    void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
     int TieneHijos() const override { return puntos_.Count(); }
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;

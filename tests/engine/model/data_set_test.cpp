@@ -546,4 +546,24 @@ TEST_F(DataSet, CollectionsAreNamedInTheCurrentLanguage) {
     EXPECT_EQ(std::string(datos.Tracks().Nombre().c_str()).find('&'), std::string::npos);
 }
 
+TEST(DataSetMembers, ListsTracksAndRoutesTakenOverByASetAreNoFilesOfTheirOwn) {
+    TConjuntoElemsGPS set(nullptr);
+    set.SetNombre(TStringNomFitx("trip.gpx"));
+    TElementoGPSvec leidos(10, 10, true);
+    auto* lista = new TBalizas;
+    auto* track = new TTrack;
+    auto* ruta = new TRuta;
+    for (TElementoGPS* e :
+         {static_cast<TElementoGPS*>(lista), static_cast<TElementoGPS*>(track), static_cast<TElementoGPS*>(ruta)}) {
+        EXPECT_TRUE(e->IsFile());
+        leidos.Inserta(e);
+    }
+    set.Asigna_Hijos(leidos);
+    for (TElementoGPS* e :
+         {static_cast<TElementoGPS*>(lista), static_cast<TElementoGPS*>(track), static_cast<TElementoGPS*>(ruta)}) {
+        EXPECT_FALSE(e->IsFile()) << e->Tipo_Obj();
+        EXPECT_EQ(e->GetPersistentElem(), &set); // saving it saves the set's file
+    }
+}
+
 } // namespace
