@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/program_language.h"
+#include "gps/fleet.h"
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
 #include "maps/map_set.h"
@@ -16,6 +17,7 @@
 #include "model/element_root.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
+#include "online/online_data.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
 #include "test_support/program_log_capture.h"
@@ -564,6 +566,47 @@ TEST(DataSetMembers, ListsTracksAndRoutesTakenOverByASetAreNoFilesOfTheirOwn) {
         EXPECT_FALSE(e->IsFile()) << e->Tipo_Obj();
         EXPECT_EQ(e->GetPersistentElem(), &set); // saving it saves the set's file
     }
+}
+
+TEST_F(DataSet, NeighboursAreTheSubsystemsOwnClasses) {
+    EXPECT_NE(dynamic_cast<TVecVuelos*>(&datos.Tracks()), nullptr);
+    EXPECT_NE(dynamic_cast<TVecBalizas*>(&datos.Balizas()), nullptr);
+    EXPECT_NE(dynamic_cast<TVecBalizasPOIs*>(&datos.POIs()), nullptr);
+    EXPECT_NE(dynamic_cast<TVecRutas*>(&datos.Rutas()), nullptr);
+    EXPECT_NE(dynamic_cast<TCjtoCharts*>(&datos.Mapas()), nullptr);
+    EXPECT_NE(dynamic_cast<TIndiceMapas*>(&datos.Indice()), nullptr);
+    EXPECT_NE(dynamic_cast<TControlFlota*>(&datos.Flota()), nullptr);
+    EXPECT_NE(dynamic_cast<TCjtoFotos*>(datos.Fotos()), nullptr);
+    EXPECT_NE(dynamic_cast<TBalizas*>(&datos.ListaPOIsInfo()), nullptr);
+    EXPECT_STREQ(datos.ListaPOIsInfo().Nombre().c_str(), "Navionics POI info");
+    EXPECT_EQ(datos.Mapas().relieves, &datos.Relieves());
+    EXPECT_EQ(datos.Relieves().mapas, &datos.Mapas());
+    EXPECT_EQ(datos.Mapas().GetPadre(), datos.LoadedElements());
+    EXPECT_FLOAT_EQ(float(Config().tolerancia_seleccion), float(Config().UIWindowsScale) * 5.0f + 10.0f);
+}
+
+// A banner controller that records its cancellation.
+class TBannersPrueba : public InAppAdsController {
+public:
+    explicit TBannersPrueba(std::string* registro) : registro(registro) {}
+    ~TBannersPrueba() override { *registro += "deleted "; }
+    void CancelDownload() override { *registro += "cancelled "; }
+    std::string* registro;
+};
+
+TEST(DataSetLife, OnlineObjectsAreOwnedAndBannersCancelledFirst) {
+    std::string registro;
+    {
+        TElementoRaiz raiz;
+        TDatosPrueba datos(&raiz);
+        datos.SetFriends(std::make_unique<TFriends>(&raiz));
+        datos.SetRemoteData(std::make_unique<TRemoteData>(&raiz));
+        datos.SetBanners(std::make_unique<TBannersPrueba>(&registro));
+        TElementoGPSvec hijos;
+        datos.LoadedElements()->ObtenHijos_Adv(hijos, nullptr);
+        EXPECT_EQ(hijos.Busca(datos.Friends()), hijos.Count() - 1); // the friends list comes last
+    }
+    EXPECT_EQ(registro, "cancelled deleted ");
 }
 
 } // namespace
