@@ -99,6 +99,8 @@ TDatos_Orvandal::TDatos_Orvandal(TElementoGPS* padre) : relieves_(padre), conjun
 TDatos_Orvandal::~TDatos_Orvandal() {
     TDatos_Orvandal* yo = this;
     g_instancia.compare_exchange_strong(yo, nullptr);
+    // The saver must not ask through a data set that is gone.
+    if (funcion_mensaje_ != nullptr) GuardaElementos().SetCallback(nullptr, nullptr);
     indice_.reset();
     evento_.reset();
     fotos_.reset();
@@ -210,7 +212,7 @@ bool TDatos_Orvandal::Anyade_Objeto(TElementoGPS* elemento, DString& error) {
         if (!rutas_->Acepta(elemento)) return false;
         return rutas_->Anyade(elemento, -1, true) >= 0;
     case OBJ_LISTA_BALIZAS:
-        if (!balizas_->Acepta(elemento)) return false;
+        if (!balizas_->Acepta(elemento) || balizas_->Contiene(elemento)) return false;
         // The first real list takes the place of the default empty one.
         if (!balizas_->HayDatos()) balizas_->Vacia();
         if (elemento->Nombre().strlen() == 0) elemento->Set_Default_New_Name();

@@ -15,6 +15,7 @@
 #include "model/attachments.h"
 #include "model/device_data_set.h"
 #include "model/element_root.h"
+#include "model/element_saver.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
 #include "online/online_data.h"
@@ -181,6 +182,9 @@ TEST_F(DataSet, FirstWaypointListReplacesTheDefaultEmptyOne) {
     otra->SetNombre(TStringNomFitx("peaks.wpt"));
     ASSERT_TRUE(datos.Anyade_Objeto(otra, error));
     EXPECT_EQ(datos.Balizas().Count(), 2);
+    // Adding a list that is already loaded changes nothing.
+    EXPECT_FALSE(datos.Anyade_Objeto(lista, error));
+    EXPECT_EQ(datos.Balizas().Count(), 2);
     TBalizas repetida;
     repetida.SetNombre(TStringNomFitx("CAMP.wpt"));
     EXPECT_FALSE(datos.AddWaypointListIfNew(&repetida));
@@ -302,7 +306,20 @@ TEST_F(DataSet, MessageBoxIsLoggedUnlessSuppressed) {
     EXPECT_EQ(caja.titulo, "Title");
     EXPECT_EQ(caja.flags, 35u);
     EXPECT_NE(log.Text().find("MessageBox Save the track?"), std::string::npos);
-    datos.SetCallbackMessageBox(nullptr, nullptr);
+    // The element saver asks through the same callback.
+    EXPECT_EQ(GuardaElementos().Mensaje("Overwrite?", "Saver", 4), 6);
+    EXPECT_EQ(caja.texto, "Overwrite?");
+}
+
+TEST(DataSetLife, TheSaverStopsAskingThroughADeletedDataSet) {
+    TCaja caja;
+    {
+        TElementoRaiz raiz;
+        TDatosPrueba datos(&raiz);
+        datos.SetCallbackMessageBox(&TCaja::Responde, &caja);
+    }
+    GuardaElementos().Mensaje("after", "Saver", 0x40000000u);
+    EXPECT_EQ(caja.llamadas, 0);
 }
 
 // The viewer as the device data set sees it.
