@@ -1,0 +1,127 @@
+// Attached files of a data object: TFitxCont, one attached file (a picture, sound, video, 3D object, page
+// or other document) shown as an element of its own, and TContenedor, the owning object's holder of its
+// attachments and of the proximity notices that route guidance consumes. The owner creates its container
+// on demand and deletes it with itself. Still to come: the GPX extension elements a container keeps for
+// its owner and the record forms in which attachments are stored in files.
+#pragma once
+
+#include <cstdint>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/vectors.h"
+#include "model/element.h"
+
+class TContenedor;
+
+// The kinds of attached file.
+enum TTipoAdjunto : int32_t {
+    ADJ_SIN_CLASIFICAR = 0,
+    ADJ_SONIDO = 1,
+    ADJ_IMAGEN = 2,
+    ADJ_ICONO = 3, // a picture of icon size
+    ADJ_PROGRAMA = 4,
+    ADJ_3D = 5,
+    ADJ_DOCUMENTO = 6,
+    ADJ_VIDEO = 7,
+    ADJ_IMAGEN_PEQUENYA = 8,
+    ADJ_IMAGEN_ILEGIBLE = 9,
+    ADJ_TEXTO = 10,
+    ADJ_HTML = 11,
+};
+
+// One attached file. Its element name is the file's path: absolute, relative to the owner's file, an
+// http(s) address or the bare name of a symbol. Its parent is the container's parent (the owning object).
+class TFitxCont : public TElementoGPS {
+public:
+    TFitxCont(TContenedor* contenedor, TElementoGPS* padre);
+
+    // The kind that the path's extension gives (letter case ignored).
+    int Tipo_Por_Extension() const;
+    // Classifies by the picture's size when its header can be read, else by extension (a picture that
+    // cannot be read becomes ADJ_IMAGEN_ILEGIBLE). Called for unclassified attachments only.
+    void Calcula_Tipo();
+    // Whether the attachment serves a role: 3 guidance sound, 4 small picture, 5 any, 10 bitmap.
+    bool Cumple_Tipo(int rol) const;
+    // The kind, by extension while unclassified.
+    int TipoEfectivo() const { return tipo != 0 ? tipo : Tipo_Por_Extension(); }
+
+    bool IsFile() const override { return true; }
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    void Obten_Campos_Props(TCampos& campos) override;
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    int Dragable(int, int) const override { return 3; }
+    // Copies path, aux, kind and text (not the fragment) into another attachment.
+    bool Clonate(TParamsClonate& params) const override;
+    // The kind's icon; pictures of icon or small size are their own bitmap when the symbol cache
+    // holds it (an icon-size picture also gives its path).
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    float GetHeightOnTreeView() override;
+    unsigned MemoriaUsada() override;
+
+    int32_t aux = 0;         // carried unchanged through the stored record forms
+    int32_t tipo = 0;        // TTipoAdjunto; 0 until classified
+    DString texto;           // description
+    DString fragmento;       // the anchor that followed "#" in the path as read
+    TContenedor* contenedor; // not owned
+};
+
+// A proximity notice of route guidance: announce code when distance metres before the manoeuvre.
+struct TAvisoProximidad {
+    float distancia = 0.0f;
+    uint8_t codigo = 0;
+};
+
+// The attachments of one object, in insertion order (the order of every lookup), and its proximity
+// notices in descending distance.
+class TContenedor : public TElementoGPS {
+public:
+    explicit TContenedor(TElementoGPS* propietario);
+    ~TContenedor() override;
+
+    // Appends a new attachment (text may be null); marks nothing modified.
+    TFitxCont* Anyade_Fichero(const char* path, const char* texto, int tipo);
+    void Calcula_Tipos();
+
+    // Lookups; the path ones answer an empty path when nothing matches.
+    TStringNomFitx GetFichero(int rol) const;
+    // For each ";"-separated extension in turn, the first attachment with it.
+    TFitxCont* Busca_Por_Extensiones(const char* lista) const;
+    TStringNomFitx GetFicheroExtensiones(const char* lista) const;
+    TFitxCont* GetImagen() const;
+    // By stored kind, then by the kind's extensions. Filtered: nothing once played, and the kind pass
+    // passes over the sound that the live-position alarm plays without asking.
+    TFitxCont* Busca_Tipo(int tipo, bool filtrado) const;
+    TStringNomFitx GetFicheroTipo(int tipo) const;
+    // The only attachment that is not a picture of icon or small size; none when there are several.
+    TFitxCont* Unico_Adjunto() const;
+    bool Hay_Otros_Tipos(int tipo) const;
+    TFitxCont* Busca_Fichero(const char* path) const;
+    DString Lista_Nombres() const;
+    DString Primer_Texto() const;
+    DString Texto() const;
+    // Replaces the attachments and notices by copies of the other's (fragments are not copied).
+    void Copia(const TContenedor& otro);
+    // Takes the proximity notices now due at distance metres and speed (negative: unknown); see the
+    // definition. distancia becomes the distance to announce.
+    bool Siguiente_Aviso(float& distancia, uint8_t& codigo, float velocidad);
+
+    int Count() const { return adjuntos.Count(); }
+    TFitxCont* operator[](int i) const { return adjuntos[i]; }
+
+    bool Retorna_Val_Campo_Global2(TEnumCampo, TValCampo&, const TParamsRetValCampo&) override { return false; }
+    // The icon of the first icon-size picture; none without one.
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    // Accepts attachments only.
+    TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    unsigned MemoriaUsada() override;
+    void SetPadre(TElementoGPS* padre) override;
+
+    VectorP<TFitxCont> adjuntos{10, 10, true};
+    VectorS<TAvisoProximidad> avisos{10, 10};
+    DString titulo;
+    bool reproducido = false; // set once the attachments were played on arrival
+};

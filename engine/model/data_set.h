@@ -1,0 +1,232 @@
+// TDatos_Orvandal, the data set: the one object that owns every loaded data element of the engine (maps,
+// track, waypoint, POI and route files, relief layers, the fleet, photos, element sets, the online
+// services' objects) and the GPS event sink; creates elements by type code; adds and removes them; tells
+// the viewer and the engine interface which loaded object an element is or belongs to; and carries the
+// application's message-box and alert-popup callbacks. The engine interface creates the one instance,
+// always the device variant TDatos_Orvandal_Duvari (device_data_set.h), and deletes it at shutdown.
+//
+// Element tree: the loaded-elements node hangs under the parent given to the constructor; the map set
+// and the track, waypoint and route collections hang under that node. The collections keep two lists
+// (file_collection.h): what they own and every file in order (also the members of element sets);
+// every count, list and search walks the second. Neighbours from higher subsystems are made through
+// the creators of data_set_neighbours.h. Everything here runs on the user-interface thread; the data
+// set takes no lock of its own.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "geodesy/point.h"
+#include "model/data_set_neighbours.h"
+#include "model/element.h"
+#include "model/element_lifetime.h"
+#include "model/element_set.h"
+#include "model/file_collection.h"
+#include "model/gps_events.h"
+#include "model/loaded_elements.h"
+
+class TCallbackOrvan;
+class TMonitorProc;
+
+class TDatos_Orvandal {
+public:
+    // The application's message box: (context, text, caption, flags, a, continuation) -> button.
+    using TFuncMessageBox = int (*)(void* contexto, const char* texto, const char* titulo, uint32_t flags, int a,
+                                    TCallbackOrvan* continuacion);
+    // The application's alert pop-up: (context, three texts, an integer) -> integer.
+    using TFuncAlertPopup = int (*)(void* contexto, const char* a, const char* b, const char* c, int d);
+    // Called when a replayed mobile reaches a new point; set by the viewer.
+    using TFuncReplay = void (*)(void* contexto, TElementoGPS* movil);
+
+    // The message-box flag that suppresses the box (answer 1, nothing logged).
+    static constexpr uint32_t kSinMensaje = 0x40000000u;
+    // Texts of Crea_Elemento_Fichero's failures.
+    static constexpr const char* kErrorCrea = "Fallo en DatosC->CreaElementoGPS";
+    static constexpr const char* kErrorAnyade = "Fallo en  DatosC->Anyade_Objeto";
+
+    // The whole tree hangs under padre (the viewer's element part).
+    explicit TDatos_Orvandal(TElementoGPS* padre);
+    virtual ~TDatos_Orvandal();
+    TDatos_Orvandal(const TDatos_Orvandal&) = delete;
+    TDatos_Orvandal& operator=(const TDatos_Orvandal&) = delete;
+
+    // ---- Virtual operations ----
+    // Logs and shows a message through the callback (the system box without one); see kSinMensaje.
+    virtual int MessageBox(const char* texto, const char* titulo, uint32_t flags, int a = 0,
+                           TCallbackOrvan* continuacion = nullptr);
+    virtual int AlertPopup(const char* a, const char* b, const char* c, int d);
+    // After data were added: the view recomputes the rectangle of all data.
+    virtual int Actu_Rect_Datos(int a, int b) = 0;
+    virtual void Repinta(int a, int b) = 0;
+    virtual void Repinta2(int a, int b) = 0;
+    // The map scale ratio and the metres per pixel of the view.
+    virtual double GetEscala() { return 1.0; }
+    virtual double GetMetrosPixel() { return 1.0; }
+    // Whether the element is part of the loaded data (never null, never the POI collection itself).
+    virtual bool ContainsElement(const TElementoGPS* elemento) const;
+    // An external command the data set's own vocabulary does not know; false.
+    virtual bool EjecutaComandoApiExtra(const char* /*comando*/, DString& /*respuesta*/) { return false; }
+
+    // ---- Making and adding elements ----
+    // A new element of the type code under the parent (may be null), by the registered makers: 0
+    // track, 1 route, 2 waypoint, 3 waypoint list, 6 relief layer, 7 polyline, 35 photo folder, 36
+    // photo, 73 attached file. Every other code (maps among them) gives null.
+    static TElementoGPS* CreaElementoGPS(int tipo, TElementoGPS* padre);
+    // Adds an element to the collection of its type; false (the caller keeps it) for a type without a
+    // collection or an element of the wrong class. The error text is touched only by the map set.
+    bool Anyade_Objeto(TElementoGPS* elemento, DString& error);
+    // Creates an element of the type, reads the file into it and adds it; null with the error text
+    // when any step fails (the half-built element is deleted). A read error text is kept.
+    TElementoGPS* Crea_Elemento_Fichero(int tipo, const TStringNomFitx& fichero, const char* opciones, DString& error,
+                                        TMonitorProc* monitor);
+    // Lists the members of an element set in the collections' file lists (the set keeps owning them).
+    void Registra_Conjunto(TElementoGPS* conjunto);
+    // Removes an element (or the members of a set) from the collections without deleting it.
+    bool Desregistra_Elemento(TElementoGPS* elemento);
+    // Appends a waypoint list unless one with the same file name is there (then false).
+    bool AddWaypointListIfNew(TElementoGPS* lista);
+    // Parks an element for its late deletion (the viewer's GarbageDelete); false for null.
+    bool Aparca(TElementoGPS* elemento) { return garbage_.Aparca(elemento); }
+
+    // ---- Callbacks ----
+    // Also hands the pair to the element saver for its own questions.
+    void SetCallbackMessageBox(TFuncMessageBox funcion, void* contexto);
+    void SetCallBackAlertPopup(TFuncAlertPopup funcion, void* contexto);
+    void SetCallbackReplay(TFuncReplay funcion, void* contexto);
+
+    // ---- Lookups (null when nothing matches) ----
+    TElementoGPS* TrackOfElement(const TElementoGPS* elemento) const;
+    TElementoGPS* RouteOfElement(const TElementoGPS* elemento) const;
+    TElementoGPS* TrackOrRouteOfElement(const TElementoGPS* elemento) const;
+    // The element when it is a loaded waypoint list (or one inside an element set).
+    TElementoGPS* LoadedElement(const TElementoGPS* elemento) const;
+    // The waypoint when it lies in a loaded list, route or track (or an element set).
+    TElementoGPS* WaypointListOfElement(const TElementoGPS* baliza) const;
+    TElementoGPS* ReliefOfElement(const TElementoGPS* elemento) const;
+    TElementoGPS* Busca_Elemento(const TElementoGPS* elemento) const;
+    TElementoGPS* Busca_Elemento_O_Relieve(const TElementoGPS* elemento) const;
+    TElementoGPS* MobileOfElement(const TElementoGPS* elemento) const;
+    // Maps, relief layers, tracks, waypoint lists, routes, photos, element sets, in that order.
+    TElementoGPS* Busca_Por_Fichero(const TStringNomFitx& fichero) const;
+    // The waypoint collection's working list; a message that comes with it is shown.
+    TElementoGPS* GetBalizasActual();
+
+    // ---- Collections ----
+    // Appends the tracks (0), routes (1) or waypoint lists (3) of the collections and element sets.
+    void CollectElementsOfType(TElementoGPSvec& v, int tipo) const;
+    void CollectTracks(TElementoGPSvec& v) const;
+    // The files of a visible collection: kind 0 tracks, 1 routes, 3 waypoint lists.
+    void CollectShown(int tipo, TElementoGPSvec& v) const;
+    void Cambia_Datums_Todo(int desde, int hasta);
+    // Grows the extent by the data the "Vistas"/"Centrar_*" settings name (all of it when
+    // solo_configurado is false), then the element sets, photos and fleet; an extent still empty
+    // takes the unfiltered pass, then the relief layers and waypoint lists; a tiny one gets a margin.
+    void Incre_Extremos(TRectCoord& rect, bool solo_configurado);
+    // Names the collections in the current language (after the viewer took the data set).
+    void Actualiza_Textos();
+
+    // ---- State ----
+    bool IsEmpty() const;
+    // Only the default empty waypoint list is loaded.
+    bool OnlyDefaultData() const;
+    bool HasAltitudeData() const;
+    bool HasPhotos() const;
+    unsigned MemoriaUsada() const;
+
+    // ---- Members other subsystems reach ----
+    TCjtoChartsBase& Mapas() const { return *mapas_; }
+    TListaFicheros& Tracks() const { return *tracks_; }
+    TListaFicheros& Balizas() const { return *balizas_; }
+    TListaFicheros& POIs() const { return *pois_; }
+    TListaFicheros& Rutas() const { return *rutas_; }
+    TRelieves& Relieves() { return relieves_; }
+    const TRelieves& Relieves() const { return relieves_; }
+    TControlFlotaBase& Flota() const { return *flota_; }
+    TConjuntoElemsGPS& Conjuntos() { return conjuntos_; }
+    const TConjuntoElemsGPS& Conjuntos() const { return conjuntos_; }
+    TCjtoFotosBase* Fotos() const { return fotos_.get(); }
+    TElementoGPS& Indice() const { return *indice_; }
+    TElementoGPS& ListaPOIsInfo() const { return *lista_pois_info_; }
+    TDatosNavigationPreview& NavigationPreview() { return preview_; }
+    TLoadedElements* LoadedElements() const { return cargados_.get(); }
+    TGarbage_TElementoGPS& Garbage() { return garbage_; }
+    TEventoGPSb* EventoGPS() const { return evento_.get(); }
+    // The element list that other subsystems fill; its items count as part of the data set.
+    TElementoGPSvec& Elementos() { return elementos_; }
+    // Tracks and routes that other subsystems fill (owned).
+    TElementoGPSvec& TracksRutas() { return tracks_rutas_; }
+    // The point whose coordinates the data set's own fields report.
+    TPuntoCoord posicion;
+
+    // Owned services the viewer and the engine's initialisation hand over (null: none).
+    TElementoGPS* Friends() const { return friends_.get(); }
+    void SetFriends(std::unique_ptr<TElementoGPS> friends) { friends_ = std::move(friends); }
+    TElementoGPS* RemoteData() const { return remote_.get(); }
+    void SetRemoteData(std::unique_ptr<TElementoGPS> remoto) { remote_ = std::move(remoto); }
+    void SetBanners(std::unique_ptr<InAppAdsControllerBase> banners) { banners_ = std::move(banners); }
+    void SetReportadorUso(std::unique_ptr<TReportadorUsoBase> r) { reportador_ = std::move(r); }
+    // Reports the usage event "FTPServerStarted".
+    void StatusInformationFTPServerStarted();
+
+    // The one data set, for the coordinate form's address lookups; null when none exists.
+    static TDatos_Orvandal* Instancia();
+
+    // The replay state of the track replay timer.
+    struct TEstadoReplay {
+        double tiempo = 0.0; // seconds since 1970
+        bool pausado = false;
+        bool rebobina = false;
+        bool avanza = false;
+        TElementoGPS* elemento = nullptr; // the replayed track or route, not owned
+        float divisor = 1.0f;
+    };
+    TEstadoReplay replay;
+
+protected:
+    // Gives the base's sink (the device variant installs its window's).
+    void SetEventoGPS(std::unique_ptr<TEventoGPSb> evento) { evento_ = std::move(evento); }
+    void BorraEventoGPS() { evento_.reset(); }
+
+private:
+    // The data set's bare element of type 255 without parent.
+    class TElementoVacio : public TElementoGPS {
+    public:
+        TElementoVacio() : TElementoGPS(OBJ_SINGLETON, nullptr) {}
+    };
+
+    bool EnConjuntos(const TElementoGPS* elemento) const { return conjuntos_.Busca_Elemento_GPS(elemento); }
+    static int MensajeSaver(void* contexto, const char* texto, const char* titulo, uint32_t tipo, int, int);
+
+    // Members in the order they are built; the destructor releases the owned ones in its own order.
+    std::unique_ptr<TCjtoChartsBase> mapas_;
+    std::unique_ptr<TListaFicheros> tracks_;
+    std::unique_ptr<TListaFicheros> balizas_;
+    std::unique_ptr<TListaFicheros> pois_;
+    std::unique_ptr<TListaFicheros> rutas_;
+    std::unique_ptr<TEventoGPSb> evento_;
+    TRelieves relieves_;
+    std::unique_ptr<TControlFlotaBase> flota_;
+    TConjuntoElemsGPS conjuntos_;
+    std::unique_ptr<TCjtoFotosBase> fotos_;
+    std::unique_ptr<TElementoGPS> friends_;
+    std::unique_ptr<TElementoGPS> remote_;
+    std::unique_ptr<InAppAdsControllerBase> banners_;
+    std::unique_ptr<TElementoGPS> indice_;
+    TElementoVacio vacio_;
+    std::unique_ptr<TElementoGPS> lista_pois_info_;
+    TDatosNavigationPreview preview_;
+    std::unique_ptr<TLoadedElements> cargados_;
+    std::unique_ptr<TReportadorUsoBase> reportador_;
+    TElementoGPSvec tracks_rutas_{3, 3, true};
+    TElementoGPSvec elementos_{3, 3, true};
+    TGarbage_TElementoGPS garbage_;
+
+    TFuncReplay funcion_replay_ = nullptr;
+    void* contexto_replay_ = nullptr;
+    TFuncMessageBox funcion_mensaje_ = nullptr;
+    void* contexto_mensaje_ = nullptr;
+    TFuncAlertPopup funcion_alerta_ = nullptr;
+    void* contexto_alerta_ = nullptr;
+};

@@ -1,0 +1,140 @@
+// What the data set (data_set.h) holds of the subsystems above this one, as the small bases it calls:
+// the map set, the fleet of mobiles, the photo set, the banner controller and the usage reporter, and
+// the two registries through which those subsystems make their own classes: the element factory by
+// type code and the creators of the data set's embedded neighbours. Each subsystem registers its own
+// at load time (a static registrar beside its class); until one has, the data set uses the bases here,
+// which truthfully hold nothing. Registration happens before the data set is built; all use is on the
+// user-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "model/element.h"
+
+class TDatos_Orvandal;
+
+// The set of loaded maps (type 25). The raster-map subsystem's TCjtoCharts derives from it
+// (engine/maps fills it); this base holds no map, refuses to open one and answers as an empty set.
+class TCjtoChartsBase : public TElementoGPS {
+public:
+    explicit TCjtoChartsBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPAS, padre) {}
+    // Keeps the map, opens it and puts it among the maps in use; false with the error text when the
+    // map cannot be opened (the caller still owns it then).
+    virtual bool Anyade_Mapa(TElementoGPS* mapa, DString& error);
+    // Brings the relief-layer set in line with the loaded maps.
+    virtual void Sincroniza_Relieves() {}
+    // No real map is loaded.
+    virtual bool SinMapas() const { return true; }
+    // The resolution value of the current map; 1.0 without one.
+    virtual double ResolucionMapaActual() const { return 1.0; }
+    // The loaded map that is the element or holds it; none.
+    virtual TElementoGPS* Busca_Mapa(const TElementoGPS* /*elemento*/) const { return nullptr; }
+    // The loaded map whose file name is the given one; none.
+    virtual TElementoGPS* Busca_Mapa_Fichero(const TStringNomFitx& /*fichero*/) const { return nullptr; }
+    // The map that owns a relief layer; none.
+    virtual TElementoGPS* MapaDeRelieve(const TElementoGPS* /*relieve*/) const { return nullptr; }
+    // A map in use carries elevation data.
+    virtual bool TieneAltitud() const { return false; }
+    virtual unsigned MemoriaMapas() const { return 0; }
+
+    // The relief-layer set and the map index, both the data set's (not owned).
+    TElementoGPS* relieves = nullptr;
+    TElementoGPS* indice = nullptr;
+};
+
+// The fleet of mobiles (the own live position, track replays, other devices). The GPS input
+// subsystem's TControlFlota derives from it (engine/gps fills it); this base has no mobile and no
+// position source.
+class TControlFlotaBase : public TElementoGPS {
+public:
+    TControlFlotaBase(TElementoGPS* padre, TDatos_Orvandal* datos) : TElementoGPS(OBJ_SINGLETON, padre), datos(datos) {}
+    // Some mobile is active.
+    virtual bool EsActivo() const { return false; }
+    // Stops a position source kind (all when negative) and deactivates its mobiles.
+    virtual void ParaFuente(int /*tipo*/) {}
+    // Stops the real-time reader thread of a source kind (all when negative), waiting for it.
+    virtual void ParaTiempoReal(int /*tipo*/, int /*bandera*/) {}
+    // The mobile that is the element or whose track is the element; none.
+    virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
+    // The track of a mobile; none.
+    virtual TElementoGPS* TrackDeMovil(const TElementoGPS* /*movil*/) const { return nullptr; }
+
+    TDatos_Orvandal* datos; // not owned
+};
+
+// The set of photo folders (type 34). The waypoint subsystem's TCjtoFotos derives from it (engine/
+// waypoints fills it); this base keeps what it is given: geotagged photos (type 36) in its photo list
+// and watched folders (type 35) in its folder list, both owned.
+class TCjtoFotosBase : public TElementoGPS {
+public:
+    explicit TCjtoFotosBase(TElementoGPS* padre) : TElementoGPS(OBJ_FOTOS, padre) {}
+    ~TCjtoFotosBase() override;
+    // Adds a photo and makes it a child; false for anything else.
+    virtual bool Anyade_Foto(TElementoGPS* foto);
+    // Appends a photo folder and makes it a child; false for anything else.
+    virtual bool Anyade_Carpeta(TElementoGPS* carpeta);
+    int NumCarpetas() const { return carpetas_.Count(); }
+    // The photo or folder with the file name; none.
+    TElementoGPS* Busca_Por_Nombre(const TStringNomFitx& fichero) const;
+
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return fotos_.Count() + carpetas_.Count(); }
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+
+protected:
+    virtual bool EsFoto(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_FOTO; }
+    virtual bool EsCarpeta(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_CARPETA_FOTOS; }
+
+private:
+    TElementoGPSvec fotos_{10, 10, true};
+    TElementoGPSvec carpetas_{10, 10, true};
+};
+
+// The banner controller of the online services (engine/online fills it with InAppAdsController).
+class InAppAdsControllerBase {
+public:
+    virtual ~InAppAdsControllerBase() = default;
+    // Cancels the pending banner downloads; the data set calls it before deleting the controller.
+    virtual void CancelDownload() = 0;
+};
+
+// The usage-event reporter (engine/facade fills it with TReportadorUso): "MapOpened" with a small JSON
+// text, "FTPServerStarted" without.
+class TReportadorUsoBase {
+public:
+    virtual ~TReportadorUsoBase() = default;
+    virtual void Reporta(const char* evento, const char* datos) = 0;
+};
+
+// ---- Element factory by type code ----
+
+// Makes a new element of one type under a parent (may be null).
+using TCreadorElemento = TElementoGPS* (*)(TElementoGPS* padre);
+// Registers the maker of a type code 0-255 (the subsystem of the class calls it once at load time);
+// a later registration replaces an earlier one. False for a code outside 0-255.
+bool RegistraCreadorElemento(int tipo, TCreadorElemento creador);
+// The registered maker, null when none (or the code is outside 0-255).
+TCreadorElemento CreadorElemento(int tipo);
+
+// ---- The data set's embedded neighbours ----
+
+enum class TVecinoDatos : int32_t {
+    Tracks,    // the track collection, a TListaFicheros of tracks (engine/tracks: TVecVuelos)
+    Balizas,   // the waypoint-file collection (engine/waypoints: TVecBalizas)
+    POIs,      // the POI-file collection (engine/waypoints: TVecBalizasPOIs)
+    Rutas,     // the route-file collection (engine/tracks: TVecRutas)
+    Mapas,     // the map set, a TCjtoChartsBase (engine/maps: TCjtoCharts)
+    Indice,    // the map index (engine/maps: TIndiceMapas)
+    Flota,     // the fleet, a TControlFlotaBase (engine/gps: TControlFlota)
+    Fotos,     // the photo set, a TCjtoFotosBase (engine/waypoints: TCjtoFotos)
+    ListaPOIs, // the POI information list, a waypoint list of file kind 0 (engine/waypoints: TBalizas)
+    Cuantos
+};
+
+// Makes one neighbour for a data set under a parent element.
+using TCreadorVecino = TElementoGPS* (*)(TElementoGPS* padre, TDatos_Orvandal* datos);
+void RegistraCreadorVecino(TVecinoDatos vecino, TCreadorVecino creador);
+TCreadorVecino CreadorVecino(TVecinoDatos vecino);

@@ -1,0 +1,161 @@
+// Waypoints, waypoint lists and the data set's waypoint collections; their makers are registered with the
+// element factory and the data set here.
+#include "waypoints/waypoints.h"
+
+#include <string>
+
+#include "base/program_language.h"
+#include "base/string_format.h"
+#include "model/data_set_neighbours.h"
+#include "settings/config.h"
+
+namespace {
+
+// {H327}: the working list was replaced by a new one (its file name follows).
+constexpr int kTextoNuevaLista = 327;
+
+// Registers the makers while the engine library loads.
+struct TRegistro {
+    TRegistro() {
+        RegistraCreadorElemento(OBJ_BALIZA, [](TElementoGPS* padre) -> TElementoGPS* { return new TBaliza(padre); });
+        RegistraCreadorElemento(OBJ_LISTA_BALIZAS,
+                                [](TElementoGPS* padre) -> TElementoGPS* { return new TBalizas(padre, 0); });
+        RegistraCreadorVecino(TVecinoDatos::Balizas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+            return new TVecBalizas(padre);
+        });
+        RegistraCreadorVecino(TVecinoDatos::POIs, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+            return new TVecBalizasPOIs(padre);
+        });
+        RegistraCreadorVecino(TVecinoDatos::ListaPOIs, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+            return new TBalizas(padre, 0);
+        });
+    }
+} g_registro;
+
+} // namespace
+
+// ---- TBaliza ----
+
+DString TBaliza::GetSubString(int n) const {
+    return n >= 0 && n < kSubTextos ? textos_[n] : DString();
+}
+
+void TBaliza::SetSubString(int n, const char* texto) {
+    if (n >= 0 && n < kSubTextos) textos_[n] = texto ? texto : "";
+}
+
+// ---- TBalizasBase ----
+
+TBalizasBase::~TBalizasBase() {
+    puntos_.Vacia(true);
+}
+
+int TBalizasBase::Inserta(TBaliza* baliza, int indice, bool modifica) {
+    if (baliza == nullptr) return -1;
+    if (indice < 0 || indice > puntos_.Count()) indice = puntos_.Count();
+    puntos_.Inserta(baliza, indice);
+    baliza->SetPadre(this);
+    if (modifica) TeModifique(static_cast<TeModifiqueParam>(0));
+    return indice;
+}
+
+int TBalizasBase::Busca_Nombre(const char* nombre) const {
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (Dstrcmpi(puntos_[i]->GetSubString(TBaliza::kNombre).c_str(), nombre ? nombre : "") == 0) return i;
+    return -1;
+}
+
+int TBalizasBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    const int tipo = params ? params->tipo : -1;
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (tipo < 0 || tipo == OBJ_BALIZA) hijos.Inserta(puntos_[i]);
+    return hijos.Count();
+}
+
+bool TBalizasBase::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
+    return elemento != nullptr && (elemento == this || Indice_Subobjeto(elemento) >= 0);
+}
+
+int TBalizasBase::Indice_Subobjeto(const TElementoGPS* hijo) const {
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (puntos_[i] == hijo) return i;
+    return -1;
+}
+
+bool TBalizasBase::Incre_Extremos(TRectCoord& rect) {
+    bool alguno = false;
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (puntos_[i]->Incre_Extremos(rect)) alguno = true;
+    return alguno;
+}
+
+void TBalizasBase::Vacia() {
+    puntos_.Vacia(true);
+    TElementoGPS::Vacia();
+}
+
+// ---- TBalizas ----
+
+void TBalizas::Set_Default_New_Name() {
+    SetNewNameAutoNumeric(kNombreNuevo);
+    PonFlag(kFlagNuevo, true);
+}
+
+// ---- TVecBalizas ----
+
+bool TVecBalizas::Acepta(const TElementoGPS* elemento) const {
+    return dynamic_cast<const TBalizas*>(elemento) != nullptr;
+}
+
+void TVecBalizas::Elimina(int indice) {
+    if (indice >= 0 && indice < Count() && (*this)[indice] == actual_) actual_ = nullptr;
+    TListaFicheros::Elimina(indice);
+}
+
+void TVecBalizas::Vacia() {
+    actual_ = nullptr;
+    TListaFicheros::Vacia();
+}
+
+TBalizas* TVecBalizas::NuevaActual() {
+    auto* lista = new TBalizas(nullptr, 0);
+    Anyade(lista, -1, true);
+    actual_ = lista;
+    return lista;
+}
+
+TElementoGPS* TVecBalizas::FicheroActual(DString& mensaje) {
+    if (Count() == 0) return NuevaActual();
+    if (actual_ != nullptr && Contiene(actual_)) return actual_;
+    for (int i = 0; i < Count() && !Config().Use_Active_WPT_File; ++i)
+        if (!(*this)[i]->EsSoloLectura()) {
+            actual_ = (*this)[i];
+            if (!actual_->TieneFlag(kFlagNuevo)) actual_->PonFlag(kFlagGuardarAuto, true);
+            return actual_;
+        }
+    TBalizas* lista = NuevaActual();
+    lista->Set_Default_New_Name();
+    std::string texto = IdiomaGPS().menu[kTextoNuevaLista].c_str();
+    const size_t at = texto.find("%s");
+    const std::string nombre = lista->Nombre().nom_fitx_ext();
+    // Only the first "%s" is filled, so that a file name cannot act as a format.
+    if (at != std::string::npos)
+        texto.replace(at, 2, nombre);
+    else
+        texto += " " + nombre;
+    mensaje = texto.c_str();
+    return lista;
+}
+
+TElementoGPS* TVecBalizas::GetBalizasActual() {
+    for (int i = 0; i < Count(); ++i)
+        if ((*this)[i]->TieneFlag(kFlagVisible)) return (*this)[i];
+    if (Count() > 0) return (*this)[0];
+    return NuevaActual();
+}
+
+// ---- TVecBalizasPOIs ----
+
+bool TVecBalizasPOIs::Acepta(const TElementoGPS* elemento) const {
+    return dynamic_cast<const TBalizas*>(elemento) != nullptr;
+}
