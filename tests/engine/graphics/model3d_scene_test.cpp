@@ -11,7 +11,7 @@
 #include "graphics/model3d.h"
 #include "model3d_test_support.h"
 #include "opengl_test_support.h"
-#include "rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 
 namespace {
 

@@ -56,7 +56,7 @@ protected:
 };
 
 TEST(DataSetFactory, MakesTheTypesItKnowsAndNothingElse) {
-    for (int tipo : {0, 1, 2, 3, 6, 35, 36, 73}) {
+    for (int tipo : {0, 1, 2, 3, 6, 7, 35, 36, 73}) {
         std::unique_ptr<TElementoGPS> e(TDatos_Orvandal::CreaElementoGPS(tipo, nullptr));
         ASSERT_NE(e, nullptr) << tipo;
         EXPECT_EQ(int(e->Tipo_Obj()), tipo);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/uiengine/elements/element_fixture.h"
-#include "engine/graphics/rasterizer_test_canvas.h"
+#include "test_support/rasterizer_test_canvas.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "test_support/golden_image.h"
