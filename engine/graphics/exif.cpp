@@ -704,10 +704,11 @@ bool TJpegExif::RemoveMarkPoint() {
     return true;
 }
 
-void TJpegExif::ScaleMarkPoint(int, int b, int, int d) {
+void TJpegExif::ScaleMarkPoint(int a, int b, int c, int d) {
     TPointIG p;
     if (b == 0 || !LeeMarkPoint(p)) return;
-    p.x = int32_t(int64_t(d) * p.x / b);
+    // x follows the width ratio when the old width is known, else the height ratio.
+    p.x = a > 0 ? int32_t(int64_t(c) * p.x / a) : int32_t(int64_t(d) * p.x / b);
     p.y = int32_t(int64_t(d) * p.y / b);
     SetMarkPoint(p);
 }

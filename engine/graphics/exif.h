@@ -144,3 +144,7 @@ private:
     bool LeeDirectorio(const uint8_t* tiff, int64_t tiffLen, int64_t offset, int directory, bool le, DString& message,
                        uint32_t& next);
 };
+
+// The display name of a tag key (GPS numbers as they are, other tags byte-exchanged); an unlisted key
+// gives "tagid = 0x" and the key in four hex digits.
+DString NombreTagExif(uint16_t key);

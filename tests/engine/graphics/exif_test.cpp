@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -323,6 +324,27 @@ TEST(Exif, MarkPointScales) {
     EXPECT_TRUE(e.RemoveMarkPoint());
     EXPECT_FALSE(e.LeeMarkPoint(p));
     EXPECT_FALSE(e.RemoveMarkPoint());
+}
+
+TEST(Exif, TagDisplayNames) {
+    const std::pair<uint16_t, const char*> cases[] = {
+        {TJpegExif::Clave(kExifIFD0, 0x0132), "Date Time"},
+        {TJpegExif::Clave(kExifIFD0, 0x011C), "tagid = 0x1C01"},
+        {TJpegExif::Clave(kExifIFD0, 0x0100), "GPS-Lat. Ref"}, // ImageWidth shares the key 1
+        {0x12, "GPS-Datum"},
+        {TJpegExif::Clave(kExifIFD0, 0x9C9B), "XP Tittle"},
+    };
+    for (const auto& [key, name] : cases)
+        EXPECT_STREQ(NombreTagExif(key).c_str(), name) << key;
+}
+
+TEST(Exif, MarkPointFollowsEachAxisOnAResize) {
+    TJpegExif e;
+    e.SetMarkPoint(TPointIG(100, 40));
+    e.ScaleMarkPoint(400, 200, 200, 400); // half as wide, twice as high
+    TPointIG p;
+    ASSERT_TRUE(e.LeeMarkPoint(p));
+    EXPECT_EQ(p, TPointIG(50, 80));
 }
 
 // Walks the written segment: every offset of every directory and value lies inside it, and values of
