@@ -252,7 +252,9 @@ bool TDibIG::Read_BMP_FicheroZVK(TFicheroZVK& file, bool withFileHeader, DString
     if (!InfoFromHeader(info)) return Falla(error, "  Error alocating memory for the bitmap.");
     if (!file.LeeTokenBin(nativePixels, int32_t(imageSize), monitor, kBloqueProgreso))
         return Falla(error, "Could not read DIB bits");
-    Calc_rgbOrder(-1);
+    // 24-bit BMP pixels are blue first, and the bitmap says so. A 32-bit file keeps its flag from the
+    // masks: the flag decides the header a re-save writes.
+    Calc_rgbOrder(bits == 24 ? kOrdenBGR : -1);
     SetYDirection(false, int(h));
     return true;
 }

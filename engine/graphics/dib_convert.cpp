@@ -189,7 +189,8 @@ void TDibIG::ConvertDIB_32_24(const TColorIG* bg) {
 void TDibIG::ConvertDIB_16_24(int format) {
     TScratch s;
     if (!TomaScratch(16, s, true)) return;
-    if (!CreaDesdeScratch(s, 24, 0)) return;
+    // The pixels are written blue first: the new storage says so.
+    if (!CreaDesdeScratch(s, 24, kOrdenBGR)) return;
     uint8_t* dst = GetBits();
     int dstStride = ScanBytes(s.width, 24), w = s.width, h = std::abs(s.height);
     for (int y = 0; y < h; y++) {
@@ -323,7 +324,8 @@ void TDibIG::ConvierteDIB_Pal_24o16(TDibIG& target, int bits, int format) const 
     if (!GetBits() || Bits_Per_Pixel() > 8) return;
     if (bits != 16 && bits != 24) return;
     int w = Width(), h = AHeight();
-    if (!target.Crea(w, Height(), bits, format, nullptr, false)) return;
+    // At 24 bits the palette entries are copied as stored, blue first.
+    if (!target.Crea(w, Height(), bits, bits == 24 ? kOrdenBGR : format, nullptr, false)) return;
     const uint32_t* pal = GetPallete();
     int n = GetNumColorsPallete();
     uint8_t* dst = target.GetBits();

@@ -83,6 +83,7 @@ void IDC::InitNULL() {
     hdc_borrowed = 0;
     hwnd = nullptr;
     idcOpenGL = nullptr;
+    openglTarget = nullptr;
     idc3d = nullptr;
     active3d = false;
     second3d = false;

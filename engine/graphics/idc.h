@@ -191,6 +191,20 @@ public:
     // driver cannot be made.
     bool BeginOpenGL(const char* options, DString& err);
     void Flush();
+
+    // ---- Projection support for 2D code drawing a 3D scene (idc_projection.cpp)
+    // Moves p along the line from q through p onto row y (unchanged when the line is horizontal).
+    static void ClipToHorizon(TPointIG& p, const TPointIG& q, int y);
+    // Homogeneous (x, y, w) end points to pixels; with the perspective flag, false when neither lies in
+    // front of the viewer, and the one behind is clipped at the bottom row toward the other.
+    bool ProjectSegment(const vector3D& a, const vector3D& b, TPointIG& outA, TPointIG& outB) const;
+    // Moves the invisible points of an outline onto row y (see idc_projection.cpp); with mayInsert one
+    // point may be added (n grows by one; pts and visible must have room for it).
+    static void ClipPolygonToHorizon(int& n, int y, bool closed, TPointIG* pts, uint8_t* visible, bool mayInsert);
+    // The same on the scratch point and flag buffers.
+    void ProjectPointList(int& n, int y, bool closed);
+    // Set by the map contexts in their 3D mode.
+    bool perspective3d = false;
     bool IsStereo3DDouble() const { return UsandoOpenGL() && stereo_on; }
 
     // ---- Queries (idc.cpp)
@@ -473,6 +487,7 @@ protected:
     int32_t hdc_borrowed; // nonzero: the device belongs to someone else
     orvan_platform::Window* hwnd;
     IDCOpenGL* idcOpenGL;
+    void* openglTarget; // what the OpenGL context was set up on (image or window)
     IDCbase3D* idc3d; // owned unless this is a duplicate; the map-view contexts attach and activate it
     bool active3d;
     bool second3d;
@@ -527,6 +542,13 @@ private:
     // Deletes the off-screen image after off-screen drawing ended.
     void BorraImagen();
     bool Crea_OpenGl_Driver(int type, orvan_platform::Window* window, const char* options, DString& err);
+
+protected:
+    // In OpenGL mode 3 the frame is copied into the off-screen image so that software drawing goes on
+    // over it; false otherwise.
+    bool SwapOpenGL_To_Rasterizer();
+
+private:
 };
 
 // The direct context of the user interface engine: y grows upwards in its coordinate conversions,

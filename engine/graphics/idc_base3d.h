@@ -41,7 +41,7 @@ public:
     virtual void Polygon(const TPointIG* pts, int n, const TColorIG* colours) = 0;
     virtual void Polygon3D(const vector3D* pts, int n, const TColorIG* colours) = 0;
     virtual void PolygonTriangulated(const TPointIG* pts, int n, const void* texCoords, int texType,
-                                     const uint8_t* flags) = 0;
+                                     uint8_t* flags) = 0;
     virtual void SetLineWidth(float width) = 0;
     virtual void EndBrushPattern() = 0;
     virtual void PopModelView() = 0;

@@ -10,6 +10,7 @@
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/idc_base3d.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
 #include "platform/device_context.h"
@@ -84,6 +85,11 @@ bool IDC::EndPaintDBuffer(const TRectIG* rect) {
         EndPaint();
         return true;
     }
+    // An off-screen OpenGL frame goes into the image, which is then shown as a software frame is.
+    if (UsandoOpenGL() && imagen) {
+        idcOpenGL->Flush();
+        idcOpenGL->CopyToImage(*imagen);
+    }
     EndPaint();
     ClearClipRect();
     bool ok = false;
@@ -125,6 +131,12 @@ bool IDC::EndPaintDib(IDC& dst, const TRectIG& rect) {
 }
 
 bool IDC::SavePaintDBuffer(TDibIG& out, bool to24, int) {
+    if (UsandoOpenGL()) {
+        idcOpenGL->Flush();
+        if (!idcOpenGL->ReadPixels(out)) return false;
+        out.ConvertDIB_Bits(to24 ? 24 : 16, kFormato565);
+        return out.Bits_Per_Pixel() == (to24 ? 24 : 16);
+    }
     TRasterizerZVK16* origen = rasterizer;
     if (!origen && imagen) origen = imagen->GetRasterizer();
     if (!origen) origen = spare_rasterizer;
@@ -231,7 +243,7 @@ bool IDC::BeginOpenGL(const char* options, DString& err) {
     return ok;
 }
 
-bool IDC::Crea_OpenGl_Driver(int type, orvan_platform::Window*, const char*, DString& err) {
+bool IDC::Crea_OpenGl_Driver(int type, orvan_platform::Window* window, const char* options, DString& err) {
     switch (type) {
     case 2:
         opengl_mode = 2;
@@ -246,10 +258,54 @@ bool IDC::Crea_OpenGl_Driver(int type, orvan_platform::Window*, const char*, DSt
     default:
         break;
     }
-    // No OpenGL driver is linked into this build.
-    err = "OpenGL driver not available";
+    // The target: the off-screen image in mode 2 (drawn into an off-screen buffer of its size), the
+    // window in mode 1, an off-screen buffer of the client size otherwise.
+    void* target = opengl_mode == 2 ? static_cast<void*>(imagen) : static_cast<void*>(window);
+    const TRectIG client = GetClientRect();
+    std::unique_ptr<IDCOpenGL> viejo;
+    bool reusado = idcOpenGL != nullptr;
+    if (idcOpenGL && ((opengl_mode == 2 && openglTarget != target) || (opengl_mode == 1 && openglTarget != window))) {
+        if (!duplicate_source) viejo.reset(idcOpenGL);
+        idcOpenGL = nullptr;
+        idc3d = nullptr;
+        reusado = false;
+    }
+    bool ok = true;
+    if (!idcOpenGL) {
+        RegistraComun("IDC::Crea_OpenGl_Driver !idc_opengl, lo creamos", true);
+        auto nuevo = std::make_unique<IDCOpenGL>();
+        const int bits16 = 16, cualquiera = -1;
+        if (opengl_mode == 2)
+            ok = nuevo->SetDC(target, &bits16, nullptr, client, 1024, err, IDCOpenGL::kSurfaceBitmap, options);
+        else if (opengl_mode == 3)
+            ok = nuevo->SetDC(nullptr, &cualquiera, nullptr, client, 1024, err, IDCOpenGL::kSurfacePbuffer, options);
+        else
+            ok = nuevo->SetWindow(window, &bits16, nullptr, client, 1024, err, options);
+        if (ok) {
+            nuevo->SetDepthTest(false);
+            nuevo->SetOrtho(false);
+            idcOpenGL = nuevo.release();
+            idc3d = idcOpenGL;
+            second3d = false;
+            openglTarget = target;
+        }
+    }
     active3d = false;
-    return false;
+    viejo.reset();
+    if (idcOpenGL && ok) idcOpenGL->BeginFrame();
+    if (reusado && idcOpenGL &&
+        (idcOpenGL->Viewport().Width() != client.Width() || idcOpenGL->Viewport().Height() != client.Height())) {
+        idcOpenGL->SetSize(client.Width(), client.Height());
+        idcOpenGL->PopModelView();
+        idcOpenGL->SetOrtho(false);
+    }
+    return ok;
+}
+
+bool IDC::SwapOpenGL_To_Rasterizer() {
+    if (opengl_mode != 3 || !idcOpenGL || !imagen) return false;
+    idcOpenGL->Flush();
+    return idcOpenGL->CopyToImage(*imagen) == 1;
 }
 
 void IDC::Flush() {

@@ -16,6 +16,7 @@ struct TElemDibCache {
     DString nombre;       // file name without folder and extension, or the registered name
     std::unique_ptr<TDibIG> imagen;
     bool cargada = false;
+    bool mascara = false; // already converted to pure alpha
 };
 
 struct TAlmacen {
@@ -128,6 +129,19 @@ TDibIG* CacheBMP::GuardaCopiaDIB(const TStringNomFitx& name, const TDibIG& dib) 
     if (TElemDibCache* e = BuscaClave(a, clave)) return e->cargada ? e->imagen.get() : nullptr;
     auto copia = std::make_unique<TDibIGyMask>(dib);
     return Anyade(a, clave, name.nom_fitx_sinext().c_str(), std::move(copia), true);
+}
+
+TDibIG* CacheBMP::GetPureAlphaBitmap(const char* nombre) {
+    if (!nombre) return nullptr;
+    TAlmacen& a = Almacen();
+    std::lock_guard g(a.cerrojo);
+    TElemDibCache* e = BuscaNombre(a, nombre);
+    if (!e || !e->cargada) return nullptr;
+    if (!e->mascara) {
+        e->imagen->ConvertDIB_pureAlpha(nullptr, true);
+        e->mascara = true;
+    }
+    return e->imagen.get();
 }
 
 void CacheBMP::DeleteGlobals() {

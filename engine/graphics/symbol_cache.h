@@ -39,6 +39,9 @@ public:
     static TDibIG* SetDIB(const char* nombre, std::unique_ptr<TDibIG> dib);
     // Keeps a copy of the picture under the file name's key unless one is there; answers the cached one.
     static TDibIG* GuardaCopiaDIB(const TStringNomFitx& name, const TDibIG& dib);
+    // The bitmap stored under the name, converted to a pure alpha mask the first time it is asked for
+    // this way (the field-icon strip, small arrows that drawing tints); null when there is none.
+    static TDibIG* GetPureAlphaBitmap(const char* nombre);
     // Forgets and frees every picture.
     static void DeleteGlobals();
 };

@@ -45,3 +45,6 @@ std::unique_ptr<TPlugInImagen> NuevoPlugInSvg();  // plugin_svg.cpp: svg
 inline constexpr int64_t kBytesImagenMax = int64_t(1) << 30;
 // Writes the bytes to name through a temporary copy renamed over it.
 bool GuardaBytesImagen(const TStringNomFitx& name, const uint8_t* data, size_t length, DString& error);
+// Makes copy a blue-first 24-bit version of dib for a writer that cannot take dib's depth; format names
+// the file kind in the error.
+bool CopiaA24Bits(const TDibIG& dib, TDibIG& copy, const char* format, DString& error);

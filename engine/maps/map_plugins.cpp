@@ -28,6 +28,21 @@ bool TPlugInImagen::Guarda(const TDibIG&, const TStringNomFitx& name, DString& e
     return false;
 }
 
+bool CopiaA24Bits(const TDibIG& dib, TDibIG& copy, const char* format, DString& error) {
+    if (!copy.Asigna(dib)) {
+        error = "Not enough memory to save the image";
+        return false;
+    }
+    copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
+    // Palette pixels are widened blue first: make sure the copy says so.
+    if (dib.Bits_Per_Pixel() <= 8) copy.SetBGR(true);
+    if (copy.Bits_Per_Pixel() != 24) {
+        error.Dsprintf("Error saving image: this image cannot be written as %s", format);
+        return false;
+    }
+    return true;
+}
+
 bool GuardaBytesImagen(const TStringNomFitx& name, const uint8_t* data, size_t length, DString& error) {
     TFicheroZVK file;
     if (!file.Abre(name, TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal, &error)) return false;

@@ -211,17 +211,7 @@ public:
         const int bits = dib.Bits_Per_Pixel();
         if (!(bits == 24 || (bits == 8 && dib.EsSoloGrises()))) {
             // Other depths go through a 24-bit copy.
-            if (!copy.Asigna(dib)) {
-                error = "Not enough memory to save the image";
-                return false;
-            }
-            copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
-            // Palette pixels are widened blue first, with the order flag left clear: say so.
-            if (bits <= 8) copy.SetBGR(true);
-            if (copy.Bits_Per_Pixel() != 24) {
-                error = "Error saving image: this image cannot be written as JPEG";
-                return false;
-            }
+            if (!CopiaA24Bits(dib, copy, "JPEG", error)) return false;
             source = &copy;
         }
         TCodificacion c;

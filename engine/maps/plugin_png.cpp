@@ -267,17 +267,7 @@ public:
         TDibIG copy;
         const int bits = dib.Bits_Per_Pixel();
         if (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32) {
-            if (!copy.Asigna(dib)) {
-                error = "Not enough memory to save the image";
-                return false;
-            }
-            copy.ConvertDIB_Bits(24, TDibIG::kFormato888);
-            // Palette pixels are widened blue first, with the order flag left clear: say so.
-            if (bits <= 8) copy.SetBGR(true);
-            if (copy.Bits_Per_Pixel() != 24) {
-                error = "Error saving image: this image cannot be written as PNG";
-                return false;
-            }
+            if (!CopiaA24Bits(dib, copy, "PNG", error)) return false;
             source = &copy;
         }
         std::vector<uint8_t> bytes;

@@ -177,6 +177,14 @@ public:
     virtual void InflaSubCampos(TCampos& campos);
     // Whether the field's value is painted as a property cell (colours, icons, styles, images).
     virtual bool HayPintaPropiedad(TEnumCampo campo);
+    // Paints the field's value as a property cell in rect (the value given, else the element's own);
+    // with_text writes its name where the kind of cell has one. Answers true for the cells that painted
+    // the whole value (colours, icons, images).
+    virtual bool PintaPropiedad(IDC& dc, const TRectIG& rect, TColorIG fondo, TColorIG texto, TEnumCampo campo,
+                                const TValCampo* valor, bool con_texto);
+    // Paints a row of the fields of the list from rect's left edge: each field's icon from the field-icon
+    // strip (or its abbreviation) and its text, the title field first in bold (field_painting.cpp).
+    void Pinta_Lista_Campos(IDC& dc, const TRectIG& rect, TCampos& campos, const TParamsPintaDescr& params);
     // 1 for command fields and groups of sub-fields, else 0.
     virtual int Campo_Global_Editable(TEnumCampo campo) const;
     virtual bool Hay_Lista_Campo(TEnumCampo campo);

@@ -39,14 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(back.Width() == dib.Width() && back.Height() == dib.Height(), "size changed on the way back");
     if (back.Bits_Per_Pixel() != dib.Bits_Per_Pixel()) {
         // 16-bit pixels of the program's own storage are written as 24-bit ones, blue first as the file
-        // has them; read back, the BGR flag is clear, so red and blue come exchanged. The colours survive.
+        // has them, and read back marked so: the colours survive.
         FUZZ_CHECK(dib.Bits_Per_Pixel() == 16 && back.Bits_Per_Pixel() == 24, "depth changed on the way back");
         const int alto = dib.Height() < 0 ? -dib.Height() : dib.Height();
         for (int y = 0; y < alto; ++y)
             for (int x = 0; x < dib.Width(); ++x) {
-                TColorIG leido = back.GetPixel(x, y);
-                leido.Invierte_Rojo_Azul();
-                FUZZ_CHECK(MismoColor16(leido, dib.GetPixel(x, y)), "a colour changed on the way back");
+                FUZZ_CHECK(MismoColor16(back.GetPixel(x, y), dib.GetPixel(x, y)), "a colour changed on the way back");
             }
     } else {
         FUZZ_CHECK(back.BitsSize() == dib.BitsSize() &&

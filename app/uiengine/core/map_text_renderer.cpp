@@ -4,6 +4,7 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/elements/page.h"
 #include "app/uiengine/text/font_descriptor.h"
+#include "graphics/idc.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ TMapTextFunctions MapTextFunctions(TPDAUIEngine* engine) {
     return table;
 }
 
-void InstallMapTextFunctions(const TMapTextFunctions&) {
-    // The drawing library takes external text functions once its font support is in place; until then
-    // its own text drawing stays in use and there is nothing to install.
+void InstallMapTextFunctions(const TMapTextFunctions& functions) {
+    IDC::SetFontFunctionCallbacks(functions.draw, functions.measure, functions.option, functions.charBitmap,
+                                  functions.user);
 }
 
 void TPDAUIEngine::SetMapTextRenderer(bool on) {

@@ -85,18 +85,48 @@ TEST(BitmapFiles, ReadsFixturesPixelForPixel) {
                 if (c.rgb565)
                     want = TColorIG((want.Red() * 31 / 255) << 3, (want.Green() * 63 / 255) << 2,
                                     (want.Blue() * 31 / 255) << 3);
-                TColorIG got = c.bits == 24 ? Bgr(d, x, y) : d.GetPixel(x, y);
-                EXPECT_EQ(got.col, want.col) << c.file << " at " << x << "," << y;
+                EXPECT_EQ(d.GetPixel(x, y).col, want.col) << c.file << " at " << x << "," << y;
             }
     }
 }
 
-TEST(BitmapFiles, Read24BitLeavesTheBgrFlagClear) {
+TEST(BitmapFiles, Read24BitSaysItsPixelsAreBlueFirst) {
     TDibIG d;
     DString error;
     ASSERT_TRUE(d.ReadFile_BMP(TStringNomFitx((kData + "rgb24.bmp").c_str()), error, nullptr));
-    EXPECT_FALSE(d.GetBGR());
-    EXPECT_EQ(d.GetPixel(1, 0).Red(), Bgr(d, 1, 0).Blue());
+    EXPECT_TRUE(d.GetBGR());
+    EXPECT_EQ(d.GetPixel(1, 0).col, Bgr(d, 1, 0).col);
+}
+
+// Marking 24-bit pixels blue first changes nothing a BMP file gets: files read, and 16-bit bitmaps
+// widened for writing, are written byte for byte as before.
+TEST(BitmapFiles, RewrittenBmpIsByteIdentical) {
+    test_support::TempFolder temp;
+    for (const char* file : {"rgb24.bmp", "pal8.bmp", "os2.bmp"}) {
+        TDibIG d;
+        DString error;
+        ASSERT_TRUE(d.ReadFile_BMP(TStringNomFitx((kData + file).c_str()), error, nullptr)) << file;
+        const std::string out = temp.Path("again.bmp");
+        ASSERT_TRUE(d.SaveFile_BMP(TStringNomFitx(out.c_str()), nullptr)) << file;
+        EXPECT_EQ(SlurpBytes(out)[30], 0) << file << ": plain pixels, no bit-field masks";
+        TDibIG back;
+        ASSERT_TRUE(back.ReadFile_BMP(TStringNomFitx(out.c_str()), error, nullptr)) << file;
+        for (int y = 0; y < 5; y++)
+            for (int x = 0; x < 7; x++)
+                EXPECT_EQ(back.GetPixel(x, y).col, d.GetPixel(x, y).col) << file << " at " << x << "," << y;
+    }
+    // 16 bits are written as 24: blue, green, red after a plain 54-byte header.
+    TDibIG d;
+    ASSERT_TRUE(d.Crea(1, -1, 16, kFormato565));
+    d.SetPixel(0, 0, TColorIG(248, 128, 8), -1);
+    const std::string out = temp.Path("wide.bmp");
+    ASSERT_TRUE(d.SaveFile_BMP(TStringNomFitx(out.c_str()), nullptr));
+    const std::vector<uint8_t> bytes = SlurpBytes(out);
+    ASSERT_EQ(bytes.size(), 58u);
+    EXPECT_EQ(bytes[10], 54);
+    EXPECT_EQ(bytes[28], 24);
+    EXPECT_EQ(bytes[30], 0) << "no bit-field masks";
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 54, bytes.end()), (std::vector<uint8_t>{8, 128, 248, 0}));
 }
 
 TEST(BitmapFiles, HeaderOnlyReads) {

@@ -248,3 +248,63 @@ TEST(DibConvert, From48To24TakesHighBytes) {
 }
 
 } // namespace
+
+// Conversions that write 24-bit pixels blue first must mark the bitmap so: GetPixel then gives back the
+// colour that went in (one exactly representable at 16 bits).
+TEST(DibConvert, WidenedPixelsReadBackTheirColour) {
+    const TColorIG colour(248, 128, 8);
+    const uint16_t word555 = uint16_t(((248 >> 3) << 10) | ((128 >> 3) << 5) | (8 >> 3));
+    struct Case {
+        const char* name;
+        int bits;   // source depth
+        int format; // 16-bit source: 565 or 555
+        int how;    // 0: ConvertDIB_Bits in place, 1: into another bitmap, 2: the converter itself
+    } cases[] = {{"16 bits 565 in place", 16, kFormato565, 0},
+                 {"16 bits 565 into another", 16, kFormato565, 1},
+                 {"16 bits 565 converter", 16, kFormato565, 2},
+                 {"16 bits 555 converter", 16, kFormato555, 2},
+                 {"8 bits in place", 8, 0, 0},
+                 {"8 bits into another", 8, 0, 1},
+                 {"4 bits in place", 4, 0, 0},
+                 {"1 bit converter", 1, 0, 2}};
+    for (const Case& c : cases) {
+        TDibIG d;
+        ASSERT_TRUE(d.Crea(3, -2, c.bits, c.bits == 16 ? c.format : 0)) << c.name;
+        if (c.bits == 16) {
+            for (int y = 0; y < 2; y++)
+                for (int x = 0; x < 3; x++)
+                    if (c.format == kFormato555) {
+                        uint8_t* p = d.GetBits() + y * d.LineSizeBytes() + x * 2;
+                        p[0] = uint8_t(word555);
+                        p[1] = uint8_t(word555 >> 8);
+                    } else {
+                        d.SetPixel(x, y, colour, -1);
+                    }
+        } else {
+            d.SetColorIndex(1, colour);
+            for (int x = 0; x < 3; x++)
+                d.SetPixelIndex(x, 1, 1);
+        }
+        TDibIG other;
+        TDibIG* result = &d;
+        if (c.how == 0) {
+            d.ConvertDIB_Bits(24, c.format == kFormato555 ? c.format : -1);
+        } else if (c.how == 1) {
+            d.ConvertDIB_Bits(24, other);
+            result = &other;
+        } else if (c.bits == 16) {
+            d.ConvertDIB_16_24(c.format);
+        } else {
+            d.ConvierteDIB_Pal_24o16(other, 24, -1);
+            result = &other;
+        }
+        ASSERT_EQ(result->Bits_Per_Pixel(), 24) << c.name;
+        EXPECT_EQ(result->GetBits()[result->LineSizeBytes() + 3 * 2], 8) << c.name << ": the bytes stay blue first";
+        EXPECT_TRUE(result->GetBGR()) << c.name;
+        EXPECT_EQ(result->GetRGBOrder(), TDibIG::kOrdenBGR) << c.name;
+        EXPECT_EQ(result->GetPixel(2, 1).col, colour.col) << c.name;
+        // Back to 16 bits, which takes the first byte as blue whatever the flag: the same colour.
+        result->ConvertDIB_Bits(16, kFormato565);
+        EXPECT_EQ(result->GetPixel(2, 1).col, colour.col) << c.name;
+    }
+}

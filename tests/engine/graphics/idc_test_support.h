@@ -41,7 +41,7 @@ public:
     void Polyline(const TPointIG*, int, const TColorIG*, bool) override { calls.push_back("Polyline"); }
     void Polygon(const TPointIG*, int, const TColorIG*) override { calls.push_back("Polygon"); }
     void Polygon3D(const vector3D*, int, const TColorIG*) override { calls.push_back("Polygon3D"); }
-    void PolygonTriangulated(const TPointIG*, int, const void*, int, const uint8_t*) override {
+    void PolygonTriangulated(const TPointIG*, int, const void*, int, uint8_t*) override {
         calls.push_back("PolygonTriangulated");
     }
     void SetLineWidth(float) override { calls.push_back("SetLineWidth"); }

@@ -144,6 +144,24 @@ TEST_F(ImageFormat, PngKindsKeepTheirNaturalDepth) {
     }
 }
 
+// A BMP saved again as PNG keeps its colours, whatever depth it was read at.
+TEST_F(ImageFormat, BmpResavedAsPngKeepsItsColours) {
+    const std::string bitmaps = std::string(ORVAN_TEST_DATA) + "/bitmaps/";
+    for (const char* file : {"rgb24.bmp", "rgb565.bmp", "pal8.bmp", "pal4.bmp"}) {
+        TDibIGformat bmp;
+        DString error;
+        ASSERT_TRUE(bmp.Lee((bitmaps + file).c_str(), error)) << file << error.c_str();
+        ASSERT_TRUE(bmp.Guarda(P("again.png").c_str(), error)) << file << error.c_str();
+        TDibIGformat png;
+        ASSERT_TRUE(png.Lee(P("again.png").c_str(), error)) << file << error.c_str();
+        ASSERT_EQ(png.Width(), bmp.Width()) << file;
+        ASSERT_EQ(std::abs(png.Height()), std::abs(bmp.Height())) << file;
+        for (int y = 0; y < std::abs(bmp.Height()); y++)
+            for (int x = 0; x < bmp.Width(); x++)
+                EXPECT_EQ(png.GetPixel(x, y).col, bmp.GetPixel(x, y).col) << file << " at " << x << "," << y;
+    }
+}
+
 TEST_F(ImageFormat, ReaderIsChosenByExtensionOrFtype) {
     TDibIG src;
     Pequena(src);

@@ -3,11 +3,14 @@
 // display.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/uiengine/core/engine_application.h"
 #include "base/deferred_calls.h"
+#include "graphics/gdi_objects.h"
+#include "graphics/idc.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tests/app/uiengine/core/engine_fixture.h"
@@ -86,6 +89,89 @@ TEST(EngineObject, DestroyedEngineIsNoLongerWokenByDeferredCalls) {
     receiver.PostExecuteF(&LateReceiver::Run, nullptr, 0);
     TBasePostExecute::BeatTimer();
     EXPECT_TRUE(receiver.ran);
+}
+
+// An engine whose font operations record what the drawing library's text functions hand them.
+class TextRecordingEngine : public RecordingEngine {
+public:
+    explicit TextRecordingEngine(int* calls) : calls(calls) {}
+    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int, int) override {
+        ++*calls;
+        lastFont = font;
+        lastText = text.c_str();
+        return TSizeIG(77, 11);
+    }
+    bool DrawText(IDC&, const TPDAUIEngineFontDescriptor& font, TColorIG, const TColorIG*, const DString& text,
+                  TRectIG&, int flags, int) override {
+        ++*calls;
+        lastFont = font;
+        lastText = text.c_str();
+        lastFlags = flags;
+        return true;
+    }
+    TDibIG* GetCharBitmap(const char* face, char16_t ch, int size, TRectIG*, int&, int&) override {
+        ++*calls;
+        lastText = face;
+        lastChar = ch;
+        lastSize = size;
+        return nullptr;
+    }
+    int* calls;
+    TPDAUIEngineFontDescriptor lastFont;
+    std::string lastText;
+    int lastFlags = -1;
+    char16_t lastChar = 0;
+    int lastSize = 0;
+};
+
+TEST(EngineObject, MapTextRendererRoutesLibraryTextThroughTheEngine) {
+    int calls = 0;
+    RecordingPage page;
+    TextRecordingEngine engine(&calls);
+    engine.ShowPage(&page, nullptr, false);
+    IDC dc;
+    dc.UseFontCallbacks(true);
+    TRectIG rect(0, 0, 100, 20);
+
+    engine.SetMapTextRenderer(true);
+    dc.SetFont("Labels", 23, 0, 0, 0, kFwBold, false, true);
+    EXPECT_EQ(dc.GetTextExtent("abcdef", 4), TSizeIG(77, 11));
+    EXPECT_EQ(engine.lastText, "abcd");
+    EXPECT_EQ(engine.lastFont.size, 23);
+    EXPECT_TRUE(engine.lastFont.bold);
+    dc.DrawTextA("hello", 3, rect, 0x25, 0);
+    EXPECT_EQ(engine.lastText, "hel");
+    EXPECT_EQ(engine.lastFlags, 0x25);
+    EXPECT_TRUE(engine.lastFont.underline) << "the option call's underline holds for the texts after it";
+    TRectIG glyph;
+    int advance = 0, offset = 0;
+    EXPECT_EQ(dc.GetFontCharBitmap(u'G', glyph, advance, offset), nullptr);
+    EXPECT_EQ(engine.lastChar, u'G');
+    EXPECT_EQ(engine.lastText, "Labels");
+    EXPECT_EQ(engine.lastSize, 23);
+
+    engine.SetMapTextRenderer(false);
+    const int before = calls;
+    dc.GetTextExtent("abc");
+    dc.DrawTextA("abc", -1, rect, 0, 0);
+    EXPECT_EQ(calls, before) << "withdrawn: the library measures and draws by itself";
+}
+
+TEST(EngineObject, DestroyedEngineNoLongerDrawsLibraryText) {
+    int calls = 0;
+    {
+        RecordingPage page;
+        auto engine = std::make_unique<TextRecordingEngine>(&calls);
+        engine->ShowPage(&page, nullptr, false);
+        engine->SetMapTextRenderer(true);
+        engine.reset();
+    }
+    IDC dc;
+    dc.UseFontCallbacks(true);
+    TRectIG rect(0, 0, 100, 20);
+    dc.GetTextExtent("abc");
+    dc.DrawTextA("abc", -1, rect, 0, 0);
+    EXPECT_EQ(calls, 0);
 }
 
 TEST(EngineObject, UnsetHooksGiveDefaults) {
