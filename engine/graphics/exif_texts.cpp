@@ -1,6 +1,9 @@
-// Display names of EXIF tags.
+// Display names of EXIF tags and display texts of their values.
 #include <cstdint>
+#include <vector>
 
+#include "base/base_settings.h"
+#include "base/byte_order.h"
 #include "graphics/exif.h"
 
 namespace {
@@ -77,6 +80,16 @@ uint16_t Intercambia(uint16_t v) {
     return uint16_t(v >> 8 | v << 8);
 }
 
+// The XP tags of Windows: UTF-16 texts stored as bytes.
+bool EsTagXP(uint16_t tag) {
+    return tag == 0x9C9B || tag == 0x9C9C || tag == 0x9C9E || tag == 0x9C9F;
+}
+
+// The degree sign of the coordinate texts in the program's code page.
+const char* SignoGrado() {
+    return AjustesBase().codepage_textos() == CP_UTF8_ORVAN ? "\xC2\xBA" : "\xBA";
+}
+
 } // namespace
 
 DString NombreTagExif(uint16_t key) {
@@ -85,5 +98,74 @@ DString NombreTagExif(uint16_t key) {
         if ((t.gps ? t.tag : Intercambia(t.tag)) == key) return DString(t.nombre);
     DString text;
     text.Dsprintf("tagid = 0x%04X", key);
+    return text;
+}
+
+DString TTifTag::ValorATexto() const {
+    DString text;
+    if (!data) return text;
+    const size_t bytes = size_t(DataBytes());
+    ByteCursor c(data.get(), bytes);
+    if (directory != kExifDirGPS && EsTagXP(TagNumber())) {
+        std::vector<char16_t> w;
+        while (c.Has(2)) {
+            char16_t u = char16_t(c.U16());
+            if (u == 0) break;
+            w.push_back(u);
+        }
+        if (!w.empty()) text.Lee_Unicode(w.data(), int(w.size()));
+        return text;
+    }
+    auto lista = [&](auto leer) {
+        for (uint32_t i = 0; i < count && c.Ok(); i++) {
+            if (i) text << ",";
+            DString n;
+            n.Dsprintf("%lld", static_cast<long long>(leer()));
+            text << n.c_str();
+        }
+    };
+    switch (type) {
+    case kTiffByte:
+        lista([&] { return c.U8(); });
+        break;
+    case kTiffAscii:
+        text = reinterpret_cast<const char*>(data.get()); // data ends with an extra zero
+        break;
+    case kTiffShort:
+        lista([&] { return int16_t(c.U16()); });
+        break;
+    case kTiffLong:
+        lista([&] { return c.U32(); });
+        break;
+    case kTiffSLong:
+        lista([&] { return c.I32(); });
+        break;
+    case kTiffRational:
+    case kTiffSRational: {
+        static const char* const kMarcas[3] = {nullptr, "' ", "'' "};
+        const bool grados = directory == kExifDirGPS && (key == 2 || key == 4);
+        for (uint32_t i = 0; i < count && c.Has(8); i++) {
+            int64_t num = type == kTiffSRational ? int64_t(c.I32()) : int64_t(c.U32());
+            int64_t den = type == kTiffSRational ? int64_t(c.I32()) : int64_t(c.U32());
+            DString n;
+            if (den == 0)
+                n = "0";
+            else if (num % den == 0)
+                n.Dsprintf("%lld", static_cast<long long>(num / den));
+            else
+                n.Dsprintf("%.4f", double(num) / double(den));
+            text << n.c_str();
+            if (grados && den != 0 && i < 3) {
+                if (i == 0)
+                    text << SignoGrado() << " ";
+                else
+                    text << kMarcas[i];
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
     return text;
 }
