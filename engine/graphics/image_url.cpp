@@ -2,6 +2,7 @@
 #include "graphics/image_url.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/file_utils.h"
 #include "base/known_folders.h"
@@ -113,13 +114,17 @@ void TDibIGurl::EndDownload(TDownloadData& data) {
         std::lock_guard<std::mutex> lock(pendingLock);
         file = tempFile;
     }
-    const char* type = data.contentType.c_str();
-    if (std::strcmp(type, "image/jpeg") != 0 && std::strncmp(type, "image/", 6) == 0) {
+    // The media type without its parameters ("image/gif; name=x").
+    std::string type = data.contentType.c_str();
+    type = type.substr(0, type.find_first_of("; \t"));
+    if (type != "image/jpeg" && type.compare(0, 6, "image/") == 0) {
         // The server's word picks the reader, but only as a plain extension inside the temporary folder.
         TStringNomFitx renamed = file;
-        renamed.Cambia_Ext(ExtensionDescarga(type + 6).c_str());
-        if (TFitxUtils::Verifica_Existencia_Archivo(renamed)) TFitxUtils::Delete_File(renamed);
-        if (TFitxUtils::Move_File(file, renamed)) {
+        renamed.Cambia_Ext(ExtensionDescarga(type.c_str() + 6).c_str());
+        // A file already of that name is the download itself: deleting it would lose it.
+        if (renamed == file) renamed = TStringNomFitx();
+        if (renamed.strlen() > 0 && TFitxUtils::Verifica_Existencia_Archivo(renamed)) TFitxUtils::Delete_File(renamed);
+        if (renamed.strlen() > 0 && TFitxUtils::Move_File(file, renamed)) {
             file = renamed;
             std::lock_guard<std::mutex> lock(pendingLock);
             tempFile = renamed;
