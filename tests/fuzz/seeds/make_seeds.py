@@ -414,3 +414,16 @@ struct.pack_into('<8H', rec, 1028, 0, 13, 9, 9, 25, 61, 61, 1000)
 struct.pack_into('<8H', rec, 1560, 0xFFFF, 2, 0, 5, 2, 0, 0, 0)
 struct.pack_into('<i', rec, 1576, -0x80000000)
 put('time_zones', 'lying.dat', bytes(rec))
+
+# ---- Symbol packs: the shipped strip and zip, strips whose descriptions lie ----
+put('symbol_pack', 'strip.qbmp', read(DATA, 'symbols', 'orvandal.qbmp'))
+put('symbol_pack', 'pack.zip', read(DATA, 'symbols', 'orvandal.zip'))
+icons3x2 = bytes(range(8 * 2 * 2))  # two icons of 3 x 2 pixels of 16 bits, one below the other, rows of 8 bytes
+plane3x2 = bytes([0, 255, 0, 0] * 4)
+put('symbol_pack', 'odd_width.qbmp', qbmp(3, 3, -4, 16, icons3x2, plane=plane3x2, text='1|p|3|2|a.png|b.png'))
+put('symbol_pack', 'too_many.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|3|2|a|b|c|d|e'))
+put('symbol_pack', 'too_wide.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|9|2|a'))
+put('symbol_pack', 'three_words.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|3'))
+put('symbol_pack', 'huge_size.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|2147483647|2147483647|a'))
+put('symbol_pack', 'members.zip', make_zip([('a.bmp', read(TESTS, 'bitmaps', 'rgb24.bmp')), ('sub/', ''),
+                                           ('junk.png', b'\x89PNG\r\n\x1a\n' + bytes(20)), ('b.bmp', b'BM' + bytes(10))]))
