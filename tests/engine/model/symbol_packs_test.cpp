@@ -364,3 +364,20 @@ TEST_F(ShippedSymbols, FieldButtonsStripIsMaskedOnceAndItsAbsenceRemembered) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SymbolPacks, StoredNamesHaveTheirFolderMacrosExpanded) {
+    folder.MakeFolder("prog/symbols/internal");
+    Save(symbols + "/internal/mark.bmp", 4, 2);
+    TDibIG* d = CacheBMP::Carga_DIB_nomfitx(TStringNomFitx("$(OrvandalSymbols)/internal/mark.bmp"));
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Width(), 4);
+    EXPECT_TRUE(CacheBMP::EstaEnCache(TStringNomFitx("$(OrvandalSymbols)/internal/mark")));
+    // A macro path that climbs out of its folder is not expanded, so nothing is read.
+    EXPECT_EQ(CacheBMP::Carga_DIB_nomfitx(TStringNomFitx("$(OrvandalSymbols)/../symbols/internal/mark.bmp")),
+              nullptr);
+    EXPECT_EQ(Warnings(CacheBMP::kWarnNoCarga), 1);
+}
+
+} // namespace
