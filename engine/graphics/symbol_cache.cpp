@@ -51,6 +51,7 @@ struct TAlmacen {
     std::mutex cerrojo; // the entries and the error text
     std::vector<std::unique_ptr<TElemDibCache>> entradas;
     DString error;
+    std::vector<TStringNomFitx> tirasLeidas; // qbmp strips LoadSymbolPack has read
 
     std::mutex cerrojoIndice; // the index and the last symbol request; taken before cerrojo
     std::vector<TIndexBMP> indice;
@@ -441,7 +442,9 @@ TDibIG* CacheBMP::GetPackSymbol(const char* pack, const char* name) {
     TStringNomFitx tira = PathSymbolPack(pack);
     tira.Cambia_Ext("qbmp");
     if (TFitxUtils::Existe_Fichero(tira)) {
+        // A strip is cut whole once; afterwards its icons answer from the entries.
         TStringNomFitx zip = PathSymbolPack(pack);
+        if (TDibIG* d = Carga_DIB_nomfitx(Une(zip, name), true)) return d;
         LoadSymbolPack(zip);
         return Carga_DIB_nomfitx(Une(zip, name), true);
     }
@@ -474,6 +477,13 @@ void CacheBMP::LoadSymbolPack(const TStringNomFitx& packPath) {
     fichero.Cambia_Ext("qbmp");
     TAlmacen& a = Almacen();
     if (TFitxUtils::Existe_Fichero(fichero)) {
+        {
+            // A strip is read once, loaded or refused: it is not decoded again on every request.
+            std::lock_guard g(a.cerrojo);
+            for (const TStringNomFitx& t : a.tirasLeidas)
+                if (t.Igual_A(fichero, false)) return;
+            a.tirasLeidas.push_back(fichero);
+        }
         TDibIG tira;
         std::vector<std::string> palabras;
         if (!LeeTira(fichero, tira, palabras) || palabras.size() < 5) return;
@@ -648,5 +658,6 @@ void CacheBMP::DeleteGlobals() {
     a.ultimoPedido = "";
     a.ultimoResultado = nullptr;
     a.entradas.clear();
+    a.tirasLeidas.clear();
     a.error = "";
 }

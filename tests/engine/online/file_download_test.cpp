@@ -53,8 +53,15 @@ template <class F> bool WaitFor(F done) {
     return done();
 }
 
+// The download threads are detached: the last moment of a thread's exit, where the TLS library frees
+// what it kept for the thread, is given time before the process ends.
+void DejaAcabarHilos() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
 class FileDownload : public test_support::TempFolderTest {
 protected:
+    static void TearDownTestSuite() { DejaAcabarHilos(); }
     void SetUp() override {
         std::lock_guard<std::mutex> l(g_lock);
         g_reports.clear();
@@ -146,6 +153,12 @@ double g_clock = 0;
 
 class ImageByAddress : public test_support::TempFolderTest {
 protected:
+    // The process's download thread ends before the process does, as at engine shutdown: a thread
+    // still running at exit would outlive the TLS library's own clean-up.
+    static void TearDownTestSuite() {
+        TThreadFileDownload::DeleteGlobals();
+        DejaAcabarHilos();
+    }
     void SetUp() override {
         TCarpetasConocidas::Set_this_Path_Temp(dir.c_str());
         g_warnings.clear();
