@@ -35,6 +35,8 @@ constexpr uint8_t kMarkerEOI = 0xD9;
 // "Exif" and two zero bytes open the segment content; the TIFF structure follows.
 constexpr uint8_t kExifHeader[6] = {'E', 'x', 'i', 'f', 0, 0};
 constexpr int kTiffStart = 6;
+// The longest thumbnail extracted.
+constexpr int64_t kMaxThumbnail = 0x10000000;
 // A segment's length field counts itself and holds at most 65535.
 constexpr int kMaxSegmentContent = 65535 - 2;
 // JPEG files larger than this are not rewritten.
@@ -637,6 +639,31 @@ bool TJpegExif::Guarda(const TStringNomFitx& file, DString& message) {
 // ---------------------------------------------------------------------------------------------------
 // Tag services
 
+bool TJpegExif::ExtractThumbnail(const TStringNomFitx& file) const {
+    std::vector<uint8_t> jpeg;
+    TSegmentoExif seg;
+    bool found = false;
+    if (!LeeFichero(nombre, jpeg) || !BuscaSegmentoExif(jpeg, seg, found) || !found) return false;
+    int iOff = Busca_Tag(kExifIFD1, Clave(kExifIFD1, kTagThumbOffset));
+    int iLen = Busca_Tag(kExifIFD1, Clave(kExifIFD1, kTagThumbLength));
+    if (iOff < 0 || iLen < 0) return false;
+    int64_t off = uint32_t(tags[iOff]->GetValorInt());
+    int64_t len = tags[iLen]->GetValorInt();
+    if (len < 0 || len > kMaxThumbnail) return false;
+    // The bytes must lie inside the segment they were described in.
+    ByteCursor tiff(jpeg.data() + seg.content + kTiffStart, size_t(std::max(0, seg.length - 2 - kTiffStart)));
+    tiff.Seek(size_t(off));
+    std::span<const uint8_t> p = tiff.Bytes(size_t(len));
+    if (!tiff.Ok()) return false;
+    TFicheroZVK dst;
+    if (!dst.Abre(file, kModoEscribeTemporal, nullptr)) return false; // "Cannot create file!"
+    if (len > 0 && !dst.GuardaBytes(p.data(), int32_t(len))) {
+        dst.CierraEx(false);
+        return false;
+    }
+    return dst.CierraEx(true, nullptr);
+}
+
 bool TJpegExif::Get_Date(TTempsLocal& date, DString& message) const {
     TTemps original, plain;
     for (int i = 0; i < tags.Count(); i++) {
@@ -704,10 +731,11 @@ bool TJpegExif::RemoveMarkPoint() {
     return true;
 }
 
-void TJpegExif::ScaleMarkPoint(int, int b, int, int d) {
+void TJpegExif::ScaleMarkPoint(int a, int b, int c, int d) {
     TPointIG p;
     if (b == 0 || !LeeMarkPoint(p)) return;
-    p.x = int32_t(int64_t(d) * p.x / b);
+    // x follows the width ratio when the old width is known, else the height ratio.
+    p.x = a > 0 ? int32_t(int64_t(c) * p.x / a) : int32_t(int64_t(d) * p.x / b);
     p.y = int32_t(int64_t(d) * p.y / b);
     SetMarkPoint(p);
 }

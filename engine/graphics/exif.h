@@ -74,6 +74,11 @@ public:
     void GetRationals(double* out) const;
     void SetRationals(const double* values);
     void SetLongs(const int* values);
+    // The display text of the value: numbers separated by ",", texts as they are, the UTF-16 texts of
+    // the XP tags, rationals as quotients (GPS latitude and longitude with degree, minute and second
+    // marks); empty for other types.
+    DString ValorATexto() const;
+    void ValorATexto(DString& text) const { text = ValorATexto(); }
     // Converts big-endian elements to little-endian in place.
     void SwapDatos();
 };
@@ -135,6 +140,9 @@ public:
     bool SetMarkPoint(const TPointIG& point);
     bool RemoveMarkPoint();
     void ScaleMarkPoint(int a, int b, int c, int d);
+    // Writes the embedded thumbnail (IFD1's JPEG bytes) of the photo this data was read from into
+    // file; false without one, when it lies outside the EXIF segment, or when file cannot be made.
+    bool ExtractThumbnail(const TStringNomFitx& file) const;
 
     VectorP<TTifTag> tags{100, 100, true};
     TStringNomFitx nombre;
@@ -144,3 +152,7 @@ private:
     bool LeeDirectorio(const uint8_t* tiff, int64_t tiffLen, int64_t offset, int directory, bool le, DString& message,
                        uint32_t& next);
 };
+
+// The display name of a tag key (GPS numbers as they are, other tags byte-exchanged); an unlisted key
+// gives "tagid = 0x" and the key in four hex digits.
+DString NombreTagExif(uint16_t key);

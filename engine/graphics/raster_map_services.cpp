@@ -37,6 +37,11 @@ std::unique_ptr<TVisorGrandesBitmaps> TServiciosMapasRaster::NuevoVisorPlugIn(DS
     return nullptr;
 }
 
+bool TServiciosMapasRaster::LeeImagenMemoria(const char*, const uint8_t*, size_t, TDibIG&, DString& error) {
+    error = kSinPlugIns;
+    return false;
+}
+
 std::unique_ptr<TVisorGrandesBitmaps> TServiciosMapasRaster::NuevoVisorOrvandalFormat(DString& error) {
     error = kSinMapasRaster;
     return nullptr;

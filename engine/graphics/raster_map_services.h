@@ -6,6 +6,7 @@
 // below fail with a clear text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -50,6 +51,9 @@ public:
     virtual bool WaintUntillAllLoaded(TMonitorProc* monitor);
     // A new, unopened source served by the plug-ins (null with the reason in error when none).
     virtual std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorPlugIn(DString& error);
+    // Decodes a whole image held in memory with the plug-in of the extension (without the dot) into
+    // target, top-down; false with the reason in error.
+    virtual bool LeeImagenMemoria(const char* ext, const uint8_t* data, size_t length, TDibIG& target, DString& error);
 
     // ---- The raster maps' own readers
     virtual std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorOrvandalFormat(DString& error);

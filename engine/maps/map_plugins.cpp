@@ -131,6 +131,17 @@ std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorPlugIn(DStrin
     return std::make_unique<TVisorPlugInRasters>(*this);
 }
 
+bool TListaMapasPlugIn::LeeImagenMemoria(const char* ext, const uint8_t* data, size_t length, TDibIG& target,
+                                         DString& error) {
+    TPlugInImagen* p = PlugInDe(ext ? ext : "");
+    if (!p) {
+        error = "Unknown bitmap file extension: ";
+        error << (ext ? ext : "");
+        return false;
+    }
+    return p->Lee(data, length, nullptr, target, error, nullptr);
+}
+
 // ---------------------------------------------------------------------------------------------------
 // The plug-in source
 

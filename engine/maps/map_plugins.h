@@ -27,6 +27,7 @@ public:
     // The built-in plug-ins are loaded with the list: there is never anything to wait for.
     bool WaintUntillAllLoaded(TMonitorProc* monitor) override;
     std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorPlugIn(DString& error) override;
+    bool LeeImagenMemoria(const char* ext, const uint8_t* data, size_t length, TDibIG& target, DString& error) override;
 
     // The plug-in reading files of this extension, or null.
     TPlugInImagen* PlugInDe(const char* ext) const;

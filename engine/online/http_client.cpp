@@ -88,7 +88,8 @@ DString TClienteHttp::TextoTransferencia(int64_t done, int64_t total) {
     return DString(out);
 }
 
-bool TClienteHttp::DownloadToFile(const char* url, const char* file, DString* error, TMonitorProc* monitor) {
+bool TClienteHttp::DownloadToFile(const char* url, const char* file, DString* error, TMonitorProc* monitor,
+                                  DString* contentType) {
     (void)flags;
     std::string reason;
     platform::HttpProgressFn progress = [monitor](int64_t done, int64_t total) {
@@ -98,7 +99,9 @@ bool TClienteHttp::DownloadToFile(const char* url, const char* file, DString* er
         monitor->texto = TextoTransferencia(done, total);
         return !monitor->HayStop();
     };
-    bool ok = platform::HttpGetToFile(url, file, reason, progress);
+    std::string type;
+    bool ok = platform::HttpGetToFile(url, file, reason, progress, contentType ? &type : nullptr);
     if (!ok && error) *error = reason.c_str();
+    if (contentType) *contentType = type.c_str();
     return ok;
 }

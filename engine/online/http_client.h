@@ -19,7 +19,9 @@ public:
     // Fetches url with a plain GET into file, with progress and stop through monitor (may be null).
     // True only when file holds the complete response body; otherwise false with the reason in error
     // (when given).
-    bool DownloadToFile(const char* url, const char* file, DString* error, TMonitorProc* monitor);
+    // contentType, when given, receives the answer's Content-Type.
+    bool DownloadToFile(const char* url, const char* file, DString* error, TMonitorProc* monitor,
+                        DString* contentType = nullptr);
 
     // Replaces the two formats of the progress text: "%d Kb transferred" (one %d: kilobytes) and
     // "%s %s of %s %s transferred" (four %s: done size, unit, total size, unit). The texts are copied;

@@ -50,8 +50,10 @@ void GlobalInit() {
 
 } // namespace
 
-bool HttpGetToFile(const char* url, const char* path, std::string& error, const HttpProgressFn& progress) {
+bool HttpGetToFile(const char* url, const char* path, std::string& error, const HttpProgressFn& progress,
+                   std::string* content_type) {
     GlobalInit();
+    if (content_type) content_type->clear();
     Transfer t;
     t.progress = &progress;
     t.out = OpenStream(path, "wb");
@@ -87,6 +89,8 @@ bool HttpGetToFile(const char* url, const char* path, std::string& error, const 
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    char* type = nullptr;
+    if (content_type && curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) *content_type = type;
     curl_easy_cleanup(curl);
     bool closed = CloseStream(t.out);
 

@@ -1,7 +1,9 @@
 // The settings table answering the hooks through which the layers below it read their settings
-// (base/base_settings.h, geodesy/geodesy_settings.h); registered when the engine library loads.
+// (base/base_settings.h, geodesy/geodesy_settings.h, the symbol cache's graphics/symbol_cache.h);
+// registered when the engine library loads.
 #include "base/base_settings.h"
 #include "geodesy/geodesy_settings.h"
+#include "graphics/symbol_cache.h"
 #include "geodesy/units.h"
 #include "settings/config.h"
 
@@ -74,7 +76,14 @@ public:
 TAjustesBaseConfig g_ajustes_base;
 TAjustesGeodesiaConfig g_ajustes_geodesia;
 
-[[maybe_unused]] const bool g_registrados =
-    (SetAjustesBase(&g_ajustes_base), SetAjustesGeodesia(&g_ajustes_geodesia), true);
+CacheBMP::TAjustes AjustesCacheBMP() {
+    CacheBMP::TAjustes a;
+    a.expandeMacros = [](TStringNomFitx& ruta) { Config().Decodifica_MacrosOrvandal(ruta); };
+    a.packBalizas = [] { return Config().IconosBalizas_Combo_2.d_str(); };
+    return a;
+}
+
+[[maybe_unused]] const bool g_registrados = (SetAjustesBase(&g_ajustes_base), SetAjustesGeodesia(&g_ajustes_geodesia),
+                                             CacheBMP::SetAjustes(AjustesCacheBMP()), true);
 
 } // namespace

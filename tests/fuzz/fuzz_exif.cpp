@@ -2,12 +2,16 @@
 // which finds the "Exif" APP1 segment), any other input is the content of such a segment
 // (LeeSegmento). Checks that the segment rebuilt from the tags read reads back to the same tags
 // (rebuilding it again gives the same bytes), and that a photo rewritten with its tags (Guarda) holds
-// the tags written.
+// the tags written. The tag services run over what was read: every value's display text, the GPS
+// position (a position read is in range), and the thumbnail of a photo (extracted bytes lie inside it).
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
+#include "geodesy/exif_gps.h"
 #include "graphics/exif.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -32,6 +36,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ok = exif.LeeSegmento(data, static_cast<int32_t>(size), mensaje);
     }
     if (!ok || exif.Count() == 0) return 0;
+
+    fuzz::LoadDatums();
+    for (int i = 0; i < exif.Count(); i++)
+        exif.Tag(i)->ValorATexto();
+    TPuntoCoord punto;
+    if (Get_GPS_Position(exif, punto, mensaje))
+        FUZZ_CHECK(std::fabs(punto.Latitud()) <= 91 && std::fabs(punto.Longitud()) <= 181, "a position out of range");
+    if (jpeg) {
+        const std::string miniatura = fuzz::Path("thumb.jpg");
+        if (exif.ExtractThumbnail(TStringNomFitx(miniatura.c_str())))
+            FUZZ_CHECK(test_support::SlurpBytes(miniatura).size() < size, "a thumbnail larger than its photo");
+    }
 
     std::vector<uint8_t> primero;
     if (!Segmento(exif, primero)) return 0;

@@ -1,6 +1,6 @@
 // A loopback HTTP/1.1 server for the tests of the "http://" file back end and the HTTP client: it
 // listens on 127.0.0.1 only, on a port the system picks, serves fixed documents by path (404 for the
-// rest) and stops when destroyed.
+// rest), each with the Content-Type given for its path if any, and stops when destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -18,7 +18,10 @@ namespace test_support {
 
 class LoopbackHttpServer {
 public:
-    explicit LoopbackHttpServer(std::map<std::string, std::string> documents) : docs(std::move(documents)) {
+    explicit LoopbackHttpServer(std::map<std::string, std::string> documents)
+        : LoopbackHttpServer(std::move(documents), std::map<std::string, std::string>{}) {}
+    LoopbackHttpServer(std::map<std::string, std::string> documents, std::map<std::string, std::string> contentTypes)
+        : docs(std::move(documents)), types(std::move(contentTypes)) {
         fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -75,6 +78,8 @@ private:
         } else {
             body = it->second;
             head = "HTTP/1.1 200 OK\r\n";
+            auto t = types.find(path);
+            if (t != types.end()) head += "Content-Type: " + t->second + "\r\n";
         }
         head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
         SendAll(c, head);
@@ -90,6 +95,7 @@ private:
     }
 
     std::map<std::string, std::string> docs;
+    std::map<std::string, std::string> types;
     int fd = -1;
     int port = 0;
     std::atomic<bool> stopping{false};

@@ -10,10 +10,12 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "base/base_settings.h"
 #include "base/dstring.h"
 #include "base/memory_file.h"
 #include "test_support/temp_folder.h"
@@ -325,6 +327,27 @@ TEST(Exif, MarkPointScales) {
     EXPECT_FALSE(e.RemoveMarkPoint());
 }
 
+TEST(Exif, TagDisplayNames) {
+    const std::pair<uint16_t, const char*> cases[] = {
+        {TJpegExif::Clave(kExifIFD0, 0x0132), "Date Time"},
+        {TJpegExif::Clave(kExifIFD0, 0x011C), "tagid = 0x1C01"},
+        {TJpegExif::Clave(kExifIFD0, 0x0100), "GPS-Lat. Ref"}, // ImageWidth shares the key 1
+        {0x12, "GPS-Datum"},
+        {TJpegExif::Clave(kExifIFD0, 0x9C9B), "XP Tittle"},
+    };
+    for (const auto& [key, name] : cases)
+        EXPECT_STREQ(NombreTagExif(key).c_str(), name) << key;
+}
+
+TEST(Exif, MarkPointFollowsEachAxisOnAResize) {
+    TJpegExif e;
+    e.SetMarkPoint(TPointIG(100, 40));
+    e.ScaleMarkPoint(400, 200, 200, 400); // half as wide, twice as high
+    TPointIG p;
+    ASSERT_TRUE(e.LeeMarkPoint(p));
+    EXPECT_EQ(p, TPointIG(50, 80));
+}
+
 // Walks the written segment: every offset of every directory and value lies inside it, and values of
 // odd length are followed by a zero byte.
 void CheckSegment(const std::vector<uint8_t>& file) {
@@ -552,3 +575,110 @@ TEST(Exif, MutatedSegmentsNeverCrashTheParser) {
 }
 
 } // namespace
+
+namespace {
+
+// Runs a command and returns what it wrote on its output.
+std::string Output(const std::string& command) {
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    pclose(p);
+    return out;
+}
+
+TTifTag Tag(int directory, uint16_t key, int type, std::vector<uint8_t> le) {
+    TTifTag t;
+    t.key = key;
+    t.directory = directory;
+    int size = TamanoTipoTiff(type);
+    t.Set(type, int(le.size()) / size, le.data());
+    return t;
+}
+
+} // namespace
+
+TEST(Exif, ValueTextsByType) {
+    const std::string grado = AjustesBase().codepage_textos() == CP_UTF8_ORVAN ? "\xC2\xBA" : "\xBA";
+    const uint16_t xp = TJpegExif::Clave(kExifIFD0, 0x9C9B);
+    struct Case {
+        TTifTag tag;
+        std::string text;
+    };
+    Case cases[] = {
+        {Tag(kExifIFD0, 0x1000, kTiffByte, {1, 2, 255}), "1,2,255"},
+        {Tag(kExifIFD0, 0x1000, kTiffAscii, {'a', 'b', 'c', 0}), "abc"},
+        {Tag(kExifIFD0, 0x1000, kTiffShort, {0xFF, 0xFF, 5, 0}), "-1,5"},
+        {Tag(kExifIFD0, 0x1000, kTiffLong, Le32({4000000000u, 7})), "4000000000,7"},
+        {Tag(kExifIFD0, 0x1000, kTiffSLong, Le32({uint32_t(-7)})), "-7"},
+        {Tag(kExifIFD0, 0x1000, kTiffRational, Le32({1, 3, 4, 2, 5, 0})), "0.333320"},
+        {Tag(kExifIFD0, 0x1000, kTiffSRational, Le32({uint32_t(-9), 2})), "-4.5000"},
+        {Tag(kExifDirGPS, 2, kTiffRational, Le32({41, 1, 23, 1, 3050, 100})), "41" + grado + " 23' 30.5000'' "},
+        {Tag(kExifDirGPS, 4, kTiffRational, Le32({2, 1, 0, 0, 7, 2})), "2" + grado + " 03.5000'' "},
+        {Tag(kExifIFD0, 0x1000, kTiffUndefined, {1, 2}), ""},
+        {Tag(kExifIFD0, xp, kTiffByte, {'S', 0, 'u', 0, 'n', 0, 0, 0, 'x', 0}), "Sun"},
+        {Tag(kExifIFD0, xp, kTiffByte, {'A', 0, 'B', 0}), "AB"}, // no terminator
+        {Tag(kExifIFD0, xp, kTiffByte, {'A', 0, 'B'}), "A"},     // odd length
+        {Tag(kExifDirGPS, 0x9C9B, kTiffByte, {'A', 0}), "65,0"}, // a GPS key is no XP text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(std::string(c.tag.ValorATexto().c_str()), c.text) << c.tag.key << " type " << c.tag.type;
+}
+
+TEST(Exif, XpTitleWrittenByExiftool) {
+    if (std::system("exiftool -ver > /dev/null 2>&1") != 0) GTEST_SKIP() << "exiftool not installed";
+    test_support::TempFolder folder;
+    const fs::path file = fs::path(folder.Root()) / "photo.jpg";
+    fs::copy_file(kData + "kodak-dc210.jpg", file);
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_EQ(std::system(("exiftool -q -overwrite_original -XPTitle='Mountain lake' '" + file.string() + "'").c_str()),
+              0);
+    TJpegExif e;
+    DString m;
+    ASSERT_TRUE(e.Lee(TStringNomFitx(file.c_str()), m)) << m.c_str();
+    int i = e.Busca_Tag(kExifIFD0, TJpegExif::Clave(kExifIFD0, 0x9C9B));
+    ASSERT_GE(i, 0);
+    EXPECT_STREQ(e.Tag(i)->ValorATexto().c_str(), "Mountain lake");
+}
+
+TEST(Exif, ThumbnailBytesAreExiftoolsAndStayInsideTheSegment) {
+    test_support::TempFolder folder;
+    const bool tool = std::system("exiftool -ver > /dev/null 2>&1") == 0;
+    for (const char* name : {"ricoh-rdc5300.jpg", "IMG_2065.JPG"}) {
+        TJpegExif e;
+        DString m;
+        ASSERT_TRUE(e.Lee(TStringNomFitx((kData + name).c_str()), m)) << name;
+        const fs::path out = fs::path(folder.Root()) / (std::string(name) + ".thumb.jpg");
+        ASSERT_TRUE(e.ExtractThumbnail(TStringNomFitx(out.c_str()))) << name;
+        std::vector<uint8_t> got = SlurpBytes(out);
+        ASSERT_GT(got.size(), 1000u) << name;
+        EXPECT_EQ(got[0], 0xFF);
+        EXPECT_EQ(got[1], 0xD8);
+        if (tool) {
+            std::string want = Output("exiftool -b -ThumbnailImage '" + kData + name + "'");
+            EXPECT_EQ(std::string(got.begin(), got.end()), want) << name;
+        }
+        // An offset or a length that leaves the segment gives nothing.
+        int off = e.Busca_Tag(kExifIFD1, TJpegExif::Clave(kExifIFD1, TJpegExif::kTagThumbOffset));
+        int len = e.Busca_Tag(kExifIFD1, TJpegExif::Clave(kExifIFD1, TJpegExif::kTagThumbLength));
+        ASSERT_GE(off, 0);
+        ASSERT_GE(len, 0);
+        const uint32_t offset = uint32_t(e.Tag(off)->GetValorInt()), length = uint32_t(e.Tag(len)->GetValorInt());
+        for (auto [o, l] : {std::pair{offset, 65000u}, std::pair{65000u, length}, std::pair{0xFFFFFFF0u, length},
+                            std::pair{offset, 0x20000000u}}) {
+            e.Set_Tag(kExifIFD1, TJpegExif::Clave(kExifIFD1, TJpegExif::kTagThumbOffset), kTiffLong, 1, &o);
+            e.Set_Tag(kExifIFD1, TJpegExif::Clave(kExifIFD1, TJpegExif::kTagThumbLength), kTiffLong, 1, &l);
+            const fs::path bad = fs::path(folder.Root()) / "bad.jpg";
+            EXPECT_FALSE(e.ExtractThumbnail(TStringNomFitx(bad.c_str()))) << name << " " << o << " " << l;
+            EXPECT_FALSE(fs::exists(bad));
+        }
+    }
+    TJpegExif none;
+    DString m;
+    ASSERT_TRUE(none.Lee(TStringNomFitx((kData + "kodak-dc210.jpg").c_str()), m));
+    EXPECT_FALSE(none.ExtractThumbnail(TStringNomFitx((folder.Root() + "/none.jpg").c_str())));
+}

@@ -433,3 +433,16 @@ put('model_vrml', 'broken.wrl', '#VRML V2.0 utf8\nShape {\ngeometry X {\n[\n}\n}
 put('model_vrml', 'lists.wrl',
     '#VRML\nShape {\ngeometry X {\ncoord C {\npoint [ 1 2 3 4 5 6 7 ]\n}\ntexCoord T {\npoint [ 0,0 1 ]\n}\n}\n}\n')
 put('model_kml', 'model.kml', '<?xml version="1.0"?><kml><Placemark/></kml>\n')
+
+# ---- Symbol packs: the shipped strip and zip, strips whose descriptions lie ----
+put('symbol_pack', 'strip.qbmp', read(DATA, 'symbols', 'orvandal.qbmp'))
+put('symbol_pack', 'pack.zip', read(DATA, 'symbols', 'orvandal.zip'))
+icons3x2 = bytes(range(8 * 2 * 2))  # two icons of 3 x 2 pixels of 16 bits, one below the other, rows of 8 bytes
+plane3x2 = bytes([0, 255, 0, 0] * 4)
+put('symbol_pack', 'odd_width.qbmp', qbmp(3, 3, -4, 16, icons3x2, plane=plane3x2, text='1|p|3|2|a.png|b.png'))
+put('symbol_pack', 'too_many.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|3|2|a|b|c|d|e'))
+put('symbol_pack', 'too_wide.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|9|2|a'))
+put('symbol_pack', 'three_words.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|3'))
+put('symbol_pack', 'huge_size.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|2147483647|2147483647|a'))
+put('symbol_pack', 'members.zip', make_zip([('a.bmp', read(TESTS, 'bitmaps', 'rgb24.bmp')), ('sub/', ''),
+                                           ('junk.png', b'\x89PNG\r\n\x1a\n' + bytes(20)), ('b.bmp', b'BM' + bytes(10))]))

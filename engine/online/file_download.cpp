@@ -1,0 +1,264 @@
+// The download thread and its registration as the downloader of graphics' images by address.
+#include "online/file_download.h"
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "base/file_utils.h"
+#include "base/program_log.h"
+#include "online/http_client.h"
+
+namespace {
+
+std::mutex g_instLock;
+TThreadFileDownload* g_inst = nullptr;
+bool g_instDeleted = false;
+
+// How long Cancel waits for the thread: 100 rounds of 100 ms.
+constexpr int kEsperas = 100;
+constexpr auto kEspera = std::chrono::milliseconds(100);
+
+bool TieneOpcion(const DString& opciones, const char* palabra) {
+    std::string s = opciones.c_str();
+    size_t start = 0;
+    for (;;) {
+        size_t coma = s.find(',', start);
+        std::string w = s.substr(start, coma == std::string::npos ? std::string::npos : coma - start);
+        w.erase(0, w.find_first_not_of(' '));
+        w.erase(w.find_last_not_of(' ') + 1);
+        if (w == palabra) return true;
+        if (coma == std::string::npos) return false;
+        start = coma + 1;
+    }
+}
+
+} // namespace
+
+TThreadFileDownload::TThreadFileDownload() : TThreadZVK("TThreadFileDownload") {}
+
+TThreadFileDownload::~TThreadFileDownload() {
+    RequestStop();
+    monitor.Cancelar();
+    WaitEnd(-1);
+    std::lock_guard<std::mutex> l(g_instLock);
+    if (g_inst == this) {
+        g_inst = nullptr;
+        g_instDeleted = true;
+    }
+}
+
+TThreadFileDownload* TThreadFileDownload::GetInst() {
+    std::lock_guard<std::mutex> l(g_instLock);
+    if (!g_inst && !g_instDeleted) {
+        g_inst = new TThreadFileDownload();
+        std::lock_guard<std::mutex> q(g_inst->cerrojo);
+        g_inst->iniciado = g_inst->Start();
+    }
+    return g_inst;
+}
+
+void TThreadFileDownload::Init() {
+    GetInst();
+}
+
+void TThreadFileDownload::DeleteGlobals() {
+    TThreadFileDownload* inst = nullptr;
+    {
+        std::lock_guard<std::mutex> l(g_instLock);
+        inst = g_inst;
+        g_instDeleted = true;
+    }
+    if (!inst) return;
+    inst->RequestStop();
+    inst->monitor.Cancelar();
+    inst->WaitEnd(-1);
+    delete inst;
+}
+
+void TThreadFileDownload::RequestStop() {
+    std::lock_guard<std::mutex> l(cerrojo);
+    parar = true;
+    aviso.notify_all();
+}
+
+void TThreadFileDownload::DownLoadFile(const TStringNomFitx& file, const char* url, const char* userText,
+                                       TDibIGurl::TFuncEndDownload fin, void* user, const char* options) {
+    auto job = std::make_unique<TDownloadDataThread>();
+    job->datos.url = url ? url : "";
+    job->datos.file = file;
+    job->parametros = userText ? userText : "";
+    job->fin = fin;
+    job->usuario = user;
+    job->opciones = options ? options : "";
+    bool arranca = false;
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        if (parar) return;
+        cola.push_front(std::move(job));
+        arranca = !iniciado;
+        iniciado = true;
+        aviso.notify_all();
+    }
+    if (arranca && !Start()) {
+        std::lock_guard<std::mutex> l(cerrojo);
+        iniciado = false;
+    }
+}
+
+void TThreadFileDownload::Cancel(void* user) {
+    std::unique_lock<std::mutex> l(cerrojo);
+    for (auto it = cola.begin(); it != cola.end();) {
+        if ((*it)->usuario != user) {
+            ++it;
+            continue;
+        }
+        (*it)->fin = nullptr;
+        it = (*it)->empezado ? std::next(it) : cola.erase(it);
+    }
+    // A completion of user running now is waited for, unless it is the one calling.
+    if (std::this_thread::get_id() != hiloId) aviso.wait(l, [&] { return usuarioEnLlamada != user; });
+}
+
+void TThreadFileDownload::Cancel() {
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        cancelado = true;
+        aviso.notify_all();
+    }
+    monitor.Cancelar();
+    std::unique_lock<std::mutex> l(cerrojo);
+    if (!iniciado || std::this_thread::get_id() == hiloId) return;
+    auto listo = [&] { return parar ? acabado : !descargando; };
+    for (int i = 0; i < kEsperas && !listo(); i++)
+        aviso.wait_for(l, kEspera, listo);
+    if (!listo()) {
+        DString text("TThreadFileDownload::Cancel() thread freezed acabar ");
+        text << (parar ? "1" : "0");
+        l.unlock();
+        Warning_Orvandal(kWarnNoPara, text.c_str(), 1);
+    }
+}
+
+bool TThreadFileDownload::Descargando() const {
+    std::lock_guard<std::mutex> l(cerrojo);
+    return descargando;
+}
+
+void TThreadFileDownload::GetStringState(DString& text) const {
+    std::lock_guard<std::mutex> l(cerrojo);
+    if (!iniciado) text << " NoIniciado ";
+    if (parar) text << " Acabar ";
+    if (acabado) text << " Acabado ";
+    if (descargando) text << " Descargando ";
+}
+
+TDownloadDataThread* TThreadFileDownload::GetNextItem() {
+    // The lock is held.
+    for (auto it = cola.rbegin(); it != cola.rend(); ++it)
+        if (!(*it)->empezado) {
+            (*it)->empezado = true;
+            return it->get();
+        }
+    return nullptr;
+}
+
+void TThreadFileDownload::Quita(TDownloadDataThread* job) {
+    // The lock is held.
+    cola.erase(std::remove_if(cola.begin(), cola.end(), [job](const auto& j) { return j.get() == job; }), cola.end());
+}
+
+void TThreadFileDownload::Run() {
+    SetCurrentThreadPriority(kBelowNormal);
+    std::unique_lock<std::mutex> l(cerrojo);
+    hiloId = std::this_thread::get_id();
+    for (;;) {
+        aviso.wait(l, [&] { return parar || (!cancelado && !cola.empty()); });
+        if (parar) break;
+        descargando = true;
+        while (!parar && !cancelado) {
+            TDownloadDataThread* job = GetNextItem();
+            if (!job) break;
+            l.unlock();
+            Ejecuta(*job);
+            l.lock();
+            Quita(job);
+        }
+        descargando = false;
+        aviso.notify_all();
+    }
+    acabado = true;
+    descargando = false;
+    aviso.notify_all();
+}
+
+void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
+    const TStringNomFitx final = job.datos.file;
+    const bool conFichero = final.strlen() > 0;
+    const TStringNomFitx temporal((DString(final.c_str()) << ".temp").c_str()); // not << on the name: a folder
+    if (conFichero) {
+        if (TieneOpcion(job.opciones, "ignoreIfFileExists") && TFitxUtils::Existe_Fichero(final)) return;
+    }
+    DString error;
+    bool ok = false;
+    if (conFichero) {
+        TClienteHttp cliente("", "", 0);
+        ok = cliente.DownloadToFile(job.datos.url.c_str(), temporal.c_str(), &error, &monitor, &job.datos.contentType);
+        if (ok) {
+            if (TFitxUtils::Existe_Fichero(final) && !TFitxUtils::Delete_File(final)) {
+                TFitxUtils::Delete_File(temporal);
+                ok = false;
+            } else if (!TFitxUtils::Move_File(temporal, final)) {
+                ok = false;
+            }
+            if (!ok) error = kErrRenombrar;
+        } else if (TFitxUtils::Existe_Fichero(temporal)) {
+            TFitxUtils::Delete_File(temporal);
+        }
+    } else {
+        error = "No file to download into";
+    }
+    TDibIGurl::TFuncEndDownload fin = nullptr;
+    void* usuario = nullptr;
+    {
+        std::lock_guard<std::mutex> l(cerrojo);
+        if (parar || cancelado || !job.fin) return;
+        fin = job.fin;
+        usuario = job.usuario;
+        usuarioEnLlamada = usuario;
+    }
+    fin(usuario, job.datos, error.c_str(), ok);
+    std::lock_guard<std::mutex> l(cerrojo);
+    usuarioEnLlamada = nullptr;
+    aviso.notify_all();
+}
+
+namespace {
+
+// The images by address of graphics download through the process's instance.
+struct TRegistraDescargas {
+    TRegistraDescargas() {
+        TDibIGurl::TDownloader d;
+        d.queue = [](const TStringNomFitx& file, const char* url, TDibIGurl::TFuncEndDownload end, void* user) {
+            if (TThreadFileDownload* t = TThreadFileDownload::GetInst()) t->DownLoadFile(file, url, "", end, user);
+        };
+        d.cancel = [](void* user) {
+            TThreadFileDownload* t = nullptr;
+            {
+                std::lock_guard<std::mutex> l(g_instLock);
+                t = g_inst;
+            }
+            if (t) t->Cancel(user); // waits for a completion of user: not under the instance lock
+        };
+        TDibIGurl::SetDownloader(d);
+    }
+    ~TRegistraDescargas() {
+        TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
+        TThreadFileDownload::DeleteGlobals();
+    }
+};
+
+TRegistraDescargas g_registro;
+
+} // namespace

@@ -1,0 +1,77 @@
+// TThreadFileDownload, the download thread: jobs queued from any thread are fetched one at a time, in
+// queue order, on a thread of its own, each into a ".temp" file renamed to its target at the end, and
+// reported through the job's completion function on that thread. The engine keeps one for the whole
+// process (GetInst); it serves the images by address of graphics (TDibIGurl), for which it registers
+// itself as their downloader when the engine library loads.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/progress_monitor.h"
+#include "base/threads.h"
+#include "graphics/image_url.h"
+
+// One queued job: the record the completion receives and who asked for it.
+struct TDownloadDataThread {
+    TDownloadData datos;
+    DString parametros; // the caller's own text, given back in the record's job
+    TDibIGurl::TFuncEndDownload fin = nullptr;
+    void* usuario = nullptr;
+    DString opciones; // words separated by ","; "ignoreIfFileExists" skips a target that exists
+    bool empezado = false;
+};
+
+// Made by GetInst (or by its owner, for a download manager of its own); queued and cancelled from any
+// thread. Completions run on the download thread, never under the queue lock.
+class TThreadFileDownload : public TThreadZVK {
+public:
+    static constexpr int kWarnNoPara = 61001;
+    static constexpr const char* kErrRenombrar = "Error renaming downloaded file";
+
+    TThreadFileDownload();
+    ~TThreadFileDownload() override;
+
+    // The process's instance, made and started on first use; null once DeleteGlobals has deleted it.
+    static TThreadFileDownload* GetInst();
+    static void Init();
+    static void DeleteGlobals();
+
+    // Queues the download of url into file; fin(user, record, error, ok) reports it on the thread.
+    void DownLoadFile(const TStringNomFitx& file, const char* url, const char* userText,
+                      TDibIGurl::TFuncEndDownload fin, void* user, const char* options = nullptr);
+    // Drops the queued jobs of user and silences its running one; returns once no completion for user
+    // is running, so user may go away afterwards.
+    void Cancel(void* user);
+    // Stops the instance's work: the running transfer is cancelled and no other starts.
+    void Cancel();
+    bool Descargando() const;
+    // " NoIniciado ", " Acabar ", " Acabado ", " Descargando " as they apply.
+    void GetStringState(DString& text) const;
+
+    void Run() override;
+    void RequestStop() override;
+
+private:
+    // The job at the back of the queue, marked started; null when none.
+    TDownloadDataThread* GetNextItem();
+    void Ejecuta(TDownloadDataThread& job);
+    void Quita(TDownloadDataThread* job);
+
+    mutable std::mutex cerrojo;
+    std::condition_variable aviso;                         // a new job, a stop, a completion ended
+    std::deque<std::unique_ptr<TDownloadDataThread>> cola; // new jobs at the front, taken from the back
+    bool iniciado = false;
+    bool parar = false;
+    bool acabado = false;
+    bool descargando = false;
+    bool cancelado = false;           // the instance does no more transfers
+    void* usuarioEnLlamada = nullptr; // whose completion is running now
+    std::thread::id hiloId;           // the download thread, once running
+    TMonitorProc monitor;
+};

@@ -1,0 +1,244 @@
+// Tests of the download thread against a loopback server: jobs in queue order, targets written through
+// a ".temp" file, the option that skips existing targets, cancelling one requester, and the images by
+// address of graphics downloading through it with the server's Content-Type.
+#include "online/file_download.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "base/known_folders.h"
+#include "base/program_log.h"
+#include "graphics/image_url.h"
+#include "test_support/loopback_http_server.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using test_support::Exists;
+using test_support::Slurp;
+using test_support::Spit;
+using Docs = std::map<std::string, std::string>;
+
+// What the completions saw, in order.
+struct Report {
+    std::string url, file, type, error;
+    bool ok;
+};
+std::mutex g_lock;
+std::vector<Report> g_reports;
+
+void Record(void*, TDownloadData& data, const char* error, bool ok) {
+    std::lock_guard<std::mutex> l(g_lock);
+    g_reports.push_back({data.url.c_str(), data.file.c_str(), data.contentType.c_str(), error ? error : "", ok});
+}
+
+size_t Reports() {
+    std::lock_guard<std::mutex> l(g_lock);
+    return g_reports.size();
+}
+
+// Waits up to 20 s for a condition.
+template <class F> bool WaitFor(F done) {
+    for (int i = 0; i < 400 && !done(); i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return done();
+}
+
+// The download threads are detached: the last moment of a thread's exit, where the TLS library frees
+// what it kept for the thread, is given time before the process ends.
+void DejaAcabarHilos() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+class FileDownload : public test_support::TempFolderTest {
+protected:
+    static void TearDownTestSuite() { DejaAcabarHilos(); }
+    void SetUp() override {
+        std::lock_guard<std::mutex> l(g_lock);
+        g_reports.clear();
+    }
+};
+
+TEST_F(FileDownload, JobsRunInOrderAndEndUnderTheirNames) {
+    test_support::LoopbackHttpServer server({{"/one", "first"}, {"/two", "second"}}, {{"/one", "text/plain"}});
+    ASSERT_TRUE(server.Ok());
+    Spit(P("b.txt"), "older");
+    TThreadFileDownload t;
+    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
+    t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/two").c_str(), "", Record, this);
+    t.DownLoadFile(TStringNomFitx(P("c.txt").c_str()), server.Url("/none").c_str(), "", Record, this);
+    ASSERT_TRUE(WaitFor([] { return Reports() == 3; }));
+    EXPECT_EQ(g_reports[0].url, server.Url("/one"));
+    EXPECT_TRUE(g_reports[0].ok) << g_reports[0].error;
+    EXPECT_EQ(g_reports[0].type, "text/plain");
+    EXPECT_EQ(g_reports[0].file, P("a.txt"));
+    EXPECT_EQ(g_reports[1].url, server.Url("/two"));
+    EXPECT_FALSE(g_reports[2].ok);
+    EXPECT_FALSE(g_reports[2].error.empty());
+    EXPECT_EQ(Slurp(P("a.txt")), "first");
+    EXPECT_EQ(Slurp(P("b.txt")), "second") << "an older file is replaced";
+    for (const char* n : {"a.txt.temp", "b.txt.temp", "c.txt.temp", "c.txt"})
+        EXPECT_FALSE(Exists(P(n))) << n;
+}
+
+TEST_F(FileDownload, ExistingTargetsAreSkippedWhenAskedWithoutReport) {
+    test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
+    Spit(P("a.txt"), "kept");
+    TThreadFileDownload t;
+    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this,
+                   "x,ignoreIfFileExists");
+    t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
+    ASSERT_TRUE(WaitFor([] { return Reports() == 1; }));
+    EXPECT_EQ(g_reports[0].file, P("b.txt"));
+    EXPECT_EQ(Slurp(P("a.txt")), "kept");
+    EXPECT_EQ(server.Requests(), 1);
+}
+
+std::atomic<bool> g_gate{false};
+
+TEST_F(FileDownload, CancelDropsOneRequestersJobsOnly) {
+    test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
+    TThreadFileDownload t;
+    int mine = 0, other = 0, gate = 0;
+    // The first job's completion holds the thread until the others are queued and one requester cancelled.
+    g_gate = false;
+    t.DownLoadFile(
+        TStringNomFitx(P("gate").c_str()), server.Url("/one").c_str(), "",
+        [](void* u, TDownloadData& d, const char* e, bool ok) {
+            while (!g_gate.load())
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            Record(u, d, e, ok);
+        },
+        &gate);
+    for (int i = 0; i < 20; i++) {
+        std::string name = P("f" + std::to_string(i));
+        t.DownLoadFile(TStringNomFitx(name.c_str()), server.Url("/one").c_str(), "", Record, i % 2 ? &mine : &other);
+    }
+    t.Cancel(&mine);
+    g_gate = true;
+    ASSERT_TRUE(WaitFor([] { return Reports() >= 11; }));
+    ASSERT_TRUE(WaitFor([&] { return !t.Descargando(); }));
+    EXPECT_EQ(Reports(), 11u) << "the gate and every job of the other requester, none of the cancelled one";
+    EXPECT_FALSE(Exists(P("f1")));
+    EXPECT_TRUE(Exists(P("f0")));
+}
+
+TEST_F(FileDownload, StateTextsAndStopping) {
+    TThreadFileDownload t;
+    DString s;
+    t.GetStringState(s);
+    EXPECT_STREQ(s.c_str(), " NoIniciado ");
+    test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
+    t.DownLoadFile(TStringNomFitx(P("a").c_str()), server.Url("/one").c_str(), "", Record, this);
+    ASSERT_TRUE(WaitFor([] { return Reports() == 1; }));
+    t.Cancel();
+    t.DownLoadFile(TStringNomFitx(P("b").c_str()), server.Url("/one").c_str(), "", Record, this);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(Reports(), 1u) << "a cancelled instance transfers nothing more";
+}
+
+// ---- Images by address through the process's download thread
+
+std::vector<int> g_warnings;
+double g_clock = 0;
+
+class ImageByAddress : public test_support::TempFolderTest {
+protected:
+    // The process's download thread ends before the process does, as at engine shutdown: a thread
+    // still running at exit would outlive the TLS library's own clean-up.
+    static void TearDownTestSuite() {
+        TThreadFileDownload::DeleteGlobals();
+        DejaAcabarHilos();
+    }
+    void SetUp() override {
+        TCarpetasConocidas::Set_this_Path_Temp(dir.c_str());
+        g_warnings.clear();
+        Warning_Orvandal_SetClock([] { return g_clock += 100; });
+        Warning_Orvandal_SetReceiver(
+            [](void*, int code, const char*, int) {
+                std::lock_guard<std::mutex> l(g_lock);
+                g_warnings.push_back(code);
+            },
+            nullptr);
+    }
+    void TearDown() override {
+        Warning_Orvandal_SetReceiver(nullptr, nullptr);
+        Warning_Orvandal_SetClock(nullptr);
+        TCarpetasConocidas::Set_this_Path_Temp("");
+    }
+    static std::string Data(const char* name) { return Slurp(std::string(ORVAN_TEST_DATA) + "/images/" + name); }
+};
+
+TEST_F(ImageByAddress, ServersTypeChoosesTheReaderAndFailuresAreReported) {
+    const std::string gif = Data("gif/c16.gif"), png = Data("png/grey.png"), jpg = Data("jpeg/baseline.jpg");
+    test_support::LoopbackHttpServer server(
+        {{"/pic", gif}, {"/p.png", png}, {"/evil", jpg}, {"/bad", "not a picture"}},
+        {{"/pic", "image/gif"}, {"/p.png", "image/png"}, {"/evil", "image/../../x"}, {"/bad", "image/png"}});
+    ASSERT_TRUE(server.Ok());
+    struct Case {
+        const char* path;
+        int state; // once the download has ended
+        const char* ext;
+    } cases[] = {
+        {"/pic", TDibIGurl::kPendiente, "gif"}, // no extension in the address: the type gives it
+        {"/p.png", TDibIGurl::kPendiente, "png"},
+        {"/evil", TDibIGurl::kPendiente, "jpg"}, // the type is no plain extension
+        {"/bad", TDibIGurl::kCargando, "png"},   // unreadable: the state stays
+        {"/missing", TDibIGurl::kError, nullptr},
+    };
+    for (const Case& c : cases) {
+        auto img = std::make_unique<TDibIGurl>();
+        std::atomic<int> fired{0};
+        img->completion.callback = [](TFuncEventArgs* a) { ++*static_cast<std::atomic<int>*>(a->value); };
+        img->completion.value = &fired;
+        img->StartLoad(server.Url(c.path).c_str());
+        const bool failure = c.state == TDibIGurl::kError;
+        ASSERT_TRUE(WaitFor([&] { return failure ? img->State() == TDibIGurl::kError : fired.load() == 1; })) << c.path;
+        EXPECT_EQ(img->State(), c.state) << c.path;
+        if (c.ext) {
+            EXPECT_STREQ(img->TempFile().extension(), c.ext) << c.path;
+            EXPECT_EQ(std::string(img->TempFile().npath().c_str()).rfind(dir, 0), 0u) << "inside the temporary folder";
+        }
+        img->Refresh();
+        EXPECT_EQ(img->isOk(), c.state == TDibIGurl::kPendiente) << c.path;
+        if (img->isOk()) {
+            EXPECT_GT(img->Width(), 0) << c.path;
+        }
+    }
+    std::lock_guard<std::mutex> l(g_lock);
+    EXPECT_EQ(std::count(g_warnings.begin(), g_warnings.end(), 53004), 1);
+    EXPECT_EQ(std::count(g_warnings.begin(), g_warnings.end(), 53001), 1);
+}
+
+TEST_F(ImageByAddress, DestroyingTheImageCancelsItsJobs) {
+    test_support::LoopbackHttpServer server({{"/pic", Data("gif/c16.gif")}}, {{"/pic", "image/gif"}});
+    // Many images queued and destroyed at once: no completion may reach a destroyed one (the sanitizer
+    // reports any that does).
+    for (int round = 0; round < 5; round++) {
+        std::vector<std::unique_ptr<TDibIGurl>> images;
+        for (int i = 0; i < 10; i++) {
+            images.push_back(std::make_unique<TDibIGurl>());
+            images.back()->StartLoad(server.Url("/pic").c_str());
+        }
+        images.clear();
+    }
+    // The thread still serves a later image.
+    TDibIGurl img;
+    std::atomic<int> fired{0};
+    img.completion.callback = [](TFuncEventArgs* a) { ++*static_cast<std::atomic<int>*>(a->value); };
+    img.completion.value = &fired;
+    img.StartLoad(server.Url("/pic").c_str());
+    ASSERT_TRUE(WaitFor([&] { return fired.load() == 1; }));
+    EXPECT_EQ(img.State(), TDibIGurl::kPendiente);
+}
+
+} // namespace
