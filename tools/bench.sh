@@ -38,6 +38,8 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 trap 'exit 130' INT TERM
 export TMPDIR="$tmp"
+# Benchmarks that need the datum table and other shipped data read them from the build's data folder.
+export ORVAN_DATA_DIR=${ORVAN_DATA_DIR:-$build/data}
 # The frame benchmark needs a video driver: without a display, SDL's off-screen one.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen}
