@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "graphics/idc.h"
+#include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
 #include "test_support/golden_image.h"
 
@@ -92,6 +94,28 @@ template <class Raster> struct LienzoDe {
 };
 
 using Lienzo = LienzoDe<RasterPrueba>;
+
+// A drawing context (IDC, or a map context derived from it) over a 16-bit memory device cleared to a
+// background colour: what the context paints is read back pixel by pixel.
+template <class Contexto = IDC> struct DispositivoDe {
+    TImagenIG img;
+    Contexto dc;
+    int w, h;
+    DispositivoDe(int w_, int h_, TColorIG fondo) : w(w_), h(h_) {
+        EXPECT_TRUE(img.CreaCompatible(w, -h, 16));
+        img.GetRasterizer()->Clear(fondo);
+        dc.Set_hDC(img.RetornaHDC());
+    }
+    uint16_t at(int x, int y) const { return img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565(); }
+    // Pixels that differ from the given colour.
+    int Distintos(uint16_t color) const {
+        int n = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                n += at(x, y) != color;
+        return n;
+    }
+};
 
 inline std::vector<int> Rango(int a, int b) {
     std::vector<int> v;

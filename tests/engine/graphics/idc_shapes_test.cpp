@@ -27,29 +27,15 @@ constexpr uint16_t kRojo = 0xF800, kAzul = 0x001F, kVerde = 0x07E0, kBlanco = 0x
 const TColorIG cRojo(255, 0, 0), cAzul(0, 0, 255), cVerde(0, 255, 0);
 
 // A context drawing on a 16-bit memory device (no rasterizer attached), black to begin with.
-struct Dispositivo {
-    TImagenIG img;
-    IDC dc;
-    int w, h;
-    Dispositivo(int w_, int h_) : w(w_), h(h_) {
-        EXPECT_TRUE(img.CreaCompatible(w, -h, 16));
-        img.GetRasterizer()->Clear(TColorIG(0u));
-        dc.Set_hDC(img.RetornaHDC());
-    }
-    uint16_t at(int x, int y) const { return img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565(); }
+struct Dispositivo : rastertest::DispositivoDe<> {
+    Dispositivo(int w_, int h_) : DispositivoDe(w_, h_, TColorIG(0u)) {}
     int Cuenta(int x, uint16_t colour) const {
         int n = 0;
         for (int y = 0; y < h; ++y)
             n += at(x, y) == colour;
         return n;
     }
-    int Pintados() const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                n += at(x, y) != 0;
-        return n;
-    }
+    int Pintados() const { return Distintos(0); }
 };
 
 int CuentaColumna(const Lienzo& l, int x, uint16_t colour) {

@@ -26,23 +26,9 @@ using idctest::Recording3D;
 constexpr uint16_t kBlanco = 0xFFFF;
 
 // A context drawing on a 16-bit memory device (no rasterizer attached), white to begin with.
-struct Dispositivo {
-    TImagenIG img;
-    IDC dc;
-    int w, h;
-    Dispositivo(int w_, int h_) : w(w_), h(h_) {
-        EXPECT_TRUE(img.CreaCompatible(w, -h, 16));
-        img.GetRasterizer()->Clear(TColorIG(0x00FFFFFFu));
-        dc.Set_hDC(img.RetornaHDC());
-    }
-    uint16_t at(int x, int y) const { return img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565(); }
-    int Pintados() const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                n += at(x, y) != kBlanco;
-        return n;
-    }
+struct Dispositivo : rastertest::DispositivoDe<> {
+    Dispositivo(int w_, int h_) : DispositivoDe(w_, h_, TColorIG(0x00FFFFFFu)) {}
+    int Pintados() const { return Distintos(kBlanco); }
     // Box of the painted pixels; false when none.
     bool Caja(TRectIG& out) const {
         bool alguno = false;

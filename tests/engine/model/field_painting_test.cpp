@@ -21,23 +21,9 @@
 namespace {
 
 // A context drawing on a 16-bit memory device of the given background.
-struct Lamina {
-    TImagenIG img;
-    IDC dc;
-    int w, h;
-    Lamina(int w_, int h_, TColorIG fondo = TColorIG(255, 255, 255)) : w(w_), h(h_) {
-        EXPECT_TRUE(img.CreaCompatible(w, -h, 16));
-        img.GetRasterizer()->Clear(fondo);
-        dc.Set_hDC(img.RetornaHDC());
-    }
-    uint16_t at(int x, int y) const { return img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565(); }
-    int Pintados(uint16_t fondo) const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                n += at(x, y) != fondo;
-        return n;
-    }
+struct Lamina : rastertest::DispositivoDe<> {
+    Lamina(int w_, int h_, TColorIG fondo = TColorIG(255, 255, 255)) : DispositivoDe(w_, h_, fondo) {}
+    int Pintados(uint16_t fondo) const { return Distintos(fondo); }
     // First painted column, -1 when none.
     int PrimeraColumna(uint16_t fondo) const {
         for (int x = 0; x < w; ++x)

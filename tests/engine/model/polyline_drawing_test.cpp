@@ -51,16 +51,10 @@ struct Mapa {
 };
 
 // The same over a white 16-bit memory device, where text is drawn (black by default).
-struct MapaTexto {
+struct MapaTexto : rastertest::DispositivoDe<IDCcoord> {
     static constexpr uint16_t kFondo = 0xFFFF;
-    TImagenIG img;
-    IDCcoord dc;
-    int w, h;
-    MapaTexto(int w_, int h_, float s, int ox, int oy) : w(w_), h(h_) {
+    MapaTexto(int w_, int h_, float s, int ox, int oy) : DispositivoDe(w_, h_, TColorIG(255, 255, 255)) {
         Carga_Tabla_Datums();
-        EXPECT_TRUE(img.CreaCompatible(w, -h, 16));
-        img.GetRasterizer()->Clear(TColorIG(255, 255, 255));
-        dc.Set_hDC(img.RetornaHDC());
         TProyeccion tm;
         tm.Crea_TM(0.0);
         TPuntoCoord o;
@@ -74,14 +68,7 @@ struct MapaTexto {
         dc.SetScale(s);
         EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
     }
-    uint16_t at(int x, int y) const { return img.GetRasterizer()->GetPixel(TPointIG(x, y)).Col16bits_565(); }
-    int Pintados() const {
-        int n = 0;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                n += at(x, y) != kFondo;
-        return n;
-    }
+    int Pintados() const { return Distintos(kFondo); }
     // Rows holding paint, and the last painted column of a row (-1 none).
     int FilasPintadas() const {
         int primera = -1, ultima = -1;
