@@ -3,7 +3,7 @@
 # that are missing (sudo only when not root), then configures and builds into the given folder. Quiet
 # unless something fails: the configure and build output go to configure.log and build.log in the build
 # folder, and a failure shows the end of the log. On a terminal one line shows the build's progress.
-#   tools/setup.sh <build-dir> <build-type> [cmake options...]
+#   tools/setup.sh <build-dir> <build-type> [cmake options...]   (ORVAN_JOBS limits parallel compiles)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 builddir=$1; shift
@@ -53,7 +53,7 @@ progress() {
 }
 
 log="$builddir/build.log"
-if ! cmake --build "$builddir" -j "$(nproc)" 2>&1 | tee "$log" | progress; then
+if ! cmake --build "$builddir" -j "${ORVAN_JOBS:-$(nproc)}" 2>&1 | tee "$log" | progress; then
     show_failure "Building" "$log"
 fi
 warnings=$(grep -c 'warning:' "$log" || true)
