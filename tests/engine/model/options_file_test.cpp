@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/xml.h"
+#include "model/field_lists.h"
 #include "model/options_model.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
@@ -132,7 +133,9 @@ TEST_F(ShippedOptions, SpecialKindsAreKnownAndEachIsUsed) {
         usados.insert(tipo);
     }
     for (int tipo = 1; tipo < 400; ++tipo)
-        if (Es_Tipo_Campo_Raro(tipo)) EXPECT_TRUE(usados.count(tipo)) << "kind " << tipo << " is not used";
+        if (Es_Tipo_Campo_Raro(tipo)) {
+            EXPECT_TRUE(usados.count(tipo)) << "kind " << tipo << " is not used";
+        }
 }
 
 TEST_F(ShippedOptions, LanguageReferencesExistInBothLanguages) {

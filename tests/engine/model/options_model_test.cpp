@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "base/xml.h"
 #include "geodesy/datums.h"
 #include "geodesy/units.h"
+#include "model/element_root.h"
 #include "model/field_lists.h"
 #include "model/option_services.h"
 #include "platform/serial_devices.h"
@@ -292,7 +294,12 @@ TEST(OptionFields, DistanceInMilesIsStoredInMetres) {
     DString e;
     TGuarda guarda;
     EXPECT_TRUE(p->Campo(0)->SetValor(v, e));
-    EXPECT_EQ(guarda.texto, "Mapa/Resolucion_Pant_mmPIX=1609.3440000");
+    // The units' own mile; 7 decimals of metres.
+    const double metros = TUnidades().Convierte(1.0, MAG_DISTANCIA, UNI_MILLAS, UNI_METROS);
+    ASSERT_NEAR(metros, 1609.3, 0.1);
+    char esperado[64];
+    std::snprintf(esperado, sizeof esperado, "Mapa/Resolucion_Pant_mmPIX=%.7f", metros);
+    EXPECT_EQ(guarda.texto, esperado);
     EXPECT_EQ(v.unidad, UNI_METROS);
 }
 
@@ -307,6 +314,7 @@ TEST(OptionFields, DefaultMagnitudesFollowTheType) {
 }
 
 TEST(OptionFields, FilteringMatchesNameSectionOrKey) {
+    Borra_Campos_Registrados(); // the names are the ones the fields are first registered with
     auto p = Pagina(R"(<TConfigManager><Property name="Night Vision" type="6" c1="Windows" c2="Vision_Nocturna"/>
         <Property name="Lang" extype="31"/></TConfigManager>)");
     struct Caso {
@@ -395,7 +403,11 @@ TEST(OptionSpecialKinds, IgcNameIsCleanedBeforeTheExample) {
 }
 
 TEST(OptionSpecialKinds, DatumChoiceIsRecordedAsRecent) {
-    if (ListaDatums().Numero() < 2) GTEST_SKIP() << "no datum table";
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
+    ASSERT_GE(ListaDatums().Numero(), 2);
     auto p = Pagina(R"(<TConfigManager><Property name="d" extype="30"/></TConfigManager>)");
     const DString nombre = DatumPorIndice(1).nombre;
     ASSERT_TRUE(Cambia(*p, 0, 0, nombre.c_str()));
@@ -520,6 +532,7 @@ TEST(OptionPages, SectionIsFoundDepthFirstAndDetached) {
 }
 
 TEST(OptionPages, LanguagePageHasOneLanguageField) {
+    Borra_Campos_Registrados(); // the field's name is the one it is first registered with
     TConfigManager p(nullptr, nullptr);
     p.Crea_Seleccion_Idioma();
     ASSERT_EQ(p.NumCampos(), 1);
@@ -582,7 +595,9 @@ TEST_F(OptionFiles, DamagedOrLyingFilesAreRefusedWhole) {
         DString error;
         EXPECT_FALSE(Lee(c.contenido, error, p)) << c.nombre;
         EXPECT_FALSE(error.IsEmpty()) << c.nombre;
-        if (c.error_propio) EXPECT_STREQ(error.c_str(), TConfigManager::kErrorLectura) << c.nombre;
+        if (c.error_propio) {
+            EXPECT_STREQ(error.c_str(), TConfigManager::kErrorLectura) << c.nombre;
+        }
         EXPECT_EQ(p.NumCampos(), 0) << c.nombre;
         EXPECT_EQ(p.NumPaginas(), 0) << c.nombre;
         EXPECT_TRUE(p.Orden().empty()) << c.nombre;
