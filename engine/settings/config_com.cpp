@@ -30,7 +30,8 @@ TAjustesCom::TAjustesCom(TConfiguracion* c)
       Id_bluetooth_port(true, "Com", "Id_bluetooth_port", c, 0),
       TrackLog_SyncDevices(true, "Com", "TrackLog_SyncDevices", c, ""),
       Ask_Confirm_TrackLog_SyncDevices(true, "Com", "Ask_Confirm_TrackLog_SyncDevices", c, true),
-      Ask_Always(true, "Com", "Ask_Always", c, true) {}
+      Ask_Always(true, "Com", "Ask_Always", c, true),
+      Dispositivos_Puertos(true, "Com", "Dispositivos_Puertos", c, "") {}
 
 TAjustesBalizas::TAjustesBalizas(TConfiguracion* c)
     : Fuente_Balizas(true, "Balizas", "Fuente", c, "@"),

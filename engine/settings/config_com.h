@@ -41,6 +41,8 @@ struct TAjustesCom {
     TstringConfig TrackLog_SyncDevices;
     TboolConfig Ask_Confirm_TrackLog_SyncDevices;
     TboolConfig Ask_Always;
+    // The serial devices numbered as COM ports: "n=device path" entries joined by ";" (serial_port_table.h).
+    TstringConfig Dispositivos_Puertos;
 };
 
 // Section "Balizas": waypoints: font, colours, symbol, list order and proximity circles.

@@ -1,0 +1,23 @@
+// The serial devices of this machine that may carry a GPS receiver: the ttyS, ttyUSB and ttyACM
+// devices of the device folder and the stable links of its "serial/by-id" folder. The settings' table
+// of COM numbers (settings/serial_port_table.h) numbers them; tests point the device folder at a
+// temporary folder of pseudo-terminals.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// The device folder the listing looks in: "/dev" unless set (tests set a temporary folder; an empty
+// text returns to "/dev"). Set before listing, on one thread.
+void SetSerialDeviceFolder(const char* folder);
+std::string SerialDeviceFolder();
+
+// The serial devices, as full paths in name order: first the links of "serial/by-id" (a USB receiver
+// keeps its name there whatever ttyUSB number it gets), then "ttyUSB*", "ttyACM*" and "ttyS*". Only
+// character devices are listed (links are followed); a "ttyS" device is listed only when its driver
+// reports a real port, since the kernel creates those names for every possible on-board port.
+std::vector<std::string> ListSerialDevices();
+
+} // namespace platform

@@ -1,0 +1,107 @@
+// The COM numbers of serial devices: devices of a temporary device folder (pseudo-terminals linked under
+// the names the kernel gives serial devices) get stable numbers kept in the settings, and the port
+// descriptions the option pages offer.
+#include "settings/serial_port_table.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/serial_devices.h"
+#include "settings/config.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+// A pseudo-terminal pair, closed when the test ends.
+class Pty {
+public:
+    Pty() {
+        char nombre[256] = {};
+        EXPECT_EQ(openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr), 0);
+        ruta = nombre;
+    }
+    ~Pty() {
+        close(maestro_);
+        close(esclavo_);
+    }
+    std::string ruta;
+
+private:
+    int maestro_ = -1;
+    int esclavo_ = -1;
+};
+
+class SerialPortTable : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        platform::SetSerialDeviceFolder(dir.c_str());
+        Config().Dispositivos_Puertos = "";
+    }
+    void TearDown() override {
+        platform::SetSerialDeviceFolder("");
+        Config().Dispositivos_Puertos = "";
+    }
+    void Enlaza(const Pty& pty, const std::string& nombre) {
+        std::filesystem::create_directories(std::filesystem::path(P(nombre)).parent_path());
+        std::filesystem::create_symlink(pty.ruta, P(nombre));
+    }
+    std::vector<std::string> Textos() {
+        std::vector<std::string> v;
+        for (const TDescPuertoSerie& d : TTablaPuertosSerie::Descripciones())
+            v.push_back(d.Texto().c_str());
+        return v;
+    }
+    Pty a, b, c, d;
+};
+
+TEST_F(SerialPortTable, DevicesGetStableNumbersKeptInTheSettings) {
+    Enlaza(a, "ttyUSB0");
+    Enlaza(b, "ttyACM3");
+    Enlaza(c, "serial/by-id/usb-GPS_Receiver-if00");
+    Enlaza(d, "ttyS0"); // a pseudo-terminal has no UART behind it
+    test_support::Spit(P("ttyUSB7"), "not a device");
+    Enlaza(a, "ttyUSBx"); // not a numbered device
+    TTablaPuertosSerie::Refresca();
+    const std::string id = P("serial/by-id/usb-GPS_Receiver-if00");
+    EXPECT_EQ(Textos(), (std::vector<std::string>{"COM1: " + id, "COM2: " + P("ttyUSB0"), "COM3: " + P("ttyACM3")}));
+    EXPECT_EQ(std::string(Config().Dispositivos_Puertos.c_str()),
+              "0=" + id + ";1=" + P("ttyUSB0") + ";2=" + P("ttyACM3"));
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(1), P("ttyUSB0"));
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(2).c_str(), ("COM3: " + P("ttyACM3")).c_str());
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(7).c_str(), "COM8");
+
+    // Unplugged, a device keeps its number; a new one takes the lowest free number.
+    std::filesystem::remove(P("ttyUSB0"));
+    Enlaza(d, "ttyUSB1");
+    TTablaPuertosSerie::Refresca();
+    EXPECT_EQ(Textos(), (std::vector<std::string>{"COM1: " + id, "COM3: " + P("ttyACM3"), "COM4: " + P("ttyUSB1")}));
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(1), P("ttyUSB0"));
+    Enlaza(a, "ttyUSB0");
+    TTablaPuertosSerie::Refresca();
+    EXPECT_EQ(Textos()[1], "COM2: " + P("ttyUSB0"));
+}
+
+TEST_F(SerialPortTable, DamagedTableEntriesAreDropped) {
+    Config().Dispositivos_Puertos = "x=/dev/a;3=;=/dev/b;5=/dev/c;5=/dev/d;9999=/dev/e;-1=/dev/f;4=/dev/g";
+    const auto tabla = TTablaPuertosSerie::Lee_Tabla();
+    ASSERT_EQ(tabla.size(), 2u);
+    EXPECT_EQ(tabla[0], (std::pair<int, std::string>{5, "/dev/c"}));
+    EXPECT_EQ(tabla[1], (std::pair<int, std::string>{4, "/dev/g"}));
+    Enlaza(a, "ttyUSB0");
+    TTablaPuertosSerie::Refresca();
+    EXPECT_EQ(std::string(Config().Dispositivos_Puertos.c_str()), "0=" + P("ttyUSB0") + ";4=/dev/g;5=/dev/c");
+}
+
+TEST_F(SerialPortTable, MissingDeviceFolderListsNothing) {
+    platform::SetSerialDeviceFolder(P("none").c_str());
+    TTablaPuertosSerie::Refresca();
+    EXPECT_TRUE(TTablaPuertosSerie::Descripciones().empty());
+    EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(0).c_str(), "COM1");
+}
+
+} // namespace
