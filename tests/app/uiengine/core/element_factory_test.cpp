@@ -98,6 +98,21 @@ TEST_F(BoxTest, CloneOfABoxCopiesAttributesAndClonesChildren) {
     EXPECT_EQ(innerCopy->GetChildCount(), 1);
 }
 
+TEST_F(BoxTest, CloneOfAnInvertedBoxKeepsItsChildOrder) {
+    TPDAUIEngineElementBox* box = MakeBox({{"layout", "VerticalInverted"}});
+    for (const char* name : {"A", "B", "C"}) {
+        auto* child = new TPDAUIEngineElementBox;
+        box->AddChild(child);
+        child->id = name;
+    }
+    ASSERT_EQ(box->ChildAt(0)->id, "C");
+    std::unique_ptr<TPDAUIEngineElement> copy(box->Clone());
+    auto* clone = static_cast<TPDAUIEngineElementBox*>(copy.get());
+    ASSERT_EQ(clone->GetChildCount(), 3);
+    EXPECT_EQ(clone->ChildAt(0)->id, "C");
+    EXPECT_EQ(clone->ChildAt(2)->id, "A");
+}
+
 TEST_F(BoxTest, CloneOfAnElementWithoutMakerGivesNothing) {
     SizedElement e(10, 10, "label");
     EXPECT_EQ(e.Clone(), nullptr);
