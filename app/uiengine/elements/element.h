@@ -64,7 +64,8 @@ public:
     TPDAUIEngineElement();
     TPDAUIEngineElement(const TPDAUIEngineElement&) = delete;
     TPDAUIEngineElement& operator=(const TPDAUIEngineElement&) = delete;
-    virtual ~TPDAUIEngineElement() = default;
+    // A running timer is stopped (element_events.cpp).
+    virtual ~TPDAUIEngineElement();
 
     // Takes its place (engine, page, parent) and the next unique number (the engine's element counter goes
     // up by one; the number is the new count plus 1000), then every attribute of the node in document
@@ -88,6 +89,73 @@ public:
     virtual TPDAUIEngineElementPage* GetPage();
     // The element with that unique number: this element or, in a box, one inside it; none.
     virtual TPDAUIEngineElement* FindByNumber(int32_t number) { return number == uniqueNumber ? this : nullptr; }
+
+    // ---- Hit tests, searches and events (element_events.cpp). Coordinates of events are the element's
+    // own; an event the element does not use goes to its parent shifted by left and top ("forwarded").
+    // The element that takes the pointer at (x, y) of the parent's coordinates: itself when the point is
+    // inside and it is clickable; boxes look at their children first.
+    virtual TPDAUIEngineElement* HitTest(int x, int y);
+    virtual TPDAUIEngineElement* FindByClass(const char* classText);
+    virtual TPDAUIEngineElement* FindByTag(const char* tag);
+    // The neighbours in the parent box; none at the ends or when the parent is not a box.
+    virtual TPDAUIEngineElement* GetNextSibling();
+    virtual TPDAUIEngineElement* GetPreviousSibling();
+    // Boxes append their subtree (onlyActive: visible and enabled ones only); the list must not own.
+    virtual void CollectDescendants(VectorP<TPDAUIEngineElement>&, bool) {}
+    // This element, then its ancestors up to the root; the list must not own.
+    virtual void CollectAncestors(VectorP<TPDAUIEngineElement>& out);
+    // The element's rectangle on the screen (open popups are placed in screen coordinates) and the one it
+    // is painted in (scrolling boxes shift both).
+    virtual TRectIG GetScreenRect();
+    virtual TRectIG GetPaintRect();
+    virtual void OnMouseEnter(int x, int y, int c);
+    // Button 0 is the ordinary press; d and e are the engine's and only passed on. Answers 0 when used.
+    virtual int OnMouseDown(int x, int y, int button, int d, int e);
+    // Answers non-zero when the move was consumed.
+    virtual int OnMouseMove(int x, int y, int button, int d, int e);
+    virtual int OnMouseWheel(int x, int y, int amount);
+    virtual void OnMouseUp(int x, int y, int button, bool& handled);
+    virtual void OnMouseLeave(int x, int y, int c);
+    virtual int OnDoubleClick(int x, int y, int button);
+    // A press held still past the engine's long-press time.
+    virtual void OnContextMenu(int x, int y, bool& handled);
+    // Keys: handled tells the key was used, suppressed that its key-up must not act again.
+    virtual void OnKeyDown(int key, bool& handled, bool& suppressed);
+    virtual void OnKeyChar(int key, bool& handled, bool& suppressed);
+    virtual void OnKeyUp(int key, bool& handled, bool& suppressed);
+    // Pressed and raises onCommand, as a tap would (keyboard navigation).
+    virtual void Activate();
+    virtual void Deactivate() { pressed = 0; }
+    virtual void OnFocusIn(int x);
+    virtual void OnFocusOut();
+    virtual int OnInputEvent(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
+    // Every timerInterval ms while the timer runs, with the interval and the engine's time.
+    virtual void OnTimer(uint32_t, uint32_t) {}
+    // The element leaves its page: popups, timer and the page's references to it are cleared.
+    virtual void Detach();
+    // Raises a command to the parents (without parent it stops here and answers 1); answers the result
+    // byte the receivers left. fromPress marks a command raised while pressed.
+    virtual int RaiseCommand(const char* commandName, int x, int y, bool sound, int fromPress);
+    // Queues "PDAUIEngineElement:<unique number>:<name>" for this element through the engine (any thread
+    // may reach the queue; the element itself is found again by number on the UI thread).
+    virtual void PostCommand(const char* commandName, int x, int y, TPDAUIEngineElement* value);
+    // Lays the element out again in place (boxes relay their children).
+    virtual void RequestRelayout() { SetBounds(left, top, width, height); }
+    // Scrolls the nearest scrolling box above so that the element is in view.
+    virtual void EnsureVisible(int x, int flag);
+    virtual void TranslateLabel();
+    // Visible, and the current card of a card box, up to the root.
+    virtual bool IsShownInTree();
+    virtual bool IsSelectable() { return true; }
+    virtual bool IsNotButton() { return typeName != "button"; }
+    virtual bool IsScrolling() { return scrolling != 0; }
+    // Asks the engine to repaint the element.
+    void RequestRepaint();
+    void StartTimer();
+    void StopTimer();
+    // Sets the scrolling flag and refreshes the page's record of whether anything on it scrolls.
+    void SetScrolling(bool on);
+    bool IsShownAsPopup();
     // Bytes the element holds.
     virtual int64_t MemoryUsed() const { return int64_t(sizeof *this); }
 
@@ -206,3 +274,8 @@ public:
 private:
     static TElementFactory elementFactory;
 };
+
+// True when left <= x < right and top <= y < bottom.
+inline bool RectContainsPoint(const TRectIG& r, int x, int y) {
+    return r.left <= x && x < r.right && r.top <= y && y < r.bottom;
+}

@@ -15,3 +15,11 @@ void TPDAUIEngineElementPage::Close(int resultCode) {
 TPDAUIEngineElementPage* TPDAUIEngineElementPage::GetPage() {
     return parent ? parent->GetPage() : this;
 }
+
+void TPDAUIEngineElementPage::SetFocus(TPDAUIEngineElement* element, bool force) {
+    if (element == focused && !force) return;
+    TPDAUIEngineElement* old = focused;
+    focused = element;
+    if (old && old != element) old->OnFocusOut();
+    if (element) element->OnFocusIn(0);
+}

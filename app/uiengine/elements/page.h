@@ -9,6 +9,7 @@
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/elements/element.h"
 #include "base/dstring.h"
+#include "base/vectors.h"
 
 class TPDAUIEngineElementPage : public TPDAUIEngineElement {
 public:
@@ -40,6 +41,18 @@ public:
     uint8_t rebuildRequested = 0; // rebuilt before its next paint (a new skin or theme)
     // Sent to the page below when this page closes, with the result, when it has a name.
     TPDAUIEngineCommand closeCommand;
+    // Gives the keyboard focus to element (none for no focus): the old focus is told it left, the new one
+    // that it came. Without force an element already focused is left alone.
+    virtual void SetFocus(TPDAUIEngineElement* element, bool force);
+
     TPDAUIEngineElement* hovered = nullptr; // the element under the pointer; not owned
     TPDAUIEngineElement* focused = nullptr; // the element with the keyboard focus; not owned
+    // The page's other element references, cleared when their element leaves the page; not owned.
+    TPDAUIEngineElement* repaintElement = nullptr;
+    TPDAUIEngineElement* mouseTarget = nullptr;
+    TPDAUIEngineElement* keyTarget = nullptr;
+    TPDAUIEngineElement* textInputElement = nullptr;
+    VectorP<TPDAUIEngineElement> popups{2, 2, false}; // the open popup elements; not owned
+    VectorS<int32_t> timerElements{4, 4};             // unique numbers of the elements whose timer runs
+    uint8_t anythingScrolling = 0;                    // some element of the page scrolls
 };

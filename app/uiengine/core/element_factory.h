@@ -1,0 +1,23 @@
+// The element factory: a new, empty element of the class a tag names ("box", "label" ...), for the box
+// loader, for Clone and for pages that build elements in code. The engine's own tags are tested in a fixed
+// order, case-sensitively; the classes of the element library register their makers for their tags from
+// static registrars in their own folder. Tags beginning "usercontrol" go to the application's
+// createElementHook. UI thread.
+#pragma once
+
+class TPDAUIEngine;
+class TPDAUIEngineElement;
+
+using TElementMaker = TPDAUIEngineElement* (*)();
+
+// A new element owned by the caller, or null for a tag nobody makes. Every element made takes the next
+// number of the engine's element counter into its default id: the tag followed by that number.
+TPDAUIEngineElement* CreateElement(TPDAUIEngine* engine, const char* tagName);
+
+// Fills the maker of one of the engine's tags; false for a tag outside the table. Called by static
+// registrars of the element library.
+bool RegisterElementMaker(const char* tagName, TElementMaker maker);
+
+// The tags of the table, in the order they are tested.
+int ElementTagCount();
+const char* ElementTagAt(int index);
