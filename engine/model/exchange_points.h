@@ -44,6 +44,13 @@ private:
     std::unique_ptr<TItemXML> extensiones_gpx_;
 };
 
+// The degrees written for a point word: the middle of its cell, which reads back (truncated toward zero)
+// as the same word, where the upper edge that TPuntoCoord answers would move a saved point one unit
+// every time it is saved and read again. Half a unit is 8.4e-8 degree.
+inline double GradosCentroCelda(int32_t w) {
+    return (static_cast<double>(w) + (w >= 0 ? 0.5 : -0.5)) * kGradosPorUnidad;
+}
+
 // Seconds since 1970 UTC of a proleptic Gregorian date and time (days from the civil calendar, exact
 // for any year); no field is checked here.
 inline double SegundosDesde1970(int64_t anyo, int mes, int dia, int hora, int minuto, double segundo) {

@@ -14,7 +14,8 @@
 //         -> a track per Activity or Course (points without Position are skipped); CoursePoint ->
 //         waypoints. Laps and sensor values are not read yet.
 // Written: GPX 1.1 with wpt, rte and trk, lat/lon with 9 decimals, ele, time (UTC, milliseconds when
-// not whole) and the kept extensions.
+// not whole) and the kept extensions. A point is written at the middle of its fixed-point cell, so
+// that reading the file back gives the same point.
 #include "waypoints/gps_exchange.h"
 
 #include <algorithm>
@@ -227,6 +228,10 @@ void LeeTrazadoGPX(const TItemXML& n, int tipo, TLeidos& leidos) {
                 puntos->AnyadePuntoIntercambio(p);
             }
         }
+    }
+    if (puntos->NumPuntosIntercambio() == 0) { // nothing usable: not an element of the file
+        delete e;
+        return;
     }
     leidos.estado->puntos += puntos->NumPuntosIntercambio();
     (tipo == OBJ_RUTA ? leidos.rutas : leidos.tracks).Inserta(e);
@@ -524,9 +529,9 @@ bool Interpreta(TDatosXMLGPS& estado, const TItemXML& raiz, const char* fuente, 
 
 void EscribePuntoGPX(TItemXML& n, const TPuntoCoord& punto, float altitud, double tiempo, const char* nombre) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*f", kDecimalesGrados, punto.Latitud());
+    std::snprintf(buf, sizeof buf, "%.*f", kDecimalesGrados, GradosCentroCelda(punto.lat));
     n.Anyade_Item("lat", buf);
-    std::snprintf(buf, sizeof buf, "%.*f", kDecimalesGrados, punto.Longitud());
+    std::snprintf(buf, sizeof buf, "%.*f", kDecimalesGrados, GradosCentroCelda(punto.lon));
     n.Anyade_Item("lon", buf);
     if (altitud > TPuntoIntercambio::kSinAltitud) {
         std::snprintf(buf, sizeof buf, "%.3f", double(altitud));
