@@ -197,10 +197,10 @@ TEST(ExchangeFormats, ProbesFindTheKindsAFileHolds) {
         int tipo;
         bool tiene;
     } kCasos[] = {
-        {"gdb-sample.gpx", 0, true},       {"gdb-sample.gpx", 1, true},      {"gdb-sample.gpx", 3, true},
-        {"route.gpx", 0, false},           {"route.gpx", 1, true},           {"route.gpx", 3, false},
-        {"kml-points.kml", 3, true},       {"kml-points.kml", 0, false},     {"Placemark-Track-1.kml", 0, false},
-        {"bike.tcx", 0, false},            {"gdb-sample.gpx", 2, false},
+        {"gdb-sample.gpx", 0, true}, {"gdb-sample.gpx", 1, true},  {"gdb-sample.gpx", 3, true},
+        {"route.gpx", 0, false},     {"route.gpx", 1, true},       {"route.gpx", 3, false},
+        {"kml-points.kml", 3, true}, {"kml-points.kml", 0, false}, {"Placemark-Track-1.kml", 0, false},
+        {"bike.tcx", 0, false},      {"gdb-sample.gpx", 2, false},
     };
     for (const auto& c : kCasos)
         EXPECT_EQ(Contiene_Tipo_Fichero(estado, TStringNomFitx((kDatos + c.fichero).c_str()), c.tipo), c.tiene)
