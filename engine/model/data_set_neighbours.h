@@ -117,8 +117,8 @@ public:
     virtual void CancelDownload() = 0;
 };
 
-// The usage-event reporter (engine/facade fills it with TReportadorUso): "MapOpened" with a small JSON
-// text, "FTPServerStarted" without.
+// The usage-event reporter (engine/online/usage_reports.h: TReportadorUso, installed by the engine interface):
+// "MapOpened" with a small JSON text, "FTPServerStarted" without.
 class TReportadorUsoBase {
 public:
     virtual ~TReportadorUsoBase() = default;
