@@ -56,6 +56,8 @@ public:
     int Inserta(TBaliza* baliza, int indice, bool modifica);
     // The index of the first waypoint with the name (letter case ignored), -1 when none.
     int Busca_Nombre(const char* nombre) const;
+    // Takes the waypoint at the index out of the list without deleting it (the caller owns it then).
+    void Suelta(int indice);
 
     bool IsFile() const override { return es_fichero_; }
     void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
@@ -84,6 +86,16 @@ public:
         : TBalizasBase(OBJ_LISTA_BALIZAS, padre), tipo_fichero(tipo_fichero) {}
     void Set_Default_New_Name() override;
     int TipoFicheroLista() const override { return tipo_fichero; }
+    // GPX, KML, KMZ, TCX and CRS files through the exchange formats (the waypoints of the file); the
+    // program's own WPT and BWPT formats and the others come with the waypoint formats' work.
+    bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
+               const char* opciones) override;
+    bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
+        return LeeEx(fichero, error, monitor, false, "");
+    }
+    // GPX only, so far.
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
 
     int tipo_fichero;
 };

@@ -306,3 +306,31 @@ TEST(ExchangeFormats, WritingRefusesKmlAndEmptySets) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ExchangeFormats, AWaypointListOpensAndSavesThroughTheExchangeFormats) {
+    test_support::TempFolder tmp;
+    TBalizas lista;
+    DString error;
+    ASSERT_TRUE(lista.LeeEx(TStringNomFitx((kDatos + "kml-points.kml").c_str()), error, nullptr, false, ""))
+        << error.c_str();
+    ASSERT_EQ(lista.Count(), 9);
+    EXPECT_EQ(lista.At(0)->GetPadre(), &lista);
+    EXPECT_FALSE(lista.Modificado());
+    const std::string salida = tmp.Path("points.gpx");
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(salida.c_str()), error, nullptr, "")) << error.c_str();
+    TBalizas otra;
+    ASSERT_TRUE(otra.LeeEx(TStringNomFitx(salida.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(otra.Count(), 9);
+    for (int i = 0; i < 9; ++i) {
+        EXPECT_EQ(otra.At(i)->punto.lat, lista.At(i)->punto.lat);
+        EXPECT_STREQ(otra.At(i)->GetSubString(TBaliza::kNombre).c_str(),
+                     lista.At(i)->GetSubString(TBaliza::kNombre).c_str());
+    }
+    EXPECT_FALSE(otra.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, ""));
+    EXPECT_EQ(otra.Count(), 9); // a failed read leaves the list as it was
+    EXPECT_FALSE(otra.GravateComo(TStringNomFitx(tmp.Path("x.wpt").c_str()), error, nullptr, ""));
+}
+
+} // namespace
