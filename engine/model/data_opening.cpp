@@ -131,8 +131,8 @@ TElementoGPS* TDatos_Orvandal::GetTrackLog(const TStringNomFitx& fichero, bool& 
     std::unique_ptr<TElementoGPS> track(CreaElementoGPS(OBJ_TRACK, tracks_.get()));
     if (!track) return nullptr;
     track->SetNombre(fichero);
-    // The line widths, IGC header data and IGC recording ("Tracks"/"DefaultTrackFormat" 2) are set
-    // when the track subsystem carries them.
+    // The line widths, IGC header data, IGC recording ("Tracks"/"DefaultTrackFormat" 2) and the track's
+    // own time (its last point's after a read) are set when the track subsystem carries them.
     track->PonFlag(TElementoGPS::kFlagVisible, Config().Show_Current_Track_In_Map);
     if (platform::PathExists(fichero.c_str())) {
         DString error;
