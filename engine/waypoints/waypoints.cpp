@@ -8,6 +8,7 @@
 #include "base/string_format.h"
 #include "model/data_set_neighbours.h"
 #include "settings/config.h"
+#include "waypoints/gps_exchange.h"
 
 namespace {
 
@@ -59,6 +60,12 @@ int TBalizasBase::Inserta(TBaliza* baliza, int indice, bool modifica) {
     return indice;
 }
 
+void TBalizasBase::Suelta(int indice) {
+    if (!puntos_.Existe(indice)) return;
+    puntos_[indice]->SetPadre(nullptr);
+    puntos_.Extrae(indice);
+}
+
 int TBalizasBase::Busca_Nombre(const char* nombre) const {
     for (int i = 0; i < puntos_.Count(); ++i)
         if (Dstrcmpi(puntos_[i]->GetSubString(TBaliza::kNombre).c_str(), nombre ? nombre : "") == 0) return i;
@@ -99,6 +106,49 @@ void TBalizasBase::Vacia() {
 void TBalizas::Set_Default_New_Name() {
     SetNewNameAutoNumeric(kNombreNuevo);
     PonFlag(kFlagNuevo, true);
+}
+
+bool TBalizas::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* /*monitor*/, bool /*probe*/,
+                     const char* /*opciones*/) {
+    if (!(fichero.es_extension("GPX") || fichero.es_extension("KML") || fichero.es_extension("KMZ") ||
+          fichero.es_extension("TCX") || fichero.es_extension("CRS"))) {
+        error = "This waypoint format cannot be read yet: ";
+        error << fichero.c_str();
+        return false;
+    }
+    TDatosXMLGPS estado;
+    TElementoGPSvec leidos(4, 4, true);
+    if (!Lee_Fichero_XML_GPS(estado, fichero, fichero.c_str(), "", leidos, error)) return false;
+    TBalizas* fuente = nullptr;
+    for (int i = 0; i < leidos.Count() && fuente == nullptr; ++i)
+        fuente = dynamic_cast<TBalizas*>(leidos[i]);
+    if (fuente == nullptr) {
+        error = "The file holds no waypoints: ";
+        error << fichero.c_str();
+        return false;
+    }
+    Vacia();
+    while (fuente->Count() > 0) {
+        TBaliza* b = fuente->At(0);
+        fuente->Suelta(0);
+        Inserta(b, -1, false);
+    }
+    SetNombre(fichero);
+    PonFlag(kFlagModificado, false);
+    PonFlag(kFlagNuevo, false);
+    return true;
+}
+
+bool TBalizas::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                           const char* /*opciones*/) {
+    if (!fichero.es_extension("GPX")) {
+        error = "This waypoint format cannot be written yet: ";
+        error << fichero.c_str();
+        return false;
+    }
+    TElementoGPSvec uno(1, 1, false);
+    uno.Inserta(this);
+    return Guarda_Fichero_XML_GPS(fichero, uno, error, monitor);
 }
 
 // ---- TVecBalizas ----
