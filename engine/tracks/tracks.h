@@ -20,6 +20,8 @@ struct TPuntVol {
     TPuntoCoord punto;
     double tiempo = 0.0; // seconds since 1970, 0 unset
     float altitud = -9999.0f;
+    int8_t satelites = -1; // satellites in use; negative unknown
+    uint8_t rumbo = 255;   // course in steps of 2 degrees (0-179); 255 unknown
     // Back to unset.
     void Inicializa() { *this = TPuntVol(); }
 };
