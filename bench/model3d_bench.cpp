@@ -58,7 +58,7 @@ std::string Modelo() {
     int extrusiones = 0, bloque = 0, enBloque = 0;
     while (n < kLineas) {
         const int i = n - cabecera;
-        if (extrusiones < kExtrusiones && i % cadaExtrusion == cadaExtrusion - 1 && enBloque == 0) {
+        if (extrusiones < kExtrusiones && i + 1 >= (extrusiones + 1) * cadaExtrusion && enBloque == 0) {
             std::string s = "XTRUSION=" + Coord(extrusiones, 0, 0) + "|SQUARE|";
             for (int k = 0; k < kPuntosRuta; ++k) {
                 if (k) s += ":";
@@ -129,8 +129,26 @@ const std::string& Fichero() {
     return ruta;
 }
 
+// Whether the generated text is what the benchmark says: kLineas lines, kExtrusiones extrusions.
+bool ModeloEsperado() {
+    static const bool ok = [] {
+        const std::string t = Modelo();
+        size_t lineas = 0, extrusiones = 0;
+        for (size_t i = 0; i < t.size(); ++i) {
+            lineas += t[i] == '\n';
+            extrusiones += t.compare(i, 9, "XTRUSION=") == 0;
+        }
+        return lineas == size_t(kLineas) && extrusiones == size_t(kExtrusiones);
+    }();
+    return ok;
+}
+
 // Reads the model; false (with the reason in the state) when the reading reports anything.
 bool Lee(TObjeto3D& m, benchmark::State& state) {
+    if (!ModeloEsperado()) {
+        state.SkipWithError("the generated model does not have the lines and extrusions it should");
+        return false;
+    }
     DString error;
     if (!m.Lee(TStringNomFitx(Fichero().c_str()), error) || !error.IsEmpty()) {
         state.SkipWithError(("the generated model does not read: " + std::string(error.c_str())).c_str());
