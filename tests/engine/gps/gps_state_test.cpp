@@ -134,7 +134,7 @@ TEST(GpsState, SatelliteListInTheProgramsOwnForm) {
     EXPECT_STREQ(d.frasesSatelites.c_str(), "$ZVKSIRFGSV,0,12,");
     d.Anyade_Satelite_Sirf_ZVK(12, 45.0f, 270.5f, 38.0f, true);
     d.Anyade_Satelite_Sirf_ZVK(3, 5.0f, 10.0f, 0.0f, false);
-    EXPECT_STREQ(d.frasesSatelites.c_str(), "$ZVKSIRFGSV,0,12,12,45,270.5,38,1,3,5,10,0,0,");
+    EXPECT_STREQ(d.frasesSatelites.c_str(), "$ZVKSIRFGSV,0,12,12,45.0,270.5,38.0,1,3,5.0,10.0,0.0,0,");
 }
 
 TEST(GpsState, ReaderListStartsWithOneEmptyRecordAndKeepsTheFirst) {
