@@ -1,7 +1,8 @@
 // The symbol cache on a generated symbols folder of 20 packs of 200 icons (24 x 24, qbmp strips):
 // indexing the folder, 10,000 lookups of mixed names (present in the chosen pack, only in another,
 // missing), and loading one pack whole from its strip against reading the same 200 icons as separate
-// PNG files with libpng (png_image API), the way a pack of loose pictures is read.
+// PNG files with libpng (png_image API), the way a pack of loose pictures is read. The PNGs are made
+// from the strip's pixels, and before timing the check compares every icon's RGBA pixels on both sides.
 #include <benchmark/benchmark.h>
 #include <png.h>
 
@@ -40,6 +41,22 @@ std::string IconName(int i) {
     return "i" + std::to_string(i);
 }
 
+// The kSide x kSide pixels of a 16-bit picture from row y0 down, as straight RGBA: the colour as the
+// picture gives it and the opacity from its plane (which counts transparency).
+std::vector<uint8_t> Rgba(const TDibIG& dib, int y0) {
+    std::vector<uint8_t> rgba;
+    rgba.reserve(size_t(kSide * kSide * 4));
+    const uint8_t* plano = dib.GetAlphaBuffer();
+    const int pasoPlano = TDibIG::ScanBytes(dib.Width(), 16) / 2;
+    for (int y = y0; y < y0 + kSide; y++)
+        for (int x = 0; x < kSide; x++) {
+            const TColorIG c = dib.GetPixel(x, y);
+            rgba.insert(rgba.end(), {uint8_t(c.Red()), uint8_t(c.Green()), uint8_t(c.Blue())});
+            rgba.push_back(uint8_t(255 - (plano ? plano[size_t(y) * size_t(pasoPlano) + size_t(x)] : 0)));
+        }
+    return rgba;
+}
+
 // The program folder with its symbols folder, made once; removed at exit.
 struct TCarpeta {
     std::string root, pngs;
@@ -56,14 +73,15 @@ struct TCarpeta {
             texto << "1|" << Name(p).c_str() << "|24|24";
             for (int i = 0; i < kIcons; i++) {
                 texto << "|" << IconName(i).c_str() << ".png";
-                std::vector<uint8_t> rgba(size_t(kSide * kSide * 4));
                 for (int y = 0; y < kSide; y++)
                     for (int x = 0; x < kSide; x++) {
-                        uint8_t* c = &rgba[size_t((y * kSide + x) * 4)];
+                        uint8_t c[4];
                         Pixel(p, i, x, y, c);
                         tira.SetPixel(x, i * kSide + y, TColorIG(c[0], c[1], c[2]), 255 - c[3]);
                     }
+                // The PNGs hold the strip's own pixels, so that both sides must give the same ones.
                 if (p == 0) {
+                    std::vector<uint8_t> rgba = Rgba(tira, i * kSide);
                     png_image img{};
                     img.version = PNG_IMAGE_VERSION;
                     img.width = kSide;
@@ -163,10 +181,34 @@ void BM_LoadPack_Libpng(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPack_Libpng)->Unit(benchmark::kMillisecond);
 
+// Both sides give every icon with the same pixels: the cached icons of the strip against the PNGs
+// as libpng decodes them.
+orvan_bench::Verdict MismosPixeles() {
+    std::vector<uint8_t> buffer;
+    const int nuestros = CargaTira(), suyos = LeePngs(buffer);
+    if (nuestros != kIcons || suyos != kIcons)
+        return orvan_bench::SameCounts({{"icons", nuestros, suyos}, {"icons wanted", kIcons, kIcons}});
+    const TStringNomFitx pack = CacheBMP::PathSymbolPack(Name(0).c_str());
+    std::string a, b;
+    for (int i = 0; i < kIcons; i++) {
+        const TDibIG* d =
+            CacheBMP::Carga_DIB_nomfitx(TStringNomFitx((std::string(pack.c_str()) + "/" + IconName(i)).c_str()), true);
+        if (!d || d->Width() != kSide || d->AHeight() != kSide) return {false, "icon " + IconName(i) + " is cut wrong"};
+        const std::vector<uint8_t> nuestro = Rgba(*d, 0);
+        a.append(nuestro.begin(), nuestro.end());
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&img, (Carpeta().pngs + "/" + IconName(i) + ".png").c_str()))
+            return {false, "libpng cannot read " + IconName(i)};
+        img.format = PNG_FORMAT_RGBA;
+        buffer.assign(PNG_IMAGE_SIZE(img), 0);
+        png_image_finish_read(&img, nullptr, buffer.data(), 0, nullptr);
+        b.append(buffer.begin(), buffer.end());
+    }
+    return orvan_bench::SameBytes("RGBA pixels of the 200 icons", a, b);
+}
+
 const bool kPack = orvan_bench::Pair("load a pack of 200 icons: qbmp strip vs separate PNGs", "BM_LoadPack_Ours",
-                                     "BM_LoadPack_Libpng", "libpng", [] {
-                                         std::vector<uint8_t> buffer;
-                                         return orvan_bench::SameCounts({{"icons", CargaTira(), LeePngs(buffer)}});
-                                     });
+                                     "BM_LoadPack_Libpng", "libpng", MismosPixeles);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/buffered_file.h"
@@ -48,8 +49,11 @@ struct TIndexBMP {
 };
 
 struct TAlmacen {
-    std::mutex cerrojo; // the entries and the error text
+    std::mutex cerrojo; // the entries, their key index and the error text
     std::vector<std::unique_ptr<TElemDibCache>> entradas;
+    // The first entry of each key, by the key's comparison form (FormaClave): a pack of hundreds of
+    // icons is cut and looked up without walking the entries.
+    std::unordered_map<std::string, TElemDibCache*> porClave;
     DString error;
     std::vector<TStringNomFitx> tirasLeidas; // qbmp strips LoadSymbolPack has read
 
@@ -109,11 +113,24 @@ DString Mayus(const char* s) {
     return d;
 }
 
+// A key as compared: letter case ignored, either separator alike, a trailing separator optional; two
+// keys are the same entry's (TStringNomFitx::Igual_A, not exact) exactly when their forms are equal.
+std::string FormaClave(const TStringNomFitx& clave) {
+    std::string k = clave.c_str();
+    for (char& c : k) {
+        if (TStringNomFitx::EsSeparador(c))
+            c = '/';
+        else if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    if (!k.empty() && k.back() != '/') k += '/';
+    return k;
+}
+
 // The entry of the key; the lock is held.
 TElemDibCache* BuscaClave(TAlmacen& a, const TStringNomFitx& clave) {
-    for (auto& e : a.entradas)
-        if (e->clave.Igual_A(clave, false)) return e.get();
-    return nullptr;
+    auto it = a.porClave.find(FormaClave(clave));
+    return it == a.porClave.end() ? nullptr : it->second;
 }
 
 TElemDibCache* BuscaNombre(TAlmacen& a, const char* nombre) {
@@ -130,6 +147,7 @@ TDibIG* Anyade(TAlmacen& a, const TStringNomFitx& clave, const char* nombre, std
     e->imagen = std::move(dib);
     e->cargada = cargada;
     TDibIG* d = cargada ? e->imagen.get() : nullptr;
+    a.porClave.emplace(FormaClave(e->clave), e.get()); // an earlier entry of the key stays first
     a.entradas.push_back(std::move(e));
     return d;
 }
@@ -503,7 +521,8 @@ void CacheBMP::LoadSymbolPack(const TStringNomFitx& packPath) {
         for (int64_t i = 0; i < iconos; i++) {
             const std::string& palabra = palabras[size_t(4 + i)];
             if (palabra.empty()) continue;
-            TStringNomFitx clave = Clave(Une(carpeta, palabra.c_str()));
+            TStringNomFitx nombre = Une(carpeta, palabra.c_str());
+            TStringNomFitx clave = Clave(nombre);
             if (BuscaClave(a, clave)) continue;
             auto icono = std::make_unique<TDibIGyMask>();
             if (!icono->TDibIG::Crea(int(w), -int(h), 16, kFormato565, nullptr, false)) return;
@@ -519,7 +538,7 @@ void CacheBMP::LoadSymbolPack(const TStringNomFitx& packPath) {
                 if (plano && destinoPlano)
                     std::memcpy(destinoPlano + y * pasoPlanoIcono, plano + fila * pasoPlano, size_t(w));
             }
-            icono->nombre = Une(carpeta, palabra.c_str());
+            icono->nombre = std::move(nombre);
             icono->Modificado();
             Anyade(a, clave, palabra.c_str(), std::move(icono), true);
         }
@@ -657,6 +676,7 @@ void CacheBMP::DeleteGlobals() {
     a.hayUltimo = false;
     a.ultimoPedido = "";
     a.ultimoResultado = nullptr;
+    a.porClave.clear();
     a.entradas.clear();
     a.tirasLeidas.clear();
     a.error = "";

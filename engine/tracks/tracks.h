@@ -26,6 +26,8 @@ struct TPuntVol {
     double tiempo = 0.0; // seconds since 1970, 0 unset
     float altitud = -9999.0f;
     bool nuevo_segmento = false; // the point begins a segment (after the first)
+    int8_t satelites = -1;       // satellites in use; negative unknown
+    uint8_t rumbo = 255;         // course in steps of 2 degrees (0-179); 255 unknown
     // Back to unset.
     void Inicializa() { *this = TPuntVol(); }
 };

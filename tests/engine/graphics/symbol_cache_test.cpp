@@ -81,6 +81,25 @@ TEST_F(SymbolCache, SetDIBKeepsTheFirstPicture) {
     EXPECT_EQ(CacheBMP::GuardaCopiaDIB(TStringNomFitx("/x/sym_1.bmp"), copy), kept);
 }
 
+TEST_F(SymbolCache, KeysMatchIgnoringCaseSeparatorsAndExtension) {
+    TDibIG pic;
+    ASSERT_TRUE(pic.Crea(3, 3, 24));
+    TDibIG* kept = CacheBMP::GuardaCopiaDIB(TStringNomFitx("/x/Pack.zip/Sym_1.png"), pic);
+    ASSERT_NE(kept, nullptr);
+    const struct {
+        const char* name;
+        bool same;
+    } cases[] = {
+        {"/X/PACK.ZIP/SYM_1.bmp", true},   {"\\x\\pack.zip\\sym_1", true},    {"/x\\Pack.zip/sym_1.gif", true},
+        {"/x/Pack.zip/Sym_10.png", false}, {"/x/Pack.zip/Sym_.png", false},   {"/y/Pack.zip/Sym_1.png", false},
+        {"x/Pack.zip/Sym_1.png", false},   {"/x/Pack.zip/Sym_1x.png", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CacheBMP::EstaEnCache(TStringNomFitx(c.name)), c.same) << c.name;
+        EXPECT_EQ(CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(c.name), true), c.same ? kept : nullptr) << c.name;
+    }
+}
+
 TEST_F(SymbolCache, LoadsFromSeveralThreadsMakeOneEntryEach) {
     std::vector<std::string> names;
     for (int i = 0; i < 8; i++)
