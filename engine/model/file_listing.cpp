@@ -138,11 +138,9 @@ int TManagerFiles::Obten_Hijos(TElementoGPSvec& lista, bool arbol, TMonitorProc*
     if (listado && tipo_nodo != kGrupoFecha && !listado_remoto) {
         const double edad = Ahora() - ultimo_listado;
         double limite = kLimiteListadoSeg;
-        const int generacion = GeneracionListados();
-        if (generacion_vista != generacion) {
-            generacion_vista = generacion;
-            limite = kLimiteGeneracionSeg;
-        }
+        // The new generation is taken when the listing is rebuilt (Lista_Ficheros), not when it is first seen:
+        // a change seen less than a second after a listing must still rebuild it on a later query.
+        if (generacion_vista != GeneracionListados()) limite = kLimiteGeneracionSeg;
         if (edad > limite) {
             listado = false;
             TCriticalSectionZVKEntra guard(&cerrojo_);
@@ -226,7 +224,8 @@ void TManagerFiles::Escanea_Carpetas(const char* carpetas, TMonitorProc* monitor
 void TManagerFiles::EscaneaCarpeta(const TStringNomFitx& carpeta, TMonitorProc* monitor) {
     if (!main_) return;
     TStringNomFitx patron = carpeta;
-    patron.Anyade_dir_sinotiene("*.*");
+    patron.Set_Final_Slash();
+    patron << "*.*";
     if (monitor) monitor->texto = patron.c_str();
     TConfig& config = Config();
     const TStringNomFitx grabados = Carpeta(config.Recorded_Tracks4);
