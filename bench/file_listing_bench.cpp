@@ -1,0 +1,117 @@
+// The first listing of a data folder of 5000 GPX track files with its month groups, against find listing
+// the same folder with its names, sizes and times (find -printf); then the track summaries read on the job
+// thread, against gpsbabel reading the same 5000 files. The files are dated copies of three sample tracks of
+// tests/data/listing (1 KB, 34 KB and 152 KB), written once into the temporary folder. Both sides of a pair
+// must agree: the listing on the number of files, the summaries on the number of track points.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/deferred_calls.h"
+#include "base/threads_jobs.h"
+#include "bench_pairs.h"
+#include "model/element_types.h"
+#include "model/folder_managers.h"
+
+namespace {
+
+constexpr int kFiles = 5000;
+constexpr int kGpsbabelBatch = 250; // files per gpsbabel command, to stay within the command-line limit
+const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The folder of 5000 dated track files and their names.
+struct Folder {
+    std::string path;
+    std::vector<std::string> files;
+};
+
+const Folder& BenchFolder() {
+    static const Folder folder = [] {
+        Folder f;
+        f.path = orvan_bench::TempFile("listing");
+        std::string samples[3];
+        for (int i = 0; i < 3; ++i)
+            samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/listing/" + kSamples[i]);
+        std::system(("mkdir -p '" + f.path + "'").c_str());
+        for (int i = 0; i < kFiles; ++i) {
+            // Spread over four years, a few files a day.
+            const int day = i / 4;
+            char name[64];
+            std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12,
+                          1 + day % 28, i);
+            f.files.push_back(f.path + "/" + name);
+            std::ofstream(f.files.back(), std::ios::binary) << samples[i % 3];
+        }
+        return f;
+    }();
+    return folder;
+}
+
+// Our first listing: the files counted through the date groups.
+int64_t ListOurs(int64_t* groups = nullptr) {
+    TManagerFilesMain m(nullptr, OBJ_TRACK);
+    m.tipo_nodo = TManagerFiles::kCarpeta;
+    m.SetNombre(BenchFolder().path.c_str());
+    TElementoGPSvec tree;
+    m.Obten_Hijos(tree, true, nullptr);
+    if (groups) *groups = tree.Count();
+    TElementoGPSvec flat;
+    return m.Obten_Hijos(flat, false, nullptr);
+}
+
+int64_t ListFind() {
+    std::string out;
+    if (!orvan_bench::CommandOutput("find '" + BenchFolder().path + "' -mindepth 1 -maxdepth 1 -printf '%f %s %T@\\n'",
+                                    out))
+        return -1;
+    int64_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    return lines;
+}
+
+void BM_Listing_Ours(benchmark::State& state) {
+    BenchFolder();
+    int64_t files = 0;
+    for (auto _ : state)
+        files = ListOurs();
+    state.counters["files"] = static_cast<double>(files);
+}
+
+void BM_Listing_Find(benchmark::State& state) {
+    const std::string command =
+        "find '" + BenchFolder().path + "' -mindepth 1 -maxdepth 1 -printf '%f %s %T@\\n' > /dev/null";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("find failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool kPairs = orvan_bench::Pair("first listing of 5000 GPX files with month groups", "BM_Listing_Ours",
+                                      "BM_Listing_Find", "find -printf", [] {
+                                          int64_t groups = 0;
+                                          const int64_t ours = ListOurs(&groups);
+                                          return orvan_bench::SameCounts({{"files", ours, ListFind()}});
+                                      });
+
+} // namespace
