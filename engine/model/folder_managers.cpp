@@ -7,9 +7,11 @@
 #include "base/program_log.h"
 #include "base/threads_jobs.h"
 #include "base/xml.h"
+#include "graphics/idc.h"
 #include "model/element_lifetime.h"
 #include "model/element_types.h"
 #include "model/field_lists.h"
+#include "model/field_painting.h"
 #include "model/file_kinds.h"
 #include "settings/config.h"
 
@@ -20,6 +22,8 @@ constexpr TEnumCampo kCampoDistancia = static_cast<TEnumCampo>(713); // distance
 constexpr TEnumCampo kCampoNombreFichero = static_cast<TEnumCampo>(133);
 constexpr TEnumCampo kCampoSinDescripcion = static_cast<TEnumCampo>(185); // left out of the summary row
 constexpr float kAltoFilaResumen = 2.6f;
+constexpr int kFondoTransparente = 1;              // background mode of the drawing context
+constexpr const char* kTextoCargando = "........"; // shown while a summary is pending or being read
 // Icons of the nodes.
 constexpr int kIconoCarpeta = 9;
 constexpr int kIconoCarpetaAbierta = 63;
@@ -242,6 +246,23 @@ bool TManagerFiles::Retorna_Descripcion_Listas(DString& t, bool bandera) {
     campos << Config().Campos_Resumen_Track_.d_str().c_str();
     campos.Elimina(kCampoSinDescripcion);
     Obten_String_Campos(t, campos, false);
+    return true;
+}
+
+bool TManagerFiles::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
+    if (tipo_nodo != kFichero || tipo_fichero != OBJ_TRACK) return false;
+    dc.SetBkMode(kFondoTransparente);
+    if (resumen) {
+        TCampos campos;
+        campos << Config().Campos_Resumen_Track_.d_str().c_str();
+        campos.Elimina(kCampoSinDescripcion);
+        Pinta_Lista_Campos(dc, rect, campos, params);
+        return true;
+    }
+    if (estado_resumen == kSinResumen) return false;
+    if (estado_resumen == kResumenPendiente) Carga_Cabecera();
+    TRectIG r = rect;
+    dc.DrawTextA(kTextoCargando, r, 0, 0);
     return true;
 }
 

@@ -85,6 +85,7 @@ public:
     void Nom__Elemento(DString& texto) const override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
     bool CanDoObtenHijos_Adv_Delayed() override { return !listado; }
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;

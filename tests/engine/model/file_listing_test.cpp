@@ -390,4 +390,21 @@ TEST_F(FileListing, FriendsSharedFilesReplaceTheChildren) {
     EXPECT_EQ(Textos(*m).size(), 2u) << "a remote list is never relisted by age";
 }
 
+TEST_F(FileListing, TrackFileRowsAreTallerOnlyWithSummaryFields) {
+    Fichero("a.trk");
+    Fichero("sub/b.trk");
+    auto m = Listado(dir);
+    ASSERT_EQ(Textos(*m).size(), 2u);
+    TManagerFiles* fichero = m->Hijo(0)->tipo_nodo == TManagerFiles::kFichero ? m->Hijo(0) : m->Hijo(1);
+    TManagerFiles* carpeta = fichero == m->Hijo(0) ? m->Hijo(1) : m->Hijo(0);
+    TConfig& c = Config();
+    const DString antes = c.Campos_Resumen_Track_.d_str();
+    c.Campos_Resumen_Track_ = "153,124";
+    EXPECT_FLOAT_EQ(fichero->GetHeightOnTreeView(), 2.6f);
+    EXPECT_FLOAT_EQ(carpeta->GetHeightOnTreeView(), 1.0f);
+    c.Campos_Resumen_Track_ = "";
+    EXPECT_FLOAT_EQ(fichero->GetHeightOnTreeView(), 1.0f);
+    c.Campos_Resumen_Track_ = antes;
+}
+
 } // namespace
