@@ -26,6 +26,8 @@ constexpr float kToleranciaPorEscala = 5.0f;
 constexpr float kToleranciaFija = 10.0f;
 // Language texts {E1} (the messages' caption).
 constexpr int kTextoTitulo = 1;
+// The file kind of waypoint lists whose points WaypointListOfElement does not answer.
+constexpr int kTipoListaNoBalizas = 3;
 
 std::atomic<TDatos_Orvandal*> g_instancia{nullptr};
 
@@ -341,8 +343,12 @@ TElementoGPS* TDatos_Orvandal::LoadedElement(const TElementoGPS* e) const {
 TElementoGPS* TDatos_Orvandal::WaypointListOfElement(const TElementoGPS* b) const {
     if (b == nullptr || b->Tipo_Obj() != OBJ_BALIZA) return nullptr;
     for (const TListaFicheros* c : {balizas_.get(), rutas_.get(), tracks_.get()})
-        for (int i = 0; i < c->Count(); ++i)
+        for (int i = 0; i < c->Count(); ++i) {
+            // Waypoint lists of file kind 3 are not working lists of waypoints.
+            const auto* miembro = dynamic_cast<const TMiembroFichero*>((*c)[i]);
+            if (c == balizas_.get() && miembro && miembro->TipoFicheroLista() == kTipoListaNoBalizas) continue;
             if ((*c)[i]->Busca_Elemento_GPS(b)) return const_cast<TElementoGPS*>(b);
+        }
     if (EnConjuntos(b)) return const_cast<TElementoGPS*>(b);
     return nullptr;
 }

@@ -90,6 +90,44 @@ public:
     // Parks an element for its late deletion (the viewer's GarbageDelete); false for null.
     bool Aparca(TElementoGPS* elemento) { return garbage_.Aparca(elemento); }
 
+    // ---- Opening and saving files (data_opening.cpp) ----
+    // The option that keeps a newly opened map out of the map index.
+    static constexpr const char* kOpcionSinIndice = "/noindex";
+    // Opens a map file into the map set (under the map index's name for it when the name fails); null
+    // with the first read's error text when it cannot be read or added. Reports "MapOpened".
+    TElementoGPS* Abrir_Archivo_Chart(const TStringNomFitx& fichero, DString& error, int argumento,
+                                      const char* opciones);
+    // Brings a loaded map forward and reloads a tiled multi-layer one.
+    void Reactiva_Mapa(TElementoGPS* elemento);
+    // Opens a GPX, KML, KMZ, TCX or CRS file: a file of one element gives that element (named after
+    // the file, unmodified, added to its collection); a file of several gives a new element set holding
+    // them. Null with the error text when nothing could be read or added.
+    TElementoGPS* Abre_Fichero_XML(const TStringNomFitx& fichero, DString& error, int32_t argumento_lector = 0,
+                                   int argumento = 0);
+    // The track log kept in the file: the loaded one with that name, or a new one (read from the file
+    // when it exists) that is added to the track collection, with anyadido set.
+    TElementoGPS* GetTrackLog(const TStringNomFitx& fichero, bool& anyadido);
+    // Renames the element's file to nuevo (name and extension; a file of its own keeps its extension
+    // when nuevo has none). An existing target is replaced only on the user's yes.
+    bool Renombra_Fichero(TElementoGPS* elemento, const char* nuevo);
+    // Appends the loaded waypoint lists, tracks (not track logs), routes and maps that are modified.
+    void GetElemParaGuardar(TElementoGPSvec& elementos);
+    // Saves the elements through the element saver: one by one (asking names, stopping at the first
+    // failure) or all as one slow process.
+    bool Guarda_Elementos(TElementoGPSvec& elementos, bool uno_a_uno);
+    // Saves the modified elements marked for automatic saving (flag bit 1); false with none.
+    bool Guarda_Elementos_autoguardar();
+    // Drops the loaded files that no longer exist on disk (a storage card went).
+    void Quita_Ficheros_Perdidos();
+    // Forgets the cached folder listings of the track, waypoint and route collections.
+    void Vacia_Listas_Carpetas();
+    // Who forgets those listings: the folder managers register here (none: nothing to forget).
+    using TFuncVaciaListas = void (*)(void* contexto, TDatos_Orvandal* datos);
+    void SetVaciaListasCarpetas(TFuncVaciaListas funcion, void* contexto) {
+        funcion_vacia_listas_ = funcion;
+        contexto_vacia_listas_ = contexto;
+    }
+
     // ---- Callbacks ----
     // Also hands the pair to the element saver for its own questions.
     void SetCallbackMessageBox(TFuncMessageBox funcion, void* contexto);
@@ -229,4 +267,6 @@ private:
     void* contexto_mensaje_ = nullptr;
     TFuncAlertPopup funcion_alerta_ = nullptr;
     void* contexto_alerta_ = nullptr;
+    TFuncVaciaListas funcion_vacia_listas_ = nullptr;
+    void* contexto_vacia_listas_ = nullptr;
 };

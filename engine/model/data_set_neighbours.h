@@ -38,6 +38,22 @@ public:
     // A map in use carries elevation data.
     virtual bool TieneAltitud() const { return false; }
     virtual unsigned MemoriaMapas() const { return 0; }
+    // Moves a loaded map to the front of the maps in use; nothing here.
+    virtual void Activa_Mapa(TElementoGPS* /*mapa*/) {}
+    // Reopens a map whose image is a tiled multi-layer raster; false (nothing done) otherwise.
+    virtual bool Recarga_Multicapa(TElementoGPS* /*mapa*/) { return false; }
+    // Removes a map from the set's lists, deleting it; false when it is not there.
+    virtual bool Quita_Mapa(TElementoGPS* /*mapa*/) { return false; }
+    // The loaded maps, in order.
+    virtual int NumMapas() const { return 0; }
+    virtual TElementoGPS* Mapa(int /*indice*/) const { return nullptr; }
+    // The map index's file for a name it does not find as given (same main or companion name and
+    // extension); false when the index has none.
+    virtual bool BuscaFicheroMapa(TStringNomFitx& /*fichero*/) const { return false; }
+    // Records a newly opened map file in the map index; nothing here.
+    virtual void Indexa_Mapa(TElementoGPS* /*mapa*/, int /*argumento*/) {}
+    // The map's identifier for usage reports; 0 when it has none.
+    virtual int64_t IdMapa(const TElementoGPS* /*mapa*/) const { return 0; }
 
     // The relief-layer set and the map index, both the data set's (not owned).
     TElementoGPS* relieves = nullptr;
@@ -101,8 +117,8 @@ public:
     virtual void CancelDownload() = 0;
 };
 
-// The usage-event reporter (engine/facade fills it with TReportadorUso): "MapOpened" with a small JSON
-// text, "FTPServerStarted" without.
+// The usage-event reporter (engine/online/usage_reports.h: TReportadorUso, installed by the engine interface):
+// "MapOpened" with a small JSON text, "FTPServerStarted" without.
 class TReportadorUsoBase {
 public:
     virtual ~TReportadorUsoBase() = default;

@@ -14,6 +14,12 @@ class TMiembroFichero {
 public:
     virtual ~TMiembroFichero() = default;
     virtual void SetIsFile(bool fichero) = 0;
+    // The file kind of a waypoint list (TBalizas); 0 for everything else.
+    virtual int TipoFicheroLista() const { return 0; }
+    // A track log of the live position (TTrack), which the data set never lists for saving.
+    virtual bool EsTrackLog() const { return false; }
+    // Marks a track as a track log; nothing for others.
+    virtual void MarcaTrackLog() {}
 };
 
 // The exchange formats (GPX, KML/KMZ, TCX, CRS) through which a set reads and writes its file. The

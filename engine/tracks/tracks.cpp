@@ -1,9 +1,17 @@
 // Tracks, routes and their collections; their makers are registered with the element factory and the
-// data set here.
+// data set here. Opening by extension and the GPX save go through the exchange formats the waypoint
+// subsystem registers (model/element_set.h) and the IGC reader.
 #include "tracks/tracks.h"
 
+#include <memory>
+
+#include "base/file_name.h"
+#include "geodesy/distances.h"
+#include "geodesy/rect_coord.h"
 #include "model/data_set_neighbours.h"
 #include "model/field_values.h"
+#include "settings/config.h"
+#include "tracks/igc_reader.h"
 
 namespace {
 
@@ -21,14 +29,201 @@ struct TRegistro {
     }
 } g_registro;
 
+// Extensions read through the exchange formats.
+bool EsIntercambio(const TStringNomFitx& f) {
+    return f.es_extension("GPX") || f.es_extension("KML") || f.es_extension("KMZ") || f.es_extension("TCX") ||
+           f.es_extension("CRS");
+}
+
+// Track formats that are the track subsystem's own work, still to come.
+bool EsFormatoPendiente(const TStringNomFitx& f) {
+    return f.es_extension("TRK") || f.es_extension("BTRK") || f.es_extension("PLT") || f.es_extension("IGZ");
+}
+
+// Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
+bool EnCarpeta(const TStringNomFitx& fichero, const char* carpeta) {
+    if (carpeta == nullptr || carpeta[0] == 0) return false;
+    std::string c(carpeta);
+    for (char& ch : c)
+        if (ch == '\\') ch = '/';
+    while (!c.empty() && c.back() == '/')
+        c.pop_back();
+    if (c.empty()) return false;
+    DString dir, nombre;
+    fichero.Separa_Path_Fitx(dir, nombre);
+    std::string d(dir.c_str());
+    for (char& ch : d)
+        if (ch == '\\') ch = '/';
+    while (!d.empty() && d.back() == '/')
+        d.pop_back();
+    return Dstrcmpi(d.c_str(), c.c_str()) == 0;
+}
+
 } // namespace
+
+// ---- TTrackRutaBase ----
+
+void TTrackRutaBase::Anyade_Punto(const TPuntVol& punto, int indice) {
+    if (indice < 0 || indice > NumPuntos())
+        puntos_.push_back(punto);
+    else
+        puntos_.insert(puntos_.begin() + indice, punto);
+}
+
+void TTrackRutaBase::Vacia() {
+    puntos_.clear();
+    nombres_puntos_.clear();
+    TElementoGPS::Vacia();
+}
+
+bool TTrackRutaBase::Incre_Extremos(TRectCoord& rect) {
+    bool alguno = false;
+    for (const TPuntVol& p : puntos_)
+        if (p.punto.Rellenado()) {
+            rect.Incrementa(p.punto);
+            alguno = true;
+        }
+    return alguno;
+}
+
+bool TTrackRutaBase::PuntoIntercambio(int indice, TPuntoIntercambio& punto) const {
+    const TPuntVol* p = Punto(indice);
+    if (p == nullptr) return false;
+    punto.punto = p->punto;
+    punto.tiempo = p->tiempo;
+    punto.altitud = p->altitud;
+    punto.nuevo_segmento = p->nuevo_segmento;
+    punto.nombre = size_t(indice) < nombres_puntos_.size() ? nombres_puntos_[size_t(indice)] : DString();
+    return true;
+}
+
+void TTrackRutaBase::AnyadePuntoIntercambio(const TPuntoIntercambio& punto) {
+    TPuntVol p;
+    p.punto = punto.punto;
+    p.tiempo = punto.tiempo;
+    p.altitud = punto.altitud;
+    p.nuevo_segmento = punto.nuevo_segmento && !puntos_.empty();
+    puntos_.push_back(p);
+    if (punto.nombre.strlen() > 0 || !nombres_puntos_.empty()) {
+        nombres_puntos_.resize(puntos_.size());
+        nombres_puntos_.back() = punto.nombre;
+    }
+}
+
+bool TTrackRutaBase::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                                 const char* /*opciones*/) {
+    const TFormatosIntercambio& formatos = FormatosIntercambio();
+    if (formatos.guarda == nullptr) {
+        error = "No exchange format writer is installed: ";
+        error << fichero.c_str();
+        return false;
+    }
+    TElementoGPSvec uno(1, 1, false);
+    uno.Inserta(this);
+    return formatos.guarda(fichero, uno, error, monitor);
+}
+
+// ---- TTrack ----
 
 bool TTrack::FormatoPropio() const {
     return Nombre().es_extension("TRK") || Nombre().es_extension("BTRK");
 }
 
-void TTrack::Anyade_Punto(const TPuntVol& punto, int indice) {
-    puntos_.Inserta(&punto, indice < 0 ? -1 : indice);
+bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool /*probe*/,
+                   const char* /*opciones*/) {
+    TTrack leido(nullptr);
+    if (fichero.es_extension("IGC")) {
+        if (!Lee_IGC(fichero, leido, error)) return false;
+    } else if (EsIntercambio(fichero)) {
+        const TFormatosIntercambio& formatos = FormatosIntercambio();
+        if (formatos.lee == nullptr) {
+            error = "No exchange format reader is installed: ";
+            error << fichero.c_str();
+            return false;
+        }
+        TElementoGPSvec elementos(10, 10, true);
+        if (!formatos.lee(fichero, elementos, error, monitor)) return false;
+        // The first track; else the first route, whose points become the track's.
+        TTrackRutaBase* fuente = nullptr;
+        for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)
+            if (elementos[i]->Tipo_Obj() == OBJ_TRACK) fuente = dynamic_cast<TTrackRutaBase*>(elementos[i]);
+        for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)
+            if (elementos[i]->Tipo_Obj() == OBJ_RUTA) fuente = dynamic_cast<TTrackRutaBase*>(elementos[i]);
+        if (fuente == nullptr) {
+            error = "The file holds no track: ";
+            error << fichero.c_str();
+            return false;
+        }
+        leido.IntercambiaPuntos(*fuente);
+        if (const TItemXML* ext = fuente->ExtensionesGPX()) {
+            auto copia = std::make_unique<TItemXML>();
+            ext->Copia(*copia);
+            leido.PonExtensionesGPX(std::move(copia));
+        }
+    } else if (EsFormatoPendiente(fichero)) {
+        error = "This track format cannot be read yet: ";
+        error << fichero.c_str();
+        return false;
+    } else {
+        error = kErrorFormato;
+        error << fichero.c_str();
+        return false;
+    }
+    puntos_.swap(leido.puntos_);
+    nombres_puntos_.clear();
+    if (const TItemXML* ext = leido.ExtensionesGPX()) {
+        auto copia = std::make_unique<TItemXML>();
+        ext->Copia(*copia);
+        PonExtensionesGPX(std::move(copia));
+    } else {
+        PonExtensionesGPX(nullptr);
+    }
+    SetNombre(fichero);
+    PonFlag(kFlagModificado, false);
+    PonFlag(kFlagNuevo, false);
+    return true;
+}
+
+bool TTrack::Visible_Modificable() {
+    const TStringNomFitx& f = Nombre();
+    if (Config().Hide_Recorded_Tracks && EnCarpeta(f, DString(Config().Recorded_Tracks4).c_str())) return false;
+    if (EnCarpeta(f, DString(Config().dir_vuelos_movingmap_backup).c_str())) return false;
+    // The category filters join when tracks carry categories (track subsystem).
+    return true;
+}
+
+void TTrack::Resumen(TResumenTrack& r) const {
+    r = TResumenTrack();
+    const TPuntoCoord* anterior = nullptr;
+    for (const TPuntVol& p : puntos_) {
+        if (r.puntos == 0) {
+            r.primero = p.punto;
+            r.segmentos = 1;
+        } else if (p.nuevo_segmento) {
+            ++r.segmentos;
+            anterior = nullptr;
+        }
+        ++r.puntos;
+        if (p.tiempo > 0.0) {
+            if (r.inicio <= 0.0) r.inicio = p.tiempo;
+            r.fin = p.tiempo;
+        }
+        if (p.altitud > TPuntoIntercambio::kSinAltitud) {
+            if (!r.con_altitud || p.altitud < r.altitud_min) r.altitud_min = p.altitud;
+            if (!r.con_altitud || p.altitud > r.altitud_max) r.altitud_max = p.altitud;
+            r.con_altitud = true;
+        }
+        if (p.punto.Rellenado()) {
+            if (anterior != nullptr) r.distancia += anterior->Distancia(p.punto, kDistanciaCirculoMaximo);
+            anterior = &p.punto;
+        }
+    }
+}
+
+double TTrack::TiempoUltimo() const {
+    for (auto it = puntos_.rbegin(); it != puntos_.rend(); ++it)
+        if (it->tiempo > 0.0) return it->tiempo;
+    return 0.0;
 }
 
 bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {

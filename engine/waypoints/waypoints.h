@@ -12,10 +12,11 @@
 #include "geodesy/point.h"
 #include "model/element.h"
 #include "model/element_set.h"
+#include "model/exchange_points.h"
 #include "model/file_collection.h"
 
 // A waypoint (type 2): a point and its packed texts. Owned by its list.
-class TBaliza : public TElementoGPS {
+class TBaliza : public TElementoGPS, public TExtensionesGPX {
 public:
     // Sub-texts of the packed text.
     static constexpr int kNombre = 0;
@@ -34,6 +35,8 @@ public:
     const TPuntoCoord* CoordPtr(int64_t /*indice*/) override { return &punto; }
 
     TPuntoCoord punto;
+    float altitud = TPuntoIntercambio::kSinAltitud; // metres; -9999 without one
+    double tiempo = 0.0;                            // seconds since 1970 UTC; 0 unset
 
 private:
     DString textos_[kSubTextos];
@@ -56,6 +59,8 @@ public:
 
     bool IsFile() const override { return es_fichero_; }
     void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
+    // A list file of its own may be deleted (and so renamed) on disk.
+    bool PermisoBorrarArchivo() override { return es_fichero_; }
     int TieneHijos() const override { return puntos_.Count(); }
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
@@ -78,6 +83,7 @@ public:
     explicit TBalizas(TElementoGPS* padre = nullptr, int tipo_fichero = 0)
         : TBalizasBase(OBJ_LISTA_BALIZAS, padre), tipo_fichero(tipo_fichero) {}
     void Set_Default_New_Name() override;
+    int TipoFicheroLista() const override { return tipo_fichero; }
 
     int tipo_fichero;
 };

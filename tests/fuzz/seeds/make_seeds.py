@@ -446,3 +446,33 @@ put('symbol_pack', 'three_words.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|3'
 put('symbol_pack', 'huge_size.qbmp', qbmp(3, 3, -4, 16, icons3x2, text='1|p|2147483647|2147483647|a'))
 put('symbol_pack', 'members.zip', make_zip([('a.bmp', read(TESTS, 'bitmaps', 'rgb24.bmp')), ('sub/', ''),
                                            ('junk.png', b'\x89PNG\r\n\x1a\n' + bytes(20)), ('b.bmp', b'BM' + bytes(10))]))
+
+# ---- Exchange formats: GPX, KML, TCX and IGC samples, cut and hand-made ones ----
+EXCHANGE = os.path.join(TESTS, 'exchange')
+route = read(EXCHANGE, 'route.gpx')
+put('gpx', 'route.gpx', route)
+put('gpx', 'truncated.gpx', route[:len(route) // 2])
+put('gpx', 'mixed.gpx', '<gpx><wpt lat="1" lon="2"><ele>3</ele><time>2012-05-01T10:00:00.5+02:00</time>'
+    '<extensions><a>b</a></extensions></wpt><rte><rtept lat="91" lon="0"/><rtept lat="-1" lon="-2"/></rte>'
+    '<trk><trkseg><trkpt lat="1e999" lon="1"/></trkseg><trkseg><trkpt lat="0" lon="0"><time>x</time>'
+    '</trkpt></trkseg></trk></gpx>')
+put('gpx', 'prefixed.gpx', '<g:gpx xmlns:g="urn:g"><g:wpt lat="-0" lon="179.9999999999"/></g:gpx>')
+put('kml', 'track.kml', read(EXCHANGE, 'Placemark-Track-1.kml'))
+put('kml', 'points.kml', read(EXCHANGE, 'kml-points.kml'))
+put('kml', 'gxtrack.kml', '<kml><Document><Folder><Placemark><name>t</name><MultiGeometry><gx:Track>'
+    '<when>2010-05-28T02:02:09Z</when><when>bad</when><gx:coord>-122.2 37.3 156</gx:coord>'
+    '<gx:coord>1 2</gx:coord><gx:coord>x</gx:coord></gx:Track><LineString><coordinates>1,2 3,4,5 ,, 9'
+    '</coordinates></LineString><Point><coordinates>200,1</coordinates></Point></MultiGeometry>'
+    '</Placemark></Folder></Document></kml>')
+course = read(EXCHANGE, 'course.tcx').decode('utf-8')
+cut = course.index('</Trackpoint>', 4000) + len('</Trackpoint>')
+put('tcx', 'course_cut.tcx', course[:cut] + '</Track></Course></Courses></TrainingCenterDatabase>\n')
+put('tcx', 'truncated.tcx', course[:3000])
+put('tcx', 'activity.tcx', '<TrainingCenterDatabase><Activities><Activity><Id>a</Id><Lap><Track><Trackpoint>'
+    '<Time>2013-04-30T19:23:57Z</Time><Position><LatitudeDegrees>40.7</LatitudeDegrees><LongitudeDegrees>-73.9'
+    '</LongitudeDegrees></Position><AltitudeMeters>58.2</AltitudeMeters></Trackpoint><Trackpoint><Time>x</Time>'
+    '</Trackpoint></Track></Lap></Activity></Activities></TrainingCenterDatabase>')
+put('igc', 'igc2.igc', read(EXCHANGE, 'igc2.igc'))
+put('igc', 'midnight.igc', 'HFDTEDATE:311212,01\r\nB2359584612345N01234567EA0123401300\r\n'
+    'B0000014612345S01234567WV-001200000\r\nB2359594612345N01234567EA\r\nB0000004699999N01234567EA0123401300\r\n')
+put('igc', 'no_date.igc', 'B1200009000000N18000000EA0000000000\nB1200019000001N18000000EA0000000000\n')

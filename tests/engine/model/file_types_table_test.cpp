@@ -1,0 +1,155 @@
+// The table of supported file types: the types and filter a request of a file kind gets, the combined
+// entry and its length limit, finding a type by extension, the remembered folders and the engine's
+// file request through the chooser hook.
+#include "model/file_types_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "settings/config.h"
+
+namespace {
+
+struct TPeticion {
+    int modo = 0;
+    DString filtro, extension, carpeta, carpetas, nombre;
+    TVecDatosSubtipo tabla;
+    int seleccionado = -1;
+    bool ok = false;
+    TPeticion(int m, bool guardar, const char* actual = "") : modo(m) {
+        ok = Datos_Tipo_Fichero(m, filtro, extension, carpeta, carpetas, nombre, guardar, TStringNomFitx(actual), tabla,
+                                seleccionado);
+    }
+    std::vector<int> Tipos() const {
+        std::vector<int> t;
+        for (int i = 0; i < tabla.Count(); ++i)
+            t.push_back(tabla[i]->tipo);
+        return t;
+    }
+};
+
+TEST(FileTypes, TrackRequestsOfferTheirTypesInOrder) {
+    TPeticion guardar(0, true, "/a/b.igc");
+    EXPECT_EQ(guardar.Tipos(), (std::vector<int>{0, 1, 10, 14})); // TRK, IGC, GPX, TCX; no combined entry
+    EXPECT_STREQ(guardar.extension.c_str(), "igc");
+    TPeticion abrir(0, false);
+    EXPECT_EQ(abrir.Tipos(), (std::vector<int>{-1, 0, 1, 13, 10, 14, 12, 3, 5, 6, 7, 11, 8}));
+    EXPECT_STREQ(abrir.extension.c_str(), "trk");
+    // Every entry is stamped with the kind; the pairs of the filter follow the table.
+    for (int i = 0; i < abrir.tabla.Count(); ++i)
+        EXPECT_EQ(abrir.tabla[i]->modo, 0);
+    const std::string f = abrir.filtro.c_str();
+    EXPECT_NE(f.find("|*.trk|"), std::string::npos);
+    EXPECT_NE(f.find("|*.tcx;*.crs|"), std::string::npos);
+    EXPECT_NE(f.find("Google Earth Track Files (*.kmz, *.kml)|*.kmz;*.kml"), std::string::npos);
+}
+
+TEST(FileTypes, TheCombinedEntryComesFirstAndAtMostFortyCharacters) {
+    // 40 characters stay: "T (*.aaaa,*.bbbb,*.cccc,*.dddd,*.eeeeee)" is built from these extensions.
+    const struct {
+        const char* titulo;
+        bool reemplazado;
+    } kCasos[] = {{"T", false}, {"TT", true}};
+    for (const auto& c : kCasos) {
+        TVecDatosSubtipo tabla;
+        DString filtro("old|*.x");
+        for (const char* ext : {"aaaa", "bbbb", "cccc", "dddd", "eeeeee"}) {
+            auto* e = new TDatosSubtipo();
+            DString d(ext);
+            e->extensiones.Inserta(&d);
+            tabla.Inserta(e);
+        }
+        Anyade_Combinado(tabla, c.titulo, filtro, "/data");
+        const std::string f = filtro.c_str();
+        const std::string patrones = "|*.aaaa;*.bbbb;*.cccc;*.dddd;*.eeeeee|old|*.x";
+        ASSERT_GT(f.size(), patrones.size());
+        EXPECT_EQ(f.substr(f.size() - patrones.size()), patrones) << f;
+        const std::string descripcion = f.substr(0, f.size() - patrones.size());
+        if (c.reemplazado) {
+            const char* e299 = IdiomaGPS().gps.Texto(299);
+            EXPECT_EQ(descripcion, e299 && e299[0] ? std::string(e299) : std::string("E299"));
+        } else {
+            EXPECT_EQ(descripcion, "T (*.aaaa,*.bbbb,*.cccc,*.dddd,*.eeeeee)");
+            EXPECT_EQ(descripcion.size(), 40u);
+        }
+        EXPECT_EQ(tabla[0]->tipo, kTipoCombinado);
+        EXPECT_STREQ(tabla[0]->carpeta.c_str(), "/data");
+    }
+    // A single entry gets no combined entry: kind 12 opens with the pair of type 502 alone.
+    TPeticion p(12, false);
+    EXPECT_EQ(p.Tipos(), (std::vector<int>{502}));
+    EXPECT_STREQ(p.filtro.c_str(), "Orvandal DEM (*.qdem)|*.qdem");
+}
+
+TEST(FileTypes, UnknownTypesAndKindsAddNothing) {
+    TVecDatosSubtipo tabla;
+    DString filtro("a|*.a");
+    Anyade_Subtipo(tabla, 1001, filtro);
+    EXPECT_EQ(tabla.Count(), 0);
+    EXPECT_STREQ(filtro.c_str(), "a|*.a");
+    for (int modo : {7, 59, 60, -1}) {
+        TPeticion p(modo, false);
+        EXPECT_FALSE(p.ok) << modo;
+        EXPECT_EQ(p.tabla.Count(), 0);
+    }
+}
+
+TEST(FileTypes, TypesAreFoundByExtensionIgnoringCase) {
+    TPeticion p(5, false);
+    EXPECT_EQ(p.Tipos(), (std::vector<int>{800, 801, 802, 803}));
+    EXPECT_EQ(Tipo_Extension(p.tabla, TStringNomFitx("/x/ROUTE.RTE"), 5), 800);
+    EXPECT_EQ(Indice_Extension(p.tabla, TStringNomFitx("/x/ROUTE"), 5), -1);
+    EXPECT_EQ(Indice_Extension(p.tabla, TStringNomFitx("/x/ROUTE.RTE"), 4), -1); // stamped with kind 5
+    EXPECT_EQ(Indice_Extension(p.tabla, TStringNomFitx("/x/ROUTE.RTE"), -1), 0);
+    EXPECT_EQ(Indice_Tipo(p.tabla, 803), 3);
+    EXPECT_EQ(Indice_Tipo(p.tabla, 10), -1);
+}
+
+TEST(FileTypes, ARememberedFolderWinsUntilShutdown) {
+    const std::string datos = DString(Config().ListEntryText(false)).c_str();
+    TPeticion antes(4, false);
+    EXPECT_EQ(std::string(antes.carpeta.c_str()), datos);
+    SetUltimaCarpeta(4, "/picked/here");
+    TPeticion despues(4, false);
+    EXPECT_STREQ(despues.carpeta.c_str(), "/picked/here");
+    BorraUltimasCarpetas();
+    TPeticion fin(4, false);
+    EXPECT_EQ(std::string(fin.carpeta.c_str()), datos);
+}
+
+struct TSelector {
+    std::string elegido;
+    TPeticionFichero vista;
+    static bool Elige(void* c, TPeticionFichero& p) {
+        auto* s = static_cast<TSelector*>(c);
+        s->vista = p;
+        if (s->elegido.empty()) return false;
+        p.nombre = TStringNomFitx(s->elegido.c_str());
+        p.filtro_elegido = p.filtro_inicial;
+        return true;
+    }
+};
+
+TEST(FileTypes, TheFileRequestShowsTheChooserAndRemembersTheFolder) {
+    TSelector s;
+    SetElegirFichero(&TSelector::Elige, &s);
+    TStringNomFitx nombre("/old/walk.gpx");
+    int32_t subtipo = 0;
+    // Cancelled: nothing changes.
+    EXPECT_FALSE(PideNombreFichero(0, nombre, 2, "Save", -1, subtipo));
+    EXPECT_STREQ(nombre.c_str(), "/old/walk.gpx");
+    EXPECT_EQ(s.vista.filtro_inicial, 2); // the GPX entry of a kind-0 save
+    s.elegido = "/new/place/walk2";
+    EXPECT_TRUE(PideNombreFichero(0, nombre, 2, "Save", -1, subtipo));
+    EXPECT_STREQ(nombre.c_str(), "/new/place/walk2.gpx");
+    EXPECT_EQ(subtipo, 10);
+    EXPECT_STREQ(UltimaCarpeta(0).c_str(), "/new/place");
+    BorraUltimasCarpetas();
+    SetElegirFichero(nullptr, nullptr);
+    EXPECT_FALSE(PideNombreFichero(0, nombre, 0, "Open", -1, subtipo));
+}
+
+} // namespace

@@ -1,0 +1,167 @@
+// Tracks opened by extension, the IGC reader, the summary and its fields, and the track listing test.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/field_values.h"
+#include "settings/config.h"
+#include "test_support/temp_folder.h"
+#include "tracks/igc_reader.h"
+#include "tracks/track_summary.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/exchange/";
+
+// A valid B record at hh:mm:ss.
+std::string B(const char* hhmmss, const char* resto = "4612345N01234567EA0123401300") {
+    return std::string("B") + hhmmss + resto + "\r\n";
+}
+
+TEST(IgcReader, FixesAreDatedAcrossMidnightAndBrokenRecordsSkipped) {
+    const std::string texto = "AXXX001\r\nHFDTEDATE:311212,01\r\n" + B("235958") +
+                              "B2359594612345N01234567EA\r\n"           // cut short
+                              + B("2359x9") +                           // not a time
+                              "B0000004699999N01234567EA0123401300\r\n" // minutes 99.999
+                              + B("000001") + B("000002", "4612345N01234567WV0123400000") + "GABCDEF\r\n";
+    TTrack t;
+    DString error;
+    int32_t rotos = 0;
+    ASSERT_TRUE(Lee_IGC_Texto(texto.data(), texto.size(), t, error, &rotos)) << error.c_str();
+    EXPECT_EQ(rotos, 3);
+    ASSERT_EQ(t.NumPuntos(), 3);
+    const double medianoche = 1356998400.0; // 2013-01-01T00:00:00Z
+    EXPECT_DOUBLE_EQ(t.Punto(0)->tiempo, medianoche - 2);
+    EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, medianoche + 1);
+    EXPECT_NEAR(t.Punto(0)->punto.Latitud(), 46 + 12.345 / 60, 2e-7);
+    EXPECT_NEAR(t.Punto(0)->punto.Longitud(), 12 + 34.567 / 60, 2e-7);
+    EXPECT_FLOAT_EQ(t.Punto(0)->altitud, 1300.0f); // GNSS altitude
+    EXPECT_FLOAT_EQ(t.Punto(2)->altitud, 1234.0f); // pressure altitude when GNSS is 0
+    EXPECT_NEAR(t.Punto(2)->punto.Longitud(), -(12 + 34.567 / 60), 2e-7);
+}
+
+TEST(IgcReader, AFileWithoutAValidFixFailsWithItsName) {
+    test_support::TempFolder tmp;
+    const struct {
+        const char* nombre;
+        std::string contenido;
+    } kCasos[] = {
+        {"empty.igc", ""},
+        {"header.igc", "AXXX\r\nHFDTE010112\r\n"},
+        {"broken.igc", "B12\r\nB1200004612345N01234567EX0123401300\r\nBzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz\r\n"},
+        {"binary.igc", std::string("\0\xff\x01B\0", 5)},
+    };
+    for (const auto& c : kCasos) {
+        const std::string ruta = tmp.Path(c.nombre);
+        test_support::Spit(ruta, c.contenido);
+        TTrack t;
+        t.SetNombre(TStringNomFitx("keep.trk"));
+        DString error;
+        EXPECT_FALSE(t.LeeEx(TStringNomFitx(ruta.c_str()), error, nullptr, false, "")) << c.nombre;
+        EXPECT_NE(std::string(error.c_str()).find(c.nombre), std::string::npos) << error.c_str();
+        EXPECT_EQ(t.NumPuntos(), 0);
+        EXPECT_STREQ(t.Nombre().c_str(), "keep.trk"); // a failed read leaves the track as it was
+    }
+}
+
+TEST(TrackOpening, ChoosesTheReaderByExtension) {
+    test_support::TempFolder tmp;
+    const struct {
+        std::string ruta;
+        bool abre;
+        const char* error;
+    } kCasos[] = {
+        {kDatos + "27GLQKF3.igc", true, ""},
+        {kDatos + "gdb-sample.gpx", true, ""},
+        {kDatos + "bike.tcx", true, ""},
+        {kDatos + "Placemark-Track-1.kml", true, ""},
+        {kDatos + "route.gpx", true, ""}, // no track: the first route becomes the track
+        {tmp.Path("x.doc"), false, "Unknown file format opening track: "},
+        {tmp.Path("noext"), false, "Unknown file format opening track: "},
+        {tmp.Path("x.trk"), false, "This track format cannot be read yet: "},
+    };
+    for (const auto& c : kCasos) {
+        TTrack t;
+        t.PonFlag(TElementoGPS::kFlagModificado, true);
+        DString error;
+        EXPECT_EQ(t.LeeEx(TStringNomFitx(c.ruta.c_str()), error, nullptr, false, ""), c.abre) << c.ruta;
+        if (c.abre) {
+            EXPECT_GT(t.NumPuntos(), 0) << c.ruta;
+            EXPECT_STREQ(t.Nombre().c_str(), c.ruta.c_str());
+            EXPECT_FALSE(t.Modificado());
+        } else {
+            EXPECT_EQ(std::string(error.c_str()), c.error + c.ruta);
+        }
+    }
+}
+
+TEST(TrackSummary, CountsTimesDistanceAndFirstPoint) {
+    TTrack t;
+    TResumenTrack r;
+    t.Resumen(r);
+    EXPECT_TRUE(r.Vacio());
+    EXPECT_FALSE(r.primero.Rellenado());
+    TValCampo v;
+    const TParamsRetValCampo p;
+    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoInicio, v, p));
+    EXPECT_STREQ(v.texto.c_str(), "--");
+    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoDuracion, v, p));
+    EXPECT_STREQ(v.texto.c_str(), "--");
+
+    const struct {
+        double lat, lon, tiempo;
+        bool segmento;
+    } kPuntos[] = {
+        {0.0, 0.0, 0.0, false}, {0.0, 0.01, 1000.0, false}, {0.0, 0.02, 4723.0, false}, {1.0, 1.0, 8000.0, true}};
+    for (const auto& k : kPuntos) {
+        TPuntoIntercambio q;
+        q.punto.De_Doubles(k.lon, k.lat);
+        q.tiempo = k.tiempo;
+        q.nuevo_segmento = k.segmento;
+        t.AnyadePuntoIntercambio(q);
+    }
+    t.Resumen(r);
+    EXPECT_EQ(r.puntos, 4);
+    EXPECT_EQ(r.segmentos, 2);
+    EXPECT_DOUBLE_EQ(r.inicio, 1000.0); // the first timed point
+    EXPECT_DOUBLE_EQ(r.fin, 8000.0);
+    EXPECT_NEAR(r.distancia, 2 * 1113.2, 5.0); // two steps of 0.01 degree on the equator; no jump between segments
+    EXPECT_EQ(r.primero.lat, t.Punto(0)->punto.lat);
+    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoDuracion, v, p));
+    EXPECT_STREQ(v.texto.c_str(), "1:56:40");
+    EXPECT_DOUBLE_EQ(v.AsDouble(), 7000.0);
+    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoInicio, v, p));
+    EXPECT_STREQ(v.texto.c_str(), "1970-01-01 00:16:40");
+    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoPuntos, v, p));
+    EXPECT_EQ(v.AsInteger(), 4);
+    EXPECT_FALSE(Val_Campo_Resumen(r, TEnumCampo(705), v, p));
+}
+
+TEST(TrackListing, RecordedAndBackupFoldersAreLeftOut) {
+    const std::string recorded = DString(Config().Recorded_Tracks4).c_str();
+    const std::string backup = DString(Config().dir_vuelos_movingmap_backup).c_str();
+    const bool hide = Config().Hide_Recorded_Tracks;
+    Config().Recorded_Tracks4 = "/data/Recorded";
+    Config().dir_vuelos_movingmap_backup = "/data/backup/";
+    const struct {
+        const char* fichero;
+        bool ocultos;
+        bool visible;
+    } kCasos[] = {
+        {"/data/Recorded/a.gpx", true, false}, {"/data/recorded/a.gpx", true, false},
+        {"/data/Recorded/a.gpx", false, true}, {"/data/Recorded/sub/a.gpx", true, true},
+        {"/data/backup/a.trk", false, false},  {"/data/other/a.gpx", true, true},
+    };
+    for (const auto& c : kCasos) {
+        Config().Hide_Recorded_Tracks = c.ocultos;
+        TTrack t;
+        t.SetNombre(TStringNomFitx(c.fichero));
+        EXPECT_EQ(t.Visible_Modificable(), c.visible) << c.fichero << " " << c.ocultos;
+    }
+    Config().Recorded_Tracks4 = recorded.c_str();
+    Config().dir_vuelos_movingmap_backup = backup.c_str();
+    Config().Hide_Recorded_Tracks = hide;
+}
+
+} // namespace

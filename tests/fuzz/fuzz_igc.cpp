@@ -1,0 +1,30 @@
+// Feeds the IGC reader: success means at least one fix, every fix a set point within the world, and
+// the track's summary counts them all; a failure adds no point and says why.
+#include <cmath>
+
+#include "fuzz_support.h"
+#include "tracks/igc_reader.h"
+#include "tracks/tracks.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TTrack t;
+    DString error;
+    int32_t rotos = -1;
+    const bool ok = Lee_IGC_Texto(reinterpret_cast<const char*>(data), size, t, error, &rotos);
+    FUZZ_CHECK(rotos >= 0, "the broken records were not counted");
+    if (!ok) {
+        FUZZ_CHECK(t.NumPuntos() == 0 && error.strlen() > 0, "a failed read added points or said nothing");
+        return 0;
+    }
+    FUZZ_CHECK(t.NumPuntos() > 0, "success without a fix");
+    for (int i = 0; i < t.NumPuntos(); ++i) {
+        const TPuntVol* p = t.Punto(i);
+        FUZZ_CHECK(p->punto.Rellenado(), "a fix without a point");
+        FUZZ_CHECK(std::fabs(p->punto.Latitud()) <= 90.0 + 1e-6 && std::fabs(p->punto.Longitud()) <= 180.0 + 1e-6,
+                   "a fix outside the world");
+    }
+    TResumenTrack r;
+    t.Resumen(r);
+    FUZZ_CHECK(r.puntos == t.NumPuntos(), "the summary lost points");
+    return 0;
+}
