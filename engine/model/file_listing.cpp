@@ -107,8 +107,8 @@ public:
 
 } // namespace
 
-void SetLectorResumenTrack(TLectorResumenTrack lector) {
-    g_lector = lector;
+TLectorResumenTrack SetLectorResumenTrack(TLectorResumenTrack lector) {
+    return g_lector.exchange(lector);
 }
 
 void SetContieneTipoFichero(TContieneTipoFichero funcion) {

@@ -40,10 +40,10 @@ struct TResultadoResumen {
 
 // Reads the summary of a track file on the job thread (the reader chooses the format by extension); false
 // with the error text. Filled by the track code (engine/tracks) when the engine library loads; until then
-// summaries are not read and the nodes show none.
+// summaries are not read and the nodes show none. Answers the reader it replaces.
 using TLectorResumenTrack = bool (*)(const TStringNomFitx& fichero, TMonitorProc* monitor, TResultadoResumen& out,
                                      DString& error);
-void SetLectorResumenTrack(TLectorResumenTrack lector);
+TLectorResumenTrack SetLectorResumenTrack(TLectorResumenTrack lector);
 
 // Whether a GPX, KML or KMZ file holds an element of the given file type (0 track, 1 route, 3 waypoint).
 // Filled by the exchange-format code (engine/waypoints) when present; until then GPX and KML files are searched

@@ -94,16 +94,17 @@ class FileListing : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
         SetRelojListados(&Reloj);
-        SetLectorResumenTrack(&LectorPrueba);
+        lector_previo = SetLectorResumenTrack(&LectorPrueba);
         g_lecturas = 0;
     }
     void TearDown() override {
         SetRelojListados(nullptr);
-        SetLectorResumenTrack(nullptr);
+        SetLectorResumenTrack(lector_previo);
         TThreadColaPost::DeleteGlobals();
         TBasePostExecute::BeatTimer();
     }
     void Fichero(const std::string& nombre, const std::string& datos = "x") { Spit(P(nombre), datos); }
+    TLectorResumenTrack lector_previo = nullptr;
 };
 
 TEST_F(FileListing, ElevenDatedFilesAreGroupedByMonthBeforeTheUndated) {
