@@ -10,14 +10,18 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/deferred_calls.h"
 #include "base/threads_jobs.h"
 #include "bench_pairs.h"
 #include "model/element_types.h"
+#include "model/field_values.h"
 #include "model/folder_managers.h"
+#include "tracks/track_summary.h"
 
 namespace {
 
@@ -104,14 +108,90 @@ void BM_Listing_Find(benchmark::State& state) {
     }
 }
 
+// Every file node's summary read on the job thread, its completion run by the deferred-call beat; the points
+// of all summaries.
+int64_t SummariesOurs(TManagerFilesMain& m) {
+    TElementoGPSvec files;
+    m.Obten_Hijos(files, false, nullptr);
+    for (int i = 0; i < files.Count(); ++i)
+        static_cast<TManagerFiles*>(files[i])->Carga_Cabecera();
+    int64_t points = 0;
+    for (int i = 0; i < files.Count(); ++i) {
+        auto* n = static_cast<TManagerFiles*>(files[i]);
+        while (n->estado_resumen != TManagerFiles::kSinResumen) {
+            TBasePostExecute::BeatTimer();
+            if (n->estado_resumen != TManagerFiles::kSinResumen) std::this_thread::yield();
+        }
+        TValCampo v;
+        if (n->Retorna_Val_Campo_Global2(TResumenTrack::kCampoPuntos, v, TParamsRetValCampo())) points += v.AsInteger();
+    }
+    return points;
+}
+
+// gpsbabel reading the files in batches; with count, the track points it wrote out.
+int64_t Gpsbabel(bool count) {
+    const Folder& f = BenchFolder();
+    int64_t points = 0;
+    for (size_t at = 0; at < f.files.size(); at += kGpsbabelBatch) {
+        std::string command = "gpsbabel -i gpx";
+        for (size_t i = at; i < std::min(f.files.size(), at + kGpsbabelBatch); ++i)
+            command += " -f '" + f.files[i] + "'";
+        command += count ? " -o gpx -F -" : " -o gpx -F /dev/null";
+        std::string out;
+        if (!orvan_bench::CommandOutput(command, out)) return -1;
+        for (size_t p = out.find("<trkpt"); p != std::string::npos; p = out.find("<trkpt", p + 1))
+            ++points;
+    }
+    return points;
+}
+
+void BM_Summaries_Ours(benchmark::State& state) {
+    BenchFolder();
+    int64_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TManagerFilesMain m(nullptr, OBJ_TRACK);
+        m.tipo_nodo = TManagerFiles::kCarpeta;
+        m.SetNombre(BenchFolder().path.c_str());
+        TElementoGPSvec tree;
+        m.Obten_Hijos(tree, true, nullptr);
+        state.ResumeTiming();
+        points = SummariesOurs(m);
+    }
+    state.counters["points"] = static_cast<double>(points);
+    // Summaries per second: 5000 over the reported time (wall time; the work runs on the job thread).
+}
+
+void BM_Summaries_Gpsbabel(benchmark::State& state) {
+    BenchFolder();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (Gpsbabel(false) < 0) {
+            state.SkipWithError("gpsbabel failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
 BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-const bool kPairs = orvan_bench::Pair("first listing of 5000 GPX files with month groups", "BM_Listing_Ours",
-                                      "BM_Listing_Find", "find -printf", [] {
-                                          int64_t groups = 0;
-                                          const int64_t ours = ListOurs(&groups);
-                                          return orvan_bench::SameCounts({{"files", ours, ListFind()}});
-                                      });
+const bool kPairs =
+    orvan_bench::Pair("first listing of 5000 GPX files with month groups", "BM_Listing_Ours", "BM_Listing_Find",
+                      "find -printf",
+                      [] {
+                          int64_t groups = 0;
+                          const int64_t ours = ListOurs(&groups);
+                          return orvan_bench::SameCounts({{"files", ours, ListFind()}});
+                      }) &&
+    orvan_bench::Pair("summaries of 5000 GPX tracks", "BM_Summaries_Ours", "BM_Summaries_Gpsbabel", "gpsbabel", [] {
+        TManagerFilesMain m(nullptr, OBJ_TRACK);
+        m.tipo_nodo = TManagerFiles::kCarpeta;
+        m.SetNombre(BenchFolder().path.c_str());
+        return orvan_bench::SameCounts({{"track points", SummariesOurs(m), Gpsbabel(true)}});
+    });
 
 } // namespace
