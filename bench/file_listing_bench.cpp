@@ -1,0 +1,197 @@
+// The first listing of a data folder of 5000 GPX track files with its month groups, against find listing
+// the same folder with its names, sizes and times (find -printf); then the track summaries read on the job
+// thread, against gpsbabel reading the same 5000 files. The files are dated copies of three sample tracks of
+// tests/data/listing (1 KB, 34 KB and 152 KB), written once into the temporary folder. Both sides of a pair
+// must agree: the listing on the number of files, the summaries on the number of track points.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/deferred_calls.h"
+#include "base/threads_jobs.h"
+#include "bench_pairs.h"
+#include "model/element_types.h"
+#include "model/field_values.h"
+#include "model/folder_managers.h"
+#include "tracks/track_summary.h"
+
+namespace {
+
+constexpr int kFiles = 5000;
+constexpr int kGpsbabelBatch = 250; // files per gpsbabel command, to stay within the command-line limit
+const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The folder of 5000 dated track files and their names.
+struct Folder {
+    std::string path;
+    std::vector<std::string> files;
+};
+
+const Folder& BenchFolder() {
+    static const Folder folder = [] {
+        Folder f;
+        f.path = orvan_bench::TempFile("listing");
+        std::string samples[3];
+        for (int i = 0; i < 3; ++i)
+            samples[i] = Slurp(std::string(ORVAN_SOURCE_DIR) + "/tests/data/listing/" + kSamples[i]);
+        std::system(("mkdir -p '" + f.path + "'").c_str());
+        for (int i = 0; i < kFiles; ++i) {
+            // Spread over four years, a few files a day.
+            const int day = i / 4;
+            char name[64];
+            std::snprintf(name, sizeof name, "%04d-%02d-%02d-%04d.gpx", 2010 + day / 336, 1 + (day / 28) % 12,
+                          1 + day % 28, i);
+            f.files.push_back(f.path + "/" + name);
+            std::ofstream(f.files.back(), std::ios::binary) << samples[i % 3];
+        }
+        return f;
+    }();
+    return folder;
+}
+
+// Our first listing: the files counted through the date groups.
+int64_t ListOurs(int64_t* groups = nullptr) {
+    TManagerFilesMain m(nullptr, OBJ_TRACK);
+    m.tipo_nodo = TManagerFiles::kCarpeta;
+    m.SetNombre(BenchFolder().path.c_str());
+    TElementoGPSvec tree;
+    m.Obten_Hijos(tree, true, nullptr);
+    if (groups) *groups = tree.Count();
+    TElementoGPSvec flat;
+    return m.Obten_Hijos(flat, false, nullptr);
+}
+
+int64_t ListFind() {
+    std::string out;
+    if (!orvan_bench::CommandOutput("find '" + BenchFolder().path + "' -mindepth 1 -maxdepth 1 -printf '%f %s %T@\\n'",
+                                    out))
+        return -1;
+    int64_t lines = 0;
+    for (char c : out)
+        lines += c == '\n';
+    return lines;
+}
+
+void BM_Listing_Ours(benchmark::State& state) {
+    BenchFolder();
+    int64_t files = 0;
+    for (auto _ : state)
+        files = ListOurs();
+    state.counters["files"] = static_cast<double>(files);
+}
+
+void BM_Listing_Find(benchmark::State& state) {
+    const std::string command =
+        "find '" + BenchFolder().path + "' -mindepth 1 -maxdepth 1 -printf '%f %s %T@\\n' > /dev/null";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("find failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+// Every file node's summary read on the job thread, its completion run by the deferred-call beat; the points
+// of all summaries.
+int64_t SummariesOurs(TManagerFilesMain& m) {
+    TElementoGPSvec files;
+    m.Obten_Hijos(files, false, nullptr);
+    for (int i = 0; i < files.Count(); ++i)
+        static_cast<TManagerFiles*>(files[i])->Carga_Cabecera();
+    int64_t points = 0;
+    for (int i = 0; i < files.Count(); ++i) {
+        auto* n = static_cast<TManagerFiles*>(files[i]);
+        while (n->estado_resumen != TManagerFiles::kSinResumen) {
+            TBasePostExecute::BeatTimer();
+            if (n->estado_resumen != TManagerFiles::kSinResumen) std::this_thread::yield();
+        }
+        TValCampo v;
+        if (n->Retorna_Val_Campo_Global2(TResumenTrack::kCampoPuntos, v, TParamsRetValCampo())) points += v.AsInteger();
+    }
+    return points;
+}
+
+// gpsbabel reading the files in batches; with count, the track points it wrote out.
+int64_t Gpsbabel(bool count) {
+    const Folder& f = BenchFolder();
+    int64_t points = 0;
+    for (size_t at = 0; at < f.files.size(); at += kGpsbabelBatch) {
+        std::string command = "gpsbabel -i gpx";
+        for (size_t i = at; i < std::min(f.files.size(), at + kGpsbabelBatch); ++i)
+            command += " -f '" + f.files[i] + "'";
+        command += count ? " -o gpx -F -" : " -o gpx -F /dev/null";
+        std::string out;
+        if (!orvan_bench::CommandOutput(command, out)) return -1;
+        for (size_t p = out.find("<trkpt"); p != std::string::npos; p = out.find("<trkpt", p + 1))
+            ++points;
+    }
+    return points;
+}
+
+void BM_Summaries_Ours(benchmark::State& state) {
+    BenchFolder();
+    int64_t points = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TManagerFilesMain m(nullptr, OBJ_TRACK);
+        m.tipo_nodo = TManagerFiles::kCarpeta;
+        m.SetNombre(BenchFolder().path.c_str());
+        TElementoGPSvec tree;
+        m.Obten_Hijos(tree, true, nullptr);
+        state.ResumeTiming();
+        points = SummariesOurs(m);
+    }
+    state.counters["points"] = static_cast<double>(points);
+    // Summaries per second: 5000 over the reported time (wall time; the work runs on the job thread).
+}
+
+void BM_Summaries_Gpsbabel(benchmark::State& state) {
+    BenchFolder();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (Gpsbabel(false) < 0) {
+            state.SkipWithError("gpsbabel failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Summaries_Ours)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Summaries_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Listing_Find)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+const bool kPairs =
+    orvan_bench::Pair("first listing of 5000 GPX files with month groups", "BM_Listing_Ours", "BM_Listing_Find",
+                      "find -printf",
+                      [] {
+                          int64_t groups = 0;
+                          const int64_t ours = ListOurs(&groups);
+                          return orvan_bench::SameCounts({{"files", ours, ListFind()}});
+                      }) &&
+    orvan_bench::Pair("summaries of 5000 GPX tracks", "BM_Summaries_Ours", "BM_Summaries_Gpsbabel", "gpsbabel", [] {
+        TManagerFilesMain m(nullptr, OBJ_TRACK);
+        m.tipo_nodo = TManagerFiles::kCarpeta;
+        m.SetNombre(BenchFolder().path.c_str());
+        return orvan_bench::SameCounts({{"track points", SummariesOurs(m), Gpsbabel(true)}});
+    });
+
+} // namespace
