@@ -4,6 +4,7 @@
 // and the rich-text converter all go through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/dstring.h"
@@ -27,6 +28,11 @@ public:
     TItemsGPX() : VectorP<TItemXML>(kCapacidadInicial, kCrecimiento, true) {}
     ~TItemsGPX() override;
 
+    // Lists made while a reading builds a tree come from the reading's arena (base/tree_arena.h),
+    // others from the heap; delete frees either.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes);
+
     // Frees the slots past the last child: the reader trims every list it completes (a read track
     // point then holds 4 slots instead of 20).
     void Ajusta();
@@ -44,6 +50,11 @@ public:
     ~TItemXML();
     TItemXML(const TItemXML&) = delete;
     TItemXML& operator=(const TItemXML&) = delete;
+
+    // Nodes made while a reading builds a tree come from the reading's arena (base/tree_arena.h),
+    // with their names and texts, others from the heap; delete frees either, from any thread.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes);
 
     // Deletes the children, empties name and text, and resets the flags as the constructor sets them.
     void Vacia();
@@ -86,13 +97,14 @@ public:
     // Name and text buffers plus 20 bytes a node, over the subtree.
     int Memoria_Usada() const;
 
+    // (In this order a node takes 32 bytes: a large track holds millions of them.)
     DString nom;                // element or attribute name; empty for text items
     DString valor;              // element text or attribute value, in the program's default code page
+    TItemsGPX* items = nullptr; // created on the first insertion, owned
+    int32_t user_data = 0;      // what the start-element callback answered (streaming only)
     bool atributo = true;       // a childless node with this flag is written as an attribute
     bool declaracion = false;   // read from a tag opened by "<?"
     bool de_atributo = false;   // made by the reader from an attribute
-    TItemsGPX* items = nullptr; // created on the first insertion, owned
-    int32_t user_data = 0;      // what the start-element callback answered (streaming only)
 
 private:
     TItemsGPX& Hijos();

@@ -1,18 +1,59 @@
 // The XML node tree: building, searching, copying and walking TItemXML nodes and their owned child
 // lists. The reader (xml_reader.cpp) and the writer (xml_writer.cpp) work on these trees.
 #include <cstdio>
+#include <cstdlib>
 
 #include "base/time_values.h"
+#include "base/tree_arena.h"
 #include "base/xml.h"
+
+namespace {
+
+void* NuevoBloque(size_t bytes, size_t alineacion) {
+    if (TreeArena* arena = TreeArena::Current())
+        if (void* p = arena->Allocate(bytes, alineacion)) return p;
+    return ::operator new(bytes);
+}
+
+void LiberaBloque(void* p, size_t bytes) {
+    if (TreeArena::Contains(p))
+        TreeArena::Release(p, bytes);
+    else
+        ::operator delete(p, bytes);
+}
+
+} // namespace
 
 TItemsGPX::~TItemsGPX() = default;
 
+void* TItemsGPX::operator new(size_t bytes) {
+    return NuevoBloque(bytes, alignof(TItemsGPX));
+}
+
+void TItemsGPX::operator delete(void* p, size_t bytes) {
+    LiberaBloque(p, bytes);
+}
+
 void TItemsGPX::Ajusta() {
     if (count_ <= 0 || capacity_ <= count_) return;
-    TItemXML** p = NewSlots(count_);
+    // While a reading builds a tree, the trimmed slots join the nodes in its arena.
+    TItemXML** p = nullptr;
+    if (TreeArena* arena = TreeArena::Current())
+        p = static_cast<TItemXML**>(
+            arena->Allocate(sizeof(TItemXML*) * static_cast<size_t>(count_), alignof(TItemXML*)));
+    if (!p && !TreeArena::Contains(slots_)) {
+        // Shrunk in place where the heap can: a list of a million points is not copied, and its old
+        // and new slots never stand side by side.
+        p = static_cast<TItemXML**>(std::realloc(slots_, sizeof(TItemXML*) * static_cast<size_t>(count_)));
+        if (!p) return;
+        slots_ = p;
+        capacity_ = count_;
+        return;
+    }
+    if (!p) p = NewSlots(count_);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = p;
     capacity_ = count_;
 }
@@ -26,6 +67,14 @@ void TItemsGPX::Sitio() {
 }
 
 TItemXML::TItemXML(const char* nombre) : nom(nombre) {}
+
+void* TItemXML::operator new(size_t bytes) {
+    return NuevoBloque(bytes, alignof(TItemXML));
+}
+
+void TItemXML::operator delete(void* p, size_t bytes) {
+    LiberaBloque(p, bytes);
+}
 
 TItemXML::~TItemXML() {
     delete items;

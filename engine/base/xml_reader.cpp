@@ -31,6 +31,7 @@
 #include "base/file_name.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
+#include "base/tree_arena.h"
 #include "base/xml.h"
 
 namespace {
@@ -100,6 +101,15 @@ bool SoloBlancos(const std::string& s) {
     for (char c : s)
         if (!EsBlanco(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+// A name read into a node: while a tree is built, into a block of the reading's arena.
+void PonNombre(DString& destino, const std::string& nombre) {
+    TreeArena* arena = TreeArena::Current();
+    if (arena && destino.clentot() == 0 && !nombre.empty() &&
+        arena->AsignaTexto(destino, nombre.data(), static_cast<int32_t>(nombre.size())))
+        return;
+    destino = nombre.c_str();
 }
 
 // The program default code page as a number to compare with.
@@ -198,7 +208,11 @@ public:
     }
     // A node for a child element: one that streaming handed back, or a new one.
     std::unique_ptr<TItemXML> NuevoNodo(const std::string& nombre) {
-        if (libres.empty()) return std::make_unique<TItemXML>(nombre.c_str());
+        if (libres.empty()) {
+            auto n = std::make_unique<TItemXML>();
+            PonNombre(n->nom, nombre);
+            return n;
+        }
         std::unique_ptr<TItemXML> n(libres.back());
         libres.pop_back();
         n->nom = nombre.c_str();
@@ -554,7 +568,10 @@ void TParserXML::PonTexto(DString& destino, const char* texto, int32_t n, bool d
         destino.Vacia();
         return;
     }
-    std::memcpy(destino.pchar(n, true), texto, static_cast<size_t>(n));
+    // While a tree is built, a node's first text goes into a block of the reading's arena.
+    TreeArena* arena = TreeArena::Current();
+    if (!arena || destino.clentot() != 0 || !arena->AsignaTexto(destino, texto, n))
+        std::memcpy(destino.pchar(n, true), texto, static_cast<size_t>(n));
     destino.SetCodepage(CP_PROGRAM_DEFAULT);
     // Converted before decoding, so that the characters the references give are not converted twice.
     if (HayQueConvertir(codepage)) {
@@ -616,7 +633,7 @@ bool TParserXML::LeeAtributo(TFuenteXML& f, TItemXML& nodo) {
         nuevo = std::make_unique<TItemXML>();
         at = nuevo.get();
     }
-    at->nom = nombre.c_str();
+    PonNombre(at->nom, nombre);
     // Html_A_Texto decodes the references itself, after removing tags: "&lt;b&gt;" stays text.
     PonTexto(at->valor, valor.data(), static_cast<int32_t>(valor.size()), false);
     Html_A_Texto(at->valor);
@@ -677,7 +694,7 @@ bool TParserXML::Lee_Etiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre,
         const bool declaracion = t.tipo == TTipoToken::AbreDecl;
         if (!Lee_Token(f, true, t)) return false;
         if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
-        nodo.nom = t.texto.c_str();
+        PonNombre(nodo.nom, t.texto);
         return LeeCabecera(f, nodo, user_padre, vacio, declaracion);
     }
 }
@@ -776,6 +793,10 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
 
 bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
     f.monitor = mon ? mon : monitor;
+    // A whole tree is kept: its nodes and texts are packed in an arena. A streaming reading hands
+    // its nodes over one by one and reuses them, so it keeps to the heap.
+    TreeArena arena;
+    TreeArena::Scope en_arena(inicio_elemento ? nullptr : &arena);
     try {
         bool primero = true;
         do {
@@ -816,6 +837,8 @@ bool TParserXML::Lee_Items(TFicheroZVK& fichero, TItemXML& raiz, DString* error,
 bool TParserXML::Lee_Item(TFicheroZVK& fichero, TItemXML& nodo, DString* error, int32_t user_padre) {
     TFuenteXML fuente(fichero, false, error);
     fuente.monitor = monitor;
+    TreeArena arena;
+    TreeArena::Scope en_arena(inicio_elemento ? nullptr : &arena);
     try {
         if (!LeeItem(fuente, nodo, user_padre, 0)) return false;
         if (nodo.items) nodo.items->Ajusta();
