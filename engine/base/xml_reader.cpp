@@ -109,7 +109,12 @@ void PonNombre(DString& destino, const std::string& nombre) {
     if (arena && destino.clentot() == 0 && !nombre.empty() &&
         arena->AsignaTexto(destino, nombre.data(), static_cast<int32_t>(nombre.size())))
         return;
-    destino = nombre.c_str();
+    // As an assignment of the text, with the length already known.
+    if (nombre.empty()) {
+        destino.Vacia();
+        return;
+    }
+    std::memcpy(destino.pchar(static_cast<int32_t>(nombre.size()), true), nombre.data(), nombre.size());
 }
 
 // The program default code page as a number to compare with.
@@ -215,7 +220,7 @@ public:
         }
         std::unique_ptr<TItemXML> n(libres.back());
         libres.pop_back();
-        n->nom = nombre.c_str();
+        PonNombre(n->nom, nombre);
         return n;
     }
     // Keeps a node that streaming is done with, and its text buffers, for the next child element.
