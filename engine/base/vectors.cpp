@@ -1,14 +1,11 @@
-// The one error path of the container templates (report text, program log entry and exception) and
-// the freeing of their slot arrays.
+// The one error path of the container templates: report text, program log entry and exception.
 #include "base/vectors.h"
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/program_log.h"
 #include "base/threads.h"
-#include "base/tree_arena.h"
 #include "platform/thread_platform.h"
 
 namespace {
@@ -38,13 +35,6 @@ void Error_Vectores_DG_x(int code, const char* tag, int a, int b, int c, int d) 
 
 void Verifica_Ptr(const void* p, int item_size, int count) {
     if (p == nullptr) Error_Vectores_DG_x(kVecErrAlloc, "", item_size, count, -1, -1);
-}
-
-void Vectores_Libera_Slots(void* slots, size_t bytes) {
-    if (TreeArena::Contains(slots))
-        TreeArena::Release(slots, bytes);
-    else
-        std::free(slots);
 }
 
 int Vectores_Error_Count() {

@@ -8,9 +8,7 @@
 // The containers have no lock: a vector shared between threads is guarded by its owner.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <new>
 #include <type_traits>
 #include <utility>
@@ -24,10 +22,6 @@
 // Every allocation of a slot array, a block or an item is checked here: null reports error 15 with
 // the item size and the item count.
 void Verifica_Ptr(const void* p, int item_size, int count);
-
-// Frees a slot array of the pointer vectors (bytes: its size). Most come from calloc; the trimmed
-// child lists of an XML tree read from a file have theirs in the reading's arena (base/tree_arena.h).
-void Vectores_Libera_Slots(void* slots, size_t bytes);
 
 // Number of container errors reported so far in this process.
 int Vectores_Error_Count();
@@ -112,10 +106,8 @@ protected:
     void Grow(int n);           // Crece without the n <= 0 shortcut
     void ShiftUp(int position); // slot at position freed, count unchanged (caller grew)
     static T** NewSlots(int n);
-    static void FreeSlots(T** slots, int capacity) {
-        if (slots) Vectores_Libera_Slots(slots, static_cast<size_t>(capacity) * sizeof(T*));
-    }
 
+    VectorI* self_;
     bool owns_;
     int32_t count_ = 0;
     int32_t capacity_ = 0;
@@ -245,7 +237,7 @@ private:
 // ===================================================================================================
 // VectorI
 
-template <class T> VectorI<T>::VectorI(int capacity, int step, bool owns) : owns_(owns), step_(step) {
+template <class T> VectorI<T>::VectorI(int capacity, int step, bool owns) : self_(this), owns_(owns), step_(step) {
     if (capacity > 0) {
         slots_ = NewSlots(capacity);
         capacity_ = capacity;
@@ -257,15 +249,14 @@ template <class T> VectorI<T>::~VectorI() {
         for (int i = 0; i < count_; i++)
             delete slots_[i];
     }
-    FreeSlots(slots_, capacity_);
+    delete[] slots_;
     slots_ = nullptr;
     count_ = 0;
     capacity_ = -1;
 }
 
 template <class T> T** VectorI<T>::NewSlots(int n) {
-    // From calloc, so that a large array can be shrunk in place (TItemsGPX::Ajusta).
-    T** p = static_cast<T**>(std::calloc(static_cast<size_t>(n > 0 ? n : 1), sizeof(T*)));
+    T** p = new (std::nothrow) T*[n]();
     Verifica_Ptr(p, static_cast<int>(sizeof(T*)), n);
     return p;
 }
@@ -282,7 +273,7 @@ template <class T> void VectorI<T>::Vacia(bool delete_items) {
             delete p;
         }
     }
-    FreeSlots(slots_, capacity_);
+    delete[] slots_;
     slots_ = nullptr;
     count_ = 0;
     if (step_ < 1) step_ = capacity_;
@@ -296,7 +287,7 @@ template <class T> void VectorI<T>::Grow(int n) {
         T** p = NewSlots(new_capacity);
         for (int i = 0; i < count_; i++)
             p[i] = slots_[i];
-        FreeSlots(slots_, capacity_);
+        delete[] slots_;
         slots_ = p;
         capacity_ = new_capacity;
     }
@@ -313,7 +304,7 @@ template <class T> void VectorI<T>::Reserve(int n) {
     T** p = NewSlots(new_capacity);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
-    FreeSlots(slots_, capacity_);
+    delete[] slots_;
     slots_ = p;
     capacity_ = new_capacity;
 }
@@ -440,7 +431,7 @@ template <class T> void VectorI<T>::Compact(bool force) {
     for (int i = 0; i < count_; i++) {
         if (slots_[i] != nullptr) p[n++] = slots_[i];
     }
-    FreeSlots(slots_, capacity_);
+    delete[] slots_;
     slots_ = p;
     count_ = n;
     capacity_ = old_count;

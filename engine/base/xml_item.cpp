@@ -1,7 +1,6 @@
 // The XML node tree: building, searching, copying and walking TItemXML nodes and their owned child
 // lists. The reader (xml_reader.cpp) and the writer (xml_writer.cpp) work on these trees.
 #include <cstdio>
-#include <cstdlib>
 
 #include "base/time_values.h"
 #include "base/tree_arena.h"
@@ -36,24 +35,10 @@ void TItemsGPX::operator delete(void* p, size_t bytes) {
 
 void TItemsGPX::Ajusta() {
     if (count_ <= 0 || capacity_ <= count_) return;
-    // While a reading builds a tree, the trimmed slots join the nodes in its arena.
-    TItemXML** p = nullptr;
-    if (TreeArena* arena = TreeArena::Current())
-        p = static_cast<TItemXML**>(
-            arena->Allocate(sizeof(TItemXML*) * static_cast<size_t>(count_), alignof(TItemXML*)));
-    if (!p && !TreeArena::Contains(slots_)) {
-        // Shrunk in place where the heap can: a list of a million points is not copied, and its old
-        // and new slots never stand side by side.
-        p = static_cast<TItemXML**>(std::realloc(slots_, sizeof(TItemXML*) * static_cast<size_t>(count_)));
-        if (!p) return;
-        slots_ = p;
-        capacity_ = count_;
-        return;
-    }
-    if (!p) p = NewSlots(count_);
+    TItemXML** p = NewSlots(count_);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
-    FreeSlots(slots_, capacity_);
+    delete[] slots_;
     slots_ = p;
     capacity_ = count_;
 }

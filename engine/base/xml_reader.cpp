@@ -43,6 +43,9 @@ constexpr int32_t kHistoria = 16;       // bytes kept before the read position t
 constexpr int32_t kPrimeraLectura = 64; // first read-ahead on a caller's file; doubles up to kBloque
 constexpr int64_t kPasoMonitor = 4096;  // bytes between two progress reports and cancel checks
 constexpr size_t kNodosLibres = 64;     // nodes kept for reuse while streaming
+// Documents from this size on are read into a tree arena (base/tree_arena.h); smaller trees keep to
+// the heap, so that a small tree kept for long holds no arena chunk.
+constexpr int64_t kArbolGrande = 1 << 20;
 
 std::atomic<const char*> g_texto_cancelado{"Operacion Cancelada"};
 std::atomic<const char*> g_texto_fin{"File end found before reading finished. %s file corrupt."};
@@ -234,6 +237,11 @@ public:
         n->de_atributo = false;
         n->user_data = 0;
         libres.push_back(n.release());
+    }
+    // Bytes still to read: those of the text, or of the file from the read position.
+    int64_t Restante() const {
+        if (!fichero) return fin - cur;
+        return fichero->FileSize64() - fichero->PosActual64() + (fin - cur);
     }
     // Position in the file (or text) of the next character.
     int64_t Posicion() const { return pos_fin - (fin - cur) - static_cast<int64_t>(pend.size()); }
@@ -798,10 +806,10 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
 
 bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
     f.monitor = mon ? mon : monitor;
-    // A whole tree is kept: its nodes and texts are packed in an arena. A streaming reading hands
-    // its nodes over one by one and reuses them, so it keeps to the heap.
+    // A large tree is kept whole: its nodes and texts are packed in an arena. A streaming reading
+    // hands its nodes over one by one and reuses them, so it keeps to the heap.
     TreeArena arena;
-    TreeArena::Scope en_arena(inicio_elemento ? nullptr : &arena);
+    TreeArena::Scope en_arena(!inicio_elemento && f.Restante() >= kArbolGrande ? &arena : nullptr);
     try {
         bool primero = true;
         do {
@@ -842,8 +850,6 @@ bool TParserXML::Lee_Items(TFicheroZVK& fichero, TItemXML& raiz, DString* error,
 bool TParserXML::Lee_Item(TFicheroZVK& fichero, TItemXML& nodo, DString* error, int32_t user_padre) {
     TFuenteXML fuente(fichero, false, error);
     fuente.monitor = monitor;
-    TreeArena arena;
-    TreeArena::Scope en_arena(inicio_elemento ? nullptr : &arena);
     try {
         if (!LeeItem(fuente, nodo, user_padre, 0)) return false;
         if (nodo.items) nodo.items->Ajusta();

@@ -24,12 +24,18 @@ const char kDoc[] = "<gpx><trk><name>Ridge &amp; back</name><trkseg>"
                     "<trkpt lat=\"47.3\" lon=\"8.4\"><ele>420.5</ele></trkpt>"
                     "</trkseg></trk></gpx>";
 
-std::unique_ptr<TItemXML> Lee(const char* texto) {
+std::unique_ptr<TItemXML> LeeTal(const std::string& texto) {
     auto raiz = std::make_unique<TItemXML>();
     TParserXML p;
     DString error;
-    EXPECT_TRUE(p.Lee_String(texto, *raiz, &error)) << error.c_str();
+    EXPECT_TRUE(p.Lee_String(texto.c_str(), *raiz, &error)) << error.c_str();
     return raiz;
+}
+
+// Read as a large document: trailing blanks take the text past the size from which trees go to an
+// arena.
+std::unique_ptr<TItemXML> Lee(const std::string& texto) {
+    return LeeTal(texto + std::string(size_t(1) << 20, ' '));
 }
 
 TItemXML& Segmento(TItemXML& raiz) {
@@ -47,6 +53,14 @@ TEST(TreeArena, ReadTreesAreInTheArenaAndBuiltTreesAreNot) {
     EXPECT_FALSE(TreeArena::Contains(hijo));
     EXPECT_FALSE(TreeArena::Contains(hecho.items));
     EXPECT_EQ(TreeArena::Current(), nullptr); // only while a reading runs
+}
+
+TEST(TreeArena, SmallDocumentsKeepToTheHeap) {
+    auto raiz = LeeTal(kDoc);
+    TItemXML& seg = Segmento(*raiz);
+    EXPECT_FALSE(TreeArena::Contains(&seg));
+    EXPECT_FALSE(TreeArena::Contains(seg.nom.c_str()));
+    EXPECT_EQ(seg.Item(1).Atributo("lon"), "8.4");
 }
 
 TEST(TreeArena, NodesAndTextsTakenOutOfATreeOutliveIt) {
@@ -115,7 +129,7 @@ TEST(TreeArena, TreesReadOnOneThreadAreFreedOnAnother) {
     std::vector<std::unique_ptr<TItemXML>> arboles(kArboles);
     std::vector<std::thread> hilos;
     for (int t = 0; t < kArboles; ++t)
-        hilos.emplace_back([&, t] { arboles[static_cast<size_t>(t)] = Lee(doc.c_str()); });
+        hilos.emplace_back([&, t] { arboles[static_cast<size_t>(t)] = Lee(doc); });
     for (auto& h : hilos)
         h.join();
     for (auto& a : arboles) {
@@ -127,7 +141,7 @@ TEST(TreeArena, TreesReadOnOneThreadAreFreedOnAnother) {
     for (int t = kArboles - 1; t >= 0; --t)
         arboles[static_cast<size_t>(t)].reset();
     TreeArena::Trim();
-    auto otro = Lee(doc.c_str());
+    auto otro = Lee(doc);
     EXPECT_EQ(otro->Item(1234).valor, "text 1234");
 }
 
