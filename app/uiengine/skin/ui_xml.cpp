@@ -5,7 +5,34 @@
 #include <cstring>
 #include <string>
 
+#include "base/tree_arena.h"
+
 namespace {
+
+// Pages from this size on are read into a tree arena: their trees take a few hundred kilobytes in
+// thousands of small blocks. Smaller texts keep to the heap, so that a small tree kept for long holds
+// no arena chunk.
+constexpr int kArenaText = 32 * 1024;
+
+void* NewBlock(size_t bytes, size_t alignment) {
+    if (TreeArena* arena = TreeArena::Current())
+        if (void* p = arena->Allocate(bytes, alignment)) return p;
+    return ::operator new(bytes);
+}
+
+void FreeBlock(void* p, size_t bytes) {
+    if (TreeArena::Contains(p))
+        TreeArena::Release(p, bytes);
+    else
+        ::operator delete(p, bytes);
+}
+
+// Gives the n bytes at text to s, which has no buffer yet, in a block of the reading's arena; false
+// when there is no arena or no block.
+bool InArena(DString& s, const char* text, int n) {
+    TreeArena* arena = TreeArena::Current();
+    return arena && s.clentot() == 0 && arena->AsignaTexto(s, text, n);
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -21,6 +48,7 @@ void SetRun(DString& s, const char* text, int from, int to) {
         s.Vacia();
         return;
     }
+    if (InArena(s, text + from, n)) return;
     char* out = s.pcharF(n + 1);
     std::memcpy(out, text + from, static_cast<size_t>(n));
     out[n] = 0;
@@ -34,12 +62,14 @@ void SetValue(DString& s, const char* text, int from, int to) {
         return;
     }
     const char* in = text + from;
-    char* out = s.pcharF(n + 1);
     if (!std::memchr(in, '&', static_cast<size_t>(n))) {
-        std::memcpy(out, in, static_cast<size_t>(n));
-        out[n] = 0;
+        SetRun(s, text, from, to);
         return;
     }
+    // Decoding only shortens: the references are replaced in a copy of the raw value, front to back.
+    SetRun(s, text, from, to);
+    in = s.c_str();
+    char* out = s.pcharF(n + 1);
     int w = 0;
     for (int i = 0; i < n; ++i) {
         if (in[i] == '&' && i + 3 < n && in[i + 2] == 't' && in[i + 3] == ';' &&
@@ -66,6 +96,22 @@ bool RunIs(const char* text, int from, int to, const DString& s) {
 TPDAUIEngineXml::TPDAUIEngineXml() : attributes(0, kListStep), children(0, kListStep) {}
 TPDAUIEngineXml::~TPDAUIEngineXml() = default;
 
+void* TPDAUIEngineXml::operator new(size_t bytes) {
+    return NewBlock(bytes, alignof(TPDAUIEngineXml));
+}
+
+void TPDAUIEngineXml::operator delete(void* p, size_t bytes) {
+    FreeBlock(p, bytes);
+}
+
+void* TPDAUIEngineXml::TAttribute::operator new(size_t bytes) {
+    return NewBlock(bytes, alignof(TAttribute));
+}
+
+void TPDAUIEngineXml::TAttribute::operator delete(void* p, size_t bytes) {
+    FreeBlock(p, bytes);
+}
+
 bool TPDAUIEngineXml::Parse(char* text) {
     if (!text) return false;
     const int length = static_cast<int>(std::strlen(text));
@@ -87,6 +133,8 @@ bool TPDAUIEngineXml::Parse(char* text) {
     int position = 0;
     while (position < length && text[position] != '<')
         ++position;
+    TreeArena arena;
+    TreeArena::Scope inArena(length >= kArenaText ? &arena : nullptr);
     return ParseElement(text, position, length, 0);
 }
 
