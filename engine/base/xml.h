@@ -34,7 +34,8 @@ public:
     static void operator delete(void* p, size_t bytes);
 
     // Frees the slots past the last child: the reader trims every list it completes (a read track
-    // point then holds 4 slots instead of 20).
+    // point then holds 4 slots instead of 20). A list past the growth step keeps its slots: doubling
+    // leaves it at most one free slot per child.
     void Ajusta();
     // Room for one more child: a trimmed list grows back to the usual start, and past the growth step
     // a list doubles, so that a segment of a million points is not copied a thousand times over.

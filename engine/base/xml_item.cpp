@@ -35,6 +35,9 @@ void TItemsGPX::operator delete(void* p, size_t bytes) {
 
 void TItemsGPX::Ajusta() {
     if (count_ <= 0 || capacity_ <= count_) return;
+    // A list that grew by doubling has at most as many free slots as children, a small part of what
+    // the children take: a copy would cost time and, for a moment, the list's size again.
+    if (count_ > kCrecimiento) return;
     TItemXML** p = NewSlots(count_);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
