@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/tree_arena.h"
 #include "bench_pairs.h"
 
 namespace orvan_bench {
@@ -70,8 +71,10 @@ bool MatchesFilter(const std::string& name) {
 
 // Peak resident size in bytes of a child process that runs work once.
 double PeakBytes(const std::function<void()>& work) {
-    // The child starts with the parent's resident pages: give back what earlier work freed.
+    // The child starts with the parent's resident pages: give back what earlier work freed, to the
+    // heap's and the engine's tree arena.
     malloc_trim(0);
+    TreeArena::Trim();
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/dstring_internal.h"
+#include "base/tree_arena.h"
 
 using namespace dstring_detail;
 
@@ -28,6 +29,14 @@ char* AllocateBlock(int64_t bytes) {
 }
 
 const char g_empty_text[1] = {0};
+
+// Frees a buffer block: most come from the heap, the texts of a tree read from a file from its arena.
+void FreeBlock(char* block) {
+    if (TreeArena::Contains(block))
+        TreeArena::Release(block, static_cast<size_t>(Rd32(block)) + kHeaderSize);
+    else
+        std::free(block);
+}
 
 } // namespace
 
@@ -121,7 +130,7 @@ void DString::Incre_A(int n, bool generous) {
     }
     char* block = AllocateBlock(newcap + kRegrowthExtra);
     std::memcpy(block, str - kHeaderSize, static_cast<size_t>(cap + kHeaderSize));
-    std::free(str - kHeaderSize);
+    FreeBlock(str - kHeaderSize);
     str = block + kHeaderSize;
     Wr32(str + kOffCapacity, static_cast<int32_t>(newcap));
 }
@@ -180,7 +189,7 @@ DString::~DString() {
 }
 
 void DString::Deletea() {
-    if (str) std::free(str - kHeaderSize);
+    if (str) FreeBlock(str - kHeaderSize);
     str = nullptr;
 }
 

@@ -336,6 +336,7 @@ public:
 
 private:
     friend class TPoolDString;
+    friend class TreeArena; // places the texts of a tree it reads in its own blocks
     void Incre_A(int n, bool generous);
     void AppendBytes(const char* s, int n);
     void SetLength(int n);

@@ -215,7 +215,8 @@ void TPoolDString::Devuelve(DString* s) {
 void TPoolDString::Vacia() {
     TCriticalSectionZVKEntra guard(&lock);
     for (int i = 0; i < count; ++i) {
-        std::free(slots[i] - kHeaderSize);
+        DString buffer; // frees the block as its string would, wherever the block came from
+        buffer.str = slots[i];
         slots[i] = nullptr;
     }
     count = 0;

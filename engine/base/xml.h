@@ -4,6 +4,7 @@
 // and the rich-text converter all go through here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "base/dstring.h"
@@ -27,8 +28,14 @@ public:
     TItemsGPX() : VectorP<TItemXML>(kCapacidadInicial, kCrecimiento, true) {}
     ~TItemsGPX() override;
 
+    // Lists made while a reading builds a tree come from the reading's arena (base/tree_arena.h),
+    // others from the heap; delete frees either.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes);
+
     // Frees the slots past the last child: the reader trims every list it completes (a read track
-    // point then holds 4 slots instead of 20).
+    // point then holds 4 slots instead of 20). A list past the growth step keeps its slots: doubling
+    // leaves it at most one free slot per child.
     void Ajusta();
     // Room for one more child: a trimmed list grows back to the usual start, and past the growth step
     // a list doubles, so that a segment of a million points is not copied a thousand times over.
@@ -44,6 +51,11 @@ public:
     ~TItemXML();
     TItemXML(const TItemXML&) = delete;
     TItemXML& operator=(const TItemXML&) = delete;
+
+    // Nodes made while a reading builds a tree come from the reading's arena (base/tree_arena.h),
+    // with their names and texts, others from the heap; delete frees either, from any thread.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes);
 
     // Deletes the children, empties name and text, and resets the flags as the constructor sets them.
     void Vacia();
@@ -86,13 +98,14 @@ public:
     // Name and text buffers plus 20 bytes a node, over the subtree.
     int Memoria_Usada() const;
 
+    // (In this order a node takes 32 bytes: a large track holds millions of them.)
     DString nom;                // element or attribute name; empty for text items
     DString valor;              // element text or attribute value, in the program's default code page
+    TItemsGPX* items = nullptr; // created on the first insertion, owned
+    int32_t user_data = 0;      // what the start-element callback answered (streaming only)
     bool atributo = true;       // a childless node with this flag is written as an attribute
     bool declaracion = false;   // read from a tag opened by "<?"
     bool de_atributo = false;   // made by the reader from an attribute
-    TItemsGPX* items = nullptr; // created on the first insertion, owned
-    int32_t user_data = 0;      // what the start-element callback answered (streaming only)
 
 private:
     TItemsGPX& Hijos();

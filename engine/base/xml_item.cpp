@@ -3,12 +3,41 @@
 #include <cstdio>
 
 #include "base/time_values.h"
+#include "base/tree_arena.h"
 #include "base/xml.h"
+
+namespace {
+
+void* NuevoBloque(size_t bytes, size_t alineacion) {
+    if (TreeArena* arena = TreeArena::Current())
+        if (void* p = arena->Allocate(bytes, alineacion)) return p;
+    return ::operator new(bytes);
+}
+
+void LiberaBloque(void* p, size_t bytes) {
+    if (TreeArena::Contains(p))
+        TreeArena::Release(p, bytes);
+    else
+        ::operator delete(p, bytes);
+}
+
+} // namespace
 
 TItemsGPX::~TItemsGPX() = default;
 
+void* TItemsGPX::operator new(size_t bytes) {
+    return NuevoBloque(bytes, alignof(TItemsGPX));
+}
+
+void TItemsGPX::operator delete(void* p, size_t bytes) {
+    LiberaBloque(p, bytes);
+}
+
 void TItemsGPX::Ajusta() {
     if (count_ <= 0 || capacity_ <= count_) return;
+    // A list that grew by doubling has at most as many free slots as children, a small part of what
+    // the children take: a copy would cost time and, for a moment, the list's size again.
+    if (count_ > kCrecimiento) return;
     TItemXML** p = NewSlots(count_);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
@@ -26,6 +55,14 @@ void TItemsGPX::Sitio() {
 }
 
 TItemXML::TItemXML(const char* nombre) : nom(nombre) {}
+
+void* TItemXML::operator new(size_t bytes) {
+    return NuevoBloque(bytes, alignof(TItemXML));
+}
+
+void TItemXML::operator delete(void* p, size_t bytes) {
+    LiberaBloque(p, bytes);
+}
 
 TItemXML::~TItemXML() {
     delete items;

@@ -31,6 +31,7 @@
 #include "base/file_name.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
+#include "base/tree_arena.h"
 #include "base/xml.h"
 
 namespace {
@@ -42,6 +43,9 @@ constexpr int32_t kHistoria = 16;       // bytes kept before the read position t
 constexpr int32_t kPrimeraLectura = 64; // first read-ahead on a caller's file; doubles up to kBloque
 constexpr int64_t kPasoMonitor = 4096;  // bytes between two progress reports and cancel checks
 constexpr size_t kNodosLibres = 64;     // nodes kept for reuse while streaming
+// Documents from this size on are read into a tree arena (base/tree_arena.h); smaller trees keep to
+// the heap, so that a small tree kept for long holds no arena chunk.
+constexpr int64_t kArbolGrande = 1 << 20;
 
 std::atomic<const char*> g_texto_cancelado{"Operacion Cancelada"};
 std::atomic<const char*> g_texto_fin{"File end found before reading finished. %s file corrupt."};
@@ -100,6 +104,20 @@ bool SoloBlancos(const std::string& s) {
     for (char c : s)
         if (!EsBlanco(static_cast<unsigned char>(c))) return false;
     return true;
+}
+
+// A name read into a node: while a tree is built, into a block of the reading's arena.
+void PonNombre(DString& destino, const std::string& nombre) {
+    TreeArena* arena = TreeArena::Current();
+    if (arena && destino.clentot() == 0 && !nombre.empty() &&
+        arena->AsignaTexto(destino, nombre.data(), static_cast<int32_t>(nombre.size())))
+        return;
+    // As an assignment of the text, with the length already known.
+    if (nombre.empty()) {
+        destino.Vacia();
+        return;
+    }
+    std::memcpy(destino.pchar(static_cast<int32_t>(nombre.size()), true), nombre.data(), nombre.size());
 }
 
 // The program default code page as a number to compare with.
@@ -198,10 +216,14 @@ public:
     }
     // A node for a child element: one that streaming handed back, or a new one.
     std::unique_ptr<TItemXML> NuevoNodo(const std::string& nombre) {
-        if (libres.empty()) return std::make_unique<TItemXML>(nombre.c_str());
+        if (libres.empty()) {
+            auto n = std::make_unique<TItemXML>();
+            PonNombre(n->nom, nombre);
+            return n;
+        }
         std::unique_ptr<TItemXML> n(libres.back());
         libres.pop_back();
-        n->nom = nombre.c_str();
+        PonNombre(n->nom, nombre);
         return n;
     }
     // Keeps a node that streaming is done with, and its text buffers, for the next child element.
@@ -215,6 +237,11 @@ public:
         n->de_atributo = false;
         n->user_data = 0;
         libres.push_back(n.release());
+    }
+    // Bytes still to read: those of the text, or of the file from the read position.
+    int64_t Restante() const {
+        if (!fichero) return fin - cur;
+        return fichero->FileSize64() - fichero->PosActual64() + (fin - cur);
     }
     // Position in the file (or text) of the next character.
     int64_t Posicion() const { return pos_fin - (fin - cur) - static_cast<int64_t>(pend.size()); }
@@ -554,7 +581,10 @@ void TParserXML::PonTexto(DString& destino, const char* texto, int32_t n, bool d
         destino.Vacia();
         return;
     }
-    std::memcpy(destino.pchar(n, true), texto, static_cast<size_t>(n));
+    // While a tree is built, a node's first text goes into a block of the reading's arena.
+    TreeArena* arena = TreeArena::Current();
+    if (!arena || destino.clentot() != 0 || !arena->AsignaTexto(destino, texto, n))
+        std::memcpy(destino.pchar(n, true), texto, static_cast<size_t>(n));
     destino.SetCodepage(CP_PROGRAM_DEFAULT);
     // Converted before decoding, so that the characters the references give are not converted twice.
     if (HayQueConvertir(codepage)) {
@@ -616,7 +646,7 @@ bool TParserXML::LeeAtributo(TFuenteXML& f, TItemXML& nodo) {
         nuevo = std::make_unique<TItemXML>();
         at = nuevo.get();
     }
-    at->nom = nombre.c_str();
+    PonNombre(at->nom, nombre);
     // Html_A_Texto decodes the references itself, after removing tags: "&lt;b&gt;" stays text.
     PonTexto(at->valor, valor.data(), static_cast<int32_t>(valor.size()), false);
     Html_A_Texto(at->valor);
@@ -677,7 +707,7 @@ bool TParserXML::Lee_Etiqueta(TFuenteXML& f, TItemXML& nodo, int32_t user_padre,
         const bool declaracion = t.tipo == TTipoToken::AbreDecl;
         if (!Lee_Token(f, true, t)) return false;
         if (!NombreValido(t)) return FallaFormato(f, kErrNombre);
-        nodo.nom = t.texto.c_str();
+        PonNombre(nodo.nom, t.texto);
         return LeeCabecera(f, nodo, user_padre, vacio, declaracion);
     }
 }
@@ -776,6 +806,10 @@ bool TParserXML::LeeContenido(TFuenteXML& f, TItemXML& nodo, int profundidad) {
 
 bool TParserXML::LeeDocumento(TFuenteXML& f, TItemXML& raiz, TMonitorProc* mon) {
     f.monitor = mon ? mon : monitor;
+    // A large tree is kept whole: its nodes and texts are packed in an arena. A streaming reading
+    // hands its nodes over one by one and reuses them, so it keeps to the heap.
+    TreeArena arena;
+    TreeArena::Scope en_arena(!inicio_elemento && f.Restante() >= kArbolGrande ? &arena : nullptr);
     try {
         bool primero = true;
         do {

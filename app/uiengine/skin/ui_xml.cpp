@@ -5,29 +5,112 @@
 #include <cstring>
 #include <string>
 
+#include "base/tree_arena.h"
+
 namespace {
+
+// Pages from this size on are read into a tree arena: their trees take a few hundred kilobytes in
+// thousands of small blocks. Smaller texts keep to the heap, so that a small tree kept for long holds
+// no arena chunk.
+constexpr int kArenaText = 32 * 1024;
+
+void* NewBlock(size_t bytes, size_t alignment) {
+    if (TreeArena* arena = TreeArena::Current())
+        if (void* p = arena->Allocate(bytes, alignment)) return p;
+    return ::operator new(bytes);
+}
+
+void FreeBlock(void* p, size_t bytes) {
+    if (TreeArena::Contains(p))
+        TreeArena::Release(p, bytes);
+    else
+        ::operator delete(p, bytes);
+}
+
+// Gives the n bytes at text to s, which has no buffer yet, in a block of the reading's arena; false
+// when there is no arena or no block.
+bool InArena(DString& s, const char* text, int n) {
+    TreeArena* arena = TreeArena::Current();
+    return arena && s.clentot() == 0 && arena->AsignaTexto(s, text, n);
+}
 
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The run text[from, to) as a DString.
-DString Run(const char* text, int from, int to) {
-    DString s;
-    if (to > from) s.strncpy(text + from, to - from);
-    return s;
+// Slots a node's attribute and child lists grow by.
+constexpr int kListStep = 10;
+
+// Makes the run text[from, to) the text of s.
+void SetRun(DString& s, const char* text, int from, int to) {
+    const int n = to - from;
+    if (n <= 0) {
+        s.Vacia();
+        return;
+    }
+    if (InArena(s, text + from, n)) return;
+    char* out = s.pcharF(n + 1);
+    std::memcpy(out, text + from, static_cast<size_t>(n));
+    out[n] = 0;
 }
 
-void ReplaceAll(std::string& s, const char* what, const char* with) {
-    const size_t n = std::strlen(what);
-    for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1))
-        s.replace(at, n, with);
+// Makes the attribute value text[from, to) the text of s, with "&lt;" and "&gt;" decoded.
+void SetValue(DString& s, const char* text, int from, int to) {
+    const int n = to - from;
+    if (n <= 0) {
+        s.Vacia();
+        return;
+    }
+    const char* in = text + from;
+    if (!std::memchr(in, '&', static_cast<size_t>(n))) {
+        SetRun(s, text, from, to);
+        return;
+    }
+    // Decoding only shortens: the references are replaced in a copy of the raw value, front to back.
+    SetRun(s, text, from, to);
+    in = s.c_str();
+    char* out = s.pcharF(n + 1);
+    int w = 0;
+    for (int i = 0; i < n; ++i) {
+        if (in[i] == '&' && i + 3 < n && in[i + 2] == 't' && in[i + 3] == ';' &&
+            (in[i + 1] == 'l' || in[i + 1] == 'g')) {
+            out[w++] = in[i + 1] == 'l' ? '<' : '>';
+            i += 3;
+        } else {
+            out[w++] = in[i];
+        }
+    }
+    out[w] = 0;
+}
+
+// Whether the run text[from, to) spells s exactly.
+bool RunIs(const char* text, int from, int to, const DString& s) {
+    const int n = to > from ? to - from : 0;
+    return n == s.strlen() && (n == 0 || std::memcmp(text + from, s.c_str(), static_cast<size_t>(n)) == 0);
 }
 
 } // namespace
 
-TPDAUIEngineXml::TPDAUIEngineXml() = default;
+// The lists get their slots on the first insertion: most nodes of a page have no children, many no
+// attributes.
+TPDAUIEngineXml::TPDAUIEngineXml() : attributes(0, kListStep), children(0, kListStep) {}
 TPDAUIEngineXml::~TPDAUIEngineXml() = default;
+
+void* TPDAUIEngineXml::operator new(size_t bytes) {
+    return NewBlock(bytes, alignof(TPDAUIEngineXml));
+}
+
+void TPDAUIEngineXml::operator delete(void* p, size_t bytes) {
+    FreeBlock(p, bytes);
+}
+
+void* TPDAUIEngineXml::TAttribute::operator new(size_t bytes) {
+    return NewBlock(bytes, alignof(TAttribute));
+}
+
+void TPDAUIEngineXml::TAttribute::operator delete(void* p, size_t bytes) {
+    FreeBlock(p, bytes);
+}
 
 bool TPDAUIEngineXml::Parse(char* text) {
     if (!text) return false;
@@ -50,6 +133,8 @@ bool TPDAUIEngineXml::Parse(char* text) {
     int position = 0;
     while (position < length && text[position] != '<')
         ++position;
+    TreeArena arena;
+    TreeArena::Scope inArena(length >= kArenaText ? &arena : nullptr);
     return ParseElement(text, position, length, 0);
 }
 
@@ -64,7 +149,7 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
     const int nameStart = p;
     while (p < length && text[p] != ' ' && text[p] != '/' && text[p] != '>' && !IsBlank(text[p]))
         ++p;
-    name = Run(text, nameStart, p);
+    SetRun(name, text, nameStart, p);
 
     while (p < length && text[p] != '>' && text[p] != '/') {
         while (p < length && IsBlank(text[p]))
@@ -82,18 +167,16 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
             const int valueStart = p;
             while (p < length && text[p] != '"')
                 ++p;
-            std::string v(text + valueStart, text + p);
+            const int valueEnd = p;
             int a = attrStart;
             while (a < attrEnd && (text[a] == ' ' || text[a] == '\t'))
                 ++a;
             while (attrEnd > a && (text[attrEnd - 1] == ' ' || text[attrEnd - 1] == '\t'))
                 --attrEnd;
-            ReplaceAll(v, "&lt;", "<");
-            ReplaceAll(v, "&gt;", ">");
             auto* attribute = new TAttribute;
-            attribute->name = Run(text, a, attrEnd);
-            attribute->value = v.c_str();
             attributes.Inserta(attribute);
+            SetRun(attribute->name, text, a, attrEnd);
+            SetValue(attribute->value, text, valueStart, valueEnd);
         }
         if (p >= length || text[p] == '>') break;
         ++p; // the closing quote, or a '/'
@@ -105,13 +188,26 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
     if (p < length && p > 0 && text[p - 1] == '/') return true;
 
     ++p;
+    // A first text run waits here until something follows it: alone, it becomes the value without
+    // passing through a "#text" child.
+    int firstRunStart = -1;
+    int firstRunEnd = -1;
+    auto keepFirstRun = [&] {
+        if (firstRunStart < 0) return;
+        auto* run = new TPDAUIEngineXml;
+        AppendChild(run);
+        SetRun(run->name, "#text", 0, 5);
+        SetRun(run->value, text, firstRunStart, firstRunEnd);
+        firstRunStart = -1;
+    };
     while (p < length) {
         if (text[p] == '<' && p + 1 < length && text[p + 1] == '/') {
             const int endStart = p + 2;
             int q = endStart;
             while (q < length && text[q] != '>')
                 ++q;
-            if (Run(text, endStart, q) != name) {
+            if (!RunIs(text, endStart, q, name)) {
+                keepFirstRun();
                 p = q;
                 return false;
             }
@@ -121,12 +217,14 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
         if (text[p] == '<') {
             auto* child = new TPDAUIEngineXml;
             if (child->ParseElement(text, p, length, depth + 1)) {
+                keepFirstRun();
                 AppendChild(child);
                 ++p;
             } else {
                 const bool deep = child->tooDeep;
                 delete child;
                 if (deep) {
+                    keepFirstRun();
                     // Give up on the whole text rather than re-reading the same deep run at every level.
                     tooDeep = true;
                     return false;
@@ -141,15 +239,23 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
             ++p;
         }
         if (content) {
-            auto* run = new TPDAUIEngineXml;
-            run->name = "#text";
-            run->value = Run(text, runStart, p);
-            AppendChild(run);
+            if (children.Count() == 0 && firstRunStart < 0) {
+                firstRunStart = runStart;
+                firstRunEnd = p;
+            } else {
+                keepFirstRun();
+                auto* run = new TPDAUIEngineXml;
+                AppendChild(run);
+                SetRun(run->name, "#text", 0, 5);
+                SetRun(run->value, text, runStart, p);
+            }
         }
     }
 
-    if (children.Count() == 1 && children[0]->name == "#text") {
-        value = children[0]->value;
+    if (firstRunStart >= 0) {
+        SetRun(value, text, firstRunStart, firstRunEnd);
+    } else if (children.Count() == 1 && children[0]->name == "#text") {
+        value.Swap(children[0]->value);
         children.Elimina(0);
     }
     return true;

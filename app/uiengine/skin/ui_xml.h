@@ -9,6 +9,7 @@
 // stack. All texts are 8-bit and are not converted.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "base/dstring.h"
@@ -19,6 +20,11 @@ public:
     struct TAttribute {
         DString name;
         DString value;
+
+        // Attributes read from a large page come from the reading's tree arena (base/tree_arena.h),
+        // others from the heap; delete frees either.
+        static void* operator new(size_t bytes);
+        static void operator delete(void* p, size_t bytes);
     };
 
     // Deepest element nesting the reader accepts.
@@ -28,6 +34,11 @@ public:
     ~TPDAUIEngineXml();
     TPDAUIEngineXml(const TPDAUIEngineXml&) = delete;
     TPDAUIEngineXml& operator=(const TPDAUIEngineXml&) = delete;
+
+    // Nodes read from a large page come from the reading's tree arena with their texts
+    // (base/tree_arena.h), others from the heap; delete frees either, from any thread.
+    static void* operator new(size_t bytes);
+    static void operator delete(void* p, size_t bytes);
 
     // Reads the first element of a writable zero-terminated text, which is changed in place (declarations,
     // comments and tabs become spaces). False when there is no element or the first element is broken.

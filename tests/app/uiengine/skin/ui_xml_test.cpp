@@ -1,6 +1,7 @@
 // Tests of the UI engine's XML tree: prefix lookups, the lenient reader, the writer and merging.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -201,6 +202,43 @@ TEST(UiXml, WellFormedFilesGiveThePeersTree) {
         DumpTree(root, 0, tree);
         EXPECT_EQ(tree, test_support::Slurp(folder + name + ".tree")) << name;
     }
+}
+
+// A page large enough to be read into a tree arena gives the tree the plain reader gives, and nodes
+// taken out of it outlive it and still take edits (under the address sanitizer a block given back too
+// early shows up as a use after free).
+TEST(UiXml, LargePageTreeMatchesAndOutlivesItsReading) {
+    std::string page = "<page id=\"main\">\n";
+    for (int i = 0; page.size() < 64 * 1024; ++i)
+        page += "  <box id=\"b" + std::to_string(i) + "\" v=\"&lt;" + std::to_string(i) +
+                "&gt;\"><label text=\"caption\">Label " + std::to_string(i) + "</label>one<br/>two</box>\n";
+    page += "</page>\n";
+
+    auto root = std::make_unique<TPDAUIEngineXml>();
+    ASSERT_TRUE(ParseText(*root, page));
+    // ParseElement on its own reads on the heap.
+    std::vector<char> buffer(page.begin(), page.end());
+    buffer.push_back('\0');
+    TPDAUIEngineXml plain;
+    int position = 0;
+    ASSERT_TRUE(plain.ParseElement(buffer.data(), position, static_cast<int>(page.size()), 0));
+    EXPECT_STREQ(root->ToString(0).c_str(), plain.ToString(0).c_str());
+
+    const int last = root->children.Count() - 1;
+    ASSERT_GT(last, 100);
+    std::unique_ptr<TPDAUIEngineXml> box(root->children[last]);
+    root->children.Extrae(last);
+    root.reset();
+    EXPECT_STREQ(box->GetAttribute("v", "").c_str(), ("<" + std::to_string(last) + ">").c_str());
+    ASSERT_EQ(box->children.Count(), 4);
+    EXPECT_STREQ(box->children[0]->value.c_str(), ("Label " + std::to_string(last)).c_str());
+    EXPECT_STREQ(box->children[1]->value.c_str(), "one");
+    box->SetAttribute("id", "a much longer identifier than the one read");
+    box->children[0]->value << " and more";
+    box->AddAttribute("extra", "1");
+    EXPECT_STREQ(box->GetAttribute("id", "").c_str(), "a much longer identifier than the one read");
+    EXPECT_STREQ(box->children[0]->value.c_str(), ("Label " + std::to_string(last) + " and more").c_str());
+    EXPECT_EQ(box->GetAttributeCount(), 3);
 }
 
 } // namespace
