@@ -442,6 +442,7 @@ bool TFitxCont::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS
     if ((flags & kMenuSin151) == 0) comandas << kComando151;
     comandas.Anyade_Comanda(kComandoAdjunto, true);
     if (!EsSoloLectura())
-        for (int c : kComandosEdicionAdjunto) comandas << c;
+        for (int c : kComandosEdicionAdjunto)
+            comandas << c;
     return true;
 }

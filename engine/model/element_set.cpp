@@ -179,10 +179,12 @@ bool TConjuntoElemsGPS::Saca_Hijo(TElementoGPS* hijo) {
 
 bool TConjuntoElemsGPS::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
     if (!raiz_) {
-        for (int c : kComandosConjunto) comandas << c;
+        for (int c : kComandosConjunto)
+            comandas << c;
         return true;
     }
-    for (int c : kComandosRaiz) comandas << c;
+    for (int c : kComandosRaiz)
+        comandas << c;
     TVectorComandas sub;
     sub.Anyade_Comanda(kComandoSubmenu, false, nullptr, nullptr, kArgumentoSubmenu);
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);

@@ -62,8 +62,7 @@ int TLoadedElements::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* p
 }
 
 bool TLoadedElements::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
-    comandas.Anyade_Comanda(kComandoConmutaAjuste, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(),
-                            kAjusteRamas);
+    comandas.Anyade_Comanda(kComandoConmutaAjuste, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(), kAjusteRamas);
     TVectorComandas sub;
     sub << kComandoSubmenu;
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
