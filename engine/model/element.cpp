@@ -477,10 +477,15 @@ void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) co
     sub << kComandoGuardarFichero;
     sub.Anyade_Comanda(kComandoRenombrarFichero, false, nullptr,
                        ConNombreFichero(IdiomaGPS().menu[kTextoRenombrarFichero].c_str(), nombre).c_str());
-    const std::string argumento = std::string(kArgumentoFichero) + "\"" + fichero->Nombre().c_str() + "\"";
-    sub.Anyade_Comanda(kComandoBorrarFichero, false, nullptr,
-                       ConNombreFichero(IdiomaGPS().menu[kTextoBorrarFichero].c_str(), nombre).c_str(),
-                       argumento.c_str());
+    // The argument quotes the path: a path that holds a quote itself would end early and name another
+    // file, so such a file is not offered for deleting.
+    const std::string ruta = fichero->Nombre().c_str();
+    if (ruta.find('"') == std::string::npos) {
+        const std::string argumento = std::string(kArgumentoFichero) + "\"" + ruta + "\"";
+        sub.Anyade_Comanda(kComandoBorrarFichero, false, nullptr,
+                           ConNombreFichero(IdiomaGPS().menu[kTextoBorrarFichero].c_str(), nombre).c_str(),
+                           argumento.c_str());
+    }
     comandas.Anyade_Popup(nombre.c_str(), sub);
 }
 

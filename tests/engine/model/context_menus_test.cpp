@@ -127,6 +127,17 @@ TEST(ElementMenus, FileSubmenuOnlyForElementsInsideAFile) {
     }
 }
 
+// The delete command names its file between quotes; a quote inside the path would end the name early and
+// delete another file, so that file is offered without it.
+TEST(ElementMenus, FileWithAQuoteInItsPathIsNotOfferedForDeleting) {
+    TFichero fichero("/data/x\".gpx");
+    TNodo* dentro = fichero.Hijo("group");
+    TVectorComandas l;
+    ASSERT_TRUE(dentro->SetMenuRaro(l, "Extra", "+gpx", false));
+    ASSERT_TRUE(l[0].EsSubmenu());
+    EXPECT_EQ(Comandos(*l[0].submenu), (std::vector<int>{2604, 2617}));
+}
+
 TEST(ElementMenus, LoadedDataOffersTheBranchesSwitchAndTheFileSubmenu) {
     TLoadedElements cargados(nullptr);
     TVectorComandas l;
