@@ -1,0 +1,170 @@
+// The data set's answers to the map viewer's picks and the engine interface's map questions: which route
+// point, route leg or waypoint lies under a tapped screen point, the map outline under it, what the loaded
+// maps offer for address searches and the country list of the map index.
+//
+// Distances are in screen pixels: a point's is the sum of the horizontal and vertical distances between
+// its projected position and the tap; a leg's is the straight distance from the tap to the segment
+// between its two projected points (only when the perpendicular foot lies on the segment).
+#include <cmath>
+#include <cstdlib>
+
+#include "geodesy/idc_coord.h"
+#include "graphics/vector_math.h"
+#include "model/data_set.h"
+#include "model/exchange_points.h"
+#include "settings/config.h"
+
+namespace {
+
+// The pixel distance used for a point that was not hit: |dx| + |dy|.
+float DistanciaPixeles(const TPointIG& a, const TPointIG& b) {
+    return float(std::llabs(int64_t(a.x) - b.x) + std::llabs(int64_t(a.y) - b.y));
+}
+
+// The nearest of a list of places to the screen point; -1 when none can be drawn. The best distance so
+// far (negative: none yet) takes the point's distance when it is the first or smaller than the best.
+template <typename Punto>
+int MasCercano(int cuantos, Punto punto, const TPointIG& pantalla, float& mejor, IDCcoord& dc) {
+    int indice = -1;
+    float distancia = -1.0f;
+    for (int i = 0; i < cuantos; ++i) {
+        TPuntoCoord p;
+        if (!punto(i, p)) continue;
+        TPointIG en_pantalla;
+        if (!dc.cvar(p, en_pantalla)) continue;
+        const float d = DistanciaPixeles(en_pantalla, pantalla);
+        if (indice < 0 || d < distancia) {
+            indice = i;
+            distancia = d;
+        }
+    }
+    if (indice < 0) return -1;
+    if (mejor < 0.0f || distancia < mejor) {
+        mejor = distancia;
+        return indice;
+    }
+    return -1;
+}
+
+// The points of a route through its exchange view; false outside the list.
+int MasCercanoRuta(const TPuntosIntercambio& ruta, const TPointIG& pantalla, float& mejor, IDCcoord& dc) {
+    return MasCercano(
+        ruta.NumPuntosIntercambio(),
+        [&](int i, TPuntoCoord& p) {
+            TPuntoIntercambio q;
+            if (!ruta.PuntoIntercambio(i, q)) return false;
+            p = q.punto;
+            return true;
+        },
+        pantalla, mejor, dc);
+}
+
+} // namespace
+
+TElementoGPS* TDatos_Orvandal::Busca_Punto_Ruta(const TPuntoCoord& /*lugar*/, float& mejor, int& indice_punto,
+                                                const TPointIG& pantalla, int& indice_tramo, IDCcoord& dc) {
+    mejor = -1.0f;
+    indice_punto = -1;
+    indice_tramo = -1;
+    const float tolerancia = Config().tolerancia_seleccion.load();
+    TElementoGPSvec rutas(10, 10, false);
+    CollectElementsOfType(rutas, OBJ_RUTA);
+
+    TElementoGPS* resultado = nullptr;
+    // Points of every route first, so that a point under the tap wins over a leg of another route.
+    for (int r = 0; r < rutas.Count(); ++r) {
+        TElementoGPS* e = rutas[r];
+        const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(e);
+        if (puntos == nullptr || !e->TieneFlag(TElementoGPS::kFlagVisible)) continue;
+        const int i = MasCercanoRuta(*puntos, pantalla, mejor, dc);
+        if (mejor < tolerancia && i >= 0) {
+            resultado = e;
+            indice_punto = i;
+        }
+    }
+    if (resultado != nullptr) return resultado;
+
+    mejor = -1.0f;
+    const vector2D tap(pantalla.x, pantalla.y);
+    for (int r = 0; r < rutas.Count(); ++r) {
+        TElementoGPS* e = rutas[r];
+        const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(e);
+        if (puntos == nullptr || !e->TieneFlag(TElementoGPS::kFlagVisible)) continue;
+        TPointIG anterior;
+        bool hay_anterior = false;
+        for (int i = 0; i < puntos->NumPuntosIntercambio(); ++i) {
+            TPuntoIntercambio q;
+            TPointIG actual;
+            const bool ok = puntos->PuntoIntercambio(i, q) && dc.cvar(q.punto, actual);
+            if (ok && hay_anterior) {
+                const TLine2D tramo(vector2D(anterior.x, anterior.y), vector2D(actual.x, actual.y));
+                const float d = float(tramo.Distance(tap, nullptr));
+                if (d >= 0.0f && (resultado == nullptr || d < mejor)) {
+                    mejor = d;
+                    resultado = e;
+                    indice_tramo = i - 1;
+                }
+            }
+            anterior = actual;
+            hay_anterior = ok;
+        }
+    }
+    // The nearest leg answers whatever its distance: the viewer weighs it against its other picks.
+    return resultado;
+}
+
+TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPuntoCoord& /*lugar*/, float& mejor,
+                                            IDCcoord& dc) {
+    mejor = -1.0f;
+    const float tolerancia = Config().tolerancia_seleccion.load();
+    TElementoGPSvec listas(10, 10, false);
+    CollectElementsOfType(listas, OBJ_LISTA_BALIZAS);
+    for (int l = 0; l < listas.Count(); ++l) {
+        TElementoGPSvec puntos(10, 10, false);
+        TObtenHijosParams params;
+        params.tipo = OBJ_BALIZA;
+        listas[l]->ObtenHijos_Adv(puntos, &params);
+        const int i = MasCercano(
+            puntos.Count(),
+            [&](int k, TPuntoCoord& p) {
+                const TPuntoCoord* c = puntos[k]->CoordPtr(-1);
+                if (c == nullptr) return false;
+                p = *c;
+                return true;
+            },
+            pantalla, mejor, dc);
+        if (mejor < tolerancia && i >= 0) return puntos[i];
+    }
+    return nullptr;
+}
+
+void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& /*pantalla*/, float& mejor, int& indice, IDCcoord& /*dc*/) {
+    mejor = -1.0f;
+    indice = -1;
+    if (!Config().Pintar_RecuadrosMapas) return;
+    // The map index holds no entries yet, so there is no outline to hit.
+}
+
+uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {
+    uint32_t bits = 0;
+    if (relieves_.NumRelieves() > 0) bits |= kGeocodingRelieve;
+    return bits;
+}
+
+bool TDatos_Orvandal::GetCountryList(std::vector<DString>& lista, int& posicion) {
+    TConfig& config = Config();
+    DString buscado = config.DefaultCountry.d_str();
+    const DString alternativo = buscado;
+    // The map index lists no countries yet; the list stays as the index leaves it.
+    posicion = 0;
+    for (int i = 0; i < int(lista.size()); ++i) {
+        if (lista[size_t(i)].Strcmp(buscado.c_str()) == 0 || lista[size_t(i)].Strcmp(alternativo.c_str()) == 0)
+            posicion = i;
+    }
+    if (posicion >= int(lista.size())) {
+        posicion = -1;
+        buscado = "";
+    }
+    config.DefaultCountry = buscado;
+    return !lista.empty();
+}

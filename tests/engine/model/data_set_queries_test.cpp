@@ -1,0 +1,161 @@
+// The data set's map picks (route points before route legs, waypoints, map outlines) and its answers
+// about the loaded maps (geocoding abilities, the country list and the default country setting).
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/geodesy/datum_table.h"
+#include "geodesy/idc_coord.h"
+#include "geodesy/projection.h"
+#include "graphics/matrix.h"
+#include "maps/map_set.h"
+#include "model/data_set.h"
+#include "model/element_root.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+#include "waypoints/waypoints.h"
+
+namespace {
+
+class TDatosPrueba : public TDatos_Orvandal {
+public:
+    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
+    int Actu_Rect_Datos(int, int) override { return 0; }
+    void Repinta(int, int) override {}
+    void Repinta2(int, int) override {}
+};
+
+// A view of a transverse Mercator on meridian 0 with (0, 0) at screen (100, 100) and one pixel per
+// kilometre, y growing downward: a thousandth of a degree of longitude is about 0.11 pixel.
+class DataSetPicks : public ::testing::Test {
+protected:
+    static constexpr double kGradosPixel = 1000.0 / 111319.49;
+
+    DataSetPicks() {
+        Carga_Tabla_Datums();
+        TProyeccion tm;
+        tm.Crea_TM(0.0);
+        TPuntoCoord o;
+        o.De_Doubles(0, 0);
+        double xy[2];
+        tm.Proyecta_Punto(o, xy);
+        constexpr float s = 0.001f;
+        TMatriz3 m;
+        m.m[0][0] = s, m.m[0][2] = 100 - s * xy[0];
+        m.m[1][1] = -s, m.m[1][2] = 100 + s * xy[1];
+        dc.SetProyeccion(tm.GetCodigo());
+        dc.SetScale(s);
+        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    }
+
+    // The geographic place of a screen pixel near the equator.
+    static TPuntoCoord Lugar(double x, double y) {
+        TPuntoCoord p;
+        p.De_Doubles((x - 100) * kGradosPixel, (100 - y) * kGradosPixel);
+        return p;
+    }
+
+    // A visible route through the screen points, added to the data set.
+    TRuta* Ruta(std::initializer_list<TPointIG> puntos, bool visible = true) {
+        auto* r = new TRuta;
+        for (const TPointIG& p : puntos) {
+            TPuntVol v;
+            v.punto = Lugar(p.x, p.y);
+            r->Anyade_Punto(v, -1);
+        }
+        r->PonFlag(TElementoGPS::kFlagVisible, visible);
+        DString error;
+        EXPECT_TRUE(datos.Anyade_Objeto(r, error));
+        return r;
+    }
+
+    TElementoRaiz raiz;
+    TDatosPrueba datos{&raiz};
+    IDCcoord dc;
+};
+
+TEST_F(DataSetPicks, ARoutePointUnderTheTapBeatsALegOfAnotherRoute) {
+    // The leg of the first route runs straight under the tap; the second route has a point there.
+    TRuta* con_tramo = Ruta({{50, 120}, {150, 120}});
+    TRuta* con_punto = Ruta({{10, 10}, {111, 120}, {20, 20}});
+    float mejor = 99.0f;
+    int punto = 7, tramo = 7;
+    EXPECT_EQ(datos.Busca_Punto_Ruta(Lugar(111, 120), mejor, punto, {111, 120}, tramo, dc), con_punto);
+    EXPECT_EQ(punto, 1);
+    EXPECT_EQ(tramo, -1);
+    EXPECT_LE(mejor, 2.0f);
+    (void)con_tramo;
+}
+
+TEST_F(DataSetPicks, ALegIsFoundWhenNoPointIsNearAndHiddenRoutesAreSkipped) {
+    Ruta({{0, 60}, {200, 60}}, false); // hidden, right under the tap
+    TRuta* lejos = Ruta({{0, 100}, {50, 100}, {50, 150}, {200, 150}});
+    float mejor = 0.0f;
+    int punto = 7, tramo = 7;
+    EXPECT_EQ(datos.Busca_Punto_Ruta(Lugar(120, 145), mejor, punto, {120, 145}, tramo, dc), lejos);
+    EXPECT_EQ(punto, -1);
+    EXPECT_EQ(tramo, 2);
+    EXPECT_NEAR(mejor, 5.0f, 1.5f);
+}
+
+TEST_F(DataSetPicks, NothingLoadedAnswersNullAndMinusOne) {
+    float mejor = 5.0f;
+    int punto = 7, tramo = 7;
+    EXPECT_EQ(datos.Busca_Punto_Ruta(Lugar(1, 1), mejor, punto, {1, 1}, tramo, dc), nullptr);
+    EXPECT_EQ(mejor, -1.0f);
+    EXPECT_EQ(punto, -1);
+    EXPECT_EQ(tramo, -1);
+    EXPECT_EQ(datos.Busca_Baliza({1, 1}, Lugar(1, 1), mejor, dc), nullptr);
+    EXPECT_EQ(mejor, -1.0f);
+}
+
+TEST_F(DataSetPicks, AWaypointIsPickedOnlyWithinThePickTolerance) {
+    auto* lista = new TBalizas;
+    for (TPointIG p : {TPointIG{300, 300}, TPointIG{60, 70}}) {
+        auto* b = new TBaliza;
+        b->punto = Lugar(p.x, p.y);
+        lista->Inserta(b, -1, false);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(lista, error));
+    const float tolerancia = Config().tolerancia_seleccion.load();
+    float mejor = 0.0f;
+    EXPECT_EQ(datos.Busca_Baliza({62, 71}, Lugar(62, 71), mejor, dc), lista->At(1));
+    EXPECT_NEAR(mejor, 3.0f, 2.0f);
+    const int lejos = 60 + int(tolerancia) + 5;
+    EXPECT_EQ(datos.Busca_Baliza({lejos, 70}, Lugar(lejos, 70), mejor, dc), nullptr);
+}
+
+TEST_F(DataSetPicks, MapOutlinesSwitchedOffGiveNoFrame) {
+    TConfig& config = Config();
+    const bool antes = config.Pintar_RecuadrosMapas;
+    for (bool pintar : {false, true}) {
+        config.Pintar_RecuadrosMapas = pintar;
+        float mejor = 3.0f;
+        int indice = 4;
+        datos.Busca_Marco_Mapa({10, 10}, mejor, indice, dc);
+        EXPECT_EQ(indice, -1) << pintar;
+        EXPECT_EQ(mejor, -1.0f) << pintar;
+    }
+    config.Pintar_RecuadrosMapas = antes;
+}
+
+TEST_F(DataSetPicks, GeocodingAbilitiesFollowTheLoadedReliefLayers) {
+    EXPECT_EQ(datos.GetAdvGeocodingCaps(), 0u);
+    ASSERT_TRUE(datos.Relieves().Anyade_Propio(new TRelieve));
+    EXPECT_EQ(datos.GetAdvGeocodingCaps(), TDatos_Orvandal::kGeocodingRelieve);
+}
+
+TEST_F(DataSetPicks, AnEmptyCountryListClearsTheDefaultCountry) {
+    TConfig& config = Config();
+    const DString antes = config.DefaultCountry.d_str();
+    config.DefaultCountry = "Andorra";
+    std::vector<DString> lista;
+    int posicion = 5;
+    EXPECT_FALSE(datos.GetCountryList(lista, posicion));
+    EXPECT_EQ(posicion, -1);
+    EXPECT_STREQ(config.DefaultCountry.c_str(), "");
+    config.DefaultCountry = antes;
+}
+
+} // namespace
