@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -27,7 +28,9 @@
 #include "model/gps_events.h"
 #include "model/loaded_elements.h"
 
+class IDCcoord;
 class TCallbackOrvan;
+struct TPointIG;
 class TMonitorProc;
 
 class TDatos_Orvandal {
@@ -165,6 +168,50 @@ public:
     // Names the collections in the current language (after the viewer took the data set).
     void Actualiza_Textos();
 
+    // ---- Map queries (data_set_queries.cpp) ----
+    // The route under a tapped screen point: a point of any visible route within the pick tolerance
+    // beats every leg (points are searched over all routes first); else the nearest straight leg.
+    // mejor is the distance in screen pixels (-1 none); the point or leg index is -1 when the other
+    // one answered. Null when nothing is near.
+    TElementoGPS* Busca_Punto_Ruta(const TPuntoCoord& lugar, float& mejor, int& indice_punto, const TPointIG& pantalla,
+                                   int& indice_tramo, IDCcoord& dc);
+    // The waypoint of a loaded list within the pick tolerance of the screen point; null when none.
+    TElementoGPS* Busca_Baliza(const TPointIG& pantalla, const TPuntoCoord& lugar, float& mejor, IDCcoord& dc);
+    // The outline of an indexed map under the screen point: index -1 and distance -1 when none is
+    // near or the outlines are not drawn ("Mapa"/"Pintar_RecuadrosMapas").
+    void Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc);
+    // Bit 0: the routing map has address data; bit 1: a relief layer is loaded.
+    static constexpr uint32_t kGeocodingDirecciones = 1u << 0;
+    static constexpr uint32_t kGeocodingRelieve = 1u << 1;
+    uint32_t GetAdvGeocodingCaps() const;
+    // The countries of the map index with the position of "Mapa"/"DefaultCountry" among them; when it
+    // is not there the position is -1 and the setting is emptied. False for an empty list.
+    bool GetCountryList(std::vector<DString>& lista, int& posicion);
+
+    // ---- Track replay (track_replay.cpp) ----
+    // Replayed seconds per real second: "Play"/"Velocidad" over the speed divisor, 20 times faster
+    // while winding (negative when rewinding), 0 while paused.
+    float VelocidadAnimacion() const;
+    // The replayed track or route; one that is no longer loaded is forgotten first.
+    TElementoGPS* GetAnimationTrack();
+
+    // ---- External interface (external_commands.cpp) ----
+    // Answers a query of the external interface: the word before the first "," chooses the question,
+    // the rest is its argument. An unknown word goes to EjecutaComandoApiExtra, then answers
+    // "Error:Wrong command". Returns the reply's text.
+    const char* EjecutaComandoApi(const char* consulta, DString& respuesta);
+
+    // ---- The data set's own fields (data_set_fields.cpp) ----
+    // Where free memory and the battery state are read (the system's by default; tests set exact ones).
+    struct TFuentesSistema {
+        uint64_t (*memoria_libre)() = nullptr;                // free physical memory in bytes
+        bool (*bateria)(bool& ac, int& porcentaje) = nullptr; // false when the state cannot be read
+    };
+    void SetFuentesSistema(const TFuentesSistema& fuentes) { fuentes_ = fuentes; }
+    // Fills the value of a field the data set itself answers (free memory, battery, view scale and
+    // the like); false for any other field.
+    bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
+
     // ---- State ----
     bool IsEmpty() const;
     // Only the default empty waypoint list is loaded.
@@ -269,4 +316,5 @@ private:
     void* contexto_alerta_ = nullptr;
     TFuncVaciaListas funcion_vacia_listas_ = nullptr;
     void* contexto_vacia_listas_ = nullptr;
+    TFuentesSistema fuentes_;
 };

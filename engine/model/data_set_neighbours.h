@@ -76,6 +76,9 @@ public:
     virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
     // The track of a mobile; none.
     virtual TElementoGPS* TrackDeMovil(const TElementoGPS* /*movil*/) const { return nullptr; }
+    // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
+    // untouched, without mobiles.
+    virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
 
     TDatos_Orvandal* datos; // not owned
 };

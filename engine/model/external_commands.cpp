@@ -1,0 +1,47 @@
+// The data set's answers to the external programming interface's queries on the loaded data (the
+// engine interface passes each query text on, on the user-interface thread).
+#include <cmath>
+#include <string>
+
+#include "model/data_set.h"
+#include "model/field_values.h"
+
+namespace {
+
+// Field numbers asked by the queries.
+constexpr int kCampoVelocidad = 99; // the fleet's speed in metres per second
+constexpr int kCampoSinFuente = 218;
+constexpr double kMsAKmh = 3.6;
+
+} // namespace
+
+const char* TDatos_Orvandal::EjecutaComandoApi(const char* consulta, DString& respuesta) {
+    respuesta = "";
+    const std::string texto = consulta ? consulta : "";
+    const std::string palabra = texto.substr(0, texto.find(','));
+
+    if (palabra == "0") {
+        respuesta = "hello world!";
+    } else if (palabra == "2" || palabra == "3" || palabra == "8") {
+        // A fleet without an answer gets the same error as an unknown word rather than an empty reply.
+        if (!Flota().ApiQuery(texto.c_str(), respuesta)) respuesta = "Error:Wrong command";
+    } else if (palabra == "4") {
+        TElementoGPS* lista = GetBalizasActual();
+        respuesta.Dsprintf("%d", lista ? lista->TieneHijos() : 0);
+    } else if (palabra == "a") {
+        TValCampo valor;
+        Retorna_Val_Campo(TEnumCampo(kCampoSinFuente), valor, TParamsRetValCampo());
+        respuesta.Dsprintf("%d", int(valor.AsDouble()));
+    } else if (palabra == "b") {
+        TValCampo valor;
+        double velocidad = 0.0;
+        if (Flota().Retorna_Val_Campo_Global2(TEnumCampo(kCampoVelocidad), valor, TParamsRetValCampo()))
+            velocidad = valor.AsDouble() * kMsAKmh;
+        // A speed the fleet cannot state (NaN, or beyond what an int holds) reads as 0.
+        if (!std::isfinite(velocidad) || std::fabs(velocidad) > 2.0e9) velocidad = 0.0;
+        respuesta.Dsprintf("%d", int(velocidad));
+    } else if (!EjecutaComandoApiExtra(texto.c_str(), respuesta)) {
+        respuesta = "Error:Wrong command";
+    }
+    return respuesta.c_str();
+}
