@@ -200,6 +200,15 @@ public:
     // the rest is its argument. An unknown word goes to EjecutaComandoApiExtra, then answers
     // "Error:Wrong command". Returns the reply's text.
     const char* EjecutaComandoApi(const char* consulta, DString& respuesta);
+    // A numbered external command that concerns the data set (18 a message box, 25 closing the main
+    // window); unknown numbers and malformed arguments do nothing. There is no reply.
+    void Ejecuta_Comando_Externo(int numero, const char* argumento);
+    // Who closes the application's main window for command 25 (the application registers it).
+    using TFuncCierraVentana = void (*)(void* contexto);
+    void SetCallbackCierraVentana(TFuncCierraVentana funcion, void* contexto) {
+        funcion_cierra_ = funcion;
+        contexto_cierra_ = contexto;
+    }
 
     // ---- The data set's own fields (data_set_fields.cpp) ----
     // Where free memory and the battery state are read (the system's by default; tests set exact ones).
@@ -317,4 +326,6 @@ private:
     TFuncVaciaListas funcion_vacia_listas_ = nullptr;
     void* contexto_vacia_listas_ = nullptr;
     TFuentesSistema fuentes_;
+    TFuncCierraVentana funcion_cierra_ = nullptr;
+    void* contexto_cierra_ = nullptr;
 };

@@ -116,4 +116,59 @@ TEST_F(ExternalQueries, BadQueryTextsAnswerAnErrorAndChangeNothing) {
     EXPECT_EQ(Pide("4"), "0");
 }
 
+// What the message box was asked to show.
+struct TCaja {
+    std::string texto, titulo;
+    uint32_t estilo = 0;
+    int valor = 0;
+    int veces = 0;
+};
+
+int Caja(void* contexto, const char* texto, const char* titulo, uint32_t estilo, int valor, TCallbackOrvan*) {
+    auto* c = static_cast<TCaja*>(contexto);
+    *c = {texto, titulo, estilo, valor, c->veces + 1};
+    return 1;
+}
+
+TEST_F(ExternalQueries, MessageBoxCommandTakesItsWordsAndMissingOnesAreEmptyOrZero) {
+    struct Caso {
+        const char* argumento;
+        const char* texto;
+        const char* titulo;
+        uint32_t estilo;
+        int valor;
+    } casos[] = {
+        {"x|Hello|Title|4|7", "Hello", "Title", 4, 7},
+        {"x|Only", "Only", "", 0, 0},
+        {"", "", "", 0, 0},
+        {"x|t|c|abc|-3", "t", "c", 0, -3},
+        {"x|t|c|0x10|99999999999999999999", "t", "c", 16, 0},
+        {"|||||", "", "", 0, 0},
+    };
+    for (const Caso& c : casos) {
+        TCaja caja;
+        datos.SetCallbackMessageBox(Caja, &caja);
+        datos.Ejecuta_Comando_Externo(18, c.argumento);
+        EXPECT_EQ(caja.veces, 1) << c.argumento;
+        EXPECT_EQ(caja.texto, c.texto) << c.argumento;
+        EXPECT_EQ(caja.titulo, c.titulo) << c.argumento;
+        EXPECT_EQ(caja.estilo, c.estilo) << c.argumento;
+        EXPECT_EQ(caja.valor, c.valor) << c.argumento;
+    }
+}
+
+TEST_F(ExternalQueries, CloseCommandAsksTheWindowHookAndOtherNumbersDoNothing) {
+    TCaja caja;
+    datos.SetCallbackMessageBox(Caja, &caja);
+    datos.Ejecuta_Comando_Externo(25, nullptr); // no hook yet: nothing
+    int cierres = 0;
+    datos.SetCallbackCierraVentana([](void* c) { ++*static_cast<int*>(c); }, &cierres);
+    for (int numero : {0, 17, 19, 24, 26, -1, 100000})
+        datos.Ejecuta_Comando_Externo(numero, "x|t|c|0|0");
+    EXPECT_EQ(cierres, 0);
+    EXPECT_EQ(caja.veces, 0);
+    datos.Ejecuta_Comando_Externo(25, "anything");
+    EXPECT_EQ(cierres, 1);
+}
+
 } // namespace
