@@ -187,6 +187,28 @@ public:
     // The countries of the map index with the position of "Mapa"/"DefaultCountry" among them; when it
     // is not there the position is -1 and the setting is emptied. False for an empty list.
     bool GetCountryList(std::vector<DString>& lista, int& posicion);
+    // The language's on-screen keyboard layout and writing direction; the routing map's keyboard
+    // (none loaded yet: the built-in country layouts).
+    const char16_t* GetKeyboard();
+    const char16_t* GetCountryMapKeyboard();
+    bool IsRightToLeft() const;
+
+    // ---- Altitudes from the relief layers (data_set_queries.cpp) ----
+    // Altitudes at or below these count as missing: a relief answer for a track point, a waypoint.
+    static constexpr float kSinAlturaTrack = -998.0f;
+    static constexpr float kSinAlturaBaliza = -9998.0f;
+    // The index of the relief layer that gives an altitude at the place (visible layers only unless
+    // todas), also stored in indice; -1 when none.
+    int RelieveEnPunto(const TPuntoCoord& lugar, bool todas, int& indice);
+    // The altitude of the place from the first relief layer that has one; defecto when none does.
+    // con_progreso marks the long queries of whole tracks (the level asked of the layers is extra).
+    float Altura_DEM(const TPuntoCoord& lugar, bool con_progreso, float defecto, float extra);
+    // Gives every point of the loaded track that is or holds the element the relief altitude where
+    // there is one, marks the track modified when asked, and recalculates it either way. True with the
+    // text {I117} when some point got an altitude; false with {H1191} otherwise (also with no track).
+    bool Alturas_Track_DEM(TElementoGPS* elemento, DString& texto, bool marca_modificado);
+    // The same for the points of a waypoint list; the list is marked modified when one changed.
+    bool Alturas_Balizas_DEM(TElementoGPS* lista);
 
     // ---- Track replay (track_replay.cpp) ----
     // Replayed seconds per real second: "Play"/"Velocidad" over the speed divisor, 20 times faster

@@ -5,13 +5,20 @@
 // Distances are in screen pixels: a point's is the sum of the horizontal and vertical distances between
 // its projected position and the tap; a leg's is the straight distance from the tap to the segment
 // between its two projected points (only when the perpendicular foot lies on the segment).
+//
+// Altitudes come from the relief layers that serve ground altitudes (TAltServer); the first layer that
+// answers for a place gives it.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "base/program_language.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/vector_math.h"
+#include "model/alt_server.h"
 #include "model/data_set.h"
 #include "model/exchange_points.h"
+#include "model/waypoint_access.h"
 #include "settings/config.h"
 
 namespace {
@@ -167,4 +174,83 @@ bool TDatos_Orvandal::GetCountryList(std::vector<DString>& lista, int& posicion)
     }
     config.DefaultCountry = buscado;
     return !lista.empty();
+}
+
+const char16_t* TDatos_Orvandal::GetKeyboard() {
+    return IdiomaGPS().GetKeyboard();
+}
+
+const char16_t* TDatos_Orvandal::GetCountryMapKeyboard() {
+    // No loaded vector map defines a keyboard of its own yet.
+    return TIdiomaDef::GetStaticCountryKeyboard();
+}
+
+bool TDatos_Orvandal::IsRightToLeft() const {
+    return IdiomaGPS().IsRightToLeft();
+}
+
+namespace {
+
+// The altitude a relief layer gives at the place; false when it is no altitude source or has none there.
+bool AlturaDeCapa(TElementoGPS* capa, const TPuntoCoord& lugar, int nivel, float& altura) {
+    auto* servidor = dynamic_cast<TAltServer*>(capa);
+    if (servidor == nullptr) return false;
+    TPuntoCoord p = lugar;
+    if (!servidor->GetAltitude(p, nivel)) return false;
+    altura = p.altitude;
+    return std::isfinite(altura);
+}
+
+} // namespace
+
+int TDatos_Orvandal::RelieveEnPunto(const TPuntoCoord& lugar, bool todas, int& indice) {
+    indice = -1;
+    for (int i = 0; i < relieves_.NumRelieves() && indice < 0; ++i) {
+        TElementoGPS* capa = relieves_.Relieve(i);
+        float altura = 0.0f;
+        if ((todas || capa->TieneFlag(TElementoGPS::kFlagVisible)) && AlturaDeCapa(capa, lugar, 0, altura)) indice = i;
+    }
+    return indice;
+}
+
+float TDatos_Orvandal::Altura_DEM(const TPuntoCoord& lugar, bool con_progreso, float defecto, float extra) {
+    if (!lugar.Rellenado()) return defecto;
+    const int nivel = con_progreso && std::isfinite(extra) ? int(std::clamp(extra, 0.0f, 255.0f)) : 0;
+    for (int i = 0; i < relieves_.NumRelieves(); ++i) {
+        float altura = 0.0f;
+        if (AlturaDeCapa(relieves_.Relieve(i), lugar, nivel, altura)) return altura;
+    }
+    return defecto;
+}
+
+bool TDatos_Orvandal::Alturas_Track_DEM(TElementoGPS* elemento, DString& texto, bool marca_modificado) {
+    TElementoGPS* track = TrackOfElement(elemento);
+    auto* puntos = dynamic_cast<TPuntosIntercambio*>(track);
+    if (puntos == nullptr) return false;
+    int puestas = 0;
+    for (int i = 0; i < puntos->NumPuntosIntercambio(); ++i) {
+        TPuntoIntercambio p;
+        if (!puntos->PuntoIntercambio(i, p)) continue;
+        const float altura = Altura_DEM(p.punto, true, -9999.0f, 0.0f);
+        if (altura > kSinAlturaTrack && puntos->PonAltitudIntercambio(i, altura)) ++puestas;
+    }
+    if (marca_modificado) track->TeModifique(static_cast<TeModifiqueParam>(0));
+    track->RecalculateTodo();
+    // Language references: the page that shows the text resolves them.
+    texto = puestas > 0 ? "{I117}" : "{H1191}";
+    return puestas > 0;
+}
+
+bool TDatos_Orvandal::Alturas_Balizas_DEM(TElementoGPS* lista) {
+    auto* balizas = dynamic_cast<TAccesoBalizas*>(lista);
+    if (balizas == nullptr) return true;
+    bool cambiada = false;
+    for (int i = 0; i < balizas->NumBalizas(); ++i) {
+        TDatosBaliza b;
+        if (!balizas->LeeBaliza(i, b)) continue;
+        const float altura = Altura_DEM(b.punto, false, -9999.0f, 0.0f);
+        if (altura > kSinAlturaBaliza && altura != b.altitud) cambiada |= balizas->MueveBaliza(i, b.punto, altura);
+    }
+    if (cambiada) lista->TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "geodesy/projection.h"
 #include "graphics/matrix.h"
 #include "maps/map_set.h"
+#include "model/alt_server.h"
 #include "model/data_set.h"
 #include "model/element_root.h"
 #include "settings/config.h"
@@ -156,6 +157,114 @@ TEST_F(DataSetPicks, AnEmptyCountryListClearsTheDefaultCountry) {
     EXPECT_EQ(posicion, -1);
     EXPECT_STREQ(config.DefaultCountry.c_str(), "");
     config.DefaultCountry = antes;
+}
+
+// A relief layer over one rectangle of degrees whose ground rises 10 m per degree of longitude.
+class TRelievePrueba : public TRelieve, public TAltServer {
+public:
+    TRelievePrueba(double oeste, double este) : oeste_(oeste), este_(este) {}
+    bool GetAltitude(TPuntoCoord& punto, int& /*nivel*/) override {
+        ++preguntas;
+        if (punto.Longitud() < oeste_ || punto.Longitud() > este_) return false;
+        punto.altitude = float(punto.Longitud() * 10.0);
+        return true;
+    }
+    int preguntas = 0;
+
+private:
+    double oeste_, este_;
+};
+
+// A track that counts its recalculations.
+class TTrackPrueba : public TTrack {
+public:
+    void RecalculateTodo() override { ++recalculos; }
+    int recalculos = 0;
+};
+
+TPuntoCoord Grados(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+TEST_F(DataSetPicks, ReliefAltitudesComeFromTheFirstLayerThatCoversThePlace) {
+    auto* oeste = new TRelievePrueba(-10, 0);
+    auto* este = new TRelievePrueba(0, 10);
+    ASSERT_TRUE(datos.Relieves().Anyade_Propio(oeste));
+    ASSERT_TRUE(datos.Relieves().Anyade_Propio(este));
+    oeste->PonFlag(TElementoGPS::kFlagVisible, false);
+    este->PonFlag(TElementoGPS::kFlagVisible, true);
+    struct Caso {
+        double lon;
+        bool todas;
+        int capa;
+        float altura;
+    } casos[] = {{-5, true, 0, -50.0f}, {-5, false, -1, -50.0f}, {5, false, 1, 50.0f}, {20, true, -1, -7.0f}};
+    for (const Caso& c : casos) {
+        int indice = 9;
+        EXPECT_EQ(datos.RelieveEnPunto(Grados(c.lon, 1), c.todas, indice), c.capa) << c.lon;
+        EXPECT_EQ(indice, c.capa) << c.lon;
+        EXPECT_FLOAT_EQ(datos.Altura_DEM(Grados(c.lon, 1), false, -7.0f, 0.0f), c.altura) << c.lon;
+    }
+    // An unset place asks no layer.
+    const int antes = oeste->preguntas + este->preguntas;
+    EXPECT_FLOAT_EQ(datos.Altura_DEM(TPuntoCoord(), true, -3.0f, 1.0f), -3.0f);
+    EXPECT_EQ(oeste->preguntas + este->preguntas, antes);
+}
+
+TEST_F(DataSetPicks, TrackAltitudesFromReliefAndATrackOutsideEveryModelIsStillRecalculated) {
+    ASSERT_TRUE(datos.Relieves().Anyade_Propio(new TRelievePrueba(0, 10)));
+    auto* track = new TTrackPrueba;
+    for (double lon : {5.0, 20.0}) {
+        TPuntVol v;
+        v.punto = Grados(lon, 1);
+        v.altitud = 123.0f;
+        track->Anyade_Punto(v, -1);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error));
+    track->TeGuarde();
+    DString texto;
+    EXPECT_TRUE(datos.Alturas_Track_DEM(track, texto, true));
+    EXPECT_STREQ(texto.c_str(), "{I117}");
+    EXPECT_FLOAT_EQ(track->Punto(0)->altitud, 50.0f);
+    EXPECT_FLOAT_EQ(track->Punto(1)->altitud, 123.0f); // outside the layer: unchanged
+    EXPECT_TRUE(track->Modificado());
+    EXPECT_EQ(track->recalculos, 1);
+
+    auto* fuera = new TTrackPrueba;
+    TPuntVol v;
+    v.punto = Grados(50, 1);
+    fuera->Anyade_Punto(v, -1);
+    ASSERT_TRUE(datos.Anyade_Objeto(fuera, error));
+    fuera->TeGuarde();
+    EXPECT_FALSE(datos.Alturas_Track_DEM(fuera, texto, false));
+    EXPECT_STREQ(texto.c_str(), "{H1191}");
+    EXPECT_FALSE(fuera->Modificado());
+    EXPECT_EQ(fuera->recalculos, 1);
+
+    TTrackPrueba suelto; // not loaded: nothing to do
+    EXPECT_FALSE(datos.Alturas_Track_DEM(&suelto, texto, true));
+    EXPECT_EQ(suelto.recalculos, 0);
+}
+
+TEST_F(DataSetPicks, WaypointAltitudesFromReliefMarkTheListOnlyWhenOneChanged) {
+    ASSERT_TRUE(datos.Relieves().Anyade_Propio(new TRelievePrueba(0, 10)));
+    auto* lista = new TBalizas;
+    for (double lon : {3.0, 30.0}) {
+        auto* b = new TBaliza;
+        b->punto = Grados(lon, 1);
+        lista->Inserta(b, -1, false);
+    }
+    EXPECT_TRUE(datos.Alturas_Balizas_DEM(lista));
+    EXPECT_FLOAT_EQ(lista->At(0)->altitud, 30.0f);
+    EXPECT_FLOAT_EQ(lista->At(1)->altitud, -9999.0f);
+    EXPECT_TRUE(lista->Modificado());
+    lista->TeGuarde();
+    EXPECT_TRUE(datos.Alturas_Balizas_DEM(lista)); // same altitudes again: nothing changes
+    EXPECT_FALSE(lista->Modificado());
+    delete lista;
 }
 
 } // namespace
