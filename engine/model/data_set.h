@@ -222,8 +222,9 @@ public:
     // the rest is its argument. An unknown word goes to EjecutaComandoApiExtra, then answers
     // "Error:Wrong command". Returns the reply's text.
     const char* EjecutaComandoApi(const char* consulta, DString& respuesta);
-    // A numbered external command that concerns the data set (18 a message box, 25 closing the main
-    // window); unknown numbers and malformed arguments do nothing. There is no reply.
+    // A numbered external command that concerns the data set: 12 adds, 13 deletes and 16 moves a
+    // waypoint of the current list, 18 shows a message box, 25 closes the main window, 31 gives a
+    // mobile of the fleet an icon. Unknown numbers and malformed arguments do nothing. No reply.
     void Ejecuta_Comando_Externo(int numero, const char* argumento);
     // Who closes the application's main window for command 25 (the application registers it).
     using TFuncCierraVentana = void (*)(void* contexto);
@@ -237,10 +238,12 @@ public:
     struct TFuentesSistema {
         uint64_t (*memoria_libre)() = nullptr;                // free physical memory in bytes
         bool (*bateria)(bool& ac, int& porcentaje) = nullptr; // false when the state cannot be read
+        uint64_t (*memoria_proceso)() = nullptr;              // memory the process holds, bytes
     };
     void SetFuentesSistema(const TFuentesSistema& fuentes) { fuentes_ = fuentes; }
-    // Fills the value of a field the data set itself answers (free memory, battery, view scale and
-    // the like); false for any other field.
+    // Fills the value of a field the data set itself answers (free memory, battery, view scale, memory
+    // in use, the map set's and the fleet's fields, the data position's coordinates and altitude);
+    // false for any other field.
     bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
 
     // ---- State ----

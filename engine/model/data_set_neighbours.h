@@ -79,6 +79,8 @@ public:
     // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
     // untouched, without mobiles.
     virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
+    // The mobile with the name; none for an empty name or without mobiles.
+    virtual TElementoGPS* MovilPorNombre(const char* /*nombre*/) const { return nullptr; }
 
     TDatos_Orvandal* datos; // not owned
 };
