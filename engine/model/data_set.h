@@ -40,8 +40,9 @@ public:
                                     TCallbackOrvan* continuacion);
     // The application's alert pop-up: (context, three texts, an integer) -> integer.
     using TFuncAlertPopup = int (*)(void* contexto, const char* a, const char* b, const char* c, int d);
-    // Called when a replayed mobile reaches a new point; set by the viewer.
-    using TFuncReplay = void (*)(void* contexto, TElementoGPS* movil);
+    // Called when a replayed track reaches a new point or changes speed: the point index, the position
+    // record and the speed (m/s); set by the viewer.
+    using TFuncReplay = void (*)(void* contexto, int indice, const TPosicionTrack& posicion, float velocidad);
 
     // The message-box flag that suppresses the box (answer 1, nothing logged).
     static constexpr uint32_t kSinMensaje = 0x40000000u;
@@ -216,6 +217,16 @@ public:
     float VelocidadAnimacion() const;
     // The replayed track or route; one that is no longer loaded is forgotten first.
     TElementoGPS* GetAnimationTrack();
+    // The replay mobile of the replayed element (got or created by the fleet); with todos, every loaded
+    // track gets its replay mobile and the replayed one becomes the fleet's current mobile.
+    TElementoGPS* Prepara_Animacion(bool todos);
+    // One tick of the viewer's timer for a replay mobile: advances the replay clock by the elapsed
+    // milliseconds and fills the fix with the element's position at the new time. The fix goes to the
+    // simulated serial input when the first GPS port is the simulated one; else fix_listo and actualiza
+    // are set and the caller takes the fix as the mobile's live position. A replayed route that has
+    // passed its end stops (actualiza set, false); a track starts again. False when paused or when the
+    // mobile replays nothing (every replay is stopped then).
+    bool Ev_Timer_Animador(TElementoGPS* movil, int ms, bool& actualiza, TPosicionTrack& fix, bool& fix_listo);
 
     // ---- External interface (external_commands.cpp) ----
     // Answers a query of the external interface: the word before the first "," chooses the question,

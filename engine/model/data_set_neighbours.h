@@ -12,6 +12,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "model/element.h"
+#include "model/track_position.h"
 
 class TDatos_Orvandal;
 
@@ -54,6 +55,8 @@ public:
     virtual void Indexa_Mapa(TElementoGPS* /*mapa*/, int /*argumento*/) {}
     // The map's identifier for usage reports; 0 when it has none.
     virtual int64_t IdMapa(const TElementoGPS* /*mapa*/) const { return 0; }
+    // The detailed-route thread is computing a route; never here.
+    virtual bool CalculandoDetallado() const { return false; }
 
     // The relief-layer set and the map index, both the data set's (not owned).
     TElementoGPS* relieves = nullptr;
@@ -81,6 +84,25 @@ public:
     virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
     // The mobile with the name; none for an empty name or without mobiles.
     virtual TElementoGPS* MovilPorNombre(const char* /*nombre*/) const { return nullptr; }
+
+    // ---- Track replays (the data set's replay timer drives them) ----
+    // The replay mobile of an element: got or created when crear, else only looked up; none here.
+    virtual TElementoGPS* MovilReplay(TElementoGPS* /*elemento*/, bool /*crear*/) { return nullptr; }
+    // What a replay mobile keeps of its replay; null for every other mobile.
+    virtual TEstadoMovilReplay* EstadoReplay(TElementoGPS* /*movil*/) { return nullptr; }
+    // Stops every track replay.
+    virtual void ParaAnimaciones() {}
+    virtual TElementoGPS* MovilActual() const { return nullptr; }
+    virtual void SetMovilActual(TElementoGPS* /*movil*/) {}
+    // The pending replay mobile that simulates the navigation; none.
+    virtual TElementoGPS* MovilSimulacion() const { return nullptr; }
+    // Starts the own mobile's navigation along an element from a point index (null: no target).
+    virtual void IniciaNavegacion(TElementoGPS* /*elemento*/, int /*indice*/) {}
+    // Updates a replay mobile's own values from the position record.
+    virtual void ActualizaReplay(TElementoGPS* /*movil*/, const TPosicionTrack& /*posicion*/) {}
+    // Hands a replayed fix to the simulated serial input (port kind -104) as an NMEA GGA sentence, which
+    // the GPS reader then reads as if a receiver had sent it; false when there is no such input.
+    virtual bool EnviaNMEASimulado(const TPosicionTrack& /*fix*/) { return false; }
 
     TDatos_Orvandal* datos; // not owned
 };
