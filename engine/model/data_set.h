@@ -194,6 +194,16 @@ public:
     const char16_t* GetCountryMapKeyboard();
     bool IsRightToLeft() const;
 
+    // ---- Proximity alarms (data_set_queries.cpp) ----
+    // The waypoint whose proximity alarm covers the place (its radius plus margen metres), with the
+    // distance in metres: a POI first (under "TiempoReal"/"PlayRADAR_alert"), else the current mobile's
+    // navigation target, else a point of the waypoint lists; null when none.
+    TElementoGPS* Baliza_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia);
+    // The same search collecting: a POI found ends it; then the fleet's target; then the points of the
+    // waypoint lists (every list under "TiempoReal"/"InfoCurrentMultiple", else the first that has
+    // any). True when the list is not empty; distancia is the first one's.
+    bool Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia, TElementoGPSvec& lista);
+
     // ---- Altitudes from the relief layers (data_set_queries.cpp) ----
     // Altitudes at or below these count as missing: a relief answer for a track point, a waypoint.
     static constexpr float kSinAlturaTrack = -998.0f;

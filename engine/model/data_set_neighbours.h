@@ -82,6 +82,11 @@ public:
     // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
     // untouched, without mobiles.
     virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
+    // The navigation target waypoints of the mobiles that have one.
+    virtual void ObjetivosMoviles(TElementoGPSvec& /*objetivos*/) const {}
+    // The current mobile's navigation target when the place lies within its alarm radius (its own, or
+    // the configured default when that is below 1), with the distance in metres; none here.
+    virtual TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord& /*lugar*/, float& /*distancia*/) const { return nullptr; }
     // The mobile with the name; none for an empty name or without mobiles.
     virtual TElementoGPS* MovilPorNombre(const char* /*nombre*/) const { return nullptr; }
 

@@ -15,6 +15,7 @@
 #include "base/program_language.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/vector_math.h"
+#include "geodesy/distances.h"
 #include "model/alt_server.h"
 #include "model/data_set.h"
 #include "model/exchange_points.h"
@@ -22,6 +23,9 @@
 #include "settings/config.h"
 
 namespace {
+
+// A mobile's navigation target is picked within this many pixels (|dx| + |dy|).
+constexpr float kPixelesObjetivo = 10.0f;
 
 // The pixel distance used for a point that was not hit: |dx| + |dy|.
 float DistanciaPixeles(const TPointIG& a, const TPointIG& b) {
@@ -142,6 +146,15 @@ TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPun
             pantalla, mejor, dc);
         if (mejor < tolerancia && i >= 0) return puntos[i];
     }
+    // The navigation targets of the mobiles, which belong to no loaded list.
+    TElementoGPSvec objetivos(4, 4, false);
+    flota_->ObjetivosMoviles(objetivos);
+    for (int k = 0; k < objetivos.Count(); ++k) {
+        const TPuntoCoord* c = objetivos[k]->CoordPtr(-1);
+        TPointIG en_pantalla;
+        if (c != nullptr && dc.cvar(*c, en_pantalla) && DistanciaPixeles(en_pantalla, pantalla) < kPixelesObjetivo)
+            return objetivos[k];
+    }
     return nullptr;
 }
 
@@ -253,4 +266,60 @@ bool TDatos_Orvandal::Alturas_Balizas_DEM(TElementoGPS* lista) {
     }
     if (cambiada) lista->TeModifique(static_cast<TeModifiqueParam>(0));
     return true;
+}
+
+namespace {
+
+// The points of the collection's lists whose alarm radius plus the margin covers the place, in order:
+// the first only when una, else those of every list (todas_listas) or of the first list that has any.
+// Answers the first one's distance.
+bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float margen, bool una, bool todas_listas,
+              TElementoGPSvec& encontradas, float& distancia) {
+    if (!lugar.Rellenado()) return false;
+    const int antes = encontradas.Count();
+    for (int l = 0; l < coleccion.Count(); ++l) {
+        const auto* lista = dynamic_cast<const TAccesoBalizas*>(coleccion[l]);
+        if (lista == nullptr) continue;
+        for (int i = 0; i < lista->NumBalizas(); ++i) {
+            TDatosBaliza b;
+            if (!lista->LeeBaliza(i, b) || b.radio_alarma == 0 || !b.punto.Rellenado()) continue;
+            const double d = lugar.Distancia(b.punto, kDistanciaCirculoMaximo);
+            if (d < 0.0 || d > double(b.radio_alarma) + double(margen)) continue;
+            if (encontradas.Count() == antes) distancia = float(d);
+            encontradas.Inserta(lista->ElementoBaliza(i));
+            if (una) return true;
+        }
+        if (encontradas.Count() > antes && !todas_listas) break;
+    }
+    return encontradas.Count() > antes;
+}
+
+} // namespace
+
+TElementoGPS* TDatos_Orvandal::Baliza_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia) {
+    TElementoGPSvec encontradas(1, 1, false);
+    if (Config().PlayRADAR_alert && EnAlarma(*pois_, lugar, margen, true, false, encontradas, distancia))
+        return encontradas[0];
+    if (TElementoGPS* objetivo = flota_->ObjetivoEnAlarma(lugar, distancia)) return objetivo;
+    if (EnAlarma(*balizas_, lugar, margen, true, false, encontradas, distancia)) return encontradas[0];
+    return nullptr;
+}
+
+bool TDatos_Orvandal::Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia,
+                                        TElementoGPSvec& lista) {
+    const int antes = lista.Count();
+    if (Config().PlayRADAR_alert && EnAlarma(*pois_, lugar, margen, true, false, lista, distancia)) return true;
+    float d = 0.0f;
+    if (TElementoGPS* objetivo = flota_->ObjetivoEnAlarma(lugar, d)) {
+        if (lista.Count() == antes) distancia = d;
+        lista.Inserta(objetivo);
+    }
+    const bool todas = Config().InfoCurrentMultiple;
+    if (lista.Count() > antes) {
+        float resto = 0.0f;
+        EnAlarma(*balizas_, lugar, margen, false, todas, lista, resto);
+    } else {
+        EnAlarma(*balizas_, lugar, margen, false, todas, lista, distancia);
+    }
+    return lista.Count() > antes;
 }

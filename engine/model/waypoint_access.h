@@ -36,4 +36,6 @@ public:
     // Takes the waypoint at the index out of the list (marked modified); the caller owns it. Null
     // outside the list.
     virtual TElementoGPS* SueltaBaliza(int indice) = 0;
+    // The waypoint element at the index (still the list's); null outside the list.
+    virtual TElementoGPS* ElementoBaliza(int indice) const = 0;
 };

@@ -79,6 +79,7 @@ public:
     int BuscaBaliza(const char* nombre) const override { return Busca_Nombre(nombre); }
     bool MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) override;
     TElementoGPS* SueltaBaliza(int indice) override;
+    TElementoGPS* ElementoBaliza(int indice) const override { return At(indice); }
 
 private:
     VectorP<TBaliza> puntos_{10, 10, true};

@@ -267,4 +267,117 @@ TEST_F(DataSetPicks, WaypointAltitudesFromReliefMarkTheListOnlyWhenOneChanged) {
     delete lista;
 }
 
+// A fleet whose current mobile heads for one waypoint, alarmed whatever the place.
+class TFlotaObjetivo : public TControlFlotaBase {
+public:
+    using TControlFlotaBase::TControlFlotaBase;
+    void ObjetivosMoviles(TElementoGPSvec& v) const override {
+        if (objetivo) v.Inserta(objetivo);
+    }
+    TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord&, float& distancia) const override {
+        if (objetivo) distancia = 5.0f;
+        return objetivo;
+    }
+    TElementoGPS* objetivo = nullptr;
+};
+
+// A waypoint list of (longitude, alarm radius) points on the equator.
+TBalizas* ListaAlarmas(std::initializer_list<std::pair<double, int>> puntos) {
+    auto* lista = new TBalizas;
+    for (auto [lon, radio] : puntos) {
+        auto* b = new TBaliza;
+        b->punto.De_Doubles(lon, 0.0);
+        b->radio_alarma = uint16_t(radio);
+        lista->Inserta(b, -1, false);
+    }
+    return lista;
+}
+
+TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
+    Carga_Tabla_Datums();
+    const TCreadorVecino antes = CreadorVecino(TVecinoDatos::Flota);
+    RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* d) -> TElementoGPS* {
+        return new TFlotaObjetivo(padre, d);
+    });
+    TElementoRaiz raiz;
+    TDatosPrueba datos(&raiz);
+    RegistraCreadorVecino(TVecinoDatos::Flota, antes);
+    auto& flota = static_cast<TFlotaObjetivo&>(datos.Flota());
+    TConfig& config = Config();
+    const bool radar = config.PlayRADAR_alert, multiple = config.InfoCurrentMultiple;
+
+    // Lists: A has a point 111 m away with a 200 m alarm and one 1.1 km away with 100 m; B one 55 m
+    // away with 100 m; the POIs one 222 m away with 300 m.
+    TBalizas* a = ListaAlarmas({{0.01, 100}, {0.001, 200}});
+    TBalizas* b = ListaAlarmas({{0.0005, 100}});
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(a, error));
+    ASSERT_TRUE(datos.Anyade_Objeto(b, error));
+    TBalizas* pois = ListaAlarmas({{0.002, 300}});
+    datos.POIs().Anyade(pois, -1, true);
+    TBaliza objetivo;
+    TPuntoCoord aqui;
+    aqui.De_Doubles(0, 0);
+
+    float d = -1.0f;
+    config.PlayRADAR_alert = true;
+    EXPECT_EQ(datos.Baliza_Alarma_En(aqui, 0.0f, d), pois->At(0));
+    EXPECT_NEAR(d, 222.6f, 1.0f);
+    config.PlayRADAR_alert = false;
+    flota.objetivo = &objetivo;
+    EXPECT_EQ(datos.Baliza_Alarma_En(aqui, 0.0f, d), &objetivo);
+    flota.objetivo = nullptr;
+    EXPECT_EQ(datos.Baliza_Alarma_En(aqui, 0.0f, d), a->At(1));
+    EXPECT_NEAR(d, 111.3f, 1.0f);
+    EXPECT_EQ(datos.Baliza_Alarma_En(aqui, 2000.0f, d), a->At(0)); // the margin widens every alarm
+    EXPECT_EQ(datos.Baliza_Alarma_En(TPuntoCoord(), 0.0f, d), nullptr);
+
+    struct Caso {
+        bool radar, multiple, con_objetivo;
+        std::vector<TElementoGPS*> esperadas;
+    } casos[] = {
+        {true, true, true, {pois->At(0)}},
+        {false, false, false, {a->At(1)}},
+        {false, true, false, {a->At(1), b->At(0)}},
+        {false, true, true, {&objetivo, a->At(1), b->At(0)}},
+    };
+    for (const Caso& c : casos) {
+        config.PlayRADAR_alert = c.radar;
+        config.InfoCurrentMultiple = c.multiple;
+        flota.objetivo = c.con_objetivo ? &objetivo : nullptr;
+        TElementoGPSvec lista(4, 4, false);
+        EXPECT_TRUE(datos.Balizas_Alarma_En(aqui, 0.0f, d, lista));
+        std::vector<TElementoGPS*> dadas;
+        for (int i = 0; i < lista.Count(); ++i)
+            dadas.push_back(lista[i]);
+        EXPECT_EQ(dadas, c.esperadas) << c.radar << c.multiple << c.con_objetivo;
+    }
+    flota.objetivo = nullptr;
+    TElementoGPSvec vacia(4, 4, false);
+    TPuntoCoord lejos;
+    lejos.De_Doubles(50, 50);
+    EXPECT_FALSE(datos.Balizas_Alarma_En(lejos, 0.0f, d, vacia));
+
+    // A mobile's target is picked on the map within 10 pixels.
+    flota.objetivo = &objetivo;
+    objetivo.punto.De_Doubles(0, 0);
+    config.PlayRADAR_alert = radar;
+    config.InfoCurrentMultiple = multiple;
+    IDCcoord dc;
+    TProyeccion tm;
+    tm.Crea_TM(0.0);
+    double xy[2];
+    tm.Proyecta_Punto(objetivo.punto, xy);
+    TMatriz3 m;
+    m.m[0][0] = 0.001f, m.m[0][2] = float(100 - 0.001 * xy[0]);
+    m.m[1][1] = -0.001f, m.m[1][2] = float(100 + 0.001 * xy[1]);
+    dc.SetProyeccion(tm.GetCodigo());
+    dc.SetScale(0.001f);
+    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    datos.Balizas().Vacia();
+    float mejor = 0.0f;
+    EXPECT_EQ(datos.Busca_Baliza({104, 104}, aqui, mejor, dc), &objetivo);
+    EXPECT_EQ(datos.Busca_Baliza({106, 105}, aqui, mejor, dc), nullptr);
+}
+
 } // namespace
