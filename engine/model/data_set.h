@@ -181,6 +181,10 @@ public:
     // The outline of an indexed map under the screen point: index -1 and distance -1 when none is
     // near or the outlines are not drawn ("Mapa"/"Pintar_RecuadrosMapas").
     void Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc);
+    // The address of a place from the map set (a new geocoding result the caller owns); null when there
+    // is none, and when the search fails (warning 12001).
+    static constexpr int kWarningGeocode = 12001;
+    TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar);
     // Bit 0: the routing map has address data; bit 1: a relief layer is loaded.
     static constexpr uint32_t kGeocodingDirecciones = 1u << 0;
     static constexpr uint32_t kGeocodingRelieve = 1u << 1;

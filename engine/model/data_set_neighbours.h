@@ -11,6 +11,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "geodesy/point.h"
 #include "model/element.h"
 #include "model/track_position.h"
 
@@ -57,6 +58,9 @@ public:
     virtual int64_t IdMapa(const TElementoGPS* /*mapa*/) const { return 0; }
     // The detailed-route thread is computing a route; never here.
     virtual bool CalculandoDetallado() const { return false; }
+    // The address of a place from the vector maps' address data, a new geocoding result (type of the
+    // vector-map subsystem) that the caller owns; none here. May throw on damaged map data.
+    virtual TElementoGPS* Coords_a_Geocode(const TPuntoCoord& /*lugar*/) { return nullptr; }
 
     // The relief-layer set and the map index, both the data set's (not owned).
     TElementoGPS* relieves = nullptr;

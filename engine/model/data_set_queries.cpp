@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/vector_math.h"
 #include "geodesy/distances.h"
@@ -163,6 +164,16 @@ void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& /*pantalla*/, float& mejo
     indice = -1;
     if (!Config().Pintar_RecuadrosMapas) return;
     // The map index holds no entries yet, so there is no outline to hit.
+}
+
+TElementoGPS* TDatos_Orvandal::Coords_a_Geocode(const TPuntoCoord& lugar) {
+    try {
+        return mapas_->Coords_a_Geocode(lugar);
+    } catch (...) {
+        // Damaged map data must not end the caller's work: no address.
+        Warning_Orvandal(kWarningGeocode, "TDatos_Orvandal::Coords_a_Geocode", 0);
+        return nullptr;
+    }
 }
 
 uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {

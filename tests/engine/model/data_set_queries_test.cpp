@@ -2,6 +2,9 @@
 // about the loaded maps (geocoding abilities, the country list and the default country setting).
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/geodesy/datum_table.h"
@@ -9,6 +12,7 @@
 #include "geodesy/projection.h"
 #include "graphics/matrix.h"
 #include "maps/map_set.h"
+#include "base/program_log.h"
 #include "model/alt_server.h"
 #include "model/data_set.h"
 #include "model/element_root.h"
@@ -378,6 +382,46 @@ TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
     float mejor = 0.0f;
     EXPECT_EQ(datos.Busca_Baliza({104, 104}, aqui, mejor, dc), &objetivo);
     EXPECT_EQ(datos.Busca_Baliza({106, 105}, aqui, mejor, dc), nullptr);
+}
+
+// A map set whose address search fails on damaged data, or answers a new element.
+class TMapasGeocode : public TCjtoCharts {
+public:
+    using TCjtoCharts::TCjtoCharts;
+    TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override {
+        if (lugar.Longitud() < 0) throw std::runtime_error("damaged cell");
+        return new TElementoGPS(OBJ_SINGLETON, nullptr);
+    }
+};
+
+TEST(DataSetGeocode, AFailedAddressSearchWarnsAndAnswersNone) {
+    const TCreadorVecino antes = CreadorVecino(TVecinoDatos::Mapas);
+    RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+        return new TMapasGeocode(padre);
+    });
+    TElementoRaiz raiz;
+    TDatosPrueba datos(&raiz);
+    RegistraCreadorVecino(TVecinoDatos::Mapas, antes);
+    struct Aviso {
+        int codigo = 0;
+        std::string texto;
+    } aviso;
+    const TFuncWarningOrvandal receptor = Warning_Orvandal_GetReceiver();
+    Warning_Orvandal_SetReceiver(
+        [](void* c, int codigo, const char* texto, int) {
+            static_cast<Aviso*>(c)->codigo = codigo;
+            static_cast<Aviso*>(c)->texto = texto;
+        },
+        &aviso);
+    TPuntoCoord p;
+    p.De_Doubles(-1, 1);
+    EXPECT_EQ(datos.Coords_a_Geocode(p), nullptr);
+    Warning_Orvandal_SetReceiver(receptor, nullptr);
+    EXPECT_EQ(aviso.codigo, 12001);
+    EXPECT_NE(aviso.texto.find("TDatos_Orvandal::Coords_a_Geocode"), std::string::npos);
+    p.De_Doubles(1, 1);
+    std::unique_ptr<TElementoGPS> resultado(datos.Coords_a_Geocode(p));
+    EXPECT_NE(resultado, nullptr);
 }
 
 } // namespace
