@@ -61,6 +61,11 @@ public:
     int NumPuntosIntercambio() const override { return NumPuntos(); }
     bool PuntoIntercambio(int indice, TPuntoIntercambio& punto) const override;
     void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) override;
+    bool PonAltitudIntercambio(int indice, float altitud) override {
+        if (indice < 0 || indice >= NumPuntos()) return false;
+        puntos_[size_t(indice)].altitud = altitud;
+        return true;
+    }
 
     // Writes the element as GPX (the only format tracks and routes write so far; KML is the exchange
     // writer's answer for a KML name). False with the error text; the file is untouched then.

@@ -101,6 +101,46 @@ void TBalizasBase::Vacia() {
     TElementoGPS::Vacia();
 }
 
+bool TBalizasBase::LeeBaliza(int indice, TDatosBaliza& baliza) const {
+    const TBaliza* b = At(indice);
+    if (b == nullptr) return false;
+    baliza.punto = b->punto;
+    baliza.altitud = b->altitud;
+    baliza.nombre = b->GetSubString(TBaliza::kNombre);
+    baliza.descripcion = b->GetSubString(TBaliza::kDescripcion);
+    baliza.simbolo = b->GetSubString(TBaliza::kSimbolo);
+    baliza.radio_alarma = b->radio_alarma;
+    return true;
+}
+
+void TBalizasBase::AnyadeBaliza(const TDatosBaliza& baliza) {
+    auto* b = new TBaliza;
+    b->punto = baliza.punto;
+    b->altitud = baliza.altitud;
+    b->SetSubString(TBaliza::kNombre, baliza.nombre.c_str());
+    b->SetSubString(TBaliza::kDescripcion, baliza.descripcion.c_str());
+    b->SetSimbolo(baliza.simbolo.c_str());
+    b->radio_alarma = baliza.radio_alarma;
+    Inserta(b, -1, true);
+}
+
+bool TBalizasBase::MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) {
+    TBaliza* b = At(indice);
+    if (b == nullptr) return false;
+    b->punto = punto;
+    b->altitud = altitud;
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+TElementoGPS* TBalizasBase::SueltaBaliza(int indice) {
+    TBaliza* b = At(indice);
+    if (b == nullptr) return nullptr;
+    Suelta(indice);
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return b;
+}
+
 // ---- TBalizas ----
 
 void TBalizas::Set_Default_New_Name() {

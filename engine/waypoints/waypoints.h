@@ -14,6 +14,7 @@
 #include "model/element_set.h"
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
+#include "model/waypoint_access.h"
 
 // A waypoint (type 2): a point and its packed texts. Owned by its list.
 class TBaliza : public TElementoGPS, public TExtensionesGPX {
@@ -37,6 +38,7 @@ public:
     TPuntoCoord punto;
     float altitud = TPuntoIntercambio::kSinAltitud; // metres; -9999 without one
     double tiempo = 0.0;                            // seconds since 1970 UTC; 0 unset
+    uint16_t radio_alarma = 0;                      // packed proximity-alarm radius; 0 none
 
 private:
     DString textos_[kSubTextos];
@@ -44,7 +46,7 @@ private:
 
 // The points of a waypoint list, route or track file. A list that is part of another file (an element
 // set) is no file of its own.
-class TBalizasBase : public TElementoGPS, public TMiembroFichero {
+class TBalizasBase : public TElementoGPS, public TMiembroFichero, public TAccesoBalizas {
 public:
     TBalizasBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
     ~TBalizasBase() override;
@@ -70,6 +72,14 @@ public:
     // Grows the rectangle by every point.
     bool Incre_Extremos(TRectCoord& rect) override;
     void Vacia() override;
+
+    int NumBalizas() const override { return Count(); }
+    bool LeeBaliza(int indice, TDatosBaliza& baliza) const override;
+    void AnyadeBaliza(const TDatosBaliza& baliza) override;
+    int BuscaBaliza(const char* nombre) const override { return Busca_Nombre(nombre); }
+    bool MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) override;
+    TElementoGPS* SueltaBaliza(int indice) override;
+    TElementoGPS* ElementoBaliza(int indice) const override { return At(indice); }
 
 private:
     VectorP<TBaliza> puntos_{10, 10, true};
