@@ -1,8 +1,8 @@
 // Attached files of a data object: TFitxCont, one attached file (a picture, sound, video, 3D object, page
 // or other document) shown as an element of its own, and TContenedor, the owning object's holder of its
 // attachments and of the proximity notices that route guidance consumes. The owner creates its container
-// on demand and deletes it with itself. Still to come: the GPX extension elements a container keeps for
-// its owner and the record forms in which attachments are stored in files.
+// on demand and deletes it with itself. The container also keeps its owner's GPX extension elements
+// (model/gpx_extensions.h). Still to come: the record forms in which attachments are stored in files.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@
 #include "model/element.h"
 
 class TContenedor;
+class TExtensionGPXcont;
+class TFicheroZVK;
+class TItemXML;
+class TValCampo;
 
 // The kinds of attached file.
 enum TTipoAdjunto : int32_t {
@@ -120,8 +124,33 @@ public:
     unsigned MemoriaUsada() override;
     void SetPadre(TElementoGPS* padre) override;
 
+    // ---- GPX extension elements (gpx_extensions.cpp) ----
+    static constexpr int kWarningExtension = 16002;
+    // Parses one element at the file's position and adds it, with its byte range when the file has a
+    // path. False with "Error reading gpx extension:" and the parser's message on a parse error.
+    bool Lee_Extension(TFicheroZVK& fichero, DString& error, DString& icono);
+    // Adds a record for the element (copied when inicio < 0). For an element from a file (inicio > 0)
+    // the property definitions' main field gives the title and their icon field the icon text.
+    bool Anyade_Extension(const TItemXML& elemento, int inicio, int fin, DString& icono);
+    TExtensionGPXcont* Busca_Extension(const char* nombre) const;
+    // The record names, each followed by ";"; null when the container never had an extension.
+    const char* Lista_Extensiones();
+    // The node a field registered as "EXT/tag/tag[/ALL]" addresses in the element given, else in the
+    // loaded records in order; todo is set for a final "ALL" (the whole subtree as text).
+    TItemXML* Busca_Nodo_Extension(TEnumCampo campo, TItemXML* elemento, bool& todo);
+    bool Valor_Campo_Extension(TEnumCampo campo, TValCampo& valor, TItemXML* elemento = nullptr);
+    bool Campo_Extension_Editable(TEnumCampo campo);
+    // Only a single node (never "ALL"): sets its value and marks the container modified.
+    bool Modifica_Campo_Extension(TEnumCampo campo, const TValCampo& valor);
+    int Numero_Extensiones() const;
+    TExtensionGPXcont* Extension(int i) const;
+
     VectorP<TFitxCont> adjuntos{10, 10, true};
     VectorS<TAvisoProximidad> avisos{10, 10};
     DString titulo;
     bool reproducido = false; // set once the attachments were played on arrival
+
+private:
+    VectorP<TExtensionGPXcont>* extensiones_ = nullptr; // owned; made on the first extension
+    DString nombres_ext_;                               // the buffer of Lista_Extensiones
 };
