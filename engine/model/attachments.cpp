@@ -353,6 +353,8 @@ void TContenedor::Copia(const TContenedor& otro) {
     for (int i = 0; i < otro.avisos.Count(); ++i)
         avisos.Inserta(otro.avisos[i]);
     if (otro.extensiones_ != nullptr) {
+        // Waiting records would be lost in the copy: load them first.
+        const_cast<TContenedor&>(otro).Carga_Extensiones();
         if (extensiones_ == nullptr) extensiones_ = new VectorP<TExtensionGPXcont>(1, 3, true);
         extensiones_->Vacia(true);
         for (int i = 0; i < otro.extensiones_->Count(); ++i) {

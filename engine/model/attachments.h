@@ -132,6 +132,10 @@ public:
     // Adds a record for the element (copied when inicio < 0). For an element from a file (inicio > 0)
     // the property definitions' main field gives the title and their icon field the icon text.
     bool Anyade_Extension(const TItemXML& elemento, int inicio, int fin, DString& icono);
+    // Parses again every record that waits, from the file of the element that persists the owner. A
+    // range that does not fit the file, a file changed since it was read, or a parse error gives warning
+    // 16002 and leaves that record and the ones after it waiting. True when none waits afterwards.
+    bool Carga_Extensiones();
     TExtensionGPXcont* Busca_Extension(const char* nombre) const;
     // The record names, each followed by ";"; null when the container never had an extension.
     const char* Lista_Extensiones();

@@ -6,18 +6,22 @@
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/program_log.h"
 #include "base/rich_text.h"
 #include "base/xml.h"
 #include "model/attachments.h"
 #include "model/field_catalogue.h"
 #include "model/field_properties.h"
 #include "model/field_values.h"
+#include "platform/dir_listing.h"
+#include "settings/config.h"
 
 namespace {
 
 constexpr const char* kPrefijoCampo = "EXT";
 constexpr const char* kTodo = "ALL";
 constexpr const char* kErrorLectura = "Error reading gpx extension:";
+constexpr const char* kErrorDiferido = "Error in reading gpx extension in delay ";
 // The element type and subtype whose definitions name an extension's title and icon fields.
 constexpr int kTipoBaliza = 2;
 // Capacity and growth of a container's extension list: most objects carry one element.
@@ -105,7 +109,67 @@ bool TContenedor::Lee_Extension(TFicheroZVK& fichero, DString& error, DString& i
         error << mensaje;
         return false;
     }
-    return Anyade_Extension(nodo, inicio, fichero.PosActual(), icono);
+    if (!Anyade_Extension(nodo, inicio, fichero.PosActual(), icono)) return false;
+    if (inicio >= 0) {
+        TExtensionGPXcont* e = Extension(Numero_Extensiones() - 1);
+        int64_t tam = -1, hora = -1;
+        if (platform::FileStamp(fichero.NomOriginal().c_str(), tam, hora)) {
+            e->tam_fichero = tam;
+            e->hora_fichero = hora;
+        }
+    }
+    return true;
+}
+
+bool TContenedor::Carga_Extensiones() {
+    bool espera = false;
+    for (int i = 0; i < Numero_Extensiones() && !espera; ++i)
+        espera = !Extension(i)->elemento;
+    if (!espera) return true;
+    DString error;
+    const TElementoGPS* persistente = GetPadre() ? GetPadre()->GetPersistentElem() : nullptr;
+    TStringNomFitx nombre(persistente ? persistente->Nombre().c_str() : "");
+    Config().Decodifica_MacrosOrvandal(nombre);
+    TFicheroZVK fichero;
+    if (nombre.strlen() == 0 || !fichero.Abre(nombre, TFicheroZVK::kLee | TFicheroZVK::kBinario)) {
+        error = "file not open";
+    } else {
+        const int64_t tam = fichero.FileSize();
+        for (int i = 0; i < Numero_Extensiones() && error.IsEmpty(); ++i) {
+            TExtensionGPXcont* e = Extension(i);
+            if (e->elemento || e->inicio <= 0) continue;
+            int64_t tam_ahora = -1, hora_ahora = -1;
+            if (e->tam_fichero >= 0 && (!platform::FileStamp(nombre.c_str(), tam_ahora, hora_ahora) ||
+                                        tam_ahora != e->tam_fichero || hora_ahora != e->hora_fichero)) {
+                error << "file changed " << nombre.c_str();
+                break;
+            }
+            if (e->fin <= e->inicio || e->fin > tam) {
+                error << "range " << e->inicio << "-" << e->fin << " outside " << nombre.c_str();
+                break;
+            }
+            const int32_t n = e->fin - e->inicio;
+            std::string bytes(size_t(n), '\0');
+            if (!fichero.Posicionate(e->inicio) || !fichero.LeeTokenBin(bytes.data(), n)) {
+                error << "cannot read " << nombre.c_str();
+                break;
+            }
+            auto nodo = std::make_unique<TItemXML>();
+            TParserXML parser;
+            DString mensaje;
+            if (!parser.Lee_String(bytes.c_str(), *nodo, &mensaje) || nodo->nom.Strcmp(e->nombre.c_str()) != 0) {
+                error = mensaje.IsEmpty() ? DString("not the element ") << e->nombre : mensaje;
+                break;
+            }
+            e->elemento = std::move(nodo);
+        }
+        fichero.Cierra();
+    }
+    if (error.IsEmpty()) return true;
+    DString aviso(kErrorDiferido);
+    aviso << error;
+    Warning_Orvandal(kWarningExtension, aviso.c_str(), 0);
+    return false;
 }
 
 bool TContenedor::Anyade_Extension(const TItemXML& elemento, int inicio, int fin, DString& icono) {
@@ -142,6 +206,7 @@ TItemXML* TContenedor::Busca_Nodo_Extension(TEnumCampo campo, TItemXML* elemento
     todo = false;
     const char* clave = Nombre_Campo_Registrado(campo);
     if (clave == nullptr || *clave == 0 || extensiones_ == nullptr) return nullptr;
+    if (elemento == nullptr) Carga_Extensiones();
     std::vector<std::string> palabras = Palabras(clave);
     if (palabras.size() < 2 || palabras[0] != kPrefijoCampo) return nullptr;
     if (palabras.back() == kTodo) {

@@ -4,6 +4,7 @@
 // declared with TContenedor (model/attachments.h) and defined in gpx_extensions.cpp.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "base/dstring.h"
@@ -28,4 +29,8 @@ public:
     DString nombre;                     // the element's tag name
     int inicio = -1;
     int fin = -1;
+    // Size and last write of the source file when the range was taken (-1 unknown): a file changed since
+    // then would hand other bytes to a delayed load.
+    int64_t tam_fichero = -1;
+    int64_t hora_fichero = -1;
 };

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/buffered_file.h"
 #include "base/xml.h"
 #include "model/attachments.h"
 #include "model/field_properties.h"
 #include "model/field_values.h"
+#include "base/program_log.h"
+#include "test_elements.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -135,6 +138,103 @@ TEST_F(Extensiones, ElementReadFromAFileKeepsItsRangeTitleAndIcon) {
     copia.Copia(c);
     EXPECT_STREQ(copia.Lista_Extensiones(), "");
     Borra_CamposXML();
+}
+
+std::vector<std::string> gAvisos;
+
+// A copy of the geocache file in a temporary folder, the owner that stands for it, and a container of
+// the owner whose extension was read from the file and waits.
+class Diferidas : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        gAvisos.clear();
+        Warning_Orvandal_SetClock(nullptr);
+        Warning_Orvandal_SetReceiver(
+            [](void*, int code, const char* text, int) {
+                if (code == TContenedor::kWarningExtension) gAvisos.push_back(text);
+            },
+            nullptr);
+        bytes = test_support::Slurp(kCache);
+        test_support::Spit(fichero, bytes);
+        inicio = int(bytes.find("<groundspeak:cache"));
+        fin = int(bytes.find("</groundspeak:cache>") + std::string("</groundspeak:cache>").size());
+    }
+    void TearDown() override { Warning_Orvandal_SetReceiver(nullptr, nullptr); }
+    void LeeDelFichero(TContenedor& c) {
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(fichero.c_str(), TFicheroZVK::kLee | TFicheroZVK::kTexto));
+        ASSERT_TRUE(f.Posicionate(inicio));
+        DString error, icono;
+        ASSERT_TRUE(c.Lee_Extension(f, error, icono)) << error.c_str();
+        ASSERT_EQ(c.Extension(c.Numero_Extensiones() - 1)->elemento, nullptr);
+    }
+    std::string bytes;
+    const std::string fichero = P("cache.gpx");
+    int inicio = 0, fin = 0;
+    model_test::TFichero propietario{fichero.c_str()};
+    const TEnumCampo dificultad = Campo(std::string(kRaiz) + "groundspeak:difficulty");
+};
+
+TEST_F(Diferidas, WaitingElementLoadsOnFirstNeed) {
+    TContenedor c(&propietario);
+    LeeDelFichero(c);
+    TValCampo v;
+    ASSERT_TRUE(c.Valor_Campo_Extension(dificultad, v));
+    EXPECT_STREQ(v.texto.c_str(), "1");
+    EXPECT_NE(c.Extension(0)->elemento, nullptr);
+    EXPECT_TRUE(gAvisos.empty());
+}
+
+TEST_F(Diferidas, CopyLoadsWaitingElementsFirst) {
+    TContenedor c(&propietario);
+    LeeDelFichero(c);
+    TContenedor copia(nullptr);
+    copia.Copia(c);
+    EXPECT_STREQ(copia.Lista_Extensiones(), "groundspeak:cache;");
+    TValCampo v;
+    EXPECT_TRUE(copia.Valor_Campo_Extension(dificultad, v));
+}
+
+TEST_F(Diferidas, ChangedFileFailsTheLoadAndKeepsTheRecordWaiting) {
+    TContenedor c(&propietario);
+    LeeDelFichero(c);
+    // Another program rewrote the file: the same length of other bytes before the element would shift it.
+    test_support::Spit(fichero, "<!---->" + bytes);
+    TValCampo v;
+    EXPECT_FALSE(c.Valor_Campo_Extension(dificultad, v));
+    EXPECT_EQ(c.Extension(0)->elemento, nullptr);
+    ASSERT_EQ(gAvisos.size(), 1u);
+    EXPECT_EQ(gAvisos[0].rfind("Error in reading gpx extension in delay ", 0), 0u) << gAvisos[0];
+}
+
+TEST_F(Diferidas, BadRangesGiveTheWarningAndLeaveTheRestWaiting) {
+    const struct {
+        int inicio, fin;
+    } casos[] = {{fin, inicio}, {inicio, int(bytes.size()) + 10}, {inicio, inicio}, {inicio + 1, fin}};
+    TItemXML nodo("groundspeak:cache");
+    for (const auto& k : casos) {
+        gAvisos.clear();
+        TContenedor c(&propietario);
+        DString icono;
+        c.Anyade_Extension(nodo, k.inicio, k.fin, icono);
+        c.Anyade_Extension(nodo, inicio, fin, icono);
+        TValCampo v;
+        EXPECT_FALSE(c.Valor_Campo_Extension(dificultad, v)) << k.inicio << " " << k.fin;
+        EXPECT_EQ(c.Extension(0)->elemento, nullptr);
+        EXPECT_EQ(c.Extension(1)->elemento, nullptr);
+        EXPECT_EQ(gAvisos.size(), 1u) << k.inicio << " " << k.fin;
+    }
+}
+
+TEST_F(Diferidas, OwnerWithoutFileGivesFileNotOpen) {
+    model_test::TFichero otro(P("missing.gpx").c_str());
+    TContenedor c(&otro);
+    TItemXML nodo("groundspeak:cache");
+    DString icono;
+    c.Anyade_Extension(nodo, inicio, fin, icono);
+    EXPECT_FALSE(c.Carga_Extensiones());
+    ASSERT_EQ(gAvisos.size(), 1u);
+    EXPECT_NE(gAvisos[0].find("file not open"), std::string::npos) << gAvisos[0];
 }
 
 TEST(ExtensionesMalas, ParseErrorIsReportedWithItsPrefix) {
