@@ -238,15 +238,21 @@ TEST_F(Diferidas, OwnerWithoutFileGivesFileNotOpen) {
 }
 
 TEST(ExtensionesMalas, ParseErrorIsReportedWithItsPrefix) {
-    test_support::TempFolder dir;
-    test_support::Spit(dir.Path("bad.gpx"), "<x:ext><x:a>1</x:b></x:ext>");
-    TFicheroZVK f;
-    ASSERT_TRUE(f.Abre(dir.Path("bad.gpx").c_str(), TFicheroZVK::kLee | TFicheroZVK::kTexto));
-    TContenedor c(nullptr);
-    DString error, icono;
-    EXPECT_FALSE(c.Lee_Extension(f, error, icono));
-    EXPECT_EQ(std::string(error.c_str()).rfind("Error reading gpx extension:", 0), 0u) << error.c_str();
-    EXPECT_EQ(c.Numero_Extensiones(), 0);
+    std::string profundo;
+    for (int i = 0; i < 10000; ++i)
+        profundo += "<x:a>";
+    const std::string casos[] = {"<x:ext><x:a>1</x:b></x:ext>", "<x:ext><x:a>", profundo, "<x:ext attr=>"};
+    for (const auto& contenido : casos) {
+        test_support::TempFolder dir;
+        test_support::Spit(dir.Path("bad.gpx"), contenido);
+        TFicheroZVK f;
+        ASSERT_TRUE(f.Abre(dir.Path("bad.gpx").c_str(), TFicheroZVK::kLee | TFicheroZVK::kTexto));
+        TContenedor c(nullptr);
+        DString error, icono;
+        EXPECT_FALSE(c.Lee_Extension(f, error, icono)) << contenido.substr(0, 40);
+        EXPECT_EQ(std::string(error.c_str()).rfind("Error reading gpx extension:", 0), 0u) << error.c_str();
+        EXPECT_EQ(c.Numero_Extensiones(), 0);
+    }
 }
 
 } // namespace
