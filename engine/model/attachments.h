@@ -64,6 +64,10 @@ public:
     float GetHeightOnTreeView() override;
     unsigned MemoriaUsada() override;
 
+    // Appends the one-line record of this attachment; the path is made relative to the folder of the file
+    // being written when it lies below it, else a configured folder becomes its macro.
+    void Texto_Registro(DString& salida, const char* fichero_escrito) const;
+
     int32_t aux = 0;         // carried unchanged through the stored record forms
     int32_t tipo = 0;        // TTipoAdjunto; 0 until classified
     DString texto;           // description
@@ -124,6 +128,20 @@ public:
     unsigned MemoriaUsada() override;
     void SetPadre(TElementoGPS* padre) override;
 
+    // ---- Attachment records in files (attachment_records.cpp) ----
+    // One "A " (first owner) or "a " line per attachment, the extra one first, joined by CR LF.
+    void Escribe_Lineas(DString& salida, bool primero, const char* fichero_escrito, const TFitxCont* extra = nullptr);
+    // The same with the IGC prefixes "LXOV     TTA" (first owner) and "LXOV     TRA".
+    void Escribe_Lineas_IGC(DString& salida, bool primero, const char* fichero_escrito,
+                            const TFitxCont* extra = nullptr);
+    // False, reading nothing, for a line without an attachment prefix; else reads its record.
+    bool Lee_Linea_IGC(const char* linea);
+    // Appends the attachment a record describes; never rejects a record for its content.
+    bool Lee_Registro(const char* registro);
+    // Makes a path read from a file usable: an existing absolute path or a web address stays; else the
+    // name beside the file of the owner when it exists there; else it stays as it was.
+    void Localiza_Fichero(TStringNomFitx& path) const;
+
     // ---- GPX extension elements (gpx_extensions.cpp) ----
     static constexpr int kWarningExtension = 16002;
     // Parses one element at the file's position and adds it, with its byte range when the file has a
@@ -155,6 +173,8 @@ public:
     bool reproducido = false; // set once the attachments were played on arrival
 
 private:
+    void EscribeLineasCon(DString& salida, const char* prefijo, const char* fichero_escrito, const TFitxCont* extra);
+
     VectorP<TExtensionGPXcont>* extensiones_ = nullptr; // owned; made on the first extension
     DString nombres_ext_;                               // the buffer of Lista_Extensiones
 };
