@@ -190,3 +190,23 @@ void TContenedor::Localiza_Fichero(TStringNomFitx& path) const {
         }
     }
 }
+
+bool TContenedor::Lee_Columnas_Ozi(const VectorS<DString>& columnas) {
+    // Columns of the OziExplorer waypoint layout, counted from 1.
+    constexpr int kColumnaFichero = 22;      // file attachment name
+    constexpr int kColumnaFicheroAviso = 23; // proximity file attachment name
+    constexpr int kColumnaSimboloAviso = 24; // proximity symbol name
+    constexpr int kAuxFichero = 5;
+    auto columna = [&](int n) { return n - 1 < columnas.Count() ? Recorta(columnas[n - 1]->c_str()) : std::string(); };
+    const std::string simbolo = columna(kColumnaSimboloAviso);
+    if (!simbolo.empty()) {
+        TStringNomFitx path(simbolo.c_str());
+        Localiza_Fichero(path);
+        Anyade_Fichero(path.c_str(), nullptr, 0);
+    }
+    const std::string aviso = columna(kColumnaFicheroAviso);
+    if (!aviso.empty()) Anyade_Fichero(aviso.c_str(), nullptr, 0);
+    const std::string fichero = columna(kColumnaFichero);
+    if (!fichero.empty()) Anyade_Fichero(fichero.c_str(), nullptr, 0)->aux = kAuxFichero;
+    return adjuntos.Count() > 0;
+}

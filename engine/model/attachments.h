@@ -142,6 +142,11 @@ public:
     // name beside the file of the owner when it exists there; else it stays as it was.
     void Localiza_Fichero(TStringNomFitx& path) const;
 
+    // Adds the attachments of the OziExplorer waypoint columns 24 (resolved), 23 and 22 (aux 5), in that
+    // order, each when not blank; columns are counted from 1 as the format's layout does. Whether the
+    // container holds an attachment afterwards.
+    bool Lee_Columnas_Ozi(const VectorS<DString>& columnas);
+
     // ---- GPX extension elements (gpx_extensions.cpp) ----
     static constexpr int kWarningExtension = 16002;
     // Parses one element at the file's position and adds it, with its byte range when the file has a

@@ -125,4 +125,34 @@ TEST_F(RegistrosFichero, RelativePathsResolveBesideTheOwnersFile) {
     EXPECT_STREQ(c[3]->Nombre().c_str(), "https://example.org/a.jpg");
 }
 
+TEST(RegistrosOzi, AttachmentColumnsReadInTheOrder24To22) {
+    const std::string texto = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/extensions/ozi/attachments.wpt");
+    DString todo(texto.c_str());
+    VectorS<DString> lineas(10, 10);
+    todo.Separa_En_Palabras("\r\n", lineas);
+    ASSERT_GE(lineas.Count(), 6);
+    VectorS<DString> columnas(30, 10);
+    lineas[4]->Separa_En_Palabras(",", columnas, -1, true);
+    TContenedor c(nullptr);
+    EXPECT_TRUE(c.Lee_Columnas_Ozi(columnas));
+    ASSERT_EQ(c.Count(), 3);
+    EXPECT_STREQ(c[0]->Nombre().c_str(), "sym.bmp");
+    EXPECT_STREQ(c[1]->Nombre().c_str(), "near.wav");
+    EXPECT_STREQ(c[2]->Nombre().c_str(), "photo.jpg");
+    EXPECT_EQ(c[2]->aux, 5);
+    EXPECT_EQ(c[0]->aux, 0);
+
+    VectorS<DString> vacias(30, 10);
+    lineas[5]->Separa_En_Palabras(",", vacias, -1, true);
+    TContenedor d(nullptr);
+    EXPECT_FALSE(d.Lee_Columnas_Ozi(vacias));
+    // A line as gpsbabel writes it has no attachment columns at all.
+    const std::string hecho = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/extensions/ozi/gpsbabel.wpt");
+    VectorS<DString> lineas_hechas(10, 10), cortas(30, 10);
+    DString(hecho.c_str()).Separa_En_Palabras("\r\n", lineas_hechas);
+    ASSERT_GE(lineas_hechas.Count(), 5);
+    lineas_hechas[4]->Separa_En_Palabras(",", cortas, -1, true);
+    EXPECT_FALSE(d.Lee_Columnas_Ozi(cortas));
+}
+
 } // namespace
