@@ -9,6 +9,7 @@
 
 #include "graphics/image_format.h"
 #include "graphics/symbol_cache.h"
+#include "model/commands.h"
 #include "model/element_clone.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
@@ -437,4 +438,30 @@ void TContenedor::SetPadre(TElementoGPS* padre) {
     TElementoGPS::SetPadre(padre);
     for (int i = 0; i < adjuntos.Count(); ++i)
         adjuntos[i]->SetPadre(padre);
+}
+
+namespace {
+
+// The attachment's context menu: 2000 (checked in the full menu), 151 unless the menu flags hold
+// kMenuSin151, and the editing commands of an attachment that may be changed. Flags kMenuReducido ask for
+// the short menu.
+constexpr int kComandoAdjunto = 2000;
+constexpr int kComando151 = 151;
+constexpr int kComandosEdicionAdjunto[] = {2001, 10, 1906, 1907};
+constexpr int32_t kMenuReducido = 0x400 | 0x40;
+constexpr int32_t kMenuSin151 = 0x80;
+
+} // namespace
+
+bool TFitxCont::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
+    if ((flags & kMenuReducido) != 0) {
+        comandas << kComandoAdjunto;
+        return true;
+    }
+    if ((flags & kMenuSin151) == 0) comandas << kComando151;
+    comandas.Anyade_Comanda(kComandoAdjunto, true);
+    if (!EsSoloLectura())
+        for (int c : kComandosEdicionAdjunto)
+            comandas << c;
+    return true;
 }

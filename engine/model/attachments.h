@@ -56,6 +56,9 @@ public:
     int Campo_Global_Editable(TEnumCampo campo) const override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     int Dragable(int, int) const override { return 3; }
+    // Flags 0x400 or 0x40: 2000 only; else 151 (2000 checked with flag 0x80) and, unless read-only, the
+    // editing commands 2001, 10, 1906 and 1907; true.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
     // Copies path, aux, kind and text (not the fragment) into another attachment.
     bool Clonate(TParamsClonate& params) const override;
     // The kind's icon; pictures of icon or small size are their own bitmap when the symbol cache

@@ -2,11 +2,15 @@
 // the tree, modification marks, full paths, siblings, icons, the signature question and sorting by name.
 #include "model/element.h"
 
+#include <cstring>
+#include <string>
+
 #include "base/file_utils.h"
 #include "base/program_language.h"
 #include "base/string_format.h"
 #include "geodesy/rect_coord.h"
 #include "graphics/dib.h"
+#include "model/commands.h"
 #include "model/shell_services.h"
 
 namespace {
@@ -16,6 +20,22 @@ constexpr int kCapacidadHermanos = 100;
 // The signature question's text after the element's name, and the signature kind that "not all" lets
 // through without asking.
 constexpr int kTextoFirma = 124;
+// The file submenu: the first two commands act on the file that stores the element, 598 deletes it (its
+// argument "/file:" names the file); {H614} and {H615} are their texts, the file name fills "%s".
+constexpr int kComandoGuardarFichero = 2604;
+constexpr int kComandoRenombrarFichero = 2617;
+constexpr int kComandoBorrarFichero = 598;
+constexpr int kTextoRenombrarFichero = 614;
+constexpr int kTextoBorrarFichero = 615;
+constexpr const char* kArgumentoFichero = "/file:";
+
+// Fills the first "%s" of a language text with a name; the name never acts as a format.
+std::string ConNombreFichero(const char* formato, const std::string& nombre) {
+    std::string t(formato ? formato : "");
+    const size_t at = t.find("%s");
+    if (at != std::string::npos) t.replace(at, 2, nombre);
+    return t;
+}
 constexpr int kFirmaParcial = 1;
 // Cancela_Firma's argument when all the signature goes, and when only part of it.
 constexpr int kCancelaFirmaTodo = 1;
@@ -330,6 +350,15 @@ bool TElementoGPS::SetMenuPopup(TVectorComandas&, EFlagsContextMenuElemGPS, int)
     return false;
 }
 
+bool TElementoGPS::SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const {
+    TVectorComandas lista(menu ? menu : "");
+    if (opciones != nullptr && std::strstr(opciones, "+gpx") != nullptr && !IsFile())
+        Anyade_Submenu_SubItem_Conjunto(lista);
+    if (lista.Vacio()) return false;
+    comandas.Anyade(lista, flag ? 1 : 0);
+    return true;
+}
+
 bool TElementoGPS::Get_DataField_List(TEnumCampo, TstringConfig**, TstringConfig**) {
     return false;
 }
@@ -438,6 +467,26 @@ bool TElementoGPS::Pregunta_Firma_Editable(bool todo) {
     if (respuesta != TServiciosFachada::kRespuestaSi) return false;
     Cancela_Firma(todo ? kCancelaFirmaTodo : kCancelaFirmaParte);
     return true;
+}
+
+void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) const {
+    const TElementoGPS* fichero = GetPersistentElem();
+    if (fichero == nullptr) return;
+    const std::string nombre = fichero->Nombre().nom_fitx_ext();
+    TVectorComandas sub(nombre);
+    sub << kComandoGuardarFichero;
+    sub.Anyade_Comanda(kComandoRenombrarFichero, false, nullptr,
+                       ConNombreFichero(IdiomaGPS().menu[kTextoRenombrarFichero].c_str(), nombre).c_str());
+    // The argument quotes the path: a path that holds a quote itself would end early and name another
+    // file, so such a file is not offered for deleting.
+    const std::string ruta = fichero->Nombre().c_str();
+    if (ruta.find('"') == std::string::npos) {
+        const std::string argumento = std::string(kArgumentoFichero) + "\"" + ruta + "\"";
+        sub.Anyade_Comanda(kComandoBorrarFichero, false, nullptr,
+                           ConNombreFichero(IdiomaGPS().menu[kTextoBorrarFichero].c_str(), nombre).c_str(),
+                           argumento.c_str());
+    }
+    comandas.Anyade_Popup(nombre.c_str(), sub);
 }
 
 void TElementoGPS::Ordena_Por_Nombre(TElementoGPSvec& v, int primero, int ultimo) {

@@ -279,6 +279,9 @@ public:
     // Announces changed data; parent chain, dropped at a root that does not answer it.
     virtual void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo);
     virtual bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n);
+    // With "+gpx" in the options and when this is not a file, appends (with the flag) a list named after
+    // the menu holding the submenu of the file that stores the element; true when something was added.
+    virtual bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const;
     virtual bool Get_DataField_List(TEnumCampo campo, TstringConfig** primero, TstringConfig** segundo);
     virtual TElementoGPS* CreaElementoToCopy(const char* /*opciones*/) { return nullptr; }
     virtual int BuscaPosHijo(const TElementoGPS* /*hijo*/) const { return -1; }
@@ -352,6 +355,9 @@ public:
     // Whether a signed element may be edited: false when read-only; asks the user (yes cancels the
     // signature) unless the element carries none, or all is false and the signature is of type 1.
     bool Pregunta_Firma_Editable(bool todo);
+    // Appends the submenu of the file that stores the element (titled with its name without folder):
+    // save, rename and delete that file; nothing when the element is stored in no file.
+    void Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) const;
     // Gives the element a numbered file name from a pattern with "%d" (element_saver.cpp).
     bool SetNewNameAutoNumeric(const char* patron);
 

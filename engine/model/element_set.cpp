@@ -3,12 +3,22 @@
 
 #include <string>
 
+#include "base/program_language.h"
+#include "model/commands.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
 
 namespace {
 
 TFormatosIntercambio g_formatos;
+
+// The context menus: the root's commands, then a submenu titled {B29} holding 509 with the argument "P";
+// the commands of any other set.
+constexpr int kComandosRaiz[] = {901, 903, 904};
+constexpr int kComandoSubmenu = 509;
+constexpr const char* kArgumentoSubmenu = "P";
+constexpr int kTextoSubmenu = 29;
+constexpr int kComandosConjunto[] = {151, 157, 581, 582, 2604};
 
 void SinFormatos(DString& error, const TStringNomFitx& fichero) {
     error = "No reader or writer of exchange formats is installed: ";
@@ -165,4 +175,18 @@ bool TConjuntoElemsGPS::Saca_Hijo(TElementoGPS* hijo) {
     if (!hijos_.Elimina_Ptr(hijo)) return false;
     TeModifique(TeModifiqueParam(0));
     return true;
+}
+
+bool TConjuntoElemsGPS::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
+    if (!raiz_) {
+        for (int c : kComandosConjunto)
+            comandas << c;
+        return true;
+    }
+    for (int c : kComandosRaiz)
+        comandas << c;
+    TVectorComandas sub;
+    sub.Anyade_Comanda(kComandoSubmenu, false, nullptr, nullptr, kArgumentoSubmenu);
+    comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
+    return false;
 }

@@ -75,6 +75,9 @@ public:
     // Tracks, routes and waypoint lists only, and never into the root.
     bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
+    // The root: 901, 903, 904 and a submenu holding 509 "P", answering false; other sets: 151, 157, 581,
+    // 582 and 2604, answering true.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
 private:
     TElementoGPSvec hijos_{10, 10, true};

@@ -3,11 +3,14 @@
 #include "model/folder_managers.h"
 
 #include <cstring>
+#include <vector>
 
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/threads_jobs.h"
 #include "base/xml.h"
 #include "graphics/idc.h"
+#include "model/commands.h"
 #include "model/element_lifetime.h"
 #include "model/element_types.h"
 #include "model/field_lists.h"
@@ -203,6 +206,35 @@ void TManagerFiles::Lee_Lista_Remota(TItemXML& lista) {
 }
 
 // ---- Element operations ------------------------------------------------------------------------------------
+
+namespace {
+
+// The node menu: flag 0x40 asks for none; the sort submenu ({E163}) offers these summary fields; 598
+// deletes the node's file; 2634 chooses the summary fields.
+constexpr int32_t kMenuSinComandos = 0x40;
+constexpr int kTextoOrdenar = 163;
+const std::vector<int> kCamposOrdenar = {713, 133, 110, 112, 124, 108, 227};
+constexpr int kComandoBorrarFichero = 598;
+constexpr int kComandoCamposResumen = 2634;
+
+} // namespace
+
+bool TManagerFiles::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
+    return main_ ? main_->Menu_Nodo(comandas, flags, *this) : false;
+}
+
+bool TManagerFilesMain::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, TManagerFiles& nodo) {
+    if ((flags & kMenuSinComandos) != 0) return false;
+    if (nodo.tipo_nodo == kFichero && nodo.Resumen() != nullptr)
+        comandas.Anyade_Submenu_Sort(IdiomaGPS().gps[kTextoOrdenar].c_str(), kCamposOrdenar);
+    if (!sin_borrar && nodo.tipo_nodo != kGrupoFecha) {
+        const DString grabados = Config().Recorded_Tracks4.d_str();
+        if (grabados.strlen() == 0 || !(nodo.Nombre() == TStringNomFitx(grabados.c_str())))
+            comandas << kComandoBorrarFichero;
+    }
+    comandas << kComandoCamposResumen;
+    return false;
+}
 
 bool TManagerFiles::PermisoBorrarArchivo() {
     if (main_ && main_->TieneFlag(kFlagSoloLectura)) return false;

@@ -99,6 +99,8 @@ public:
     bool Saca_Hijo(TElementoGPS* hijo) override;
     float GetHeightOnTreeView() override;
     TTipoObjetoGPS Tipo_Obj2() override { return static_cast<TTipoObjetoGPS>(tipo_fichero); }
+    // The main's node menu for this node.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
 private:
     bool Visible_Modificable() override;
@@ -187,6 +189,10 @@ public:
     virtual TElementoGPS* ElementoAInsertar(TManagerFiles* nodo, bool& cancelar);
     // Whether a listing shows the file; all by default.
     virtual bool AceptaFichero(const TStringNomFitx& ruta);
+    // The context menu of one of its nodes: nothing with flag 0x40; a sort submenu for a file with a
+    // summary; delete the file (unless deleting is off, for a date group and for the recorded-tracks folder);
+    // the summary fields command. Answers false.
+    virtual bool Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, TManagerFiles& nodo);
 
     int32_t tipo_main;         // 0 track files, 1 route files, 3 waypoint files, -1 given from outside
     int32_t segundo_tipo = -1; // a further kind; 71 keeps only speed-camera waypoint files

@@ -3,6 +3,7 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
+#include "model/commands.h"
 #include "model/data_set.h"
 #include "model/field_lists.h"
 #include "settings/config.h"
@@ -20,6 +21,13 @@ constexpr int kModoEntrenamientoCampo = 529;
 constexpr int kModoSinCampo = 530;
 // Language text {H1082}, the preview's name.
 constexpr int kTextoPreview = 1082;
+// The context menu: 566 toggles the setting named by its argument "section|key" ({H926} its text); a
+// submenu titled {B29} holds 509.
+constexpr int kComandoConmutaAjuste = 566;
+constexpr int kTextoRamas = 926;
+constexpr const char* kAjusteRamas = "Vistas|Tree_Open_Branched";
+constexpr int kComandoSubmenu = 509;
+constexpr int kTextoSubmenu = 29;
 
 } // namespace
 
@@ -51,6 +59,14 @@ int TLoadedElements::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* p
         expandido_una_vez_ = false;
     }
     return n;
+}
+
+bool TLoadedElements::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
+    comandas.Anyade_Comanda(kComandoConmutaAjuste, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(), kAjusteRamas);
+    TVectorComandas sub;
+    sub << kComandoSubmenu;
+    comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
+    return true;
 }
 
 TDibIG* TLoadedElements::GetIcon(int& indice, TStringNomFitx& /*fichero*/) {

@@ -25,6 +25,8 @@ public:
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     // Moves a map among the loaded maps (only while the tree is flattened).
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
+    // The branches switch and a submenu with the file command; true.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
     bool ExpandidoUnaVez() const { return expandido_una_vez_; }
 
 private:

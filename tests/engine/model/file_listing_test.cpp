@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "base/deferred_calls.h"
+#include "base/program_language.h"
 #include "base/threads.h"
 #include "base/threads_jobs.h"
 #include "base/xml.h"
+#include "model/commands.h"
 #include "model/element_lifetime.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -406,6 +408,55 @@ TEST_F(FileListing, TrackFileRowsAreTallerOnlyWithSummaryFields) {
     c.Campos_Resumen_Track_ = "";
     EXPECT_FLOAT_EQ(fichero->GetHeightOnTreeView(), 1.0f);
     c.Campos_Resumen_Track_ = antes;
+}
+
+// The node menu the main gives each node: which commands, for files with a summary, folders, date groups,
+// the recorded-tracks folder and a listing without deleting.
+TEST_F(FileListing, NodeMenusByKindOfNode) {
+    Fichero("a.trk", "12345");
+    Fichero("sub/b.trk");
+    auto m = Listado(dir);
+    ASSERT_EQ(Textos(*m).size(), 2u);
+    TManagerFiles* fichero = m->Hijo(0)->tipo_nodo == TManagerFiles::kFichero ? m->Hijo(0) : m->Hijo(1);
+    TManagerFiles* carpeta = fichero == m->Hijo(0) ? m->Hijo(1) : m->Hijo(0);
+    fichero->CoordPtr(-1);
+    ASSERT_TRUE(Espera([&] { return fichero->Resumen() != nullptr && TBasePostExecute::PendingCount() == 0; }));
+    TConfig& c = Config();
+    const DString grabados_antes = c.Recorded_Tracks4.d_str();
+    c.Recorded_Tracks4 = "";
+
+    // The command numbers of a menu, a submenu as -1.
+    auto menu = [](TManagerFiles* nodo, int32_t flags) {
+        TVectorComandas l;
+        EXPECT_FALSE(nodo->SetMenuPopup(l, static_cast<EFlagsContextMenuElemGPS>(flags), -1));
+        std::vector<int> v;
+        for (int i = 0; i < l.Count(); ++i)
+            v.push_back(l[i].EsSubmenu() ? -1 : l[i].comando);
+        return v;
+    };
+    EXPECT_EQ(menu(fichero, 0), (std::vector<int>{-1, 598, 2634}));
+    EXPECT_EQ(menu(carpeta, 0), (std::vector<int>{598, 2634}));
+    EXPECT_EQ(menu(fichero, 0x40), std::vector<int>{});
+    {
+        TVectorComandas l;
+        fichero->SetMenuPopup(l, static_cast<EFlagsContextMenuElemGPS>(0), -1);
+        ASSERT_TRUE(l[0].EsSubmenu());
+        EXPECT_EQ(l[0].etiqueta, IdiomaGPS().gps[163].c_str());
+        std::vector<int> campos;
+        for (int i = 0; i < l[0].submenu->Count(); ++i)
+            campos.push_back((*l[0].submenu)[i].numero);
+        EXPECT_EQ(campos, (std::vector<int>{713, 133, 110, 112, 124, 108, 227}));
+    }
+    c.Recorded_Tracks4 = carpeta->Nombre().c_str();
+    EXPECT_EQ(menu(carpeta, 0), std::vector<int>{2634}) << "the recorded-tracks folder is never deleted";
+    EXPECT_EQ(menu(fichero, 0), (std::vector<int>{-1, 598, 2634}));
+    c.Recorded_Tracks4 = "";
+    carpeta->tipo_nodo = TManagerFiles::kGrupoFecha;
+    EXPECT_EQ(menu(carpeta, 0), std::vector<int>{2634}) << "a date group cannot be deleted";
+    carpeta->tipo_nodo = TManagerFiles::kCarpeta;
+    m->sin_borrar = true;
+    EXPECT_EQ(menu(fichero, 0), (std::vector<int>{-1, 2634}));
+    c.Recorded_Tracks4 = grabados_antes.c_str();
 }
 
 } // namespace
