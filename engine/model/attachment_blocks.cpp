@@ -96,6 +96,13 @@ std::string CarpetaDe(const char* fichero) {
 } // namespace
 
 void TContenedor::Escribe_Texto(TFicheroZVK& fichero) {
+    // The lines are written whole, whatever separator the owner's writer puts after its own tokens.
+    struct TSeparador {
+        TFicheroZVK& f;
+        const char antes;
+        ~TSeparador() { f.separador = antes; }
+    } separador{fichero, fichero.separador};
+    fichero.separador = 0;
     const std::string carpeta = CarpetaDe(fichero.NomOriginal().c_str());
     for (int i = 0; i < adjuntos.Count(); ++i) {
         std::string path = adjuntos[i]->Nombre().c_str();

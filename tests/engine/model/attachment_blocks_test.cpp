@@ -311,8 +311,9 @@ protected:
         const std::string nombre = P("list.wpt");
         TFicheroZVK f;
         EXPECT_TRUE(f.Abre(nombre.c_str(), TFicheroZVK::kEscribe | TFicheroZVK::kTexto | TFicheroZVK::kSinBOM));
-        f.separador = 0;
+        f.separador = ','; // the owner's writer may separate its own tokens
         c.Escribe_Texto(f);
+        EXPECT_EQ(f.separador, ',');
         EXPECT_TRUE(f.Cierra());
         return test_support::Slurp(nombre);
     }
