@@ -13,6 +13,8 @@
 #include "model/element_clone.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
+#include "model/gpx_extensions.h"
+#include "base/xml.h"
 #include "settings/config.h"
 
 namespace {
@@ -186,6 +188,7 @@ TContenedor::TContenedor(TElementoGPS* propietario) : TElementoGPS(OBJ_CONTENEDO
 
 TContenedor::~TContenedor() {
     adjuntos.Vacia(true);
+    delete extensiones_;
 }
 
 TFitxCont* TContenedor::Anyade_Fichero(const char* path, const char* texto, int tipo) {
@@ -350,6 +353,16 @@ void TContenedor::Copia(const TContenedor& otro) {
     avisos.Vacia(true);
     for (int i = 0; i < otro.avisos.Count(); ++i)
         avisos.Inserta(otro.avisos[i]);
+    if (otro.extensiones_ != nullptr) {
+        // Waiting records would be lost in the copy: load them first.
+        const_cast<TContenedor&>(otro).Carga_Extensiones();
+        if (extensiones_ == nullptr) extensiones_ = new VectorP<TExtensionGPXcont>(1, 3, true);
+        extensiones_->Vacia(true);
+        for (int i = 0; i < otro.extensiones_->Count(); ++i) {
+            const TExtensionGPXcont* e = (*otro.extensiones_)[i];
+            if (e->elemento) extensiones_->Inserta(e->Clona());
+        }
+    }
 }
 
 // Speed unknown: every notice whose threshold was passed is taken at once, the nearest one's code kept.
@@ -412,6 +425,12 @@ unsigned TContenedor::MemoriaUsada() {
     unsigned total = unsigned(sizeof(*this) + titulo.strlen() + avisos.Count() * sizeof(TAvisoProximidad));
     for (int i = 0; i < adjuntos.Count(); ++i)
         total += adjuntos[i]->MemoriaUsada();
+    for (int i = 0; i < Numero_Extensiones(); ++i) {
+        const TExtensionGPXcont* e = Extension(i);
+        total += unsigned(sizeof(*e) + e->nombre.strlen());
+        if (e->elemento) total += unsigned(e->elemento->Memoria_Usada());
+    }
+    total += unsigned(nombres_ext_.strlen());
     return total;
 }
 

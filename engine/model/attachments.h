@@ -1,8 +1,9 @@
 // Attached files of a data object: TFitxCont, one attached file (a picture, sound, video, 3D object, page
 // or other document) shown as an element of its own, and TContenedor, the owning object's holder of its
 // attachments and of the proximity notices that route guidance consumes. The owner creates its container
-// on demand and deletes it with itself. Still to come: the GPX extension elements a container keeps for
-// its owner and the record forms in which attachments are stored in files.
+// on demand and deletes it with itself. The container also keeps its owner's GPX extension elements
+// (model/gpx_extensions.h). The forms in which attachments travel inside files are attachment_records.cpp
+// (records and lines) and attachment_blocks.cpp (the text-file block and the binary stream block).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,10 @@
 #include "model/element.h"
 
 class TContenedor;
+class TExtensionGPXcont;
+class TFicheroZVK;
+class TItemXML;
+class TValCampo;
 
 // The kinds of attached file.
 enum TTipoAdjunto : int32_t {
@@ -62,6 +67,10 @@ public:
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     float GetHeightOnTreeView() override;
     unsigned MemoriaUsada() override;
+
+    // Appends the one-line record of this attachment; the path is made relative to the folder of the file
+    // being written when it lies below it, else a configured folder becomes its macro.
+    void Texto_Registro(DString& salida, const char* fichero_escrito) const;
 
     int32_t aux = 0;         // carried unchanged through the stored record forms
     int32_t tipo = 0;        // TTipoAdjunto; 0 until classified
@@ -123,8 +132,70 @@ public:
     unsigned MemoriaUsada() override;
     void SetPadre(TElementoGPS* padre) override;
 
+    // ---- Attachment records in files (attachment_records.cpp) ----
+    // One "A " (first owner) or "a " line per attachment, the extra one first, joined by CR LF.
+    void Escribe_Lineas(DString& salida, bool primero, const char* fichero_escrito, const TFitxCont* extra = nullptr);
+    // The same with the IGC prefixes "LXOV     TTA" (first owner) and "LXOV     TRA".
+    void Escribe_Lineas_IGC(DString& salida, bool primero, const char* fichero_escrito,
+                            const TFitxCont* extra = nullptr);
+    // False, reading nothing, for a line without an attachment prefix; else reads its record.
+    bool Lee_Linea_IGC(const char* linea);
+    // Appends the attachment a record describes; never rejects a record for its content.
+    bool Lee_Registro(const char* registro);
+    // Makes a path read from a file usable: an existing absolute path or a web address stays; else the
+    // name beside the file of the owner when it exists there; else the file of the symbol of that name
+    // (an absolute path is tried as a picture); else it stays as it was.
+    void Localiza_Fichero(TStringNomFitx& path) const;
+
+    // The attachment block of a waypoint or track text file after its owner's line: "a path,0" per
+    // attachment (only the path, relative below the written file's folder), then each extension
+    // element (waiting ones loaded first; one that cannot be loaded is skipped) between "e" and "ee"
+    // lines.
+    void Escribe_Texto(TFicheroZVK& fichero);
+    // The container's block of the binary element stream (mode 2), or of its text form (lines of
+    // records after a two-character prefix). False with "Error, corrupted file, TContenedor::LeeStream"
+    // in the context's error for a count, length or text the block cannot hold, or with the XML
+    // reader's message for an extension that does not parse; what was read before stays.
+    bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
+
+    // Adds the attachments of the OziExplorer waypoint columns 24 (resolved), 23 and 22 (aux 5), in that
+    // order, each when not blank; columns are counted from 1 as the format's layout does. Whether the
+    // container holds an attachment afterwards.
+    bool Lee_Columnas_Ozi(const VectorS<DString>& columnas);
+
+    // ---- GPX extension elements (gpx_extensions.cpp) ----
+    static constexpr int kWarningExtension = 16002;
+    // Parses one element at the file's position and adds it, with its byte range when the file has a
+    // path. False with "Error reading gpx extension:" and the parser's message on a parse error.
+    bool Lee_Extension(TFicheroZVK& fichero, DString& error, DString& icono);
+    // Adds a record for the element (copied when inicio < 0). For an element from a file (inicio > 0)
+    // the property definitions' main field gives the title and their icon field the icon text.
+    bool Anyade_Extension(const TItemXML& elemento, int inicio, int fin, DString& icono);
+    // Parses again every record that waits, from the file of the element that persists the owner. A
+    // range that does not fit the file, a file changed since it was read, or a parse error gives warning
+    // 16002 and leaves that record and the ones after it waiting. True when none waits afterwards.
+    bool Carga_Extensiones();
+    TExtensionGPXcont* Busca_Extension(const char* nombre) const;
+    // The record names, each followed by ";"; null when the container never had an extension.
+    const char* Lista_Extensiones();
+    // The node a field registered as "EXT/tag/tag[/ALL]" addresses in the element given, else in the
+    // loaded records in order; todo is set for a final "ALL" (the whole subtree as text).
+    TItemXML* Busca_Nodo_Extension(TEnumCampo campo, TItemXML* elemento, bool& todo);
+    bool Valor_Campo_Extension(TEnumCampo campo, TValCampo& valor, TItemXML* elemento = nullptr);
+    bool Campo_Extension_Editable(TEnumCampo campo);
+    // Only a single node (never "ALL"): sets its value and marks the container modified.
+    bool Modifica_Campo_Extension(TEnumCampo campo, const TValCampo& valor);
+    int Numero_Extensiones() const;
+    TExtensionGPXcont* Extension(int i) const;
+
     VectorP<TFitxCont> adjuntos{10, 10, true};
     VectorS<TAvisoProximidad> avisos{10, 10};
     DString titulo;
     bool reproducido = false; // set once the attachments were played on arrival
+
+private:
+    void EscribeLineasCon(DString& salida, const char* prefijo, const char* fichero_escrito, const TFitxCont* extra);
+
+    VectorP<TExtensionGPXcont>* extensiones_ = nullptr; // owned; made on the first extension
+    DString nombres_ext_;                               // the buffer of Lista_Extensiones
 };

@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/vectors.h"
 #include "geodesy/point.h"
+#include "model/attachments.h"
 #include "model/element.h"
 #include "model/element_set.h"
 #include "model/exchange_points.h"
@@ -115,6 +117,10 @@ public:
 
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    // The track's own attachment container (the IGC reader fills it), made on demand.
+    TContenedor* GetContenedor(int /*n*/) override { return contenedor_.get(); }
+    bool CreateContenedor(TElementoGPS* /*elemento*/) override;
+    void DeleteContenedor() override { contenedor_.reset(); }
 
     // Marks the track as a track log of the live position (never listed for saving).
     void MarcaTrackLog() override { track_log_ = true; }
@@ -123,6 +129,7 @@ public:
 private:
     double origen_ = 0.0;
     bool track_log_ = false;
+    std::unique_ptr<TContenedor> contenedor_;
 };
 
 class TRuta : public TTrackRutaBase {

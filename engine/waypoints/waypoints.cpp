@@ -37,6 +37,11 @@ struct TRegistro {
 
 // ---- TBaliza ----
 
+bool TBaliza::CreateContenedor(TElementoGPS* /*elemento*/) {
+    if (!contenedor_) contenedor_ = std::make_unique<TContenedor>(this);
+    return true;
+}
+
 DString TBaliza::GetSubString(int n) const {
     return n >= 0 && n < kSubTextos ? textos_[n] : DString();
 }

@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "geodesy/point.h"
+#include "model/attachments.h"
 #include "model/element.h"
 #include "model/element_set.h"
 #include "model/exchange_points.h"
@@ -34,6 +36,10 @@ public:
     // The name is sub-text 0.
     void Nom__Elemento(DString& texto) const override { texto = textos_[kNombre]; }
     const TPuntoCoord* CoordPtr(int64_t /*indice*/) override { return &punto; }
+    // The attachment container (attached files and GPX extension elements), made on demand.
+    TContenedor* GetContenedor(int /*n*/) override { return contenedor_.get(); }
+    bool CreateContenedor(TElementoGPS* /*elemento*/) override;
+    void DeleteContenedor() override { contenedor_.reset(); }
 
     TPuntoCoord punto;
     float altitud = TPuntoIntercambio::kSinAltitud; // metres; -9999 without one
@@ -42,6 +48,7 @@ public:
 
 private:
     DString textos_[kSubTextos];
+    std::unique_ptr<TContenedor> contenedor_;
 };
 
 // The points of a waypoint list, route or track file. A list that is part of another file (an element
