@@ -25,6 +25,9 @@ public:
     TDibIG* GetBitmap(const char* name);
     // Forgets every bitmap (those handed out become invalid).
     void Clear();
+    // Reads the text file of that name (with its extension) from the skin folder into text. False with the
+    // reason in error when the name leaves the folder or the file is missing, too large or unreadable.
+    bool ReadSkinTextFile(const char* name, std::string& text, std::string& error);
     // Bytes the cached bitmaps hold.
     int64_t MemoryUsed() const;
 
