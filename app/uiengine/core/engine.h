@@ -99,6 +99,13 @@ public:
     virtual bool ClosePage(TPDAUIEngineElementPage* page, bool deleteIt);
     // Removes the pages marked closing from the top; with honourQuit, once quitting, all but the bottom.
     virtual void CloseMarkedPages(bool honourQuit);
+    // Closes the pages above the bottom one from the top down to the first whose id is id (none for an
+    // empty id): those loaded before loadedBefore (any for 0), except "pageinitialsteps".
+    virtual void ClosePagesAbove(uint32_t loadedBefore, const char* id);
+    // Closes the top page unless it is the only one.
+    virtual void CloseTopPage();
+    // Closes the topmost page of that id (and of that tag, unless tag is 0).
+    virtual void ClosePageById(const char* id, int32_t tag);
     virtual void Paint();
     virtual void PaintPages();
     virtual void OnPageLoaded(TPDAUIEngineElementPage*) {}

@@ -21,6 +21,21 @@ enum PageTransition : int32_t {
     kTransitionFade = 2,  // "fadein"
 };
 
+// How ShowPage treats a new page when a page of the same kind is on the stack (with closeSame).
+enum PageInstanceRule : int32_t {
+    kInstanceMany = 0,            // any number of pages of the kind
+    kInstanceCloseOld = 1,        // the old page closes
+    kInstanceCloseSameObject = 2, // the old page closes when it shows the same object
+    kInstanceKeepSameObject = 3,  // the old page stays when it shows the same object; the new one is not shown
+};
+
+// The single-instance key of a page: its kind (0: none), the rule for its kind and the object it shows.
+struct TPageInstanceKey {
+    int32_t kind = 0;
+    int32_t rule = kInstanceMany;
+    const void* object = nullptr;
+};
+
 class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
 public:
     explicit TPDAUIEngineElementPage(const char* pageName = nullptr);
@@ -50,6 +65,8 @@ public:
     // Stores the result, hides the page and marks it closing; the engine removes it at its next tick, so a
     // page may close from inside its own handlers.
     void Close(int resultCode);
+    // The page's single-instance key; the application's page classes give their kinds.
+    virtual TPageInstanceKey GetInstanceKey() { return {}; }
     // Rebuilds the page (or only records the orientation when keepOnReorientation is set).
     virtual void Reload();
     // Rebuilds the page before its next paint.

@@ -1,0 +1,229 @@
+// Tests of the page stack: modal results, close commands to the page below, single-instance pages, the
+// closing walks and the refusals that keep a page on the stack.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/elements/page.h"
+
+namespace {
+
+// An engine whose message loop runs the test's step, then the ticks' removal of closing pages.
+class StackEngine : public boxtest::ClockEngine {
+public:
+    int MessageLoop(int before) override {
+        ++loops;
+        if (duringLoop) duringLoop();
+        CloseMarkedPages(true);
+        return pages.Count() <= before ? 0 : 1;
+    }
+    std::function<void()> duringLoop;
+    int loops = 0;
+};
+
+// A page of an application kind showing an object, recording its commands.
+class KindPage : public boxtest::RecordingPage {
+public:
+    KindPage(int32_t kind = 0, int32_t rule = kInstanceMany, const void* object = nullptr) : key{kind, rule, object} {}
+    TPageInstanceKey GetInstanceKey() override { return key; }
+    void OnCommand(TPDAUIEngineCommand& command) override {
+        RecordingPage::OnCommand(command);
+        if (command.name == "reply" && clearHandled) command.handled = 0;
+    }
+    TPageInstanceKey key;
+    bool clearHandled = false;
+};
+
+std::vector<std::string> hookCommands;
+void RecordHook(TPDAUIEngineApplication*, const DString& name, const DString&, int, uint8_t*, intptr_t) {
+    hookCommands.push_back(name.c_str());
+}
+
+class PageStackTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hookCommands.clear();
+        engine.ShowPage(&root, nullptr, false);
+    }
+    void TearDown() override {
+        engine.pages.Vacia(false);
+        engine.stringCommandHook = nullptr;
+    }
+    bool Received(KindPage& page, const char* name) {
+        for (const auto& r : page.received)
+            if (r.name == name) return true;
+        return false;
+    }
+
+    StackEngine engine;
+    KindPage root;
+};
+
+TEST_F(PageStackTest, ShowModalAnswersTheCloseResult) {
+    KindPage dialog;
+    engine.duringLoop = [&] { dialog.Close(2); };
+    EXPECT_EQ(engine.ShowModal(&dialog, false), 2);
+    EXPECT_EQ(engine.TopPage(), &root);
+    EXPECT_EQ(dialog.shownModally, 1) << "the caller still owns and deletes it";
+}
+
+TEST_F(PageStackTest, CloseCommandReachesThePageBelowAndUnhandledOnesTheHook) {
+    engine.stringCommandHook = &RecordHook;
+    auto* dialog = new KindPage;
+    engine.ShowPage(dialog, nullptr, false);
+    dialog->closeCommand.name = "reply";
+    dialog->Close(3);
+    engine.CloseMarkedPages(true);
+    EXPECT_TRUE(Received(root, "reply"));
+    EXPECT_TRUE(hookCommands.empty());
+
+    root.clearHandled = true;
+    auto* second = new KindPage;
+    engine.ShowPage(second, nullptr, false);
+    second->closeCommand.name = "reply";
+    second->Close(0);
+    engine.CloseMarkedPages(true);
+    EXPECT_EQ(hookCommands, std::vector<std::string>{"reply"});
+}
+
+TEST_F(PageStackTest, PageWithoutCloseCommandNotifiesNobody) {
+    auto* dialog = new KindPage;
+    engine.ShowPage(dialog, nullptr, false);
+    const size_t before = root.received.size();
+    dialog->Close(1);
+    engine.CloseMarkedPages(true);
+    EXPECT_EQ(root.received.size(), before);
+}
+
+TEST_F(PageStackTest, SingleInstanceRules) {
+    constexpr int32_t kAlert = 1, kDataTree = 2, kProperties = 3;
+    int objectA = 0, objectB = 0;
+
+    auto* alert1 = new KindPage(kAlert, kInstanceCloseOld);
+    auto* alert2 = new KindPage(kAlert, kInstanceCloseOld);
+    engine.ShowPage(alert1, nullptr, true);
+    engine.ShowPage(alert2, nullptr, true);
+    EXPECT_EQ(alert1->closing, 1);
+    EXPECT_EQ(alert2->closing, 0);
+    EXPECT_EQ(engine.pages.Count(), 3) << "the old one leaves at the next tick";
+    alert2->Close(0);
+    engine.CloseMarkedPages(true); // both alerts go; the top closes first, then the one it uncovers
+
+    KindPage tree1(kDataTree, kInstanceKeepSameObject, &objectA);
+    tree1.keep = 1;
+    engine.ShowPage(&tree1, nullptr, true);
+    KindPage sameTree(kDataTree, kInstanceKeepSameObject, &objectA);
+    EXPECT_EQ(engine.ShowPage(&sameTree, nullptr, true), 1);
+    EXPECT_EQ(engine.TopPage(), &tree1) << "not pushed";
+    KindPage otherTree(kDataTree, kInstanceKeepSameObject, &objectB);
+    otherTree.keep = 1;
+    engine.ShowPage(&otherTree, nullptr, true);
+    EXPECT_EQ(engine.TopPage(), &otherTree);
+
+    KindPage props1(kProperties, kInstanceCloseSameObject, &objectA);
+    KindPage props2(kProperties, kInstanceCloseSameObject, &objectB);
+    KindPage props3(kProperties, kInstanceCloseSameObject, &objectA);
+    engine.ShowPage(&props1, nullptr, true);
+    engine.ShowPage(&props2, nullptr, true);
+    EXPECT_EQ(props1.closing, 0) << "another object";
+    engine.ShowPage(&props3, nullptr, true);
+    EXPECT_EQ(props1.closing, 1);
+    EXPECT_EQ(props2.closing, 0);
+
+    KindPage withoutCloseSame(kAlert, kInstanceKeepSameObject, &objectA);
+    KindPage again(kAlert, kInstanceKeepSameObject, &objectA);
+    engine.ShowPage(&withoutCloseSame, nullptr, false);
+    engine.ShowPage(&again, nullptr, false);
+    EXPECT_EQ(engine.TopPage(), &again) << "closeSame clear: no rule applies";
+}
+
+TEST_F(PageStackTest, ClosePagesAboveSparesInitialStepsAndTheBottomPage) {
+    KindPage steps;
+    steps.pageName = "pageinitialsteps";
+    KindPage map;
+    map.id = "pageMap";
+    KindPage a, b;
+    for (KindPage* p : {&map, &steps, &a, &b}) {
+        p->keep = 1;
+        engine.ShowPage(p, nullptr, false);
+    }
+    engine.ClosePagesAbove(0, "pageMap");
+    EXPECT_EQ(b.closing, 1);
+    EXPECT_EQ(a.closing, 1);
+    EXPECT_EQ(steps.closing, 0);
+    EXPECT_EQ(map.closing, 0);
+    engine.ClosePagesAbove(0, "");
+    EXPECT_EQ(map.closing, 1);
+    EXPECT_EQ(root.closing, 0) << "the bottom page stays";
+}
+
+TEST_F(PageStackTest, ClosePagesAboveOnlyClosesPagesLoadedBefore) {
+    KindPage older, newer;
+    older.keep = newer.keep = 1;
+    engine.ShowPage(&older, nullptr, false);
+    engine.ShowPage(&newer, nullptr, false);
+    older.loadTime = 100;
+    newer.loadTime = 200;
+    engine.ClosePagesAbove(150, "");
+    EXPECT_EQ(older.closing, 1);
+    EXPECT_EQ(newer.closing, 0);
+}
+
+TEST_F(PageStackTest, CloseTopPageAndClosePageById) {
+    engine.CloseTopPage();
+    EXPECT_EQ(root.closing, 0) << "the root page alone stays";
+
+    KindPage a, b;
+    a.id = "pageInfo";
+    b.id = "pageInfo";
+    b.tagValue = 7;
+    a.keep = b.keep = 1;
+    engine.ShowPage(&a, nullptr, false);
+    engine.ShowPage(&b, nullptr, false);
+    engine.ClosePageById("pageInfo", 0);
+    EXPECT_EQ(b.closing, 1);
+    EXPECT_EQ(a.closing, 0);
+    b.closing = 0;
+    engine.ClosePageById("pageInfo", 3);
+    EXPECT_EQ(a.closing, 0);
+    EXPECT_EQ(b.closing, 0);
+    engine.CloseTopPage();
+    EXPECT_EQ(b.closing, 1);
+}
+
+TEST_F(PageStackTest, ClosePageRefusesPagesNotOnTopOrHandlingInput) {
+    KindPage a, b;
+    a.keep = b.keep = 1;
+    engine.ShowPage(&a, nullptr, false);
+    engine.ShowPage(&b, nullptr, false);
+    EXPECT_FALSE(engine.ClosePage(&a, false));
+    b.inInput = 1;
+    EXPECT_FALSE(engine.ClosePage(&b, false));
+    b.inInput = 0;
+    EXPECT_TRUE(engine.ClosePage(&b, false));
+    EXPECT_EQ(engine.TopPage(), &a);
+}
+
+TEST_F(PageStackTest, UncoveredPageIsRebuiltWhenOutOfDateAndLosesItsHover) {
+    auto* child = new boxtest::SizedElement(10, 10);
+    root.AddChild(child);
+    root.hovered = child;
+    KindPage dialog;
+    dialog.keep = 1;
+    engine.ShowPage(&dialog, nullptr, false);
+    engine.skin.landscape = 1;
+    const size_t loadsBefore = root.received.size();
+    ASSERT_TRUE(engine.ClosePage(&dialog, false));
+    EXPECT_EQ(root.hovered, nullptr);
+    EXPECT_EQ(root.GetChildCount(), 0) << "rebuilt: its old tree is gone";
+    ASSERT_GT(root.received.size(), loadsBefore);
+    EXPECT_EQ(root.received.back().name, "load");
+    EXPECT_FALSE(root.IsOutOfDate());
+    engine.skin.landscape = 0;
+}
+
+} // namespace
