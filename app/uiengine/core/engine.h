@@ -212,6 +212,9 @@ public:
     virtual void DispatchCommands();
     // Takes the first queued command into out (its result, handled and fromPress kept); false when none.
     virtual bool PopCommand(TPDAUIEngineCommand& out);
+    // Called as an element is destroyed: every live engine drops the queued commands it sent and forgets it
+    // as the target of the others, so that no tick reaches it afterwards. Any thread.
+    static void ForgetQueuedCommandsOf(const TPDAUIEngineElement* element);
     virtual void SetWindowTitle(const DString&) {}
     // Loads a skin with its two themes and the fallback theme; false with the reason in error.
     virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,

@@ -25,6 +25,8 @@ TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e) {
 
 TPDAUIEngineElement::~TPDAUIEngineElement() {
     if (timerRunning) StopTimer();
+    // Commands queued by other threads may still name this element; the tick must not reach it.
+    TPDAUIEngine::ForgetQueuedCommandsOf(this);
 }
 
 // ---- Hit tests and searches

@@ -226,4 +226,37 @@ TEST_F(PageStackTest, UncoveredPageIsRebuiltWhenOutOfDateAndLosesItsHover) {
     engine.skin.landscape = 0;
 }
 
+// ---- Queued commands of destroyed pages and elements
+
+std::vector<std::string> queuedHookCommands;
+void RecordQueued(TPDAUIEngineApplication*, const DString& name, const DString&, int, uint8_t*, intptr_t target) {
+    queuedHookCommands.push_back(name.c_str() + std::string(target ? "+target" : ""));
+}
+
+TEST(EngineQueueLifetime, CommandsOfADestroyedSenderAreDroppedAndTargetsCleared) {
+    elementtest::BareEngine engine;
+    queuedHookCommands.clear();
+    engine.stringCommandHook = &RecordQueued;
+    boxtest::RecordingPage root;
+    engine.ShowPage(&root, nullptr, false);
+    auto* dialog = new boxtest::RecordingPage;
+    dialog->keep = 1;
+    engine.ShowPage(dialog, nullptr, false);
+    auto* element = new boxtest::SizedElement(5, 5);
+    element->Load(&engine, dialog, dialog);
+    engine.PostEngineCommand(TPDAUIEngineCommand(dialog, "fromDialog"));
+    engine.PostEngineCommand(TPDAUIEngineCommand(element, "fromElement"));
+    engine.PostEngineCommand(TPDAUIEngineCommand(nullptr, "aboutElement", element));
+    engine.PostEngineCommand(TPDAUIEngineCommand(&root, "fromRoot"));
+    delete element;
+    ASSERT_TRUE(engine.ClosePage(dialog, false));
+    delete dialog;
+    EXPECT_EQ(engine.QueuedCommandCount(), 2);
+    engine.DispatchCommands(); // under ASan: no read of the deleted page or element
+    EXPECT_EQ(queuedHookCommands, std::vector<std::string>{"aboutElement"});
+    ASSERT_FALSE(root.received.empty());
+    EXPECT_EQ(root.received.back().name, "fromRoot");
+    engine.pages.Vacia(false);
+}
+
 } // namespace
