@@ -235,6 +235,8 @@ public:
     TPDAUIEngineElementPage* TopPage() const;
     // Commands waiting in the queue.
     int QueuedCommandCount();
+    // Calls OnTimer of every running element timer whose interval has passed, pages from the top down.
+    void FireElementTimers();
 
     // ---- Fields, in the order of the engine's record
     TPDAUIEngineApplication* application = nullptr;

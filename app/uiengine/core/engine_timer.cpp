@@ -38,9 +38,30 @@ void TPDAUIEngine::OnTimer() {
     lastTickTime = now;
     CloseMarkedPages(true);
     lastTimerTime = GetTime();
+    FireElementTimers();
     keysManager.EvaluateKeyDefinitions();
     DispatchCommands();
     TBasePostExecute::BeatTimer();
+}
+
+void TPDAUIEngine::FireElementTimers() {
+    bool closed = false;
+    for (int p = pages.Count() - 1; p >= 0; --p) {
+        if (p >= pages.Count()) continue;
+        TPDAUIEngineElementPage* page = pages[p];
+        // A timer may close pages, stop timers or run a nested loop: the list is read by index and the page
+        // is checked to be still in its place after every call.
+        for (int i = 0; i < page->timerElements.Count() && !page->closing; ++i) {
+            TPDAUIEngineElement* element = page->FindByNumber(*page->timerElements[i]);
+            if (!element || element->timerInterval == 0) continue;
+            if (int64_t(element->lastTimerTick) + element->timerInterval >= lastTimerTime) continue;
+            element->lastTimerTick = uint32_t(lastTimerTime);
+            element->OnTimer(element->timerInterval, uint32_t(lastTimerTime));
+            if (p >= pages.Count() || pages[p] != page) break;
+        }
+        if (p < pages.Count() && pages[p] == page && page->closing) closed = true;
+    }
+    if (closed) CloseMarkedPages(true);
 }
 
 int TPDAUIEngine::QueuedCommandCount() {

@@ -259,4 +259,55 @@ TEST(EngineQueueLifetime, CommandsOfADestroyedSenderAreDroppedAndTargetsCleared)
     engine.pages.Vacia(false);
 }
 
+// ---- Element timers
+
+class TimedElement : public boxtest::SizedElement {
+public:
+    TimedElement() : SizedElement(5, 5) {}
+    void OnTimer(uint32_t interval, uint32_t now) override {
+        firings.push_back(now);
+        EXPECT_EQ(interval, timerInterval);
+        if (closeOnFire) GetPage()->Close(0);
+    }
+    std::vector<uint32_t> firings;
+    bool closeOnFire = false;
+};
+
+TEST(EngineElementTimers, TimerFiresOncePastEachIntervalAndTicksAreGuarded) {
+    StackEngine engine;
+    boxtest::RecordingPage root;
+    engine.ShowPage(&root, nullptr, false);
+    auto* timed = new TimedElement;
+    root.AddChild(timed);
+    timed->timerInterval = 1000;
+    engine.now = 1000;
+    timed->StartTimer();
+    for (int64_t t : {1500, 2000, 2001, 2005, 2500, 3001, 3002})
+        engine.now = t, engine.OnTimer();
+    EXPECT_EQ(timed->firings, (std::vector<uint32_t>{2001, 3002})) << "2005: within 10 ms of the last tick";
+    timed->StopTimer();
+    engine.now = 9000;
+    engine.OnTimer();
+    EXPECT_EQ(timed->firings.size(), 2u);
+    engine.pages.Vacia(false);
+}
+
+TEST(EngineElementTimers, TimerThatClosesItsPageHasThePageRemovedInTheSameTick) {
+    StackEngine engine;
+    boxtest::RecordingPage root;
+    engine.ShowPage(&root, nullptr, false);
+    auto* dialog = new boxtest::RecordingPage;
+    engine.ShowPage(dialog, nullptr, false);
+    auto* timed = new TimedElement;
+    dialog->AddChild(timed);
+    timed->timerInterval = 100;
+    timed->closeOnFire = true;
+    engine.now = 1000;
+    timed->StartTimer();
+    engine.now = 1200;
+    engine.OnTimer(); // the dialog and its element are deleted here
+    EXPECT_EQ(engine.TopPage(), &root);
+    engine.pages.Vacia(false);
+}
+
 } // namespace
