@@ -1,6 +1,7 @@
 // The page (see page.h).
 #include "app/uiengine/elements/page.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -23,6 +24,21 @@ bool Same(const char* a, const char* b) {
 constexpr char kOpenPageCaption[] = "Open page";
 constexpr char kUserControlNode[] = "usercontrol";
 
+// Whether the text ends where its root element ends: with the root's closing tag, or with "/>" for a root
+// without children. A file cut short (a copy or a save that did not finish) ends elsewhere.
+bool EndsWithRoot(const std::string& text, const TPDAUIEngineXml& root) {
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == '\0' || std::isspace(static_cast<unsigned char>(text[end - 1]))))
+        --end;
+    if (end < 2 || text[end - 1] != '>') return false;
+    if (text[end - 2] == '/') return root.children.Count() == 0;
+    size_t close = end - 1;
+    while (close > 0 && std::isspace(static_cast<unsigned char>(text[close - 1])))
+        --close;
+    const std::string closing = std::string("</") + root.name.c_str();
+    return close >= closing.size() && text.compare(close - closing.size(), closing.size(), closing) == 0;
+}
+
 // Reads and parses one description; false with the reason in error.
 bool ReadDescription(TPDAUIEngineResourceCache& resources, const char* fileName, std::string& text,
                      TPDAUIEngineXml& root, std::string& error) {
@@ -31,8 +47,15 @@ bool ReadDescription(TPDAUIEngineResourceCache& resources, const char* fileName,
         error = "the file is empty";
         return false;
     }
+    // The parser writes into the text; its end is kept to check the file is whole.
+    constexpr size_t kTailBytes = 1024;
+    const std::string tail = text.substr(text.size() > kTailBytes ? text.size() - kTailBytes : 0);
     if (!root.Parse(text.data())) {
         error = "the file holds no readable XML element";
+        return false;
+    }
+    if (!EndsWithRoot(tail, root)) {
+        error = "the file ends before its root element does";
         return false;
     }
     return true;

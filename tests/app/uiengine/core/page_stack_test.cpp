@@ -282,9 +282,10 @@ TEST(EngineElementTimers, TimerFiresOncePastEachIntervalAndTicksAreGuarded) {
     timed->timerInterval = 1000;
     engine.now = 1000;
     timed->StartTimer();
-    for (int64_t t : {1500, 2000, 2001, 2005, 2500, 3001, 3002})
+    for (int64_t t : {1500, 2000, 2020, 2500, 3020, 3025, 3040})
         engine.now = t, engine.OnTimer();
-    EXPECT_EQ(timed->firings, (std::vector<uint32_t>{2001, 3002})) << "2005: within 10 ms of the last tick";
+    // 2000 and 3020 are not past the interval; 3025 is within 10 ms of the last tick.
+    EXPECT_EQ(timed->firings, (std::vector<uint32_t>{2020, 3040}));
     timed->StopTimer();
     engine.now = 9000;
     engine.OnTimer();

@@ -346,7 +346,9 @@ TEST_F(PageLoadTest, UnreadableDescriptionFailsOnlyThatPage) {
     const Case cases[] = {
         {"missing", nullptr},
         {"empty", ""},
-        {"truncated", "<page><box id=\"a\"><box"},
+        {"truncated in a tag", "<page><box id=\"a\"><box"},
+        {"truncated after a tag", "<page><box id=\"a\"/>"},
+        {"closed by another name", "<page><box id=\"a\"/></box>"},
         {"not XML", "just some words"},
     };
     for (const Case& c : cases) {
@@ -367,6 +369,16 @@ TEST_F(PageLoadTest, UnreadableDescriptionFailsOnlyThatPage) {
         EXPECT_EQ(page.GetChildCount(), 0);
         EXPECT_TRUE(local.terminations.empty()) << "a page over the root fails alone";
         local.pages.Vacia(false);
+    }
+}
+
+TEST_F(PageLoadTest, CompleteDescriptionsWithTrailingSpaceLoad) {
+    for (const char* text : {"<page/>\n", "<page><box id=\"a\"/></page>\r\n", "<page>\t<box id=\"a\"/></page>"}) {
+        SCOPED_TRACE(text);
+        Write("pageFine.xml", text);
+        TPDAUIEngineElementPage page("pageFine");
+        EXPECT_TRUE(page.LoadPage(&engine, nullptr, "pageFine"));
+        EXPECT_EQ(page.closing, 0);
     }
 }
 
