@@ -81,7 +81,8 @@ void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& ro
 
 } // namespace
 
-TPDAUIEngineElementPage::TPDAUIEngineElementPage(const char* name) : pageName(name) {
+TPDAUIEngineElementPage::TPDAUIEngineElementPage(const char* name)
+    : resources(TPDAUIEngine::Current()), pageName(name) {
     pageName.A_Minusculas();
     typeName = "page";
     id = name;
@@ -92,10 +93,16 @@ TPDAUIEngineElementPage::TPDAUIEngineElementPage(const char* name) : pageName(na
     loadTime = GetTickCountAdv();
 }
 
+TPDAUIEngineElementPage::~TPDAUIEngineElementPage() {
+    // The children leave while the page's timer list, references and bitmap cache still exist.
+    RemoveAllChildren();
+}
+
 bool TPDAUIEngineElementPage::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*, TPDAUIEngineElement* newParent,
                                    const TPDAUIEngineXml* node) {
     layout = kLayoutVertical;
     engine = newEngine;
+    resources.SetEngine(newEngine);
     page = this;
     repaintElement = mouseTarget = hovered = keyTarget = focused = nullptr;
     result = closing = rebuildRequested = 0;
@@ -122,6 +129,7 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
     pageName = name;
     pageName.A_Minusculas();
     engine = newEngine;
+    resources.SetEngine(newEngine);
     // Compiled pages and style sheets come with the skins; until then pages are read from their XML.
     bool landscape = engine && engine->skin.landscape;
     if (engine && !engine->compilingSkins) {
@@ -135,14 +143,14 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         if (landscape) {
             fileName = name;
             fileName << "Landscape.xml";
-            read = ReadDescription(engine->resources, fileName.c_str(), text, root, error);
+            read = ReadDescription(resources, fileName.c_str(), text, root, error);
         }
         if (!read) {
             fileName = name;
             fileName << ".xml";
             text.clear();
             error.clear();
-            read = ReadDescription(engine->resources, fileName.c_str(), text, root, error);
+            read = ReadDescription(resources, fileName.c_str(), text, root, error);
         }
     } else {
         fileName = name;
@@ -164,7 +172,7 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         }
         return false;
     }
-    GraftUserControls(engine->resources, root);
+    GraftUserControls(resources, root);
     TPDAUIEngineElementPage::Load(engine, this, newParent, &root);
     TranslateLabel();
     return true;
@@ -255,7 +263,10 @@ bool TPDAUIEngineElementPage::FitPopupHeight() {
 
 void TPDAUIEngineElementPage::Paint(IDC& dc, int x, int y) {
     if (relayoutRequested) Relayout();
-    if (visible && !closing) TPDAUIEngineElementBox::Paint(dc, x, y);
+    if (visible && !closing) {
+        animations.Step(dc);
+        TPDAUIEngineElementBox::Paint(dc, x, y);
+    }
     screenRect = TRectIG(x + left, y + top, x + left + width, y + top + height);
 }
 
@@ -284,6 +295,7 @@ void TPDAUIEngineElementPage::Close(int resultCode) {
 void TPDAUIEngineElementPage::Unload() {
     SetFocus(nullptr, false);
     TPDAUIEngineElementBox::Detach();
+    resources.Clear();
     for (TPDAUIEngineBackground& b : background)
         b.bitmap = nullptr;
 }
@@ -348,7 +360,8 @@ void TPDAUIEngineElementPage::RestoreFocus() {
 }
 
 int64_t TPDAUIEngineElementPage::MemoryUsed() const {
-    return TPDAUIEngineElementBox::MemoryUsed() - int64_t(sizeof(TPDAUIEngineElementBox)) + int64_t(sizeof *this);
+    return TPDAUIEngineElementBox::MemoryUsed() - int64_t(sizeof(TPDAUIEngineElementBox)) + int64_t(sizeof *this) +
+           resources.MemoryUsed();
 }
 
 TPDAUIEngineElementPage* TPDAUIEngineElementPage::GetPage() {

@@ -10,6 +10,8 @@
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/elements/box.h"
+#include "app/uiengine/input/page_animations.h"
+#include "app/uiengine/skin/resource_cache.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "graphics/screen_types.h"
@@ -39,6 +41,7 @@ struct TPageInstanceKey {
 class TPDAUIEngineElementPage : public TPDAUIEngineElementBox {
 public:
     explicit TPDAUIEngineElementPage(const char* pageName = nullptr);
+    ~TPDAUIEngineElementPage() override;
 
     // Resets the page's references and state, takes the skin's state as the state at load, then loads the
     // box from the node and tells the engine the page was loaded.
@@ -75,8 +78,9 @@ public:
     virtual void OnFocusChanged(TPDAUIEngineElement*) {}
     // Whether the page needs OpenGL drawing: above 0 yes, below 0 no, 0 no opinion.
     virtual int RequiresOpenGL() { return 0; }
-    // True while the page animates (the message loop then paints without waiting).
-    virtual bool IsAnimating() { return animating != 0; }
+    // True while the page animates (the message loop then paints without waiting): an animation runs or
+    // the page says so.
+    virtual bool IsAnimating() { return animations.Count() > 0 || animating != 0; }
     // A page of class "popup".
     virtual bool IsPopup() { return className == "popup"; }
     // Pages that show the map take the full-CPU mode; others ignore it.
@@ -112,6 +116,8 @@ public:
     float scaleAtLoad = 1.0f;
     DString themeAtLoad;
     DString fileName; // the page file that was loaded
+    // The page's own skin bitmaps (its elements' images and backgrounds), emptied when it unloads.
+    TPDAUIEngineResourceCache resources;
     // The page's element references, cleared when their element leaves the page; not owned.
     TPDAUIEngineElement* repaintElement = nullptr;
     TPDAUIEngineElement* mouseTarget = nullptr;
@@ -138,6 +144,7 @@ public:
     uint8_t inInput = 0;       // handling a pointer event: cannot be closed now
     uint8_t forcePortrait = 0; // the page file is looked up as in portrait
     uint8_t forceLandscape = 0;
+    TPDAUIEnginePageAnimationsManager animations{this};
     uint8_t animating = 0; // counts as animating
     uint8_t focusToFirstVisibleElementOnLoad = 0;
     uint8_t keepOnReorientation = 0; // a rebuild only records the new orientation

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/uiengine/elements/box_fixture.h"
 #include "app/uiengine/elements/page.h"
+#include "graphics/idc.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -389,6 +392,98 @@ TEST_F(PageLoadTest, RootPageThatFailsQuitsInOrder) {
     ASSERT_EQ(engine.terminations.size(), 1u);
     EXPECT_NE(engine.terminations[0].find("Error loading pageMissing.xml: "), std::string::npos);
     engine.pages.Vacia(false);
+}
+
+TEST_F(PageLoadTest, ImagesComeFromThePageCacheWhichUnloadEmpties) {
+    Spit(folder.Path("nine20.bmp"), test_support::SlurpBytes(ORVAN_TEST_DATA "/uiengine/nine20.bmp"));
+    Write("pageImages.xml", "<page><box id=\"a\" image=\"nine20\"/></page>");
+    TPDAUIEngineElementPage page("pageImages");
+    ASSERT_TRUE(page.LoadPage(&engine, nullptr, "pageImages"));
+    TPDAUIEngineElement* a = page.FindElementById("a", false);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(a->imageBitmap, nullptr);
+    EXPECT_EQ(page.resources.GetBitmap("nine20"), a->imageBitmap) << "the page's own cache holds it";
+    EXPECT_EQ(engine.resources.MemoryUsed(), 0) << "the engine's cache is left alone";
+    const int64_t withBitmap = page.MemoryUsed();
+    EXPECT_GE(withBitmap, int64_t(sizeof page) + page.resources.MemoryUsed());
+    page.Unload();
+    EXPECT_EQ(page.resources.MemoryUsed(), 0);
+    EXPECT_LT(page.MemoryUsed(), withBitmap);
+}
+
+// A child whose timer runs while its page is destroyed: it leaves the page's timer list while the list
+// still exists.
+TEST_F(PageTest, DestroyedPageStopsTheTimersOfItsChildren) {
+    auto page = std::make_unique<TPDAUIEngineElementPage>("pageTimers");
+    page->Load(&engine, nullptr, nullptr);
+    auto* child = new SizedElement(10, 10);
+    page->AddChild(child);
+    child->Load(&engine, page.get(), page.get());
+    child->timerInterval = 100;
+    child->StartTimer();
+    ASSERT_EQ(page->timerElements.Count(), 1);
+    page.reset();
+}
+
+// An element that records the values its animated attribute receives.
+class AnimatedElement : public SizedElement {
+public:
+    AnimatedElement() : SizedElement(10, 10) {}
+    void SetAttribute(const char* name, const char* value) override {
+        if (std::string(name) == "offset") {
+            values.push_back(std::atoi(value));
+            return;
+        }
+        SizedElement::SetAttribute(name, value);
+    }
+    std::vector<int> values;
+};
+
+TEST_F(PageTest, AnimationsStepOnPaintPostTheirEndCommandAndKeepThePageAnimating) {
+    TPDAUIEngineElementPage page("pageAnimated");
+    page.Load(&engine, nullptr, nullptr);
+    auto* moving = new AnimatedElement;
+    page.AddChild(moving);
+    moving->Load(&engine, &page, &page);
+    moving->id = "moving";
+    EXPECT_FALSE(page.IsAnimating());
+    auto* slide = new TPDAUIEnginePageAnimationsManager::TAnimation;
+    slide->elementId = "moving";
+    slide->attribute = "offset";
+    slide->endValue = 100;
+    slide->duration = 1000;
+    slide->endCommand = "slid";
+    page.animations.Add(slide);
+    auto* orphan = new TPDAUIEnginePageAnimationsManager::TAnimation;
+    orphan->elementId = "gone";
+    orphan->attribute = "offset";
+    orphan->duration = 1000;
+    orphan->endCommand = "never";
+    page.animations.Add(orphan);
+    EXPECT_TRUE(page.IsAnimating());
+
+    IDCdir dc;
+    engine.now += 500;
+    page.Paint(dc, 0, 0);
+    EXPECT_EQ(moving->values, std::vector<int>({50}));
+    EXPECT_EQ(page.animations.Count(), 1) << "an animation without its element ends unannounced";
+    EXPECT_TRUE(engine.posted.empty());
+    engine.now += 500;
+    page.Paint(dc, 0, 0);
+    EXPECT_EQ(moving->values, std::vector<int>({50, 100}));
+    ASSERT_EQ(engine.posted.size(), 1u);
+    EXPECT_EQ(engine.posted[0].name, "slid");
+    EXPECT_EQ(engine.posted[0].sender, &page);
+    EXPECT_FALSE(page.IsAnimating());
+}
+
+TEST(PageAnimationCurves, CubicAndElasticEaseOut) {
+    using M = TPDAUIEnginePageAnimationsManager;
+    EXPECT_EQ(M::EaseOutCubic(500, 0, 100, 1000), 87);
+    EXPECT_EQ(M::EaseOutElastic(0, 10, 200, 1000), 10);
+    EXPECT_EQ(M::EaseOutElastic(1000, 10, 200, 1000), 210);
+    // Change 200: amplitude 200, s = p / 4 with p = 300: 200 / 32 * sin((500 - 75) * 2pi / 300) + 200.
+    EXPECT_EQ(M::EaseOutElastic(500, 0, 200, 1000), 203);
 }
 
 } // namespace
