@@ -106,12 +106,14 @@ void TPDAUIEngine::ForgetQueuedCommandsOf(const TPDAUIEngineElement* element) {
     std::lock_guard<std::mutex> hold(liveEnginesLock);
     for (TPDAUIEngine* engine : LiveEngines()) {
         TCriticalSectionZVKEntra queued(&engine->queueLock);
-        for (int i = engine->commandQueue.Count() - 1; i >= 0; --i) {
-            TPDAUIEngineCommand& command = *engine->commandQueue[i];
-            if (command.sender == element) {
-                engine->commandQueue.Elimina(i);
-            } else if (command.target == element) {
-                command.target = nullptr;
+        auto& queue = engine->commandQueue;
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->sender == element) {
+                if (IsDataModifiedCommand(*it)) --engine->dataModifiedQueued;
+                it = queue.erase(it);
+            } else {
+                if (it->target == element) it->target = nullptr;
+                ++it;
             }
         }
     }

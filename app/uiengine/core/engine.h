@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "app/uiengine/core/engine_command.h"
@@ -215,6 +216,8 @@ public:
     // Called as an element is destroyed: every live engine drops the queued commands it sent and forgets it
     // as the target of the others, so that no tick reaches it afterwards. Any thread.
     static void ForgetQueuedCommandsOf(const TPDAUIEngineElement* element);
+    // A data-change notice, of which the queue holds at most one.
+    static bool IsDataModifiedCommand(const TPDAUIEngineCommand& command);
     virtual void SetWindowTitle(const DString&) {}
     // Loads a skin with its two themes and the fallback theme; false with the reason in error.
     virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,
@@ -237,6 +240,8 @@ public:
     int QueuedCommandCount();
     // Calls OnTimer of every running element timer whose interval has passed, pages from the top down.
     void FireElementTimers();
+    // Starts or ends the long-press animation of a press held still on the top page's pointer target.
+    void ArmLongPress();
 
     // ---- Fields, in the order of the engine's record
     TPDAUIEngineApplication* application = nullptr;
@@ -279,7 +284,9 @@ public:
     TboolConfig* touchOverlaySetting = nullptr; // not owned
     VectorP<TTouchPoint> touchPoints{10, 10, true};
     TCriticalSectionZVK queueLock;
-    VectorS<TPDAUIEngineCommand> commandQueue{10, 10}; // guarded by queueLock
+    // Guarded by queueLock. A deque, so that a burst from other threads is queued and taken in constant time.
+    std::deque<TPDAUIEngineCommand> commandQueue;
+    int32_t dataModifiedQueued = 0; // "orvanEngine_datosModificados" commands in the queue; queueLock
     int32_t longPressTime = 600;
     uint8_t hasFocus = 1;
     uint8_t inputPanelShown = 0;

@@ -309,8 +309,10 @@ void TPDAUIEngineElementPage::Reload() {
         if (engine) landscapeAtLoad = engine->skin.landscape;
         return;
     }
+    // Unloading detaches the page itself too, which forgets its engine.
+    TPDAUIEngine* const owner = engine;
     Unload();
-    Load(engine, this, parent, nullptr);
+    Load(owner, this, parent, nullptr);
     TranslateLabel();
     TPDAUIEngineCommand load(nullptr, "load");
     OnCommand(load);
