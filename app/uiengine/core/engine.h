@@ -6,8 +6,9 @@
 // rest of the program it asks through the hook table the application fills after construction.
 //
 // Files: engine.cpp (construction, hooks, sounds, text input, small services), engine_pages.cpp (page
-// stack, painting, pointer bookkeeping), engine_timer.cpp (timer tick, command queue, resize),
-// map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
+// stack, painting, pointer bookkeeping), page_transitions.cpp (opening and closing transitions), engine_timer.cpp
+// (timer tick, command queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text
+// functions).
 //
 // Threads: everything runs on the UI thread, except PostEngineCommand and the wake-up that deferred calls
 // of the engine library trigger (WakeTimer), which any thread may call.
@@ -234,6 +235,15 @@ public:
 
     // True while a page animates or the pointer is down: the message loop then paints without waiting.
     bool IsBusy();
+    // ---- Transitions (page_transitions.cpp)
+    // Whether showing or closing the page plays its transition: transitions are on, a page lies below it
+    // and it has one.
+    bool TransitionWanted(const TPDAUIEngineElementPage* page) const;
+    // Plays the page's transition from the screen as it is to the page on top of the stack; returns when it
+    // ended, with the pictures gone.
+    void RunOpeningTransition(TPDAUIEngineElementPage* page);
+    // Plays the top page's transition from the screen as it is to the page below it.
+    void RunClosingTransition(TPDAUIEngineElementPage* page);
     // The top page, none when the stack is empty.
     TPDAUIEngineElementPage* TopPage() const;
     // Commands waiting in the queue.

@@ -4,7 +4,10 @@
 // dialogs and overlays.
 #include "app/uiengine/core/engine.h"
 
+#include <optional>
+
 #include "app/uiengine/elements/page.h"
+#include "base/busy_indicator.h"
 #include "graphics/dib.h"
 #include "settings/typed_settings.h"
 
@@ -35,6 +38,10 @@ int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* c
         if (TPDAUIEngineElementPage* holder = container->GetPage()) holder->RequestRelayout();
         Repaint(1);
     } else {
+        // Loading may take a while: the wait cursor shows unless something shows it already (whose guard
+        // then hides it, not this one).
+        std::optional<TRelojTierra> waitCursor;
+        if (!TRelojTierra::isOn()) waitCursor.emplace(true);
         if (closeSame) {
             const TPageInstanceKey key = page->GetInstanceKey();
             if (key.kind != 0 && key.rule != kInstanceMany) {
@@ -51,8 +58,10 @@ int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* c
         }
         pages.Inserta(page);
         page->Load(this, nullptr, nullptr);
+        if (page->focusToFirstVisibleElementOnLoad) page->FocusNext();
         TPDAUIEngineCommand load(nullptr, kLoadCommand);
         page->OnCommand(load);
+        waitCursor.reset();
         page->shown = 1;
         if (page->className == "popupMaximized") {
             page->Relayout();
@@ -61,6 +70,7 @@ int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* c
         } else {
             page->RequestRelayout();
         }
+        if (TransitionWanted(page)) RunOpeningTransition(page);
         Repaint(1);
     }
     OnInputHandled();
@@ -96,6 +106,7 @@ bool TPDAUIEngine::ClosePage(TPDAUIEngineElementPage* page, bool deleteIt) {
     TPDAUIEngineElementPage* top = TopPage();
     // Only the top page itself leaves: another page of the same id is not on top, whatever its id says.
     if (!page || page != top || page->inInput) return false;
+    if (TransitionWanted(page)) RunClosingTransition(page);
     page->Unload();
     pages.Elimina_Ptr(page);
     TPDAUIEngineElementPage* below = TopPage();

@@ -16,6 +16,8 @@
 #include "base/vectors.h"
 #include "graphics/screen_types.h"
 
+class TDibIG;
+
 // Values of the attribute "transition".
 enum PageTransition : int32_t {
     kTransitionNone = 0,
@@ -94,6 +96,9 @@ public:
     // Gives the keyboard focus to element (none for no focus): the old focus is told it left, the new one
     // that it came. Without force an element already focused is left alone.
     virtual void SetFocus(TPDAUIEngineElement* element, bool force);
+    // Moves the focus to the next element that can take it, in tree order after the focused one (from the
+    // first without focus), wrapping around; nothing when none can.
+    void FocusNext();
 
     // A "popup" or "popupMaximized" page takes the height of its content, at most 85% of the screen, and
     // answers whether the content fits; other pages answer true.
@@ -154,5 +159,11 @@ public:
     uint8_t backgroundCache = 0;
     uint8_t scrollCommandSent = 0;
     int32_t transition = kTransitionNone;
+    // While a transition runs, the engine paints the page as this bitmap (the engine's, not owned) with
+    // transitionAlpha, from transitionSource to transitionDestination on the screen.
+    TDibIG* transitionSnapshot = nullptr;
+    int32_t transitionAlpha = 255;
+    TRectIG transitionSource{0, 0, 0, 0};
+    TRectIG transitionDestination{0, 0, 0, 0};
     uint8_t anythingScrolling = 0; // some element of the page scrolls
 };
