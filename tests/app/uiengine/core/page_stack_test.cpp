@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/uiengine/elements/box_fixture.h"
 #include "app/uiengine/elements/page.h"
+#include "base/busy_indicator.h"
 
 namespace {
 
@@ -309,6 +311,198 @@ TEST(EngineElementTimers, TimerThatClosesItsPageHasThePageRemovedInTheSameTick) 
     engine.OnTimer(); // the dialog and its element are deleted here
     EXPECT_EQ(engine.TopPage(), &root);
     engine.pages.Vacia(false);
+}
+
+// ---- Transitions
+
+// One repaint made while a transition ran: the engine time and what the two pages showed.
+struct Frame {
+    int64_t time;
+    int pageLeft, pageAlpha, belowLeft, belowAlpha;
+    bool belowShown;
+};
+
+// An engine whose clock advances by one frame at every repaint that paints at once.
+class TransitionEngine : public StackEngine {
+public:
+    void Repaint(int mode) override {
+        if (mode != 1 || pages.Count() < 2) return;
+        TPDAUIEngineElementPage* page = TopPage();
+        TPDAUIEngineElementPage* below = pages[pages.Count() - 2];
+        if (page->transitionSnapshot || below->transitionSnapshot) {
+            frames.push_back({now, page->transitionDestination.left, page->transitionAlpha,
+                              below->transitionDestination.left, below->transitionAlpha,
+                              below->transitionSnapshot != nullptr});
+            dimmingAvoided.push_back(page->avoidPreviousPageBackgroundEffect != 0);
+        }
+        now += kFrameMs;
+    }
+    static constexpr int64_t kFrameMs = 20;
+    std::vector<Frame> frames;
+    std::vector<bool> dimmingAvoided;
+};
+
+class TransitionTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine.skin.width = 240;
+        engine.skin.height = 320;
+        engine.skin.screenPageTransitionsEnabled = 1;
+        engine.ShowPage(&root, nullptr, false);
+    }
+    void TearDown() override { engine.pages.Vacia(false); }
+    // Shows a kept page with that transition; the frames of its opening.
+    std::vector<Frame> Open(boxtest::RecordingPage& page, const char* transition) {
+        page.SetAttribute("transition", transition);
+        page.keep = 1;
+        engine.frames.clear();
+        opened = engine.now;
+        engine.ShowPage(&page, nullptr, false);
+        return engine.frames;
+    }
+    // Closes the top page; the frames of its closing.
+    std::vector<Frame> CloseTop() {
+        engine.frames.clear();
+        engine.dimmingAvoided.clear();
+        closed = engine.now;
+        EXPECT_TRUE(engine.ClosePage(engine.TopPage(), false));
+        return engine.frames;
+    }
+    // The transition's last frame is its first at 175 ms or later, counting the 16 ms head start.
+    void ExpectLasts175(const std::vector<Frame>& frames, int64_t start) {
+        ASSERT_FALSE(frames.empty());
+        EXPECT_GE(frames.back().time - start + 16, 175);
+        EXPECT_LT(frames.back().time - start + 16 - TransitionEngine::kFrameMs, 175);
+    }
+
+    TransitionEngine engine;
+    boxtest::RecordingPage root;
+    int64_t opened = 0, closed = 0;
+};
+
+TEST_F(TransitionTest, SlideMovesTheNewPageInAndTheOldOneAQuarterOut) {
+    boxtest::RecordingPage page;
+    const std::vector<Frame> in = Open(page, "rtl");
+    ExpectLasts175(in, opened);
+    // First frame at t = 16: left = 60 - 16 * 60 / 175 = 55, alpha = 16 * 255 / 175 = 23.
+    EXPECT_EQ(in.front().pageLeft, 55);
+    EXPECT_EQ(in.front().pageAlpha, 23);
+    EXPECT_EQ(in.front().belowLeft, 55 - 60);
+    EXPECT_EQ(in.front().belowAlpha, 255 - 23);
+    EXPECT_EQ(in.back().pageLeft, 0);
+    EXPECT_EQ(in.back().pageAlpha, 255);
+    for (size_t i = 1; i < in.size(); ++i)
+        EXPECT_LE(in[i].pageLeft, in[i - 1].pageLeft);
+    EXPECT_EQ(page.transitionSnapshot, nullptr) << "the pictures are gone afterwards";
+    EXPECT_EQ(root.transitionSnapshot, nullptr);
+
+    const std::vector<Frame> out = CloseTop();
+    ExpectLasts175(out, closed);
+    EXPECT_EQ(out.back().pageLeft, 60) << "the leaving page ends a quarter to the right";
+    EXPECT_EQ(out.back().pageAlpha, 0);
+    EXPECT_EQ(out.back().belowLeft, 0) << "the uncovered page ends in place";
+    EXPECT_EQ(engine.TopPage(), &root);
+    EXPECT_EQ(page.closing, 1);
+    EXPECT_EQ(root.transitionSnapshot, nullptr);
+}
+
+TEST_F(TransitionTest, FadeBlendsTheNewPageInAndOutUndimmed) {
+    boxtest::RecordingPage page;
+    const std::vector<Frame> in = Open(page, "fadein");
+    ExpectLasts175(in, opened);
+    EXPECT_EQ(in.front().pageAlpha, 23);
+    EXPECT_EQ(in.back().pageAlpha, 255);
+    EXPECT_FALSE(in.front().belowShown) << "the old screen is inside the new picture";
+    EXPECT_EQ(page.transitionSnapshot, nullptr);
+
+    const std::vector<Frame> out = CloseTop();
+    ExpectLasts175(out, closed);
+    ASSERT_FALSE(engine.dimmingAvoided.empty());
+    EXPECT_EQ(out.front().pageAlpha, 255 - 23);
+    EXPECT_EQ(out.back().pageAlpha, 0);
+    for (bool avoided : engine.dimmingAvoided)
+        EXPECT_TRUE(avoided) << "the page below is not dimmed while the top fades";
+    EXPECT_EQ(page.avoidPreviousPageBackgroundEffect, 0) << "restored afterwards";
+}
+
+TEST_F(TransitionTest, NoPictureWithoutTransitionsOrWithoutAPageBelow) {
+    struct Case {
+        const char* name;
+        bool enabled;
+        const char* transition;
+    };
+    for (const Case& c : {Case{"transitions off", false, "rtl"}, Case{"transition none", true, "none"}}) {
+        SCOPED_TRACE(c.name);
+        engine.skin.screenPageTransitionsEnabled = c.enabled;
+        boxtest::RecordingPage page;
+        EXPECT_TRUE(Open(page, c.transition).empty());
+        EXPECT_TRUE(CloseTop().empty());
+    }
+    engine.skin.screenPageTransitionsEnabled = 1;
+    engine.pages.Vacia(false);
+    boxtest::RecordingPage alone;
+    EXPECT_TRUE(Open(alone, "rtl").empty()) << "the bottom page has nothing to slide over";
+}
+
+// ---- Showing
+
+int waitCursorShows = 0, waitCursorHides = 0;
+void CountWaitCursor(void*, bool on) {
+    ++(on ? waitCursorShows : waitCursorHides);
+}
+
+TEST_F(PageStackTest, WaitCursorShowsWhileAPageLoadsUnlessAlreadyOn) {
+    waitCursorShows = waitCursorHides = 0;
+    TRelojTierra::SetCallbackRelojTierra(&CountWaitCursor, nullptr);
+    KindPage page;
+    page.keep = 1;
+    engine.ShowPage(&page, nullptr, false);
+    EXPECT_EQ(waitCursorShows, 1);
+    EXPECT_EQ(waitCursorHides, 1);
+    {
+        TRelojTierra busy; // someone else's long step
+        KindPage second;
+        second.keep = 1;
+        engine.ShowPage(&second, nullptr, false);
+        EXPECT_EQ(waitCursorShows, 2);
+        EXPECT_EQ(waitCursorHides, 1) << "left on for the guard that showed it";
+        EXPECT_TRUE(TRelojTierra::isOn());
+    }
+    EXPECT_EQ(waitCursorHides, 2);
+    TRelojTierra::SetCallbackRelojTierra(nullptr, nullptr);
+}
+
+// A page whose load adds its elements, as the application's pages do.
+class FocusPage : public KindPage {
+public:
+    bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent,
+              const TPDAUIEngineXml* node) override {
+        KindPage::Load(e, p, parent, node);
+        for (const auto& [visible, focusable] : {std::pair{false, true}, {true, false}, {true, true}, {true, true}}) {
+            auto* child = new boxtest::SizedElement(10, 10);
+            AddChild(child);
+            child->visible = visible;
+            child->isFocusable = focusable;
+        }
+        return true;
+    }
+};
+
+TEST_F(PageStackTest, FirstFocusableShownElementTakesTheFocusWhenThePageAsks) {
+    FocusPage asks;
+    asks.keep = 1;
+    asks.SetAttribute("focusToFirstVisibleElementOnLoad", "true");
+    engine.ShowPage(&asks, nullptr, false);
+    EXPECT_EQ(asks.focused, asks.ChildAt(2));
+    asks.FocusNext();
+    EXPECT_EQ(asks.focused, asks.ChildAt(3));
+    asks.FocusNext();
+    EXPECT_EQ(asks.focused, asks.ChildAt(2)) << "the search wraps around";
+
+    FocusPage quiet;
+    quiet.keep = 1;
+    engine.ShowPage(&quiet, nullptr, false);
+    EXPECT_EQ(quiet.focused, nullptr);
 }
 
 } // namespace
