@@ -133,6 +133,11 @@ public:
     virtual int64_t GetTime();
     // ---- Timer and queue (engine_timer.cpp)
     virtual void OnTimer();
+    // Enters the element into its page's timer list (nothing without a page or when it is listed already):
+    // its timer runs from now. The second argument is not used.
+    virtual void StartElementTimer(TPDAUIEngineElement* element, int);
+    // Takes the element out of its page's timer list and clears its timer state (nothing when not listed).
+    virtual void StopElementTimer(TPDAUIEngineElement* element, int);
     virtual int GetSoundVolume();
     virtual void SetSoundVolume(int volume);
     virtual bool GetSoundMute();

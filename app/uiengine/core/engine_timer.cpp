@@ -51,6 +51,28 @@ void TPDAUIEngine::OnTimer() {
     TBasePostExecute::BeatTimer();
 }
 
+void TPDAUIEngine::StartElementTimer(TPDAUIEngineElement* element, int) {
+    TPDAUIEngineElementPage* page = element ? element->GetPage() : nullptr;
+    if (!page) return;
+    for (int i = 0; i < page->timerElements.Count(); ++i)
+        if (*page->timerElements[i] == element->uniqueNumber) return;
+    element->timerRunning = 1;
+    element->timerStartTick = element->lastTimerTick = uint32_t(GetTime());
+    page->timerElements.Inserta(&element->uniqueNumber);
+}
+
+void TPDAUIEngine::StopElementTimer(TPDAUIEngineElement* element, int) {
+    TPDAUIEngineElementPage* page = element && element->page ? element->GetPage() : nullptr;
+    if (!page) return;
+    for (int i = page->timerElements.Count() - 1; i >= 0; --i) {
+        if (*page->timerElements[i] != element->uniqueNumber) continue;
+        element->timerRunning = 0;
+        element->lastTimerTick = element->timerStartTick = 0;
+        page->timerElements.Elimina(i);
+        return;
+    }
+}
+
 void TPDAUIEngine::FireElementTimers() {
     bool closed = false;
     for (int p = pages.Count() - 1; p >= 0; --p) {

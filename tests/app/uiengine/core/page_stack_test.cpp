@@ -295,6 +295,30 @@ TEST(EngineElementTimers, TimerFiresOncePastEachIntervalAndTicksAreGuarded) {
     engine.pages.Vacia(false);
 }
 
+TEST(EngineElementTimers, StartingAListedTimerOrOneWithoutPageChangesNothing) {
+    StackEngine engine;
+    TimedElement loose;
+    loose.Load(&engine, nullptr, nullptr);
+    engine.StartElementTimer(&loose, 0);
+    EXPECT_EQ(loose.timerRunning, 0) << "no page, no timer";
+
+    boxtest::RecordingPage root;
+    engine.ShowPage(&root, nullptr, false);
+    auto* timed = new TimedElement;
+    root.AddChild(timed);
+    engine.now = 1000;
+    engine.StartElementTimer(timed, 0);
+    engine.now = 1500;
+    engine.StartElementTimer(timed, 0);
+    EXPECT_EQ(timed->lastTimerTick, 1000u) << "already running: its start is kept";
+    EXPECT_EQ(root.timerElements.Count(), 1);
+    engine.StopElementTimer(timed, 0);
+    EXPECT_EQ(timed->timerRunning, 0);
+    EXPECT_EQ(timed->timerStartTick, 0u);
+    EXPECT_EQ(root.timerElements.Count(), 0);
+    engine.pages.Vacia(false);
+}
+
 TEST(EngineElementTimers, TimerThatClosesItsPageHasThePageRemovedInTheSameTick) {
     StackEngine engine;
     boxtest::RecordingPage root;
