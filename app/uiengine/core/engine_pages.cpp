@@ -4,7 +4,11 @@
 // dialogs and overlays.
 #include "app/uiengine/core/engine.h"
 
+#include <optional>
+
 #include "app/uiengine/elements/page.h"
+#include "base/busy_indicator.h"
+#include "graphics/dib.h"
 #include "settings/typed_settings.h"
 
 namespace {
@@ -18,21 +22,68 @@ TPDAUIEngineElementPage* TPDAUIEngine::TopPage() const {
     return pages.Count() > 0 ? pages[pages.Count() - 1] : nullptr;
 }
 
-int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* container, bool) {
-    // A page shown inside another page's element needs boxes that hold pages.
-    if (!page || container) return 0;
-    pages.Inserta(page);
-    page->Load(this, nullptr, nullptr);
-    TPDAUIEngineCommand load(nullptr, kLoadCommand);
-    page->OnCommand(load);
-    page->shown = 1;
-    Repaint(1);
+int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* container, bool closeSame) {
+    if (!page) return 0;
+    if (page->GetInheritedMode() == 0) EndTextInput();
+    if (container) {
+        // A page shown inside an element of another page.
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(container);
+        if (!box) return 0;
+        box->AddChild(page);
+        TPDAUIEngineCommand load(nullptr, kLoadCommand);
+        page->OnCommand(load);
+        page->flex = 1;
+        page->shown = 1;
+        page->parent = container;
+        if (TPDAUIEngineElementPage* holder = container->GetPage()) holder->RequestRelayout();
+        Repaint(1);
+    } else {
+        // Loading may take a while: the wait cursor shows unless something shows it already (whose guard
+        // then hides it, not this one).
+        std::optional<TRelojTierra> waitCursor;
+        if (!TRelojTierra::isOn()) waitCursor.emplace(true);
+        if (closeSame) {
+            const TPageInstanceKey key = page->GetInstanceKey();
+            if (key.kind != 0 && key.rule != kInstanceMany) {
+                for (int i = 0; i < pages.Count(); ++i) {
+                    TPDAUIEngineElementPage* old = pages[i];
+                    const TPageInstanceKey oldKey = old->GetInstanceKey();
+                    if (oldKey.kind != key.kind) continue;
+                    const bool sameObject = oldKey.object == key.object;
+                    if (key.rule == kInstanceKeepSameObject && sameObject) return 1;
+                    if (key.rule == kInstanceCloseOld || (key.rule == kInstanceCloseSameObject && sameObject))
+                        old->Close(1);
+                }
+            }
+        }
+        pages.Inserta(page);
+        page->Load(this, nullptr, nullptr);
+        if (page->focusToFirstVisibleElementOnLoad) page->FocusNext();
+        TPDAUIEngineCommand load(nullptr, kLoadCommand);
+        page->OnCommand(load);
+        waitCursor.reset();
+        page->shown = 1;
+        if (page->className == "popupMaximized") {
+            page->Relayout();
+            page->RequestRepaint();
+            Repaint(1);
+        } else {
+            page->RequestRelayout();
+        }
+        if (TransitionWanted(page)) RunOpeningTransition(page);
+        Repaint(1);
+    }
     OnInputHandled();
+    if (page->backgroundCache) {
+        backgroundCacheOn = 1;
+        backgroundSnapshot.reset();
+    }
     return page->result;
 }
 
 int TPDAUIEngine::ShowModal(TPDAUIEngineElementPage* page, bool closeSame) {
     if (!page) return 0;
+    if (TPDAUIEngineElementPage* top = TopPage(); top && !top->shown) top->RequestRelayout();
     repaintSuspended = 0;
     page->shownModally = 1;
     const int before = pages.Count();
@@ -52,11 +103,14 @@ int TPDAUIEngine::ShowModal(TPDAUIEngineElementPage* page, bool closeSame) {
 }
 
 bool TPDAUIEngine::ClosePage(TPDAUIEngineElementPage* page, bool deleteIt) {
-    if (!page || page != TopPage() || page->inInput) return false;
+    TPDAUIEngineElementPage* top = TopPage();
+    // Only the top page itself leaves: another page of the same id is not on top, whatever its id says.
+    if (!page || page != top || page->inInput) return false;
+    if (TransitionWanted(page)) RunClosingTransition(page);
     page->Unload();
     pages.Elimina_Ptr(page);
     TPDAUIEngineElementPage* below = TopPage();
-    if (!shutingDown && below && !page->closeCommand.name.is_null()) {
+    if (!shutingDown && below && !page->closeCommand.name.IsEmpty()) {
         TPDAUIEngineCommand& command = page->closeCommand;
         command.handled = 1;
         if (!command.sender) command.sender = page;
@@ -68,8 +122,26 @@ bool TPDAUIEngine::ClosePage(TPDAUIEngineElementPage* page, bool deleteIt) {
         }
     }
     if (deleteIt) delete page;
-    if (!shutingDown && below) Repaint(0);
+    if (!shutingDown && below) {
+        if (below->IsOutOfDate()) {
+            below->Reload();
+        } else {
+            below->RequestRepaint();
+        }
+        if (TPDAUIEngineElement* hovered = below->hovered) {
+            below->hovered = nullptr;
+            hovered->OnMouseLeave(0, 0, 0);
+        }
+        Repaint(0);
+    }
     OnInputHandled();
+    bool cacheWanted = false;
+    for (int i = 0; i < pages.Count() && !cacheWanted; ++i)
+        cacheWanted = pages[i]->visible && !pages[i]->closing && pages[i]->backgroundCache;
+    if (!cacheWanted) {
+        backgroundCacheOn = 0;
+        backgroundSnapshot.reset();
+    }
     return true;
 }
 
@@ -85,6 +157,31 @@ void TPDAUIEngine::CloseMarkedPages(bool honourQuit) {
             if (!ClosePage(top, !(top->shownModally || top->keep))) break;
         }
         Repaint(0);
+    }
+}
+
+void TPDAUIEngine::ClosePagesAbove(uint32_t loadedBefore, const char* id) {
+    const bool byId = id && *id;
+    for (int i = pages.Count() - 1; i >= 1; --i) {
+        TPDAUIEngineElementPage* page = pages[i];
+        if (byId && page->id == id) break;
+        // Tick counts wrap: "earlier" is a positive distance back from loadedBefore.
+        const bool earlier = loadedBefore == 0 || int32_t(loadedBefore - page->loadTime) > 0;
+        if (!page->closing && earlier && page->pageName != "pageinitialsteps") page->Close(0);
+    }
+}
+
+void TPDAUIEngine::CloseTopPage() {
+    if (pages.Count() > 1) TopPage()->Close(0);
+}
+
+void TPDAUIEngine::ClosePageById(const char* id, int32_t tag) {
+    for (int i = pages.Count() - 1; i >= 0; --i) {
+        TPDAUIEngineElementPage* page = pages[i];
+        if (page->id == (id ? id : "") && (tag == 0 || page->tagValue == tag)) {
+            page->Close(0);
+            return;
+        }
     }
 }
 
