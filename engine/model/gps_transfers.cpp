@@ -92,7 +92,7 @@ int TDatos_Orvandal::Envia_Balizas_GPS() {
     TElementoGPS* lista = nullptr;
     for (int i = 0; i < Balizas().Count() && lista == nullptr; ++i)
         if (Balizas()[i]->TieneFlag(TElementoGPS::kFlagVisible)) lista = Balizas()[i];
-    if (lista == nullptr) lista = GetBalizasActual();
+    if (lista == nullptr) lista = Balizas().Count() > 0 ? Balizas()[0] : GetBalizasActual();
     if (lista == nullptr || lista->TieneHijos() < 1)
         return MessageBox(IdiomaGPS().balizas[kTextoSinBalizas].c_str(), Caption(), kEstiloError);
     TTrabajosGPS* trabajos = TrabajosGPS();

@@ -236,6 +236,11 @@ TEST_F(GpsTransfers, WaypointsOfTheFirstVisibleListAreSent) {
     EXPECT_EQ(reg.waypoints_slots, std::vector<int>{0});
     EXPECT_EQ(trabajos->ultima_lista, visible);
     EXPECT_TRUE(cajas.empty());
+
+    // None visible: the first list.
+    visible->PonFlag(TElementoGPS::kFlagVisible, false);
+    EXPECT_EQ(datos.Envia_Balizas_GPS(), 1);
+    EXPECT_EQ(trabajos->ultima_lista, oculta);
 }
 
 TEST_F(GpsTransfers, IdentityIsShownOnlyWhenTheReceiverAnswers) {
