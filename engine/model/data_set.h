@@ -26,6 +26,7 @@
 #include "model/element_set.h"
 #include "model/file_collection.h"
 #include "model/gps_events.h"
+#include "model/gps_transfers.h"
 #include "model/loaded_elements.h"
 
 class IDCcoord;
@@ -378,4 +379,37 @@ private:
     TFuentesSistema fuentes_;
     TFuncCierraVentana funcion_cierra_ = nullptr;
     void* contexto_cierra_ = nullptr;
+
+public:
+    // ---- GPS transfers, position sources and mail (gps_transfers.cpp) ----
+    // Sends the first visible waypoint list (else the first list); a list without points is told to
+    // the user instead. Answers the transfer's result, or the message's.
+    int Envia_Balizas_GPS();
+    // Sends the loaded tracks in one job, asking first when there are several; 0 when nothing went.
+    int Envia_Tracks_GPS();
+    // Sends the loaded routes one by one, asking first when there are several; the last answer.
+    int Envia_Rutas_GPS();
+    int Envia_Ruta_GPS(TElementoGPS* ruta);
+    // Identifies the receiver and shows what it said; always 0.
+    int Identifica_GPS();
+    // Mails the file with the subject "Orvandal Files"; a failure shows the sender's error text.
+    bool Envia_Por_Mail(const char* fichero);
+    // Stops the position source of the kind when it runs; else (after the link check when inicia is
+    // set and sin_comprobar is not) starts it with the GPS event sink, or with inicia false only clears
+    // the fleet's pending choice.
+    void Conmuta_Movil(int opciones_fuente, bool inicia, IDCcoord* opciones_parada, bool sin_comprobar, int tipo);
+    // The transfer jobs: the registered maker's (made on first use), or the ones a test sets.
+    TTrabajosGPS* TrabajosGPS();
+    void SetTrabajosGPS(std::unique_ptr<TTrabajosGPS> trabajos) { trabajos_gps_ = std::move(trabajos); }
+
+    // ---- Conversions (route_conversion.cpp) ----
+    // A new modified route, owned by the route collection, built from the element's points by the
+    // route builder; null when no route can be made.
+    TElementoGPS* Crea_Ruta_De(TElementoGPS* elemento, int a, int b, int c);
+    // Replaces the track's points by points made from the route (see route_conversion.cpp); false,
+    // nothing changed, when either is not what it should be.
+    bool Convierte_Ruta_A_Track(TElementoGPS* ruta, TElementoGPS* track);
+
+private:
+    std::unique_ptr<TTrabajosGPS> trabajos_gps_;
 };

@@ -15,7 +15,9 @@
 #include "model/element.h"
 #include "model/track_position.h"
 
+class IDCcoord;
 class TDatos_Orvandal;
+class TEventoGPSb;
 
 // The set of loaded maps (type 25). The raster-map subsystem's TCjtoCharts derives from it
 // (engine/maps fills it); this base holds no map, refuses to open one and answers as an empty set.
@@ -79,6 +81,15 @@ public:
     virtual void ParaFuente(int /*tipo*/) {}
     // Stops the real-time reader thread of a source kind (all when negative), waiting for it.
     virtual void ParaTiempoReal(int /*tipo*/, int /*bandera*/) {}
+    // Whether the position source of the kind runs; none here.
+    virtual bool FuenteActiva(int /*tipo*/) const { return false; }
+    // Stops a position source kind with the caller's drawing context (the fleet redraws through it).
+    virtual void ParaFuente(int tipo, IDCcoord* /*dc*/) { ParaFuente(tipo); }
+    // Starts the position source of the kind, posting to the sink with the source options; with
+    // inicia false only the pending choice of a source is cleared. False when nothing was started.
+    virtual bool ActivaFuente(int /*tipo*/, TEventoGPSb* /*evento*/, int /*opciones*/, bool /*inicia*/) {
+        return false;
+    }
     // The mobile that is the element or whose track is the element; none.
     virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
     // The track of a mobile; none.

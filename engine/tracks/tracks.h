@@ -18,6 +18,7 @@
 #include "model/element_set.h"
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
+#include "model/route_conversion.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
@@ -37,7 +38,11 @@ struct TPuntVol {
 // The common base of tracks and routes: a list of timed points, read and written through the exchange
 // formats. Owned by its collection or element set; user-interface thread, or one job thread for a
 // temporary track.
-class TTrackRutaBase : public TElementoGPS, public TMiembroFichero, public TPuntosIntercambio, public TExtensionesGPX {
+class TTrackRutaBase : public TElementoGPS,
+                       public TMiembroFichero,
+                       public TPuntosIntercambio,
+                       public TExtensionesGPX,
+                       public TConversionTrackRuta {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
     bool IsFile() const override { return es_fichero_; }
@@ -58,6 +63,11 @@ public:
         nombres_puntos_.swap(otro.nombres_puntos_);
     }
     void Vacia() override;
+    // The points only: name, file and flags stay.
+    void VaciaPuntos() override {
+        puntos_.clear();
+        nombres_puntos_.clear();
+    }
     bool Incre_Extremos(TRectCoord& rect) override;
 
     int NumPuntosIntercambio() const override { return NumPuntos(); }
