@@ -54,7 +54,7 @@ TContenedor* TContenedorManager::ContenedorDelPadre() {
 }
 
 void TContenedorManager::Anyade_Imagen(const char* path, bool reproducido) {
-    TContenedor* c = contenedor ? contenedor : ContenedorDelPadre();
+    TContenedor* c = ContenedorDelPadre();
     if (!c) return;
     contenedor = c;
     c->reproducido = reproducido;
