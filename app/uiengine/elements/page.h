@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/elements/box.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "graphics/dib.h"
 #include "graphics/screen_types.h"
 
 // Values of the attribute "transition".
@@ -148,4 +150,10 @@ public:
     uint8_t scrollCommandSent = 0;
     int32_t transition = kTransitionNone;
     uint8_t anythingScrolling = 0; // some element of the page scrolls
+    // While the page slides or fades in, the painting draws this picture of it (source rectangle onto
+    // destination rectangle at the alpha, 0-255) instead of the page.
+    std::unique_ptr<TDibIG> transitionSnapshot;
+    int32_t transitionAlpha = 255;
+    TRectIG transitionSource{0, 0, 0, 0};
+    TRectIG transitionDestination{0, 0, 0, 0};
 };
