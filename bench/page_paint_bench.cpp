@@ -178,8 +178,8 @@ struct CairoScene {
         if (nine) cairo_surface_destroy(nine);
         if (stretched) cairo_surface_destroy(stretched);
     }
-    static void Image(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, double dx,
-                      double dy, double dw, double dh) {
+    static void Image(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, double dx, double dy,
+                      double dw, double dh) {
         if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
         cairo_save(cr);
         cairo_rectangle(cr, dx, dy, dw, dh);

@@ -128,8 +128,7 @@ std::vector<double> EngineTaps() {
     page.width = kColumns * kCell;
     page.height = kRows * kCell;
     page.relayoutRequested = 0;
-    const uint32_t id =
-        SDL_GetWindowID(orvan_platform::GetSdlWindow(orvan_app_platform::DrawingWindow(engine.window)));
+    const uint32_t id = SDL_GetWindowID(orvan_platform::GetSdlWindow(orvan_app_platform::DrawingWindow(engine.window)));
     std::thread worker([&] {
         for (int i = 0; i < kSamples; ++i) {
             while (!page.ready.exchange(false))

@@ -123,7 +123,7 @@ void TPDAUIEngine::PaintPageRange() {
                 }
             }
             const int w = backgroundSnapshot->Width();
-            const int h = backgroundSnapshot->Height();
+            const int h = backgroundSnapshot->AHeight(); // a top-down bitmap has a negative height
             dc.StretchDIBits(TRectIG(0, 0, w, h), TRectIG(0, 0, w, h), *backgroundSnapshot, IDC::kRopCopia);
         }
     }
@@ -168,7 +168,8 @@ void TPDAUIEngine::PaintLongPressOverlay(IDC& target) {
     const int64_t d = 2 * (GetTime() - longPressStart);
     int frame = kLongPressLastFrame;
     if (d <= longPressTime)
-        frame = std::clamp(int(double(d) / double(longPressTime) * double(kLongPressLastFrame)), 0, kLongPressLastFrame);
+        frame =
+            std::clamp(int(double(d) / double(longPressTime) * double(kLongPressLastFrame)), 0, kLongPressLastFrame);
     const TRectIG source(kLongPressCell * frame, 0, kLongPressCell * (frame + 1), kLongPressCell);
     const float s = skin.scale;
     const int half = int(s * -32.0f);
@@ -199,9 +200,9 @@ void TPDAUIEngine::PaintWaitSymbol(IDC& target) {
     const int cy = (client.top + client.bottom) / 2;
     if (TDibIG* clock = resources.GetBitmap(kSandClockBitmap)) {
         const int w = int(float(clock->Width()) * s);
-        const int h = int(float(clock->Height()) * s);
+        const int h = int(float(clock->AHeight()) * s);
         const TRectIG destination(cx - w / 2, cy - h / 2, cx - w / 2 + w, cy - h / 2 + h);
-        target.StretchDIBits(destination, TRectIG(0, 0, clock->Width(), clock->Height()), *clock, IDC::kRopCopia);
+        target.StretchDIBits(destination, TRectIG(0, 0, clock->Width(), clock->AHeight()), *clock, IDC::kRopCopia);
         return;
     }
     const int side = int(kWaitSquareSide * double(s));

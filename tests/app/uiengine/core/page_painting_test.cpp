@@ -20,14 +20,14 @@ namespace {
 constexpr int kWidth = 120;
 constexpr int kHeight = 80;
 
-// An engine whose clock the test sets, that records its log lines and paints at once on Repaint(1 or 2),
-// as the window engine does.
+// An engine whose clock the test sets and that records its log lines; once live, it paints at once on
+// Repaint(1 or 2), as the window engine does.
 class PaintEngine : public boxtest::ClockEngine {
 public:
     void DebugLog(const char* text, int) override { logs.push_back(text ? text : ""); }
     void Repaint(int mode) override {
         ++repaints;
-        if ((mode == 1 || mode == 2) && !insidePaint) Paint();
+        if (live && (mode == 1 || mode == 2) && !insidePaint) Paint();
     }
     bool Logged(const char* text) const {
         for (const auto& l : logs)
@@ -36,6 +36,7 @@ public:
     }
     std::vector<std::string> logs;
     int repaints = 0;
+    bool live = false;
 };
 
 // A page that paints its rectangle in one colour.
@@ -68,6 +69,9 @@ protected:
     void SetUp() override {
         engine.skin.width = kWidth;
         engine.skin.height = kHeight;
+        // The window engine gives the context the screen's size before it paints.
+        engine.dc.width = kWidth;
+        engine.dc.height = kHeight;
         engine.dc.BeginPaintRasterizer(&canvas.r);
     }
     void TearDown() override {
@@ -104,7 +108,7 @@ struct DimCase {
     int dialogs;
     bool firstAvoids;  // the first dialog keeps the root undimmed
     bool secondAvoids; // the second dialog keeps the first undimmed
-    bool rootDimmed;
+    bool rootDimmed;   // the dimming covers the whole screen, so a pass above the root dims it too
     bool firstDialogDimmed;
 };
 
@@ -126,7 +130,9 @@ TEST_P(DimmingTest, ThePagesBelowTheTopDialogAreDimmedOnce) {
     // A root pixel outside every dialog, and a pixel of the first dialog outside the second.
     EXPECT_EQ(canvas.at(5, 5) != Rgb565(kRootColour), c.rootDimmed);
     EXPECT_EQ(canvas.at(22, 50) != Rgb565(kDialogColour), c.firstDialogDimmed);
-    if (second) EXPECT_EQ(canvas.at(50, 30), Rgb565(kSecondDialogColour)) << "the top page is never dimmed";
+    if (second) {
+        EXPECT_EQ(canvas.at(50, 30), Rgb565(kSecondDialogColour)) << "the top page is never dimmed";
+    }
     // Dimming darkens towards (10, 10, 10): one pass, not two, on the root.
     if (c.rootDimmed) {
         const TColorIG dimmed = canvas.r.GetPixel(TPointIG(5, 5));
@@ -140,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, DimmingTest,
                          ::testing::Values(DimCase{"page_dialog_dimmed", 1, false, false, true, false},
                                            DimCase{"page_dialog_undimmed", 1, true, false, false, false},
                                            DimCase{"page_two_dialogs", 2, false, false, true, false},
-                                           DimCase{"page_two_dialogs_dim_moved", 2, true, false, false, true}));
+                                           DimCase{"page_two_dialogs_dim_moved", 2, true, false, true, true}));
 
 TEST_F(PagePaintingTest, PaintingStartsAtTheTopmostFullScreenPageAndStopsAtTheTopmostVisibleOne) {
     ColourPage* hidden = Show(TColorIG(248, 0, 0), true);
@@ -291,6 +297,7 @@ TEST_F(PagePaintingTest, TouchOverlayDrawsSmallLightCrossesAndALargeRedOneForThe
 
 TEST_F(PagePaintingTest, WaitSymbolWaitsForEightPaintsAndThenDrawsOnlyItself) {
     ColourPage* root = Show(kRootColour, true);
+    engine.live = true;
     for (int i = 0; i < 7; ++i)
         engine.Paint();
     const int repaintsBefore = engine.repaints;
@@ -396,6 +403,7 @@ TEST_F(PagePaintingTest, ScreenshotHoldsExactlyThePaintedBuffer) {
     test_support::TempFolder folder;
     Show(kRootColour, true);
     Show(kDialogColour, false);
+    engine.live = true;
     const std::string shot = folder.Path("shot.bmp");
     ASSERT_TRUE(engine.SaveScreenshot(shot.c_str(), 0));
     const std::string reference = folder.Path("buffer.ppm");
@@ -411,6 +419,7 @@ TEST_F(PagePaintingTest, ScreenshotHoldsExactlyThePaintedBuffer) {
 
 TEST_F(PagePaintingTest, ScreenshotWithoutABufferWritesNothing) {
     test_support::TempFolder folder;
+    engine.live = true;
     engine.dc.EndPaint();
     const std::string shot = folder.Path("shot.bmp");
     EXPECT_FALSE(engine.SaveScreenshot(shot.c_str(), 0));
