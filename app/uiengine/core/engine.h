@@ -6,9 +6,9 @@
 // rest of the program it asks through the hook table the application fills after construction.
 //
 // Files: engine.cpp (construction, hooks, sounds, text input, small services), engine_pages.cpp (page
-// stack, painting, pointer bookkeeping), page_transitions.cpp (opening and closing transitions), engine_timer.cpp
-// (timer tick, command queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text
-// functions).
+// stack), page_transitions.cpp (opening and closing transitions), page_painting.cpp (painting,
+// overlays, screenshot), pointer_input.cpp (pointer events), engine_timer.cpp (timer tick, command
+// queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
 //
 // Threads: everything runs on the UI thread, except PostEngineCommand and the wake-up that deferred calls
 // of the engine library trigger (WakeTimer), which any thread may call.
@@ -167,7 +167,9 @@ public:
     virtual bool CanCalibrateTouchScreen() { return false; }
     virtual bool SetDisplayOrientation(int* orientation, int* current);
     virtual int SetScreenRotation(int* angle, int value);
-    virtual bool SaveScreenshot(const char*, int) { return false; }
+    // Paints the screen at once and writes the buffer's pixels to the image file (the format follows from
+    // the name); false when the buffer cannot be copied or the file not written.
+    virtual bool SaveScreenshot(const char* fileName, int flags);
     virtual int GetBrightness();
     virtual void SetBrightness(int level);
     virtual void SetWindowStatus(int status, bool force) = 0;
@@ -200,8 +202,10 @@ public:
     virtual int OnMouseDown(int x, int y, int button, int, int);
     virtual int OnMouseMove(int x, int y, int button, int, int);
     virtual int OnMouseUp(int x, int y, int button);
-    virtual int OnDoubleClick(int, int, double) { return 0; }
-    virtual int OnMouseWheel(int, int, int) { return 0; }
+    // time: ms between the two presses.
+    virtual int OnDoubleClick(int x, int y, double time);
+    // amount as the window gives it; elements receive it negated.
+    virtual int OnMouseWheel(int x, int y, int amount);
     virtual void OnResize(int x, int y, int width, int height);
     virtual int OnKeyDown(int key);
     virtual int OnChar(int key);
@@ -352,6 +356,18 @@ public:
     uint8_t waitCursorShown = 0;
 
 protected:
+    // ---- Painting and pointer helpers (page_painting.cpp, pointer_input.cpp)
+    // Paints the visible part of the stack: dimming, transition snapshots and the cached background.
+    void PaintPageRange();
+    void PaintLongPressOverlay(IDC& target);
+    void PaintTouchOverlay(IDC& target);
+    // The skin's "commonSandClock" centred, or a white square with a black frame.
+    void PaintWaitSymbol(IDC& target);
+    bool TouchOverlayOn();
+    void RecordTouchPoint(int x, int y);
+    // Hands a press to the scroll bar of start's scrolling box (kinetic modes only), unless it is pressed.
+    void PressScrollBar(TPDAUIEngineElement* start, int x, int y, int a, int b, bool fromOwnLeft);
+
     // Posts the timer message delayMs from now (the window engine); nothing in the base.
     virtual void WakeTimerLater(int) {}
     // Deferred calls of the engine library stop waking this engine (the first step of its destruction).

@@ -1,7 +1,7 @@
-// The UI engine's page stack, painting and pointer bookkeeping (see engine.h). The stack here shows pages,
-// runs a modal page's loop, closes pages with their close command and tells the loop when it is busy; the
-// page model adds transitions, single-instance pages, pages inside elements and the painting of dimmed
-// dialogs and overlays.
+// The UI engine's page stack (see engine.h; painting is in page_painting.cpp, pointer input in
+// pointer_input.cpp). The stack here shows pages, runs a modal page's loop, closes pages with their close
+// command and tells the loop when it is busy; the page model adds transitions, single-instance pages and
+// pages inside elements.
 #include "app/uiengine/core/engine.h"
 
 #include <optional>
@@ -197,99 +197,4 @@ bool TPDAUIEngine::IsBusy() {
         if (page->fullScreen) break;
     }
     return pointerDown || animating;
-}
-
-void TPDAUIEngine::Paint() {
-    if (repaintSuspended && paintCalls > 1) return;
-    ++paintCalls;
-    insidePaint = 1;
-    PaintPages();
-    // A held pointer keeps the timer's long presses and repeats going even when painting starves it.
-    constexpr int64_t kStaleTimerMs = 400;
-    if (pointerDown && lastTimerTime + kStaleTimerMs < lastPaintTime) OnTimer();
-    insidePaint = 0;
-}
-
-void TPDAUIEngine::PaintPages() {
-    if (waitCursorRequested) {
-        waitCursorShown = 1;
-        return;
-    }
-    waitCursorShown = 0;
-    lastPaintTime = GetTime();
-    const int count = pages.Count();
-    if (count > 0) {
-        // From the topmost visible full-screen page up to the topmost visible page that is not closing.
-        int first = 0, top = 0;
-        for (int i = count - 1; i >= 0; --i) {
-            if (pages[i]->fullScreen && pages[i]->visible && pages[i]->shown) {
-                first = i;
-                break;
-            }
-        }
-        for (int i = count - 1; i >= 0; --i) {
-            if (pages[i]->visible && !pages[i]->closing) {
-                top = i;
-                break;
-            }
-        }
-        if (first > top) first = top;
-        for (int i = first; i <= top; ++i) {
-            TPDAUIEngineElementPage* page = pages[i];
-            if (i == top ? (page->shown || i == 0) : (page->shown && page->visible)) page->Paint(dc, 0, 0);
-        }
-    }
-    ++paintPagesCount;
-}
-
-void TPDAUIEngine::ShowWaitCursor(bool show, int) {
-    // The first frames are not interrupted: the indicator waits until the program has painted a few times.
-    constexpr int kPaintsBeforeWaitCursor = 8;
-    if (insidePaint || paintPagesCount < kPaintsBeforeWaitCursor) return;
-    if (show) {
-        if (waitCursorShown) return;
-        waitCursorRequested = 1;
-        Repaint(2);
-        waitCursorRequested = 0;
-        waitCursorShown = 1;
-    } else if (waitCursorShown) {
-        Repaint(0);
-    }
-}
-
-bool TPDAUIEngine::IsOpenGlRequired() {
-    for (int i = pages.Count() - 1; i >= 0; --i) {
-        TPDAUIEngineElementPage* page = pages[i];
-        if (!page->shown || !page->visible || page->closing) continue;
-        const int answer = page->RequiresOpenGL();
-        if (answer > 0) return true;
-        if (answer < 0) return false;
-        if (page->fullScreen) break;
-    }
-    return skin.openGlSetting && bool(*skin.openGlSetting);
-}
-
-int TPDAUIEngine::OnMouseDown(int x, int y, int button, int, int) {
-    pointerDown = 1;
-    pointerMoved = 0;
-    pointerX = pressX = x;
-    pointerY = pressY = y;
-    pressButton = button;
-    pressTime = GetTime();
-    lastInputTime = pressTime;
-    return 0;
-}
-
-int TPDAUIEngine::OnMouseMove(int x, int y, int, int, int) {
-    pointerX = x;
-    pointerY = y;
-    return 0;
-}
-
-int TPDAUIEngine::OnMouseUp(int x, int y, int) {
-    pointerDown = 0;
-    pointerX = x;
-    pointerY = y;
-    lastInputTime = GetTime();
-    return 0;
 }

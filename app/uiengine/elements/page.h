@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/elements/box.h"
@@ -14,6 +15,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "graphics/dib.h"
 #include "graphics/screen_types.h"
 
 class TDibIG;
