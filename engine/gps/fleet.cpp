@@ -4,7 +4,7 @@
 
 #include "gps/gps_state.h"
 #include "gps/nmea_sentences.h"
-#include "gps/simulated_input.h"
+#include "model/simulated_port.h"
 
 namespace {
 
@@ -23,6 +23,6 @@ bool TControlFlota::EnviaNMEASimulado(const TPosicionTrack& fix) {
     TDatosGPSActual datos_fix;
     Fix_De_Replay(fix, datos_fix);
     const DString frase = FraseGGA(datos_fix);
-    TEntradaSimulada::Instancia().Escribe(frase.c_str(), size_t(frase.strlen()));
+    TPuertoSimulado::Entrega(frase.c_str());
     return true;
 }

@@ -19,9 +19,9 @@
 #include "gps/fleet.h"
 #include "gps/gps_state.h"
 #include "gps/nmea_sentences.h"
-#include "gps/simulated_input.h"
 #include "model/data_set.h"
 #include "model/element_root.h"
+#include "model/simulated_port.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -73,20 +73,6 @@ TEST(ReplayNmea, GgaSentenceOfAFix) {
         EXPECT_TRUE(SumaCorrecta(frase)) << frase;
         EXPECT_EQ(frase.substr(frase.size() - 2), "\r\n");
     }
-}
-
-TEST(ReplayNmea, SimulatedInputKeepsTheNewestBytesWhenNothingReads) {
-    TEntradaSimulada& entrada = TEntradaSimulada::Instancia();
-    std::string resto;
-    entrada.Lee(resto);
-    const std::string bloque(1000, 'x');
-    for (size_t i = 0; i < 2 * TEntradaSimulada::kMaxPendiente / bloque.size(); ++i)
-        entrada.Escribe(bloque.c_str(), bloque.size());
-    entrada.Escribe("end", 3);
-    std::string leido;
-    EXPECT_EQ(entrada.Lee(leido), TEntradaSimulada::kMaxPendiente);
-    EXPECT_EQ(leido.substr(leido.size() - 3), "end");
-    EXPECT_EQ(entrada.Lee(leido), 0u);
 }
 
 // The real fleet control with one replay mobile per element, so that its own sentence writing is used.
@@ -175,15 +161,13 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     datos.replay.elemento = track;
 
     Pty pty;
-    std::string escrito;
-    TEntradaSimulada& entrada = TEntradaSimulada::Instancia();
-    entrada.Lee(escrito);
-    entrada.SetEspejo(
-        [](void* c, const char* bytes, size_t n) { ASSERT_EQ(write(*static_cast<int*>(c), bytes, n), ssize_t(n)); },
-        &pty.maestro);
+    TPuertoSimulado::Vacia();
+    TPuertoSimulado::EnlazaSalida([](void* c, const char* bytes,
+                                     int n) { ASSERT_EQ(write(*static_cast<int*>(c), bytes, size_t(n)), ssize_t(n)); },
+                                  &pty.maestro);
     TConfigPuerto* puerto = Config().GetComPort(0);
     const int antes_puerto = puerto->puerto;
-    puerto->puerto = TEntradaSimulada::kPuerto;
+    puerto->puerto = TPuertoSimulado::kPuerto;
 
     Config().Velocidad = 1.0f;
     TElementoGPS* movil = datos.Prepara_Animacion(false);
@@ -199,12 +183,11 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
         esperados.push_back(fix);
     }
     puerto->puerto = antes_puerto;
-    entrada.SetEspejo(nullptr, nullptr);
-    std::string pendiente;
-    entrada.Lee(pendiente);
+    TPuertoSimulado::EnlazaSalida(nullptr, nullptr);
+    DString pendiente;
+    EXPECT_EQ(TPuertoSimulado::Toma(pendiente, 0), 0); // all went to the bound receiver
 
     const std::string recibido = pty.Lee();
-    EXPECT_EQ(recibido, pendiente); // the reader's input and the receiver's bytes are the same
     std::vector<std::string> frases;
     for (size_t at = 0, fin; (fin = recibido.find("\r\n", at)) != std::string::npos; at = fin + 2)
         frases.push_back(recibido.substr(at, fin + 2 - at));
