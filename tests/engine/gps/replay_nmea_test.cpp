@@ -96,7 +96,7 @@ public:
     void Repinta2(int, int) override {}
 };
 
-// A pseudo-terminal in raw mode: the simulated input writes into the master side, the test reads the
+// A pseudo-terminal in raw mode: the simulated port writes into the master side, the test reads the
 // slave side as a receiver would be read.
 struct Pty {
     Pty() {
