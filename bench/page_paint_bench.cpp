@@ -22,6 +22,7 @@
 #include "bench_pairs.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
+#include "tests/test_support/windowless_engine.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ constexpr int kCellH = kHeight / kRows;
 constexpr int kInset = 2;
 constexpr int kCorner = 16; // the nine-slice corners of nine64
 
-class BenchEngine : public TPDAUIEngine {
+class BenchEngine : public WindowlessEngine {
 public:
     BenchEngine() {
         skin.skinFolder = ORVAN_SOURCE_DIR "/tests/data/uiengine/";
@@ -42,18 +43,6 @@ public:
         skin.width = kWidth;
         skin.height = kHeight;
     }
-    int MessageLoop(int) override { return 0; }
-    bool ShowErrorMessage(const char*, const char*) override { return true; }
-    void Repaint(int) override {}
-    void RepaintElement(TPDAUIEngineElement*) override {}
-    void DebugLog(const char*, int) override {}
-    bool HasHardwareKeyboard() override { return false; }
-    bool HasHardwareKeyboardMultiplexed() override { return false; }
-    int ShowPlatformTextInput(TPDAUIEngineElement*, int) override { return 0; }
-    bool HasHardwareMouse() override { return false; }
-    bool HasHardwareMouseTouchScreen() override { return true; }
-    bool HasHardwareMouseTouchScreenDouble() override { return false; }
-    void SetWindowStatus(int, bool) override {}
 };
 
 // What element i shows: 0 and 3 colours with borders of 1 and 2 pixels, 1 the nine-slice, 2 the bitmap.

@@ -11,37 +11,26 @@
 #include "fuzz_support.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
+#include "test_support/windowless_engine.h"
 
 namespace {
 
 constexpr int kScreenWidth = 240, kScreenHeight = 320;
 
-// An engine without a window: every platform question gets a fixed answer.
-class WindowlessEngine : public TPDAUIEngine {
+// The window-less engine at the fuzzed page's screen size; a failing page never ends the program.
+class FuzzEngine : public WindowlessEngine {
 public:
-    WindowlessEngine() {
+    FuzzEngine() {
         skin.width = kScreenWidth;
         skin.height = kScreenHeight;
     }
-    int MessageLoop(int) override { return 0; }
-    bool ShowErrorMessage(const char*, const char*) override { return true; }
-    void Repaint(int) override {}
-    void RepaintElement(TPDAUIEngineElement*) override {}
-    void DebugLog(const char*, int) override {}
     void Terminate(const char*) override {}
-    bool HasHardwareKeyboard() override { return false; }
-    bool HasHardwareKeyboardMultiplexed() override { return false; }
-    int ShowPlatformTextInput(TPDAUIEngineElement*, int) override { return 0; }
-    bool HasHardwareMouse() override { return false; }
-    bool HasHardwareMouseTouchScreen() override { return true; }
-    bool HasHardwareMouseTouchScreenDouble() override { return false; }
-    void SetWindowStatus(int, bool) override {}
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static WindowlessEngine* engine = new WindowlessEngine;
+    static FuzzEngine* engine = new FuzzEngine;
     std::vector<char> text(data, data + size);
     text.push_back('\0');
     TPDAUIEngineXml root;

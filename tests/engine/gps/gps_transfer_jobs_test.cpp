@@ -23,19 +23,12 @@
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
+#include "test_support/data_set_double.h"
 
 namespace {
 
 using test_support::Slurp;
 using test_support::Spit;
-
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
 
 TPuntoCoord Punto(double lon, double lat) {
     TPuntoCoord p;
@@ -114,7 +107,7 @@ protected:
     TConfigPuerto antes{&Config()};
     std::vector<std::string> cajas;
     TElementoRaiz raiz;
-    TDatosPrueba datos{&raiz};
+    TDatosSinVista datos{&raiz};
     TDatosCommLentos trabajos{&datos};
 };
 

@@ -26,6 +26,7 @@
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
+#include "test_support/data_set_double.h"
 
 namespace {
 
@@ -88,14 +89,6 @@ public:
     TEstadoMovilReplay estado;
 };
 
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
-
 // A pseudo-terminal in raw mode: the simulated port writes into the master side, the test reads the
 // slave side as a receiver would be read.
 struct Pty {
@@ -144,7 +137,7 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
         return new TFlotaConReplay(padre, d);
     });
     TElementoRaiz raiz;
-    TDatosPrueba datos(&raiz);
+    TDatosSinVista datos(&raiz);
     RegistraCreadorVecino(TVecinoDatos::Flota, antes);
 
     auto* track = new TTrack;

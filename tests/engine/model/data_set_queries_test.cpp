@@ -19,16 +19,9 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
+#include "test_support/data_set_double.h"
 
 namespace {
-
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
 
 // A view of a transverse Mercator on meridian 0 with (0, 0) at screen (100, 100) and one pixel per
 // kilometre, y growing downward: a thousandth of a degree of longitude is about 0.11 pixel.
@@ -75,7 +68,7 @@ protected:
     }
 
     TElementoRaiz raiz;
-    TDatosPrueba datos{&raiz};
+    TDatosSinVista datos{&raiz};
     IDCcoord dc;
 };
 
@@ -304,7 +297,7 @@ TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
         return new TFlotaObjetivo(padre, d);
     });
     TElementoRaiz raiz;
-    TDatosPrueba datos(&raiz);
+    TDatosSinVista datos(&raiz);
     RegistraCreadorVecino(TVecinoDatos::Flota, antes);
     auto& flota = static_cast<TFlotaObjetivo&>(datos.Flota());
     TConfig& config = Config();
@@ -400,7 +393,7 @@ TEST(DataSetGeocode, AFailedAddressSearchWarnsAndAnswersNone) {
         return new TMapasGeocode(padre);
     });
     TElementoRaiz raiz;
-    TDatosPrueba datos(&raiz);
+    TDatosSinVista datos(&raiz);
     RegistraCreadorVecino(TVecinoDatos::Mapas, antes);
     struct Aviso {
         int codigo = 0;

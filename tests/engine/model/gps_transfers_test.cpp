@@ -12,6 +12,7 @@
 #include "model/gps_transfers.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
+#include "test_support/data_set_double.h"
 
 namespace {
 
@@ -84,14 +85,6 @@ public:
     bool ultimo_inicia = false;
 };
 
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
-
 struct Caja {
     std::string texto, titulo;
     uint32_t flags;
@@ -149,7 +142,7 @@ public:
     int respuesta = 6;
     std::unique_ptr<ConFlota> registro_flota = std::make_unique<ConFlota>();
     TElementoRaiz raiz;
-    TDatosPrueba datos{&raiz};
+    TDatosSinVista datos{&raiz};
 };
 
 TEST_F(GpsTransfers, SeveralTracksAreSentOnlyOnYes) {
@@ -168,7 +161,7 @@ TEST_F(GpsTransfers, SeveralTracksAreSentOnlyOnYes) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.tracks << " tracks, answer " << c.respuesta);
         TElementoRaiz r;
-        TDatosPrueba d(&r);
+        TDatosSinVista d(&r);
         Registro rg;
         d.SetTrabajosGPS(std::make_unique<TTrabajosPrueba>(rg));
         cajas.clear();
@@ -333,7 +326,7 @@ TEST_F(GpsTransfers, SwitchingAnActiveSourceAlwaysStopsIt) {
 
 TEST_F(GpsTransfers, WithoutTransferJobsNothingIsSent) {
     TElementoRaiz r;
-    TDatosPrueba d(&r);
+    TDatosSinVista d(&r);
     const TCreadorTrabajosGPS antes = CreadorTrabajosGPS();
     RegistraCreadorTrabajosGPS(nullptr);
     DString error;

@@ -11,6 +11,7 @@
 #include "model/element_root.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
+#include "test_support/data_set_double.h"
 
 namespace {
 
@@ -62,14 +63,6 @@ public:
     TColorIG color;
 };
 
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
-
 class RouteConversion : public ::testing::Test {
 protected:
     std::vector<double> Tiempos(const TTrack& t) const {
@@ -80,7 +73,7 @@ protected:
     }
     double Norte(const TTrack& t, int i) const { return t.Punto(i)->punto.Latitud() * kMetrosPorGrado; }
     TElementoRaiz raiz;
-    TDatosPrueba datos{&raiz};
+    TDatosSinVista datos{&raiz};
 };
 
 TEST_F(RouteConversion, PointsWithinOnePointZeroFiveMetresAddNothing) {

@@ -12,16 +12,9 @@
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "test_support/data_set_double.h"
 
 namespace {
-
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
 
 // A fleet whose replay mobiles are plain elements; it records what the replay asks of it.
 class TFlotaReplay : public TControlFlotaBase {
@@ -68,7 +61,7 @@ protected:
         RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* d) -> TElementoGPS* {
             return new TFlotaReplay(padre, d);
         });
-        datos = std::make_unique<TDatosPrueba>(&raiz);
+        datos = std::make_unique<TDatosSinVista>(&raiz);
         RegistraCreadorVecino(TVecinoDatos::Flota, flota_antes_);
         Carga_Tabla_Datums();
     }
@@ -96,7 +89,7 @@ protected:
     }
 
     TElementoRaiz raiz;
-    std::unique_ptr<TDatosPrueba> datos;
+    std::unique_ptr<TDatosSinVista> datos;
 
 private:
     float antes_;
