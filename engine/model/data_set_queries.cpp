@@ -102,7 +102,7 @@ TElementoGPS* TDatos_Orvandal::Busca_Punto_Ruta(const TPuntoCoord& /*lugar*/, fl
         TElementoGPS* e = rutas[r];
         const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(e);
         if (puntos == nullptr || !e->TieneFlag(TElementoGPS::kFlagVisible)) continue;
-        TPointIG anterior;
+        TPointIG anterior(0, 0);
         bool hay_anterior = false;
         for (int i = 0; i < puntos->NumPuntosIntercambio(); ++i) {
             TPuntoIntercambio q;
