@@ -112,8 +112,6 @@ function(orvan_test_folder name)
     target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest GTest::gtest_main
         Threads::Threads ${ARG_LIBS})
     target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(test_${name} PRIVATE ORVAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-        ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}" ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()
@@ -223,8 +221,6 @@ function(orvan_app_test_folder name)
         ${ARG_LIBS})
     target_include_directories(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine
         ${CMAKE_SOURCE_DIR}/tests)
-    target_compile_definitions(test_app_${name} PRIVATE ORVAN_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data"
-        ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}" ORVAN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
     gtest_discover_tests(test_app_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

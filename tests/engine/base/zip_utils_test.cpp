@@ -20,7 +20,7 @@ using test_support::Slurp;
 using test_support::Spit;
 using test_support::TempFolderTest;
 
-const std::string kData = ORVAN_TEST_DATA "/zip/";
+const std::string kData = std::string(ORVAN_TEST_DATA) + "/zip/";
 
 void MakeZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& members) {
     VectorS<DString> names;

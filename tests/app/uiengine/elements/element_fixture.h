@@ -14,7 +14,7 @@ namespace elementtest {
 class BareEngine : public WindowlessEngine {
 public:
     BareEngine() {
-        skin.skinFolder = ORVAN_TEST_DATA "/uiengine/";
+        skin.skinFolder = (std::string(ORVAN_TEST_DATA) + "/uiengine/").c_str();
         skin.bitmapExtension = "bmp";
     }
 };

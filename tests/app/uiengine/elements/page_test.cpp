@@ -395,7 +395,7 @@ TEST_F(PageLoadTest, RootPageThatFailsQuitsInOrder) {
 }
 
 TEST_F(PageLoadTest, ImagesComeFromThePageCacheWhichUnloadEmpties) {
-    Spit(folder.Path("nine20.bmp"), test_support::SlurpBytes(ORVAN_TEST_DATA "/uiengine/nine20.bmp"));
+    Spit(folder.Path("nine20.bmp"), test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/uiengine/nine20.bmp"));
     Write("pageImages.xml", "<page><box id=\"a\" image=\"nine20\"/></page>");
     TPDAUIEngineElementPage page("pageImages");
     ASSERT_TRUE(page.LoadPage(&engine, nullptr, "pageImages"));
