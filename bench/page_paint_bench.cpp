@@ -2,9 +2,12 @@
 // backgrounds with one- and two-pixel borders, nine-slice bitmaps and stretched bitmaps, in a 20 x 10
 // grid over a white page. The peer is cairo's image back end drawing the same scene into an RGB565
 // surface in the same run (rectangle fills, strokes inside the element, the bitmaps scaled with the
-// nearest filter, the nine-slice as nine scaled patches of 16-pixel corners). Also a dialog frame: the
-// same page dimmed under an 400 x 240 dialog. The skin bitmaps are tests/data/uiengine/nine64.bmp and
-// nine20.bmp.
+// nearest filter, the nine-slice as the engine's nine scaled patches of 16-pixel corners). Also a dialog
+// frame: the same page dimmed under an 400 x 240 dialog. The skin bitmaps are
+// tests/data/uiengine/nine64.bmp and nine20.bmp.
+//
+// Before timing, both frames are compared pixel by pixel: the page must be identical; the dimmed frame
+// may differ by one step of an RGB565 channel (8 of 255) where the two round the blend differently.
 //
 // Needs cairo (Debian libcairo2-dev).
 #include <benchmark/benchmark.h>
@@ -33,7 +36,10 @@ constexpr int kRows = 10;
 constexpr int kCellW = kWidth / kColumns;
 constexpr int kCellH = kHeight / kRows;
 constexpr int kInset = 2;
-constexpr int kCorner = 16; // the nine-slice corners of nine64
+constexpr int kCorner = 16;   // the nine-slice corners of nine64
+constexpr int kNineSide = 64; // nine64 is 64 x 64
+// One step of a 5-bit channel of RGB565, in 8-bit levels: how far the two blends of the dimming may differ.
+constexpr int kDimmingTolerance = 8;
 
 class BenchEngine : public WindowlessEngine {
 public:
@@ -135,14 +141,16 @@ cairo_surface_t* LoadBitmap(const char* name) {
     BenchEngine engine;
     TDibIG* dib = engine.resources.GetBitmap(name);
     if (!dib) return nullptr;
-    const int w = dib->Width(), h = dib->Height();
+    // A positive height is a bottom-up bitmap: its first row in memory is the picture's last.
+    const int w = dib->Width(), h = dib->AHeight();
+    const bool bottomUp = dib->Height() > 0;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, w, h);
     cairo_surface_flush(s);
     uint8_t* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint16_t p = dib->GetPixel(x, y).Col16bits_565();
+            const uint16_t p = dib->GetPixel(x, bottomUp ? h - 1 - y : y).Col16bits_565();
             std::memcpy(data + y * stride + x * 2, &p, 2);
         }
     cairo_surface_mark_dirty(s);
@@ -204,15 +212,23 @@ struct CairoScene {
                 Box(cr, r, 0x33 / 255.0, 0x66 / 255.0, 0xcc / 255.0, 1, 0, 0, 0);
                 break;
             case 1: {
-                const double c = kCorner, m = 64 - 2 * kCorner;
-                const double xs[3] = {double(r.left), r.left + c, r.right - c};
-                const double ws[3] = {c, w - 2 * c, c};
-                const double ys[3] = {double(r.top), r.top + c, r.bottom - c};
-                const double hs[3] = {c, h - 2 * c, c};
-                const double sxs[3] = {0, c, 64 - c}, sws[3] = {c, m, c};
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b)
-                        Image(cr, nine, sxs[b], sxs[a], sws[b], sws[a], xs[b], ys[a], ws[b], hs[a]);
+                // The engine's nine slices: the bottom-left corner starts a row higher than the others
+                // and the left edge ends a row early to meet it.
+                const int c = kCorner, s = kNineSide, l = r.left, t = r.top, rr = r.right, b = r.bottom;
+                const TRectIG parts[9][2] = {
+                    {{l + c, t, rr - c, t + c}, {c, 0, s - c, c}},
+                    {{l + c, b - c, rr - c, b}, {c, s - c, s - c, s}},
+                    {{l, t + c, l + c, b - c - 1}, {0, c, c, s - c}},
+                    {{rr - c, t + c, rr, b - c}, {s - c, c, s, s - c}},
+                    {{l, t, l + c, t + c}, {0, 0, c, c}},
+                    {{rr - c, t, rr, t + c}, {s - c, 0, s, c}},
+                    {{l, b - c - 1, l + c, b}, {0, s - c, c, s}},
+                    {{rr - c, b - c, rr, b}, {s - c, s - c, s, s}},
+                    {{l + c, t + c, rr - c, b - c}, {c, c, s - c, s - c}},
+                };
+                for (const auto& [d, src] : parts)
+                    Image(cr, nine, src.left, src.top, src.right - src.left, src.bottom - src.top, d.left, d.top,
+                          d.right - d.left, d.bottom - d.top);
                 break;
             }
             case 2:
@@ -241,9 +257,10 @@ orvan_bench::Verdict SameFrame(bool dialog) {
     CairoScene peer(dialog);
     if (!peer.nine || !peer.stretched) return {false, "the skin bitmaps could not be read"};
     peer.Draw();
-    // Scaled bitmaps land a pixel apart at slice edges, and the two blend the dimming with other rounding.
-    return orvan_bench::SamePixels565(ours.Pixels().data(), peer.pixels.data(), kWidth, kHeight, 12, 1,
-                                      size_t(kWidth) * kHeight / 50);
+    // Both draw the same rectangles from the same pixels: the page must come out identical. The dimming is
+    // blended by each with its own rounding, which may differ by one step of a 565 channel.
+    const int tolerance = dialog ? kDimmingTolerance : 0;
+    return orvan_bench::SamePixels565(ours.Pixels().data(), peer.pixels.data(), kWidth, kHeight, tolerance, 0, 0);
 }
 
 void BM_PagePaint_Ours(benchmark::State& state, bool dialog) {
