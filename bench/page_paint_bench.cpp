@@ -371,9 +371,9 @@ BENCHMARK_CAPTURE(BM_PagePaint_Ours, slide_frame, Frame::kSlide)->Unit(benchmark
 BENCHMARK_CAPTURE(BM_PagePaint_Cairo, slide_frame, Frame::kSlide)->Unit(benchmark::kMillisecond);
 
 // Whole slide transitions in real time: the plain page slides in over the page of 200 elements and out
-// again, each transition repainting as fast as painting allows for its 175 ms (less the head start). The
-// frames include the pictures taken before each transition. Counter fps: frames painted per second of
-// transition. The copy of each frame to a window is not part of it (the engine has no window here).
+// again, each transition repainting as fast as painting allows for its 175 ms (less the head start).
+// Counter fps: frames painted per second of transition, the seconds counting the two pictures taken
+// before each one. The copy of each frame to a window is not part of it (the engine has no window here).
 void BM_SlideTransition(benchmark::State& state) {
     Scene scene(Frame::kPage);
     scene.engine.skin.screenPageTransitionsEnabled = 1;
