@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "base/deferred_calls.h"
 #include "base/threads_jobs.h"
 #include "bench_pairs.h"
+#include "gpsbabel_peer.h"
 #include "model/element_types.h"
 #include "model/field_values.h"
 #include "model/folder_managers.h"
@@ -26,7 +26,6 @@
 namespace {
 
 constexpr int kFiles = 5000;
-constexpr int kGpsbabelBatch = 250; // files per gpsbabel command, to stay within the command-line limit
 const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
 
 std::string Slurp(const std::string& path) {
@@ -130,19 +129,7 @@ int64_t SummariesOurs(TManagerFilesMain& m) {
 
 // gpsbabel reading the files in batches; with count, the track points it wrote out.
 int64_t Gpsbabel(bool count) {
-    const Folder& f = BenchFolder();
-    int64_t points = 0;
-    for (size_t at = 0; at < f.files.size(); at += kGpsbabelBatch) {
-        std::string command = "gpsbabel -i gpx";
-        for (size_t i = at; i < std::min(f.files.size(), at + kGpsbabelBatch); ++i)
-            command += " -f '" + f.files[i] + "'";
-        command += count ? " -o gpx -F -" : " -o gpx -F /dev/null";
-        std::string out;
-        if (!orvan_bench::CommandOutput(command, out)) return -1;
-        for (size_t p = out.find("<trkpt"); p != std::string::npos; p = out.find("<trkpt", p + 1))
-            ++points;
-    }
-    return points;
+    return orvan_bench::GpsbabelGpx(BenchFolder().files, count, "<trkpt");
 }
 
 void BM_Summaries_Ours(benchmark::State& state) {
@@ -164,14 +151,7 @@ void BM_Summaries_Ours(benchmark::State& state) {
 
 void BM_Summaries_Gpsbabel(benchmark::State& state) {
     BenchFolder();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (Gpsbabel(false) < 0) {
-            state.SkipWithError("gpsbabel failed");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
 }
 
 BENCHMARK(BM_Listing_Ours)->Unit(benchmark::kMillisecond);

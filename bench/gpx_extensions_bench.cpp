@@ -4,13 +4,13 @@
 // the temporary folder; both sides must agree on the number of waypoints.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "bench_pairs.h"
+#include "gpsbabel_peer.h"
 #include "model/attachments.h"
 #include "model/gpx_extensions.h"
 #include "waypoints/gps_exchange.h"
@@ -68,15 +68,9 @@ int64_t Open(bool cargar) {
     return lista.Count();
 }
 
+// gpsbabel converting the file; with count, the waypoints it wrote out.
 int64_t Gpsbabel(bool count) {
-    std::string out;
-    const std::string command =
-        "gpsbabel -i gpx -f '" + BenchFile() + "' -o gpx -F " + (count ? std::string("-") : std::string("/dev/null"));
-    if (!orvan_bench::CommandOutput(command, out)) return -1;
-    int64_t n = 0;
-    for (size_t p = out.find("<wpt"); p != std::string::npos; p = out.find("<wpt", p + 1))
-        ++n;
-    return n;
+    return orvan_bench::GpsbabelGpx({BenchFile()}, count, "<wpt");
 }
 
 void BM_OpenDelayed_Ours(benchmark::State& state) {
@@ -97,14 +91,7 @@ void BM_OpenLoaded_Ours(benchmark::State& state) {
 
 void BM_Convert_Gpsbabel(benchmark::State& state) {
     BenchFile();
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (Gpsbabel(false) < 0) {
-            state.SkipWithError("gpsbabel failed");
-            return;
-        }
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+    orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
 }
 
 BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);

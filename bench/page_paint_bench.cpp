@@ -2,9 +2,15 @@
 // backgrounds with one- and two-pixel borders, nine-slice bitmaps and stretched bitmaps, in a 20 x 10
 // grid over a white page. The peer is cairo's image back end drawing the same scene into an RGB565
 // surface in the same run (rectangle fills, strokes inside the element, the bitmaps scaled with the
-// nearest filter, the nine-slice as nine scaled patches of 16-pixel corners). Also a dialog frame: the
-// same page dimmed under an 400 x 240 dialog. The skin bitmaps are tests/data/uiengine/nine64.bmp and
-// nine20.bmp.
+// nearest filter, the nine-slice as the engine's nine scaled patches of 16-pixel corners). Also a dialog
+// frame (the same page dimmed under an 400 x 240 dialog) and the middle frame of a slide transition to a
+// plain page (the page painted, then the two screen pictures over it), each against cairo drawing the
+// same; and whole slide transitions in real time, with the frames per second they reach. The skin
+// bitmaps are tests/data/uiengine/nine64.bmp and nine20.bmp.
+//
+// Before timing, both frames are compared pixel by pixel: the page and the slide frame must be identical;
+// the dimmed frame may differ by one step of an RGB565 channel (8 of 255) where the two round the blend
+// differently.
 //
 // Needs cairo (Debian libcairo2-dev).
 #include <benchmark/benchmark.h>
@@ -12,6 +18,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -33,8 +40,23 @@ constexpr int kRows = 10;
 constexpr int kCellW = kWidth / kColumns;
 constexpr int kCellH = kHeight / kRows;
 constexpr int kInset = 2;
-constexpr int kCorner = 16; // the nine-slice corners of nine64
+constexpr int kCorner = 16;   // the nine-slice corners of nine64
+constexpr int kNineSide = 64; // nine64 is 64 x 64
+// One step of a 5-bit channel of RGB565, in 8-bit levels: how far two blends of the same pixels may differ.
+constexpr int kBlendTolerance = 8;
+// The slide frame: the transition's middle, 88 ms in. The new page has come half of its quarter screen
+// from the right and the old page has moved as far to the left. The transition also gives the pictures
+// an opacity, but the 16-bit painting copies a bitmap without a transform opaque whatever its opacity:
+// on this path the pictures only move.
+constexpr int kSlideShift = 100;
+constexpr int kSlideAlpha = 128;
 
+// What a frame shows: the page alone, the page dimmed under a dialog, or the middle of a slide transition
+// from the page to a plain full-screen one.
+enum class Frame { kPage, kDialog, kSlide };
+
+// A windowless engine on the skin of tests/data/uiengine; a repaint that must happen at once (what a
+// transition asks for each frame) paints the pages when frames are counted.
 class BenchEngine : public WindowlessEngine {
 public:
     BenchEngine() {
@@ -43,6 +65,13 @@ public:
         skin.width = kWidth;
         skin.height = kHeight;
     }
+    void Repaint(int mode) override {
+        if (mode != 1 || !countFrames) return;
+        PaintPages();
+        ++frames;
+    }
+    bool countFrames = false;
+    int64_t frames = 0;
 };
 
 // What element i shows: 0 and 3 colours with borders of 1 and 2 pixels, 1 the nine-slice, 2 the bitmap.
@@ -55,14 +84,17 @@ TRectIG RectOf(int i) {
     return TRectIG(x, y, x + kCellW - 2 * kInset, y + kCellH - 2 * kInset);
 }
 
-// The engine, its page of 200 elements and an optional dialog, painting into a 16-bit image.
+// The engine, its page of 200 elements and the page over it (a dialog, or the page a slide brings in),
+// painting into a 16-bit image. For the slide, the two pictures the transition moves are taken from the
+// screen as the engine takes them (24 bits).
 struct Scene {
     BenchEngine engine;
     TPDAUIEngineElementPage page{"pageBench"};
     TPDAUIEngineElementPage dialog{"pageBenchDialog"};
     TImagenIG image;
+    TDibIG oldScreen, newScreen;
 
-    explicit Scene(bool withDialog) {
+    explicit Scene(Frame frame) {
         image.CreaCompatible(kWidth, -kHeight, 16);
         engine.dc.BeginPaint(image, nullptr);
         engine.ShowPage(&page, nullptr, false);
@@ -88,15 +120,35 @@ struct Scene {
                 break;
             }
         }
-        if (withDialog) {
-            engine.ShowPage(&dialog, nullptr, false);
-            dialog.SetAttribute("background", "#eeeeee");
-        }
-        // The first paint lays the pages out; the grid is then placed by hand, as a layout would.
+        // The first paint lays the page out; the grid is then placed by hand, as a layout would.
         engine.PaintPages();
         Place();
+        if (frame == Frame::kSlide) {
+            engine.PaintPages();
+            engine.dc.SavePaintDBuffer(oldScreen, true, 0);
+        }
+        if (frame != Frame::kPage) {
+            engine.ShowPage(&dialog, nullptr, false);
+            dialog.SetAttribute("background", "#eeeeee");
+            engine.PaintPages();
+            if (frame == Frame::kDialog) PlaceDialog();
+        }
+        if (frame == Frame::kSlide) {
+            engine.dc.SavePaintDBuffer(newScreen, true, 0);
+            const TRectIG full(0, 0, kWidth, kHeight);
+            engine.skin.screenPageTransitionsEnabled = 1;
+            page.transitionSnapshot = &oldScreen;
+            page.transitionAlpha = 255 - kSlideAlpha;
+            page.transitionSource = full;
+            page.transitionDestination = TRectIG(-kSlideShift, 0, kWidth - kSlideShift, kHeight);
+            dialog.transitionSnapshot = &newScreen;
+            dialog.transitionAlpha = kSlideAlpha;
+            dialog.transitionSource = full;
+            dialog.transitionDestination = TRectIG(kSlideShift, 0, kWidth + kSlideShift, kHeight);
+        }
     }
     ~Scene() {
+        page.transitionSnapshot = dialog.transitionSnapshot = nullptr;
         engine.pages.Vacia(false);
         engine.dc.EndPaint();
     }
@@ -112,12 +164,15 @@ struct Scene {
             e->width = r.right - r.left;
             e->height = r.bottom - r.top;
         }
+        page.relayoutRequested = 0;
+    }
+    void PlaceDialog() {
         dialog.fullScreen = 0;
         dialog.left = 200;
         dialog.top = 120;
         dialog.width = 400;
         dialog.height = 240;
-        page.relayoutRequested = dialog.relayoutRequested = 0;
+        dialog.relayoutRequested = 0;
     }
     std::vector<uint16_t> Pixels() const {
         std::vector<uint16_t> out(size_t(kWidth) * kHeight);
@@ -135,15 +190,35 @@ cairo_surface_t* LoadBitmap(const char* name) {
     BenchEngine engine;
     TDibIG* dib = engine.resources.GetBitmap(name);
     if (!dib) return nullptr;
-    const int w = dib->Width(), h = dib->Height();
+    // A positive height is a bottom-up bitmap: its first row in memory is the picture's last.
+    const int w = dib->Width(), h = dib->AHeight();
+    const bool bottomUp = dib->Height() > 0;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB16_565, w, h);
     cairo_surface_flush(s);
     uint8_t* data = cairo_image_surface_get_data(s);
     const int stride = cairo_image_surface_get_stride(s);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint16_t p = dib->GetPixel(x, y).Col16bits_565();
+            const uint16_t p = dib->GetPixel(x, bottomUp ? h - 1 - y : y).Col16bits_565();
             std::memcpy(data + y * stride + x * 2, &p, 2);
+        }
+    cairo_surface_mark_dirty(s);
+    return s;
+}
+
+// A screen picture (24 bits, top-down as the engine takes it) as a cairo RGB24 surface.
+cairo_surface_t* PictureSurface(const TDibIG& picture) {
+    const int w = picture.Width(), h = picture.AHeight();
+    const bool bottomUp = picture.Height() > 0;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+    cairo_surface_flush(s);
+    uint8_t* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const TColorIG c = picture.GetPixel(x, bottomUp ? h - 1 - y : y);
+            const uint32_t p = (uint32_t(c.Red()) << 16) | (uint32_t(c.Green()) << 8) | uint32_t(c.Blue());
+            std::memcpy(data + y * stride + x * 4, &p, 4);
         }
     cairo_surface_mark_dirty(s);
     return s;
@@ -154,19 +229,26 @@ struct CairoScene {
     cairo_surface_t* surface = nullptr;
     cairo_surface_t* nine = nullptr;
     cairo_surface_t* stretched = nullptr;
-    bool withDialog;
+    cairo_surface_t* oldScreen = nullptr;
+    cairo_surface_t* newScreen = nullptr;
+    Frame frame;
 
-    explicit CairoScene(bool dialog) : withDialog(dialog) {
+    // The slide's two pictures are those the engine's scene took.
+    CairoScene(Frame f, const Scene* pictures) : frame(f) {
         surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(pixels.data()),
                                                       CAIRO_FORMAT_RGB16_565, kWidth, kHeight, kWidth * 2);
         nine = LoadBitmap("nine64");
         stretched = LoadBitmap("nine20");
+        if (frame == Frame::kSlide && pictures) {
+            oldScreen = PictureSurface(pictures->oldScreen);
+            newScreen = PictureSurface(pictures->newScreen);
+        }
     }
     ~CairoScene() {
-        cairo_surface_destroy(surface);
-        if (nine) cairo_surface_destroy(nine);
-        if (stretched) cairo_surface_destroy(stretched);
+        for (cairo_surface_t* s : {surface, nine, stretched, oldScreen, newScreen})
+            if (s) cairo_surface_destroy(s);
     }
+    bool Ready() const { return nine && stretched && (frame != Frame::kSlide || (oldScreen && newScreen)); }
     static void Image(cairo_t* cr, cairo_surface_t* s, double sx, double sy, double sw, double sh, double dx, double dy,
                       double dw, double dh) {
         if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
@@ -204,15 +286,23 @@ struct CairoScene {
                 Box(cr, r, 0x33 / 255.0, 0x66 / 255.0, 0xcc / 255.0, 1, 0, 0, 0);
                 break;
             case 1: {
-                const double c = kCorner, m = 64 - 2 * kCorner;
-                const double xs[3] = {double(r.left), r.left + c, r.right - c};
-                const double ws[3] = {c, w - 2 * c, c};
-                const double ys[3] = {double(r.top), r.top + c, r.bottom - c};
-                const double hs[3] = {c, h - 2 * c, c};
-                const double sxs[3] = {0, c, 64 - c}, sws[3] = {c, m, c};
-                for (int a = 0; a < 3; ++a)
-                    for (int b = 0; b < 3; ++b)
-                        Image(cr, nine, sxs[b], sxs[a], sws[b], sws[a], xs[b], ys[a], ws[b], hs[a]);
+                // The engine's nine slices: the bottom-left corner starts a row higher than the others
+                // and the left edge ends a row early to meet it.
+                const int c = kCorner, s = kNineSide, l = r.left, t = r.top, rr = r.right, b = r.bottom;
+                const TRectIG parts[9][2] = {
+                    {{l + c, t, rr - c, t + c}, {c, 0, s - c, c}},
+                    {{l + c, b - c, rr - c, b}, {c, s - c, s - c, s}},
+                    {{l, t + c, l + c, b - c - 1}, {0, c, c, s - c}},
+                    {{rr - c, t + c, rr, b - c}, {s - c, c, s, s - c}},
+                    {{l, t, l + c, t + c}, {0, 0, c, c}},
+                    {{rr - c, t, rr, t + c}, {s - c, 0, s, c}},
+                    {{l, b - c - 1, l + c, b}, {0, s - c, c, s}},
+                    {{rr - c, b - c, rr, b}, {s - c, s - c, s, s}},
+                    {{l + c, t + c, rr - c, b - c}, {c, c, s - c, s - c}},
+                };
+                for (const auto& [d, src] : parts)
+                    Image(cr, nine, src.left, src.top, src.right - src.left, src.bottom - src.top, d.left, d.top,
+                          d.right - d.left, d.bottom - d.top);
                 break;
             }
             case 2:
@@ -223,7 +313,14 @@ struct CairoScene {
                 break;
             }
         }
-        if (withDialog) {
+        if (frame == Frame::kSlide) {
+            // Opaque, as the engine's 16-bit painting copies them (see kSlideAlpha).
+            cairo_set_source_surface(cr, oldScreen, -kSlideShift, 0);
+            cairo_paint(cr);
+            cairo_set_source_surface(cr, newScreen, kSlideShift, 0);
+            cairo_paint(cr);
+        }
+        if (frame == Frame::kDialog) {
             cairo_set_source_rgba(cr, 10 / 255.0, 10 / 255.0, 10 / 255.0, 128 / 255.0);
             cairo_paint(cr);
             cairo_set_source_rgb(cr, 0xee / 255.0, 0xee / 255.0, 0xee / 255.0);
@@ -235,40 +332,73 @@ struct CairoScene {
     }
 };
 
-orvan_bench::Verdict SameFrame(bool dialog) {
-    Scene ours(dialog);
+orvan_bench::Verdict SameFrame(Frame frame) {
+    Scene ours(frame);
     ours.engine.PaintPages();
-    CairoScene peer(dialog);
-    if (!peer.nine || !peer.stretched) return {false, "the skin bitmaps could not be read"};
+    CairoScene peer(frame, &ours);
+    if (!peer.Ready()) return {false, "the skin bitmaps or the screen pictures could not be read"};
     peer.Draw();
-    // Scaled bitmaps land a pixel apart at slice edges, and the two blend the dimming with other rounding.
-    return orvan_bench::SamePixels565(ours.Pixels().data(), peer.pixels.data(), kWidth, kHeight, 12, 1,
-                                      size_t(kWidth) * kHeight / 50);
+    // Both draw the same rectangles from the same pixels: the page and the slide must come out identical.
+    // The dimming is blended by each with its own rounding, which may differ by one step of a 565 channel.
+    const int tolerance = frame == Frame::kDialog ? kBlendTolerance : 0;
+    return orvan_bench::SamePixels565(ours.Pixels().data(), peer.pixels.data(), kWidth, kHeight, tolerance, 0, 0);
 }
 
-void BM_PagePaint_Ours(benchmark::State& state, bool dialog) {
-    Scene scene(dialog);
+void BM_PagePaint_Ours(benchmark::State& state, Frame frame) {
+    Scene scene(frame);
     for (auto _ : state) {
         scene.engine.PaintPages();
         benchmark::DoNotOptimize(scene.image.GetRasterizer()->GetShPtr(0, 0));
     }
 }
-void BM_PagePaint_Cairo(benchmark::State& state, bool dialog) {
-    CairoScene scene(dialog);
+void BM_PagePaint_Cairo(benchmark::State& state, Frame frame) {
+    const Scene pictures(frame);
+    CairoScene scene(frame, &pictures);
+    if (!scene.Ready()) {
+        state.SkipWithError("the skin bitmaps or the screen pictures could not be read");
+        return;
+    }
     for (auto _ : state) {
         scene.Draw();
         benchmark::DoNotOptimize(scene.pixels.data());
     }
 }
-BENCHMARK_CAPTURE(BM_PagePaint_Ours, page, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PagePaint_Cairo, page, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PagePaint_Ours, dimmed_dialog, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PagePaint_Cairo, dimmed_dialog, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Ours, page, Frame::kPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Cairo, page, Frame::kPage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Ours, dimmed_dialog, Frame::kDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Cairo, dimmed_dialog, Frame::kDialog)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Ours, slide_frame, Frame::kSlide)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PagePaint_Cairo, slide_frame, Frame::kSlide)->Unit(benchmark::kMillisecond);
+
+// Whole slide transitions in real time: the plain page slides in over the page of 200 elements and out
+// again, each transition repainting as fast as painting allows for its 175 ms (less the head start).
+// Counter fps: frames painted per second of transition, the seconds counting the two pictures taken
+// before each one. The copy of each frame to a window is not part of it (the engine has no window here).
+void BM_SlideTransition(benchmark::State& state) {
+    Scene scene(Frame::kPage);
+    scene.engine.skin.screenPageTransitionsEnabled = 1;
+    scene.dialog.SetAttribute("background", "#eeeeee");
+    scene.dialog.SetAttribute("transition", "rtl");
+    scene.dialog.keep = 1;
+    scene.engine.countFrames = true;
+    double seconds = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.engine.ShowPage(&scene.dialog, nullptr, false);
+        scene.engine.ClosePage(&scene.dialog, false);
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    state.counters["frames_per_transition"] = double(scene.engine.frames) / double(2 * state.iterations());
+    state.counters["fps"] = seconds > 0 ? double(scene.engine.frames) / seconds : 0.0;
+}
+BENCHMARK(BM_SlideTransition)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 [[maybe_unused]] const bool kPairs =
     orvan_bench::Pair("repaint of an 800 x 480 page of 200 elements", "BM_PagePaint_Ours/page",
-                      "BM_PagePaint_Cairo/page", "cairo image", [] { return SameFrame(false); }) &&
+                      "BM_PagePaint_Cairo/page", "cairo image", [] { return SameFrame(Frame::kPage); }) &&
     orvan_bench::Pair("the same page dimmed under a dialog", "BM_PagePaint_Ours/dimmed_dialog",
-                      "BM_PagePaint_Cairo/dimmed_dialog", "cairo image", [] { return SameFrame(true); });
+                      "BM_PagePaint_Cairo/dimmed_dialog", "cairo image", [] { return SameFrame(Frame::kDialog); }) &&
+    orvan_bench::Pair("the middle frame of a slide transition", "BM_PagePaint_Ours/slide_frame",
+                      "BM_PagePaint_Cairo/slide_frame", "cairo image", [] { return SameFrame(Frame::kSlide); });
 
 } // namespace

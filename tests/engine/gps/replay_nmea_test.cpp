@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "model/simulated_port.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "test_support/data_set_double.h"
@@ -118,18 +118,6 @@ struct Pty {
     int maestro = -1, esclavo = -1;
 };
 
-std::string Salida(const std::string& comando) {
-    std::string out;
-    if (FILE* p = popen(comando.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     Carga_Tabla_Datums();
     const TCreadorVecino antes = CreadorVecino(TVecinoDatos::Flota);
@@ -196,14 +184,11 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     test_support::TempFolder carpeta;
     const std::string fichero = carpeta.Path("replay.nmea");
     test_support::Spit(fichero, recibido);
-    const std::string gpx =
-        Salida("/usr/bin/gpsbabel -i nmea,date=20231114 -f '" + fichero + "' -o gpx -F - 2>/dev/null");
+    const std::string gpx = test_support::CommandOutput("/usr/bin/gpsbabel -i nmea,date=20231114 -f '" + fichero +
+                                                        "' -o gpx -F - 2>/dev/null");
     std::vector<std::pair<double, double>> leidos;
-    for (size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1)) {
-        double lat = 0, lon = 0;
-        if (std::sscanf(gpx.c_str() + at, "<trkpt lat=\"%lf\" lon=\"%lf\"", &lat, &lon) == 2)
-            leidos.emplace_back(lat, lon);
-    }
+    for (const test_support::GpxTrackPoint& p : test_support::GpxTrackPoints(gpx))
+        if (p.read) leidos.emplace_back(p.lat, p.lon);
     ASSERT_EQ(leidos.size(), esperados.size()) << gpx;
     constexpr double kUnDiezmilesimoDeMinuto = 1e-4 / 60.0;
     for (size_t i = 0; i < leidos.size(); ++i) {

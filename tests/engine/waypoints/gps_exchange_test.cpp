@@ -14,6 +14,7 @@
 #include "model/attachments.h"
 #include "model/exchange_points.h"
 #include "test_support/fixture_table.h"
+#include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "waypoints/gps_exchange.h"
@@ -141,19 +142,6 @@ TEST(ExchangeFormats, GpxKeepsNamesTimesElevationsAndExtensions) {
     EXPECT_FALSE(t->Modificado());
 }
 
-// Runs a command and answers its standard output; empty when it could not run.
-std::string Salida(const std::string& comando) {
-    std::string out;
-    if (FILE* p = popen(comando.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
-            out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 TEST(ExchangeFormats, ATrackSavedAsGpxReadsBackWithTheSamePointsAndExtensions) {
     test_support::TempFolder tmp;
     TTrack t;
@@ -175,19 +163,21 @@ TEST(ExchangeFormats, ATrackSavedAsGpxReadsBackWithTheSamePointsAndExtensions) {
     // gpsbabel's own reading of the written file, where it is installed.
     if (!test_support::Exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel not installed";
     // gpsbabel writes 9 decimals of a degree and UTC times.
-    const std::string gpx = Salida("/usr/bin/gpsbabel -i gpx -f '" + salida + "' -o gpx -F - 2>/dev/null");
+    const std::string gpx =
+        test_support::CommandOutput("/usr/bin/gpsbabel -i gpx -f '" + salida + "' -o gpx -F - 2>/dev/null");
     int i = 0;
-    for (size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1), ++i) {
+    for (const test_support::GpxTrackPoint& p : test_support::GpxTrackPoints(gpx)) {
         ASSERT_LT(i, t.NumPuntos());
-        double lat = 0, lon = 0, s = 0;
+        double s = 0;
         int y = 0, mo = 0, d = 0, h = 0, mi = 0;
-        ASSERT_EQ(std::sscanf(gpx.c_str() + at, "<trkpt lat=\"%lf\" lon=\"%lf\"", &lat, &lon), 2);
-        const size_t tiempo = gpx.find("<time>", at);
+        ASSERT_TRUE(p.read);
+        const size_t tiempo = gpx.find("<time>", p.at);
         ASSERT_NE(tiempo, std::string::npos);
         ASSERT_EQ(std::sscanf(gpx.c_str() + tiempo, "<time>%d-%d-%dT%d:%d:%lfZ", &y, &mo, &d, &h, &mi, &s), 6);
-        EXPECT_NEAR(lat, t.Punto(i)->punto.Latitud(), 1e-7) << i;
-        EXPECT_NEAR(lon, t.Punto(i)->punto.Longitud(), 1e-7) << i;
+        EXPECT_NEAR(p.lat, t.Punto(i)->punto.Latitud(), 1e-7) << i;
+        EXPECT_NEAR(p.lon, t.Punto(i)->punto.Longitud(), 1e-7) << i;
         EXPECT_NEAR(SegundosDesde1970(y, mo, d, h, mi, s), t.Punto(i)->tiempo, 1e-3) << i;
+        ++i;
     }
     EXPECT_EQ(i, t.NumPuntos());
 }

@@ -15,6 +15,8 @@
 #include "app/uiengine/core/engine_window.h"
 #include "app/uiengine/elements/page.h"
 #include "platform/window_surface.h"
+#include "test_support/sdl_events.h"
+#include "test_support/ui_window_engine.h"
 
 namespace uiengine_test {
 
@@ -124,23 +126,13 @@ protected:
 };
 
 // The SDL id of the engine's window, for the events a test pushes.
-inline uint32_t WindowId(TPDAUIEngineWinCE& engine) {
-    return SDL_GetWindowID(orvan_platform::GetSdlWindow(orvan_app_platform::DrawingWindow(engine.window)));
-}
+using test_support::WindowId;
 
 // Handles every message waiting now (the window's own start-up events, the first timer message) without
 // waiting, so that a test starts from an empty queue; the periodic timer is stopped first when asked.
 inline void Settle(RecordingEngine& engine, bool stopPeriodicTimer) {
-    using namespace orvan_app_platform;
-    if (stopPeriodicTimer) StopUiTimer(engine.window, TPDAUIEngineWinCE::kTimerId);
-    UiMessage m;
-    while (PeekUiMessage(engine.window, m)) {
-        if (m.message == kWmPaint) {
-            ValidateUiWindow(engine.window);
-        } else {
-            engine.WindowProc(m.message, m.wParam, m.lParam);
-        }
-    }
+    if (stopPeriodicTimer) orvan_app_platform::StopUiTimer(engine.window, TPDAUIEngineWinCE::kTimerId);
+    test_support::PumpWaitingMessages(engine);
     engine.answers.clear();
     engine.pointerCalls.clear();
     engine.keyCalls.clear();
@@ -162,49 +154,21 @@ inline void RunLoop(RecordingEngine& engine, RecordingPage& page, bool postStop 
     engine.MessageLoop(before);
 }
 
+// The pushes of test_support/sdl_events.h; a push SDL refuses fails the test.
 inline void PushMouseButton(uint32_t windowId, bool down, uint8_t button, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.windowID = windowId;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test_support::PushMouseButton(windowId, down, button, x, y));
 }
 
 inline void PushMouseMotion(uint32_t windowId, uint32_t buttonState, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.windowID = windowId;
-    e.motion.state = buttonState;
-    e.motion.x = x;
-    e.motion.y = y;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test_support::PushMouseMotion(windowId, buttonState, x, y));
 }
 
 inline void PushKey(uint32_t windowId, bool down, SDL_Keycode key) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.windowID = windowId;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test_support::PushKey(windowId, down, key));
 }
 
 inline void PushWindowEvent(uint32_t windowId, uint8_t event, int data1 = 0, int data2 = 0) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_WINDOWEVENT;
-    e.window.windowID = windowId;
-    e.window.event = event;
-    e.window.data1 = data1;
-    e.window.data2 = data2;
-    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    ASSERT_TRUE(test_support::PushWindowEvent(windowId, event, data1, data2));
 }
 
 } // namespace uiengine_test
