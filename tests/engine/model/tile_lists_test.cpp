@@ -1,5 +1,6 @@
 // The tile list of a tiled map: which tilings are drawn, the grid tile by tile and in dense blocks
-// (golden images), the present tiles by their drawn size, names that are not tiles, and the entries.
+// (golden images in tests/data/raster; ORVAN_REGEN_GOLDEN=1 rewrites them from this test), the present
+// tiles by their drawn size, names that are not tiles, and the entries.
 #include <gtest/gtest.h>
 
 #include <cstdio>
