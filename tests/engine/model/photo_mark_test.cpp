@@ -11,6 +11,7 @@
 #include "graphics/rasterizer16.h"
 #include "model/photo_mark.h"
 #include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
 
 namespace {
 
@@ -33,14 +34,17 @@ TDibIG* Busca(const char*) {
     return g_flecha;
 }
 
-class PhotoMark : public ::testing::Test {
+// The photo is a copy in a temporary folder: storing a mark writes the photo's Exif data back to its file.
+class PhotoMark : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
         g_busquedas = 0;
         g_flecha = nullptr;
         TFotoMark::SetBuscaFlecha(&Busca);
+        const std::string copia = P("photo.jpg");
+        test_support::Spit(copia, test_support::Slurp(Foto("bitmaps/IMG_2065.JPG")));
         DString error;
-        ASSERT_TRUE(foto.Lee(TStringNomFitx(Foto("bitmaps/IMG_2065.JPG").c_str()), error)) << error.c_str();
+        ASSERT_TRUE(foto.Lee(TStringNomFitx(copia.c_str()), error)) << error.c_str();
     }
     void TearDown() override { TFotoMark::SetBuscaFlecha(nullptr); }
 
