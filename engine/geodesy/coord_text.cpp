@@ -485,12 +485,14 @@ bool Lee_Grados_Texto(const char* texto, bool& latitud, double& valor, DString& 
 // ---- IGC ------------------------------------------------------------------------------------------------
 
 void TPuntoReal::Formato_IGC(DString& texto) const {
+    // Rounded to the nearest thousandth of a minute, as IGC writers do: a position stored a fraction of
+    // a unit below a thousandth must not lose it.
     auto partes = [](double v, int& g, int& m, int& milesimas) {
-        double a = std::fabs(v);
-        g = static_cast<int>(a);
-        double minutos = a * 60.0 - g * 60.0;
-        m = static_cast<int>(minutos + 1e-8);
-        milesimas = static_cast<int>(minutos * 1000.0 + 0.001) % 1000;
+        const double a = std::fabs(v);
+        const long long total = std::isfinite(a) && a < 1e6 ? std::llround(a * 60000.0) : 0;
+        g = static_cast<int>(total / 60000);
+        m = static_cast<int>(total % 60000 / 1000);
+        milesimas = static_cast<int>(total % 1000);
     };
     int gy, my, ty, gx, mx, tx;
     partes(y, gy, my, ty);

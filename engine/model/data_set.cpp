@@ -11,6 +11,7 @@
 #include "base/system_helpers.h"
 #include "geodesy/rect_coord.h"
 #include "model/attachments.h"
+#include "model/coordinate_entry_form.h"
 #include "model/element_saver.h"
 #include "model/field_values.h"
 #include "settings/config.h"
@@ -96,11 +97,13 @@ TDatos_Orvandal::TDatos_Orvandal(TElementoGPS* padre) : relieves_(padre), conjun
 
     lista_pois_info_->SetNombre(TStringNomFitx("Navionics POI info"));
     g_instancia.store(this);
+    TCoordsManager::SetDatos(this);
 }
 
 TDatos_Orvandal::~TDatos_Orvandal() {
     TDatos_Orvandal* yo = this;
     g_instancia.compare_exchange_strong(yo, nullptr);
+    if (TCoordsManager::GetDatos() == this) TCoordsManager::SetDatos(nullptr);
     // The saver must not ask through a data set that is gone.
     if (funcion_mensaje_ != nullptr) GuardaElementos().SetCallback(nullptr, nullptr);
     indice_.reset();

@@ -40,7 +40,9 @@ namespace {
 std::vector<TElementoGPS_Singleton*>* registro_singletons = nullptr;
 } // namespace
 
-TElementoGPS_Singleton::TElementoGPS_Singleton() : TElementoGPS(OBJ_SINGLETON, nullptr) {
+TElementoGPS_Singleton::TElementoGPS_Singleton() : TElementoGPS_Singleton(OBJ_SINGLETON) {}
+
+TElementoGPS_Singleton::TElementoGPS_Singleton(TTipoObjetoGPS tipo) : TElementoGPS(tipo, nullptr) {
     if (!registro_singletons) registro_singletons = new std::vector<TElementoGPS_Singleton*>;
     registro_singletons->push_back(this);
 }

@@ -49,11 +49,13 @@ private:
     VectorP<TElemToDelete> lista_{10, 100, true};
 };
 
-// Base of the nodes of which the library keeps one object: type code 255, no parent, registered at
-// construction and deleted with every other singleton by Borra_Singletons at engine shutdown.
+// Base of the nodes of which the library keeps one object: type code 255 (or the one given), no parent,
+// registered at construction and deleted with every other singleton by Borra_Singletons at engine shutdown.
 class TElementoGPS_Singleton : public TElementoGPS {
 public:
     TElementoGPS_Singleton();
+    // The few singleton forms that carry a type code of their own.
+    explicit TElementoGPS_Singleton(TTipoObjetoGPS tipo);
     ~TElementoGPS_Singleton() override;
 
     // Whether the pointer is a registered singleton or lies inside one.

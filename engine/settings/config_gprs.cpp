@@ -26,7 +26,8 @@ TAjustesGPRS::TAjustesGPRS(TConfiguracion* c)
       GPRS_iOS_pushToken(true, "GPRS", "GPRS_iOS_pushToken", c, ""),
       GPSR_pushToken_sent(true, "GPRS", "GPSR_pushToken_sent", c, false),
       Password_Private_Channel(true, "GPRS", "Password_Private_Channel", c, "", true),
-      GPRS_parameter(true, "GPRS", "GPRS_parameter", c, 0) {}
+      GPRS_parameter(true, "GPRS", "GPRS_parameter", c, 0),
+      Social_Picture_Host(true, "GPRS", "Social_Picture_Host", c, "https://graph.facebook.com") {}
 
 TAjustesBitmaps::TAjustesBitmaps(TConfiguracion* c)
     : Max_ECW_Cache(true, "Bitmaps", "Max_ECW_Cache", c, 100000000) {}

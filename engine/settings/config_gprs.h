@@ -34,6 +34,8 @@ struct TAjustesGPRS {
     TboolConfig GPSR_pushToken_sent;
     TCryptStringConfig Password_Private_Channel; // enciphered; a text stored in clear is migrated
     TintConfig GPRS_parameter;
+    // The host of the social network's picture service, where imported contacts' pictures are fetched.
+    TstringConfig Social_Picture_Host;
 };
 
 // Section "Bitmaps": bitmap caches.

@@ -1,6 +1,7 @@
 // A loopback HTTP/1.1 server for the tests of the "http://" file back end and the HTTP client: it
 // listens on 127.0.0.1 only, on a port the system picks, serves fixed documents by path (404 for the
-// rest), each with the Content-Type given for its path if any, and stops when destroyed.
+// rest), each with the Content-Type given for its path if any, records the paths asked for, and stops
+// when destroyed.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,8 +12,10 @@
 #include <atomic>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace test_support {
 
@@ -44,6 +47,11 @@ public:
     bool Ok() const { return port != 0; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
     int Requests() const { return requests.load(); }
+    // The paths of the requests served so far, in order.
+    std::vector<std::string> Paths() const {
+        std::lock_guard<std::mutex> l(pathsLock);
+        return paths;
+    }
 
 private:
     void Run() {
@@ -69,6 +77,10 @@ private:
         size_t sp1 = req.find(' ');
         size_t sp2 = req.find(' ', sp1 + 1);
         std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
+        {
+            std::lock_guard<std::mutex> l(pathsLock);
+            paths.push_back(path);
+        }
         auto it = docs.find(path);
         std::string head;
         std::string body;
@@ -100,6 +112,8 @@ private:
     int port = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> requests{0};
+    mutable std::mutex pathsLock;
+    std::vector<std::string> paths;
     std::thread worker;
 };
 

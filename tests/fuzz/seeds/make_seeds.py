@@ -482,3 +482,8 @@ put('ui_page', 'layouts.xml', '<page class="popup" maximumWidth="200" marginTop=
     '<box layout="Flow" padding="-10"/><box layout="CardHorizontal" layoutCardIndex="7"/>'
     '<usercontrol type="../../etc/passwd" id="bar"/><unknown/></page>')
 put('ui_page', 'nested.xml', '<page>' + '<box layout="Stack">' * 60 + '</box>' * 60 + '</page>')
+
+# ---- Imported contacts and the friend ids the friends service reports ----
+for i, t in enumerate(['Zoe|12;anna|fb/34/x;Bob|56', '0-7,5-9,1-0,-1-4,x-5,2-99999999999', 'a|../../etc/x;b|%2F..;c|+ 5\x01',
+                       '"q;r"|9;;|x;ab', '..|..;x|fb/..;y|fb/;z|fb/1/2/3', ';' * 500 + 'a|1']):
+    put('contacts', 'contacts%02d.txt' % i, t)
