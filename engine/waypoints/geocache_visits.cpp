@@ -35,9 +35,11 @@ TVisita& Visita() {
     return v;
 }
 
+// Empty when no data folder is configured: the log is then neither read nor written.
 std::string RutaLog() {
     DString carpeta = Config().ListEntryText(false);
     std::string r = carpeta.c_str();
+    if (r.empty()) return r;
     if (!r.empty() && r.back() != '/' && r.back() != '\\') r += '/';
     return r + GeocacheVisits::kFichero;
 }
@@ -123,7 +125,8 @@ bool GeocacheVisits::Carga(const char* codigo) {
     v.comentario.Vacia();
     v.codigo = c;
     std::string bytes;
-    if (!platform::ReadWholeFile(RutaLog().c_str(), bytes, kMaximoFichero)) return false;
+    const std::string ruta = RutaLog();
+    if (ruta.empty() || !platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero)) return false;
     const std::string texto = TextoLog(bytes);
     const std::string prefijo = std::string(c) + ",";
     size_t pos = 0;
@@ -156,6 +159,7 @@ void GeocacheVisits::Guarda() {
     linea << v.codigo << "," << v.fecha << "," << v.tipo << ",\"" << v.comentario << "\"\r\n";
     const std::string unidades = AUTF16LE(linea.c_str());
     const std::string ruta = RutaLog();
+    if (ruta.empty()) return;
     std::string bytes;
     if (platform::PathExists(ruta.c_str()) && !platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero)) return;
     int64_t offset = int64_t(bytes.size());

@@ -474,6 +474,72 @@ int TBaliza::TieneHijos() const {
     return contenedor_ ? contenedor_->Count() : 0;
 }
 
+int TBaliza::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    if (contenedor_ == nullptr) return -1;
+    const bool sin_imagenes = params != nullptr && params->bytes[3];
+    for (int i = 0; i < contenedor_->Count(); ++i) {
+        TFitxCont* f = (*contenedor_)[i];
+        const int tipo = f->TipoEfectivo();
+        if (sin_imagenes && (tipo == 8 || tipo == 3)) continue;
+        hijos.Inserta(f);
+    }
+    return hijos.Count();
+}
+
+TEnumTipoMagnitudes TBaliza::Magnitud_Campo(TEnumCampo campo) const {
+    if (int(campo) == kCampoPunto || int(campo) == kCampoAdjuntos) return TEnumTipoMagnitudes(27);
+    return TElementoGPS::Magnitud_Campo(campo);
+}
+
+bool TBaliza::Hay_Lista_Campo(TEnumCampo campo) {
+    return Magnitud_Campo(campo) == MAG_COLOR || TElementoGPS::Hay_Lista_Campo(campo);
+}
+
+void TBaliza::Obten_Campos_Listas(TCampos& campos) {
+    campos.Anyade(TEnumCampo(kCampoNombre));
+    const TElementoGPS* padre = GetPadre();
+    if (padre != nullptr && (padre->Tipo_Obj() == OBJ_TRACK || padre->Tipo_Obj() == OBJ_RUTA)) {
+        campos.Anyade(TEnumCampo(1301));
+        campos.Anyade(TEnumCampo(1302));
+    } else {
+        campos.Anyade(TEnumCampo(kCampoDescripcion));
+    }
+}
+
+bool TBaliza::Aceptas_Drag(TElementoGPS* e, bool bandera) {
+    if (e == nullptr) return false;
+    const int t = e->Tipo_Obj();
+    return t == OBJ_FICHERO_ADJUNTO || (bandera && (t == OBJ_FOTO || t == 50));
+}
+
+TElementoGPS* TBaliza::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) {
+    if (hijo == nullptr) return nullptr;
+    if (hijo->Tipo_Obj() == OBJ_FICHERO_ADJUNTO) {
+        CreateContenedor(this);
+        return contenedor_->Inserta_Hijo(hijo, params, error);
+    }
+    if (params.bandera) return nullptr;
+    if (hijo->Tipo_Obj() == OBJ_FOTO) {
+        CreateContenedor(this);
+        contenedor_->Anyade_Fichero(hijo->Nombre().c_str(), nullptr, 0);
+        TeModifique(static_cast<TeModifiqueParam>(0));
+        return nullptr;
+    }
+    if (auto* c = dynamic_cast<TContenedor*>(hijo); c && hijo->Tipo_Obj() == OBJ_CONTENEDOR) {
+        if (c != contenedor_) {
+            DeleteContenedor();
+            contenedor_ = c;
+            c->SetPadre(this);
+        }
+        return this;
+    }
+    return nullptr;
+}
+
+bool TBaliza::Saca_Hijo(TElementoGPS* hijo) {
+    return contenedor_ != nullptr && contenedor_->Saca_Hijo(hijo);
+}
+
 void TBaliza::VectorQ_ReAllocked() {
     if (contenedor_) contenedor_->SetPadre(this);
     if (forma_) forma_->SetPadre(this);

@@ -187,6 +187,13 @@ public:
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
     int TieneHijos() const override;
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) const override;
+    bool Hay_Lista_Campo(TEnumCampo campo) override;
+    void Obten_Campos_Listas(TCampos& campos) override;
+    bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
+    TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
     void VectorQ_ReAllocked() override;
     int PuedeCopiarCortarPegarBorrar() override;
     int Dragable(int, int) const override { return 15; }

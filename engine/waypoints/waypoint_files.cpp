@@ -483,7 +483,7 @@ bool TBalizas::TextoWpt(DString& t, const char* fichero_escrito, TMonitorProc* m
         if (!simbolo_defecto_)
             if (TContenedor* c = const_cast<TBaliza*>(b)->GetContenedor(0))
                 c->Escribe_Lineas(t, false, fichero_escrito);
-        if (!TMonitorProc::Incre(monitor, 1)) return false;
+        if (monitor != nullptr && !monitor->Incre(1)) return false;
     }
     t << "\r\n\r\n";
     return true;
@@ -632,7 +632,7 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
             break;
         }
         const int64_t ahora = f.PosActual64();
-        if (!TMonitorProc::Incre(monitor, ahora - posicion)) {
+        if (monitor != nullptr && !monitor->Incre(ahora - posicion)) {
             f.Cierra();
             error = "Stop";
             return false;

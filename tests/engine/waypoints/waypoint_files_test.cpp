@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -174,7 +175,7 @@ TEST_F(WptFiles, ExtensionLineRoundTrip) {
     lista.Recalcula_Extremos();
     const std::string ruta = P("ext.wpt");
     DString error;
-    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, nullptr, ""));
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, nullptr, "")) << error.c_str();
     TBalizas leida;
     ASSERT_TRUE(Carga(leida, ruta, error)) << error.c_str();
     ASSERT_EQ(leida.Count(), 2);
@@ -303,8 +304,12 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         DString error;
         const bool ok = Carga(lista, ruta, error);
         EXPECT_EQ(ok, c.error != nullptr && c.error[0] == 0) << c.fichero << " " << error.c_str();
-        if (c.error && c.error[0]) EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
-        if (!ok && c.error == nullptr) EXPECT_GT(error.strlen(), 0) << c.fichero;
+        if (c.error && c.error[0]) {
+            EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
+        }
+        if (!ok && c.error == nullptr) {
+            EXPECT_GT(error.strlen(), 0) << c.fichero;
+        }
         EXPECT_EQ(lista.Count(), c.cuenta) << c.fichero;
     }
 }
@@ -323,8 +328,10 @@ TEST_F(WptFiles, RefusedSavesLeaveTheFileWhole) {
     // A stopped save keeps the old file too.
     const std::string ruta = P("stop.wpt");
     Spit(ruta, "old content");
-    TMonitorProc monitor;
-    monitor.Cancelar();
+    // The user stopped the whole work this save is a step of.
+    TMonitorProc trabajo;
+    trabajo.Cancelar();
+    TMonitorProcHijo monitor(&trabajo, 1);
     EXPECT_FALSE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, &monitor, ""));
     EXPECT_EQ(Slurp(ruta), "old content");
 }

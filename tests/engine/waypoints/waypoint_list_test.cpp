@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <numbers>
 
 #include "settings/config.h"
@@ -106,12 +109,14 @@ TEST_F(Proximity, SpeedCameraBehindCountsOnlyWhenVeryClose) {
         TBalizas lista;
         lista.SetRadar(true);
         const TPuntoCoord p = AlEste(aqui, c.metros);
-        Nueva(lista, p.Longitud(), p.Latitud(), "cam");
+        Nueva(lista, p.Longitud(), p.Latitud(), "cam", 500.0f); // its circle reaches the traveller
         lista.Recalcula_Extremos();
         float d = 0.0f;
         TBaliza* b = lista.BuscaProximidad(aqui, norte, d);
         EXPECT_EQ(b != nullptr, c.hallada) << c.metros;
-        if (b) EXPECT_NEAR(d, c.distancia, 1.0f);
+        if (b) {
+            EXPECT_NEAR(d, c.distancia, 1.0f);
+        }
     }
 }
 
@@ -127,7 +132,7 @@ TEST_F(Proximity, CameraDirectionMustMatchTheHeading) {
     for (const Caso& c : {Caso{0, true}, Caso{40, true}, Caso{46, false}, Caso{180, false}}) {
         TBalizas lista;
         lista.SetRadar(true);
-        TBaliza* cam = Nueva(lista, delante.Longitud(), delante.Latitud(), "cam");
+        TBaliza* cam = Nueva(lista, delante.Longitud(), delante.Latitud(), "cam", 500.0f);
         cam->SetDireccion(uint8_t(c.grados_camara / 2));
         lista.Recalcula_Extremos();
         float d = 0.0f;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "model/attachments.h"
 #include "model/field_values.h"
 #include "waypoints/waypoint.h"
 
