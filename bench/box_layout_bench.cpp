@@ -11,24 +11,9 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/elements/box.h"
 #include "app/uiengine/elements/page.h"
+#include "tests/test_support/windowless_engine.h"
 
 namespace {
-
-class BenchEngine : public TPDAUIEngine {
-public:
-    int MessageLoop(int) override { return 0; }
-    bool ShowErrorMessage(const char*, const char*) override { return true; }
-    void Repaint(int) override {}
-    void RepaintElement(TPDAUIEngineElement*) override {}
-    void DebugLog(const char*, int) override {}
-    bool HasHardwareKeyboard() override { return false; }
-    bool HasHardwareKeyboardMultiplexed() override { return false; }
-    int ShowPlatformTextInput(TPDAUIEngineElement*, int) override { return 0; }
-    bool HasHardwareMouse() override { return false; }
-    bool HasHardwareMouseTouchScreen() override { return true; }
-    bool HasHardwareMouseTouchScreenDouble() override { return false; }
-    void SetWindowStatus(int, bool) override {}
-};
 
 // Elements in the tree the last Build made.
 int elementCount = 0;
@@ -63,7 +48,7 @@ void AddSection(TPDAUIEngineElementBox* root) {
 }
 
 struct Tree {
-    BenchEngine engine;
+    WindowlessEngine engine;
     TPDAUIEngineElementPage page{"pageBench"};
     std::unique_ptr<TPDAUIEngineElementBox> root{new TPDAUIEngineElementBox};
 

@@ -70,7 +70,13 @@ function(orvan_engine_folder name)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     add_library(orvan_${name} OBJECT ${srcs})
     target_include_directories(orvan_${name} PRIVATE ${include_set} ${ARG_INCLUDES})
-    target_compile_definitions(orvan_${name} PRIVATE ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}")
+    # Only the program folder lookup needs the build's data path; keeping it off the other
+    # sources lets the compiler cache share their objects between build folders.
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/program_dir.cpp)
+        set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/program_dir.cpp PROPERTIES
+            COMPILE_DEFINITIONS ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}"
+            SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
     if(ORVAN_UNITY)
         set_target_properties(orvan_${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
     endif()
@@ -171,7 +177,6 @@ function(orvan_app_folder name)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_library(orvan_app_${name} OBJECT ${srcs})
     target_include_directories(orvan_app_${name} PRIVATE ${include_set} ${CMAKE_SOURCE_DIR}/engine)
-    target_compile_definitions(orvan_app_${name} PRIVATE ORVAN_DATA_DIR="${ORVAN_DATA_BUILD_DIR}")
     target_link_libraries(orvan_app_${name} PRIVATE ${ARG_LIBS})
     add_dependencies(orvan_app_${name} OrvanDuvariEngine)
     set_property(GLOBAL APPEND PROPERTY ORVAN_APP_OBJECT_TARGETS orvan_app_${name})

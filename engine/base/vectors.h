@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "base/tree_arena.h"
+
 // Reports a container error: formats "VDGerr:<code>-<tag>-<a>,<b>,<c>,<d> <thread>", logs the first
 // 255 reports with a time stamp and throws the text (type char*, valid until the next report on the
 // same thread). The pointer family passes an empty tag and (count, position, capacity, step);
@@ -106,6 +108,9 @@ protected:
     void Grow(int n);           // Crece without the n <= 0 shortcut
     void ShiftUp(int position); // slot at position freed, count unchanged (caller grew)
     static T** NewSlots(int n);
+    // Frees a slot array of n slots, from the heap or from a tree arena (the XML reader keeps the
+    // trimmed child lists of a document there).
+    static void FreeSlots(T** p, int n);
 
     VectorI* self_;
     bool owns_;
@@ -249,7 +254,7 @@ template <class T> VectorI<T>::~VectorI() {
         for (int i = 0; i < count_; i++)
             delete slots_[i];
     }
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = nullptr;
     count_ = 0;
     capacity_ = -1;
@@ -259,6 +264,13 @@ template <class T> T** VectorI<T>::NewSlots(int n) {
     T** p = new (std::nothrow) T*[n]();
     Verifica_Ptr(p, static_cast<int>(sizeof(T*)), n);
     return p;
+}
+
+template <class T> void VectorI<T>::FreeSlots(T** p, int n) {
+    if (p != nullptr && TreeArena::Contains(p))
+        TreeArena::Release(p, sizeof(T*) * static_cast<size_t>(n));
+    else
+        delete[] p;
 }
 
 template <class T> void VectorI<T>::Raise(int code, int position) const {
@@ -273,7 +285,7 @@ template <class T> void VectorI<T>::Vacia(bool delete_items) {
             delete p;
         }
     }
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = nullptr;
     count_ = 0;
     if (step_ < 1) step_ = capacity_;
@@ -287,7 +299,7 @@ template <class T> void VectorI<T>::Grow(int n) {
         T** p = NewSlots(new_capacity);
         for (int i = 0; i < count_; i++)
             p[i] = slots_[i];
-        delete[] slots_;
+        FreeSlots(slots_, capacity_);
         slots_ = p;
         capacity_ = new_capacity;
     }
@@ -304,7 +316,7 @@ template <class T> void VectorI<T>::Reserve(int n) {
     T** p = NewSlots(new_capacity);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = p;
     capacity_ = new_capacity;
 }
@@ -431,7 +443,7 @@ template <class T> void VectorI<T>::Compact(bool force) {
     for (int i = 0; i < count_; i++) {
         if (slots_[i] != nullptr) p[n++] = slots_[i];
     }
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = p;
     count_ = n;
     capacity_ = old_count;

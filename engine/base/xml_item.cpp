@@ -38,10 +38,15 @@ void TItemsGPX::Ajusta() {
     // A list that grew by doubling has at most as many free slots as children, a small part of what
     // the children take: a copy would cost time and, for a moment, the list's size again.
     if (count_ > kCrecimiento) return;
-    TItemXML** p = NewSlots(count_);
+    // While a reading builds its tree, the trimmed slots go to its arena with the nodes.
+    TItemXML** p = nullptr;
+    if (TreeArena* arena = TreeArena::Current())
+        p = static_cast<TItemXML**>(
+            arena->Allocate(sizeof(TItemXML*) * static_cast<size_t>(count_), alignof(TItemXML*)));
+    if (p == nullptr) p = NewSlots(count_);
     for (int i = 0; i < count_; i++)
         p[i] = slots_[i];
-    delete[] slots_;
+    FreeSlots(slots_, capacity_);
     slots_ = p;
     capacity_ = count_;
 }

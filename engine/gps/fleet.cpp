@@ -1,5 +1,10 @@
-// The maker of the fleet control, registered with the data set.
+// The maker of the fleet control, registered with the data set, and the replay's sentences for the
+// simulated serial input.
 #include "gps/fleet.h"
+
+#include "gps/gps_state.h"
+#include "gps/nmea_sentences.h"
+#include "model/simulated_port.h"
 
 namespace {
 
@@ -13,3 +18,11 @@ struct TRegistro {
 } g_registro;
 
 } // namespace
+
+bool TControlFlota::EnviaNMEASimulado(const TPosicionTrack& fix) {
+    TDatosGPSActual datos_fix;
+    Fix_De_Replay(fix, datos_fix);
+    const DString frase = FraseGGA(datos_fix);
+    TPuertoSimulado::Entrega(frase.c_str());
+    return true;
+}

@@ -5,8 +5,10 @@
 
 #include "model/data_set_neighbours.h"
 
-// Holds no mobile and starts no source yet: every answer is the base's.
+// Holds no mobile and starts no source yet: every other answer is the base's.
 class TControlFlota : public TControlFlotaBase {
 public:
     TControlFlota(TElementoGPS* padre, TDatos_Orvandal* datos) : TControlFlotaBase(padre, datos) {}
+    // Writes the fix's GGA sentence into the simulated serial input.
+    bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
 };

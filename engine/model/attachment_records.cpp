@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/dib.h"
+#include "graphics/symbol_cache.h"
 #include "model/attachments.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -189,6 +191,9 @@ void TContenedor::Localiza_Fichero(TStringNomFitx& path) const {
             }
         }
     }
+    // A proximity symbol is named bare: the symbol's picture file stands for it.
+    if (const TDibIG* simbolo = CacheBMP::GetSymbol(p.c_str(), true))
+        if (simbolo->nombre.strlen() > 0) path = simbolo->nombre;
 }
 
 bool TContenedor::Lee_Columnas_Ozi(const VectorS<DString>& columnas) {

@@ -2,7 +2,8 @@
 // or other document) shown as an element of its own, and TContenedor, the owning object's holder of its
 // attachments and of the proximity notices that route guidance consumes. The owner creates its container
 // on demand and deletes it with itself. The container also keeps its owner's GPX extension elements
-// (model/gpx_extensions.h). Still to come: the record forms in which attachments are stored in files.
+// (model/gpx_extensions.h). The forms in which attachments travel inside files are attachment_records.cpp
+// (records and lines) and attachment_blocks.cpp (the text-file block and the binary stream block).
 #pragma once
 
 #include <cstdint>
@@ -142,8 +143,20 @@ public:
     // Appends the attachment a record describes; never rejects a record for its content.
     bool Lee_Registro(const char* registro);
     // Makes a path read from a file usable: an existing absolute path or a web address stays; else the
-    // name beside the file of the owner when it exists there; else it stays as it was.
+    // name beside the file of the owner when it exists there; else the file of the symbol of that name
+    // (an absolute path is tried as a picture); else it stays as it was.
     void Localiza_Fichero(TStringNomFitx& path) const;
+
+    // The attachment block of a waypoint or track text file after its owner's line: "a path,0" per
+    // attachment (only the path, relative below the written file's folder), then each extension
+    // element (waiting ones loaded first; one that cannot be loaded is skipped) between "e" and "ee"
+    // lines.
+    void Escribe_Texto(TFicheroZVK& fichero);
+    // The container's block of the binary element stream (mode 2), or of its text form (lines of
+    // records after a two-character prefix). False with "Error, corrupted file, TContenedor::LeeStream"
+    // in the context's error for a count, length or text the block cannot hold, or with the XML
+    // reader's message for an extension that does not parse; what was read before stays.
+    bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
 
     // Adds the attachments of the OziExplorer waypoint columns 24 (resolved), 23 and 22 (aux 5), in that
     // order, each when not blank; columns are counted from 1 as the format's layout does. Whether the

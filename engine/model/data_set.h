@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -25,9 +26,12 @@
 #include "model/element_set.h"
 #include "model/file_collection.h"
 #include "model/gps_events.h"
+#include "model/gps_transfers.h"
 #include "model/loaded_elements.h"
 
+class IDCcoord;
 class TCallbackOrvan;
+struct TPointIG;
 class TMonitorProc;
 
 class TDatos_Orvandal {
@@ -37,8 +41,9 @@ public:
                                     TCallbackOrvan* continuacion);
     // The application's alert pop-up: (context, three texts, an integer) -> integer.
     using TFuncAlertPopup = int (*)(void* contexto, const char* a, const char* b, const char* c, int d);
-    // Called when a replayed mobile reaches a new point; set by the viewer.
-    using TFuncReplay = void (*)(void* contexto, TElementoGPS* movil);
+    // Called when a replayed track reaches a new point or changes speed: the point index, the position
+    // record and the speed (m/s); set by the viewer.
+    using TFuncReplay = void (*)(void* contexto, int indice, const TPosicionTrack& posicion, float velocidad);
 
     // The message-box flag that suppresses the box (answer 1, nothing logged).
     static constexpr uint32_t kSinMensaje = 0x40000000u;
@@ -165,6 +170,108 @@ public:
     // Names the collections in the current language (after the viewer took the data set).
     void Actualiza_Textos();
 
+    // ---- Map queries (data_set_queries.cpp) ----
+    // The route under a tapped screen point: a point of any visible route within the pick tolerance
+    // beats every leg (points are searched over all routes first); else the nearest straight leg.
+    // mejor is the distance in screen pixels (-1 none); the point or leg index is -1 when the other
+    // one answered. Null when nothing is near.
+    TElementoGPS* Busca_Punto_Ruta(const TPuntoCoord& lugar, float& mejor, int& indice_punto, const TPointIG& pantalla,
+                                   int& indice_tramo, IDCcoord& dc);
+    // The waypoint of a loaded list within the pick tolerance of the screen point; null when none.
+    TElementoGPS* Busca_Baliza(const TPointIG& pantalla, const TPuntoCoord& lugar, float& mejor, IDCcoord& dc);
+    // The outline of an indexed map under the screen point: index -1 and distance -1 when none is
+    // near or the outlines are not drawn ("Mapa"/"Pintar_RecuadrosMapas").
+    void Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc);
+    // The address of a place from the map set (a new geocoding result the caller owns); null when there
+    // is none, and when the search fails (warning 12001).
+    static constexpr int kWarningGeocode = 12001;
+    TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar);
+    // Bit 0: the routing map has address data; bit 1: a relief layer is loaded.
+    static constexpr uint32_t kGeocodingDirecciones = 1u << 0;
+    static constexpr uint32_t kGeocodingRelieve = 1u << 1;
+    uint32_t GetAdvGeocodingCaps() const;
+    // The countries of the map index with the position of "Mapa"/"DefaultCountry" among them; when it
+    // is not there the position is -1 and the setting is emptied. False for an empty list.
+    bool GetCountryList(std::vector<DString>& lista, int& posicion);
+    // The language's on-screen keyboard layout and writing direction; the routing map's keyboard
+    // (none loaded yet: the built-in country layouts).
+    const char16_t* GetKeyboard();
+    const char16_t* GetCountryMapKeyboard();
+    bool IsRightToLeft() const;
+
+    // ---- Proximity alarms (data_set_queries.cpp) ----
+    // The waypoint whose proximity alarm covers the place (its radius plus margen metres), with the
+    // distance in metres: a POI first (under "TiempoReal"/"PlayRADAR_alert"), else the current mobile's
+    // navigation target, else a point of the waypoint lists; null when none.
+    TElementoGPS* Baliza_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia);
+    // The same search collecting: a POI found ends it; then the fleet's target; then the points of the
+    // waypoint lists (every list under "TiempoReal"/"InfoCurrentMultiple", else the first that has
+    // any). True when the list is not empty; distancia is the first one's.
+    bool Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia, TElementoGPSvec& lista);
+
+    // ---- Altitudes from the relief layers (data_set_queries.cpp) ----
+    // Altitudes at or below these count as missing: a relief answer for a track point, a waypoint.
+    static constexpr float kSinAlturaTrack = -998.0f;
+    static constexpr float kSinAlturaBaliza = -9998.0f;
+    // The index of the relief layer that gives an altitude at the place (visible layers only unless
+    // todas), also stored in indice; -1 when none.
+    int RelieveEnPunto(const TPuntoCoord& lugar, bool todas, int& indice);
+    // The altitude of the place from the first relief layer that has one; defecto when none does.
+    // con_progreso marks the long queries of whole tracks (the level asked of the layers is extra).
+    float Altura_DEM(const TPuntoCoord& lugar, bool con_progreso, float defecto, float extra);
+    // Gives every point of the loaded track that is or holds the element the relief altitude where
+    // there is one, marks the track modified when asked, and recalculates it either way. True with the
+    // text {I117} when some point got an altitude; false with {H1191} otherwise (also with no track).
+    bool Alturas_Track_DEM(TElementoGPS* elemento, DString& texto, bool marca_modificado);
+    // The same for the points of a waypoint list; the list is marked modified when one changed.
+    bool Alturas_Balizas_DEM(TElementoGPS* lista);
+
+    // ---- Track replay (track_replay.cpp) ----
+    // Replayed seconds per real second: "Play"/"Velocidad" over the speed divisor, 20 times faster
+    // while winding (negative when rewinding), 0 while paused.
+    float VelocidadAnimacion() const;
+    // The replayed track or route; one that is no longer loaded is forgotten first.
+    TElementoGPS* GetAnimationTrack();
+    // The replay mobile of the replayed element (got or created by the fleet); with todos, every loaded
+    // track gets its replay mobile and the replayed one becomes the fleet's current mobile.
+    TElementoGPS* Prepara_Animacion(bool todos);
+    // One tick of the viewer's timer for a replay mobile: advances the replay clock by the elapsed
+    // milliseconds and fills the fix with the element's position at the new time. The fix goes to the
+    // simulated serial input when the first GPS port is the simulated one; else fix_listo and actualiza
+    // are set and the caller takes the fix as the mobile's live position. A replayed route that has
+    // passed its end stops (actualiza set, false); a track starts again. False when paused or when the
+    // mobile replays nothing (every replay is stopped then).
+    bool Ev_Timer_Animador(TElementoGPS* movil, int ms, bool& actualiza, TPosicionTrack& fix, bool& fix_listo);
+
+    // ---- External interface (external_commands.cpp) ----
+    // Answers a query of the external interface: the word before the first "," chooses the question,
+    // the rest is its argument. An unknown word goes to EjecutaComandoApiExtra, then answers
+    // "Error:Wrong command". Returns the reply's text.
+    const char* EjecutaComandoApi(const char* consulta, DString& respuesta);
+    // A numbered external command that concerns the data set: 12 adds, 13 deletes and 16 moves a
+    // waypoint of the current list, 18 shows a message box, 25 closes the main window, 31 gives a
+    // mobile of the fleet an icon. Unknown numbers and malformed arguments do nothing. No reply.
+    void Ejecuta_Comando_Externo(int numero, const char* argumento);
+    // Who closes the application's main window for command 25 (the application registers it).
+    using TFuncCierraVentana = void (*)(void* contexto);
+    void SetCallbackCierraVentana(TFuncCierraVentana funcion, void* contexto) {
+        funcion_cierra_ = funcion;
+        contexto_cierra_ = contexto;
+    }
+
+    // ---- The data set's own fields (data_set_fields.cpp) ----
+    // Where free memory and the battery state are read (the system's by default; tests set exact ones).
+    struct TFuentesSistema {
+        uint64_t (*memoria_libre)() = nullptr;                // free physical memory in bytes
+        bool (*bateria)(bool& ac, int& porcentaje) = nullptr; // false when the state cannot be read
+        uint64_t (*memoria_proceso)() = nullptr;              // memory the process holds, bytes
+    };
+    void SetFuentesSistema(const TFuentesSistema& fuentes) { fuentes_ = fuentes; }
+    // Fills the value of a field the data set itself answers (free memory, battery, view scale, memory
+    // in use, the map set's and the fleet's fields, the data position's coordinates and altitude);
+    // false for any other field.
+    bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
+
     // ---- State ----
     bool IsEmpty() const;
     // Only the default empty waypoint list is loaded.
@@ -269,4 +376,40 @@ private:
     void* contexto_alerta_ = nullptr;
     TFuncVaciaListas funcion_vacia_listas_ = nullptr;
     void* contexto_vacia_listas_ = nullptr;
+    TFuentesSistema fuentes_;
+    TFuncCierraVentana funcion_cierra_ = nullptr;
+    void* contexto_cierra_ = nullptr;
+
+public:
+    // ---- GPS transfers, position sources and mail (gps_transfers.cpp) ----
+    // Sends the first visible waypoint list (else the first list); a list without points is told to
+    // the user instead. Answers the transfer's result, or the message's.
+    int Envia_Balizas_GPS();
+    // Sends the loaded tracks in one job, asking first when there are several; 0 when nothing went.
+    int Envia_Tracks_GPS();
+    // Sends the loaded routes one by one, asking first when there are several; the last answer.
+    int Envia_Rutas_GPS();
+    int Envia_Ruta_GPS(TElementoGPS* ruta);
+    // Identifies the receiver and shows what it said; always 0.
+    int Identifica_GPS();
+    // Mails the file with the subject "Orvandal Files"; a failure shows the sender's error text.
+    bool Envia_Por_Mail(const char* fichero);
+    // Stops the position source of the kind when it runs; else (after the link check when inicia is
+    // set and sin_comprobar is not) starts it with the GPS event sink, or with inicia false only clears
+    // the fleet's pending choice.
+    void Conmuta_Movil(int opciones_fuente, bool inicia, IDCcoord* opciones_parada, bool sin_comprobar, int tipo);
+    // The transfer jobs: the registered maker's (made on first use), or the ones a test sets.
+    TTrabajosGPS* TrabajosGPS();
+    void SetTrabajosGPS(std::unique_ptr<TTrabajosGPS> trabajos) { trabajos_gps_ = std::move(trabajos); }
+
+    // ---- Conversions (route_conversion.cpp) ----
+    // A new modified route, owned by the route collection, built from the element's points by the
+    // route builder; null when no route can be made.
+    TElementoGPS* Crea_Ruta_De(TElementoGPS* elemento, int a, int b, int c);
+    // Replaces the track's points by points made from the route (see route_conversion.cpp); false,
+    // nothing changed, when either is not what it should be.
+    bool Convierte_Ruta_A_Track(TElementoGPS* ruta, TElementoGPS* track);
+
+private:
+    std::unique_ptr<TTrabajosGPS> trabajos_gps_;
 };

@@ -11,9 +11,13 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "geodesy/point.h"
 #include "model/element.h"
+#include "model/track_position.h"
 
+class IDCcoord;
 class TDatos_Orvandal;
+class TEventoGPSb;
 
 // The set of loaded maps (type 25). The raster-map subsystem's TCjtoCharts derives from it
 // (engine/maps fills it); this base holds no map, refuses to open one and answers as an empty set.
@@ -54,6 +58,11 @@ public:
     virtual void Indexa_Mapa(TElementoGPS* /*mapa*/, int /*argumento*/) {}
     // The map's identifier for usage reports; 0 when it has none.
     virtual int64_t IdMapa(const TElementoGPS* /*mapa*/) const { return 0; }
+    // The detailed-route thread is computing a route; never here.
+    virtual bool CalculandoDetallado() const { return false; }
+    // The address of a place from the vector maps' address data, a new geocoding result (type of the
+    // vector-map subsystem) that the caller owns; none here. May throw on damaged map data.
+    virtual TElementoGPS* Coords_a_Geocode(const TPuntoCoord& /*lugar*/) { return nullptr; }
 
     // The relief-layer set and the map index, both the data set's (not owned).
     TElementoGPS* relieves = nullptr;
@@ -72,10 +81,48 @@ public:
     virtual void ParaFuente(int /*tipo*/) {}
     // Stops the real-time reader thread of a source kind (all when negative), waiting for it.
     virtual void ParaTiempoReal(int /*tipo*/, int /*bandera*/) {}
+    // Whether the position source of the kind runs; none here.
+    virtual bool FuenteActiva(int /*tipo*/) const { return false; }
+    // Stops a position source kind with the caller's drawing context (the fleet redraws through it).
+    virtual void ParaFuente(int tipo, IDCcoord* /*dc*/) { ParaFuente(tipo); }
+    // Starts the position source of the kind, posting to the sink with the source options; with
+    // inicia false only the pending choice of a source is cleared. False when nothing was started.
+    virtual bool ActivaFuente(int /*tipo*/, TEventoGPSb* /*evento*/, int /*opciones*/, bool /*inicia*/) {
+        return false;
+    }
     // The mobile that is the element or whose track is the element; none.
     virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
     // The track of a mobile; none.
     virtual TElementoGPS* TrackDeMovil(const TElementoGPS* /*movil*/) const { return nullptr; }
+    // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
+    // untouched, without mobiles.
+    virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
+    // The navigation target waypoints of the mobiles that have one.
+    virtual void ObjetivosMoviles(TElementoGPSvec& /*objetivos*/) const {}
+    // The current mobile's navigation target when the place lies within its alarm radius (its own, or
+    // the configured default when that is below 1), with the distance in metres; none here.
+    virtual TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord& /*lugar*/, float& /*distancia*/) const { return nullptr; }
+    // The mobile with the name; none for an empty name or without mobiles.
+    virtual TElementoGPS* MovilPorNombre(const char* /*nombre*/) const { return nullptr; }
+
+    // ---- Track replays (the data set's replay timer drives them) ----
+    // The replay mobile of an element: got or created when crear, else only looked up; none here.
+    virtual TElementoGPS* MovilReplay(TElementoGPS* /*elemento*/, bool /*crear*/) { return nullptr; }
+    // What a replay mobile keeps of its replay; null for every other mobile.
+    virtual TEstadoMovilReplay* EstadoReplay(TElementoGPS* /*movil*/) { return nullptr; }
+    // Stops every track replay.
+    virtual void ParaAnimaciones() {}
+    virtual TElementoGPS* MovilActual() const { return nullptr; }
+    virtual void SetMovilActual(TElementoGPS* /*movil*/) {}
+    // The pending replay mobile that simulates the navigation; none.
+    virtual TElementoGPS* MovilSimulacion() const { return nullptr; }
+    // Starts the own mobile's navigation along an element from a point index (null: no target).
+    virtual void IniciaNavegacion(TElementoGPS* /*elemento*/, int /*indice*/) {}
+    // Updates a replay mobile's own values from the position record.
+    virtual void ActualizaReplay(TElementoGPS* /*movil*/, const TPosicionTrack& /*posicion*/) {}
+    // Hands a replayed fix to the simulated serial input (port kind -104) as an NMEA GGA sentence, which
+    // the GPS reader then reads as if a receiver had sent it; false when there is no such input.
+    virtual bool EnviaNMEASimulado(const TPosicionTrack& /*fix*/) { return false; }
 
     TDatos_Orvandal* datos; // not owned
 };

@@ -33,7 +33,9 @@ public:
     TFicheroZVK* fichero; // the memory file written to or read from; not owned
     int32_t modo = 1;     // the stream's reader and writer set 2 before calling the element
     int32_t palabras[3] = {};
-    DString error; // receives the element's error text
+    int32_t version = 0;   // the stream's version: what each element's record holds depends on it
+    TStringNomFitx origen; // the data being read (a package's folder holds its attached files)
+    DString error;         // receives the element's error text
     DString texto2;
     int32_t ultima = 0;
 };

@@ -29,6 +29,9 @@ public:
     // False for an index outside 0..NumPuntosIntercambio()-1.
     virtual bool PuntoIntercambio(int indice, TPuntoIntercambio& punto) const = 0;
     virtual void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) = 0;
+    // Gives the point at the index a new altitude (metres); false outside the list or for points that
+    // keep no altitude.
+    virtual bool PonAltitudIntercambio(int /*indice*/, float /*altitud*/) { return false; }
 };
 
 // The GPX <extensions> element of a waypoint, route, track or file, kept as read and written back as it

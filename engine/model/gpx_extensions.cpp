@@ -65,6 +65,39 @@ void TextoArbol(const TItemXML& nodo, DString& texto) {
     if (nodo.Numero_Items() > 1) texto << "\r\n";
 }
 
+bool SoloBlancos(const DString& texto) {
+    for (const char* p = texto.c_str(); *p; ++p)
+        if (*p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') return false;
+    return true;
+}
+
+// The reader leaves every node free to be written as an attribute while it has no children: an
+// element kept to be written back must stay an element, so only what was read as an attribute may.
+// The line breaks and indentation between child elements that the reader kept as a parent's text are
+// dropped, so that every save writes the element the same way.
+void ComoElementos(TItemXML& nodo) {
+    nodo.atributo = nodo.de_atributo;
+    if (nodo.Numero_Items() > 0 && SoloBlancos(nodo.valor)) nodo.valor.Vacia();
+    for (int i = 0; i < nodo.Numero_Items(); ++i)
+        if (nodo.Existe_Item(i)) ComoElementos(nodo.Item(i));
+}
+
+// A deep copy that keeps which nodes were attributes (TItemXML::Copia does not), written back as read.
+void CopiaExtension(const TItemXML& origen, TItemXML& destino) {
+    destino.nom = origen.nom;
+    destino.valor = origen.valor;
+    destino.declaracion = origen.declaracion;
+    destino.de_atributo = origen.de_atributo;
+    destino.atributo = origen.de_atributo;
+    if (origen.Numero_Items() > 0 && SoloBlancos(origen.valor)) destino.valor.Vacia();
+    for (int i = 0; i < origen.Numero_Items(); ++i) {
+        if (!origen.Existe_Item(i)) continue;
+        auto* hijo = new TItemXML();
+        CopiaExtension(origen.Item(i), *hijo);
+        destino.Anyade_Hijo(hijo);
+    }
+}
+
 } // namespace
 
 // ---- TExtensionGPXcont ----
@@ -73,7 +106,7 @@ TExtensionGPXcont::TExtensionGPXcont(const TItemXML& e, int inicio, int fin) : i
     nombre = e.nom;
     if (inicio < 0) {
         elemento = std::make_unique<TItemXML>();
-        e.Copia(*elemento);
+        CopiaExtension(e, *elemento);
     }
 }
 
@@ -161,6 +194,7 @@ bool TContenedor::Carga_Extensiones() {
                 error = mensaje.IsEmpty() ? DString("not the element ") << e->nombre : mensaje;
                 break;
             }
+            ComoElementos(*nodo);
             e->elemento = std::move(nodo);
         }
         fichero.Cierra();

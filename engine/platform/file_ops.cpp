@@ -72,4 +72,13 @@ uint64_t AvailablePhysicalMemory() {
     return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
 }
 
+uint64_t ProcessMemoryInUse() {
+    // /proc/self/statm: total and resident sizes, in pages.
+    std::ifstream in("/proc/self/statm");
+    uint64_t total = 0, residente = 0;
+    long size = ::sysconf(_SC_PAGESIZE);
+    if (!(in >> total >> residente) || size <= 0) return 0;
+    return residente * static_cast<uint64_t>(size);
+}
+
 } // namespace platform

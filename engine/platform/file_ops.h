@@ -28,4 +28,7 @@ bool RemoveEntry(const char* path);
 // Available physical memory in bytes (MemAvailable of the kernel), 0 when unknown.
 uint64_t AvailablePhysicalMemory();
 
+// Memory the process holds (its resident set) in bytes, 0 when unknown.
+uint64_t ProcessMemoryInUse();
+
 } // namespace platform

@@ -2,6 +2,8 @@
 //
 // Layout read (one record a line, CR LF or LF):
 //   HFDTE[DATE:]DDMMYY[,NN]          the UTC date of the first fix
+//   LXOV FIELD:key,name,magnitude    registers a run-time field
+//   LXOV     TRA<attachment record>  an attached file of the track
 //   B HHMMSS DDMMmmm[NS] DDDMMmmm[EW] [AV] PPPPP GGGGG [extensions]
 //     0 1     7         15            24   25    30    35
 //   time UTC; latitude degrees and thousandths of minutes; longitude likewise; fix validity;
@@ -13,13 +15,20 @@
 #include <string>
 
 #include "base/buffered_file.h"
+#include "model/attachments.h"
 #include "model/exchange_points.h"
+#include "model/field_catalogue.h"
 #include "platform/file_system.h"
 #include "tracks/tracks.h"
 
 namespace {
 
-constexpr size_t kLargoB = 35;            // a B record up to the GNSS altitude
+constexpr size_t kLargoB = 35; // a B record up to the GNSS altitude
+// L records of our own: a run-time field the fix extensions may name, and an attachment of the track.
+constexpr const char* kLineaCampo = "LXOV FIELD:";
+constexpr size_t kLargoCampo = 11;
+constexpr const char* kLineaAdjunto = "LXOV     TRA";
+constexpr size_t kLargoAdjunto = 12;
 constexpr int kMilesimasPorGrado = 60000; // thousandths of a minute in a degree
 
 bool Digitos(const char* p, int n, int& valor) {
@@ -107,6 +116,14 @@ bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& e
         if (linea.empty()) continue;
         if (linea.compare(0, 5, "HFDTE") == 0) {
             LeeFecha(linea, fecha);
+        } else if (linea.compare(0, kLargoCampo, kLineaCampo) == 0) {
+            Lee_Linea_IGC_Campo(linea.c_str());
+        } else if (linea.compare(0, kLargoAdjunto, kLineaAdjunto) == 0) {
+            // The track's container is made for the line and dropped again when the line holds no record.
+            const bool nuevo = track.GetContenedor(0) == nullptr;
+            track.CreateContenedor(nullptr);
+            TContenedor* c = track.GetContenedor(0);
+            if (c != nullptr && !c->Lee_Linea_IGC(linea.c_str()) && nuevo) track.DeleteContenedor();
         } else if (linea[0] == 'B') {
             TPuntoIntercambio p;
             int segs = 0;

@@ -1,7 +1,8 @@
-// The IGC flight-log reader: the date record and the B (fix) records, into a track's points. Called by
-// TTrack::LeeEx for ".igc" files. Still to come with the IGC work of the track subsystem: the header
-// records into the track's IGC data, fix extensions (I records) and run-time fields, the G security
-// record, IGZ and writing.
+// The IGC flight-log reader: the date record and the B (fix) records, into a track's points, our own
+// L records of run-time fields and of the track's attachments. Called by TTrack::LeeEx for ".igc"
+// files. Still to come with the IGC work of the track subsystem: the header records into the track's
+// IGC data, fix extensions (I records) naming the run-time fields, track-point attachments, the G
+// security record, IGZ and writing.
 #pragma once
 
 #include <cstddef>

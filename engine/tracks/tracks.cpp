@@ -125,6 +125,11 @@ bool TTrackRutaBase::GravateComo(const TStringNomFitx& fichero, DString& error, 
 
 // ---- TTrack ----
 
+bool TTrack::CreateContenedor(TElementoGPS* /*elemento*/) {
+    if (!contenedor_) contenedor_ = std::make_unique<TContenedor>(this);
+    return true;
+}
+
 bool TTrack::FormatoPropio() const {
     return Nombre().es_extension("TRK") || Nombre().es_extension("BTRK");
 }
@@ -171,6 +176,8 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     }
     puntos_.swap(leido.puntos_);
     nombres_puntos_.clear();
+    contenedor_ = std::move(leido.contenedor_);
+    if (contenedor_) contenedor_->SetPadre(this);
     if (const TItemXML* ext = leido.ExtensionesGPX()) {
         auto copia = std::make_unique<TItemXML>();
         ext->Copia(*copia);

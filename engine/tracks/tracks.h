@@ -8,14 +8,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "base/vectors.h"
 #include "geodesy/point.h"
+#include "model/attachments.h"
 #include "model/element.h"
 #include "model/element_set.h"
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
+#include "model/route_conversion.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
@@ -35,7 +38,11 @@ struct TPuntVol {
 // The common base of tracks and routes: a list of timed points, read and written through the exchange
 // formats. Owned by its collection or element set; user-interface thread, or one job thread for a
 // temporary track.
-class TTrackRutaBase : public TElementoGPS, public TMiembroFichero, public TPuntosIntercambio, public TExtensionesGPX {
+class TTrackRutaBase : public TElementoGPS,
+                       public TMiembroFichero,
+                       public TPuntosIntercambio,
+                       public TExtensionesGPX,
+                       public TConversionTrackRuta {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
     bool IsFile() const override { return es_fichero_; }
@@ -56,11 +63,21 @@ public:
         nombres_puntos_.swap(otro.nombres_puntos_);
     }
     void Vacia() override;
+    // The points only: name, file and flags stay.
+    void VaciaPuntos() override {
+        puntos_.clear();
+        nombres_puntos_.clear();
+    }
     bool Incre_Extremos(TRectCoord& rect) override;
 
     int NumPuntosIntercambio() const override { return NumPuntos(); }
     bool PuntoIntercambio(int indice, TPuntoIntercambio& punto) const override;
     void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) override;
+    bool PonAltitudIntercambio(int indice, float altitud) override {
+        if (indice < 0 || indice >= NumPuntos()) return false;
+        puntos_[size_t(indice)].altitud = altitud;
+        return true;
+    }
 
     // Writes the element as GPX (the only format tracks and routes write so far; KML is the exchange
     // writer's answer for a KML name). False with the error text; the file is untouched then.
@@ -110,6 +127,10 @@ public:
 
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    // The track's own attachment container (the IGC reader fills it), made on demand.
+    TContenedor* GetContenedor(int /*n*/) override { return contenedor_.get(); }
+    bool CreateContenedor(TElementoGPS* /*elemento*/) override;
+    void DeleteContenedor() override { contenedor_.reset(); }
 
     // Marks the track as a track log of the live position (never listed for saving).
     void MarcaTrackLog() override { track_log_ = true; }
@@ -118,6 +139,7 @@ public:
 private:
     double origen_ = 0.0;
     bool track_log_ = false;
+    std::unique_ptr<TContenedor> contenedor_;
 };
 
 class TRuta : public TTrackRutaBase {

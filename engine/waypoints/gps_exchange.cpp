@@ -26,13 +26,17 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/buffered_file.h"
 #include "base/xml.h"
 #include "base/zip_utils.h"
+#include "model/attachments.h"
 #include "model/data_set.h"
+#include "model/gpx_extensions.h"
 #include "model/element_set.h"
 #include "model/exchange_points.h"
+#include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "waypoints/waypoints.h"
 
@@ -189,19 +193,71 @@ bool PuntoGPX(const TItemXML& n, TPuntoIntercambio& p) {
     return true;
 }
 
-void LeeWpt(const TItemXML& n, TLeidos& leidos) {
+// One extension element of a waypoint with the byte range of its text in the file (-1 when the text is
+// not in a file that stays: the element is then kept).
+struct TExtensionLeida {
+    const TItemXML* nodo;
+    int32_t inicio;
+    int32_t fin;
+};
+
+// A child of a wpt that is an extension element itself: GPX 1.0 files put the elements of other
+// namespaces straight into the wpt, without an <extensions> element.
+bool ExtensionSuelta(const TItemXML& h) {
+    return !h.de_atributo && h.nom.strlen() > 0 && std::strchr(h.nom.c_str(), ':') != nullptr;
+}
+
+// Gives the waypoint's container a record per extension element; an element with a range waits there
+// to be parsed again on first need, stamped with the file's size and time. The icon field of the
+// definitions that match an element becomes the waypoint's symbol.
+void PonExtensionesBaliza(TBaliza& b, const std::vector<TExtensionLeida>& extensiones, const TDatosXMLGPS& estado) {
+    if (extensiones.empty()) return;
+    if (!b.CreateContenedor(nullptr) || b.GetContenedor(0) == nullptr) return;
+    TContenedor& c = *b.GetContenedor(0);
+    for (const TExtensionLeida& e : extensiones) {
+        DString icono;
+        const bool rango = e.inicio > 0 && e.fin > e.inicio;
+        c.Anyade_Extension(*e.nodo, rango ? e.inicio : -1, rango ? e.fin : -1, icono);
+        if (rango) {
+            TExtensionGPXcont* r = c.Extension(c.Numero_Extensiones() - 1);
+            r->tam_fichero = estado.tam_fichero;
+            r->hora_fichero = estado.hora_fichero;
+        }
+        if (!icono.IsEmpty()) b.SetSimbolo(icono.c_str());
+    }
+    c.PonFlag(TElementoGPS::kFlagModificado, false);
+}
+
+TBaliza* LeeWpt(const TItemXML& n, TLeidos& leidos) {
     TPuntoIntercambio p;
-    if (!PuntoGPX(n, p)) return;
+    if (!PuntoGPX(n, p)) return nullptr;
     auto* b = new TBaliza(nullptr);
     b->punto = p.punto;
-    b->altitud = p.altitud;
+    b->punto.altitude = p.altitud;
     b->tiempo = p.tiempo;
     b->SetSubString(TBaliza::kNombre, p.nombre.c_str());
     b->SetSubString(TBaliza::kDescripcion, Texto(n, "desc").c_str());
     b->SetSubString(TBaliza::kSimbolo, Texto(n, "sym").c_str());
     if (const TItemXML* link = Hijo(n, "link")) b->SetSubString(TBaliza::kEnlace, link->Atributo("href").c_str());
-    PonExtensiones(b, n);
     leidos.Lista().Inserta(b, -1, false);
+    return b;
+}
+
+// A wpt read whole into the tree: its extension elements are kept in memory.
+void LeeWptArbol(const TItemXML& n, TLeidos& leidos) {
+    TBaliza* b = LeeWpt(n, leidos);
+    if (b == nullptr) return;
+    std::vector<TExtensionLeida> extensiones;
+    for (int i = 0; i < n.Numero_Items(); ++i) {
+        const TItemXML& h = n.Item(i);
+        if (Es(h, "extensions")) {
+            for (int j = 0; j < h.Numero_Items(); ++j)
+                if (!h.Item(j).de_atributo && h.Item(j).nom.strlen() > 0) extensiones.push_back({&h.Item(j), -1, -1});
+        } else if (ExtensionSuelta(h)) {
+            extensiones.push_back({&h, -1, -1});
+        }
+    }
+    PonExtensionesBaliza(*b, extensiones, *leidos.estado);
 }
 
 void LeeTrazadoGPX(const TItemXML& n, int tipo, TLeidos& leidos) {
@@ -241,7 +297,7 @@ void LeeGPX(const TItemXML& raiz, TLeidos& leidos) {
     for (int i = 0; i < raiz.Numero_Items(); ++i) {
         const TItemXML& h = raiz.Item(i);
         if (Es(h, "wpt"))
-            LeeWpt(h, leidos);
+            LeeWptArbol(h, leidos);
         else if (Es(h, "rte"))
             LeeTrazadoGPX(h, OBJ_RUTA, leidos);
         else if (Es(h, "trk"))
@@ -295,7 +351,7 @@ void LeeGeometriaKML(const TItemXML& g, const DString& nombre, TLeidos& leidos) 
         if (n == 0 || !tmp->PuntoIntercambio(0, pt)) return;
         auto* b = new TBaliza(nullptr);
         b->punto = pt.punto;
-        b->altitud = pt.altitud;
+        b->punto.altitude = pt.altitud;
         b->SetSubString(TBaliza::kNombre, nombre.c_str());
         leidos.Lista().Inserta(b, -1, false);
     } else if (Es(g, "LineString") || Es(g, "Track")) {
@@ -415,7 +471,7 @@ void LeeTCX(const TItemXML& raiz, TLeidos& leidos) {
                     auto* b = new TBaliza(nullptr);
                     b->punto.De_Doubles(lon, lat);
                     double v;
-                    if (Numero(Texto(cp, "AltitudeMeters").c_str(), v)) b->altitud = float(v);
+                    if (Numero(Texto(cp, "AltitudeMeters").c_str(), v)) b->punto.altitude = float(v);
                     if (LeeTiempo(Texto(cp, "Time").c_str(), v)) b->tiempo = v;
                     b->SetSubString(TBaliza::kNombre, Texto(cp, "Name").c_str());
                     leidos.Lista().Inserta(b, -1, false);
@@ -444,10 +500,94 @@ bool MiembroInseguro(const char* nombre) {
     return false;
 }
 
-// The XML tree of a GPX/KML/TCX file, or of the KML member of a KMZ.
-bool LeeArbol(const TStringNomFitx& fichero, TItemXML& raiz, DString& error) {
+// Reading a GPX file as a stream: the root's wpt, rte and trk children are handed over complete, one at
+// a time, and made into elements at once, so that the tree of a large file is never held whole. The
+// extension elements of a wpt come with the byte range of their text, which lets the waypoint keep
+// only that range until an element is needed.
+constexpr int32_t kFlujoGpx = 1;         // the gpx root
+constexpr int32_t kFlujoWpt = 2;         // a wpt of the root
+constexpr int32_t kFlujoExtensiones = 3; // the extensions element of such a wpt
+
+struct TFlujoGPX {
+    TLeidos* leidos = nullptr;
+    bool con_rangos = false; // positions are offsets in a file that stays on disk
+    bool raiz_vista = false;
+    TItemXML* wpt = nullptr;                        // the wpt being read (the reader's node)
+    std::vector<std::unique_ptr<TItemXML>> propias; // its extension elements, taken from the reader
+    std::vector<TExtensionLeida> extensiones;
+};
+
+int32_t InicioFlujo(void* contexto, int32_t padre, TItemXML* nodo) {
+    auto& f = *static_cast<TFlujoGPX*>(contexto);
+    if (nodo->declaracion) return 0;
+    if (padre == 0) {
+        // Only the root is decided here: elements below an element that is not claimed also come
+        // with no parent.
+        if (f.raiz_vista) return 0;
+        f.raiz_vista = true;
+        return Es(*nodo, "gpx") ? kFlujoGpx : 0;
+    }
+    if (padre == kFlujoGpx && Es(*nodo, "wpt")) {
+        f.wpt = nodo;
+        f.propias.clear();
+        f.extensiones.clear();
+        return kFlujoWpt;
+    }
+    if (padre == kFlujoWpt && Es(*nodo, "extensions")) return kFlujoExtensiones;
+    return 0;
+}
+
+void TomaExtension(TFlujoGPX& f, TItemXML* nodo, bool* mantener, int32_t inicio, int32_t fin) {
+    *mantener = false;
+    f.propias.emplace_back(nodo);
+    const bool rango = f.con_rangos && inicio > 0 && fin > inicio;
+    f.extensiones.push_back({nodo, rango ? inicio : -1, rango ? fin : -1});
+}
+
+void CompletoFlujo(void* contexto, int32_t user, TItemXML* nodo, bool* mantener, int32_t inicio, int32_t fin) {
+    auto& f = *static_cast<TFlujoGPX*>(contexto);
+    if (user == kFlujoGpx) {
+        if (Es(*nodo, "wpt")) {
+            if (TBaliza* b = LeeWpt(*nodo, *f.leidos)) PonExtensionesBaliza(*b, f.extensiones, *f.leidos->estado);
+            f.extensiones.clear();
+            f.propias.clear();
+            f.wpt = nullptr;
+        } else if (Es(*nodo, "rte")) {
+            LeeTrazadoGPX(*nodo, OBJ_RUTA, *f.leidos);
+        } else if (Es(*nodo, "trk")) {
+            LeeTrazadoGPX(*nodo, OBJ_TRACK, *f.leidos);
+        }
+        return;
+    }
+    if (user == kFlujoWpt && f.wpt != nullptr) {
+        if (nodo->de_atributo) {
+            // The reader reuses its attribute node: the wpt gets a copy.
+            auto* copia = new TItemXML();
+            nodo->Copia(*copia);
+            copia->de_atributo = true;
+            f.wpt->Anyade_Hijo(copia);
+        } else if (ExtensionSuelta(*nodo)) {
+            TomaExtension(f, nodo, mantener, inicio, fin);
+        } else if (!Es(*nodo, "extensions")) {
+            *mantener = false;
+            f.wpt->Anyade_Hijo(nodo);
+        }
+        return;
+    }
+    if (user == kFlujoExtensiones && !nodo->de_atributo && nodo->nom.strlen() > 0)
+        TomaExtension(f, nodo, mantener, inicio, fin);
+}
+
+// The XML tree of a GPX/KML/TCX file, or of the KML member of a KMZ. A GPX root's content goes to the
+// stream's elements instead when flujo is given.
+bool LeeArbol(const TStringNomFitx& fichero, TItemXML& raiz, DString& error, TFlujoGPX* flujo = nullptr) {
     TParserXML parser;
     if (!fichero.es_extension("KMZ")) {
+        if (flujo != nullptr) {
+            parser.contexto = flujo;
+            parser.inicio_elemento = InicioFlujo;
+            parser.elemento_completo = CompletoFlujo;
+        }
         if (!platform::IsRegularFile(fichero.c_str())) {
             error = "Cannot open file: ";
             error << fichero.c_str();
@@ -488,10 +628,8 @@ bool LeeArbol(const TStringNomFitx& fichero, TItemXML& raiz, DString& error) {
     return parser.Lee_Fichero(TStringNomFitx(miembro.c_str()), raiz, &error);
 }
 
-bool Interpreta(TDatosXMLGPS& estado, const TItemXML& raiz, const char* fuente, TElementoGPSvec& elementos,
-                DString& error) {
-    TLeidos leidos;
-    leidos.estado = &estado;
+bool Interpreta(TLeidos& leidos, const TItemXML& raiz, const char* fuente, TElementoGPSvec& elementos, DString& error) {
+    TDatosXMLGPS& estado = *leidos.estado;
     const char* nombre = Local(raiz.nom.c_str());
     if (std::strcmp(nombre, "gpx") == 0) {
         estado.formato = "gpx";
@@ -545,6 +683,24 @@ void EscribePuntoGPX(TItemXML& n, const TPuntoCoord& punto, float altitud, doubl
     if (nombre && nombre[0]) n.Anyade_Item("name", nombre, false);
 }
 
+// The waypoint's extension elements, waiting ones loaded first; an element that cannot be loaded is
+// left out (the load warned). False when the waypoint keeps none in its container.
+bool EscribeExtensionesBaliza(TItemXML& n, TBaliza& b) {
+    TContenedor* c = b.GetContenedor(0);
+    if (c == nullptr || c->Numero_Extensiones() == 0) return false;
+    c->Carga_Extensiones();
+    TItemXML* ext = nullptr;
+    for (int i = 0; i < c->Numero_Extensiones(); ++i) {
+        const TExtensionGPXcont* r = c->Extension(i);
+        if (!r->elemento) continue;
+        if (ext == nullptr) ext = n.Nuevo_Item("extensions");
+        auto* copia = new TItemXML();
+        r->elemento->Copia(*copia);
+        ext->Anyade_Hijo(copia);
+    }
+    return true;
+}
+
 void EscribeExtensiones(TItemXML& n, const TElementoGPS* e) {
     if (const auto* con = dynamic_cast<const TExtensionesGPX*>(e))
         if (const TItemXML* ext = con->ExtensionesGPX()) {
@@ -568,12 +724,12 @@ void EscribeLista(TItemXML& gpx, TBalizasBase& lista, TItemXML* antes, int& escr
         TBaliza* b = lista.At(i);
         auto* w = new TItemXML("wpt");
         w->atributo = false;
-        EscribePuntoGPX(*w, b->punto, b->altitud, b->tiempo, b->GetSubString(TBaliza::kNombre).c_str());
+        EscribePuntoGPX(*w, b->punto, b->punto.altitude, b->tiempo, b->GetSubString(TBaliza::kNombre).c_str());
         w->Anyade_Item("desc", b->GetSubString(TBaliza::kDescripcion).c_str(), false);
         const DString enlace = b->GetSubString(TBaliza::kEnlace);
         if (enlace.strlen() > 0) w->Nuevo_Item("link")->Anyade_Item("href", enlace.c_str());
         w->Anyade_Item("sym", b->GetSubString(TBaliza::kSimbolo).c_str(), false);
-        EscribeExtensiones(*w, b);
+        if (!EscribeExtensionesBaliza(*w, *b)) EscribeExtensiones(*w, b);
         // GPX wants every wpt before the first rte or trk.
         const int pos = antes ? gpx.items->Busca(antes) : -1;
         if (pos >= 0) {
@@ -684,19 +840,28 @@ bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, const char* fuen
         if (error.strlen() == 0) error = "The XML text is damaged";
         return false;
     }
-    return Interpreta(estado, raiz, fuente ? fuente : "", elementos, error);
+    TLeidos leidos;
+    leidos.estado = &estado;
+    return Interpreta(leidos, raiz, fuente ? fuente : "", elementos, error);
 }
 
 bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* fuente, const char* nombre,
                          TElementoGPSvec& elementos, DString& error, int32_t /*argumento*/) {
     TItemXML raiz;
     DString e;
-    if (!LeeArbol(fichero, raiz, e)) {
+    TLeidos leidos;
+    leidos.estado = &estado;
+    TFlujoGPX flujo;
+    flujo.leidos = &leidos;
+    // Ranges are kept for a file of its own that stays where it is.
+    flujo.con_rangos =
+        !fichero.es_extension("KMZ") && platform::FileStamp(fichero.c_str(), estado.tam_fichero, estado.hora_fichero);
+    if (!LeeArbol(fichero, raiz, e, &flujo)) {
         error = e.strlen() > 0 ? e : DString("Cannot read the file");
         return false;
     }
     const int antes = elementos.Count();
-    if (!Interpreta(estado, raiz, fuente && fuente[0] ? fuente : fichero.c_str(), elementos, error)) return false;
+    if (!Interpreta(leidos, raiz, fuente && fuente[0] ? fuente : fichero.c_str(), elementos, error)) return false;
     if (nombre && nombre[0] && elementos.Count() - antes == 1 && elementos[antes]->Nombre().strlen() == 0)
         elementos[antes]->SetNombre(TStringNomFitx(nombre));
     return true;

@@ -5,8 +5,13 @@
 // (SetFormatosIntercambio). Called on the user-interface thread, or on one job thread for a file of its
 // own.
 //
-// Still to come with their own work: the GPX extensions' meaning (attachments, colours, categories: the
-// <extensions> elements are only kept and written back here), KML/KMZ writing, KML styles and folders,
+// A waypoint's GPX extension elements (those under <extensions>, and the prefixed elements that GPX 1.0
+// files put straight into the wpt) go into its attachment container: from a file, as byte ranges parsed
+// again on first need; the writer loads them and writes them back under <extensions>. Routes and tracks
+// keep their <extensions> element whole.
+//
+// Still to come with their own work: the meaning of route and track extensions (colours, categories),
+// KML/KMZ writing, KML styles and folders,
 // TCX laps and sensor values, waypoint symbols and the Garmin symbol table.
 #pragma once
 
@@ -33,6 +38,10 @@ public:
     int32_t puntos = 0; // track and route points
     // What the file was read as: "gpx", "kml", "tcx" (also for CRS), empty before reading.
     DString formato;
+    // Size and last write of the file read (-1 for text in memory): kept with the extension elements
+    // that wait in the file, so that a changed file is never read for them.
+    int64_t tam_fichero = -1;
+    int64_t hora_fichero = -1;
 };
 
 // The kinds a file may be asked for by Contiene_Tipo_Fichero.

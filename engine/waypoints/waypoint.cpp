@@ -2,7 +2,9 @@
 // copies, moves, times and the waypoint's field values. The WPT lines are in waypoint_files.cpp.
 #include "waypoints/waypoint.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 
@@ -153,6 +155,15 @@ int32_t Desempaqueta_Float16_Int(uint16_t codigo) {
     for (int i = 0; i < -n; ++i)
         v = std::trunc(v * 10.0);
     return int32_t(v);
+}
+
+TRadioAlarma& TRadioAlarma::operator=(uint16_t metros) {
+    baliza_.SetRadio(float(metros));
+    return *this;
+}
+
+TRadioAlarma::operator uint16_t() const {
+    return uint16_t(std::clamp<int32_t>(Desempaqueta_Float16_Int(baliza_.CodigoRadio()), 0, UINT16_MAX));
 }
 
 uint16_t Color_a_RGB565(uint32_t c) {

@@ -45,6 +45,22 @@ struct TRegistroBaliza {
     int32_t radio = 0;
 };
 
+class TBaliza;
+
+// The proximity-alarm radius of a waypoint in whole metres (0..65535): its circle radius, read truncated
+// (no radius reads 0) and set packed.
+class TRadioAlarma {
+public:
+    explicit TRadioAlarma(TBaliza& baliza) : baliza_(baliza) {}
+    TRadioAlarma(const TRadioAlarma&) = delete;
+    TRadioAlarma& operator=(const TRadioAlarma&) = delete;
+    TRadioAlarma& operator=(uint16_t metros);
+    operator uint16_t() const;
+
+private:
+    TBaliza& baliza_;
+};
+
 // A waypoint (type 2). Owned by its list, or by whoever made it while it is in no list; used on the thread
 // that owns the data set. Owns its packed texts, its shape and its attachments container; its icon
 // belongs to the bitmap cache.
@@ -205,8 +221,10 @@ public:
 
     // The point: altitude in metres (kAltitudDesconocida unknown), longitude and latitude in the working datum.
     TPuntoCoord punto;
-    // The altitude of the point, under the name the exchange readers use.
+    // The altitude of the point under its older name.
     float& altitud = punto.altitude;
+    // The circle radius as the alarms see it.
+    TRadioAlarma radio_alarma{*this};
     double tiempo = 0.0;     // seconds since 1970 UTC; below 1.0 none
     TDibIG* icono = nullptr; // borrowed from the bitmap cache; null until loaded
     int16_t codigo_icono = kIconoWaypoint;

@@ -96,6 +96,48 @@ void TBalizasBase::Suelta(int indice) {
     puntos_.Extrae(indice);
 }
 
+bool TBalizasBase::LeeBaliza(int indice, TDatosBaliza& baliza) const {
+    const TBaliza* b = At(indice);
+    if (b == nullptr) return false;
+    baliza.punto = b->punto;
+    baliza.altitud = b->punto.altitude;
+    baliza.nombre = b->GetSubString(TBaliza::kNombre);
+    baliza.descripcion = b->GetSubString(TBaliza::kDescripcion);
+    baliza.simbolo = b->GetSubString(TBaliza::kSimbolo);
+    baliza.radio_alarma = b->radio_alarma;
+    return true;
+}
+
+void TBalizasBase::AnyadeBaliza(const TDatosBaliza& baliza) {
+    auto* b = new TBaliza(this);
+    b->punto = baliza.punto;
+    b->punto.altitude = baliza.altitud;
+    b->SetSubString(TBaliza::kNombre, baliza.nombre.c_str());
+    b->SetSubString(TBaliza::kDescripcion, baliza.descripcion.c_str());
+    b->SetSimbolo(baliza.simbolo.c_str());
+    b->radio_alarma = baliza.radio_alarma;
+    Inserta(b, -1, true);
+    b->Incre_Extremos(rect_);
+}
+
+bool TBalizasBase::MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) {
+    TBaliza* b = At(indice);
+    if (b == nullptr) return false;
+    b->punto = punto;
+    b->punto.altitude = altitud;
+    Recalcula_Extremos();
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+TElementoGPS* TBalizasBase::SueltaBaliza(int indice) {
+    TBaliza* b = At(indice);
+    if (b == nullptr) return nullptr;
+    Suelta(indice);
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return b;
+}
+
 int TBalizasBase::Busca_Nombre(const char* nombre) const {
     for (int i = 0; i < puntos_.Count(); ++i)
         if (puntos_[i] && Dstrcmpi(puntos_[i]->StrForComparations(), nombre ? nombre : "") == 0) return i;

@@ -9,11 +9,12 @@
 #include "base/vectors.h"
 #include "geodesy/rect_coord.h"
 #include "model/element_set.h"
+#include "model/waypoint_access.h"
 #include "waypoints/waypoint.h"
 
 // An element owning its waypoints. Positions are 0-based. Every change through its operations marks it
 // modified unless told otherwise.
-class TBalizasBase : public TElementoGPS, public TMiembroFichero {
+class TBalizasBase : public TElementoGPS, public TMiembroFichero, public TAccesoBalizas {
 public:
     // List kinds: waypoint files, and point sequences (tracks and routes: never sorted by the settings).
     static constexpr int kListaFichero = 0;
@@ -79,6 +80,15 @@ public:
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Elimina_SubObjeto(int indice) override;
     void SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) override;
+
+    // ---- TAccesoBalizas ----
+    int NumBalizas() const override { return Count(); }
+    bool LeeBaliza(int indice, TDatosBaliza& baliza) const override;
+    void AnyadeBaliza(const TDatosBaliza& baliza) override;
+    int BuscaBaliza(const char* nombre) const override { return Busca_Nombre(nombre); }
+    bool MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) override;
+    TElementoGPS* SueltaBaliza(int indice) override;
+    TElementoGPS* ElementoBaliza(int indice) const override { return At(indice); }
 
 protected:
     // Deletes every waypoint.

@@ -1,7 +1,9 @@
 // The UI engine's construction, hooks, sounds, text input and small services (see engine.h).
 #include "app/uiengine/core/engine.h"
 
+#include <algorithm>
 #include <mutex>
+#include <vector>
 
 #include "app/platform/ui_services.h"
 #include "app/uiengine/core/engine_application.h"
@@ -15,6 +17,17 @@
 #include "graphics/dib.h"
 
 TPDAUIEngine* TPDAUIEngine::current = nullptr;
+
+namespace {
+
+// The engines that exist, for the elements that are destroyed while commands naming them wait in a queue.
+std::mutex liveEnginesLock;
+std::vector<TPDAUIEngine*>& LiveEngines() {
+    static std::vector<TPDAUIEngine*> engines;
+    return engines;
+}
+
+} // namespace
 
 namespace {
 
@@ -58,6 +71,10 @@ TDibIG* ImageByName(void* userData, const char* name) {
 TPDAUIEngine::TPDAUIEngine() : keyboardLayouts(kKeyboardLayouts) {
     keyboardLayouts.SetCodepage(kKeyboardLayoutsCodepage);
     current = this;
+    {
+        std::lock_guard<std::mutex> hold(liveEnginesLock);
+        LiveEngines().push_back(this);
+    }
     TPDAUIEngineSkinSettings::SetCurrent(&skin);
     startTick = orvan_app_platform::MonotonicMilliseconds();
     lastPaintTime = GetTime();
@@ -72,11 +89,34 @@ TPDAUIEngine::TPDAUIEngine() : keyboardLayouts(kKeyboardLayouts) {
 }
 
 TPDAUIEngine::~TPDAUIEngine() {
+    {
+        std::lock_guard<std::mutex> hold(liveEnginesLock);
+        auto& engines = LiveEngines();
+        engines.erase(std::remove(engines.begin(), engines.end(), this), engines.end());
+    }
     StopDeferredCallWakeUps();
     SetMapTextRenderer(false);
     TRelojTierra::SetCallbackRelojTierra(nullptr, nullptr);
     TPDAUIEngineSkinSettings::SetCurrent(nullptr);
     if (current == this) current = nullptr;
+}
+
+void TPDAUIEngine::ForgetQueuedCommandsOf(const TPDAUIEngineElement* element) {
+    if (!element) return;
+    std::lock_guard<std::mutex> hold(liveEnginesLock);
+    for (TPDAUIEngine* engine : LiveEngines()) {
+        TCriticalSectionZVKEntra queued(&engine->queueLock);
+        auto& queue = engine->commandQueue;
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (it->sender == element) {
+                if (IsDataModifiedCommand(*it)) --engine->dataModifiedQueued;
+                it = queue.erase(it);
+            } else {
+                if (it->target == element) it->target = nullptr;
+                ++it;
+            }
+        }
+    }
 }
 
 void TPDAUIEngine::StopDeferredCallWakeUps() {

@@ -6,14 +6,16 @@
 // rest of the program it asks through the hook table the application fills after construction.
 //
 // Files: engine.cpp (construction, hooks, sounds, text input, small services), engine_pages.cpp (page
-// stack, painting, pointer bookkeeping), engine_timer.cpp (timer tick, command queue, resize),
-// map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
+// stack), page_transitions.cpp (opening and closing transitions), page_painting.cpp (painting,
+// overlays, screenshot), pointer_input.cpp (pointer events), engine_timer.cpp (timer tick, command
+// queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
 //
 // Threads: everything runs on the UI thread, except PostEngineCommand and the wake-up that deferred calls
 // of the engine library trigger (WakeTimer), which any thread may call.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "app/uiengine/core/engine_command.h"
@@ -99,6 +101,13 @@ public:
     virtual bool ClosePage(TPDAUIEngineElementPage* page, bool deleteIt);
     // Removes the pages marked closing from the top; with honourQuit, once quitting, all but the bottom.
     virtual void CloseMarkedPages(bool honourQuit);
+    // Closes the pages above the bottom one from the top down to the first whose id is id (none for an
+    // empty id): those loaded before loadedBefore (any for 0), except "pageinitialsteps".
+    virtual void ClosePagesAbove(uint32_t loadedBefore, const char* id);
+    // Closes the top page unless it is the only one.
+    virtual void CloseTopPage();
+    // Closes the topmost page of that id (and of that tag, unless tag is 0).
+    virtual void ClosePageById(const char* id, int32_t tag);
     virtual void Paint();
     virtual void PaintPages();
     virtual void OnPageLoaded(TPDAUIEngineElementPage*) {}
@@ -124,6 +133,11 @@ public:
     virtual int64_t GetTime();
     // ---- Timer and queue (engine_timer.cpp)
     virtual void OnTimer();
+    // Enters the element into its page's timer list (nothing without a page or when it is listed already):
+    // its timer runs from now. The second argument is not used.
+    virtual void StartElementTimer(TPDAUIEngineElement* element, int);
+    // Takes the element out of its page's timer list and clears its timer state (nothing when not listed).
+    virtual void StopElementTimer(TPDAUIEngineElement* element, int);
     virtual int GetSoundVolume();
     virtual void SetSoundVolume(int volume);
     virtual bool GetSoundMute();
@@ -153,7 +167,9 @@ public:
     virtual bool CanCalibrateTouchScreen() { return false; }
     virtual bool SetDisplayOrientation(int* orientation, int* current);
     virtual int SetScreenRotation(int* angle, int value);
-    virtual bool SaveScreenshot(const char*, int) { return false; }
+    // Paints the screen at once and writes the buffer's pixels to the image file (the format follows from
+    // the name); false when the buffer cannot be copied or the file not written.
+    virtual bool SaveScreenshot(const char* fileName, int flags);
     virtual int GetBrightness();
     virtual void SetBrightness(int level);
     virtual void SetWindowStatus(int status, bool force) = 0;
@@ -186,8 +202,10 @@ public:
     virtual int OnMouseDown(int x, int y, int button, int, int);
     virtual int OnMouseMove(int x, int y, int button, int, int);
     virtual int OnMouseUp(int x, int y, int button);
-    virtual int OnDoubleClick(int, int, double) { return 0; }
-    virtual int OnMouseWheel(int, int, int) { return 0; }
+    // time: ms between the two presses.
+    virtual int OnDoubleClick(int x, int y, double time);
+    // amount as the window gives it; elements receive it negated.
+    virtual int OnMouseWheel(int x, int y, int amount);
     virtual void OnResize(int x, int y, int width, int height);
     virtual int OnKeyDown(int key);
     virtual int OnChar(int key);
@@ -205,6 +223,11 @@ public:
     virtual void DispatchCommands();
     // Takes the first queued command into out (its result, handled and fromPress kept); false when none.
     virtual bool PopCommand(TPDAUIEngineCommand& out);
+    // Called as an element is destroyed: every live engine drops the queued commands it sent and forgets it
+    // as the target of the others, so that no tick reaches it afterwards. Any thread.
+    static void ForgetQueuedCommandsOf(const TPDAUIEngineElement* element);
+    // A data-change notice, of which the queue holds at most one.
+    static bool IsDataModifiedCommand(const TPDAUIEngineCommand& command);
     virtual void SetWindowTitle(const DString&) {}
     // Loads a skin with its two themes and the fallback theme; false with the reason in error.
     virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,
@@ -221,10 +244,23 @@ public:
 
     // True while a page animates or the pointer is down: the message loop then paints without waiting.
     bool IsBusy();
+    // ---- Transitions (page_transitions.cpp)
+    // Whether showing or closing the page plays its transition: transitions are on, a page lies below it
+    // and it has one.
+    bool TransitionWanted(const TPDAUIEngineElementPage* page) const;
+    // Plays the page's transition from the screen as it is to the page on top of the stack; returns when it
+    // ended, with the pictures gone.
+    void RunOpeningTransition(TPDAUIEngineElementPage* page);
+    // Plays the top page's transition from the screen as it is to the page below it.
+    void RunClosingTransition(TPDAUIEngineElementPage* page);
     // The top page, none when the stack is empty.
     TPDAUIEngineElementPage* TopPage() const;
     // Commands waiting in the queue.
     int QueuedCommandCount();
+    // Calls OnTimer of every running element timer whose interval has passed, pages from the top down.
+    void FireElementTimers();
+    // Starts or ends the long-press animation of a press held still on the top page's pointer target.
+    void ArmLongPress();
 
     // ---- Fields, in the order of the engine's record
     TPDAUIEngineApplication* application = nullptr;
@@ -267,7 +303,9 @@ public:
     TboolConfig* touchOverlaySetting = nullptr; // not owned
     VectorP<TTouchPoint> touchPoints{10, 10, true};
     TCriticalSectionZVK queueLock;
-    VectorS<TPDAUIEngineCommand> commandQueue{10, 10}; // guarded by queueLock
+    // Guarded by queueLock. A deque, so that a burst from other threads is queued and taken in constant time.
+    std::deque<TPDAUIEngineCommand> commandQueue;
+    int32_t dataModifiedQueued = 0; // "orvanEngine_datosModificados" commands in the queue; queueLock
     int32_t longPressTime = 600;
     uint8_t hasFocus = 1;
     uint8_t inputPanelShown = 0;
@@ -318,6 +356,18 @@ public:
     uint8_t waitCursorShown = 0;
 
 protected:
+    // ---- Painting and pointer helpers (page_painting.cpp, pointer_input.cpp)
+    // Paints the visible part of the stack: dimming, transition snapshots and the cached background.
+    void PaintPageRange();
+    void PaintLongPressOverlay(IDC& target);
+    void PaintTouchOverlay(IDC& target);
+    // The skin's "commonSandClock" centred, or a white square with a black frame.
+    void PaintWaitSymbol(IDC& target);
+    bool TouchOverlayOn();
+    void RecordTouchPoint(int x, int y);
+    // Hands a press to the scroll bar of start's scrolling box (kinetic modes only), unless it is pressed.
+    void PressScrollBar(TPDAUIEngineElement* start, int x, int y, int a, int b, bool fromOwnLeft);
+
     // Posts the timer message delayMs from now (the window engine); nothing in the base.
     virtual void WakeTimerLater(int) {}
     // Deferred calls of the engine library stop waking this engine (the first step of its destruction).

@@ -1,10 +1,14 @@
-// The UI engine's page stack, painting and pointer bookkeeping (see engine.h). The stack here shows pages,
-// runs a modal page's loop, closes pages with their close command and tells the loop when it is busy; the
-// page model adds transitions, single-instance pages, pages inside elements and the painting of dimmed
-// dialogs and overlays.
+// The UI engine's page stack (see engine.h; painting is in page_painting.cpp, pointer input in
+// pointer_input.cpp). The stack here shows pages, runs a modal page's loop, closes pages with their close
+// command and tells the loop when it is busy; the page model adds transitions, single-instance pages and
+// pages inside elements.
 #include "app/uiengine/core/engine.h"
 
+#include <optional>
+
 #include "app/uiengine/elements/page.h"
+#include "base/busy_indicator.h"
+#include "graphics/dib.h"
 #include "settings/typed_settings.h"
 
 namespace {
@@ -18,21 +22,68 @@ TPDAUIEngineElementPage* TPDAUIEngine::TopPage() const {
     return pages.Count() > 0 ? pages[pages.Count() - 1] : nullptr;
 }
 
-int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* container, bool) {
-    // A page shown inside another page's element needs boxes that hold pages.
-    if (!page || container) return 0;
-    pages.Inserta(page);
-    page->Load(this, nullptr, nullptr);
-    TPDAUIEngineCommand load(nullptr, kLoadCommand);
-    page->OnCommand(load);
-    page->shown = 1;
-    Repaint(1);
+int TPDAUIEngine::ShowPage(TPDAUIEngineElementPage* page, TPDAUIEngineElement* container, bool closeSame) {
+    if (!page) return 0;
+    if (page->GetInheritedMode() == 0) EndTextInput();
+    if (container) {
+        // A page shown inside an element of another page.
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(container);
+        if (!box) return 0;
+        box->AddChild(page);
+        TPDAUIEngineCommand load(nullptr, kLoadCommand);
+        page->OnCommand(load);
+        page->flex = 1;
+        page->shown = 1;
+        page->parent = container;
+        if (TPDAUIEngineElementPage* holder = container->GetPage()) holder->RequestRelayout();
+        Repaint(1);
+    } else {
+        // Loading may take a while: the wait cursor shows unless something shows it already (whose guard
+        // then hides it, not this one).
+        std::optional<TRelojTierra> waitCursor;
+        if (!TRelojTierra::isOn()) waitCursor.emplace(true);
+        if (closeSame) {
+            const TPageInstanceKey key = page->GetInstanceKey();
+            if (key.kind != 0 && key.rule != kInstanceMany) {
+                for (int i = 0; i < pages.Count(); ++i) {
+                    TPDAUIEngineElementPage* old = pages[i];
+                    const TPageInstanceKey oldKey = old->GetInstanceKey();
+                    if (oldKey.kind != key.kind) continue;
+                    const bool sameObject = oldKey.object == key.object;
+                    if (key.rule == kInstanceKeepSameObject && sameObject) return 1;
+                    if (key.rule == kInstanceCloseOld || (key.rule == kInstanceCloseSameObject && sameObject))
+                        old->Close(1);
+                }
+            }
+        }
+        pages.Inserta(page);
+        page->Load(this, nullptr, nullptr);
+        if (page->focusToFirstVisibleElementOnLoad) page->FocusNext();
+        TPDAUIEngineCommand load(nullptr, kLoadCommand);
+        page->OnCommand(load);
+        waitCursor.reset();
+        page->shown = 1;
+        if (page->className == "popupMaximized") {
+            page->Relayout();
+            page->RequestRepaint();
+            Repaint(1);
+        } else {
+            page->RequestRelayout();
+        }
+        if (TransitionWanted(page)) RunOpeningTransition(page);
+        Repaint(1);
+    }
     OnInputHandled();
+    if (page->backgroundCache) {
+        backgroundCacheOn = 1;
+        backgroundSnapshot.reset();
+    }
     return page->result;
 }
 
 int TPDAUIEngine::ShowModal(TPDAUIEngineElementPage* page, bool closeSame) {
     if (!page) return 0;
+    if (TPDAUIEngineElementPage* top = TopPage(); top && !top->shown) top->RequestRelayout();
     repaintSuspended = 0;
     page->shownModally = 1;
     const int before = pages.Count();
@@ -52,11 +103,14 @@ int TPDAUIEngine::ShowModal(TPDAUIEngineElementPage* page, bool closeSame) {
 }
 
 bool TPDAUIEngine::ClosePage(TPDAUIEngineElementPage* page, bool deleteIt) {
-    if (!page || page != TopPage() || page->inInput) return false;
+    TPDAUIEngineElementPage* top = TopPage();
+    // Only the top page itself leaves: another page of the same id is not on top, whatever its id says.
+    if (!page || page != top || page->inInput) return false;
+    if (TransitionWanted(page)) RunClosingTransition(page);
     page->Unload();
     pages.Elimina_Ptr(page);
     TPDAUIEngineElementPage* below = TopPage();
-    if (!shutingDown && below && !page->closeCommand.name.is_null()) {
+    if (!shutingDown && below && !page->closeCommand.name.IsEmpty()) {
         TPDAUIEngineCommand& command = page->closeCommand;
         command.handled = 1;
         if (!command.sender) command.sender = page;
@@ -68,8 +122,26 @@ bool TPDAUIEngine::ClosePage(TPDAUIEngineElementPage* page, bool deleteIt) {
         }
     }
     if (deleteIt) delete page;
-    if (!shutingDown && below) Repaint(0);
+    if (!shutingDown && below) {
+        if (below->IsOutOfDate()) {
+            below->Reload();
+        } else {
+            below->RequestRepaint();
+        }
+        if (TPDAUIEngineElement* hovered = below->hovered) {
+            below->hovered = nullptr;
+            hovered->OnMouseLeave(0, 0, 0);
+        }
+        Repaint(0);
+    }
     OnInputHandled();
+    bool cacheWanted = false;
+    for (int i = 0; i < pages.Count() && !cacheWanted; ++i)
+        cacheWanted = pages[i]->visible && !pages[i]->closing && pages[i]->backgroundCache;
+    if (!cacheWanted) {
+        backgroundCacheOn = 0;
+        backgroundSnapshot.reset();
+    }
     return true;
 }
 
@@ -88,6 +160,31 @@ void TPDAUIEngine::CloseMarkedPages(bool honourQuit) {
     }
 }
 
+void TPDAUIEngine::ClosePagesAbove(uint32_t loadedBefore, const char* id) {
+    const bool byId = id && *id;
+    for (int i = pages.Count() - 1; i >= 1; --i) {
+        TPDAUIEngineElementPage* page = pages[i];
+        if (byId && page->id == id) break;
+        // Tick counts wrap: "earlier" is a positive distance back from loadedBefore.
+        const bool earlier = loadedBefore == 0 || int32_t(loadedBefore - page->loadTime) > 0;
+        if (!page->closing && earlier && page->pageName != "pageinitialsteps") page->Close(0);
+    }
+}
+
+void TPDAUIEngine::CloseTopPage() {
+    if (pages.Count() > 1) TopPage()->Close(0);
+}
+
+void TPDAUIEngine::ClosePageById(const char* id, int32_t tag) {
+    for (int i = pages.Count() - 1; i >= 0; --i) {
+        TPDAUIEngineElementPage* page = pages[i];
+        if (page->id == (id ? id : "") && (tag == 0 || page->tagValue == tag)) {
+            page->Close(0);
+            return;
+        }
+    }
+}
+
 bool TPDAUIEngine::IsBusy() {
     if (pages.Count() == 0 || shutingDown) return false;
     bool animating = false;
@@ -100,99 +197,4 @@ bool TPDAUIEngine::IsBusy() {
         if (page->fullScreen) break;
     }
     return pointerDown || animating;
-}
-
-void TPDAUIEngine::Paint() {
-    if (repaintSuspended && paintCalls > 1) return;
-    ++paintCalls;
-    insidePaint = 1;
-    PaintPages();
-    // A held pointer keeps the timer's long presses and repeats going even when painting starves it.
-    constexpr int64_t kStaleTimerMs = 400;
-    if (pointerDown && lastTimerTime + kStaleTimerMs < lastPaintTime) OnTimer();
-    insidePaint = 0;
-}
-
-void TPDAUIEngine::PaintPages() {
-    if (waitCursorRequested) {
-        waitCursorShown = 1;
-        return;
-    }
-    waitCursorShown = 0;
-    lastPaintTime = GetTime();
-    const int count = pages.Count();
-    if (count > 0) {
-        // From the topmost visible full-screen page up to the topmost visible page that is not closing.
-        int first = 0, top = 0;
-        for (int i = count - 1; i >= 0; --i) {
-            if (pages[i]->fullScreen && pages[i]->visible && pages[i]->shown) {
-                first = i;
-                break;
-            }
-        }
-        for (int i = count - 1; i >= 0; --i) {
-            if (pages[i]->visible && !pages[i]->closing) {
-                top = i;
-                break;
-            }
-        }
-        if (first > top) first = top;
-        for (int i = first; i <= top; ++i) {
-            TPDAUIEngineElementPage* page = pages[i];
-            if (i == top ? (page->shown || i == 0) : (page->shown && page->visible)) page->Paint(dc, 0, 0);
-        }
-    }
-    ++paintPagesCount;
-}
-
-void TPDAUIEngine::ShowWaitCursor(bool show, int) {
-    // The first frames are not interrupted: the indicator waits until the program has painted a few times.
-    constexpr int kPaintsBeforeWaitCursor = 8;
-    if (insidePaint || paintPagesCount < kPaintsBeforeWaitCursor) return;
-    if (show) {
-        if (waitCursorShown) return;
-        waitCursorRequested = 1;
-        Repaint(2);
-        waitCursorRequested = 0;
-        waitCursorShown = 1;
-    } else if (waitCursorShown) {
-        Repaint(0);
-    }
-}
-
-bool TPDAUIEngine::IsOpenGlRequired() {
-    for (int i = pages.Count() - 1; i >= 0; --i) {
-        TPDAUIEngineElementPage* page = pages[i];
-        if (!page->shown || !page->visible || page->closing) continue;
-        const int answer = page->RequiresOpenGL();
-        if (answer > 0) return true;
-        if (answer < 0) return false;
-        if (page->fullScreen) break;
-    }
-    return skin.openGlSetting && bool(*skin.openGlSetting);
-}
-
-int TPDAUIEngine::OnMouseDown(int x, int y, int button, int, int) {
-    pointerDown = 1;
-    pointerMoved = 0;
-    pointerX = pressX = x;
-    pointerY = pressY = y;
-    pressButton = button;
-    pressTime = GetTime();
-    lastInputTime = pressTime;
-    return 0;
-}
-
-int TPDAUIEngine::OnMouseMove(int x, int y, int, int, int) {
-    pointerX = x;
-    pointerY = y;
-    return 0;
-}
-
-int TPDAUIEngine::OnMouseUp(int x, int y, int) {
-    pointerDown = 0;
-    pointerX = x;
-    pointerY = y;
-    lastInputTime = GetTime();
-    return 0;
 }

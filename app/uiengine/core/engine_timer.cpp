@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/uiengine/elements/page.h"
+#include "app/uiengine/elements/scroll_bar_base.h"
 #include "base/deferred_calls.h"
 #include "graphics/dib.h"
 
@@ -15,6 +16,11 @@ constexpr char kDataModified[] = "orvanEngine_datosModificados";
 constexpr char kElementCommandPrefix[] = "PDAUIEngineElement:";
 // A finished image download: the prefix, then "(" number "," ok "," file "," type "," reload ")".
 constexpr char kDownloadEndPrefix[] = "PDAUIEngineDownloadManager.GetBitmapAsyncEndInUIThread";
+// A press held still this long (ms) on an element with a context-menu command starts the long-press
+// animation; the command itself is raised on release.
+constexpr int64_t kLongPressArmMs = 250;
+// The context-menu command that asks for no long-press animation.
+constexpr char kNoContextMenu[] = "empty";
 // Sent to every full-screen page after a new size.
 constexpr char kPageSizeChanged[] = "pageSizeChanged";
 
@@ -38,40 +44,115 @@ void TPDAUIEngine::OnTimer() {
     lastTickTime = now;
     CloseMarkedPages(true);
     lastTimerTime = GetTime();
+    FireElementTimers();
+    ArmLongPress();
     keysManager.EvaluateKeyDefinitions();
     DispatchCommands();
     TBasePostExecute::BeatTimer();
 }
 
+void TPDAUIEngine::StartElementTimer(TPDAUIEngineElement* element, int) {
+    TPDAUIEngineElementPage* page = element ? element->GetPage() : nullptr;
+    if (!page) return;
+    for (int i = 0; i < page->timerElements.Count(); ++i)
+        if (*page->timerElements[i] == element->uniqueNumber) return;
+    element->timerRunning = 1;
+    element->timerStartTick = element->lastTimerTick = uint32_t(GetTime());
+    page->timerElements.Inserta(&element->uniqueNumber);
+}
+
+void TPDAUIEngine::StopElementTimer(TPDAUIEngineElement* element, int) {
+    TPDAUIEngineElementPage* page = element && element->page ? element->GetPage() : nullptr;
+    if (!page) return;
+    for (int i = page->timerElements.Count() - 1; i >= 0; --i) {
+        if (*page->timerElements[i] != element->uniqueNumber) continue;
+        element->timerRunning = 0;
+        element->lastTimerTick = element->timerStartTick = 0;
+        page->timerElements.Elimina(i);
+        return;
+    }
+}
+
+void TPDAUIEngine::FireElementTimers() {
+    bool closed = false;
+    for (int p = pages.Count() - 1; p >= 0; --p) {
+        if (p >= pages.Count()) continue;
+        TPDAUIEngineElementPage* page = pages[p];
+        // A timer may close pages, stop timers or run a nested loop: the list is read by index and the page
+        // is checked to be still in its place after every call.
+        for (int i = 0; i < page->timerElements.Count() && !page->closing; ++i) {
+            TPDAUIEngineElement* element = page->FindByNumber(*page->timerElements[i]);
+            if (!element || element->timerInterval == 0) continue;
+            if (int64_t(element->lastTimerTick) + element->timerInterval >= lastTimerTime) continue;
+            element->lastTimerTick = uint32_t(lastTimerTime);
+            element->OnTimer(element->timerInterval, uint32_t(lastTimerTime));
+            if (p >= pages.Count() || pages[p] != page) break;
+        }
+        if (p < pages.Count() && pages[p] == page && page->closing) closed = true;
+    }
+    if (closed) CloseMarkedPages(true);
+}
+
+void TPDAUIEngine::ArmLongPress() {
+    TPDAUIEngineElementPage* top = TopPage();
+    const bool held = pointerDown && !pointerMoved && pressButton == 0 && lastTimerTime - pressTime > kLongPressArmMs;
+    if (!held || !top) {
+        if (longPressShown) {
+            longPressShown = 0;
+            Repaint(0);
+        }
+        return;
+    }
+    if (!longPressShown) longPressStart = GetTime();
+    TPDAUIEngineElement* target = top->mouseTarget;
+    if (!target || !target->IsNotButton()) return;
+    VectorP<TPDAUIEngineElement> chain(8, 8, false);
+    target->CollectAncestors(chain);
+    for (int i = 0; i < chain.Count(); ++i) {
+        TPDAUIEngineElement* element = chain[i];
+        // A press that drags or flings a scrolling box is no long press of anything inside it.
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(element);
+        const TPDAUIEngineScrollBarBase* bar = box ? box->scrollBar : nullptr;
+        if (bar && bar->visible && (bar->dragging || bar->scrolling)) continue;
+        if (element->onContextMenuCommand.IsEmpty()) continue;
+        if (element->onContextMenuCommand != kNoContextMenu) longPressShown = 1;
+        return;
+    }
+}
+
 int TPDAUIEngine::QueuedCommandCount() {
     TCriticalSectionZVKEntra hold(&queueLock);
-    return commandQueue.Count();
+    return int(commandQueue.size());
+}
+
+bool TPDAUIEngine::IsDataModifiedCommand(const TPDAUIEngineCommand& command) {
+    return command.name.Strcmp(kDataModified) == 0;
 }
 
 int TPDAUIEngine::PostEngineCommand(const TPDAUIEngineCommand& command) {
     TCriticalSectionZVKEntra hold(&queueLock);
-    if (command.name.Strcmp(kDataModified) == 0) {
-        for (int i = 0; i < commandQueue.Count(); ++i) {
-            if (commandQueue[i]->name.Strcmp(kDataModified) == 0) return 1;
-        }
+    if (IsDataModifiedCommand(command)) {
+        if (dataModifiedQueued > 0) return 1;
+        ++dataModifiedQueued;
     }
-    commandQueue.Inserta(&command);
+    commandQueue.push_back(command);
     WakeTimer();
     return 1;
 }
 
 bool TPDAUIEngine::PopCommand(TPDAUIEngineCommand& out) {
     TCriticalSectionZVKEntra hold(&queueLock);
-    if (commandQueue.Count() == 0) return false;
-    const TPDAUIEngineCommand& first = *commandQueue[0];
+    if (commandQueue.empty()) return false;
+    TPDAUIEngineCommand& first = commandQueue.front();
+    if (IsDataModifiedCommand(first)) --dataModifiedQueued;
     out.sender = first.sender;
-    out.name = first.name;
-    out.argument = first.argument;
+    out.name = std::move(first.name);
+    out.argument = std::move(first.argument);
     out.y = first.y;
     out.x = first.x;
     out.target = first.target;
     out.interval = first.interval;
-    commandQueue.Elimina(0);
+    commandQueue.pop_front();
     return true;
 }
 
@@ -135,10 +216,33 @@ void TPDAUIEngine::OnResize(int x, int y, int width, int height) {
             skin.scale = std::clamp(float(std::min(width, height)) / kSkinSide, kMinScale, kMaxScale);
     }
     for (int i = 0; i < pages.Count(); ++i) {
+        TPDAUIEngineElementPage* page = pages[i];
+        if (!page->fullScreen) continue;
+        page->width = skin.width;
+        page->height = skin.height;
+        page->RequestRelayout();
+    }
+    if (TPDAUIEngineElementPage* top = TopPage()) {
+        // The page's own handlers may resize again meanwhile: that call only stores the new values.
+        const uint8_t wasInInput = top->inInput;
+        top->inInput = 1;
+        if (top->popups.Count() > 0) {
+            top->popups.Vacia(false);
+            top->RequestRepaint();
+        }
+        if (top->IsOutOfDate()) top->Reload();
+        top->Relayout();
+        top->RequestRepaint();
+        Repaint(0);
+        top->inInput = wasInInput;
+    }
+    // A handler may close pages: the stack is read again for every page.
+    for (int i = 0; i < pages.Count(); ++i) {
         if (!pages[i]->fullScreen) continue;
         TPDAUIEngineCommand changed(nullptr, kPageSizeChanged);
         pages[i]->OnCommand(changed);
     }
     OnMove();
+    if (TPDAUIEngineElementPage* top = TopPage(); top && top->focused) top->focused->EnsureVisible(0, 0);
     resizeActive = 0;
 }

@@ -89,7 +89,7 @@ TPDAUIEngineElementPage* TPDAUIEngineElement::GetPage() {
 }
 
 TPDAUIEngineResourceCache* TPDAUIEngineElement::ResourceContext() const {
-    return page && engine ? &engine->resources : nullptr;
+    return page && engine ? &page->resources : nullptr;
 }
 
 void TPDAUIEngineElement::CopyFrom(const TPDAUIEngineElement& o) {

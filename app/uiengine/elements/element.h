@@ -209,7 +209,7 @@ public:
     void PaintBackground(IDC& dc, const TRectIG& rect, TColorIG* foregroundOut, bool focusableOnly);
     // The state PaintBackground shows.
     int ChooseState(bool focusableOnly);
-    // Where background bitmaps are looked up: the engine's cache while the element has a page; none else.
+    // Where background bitmaps are looked up: its page's cache while the element has one; none else.
     TPDAUIEngineResourceCache* ResourceContext() const;
 
     TPDAUIEngine* engine = nullptr;

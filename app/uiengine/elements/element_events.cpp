@@ -25,6 +25,8 @@ TPDAUIEngineElementBox* AsBox(TPDAUIEngineElement* e) {
 
 TPDAUIEngineElement::~TPDAUIEngineElement() {
     if (timerRunning) StopTimer();
+    // Commands queued by other threads may still name this element; the tick must not reach it.
+    TPDAUIEngine::ForgetQueuedCommandsOf(this);
 }
 
 // ---- Hit tests and searches
@@ -236,26 +238,19 @@ void TPDAUIEngineElement::RequestRepaint() {
 }
 
 void TPDAUIEngineElement::StartTimer() {
-    if (timerRunning || !engine) return;
-    TPDAUIEngineElementPage* p = GetPage();
-    if (p) {
-        bool listed = false;
-        for (int i = 0; i < p->timerElements.Count() && !listed; ++i)
-            listed = *p->timerElements[i] == uniqueNumber;
-        if (!listed) p->timerElements.Inserta(&uniqueNumber);
-    }
-    timerRunning = 1;
-    timerStartTick = lastTimerTick = uint32_t(engine->GetTime());
+    if (engine) engine->StartElementTimer(this, 0);
 }
 
 void TPDAUIEngineElement::StopTimer() {
     if (!timerRunning) return;
+    // Also while the engine is gone (an element that outlives it): the list is the page's.
     TPDAUIEngineElementPage* p = page ? GetPage() : nullptr;
     if (p) {
         for (int i = p->timerElements.Count() - 1; i >= 0; --i)
             if (*p->timerElements[i] == uniqueNumber) p->timerElements.Elimina(i);
     }
     timerRunning = 0;
+    lastTimerTick = timerStartTick = 0;
 }
 
 void TPDAUIEngineElement::SetScrolling(bool on) {

@@ -6,6 +6,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/file_name.h"
 #include "graphics/dib.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -41,6 +42,23 @@ TDibIG* TPDAUIEngineResourceCache::GetBitmap(const char* name) {
     TDibIG* kept = bitmap.get();
     bitmaps.emplace(name, std::move(bitmap));
     return kept;
+}
+
+bool TPDAUIEngineResourceCache::ReadSkinTextFile(const char* name, std::string& text, std::string& error) {
+    // Page descriptions and user controls are small; a larger file is not one of them.
+    constexpr int64_t kMaxTextBytes = 16 * 1024 * 1024;
+    text.clear();
+    if (!name || !*name || !engine || !StaysInFolder(name)) {
+        error = "invalid file name";
+        return false;
+    }
+    DString path = engine->skin.skinFolder;
+    path << name;
+    if (!platform::ReadWholeFile(path.c_str(), text, kMaxTextBytes)) {
+        error = "file not found or unreadable";
+        return false;
+    }
+    return true;
 }
 
 void TPDAUIEngineResourceCache::Clear() {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -107,13 +108,20 @@ TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
     TDifTemps saved = Get_Diferencia_Horaria();
     constexpr double kDifference = 5 * 3600 + 30 * 60; // a zone of +5:30
     Set_Diferencia_Horaria(TDifTemps(kDifference));
-    std::time_t before = std::time(nullptr);
+    // Read the bounds from the clock the log reads: std::time may come from a coarser clock that lags
+    // it by a few milliseconds across a second boundary.
+    const auto now = [] {
+        TTemps64_UTC t;
+        t.Set_Ahora();
+        return static_cast<std::time_t>(std::floor(t.segs));
+    };
+    std::time_t before = now();
     {
         TRegistra log(path.c_str(), true);
         log.Inicia();
         log.Escribe("zoned", true);
     }
-    std::time_t after = std::time(nullptr);
+    std::time_t after = now();
     Set_Diferencia_Horaria(saved);
     std::string text = Slurp(path);
     ASSERT_EQ(MaskStamps(text), "\r\n<stamp>  zoned");

@@ -89,6 +89,34 @@ TEST(TreeArena, NodesAndTextsTakenOutOfATreeOutliveIt) {
     EXPECT_EQ(nombre, "Ridge & back again");
 }
 
+// The reader trims each finished child list into the arena: every way a list can give up its slots
+// (growing, compacting, emptying, a swap with a heap list, deletion) frees them where they came from.
+TEST(TreeArena, TrimmedChildListsGrowSwapAndEmptyLikeHeapLists) {
+    auto raiz = Lee(kDoc);
+    TItemXML& seg = Segmento(*raiz);
+    ASSERT_EQ(seg.Numero_Items(), 2);
+    TItemXML& p0 = seg.Item(0);
+    TItemXML& p1 = seg.Item(1);
+    ASSERT_EQ(p0.Numero_Items(), 3);
+
+    p0.Anyade_Item("time", "2020-06-01T10:00:00Z", false); // grows past its trimmed slots
+    EXPECT_EQ(p0.Atributo("time"), "2020-06-01T10:00:00Z");
+    EXPECT_EQ(p0.Atributo("lat"), "47.1");
+
+    TItemsGPX otra;
+    otra.Inserta(new TItemXML("x"));
+    p1.items->Swap(otra); // the heap list now holds the arena slots
+    EXPECT_EQ(p1.Numero_Items(), 1);
+    EXPECT_EQ(otra.Count(), 3);
+    EXPECT_EQ(otra[2]->valor, "420.5");
+    otra.DeleteAt(0);
+    otra.Compact(true);
+    EXPECT_EQ(otra.Count(), 2);
+    otra.Vacia();
+    EXPECT_EQ(otra.Count(), 0);
+    raiz.reset();
+}
+
 TEST(TreeArena, TextsEditedInPlaceStayWhole) {
     auto raiz = Lee("<r><a>  padded  </a><b>UPPER</b></r>");
     DString& a = raiz->Item(0).valor;

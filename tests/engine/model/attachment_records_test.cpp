@@ -4,7 +4,13 @@
 
 #include <string>
 
+#include "base/known_folders.h"
+#include "base/vectors.h"
+#include "base/zip_utils.h"
+#include "graphics/image_format.h"
+#include "graphics/symbol_cache.h"
 #include "model/attachments.h"
+#include "settings/config.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"
 
@@ -123,6 +129,45 @@ TEST_F(RegistrosFichero, RelativePathsResolveBesideTheOwnersFile) {
     EXPECT_EQ(std::string(c[1]->Nombre().c_str()), P("pic.jpg"));
     EXPECT_STREQ(c[2]->Nombre().c_str(), "missing.jpg");
     EXPECT_STREQ(c[3]->Nombre().c_str(), "https://example.org/a.jpg");
+}
+
+// A program folder of the test's own whose symbols folder holds the chosen pack trails.zip with flag.png.
+class RegistrosSimbolos : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        CacheBMP::DeleteGlobals();
+        const std::string simbolos = folder.MakeFolder("prog/symbols");
+        TCarpetasConocidas::Set_this_Path_Exe(P("prog/program").c_str());
+        Config().IconosBalizas_Combo_2 = "trails.zip";
+        TDibIGformat d;
+        ASSERT_TRUE(d.Crea(6, -4, 24));
+        DString error;
+        const std::string png = P("flag.png");
+        ASSERT_TRUE(d.Guarda(TStringNomFitx(png.c_str()), error)) << error.c_str();
+        VectorS<DString> nombres;
+        VectorS<TStringNomFitx> fuentes;
+        DString n("flag.png");
+        TStringNomFitx f(png.c_str());
+        nombres.Inserta(&n);
+        fuentes.Inserta(&f);
+        ASSERT_TRUE(Enzipa_Ficheros(TStringNomFitx((simbolos + "/trails.zip").c_str()), nombres, fuentes));
+    }
+    void TearDown() override {
+        Config().IconosBalizas_Combo_2 = "orvandal.zip";
+        CacheBMP::DeleteGlobals();
+        TCarpetasConocidas::DeleteGlobals();
+    }
+};
+
+TEST_F(RegistrosSimbolos, ABareSymbolNameBecomesTheSymbolsFile) {
+    TContenedor c(nullptr);
+    c.Lee_Registro("flag,0");
+    c.Lee_Registro("nothing,0");
+    const std::string resuelto = c[0]->Nombre().c_str();
+    ASSERT_GE(resuelto.size(), 8u);
+    EXPECT_EQ(resuelto.substr(resuelto.size() - 8), "flag.png") << resuelto;
+    EXPECT_NE(resuelto.find("trails.zip"), std::string::npos) << resuelto;
+    EXPECT_STREQ(c[1]->Nombre().c_str(), "nothing") << "no symbol of that name: the name stays";
 }
 
 TEST(RegistrosOzi, AttachmentColumnsReadInTheOrder24To22) {

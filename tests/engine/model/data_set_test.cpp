@@ -26,6 +26,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/photos.h"
 #include "waypoints/waypoints.h"
+#include "test_support/data_set_double.h"
 
 namespace {
 
@@ -40,19 +41,10 @@ public:
     int* muertes;
 };
 
-// A data set with the device variant's view answers left out.
-class TDatosPrueba : public TDatos_Orvandal {
-public:
-    explicit TDatosPrueba(TElementoGPS* padre) : TDatos_Orvandal(padre) {}
-    int Actu_Rect_Datos(int, int) override { return 0; }
-    void Repinta(int, int) override {}
-    void Repinta2(int, int) override {}
-};
-
 class DataSet : public ::testing::Test {
 protected:
     TElementoRaiz raiz;
-    TDatosPrueba datos{&raiz};
+    TDatosSinVista datos{&raiz};
 };
 
 TEST(DataSetFactory, MakesTheTypesItKnowsAndNothingElse) {
@@ -261,7 +253,7 @@ TEST(DataSetLife, DeletingTheDataSetDeletesParkedAndOwnedElements) {
     int muertes = 0;
     {
         TElementoRaiz raiz;
-        TDatosPrueba datos(&raiz);
+        TDatosSinVista datos(&raiz);
         DString error;
         ASSERT_TRUE(datos.Anyade_Objeto(new TContado(&muertes), error));
         auto* aparcado = new TContado(&muertes);
@@ -315,7 +307,7 @@ TEST(DataSetLife, TheSaverStopsAskingThroughADeletedDataSet) {
     TCaja caja;
     {
         TElementoRaiz raiz;
-        TDatosPrueba datos(&raiz);
+        TDatosSinVista datos(&raiz);
         datos.SetCallbackMessageBox(&TCaja::Responde, &caja);
     }
     GuardaElementos().Mensaje("after", "Saver", 0x40000000u);
@@ -454,7 +446,7 @@ protected:
 
 TEST_F(LoadedElements, FlatTreeListsTheMapThenTheTracks) {
     TElementoRaiz raiz;
-    TDatosPrueba datos(&raiz);
+    TDatosSinVista datos(&raiz);
     TLoadedElements& nodo = *datos.LoadedElements();
     EXPECT_EQ(nodo.GetPadre(), &raiz);
     EXPECT_EQ(datos.Tracks().GetPadre(), &nodo);
@@ -619,7 +611,7 @@ TEST(DataSetLife, OnlineObjectsAreOwnedAndBannersCancelledFirst) {
     std::string registro;
     {
         TElementoRaiz raiz;
-        TDatosPrueba datos(&raiz);
+        TDatosSinVista datos(&raiz);
         datos.SetFriends(std::make_unique<TFriends>(&raiz));
         datos.SetRemoteData(std::make_unique<TRemoteData>(&raiz));
         datos.SetBanners(std::make_unique<TBannersPrueba>(&registro));

@@ -11,6 +11,7 @@
 
 #include "base/vectors.h"
 #include "base/zip_utils.h"
+#include "model/attachments.h"
 #include "model/exchange_points.h"
 #include "test_support/fixture_table.h"
 #include "test_support/temp_folder.h"
@@ -124,7 +125,8 @@ TEST(ExchangeFormats, GpxKeepsNamesTimesElevationsAndExtensions) {
     EXPECT_STREQ(b->GetSubString(TBaliza::kNombre).c_str(), "Fuente");
     EXPECT_FLOAT_EQ(b->altitud, 650.5f);
     EXPECT_DOUBLE_EQ(b->tiempo, 1335866400.0);
-    ASSERT_NE(b->ExtensionesGPX(), nullptr);
+    ASSERT_NE(b->GetContenedor(0), nullptr) << "a waypoint's extension elements go to its container";
+    EXPECT_STREQ(b->GetContenedor(0)->Lista_Extensiones(), "x:color;");
     auto* t = dynamic_cast<TTrack*>(v[1]);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t->Nombre().c_str(), "Ida");

@@ -476,3 +476,9 @@ put('igc', 'igc2.igc', read(EXCHANGE, 'igc2.igc'))
 put('igc', 'midnight.igc', 'HFDTEDATE:311212,01\r\nB2359584612345N01234567EA0123401300\r\n'
     'B0000014612345S01234567WV-001200000\r\nB2359594612345N01234567EA\r\nB0000004699999N01234567EA0123401300\r\n')
 put('igc', 'no_date.igc', 'B1200009000000N18000000EA0000000000\nB1200019000001N18000000EA0000000000\n')
+put('ui_page', 'layouts.xml', '<page class="popup" maximumWidth="200" marginTop="30" transition="rtl">'
+    '<box layout="Table" layoutColumns="0" layoutRows="-3"><box width="-5" height="99999"/><box/></box>'
+    '<box layout="VerticalScroll" scrollmode="9"><box height="50%"/><box flex="-1"/></box>'
+    '<box layout="Flow" padding="-10"/><box layout="CardHorizontal" layoutCardIndex="7"/>'
+    '<usercontrol type="../../etc/passwd" id="bar"/><unknown/></page>')
+put('ui_page', 'nested.xml', '<page>' + '<box layout="Stack">' * 60 + '</box>' * 60 + '</page>')

@@ -371,3 +371,33 @@ TEST(EngineWindow, EventsAfterQuitAreNotDelivered) {
 }
 
 } // namespace
+
+namespace {
+
+// Both transitions through the window's real double buffer and clock: they take the pictures of the real
+// screen, last their 175 ms (less the head start) and leave no picture behind.
+TEST(EngineWindow, TransitionsRunOnTheRealScreenForTheirLength) {
+    RecordingEngine engine;
+    Settle(engine, true);
+    engine.skin.screenPageTransitionsEnabled = 1;
+    TPDAUIEngineElementPage root("pageRoot");
+    engine.ShowPage(&root, nullptr, false);
+    engine.Repaint(1);
+    for (const char* transition : {"rtl", "fadein"}) {
+        SCOPED_TRACE(transition);
+        TPDAUIEngineElementPage page("pageOver");
+        page.SetAttribute("transition", transition);
+        const int64_t opened = engine.GetTime();
+        engine.ShowPage(&page, nullptr, false);
+        EXPECT_GE(engine.GetTime() - opened, 175 - 16);
+        EXPECT_EQ(page.transitionSnapshot, nullptr);
+        EXPECT_EQ(root.transitionSnapshot, nullptr);
+        const int64_t closing = engine.GetTime();
+        ASSERT_TRUE(engine.ClosePage(&page, false));
+        EXPECT_GE(engine.GetTime() - closing, 175 - 16);
+        EXPECT_EQ(root.transitionSnapshot, nullptr);
+    }
+    engine.pages.Vacia(false);
+}
+
+} // namespace

@@ -202,7 +202,7 @@ TEST_F(BoxTest, MissingIdWithReportStopsTheEngineInOrderAndAnswersNull) {
     ASSERT_EQ(engine.terminations.size(), 1u);
     EXPECT_NE(engine.terminations[0].find("element not found"), std::string::npos);
     EXPECT_NE(engine.terminations[0].find("nowhere"), std::string::npos);
-    EXPECT_NE(engine.terminations[0].find("pageBoxTest"), std::string::npos);
+    EXPECT_NE(engine.terminations[0].find("pageboxtest"), std::string::npos) << "pages keep their names in lower case";
 }
 
 TEST_F(BoxTest, ChildListOperations) {

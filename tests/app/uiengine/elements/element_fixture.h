@@ -7,27 +7,16 @@
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/elements/element.h"
 #include "app/uiengine/elements/page.h"
+#include "test_support/windowless_engine.h"
 
 namespace elementtest {
 
-class BareEngine : public TPDAUIEngine {
+class BareEngine : public WindowlessEngine {
 public:
     BareEngine() {
         skin.skinFolder = ORVAN_TEST_DATA "/uiengine/";
         skin.bitmapExtension = "bmp";
     }
-    int MessageLoop(int) override { return 0; }
-    bool ShowErrorMessage(const char*, const char*) override { return true; }
-    void Repaint(int) override {}
-    void RepaintElement(TPDAUIEngineElement*) override {}
-    void DebugLog(const char*, int) override {}
-    bool HasHardwareKeyboard() override { return false; }
-    bool HasHardwareKeyboardMultiplexed() override { return false; }
-    int ShowPlatformTextInput(TPDAUIEngineElement*, int) override { return 0; }
-    bool HasHardwareMouse() override { return false; }
-    bool HasHardwareMouseTouchScreen() override { return true; }
-    bool HasHardwareMouseTouchScreenDouble() override { return false; }
-    void SetWindowStatus(int, bool) override {}
 };
 
 // An element that paints nothing of its own, of the tag given.

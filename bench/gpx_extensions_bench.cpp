@@ -1,0 +1,134 @@
+// Opening a GPX file of 50000 geocache waypoints, each with a groundspeak-style extension element: with
+// the elements left waiting in the file as byte ranges, and with every element loaded afterwards; against
+// gpsbabel converting the same file (-i gpx -o gpx). Time and peak memory. The file is generated once into
+// the temporary folder; both sides must agree on the number of waypoints.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "bench_pairs.h"
+#include "model/attachments.h"
+#include "model/gpx_extensions.h"
+#include "waypoints/gps_exchange.h"
+#include "waypoints/waypoints.h"
+
+namespace {
+
+constexpr int kWaypoints = 50000;
+
+const std::string& BenchFile() {
+    static const std::string path = [] {
+        std::string p = orvan_bench::TempFile("caches.gpx");
+        std::ofstream out(p, std::ios::binary);
+        out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+               "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+        for (int i = 0; i < kWaypoints; ++i) {
+            char head[256];
+            std::snprintf(head, sizeof head, "  <wpt lat=\"%.6f\" lon=\"%.6f\">\n    <name>GC%05X</name>\n",
+                          40.0 + (i % 1000) * 0.001, 2.0 + (i / 1000) * 0.001, i);
+            out << head << "    <sym>Geocache</sym>\n    <extensions>\n"
+                << "      <groundspeak:cache id=\"" << i
+                << "\" available=\"True\" archived=\"False\" "
+                   "xmlns:groundspeak=\"http://www.groundspeak.com/cache/1/0\">\n"
+                << "        <groundspeak:name>Cache number " << i << "</groundspeak:name>\n"
+                << "        <groundspeak:placed_by>Someone</groundspeak:placed_by>\n"
+                << "        <groundspeak:type>Traditional Cache</groundspeak:type>\n"
+                << "        <groundspeak:container>Small</groundspeak:container>\n"
+                << "        <groundspeak:difficulty>" << 1 + i % 5 << "</groundspeak:difficulty>\n"
+                << "        <groundspeak:terrain>" << 1 + i % 3 << "</groundspeak:terrain>\n"
+                << "        <groundspeak:short_description html=\"False\">A short walk from the road, then up the "
+                   "path beside the old wall.</groundspeak:short_description>\n"
+                << "        <groundspeak:encoded_hints>Under the stone</groundspeak:encoded_hints>\n"
+                << "        <groundspeak:logs>\n"
+                << "          <groundspeak:log id=\"" << i * 2
+                << "\"><groundspeak:type>Found it</groundspeak:type>"
+                   "<groundspeak:text encoded=\"False\">Nice one, thanks.</groundspeak:text></groundspeak:log>\n"
+                << "        </groundspeak:logs>\n"
+                << "      </groundspeak:cache>\n    </extensions>\n  </wpt>\n";
+        }
+        out << "</gpx>\n";
+        return p;
+    }();
+    return path;
+}
+
+// Opens the file; with cargar, every waiting element is loaded too. The number of waypoints read.
+int64_t Open(bool cargar) {
+    TBalizas lista;
+    DString error;
+    if (!lista.LeeEx(TStringNomFitx(BenchFile().c_str()), error, nullptr, false, "")) return -1;
+    if (cargar)
+        for (int i = 0; i < lista.Count(); ++i)
+            if (TContenedor* c = lista.At(i)->GetContenedor(0))
+                if (!c->Carga_Extensiones()) return -1;
+    return lista.Count();
+}
+
+int64_t Gpsbabel(bool count) {
+    std::string out;
+    const std::string command =
+        "gpsbabel -i gpx -f '" + BenchFile() + "' -o gpx -F " + (count ? std::string("-") : std::string("/dev/null"));
+    if (!orvan_bench::CommandOutput(command, out)) return -1;
+    int64_t n = 0;
+    for (size_t p = out.find("<wpt"); p != std::string::npos; p = out.find("<wpt", p + 1))
+        ++n;
+    return n;
+}
+
+void BM_OpenDelayed_Ours(benchmark::State& state) {
+    BenchFile();
+    int64_t n = 0;
+    for (auto _ : state)
+        n = Open(false);
+    state.counters["waypoints"] = double(n);
+}
+
+void BM_OpenLoaded_Ours(benchmark::State& state) {
+    BenchFile();
+    int64_t n = 0;
+    for (auto _ : state)
+        n = Open(true);
+    state.counters["waypoints"] = double(n);
+}
+
+void BM_Convert_Gpsbabel(benchmark::State& state) {
+    BenchFile();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (Gpsbabel(false) < 0) {
+            state.SkipWithError("gpsbabel failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+}
+
+BENCHMARK(BM_OpenDelayed_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenLoaded_Ours)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Convert_Gpsbabel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+orvan_bench::Verdict SameCount(bool cargar) {
+    return orvan_bench::SameCounts({{"waypoints", Open(cargar), Gpsbabel(true)}});
+}
+
+void GpsbabelOnce() {
+    Gpsbabel(false);
+}
+
+const bool kPairs =
+    orvan_bench::Pair("open 50k geocache GPX, extensions waiting", "BM_OpenDelayed_Ours", "BM_Convert_Gpsbabel",
+                      "gpsbabel -i gpx -o gpx", [] { return SameCount(false); }) &&
+    orvan_bench::Pair("open 50k geocache GPX, extensions loaded", "BM_OpenLoaded_Ours", "BM_Convert_Gpsbabel",
+                      "gpsbabel -i gpx -o gpx", [] { return SameCount(true); }) &&
+    orvan_bench::PeakMemory(
+        "peak memory, extensions waiting", [] { Open(false); }, GpsbabelOnce, "gpsbabel -i gpx -o gpx",
+        [] { return SameCount(false); }) &&
+    orvan_bench::PeakMemory(
+        "peak memory, extensions loaded", [] { Open(true); }, GpsbabelOnce, "gpsbabel -i gpx -o gpx",
+        [] { return SameCount(true); });
+
+} // namespace

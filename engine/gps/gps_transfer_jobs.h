@@ -1,0 +1,48 @@
+// TDatosCommLentos, the GPS transfer jobs of the data set (model/gps_transfers.h): each job opens the
+// serial port of a device slot of the settings ("Com" records, the COM numbers of the serial port table)
+// and talks to the receiver with the slot's protocol. So far the NMEA protocol is the only one: it sends
+// waypoints (WPL) and routes (WPL and RTE); it has no way to send tracks or to ask a receiver who it is,
+// and those jobs fail with kErrorNoSoportado. Jobs run on the user-interface thread one at a time; a
+// failed job shows its error text through the data set's message box.
+#pragma once
+
+#include <string>
+
+#include "base/dstring.h"
+#include "model/gps_transfers.h"
+
+class TDatos_Orvandal;
+class TPuertoTransferencia;
+
+class TDatosCommLentos : public TTrabajosGPS {
+public:
+    static constexpr const char* kErrorNoSoportado = "The GPS protocol cannot do this transfer: ";
+    static constexpr const char* kErrorSinPuerto = "No receiver port: ";
+    // The speed of a slot that names none.
+    static constexpr int kVelocidadDefecto = 4800;
+
+    explicit TDatosCommLentos(TDatos_Orvandal* datos) : datos_(datos) {}
+
+    int EnviaWaypoints(TElementoGPS* lista, int slot) override;
+    int EnviaTracks(const TElementoGPSvec& tracks) override;
+    int EnviaRutas(TElementoGPS* ruta, bool con_puntos) override;
+    int Identifica(TDatosReceptor& datos) override;
+    // The link check is the connection: the job fails only when the slot's port cannot be opened.
+    int CompruebaGPS(int slot) override;
+    // NMEA routes are sent with their points.
+    bool RutaConPuntos() const override { return true; }
+
+    // The error text of the last failed job, empty after a successful one.
+    const DString& UltimoError() const { return error_; }
+
+private:
+    // Writes the text to the receiver of the slot; false (told to the user) when that fails.
+    bool Envia(int slot, const std::string& texto);
+    // Opens the slot's port when its protocol is NMEA and it is a serial port; false, told, otherwise.
+    bool Conecta(int slot, TPuertoTransferencia& puerto);
+    // Keeps and shows the error text; answers 0.
+    int Falla(const DString& error);
+
+    TDatos_Orvandal* datos_; // not owned
+    DString error_;
+};

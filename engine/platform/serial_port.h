@@ -1,0 +1,38 @@
+// A serial port opened on a device path (a ttyS/ttyUSB/ttyACM device, a by-id link or a pseudo-terminal)
+// as the GPS input and the GPS transfers use it: raw 8 data bits, no parity, 1 stop bit, no flow control,
+// reads with a time-out. One thread uses one port at a time; the port closes with the object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+class SerialPort {
+public:
+    SerialPort() = default;
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    // Opens the device at the baud rate (a standard rate; others fail) in raw mode; false with the
+    // reason (LastError) when the device cannot be opened or set. An open port is closed first.
+    bool Open(const std::string& device, int baud);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Writes every byte (waiting while the line is busy, up to the time-out in total); false when not
+    // all could be written.
+    bool Write(const void* data, size_t size, int timeout_ms = 2000);
+    // Reads what arrives within the time-out (at most size bytes): the count, 0 on time-out, -1 on error.
+    long Read(void* data, size_t size, int timeout_ms);
+
+    const std::string& LastError() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::string error_;
+};
+
+} // namespace platform

@@ -1,0 +1,215 @@
+// The replay's NMEA output: the sentence framing and checksum, the GGA sentence of a fix (hemispheres,
+// rounding that carries into the degree and the day), and a replayed track written through the simulated
+// serial input into a pseudo-terminal, read back by gpsbabel's NMEA reader where it is installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/geodesy/datum_table.h"
+#include "gps/fleet.h"
+#include "gps/gps_state.h"
+#include "gps/nmea_sentences.h"
+#include "model/data_set.h"
+#include "model/element_root.h"
+#include "model/simulated_port.h"
+#include "settings/com_ports.h"
+#include "settings/config.h"
+#include "test_support/temp_folder.h"
+#include "tracks/tracks.h"
+#include "test_support/data_set_double.h"
+
+namespace {
+
+// The XOR of the bytes between "$" and "*" against the two digits after "*".
+bool SumaCorrecta(const std::string& frase) {
+    if (frase.size() < 6 || frase[0] != '$') return false;
+    const size_t asterisco = frase.find('*');
+    if (asterisco == std::string::npos || asterisco + 3 > frase.size()) return false;
+    unsigned suma = 0;
+    for (size_t i = 1; i < asterisco; ++i)
+        suma ^= uint8_t(frase[i]);
+    return std::stoul(frase.substr(asterisco + 1, 2), nullptr, 16) == suma;
+}
+
+TEST(ReplayNmea, FramingAppendsTheChecksumAndCrLf) {
+    // The example sentence of the NMEA 0183 descriptions, checksum 47.
+    EXPECT_STREQ(FraseNMEA("GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,").c_str(),
+                 "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    EXPECT_STREQ(FraseNMEA("").c_str(), "$*00\r\n");
+}
+
+TEST(ReplayNmea, GgaSentenceOfAFix) {
+    struct Caso {
+        double lon, lat;
+        float altitud;
+        double segundos; // since 1970
+        bool valido;
+        const char* frase; // without checksum
+    } casos[] = {
+        {11.516666667, 48.1173, 545.4f, 12 * 3600 + 35 * 60 + 19.0, true,
+         "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,00,99.9,545.4,M,,M,,"},
+        {-70.25, -33.5, -9999.0f, 1e9 + 0.004, true, "$GPGGA,014640.00,3330.0000,S,07015.0000,W,1,00,99.9,,M,,M,,"},
+        // Minutes that round up to 60 carry into the degree; hundredths that round to the next day wrap.
+        {-0.999999999, 0.99999999, 0.0f, 86399.999, false,
+         "$GPGGA,000000.00,0100.0000,N,00100.0000,W,0,00,99.9,0.0,M,,M,,"},
+    };
+    for (const Caso& c : casos) {
+        TDatosGPSActual fix;
+        fix.posicion.De_Doubles(c.lon, c.lat);
+        fix.posicion.altitude = c.altitud;
+        fix.hora.SetSegs1970(c.segundos);
+        fix.fixValido = c.valido;
+        const std::string frase = FraseGGA(fix).c_str();
+        EXPECT_EQ(frase.substr(0, frase.find('*')), c.frase);
+        EXPECT_TRUE(SumaCorrecta(frase)) << frase;
+        EXPECT_EQ(frase.substr(frase.size() - 2), "\r\n");
+    }
+}
+
+// The real fleet control with one replay mobile per element, so that its own sentence writing is used.
+class TFlotaConReplay : public TControlFlota {
+public:
+    using TControlFlota::TControlFlota;
+    TElementoGPS* MovilReplay(TElementoGPS* e, bool) override {
+        estado.elemento = e;
+        return &movil;
+    }
+    TEstadoMovilReplay* EstadoReplay(TElementoGPS* m) override { return m == &movil ? &estado : nullptr; }
+    TElementoGPS movil{OBJ_SINGLETON, nullptr};
+    TEstadoMovilReplay estado;
+};
+
+// A pseudo-terminal in raw mode: the simulated port writes into the master side, the test reads the
+// slave side as a receiver would be read.
+struct Pty {
+    Pty() {
+        EXPECT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
+        termios t{};
+        tcgetattr(esclavo, &t);
+        cfmakeraw(&t);
+        tcsetattr(esclavo, TCSANOW, &t);
+    }
+    ~Pty() {
+        close(maestro);
+        close(esclavo);
+    }
+    // Everything readable within a short bound.
+    std::string Lee() {
+        std::string leido;
+        pollfd p{esclavo, POLLIN, 0};
+        char buf[4096];
+        while (poll(&p, 1, 200) > 0) {
+            const ssize_t n = read(esclavo, buf, sizeof buf);
+            if (n <= 0) break;
+            leido.append(buf, size_t(n));
+        }
+        return leido;
+    }
+    int maestro = -1, esclavo = -1;
+};
+
+std::string Salida(const std::string& comando) {
+    std::string out;
+    if (FILE* p = popen(comando.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+            out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
+    Carga_Tabla_Datums();
+    const TCreadorVecino antes = CreadorVecino(TVecinoDatos::Flota);
+    RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* d) -> TElementoGPS* {
+        return new TFlotaConReplay(padre, d);
+    });
+    TElementoRaiz raiz;
+    TDatosSinVista datos(&raiz);
+    RegistraCreadorVecino(TVecinoDatos::Flota, antes);
+
+    auto* track = new TTrack;
+    const double base = 1700000000.0; // 2023-11-14 22:13:20 UTC
+    for (int i = 0; i < 4; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(-3.70379 + 0.0123 * i, 40.41678 - 0.0071 * i);
+        v.tiempo = base + 60.0 * i;
+        v.altitud = 650.0f + 10.0f * float(i);
+        track->Anyade_Punto(v, -1);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error));
+    datos.replay.elemento = track;
+
+    Pty pty;
+    TPuertoSimulado::Vacia();
+    TPuertoSimulado::EnlazaSalida([](void* c, const char* bytes,
+                                     int n) { ASSERT_EQ(write(*static_cast<int*>(c), bytes, size_t(n)), ssize_t(n)); },
+                                  &pty.maestro);
+    TConfigPuerto* puerto = Config().GetComPort(0);
+    const int antes_puerto = puerto->puerto;
+    puerto->puerto = TPuertoSimulado::kPuerto;
+
+    Config().Velocidad = 1.0f;
+    TElementoGPS* movil = datos.Prepara_Animacion(false);
+    ASSERT_NE(movil, nullptr);
+    std::vector<TPosicionTrack> esperados;
+    const double momentos[] = {0.0, 30.0, 75.5, 150.25, 180.0};
+    for (double t : momentos) {
+        datos.replay.tiempo = base + t;
+        TPosicionTrack fix;
+        bool actualiza = false, listo = false;
+        EXPECT_TRUE(datos.Ev_Timer_Animador(movil, 0, actualiza, fix, listo));
+        EXPECT_FALSE(listo);
+        esperados.push_back(fix);
+    }
+    puerto->puerto = antes_puerto;
+    TPuertoSimulado::EnlazaSalida(nullptr, nullptr);
+    DString pendiente;
+    EXPECT_EQ(TPuertoSimulado::Toma(pendiente, 0), 0); // all went to the bound receiver
+
+    const std::string recibido = pty.Lee();
+    std::vector<std::string> frases;
+    for (size_t at = 0, fin; (fin = recibido.find("\r\n", at)) != std::string::npos; at = fin + 2)
+        frases.push_back(recibido.substr(at, fin + 2 - at));
+    ASSERT_EQ(frases.size(), esperados.size());
+    for (const std::string& f : frases) {
+        EXPECT_EQ(f.rfind("$GPGGA,", 0), 0u) << f;
+        EXPECT_TRUE(SumaCorrecta(f)) << f;
+    }
+
+    // gpsbabel's reading of the captured bytes: the replayed places within 1e-4 minute. GGA carries no
+    // date, which gpsbabel must be given.
+    if (!test_support::Exists("/usr/bin/gpsbabel")) GTEST_SKIP() << "gpsbabel not installed";
+    test_support::TempFolder carpeta;
+    const std::string fichero = carpeta.Path("replay.nmea");
+    test_support::Spit(fichero, recibido);
+    const std::string gpx =
+        Salida("/usr/bin/gpsbabel -i nmea,date=20231114 -f '" + fichero + "' -o gpx -F - 2>/dev/null");
+    std::vector<std::pair<double, double>> leidos;
+    for (size_t at = gpx.find("<trkpt "); at != std::string::npos; at = gpx.find("<trkpt ", at + 1)) {
+        double lat = 0, lon = 0;
+        if (std::sscanf(gpx.c_str() + at, "<trkpt lat=\"%lf\" lon=\"%lf\"", &lat, &lon) == 2)
+            leidos.emplace_back(lat, lon);
+    }
+    ASSERT_EQ(leidos.size(), esperados.size()) << gpx;
+    constexpr double kUnDiezmilesimoDeMinuto = 1e-4 / 60.0;
+    for (size_t i = 0; i < leidos.size(); ++i) {
+        EXPECT_NEAR(leidos[i].first, esperados[i].punto.Latitud(), kUnDiezmilesimoDeMinuto) << i;
+        EXPECT_NEAR(leidos[i].second, esperados[i].punto.Longitud(), kUnDiezmilesimoDeMinuto) << i;
+    }
+}
+
+} // namespace
