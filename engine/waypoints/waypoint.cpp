@@ -13,6 +13,7 @@
 #include "base/time_values.h"
 #include "geodesy/rect_coord.h"
 #include "model/attachments.h"
+#include "model/element_clone.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
 #include "model/polyline.h"
@@ -483,6 +484,13 @@ void TBaliza::Cambia_Datums_Todo(int desde, int hasta) {
 
 int TBaliza::TieneHijos() const {
     return contenedor_ ? contenedor_->Count() : 0;
+}
+
+bool TBaliza::Clonate(TParamsClonate& params) const {
+    auto* destino = params.tipo == OBJ_BALIZA ? dynamic_cast<TBaliza*>(params.destino) : nullptr;
+    if (destino == nullptr) return TElementoGPS::Clonate(params);
+    if (destino != this) destino->Copia(*this);
+    return true;
 }
 
 int TBaliza::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {

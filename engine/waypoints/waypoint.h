@@ -18,6 +18,7 @@
 #include "geodesy/point.h"
 #include "model/element.h"
 #include "model/exchange_points.h"
+#include "waypoints/waypoint_plugins.h"
 
 class TContenedor;
 class TPolilineaCoords;
@@ -32,18 +33,6 @@ int32_t Desempaqueta_Float16_Int(uint16_t codigo);
 constexpr uint16_t kFloat16MenosUno = 15384;
 uint16_t Color_a_RGB565(uint32_t color);
 uint32_t RGB565_a_Color(uint16_t rgb);
-
-// The exchange record of plug-ins and geocode lists: degrees of datum 0, texts borrowed from the caller.
-struct TRegistroBaliza {
-    double lon = 0.0;
-    double lat = 0.0;
-    double altitud = -9999.0;
-    int32_t reservado[2] = {};
-    const char* nombre = nullptr;
-    const char* descripcion = nullptr;
-    const char* simbolo = nullptr;
-    int32_t radio = 0;
-};
 
 class TBaliza;
 
@@ -216,6 +205,8 @@ public:
     bool PuedePredeterminar() const override { return true; }
     void Predeterminar() override;
     unsigned MemoriaUsada() override;
+    // A clone of type 2 copies this waypoint into the target waypoint.
+    bool Clonate(TParamsClonate& params) const override;
     bool GetElemTime(TTempsUTC& tiempo) override;
     bool SetElemTime(const TTempsUTC& tiempo, int modo) override;
 

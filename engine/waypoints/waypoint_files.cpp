@@ -1,6 +1,6 @@
 // Waypoint files: loading and saving by extension, the program's own WPT text format (read and written),
-// OziExplorer waypoint files and geocaching LOC files (read). The exchange documents (GPX, KML, KMZ) go
-// through gps_exchange.h.
+// OziExplorer waypoint files and geocaching LOC files (read), and the files a format plug-in reads
+// (waypoint_plugins.h). The exchange documents (GPX, KML, KMZ) go through gps_exchange.h.
 //
 // WPT layout, one record a line ended CR LF (CR, LF or both are read), the record told by its first
 // character:
@@ -30,6 +30,7 @@
 #include <string>
 
 #include "base/buffered_file.h"
+#include "base/memory_file.h"
 #include "base/codepages.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
@@ -43,6 +44,7 @@
 #include "waypoints/garmin_symbols.h"
 #include "waypoints/gps_exchange.h"
 #include "waypoints/waypoint_list.h"
+#include "waypoints/waypoint_plugins.h"
 
 namespace {
 
@@ -426,9 +428,53 @@ bool TBalizas::LoadByExtension(const TStringNomFitx& fichero, DString& error, TM
         error << fichero.c_str();
         return false;
     }
+    if (TLectorPlugInBalizas* lector = LectorPlugInBalizas(); lector && lector->AceptaFichero(fichero))
+        return LeePlugIn(*lector, fichero, error, monitor);
     error = kErrorDesconocido;
     error << fichero.c_str();
     return false;
+}
+
+namespace {
+
+// A waypoint the plug-in hands over: appended to the request's list, 1 when taken.
+int32_t RecibeBalizaPlugIn(TPeticionDatosPlugIn* peticion, int32_t /*valor*/, const TRegistroBaliza* registro) {
+    auto* lista = peticion && registro ? dynamic_cast<TBalizas*>(peticion->destino) : nullptr;
+    if (lista == nullptr) return 0;
+    auto* b = new TBaliza(lista);
+    if (!b->Asigna_Datos(*registro, 0)) {
+        delete b;
+        return 0;
+    }
+    lista->Inserta(b, -1, true);
+    return 1;
+}
+
+} // namespace
+
+bool TBalizas::LeePlugIn(TLectorPlugInBalizas& lector, const TStringNomFitx& fichero, DString& error,
+                         TMonitorProc* monitor) {
+    TPeticionDatosPlugIn peticion;
+    peticion.destino = this;
+    peticion.recibe = RecibeBalizaPlugIn;
+    peticion.tipo = TPeticionDatosPlugIn::kTipoBalizas;
+    DString texto;
+    if (!lector.Lee_Wpts(fichero, peticion, texto, error)) return false;
+    if (!texto.IsEmpty()) {
+        // The text as a file would hold it: a UTF-8 byte-order mark is no part of the first line.
+        const char* t = texto.c_str();
+        int32_t n = texto.strlen();
+        if (n >= 3 && std::memcmp(t, "\xEF\xBB\xBF", 3) == 0) {
+            t += 3;
+            n -= 3;
+        }
+        TFicheroZVKdatos memoria(TFicheroZVK::kLee | TFicheroZVK::kTexto, t, n);
+        if (!LeeWpt(memoria, error, monitor, false)) return false;
+    }
+    // Not to be written back in the plug-in's format.
+    PonFlag(kFlagNuevo, true);
+    SetNombre(fichero);
+    return true;
 }
 
 bool TBalizas::SaveByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,

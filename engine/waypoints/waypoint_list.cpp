@@ -14,6 +14,7 @@
 #include "base/time_values.h"
 #include "graphics/vector_math.h"
 #include "model/attachments.h"
+#include "model/element_clone.h"
 #include "model/element_lifetime.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
@@ -327,10 +328,21 @@ int TBalizasBase::Indice_Subobjeto(const TElementoGPS* hijo) const {
 
 int TBalizasBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
-    if (tipo < 0 || tipo == OBJ_BALIZA)
+    if (tipo < 0 || tipo == OBJ_BALIZA) AnyadeBalizasHijas(hijos, params);
+    if (tipo != -1 && tipo != OBJ_FICHERO_ADJUNTO) return hijos.Count();
+    if (contenedor_)
+        for (int i = 0; i < contenedor_->Count(); ++i)
+            hijos.Inserta((*contenedor_)[i]);
+    // The children of the children: the attachments of the waypoints.
+    if (params != nullptr && params->bytes[7])
         for (int i = 0; i < puntos_.Count(); ++i)
-            if (puntos_[i]) hijos.Inserta(puntos_[i]);
+            if (puntos_[i] && puntos_[i]->GetContenedor(0)) puntos_[i]->ObtenHijos_Adv(hijos, params);
     return hijos.Count();
+}
+
+void TBalizasBase::AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* /*params*/) {
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (puntos_[i]) hijos.Inserta(puntos_[i]);
 }
 
 bool TBalizasBase::Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) {
@@ -463,6 +475,28 @@ void TBalizas::Ordena_Config(const TPuntoCoord* referencia) {
         if (int(c.Wpts_Ordenar.KindPos) == 0 && GetCoordProximityCenter(centro)) punto = centro;
     }
     SortBy(TEnumCampo(campo), int(c.Wpts_Ordenar.Sentido), &punto);
+}
+
+void TBalizas::AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    TConfig& c = Config();
+    const int campo = int(c.Wpts_Ordenar.Campo);
+    // Sorted by the distance to the proximity centre: that centre may have moved since.
+    if (int(c.Wpts_Ordenar.KindPos) == 0 && campo == kCampoDistancia) Ordena_Config(nullptr);
+    if (params != nullptr) params->campo_orden = campo;
+    const bool ocultar = bool(c.Hide_Found_Geocaches) && EsGeocaches();
+    for (int i = 0; i < puntos_.Count(); ++i)
+        if (puntos_[i] && !(ocultar && puntos_[i]->EsGeocacheEncontrado())) hijos.Inserta(puntos_[i]);
+}
+
+bool TBalizas::Clonate(TParamsClonate& params) const {
+    auto* destino = params.tipo == OBJ_LISTA_BALIZAS ? dynamic_cast<TBalizas*>(params.destino) : nullptr;
+    if (destino == nullptr) return TElementoGPS::Clonate(params);
+    if (destino == this) return true;
+    destino->BorraPuntos();
+    destino->Anyade_Copias(*this);
+    destino->SetNombre(Nombre());
+    destino->TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
 }
 
 TBaliza* TBalizas::BuscaProximidad(const TPuntoCoord& punto, float rumbo, float& distancia) {

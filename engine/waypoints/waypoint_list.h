@@ -12,6 +12,8 @@
 #include "model/waypoint_access.h"
 #include "waypoints/waypoint.h"
 
+class TLectorPlugInBalizas;
+
 // An element owning its waypoints. Positions are 0-based. Every change through its operations marks it
 // modified unless told otherwise.
 class TBalizasBase : public TElementoGPS, public TMiembroFichero, public TAccesoBalizas {
@@ -93,6 +95,8 @@ public:
 protected:
     // Deletes every waypoint.
     void BorraPuntos();
+    // The waypoints a data-tree listing shows: every one.
+    virtual void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params);
 
     VectorP<TBaliza> puntos_{10, 10, true};
     TRectCoord rect_;
@@ -132,6 +136,8 @@ public:
     bool LoadByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera);
     bool SaveByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, const char* opciones);
     bool LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool cabecera);
+    // A file a format plug-in reads: its waypoints through the callback, or its waypoint text.
+    bool LeePlugIn(TLectorPlugInBalizas& lector, const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
     bool LeeOzi(TFicheroZVK& f, const DString& primera, DString& error);
     bool LeeLoc(const TStringNomFitx& fichero, DString& error);
     bool GuardaWpt(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
@@ -170,10 +176,17 @@ public:
     bool Siguientes_Info(DString&, bool&, bool&) override { return false; }
     unsigned MemoriaUsada() override;
     bool IsRadar() override { return radar_; }
+    // A clone of type 3 replaces the target list's waypoints by copies of these and gives it this path.
+    bool Clonate(TParamsClonate& params) const override;
 
     int tipo_fichero;
     DString texto1; // owned texts of the file; the second is copied with the file
     DString texto2;
+
+protected:
+    // Sorted again first when kept by the distance to the proximity centre; found geocaches of a
+    // geocache file left out while the settings hide them.
+    void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
 
 private:
     // The one search behind BuscaProximidad and BuscaProximidades (resultado may be null).

@@ -1,5 +1,5 @@
 // The waypoint list and file: unique names, the proximity search of alarms and speed cameras, reordering,
-// dropping files onto files and the save-as name.
+// dropping files onto files, the save-as name, the data-tree listing and clones.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,11 @@
 #include <cstring>
 #include <numbers>
 
+#include "model/attachments.h"
+#include "model/element_clone.h"
 #include "settings/config.h"
+#include "test_support/temp_folder.h"
+#include "waypoints/geocache_visits.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
@@ -224,6 +228,133 @@ TEST(WaypointList, AbsorbTakesWaypointsAndReparentsThem) {
     EXPECT_EQ(b.GetContenedor(0), nullptr);
     EXPECT_EQ(a.Busca_Nombre("B"), 1);
     EXPECT_EQ(a.Mas_Cercana(a.At(1)->punto), 1);
+}
+
+// The listing of a data tree, with the visit log of a test folder.
+class WaypointListing : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        antes_datos = Config().Data.texto.c_str();
+        Config().Data.texto = dir.c_str();
+        Config().Data.Parse(true);
+        GeocacheVisits::Olvida();
+        antes_campo = int(Config().Wpts_Ordenar.Campo);
+        antes_ocultar = bool(Config().Hide_Found_Geocaches);
+        Config().Wpts_Ordenar.Campo = -1;
+    }
+    void TearDown() override {
+        Config().Data.texto = antes_datos.c_str();
+        Config().Data.Parse(true);
+        GeocacheVisits::Olvida();
+        Config().Wpts_Ordenar.Campo = antes_campo;
+        Config().Hide_Found_Geocaches = antes_ocultar;
+    }
+    static std::string Nombres(const TElementoGPSvec& v) {
+        std::string s;
+        for (int i = 0; i < v.Count(); ++i) {
+            DString n;
+            v[i]->Nom__Elemento(n);
+            s += (i ? "," : "") + std::string(n.c_str());
+        }
+        return s;
+    }
+    DString antes_datos;
+    int antes_campo = -1;
+    bool antes_ocultar = true;
+};
+
+TEST_F(WaypointListing, FoundGeocachesOfAGeocacheFileAreHiddenWhileTheSettingSaysSo) {
+    GeocacheVisits::Pon_Campo("GC1", GeocacheVisits::kCampoTipo, "Found it");
+    GeocacheVisits::Pon_Campo("GC2", GeocacheVisits::kCampoTipo, "Didn't find it");
+    struct Caso {
+        const char* fichero;
+        bool ocultar;
+        const char* hijos;
+    } casos[] = {
+        {"/x/caches.loc", true, "GC2,GC3"},
+        {"/x/caches.loc", false, "GC1,GC2,GC3"},
+        {"/x/plain.wpt", true, "GC1,GC2,GC3"}, // no geocache in it: nothing hidden
+    };
+    for (const Caso& c : casos) {
+        Config().Hide_Found_Geocaches = c.ocultar;
+        TBalizas lista;
+        lista.SetNombre(TStringNomFitx(c.fichero));
+        for (const char* n : {"GC1", "GC2", "GC3"})
+            Nueva(lista, 1.0, 1.0, n);
+        TElementoGPSvec hijos(4, 4, false);
+        TObtenHijosParams params;
+        const int n = lista.ObtenHijos_Adv(hijos, &params);
+        EXPECT_EQ(n, hijos.Count());
+        EXPECT_EQ(Nombres(hijos), c.hijos) << c.fichero << " " << c.ocultar;
+        EXPECT_EQ(params.campo_orden, -1) << "the sort field is reported";
+    }
+}
+
+TEST_F(WaypointListing, TypeFilterAndAttachmentsOfTheChildren) {
+    TBalizas lista;
+    TBaliza* a = Nueva(lista, 1.0, 1.0, "a");
+    Nueva(lista, 1.0, 1.0, "b");
+    lista.CreateContenedor(&lista);
+    lista.GetContenedor(0)->Anyade_Fichero("/x/list.txt", nullptr, 0);
+    a->CreateContenedor(a);
+    a->GetContenedor(0)->Anyade_Fichero("/x/photo.jpg", nullptr, 0);
+
+    TElementoGPSvec hijos(4, 4, false);
+    TObtenHijosParams solo_balizas;
+    solo_balizas.tipo = OBJ_BALIZA;
+    lista.ObtenHijos_Adv(hijos, &solo_balizas);
+    EXPECT_EQ(hijos.Count(), 2);
+
+    hijos.Vacia(false);
+    TObtenHijosParams todo;
+    lista.ObtenHijos_Adv(hijos, &todo);
+    EXPECT_EQ(hijos.Count(), 3) << "the waypoints and the list's own attachment";
+
+    hijos.Vacia(false);
+    todo.bytes[7] = true;
+    lista.ObtenHijos_Adv(hijos, &todo);
+    EXPECT_EQ(hijos.Count(), 4) << "and the attachments of the waypoints";
+
+    hijos.Vacia(false);
+    TObtenHijosParams rutas;
+    rutas.tipo = OBJ_RUTA;
+    EXPECT_EQ(lista.ObtenHijos_Adv(hijos, &rutas), 0);
+}
+
+TEST(WaypointList, ClonesCopyIntoTheTargetOfTheirType) {
+    TBalizas fuente;
+    fuente.SetNombre(TStringNomFitx("/x/fuente.wpt"));
+    Nueva(fuente, 1.0, 2.0, "a", 25.0f);
+    Nueva(fuente, 3.0, 4.0, "b");
+    TBalizas destino;
+    Nueva(destino, 9.0, 9.0, "old");
+
+    TElementoGPS::TParamsClonate params;
+    params.tipo = OBJ_LISTA_BALIZAS;
+    params.destino = &destino;
+    ASSERT_TRUE(fuente.Clonate(params));
+    ASSERT_EQ(destino.Count(), 2);
+    EXPECT_STREQ(destino.At(0)->GetSubString(TBaliza::kNombre).c_str(), "a");
+    EXPECT_NE(destino.At(0), fuente.At(0));
+    EXPECT_EQ(destino.At(0)->GetPadre(), &destino);
+    EXPECT_FLOAT_EQ(destino.At(0)->Radio(), 25.0f);
+    EXPECT_STREQ(destino.Nombre().c_str(), "/x/fuente.wpt");
+    EXPECT_TRUE(destino.TieneFlag(TElementoGPS::kFlagModificado));
+    EXPECT_EQ(fuente.Count(), 2);
+
+    TBaliza copia;
+    params.tipo = OBJ_BALIZA;
+    params.destino = &copia;
+    ASSERT_TRUE(fuente.At(1)->Clonate(params));
+    EXPECT_STREQ(copia.GetSubString(TBaliza::kNombre).c_str(), "b");
+    EXPECT_DOUBLE_EQ(copia.punto.Longitud(), fuente.At(1)->punto.Longitud());
+
+    // A target of another type is no clone of either.
+    params.destino = &destino;
+    EXPECT_FALSE(fuente.At(1)->Clonate(params));
+    params.tipo = OBJ_LISTA_BALIZAS;
+    params.destino = &copia;
+    EXPECT_FALSE(fuente.Clonate(params));
 }
 
 } // namespace
