@@ -137,6 +137,24 @@ TEST(Waypoint, MovingKeepsAKnownAltitudeOverAnUnknownOne) {
     }
 }
 
+// The alarms read the circle radius a file gave the waypoint, and an alarm radius set by command becomes
+// the circle radius that is saved with it.
+TEST(Waypoint, AlarmRadiusIsTheCircleRadiusInWholeMetres) {
+    struct Caso {
+        float circulo;
+        uint16_t alarma;
+    } casos[] = {{0.0f, 0}, {-1.0f, 0}, {250.0f, 250}, {12.5f, 12}, {1e9f, 65535}};
+    for (const Caso& c : casos) {
+        TBaliza b;
+        b.SetRadio(c.circulo);
+        EXPECT_EQ(uint16_t(b.radio_alarma), c.alarma) << c.circulo;
+    }
+    TBaliza b;
+    b.radio_alarma = 300;
+    EXPECT_FLOAT_EQ(b.Radio(), 300.0f);
+    EXPECT_EQ(uint16_t(b.radio_alarma), 300);
+}
+
 TEST(Waypoint, LinkGetsASchemeAndSymbolClearsTheFailedIcon) {
     TBaliza b;
     b.SetLink("example.org/x");
