@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "base/buffered_file.h"
+#include "base/string_format.h"
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
 
@@ -16,8 +18,14 @@ constexpr int64_t kReservaMax = int64_t(64) << 20; // a claimed size is believed
 
 // Registers the list with graphics when the engine library loads, for the image reader's calls.
 struct TRegistraPlugIns {
-    TRegistraPlugIns() { SetServiciosMapasRaster(&TListaMapasPlugIn::Inst()); }
-    ~TRegistraPlugIns() { SetServiciosMapasRaster(nullptr); }
+    TRegistraPlugIns() {
+        SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
+        SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
+    }
+    ~TRegistraPlugIns() {
+        SetServiciosMapasRaster(nullptr);
+        SetLectorPlugInBalizas(nullptr);
+    }
 } g_registro;
 
 } // namespace
@@ -95,7 +103,9 @@ TListaMapasPlugIn::TListaMapasPlugIn() {
     plugIns.push_back(NuevoPlugInSvg());
 }
 
-TListaMapasPlugIn::~TListaMapasPlugIn() = default;
+TListaMapasPlugIn::~TListaMapasPlugIn() {
+    DescargaTodos();
+}
 
 TListaMapasPlugIn& TListaMapasPlugIn::Inst() {
     static TListaMapasPlugIn list;
@@ -214,4 +224,77 @@ int TVisorPlugInRasters::MemoriaUsada() {
     int64_t n = TVisorGrandesBitmaps::MemoriaUsada() + int64_t(datos.capacity());
     if (decodificada) n += decodificada->MemoriaUsada();
     return int(std::min<int64_t>(n, INT32_MAX));
+}
+
+// ---- Format plug-in libraries ----
+
+int TListaMapasPlugIn::CargaPlugIn(const char* ruta, DString& error) {
+    auto plugIn = std::make_unique<TFormatMapaPlugIn>();
+    if (!plugIn->Carga(ruta, error)) return -1;
+    std::unique_lock lock(formatos_lock_);
+    formatos_.push_back(std::move(plugIn));
+    return int(formatos_.size()) - 1;
+}
+
+int TListaMapasPlugIn::BuscaPlugIn(const char* nombre) const {
+    std::shared_lock lock(formatos_lock_);
+    for (size_t i = 0; i < formatos_.size(); ++i)
+        if (Dstrcmpi(formatos_[i]->NombreFichero().c_str(), nombre ? nombre : "") == 0) return int(i);
+    return -1;
+}
+
+int TListaMapasPlugIn::NumFormatos() const {
+    std::shared_lock lock(formatos_lock_);
+    return int(formatos_.size());
+}
+
+void TListaMapasPlugIn::DescargaTodos() {
+    std::unique_lock lock(formatos_lock_);
+    formatos_.clear();
+}
+
+int TListaMapasPlugIn::BuscaTipo(int32_t codigo, const TStringNomFitx& fichero) const {
+    for (size_t i = 0; i < formatos_.size(); ++i)
+        if (formatos_[i]->Declara(codigo, fichero)) return int(i);
+    return -1;
+}
+
+bool TListaMapasPlugIn::AceptaFichero(const TStringNomFitx& fichero) {
+    std::shared_lock lock(formatos_lock_);
+    return BuscaTipo(TFormatMapaPlugIn::kTipoBalizas, fichero) >= 0;
+}
+
+bool TListaMapasPlugIn::Lee_Wpts(const TStringNomFitx& fichero, TPeticionDatosPlugIn& peticion, DString& wpts,
+                                 DString& error) {
+    wpts = "";
+    // Held shared during the call, so that the library cannot be unloaded under it.
+    std::shared_lock lock(formatos_lock_);
+    const int indice = BuscaTipo(TFormatMapaPlugIn::kTipoBalizas, fichero);
+    if (indice < 0) {
+        error = "There is No plugIn for this extension";
+        return false;
+    }
+    const TFormatMapaPlugIn& p = *formatos_[size_t(indice)];
+    if (!p.read_data && !p.read_wpts2 && !p.read_wpts) {
+        error = "OrvanPlugIn_Read_Wpts not present";
+        return false;
+    }
+    TRespuestaPlugIn texto, fallo;
+    int32_t ok = 0;
+    if (p.read_data)
+        ok = p.read_data(fichero.c_str(), &peticion, &fallo);
+    else if (p.read_wpts2)
+        ok = p.read_wpts2(fichero.c_str(), &peticion, &fallo);
+    else
+        ok = p.read_wpts(fichero.c_str(), &texto, &fallo);
+    if (ok == 0) {
+        error = fallo.texto;
+        if (error.IsEmpty()) {
+            error = "The plug-in could not read the file: ";
+            error << fichero.c_str();
+        }
+        return false;
+    }
+    wpts = texto.texto;
+    return true;
 }

@@ -7,15 +7,18 @@
 
 #include <cstdint>
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 #include "graphics/large_bitmaps.h"
 #include "graphics/raster_map_services.h"
+#include "maps/format_plugins.h"
 #include "maps/image_plugins.h"
+#include "waypoints/waypoint_plugins.h"
 
-// The one process-wide list, built at load with the built-in plug-ins (JPEG, PNG, SVG) and read-only
-// afterwards, so any thread may use it.
-class TListaMapasPlugIn : public TServiciosMapasRaster {
+// The one process-wide list, built at load with the built-in image plug-ins (JPEG, PNG, SVG); format
+// plug-in libraries are added to it and removed under a lock, so any thread may use it.
+class TListaMapasPlugIn : public TServiciosMapasRaster, public TLectorPlugInBalizas {
 public:
     TListaMapasPlugIn();
     ~TListaMapasPlugIn() override;
@@ -32,8 +35,29 @@ public:
     // The plug-in reading files of this extension, or null.
     TPlugInImagen* PlugInDe(const char* ext) const;
 
+    // ---- Format plug-in libraries ----
+    // Loads one library; its index among the format plug-ins, or -1 with the reason in error.
+    int CargaPlugIn(const char* ruta, DString& error);
+    // The index of the loaded library with this file name (letter case ignored), -1 when none.
+    int BuscaPlugIn(const char* nombre) const;
+    int NumFormatos() const;
+    // Unloads every library.
+    void DescargaTodos();
+
+    // Waypoint files (code 9 of the declared file types).
+    bool AceptaFichero(const TStringNomFitx& fichero) override;
+    // The first of the plug-in's readers "OrvanPlugIn_Read_Data", "OrvanPlugIn_Read_Wpts2" and
+    // "OrvanPlugIn_Read_Wpts" it exports, called with the path as given.
+    bool Lee_Wpts(const TStringNomFitx& fichero, TPeticionDatosPlugIn& peticion, DString& wpts,
+                  DString& error) override;
+
 private:
+    // The first format plug-in declaring the file's extension under the code, or -1; under the lock.
+    int BuscaTipo(int32_t codigo, const TStringNomFitx& fichero) const;
+
     std::vector<std::unique_ptr<TPlugInImagen>> plugIns;
+    mutable std::shared_mutex formatos_lock_;
+    std::vector<std::unique_ptr<TFormatMapaPlugIn>> formatos_;
 };
 
 // A source served by a plug-in. The file is read into memory when opened (only the header is

@@ -233,7 +233,7 @@ TBaliza* LeeWpt(const TItemXML& n, TLeidos& leidos) {
     if (!PuntoGPX(n, p)) return nullptr;
     auto* b = new TBaliza(nullptr);
     b->punto = p.punto;
-    b->altitud = p.altitud;
+    b->punto.altitude = p.altitud;
     b->tiempo = p.tiempo;
     b->SetSubString(TBaliza::kNombre, p.nombre.c_str());
     b->SetSubString(TBaliza::kDescripcion, Texto(n, "desc").c_str());
@@ -351,7 +351,7 @@ void LeeGeometriaKML(const TItemXML& g, const DString& nombre, TLeidos& leidos) 
         if (n == 0 || !tmp->PuntoIntercambio(0, pt)) return;
         auto* b = new TBaliza(nullptr);
         b->punto = pt.punto;
-        b->altitud = pt.altitud;
+        b->punto.altitude = pt.altitud;
         b->SetSubString(TBaliza::kNombre, nombre.c_str());
         leidos.Lista().Inserta(b, -1, false);
     } else if (Es(g, "LineString") || Es(g, "Track")) {
@@ -471,7 +471,7 @@ void LeeTCX(const TItemXML& raiz, TLeidos& leidos) {
                     auto* b = new TBaliza(nullptr);
                     b->punto.De_Doubles(lon, lat);
                     double v;
-                    if (Numero(Texto(cp, "AltitudeMeters").c_str(), v)) b->altitud = float(v);
+                    if (Numero(Texto(cp, "AltitudeMeters").c_str(), v)) b->punto.altitude = float(v);
                     if (LeeTiempo(Texto(cp, "Time").c_str(), v)) b->tiempo = v;
                     b->SetSubString(TBaliza::kNombre, Texto(cp, "Name").c_str());
                     leidos.Lista().Inserta(b, -1, false);
@@ -724,7 +724,7 @@ void EscribeLista(TItemXML& gpx, TBalizasBase& lista, TItemXML* antes, int& escr
         TBaliza* b = lista.At(i);
         auto* w = new TItemXML("wpt");
         w->atributo = false;
-        EscribePuntoGPX(*w, b->punto, b->altitud, b->tiempo, b->GetSubString(TBaliza::kNombre).c_str());
+        EscribePuntoGPX(*w, b->punto, b->punto.altitude, b->tiempo, b->GetSubString(TBaliza::kNombre).c_str());
         w->Anyade_Item("desc", b->GetSubString(TBaliza::kDescripcion).c_str(), false);
         const DString enlace = b->GetSubString(TBaliza::kEnlace);
         if (enlace.strlen() > 0) w->Nuevo_Item("link")->Anyade_Item("href", enlace.c_str());

@@ -21,6 +21,8 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The program always has its datum table: waypoints added by the queries grow extents with it.
+    fuzz::LoadDatums();
     static TElementoRaiz raiz;
     static TDatosFuzz datos(&raiz);
     const std::string texto(reinterpret_cast<const char*>(data), size);

@@ -252,6 +252,7 @@ TEST_F(DataSetPicks, WaypointAltitudesFromReliefMarkTheListOnlyWhenOneChanged) {
     for (double lon : {3.0, 30.0}) {
         auto* b = new TBaliza;
         b->punto = Grados(lon, 1);
+        b->punto.altitude = -9999.0f; // a waypoint's altitude is its point's: none yet
         lista->Inserta(b, -1, false);
     }
     EXPECT_TRUE(datos.Alturas_Balizas_DEM(lista));

@@ -531,6 +531,9 @@ TEST_F(DataSet, ExtentFallsBackToAllDataAndWidensATinyOne) {
     TConfig& config = Config();
     const bool antes = config.Centrar_Waypoints;
     config.Centrar_Waypoints = false;
+    // A waypoint's extent takes in its circle (the default radius when it has none): a tiny one here.
+    const float radio = float(config.Radio_Default_Balizas_Ruta);
+    config.Radio_Default_Balizas_Ruta = 0.1f;
     TRectCoord vacio;
     datos.Incre_Extremos(vacio, true);
     EXPECT_FALSE(vacio.Rellenado());
@@ -549,6 +552,7 @@ TEST_F(DataSet, ExtentFallsBackToAllDataAndWidensATinyOne) {
     EXPECT_GT(rect.Ancho_Metros(), 5000.0);
     EXPECT_GT(rect.Alto_Metros(), 5000.0);
     config.Centrar_Waypoints = antes;
+    config.Radio_Default_Balizas_Ruta = radio;
 }
 
 TEST_F(DataSet, CollectionsAreNamedInTheCurrentLanguage) {

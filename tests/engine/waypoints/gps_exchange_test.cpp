@@ -322,7 +322,7 @@ TEST(ExchangeFormats, AWaypointListOpensAndSavesThroughTheExchangeFormats) {
     }
     EXPECT_FALSE(otra.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, ""));
     EXPECT_EQ(otra.Count(), 9); // a failed read leaves the list as it was
-    EXPECT_FALSE(otra.GravateComo(TStringNomFitx(tmp.Path("x.wpt").c_str()), error, nullptr, ""));
+    EXPECT_FALSE(otra.GravateComo(TStringNomFitx(tmp.Path("x.xyz").c_str()), error, nullptr, ""));
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// The geocache visit log "geocache_visits.txt" in the first data folder: per geocache code the date, log
+// type and comment of the user's visit, one line each in UTF-16 little-endian as Garmin devices keep it.
+// The waypoint's fields 738-740 read and set it. One program-wide record of the loaded visit, used from
+// the thread that owns the data set.
+#pragma once
+
+#include "base/dstring.h"
+
+class TValCampo;
+
+class GeocacheVisits {
+public:
+    static constexpr const char* kFichero = "geocache_visits.txt";
+    static constexpr int kCampoTipo = 738;
+    static constexpr int kCampoFecha = 739;
+    static constexpr int kCampoComentario = 740;
+
+    // Makes the visit of the code the loaded one: the last line of the log for it, or none. False when
+    // the log cannot be read (the visit is then empty).
+    static bool Carga(const char* codigo);
+    // Writes the loaded visit: appended, or over the line written last when it is the same geocache again.
+    static void Guarda();
+    static void Valor_Campo(const char* codigo, int campo, TValCampo& valor);
+    // Sets the log type (738) or comment (740), stamps the date now and writes the visit.
+    static void Pon_Campo(const char* codigo, int campo, const char* texto);
+    // Log types by index: 0 "Found it" ... 3 "Needs maintenance"; empty outside.
+    static const char* Tipo(int indice);
+    static int NumeroTipos();
+    // Forgets the loaded and last written visit (a new log folder, tests).
+    static void Olvida();
+};

@@ -1,0 +1,945 @@
+// The waypoint element: packed texts, packed decimals and RGB565 colours, construction from the settings,
+// copies, moves, times and the waypoint's field values. The WPT lines are in waypoint_files.cpp.
+#include "waypoints/waypoint.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <numbers>
+
+#include "base/program_language.h"
+#include "base/string_format.h"
+#include "base/time_values.h"
+#include "geodesy/rect_coord.h"
+#include "model/attachments.h"
+#include "model/element_clone.h"
+#include "model/field_lists.h"
+#include "model/field_values.h"
+#include "model/polyline.h"
+#include "settings/config.h"
+#include "waypoints/geocache_visits.h"
+
+namespace {
+
+// Field numbers of the waypoint.
+enum : int {
+    kCampoNombreLista = 97,
+    kCampoNombre = 701,
+    kCampoDescripcion = 702,
+    kCampoIcono = 703,
+    kCampoSimbolo = 704,
+    kCampoPunto = 705,
+    kCampoEscala = 706,
+    kCampoAltitud = 707,
+    kCampoColorTexto = 708,
+    kCampoColorFondo = 709,
+    kCampoMarco = 710,
+    kCampoPosicion = 711,
+    kCampoAdjuntos = 717,
+    kCampoVerNombre = 718,
+    kCampoVerDescripcion = 719,
+    kCampoVerAltitud = 720,
+    kCampoVerIcono = 721,
+    kCampoEnlace = 722,
+    kCampoVerEnlace = 723,
+    kCampoVerCirculo = 724,
+    kCampoFechaHora = 725,
+    kCampoDireccion = 727,
+    kCampoVelocidad = 728,
+    kCampoBitPropio = 729,
+    kCampoFecha = 730,
+    kCampoHora = 731,
+    kGrupoTextos = 732,
+    kGrupoPosicion = 733,
+    kGrupoAspecto = 734,
+    kGrupoEtiqueta = 735,
+    kGrupoOtros = 736,
+    kCampoVisitaTipo = 738,
+    kCampoVisitaFecha = 739,
+    kCampoVisitaComentario = 740,
+    kCampoRadio = 1401,
+    kCampoMemoria = 2706,
+    kCampoNombreCorto = 2707,
+    kCampoFicheroPadre = 2711,
+    kCampoEnlace2 = 2718,
+};
+
+// Bits of the attribute word shown by fields 718-721, 723 and 724.
+uint32_t BitDeCampo(int campo) {
+    switch (campo) {
+    case kCampoVerNombre:
+        return TBaliza::kAtrNombre;
+    case kCampoVerDescripcion:
+        return TBaliza::kAtrDescripcion;
+    case kCampoVerAltitud:
+        return TBaliza::kAtrAltitud;
+    case kCampoVerIcono:
+        return TBaliza::kAtrIcono;
+    case kCampoVerEnlace:
+        return TBaliza::kAtrEnlace;
+    case kCampoVerCirculo:
+        return TBaliza::kAtrCirculo;
+    case kCampoBitPropio:
+        return TBaliza::kAtrPropio;
+    default:
+        return 0;
+    }
+}
+
+// The bits 0-5 shown when the presentation setting is negative: name, description, icon and circle.
+constexpr uint32_t kPresentacionDefecto = 0x27;
+// {L n} texts of the "Balizas" section: the start and end flag names of tracks.
+constexpr int kTextoBanderaInicio = 60;
+constexpr int kTextoBanderaFin = 61;
+// The radius a waypoint's extents grow by when it has none of its own (metres).
+float RadioDefecto() {
+    return float(Config().Radio_Default_Balizas_Ruta);
+}
+
+} // namespace
+
+// ---- Packed decimal ----
+
+uint16_t Empaqueta_Float16(float valor) {
+    const bool negativo = valor < 0.0f;
+    float x = std::fabs(valor);
+    if (!(double(x) >= 1e-7)) return 0; // zero, tiny and NaN
+    int n = 0;
+    // An infinite or huge value stops at the exponent's limit instead of looping for ever.
+    while (x > 2047.0f && n > -64) {
+        x = x * 0.1f;
+        --n;
+    }
+    while (x < 204.0f) {
+        x = x * 10.0f;
+        ++n;
+    }
+    int m = x > 2047.0f ? 2047 : int(x);
+    if (n < -7) n = -7;
+    if (n > 7) n = 7;
+    return uint16_t((uint32_t(negativo ? -m : m) & 0xFFFu) | (uint32_t(n & 0xF) << 12));
+}
+
+namespace {
+
+void PartesFloat16(uint16_t codigo, int& m, int& n) {
+    m = codigo & 0xFFF;
+    if (m & 0x800) m -= 0x1000;
+    n = (codigo >> 12) & 0xF;
+    if (n & 0x8) n -= 0x10;
+}
+
+} // namespace
+
+float Desempaqueta_Float16(uint16_t codigo) {
+    if (codigo == 0) return 0.0f;
+    if (codigo == kFloat16MenosUno) return -1.0f;
+    int m = 0, n = 0;
+    PartesFloat16(codigo, m, n);
+    float v = float(m);
+    for (int i = 0; i < n; ++i)
+        v *= 0.1f;
+    for (int i = 0; i < -n; ++i)
+        v *= 10.0f;
+    return v;
+}
+
+int32_t Desempaqueta_Float16_Int(uint16_t codigo) {
+    if (codigo == 0) return 0;
+    if (codigo == kFloat16MenosUno) return -1;
+    int m = 0, n = 0;
+    PartesFloat16(codigo, m, n);
+    double v = m;
+    for (int i = 0; i < n; ++i)
+        v = std::trunc(v * 0.1);
+    for (int i = 0; i < -n; ++i)
+        v = std::trunc(v * 10.0);
+    return int32_t(v);
+}
+
+TRadioAlarma& TRadioAlarma::operator=(uint16_t metros) {
+    baliza_.SetRadio(float(metros));
+    return *this;
+}
+
+TRadioAlarma::operator uint16_t() const {
+    return uint16_t(std::clamp<int32_t>(Desempaqueta_Float16_Int(baliza_.CodigoRadio()), 0, UINT16_MAX));
+}
+
+uint16_t Color_a_RGB565(uint32_t c) {
+    return uint16_t(((c >> 5) & 0x7E0u) | ((c & 0xF8u) << 8) | ((c >> 19) & 0x1Fu));
+}
+
+uint32_t RGB565_a_Color(uint16_t rgb) {
+    const uint32_t r5 = (rgb >> 11) & 0x1Fu, g6 = (rgb >> 5) & 0x3Fu, b5 = rgb & 0x1Fu;
+    return (g6 << 10) | (b5 << 19) | (r5 << 3);
+}
+
+// ---- Construction ----
+
+uint32_t TBaliza::AtributosPorDefecto() {
+    const int modo = int(Config().PresentationMode);
+    uint32_t a = 0xFF00u | (modo >= 0 ? uint32_t(modo & 0xFF) : kPresentacionDefecto);
+    a &= ~(0xFFu << 16);
+    return a | (3u << kShiftMarco);
+}
+
+TBaliza::TBaliza(TElementoGPS* padre) : TElementoGPS(OBJ_BALIZA, padre) {
+    punto.altitude = kAltitudDesconocida;
+    atributos_ = AtributosPorDefecto();
+    SetPosicionEtiqueta(0);
+    PonBit(kAtrTransparente, bool(Config().Texto_Transp));
+    SetDireccion(kSinDireccion);
+    PonBit(kAtrIconoFallido, false);
+    color_fondo_ = Color_a_RGB565(Config().Color_Fondo.AsInt());
+    color_texto_ = Color_a_RGB565(Config().Color.AsInt());
+}
+
+TBaliza::~TBaliza() {
+    delete contenedor_;
+}
+
+// ---- Packed text ----
+
+DString TBaliza::GetSubString_Texto(const std::string& t, int parte) {
+    if (t.empty() || parte < 0 || parte >= kSubTextos) return DString();
+    const int n = uint8_t(t[0]);
+    if (parte >= n) return DString();
+    size_t pos = 1;
+    for (int i = 0; i < parte && pos < t.size(); ++i)
+        pos = t.find('\0', pos) + 1;
+    if (pos == 0 || pos >= t.size()) return DString();
+    return DString(t.c_str() + pos);
+}
+
+void TBaliza::SetSubString_Texto(std::string& t, int parte, const char* texto) {
+    if (parte < 0 || parte >= kSubTextos) return;
+    std::string partes[kSubTextos];
+    for (int i = 0; i < kSubTextos; ++i)
+        partes[i] = GetSubString_Texto(t, i).c_str();
+    partes[parte] = texto ? texto : "";
+    int n = 0;
+    for (int i = 0; i < kSubTextos; ++i)
+        if (!partes[i].empty()) n = i + 1;
+    t.clear();
+    if (n == 0) {
+        t.shrink_to_fit();
+        return;
+    }
+    t.push_back(char(n));
+    for (int i = 0; i < n; ++i) {
+        t += partes[i];
+        t.push_back('\0');
+    }
+}
+
+DString TBaliza::GetSubString(int parte) const {
+    return GetSubString_Texto(textos_, parte);
+}
+
+void TBaliza::SetSubString(int parte, const char* texto) {
+    SetSubString_Texto(textos_, parte, texto);
+}
+
+void TBaliza::SetSimbolo(const char* nombre) {
+    SetSubString(kSimbolo, nombre);
+    PonBit(kAtrIconoFallido, false);
+}
+
+void TBaliza::SetLink(const char* texto) {
+    DString t(texto ? texto : "");
+    if (t.strlen() > 0 && strncmp(t.c_str(), "http://", 7) != 0 && strncmp(t.c_str(), "https://", 8) != 0) {
+        DString con("http://");
+        con << t;
+        t = con;
+    }
+    SetSubString(kEnlace, t.c_str());
+}
+
+namespace {
+
+DString ParaGPS(DString t) {
+    t.SimplificaAcentosEnyesEtc();
+    t.Elimina_Caracteres_128();
+    t.A_Mayusculas();
+    return t;
+}
+
+} // namespace
+
+DString TBaliza::Nombre_GPS() const {
+    return ParaGPS(GetSubString(kNombre));
+}
+
+DString TBaliza::Descripcion_GPS() const {
+    return ParaGPS(GetSubString(kDescripcion));
+}
+
+// ---- Copies ----
+
+void TBaliza::CopiaContenedor(const TBaliza& fuente) {
+    if (fuente.contenedor_ != nullptr) {
+        if (contenedor_ == nullptr) contenedor_ = new TContenedor(this);
+        contenedor_->Copia(*fuente.contenedor_);
+    } else {
+        DeleteContenedor();
+    }
+}
+
+void TBaliza::Copia(const TBaliza& fuente) {
+    if (&fuente == this) return;
+    constexpr uint8_t kDeLaFuente = 0x80 | kFlagSoloLectura | kFlagVisible;
+    for (uint8_t bit : {uint8_t(0x80), kFlagSoloLectura, kFlagVisible})
+        if (kDeLaFuente & bit) PonFlag(bit, fuente.TieneFlag(bit));
+    textos_ = fuente.textos_;
+    tiempo = fuente.tiempo;
+    punto = fuente.punto;
+    codigo_icono = fuente.codigo_icono;
+    codigo_overlay = fuente.codigo_overlay;
+    escala_ = fuente.escala_;
+    color_fondo_ = fuente.color_fondo_;
+    color_texto_ = fuente.color_texto_;
+    atributos_ = fuente.atributos_ & ~kAtrIconoFallido;
+    radio_ = fuente.radio_;
+    icono = nullptr;
+    CopiaContenedor(fuente);
+    if (fuente.forma_) {
+        forma_ = std::make_unique<TPolilineaCoords>(this);
+        forma_->Copia(*fuente.forma_);
+    }
+}
+
+void TBaliza::CopiaAspecto(const TBaliza& p) {
+    codigo_icono = p.codigo_icono;
+    SetSimbolo(p.GetSubString(kSimbolo).c_str());
+    escala_ = p.escala_;
+    color_fondo_ = p.color_fondo_;
+    color_texto_ = p.color_texto_;
+    PonBit(kAtrTransparente, p.TieneBit(kAtrTransparente));
+    SetByteBajo(int(p.atributos_ & 0xFF));
+    SetDireccion(p.Direccion());
+    radio_ = p.radio_;
+    if (GetSubString(kDescripcion).strlen() == 0) SetSubString(kDescripcion, p.GetSubString(kDescripcion).c_str());
+    if (p.contenedor_ != nullptr) CopiaContenedor(p);
+    icono = nullptr;
+    PonBit(kAtrIconoFallido, false);
+    tiempo = p.tiempo;
+}
+
+// ---- Kinds ----
+
+bool TBaliza::EsGeocache() const {
+    const DString s = GetSubString(kSimbolo);
+    if (Dstrcmpi(s.c_str(), "Closed Box") == 0 || Dstrcmpi(s.c_str(), "traditional cache") == 0) return true;
+    if (contenedor_ == nullptr) return false;
+    return contenedor_->Busca_Extension("groundspeak:cache") != nullptr ||
+           contenedor_->Busca_Extension("cache") != nullptr;
+}
+
+bool TBaliza::EsNavionics(bool con_sufijo) const {
+    return strstr(GetSubString(kSimbolo).c_str(), con_sufijo ? "WPTNavionics0" : "WPTNavionics") != nullptr;
+}
+
+bool TBaliza::EsGeocacheEncontrado() const {
+    TValCampo v;
+    GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), kCampoVisitaTipo, v);
+    return int(v.valor) == 0 && v.texto == GeocacheVisits::Tipo(0);
+}
+
+// ---- Exchange record ----
+
+void TBaliza::Llena_Registro(TRegistroBaliza& r) const {
+    TPuntoCoord p = punto;
+    p.Cambia_Sistema(-1, 0);
+    p.A_Doubles(r.lon, r.lat);
+    r.altitud = punto.altitude;
+    r.reservado[0] = r.reservado[1] = 0;
+    static thread_local DString nombre, descripcion, simbolo;
+    nombre = GetSubString(kNombre);
+    descripcion = GetSubString(kDescripcion);
+    simbolo = GetSubString(kSimbolo);
+    r.nombre = nombre.c_str();
+    r.descripcion = descripcion.c_str();
+    r.simbolo = simbolo.c_str();
+    r.radio = Desempaqueta_Float16_Int(radio_);
+}
+
+namespace {
+
+DString TextoDe(const char* t, int codepage) {
+    DString s(t ? t : "");
+    if (codepage > 0) s.ChangeCodepage(codepage);
+    s.Trim();
+    return s;
+}
+
+} // namespace
+
+bool TBaliza::Asigna_Datos(const TRegistroBaliza& r, int codepage) {
+    if (!std::isfinite(r.lon) || !std::isfinite(r.lat) || std::fabs(r.lat) > 90.0 || std::fabs(r.lon) > 360.0)
+        return false;
+    TPuntoCoord p;
+    p.De_Doubles(r.lon, r.lat);
+    p.Cambia_Sistema(0, -1);
+    if (!p.Rellenado()) return false;
+    p.altitude = std::isfinite(r.altitud) ? float(r.altitud) : kAltitudDesconocida;
+    punto = p;
+    SetSubString(kNombre, TextoDe(r.nombre, codepage).c_str());
+    SetSubString(kDescripcion, TextoDe(r.descripcion, codepage).c_str());
+    if (r.simbolo != nullptr) SetSimbolo(TextoDe(r.simbolo, codepage).c_str());
+    SetRadio(float(r.radio));
+    return true;
+}
+
+void TBaliza::BorraForma() {
+    forma_.reset();
+}
+
+// ---- TElementoGPS ----
+
+bool TBaliza::Incre_Extremos(TRectCoord& rect) {
+    if (!punto.Rellenado()) return false;
+    float r = Radio();
+    if (r <= 0.0f) r = RadioDefecto();
+    rect.Incrementa(punto, r);
+    if (forma_) forma_->Incre_Extremos(rect);
+    return true;
+}
+
+void TBaliza::Hint_Elemento(THintElementoParams& params) {
+    DString& t = params.texto;
+    t.Vacia();
+    if (!TieneBit(kAtrNombre)) t << GetSubString(kNombre) << "  ";
+    if (punto.altitude > kAltitudMinimaMostrada) {
+        const double a = punto.altitude;
+        DString s;
+        if (a > 10.0)
+            s.Dsprintf("%d", int(a + 0.1));
+        else
+            s.Dsprintf("%.1f", a);
+        t << s << "  ";
+    }
+    DString c;
+    punto.Coord_a_String(c);
+    t << c << "  ";
+    if (!TieneBit(kAtrDescripcion) && GetSubString(kDescripcion).strlen() > 0)
+        t << "\r\n" << GetSubString(kDescripcion);
+    if (GetPadre() != nullptr) t << "\r\n" << GetPadre()->Nombre().nom_fitx_ext();
+}
+
+bool TBaliza::Desplaza_a(const TPuntoCoord& p, int64_t /*indice*/, EFlagsDesplazaObj /*flags*/) {
+    const float antes = punto.altitude;
+    punto = p;
+    if (p.altitude < -999.0f && antes >= 0.0f) punto.altitude = antes;
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+void TBaliza::Nom__Elemento(DString& texto) const {
+    texto = GetSubString(kNombre);
+}
+
+const char* TBaliza::StrForComparations() const {
+    // The name is the first part, just after the count byte.
+    return textos_.empty() ? "" : textos_.c_str() + 1;
+}
+
+TContenedor* TBaliza::GetContenedor(int /*n*/) {
+    return contenedor_;
+}
+
+bool TBaliza::CreateContenedor(TElementoGPS* /*elemento*/) {
+    if (contenedor_ == nullptr) contenedor_ = new TContenedor(this);
+    return true;
+}
+
+void TBaliza::DeleteContenedor() {
+    delete contenedor_;
+    contenedor_ = nullptr;
+}
+
+void TBaliza::Vacia() {
+    textos_.clear();
+    codigo_icono = -1;
+}
+
+bool TBaliza::Es_Vacio() const {
+    if (contenedor_ != nullptr && contenedor_->Count() > 0) return false;
+    for (int i = 0; i < kOverlay + 1; ++i)
+        if (GetSubString(i).strlen() > 0) return false;
+    return true;
+}
+
+bool TBaliza::Valida(DString& error) {
+    if (punto.Rellenado()) return true;
+    error = "Error in Coordinates";
+    return false;
+}
+
+void TBaliza::Cambia_Datums_Todo(int desde, int hasta) {
+    punto.Cambia_Sistema(desde, hasta);
+    if (forma_) forma_->Cambia_Datums_Todo(desde, hasta);
+}
+
+int TBaliza::TieneHijos() const {
+    return contenedor_ ? contenedor_->Count() : 0;
+}
+
+bool TBaliza::Clonate(TParamsClonate& params) const {
+    auto* destino = params.tipo == OBJ_BALIZA ? dynamic_cast<TBaliza*>(params.destino) : nullptr;
+    if (destino == nullptr) return TElementoGPS::Clonate(params);
+    if (destino != this) destino->Copia(*this);
+    return true;
+}
+
+int TBaliza::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    if (contenedor_ == nullptr) return -1;
+    const bool sin_imagenes = params != nullptr && params->bytes[3];
+    for (int i = 0; i < contenedor_->Count(); ++i) {
+        TFitxCont* f = (*contenedor_)[i];
+        const int tipo = f->TipoEfectivo();
+        if (sin_imagenes && (tipo == 8 || tipo == 3)) continue;
+        hijos.Inserta(f);
+    }
+    return hijos.Count();
+}
+
+TEnumTipoMagnitudes TBaliza::Magnitud_Campo(TEnumCampo campo) const {
+    if (int(campo) == kCampoPunto || int(campo) == kCampoAdjuntos) return TEnumTipoMagnitudes(27);
+    return TElementoGPS::Magnitud_Campo(campo);
+}
+
+bool TBaliza::Hay_Lista_Campo(TEnumCampo campo) {
+    return Magnitud_Campo(campo) == MAG_COLOR || TElementoGPS::Hay_Lista_Campo(campo);
+}
+
+void TBaliza::Obten_Campos_Listas(TCampos& campos) {
+    campos.Anyade(TEnumCampo(kCampoNombre));
+    const TElementoGPS* padre = GetPadre();
+    if (padre != nullptr && (padre->Tipo_Obj() == OBJ_TRACK || padre->Tipo_Obj() == OBJ_RUTA)) {
+        campos.Anyade(TEnumCampo(1301));
+        campos.Anyade(TEnumCampo(1302));
+    } else {
+        campos.Anyade(TEnumCampo(kCampoDescripcion));
+    }
+}
+
+bool TBaliza::Aceptas_Drag(TElementoGPS* e, bool bandera) {
+    if (e == nullptr) return false;
+    const int t = e->Tipo_Obj();
+    return t == OBJ_FICHERO_ADJUNTO || (bandera && (t == OBJ_FOTO || t == 50));
+}
+
+TElementoGPS* TBaliza::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) {
+    if (hijo == nullptr) return nullptr;
+    if (hijo->Tipo_Obj() == OBJ_FICHERO_ADJUNTO) {
+        CreateContenedor(this);
+        return contenedor_->Inserta_Hijo(hijo, params, error);
+    }
+    if (params.bandera) return nullptr;
+    if (hijo->Tipo_Obj() == OBJ_FOTO) {
+        CreateContenedor(this);
+        contenedor_->Anyade_Fichero(hijo->Nombre().c_str(), nullptr, 0);
+        TeModifique(static_cast<TeModifiqueParam>(0));
+        return nullptr;
+    }
+    if (auto* c = dynamic_cast<TContenedor*>(hijo); c && hijo->Tipo_Obj() == OBJ_CONTENEDOR) {
+        if (c != contenedor_) {
+            DeleteContenedor();
+            contenedor_ = c;
+            c->SetPadre(this);
+        }
+        return this;
+    }
+    return nullptr;
+}
+
+bool TBaliza::Saca_Hijo(TElementoGPS* hijo) {
+    return contenedor_ != nullptr && contenedor_->Saca_Hijo(hijo);
+}
+
+void TBaliza::VectorQ_ReAllocked() {
+    if (contenedor_) contenedor_->SetPadre(this);
+    if (forma_) forma_->SetPadre(this);
+}
+
+int TBaliza::PuedeCopiarCortarPegarBorrar() {
+    return TElementoGPS::PuedeCopiarCortarPegarBorrar() != 0 ? 3 : 0;
+}
+
+void TBaliza::Predeterminar() {
+    TConfig& c = Config();
+    c.Simbolo = GetSubString(kSimbolo).c_str();
+    c.Texto_Transp = TieneBit(kAtrTransparente);
+    c.Color_Fondo = TColorIG(ColorFondo());
+    c.Color = TColorIG(ColorTexto());
+    c.PresentationMode = int(atributos_ & 0xFF);
+    if (PosicionEtiqueta() != 0) c.TextPos = PosicionEtiqueta();
+}
+
+unsigned TBaliza::MemoriaUsada() {
+    unsigned m = 64 + unsigned(textos_.size());
+    if (forma_) m += forma_->MemoriaUsada();
+    if (contenedor_) m += contenedor_->MemoriaUsada();
+    return m;
+}
+
+bool TBaliza::GetElemTime(TTempsUTC& t) {
+    if (tiempo < 1.0) return false;
+    t.SetSegs1970(tiempo);
+    return true;
+}
+
+bool TBaliza::SetElemTime(const TTempsUTC& t, int modo) {
+    if (EsSoloLectura()) return false;
+    if (modo & 4) return true;
+    const bool fecha = (modo & 1) != 0, hora = (modo & 2) != 0;
+    if (!fecha) return false;
+    if (hora) {
+        tiempo = t.Segs1970();
+    } else {
+        TTempsUTC actual;
+        if (tiempo >= 1.0) actual.SetSegs1970(tiempo);
+        actual.Copia_Fecha(t);
+        tiempo = actual.Segs1970();
+    }
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+// ---- Field values ----
+
+bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    valor.texto.Vacia();
+    valor.valor = 0.0;
+    try {
+        const int c = int(campo);
+        switch (c) {
+        case kCampoNombreLista:
+        case kCampoNombre:
+        case kCampoNombreCorto: {
+            DString n;
+            Nom__Elemento(n);
+            valor.SetString(n.c_str());
+            return true;
+        }
+        case kCampoDescripcion:
+            valor.SetString(GetSubString(kDescripcion).c_str());
+            return true;
+        case kCampoSimbolo:
+            valor.SetString(GetSubString(kSimbolo).c_str());
+            return true;
+        case kCampoPunto: {
+            DString t;
+            punto.Coord_a_String(t);
+            valor.SetString(t.c_str());
+            valor.objeto = &punto;
+            return true;
+        }
+        case kCampoEscala: {
+            const float e = LimiteEscala();
+            if (e < 1e-4f) return true;
+            valor.SetDouble(double(e) * 0.01);
+            break;
+        }
+        case kCampoAltitud:
+            if (punto.altitude < kAltitudMinimaMostrada) return true;
+            valor.SetDouble(punto.altitude);
+            break;
+        case kCampoColorTexto:
+            valor.SetInteger(int32_t(ColorTexto()));
+            break;
+        case kCampoColorFondo:
+            if (TieneBit(kAtrTransparente)) {
+                valor.SetDouble(-1.0);
+                return true;
+            }
+            valor.SetInteger(int32_t(ColorFondo()));
+            break;
+        case kCampoMarco:
+            valor.SetInteger(EstiloMarco());
+            break;
+        case kCampoPosicion:
+            valor.SetInteger(PosicionEtiqueta());
+            break;
+        case kCampoAdjuntos:
+            if (contenedor_) {
+                valor.SetString(contenedor_->Lista_Nombres().c_str());
+                valor.objeto = contenedor_;
+            }
+            return true;
+        case kCampoVerNombre:
+        case kCampoVerDescripcion:
+        case kCampoVerAltitud:
+        case kCampoVerIcono:
+        case kCampoVerEnlace:
+        case kCampoVerCirculo:
+            valor.SetInteger(TieneBit(BitDeCampo(c)) ? 1 : 0);
+            break;
+        case kCampoBitPropio:
+            valor.SetInteger(TieneBit(kAtrPropio) ? 1 : 0);
+            valor.texto.Vacia();
+            valor.texto << int(valor.valor);
+            return true;
+        case kCampoEnlace:
+        case kCampoEnlace2:
+            valor.SetString(GetSubString(kEnlace).c_str());
+            return true;
+        case kCampoDireccion:
+            if (Direccion() == kSinDireccion) {
+                valor.SetDouble(-1.0);
+                return true;
+            }
+            valor.SetDouble(double(Direccion()) * 2.0 * std::numbers::pi / 180.0);
+            break;
+        case kCampoVelocidad:
+            if (Velocidad() == 0) return true;
+            valor.SetDouble(Velocidad() * 10.0 / 3.6);
+            break;
+        case kCampoFechaHora:
+        case kCampoFecha:
+        case kCampoHora: {
+            if (tiempo < 1.0) return true;
+            const TTempsLocal l{TTempsUTC{TTemps64_UTC{tiempo}}};
+            valor.SetDouble(l.Segs1970());
+            DString t;
+            if (c == kCampoFecha)
+                l.A_str_dd_mmm_aaaa(t);
+            else if (c == kCampoHora)
+                l.A_str_Hora(t);
+            else
+                l.A_str_dd_mmm_aaaa_Hora(t);
+            valor.texto = t;
+            return true;
+        }
+        case kGrupoTextos:
+        case kGrupoPosicion:
+            return false;
+        case kCampoVisitaTipo:
+        case kCampoVisitaFecha:
+        case kCampoVisitaComentario:
+            GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), c, valor);
+            return true;
+        case kCampoRadio:
+            valor.SetDouble(Radio());
+            break;
+        case kCampoMemoria:
+            valor.SetInteger(int32_t(MemoriaUsada()));
+            valor.texto << int(valor.valor);
+            return true;
+        case kCampoFicheroPadre:
+            if (GetPadre() != nullptr) valor.SetString(GetPadre()->Nombre().nom_fitx_ext());
+            return true;
+        default:
+            if (contenedor_ != nullptr && contenedor_->Valor_Campo_Extension(campo, valor)) return true;
+            return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, params);
+        }
+        Prepara_String_Campo(campo, valor, params);
+        return true;
+    } catch (...) {
+        valor.texto = "Undef. error in TBaliza::Retorna_Val_Campo_Global2";
+        return false;
+    }
+}
+
+int TBaliza::Campo_Global_Editable(TEnumCampo campo) const {
+    const int c = int(campo);
+    if (c == kCampoPunto || c == kCampoAdjuntos || c == kCampoVisitaTipo || c == kCampoVisitaComentario) return 1;
+    if (EsSoloLectura()) return 0;
+    if (c == kCampoNombreLista || c == 314 || c == 331 || c == 332 || c == kCampoIcono ||
+        (c >= kCampoPunto && c <= kCampoPosicion) || (c >= 716 && c <= kCampoVerCirculo) || c == kCampoRadio ||
+        c == 2508 || c == 2509 || c == 2514 || c == kCampoNombreCorto || c == kCampoFicheroPadre ||
+        c == kCampoEnlace2 || (c >= 2851 && c <= 2861) || c == kCampoNombre || c == kCampoDescripcion)
+        return 1;
+    if (c == kCampoFechaHora) return 0;
+    return TElementoGPS::Campo_Global_Editable(campo);
+}
+
+bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
+    const int c = int(campo);
+    switch (c) {
+    case kCampoNombreLista:
+    case kCampoNombre:
+    case kCampoNombreCorto:
+        SetSubString(kNombre, valor.texto.c_str());
+        break;
+    case kCampoIcono:
+    case kCampoSimbolo:
+    case 331: {
+        DString t = valor.texto;
+        if (valor.AsInteger() != -2) {
+            TStringNomFitx f(t.c_str());
+            t = f.nom_fitx_sinext();
+        }
+        SetSimbolo(t.c_str());
+        icono = nullptr;
+        break;
+    }
+    case kCampoDescripcion:
+        SetSubString(kDescripcion, valor.texto.c_str());
+        break;
+    case kCampoPunto:
+        break;
+    case kCampoEscala: {
+        double v = 0.0;
+        DString t = valor.texto;
+        t >> v;
+        SetLimiteEscala(float(v * 100.0));
+        break;
+    }
+    case kCampoAltitud: {
+        TValCampo v = valor;
+        if (v.unidad != UNI_NULA) v.Cambia_Unidades_SI(campo);
+        double a = v.valor;
+        if (!(a >= -500.0)) a = -500.0;
+        if (a > 12000.0) a = 12000.0;
+        punto.altitude = float(a);
+        break;
+    }
+    case kCampoColorTexto:
+        SetColorTexto(uint32_t(valor.AsInteger()));
+        break;
+    case kCampoColorFondo:
+        if (valor.valor < 0.0) {
+            PonBit(kAtrTransparente, true);
+        } else {
+            PonBit(kAtrTransparente, false);
+            SetColorFondo(uint32_t(valor.AsInteger()));
+        }
+        break;
+    case kCampoMarco:
+        SetEstiloMarco(valor.AsInteger());
+        break;
+    case kCampoPosicion: {
+        const int p = valor.AsInteger();
+        if (p < 0 || p > 4) return false;
+        SetPosicionEtiqueta(p);
+        break;
+    }
+    case kCampoAdjuntos:
+        if (valor.objeto != contenedor_) {
+            DeleteContenedor();
+            contenedor_ = static_cast<TContenedor*>(valor.objeto);
+            if (contenedor_) contenedor_->SetPadre(this);
+        }
+        break;
+    case kCampoVerNombre:
+    case kCampoVerDescripcion:
+    case kCampoVerAltitud:
+    case kCampoVerIcono:
+    case kCampoVerEnlace:
+    case kCampoVerCirculo:
+    case kCampoBitPropio:
+        PonBit(BitDeCampo(c), valor.AsInteger() != 0);
+        break;
+    case kCampoEnlace:
+    case kCampoEnlace2:
+        SetLink(valor.texto.c_str());
+        break;
+    case kCampoDireccion:
+        if (valor.valor >= -0.5) {
+            const int d = int((valor.valor * 57.29578 + 0.0001) * 0.5);
+            SetDireccion(uint8_t(d < 0 ? 0 : (d > 254 ? 254 : d)));
+        } else {
+            SetDireccion(kSinDireccion);
+        }
+        break;
+    case kCampoVelocidad: {
+        int v = int(valor.valor * 0.36);
+        SetVelocidad(v < 0 ? 0 : (v > 15 ? 15 : v));
+        icono = nullptr;
+        break;
+    }
+    case kCampoFecha:
+    case kCampoHora: {
+        TTempsUTC actual;
+        if (tiempo >= 1.0) actual.SetSegs1970(tiempo);
+        if (c == kCampoFecha) {
+            TTempsUTC nuevo;
+            nuevo.SetSegs1970(valor.valor);
+            actual.Copia_Fecha(nuevo);
+            tiempo = actual.Segs1970();
+        } else {
+            const double dif = TTempsLocal(actual).Segs1970() - actual.Segs1970();
+            TTemps local;
+            local.SetSegs1970(actual.Segs1970() + dif);
+            TTemps nuevo;
+            nuevo.SetSegs1970(valor.valor);
+            local.Copia_Hora(nuevo);
+            tiempo = local.Segs1970() - dif;
+        }
+        break;
+    }
+    case kCampoVisitaTipo:
+    case kCampoVisitaFecha:
+    case kCampoVisitaComentario:
+        GeocacheVisits::Pon_Campo(GetSubString(kNombre).c_str(), c, valor.texto.c_str());
+        return true;
+    case kCampoRadio: {
+        TValCampo v = valor;
+        if (v.unidad != UNI_NULA) v.Cambia_Unidades_SI(campo);
+        double r = v.valor;
+        if (!(r >= 0.0)) r = 0.0;
+        if (r > 1000000.0) r = 1000000.0;
+        SetRadio(float(r));
+        break;
+    }
+    case kCampoFicheroPadre:
+        return false;
+    default:
+        if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Extension(campo, valor)) {
+            (void)error;
+            return false;
+        }
+        break;
+    }
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+bool TBaliza::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
+    static const int kTextos[] = {kCampoNombre, kCampoDescripcion, kCampoEnlace};
+    static const int kPosicion[] = {kCampoAltitud, 713, 741, kCampoRadio, kCampoDireccion};
+    static const int kAspecto[] = {kCampoIcono, kCampoColorTexto, kCampoColorFondo, kCampoPosicion, kCampoMarco};
+    static const int kEtiqueta[] = {kCampoVerNombre, kCampoVerDescripcion, kCampoVerAltitud, kCampoVerIcono,
+                                    kCampoVerCirculo};
+    static const int kOtros[] = {kCampoVelocidad, kCampoBitPropio};
+    auto anyade = [&](const int* v, size_t n) {
+        for (size_t i = 0; i < n; ++i)
+            campos.Anyade(TEnumCampo(v[i]));
+        return true;
+    };
+    switch (int(campo)) {
+    case kGrupoTextos:
+        return anyade(kTextos, std::size(kTextos));
+    case kGrupoPosicion:
+        return anyade(kPosicion, std::size(kPosicion));
+    case kGrupoAspecto:
+        return anyade(kAspecto, std::size(kAspecto));
+    case kGrupoEtiqueta:
+        return anyade(kEtiqueta, std::size(kEtiqueta));
+    case kGrupoOtros:
+        return anyade(kOtros, std::size(kOtros));
+    default:
+        return false;
+    }
+}
+
+// ---- TRkBaliza ----
+
+void TRkBaliza::PonBandera(bool inicio) {
+    tipo_bandera = inicio ? kInicio : kFin;
+    SetSubString(kNombre, IdiomaGPS().balizas[inicio ? kTextoBanderaInicio : kTextoBanderaFin].c_str());
+    SetEstiloMarco(2);
+    SetSimbolo(inicio ? "Flag_green" : "Flag_red");
+    PonFlag(kFlagVisible, false);
+}
+
+bool TRkBaliza::EsBanderaTrack() const {
+    if (tipo_bandera == kMarca) return false;
+    const bool inicio = tipo_bandera == kInicio;
+    if (GetSubString(kNombre) != IdiomaGPS().balizas[inicio ? kTextoBanderaInicio : kTextoBanderaFin].c_str())
+        return false;
+    return GetSubString(kSimbolo) == (inicio ? "Flag_green" : "Flag_red");
+}

@@ -1,0 +1,199 @@
+// Waypoint lists: TBalizasBase owns an ordered list of waypoints with its extents and attachments (the
+// base of waypoint files, and later of tracks and routes), TBalizas is one waypoint file as the data set
+// holds it (load and save dispatch in waypoint_files.cpp, proximity search, sorting, unique names).
+// Used on the thread that owns the data set.
+#pragma once
+
+#include <cstdint>
+
+#include "base/vectors.h"
+#include "geodesy/rect_coord.h"
+#include "model/element_set.h"
+#include "model/waypoint_access.h"
+#include "waypoints/waypoint.h"
+
+class TLectorPlugInBalizas;
+
+// An element owning its waypoints. Positions are 0-based. Every change through its operations marks it
+// modified unless told otherwise.
+class TBalizasBase : public TElementoGPS, public TMiembroFichero, public TAccesoBalizas {
+public:
+    // List kinds: waypoint files, and point sequences (tracks and routes: never sorted by the settings).
+    static constexpr int kListaFichero = 0;
+    static constexpr int kListaSecuencia = 2;
+
+    TBalizasBase(TTipoObjetoGPS tipo, TElementoGPS* padre, int tipo_lista = kListaFichero);
+    ~TBalizasBase() override;
+
+    int Count() const { return puntos_.Count(); }
+    // The waypoint at the position, null when there is none.
+    TBaliza* At(int i) const { return puntos_.Existe(i) ? puntos_[i] : nullptr; }
+    int Busca(const TBaliza* baliza) const;
+    // Inserts a waypoint at the position (-1 appends); the list owns it and is its parent. Answers the
+    // position, -1 for a null waypoint.
+    int Inserta(TBaliza* baliza, int indice, bool modifica);
+    TBaliza* Anyade_Nueva();
+    // The first waypoint whose name equals the text ignoring case, -1 when none.
+    int Busca_Nombre(const char* nombre) const;
+    // The waypoint nearest to the point, -1 for an empty list.
+    int Mas_Cercana(const TPuntoCoord& punto) const;
+    // Takes every waypoint of the other list (and its container when this list has none).
+    void Absorbe(TBalizasBase& otra);
+    void Anyade_Copias(const TBalizasBase& otra);
+    void Intercambia(TBalizasBase& otra);
+    // Sorts with a three-way comparison, stable; every waypoint's parent becomes the first one's.
+    void Ordena(int (*comparar)(const TBaliza* a, const TBaliza* b));
+    static int CompararLatitud(const TBaliza* a, const TBaliza* b);
+    // A file's "a" line into the list's container (made, or dropped again when the line is refused).
+    bool LineaAdjunto(const char* linea);
+    // Takes the waypoint at the position out of the list without deleting it (the caller owns it then).
+    void Suelta(int indice);
+    int TipoLista() const { return tipo_lista_; }
+    const TRectCoord& Rectangulo() const { return rect_; }
+    void SetRectangulo(const TRectCoord& r) { rect_ = r; }
+    // Clears the stored extents and grows them by every waypoint.
+    void Recalcula_Extremos();
+    bool SimboloDefecto() const { return simbolo_defecto_; }
+    void SetSimboloDefecto(bool s) { simbolo_defecto_ = s; }
+    bool Editable() const { return editable_; }
+
+    bool IsFile() const override { return es_fichero_; }
+    void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
+    // A list file of its own may be deleted (and so renamed) on disk.
+    bool PermisoBorrarArchivo() override { return es_fichero_; }
+    void PreDelete() override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+    bool Desplaza_a(const TPuntoCoord& punto, int64_t indice, EFlagsDesplazaObj flags) override;
+    TContenedor* GetContenedor(int n) override;
+    bool CreateContenedor(TElementoGPS* elemento) override;
+    void DeleteContenedor() override;
+    void Vacia() override;
+    void Cambia_Datums_Todo(int desde, int hasta) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
+    int Indice_Subobjeto(const TElementoGPS* hijo) const override;
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return puntos_.Count(); }
+    bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    void TeGuarde() override;
+    TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    bool Elimina_SubObjeto(int indice) override;
+    void SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) override;
+
+    // ---- TAccesoBalizas ----
+    int NumBalizas() const override { return Count(); }
+    bool LeeBaliza(int indice, TDatosBaliza& baliza) const override;
+    void AnyadeBaliza(const TDatosBaliza& baliza) override;
+    int BuscaBaliza(const char* nombre) const override { return Busca_Nombre(nombre); }
+    bool MueveBaliza(int indice, const TPuntoCoord& punto, float altitud) override;
+    TElementoGPS* SueltaBaliza(int indice) override;
+    TElementoGPS* ElementoBaliza(int indice) const override { return At(indice); }
+
+protected:
+    // Deletes every waypoint.
+    void BorraPuntos();
+    // The waypoints a data-tree listing shows: every one.
+    virtual void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params);
+
+    VectorP<TBaliza> puntos_{10, 10, true};
+    TRectCoord rect_;
+    int tipo_lista_ = kListaFichero;
+    bool simbolo_defecto_ = false;
+    bool editable_ = true;
+    TContenedor* contenedor_ = nullptr; // owned
+
+private:
+    bool es_fichero_ = true;
+};
+
+// A waypoint file or list (type 3). Its name is its file path. tipo_fichero is the data set's file kind
+// (kind 3 lists are never the working list).
+class TBalizas : public TBalizasBase {
+public:
+    // The pattern of the default names of new lists.
+    static constexpr const char* kNombreNuevo = "Waypoints%d.wpt";
+    // Lists above this many waypoints are not searched for proximity; above kVentanaLatitud the search
+    // scans a latitude band of a list sorted by latitude.
+    static constexpr int kMaximoProximidad = 15000;
+    static constexpr int kVentanaLatitud = 200;
+    static constexpr double kMedioBandaGrados = 0.009;
+
+    explicit TBalizas(TElementoGPS* padre = nullptr, int tipo_fichero = 0);
+    void Set_Default_New_Name() override;
+    int TipoFicheroLista() const override { return tipo_fichero; }
+
+    // ---- Files (waypoint_files.cpp) ----
+    bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera,
+               const char* opciones) override;
+    bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
+        return LeeEx(fichero, error, monitor, false, "");
+    }
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
+    bool LoadByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera);
+    bool SaveByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, const char* opciones);
+    bool LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool cabecera);
+    // A file a format plug-in reads: its waypoints through the callback, or its waypoint text.
+    bool LeePlugIn(TLectorPlugInBalizas& lector, const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    bool LeeOzi(TFicheroZVK& f, const DString& primera, DString& error);
+    bool LeeLoc(const TStringNomFitx& fichero, DString& error);
+    bool GuardaWpt(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    // The WPT text of the whole file.
+    bool TextoWpt(DString& texto, const char* fichero_escrito, TMonitorProc* monitor) const;
+    static bool EsFicheroGeocaches(const TStringNomFitx& fichero);
+    TStringNomFitx Get_Nom_Guardar_Como() const override;
+    bool EsOzi() const { return ozi_; }
+
+    // ---- Operations ----
+    // Gives the waypoint a name prefix + counter ("%s%03d") that no waypoint of the list has.
+    void Nombre_Unico(TBaliza& baliza, const char* prefijo);
+    void Ordena_Config(const TPuntoCoord* referencia);
+    TBaliza* BuscaProximidad(const TPuntoCoord& punto, float rumbo, float& distancia);
+    bool BuscaProximidades(const TPuntoCoord& punto, float rumbo, float& distancia, VectorP<TBaliza>& resultado);
+    void Copia(const TBalizas& otra);
+    void Copia_Balizas(const TBalizas& otra);
+    bool EsGeocaches() const;
+    void Post_Carga(int bandera);
+    void Simbolo_Fichero(const TStringNomFitx& fichero);
+    int UltimaCercana() const { return ultima_cercana_; }
+    float EscalaMaxima() const { return escala_maxima_; }
+    // Lists of speed cameras search with the radar radius and only ahead of the traveller.
+    void SetRadar(bool radar) { radar_ = radar; }
+
+    bool IsFile() const override { return TBalizasBase::IsFile(); }
+    void Vacia() override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    void TeModifique(TeModifiqueParam param) override;
+    bool Modificado() const override;
+    int PuedeCopiarCortarPegarBorrar() override { return editable_ ? 3 : 1; }
+    bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
+    int Dragable(int, int) const override { return 15; }
+    bool Siguientes_Info(DString&, bool&, bool&) override { return false; }
+    unsigned MemoriaUsada() override;
+    bool IsRadar() override { return radar_; }
+    // A clone of type 3 replaces the target list's waypoints by copies of these and gives it this path.
+    bool Clonate(TParamsClonate& params) const override;
+
+    int tipo_fichero;
+    DString texto1; // owned texts of the file; the second is copied with the file
+    DString texto2;
+
+protected:
+    // Sorted again first when kept by the distance to the proximity centre; found geocaches of a
+    // geocache file left out while the settings hide them.
+    void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+
+private:
+    // The one search behind BuscaProximidad and BuscaProximidades (resultado may be null).
+    TBaliza* Proximidad(const TPuntoCoord& punto, float rumbo, float& distancia, VectorP<TBaliza>* resultado);
+
+    bool ozi_ = false;
+    bool radar_ = false;
+    float escala_maxima_ = -1.0f;
+    int ultima_cercana_ = -1;
+};

@@ -1,0 +1,98 @@
+// The geocache visit log: written as UTF-16LE, one line per geocache at the end, the same geocache again
+// replacing its line, exact code matching, and non-ASCII comments read back whole.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "model/field_values.h"
+#include "settings/config.h"
+#include "test_support/temp_folder.h"
+#include "waypoints/geocache_visits.h"
+
+namespace {
+
+using test_support::Slurp;
+using test_support::Spit;
+
+class GeocacheVisitLog : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        antes = Config().Data.texto.c_str();
+        Config().Data.texto = dir.c_str();
+        Config().Data.Parse(true);
+        GeocacheVisits::Olvida();
+    }
+    void TearDown() override {
+        Config().Data.texto = antes.c_str();
+        Config().Data.Parse(true);
+        GeocacheVisits::Olvida();
+    }
+    std::string Log() const { return Slurp(P("geocache_visits.txt")); }
+    // The log's bytes as UTF-16LE decoded for ASCII checks (every odd byte zero).
+    static std::string Ascii(const std::string& bytes) {
+        std::string s;
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2)
+            s += bytes[i];
+        return s;
+    }
+    DString antes;
+};
+
+TEST_F(GeocacheVisitLog, LinesAreUtf16AndTheSameCacheReplacesItsLine) {
+    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "first");
+    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "second");
+    std::string bytes = Log();
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes.size() % 2, 0u);
+    EXPECT_EQ(bytes[1], 0);
+    std::string texto = Ascii(bytes);
+    EXPECT_EQ(texto.find("first"), std::string::npos);
+    EXPECT_EQ(texto.rfind("GC123,", 0), 0u);
+    EXPECT_NE(texto.find(",Didn't find it,\"second\"\r\n"), std::string::npos);
+    EXPECT_EQ(texto.find("GC123", 1), std::string::npos); // one line
+    GeocacheVisits::Pon_Campo("GC999", GeocacheVisits::kCampoTipo, "Found it");
+    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "third");
+    texto = Ascii(Log());
+    EXPECT_NE(texto.find("\"second\""), std::string::npos);
+    EXPECT_NE(texto.find("GC999,"), std::string::npos);
+    EXPECT_NE(texto.find("\"third\""), std::string::npos);
+}
+
+TEST_F(GeocacheVisitLog, ReadsTheLastLineOfTheExactCode) {
+    std::string t = "GC12,2020-01-01,Found it,\"short code\"\r\nGC1234,2021-01-01,Unattempted,\"other, with comma\"\r\n"
+                    "GC12,2022-02-02,Needs maintenance,\"later\"\r\n";
+    std::string utf16;
+    for (char c : t) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    Spit(P("geocache_visits.txt"), utf16);
+    TValCampo v;
+    GeocacheVisits::Valor_Campo("GC123", GeocacheVisits::kCampoTipo, v);
+    EXPECT_STREQ(v.texto.c_str(), "Didn't find it"); // no visit
+    GeocacheVisits::Valor_Campo("GC12", GeocacheVisits::kCampoTipo, v);
+    EXPECT_STREQ(v.texto.c_str(), "Needs maintenance");
+    EXPECT_EQ(int(v.valor), 3);
+    GeocacheVisits::Valor_Campo("GC12", GeocacheVisits::kCampoFecha, v);
+    EXPECT_STREQ(v.texto.c_str(), "2022-02-02");
+    GeocacheVisits::Valor_Campo("GC1234", GeocacheVisits::kCampoComentario, v);
+    EXPECT_STREQ(v.texto.c_str(), "other, with comma");
+}
+
+TEST_F(GeocacheVisitLog, NonAsciiCommentsSurviveAReload) {
+    const char* comentario = "Caché trouvée près du pont — ß ✓";
+    GeocacheVisits::Pon_Campo("GCABC", GeocacheVisits::kCampoComentario, comentario);
+    GeocacheVisits::Olvida();
+    TValCampo v;
+    GeocacheVisits::Valor_Campo("GCABC", GeocacheVisits::kCampoComentario, v);
+    EXPECT_STREQ(v.texto.c_str(), comentario);
+}
+
+TEST_F(GeocacheVisitLog, MissingLogReadsAsNoVisit) {
+    TValCampo v;
+    EXPECT_FALSE(GeocacheVisits::Carga("GCNONE"));
+    GeocacheVisits::Valor_Campo("GCNONE", GeocacheVisits::kCampoComentario, v);
+    EXPECT_STREQ(v.texto.c_str(), "");
+}
+
+} // namespace
