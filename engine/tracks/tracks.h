@@ -19,21 +19,10 @@
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
+#include "tracks/track_point.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
-
-// One track point: a place with its time and values.
-struct TPuntVol {
-    TPuntoCoord punto;
-    double tiempo = 0.0; // seconds since 1970, 0 unset
-    float altitud = -9999.0f;
-    bool nuevo_segmento = false; // the point begins a segment (after the first)
-    int8_t satelites = -1;       // satellites in use; negative unknown
-    uint8_t rumbo = 255;         // course in steps of 2 degrees (0-179); 255 unknown
-    // Back to unset.
-    void Inicializa() { *this = TPuntVol(); }
-};
 
 // The common base of tracks and routes: a list of timed points, read and written through the exchange
 // formats. Owned by its collection or element set; user-interface thread, or one job thread for a
@@ -75,7 +64,7 @@ public:
     void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) override;
     bool PonAltitudIntercambio(int indice, float altitud) override {
         if (indice < 0 || indice >= NumPuntos()) return false;
-        puntos_[size_t(indice)].altitud = altitud;
+        puntos_[size_t(indice)].punto.altitude = altitud;
         return true;
     }
 
