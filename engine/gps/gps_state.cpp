@@ -28,7 +28,6 @@ TDatosGPSActual* TDatosGPSActual::GetDatosGPSActual() {
 
 void TDatosGPSActual::A_PuntVol(TPuntVol& punto) const {
     punto.punto = posicion;
-    punto.altitud = posicion.altitude;
     punto.tiempo = hora.Segs1970();
     punto.satelites = static_cast<int8_t>(satelites); // the low byte
     // A NaN course counts as none; a course beyond 255 steps (past a full turn) is held at 255.

@@ -91,8 +91,8 @@ bool TTrackRutaBase::PuntoIntercambio(int indice, TPuntoIntercambio& punto) cons
     if (p == nullptr) return false;
     punto.punto = p->punto;
     punto.tiempo = p->tiempo;
-    punto.altitud = p->altitud;
-    punto.nuevo_segmento = p->nuevo_segmento;
+    punto.altitud = p->punto.altitude;
+    punto.nuevo_segmento = indice > 0 && !p->Tiene_Flag(kPuntoEnlazado);
     punto.nombre = size_t(indice) < nombres_puntos_.size() ? nombres_puntos_[size_t(indice)] : DString();
     return true;
 }
@@ -101,8 +101,8 @@ void TTrackRutaBase::AnyadePuntoIntercambio(const TPuntoIntercambio& punto) {
     TPuntVol p;
     p.punto = punto.punto;
     p.tiempo = punto.tiempo;
-    p.altitud = punto.altitud;
-    p.nuevo_segmento = punto.nuevo_segmento && !puntos_.empty();
+    p.punto.altitude = punto.altitud;
+    p.Pon_Flag(kPuntoEnlazado, !(punto.nuevo_segmento && !puntos_.empty()));
     puntos_.push_back(p);
     if (punto.nombre.strlen() > 0 || !nombres_puntos_.empty()) {
         nombres_puntos_.resize(puntos_.size());
@@ -206,7 +206,7 @@ void TTrack::Resumen(TResumenTrack& r) const {
         if (r.puntos == 0) {
             r.primero = p.punto;
             r.segmentos = 1;
-        } else if (p.nuevo_segmento) {
+        } else if (!p.Tiene_Flag(kPuntoEnlazado)) {
             ++r.segmentos;
             anterior = nullptr;
         }
@@ -215,9 +215,10 @@ void TTrack::Resumen(TResumenTrack& r) const {
             if (r.inicio <= 0.0) r.inicio = p.tiempo;
             r.fin = p.tiempo;
         }
-        if (p.altitud > TPuntoIntercambio::kSinAltitud) {
-            if (!r.con_altitud || p.altitud < r.altitud_min) r.altitud_min = p.altitud;
-            if (!r.con_altitud || p.altitud > r.altitud_max) r.altitud_max = p.altitud;
+        const float altitud = p.punto.altitude;
+        if (altitud > TPuntoIntercambio::kSinAltitud) {
+            if (!r.con_altitud || altitud < r.altitud_min) r.altitud_min = altitud;
+            if (!r.con_altitud || altitud > r.altitud_max) r.altitud_max = altitud;
             r.con_altitud = true;
         }
         if (p.punto.Rellenado()) {

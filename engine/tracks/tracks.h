@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/vector_math.h"
+#include "geodesy/rect_coord.h"
+
 #include "base/vectors.h"
 #include "geodesy/point.h"
 #include "model/attachments.h"
@@ -19,21 +22,12 @@
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
+#include "tracks/track_categories.h"
+#include "tracks/track_point.h"
+#include "tracks/track_position.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
-
-// One track point: a place with its time and values.
-struct TPuntVol {
-    TPuntoCoord punto;
-    double tiempo = 0.0; // seconds since 1970, 0 unset
-    float altitud = -9999.0f;
-    bool nuevo_segmento = false; // the point begins a segment (after the first)
-    int8_t satelites = -1;       // satellites in use; negative unknown
-    uint8_t rumbo = 255;         // course in steps of 2 degrees (0-179); 255 unknown
-    // Back to unset.
-    void Inicializa() { *this = TPuntVol(); }
-};
 
 // The common base of tracks and routes: a list of timed points, read and written through the exchange
 // formats. Owned by its collection or element set; user-interface thread, or one job thread for a
@@ -45,6 +39,7 @@ class TTrackRutaBase : public TElementoGPS,
                        public TConversionTrackRuta {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
+    ~TTrackRutaBase() override;
     bool IsFile() const override { return es_fichero_; }
     void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
     // A track or route file of its own may be deleted (and so renamed) on disk.
@@ -75,7 +70,7 @@ public:
     void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) override;
     bool PonAltitudIntercambio(int indice, float altitud) override {
         if (indice < 0 || indice >= NumPuntos()) return false;
-        puntos_[size_t(indice)].altitud = altitud;
+        puntos_[size_t(indice)].punto.altitude = altitud;
         return true;
     }
 
@@ -86,12 +81,79 @@ public:
     // Sets search down through the members they hold; a track or route is found as itself.
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override { return elemento == this; }
 
+    // ---- The interface charts, viewer, guidance and writers ask tracks and routes alike ----
+    // Indexes are profile indexes (the points of a track) unless "list position" is said: a position
+    // in the line's point list (route points, or a track's marks).
+    virtual int Num_Puntos_Perfil() const { return 0; }
+    // Fractional point index at a time; -1.0 when there is none.
+    virtual float Indice_Fraccional_Por_Tiempo(double /*tiempo*/, bool /*extrapola*/) const { return -1.0f; }
+    virtual float Distancia_Por_Tiempo(double& /*tiempo*/, bool /*extrapola*/) const { return -1.0f; }
+    virtual bool Punto_Valido(int /*indice*/) const { return false; }
+    virtual bool Retorna_Extremos_Campo(TEnumCampo /*campo*/, double& /*minimo*/, double& /*maximo*/, bool /*bruto*/,
+                                        int /*primero*/, int /*ultimo*/) {
+        return false;
+    }
+    virtual bool Sin_Tiempos() const { return true; }
+    virtual void Tiempo_Inicio(TTempsUTC& t) const { t.Vacia(); }
+    virtual void Tiempo_Fin(TTempsUTC& t) const { t.Vacia(); }
+    virtual void Tiempo_Punto(TTempsUTC& t, int /*indice*/) const { t.Vacia(); }
+    TTempsUTC& Tiempo_Punto_En(TTempsUTC& t, int indice) const {
+        Tiempo_Punto(t, indice);
+        return t;
+    }
+    virtual float Longitud_Total() const { return -1.0f; }
+    virtual float Longitud_Total_3D() const { return -1.0f; }
+    virtual float Distancia_En_Perfil(int /*indice*/) const { return 0.0f; }
+    virtual float Distancia_En_Punto(int posicion, int /*en_grupo*/) const { return Distancia_En_Perfil(posicion); }
+    virtual int Indice_Perfil_Por_Distancia(double /*distancia*/) const { return -1; }
+    virtual bool Tiene_Tramos_OnRoad() const { return false; }
+    virtual bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const { return false; }
+    bool Perfil_Disponible(int a, int b) const { return Perfil_Por_Puntos(a, b) || Tiene_Tramos_OnRoad(); }
+    float Distancia_Desde_Inicio(int posicion) const { return Distancia_Entre_Puntos(0, posicion); }
+    virtual float Distancia_Entre_Puntos(int /*a*/, int /*b*/) const { return 0.0f; }
+    float Distancia_Hasta_Final(int posicion) const { return Distancia_Entre_Puntos(posicion, Num_Puntos_Lista() - 1); }
+    // Whether positions are located by evaluating legs (else by closeness to the list points).
+    virtual bool Tiene_Forma_Inicio() const { return true; }
+    virtual bool Tiene_Forma_Tramo(int /*posicion*/) const { return true; }
+    // Locates a position on leg posicion..posicion+1 into the search record.
+    virtual bool Localiza_En_Tramo(int /*posicion*/, const TPuntoCoord& /*punto*/, TDatosPosicionTrack& /*datos*/) {
+        return false;
+    }
+    // Writes a one-picture HTML page beside the element's file (its name with the extension "html").
+    // False with the reason when the page could not be written.
+    virtual bool Genera_Html(TStringNomFitx& fichero, DString& error);
+
+    // ---- Services built on that interface ----
+    // End minus start time; an unset side gives -+268435455 s.
+    TDifTemps Duracion() const;
+    TDifTemps Duracion_Entre_Puntos(int a, int b) const;
+    // The point index at a time: an exact index stays, anything past it goes to the next point; -1 below -0.5.
+    int Indice_Por_Tiempo(double tiempo, bool extrapola) const;
+    // The alert table (six entries), made on request when create is set.
+    TEntradaTablaAux* GetTablaAux(bool crea);
+    // Every entry back to "search again".
+    void Limpia_Tabla_Aux();
+    // Locates a position along the line (see track_route_base.cpp for the rules and the arguments).
+    bool Localiza_Posicion(float& indice, float& progreso, uint32_t& tick, const TPuntoCoord& posicion,
+                           uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final, float& rumbo,
+                           int ventana, float distancia_maxima, int desplazamiento);
+    // The line through a list point by which passing it is decided; false with fewer than 2 list points.
+    bool Bisectriz_Punto(int posicion, TLineaPlana& linea) const;
+
+    // The list positions: the points of the line's point list. Routes list their points; a track lists
+    // its marks, which come with the waypoint classes.
+    virtual int Num_Puntos_Lista() const { return 0; }
+    virtual const TPuntoCoord* Punto_Lista(int /*posicion*/) const { return nullptr; }
+    // The circle radius of a list point in metres (0: none).
+    virtual float Radio_Punto_Lista(int /*posicion*/) const { return 0.0f; }
+
 protected:
     std::vector<TPuntVol> puntos_;
     std::vector<DString> nombres_puntos_; // route point names, by index; empty for tracks
 
 private:
     bool es_fichero_ = true;
+    std::unique_ptr<TEntradaTablaAux[]> tabla_aux_; // the alert table, made on first request
 };
 
 class TTrack : public TTrackRutaBase {
@@ -99,7 +161,7 @@ public:
     // The field that tells where the track came from; the data set marks tracks of other programs.
     static constexpr TEnumCampo kCampoOrigen = TEnumCampo(403);
 
-    explicit TTrack(TElementoGPS* padre = nullptr) : TTrackRutaBase(OBJ_TRACK, padre) {}
+    explicit TTrack(TElementoGPS* padre = nullptr);
 
     // The text of the failure for an extension no track reader knows; the path follows it.
     static constexpr const char* kErrorFormato = "Unknown file format opening track: ";
@@ -135,6 +197,95 @@ public:
     // Marks the track as a track log of the live position (never listed for saving).
     void MarcaTrackLog() override { track_log_ = true; }
     bool EsTrackLog() const override { return track_log_; }
+
+    // ---- Points ----
+    using TTrackRutaBase::Anyade_Punto;
+    // Inserts a point at the index (-1 appends): projected when the track has a stock projection; with
+    // update the extent and the altitude extremes follow and the track is marked changed. Answers the
+    // point's index.
+    int Anyade_Punto(const TPuntVol& punto, int indice, bool actualiza);
+    TPuntVol* PuntoMod(int indice) { return indice >= 0 && indice < NumPuntos() ? &puntos_[size_t(indice)] : nullptr; }
+    // The index of the last point the track's times and recording end at.
+    int Ultimo_Activo() const {
+        return ultimo_activo >= 0 && ultimo_activo < NumPuntos() ? ultimo_activo : NumPuntos() - 1;
+    }
+
+    // ---- The common interface ----
+    int Num_Puntos_Perfil() const override { return NumPuntos(); }
+    float Indice_Fraccional_Por_Tiempo(double tiempo, bool extrapola) const override;
+    float Distancia_Por_Tiempo(double& tiempo, bool extrapola) const override;
+    bool Punto_Valido(int indice) const override { return Punto(indice) != nullptr; }
+    bool Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& maximo, bool bruto, int primero,
+                                int ultimo) override;
+    bool Sin_Tiempos() const override { return sin_tiempos != 0; }
+    void Tiempo_Inicio(TTempsUTC& t) const override;
+    void Tiempo_Fin(TTempsUTC& t) const override;
+    void Tiempo_Punto(TTempsUTC& t, int indice) const override;
+    float Distancia_En_Perfil(int indice) const override;
+    int Indice_Perfil_Por_Distancia(double distancia) const override;
+    bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const override { return true; }
+    // The name of the point's segment data; empty without one.
+    DString Nombre_Punto(int indice) const;
+
+    // ---- Element behaviour ----
+    // PLT and CMP files are saved as TRK files of the same name.
+    TStringNomFitx Get_Nom_Guardar_Como() const override;
+    bool Aceptas_Drag(TElementoGPS* elemento, bool copia) override;
+    // Every change calls for a recalculation.
+    void TeModifique(TeModifiqueParam param) override {
+        TTrackRutaBase::TeModifique(param);
+        recalcular = 1;
+    }
+    const TPuntoCoord* CoordPtr(int64_t indice) override;
+    float Rumbo(int64_t indice) override { return Rumbo_Punto(int(indice) - 1); }
+
+    // ---- Geometry and derived values (track_geometry.cpp) ----
+    float Rumbo_Punto(int indice) const;
+    float Direccion_Punto(int indice) const;
+    float Velocidad_Ventana(int a, int b) const;
+    double Velocidad_Vertical_Ventana(int a, int b) const;
+    float Pendiente_Punto(int indice) const;
+    void Aceleraciones_Punto(int a, float& radio, float& lateral, float& longitudinal, bool ventana_fija,
+                             vector3D& media) const;
+    void Vector_Velocidad(int a, vector3D& v) const;
+    float Ritmo_Valor_Auxiliar(int indice) const;
+    float Acumulado_Altura(int primero, int ultimo, bool subida) const;
+    float Potencia_Subida(int a, int b) const;
+    bool Extension_Rango(TRectCoord& rect, int primero, int ultimo) const;
+    void Recalcula_Extension();
+    int Punto_Valido_Cercano(int indice, int paso) const;
+    int Punto_Mas_Cercano(int primero, const TPuntoCoord& posicion, float limite, bool primero_dentro,
+                          float& distancia) const;
+    bool Funde_Punto(const TPuntVol& nuevo);
+    void Interpola_Tiempos_Distancia(int a, int b);
+    void Interpola_Posiciones();
+    // The indexes of implausible points, ascending.
+    void Lista_Aberrantes(std::vector<int>& lista) const;
+    void Corrige_Tiempo_GPS();
+    void Proyecta_Puntos(int proyeccion);
+    void Cambia_Datum_Puntos(int desde, int hasta, bool avisa);
+    bool Tiene_Pausa_Larga() const;
+
+    // ---- Members of the track record ----
+    DString nombre_track;                 // the track's own name
+    DString descripcion;                  // free text of several lines
+    uint32_t color_relleno = 0xFFFFFFFFu; // -1: none
+    double masa = 0.0;                    // pilot and equipment, kg
+    uint8_t sin_tiempos = 0;              // the track is treated as untimed
+    TTempsUTC inicio_guardado;            // start when the first point has no time
+    int32_t ancho = 2;                    // line width, pixels
+    float ancho_real = -1.0f;             // line width in metres; -1 not used
+    int32_t tipo_linea = 0;
+    std::vector<TCategoriaTrack> categorias; // seven, sorted by field
+    uint16_t proyeccion_stock = 0;           // projection of the points' planar x/y; 0 none
+    TRectCoord extension;
+    uint8_t con_altitud[2] = {0, 0};
+    uint8_t con_posicion_valida = 0;
+    float altitud_minima = 0.0f;
+    float altitud_maxima = 0.0f;
+    int32_t ultimo_activo = -1; // -1: the last point
+    uint8_t recalcular = 1;     // a recalculation is due
+    uint8_t estadisticas_pendientes = 1;
 
 private:
     double origen_ = 0.0;

@@ -134,7 +134,7 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
         TPuntVol v;
         v.punto.De_Doubles(-3.70379 + 0.0123 * i, 40.41678 - 0.0071 * i);
         v.tiempo = base + 60.0 * i;
-        v.altitud = 650.0f + 10.0f * float(i);
+        v.punto.altitude = 650.0f + 10.0f * float(i);
         track->Anyade_Punto(v, -1);
     }
     DString error;

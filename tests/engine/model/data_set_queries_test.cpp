@@ -216,7 +216,7 @@ TEST_F(DataSetPicks, TrackAltitudesFromReliefAndATrackOutsideEveryModelIsStillRe
     for (double lon : {5.0, 20.0}) {
         TPuntVol v;
         v.punto = Grados(lon, 1);
-        v.altitud = 123.0f;
+        v.punto.altitude = 123.0f;
         track->Anyade_Punto(v, -1);
     }
     DString error;
@@ -225,8 +225,8 @@ TEST_F(DataSetPicks, TrackAltitudesFromReliefAndATrackOutsideEveryModelIsStillRe
     DString texto;
     EXPECT_TRUE(datos.Alturas_Track_DEM(track, texto, true));
     EXPECT_STREQ(texto.c_str(), "{I117}");
-    EXPECT_FLOAT_EQ(track->Punto(0)->altitud, 50.0f);
-    EXPECT_FLOAT_EQ(track->Punto(1)->altitud, 123.0f); // outside the layer: unchanged
+    EXPECT_FLOAT_EQ(track->Punto(0)->punto.altitude, 50.0f);
+    EXPECT_FLOAT_EQ(track->Punto(1)->punto.altitude, 123.0f); // outside the layer: unchanged
     EXPECT_TRUE(track->Modificado());
     EXPECT_EQ(track->recalculos, 1);
 

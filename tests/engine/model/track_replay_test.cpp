@@ -75,7 +75,7 @@ protected:
             TPuntVol v;
             v.punto.De_Doubles(0.001 * i, 0.0);
             v.tiempo = 1000.0 + 10.0 * i;
-            v.altitud = 100.0f + float(i);
+            v.punto.altitude = 100.0f + float(i);
             e->Anyade_Punto(v, -1);
         }
         DString error;

@@ -36,8 +36,8 @@ TEST(IgcReader, FixesAreDatedAcrossMidnightAndBrokenRecordsSkipped) {
     EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, medianoche + 1);
     EXPECT_NEAR(t.Punto(0)->punto.Latitud(), 46 + 12.345 / 60, 2e-7);
     EXPECT_NEAR(t.Punto(0)->punto.Longitud(), 12 + 34.567 / 60, 2e-7);
-    EXPECT_FLOAT_EQ(t.Punto(0)->altitud, 1300.0f); // GNSS altitude
-    EXPECT_FLOAT_EQ(t.Punto(2)->altitud, 1234.0f); // pressure altitude when GNSS is 0
+    EXPECT_FLOAT_EQ(t.Punto(0)->punto.altitude, 1300.0f); // GNSS altitude
+    EXPECT_FLOAT_EQ(t.Punto(2)->punto.altitude, 1234.0f); // pressure altitude when GNSS is 0
     EXPECT_NEAR(t.Punto(2)->punto.Longitud(), -(12 + 34.567 / 60), 2e-7);
 }
 

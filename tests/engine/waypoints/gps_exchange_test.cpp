@@ -134,10 +134,10 @@ TEST(ExchangeFormats, GpxKeepsNamesTimesElevationsAndExtensions) {
     ASSERT_EQ(t->NumPuntos(), 3);
     EXPECT_DOUBLE_EQ(t->Punto(0)->tiempo, 1335866400.5);
     EXPECT_DOUBLE_EQ(t->Punto(1)->tiempo, 1335866400.0 + 30 * 60); // 12:30 at +02:00 is 10:30 UTC
-    EXPECT_FALSE(t->Punto(1)->nuevo_segmento);
-    EXPECT_TRUE(t->Punto(2)->nuevo_segmento);
-    EXPECT_FLOAT_EQ(t->Punto(0)->altitud, 600.0f);
-    EXPECT_LE(t->Punto(1)->altitud, TPuntoIntercambio::kSinAltitud);
+    EXPECT_TRUE(t->Punto(1)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_FALSE(t->Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_FLOAT_EQ(t->Punto(0)->punto.altitude, 600.0f);
+    EXPECT_LE(t->Punto(1)->punto.altitude, TPuntoIntercambio::kSinAltitud);
     ASSERT_NE(t->ExtensionesGPX(), nullptr);
     EXPECT_FALSE(t->Modificado());
 }
@@ -157,7 +157,7 @@ TEST(ExchangeFormats, ATrackSavedAsGpxReadsBackWithTheSamePointsAndExtensions) {
         EXPECT_EQ(leido.Punto(i)->punto.lat, t.Punto(i)->punto.lat) << i;
         EXPECT_EQ(leido.Punto(i)->punto.lon, t.Punto(i)->punto.lon) << i;
         EXPECT_DOUBLE_EQ(leido.Punto(i)->tiempo, t.Punto(i)->tiempo) << i;
-        EXPECT_NEAR(leido.Punto(i)->altitud, t.Punto(i)->altitud, 0.001) << i;
+        EXPECT_NEAR(leido.Punto(i)->punto.altitude, t.Punto(i)->punto.altitude, 0.001) << i;
     }
 
     // gpsbabel's own reading of the written file, where it is installed.
