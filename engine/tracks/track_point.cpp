@@ -5,7 +5,9 @@
 //   1 "T" | 2-4 position (zone, then the two coordinates) | 5 date dd-mmm-yy | 6 time hh:mm:ss.mmm
 //   7 "s" linked / "N" break | 8 altitude ("-9999" unknown) | 9-12 "0" | 13 "-1000" | 14 "-1"
 //   15 satellites | 16 "-1" | 17 heading in degrees ("-1" unknown)
-// TRK "t" line: "t " colour|name|width|line type|width in metres|visible (empty words kept).
+// TRK "t" line: "t " colour|name|width|line type|width in metres|visible (empty words kept), followed by
+// the segment's attachments as "A" lines; a point with a mark follows its "T" line with the mark's
+// attachments as "a" lines, the first one a kind-3 record holding the mark's symbol (path) and name (text).
 #include "tracks/track_point.h"
 
 #include <cmath>
@@ -16,9 +18,11 @@
 
 #include "base/program_language.h"
 #include "base/word_list.h"
+#include "base/file_name.h"
 #include "geodesy/units.h"
 #include "model/attachments.h"
 #include "model/field_catalogue.h"
+#include "platform/program_dir.h"
 
 namespace {
 
@@ -47,6 +51,11 @@ constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
 // Fixed words of the T line between the altitude and the satellites, and after them.
 constexpr const char* kRellenoTRK = " 0 0 0 0 -1000 -1 ";
 constexpr const char* kRellenoTRK2 = " -1 ";
+// The icon index of a point whose mark has no attachments.
+constexpr int kIconoBalizaSinAdjuntos = 19;
+// The language text (section "Balizas") a point without a mark shows as its icon.
+constexpr int kTextoSinIcono = 26;
+
 // Column spans longer than this are not read from a B record.
 constexpr int kMaxColumnasIGC = 60;
 // The field whose values go into B records in SI units.
@@ -96,7 +105,9 @@ TPuntVol::TPuntVol(TPuntVol&& o) noexcept {
     *this = std::move(o);
 }
 
-TPuntVol::~TPuntVol() = default;
+TPuntVol::~TPuntVol() {
+    Elimina_Baliza();
+}
 
 TPuntVol& TPuntVol::operator=(const TPuntVol& o) {
     if (this == &o) return *this;
@@ -116,6 +127,14 @@ TPuntVol& TPuntVol::operator=(const TPuntVol& o) {
         Crea_Datos_Tramo()->Copia_Estilo(*o.tramo);
     else
         tramo.reset();
+    if (o.baliza) {
+        // A copy within a track: the new mark has the same parent as the one it copies.
+        Crea_Baliza(o.baliza->GetPadre());
+        baliza->tipo_bandera = o.baliza->tipo_bandera;
+        baliza->Copia(*o.baliza);
+    } else {
+        Elimina_Baliza();
+    }
     return *this;
 }
 
@@ -135,8 +154,8 @@ TPuntVol& TPuntVol::operator=(TPuntVol&& o) noexcept {
     tramo = std::move(o.tramo);
     distancia = o.distancia;
     valor_auxiliar = o.valor_auxiliar;
-    baliza = o.baliza;
-    o.baliza = nullptr;
+    Elimina_Baliza();
+    baliza = std::move(o.baliza);
     return *this;
 }
 
@@ -156,6 +175,7 @@ void TPuntVol::Inicializa() {
 
 unsigned TPuntVol::MemoriaUsada() const {
     unsigned m = sizeof(TPuntVol);
+    if (baliza) m += baliza->MemoriaUsada();
     if (tramo) m += tramo->MemoriaUsada();
     return m;
 }
@@ -166,7 +186,150 @@ TDatosTramoTrack* TPuntVol::Crea_Datos_Tramo() {
 }
 
 bool TPuntVol::Datos_Extra() const {
-    return tramo != nullptr;
+    return tramo != nullptr || Contenedor_Baliza() != nullptr;
+}
+
+void TPuntVol::Asigna_Posicion(const TPuntoCoord& p) {
+    punto.lon = p.lon;
+    punto.lat = p.lat;
+    punto.altitude = p.altitude;
+    if (baliza) {
+        baliza->punto.lon = p.lon;
+        baliza->punto.lat = p.lat;
+        baliza->punto.altitude = p.altitude;
+    }
+}
+
+// ---- The mark ----
+
+TRkBaliza* TPuntVol::Crea_Baliza(TElementoGPS* padre) {
+    if (!baliza) {
+        baliza = std::make_unique<TRkBaliza>(padre);
+        baliza->CreateContenedor(baliza.get());
+        baliza->punto.altitude = punto.altitude;
+        baliza->punto.lon = punto.lon;
+        baliza->punto.lat = punto.lat;
+        baliza->tiempo = tiempo;
+    }
+    return baliza.get();
+}
+
+void TPuntVol::Elimina_Baliza() {
+    if (!baliza) return;
+    if (TElementoGPS* padre = baliza->GetPadre(); padre != nullptr) padre->Saca_Hijo_Destr(baliza.get());
+    baliza.reset();
+}
+
+bool TPuntVol::Olvida_Baliza(const TElementoGPS* elemento) {
+    if (!baliza || elemento != baliza.get()) return false;
+    // Its parent has taken it out and owns it now.
+    (void)baliza.release();
+    return true;
+}
+
+void TPuntVol::Pasa_Baliza(TPuntVol& otro) {
+    if (&otro == this || otro.baliza) return;
+    otro.baliza = std::move(baliza);
+}
+
+void TPuntVol::Copia_Baliza(const TBaliza& fuente, TElementoGPS* padre) {
+    TRkBaliza* b = Crea_Baliza(padre);
+    if (b == &fuente) return;
+    b->Copia(fuente);
+    b->punto.lon = punto.lon;
+    b->punto.lat = punto.lat;
+    b->punto.altitude = punto.altitude;
+}
+
+TContenedor* TPuntVol::Contenedor_Baliza() const {
+    return baliza ? baliza->GetContenedor(0) : nullptr;
+}
+
+TDibIG* TPuntVol::Icono_Baliza(int& indice, TStringNomFitx& fichero) const {
+    if (TContenedor* c = Contenedor_Baliza()) return c->GetIcon(indice, fichero);
+    indice = kIconoBalizaSinAdjuntos;
+    fichero.Vacia();
+    return nullptr;
+}
+
+void TPuntVol::Pon_Simbolo_Nombre(const char* simbolo, const char* nombre, TElementoGPS* padre) {
+    const char* s = simbolo != nullptr ? simbolo : "";
+    const char* n = nombre != nullptr ? nombre : "";
+    if (s[0] == 0 && n[0] == 0 && baliza) {
+        const TContenedor* c = Contenedor_Baliza();
+        if (c == nullptr || c->Count() == 0) {
+            Elimina_Baliza();
+            return;
+        }
+    }
+    TRkBaliza* b = Crea_Baliza(padre);
+    b->SetSimbolo(s);
+    b->SetSubString(TBaliza::kNombre, n);
+    // The icon is looked up again from the new symbol when the mark is next drawn.
+    b->icono = nullptr;
+    b->PonBit(TBaliza::kAtrIconoFallido, false);
+}
+
+void TPuntVol::Pon_Simbolo_Carpeta(const char* carpeta, const char* simbolo, const char* nombre, TElementoGPS* padre) {
+    std::string path;
+    if (simbolo != nullptr && simbolo[0] != 0) {
+        path = Program_Data_Dir();
+        if (!path.empty() && path.back() != '/') path += '/';
+        path += "symbols/";
+        if (carpeta != nullptr && carpeta[0] != 0) {
+            path += carpeta;
+            if (path.back() != '/' && path.back() != '\\') path += '/';
+        }
+        path += simbolo;
+        path += ".bmp";
+    }
+    Pon_Simbolo_Nombre(path.c_str(), nombre, padre);
+}
+
+void TPuntVol::Registro_Simbolo(TFitxCont& registro) const {
+    registro.tipo = ADJ_ICONO;
+    registro.SetNombre(TStringNomFitx(baliza ? baliza->GetSubString(TBaliza::kSimbolo).c_str() : ""));
+    registro.texto = baliza ? baliza->GetSubString(TBaliza::kNombre) : DString();
+}
+
+bool TPuntVol::Simbolo_De_Adjuntos() {
+    TContenedor* c = Contenedor_Baliza();
+    if (c == nullptr) return false;
+    for (int i = 0; i < c->Count(); ++i) {
+        TFitxCont* a = (*c)[i];
+        if (a->tipo != ADJ_ICONO) continue;
+        baliza->SetSimbolo(a->Nombre().c_str());
+        baliza->SetSubString(TBaliza::kNombre, a->texto.c_str());
+        baliza->icono = nullptr;
+        c->Saca_Hijo(a);
+        delete a;
+        return true;
+    }
+    return false;
+}
+
+bool TPuntVol::Lee_Linea_Adjunto(const char* linea, TElementoGPS* padre, bool de_tramo) {
+    if (de_tramo) {
+        if (!tramo) return false;
+        const bool nuevo = !tramo->contenedor;
+        if (nuevo) tramo->contenedor = std::make_unique<TContenedor>(padre);
+        const bool ok = tramo->contenedor->Lee_Linea_IGC(linea);
+        if (!ok && nuevo) tramo->contenedor.reset();
+        return ok;
+    }
+    if (TContenedor* c = Contenedor_Baliza()) return c->Lee_Linea_IGC(linea);
+    // A mark (or container) made for this line is kept only when the line holds an attachment.
+    const bool nueva = !baliza;
+    Crea_Baliza(padre)->CreateContenedor(baliza.get());
+    if (Contenedor_Baliza()->Lee_Linea_IGC(linea)) {
+        Simbolo_De_Adjuntos();
+        return true;
+    }
+    if (nueva)
+        Elimina_Baliza();
+    else
+        baliza->DeleteContenedor();
+    return false;
 }
 
 TTempsUTC TPuntVol::Tiempo() const {
@@ -190,7 +353,7 @@ void TPuntVol::Verifica_Rango() {
     if (!punto.En_Rango()) Pon_Flag(kPuntoValido, false);
 }
 
-bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& /*params*/) const {
+bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) const {
     valor.texto = "";
     valor.valor = 0.0;
     switch (int(campo)) {
@@ -232,16 +395,16 @@ bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TPara
             valor.valido = 1;
         }
         return true;
-    case kCampoIcono:
-        // Without a mark the icon reads as "no icon"; the marks answer the rest once they exist.
-        if (baliza == nullptr) {
-            const char* t = IdiomaGPS().balizas.Texto(26);
-            valor.SetString(t ? t : "");
-        }
-        return true;
     case kCampoComentario:
+    case kCampoIcono:
     case kCampoIcono2:
     case kCampoAdjuntos:
+        if (baliza) return baliza->Retorna_Val_Campo_Global2(campo, valor, params);
+        if (int(campo) == kCampoIcono) {
+            // Without a mark the icon reads as "no icon".
+            const char* t = IdiomaGPS().balizas.Texto(kTextoSinIcono);
+            valor.SetString(t ? t : "");
+        }
         return true;
     case kCampoMemoria: {
         const unsigned m = MemoriaUsada();
@@ -310,6 +473,17 @@ bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const ch
     case kCampoValido:
         Pon_Flag(kPuntoValido, (valor.AsInteger() & 1) != 0);
         return true;
+    case kCampoComentario:
+    case kCampoIcono:
+    case kCampoIcono2:
+    case kCampoAdjuntos: {
+        // The mark's parent is whatever it had; a mark made here has none until the track adopts it.
+        TRkBaliza* b = Crea_Baliza(nullptr);
+        DString error;
+        const bool ok = b->Modifica_Campo_Global2(campo, valor, error);
+        if (b->Es_Vacio()) Elimina_Baliza();
+        return ok;
+    }
     default:
         return true;
     }
@@ -359,13 +533,29 @@ bool TPuntVol::Lee_TRK(const char* linea, int sistema) {
     return true;
 }
 
-void TPuntVol::Guarda_TRK_Tramo(DString& linea) const {
+void TPuntVol::Guarda_TRK_Tramo(DString& linea, const char* fichero_escrito) const {
     if (!tramo || tramo->Es_Defecto()) return;
     std::string nombre(tramo->nombre.c_str());
     for (char& c : nombre)
         if (c == '\r' || c == '\n') c = ' ';
     linea << "t " << int(tramo->color) << "|" << nombre.c_str() << "|" << int(tramo->ancho) << "|"
           << int(tramo->tipo_linea) << "|" << double(tramo->ancho_metros) << "|" << int(tramo->visible != 0);
+    if (tramo->contenedor && tramo->contenedor->Count() > 0) {
+        linea << "\r\n";
+        tramo->contenedor->Escribe_Lineas(linea, true, fichero_escrito);
+    }
+}
+
+void TPuntVol::Guarda_TRK_Baliza(DString& linea, const char* fichero_escrito) const {
+    if (!baliza || baliza->Es_Vacio()) return;
+    // The symbol record is written first; a mark without a container writes it alone.
+    TContenedor vacio(nullptr);
+    TContenedor* c = Contenedor_Baliza();
+    if (c == nullptr) c = &vacio;
+    TFitxCont simbolo(c, nullptr);
+    Registro_Simbolo(simbolo);
+    linea << "\r\n";
+    c->Escribe_Lineas(linea, false, fichero_escrito, &simbolo);
 }
 
 void TPuntVol::Lee_TRK_Tramo(const char* texto) {

@@ -1,4 +1,5 @@
-// One track point (TPuntVol) with its optional segment data (TDatosTramoTrack), the descriptor of a
+// One track point (TPuntVol) with its optional segment data (TDatosTramoTrack) and mark (TRkBaliza), the
+// descriptor of a
 // per-point value column of fixed-column records (TCampoPuntVol, used by the IGC B-record extensions)
 // and the point-averaging accumulator (TPuntVolPromedio). Tracks hold their points by value; every
 // track operation reads and writes points through this header.
@@ -14,8 +15,11 @@
 #include "geodesy/rect_coord.h"
 #include "model/attachments.h"
 #include "model/field_values.h"
+#include "waypoints/waypoint.h"
 
-class TRkBaliza;
+class TDibIG;
+class TFitxCont;
+class TStringNomFitx;
 
 // Flag bits of TPuntVol::flags.
 constexpr uint8_t kPuntoValido = 0x01;   // the position is valid (field 38)
@@ -55,9 +59,10 @@ public:
     uint8_t visible = 1;                     // field 251
 };
 
-// One point of a track. Copy only through the assignment (it deep-copies the segment data); the owning
-// track is the only user, on the thread that owns the data set (or under the track's write block while
-// recording).
+// One point of a track. Copy only through the assignment (it deep-copies the segment data and the mark);
+// the owning track is the only user, on the thread that owns the data set (or under the track's write
+// block while recording). The point owns its mark, which is also a child of the track element: removing
+// the mark tells its parent (Saca_Hijo_Destr), and the track's Saca_Hijo calls Olvida_Baliza.
 class TPuntVol {
 public:
     TPuntVol() { Inicializa(); }
@@ -80,8 +85,42 @@ public:
     // Segment data: made on demand, dropped.
     TDatosTramoTrack* Crea_Datos_Tramo();
     void Borra_Datos_Tramo() { tramo.reset(); }
-    // True when the point carries something a point reduction must keep (segment data or attachments).
+    // True when the point carries something a point reduction must keep (segment data or a mark with an
+    // attachments container).
     bool Datos_Extra() const;
+
+    // ---- The mark ----
+    // Makes the mark under the parent when there is none, with an empty attachments container and the
+    // point's position and time; the point's mark.
+    TRkBaliza* Crea_Baliza(TElementoGPS* padre);
+    // Takes the mark out of its parent and deletes it.
+    void Elimina_Baliza();
+    // When the element is this point's mark, lets go of it without deleting it (its parent has taken it
+    // out already); true then.
+    bool Olvida_Baliza(const TElementoGPS* elemento);
+    // Moves the mark to the other point when that one has none.
+    void Pasa_Baliza(TPuntVol& otro);
+    // Copies a waypoint into the mark (made under the parent when missing), keeping the point's position.
+    void Copia_Baliza(const TBaliza& fuente, TElementoGPS* padre);
+    // The mark's attachments container, null without one.
+    TContenedor* Contenedor_Baliza() const;
+    // The icon of the mark's attachments; index 19 and no bitmap without a container.
+    TDibIG* Icono_Baliza(int& indice, TStringNomFitx& fichero) const;
+    // Symbol and name of the mark. Both empty on a mark without attached files remove the mark; else the
+    // mark is made when missing (under the parent) and its icon is loaded again.
+    void Pon_Simbolo_Nombre(const char* simbolo, const char* nombre, TElementoGPS* padre);
+    // The same with a symbol given by folder and name: the symbol becomes
+    // <program data>/symbols/<carpeta>/<simbolo>.bmp when the name is not empty.
+    void Pon_Simbolo_Carpeta(const char* carpeta, const char* simbolo, const char* nombre, TElementoGPS* padre);
+    // The attachment record (kind 3) that stores the mark's symbol (path) and name (text) in files.
+    void Registro_Simbolo(TFitxCont& registro) const;
+    // Takes symbol and name from the first kind-3 record of the mark's attachments and drops the record;
+    // false when there is none.
+    bool Simbolo_De_Adjuntos();
+    // Reads one attachment line ("a"/"A" or the IGC forms). Without the segment flag it goes to the mark
+    // (made for it and dropped again when the line is not accepted); with it, to the segment data's
+    // container (nothing without segment data). True when the line was accepted.
+    bool Lee_Linea_Adjunto(const char* linea, TElementoGPS* padre, bool de_tramo);
 
     // Altitude from the first candidate when it is above -999, else the second.
     void Asigna_Altitud(float a, float b) { punto.altitude = a > -999.0f ? a : b; }
@@ -93,8 +132,8 @@ public:
     // Clears the valid flag when the position is out of range.
     void Verifica_Rango();
     void Cambia_Datum(int desde, int hasta) { punto.Cambia_Sistema(desde, hasta); }
-    // Sets longitude, latitude and altitude.
-    void Asigna_Posicion(const TPuntoCoord& p) { punto = p; }
+    // Sets longitude, latitude and altitude, of the mark too.
+    void Asigna_Posicion(const TPuntoCoord& p);
 
     // A data field of the point; unknown fields leave the value empty and answer true.
     bool Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) const;
@@ -106,8 +145,13 @@ public:
     // Reads a TRK "T" line; false, with the point unchanged, for a line of 5 words or fewer or a position
     // that cannot be read.
     bool Lee_TRK(const char* linea, int sistema);
-    // The TRK "t" line of the segment data (its two first characters included), empty for a default record.
-    void Guarda_TRK_Tramo(DString& linea) const;
+    // The TRK "t" line of the segment data (its two first characters included), then its attachments as
+    // "A" lines, each after a line break; nothing for a default record. Attachment paths below the
+    // written file's folder are made relative to it.
+    void Guarda_TRK_Tramo(DString& linea, const char* fichero_escrito = nullptr) const;
+    // The mark's attachments as "a" lines after a line break, its symbol record first; nothing without a
+    // mark or for an empty one.
+    void Guarda_TRK_Baliza(DString& linea, const char* fichero_escrito = nullptr) const;
     // Reads a TRK "t" line (after its two first characters).
     void Lee_TRK_Tramo(const char* texto);
 
@@ -124,7 +168,8 @@ public:
     std::unique_ptr<TDatosTramoTrack> tramo; // owned; carried by the first point of a styled segment
     float distancia = -1.0f;                 // cumulative distance from the start, metres; negative: not computed
     float valor_auxiliar = -1.0f;            // a per-point value whose rate over time the track reports
-    TRkBaliza* baliza = nullptr;             // the point's mark; none is made until the waypoint classes join
+    std::unique_ptr<TRkBaliza> baliza;       // the point's mark (name, symbol, attached files); also a child
+                                             // of the track element
 };
 
 // One per-point value column of a fixed-column record: field id and columns (from 1, inclusive).
