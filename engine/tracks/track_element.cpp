@@ -88,8 +88,10 @@ float TTrack::Distancia_En_Perfil(int indice) const {
 
 DString TTrack::Nombre_Punto(int indice) const {
     const TPuntVol* p = Punto(indice);
-    if (p == nullptr || !p->tramo) return DString();
-    return p->tramo->nombre;
+    if (p == nullptr) return DString();
+    // The mark's attached files speak for the point over its segment's name.
+    if (const TContenedor* c = p->Contenedor_Baliza()) return c->Texto();
+    return p->tramo ? p->tramo->nombre : DString();
 }
 
 bool TTrack::Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& maximo, bool bruto, int primero,

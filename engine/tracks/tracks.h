@@ -224,7 +224,8 @@ public:
     float Distancia_En_Perfil(int indice) const override;
     int Indice_Perfil_Por_Distancia(double distancia) const override;
     bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const override { return true; }
-    // The name of the point's segment data; empty without one.
+    // The text of the point's mark's attachments when the mark has a container, else the name of the
+    // point's segment data; empty without either and for an index past the points.
     DString Nombre_Punto(int indice) const;
 
     // ---- Element behaviour ----

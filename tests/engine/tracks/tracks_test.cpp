@@ -138,6 +138,28 @@ TEST(TrackSummary, CountsTimesDistanceAndFirstPoint) {
     EXPECT_FALSE(Val_Campo_Resumen(r, TEnumCampo(705), v, p));
 }
 
+TEST(TrackPointName, MarkAttachmentsSpeakOverTheSegmentName) {
+    TTrack t;
+    TPuntVol solo_tramo;
+    solo_tramo.Crea_Datos_Tramo()->nombre = "North ridge";
+    t.Anyade_Punto(solo_tramo, -1);
+    TPuntVol con_marca = solo_tramo;
+    con_marca.Crea_Baliza(&t)->GetContenedor(0)->Anyade_Fichero("hut.jpg", "Hut at the col", 0);
+    t.Anyade_Punto(con_marca, -1);
+    TPuntVol solo_fichero;
+    solo_fichero.Crea_Baliza(&t)->GetContenedor(0)->Anyade_Fichero("spring.jpg", nullptr, 0);
+    t.Anyade_Punto(solo_fichero, -1);
+    t.Anyade_Punto(TPuntVol(), -1);
+    ASSERT_EQ(t.NumPuntos(), 4);
+
+    EXPECT_STREQ(t.Nombre_Punto(0).c_str(), "North ridge");
+    EXPECT_STREQ(t.Nombre_Punto(1).c_str(), "Hut at the col");
+    EXPECT_NE(std::string(t.Nombre_Punto(2).c_str()).find("spring.jpg"), std::string::npos);
+    EXPECT_STREQ(t.Nombre_Punto(3).c_str(), "");
+    EXPECT_STREQ(t.Nombre_Punto(4).c_str(), "");
+    EXPECT_STREQ(t.Nombre_Punto(-1).c_str(), "");
+}
+
 TEST(TrackListing, RecordedAndBackupFoldersAreLeftOut) {
     const std::string recorded = DString(Config().Recorded_Tracks4).c_str();
     const std::string backup = DString(Config().dir_vuelos_movingmap_backup).c_str();
