@@ -222,6 +222,12 @@ TEST(TrackPointMark, MarkAttachmentLinesRoundTrip) {
     q.Guarda_TRK_Baliza(otra_vez);
     EXPECT_STREQ(otra_vez.c_str(), texto.c_str());
 
+    // A mark without a container writes its symbol record alone.
+    q.baliza->DeleteContenedor();
+    DString solo;
+    q.Guarda_TRK_Baliza(solo);
+    EXPECT_STREQ(solo.c_str(), "\r\na Flag_red,1,3,0,Summit%2C north");
+
     // A line that is not an attachment leaves no mark behind, nor a container on a mark without one.
     TPuntVol r;
     EXPECT_FALSE(r.Lee_Linea_Adjunto("x not an attachment", &padre, false));
