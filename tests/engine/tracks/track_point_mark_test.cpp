@@ -9,6 +9,7 @@
 #include "model/field_values.h"
 #include "test_support/temp_folder.h"
 #include "tracks/track_point.h"
+#include "engine/tracks/track_point_fixture.h"
 
 namespace {
 
@@ -20,13 +21,7 @@ public:
     std::vector<TElementoGPS*> sacados;
 };
 
-TPuntVol Punto(double lon, double lat, float alt, double t) {
-    TPuntVol p;
-    p.punto.De_Doubles(lon, lat);
-    p.punto.altitude = alt;
-    p.tiempo = t;
-    return p;
-}
+using tracktest::Punto;
 
 std::vector<std::string> Lineas(const DString& texto) {
     std::vector<std::string> v;

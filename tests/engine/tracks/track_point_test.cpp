@@ -9,6 +9,7 @@
 #include "geodesy/coord_text.h"
 #include "model/field_values.h"
 #include "tracks/track_point.h"
+#include "engine/tracks/track_point_fixture.h"
 
 namespace {
 
@@ -27,13 +28,7 @@ std::vector<std::string> Palabras(const DString& linea) {
     return v;
 }
 
-TPuntVol Punto(double lon, double lat, float alt, double t) {
-    TPuntVol p;
-    p.punto.De_Doubles(lon, lat);
-    p.punto.altitude = alt;
-    p.tiempo = t;
-    return p;
-}
+using tracktest::Punto;
 
 TEST(TrackPoint, ANewPointIsUnknownEverywhere) {
     TPuntVol p;
