@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "bench_pairs.h"
+#include "geodesy/datums.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
@@ -19,6 +21,12 @@ constexpr int kCamaras = 15000;
 // The same points as WPT and as LOC, written on first use.
 struct Ficheros {
     Ficheros() {
+        // Reading places points through the datum table, as the program does after loading it.
+        DString error;
+        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+            std::fprintf(stderr, "datum table: %s\n", error.c_str());
+            std::exit(1);
+        }
         wpt = orvan_bench::TempFile("points.wpt");
         loc = orvan_bench::TempFile("points.loc");
         FILE* w = std::fopen(wpt.c_str(), "wb");

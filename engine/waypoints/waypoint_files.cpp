@@ -522,16 +522,23 @@ bool TBalizas::TextoWpt(DString& t, const char* fichero_escrito, TMonitorProc* m
     }
     if (contenedor_) contenedor_->Escribe_Lineas(t, false, fichero_escrito);
     TMonitorProc::Start(monitor, Count());
+    // Each waypoint's lines are composed apart and gathered in one growing buffer: appending to the
+    // whole text measures it every time, which made large lists take minutes.
+    std::string todo;
+    DString lineas;
     for (int i = 0; i < Count(); ++i) {
         const TBaliza* b = At(i);
         if (!b) continue;
-        b->WriteWptLines(t, sistema, -1, !simbolo_defecto_);
+        lineas = "";
+        b->WriteWptLines(lineas, sistema, -1, !simbolo_defecto_);
         if (!simbolo_defecto_)
             if (TContenedor* c = const_cast<TBaliza*>(b)->GetContenedor(0))
-                c->Escribe_Lineas(t, false, fichero_escrito);
+                c->Escribe_Lineas(lineas, false, fichero_escrito);
+        todo.append(lineas.c_str(), size_t(lineas.strlen()));
         if (monitor != nullptr && !monitor->Incre(1)) return false;
     }
-    t << "\r\n\r\n";
+    todo += "\r\n\r\n";
+    t << todo.c_str();
     return true;
 }
 
