@@ -419,39 +419,39 @@ bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TPara
     }
 }
 
+// A date (or time of day) given to a date or time field: as text in any of the accepted forms, or as
+// seconds since 1970 when no text comes. False when neither gives one; the point then keeps its time.
+static bool LeeTiempoDeCampo(const char* t, const TValCampo& valor, bool fecha, TTemps& leida) {
+    if (t[0] != 0) {
+        if (!fecha) return leida.Lee_Hora(t);
+        return leida.Lee_Fecha_dd_mm_aaaa(t) || leida.Lee_Fecha_aaaa_mm_dd(t) || leida.Lee_Fecha_dd_mmm_aaaa(t);
+    }
+    if (!(valor.AsDouble() > 1.0)) return false;
+    leida.SetSegs1970(valor.AsDouble());
+    return true;
+}
+
 bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const char* texto) {
     const char* t = texto != nullptr ? texto : valor.texto.c_str();
     switch (int(campo)) {
     case kCampoFecha:
     case kCampoFecha2: {
-        TTempsUTC actual = Tiempo();
         TTemps leida;
-        bool ok = false;
-        if (t[0] != 0) {
-            ok = leida.Lee_Fecha_dd_mm_aaaa(t) || leida.Lee_Fecha_aaaa_mm_dd(t) || leida.Lee_Fecha_dd_mmm_aaaa(t);
-        } else if (valor.AsDouble() > 1.0) {
-            leida.SetSegs1970(valor.AsDouble());
-            ok = true;
+        if (LeeTiempoDeCampo(t, valor, true, leida)) {
+            TTempsUTC actual = Tiempo();
+            actual.Copia_Fecha(leida);
+            Asigna_Tiempo(actual);
         }
-        if (!ok) return true;
-        actual.Copia_Fecha(leida);
-        Asigna_Tiempo(actual);
         return true;
     }
     case kCampoHora:
     case kCampoHora2: {
-        TTempsUTC actual = Tiempo();
         TTemps leida;
-        bool ok = false;
-        if (t[0] != 0) {
-            ok = leida.Lee_Hora(t);
-        } else if (valor.AsDouble() > 1.0) {
-            leida.SetSegs1970(valor.AsDouble());
-            ok = true;
+        if (LeeTiempoDeCampo(t, valor, false, leida)) {
+            TTempsUTC actual = Tiempo();
+            actual.Copia_Hora(leida);
+            Asigna_Tiempo(actual);
         }
-        if (!ok) return true;
-        actual.Copia_Hora(leida);
-        Asigna_Tiempo(actual);
         return true;
     }
     case kCampoEnlace:
