@@ -133,6 +133,15 @@ TEST(TrackPoint, DateAndTimeFieldsKeepTheOtherHalf) {
     const double antes = p.tiempo;
     EXPECT_TRUE(p.Modifica_Campo(TEnumCampo(1), v, "not a date"));
     EXPECT_DOUBLE_EQ(p.tiempo, antes);
+    // Without text the value is seconds since 1970; no value leaves the time.
+    v.SetDouble(TTempsUTC(2022, 1, 2, 23, 59, 58).Segs1970());
+    EXPECT_TRUE(p.Modifica_Campo(TEnumCampo(1), v, nullptr));
+    EXPECT_DOUBLE_EQ(p.tiempo, TTempsUTC(2022, 1, 2, 7, 8, 9).Segs1970());
+    EXPECT_TRUE(p.Modifica_Campo(TEnumCampo(35), v, nullptr));
+    EXPECT_DOUBLE_EQ(p.tiempo, TTempsUTC(2022, 1, 2, 23, 59, 58).Segs1970());
+    v.SetDouble(0.0);
+    EXPECT_TRUE(p.Modifica_Campo(TEnumCampo(2), v, nullptr));
+    EXPECT_DOUBLE_EQ(p.tiempo, TTempsUTC(2022, 1, 2, 23, 59, 58).Segs1970());
 }
 
 TEST(TrackPoint, CopiesCarryTheirOwnSegmentDataOrDropTheTargets) {
