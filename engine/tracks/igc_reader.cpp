@@ -120,9 +120,9 @@ bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& e
             Lee_Linea_IGC_Campo(linea.c_str());
         } else if (linea.compare(0, kLargoAdjunto, kLineaAdjunto) == 0) {
             // The track's container is made for the line and dropped again when the line holds no record.
-            const bool nuevo = track.GetContenedor(0) == nullptr;
+            const bool nuevo = track.GetContenedor(-1) == nullptr;
             track.CreateContenedor(nullptr);
-            TContenedor* c = track.GetContenedor(0);
+            TContenedor* c = track.GetContenedor(-1);
             if (c != nullptr && !c->Lee_Linea_IGC(linea.c_str()) && nuevo) track.DeleteContenedor();
         } else if (linea[0] == 'B') {
             TPuntoIntercambio p;

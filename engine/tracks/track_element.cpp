@@ -1,17 +1,39 @@
 // The track record beyond its points: construction with its default categories and style, inserting
 // points with the extent and altitude extremes, the times and distances the common interface answers,
-// the field extremes and the element behaviour of file names and drops.
+// the field extremes, the element behaviour (file names, drops, children, searches, icons, clearing and
+// unloading), field values at a point and the point access of the point property page.
 #include <algorithm>
 #include <cmath>
 
+#include "base/program_language.h"
 #include "geodesy/projection.h"
 #include "geodesy/units.h"
+#include "model/element_block.h"
+#include "model/element_lifetime.h"
 #include "model/field_values.h"
+#include "settings/config.h"
 #include "tracks/tracks.h"
 
 namespace {
 
 constexpr TEnumCampo kCampoAltitud = TEnumCampo(6);
+// Point times: UTC date and time of day, and the same on the track's local clock.
+constexpr TEnumCampo kCampoFechaUTC = TEnumCampo(1);
+constexpr TEnumCampo kCampoHoraUTC = TEnumCampo(2);
+constexpr TEnumCampo kCampoFechaLocal = TEnumCampo(34);
+constexpr TEnumCampo kCampoHoraLocal = TEnumCampo(35);
+// Fields a point answers from its own record.
+constexpr int kCamposDelPunto[] = {4, 5, 6, 12, 13, 14, 24, 36, 38, 43, 44, 50, 51, 52, 74, 97, 331, 332, 376, 377};
+// Language text (section "Menu") shown as the date of a point of an untimed track.
+constexpr int kTextoSinTiempos = 1269;
+// Validity states of a field value.
+constexpr int32_t kValorMedido = 1;
+constexpr int32_t kValorDerivado = 2;
+// Icons of the element: a track, and the track being recorded.
+constexpr int kIconoTrack = 3;
+constexpr int kIconoGrabando = 26;
+// Height of a data-tree row that shows a summary line under the name.
+constexpr float kAltoFilaResumen = 2.6f;
 // Latitude words at or above this are no position (the unset marker and its neighbours).
 constexpr int32_t kLatitudSinPosicion = 0x7FFFFFF0;
 // Initial values of the seven categories (the activity's comes from the settings).
@@ -19,9 +41,24 @@ constexpr int kCategoriasIniciales[][2] = {
     {kCategoriaIdioma, -1},      {kCategoriaDificultad, 2}, {kCategoriaActividad, -1}, {kCategoriaRating, 3},
     {kCategoriaCiclabilidad, 0}, {kCategoriaCircular, 2},   {kCategoriaTerreno, 0}};
 
+// What the point property page needs of the segment a point starts: its attachments. The track owns one
+// such node and points it at the segment data of the point asked for; the node never owns the data.
+class TAdjuntosTramo : public TElementoGPS {
+public:
+    explicit TAdjuntosTramo(TTrack* track) : TElementoGPS(OBJ_SINGLETON, track) {}
+    TContenedor* GetContenedor(int /*n*/) override { return datos ? datos->contenedor.get() : nullptr; }
+    bool CreateContenedor(TElementoGPS* /*elemento*/) override {
+        if (datos == nullptr) return false;
+        if (!datos->contenedor) datos->contenedor = std::make_unique<TContenedor>(GetPadre());
+        return true;
+    }
+    TDatosTramoTrack* datos = nullptr; // the point's segment data; not owned
+};
+
 } // namespace
 
-TTrack::TTrack(TElementoGPS* padre) : TTrackRutaBase(OBJ_TRACK, padre) {
+TTrack::TTrack(TElementoGPS* padre)
+    : TTrackRutaBase(OBJ_TRACK, padre), color(TColoresIG::Siguiente_Color_Predeterminado_NoW()) {
     PonFlag(kFlagNuevo, false);
     PonFlag(kFlagExpandido, false);
     for (const auto& c : kCategoriasIniciales) {
@@ -145,4 +182,190 @@ const TPuntoCoord* TTrack::CoordPtr(int64_t indice) {
     }
     const TPuntVol* p = indice >= 0 && indice < NumPuntos() ? Punto(int(indice)) : nullptr;
     return p != nullptr ? &p->punto : nullptr;
+}
+
+// ---- Element behaviour ----
+
+void TTrack::PreDelete() {
+    TTablaLinksElemGPS::Deleted(this);
+    TTrackRutaBase::PreDelete();
+    puntos_.clear();
+}
+
+void TTrack::Vacia() {
+    TThreadBlockElem bloque(this, true, "TTrack::Vacia");
+    // The segment node may point into a point's segment data.
+    if (adjuntos_tramo_) static_cast<TAdjuntosTramo*>(adjuntos_tramo_.get())->datos = nullptr;
+    puntos_.clear();
+    nombre_track.Vacia();
+    descripcion.Vacia();
+    TTrackRutaBase::Vacia();
+}
+
+TContenedor* TTrack::GetContenedor(int n) {
+    if (const TPuntVol* p = Punto(n)) return p->Contenedor_Baliza();
+    return contenedor_.get();
+}
+
+int TTrack::TieneHijos() const {
+    int n = tarea_declarada ? 1 : 0;
+    for (const TPuntVol& p : puntos_)
+        if (p.baliza) ++n;
+    return n + (contenedor_ ? contenedor_->Count() : 0);
+}
+
+int TTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    const int tipo = params ? params->tipo : -1;
+    if (tarea_declarada && (tipo < 0 || tipo == int(tarea_declarada->Tipo_Obj()))) hijos.Inserta(tarea_declarada.get());
+    // The marks, in the order of their points.
+    if (tipo < 0 || tipo == OBJ_BALIZA)
+        for (TPuntVol& p : puntos_)
+            if (p.baliza) hijos.Inserta(p.baliza.get());
+    if ((tipo < 0 || tipo == OBJ_FICHERO_ADJUNTO) && contenedor_)
+        for (int i = 0; i < contenedor_->Count(); ++i)
+            hijos.Inserta((*contenedor_)[i]);
+    return hijos.Count();
+}
+
+TDibIG* TTrack::GetIcon(int& indice, TStringNomFitx& fichero) {
+    fichero.Vacia();
+    indice = track_log_ ? kIconoGrabando : kIconoTrack;
+    return nullptr;
+}
+
+bool TTrack::NombreElemNatural() const {
+    const TStringNomFitx& f = Nombre();
+    // Plug-in formats join here when the map subsystem registers them.
+    return !(f.es_extension("DGN") || f.es_extension("DXF") || f.es_extension("SHP"));
+}
+
+bool TTrack::RequierePreguntarProy(const TStringNomFitx& f) const {
+    return f.es_extension("DGN") || f.es_extension("DXF") || f.es_extension("SHP") || f.es_extension("DWG") ||
+           f.es_extension("CSV");
+}
+
+bool TTrack::UnLoad() {
+    if (track_log_) Config().ReengancharConElAnterior = false;
+    PonFlag(kFlagVisible, false);
+    // A successful delete may free this track: nothing of it is touched afterwards.
+    if (DeleteElement(this, 0)) return true;
+    PonFlag(kFlagVisible, true);
+    return false;
+}
+
+bool TTrack::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
+    if (elemento == nullptr) return false;
+    if (elemento == this) return true;
+    TThreadBlockElem bloque(const_cast<TTrack*>(this), false, "TTrack::Busca_Elemento_GPS");
+    if (tarea_declarada && elemento == tarea_declarada.get()) return true;
+    if (contenedor_ && contenedor_->Busca_Elemento_GPS(elemento)) return true;
+    for (const TPuntVol& p : puntos_) {
+        if (p.baliza) {
+            if (elemento == p.baliza.get()) return true;
+            if (const TContenedor* c = p.Contenedor_Baliza(); c && c->Busca_Elemento_GPS(elemento)) return true;
+        }
+        if (p.tramo && p.tramo->contenedor && p.tramo->contenedor->Busca_Elemento_GPS(elemento)) return true;
+    }
+    return false;
+}
+
+bool TTrack::GetTitulo(DString& titulo) {
+    Nom__Elemento(titulo);
+    return true;
+}
+
+float TTrack::GetHeightOnTreeView() {
+    return Config().Campos_Resumen_Track_.d_str().strlen() > 0 ? kAltoFilaResumen : 1.0f;
+}
+
+bool TTrack::GetElemTime(TTempsUTC& tiempo) {
+    Tiempo_Inicio(tiempo);
+    return !tiempo.Es_Vacio();
+}
+
+// ---- Field values at a point ----
+
+bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
+                                     const TParamsRetValCampo& params) {
+    valor.texto = "";
+    valor.valor = 0.0;
+    if (NumPuntos() == 0) return false;
+    const int j = int(std::clamp<int64_t>(indice, 0, NumPuntos() - 1));
+    const TPuntVol& p = puntos_[size_t(j)];
+    switch (int(campo)) {
+    case kCampoFechaUTC:
+    case kCampoFechaLocal:
+    case kCampoHoraUTC:
+    case kCampoHoraLocal: {
+        const bool local = campo == kCampoFechaLocal || campo == kCampoHoraLocal;
+        const bool fecha = campo == kCampoFechaUTC || campo == kCampoFechaLocal;
+        TTempsUTC utc;
+        Tiempo_Punto(utc, j);
+        TTemps t = utc;
+        if (local) {
+            TTempsLocal l;
+            Tiempo_Local_Punto(l, j);
+            t = l;
+        }
+        const bool medido = p.Tiene_Flag(kPuntoTiempoMedido) && p.Tiempo_Valido();
+        if (fecha && Sin_Tiempos() && !t.Es_Valido()) {
+            valor.valor = 0.0;
+            valor.texto = IdiomaGPS().menu[kTextoSinTiempos];
+            valor.valido = kValorDerivado;
+            return true;
+        }
+        valor.valor = t.Es_Vacio() ? 0.0 : t.Segs1970();
+        if (fecha) {
+            t.A_str_dd_mm_aaaa(valor.texto);
+            valor.valido = medido ? kValorMedido : kValorDerivado;
+        } else {
+            t.A_str_Hora(valor.texto, true, true, true);
+            valor.valido = medido && t.Es_Valido() ? kValorMedido : kValorDerivado;
+        }
+        return true;
+    }
+    default:
+        break;
+    }
+    if (std::find(std::begin(kCamposDelPunto), std::end(kCamposDelPunto), int(campo)) != std::end(kCamposDelPunto)) {
+        p.Retorna_Val_Campo(campo, valor, params);
+        Prepara_String_Campo(campo, valor, params);
+        return true;
+    }
+    return Retorna_Val_Campo_Global2(campo, valor, params);
+}
+
+// ---- One point seen by the point property node ----
+
+TPuntoCoord* TTrack::CoordPuntoTrack(int indice) {
+    TPuntVol* p = PuntoMod(indice);
+    return p != nullptr ? &p->punto : nullptr;
+}
+
+TElementoGPS* TTrack::TramoDePuntoTrack(int indice) {
+    TPuntVol* p = PuntoMod(indice);
+    if (p == nullptr || !p->tramo) return nullptr;
+    if (!adjuntos_tramo_) adjuntos_tramo_ = std::make_unique<TAdjuntosTramo>(this);
+    static_cast<TAdjuntosTramo*>(adjuntos_tramo_.get())->datos = p->tramo.get();
+    return adjuntos_tramo_.get();
+}
+
+bool TTrack::ModificaCampoPuntoTrack(int indice, TEnumCampo campo, const TValCampo& valor, DString& error) {
+    TPuntVol* p = PuntoMod(indice);
+    if (p == nullptr) {
+        error = "No such track point";
+        return false;
+    }
+    if (int(campo) == 24) {
+        // The coordinate form writes the position in place: the mark follows it, and a position out of
+        // range leaves the point invalid rather than wrong.
+        p->Asigna_Posicion(p->punto);
+        p->Pon_Flag(kPuntoValido, true);
+        p->Verifica_Rango();
+        return true;
+    }
+    const bool ok = p->Modifica_Campo(campo, valor, nullptr);
+    // A mark made for the edit belongs to this track.
+    if (p->baliza && p->baliza->GetPadre() == nullptr) p->baliza->SetPadre(this);
+    return ok;
 }

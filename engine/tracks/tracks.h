@@ -11,9 +11,11 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/color.h"
 #include "graphics/vector_math.h"
 #include "geodesy/rect_coord.h"
 
+#include "base/time_values.h"
 #include "base/vectors.h"
 #include "geodesy/point.h"
 #include "model/attachments.h"
@@ -22,12 +24,15 @@
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
+#include "model/track_point_access.h"
 #include "tracks/track_categories.h"
 #include "tracks/track_point.h"
 #include "tracks/track_position.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
+class TFicheroZVK;
+class TItemXML;
 
 // The common base of tracks and routes: a list of timed points, read and written through the exchange
 // formats. Owned by its collection or element set; user-interface thread, or one job thread for a
@@ -156,7 +161,7 @@ private:
     std::unique_ptr<TEntradaTablaAux[]> tabla_aux_; // the alert table, made on first request
 };
 
-class TTrack : public TTrackRutaBase {
+class TTrack : public TTrackRutaBase, public TAccesoPuntosTrack {
 public:
     // The field that tells where the track came from; the data set marks tracks of other programs.
     static constexpr TEnumCampo kCampoOrigen = TEnumCampo(403);
@@ -190,7 +195,6 @@ public:
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     // The track's own attachment container (the IGC reader fills it), made on demand.
-    TContenedor* GetContenedor(int /*n*/) override { return contenedor_.get(); }
     bool CreateContenedor(TElementoGPS* /*elemento*/) override;
     void DeleteContenedor() override { contenedor_.reset(); }
 
@@ -239,6 +243,122 @@ public:
     }
     const TPuntoCoord* CoordPtr(int64_t indice) override;
     float Rumbo(int64_t indice) override { return Rumbo_Punto(int(indice) - 1); }
+    // Tells the link table, then drops the points.
+    void PreDelete() override;
+    // Points, name and description go under the write block; style, categories and logger data stay.
+    void Vacia() override;
+    // The attachments of the point's mark; the track's own container for an index without a point.
+    TContenedor* GetContenedor(int n) override;
+    // The declared task, the marks and the attachments.
+    int TieneHijos() const override;
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    // Icon 3, 26 while recording.
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    // Drawings and plug-in formats do not name the element by its file.
+    bool NombreElemNatural() const override;
+    bool RequierePreguntarProy(const TStringNomFitx& fichero) const override;
+    bool Desplaza_Orden_hijo(TElementoGPS* /*hijo*/, int /*paso*/) override { return false; }
+    // A recording track stops being re-joined first; the data set then deletes the track.
+    bool UnLoad() override;
+    // Itself, its marks or its attachments.
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    bool Modificado() const override { return !sin_marca_modificado && TTrackRutaBase::Modificado(); }
+    bool GetTitulo(DString& titulo) override;
+    float GetHeightOnTreeView() override;
+    bool GetElemTime(TTempsUTC& tiempo) override;
+    // Field values at a point (the point's own fields and its local date and time); whole-track fields
+    // for the rest.
+    bool Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
+                                 const TParamsRetValCampo& params) override;
+
+    // ---- One point seen by the point property node ----
+    int NumPuntosTrack() const override { return NumPuntos(); }
+    TPuntoCoord* CoordPuntoTrack(int indice) override;
+    TElementoGPS* TramoDePuntoTrack(int indice) override;
+    bool ModificaCampoPuntoTrack(int indice, TEnumCampo campo, const TValCampo& valor, DString& error) override;
+
+    // ---- Pilot, logger and time data (track_element_data.cpp) ----
+    // Takes site, pilot, glider, competition and body data from the settings (a new recording track,
+    // the engine facade).
+    void Lee_Datos_IGC_Config();
+    // Logger product ("name  version"), extension and identity; the pilot only when one is given.
+    void SetDatos_IGC(const char* producto, const char* version, const char* extension, const char* piloto,
+                      const char* identidad);
+    // "mass,age,sex,VO2max,profile" with six decimals for the doubles (the TRK profile line).
+    void Texto_Perfil(DString& texto) const;
+    // The track's own UTC-to-local difference; a non-zero aviso is passed to TeModifique.
+    void SetDifTemps(const TDifTemps& dif, int aviso);
+    // The track's own difference, else the program-wide one.
+    virtual TDifTemps GetDifTemps() const;
+    virtual DString Get_Nombre_Piloto() const { return nombre_piloto; }
+    // The pilot name into the text; true (the common interface's question).
+    bool Nombre_Piloto(DString& texto) const {
+        texto = nombre_piloto;
+        return true;
+    }
+    TTempsLocal Inicio_Local() const;
+    TTempsLocal Fin_Local() const;
+    // The point's time on the track's local clock; unset without points or time.
+    void Tiempo_Local_Punto(TTempsLocal& t, int indice) const;
+    // The colour becomes the next of the default sequence (white skipped).
+    void Nuevo_Color();
+
+    // ---- Signature state of signed flight logs (track_element_data.cpp) ----
+    bool Tiene_Firma() const;
+    // Drops the kept file text and the security record (points deleted, moved or retimed).
+    void Borra_Firma();
+    // Starts a new signature (recording starts, the track is copied) unless signing is switched off.
+    void Inicia_Firma();
+    // Whether the security record carries a signature; whether a text begins with a signature tag.
+    bool G_Es_Firma() const;
+    static bool EsFirmaIGC(const char* texto);
+    // 0 unsigned; 1 signed and signing again on save; 2 signed as read.
+    int Tipo_Firma() const override;
+    bool Cancela_Firma(int modo) override;
+
+    // ---- Answers to the common interface (track_element_data.cpp) ----
+    // Whether the track has altitudes; a track that only lacks the flags learns it from its last point.
+    bool Perfil_Con_Alturas();
+    // A profile index is list position 0 and the index inside it.
+    bool Perfil_A_Punto(int indice, int& posicion, int& en_grupo) const {
+        posicion = 0;
+        en_grupo = indice;
+        return true;
+    }
+    bool Valor_Campo_Perfil(TEnumCampo campo, int posicion, int en_grupo, TValCampo& valor,
+                            const TParamsRetValCampo& params);
+    const char* Icono_Fichero() const { return icono.c_str(); }
+    void Icono3D_Fichero(TStringNomFitx& fichero) const { fichero = icono_3d; }
+    bool Extremos_Puntos(TRectCoord& rect, int primero, int ultimo) const {
+        return Extension_Rango(rect, primero, ultimo);
+    }
+
+    // ---- Files and names (track_element_files.cpp) ----
+    // Saves as IGC through "<name>.IGC.tmp", which replaces the file only when the whole log was written;
+    // a recording track keeps the previous file as ".bak" until the replacement succeeded.
+    bool Guarda_IGC_Temporal(DString& error, bool fin, TMonitorProc* monitor);
+    // Writes the flight log into an open file: so far the kept file text, unchanged (a log read from a
+    // file); false with the reason otherwise.
+    bool Guarda_IGC(TFicheroZVK& fichero, DString& error, bool firma);
+    // The binary stream writer of tracks does not exist: the save is refused and the existing file kept.
+    bool Guarda_BTRK(DString& error, TMonitorProc* monitor);
+    // Reads a flight log held in memory; the text becomes the kept file text on success.
+    bool Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* monitor);
+    // Reads a flight log file under the given name (which becomes the element's).
+    bool Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_primero);
+    void Anyade_Sufijo_Nombre(int numero);
+    void Nombre_Nuevo_Editando();
+    // Names the file of a recording track that has none on disk yet (the naming setting, the source
+    // name, the suffix and the format setting decide).
+    void Nombre_Fichero_Grabacion(const char* sufijo);
+    // The default flight-log names: eight characters, and the dated long form.
+    DString Nombre_IGC_Corto(int vuelo) const;
+    DString Nombre_IGC_Largo(int vuelo) const;
+    // Track-level elements of exchange documents: "name" (while empty) and "desc" taken, true;
+    // "link" takes its href, false.
+    bool Lee_Elemento_XML(const char* nombre, const TItemXML* elemento, bool solo_copia);
+    // Recording files named so far by this program run.
+    static int Contador_Grabaciones();
 
     // ---- Geometry and derived values (track_geometry.cpp) ----
     float Rumbo_Punto(int indice) const;
@@ -268,8 +388,47 @@ public:
     bool Tiene_Pausa_Larga() const;
 
     // ---- Members of the track record ----
-    DString nombre_track;                 // the track's own name
-    DString descripcion;                  // free text of several lines
+    DString nombre_track; // the track's own name
+    DString descripcion;  // free text of several lines
+    // Texts of the track, its pilot, logger and flight-log header.
+    DString nombre_piloto;               // pilot (flight-log header)
+    DString segundo_piloto;              // kept for the display-name rules
+    DString enlace;                      // web link
+    TStringNomFitx icono;                // 2D icon file
+    TStringNomFitx icono_3d;             // 3D icon file
+    TColorIG color;                      // line colour: the next of the default sequence
+    uint8_t mostrado = 1;                // shown flag
+    TDifTemps dif_temps;                 // UTC to the track's local time
+    uint8_t con_dif_temps = 0;           // 0: the program-wide difference applies
+    DString despegue;                    // take-off site
+    DString aterrizaje;                  // landing site
+    DString segundo_tripulante;          // second crew member
+    DString producto_logger;             // "product  version" of the recording device
+    DString id_logger;                   // identity of the recording device
+    DString extension_logger;            // extension text of the recording device
+    DString sensor_presion;              // pressure sensor text
+    uint8_t estado_firma[3] = {0, 0, 0}; // read signed / sign on save / signing switched off
+    DString tipo_planeador;
+    DString id_planeador;
+    DString id_competicion;
+    DString clase_competicion;
+    int32_t edad = 0;                                // pilot age
+    int32_t sexo = 0;                                // pilot sex, 0/1
+    double vo2max = 0.0;                             // pilot VO2max
+    DString definicion_perfil;                       // activity profile definition
+    DString texto_igc;                               // the flight-log text as read (signature checks, verbatim save)
+    DString cabeceras_igc[6];                        // further flight-log header values
+    DString nombre_polar;                            // glider polar
+    std::unique_ptr<TTrackRutaBase> tarea_declarada; // task declared in the flight log (a route); owned
+    DString email;                                   // owner data of the flight-log L records
+    DString id_usuario;
+    DString registro_g;                 // flight-log security record
+    uint8_t firmando = 0;               // a signature is being computed for the next save
+    int32_t pintado_como_grabacion = 0; // painted with the recording track's width rule
+    DString nombre_patron;              // line pattern bitmap name
+    DString nombre_origen;              // name on the source device ("ACTIVE LOG")
+    uint8_t sin_marca_modificado = 0;   // the display name shows no modified mark
+    TTempsUTC tiempo_grabacion;
     uint32_t color_relleno = 0xFFFFFFFFu; // -1: none
     double masa = 0.0;                    // pilot and equipment, kg
     uint8_t sin_tiempos = 0;              // the track is treated as untimed
@@ -291,6 +450,8 @@ public:
 private:
     double origen_ = 0.0;
     bool track_log_ = false;
+    // The node through which the point property page reaches a segment's attachments (made on demand).
+    std::unique_ptr<TElementoGPS> adjuntos_tramo_;
     std::unique_ptr<TContenedor> contenedor_;
 };
 

@@ -59,8 +59,8 @@ TEST(IgcLineas, AttachmentAndFieldLinesAreReadBesideTheFixes) {
     ASSERT_TRUE(Lee_IGC_Texto(original.data(), original.size(), solo, error)) << error.c_str();
     ASSERT_TRUE(Lee_IGC_Texto(nuestro.data(), nuestro.size(), con, error)) << error.c_str();
     EXPECT_EQ(con.NumPuntosIntercambio(), solo.NumPuntosIntercambio());
-    EXPECT_EQ(solo.GetContenedor(0), nullptr) << "no container for a log without attachment lines";
-    TContenedor* c = con.GetContenedor(0);
+    EXPECT_EQ(solo.GetContenedor(-1), nullptr) << "no container for a log without attachment lines";
+    TContenedor* c = con.GetContenedor(-1);
     ASSERT_NE(c, nullptr);
     ASSERT_EQ(c->Count(), 2) << "the track-point line is not the track's";
     EXPECT_STREQ((*c)[0]->Nombre().c_str(), "photo.jpg");
@@ -77,7 +77,7 @@ TEST(IgcLineas, AContainerMadeForALineThatIsNoRecordIsDropped) {
     TTrack t;
     DString error;
     ASSERT_TRUE(Lee_IGC_Texto(log.data(), log.size(), t, error)) << error.c_str();
-    EXPECT_EQ(t.GetContenedor(0), nullptr);
+    EXPECT_EQ(t.GetContenedor(-1), nullptr);
 }
 
 class IgcGpsbabel : public test_support::TempFolderTest {};
