@@ -450,6 +450,8 @@ public:
 private:
     double origen_ = 0.0;
     bool track_log_ = false;
+    // Takes the points, marks and container of a track just read; the result is unmodified.
+    void Adopta_Leido(TTrack& leido);
     // The node through which the point property page reaches a segment's attachments (made on demand).
     std::unique_ptr<TElementoGPS> adjuntos_tramo_;
     std::unique_ptr<TContenedor> contenedor_;
