@@ -133,6 +133,7 @@ DString TTrack::Nombre_Punto(int indice) const {
 
 bool TTrack::Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& maximo, bool bruto, int primero,
                                     int ultimo) {
+    TThreadBlockElem bloque(this, false, "TTrack::Retorna_Extremos_Campo");
     if (campo == kCampoAltitud && primero < 0 && ultimo < 0) {
         minimo = altitud_minima;
         maximo = altitud_maxima;

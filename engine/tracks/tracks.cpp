@@ -195,7 +195,8 @@ bool TTrack::Visible_Modificable() {
     const TStringNomFitx& f = Nombre();
     if (Config().Hide_Recorded_Tracks && EnCarpeta(f, DString(Config().Recorded_Tracks4).c_str())) return false;
     if (EnCarpeta(f, DString(Config().dir_vuelos_movingmap_backup).c_str())) return false;
-    // The category filters join when tracks carry categories (track subsystem).
+    for (const TCategoriaTrack& c : categorias)
+        if (!c.Pasa_Filtro()) return false;
     return true;
 }
 

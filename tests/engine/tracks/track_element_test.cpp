@@ -453,3 +453,25 @@ TEST(TrackPointPage, APointPastTheEndIsRefusedWithAReason) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TrackElement, TheListingLeavesOutTracksWhoseCategoryFailsTheFilter) {
+    TConfig& c = Config();
+    const int antes = c.Filtro_Categoria_Dificultad;
+    c.Filtro_Categoria_Dificultad = 3;
+    const struct {
+        int dificultad;
+        bool visible;
+    } kCasos[] = {{2, false}, {3, true}, {-1, true}};
+    for (const auto& caso : kCasos) {
+        TTrack t;
+        t.SetNombre(TStringNomFitx("/elsewhere/a.gpx"));
+        for (TCategoriaTrack& cat : t.categorias)
+            if (cat.campo == kCategoriaDificultad) cat.valor = caso.dificultad;
+        EXPECT_EQ(t.Visible_Modificable(), caso.visible) << caso.dificultad;
+    }
+    c.Filtro_Categoria_Dificultad = antes;
+}
+
+} // namespace
