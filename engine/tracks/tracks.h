@@ -4,7 +4,7 @@
 // GPX, KML, KMZ, TCX and CRS through the exchange formats the waypoint subsystem registers, IGC through
 // igc_reader.h; they save as GPX. Still to come from the track subsystem: the program's own TRK and BTRK
 // formats, PLT and IGZ, statistics and recalculation, IGC header data and fix extensions, route legs,
-// drawing, the track-colouring fields and the category filters of the track listing.
+// drawing and the track-colouring fields.
 #pragma once
 
 #include <cstdint>
@@ -429,6 +429,13 @@ public:
     DString nombre_origen;              // name on the source device ("ACTIVE LOG")
     uint8_t sin_marca_modificado = 0;   // the display name shows no modified mark
     TTempsUTC tiempo_grabacion;
+    uint8_t flag_linea_e = 1;           // written with the no-times flag on the TRK "E" line
+    uint8_t estadisticas_editables = 0; // the statistics fields may be edited
+    int32_t palabra_stream = 0;         // set by the binary element stream reader
+    int32_t palabra_flota = 0;          // used by fleet tracking
+    int32_t tipo_track_plt = -1;        // values of the OziExplorer track line
+    int32_t estilo_relleno_plt = -1;
+    int32_t color_relleno_plt = 0;
     uint32_t color_relleno = 0xFFFFFFFFu; // -1: none
     double masa = 0.0;                    // pilot and equipment, kg
     uint8_t sin_tiempos = 0;              // the track is treated as untimed
