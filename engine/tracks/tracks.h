@@ -334,8 +334,9 @@ public:
     }
 
     // ---- Files and names (track_element_files.cpp) ----
-    // Saves as IGC through "<name>.IGC.tmp", which replaces the file only when the whole log was written;
-    // a recording track keeps the previous file as ".bak" until the replacement succeeded.
+    // Saves as IGC through "<name>.IGC.tmp", which replaces the file in one step once the whole log was
+    // written: the previous file stays whole whatever fails, and a written log that cannot take the name
+    // stays beside it.
     bool Guarda_IGC_Temporal(DString& error, bool fin, TMonitorProc* monitor);
     // Writes the flight log into an open file: so far the kept file text, unchanged (a log read from a
     // file); false with the reason otherwise.
@@ -388,8 +389,6 @@ public:
     bool Tiene_Pausa_Larga() const;
 
     // ---- Members of the track record ----
-    DString nombre_track; // the track's own name
-    DString descripcion;  // free text of several lines
     // Texts of the track, its pilot, logger and flight-log header.
     DString nombre_piloto;               // pilot (flight-log header)
     DString segundo_piloto;              // kept for the display-name rules
@@ -436,6 +435,9 @@ public:
     int32_t tipo_track_plt = -1;        // values of the OziExplorer track line
     int32_t estilo_relleno_plt = -1;
     int32_t color_relleno_plt = 0;
+
+    DString nombre_track;                 // the track's own name
+    DString descripcion;                  // free text of several lines
     uint32_t color_relleno = 0xFFFFFFFFu; // -1: none
     double masa = 0.0;                    // pilot and equipment, kg
     uint8_t sin_tiempos = 0;              // the track is treated as untimed
