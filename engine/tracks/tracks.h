@@ -302,6 +302,12 @@ public:
     void Tiempo_Local_Punto(TTempsLocal& t, int indice) const;
     // The colour becomes the next of the default sequence (white skipped).
     void Nuevo_Color();
+    // The line colour, handed over when tracks and routes are converted into each other.
+    bool ColorLinea(TColorIG& c) const override {
+        c = color;
+        return true;
+    }
+    void PonColorLinea(TColorIG c) override { color = c; }
 
     // ---- Signature state of signed flight logs (track_element_data.cpp) ----
     bool Tiene_Firma() const;

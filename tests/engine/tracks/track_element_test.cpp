@@ -54,6 +54,11 @@ TEST(TrackElement, ANewTrackTakesTheNextDefaultColourSkippingWhite) {
     EXPECT_EQ(a.color_relleno, 0xFFFFFFFFu);
     a.Nuevo_Color(); // back at white: skipped again
     EXPECT_EQ(a.color.col, 0x0000FFu);
+    // The colour travels when a track becomes a route and back.
+    a.PonColorLinea(TColorIG(0x123456u));
+    TColorIG linea;
+    ASSERT_TRUE(a.ColorLinea(linea));
+    EXPECT_EQ(linea.col, 0x123456u);
     TColoresIG::Lee_Predeterminados("");
     TColoresIG::num_predeterminado_select = cursor;
 }
