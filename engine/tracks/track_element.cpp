@@ -57,8 +57,11 @@ public:
 
 } // namespace
 
-TTrack::TTrack(TElementoGPS* padre)
-    : TTrackRutaBase(OBJ_TRACK, padre), color(TColoresIG::Siguiente_Color_Predeterminado_NoW()) {
+TTrack::TTrack(TElementoGPS* padre) : TTrack(padre, TSoloLectura{}) {
+    color = TColoresIG::Siguiente_Color_Predeterminado_NoW();
+}
+
+TTrack::TTrack(TElementoGPS* padre, TSoloLectura) : TTrackRutaBase(OBJ_TRACK, padre) {
     PonFlag(kFlagNuevo, false);
     PonFlag(kFlagExpandido, false);
     for (const auto& c : kCategoriasIniciales) {

@@ -142,7 +142,7 @@ bool TTrack::Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* /*
         error = "No IGC text";
         return false;
     }
-    TTrack leido(nullptr);
+    TTrack leido(nullptr, TSoloLectura{});
     if (!Lee_IGC_Texto(texto, std::strlen(texto), leido, error)) return false;
     Adopta_Leido(leido);
     texto_igc = texto;
@@ -152,7 +152,7 @@ bool TTrack::Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* /*
 bool TTrack::Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* /*monitor*/,
                              bool solo_primero) {
     SetNombre(fichero);
-    TTrack leido(nullptr);
+    TTrack leido(nullptr, TSoloLectura{});
     if (!Lee_IGC(fichero, leido, error)) return false;
     if (solo_primero && leido.NumPuntos() > 1) leido.puntos_.resize(1);
     Adopta_Leido(leido);

@@ -136,7 +136,7 @@ bool TTrack::FormatoPropio() const {
 
 bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool /*probe*/,
                    const char* /*opciones*/) {
-    TTrack leido(nullptr);
+    TTrack leido(nullptr, TSoloLectura{});
     if (fichero.es_extension("IGC")) {
         if (!Lee_IGC(fichero, leido, error)) return false;
     } else if (EsIntercambio(fichero)) {

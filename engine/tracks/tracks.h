@@ -463,6 +463,11 @@ public:
     uint8_t estadisticas_pendientes = 1;
 
 private:
+    // A track that only receives what a reader reads, to be taken over by another: it leaves the
+    // default colour sequence alone, so that every track opened gets the next colour.
+    struct TSoloLectura {};
+    TTrack(TElementoGPS* padre, TSoloLectura);
+
     double origen_ = 0.0;
     bool track_log_ = false;
     // Takes the points, marks and container of a track just read; the result is unmodified.

@@ -10,6 +10,7 @@
 
 #include "base/program_language.h"
 #include "base/xml.h"
+#include "graphics/color.h"
 #include "settings/config.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -294,6 +295,28 @@ TEST(TrackNames, RecordingFilesNamedFromSeveralThreadsGetDistinctNumbers) {
     for (const auto& v : nombres)
         distintos.insert(v.begin(), v.end());
     EXPECT_EQ(int(distintos.size()), kHilos * kPorHilo) << "two recordings got the same file name";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TrackFiles, ReadingATrackTakesOneColourOfTheSequence) {
+    const int32_t cursor = TColoresIG::num_predeterminado_select;
+    TColoresIG::Lee_Predeterminados("0000FF,00FF00,FF0000,00FFFF");
+    TColoresIG::num_predeterminado_select = 0;
+    Spit(P("a.igc"), kLog);
+    TTrack a;
+    DString error;
+    ASSERT_TRUE(a.LeeEx(TStringNomFitx(P("a.igc").c_str()), error, nullptr, false, "")) << error.c_str();
+    TTrack b;
+    ASSERT_TRUE(b.Lee_IGC_Memoria(kLog.c_str(), error, nullptr)) << error.c_str();
+    TTrack c;
+    EXPECT_EQ(a.color.col, 0x0000FFu);
+    EXPECT_EQ(b.color.col, 0x00FF00u);
+    EXPECT_EQ(c.color.col, 0xFF0000u) << "the reads took colours of their own";
+    TColoresIG::Lee_Predeterminados("");
+    TColoresIG::num_predeterminado_select = cursor;
 }
 
 } // namespace
