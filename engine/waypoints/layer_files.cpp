@@ -161,12 +161,19 @@ int64_t Tamanyo(TFicheroZVK& f) {
     return t;
 }
 
+// Moves the stream; the virtual move of 32-bit positions reaches every kind of stream (memory files
+// included).
+bool Situa(TFicheroZVK& f, int64_t pos) {
+    if (pos >= 0 && pos <= int64_t(std::numeric_limits<int32_t>::max())) return f.Posicionate(int32_t(pos));
+    return f.Posicionate64(pos);
+}
+
 // n bytes from position pos of the stream; the stream is left after them.
 bool LeeBytes(TFicheroZVK& f, int64_t pos, int64_t n, std::vector<uint8_t>& out) {
     if (n < 0 || n > kBloqueMaximo || pos < 0 || pos + n > Tamanyo(f)) return false;
     out.resize(size_t(n));
-    if (n == 0) return f.Posicionate64(pos);
-    return f.LeeBytesPos(pos, out.data(), int32_t(n));
+    if (!Situa(f, pos)) return false;
+    return n == 0 || f.LeeTokenBin(out.data(), int32_t(n), nullptr, 0, nullptr);
 }
 
 } // namespace
@@ -439,7 +446,7 @@ bool TCapasPolilineasMain::Lee_Fichero_Stream(TFicheroZVK& f, DString& error, co
     }
     ByteCursor c(bytes.data(), bytes.size());
     const bool ok = Lee_Fichero_Bytes(c, error, sin_iconos);
-    f.Posicionate64(inicio + int64_t(c.Position()));
+    Situa(f, inicio + int64_t(c.Position()));
     return ok;
 }
 
@@ -457,7 +464,7 @@ bool TCapasPolilineasMain::Lee_Cabecera(TFicheroZVK& f, DString& referencia) {
             if (LeeTexto(c, r)) referencia = r.c_str();
         }
     }
-    f.Posicionate64(inicio);
+    Situa(f, inicio);
     return true;
 }
 
@@ -471,11 +478,11 @@ bool TCapasPolilineasMain::Salta_Bloque(TFicheroZVK& f) {
     if (v >= 18) {
         const int32_t longitud = c.I32();
         if (!c.Ok() || longitud < 0 || int64_t(longitud) + 8 > queda) return false;
-        return f.Posicionate64(inicio + 8 + longitud);
+        return Situa(f, inicio + 8 + longitud);
     }
     // Older blocks carry no length: they are read through, into a set of their own so that the set
     // this one shares stays as it is.
-    f.Posicionate64(inicio);
+    Situa(f, inicio);
     TCapasPolilineasMain paso;
     DString error;
     return paso.Lee_Fichero_Stream(f, error, "", nullptr, true);
