@@ -171,14 +171,60 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         float distancia;
         int indice;
     };
-    std::vector<TCandidato> c;
-    c.reserve(size_t(Count()));
-    for (int i = 0; i < Count(); ++i)
-        if (const TBaliza* b = At(i)) c.push_back({float(punto.Distancia(b->punto, 1)), i});
-    const size_t n = std::min(c.size(), size_t(TGeoCode::kMaxResultados));
     auto antes = [](const TCandidato& a, const TCandidato& b) {
         return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
     };
+    const size_t maximo = size_t(TGeoCode::kMaxResultados);
+    auto distancia = [&](int i) { return float(punto.Distancia(At(i)->punto, 1)); };
+    std::vector<TCandidato> c;
+    bool ordenada = Count() > int(maximo);
+    for (int i = 0; i < Count() && ordenada; ++i)
+        ordenada = At(i) != nullptr && (i == 0 || At(i - 1)->punto.Latitud() <= At(i)->punto.Latitud());
+    if (!ordenada) {
+        c.reserve(size_t(Count()));
+        for (int i = 0; i < Count(); ++i)
+            if (At(i) != nullptr) c.push_back({distancia(i), i});
+    } else {
+        // Sorted by latitude (as loaded files are): the scan goes out from the point's latitude and stops
+        // once the latitude alone puts every further POI beyond the 50th nearest. The metres of a degree
+        // of latitude are taken a little short, so the bound never exceeds a real distance.
+        constexpr double kMetrosGradoMinimo = 111000.0;
+        const double lat = punto.Latitud();
+        int arriba = 0;
+        {
+            int lo = 0, hi = Count();
+            while (lo < hi) {
+                const int m = (lo + hi) / 2;
+                if (At(m)->punto.Latitud() < lat)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            arriba = lo;
+        }
+        int abajo = arriba - 1;
+        std::vector<TCandidato> mejores; // a max-heap of the best found so far
+        mejores.reserve(maximo + 1);
+        while (abajo >= 0 || arriba < Count()) {
+            const double da = arriba < Count() ? At(arriba)->punto.Latitud() - lat : 1e300;
+            const double db = abajo >= 0 ? lat - At(abajo)->punto.Latitud() : 1e300;
+            const bool sube = da <= db;
+            const double cota = (sube ? da : db) * kMetrosGradoMinimo;
+            if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
+            const int i = sube ? arriba++ : abajo--;
+            const TCandidato k{distancia(i), i};
+            if (mejores.size() < maximo) {
+                mejores.push_back(k);
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+            } else if (antes(k, mejores.front())) {
+                std::pop_heap(mejores.begin(), mejores.end(), antes);
+                mejores.back() = k;
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+            }
+        }
+        c.swap(mejores);
+    }
+    const size_t n = std::min(c.size(), maximo);
     std::partial_sort(c.begin(), c.begin() + std::ptrdiff_t(n), c.end(), antes);
     for (size_t k = 0; k < n; ++k) {
         const TBaliza* b = At(c[k].indice);

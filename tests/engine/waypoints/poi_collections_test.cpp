@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "geodesy/datums.h"
@@ -285,6 +288,43 @@ TEST(PoiNearby, ResultsAreSortedByDistanceAndCutTo50) {
     for (int i = 0; i < r.Count(); ++i)
         hay_previo = hay_previo || r[i] == previo;
     EXPECT_TRUE(hay_previo);
+}
+
+// A file sorted by latitude is searched from the point's latitude outward: the answer must be what a
+// search of every POI gives.
+TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGives) {
+    TBalizasPOIs f(nullptr);
+    uint32_t semilla = 99;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        auto* b = new TBaliza(&f);
+        // Coarse positions, so that equal distances occur.
+        b->punto.De_Doubles(2.0 + std::round(aleatorio() * 200.0) / 100.0,
+                            41.0 + std::round(aleatorio() * 150.0) / 100.0);
+        b->SetSubString(TBaliza::kNombre, std::to_string(i).c_str());
+        f.Inserta(b, -1, false);
+    }
+    f.Ordena(TBalizasBase::CompararLatitud);
+    const double consultas[][2] = {{3.0, 41.7}, {2.0, 41.0}, {5.0, 45.0}, {3.3, 40.0}, {2.55, 42.49}};
+    for (const auto& q : consultas) {
+        TPuntoCoord p;
+        p.De_Doubles(q[0], q[1]);
+        std::vector<std::pair<float, int>> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
+        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(p, r);
+        ASSERT_EQ(r.Count(), 50);
+        for (int k = 0; k < 50; ++k) {
+            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << q[0] << " " << q[1] << " " << k;
+            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
+                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str());
+        }
+    }
 }
 
 } // namespace
