@@ -385,6 +385,14 @@ void TCapaPolilineas::Carga_Icono() {
         fichero.Set_Path_y_Fitx(carpeta.c_str(), nombre.c_str());
         fichero.Cambia_Ext("png");
         icono = CacheBMP::Carga_DIB_nomfitx(fichero, true, false);
+        if (icono == nullptr) {
+            // The symbol cache keeps a pack's pictures under the pack's name with the extension "zip".
+            TStringNomFitx pack(carpeta.c_str());
+            pack.Cambia_Ext("zip");
+            fichero.Set_Path_y_Fitx(pack.c_str(), nombre.c_str());
+            fichero.Cambia_Ext("png");
+            icono = CacheBMP::Carga_DIB_nomfitx(fichero, true, false);
+        }
     } else {
         icono = CacheBMP::GetSymbol(nombre.c_str(), false);
     }

@@ -13,6 +13,7 @@
 #include "base/buffered_file.h"
 #include "base/byte_order.h"
 #include "base/program_language.h"
+#include "graphics/dib.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -468,6 +469,38 @@ TEST_F(LayerFiles, PersonalPoiLayersAreSavedButNotShared) {
     // A set without a file of its own is stored inside its container.
     TCapasPolilineasMain dentro;
     EXPECT_TRUE(Graba_Capas_Compartidas(lista, &dentro, 18));
+}
+
+// ---- Icons ----
+
+// The icon pack of a POI image folder ("<folder>.qbmp") gives the layers their icons by name.
+TEST_F(LayerFiles, LayerIconsComeFromTheImageFolderPack) {
+    TDibIG tira;
+    ASSERT_TRUE(tira.Crea(8, -8, 16, kFormato565));
+    tira.CreaAlphaBuffer();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            tira.SetPixel(x, y, TColorIG(200, 0, 0), 0);
+    {
+        TFicheroZVK f;
+        DString error, texto("1|Shops|8|8|cafe.png");
+        ASSERT_TRUE(
+            f.Abre(TStringNomFitx(P("Shops.qbmp").c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kBinario, &error));
+        ASSERT_TRUE(tira.Guarda_QBMP(f, error, &texto)) << error.c_str();
+        ASSERT_TRUE(f.Cierra());
+    }
+    TCapasPolilineasMain s;
+    s.Set_Carpeta_Imagenes(P("Shops").c_str());
+    EXPECT_STREQ(s.carpeta_imagenes.c_str(), P("Shops").c_str());
+    TCapaPolilineas* a = Capa(s, 1, "Cafes");
+    a->nombre_icono = " cafe.bmp ";
+    a->Carga_Icono();
+    EXPECT_NE(a->estilo_dia.icono, nullptr);
+    EXPECT_EQ(a->estilo_noche.icono, a->estilo_dia.icono);
+    TCapaPolilineas* b = Capa(s, 2, "Bars");
+    b->nombre_icono = "bar.bmp";
+    b->Carga_Icono();
+    EXPECT_EQ(b->estilo_dia.icono, nullptr);
 }
 
 // ---- Text layer blocks ----
