@@ -11,6 +11,7 @@
 #include <string>
 
 #include "geodesy/datums.h"
+#include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
 #include "model/geocode_results.h"
 #include "settings/config.h"
@@ -257,6 +258,25 @@ TEST_F(PoiCollection, CamerasAreHiddenOnlyWithTheirAlertSetting) {
     VectorP<TBalizasPOIs> x(10, 10, false);
     c.Ficheros_Visibles(x);
     EXPECT_EQ(x.Count(), 0);
+}
+
+TEST_F(PoiCollection, DrawingGivesEachLayerItsFilesIcon) {
+    Escribe(P("POI/Fuel.wpt"), 1);
+    Escribe(P("Radars/cams.wpt"), 2);
+    Copia(kImagen, P("Radars/radar1.png"));
+    TVecBalizasPOIs c(nullptr);
+    c.Carga_Total(nullptr);
+    ASSERT_EQ(c.Count(), 2);
+    const auto* cam = dynamic_cast<const TBalizasPOIs*>(c[1]);
+    ASSERT_TRUE(cam->radar);
+    ASSERT_NE(cam->At(0)->icono, nullptr);
+    EXPECT_EQ(c.recargar_iconos, 1);
+    Config().ShowRADAR_alert = true;
+    IDCcoord dc;
+    c.Pinta(dc);
+    EXPECT_EQ(cam->capa->estilo_dia.icono, cam->At(0)->icono);
+    EXPECT_EQ(cam->icono_recordado, cam->At(0)->icono);
+    EXPECT_EQ(c.recargar_iconos, 0);
 }
 
 TEST(PoiNearby, ResultsAreSortedByDistanceAndCutTo50) {
