@@ -86,9 +86,3 @@ TElementoGPS* TVecBalizas::GetBalizasActual() {
     if (Count() > 0) return (*this)[0];
     return NuevaActual();
 }
-
-// ---- TVecBalizasPOIs ----
-
-bool TVecBalizasPOIs::Acepta(const TElementoGPS* elemento) const {
-    return dynamic_cast<const TBalizas*>(elemento) != nullptr;
-}

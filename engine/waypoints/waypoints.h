@@ -1,6 +1,6 @@
-// The data set's collections of waypoint files (TVecBalizas) and POI files (TVecBalizasPOIs); the waypoint
-// and its lists are waypoint.h and waypoint_list.h, included here for the data set's users. Still to come:
-// POI categories and the collection's file rules.
+// The data set's collections of waypoint files (TVecBalizas) and POI files (TVecBalizasPOIs, in
+// poi_collections.h); the waypoint and its lists are waypoint.h and waypoint_list.h, included here for
+// the data set's users. Still to come: the collection's file rules.
 #pragma once
 
 #include "model/file_collection.h"
@@ -27,9 +27,5 @@ private:
     TElementoGPS* actual_ = nullptr; // the working list, one of the files
 };
 
-// The data set's collection of POI files.
-class TVecBalizasPOIs : public TListaFicheros {
-public:
-    explicit TVecBalizasPOIs(TElementoGPS* padre) : TListaFicheros(OBJ_FICHEROS_BALIZAS, OBJ_LISTA_BALIZAS, padre) {}
-    bool Acepta(const TElementoGPS* elemento) const override;
-};
+// The data set's collection of POI and speed-camera files, TVecBalizasPOIs, for the data set's users.
+#include "waypoints/poi_collections.h"

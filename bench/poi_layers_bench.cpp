@@ -1,0 +1,178 @@
+// POIs around a point and layer files. Nearby: TBalizasPOIs::Lista_Cercanos (the 50 nearest of 15,000
+// speed cameras, sorted, as search results) per query, against GEOS's STR-tree nearest-neighbour query
+// (GEOSSTRtree_nearest) on the same points in a plane scaled by the cosine of the latitude; both must
+// find the same nearest camera. Layer files: writing and reading a "qlayb" of 5,000 layers (no other
+// library reads the format; the rows stand alone). The datum table comes from the program's data
+// folder (ORVAN_DATA_DIR).
+#include <benchmark/benchmark.h>
+#include <geos_c.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/dstring.h"
+#include "bench_pairs.h"
+#include "geodesy/datums.h"
+#include "model/geocode_results.h"
+#include "waypoints/layer_files.h"
+#include "waypoints/poi_collections.h"
+
+namespace {
+
+constexpr int kCamaras = 15000;
+constexpr int kConsultas = 200;
+constexpr int kCapas = 5000;
+constexpr double kLat0 = 41.0;
+
+uint32_t g_semilla = 1234567;
+double Aleatorio() {
+    g_semilla = g_semilla * 1103515245u + 12345u;
+    return (g_semilla >> 8) / 16777216.0;
+}
+
+// 15,000 cameras spread over about 220 x 170 km, and the query points among them.
+struct Camaras {
+    TBalizasPOIs fichero{nullptr, true};
+    std::vector<TPuntoCoord> consultas;
+    Camaras() {
+        DString error;
+        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+            std::fprintf(stderr, "datum table: %s\n", error.c_str());
+            std::exit(1);
+        }
+        for (int i = 0; i < kCamaras; ++i) {
+            auto* b = new TBaliza(&fichero);
+            b->punto.De_Doubles(1.0 + 2.0 * Aleatorio(), kLat0 + 1.5 * Aleatorio());
+            fichero.Inserta(b, -1, false);
+        }
+        fichero.Ordena(TBalizasBase::CompararLatitud);
+        for (int k = 0; k < kConsultas; ++k) {
+            TPuntoCoord p;
+            p.De_Doubles(1.0 + 2.0 * Aleatorio(), kLat0 + 1.5 * Aleatorio());
+            consultas.push_back(p);
+        }
+    }
+};
+Camaras& C() {
+    static Camaras c;
+    return c;
+}
+
+struct Geos {
+    GEOSContextHandle_t ctx = GEOS_init_r();
+    GEOSSTRtree* arbol = GEOSSTRtree_create_r(ctx, 10);
+    std::vector<GEOSGeometry*> puntos;
+    std::vector<GEOSGeometry*> consultas;
+    const double escala = std::cos(kLat0 * 3.14159265358979323846 / 180.0);
+    GEOSGeometry* Punto(const TPuntoCoord& p) {
+        return GEOSGeom_createPointFromXY_r(ctx, p.Longitud() * escala, p.Latitud());
+    }
+    Geos() {
+        Camaras& c = C();
+        for (int i = 0; i < c.fichero.Count(); ++i) {
+            puntos.push_back(Punto(c.fichero.At(i)->punto));
+            GEOSSTRtree_insert_r(ctx, arbol, puntos.back(), puntos.back());
+        }
+        for (const TPuntoCoord& q : c.consultas)
+            consultas.push_back(Punto(q));
+    }
+    const GEOSGeometry* Nearest(int k) { return GEOSSTRtree_nearest_r(ctx, arbol, consultas[size_t(k)]); }
+};
+Geos& G() {
+    static Geos g;
+    return g;
+}
+
+// GEOS measures in a plane scaled at one latitude, we measure on the sphere: the answers agree when
+// GEOS's nearest camera is among our 50 nearest.
+orvan_bench::Verdict MismoMasCercano() {
+    Camaras& c = C();
+    Geos& g = G();
+    int iguales = 0;
+    for (int k = 0; k < kConsultas; ++k) {
+        VectorP<TGeoCode> r;
+        c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
+        const GEOSGeometry* n = g.Nearest(k);
+        double x = 0.0, y = 0.0;
+        GEOSGeomGetX_r(g.ctx, n, &x);
+        GEOSGeomGetY_r(g.ctx, n, &y);
+        bool esta = false;
+        for (int i = 0; i < r.Count() && !esta; ++i)
+            esta =
+                std::fabs(r[i]->coord.Latitud() - y) < 1e-9 && std::fabs(r[i]->coord.Longitud() * g.escala - x) < 1e-9;
+        if (r.Count() == 50 && esta) ++iguales;
+    }
+    orvan_bench::Verdict v;
+    v.same = iguales == kConsultas;
+    v.detail = std::to_string(iguales) + " of " + std::to_string(kConsultas) + " GEOS nearest cameras found among ours";
+    return v;
+}
+
+const bool kPair = orvan_bench::Pair("Nearest of 15,000 speed cameras, per query (ours: 50 sorted)",
+                                     "BM_Lista_Cercanos", "BM_GEOS_STRtree_Nearest", "GEOS", MismoMasCercano);
+
+void BM_Lista_Cercanos(benchmark::State& state) {
+    Camaras& c = C();
+    int k = 0;
+    for (auto _ : state) {
+        VectorP<TGeoCode> r;
+        c.fichero.Lista_Cercanos(c.consultas[size_t(k)], r);
+        benchmark::DoNotOptimize(r.Count());
+        k = (k + 1) % kConsultas;
+    }
+}
+
+void BM_GEOS_STRtree_Nearest(benchmark::State& state) {
+    Geos& g = G();
+    int k = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(g.Nearest(k));
+        k = (k + 1) % kConsultas;
+    }
+}
+
+// A tree of 5,000 layers: 500 top-level layers of 9 sub-layers each.
+TCapasPolilineasMain& Arbol() {
+    static TCapasPolilineasMain s;
+    if (s.capas.Count() == 0) {
+        for (int i = 0; i < kCapas / 10; ++i) {
+            const int32_t id =
+                s.Anyade_Capa(("Layer " + std::to_string(i)).c_str(), true, 0.5f, nullptr, nullptr, 0.8f, 10 * i + 1);
+            TCapasPolilineas* sub = s.Busca_Capa(id)->Crea_Subcapas();
+            for (int j = 1; j < 10; ++j)
+                sub->Anyade_Capa(("Sub " + std::to_string(i) + "." + std::to_string(j)).c_str(), true, 0.1f, nullptr,
+                                 nullptr, 1.0f, 10 * i + 1 + j);
+        }
+    }
+    return s;
+}
+
+void BM_Qlayb_Write5000(benchmark::State& state) {
+    TCapasPolilineasMain& s = Arbol();
+    const TStringNomFitx f(orvan_bench::TempFile("w.qlayb").c_str());
+    for (auto _ : state) {
+        DString error;
+        if (!s.GravateComo(f, error, nullptr, "")) state.SkipWithError(error.c_str());
+    }
+}
+
+void BM_Qlayb_Read5000(benchmark::State& state) {
+    const TStringNomFitx f(orvan_bench::TempFile("r.qlayb").c_str());
+    DString error;
+    if (!Arbol().GravateComo(f, error, nullptr, "")) state.SkipWithError(error.c_str());
+    for (auto _ : state) {
+        TCapasPolilineasMain r;
+        if (!r.Lee(f, error, nullptr)) state.SkipWithError(error.c_str());
+        benchmark::DoNotOptimize(r.capas.Count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_Lista_Cercanos)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_GEOS_STRtree_Nearest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Qlayb_Write5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Qlayb_Read5000)->Unit(benchmark::kMillisecond);

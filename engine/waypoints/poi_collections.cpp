@@ -1,0 +1,451 @@
+// The POI collection and its files (see poi_collections.h): mirroring the POI folder, importing the
+// speed-camera folder, listing POIs around a point and choosing what is drawn.
+#include "waypoints/poi_collections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/progress_monitor.h"
+#include "graphics/symbol_cache.h"
+#include "model/geocode_results.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "waypoints/layer_files.h"
+
+namespace {
+
+// The codes of speed-camera categories, in the order they are looked for, with the layer each one
+// names (language references of section G) and its place among the files.
+struct TCategoriaRadar {
+    const char* codigo;
+    const char* capa;
+    int posicion;
+};
+constexpr TCategoriaRadar kCategorias[] = {
+    {"EC", "{G241}", 2}, {"LZC", "{G240}", 1}, {"CC", "{G239}", 3},
+    {"FC", "{G238}", 0}, {"BP", "{G243}", 5},  {"BT", "{G244}", 4},
+};
+constexpr int kPosicionSinCategoria = 255;
+// The plain speed-camera icon, and the speed limits whose signs may name a file's icon.
+constexpr const char* kIconoRadar = "radar1";
+constexpr int kLimiteMenor = 30;
+constexpr int kLimiteMayor = 130;
+// Files with more waypoints drop their texts to save memory.
+constexpr int kMaxConTextos = 3000;
+// Attachments added when the folder has no sound or alert picture of the file's own.
+constexpr const char* kAdjuntoSonido = "a red_alert.wav,0";
+constexpr const char* kAdjuntoImagen = "a radar3.png,1,2";
+
+bool EsImagen(const TStringNomFitx& f) {
+    return f.es_extension("bmp") || f.es_extension("png");
+}
+bool EsSonido(const TStringNomFitx& f) {
+    return f.es_extension("wav") || f.es_extension("ogg") || f.es_extension("mp3");
+}
+
+// The entries of a folder in the order of its listing.
+struct TEntrada {
+    std::string nombre;
+    bool carpeta;
+};
+std::vector<TEntrada> Entradas(const char* carpeta) {
+    std::vector<TEntrada> v;
+    platform::ListFolder(carpeta, [&](const char* nombre, bool es_carpeta, int64_t) {
+        v.push_back({nombre, es_carpeta});
+    });
+    return v;
+}
+
+TStringNomFitx Une(const TStringNomFitx& carpeta, const char* nombre) {
+    TStringNomFitx r;
+    r.Set_Path_y_Fitx(carpeta.c_str(), nombre);
+    return r;
+}
+
+void Texto_Monitor(TMonitorProc* monitor, const char* texto) {
+    if (monitor) monitor->texto = texto;
+}
+
+} // namespace
+
+void Categoria_Radar(const char* nombre, DString& capa, int& posicion) {
+    const char* n = nombre ? nombre : "";
+    for (const TCategoriaRadar& c : kCategorias) {
+        const char* hallado = *n ? std::strstr(n + 1, c.codigo) : nullptr;
+        if (hallado != nullptr) {
+            capa = c.capa;
+            posicion = c.posicion;
+            return;
+        }
+    }
+    capa = n;
+    posicion = kPosicionSinCategoria;
+}
+
+// ---- TBalizasPOIs ----
+
+TBalizasPOIs::TBalizasPOIs(TElementoGPS* padre, bool es_radar) : TBalizas(padre, 0), radar(es_radar ? 1 : 0) {
+    SetRadar(es_radar);
+}
+
+bool TBalizasPOIs::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
+    if (elemento != nullptr && elemento == capa) return true;
+    return TBalizas::Busca_Elemento_GPS(elemento);
+}
+
+bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
+    Ordena(TBalizasBase::CompararLatitud);
+    const TStringNomFitx fichero = Nombre();
+    const TStringNomFitx carpeta = fichero.Obten_Carpeta();
+    const DString base = fichero.nom_fitx_sinext();
+    const std::string base3 = std::string(base.c_str()) + "3";
+    const std::string base5 = std::string(base.c_str()) + "5";
+
+    DString nombre_icono(kIconoRadar);
+    bool con_imagen = false;
+    bool con_sonido = false;
+    bool con_imagen3 = false;
+    for (const TEntrada& e : Entradas(carpeta.c_str())) {
+        if (e.carpeta) continue;
+        const TStringNomFitx f(e.nombre.c_str());
+        const DString sin = f.nom_fitx_sinext();
+        const std::string linea_base = std::string("a ") + e.nombre;
+        if (sin == base.c_str() && e.nombre != fichero.nom_fitx_ext()) {
+            if (EsImagen(f)) {
+                con_imagen = true;
+                nombre_icono = sin;
+            } else if (EsSonido(f)) {
+                LineaAdjunto((linea_base + ",0").c_str());
+                con_sonido = true;
+            }
+        } else if (sin == base3.c_str() && EsImagen(f)) {
+            if (!con_imagen) {
+                con_imagen = true;
+                nombre_icono = sin;
+            }
+            LineaAdjunto((linea_base + ",1,2").c_str());
+            con_imagen3 = true;
+        } else if (sin == base5.c_str() && EsImagen(f)) {
+            LineaAdjunto((linea_base + ",1,8").c_str());
+        }
+    }
+    if (!con_imagen)
+        for (int n = kLimiteMenor; n <= kLimiteMayor; n += 10)
+            if (std::strstr(base.c_str(), std::to_string(n).c_str()) != nullptr)
+                nombre_icono = std::to_string(n).c_str();
+
+    TDibIG* defecto = CacheBMP::GetSymbol(Une(carpeta, nombre_icono.c_str()).c_str(), false);
+    const bool sin_textos = Count() > kMaxConTextos;
+    for (int i = 0; i < Count(); ++i) {
+        if (TMonitorProc::HayStop(monitor)) return false;
+        TBaliza* b = At(i);
+        if (b == nullptr) continue;
+        if (b->Radio() < 1.0f) b->SetRadio(-1.0f);
+        b->SetLimiteEscala(TVecBalizasPOIs::kEscalaPOIs);
+        b->PonBit(TBaliza::kAtrNombre, false);
+        b->PonBit(TBaliza::kAtrCirculo, false);
+        b->SetSubString(TBaliza::kSimbolo, "");
+        b->PonBit(TBaliza::kAtrIconoFallido, false);
+        TDibIG* icono = defecto;
+        if (const int g = b->Velocidad(); g > 0) {
+            TDibIG* limite = CacheBMP::GetSymbol(Une(carpeta, std::to_string(g * 10).c_str()).c_str(), false);
+            if (limite != nullptr) icono = limite;
+        }
+        b->icono = icono;
+        if (sin_textos)
+            for (int parte = 0; parte < TBaliza::kSubTextos; ++parte)
+                b->SetSubString(parte, "");
+    }
+    if (!con_sonido) LineaAdjunto(kAdjuntoSonido);
+    if (!con_imagen3) LineaAdjunto(kAdjuntoImagen);
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& resultado) const {
+    // Only the nearest 50 can stay in the list: they are chosen first (ties kept in the file's order),
+    // so that a file of thousands of POIs makes 50 results, not thousands.
+    struct TCandidato {
+        float distancia;
+        int indice;
+    };
+    auto antes = [](const TCandidato& a, const TCandidato& b) {
+        return a.distancia < b.distancia || (a.distancia == b.distancia && a.indice < b.indice);
+    };
+    const size_t maximo = size_t(TGeoCode::kMaxResultados);
+    auto distancia = [&](int i) { return float(punto.Distancia(At(i)->punto, 1)); };
+    std::vector<TCandidato> c;
+    bool ordenada = Count() > int(maximo);
+    for (int i = 0; i < Count() && ordenada; ++i)
+        ordenada = At(i) != nullptr && (i == 0 || At(i - 1)->punto.Latitud() <= At(i)->punto.Latitud());
+    if (!ordenada) {
+        c.reserve(size_t(Count()));
+        for (int i = 0; i < Count(); ++i)
+            if (At(i) != nullptr) c.push_back({distancia(i), i});
+    } else {
+        // Sorted by latitude (as loaded files are): the scan goes out from the point's latitude and stops
+        // once the latitude alone puts every further POI beyond the 50th nearest. The metres of a degree
+        // of latitude are taken a little short, so the bound never exceeds a real distance.
+        constexpr double kMetrosGradoMinimo = 111000.0;
+        const double lat = punto.Latitud();
+        int arriba = 0;
+        {
+            int lo = 0, hi = Count();
+            while (lo < hi) {
+                const int m = (lo + hi) / 2;
+                if (At(m)->punto.Latitud() < lat)
+                    lo = m + 1;
+                else
+                    hi = m;
+            }
+            arriba = lo;
+        }
+        int abajo = arriba - 1;
+        std::vector<TCandidato> mejores; // a max-heap of the best found so far
+        mejores.reserve(maximo + 1);
+        while (abajo >= 0 || arriba < Count()) {
+            const double da = arriba < Count() ? At(arriba)->punto.Latitud() - lat : 1e300;
+            const double db = abajo >= 0 ? lat - At(abajo)->punto.Latitud() : 1e300;
+            const bool sube = da <= db;
+            const double cota = (sube ? da : db) * kMetrosGradoMinimo;
+            if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
+            const int i = sube ? arriba++ : abajo--;
+            const TCandidato k{distancia(i), i};
+            if (mejores.size() < maximo) {
+                mejores.push_back(k);
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+            } else if (antes(k, mejores.front())) {
+                std::pop_heap(mejores.begin(), mejores.end(), antes);
+                mejores.back() = k;
+                std::push_heap(mejores.begin(), mejores.end(), antes);
+            }
+        }
+        c.swap(mejores);
+    }
+    const size_t n = std::min(c.size(), maximo);
+    std::partial_sort(c.begin(), c.begin() + std::ptrdiff_t(n), c.end(), antes);
+    for (size_t k = 0; k < n; ++k) {
+        const TBaliza* b = At(c[k].indice);
+        auto* g = new TGeoCode;
+        g->distancia = c[k].distancia;
+        g->coord = b->punto;
+        g->SetNombre(TStringNomFitx(b->GetSubString(TBaliza::kNombre).c_str()));
+        g->icono = b->icono;
+        resultado.Inserta(g);
+    }
+    Ordena_Y_Corta_GeoCodes(resultado);
+}
+
+// ---- TVecBalizasPOIs ----
+
+TVecBalizasPOIs::TVecBalizasPOIs(TElementoGPS* padre) : TVecBalizas(padre) {
+    SetNombre(TStringNomFitx(kNombre));
+}
+
+TVecBalizasPOIs::~TVecBalizasPOIs() {
+    for (TCapasPolilineasMain* arbol : {capas_pois, capas_radares})
+        if (arbol != nullptr && !Libera_Capas_Compartidas(Capas_Compartidas(), arbol)) delete arbol;
+    capas_pois = capas_radares = nullptr;
+}
+
+bool TVecBalizasPOIs::Acepta(const TElementoGPS* elemento) const {
+    return dynamic_cast<const TBalizas*>(elemento) != nullptr;
+}
+
+bool TVecBalizasPOIs::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
+    if (capas_pois != nullptr && capas_pois->Busca_Elemento_GPS(elemento)) return true;
+    return TVecBalizas::Busca_Elemento_GPS(elemento);
+}
+
+TCapasPolilineasMain* TVecBalizasPOIs::Crea_Arbol(const TStringNomFitx& carpeta, const char* fichero) {
+    auto* arbol = new TCapasPolilineasMain(this);
+    arbol->fichero_referencia = Une(carpeta, fichero);
+    if (platform::IsRegularFile(arbol->fichero_referencia.c_str())) {
+        DString error;
+        // An unreadable layer file leaves the tree empty, without a message.
+        if (!arbol->Lee_Fichero(arbol->fichero_referencia, error, "", nullptr)) arbol->Vacia();
+    }
+    return arbol;
+}
+
+TBalizasPOIs* TVecBalizasPOIs::Carga_Fichero(const TStringNomFitx& ruta, bool radar, TMonitorProc* monitor) {
+    auto* f = new TBalizasPOIs(nullptr, radar);
+    DString error;
+    if (!f->LeeEx(ruta, error, monitor, false, "")) {
+        delete f;
+        return nullptr;
+    }
+    return f;
+}
+
+void TVecBalizasPOIs::Carga_Total(TMonitorProc* monitor) {
+    Carga_POIs(monitor);
+    Carga_Radares(monitor);
+}
+
+void TVecBalizasPOIs::Carga_POIs(TMonitorProc* monitor) {
+    Texto_Monitor(monitor, "");
+    if (TMonitorProc::HayStop(monitor)) return;
+    DString ruta;
+    Config().POIsFolder(ruta);
+    const TStringNomFitx carpeta(ruta.c_str());
+    if (!platform::IsDirectory(carpeta.c_str())) return;
+    if (capas_pois == nullptr) capas_pois = Crea_Arbol(carpeta, kFicheroPOIs);
+    Sincroniza_Carpeta(carpeta, *capas_pois, monitor);
+}
+
+void TVecBalizasPOIs::Sincroniza_Carpeta(const TStringNomFitx& carpeta, TCapasPolilineas& capas,
+                                         TMonitorProc* monitor) {
+    const TCapasPolilineas* raiz = capas.Conjunto_Raiz();
+    std::vector<TCapaPolilineas*> libres;
+    for (int i = 0; i < capas.capas.Count(); ++i)
+        if (capas.capas[i]->Subcapas() == nullptr) libres.push_back(capas.capas[i]);
+    std::vector<TCapaPolilineas*> carpetas;
+    auto reclama = [&](TCapaPolilineas* capa) {
+        libres.erase(std::remove(libres.begin(), libres.end(), capa), libres.end());
+    };
+
+    for (const TEntrada& e : Entradas(carpeta.c_str())) {
+        if (e.carpeta) {
+            if (e.nombre.empty() || e.nombre[0] == '.') continue;
+            const int32_t id = capas.Anyade_Capa(e.nombre.c_str(), true, 0.0f, nullptr, nullptr, 1.0f, -1);
+            TCapaPolilineas* capa = raiz->Busca_Capa(id);
+            if (capa == nullptr) continue;
+            reclama(capa);
+            carpetas.push_back(capa);
+            const TStringNomFitx sub = Une(carpeta, e.nombre.c_str());
+            TStringNomFitx icono = Une(sub, e.nombre.c_str());
+            icono.Cambia_Ext("bmp");
+            capa->nombre_icono = icono.c_str();
+            Sincroniza_Carpeta(sub, *capa->Crea_Subcapas(), monitor);
+            continue;
+        }
+        const TStringNomFitx ruta = Une(carpeta, e.nombre.c_str());
+        if (ruta.es_extension("txt")) continue;
+        Texto_Monitor(monitor, e.nombre.c_str());
+        TBalizasPOIs* f = Carga_Fichero(ruta, false, monitor);
+        if (f == nullptr) continue;
+        if (f->Count() == 0) {
+            delete f;
+            continue;
+        }
+        f->Ordena(TBalizasBase::CompararLatitud);
+        f->SetSimboloDefecto(true);
+        f->Simbolo_Fichero(ruta);
+        f->TeModifique(static_cast<TeModifiqueParam>(0));
+        // The file's symbols and scale limits were made here: saving it would overwrite the user's file.
+        f->SetSaveProhibido(true);
+        Anyade(f, -1, true);
+        const int32_t id = capas.Anyade_Capa(ruta.nom_fitx_sinext().c_str(), true, 0.0f, nullptr, nullptr, 1.0f, -1);
+        f->capa = raiz->Busca_Capa(id);
+        reclama(f->capa);
+        for (int i = 0; i < f->Count(); ++i)
+            if (TBaliza* b = f->At(i); b != nullptr && b->LimiteEscala() <= 0.0f) b->SetLimiteEscala(kEscalaPOIs);
+    }
+    for (TCapaPolilineas* capa : libres)
+        capas.Elimina_Capa(capa);
+    for (TCapaPolilineas* capa : carpetas) {
+        if (capa->Subcapas() != nullptr && capa->Subcapas()->capas.Count() > 0) continue;
+        if (auto* conjunto = dynamic_cast<TCapasPolilineas*>(capa->GetPadre())) conjunto->Elimina_Capa(capa);
+    }
+    recargar_iconos = 1;
+}
+
+void TVecBalizasPOIs::Carga_Radares(TMonitorProc* monitor) {
+    if (TMonitorProc::HayStop(monitor)) return;
+    DString ruta;
+    Config().RadarsFolder(ruta);
+    const TStringNomFitx carpeta(ruta.c_str());
+    if (!platform::IsDirectory(carpeta.c_str())) return;
+    if (capas_radares == nullptr) capas_radares = Crea_Arbol(carpeta, kFicheroRadares);
+    for (const TEntrada& e : Entradas(carpeta.c_str())) {
+        if (TMonitorProc::HayStop(monitor)) return;
+        if (e.carpeta) continue;
+        const TStringNomFitx fichero = Une(carpeta, e.nombre.c_str());
+        // The pictures, sounds and layer file beside the camera files are not camera files.
+        if (EsImagen(fichero) || EsSonido(fichero) || fichero.es_extension("qlayb")) continue;
+        TBalizasPOIs* f = Carga_Fichero(fichero, true, monitor);
+        if (f == nullptr) continue;
+        if (!f->Prepara_Radar(monitor)) {
+            delete f;
+            continue;
+        }
+        DString nombre_capa;
+        Categoria_Radar(fichero.nom_fitx_sinext().c_str(), nombre_capa, f->posicion_categoria);
+        // Before the first camera file of a later category: the categories keep their order without
+        // empty places in the list.
+        int posicion = Count();
+        for (int i = 0; i < Count(); ++i) {
+            const auto* otro = dynamic_cast<const TBalizasPOIs*>((*this)[i]);
+            if (otro != nullptr && otro->radar && otro->posicion_categoria > f->posicion_categoria) {
+                posicion = i;
+                break;
+            }
+        }
+        f->SetSaveProhibido(true);
+        Anyade(f, posicion, true);
+        const int32_t id = capas_radares->Anyade_Capa(nombre_capa.c_str(), true, 0.0f, nullptr, nullptr, 1.0f, -1);
+        f->capa = capas_radares->Busca_Capa(id);
+    }
+}
+
+void TVecBalizasPOIs::Lista_Categoria(const TPuntoCoord& punto, int32_t id_capa, VectorP<TGeoCode>& resultado,
+                                      TElementoGPSvec& capas) {
+    if (capas_pois == nullptr) return;
+    if (id_capa == 0) {
+        for (int i = 0; i < capas_pois->capas.Count(); ++i)
+            capas.Inserta(capas_pois->capas[i]);
+        return;
+    }
+    TCapaPolilineas* q = capas_pois->Busca_Capa(id_capa);
+    if (q == nullptr) return;
+    const int total = q->Total_Elementos();
+    if (TCapasPolilineas* sub = q->Subcapas())
+        for (int i = 0; i < sub->capas.Count(); ++i)
+            if (total == 0 || sub->capas[i]->Total_Elementos() != 0) capas.Inserta(sub->capas[i]);
+    for (int i = 0; i < Count(); ++i) {
+        const auto* f = dynamic_cast<const TBalizasPOIs*>((*this)[i]);
+        if (f != nullptr && f->capa == q) {
+            f->Lista_Cercanos(punto, resultado);
+            return;
+        }
+    }
+}
+
+void TVecBalizasPOIs::Ficheros_Visibles(VectorP<TBalizasPOIs>& visibles) {
+    const bool radares = Config().ShowRADAR_alert != 0;
+    for (int i = 0; i < Count(); ++i) {
+        auto* f = dynamic_cast<TBalizasPOIs*>((*this)[i]);
+        if (f == nullptr) continue;
+        if (f->capa != nullptr && !f->capa->Visible_Escala(0.0f, 0)) continue;
+        if (f->radar && !radares) continue;
+        visibles.Inserta(f);
+    }
+}
+
+void TVecBalizasPOIs::Pinta(IDCcoord& dc) {
+    VectorP<TBalizasPOIs> visibles(10, 10, false);
+    Ficheros_Visibles(visibles);
+    for (int i = 0; i < visibles.Count(); ++i) {
+        TBalizasPOIs* f = visibles[i];
+        // Waypoint-file drawing (thinning while panning, the context's mode 2) belongs to the waypoint
+        // drawing; until it is in place each file draws itself as an element.
+        f->Pinta_Elemento(dc, nullptr, nullptr);
+        if (f->icono_recordado == nullptr && f->Count() > 0 && f->At(0) != nullptr) {
+            // The layer shows the icon of its file's first waypoint once that icon is loaded; a waypoint
+            // without one yet is asked again at the next drawing.
+            TDibIG* icono = f->At(0)->icono;
+            f->icono_recordado = icono;
+            if (f->capa != nullptr && icono != nullptr) {
+                f->capa->estilo_dia.icono = icono;
+                f->capa->nombre_icono = f->At(0)->GetSubString(TBaliza::kSimbolo);
+            }
+        }
+    }
+    if (recargar_iconos && capas_pois != nullptr) {
+        capas_pois->Recarga_Iconos();
+        recargar_iconos = 0;
+    }
+}
