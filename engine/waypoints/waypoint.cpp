@@ -15,6 +15,7 @@
 #include "model/attachments.h"
 #include "model/element_clone.h"
 #include "model/field_lists.h"
+#include "model/field_properties.h"
 #include "model/field_values.h"
 #include "model/polyline.h"
 #include "settings/config.h"
@@ -58,6 +59,11 @@ enum : int {
     kCampoVisitaTipo = 738,
     kCampoVisitaFecha = 739,
     kCampoVisitaComentario = 740,
+    kCampoOtrosAdjuntos = 742,
+    kCampoPuntoRuta1 = 1301,
+    kCampoPuntoRuta4 = 1304,
+    kCampoPuntoRuta7 = 1307,
+    kCampoAdjuntosContenedor = 2870,
     kCampoRadio = 1401,
     kCampoMemoria = 2706,
     kCampoNombreCorto = 2707,
@@ -396,6 +402,13 @@ void TBaliza::BorraForma() {
     forma_.reset();
 }
 
+bool TBaliza::TieneAdjuntosNoPequenyos() const {
+    if (contenedor_ == nullptr) return false;
+    for (int i = 0; i < contenedor_->Count(); ++i)
+        if ((*contenedor_)[i]->TipoEfectivo() != ADJ_IMAGEN_PEQUENYA) return true;
+    return false;
+}
+
 // ---- TElementoGPS ----
 
 bool TBaliza::Incre_Extremos(TRectCoord& rect) {
@@ -410,6 +423,10 @@ bool TBaliza::Incre_Extremos(TRectCoord& rect) {
 void TBaliza::Hint_Elemento(THintElementoParams& params) {
     DString& t = params.texto;
     t.Vacia();
+    if (EsNavionics(false)) {
+        Hint_Navionics(t);
+        return;
+    }
     if (!TieneBit(kAtrNombre)) t << GetSubString(kNombre) << "  ";
     if (punto.altitude > kAltitudMinimaMostrada) {
         const double a = punto.altitude;
@@ -574,6 +591,7 @@ void TBaliza::Predeterminar() {
     c.Texto_Transp = TieneBit(kAtrTransparente);
     c.Color_Fondo = TColorIG(ColorFondo());
     c.Color = TColorIG(ColorTexto());
+    if (EstiloMarco() != 3) c.WptBackgroundMode = EstiloMarco();
     c.PresentationMode = int(atributos_ & 0xFF);
     if (PosicionEtiqueta() != 0) c.TextPos = PosicionEtiqueta();
 }
@@ -724,6 +742,26 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case kCampoRadio:
             valor.SetDouble(Radio());
             break;
+        case kCampoOtrosAdjuntos:
+            // Only attachments other than the small pictures (the waypoint's own image) make the list.
+            if (TieneAdjuntosNoPequenyos()) {
+                valor.SetString(contenedor_->Lista_Nombres().c_str());
+                valor.objeto = contenedor_;
+            }
+            return true;
+        case kCampoPuntoRuta1:
+        case kCampoPuntoRuta1 + 1:
+        case kCampoPuntoRuta1 + 2:
+        case kCampoPuntoRuta4:
+        case kCampoPuntoRuta7: {
+            TElementoGPS* padre = GetPadre();
+            if (padre == nullptr || padre->Tipo_Obj() != OBJ_RUTA) return false;
+            const int indice = padre->Indice_Subobjeto(this);
+            if (indice < 0) return false;
+            return padre->Retorna_Val_Campo_Punto(campo, indice, valor, params);
+        }
+        case kCampoAdjuntosContenedor:
+            return contenedor_ != nullptr && contenedor_->Retorna_Val_Campo_Global2(campo, valor, params);
         case kCampoMemoria:
             valor.SetInteger(int32_t(MemoriaUsada()));
             valor.texto << int(valor.valor);
@@ -887,6 +925,9 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
     }
     case kCampoFicheroPadre:
         return false;
+    case kCampoAdjuntosContenedor:
+        if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Global2(campo, valor, error)) return false;
+        break;
     default:
         if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Extension(campo, valor)) {
             (void)error;
@@ -910,6 +951,12 @@ bool TBaliza::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
             campos.Anyade(TEnumCampo(v[i]));
         return true;
     };
+    // The property definitions may give a group fields of their own.
+    if (int(campo) >= kGrupoTextos && int(campo) <= kGrupoOtros) {
+        TContenedor* c = contenedor_;
+        const char* ext = c ? c->Lista_Extensiones() : nullptr;
+        if (CamposXML().Obten_Campos_Tipo(campo, campos, OBJ_BALIZA, -1, ext ? ext : "")) return true;
+    }
     switch (int(campo)) {
     case kGrupoTextos:
         return anyade(kTextos, std::size(kTextos));
