@@ -538,6 +538,11 @@ bool TBalizas::Clonate(TParamsClonate& params) const {
     return true;
 }
 
+bool TBalizas::UnLoad() {
+    DeleteElement(this, 0);
+    return true;
+}
+
 bool TBalizas::Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* arrastrado, DString& mensaje,
                           uint16_t /*palabra*/) {
     mensaje.Vacia();

@@ -170,6 +170,8 @@ public:
     void SetRadar(bool radar) { radar_ = radar; }
 
     bool IsFile() const override { return TBalizasBase::IsFile(); }
+    // Unloading a file deletes it (the element that owns it does, through DeleteElement).
+    bool UnLoad() override;
     void Vacia() override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     int Campo_Global_Editable(TEnumCampo campo) const override;

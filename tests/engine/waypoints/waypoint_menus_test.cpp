@@ -496,3 +496,25 @@ TEST(WaypointFileEditing, HiddenPointOfInterestListsAreNotSearched) {
 }
 
 } // namespace
+
+namespace {
+
+// An owner that records what it is asked to delete.
+class TDueno : public TElementoGPS {
+public:
+    TDueno() : TElementoGPS(OBJ_FICHEROS_BALIZAS, nullptr) {}
+    bool DeleteElement(TElementoGPS* e, int) override {
+        borrados.push_back(e);
+        return true;
+    }
+    std::vector<TElementoGPS*> borrados;
+};
+
+TEST(WaypointFileEditing, UnloadingAFileAsksItsOwnerToDeleteIt) {
+    TDueno dueno;
+    TBalizas f(&dueno);
+    EXPECT_TRUE(f.UnLoad());
+    EXPECT_EQ(dueno.borrados, std::vector<TElementoGPS*>{&f});
+}
+
+} // namespace
