@@ -98,6 +98,15 @@ constexpr uint32_t kPresentacionDefecto = 0x27;
 // {L n} texts of the "Balizas" section: the start and end flag names of tracks.
 constexpr int kTextoBanderaInicio = 60;
 constexpr int kTextoBanderaFin = 61;
+// {L n}: a transparent label background (field 709) and a waypoint drawn at every scale (field 706).
+constexpr int kTextoTransparente = 86;
+constexpr int kTextoSiempre = 87;
+bool EsTextoTransparente(const DString& texto) {
+    const DString& t = IdiomaGPS().balizas[kTextoTransparente];
+    return t.strlen() > 0 && texto == t.c_str();
+}
+// Label positions a waypoint may take (field 711).
+constexpr int kPosicionesEtiqueta = 5;
 // The radius a waypoint's extents grow by when it has none of its own (metres).
 float RadioDefecto() {
     return float(Config().Radio_Default_Balizas_Ruta);
@@ -657,7 +666,10 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         }
         case kCampoEscala: {
             const float e = LimiteEscala();
-            if (e < 1e-4f) return true;
+            if (e < 1e-4f) {
+                valor.texto = IdiomaGPS().balizas[kTextoSiempre].c_str();
+                return true;
+            }
             valor.SetDouble(double(e) * 0.01);
             break;
         }
@@ -671,16 +683,18 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case kCampoColorFondo:
             if (TieneBit(kAtrTransparente)) {
                 valor.SetDouble(-1.0);
+                valor.texto = IdiomaGPS().balizas[kTextoTransparente].c_str();
                 return true;
             }
             valor.SetInteger(int32_t(ColorFondo()));
             break;
         case kCampoMarco:
-            valor.SetInteger(EstiloMarco());
-            break;
         case kCampoPosicion:
-            valor.SetInteger(PosicionEtiqueta());
-            break;
+            // The text is the matching entry of the field's choice list.
+            valor.SetInteger(c == kCampoMarco ? EstiloMarco() : PosicionEtiqueta());
+            valor.texto.Vacia();
+            GetValorStringCampo(campo, valor);
+            return true;
         case kCampoAdjuntos:
             if (contenedor_) {
                 valor.SetString(contenedor_->Lista_Nombres().c_str());
@@ -839,7 +853,7 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetColorTexto(uint32_t(valor.AsInteger()));
         break;
     case kCampoColorFondo:
-        if (valor.valor < 0.0) {
+        if (valor.valor < 0.0 || EsTextoTransparente(valor.texto)) {
             PonBit(kAtrTransparente, true);
         } else {
             PonBit(kAtrTransparente, false);
@@ -850,8 +864,18 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetEstiloMarco(valor.AsInteger());
         break;
     case kCampoPosicion: {
-        const int p = valor.AsInteger();
-        if (p < 0 || p > 4) return false;
+        // The entry of the choice list named by the text; a value without text gives its number.
+        int p = -1;
+        if (valor.texto.strlen() > 0) {
+            VectorP<TValCampo> lista(kPosicionesEtiqueta, kPosicionesEtiqueta, true);
+            Get_Lista_Campo(nullptr, campo, lista);
+            for (int i = 0; i < lista.Count() && p < 0; ++i)
+                if (lista[i]->texto == valor.texto.c_str()) p = int(lista[i]->valor);
+            if (p < 0) return true; // no entry of that name: unchanged
+        } else {
+            p = valor.AsInteger();
+        }
+        if (p < 0 || p >= kPosicionesEtiqueta) return false;
         SetPosicionEtiqueta(p);
         break;
     }

@@ -243,6 +243,40 @@ TEST(WaypointFields, ChoiceListsNumberTheirEntries) {
     EXPECT_STREQ(GeocacheVisits::Tipo(0), "Found it");
 }
 
+TEST(WaypointFields, ChoiceFieldsShowAndTakeTheirListEntries) {
+    TBaliza b;
+    b.SetEstiloMarco(2);
+    VectorP<TValCampo> marcos(4, 4, true);
+    b.Get_Lista_Campo(nullptr, TEnumCampo(710), marcos);
+    TValCampo v;
+    ASSERT_TRUE(b.Retorna_Val_Campo_Global2(TEnumCampo(710), v, TParamsRetValCampo()));
+    EXPECT_EQ(v.valor, 2.0);
+    EXPECT_STREQ(v.texto.c_str(), marcos[2]->texto.c_str());
+    // A label position by number, then by a name no entry has: unchanged.
+    DString error;
+    TValCampo tres;
+    tres.SetInteger(3);
+    ASSERT_TRUE(b.Modifica_Campo_Global2(TEnumCampo(711), tres, error));
+    EXPECT_EQ(b.PosicionEtiqueta(), 3);
+    TValCampo raro;
+    raro.SetString("no such position");
+    EXPECT_TRUE(b.Modifica_Campo_Global2(TEnumCampo(711), raro, error));
+    EXPECT_EQ(b.PosicionEtiqueta(), 3);
+    TValCampo fuera;
+    fuera.SetInteger(7);
+    EXPECT_FALSE(b.Modifica_Campo_Global2(TEnumCampo(711), fuera, error));
+    // A transparent background answers -1; a colour clears it again.
+    TValCampo transparente;
+    transparente.SetDouble(-1.0);
+    b.Modifica_Campo_Global2(TEnumCampo(709), transparente, error);
+    ASSERT_TRUE(b.Retorna_Val_Campo_Global2(TEnumCampo(709), v, TParamsRetValCampo()));
+    EXPECT_EQ(v.valor, -1.0);
+    TValCampo blanco;
+    blanco.SetInteger(0xFFFFFF);
+    b.Modifica_Campo_Global2(TEnumCampo(709), blanco, error);
+    EXPECT_FALSE(b.TieneBit(TBaliza::kAtrTransparente));
+}
+
 TEST(WaypointFields, PointAndAttachmentsAreEditedByTheirForms) {
     TBaliza b;
     b.punto.De_Doubles(2.0, 41.0);
