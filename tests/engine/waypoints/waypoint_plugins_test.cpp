@@ -199,3 +199,15 @@ TEST_F(PlugInScan, LoadsEveryPlugInOfTheProgramFolderOnceAndReportsTheBrokenOnes
 }
 
 } // namespace
+
+namespace {
+
+TEST(PlugInScanWait, NoScanStartedMeansNothingToWaitFor) {
+    TListaMapasPlugIn lista;
+    ASSERT_EQ(lista.EstadoCarga(), TListaMapasPlugIn::kSinCargar);
+    TMonitorProc monitor;
+    EXPECT_FALSE(lista.WaintUntillAllLoaded(&monitor)); // returns at once instead of waiting for a stop
+    EXPECT_STREQ(monitor.texto.Get().c_str(), "TListaMapasPlugIn::WaintUntillAllLoaded");
+}
+
+} // namespace
