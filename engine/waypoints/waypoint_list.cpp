@@ -562,6 +562,7 @@ bool TBalizas::Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS
     const int antes = Count();
     const int64_t dado = indice;
     if (indice > antes - 1) indice = antes - 1;
+    if (indice < -1) indice = -1; // before the first, never "append" by a negative position
     const int nuevo = Inserta(b, int(indice) + 1, true);
     return nuevo > 0 && dado != antes;
 }

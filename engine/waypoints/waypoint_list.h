@@ -1,6 +1,7 @@
 // Waypoint lists: TBalizasBase owns an ordered list of waypoints with its extents and attachments (the
 // base of waypoint files, and later of tracks and routes), TBalizas is one waypoint file as the data set
-// holds it (load and save dispatch in waypoint_files.cpp, proximity search, sorting, unique names).
+// holds it (load and save dispatch in waypoint_files.cpp, proximity search, sorting, unique names; menus
+// and property lists in waypoint_menus.cpp).
 // Used on the thread that owns the data set.
 #pragma once
 

@@ -432,6 +432,10 @@ TEST(WaypointFileEditing, ClickAddsAfterThePositionOrAClone) {
     EXPECT_TRUE(f.Click_Edit(p, 0, &arrastrada, mensaje, 0));
     EXPECT_STREQ(f.At(1)->GetSubString(TBaliza::kNombre).c_str(), "dragged");
     EXPECT_EQ(f.At(1)->punto.lat, arrastrada.punto.lat);
+    // A position before the first puts the new waypoint first.
+    arrastrada.SetSubString(TBaliza::kNombre, "first");
+    EXPECT_FALSE(f.Click_Edit(p, -7, &arrastrada, mensaje, 0));
+    EXPECT_STREQ(f.At(0)->GetSubString(TBaliza::kNombre).c_str(), "first");
     EXPECT_TRUE(f.Modificado());
     Config().Simbolo_WP_Ruta = simbolo.c_str();
 }
