@@ -1,10 +1,17 @@
-// Loading and binding of format plug-in libraries, and the file types they declare.
+// Loading and binding of format plug-in libraries, the file types they declare, and the plug-in list's
+// start-up scan of the program folder for them.
 #include "maps/format_plugins.h"
 
 #include <cstdlib>
 #include <string>
 
+#include "base/folder_iterator.h"
+#include "base/known_folders.h"
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
 #include "base/system_helpers.h"
+#include "maps/map_plugins.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -138,4 +145,68 @@ bool TFormatMapaPlugIn::Declara(int32_t codigo, const TStringNomFitx& fichero) c
     for (const TTipotFitxPlugIn& t : tipos_)
         if (t.codigo == codigo && t.extension.strlen() > 0 && fichero.es_extension(t.extension.c_str())) return true;
     return false;
+}
+
+// ---- The start-up scan of the plug-in list ----
+
+namespace {
+
+// Plug-in libraries are shared objects of this platform, named "OrvanPlugIn_<name>.so".
+constexpr const char* kPatronPlugIns = "OrvanPlugIn_*.so";
+// A library of an older installation that must never be loaded: deleted before the scan.
+constexpr const char* kPlugInObsoleto = "OrvanPlugIn_PGN_CE.so";
+// How long the waiters sleep between looks at the load state (ms).
+constexpr int kEsperaCargaMs = 100;
+
+} // namespace
+
+void TListaMapasPlugIn::Init(DString& error) {
+    DescargaTodos();
+    estado_carga_ = kCargando;
+    TMonitorProc monitor;
+    Init2(error, &monitor);
+}
+
+void TListaMapasPlugIn::Init2(DString& error, TMonitorProc* monitor) {
+    TStringNomFitx obsoleto(kPlugInObsoleto);
+    TCarpetasConocidas::Set_Path_ExeF(obsoleto);
+    if (platform::IsRegularFile(obsoleto.c_str()) && platform::RemoveFile(obsoleto.c_str())) {
+        DString t("Deleting ");
+        t << kPlugInObsoleto;
+        RegistraComun(t.c_str(), true);
+    }
+    TStringNomFitx patron(kPatronPlugIns);
+    TCarpetasConocidas::Set_Path_ExeF(patron);
+    CargaFicheros(patron, error, monitor);
+    if (monitor) monitor->texto = "TListaMapasPlugIn::Init2";
+    estado_carga_ = kCargados;
+}
+
+int TListaMapasPlugIn::CargaFicheros(const TStringNomFitx& patron, DString& error, TMonitorProc* monitor) {
+    int vistos = 0;
+    TIteradorFitx it(patron, monitor);
+    while (it.Siguiente()) {
+        if (it.is_folder) continue;
+        ++vistos;
+        const TStringNomFitx& ruta = it;
+        const DString nombre = ruta.nom_fitx_ext();
+        if (BuscaPlugIn(nombre.c_str()) >= 0) continue;
+        if (monitor) monitor->texto = nombre.c_str();
+        DString motivo;
+        if (CargaPlugIn(ruta.c_str(), motivo) < 0)
+            error << "Error reading plugin: " << nombre << " " << motivo << "\r\n";
+    }
+    return vistos;
+}
+
+bool TListaMapasPlugIn::WaintUntillAllLoaded(TMonitorProc* monitor) {
+    if (monitor == nullptr) return false;
+    monitor->texto = "TListaMapasPlugIn::WaintUntillAllLoaded";
+    // Only a running scan is waited for: with none started there is nothing that would end the wait.
+    bool durmio = false;
+    while (estado_carga_.load() == kCargando && !monitor->HayStop()) {
+        monitor->Sleep(kEsperaCargaMs);
+        durmio = true;
+    }
+    return durmio;
 }

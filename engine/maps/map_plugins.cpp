@@ -133,10 +133,6 @@ bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& na
     return p->Guarda(dib, name, error, monitor);
 }
 
-bool TListaMapasPlugIn::WaintUntillAllLoaded(TMonitorProc*) {
-    return false;
-}
-
 std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorPlugIn(DString&) {
     return std::make_unique<TVisorPlugInRasters>(*this);
 }

@@ -5,6 +5,7 @@
 // the failing defaults of graphics.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <shared_mutex>
@@ -27,7 +28,8 @@ public:
 
     bool AceptaFicheroRaster(const TStringNomFitx& name) override;
     bool GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
-    // The built-in plug-ins are loaded with the list: there is never anything to wait for.
+    // Sleeps through the monitor while the start-up scan is loading libraries; true when it slept. No
+    // monitor, a finished scan or no scan started: false at once.
     bool WaintUntillAllLoaded(TMonitorProc* monitor) override;
     std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorPlugIn(DString& error) override;
     bool LeeImagenMemoria(const char* ext, const uint8_t* data, size_t length, TDibIG& target, DString& error) override;
@@ -44,6 +46,22 @@ public:
     // Unloads every library.
     void DescargaTodos();
 
+    // ---- Start-up scan of the program folder (format_plugins.cpp) ----
+    // Load states of the scan.
+    static constexpr int32_t kSinCargar = 0;
+    static constexpr int32_t kCargando = 1;
+    static constexpr int32_t kCargados = 2;
+    // Unloads every library and scans the program folder again; error collects one line per library
+    // that could not be loaded. Called once on the user-interface thread during start-up.
+    void Init(DString& error);
+    // The scan: removes a stale "OrvanPlugIn_PGN_CE" library, loads every "OrvanPlugIn_*" library of
+    // the program folder, then marks the list loaded.
+    void Init2(DString& error, TMonitorProc* monitor);
+    // Loads every library matching the pattern (a path with "*") whose file name is not loaded yet,
+    // appending "Error reading plugin: <name> <reason>\r\n" for each failure. The count of files met.
+    int CargaFicheros(const TStringNomFitx& patron, DString& error, TMonitorProc* monitor);
+    int32_t EstadoCarga() const { return estado_carga_.load(); }
+
     // Waypoint files (code 9 of the declared file types).
     bool AceptaFichero(const TStringNomFitx& fichero) override;
     // The first of the plug-in's readers "OrvanPlugIn_Read_Data", "OrvanPlugIn_Read_Wpts2" and
@@ -57,6 +75,7 @@ private:
 
     std::vector<std::unique_ptr<TPlugInImagen>> plugIns;
     mutable std::shared_mutex formatos_lock_;
+    std::atomic<int32_t> estado_carga_{kSinCargar};
     std::vector<std::unique_ptr<TFormatMapaPlugIn>> formatos_;
 };
 

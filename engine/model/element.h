@@ -231,7 +231,9 @@ public:
     virtual bool HideElement() { return false; }
     virtual void VectorQ_ReAllocked() {}
     virtual void VectorQ_Destroying() { Destroying(this); }
-    virtual void DesvinculaLink(TElementoGPS* /*otro*/) {}
+    // A linked element dies (TTablaLinksElemGPS::Deleted); mismo is set when the element was linked to
+    // itself and this is its second telling.
+    virtual void DesvinculaLink(TElementoGPS* /*otro*/, bool /*mismo*/) {}
     // An element of the tree dies; parent chain.
     virtual void Destroying(TElementoGPS* elemento);
 

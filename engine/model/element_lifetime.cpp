@@ -152,7 +152,9 @@ void TTablaLinksElemGPS::Deleted(TElementoGPS* elemento) {
         const auto l = athis->links_[i];
         if (l.first != elemento && l.second != elemento) continue;
         athis->links_.erase(athis->links_.begin() + long(i));
-        TElementoGPS* otro = l.first == elemento ? l.second : l.first;
-        otro->DesvinculaLink(elemento);
+        // The partner of the first element, then that of the second: an element linked to itself
+        // hears both, the second time with mismo set.
+        if (l.first == elemento) l.second->DesvinculaLink(elemento, false);
+        if (l.second == elemento) l.first->DesvinculaLink(elemento, l.first == elemento);
     }
 }

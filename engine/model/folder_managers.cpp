@@ -321,7 +321,7 @@ TDibIG* TManagerFiles::GetIcon(int& indice, TStringNomFitx& fichero) {
     return nullptr;
 }
 
-void TManagerFiles::DesvinculaLink(TElementoGPS*) {
+void TManagerFiles::DesvinculaLink(TElementoGPS*, bool) {
     vinculado = nullptr;
 }
 

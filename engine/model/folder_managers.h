@@ -90,7 +90,7 @@ public:
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
-    void DesvinculaLink(TElementoGPS* otro) override;
+    void DesvinculaLink(TElementoGPS* otro, bool mismo) override;
     bool IsLoadChecked() const override { return vinculado != nullptr; }
     bool IsVisible() override { return vinculado != nullptr; }
     bool Load() override;

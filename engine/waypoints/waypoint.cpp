@@ -15,6 +15,7 @@
 #include "model/attachments.h"
 #include "model/element_clone.h"
 #include "model/field_lists.h"
+#include "model/field_properties.h"
 #include "model/field_values.h"
 #include "model/polyline.h"
 #include "settings/config.h"
@@ -58,6 +59,11 @@ enum : int {
     kCampoVisitaTipo = 738,
     kCampoVisitaFecha = 739,
     kCampoVisitaComentario = 740,
+    kCampoOtrosAdjuntos = 742,
+    kCampoPuntoRuta1 = 1301,
+    kCampoPuntoRuta4 = 1304,
+    kCampoPuntoRuta7 = 1307,
+    kCampoAdjuntosContenedor = 2870,
     kCampoRadio = 1401,
     kCampoMemoria = 2706,
     kCampoNombreCorto = 2707,
@@ -92,6 +98,15 @@ constexpr uint32_t kPresentacionDefecto = 0x27;
 // {L n} texts of the "Balizas" section: the start and end flag names of tracks.
 constexpr int kTextoBanderaInicio = 60;
 constexpr int kTextoBanderaFin = 61;
+// {L n}: a transparent label background (field 709) and a waypoint drawn at every scale (field 706).
+constexpr int kTextoTransparente = 86;
+constexpr int kTextoSiempre = 87;
+bool EsTextoTransparente(const DString& texto) {
+    const DString& t = IdiomaGPS().balizas[kTextoTransparente];
+    return t.strlen() > 0 && texto == t.c_str();
+}
+// Label positions a waypoint may take (field 711).
+constexpr int kPosicionesEtiqueta = 5;
 // The radius a waypoint's extents grow by when it has none of its own (metres).
 float RadioDefecto() {
     return float(Config().Radio_Default_Balizas_Ruta);
@@ -396,6 +411,13 @@ void TBaliza::BorraForma() {
     forma_.reset();
 }
 
+bool TBaliza::TieneAdjuntosNoPequenyos() const {
+    if (contenedor_ == nullptr) return false;
+    for (int i = 0; i < contenedor_->Count(); ++i)
+        if ((*contenedor_)[i]->TipoEfectivo() != ADJ_IMAGEN_PEQUENYA) return true;
+    return false;
+}
+
 // ---- TElementoGPS ----
 
 bool TBaliza::Incre_Extremos(TRectCoord& rect) {
@@ -410,6 +432,10 @@ bool TBaliza::Incre_Extremos(TRectCoord& rect) {
 void TBaliza::Hint_Elemento(THintElementoParams& params) {
     DString& t = params.texto;
     t.Vacia();
+    if (EsNavionics(false)) {
+        Hint_Navionics(t);
+        return;
+    }
     if (!TieneBit(kAtrNombre)) t << GetSubString(kNombre) << "  ";
     if (punto.altitude > kAltitudMinimaMostrada) {
         const double a = punto.altitude;
@@ -574,6 +600,7 @@ void TBaliza::Predeterminar() {
     c.Texto_Transp = TieneBit(kAtrTransparente);
     c.Color_Fondo = TColorIG(ColorFondo());
     c.Color = TColorIG(ColorTexto());
+    if (EstiloMarco() != 3) c.WptBackgroundMode = EstiloMarco();
     c.PresentationMode = int(atributos_ & 0xFF);
     if (PosicionEtiqueta() != 0) c.TextPos = PosicionEtiqueta();
 }
@@ -639,7 +666,10 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         }
         case kCampoEscala: {
             const float e = LimiteEscala();
-            if (e < 1e-4f) return true;
+            if (e < 1e-4f) {
+                valor.texto = IdiomaGPS().balizas[kTextoSiempre].c_str();
+                return true;
+            }
             valor.SetDouble(double(e) * 0.01);
             break;
         }
@@ -653,16 +683,18 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case kCampoColorFondo:
             if (TieneBit(kAtrTransparente)) {
                 valor.SetDouble(-1.0);
+                valor.texto = IdiomaGPS().balizas[kTextoTransparente].c_str();
                 return true;
             }
             valor.SetInteger(int32_t(ColorFondo()));
             break;
         case kCampoMarco:
-            valor.SetInteger(EstiloMarco());
-            break;
         case kCampoPosicion:
-            valor.SetInteger(PosicionEtiqueta());
-            break;
+            // The text is the matching entry of the field's choice list.
+            valor.SetInteger(c == kCampoMarco ? EstiloMarco() : PosicionEtiqueta());
+            valor.texto.Vacia();
+            GetValorStringCampo(campo, valor);
+            return true;
         case kCampoAdjuntos:
             if (contenedor_) {
                 valor.SetString(contenedor_->Lista_Nombres().c_str());
@@ -724,6 +756,26 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case kCampoRadio:
             valor.SetDouble(Radio());
             break;
+        case kCampoOtrosAdjuntos:
+            // Only attachments other than the small pictures (the waypoint's own image) make the list.
+            if (TieneAdjuntosNoPequenyos()) {
+                valor.SetString(contenedor_->Lista_Nombres().c_str());
+                valor.objeto = contenedor_;
+            }
+            return true;
+        case kCampoPuntoRuta1:
+        case kCampoPuntoRuta1 + 1:
+        case kCampoPuntoRuta1 + 2:
+        case kCampoPuntoRuta4:
+        case kCampoPuntoRuta7: {
+            TElementoGPS* padre = GetPadre();
+            if (padre == nullptr || padre->Tipo_Obj() != OBJ_RUTA) return false;
+            const int indice = padre->Indice_Subobjeto(this);
+            if (indice < 0) return false;
+            return padre->Retorna_Val_Campo_Punto(campo, indice, valor, params);
+        }
+        case kCampoAdjuntosContenedor:
+            return contenedor_ != nullptr && contenedor_->Retorna_Val_Campo_Global2(campo, valor, params);
         case kCampoMemoria:
             valor.SetInteger(int32_t(MemoriaUsada()));
             valor.texto << int(valor.valor);
@@ -801,7 +853,7 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetColorTexto(uint32_t(valor.AsInteger()));
         break;
     case kCampoColorFondo:
-        if (valor.valor < 0.0) {
+        if (valor.valor < 0.0 || EsTextoTransparente(valor.texto)) {
             PonBit(kAtrTransparente, true);
         } else {
             PonBit(kAtrTransparente, false);
@@ -812,8 +864,18 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetEstiloMarco(valor.AsInteger());
         break;
     case kCampoPosicion: {
-        const int p = valor.AsInteger();
-        if (p < 0 || p > 4) return false;
+        // The entry of the choice list named by the text; a value without text gives its number.
+        int p = -1;
+        if (valor.texto.strlen() > 0) {
+            VectorP<TValCampo> lista(kPosicionesEtiqueta, kPosicionesEtiqueta, true);
+            Get_Lista_Campo(nullptr, campo, lista);
+            for (int i = 0; i < lista.Count() && p < 0; ++i)
+                if (lista[i]->texto == valor.texto.c_str()) p = int(lista[i]->valor);
+            if (p < 0) return true; // no entry of that name: unchanged
+        } else {
+            p = valor.AsInteger();
+        }
+        if (p < 0 || p >= kPosicionesEtiqueta) return false;
         SetPosicionEtiqueta(p);
         break;
     }
@@ -887,6 +949,9 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
     }
     case kCampoFicheroPadre:
         return false;
+    case kCampoAdjuntosContenedor:
+        if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Global2(campo, valor, error)) return false;
+        break;
     default:
         if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Extension(campo, valor)) {
             (void)error;
@@ -910,6 +975,12 @@ bool TBaliza::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
             campos.Anyade(TEnumCampo(v[i]));
         return true;
     };
+    // The property definitions may give a group fields of their own.
+    if (int(campo) >= kGrupoTextos && int(campo) <= kGrupoOtros) {
+        TContenedor* c = contenedor_;
+        const char* ext = c ? c->Lista_Extensiones() : nullptr;
+        if (CamposXML().Obten_Campos_Tipo(campo, campos, OBJ_BALIZA, -1, ext ? ext : "")) return true;
+    }
     switch (int(campo)) {
     case kGrupoTextos:
         return anyade(kTextos, std::size(kTextos));

@@ -210,6 +210,23 @@ public:
     bool GetElemTime(TTempsUTC& tiempo) override;
     bool SetElemTime(const TTempsUTC& tiempo, int modo) override;
 
+    // ---- Menus, property lists and list summaries (waypoint_menus.cpp) ----
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    void Obten_Campos_Props(TCampos& campos) override;
+    // Frame styles (710), label positions (711), visit states (738), the icons of the packs (331, 703).
+    bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) override;
+    // The coordinate form for 705, the attachments manager for 717, else the base's sub-field node.
+    TElementoGPS* Retorna_Val_Campo_Elemento(TEnumCampo campo) override;
+    // The summary fields of the setting "Campos"/"Campos_Resumen_Waypoint".
+    bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
+    bool GetTitulo(DString& titulo) override;
+    float GetHeightOnTreeView() override;
+    // The marine-chart point's hint: name and depth range.
+    void Hint_Navionics(DString& texto);
+    // Whether the attachments hold anything but small pictures.
+    bool TieneAdjuntosNoPequenyos() const;
+
     // The point: altitude in metres (kAltitudDesconocida unknown), longitude and latitude in the working datum.
     TPuntoCoord punto;
     // The altitude of the point under its older name.
@@ -244,6 +261,13 @@ public:
     static constexpr uint8_t kFin = 2;
 
     explicit TRkBaliza(TElementoGPS* padre = nullptr) : TBaliza(padre) {}
+
+    // ---- What the track answers for the mark's point (the parent's Rumbo and Retorna_Val_Campo_Punto
+    // at the icon code, the point's index; the track overrides both) ----
+    float Rumbo(int64_t indice) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
+
     // A start (inicio) or end flag: translated name, pin frame, green or red flag symbol, not visible.
     void PonBandera(bool inicio);
     bool EsBanderaTrack() const;

@@ -13,11 +13,13 @@
 #include "base/string_format.h"
 #include "base/time_values.h"
 #include "graphics/vector_math.h"
+#include "model/alt_server.h"
 #include "model/attachments.h"
 #include "model/element_clone.h"
 #include "model/element_lifetime.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
+#include "model/polyline.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 
@@ -418,6 +420,43 @@ void TBalizasBase::SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punt
         puntos_.Inserta(static_cast<TBaliza*>(v[i]), -1);
 }
 
+void TBalizasBase::ApoyaSuelo(TAltServer* servidor, int* /*nivel*/) {
+    if (servidor == nullptr || plazo_altitud_ == 0) return;
+    const uint32_t ahora = GetTickCountAdv();
+    // The tick wraps: the deadline is reached once it lies behind now.
+    if (plazo_altitud_ != 1 && int32_t(ahora - plazo_altitud_) < 0) return;
+    bool pendiente = false;
+    // The source raises the status while its data is still being loaded.
+    auto altitud = [&](TPuntoCoord& p) {
+        int estado = 0;
+        const bool hay = servidor->GetAltitude(p, estado);
+        if (estado != 0) pendiente = true;
+        return hay;
+    };
+    bool cambiado = false;
+    for (int i = 0; i < puntos_.Count(); ++i) {
+        TBaliza* b = puntos_[i];
+        if (b == nullptr) continue;
+        TPuntoCoord p = b->punto;
+        if (b->punto.altitude < 1.0f || b->Forma() != nullptr) {
+            if (altitud(p)) {
+                b->punto.altitude = p.altitude;
+                cambiado = true;
+            }
+            if (TPolilineaCoords* forma = b->Forma()) {
+                for (TPuntoCoord& q : forma->puntos)
+                    if (TPuntoCoord r = q; altitud(r)) q.altitude = r.altitude;
+            }
+        } else if (altitud(p) && p.altitude > b->punto.altitude) {
+            b->punto.altitude = p.altitude;
+            cambiado = true;
+        }
+    }
+    if (cambiado) TeModifique(static_cast<TeModifiqueParam>(0));
+    plazo_altitud_ = pendiente ? ahora + kEsperaAltitudMs : 0;
+    if (pendiente && plazo_altitud_ <= 1) plazo_altitud_ = 2; // never "done" or "at once" while waiting
+}
+
 // ---- TBalizas ----
 
 TBalizas::TBalizas(TElementoGPS* padre, int tipo_fichero)
@@ -499,6 +538,50 @@ bool TBalizas::Clonate(TParamsClonate& params) const {
     return true;
 }
 
+bool TBalizas::UnLoad() {
+    DeleteElement(this, 0);
+    return true;
+}
+
+bool TBalizas::Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* arrastrado, DString& mensaje,
+                          uint16_t /*palabra*/) {
+    mensaje.Vacia();
+    auto* b = new TBaliza(this);
+    if (arrastrado != nullptr) {
+        TParamsClonate clon;
+        clon.tipo = OBJ_BALIZA;
+        clon.destino = b;
+        arrastrado->Clonate(clon);
+    } else {
+        b->punto = punto;
+        Nombre_Unico(*b, nullptr);
+        DString simbolo = Config().Simbolo_WP_Ruta.d_str();
+        if (simbolo.strlen() == 0) simbolo = Config().Simbolo.c_str();
+        b->SetSimbolo(simbolo.c_str());
+    }
+    const int antes = Count();
+    const int64_t dado = indice;
+    if (indice > antes - 1) indice = antes - 1;
+    if (indice < -1) indice = -1; // before the first, never "append" by a negative position
+    const int nuevo = Inserta(b, int(indice) + 1, true);
+    return nuevo > 0 && dado != antes;
+}
+
+TBaliza* TBalizas::Anyade_En_Punto(IDCcoord* dc, const TPuntoCoord& punto, const char* simbolo) {
+    auto* b = new TBaliza(this);
+    b->punto = punto;
+    Nombre_Unico(*b, nullptr);
+    if (simbolo != nullptr && simbolo[0] != 0) b->SetSimbolo(simbolo);
+    Inserta(b, -1, true);
+    if (dc != nullptr) {
+        const uint32_t atributos = b->Atributos();
+        b->SetAtributos(atributos | TBaliza::kAtrNombre | TBaliza::kAtrDescripcion);
+        b->Pinta_Elemento(*dc, nullptr, nullptr);
+        b->SetAtributos(atributos);
+    }
+    return b;
+}
+
 TBaliza* TBalizas::BuscaProximidad(const TPuntoCoord& punto, float rumbo, float& distancia) {
     return Proximidad(punto, rumbo, distancia, nullptr);
 }
@@ -513,7 +596,7 @@ TBaliza* TBalizas::Proximidad(const TPuntoCoord& punto, float rumbo, float& dist
     const int n = puntos_.Count();
     if (n < 1 || n > kMaximoProximidad) return nullptr;
     const bool ventana = n > kVentanaLatitud;
-    if (!rect_.Rellenado() || !rect_.Contiene(punto)) {
+    if (!rect_.Rellenado() || !rect_.Contiene(punto) || !Proximidad_Visible()) {
         ultima_cercana_ = -1;
         return nullptr;
     }

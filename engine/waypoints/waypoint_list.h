@@ -1,6 +1,7 @@
 // Waypoint lists: TBalizasBase owns an ordered list of waypoints with its extents and attachments (the
 // base of waypoint files, and later of tracks and routes), TBalizas is one waypoint file as the data set
-// holds it (load and save dispatch in waypoint_files.cpp, proximity search, sorting, unique names).
+// holds it (load and save dispatch in waypoint_files.cpp, proximity search, sorting, unique names; menus
+// and property lists in waypoint_menus.cpp).
 // Used on the thread that owns the data set.
 #pragma once
 
@@ -82,6 +83,11 @@ public:
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Elimina_SubObjeto(int indice) override;
     void SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) override;
+    // Gives the waypoints without an altitude (and those with a shape, with every point of it) the
+    // ground's, and raises the others to the ground; at most every kEsperaAltitudMs while the source
+    // still waits for data, never again once it does not.
+    void ApoyaSuelo(TAltServer* servidor, int* nivel) override;
+    static constexpr uint32_t kEsperaAltitudMs = 3000;
 
     // ---- TAccesoBalizas ----
     int NumBalizas() const override { return Count(); }
@@ -103,6 +109,7 @@ protected:
     int tipo_lista_ = kListaFichero;
     bool simbolo_defecto_ = false;
     bool editable_ = true;
+    uint32_t plazo_altitud_ = 1;        // tick before which the altitude fill waits; 0 once it is done
     TContenedor* contenedor_ = nullptr; // owned
 
 private:
@@ -164,6 +171,8 @@ public:
     void SetRadar(bool radar) { radar_ = radar; }
 
     bool IsFile() const override { return TBalizasBase::IsFile(); }
+    // Unloading a file deletes it (the element that owns it does, through DeleteElement).
+    bool UnLoad() override;
     void Vacia() override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     int Campo_Global_Editable(TEnumCampo campo) const override;
@@ -178,6 +187,32 @@ public:
     bool IsRadar() override { return radar_; }
     // A clone of type 3 replaces the target list's waypoints by copies of these and gives it this path.
     bool Clonate(TParamsClonate& params) const override;
+
+    // ---- Editing on the map ----
+    // A new waypoint after the one at the position (clamped to the last): a clone of the dragged
+    // waypoint, or one at the point with a unique name and the route or waypoint symbol. True when the
+    // new waypoint is not the first and the position was not past the end.
+    bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* arrastrado, DString& mensaje,
+                    uint16_t palabra) override;
+    // A new waypoint at the point with a unique name and the symbol (when given), appended and drawn
+    // once with its name and description when a drawing context is given.
+    TBaliza* Anyade_En_Punto(IDCcoord* dc, const TPuntoCoord& punto, const char* simbolo);
+    // Whether the proximity search looks at this list at all: lists of points of interest answer
+    // whether their layer is shown.
+    virtual bool Proximidad_Visible() { return true; }
+
+    // ---- Menus and property lists (waypoint_menus.cpp) ----
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // "+sortby" in the options appends the sort submenu titled with the caption.
+    bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const override;
+    // The sort submenu: name, description, symbol, distance, date, altitude, then the sortable fields the
+    // property definitions give the first waypoint that has any.
+    void Menu_Ordenar(TVectorComandas& comandas) const;
+    void Obten_Campos_Props(TCampos& campos) override;
+    bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) override;
+    TElementoGPS* Retorna_Val_Campo_Elemento(TEnumCampo campo) override;
+    TStringNomFitx GetPathIcons() override;
+    TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) const override;
 
     int tipo_fichero;
     DString texto1; // owned texts of the file; the second is copied with the file

@@ -23,8 +23,12 @@ class TRegistrado : public TElementoGPS {
 public:
     explicit TRegistrado(const char* nombre) : TElementoGPS(OBJ_BALIZA, nullptr) { SetNombre(nombre); }
     ~TRegistrado() override { muertos.push_back(Nombre().c_str()); }
-    void DesvinculaLink(TElementoGPS* otro) override { desvinculados.push_back(otro); }
+    void DesvinculaLink(TElementoGPS* otro, bool mismo) override {
+        desvinculados.push_back(otro);
+        mismos.push_back(mismo);
+    }
     std::vector<TElementoGPS*> desvinculados;
+    std::vector<bool> mismos;
 };
 
 class TSingletonPrueba : public TElementoGPS_Singleton {
@@ -143,6 +147,13 @@ TEST_F(ElementLifetime, LinksAreKeptOnceAndDroppedWithEitherElement) {
     EXPECT_EQ(TTablaLinksElemGPS::GetOtro(&b), nullptr);
     EXPECT_EQ(b.desvinculados, std::vector<TElementoGPS*>{&a});
     EXPECT_EQ(c.desvinculados, std::vector<TElementoGPS*>{&a});
+    EXPECT_EQ(b.mismos, std::vector<bool>{false});
+    // Linked to itself: it hears both tellings, the second marked as its own.
+    TTablaLinksElemGPS::Linka(&c, &c);
+    TTablaLinksElemGPS::Deleted(&c);
+    EXPECT_EQ(c.desvinculados, (std::vector<TElementoGPS*>{&a, &c, &c}));
+    EXPECT_EQ(c.mismos, (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(TTablaLinksElemGPS::NumLinks(), 0);
     // The table is a singleton: shutdown deletes it, and a later lookup finds nothing.
     TElementoGPS_Singleton::Borra_Singletons();
     EXPECT_EQ(TTablaLinksElemGPS::GetOtro(&a), nullptr);

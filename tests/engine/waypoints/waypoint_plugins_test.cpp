@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "base/progress_monitor.h"
 #include "maps/map_plugins.h"
+#include "platform/file_system.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint_list.h"
@@ -151,6 +153,61 @@ TEST_F(WaypointPlugIns, LibrariesThatAreNoPlugInsAreRefused) {
     EXPECT_EQ(std::string(error.c_str()).rfind("Error: Function OrvanPlugIn_Version not found. ", 0), 0u)
         << error.c_str();
     EXPECT_EQ(Lista().NumFormatos(), antes);
+}
+
+// The start-up scan of the program folder for plug-in libraries.
+class PlugInScan : public TempFolderTest {
+protected:
+    void TearDown() override { TListaMapasPlugIn::Inst().DescargaTodos(); }
+    void Copia(const char* desde, const char* nombre) { Spit(P(nombre), Slurp(desde)); }
+    // The program folder is the installed data folder.
+    test_support::ScopedEnv programa{"ORVAN_DATA_DIR", dir};
+};
+
+TEST_F(PlugInScan, LoadsEveryPlugInOfTheProgramFolderOnceAndReportsTheBrokenOnes) {
+    Copia(ORVAN_WPT_PLUGIN_CALLBACK, "OrvanPlugIn_TestCallback.so");
+    Copia(ORVAN_WPT_PLUGIN_TEXT, "OrvanPlugIn_TestText.so");
+    Copia(ORVAN_WPT_PLUGIN_TEXT, "OtherLibrary.so"); // not a plug-in by its name
+    Spit(P("OrvanPlugIn_Broken.so"), "not a library");
+    Copia(ORVAN_WPT_PLUGIN_TEXT, "OrvanPlugIn_PGN_CE.so"); // stale: deleted, never loaded
+    TListaMapasPlugIn& lista = TListaMapasPlugIn::Inst();
+    DString error;
+    lista.Init(error);
+    EXPECT_EQ(lista.EstadoCarga(), TListaMapasPlugIn::kCargados);
+    EXPECT_EQ(lista.NumFormatos(), 2);
+    EXPECT_GE(lista.BuscaPlugIn("OrvanPlugIn_TestCallback.so"), 0);
+    EXPECT_GE(lista.BuscaPlugIn("OrvanPlugIn_TestText.so"), 0);
+    EXPECT_TRUE(lista.AceptaFichero(TStringNomFitx("/x/a.twp")));
+    EXPECT_FALSE(platform::PathExists(P("OrvanPlugIn_PGN_CE.so").c_str()));
+    const std::string t = error.c_str();
+    EXPECT_EQ(t.rfind("Error reading plugin: OrvanPlugIn_Broken.so Error in LoadLibrary ", 0), 0u) << t;
+    EXPECT_EQ(t.size() - 2, t.find("\r\n")) << "one line, for the broken library only";
+    // Scanning again loads nothing twice; the files met are counted, the loaded ones too.
+    DString otra;
+    TStringNomFitx patron(P("OrvanPlugIn_*.so").c_str());
+    EXPECT_EQ(lista.CargaFicheros(patron, otra, nullptr), 3);
+    EXPECT_EQ(lista.NumFormatos(), 2);
+    // Nothing to wait for once the scan has ended, nor without a monitor.
+    TMonitorProc monitor;
+    EXPECT_FALSE(lista.WaintUntillAllLoaded(&monitor));
+    EXPECT_FALSE(lista.WaintUntillAllLoaded(nullptr));
+    // A new start-up scan starts from an empty list.
+    platform::RemoveFile(P("OrvanPlugIn_TestText.so").c_str());
+    DString de_nuevo;
+    lista.Init(de_nuevo);
+    EXPECT_EQ(lista.NumFormatos(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PlugInScanWait, NoScanStartedMeansNothingToWaitFor) {
+    TListaMapasPlugIn lista;
+    ASSERT_EQ(lista.EstadoCarga(), TListaMapasPlugIn::kSinCargar);
+    TMonitorProc monitor;
+    EXPECT_FALSE(lista.WaintUntillAllLoaded(&monitor)); // returns at once instead of waiting for a stop
+    EXPECT_STREQ(monitor.texto.Get().c_str(), "TListaMapasPlugIn::WaintUntillAllLoaded");
 }
 
 } // namespace
