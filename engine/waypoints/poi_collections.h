@@ -24,6 +24,8 @@ public:
 
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool IsRadar() override { return radar != 0; }
+    // Waypoint alarms and speed-camera alerts pass over a file whose layer is switched off.
+    bool Proximidad_Visible() override { return capa == nullptr || capa->Visible_Escala(0.0f, 0); }
 
     // Prepares a loaded speed-camera file of the folder: sorted by latitude, icons by speed limit, alert
     // sound and pictures as attachments. False when the monitor asked to stop.

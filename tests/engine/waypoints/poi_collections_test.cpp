@@ -258,6 +258,16 @@ TEST_F(PoiCollection, CamerasAreHiddenOnlyWithTheirAlertSetting) {
     VectorP<TBalizasPOIs> x(10, 10, false);
     c.Ficheros_Visibles(x);
     EXPECT_EQ(x.Count(), 0);
+    // ... and the proximity search passes over it, until the layer is on again.
+    TBalizasPOIs* poi = w[0];
+    ASSERT_GT(poi->Count(), 0);
+    poi->At(0)->SetRadio(100.0f);
+    poi->Recalcula_Extremos();
+    const TPuntoCoord aqui = *poi->At(0)->CoordPtr(0);
+    float d = -1.0f;
+    EXPECT_EQ(poi->BuscaProximidad(aqui, -1.0f, d), nullptr);
+    poi->capa->PonFlag(TElementoGPS::kFlagVisible, true);
+    EXPECT_NE(poi->BuscaProximidad(aqui, -1.0f, d), nullptr);
 }
 
 TEST_F(PoiCollection, DrawingGivesEachLayerItsFilesIcon) {
