@@ -29,8 +29,10 @@
 
 namespace {
 
+// The real pictures are the bitmap tests' fixtures; the large one is made for these tests.
 std::string Foto(const char* nombre) {
-    return std::string(ORVAN_TEST_DATA) + "/photos/" + nombre;
+    const bool grande = std::strcmp(nombre, "big_4000x3000.jpg") == 0;
+    return std::string(ORVAN_TEST_DATA) + (grande ? "/photos/" : "/bitmaps/") + nombre;
 }
 
 // Keeps the settings and the zone difference the tests change.
