@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
 #include "geodesy/point.h"
@@ -12,6 +13,7 @@
 #include "graphics/image_format.h"
 #include "model/data_set_neighbours.h"
 #include "model/element.h"
+#include "platform/dir_watcher.h"
 
 // One photo. Read and edited on the thread that owns the data set, drawn on the drawing thread under the
 // photo's read block ("TFoto::Pinta"); changes of its position and thumbnail take the write block.
@@ -91,20 +93,102 @@ private:
     bool Miniatura_De_Imagen(DString& error);
 };
 
-class TFotos : public TElementoGPS {
+// A photo folder: the JPEG pictures of one folder of the device (and, with the setting
+// "Fotos"/"Abre_Subdirectorios_Fotos", its subfolders as further folders), kept in step with the disk by
+// rescanning (photo_set.cpp). Owns its photos and subfolders; used on the data thread, where the
+// folder's change notices (TDirWatcher) are dispatched too.
+class TFotos : public TElementoGPS, public TDirWatcher {
 public:
-    explicit TFotos(TElementoGPS* padre = nullptr) : TElementoGPS(OBJ_CARPETA_FOTOS, padre) {}
+    // Warnings: a folder changed on disk, and a picture or subfolder that could not be read.
+    static constexpr int kAvisoCambio = 64001;
+    static constexpr int kAvisoLectura = 64002;
+
+    explicit TFotos(TElementoGPS* padre = nullptr);
+    ~TFotos() override;
+
+    // Brings the lists in step with the folder: entries found again are kept untouched, new ones are read,
+    // vanished ones destroyed. cambiado tells whether anything changed. False with {W52} when the folder
+    // holds neither picture nor subfolder.
+    bool Lee_Directorio(TMonitorProc* monitor, DString& error, bool& cambiado);
+    // Draws the photos, then the subfolders, when the folder is visible.
+    void Pinta_Fotos(IDCcoord& dc);
+    // Appends the folder's path, its photos' paths, then the subfolders' (recursively).
+    void Obten_Paths(VectorS<DString>& paths, int opcion);
+    int NumFotos() const { return fotos_.Count(); }
+    TFoto* Foto(int i) const { return fotos_[i]; }
+    int NumSubcarpetas() const { return subcarpetas_.Count(); }
+    TFotos* Subcarpeta(int i) const { return subcarpetas_[i]; }
+    void Anyade_Foto(TFoto* foto);
+
+    // ---- TElementoGPS ----
+    const TElementoGPS* GetPersistentElem() const override { return this; }
+    bool CanShowCloseX() const override;
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+    void Vacia() override;
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
+    bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override;
+    bool Clonate(TParamsClonate& params) const override;
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return fotos_.Count() + subcarpetas_.Count(); }
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool IsFile() const override { return true; }
+    bool Refresh() override;
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    TElementoGPS* Busca_Elemento_GPS_nom(const TStringNomFitx& fichero) override;
+    bool Modificado() const override;
+    int PuedeCopiarCortarPegarBorrar() override { return 1; }
+    bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+
+    // ---- TDirWatcher ----
+    void DirModificat() override;
+
+private:
+    VectorP<TFoto> fotos_{100, 100, true};
+    VectorP<TFotos> subcarpetas_{10, 10, true};
 };
 
-// The data set's photo set: keeps photos and folders of the classes above only.
+// The data set's photo set: the open photo folders (kept by the base's folder list) and a hidden folder of
+// the photos opened one by one. Used on the data thread; the map view paints it once per map drawing.
 class TCjtoFotos : public TCjtoFotosBase {
 public:
-    explicit TCjtoFotos(TElementoGPS* padre) : TCjtoFotosBase(padre) {}
+    explicit TCjtoFotos(TElementoGPS* padre);
+    ~TCjtoFotos() override;
+
+    // A single photo goes into the hidden folder (made on first use, never watched); the set is its parent.
+    bool Anyade_Foto(TElementoGPS* foto) override;
+    void Pinta_Fotos(IDCcoord& dc);
+    // The one child when there is exactly one, else the set.
+    TElementoGPS* GetItemSimple();
+    int Cuenta_Hijos() const;
+    TFotos* Sueltas() const { return sueltas_.get(); }
+    // The open folders, in order.
+    int NumCarpetasAbiertas() const;
+    TFotos* Carpeta(int i) const;
+
+    // ---- TElementoGPS ----
+    bool Incre_Extremos(TRectCoord& rect) override;
+    void Vacia() override;
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return Cuenta_Hijos(); }
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    bool IsFile() const override { return true; }
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    TElementoGPS* Busca_Elemento_GPS_nom(const TStringNomFitx& fichero) override;
+    bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
+    TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
 protected:
     bool EsFoto(const TElementoGPS* e) const override { return dynamic_cast<const TFoto*>(e) != nullptr; }
     bool EsCarpeta(const TElementoGPS* e) const override { return dynamic_cast<const TFotos*>(e) != nullptr; }
+
+private:
+    std::unique_ptr<TFotos> sueltas_;
 };
 
 // Decodes a JPEG file scaled down by 1/2, 1/4 or 1/8 as far as its height stays at least filas_min (a
