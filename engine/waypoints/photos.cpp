@@ -204,6 +204,13 @@ bool TFoto::GetElemTime(TTempsUTC& t) {
 
 // ---- Fields ----
 
+bool TFoto::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
+    TCampos campos;
+    campos << Config().Campos_Resumen_Waypoint.c_str();
+    Pinta_Lista_Campos(dc, rect, campos, params);
+    return true;
+}
+
 void TFoto::Obten_Campos_Props(TCampos& campos) {
     campos.Anyade(TEnumCampo(kCampoFichero));
     campos.Anyade(TEnumCampo(kCampoPosicion));

@@ -67,6 +67,8 @@ public:
         texto.Vacia();
         return true;
     }
+    // The fields of "Campos"/"Campos_Resumen_Waypoint" in a row.
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
     bool Clonate(TParamsClonate& params) const override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     void Obten_Campos_Props(TCampos& campos) override;

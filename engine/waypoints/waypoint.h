@@ -290,8 +290,10 @@ public:
     // A start (inicio) or end flag: translated name, pin frame, green or red flag symbol, not visible.
     void PonBandera(bool inicio);
     bool EsBanderaTrack() const;
-    // Marks of track points label with the stock font 2 (waypoint_drawing.cpp).
+    // Marks of track points label with the stock font 2, and answer icon kind 19 without an icon
+    // (waypoint_drawing.cpp).
     void SetFuenteEtiqueta(IDC& dc) const override;
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
 
     uint8_t tipo_bandera = kMarca;
 };

@@ -41,6 +41,8 @@ constexpr int kMaxPuntosCirculo = 2500;
 constexpr int kWordBreak = 16;
 // Scales below this (pixels per metre) are taken as "no scale" by the scale limit.
 constexpr float kEscalaNula = 1e-7f;
+// The icon kind a track point's mark answers without an icon of its own.
+constexpr int kIconoMarcaSinIcono = 19;
 // Screen row given to the waypoints that do not count in a file's drawing.
 constexpr int kFilaFuera = -10000;
 
@@ -188,6 +190,12 @@ void TBaliza::SetFuenteEtiqueta(IDC& dc) const {
 
 void TRkBaliza::SetFuenteEtiqueta(IDC& dc) const {
     dc.SetFontStock(2);
+}
+
+TDibIG* TRkBaliza::GetIcon(int& indice, TStringNomFitx& fichero) {
+    TDibIG* dib = TBaliza::GetIcon(indice, fichero);
+    if (!dib) indice = kIconoMarcaSinIcono;
+    return dib;
 }
 
 // ---- Frame and label ----

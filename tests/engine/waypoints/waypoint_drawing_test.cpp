@@ -428,6 +428,17 @@ TEST_F(WaypointDrawing, FileWithFramesPinsLabelsAndCirclesMatchesItsGoldenImage)
     rastertest::CompruebaDorada("waypoints_file", m);
 }
 
+TEST(TrackMarkIcon, AMarkWithoutIconAnswersKind19) {
+    Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
+    TRkBaliza marca;
+    marca.SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+    int indice = 0;
+    TStringNomFitx fichero;
+    EXPECT_EQ(marca.GetIcon(indice, fichero), nullptr);
+    EXPECT_EQ(indice, 19);
+    Warning_Orvandal_SetReceiver(nullptr, nullptr);
+}
+
 TEST(ShippedFrames, FramesAndPinsLoadWithTheirShapes) {
     struct Caso {
         const char* nombre;
