@@ -65,6 +65,13 @@ bool TieneExtension(const char* nombre) {
     return punto && (!barra || punto > barra);
 }
 
+// Whether the point, grown by r pixels, touches the area. The client rectangle is used rather than the
+// context's own size, which a context drawing through a bare rasterizer leaves at 0.
+bool Toca(const TRectIG& area, const TPointIG& p, float r) {
+    return !(float(p.x) + r < float(area.left) || float(p.y) + r < float(area.top) ||
+             float(p.x) - r > float(area.right) || float(p.y) - r > float(area.bottom));
+}
+
 } // namespace
 
 // ---- Shared helpers ----
@@ -440,7 +447,7 @@ void TBaliza::Pinta(IDCcoord& dc, bool nombre, bool descripcion, int estado, boo
     const float radio = Radio_Circulo();
     TPointIG q;
     if (!dc.GeoToScreen(punto, q)) return;
-    if (!dc.Punto_Visible(q, radio * dc.GetScale()) && dc.GetResolutionFactor() < 2.1f) return;
+    if (!Toca(dc.GetClientRect(), q, radio * dc.GetScale()) && dc.GetResolutionFactor() < 2.1f) return;
     Dibuja(dc, q, radio, nombre, descripcion, estado, false, nullptr);
 }
 
@@ -487,7 +494,7 @@ void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*se
         if (ocultar_encontrados && b->EsGeocacheEncontrado()) continue;
         if (!b->Visible_Escala(dc.GetScaleAt(q.x, q.y))) continue;
         const float medio = b->Radio_Circulo() * dc.GetScaleAt(q.x, q.y);
-        if (medio <= 2.0f ? !area.Contains(q) : !dc.Punto_Visible(q, medio)) continue;
+        if (medio <= 2.0f ? !area.Contains(q) : !Toca(area, q, medio)) continue;
         pts[i] = q;
         ++contadas;
     }
