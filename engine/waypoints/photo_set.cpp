@@ -1,9 +1,11 @@
 // Photo folders and the photo set: scanning a folder into photos and subfolders and keeping the lists in
 // step with the disk (by Refresh and by the folder's change notices), and the set that gathers the open
 // folders and the single photos. Used on the data thread; the map view calls the painting.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/folder_iterator.h"
@@ -11,6 +13,7 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "model/commands.h"
+#include "model/element_block.h"
 #include "model/element_clone.h"
 #include "settings/config.h"
 #include "waypoints/photos.h"
@@ -47,15 +50,22 @@ bool MismoPath(const char* a, const char* b) {
     return true;
 }
 
-// Takes the first element of that path out of the list without destroying it; null when none.
-template <class T> T* Extrae_Por_Nombre(VectorP<T>& lista, const char* path) {
-    for (int i = 0; i < lista.Count(); ++i)
-        if (lista[i] && MismoPath(lista[i]->Nombre().c_str(), path)) {
-            T* e = lista[i];
-            lista.Extrae(i);
-            return e;
-        }
+// The first element of that path not met yet (noted in halladas), null when none; the list is left as it is.
+template <class T> T* Busca_Por_Path(VectorP<T>& lista, const char* path, std::vector<const TElementoGPS*>& halladas) {
+    for (int i = 0; i < lista.Count(); ++i) {
+        T* e = lista[i];
+        if (!e || !MismoPath(e->Nombre().c_str(), path)) continue;
+        if (std::find(halladas.begin(), halladas.end(), e) != halladas.end()) continue;
+        halladas.push_back(e);
+        return e;
+    }
     return nullptr;
+}
+
+// Takes the elements met again out of the old list without destroying them.
+template <class T> void Quita_Halladas(VectorP<T>& lista, const std::vector<const TElementoGPS*>& halladas) {
+    for (int i = lista.Count() - 1; i >= 0; --i)
+        if (std::find(halladas.begin(), halladas.end(), lista[i]) != halladas.end()) lista.Extrae(i);
 }
 
 } // namespace
@@ -93,10 +103,11 @@ bool TFotos::Lee_Directorio(TMonitorProc* monitor, DString& error, bool& cambiad
             }
         }
     }
-    VectorP<TFoto> fotos_viejas{10, 10, true};
-    VectorP<TFotos> carpetas_viejas{10, 10, true};
-    fotos_viejas.Swap(fotos_);
-    carpetas_viejas.Swap(subcarpetas_);
+    // The new lists are built aside while the drawing thread may still paint the old ones; they change
+    // places under the write block, and what was not met again is destroyed after it.
+    VectorP<TFoto> fotos_nuevas{10, 10, true};
+    VectorP<TFotos> carpetas_nuevas{10, 10, true};
+    std::vector<const TElementoGPS*> halladas;
     if (monitor) monitor->Start(paths.Count());
     for (int i = 0; i < paths.Count(); ++i) {
         // A missing monitor is no stop request: every entry is read.
@@ -106,14 +117,14 @@ bool TFotos::Lee_Directorio(TMonitorProc* monitor, DString& error, bool& cambiad
         TElementoGPS* elemento = nullptr;
         bool nuevo = false;
         if (fichero.es_extension("jpg")) {
-            TFoto* f = Extrae_Por_Nombre(fotos_viejas, path.c_str());
+            TFoto* f = Busca_Por_Path(fotos_, path.c_str(), halladas);
             if (!f) f = new TFoto(this), nuevo = true;
-            fotos_.Inserta(f);
+            fotos_nuevas.Inserta(f);
             elemento = f;
         } else {
-            TFotos* c = Extrae_Por_Nombre(carpetas_viejas, path.c_str());
+            TFotos* c = Busca_Por_Path(subcarpetas_, path.c_str(), halladas);
             if (!c) c = new TFotos(this), nuevo = true;
-            subcarpetas_.Inserta(c);
+            carpetas_nuevas.Inserta(c);
             elemento = c;
         }
         if (!nuevo) continue;
@@ -121,9 +132,16 @@ bool TFotos::Lee_Directorio(TMonitorProc* monitor, DString& error, bool& cambiad
         DString e;
         if (!elemento->Lee(fichero, e, monitor)) Warning_Orvandal(kAvisoLectura, e.c_str(), 1);
     }
-    if (fotos_viejas.Count() > 0 || carpetas_viejas.Count() > 0) cambiado = true;
-    fotos_viejas.Vacia(true);
-    carpetas_viejas.Vacia(true);
+    {
+        TThreadBlockElem bloque(this, true, "TFotos::Lee_Directorio");
+        Quita_Halladas(fotos_, halladas);
+        Quita_Halladas(subcarpetas_, halladas);
+        fotos_.Swap(fotos_nuevas);
+        subcarpetas_.Swap(carpetas_nuevas);
+    }
+    if (fotos_nuevas.Count() > 0 || carpetas_nuevas.Count() > 0) cambiado = true;
+    fotos_nuevas.Vacia(true);
+    carpetas_nuevas.Vacia(true);
     if (TieneHijos() > 0) {
         error.Vacia();
         return true;
@@ -133,9 +151,12 @@ bool TFotos::Lee_Directorio(TMonitorProc* monitor, DString& error, bool& cambiad
 }
 
 bool TFotos::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {
-    SetNombre(TStringNomFitx(SinSeparadorFinal(fichero.c_str()).c_str()));
-    subcarpetas_.Vacia(true);
-    fotos_.Vacia(true);
+    {
+        TThreadBlockElem bloque(this, true, "TFotos::Lee");
+        SetNombre(TStringNomFitx(SinSeparadorFinal(fichero.c_str()).c_str()));
+        subcarpetas_.Vacia(true);
+        fotos_.Vacia(true);
+    }
     bool cambiado = false;
     const bool ok = Lee_Directorio(monitor, error, cambiado);
     if (vigilar) Vigila(Nombre().c_str());
@@ -161,6 +182,7 @@ void TFotos::DirModificat() {
 
 void TFotos::Pinta_Fotos(IDCcoord& dc) {
     if (!TieneFlag(kFlagVisible)) return;
+    TThreadBlockElem bloque(this, false, "TFotos::Pinta");
     for (int i = 0; i < fotos_.Count(); ++i)
         fotos_[i]->Pinta_Elemento(dc, nullptr, nullptr);
     for (int i = 0; i < subcarpetas_.Count(); ++i)
@@ -195,6 +217,7 @@ bool TFotos::Incre_Extremos(TRectCoord& rect) {
 }
 
 void TFotos::Vacia() {
+    TThreadBlockElem bloque(this, true, "TFotos::Vacia");
     fotos_.Vacia(true);
 }
 

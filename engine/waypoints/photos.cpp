@@ -72,13 +72,14 @@ int TFoto::Tag_De_Campo(TEnumCampo campo) {
 // ---- Reading and saving ----
 
 bool TFoto::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* /*monitor*/) {
+    // The drawing thread reads the name, position and thumbnail under the read block.
+    TThreadBlockElem bloque(this, true, "TFoto::Lee");
     SetNombre(fichero);
     if (!exif.Lee(fichero, error)) {
         error << " " << fichero.c_str();
         return false;
     }
     error.Vacia();
-    TThreadBlockElem bloque(this, true, "TFoto::Lee");
     DString mensaje;
     TPuntoCoord p;
     if (Get_GPS_Position(exif, p, mensaje)) posicion = p;

@@ -6,17 +6,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
+#include "geodesy/idc_coord.h"
+#include "geodesy/projection.h"
 #include "geodesy/rect_coord.h"
 #include "model/element_clone.h"
 #include "settings/config.h"
+#include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/photos.h"
 
@@ -164,6 +169,38 @@ TEST_F(PhotoFolders, ScanWithoutAProgressMonitorReadsEveryEntry) {
     EXPECT_EQ(f.NumFotos(), 2);
     EXPECT_TRUE(f.Lee_Directorio(nullptr, error, cambiado));
     EXPECT_FALSE(cambiado);
+}
+
+TEST_F(PhotoFolders, RescansWhileTheFolderIsDrawnNeverPaintFreedPhotos) {
+    // The sanitizer build catches a paint of a photo the rescan destroyed.
+    PonFoto("a.jpg");
+    PonFoto("b.jpg");
+    TFotos f;
+    DString error;
+    ASSERT_TRUE(f.Lee(TStringNomFitx(dir.c_str()), error, nullptr));
+    f.DejaDeVigilar();
+    f.PonFlag(TElementoGPS::kFlagVisible, true);
+    std::atomic<bool> fin{false};
+    std::thread pintor([&] {
+        rastertest::DispositivoDe<IDCcoord> d(64, 64, TColorIG(255, 255, 255));
+        TProyeccion tm;
+        tm.Crea_TM(15.0);
+        d.dc.SetProyeccion(tm.GetCodigo());
+        TMatriz3 m;
+        m.m[0][0] = 1, m.m[1][1] = -1;
+        d.dc.PushTransform(m, false, false, 1.0f);
+        while (!fin.load())
+            f.Pinta_Fotos(d.dc);
+    });
+    for (int i = 0; i < 10; ++i) {
+        const std::string nombre = "n" + std::to_string(i) + ".jpg";
+        PonFoto(nombre);
+        ASSERT_EQ(std::remove(P(i == 0 ? "b.jpg" : "n" + std::to_string(i - 1) + ".jpg").c_str()), 0);
+        EXPECT_TRUE(f.Refresh());
+    }
+    fin = true;
+    pintor.join();
+    EXPECT_EQ(f.NumFotos(), 2);
 }
 
 TEST_F(PhotoFolders, SymbolicLinksToFoldersAreNotFollowed) {

@@ -4,10 +4,12 @@
 // drawn thumbnail with its name (tests/data/raster/photo_thumbnail.png, ORVAN_REGEN_GOLDEN=1 rewrites it).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/program_log.h"
@@ -338,6 +340,37 @@ TEST_F(Photos, ThumbnailWithItsNameMatchesItsGoldenImage) {
     sels.flags = TTElementoGPS_Sels::kSeleccion2;
     f.Pinta_Elemento(d.dc, nullptr, &sels);
     rastertest::CompruebaDorada("photo_thumbnail", d);
+}
+
+TEST_F(Photos, DrawingWhileThePhotoIsReadAgainNeverSeesAHalfMadeThumbnail) {
+    // The drawing thread paints under the photo's read block while the data thread replaces the
+    // thumbnail under its write block; the sanitizer build catches a paint from freed pixels.
+    Config().Pinta_thumbnail = true;
+    Config().Thumbnail = 0;
+    TFoto f;
+    DString error;
+    const TStringNomFitx ruta(Foto("IMG_2065.JPG").c_str());
+    ASSERT_TRUE(f.Lee(ruta, error, nullptr));
+    std::atomic<bool> fin{false};
+    std::thread pintor([&] {
+        rastertest::DispositivoDe<IDCcoord> d(64, 64, TColorIG(255, 255, 255));
+        TProyeccion tm;
+        tm.Crea_TM(15.0);
+        d.dc.SetProyeccion(tm.GetCodigo());
+        double xy[2];
+        tm.Proyecta_Punto(f.posicion, xy);
+        TMatriz3 m;
+        m.m[0][0] = 1, m.m[0][2] = 32 - xy[0];
+        m.m[1][1] = -1, m.m[1][2] = 32 + xy[1];
+        d.dc.PushTransform(m, false, false, 1.0f);
+        while (!fin.load())
+            f.Pinta(d.dc, 0);
+    });
+    for (int i = 0; i < 20; ++i)
+        EXPECT_TRUE(f.Lee(ruta, error, nullptr));
+    fin = true;
+    pintor.join();
+    EXPECT_EQ(f.miniatura.Width(), 192);
 }
 
 TEST_F(Photos, IconModeDrawsTheCameraAndSelectionRings) {
