@@ -48,8 +48,10 @@ public:
     // elements draw less or nothing while they are on.
     bool ModoRapido() const { return modo_rapido_; }
     void SetModoRapido(bool on) { modo_rapido_ = on; }
-    bool IsPanning() override { return panning_; }
-    void SetPanning(bool on) { panning_ = on; }
+    // Panning counts as over kPanningMaximoMs after it began, whatever the viewer says (a lost release).
+    static constexpr uint32_t kPanningMaximoMs = 20000;
+    bool IsPanning() override;
+    void SetPanning(bool on);
     // The screen row whose scale a whole file is judged by: the middle row.
     int FilaReferencia() const { return int(GetClientRect().Height() / 2); }
 
@@ -65,4 +67,5 @@ private:
     float factor_resolucion_ = 1.0f;
     bool modo_rapido_ = false;
     bool panning_ = false;
+    uint32_t inicio_panning_ = 0; // tick of the start of the panning
 };

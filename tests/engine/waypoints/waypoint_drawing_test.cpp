@@ -10,6 +10,7 @@
 
 #include "base/byte_order.h"
 #include "base/program_log.h"
+#include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/idc_coord.h"
 #include "geodesy/projection.h"
@@ -232,6 +233,21 @@ TEST_F(WaypointDrawing, ABigFileIsNotDrawnWhilePanning) {
     m.dc.SetPanning(false);
     f->Pinta(m.dc, false, nullptr);
     EXPECT_GT(m.Pintados(), 0);
+}
+
+uint32_t g_tick = 0;
+
+TEST_F(WaypointDrawing, PanningEndsByItselfAfterTwentySeconds) {
+    GetTickCountAdv_SetSource([] { return g_tick; });
+    IDCcoord dc;
+    g_tick = 1000;
+    dc.SetPanning(true);
+    g_tick = 1000 + IDCcoord::kPanningMaximoMs;
+    EXPECT_TRUE(dc.IsPanning());
+    g_tick += 1;
+    EXPECT_FALSE(dc.IsPanning());
+    dc.SetPanning(false);
+    GetTickCountAdv_SetSource(nullptr);
 }
 
 TEST_F(WaypointDrawing, LabelsStopBeyondTenWaypointsOnScreen) {
