@@ -162,7 +162,7 @@ bool TBaliza::Carga_Icono() {
         if (TDibIG* hecho = CacheBMP::FindByName(compuesto.c_str())) {
             dib = hecho;
         } else {
-            // The overlay picture lies beside the icon's own file, named like part 3 without its extension.
+            // The overlay picture lies beside the icon's own file, named like the overlay text without its extension.
             const TStringNomFitx nombre_overlay(overlay.c_str());
             const std::string ruta = Carpeta(fichero_icono.c_str()) + nombre_overlay.nom_fitx_sinext().c_str();
             if (TDibIG* sobre = CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(ruta.c_str()), false, false)) {
