@@ -29,6 +29,32 @@ public:
     // there is no projection, the projection fails or the conversion does.
     bool cvar(const TPuntoCoord& p, TPointIG& out);
 
+    // A geographic point to an integer screen point; false when it cannot be projected. No flag
+    // changes the answer yet.
+    bool GeoToScreen(const TPuntoCoord& p, TPointIG& out, int /*flags*/ = 0) { return cvar(p, out); }
+
+    // Kinds of context: plain, and the 3D one whose elements are fitted to the ground and whose drawing
+    // passes are bracketed by Inicia_Pasada3D and Termina_Pasada3D.
+    static constexpr int kTipoPlano = 0;
+    static constexpr int kTipo3D = 2;
+    int Tipo() const { return tipo_; }
+    void SetTipo(int tipo) { tipo_ = tipo; }
+    virtual void Inicia_Pasada3D() {}
+    virtual void Termina_Pasada3D() {}
+    // Pixel sizes of symbols, labels and circles are multiplied by it (large screens, prints).
+    float GetResolutionFactor() const { return factor_resolucion_; }
+    void SetResolutionFactor(float f) { factor_resolucion_ = f; }
+    // The view's quick drawing (while zooming) and its panning state, set by the viewer; busy data
+    // elements draw less or nothing while they are on.
+    bool ModoRapido() const { return modo_rapido_; }
+    void SetModoRapido(bool on) { modo_rapido_ = on; }
+    // Panning counts as over kPanningMaximoMs after it began, whatever the viewer says (a lost release).
+    static constexpr uint32_t kPanningMaximoMs = 20000;
+    bool IsPanning() override;
+    void SetPanning(bool on);
+    // The screen row whose scale a whole file is judged by: the middle row.
+    int FilaReferencia() const { return int(GetClientRect().Height() / 2); }
+
     // Lines drawn smoothed where the drawing allows it.
     bool antialias_lineas = false;
     // 3D line drawings made during the current paint (the viewer resets it).
@@ -37,4 +63,9 @@ public:
 private:
     uint16_t codigo_ = 0;
     float escala_ = 1.0f;
+    int tipo_ = kTipoPlano;
+    float factor_resolucion_ = 1.0f;
+    bool modo_rapido_ = false;
+    bool panning_ = false;
+    uint32_t inicio_panning_ = 0; // tick of the start of the panning
 };

@@ -96,6 +96,16 @@ TElementoGPS* TCjtoFotosBase::Busca_Por_Nombre(const TStringNomFitx& fichero) co
     return nullptr;
 }
 
+bool TCjtoFotosBase::Saca_Hijo(TElementoGPS* hijo) {
+    for (TElementoGPSvec* v : {&carpetas_, &fotos_}) {
+        const int i = v->Busca(hijo);
+        if (i < 0) continue;
+        v->Extrae(i);
+        return true;
+    }
+    return false;
+}
+
 int TCjtoFotosBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     for (const TElementoGPSvec* v : {&carpetas_, &fotos_})

@@ -146,6 +146,8 @@ public:
     int TieneHijos() const override { return fotos_.Count() + carpetas_.Count(); }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool Incre_Extremos(TRectCoord& rect) override;
+    // Takes a photo or folder of the lists out without destroying it; false when it is not there.
+    bool Saca_Hijo(TElementoGPS* hijo) override;
 
 protected:
     virtual bool EsFoto(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_FOTO; }

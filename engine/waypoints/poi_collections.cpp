@@ -2,6 +2,8 @@
 // speed-camera folder, listing POIs around a point and choosing what is drawn.
 #include "waypoints/poi_collections.h"
 
+#include "geodesy/idc_coord.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -426,21 +428,23 @@ void TVecBalizasPOIs::Ficheros_Visibles(VectorP<TBalizasPOIs>& visibles) {
 }
 
 void TVecBalizasPOIs::Pinta(IDCcoord& dc) {
+    // The three-dimensional view shows no points of interest.
+    if (dc.Tipo() == IDCcoord::kTipo3D) return;
     VectorP<TBalizasPOIs> visibles(10, 10, false);
     Ficheros_Visibles(visibles);
     for (int i = 0; i < visibles.Count(); ++i) {
         TBalizasPOIs* f = visibles[i];
-        // Waypoint-file drawing (thinning while panning, the context's mode 2) belongs to the waypoint
-        // drawing; until it is in place each file draws itself as an element.
         f->Pinta_Elemento(dc, nullptr, nullptr);
         if (f->icono_recordado == nullptr && f->Count() > 0 && f->At(0) != nullptr) {
-            // The layer shows the icon of its file's first waypoint once that icon is loaded; a waypoint
-            // without one yet is asked again at the next drawing.
-            TDibIG* icono = f->At(0)->icono;
+            // The layer shows the icon its file's first waypoint had loaded at the last drawing; a
+            // waypoint without one yet is asked again at the next drawing.
+            TBaliza* primera = f->At(0);
+            TDibIG* icono = primera->icono;
             f->icono_recordado = icono;
+            primera->Carga_Icono();
             if (f->capa != nullptr && icono != nullptr) {
                 f->capa->estilo_dia.icono = icono;
-                f->capa->nombre_icono = f->At(0)->GetSubString(TBaliza::kSimbolo);
+                f->capa->nombre_icono = primera->GetSubString(TBaliza::kSimbolo);
             }
         }
     }

@@ -20,8 +20,14 @@
 #include "model/exchange_points.h"
 #include "waypoints/waypoint_plugins.h"
 
+class IDC;
+class IDCcoord;
 class TContenedor;
+class TDibIG;
 class TPolilineaCoords;
+struct TPointIG;
+struct TRectIG;
+struct TSizeIG;
 class TTempsUTC;
 
 // ---- Packed decimal and RGB565 ----
@@ -227,6 +233,43 @@ public:
     // Whether the attachments hold anything but small pictures.
     bool TieneAdjuntosNoPequenyos() const;
 
+    // ---- Drawing and icons (waypoint_drawing.cpp) ----
+    // Drawing state flags: selected, under the pointer, highlighted.
+    static constexpr int kEstadoSeleccionado = 1;
+    static constexpr int kEstadoEncima = 2;
+    static constexpr int kEstadoResaltado = 4;
+    // The hit point that asks Dibuja for the hint position instead of a hit test.
+    static constexpr int kPuntoHint = 12345;
+    // Makes sure the icon is loaded (symbol, else a file beside the parent's file; the overlay composed
+    // once and kept in the bitmap cache); a failure is remembered in kAtrIconoFallido.
+    bool Carga_Icono();
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    // The icon scaled and centred on the point; answers the width drawn.
+    int Pinta_Icono(IDCcoord& dc, const TPointIG& p);
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    void Pinta(IDCcoord& dc, bool nombre, bool descripcion, int estado, bool completo);
+    // Draws the waypoint at p, or with hit a hit test (or, at (kPuntoHint, kPuntoHint), the hint position).
+    bool Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
+                bool modo_punto, TPointIG* hit);
+    // True (distance 0) when p hits the icon or the label, else false with |dx| + |dy| to the waypoint.
+    bool Distancia_Click(IDCcoord& dc, const TPointIG& p, float& distancia);
+    // The direction in radians, -1 without one.
+    float Direccion_Rad() const;
+    void Pinta_Drag(IDCcoord& dc, const TPointIG& punto, int a, int b) override;
+    // Selects the label font.
+    virtual void SetFuenteEtiqueta(IDC& dc) const;
+    // The radius drawn and culled by, in metres (0 none).
+    float Radio_Circulo() const;
+    // Whether the waypoint shows at a view scale in pixels per metre.
+    bool Visible_Escala(float escala) const;
+    // The circle of radius metres (below -0.5: the waypoint's own); answers the points drawn, 0 none.
+    int Pinta_Circulo(IDCcoord& dc, float radio);
+    // The frame picture for the state (null none); moves the icon and frame points for a pin and
+    // answers the icon size (at most 32).
+    TDibIG* Marco(IDCcoord& dc, int estado, TPointIG& icono_p, TPointIG& marco_p, int& tam);
+    // The label rectangle of a text size at a position (0: the setting) beside the point.
+    static void Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, const TSizeIG& tam, int offset);
+
     // The point: altitude in metres (kAltitudDesconocida unknown), longitude and latitude in the working datum.
     TPuntoCoord punto;
     // The altitude of the point under its older name.
@@ -271,6 +314,10 @@ public:
     // A start (inicio) or end flag: translated name, pin frame, green or red flag symbol, not visible.
     void PonBandera(bool inicio);
     bool EsBanderaTrack() const;
+    // Marks of track points label with the stock font 2, and answer icon kind 19 without an icon
+    // (waypoint_drawing.cpp).
+    void SetFuenteEtiqueta(IDC& dc) const override;
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
 
     uint8_t tipo_bandera = kMarca;
 };

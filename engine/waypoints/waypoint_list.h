@@ -214,6 +214,20 @@ public:
     TStringNomFitx GetPathIcons() override;
     TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) const override;
 
+    // ---- Drawing (waypoint_drawing.cpp) ----
+    // Files of more waypoints than these are not drawn while panning, lose their labels while panning,
+    // are not drawn in quick mode, lose their labels on screen, and become points on screen.
+    static constexpr int kMaxPanning = 500;
+    static constexpr int kMaxEtiquetasPanning = 100;
+    static constexpr int kMaxRapido = 20;
+    static constexpr int kMaxEtiquetas = 10;
+    static constexpr int kMaxIconos = 5000;
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    void Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* sels);
+    bool Visible_Escala(float escala) const;
+    // What the last Pinta decided (for the tests and the viewer's statistics).
+    int UltimasContadas() const { return ultimas_contadas_; }
+
     int tipo_fichero;
     DString texto1; // owned texts of the file; the second is copied with the file
     DString texto2;
@@ -231,4 +245,5 @@ private:
     bool radar_ = false;
     float escala_maxima_ = -1.0f;
     int ultima_cercana_ = -1;
+    int ultimas_contadas_ = -1;
 };

@@ -3,10 +3,10 @@
 // Usage: orvan_make_symbols SYMBOLS_FOLDER
 //
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
-// street arrow, hover, selection and rest marks of points and waypoints), SYMBOLS_FOLDER/orvandal.zip
-// (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same pack as
-// one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names").
-// Every picture is drawn from simple shapes, so the output is the same on every run.
+// street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp),
+// SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
+// pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"). Every picture is
+// drawn from simple shapes, so the output is the same on every run.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -53,13 +53,16 @@ Pintor Anillo(TColorIG color, double grosor) {
     };
 }
 
-// A square frame: the waypoint marks with a flag ("wf_").
-Pintor Marco(TColorIG color, double grosor) {
+// A pin: a ring head over a point whose tip is the picture's bottom centre; the waypoint marks with a pin
+// ("wf_"). Taller than wide, which is how the drawing tells a pin from a frame.
+constexpr int kPinAncho = 24, kPinAlto = 36;
+Pintor Pin(TColorIG color, double grosor) {
     return [=](double x, double y, TColorIG& c) {
         c = color;
-        bool fuera = x >= 1 && x <= 23 && y >= 1 && y <= 23;
-        bool dentro = x >= 1 + grosor && x <= 23 - grosor && y >= 1 + grosor && y <= 23 - grosor;
-        return fuera && !dentro;
+        const bool anillo = Dentro(x, y, 12, 12, 11.5) && !Dentro(x, y, 12, 12, 11.5 - grosor);
+        const bool punta = y > 20 && Triangulo(x, y, 5, 20, 19, 20, 12, kPinAlto) &&
+                           !Triangulo(x, y, 5 + grosor, 20, 19 - grosor, 20, 12, kPinAlto - 1.5 * grosor);
+        return anillo || punta;
     };
 }
 
@@ -85,9 +88,18 @@ const std::vector<Dibujo>& Internos() {
         {"w_over.png", 24, 24, Anillo(TColorIG(0, 160, 255), 2)},
         {"w_selected.png", 24, 24, Anillo(TColorIG(0, 0, 255), 3)},
         {"w_repose.png", 24, 24, Anillo(TColorIG(128, 128, 128), 1)},
-        {"wf_over.png", 24, 24, Marco(TColorIG(0, 160, 255), 2)},
-        {"wf_selected.png", 24, 24, Marco(TColorIG(0, 0, 255), 3)},
-        {"wf_repose.png", 24, 24, Marco(TColorIG(128, 128, 128), 1)},
+        {"wf_over.png", kPinAncho, kPinAlto, Pin(TColorIG(0, 160, 255), 2)},
+        {"wf_selected.png", kPinAncho, kPinAlto, Pin(TColorIG(0, 0, 255), 3)},
+        {"wf_repose.png", kPinAncho, kPinAlto, Pin(TColorIG(128, 128, 128), 1)},
+        // The photo icon of the map when thumbnails are off: a small camera. A BMP, as the photo drawing
+        // asks for it by that name.
+        {"foto.bmp", 20, 16,
+         [](double x, double y, TColorIG& c) {
+             const bool lente = Dentro(x, y, 10, 9, 4);
+             c = lente ? (Dentro(x, y, 10, 9, 2) ? TColorIG(120, 180, 255) : TColorIG(230, 230, 230))
+                       : TColorIG(50, 50, 50);
+             return (x >= 1 && x < 19 && y >= 4 && y < 15) || (x >= 6 && x < 12 && y >= 2 && y < 4);
+         }},
     };
     return d;
 }

@@ -172,6 +172,13 @@ for name in ['IMG_2065.JPG', 'kodak-dc210.jpg', 'ricoh-rdc5300.jpg']:
 seg, _ = app1(read(TESTS, 'bitmaps', 'IMG_2065.JPG'))
 put('exif', 'truncated.segment', seg[:40])
 put('exif', 'bad_offset.segment', seg[:10] + struct.pack('<I', 0xFFFFFFF0) + seg[14:])
+# ---- Photos: a real photo whole and cut short, and a small picture whose frame header claims 60000 x 60000.
+img = read(TESTS, 'bitmaps', 'IMG_2065.JPG')
+put('photo', 'img_2065.jpg', img)
+put('photo', 'img_2065_cut.jpg', img[:9000])
+small = read(HERE, 'photo', 'small.jpg')  # convert -size 64x48 gradient:green-yellow -quality 50 small.jpg
+at = next(i for i in range(2, len(small) - 9) if small[i] == 0xFF and small[i + 1] in (0xC0, 0xC2))
+put('photo', 'huge_header.jpg', small[:at + 5] + struct.pack('>HH', 60000, 60000) + small[at + 9:])
 put('exif', 'big_endian_tiny.segment', b'Exif\0\0MM\0\x2a\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0\x06\0\0\0\0\0\0')
 
 # ---- Zip archives ----

@@ -1,0 +1,515 @@
+// How waypoints and waypoint files appear on the map: the icon with its frame, the label, the circle,
+// the scale limit, hit tests, and the culled, decluttered drawing of a whole file. The map view calls
+// Pinta_Elemento on the drawing thread; icons and frames come from the bitmap cache, which owns them.
+#include "waypoints/waypoint_drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/byte_order.h"
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "geodesy/idc_coord.h"
+#include "geodesy/units.h"
+#include "graphics/dib.h"
+#include "graphics/symbol_cache.h"
+#include "model/element_selection.h"
+#include "settings/config.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+constexpr TColorIG kNegro(0, 0, 0);
+constexpr TColorIG kBlanco(255, 255, 255);
+// Borders of a label box: on a dark background, and on a light one.
+constexpr TColorIG kBordeClaro(0xCD, 0xCD, 0xCD);
+constexpr TColorIG kBordeOscuro(0x6F, 0x6E, 0x6F);
+// Cross drawn for an icon that cannot be loaded: half-size in mode without frame size.
+constexpr int kTamCruz = 16;
+constexpr int kMedioCruz = 3;
+// Circles below this many pixels of radius are not drawn; their point count is r / 2 within these bounds.
+constexpr float kRadioMinimoPixels = 4.0f;
+constexpr int kMinPuntosCirculo = 8;
+constexpr int kMaxPuntosCirculo = 2500;
+// Format flag of DrawTextA: break words at the rectangle's edge.
+constexpr int kWordBreak = 16;
+// Scales below this (pixels per metre) are taken as "no scale" by the scale limit.
+constexpr float kEscalaNula = 1e-7f;
+// The icon kind a track point's mark answers without an icon of its own.
+constexpr int kIconoMarcaSinIcono = 19;
+// Screen row given to the waypoints that do not count in a file's drawing.
+constexpr int kFilaFuera = -10000;
+
+int FactorPixels(IDCcoord& dc, double v) {
+    return int(v * dc.GetResolutionFactor());
+}
+
+// The folder part of a path, with its separator; empty when there is none.
+std::string Carpeta(const char* path) {
+    const std::string s(path ? path : "");
+    const size_t k = s.find_last_of("/\\");
+    return k == std::string::npos ? std::string() : s.substr(0, k + 1);
+}
+
+bool TieneExtension(const char* nombre) {
+    const char* barra = std::strrchr(nombre, '/');
+    const char* barra2 = std::strrchr(nombre, '\\');
+    if (barra2 > barra) barra = barra2;
+    const char* punto = std::strrchr(nombre, '.');
+    return punto && (!barra || punto > barra);
+}
+
+// Whether the point, grown by r pixels, touches the area. The client rectangle is used rather than the
+// context's own size, which a context drawing through a bare rasterizer leaves at 0.
+bool Toca(const TRectIG& area, const TPointIG& p, float r) {
+    return !(float(p.x) + r < float(area.left) || float(p.y) + r < float(area.top) ||
+             float(p.x) - r > float(area.right) || float(p.y) - r > float(area.bottom));
+}
+
+} // namespace
+
+// ---- Shared helpers ----
+
+int PintaIconoEscalado(IDCcoord& dc, const TPointIG& p, TDibIG& bmp, bool limitar, int minimo) {
+    const int w = bmp.Width(), h = std::abs(bmp.Height());
+    if (w <= 0 || h <= 0) return 0;
+    double s = double(float(Config().Wpt_Icon_Scale)) * dc.GetResolutionFactor();
+    if (!(s > 0.0)) s = 1.0;
+    double dw = w * s, dh = h * s;
+    if (limitar) {
+        const double lado = std::max(dw, dh), maximo = kLadoMaximoIcono * double(dc.GetResolutionFactor());
+        if (lado > maximo) dw *= maximo / lado, dh *= maximo / lado;
+    }
+    int iw = std::max(int(dw), minimo), ih = std::max(int(dh), minimo);
+    if (iw <= 0 || ih <= 0) return 0;
+    TRectIG dst(p.x - iw / 2, p.y - ih / 2, p.x - iw / 2 + iw, p.y - ih / 2 + ih);
+    dc.StretchDIBits(dst, bmp.Rect(), bmp, IDC::kRopCopia);
+    return iw;
+}
+
+TDibIG* MezclaOverlay(const TDibIG& icono, const TDibIG& overlay) {
+    const int w = icono.Width(), h = std::abs(icono.Height());
+    if (w <= 0 || h <= 0 || overlay.Width() != w || std::abs(overlay.Height()) != h) return nullptr;
+    auto a = std::make_unique<TDibIG>();
+    TDibIG b;
+    icono.ConvertDIB_Bits(16, *a);
+    overlay.ConvertDIB_Bits(16, b);
+    if (a->Bits_Per_Pixel() != 16 || b.Bits_Per_Pixel() != 16 || !a->GetBits() || !b.GetBits()) return nullptr;
+    if (!a->GetAlphaBuffer()) a->CreaAlphaBuffer();
+    uint8_t* alfa_a = a->GetAlphaBuffer();
+    const uint8_t* alfa_b = b.GetAlphaBuffer();
+    if (!alfa_a) return nullptr;
+    const int filas_a = std::abs(a->Height()), filas_b = std::abs(b.Height());
+    const int paso_alfa = TDibIG::ScanBytes(w, 16) / 2;
+    for (int y = 0; y < std::min(filas_a, filas_b); ++y) {
+        uint8_t* fa = a->GetBits() + int64_t(a->LineSizeBytes()) * y;
+        const uint8_t* fb = b.GetBits() + int64_t(b.LineSizeBytes()) * y;
+        for (int x = 0; x < w; ++x) {
+            const uint16_t pa = LoadLE16(fa + 2 * x), pb = LoadLE16(fb + 2 * x);
+            const int t = alfa_b ? alfa_b[int64_t(y) * paso_alfa + x] : 0;
+            auto canal = [&](int shift, int mascara) {
+                const int ca = (pa >> shift) & mascara, cb = (pb >> shift) & mascara;
+                return uint16_t(((ca * t + cb * (255 - t)) >> 8) << shift);
+            };
+            StoreLE16(fa + 2 * x, uint16_t(canal(11, 31) | canal(5, 63) | canal(0, 31)));
+            uint8_t& ta = alfa_a[int64_t(y) * paso_alfa + x];
+            ta = uint8_t((ta * t + 255) >> 8);
+        }
+    }
+    return a.release();
+}
+
+// ---- Icon ----
+
+bool TBaliza::Carga_Icono() {
+    if (icono) return true;
+    if (TieneBit(kAtrIconoFallido)) return false;
+    const DString simbolo = GetSubString(kSimbolo);
+    TDibIG* dib = nullptr;
+    TStringNomFitx fichero_icono;
+    if (*simbolo.c_str()) {
+        dib = CacheBMP::GetSymbol(simbolo.c_str(), false);
+        if (dib) fichero_icono = TStringNomFitx(simbolo.c_str());
+        const TElementoGPS* fichero = GetPadre() ? GetPadre()->GetPersistentElem() : nullptr;
+        if (!dib && fichero) {
+            const std::string carpeta = Carpeta(fichero->Nombre().c_str());
+            const std::string base = carpeta + simbolo.c_str();
+            if (TieneExtension(simbolo.c_str())) {
+                fichero_icono = TStringNomFitx(base.c_str());
+                dib = CacheBMP::Carga_DIB_nomfitx(fichero_icono, false, false);
+            } else {
+                for (const char* ext : {".bmp", ".png"}) {
+                    fichero_icono = TStringNomFitx((base + ext).c_str());
+                    dib = CacheBMP::Carga_DIB_nomfitx(fichero_icono, false, false);
+                    if (dib) break;
+                }
+            }
+        }
+    }
+    if (!dib) {
+        PonBit(kAtrIconoFallido, true);
+        return false;
+    }
+    const DString overlay = GetSubString(kOverlay);
+    if (*overlay.c_str()) {
+        const std::string compuesto = std::string(simbolo.c_str()) + "_" + std::to_string(codigo_overlay);
+        if (TDibIG* hecho = CacheBMP::FindByName(compuesto.c_str())) {
+            dib = hecho;
+        } else {
+            // The overlay picture lies beside the icon's own file, named like the overlay text without its extension.
+            const TStringNomFitx nombre_overlay(overlay.c_str());
+            const std::string ruta = Carpeta(fichero_icono.c_str()) + nombre_overlay.nom_fitx_sinext().c_str();
+            if (TDibIG* sobre = CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(ruta.c_str()), false, false)) {
+                if (TDibIG* mezcla = MezclaOverlay(*dib, *sobre))
+                    dib = CacheBMP::SetDIB(compuesto.c_str(), std::unique_ptr<TDibIG>(mezcla));
+            }
+        }
+    }
+    icono = dib;
+    return true;
+}
+
+TDibIG* TBaliza::GetIcon(int& indice, TStringNomFitx& fichero) {
+    TElementoGPS::GetIcon(indice, fichero);
+    return Carga_Icono() ? icono : nullptr;
+}
+
+int TBaliza::Pinta_Icono(IDCcoord& dc, const TPointIG& p) {
+    if (!Carga_Icono()) return 0;
+    return PintaIconoEscalado(dc, p, *icono, codigo_icono == 0, 0);
+}
+
+float TBaliza::Direccion_Rad() const {
+    const uint8_t d = Direccion();
+    if (d == kSinDireccion) return -1.0f;
+    return float(d) * 2.0f * float(M_PI) / 180.0f;
+}
+
+void TBaliza::SetFuenteEtiqueta(IDC& dc) const {
+    dc.SetFont(Config().Fuente_Balizas.f());
+}
+
+void TRkBaliza::SetFuenteEtiqueta(IDC& dc) const {
+    dc.SetFontStock(2);
+}
+
+TDibIG* TRkBaliza::GetIcon(int& indice, TStringNomFitx& fichero) {
+    TDibIG* dib = TBaliza::GetIcon(indice, fichero);
+    if (!dib) indice = kIconoMarcaSinIcono;
+    return dib;
+}
+
+// ---- Frame and label ----
+
+TDibIG* TBaliza::Marco(IDCcoord& dc, int estado, TPointIG& icono_p, TPointIG& marco_p, int& tam) {
+    int s = EstiloMarco();
+    if (s == 3) s = int(Config().WptBackgroundMode);
+    const bool hay_icono = icono != nullptr;
+    const bool pin = s == 2 && hay_icono;
+    TDibIG* marco = nullptr;
+    if (estado & kEstadoSeleccionado)
+        marco = CacheBMP::GetStateDib(1, pin, false);
+    else if (estado & kEstadoEncima)
+        marco = CacheBMP::GetStateDib(2, pin, false);
+    else if (hay_icono && s > 0)
+        marco = CacheBMP::GetStateDib(0, pin, true);
+    tam = hay_icono ? icono->Width() : 0;
+    if (marco) {
+        const int w = marco->Width(), h = std::abs(marco->Height());
+        if (w < h && pin) {
+            // A pin: its tip stays on the waypoint and the icon sits in its head.
+            icono_p.y -= FactorPixels(dc, h + w / 2 - w);
+            marco_p.y -= FactorPixels(dc, h / 2);
+        }
+        tam = std::max(tam, w);
+    }
+    tam = std::min(tam, kLadoMaximoIcono);
+    return marco;
+}
+
+void TBaliza::Rect_Etiqueta(int posicion, TRectIG& rect, const TPointIG& p, const TSizeIG& tam, int offset) {
+    if (posicion == 0) posicion = int(Config().TextPos);
+    switch (posicion) {
+    case 1: // above
+        rect.top = p.y - offset - tam.cy;
+        rect.left = p.x - tam.cx / 2;
+        break;
+    case 2: // below
+        rect.top = p.y + offset;
+        rect.left = p.x - tam.cx / 2;
+        break;
+    case 3: // left
+        rect.left = p.x - offset - tam.cx;
+        rect.top = p.y - tam.cy / 2;
+        break;
+    case 5: // centred
+        rect.left = p.x - tam.cx / 2;
+        rect.top = p.y - tam.cy / 2;
+        break;
+    default: // right
+        rect.left = p.x + offset;
+        rect.top = p.y - tam.cy / 2;
+        break;
+    }
+    rect.right = rect.left + tam.cx;
+    rect.bottom = rect.top + tam.cy;
+}
+
+// ---- One waypoint ----
+
+bool TBaliza::Dibuja(IDCcoord& dc, const TPointIG& p, float radio, bool nombre, bool descripcion, int estado,
+                     bool modo_punto, TPointIG* hit) {
+    const float factor = dc.GetResolutionFactor();
+    TPointIG icono_p = p, marco_p = p;
+    TDibIG* marco = nullptr;
+    int tam = 0;
+    // Icon mode shows the icon, or a cross when it cannot be loaded; the label is placed around either.
+    const bool modo_icono = TieneBit(kAtrIcono);
+    bool icono_visible = false, cruz = false;
+    if (modo_icono) {
+        if (Carga_Icono()) {
+            icono_visible = true;
+        } else {
+            cruz = true;
+            tam = kTamCruz;
+        }
+        marco = Marco(dc, estado, icono_p, marco_p, tam);
+        if (cruz) tam = std::max(tam, kTamCruz);
+    }
+    const bool etiqueta = (nombre || descripcion) && !modo_punto;
+    const int medio = int((tam + 4) * factor * 0.5f);
+
+    DString texto;
+    TSizeIG tam_texto(0, 0);
+    if (etiqueta) {
+        SetFuenteEtiqueta(dc);
+        int lineas = 0, ancho = 0, alto_linea = 0;
+        auto pieza = [&](const char* t, bool nueva_linea) {
+            const bool hay = *texto.c_str() != '\0';
+            if (hay) texto << (nueva_linea ? "\r\n" : "  ");
+            if (!hay || nueva_linea) ++lineas;
+            const TSizeIG e = dc.GetTextExtent(t);
+            ancho = std::max(ancho, e.cx);
+            alto_linea = std::max(alto_linea, e.cy);
+            texto << t;
+        };
+        if (TieneBit(kAtrNombre) && nombre) pieza(GetSubString(kNombre).c_str(), false);
+        if (TieneBit(kAtrAltitud) && altitud > -9998.0f) {
+            const double v = Unidades().Convierte_a_Usuario(altitud, MAG_ALTURA);
+            DString a;
+            if (v > 10.0)
+                a.Dsprintf("%d", int(v + 0.1));
+            else
+                a.Dsprintf("%.1f", v);
+            pieza(a.c_str(), false);
+        }
+        const DString desc = GetSubString(kDescripcion);
+        if (*desc.c_str() && descripcion && TieneBit(kAtrDescripcion)) pieza(desc.c_str(), true);
+        const DString enlace = GetSubString(kEnlace);
+        if (*enlace.c_str() && TieneBit(kAtrEnlace)) pieza(enlace.c_str(), true);
+        tam_texto = TSizeIG(ancho, alto_linea * lineas);
+        if (estado) tam_texto.cx += 4, tam_texto.cy += 4;
+    }
+    const bool hay_texto = etiqueta && *texto.c_str() != '\0';
+    TRectIG rect(0, 0, 0, 0);
+    if (hay_texto) Rect_Etiqueta(modo_icono ? PosicionEtiqueta() : 5, rect, p, tam_texto, medio + int(factor));
+
+    if (hit) {
+        const TRectIG rect_icono(icono_p.x - medio, icono_p.y - medio, icono_p.x + medio, icono_p.y + medio);
+        if (hit->x == kPuntoHint && hit->y == kPuntoHint) {
+            if (!hay_texto) return false;
+            const bool arriba = (PosicionEtiqueta() == 0 ? int(Config().TextPos) : PosicionEtiqueta()) == 1;
+            const TRectIG& r = arriba && modo_icono ? rect_icono : rect;
+            *hit = TPointIG(r.left + 4, r.top + 8);
+            return true;
+        }
+        if (modo_icono && rect_icono.Contains(*hit)) return true;
+        return hay_texto && rect.Contains(*hit);
+    }
+
+    if (marco) PintaIconoEscalado(dc, marco_p, *marco, false, 0);
+    if (modo_punto) {
+        dc.SetPixel(p, kNegro);
+        return true;
+    }
+    dc.SetPen(TColorIG(ColorTexto()), 1, 0);
+    if (icono_visible) PintaIconoEscalado(dc, icono_p, *icono, codigo_icono == 0, 0);
+    if (cruz) dc.Cruz(p, FactorPixels(dc, kMedioCruz));
+    if (hay_texto) {
+        TColorIG color_texto(ColorTexto()), fondo(ColorFondo());
+        bool transparente = TieneBit(kAtrTransparente);
+        TRectIG caja = rect;
+        if (estado) {
+            if (transparente) {
+                fondo = color_texto.OppositeBW();
+                transparente = false;
+            }
+            const TColorIG borde = fondo.MediaGrisQuick() < 128 ? kBordeClaro : kBordeOscuro;
+            if (estado & kEstadoResaltado) {
+                fondo = TColoresIG::F_LtRed();
+                color_texto = kBlanco;
+            }
+            dc.SetPen(fondo, 1, 0);
+            dc.SetBrush(fondo);
+            dc.Rectangle(caja);
+            rect.Inflate(-2, -2);
+            dc.SetTextColor(color_texto);
+            dc.SetBkMode(1);
+            dc.DrawTextA(texto, rect, kWordBreak);
+            dc.SetPen(borde, 1, 0);
+            dc.Rectangle_Vacio(caja);
+        } else {
+            dc.SetTextColor(color_texto);
+            dc.SetBkColor(fondo);
+            dc.SetBkMode(transparente ? 1 : 2);
+            dc.DrawTextA(texto, rect, kWordBreak);
+        }
+    }
+    if (dc.Tipo() != IDCcoord::kTipo3D) {
+        const int dibuja = int(Config().Draw_Circle);
+        if (dibuja != 0 && TieneBit(kAtrCirculo) && (radio > 1.0f || dibuja == 2)) Pinta_Circulo(dc, radio);
+    }
+    return true;
+}
+
+bool TBaliza::Distancia_Click(IDCcoord& dc, const TPointIG& p, float& distancia) {
+    TPointIG q;
+    if (!dc.GeoToScreen(punto, q)) {
+        distancia = 1e30f;
+        return false;
+    }
+    TPointIG hit = p;
+    if (Dibuja(dc, q, Radio_Circulo(), true, true, 0, false, &hit)) {
+        distancia = 0.0f;
+        return true;
+    }
+    distancia = float(std::abs(p.x - q.x) + std::abs(p.y - q.y));
+    return false;
+}
+
+void TBaliza::Pinta_Drag(IDCcoord& dc, const TPointIG& destino, int /*a*/, int /*b*/) {
+    TPointIG q;
+    if (!dc.GeoToScreen(punto, q)) return;
+    dc.SetPen(int(Config().Vision_Nocturna) != 0 ? kBlanco : kNegro, 1, 0);
+    dc.Line(q, destino);
+}
+
+// ---- Circle, scale, whole waypoint ----
+
+float TBaliza::Radio_Circulo() const {
+    if (!TieneBit(kAtrCirculo)) return 0.0f;
+    const float propio = Radio();
+    if (propio > 0.1f) return propio;
+    if (contenedor_ != nullptr || int(Config().Draw_Circle) == 2) return float(Config().Radio_Default_Balizas_Ruta);
+    return 0.0f;
+}
+
+int TBaliza::Pinta_Circulo(IDCcoord& dc, float radio) {
+    if (radio < -0.5f) radio = Radio();
+    const float r_px = radio * dc.GetScale();
+    if (!(r_px > kRadioMinimoPixels)) return 0;
+    dc.SetPen(Config().Circle_Color.AsTColorIG(), int(Config().Circle_Thinkness), 0);
+    TPuntoCoordE centro(punto);
+    if (!centro.Convierte(kTipoUTM, true)) return 0;
+    const int n = std::clamp(int(std::min(r_px * 0.5f, 1e6f)), kMinPuntosCirculo, kMaxPuntosCirculo);
+    // A buffer of its own: a file's drawing keeps its projected waypoints in the context's point buffer.
+    std::vector<TPointIG> pts(size_t(n) + 1);
+    int k = 0;
+    for (int i = 0; i < n; ++i) {
+        const double ang = i * 2.0 * M_PI / n;
+        TPuntoCoordE q = centro;
+        q.x += radio * std::cos(ang);
+        q.y += radio * std::sin(ang);
+        if (dc.GeoToScreen(q.A_PuntoCoord(), pts[k])) ++k;
+    }
+    if (k < 2) return 0;
+    pts[k++] = pts[0];
+    dc.Polyline(pts.data(), k, nullptr, int(Config().Circle_Thinkness), dc.antialias_lineas);
+    return k;
+}
+
+bool TBaliza::Visible_Escala(float escala) const {
+    if (!TieneFlag(kFlagVisible)) return false;
+    const float limite = LimiteEscala();
+    if (limite <= 0.0f) return true;
+    // The limit is kept as metres per pixel x 100.
+    return !(escala > kEscalaNula && limite < 100.0f / escala);
+}
+
+void TBaliza::Pinta(IDCcoord& dc, bool nombre, bool descripcion, int estado, bool /*completo*/) {
+    if (!Visible_Escala(dc.GetScale())) return;
+    const float radio = Radio_Circulo();
+    TPointIG q;
+    if (!dc.GeoToScreen(punto, q)) return;
+    if (!Toca(dc.GetClientRect(), q, radio * dc.GetScale()) && dc.GetResolutionFactor() < 2.1f) return;
+    Dibuja(dc, q, radio, nombre, descripcion, estado, false, nullptr);
+}
+
+void TBaliza::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElementoGPS_Sels* sels) {
+    Pinta(dc, true, true, sels ? int(sels->flags & 7u) : 0, true);
+}
+
+// ---- A whole file ----
+
+bool TBalizas::Visible_Escala(float escala) const {
+    if (!TieneFlag(kFlagVisible)) return false;
+    if (escala_maxima_ <= 0.0f) return true;
+    return !(escala > kEscalaNula && escala_maxima_ < 100.0f / escala);
+}
+
+void TBalizas::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElementoGPS_Sels* sels) {
+    Pinta(dc, false, sels);
+}
+
+void TBalizas::Pinta(IDCcoord& dc, bool solo_nombradas, TTElementoGPS_Sels* /*sels*/) {
+    ultimas_contadas_ = -1;
+    if (!TieneFlag(kFlagVisible)) return;
+    const int n = Count();
+    const bool panning = dc.IsPanning();
+    if (panning && n > kMaxPanning) return;
+    bool etiquetas = !dc.ModoRapido();
+    if (panning && n > kMaxEtiquetasPanning) etiquetas = false;
+    if (dc.ModoRapido() && n > kMaxRapido) return;
+    const TRectIG area = dc.GetClientRect();
+    if (!Visible_Escala(dc.GetScaleAt(area.Width() / 2, dc.FilaReferencia()))) return;
+    // Waypoints are put on the ground of a 3D view by the viewer, which holds the altitude source.
+    const bool tres_d = dc.Tipo() == IDCcoord::kTipo3D;
+
+    TPointIG* pts = dc.SetBufferPoints(n);
+    if (n > 0 && !pts) return;
+    const bool ocultar_encontrados = bool(Config().Hide_Found_Geocaches) && EsGeocaches();
+    int contadas = 0;
+    for (int i = 0; i < n; ++i) {
+        TBaliza* b = puntos_[i];
+        pts[i] = TPointIG(0, kFilaFuera);
+        if (!b || !b->TieneFlag(kFlagVisible)) continue;
+        TPointIG q;
+        if (!dc.GeoToScreen(b->punto, q)) continue;
+        if (ocultar_encontrados && b->EsGeocacheEncontrado()) continue;
+        if (!b->Visible_Escala(dc.GetScaleAt(q.x, q.y))) continue;
+        const float medio = b->Radio_Circulo() * dc.GetScaleAt(q.x, q.y);
+        if (medio <= 2.0f ? !area.Contains(q) : !Toca(area, q, medio)) continue;
+        pts[i] = q;
+        ++contadas;
+    }
+    ultimas_contadas_ = contadas;
+    if (contadas > kMaxEtiquetas) etiquetas = false;
+    const bool modo_punto = contadas > kMaxIconos;
+
+    if (tres_d) dc.Inicia_Pasada3D();
+    for (int i = 0; i < n; ++i) {
+        if (pts[i].y == kFilaFuera) continue;
+        TBaliza* b = puntos_[i];
+        if (solo_nombradas && !*b->GetSubString(TBaliza::kSimbolo).c_str() &&
+            !*b->GetSubString(TBaliza::kNombre).c_str())
+            continue;
+        b->Dibuja(dc, pts[i], b->Radio_Circulo(), etiquetas, etiquetas, 0, modo_punto, nullptr);
+    }
+    if (tres_d) dc.Termina_Pasada3D();
+}

@@ -1,0 +1,477 @@
+// Tests of waypoint drawing on the software drawing context: the cross of a missing icon, label placement,
+// the scale limit, circle point counts, the culling and decluttering of whole files, hit tests, the
+// composed overlay icon, and a golden image of a small file (tests/data/raster/waypoints_file.png,
+// rewritten with ORVAN_REGEN_GOLDEN=1).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "base/byte_order.h"
+#include "base/program_log.h"
+#include "base/time_values.h"
+#include "engine/geodesy/datum_table.h"
+#include "geodesy/idc_coord.h"
+#include "geodesy/projection.h"
+#include "graphics/dib.h"
+#include "graphics/symbol_cache.h"
+#include "settings/config.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_drawing.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+constexpr double kMetrosGrado = 111319.49;
+constexpr uint16_t kFondo = 0xFFFF;
+
+// A geographic context over a white 16-bit memory device: the plane of a transverse Mercator on meridian
+// 0, the point (0, 0) at screen (ox, oy), s pixels per metre, y growing downward on screen.
+struct Mapa : rastertest::DispositivoDe<IDCcoord> {
+    Mapa(int w_, int h_, float s, int ox, int oy) : DispositivoDe(w_, h_, TColorIG(255, 255, 255)) {
+        Carga_Tabla_Datums();
+        TProyeccion tm;
+        tm.Crea_TM(0.0);
+        TPuntoCoord o;
+        o.De_Doubles(0, 0);
+        double xy[2];
+        tm.Proyecta_Punto(o, xy);
+        TMatriz3 m;
+        m.m[0][0] = s, m.m[0][2] = ox - s * xy[0];
+        m.m[1][1] = -s, m.m[1][2] = oy + s * xy[1];
+        dc.SetProyeccion(tm.GetCodigo());
+        dc.SetScale(s);
+        dc.width = float(w_);
+        dc.height = float(h_);
+        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    }
+    int Pintados() const { return Distintos(kFondo); }
+    // The painted box, (-1, ...) when nothing is painted.
+    TRectIG Caja() const {
+        TRectIG r(w, h, -1, -1);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (at(x, y) != kFondo) {
+                    r.left = std::min(r.left, x), r.right = std::max(r.right, x);
+                    r.top = std::min(r.top, y), r.bottom = std::max(r.bottom, y);
+                }
+        return r;
+    }
+};
+
+TPuntoCoord M(double x, double y) {
+    TPuntoCoord p;
+    p.De_Doubles(x / kMetrosGrado, y / kMetrosGrado);
+    return p;
+}
+
+// Restores the drawing settings the tests change.
+class WaypointDrawing : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
+        draw_circle_ = int(Config().Draw_Circle);
+        text_pos_ = int(Config().TextPos);
+        Config().TextPos = 0;
+    }
+    void TearDown() override {
+        Config().Draw_Circle = draw_circle_;
+        Config().TextPos = text_pos_;
+        Warning_Orvandal_SetReceiver(nullptr, nullptr);
+    }
+    static std::unique_ptr<TBaliza> Baliza(const TPuntoCoord& p, const char* nombre, uint32_t atributos) {
+        auto b = std::make_unique<TBaliza>();
+        b->punto = p;
+        b->SetSubString(TBaliza::kNombre, nombre);
+        b->SetAtributos(atributos);
+        b->SetColorTexto(0x000000);
+        b->SetColorFondo(0xFFFFFF);
+        b->PonFlag(TElementoGPS::kFlagVisible, true);
+        return b;
+    }
+    int draw_circle_ = 1, text_pos_ = 0;
+};
+
+constexpr uint32_t kNombreIcono = TBaliza::kAtrNombre | TBaliza::kAtrIcono;
+
+TEST_F(WaypointDrawing, UnknownSymbolDrawsACrossAndPlacesTheLabelByItsPosition) {
+    struct Caso {
+        int posicion;
+        bool arriba, abajo, izquierda, derecha; // where the hint corner lies from the point
+    };
+    const Caso casos[] = {{1, true, false, false, false},
+                          {2, false, true, false, false},
+                          {3, false, false, true, false},
+                          {4, false, false, false, true}};
+    for (const Caso& c : casos) {
+        Mapa m(120, 80, 1.0f, 60, 40);
+        auto b = Baliza(M(0, 0), "Peak", kNombreIcono | (uint32_t(c.posicion) << TBaliza::kShiftPosicion));
+        b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+        const TPointIG p(60, 40);
+        ASSERT_TRUE(b->Dibuja(m.dc, p, 0, true, true, 0, false, nullptr));
+        EXPECT_TRUE(b->TieneBit(TBaliza::kAtrIconoFallido));
+        // The cross: the point and the ends of its arms are painted.
+        EXPECT_NE(m.at(60, 40), kFondo);
+        EXPECT_NE(m.at(58, 40), kFondo);
+        EXPECT_NE(m.at(60, 42), kFondo);
+        TPointIG hint(TBaliza::kPuntoHint, TBaliza::kPuntoHint);
+        ASSERT_TRUE(b->Dibuja(m.dc, p, 0, true, true, 0, false, &hint));
+        if (c.arriba) { // the icon's corner when the label is above
+            EXPECT_EQ(hint, TPointIG(60 - 10 + 4, 40 - 10 + 8));
+        }
+        if (c.abajo) {
+            EXPECT_GT(hint.y, 40 + 8) << c.posicion;
+        }
+        if (c.izquierda) {
+            EXPECT_LT(hint.x, 60 - 20) << c.posicion;
+        }
+        if (c.derecha) {
+            EXPECT_GT(hint.x, 60 + 8) << c.posicion;
+        }
+        // The painted label lies on the same side.
+        const TRectIG caja = m.Caja();
+        if (c.arriba) {
+            EXPECT_LT(caja.top, 40 - 10) << c.posicion;
+        }
+        if (c.abajo) {
+            EXPECT_GT(caja.bottom, 40 + 10) << c.posicion;
+        }
+        if (c.izquierda) {
+            EXPECT_LT(caja.left, 60 - 12) << c.posicion;
+        }
+        if (c.derecha) {
+            EXPECT_GT(caja.right, 60 + 12) << c.posicion;
+        }
+    }
+}
+
+TEST_F(WaypointDrawing, WithoutIconTheLabelIsCentredOnThePoint) {
+    Mapa m(160, 80, 1.0f, 80, 40);
+    auto b = Baliza(M(0, 0), "Centred label", TBaliza::kAtrNombre | (1u << TBaliza::kShiftPosicion));
+    ASSERT_TRUE(b->Dibuja(m.dc, TPointIG(80, 40), 0, true, true, 0, false, nullptr));
+    const TRectIG caja = m.Caja();
+    ASSERT_GE(caja.right, 0);
+    EXPECT_LE(std::abs((caja.left + caja.right) - 160), 6);
+    EXPECT_LE(std::abs((caja.top + caja.bottom) - 80), 6);
+    EXPECT_LT(caja.top, 40);
+    EXPECT_GT(caja.bottom, 40);
+}
+
+TEST_F(WaypointDrawing, ScaleLimitHidesTheWaypointAtCoarserScales) {
+    auto b = Baliza(M(0, 0), "A", TBaliza::kAtrNombre);
+    b->SetLimiteEscala(200.0f); // 2 metres per pixel
+    struct Caso {
+        float metros_pixel;
+        bool visible;
+    } casos[] = {{3.0f, false}, {1.0f, true}, {2.0f, true}};
+    for (const auto& c : casos)
+        EXPECT_EQ(b->Visible_Escala(1.0f / c.metros_pixel), c.visible) << c.metros_pixel;
+    b->SetLimiteEscala(-1.0f);
+    EXPECT_TRUE(b->Visible_Escala(1e-4f));
+    b->PonFlag(TElementoGPS::kFlagVisible, false);
+    EXPECT_FALSE(b->Visible_Escala(1.0f));
+}
+
+TEST_F(WaypointDrawing, CirclePointCountFollowsItsRadiusInPixels) {
+    struct Caso {
+        float radio_px;
+        int puntos;
+    } casos[] = {{3.0f, 0}, {4.0f, 0}, {10.0f, 9}, {1000.0f, 501}, {100000.0f, 2501}};
+    for (const auto& c : casos) {
+        Mapa m(64, 64, 0.5f, 32, 32);
+        auto b = Baliza(M(0, 0), "C", TBaliza::kAtrCirculo);
+        EXPECT_EQ(b->Pinta_Circulo(m.dc, c.radio_px / 0.5f), c.puntos) << c.radio_px;
+    }
+    // A radius below -0.5 takes the waypoint's own.
+    Mapa m(64, 64, 1.0f, 32, 32);
+    auto b = Baliza(M(0, 0), "C", TBaliza::kAtrCirculo);
+    b->SetRadio(20.0f);
+    EXPECT_EQ(b->Pinta_Circulo(m.dc, -1.0f), 11);
+    EXPECT_GT(m.Pintados(), 40);
+    EXPECT_EQ(m.at(32, 32), kFondo); // a ring, not a disc
+}
+
+TEST_F(WaypointDrawing, CircleRadiusFollowsTheSettingAndTheWaypoint) {
+    auto b = Baliza(M(0, 0), "C", 0);
+    Config().Draw_Circle = 2;
+    EXPECT_EQ(b->Radio_Circulo(), 0.0f); // bit 5 clear
+    b->PonBit(TBaliza::kAtrCirculo, true);
+    EXPECT_EQ(b->Radio_Circulo(), float(Config().Radio_Default_Balizas_Ruta));
+    Config().Draw_Circle = 1;
+    EXPECT_EQ(b->Radio_Circulo(), 0.0f);
+    b->SetRadio(120.0f);
+    EXPECT_NEAR(b->Radio_Circulo(), 120.0f, 0.5f);
+}
+
+// A file of n named waypoints one pixel apart on a grid of the given width, at 1 pixel per metre.
+std::unique_ptr<TBalizas> Fichero(int n, int columnas, uint32_t atributos) {
+    auto f = std::make_unique<TBalizas>();
+    f->PonFlag(TElementoGPS::kFlagVisible, true);
+    for (int i = 0; i < n; ++i) {
+        auto* b = new TBaliza();
+        b->punto = M(2 + (i % columnas) * 3, -(2 + (i / columnas) * 3));
+        b->SetSubString(TBaliza::kNombre, "W");
+        b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+        b->SetAtributos(atributos);
+        b->SetColorTexto(0x000000);
+        b->PonFlag(TElementoGPS::kFlagVisible, true);
+        f->Inserta(b, -1, false);
+    }
+    return f;
+}
+
+TEST_F(WaypointDrawing, ABigFileIsNotDrawnWhilePanning) {
+    auto f = Fichero(600, 30, TBaliza::kAtrIcono);
+    Mapa m(100, 70, 1.0f, 0, 0);
+    m.dc.SetPanning(true);
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(m.Pintados(), 0);
+    EXPECT_EQ(f->UltimasContadas(), -1);
+    m.dc.SetPanning(false);
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_GT(m.Pintados(), 0);
+}
+
+uint32_t g_tick = 0;
+
+TEST_F(WaypointDrawing, PanningEndsByItselfAfterTwentySeconds) {
+    GetTickCountAdv_SetSource([] { return g_tick; });
+    IDCcoord dc;
+    g_tick = 1000;
+    dc.SetPanning(true);
+    g_tick = 1000 + IDCcoord::kPanningMaximoMs;
+    EXPECT_TRUE(dc.IsPanning());
+    g_tick += 1;
+    EXPECT_FALSE(dc.IsPanning());
+    dc.SetPanning(false);
+    GetTickCountAdv_SetSource(nullptr);
+}
+
+TEST_F(WaypointDrawing, LabelsStopBeyondTenWaypointsOnScreen) {
+    // Waypoints without icon show only their label: with labels dropped nothing is painted.
+    struct Caso {
+        int n;
+        bool pintado;
+    } casos[] = {{10, true}, {11, false}, {12, false}};
+    for (const auto& c : casos) {
+        auto f = std::make_unique<TBalizas>();
+        f->PonFlag(TElementoGPS::kFlagVisible, true);
+        for (int i = 0; i < c.n; ++i) {
+            auto* b = new TBaliza();
+            b->punto = M(20 + i * 40, -20);
+            b->SetSubString(TBaliza::kNombre, "Name");
+            b->SetAtributos(TBaliza::kAtrNombre);
+            b->PonFlag(TElementoGPS::kFlagVisible, true);
+            f->Inserta(b, -1, false);
+        }
+        Mapa m(500, 40, 1.0f, 0, 0);
+        f->Pinta(m.dc, false, nullptr);
+        EXPECT_EQ(f->UltimasContadas(), c.n);
+        EXPECT_EQ(m.Pintados() > 0, c.pintado) << c.n;
+    }
+}
+
+TEST_F(WaypointDrawing, BeyondFiveThousandWaypointsEachIsOnePixel) {
+    for (int n : {5000, 5001}) {
+        auto f = Fichero(n, 100, TBaliza::kAtrIcono);
+        Mapa m(310, 160, 1.0f, 0, 0);
+        f->Pinta(m.dc, false, nullptr);
+        ASSERT_EQ(f->UltimasContadas(), n);
+        if (n > TBalizas::kMaxIconos)
+            EXPECT_EQ(m.Pintados(), n);
+        else
+            EXPECT_GT(m.Pintados(), 2 * n); // crosses
+    }
+}
+
+TEST_F(WaypointDrawing, WaypointsOffScreenOrHiddenDoNotCount) {
+    auto f = Fichero(4, 4, TBaliza::kAtrIcono);
+    f->At(1)->punto = M(5000, 0);
+    f->At(2)->PonFlag(TElementoGPS::kFlagVisible, false);
+    f->At(3)->SetLimiteEscala(10.0f); // 0.1 m per pixel: hidden at 1 px/m
+    Mapa m(60, 60, 1.0f, 0, 0);
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(f->UltimasContadas(), 1);
+    // The file as a whole: hidden, or beyond its largest scale limit.
+    f->PonFlag(TElementoGPS::kFlagVisible, false);
+    f->Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(f->UltimasContadas(), -1);
+}
+
+TEST_F(WaypointDrawing, ClickHitsIconAndLabelAndMeasuresOtherwise) {
+    Mapa m(200, 100, 1.0f, 100, 50);
+    auto b = Baliza(M(0, 0), "Clicked", kNombreIcono | (4u << TBaliza::kShiftPosicion));
+    b->SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+    float d = -1;
+    EXPECT_TRUE(b->Distancia_Click(m.dc, TPointIG(100, 50), d)); // the cross
+    EXPECT_EQ(d, 0.0f);
+    EXPECT_TRUE(b->Distancia_Click(m.dc, TPointIG(125, 50), d)); // the label on the right
+    EXPECT_EQ(d, 0.0f);
+    EXPECT_FALSE(b->Distancia_Click(m.dc, TPointIG(90, 90), d));
+    EXPECT_EQ(d, 10.0f + 40.0f);
+}
+
+TEST_F(WaypointDrawing, DirectionIsInTwoDegreeSteps) {
+    TBaliza b;
+    b.SetDireccion(TBaliza::kSinDireccion);
+    EXPECT_EQ(b.Direccion_Rad(), -1.0f);
+    b.SetDireccion(45);
+    EXPECT_NEAR(b.Direccion_Rad(), 90.0 * M_PI / 180.0, 1e-6);
+}
+
+TEST_F(WaypointDrawing, DragLineRunsFromTheWaypointToThePointer) {
+    Mapa m(40, 40, 1.0f, 10, 20);
+    auto b = Baliza(M(0, 0), "D", 0);
+    b->Pinta_Drag(m.dc, TPointIG(30, 20), 0, 0);
+    EXPECT_EQ(m.at(12, 20), 0);
+    EXPECT_EQ(m.at(20, 20), 0);
+    EXPECT_EQ(m.at(20, 22), kFondo);
+}
+
+// A 16-bit picture of one colour and one transparency.
+std::unique_ptr<TDibIG> Llano(int w, int h, uint16_t color, uint8_t transparencia) {
+    auto d = std::make_unique<TDibIG>();
+    EXPECT_TRUE(d->Crea(w, -h, 16));
+    d->CreaAlphaBuffer();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            StoreLE16(d->GetBits() + int64_t(d->LineSizeBytes()) * y + 2 * x, color);
+            d->GetAlphaBuffer()[int64_t(y) * (TDibIG::ScanBytes(w, 16) / 2) + x] = transparencia;
+        }
+    return d;
+}
+
+TEST_F(WaypointDrawing, OverlayBlendMixesChannelsByTheOverlayTransparency) {
+    // Icon pure red, overlay pure blue: a = 64 keeps a quarter of the icon.
+    auto icono = Llano(4, 3, 0xF800, 10);
+    auto sobre = Llano(4, 3, 0x001F, 64);
+    std::unique_ptr<TDibIG> mezcla(MezclaOverlay(*icono, *sobre));
+    ASSERT_NE(mezcla, nullptr);
+    const uint16_t px = LoadLE16(mezcla->GetBits());
+    EXPECT_EQ(px >> 11, (31 * 64) >> 8);
+    EXPECT_EQ(px & 31, (31 * (255 - 64)) >> 8);
+    EXPECT_EQ(mezcla->GetAlphaBuffer()[0], (10 * 64 + 255) >> 8);
+    // Pictures of different sizes are not blended.
+    auto otro = Llano(5, 3, 0, 0);
+    EXPECT_EQ(MezclaOverlay(*icono, *otro), nullptr);
+}
+
+TEST_F(WaypointDrawing, ComposedIconIsMadeOnceAndKeptInTheCache) {
+    TDibIG icono, sobre;
+    ASSERT_TRUE(icono.Crea(6, -6, 24));
+    ASSERT_TRUE(sobre.Crea(6, -6, 24));
+    icono.SetAllPixels(TColorIG(255, 0, 0));
+    sobre.SetAllPixels(TColorIG(0, 0, 255));
+    ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P("base_icon.bmp").c_str()), nullptr));
+    ASSERT_TRUE(sobre.SaveFile_BMP(TStringNomFitx(P("marker.bmp").c_str()), nullptr));
+    const std::string simbolo = P("base_icon.bmp");
+    TDibIG* primero = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        auto b = Baliza(M(0, 0), "O", TBaliza::kAtrIcono);
+        b->SetSubString(TBaliza::kSimbolo, simbolo.c_str());
+        b->SetSubString(TBaliza::kOverlay, "marker.png");
+        b->codigo_overlay = 7;
+        ASSERT_TRUE(b->Carga_Icono());
+        ASSERT_NE(b->icono, nullptr);
+        EXPECT_EQ(b->icono, CacheBMP::FindByName((simbolo + "_7").c_str()));
+        if (i == 0) primero = b->icono;
+        EXPECT_EQ(b->icono, primero);
+    }
+    // An opaque overlay (transparency 0) covers the icon.
+    EXPECT_GT(primero->GetPixel(2, 2).Blue(), 200);
+    EXPECT_LT(primero->GetPixel(2, 2).Red(), 10);
+}
+
+TEST_F(WaypointDrawing, IconBesideTheParentFileIsFoundWithoutExtension) {
+    TDibIG icono;
+    ASSERT_TRUE(icono.Crea(5, -5, 24));
+    ASSERT_TRUE(icono.SaveFile_BMP(TStringNomFitx(P("local_sym.bmp").c_str()), nullptr));
+    TBalizas f;
+    f.SetNombre(TStringNomFitx(P("list.wpt").c_str()));
+    auto* b = new TBaliza();
+    b->SetSubString(TBaliza::kSimbolo, "local_sym");
+    f.Inserta(b, -1, false);
+    EXPECT_TRUE(b->Carga_Icono());
+    ASSERT_NE(b->icono, nullptr);
+    EXPECT_EQ(b->icono->Width(), 5);
+    int indice = 0;
+    TStringNomFitx nombre;
+    EXPECT_EQ(b->GetIcon(indice, nombre), b->icono);
+    // A symbol found nowhere is remembered as failed.
+    auto c = Baliza(M(0, 0), "X", TBaliza::kAtrIcono);
+    c->SetSubString(TBaliza::kSimbolo, "missing_symbol");
+    EXPECT_FALSE(c->Carga_Icono());
+    EXPECT_TRUE(c->TieneBit(TBaliza::kAtrIconoFallido));
+}
+
+TEST_F(WaypointDrawing, FileWithFramesPinsLabelsAndCirclesMatchesItsGoldenImage) {
+    Config().Draw_Circle = 1;
+    TBalizas f;
+    f.PonFlag(TElementoGPS::kFlagVisible, true);
+    struct Def {
+        double x, y;
+        const char* nombre;
+        const char* simbolo;
+        int marco, posicion;
+        float radio;
+    } defs[] = {{30, -30, "Flag", "flag", 1, 4, 0},
+                {110, -42, "Pin", "pin", 2, 4, 0},
+                {30, -90, "Star", "star", 0, 1, 0},
+                {110, -90, "Ring", "circle", 1, 3, 25}};
+    for (const Def& d : defs) {
+        auto* b = new TBaliza();
+        b->punto = M(d.x, d.y);
+        b->SetSubString(TBaliza::kNombre, d.nombre);
+        b->SetSubString(TBaliza::kSimbolo, d.simbolo);
+        b->SetAtributos(kNombreIcono | (d.radio > 0 ? TBaliza::kAtrCirculo : 0u) |
+                        (uint32_t(d.posicion) << TBaliza::kShiftPosicion));
+        b->SetEstiloMarco(d.marco);
+        b->SetRadio(d.radio);
+        b->SetColorTexto(0x000000);
+        b->SetColorFondo(0xC0FFFF);
+        b->PonFlag(TElementoGPS::kFlagVisible, true);
+        f.Inserta(b, -1, false);
+    }
+    Mapa m(220, 130, 1.0f, 0, 0);
+    f.Pinta(m.dc, false, nullptr);
+    EXPECT_EQ(f.UltimasContadas(), 4);
+    // One waypoint drawn again as selected and highlighted: its label gets a box.
+    f.At(2)->Dibuja(m.dc, TPointIG(185, 40), 0, true, true, TBaliza::kEstadoSeleccionado | TBaliza::kEstadoResaltado,
+                    false, nullptr);
+    rastertest::CompruebaDorada("waypoints_file", m);
+}
+
+TEST(TrackMarkIcon, AMarkWithoutIconAnswersKind19) {
+    Warning_Orvandal_SetReceiver([](void*, int, const char*, int) {}, nullptr);
+    TRkBaliza marca;
+    marca.SetSubString(TBaliza::kSimbolo, "no_such_symbol_anywhere");
+    int indice = 0;
+    TStringNomFitx fichero;
+    EXPECT_EQ(marca.GetIcon(indice, fichero), nullptr);
+    EXPECT_EQ(indice, 19);
+    Warning_Orvandal_SetReceiver(nullptr, nullptr);
+}
+
+TEST(ShippedFrames, FramesAndPinsLoadWithTheirShapes) {
+    struct Caso {
+        const char* nombre;
+        bool pin;
+    } casos[] = {{"w_repose.png", false}, {"w_over.png", false},    {"w_selected.png", false},
+                 {"wf_repose.png", true}, {"wf_over.png", true},    {"wf_selected.png", true},
+                 {"p_over.png", false},   {"p_selected.png", false}};
+    for (const Caso& c : casos) {
+        TDibIG* d = CacheBMP::GetInternalDib(c.nombre);
+        ASSERT_NE(d, nullptr) << c.nombre;
+        const int w = d->Width(), h = std::abs(d->Height());
+        EXPECT_GE(w, 16) << c.nombre;
+        EXPECT_EQ(w < h, c.pin) << c.nombre;
+        EXPECT_LE(w, kLadoMaximoIcono) << c.nombre;
+    }
+    TDibIG* foto = CacheBMP::GetInternalDib("foto.bmp");
+    ASSERT_NE(foto, nullptr);
+    EXPECT_GT(foto->Width(), 8);
+}
+} // namespace
