@@ -2,14 +2,13 @@
 // speed-camera folder, listing POIs around a point and choosing what is drawn.
 #include "waypoints/poi_collections.h"
 
-#include "geodesy/idc_coord.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "base/progress_monitor.h"
+#include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
 #include "model/geocode_results.h"
 #include "platform/file_system.h"
