@@ -129,6 +129,8 @@ public:
     void PonColorLinea(TColorIG c) override { color = c; }
 
     // ---- Element behaviour ----
+    // The extent of the points and their leg shapes.
+    bool Incre_Extremos(TRectCoord& rect) override { return TBalizasBase::Incre_Extremos(rect); }
     void Vacia() override;
     bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
                      const char* opciones) override;

@@ -68,6 +68,13 @@ DString Valor(const DString& linea) {
     return v;
 }
 
+// A coordinate word holds at least one digit (the coordinate parser reads any text as some number).
+bool ConCifra(const char* t) {
+    for (; t != nullptr && *t; ++t)
+        if (*t >= '0' && *t <= '9') return true;
+    return false;
+}
+
 // The file name without its folder.
 bool SinCarpeta(const TStringNomFitx& f) {
     DString carpeta, nombre;
@@ -288,8 +295,8 @@ bool TRuta::LeeRte(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool s
             TPalabrasStr w(texto, " \t", kPalabrasForma, false);
             TPuntoCoord p;
             double altitud = 0.0;
-            if (w.Numero() < 3 || !p.Lee_Palabras(w, 0, sistema) ||
-                (w.Numero() >= kPalabrasForma && !Real(w[3].c_str(), altitud))) {
+            if (w.Numero() < 3 || !ConCifra(w[1].c_str()) || !ConCifra(w[2].c_str()) ||
+                !p.Lee_Palabras(w, 0, sistema) || (w.Numero() >= kPalabrasForma && !Real(w[3].c_str(), altitud))) {
                 fallo = true;
                 error = kErrorForma;
                 error << linea.c_str();
