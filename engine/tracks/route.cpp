@@ -13,6 +13,9 @@
 #include <numbers>
 
 #include "base/program_language.h"
+#include "base/time_values.h"
+#include "geodesy/units.h"
+#include "model/alt_server.h"
 #include "geodesy/geodesy_settings.h"
 #include "model/element_clone.h"
 #include "model/polyline.h"
@@ -69,6 +72,12 @@ constexpr float kAltitudMinimaPerfil = -9990.0f;
 constexpr double kToleranciaTiempo = 0.001;
 // A stop time one step back.
 constexpr double kPasoAnterior = 10.0;
+// The on-road geometry is draped this far above the ground (metres), and draping retried after this
+// long while the terrain data is missing (milliseconds).
+constexpr float kAlturaSobreCarretera = 2.0f;
+constexpr uint32_t kReintentoApoyoMs = 3000;
+// Icon code of route points that show nothing in the listing of an on-road route.
+constexpr int kIconoSinMostrar = 2000;
 // Line width of a route made from a line.
 constexpr int32_t kAnchoDesdeLinea = 5;
 // Fixed part of MemoriaUsada.
@@ -668,6 +677,59 @@ bool TRuta::Modificado() const {
     for (int i = 0; i < Count(); ++i)
         if (At(i) != nullptr && At(i)->Modificado()) return true;
     return false;
+}
+
+void TRuta::Hint_Elemento(THintElementoParams& params) {
+    DString& t = params.texto;
+    t.Vacia();
+    DString carpeta, nombre;
+    Nombre().Separa_Path_Fitx(carpeta, nombre);
+    t << nombre << "  ";
+    double valor = Longitud_Total();
+    TEnumUnidades unidad{};
+    DString texto;
+    Unidades().Convierte_a_Longitud_Oportuna(valor, unidad, texto, true, 0, true);
+    t << texto;
+}
+
+void TRuta::ApoyaSuelo(TAltServer* servidor, int* nivel) {
+    if (servidor == nullptr) return;
+    const uint32_t ahora = GetTickCountAdv();
+    if (reintento_apoyo_ != 0 && int32_t(reintento_apoyo_ - ahora) > 0) return;
+    bool falta = false;
+    const auto pide = [&](TPuntoCoord& p) {
+        int local = nivel != nullptr ? *nivel : 0;
+        if (!servidor->GetAltitude(p, local)) falta = true;
+    };
+    for (int i = 0; i < Count(); ++i) {
+        TBaliza* b = At(i);
+        if (b == nullptr) continue;
+        pide(b->punto);
+        if (TPolilineaCoords* f = b->Forma())
+            for (TPuntoCoord& p : f->puntos)
+                pide(p);
+    }
+    if (tramos_)
+        for (int i = 0; i < tramos_->Count(); ++i) {
+            if (!tramos_->Existe(i) || !(*tramos_)[i]->geometria) continue;
+            for (TPuntoCoord& p : (*tramos_)[i]->geometria->puntos) {
+                pide(p);
+                p.altitude += kAlturaSobreCarretera;
+            }
+        }
+    reintento_apoyo_ = falta ? (ahora + kReintentoApoyoMs) | 1u : 0;
+}
+
+int TRuta::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    if (!tramos_) return TTrackRutaBase::ObtenHijos_Adv(hijos, params);
+    for (int i = 0; i < Count(); ++i) {
+        TBaliza* b = At(i);
+        if (b == nullptr || b->GetSubString(TBaliza::kNombre).strlen() == 0) continue;
+        if (b->codigo_icono == 0 || b->codigo_icono == 1 || b->codigo_icono == kIconoSinMostrar) continue;
+        if (b->GetSubString(TBaliza::kSimbolo).strlen() == 0) continue;
+        hijos.Inserta(b);
+    }
+    return hijos.Count();
 }
 
 bool TRuta::UnLoad() {

@@ -152,6 +152,13 @@ public:
     bool Clonate(TParamsClonate& params) const override;
     bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* elemento, DString& texto,
                     uint16_t palabra) override;
+    // The file name and the total length in the user's unit.
+    void Hint_Elemento(THintElementoParams& params) override;
+    // Drapes the points, the leg shapes and the on-road geometry (2 m above it) on the terrain; retried
+    // 3 s later while the server lacks data.
+    void ApoyaSuelo(TAltServer* servidor, int* nivel) override;
+    // With on-road legs only the points that show something (name, icon and symbol) are listed.
+    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     // Refused while the route has on-road legs.
     bool UnLoad() override;
     void TeModifique(TeModifiqueParam param) override;
@@ -186,6 +193,7 @@ private:
 
     std::unique_ptr<TPolilineaCoords> auxiliar_;
     std::unique_ptr<TTramosOnRoad> tramos_;
+    uint32_t reintento_apoyo_ = 0; // tick before which the terrain draping waits; 0 none
 };
 
 // The data set's route collection: takes routes only.

@@ -11,6 +11,7 @@
 #include "base/program_language.h"
 #include "geodesy/datums.h"
 #include "geodesy/geodesy_settings.h"
+#include "model/alt_server.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 #include "test_support/fixture_table.h"
@@ -314,6 +315,57 @@ TEST(RouteElement, LinesAndRoutesConvertBothWays) {
     borde.De_Balizas(r);
     ASSERT_EQ(borde.puntos.size(), 3u);
     EXPECT_EQ(borde.puntos[2], Lugar(2));
+}
+
+// Answers a fixed altitude inside a longitude band and nothing outside it.
+class TServidorBanda : public TAltServer {
+public:
+    bool GetAltitude(TPuntoCoord& p, int& /*nivel*/) override {
+        ++preguntas;
+        if (p.Longitud() > limite) return false;
+        p.altitude = 500.0f;
+        return true;
+    }
+    double limite = 10.0;
+    int preguntas = 0;
+};
+
+TEST(RouteElement, DrapingSetsPointsShapesAndRoadGeometryAndWaitsWhileDataIsMissing) {
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(1)});
+    r.SetTramoOnRoad(0, Forma({Lugar(0), Lugar(0.5), Lugar(1)}), false);
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    tramos->Anyade_Tramo(0, 1, 100.0f, 10.0f, 0, -1);
+    (*tramos)[0]->geometria = Forma({Lugar(0), Lugar(1)});
+    r.SetTramosOnRoad(std::move(tramos));
+    TServidorBanda servidor;
+    int nivel = 0;
+    r.ApoyaSuelo(&servidor, &nivel);
+    EXPECT_FLOAT_EQ(r.At(1)->punto.altitude, 500.0f);
+    EXPECT_FLOAT_EQ(r.Forma_Tramo(0)->puntos[1].altitude, 500.0f);
+    EXPECT_FLOAT_EQ((*r.Get_Tramos_OnRoad())[0]->geometria->puntos[0].altitude, 502.0f);
+    // Missing data: the next request within 3 s does nothing.
+    servidor.limite = 0.5;
+    r.ApoyaSuelo(&servidor, &nivel);
+    const int preguntas = servidor.preguntas;
+    r.ApoyaSuelo(&servidor, &nivel);
+    EXPECT_EQ(servidor.preguntas, preguntas);
+}
+
+TEST(RouteElement, AnOnRoadRouteListsOnlyThePointsThatShowSomething) {
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(1), Lugar(2), Lugar(3)});
+    for (int i = 0; i < 4; ++i)
+        r.At(i)->SetSubString(TBaliza::kSimbolo, "flag");
+    r.At(1)->codigo_icono = 2000;
+    r.At(2)->SetSubString(TBaliza::kSimbolo, "");
+    TElementoGPSvec hijos(10, 10, false);
+    EXPECT_EQ(r.ObtenHijos_Adv(hijos, nullptr), 4);
+    r.SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    TElementoGPSvec con_tramos(10, 10, false);
+    ASSERT_EQ(r.ObtenHijos_Adv(con_tramos, nullptr), 2);
+    EXPECT_EQ(con_tramos[0], r.At(0));
+    EXPECT_EQ(con_tramos[1], r.At(3));
 }
 
 } // namespace
