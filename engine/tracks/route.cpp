@@ -18,6 +18,7 @@
 #include "model/alt_server.h"
 #include "geodesy/geodesy_settings.h"
 #include "model/element_clone.h"
+#include "model/field_lists.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 
@@ -808,6 +809,18 @@ bool TRuta::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& 
     lista.Inserta(new TValCampo(0.0, "No FAI route", nullptr));
     lista.Inserta(new TValCampo(1.0, "FAI Triangle", nullptr));
     return true;
+}
+
+void TRuta::Obten_Campos_Props(TCampos& campos) {
+    if (tramos_) {
+        for (int c : {1202, 108, 1212, 1213, 1209, 1210, 1211, 1214, 1215, 1216, 1217, 1218, 1221})
+            campos.Anyade(TEnumCampo(c));
+        return;
+    }
+    for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
+        campos.Anyade(TEnumCampo(c));
+    if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+    InflaSubCampos(campos);
 }
 
 bool TRuta::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {

@@ -148,6 +148,9 @@ public:
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     int Campo_Global_Editable(TEnumCampo campo) const override;
     bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) override;
+    // The property list: the calculation statistics of an on-road route, else the route's own fields
+    // with the fields common to its points under 1806.
+    void Obten_Campos_Props(TCampos& campos) override;
     TElementoGPS* GetSubObjeto(int indice) override { return At(indice); }
     bool Clonate(TParamsClonate& params) const override;
     bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* elemento, DString& texto,

@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/geodesy_settings.h"
 #include "model/alt_server.h"
+#include "model/field_lists.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 #include "test_support/fixture_table.h"
@@ -366,6 +367,38 @@ TEST(RouteElement, AnOnRoadRouteListsOnlyThePointsThatShowSomething) {
     ASSERT_EQ(r.ObtenHijos_Adv(con_tramos, nullptr), 2);
     EXPECT_EQ(con_tramos[0], r.At(0));
     EXPECT_EQ(con_tramos[1], r.At(3));
+}
+
+TEST(RouteElement, ThePropertyListDependsOnTheOnRoadLegs) {
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(1)});
+    TCampos propias;
+    r.Obten_Campos_Props(propias);
+    ASSERT_EQ(propias.Count(), 14);
+    EXPECT_EQ(int(propias.Dato(0).campo), 1222);
+    EXPECT_EQ(int(propias.Dato(12).campo), 1806);
+    ASSERT_NE(propias.Dato(12).SubCampos(), nullptr); // the fields common to the points
+    EXPECT_GT(propias.Dato(12).SubCampos()->Count(), 0);
+    r.SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    TCampos en_carretera;
+    r.Obten_Campos_Props(en_carretera);
+    ASSERT_EQ(en_carretera.Count(), 13);
+    EXPECT_EQ(int(en_carretera.Dato(1).campo), 108);
+    EXPECT_EQ(int(en_carretera.Dato(12).campo), 1221);
+}
+
+TEST(RouteElement, AClickInsertsANewPointAfterTheIndex) {
+    TRuta r;
+    DString texto;
+    EXPECT_FALSE(r.Click_Edit(Lugar(0), 0, nullptr, texto, 0)); // the first point
+    EXPECT_TRUE(r.Click_Edit(Lugar(2), 0, nullptr, texto, 0));
+    EXPECT_TRUE(r.Click_Edit(Lugar(1), 0, nullptr, texto, 0)); // between the two
+    ASSERT_EQ(r.Count(), 3);
+    EXPECT_EQ(r.At(1)->punto, Lugar(1));
+    EXPECT_EQ(Nombre(r, 1).strlen() > 1 && Nombre(r, 1)[0] == 'r', true) << Nombre(r, 1).c_str();
+    EXPECT_NE(std::string(Nombre(r, 0).c_str()), std::string(Nombre(r, 1).c_str()));
+    EXPECT_FALSE(r.Click_Edit(Lugar(3), 3, nullptr, texto, 0)); // after the last, given as the count
+    EXPECT_EQ(r.At(3)->punto, Lugar(3));
 }
 
 } // namespace
