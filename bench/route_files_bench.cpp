@@ -1,7 +1,9 @@
-// Routes: building a route of 200 wanted points from a 1,000,000-point track (reduction plus leg shapes)
-// against gpsbabel simplifying the same track, as GPX, to 200 points (the whole process, gpsbabel -i gpx
-// -x simplify,count=200 -o gpx); and saving and loading a 500-point route with 100,000 shape points as
-// RTE, the load against gpsbabel reading the same 100,500 points as a GPX track.
+// Routes: building a route of 200 wanted points from a 1,000,000-point track (reduction plus leg shapes),
+// and from a 10,000-point track against gpsbabel simplifying the same track, as GPX, to 200 points (the
+// whole process, gpsbabel -t -i gpx -x simplify,count=200; its simplification grows with the square of the
+// points: 100,000 points take it over a minute, so the comparison runs on the smaller track); and saving
+// and loading a 500-point route with 100,000 shape points as RTE, the load against gpsbabel reading the
+// same 100,500 points as a GPX track.
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons.
 #include <benchmark/benchmark.h>
@@ -19,6 +21,7 @@
 namespace {
 
 constexpr int kPuntosTrack = 1000000;
+constexpr int kPuntosTrackPar = 10000;
 constexpr int kPuntosPedidos = 200;
 constexpr int kPuntosRuta = 500;
 constexpr int kPuntosForma = 200; // per leg: 100,000 in all
@@ -45,8 +48,11 @@ struct Datos {
             p.tiempo = 1.6e9 + i;
             track->TTrackRutaBase::Anyade_Punto(p, -1);
         }
+        track_par = std::make_unique<TTrack>(nullptr);
+        for (int i = 0; i < kPuntosTrackPar; ++i)
+            track_par->TTrackRutaBase::Anyade_Punto(*track->Punto(i), -1);
         gpx_track = orvan_bench::TempFile("track.gpx");
-        EscribeGpx(gpx_track, kPuntosTrack);
+        EscribeGpx(gpx_track, kPuntosTrackPar);
         ruta = std::make_unique<TRuta>(nullptr);
         for (int k = 0; k < kPuntosRuta; ++k) {
             ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(Lugar(k * kPuntosForma), "p"));
@@ -76,7 +82,7 @@ struct Datos {
         std::fprintf(f, "</trkseg></trk></gpx>\n");
         std::fclose(f);
     }
-    std::unique_ptr<TTrack> track;
+    std::unique_ptr<TTrack> track, track_par;
     std::unique_ptr<TRuta> ruta;
     std::string gpx_track, rte, gpx_ruta;
 };
@@ -86,16 +92,16 @@ Datos& D() {
     return d;
 }
 
-int RutaDesdeTrack() {
+int RutaDesdeTrack(const TTrack& track) {
     TRuta r;
-    Ruta_Desde_Track(*D().track, r, 0, kPuntosPedidos);
+    Ruta_Desde_Track(track, r, 0, kPuntosPedidos);
     return r.Count();
 }
 
 // Points gpsbabel writes for its output (lines holding a point).
 int Gpsbabel(const std::string& entrada, const char* filtro) {
     std::string out;
-    const std::string cmd = "gpsbabel -i gpx -f " + entrada + " " + filtro + " -o unicsv -F -";
+    const std::string cmd = "gpsbabel -t -i gpx -f " + entrada + " " + filtro + " -o unicsv -F -";
     if (!orvan_bench::CommandOutput(cmd, out)) return -1;
     int lineas = 0;
     for (char c : out)
@@ -116,7 +122,7 @@ int CargaRte() {
 orvan_bench::Verdict MismosPuntosReducidos() {
     // The route keeps "Start", the 198 inner reduced points and "End".
     return orvan_bench::SameCounts(
-        {{"route points", RutaDesdeTrack(), Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
+        {{"route points", RutaDesdeTrack(*D().track_par), Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
 }
 
 orvan_bench::Verdict MismosPuntosRuta() {
@@ -124,23 +130,30 @@ orvan_bench::Verdict MismosPuntosRuta() {
 }
 
 const bool kPairReduccion =
-    orvan_bench::Pair("Route of 200 points from a 1,000,000-point track (gpsbabel simplify, whole process)",
-                      "BM_RouteFromTrack", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
+    orvan_bench::Pair("Route of 200 points from a 10,000-point track (gpsbabel simplify, whole process)",
+                      "BM_RouteFromTrack10k", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
 const bool kPairCarga = orvan_bench::Pair("Load a 500-point route with 100,000 shape points (RTE; gpsbabel GPX)",
                                           "BM_LoadRte", "BM_Gpsbabel_Gpx", "gpsbabel", MismosPuntosRuta);
 
 void BM_RouteFromTrack(benchmark::State& state) {
     D();
     for (auto _ : state)
-        benchmark::DoNotOptimize(RutaDesdeTrack());
+        benchmark::DoNotOptimize(RutaDesdeTrack(*D().track));
     state.SetItemsProcessed(state.iterations() * kPuntosTrack);
+}
+
+void BM_RouteFromTrack10k(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RutaDesdeTrack(*D().track_par));
+    state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
 }
 
 void BM_Gpsbabel_Simplify(benchmark::State& state) {
     D();
     for (auto _ : state)
         benchmark::DoNotOptimize(Gpsbabel(D().gpx_track, "-x simplify,count=200"));
-    state.SetItemsProcessed(state.iterations() * kPuntosTrack);
+    state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
 }
 
 void BM_LoadRte(benchmark::State& state) {
@@ -163,6 +176,7 @@ void BM_SaveRte(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RouteFromTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteFromTrack10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpsbabel_Gpx)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,7 @@
 #include "tracks/route.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -134,7 +135,7 @@ TBaliza* TRuta::Nuevo_Punto(const TPuntoCoord& punto, const char* nombre) {
         TTempsUTC ahora;
         ahora.Set_Ahora();
         b->tiempo = ahora.Segs1970();
-        static int contador = 0;
+        static std::atomic<int> contador{0};
         DString texto;
         do {
             texto.Vacia();
