@@ -401,4 +401,61 @@ TEST(RouteElement, AClickInsertsANewPointAfterTheIndex) {
     EXPECT_EQ(r.At(3)->punto, Lugar(3));
 }
 
+TEST(RouteElement, TimesFollowTheOnRoadLegs) {
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(1), Lugar(2), Lugar(3)});
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    tramos->Anyade_Tramo(0, 1, 1000.0f, 10.0f, 0, -1); // 100 s
+    tramos->Anyade_Tramo(1, 2, 2000.0f, 20.0f, 0, -1); // 100 s
+    tramos->Anyade_Tramo(2, -1, 600.0f, 30.0f, 0, -1); // 20 s
+    r.SetTramosOnRoad(std::move(tramos));
+    r.Asigna_Tiempos_OnRoad(1000.0);
+    EXPECT_DOUBLE_EQ(r.At(1)->tiempo, 1100.0);
+    EXPECT_DOUBLE_EQ(r.At(3)->tiempo, 1220.0);
+    EXPECT_FLOAT_EQ(r.Distancia_Entre_Puntos(0, 3), 3600.0f);
+    double siguiente = 0.0, final = 0.0;
+    // 500 m left on leg 0 at the leg's own speed, then the legs' times.
+    ASSERT_TRUE(r.Tiempo_Restante(0, 500.0, siguiente, final, 0.0f, 0.0f));
+    EXPECT_DOUBLE_EQ(siguiente, 50.0);
+    EXPECT_DOUBLE_EQ(final, 50.0 + 100.0 + 20.0);
+    // At a given speed every remaining leg goes at it.
+    ASSERT_TRUE(r.Tiempo_Restante(1, 100.0, siguiente, final, 10.0f, 0.0f));
+    EXPECT_DOUBLE_EQ(final, 10.0 + 60.0);
+    EXPECT_FALSE(r.Tiempo_Restante(2, 100.0, siguiente, final, 10.0f, 0.0f)); // no leg after it
+    // Stops around a time.
+    double t = 1150.0;
+    r.Tiempo_Siguiente(t);
+    EXPECT_DOUBLE_EQ(t, 1200.0);
+    t = 1150.0;
+    r.Tiempo_Anterior(t);
+    EXPECT_DOUBLE_EQ(t, 1090.0);
+}
+
+TEST(RouteElement, APositionIsLocatedAlongTheLegShapes) {
+    // Headings along the shapes are taken on the ellipsoid of the datum table.
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(0.01), Lugar(0.02)});
+    r.SetTramoOnRoad(0, Forma({Lugar(0), Lugar(0.005), Lugar(0.01)}), false);
+    r.SetTramoOnRoad(1, Forma({Lugar(0.01), Lugar(0.015), Lugar(0.02)}), false);
+    ASSERT_TRUE(r.Tiene_Forma_Inicio());
+    float indice = -1.0f, progreso = 0.0f, rumbo = -1.0f;
+    uint32_t tick = 0;
+    uint8_t encontrado = 0;
+    TPuntoCoord cercano;
+    r.Localiza_Posicion(indice, progreso, tick, Lugar(0.014, 0.0001), encontrado, cercano, 0, false, rumbo, 2, 100.0f,
+                        0);
+    EXPECT_EQ(encontrado, 1);
+    EXPECT_FLOAT_EQ(indice, 1.5f);
+    const double hasta = Lugar(0).Distancia(Lugar(0.014), 1);
+    EXPECT_NEAR(progreso, hasta, 0.01 * hasta);
+    TPuntoCoord p;
+    float rumbo_en = 0.0f;
+    ASSERT_TRUE(r.Posicion_Por_Distancia(0.0f, float(hasta), p, rumbo_en));
+    EXPECT_NEAR(p.Longitud(), 0.014, 1e-4);
+}
+
 } // namespace
