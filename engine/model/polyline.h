@@ -133,6 +133,18 @@ struct TBusquedaPosicion {
     void Prepara_Radio();
 };
 
+class TAccesoBalizas;
+class TPolilineaCoords;
+
+// A route that a line can become (TPolilineaCoords::A_Ruta): the track subsystem's route implements it.
+class TRutaDesdeLinea {
+public:
+    virtual ~TRutaDesdeLinea() = default;
+    // Empties the route, gives it a "Start" and an "End" point at the line's ends and hangs a copy of the
+    // line on its first leg; the answer of hanging it.
+    virtual bool Ruta_De_Linea(const TPolilineaCoords& linea) = 0;
+};
+
 // Owned by its parent element, a layer, a map or whoever made it; callers hold the element's block
 // (TThreadBlockElem) while other threads can reach it.
 class TPolilineaCoords : public TElementoGPS {
@@ -213,6 +225,10 @@ public:
     float Anyade_Al_Final(const TPolilineaCoords& otra);
     bool Empalma(const TPolilineaCoords* otra, int n);
     void Densifica(double maximo);
+    // The points become copies of the list's waypoints, in order (the border of a map given by corners).
+    void De_Balizas(const TAccesoBalizas& lista);
+    // The route made from this line; false (nothing done) for fewer than 2 points.
+    bool A_Ruta(TRutaDesdeLinea& ruta) const;
 
     // ---- Point location (polyline_location.cpp)
     bool Localiza_Punto(const TPuntoCoord& p, TBusquedaPosicion& b);

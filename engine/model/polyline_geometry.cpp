@@ -10,6 +10,7 @@
 
 #include "geodesy/projection.h"
 #include "model/polyline.h"
+#include "model/waypoint_access.h"
 
 namespace {
 
@@ -530,4 +531,22 @@ void TPolilineaCoords::Densifica(double maximo) {
         puntos.insert(puntos.begin() + std::ptrdiff_t(i), nuevos.begin(), nuevos.end());
         i += size_t(n);
     }
+}
+
+void TPolilineaCoords::De_Balizas(const TAccesoBalizas& lista) {
+    puntos.clear();
+    TDatosBaliza b;
+    for (int i = 0; i < lista.NumBalizas(); ++i) {
+        if (!lista.LeeBaliza(i, b)) continue;
+        TPuntoCoord p = b.punto;
+        p.altitude = b.altitud;
+        puntos.push_back(p);
+    }
+    Borra_Planos();
+    Calcula_Rect();
+}
+
+bool TPolilineaCoords::A_Ruta(TRutaDesdeLinea& ruta) const {
+    if (puntos.size() < 2) return false;
+    return ruta.Ruta_De_Linea(*this);
 }

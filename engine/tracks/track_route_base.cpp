@@ -92,7 +92,7 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
                                        uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
                                        float& rumbo, int ventana, float distancia_maxima, int desplazamiento) {
     encontrado = 0;
-    const int n = Num_Puntos_Lista();
+    const int n = Count();
     if (n < 1 || !posicion.Rellenado()) return false;
 
     if (!Tiene_Forma_Inicio()) {
@@ -101,7 +101,7 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
         const float radio_defecto = config.Radio_Default_Balizas_Ruta;
         indice += float(desplazamiento);
         auto radio = [&](int k) {
-            float r = k >= 0 && k < n ? Radio_Punto_Lista(k) : 0.0f;
+            float r = At(k) != nullptr ? At(k)->Radio() : 0.0f;
             if (!(r >= 0.01f)) r = radio_defecto;
             if (!(r >= 0.01f)) r = kRadioUltimo;
             return r;
@@ -291,7 +291,7 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
 }
 
 bool TTrackRutaBase::Bisectriz_Punto(int n, TLineaPlana& linea) const {
-    const int m = Num_Puntos_Lista();
+    const int m = Count();
     if (m < 2 || n < 0 || n >= m) return false;
     const TPuntoCoord* p = Punto_Lista(n);
     double x, y;

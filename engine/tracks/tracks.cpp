@@ -70,10 +70,37 @@ void TTrackRutaBase::Anyade_Punto(const TPuntVol& punto, int indice) {
         puntos_.insert(puntos_.begin() + indice, punto);
 }
 
+void TTrackRutaBase::IntercambiaPuntos(TTrackRutaBase& otro) {
+    if (!otro.EsRuta()) {
+        puntos_.swap(otro.puntos_);
+        nombres_puntos_.swap(otro.nombres_puntos_);
+        return;
+    }
+    // A route's points are waypoints: they come over as plain timed points, one segment.
+    puntos_.clear();
+    nombres_puntos_.clear();
+    TPuntoIntercambio p;
+    for (int i = 0; otro.PuntoIntercambio(i, p); ++i) {
+        p.nuevo_segmento = false;
+        p.nombre.Vacia();
+        AnyadePuntoIntercambio(p);
+    }
+}
+
 void TTrackRutaBase::Vacia() {
     puntos_.clear();
     nombres_puntos_.clear();
-    TElementoGPS::Vacia();
+    TBalizasBase::Vacia();
+}
+
+bool TTrackRutaBase::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    if (TBalizasBase::Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+    return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, params);
+}
+
+bool TTrackRutaBase::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
+    if (Count() > 0 && TBalizasBase::Modifica_Campo_Global2(campo, valor, error)) return true;
+    return TElementoGPS::Modifica_Campo_Global2(campo, valor, error);
 }
 
 bool TTrackRutaBase::Incre_Extremos(TRectCoord& rect) {
@@ -259,8 +286,4 @@ TCjtoVuelos::TCjtoVuelos(TElementoGPS* padre, TDatos_Orvandal* datos)
 
 bool TCjtoVuelos::Acepta(const TElementoGPS* elemento) const {
     return dynamic_cast<const TTrack*>(elemento) != nullptr;
-}
-
-bool TVecRutas::Acepta(const TElementoGPS* elemento) const {
-    return dynamic_cast<const TRuta*>(elemento) != nullptr;
 }

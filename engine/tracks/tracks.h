@@ -1,10 +1,10 @@
-// Tracks and routes as far as the data set needs them today: the common base TTrackRutaBase, TTrack
-// (type 0) with its point records TPuntVol, TRuta (type 1), and the data set's collections of tracks
-// (TCjtoVuelos / TVecVuelos, named "Tracks") and routes (TVecRutas). Tracks open by extension (LeeEx):
-// GPX, KML, KMZ, TCX and CRS through the exchange formats the waypoint subsystem registers, IGC through
-// igc_reader.h; they save as GPX. Still to come from the track subsystem: the program's own TRK and BTRK
-// formats, PLT and IGZ, statistics and recalculation, IGC header data and fix extensions, route legs,
-// drawing and the track-colouring fields.
+// Tracks as far as the data set needs them today: the common base of tracks and routes TTrackRutaBase,
+// TTrack (type 0) with its point records TPuntVol, and the data set's collections of tracks (TCjtoVuelos /
+// TVecVuelos, named "Tracks"); routes (TRuta, type 1) and their collection are in route.h, included at
+// the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
+// waypoint subsystem registers, IGC through igc_reader.h; they save as GPX. Still to come from the track
+// subsystem: the program's own TRK and BTRK formats, PLT and IGZ, statistics and recalculation, IGC header
+// data and fix extensions, drawing, the track-colouring fields and the category filters of the listing.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
 #include "model/track_point_access.h"
+#include "waypoints/waypoint_list.h"
 #include "tracks/track_categories.h"
 #include "tracks/track_point.h"
 #include "tracks/track_position.h"
@@ -33,62 +34,62 @@
 class TDatos_Orvandal;
 class TFicheroZVK;
 class TItemXML;
+class TTramosOnRoad;
 
-// The common base of tracks and routes: a list of timed points, read and written through the exchange
-// formats. Owned by its collection or element set; user-interface thread, or one job thread for a
-// temporary track.
-class TTrackRutaBase : public TElementoGPS,
-                       public TMiembroFichero,
+// The common base of tracks and routes. As a waypoint list (a point sequence) it holds the line's list
+// points: the route points of a route, the marks of a track. A track's own timed points are the TPuntVol
+// records below. The virtual interface answers the charts, the viewer, the guidance and the file writers
+// alike for both kinds of line. Owned by its collection or element set; user-interface thread, or one
+// job thread for a temporary track.
+class TTrackRutaBase : public TBalizasBase,
                        public TPuntosIntercambio,
                        public TExtensionesGPX,
                        public TConversionTrackRuta {
 public:
-    TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TElementoGPS(tipo, padre) {}
+    TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TBalizasBase(tipo, padre, kListaSecuencia) {}
     ~TTrackRutaBase() override;
-    bool IsFile() const override { return es_fichero_; }
-    void SetIsFile(bool fichero) override { es_fichero_ = fichero; }
-    // A track or route file of its own may be deleted (and so renamed) on disk.
-    bool PermisoBorrarArchivo() override { return es_fichero_; }
+    // The number of points: a track's timed points (routes answer their route points).
     virtual int NumPuntos() const { return int(puntos_.size()); }
     bool EsRuta() const { return Tipo_Obj() == OBJ_RUTA; }
-    // The point at an index; null outside the list.
+    // The timed point at an index; null outside the list (and always for a route).
     const TPuntVol* Punto(int indice) const {
-        return indice >= 0 && indice < NumPuntos() ? &puntos_[size_t(indice)] : nullptr;
+        return indice >= 0 && size_t(indice) < puntos_.size() ? &puntos_[size_t(indice)] : nullptr;
     }
-    // Inserts a point (appended when the index is negative).
+    // Inserts a timed point (appended when the index is negative).
     void Anyade_Punto(const TPuntVol& punto, int indice);
-    // Exchanges the points (and their names) with another track or route.
-    void IntercambiaPuntos(TTrackRutaBase& otro) {
-        puntos_.swap(otro.puntos_);
-        nombres_puntos_.swap(otro.nombres_puntos_);
-    }
+    // Takes the points of another track (exchanging them), or of a route (copied through its exchange
+    // points; the route keeps its own).
+    void IntercambiaPuntos(TTrackRutaBase& otro);
+    // The timed points and the list points; name, file and flags stay in the element's own clear.
     void Vacia() override;
-    // The points only: name, file and flags stay.
+    // The timed points only: name, file and flags stay.
     void VaciaPuntos() override {
         puntos_.clear();
         nombres_puntos_.clear();
     }
     bool Incre_Extremos(TRectCoord& rect) override;
+    // The waypoint-list fields shared by all list points; the element's own fields otherwise.
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
 
     int NumPuntosIntercambio() const override { return NumPuntos(); }
     bool PuntoIntercambio(int indice, TPuntoIntercambio& punto) const override;
     void AnyadePuntoIntercambio(const TPuntoIntercambio& punto) override;
     bool PonAltitudIntercambio(int indice, float altitud) override {
-        if (indice < 0 || indice >= NumPuntos()) return false;
+        if (indice < 0 || size_t(indice) >= puntos_.size()) return false;
         puntos_[size_t(indice)].punto.altitude = altitud;
         return true;
     }
 
-    // Writes the element as GPX (the only format tracks and routes write so far; KML is the exchange
-    // writer's answer for a KML name). False with the error text; the file is untouched then.
+    // Writes the element as GPX (KML is the exchange writer's answer for a KML name). False with the
+    // error text; the file is untouched then.
     bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
                      const char* opciones) override;
-    // Sets search down through the members they hold; a track or route is found as itself.
-    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override { return elemento == this; }
 
     // ---- The interface charts, viewer, guidance and writers ask tracks and routes alike ----
-    // Indexes are profile indexes (the points of a track) unless "list position" is said: a position
-    // in the line's point list (route points, or a track's marks).
+    // Indexes are profile indexes (the points of a track; route points with the shape points of their
+    // legs) unless "list position" is said: a position in the line's waypoint list (route points, or a
+    // track's marks).
     virtual int Num_Puntos_Perfil() const { return 0; }
     // Fractional point index at a time; -1.0 when there is none.
     virtual float Indice_Fraccional_Por_Tiempo(double /*tiempo*/, bool /*extrapola*/) const { return -1.0f; }
@@ -101,6 +102,7 @@ public:
     virtual bool Sin_Tiempos() const { return true; }
     virtual void Tiempo_Inicio(TTempsUTC& t) const { t.Vacia(); }
     virtual void Tiempo_Fin(TTempsUTC& t) const { t.Vacia(); }
+    virtual void Tiempo_Local_Punto(TTempsLocal& t, int /*indice*/) const { t.Vacia(); }
     virtual void Tiempo_Punto(TTempsUTC& t, int /*indice*/) const { t.Vacia(); }
     TTempsUTC& Tiempo_Punto_En(TTempsUTC& t, int indice) const {
         Tiempo_Punto(t, indice);
@@ -109,14 +111,41 @@ public:
     virtual float Longitud_Total() const { return -1.0f; }
     virtual float Longitud_Total_3D() const { return -1.0f; }
     virtual float Distancia_En_Perfil(int /*indice*/) const { return 0.0f; }
+    // Metres from the start to a list position and a point inside its group (ignored here).
     virtual float Distancia_En_Punto(int posicion, int /*en_grupo*/) const { return Distancia_En_Perfil(posicion); }
+    virtual DString Nombre_Punto(int /*indice*/) const { return DString(); }
+    // The icon code of a point; encontrado tells whether there was one.
+    virtual int Icono_Punto(int /*indice*/, bool& encontrado) {
+        encontrado = false;
+        return 0;
+    }
+    virtual bool Tramos_Con_Nombre() const { return true; }
     virtual int Indice_Perfil_Por_Distancia(double /*distancia*/) const { return -1; }
+    // Splits a profile index into a list position and the index inside that position's group.
+    virtual bool Perfil_A_Punto(int /*indice*/, int& /*posicion*/, int& /*en_grupo*/) const { return false; }
+    virtual bool Valor_Campo_Perfil(TEnumCampo /*campo*/, int /*posicion*/, int /*en_grupo*/, TValCampo& /*valor*/,
+                                    const TParamsRetValCampo& /*params*/) {
+        return false;
+    }
+    virtual bool Perfil_Con_Alturas() const { return true; }
+    // The symbol file that stands for the line; null for none.
+    virtual const char* Icono_Fichero() const { return nullptr; }
+    virtual void Icono3D_Fichero(TStringNomFitx& /*fichero*/) const {}
     virtual bool Tiene_Tramos_OnRoad() const { return false; }
-    virtual bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const { return false; }
+    // The on-road legs the routing left in a route; null for none.
+    virtual TTramosOnRoad* Get_Tramos_OnRoad() const { return nullptr; }
+    virtual bool Es_Ruta() const { return false; }
     bool Perfil_Disponible(int a, int b) const { return Perfil_Por_Puntos(a, b) || Tiene_Tramos_OnRoad(); }
+    virtual bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const { return false; }
+    // Time to the next list point and to the end, in seconds, from list position posicion with
+    // distancia metres left to its next point, at a speed (metres per second) and progress.
+    virtual bool Tiempo_Restante(int /*posicion*/, double /*distancia*/, double& /*al_siguiente*/, double& /*al_final*/,
+                                 float /*velocidad*/, float /*progreso*/) const {
+        return false;
+    }
     float Distancia_Desde_Inicio(int posicion) const { return Distancia_Entre_Puntos(0, posicion); }
     virtual float Distancia_Entre_Puntos(int /*a*/, int /*b*/) const { return 0.0f; }
-    float Distancia_Hasta_Final(int posicion) const { return Distancia_Entre_Puntos(posicion, Num_Puntos_Lista() - 1); }
+    float Distancia_Hasta_Final(int posicion) const { return Distancia_Entre_Puntos(posicion, Count() - 1); }
     // Whether positions are located by evaluating legs (else by closeness to the list points).
     virtual bool Tiene_Forma_Inicio() const { return true; }
     virtual bool Tiene_Forma_Tramo(int /*posicion*/) const { return true; }
@@ -124,6 +153,17 @@ public:
     virtual bool Localiza_En_Tramo(int /*posicion*/, const TPuntoCoord& /*punto*/, TDatosPosicionTrack& /*datos*/) {
         return false;
     }
+    // The position and heading at a distance from the start, the leg taken from a fractional list index.
+    virtual bool Posicion_Por_Distancia(float /*indice*/, float /*distancia*/, TPuntoCoord& /*punto*/,
+                                        float& /*rumbo*/) {
+        return false;
+    }
+    // Grows the rectangle by the list points a..b (and what hangs between them).
+    virtual bool Extremos_Puntos(TRectCoord& /*rect*/, int /*primero*/, int /*ultimo*/) { return false; }
+    virtual bool Nombre_Piloto(DString& /*nombre*/) const { return false; }
+    // The time of the previous and the next stop around a time.
+    virtual void Tiempo_Anterior(double& /*tiempo*/) const {}
+    virtual void Tiempo_Siguiente(double& /*tiempo*/) const {}
     // Writes a one-picture HTML page beside the element's file (its name with the extension "html").
     // False with the reason when the page could not be written.
     virtual bool Genera_Html(TStringNomFitx& fichero, DString& error);
@@ -145,19 +185,20 @@ public:
     // The line through a list point by which passing it is decided; false with fewer than 2 list points.
     bool Bisectriz_Punto(int posicion, TLineaPlana& linea) const;
 
-    // The list positions: the points of the line's point list. Routes list their points; a track lists
-    // its marks, which come with the waypoint classes.
-    virtual int Num_Puntos_Lista() const { return 0; }
-    virtual const TPuntoCoord* Punto_Lista(int /*posicion*/) const { return nullptr; }
-    // The circle radius of a list point in metres (0: none).
-    virtual float Radio_Punto_Lista(int /*posicion*/) const { return 0.0f; }
+    int32_t codigo_estilo = 0; // routes only: the style code of their files
+    uint8_t estado = 0;        // routes only: one state byte copied with the route
 
 protected:
-    std::vector<TPuntVol> puntos_;
-    std::vector<DString> nombres_puntos_; // route point names, by index; empty for tracks
+    // The position of list point k; null outside the list.
+    const TPuntoCoord* Punto_Lista(int k) const {
+        const TBaliza* b = At(k);
+        return b != nullptr ? &b->punto : nullptr;
+    }
+
+    std::vector<TPuntVol> puntos_;        // a track's timed points (hides the list's waypoints: use At)
+    std::vector<DString> nombres_puntos_; // names of timed points as readers give them; usually empty
 
 private:
-    bool es_fichero_ = true;
     std::unique_ptr<TEntradaTablaAux[]> tabla_aux_; // the alert table, made on first request
 };
 
@@ -477,11 +518,6 @@ private:
     std::unique_ptr<TContenedor> contenedor_;
 };
 
-class TRuta : public TTrackRutaBase {
-public:
-    explicit TRuta(TElementoGPS* padre = nullptr) : TTrackRutaBase(OBJ_RUTA, padre) {}
-};
-
 // The track collection: takes tracks only.
 class TCjtoVuelos : public TListaFicheros {
 public:
@@ -497,9 +533,5 @@ public:
     TVecVuelos(TElementoGPS* padre, TDatos_Orvandal* datos) : TCjtoVuelos(padre, datos) {}
 };
 
-// The data set's route collection: takes routes only.
-class TVecRutas : public TListaFicheros {
-public:
-    explicit TVecRutas(TElementoGPS* padre) : TListaFicheros(OBJ_FICHEROS_RUTAS, OBJ_RUTA, padre) {}
-    bool Acepta(const TElementoGPS* elemento) const override;
-};
+// Routes and their collection.
+#include "tracks/route.h"

@@ -743,11 +743,13 @@ void EscribeLista(TItemXML& gpx, TBalizasBase& lista, TItemXML* antes, int& escr
 
 void EscribeElemento(TItemXML& gpx, TElementoGPS* e, TItemXML*& primero_no_wpt, int& escritos) {
     if (e == nullptr) return;
-    if (auto* lista = dynamic_cast<TBalizasBase*>(e)) {
+    // Tracks and routes are waypoint lists too (their marks and route points): written as rte and trk.
+    auto* puntos = dynamic_cast<TPuntosIntercambio*>(e);
+    if (auto* lista = dynamic_cast<TBalizasBase*>(e); lista != nullptr && puntos == nullptr) {
         EscribeLista(gpx, *lista, primero_no_wpt, escritos);
         return;
     }
-    if (auto* puntos = dynamic_cast<TPuntosIntercambio*>(e)) {
+    if (puntos != nullptr) {
         const bool ruta = e->Tipo_Obj() == OBJ_RUTA;
         auto* t = new TItemXML(ruta ? "rte" : "trk");
         const DString nombre = NombreVisible(e);

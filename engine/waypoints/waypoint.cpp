@@ -407,6 +407,16 @@ bool TBaliza::Asigna_Datos(const TRegistroBaliza& r, int codepage) {
     return true;
 }
 
+void TBaliza::PonForma(std::unique_ptr<TPolilineaCoords> forma) {
+    forma_ = std::move(forma);
+    if (forma_) forma_->SetPadre(this);
+}
+
+std::unique_ptr<TPolilineaCoords> TBaliza::SueltaForma() {
+    if (forma_) forma_->SetPadre(nullptr);
+    return std::move(forma_);
+}
+
 void TBaliza::BorraForma() {
     forma_.reset();
 }

@@ -166,6 +166,10 @@ public:
 
     void BorraForma();
     TPolilineaCoords* Forma() const { return forma_.get(); }
+    // Hangs a shape on the waypoint (a route leg's; null clears); the waypoint becomes its parent.
+    void PonForma(std::unique_ptr<TPolilineaCoords> forma);
+    // Takes the shape away (the caller owns it then).
+    std::unique_ptr<TPolilineaCoords> SueltaForma();
 
     // ---- WPT text lines (waypoint_files.cpp) ----
     // The "W" line and, with extensiones and when the waypoint is not plain, the "w" line; each ends CR LF.

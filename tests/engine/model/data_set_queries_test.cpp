@@ -57,9 +57,10 @@ protected:
     TRuta* Ruta(std::initializer_list<TPointIG> puntos, bool visible = true) {
         auto* r = new TRuta;
         for (const TPointIG& p : puntos) {
-            TPuntVol v;
+            TPuntoIntercambio v;
             v.punto = Lugar(p.x, p.y);
-            r->Anyade_Punto(v, -1);
+            v.altitud = v.punto.altitude;
+            r->AnyadePuntoIntercambio(v);
         }
         r->PonFlag(TElementoGPS::kFlagVisible, visible);
         DString error;

@@ -72,11 +72,11 @@ protected:
     template <class T> T* Cargado(int puntos) {
         auto* e = new T;
         for (int i = 0; i < puntos; ++i) {
-            TPuntVol v;
+            TPuntoIntercambio v;
             v.punto.De_Doubles(0.001 * i, 0.0);
             v.tiempo = 1000.0 + 10.0 * i;
-            v.punto.altitude = 100.0f + float(i);
-            e->Anyade_Punto(v, -1);
+            v.altitud = v.punto.altitude = 100.0f + float(i);
+            e->AnyadePuntoIntercambio(v);
         }
         DString error;
         EXPECT_TRUE(datos->Anyade_Objeto(e, error));

@@ -28,13 +28,14 @@ TPuntoCoord Lugar(double lon, double lat = 0.0) {
 class TLineaPrueba : public TTrackRutaBase {
 public:
     explicit TLineaPrueba(std::vector<TPuntoCoord> p, bool con_forma = true)
-        : TTrackRutaBase(OBJ_RUTA, nullptr), puntos(std::move(p)), forma(con_forma) {}
-
-    int Num_Puntos_Lista() const override { return int(puntos.size()); }
-    const TPuntoCoord* Punto_Lista(int i) const override {
-        return i >= 0 && i < int(puntos.size()) ? &puntos[size_t(i)] : nullptr;
+        : TTrackRutaBase(OBJ_RUTA, nullptr), puntos(std::move(p)), forma(con_forma) {
+        // The list points the base works on: one waypoint per point, without a circle radius.
+        for (const TPuntoCoord& q : puntos) {
+            auto* b = new TBaliza(this);
+            b->punto = q;
+            Inserta(b, -1, false);
+        }
     }
-    float Radio_Punto_Lista(int i) const override { return i < int(radios.size()) ? radios[size_t(i)] : 0.0f; }
     float Distancia_Entre_Puntos(int a, int b) const override {
         double d = 0.0;
         for (int i = a; i < b && i + 1 < int(puntos.size()); ++i)
@@ -76,7 +77,6 @@ public:
     }
 
     std::vector<TPuntoCoord> puntos;
-    std::vector<float> radios;
     bool forma;
     int evaluados = 0;
     int ultimo_tramo = -1;

@@ -1,0 +1,185 @@
+// Routes: building a route of 200 wanted points from a 1,000,000-point track (reduction plus leg shapes),
+// and from a 10,000-point track against gpsbabel simplifying the same track, as GPX, to 200 points (the
+// whole process, gpsbabel -t -i gpx -x simplify,count=200; its simplification grows with the square of the
+// points: 100,000 points take it over a minute, so the comparison runs on the smaller track); and saving
+// and loading a 500-point route with 100,000 shape points as RTE, the load against gpsbabel reading the
+// same 100,500 points as a GPX track.
+//
+// Needs gpsbabel (Debian gpsbabel) for the comparisons.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench_pairs.h"
+#include "geodesy/datums.h"
+#include "model/polyline.h"
+#include "tracks/route.h"
+
+namespace {
+
+constexpr int kPuntosTrack = 1000000;
+constexpr int kPuntosTrackPar = 10000;
+constexpr int kPuntosPedidos = 200;
+constexpr int kPuntosRuta = 500;
+constexpr int kPuntosForma = 200; // per leg: 100,000 in all
+
+TPuntoCoord Lugar(int i) {
+    TPuntoCoord p;
+    p.De_Doubles(2.0 + (i % 1000) * 1e-4 + (i / 1000) * 1e-5, 41.0 + (i / 1000) * 1e-4);
+    p.altitude = float(100 + i % 700);
+    return p;
+}
+
+// The track, the route and their GPX forms, made on first use.
+struct Datos {
+    Datos() {
+        DString error;
+        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+            std::fprintf(stderr, "datum table: %s\n", error.c_str());
+            std::exit(1);
+        }
+        track = std::make_unique<TTrack>(nullptr);
+        for (int i = 0; i < kPuntosTrack; ++i) {
+            TPuntVol p;
+            p.punto = Lugar(i);
+            p.tiempo = 1.6e9 + i;
+            track->TTrackRutaBase::Anyade_Punto(p, -1);
+        }
+        track_par = std::make_unique<TTrack>(nullptr);
+        for (int i = 0; i < kPuntosTrackPar; ++i)
+            track_par->TTrackRutaBase::Anyade_Punto(*track->Punto(i), -1);
+        gpx_track = orvan_bench::TempFile("track.gpx");
+        EscribeGpx(gpx_track, kPuntosTrackPar);
+        ruta = std::make_unique<TRuta>(nullptr);
+        for (int k = 0; k < kPuntosRuta; ++k) {
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(Lugar(k * kPuntosForma), "p"));
+            auto f = std::make_unique<TPolilineaCoords>();
+            for (int j = 0; j < kPuntosForma; ++j)
+                f->puntos.push_back(Lugar(k * kPuntosForma + j));
+            ruta->SetTramoOnRoad(k, std::move(f), false);
+        }
+        rte = orvan_bench::TempFile("route.rte");
+        if (!ruta->GravateComo(TStringNomFitx(rte.c_str()), error, nullptr, "")) {
+            std::fprintf(stderr, "route: %s\n", error.c_str());
+            std::exit(1);
+        }
+        gpx_ruta = orvan_bench::TempFile("route_points.gpx");
+        EscribeGpx(gpx_ruta, kPuntosRuta + kPuntosRuta * kPuntosForma);
+    }
+    static void EscribeGpx(const std::string& fichero, int n) {
+        FILE* f = std::fopen(fichero.c_str(), "wb");
+        if (f == nullptr) return;
+        std::fprintf(f, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                        "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk><trkseg>\n");
+        for (int i = 0; i < n; ++i) {
+            const TPuntoCoord p = Lugar(i);
+            std::fprintf(f, "<trkpt lat=\"%.7f\" lon=\"%.7f\"><ele>%.1f</ele></trkpt>\n", p.Latitud(), p.Longitud(),
+                         double(p.altitude));
+        }
+        std::fprintf(f, "</trkseg></trk></gpx>\n");
+        std::fclose(f);
+    }
+    std::unique_ptr<TTrack> track, track_par;
+    std::unique_ptr<TRuta> ruta;
+    std::string gpx_track, rte, gpx_ruta;
+};
+
+Datos& D() {
+    static Datos d;
+    return d;
+}
+
+int RutaDesdeTrack(const TTrack& track) {
+    TRuta r;
+    Ruta_Desde_Track(track, r, 0, kPuntosPedidos);
+    return r.Count();
+}
+
+// Points gpsbabel writes for its output (lines holding a point).
+int Gpsbabel(const std::string& entrada, const char* filtro) {
+    std::string out;
+    const std::string cmd = "gpsbabel -t -i gpx -f " + entrada + " " + filtro + " -o unicsv -F -";
+    if (!orvan_bench::CommandOutput(cmd, out)) return -1;
+    int lineas = 0;
+    for (char c : out)
+        lineas += c == '\n';
+    return lineas - 1; // the header line
+}
+
+int CargaRte() {
+    TRuta r;
+    DString error;
+    r.LeeEx(TStringNomFitx(D().rte.c_str()), error, nullptr, false, "");
+    int n = r.Count();
+    for (int k = 0; k < r.Count(); ++k)
+        if (const TPolilineaCoords* f = r.Forma_Tramo(k)) n += int(f->puntos.size());
+    return n;
+}
+
+orvan_bench::Verdict MismosPuntosReducidos() {
+    // The route keeps "Start", the 198 inner reduced points and "End".
+    return orvan_bench::SameCounts(
+        {{"route points", RutaDesdeTrack(*D().track_par), Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
+}
+
+orvan_bench::Verdict MismosPuntosRuta() {
+    return orvan_bench::SameCounts({{"points", CargaRte(), Gpsbabel(D().gpx_ruta, "")}});
+}
+
+const bool kPairReduccion =
+    orvan_bench::Pair("Route of 200 points from a 10,000-point track (gpsbabel simplify, whole process)",
+                      "BM_RouteFromTrack10k", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
+const bool kPairCarga = orvan_bench::Pair("Load a 500-point route with 100,000 shape points (RTE; gpsbabel GPX)",
+                                          "BM_LoadRte", "BM_Gpsbabel_Gpx", "gpsbabel", MismosPuntosRuta);
+
+void BM_RouteFromTrack(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RutaDesdeTrack(*D().track));
+    state.SetItemsProcessed(state.iterations() * kPuntosTrack);
+}
+
+void BM_RouteFromTrack10k(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RutaDesdeTrack(*D().track_par));
+    state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
+}
+
+void BM_Gpsbabel_Simplify(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Gpsbabel(D().gpx_track, "-x simplify,count=200"));
+    state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
+}
+
+void BM_LoadRte(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CargaRte());
+}
+
+void BM_Gpsbabel_Gpx(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Gpsbabel(D().gpx_ruta, ""));
+}
+
+void BM_SaveRte(benchmark::State& state) {
+    const std::string salida = orvan_bench::TempFile("saved.rte");
+    DString error;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(D().ruta->GravateComo(TStringNomFitx(salida.c_str()), error, nullptr, ""));
+}
+
+BENCHMARK(BM_RouteFromTrack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteFromTrack10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadRte)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gpsbabel_Gpx)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveRte)->Unit(benchmark::kMillisecond);
+
+} // namespace
