@@ -37,7 +37,7 @@ bool EsIntercambio(const TStringNomFitx& f) {
 
 // Track formats that are the track subsystem's own work, still to come.
 bool EsFormatoPendiente(const TStringNomFitx& f) {
-    return f.es_extension("TRK") || f.es_extension("BTRK") || f.es_extension("PLT") || f.es_extension("IGZ");
+    return f.es_extension("TRK") || f.es_extension("BTRK") || f.es_extension("IGZ");
 }
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
@@ -139,6 +139,12 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     TTrack leido(nullptr);
     if (fichero.es_extension("IGC")) {
         if (!Lee_IGC(fichero, leido, error)) return false;
+    } else if (fichero.es_extension("PLT")) {
+        if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
+        ancho = leido.ancho;
+        descripcion = leido.descripcion;
+        color_relleno = leido.color_relleno;
+        // Recalculation after loading goes here once the track subsystem has it.
     } else if (EsIntercambio(fichero)) {
         const TFormatosIntercambio& formatos = FormatosIntercambio();
         if (formatos.lee == nullptr) {
@@ -175,6 +181,7 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         return false;
     }
     puntos_.swap(leido.puntos_);
+    vuelo = std::move(leido.vuelo);
     nombres_puntos_.clear();
     contenedor_ = std::move(leido.contenedor_);
     if (contenedor_) contenedor_->SetPadre(this);

@@ -22,6 +22,7 @@
 #include "model/exchange_points.h"
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
+#include "tracks/flight_data.h"
 #include "tracks/track_categories.h"
 #include "tracks/track_point.h"
 #include "tracks/track_position.h"
@@ -292,6 +293,13 @@ private:
     double origen_ = 0.0;
     bool track_log_ = false;
     std::unique_ptr<TContenedor> contenedor_;
+
+    // ---- Flight data ----
+public:
+    TDatosVuelo vuelo; // flight-log texts, signature state and exchange-format style (flight_data.h)
+    // Reads an OziExplorer track file into the points (plt_reader.cpp); with solo_primero it stops
+    // after the first point. No recalculation. False with the error text.
+    bool Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_primero);
 };
 
 class TRuta : public TTrackRutaBase {
