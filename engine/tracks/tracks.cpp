@@ -37,7 +37,7 @@ bool EsIntercambio(const TStringNomFitx& f) {
 
 // Track formats that are the track subsystem's own work, still to come.
 bool EsFormatoPendiente(const TStringNomFitx& f) {
-    return f.es_extension("TRK") || f.es_extension("BTRK") || f.es_extension("IGZ");
+    return f.es_extension("TRK") || f.es_extension("BTRK");
 }
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
@@ -137,8 +137,15 @@ bool TTrack::FormatoPropio() const {
 bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool /*probe*/,
                    const char* /*opciones*/) {
     TTrack leido(nullptr);
-    if (fichero.es_extension("IGC")) {
-        if (!Lee_IGC(fichero, leido, error)) return false;
+    if (fichero.es_extension("IGC") || fichero.es_extension("IGZ")) {
+        if (!(fichero.es_extension("IGZ") ? Lee_IGZ(fichero, leido, error, monitor)
+                                          : Lee_IGC(fichero, leido, error, nullptr, monitor)))
+            return false;
+        ancho = leido.ancho;
+        ancho_real = leido.ancho_real;
+        tipo_linea = leido.tipo_linea;
+        inicio_guardado = leido.inicio_guardado;
+        // Recalculation after loading goes here once the track subsystem has it.
     } else if (fichero.es_extension("PLT")) {
         if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
         ancho = leido.ancho;

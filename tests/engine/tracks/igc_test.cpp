@@ -1,0 +1,360 @@
+// IGC flight logs: header and extension records into the track's flight data, the fixes with their
+// validity and dates, our own L records of the track and of its points, the signature of our files,
+// zipped logs, the default names, and real logs read with the same fixes as gpsbabel.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/vectors.h"
+#include "base/zip_utils.h"
+#include "geodesy/datums.h"
+#include "model/field_catalogue.h"
+#include "settings/config.h"
+#include "test_support/fixture_table.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tracks/igc_reader.h"
+#include "tracks/igc_writer.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+using test_support::Spit;
+
+class IgcTest : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+    }
+    static bool Lee(const std::string& texto, TTrack& t, DString& error, bool solo_cabecera = false) {
+        TOpcionesLeeIGC op;
+        op.solo_cabecera = solo_cabecera;
+        op.nombre = "log.igc";
+        return Lee_IGC_Texto(texto.data(), texto.size(), t, error, nullptr, op);
+    }
+};
+
+constexpr const char* kFix = "B1200004612345N01234567EA0123401300";
+
+// A signed log as this program signs it: the bytes before the G record, then the signature line.
+std::string Firmado(const std::string& texto) {
+    TFirmaIGC firma;
+    firma.Actualiza(texto.data(), texto.size());
+    return texto + firma.Linea('G') + "\r\n";
+}
+
+TEST_F(IgcTest, HeaderRecordsFillTheFlightData) {
+    const std::string texto = "AXOVLogger 2.1|ext\r\n"
+                              "HFDTE051114\r\n"
+                              "HFPLTPILOT:  Ann Example \r\n"
+                              "HFTZOTimezone:2\r\n"
+                              "HFSITSite:Hill top\r\n"
+                              "HPGTYGliderType:Wing 3\r\n"
+                              "HPGIDGliderID:D-1234\r\n"
+                              "HFDTM100DATUM:WGS-1984\r\n"
+                              "HFCIDCOMPETITIONID:AB\r\n"
+                              "HFCCLCOMPETITIONCLASS:Open\r\n"
+                              "HFSCMSecondCrewMember:Bo\r\n"
+                              "HFPRSPRESSALTSENSOR:Baro X\r\n"
+                              "HFFXA035\r\n"
+                              "LXOV     ICON:glider.bmp\r\n"
+                              "LXOV     COLOR:255128001\r\n"
+                              "RADOREZODWIDTH:4\r\n"
+                              "LXOV     WIDT_M:2.5\r\n"
+                              "LXOV     LINETYPE:3\r\n"
+                              "RADOREZODEMAIL:ann@example.org\r\n"
+                              "LXOV     POLAR:sport.pol\r\n"
+                              "LXOV     VERSION:9.9\r\n"
+                              "LPlain comment\r\n" +
+                              std::string(kFix) + "\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error)) << error.c_str();
+    const TDatosVuelo& v = t.vuelo;
+    EXPECT_EQ(v.registro_a, "AXOVLogger 2.1|ext\r\n");
+    EXPECT_STREQ(v.id_a2.c_str(), "Logger 2.1");
+    EXPECT_STREQ(v.id_extension.c_str(), "ext");
+    EXPECT_STREQ(v.piloto.c_str(), "Ann Example");
+    EXPECT_TRUE(v.con_dif_horaria);
+    EXPECT_EQ(v.dif_horaria, -7200.0);
+    EXPECT_STREQ(v.lugar.c_str(), "Hill top");
+    EXPECT_STREQ(v.tipo_planeador.c_str(), "Wing 3");
+    EXPECT_STREQ(v.id_planeador.c_str(), "D-1234");
+    EXPECT_STREQ(v.id_competicion.c_str(), "AB");
+    EXPECT_STREQ(v.clase_competicion.c_str(), "Open");
+    EXPECT_STREQ(v.segundo_tripulante.c_str(), "Bo");
+    EXPECT_STREQ(v.sensor_presion.c_str(), "Baro X");
+    EXPECT_STREQ(v.cabeceras[0].c_str(), "HFFXA035\r\n"); // kept verbatim; the datum record is not
+    EXPECT_STREQ(v.icono.c_str(), "glider.bmp");
+    EXPECT_EQ(v.color, 0x0180FFu);
+    EXPECT_EQ(t.ancho, 4);
+    EXPECT_FLOAT_EQ(t.ancho_real, 2.5f);
+    EXPECT_EQ(t.tipo_linea, 3);
+    EXPECT_STREQ(v.email.c_str(), "ann@example.org");
+    EXPECT_STREQ(v.polar.c_str(), "sport.pol");
+    EXPECT_STREQ(v.comentario.c_str(), "Plain comment\r\n");
+    ASSERT_EQ(t.NumPuntos(), 1);
+    EXPECT_FALSE(t.Modificado());
+}
+
+TEST_F(IgcTest, FixValidityAndDateRules) {
+    const std::string texto = "HFDTEDATE:311212,01\r\n"
+                              "B2359584612345N01234567EA0123401300\r\n"
+                              "B0000014612345S01234567WV0123400000\r\n" // next day, validity V
+                              "B0000024612345N01234567EX0123401300\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error)) << error.c_str();
+    ASSERT_EQ(t.NumPuntos(), 3);
+    const double medianoche = 1356998400.0; // 2013-01-01T00:00:00Z
+    EXPECT_DOUBLE_EQ(t.Punto(0)->tiempo, medianoche - 2);
+    EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, medianoche + 1);
+    EXPECT_DOUBLE_EQ(t.Punto(2)->tiempo, medianoche + 2);
+    EXPECT_EQ(t.Punto(0)->flags & 0x0F, 0x0F);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(t.Punto(i)->flags & 0x07, 0) << i;
+        EXPECT_TRUE(t.Punto(i)->Tiene_Flag(kPuntoTiempoMedido)) << i;
+    }
+    EXPECT_TRUE(t.Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_NEAR(t.Punto(1)->punto.Latitud(), -(46 + 12.345 / 60), 2e-7);
+    EXPECT_NEAR(t.Punto(1)->punto.Longitud(), -(12 + 34.567 / 60), 2e-7);
+    EXPECT_DOUBLE_EQ(t.inicio_guardado.Segs1970(), medianoche - 2);
+}
+
+TEST_F(IgcTest, AFixBeforeAnyDateFails) {
+    TTrack t;
+    DString error;
+    EXPECT_FALSE(Lee("AXXX\r\n" + std::string(kFix) + "\r\nHFDTE010112\r\n", t, error));
+    EXPECT_STREQ(error.c_str(), "Record HFDTE is necesary in the file to select a date");
+    EXPECT_EQ(t.NumPuntos(), 0);
+}
+
+TEST_F(IgcTest, DamagedFixesAreSkippedWithAWarning) {
+    const std::string texto = "HFDTE010112\r\n" + std::string(kFix) +
+                              "\r\nB12000046\r\nB1200004612345Q01234567EA0123401300\r\n"
+                              "B1200014612345N01234567EA0123401300\r\n";
+    TTrack t;
+    DString error;
+    int32_t rotos = 0;
+    ASSERT_TRUE(Lee_IGC_Texto(texto.data(), texto.size(), t, error, &rotos));
+    EXPECT_EQ(rotos, 2);
+    EXPECT_EQ(t.NumPuntos(), 2);
+    EXPECT_STREQ(error.c_str(), "Error reading IGC points");
+}
+
+TEST_F(IgcTest, LRecordsAfterAFixBelongToIt) {
+    const std::string texto = "HFDTE010112\r\n" + std::string(kFix) +
+                              "\r\n"
+                              "LXOV     TRX0\r\n" +
+                              "B1200014612345N01234567EA0123401300\r\n"
+                              "LXOV     TRX1,255,3,2,4.5,0\r\n"
+                              "LXOV     TRCFirst line\r\n"
+                              "RADOREZODTRCSecond line\r\n"
+                              "LXOV     VERSION:1\r\n"
+                              "LAnything else\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error)) << error.c_str();
+    ASSERT_EQ(t.NumPuntos(), 2);
+    EXPECT_FALSE(t.Punto(0)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_EQ(t.Punto(0)->tramo, nullptr);
+    const TPuntVol* p = t.Punto(1);
+    EXPECT_TRUE(p->Tiene_Flag(kPuntoEnlazado));
+    ASSERT_NE(p->tramo, nullptr);
+    EXPECT_EQ(p->tramo->color, 255);
+    EXPECT_EQ(p->tramo->ancho, 3);
+    EXPECT_EQ(p->tramo->tipo_linea, 2);
+    EXPECT_FLOAT_EQ(p->tramo->ancho_metros, 4.5f);
+    EXPECT_EQ(p->tramo->visible, 0);
+    EXPECT_STREQ(p->tramo->nombre.c_str(), "First line\r\nSecond line\r\nAnything else\r\n");
+}
+
+TEST_F(IgcTest, ExtensionColumnsByCodeAndByFieldReference) {
+    const TEnumCampo campo = RegistraCampo("Igc:TestPulse", "Pulse", TEnumTipoMagnitudes(0), 0, -1, 1);
+    DString linea_campo;
+    Linea_IGC_Campo(campo, linea_campo);
+    Borra_Campos_Registrados(); // the file registers it again
+    // Two field lines: the reference >01 names the second.
+    const std::string texto = "HFDTE010112\r\nLXOV FIELD:Igc:Other,Other,0\r\n" + std::string(linea_campo.c_str()) +
+                              "\r\nI033637SIU3840>014142XYZ\r\n" + std::string(kFix) + "0712345\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error)) << error.c_str();
+    ASSERT_EQ(t.vuelo.extensiones.size(), 3u);
+    EXPECT_EQ(t.vuelo.extensiones[0].campo, 13); // satellites
+    EXPECT_EQ(t.vuelo.extensiones[0].primera, 36);
+    EXPECT_EQ(t.vuelo.extensiones[0].ultima, 37);
+    EXPECT_EQ(t.vuelo.extensiones[1].campo, Campo_Por_Nombre("Igc:TestPulse"));
+    EXPECT_NE(t.vuelo.extensiones[1].campo, -1);
+    EXPECT_EQ(t.vuelo.extensiones[2].campo, -1);
+    EXPECT_EQ(t.vuelo.registro_i, "I033637SIU3840>014142XYZ\r\n");
+    ASSERT_EQ(t.NumPuntos(), 1);
+    EXPECT_EQ(t.Punto(0)->satelites, 7);
+    Borra_Campos_Registrados();
+}
+
+TEST_F(IgcTest, AnIRecordOfNoEntriesOrALyingCount) {
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee("HFDTE010112\r\nI00\r\n" + std::string(kFix) + "\r\n", t, error));
+    EXPECT_TRUE(t.vuelo.extensiones.empty());
+    TTrack u;
+    ASSERT_TRUE(Lee("HFDTE010112\r\nI993638SIU\r\n" + std::string(kFix) + "\r\n", u, error));
+    EXPECT_EQ(u.vuelo.extensiones.size(), 1u);
+}
+
+TEST_F(IgcTest, OurSignatureIsVerifiedAndAModifiedFileLogged) {
+    const std::string cuerpo = "AXOVTest\r\nHFDTE010112\r\n" + std::string(kFix) + "\r\n";
+    const std::string firmado = Firmado(cuerpo);
+    {
+        TTrack t;
+        DString error;
+        ASSERT_TRUE(Lee(firmado, t, error)) << error.c_str();
+        EXPECT_TRUE(t.vuelo.con_g);
+        EXPECT_TRUE(t.vuelo.firmando);
+        EXPECT_EQ(t.vuelo.texto_g, firmado.substr(cuerpo.size(), firmado.size() - cuerpo.size() - 2));
+        EXPECT_TRUE(t.vuelo.fichero.empty());
+    }
+    std::string cambiado = firmado;
+    cambiado[cuerpo.find("0123401300")] = '9';
+    test_support::CapturedProgramLog log(P("log.txt"));
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(cambiado, t, error)) << error.c_str();
+    EXPECT_FALSE(t.vuelo.con_g);
+    EXPECT_FALSE(t.vuelo.firmando);
+    EXPECT_TRUE(t.vuelo.texto_g.empty());
+    EXPECT_NE(log.Text().find("Detected modified Orvandal IGC file log.igc G"), std::string::npos) << log.Text();
+}
+
+TEST_F(IgcTest, SignatureRules) {
+    const std::string datos = "some bytes\r\n";
+    TFirmaIGC firma;
+    firma.Actualiza(datos.data(), datos.size());
+    const std::string g = firma.Linea('G');
+    EXPECT_EQ(g.size(), 9u + 32u);
+    EXPECT_EQ(g[0], 'G');
+    EXPECT_EQ(firma.Linea('F')[0], 'F');
+    EXPECT_TRUE(EsFirmaIGC(g.c_str()));
+    EXPECT_TRUE(FirmaVerifica(datos.data(), datos.size(), g.c_str()));
+    // Line breaks and blanks inside the G text do not matter; other data, or another salt, do.
+    const std::string partida = g.substr(0, 20) + "\r\nG" + g.substr(20);
+    EXPECT_TRUE(FirmaVerifica(datos.data(), datos.size(), partida.c_str()));
+    EXPECT_FALSE(FirmaVerifica("other", 5, g.c_str()));
+    const DString sal = Config().IGC_Signature_Salt.d_str();
+    Config().IGC_Signature_Salt = "111111111111111111";
+    EXPECT_FALSE(FirmaVerifica(datos.data(), datos.size(), g.c_str()));
+    Config().IGC_Signature_Salt = sal;
+    // The older tag is ours but never verifies; a foreign G text is not ours.
+    std::string viejo = Config().IGC_Signature_Old_Tag.d_str().c_str();
+    viejo += g.substr(9);
+    EXPECT_TRUE(EsFirmaIGC(viejo.c_str()));
+    EXPECT_FALSE(FirmaVerifica(datos.data(), datos.size(), viejo.c_str()));
+    EXPECT_FALSE(EsFirmaIGC("GABCDEF0123456789"));
+}
+
+TEST_F(IgcTest, AnotherLoggersSignedFileIsKeptByteForByte) {
+    const std::string texto = "AXXXabc\r\nHFDTE010112\r\n" + std::string(kFix) + "\r\nGA1B2C3D4\r\nGE5F6\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error));
+    EXPECT_TRUE(t.vuelo.con_g);
+    EXPECT_FALSE(t.vuelo.firmando);
+    EXPECT_EQ(t.vuelo.texto_g, "GA1B2C3D4GE5F6");
+    EXPECT_EQ(t.vuelo.fichero, texto);
+    // A G record with nothing before it signs nothing.
+    TTrack u;
+    ASSERT_TRUE(Lee("GA1B2\r\n", u, error));
+    EXPECT_FALSE(u.vuelo.con_g);
+}
+
+TEST_F(IgcTest, HeaderOnlyStopsAtTheFirstFix) {
+    const std::string texto =
+        "HFDTE010112\r\nHFPLTPilot:Ann\r\n" + std::string(kFix) + "\r\nB1200014612345N01234567EA0123401300\r\n";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(texto, t, error, true));
+    EXPECT_EQ(t.NumPuntos(), 1);
+    EXPECT_STREQ(t.vuelo.piloto.c_str(), "Ann");
+}
+
+TEST_F(IgcTest, DefaultNames) {
+    const double dia = 1415145600.0 + 3600; // 2014-11-05T01:00:00Z
+    EXPECT_STREQ(Nombre_IGC_Corto(dia, 1).c_str(), "4B5xYYY1");
+    EXPECT_STREQ(Nombre_IGC_Largo(dia, 1).c_str(), "2014-11-05-OVP-xYYY-01");
+    const DString antes = Config().Default_IGC_Name.d_str();
+    Config().Default_IGC_Name = "AB";
+    EXPECT_STREQ(Nombre_IGC_Corto(dia + 25 * 86400.0, 11).c_str(), "4BUxABB"); // 30th: U; flight 11: B
+    Config().Default_IGC_Name = "LONGNAME";
+    EXPECT_STREQ(Nombre_IGC_Corto(dia, 0).c_str(), "4B5LONG0");
+    Config().Default_IGC_Name = antes;
+}
+
+TEST_F(IgcTest, ZippedLogsOpenLikeLogs) {
+    const std::string igc = std::string(ORVAN_TEST_DATA) + "/exchange/igc2.igc";
+    const std::string zip = P("flight.igz");
+    VectorS<DString> nombres;
+    VectorS<TStringNomFitx> fuentes;
+    DString n1("readme.txt"), n2("flight.igc");
+    TStringNomFitx readme(P("readme.txt").c_str()), f(igc.c_str());
+    Spit(P("readme.txt"), "not a log");
+    nombres.Inserta(&n1);
+    fuentes.Inserta(&readme);
+    nombres.Inserta(&n2);
+    fuentes.Inserta(&f);
+    ASSERT_TRUE(Enzipa_Ficheros(TStringNomFitx(zip.c_str()), nombres, fuentes));
+    TTrack desde_zip, directo;
+    DString error;
+    ASSERT_TRUE(desde_zip.LeeEx(TStringNomFitx(zip.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(directo.LeeEx(TStringNomFitx(igc.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(desde_zip.NumPuntos(), directo.NumPuntos());
+    EXPECT_EQ(desde_zip.Punto(0)->tiempo, directo.Punto(0)->tiempo);
+    EXPECT_STREQ(desde_zip.Nombre().c_str(), zip.c_str());
+    Spit(P("bad.igz"), "not a zip");
+    TTrack malo;
+    EXPECT_FALSE(malo.LeeEx(TStringNomFitx(P("bad.igz").c_str()), error, nullptr, false, ""));
+    EXPECT_NE(std::string(error.c_str()).find("bad.igz"), std::string::npos);
+}
+
+// Seconds since 1970 of gpsbabel's "yyyy/mm/dd" and "hh:mm:ss" columns.
+double Segundos(const std::string& fecha, const std::string& hora) {
+    int a = 0, m = 0, d = 0, hh = 0, mi = 0;
+    double ss = 0;
+    std::sscanf(fecha.c_str(), "%d/%d/%d", &a, &m, &d);
+    std::sscanf(hora.c_str(), "%d:%d:%lf", &hh, &mi, &ss);
+    return SegundosDesde1970(a, m, d, hh, mi, ss);
+}
+
+class IgcRealFiles : public IgcTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(IgcRealFiles, ReadWithTheFixesOfGpsbabel) {
+    const std::string base = std::string(ORVAN_TEST_DATA) + "/exchange/" + GetParam();
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(base.c_str()), error, nullptr, false, "")) << error.c_str();
+    // gpsbabel gives the fixes twice: with their pressure altitudes, then with their GNSS altitudes. The
+    // GNSS altitude is ours unless the logger wrote none (0).
+    std::vector<test_support::TableLine> esperado;
+    for (auto& l : test_support::ReadTable(std::string("exchange/") + GetParam() + ".unicsv", ','))
+        if (l.fields[0] != "No") esperado.push_back(l);
+    const size_t n = esperado.size() / 2;
+    ASSERT_EQ(size_t(t.NumPuntos()), n);
+    for (size_t i = 0; i < n; ++i) {
+        const TPuntVol* p = t.Punto(int(i));
+        const auto& gnss = esperado[n + i];
+        ASSERT_NEAR(p->punto.Latitud(), gnss.Number(1), 1e-6) << i;
+        ASSERT_NEAR(p->punto.Longitud(), gnss.Number(2), 1e-6) << i;
+        const double altitud = gnss.Number(3) != 0.0 ? gnss.Number(3) : esperado[i].Number(3);
+        ASSERT_NEAR(p->punto.altitude, altitud, 0.051) << i;
+        ASSERT_NEAR(p->tiempo, Segundos(gnss.fields.at(4), gnss.fields.at(5)), 0.001) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, IgcRealFiles, ::testing::Values("27GLQKF3.igc", "92GV66G1.igc", "igc2.igc"));
+
+} // namespace
