@@ -6,11 +6,16 @@
 #include "tracks/igc_writer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "base/buffered_file.h"
 #include "base/time_values.h"
+#include "model/attachments.h"
+#include "model/field_catalogue.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -139,4 +144,259 @@ DString Nombre_IGC_Largo(const TTrack& track, int vuelo) {
     const double inicio = Inicio(track);
     const double dif = track.vuelo.con_dif_horaria ? track.vuelo.dif_horaria : Get_Diferencia_Horaria().Segundos();
     return Nombre_IGC_Largo(inicio > 1.0 ? inicio + dif : 0.0, vuelo);
+}
+
+// ---- Writing ----
+//
+// Records written, in order, each ending CR LF:
+//   A        the stored A record, else "AXOV" + identification texts ["|" extension]
+//   HFDTE    start date (UTC); then pilot, time zone, site, glider type and id, datum, competition
+//            id and class, second crew member and pressure sensor (when set), other header records
+//   L        our track records ("LXOV     ICON:" ... "LXOV     LINK:"), the comment lines, the point
+//            count, the track's attachments ("LXOV     TRA")
+//   I        the stored I record, else our field lines and "I<nn>" with one entry per column
+//   B        one per point (see Guarda_IGC_Punto), each followed by its segment and mark records
+//   L        "LXOV     VERSION:" and the program's version
+//   G        the signature, when the track is signed
+
+namespace {
+
+constexpr double kMedioDia = 43200.0; // a date record comes before a fix this long after the previous one
+constexpr const char* kFinLinea = "\r\n";
+constexpr int kAnchoDefecto = 2; // the line width that is not written
+
+TFuncVersionIGC g_version = nullptr;
+
+std::string Formato(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+std::string Formato(const char* formato, ...) {
+    va_list a;
+    va_start(a, formato);
+    va_list b;
+    va_copy(b, a);
+    const int n = std::vsnprintf(nullptr, 0, formato, a);
+    va_end(a);
+    std::string t(size_t(n > 0 ? n : 0) + 1, '\0');
+    std::vsnprintf(t.data(), t.size(), formato, b);
+    va_end(b);
+    t.resize(size_t(n > 0 ? n : 0));
+    return t;
+}
+
+std::string RegistroFecha(double segundos) {
+    int anyo = 1970, mes = 1, dia = 1;
+    if (segundos > 1.0) Fecha(segundos, anyo, mes, dia);
+    return Formato("HFDTE%02d%02d%02d", dia, mes, anyo % 100) + kFinLinea;
+}
+
+// Each line of a text of several lines, after the prefix; empty lines left out when sin_vacias.
+void Lineas(std::string& salida, const char* prefijo, const char* texto, bool sin_vacias) {
+    std::string t = texto ? texto : "";
+    size_t desde = 0;
+    while (desde <= t.size()) {
+        size_t fin = t.find_first_of("\r\n", desde);
+        if (fin == std::string::npos) fin = t.size();
+        const std::string l = t.substr(desde, fin - desde);
+        if (!l.empty() || !sin_vacias) {
+            if (!(l.empty() && fin == t.size())) salida += prefijo + l + kFinLinea;
+        }
+        if (fin < t.size() && t[fin] == '\r' && fin + 1 < t.size() && t[fin + 1] == '\n') ++fin;
+        desde = fin + 1;
+    }
+}
+
+void Texto(std::string& salida, const char* prefijo, const DString& valor) {
+    if (valor.strlen() > 0) salida += prefijo + std::string(valor.c_str()) + kFinLinea;
+}
+
+} // namespace
+
+void Pon_Version_IGC(TFuncVersionIGC funcion) {
+    g_version = funcion;
+}
+
+bool Guarda_IGC_Punto(const TPuntVol& p, std::string& salida, const std::vector<TCampoPuntVol>& extensiones,
+                      double& anterior, DString& error) {
+    const double t = p.tiempo;
+    if (anterior > 1.0 && t > 1.0 &&
+        (t >= anterior + kMedioDia || std::floor(t / 86400.0) != std::floor(anterior / 86400.0)))
+        salida += RegistroFecha(t);
+    anterior = t;
+    const int64_t dia = t > 1.0 ? int64_t(std::floor(t)) % 86400 : 0;
+    std::string b = Formato("B%02d%02d%02d", int(dia / 3600), int(dia / 60 % 60), int(dia % 60));
+    TPuntoCoord wgs = p.punto;
+    wgs.Cambia_Sistema(-1, 0);
+    if (!wgs.Rellenado()) {
+        error = "Point without a position";
+        return false;
+    }
+    DString posicion;
+    wgs.A_PuntoReal().Formato_IGC(posicion);
+    b += posicion.c_str();
+    const bool valido = p.Tiene_Flag(kPuntoValido) && p.Tiene_Flag(kPuntoTiempoMedido) &&
+                        (p.Tiene_Flag(kPuntoCalidad1) || p.Tiene_Flag(kPuntoCalidad2) || p.punto.altitude > -999.0f);
+    b += valido ? 'A' : 'V';
+    const float alt = p.punto.altitude;
+    b += Formato("%05d%05d", 0, alt > 0.0f && alt < 99999.0f ? int(alt) : 0);
+    const TParamsRetValCampo params;
+    for (const TCampoPuntVol& c : extensiones) {
+        TValCampo v;
+        if (c.campo < 0 || !p.Retorna_Val_Campo(TEnumCampo(c.campo), v, params)) continue;
+        c.Valor_A_Registro(b, v.AsDouble());
+    }
+    salida += b + kFinLinea;
+    if (const TDatosTramoTrack* d = p.tramo.get()) {
+        Lineas(salida, "LXOV     TRC", d->nombre.c_str(), true);
+        if (d->color != -1 || d->ancho > 0 || d->ancho_metros > 0.0f || d->tipo_linea >= 0 || d->visible == 0)
+            salida += Formato("LXOV     TRX%d,%d,%d,%d,%g,%d", p.Tiene_Flag(kPuntoEnlazado) ? 1 : 0, int(d->color),
+                              int(d->ancho), int(d->tipo_linea), double(d->ancho_metros), int(d->visible)) +
+                      kFinLinea;
+        if (d->contenedor && d->contenedor->Count() > 0) {
+            DString l;
+            d->contenedor->Escribe_Lineas_IGC(l, true, "");
+            salida += std::string(l.c_str()) + kFinLinea;
+        }
+    } else if (!p.Tiene_Flag(kPuntoEnlazado)) {
+        salida += std::string("LXOV     TRX0") + kFinLinea;
+    }
+    if (p.baliza && !p.baliza->Es_Vacio()) {
+        if (TContenedor* c = p.Contenedor_Baliza()) {
+            TFitxCont simbolo(c, nullptr);
+            p.Registro_Simbolo(simbolo);
+            DString l;
+            c->Escribe_Lineas_IGC(l, false, "", &simbolo);
+            salida += std::string(l.c_str()) + kFinLinea;
+        }
+    }
+    return true;
+}
+
+bool Guarda_IGC_2(TTrack& track, std::string& salida, DString& error) {
+    TDatosVuelo& v = track.vuelo;
+    // 1: A record.
+    if (v.registro_a.empty()) {
+        v.registro_a = std::string("AXOV") + v.id_a1.c_str() + v.id_a2.c_str();
+        if (v.id_extension.strlen() > 0) v.registro_a += std::string("|") + v.id_extension.c_str();
+        v.registro_a += kFinLinea;
+    }
+    salida += v.registro_a;
+    // 2-7: header records.
+    const double inicio = Inicio(track);
+    salida += RegistroFecha(inicio);
+    salida += std::string("HFPLTPilot:") + v.piloto.c_str() + kFinLinea;
+    const TDifTemps dif(v.con_dif_horaria ? v.dif_horaria : Get_Diferencia_Horaria().Segundos());
+    salida += Formato("HFTZOTimezone:%d", -dif.A_Horas()) + kFinLinea;
+    salida += std::string("HFSITSite:") + v.lugar.c_str() + kFinLinea;
+    salida += std::string("HPGTYGliderType:") + v.tipo_planeador.c_str() + kFinLinea;
+    salida += std::string("HPGIDGliderID:") + v.id_planeador.c_str() + kFinLinea;
+    salida += std::string("HFDTM100DATUM:WGS-1984") + kFinLinea;
+    salida += std::string("HFCIDCOMPETITIONID:") + v.id_competicion.c_str() + kFinLinea;
+    salida += std::string("HFCCLCOMPETITIONCLASS:") + v.clase_competicion.c_str() + kFinLinea;
+    Texto(salida, "HFSCMSecondCrewMember:", v.segundo_tripulante);
+    Texto(salida, "HFPRSPRESSALTSENSOR:", v.sensor_presion);
+    for (const DString& c : v.cabeceras)
+        salida += c.c_str();
+    // 8-9: our track records and the comment.
+    Texto(salida, "LXOV     ICON:", v.icono);
+    Texto(salida, "LXOV     3DICON:", v.icono_3d);
+    salida += Formato("LXOV     COLOR:%03u%03u%03u", v.color & 0xFF, (v.color >> 8) & 0xFF, (v.color >> 16) & 0xFF) +
+              kFinLinea;
+    if (track.ancho != kAnchoDefecto) salida += Formato("LXOV     WIDTH:%d", int(track.ancho)) + kFinLinea;
+    if (track.ancho_real > 0.0f) salida += Formato("LXOV     WIDT_M:%g", double(track.ancho_real)) + kFinLinea;
+    if (track.tipo_linea > 0) salida += Formato("LXOV     LINETYPE:%d", int(track.tipo_linea)) + kFinLinea;
+    Texto(salida, "LXOV     EMAIL:", v.email);
+    Texto(salida, "LXOV     USERID:", v.id_usuario);
+    Texto(salida, "LXOV     POLAR:", v.polar);
+    Texto(salida, "LXOV     LANDING:", v.aterrizaje);
+    Texto(salida, "LXOV     SHORTNAME:", v.nombre_corto);
+    Texto(salida, "LXOV     LINK:", v.enlace);
+    Lineas(salida, "L", v.comentario.c_str(), false);
+    // 10: the task's C records come with the task reader and writer.
+    // 11-13: point count and attachments (the summary line comes with the summary).
+    salida += Formato("LXOV POINTSCOUNT:%d", track.NumPuntos()) + kFinLinea;
+    if (TContenedor* c = track.GetContenedor(0); c != nullptr && c->Count() > 0) {
+        DString l;
+        c->Escribe_Lineas_IGC(l, false, "");
+        if (l.strlen() > 0) salida += std::string(l.c_str()) + kFinLinea;
+    }
+    // 14: the I record.
+    if (!v.registro_i.empty()) {
+        salida += v.registro_i.substr(0, v.registro_i.find_first_of("\r\n")) + kFinLinea;
+    } else {
+        std::string entradas;
+        int lineas_campo = 0;
+        for (const TCampoPuntVol& c : v.extensiones) {
+            DString entrada;
+            if (c.campo >= 0 && Nombre_Campo_Registrado(TEnumCampo(c.campo)) != nullptr) {
+                DString linea;
+                Linea_IGC_Campo(TEnumCampo(c.campo), linea);
+                salida += std::string(linea.c_str()) + kFinLinea;
+                c.Entrada_I(entrada, Formato(">%02d", lineas_campo++).c_str());
+            } else {
+                c.Entrada_I(entrada);
+            }
+            entradas += entrada.c_str();
+        }
+        salida += Formato("I%02d", int(v.extensiones.size())) + entradas + kFinLinea;
+    }
+    // 15: the fixes.
+    double anterior = inicio;
+    for (int i = 0; i < track.NumPuntos(); ++i) {
+        DString e;
+        if (!Guarda_IGC_Punto(*track.Punto(i), salida, v.extensiones, anterior, e)) {
+            error = e;
+            error << " >>np=" << i;
+            return false;
+        }
+    }
+    // 16: version.
+    salida += std::string("LXOV     VERSION:") + (g_version ? g_version().c_str() : "") + kFinLinea;
+    return true;
+}
+
+bool Guarda_IGC(TTrack& track, TFicheroZVK& fichero, DString& error, bool firma) {
+    TDatosVuelo& v = track.vuelo;
+    fichero.separador = 0;
+    if (firma && !v.fichero.empty()) {
+        if (!fichero.GuardaBytes(v.fichero.data(), int32_t(v.fichero.size()))) {
+            error = "Error writing the IGC file";
+            return false;
+        }
+        track.TeGuarde();
+        return true;
+    }
+    std::string texto;
+    if (!Guarda_IGC_2(track, texto, error)) return false;
+    if (firma && v.con_g) {
+        if (v.firmando) {
+            TFirmaIGC f;
+            f.Actualiza(texto.data(), texto.size());
+            v.texto_g = f.Linea('G');
+        }
+        if (!v.texto_g.empty()) texto += v.texto_g + kFinLinea;
+    }
+    if (texto.size() > size_t(INT32_MAX) || !fichero.GuardaBytes(texto.data(), int32_t(texto.size()))) {
+        error = "Error writing the IGC file";
+        return false;
+    }
+    track.TeGuarde();
+    return true;
+}
+
+bool Guarda_IGC_Fichero(TTrack& track, const TStringNomFitx& nombre, DString& error, bool firma) {
+    // The track's saved state changes only when the file was replaced.
+    const bool modificado = track.TieneFlag(TElementoGPS::kFlagModificado);
+    const bool nuevo = track.TieneFlag(TElementoGPS::kFlagNuevo);
+    auto falla = [&]() {
+        track.PonFlag(TElementoGPS::kFlagModificado, modificado);
+        track.PonFlag(TElementoGPS::kFlagNuevo, nuevo);
+        return false;
+    };
+    TFicheroZVK f;
+    if (!f.Abre(nombre, TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal, &error)) return false;
+    if (!Guarda_IGC(track, f, error, firma)) {
+        f.CierraEx(false, nullptr);
+        return falla();
+    }
+    if (!f.CierraEx(true, &error)) return falla();
+    return true;
 }

@@ -1,14 +1,20 @@
-// The signature of the IGC (and TRK) files this program writes, and the default IGC file names of a
-// track. The IGC reader verifies signatures with FirmaVerifica; the writers sign with TFirmaIGC.
+// The IGC writer of tracks, the signature of the IGC (and TRK) files this program writes, and the
+// default IGC file names of a track. The track's save dispatch calls Guarda_IGC_Fichero; the IGC reader
+// verifies signatures with FirmaVerifica.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/digest.h"
 #include "base/dstring.h"
+#include "base/file_name.h"
 
+struct TCampoPuntVol;
+class TFicheroZVK;
+class TPuntVol;
 class TTrack;
 
 // The running digest of the bytes of a file being written, which its last line signs. Owned by the
@@ -48,3 +54,28 @@ DString Nombre_IGC_Largo(double inicio_local, int vuelo);
 // The same names of a track's start (its first point's time when valid).
 DString Nombre_IGC_Corto(const TTrack& track, int vuelo);
 DString Nombre_IGC_Largo(const TTrack& track, int vuelo);
+
+// ---- Writing ----
+
+// The program's version text written in the last L record; filled by the engine facade at start-up
+// (empty until then).
+using TFuncVersionIGC = DString (*)();
+void Pon_Version_IGC(TFuncVersionIGC funcion);
+
+// The records of the track (A, H, our L records, the I record, the B records with what follows each,
+// the version record), each line ending CR LF, appended to salida. The A record made is stored in the
+// track. False with "Undef Error in TTrack::Guarda_IGC_2 tr=" and the stage, or a point's text, " >>np="
+// and its index.
+bool Guarda_IGC_2(TTrack& track, std::string& salida, DString& error);
+// One B record of the point and what goes with it (a date record before it when more than 12 h passed
+// since anterior or the UTC day changed; segment, mark and attachment records after it); anterior
+// becomes the point's time.
+bool Guarda_IGC_Punto(const TPuntVol& punto, std::string& salida, const std::vector<TCampoPuntVol>& extensiones,
+                      double& anterior, DString& error);
+// The whole file into the open file: with firma and a kept file of another logger, that file unchanged;
+// else the records, and with firma and the track's G record, its G record (a new signature when the
+// track is signed by this program). The track is marked saved.
+bool Guarda_IGC(TTrack& track, TFicheroZVK& fichero, DString& error, bool firma);
+// Guarda_IGC into a temporary copy that replaces the file only when all was written; the old file
+// stays as it was on any failure.
+bool Guarda_IGC_Fichero(TTrack& track, const TStringNomFitx& fichero, DString& error, bool firma);

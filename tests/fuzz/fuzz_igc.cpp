@@ -1,10 +1,11 @@
 // Feeds the IGC reader: every fix it keeps is a set point within the world, timed, and the track's
-// summary counts them all; a failure adds no point and says why; the header-only reading keeps at most
-// one fix.
+// summary counts them all; a failure adds no point and says why; what is read, written and read again
+// keeps its fixes; the header-only reading keeps at most one fix.
 #include <cmath>
 
 #include "fuzz_support.h"
 #include "tracks/igc_reader.h"
+#include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -27,6 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TResumenTrack r;
     t.Resumen(r);
     FUZZ_CHECK(r.puntos == t.NumPuntos(), "the summary lost points");
+    std::string escrito;
+    FUZZ_CHECK(Guarda_IGC_2(t, escrito, error), error.c_str());
+    TTrack vuelta;
+    FUZZ_CHECK(Lee_IGC_Texto(escrito.data(), escrito.size(), vuelta, error), "our own log was not read");
+    FUZZ_CHECK(vuelta.NumPuntos() == t.NumPuntos(), "fixes lost in a write and read");
     TTrack cabecera;
     TOpcionesLeeIGC op;
     op.solo_cabecera = true;

@@ -357,4 +357,229 @@ TEST_P(IgcRealFiles, ReadWithTheFixesOfGpsbabel) {
 
 INSTANTIATE_TEST_SUITE_P(Logs, IgcRealFiles, ::testing::Values("27GLQKF3.igc", "92GV66G1.igc", "igc2.igc"));
 
+// ---- Writing ----
+
+TPuntVol Punto(double lat, double lon, double tiempo, float altitud) {
+    TPuntVol p;
+    p.punto.De_Doubles(lon, lat);
+    p.punto.altitude = altitud;
+    p.tiempo = tiempo;
+    p.flags = 0x4F;
+    return p;
+}
+
+std::string Escribe(TTrack& t) {
+    std::string s;
+    DString error;
+    EXPECT_TRUE(Guarda_IGC_2(t, s, error)) << error.c_str();
+    return s;
+}
+
+TEST_F(IgcTest, WrittenRecordsReadBack) {
+    const double t0 = 1415145600.0 + 10 * 3600; // 2014-11-05T10:00:00Z
+    TTrack t;
+    TDatosVuelo& v = t.vuelo;
+    v.id_a1 = "Orvan ";
+    v.id_a2 = "Duvari";
+    v.id_extension = "x1";
+    v.piloto = "Ann";
+    v.con_dif_horaria = true;
+    v.dif_horaria = 3600;
+    v.lugar = "Hill";
+    v.tipo_planeador = "Wing";
+    v.id_planeador = "D-1";
+    v.id_competicion = "AB";
+    v.clase_competicion = "Open";
+    v.segundo_tripulante = "Bo";
+    v.icono = "g.bmp";
+    v.color = 0x0180FF;
+    v.email = "a@b.c";
+    v.comentario = "One\r\nTwo\r\n";
+    t.ancho = 5;
+    t.ancho_real = 2.5f;
+    t.tipo_linea = 1;
+    t.Anyade_Punto(Punto(46.5, 7.25, t0, 1200.4f), -1);
+    TPuntVol b = Punto(-46.5, -7.25, t0 + 10, -20.0f);
+    b.flags = 0x48; // validity V
+    TDatosTramoTrack* d = b.Crea_Datos_Tramo();
+    d->nombre = "Leg 2";
+    d->color = 255;
+    d->ancho_metros = 3.5f;
+    d->visible = 0;
+    t.Anyade_Punto(b, -1);
+    TPuntVol c = Punto(46.6, 7.3, t0 + 20, 1300.0f);
+    c.Pon_Flag(kPuntoEnlazado, false);
+    t.Anyade_Punto(c, -1);
+    const std::string s = Escribe(t);
+    EXPECT_EQ(s.rfind("AXOVOrvan Duvari|x1\r\nHFDTE051114\r\nHFPLTPilot:Ann\r\nHFTZOTimezone:-1\r\n", 0), 0u) << s;
+    EXPECT_NE(s.find("\r\nI00\r\nB100000"), std::string::npos) << s;
+    EXPECT_NE(s.find("B1000104630000S00715000WV0000000000\r\nLXOV     TRCLeg 2\r\nLXOV     TRX1,255,-1,-1,3.5,0\r\n"),
+              std::string::npos)
+        << s;
+    EXPECT_NE(s.find("EA0000001300\r\nLXOV     TRX0\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\nLOne\r\nLTwo\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\nLXOV     COLOR:255128001\r\n"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\nLXOV POINTSCOUNT:3\r\n"), std::string::npos) << s;
+
+    TTrack r;
+    DString error;
+    ASSERT_TRUE(Lee(s, r, error)) << error.c_str();
+    ASSERT_EQ(r.NumPuntos(), 3);
+    EXPECT_STREQ(r.vuelo.id_a2.c_str(), "Orvan Duvari");
+    EXPECT_STREQ(r.vuelo.id_extension.c_str(), "x1");
+    EXPECT_EQ(r.vuelo.dif_horaria, 3600.0);
+    for (const DString* campo :
+         {&r.vuelo.piloto, &r.vuelo.lugar, &r.vuelo.tipo_planeador, &r.vuelo.id_planeador, &r.vuelo.id_competicion,
+          &r.vuelo.clase_competicion, &r.vuelo.segundo_tripulante, &r.vuelo.icono, &r.vuelo.email})
+        EXPECT_GT(campo->strlen(), 0);
+    EXPECT_EQ(r.vuelo.color, 0x0180FFu);
+    EXPECT_EQ(r.ancho, 5);
+    EXPECT_FLOAT_EQ(r.ancho_real, 2.5f);
+    EXPECT_EQ(r.tipo_linea, 1);
+    EXPECT_STREQ(r.vuelo.comentario.c_str(), "One\r\nTwo\r\n");
+    EXPECT_NEAR(r.Punto(1)->punto.Latitud(), -46.5, 1e-6);
+    EXPECT_EQ(r.Punto(1)->flags & 0x01, 0);
+    EXPECT_EQ(r.Punto(1)->punto.altitude, 0.0f); // negative altitudes are written as 0
+    ASSERT_NE(r.Punto(1)->tramo, nullptr);
+    EXPECT_STREQ(r.Punto(1)->tramo->nombre.c_str(), "Leg 2\r\n");
+    EXPECT_FLOAT_EQ(r.Punto(1)->tramo->ancho_metros, 3.5f);
+    EXPECT_EQ(r.Punto(1)->tramo->visible, 0);
+    EXPECT_FALSE(r.Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    // Written again, the V fix stays V.
+    EXPECT_NE(Escribe(r).find("B1000104630000S00715000WV"), std::string::npos);
+}
+
+TEST_F(IgcTest, DateRecordsAcrossMidnightAndLongGaps) {
+    const double medianoche = 1356998400.0; // 2013-01-01T00:00:00Z
+    TTrack t;
+    for (double s : {-2.0, 1.0, 2.0, 2.0 + 43200.0, 2.0 + 43200.0 + 3600.0})
+        t.Anyade_Punto(Punto(46.0, 7.0, medianoche + s, 100.0f), -1);
+    const std::string s = Escribe(t);
+    EXPECT_NE(s.find("HFDTE311212\r\n"), std::string::npos);
+    EXPECT_NE(s.find("B235958"), std::string::npos);
+    EXPECT_NE(s.find("\r\nHFDTE010113\r\nB000001"), std::string::npos) << s;
+    EXPECT_EQ(s.find("HFDTE010113\r\nB000002"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\nHFDTE010113\r\nB120002"), std::string::npos) << s; // twelve hours later
+    TTrack r;
+    DString error;
+    ASSERT_TRUE(Lee(s, r, error)) << error.c_str();
+    ASSERT_EQ(r.NumPuntos(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(r.Punto(i)->tiempo, t.Punto(i)->tiempo) << i;
+}
+
+TEST_F(IgcTest, ExtensionsWithCodesAndRegisteredFields) {
+    const TEnumCampo campo = RegistraCampo("Igc:WriterField", "Writer field", TEnumTipoMagnitudes(0), 0, -1, 1);
+    TTrack t;
+    TCampoPuntVol sat;
+    sat.campo = 13;
+    sat.primera = 36;
+    sat.ultima = 37;
+    TCampoPuntVol propio;
+    propio.campo = int(campo);
+    propio.primera = 38;
+    propio.ultima = 40;
+    t.vuelo.extensiones = {sat, propio};
+    TPuntVol p = Punto(46.0, 7.0, 1356998400.0, 100.0f);
+    p.satelites = 9;
+    t.Anyade_Punto(p, -1);
+    const std::string s = Escribe(t);
+    EXPECT_NE(s.find("LXOV FIELD:Igc:WriterField,"), std::string::npos) << s;
+    EXPECT_NE(s.find("\r\nI023637SIU3840>00\r\n"), std::string::npos) << s;
+    TTrack r;
+    DString error;
+    ASSERT_TRUE(Lee(s, r, error)) << error.c_str();
+    ASSERT_EQ(r.vuelo.extensiones.size(), 2u);
+    EXPECT_EQ(r.vuelo.extensiones[1].campo, int(campo));
+    EXPECT_EQ(r.Punto(0)->satelites, 9);
+    Borra_Campos_Registrados();
+}
+
+TEST_F(IgcTest, SignedSaveVerifiesAndForeignFilesGoBackUnchanged) {
+    TTrack t;
+    t.Anyade_Punto(Punto(46.0, 7.0, 1356998400.0, 100.0f), -1);
+    t.vuelo.con_g = true;
+    t.vuelo.firmando = true;
+    const std::string f = P("signed.igc");
+    DString error;
+    ASSERT_TRUE(Guarda_IGC_Fichero(t, TStringNomFitx(f.c_str()), error, true)) << error.c_str();
+    TTrack r;
+    ASSERT_TRUE(r.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_TRUE(r.vuelo.con_g);
+    EXPECT_TRUE(r.vuelo.firmando);
+
+    const std::string ajeno = "AXXXabc\r\nHFDTE010112\r\n" + std::string(kFix) + "\r\nLfree text\r\nGA1B2C3D4\r\n";
+    Spit(P("foreign.igc"), ajeno);
+    TTrack a;
+    ASSERT_TRUE(a.LeeEx(TStringNomFitx(P("foreign.igc").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(Guarda_IGC_Fichero(a, TStringNomFitx(P("copy.igc").c_str()), error, true)) << error.c_str();
+    EXPECT_EQ(test_support::Slurp(P("copy.igc")), ajeno);
+}
+
+TEST_F(IgcTest, AFailedSaveLeavesTheOldFile) {
+    TTrack t;
+    t.Anyade_Punto(Punto(46.0, 7.0, 1356998400.0, 100.0f), -1);
+    t.PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    EXPECT_FALSE(Guarda_IGC_Fichero(t, TStringNomFitx(P("no/such/folder/x.igc").c_str()), error, true));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_TRUE(t.Modificado());
+    // A point that cannot be written fails the save, and the old file stays.
+    const std::string f = P("old.igc");
+    Spit(f, "old contents");
+    TPuntVol sin_posicion;
+    sin_posicion.tiempo = 1356998401.0;
+    t.Anyade_Punto(sin_posicion, -1);
+    EXPECT_FALSE(Guarda_IGC_Fichero(t, TStringNomFitx(f.c_str()), error, true));
+    EXPECT_NE(std::string(error.c_str()).find(" >>np=1"), std::string::npos) << error.c_str();
+    EXPECT_EQ(test_support::Slurp(f), "old contents");
+    EXPECT_TRUE(t.Modificado());
+}
+
+bool Ejecuta(const std::string& orden, std::string& salida) {
+    FILE* p = ::popen(orden.c_str(), "r");
+    if (!p) return false;
+    char buffer[512];
+    size_t n;
+    salida.clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+        salida.append(buffer, n);
+    return ::pclose(p) == 0;
+}
+
+TEST_F(IgcTest, GpsbabelReadsOurLogsWithTheSameFixes) {
+    std::string salida;
+    if (!Ejecuta("gpsbabel -V 2>&1", salida)) GTEST_SKIP() << "gpsbabel is not installed";
+    const std::string base = std::string(ORVAN_TEST_DATA) + "/exchange/27GLQKF3.igc";
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(base.c_str()), error, nullptr, false, "")) << error.c_str();
+    const std::string f = P("ours.igc");
+    ASSERT_TRUE(Guarda_IGC_Fichero(t, TStringNomFitx(f.c_str()), error, false)) << error.c_str();
+    ASSERT_TRUE(Ejecuta("gpsbabel -t -i igc -f '" + f + "' -o unicsv -F - 2>&1", salida)) << salida;
+    // We write no pressure altitude, so gpsbabel gives one track, with the GNSS altitudes.
+    std::vector<std::string> filas;
+    size_t desde = 0;
+    while (desde < salida.size()) {
+        const size_t fin = salida.find('\n', desde);
+        filas.push_back(salida.substr(desde, fin == std::string::npos ? std::string::npos : fin - desde));
+        desde = fin == std::string::npos ? salida.size() : fin + 1;
+    }
+    ASSERT_EQ(filas.size(), size_t(t.NumPuntos() + 1));
+    for (int i = 0; i < t.NumPuntos(); ++i) {
+        double lat = 0, lon = 0, alt = 0;
+        char fecha[16] = {}, hora[16] = {};
+        int n = 0;
+        ASSERT_EQ(
+            std::sscanf(filas[size_t(1 + i)].c_str(), "%d,%lf,%lf,%lf,%15[^,],%15s", &n, &lat, &lon, &alt, fecha, hora),
+            6)
+            << filas[size_t(1 + i)];
+        const TPuntVol* p = t.Punto(i);
+        ASSERT_NEAR(lat, p->punto.Latitud(), 1e-6) << i;
+        ASSERT_NEAR(lon, p->punto.Longitud(), 1e-6) << i;
+        ASSERT_NEAR(alt, p->punto.altitude, 0.51) << i;
+        ASSERT_NEAR(Segundos(fecha, hora), p->tiempo, 0.001) << i;
+    }
+}
+
 } // namespace
