@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/progress_monitor.h"
 #include "base/vectors.h"
 #include "base/zip_utils.h"
 #include "geodesy/datums.h"
@@ -198,7 +199,7 @@ TEST_F(IgcTest, ExtensionColumnsByCodeAndByFieldReference) {
     Borra_Campos_Registrados();
 }
 
-TEST_F(IgcTest, AnIRecordOfNoEntriesOrALyingCount) {
+TEST_F(IgcTest, AnIRecordOfNoEntriesAndLyingCounts) {
     TTrack t;
     DString error;
     ASSERT_TRUE(Lee("HFDTE010112\r\nI00\r\n" + std::string(kFix) + "\r\n", t, error));
@@ -206,6 +207,10 @@ TEST_F(IgcTest, AnIRecordOfNoEntriesOrALyingCount) {
     TTrack u;
     ASSERT_TRUE(Lee("HFDTE010112\r\nI993638SIU\r\n" + std::string(kFix) + "\r\n", u, error));
     EXPECT_EQ(u.vuelo.extensiones.size(), 1u);
+    // A point count the file cannot hold reserves nothing.
+    TTrack w;
+    ASSERT_TRUE(Lee("HFDTE010112\r\nLXOV POINTSCOUNT:2147483648\r\n" + std::string(kFix) + "\r\n", w, error));
+    EXPECT_EQ(w.NumPuntos(), 1);
 }
 
 TEST_F(IgcTest, OurSignatureIsVerifiedAndAModifiedFileLogged) {
@@ -281,6 +286,26 @@ TEST_F(IgcTest, HeaderOnlyStopsAtTheFirstFix) {
     ASSERT_TRUE(Lee(texto, t, error, true));
     EXPECT_EQ(t.NumPuntos(), 1);
     EXPECT_STREQ(t.vuelo.piloto.c_str(), "Ann");
+}
+
+TEST_F(IgcTest, ProgressCountsTheBytesAndAStopEndsTheReading) {
+    const std::string texto = "HFDTE010112\r\n" + std::string(kFix) + "\r\n";
+    TMonitorProc monitor;
+    TOpcionesLeeIGC op;
+    op.monitor = &monitor;
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee_IGC_Texto(texto.data(), texto.size(), t, error, nullptr, op));
+    EXPECT_EQ(monitor.total.load(), int64_t(texto.size()));
+    EXPECT_EQ(monitor.done.load(), int64_t(texto.size()));
+    TMonitorProc padre;
+    padre.Start(100);
+    TMonitorProcHijo hijo(&padre, 50);
+    padre.Cancelar();
+    op.monitor = &hijo;
+    TTrack u;
+    EXPECT_FALSE(Lee_IGC_Texto(texto.data(), texto.size(), u, error, nullptr, op));
+    EXPECT_GT(error.strlen(), 0);
 }
 
 TEST_F(IgcTest, DefaultNames) {
