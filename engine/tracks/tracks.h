@@ -2,9 +2,10 @@
 // (type 0) with its point records TPuntVol, TRuta (type 1), and the data set's collections of tracks
 // (TCjtoVuelos / TVecVuelos, named "Tracks") and routes (TVecRutas). Tracks open by extension (LeeEx):
 // GPX, KML, KMZ, TCX and CRS through the exchange formats the waypoint subsystem registers, IGC through
-// igc_reader.h; they save as GPX. Still to come from the track subsystem: the program's own TRK and BTRK
-// formats, PLT and IGZ, statistics and recalculation, IGC header data and fix extensions, route legs,
-// drawing, the track-colouring fields and the category filters of the track listing.
+// igc_reader.h (IGZ too), PLT through plt_reader.cpp; they save as GPX (IGC through igc_writer.h). Still
+// to come from the track subsystem: the program's own TRK and BTRK formats, statistics and
+// recalculation, route legs, drawing, the track-colouring fields and the category filters of the track
+// listing.
 #pragma once
 
 #include <cstdint>
@@ -171,8 +172,8 @@ public:
     bool FormatoPropio() const;
 
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
-    // or the first route taken as a track when it holds none), IGC (B records). TRK, BTRK, PLT and IGZ
-    // are known but not read yet; any other extension fails with kErrorFormato and the path. On success
+    // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT. TRK and
+    // BTRK are known but not read yet; any other extension fails with kErrorFormato and the path. On success
     // the points, name (the file's when the file gives none) and extensions are replaced and the
     // track is unmodified; on failure the track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
