@@ -70,7 +70,10 @@ TEST_F(TrackFiles, AFailedFlightLogSaveLeavesTheExistingFileAsItWas) {
         std::filesystem::remove(P("old.IGC.tmp"));
     }
     {
-        TTrack t; // nothing it could write
+        TTrack t; // a point without a position cannot be written
+        TPuntVol sin_posicion;
+        sin_posicion.tiempo = 1404561600.0;
+        t.Anyade_Punto(sin_posicion, -1);
         t.SetNombre(TStringNomFitx(P("old.IGC").c_str()));
         DString error;
         EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
