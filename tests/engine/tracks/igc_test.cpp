@@ -291,6 +291,33 @@ TEST_F(IgcTest, HeaderOnlyStopsAtTheFirstFix) {
     EXPECT_STREQ(t.nombre_piloto.c_str(), "Ann");
 }
 
+TEST_F(IgcTest, OpeningALogReplacesTheFlightDataAndKeepsAColourItDoesNotName) {
+    Spit(P("coloured.igc"), "AXOVOne|e\r\nHFDTE010112\r\nHFPLTPilot:Ann\r\nLXOV     COLOR:001002003\r\n"
+                            "LXOV     SHORTNAME:Hop\r\n" +
+                                std::string(kFix) + "\r\n");
+    Spit(P("plain.igc"), "AXXXTwo\r\nHFDTE010112\r\n" + std::string(kFix) + "\r\n");
+    TTrack t;
+    t.color = TColorIG(0x00ABCDEFu);
+    t.nombre_polar = "old.pol";
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("plain.igc").c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_EQ(t.color.col, 0x00ABCDEFu);
+    EXPECT_STREQ(t.id_logger.c_str(), "Two");
+    EXPECT_TRUE(t.nombre_polar.IsEmpty()) << "what the new log does not give is not the old log's";
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("coloured.igc").c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_EQ(t.color.col, uint32_t(TColorIG(1, 2, 3).col));
+    EXPECT_STREQ(t.nombre_piloto.c_str(), "Ann");
+    EXPECT_STREQ(t.id_logger.c_str(), "One");
+    EXPECT_STREQ(t.extension_logger.c_str(), "e");
+    EXPECT_STREQ(t.nombre_track.c_str(), "Hop");
+    EXPECT_EQ(t.vuelo.registro_a, "AXOVOne|e\r\n");
+    // A log that cannot be read changes nothing.
+    Spit(P("undated.igc"), "AXXXThree\r\n" + std::string(kFix) + "\r\n");
+    EXPECT_FALSE(t.LeeEx(TStringNomFitx(P("undated.igc").c_str()), error, nullptr, false, ""));
+    EXPECT_STREQ(t.id_logger.c_str(), "One");
+    EXPECT_EQ(t.vuelo.registro_a, "AXOVOne|e\r\n");
+}
+
 TEST_F(IgcTest, ProgressCountsTheBytesAndAStopEndsTheReading) {
     const std::string texto = "HFDTE010112\r\n" + std::string(kFix) + "\r\n";
     TMonitorProc monitor;

@@ -91,8 +91,10 @@ TEST_F(TrackFiles, AFailedRenameIsReportedAndLoggedAndLosesNothing) {
     TTrack t;
     t.SetNombre(TStringNomFitx(P("busy.trk").c_str()));
     t.texto_igc = kLog.c_str();
+    t.PonFlag(TElementoGPS::kFlagModificado, true);
     DString error;
     EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
+    EXPECT_TRUE(t.Modificado()) << "a log that did not take the name is not saved";
     EXPECT_STREQ(error.c_str(), "Error renaming the tmp file to igc");
     EXPECT_NE(log.Text().find("Error renaming the tmp file to igc"), std::string::npos);
     EXPECT_EQ(Slurp(P("busy.IGC/inside.txt")), "keep");
