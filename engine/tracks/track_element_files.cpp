@@ -3,6 +3,7 @@
 // names a track gets: suffixed, new while editing, and the name of a recording track's file.
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -148,7 +149,7 @@ void TTrack::Toma_Datos_Vuelo(TTrack& leido) {
     id_planeador = std::move(leido.id_planeador);
     id_competicion = std::move(leido.id_competicion);
     clase_competicion = std::move(leido.clase_competicion);
-    for (int i = 0; i < 6; ++i)
+    for (size_t i = 0; i < std::size(cabeceras_igc); ++i)
         cabeceras_igc[i] = std::move(leido.cabeceras_igc[i]);
     icono = leido.icono;
     icono_3d = leido.icono_3d;
