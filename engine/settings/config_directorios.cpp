@@ -102,7 +102,10 @@ TAjustesTracks::TAjustesTracks(TConfiguracion* c)
       Navigated_Track_Ext_Alpha(true, "Tracks", "Navigated_Track_Ext_Alpha", c, 255),
       Navigated_Track_Ext_Color(true, "Tracks", "Navigated_Track_Ext_Color", c, TColorIG(0xFF0000u)),
       Recenter_Screen_Adding_WPT(true, "Tracks", "Recenter_Screen_Adding_WPT", c, true),
-      Default_Polar(true, "Tracks", "Default_Polar", c, "sport2_paraglider.POL") {}
+      Default_Polar(true, "Tracks", "Default_Polar", c, "sport2_paraglider.POL"),
+      IGC_Signature_Salt(true, "Tracks", "IGC_Signature_Salt", c, "731460925813376402"),
+      IGC_Signature_Tag(true, "Tracks", "IGC_Signature_Tag", c, "GXOVSIG02"),
+      IGC_Signature_Old_Tag(true, "Tracks", "IGC_Signature_Old_Tag", c, "GXOVSIG01") {}
 
 TAjustesUnits::TAjustesUnits(TConfiguracion* c)
     : Unidad_Distancia(true, "Units", "Unidad_Distancia", c, -1, true),

@@ -126,6 +126,12 @@ struct TAjustesTracks {
     TcolorConfig Navigated_Track_Ext_Color;
     TboolConfig Recenter_Screen_Adding_WPT;
     TstringConfig Default_Polar;
+    // What signs the IGC and TRK files this program writes: the salt fed to the digest after the file's
+    // bytes, and the nine-character tags of the signature line (the current one and the one older files
+    // carry). Files signed with other values read as modified.
+    TstringConfig IGC_Signature_Salt;
+    TstringConfig IGC_Signature_Tag;
+    TstringConfig IGC_Signature_Old_Tag;
 };
 
 // Section "Units": units of each magnitude, as offsets from the magnitude's base unit (-1: the built-in default).

@@ -2,16 +2,15 @@
 // clock, its colour, the state of the signature of signed flight logs, and the answers the track gives
 // to the common interface of tracks and routes from that data.
 #include <cstdio>
-#include <cstring>
+#include <memory>
 
 #include "graphics/color.h"
 #include "settings/config.h"
+#include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 
 namespace {
 
-// The tags a signature line of this program begins with: the older and the current one.
-constexpr const char* kEtiquetasFirma[2] = {"GOVPSIG1:", "GOVPSIG2:"};
 // The security record of a track whose signature is being computed.
 constexpr const char* kRegistroGNuevo = "G___";
 
@@ -83,13 +82,8 @@ void TTrack::Nuevo_Color() {
 }
 
 // ---- Signature state ----
-
-bool TTrack::EsFirmaIGC(const char* texto) {
-    if (texto == nullptr) return false;
-    for (const char* etiqueta : kEtiquetasFirma)
-        if (std::strncmp(texto, etiqueta, std::strlen(etiqueta)) == 0) return true;
-    return false;
-}
+// estado_firma[0] is the G-record flag and [1] the signing flag the IGC reader sets and the writer
+// obeys (igc_writer.cpp); the tags and the salt are settings (EsFirmaIGC).
 
 bool TTrack::Tiene_Firma() const {
     return !registro_g.IsEmpty() || (!texto_igc.IsEmpty() && estado_firma[0] != 0);
@@ -111,7 +105,7 @@ void TTrack::Inicia_Firma() {
     estado_firma[1] = 1;
     cabeceras_igc[0].Vacia();
     registro_g = kRegistroGNuevo;
-    firmando = 1;
+    firmando = std::make_unique<TFirmaIGC>();
 }
 
 bool TTrack::G_Es_Firma() const {

@@ -3,7 +3,9 @@
 // names a track gets: suffixed, new while editing, and the name of a recording track's file.
 #include <atomic>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "base/buffered_file.h"
 #include "base/program_language.h"
@@ -75,20 +77,15 @@ std::string Nombre_Seguro(const char* nombre) {
 
 // ---- Flight-log and binary saves ----
 
-bool TTrack::Guarda_IGC(TFicheroZVK& fichero, DString& error, bool firma) {
-    if (firma && !texto_igc.IsEmpty()) {
-        if (!fichero.GuardaBytes(texto_igc.c_str(), texto_igc.strlen())) {
-            error = "Error writing the IGC file";
-            return false;
-        }
-        TeGuarde();
-        return true;
-    }
-    error = "This track has no flight-log text to write; save it as TRK or GPX";
-    return false;
-}
-
 bool TTrack::Guarda_IGC_Temporal(DString& error, bool /*fin*/, TMonitorProc* monitor) {
+    // The track's saved state changes only when the new log has taken the name.
+    const bool modificado = TieneFlag(kFlagModificado);
+    const bool nuevo = TieneFlag(kFlagNuevo);
+    auto falla = [&]() {
+        PonFlag(kFlagModificado, modificado);
+        PonFlag(kFlagNuevo, nuevo);
+        return false;
+    };
     TStringNomFitx destino = Nombre();
     destino.Cambia_Ext("IGC");
     const TStringNomFitx temporal((std::string(destino.c_str()) + ".tmp").c_str());
@@ -106,13 +103,13 @@ bool TTrack::Guarda_IGC_Temporal(DString& error, bool /*fin*/, TMonitorProc* mon
     }
     if (!escrito) {
         platform::RemoveFile(temporal.c_str());
-        return false;
+        return falla();
     }
     // One atomic step: the previous file stays whole until the new one has taken its name.
     if (!platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
         error = kErrorRenombrar;
         RegistraComun(kErrorRenombrar, true);
-        return false;
+        return falla();
     }
     SetNombre(destino);
     return true;
@@ -137,24 +134,87 @@ void TTrack::Adopta_Leido(TTrack& leido) {
     PonFlag(kFlagNuevo, false);
 }
 
-bool TTrack::Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* /*monitor*/) {
+void TTrack::Toma_Datos_Vuelo(TTrack& leido) {
+    nombre_track = std::move(leido.nombre_track);
+    descripcion = std::move(leido.descripcion);
+    nombre_piloto = std::move(leido.nombre_piloto);
+    despegue = std::move(leido.despegue);
+    aterrizaje = std::move(leido.aterrizaje);
+    segundo_tripulante = std::move(leido.segundo_tripulante);
+    producto_logger = std::move(leido.producto_logger);
+    id_logger = std::move(leido.id_logger);
+    extension_logger = std::move(leido.extension_logger);
+    sensor_presion = std::move(leido.sensor_presion);
+    tipo_planeador = std::move(leido.tipo_planeador);
+    id_planeador = std::move(leido.id_planeador);
+    id_competicion = std::move(leido.id_competicion);
+    clase_competicion = std::move(leido.clase_competicion);
+    for (size_t i = 0; i < std::size(cabeceras_igc); ++i)
+        cabeceras_igc[i] = std::move(leido.cabeceras_igc[i]);
+    icono = leido.icono;
+    icono_3d = leido.icono_3d;
+    email = std::move(leido.email);
+    id_usuario = std::move(leido.id_usuario);
+    nombre_polar = std::move(leido.nombre_polar);
+    enlace = std::move(leido.enlace);
+    dif_temps = leido.dif_temps;
+    con_dif_temps = leido.con_dif_temps;
+    texto_igc = std::move(leido.texto_igc);
+    registro_g = std::move(leido.registro_g);
+    estado_firma[0] = leido.estado_firma[0];
+    estado_firma[1] = leido.estado_firma[1];
+    color = leido.color;
+    ancho = leido.ancho;
+    ancho_real = leido.ancho_real;
+    tipo_linea = leido.tipo_linea;
+    inicio_guardado = leido.inicio_guardado;
+    tipo_track_plt = leido.tipo_track_plt;
+    estilo_relleno_plt = leido.estilo_relleno_plt;
+    color_relleno_plt = leido.color_relleno_plt;
+    vuelo = std::move(leido.vuelo);
+}
+
+bool TTrack::Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* monitor) {
     if (texto == nullptr) {
         error = "No IGC text";
         return false;
     }
     TTrack leido(nullptr, TSoloLectura{});
-    if (!Lee_IGC_Texto(texto, std::strlen(texto), leido, error)) return false;
+    leido.color = color;
+    TOpcionesLeeIGC op;
+    op.monitor = monitor;
+    if (!Lee_IGC_Texto(texto, std::strlen(texto), leido, error, nullptr, op)) return false;
+    if (leido.NumPuntos() == 0) {
+        error = "No valid fix (B record) in the IGC file";
+        return false;
+    }
+    Toma_Datos_Vuelo(leido);
     Adopta_Leido(leido);
     texto_igc = texto;
     return true;
 }
 
-bool TTrack::Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* /*monitor*/,
-                             bool solo_primero) {
+bool TTrack::Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_primero) {
     SetNombre(fichero);
     TTrack leido(nullptr, TSoloLectura{});
-    if (!Lee_IGC(fichero, leido, error)) return false;
-    if (solo_primero && leido.NumPuntos() > 1) leido.puntos_.resize(1);
+    leido.color = color;
+    std::string datos;
+    if (!platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
+        error = "Cannot read the IGC file: ";
+        error << fichero.c_str();
+        return false;
+    }
+    TOpcionesLeeIGC op;
+    op.monitor = monitor;
+    op.solo_cabecera = solo_primero;
+    op.nombre = fichero.c_str();
+    if (!Lee_IGC_Texto(datos.data(), datos.size(), leido, error, nullptr, op)) return false;
+    if (leido.NumPuntos() == 0) {
+        error = "No valid fix (B record) in the IGC file: ";
+        error << fichero.c_str();
+        return false;
+    }
+    Toma_Datos_Vuelo(leido);
     Adopta_Leido(leido);
     return true;
 }

@@ -37,7 +37,7 @@ bool EsIntercambio(const TStringNomFitx& f) {
 
 // Track formats that are the track subsystem's own work, still to come.
 bool EsFormatoPendiente(const TStringNomFitx& f) {
-    return f.es_extension("TRK") || f.es_extension("BTRK") || f.es_extension("PLT") || f.es_extension("IGZ");
+    return f.es_extension("TRK") || f.es_extension("BTRK");
 }
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
@@ -164,8 +164,17 @@ bool TTrack::FormatoPropio() const {
 bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool /*probe*/,
                    const char* /*opciones*/) {
     TTrack leido(nullptr, TSoloLectura{});
-    if (fichero.es_extension("IGC")) {
-        if (!Lee_IGC(fichero, leido, error)) return false;
+    // A file that names no colour leaves the track's.
+    leido.color = color;
+    const bool de_vuelo = fichero.es_extension("IGC") || fichero.es_extension("IGZ") || fichero.es_extension("PLT");
+    if (fichero.es_extension("IGC") || fichero.es_extension("IGZ")) {
+        if (!(fichero.es_extension("IGZ") ? Lee_IGZ(fichero, leido, error, monitor)
+                                          : Lee_IGC(fichero, leido, error, nullptr, monitor)))
+            return false;
+        // Recalculation after loading goes here once the track subsystem has it.
+    } else if (fichero.es_extension("PLT")) {
+        if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
+        // Recalculation after loading goes here once the track subsystem has it.
     } else if (EsIntercambio(fichero)) {
         const TFormatosIntercambio& formatos = FormatosIntercambio();
         if (formatos.lee == nullptr) {
@@ -201,6 +210,7 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         error << fichero.c_str();
         return false;
     }
+    if (de_vuelo) Toma_Datos_Vuelo(leido);
     puntos_.swap(leido.puntos_);
     nombres_puntos_.clear();
     contenedor_ = std::move(leido.contenedor_);

@@ -2,9 +2,9 @@
 // TTrack (type 0) with its point records TPuntVol, and the data set's collections of tracks (TCjtoVuelos /
 // TVecVuelos, named "Tracks"); routes (TRuta, type 1) and their collection are in route.h, included at
 // the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
-// waypoint subsystem registers, IGC through igc_reader.h; they save as GPX. Still to come from the track
-// subsystem: the program's own TRK and BTRK formats, PLT and IGZ, statistics and recalculation, IGC header
-// data and fix extensions, drawing, the track-colouring fields and the category filters of the listing.
+// waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save
+// as GPX (IGC through igc_writer.h). Still to come from the track subsystem: the program's own TRK and
+// BTRK formats, drawing and the track-colouring fields.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,7 @@
 #include "model/file_collection.h"
 #include "model/route_conversion.h"
 #include "model/track_point_access.h"
+#include "tracks/flight_data.h"
 #include "waypoints/waypoint_list.h"
 #include "tracks/track_categories.h"
 #include "tracks/track_point.h"
@@ -216,8 +217,8 @@ public:
     bool FormatoPropio() const;
 
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
-    // or the first route taken as a track when it holds none), IGC (B records). TRK, BTRK, PLT and IGZ
-    // are known but not read yet; any other extension fails with kErrorFormato and the path. On success
+    // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT. TRK and
+    // BTRK are known but not read yet; any other extension fails with kErrorFormato and the path. On success
     // the points, name (the file's when the file gives none) and extensions are replaced and the
     // track is unmodified; on failure the track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
@@ -356,9 +357,8 @@ public:
     void Borra_Firma();
     // Starts a new signature (recording starts, the track is copied) unless signing is switched off.
     void Inicia_Firma();
-    // Whether the security record carries a signature; whether a text begins with a signature tag.
+    // Whether the security record begins with one of this program's signature tags (EsFirmaIGC).
     bool G_Es_Firma() const;
-    static bool EsFirmaIGC(const char* texto);
     // 0 unsigned; 1 signed and signing again on save; 2 signed as read.
     int Tipo_Firma() const override;
     bool Cancela_Firma(int modo) override;
@@ -385,15 +385,20 @@ public:
     // written: the previous file stays whole whatever fails, and a written log that cannot take the name
     // stays beside it.
     bool Guarda_IGC_Temporal(DString& error, bool fin, TMonitorProc* monitor);
-    // Writes the flight log into an open file: so far the kept file text, unchanged (a log read from a
-    // file); false with the reason otherwise.
+    // Writes the flight log into an open file (igc_writer.cpp): with firma and a kept file text, that
+    // text unchanged; else the records, and with firma and a security record, that record (a new
+    // signature while signing). The track is marked saved; false with the reason.
     bool Guarda_IGC(TFicheroZVK& fichero, DString& error, bool firma);
     // The binary stream writer of tracks does not exist: the save is refused and the existing file kept.
     bool Guarda_BTRK(DString& error, TMonitorProc* monitor);
-    // Reads a flight log held in memory; the text becomes the kept file text on success.
+    // Reads a flight log held in memory (Lee_IGC_Texto); the text becomes the kept file text on success.
     bool Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* monitor);
-    // Reads a flight log file under the given name (which becomes the element's).
+    // Reads a flight log file (Lee_IGC) under the given name (which becomes the element's); with
+    // solo_primero only up to the first fix.
     bool Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_primero);
+    // Reads an OziExplorer track file into the points (plt_reader.cpp); with solo_primero it stops
+    // after the first point. No recalculation. False with the error text.
+    bool Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_primero);
     void Anyade_Sufijo_Nombre(int numero);
     void Nombre_Nuevo_Editando();
     // Names the file of a recording track that has none on disk yet (the naming setting, the source
@@ -453,7 +458,8 @@ public:
     DString id_logger;                   // identity of the recording device
     DString extension_logger;            // extension text of the recording device
     DString sensor_presion;              // pressure sensor text
-    uint8_t estado_firma[3] = {0, 0, 0}; // read signed / sign on save / signing switched off
+    uint8_t estado_firma[3] = {0, 0, 0}; // the log carries a G record / this program signs it on save /
+                                         // signing switched off
     DString tipo_planeador;
     DString id_planeador;
     DString id_competicion;
@@ -468,12 +474,12 @@ public:
     std::unique_ptr<TTrackRutaBase> tarea_declarada; // task declared in the flight log (a route); owned
     DString email;                                   // owner data of the flight-log L records
     DString id_usuario;
-    DString registro_g;                 // flight-log security record
-    uint8_t firmando = 0;               // a signature is being computed for the next save
-    int32_t pintado_como_grabacion = 0; // painted with the recording track's width rule
-    DString nombre_patron;              // line pattern bitmap name
-    DString nombre_origen;              // name on the source device ("ACTIVE LOG")
-    uint8_t sin_marca_modificado = 0;   // the display name shows no modified mark
+    DString registro_g;                  // flight-log security record
+    std::unique_ptr<TFirmaIGC> firmando; // running signature of a log being signed; owned
+    int32_t pintado_como_grabacion = 0;  // painted with the recording track's width rule
+    DString nombre_patron;               // line pattern bitmap name
+    DString nombre_origen;               // name on the source device ("ACTIVE LOG")
+    uint8_t sin_marca_modificado = 0;    // the display name shows no modified mark
     TTempsUTC tiempo_grabacion;
     uint8_t flag_linea_e = 1;           // written with the no-times flag on the TRK "E" line
     uint8_t estadisticas_editables = 0; // the statistics fields may be edited
@@ -482,6 +488,9 @@ public:
     int32_t tipo_track_plt = -1;        // values of the OziExplorer track line
     int32_t estilo_relleno_plt = -1;
     int32_t color_relleno_plt = 0;
+    // What the flight-log reader keeps that no member above holds: the A and I record lines, the
+    // extension columns, the B record lengths, the summary's file position (flight_data.h).
+    TDatosVuelo vuelo;
 
     DString nombre_track;                 // the track's own name
     DString descripcion;                  // free text of several lines
@@ -513,6 +522,8 @@ private:
     bool track_log_ = false;
     // Takes the points, marks and container of a track just read; the result is unmodified.
     void Adopta_Leido(TTrack& leido);
+    // Takes the pilot, logger, flight-log, signature and style members a reader filled.
+    void Toma_Datos_Vuelo(TTrack& leido);
     // The node through which the point property page reaches a segment's attachments (made on demand).
     std::unique_ptr<TElementoGPS> adjuntos_tramo_;
     std::unique_ptr<TContenedor> contenedor_;

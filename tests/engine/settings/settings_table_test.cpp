@@ -94,7 +94,7 @@ void ExpectRow(TvarConfig& v, const Row& row, bool bound) {
 
 TEST(SettingsTable, TheTableHoldsTheWholeFile) {
     const std::vector<Row> rows = Rows();
-    EXPECT_EQ(rows.size(), 664u);
+    EXPECT_EQ(rows.size(), 667u);
     std::set<std::string> sections;
     for (const Row& r : rows)
         sections.insert(r.section);

@@ -70,7 +70,10 @@ TEST_F(TrackFiles, AFailedFlightLogSaveLeavesTheExistingFileAsItWas) {
         std::filesystem::remove(P("old.IGC.tmp"));
     }
     {
-        TTrack t; // nothing it could write
+        TTrack t; // a point without a position cannot be written
+        TPuntVol sin_posicion;
+        sin_posicion.tiempo = 1404561600.0;
+        t.Anyade_Punto(sin_posicion, -1);
         t.SetNombre(TStringNomFitx(P("old.IGC").c_str()));
         DString error;
         EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
@@ -88,8 +91,10 @@ TEST_F(TrackFiles, AFailedRenameIsReportedAndLoggedAndLosesNothing) {
     TTrack t;
     t.SetNombre(TStringNomFitx(P("busy.trk").c_str()));
     t.texto_igc = kLog.c_str();
+    t.PonFlag(TElementoGPS::kFlagModificado, true);
     DString error;
     EXPECT_FALSE(t.Guarda_IGC_Temporal(error, true, nullptr));
+    EXPECT_TRUE(t.Modificado()) << "a log that did not take the name is not saved";
     EXPECT_STREQ(error.c_str(), "Error renaming the tmp file to igc");
     EXPECT_NE(log.Text().find("Error renaming the tmp file to igc"), std::string::npos);
     EXPECT_EQ(Slurp(P("busy.IGC/inside.txt")), "keep");

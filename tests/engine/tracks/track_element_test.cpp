@@ -13,6 +13,7 @@
 #include "model/track_point_properties.h"
 #include "settings/config.h"
 #include "engine/tracks/track_point_fixture.h"
+#include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -153,6 +154,7 @@ TEST(TrackElement, SignatureKindAndCancelling) {
     firmado.estado_firma[0] = firmado.estado_firma[1] = 1;
     EXPECT_TRUE(firmado.Cancela_Firma(1));
     EXPECT_STREQ(firmado.registro_g.c_str(), "G___");
+    EXPECT_NE(firmado.firmando, nullptr) << "the running signature is made";
     EXPECT_TRUE(firmado.texto_igc.IsEmpty());
     EXPECT_EQ(firmado.Tipo_Firma(), 1);
     // Kind 1 on a track read signed drops it.
@@ -165,9 +167,19 @@ TEST(TrackElement, SignatureKindAndCancelling) {
     apagado.estado_firma[2] = 1;
     apagado.Inicia_Firma();
     EXPECT_TRUE(apagado.registro_g.IsEmpty());
-    EXPECT_TRUE(TTrack::EsFirmaIGC("GOVPSIG1:0123"));
-    EXPECT_FALSE(TTrack::EsFirmaIGC("GOVPSIG"));
-    EXPECT_FALSE(TTrack::EsFirmaIGC(nullptr));
+    // The signature tags are settings (the older and the current one).
+    const std::string viejo = Config().IGC_Signature_Old_Tag.d_str().c_str();
+    const std::string actual = Config().IGC_Signature_Tag.d_str().c_str();
+    EXPECT_TRUE(EsFirmaIGC((viejo + "0123").c_str()));
+    EXPECT_TRUE(EsFirmaIGC((actual + "0123").c_str()));
+    EXPECT_FALSE(EsFirmaIGC(viejo.substr(0, 7).c_str()));
+    EXPECT_FALSE(EsFirmaIGC(nullptr));
+    // A track whose security record carries one of them is signed by us.
+    TTrack nuestro;
+    nuestro.registro_g = (actual + "ABCD").c_str();
+    EXPECT_TRUE(nuestro.G_Es_Firma());
+    nuestro.registro_g = "GXYZ";
+    EXPECT_FALSE(nuestro.G_Es_Firma());
 }
 
 TEST(TrackElement, ChildrenAreTheTaskTheMarksAndTheAttachments) {

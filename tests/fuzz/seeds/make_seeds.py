@@ -483,6 +483,17 @@ put('igc', 'igc2.igc', read(EXCHANGE, 'igc2.igc'))
 put('igc', 'midnight.igc', 'HFDTEDATE:311212,01\r\nB2359584612345N01234567EA0123401300\r\n'
     'B0000014612345S01234567WV-001200000\r\nB2359594612345N01234567EA\r\nB0000004699999N01234567EA0123401300\r\n')
 put('igc', 'no_date.igc', 'B1200009000000N18000000EA0000000000\nB1200019000001N18000000EA0000000000\n')
+put('igc', 'records.igc', 'AXOVTest|x\r\nHFDTE051114\r\nHFPLTPilot:A\r\nHFTZOTimezone:2\r\nHFFXA035\r\n'
+    'LXOV     COLOR:255128001\r\nRADOREZODWIDTH:4\r\nLXOV FIELD:Igc:Fz,Fz,0\r\nLXOV POINTSCOUNT:2147483648\r\n'
+    'I033637SIU3840>004199XYZ\r\nB1200004612345N01234567EA01234013000712345\r\nLXOV     TRX1,255,3,2,4.5,0\r\n'
+    'LXOV     TRCname\r\nRADOREZODTRCold\r\nB1100004612345N01234567EV0123400000\r\nLXOV     TRX0\r\n'
+    'GXOVSIG02ABCDEF\r\nGA1B2\r\n')
+put('plt', '20070813_short.plt', read(EXCHANGE, '20070813_short.plt'))
+put('plt', 'odd.plt', 'OziExplorer Track Point File Version 1.0\r\nWGS 84\r\n\r\n\r\n,,,,,,,,,,\r\n99999999999\r\n'
+    '1,2\r\n400,1\r\n')
+put('polar', 'three.pol', 'version=1\r\nPoint=40,-1.6,0\r\nPoint=20,-1.2,1\r\nPoint=30,-1.1,0\r\n')
+put('polar', 'odd.pol', 'version=1\nPoint=10,-1,0x1 ; note\n;Point=1,2,3\nPoint=0,0,0\nPoint=0,1,0\n'
+    'Point=nan,inf,0\nPoint=1e308,-1e308,7\nPoint=5\n')
 put('ui_page', 'layouts.xml', '<page class="popup" maximumWidth="200" marginTop="30" transition="rtl">'
     '<box layout="Table" layoutColumns="0" layoutRows="-3"><box width="-5" height="99999"/><box/></box>'
     '<box layout="VerticalScroll" scrollmode="9"><box height="50%"/><box flex="-1"/></box>'
