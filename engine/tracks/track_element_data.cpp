@@ -131,7 +131,7 @@ bool TTrack::Cancela_Firma(int modo) {
 
 // ---- Answers to the common interface ----
 
-bool TTrack::Perfil_Con_Alturas() {
+bool TTrack::Perfil_Con_Alturas() const {
     if (con_altitud[0] != 0 || con_altitud[1] != 0) return true;
     if (NumPuntos() > 0 && puntos_.back().punto.altitude > 0.0f) {
         con_altitud[1] = 1;

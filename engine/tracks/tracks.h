@@ -334,14 +334,14 @@ public:
     virtual TDifTemps GetDifTemps() const;
     virtual DString Get_Nombre_Piloto() const { return nombre_piloto; }
     // The pilot name into the text; true (the common interface's question).
-    bool Nombre_Piloto(DString& texto) const {
+    bool Nombre_Piloto(DString& texto) const override {
         texto = nombre_piloto;
         return true;
     }
     TTempsLocal Inicio_Local() const;
     TTempsLocal Fin_Local() const;
     // The point's time on the track's local clock; unset without points or time.
-    void Tiempo_Local_Punto(TTempsLocal& t, int indice) const;
+    void Tiempo_Local_Punto(TTempsLocal& t, int indice) const override;
     // The colour becomes the next of the default sequence (white skipped).
     void Nuevo_Color();
     // The line colour, handed over when tracks and routes are converted into each other.
@@ -365,18 +365,18 @@ public:
 
     // ---- Answers to the common interface (track_element_data.cpp) ----
     // Whether the track has altitudes; a track that only lacks the flags learns it from its last point.
-    bool Perfil_Con_Alturas();
+    bool Perfil_Con_Alturas() const override;
     // A profile index is list position 0 and the index inside it.
-    bool Perfil_A_Punto(int indice, int& posicion, int& en_grupo) const {
+    bool Perfil_A_Punto(int indice, int& posicion, int& en_grupo) const override {
         posicion = 0;
         en_grupo = indice;
         return true;
     }
     bool Valor_Campo_Perfil(TEnumCampo campo, int posicion, int en_grupo, TValCampo& valor,
-                            const TParamsRetValCampo& params);
-    const char* Icono_Fichero() const { return icono.c_str(); }
-    void Icono3D_Fichero(TStringNomFitx& fichero) const { fichero = icono_3d; }
-    bool Extremos_Puntos(TRectCoord& rect, int primero, int ultimo) const {
+                            const TParamsRetValCampo& params) override;
+    const char* Icono_Fichero() const override { return icono.c_str(); }
+    void Icono3D_Fichero(TStringNomFitx& fichero) const override { fichero = icono_3d; }
+    bool Extremos_Puntos(TRectCoord& rect, int primero, int ultimo) override {
         return Extension_Rango(rect, primero, ultimo);
     }
 
@@ -504,7 +504,7 @@ public:
     std::vector<TCategoriaTrack> categorias; // seven, sorted by field
     uint16_t proyeccion_stock = 0;           // projection of the points' planar x/y; 0 none
     TRectCoord extension;
-    uint8_t con_altitud[2] = {0, 0};
+    mutable uint8_t con_altitud[2] = {0, 0}; // [1] is learnt from the last point when asked
     uint8_t con_posicion_valida = 0;
     float altitud_minima = 0.0f;
     float altitud_maxima = 0.0f;
