@@ -100,7 +100,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         if (por_punto) extension.Vacia();
         for (int j = 0; j < n; ++j) {
             etapa = kEtapaPunto + j;
-            if (!TMonitorProc::Incre(monitor, 1)) return;
+            if (monitor != nullptr && !monitor->Incre(1)) return;
             TPuntVol& p = puntos_[size_t(j)];
             p.Verifica_Rango();
             if (p.tramo) u = p.tramo->visible;
@@ -175,7 +175,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
             bool atras = false;
             TMonitorProc::Start(monitor, n);
             for (int j = 0; j < n; ++j) {
-                if (!TMonitorProc::Incre(monitor, 1)) return;
+                if (monitor != nullptr && !monitor->Incre(1)) return;
                 puntos_[size_t(j)].Verifica_Rango();
                 if (j == 0) continue;
                 const double dt = puntos_[size_t(j)].tiempo - puntos_[size_t(j - 1)].tiempo;

@@ -88,6 +88,8 @@ int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool 
 
 int TTrack::Anyade_Punto_Temps(const TPuntVol& nuevo, double hueco_maximo) {
     const int n = NumPuntos();
+    // The point may be one of this track's own: what is read of it after the insertion is kept first.
+    const double tiempo_nuevo = nuevo.tiempo;
     int c = -1;
     if (n >= 1 && nuevo.Tiempo_Valido() && nuevo.tiempo < puntos_.back().tiempo) {
         // The first point at or after the new time (a plain search: the times may not be in order).
@@ -166,7 +168,7 @@ int TTrack::Anyade_Punto_Temps(const TPuntVol& nuevo, double hueco_maximo) {
             if (!q.Tiene_Flag(kPuntoEnlazado) || v < double(float(Config().MinSpeed_Moving2))) tiempo_parado += dt;
         }
     }
-    if (nuevo.tiempo > kInicio1990) sin_tiempos = 0;
+    if (tiempo_nuevo > kInicio1990) sin_tiempos = 0;
     return c;
 }
 
