@@ -330,6 +330,8 @@ public:
     void Pinta_Tramos();
     // The number of points that carry segment data.
     int Num_Datos_Tramo() const;
+    // The point reduction removes points in place.
+    friend class TReduccionTrack;
 
     // ---- Members of the track record ----
     DString nombre_track;                 // the track's own name
