@@ -8,6 +8,7 @@
 
 #include "base/time_values.h"
 #include "graphics/color.h"
+#include "model/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -201,8 +202,11 @@ TTramoTrack* TTrack::Divide_Tramo(int i) {
     }
     copia.tramo->color = color;
     copia.Pon_Flag(kPuntoEnlazado, true);
-    puntos_[size_t(i)].Pon_Flag(kPuntoEnlazado, false);
-    puntos_.insert(puntos_.begin() + i + 1, std::move(copia));
+    {
+        TThreadBlockElem bloqueo(this, true, "TTrack::Divide_Tramo");
+        puntos_[size_t(i)].Pon_Flag(kPuntoEnlazado, false);
+        puntos_.insert(puntos_.begin() + i + 1, std::move(copia));
+    }
     TeModifique(static_cast<TeModifiqueParam>(0));
     Recalculate(true, false, true, nullptr);
     return Tramo_De_Punto(i + 1);
@@ -220,13 +224,17 @@ void TTrack::Borra_Tramo(int i) {
         }
     if (fin == n - 1 && puntos_[size_t(fin)].tramo) --fin;
     if (fin < s) return;
-    puntos_.erase(puntos_.begin() + s, puntos_.begin() + fin + 1);
+    {
+        TThreadBlockElem bloqueo(this, true, "TTrack::Borra_Tramo");
+        puntos_.erase(puntos_.begin() + s, puntos_.begin() + fin + 1);
+    }
     TeModifique(static_cast<TeModifiqueParam>(0));
     Recalculate(true, false, true, nullptr);
     Simplifica_Tramos();
 }
 
 int TTrack::Une_Tramo(int i) {
+    TThreadBlockElem bloqueo(this, true, "TTrack::Une_Tramo");
     TPuntVol* p = PuntoMod(i);
     if (p == nullptr || !p->tramo) return 0;
     if (i > 0) {

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "base/program_language.h"
+#include "base/time_values.h"
+#include "model/field_values.h"
 #include "model/element_types.h"
 #include "tracks/tracks.h"
 
@@ -88,6 +90,87 @@ void TTramoTrack::Nom__Elemento(DString& texto) const {
 
 bool TTramoTrack::Incre_Extremos(TRectCoord& rect) {
     return track != nullptr && track->Extension_Rango(rect, primero, ultimo);
+}
+
+bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    valor.SetString("");
+    valor.SetDouble(0.0);
+    auto numero_campo = [&](double v) {
+        valor.SetDouble(v);
+        Prepara_String_Campo(campo, valor, params);
+        return true;
+    };
+    auto texto_entero = [&](int v) {
+        DString t;
+        t << v;
+        valor.SetString(t.c_str());
+        valor.SetDouble(v);
+        return true;
+    };
+    const TDatosTramoTrack* datos = Datos();
+    switch (int(campo)) {
+    case 14: {
+        const TPuntVol* p = track != nullptr ? track->Punto(primero) : nullptr;
+        return numero_campo(p != nullptr ? p->distancia : 0.0);
+    }
+    case 107:
+        return numero_campo(distancia_recta);
+    case 108:
+    case 242:
+    case 250: {
+        DString t;
+        TDifTemps(duracion).A_str_Hora(t);
+        valor.SetString(t.c_str());
+        valor.SetDouble(duracion);
+        return true;
+    }
+    case 112:
+    case 153:
+    case 241:
+    case 249:
+        return numero_campo(distancia);
+    case 122:
+    case 123:
+        return numero_campo(desnivel);
+    case 124:
+    case 245:
+        return numero_campo(ascenso);
+    case 127:
+    case 227:
+    case 243:
+        return numero_campo(velocidad_media);
+    case 186:
+    case 246:
+        return numero_campo(descenso);
+    case 200:
+        return numero_campo(velocidad_vertical);
+    case 212:
+        return numero_campo(posicion_inicio.Rumbo(posicion_fin, false));
+    case 215:
+        return numero_campo(velocidad_vertical_maxima);
+    case 216:
+        return numero_campo(velocidad_vertical_minima);
+    case 225:
+        return texto_entero(primero);
+    case 226:
+        return texto_entero(ultimo);
+    case 230:
+        return texto_entero(numero);
+    case 113:
+        valor.SetString(datos != nullptr ? datos->nombre.c_str() : "");
+        return datos != nullptr;
+    case 251:
+        if (datos == nullptr) return false;
+        return texto_entero(datos->visible != 0 ? 1 : 0);
+    case 2700: {
+        DString t;
+        Nom__Elemento(t);
+        valor.SetString(t.c_str());
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 TTramoTrackLand::TTramoTrackLand(TTrack* t, int a, int b, int n) : TTramoTrack(t) {

@@ -32,6 +32,8 @@ public:
     // and the segment data's name (first line, at most 50 characters).
     void Nom__Elemento(DString& texto) const override;
     bool Incre_Extremos(TRectCoord& rect) override;
+    // The segment's measured values by track field; texts for times, indexes, names and colours.
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     // Called for every segment when the track draws; nothing here.
     virtual void Pinta_Tramo() {}
 

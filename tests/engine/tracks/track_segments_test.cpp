@@ -7,6 +7,7 @@
 
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "model/field_values.h"
 #include "settings/config.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
@@ -82,6 +83,31 @@ TEST_F(TrackSegments, ASegmentMeasuresItsRange) {
             EXPECT_DOUBLE_EQ(z.velocidad_vertical, 0.0);
         }
     }
+}
+
+TEST_F(TrackSegments, ASegmentAnswersItsFields) {
+    TTrack t;
+    Recta(t, 8, {100, 100, 100, 104, 108, 112, 116, 120});
+    t.Recalculate(true, false, true, nullptr);
+    TTramoTrackLand s(&t, 2, 6, 4);
+    const TParamsRetValCampo bruto(true, false, 0, 0, 0);
+    TValCampo v;
+    ASSERT_TRUE(s.Retorna_Val_Campo_Global2(TEnumCampo(112), v, bruto));
+    EXPECT_NEAR(v.AsDouble(), 200.0, 1.0);
+    ASSERT_TRUE(s.Retorna_Val_Campo_Global2(TEnumCampo(108), v, bruto));
+    EXPECT_DOUBLE_EQ(v.AsDouble(), 40.0);
+    DString hora;
+    TDifTemps(40.0).A_str_Hora(hora);
+    EXPECT_EQ(std::string(v.AsString().c_str()), hora.c_str());
+    ASSERT_TRUE(s.Retorna_Val_Campo_Global2(TEnumCampo(123), v, bruto));
+    EXPECT_NEAR(v.AsDouble(), 16.0, 1e-4);
+    ASSERT_TRUE(s.Retorna_Val_Campo_Global2(TEnumCampo(226), v, bruto));
+    EXPECT_EQ(std::string(v.AsString().c_str()), "6");
+    ASSERT_TRUE(s.Retorna_Val_Campo_Global2(TEnumCampo(230), v, bruto));
+    EXPECT_EQ(v.AsDouble(), 4.0);
+    EXPECT_FALSE(s.Retorna_Val_Campo_Global2(TEnumCampo(113), v, bruto)); // no segment data
+    EXPECT_FALSE(s.Retorna_Val_Campo_Global2(TEnumCampo(9999), v, bruto));
+    EXPECT_EQ(std::string(v.AsString().c_str()), "");
 }
 
 TEST_F(TrackSegments, ASegmentIsNamedByNumberStateAndSegmentName) {
