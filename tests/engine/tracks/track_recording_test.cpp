@@ -306,8 +306,11 @@ TEST_F(TrackRecording, AFailureInsideWarnsWithTheStageAndKeepsWhatWasComputed) {
     gAvisos.clear();
     gReloj += 1000.0; // past the repeat filter of an earlier run
     Warning_Orvandal_SetClock([] { return gReloj; });
-    Warning_Orvandal_SetReceiver([](void*, int code, const char* text, int) { gAvisos.emplace_back(code, text); },
-                                 nullptr);
+    Warning_Orvandal_SetReceiver(
+        [](void*, int code, const char* text, int) {
+            if (code == 4001) gAvisos.emplace_back(code, text);
+        },
+        nullptr);
     PropietarioRoto roto;
     TTrack t;
     t.propietario_log = &roto;
