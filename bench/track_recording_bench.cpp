@@ -1,7 +1,9 @@
 // Track recording: the full recalculation of a generated 1,000,000-point track (aim: under 0.5 s),
-// its reduction to 10,000 points against gpsbabel simplifying the same points written as GPX (whole
-// process, gpsbabel -i gpx -f F -x simplify,count=10000 -o gpx; the algorithms differ, so the kept
-// counts are compared and both times reported), and 100,000 fixes appended one by one as the live
+// its reduction to 10,000 points, the same reduction of 100,000 points against gpsbabel simplifying
+// them written as GPX (whole process, gpsbabel -i gpx -f F -x simplify,count=10000 -o gpx; the
+// algorithms differ, so the kept counts are compared and both times reported; gpsbabel's simplify
+// takes minutes on 100,000 points and hours on a million, so the comparison uses the smaller track and
+// one run of gpsbabel), and 100,000 fixes appended one by one as the live
 // position records them (the time per append of the first and of the last 1000 are reported as
 // counters "first_us" and "last_us"; they should be alike).
 //
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kPuntos = 1000000;
+constexpr int kPuntosComparados = 100000;
 constexpr int kObjetivo = 10000;
 constexpr int kFixes = 100000;
 constexpr double kT0 = 1.6e9;
@@ -61,7 +64,7 @@ const std::string& Gpx() {
         if (!out) return f;
         std::fprintf(out, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
                           "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><trkseg>\n");
-        for (int i = 0; i < kPuntos; ++i) {
+        for (int i = 0; i < kPuntosComparados; ++i) {
             const TPuntVol p = Fix(i);
             std::fprintf(out, "<trkpt lat=\"%.8f\" lon=\"%.8f\"><ele>%.1f</ele></trkpt>\n", p.punto.Latitud(),
                          p.punto.Longitud(), p.punto.altitude);
@@ -86,15 +89,16 @@ int64_t Gpsbabel(bool cuenta) {
 
 int64_t Reduce() {
     TTrack t;
-    Llena(t, kPuntos);
+    Llena(t, kPuntosComparados);
     TReduccionTrack r(&t);
     r.Reduce_Puntos(kObjetivo);
     return t.NumPuntos();
 }
 
-const bool kPair = orvan_bench::Pair("Reduce 1,000,000 track points to 10,000 (gpsbabel simplify, whole process)",
-                                     "BM_ReducePuntos", "BM_Gpsbabel_Simplify", "gpsbabel", [] {
-                                         if (!orvan_bench::Selected("BM_ReducePuntos")) return orvan_bench::Verdict{};
+const bool kPair = orvan_bench::Pair("Reduce 100,000 track points to 10,000 (gpsbabel simplify, whole process)",
+                                     "BM_ReducePuntos/100000", "BM_Gpsbabel_Simplify", "gpsbabel", [] {
+                                         if (!orvan_bench::Selected("BM_Gpsbabel_Simplify"))
+                                             return orvan_bench::Verdict{};
                                          Datums();
                                          return orvan_bench::SameCounts({{"kept points", Reduce(), Gpsbabel(true)}});
                                      });
@@ -116,7 +120,7 @@ void BM_ReducePuntos(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto t = std::make_unique<TTrack>();
-        Llena(*t, kPuntos);
+        Llena(*t, int(state.range(0)));
         TReduccionTrack r(t.get());
         state.ResumeTiming();
         r.Reduce_Puntos(kObjetivo);
@@ -125,14 +129,14 @@ void BM_ReducePuntos(benchmark::State& state) {
         t.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
 void BM_Gpsbabel_Simplify(benchmark::State& state) {
     Gpx();
     for (auto _ : state)
         benchmark::DoNotOptimize(Gpsbabel(false));
-    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.SetItemsProcessed(state.iterations() * kPuntosComparados);
 }
 
 void BM_AppendFixes(benchmark::State& state) {
@@ -156,8 +160,8 @@ void BM_AppendFixes(benchmark::State& state) {
 }
 
 BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReducePuntos)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReducePuntos)->Arg(kPuntosComparados)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_AppendFixes)->Unit(benchmark::kMillisecond);
 
 } // namespace
