@@ -30,6 +30,8 @@
 #include "tracks/track_categories.h"
 #include "tracks/track_point.h"
 #include "tracks/track_position.h"
+#include "tracks/track_recording_state.h"
+#include "tracks/track_segments.h"
 #include "tracks/track_summary.h"
 
 class TDatos_Orvandal;
@@ -440,6 +442,70 @@ public:
     void Cambia_Datum_Puntos(int desde, int hasta, bool avisa);
     bool Tiene_Pausa_Larga() const;
 
+    // ---- Recording and recalculation ----
+    // Appends a point the track then owns; projected when the track has a stock projection. With
+    // recalcula the track is marked modified and recalculated. Answers 1.
+    int Anyade_Punt(std::unique_ptr<TPuntVol> punto, int ignorado, bool recalcula);
+    // Inserts a copy of the point in time order: the index it took, or -1 for a fix that repeats the point
+    // at its place (nothing changes then). With hueco_maximo above 0 a neighbour further away in time than
+    // that stops being linked to it. Cumulative distances, summary distances and stopped time follow
+    // incrementally; the caller holds the track's write block.
+    int Anyade_Punto_Temps(const TPuntVol& punto, double hueco_maximo);
+    // Rebuilds every derived value from the points when a recalculation is due (see
+    // track_recalculation.cpp); the monitor counts points and may stop it.
+    void Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_punto, TMonitorProc* monitor);
+    // Judges the link into point indice and feeds the aberration cache: the filtered speed (0 until the
+    // cache is full, the reference speed for an aberrant link) and the aberration kind.
+    void Cache_Aberracion_Calcula_Velocidad(float& velocidad, int indice, int& tipo, int modo);
+    // Removes the implausible points, recalculates and, with the protection setting, averages shaky runs.
+    void Filtra_Aberrantes();
+    float Velocidad_Punto(int indice) const;
+    double Velocidad_Vertical_Punto(int indice) const;
+    bool Es_Parada(int indice) const;
+    // Power and energy rate at a point, watts (never negative); metodo -1 is the configured method, a
+    // pendiente of -10 or less is not given.
+    double Potencia(int indice) const;
+    double Energia(int indice, int metodo, double pendiente) const;
+    // Joules between the points with the configured method.
+    float Energia_Intervalo(int primero, int ultimo, double pendiente) const;
+    void Interpola_Tiempos();
+    void Marca_Tramos_Visibles();
+    int Ultimo_Punto_Visible() const;
+    // Point timed: measured and set.
+    bool Punto_Con_Tiempo(int indice) const;
+
+    // ---- Segments ----
+    // Splits the segment after the point (linked to its next one): the new segment's element, null
+    // when the point does not qualify or no element covers it.
+    TTramoTrack* Divide_Tramo(int indice);
+    // Deletes the segment that holds the point.
+    void Borra_Tramo(int indice);
+    // Joins the segment that starts at the point to the one before: 1 when the point had segment data.
+    int Une_Tramo(int indice);
+    // The segment table (track_laps.cpp).
+    void Rehace_Tramos(bool incremental);
+    void Calcula_Vueltas(bool incremental);
+    TTramoTrack* Busca_O_Crea_Tramo(std::vector<std::unique_ptr<TTramoTrack>>& viejos, int a, int b, int numero);
+    TTramoTrack* Tramo_De_Punto(int indice) const;
+    int Inicio_Tramo(int indice) const;
+    int Fin_Tramo(int indice) const;
+    float Distancia_Fin_Tramo(double distancia) const;
+    void Simplifica_Tramos();
+    int Num_Tramos() const { return int(tramos.size()); }
+    TTramoTrack* Tramo(int n) const { return n >= 0 && n < Num_Tramos() ? tramos[size_t(n)].get() : nullptr; }
+    // The first segment whose range holds the point, -1 when none.
+    int Busca_Tramo(int indice) const;
+    // The segment whose times hold the time (true), else the nearest after it or before it (false).
+    bool Busca_Tramo_Tiempo(double tiempo, int& indice) const;
+    bool Tramo_Anterior_Tiempo(double& tiempo) const;
+    bool Tramo_Siguiente_Tiempo(double& tiempo) const;
+    // Calls every segment's drawing hook.
+    void Pinta_Tramos();
+    // The number of points that carry segment data.
+    int Num_Datos_Tramo() const;
+    // The point reduction removes points in place.
+    friend class TReduccionTrack;
+
     // ---- Members of the track record ----
     // Texts of the track, its pilot, logger and flight-log header.
     DString nombre_piloto;               // pilot (flight-log header)
@@ -527,6 +593,42 @@ private:
     // The node through which the point property page reaches a segment's attachments (made on demand).
     std::unique_ptr<TElementoGPS> adjuntos_tramo_;
     std::unique_ptr<TContenedor> contenedor_;
+
+public:
+    // ---- Recording and recalculation state ----
+    // One automatic or user mark of a point, as the recalculation lists them.
+    struct TMarcaTrack {
+        int32_t indice;
+        TRkBaliza* baliza; // owned by its point
+    };
+    TPropietarioTrackLog* propietario_log = nullptr; // the live position object recording here; not owned
+    uint8_t mantener_distancias = 0;                 // file readers keep the cumulative distances they read
+    uint8_t mismo_tiempo = 0;                        // every point shares one time
+    uint8_t tramo_con_nombre = 0;                    // some segment data is named
+    uint8_t varios_datos_tramo = 0;                  // more than one point carries segment data
+    uint8_t flags_copia[2] = {0, 0};                 // set by copies only
+    int32_t altitud_maxima_fija = 0;                 // above 0: seeds the maximum altitude
+    float velocidad_vertical_minima = 0.0f;
+    float velocidad_vertical_maxima = 0.0f;
+    float pendiente_minima = 0.0f;
+    float pendiente_maxima = 0.0f;
+    float distancia_2d = 0.0f; // summary distances, m
+    float distancia_3d = 0.0f;
+    float velocidad_maxima = 0.0f; // summary maximum speed, m/s
+    double tiempo_parado = 0.0;    // s
+    double tiempo_subiendo = 0.0;  // s
+    double energia_total = 0.0;    // J, physical model
+    double energia_subiendo = 0.0;
+    double energia_metodo_total = 0.0; // J, configured method
+    double energia_metodo_subiendo = 0.0;
+    double coeficiente_arrastre = 0.0; // air drag of the power model
+    float tiempo_medio_puntos = -1.0f;
+    float distancia_media_puntos = 0.0f;
+    float estadisticas_sensor[6] = {0, 0, 0, 0, 0, 0};
+    int32_t ultimo_visible = -1;
+    std::vector<TMarcaTrack> marcas;                  // the points' marks in point order
+    std::vector<std::unique_ptr<TTramoTrack>> tramos; // the segment table, in point order
+    TCacheAberracion cache_aberracion;
 };
 
 // The track collection: takes tracks only.

@@ -1,0 +1,167 @@
+// Track recording: the full recalculation of a generated 1,000,000-point track (aim: under 0.5 s),
+// its reduction to 10,000 points, the same reduction of 100,000 points against gpsbabel simplifying
+// them written as GPX (whole process, gpsbabel -i gpx -f F -x simplify,count=10000 -o gpx; the
+// algorithms differ, so the kept counts are compared and both times reported; gpsbabel's simplify
+// takes minutes on 100,000 points and hours on a million, so the comparison uses the smaller track and
+// one run of gpsbabel), and 100,000 fixes appended one by one as the live
+// position records them (the time per append of the first and of the last 1000 are reported as
+// counters "first_us" and "last_us"; they should be alike).
+//
+// Needs gpsbabel (Debian gpsbabel) for the comparison.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "bench_pairs.h"
+#include "geodesy/datums.h"
+#include "tracks/track_reduction.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+constexpr int kPuntos = 1000000;
+constexpr int kPuntosComparados = 100000;
+constexpr int kObjetivo = 10000;
+constexpr int kFixes = 100000;
+constexpr double kT0 = 1.6e9;
+constexpr double kMetrosGrado = 111319.5;
+
+void Datums() {
+    DString error;
+    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+        std::fprintf(stderr, "datum table: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
+// Fix i of a winding walk at about 5 m/s, one a second.
+TPuntVol Fix(int i) {
+    TPuntVol p;
+    const double s = 5.0 * i;
+    const double x = s + 300.0 * std::sin(s / 2000.0), y = 400.0 * std::sin(s / 3100.0) + 50.0 * std::sin(s / 170.0);
+    p.punto.De_Doubles(2.0 + x / kMetrosGrado, 41.0 + y / kMetrosGrado);
+    p.punto.altitude = float(500.0 + 200.0 * std::sin(s / 5000.0));
+    p.tiempo = kT0 + i;
+    return p;
+}
+
+void Llena(TTrack& t, int n) {
+    for (int i = 0; i < n; ++i)
+        t.Anyade_Punto(Fix(i), -1, false);
+}
+
+// The track as GPX, written on first use.
+const std::string& Gpx() {
+    static const std::string fichero = [] {
+        Datums();
+        std::string f = orvan_bench::TempFile("track.gpx");
+        FILE* out = std::fopen(f.c_str(), "wb");
+        if (!out) return f;
+        std::fprintf(out, "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><trkseg>\n");
+        for (int i = 0; i < kPuntosComparados; ++i) {
+            const TPuntVol p = Fix(i);
+            std::fprintf(out, "<trkpt lat=\"%.8f\" lon=\"%.8f\"><ele>%.1f</ele></trkpt>\n", p.punto.Latitud(),
+                         p.punto.Longitud(), p.punto.altitude);
+        }
+        std::fprintf(out, "</trkseg></trk>\n</gpx>\n");
+        std::fclose(out);
+        return f;
+    }();
+    return fichero;
+}
+
+int64_t Gpsbabel(bool cuenta) {
+    std::string out;
+    const std::string cmd = "gpsbabel -t -i gpx -f " + Gpx() + " -x simplify,count=" + std::to_string(kObjetivo) +
+                            " -o gpx -F " + (cuenta ? "-" : "/dev/null");
+    if (!orvan_bench::CommandOutput(cmd, out)) return -1;
+    int64_t n = 0;
+    for (size_t p = out.find("<trkpt"); p != std::string::npos; p = out.find("<trkpt", p + 1))
+        ++n;
+    return n;
+}
+
+int64_t Reduce() {
+    TTrack t;
+    Llena(t, kPuntosComparados);
+    TReduccionTrack r(&t);
+    r.Reduce_Puntos(kObjetivo);
+    return t.NumPuntos();
+}
+
+const bool kPair = orvan_bench::Pair("Reduce 100,000 track points to 10,000 (gpsbabel simplify, whole process)",
+                                     "BM_ReducePuntos/100000", "BM_Gpsbabel_Simplify", "gpsbabel", [] {
+                                         if (!orvan_bench::Selected("BM_Gpsbabel_Simplify"))
+                                             return orvan_bench::Verdict{};
+                                         Datums();
+                                         return orvan_bench::SameCounts({{"kept points", Reduce(), Gpsbabel(true)}});
+                                     });
+
+void BM_Recalculate(benchmark::State& state) {
+    Datums();
+    TTrack t;
+    Llena(t, kPuntos);
+    for (auto _ : state) {
+        t.recalcular = 1;
+        t.Recalculate(true, false, true, nullptr);
+        benchmark::DoNotOptimize(t.distancia_2d);
+    }
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+}
+
+void BM_ReducePuntos(benchmark::State& state) {
+    Datums();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto t = std::make_unique<TTrack>();
+        Llena(*t, int(state.range(0)));
+        TReduccionTrack r(t.get());
+        state.ResumeTiming();
+        r.Reduce_Puntos(kObjetivo);
+        benchmark::DoNotOptimize(t->NumPuntos());
+        state.PauseTiming();
+        t.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_Gpsbabel_Simplify(benchmark::State& state) {
+    Gpx();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Gpsbabel(false));
+    state.SetItemsProcessed(state.iterations() * kPuntosComparados);
+}
+
+void BM_AppendFixes(benchmark::State& state) {
+    Datums();
+    using Reloj = std::chrono::steady_clock;
+    double primeros = 0.0, ultimos = 0.0;
+    for (auto _ : state) {
+        TTrack t;
+        t.MarcaTrackLog();
+        Reloj::time_point inicio = Reloj::now();
+        for (int i = 0; i < kFixes; ++i) {
+            if (i == 1000) primeros += std::chrono::duration<double, std::micro>(Reloj::now() - inicio).count();
+            if (i == kFixes - 1000) inicio = Reloj::now();
+            t.Anyade_Punto_Temps(Fix(i), 900.0);
+        }
+        ultimos += std::chrono::duration<double, std::micro>(Reloj::now() - inicio).count();
+    }
+    state.counters["first_us"] = primeros / double(state.iterations()) / 1000.0;
+    state.counters["last_us"] = ultimos / double(state.iterations()) / 1000.0;
+    state.SetItemsProcessed(state.iterations() * kFixes);
+}
+
+BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducePuntos)->Arg(kPuntosComparados)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_AppendFixes)->Unit(benchmark::kMillisecond);
+
+} // namespace

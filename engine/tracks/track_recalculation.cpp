@@ -1,0 +1,282 @@
+// The recalculation of a track: every per-point derived value (cumulative distance, start and end
+// markers, validity and visibility bits) and every statistic (distances, altitude and vertical-speed
+// extremes, times moving and stopped, energy, averages) is rebuilt from the points, missing times are
+// interpolated and the segment table is made again. Readers and writers of tracks call it after they
+// change points.
+//
+// Method: a link counts when its first point is linked and its segment is visible; its 2D length is the
+// great-circle distance (geodesy method 1, links of 1000 km or more count 0) and its 3D length adds the
+// altitude step when both altitudes are known. Links into a stop (a slow timed point) count for the
+// totals of all links but not for the moving totals that become the track's distances when it is
+// timed. The full statistics pass (speeds through the aberration cache, stopped and ascending time,
+// energy, slopes) runs for tracks under 1000 points or when asked, since it costs several times the
+// main pass.
+#include <cmath>
+#include <exception>
+
+#include "base/dstring.h"
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
+#include "model/element_block.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+// Stages named in the failure warning.
+constexpr int kEtapaInicio = 0;
+constexpr int kEtapaEnlaces = 1;
+constexpr int kEtapaPasada = 2;
+constexpr int kEtapaPunto = 1000; // plus the point index
+constexpr int kEtapaTrasPasadas = 10001;
+constexpr int kEtapaMedias = 10003;
+constexpr int kEtapaFinal = 10004;
+
+constexpr int kWarningRecalculo = 4001;
+constexpr int kPuntosEstadisticaCompleta = 1000;
+constexpr double kInicio1990 = 631152000.0;
+constexpr double kDistanciaImposible = 1000000.0; // m: links this long count 0
+constexpr float kAltitudMinimaExtremos = -990.0f;
+constexpr float kAltitudMinimaInicial = 10000.0f;
+constexpr float kAltitudMaximaInicial = -1000.0f;
+constexpr double kVelocidadSubida = 0.01;    // m/s
+constexpr double kDuracionMismoTiempo = 0.1; // s
+constexpr double kPendienteNoDada = -10.0;
+
+} // namespace
+
+void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_punto, TMonitorProc* monitor) {
+    if (!recalcular) return;
+    // Points, marks and the segment table change here while the drawing thread may read them.
+    TThreadBlockElem bloqueo(this, true, "TTrack::Recalculate");
+    int etapa = kEtapaInicio;
+    try {
+        const bool vivo = EsTrackLog();
+        if (vivo) por_punto = false;
+        recalcular = 0;
+        proyeccion_stock = 0;
+        const int n = NumPuntos();
+        const bool completa = n < kPuntosEstadisticaCompleta || todas_estadisticas;
+        if (por_punto) {
+            altitud_minima = kAltitudMinimaInicial;
+            altitud_maxima = kAltitudMaximaInicial;
+            con_altitud[0] = con_altitud[1] = 0;
+            con_posicion_valida = 0;
+            flags_copia[0] = flags_copia[1] = 0;
+            for (TPuntVol& p : puntos_)
+                p.distancia = -1.0f;
+        }
+        sin_tiempos = 0;
+        mismo_tiempo = 0;
+        tramo_con_nombre = 0;
+        pendiente_minima = pendiente_maxima = 0.0f;
+        velocidad_vertical_minima = velocidad_vertical_maxima = 0.0f;
+        if (altitud_maxima_fija > 0) altitud_maxima = float(altitud_maxima_fija);
+        if (completa) {
+            energia_total = energia_subiendo = energia_metodo_total = energia_metodo_subiendo = 0.0;
+            tiempo_parado = 0.0;
+            tiempo_subiendo = 0.0;
+        }
+        marcas.clear();
+
+        etapa = kEtapaEnlaces;
+        int enlazados = 0, con_datos = 0;
+        for (int i = 0; i < n; ++i) {
+            if (i >= 1 && puntos_[size_t(i - 1)].Tiene_Flag(kPuntoEnlazado)) ++enlazados;
+            if (puntos_[size_t(i)].tramo) ++con_datos;
+        }
+        if (enlazados == 0)
+            for (TPuntVol& p : puntos_)
+                p.Pon_Flag(kPuntoEnlazado, true);
+        if (double(con_datos) * 1.1 > double(n))
+            for (TPuntVol& p : puntos_)
+                p.Borra_Datos_Tramo();
+
+        etapa = kEtapaPasada;
+        TMonitorProc::Start(monitor, n);
+        double suma3d = 0.0, suma3d_mov = 0.0, suma2d = 0.0, suma2d_mov = 0.0, suma_tiempo = 0.0;
+        int enlaces = 0, sin_tiempo = 0, con_tiempo = 0;
+        uint8_t u = 1;
+        if (por_punto) extension.Vacia();
+        for (int j = 0; j < n; ++j) {
+            etapa = kEtapaPunto + j;
+            if (monitor != nullptr && !monitor->Incre(1)) return;
+            TPuntVol& p = puntos_[size_t(j)];
+            p.Verifica_Rango();
+            if (p.tramo) u = p.tramo->visible;
+            if (por_punto) {
+                bool cuenta = false, movimiento = false;
+                double d3 = 0.0;
+                if (j > 0 && puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado) && u == 1) {
+                    const TPuntVol& q = puntos_[size_t(j - 1)];
+                    cuenta = true;
+                    const double dt = p.tiempo - q.tiempo;
+                    double d = q.punto.Distancia(p.punto, 1);
+                    if (!(d < kDistanciaImposible)) d = 0.0;
+                    const double dz = p.punto.altitude < kAltitudMinimaValida || q.punto.altitude < kAltitudMinimaValida
+                                          ? 0.0
+                                          : double(p.punto.altitude) - q.punto.altitude;
+                    d3 = std::sqrt(dz * dz + d * d);
+                    movimiento = !Es_Parada(j);
+                    suma3d += d3;
+                    suma2d += d;
+                    if (movimiento) {
+                        suma3d_mov += d3;
+                        suma2d_mov += d;
+                    }
+                    suma_tiempo += dt;
+                    ++enlaces;
+                    const float vz = float(Velocidad_Vertical_Punto(j));
+                    velocidad_vertical_minima = std::min(velocidad_vertical_minima, vz);
+                    velocidad_vertical_maxima = std::max(velocidad_vertical_maxima, vz);
+                }
+                if (p.Tiene_Flag(kPuntoValido)) con_posicion_valida = 1;
+                if (!mantener_distancias) {
+                    p.distancia = float(suma3d_mov);
+                } else if (p.distancia < 0.0f) {
+                    p.distancia =
+                        j == 0 ? 0.0f
+                               : float(double(puntos_[size_t(j - 1)].distancia) + (cuenta && movimiento ? d3 : 0.0));
+                }
+                if (p.punto.altitude > 0.0f) con_altitud[1] = 1;
+                if (p.punto.Rellenado()) extension.Incrementa(p.punto);
+                if (p.punto.altitude >= kAltitudMinimaExtremos) {
+                    altitud_minima = std::min(altitud_minima, p.punto.altitude);
+                    altitud_maxima = std::max(altitud_maxima, p.punto.altitude);
+                }
+            }
+            if (p.tiempo < kInicio1990 || !p.Tiene_Flag(kPuntoTiempoMedido))
+                ++sin_tiempo;
+            else
+                ++con_tiempo;
+            if (p.tramo && p.tramo->nombre.c_str()[0] != 0) tramo_con_nombre = 1;
+            // The marks: automatic flags at the ends, the user's marks listed.
+            const bool extremo = j == 0 || j == n - 1;
+            if (p.baliza && !extremo && p.baliza->EsBanderaTrack()) {
+                p.Elimina_Baliza();
+            } else if (p.baliza) {
+                p.baliza->SetPadre(this);
+                marcas.push_back(TMarcaTrack{j, p.baliza.get()});
+            } else if (extremo && !vivo) {
+                p.baliza = std::make_unique<TRkBaliza>(this);
+                p.baliza->punto = p.punto;
+                p.baliza->tiempo = p.tiempo;
+                p.baliza->PonBandera(j == 0);
+                marcas.push_back(TMarcaTrack{j, p.baliza.get()});
+            }
+        }
+
+        etapa = kEtapaTrasPasadas;
+        if (completa) {
+            estadisticas_pendientes = 0;
+            const int modo = propietario_log != nullptr ? propietario_log->Modo_Registro() : 0;
+            const float minima = float(Config().MinSpeed_Moving2);
+            const int metodo = int(Config().Metodo_Energia_Estimada);
+            bool atras = false;
+            TMonitorProc::Start(monitor, n);
+            for (int j = 0; j < n; ++j) {
+                if (monitor != nullptr && !monitor->Incre(1)) return;
+                puntos_[size_t(j)].Verifica_Rango();
+                if (j == 0) continue;
+                const double dt = puntos_[size_t(j)].tiempo - puntos_[size_t(j - 1)].tiempo;
+                if (!puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado)) {
+                    tiempo_parado += dt;
+                    continue;
+                }
+                if (dt < 0.0) atras = true;
+                float v = Velocidad_Punto(j);
+                int tipo = TCacheAberracion::kNinguna;
+                Cache_Aberracion_Calcula_Velocidad(v, j, tipo, modo);
+                if (cache_aberracion.velocidad_maxima > 0.0f) velocidad_maxima = cache_aberracion.velocidad_maxima;
+                if (v < minima) tiempo_parado += dt;
+                double a = Potencia(j) * dt, b = Energia(j, metodo, kPendienteNoDada) * dt;
+                if (a < 0.0) a = 0.0;
+                if (b < 0.0) b = 0.0;
+                energia_total += a;
+                energia_metodo_total += b;
+                if (Velocidad_Vertical_Punto(j) > kVelocidadSubida) {
+                    tiempo_subiendo += dt;
+                    energia_subiendo += a;
+                    energia_metodo_subiendo += b;
+                }
+                const float s = Pendiente_Punto(j);
+                pendiente_minima = std::min(pendiente_minima, s);
+                pendiente_maxima = std::max(pendiente_maxima, s);
+            }
+            if (atras) tiempo_parado = 0.0;
+        }
+
+        etapa = kEtapaMedias;
+        if (altitud_maxima < -999.0f) altitud_maxima = 0.0f;
+        if (sin_tiempo > n / 2 && !(con_tiempo > 0 && n > 0 && puntos_[0].Tiempo_Valido())) sin_tiempos = 1;
+        if (!sin_tiempos && n > 2) {
+            const double duracion = Duracion();
+            if (duracion > -1.0 && duracion < kDuracionMismoTiempo) mismo_tiempo = 1;
+        }
+        if (por_punto) {
+            const bool movimiento = !sin_tiempos && !mismo_tiempo;
+            distancia_2d = float(movimiento ? suma2d_mov : suma2d);
+            distancia_3d = float(movimiento ? suma3d_mov : suma3d);
+        }
+        tiempo_medio_puntos = enlaces > 0 ? float(suma_tiempo / enlaces) : -1.0f;
+        distancia_media_puntos = enlaces > 0 ? distancia_2d / float(enlaces) : 0.0f;
+        for (float& s : estadisticas_sensor)
+            s = 0.0f;
+
+        etapa = kEtapaFinal;
+        int cronometrados = 0;
+        for (int j = 0; j < n && cronometrados < 2; ++j)
+            if (Punto_Con_Tiempo(j)) ++cronometrados;
+        if (cronometrados >= 2) Interpola_Tiempos();
+        Recalcula_Extension();
+        if (rehace_tramos) Rehace_Tramos(vivo);
+        if (!vivo) Marca_Tramos_Visibles();
+    } catch (const std::exception&) {
+        DString texto;
+        texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);
+        Warning_Orvandal(kWarningRecalculo, texto.c_str(), 1);
+    } catch (...) {
+        DString texto;
+        texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);
+        Warning_Orvandal(kWarningRecalculo, texto.c_str(), 1);
+    }
+}
+
+void TTrack::Interpola_Tiempos() {
+    const int n = NumPuntos();
+    int s = 0;
+    while (s < n && Punto_Con_Tiempo(s))
+        ++s;
+    while (s < n) {
+        int i = s;
+        while (i < n && !Punto_Con_Tiempo(i))
+            ++i;
+        if (i >= n || i == 0) return;
+        if (s > 0) Interpola_Tiempos_Distancia(s - 1, i);
+        s = i + 1;
+        while (s < n && Punto_Con_Tiempo(s))
+            ++s;
+    }
+}
+
+int TTrack::Ultimo_Punto_Visible() const {
+    int candidato = NumPuntos() - 1;
+    while (candidato >= 0) {
+        int s = candidato;
+        while (s > 0 && !puntos_[size_t(s)].tramo)
+            --s;
+        const TDatosTramoTrack* datos = puntos_[size_t(s)].tramo.get();
+        if (datos == nullptr || datos->visible != 0) break;
+        candidato = s - 1;
+    }
+    return candidato;
+}
+
+void TTrack::Marca_Tramos_Visibles() {
+    ultimo_visible = Ultimo_Punto_Visible();
+    uint8_t visible = 1;
+    for (TPuntVol& p : puntos_) {
+        if (p.tramo) visible = p.tramo->visible;
+        p.Pon_Flag(kPuntoVisible, visible != 0);
+    }
+}
