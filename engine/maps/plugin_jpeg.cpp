@@ -13,12 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jpeglib.h>
-
-#include <jerror.h>
-
 #include "base/dstring.h"
 #include "graphics/dib.h"
+#include "graphics/jpeg_errors.h"
 #include "maps/image_plugins.h"
 
 namespace {
@@ -26,34 +23,6 @@ namespace {
 constexpr int kCalidad = 90;
 // The most memory libjpeg may use for one image (progressive coefficient buffers included).
 constexpr long kMemoriaJpegMax = 512L << 20;
-// Pixels a byte of a Huffman-coded file can give at most (512), with a margin; and the pixels any
-// file may have regardless of its length.
-constexpr int64_t kPixelesPorByte = 1024;
-constexpr int64_t kPixelesLibres = int64_t(1) << 16;
-
-struct TErrorJpeg {
-    jpeg_error_mgr mgr;
-    std::jmp_buf salto;
-    char texto[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void SaleConError(j_common_ptr cinfo) {
-    auto* e = reinterpret_cast<TErrorJpeg*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, e->texto);
-    std::longjmp(e->salto, 1);
-}
-
-void Mensaje(j_common_ptr cinfo, int level) {
-    // A premature end of the data is a damaged file, not a warning to show grey rows for.
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) SaleConError(cinfo);
-}
-
-void PreparaError(TErrorJpeg& e) {
-    jpeg_std_error(&e.mgr);
-    e.mgr.error_exit = SaleConError;
-    e.mgr.emit_message = Mensaje;
-    e.texto[0] = 0;
-}
 
 // The depth a decoded image gets for the file's colour space.
 int BitsDe(const jpeg_decompress_struct& c) {
@@ -70,7 +39,7 @@ struct TDecodificacion {
 bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* target, TInfoImagen& info) {
     d.cinfo.err = &d.error.mgr;
     d.cmyk = nullptr;
-    PreparaError(d.error);
+    PreparaErrorJpeg(d.error);
     if (setjmp(d.error.salto)) {
         jpeg_destroy_decompress(&d.cinfo);
         std::free(d.cmyk);
@@ -85,8 +54,7 @@ bool Decodifica(TDecodificacion& d, const uint8_t* data, size_t length, TDibIG* 
     info.bits = BitsDe(d.cinfo);
     const int64_t bytes = int64_t(TDibIG::ScanBytes(info.ancho, info.bits)) * d.cinfo.image_height;
     const int64_t pixels = int64_t(d.cinfo.image_width) * d.cinfo.image_height;
-    if (bytes > kBytesImagenMax ||
-        (!d.cinfo.arith_code && pixels > int64_t(length) * kPixelesPorByte + kPixelesLibres)) {
+    if (bytes > kBytesImagenMax || (!d.cinfo.arith_code && !jpeg_errores::PixelesCreibles(pixels, length))) {
         std::snprintf(d.error.texto, sizeof d.error.texto, "JPEG image too large: %u x %u", d.cinfo.image_width,
                       d.cinfo.image_height);
         jpeg_destroy_decompress(&d.cinfo);
@@ -148,7 +116,7 @@ bool Codifica(TCodificacion& c, const TDibIG& dib) {
     c.cinfo.err = &c.error.mgr;
     c.salida = nullptr;
     c.longitud = 0;
-    PreparaError(c.error);
+    PreparaErrorJpeg(c.error);
     if (setjmp(c.error.salto)) {
         jpeg_destroy_compress(&c.cinfo);
         std::free(c.salida);

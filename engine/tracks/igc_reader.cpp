@@ -452,15 +452,15 @@ bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& e
     return true;
 }
 
-bool Lee_IGC(const TStringNomFitx& fichero, TTrack& track, DString& error, int32_t* rotos, TMonitorProc* monitor) {
-    std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
-        error = "Cannot read the IGC file: ";
-        error << fichero.c_str();
-        return false;
-    }
+namespace {
+
+// Reads the whole text of a flight-log file; a log without any valid fix fails. Errors end with ": " and
+// the file's name.
+bool Lee_Texto_Fichero(const std::string& datos, const TStringNomFitx& fichero, TTrack& track, DString& error,
+                       int32_t* rotos, TMonitorProc* monitor, bool solo_cabecera) {
     TOpcionesLeeIGC op;
     op.monitor = monitor;
+    op.solo_cabecera = solo_cabecera;
     op.nombre = fichero.c_str();
     const bool ok = Lee_IGC_Texto(datos.data(), datos.size(), track, error, rotos, op);
     if (ok && track.NumPuntos() == 0) error = "No valid fix (B record) in the IGC file";
@@ -470,6 +470,19 @@ bool Lee_IGC(const TStringNomFitx& fichero, TTrack& track, DString& error, int32
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool Lee_IGC(const TStringNomFitx& fichero, TTrack& track, DString& error, int32_t* rotos, TMonitorProc* monitor,
+             bool solo_cabecera) {
+    std::string datos;
+    if (!platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
+        error = "Cannot read the IGC file: ";
+        error << fichero.c_str();
+        return false;
+    }
+    return Lee_Texto_Fichero(datos, fichero, track, error, rotos, monitor, solo_cabecera);
 }
 
 namespace {
@@ -501,15 +514,5 @@ bool Lee_IGZ(const TStringNomFitx& fichero, TTrack& track, DString& error, TMoni
         error << fichero.c_str();
         return false;
     }
-    TOpcionesLeeIGC op;
-    op.monitor = monitor;
-    op.nombre = fichero.c_str();
-    const bool ok = Lee_IGC_Texto(m.datos.data(), m.datos.size(), track, error, nullptr, op);
-    if (ok && track.NumPuntos() == 0) error = "No valid fix (B record) in the IGC file";
-    if (!ok || track.NumPuntos() == 0) {
-        error << ": ";
-        error << fichero.c_str();
-        return false;
-    }
-    return true;
+    return Lee_Texto_Fichero(m.datos, fichero, track, error, nullptr, monitor, false);
 }

@@ -30,10 +30,10 @@ struct TOpcionesLeeIGC {
 // in the error text of a successful read.
 bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& error, int32_t* rotos = nullptr,
                    const TOpcionesLeeIGC& opciones = TOpcionesLeeIGC());
-// Reads an IGC file into the track; a file without any valid fix fails. Errors end with ": " and the
-// file's name.
+// Reads an IGC file into the track (with solo_cabecera the header and the first fix only); a file without
+// any valid fix fails. Errors end with ": " and the file's name.
 bool Lee_IGC(const TStringNomFitx& fichero, TTrack& track, DString& error, int32_t* rotos = nullptr,
-             TMonitorProc* monitor = nullptr);
+             TMonitorProc* monitor = nullptr, bool solo_cabecera = false);
 // Reads the IGC log a zipped flight log (".igz") holds: its first member named ".igc", else its first
 // member. Errors end with ": " and the file's name.
 bool Lee_IGZ(const TStringNomFitx& fichero, TTrack& track, DString& error, TMonitorProc* monitor = nullptr);

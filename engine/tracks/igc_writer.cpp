@@ -38,23 +38,6 @@ std::string Ajuste(TstringConfig& c) {
     return c.d_str().c_str();
 }
 
-// Year, month and day of a day count since 1970-01-01 (proleptic Gregorian calendar).
-void FechaDeDias(int64_t z, int& anyo, int& mes, int& dia) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    dia = int(doy - (153 * mp + 2) / 5 + 1);
-    mes = int(mp < 10 ? mp + 3 : mp - 9);
-    anyo = int(yoe + era * 400 + (mes <= 2 ? 1 : 0));
-}
-
-void Fecha(double segundos, int& anyo, int& mes, int& dia) {
-    FechaDeDias(int64_t(std::floor(segundos / 86400.0)), anyo, mes, dia);
-}
-
 double Inicio(const TTrack& t) {
     const TPuntVol* p = t.Punto(0);
     if (p != nullptr && p->Tiempo_Valido()) return p->tiempo;
@@ -144,9 +127,9 @@ std::string Formato(const char* formato, ...) {
 }
 
 std::string RegistroFecha(double segundos) {
-    int anyo = 1970, mes = 1, dia = 1;
-    if (segundos > 1.0) Fecha(segundos, anyo, mes, dia);
-    return Formato("HFDTE%02d%02d%02d", dia, mes, anyo % 100) + kFinLinea;
+    TTempsUTC fecha(1970, 1, 1, 0, 0, 0);
+    if (segundos > 1.0) fecha.SetSegs1970(segundos);
+    return Formato("HFDTE%02d%02d%02d", fecha.dia, fecha.mes, fecha.anyo % 100) + kFinLinea;
 }
 
 // Each line of a text of several lines, after the prefix; empty lines left out when sin_vacias.

@@ -198,22 +198,7 @@ bool TTrack::Lee_IGC_Fichero(const TStringNomFitx& fichero, DString& error, TMon
     SetNombre(fichero);
     TTrack leido(nullptr, TSoloLectura{});
     leido.color = color;
-    std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
-        error = "Cannot read the IGC file: ";
-        error << fichero.c_str();
-        return false;
-    }
-    TOpcionesLeeIGC op;
-    op.monitor = monitor;
-    op.solo_cabecera = solo_primero;
-    op.nombre = fichero.c_str();
-    if (!Lee_IGC_Texto(datos.data(), datos.size(), leido, error, nullptr, op)) return false;
-    if (leido.NumPuntos() == 0) {
-        error = "No valid fix (B record) in the IGC file: ";
-        error << fichero.c_str();
-        return false;
-    }
+    if (!::Lee_IGC(fichero, leido, error, nullptr, monitor, solo_primero)) return false;
     Toma_Datos_Vuelo(leido);
     Adopta_Leido(leido);
     return true;

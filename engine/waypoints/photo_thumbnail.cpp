@@ -13,12 +13,9 @@
 #include <cstdlib>
 #include <string>
 
-#include <jpeglib.h>
-
-#include <jerror.h>
-
 #include "base/dstring.h"
 #include "graphics/dib.h"
+#include "graphics/jpeg_errors.h"
 #include "platform/file_system.h"
 #include "waypoints/photos.h"
 
@@ -26,28 +23,8 @@ namespace {
 
 // Largest photo file read whole for its thumbnail.
 constexpr int64_t kBytesMaximos = int64_t(256) << 20;
-// Pixels a byte of a Huffman-coded file can give at most (512), with a margin; and the pixels any file
-// may declare regardless of its length.
-constexpr int64_t kPixelesPorByte = 1024;
-constexpr int64_t kPixelesLibres = int64_t(1) << 16;
 // The most memory libjpeg may use for one picture.
 constexpr long kMemoriaJpegMax = 256L << 20;
-
-struct TErrorJpeg {
-    jpeg_error_mgr mgr;
-    std::jmp_buf salto;
-    char texto[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void SaleConError(j_common_ptr cinfo) {
-    auto* e = reinterpret_cast<TErrorJpeg*>(cinfo->err);
-    (*cinfo->err->format_message)(cinfo, e->texto);
-    std::longjmp(e->salto, 1);
-}
-
-void Mensaje(j_common_ptr cinfo, int level) {
-    if (level < 0 && cinfo->err->msg_code == JWRN_JPEG_EOF) SaleConError(cinfo);
-}
 
 // What the jump-protected frame reports back.
 struct TDecodificacion {
@@ -60,10 +37,7 @@ struct TDecodificacion {
 // this frame: a longjmp out of libjpeg lands here.
 bool Decodifica(TDecodificacion& d, const uint8_t* datos, size_t longitud, int filas_min, TDibIG& salida) {
     jpeg_decompress_struct c;
-    jpeg_std_error(&d.error.mgr);
-    d.error.mgr.error_exit = SaleConError;
-    d.error.mgr.emit_message = Mensaje;
-    d.error.texto[0] = 0;
+    PreparaErrorJpeg(d.error);
     c.err = &d.error.mgr;
     if (setjmp(d.error.salto)) {
         jpeg_destroy_decompress(&c);
@@ -76,7 +50,7 @@ bool Decodifica(TDecodificacion& d, const uint8_t* datos, size_t longitud, int f
     d.ancho = int(c.image_width);
     d.alto = int(c.image_height);
     const int64_t pixeles = int64_t(c.image_width) * int64_t(c.image_height);
-    if (pixeles <= 0 || pixeles > kPixelesLibres + int64_t(longitud) * kPixelesPorByte) {
+    if (pixeles <= 0 || !jpeg_errores::PixelesCreibles(pixeles, longitud)) {
         d.rechazo = "The JPEG picture declares more pixels than its file holds";
         jpeg_destroy_decompress(&c);
         return false;
