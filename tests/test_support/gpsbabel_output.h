@@ -23,6 +23,18 @@ inline std::string CommandOutput(const std::string& command) {
     return out;
 }
 
+// Runs a shell command, gathering its standard output; true when it ran and exited with status 0.
+inline bool RunCommand(const std::string& command, std::string& out) {
+    out.clear();
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return false;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0)
+        out.append(buf, n);
+    return pclose(p) == 0;
+}
+
 // One "<trkpt " of a GPX text: where it starts and its position, when both attributes were read in the
 // order gpsbabel writes them (lat, then lon).
 struct GpxTrackPoint {

@@ -13,6 +13,7 @@
 #include "engine/geodesy/datum_table.h"
 #include "test_support/fixture_table.h"
 #include "test_support/temp_folder.h"
+#include "test_support/gpsbabel_output.h"
 
 namespace {
 
@@ -41,18 +42,6 @@ protected:
         return P(nombre);
     }
 };
-
-// The whole output of a command, with its exit status.
-bool Ejecuta(const std::string& orden, std::string& salida) {
-    FILE* p = ::popen(orden.c_str(), "r");
-    if (!p) return false;
-    char buffer[512];
-    size_t n;
-    salida.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        salida.append(buffer, n);
-    return ::pclose(p) == 0;
-}
 
 TEST_F(Workspace, TextFormRoundTripsEveryList) {
     TEspacioTrabajo w;
@@ -223,7 +212,7 @@ TEST_F(Workspace, UnknownExtensionIsRefused) {
 // The XML form of a known workspace against the committed file, compared in canonical form by xmllint.
 TEST_F(Workspace, XmlFormMatchesTheCommittedFile) {
     std::string salida;
-    if (!Ejecuta("xmllint --version 2>&1", salida)) GTEST_SKIP() << "xmllint is not installed";
+    if (!test_support::RunCommand("xmllint --version 2>&1", salida)) GTEST_SKIP() << "xmllint is not installed";
     TEspacioTrabajo w;
     Anyade(w.mapas, "http://server/a", false, 60);
     Anyade(w.mapas, "http://server/b");
@@ -238,10 +227,10 @@ TEST_F(Workspace, XmlFormMatchesTheCommittedFile) {
     ASSERT_TRUE(w.Guarda(F("w.cjt"), error)) << error.c_str();
     EXPECT_EQ(Slurp(P("w.cjt")).find("<XCJT"), Slurp(P("w.cjt")).find('<', 5)) << "a CJT is written as XML";
 
-    ASSERT_TRUE(Ejecuta("xmllint --noout '" + P("w.cjt") + "' 2>&1", salida)) << salida;
+    ASSERT_TRUE(test_support::RunCommand("xmllint --noout '" + P("w.cjt") + "' 2>&1", salida)) << salida;
     std::string nuestro, esperado;
     auto canonico = [](const std::string& f, std::string& out) {
-        return Ejecuta("xmllint --noblanks '" + f + "' | xmllint --c14n -", out);
+        return test_support::RunCommand("xmllint --noblanks '" + f + "' | xmllint --c14n -", out);
     };
     ASSERT_TRUE(canonico(P("w.cjt"), nuestro));
     ASSERT_TRUE(canonico(std::string(ORVAN_TEST_DATA) + "/workspaces/expected.xcjt", esperado));

@@ -10,22 +10,12 @@
 #include "test_support/temp_folder.h"
 #include "tracks/igc_reader.h"
 #include "tracks/tracks.h"
+#include "test_support/gpsbabel_output.h"
 
 namespace {
 
 const std::string kLog = std::string(ORVAN_TEST_DATA) + "/exchange/27GLQKF3.igc";
 constexpr const char* kClave = "Trk:IgcTestHeart";
-
-bool Ejecuta(const std::string& orden, std::string& salida) {
-    FILE* p = ::popen(orden.c_str(), "r");
-    if (!p) return false;
-    char buffer[512];
-    size_t n;
-    salida.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        salida.append(buffer, n);
-    return ::pclose(p) == 0;
-}
 
 // The log with our L records put before its first fix: the attachment lines as the track writer makes
 // them (a track-point line too, which belongs to no track) and a field declaration.
@@ -84,14 +74,16 @@ class IgcGpsbabel : public test_support::TempFolderTest {};
 
 TEST_F(IgcGpsbabel, LogWithOurLinesReadsTheSameFixes) {
     std::string salida;
-    if (!Ejecuta("gpsbabel -V 2>&1", salida)) GTEST_SKIP() << "gpsbabel is not installed";
+    if (!test_support::RunCommand("gpsbabel -V 2>&1", salida)) GTEST_SKIP() << "gpsbabel is not installed";
     const std::string original = test_support::Slurp(kLog);
     test_support::Spit(P("plain.igc"), original);
     test_support::Spit(P("ours.igc"), ConNuestrasLineas(original, false));
     Borra_Campos_Registrados();
     std::string sin, con;
-    ASSERT_TRUE(Ejecuta("gpsbabel -t -i igc -f '" + P("plain.igc") + "' -o unicsv -F - 2>&1", sin)) << sin;
-    ASSERT_TRUE(Ejecuta("gpsbabel -t -i igc -f '" + P("ours.igc") + "' -o unicsv -F - 2>&1", con)) << con;
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -t -i igc -f '" + P("plain.igc") + "' -o unicsv -F - 2>&1", sin))
+        << sin;
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -t -i igc -f '" + P("ours.igc") + "' -o unicsv -F - 2>&1", con))
+        << con;
     EXPECT_GT(sin.size(), 1000u);
     EXPECT_EQ(con, sin);
 }

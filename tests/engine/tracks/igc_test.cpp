@@ -20,6 +20,7 @@
 #include "tracks/igc_reader.h"
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
+#include "test_support/gpsbabel_output.h"
 
 namespace {
 
@@ -604,20 +605,9 @@ TEST_F(IgcTest, AFailedSaveLeavesTheOldFile) {
     EXPECT_TRUE(t.Modificado());
 }
 
-bool Ejecuta(const std::string& orden, std::string& salida) {
-    FILE* p = ::popen(orden.c_str(), "r");
-    if (!p) return false;
-    char buffer[512];
-    size_t n;
-    salida.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        salida.append(buffer, n);
-    return ::pclose(p) == 0;
-}
-
 TEST_F(IgcTest, GpsbabelReadsOurLogsWithTheSameFixes) {
     std::string salida;
-    if (!Ejecuta("gpsbabel -V 2>&1", salida)) GTEST_SKIP() << "gpsbabel is not installed";
+    if (!test_support::RunCommand("gpsbabel -V 2>&1", salida)) GTEST_SKIP() << "gpsbabel is not installed";
     const std::string base = std::string(ORVAN_TEST_DATA) + "/exchange/27GLQKF3.igc";
     TTrack t;
     DString error;
@@ -626,7 +616,7 @@ TEST_F(IgcTest, GpsbabelReadsOurLogsWithTheSameFixes) {
     t.Borra_Firma(); // our own records, not the file as read
     t.SetNombre(TStringNomFitx(f.c_str()));
     ASSERT_TRUE(t.Guarda_IGC_Temporal(error, true, nullptr)) << error.c_str();
-    ASSERT_TRUE(Ejecuta("gpsbabel -t -i igc -f '" + f + "' -o unicsv -F - 2>&1", salida)) << salida;
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -t -i igc -f '" + f + "' -o unicsv -F - 2>&1", salida)) << salida;
     // We write no pressure altitude, so gpsbabel gives one track, with the GNSS altitudes.
     std::vector<std::string> filas;
     size_t desde = 0;

@@ -15,6 +15,7 @@
 #include "test_support/temp_folder.h"
 #include "waypoints/gps_exchange.h"
 #include "waypoints/waypoints.h"
+#include "test_support/gpsbabel_output.h"
 
 namespace {
 
@@ -24,17 +25,6 @@ constexpr const char* kCierra = "</groundspeak:cache>";
 
 TEnumCampo Campo(const std::string& clave) {
     return RegistraCampo(clave.c_str(), clave.c_str(), TEnumTipoMagnitudes(29), 2, 0, 1);
-}
-
-bool Ejecuta(const std::string& orden, std::string& salida) {
-    FILE* p = ::popen(orden.c_str(), "r");
-    if (!p) return false;
-    char buffer[512];
-    size_t n;
-    salida.clear();
-    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
-        salida.append(buffer, n);
-    return ::pclose(p) == 0;
 }
 
 // The text of the first geocache element of a file.
@@ -65,7 +55,8 @@ protected:
     std::string Canonico(const std::string& xml, const std::string& nombre) {
         test_support::Spit(P(nombre), xml);
         std::string salida;
-        EXPECT_TRUE(Ejecuta("xmllint --noblanks '" + P(nombre) + "' | xmllint --c14n -", salida)) << xml;
+        EXPECT_TRUE(test_support::RunCommand("xmllint --noblanks '" + P(nombre) + "' | xmllint --c14n -", salida))
+            << xml;
         return salida;
     }
     int avisos = 0;
@@ -107,7 +98,7 @@ TEST_F(ExtensionesGPX, FromAFileTheyWaitThenLoadAndSaveBackEqual) {
     const std::string escrito = test_support::Slurp(salida);
     EXPECT_NE(escrito.find("<extensions>"), std::string::npos) << escrito.substr(0, 600);
     std::string version;
-    if (!Ejecuta("xmllint --version 2>&1", version)) GTEST_SKIP() << "xmllint is not installed";
+    if (!test_support::RunCommand("xmllint --version 2>&1", version)) GTEST_SKIP() << "xmllint is not installed";
     const std::string antes = Canonico(Elemento(original), "before.xml");
     const std::string despues = Canonico(Elemento(escrito), "after.xml");
     EXPECT_FALSE(antes.empty());
