@@ -20,6 +20,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
+#include "test_support/tm_view.h"
 
 namespace {
 
@@ -29,22 +30,7 @@ class DataSetPicks : public ::testing::Test {
 protected:
     static constexpr double kGradosPixel = 1000.0 / 111319.49;
 
-    DataSetPicks() {
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(0.0);
-        TPuntoCoord o;
-        o.De_Doubles(0, 0);
-        double xy[2];
-        tm.Proyecta_Punto(o, xy);
-        constexpr float s = 0.001f;
-        TMatriz3 m;
-        m.m[0][0] = s, m.m[0][2] = 100 - s * xy[0];
-        m.m[1][1] = -s, m.m[1][2] = 100 + s * xy[1];
-        dc.SetProyeccion(tm.GetCodigo());
-        dc.SetScale(s);
-        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
-    }
+    DataSetPicks() { EXPECT_TRUE(test_support::VistaTM(dc, 0.001f, 100, 100)); }
 
     // The geographic place of a screen pixel near the equator.
     static TPuntoCoord Lugar(double x, double y) {
@@ -363,16 +349,7 @@ TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
     config.PlayRADAR_alert = radar;
     config.InfoCurrentMultiple = multiple;
     IDCcoord dc;
-    TProyeccion tm;
-    tm.Crea_TM(0.0);
-    double xy[2];
-    tm.Proyecta_Punto(objetivo.punto, xy);
-    TMatriz3 m;
-    m.m[0][0] = 0.001f, m.m[0][2] = float(100 - 0.001 * xy[0]);
-    m.m[1][1] = -0.001f, m.m[1][2] = float(100 + 0.001 * xy[1]);
-    dc.SetProyeccion(tm.GetCodigo());
-    dc.SetScale(0.001f);
-    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    ASSERT_TRUE(test_support::VistaTM(dc, objetivo.punto, 0.001f, 100, 100));
     datos.Balizas().Vacia();
     float mejor = 0.0f;
     EXPECT_EQ(datos.Busca_Baliza({104, 104}, aqui, mejor, dc), &objetivo);

@@ -15,6 +15,7 @@
 #include "model/element_selection.h"
 #include "model/polyline.h"
 #include "test_support/rasterizer_test_canvas.h"
+#include "test_support/tm_view.h"
 
 namespace {
 
@@ -31,20 +32,8 @@ struct Mapa {
     IDCcoord dc;
     uint16_t codigo = 0;
     Mapa(int w, int h, float s, int ox, int oy, uint16_t fondo = 0) : lienzo(w, h, fondo) {
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(0.0);
-        codigo = tm.GetCodigo();
-        TPuntoCoord o;
-        o.De_Doubles(0, 0);
-        double xy[2];
-        tm.Proyecta_Punto(o, xy);
-        TMatriz3 m;
-        m.m[0][0] = s, m.m[0][2] = ox - s * xy[0];
-        m.m[1][1] = -s, m.m[1][2] = oy + s * xy[1];
-        dc.SetProyeccion(codigo);
-        dc.SetScale(s);
-        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+        EXPECT_TRUE(test_support::VistaTM(dc, s, float(ox), float(oy)));
+        codigo = dc.GetProyeccionId();
         dc.BeginPaintRasterizer(&lienzo.r);
     }
     ~Mapa() { dc.BeginPaintRasterizer(nullptr); }
@@ -54,19 +43,7 @@ struct Mapa {
 struct MapaTexto : rastertest::DispositivoDe<IDCcoord> {
     static constexpr uint16_t kFondo = 0xFFFF;
     MapaTexto(int w_, int h_, float s, int ox, int oy) : DispositivoDe(w_, h_, TColorIG(255, 255, 255)) {
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(0.0);
-        TPuntoCoord o;
-        o.De_Doubles(0, 0);
-        double xy[2];
-        tm.Proyecta_Punto(o, xy);
-        TMatriz3 m;
-        m.m[0][0] = s, m.m[0][2] = ox - s * xy[0];
-        m.m[1][1] = -s, m.m[1][2] = oy + s * xy[1];
-        dc.SetProyeccion(tm.GetCodigo());
-        dc.SetScale(s);
-        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+        EXPECT_TRUE(test_support::VistaTM(dc, s, float(ox), float(oy)));
     }
     int Pintados() const { return Distintos(kFondo); }
     // Rows holding paint, and the last painted column of a row (-1 none).

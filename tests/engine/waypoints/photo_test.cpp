@@ -28,6 +28,7 @@
 #include "waypoints/photos.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
+#include "test_support/tm_view.h"
 
 namespace {
 
@@ -143,15 +144,7 @@ TEST_F(Photos, ThumbnailModesReduceTheDrawnWidthStepByStep) {
         Config().Thumbnail = c.modo;
         Config().Pinta_thumbnail = true;
         rastertest::DispositivoDe<IDCcoord> d(300, 200, TColorIG(255, 255, 255));
-        TProyeccion tm;
-        tm.Crea_TM(0.0);
-        d.dc.SetProyeccion(tm.GetCodigo());
-        double xy[2];
-        ASSERT_TRUE(tm.Proyecta_Punto(f.posicion, xy));
-        TMatriz3 m;
-        m.m[0][0] = 1, m.m[0][2] = 150 - xy[0];
-        m.m[1][1] = -1, m.m[1][2] = 100 + xy[1];
-        ASSERT_TRUE(d.dc.PushTransform(m, false, false, 1.0f));
+        ASSERT_TRUE(test_support::VistaTM(d.dc, f.posicion, 1.0f, 150, 100));
         f.Pinta(d.dc, 0);
         EXPECT_EQ(f.medio_ancho, c.ancho / 2) << c.modo;
         EXPECT_EQ(f.medio_alto, c.alto / 2) << c.modo;
@@ -378,15 +371,7 @@ TEST_F(Photos, IconModeDrawsTheCameraAndSelectionRings) {
     TFoto f;
     f.posicion.De_Doubles(0.0, 0.0);
     rastertest::DispositivoDe<IDCcoord> d(60, 60, TColorIG(255, 255, 255));
-    TProyeccion tm;
-    tm.Crea_TM(0.0);
-    d.dc.SetProyeccion(tm.GetCodigo());
-    double xy[2];
-    ASSERT_TRUE(tm.Proyecta_Punto(f.posicion, xy));
-    TMatriz3 m;
-    m.m[0][0] = 1, m.m[0][2] = 30 - xy[0];
-    m.m[1][1] = -1, m.m[1][2] = 30 + xy[1];
-    ASSERT_TRUE(d.dc.PushTransform(m, false, false, 1.0f));
+    ASSERT_TRUE(test_support::VistaTM(d.dc, f.posicion, 1.0f, 30, 30));
     f.Pinta(d.dc, 0);
     const int icono = d.Distintos(0xFFFF);
     EXPECT_GT(icono, 50);

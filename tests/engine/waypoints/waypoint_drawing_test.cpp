@@ -22,6 +22,7 @@
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_drawing.h"
 #include "waypoints/waypoint_list.h"
+#include "test_support/tm_view.h"
 
 namespace {
 
@@ -32,21 +33,9 @@ constexpr uint16_t kFondo = 0xFFFF;
 // 0, the point (0, 0) at screen (ox, oy), s pixels per metre, y growing downward on screen.
 struct Mapa : rastertest::DispositivoDe<IDCcoord> {
     Mapa(int w_, int h_, float s, int ox, int oy) : DispositivoDe(w_, h_, TColorIG(255, 255, 255)) {
-        Carga_Tabla_Datums();
-        TProyeccion tm;
-        tm.Crea_TM(0.0);
-        TPuntoCoord o;
-        o.De_Doubles(0, 0);
-        double xy[2];
-        tm.Proyecta_Punto(o, xy);
-        TMatriz3 m;
-        m.m[0][0] = s, m.m[0][2] = ox - s * xy[0];
-        m.m[1][1] = -s, m.m[1][2] = oy + s * xy[1];
-        dc.SetProyeccion(tm.GetCodigo());
-        dc.SetScale(s);
         dc.width = float(w_);
         dc.height = float(h_);
-        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+        EXPECT_TRUE(test_support::VistaTM(dc, s, float(ox), float(oy)));
     }
     int Pintados() const { return Distintos(kFondo); }
     // The painted box, (-1, ...) when nothing is painted.
