@@ -9,6 +9,7 @@
 #include "model/attachments.h"
 #include "model/polyline.h"
 #include "tracks/route.h"
+#include "tracks/track_reduction.h"
 
 namespace {
 
@@ -21,7 +22,9 @@ constexpr double kVelocidadTiempos = 100.0;
 // The attachment kind whose name becomes the route point's symbol.
 constexpr int kTipoSimbolo = 3;
 
-// A plain copy of the track's points: position, time and flags (no marks, no segment data).
+// A copy of the track's points: position, time and flags, and what the reduction keeps a point for
+// (segment data and a mark with an attachments container, both empty: the route takes the attachments
+// from the track itself).
 void CopiaPuntos(const TTrack& origen, TTrack& destino) {
     for (int i = 0; i < origen.NumPuntos(); ++i) {
         const TPuntVol* p = origen.Punto(i);
@@ -29,7 +32,9 @@ void CopiaPuntos(const TTrack& origen, TTrack& destino) {
         q.punto = p->punto;
         q.tiempo = p->tiempo;
         q.flags = p->flags;
+        if (p->tramo) q.Crea_Datos_Tramo()->Copia_Estilo(*p->tramo);
         destino.TTrackRutaBase::Anyade_Punto(q, -1);
+        if (p->Contenedor_Baliza() != nullptr) destino.PuntoMod(destino.NumPuntos() - 1)->Crea_Baliza(&destino);
     }
 }
 
@@ -48,19 +53,6 @@ void TiemposPorVelocidad(TTrack& track) {
         p->tiempo = t;
         anterior = p;
     }
-}
-
-// Reduces the copy to n points. The track subsystem's point reduction belongs here; until it is wired in,
-// n points evenly spaced by index (the first and the last among them) stand for it.
-void ReducePuntos(TTrack& copia, int n) {
-    const int total = copia.NumPuntos();
-    if (n <= 0 || total <= n) return;
-    TTrack reducida(nullptr);
-    for (int k = 0; k < n; ++k) {
-        const int i = n == 1 ? 0 : int((int64_t(k) * (total - 1)) / (n - 1));
-        reducida.TTrackRutaBase::Anyade_Punto(*copia.Punto(i), -1);
-    }
-    copia.IntercambiaPuntos(reducida);
 }
 
 // The title of a point's attachments: their description, else the names of their files.
@@ -93,7 +85,7 @@ bool Ruta_Desde_Track(const TTrack& track, TRuta& ruta, int modo, double n_pedid
     if (n > 0) {
         reducida = std::make_unique<TTrack>(nullptr);
         CopiaPuntos(*fuente, *reducida);
-        ReducePuntos(*reducida, n);
+        TReduccionTrack(reducida.get()).Reduce_Puntos(n);
         m = reducida->NumPuntos();
     }
     // 3.-5. The route points and their shapes.

@@ -20,6 +20,8 @@ constexpr int kModoVueltasTiempo = 3;
 constexpr double kRedondeoKm = 0.01;
 // Colours drawn for a new segment before giving up on one unlike its neighbours.
 constexpr int kIntentosColor = 100;
+// The colour of segment data that shows the track's own colour.
+constexpr int32_t kColorDelTrack = -1;
 
 } // namespace
 
@@ -166,6 +168,7 @@ void TTrack::Simplifica_Tramos() {
     if (Num_Tramos() <= 1 && n > 0) {
         TPuntVol& p0 = puntos_[0];
         if (p0.tramo && Num_Datos_Tramo() < 2) {
+            if (p0.tramo->color != kColorDelTrack) color = TColorIG(uint32_t(p0.tramo->color));
             if (p0.tramo->ancho > 0) ancho = p0.tramo->ancho;
             if (p0.tramo->ancho_metros > 0.0f) ancho_real = p0.tramo->ancho_metros;
             if (p0.tramo->tipo_linea >= 0) tipo_linea = p0.tramo->tipo_linea;
@@ -194,19 +197,24 @@ TTramoTrack* TTrack::Divide_Tramo(int i) {
             vecinos.push_back(puntos_[size_t(k)].tramo->color);
             break;
         }
-    if (vecinos.empty()) vecinos.push_back(-1); // the track's own colour
-    int32_t color = -1;
+    // Segment data without a colour of its own, or no data at all, shows the track's colour.
+    if (vecinos.empty()) vecinos.push_back(kColorDelTrack);
+    for (int32_t& v : vecinos)
+        if (v == kColorDelTrack) v = int32_t(color.col);
+    int32_t nuevo = kColorDelTrack;
     for (int intento = 0; intento < kIntentosColor; ++intento) {
-        color = int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
-        if (std::find(vecinos.begin(), vecinos.end(), color) == vecinos.end()) break;
+        nuevo = int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
+        if (std::find(vecinos.begin(), vecinos.end(), nuevo) == vecinos.end()) break;
     }
-    copia.tramo->color = color;
+    copia.tramo->color = nuevo;
     copia.Pon_Flag(kPuntoEnlazado, true);
     {
         TThreadBlockElem bloqueo(this, true, "TTrack::Divide_Tramo");
         puntos_[size_t(i)].Pon_Flag(kPuntoEnlazado, false);
         puntos_.insert(puntos_.begin() + i + 1, std::move(copia));
     }
+    // A stored file text and its signature no longer match the points and their breaks.
+    Borra_Firma();
     TeModifique(static_cast<TeModifiqueParam>(0));
     Recalculate(true, false, true, nullptr);
     return Tramo_De_Punto(i + 1);
@@ -228,6 +236,7 @@ void TTrack::Borra_Tramo(int i) {
         TThreadBlockElem bloqueo(this, true, "TTrack::Borra_Tramo");
         puntos_.erase(puntos_.begin() + s, puntos_.begin() + fin + 1);
     }
+    Borra_Firma();
     TeModifique(static_cast<TeModifiqueParam>(0));
     Recalculate(true, false, true, nullptr);
     Simplifica_Tramos();
@@ -243,6 +252,7 @@ int TTrack::Une_Tramo(int i) {
     }
     p->Borra_Datos_Tramo();
     p->Pon_Flag(kPuntoEnlazado, true);
+    Borra_Firma();
     Rehace_Tramos(false);
     Simplifica_Tramos();
     TeModifique(static_cast<TeModifiqueParam>(0));

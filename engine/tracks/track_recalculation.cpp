@@ -242,6 +242,12 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
     }
 }
 
+void TTrack::Recalcula_Tras_Cargar(TMonitorProc* monitor) {
+    if (!estadisticas_pendientes) return;
+    recalcular = 1;
+    Recalculate(true, true, true, monitor);
+}
+
 void TTrack::Interpola_Tiempos() {
     const int n = NumPuntos();
     int s = 0;

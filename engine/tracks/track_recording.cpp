@@ -76,6 +76,8 @@ int TTrack::Anyade_Punt(std::unique_ptr<TPuntVol> punto, int /*ignorado*/, bool 
             p.x = float(xy[0]);
             p.y = float(xy[1]);
         }
+        // A stored file text and its signature no longer match the points.
+        Borra_Firma();
     }
     if (recalcula) {
         TeModifique(static_cast<TeModifiqueParam>(0));
@@ -342,6 +344,8 @@ void TTrack::Filtra_Aberrantes() {
             if (p.punto.altitude > kAltitudMaximaFiltro) p.punto.altitude = kAltitudFiltrada;
     }
     TeModifique(static_cast<TeModifiqueParam>(0));
+    // A log this program signs starts a new signature; any other loses its file text and signature.
+    Cancela_Firma(1);
     recalcular = 1;
     Recalculate(true, false, true, nullptr);
     if (!Config().Proteccion_Aberrantes) return;

@@ -78,7 +78,10 @@ bool TReduccionTrack::Reduce_Puntos(int n) {
     }
     int c = int(puntos.size());
     if (c < n || c < 3 || n < 3) {
-        if (puntos.size() < al_empezar) t.TeModifique(static_cast<TeModifiqueParam>(0));
+        if (puntos.size() < al_empezar) {
+            t.TeModifique(static_cast<TeModifiqueParam>(0));
+            t.Borra_Firma();
+        }
         return false;
     }
     if (n < fijos) respeta_fijos = false;
@@ -155,7 +158,11 @@ bool TReduccionTrack::Reduce_Puntos(int n) {
             c = d;
         }
     }
-    if (puntos.size() < al_empezar) t.TeModifique(static_cast<TeModifiqueParam>(0));
+    if (puntos.size() < al_empezar) {
+        t.TeModifique(static_cast<TeModifiqueParam>(0));
+        // A stored file text and its signature no longer match the points.
+        t.Borra_Firma();
+    }
     t.PonFlag(TElementoGPS::kFlagVisible, visible);
     return true;
 }

@@ -3,6 +3,7 @@
 // subsystem registers (model/element_set.h) and the IGC reader.
 #include "tracks/tracks.h"
 
+#include <cstring>
 #include <memory>
 
 #include "base/file_name.h"
@@ -161,8 +162,8 @@ bool TTrack::FormatoPropio() const {
     return Nombre().es_extension("TRK") || Nombre().es_extension("BTRK");
 }
 
-bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool /*probe*/,
-                   const char* /*opciones*/) {
+bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
+                   const char* opciones) {
     TTrack leido(nullptr, TSoloLectura{});
     // A file that names no colour leaves the track's.
     leido.color = color;
@@ -171,10 +172,8 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         if (!(fichero.es_extension("IGZ") ? Lee_IGZ(fichero, leido, error, monitor)
                                           : Lee_IGC(fichero, leido, error, nullptr, monitor)))
             return false;
-        // Recalculation after loading goes here once the track subsystem has it.
     } else if (fichero.es_extension("PLT")) {
         if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
-        // Recalculation after loading goes here once the track subsystem has it.
     } else if (EsIntercambio(fichero)) {
         const TFormatosIntercambio& formatos = FormatosIntercambio();
         if (formatos.lee == nullptr) {
@@ -223,6 +222,12 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         PonExtensionesGPX(nullptr);
     }
     SetNombre(fichero);
+    // Distances, statistics, markers and segments are derived from the points read.
+    recalcular = 1;
+    if (!probe && (opciones == nullptr || std::strstr(opciones, kSinRecalculo) == nullptr)) {
+        estadisticas_pendientes = 1;
+        Recalcula_Tras_Cargar(monitor);
+    }
     PonFlag(kFlagModificado, false);
     PonFlag(kFlagNuevo, false);
     return true;

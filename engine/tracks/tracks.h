@@ -218,11 +218,15 @@ public:
     // Whether its file is in one of the program's own track formats (TRK, BTRK).
     bool FormatoPropio() const;
 
+    // The option of LeeEx that leaves a track as read, without the recalculation.
+    static constexpr const char* kSinRecalculo = "/noRecalc";
+
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
     // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT. TRK and
     // BTRK are known but not read yet; any other extension fails with kErrorFormato and the path. On success
-    // the points, name (the file's when the file gives none) and extensions are replaced and the
-    // track is unmodified; on failure the track is left as it was.
+    // the points, name (the file's when the file gives none) and extensions are replaced, the track is
+    // recalculated in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold
+    // kSinRecalculo) and it is unmodified; on failure the track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
@@ -454,6 +458,9 @@ public:
     // Rebuilds every derived value from the points when a recalculation is due (see
     // track_recalculation.cpp); the monitor counts points and may stop it.
     void Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_punto, TMonitorProc* monitor);
+    // After opening: while the statistics are pending, a full recalculation (segments, all statistics,
+    // per point) with the monitor.
+    void Recalcula_Tras_Cargar(TMonitorProc* monitor);
     // Judges the link into point indice and feeds the aberration cache: the filtered speed (0 until the
     // cache is full, the reference speed for an aberrant link) and the aberration kind.
     void Cache_Aberracion_Calcula_Velocidad(float& velocidad, int indice, int& tipo, int modo);

@@ -86,6 +86,49 @@ TEST(RouteFromTrack, UntimedTracksSplitAtTheReducedPointsAsTimedOnesDo) {
         EXPECT_EQ(a.At(i)->punto, b.At(i)->punto) << i;
 }
 
+// An L: nine points east along the equator, a corner after a wider gap, then twelve points north. The
+// reduction keeps the corner, where the line turns, and not the middle point by index.
+TEST(RouteFromTrack, TheReducedPointsAreWhereTheTrackTurns) {
+    TTrack t;
+    auto anyade = [&](double lon, double lat) {
+        TPuntVol p;
+        p.punto.De_Doubles(lon, lat);
+        p.tiempo = kT0 + 10.0 * t.NumPuntos();
+        t.Anyade_Punto(p, -1, true);
+    };
+    for (int i = 0; i < 9; ++i)
+        anyade(0.001 * i, 0.0);
+    const int esquina = t.NumPuntos();
+    anyade(0.01, 0.0);
+    for (int i = 0; i < 12; ++i)
+        anyade(0.01, 0.002 + 0.001 * i);
+    TRuta r;
+    ASSERT_TRUE(Ruta_Desde_Track(t, r, 0, 3.0));
+    ASSERT_EQ(Nombres(r), (std::vector<std::string>{"Start", "1", "End"}));
+    EXPECT_EQ(r.At(1)->punto, t.Punto(esquina)->punto);
+    // The legs follow the track to and from the corner.
+    ASSERT_NE(r.Forma_Tramo(0), nullptr);
+    EXPECT_EQ(r.Forma_Tramo(0)->puntos.size(), size_t(esquina + 1));
+    ASSERT_NE(r.Forma_Tramo(1), nullptr);
+    EXPECT_EQ(r.Forma_Tramo(1)->puntos.size(), size_t(t.NumPuntos() - esquina));
+}
+
+// Repeated fixes are merged by the reduction, so a wanted count above the distinct points gives a route
+// point at each distinct place, none twice.
+TEST(RouteFromTrack, RepeatedFixesGiveOneRoutePoint) {
+    TTrack t;
+    for (int i = 0; i < 5; ++i) {
+        TPuntVol p;
+        p.punto.De_Doubles(0.001 * (i / 2), 0.001 * ((i / 2) % 2)); // the first two places twice
+        p.tiempo = kT0 + 10.0 * i;
+        t.Anyade_Punto(p, -1, true);
+    }
+    TRuta r;
+    ASSERT_TRUE(Ruta_Desde_Track(t, r, 5, 100.0));
+    ASSERT_EQ(Nombres(r), (std::vector<std::string>{"Start", "1", "End"}));
+    EXPECT_EQ(r.At(1)->punto, t.Punto(2)->punto);
+}
+
 TEST(RouteFromTrack, ModeFiveGivesTheSamePointsWithStraightLegs) {
     TTrack t;
     Llena(t, 11);

@@ -45,8 +45,8 @@ TEST_P(TrackRecordingFiles, RecalculatesWithGpsbabelsPointsAndDistance) {
     ASSERT_TRUE(t.LeeEx(TStringNomFitx((std::string(ORVAN_TEST_DATA) + "/exchange/" + m.fichero).c_str()), error,
                         nullptr, false, ""))
         << error.c_str();
-    t.recalcular = 1;
-    t.Recalculate(true, false, true, nullptr);
+    // Opening recalculates the track.
+    EXPECT_EQ(t.recalcular, 0);
     EXPECT_EQ(t.NumPuntos(), int(tabla.size()) - 1);
     double nuestra = 0.0;
     for (int i = 1; i < t.NumPuntos(); ++i)

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -16,6 +18,7 @@
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "track_point_fixture.h"
+#include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -350,6 +353,87 @@ TEST_F(TrackRecording, HiddenTrailingSegmentsEndTheVisiblePart) {
     EXPECT_FALSE(t.Punto(4)->Tiene_Flag(kPuntoVisible));
     // The hidden stretch adds nothing to the distance.
     EXPECT_FLOAT_EQ(t.Punto(11)->distancia, t.Punto(4)->distancia);
+}
+
+// ---- The stored flight log and its signature ----
+
+// A log read with its file text and another logger's security record: saved verbatim while it lasts.
+void FirmaLeida(TTrack& t) {
+    t.texto_igc = "AXXX001\r\n";
+    t.registro_g = "GABCDEF";
+    t.estado_firma[0] = 1;
+    t.estado_firma[1] = 0;
+}
+
+// Every edit that adds, removes, breaks or joins points leaves the kept file text and its security
+// record behind, so that a save writes the points as they are now; a recalculation alone, or a
+// reduction that removes nothing, keeps them.
+TEST_F(TrackRecording, EditsOfThePointsDropTheStoredLogAndItsSignature) {
+    const struct {
+        const char* nombre;
+        std::function<void(TTrack&)> edicion;
+        bool borra;
+    } kCasos[] = {
+        {"append",
+         [](TTrack& t) {
+             t.Anyade_Punt(std::make_unique<TPuntVol>(tracktest::Punto(0.1, 0.0, 0.0f, kT0 + 1e4)), 0, false);
+         },
+         true},
+        {"split", [](TTrack& t) { ASSERT_NE(t.Divide_Tramo(3), nullptr); }, true},
+        {"delete segment",
+         [](TTrack& t) {
+             t.PuntoMod(5)->Crea_Datos_Tramo();
+             t.Borra_Tramo(7);
+             ASSERT_EQ(t.NumPuntos(), 5);
+         },
+         true},
+        {"join",
+         [](TTrack& t) {
+             t.PuntoMod(5)->Crea_Datos_Tramo();
+             ASSERT_EQ(t.Une_Tramo(5), 1);
+         },
+         true},
+        {"filter", [](TTrack& t) { t.Filtra_Aberrantes(); }, true},
+        {"reduction", [](TTrack& t) { EXPECT_TRUE(TReduccionTrack(&t).Reduce_Puntos(4)); }, true},
+        {"merge of a repeated fix",
+         [](TTrack& t) {
+             t.PuntoMod(4)->punto = t.Punto(3)->punto;
+             EXPECT_FALSE(TReduccionTrack(&t).Reduce_Puntos(100));
+             ASSERT_EQ(t.NumPuntos(), 9);
+         },
+         true},
+        {"reduction removing nothing", [](TTrack& t) { EXPECT_FALSE(TReduccionTrack(&t).Reduce_Puntos(100)); }, false},
+        {"recalculation",
+         [](TTrack& t) {
+             t.recalcular = 1;
+             t.Recalculate(true, true, true, nullptr);
+         },
+         false},
+    };
+    for (const auto& c : kCasos) {
+        TTrack t;
+        Recta(t, 10);
+        t.recalcular = 1;
+        t.Recalculate(true, false, true, nullptr);
+        FirmaLeida(t);
+        ASSERT_EQ(t.Tipo_Firma(), 2);
+        c.edicion(t);
+        EXPECT_EQ(t.Tipo_Firma(), c.borra ? 0 : 2) << c.nombre;
+        EXPECT_EQ(t.texto_igc.IsEmpty(), c.borra) << c.nombre;
+        EXPECT_EQ(t.registro_g.IsEmpty(), c.borra) << c.nombre;
+    }
+}
+
+// The filter restarts the signature of a log this program signs rather than dropping it.
+TEST_F(TrackRecording, FilteringALogThisProgramSignsStartsANewSignature) {
+    TTrack t;
+    Recta(t, 10);
+    FirmaLeida(t);
+    t.estado_firma[1] = 1;
+    t.Filtra_Aberrantes();
+    EXPECT_EQ(t.Tipo_Firma(), 1);
+    EXPECT_TRUE(t.texto_igc.IsEmpty());
+    EXPECT_NE(t.firmando, nullptr);
 }
 
 // ---- Aberration cache ----

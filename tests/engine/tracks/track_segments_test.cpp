@@ -289,6 +289,38 @@ TEST_F(TrackSegments, JoiningDropsTheSegmentDataAndFoldsALoneSegmentIntoTheTrack
     EXPECT_EQ(t.Num_Tramos(), 0);
 }
 
+// The lone segment's own colour becomes the track's; segment data that shows the track's colour (-1)
+// leaves it as it was.
+TEST_F(TrackSegments, FoldingALoneSegmentGivesItsColourToTheTrack) {
+    for (const int32_t propio : {int32_t(0x00345678), int32_t(-1)}) {
+        TTrack t;
+        Recta(t, 10);
+        t.color = TColorIG(0x00102030u);
+        t.PuntoMod(0)->Crea_Datos_Tramo()->color = propio;
+        t.PuntoMod(5)->Crea_Datos_Tramo();
+        t.Recalculate(true, false, true, nullptr);
+        ASSERT_EQ(t.Une_Tramo(5), 1);
+        EXPECT_EQ(t.Num_Datos_Tramo(), 0);
+        EXPECT_EQ(t.color.col, propio == -1 ? 0x00102030u : uint32_t(propio)) << propio;
+    }
+}
+
+// A split of a track without segment data gives the new segment a colour unlike the track's own, even
+// when the default sequence offers the track's colour next.
+TEST_F(TrackSegments, ASplitSegmentDiffersFromTheTracksColour) {
+    TTrack t;
+    Recta(t, 5);
+    t.Recalculate(true, false, true, nullptr);
+    TColoresIG::Lee_Predeterminados("0000FF,00FF00,FF0000");
+    TColoresIG::num_predeterminado_select = 0;
+    t.color = TColorIG(0x000000FFu); // the next colour the sequence offers
+    TTramoTrack* s = t.Divide_Tramo(2);
+    TColoresIG::Lee_Predeterminados("");
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(t.Punto(3)->tramo, nullptr);
+    EXPECT_EQ(t.Punto(3)->tramo->color, 0x0000FF00);
+}
+
 TEST_F(TrackSegments, DeletingTheLastSegmentKeepsALastPointWithSegmentData) {
     TTrack t;
     Recta(t, 10);

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "geodesy/datums.h"
 #include "model/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -92,6 +93,47 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
             EXPECT_FALSE(t.Modificado());
         } else {
             EXPECT_EQ(std::string(error.c_str()), c.error + c.ruta);
+        }
+    }
+}
+
+// Every reader's track is recalculated when opened: distances, statistics and the start and end
+// markers are there at once, and the track stays unmodified. "/noRecalc" and the header-only read
+// leave the points as read, still due for a recalculation.
+TEST(TrackOpening, RecalculatesUnlessTheOptionsSayNot) {
+    const char* kFicheros[] = {"27GLQKF3.igc", "20070813_short.plt", "gdb-sample.gpx", "bike.tcx",
+                               "Placemark-Track-1.kml"};
+    if (ListaDatums().Numero() == 0) { // the PLT reader names its datum
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
+    for (const char* f : kFicheros) {
+        const TStringNomFitx ruta((kDatos + f).c_str());
+        DString error;
+        TTrack t;
+        ASSERT_TRUE(t.LeeEx(ruta, error, nullptr, false, "")) << f << " " << error.c_str();
+        ASSERT_GE(t.NumPuntos(), 2) << f;
+        EXPECT_EQ(t.recalcular, 0) << f;
+        EXPECT_EQ(t.estadisticas_pendientes, 0) << f;
+        EXPECT_GT(t.distancia_2d, 0.0f) << f;
+        EXPECT_FLOAT_EQ(t.Punto(t.NumPuntos() - 1)->distancia, t.distancia_3d) << f;
+        const TRkBaliza* inicio = t.Punto(0)->baliza.get();
+        const TRkBaliza* fin = t.Punto(t.NumPuntos() - 1)->baliza.get();
+        ASSERT_NE(inicio, nullptr) << f;
+        ASSERT_NE(fin, nullptr) << f;
+        EXPECT_STREQ(inicio->GetSubString(TBaliza::kSimbolo).c_str(), "Flag_green") << f;
+        EXPECT_STREQ(fin->GetSubString(TBaliza::kSimbolo).c_str(), "Flag_red") << f;
+        EXPECT_FALSE(t.Modificado()) << f;
+
+        for (const bool cabecera : {false, true}) {
+            TTrack leido;
+            ASSERT_TRUE(leido.LeeEx(ruta, error, nullptr, cabecera, cabecera ? "" : "/ab /noRecalc"))
+                << f << " " << error.c_str();
+            EXPECT_EQ(leido.NumPuntos(), t.NumPuntos()) << f;
+            EXPECT_EQ(leido.recalcular, 1) << f;
+            EXPECT_EQ(leido.distancia_2d, 0.0f) << f;
+            EXPECT_EQ(leido.Punto(0)->baliza, nullptr) << f;
+            EXPECT_TRUE(leido.marcas.empty()) << f;
         }
     }
 }
