@@ -248,6 +248,11 @@ void TTrack::Recalcula_Tras_Cargar(TMonitorProc* monitor) {
     Recalculate(true, true, true, monitor);
 }
 
+void TTrack::RecalculateTodo() {
+    recalcular = 1;
+    Recalculate(true, true, true, nullptr);
+}
+
 void TTrack::Interpola_Tiempos() {
     const int n = NumPuntos();
     int s = 0;

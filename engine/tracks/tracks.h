@@ -461,6 +461,8 @@ public:
     // After opening: while the statistics are pending, a full recalculation (segments, all statistics,
     // per point) with the monitor.
     void Recalcula_Tras_Cargar(TMonitorProc* monitor);
+    // Marks the track as due and recalculates it in full (a track made from a route, say).
+    void RecalculateTodo() override;
     // Judges the link into point indice and feeds the aberration cache: the filtered speed (0 until the
     // cache is full, the reference speed for an aberrant link) and the aberration kind.
     void Cache_Aberracion_Calcula_Velocidad(float& velocidad, int indice, int& tipo, int modo);

@@ -199,6 +199,18 @@ TEST_F(TrackRecording, AnEmptyTrackRecalculatesToNoLinks) {
     EXPECT_EQ(t.recalcular, 0);
 }
 
+TEST_F(TrackRecording, TheElementsFullRecalculationReachesTheTrack) {
+    // Converting a route into a track asks the new element for a full recalculation.
+    TTrack t;
+    Recta(t, 11);
+    t.recalcular = 0;
+    TElementoGPS& e = t;
+    e.RecalculateTodo();
+    EXPECT_EQ(t.recalcular, 0);
+    EXPECT_NEAR(t.distancia_2d, 500.0f, 1.0f);
+    EXPECT_EQ(t.marcas.size(), 2u);
+}
+
 TEST_F(TrackRecording, OnePointIsLinkedAndGetsTheStartMarkerOnly) {
     TTrack t;
     TPuntVol p = tracktest::Punto(1.0, 2.0, 3.0f, kT0);
