@@ -126,6 +126,9 @@ TEST(WaypointMenus, AttachmentsGiveOpeningEntries) {
 }
 
 TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
+    // Sortable fields come from the property definitions too: none are loaded here (an earlier test of
+    // the same process may have loaded some).
+    Borra_CamposXML();
     TBalizas fichero;
     TBaliza* b = Nueva(fichero, 1.0, 1.0, "a");
     TVectorComandas v;
