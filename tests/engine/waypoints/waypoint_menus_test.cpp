@@ -126,9 +126,11 @@ TEST(WaypointMenus, AttachmentsGiveOpeningEntries) {
 }
 
 TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
-    // Sortable fields come from the property definitions too: none are loaded here (an earlier test of
-    // the same process may have loaded some).
+    // Sortable fields come from the property definitions too: none here (an earlier test of the same
+    // process may have pointed the definitions at the program's folder).
+    test_support::TempFolder vacia("menus");
     Borra_CamposXML();
+    CamposXML().carpeta = vacia.Root().c_str();
     TBalizas fichero;
     TBaliza* b = Nueva(fichero, 1.0, 1.0, "a");
     TVectorComandas v;
@@ -139,6 +141,7 @@ TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
     TVectorComandas r;
     punto.SetMenuPopup(r, EFlagsContextMenuElemGPS(0x02), 0);
     EXPECT_EQ(Texto(r), "157,10,451,452,[2619,580],453,2601,2602");
+    Borra_CamposXML();
 }
 
 TEST(WaypointMenus, FileMenuByFlagsAndState) {
