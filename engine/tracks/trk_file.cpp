@@ -15,6 +15,7 @@
 //   lines, and its mark as "a" lines (track_point.cpp writes and reads those)
 //   F end of data (never written)
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,6 +46,8 @@ constexpr int kTextoDatum = 56;
 constexpr const char* kAberrantes = "There are some aberrant points in this track";
 // Every point line takes at least this many bytes, which bounds the room an "E" count may reserve.
 constexpr size_t kBytesMinimosPunto = 20;
+// Length of one entry of the flight-log I record.
+constexpr size_t kLargoEntradaI = 7;
 // Files larger than this are not read into memory.
 constexpr int64_t kMaxBytesTRK = int64_t(1) << 31;
 
@@ -200,6 +203,13 @@ bool TTrack::Texto_TRK(DString& t, const char* fichero_escrito, TMonitorProc* mo
         while (!i.empty() && (i.back() == '\n' || i.back() == '\r'))
             i.pop_back();
         t << "i " << i.c_str() << "\r\n";
+    } else if (!vuelo.extensiones.empty()) {
+        char n[8];
+        std::snprintf(n, sizeof n, "I%02d", int(std::min<size_t>(vuelo.extensiones.size(), 99)));
+        t << "i " << n;
+        for (size_t k = 0; k < vuelo.extensiones.size() && k < 99; ++k)
+            vuelo.extensiones[k].Entrada_I(t);
+        t << "\r\n";
     }
     LineaTexto(t, "j ", id_competicion.c_str());
     LineaTexto(t, "k ", clase_competicion.c_str());
@@ -430,8 +440,19 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             break;
         }
         case 'i': {
+            // The flight-log I record: "I" + entry count (2 digits) + 7-character entries.
             DString v = Recortado(linea);
-            vuelo.registro_i = std::string(v.c_str()) + "\r\n";
+            const std::string i(v.c_str());
+            vuelo.registro_i = i + "\r\n";
+            vuelo.extensiones.clear();
+            const int n = i.size() >= 3 && std::isdigit(uint8_t(i[1])) && std::isdigit(uint8_t(i[2]))
+                              ? (i[1] - '0') * 10 + (i[2] - '0')
+                              : 0;
+            for (int k = 0; k < n && 3 + size_t(k + 1) * kLargoEntradaI <= i.size(); ++k) {
+                TCampoPuntVol c;
+                if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
+                    vuelo.extensiones.push_back(c);
+            }
             break;
         }
         case 'j':

@@ -241,6 +241,16 @@ TEST_F(TrkFile, ReaderRules) {
         EXPECT_STREQ(error.c_str(), "There are some aberrant points in this track");
     }
     {
+        // The I line keeps its text and gives the point field columns.
+        TTrack t;
+        DString error;
+        ASSERT_TRUE(Lee(cabecera + "i I023638FXA3940SIU\r\n", t, error));
+        EXPECT_EQ(t.vuelo.registro_i, "I023638FXA3940SIU\r\n");
+        ASSERT_EQ(t.vuelo.extensiones.size(), 2u);
+        EXPECT_EQ(t.vuelo.extensiones[1].primera, 39);
+        EXPECT_EQ(t.vuelo.extensiones[1].ultima, 40);
+    }
+    {
         // A lying point count reserves no more than the file can hold.
         TTrack t;
         DString error;
