@@ -230,7 +230,11 @@ bool TTrack::Texto_TRK(DString& t, const char* fichero_escrito, TMonitorProc* mo
     DString perfil;
     Texto_Perfil(perfil);
     t << "m  " << perfil << "\r\n";
-    if (contenedor_) contenedor_->Escribe_Lineas(t, false, fichero_escrito);
+    if (contenedor_ && contenedor_->Count() > 0) {
+        // The container ends its last line without a break.
+        contenedor_->Escribe_Lineas(t, false, fichero_escrito);
+        t << "\r\n";
+    }
     TMonitorProc::Start(monitor, NumPuntos());
     // Each point's lines are composed apart and gathered in one growing buffer.
     std::string todo;

@@ -89,6 +89,8 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     d->ancho = 3;
     t.Anyade_Punto(p2, -1);
     t.PuntoMod(1)->Pon_Simbolo_Nombre("flag.bmp", "Turn point", &t);
+    t.CreateContenedor(&t);
+    ASSERT_TRUE(t.GetContenedor(-1)->Lee_Linea_IGC("a notes.txt,0"));
 
     const std::string ruta = P("full.trk");
     DString error;
@@ -160,6 +162,8 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     ASSERT_TRUE(r.Punto(1)->baliza);
     EXPECT_STREQ(r.Punto(1)->baliza->GetSubString(TBaliza::kNombre).c_str(), "Turn point");
     EXPECT_EQ(r.Punto(1)->baliza->GetPadre(), &r);
+    ASSERT_NE(r.GetContenedor(-1), nullptr);
+    EXPECT_EQ(r.GetContenedor(-1)->Count(), 1);
 }
 
 TEST_F(TrkFile, SummaryLineIsFixedWidthAtItsRememberedPosition) {
