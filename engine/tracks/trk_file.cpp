@@ -104,7 +104,7 @@ void TTrack::Resumen_TRK(DString& texto) const {
     std::snprintf(b1, sizeof b1, "%.6f,%.6f,%.6f,%.6f,%.3f,%.3f,%.6f,%.6f,%d,%d,%.6f,%.6f,%d,",
                   std::min(a.Longitud(), b.Longitud()), std::min(a.Latitud(), b.Latitud()),
                   std::max(a.Longitud(), b.Longitud()), std::max(a.Latitud(), b.Latitud()), res.inicio, res.fin,
-                  double(distancia_2d), double(distancia_3d), int(subida), int(-std::fabs(bajada)), media_marcha, media,
+                  double(distancia_2d), double(distancia_3d), int(subida), int(bajada), media_marcha, media,
                   int(tiempo_parado));
     std::string linea(b1);
     if (linea.size() < kAnchoResumen) linea.append(kAnchoResumen - linea.size(), ' ');
@@ -293,6 +293,8 @@ bool TTrack::Guarda_TRK(DString& error, TMonitorProc* monitor) {
 // ---- Reading ----
 
 bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera) {
+    // No name: nothing to read.
+    if (fichero.c_str()[0] == 0) return true;
     std::string datos;
     if (!platform::ReadWholeFile(fichero.c_str(), datos, kMaxBytesTRK)) {
         TFicheroZVK::ComposeStringError(&error, false, fichero.c_str());
