@@ -224,10 +224,10 @@ public:
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
     // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT, TRK
     // (trk_file.cpp; with probe only its header). BTRK is known but not read yet; any other extension
-    // fails with kErrorFormato and the path. On success
-    // the points, name (the file's when the file gives none) and extensions are replaced, the track is
-    // recalculated in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold
-    // kSinRecalculo) and it is unmodified; on failure the track is left as it was.
+    // fails with kErrorFormato and the path. On success the points, name (the file's when the file
+    // gives none) and extensions are replaced, the track is recalculated in full (Recalcula_Tras_Cargar;
+    // not with probe, nor when the options hold kSinRecalculo) and it is unmodified; on failure the
+    // track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
