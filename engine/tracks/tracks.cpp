@@ -38,7 +38,7 @@ bool EsIntercambio(const TStringNomFitx& f) {
 
 // Track formats that are the track subsystem's own work, still to come.
 bool EsFormatoPendiente(const TStringNomFitx& f) {
-    return f.es_extension("TRK") || f.es_extension("BTRK");
+    return f.es_extension("BTRK");
 }
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
@@ -174,6 +174,12 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
             return false;
     } else if (fichero.es_extension("PLT")) {
         if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
+    } else if (fichero.es_extension("TRK")) {
+        // The categories a file can set are the track's own (the file only gives their values).
+        leido.categorias = categorias;
+        if (!leido.Lee_TRK(fichero, error, monitor, probe)) return false;
+        Toma_Datos_Vuelo(leido);
+        Toma_Cabecera_TRK(leido);
     } else if (EsIntercambio(fichero)) {
         const TFormatosIntercambio& formatos = FormatosIntercambio();
         if (formatos.lee == nullptr) {
@@ -212,6 +218,9 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     if (de_vuelo) Toma_Datos_Vuelo(leido);
     puntos_.swap(leido.puntos_);
     nombres_puntos_.clear();
+    // Marks a reader made belong to this track now.
+    for (TPuntVol& p : puntos_)
+        if (p.baliza) p.baliza->SetPadre(this);
     contenedor_ = std::move(leido.contenedor_);
     if (contenedor_) contenedor_->SetPadre(this);
     if (const TItemXML* ext = leido.ExtensionesGPX()) {

@@ -3,8 +3,8 @@
 // TVecVuelos, named "Tracks"); routes (TRuta, type 1) and their collection are in route.h, included at
 // the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
 // waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save
-// as GPX (IGC through igc_writer.h). Still to come from the track subsystem: the program's own TRK and
-// BTRK formats, drawing and the track-colouring fields.
+// as GPX (IGC through igc_writer.h) and as the program's own TRK (trk_file.cpp). Still to come from the
+// track subsystem: the BTRK format, drawing and the track-colouring fields.
 #pragma once
 
 #include <cstdint>
@@ -222,11 +222,12 @@ public:
     static constexpr const char* kSinRecalculo = "/noRecalc";
 
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
-    // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT. TRK and
-    // BTRK are known but not read yet; any other extension fails with kErrorFormato and the path. On success
-    // the points, name (the file's when the file gives none) and extensions are replaced, the track is
-    // recalculated in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold
-    // kSinRecalculo) and it is unmodified; on failure the track is left as it was.
+    // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT, TRK
+    // (trk_file.cpp; with probe only its header). BTRK is known but not read yet; any other extension
+    // fails with kErrorFormato and the path. On success the points, name (the file's when the file
+    // gives none) and extensions are replaced, the track is recalculated in full (Recalcula_Tras_Cargar;
+    // not with probe, nor when the options hold kSinRecalculo) and it is unmodified; on failure the
+    // track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
@@ -445,6 +446,33 @@ public:
     void Proyecta_Puntos(int proyeccion);
     void Cambia_Datum_Puntos(int desde, int hasta, bool avisa);
     bool Tiene_Pausa_Larga() const;
+
+    // ---- TRK files (trk_file.cpp) ----
+    // Saves as TRK: a TRK name is written by Guarda_TRK under that name, any other goes to the exchange
+    // formats.
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
+    // Writes the track under its name with the extension "TRK" through a temporary copy that replaces the
+    // file only once it was written whole; then the name is the track's and the track is saved. False
+    // with the reason: saving forbidden, the monitor stopped it, or the file could not be written.
+    bool Guarda_TRK(DString& error, TMonitorProc* monitor);
+    // The whole TRK text (header, the track's attachments, the points); attachment paths below the
+    // folder of fichero_escrito become relative. False when the monitor stopped it.
+    bool Texto_TRK(DString& texto, const char* fichero_escrito, TMonitorProc* monitor);
+    // The 256-character summary of the "z" line (13 values each followed by ",", then blanks).
+    void Resumen_TRK(DString& texto) const;
+    // Takes a summary back: the number of values it held (fewer than 4 leave the distances unset).
+    int Lee_Resumen_TRK(const char* texto);
+    // Reads a TRK file into this track (points appended; header members set as the file gives them).
+    // cabecera: once the summary gave 4 values or more, stops at the first positioned point (or after
+    // 20 points). False with the reason (unknown datum, cancelled, unreadable file); a point line whose
+    // position cannot be read leaves an unset point and the text "There are some aberrant points in this
+    // track" with true.
+    bool Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera);
+    bool Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero, DString& error, TMonitorProc* monitor,
+                       bool cabecera);
+    // Takes the style, profile, category and summary members a TRK read filled (LeeEx).
+    void Toma_Cabecera_TRK(TTrack& leido);
 
     // ---- Recording and recalculation ----
     // Appends a point the track then owns; projected when the track has a stock projection. With

@@ -80,7 +80,7 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
         {kDatos + "route.gpx", true, ""}, // no track: the first route becomes the track
         {tmp.Path("x.doc"), false, "Unknown file format opening track: "},
         {tmp.Path("noext"), false, "Unknown file format opening track: "},
-        {tmp.Path("x.trk"), false, "This track format cannot be read yet: "},
+        {tmp.Path("x.btrk"), false, "This track format cannot be read yet: "},
     };
     for (const auto& c : kCasos) {
         TTrack t;
@@ -95,6 +95,11 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
             EXPECT_EQ(std::string(error.c_str()), c.error + c.ruta);
         }
     }
+    // A TRK file goes to the TRK reader: a missing one fails with a reason.
+    TTrack t;
+    DString error;
+    EXPECT_FALSE(t.LeeEx(TStringNomFitx(tmp.Path("x.trk").c_str()), error, nullptr, false, ""));
+    EXPECT_GT(error.strlen(), 0);
 }
 
 // Every reader's track is recalculated when opened: distances, statistics and the start and end

@@ -491,6 +491,15 @@ put('igc', 'records.igc', 'AXOVTest|x\r\nHFDTE051114\r\nHFPLTPilot:A\r\nHFTZOTim
 put('plt', '20070813_short.plt', read(EXCHANGE, '20070813_short.plt'))
 put('plt', 'odd.plt', 'OziExplorer Track Point File Version 1.0\r\nWGS 84\r\n\r\n\r\n,,,,,,,,,,\r\n99999999999\r\n'
     '1,2\r\n400,1\r\n')
+TRK_HEAD = 'G  WGS 84\r\nU  1\r\nC  255 0 0 2 -1.0 0 "a*b.bmp" 0xFFFFFFFF\r\nV  0.0 0.0 0 0 0 0 0.0 0.0 0\r\n'
+TRK_POINT = 'T  A 41.00000000\u00b0N 2.00000000\u00b0E 13-MAY-14 16:53:20.000 s 100.0 0 0 0 0 -1000 -1 7 -1 90\r\n'
+put('trk', 'full.trk', '\ufeff' + TRK_HEAD + 'N  Pilot\r\nM  one\r\nM  two\r\nL  -1:30:00\r\n'
+    'E 0|0|00-NUL-00 00:00:00|00:00:00|0|2\r\nc 401:3 bad 402:x\r\n'
+    'z  2.0,41.0,2.1,41.1,1400000000,1400000010,10,10,0,0,1,1,0,' + ' ' * 200 + '\r\nm  80.000000,40,1,45.000000,x\r\n'
+    + TRK_POINT + 't -1|seg|3|1|2.5|1\r\nA a.txt,0\r\n' + TRK_POINT.replace(' s ', ' N ') + 'a flag.bmp,0\r\n')
+put('trk', 'lying.trk', TRK_HEAD + 'E 1|1|x|y|1|2147483647\r\nE 9223372036854775807\r\nz  ,\r\n'
+    'T  A 999 999 00-XXX-99 99:99:99 s\r\nT\r\nt\r\nt ||||||||\r\nV  1e400 -1e400 x\r\nF\r\n' + TRK_POINT)
+put('trk', 'bad_datum.trk', 'G  No Such Datum\r\n' + TRK_POINT)
 put('polar', 'three.pol', 'version=1\r\nPoint=40,-1.6,0\r\nPoint=20,-1.2,1\r\nPoint=30,-1.1,0\r\n')
 put('polar', 'odd.pol', 'version=1\nPoint=10,-1,0x1 ; note\n;Point=1,2,3\nPoint=0,0,0\nPoint=0,1,0\n'
     'Point=nan,inf,0\nPoint=1e308,-1e308,7\nPoint=5\n')

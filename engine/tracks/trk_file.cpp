@@ -1,0 +1,594 @@
+// The program's own TRK track text file: TTrack::Guarda_TRK / Texto_TRK write it, TTrack::Lee_TRK /
+// Lee_TRK_Texto read it (the track's open and save dispatch in tracks.cpp calls them).
+//
+// Lines end in CR LF; the first character is the tag, the value starts at the third character. Written
+// in this order (the reader takes them in any order; unknown tags are skipped):
+//   B code page name (UTF-8 files only)   G datum name        U coordinate system of the T lines
+//   P logger identity   Q logger extension   N pilot   I icon   b 3D icon   D take-off   d landing
+//   C r g b width width_m line_type "pattern" 0xAARRGGBB (blanks of the pattern name written as "*")
+//   L own UTC offset [-]h:mm:ss           V nine style values (see EscribeLineaV)
+//   M one line of the description each   Z second crew   R polar   s track name   l link
+//   E no_times|flag|date time|duration|flag|point count   i flight-log I record   j k g e f contest
+//   id, contest class, glider id, glider type, user id   c category_field:value ...
+//   z summary of 13 values padded to 256 characters    m mass,age,sex,VO2max,profile
+//   a/A the track's attachments, then per point: T line, its t segment line with "A" attachment
+//   lines, and its mark as "a" lines (track_point.cpp writes and reads those)
+//   F end of data (never written)
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "base/buffered_file.h"
+#include "base/progress_monitor.h"
+#include "base/program_language.h"
+#include "base/word_list.h"
+#include "geodesy/datums.h"
+#include "geodesy/rect_coord.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+// The summary line is padded with blanks to this width, so that it can be rewritten in place.
+constexpr size_t kAnchoResumen = 256;
+// Header-only reads stop at the first positioned point, or after this many points without one.
+constexpr int kPuntosCabecera = 20;
+// A summary float that the line does not give.
+constexpr float kResumenSinValor = -999.932f;
+// Language texts (section "DezorOZI") of a read stopped by the user and of an unknown datum.
+constexpr int kTextoCancelado = 81;
+constexpr int kTextoDatum = 56;
+// The message of a T line whose position cannot be read (the read goes on).
+constexpr const char* kAberrantes = "There are some aberrant points in this track";
+// Every point line takes at least this many bytes, which bounds the room an "E" count may reserve.
+constexpr size_t kBytesMinimosPunto = 20;
+// Length of one entry of the flight-log I record.
+constexpr size_t kLargoEntradaI = 7;
+// Files larger than this are not read into memory.
+constexpr int64_t kMaxBytesTRK = int64_t(1) << 31;
+
+DString Texto_Idioma(int n, const char* defecto) {
+    DString t = IdiomaGPS().gps[n];
+    return t.strlen() > 0 ? t : DString(defecto);
+}
+
+// The value of a line: from the third character on ("T  x" and "T x" both work).
+DString Valor(const std::string& linea) {
+    return DString(linea.size() > 2 ? linea.c_str() + 2 : "");
+}
+
+DString Recortado(const std::string& linea) {
+    DString v = Valor(linea);
+    v.Trim();
+    return v;
+}
+
+// A text line when the text is not empty.
+void LineaTexto(DString& t, const char* etiqueta, const char* texto) {
+    if (texto == nullptr || texto[0] == 0) return;
+    t << etiqueta << texto << "\r\n";
+}
+
+} // namespace
+
+// ---- Writing ----
+
+void TTrack::Resumen_TRK(DString& texto) const {
+    TRectCoord r;
+    const_cast<TTrack*>(this)->Incre_Extremos(r);
+    TPuntoCoord a, b;
+    if (r.Rellenado()) {
+        a = r.esquina1.A_PuntoCoord(-1);
+        b = r.esquina2.A_PuntoCoord(-1);
+        a.Cambia_Sistema(-1, 0);
+        b.Cambia_Sistema(-1, 0);
+    } else {
+        a.De_Doubles(0, 0);
+        b.De_Doubles(0, 0);
+    }
+    TResumenTrack res;
+    Resumen(res);
+    const int n = NumPuntos();
+    const double subida = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0;
+    const double bajada = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0;
+    const double duracion = res.Duracion();
+    const double en_marcha = duracion - tiempo_parado;
+    const double media_marcha = en_marcha > 0 ? distancia_2d / en_marcha : 0.0;
+    const double media = duracion > 0 ? distancia_2d / duracion : 0.0;
+    // Times keep their full precision: readers that take them as floats still read them.
+    char b1[512];
+    std::snprintf(b1, sizeof b1, "%.6f,%.6f,%.6f,%.6f,%.3f,%.3f,%.6f,%.6f,%d,%d,%.6f,%.6f,%d,",
+                  std::min(a.Longitud(), b.Longitud()), std::min(a.Latitud(), b.Latitud()),
+                  std::max(a.Longitud(), b.Longitud()), std::max(a.Latitud(), b.Latitud()), res.inicio, res.fin,
+                  double(distancia_2d), double(distancia_3d), int(subida), int(bajada), media_marcha, media,
+                  int(tiempo_parado));
+    std::string linea(b1);
+    if (linea.size() < kAnchoResumen) linea.append(kAnchoResumen - linea.size(), ' ');
+    texto << linea.c_str();
+}
+
+int TTrack::Lee_Resumen_TRK(const char* texto) {
+    DString copia(texto != nullptr ? texto : "");
+    copia.Trim();
+    TPalabrasStr w(copia, ",");
+    int n = w.Numero();
+    // The padding after the last "," is no value.
+    if (n > 0 && w[n - 1].c_str()[0] == 0) --n;
+    if (n < 4) {
+        distancia_2d = distancia_3d = velocidad_maxima = kResumenSinValor;
+        return n;
+    }
+    TPuntoCoord a, b;
+    a.De_Doubles(w[0].atof(), w[1].atof());
+    b.De_Doubles(w[2].atof(), w[3].atof());
+    a.Cambia_Sistema(0, -1);
+    b.Cambia_Sistema(0, -1);
+    extension.Vacia();
+    extension.Incrementa(a);
+    extension.Incrementa(b);
+    if (n >= 12) {
+        const double inicio = w[4].atof();
+        if (inicio > 1.0) inicio_guardado.SetSegs1970(inicio);
+        con_posicion_valida = 0;
+        distancia_2d = float(w[6].atof());
+        distancia_3d = float(w[7].atof());
+    }
+    if (n >= 13) tiempo_parado = w[12].atof();
+    return n;
+}
+
+// V line: vertical-speed scale minimum and maximum, 0, maximum-altitude override, 0, 0, slope minimum
+// and maximum, keep-cumulative flag. Files carry this order; the reader takes it back the same way.
+static void EscribeLineaV(DString& t, const TTrack& k) {
+    char b[256];
+    std::snprintf(b, sizeof b, "V  %.1f %.1f 0 %d 0 0 %.1f %.1f %d\r\n", double(k.velocidad_vertical_minima),
+                  double(k.velocidad_vertical_maxima), int(k.altitud_maxima_fija), double(k.pendiente_minima),
+                  double(k.pendiente_maxima), k.mantener_distancias != 0 ? 1 : 0);
+    t << b;
+}
+
+bool TTrack::Texto_TRK(DString& t, const char* fichero_escrito, TMonitorProc* monitor) {
+    if (DString::GetDefaultCodepage() == TFicheroZVK::kCpUtf8) t << "B  UTF-8\r\n";
+    t << "G  " << ListaDatums().Nombre_Configurado() << "\r\n";
+    const int sistema = int(Config().Sistema_Guardar);
+    t << "U  " << sistema << "\r\n";
+    LineaTexto(t, "P  ", id_logger.c_str());
+    LineaTexto(t, "Q  ", extension_logger.c_str());
+    LineaTexto(t, "N  ", nombre_piloto.c_str());
+    LineaTexto(t, "I  ", icono.c_str());
+    LineaTexto(t, "b  ", icono_3d.c_str());
+    LineaTexto(t, "D  ", despegue.c_str());
+    LineaTexto(t, "d  ", aterrizaje.c_str());
+    {
+        std::string patron(nombre_patron.c_str());
+        std::replace(patron.begin(), patron.end(), ' ', '*');
+        char b[512];
+        std::snprintf(b, sizeof b, "C  %d %d %d %d %.1f %d \"%s\" 0x%08X\r\n", color.Red(), color.Green(), color.Blue(),
+                      int(ancho), double(ancho_real), int(tipo_linea), patron.c_str(), unsigned(color_relleno));
+        t << b;
+    }
+    if (con_dif_temps) {
+        DString h;
+        dif_temps.A_str_Hora(h);
+        t << "L  " << h << "\r\n";
+    }
+    EscribeLineaV(t, *this);
+    if (descripcion.strlen() > 0) {
+        std::string d(descripcion.c_str());
+        size_t i = 0;
+        while (i <= d.size()) {
+            size_t fin = d.find('\r', i);
+            if (fin == std::string::npos) fin = d.size();
+            std::string parte = d.substr(i, fin - i);
+            parte.erase(std::remove(parte.begin(), parte.end(), '\n'), parte.end());
+            t << "M  " << parte.c_str() << "\r\n";
+            i = fin + 1;
+        }
+    }
+    LineaTexto(t, "Z  ", segundo_tripulante.c_str());
+    LineaTexto(t, "R  ", nombre_polar.c_str());
+    LineaTexto(t, "s  ", nombre_track.c_str());
+    LineaTexto(t, "l  ", enlace.c_str());
+    {
+        // Date-time and duration are only filled by copies; a track of ours writes the zero values.
+        t << "E " << int(sin_tiempos != 0) << "|" << int(flags_copia[0] != 0) << "|00-NUL-00 00:00:00|00:00:00|"
+          << int(flags_copia[1] != 0) << "|" << NumPuntos() << "\r\n";
+    }
+    if (!vuelo.registro_i.empty()) {
+        std::string i = vuelo.registro_i;
+        while (!i.empty() && (i.back() == '\n' || i.back() == '\r'))
+            i.pop_back();
+        t << "i " << i.c_str() << "\r\n";
+    } else if (!vuelo.extensiones.empty()) {
+        char n[8];
+        std::snprintf(n, sizeof n, "I%02d", int(std::min<size_t>(vuelo.extensiones.size(), 99)));
+        t << "i " << n;
+        for (size_t k = 0; k < vuelo.extensiones.size() && k < 99; ++k)
+            vuelo.extensiones[k].Entrada_I(t);
+        t << "\r\n";
+    }
+    LineaTexto(t, "j ", id_competicion.c_str());
+    LineaTexto(t, "k ", clase_competicion.c_str());
+    LineaTexto(t, "g ", id_planeador.c_str());
+    LineaTexto(t, "e ", tipo_planeador.c_str());
+    LineaTexto(t, "f ", id_usuario.c_str());
+    if (!categorias.empty()) {
+        t << "c ";
+        for (const TCategoriaTrack& c : categorias)
+            t << int(c.campo) << ":" << int(c.valor) << " ";
+        t << "\r\n";
+    }
+    t << "z  ";
+    // The position is counted in bytes of the text (the UTF-8 mark of the file comes on top).
+    vuelo.pos_resumen = int64_t(t.strlen());
+    Resumen_TRK(t);
+    t << "\r\n";
+    DString perfil;
+    Texto_Perfil(perfil);
+    t << "m  " << perfil << "\r\n";
+    if (contenedor_ && contenedor_->Count() > 0) {
+        // The container ends its last line without a break.
+        contenedor_->Escribe_Lineas(t, false, fichero_escrito);
+        t << "\r\n";
+    }
+    TMonitorProc::Start(monitor, NumPuntos());
+    // Each point's lines are composed apart and gathered in one growing buffer.
+    std::string todo;
+    DString lineas;
+    for (const TPuntVol& p : puntos_) {
+        lineas = "";
+        p.Guarda_TRK(lineas, sistema);
+        lineas << "\r\n";
+        if (p.tramo && !p.tramo->Es_Defecto()) {
+            p.Guarda_TRK_Tramo(lineas, fichero_escrito);
+            lineas << "\r\n";
+        }
+        if (p.baliza && !p.baliza->EsBanderaTrack()) {
+            DString b;
+            p.Guarda_TRK_Baliza(b, fichero_escrito);
+            // Guarda_TRK_Baliza starts with the line break that ends the line before.
+            if (b.strlen() > 2) lineas << (b.c_str() + 2) << "\r\n";
+        }
+        todo.append(lineas.c_str(), size_t(lineas.strlen()));
+        if (monitor != nullptr && !monitor->Incre(1)) return false;
+    }
+    t << todo.c_str();
+    return true;
+}
+
+bool TTrack::Guarda_TRK(DString& error, TMonitorProc* monitor) {
+    if (SaveProhibido()) {
+        error = "datos.obj->bits.save_prohibido";
+        return false;
+    }
+    TStringNomFitx fichero = Nombre();
+    if (!fichero.es_extension("TRK")) fichero.Cambia_Ext("TRK");
+    DString texto;
+    if (!Texto_TRK(texto, fichero.c_str(), monitor)) {
+        error = Texto_Idioma(kTextoCancelado, "Cancelled");
+        return false;
+    }
+    TFicheroZVK f;
+    if (!f.Abre(fichero, TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal, &error)) return false;
+    static const uint8_t kBomUtf8[] = {0xEF, 0xBB, 0xBF};
+    bool ok = true;
+    const bool bom = DString::GetDefaultCodepage() == TFicheroZVK::kCpUtf8;
+    if (bom) ok = f.GuardaBytes(kBomUtf8, 3);
+    ok = ok && f.GuardaBytes(texto.c_str(), texto.strlen());
+    // The temporary copy replaces the file only when everything was written.
+    if (!f.CierraEx(ok, &error) || !ok) {
+        if (error.strlen() == 0) TFicheroZVK::ComposeStringError(&error, true, fichero.c_str());
+        return false;
+    }
+    if (bom) vuelo.pos_resumen += 3;
+    SetNombre(fichero);
+    TeGuarde();
+    return true;
+}
+
+// ---- Reading ----
+
+bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera) {
+    // No name: nothing to read.
+    if (fichero.c_str()[0] == 0) return true;
+    std::string datos;
+    if (!platform::ReadWholeFile(fichero.c_str(), datos, kMaxBytesTRK)) {
+        TFicheroZVK::ComposeStringError(&error, false, fichero.c_str());
+        if (error.strlen() == 0) {
+            error = "The track file cannot be read: ";
+            error << fichero.c_str();
+        }
+        return false;
+    }
+    return Lee_TRK_Texto(datos.data(), datos.size(), fichero.c_str(), error, monitor, cabecera);
+}
+
+bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero, DString& error, TMonitorProc* monitor,
+                           bool cabecera) {
+    recalcular = 1;
+    con_dif_temps = 0;
+    descripcion.Vacia();
+    int datum = -1;
+    int sistema = 0;
+    int valores_resumen = 0;
+    bool aberrantes = false;
+    size_t pos = 0;
+    // The UTF-8 mark counts in the summary's file position.
+    if (largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    TMonitorProc::Start(monitor, int64_t(largo));
+    std::string linea;
+    int64_t avance = 0;
+    while (pos < largo) {
+        const size_t inicio = pos;
+        const char* fin_linea = static_cast<const char*>(std::memchr(texto + pos, '\n', largo - pos));
+        const size_t fin = fin_linea != nullptr ? size_t(fin_linea - texto) : largo;
+        pos = fin + 1;
+        linea.assign(texto + inicio, fin - inicio);
+        // A value ends at its first CR (and its first NUL, which no text holds).
+        linea.resize(std::strlen(linea.c_str()));
+        if (const size_t cr = linea.find('\r'); cr != std::string::npos) linea.resize(cr);
+        if (linea.empty()) continue;
+        const char tag = linea[0];
+        TPuntVol* ultimo = puntos_.empty() ? nullptr : &puntos_.back();
+        switch (tag) {
+        case 'G': {
+            DString nombre = Recortado(linea);
+            datum = DatumIndicePorNombre(nombre.c_str());
+            if (datum < 0) {
+                error = Texto_Idioma(kTextoDatum, "Unknown datum: ");
+                error << nombre;
+                return false;
+            }
+            break;
+        }
+        case 'U':
+            sistema = Recortado(linea).atoi();
+            break;
+        case 'P':
+            id_logger = Recortado(linea);
+            break;
+        case 'Q':
+            extension_logger = Recortado(linea);
+            break;
+        case 'N':
+        case 'I':
+        case 'b':
+        case 'D':
+        case 'd': {
+            // Lines of 3 characters or fewer hold nothing.
+            if (linea.size() <= 3) break;
+            DString v = Recortado(linea);
+            if (tag == 'N') nombre_piloto = v;
+            if (tag == 'I') icono = TStringNomFitx(v.c_str());
+            if (tag == 'b') icono_3d = TStringNomFitx(v.c_str());
+            if (tag == 'D') despegue = v;
+            if (tag == 'd') aterrizaje = v;
+            break;
+        }
+        case 'C': {
+            DString v = Recortado(linea);
+            TPalabrasStr w(v, " ,");
+            const int n = w.Numero();
+            if (n >= 3) color = TColorIG(w[0].atoi() % 256, w[1].atoi() % 256, w[2].atoi() % 256);
+            if (n >= 4) ancho = w[3].atoi();
+            if (n >= 5) ancho_real = float(w[4].atof());
+            if (n >= 6) tipo_linea = w[5].atoi();
+            if (n >= 7) {
+                std::string p(w[6].c_str());
+                p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
+                std::replace(p.begin(), p.end(), '*', ' ');
+                nombre_patron = p.c_str();
+            }
+            if (n >= 8) color_relleno = uint32_t(std::strtoul(w[7].c_str(), nullptr, 0));
+            break;
+        }
+        case 'L': {
+            TDifTemps d;
+            if (d.Lee_Hora(Recortado(linea).c_str())) {
+                dif_temps = d;
+                con_dif_temps = 1;
+            }
+            break;
+        }
+        case 'V': {
+            DString v = Recortado(linea);
+            TPalabrasStr w(v, " ", 20);
+            const int n = w.Numero();
+            if (n >= 2) {
+                velocidad_vertical_minima = float(w[0].atoi());
+                velocidad_vertical_maxima = float(w[1].atoi());
+            }
+            if (n >= 5) altitud_maxima_fija = w[3].atoi();
+            if (n >= 7) pendiente_minima = float(w[6].atoi());
+            if (n >= 9) {
+                pendiente_maxima = float(w[7].atof());
+                mantener_distancias = w[8].atoi() != 0;
+            }
+            break;
+        }
+        case 'M': {
+            const char* v = linea.size() > 3 ? linea.c_str() + 3 : "";
+            if (descripcion.strlen() > 0) descripcion << "\r\n";
+            descripcion << v;
+            break;
+        }
+        case 'Z':
+            segundo_tripulante = Recortado(linea);
+            break;
+        case 'R':
+            nombre_polar = Recortado(linea);
+            break;
+        case 's':
+            nombre_track = Recortado(linea);
+            break;
+        case 'l':
+            enlace = Recortado(linea);
+            break;
+        case 'E': {
+            DString v = Recortado(linea);
+            TPalabrasStr w(v, "|", 13, true);
+            const int n = w.Numero();
+            if (n >= 2) {
+                sin_tiempos = w[0].atoi() != 0;
+                flags_copia[0] = w[1].atoi() != 0;
+            }
+            if (n >= 5) flags_copia[1] = w[4].atoi() != 0;
+            if (n >= 6) {
+                // The count is the file's word: never more room than the bytes left can fill.
+                const int64_t pedido = w[5].atoi64();
+                const size_t tope = (largo - std::min(largo, pos)) / kBytesMinimosPunto;
+                if (pedido > 0) puntos_.reserve(puntos_.size() + std::min(size_t(pedido), tope));
+            }
+            break;
+        }
+        case 'i': {
+            // The flight-log I record: "I" + entry count (2 digits) + 7-character entries.
+            DString v = Recortado(linea);
+            const std::string i(v.c_str());
+            vuelo.registro_i = i + "\r\n";
+            vuelo.extensiones.clear();
+            const int n = i.size() >= 3 && std::isdigit(uint8_t(i[1])) && std::isdigit(uint8_t(i[2]))
+                              ? (i[1] - '0') * 10 + (i[2] - '0')
+                              : 0;
+            for (int k = 0; k < n && 3 + size_t(k + 1) * kLargoEntradaI <= i.size(); ++k) {
+                TCampoPuntVol c;
+                if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
+                    vuelo.extensiones.push_back(c);
+            }
+            break;
+        }
+        case 'j':
+            id_competicion = Recortado(linea);
+            break;
+        case 'k':
+            clase_competicion = Recortado(linea);
+            break;
+        case 'g':
+            id_planeador = Recortado(linea);
+            break;
+        case 'e':
+            tipo_planeador = Recortado(linea);
+            break;
+        case 'f':
+            id_usuario = Recortado(linea);
+            break;
+        case 'c': {
+            DString v = Recortado(linea);
+            TPalabrasStr w(v, " ");
+            for (int k = 0; k < w.Numero(); ++k) {
+                const char* palabra = w[k].c_str();
+                const char* dos = std::strchr(palabra, ':');
+                if (dos == nullptr) continue;
+                const int campo = std::atoi(palabra);
+                for (TCategoriaTrack& c : categorias)
+                    if (c.campo == campo) c.valor = std::atoi(dos + 1);
+            }
+            break;
+        }
+        case 'z':
+            vuelo.pos_resumen = int64_t(inicio) + 3;
+            valores_resumen = Lee_Resumen_TRK(linea.size() > 3 ? linea.c_str() + 3 : "");
+            break;
+        case 'm': {
+            DString v = Recortado(linea);
+            TPalabrasStr w(v, ",", -1, true);
+            const int n = w.Numero();
+            if (n >= 1) masa = w[0].atof();
+            if (n >= 3) {
+                edad = int32_t(w[1].atof());
+                sexo = int32_t(w[2].atof());
+            }
+            if (n >= 4) vo2max = w[3].atof();
+            if (n >= 5) definicion_perfil = w[4];
+            break;
+        }
+        case 'a':
+        case 'A':
+            if (ultimo == nullptr) {
+                CreateContenedor(this);
+                contenedor_->Lee_Linea_IGC(linea.c_str());
+            } else {
+                ultimo->Lee_Linea_Adjunto(linea.c_str(), this, tag == 'A');
+            }
+            break;
+        case 't':
+            if (ultimo != nullptr) ultimo->Lee_TRK_Tramo(linea.size() > 2 ? linea.c_str() + 2 : "");
+            break;
+        case 'T': {
+            puntos_.emplace_back();
+            TPuntVol& p = puntos_.back();
+            if (!p.Lee_TRK(linea.c_str(), sistema)) {
+                aberrantes = true;
+            } else if (datum >= 0) {
+                p.Cambia_Datum(datum, -1);
+            }
+            if (inicio_guardado.Es_Vacio() && p.Tiempo_Valido()) inicio_guardado.SetSegs1970(p.tiempo);
+            if (cabecera && valores_resumen >= 4 && (p.punto.Rellenado() || int(puntos_.size()) > kPuntosCabecera)) {
+                // The summary's extent stands for the track.
+                con_posicion_valida = 0;
+                if (aberrantes) error = kAberrantes;
+                return true;
+            }
+            break;
+        }
+        case 'F':
+            if (aberrantes) error = kAberrantes;
+            return true;
+        default:
+            break;
+        }
+        if (monitor != nullptr) {
+            const int64_t hecho = int64_t(std::min(pos, largo));
+            if (!monitor->Incre(hecho - avance)) {
+                error = Texto_Idioma(kTextoCancelado, "Cancelled");
+                return false;
+            }
+            avance = hecho;
+        }
+    }
+    (void)fichero;
+    if (aberrantes) error = kAberrantes;
+    return true;
+}
+
+void TTrack::Toma_Cabecera_TRK(TTrack& leido) {
+    nombre_patron = std::move(leido.nombre_patron);
+    color_relleno = leido.color_relleno;
+    velocidad_vertical_minima = leido.velocidad_vertical_minima;
+    velocidad_vertical_maxima = leido.velocidad_vertical_maxima;
+    altitud_maxima_fija = leido.altitud_maxima_fija;
+    pendiente_minima = leido.pendiente_minima;
+    pendiente_maxima = leido.pendiente_maxima;
+    mantener_distancias = leido.mantener_distancias;
+    sin_tiempos = leido.sin_tiempos;
+    flags_copia[0] = leido.flags_copia[0];
+    flags_copia[1] = leido.flags_copia[1];
+    masa = leido.masa;
+    edad = leido.edad;
+    sexo = leido.sexo;
+    vo2max = leido.vo2max;
+    definicion_perfil = std::move(leido.definicion_perfil);
+    categorias = leido.categorias;
+    extension = leido.extension;
+    con_posicion_valida = leido.con_posicion_valida;
+    distancia_2d = leido.distancia_2d;
+    distancia_3d = leido.distancia_3d;
+    velocidad_maxima = leido.velocidad_maxima;
+    tiempo_parado = leido.tiempo_parado;
+}
+
+// ---- Save as ----
+
+bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, const char* opciones) {
+    if (!fichero.es_extension("TRK")) return TTrackRutaBase::GravateComo(fichero, error, monitor, opciones);
+    // The track keeps its name when the file could not be written.
+    const TStringNomFitx anterior = Nombre();
+    SetNombre(fichero);
+    if (Guarda_TRK(error, monitor)) return true;
+    SetNombre(anterior);
+    return false;
+}
