@@ -386,3 +386,74 @@ void TTrack::Valores_Resumen(TResumenTrack& r) const {
     r.velocidad_media = duracion > 1.0 ? float(double(distancia_2d) / duracion) : 0.0f;
     r.velocidad_movimiento = movimiento > 1.0 ? float(double(distancia_2d) / movimiento) : 0.0f;
 }
+
+float TTrack::Velocidad_Media_Ultimos(const TTempsUTC* tiempo, double s) const {
+    if (s < 0.0) {
+        TResumenTrack r;
+        Resumen(r);
+        return r.velocidad_movimiento;
+    }
+    const int n = NumPuntos();
+    if (n == 0) return -1.0f;
+    double fin = 0.0;
+    if (tiempo != nullptr && !tiempo->Es_Vacio())
+        fin = tiempo->Segs1970();
+    else
+        fin = puntos_[size_t(n - 1)].tiempo;
+    if (s == 0.0) {
+        const int i = Indice_Por_Tiempo(fin, true);
+        return i >= 0 ? Velocidad_Punto(std::min(i, n - 1)) : 0.0f;
+    }
+    // The distance covered between the two times: measured at both ends, so that a time inside the
+    // track gives the speed there and not the distance still to come.
+    double desde = fin - s;
+    double hasta = fin;
+    const float d0 = Distancia_Por_Tiempo(desde, true);
+    const float d1 = Distancia_Por_Tiempo(hasta, true);
+    const float segundos = float(s);
+    if (d0 < 0.0f || d1 < 0.0f || !(segundos > 0.0f)) return 0.0f;
+    return (d1 - d0) / segundos;
+}
+
+double TTrack::Tiempo_Entre_Distancias(double a, double b) const {
+    auto tiempo_en = [this](double x) {
+        const int k = Indice_Perfil_Por_Distancia(x);
+        const TPuntVol* p = Punto(k);
+        if (p == nullptr) return 0.0;
+        const float v = Velocidad_Punto(k);
+        return p->tiempo + (v > 0.0f ? (x - double(p->distancia)) / double(v) : 0.0);
+    };
+    return tiempo_en(b) - tiempo_en(a);
+}
+
+void TTrack::Tiempo_Anterior(double& tiempo) const {
+    const int n = NumPuntos();
+    if (n == 0 || tiempo < puntos_[0].tiempo || tiempo > puntos_[size_t(n - 1)].tiempo) {
+        tiempo = 0.0;
+        return;
+    }
+    for (int i = n - 1; i >= 0; --i) {
+        const TPuntVol& p = puntos_[size_t(i)];
+        if (p.tiempo < tiempo && p.Contenedor_Baliza() != nullptr) {
+            tiempo = p.tiempo - 10.0;
+            return;
+        }
+    }
+    tiempo = 0.0;
+}
+
+void TTrack::Tiempo_Siguiente(double& tiempo) const {
+    const int n = NumPuntos();
+    if (n == 0 || tiempo < puntos_[0].tiempo || tiempo > puntos_[size_t(n - 1)].tiempo) {
+        tiempo = 0.0;
+        return;
+    }
+    for (int i = 0; i < n; ++i) {
+        const TPuntVol& p = puntos_[size_t(i)];
+        if (p.tiempo > tiempo && p.Contenedor_Baliza() != nullptr) {
+            tiempo = p.tiempo;
+            return;
+        }
+    }
+    tiempo = 0.0;
+}

@@ -508,6 +508,15 @@ public:
     bool Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& datos) override;
     bool Pendientes_Restantes(int posicion, double al_marca, double al_final, double progreso, float& al_final_pend,
                               float& a_marca_pend, float& adelante_pend) const override;
+    // The average speed over the s seconds before a time (null: the last point's), m/s: s below 0 the
+    // average moving speed, s 0 the point speed at the time; -1 without points.
+    float Velocidad_Media_Ultimos(const TTempsUTC* tiempo, double s) const;
+    // Seconds from the place at distance a to the place at distance b (metres along the track).
+    double Tiempo_Entre_Distancias(double a, double b) const;
+    // The time becomes that of the previous point (less 10 s) or the next point whose mark holds
+    // attachments; 0 when there is none or the time lies outside the track.
+    void Tiempo_Anterior(double& tiempo) const override;
+    void Tiempo_Siguiente(double& tiempo) const override;
     // The figures read from a summary line that the points do not give back by themselves.
     float subida_total = TResumenTrack::kSinValor;         // m
     float bajada_total = TResumenTrack::kSinValor;         // m

@@ -343,3 +343,73 @@ TEST(TrackSlopesAhead, SlopesToTheMarkTheEndAndAhead) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Speeds and times along the track ----
+
+TEST(TrackTimesAlong, AverageSpeedOverTheLastSeconds) {
+    TTrack vacio;
+    EXPECT_FLOAT_EQ(vacio.Velocidad_Media_Ultimos(nullptr, 10.0), -1.0f);
+
+    TTrack t;
+    Llena(t, 5); // 111.3 m every 10 s
+    // The last 20 s of the track.
+    const float d2 = t.Punto(2)->distancia, d4 = t.Punto(4)->distancia;
+    EXPECT_NEAR(t.Velocidad_Media_Ultimos(nullptr, 20.0), (d4 - d2) / 20.0f, 1e-4);
+    // The 10 s before a time inside the track: the speed there, not the distance still to come.
+    TTempsUTC en;
+    en.SetSegs1970(kT0 + 15.0);
+    EXPECT_NEAR(t.Velocidad_Media_Ultimos(&en, 10.0), d2 / 20.0f, 1e-4);
+    // Overall moving average: the summary's.
+    t.distancia_2d = 400.0f;
+    EXPECT_NEAR(t.Velocidad_Media_Ultimos(nullptr, -1.0), 400.0f / 40.0f, 1e-4);
+}
+
+TEST(TrackTimesAlong, TimeBetweenDistancesFollowsThePointTimes) {
+    TTrack t;
+    Llena(t, 5);
+    const double tramo = t.Punto(1)->distancia;
+    EXPECT_NEAR(t.Tiempo_Entre_Distancias(0.0, t.Punto(3)->distancia), 30.0, 1e-3);
+    EXPECT_NEAR(t.Tiempo_Entre_Distancias(tramo, 0.0), -10.0, 1e-3);
+    TTrack vacio;
+    EXPECT_DOUBLE_EQ(vacio.Tiempo_Entre_Distancias(0.0, 100.0), 0.0);
+}
+
+TEST(TrackTimesAlong, PreviousAndNextPointWithAttachments) {
+    TTrack t;
+    Llena(t, 6);
+    for (int i : {1, 4}) {
+        TRkBaliza* marca = t.PuntoMod(i)->Crea_Baliza(&t);
+        ASSERT_NE(marca, nullptr);
+        ASSERT_NE(t.Punto(i)->Contenedor_Baliza(), nullptr);
+    }
+    struct Caso {
+        double desde; // seconds from the start
+        double anterior;
+        double siguiente;
+    };
+    const Caso casos[] = {
+        {25.0, kT0 + 10.0 - 10.0, kT0 + 40.0},
+        {40.0, kT0, 0.0},       // on the mark of point 4: the one before; none after
+        {5.0, 0.0, kT0 + 10.0}, // none before
+        {-100.0, 0.0, 0.0},     // outside the track
+        {1000.0, 0.0, 0.0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.desde);
+        double a = kT0 + c.desde, s = kT0 + c.desde;
+        t.Tiempo_Anterior(a);
+        t.Tiempo_Siguiente(s);
+        EXPECT_DOUBLE_EQ(a, c.anterior);
+        EXPECT_DOUBLE_EQ(s, c.siguiente);
+    }
+    // Stepping back does not stick on one mark.
+    double a = kT0 + 50.0;
+    t.Tiempo_Anterior(a);
+    EXPECT_DOUBLE_EQ(a, kT0 + 30.0);
+    t.Tiempo_Anterior(a);
+    EXPECT_DOUBLE_EQ(a, kT0);
+}
+
+} // namespace
