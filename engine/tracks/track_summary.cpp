@@ -306,6 +306,13 @@ bool TTrack::Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& d) {
         d.altitud = d.altitud2 = float(interpola(pi.punto.altitude, pk.punto.altitude));
     if (d.peticion & TDatosTiempoTrack::kVelocidad)
         d.velocidad = float(interpola(Velocidad_Punto(i), Velocidad_Punto(k)));
+    if (d.peticion & TDatosTiempoTrack::kCampo) {
+        const TParamsRetValCampo params(true, false, 0, 0, 0);
+        TValCampo vi, vk;
+        if (Retorna_Val_Campo_Punto(TEnumCampo(d.campo), i, vi, params) &&
+            Retorna_Val_Campo_Punto(TEnumCampo(d.campo), k, vk, params))
+            d.valor_campo = float(interpola(vi.valor, vk.valor));
+    }
     if (d.peticion & TDatosTiempoTrack::kAdjuntos) {
         if (pi.baliza != nullptr && pi.baliza->GetContenedor(0) != nullptr) {
             d.adjuntos = pi.baliza->GetContenedor(0);

@@ -271,6 +271,22 @@ TEST(TrackDataByTime, CasesAlongAStraightTrack) {
     }
 }
 
+TEST(TrackDataByTime, AFieldValueAndTheMarksAttachmentsOfTheInterval) {
+    TTrack t;
+    Llena(t, 4, {100.0f, 110.0f, 130.0f, 130.0f});
+    ASSERT_NE(t.PuntoMod(1)->Crea_Baliza(&t), nullptr);
+    TDatosTiempoTrack d;
+    d.peticion = TDatosTiempoTrack::kCampo | TDatosTiempoTrack::kAdjuntos;
+    d.campo = 43; // the point's altitude
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 15.0, d));
+    EXPECT_NEAR(d.valor_campo, 120.0f, 1e-3);
+    EXPECT_EQ(d.adjuntos, t.Punto(1)->Contenedor_Baliza());
+    TDatosTiempoTrack sin;
+    sin.peticion = TDatosTiempoTrack::kAdjuntos;
+    ASSERT_TRUE(t.Datos_Por_Tiempo(kT0 + 25.0, sin));
+    EXPECT_EQ(sin.adjuntos, nullptr);
+}
+
 TEST(TrackDataByTime, HeadingOfTheLinkAndAsCompassBearing) {
     TTrack t;
     Llena(t, 4);
