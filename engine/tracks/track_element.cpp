@@ -111,7 +111,10 @@ void TTrack::Tiempo_Inicio(TTempsUTC& t) const {
 void TTrack::Tiempo_Fin(TTempsUTC& t) const {
     t.Vacia();
     const TPuntVol* p = Punto(Ultimo_Activo());
-    if (p != nullptr && p->Tiempo_Valido()) t.SetSegs1970(p->tiempo);
+    if (p != nullptr && p->Tiempo_Valido())
+        t.SetSegs1970(p->tiempo);
+    else if (!fin_guardado.Es_Vacio())
+        t = fin_guardado;
 }
 
 void TTrack::Tiempo_Punto(TTempsUTC& t, int indice) const {

@@ -1,12 +1,21 @@
 // TResumenTrack, the summary of a track that file listings show without keeping the track loaded, and
 // Val_Campo_Resumen, its field values. Filled by TTrack::Resumen (tracks.h); copied whole into the
 // listing node by the summary job of the file listing, read on the user-interface thread.
+// The summary line the track files carry (the TRK "z" line, the IGC "LXOV COORDBOX:" record):
+// Linea_Resumen builds it from a summary, Lee_Linea_Resumen reads it back. And TDatosTiempoTrack, the
+// record a track fills with its data at a time (TTrack::Datos_Por_Tiempo).
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 
 #include "geodesy/point.h"
+#include "geodesy/rect_coord.h"
 #include "model/field_catalogue.h"
+
+class DString;
+class TContenedor;
 
 class TValCampo;
 class TParamsRetValCampo;
@@ -31,6 +40,18 @@ struct TResumenTrack {
     bool con_altitud = false; // some point has an altitude
     TPuntoCoord primero;      // unset for a track without points
 
+    // The figures of the summary line. A float the line does not give holds kSinValor.
+    static constexpr float kSinValor = std::bit_cast<float>(0xC479FBA8u); // -999.932, unset
+    TRectCoord extension;                                                 // the points' rectangle; empty when unknown
+    float distancia_2d = kSinValor;                                       // metres, from the recalculation
+    float distancia_3d = kSinValor;                                       // metres, with height
+    float velocidad_maxima = kSinValor;                                   // m/s (not carried by the line)
+    float subida = kSinValor;                                             // total ascent, metres
+    float bajada = kSinValor;                                             // total descent, metres
+    float velocidad_movimiento = kSinValor;                               // average speed while moving, m/s
+    float velocidad_media = kSinValor;                                    // average speed over the duration, m/s
+    double tiempo_parado = 0.0;                                           // stopped time, seconds
+
     bool Vacio() const { return puntos == 0; }
     // The duration in seconds, -1 when either time is unset.
     double Duracion() const { return inicio > 0.0 && fin >= inicio ? fin - inicio : -1.0; }
@@ -41,3 +62,54 @@ struct TResumenTrack {
 // is unset. False (value untouched) for a field the summary does not hold.
 bool Val_Campo_Resumen(const TResumenTrack& resumen, TEnumCampo campo, TValCampo& valor,
                        const TParamsRetValCampo& params);
+
+// The length of the summary line.
+constexpr size_t kLongitudLineaResumen = 256;
+
+// Appends the summary line to texto: west, south, east and north of the rectangle (degrees), start and
+// end time (seconds since 1970, full precision), 2D and 3D distance, ascent and descent (whole metres,
+// truncated), the moving and the overall average speed, the stopped time (whole seconds, truncated),
+// each followed by ",", numbers with six decimals; then blanks up to kLongitudLineaResumen characters.
+// Longer values are left unpadded with warning 4002 and false.
+bool Linea_Resumen(const TResumenTrack& resumen, DString& texto);
+
+// Reads a summary line: answers the number of values found (trailing blanks are not a value). Fewer than
+// 4 values leave the seven summary floats unset; 4 or more set the rectangle; 12 or more the times and
+// the six figures; 13 the stopped time. Members a shorter line does not reach keep their values.
+int Lee_Linea_Resumen(const char* texto, TResumenTrack& resumen);
+
+// What a track answers for a time (TTrack::Datos_Por_Tiempo). The caller zeroes it and sets the requests.
+struct TDatosTiempoTrack {
+    // Requests.
+    static constexpr uint32_t kPosicion = 0x1;        // position and distance
+    static constexpr uint32_t kRumbo = 0x2;           // heading blended with the neighbouring link
+    static constexpr uint32_t kAltitud = 0x10;        // altitude
+    static constexpr uint32_t kAltitud2 = 0x20;       // second altitude (the same)
+    static constexpr uint32_t kInclinacion = 0x40;    // bank angle and accelerations
+    static constexpr uint32_t kVelocidad = 0x200;     // speed
+    static constexpr uint32_t kAdjuntos = 0x800;      // attachments
+    static constexpr uint32_t kCampo = 0x1000;        // a field's value
+    static constexpr uint32_t kRumboTramo = 0x2000;   // heading of the link only
+    static constexpr uint32_t kRumboBrujula = 0x4000; // heading as a compass bearing
+
+    uint32_t peticion = 0;
+    int32_t campo = 0;       // the field of kCampo
+    uint8_t tras_fin = 0;    // the time was more than 1 s after the closing point (and became its time)
+    uint8_t interpolado = 0; // 0 at or before the first point
+    TPuntoCoord posicion;    // interpolated position
+    float rumbo = 0.0f;      // radians
+    float reservado1 = 0.0f; // 0 at the first point
+    uint32_t libre = 0;      // not touched
+    float altitud = 0.0f;    // metres
+    float altitud2 = 0.0f;
+    float inclinacion = 0.0f;        // bank angle, radians
+    float velocidad_vertical = 0.0f; // m/s, at the first point only
+    float velocidad = 0.0f;          // m/s
+    float reservado2 = 0.0f;
+    float valor_campo = 0.0f;
+    int32_t satelites = 0;                       // of the closing point
+    float distancia = 0.0f;                      // cumulative distance, metres
+    float aceleraciones[3] = {0.0f, 0.0f, 0.0f}; // radius, lateral, longitudinal at the closing point
+    TContenedor* adjuntos = nullptr;             // not owned
+    double tiempo_en_tramo = 0.0;                // seconds since the start of the segment giving the attachments
+};

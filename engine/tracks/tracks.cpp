@@ -278,6 +278,7 @@ void TTrack::Resumen(TResumenTrack& r) const {
             anterior = &p.punto;
         }
     }
+    Valores_Resumen(r);
 }
 
 double TTrack::TiempoUltimo() const {

@@ -161,6 +161,15 @@ public:
                                         float& /*rumbo*/) {
         return false;
     }
+    // The slopes from the progress (metres along the line) to list point posicion + 1 (al_marca metres
+    // away), to the last list point (al_final metres away) and over the next stretch; false without them.
+    virtual bool Pendientes_Restantes(int /*posicion*/, double /*al_marca*/, double /*al_final*/, double /*progreso*/,
+                                      float& /*al_final_pend*/, float& /*a_marca_pend*/,
+                                      float& /*adelante_pend*/) const {
+        return false;
+    }
+    // The data at a time into the record; false when there is none.
+    virtual bool Datos_Por_Tiempo(double /*tiempo*/, TDatosTiempoTrack& /*datos*/) { return false; }
     // Grows the rectangle by the list points a..b (and what hangs between them).
     virtual bool Extremos_Puntos(TRectCoord& /*rect*/, int /*primero*/, int /*ultimo*/) { return false; }
     virtual bool Nombre_Piloto(DString& /*nombre*/) const { return false; }
@@ -510,6 +519,38 @@ public:
     int Ultimo_Punto_Visible() const;
     // Point timed: measured and set.
     bool Punto_Con_Tiempo(int indice) const;
+
+    // ---- Summary and data by time ----
+    // The figures of the summary line into the summary (Resumen calls it): rectangle, distances,
+    // maximum speed, climb and descent, average speeds, stopped time; the saved times when no point is timed.
+    void Valores_Resumen(TResumenTrack& resumen) const;
+    // Appends the summary line of the track (track_summary.h) to texto; nothing without points.
+    void GeneraResumen_TRK(DString& texto) const;
+    // Reads a summary line into the track; cuenta takes the number of values found. Answers 0.
+    int Lee_Resumen(const char* texto, int& cuenta);
+    // Writes a fresh summary line over the one saved at vuelo.pos_resumen in the track's file (the
+    // appending save refreshes the figures so); nothing below position 1 or when the file cannot be
+    // opened. False when nothing was written.
+    bool Reescribe_Resumen();
+    // The interpolated data at a time (track_summary.h); false for fewer than 2 points.
+    bool Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& datos) override;
+    bool Pendientes_Restantes(int posicion, double al_marca, double al_final, double progreso, float& al_final_pend,
+                              float& a_marca_pend, float& adelante_pend) const override;
+    // The average speed over the s seconds before a time (null: the last point's), m/s: s below 0 the
+    // average moving speed, s 0 the point speed at the time; -1 without points.
+    float Velocidad_Media_Ultimos(const TTempsUTC* tiempo, double s) const;
+    // Seconds from the place at distance a to the place at distance b (metres along the track).
+    double Tiempo_Entre_Distancias(double a, double b) const;
+    // The time becomes that of the previous point (less 10 s) or the next point whose mark holds
+    // attachments; 0 when there is none or the time lies outside the track.
+    void Tiempo_Anterior(double& tiempo) const override;
+    void Tiempo_Siguiente(double& tiempo) const override;
+    // The figures read from a summary line that the points do not give back by themselves.
+    float subida_total = TResumenTrack::kSinValor;         // m
+    float bajada_total = TResumenTrack::kSinValor;         // m
+    float velocidad_movimiento = TResumenTrack::kSinValor; // m/s
+    float velocidad_media = TResumenTrack::kSinValor;      // m/s
+    TTempsUTC fin_guardado;                                // end when the last point has no time
 
     // ---- Segments ----
     // Splits the segment after the point (linked to its next one): the new segment's element, null
