@@ -78,67 +78,15 @@ void LineaTexto(DString& t, const char* etiqueta, const char* texto) {
 // ---- Writing ----
 
 void TTrack::Resumen_TRK(DString& texto) const {
-    TRectCoord r;
-    const_cast<TTrack*>(this)->Incre_Extremos(r);
-    TPuntoCoord a, b;
-    if (r.Rellenado()) {
-        a = r.esquina1.A_PuntoCoord(-1);
-        b = r.esquina2.A_PuntoCoord(-1);
-        a.Cambia_Sistema(-1, 0);
-        b.Cambia_Sistema(-1, 0);
-    } else {
-        a.De_Doubles(0, 0);
-        b.De_Doubles(0, 0);
-    }
-    TResumenTrack res;
-    Resumen(res);
-    const int n = NumPuntos();
-    const double subida = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0;
-    const double bajada = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0;
-    const double duracion = res.Duracion();
-    const double en_marcha = duracion - tiempo_parado;
-    const double media_marcha = en_marcha > 0 ? distancia_2d / en_marcha : 0.0;
-    const double media = duracion > 0 ? distancia_2d / duracion : 0.0;
-    // Times keep their full precision: readers that take them as floats still read them.
-    char b1[512];
-    std::snprintf(b1, sizeof b1, "%.6f,%.6f,%.6f,%.6f,%.3f,%.3f,%.6f,%.6f,%d,%d,%.6f,%.6f,%d,",
-                  std::min(a.Longitud(), b.Longitud()), std::min(a.Latitud(), b.Latitud()),
-                  std::max(a.Longitud(), b.Longitud()), std::max(a.Latitud(), b.Latitud()), res.inicio, res.fin,
-                  double(distancia_2d), double(distancia_3d), int(subida), int(bajada), media_marcha, media,
-                  int(tiempo_parado));
-    std::string linea(b1);
-    if (linea.size() < kAnchoResumen) linea.append(kAnchoResumen - linea.size(), ' ');
-    texto << linea.c_str();
+    TResumenTrack r;
+    Resumen(r);
+    Linea_Resumen(r, texto);
 }
 
 int TTrack::Lee_Resumen_TRK(const char* texto) {
-    DString copia(texto != nullptr ? texto : "");
-    copia.Trim();
-    TPalabrasStr w(copia, ",");
-    int n = w.Numero();
-    // The padding after the last "," is no value.
-    if (n > 0 && w[n - 1].c_str()[0] == 0) --n;
-    if (n < 4) {
-        distancia_2d = distancia_3d = velocidad_maxima = kResumenSinValor;
-        return n;
-    }
-    TPuntoCoord a, b;
-    a.De_Doubles(w[0].atof(), w[1].atof());
-    b.De_Doubles(w[2].atof(), w[3].atof());
-    a.Cambia_Sistema(0, -1);
-    b.Cambia_Sistema(0, -1);
-    extension.Vacia();
-    extension.Incrementa(a);
-    extension.Incrementa(b);
-    if (n >= 12) {
-        const double inicio = w[4].atof();
-        if (inicio > 1.0) inicio_guardado.SetSegs1970(inicio);
-        con_posicion_valida = 0;
-        distancia_2d = float(w[6].atof());
-        distancia_3d = float(w[7].atof());
-    }
-    if (n >= 13) tiempo_parado = w[12].atof();
-    return n;
+    int cuenta = 0;
+    Lee_Resumen(texto != nullptr ? texto : "", cuenta);
+    return cuenta;
 }
 
 // V line: vertical-speed scale minimum and maximum, 0, maximum-altitude override, 0, 0, slope minimum
