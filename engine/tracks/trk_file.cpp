@@ -33,12 +33,8 @@
 
 namespace {
 
-// The summary line is padded with blanks to this width, so that it can be rewritten in place.
-constexpr size_t kAnchoResumen = 256;
 // Header-only reads stop at the first positioned point, or after this many points without one.
 constexpr int kPuntosCabecera = 20;
-// A summary float that the line does not give.
-constexpr float kResumenSinValor = -999.932f;
 // Language texts (section "DezorOZI") of a read stopped by the user and of an unknown datum.
 constexpr int kTextoCancelado = 81;
 constexpr int kTextoDatum = 56;
