@@ -21,28 +21,9 @@
 #include "base/file_name.h"
 #include "base/vectors.h"
 #include "model/element.h"
+#include "waypoints/xml_gps_state.h"
 
 class TMonitorProc;
-
-// The reader state of one exchange file: made fresh for each file, destroyed after it.
-class TDatosXMLGPS {
-public:
-    // Limits against hostile files: a file with more is refused with an error, never half read.
-    static constexpr int64_t kTamanoMaximo = int64_t(1) << 30; // bytes of one XML text
-    static constexpr int32_t kMiembrosKmzMax = 10000;          // members listed in a KMZ
-
-    // Filled by the reader: how many of each it made.
-    int32_t balizas = 0;
-    int32_t rutas = 0;
-    int32_t tracks = 0;
-    int32_t puntos = 0; // track and route points
-    // What the file was read as: "gpx", "kml", "tcx" (also for CRS), empty before reading.
-    DString formato;
-    // Size and last write of the file read (-1 for text in memory): kept with the extension elements
-    // that wait in the file, so that a changed file is never read for them.
-    int64_t tam_fichero = -1;
-    int64_t hora_fichero = -1;
-};
 
 // The kinds a file may be asked for by Contiene_Tipo_Fichero.
 constexpr int kTipoFicheroTrack = 0;
