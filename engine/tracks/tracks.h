@@ -584,6 +584,21 @@ public:
     // The point reduction removes points in place.
     friend class TReduccionTrack;
 
+    // ---- Binary element stream ----
+    // (end of binary element stream)
+
+    // ---- File dispatch and appending save ----
+    // (end of file dispatch and appending save)
+
+    // ---- Data fields, point values, menus and painting aids ----
+    // (end of data fields, point values, menus and painting aids)
+
+    // ---- Element and editing operations, context menu, legs between marks ----
+    // (end of element and editing operations, context menu, legs between marks)
+
+    // ---- Drawing ----
+    // (end of drawing)
+
     // ---- Members of the track record ----
     // Texts of the track, its pilot, logger and flight-log header.
     DString nombre_piloto;               // pilot (flight-log header)
