@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/vectors.h"
@@ -48,4 +51,9 @@ public:
     // that wait in the file, so that a changed file is never read for them.
     int64_t tam_fichero = -1;
     int64_t hora_fichero = -1;
+
+    // KML network links: the documents being walked, outermost first (a link back to one of them is a
+    // cycle, and their number bounds the nesting), and every document read so far (each is read once).
+    std::vector<std::string> kml_cadena;
+    std::set<std::string> kml_leidos;
 };

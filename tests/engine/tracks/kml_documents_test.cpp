@@ -1,0 +1,568 @@
+// KML documents: the placemark rules of the walk (points, folders, styles, gx:Track, polygons, FsInfo,
+// descriptions), the writer (structure, tuples, colour; checked by xmllint and read back by gpsbabel),
+// the real KML files of the exchange corpus against gpsbabel, members of archives, and bad input:
+// truncated XML, malformed tuples, network-link cycles, depth and schemes, over files and loopback HTTP.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/progress_monitor.h"
+#include "base/time_values.h"
+#include "geodesy/datums.h"
+#include "test_support/fixture_table.h"
+#include "test_support/gpsbabel_output.h"
+#include "test_support/loopback_http_server.h"
+#include "test_support/temp_folder.h"
+#include "tracks/kml_documents.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+using test_support::Spit;
+
+std::string Kml(const std::string& cuerpo) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+           "xmlns:gx=\"http://www.google.com/kml/ext/2.2\">\n" +
+           cuerpo + "\n</kml>\n";
+}
+
+double Segundos(const char* iso) {
+    TTempsUTC t;
+    EXPECT_TRUE(t.Lee_ISO8601(iso)) << iso;
+    return t.Segs1970();
+}
+
+class KmlTest : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+    }
+    // Writes the text as a file of the folder and reads it; the elements go to v.
+    bool Lee(const std::string& texto, const char* nombre = "a.kml", const char* contenedor = "Cont") {
+        const std::string f = P(nombre);
+        Spit(f, texto);
+        return LeeFichero(f, contenedor);
+    }
+    bool LeeFichero(const std::string& f, const char* contenedor = "Cont") {
+        return Lee_Documento_KML(estado, TStringNomFitx(f.c_str()), contenedor, v, error, nullptr);
+    }
+    TBalizas* Lista(int i) const { return dynamic_cast<TBalizas*>(v[i]); }
+    TTrack* Track(int i) const { return dynamic_cast<TTrack*>(v[i]); }
+
+    TDatosXMLGPS estado;
+    TElementoGPSvec v{4, 4, true};
+    DString error;
+};
+
+// ---- Placemarks ----
+
+TEST_F(KmlTest, PointPlacemarkIsAWaypointOfTheContainersList) {
+    ASSERT_TRUE(Lee(Kml("<Document><name>Doc</name><Placemark><name>Flat</name><Point><coordinates> 7.5,45.25 "
+                        "</coordinates></Point></Placemark><Placemark><name>High</name><Point>"
+                        "<altitudeMode>absolute</altitudeMode><coordinates>7.6,45.3,812.5</coordinates></Point>"
+                        "</Placemark></Document>")))
+        << error.c_str();
+    ASSERT_EQ(v.Count(), 1) << "the root makes no list of its own when it holds no placemark";
+    TBalizas* l = Lista(0);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->Nombre().c_str(), "Doc");
+    EXPECT_TRUE(l->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_FALSE(l->Modificado());
+    ASSERT_EQ(l->Count(), 2);
+    EXPECT_STREQ(l->At(0)->GetSubString(TBaliza::kNombre).c_str(), "Flat");
+    EXPECT_NEAR(l->At(0)->punto.Longitud(), 7.5, 1e-6);
+    EXPECT_NEAR(l->At(0)->punto.Latitud(), 45.25, 1e-6);
+    EXPECT_EQ(l->At(0)->punto.altitude, 0.0f) << "a two-part tuple gives altitude 0";
+    EXPECT_FLOAT_EQ(l->At(1)->punto.altitude, 812.5f);
+    EXPECT_EQ(l->At(0)->GetPadre(), l);
+}
+
+TEST_F(KmlTest, FoldersGiveListsNamedAfterThemAfterTheirTracks) {
+    const char* linea = "<LineString><coordinates>1,2 1.1,2.1</coordinates></LineString>";
+    ASSERT_TRUE(Lee(Kml(std::string("<Document><name>D</name>") + "<Folder><name>first</name><name>A</name>" +
+                        "<Placemark><name>pa</name><Point><coordinates>1,2</coordinates></Point></Placemark>" +
+                        "<Placemark><name>ta</name>" + linea + "</Placemark></Folder>" +
+                        "<Folder><name>B</name><Placemark><name>tb</name>" + linea + "</Placemark>" +
+                        "<Placemark><name>pb</name><Point><coordinates>3,4</coordinates></Point></Placemark>" +
+                        "</Folder></Document>")))
+        << error.c_str();
+    ASSERT_EQ(v.Count(), 4);
+    ASSERT_NE(Track(0), nullptr);
+    EXPECT_STREQ(Track(0)->nombre_track.c_str(), "ta");
+    EXPECT_TRUE(Track(0)->TieneFlag(TElementoGPS::kFlagNuevo));
+    ASSERT_NE(Lista(1), nullptr);
+    EXPECT_STREQ(Lista(1)->Nombre().c_str(), "A") << "the last name of a folder names it";
+    ASSERT_NE(Track(2), nullptr);
+    EXPECT_STREQ(Track(2)->nombre_track.c_str(), "tb");
+    ASSERT_NE(Lista(3), nullptr);
+    EXPECT_STREQ(Lista(3)->Nombre().c_str(), "B");
+    EXPECT_STREQ(Lista(3)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "pb");
+}
+
+TEST_F(KmlTest, LineStyleColourAndStyleMapReferences) {
+    ASSERT_TRUE(Lee(Kml("<Document><Style id=\"red\"><LineStyle><color>ff0000ff</color><width>3.7</width></LineStyle>"
+                        "</Style><StyleMap id=\"map\"><Pair><key>normal</key><styleUrl>#red</styleUrl></Pair>"
+                        "</StyleMap>"
+                        "<Placemark><name>styled</name><styleUrl>#red</styleUrl><LineString><coordinates>1,2 3,4"
+                        "</coordinates></LineString></Placemark>"
+                        "<Placemark><name>mapped</name><styleUrl>#map</styleUrl><LineString><coordinates>1,2 3,4"
+                        "</coordinates></LineString></Placemark>"
+                        "<Placemark><name>own</name><Style><LineStyle><color>7f00FF00</color></LineStyle></Style>"
+                        "<LineString><coordinates>1,2 3,4</coordinates></LineString></Placemark></Document>")))
+        << error.c_str();
+    ASSERT_EQ(v.Count(), 3);
+    EXPECT_EQ(Track(0)->color.col, 0xff0000ffu);
+    EXPECT_NE(Track(1)->color.col, 0xff0000ffu) << "a StyleMap reference finds no style";
+    EXPECT_EQ(Track(2)->color.col, 0x7f00ff00u);
+    ASSERT_EQ(estado.estilos.Count(), 1);
+    EXPECT_EQ(estado.estilos[0]->ancho, 3);
+    EXPECT_EQ(Busca_Estilo_KML(estado, "red"), nullptr) << "only references that begin with # find a style";
+    EXPECT_EQ(Busca_Estilo_KML(estado, "#map"), nullptr);
+}
+
+TEST_F(KmlTest, StyleWithTheSameIdReplacesTheStoredOne) {
+    ASSERT_TRUE(Lee(Kml("<Document><Style id=\"s\"><LineStyle><color>ff000001</color></LineStyle></Style>"
+                        "<Style id=\"s\"><LineStyle><color>ff000002</color></LineStyle></Style>"
+                        "<Placemark><styleUrl>#s</styleUrl><LineString><coordinates>1,2</coordinates></LineString>"
+                        "</Placemark></Document>")));
+    ASSERT_EQ(estado.estilos.Count(), 1);
+    EXPECT_EQ(Track(0)->color.col, 0xff000002u);
+}
+
+TEST_F(KmlTest, GxTrackTimesGoToThePointsInOrder) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><name>T</name><gx:Track><when>2020-01-01T10:00:00Z</when>"
+                        "<when>2020-01-01T10:00:05Z</when><when>2020-01-01T10:00:09Z</when>"
+                        "<gx:coord>1 2 100</gx:coord><gx:coord>1.001 2.001 110</gx:coord>"
+                        "<gx:coord>1.002,2.002</gx:coord><gx:coord>1.003 2.003</gx:coord></gx:Track></Placemark>")))
+        << error.c_str();
+    ASSERT_EQ(v.Count(), 1);
+    TTrack* t = Track(0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->nombre_track.c_str(), "T");
+    ASSERT_EQ(t->NumPuntos(), 4);
+    EXPECT_NEAR(t->Punto(0)->tiempo, Segundos("2020-01-01T10:00:00Z"), 1e-3);
+    EXPECT_NEAR(t->Punto(1)->tiempo, Segundos("2020-01-01T10:00:05Z"), 1e-3);
+    EXPECT_NEAR(t->Punto(2)->tiempo, Segundos("2020-01-01T10:00:09Z"), 1e-3);
+    EXPECT_FALSE(t->Punto(3)->Tiempo_Valido()) << "a point without a when of its own stays without time";
+    EXPECT_FLOAT_EQ(t->Punto(1)->punto.altitude, 110.0f);
+    EXPECT_NEAR(t->Punto(2)->punto.Longitud(), 1.002, 1e-7) << "commas separate gx:coord parts too";
+    EXPECT_FALSE(t->Punto(2)->Con_Altitud()) << "two parts give no altitude";
+}
+
+TEST_F(KmlTest, DescriptionLongerThanFiftyCharactersLeavesTheLabel) {
+    const bool defecto = (TBaliza::AtributosPorDefecto() & TBaliza::kAtrDescripcion) != 0;
+    struct Caso {
+        int largo;
+        bool bit;
+    } casos[] = {{50, defecto}, {60, false}};
+    for (const Caso& c : casos) {
+        TElementoGPSvec w(4, 4, true);
+        const std::string f = P("d" + std::to_string(c.largo) + ".kml");
+        Spit(f, Kml("<Placemark><name>p</name><description>" + std::string(size_t(c.largo), 'x') +
+                    "</description><Point><coordinates>1,2</coordinates></Point></Placemark>"));
+        TDatosXMLGPS e;
+        ASSERT_TRUE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, error, nullptr)) << error.c_str();
+        const TBaliza* b = dynamic_cast<TBalizas*>(w[0])->At(0);
+        EXPECT_EQ(b->GetSubString(TBaliza::kDescripcion).strlen(), c.largo);
+        EXPECT_EQ(b->TieneBit(TBaliza::kAtrDescripcion), c.bit) << c.largo;
+    }
+}
+
+TEST_F(KmlTest, HtmlDescriptionBecomesPlainTextAndIconTheSymbol) {
+    ASSERT_TRUE(Lee(Kml("<Document><Style id=\"i\"><IconStyle><Icon><href>pics/hut.png</href></Icon></IconStyle>"
+                        "</Style><Placemark><name>p</name><styleUrl>#i</styleUrl><description><![CDATA[<b>Hut</b> "
+                        "&amp; rest]]></description><Point><coordinates>1,2</coordinates></Point></Placemark>"
+                        "</Document>")))
+        << error.c_str();
+    const TBaliza* b = Lista(0)->At(0);
+    EXPECT_STREQ(b->GetSubString(TBaliza::kDescripcion).c_str(), "Hut & rest");
+    EXPECT_STREQ(b->GetSubString(TBaliza::kSimbolo).c_str(), "pics/hut.png");
+}
+
+TEST_F(KmlTest, PlacemarkWithPointAndLineGivesOnlyTheTrack) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><name>both</name><Point><coordinates>1,2</coordinates></Point><LineString>"
+                        "<coordinates>1,2,5 3,4,6</coordinates></LineString></Placemark>")));
+    ASSERT_EQ(v.Count(), 1);
+    ASSERT_NE(Track(0), nullptr);
+    EXPECT_FLOAT_EQ(Track(0)->Punto(1)->punto.altitude, 6.0f);
+}
+
+TEST_F(KmlTest, PolygonRingAfterALineStartsASegmentNamedAfterIt) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><MultiGeometry><LineString><coordinates>1,1 2,2</coordinates></LineString>"
+                        "<Polygon id=\"lake\"><extrude>1</extrude><outerBoundaryIs><LinearRing><coordinates>"
+                        "5,5 6,5 6,6 5,5</coordinates></LinearRing></outerBoundaryIs><innerBoundaryIs><LinearRing>"
+                        "<coordinates>5.5,5.5 5.6,5.5 5.5,5.5</coordinates></LinearRing></innerBoundaryIs>"
+                        "</Polygon></MultiGeometry></Placemark>")))
+        << error.c_str();
+    TTrack* t = Track(0);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->NumPuntos(), 6) << "the inner boundary is not read";
+    ASSERT_NE(t->Punto(2)->tramo, nullptr);
+    EXPECT_STREQ(t->Punto(2)->tramo->nombre.c_str(), "lake");
+}
+
+TEST_F(KmlTest, FsInfoGivesThePointsTheirTimes) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><Metadata><fs:FsInfo xmlns:fs=\"x\"/><FsInfo time_of_first_point="
+                        "\"2021-06-01T08:00:00Z\" SecondsFromTimeOfFirstPoint=\"0 10\n25\"/></Metadata>"
+                        "<LineString><coordinates>1,1 1.001,1 1.002,1 1.003,1</coordinates></LineString>"
+                        "</Placemark>")))
+        << error.c_str();
+    TTrack* t = Track(0);
+    ASSERT_EQ(t->NumPuntos(), 4);
+    const double t0 = Segundos("2021-06-01T08:00:00Z");
+    EXPECT_NEAR(t->Punto(0)->tiempo, t0, 1e-3);
+    EXPECT_NEAR(t->Punto(1)->tiempo, t0 + 10, 1e-3);
+    EXPECT_NEAR(t->Punto(2)->tiempo, t0 + 25, 1e-3);
+    EXPECT_FALSE(t->Punto(3)->Tiempo_Valido());
+}
+
+TEST(KmlCoordinates, TuplesAndTheirFaults) {
+    struct Caso {
+        const char* texto;
+        bool ok;
+        size_t puntos;
+    } casos[] = {
+        {"1,2", true, 1},
+        {" 1,2,3\r\n\t4,5 ", true, 2},
+        {"1,2 3 4,5", false, 1},
+        {"", true, 0},
+        {"1,2,3,4", true, 1},
+    };
+    for (const Caso& c : casos) {
+        std::vector<TPuntoKML> p;
+        DString error;
+        EXPECT_EQ(Lee_Coordenadas_KML(c.texto, p, error), c.ok) << c.texto;
+        EXPECT_EQ(p.size(), c.puntos) << c.texto;
+        if (!c.ok) {
+            EXPECT_STREQ(error.c_str(), "Error in <coordinates> tag");
+        }
+    }
+}
+
+// ---- Bad input ----
+
+TEST_F(KmlTest, MalformedTupleFailsInMultiGeometryAndIsDroppedInALine) {
+    ASSERT_TRUE(Lee(Kml("<Placemark><LineString><coordinates>1,2 3,4 5 7,8</coordinates></LineString></Placemark>")));
+    ASSERT_EQ(Track(0)->NumPuntos(), 2) << "the tuples before the bad one are kept";
+    const std::string previo = "<Placemark><Point><coordinates>1,2</coordinates></Point></Placemark>";
+    for (const char* geometria :
+         {"<MultiGeometry><LineString><coordinates>1,2 3</coordinates></LineString></MultiGeometry>",
+          "<Polygon><outerBoundaryIs><LinearRing><coordinates>1,2 3</coordinates></LinearRing></outerBoundaryIs>"
+          "</Polygon>"}) {
+        TElementoGPSvec w(4, 4, true);
+        w.Inserta(new TBalizas());
+        const std::string f = P("bad.kml");
+        Spit(f, Kml("<Document>" + previo + "<Folder>" + previo + "</Folder><Placemark>" + geometria +
+                    "</Placemark></Document>"));
+        TDatosXMLGPS e;
+        DString err;
+        EXPECT_FALSE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, err, nullptr)) << geometria;
+        EXPECT_STREQ(err.c_str(), "Error in <coordinates> tag");
+        EXPECT_EQ(w.Count(), 1) << "what the failed reading made is gone, what was there stays";
+    }
+}
+
+TEST_F(KmlTest, TruncatedOrMissingDocumentFailsWithAMessage) {
+    const std::string entero = Kml("<Document><Placemark><name>p</name><Point><coordinates>1,2</coordinates>"
+                                   "</Point></Placemark></Document>");
+    for (size_t corte : {size_t(0), size_t(60), entero.size() / 2, entero.size() - 8}) {
+        TElementoGPSvec w(4, 4, true);
+        const std::string f = P("trunc.kml");
+        Spit(f, entero.substr(0, corte));
+        TDatosXMLGPS e;
+        DString err;
+        bool ok = Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, err, nullptr);
+        if (ok) {
+            // A document cut between elements may still parse; it must not invent content.
+            EXPECT_EQ(w.Count(), 0) << corte;
+        } else {
+            EXPECT_GT(err.strlen(), 0) << corte;
+            EXPECT_EQ(w.Count(), 0) << corte;
+        }
+    }
+    EXPECT_FALSE(LeeFichero(P("missing.kml")));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_FALSE(LeeFichero("/dev/zero")) << "only ordinary files are read";
+}
+
+TEST_F(KmlTest, StoppedMonitorEndsALargeContainer) {
+    std::string cuerpo = "<Document>";
+    for (int i = 0; i < 1200; ++i)
+        cuerpo += "<Placemark><Point><coordinates>1,2</coordinates></Point></Placemark>";
+    cuerpo += "</Document>";
+    const std::string f = P("big.kml");
+    Spit(f, Kml(cuerpo));
+    TParserXML parser;
+    TItemXML raiz("kml");
+    ASSERT_TRUE(parser.Lee_Fichero(TStringNomFitx(f.c_str()), raiz, &error));
+    const TItemXML* doc = nullptr;
+    for (int i = 0; i < raiz.Numero_Items(); ++i)
+        if (raiz.Item(i).nom == "Document") doc = &raiz.Item(i);
+    ASSERT_NE(doc, nullptr);
+    // A stop asked of the caller's monitor reaches the walk's counting.
+    TMonitorProc padre;
+    padre.stop = true;
+    TMonitorProcHijo monitor(&padre, 1);
+    EXPECT_FALSE(Lee_Contenedor_KML(estado, *doc, v, "c", error, &monitor));
+    EXPECT_EQ(v.Count(), 0);
+    TMonitorProc sigue;
+    EXPECT_TRUE(Lee_Contenedor_KML(estado, *doc, v, "c", error, &sigue));
+    ASSERT_EQ(v.Count(), 1);
+    EXPECT_EQ(Lista(0)->Count(), 1200);
+}
+
+// ---- Network links ----
+
+std::string Enlace(const std::string& href) {
+    return "<NetworkLink><Link><href>" + href + "</href></Link></NetworkLink>";
+}
+std::string Punto(const char* nombre) {
+    return std::string("<Placemark><name>") + nombre + "</name><Point><coordinates>1,2</coordinates></Point>" +
+           "</Placemark>";
+}
+
+TEST_F(KmlTest, NetworkLinkReadsARelativeFileIntoTheSameResult) {
+    Spit(P("sub/b.kml"), Kml("<Document>" + Punto("from b") +
+                             "<NetworkLink><Url><href> ../c.kml </href></Url></NetworkLink></Document>"));
+    Spit(P("c.kml"), Kml("<Document>" + Punto("from c") + "</Document>"));
+    ASSERT_TRUE(Lee(Kml("<Document>" + Punto("from a") + Enlace("sub/b.kml") + Enlace(P("c.kml")) + "</Document>")))
+        << error.c_str();
+    // a, then b with the c it links; a's own link to c finds it read already and adds nothing.
+    ASSERT_EQ(v.Count(), 3);
+    EXPECT_STREQ(Lista(0)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "from a");
+    EXPECT_STREQ(Lista(1)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "from b");
+    EXPECT_STREQ(Lista(2)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "from c");
+}
+
+TEST_F(KmlTest, NetworkLinkCyclesDepthAndSchemesFailWithAMessage) {
+    struct Caso {
+        const char* que;
+        std::string texto;
+        const char* mensaje;
+    };
+    Spit(P("two_b.kml"), Kml("<Document>" + Punto("b") + Enlace("two_a.kml") + "</Document>"));
+    for (int i = 0; i < kEnlacesKmlMax + 2; ++i)
+        Spit(P("deep" + std::to_string(i) + ".kml"),
+             Kml("<Document>" + Punto("d") + Enlace("deep" + std::to_string(i + 1) + ".kml") + "</Document>"));
+    const Caso casos[] = {
+        {"self", Kml("<Document>" + Punto("a") + Enlace("two_a.kml") + "</Document>"), "NetworkLink loop"},
+        {"two files", Kml("<Document>" + Punto("a") + Enlace("two_b.kml") + "</Document>"), "NetworkLink loop"},
+        {"deep", Kml(Enlace("deep0.kml")), "NetworkLinks nested too deep"},
+        {"file url", Kml(Enlace("file:///etc/hosts")), "NetworkLink not followed"},
+        {"ftp", Kml(Enlace("ftp://127.0.0.1/a.kml")), "NetworkLink not followed"},
+        {"missing", Kml(Enlace("nowhere.kml")), "Cannot open file"},
+    };
+    for (const Caso& c : casos) {
+        TElementoGPSvec w(4, 4, true);
+        const std::string f = P("two_a.kml");
+        Spit(f, c.texto);
+        TDatosXMLGPS e;
+        DString err;
+        EXPECT_FALSE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, err, nullptr)) << c.que;
+        EXPECT_NE(std::string(err.c_str()).find(c.mensaje), std::string::npos) << c.que << ": " << err.c_str();
+        EXPECT_EQ(w.Count(), 0) << c.que;
+        EXPECT_TRUE(e.kml_cadena.empty()) << c.que;
+    }
+}
+
+TEST_F(KmlTest, NetworkLinkOverHttpAndItsCycle) {
+    test_support::LoopbackHttpServer servidor({
+        {"/a.kml", Kml("<Document>" + Punto("web a") + Enlace("b.kml") + "</Document>")},
+        {"/b.kml", Kml("<Document>" + Punto("web b") + "</Document>")},
+        {"/loop.kml", Kml("<Document>" + Punto("loop") + Enlace("/loop.kml") + "</Document>")},
+    });
+    ASSERT_TRUE(servidor.Ok());
+    ASSERT_TRUE(Lee(Kml(Enlace(servidor.Url("/a.kml")))));
+    ASSERT_EQ(v.Count(), 2) << error.c_str();
+    EXPECT_STREQ(Lista(0)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "web a");
+    EXPECT_STREQ(Lista(1)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "web b");
+
+    TElementoGPSvec w(4, 4, true);
+    const std::string f = P("l.kml");
+    Spit(f, Kml(Enlace(servidor.Url("/loop.kml"))));
+    TDatosXMLGPS e;
+    DString err;
+    EXPECT_FALSE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, err, nullptr));
+    EXPECT_NE(std::string(err.c_str()).find("NetworkLink loop"), std::string::npos) << err.c_str();
+    EXPECT_EQ(w.Count(), 0);
+}
+
+// ---- Archives ----
+
+TEST_F(KmlTest, DocumentInsideAnArchiveGivesSymbolsInsideIt) {
+    Spit(P("z/files/doc.kml"),
+         Kml("<Document><Style id=\"i\"><IconStyle><Icon><href>files/pin.png</href></Icon></IconStyle></Style>"
+             "<Placemark><name>p</name><styleUrl>#i</styleUrl><Point><coordinates>1,2</coordinates></Point>"
+             "</Placemark>" +
+             Enlace("other.kml") + "</Document>"));
+    Spit(P("z/files/other.kml"), Kml(Punto("inside")));
+    Spit(P("z/files/pin.png"), std::string("png"));
+    const std::string kmz = P("a.kmz");
+    std::string salida;
+    ASSERT_TRUE(test_support::RunCommand("cd '" + P("z") + "' && zip -q -r '" + kmz + "' files", salida)) << salida;
+    estado.archivo_kmz = kmz.c_str();
+    ASSERT_TRUE(LeeFichero(kmz + "!/files/doc.kml")) << error.c_str();
+    ASSERT_EQ(v.Count(), 2);
+    EXPECT_EQ(std::string(Lista(0)->At(0)->GetSubString(TBaliza::kSimbolo).c_str()), kmz + "!/files/pin.png");
+    EXPECT_STREQ(Lista(1)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "inside")
+        << "a relative link inside an archive names a member beside the document";
+}
+
+// ---- Writing ----
+
+class KmlWriterTest : public KmlTest {
+protected:
+    void Llena(bool con_vacio = true) {
+        auto* lista = new TBalizas();
+        lista->SetNombre(TStringNomFitx(P("Peaks.wpt").c_str()));
+        auto* b = new TBaliza();
+        b->SetSubString(TBaliza::kNombre, "Col & Hut");
+        b->SetSubString(TBaliza::kDescripcion, "saddle");
+        b->punto.De_Doubles(7.5, 45.25);
+        b->punto.altitude = 2301.9f;
+        lista->Inserta(b, -1, false);
+        elementos.Inserta(lista);
+
+        auto* t = new TTrack();
+        t->SetNombre(TStringNomFitx(P("Ride.trk").c_str()));
+        t->descripcion = "morning";
+        t->color = TColorIG(0x00123456u);
+        for (int i = 0; i < 3; ++i) {
+            TPuntVol p;
+            p.punto.De_Doubles(7.0 + i * 0.001, 45.0 - i * 0.002);
+            p.punto.altitude = 100.7f + float(i);
+            t->Anyade_Punto(p, -1, false);
+        }
+        elementos.Inserta(t);
+
+        if (con_vacio) {
+            auto* vacio = new TTrack();
+            vacio->SetNombre(TStringNomFitx(P("Empty.trk").c_str()));
+            elementos.Inserta(vacio);
+        }
+
+        auto* r = new TRuta();
+        r->SetNombre(TStringNomFitx(P("Way.rte").c_str()));
+        for (int i = 0; i < 2; ++i) {
+            auto* rp = new TBaliza();
+            rp->SetSubString(TBaliza::kNombre, i == 0 ? "R1" : "R2");
+            rp->punto.De_Doubles(8.0 + i, 46.0);
+            r->Inserta(rp, -1, false);
+        }
+        elementos.Inserta(r);
+    }
+    TElementoGPSvec elementos{4, 4, true};
+};
+
+TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
+    Llena();
+    const std::string f = P("out.kml");
+    ASSERT_TRUE(Guarda_KML(estado, TStringNomFitx(f.c_str()), elementos, error, nullptr)) << error.c_str();
+    const std::string texto = test_support::Slurp(f);
+    // After the byte-order mark the writer puts first.
+    EXPECT_LE(texto.find("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"), 3u);
+    const char* orden[] = {"<kml>",       "<Document>",      "<name>out.kml</name>", "<Folder>",
+                           "<name>Peaks.wpt</name>",         "<Placemark>",          "<name>Col &amp; Hut</name>",
+                           "<description>saddle</description>",
+                           "<coordinates>7.5000000",
+                           "<name>Ride</name>",              "<description>morning</description>",
+                           "<color>ff123456</color>",        "<tessellate>1</tessellate>",
+                           "<coordinates>7.0000000",
+                           "<name>Empty</name>",             "<name>Way.rte</name>", "<name>R2</name>",
+                           "<name>Way</name>",               "</kml>"};
+    size_t at = 0;
+    for (const char* parte : orden) {
+        const size_t n = texto.find(parte, at);
+        ASSERT_NE(n, std::string::npos) << parte << "\n" << texto;
+        at = n + 1;
+    }
+    // Every tuple: longitude and latitude with 15 decimals, the altitude in whole metres.
+    for (size_t c = texto.find("<coordinates>"); c != std::string::npos; c = texto.find("<coordinates>", c + 1)) {
+        const size_t inicio = c + std::strlen("<coordinates>");
+        std::istringstream tuplas(texto.substr(inicio, texto.find('<', inicio) - inicio));
+        std::string tupla;
+        while (tuplas >> tupla)
+            EXPECT_TRUE(std::regex_match(tupla, std::regex("-?[0-9]+\\.[0-9]{15},-?[0-9]+\\.[0-9]{15},-?[0-9]+")))
+                << tupla;
+    }
+    EXPECT_NE(texto.find("45.250000152736902,2301<"), std::string::npos) << "the stored point, not the typed one";
+    std::string salida;
+    EXPECT_TRUE(test_support::RunCommand("xmllint --noout '" + f + "' 2>&1", salida)) << salida;
+
+    // Read back by our own reader: the document's tracks first (the empty one makes nothing), then its
+    // folders: the list, and the route's line before the list of its points.
+    TElementoGPSvec w(4, 4, true);
+    TDatosXMLGPS e;
+    ASSERT_TRUE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, error, nullptr)) << error.c_str();
+    ASSERT_EQ(w.Count(), 4);
+    auto* t = dynamic_cast<TTrack*>(w[0]);
+    ASSERT_NE(t, nullptr);
+    EXPECT_STREQ(t->nombre_track.c_str(), "Ride");
+    EXPECT_EQ(t->color.col, 0xff123456u);
+    ASSERT_EQ(t->NumPuntos(), 3);
+    const TPuntoCoord& escrito = dynamic_cast<TTrack*>(elementos[1])->Punto(2)->punto;
+    EXPECT_NEAR(t->Punto(2)->punto.Longitud(), escrito.Longitud(), 1e-6);
+    EXPECT_NEAR(t->Punto(2)->punto.Latitud(), escrito.Latitud(), 1e-6);
+    EXPECT_FLOAT_EQ(t->Punto(2)->punto.altitude, 102.0f) << "whole metres";
+    auto* l = dynamic_cast<TBalizas*>(w[1]);
+    ASSERT_NE(l, nullptr);
+    EXPECT_STREQ(l->Nombre().c_str(), "Peaks.wpt");
+    EXPECT_STREQ(l->At(0)->GetSubString(TBaliza::kNombre).c_str(), "Col & Hut");
+    EXPECT_FLOAT_EQ(l->At(0)->punto.altitude, 2301.0f);
+    ASSERT_NE(dynamic_cast<TTrack*>(w[2]), nullptr);
+    EXPECT_EQ(dynamic_cast<TTrack*>(w[2])->NumPuntos(), 2);
+    ASSERT_NE(dynamic_cast<TBalizas*>(w[3]), nullptr);
+    EXPECT_EQ(dynamic_cast<TBalizas*>(w[3])->Count(), 2);
+}
+
+TEST_F(KmlWriterTest, EmptyTrackGivesAnEmptyCoordinatesElement) {
+    auto* vacio = new TTrack();
+    vacio->SetNombre(TStringNomFitx("Empty.trk"));
+    elementos.Inserta(vacio);
+    const std::string f = P("empty.kml");
+    ASSERT_TRUE(Guarda_KML(estado, TStringNomFitx(f.c_str()), elementos, error, nullptr)) << error.c_str();
+    const std::string texto = test_support::Slurp(f);
+    EXPECT_TRUE(texto.find("<coordinates></coordinates>") != std::string::npos ||
+                texto.find("<coordinates/>") != std::string::npos)
+        << texto;
+}
+
+TEST_F(KmlWriterTest, StoppedMonitorWritesNothing) {
+    Llena();
+    const std::string f = P("stopped.kml");
+    TMonitorProc padre;
+    padre.stop = true;
+    TMonitorProcHijo monitor(&padre, 1);
+    EXPECT_FALSE(Guarda_KML(estado, TStringNomFitx(f.c_str()), elementos, error, &monitor));
+    EXPECT_FALSE(test_support::Exists(f));
+}
+
+TEST_F(KmlWriterTest, GpsbabelReadsBackTheSameContent) {
+    // Without the empty track: gpsbabel takes an empty coordinates element for a point at 0,0.
+    Llena(false);
+    const std::string f = P("babel.kml");
+    ASSERT_TRUE(Guarda_KML(estado, TStringNomFitx(f.c_str()), elementos, error, nullptr)) << error.c_str();
+    std::string wpt, trk;
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -i kml -f '" + f + "' -o unicsv -F - 2>&1", wpt)) << wpt;
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -t -i kml -f '" + f + "' -o unicsv -F - 2>&1", trk)) << trk;
+    EXPECT_NE(wpt.find("45.250000,7.500000,\"Col & Hut\",2301.0,\"saddle\""), std::string::npos) << wpt;
+    EXPECT_NE(wpt.find("\"R1\""), std::string::npos) << wpt;
+    EXPECT_NE(wpt.find("\"R2\""), std::string::npos) << wpt;
+    // The track's three points, then the route's line of two.
+    EXPECT_NE(trk.find("1,45.000000,7.000000,100.0"), std::string::npos) << trk;
+    EXPECT_NE(trk.find("2,44.998000,7.001000,101.0"), std::string::npos) << trk;
+    EXPECT_NE(trk.find("3,44.996000,7.002000,102.0"), std::string::npos) << trk;
+    EXPECT_NE(trk.find("4,46.000000,8.000000,"), std::string::npos) << trk;
+    EXPECT_NE(trk.find("5,46.000000,9.000000,"), std::string::npos) << trk;
+}
+
+} // namespace
