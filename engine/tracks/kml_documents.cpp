@@ -119,6 +119,24 @@ int64_t LeeColor(const char* texto) {
     return int64_t(v);
 }
 
+// An ISO 8601 time in seconds since 1970, with the fraction of the seconds that the date reader leaves
+// out (track logs give milliseconds); false when the text is no time.
+bool LeeTiempo(const char* texto, double& segundos) {
+    TTempsUTC t;
+    if (texto == nullptr || texto[0] == 0 || !t.Lee_ISO8601(texto)) return false;
+    segundos = t.Segs1970();
+    const char* p = std::strchr(texto, 'T');
+    for (int dos_puntos = 0; p && *p && dos_puntos < 2; ++p)
+        if (*p == ':') ++dos_puntos;
+    while (p && *p >= '0' && *p <= '9')
+        ++p;
+    if (p && *p == '.' && segundos == std::floor(segundos)) {
+        const double fraccion = std::strtod(p, nullptr);
+        if (fraccion > 0.0 && fraccion < 1.0) segundos += fraccion;
+    }
+    return true;
+}
+
 // A new track point at a tuple, moved from datum 0 into the working datum.
 TPuntVol PuntoTrack(const TPuntoKML& k) {
     TPuntVol p;
@@ -209,8 +227,8 @@ void LeeTrackGx(const TItemXML& gx, TPlacemarkKML& pm) {
         if (!gx.Existe_Item(i)) continue;
         const TItemXML& h = gx.Item(i);
         if (EsNombre(h, "when")) {
-            TTempsUTC t;
-            tiempos.push_back(h.valor.strlen() > 0 && t.Lee_ISO8601(h.valor.c_str()) ? t.Segs1970() : 0.0);
+            double t = 0.0;
+            tiempos.push_back(LeeTiempo(h.valor.c_str(), t) ? t : 0.0);
         } else if (EsCoordGx(h)) {
             std::string_view resto = h.valor.c_str();
             std::string_view partes[3];
@@ -297,9 +315,7 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
         } else if (h.nom == "Metadata") {
             const TItemXML* fs = BuscaDentro(h, "FsInfo");
             if (fs && fs->Atributo("time_of_first_point").strlen() > 0) {
-                TTempsUTC t;
-                pm.con_fsinfo = t.Lee_ISO8601(fs->Atributo("time_of_first_point").c_str());
-                pm.fs_inicio = t.Segs1970();
+                pm.con_fsinfo = LeeTiempo(fs->Atributo("time_of_first_point").c_str(), pm.fs_inicio);
                 pm.fs_segundos = fs->Atributo("SecondsFromTimeOfFirstPoint").c_str();
             }
         } else if (EsTrackGx(h)) {

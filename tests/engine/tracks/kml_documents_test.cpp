@@ -4,6 +4,8 @@
 // truncated XML, malformed tuples, network-link cycles, depth and schemes, over files and loopback HTTP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -564,5 +566,129 @@ TEST_F(KmlWriterTest, GpsbabelReadsBackTheSameContent) {
     EXPECT_NE(trk.find("4,46.000000,8.000000,"), std::string::npos) << trk;
     EXPECT_NE(trk.find("5,46.000000,9.000000,"), std::string::npos) << trk;
 }
+
+
+// ---- Real files ----
+
+// The fields of a line of gpsbabel's unicsv output: commas separate, double quotes enclose, "" is a quote.
+std::vector<std::string> CamposCsv(const std::string& linea) {
+    std::vector<std::string> campos(1);
+    bool comillas = false;
+    for (size_t i = 0; i < linea.size(); ++i) {
+        const char c = linea[i];
+        if (comillas) {
+            if (c == '"' && i + 1 < linea.size() && linea[i + 1] == '"') {
+                campos.back() += '"';
+                ++i;
+            } else if (c == '"') {
+                comillas = false;
+            } else {
+                campos.back() += c;
+            }
+        } else if (c == '"') {
+            comillas = true;
+        } else if (c == ',') {
+            campos.emplace_back();
+        } else if (c != '\r') {
+            campos.back() += c;
+        }
+    }
+    return campos;
+}
+
+// One point of a unicsv file by its column names; a missing column or an empty field reads as absent.
+struct FilaGpsbabel {
+    double lat = 0, lon = 0;
+    std::string nombre;
+    bool con_altitud = false, con_tiempo = false;
+    double altitud = 0, tiempo = 0;
+};
+
+std::vector<FilaGpsbabel> LeeUnicsv(const std::string& fichero) {
+    std::istringstream texto(test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/xml/" + fichero));
+    std::string linea;
+    std::getline(texto, linea);
+    const std::vector<std::string> cabecera = CamposCsv(linea);
+    auto columna = [&](const char* nombre) {
+        for (size_t i = 0; i < cabecera.size(); ++i)
+            if (cabecera[i] == nombre) return int(i);
+        return -1;
+    };
+    const int lat = columna("Latitude"), lon = columna("Longitude"), nombre = columna("Name"),
+              alt = columna("Altitude"), fecha = columna("Date"), hora = columna("Time");
+    std::vector<FilaGpsbabel> filas;
+    while (std::getline(texto, linea)) {
+        if (linea.empty()) continue;
+        const std::vector<std::string> c = CamposCsv(linea);
+        auto campo = [&](int i) { return i >= 0 && size_t(i) < c.size() ? c[size_t(i)] : std::string(); };
+        FilaGpsbabel f;
+        f.lat = std::stod(campo(lat));
+        f.lon = std::stod(campo(lon));
+        f.nombre = campo(nombre);
+        f.con_altitud = !campo(alt).empty();
+        if (f.con_altitud) f.altitud = std::stod(campo(alt));
+        f.con_tiempo = !campo(hora).empty();
+        if (f.con_tiempo) {
+            // gpsbabel leaves the date out on 1 January 1970.
+            std::string iso = campo(fecha).empty() ? std::string("1970-01-01") : campo(fecha);
+            std::replace(iso.begin(), iso.end(), '/', '-');
+            iso += "T" + campo(hora).substr(0, 8) + "Z";
+            const std::string hms = campo(hora);
+            f.tiempo = Segundos(iso.c_str()) + (hms.size() > 8 ? std::stod(hms.substr(8)) : 0.0);
+        }
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+class KmlRealFiles : public KmlTest, public ::testing::WithParamInterface<const char*> {};
+
+// What gpsbabel reads and the program's model differ in, and is therefore not compared: the program
+// takes no time for a placemark's point (its TimeStamp is not read), gives a point of a two-part tuple
+// the altitude 0 where gpsbabel has none, and turns descriptions from HTML into plain text.
+TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
+    ASSERT_TRUE(LeeFichero(std::string(ORVAN_TEST_DATA) + "/xml/" + GetParam())) << error.c_str();
+    std::vector<const TBaliza*> balizas;
+    std::vector<const TPuntVol*> puntos;
+    for (int i = 0; i < v.Count(); ++i) {
+        if (TBalizas* l = Lista(i))
+            for (int j = 0; j < l->Count(); ++j)
+                balizas.push_back(l->At(j));
+        if (TTrack* t = Track(i))
+            for (int j = 0; j < t->NumPuntos(); ++j)
+                puntos.push_back(t->Punto(j));
+    }
+    const std::vector<FilaGpsbabel> wpt = LeeUnicsv(std::string(GetParam()) + ".wpt.unicsv");
+    ASSERT_EQ(balizas.size(), wpt.size());
+    for (size_t i = 0; i < wpt.size(); ++i) {
+        EXPECT_NEAR(balizas[i]->punto.Latitud(), wpt[i].lat, 1e-6) << i;
+        EXPECT_NEAR(balizas[i]->punto.Longitud(), wpt[i].lon, 1e-6) << i;
+        EXPECT_EQ(std::string(balizas[i]->GetSubString(TBaliza::kNombre).c_str()), wpt[i].nombre) << i;
+        EXPECT_NEAR(balizas[i]->punto.altitude, wpt[i].con_altitud ? wpt[i].altitud : 0.0, 0.051) << i;
+    }
+    const std::vector<FilaGpsbabel> trk = LeeUnicsv(std::string(GetParam()) + ".trk.unicsv");
+    ASSERT_EQ(puntos.size(), trk.size());
+    for (size_t i = 0; i < trk.size(); ++i) {
+        EXPECT_NEAR(puntos[i]->punto.Latitud(), trk[i].lat, 1e-6) << i;
+        EXPECT_NEAR(puntos[i]->punto.Longitud(), trk[i].lon, 1e-6) << i;
+        if (trk[i].con_altitud) {
+            EXPECT_NEAR(puntos[i]->punto.altitude, trk[i].altitud, 0.051) << i;
+        }
+        EXPECT_EQ(puntos[i]->Tiempo_Valido(), trk[i].con_tiempo) << i;
+        if (trk[i].con_tiempo) {
+            EXPECT_NEAR(puntos[i]->tiempo, trk[i].tiempo, 0.001) << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Exchange, KmlRealFiles,
+                         ::testing::Values("Placemark-Track-1.kml", "commented_icon.kml", "earth-gc.kml",
+                                           "kml-points.kml", "realtime.kml"),
+                         [](const ::testing::TestParamInfo<const char*>& p) {
+                             std::string n = p.param;
+                             for (char& c : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return n;
+                         });
 
 } // namespace

@@ -1,0 +1,13 @@
+#!/bin/sh
+# Rewrites the gpsbabel readings of the KML samples of this folder, which the KML reader tests compare
+# with what the program reads: <file>.wpt.unicsv holds the waypoints, <file>.trk.unicsv the track points
+# (number, latitude, longitude, name, altitude, date and time as gpsbabel gives them). Commands
+# (gpsbabel 1.8, run from this folder):
+#   gpsbabel -i kml -f FILE -o unicsv -F FILE.wpt.unicsv       the waypoints
+#   gpsbabel -t -i kml -f FILE -o unicsv -F FILE.trk.unicsv    the tracks
+set -e
+cd "$(dirname "$0")"
+for f in *.kml; do
+    gpsbabel -i kml -f "$f" -o unicsv -F "$f.wpt.unicsv"
+    gpsbabel -t -i kml -f "$f" -o unicsv -F "$f.trk.unicsv"
+done
