@@ -33,13 +33,13 @@
 
 namespace {
 
-constexpr int kDecimalesGrados = 15;                // decimals of a written longitude or latitude
-constexpr size_t kCaracteresPorPunto = 45;          // room reserved per tuple of a written line
-constexpr int kHijosConMonitor = 1000;              // containers with more children report progress
-constexpr int kElementosSubmonitor = 1000;          // past this many results, nested walks report to a child
-constexpr int kDescripcionEnEtiqueta = 50;          // longer descriptions are not shown in the label
-constexpr int kDigitosColor = 8;                    // aabbggrr
-constexpr uint32_t kAlfaOpaco = 0xFF000000u;        // written colours are opaque
+constexpr int kDecimalesGrados = 15;         // decimals of a written longitude or latitude
+constexpr size_t kCaracteresPorPunto = 45;   // room reserved per tuple of a written line
+constexpr int kHijosConMonitor = 1000;       // containers with more children report progress
+constexpr int kElementosSubmonitor = 1000;   // past this many results, nested walks report to a child
+constexpr int kDescripcionEnEtiqueta = 50;   // longer descriptions are not shown in the label
+constexpr int kDigitosColor = 8;             // aabbggrr
+constexpr uint32_t kAlfaOpaco = 0xFF000000u; // written colours are opaque
 constexpr const char kSeparadoresTuplas[] = " \r\n\t";
 constexpr const char kErrorCoordenadas[] = "Error in <coordinates> tag";
 
@@ -381,8 +381,8 @@ bool EsEsquema(std::string_view s, std::string_view esquema) {
 // Whether the reference starts with a URL scheme ("name:"); a single letter is a drive, not a scheme.
 bool TieneEsquema(std::string_view s) {
     size_t i = 0;
-    while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' ||
-                            s[i] == '.'))
+    while (i < s.size() &&
+           (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '+' || s[i] == '-' || s[i] == '.'))
         ++i;
     return i >= 2 && i < s.size() && s[i] == ':' && std::isalpha(static_cast<unsigned char>(s[0]));
 }

@@ -233,11 +233,7 @@ TEST(KmlCoordinates, TuplesAndTheirFaults) {
         bool ok;
         size_t puntos;
     } casos[] = {
-        {"1,2", true, 1},
-        {" 1,2,3\r\n\t4,5 ", true, 2},
-        {"1,2 3 4,5", false, 1},
-        {"", true, 0},
-        {"1,2,3,4", true, 1},
+        {"1,2", true, 1}, {" 1,2,3\r\n\t4,5 ", true, 2}, {"1,2 3 4,5", false, 1}, {"", true, 0}, {"1,2,3,4", true, 1},
     };
     for (const Caso& c : casos) {
         std::vector<TPuntoKML> p;
@@ -472,15 +468,25 @@ TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
     const std::string texto = test_support::Slurp(f);
     // After the byte-order mark the writer puts first.
     EXPECT_LE(texto.find("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>"), 3u);
-    const char* orden[] = {"<kml>",       "<Document>",      "<name>out.kml</name>", "<Folder>",
-                           "<name>Peaks.wpt</name>",         "<Placemark>",          "<name>Col &amp; Hut</name>",
+    const char* orden[] = {"<kml>",
+                           "<Document>",
+                           "<name>out.kml</name>",
+                           "<Folder>",
+                           "<name>Peaks.wpt</name>",
+                           "<Placemark>",
+                           "<name>Col &amp; Hut</name>",
                            "<description>saddle</description>",
                            "<coordinates>7.5000000",
-                           "<name>Ride</name>",              "<description>morning</description>",
-                           "<color>ff123456</color>",        "<tessellate>1</tessellate>",
+                           "<name>Ride</name>",
+                           "<description>morning</description>",
+                           "<color>ff123456</color>",
+                           "<tessellate>1</tessellate>",
                            "<coordinates>7.0000000",
-                           "<name>Empty</name>",             "<name>Way.rte</name>", "<name>R2</name>",
-                           "<name>Way</name>",               "</kml>"};
+                           "<name>Empty</name>",
+                           "<name>Way.rte</name>",
+                           "<name>R2</name>",
+                           "<name>Way</name>",
+                           "</kml>"};
     size_t at = 0;
     for (const char* parte : orden) {
         const size_t n = texto.find(parte, at);
@@ -566,7 +572,6 @@ TEST_F(KmlWriterTest, GpsbabelReadsBackTheSameContent) {
     EXPECT_NE(trk.find("4,46.000000,8.000000,"), std::string::npos) << trk;
     EXPECT_NE(trk.find("5,46.000000,9.000000,"), std::string::npos) << trk;
 }
-
 
 // ---- Real files ----
 

@@ -471,6 +471,24 @@ put('kml', 'gxtrack.kml', '<kml><Document><Folder><Placemark><name>t</name><Mult
     '<gx:coord>1 2</gx:coord><gx:coord>x</gx:coord></gx:Track><LineString><coordinates>1,2 3,4,5 ,, 9'
     '</coordinates></LineString><Point><coordinates>200,1</coordinates></Point></MultiGeometry>'
     '</Placemark></Folder></Document></kml>')
+XML = os.path.join(TESTS, 'xml')
+realtime = read(XML, 'realtime.kml')
+put('kml_walk', 'realtime.kml', realtime)
+put('kml_walk', 'realtime_cut.kml', realtime[:len(realtime) // 3])
+put('kml_walk', 'earth-gc.kml', read(XML, 'earth-gc.kml'))
+put('kml_walk', 'commented_icon.kml', read(XML, 'commented_icon.kml'))
+put('kml_walk', 'shapes.kml', '<kml><Document><Style id="s"><LineStyle><color>ff0000ff</color><width>1e99</width>'
+    '</LineStyle><IconStyle><Icon>pin.png</Icon></IconStyle></Style><StyleMap id="m"/><Placemark><styleUrl>#s'
+    '</styleUrl><Metadata><FsInfo time_of_first_point="2020-01-01T00:00:00.250Z" SecondsFromTimeOfFirstPoint='
+    '"0 1 x 1e308"/></Metadata><Polygon id="p"><outerBoundaryIs><LinearRing><coordinates/></LinearRing>'
+    '</outerBoundaryIs></Polygon><MultiGeometry><LineString><coordinates>1,2 1e999,nan</coordinates></LineString>'
+    '<Polygon><outerBoundaryIs><LinearRing><coordinates>1,1 2,2 1,1</coordinates></LinearRing></outerBoundaryIs>'
+    '</Polygon></MultiGeometry></Placemark><Placemark><styleUrl>#m</styleUrl><description>' + 'd' * 60 +
+    '</description><Point><coordinates>1</coordinates><coordinates>,</coordinates></Point></Placemark>'
+    '</Document></kml>')
+put('kml_walk', 'links.kml', '<kml><Folder><name>f</name><NetworkLink><Link><href>in.kml</href></Link></NetworkLink>'
+    '<NetworkLink><Url><href>file:///etc/hosts</href></Url></NetworkLink><NetworkLink><Link><href>'
+    'http://127.0.0.1:9/x.kml</href></Link></NetworkLink></Folder></kml>')
 course = read(EXCHANGE, 'course.tcx').decode('utf-8')
 cut = course.index('</Trackpoint>', 4000) + len('</Trackpoint>')
 put('tcx', 'course_cut.tcx', course[:cut] + '</Track></Course></Courses></TrainingCenterDatabase>\n')
