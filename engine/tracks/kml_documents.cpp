@@ -88,6 +88,13 @@ double Numero(std::string_view s) {
     return std::strtod(t.c_str(), nullptr);
 }
 
+// An altitude in metres; values no float can hold are brought to the nearest one it can.
+float Altitud(std::string_view s) {
+    constexpr double kAltitudMaxima = 1e9;
+    const double v = Numero(s);
+    return float(v > kAltitudMaxima ? kAltitudMaxima : v < -kAltitudMaxima ? -kAltitudMaxima : v);
+}
+
 // Characters of a text: code points for UTF-8 texts, bytes otherwise.
 int Caracteres(const DString& texto) {
     const char* s = texto.c_str();
@@ -209,7 +216,7 @@ bool LeePoligono(const TItemXML& poligono, TPlacemarkKML& pm, DString& mensaje) 
             if (!Lee_Coordenadas_KML(coords->valor.c_str(), puntos, mensaje)) return false;
             const int primero = track.NumPuntos();
             AnyadePuntos(track, puntos);
-            if (habia_track && primero > 0 && track.NumPuntos() > primero) {
+            if (habia_track && track.NumPuntos() > primero) {
                 TDatosTramoTrack* tramo = track.PuntoMod(primero)->Crea_Datos_Tramo();
                 if (id.strlen() > 0) tramo->nombre = id;
             }
@@ -248,7 +255,7 @@ void LeeTrackGx(const TItemXML& gx, TPlacemarkKML& pm) {
                 k.lat = Numero(partes[1]);
             }
             k.con_altitud = n == 3;
-            if (n == 3) k.altitud = float(Numero(partes[2]));
+            if (n == 3) k.altitud = Altitud(partes[2]);
             puntos.emplace_back(n >= 2, k);
         }
     }
@@ -289,7 +296,7 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
                 pm.con_punto = true;
                 pm.punto.lon = Numero(Recorta(partes[0]));
                 pm.punto.lat = Numero(Recorta(partes[1]));
-                pm.punto.altitud = n == 3 ? float(Numero(Recorta(partes[2]))) : 0.0f;
+                pm.punto.altitud = n == 3 ? Altitud(Recorta(partes[2])) : 0.0f;
             }
         } else if (h.nom == "styleUrl") {
             const TStyleKML* e = Busca_Estilo_KML(estado, h.valor.c_str());
@@ -622,7 +629,7 @@ bool Lee_Coordenadas_KML(const char* texto, std::vector<TPuntoKML>& puntos, DStr
         TPuntoKML k;
         k.lon = Numero(partes[0]);
         k.lat = Numero(partes[1]);
-        k.altitud = n == 3 ? float(Numero(partes[2])) : 0.0f;
+        k.altitud = n == 3 ? Altitud(partes[2]) : 0.0f;
         k.con_altitud = n == 3;
         puntos.push_back(k);
     }
@@ -695,6 +702,12 @@ bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, cons
     const DString contenedor = clave.find('!') != std::string::npos ? fichero.MainFile() : DString(fichero.c_str());
     if (!EsWeb(clave) && !platform::IsRegularFile(contenedor.c_str())) {
         mensaje = "Cannot open file: ";
+        mensaje << fichero.c_str();
+        return false;
+    }
+    if (!EsWeb(clave) && clave.find('!') == std::string::npos &&
+        platform::FileSizeOf(fichero.c_str()) > TDatosXMLGPS::kTamanoMaximo) {
+        mensaje = "File too large to read: ";
         mensaje << fichero.c_str();
         return false;
     }
