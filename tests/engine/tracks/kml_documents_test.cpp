@@ -162,6 +162,7 @@ TEST_F(KmlTest, GxTrackTimesGoToThePointsInOrder) {
 
 TEST_F(KmlTest, DescriptionLongerThanFiftyCharactersLeavesTheLabel) {
     const bool defecto = (TBaliza::AtributosPorDefecto() & TBaliza::kAtrDescripcion) != 0;
+    ASSERT_TRUE(defecto) << "new waypoints show their description by default";
     struct Caso {
         int largo;
         bool bit;
@@ -391,6 +392,13 @@ TEST_F(KmlTest, NetworkLinkOverHttpAndItsCycle) {
     DString err;
     EXPECT_FALSE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, err, nullptr));
     EXPECT_NE(std::string(err.c_str()).find("NetworkLink loop"), std::string::npos) << err.c_str();
+    EXPECT_EQ(w.Count(), 0);
+
+    Spit(f, Kml(Punto("local") + Enlace(servidor.Url("/missing.kml"))));
+    TDatosXMLGPS e2;
+    err.Vacia();
+    EXPECT_FALSE(Lee_Documento_KML(e2, TStringNomFitx(f.c_str()), "c", w, err, nullptr));
+    EXPECT_GT(err.strlen(), 0) << "a link the server does not have fails with the download's message";
     EXPECT_EQ(w.Count(), 0);
 }
 
