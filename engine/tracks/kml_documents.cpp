@@ -697,7 +697,8 @@ bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, cons
         mensaje << fichero.c_str();
         return false;
     }
-    if (estado.kml_leidos.count(clave) != 0) return true;
+    // A linked document read already has given its elements; the outermost one is always read.
+    if (!estado.kml_cadena.empty() && estado.kml_leidos.count(clave) != 0) return true;
     // Only ordinary files (or members of one): a device or pipe would never end.
     const DString contenedor = clave.find('!') != std::string::npos ? fichero.MainFile() : DString(fichero.c_str());
     if (!EsWeb(clave) && !platform::IsRegularFile(contenedor.c_str())) {

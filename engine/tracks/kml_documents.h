@@ -25,8 +25,9 @@ bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TEleme
                         const char* nombre, DString& mensaje, TMonitorProc* monitor);
 // Reads one KML document (a file, an "archive!/member" path or an "http://" address) into a node tree and
 // walks it. The document is registered in the state for the network-link guard: a document already being
-// walked (a cycle) or links nested deeper than kEnlacesKmlMax fail with a message; a document already read
-// by this reading is not read again (true, nothing added). Relative links resolve against it.
+// walked (a cycle) or links nested deeper than kEnlacesKmlMax fail with a message; a linked document that
+// this reading has read already is not read again (true, nothing added). Relative links resolve against
+// it. On failure the elements it appended are taken out again and deleted.
 bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* nombre,
                        TElementoGPSvec& elementos, DString& mensaje, TMonitorProc* monitor);
 
