@@ -36,6 +36,8 @@ constexpr int kMaxGrabacionesDia = 98;
 // "Default_Naming_Track" value that adds the given name text to the automatic name.
 constexpr int kNombreConTexto = 5;
 constexpr const char* kFinLinea = "\r\n";
+// Seconds within which two times are one.
+constexpr double kTiempoIgual = 0.001;
 // Decimals of the degrees written in GPX points: below the unit of a stored point.
 constexpr int kDecimalesGrados = 9;
 
@@ -211,15 +213,25 @@ bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitor
     if (puntos_reducidos > 0) {
         // The file holds the points the memory no longer does: it is appended to and copied.
         if (!GravateAppendReduciendo(error, kMantenerGuardarComo)) return false;
-        if (Dstrcmpi(fichero.c_str(), anterior.c_str()) != 0) {
+        if (Dstrcmpi(fichero.c_str(), anterior.c_str()) == 0) return true;
+        if (MismaExtension(fichero, anterior)) {
             if (!CopiaSobre(anterior.c_str(), fichero.c_str(), error)) return false;
             SetNombre(fichero);
+            return true;
         }
-        return true;
+        // Another format: the whole file is read and written as asked; the track stays bound to its
+        // own file, the only one its appending save can go on with.
+        TTrack entero;
+        return entero.LeeEx(anterior, error, monitor, false, kSinRecalculo) &&
+               entero.GravateComo(fichero, error, monitor, opciones);
     }
-    // Each writer works on the track's name; it stays the old one when the file was not written.
+    // Each writer works on the track's name; it stays the old one when the file was not written. A file
+    // written whole ends the appending of a recording: its next save writes the file whole too.
     auto guarda = [&](bool escrito) {
-        if (!escrito) SetNombre(anterior);
+        if (escrito)
+            tiempo_ultimo_append.Vacia();
+        else
+            SetNombre(anterior);
         return escrito;
     };
     if (fichero.es_extension("IGC")) {
@@ -236,7 +248,6 @@ bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitor
             return false;
         }
         SetNombre(fichero);
-        (void)opciones;
         return guarda(Guarda_BTRK(error, monitor));
     }
     if (fichero.es_extension("PLT")) return false; // no PLT writer: refused without a text
@@ -250,6 +261,7 @@ bool TTrack::Guarda_XML_GPS(const TStringNomFitx& fichero, DString& error, TMoni
     // The exchange writers write the track as the kind of document its extension names.
     if (!TTrackRutaBase::GravateComo(fichero, error, monitor, "")) return false;
     SetNombre(fichero);
+    tiempo_ultimo_append.Vacia();
     TeGuarde();
     return true;
 }
@@ -328,7 +340,11 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
         escritos = NumPuntos();
         posicion = 0;
     } else {
-        const int primero = std::max(0, Indice_Por_Tiempo(tiempo_ultimo_append.Segs1970(), false) + 1);
+        // The points after the last one written: the newest, at the end of the track.
+        const double ultimo = tiempo_ultimo_append.Segs1970();
+        int primero = NumPuntos();
+        while (primero > 0 && Punto(primero - 1)->tiempo > ultimo + kTiempoIgual)
+            --primero;
         if (igc) {
             double anterior = tiempo_ultimo_append.Segs1970();
             for (int i = primero; i < NumPuntos(); ++i) {
@@ -371,7 +387,9 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
     if (!inicio_guardado.Es_Valido() && Punto(0)->tiempo > 0.0) inicio_guardado.SetSegs1970(Punto(0)->tiempo);
     tiempo_ultimo_append.SetSegs1970(Punto(NumPuntos() - 1)->tiempo);
     TeGuarde();
-    if (escritos > 0) Reduce_Puntos_Memoria(mantener);
+    // Points are only thinned out of memory while the file keeps them: a file that is written whole on
+    // every save (TRK or IGC without a signature state) would lose them.
+    if (escritos > 0 && (firma != nullptr || gpx)) Reduce_Puntos_Memoria(mantener);
     return resultado;
 }
 
@@ -413,6 +431,8 @@ int TTrack::Reduce_Puntos_Memoria(int mantener) {
         Recalculate(true, false, false, nullptr);
         Post_DatosModificados(this, static_cast<EFlgaDatosModificados>(0));
     }
+    // The index of the last active point moved with the points before it.
+    if (ultimo_activo > hasta) ultimo_activo -= quitados;
     limite_reducible -= quitados;
     limite_reducido = limite_reducible;
     puntos_reducidos += quitados;

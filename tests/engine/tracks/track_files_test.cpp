@@ -34,7 +34,7 @@ using GuardaFloat = Guarda<TfloatConfig, float>;
 
 constexpr double kInicio = 1715000000.0; // 6 May 2024, 12:53:20 UTC
 
-// Appends n linked points, one every 10 s, heading north from where the track ends.
+// Appends n linked points, one every 10 s after the last one, heading north.
 void Anyade_Puntos(TTrack& t, int n) {
     for (int k = 0; k < n; ++k) {
         const int i = t.NumPuntos();
@@ -43,7 +43,7 @@ void Anyade_Puntos(TTrack& t, int n) {
         c.De_Doubles(12.5 + 0.0001 * (i % 7), 46.0 + 0.0002 * i);
         p.punto = c;
         p.punto.altitude = float(1000 + i);
-        p.tiempo = kInicio + 10.0 * i;
+        p.tiempo = i == 0 ? kInicio : t.Punto(i - 1)->tiempo + 10.0;
         p.flags = uint8_t(p.flags | 0x0F);
         p.Pon_Flag(kPuntoEnlazado, true);
         t.Anyade_Punto(p, -1);
@@ -413,15 +413,22 @@ TEST_F(AppendingSave, GpxFilesStayDocumentsAndAreRewrittenWhenTheirEndChanged) {
 // points stay.
 TEST_F(AppendingSave, ThinningKeepsEveryFifthPointMarksBreaksAndTheNewest) {
     Config().Track_Reduction = 80;
+    // Without a signature state the file is written whole every time: nothing may be thinned.
+    TTrack entero;
+    entero.SetNombre(F("whole.TRK"));
+    Anyade_Puntos(entero, 600);
+    DString error;
+    ASSERT_TRUE(entero.GravateAppendReduciendo(error, 4)) << error.c_str();
+    EXPECT_EQ(entero.NumPuntos(), 600);
+
     TTrack t;
-    t.SetNombre(F("thin.TRK"));
+    Graba(t, "thin.TRK");
     Anyade_Puntos(t, 600);
     t.PuntoMod(7)->Crea_Baliza(&t);
     t.PuntoMod(301)->Pon_Flag(kPuntoEnlazado, false);
     std::vector<double> esperados;
     for (int i = 0; i < 600; ++i)
         if (i % 5 == 0 || i == 7 || i == 301 || i >= 596) esperados.push_back(t.Punto(i)->tiempo);
-    DString error;
     ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
     ASSERT_EQ(t.NumPuntos(), int(esperados.size()));
     for (int i = 0; i < t.NumPuntos(); ++i)
@@ -441,6 +448,16 @@ TEST_F(AppendingSave, ThinningKeepsEveryFifthPointMarksBreaksAndTheNewest) {
     EXPECT_EQ(t.NumPuntos(), antes);
     EXPECT_STREQ(t.Nombre().c_str(), P("copy.TRK").c_str());
     EXPECT_EQ(Slurp(P("copy.TRK")), Slurp(P("thin.TRK")));
+    TTrack copia;
+    ASSERT_TRUE(Lee(P("copy.TRK"), copia, error)) << error.c_str();
+    EXPECT_EQ(copia.NumPuntos(), 610);
+
+    // Saved in another format, the whole file is converted; the track goes on with its own file.
+    ASSERT_TRUE(t.GravateComo(F("copy.gpx"), error, nullptr, "")) << error.c_str();
+    EXPECT_STREQ(t.Nombre().c_str(), P("copy.TRK").c_str());
+    TTrack convertido;
+    ASSERT_TRUE(Lee(P("copy.gpx"), convertido, error)) << error.c_str();
+    EXPECT_EQ(convertido.NumPuntos(), 610);
 }
 
 TEST_F(AppendingSave, ThinningFollowsThePercentage) {
