@@ -334,7 +334,8 @@ TEST_F(AppendingSave, TrkAndIgcFilesGrowByTheNewPointsAndTheirSignatureLine) {
 }
 
 // A process that dies while appending leaves the file with every point of the earlier saves: whatever
-// part of the last append reached the disk, the file still reads.
+// part of the last append reached the disk, the file still reads. (A GPX document cut short is no document;
+// its append is one write call, which a killed process does not leave half done.)
 TEST_F(AppendingSave, AFileCutInsideTheLastAppendReadsBackWithTheEarlierPoints) {
     for (const char* nombre : {"cut.TRK", "cut.IGC"}) {
         TTrack t;
