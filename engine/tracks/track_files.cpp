@@ -138,13 +138,28 @@ void LineasTRK(std::string& salida, const TPuntVol& p, int sistema, const char* 
 }
 
 // Writes texto at posicion of an existing file in one call and cuts the file after it: a process that
-// dies meanwhile leaves the file as it was or with the whole text.
+// dies meanwhile leaves the file as it was or with the whole text. When the write fails (a full disk) the
+// bytes it covered are put back, which needs no new room, and the file has its old length again.
 bool EscribeEn(const char* fichero, int64_t posicion, const std::string& texto) {
     platform::SystemFile f;
     if (!f.Open(fichero, platform::SystemFile::kReadWrite, platform::SystemFile::kOpenExisting)) return false;
-    bool ok = f.Seek(posicion, SEEK_SET) == posicion;
-    ok = ok && f.Write(texto.data(), int64_t(texto.size())) == int64_t(texto.size());
+    const int64_t tam = f.Seek(0, SEEK_END);
+    if (tam < posicion || f.Seek(posicion, SEEK_SET) != posicion) {
+        f.Close();
+        return false;
+    }
+    std::string viejo(size_t(tam - posicion), '\0');
+    if (f.Read(viejo.data(), int64_t(viejo.size())) != int64_t(viejo.size()) ||
+        f.Seek(posicion, SEEK_SET) != posicion) {
+        f.Close();
+        return false;
+    }
+    bool ok = f.Write(texto.data(), int64_t(texto.size())) == int64_t(texto.size());
     ok = ok && f.Truncate();
+    if (!ok && f.Seek(posicion, SEEK_SET) == posicion) {
+        f.Write(viejo.data(), int64_t(viejo.size()));
+        f.Truncate();
+    }
     return f.Close() && ok;
 }
 

@@ -3,6 +3,9 @@
 // names of recording files.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -356,6 +359,38 @@ TEST_F(AppendingSave, AFileCutInsideTheLastAppendReadsBackWithTheEarlierPoints) 
             MismosPuntos(t, leido, 20, std::string(nombre) + " cut at " + std::to_string(corte));
         }
     }
+}
+
+// An append that runs out of room leaves the file as it was, and the next one goes on from there.
+TEST_F(AppendingSave, AnAppendThatCannotBeWrittenLeavesTheFileAsItWas) {
+    TTrack t;
+    Graba(t, "full.IGC");
+    Anyade_Puntos(t, 10);
+    DString error;
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    const std::string antes = Slurp(P("full.IGC"));
+    Anyade_Puntos(t, 5);
+    {
+        // The file may not grow by more than a few bytes: the write is cut short.
+        rlimit viejo{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &viejo), 0);
+        const auto senyal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = viejo;
+        limite.rlim_cur = rlim_t(antes.size() + 10);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limite), 0);
+        const bool escrito = t.GravateAppendReduciendo(error, 4);
+        setrlimit(RLIMIT_FSIZE, &viejo);
+        std::signal(SIGXFSZ, senyal);
+        EXPECT_FALSE(escrito);
+    }
+    EXPECT_EQ(Slurp(P("full.IGC")), antes);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    const std::string despues = Slurp(P("full.IGC"));
+    const size_t g = size_t(t.firmando->posicion);
+    EXPECT_TRUE(FirmaVerifica(despues.data(), g, despues.c_str() + g));
+    TTrack leido;
+    ASSERT_TRUE(Lee(P("full.IGC"), leido, error)) << error.c_str();
+    EXPECT_EQ(leido.NumPuntos(), 15);
 }
 
 TEST_F(AppendingSave, IgcPointsThatCannotBeWrittenAreNamed) {
