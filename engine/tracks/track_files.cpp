@@ -236,7 +236,7 @@ bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitor
         }
         // Another format: the whole file is read and written as asked; the track stays bound to its
         // own file, the only one its appending save can go on with.
-        TTrack entero;
+        TTrack entero(nullptr, TSoloLectura{});
         return entero.LeeEx(anterior, error, monitor, false, kSinRecalculo) &&
                entero.GravateComo(fichero, error, monitor, opciones);
     }
@@ -494,7 +494,7 @@ bool TTrack::Nombre_Track_Automatico(TStringNomFitx& nombre, const char* carpeta
     bool continua = false;
     if (Config().AppendPreviousTrackTime > 0.0f && Config().ReengancharConElAnterior &&
         Config().GravarTrack_MovingMap == 1 && previo.strlen() > 0) {
-        TTrack anterior;
+        TTrack anterior(nullptr, TSoloLectura{});
         DString error;
         if (anterior.LeeEx(previo, error, nullptr, false, kSinRecalculo) && anterior.NumPuntos() > 0) {
             TTempsLocal fin;
