@@ -9,7 +9,7 @@
 //     0 1     7         15            24 25   30    35
 //   time UTC; latitude degrees and thousandths of minutes; longitude likewise; validity (A: 3D fix);
 //   pressure and GNSS altitudes in metres ("-" in the first digit when negative)
-//   C...                             task declaration (read by the task reader)
+//   C...                             task declaration (igc_tasks.h): the track's declared task
 //   L<text>                          comments; ours begin "LXOV" (older files "RADOREZOD" in place
 //                                    of "LXOV     "): before the first fix they describe the track,
 //                                    after a fix that fix
@@ -31,6 +31,7 @@
 #include "model/exchange_points.h"
 #include "model/field_catalogue.h"
 #include "platform/file_system.h"
+#include "tracks/igc_tasks.h"
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 
@@ -354,9 +355,13 @@ int TLectorIGC::Linea(const std::string& l) {
         hay_g = true;
         t.registro_g << l.c_str();
         break;
-    case 'C':
-        // Task declarations are read by the task reader when the track has one.
+    case 'C': {
+        // The first C record declares the task; the route is made under the track then.
+        const bool primero = !t.tarea_declarada;
+        if (primero) t.tarea_declarada = std::make_unique<TRuta>(&t);
+        if (auto* ruta = dynamic_cast<TRuta*>(t.tarea_declarada.get())) Lee_Registro_C_IGC(*ruta, l, primero);
         break;
+    }
     case 'R':
         // Older files wrote our records with their own prefix in place of "LXOV     ".
         if (!Empieza(l, "RADOREZOD") && !Empieza(l, "ROZURORURAVA")) break;

@@ -18,6 +18,7 @@
 #include "model/attachments.h"
 #include "model/field_catalogue.h"
 #include "settings/config.h"
+#include "tracks/igc_tasks.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -254,7 +255,9 @@ bool Guarda_IGC_2(TTrack& track, std::string& salida, DString& error) {
     Texto(salida, "LXOV     SHORTNAME:", track.nombre_track);
     Texto(salida, "LXOV     LINK:", track.enlace);
     Lineas(salida, "L", track.descripcion.c_str(), false);
-    // 10: the task's C records come with the task reader and writer.
+    // 10: the declared task, dated by the flight's start.
+    if (const auto* tarea = dynamic_cast<const TRuta*>(track.tarea_declarada.get()))
+        Escribe_Tarea_IGC(*tarea, salida, TTempsLocal(TTempsUTC(TTemps64_UTC(inicio)), track.GetDifTemps()));
     // 11-13: point count and attachments (the summary line comes with the summary).
     salida += Formato("LXOV POINTSCOUNT:%d", track.NumPuntos()) + kFinLinea;
     if (TContenedor* c = track.GetContenedor(-1); c != nullptr && c->Count() > 0) {

@@ -172,6 +172,8 @@ void TTrack::Toma_Datos_Vuelo(TTrack& leido) {
     estilo_relleno_plt = leido.estilo_relleno_plt;
     color_relleno_plt = leido.color_relleno_plt;
     vuelo = std::move(leido.vuelo);
+    tarea_declarada = std::move(leido.tarea_declarada);
+    if (tarea_declarada) tarea_declarada->SetPadre(this);
 }
 
 bool TTrack::Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* monitor) {

@@ -167,6 +167,8 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     TTrack leido(nullptr, TSoloLectura{});
     // A file that names no colour leaves the track's.
     leido.color = color;
+    // An exchange document that holds more than the track read (LeeEx saves it under a TRK name).
+    bool mas_elementos = false;
     const bool de_vuelo = fichero.es_extension("IGC") || fichero.es_extension("IGZ") || fichero.es_extension("PLT");
     if (fichero.es_extension("IGC") || fichero.es_extension("IGZ")) {
         if (!(fichero.es_extension("IGZ") ? Lee_IGZ(fichero, leido, error, monitor)
@@ -189,17 +191,15 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         }
         TElementoGPSvec elementos(10, 10, true);
         if (!formatos.lee(fichero, elementos, error, monitor)) return false;
-        // The first track; else the first route, whose points become the track's.
+        // The first track; the file may hold more.
         TTrackRutaBase* fuente = nullptr;
         for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)
             if (elementos[i]->Tipo_Obj() == OBJ_TRACK) fuente = dynamic_cast<TTrackRutaBase*>(elementos[i]);
-        for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)
-            if (elementos[i]->Tipo_Obj() == OBJ_RUTA) fuente = dynamic_cast<TTrackRutaBase*>(elementos[i]);
         if (fuente == nullptr) {
-            error = "The file holds no track: ";
-            error << fichero.c_str();
+            error = kErrorSinTrk;
             return false;
         }
+        mas_elementos = elementos.Count() > 1;
         leido.IntercambiaPuntos(*fuente);
         if (const TItemXML* ext = fuente->ExtensionesGPX()) {
             auto copia = std::make_unique<TItemXML>();
@@ -231,6 +231,12 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         PonExtensionesGPX(nullptr);
     }
     SetNombre(fichero);
+    if (mas_elementos) {
+        // A later save must not overwrite the other elements of the document.
+        TStringNomFitx propio = fichero;
+        propio.Cambia_Ext("trk");
+        SetNombre(propio);
+    }
     // Distances, statistics, markers and segments are derived from the points read.
     recalcular = 1;
     if (!probe && (opciones == nullptr || std::strstr(opciones, kSinRecalculo) == nullptr)) {

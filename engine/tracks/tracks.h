@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/color.h"
@@ -230,13 +231,13 @@ public:
     // The option of LeeEx that leaves a track as read, without the recalculation.
     static constexpr const char* kSinRecalculo = "/noRecalc";
 
-    // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file,
-    // or the first route taken as a track when it holds none), IGC and IGZ (igc_reader.h), PLT, TRK
-    // (trk_file.cpp; with probe only its header). BTRK is known but not read yet; any other extension
-    // fails with kErrorFormato and the path. On success the points, name (the file's when the file
-    // gives none) and extensions are replaced, the track is recalculated in full (Recalcula_Tras_Cargar;
-    // not with probe, nor when the options hold kSinRecalculo) and it is unmodified; on failure the
-    // track is left as it was.
+    // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file;
+    // kErrorSinTrk when it holds none; the name's extension becomes "trk" when it holds more elements),
+    // IGC and IGZ (igc_reader.h), PLT, TRK (trk_file.cpp; with probe only its header). BTRK is known but
+    // not read yet; any other extension fails with kErrorFormato and the path. On success the points,
+    // name (the file's when the file gives none) and extensions are replaced, the track is recalculated
+    // in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold kSinRecalculo) and it is
+    // unmodified; on failure the track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
@@ -457,8 +458,10 @@ public:
     bool Tiene_Pausa_Larga() const;
 
     // ---- TRK files (trk_file.cpp) ----
-    // Saves as TRK: a TRK name is written by Guarda_TRK under that name, any other goes to the exchange
-    // formats.
+    // Saves by the extension (track_files.cpp): TRK (Guarda_TRK), IGC (Guarda_IGC_Temporal), BTRK (only a
+    // BTRK track or an unmodified one), GPX, KML, KMZ, TCX and CRS (Guarda_XML_GPS); PLT is refused with
+    // no text. A thinned track is saved by appending to its own file, copied to the name asked. The name
+    // becomes the file's only when the file was written.
     bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
                      const char* opciones) override;
     // Writes the track under its name with the extension "TRK" through a temporary copy that replaces the
@@ -588,6 +591,39 @@ public:
     // (end of binary element stream)
 
     // ---- File dispatch and appending save ----
+    // (track_files.cpp; LeeEx above and GravateComo in the TRK block are the dispatch itself)
+    // The open of an exchange document that holds no track.
+    static constexpr const char* kErrorSinTrk = "No trk sections in this file!";
+    // Saves as GPX, KML, KMZ, TCX or CRS through the exchange writers; the name becomes the file's only
+    // when the file was written.
+    bool Guarda_XML_GPS(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    // The GPX document of the track as the appending save writes it: one trk, one trkseg per line piece,
+    // ending in kCierreGPX (which an append replaces).
+    void Guarda_GPX_Fichero(std::string& texto) const;
+    // The saving of a recording track: the points since the last one are appended to its TRK, IGC or GPX
+    // file (the whole file is written the first time, through a temporary copy), the signature line is
+    // written after them, and then older points are thinned out in memory ("Track_Reduction"), the
+    // newest mantener points left alone. Any other kind of file is saved whole (GravateI) unless the
+    // track was already thinned. False with the error text; true when there was nothing to write.
+    bool GravateAppendReduciendo(DString& error, int mantener);
+    // The in-memory thinning of the appending save (see track_files.cpp): the number of points removed.
+    int Reduce_Puntos_Memoria(int mantener);
+    // The file name of a new recording in the folder, "YYYY-MM-DD-NN" by the given local date with the
+    // first free NN from 01 to 98 (98 when all are taken) and the name text (with "Default_Naming_Track"
+    // 5). False (with the previous file's name) when the last recording of the day is continued:
+    // "AppendPreviousTrackTime" above 0 and the date less than that many seconds after its last point.
+    static bool Nombre_Track_Automatico(TStringNomFitx& nombre, const char* carpeta, const TTempsLocal& fecha,
+                                        const char* texto);
+    // The end of the GPX document the appending save writes; appended points go in its place.
+    static constexpr const char* kCierreGPX = "    </trkseg>\r\n  </trk>\r\n</gpx>\r\n";
+    // The thinning of the appending save: points up to limite_reducido are thinned already, those up to
+    // limite_reducible may be; puntos_reducidos counts the points removed so far (then the track can only
+    // be saved by appending to its own file).
+    int32_t limite_reducible = -1;
+    int32_t limite_reducido = -1;
+    int32_t puntos_reducidos = 0;
+    // The time of the last point the appending save wrote; unset until the file was written once.
+    TTempsUTC tiempo_ultimo_append;
     // (end of file dispatch and appending save)
 
     // ---- Data fields, point values, menus and painting aids ----

@@ -524,15 +524,3 @@ void TTrack::Toma_Cabecera_TRK(TTrack& leido) {
     velocidad_maxima = leido.velocidad_maxima;
     tiempo_parado = leido.tiempo_parado;
 }
-
-// ---- Save as ----
-
-bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, const char* opciones) {
-    if (!fichero.es_extension("TRK")) return TTrackRutaBase::GravateComo(fichero, error, monitor, opciones);
-    // The track keeps its name when the file could not be written.
-    const TStringNomFitx anterior = Nombre();
-    SetNombre(fichero);
-    if (Guarda_TRK(error, monitor)) return true;
-    SetNombre(anterior);
-    return false;
-}

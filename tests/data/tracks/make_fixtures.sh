@@ -18,3 +18,6 @@ puntos bike.tcx.csv -i gtrnctr -f $src/bike.tcx
 puntos course.tcx.csv -i gtrnctr -f $src/course.tcx
 puntos 27GLQKF3.igc.csv -i igc -f $src/27GLQKF3.igc -x track,name=GNSSALTTRK
 puntos igc2.igc.csv -i igc -f $src/igc2.igc -x track,name=GNSSALTTRK
+# The declared task of a hand-written log (task.igc, C records as the IGC format gives them) as gpsbabel
+# reads it: a route whose points carry our point names as their descriptions.
+gpsbabel -r -i igc -f task.igc -o unicsv -F task.igc.route.csv

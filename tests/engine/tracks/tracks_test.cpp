@@ -68,19 +68,21 @@ TEST(IgcReader, AFileWithoutAValidFixFailsWithItsName) {
 
 TEST(TrackOpening, ChoosesTheReaderByExtension) {
     test_support::TempFolder tmp;
+    const std::string kDesconocido = "Unknown file format opening track: ";
     const struct {
         std::string ruta;
         bool abre;
-        const char* error;
+        std::string resultado; // the track's name after an open, else the error text
     } kCasos[] = {
-        {kDatos + "27GLQKF3.igc", true, ""},
-        {kDatos + "gdb-sample.gpx", true, ""},
-        {kDatos + "bike.tcx", true, ""},
-        {kDatos + "Placemark-Track-1.kml", true, ""},
-        {kDatos + "route.gpx", true, ""}, // no track: the first route becomes the track
-        {tmp.Path("x.doc"), false, "Unknown file format opening track: "},
-        {tmp.Path("noext"), false, "Unknown file format opening track: "},
-        {tmp.Path("x.btrk"), false, "This track format cannot be read yet: "},
+        {kDatos + "27GLQKF3.igc", true, kDatos + "27GLQKF3.igc"},
+        // Waypoints and routes besides the track: a save must not overwrite them.
+        {kDatos + "gdb-sample.gpx", true, kDatos + "gdb-sample.trk"},
+        {kDatos + "bike.tcx", true, kDatos + "bike.tcx"},
+        {kDatos + "Placemark-Track-1.kml", true, kDatos + "Placemark-Track-1.kml"},
+        {kDatos + "route.gpx", false, "No trk sections in this file!"},
+        {tmp.Path("x.doc"), false, kDesconocido + tmp.Path("x.doc")},
+        {tmp.Path("noext"), false, kDesconocido + tmp.Path("noext")},
+        {tmp.Path("x.btrk"), false, "This track format cannot be read yet: " + tmp.Path("x.btrk")},
     };
     for (const auto& c : kCasos) {
         TTrack t;
@@ -89,10 +91,10 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
         EXPECT_EQ(t.LeeEx(TStringNomFitx(c.ruta.c_str()), error, nullptr, false, ""), c.abre) << c.ruta;
         if (c.abre) {
             EXPECT_GT(t.NumPuntos(), 0) << c.ruta;
-            EXPECT_STREQ(t.Nombre().c_str(), c.ruta.c_str());
+            EXPECT_STREQ(t.Nombre().c_str(), c.resultado.c_str());
             EXPECT_FALSE(t.Modificado());
         } else {
-            EXPECT_EQ(std::string(error.c_str()), c.error + c.ruta);
+            EXPECT_EQ(std::string(error.c_str()), c.resultado);
         }
     }
     // A TRK file goes to the TRK reader: a missing one fails with a reason.
