@@ -373,16 +373,24 @@ void TTrack::Anyade_Puntos_Por_Tiempo(const TTrack& fuente) {
     for (int i = 0; i < fuente.NumPuntos(); ++i) {
         const TPuntVol& q = fuente.puntos_[size_t(i)];
         int donde = 0;
+        if (n > 0 && Tiempo_Igual(q.tiempo, puntos_[0].tiempo)) continue;
         if (n > 0 && !(q.tiempo < puntos_[0].tiempo)) {
             const float x = Indice_Fraccional_Por_Tiempo(q.tiempo, true);
             if (x < 0.0f) {
-                donde = 0;
+                // No index by time (a single point, say): a time already there is skipped, any other
+                // goes at the end.
+                bool igual = false;
+                for (const TPuntVol& p : puntos_)
+                    if (Tiempo_Igual(p.tiempo, q.tiempo)) igual = true;
+                if (igual) continue;
+                donde = n;
             } else {
                 const int k = int(std::lround(x));
                 if (std::fabs(double(x) - double(k)) < 0.00001 && k < n &&
                     Tiempo_Igual(puntos_[size_t(k)].tiempo, q.tiempo))
                     continue;
-                donde = std::min(k + 1, n);
+                // After the point at or before the time, so that the times stay in order.
+                donde = std::min(int(std::floor(x)) + 1, n);
             }
         }
         nuevos.push_back(TInsercion{donde, q});
@@ -443,14 +451,13 @@ bool TTrack::Mueve_Inicio_Tramo(int a, int b) {
     const uint8_t enlace_previo = a > 0 ? puntos_[size_t(a - 1)].flags : 0;
     const uint8_t enlace_b = puntos_[size_t(b)].flags;
     if (a > 0) puntos_[size_t(a - 1)].Pon_Flag(kPuntoEnlazado, true);
-    puntos_[size_t(b)].Pon_Flag(kPuntoEnlazado, true);
-    TTramoTrack* nuevo = nullptr;
     try {
-        nuevo = Divide_Tramo(b);
+        Divide_Tramo(b);
     } catch (const std::bad_alloc&) {
-        nuevo = nullptr;
+        // Whether the copy went in is told by the count below.
     }
-    if (nuevo == nullptr || !PuntoMod(b + 1) || !puntos_[size_t(b + 1)].tramo) {
+    const bool dividido = NumPuntos() == n + 1 && puntos_[size_t(b + 1)].tramo;
+    if (!dividido) {
         // Nothing was split: the boundary goes back where it was.
         if (a > 0) puntos_[size_t(a - 1)].flags = enlace_previo;
         puntos_[size_t(b)].flags = enlace_b;
