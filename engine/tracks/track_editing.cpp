@@ -173,9 +173,10 @@ void TTrack::Asigna_Velocidad_Tramo(int primero, int ultimo, float velocidad) {
     if (EsSoloLectura()) return;
     // A timed track asks before its times are replaced.
     if (!Sin_Tiempos() && Duracion().Segundos() > 1.0) {
-        const int respuesta = ServiciosFachada().MensajeUsuario(
-            IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
-            Texto_Idioma_Seccion("DezorOZI", kTextoTituloPregunta), TServiciosFachada::kMensajeSiNo);
+        const char* titulo = Texto_Idioma_Seccion("DezorOZI", kTextoTituloPregunta);
+        const int respuesta =
+            ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
+                                              titulo != nullptr ? titulo : "", TServiciosFachada::kMensajeSiNo);
         if (respuesta != TServiciosFachada::kRespuestaSi) return;
     }
     if (!Pregunta_Firma_Editable(true)) return;

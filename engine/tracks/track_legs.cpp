@@ -172,8 +172,10 @@ bool TTrack::Tiempo_Restante(int posicion, double distancia, double& al_siguient
     if (posicion < 0 || posicion + 1 >= m || n == 0) return false;
     const int e = marcas[size_t(posicion + 1)].indice;
     const int k = std::clamp(Indice_Perfil_Por_Distancia(double(progreso)), 0, n - 1);
+    // The recorded times run from point k; the stretch between the progress and k is covered at the
+    // speed there (added when k lies ahead of the progress, taken off when behind).
     const float s = Velocidad_Punto(k);
-    const double u = s > 0.0f ? -(double(Distancia_En_Perfil(k)) - double(progreso)) / double(s) : 0.0;
+    const double u = s > 0.0f ? (double(Distancia_En_Perfil(k)) - double(progreso)) / double(s) : 0.0;
     if (velocidad > 0.0f) {
         al_final = (double(Distancia_En_Perfil(n - 1)) - double(Distancia_En_Perfil(k))) / double(velocidad);
         al_siguiente = distancia / double(velocidad);

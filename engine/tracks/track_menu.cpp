@@ -78,7 +78,8 @@ constexpr int kTextoOrdenar = 163;   // DezorOZI
 const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
 
 const char* TextoDezor(int n) {
-    return Texto_Idioma_Seccion("DezorOZI", n);
+    const char* t = Texto_Idioma_Seccion("DezorOZI", n);
+    return t != nullptr ? t : "";
 }
 
 // The flight-analysis submenu; nothing for a read-only track.
