@@ -507,8 +507,8 @@ bool TTrack::Saca_Hijo(TElementoGPS* hijo) {
 bool TTrack::Recorta_Vuelo(bool consulta) {
     const int n = NumPuntos();
     // A flight: read from a flight log, or marked as one by its glider or its log text.
-    const bool vuelo_propio = Nombre().es_extension("IGC") || Nombre().es_extension("IGZ") ||
-                              !texto_igc.IsEmpty() || !tipo_planeador.IsEmpty();
+    const bool vuelo_propio = Nombre().es_extension("IGC") || Nombre().es_extension("IGZ") || !texto_igc.IsEmpty() ||
+                              !tipo_planeador.IsEmpty();
     if (!vuelo_propio || n <= 3) return false;
     auto en_movimiento = [&](int i) {
         return Velocidad_Punto(i) > kVelocidadMovimiento ||

@@ -102,7 +102,8 @@ bool TTrack::Localiza_En_Tramo(int posicion, const TPuntoCoord& punto, TDatosPos
     if (ultimo - primero > kPuntosMaximosEnlaces) flags &= ~TDatosPosicionTrack::kBuscaEnlaces;
     int enlace = -1;
     vector2D pie_mejor;
-    if ((flags & TDatosPosicionTrack::kBuscaEnlaces) || ((flags & TDatosPosicionTrack::kDaRumboDelante) && !resultado)) {
+    if ((flags & TDatosPosicionTrack::kBuscaEnlaces) ||
+        ((flags & TDatosPosicionTrack::kDaRumboDelante) && !resultado)) {
         const vector2D pos(px, py);
         for (int j = primero + 1; j <= ultimo; ++j) {
             const TPuntVol& a = puntos_[size_t(j - 1)];

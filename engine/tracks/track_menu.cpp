@@ -66,13 +66,13 @@ enum : int {
 };
 
 // Language texts: {H n}, {I n} and the DezorOZI section.
-constexpr int kTextoArchivo = 2;     // Menu
-constexpr int kTextoEdicion = 150;   // Menu
-constexpr int kTextoColorear = 65;   // Menu
-constexpr int kTextoSinColor = 66;   // Menu
-constexpr int kTextoVuelo = 216;     // Vuelos
-constexpr int kTextoAdjuntos = 137;  // DezorOZI
-constexpr int kTextoOrdenar = 163;   // DezorOZI
+constexpr int kTextoArchivo = 2;    // Menu
+constexpr int kTextoEdicion = 150;  // Menu
+constexpr int kTextoColorear = 65;  // Menu
+constexpr int kTextoSinColor = 66;  // Menu
+constexpr int kTextoVuelo = 216;    // Vuelos
+constexpr int kTextoAdjuntos = 137; // DezorOZI
+constexpr int kTextoOrdenar = 163;  // DezorOZI
 
 // The fields a track list sorts by.
 const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
@@ -87,7 +87,8 @@ void MenuVuelo(TVectorComandas& comandas, int32_t flags, bool solo_lectura) {
     if ((flags & kMenuSoloCerrar) != 0 || solo_lectura) return;
     TVectorComandas sub(IdiomaGPS().vuelos[kTextoVuelo].c_str());
     sub << kCmdTrackVuelo;
-    if ((flags & kMenuEnLista) == 0) sub << kCmdAnalisis1 << kCmdAnalisis2 << kCmdAnalisis3 << kCmdAnalisis4 << kSeparador;
+    if ((flags & kMenuEnLista) == 0)
+        sub << kCmdAnalisis1 << kCmdAnalisis2 << kCmdAnalisis3 << kCmdAnalisis4 << kSeparador;
     if (!sub.Vacio()) comandas.Anyade_Popup(IdiomaGPS().vuelos[kTextoVuelo].c_str(), sub);
 }
 

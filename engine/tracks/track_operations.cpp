@@ -25,7 +25,7 @@ constexpr int32_t kDesplazaSoloPrueba = 2;
 
 // {H n} texts of the attach answers.
 enum : int {
-    kTextoEnganchada = 704,   // attached, %d metres away
+    kTextoEnganchada = 704,     // attached, %d metres away
     kTextoDemasiadoLejos = 705, // no point within %d metres
     kTextoFicheroEnganchado = 706,
 };
@@ -43,6 +43,13 @@ DString TextoConNumero(int numero_texto, int valor) {
 }
 
 } // namespace
+
+bool TTrack::Incre_Extremos(TRectCoord& rect) {
+    if (NumPuntos() > 1) return Extension_Rango(rect, -1, -1);
+    if (!extension.Rellenado()) return false;
+    rect.Incrementa_Rect(extension);
+    return true;
+}
 
 bool TTrack::Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* /*elemento*/, DString& /*texto*/,
                         uint16_t /*palabra*/) {

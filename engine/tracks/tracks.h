@@ -595,6 +595,8 @@ public:
 
     // ---- Element and editing operations, context menu, legs between marks ----
     // Element operations the viewer and the data tree call (track_operations.cpp).
+    // More than one point: the valid points; otherwise the stored extent when it is set.
+    bool Incre_Extremos(TRectCoord& rect) override;
     // A click in edit mode inserts a point after indice (moved on to the new point); true when the point
     // went after an existing one that was not the last.
     bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* elemento, DString& texto,

@@ -89,8 +89,7 @@ TEST_F(TrackLegs, ALinkGivesTheFootAndTheDistanceAlongTheLeg) {
     Recta(t);
     t.Marca_Punto(10);
     ASSERT_EQ(t.marcas.size(), 3u);
-    TDatosPosicionTrack d =
-        Peticion(TDatosPosicionTrack::kBuscaEnlaces | TDatosPosicionTrack::kDaDistancia, 50.0f);
+    TDatosPosicionTrack d = Peticion(TDatosPosicionTrack::kBuscaEnlaces | TDatosPosicionTrack::kDaDistancia, 50.0f);
     // Leg 1 runs from point 10 to point 20; 30 m east of 1250 m.
     ASSERT_TRUE(t.Localiza_En_Tramo(1, En(30.0, 1250.0), d));
     EXPECT_EQ(d.primer_punto, 10);

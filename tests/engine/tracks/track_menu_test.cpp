@@ -48,25 +48,39 @@ struct Caso {
 TEST(TrackMenu, CommandListsInOrder) {
     const auto nada = [](TTrack&) {};
     const std::vector<Caso> casos = {
-        {"full menu", 0, nada,
+        {"full menu",
+         0,
+         nada,
          {kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 760, 10, kPop, 755, kPop, 761, 10, 10, 853},
          {750, 598, 752, 753, 599}},
-        {"recording: no 753, 762, 853", 0, [](TTrack& t) { t.MarcaTrackLog(); },
+        {"recording: no 753, 762, 853",
+         0,
+         [](TTrack& t) { t.MarcaTrackLog(); },
          {kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 760, 10, kPop, 755, kPop, 761, 10, 10},
          {750, 598, 752, 599}},
-        {"read-only: no 3065, no 762", 0, [](TTrack& t) { t.PonFlag(TElementoGPS::kFlagSoloLectura, true); },
+        {"read-only: no 3065, no 762",
+         0,
+         [](TTrack& t) { t.PonFlag(TElementoGPS::kFlagSoloLectura, true); },
          {kPop + 3062, 10, 751, 10, 10, 760, 10, 755, kPop, 761, 10, 10, 853},
          {}},
-        {"saving forbidden", 0, [](TTrack& t) { t.SetSaveProhibido(true); },
+        {"saving forbidden",
+         0,
+         [](TTrack& t) { t.SetSaveProhibido(true); },
          {kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 760, 10, kPop, 755, kPop, 761, 10, 10, 853},
          {750}},
-        {"locked (flag 0x80)", 0, [](TTrack& t) { t.PonFlag(0x80, true); },
+        {"locked (flag 0x80)",
+         0,
+         [](TTrack& t) { t.PonFlag(0x80, true); },
          {kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 760, 10, kPop, 755, kPop, 761, 10, 10, 853},
          {750, 598}},
-        {"in a list", 0x02, nada,
+        {"in a list",
+         0x02,
+         nada,
          {157, 10, kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 10, kPop, 755, 758, 10, 10, kPop, 2634, 853},
          {750, 598, 786, 752, 753, 599}},
-        {"centred (0x800)", 0x800, nada,
+        {"centred (0x800)",
+         0x800,
+         nada,
          {157, 10, kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 760, 10, kPop, kPop, 761, 10, 10, 853},
          {}},
         {"flag 0x200", 0x200, nada, {151, 755, 157}, {}},
@@ -113,8 +127,8 @@ TEST(TrackMenu, APointWithTwoAttachedFilesGivesASubmenuOfTwoOpenCommands) {
     m->GetContenedor(0)->Anyade_Fichero("/data/notes/b.txt", nullptr, 5);
     TVectorComandas menu;
     t.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), 2);
-    const std::vector<int> esperado = {kPop + 3062, 10, 751, 10, kPop, 10, kPop + 3065, 10, 762, 760, 10,
-                                       kPop,        755, kPop, 761, 10, 10, 853};
+    const std::vector<int> esperado = {kPop + 3062, 10, 751,  10,  kPop, 10,  kPop + 3065, 10, 762,
+                                       760,         10, kPop, 755, kPop, 761, 10,          10, 853};
     ASSERT_EQ(Lista(menu), esperado);
     const TVectorComandas& adjuntos = *menu[4].submenu;
     ASSERT_EQ(Lista(adjuntos), (std::vector<int>{150, 150}));

@@ -185,6 +185,21 @@ TEST(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     EXPECT_TRUE(t.Punto(1)->baliza);
 }
 
+TEST(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
+    TTrack t;
+    t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0), -1, false); // no update: the stored extent stays unset
+    TRectCoord r;
+    EXPECT_FALSE(t.Incre_Extremos(r));
+    EXPECT_FALSE(r.Rellenado());
+    t.Recalcula_Extension();
+    EXPECT_TRUE(t.Incre_Extremos(r));
+    EXPECT_TRUE(r.Rellenado());
+    TTrack dos;
+    Llena(dos, 2);
+    TRectCoord q;
+    EXPECT_TRUE(dos.Incre_Extremos(q));
+}
+
 TEST(TrackOperations, MemoryUseOfAnEmptyTrackIs1288AndGrowsWithPoints) {
     TTrack t;
     EXPECT_EQ(t.MemoriaUsada(), 1288u);
@@ -473,17 +488,20 @@ TEST(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
         {"delete point", [](TTrack& t) { t.Borra_Punto(2, true, false); }},
         {"delete first", [](TTrack& t) { t.Borra_Primeros(2); }},
         {"delete tail", [](TTrack& t) { t.Borra_Desde(3); }},
-        {"merge", [](TTrack& t) {
+        {"merge",
+         [](TTrack& t) {
              TTrack otra;
              otra.Anyade_Punto(Punto(7.2, 46.0, 0.0f, kT0 + 15.0), -1, true);
              t.Anyade_Puntos_Por_Tiempo(otra);
          }},
-        {"drag", [](TTrack& t) {
+        {"drag",
+         [](TTrack& t) {
              TPuntoCoord p;
              p.De_Doubles(8.0, 46.0);
              t.Desplaza_a(p, 1, EFlagsDesplazaObj(0));
          }},
-        {"click", [](TTrack& t) {
+        {"click",
+         [](TTrack& t) {
              TPuntoCoord p;
              p.De_Doubles(8.0, 46.0);
              DString texto;
