@@ -210,16 +210,20 @@ void TTrack::Asigna_Velocidad_Tramo(int primero, int ultimo, float velocidad) {
 }
 
 void TTrack::Copia_Puntos(const TTrack& fuente, int primero, int ultimo, bool recalcula) {
-    const int m = fuente.NumPuntos();
     std::vector<TPuntVol> copia;
-    if (m > 0) {
-        const int a = std::max(0, std::min(primero, m - 1));
-        const int b = ultimo < 0 || ultimo >= m ? m - 1 : ultimo;
-        if (b >= a) {
-            copia.reserve(size_t(b - a + 1));
-            for (int i = a; i <= b; ++i) {
-                copia.push_back(fuente.puntos_[size_t(i)]);
-                if (copia.back().baliza) copia.back().baliza->SetPadre(this);
+    {
+        // The source may be the recording track, which the GPS thread appends to.
+        TThreadBlockElem lectura(const_cast<TTrack*>(&fuente), false, "TTrack::Copia_Puntos");
+        const int m = fuente.NumPuntos();
+        if (m > 0) {
+            const int a = std::max(0, std::min(primero, m - 1));
+            const int b = ultimo < 0 || ultimo >= m ? m - 1 : ultimo;
+            if (b >= a) {
+                copia.reserve(size_t(b - a + 1));
+                for (int i = a; i <= b; ++i) {
+                    copia.push_back(fuente.puntos_[size_t(i)]);
+                    if (copia.back().baliza) copia.back().baliza->SetPadre(this);
+                }
             }
         }
     }
@@ -371,6 +375,7 @@ void TTrack::Anyade_Puntos_Por_Tiempo(const TTrack& fuente) {
     };
     const int n = NumPuntos();
     std::vector<TInsercion> nuevos;
+    TThreadBlockElem lectura(const_cast<TTrack*>(&fuente), false, "TTrack::Anyade_Puntos_Por_Tiempo");
     for (int i = 0; i < fuente.NumPuntos(); ++i) {
         const TPuntVol& q = fuente.puntos_[size_t(i)];
         int donde = 0;

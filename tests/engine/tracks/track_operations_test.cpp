@@ -385,6 +385,13 @@ TEST(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
         EXPECT_STREQ(p.Nombre().nom_fitx_ext(), ("vuelo-" + std::to_string(k + 1) + ".trk").c_str());
     }
     EXPECT_EQ(t.NumPuntos(), 1000) << "the source stays";
+    // An exact fit gives one piece, not a second one of the last point alone.
+    TTrack justo;
+    Llena(justo, 250, 1.0);
+    piezas.clear();
+    ASSERT_TRUE(justo.Divide(1, piezas, 250));
+    ASSERT_EQ(piezas.size(), 1u);
+    EXPECT_EQ(piezas[0]->NumPuntos(), 250);
 }
 
 TEST(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
