@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/element_clone.h"
+#include "model/shell_services.h"
 #include "settings/config.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "tracks/tracks.h"
@@ -281,6 +283,45 @@ TEST(TrackEditing, TimesFromASpeedFollowTheDistancesAndOnlyTheEndsAreMeasured) {
     // A speed of nothing changes no time.
     t.Asigna_Tiempos_Velocidad(TTempsUTC(), 0.0);
     EXPECT_DOUBLE_EQ(Tiempo(t, 0), kT0);
+}
+
+// The user's answer to the question before times change.
+class TRespuesta : public TServiciosFachada {
+public:
+    explicit TRespuesta(int r) : respuesta(r) { SetServiciosFachada(this); }
+    ~TRespuesta() override { SetServiciosFachada(nullptr); }
+    int MensajeUsuario(const char*, const char*, uint32_t) override {
+        ++preguntas;
+        return respuesta;
+    }
+    int respuesta;
+    int preguntas = 0;
+};
+
+TEST(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
+    TTrack t;
+    Llena(t, 6, 10.0); // 111 m every 10 s
+    t.RecalculateTodo();
+    {
+        TRespuesta no(TServiciosFachada::kRespuestaNo);
+        t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
+        EXPECT_EQ(no.preguntas, 1);
+        EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0 + 30.0) << "refused: nothing changes";
+    }
+    TRespuesta si(TServiciosFachada::kRespuestaSi);
+    t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
+    const double d12 = t.Punto(1)->punto.Distancia(t.Punto(2)->punto, 1);
+    const double d23 = t.Punto(2)->punto.Distancia(t.Punto(3)->punto, 1);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 1), kT0 + 10.0);
+    EXPECT_NEAR(Tiempo(t, 2), kT0 + 10.0 + d12 / 5.0, 1e-3);
+    EXPECT_NEAR(Tiempo(t, 3), kT0 + 10.0 + (d12 + d23) / 5.0, 1e-3);
+    EXPECT_NEAR(Tiempo(t, 4) - Tiempo(t, 3), 10.0, 1e-3) << "the points after keep their steps";
+    // Bad ranges change nothing.
+    const double antes = Tiempo(t, 5);
+    for (auto r : {std::pair{3, 1}, std::pair{2, 2}, std::pair{-2, 3}, std::pair{0, 9}})
+        t.Asigna_Velocidad_Tramo(r.first, r.second, 5.0f);
+    t.Asigna_Velocidad_Tramo(0, 5, 0.0f);
+    EXPECT_DOUBLE_EQ(Tiempo(t, 5), antes);
 }
 
 TEST(TrackEditing, DeletingTheFirstPointOfASegmentMovesItsData) {
