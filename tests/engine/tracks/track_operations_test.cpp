@@ -13,6 +13,7 @@
 #include "model/element_clone.h"
 #include "model/shell_services.h"
 #include "settings/config.h"
+#include "engine/geodesy/datum_table.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
@@ -39,6 +40,13 @@ double Tiempo(const TTrack& t, int i) {
     return t.Punto(i)->tiempo;
 }
 
+// Recalculating measures headings and distances through the datum table.
+class TrackOperations : public ::testing::Test {
+protected:
+    void SetUp() override { Carga_Tabla_Datums(); }
+};
+class TrackEditing : public TrackOperations {};
+
 // A track signed as read from a flight log.
 void Firma(TTrack& t) {
     t.texto_igc = "AXXX\r\nB...\r\nGABC\r\n";
@@ -49,7 +57,7 @@ void Firma(TTrack& t) {
 
 // ---- Element operations ----
 
-TEST(TrackOperations, AClickOnAnEmptyTrackInsertsTheFirstPointAndAnswersFalse) {
+TEST_F(TrackOperations, AClickOnAnEmptyTrackInsertsTheFirstPointAndAnswersFalse) {
     TTrack t;
     TPuntoCoord p;
     p.De_Doubles(7.0, 46.0);
@@ -59,7 +67,7 @@ TEST(TrackOperations, AClickOnAnEmptyTrackInsertsTheFirstPointAndAnswersFalse) {
     EXPECT_NEAR(t.Punto(0)->punto.Latitud(), 46.0, 1e-6);
 }
 
-TEST(TrackOperations, AClickAfterAMiddlePointInsertsAfterItAndAnswersTrue) {
+TEST_F(TrackOperations, AClickAfterAMiddlePointInsertsAfterItAndAnswersTrue) {
     TTrack t;
     Llena(t, 5);
     TPuntoCoord p;
@@ -71,7 +79,7 @@ TEST(TrackOperations, AClickAfterAMiddlePointInsertsAfterItAndAnswersTrue) {
     EXPECT_TRUE(t.Modificado());
 }
 
-TEST(TrackOperations, ADraggedMarkMovesToAPointWithin10MetresAndThePointsStay) {
+TEST_F(TrackOperations, ADraggedMarkMovesToAPointWithin10MetresAndThePointsStay) {
     TTrack t;
     Llena(t, 5);
     t.PuntoMod(1)->Crea_Baliza(&t);
@@ -86,7 +94,7 @@ TEST(TrackOperations, ADraggedMarkMovesToAPointWithin10MetresAndThePointsStay) {
     EXPECT_EQ(t.Punto(3)->baliza->punto.lat, antes3.lat);
 }
 
-TEST(TrackOperations, ADraggedPointWithoutAMarkTakesThePosition) {
+TEST_F(TrackOperations, ADraggedPointWithoutAMarkTakesThePosition) {
     TTrack t;
     Llena(t, 3);
     TPuntoCoord lejos;
@@ -99,7 +107,7 @@ TEST(TrackOperations, ADraggedPointWithoutAMarkTakesThePosition) {
     EXPECT_FALSE(t.Desplaza_a(lejos, -1, EFlagsDesplazaObj(0)));
 }
 
-TEST(TrackOperations, TheAttachDistanceIsTheSettingUnlessTheWaypointsCircleIsLarger) {
+TEST_F(TrackOperations, TheAttachDistanceIsTheSettingUnlessTheWaypointsCircleIsLarger) {
     TTrack t;
     Llena(t, 3);
     const float ajuste = Config().Wpt_Distance_Atach_ToTrack;
@@ -124,7 +132,7 @@ TEST(TrackOperations, TheAttachDistanceIsTheSettingUnlessTheWaypointsCircleIsLar
     EXPECT_EQ(t.Distancia_Enganche(lejos, d), -1);
 }
 
-TEST(TrackOperations, AWaypointDroppedNearTheTrackBecomesTheMarkOfTheNearestPoint) {
+TEST_F(TrackOperations, AWaypointDroppedNearTheTrackBecomesTheMarkOfTheNearestPoint) {
     TTrack t;
     Llena(t, 4);
     auto* b = new TBaliza;
@@ -141,7 +149,7 @@ TEST(TrackOperations, AWaypointDroppedNearTheTrackBecomesTheMarkOfTheNearestPoin
     EXPECT_EQ(texto.c_str()[0], '@');
 }
 
-TEST(TrackOperations, AWaypointTooFarIsRefusedAndLeftToTheCaller) {
+TEST_F(TrackOperations, AWaypointTooFarIsRefusedAndLeftToTheCaller) {
     TTrack t;
     Llena(t, 4);
     TBaliza b;
@@ -157,7 +165,7 @@ TEST(TrackOperations, AWaypointTooFarIsRefusedAndLeftToTheCaller) {
     EXPECT_EQ(t.Inserta_Hijo(&b, rechazo, texto), nullptr) << "the refusing flag";
 }
 
-TEST(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
+TEST_F(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     TTrack t;
     Llena(t, 4);
     TBalizas fichero(nullptr);
@@ -187,7 +195,7 @@ TEST(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     EXPECT_TRUE(t.Punto(1)->baliza);
 }
 
-TEST(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
+TEST_F(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
     TTrack t;
     t.Anyade_Punto(Punto(7.0, 46.0, 500.0f, kT0), -1, false); // no update: the stored extent stays unset
     TRectCoord r;
@@ -202,14 +210,14 @@ TEST(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
     EXPECT_TRUE(dos.Incre_Extremos(q));
 }
 
-TEST(TrackOperations, MemoryUseOfAnEmptyTrackIs1288AndGrowsWithPoints) {
+TEST_F(TrackOperations, MemoryUseOfAnEmptyTrackIs1288AndGrowsWithPoints) {
     TTrack t;
     EXPECT_EQ(t.MemoriaUsada(), 1288u);
     Llena(t, 3);
     EXPECT_EQ(t.MemoriaUsada(), 1288u + 3 * TPuntVol().MemoriaUsada());
 }
 
-TEST(TrackOperations, RemovingAPointThatDoesNotExistAnswersFalse) {
+TEST_F(TrackOperations, RemovingAPointThatDoesNotExistAnswersFalse) {
     TTrack t;
     Llena(t, 3);
     EXPECT_FALSE(t.Elimina_SubObjeto(3));
@@ -218,7 +226,7 @@ TEST(TrackOperations, RemovingAPointThatDoesNotExistAnswersFalse) {
     EXPECT_EQ(t.NumPuntos(), 2);
 }
 
-TEST(TrackOperations, AMarkedPointAnswersItsEntryAndTakingTheMarkOutForgetsIt) {
+TEST_F(TrackOperations, AMarkedPointAnswersItsEntryAndTakingTheMarkOutForgetsIt) {
     TTrack t;
     Llena(t, 5);
     t.RecalculateTodo();
@@ -236,7 +244,7 @@ TEST(TrackOperations, AMarkedPointAnswersItsEntryAndTakingTheMarkOutForgetsIt) {
 
 // ---- Editing operations ----
 
-TEST(TrackEditing, ReversingSwapsTheOrderAndKeepsTheTimeSteps) {
+TEST_F(TrackEditing, ReversingSwapsTheOrderAndKeepsTheTimeSteps) {
     TTrack t;
     TPuntVol a = Punto(7.0, 46.0, 500.0f, kT0);
     TPuntVol b = Punto(7.0, 46.01, 600.0f, kT0 + 300.0);
@@ -253,7 +261,7 @@ TEST(TrackEditing, ReversingSwapsTheOrderAndKeepsTheTimeSteps) {
     EXPECT_EQ(t.Punto(1)->rumbo, 100) << "10 + 90";
 }
 
-TEST(TrackEditing, ReversingMovesSegmentDataToTheNewSegmentStarts) {
+TEST_F(TrackEditing, ReversingMovesSegmentDataToTheNewSegmentStarts) {
     TTrack t;
     Llena(t, 6);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "second";
@@ -263,7 +271,7 @@ TEST(TrackEditing, ReversingMovesSegmentDataToTheNewSegmentStarts) {
     EXPECT_STREQ(t.Punto(0)->tramo ? t.Punto(0)->tramo->nombre.c_str() : "", "second");
 }
 
-TEST(TrackEditing, TimesFromASpeedFollowTheDistancesAndOnlyTheEndsAreMeasured) {
+TEST_F(TrackEditing, TimesFromASpeedFollowTheDistancesAndOnlyTheEndsAreMeasured) {
     TTrack t;
     for (int i = 0; i < 4; ++i) // about 1000 m apart
         t.Anyade_Punto(Punto(7.0, 46.0 + 0.009 * i, 500.0f, 0.0), -1, true);
@@ -298,7 +306,7 @@ public:
     int preguntas = 0;
 };
 
-TEST(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
+TEST_F(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
     TTrack t;
     Llena(t, 6, 10.0); // 111 m every 10 s
     t.RecalculateTodo();
@@ -324,7 +332,7 @@ TEST(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
     EXPECT_DOUBLE_EQ(Tiempo(t, 5), antes);
 }
 
-TEST(TrackEditing, DeletingTheFirstPointOfASegmentMovesItsData) {
+TEST_F(TrackEditing, DeletingTheFirstPointOfASegmentMovesItsData) {
     TTrack t;
     Llena(t, 6);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "tramo";
@@ -335,7 +343,7 @@ TEST(TrackEditing, DeletingTheFirstPointOfASegmentMovesItsData) {
     EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0 + 40.0);
 }
 
-TEST(TrackEditing, DeletingTheFirstPointsAndTheTail) {
+TEST_F(TrackEditing, DeletingTheFirstPointsAndTheTail) {
     TTrack t;
     Llena(t, 10);
     t.Borra_Primeros(3);
@@ -349,7 +357,7 @@ TEST(TrackEditing, DeletingTheFirstPointsAndTheTail) {
     EXPECT_EQ(t.NumPuntos(), 0);
 }
 
-TEST(TrackEditing, MergingATrackIntoItselfInsertsNothing) {
+TEST_F(TrackEditing, MergingATrackIntoItselfInsertsNothing) {
     TTrack t;
     Llena(t, 8);
     t.RecalculateTodo();
@@ -357,7 +365,7 @@ TEST(TrackEditing, MergingATrackIntoItselfInsertsNothing) {
     EXPECT_EQ(t.NumPuntos(), 8);
 }
 
-TEST(TrackEditing, MergingByTimePutsThePointsInTimeOrder) {
+TEST_F(TrackEditing, MergingByTimePutsThePointsInTimeOrder) {
     TTrack t;
     Llena(t, 4, 10.0); // 0, 10, 20, 30
     t.RecalculateTodo();
@@ -370,7 +378,7 @@ TEST(TrackEditing, MergingByTimePutsThePointsInTimeOrder) {
         EXPECT_LT(Tiempo(t, i - 1), Tiempo(t, i)) << i;
 }
 
-TEST(TrackEditing, JoiningSegmentsDropsTheirDataAndNearOnlyKeepsFarStarts) {
+TEST_F(TrackEditing, JoiningSegmentsDropsTheirDataAndNearOnlyKeepsFarStarts) {
     TTrack t;
     Llena(t, 6);
     t.PuntoMod(2)->Crea_Datos_Tramo();
@@ -382,7 +390,7 @@ TEST(TrackEditing, JoiningSegmentsDropsTheirDataAndNearOnlyKeepsFarStarts) {
     EXPECT_FALSE(t.Une_Tramos(false)) << "nothing left to join";
 }
 
-TEST(TrackEditing, MovingASegmentStartThatCannotSplitLeavesTheTrackAsItWas) {
+TEST_F(TrackEditing, MovingASegmentStartThatCannotSplitLeavesTheTrackAsItWas) {
     TTrack t;
     Llena(t, 8);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "B";
@@ -398,7 +406,7 @@ TEST(TrackEditing, MovingASegmentStartThatCannotSplitLeavesTheTrackAsItWas) {
     EXPECT_EQ(t.NumPuntos(), 8);
 }
 
-TEST(TrackEditing, MovingASegmentStartCarriesItsData) {
+TEST_F(TrackEditing, MovingASegmentStartCarriesItsData) {
     TTrack t;
     Llena(t, 8);
     t.PuntoMod(3)->Crea_Datos_Tramo()->nombre = "B";
@@ -410,7 +418,7 @@ TEST(TrackEditing, MovingASegmentStartCarriesItsData) {
     EXPECT_STREQ(t.Punto(5)->tramo->nombre.c_str(), "B");
 }
 
-TEST(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
+TEST_F(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
     TTrack t;
     Llena(t, 1000, 1.0);
     t.SetNombre(TStringNomFitx("/tmp/vuelo.trk"));
@@ -435,7 +443,7 @@ TEST(TrackEditing, SplittingBySizeGivesOverlappingPieces) {
     EXPECT_EQ(piezas[0]->NumPuntos(), 250);
 }
 
-TEST(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
+TEST_F(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
     TTrack t;
     Llena(t, 300, 1.0);
     struct Caso {
@@ -450,7 +458,7 @@ TEST(TrackEditing, SplittingRefusesSizesAndKindsItCannotSplitBy) {
     EXPECT_EQ(t.NumPuntos(), 300);
 }
 
-TEST(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
+TEST_F(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
     TTrack t;
     for (int i = 0; i < 10; ++i)
         t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1, true);
@@ -468,7 +476,23 @@ TEST(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
     EXPECT_EQ(piezas.size(), 1u);
 }
 
-TEST(TrackEditing, SplittingByDayMakesOnePiecePerDate) {
+TEST_F(TrackEditing, SplittingBySegmentGivesOneTrackPerSegmentWithoutSegmentData) {
+    TTrack t;
+    Llena(t, 10);
+    t.PuntoMod(4)->Crea_Datos_Tramo()->nombre = "B";
+    t.PuntoMod(3)->Pon_Flag(kPuntoEnlazado, false);
+    t.RecalculateTodo();
+    ASSERT_EQ(t.Num_Tramos(), 2);
+    std::vector<std::unique_ptr<TTrack>> piezas;
+    ASSERT_TRUE(t.Divide(2, piezas, 0));
+    ASSERT_EQ(piezas.size(), 2u);
+    EXPECT_EQ(piezas[0]->NumPuntos(), 4);
+    EXPECT_EQ(piezas[1]->NumPuntos(), 6);
+    EXPECT_EQ(piezas[1]->Num_Datos_Tramo(), 0);
+    EXPECT_NE(piezas[0]->color.col, piezas[1]->color.col) << "each piece takes the next colour";
+}
+
+TEST_F(TrackEditing, SplittingByDayMakesOnePiecePerDate) {
     TTrack t;
     for (int i = 0; i < 6; ++i)
         t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + (i >= 3 ? 86400.0 : 0.0) + i), -1, true);
@@ -485,7 +509,7 @@ TEST(TrackEditing, SplittingByDayMakesOnePiecePerDate) {
     EXPECT_TRUE(piezas.empty());
 }
 
-TEST(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
+TEST_F(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
     TTrack t;
     t.SetNombre(TStringNomFitx("/tmp/vuelo.igc"));
     // 20 points within a few metres, 10 s apart, a slow step, then climbing away at 10 m/s.
@@ -506,7 +530,7 @@ TEST(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
     EXPECT_FALSE(paseo.Recorta_Vuelo(true));
 }
 
-TEST(TrackEditing, CloningCopiesPointsAndAttributes) {
+TEST_F(TrackEditing, CloningCopiesPointsAndAttributes) {
     TTrack t;
     Llena(t, 5);
     t.nombre_piloto = "Ana";
@@ -525,7 +549,7 @@ TEST(TrackEditing, CloningCopiesPointsAndAttributes) {
 }
 
 // Every edit that changes times or points ends the signature of a log read as signed.
-TEST(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
+TEST_F(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
     struct Caso {
         const char* nombre;
         std::function<void(TTrack&)> edita;
@@ -569,7 +593,7 @@ TEST(TrackEditing, EditsOfPointsOrTimesClearTheSignature) {
 }
 
 // Every operation on empty and one-point tracks answers without a crash and changes nothing it cannot.
-TEST(TrackEditing, EmptyAndOnePointTracksAreLeftAlone) {
+TEST_F(TrackEditing, EmptyAndOnePointTracksAreLeftAlone) {
     for (int n : {0, 1}) {
         TTrack t;
         Llena(t, n);
