@@ -630,6 +630,75 @@ public:
     // (end of data fields, point values, menus and painting aids)
 
     // ---- Element and editing operations, context menu, legs between marks ----
+    // Element operations the viewer and the data tree call (track_operations.cpp).
+    // More than one point: the valid points; otherwise the stored extent when it is set.
+    bool Incre_Extremos(TRectCoord& rect) override;
+    // A click in edit mode inserts a point after indice (moved on to the new point); true when the point
+    // went after an existing one that was not the last.
+    bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* elemento, DString& texto,
+                    uint16_t palabra) override;
+    // Moves point indice (or hands its mark to a point without one within 10 m); with flag 2 nothing moves.
+    bool Desplaza_a(const TPuntoCoord& punto, int64_t indice, EFlagsDesplazaObj flags) override;
+    void Cambia_Datums_Todo(int desde, int hasta) override { Cambia_Datum_Puntos(desde, hasta, true); }
+    // Attached files go to the track's container; waypoints (alone or a whole file) become the marks of
+    // their nearest points within the attach distance. The answer is the mark (or the container's
+    // answer, or the track for a file); null when nothing was attached, with the reason in the text.
+    TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    // A mark that goes leaves the list of marks (its point owned it).
+    void Saca_Hijo_Destr(TElementoGPS* hijo) override;
+    // Removes point indice; false when it does not exist.
+    bool Elimina_SubObjeto(int indice) override;
+    unsigned MemoriaUsada() override;
+    // The point nearest to the waypoint within its attach distance (written out), -1 when none.
+    int Distancia_Enganche(const TBaliza& baliza, float& distancia) const;
+    // Whether every waypoint of the list has a point within its attach distance.
+    bool Balizas_Enganchables(const TBalizasBase& lista) const;
+    // The entry of the list of marks that belongs to the point, null when it has no mark.
+    TRkBaliza* Baliza_De_Punto(int indice) const;
+
+    // Editing operations (track_editing.cpp). Each one works on a copy or prepares everything it needs
+    // before it touches the points, so a failure leaves the track as it was; the points change under the
+    // track's write block. Anything that changes times or points ends the flight-log signature.
+    void Invierte();
+    // Times from a constant speed (m/s) from the start time; measured-time flag on the ends only.
+    void Asigna_Tiempos_Velocidad(const TTempsUTC& inicio, double velocidad);
+    // The same over a range (-1, -1: the whole track) after the user confirmed it; points after the range
+    // shift with its end.
+    void Asigna_Velocidad_Tramo(int primero, int ultimo, float velocidad);
+    // Points and attributes of another track (first..last, clamped; negative last: to the end).
+    void Copia_Puntos(const TTrack& fuente, int primero, int ultimo, bool recalcula);
+    bool Clonate(TParamsClonate& params) const override;
+    // Deletes one point; its segment data moves to the next point. With termina the track is marked
+    // modified and recalculated.
+    void Borra_Punto(int indice, bool termina, bool compacta);
+    void Borra_Primeros(int cuantos);
+    void Borra_Desde(int indice);
+    // Inserts copies of the points of another track in time order; points whose time is there already
+    // are skipped.
+    void Anyade_Puntos_Por_Tiempo(const TTrack& fuente);
+    // Drops segment boundaries (with solo_cerca only those less than 25 m from the previous point).
+    bool Une_Tramos(bool solo_cerca);
+    // Moves the start of the segment at point a to point b (the part a..b joins the previous segment).
+    bool Mueve_Inicio_Tramo(int a, int b);
+    // Gives the point a mark (symbol "1", no name): its entry in the list of marks.
+    TRkBaliza* Marca_Punto(int indice);
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    // Cuts the stationary start and end off a flight; with consulta only tells whether there is any.
+    bool Recorta_Vuelo(bool consulta);
+    // Splits the track into new tracks appended to salida (the caller owns them): kind 0 at time gaps
+    // over 600 s, 1 by size (pieces overlap by one point), 2 by segment, 3 by day. False for a kind or
+    // size it cannot split by.
+    bool Divide(int tipo, std::vector<std::unique_ptr<TTrack>>& salida, int tamanyo);
+
+    // The context menu (track_menu.cpp): indice is the point under the pointer, -1 none.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int indice) override;
+
+    // Legs between marks (track_legs.cpp): leg L runs from mark L's point to mark L + 1's (the last
+    // active point for the last mark).
+    bool Localiza_En_Tramo(int posicion, const TPuntoCoord& punto, TDatosPosicionTrack& datos) override;
+    float Distancia_Entre_Puntos(int a, int b) const override;
+    bool Tiempo_Restante(int posicion, double distancia, double& al_siguiente, double& al_final, float velocidad,
+                         float progreso) const override;
     // (end of element and editing operations, context menu, legs between marks)
 
     // ---- Drawing ----

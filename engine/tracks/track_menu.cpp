@@ -1,0 +1,217 @@
+// The context menu of a track: which commands the map viewer, the data tree and the track lists offer
+// for it, in which order and in which submenus. Built on the user-interface thread when the menu opens;
+// the viewer's command handler carries the commands out.
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "model/attachments.h"
+#include "model/commands.h"
+#include "model/field_catalogue.h"
+#include "model/field_lists.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+// Flags of the context-menu request.
+constexpr int32_t kMenuEnLista = 0x02;     // the menu of a track in a track list
+constexpr int32_t kMenuDosEntradas = 0x08; // properties (default) and close
+constexpr int32_t kMenuPropsLista = 0x40;  // properties only
+constexpr int32_t kMenuSoloCerrar = 0x80;  // close only
+constexpr int32_t kMenuConCentrar = 0x200; // properties, show in list, centre
+constexpr int32_t kMenuSoloProps = 0x400;  // properties only
+constexpr int32_t kMenuConCentro = 0x800;  // the track is centred already: no "show in list"
+
+// The element flag of locked objects.
+constexpr uint8_t kFlagBloqueado = 0x80;
+// The attachment kind whose first file names the single opening entry.
+constexpr int kRolAdjuntoAbrir = 5;
+
+// Command numbers of the command table.
+enum : int {
+    kSeparador = 10,
+    kCmdAbrirAdjunto = 150,
+    kCmdPropiedadesElemento = 151,
+    kCmdBorrarPuntos = 153,
+    kCmdCentrar = 157,
+    kCmdRenombrar = 598,
+    kCmdPropiedadesFichero = 599,
+    kCmdCopiar = 750,
+    kCmdPropiedades = 751,
+    kCmdGuardar = 752,
+    kCmdGuardarComo = 753,
+    kCmdInvertir = 754,
+    kCmdMostrarEnLista = 755,
+    kCmdEnLista = 758,
+    kCmdPerfil = 760,
+    kCmdEstilo = 761,
+    kCmdEditar = 762,
+    kCmdAnalisis1 = 767,
+    kCmdAnalisis2 = 768,
+    kCmdAnalisis3 = 769,
+    kCmdColorear = 711,
+    kCmdCopiarLista = 786,
+    kCmdTrackVuelo = 787,
+    kCmdAnalisis4 = 788,
+    kCmdCerrar = 853,
+    kCmdCortar = 2202,
+    kCmdUnir = 2206,
+    kCmdDividir = 2207,
+    kCmdRecortar = 2208,
+    kCmdFiltrar = 2209,
+    kCmdTiempos = 2215,
+    kCmdAnyadirARuta = 2634,
+    kSubmenuArchivo = 3062,
+    kSubmenuEdicion = 3065,
+};
+
+// Language texts: {H n}, {I n} and the DezorOZI section.
+constexpr int kTextoArchivo = 2;    // Menu
+constexpr int kTextoEdicion = 150;  // Menu
+constexpr int kTextoColorear = 65;  // Menu
+constexpr int kTextoSinColor = 66;  // Menu
+constexpr int kTextoVuelo = 216;    // Vuelos
+constexpr int kTextoAdjuntos = 137; // DezorOZI
+constexpr int kTextoOrdenar = 163;  // DezorOZI
+
+// The fields a track list sorts by.
+const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
+
+const char* TextoDezor(int n) {
+    const char* t = Texto_Idioma_Seccion("DezorOZI", n);
+    return t != nullptr ? t : "";
+}
+
+// The flight-analysis submenu; nothing for a read-only track.
+void MenuVuelo(TVectorComandas& comandas, int32_t flags, bool solo_lectura) {
+    if ((flags & kMenuSoloCerrar) != 0 || solo_lectura) return;
+    TVectorComandas sub(IdiomaGPS().vuelos[kTextoVuelo].c_str());
+    sub << kCmdTrackVuelo;
+    if ((flags & kMenuEnLista) == 0)
+        sub << kCmdAnalisis1 << kCmdAnalisis2 << kCmdAnalisis3 << kCmdAnalisis4 << kSeparador;
+    if (!sub.Vacio()) comandas.Anyade_Popup(IdiomaGPS().vuelos[kTextoVuelo].c_str(), sub);
+}
+
+// The colouring submenu: no colouring, then every field a track can be coloured by.
+void MenuColorear(TVectorComandas& comandas) {
+    const char* titulo = IdiomaGPS().menu[kTextoColorear].c_str();
+    TVectorComandas sub(titulo);
+    sub.Anyade_Comanda(kCmdColorear, false, IdiomaGPS().menu[kTextoSinColor].c_str(), nullptr, "-1");
+    TCampos campos;
+    campos.Set_Campos_Disponibles_Colorv();
+    for (int i = 0; i < campos.Count(); ++i) {
+        const TEnumCampo campo = campos.Dato(i).campo;
+        DString nombre;
+        Nombre_Campo(campo, nombre);
+        const std::string id = std::to_string(int(campo));
+        sub.Anyade_Comanda(kCmdColorear, false, nombre.c_str(), nullptr, id.c_str());
+    }
+    comandas.Anyade_Popup(titulo, sub);
+}
+
+// The open-attachment entries of the files of a container.
+void MenuAdjuntos(TVectorComandas& comandas, const TContenedor& contenedor) {
+    const int n = contenedor.Count();
+    if (n == 1) {
+        DString etiqueta(TextoDezor(kTextoAdjuntos));
+        etiqueta << " " << contenedor.GetFichero(kRolAdjuntoAbrir).nom_fitx_ext();
+        comandas.Anyade_Comanda(kCmdAbrirAdjunto, true, etiqueta.c_str());
+    } else if (n > 1) {
+        TVectorComandas sub(TextoDezor(kTextoAdjuntos));
+        for (int i = 0; i < n; ++i) {
+            const TStringNomFitx& path = contenedor[i]->Nombre();
+            sub.Anyade_Comanda(kCmdAbrirAdjunto, false, path.nom_fitx_ext(), nullptr, path.c_str());
+        }
+        comandas.Anyade_Popup(TextoDezor(kTextoAdjuntos), sub);
+    }
+}
+
+} // namespace
+
+bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags_menu, int indice) {
+    const int32_t f = int32_t(flags_menu);
+    if (f & kMenuSoloProps) {
+        comandas << kCmdPropiedades;
+        return true;
+    }
+    if (f & kMenuSoloCerrar) {
+        comandas << kCmdCerrar;
+        return true;
+    }
+    if (f & kMenuDosEntradas) {
+        comandas.Anyade_Comanda(kCmdPropiedades, true);
+        comandas << kCmdCerrar;
+        return true;
+    }
+    if (f & kMenuPropsLista) {
+        comandas << kCmdPropiedades;
+        return true;
+    }
+    if (f & kMenuConCentrar) {
+        comandas << kCmdPropiedadesElemento << kCmdMostrarEnLista << kCmdCentrar;
+        return true;
+    }
+    const bool en_lista = (f & kMenuEnLista) != 0;
+    const bool centrado = (f & kMenuConCentro) != 0;
+    const bool editable = Editable();
+    const bool sin_guardar = SaveProhibido();
+    const bool solo_lectura = TieneFlag(kFlagSoloLectura);
+    const bool bloqueado = TieneFlag(kFlagBloqueado);
+    const bool grabando = EsTrackLog();
+
+    if (en_lista || centrado) comandas << kCmdCentrar << kSeparador;
+    TVectorComandas archivo(IdiomaGPS().menu[kTextoArchivo].c_str());
+    if (editable)
+        archivo << kCmdCopiar;
+    else
+        Anyade_Submenu_SubItem_Conjunto(comandas);
+    if (editable && !sin_guardar) archivo << kCmdRenombrar;
+    if (en_lista && editable) archivo << kCmdCopiarLista;
+    if (editable && !bloqueado && !sin_guardar) archivo << kCmdGuardar;
+    if (!bloqueado && !sin_guardar && !grabando) archivo << kCmdGuardarComo;
+    if (editable && !bloqueado && !sin_guardar) archivo << kCmdPropiedadesFichero;
+    if (!archivo.Vacio()) comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, kSubmenuArchivo);
+    comandas << kSeparador;
+    comandas.Anyade_Comanda(kCmdPropiedades, true);
+    comandas << kSeparador;
+
+    // The files attached to the point under the pointer: its mark's, else its segment's.
+    if (const TPuntVol* p = Punto(indice)) {
+        const TContenedor* contenedor = p->Contenedor_Baliza();
+        if (p->baliza == nullptr) {
+            const TPuntVol* inicio = Punto(Inicio_Tramo(indice));
+            contenedor = inicio != nullptr && inicio->tramo ? inicio->tramo->contenedor.get() : nullptr;
+        }
+        if (contenedor != nullptr) MenuAdjuntos(comandas, *contenedor);
+    }
+    comandas << kSeparador;
+
+    if (!solo_lectura) {
+        TVectorComandas edicion(IdiomaGPS().menu[kTextoEdicion].c_str());
+        if (!en_lista) edicion << kCmdCopiarLista;
+        edicion << kCmdCortar << kCmdUnir << kCmdDividir << kCmdRecortar << kCmdFiltrar << kCmdInvertir << kCmdTiempos
+                << kCmdBorrarPuntos;
+        comandas.Anyade_Popup(IdiomaGPS().menu[kTextoEdicion].c_str(), edicion, kSubmenuEdicion);
+        comandas << kSeparador;
+    }
+    if (!solo_lectura && !grabando) comandas << kCmdEditar;
+    if (!en_lista) comandas << kCmdPerfil;
+    comandas << kSeparador;
+    MenuVuelo(comandas, f, solo_lectura);
+    if (!centrado) comandas << kCmdMostrarEnLista;
+    if (!en_lista) {
+        MenuColorear(comandas);
+        comandas << kCmdEstilo;
+    } else {
+        comandas << kCmdEnLista;
+    }
+    comandas << kSeparador;
+    // The share commands come from the upload services once they register them.
+    comandas << kSeparador;
+    if (en_lista) {
+        comandas.Anyade_Submenu_Sort(TextoDezor(kTextoOrdenar), kCamposOrden);
+        comandas << kCmdAnyadirARuta;
+    }
+    if (!grabando) comandas << kCmdCerrar;
+    return true;
+}
