@@ -384,7 +384,7 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
                 col.SetAlpha(est.alfa);
                 bool visible = todo_visible || Visible(q, X, Y);
                 if (!visible && !previo_visible && j > k && Cruza(previo, q, X, Y)) visible = true;
-                const uint8_t sube = Velocidad_Vertical_Punto(j) > 0.0 ? 1 : 0;
+                const uint8_t sube = modo_marcadores == kMarcadoresSubida && Velocidad_Vertical_Punto(j) > 0.0 ? 1 : 0;
                 if (!previo_visible && visible && float(j) > float(ia) && j > k && previo_cuenta) {
                     anyade(previo, previo_codigo, previo_color, 0);
                     anyade(q, codigo, col, sube);

@@ -8,17 +8,22 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <thread>
 
 #include "base/program_log.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/color_ramp.h"
+#include "graphics/idc_opengl.h"
+#include "graphics/symbol_cache.h"
 #include "model/element_block.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"
 #include "track_point_fixture.h"
+#include "../graphics/opengl_test_support.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -32,13 +37,20 @@ constexpr uint16_t kAzul565 = 0x001F;
 
 // A geographic context over a 16-bit memory device of a background colour: (0, 0) at screen (ox, oy),
 // s pixels per metre.
-struct Mapa : rastertest::DispositivoDe<IDCcoord> {
-    Mapa(int w_, int h_, float s, int ox, int oy, TColorIG fondo = TColorIG(255, 255, 255))
-        : DispositivoDe(w_, h_, fondo) {
-        dc.width = float(w_);
-        dc.height = float(h_);
-        EXPECT_TRUE(test_support::VistaTM(dc, s, float(ox), float(oy)));
+template <class Contexto> struct MapaDe : rastertest::DispositivoDe<Contexto> {
+    MapaDe(int w_, int h_, float s, int ox, int oy, TColorIG fondo = TColorIG(255, 255, 255))
+        : rastertest::DispositivoDe<Contexto>(w_, h_, fondo) {
+        this->dc.width = float(w_);
+        this->dc.height = float(h_);
+        EXPECT_TRUE(test_support::VistaTM(this->dc, s, float(ox), float(oy)));
     }
+};
+using Mapa = MapaDe<IDCcoord>;
+
+// A map context with an OpenGL driver attached (owned by the context), not switched on for the 2D
+// drawing: only the painter's own driver calls reach it.
+struct IDCcoordGL : IDCcoord {
+    void Pon3D(IDCbase3D* driver) { idc3d = driver; }
 };
 
 // A point x, y metres from (0, 0) at a time.
@@ -388,6 +400,169 @@ TEST_F(TrackDrawing, PaintingWaitsForTheRecordingsWriteBlock) {
     EXPECT_TRUE(terminado);
     EXPECT_EQ(m.at(50, 50), kBlanco565);
     EXPECT_EQ(m.at(50, 30), kRojo565);
+}
+
+TEST_F(TrackDrawing, AHighlightedStretchGetsAHaloAndStartAndEndCircles) {
+    Mapa m(100, 100, 1.0f, 50, 50);
+    TTrack t;
+    Recta(t, 10, -45.0, 10.0); // point j at screen x 5 + 10 j
+    auto p = Params();
+    p.resalte_primero = 2.4f;
+    p.resalte_ultimo = 6.0f;
+    t.Pinta(m.dc, p);
+    // The stretch is redrawn in its own colour over a black halo 4 pixels wider.
+    EXPECT_EQ(m.at(40, 50), kRojo565);
+    EXPECT_EQ(m.at(40, 48), kNegro565);
+    EXPECT_EQ(m.at(40, 46), kBlanco565);
+    EXPECT_EQ(m.at(80, 48), kBlanco565); // outside the stretch
+    // Circles at points 2 and 6: black rims of radius 6 x 0.75 + 1, the track's colour inside.
+    EXPECT_EQ(m.at(25, 45), kNegro565);
+    EXPECT_EQ(m.at(65, 45), kNegro565);
+    EXPECT_EQ(m.at(25, 50), kRojo565);
+    // The caller's record keeps the stretch as drawn, moved to whole points.
+    EXPECT_EQ(p.resalte_primero, 2.0f);
+    EXPECT_EQ(p.primero, 2.0f);
+    EXPECT_EQ(p.ultimo, 6.0f);
+    EXPECT_EQ(p.ancho_extra, 0);
+    EXPECT_EQ(p.antialias, 0);
+}
+
+TEST_F(TrackDrawing, ARecordingTrackFollowsTheMovingMapSettings) {
+    TConfig& c = Config();
+    const int modo = c.Modo_Pintar_Track_MovingMap;
+    const float espesor = c.Espesor_m_Track_MovingMap;
+    struct Caso {
+        bool grabacion;
+        int pintado_como_grabacion;
+        int modo;
+        float metros_antes;
+        bool pinta;
+        float metros;
+    } casos[] = {
+        {true, 0, 0, -1.0f, true, 5.0f},  {true, 0, 3, -1.0f, false, -1.0f}, {true, 0, 0, 1.5f, true, 1.5f},
+        {false, 1, 3, -1.0f, true, 5.0f}, {false, 0, 0, -1.0f, true, -1.0f},
+    };
+    c.Espesor_m_Track_MovingMap = 5.0f;
+    for (const Caso& k : casos) {
+        c.Modo_Pintar_Track_MovingMap = k.modo;
+        TTrack t;
+        Recta(t, 10, -45.0, 10.0);
+        if (k.grabacion) t.MarcaTrackLog();
+        t.pintado_como_grabacion = k.pintado_como_grabacion;
+        auto p = Params();
+        p.ancho_metros = k.metros_antes;
+        EXPECT_EQ(t.Parametros_Grabacion(p), k.pinta) << k.grabacion << " " << k.modo;
+        if (k.pinta) {
+            EXPECT_EQ(p.ancho_metros, k.metros) << k.grabacion << " " << k.modo;
+        }
+        Mapa m(100, 100, 1.0f, 50, 50);
+        p = Params();
+        t.Pinta(m.dc, p);
+        EXPECT_EQ(m.Distintos(kBlanco565) > 0, k.pinta) << k.grabacion << " " << k.modo;
+    }
+    c.Modo_Pintar_Track_MovingMap = modo;
+    c.Espesor_m_Track_MovingMap = espesor;
+}
+
+TEST_F(TrackDrawing, PointMarkersFollowTheMeanSpacingOnScreen) {
+    Config().Modo_Pintar_Puntos_Track = 1;
+    for (const float espacio : {10.0f, 5.0f}) {
+        Mapa m(100, 100, 1.0f, 50, 50);
+        TTrack t;
+        Recta(t, 10, -45.0, 10.0);
+        t.distancia_media_puntos = espacio;
+        auto p = Params();
+        t.Pinta(m.dc, p);
+        EXPECT_EQ(p.marcadores, espacio > 7.0f ? 1 : 0) << espacio;
+        // A marker reaches rows the 2-pixel line does not.
+        EXPECT_EQ(m.at(25, 47) != kBlanco565, espacio > 7.0f) << espacio;
+    }
+    Config().Modo_Pintar_Puntos_Track = 0;
+}
+
+TEST_F(TrackDrawing, DirectionArrowsNeedALongEnoughTrack) {
+    Config().DrawTrackArrows = true;
+    struct Caso {
+        int puntos;
+        bool flechas;
+    } casos[] = {{10, false}, {300, true}};
+    for (const Caso& c : casos) {
+        Mapa m(1540, 40, 1.0f, 20, 20);
+        TTrack t;
+        for (int i = 0; i < c.puntos; ++i)
+            t.Anyade_Punto(P(5.0 * i, 0.0, 100.0f, kT0 + i), -1, true);
+        t.Recalculate(true, true, true, nullptr);
+        t.color = TColorIG(255, 0, 0);
+        t.PonFlag(TElementoGPS::kFlagVisible, true);
+        auto p = Params();
+        t.Pinta(m.dc, p);
+        int fuera = 0;
+        for (int x = 0; x < m.w; ++x)
+            fuera += m.at(x, 16) != kBlanco565;
+        EXPECT_EQ(fuera > 0, c.flechas) << c.puntos;
+    }
+}
+
+TEST_F(TrackDrawing, TheMarkerAndSelectionIconsOnlyShowInsideTheDrawnRange) {
+    if (!CacheBMP::GetOverDib(false)) GTEST_SKIP() << "no point frame pictures in this build";
+    auto pinta = [](int marcado, int rango) {
+        auto m = std::make_unique<Mapa>(100, 100, 1.0f, 50, 50);
+        TTrack t;
+        Recta(t, 10, -45.0, 10.0);
+        auto p = Params();
+        p.ultimo = 5.0f;
+        p.punto_marcado = marcado;
+        p.rango_primero = rango;
+        t.Pinta(m->dc, p);
+        return m;
+    };
+    const auto nada = pinta(-1, -1);
+    const auto dentro = pinta(3, -1);
+    const auto fuera = pinta(8, -1);
+    const auto seleccion = pinta(-1, 8); // the selection icon does not depend on the range
+    auto iguales = [](const Mapa& a, const Mapa& b) {
+        for (int y = 0; y < a.h; ++y)
+            for (int x = 0; x < a.w; ++x)
+                if (a.at(x, y) != b.at(x, y)) return false;
+        return true;
+    };
+    EXPECT_FALSE(iguales(*nada, *dentro));
+    EXPECT_TRUE(iguales(*nada, *fuera));
+    EXPECT_FALSE(iguales(*nada, *seleccion));
+}
+
+TEST_F(TrackDrawing, TheColouringChoicesStartWithNone) {
+    std::vector<TValCampo> opciones;
+    TTrack::Opciones_Colorear(opciones);
+    ASSERT_GT(opciones.size(), 2u);
+    EXPECT_EQ(opciones[0].AsDouble(), -1.0);
+    bool altitud = false;
+    for (const TValCampo& v : opciones)
+        if (v.AsDouble() == 6.0) altitud = std::string(v.texto.c_str()).size() > 0;
+    EXPECT_TRUE(altitud);
+}
+
+TEST_F(TrackDrawing, TheThreeDViewDrawsOneLineStripThroughTheOpenGLDriver) {
+    gl_test::G().Limpia();
+    MapaDe<IDCcoordGL> m(100, 100, 1.0f, 50, 50);
+    m.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+    m.dc.SetTipo(IDCcoord::kTipo3D);
+    TTrack t;
+    Recta(t, 10, -45.0, 10.0);
+    for (int i = 0; i < 10; ++i)
+        t.PuntoMod(i)->punto.altitude = 100.7f + float(i);
+    auto p = Params();
+    p.primero = 2.0f;
+    p.ultimo = 6.5f;
+    EXPECT_EQ(t.Pinta_Tramo_Continuo(0, 0, m.dc, p), 10); // the 3D view answers the next run's start
+    ASSERT_EQ(gl_test::G().dibujos.size(), 1u);
+    const auto& d = gl_test::G().dibujos[0];
+    EXPECT_EQ(d.modo, GLenum(GL_LINE_STRIP));
+    ASSERT_EQ(d.n, 6);        // points 2..6 and the fractional end
+    EXPECT_EQ(d.v[2], 102.0); // altitude in whole metres
+    EXPECT_NEAR(d.v[5 * 3], t.Punto(6)->x + 0.5 * (t.Punto(7)->x - t.Punto(6)->x), 1e-3);
+    EXPECT_EQ(m.Distintos(kBlanco565), 0); // nothing through the 2D path
+    EXPECT_EQ(m.dc.lineas3D, 1);
 }
 
 TEST_F(TrackDrawing, AColouredTrackWithTwoLapsAndArrowsMatchesItsGoldenImage) {
