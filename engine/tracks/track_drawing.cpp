@@ -258,6 +258,10 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
     const bool fraccion_b = b - float(ib) > kFraccionMinima && ib + 1 < n;
     const int ultimo = fraccion_b ? ib + 1 : ib;
     const bool ignora_errores = cfg.Ignore_Error_Points2;
+    IDCOpenGL* gl = DriverGL(dc);
+    const bool por_gl = gl && dc.Tipo() == IDCcoord::kTipo3D;
+    // The point moved by a's fraction: a's own in the 2D path, the first point drawn in the 3D view.
+    const int punto_a = por_gl ? j0 : ia;
     auto cuenta = [&](const TPuntVol& p) { return p.Tiene_Flag(kPuntoValido) || !ignora_errores; };
     // Projected position of point j with the fractional ends applied.
     auto plano = [&](int j, double& x, double& y, double& z) {
@@ -267,16 +271,15 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
             const TPuntVol& q = puntos_[size_t(j - 1)];
             const double f = double(b) - double(ib);
             x = q.x + (p.x - q.x) * f, y = q.y + (p.y - q.y) * f;
-        } else if (j == ia && fraccion_a && j + 1 < n) {
+        } else if (j == punto_a && fraccion_a && j + 1 < n) {
             const TPuntVol& q = puntos_[size_t(j + 1)];
             const double f = double(a) - double(ia);
             x = p.x + (q.x - p.x) * f, y = p.y + (q.y - p.y) * f;
         }
     };
-    auto es_fraccion = [&](int j) { return (j == ultimo && fraccion_b) || (j == ia && fraccion_a); };
+    auto es_fraccion = [&](int j) { return (j == ultimo && fraccion_b) || (j == punto_a && fraccion_a); };
 
-    IDCOpenGL* gl = DriverGL(dc);
-    if (gl && dc.Tipo() == IDCcoord::kTipo3D) {
+    if (por_gl) {
         // The 3D view: one line strip of (x, y, altitude) vertices with the point colours.
         ++dc.lineas3D;
         const int g = std::max(0, int(b - float(j0) + 1.0f) + (fraccion_b ? 1 : 0));
@@ -428,7 +431,7 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
             icono(j, sel);
     }
     if (marcado >= 0) icono(marcado, CacheBMP::GetOverDib(false));
-    if (gl && dc.Tipo() == IDCcoord::kTipo3D) return e + 1;
+    if (por_gl) return e + 1;
     return e == n - 1 ? -1 : e + 1;
 }
 
