@@ -123,8 +123,7 @@ void TRuta::Pinta(IDCcoord& dc, int primero, int ultimo, bool iconos, TTElemento
         if (forma && b == a + 1) {
             TRectCoord r;
             forma->Incre_Extremos(r);
-            if (RectanguloVisible(dc, r))
-                PintaForma(dc, *forma, color, pluma + (seleccionado ? 2 : 0), valor_estilo, kModoNormal);
+            if (RectanguloVisible(dc, r)) PintaForma(dc, *forma, color, pluma, valor_estilo, kModoNormal);
             continue;
         }
         if (!rectas) continue;

@@ -12,6 +12,7 @@
 #include "base/program_log.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
+#include "model/element_selection.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
@@ -97,6 +98,30 @@ TEST_F(RouteDrawing, StraightLegsHaveArrowsUpToTwentyPoints) {
         r.Pinta(m.dc, 0, -1, true, nullptr);
         EXPECT_GT(m.Fila(30), 0) << c.puntos;
         EXPECT_EQ(m.Fila(26) > 0, c.flechas) << c.puntos;
+    }
+}
+
+TEST_F(RouteDrawing, ASelectedRouteIsTwoPixelsWider) {
+    auto filas = [](bool seleccionado, bool forma) {
+        Mapa m(200, 60, 1.0f, 20, 30);
+        TRuta r;
+        Recta(r, 22, 0.0, 8.0); // more than 20 points: lines, no arrows
+        if (forma) {
+            auto f = std::make_unique<TPolilineaCoords>();
+            f->puntos = {M(0.0, 0.0), M(4.0, 0.0), M(8.0, 0.0)};
+            r.SetTramoOnRoad(0, std::move(f), false);
+        }
+        TTElementoGPS_Sels sels;
+        sels.flags = seleccionado ? TTElementoGPS_Sels::kSeleccionado : 0;
+        r.Pinta(m.dc, 0, -1, true, &sels);
+        int n = 0;
+        for (int y = 0; y < m.h; ++y)
+            n += m.at(forma ? 24 : 100, y) != kBlanco565;
+        return n;
+    };
+    for (const bool forma : {false, true}) {
+        EXPECT_EQ(filas(true, forma), filas(false, forma) + 2) << forma;
+        EXPECT_GE(filas(false, forma), 3) << forma;
     }
 }
 

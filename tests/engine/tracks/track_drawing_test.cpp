@@ -402,6 +402,36 @@ TEST_F(TrackDrawing, PaintingWaitsForTheRecordingsWriteBlock) {
     EXPECT_EQ(m.at(50, 30), kRojo565);
 }
 
+TEST_F(TrackDrawing, ALongDenseTrackStaysContinuousAcrossChunksAndThinning) {
+    // 9000 points 2 cm apart (three chunks of 4000) on 90 pixels.
+    Mapa m(100, 100, 0.5f, 50, 50);
+    TTrack t;
+    Recta(t, 9000, -90.0, 0.02);
+    auto p = Params();
+    t.Pinta(m.dc, p);
+    for (int x = 6; x <= 94; ++x)
+        EXPECT_EQ(m.at(x, 50), kRojo565) << x;
+    EXPECT_EQ(m.at(50, 46), kBlanco565);
+}
+
+TEST_F(TrackDrawing, LinesLeavingAndEnteringTheScreenReachItsEdge) {
+    // Out to the right on row 50 and back on row 30.
+    Mapa m(100, 100, 1.0f, 50, 50);
+    TTrack t;
+    t.Anyade_Punto(P(-40, 0, 0, kT0), -1, true);
+    t.Anyade_Punto(P(300, 0, 0, kT0 + 10), -1, true);
+    t.Anyade_Punto(P(300, 20, 0, kT0 + 20), -1, true);
+    t.Anyade_Punto(P(-40, 20, 0, kT0 + 30), -1, true);
+    t.color = TColorIG(255, 0, 0);
+    t.PonFlag(TElementoGPS::kFlagVisible, true);
+    auto p = Params();
+    t.Pinta(m.dc, p);
+    EXPECT_EQ(m.at(99, 50), kRojo565);
+    EXPECT_EQ(m.at(99, 30), kRojo565);
+    EXPECT_EQ(m.at(12, 30), kRojo565);
+    EXPECT_EQ(m.at(99, 40), kBlanco565);
+}
+
 TEST_F(TrackDrawing, AHighlightedStretchGetsAHaloAndStartAndEndCircles) {
     Mapa m(100, 100, 1.0f, 50, 50);
     TTrack t;
