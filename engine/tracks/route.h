@@ -174,6 +174,17 @@ public:
     unsigned MemoriaUsada() override;
     bool GetElemTime(TTempsUTC& tiempo) override;
 
+    // ---- Drawing (route_drawing.cpp), on the drawing thread ----
+    // Points primero..ultimo (ultimo below 0: the last) with their legs; iconos draws the route points.
+    void Pinta(IDCcoord& dc, int primero, int ultimo, bool iconos, TTElementoGPS_Sels* sels);
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    // Three light-red rings around point n; for an inner straight leg, that leg at width 3.
+    void Marca_Punto(IDCcoord& dc, int n);
+    // The rubber-band lines while point a is moved (modo 1) or a point is inserted after it.
+    void Pinta_Drag(IDCcoord& dc, const TPointIG& p, int a, int modo) override;
+    // Routes of more points than this draw straight legs as lines, not arrows.
+    static constexpr int kPuntosMaximosFlechas = 20;
+
     // ---- Members ----
     int32_t ancho = 3;             // line width in pixels (field 1205), also every shape's
     float valor_estilo = -1.0f;    // second style value (field 1206), also every shape's

@@ -702,6 +702,66 @@ public:
     // (end of element and editing operations, context menu, legs between marks)
 
     // ---- Drawing ----
+    // The painting parameters the map viewer fills for every track it draws (track_drawing.cpp); the
+    // member initialisers are the defaults Inicia_Parametros_Pintado gives.
+    struct TParamsPintaTrack {
+        static constexpr uint32_t kFlagNavegado = 0x10; // the track being navigated; other bits are the caller's
+        int32_t ancho_extra = 0;                        // pixels added to the width when 1 or more
+        int32_t ancho_forzado = -1;                     // replaces the width when 1 or more
+        float ancho_metros = -1.0f;                     // replaces the width in metres when 0 or more
+        float primero = -1.0f;                          // first fractional index drawn, -1 no limit
+        float ultimo = -1.0f;                           // last fractional index drawn, -1 no limit
+        const TColorIG* color_forzado = nullptr;        // the whole line in this colour, no colouring by value
+        uint8_t guarda_pantalla = 1;                    // projected points keep their screen position
+        int32_t tipo_linea = -1;                        // replaces the line type when 0 or more
+        uint8_t libre1 = 0;
+        uint8_t marcadores = 0; // set by the painter: draw point markers
+        uint8_t pinta_marcas = 1;
+        uint32_t flags = 0;
+        int32_t punto_marcado = -1;    // point shown with the marker icon
+        int32_t rango_primero = -1;    // points shown with the selection icon
+        int32_t rango_ultimo = -1;     // -1 with a first of 0 or more: that point alone
+        float resalte_primero = -1.0f; // highlighted stretch, -1 none
+        float resalte_ultimo = -1.0f;
+        int32_t alfa = 255; // 1..255, anything else opaque
+        uint8_t antialias = 0;
+        uint8_t libre2 = 0;
+    };
+    // Painting aids (track_painting_aids.cpp).
+    static void Inicia_Parametros_Pintado(TParamsPintaTrack& params) { params = TParamsPintaTrack(); }
+    // The recording track's rules: false when it is not to be drawn; may narrow the drawn range and set
+    // the width in metres.
+    bool Parametros_Grabacion(TParamsPintaTrack& params);
+    // Point symbols (or squares in the points' colours) at the screen points; seleccion (or null: all)
+    // says which points get one.
+    void Pinta_Marcadores(IDCcoord& dc, const TPointIG* puntos, int n, const uint8_t* seleccion,
+                          const TColorIG* colores);
+    // Direction arrows along points primero..ultimo, spaced by the view's scale.
+    void Pinta_Flechas(IDCcoord& dc, TColorIG color, int pluma, int primero, int ultimo, int ancho);
+    // Start and end circles (an index below 0 draws none) of sizes c and d pixels.
+    void Pinta_Inicio_Fin(IDCcoord& dc, int a, int b, float c, float d);
+    // The marks of the points primero..ultimo, their names shown over a transparent background.
+    void Pinta_Marcas(IDCcoord& dc, int primero, int ultimo);
+    // Every point's screen x becomes kFueraPantalla.
+    void Olvida_Pantalla();
+    static constexpr int32_t kFueraPantalla = -10000;
+    // The painter (track_drawing.cpp), on the drawing thread under the track's read block.
+    void Pinta(IDCcoord& dc, TParamsPintaTrack& params);
+    void Pinta_Navegado(IDCcoord& dc, TParamsPintaTrack& params);
+    void Pinta_Tramos_Continuos(IDCcoord& dc, TParamsPintaTrack& params);
+    // Draws the run of points i..end of i's segment, styled by the segment that starts at s: the first
+    // point after it, or -1 when it ended on the last point or nothing could be drawn.
+    int Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& params);
+    // The line width in pixels at a point.
+    int Ancho_Pintado(IDCcoord& dc, int indice, const TParamsPintaTrack& params);
+    // Refreshes the colour words of the last n points (all for 0) by the colour scale or alternating legs.
+    void Colorea_Puntos(int n);
+    // The choices of the setting "Colorear": -1 (none), then the fields tracks can be coloured by.
+    static void Opciones_Colorear(std::vector<TValCampo>& opciones);
+    // The rubber-band lines while point a is moved (modo 1) or a point is inserted after it.
+    void Pinta_Drag(IDCcoord& dc, const TPointIG& p, int a, int modo) override;
+    // The colour scale the map viewer sets while "Colorear" names a field; not owned.
+    class TColorVariableParams* escala_color = nullptr;
     // (end of drawing)
 
     // ---- Members of the track record ----
