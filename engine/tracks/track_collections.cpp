@@ -159,7 +159,8 @@ bool En_Movimiento(const TTrack& t, int i) {
 // leaves the box.
 int Despegue(const TTrack& t) {
     const int n = t.NumPuntos();
-    if (n <= 3) return 0;
+    // Without times nothing tells standing from moving.
+    if (n <= 3 || t.Sin_Tiempos() || !t.Punto(0)->Tiempo_Valido()) return 0;
     double lat_min = 1e9, lat_max = -1e9, lon_min = 1e9, lon_max = -1e9;
     float alt_min = 1e9f, alt_max = -1e9f;
     int fuera = -1;

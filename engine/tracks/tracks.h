@@ -1,10 +1,10 @@
 // Tracks as far as the data set needs them today: the common base of tracks and routes TTrackRutaBase,
 // TTrack (type 0) with its point records TPuntVol, and the data set's collections of tracks (TCjtoVuelos /
-// TVecVuelos, named "Tracks", in track_collections.h); routes (TRuta, type 1) are in route.h; both
-// are included at the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats
-// the waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save as GPX (IGC
-// through igc_writer.h) and as the program's own TRK (trk_file.cpp). Still to come from the track subsystem: the BTRK
-// format, drawing and the track-colouring fields.
+// TVecVuelos, named "Tracks", track_collections.h); routes (TRuta, type 1) are in route.h; both included at
+// the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
+// waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save
+// as GPX (IGC through igc_writer.h) and as the program's own TRK (trk_file.cpp). Still to come from the
+// track subsystem: the BTRK format, drawing and the track-colouring fields.
 #pragma once
 
 #include <cstdint>
