@@ -22,8 +22,8 @@ constexpr int32_t kMenuSinComandos = 0x08;
 // Commands: open a route file, the collection's summary fields.
 constexpr int kComandoAbrirRutas = 803;
 constexpr int kComandoCamposColeccion = 151;
-// Bytes of TObtenHijosParams: 3 the folder listing's files too, 5 leave out the live track logs, 6 keep
-// the subfolders as nodes.
+// Bytes of TObtenHijosParams (null parameters are the defaults): 3 the folder listing's files too, 5 leave out the live
+// track logs, 6 keep the subfolders as nodes.
 constexpr int kByteFicherosCarpeta = 3;
 constexpr int kByteSinVivos = 5;
 constexpr int kByteCarpetasComoNodos = 6;
@@ -302,7 +302,7 @@ int TVecRutas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params)
         return 0;
     for (int i = 0; i < Count(); ++i)
         if (!Ruta(i)->Tiene_Tramos_OnRoad()) hijos.Inserta(Ruta(i));
-    if (params == nullptr || params->bytes[kByteFicherosCarpeta]) manager_->Obten_Hijos(hijos, true, nullptr);
+    if (params != nullptr && params->bytes[kByteFicherosCarpeta]) manager_->Obten_Hijos(hijos, true, nullptr);
     return hijos.Count();
 }
 
@@ -415,7 +415,7 @@ int TVecVuelos::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params
         if (!t->IsFile() || (sin_vivos && t->EsTrackLog())) continue;
         hijos.Inserta(t);
     }
-    if (params == nullptr || params->bytes[kByteFicherosCarpeta]) {
+    if (params != nullptr && params->bytes[kByteFicherosCarpeta]) {
         // A sorted listing wants the files of the subfolders among the others, not folder nodes.
         if (params != nullptr) params->bytes[kByteCarpetasComoNodos] = campo_orden_ == -1;
         const int n = hijos.Count();

@@ -22,7 +22,8 @@ constexpr int32_t kMenuArbol = 0x40;
 // Commands of the collection's menus: open a waypoint file, new waypoint file.
 constexpr int kComandoAbrirBalizas = 413;
 constexpr int kComandoNuevasBalizas = 408;
-// Byte of TObtenHijosParams that asks for the files of the folder listing too.
+// Byte of TObtenHijosParams that asks for the files of the folder listing too (null parameters are the
+// defaults, which do not).
 constexpr int kByteFicherosCarpeta = 3;
 // Field of the memory an element uses; icon of the collection in the data tree.
 constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
@@ -252,7 +253,7 @@ int TVecBalizas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* param
         if (solo_geocaches_ && !f->EsGeocaches()) continue;
         hijos.Inserta(f);
     }
-    if (params == nullptr || params->bytes[kByteFicherosCarpeta]) manager_->Obten_Hijos(hijos, true, nullptr);
+    if (params != nullptr && params->bytes[kByteFicherosCarpeta]) manager_->Obten_Hijos(hijos, true, nullptr);
     return hijos.Count();
 }
 

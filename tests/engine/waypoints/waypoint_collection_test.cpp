@@ -189,6 +189,26 @@ TEST_F(WaypointCollection, ProximitySearchStopsAtTheFirstFileUnlessEveryFileIsAs
     }
 }
 
+TEST_F(WaypointCollection, FolderFilesAreListedOnlyWhenAskedFor) {
+    Escribe(P("peaks.wpt"), 1);
+    TBalizas* cargado = Fichero(P("camp.wpt").c_str());
+    Nueva(*cargado, 2.0, 41.0, "tent");
+    coleccion->Anyade(cargado, -1, true);
+    // An unnamed empty file is not listed.
+    coleccion->Anyade(new TBalizas, -1, true);
+    TElementoGPSvec solo_cargados(4, 4, false);
+    EXPECT_EQ(coleccion->ObtenHijos_Adv(solo_cargados, nullptr), 1);
+    TObtenHijosParams params;
+    params.bytes[3] = true;
+    TElementoGPSvec todos(4, 4, false);
+    ASSERT_EQ(coleccion->ObtenHijos_Adv(todos, &params), 2);
+    EXPECT_EQ(todos[0], cargado);
+    EXPECT_STREQ(static_cast<TManagerFiles*>(todos[1])->Nombre().c_str(), P("peaks.wpt").c_str());
+    params.tipo = OBJ_TRACK;
+    TElementoGPSvec ninguno(4, 4, false);
+    EXPECT_EQ(coleccion->ObtenHijos_Adv(ninguno, &params), 0);
+}
+
 TEST_F(WaypointCollection, MenusAndFieldsOfTheCollection) {
     TVectorComandas menu;
     EXPECT_TRUE(coleccion->SetMenuPopup(menu, EFlagsContextMenuElemGPS(0x40), 0));
