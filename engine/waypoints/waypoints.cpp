@@ -105,19 +105,15 @@ void TVecBalizas::Vacia() {
     TListaFicheros::Vacia();
 }
 
-bool TVecBalizas::Saca_Hijo(TElementoGPS* hijo) {
-    // The current file keeps its pointer: the next request for the default file notices it has gone.
-    return TListaFicheros::Saca_Hijo(hijo);
-}
-
 bool TVecBalizas::Anyade_Si_Nuevo(TBalizas* fichero) {
     if (fichero == nullptr || Busca_Fichero(fichero->Nombre()) >= 0) return false;
     return Anyade(fichero, -1, true) >= 0;
 }
 
 int TVecBalizas::Busca_Fichero(const TStringNomFitx& nombre) const {
-    for (int i = 0; i < Count(); ++i)
-        if (Dstrcmpi((*this)[i]->Nombre().c_str(), nombre.c_str()) == 0) return i;
+    const TElementoGPS* f = Busca_Por_Fichero(nombre);
+    for (int i = 0; f != nullptr && i < Count(); ++i)
+        if ((*this)[i] == f) return i;
     return -1;
 }
 

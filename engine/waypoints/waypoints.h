@@ -51,7 +51,8 @@ public:
     // Adds the file when no file of the collection has its name (letter case ignored); false, the file
     // not taken, otherwise.
     bool Anyade_Si_Nuevo(TBalizas* fichero);
-    // The index of the first file whose name equals the name ignoring letter case; -1 when none.
+    // The index of the first file whose name equals the name ignoring letter case; -1 when none (and for
+    // an empty name: unnamed files are all different).
     int Busca_Fichero(const TStringNomFitx& nombre) const;
     // The file becomes current; a file that is not new is then saved by the automatic save.
     void Set_Actual(TElementoGPS* fichero);
@@ -94,7 +95,6 @@ public:
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     int Campo_Global_Editable(TEnumCampo /*campo*/) const override { return 0; }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
-    bool Saca_Hijo(TElementoGPS* hijo) override;
     int Dragable(int, int) const override { return 4; }
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
     bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const override;

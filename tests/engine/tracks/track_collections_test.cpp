@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "model/commands.h"
 #include "model/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -289,6 +290,44 @@ TEST(RouteCollection, ItineraryRouteIsMadeOnce) {
     EXPECT_EQ(rutas.Count(), 1);
     EXPECT_EQ(rutas.Busca_Ruta_Itinerario(), r);
     EXPECT_EQ(rutas.Ruta_Calculada(), nullptr);
+}
+
+TEST_F(TrackCollection, LiveTrackLogsAreRemovedAndLeftOutOnRequest) {
+    auto vivo = Track(kDia0, 3);
+    vivo->MarcaTrackLog();
+    TTrack* log = vivo.get();
+    vuelos->Anyade(Track(kDia0 + 50.0, 3).release(), -1, true);
+    vuelos->Anyade(vivo.release(), -1, true);
+    TObtenHijosParams params;
+    params.bytes[5] = true;
+    TElementoGPSvec sin_vivos(4, 4, false);
+    EXPECT_EQ(vuelos->ObtenHijos_Adv(sin_vivos, &params), 1);
+    // The earlier start of the live log makes it the first track.
+    EXPECT_EQ(vuelos->Primer_Track(), log);
+    vuelos->Elimina_Tracks_Vivos();
+    ASSERT_EQ(vuelos->Count(), 1);
+    EXPECT_FALSE(vuelos->Track(0)->EsTrackLog());
+    // A non-track is no child to take out.
+    TBaliza baliza;
+    EXPECT_FALSE(vuelos->Saca_Hijo(&baliza));
+}
+
+TEST(RouteCollection, CalculatedRoutesAreNotListed) {
+    TVecRutas rutas(nullptr);
+    auto* calculada = new TRuta(nullptr);
+    calculada->SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
+    auto* propia = new TRuta(nullptr);
+    rutas.Anyade(calculada, -1, true);
+    rutas.Anyade(propia, -1, true);
+    EXPECT_EQ(rutas.Ruta_Calculada(), calculada);
+    TElementoGPSvec hijos(4, 4, false);
+    ASSERT_EQ(rutas.ObtenHijos_Adv(hijos, nullptr), 1);
+    EXPECT_EQ(hijos[0], propia);
+    TVectorComandas menu;
+    EXPECT_TRUE(rutas.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), 0));
+    ASSERT_EQ(menu.Count(), 2);
+    EXPECT_EQ(menu[0].comando, 803);
+    EXPECT_EQ(menu[1].comando, 151);
 }
 
 TEST(RouteCollection, DroppedWaypointIsTakenWhileAtMostOneRouteIsThere) {
