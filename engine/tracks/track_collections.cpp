@@ -48,6 +48,8 @@ constexpr const char* kTextoGrabados = "Recorded";
 constexpr const char* kTracklog = "Tracklog";
 // Flight numbers tried when naming a received track: 1 up to this, exclusive.
 constexpr int kVueloMaximo = 99;
+// Suffixes tried once every flight number of a date is taken.
+constexpr int kSufijoMaximo = 100000;
 // "Default_Naming_Track": 1 the language text (no flight number), 2 the short flight-log name, else the
 // long one.
 constexpr int kNombreTexto = 1;
@@ -544,8 +546,20 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
     }
     tracks.clear();
 
-    // Names: flight numbers count up over the tracks of one date.
+    // Names: flight numbers count up over the tracks of one date. A name is taken by a loaded track, a file
+    // on disk (a name without a folder is looked for in the first data folder too) or a track named
+    // earlier in this download (tracks of one date need not come one after the other).
     const TStringNomFitx carpeta_datos(Config().ListEntryText(false).c_str());
+    std::vector<TStringNomFitx> dados;
+    auto tomado = [&](const TStringNomFitx& nombre) {
+        for (const TStringNomFitx& d : dados)
+            if (Dstrcmpi(d.c_str(), nombre.c_str()) == 0) return true;
+        if (Busca_Por_Fichero(nombre) != nullptr || platform::IsRegularFile(nombre.c_str())) return true;
+        if (nombre.Path_Absoluto()) return false;
+        TStringNomFitx en_datos;
+        en_datos.Set_Path_y_Fitx(carpeta_datos.c_str(), nombre.c_str());
+        return Busca_Por_Fichero(en_datos) != nullptr || platform::IsRegularFile(en_datos.c_str());
+    };
     int numero = 1;
     TTempsLocal fecha_anterior;
     bool hay_anterior = false;
@@ -557,20 +571,23 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
         if (!misma_fecha) numero = 1;
         const TStringNomFitx original = t->Nombre();
         TStringNomFitx nombre;
-        for (;;) {
-            nombre = Nombre_Vuelo(*t, original, numero);
-            bool tomado = Busca_Por_Fichero(nombre) != nullptr;
-            if (!tomado && !nombre.Path_Absoluto()) {
-                TStringNomFitx en_datos;
-                en_datos.Set_Path_y_Fitx(carpeta_datos.c_str(), nombre.c_str());
-                tomado = Busca_Por_Fichero(en_datos) != nullptr || platform::IsRegularFile(en_datos.c_str());
-            } else if (!tomado) {
-                tomado = platform::IsRegularFile(nombre.c_str());
+        bool libre = false;
+        while (!libre && numero < kVueloMaximo)
+            libre = !tomado(nombre = Nombre_Vuelo(*t, original, numero++));
+        // Every flight number of the date is taken: a suffix after the last name makes it new.
+        if (!libre) nombre = Nombre_Vuelo(*t, original, kVueloMaximo - 1);
+        for (int sufijo = 2; !libre && sufijo < kSufijoMaximo; ++sufijo) {
+            TStringNomFitx otro = nombre;
+            DString base = nombre.nom_fitx_sinext();
+            base << "_" << sufijo << "." << nombre.extension();
+            otro.Set_nom_fitx_ext(base.c_str());
+            if (!tomado(otro)) {
+                nombre = otro;
+                libre = true;
             }
-            ++numero;
-            if (!tomado || numero >= kVueloMaximo) break;
         }
         t->SetNombre(nombre);
+        dados.push_back(nombre);
         fecha_anterior = inicio;
         hay_anterior = true;
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,6 +133,41 @@ TEST_F(TrackCollection, NameOfALoadedTrackIsNotGivenAgain) {
     ASSERT_EQ(vuelos->Count(), 2);
     EXPECT_EQ(Nombre_Con_Inicio(inicio).rfind("2026-03-10-OVP-TST-01.", 0), 0u);
     EXPECT_EQ(Nombre_Con_Inicio(inicio + 3600.0).rfind("2026-03-10-OVP-TST-02.", 0), 0u);
+}
+
+TEST_F(TrackCollection, TracksOfOneDateApartInTheDownloadGetDifferentNames) {
+    const double a = kDia0 + 10 * 3600.0, b = kDia0 + kDia + 10 * 3600.0;
+    std::vector<std::unique_ptr<TTrack>> recibidos;
+    for (double inicio : {a + 7200.0, b, a})
+        recibidos.push_back(Track(inicio, 12));
+    Recibe(std::move(recibidos));
+    ASSERT_EQ(vuelos->Count(), 3);
+    EXPECT_EQ(Nombre_Con_Inicio(a).rfind("2026-03-10-OVP-TST-01.", 0), 0u) << Nombre_Con_Inicio(a);
+    EXPECT_EQ(Nombre_Con_Inicio(b).rfind("2026-03-11-OVP-TST-01.", 0), 0u) << Nombre_Con_Inicio(b);
+    // The date starts again at 1, but 1 was given a moment ago.
+    EXPECT_EQ(Nombre_Con_Inicio(a + 7200.0).rfind("2026-03-10-OVP-TST-02.", 0), 0u) << Nombre_Con_Inicio(a + 7200.0);
+}
+
+TEST_F(TrackCollection, WhenEveryFlightNumberIsTakenTheNameIsStillNew) {
+    const double a = kDia0 + 10 * 3600.0;
+    std::vector<std::unique_ptr<TTrack>> primero;
+    primero.push_back(Track(a, 12));
+    Recibe(std::move(primero));
+    ASSERT_EQ(vuelos->Count(), 1);
+    const std::string uno = vuelos->Track(0)->Nombre().c_str();
+    const std::string extension = vuelos->Track(0)->Nombre().extension();
+    for (int n = 2; n <= 98; ++n) {
+        char nombre[64];
+        std::snprintf(nombre, sizeof nombre, "2026-03-10-OVP-TST-%02d.%s", n, extension.c_str());
+        test_support::Spit(P(nombre), "x");
+    }
+    std::vector<std::unique_ptr<TTrack>> segundo;
+    segundo.push_back(Track(a + 3600.0, 12));
+    Recibe(std::move(segundo));
+    ASSERT_EQ(vuelos->Count(), 2);
+    const std::string dos = vuelos->Track(1)->Nombre().c_str();
+    EXPECT_NE(dos, uno);
+    EXPECT_FALSE(test_support::Exists(dos)) << dos;
 }
 
 TEST_F(TrackCollection, GapOfMoreThanTenMinutesSplitsWhenAsked) {
