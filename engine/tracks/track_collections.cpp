@@ -2,7 +2,9 @@
 // taking over of tracks received from a GPS receiver (cut at gaps, named, trimmed, recalculated).
 #include "tracks/track_collections.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "base/program_language.h"
@@ -371,29 +373,6 @@ TVecVuelos::~TVecVuelos() {
 
 bool TVecVuelos::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     Limpia_Valor(valor);
-    double suma = 0.0;
-    for (int i = 0; i < Count(); ++i) {
-        const TTrack* t = Track(i);
-        switch (int(campo)) {
-        case int(kCampoNumTracks):
-            suma += 1.0;
-            break;
-        case int(kCampoNumPuntos):
-            suma += t->NumPuntos();
-            break;
-        case int(kCampoSubida):
-            if (t->NumPuntos() > 0) suma += double(t->Acumulado_Altura(0, t->NumPuntos() - 1, true));
-            break;
-        case int(kCampoBajada):
-            if (t->NumPuntos() > 0) suma += double(t->Acumulado_Altura(0, t->NumPuntos() - 1, false));
-            break;
-        case int(kCampoLongitud3D):
-            suma += double(t->Longitud_Total_3D());
-            break;
-        default:
-            break;
-        }
-    }
     if (campo == kCampoMemoria) {
         const unsigned memoria = MemoriaUsada();
         valor.SetDouble(double(memoria));
@@ -403,6 +382,20 @@ bool TVecVuelos::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, c
     if (campo != kCampoNumTracks && campo != kCampoNumPuntos && campo != kCampoSubida && campo != kCampoBajada &&
         campo != kCampoLongitud3D)
         return false;
+    // Single-precision track values are summed as doubles.
+    double suma = 0.0;
+    for (int i = 0; i < Count(); ++i) {
+        const TTrack* t = Track(i);
+        const int ultimo = t->NumPuntos() - 1;
+        if (campo == kCampoNumTracks)
+            suma += 1.0;
+        else if (campo == kCampoNumPuntos)
+            suma += t->NumPuntos();
+        else if (campo == kCampoLongitud3D)
+            suma += double(t->Longitud_Total_3D());
+        else if (ultimo >= 0)
+            suma += double(t->Acumulado_Altura(0, ultimo, campo == kCampoSubida));
+    }
     valor.SetDouble(suma);
     Prepara_String_Campo(campo, valor, params);
     return true;
@@ -419,16 +412,14 @@ int TVecVuelos::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params
     }
     if (params != nullptr && params->bytes[kByteFicherosCarpeta]) {
         // A sorted listing wants the files of the subfolders among the others, not folder nodes.
-        if (params != nullptr) params->bytes[kByteCarpetasComoNodos] = campo_orden_ == -1;
+        params->bytes[kByteCarpetasComoNodos] = campo_orden_ == -1;
         const int n = hijos.Count();
         manager_->Obten_Hijos(hijos, campo_orden_ == -1, nullptr);
         if (campo_orden_ == -1) {
             // The live log file leads the folder's files.
             int ultimo = -1;
             for (int i = n; i < hijos.Count(); ++i)
-                if (std::strcmp(hijos[i]->Nombre().nom_fitx_sinext().c_str(), kTracklog) == 0 ||
-                    std::strcmp(hijos[i]->Nombre().c_str(), kTracklog) == 0)
-                    ultimo = i;
+                if (std::strcmp(hijos[i]->Nombre().nom_fitx_sinext().c_str(), kTracklog) == 0) ultimo = i;
             if (ultimo > n) {
                 TElementoGPS* e = hijos[ultimo];
                 hijos.Extrae(ultimo);
