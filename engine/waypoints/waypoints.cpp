@@ -249,13 +249,15 @@ int TVecBalizas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* param
         if (solo_geocaches_ && !f->EsGeocaches()) continue;
         hijos.Inserta(f);
     }
-    if (params != nullptr && params->bytes[kByteFicherosCarpeta]) manager_->Obten_Hijos(hijos, true, nullptr);
+    if (Muestra_Carpeta() && params != nullptr && params->bytes[kByteFicherosCarpeta])
+        manager_->Obten_Hijos(hijos, true, nullptr);
     return hijos.Count();
 }
 
 int TVecBalizas::TieneHijos() const {
-    // The folder node is always shown, so the collection can always be opened.
-    return 1;
+    // With the folder node shown the collection can always be opened.
+    if (Muestra_Carpeta()) return 1;
+    return Count() > 1 || (Count() == 1 && (*this)[0]->Nombre().strlen() > 0);
 }
 
 TDibIG* TVecBalizas::GetIcon(int& indice, TStringNomFitx& fichero) {

@@ -81,6 +81,8 @@ public:
     bool BuscaProximidades(const TPuntoCoord& punto, float rumbo, float& distancia, VectorP<TBaliza>& resultado);
     void Ordena_Ficheros(const TPuntoCoord* referencia);
     TBalizas* Fichero(int i) const;
+    // Whether the folder listing is shown under the collection (the POI collection shows none).
+    virtual bool Muestra_Carpeta() const { return true; }
     TBaliza& Baliza_Ir() { return *baliza_ir_; }
     TManagerFilesWpts& Manager() { return *manager_; }
 

@@ -207,6 +207,14 @@ TEST_F(WaypointCollection, FolderFilesAreListedOnlyWhenAskedFor) {
     params.tipo = OBJ_TRACK;
     TElementoGPSvec ninguno(4, 4, false);
     EXPECT_EQ(coleccion->ObtenHijos_Adv(ninguno, &params), 0);
+    EXPECT_EQ(coleccion->TieneHijos(), 1);
+
+    // The POI collection lists no folder, and has children only by its files.
+    TVecBalizasPOIs pois(nullptr);
+    params.tipo = -1;
+    TElementoGPSvec de_pois(4, 4, false);
+    EXPECT_EQ(pois.ObtenHijos_Adv(de_pois, &params), 0);
+    EXPECT_EQ(pois.TieneHijos(), 0);
 }
 
 TEST_F(WaypointCollection, MenusAndFieldsOfTheCollection) {
