@@ -984,9 +984,3 @@ bool TRuta::Retorna_Val_Campo_Baliza(int indice, TEnumCampo campo, TValCampo& va
         return false;
     }
 }
-
-// ---- The collection ----
-
-bool TVecRutas::Acepta(const TElementoGPS* elemento) const {
-    return dynamic_cast<const TRuta*>(elemento) != nullptr;
-}

@@ -1,4 +1,4 @@
-// The route TRuta (type 1) and the data set's route collection TVecRutas. A route is an ordered list of
+// The route TRuta (type 1); its collection TVecRutas is in track_collections.h. A route is an ordered list of
 // route points (waypoints, held by the waypoint list it derives from); each leg from one point to the next
 // is straight or has its own shape, a polyline hung on the leg's first point; a route computed over the
 // road network also owns its on-road legs (route_legs.h).
@@ -208,13 +208,6 @@ private:
     std::unique_ptr<TPolilineaCoords> auxiliar_;
     std::unique_ptr<TTramosOnRoad> tramos_;
     uint32_t reintento_apoyo_ = 0; // tick before which the terrain draping waits; 0 none
-};
-
-// The data set's route collection: takes routes only.
-class TVecRutas : public TListaFicheros {
-public:
-    explicit TVecRutas(TElementoGPS* padre) : TListaFicheros(OBJ_FICHEROS_RUTAS, OBJ_RUTA, padre) {}
-    bool Acepta(const TElementoGPS* elemento) const override;
 };
 
 // The line of a whole route into the target: every point followed by its leg's shape, in the route's colour

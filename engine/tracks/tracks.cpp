@@ -309,12 +309,3 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     }
     return TTrackRutaBase::Modifica_Campo_Global2(campo, valor, error);
 }
-
-TCjtoVuelos::TCjtoVuelos(TElementoGPS* padre, TDatos_Orvandal* datos)
-    : TListaFicheros(OBJ_TRACKS, OBJ_TRACK, padre), datos(datos) {
-    SetNombre(TStringNomFitx("Tracks"));
-}
-
-bool TCjtoVuelos::Acepta(const TElementoGPS* elemento) const {
-    return dynamic_cast<const TTrack*>(elemento) != nullptr;
-}

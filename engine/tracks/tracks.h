@@ -1,6 +1,6 @@
 // Tracks as far as the data set needs them today: the common base of tracks and routes TTrackRutaBase,
 // TTrack (type 0) with its point records TPuntVol, and the data set's collections of tracks (TCjtoVuelos /
-// TVecVuelos, named "Tracks"); routes (TRuta, type 1) and their collection are in route.h, included at
+// TVecVuelos, named "Tracks", track_collections.h); routes (TRuta, type 1) are in route.h; both included at
 // the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
 // waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save
 // as GPX (IGC through igc_writer.h) and as the program's own TRK (trk_file.cpp). Still to come from the
@@ -889,20 +889,6 @@ public:
     TCacheAberracion cache_aberracion;
 };
 
-// The track collection: takes tracks only.
-class TCjtoVuelos : public TListaFicheros {
-public:
-    TCjtoVuelos(TElementoGPS* padre, TDatos_Orvandal* datos);
-    bool Acepta(const TElementoGPS* elemento) const override;
-
-    TDatos_Orvandal* datos; // not owned
-};
-
-// The data set's track collection.
-class TVecVuelos : public TCjtoVuelos {
-public:
-    TVecVuelos(TElementoGPS* padre, TDatos_Orvandal* datos) : TCjtoVuelos(padre, datos) {}
-};
-
-// Routes and their collection.
+// Routes, and the route and track collections.
 #include "tracks/route.h"
+#include "tracks/track_collections.h"

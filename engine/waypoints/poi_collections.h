@@ -57,6 +57,8 @@ public:
 
     bool Acepta(const TElementoGPS* elemento) const override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    // Its folders are mirrored as layers: no folder listing.
+    bool Muestra_Carpeta() const override { return false; }
 
     // The POI folder, then the speed-camera folder.
     void Carga_Total(TMonitorProc* monitor);
