@@ -585,6 +585,19 @@ public:
     friend class TReduccionTrack;
 
     // ---- Binary element stream ----
+    // The track's own record (colour, width, categories, summary and profile lines) at the adapter's
+    // version; the points are records of their own (TPuntVol::GravaStream).
+    bool GravaStream(TFicheroStreamElementoGPS& contexto) override;
+    // Reads the track's record; binary records only.
+    bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
+    // Reads a BTRK file: header, the track's record, then point records appended to the points up to
+    // the end mark (with solo_cabecera only the first). False with the reader's message when the file
+    // cannot be opened or its header or track record is bad, or "Stop"; a damaged point block keeps the
+    // points read before it and answers true with the message as an "@" warning. The track takes the
+    // file's name and is left saved (not recalculated: the dispatch does that).
+    bool Lee_BTRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera = false);
+    // (Guarda_BTRK, declared with the other files, writes the track to its file name through a
+    // temporary copy that replaces the file only when the whole stream was written.)
     // (end of binary element stream)
 
     // ---- File dispatch and appending save ----
