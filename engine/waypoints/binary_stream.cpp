@@ -26,6 +26,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/byte_order.h"
@@ -198,7 +199,10 @@ BwptWriter::BwptWriter(TFicheroZVK& fichero) : fichero_(fichero) {}
 bool BwptWriter::Open(TElementoGPS& elemento, DString& message, const char* options, int32_t count) {
     version_ = bwpt::kVersionEscrita;
     if (options != nullptr) {
-        if (const char* v = std::strstr(options, kOpcionVersion)) version_ = int32_t(std::atoi(v + 9));
+        // A version the reader would refuse is never written.
+        if (const char* v = std::strstr(options, kOpcionVersion))
+            version_ =
+                std::clamp<int32_t>(int32_t(std::atoi(v + std::strlen(kOpcionVersion))), 1, bwpt::kVersionMaxima);
     }
     TRectCoord rect;
     float grados[4] = {0.0f, 0.0f, 0.0f, 0.0f};
@@ -354,9 +358,8 @@ bool BwptReader::ReadHeader(TElementoGPS& elemento, DString& message, TRectCoord
             extent = TRectCoord(a, b);
         }
     }
-    // No file names more records than it has bytes.
+    // The count only says how many records to ask for: the reading ends at the end mark whatever it says.
     if (count < 0) count = 0;
-    if (int64_t(count) > tamano_) count = int32_t(tamano_);
     elemento.PonFlag(TElementoGPS::kFlagSoloLectura, true);
     elemento.PonFlag(kFlagBloqueado, true);
     restantes_ = 0;

@@ -453,6 +453,9 @@ TEST_F(BinaryStream, RecordsOfAnotherVersionAreWrittenOnRequest) {
     b->PonBit(TBaliza::kAtrDescripcion, true);
     b->PonBit(TBaliza::kAtrIcono, false);
     DString error;
+    // Out of the versions the reader knows, the nearest one is written.
+    ASSERT_TRUE(Save(lista, P("v99.bwpt"), error, "/version=99"));
+    EXPECT_EQ(U32(Slurp(P("v99.bwpt")), kVersionAt), 11u);
     for (int v : {3, 10, 11}) {
         const std::string path = P("v" + std::to_string(v) + ".bwpt");
         ASSERT_TRUE(Save(lista, path, error, ("/version=" + std::to_string(v)).c_str())) << error.c_str();
@@ -466,6 +469,23 @@ TEST_F(BinaryStream, RecordsOfAnotherVersionAreWrittenOnRequest) {
             EXPECT_FALSE(leida.At(0)->TieneBit(TBaliza::kAtrIcono));
         }
     }
+}
+
+// The text form of a waypoint's record: WPT lines up to the first empty line.
+TEST_F(BinaryStream, TheTextFormOfAWaypointIsReadUpToAnEmptyLine) {
+    TBaliza a;
+    a.punto.De_Doubles(2.5, 41.5);
+    a.SetSubString(TBaliza::kNombre, "Texto");
+    DString t;
+    a.WriteWptLines(t, 0, -1, false); // positions of the default system, as a file without a "U" line
+    t << "\r\nW  not this one\r\n";
+    TFicheroZVKdatos memoria(TFicheroZVK::kLee | TFicheroZVK::kTexto, t.c_str(), t.strlen());
+    TFicheroStreamElementoGPS contexto(&memoria);
+    contexto.datum = -1;
+    TBaliza b;
+    ASSERT_TRUE(b.LeeStream(contexto)) << contexto.error.c_str();
+    EXPECT_STREQ(b.GetSubString(TBaliza::kNombre).c_str(), "Texto");
+    EXPECT_NEAR(b.punto.Latitud(), 41.5, 1e-6);
 }
 
 } // namespace
