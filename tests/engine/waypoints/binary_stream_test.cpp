@@ -148,6 +148,14 @@ TEST_F(BinaryStream, HeaderHoldsMagicVersionExtentCountAndCapacity) {
     ASSERT_EQ(b.size(), 1u);
     EXPECT_EQ(b[0].k, 2u);
     EXPECT_EQ(U32(s, b[0].at + 4), 1u) << "the first skipped word";
+    // The header-only load takes the extent and no waypoint.
+    TBalizas cabecera;
+    ASSERT_TRUE(cabecera.LeeEx(TStringNomFitx(P("a.bwpt").c_str()), error, nullptr, true, "")) << error.c_str();
+    EXPECT_EQ(cabecera.Count(), 0);
+    ASSERT_TRUE(cabecera.Rectangulo().Rellenado());
+    double x1, y1, x2, y2;
+    cabecera.Rectangulo().Obten_Grados(x1, y1, x2, y2);
+    EXPECT_NEAR(y2, 42.25, 1e-3);
 }
 
 TEST_F(BinaryStream, AnEmptyListIsTheHeaderAndTheEndMark) {
