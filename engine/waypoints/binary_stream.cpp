@@ -20,7 +20,7 @@
 //
 // The reader bounds c by the bytes the file still holds, inflates in steps so that memory follows the
 // data really there (never a u the file only claims), and refuses a block that inflates to anything
-// but u bytes.
+// but u bytes. Neither side takes a block of more than 64 MB uncompressed.
 #include "waypoints/binary_stream.h"
 
 #include <zlib.h>
@@ -241,6 +241,10 @@ bool BwptWriter::AddRecord(const std::function<bool(TFicheroStreamElementoGPS&)>
     if (!ok) return false;
     int32_t s = 0;
     const uint8_t* r = memoria.Vacia_Retornando_Ptr(s);
+    if (s > bwpt::kMaxDescomprimido) {
+        message = bwpt::kErrorBloqueGrande;
+        return false;
+    }
     if (s > capacidad_) {
         // A record larger than a block goes alone, after the block gathered before it; it is compressed
         // first so that a record no block can hold is refused before anything is written.
@@ -379,7 +383,9 @@ int BwptReader::ReadBlock() {
     if (!bwpt::LeeI32(fichero_, w1) || !bwpt::LeeI32(fichero_, w2) || !bwpt::LeeI32(fichero_, c) ||
         !bwpt::LeeI32(fichero_, u) || !bwpt::LeeI32(fichero_, k))
         return -1;
-    if (c <= 0 || c > bwpt::kMaxComprimido || int64_t(c) > Quedan(fichero_) || u <= 0 || k < 1 || k > u) return -1;
+    if (c <= 0 || c > bwpt::kMaxComprimido || int64_t(c) > Quedan(fichero_) || u <= 0 || u > bwpt::kMaxDescomprimido ||
+        k < 1 || k > u)
+        return -1;
     std::vector<uint8_t> entrada(static_cast<size_t>(c));
     if (!fichero_.LeeTokenBin(entrada.data(), c)) return -1;
     z_stream z{};

@@ -31,8 +31,11 @@ constexpr int32_t kTagBloque = 2;               // starts a block
 constexpr int32_t kTagFin = 1;                  // the end mark
 constexpr int32_t kCapacidadBloque = 65535;     // uncompressed record bytes gathered into one block
 constexpr int32_t kMaxComprimido = 300000;      // compressed bytes of one block at most
-constexpr int32_t kMaxTexto = 32767;            // bytes of one text at most when written
-constexpr const char* kMiembro = "main.data";   // the stream inside a folder or an archive
+// Uncompressed bytes of one block at most: far above any real record, it keeps a small block that
+// inflates enormously (up to 1000 times its size) from sizing the reader's buffer.
+constexpr int32_t kMaxDescomprimido = 64 * 1024 * 1024;
+constexpr int32_t kMaxTexto = 32767;          // bytes of one text at most when written
+constexpr const char* kMiembro = "main.data"; // the stream inside a folder or an archive
 constexpr const char* kErrorCorrupto = "Orvandal Binary file: File is corrupted";
 constexpr const char* kErrorVersion = "Orvandal Binary file: version error.";
 constexpr const char* kErrorBloque = "Error reading BWPT file";
