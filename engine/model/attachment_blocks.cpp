@@ -1,6 +1,7 @@
 // The two blocks in which a container travels with its owner: the attachment block that the waypoint and
 // track text writers put after the owner's line, and the container block of the binary element stream,
-// read when the owner's record announces attachments (the stream's reader calls LeeStream).
+// read when the owner's record announces attachments (the stream's reader calls LeeStream) and written
+// after the owner's record by GravaStream.
 //
 // Text-file block (lines end in CR LF):
 //   a <path>,0                 one per attachment; only the path, relative below the written file's folder
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/memory_file.h"
 #include "base/xml.h"
 #include "model/attachments.h"
 #include "model/gpx_extensions.h"
@@ -43,6 +45,9 @@ constexpr int32_t kVersionExtensiones = 8; // the block carries extension elemen
 constexpr int32_t kCodepageAnsi = 1;       // the texts of older streams
 constexpr int32_t kCodepageUtf8 = 65001;
 constexpr int32_t kLargoPrefijoLineaTexto = 2; // the text form's lines start with a two-character tag
+constexpr int32_t kMaxCadena = 32767;          // bytes of one string at most when written
+constexpr size_t kMaxExtensiones = 255;        // the block counts its extension elements in one byte
+constexpr const char* kErrorExtensiones = "Too many extension elements for a binary stream block";
 
 // The bytes the file still holds past its position.
 int64_t Quedan(TFicheroZVK& f) {
@@ -124,6 +129,73 @@ void TContenedor::Escribe_Texto(TFicheroZVK& fichero) {
         escritor.Escribe_Item(fichero, *e->elemento, 0);
         fichero << "ee\r\n";
     }
+}
+
+namespace {
+
+bool PonBytes(TFicheroZVK& f, const void* b, size_t n) {
+    return f.PonTokenBin(b, int32_t(n));
+}
+
+bool PonU32(TFicheroZVK& f, uint32_t v) {
+    const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    return PonBytes(f, b, 4);
+}
+
+// A binary string of the stream: a 16-bit length, the bytes and a zero; cut to what the length holds.
+bool PonCadena(TFicheroZVK& f, const DString& texto, int32_t codepage) {
+    DString t(texto.c_str());
+    t.SetCodepage(DString::GetDefaultCodepage());
+    t.ChangeCodepage(codepage);
+    std::string bytes = t.c_str();
+    if (bytes.size() > size_t(kMaxCadena)) {
+        size_t n = kMaxCadena;
+        while (n > 0 && (uint8_t(bytes[n]) & 0xC0) == 0x80)
+            --n;
+        bytes.resize(n);
+    }
+    const uint8_t largo[2] = {uint8_t(bytes.size()), uint8_t(bytes.size() >> 8)};
+    const uint8_t cero = 0;
+    return PonBytes(f, largo, 2) && PonBytes(f, bytes.data(), bytes.size()) && PonBytes(f, &cero, 1);
+}
+
+} // namespace
+
+bool TContenedor::GravaStream(TFicheroStreamElementoGPS& contexto) {
+    if (contexto.fichero == nullptr || contexto.modo != kModoBinario) return false;
+    TFicheroZVK& f = *contexto.fichero;
+    const int32_t codepage = contexto.version >= kVersionUtf8 ? kCodepageUtf8 : kCodepageAnsi;
+    bool ok = PonU32(f, uint32_t(adjuntos.Count()));
+    for (int i = 0; ok && i < adjuntos.Count(); ++i) {
+        const TFitxCont* a = adjuntos[i];
+        const uint8_t tipo = uint8_t(a->tipo), aux = uint8_t(a->aux);
+        ok = PonCadena(f, a->texto, codepage) && PonCadena(f, DString(a->Nombre().c_str()), codepage) &&
+             PonBytes(f, &tipo, 1) && PonBytes(f, &aux, 1);
+        contexto.RegisterFile(a->Nombre());
+    }
+    if (!ok || contexto.version < kVersionExtensiones) return ok;
+    Carga_Extensiones();
+    std::vector<std::string> textos;
+    TParserXML escritor;
+    for (int i = 0; i < Numero_Extensiones(); ++i) {
+        const TExtensionGPXcont* e = Extension(i);
+        // An element whose loading failed has nothing to write; the others still go.
+        if (!e->elemento) continue;
+        TFicheroZVKdatos xml(TFicheroZVK::kEscribe | TFicheroZVK::kTexto, 0);
+        escritor.Escribe_Item(xml, *e->elemento, 0);
+        int32_t n = 0;
+        const uint8_t* p = xml.Vacia_Retornando_Ptr(n);
+        textos.emplace_back(reinterpret_cast<const char*>(p), size_t(n));
+    }
+    if (textos.size() > kMaxExtensiones) {
+        contexto.error = kErrorExtensiones;
+        return false;
+    }
+    const uint8_t cuenta = uint8_t(textos.size());
+    ok = PonBytes(f, &cuenta, 1);
+    for (const std::string& t : textos)
+        ok = ok && PonU32(f, uint32_t(t.size())) && PonBytes(f, t.data(), t.size());
+    return ok;
 }
 
 bool TContenedor::LeeStream(TFicheroStreamElementoGPS& contexto) {

@@ -157,6 +157,9 @@ public:
     // in the context's error for a count, length or text the block cannot hold, or with the XML
     // reader's message for an extension that does not parse; what was read before stays.
     bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
+    // The binary block that LeeStream reads, at the context's version (mode 2 only); each attached file
+    // is registered with the context. False, writing nothing more, for more than 255 extensions.
+    bool GravaStream(TFicheroStreamElementoGPS& contexto) override;
 
     // Adds the attachments of the OziExplorer waypoint columns 24 (resolved), 23 and 22 (aux 5), in that
     // order, each when not blank; columns are counted from 1 as the format's layout does. Whether the

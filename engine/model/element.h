@@ -29,6 +29,10 @@ class TThreadBlockElem;
 class TFicheroStreamElementoGPS {
 public:
     explicit TFicheroStreamElementoGPS(TFicheroZVK* fichero) : fichero(fichero) {}
+    virtual ~TFicheroStreamElementoGPS() = default;
+
+    // Told by an element that writes a record of each file its record refers to; nothing here.
+    virtual void RegisterFile(const TStringNomFitx& /*fichero*/) {}
 
     TFicheroZVK* fichero; // the memory file written to or read from; not owned
     int32_t modo = 1;     // the stream's reader and writer set 2 before calling the element
@@ -38,6 +42,7 @@ public:
     DString error;         // receives the element's error text
     DString texto2;
     int32_t ultima = 0;
+    int32_t datum = 0; // the datum of the records' coordinates (0: the exchange datum)
 };
 
 // Where Inserta_Hijo puts a child. ChangeParent passes position -1 and the rest cleared; collections

@@ -115,12 +115,6 @@ bool TTrack::Guarda_IGC_Temporal(DString& error, bool /*fin*/, TMonitorProc* mon
     return true;
 }
 
-bool TTrack::Guarda_BTRK(DString& error, TMonitorProc* /*monitor*/) {
-    error = "Tracks cannot be written as BTRK files; save the track as TRK or GPX: ";
-    error << Nombre().c_str();
-    return false;
-}
-
 // ---- Flight logs read ----
 
 void TTrack::Adopta_Leido(TTrack& leido) {

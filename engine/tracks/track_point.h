@@ -155,6 +155,12 @@ public:
     // Reads a TRK "t" line (after its two first characters).
     void Lee_TRK_Tramo(const char* texto);
 
+    // The point's record of the binary element stream (track_stream.cpp): position in the adapter's
+    // datum, altitude, time and the mark with its attachments, its symbol and name carried as the first
+    // kind-3 attachment. LeeStream reads binary records only; a mark it reads is made under padre.
+    bool GravaStream(TFicheroStreamElementoGPS& contexto) const;
+    bool LeeStream(TFicheroStreamElementoGPS& contexto, TElementoGPS* padre);
+
     TPuntoCoord punto;                 // altitude in metres (-9999 unknown), longitude and latitude
     uint8_t flags = 0xFF;              // kPunto... bits
     int8_t satelites = -1;             // negative: unknown

@@ -406,7 +406,7 @@ public:
     // text unchanged; else the records, and with firma and a security record, that record (a new
     // signature while signing). The track is marked saved; false with the reason.
     bool Guarda_IGC(TFicheroZVK& fichero, DString& error, bool firma);
-    // The binary stream writer of tracks does not exist: the save is refused and the existing file kept.
+    // Writes the track to its file name as BTRK (track_stream.cpp; see the binary element stream block).
     bool Guarda_BTRK(DString& error, TMonitorProc* monitor);
     // Reads a flight log held in memory (Lee_IGC_Texto); the text becomes the kept file text on success.
     bool Lee_IGC_Memoria(const char* texto, DString& error, TMonitorProc* monitor);
@@ -588,6 +588,20 @@ public:
     friend class TReduccionTrack;
 
     // ---- Binary element stream ----
+    // The track's own record (colour, width, categories, summary and profile lines) at the adapter's
+    // version; the points are records of their own (TPuntVol::GravaStream).
+    bool GravaStream(TFicheroStreamElementoGPS& contexto) override;
+    // Reads the track's record; binary records only.
+    bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
+    // Reads a BTRK file: header, the track's record, then point records appended to the points up to
+    // the end mark (with solo_cabecera only the first). False with the reader's message when the file
+    // cannot be opened or its header or track record is bad, or "Stop"; a damaged point block keeps the
+    // points read before it and answers true with the message as an "@" warning. The track takes the
+    // file's name and is left saved (not recalculated: the dispatch does that).
+    bool Lee_BTRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera = false);
+    // (Guarda_BTRK, declared with the other files, writes the track to its file name through a temporary
+    // copy that replaces the file only when the whole stream was written; a record too large for a block
+    // fails it with bwpt::kErrorBloqueGrande.)
     // (end of binary element stream)
 
     // ---- File dispatch and appending save ----

@@ -171,6 +171,13 @@ public:
     // Takes the shape away (the caller owns it then).
     std::unique_ptr<TPolilineaCoords> SueltaForma();
 
+    // ---- Binary element stream (waypoint_stream.cpp) ----
+    // The waypoint's record at the adapter's version, coordinates in the adapter's datum.
+    bool GravaStream(TFicheroStreamElementoGPS& contexto) override;
+    // Mode 2: the binary record, bounded by the bytes the stream holds; other modes: WPT text lines up
+    // to the first empty line.
+    bool LeeStream(TFicheroStreamElementoGPS& contexto) override;
+
     // ---- WPT text lines (waypoint_files.cpp) ----
     // The "W" line and, with extensiones and when the waypoint is not plain, the "w" line; each ends CR LF.
     void WriteWptLines(DString& texto, int sistema, int datum, bool extensiones) const;

@@ -75,7 +75,6 @@ constexpr const char* kErrorOziGuardar = "Orvandal cannot save waypoints in the 
 constexpr const char* kErrorDesconocido = "Unknown file format: ";
 constexpr const char* kErrorSinBalizas = "No waypoints sections in this file!";
 constexpr const char* kErrorDatumOzi = "Unknown datum: ";
-constexpr const char* kErrorNoDisponible = "This format is not available yet: ";
 
 // Case-insensitive comparison of n ASCII bytes.
 int ComparaN(const char* a, const char* b, size_t n) {
@@ -423,11 +422,7 @@ bool TBalizas::LoadByExtension(const TStringNomFitx& fichero, DString& error, TM
         return true;
     }
     if (fichero.es_extension("LOC")) return LeeLoc(fichero, error);
-    if (fichero.es_extension("BWPT")) {
-        error = kErrorNoDisponible;
-        error << fichero.c_str();
-        return false;
-    }
+    if (fichero.es_extension("BWPT")) return Lee_BWPT(fichero, error, monitor, cabecera);
     if (TLectorPlugInBalizas* lector = LectorPlugInBalizas(); lector && lector->AceptaFichero(fichero))
         return LeePlugIn(*lector, fichero, error, monitor);
     error = kErrorDesconocido;
@@ -478,7 +473,7 @@ bool TBalizas::LeePlugIn(TLectorPlugInBalizas& lector, const TStringNomFitx& fic
 }
 
 bool TBalizas::SaveByExtension(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
-                               const char* /*opciones*/) {
+                               const char* opciones) {
     if (TieneFlag(0x80)) return false;
     if (fichero.es_extension("GPX")) {
         TElementoGPSvec uno(1, 1, false);
@@ -487,12 +482,7 @@ bool TBalizas::SaveByExtension(const TStringNomFitx& fichero, DString& error, TM
         SetNombre(fichero);
         return ok;
     }
-    if (fichero.es_extension("BWPT")) {
-        // Refused before the file is opened, so that an existing file stays whole.
-        error = kErrorNoDisponible;
-        error << fichero.c_str();
-        return false;
-    }
+    if (fichero.es_extension("BWPT")) return Guarda_BWPT(fichero, error, monitor, opciones);
     if (fichero.es_extension("WPT")) {
         if (ozi_) {
             error = kErrorOziGuardar;

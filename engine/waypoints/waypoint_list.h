@@ -148,6 +148,13 @@ public:
     bool LeeOzi(TFicheroZVK& f, const DString& primera, DString& error);
     bool LeeLoc(const TStringNomFitx& fichero, DString& error);
     bool GuardaWpt(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    // Binary waypoint files (waypoint_stream.cpp). The load replaces the waypoints only when the whole
+    // file was read (a file holding fewer records than its header says is read whole); with cabecera
+    // only the extent is taken. A file read is locked and read-only, as are its waypoints.
+    bool Lee_BWPT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera);
+    // Writes through a temporary copy that replaces the file only when every record was written;
+    // "/version=N" in the options writes records of version N.
+    bool Guarda_BWPT(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, const char* opciones);
     // The WPT text of the whole file.
     bool TextoWpt(DString& texto, const char* fichero_escrito, TMonitorProc* monitor) const;
     static bool EsFicheroGeocaches(const TStringNomFitx& fichero);

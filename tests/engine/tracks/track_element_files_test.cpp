@@ -1,5 +1,5 @@
-// The track's own file operations: the flight-log save through a temporary file, the refused binary
-// save, flight logs read from memory, exchange-document elements, and the names tracks are given.
+// The track's own file operations: the flight-log save through a temporary file, flight logs read from
+// memory, exchange-document elements, and the names tracks are given.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -99,16 +99,6 @@ TEST_F(TrackFiles, AFailedRenameIsReportedAndLoggedAndLosesNothing) {
     EXPECT_NE(log.Text().find("Error renaming the tmp file to igc"), std::string::npos);
     EXPECT_EQ(Slurp(P("busy.IGC/inside.txt")), "keep");
     EXPECT_EQ(Slurp(P("busy.IGC.tmp")), kLog) << "the written log is kept beside it";
-}
-
-TEST_F(TrackFiles, TheBinarySaveIsRefusedAndTheExistingFileKept) {
-    Spit(P("t.btrk"), "BTRK data");
-    TTrack t;
-    t.SetNombre(TStringNomFitx(P("t.btrk").c_str()));
-    DString error;
-    EXPECT_FALSE(t.Guarda_BTRK(error, nullptr));
-    EXPECT_FALSE(error.IsEmpty());
-    EXPECT_EQ(Slurp(P("t.btrk")), "BTRK data");
 }
 
 TEST_F(TrackFiles, FlightLogsReadFromMemoryKeepTheirTextAndAFailureChangesNothing) {

@@ -318,7 +318,7 @@ TEST_F(WptFiles, RefusedSavesLeaveTheFileWhole) {
     TBalizas lista;
     Nueva(lista, 2.0, 41.0, "A");
     DString error;
-    for (const char* nombre : {"a.bwpt", "a.xyz"}) {
+    for (const char* nombre : {"a.xyz"}) {
         const std::string ruta = P(nombre);
         Spit(ruta, "old content");
         EXPECT_FALSE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, nullptr, "")) << nombre;

@@ -532,3 +532,55 @@ put('ui_page', 'nested.xml', '<page>' + '<box layout="Stack">' * 60 + '</box>' *
 for i, t in enumerate(['Zoe|12;anna|fb/34/x;Bob|56', '0-7,5-9,1-0,-1-4,x-5,2-99999999999', 'a|../../etc/x;b|%2F..;c|+ 5\x01',
                        '"q;r"|9;;|x;ab', '..|..;x|fb/..;y|fb/;z|fb/1/2/3', ';' * 500 + 'a|1']):
     put('contacts', 'contacts%02d.txt' % i, t)
+
+# ---- Binary element stream (BWPT waypoint files, BTRK track files); the first byte picks the kind ----
+def bwpt_text(t):
+    return struct.pack('<H', len(t)) + t + b'\0'
+
+
+def bwpt_stream(version, count, records, extent=(2.0, 41.0, 3.0, 42.0), lie=None):
+    head = bwpt_text(b'Orvandal.BWPT') + struct.pack('<i4fiii', version, *extent, count, 0, 65535)
+    raw = b''.join(records)
+    packed = zlib.compress(raw)
+    c, u, k = len(packed), len(raw), len(records)
+    if lie:
+        c, u, k = lie(c, u, k)
+    block = struct.pack('<iiiiii', 2, 1, 0, c, u, k) + packed if records else b''
+    return head + block + struct.pack('<i', 1)
+
+
+def bwpt_waypoint(version, name, attachments=b''):
+    r = struct.pack('<ii', 0x01000000, 0x10000000) + bwpt_text(name) + bwpt_text(b'desc') + bytes([45, 3])
+    if version >= 2:
+        r += b'\1'
+    if version >= 3:
+        r += struct.pack('<H', 100) + bwpt_text(b'Flag') + (b'\1' + attachments if attachments else b'\0')
+    if version >= 4:
+        r += struct.pack('<H', 0x1005)
+    if version >= 7:
+        r += bwpt_text(b'https://example.com')
+    if version >= 11:
+        r += b'\1\0'
+    return r
+
+
+BWPT_ATTACHMENTS = (struct.pack('<I', 1) + bwpt_text(b'text') + bwpt_text(b'photo.jpg') + b'\2\0' + b'\1' +
+                    struct.pack('<I', 17) + b'<a><b>x</b></a>\r\n')
+BTRK_TRACK = struct.pack('<iBi', 0x0000FF, 3, 1) + struct.pack('<ii', 401, 2) + bwpt_text(b'1,2,3') + bwpt_text(b'80,40,1')
+BTRK_POINT = struct.pack('<iifdB', 0x01000000, 0x10000000, 100.0, 1.6e9, 0)
+BTRK_MARK = struct.pack('<iifdB', 0x01000001, 0x10000001, 101.0, 1.6e9 + 1, 1) + (
+    struct.pack('<I', 1) + bwpt_text(b'Bridge') + bwpt_text(b'Flag.bmp') + b'\3\0' + b'\0')
+put('binary_stream', 'waypoints_v10.bin', b'W' + bwpt_stream(10, 2, [bwpt_waypoint(10, b'A', BWPT_ATTACHMENTS),
+                                                                    bwpt_waypoint(10, b'B')]))
+put('binary_stream', 'waypoints_v1.bin', b'W' + bwpt_stream(1, 1, [bwpt_waypoint(1, b'\xc7\xe0')]))
+put('binary_stream', 'waypoints_v11.bin', b'W' + bwpt_stream(11, 1, [bwpt_waypoint(11, b'\xc3\x87')]))
+put('binary_stream', 'waypoints_lying_count.bin', b'W' + bwpt_stream(10, 0x7fffffff, [bwpt_waypoint(10, b'A')]))
+put('binary_stream', 'waypoints_lying_sizes.bin', b'W' + bwpt_stream(10, 1, [bwpt_waypoint(10, b'A')],
+                                                                      lie=lambda c, u, k: (c, 0x7fffffff, k)))
+put('binary_stream', 'waypoints_k0.bin', b'W' + bwpt_stream(10, 1, [bwpt_waypoint(10, b'A')],
+                                                              lie=lambda c, u, k: (c, u, 0)))
+put('binary_stream', 'waypoints_empty.bin', b'W' + bwpt_stream(10, 0, []))
+put('binary_stream', 'track.bin', b'T' + bwpt_stream(10, 3, [BTRK_TRACK, BTRK_POINT, BTRK_MARK]))
+put('binary_stream', 'track_v9.bin', b'T' + bwpt_stream(9, 1, [struct.pack('<iBi', 0, 2, 1) +
+                                                                struct.pack('<iB', 402, 255), BTRK_POINT]))
+put('binary_stream', 'track_too_many_categories.bin', b'T' + bwpt_stream(10, 1, [struct.pack('<iBi', 0, 2, 8)]))
