@@ -37,9 +37,6 @@ bool EsIntercambio(const TStringNomFitx& f) {
 }
 
 // Track formats that are the track subsystem's own work, still to come.
-bool EsFormatoPendiente(const TStringNomFitx& f) {
-    return f.es_extension("BTRK");
-}
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
 bool EnCarpeta(const TStringNomFitx& fichero, const char* carpeta) {
@@ -206,10 +203,11 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
             ext->Copia(*copia);
             leido.PonExtensionesGPX(std::move(copia));
         }
-    } else if (EsFormatoPendiente(fichero)) {
-        error = "This track format cannot be read yet: ";
-        error << fichero.c_str();
-        return false;
+    } else if (fichero.es_extension("BTRK")) {
+        leido.categorias = categorias;
+        if (!leido.Lee_BTRK(fichero, error, monitor, probe)) return false;
+        Toma_Datos_Vuelo(leido);
+        Toma_Cabecera_TRK(leido);
     } else {
         error = kErrorFormato;
         error << fichero.c_str();

@@ -1,10 +1,8 @@
-// Tracks as far as the data set needs them today: the common base of tracks and routes TTrackRutaBase,
-// TTrack (type 0) with its point records TPuntVol, and the data set's collections of tracks (TCjtoVuelos /
-// TVecVuelos, named "Tracks", track_collections.h); routes (TRuta, type 1) are in route.h; both included at
-// the end. Tracks open by extension (LeeEx): GPX, KML, KMZ, TCX and CRS through the exchange formats the
-// waypoint subsystem registers, IGC and IGZ through igc_reader.h, PLT through plt_reader.cpp; they save
-// as GPX (IGC through igc_writer.h) and as the program's own TRK (trk_file.cpp). Still to come from the
-// track subsystem: the BTRK format, drawing and the track-colouring fields.
+// Tracks: the common base of tracks and routes TTrackRutaBase, TTrack (type 0) with its point records
+// TPuntVol, and the data set's collections of tracks (TCjtoVuelos / TVecVuelos, named "Tracks",
+// track_collections.h); routes (TRuta, type 1) are in route.h; both included at the end. Tracks open and
+// save by extension (LeeEx, GravateComo in track_files.cpp): TRK, BTRK, IGC/IGZ, PLT (read only) and the
+// XML exchange documents GPX, KML, KMZ, TCX and CRS.
 #pragma once
 
 #include <cstdint>
@@ -233,8 +231,8 @@ public:
 
     // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file;
     // kErrorSinTrk when it holds none; the name's extension becomes "trk" when it holds more elements),
-    // IGC and IGZ (igc_reader.h), PLT, TRK (trk_file.cpp; with probe only its header). BTRK is known but
-    // not read yet; any other extension fails with kErrorFormato and the path. On success the points,
+    // IGC and IGZ (igc_reader.h), PLT, TRK (trk_file.cpp; with probe only its header), BTRK (Lee_BTRK; with
+    // probe only its first point); any other extension fails with kErrorFormato and the path. On success the points,
     // name (the file's when the file gives none) and extensions are replaced, the track is recalculated
     // in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold kSinRecalculo) and it is
     // unmodified; on failure the track is left as it was.

@@ -82,7 +82,7 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
         {kDatos + "route.gpx", false, "No trk sections in this file!"},
         {tmp.Path("x.doc"), false, kDesconocido + tmp.Path("x.doc")},
         {tmp.Path("noext"), false, kDesconocido + tmp.Path("noext")},
-        {tmp.Path("x.btrk"), false, "This track format cannot be read yet: " + tmp.Path("x.btrk")},
+        {tmp.Path("x.btrk"), false, "Error opening file: " + tmp.Path("x.btrk")},
     };
     for (const auto& c : kCasos) {
         TTrack t;
@@ -102,6 +102,28 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
     DString error;
     EXPECT_FALSE(t.LeeEx(TStringNomFitx(tmp.Path("x.trk").c_str()), error, nullptr, false, ""));
     EXPECT_GT(error.strlen(), 0);
+}
+
+// A track saved as BTRK opens again through the dispatch with its points, times and name.
+TEST(TrackOpening, ABinaryTrackOpensThroughTheDispatch) {
+    test_support::TempFolder tmp;
+    DString error;
+    TTrack t;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "27GLQKF3.igc").c_str()), error, nullptr, false, ""))
+        << error.c_str();
+    const TStringNomFitx binario(tmp.Path("vuelo.btrk").c_str());
+    ASSERT_TRUE(t.GravateComo(binario, error, nullptr, "")) << error.c_str();
+    TTrack leido;
+    ASSERT_TRUE(leido.LeeEx(binario, error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(leido.NumPuntos(), t.NumPuntos());
+    for (int i : {0, t.NumPuntos() / 2, t.NumPuntos() - 1}) {
+        EXPECT_EQ(leido.Punto(i)->tiempo, t.Punto(i)->tiempo) << i;
+        EXPECT_EQ(leido.Punto(i)->punto.lon, t.Punto(i)->punto.lon) << i;
+        EXPECT_EQ(leido.Punto(i)->punto.lat, t.Punto(i)->punto.lat) << i;
+    }
+    EXPECT_STREQ(leido.Nombre().c_str(), binario.c_str());
+    EXPECT_EQ(leido.recalcular, 0);
+    EXPECT_FALSE(leido.Modificado());
 }
 
 // Every reader's track is recalculated when opened: distances, statistics and the start and end
