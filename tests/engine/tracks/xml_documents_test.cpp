@@ -14,6 +14,7 @@
 #include "base/vectors.h"
 #include "base/zip_utils.h"
 #include "geodesy/datums.h"
+#include "graphics/dib.h"
 #include "model/attachments.h"
 #include "model/gpx_extensions.h"
 #include "test_support/gpsbabel_output.h"
@@ -496,6 +497,27 @@ TEST_F(DocumentosXML, TcxCourseHasTrackpointsCoursePointsAndLapValues) {
     EXPECT_EQ(std::count(salida.begin(), salida.end(), '\n'), 101) << salida.substr(0, 300);
     EXPECT_NE(salida.find("41.000000,2.000000"), std::string::npos) << salida.substr(0, 300);
     ASSERT_TRUE(Shell("xmllint --noout '" + f + "'", salida)) << salida;
+}
+
+// Every course point picture the program ships opens through the symbol path a course point's mark gets.
+TEST_F(DocumentosXML, CoursePointPicturesOpenThroughTheSymbolPath) {
+    TTrack t;
+    t.Anyade_Punto(Punto(2.0, 41.0, 1.6e9), -1);
+    for (int tipo = 0; tipo < kTiposCoursePoint; ++tipo) {
+        t.PuntoMod(0)->Pon_Simbolo_Carpeta(kPaqueteCoursePoints, std::to_string(tipo).c_str(), "p", &t);
+        ASSERT_NE(t.Punto(0)->baliza, nullptr);
+        const DString simbolo = t.Punto(0)->baliza->GetSubString(TBaliza::kSimbolo);
+        int leido = -1;
+        DString nombre;
+        ASSERT_TRUE(Tipo_CoursePoint(*t.Punto(0), leido, nombre)) << simbolo.c_str();
+        EXPECT_EQ(leido, tipo);
+        TDibIG dib;
+        DString error;
+        ASSERT_TRUE(dib.ReadFile_BMP(TStringNomFitx(simbolo.c_str()), error, nullptr))
+            << simbolo.c_str() << " " << error.c_str();
+        EXPECT_EQ(dib.Width(), 24);
+        EXPECT_EQ(std::abs(dib.Height()), 24);
+    }
 }
 
 TEST_F(DocumentosXML, TcxReadingLapsCoursePointsAndTypes) {
