@@ -764,12 +764,18 @@ bool LeeHook(const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString&
     return Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor);
 }
 
-// A single track written as TCX or CRS goes to the course writer; the rest to the document saving.
+// A single track or route saved as GPX gets its own document (with the metadata), a single track saved
+// as TCX or CRS the course writer; the rest goes to the document saving.
 bool GuardaHook(const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& error,
                 TMonitorProc* monitor) {
-    if (fichero.es_extension("TCX") || fichero.es_extension("CRS")) {
-        if (elementos.Count() == 1 && elementos[0]->Tipo_Obj() == OBJ_TRACK)
-            return Guarda_TCX(*static_cast<TTrack*>(elementos[0]), fichero, error, monitor);
+    if (elementos.Count() == 1) {
+        TElementoGPS* e = elementos[0];
+        if (e->Tipo_Obj() == OBJ_TRACK && (fichero.es_extension("TCX") || fichero.es_extension("CRS")))
+            return Guarda_TCX(*static_cast<TTrack*>(e), fichero, error, monitor);
+        if (e->Tipo_Obj() == OBJ_TRACK && fichero.es_extension("GPX"))
+            return Guarda_GPX_Track(*static_cast<TTrack*>(e), fichero, error, monitor);
+        if (e->Tipo_Obj() == OBJ_RUTA && fichero.es_extension("GPX"))
+            return Guarda_GPX_Ruta(*static_cast<TRuta*>(e), fichero, error, monitor);
     }
     TDatosXMLGPS estado;
     if (Guarda_Fichero_XML_GPS(estado, fichero, elementos, error, monitor)) return true;

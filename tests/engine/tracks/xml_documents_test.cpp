@@ -789,6 +789,34 @@ TEST_F(DocumentosXML, WritingByExtension) {
     }
 }
 
+TEST_F(DocumentosXML, ATrackSavesAsGpxAndTcxAndReadsBack) {
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "24173415.gpx").c_str()), error, nullptr, false, ""));
+    for (const char* nombre : {"t.gpx", "t.tcx", "t.crs"}) {
+        const std::string f = P(nombre);
+        ASSERT_TRUE(t.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << nombre << error.c_str();
+        const std::string x = test_support::Slurp(f);
+        std::string salida;
+        if (std::string(nombre) == "t.gpx") {
+            EXPECT_NE(x.find("<metadata>"), std::string::npos) << "the track's own document";
+            EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+        } else {
+            EXPECT_NE(x.find("<TrainingCenterDatabase"), std::string::npos) << nombre;
+            EXPECT_TRUE(Shell("xmllint --noout '" + f + "'", salida)) << salida;
+        }
+        TTrack leido;
+        ASSERT_TRUE(leido.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << nombre << error.c_str();
+        ASSERT_EQ(leido.NumPuntos(), t.NumPuntos()) << nombre;
+        for (int i = 0; i < t.NumPuntos(); ++i) {
+            // 6 decimals of a degree: within half a millionth and the fixed point's unit.
+            EXPECT_NEAR(leido.Punto(i)->punto.Latitud(), t.Punto(i)->punto.Latitud(), 7e-7) << nombre << i;
+            EXPECT_NEAR(leido.Punto(i)->punto.Longitud(), t.Punto(i)->punto.Longitud(), 7e-7) << nombre << i;
+            EXPECT_NEAR(leido.Punto(i)->tiempo, t.Punto(i)->tiempo, 1.0) << nombre << i;
+        }
+    }
+}
+
 // ---- Damaged input ----
 
 TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
