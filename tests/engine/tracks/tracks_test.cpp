@@ -78,6 +78,10 @@ TEST(IgcReader, AFileWithoutAValidFixFailsWithItsName) {
 }
 
 TEST(TrackOpening, ChoosesTheReaderByExtension) {
+    if (ListaDatums().Numero() == 0) { // the exchange documents' waypoint lists measure their extent
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
     test_support::TempFolder tmp;
     const struct {
         std::string ruta;
