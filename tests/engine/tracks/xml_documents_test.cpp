@@ -223,6 +223,21 @@ TEST_F(DocumentosXML, AnExtensionElementIsWrittenBackAsADirectChildOfTheWaypoint
     EXPECT_EQ(t.find("<extensions>"), std::string::npos) << t;
 }
 
+TEST_F(DocumentosXML, AWaypointWithAttachedFilesIsWrittenWithAWarning) {
+    TBalizas lista;
+    auto* b = new TBaliza(&lista);
+    b->punto.De_Doubles(2.0, 41.0);
+    b->SetSubString(TBaliza::kNombre, "Foto");
+    lista.Inserta(b, -1, false);
+    ASSERT_TRUE(b->CreateContenedor(b));
+    ASSERT_NE(b->GetContenedor(0)->Anyade_Fichero(P("notes.txt").c_str(), "", 0), nullptr);
+    DString mensaje;
+    const std::string f = P("a.gpx");
+    ASSERT_TRUE(Guarda_GPX_Balizas(lista, TStringNomFitx(f.c_str()), mensaje, nullptr));
+    EXPECT_EQ(mensaje.c_str()[0], '@') << mensaje.c_str();
+    EXPECT_NE(test_support::Slurp(f).find("<name>Foto</name>"), std::string::npos);
+}
+
 TEST_F(DocumentosXML, ANoDataGpxIsASuccessWithTheWarning) {
     TElementoGPSvec v(2, 2, true);
     DString error;
