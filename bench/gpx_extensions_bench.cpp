@@ -13,7 +13,6 @@
 #include "gpsbabel_peer.h"
 #include "model/attachments.h"
 #include "model/gpx_extensions.h"
-#include "waypoints/gps_exchange.h"
 #include "waypoints/waypoints.h"
 
 namespace {

@@ -46,8 +46,8 @@ using TLectorResumenTrack = bool (*)(const TStringNomFitx& fichero, TMonitorProc
 TLectorResumenTrack SetLectorResumenTrack(TLectorResumenTrack lector);
 
 // Whether a GPX, KML or KMZ file holds an element of the given file type (0 track, 1 route, 3 waypoint).
-// Filled by the exchange-format code (engine/waypoints) when present; until then GPX and KML files are searched
-// as plain text for the element's tag and KMZ files hold nothing.
+// Filled by the XML exchange documents (engine/tracks/xml_documents.cpp) when present; until then GPX and
+// KML files are searched as plain text for the element's tag and KMZ files hold nothing.
 using TContieneTipoFichero = bool (*)(const TStringNomFitx& fichero, int tipo);
 void SetContieneTipoFichero(TContieneTipoFichero funcion);
 

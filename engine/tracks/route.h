@@ -25,7 +25,8 @@ public:
     // The error texts of the file dispatch; the name follows the first one.
     static constexpr const char* kErrorFormato = "Unknown file format: ";
     static constexpr const char* kErrorOzi = "Dazeze version does not read ozi routes";
-    static constexpr const char* kErrorGpx = "Routes cannot be saved or opened as GPX yet: ";
+    // A GPX document without a route; the name follows.
+    static constexpr const char* kErrorSinRuta = "The file holds no route: ";
     // The pattern of the file name of a new route (after the folder and the language text).
     static constexpr const char* kPatronNombre = "%d.rte";
     // FAI task radii (metres) of the end points and of the other points.

@@ -28,7 +28,9 @@
 #include "model/attachments.h"
 #include "model/polyline.h"
 #include "settings/config.h"
+#include "tracks/gpx_documents.h"
 #include "tracks/route.h"
+#include "tracks/xml_documents.h"
 
 namespace {
 
@@ -137,10 +139,10 @@ bool TRuta::GravateComo(const TStringNomFitx& fichero_pedido, DString& error, TM
         fichero = TStringNomFitx(ruta.c_str());
     }
     if (fichero.es_extension("GPX")) {
-        // The GPX document of a route is the exchange formats' work, not wired to routes yet.
-        error = kErrorGpx;
-        error << fichero.c_str();
-        return false;
+        if (!Guarda_GPX_Ruta(*this, fichero, error, monitor)) return false;
+        SetNombre(fichero);
+        TeGuarde();
+        return true;
     }
     if (!fichero.es_extension("RTE")) {
         error = kErrorFormato;
@@ -168,9 +170,26 @@ bool TRuta::GravateComo(const TStringNomFitx& fichero_pedido, DString& error, TM
 bool TRuta::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_extension,
                   const char* /*opciones*/) {
     if (fichero.es_extension("GPX")) {
-        error = kErrorGpx;
-        error << fichero.c_str();
-        return false;
+        // The document's first route.
+        TDatosXMLGPS estado;
+        TElementoGPSvec leidos(4, 4, true);
+        if (!Lee_Fichero_XML_GPS(estado, fichero, "", leidos, error, monitor, nullptr, TTrack::kSinRecalculo))
+            return false;
+        TRuta* leida = nullptr;
+        for (int i = 0; i < leidos.Count() && leida == nullptr; ++i)
+            if (leidos[i]->Tipo_Obj() == OBJ_RUTA) leida = static_cast<TRuta*>(leidos[i]);
+        if (leida == nullptr) {
+            error = kErrorSinRuta;
+            error << fichero.c_str();
+            return false;
+        }
+        error.Vacia();
+        Intercambia_Contenido(*leida);
+        Recalcula_Extremos();
+        SetNombre(fichero);
+        TeGuarde();
+        PonFlag(kFlagNuevo, false);
+        return true;
     }
     if (!fichero.es_extension("RTE")) {
         error = kErrorFormato;

@@ -12,6 +12,7 @@
 #include "model/data_set_neighbours.h"
 #include "model/field_values.h"
 #include "settings/config.h"
+#include "tracks/xml_documents.h"
 #include "tracks/igc_reader.h"
 
 namespace {
@@ -180,14 +181,10 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         Toma_Datos_Vuelo(leido);
         Toma_Cabecera_TRK(leido);
     } else if (EsIntercambio(fichero)) {
-        const TFormatosIntercambio& formatos = FormatosIntercambio();
-        if (formatos.lee == nullptr) {
-            error = "No exchange format reader is installed: ";
-            error << fichero.c_str();
-            return false;
-        }
+        // Recalculated below, once, as every track read.
+        TDatosXMLGPS estado;
         TElementoGPSvec elementos(10, 10, true);
-        if (!formatos.lee(fichero, elementos, error, monitor)) return false;
+        if (!Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor, nullptr, kSinRecalculo)) return false;
         // The first track; the file may hold more.
         TTrackRutaBase* fuente = nullptr;
         for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)

@@ -1,6 +1,6 @@
 // Waypoint files: loading and saving by extension, the program's own WPT text format (read and written),
 // OziExplorer waypoint files and geocaching LOC files (read), and the files a format plug-in reads
-// (waypoint_plugins.h). The exchange documents (GPX, KML, KMZ) go through gps_exchange.h.
+// (waypoint_plugins.h). The exchange documents (GPX, KML, KMZ) go through the hook of xml_gps_state.h.
 //
 // WPT layout, one record a line ended CR LF (CR, LF or both are read), the record told by its first
 // character:
@@ -42,7 +42,7 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "waypoints/garmin_symbols.h"
-#include "waypoints/gps_exchange.h"
+#include "waypoints/xml_gps_state.h"
 #include "waypoints/waypoint_list.h"
 #include "waypoints/waypoint_plugins.h"
 
@@ -398,9 +398,16 @@ bool TBalizas::LoadByExtension(const TStringNomFitx& fichero, DString& error, TM
         return ok;
     }
     if (fichero.es_extension("GPX") || fichero.es_extension("KMZ") || fichero.es_extension("KML")) {
+        const TDocumentosXMLGPS& documentos = DocumentosXMLGPS();
+        if (documentos.lee == nullptr) {
+            error = kErrorNoDisponible;
+            error << fichero.c_str();
+            return false;
+        }
         TDatosXMLGPS estado;
+        estado.post_proceso = false;
         TElementoGPSvec leidos(4, 4, true);
-        if (!Lee_Fichero_XML_GPS(estado, fichero, fichero.c_str(), "", leidos, error)) return false;
+        if (!documentos.lee(estado, fichero, leidos, error, monitor)) return false;
         bool todos = true;
         int listas = 0;
         for (int i = 0; i < leidos.Count(); ++i) {
@@ -476,9 +483,13 @@ bool TBalizas::SaveByExtension(const TStringNomFitx& fichero, DString& error, TM
                                const char* opciones) {
     if (TieneFlag(0x80)) return false;
     if (fichero.es_extension("GPX")) {
-        TElementoGPSvec uno(1, 1, false);
-        uno.Inserta(this);
-        const bool ok = Guarda_Fichero_XML_GPS(fichero, uno, error, monitor);
+        const TDocumentosXMLGPS& documentos = DocumentosXMLGPS();
+        if (documentos.guarda_balizas == nullptr) {
+            error = kErrorNoDisponible;
+            error << fichero.c_str();
+            return false;
+        }
+        const bool ok = documentos.guarda_balizas(*this, fichero, error, monitor);
         SetNombre(fichero);
         return ok;
     }

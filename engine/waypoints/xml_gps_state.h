@@ -1,5 +1,6 @@
 // The state of one reading or writing of an XML exchange document (GPX, KML/KMZ, TCX/CRS): the parser
-// options with the streaming callbacks, the KML style table and the KMZ archive being read.
+// options with the streaming callbacks, the KML style table and the KMZ archive being read; and the hook
+// through which the waypoint files reach those documents, which the track subsystem reads and writes.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,10 @@
 #include "base/dstring.h"
 #include "base/vectors.h"
 #include "base/xml.h"
+
+class TBalizasBase;
+class TElementoGPSvec;
+class TMonitorProc;
 
 // One KML style met while reading: its id (without "#"), the first Icon text of its IconStyle, and the
 // colour (aabbggrr) and width of its LineStyle, -1 when the style gives none.
@@ -57,3 +62,16 @@ public:
     std::vector<std::string> kml_cadena;
     std::set<std::string> kml_leidos;
 };
+
+// The XML exchange documents as the waypoint files reach them. The track subsystem fills it at load time
+// (engine/tracks/xml_documents.cpp); until then every member is null and the waypoint files say so.
+struct TDocumentosXMLGPS {
+    // Lee_Fichero_XML_GPS with no container name, extension or options.
+    bool (*lee)(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& mensaje,
+                TMonitorProc* monitor) = nullptr;
+    // The GPX document of one waypoint list.
+    bool (*guarda_balizas)(TBalizasBase& lista, const TStringNomFitx& fichero, DString& mensaje,
+                           TMonitorProc* monitor) = nullptr;
+};
+void SetDocumentosXMLGPS(const TDocumentosXMLGPS& documentos);
+const TDocumentosXMLGPS& DocumentosXMLGPS();

@@ -3,6 +3,8 @@
 #include "exchange_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz::LeeYReescribe(data, size, "in.gpx");
+    const std::string ruta = fuzz::LeeYReescribe(data, size, "in.gpx");
+    VectorS<int> tipos(3, 3);
+    Tipos_Fichero_GPX(TStringNomFitx(ruta.c_str()), tipos);
     return 0;
 }

@@ -4,8 +4,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string ruta = fuzz::LeeYReescribe(data, size, "in.kml");
-    TDatosXMLGPS estado;
-    Contiene_Tipo_Fichero(estado, TStringNomFitx(ruta.c_str()), 0);
-    Contiene_Tipo_Fichero(estado, TStringNomFitx(ruta.c_str()), 3);
+    Fichero_XML_Contiene_Tipo(TStringNomFitx(ruta.c_str()), 0);
+    Fichero_XML_Contiene_Tipo(TStringNomFitx(ruta.c_str()), 3);
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/datums.h"
 #include "model/data_set.h"
 #include "model/element_root.h"
 #include "platform/file_system.h"
@@ -43,6 +44,13 @@ struct TPreguntas {
 class DataOpening : public test_support::TempFolderTest {
 protected:
     DataOpening() { datos.SetCallbackMessageBox(&TPreguntas::Responde, &preguntas); }
+    // Tracks read from exchange files are recalculated, which converts through the datum table.
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+    }
     TStringNomFitx Copia(const char* muestra, const char* nombre) {
         Spit(P(nombre), Slurp(kDatos + muestra));
         return TStringNomFitx(P(nombre).c_str());

@@ -101,7 +101,7 @@ TEST_F(DataSet, ElementFromFileReportsEachFailureAndKeepsTheReadersText) {
         {TLeible::kCodigo, "fail", "cannot read"},
         {TLeible::kCodigo, "", "Fallo en  DatosC->Anyade_Objeto"}, // read, but no collection takes it
         {TLeible::kCodigo, "warn", "read with a warning"},
-        {0, "", "Cannot open file: a.gpx"}, // the track reader's own text
+        {0, "", "Error: a.gpx File not found"}, // the track reader's own text (the file layer's)
     };
     for (const Caso& c : casos) {
         DString error;

@@ -180,9 +180,9 @@ TEST_F(RouteFiles, OziRoutesAndOtherExtensionsAreRefusedAndTheRouteStays) {
     EXPECT_FALSE(Guarda(r, P("b.kml"), error));
     EXPECT_EQ(std::string(error.c_str()), "Unknown file format: " + P("actual.rte"));
     EXPECT_STREQ(r.Nombre().c_str(), P("actual.rte").c_str());
-    EXPECT_FALSE(Guarda(r, P("c.gpx"), error));
-    EXPECT_NE(std::string(error.c_str()).find("GPX"), std::string::npos);
-    EXPECT_STREQ(r.Nombre().c_str(), P("actual.rte").c_str());
+    // GPX is written by the GPX route document.
+    EXPECT_TRUE(Guarda(r, P("c.gpx"), error)) << error.c_str();
+    EXPECT_STREQ(r.Nombre().c_str(), P("c.gpx").c_str());
 }
 
 TEST_F(RouteFiles, DamagedFilesGiveAnErrorAndLeaveTheRouteAsItWas) {

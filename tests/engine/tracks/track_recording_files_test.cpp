@@ -47,7 +47,11 @@ TEST_P(TrackRecordingFiles, RecalculatesWithGpsbabelsPointsAndDistance) {
         << error.c_str();
     // Opening recalculates the track.
     EXPECT_EQ(t.recalcular, 0);
-    EXPECT_EQ(t.NumPuntos(), int(tabla.size()) - 1);
+    // A TCX trackpoint without a position is a point here too; gpsbabel leaves it out.
+    int con_posicion = 0;
+    for (int i = 0; i < t.NumPuntos(); ++i)
+        con_posicion += t.Punto(i)->punto.Rellenado() ? 1 : 0;
+    EXPECT_EQ(con_posicion, int(tabla.size()) - 1);
     double nuestra = 0.0;
     for (int i = 1; i < t.NumPuntos(); ++i)
         if (t.Punto(i - 1)->Tiene_Flag(kPuntoEnlazado))

@@ -10,6 +10,7 @@
 #include "tracks/igc_reader.h"
 #include "tracks/track_summary.h"
 #include "tracks/tracks.h"
+#include "tracks/xml_documents.h"
 
 namespace {
 
@@ -67,6 +68,10 @@ TEST(IgcReader, AFileWithoutAValidFixFailsWithItsName) {
 }
 
 TEST(TrackOpening, ChoosesTheReaderByExtension) {
+    if (ListaDatums().Numero() == 0) { // the exchange documents' waypoint lists measure their extent
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
     test_support::TempFolder tmp;
     const std::string kDesconocido = "Unknown file format opening track: ";
     const struct {

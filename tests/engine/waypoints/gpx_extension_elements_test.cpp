@@ -13,7 +13,7 @@
 #include "model/field_values.h"
 #include "model/gpx_extensions.h"
 #include "test_support/temp_folder.h"
-#include "waypoints/gps_exchange.h"
+#include "tracks/xml_documents.h"
 #include "waypoints/waypoints.h"
 #include "test_support/gpsbabel_output.h"
 
@@ -96,7 +96,8 @@ TEST_F(ExtensionesGPX, FromAFileTheyWaitThenLoadAndSaveBackEqual) {
     const std::string salida = P("saved.gpx");
     ASSERT_TRUE(otra.GravateComo(TStringNomFitx(salida.c_str()), error, nullptr, "")) << error.c_str();
     const std::string escrito = test_support::Slurp(salida);
-    EXPECT_NE(escrito.find("<extensions>"), std::string::npos) << escrito.substr(0, 600);
+    // The elements go back as direct children of the wpt.
+    EXPECT_EQ(escrito.find("<extensions>"), std::string::npos) << escrito.substr(0, 600);
     std::string version;
     if (!test_support::RunCommand("xmllint --version 2>&1", version)) GTEST_SKIP() << "xmllint is not installed";
     const std::string antes = Canonico(Elemento(original), "before.xml");
@@ -136,7 +137,7 @@ TEST_F(ExtensionesGPX, FromTextInMemoryTheyAreKept) {
     TDatosXMLGPS estado;
     TElementoGPSvec leidos(2, 2, true);
     DString error;
-    ASSERT_TRUE(Lee_Texto_XML_GPS(estado, gpx.c_str(), "mem", leidos, error)) << error.c_str();
+    ASSERT_TRUE(Lee_Texto_XML_GPS(estado, gpx.c_str(), kFormatoGPX, leidos, error)) << error.c_str();
     auto* lista = dynamic_cast<TBalizas*>(leidos[0]);
     ASSERT_NE(lista, nullptr);
     ASSERT_EQ(lista->Count(), 2);

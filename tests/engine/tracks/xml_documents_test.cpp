@@ -1,0 +1,895 @@
+// The XML exchange documents: the GPX writers and reading rules, the merging after a reading, the looks
+// into files, TCX/CRS courses, the real sample files against gpsbabel's reading of them
+// (tests/data/xml/make_fixtures.sh), the files we write read back by gpsbabel and checked by xmllint
+// against the GPX 1.1 schema, and damaged input.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/vectors.h"
+#include "base/zip_utils.h"
+#include "geodesy/datums.h"
+#include "graphics/dib.h"
+#include "model/attachments.h"
+#include "model/gpx_extensions.h"
+#include "test_support/gpsbabel_output.h"
+#include "test_support/temp_folder.h"
+#include "tracks/gpx_documents.h"
+#include "tracks/route.h"
+#include "tracks/tcx_documents.h"
+#include "tracks/tracks.h"
+#include "tracks/xml_documents.h"
+#include "waypoints/waypoints.h"
+
+namespace {
+
+const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/xml/";
+const std::string kEsquema = std::string(ORVAN_TEST_DATA) + "/schemas/gpx11.xsd";
+
+bool Lee(const std::string& ruta, TElementoGPSvec& v, DString& error, bool post = true,
+         const char* opciones = nullptr) {
+    TDatosXMLGPS estado;
+    estado.post_proceso = post;
+    return Lee_Fichero_XML_GPS(estado, TStringNomFitx(ruta.c_str()), "", v, error, nullptr, nullptr, opciones);
+}
+
+bool LeeTexto(const std::string& texto, TElementoGPSvec& v, int formato = kFormatoGPX, bool post = true,
+              const char* opciones = nullptr) {
+    TDatosXMLGPS estado;
+    estado.post_proceso = post;
+    DString error;
+    const bool ok = Lee_Texto_XML_GPS(estado, texto.c_str(), formato, v, error, opciones);
+    EXPECT_TRUE(ok) << error.c_str();
+    return ok;
+}
+
+template <class T> std::vector<T*> DeTipo(const TElementoGPSvec& v, int tipo) {
+    std::vector<T*> r;
+    for (int i = 0; i < v.Count(); ++i)
+        if (v[i]->Tipo_Obj() == tipo) r.push_back(static_cast<T*>(v[i]));
+    return r;
+}
+
+TPuntVol Punto(double lon, double lat, double tiempo, bool enlazado = true) {
+    TPuntVol p;
+    p.punto.De_Doubles(lon, lat);
+    p.punto.altitude = 100.0f;
+    p.tiempo = tiempo;
+    p.Pon_Flag(kPuntoEnlazado, enlazado);
+    return p;
+}
+
+bool Shell(const std::string& comando, std::string& salida) {
+    return test_support::RunCommand(comando + " 2>&1", salida);
+}
+
+// The position of the first occurrence of each text in order; npos when one is missing or out of order.
+bool EnOrden(const std::string& texto, const std::vector<std::string>& partes, size_t desde = 0) {
+    for (const std::string& p : partes) {
+        desde = texto.find(p, desde);
+        if (desde == std::string::npos) return false;
+        desde += p.size();
+    }
+    return true;
+}
+
+// ---- GPX writer ----
+
+class DocumentosXML : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+    }
+};
+
+TEST_F(DocumentosXML, GpxWaypointDocumentHasTheRootMetadataAndWaypointChildrenInOrder) {
+    TBalizas lista;
+    auto* a = new TBaliza(&lista);
+    a->punto.De_Doubles(2.1234567, 41.5);
+    a->punto.altitude = 12.25f;
+    lista.Inserta(a, -1, false);
+    auto* b = new TBaliza(&lista);
+    b->punto.De_Doubles(-3.5, -40.25);
+    b->punto.altitude = 650.0f;
+    b->tiempo = 1335866400.0;
+    b->SetSubString(TBaliza::kNombre, "Fuente");
+    b->SetSubString(TBaliza::kDescripcion, "agua");
+    b->SetSimbolo("Green Diamond");
+    b->SetLink("example.org/x");
+    lista.Inserta(b, -1, false);
+    DString error;
+    const std::string f = P("w.gpx");
+    ASSERT_TRUE(Guarda_GPX_Balizas(lista, TStringNomFitx(f.c_str()), error, nullptr)) << error.c_str();
+    const std::string t = test_support::Slurp(f);
+    // After the UTF-8 byte order mark the writer puts first.
+    EXPECT_EQ(t.rfind("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>", 0), 0u)
+        << t.substr(0, 80);
+    EXPECT_TRUE(EnOrden(t, {"<gpx xmlns=\"http://www.topografix.com/GPX/1/1\"", "creator=\"Orvandal\"",
+                            "version=\"1.1\"", "xmlns:xsi=",
+                            "xsi:schemaLocation=\"http://www.topografix.com/GPX/1/1 "
+                            "http://www.topografix.com/GPX/1/1/gpx.xsd http://www.garmin.com/",
+                            "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\""}))
+        << t;
+    EXPECT_EQ(t.find("xmlns:gpxx"), std::string::npos);
+    EXPECT_TRUE(EnOrden(t, {"<metadata>", "<link href=", "<time>",
+                            "<bounds maxlat=\"41.500000\" maxlon=\"2.123457\" "
+                            "minlat=\"-40.250000\" minlon=\"-3.500000\""}))
+        << t;
+    // A waypoint without time, description, symbol and link: empty name, desc and sym, no time or link.
+    const size_t w1 = t.find("<wpt lat=\"41.500000\" lon=\"2.123457\">");
+    ASSERT_NE(w1, std::string::npos) << t;
+    const std::string primero = t.substr(w1, t.find("</wpt>", w1) - w1);
+    EXPECT_TRUE(EnOrden(primero, {"<ele>12.2</ele>", "<name></name>", "<desc></desc>", "<sym></sym>"})) << primero;
+    EXPECT_EQ(primero.find("<time>"), std::string::npos);
+    EXPECT_EQ(primero.find("<link"), std::string::npos);
+    const size_t w2 = t.find("<wpt lat=\"-40.250000\" lon=\"-3.500000\">");
+    ASSERT_NE(w2, std::string::npos) << t;
+    EXPECT_TRUE(EnOrden(t,
+                        {"<ele>650.0</ele>", "<time>2012-05-01T10:00:00Z</time>", "<name>Fuente</name>",
+                         "<desc>agua</desc>", "<link href=\"http://example.org/x\">", "<sym>Green Diamond</sym>"},
+                        w2))
+        << t;
+}
+
+TEST_F(DocumentosXML, GpxTrackGivesOneTrksegPerSegmentAndMarksAsCmtAndSym) {
+    for (int segmentos : {1, 3}) {
+        TTrack t;
+        t.SetNombre(TStringNomFitx(P("Vuelta.trk").c_str()));
+        for (int i = 0; i < 6; ++i)
+            t.Anyade_Punto(Punto(2.0 + i * 0.001, 41.0, 1.6e9 + i, !(segmentos == 3 && (i == 2 || i == 4))), -1);
+        TRkBaliza* m = t.PuntoMod(1)->Crea_Baliza(&t);
+        m->SetSubString(TBaliza::kNombre, "Cima");
+        m->SetSimbolo("Summit");
+        t.PuntoMod(1)->satelites = 7;
+        const std::string f = P("t.gpx");
+        DString error;
+        ASSERT_TRUE(Guarda_GPX_Track(t, TStringNomFitx(f.c_str()), error, nullptr)) << error.c_str();
+        const std::string x = test_support::Slurp(f);
+        size_t n = 0;
+        for (size_t at = x.find("<trkseg>"); at != std::string::npos; at = x.find("<trkseg>", at + 1))
+            ++n;
+        EXPECT_EQ(n, size_t(segmentos)) << x;
+        EXPECT_TRUE(EnOrden(x, {"<metadata>", "<trk>", "<name>Vuelta</name>", "<trkseg>"})) << x;
+        EXPECT_TRUE(EnOrden(x, {"<cmt>Cima</cmt>", "<sym>Summit</sym>", "<sat>7</sat>"})) << x;
+    }
+}
+
+TEST_F(DocumentosXML, GpxReadingBuildsSegmentsMarksSymbolsAndLinks) {
+    const std::string gpx = R"(<?xml version="1.0"?>
+<gpx version="1.1" xmlns="http://www.topografix.com/GPX/1/1">
+ <wpt lat="40.5" lon="-3.25"><ele>650.5</ele><time>2012-05-01T10:00:00Z</time><name>Fuente</name>
+  <sym>Diamond, Green</sym><link href="www.example.org"><text>x</text></link></wpt>
+ <trk><name>Ida</name><desc>d</desc>
+  <trkseg><trkpt lat="40.1" lon="-3.1"><ele>600</ele><time>2012-05-01T10:00:00Z</time><sym>Flag</sym>
+   <cmt>Salida</cmt></trkpt>
+  <trkpt lat="40.2" lon="-3.2"><time>2012-05-01T10:00:10Z</time></trkpt>
+  <trkpt lat="40.3" lon="-3.3"><time>2012-05-01T10:00:20Z</time></trkpt></trkseg>
+  <trkseg><trkpt lat="40.4" lon="-3.4"><time>2012-05-01T10:00:30Z</time></trkpt>
+  <trkpt lat="40.5" lon="-3.5"><time>2012-05-01T10:00:40Z</time></trkpt>
+  <trkpt lat="40.6" lon="-3.6"><time>2012-05-01T10:00:50Z</time></trkpt></trkseg></trk>
+ <wpt lat="10" lon="10"><name>Lejos</name><sym>NoSuchSymbol</sym></wpt>
+</gpx>)";
+    TElementoGPSvec v(4, 4, true);
+    ASSERT_TRUE(LeeTexto(gpx, v));
+    ASSERT_EQ(v.Count(), 2) << "the wpt elements before and after the trk make one list";
+    auto listas = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS);
+    auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+    ASSERT_EQ(listas.size(), 1u);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_EQ(listas[0]->Count(), 2);
+    const TBaliza* b = listas[0]->At(0);
+    EXPECT_STREQ(b->GetSubString(TBaliza::kSimbolo).c_str(), "Green Diamond");
+    EXPECT_STREQ(b->GetSubString(TBaliza::kEnlace).c_str(), "http://www.example.org");
+    EXPECT_FLOAT_EQ(b->punto.altitude, 650.5f);
+    EXPECT_DOUBLE_EQ(b->tiempo, 1335866400.0);
+    EXPECT_STREQ(listas[0]->At(1)->GetSubString(TBaliza::kSimbolo).c_str(), "NoSuchSymbol");
+    TTrack& t = *tracks[0];
+    EXPECT_STREQ(t.nombre_track.c_str(), "Ida");
+    EXPECT_STREQ(t.descripcion.c_str(), "d");
+    ASSERT_EQ(t.NumPuntos(), 6);
+    ASSERT_NE(t.Punto(3)->tramo, nullptr) << "the second trkseg starts a segment";
+    EXPECT_NE(t.Punto(3)->tramo->color, -1);
+    EXPECT_FALSE(t.Punto(3)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_EQ(t.Punto(0)->tramo, nullptr);
+    EXPECT_TRUE(t.Punto(4)->Tiene_Flag(kPuntoEnlazado));
+    ASSERT_NE(t.Punto(0)->baliza, nullptr);
+    EXPECT_STREQ(t.Punto(0)->baliza->GetSubString(TBaliza::kSimbolo).c_str(), "Flag");
+    EXPECT_STREQ(t.Punto(0)->baliza->GetSubString(TBaliza::kNombre).c_str(), "Salida");
+    EXPECT_EQ(t.Punto(1)->baliza, nullptr);
+    EXPECT_NEAR(t.Punto(5)->punto.Latitud(), 40.6, 1e-6);
+    EXPECT_FALSE(t.Modificado());
+}
+
+TEST_F(DocumentosXML, AnExtensionElementIsWrittenBackAsADirectChildOfTheWaypoint) {
+    const std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:ns=\"urn:x\">"
+                            "<wpt lat=\"41.5\" lon=\"2.25\"><name>A</name><extensions><ns:a k=\"1\">x</ns:a>"
+                            "</extensions></wpt></gpx>";
+    TElementoGPSvec v(2, 2, true);
+    ASSERT_TRUE(LeeTexto(gpx, v));
+    auto* lista = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS).at(0);
+    const std::string f = P("e.gpx");
+    DString error;
+    ASSERT_TRUE(Guarda_GPX_Balizas(*lista, TStringNomFitx(f.c_str()), error, nullptr)) << error.c_str();
+    const std::string t = test_support::Slurp(f);
+    EXPECT_TRUE(EnOrden(t, {"<wpt ", "<sym></sym>", "<ns:a k=\"1\">x</ns:a>", "</wpt>"})) << t;
+    EXPECT_EQ(t.find("<extensions>"), std::string::npos) << t;
+}
+
+TEST_F(DocumentosXML, AWaypointWithAttachedFilesIsWrittenWithAWarning) {
+    TBalizas lista;
+    auto* b = new TBaliza(&lista);
+    b->punto.De_Doubles(2.0, 41.0);
+    b->SetSubString(TBaliza::kNombre, "Foto");
+    lista.Inserta(b, -1, false);
+    ASSERT_TRUE(b->CreateContenedor(b));
+    ASSERT_NE(b->GetContenedor(0)->Anyade_Fichero(P("notes.txt").c_str(), "", 0), nullptr);
+    DString mensaje;
+    const std::string f = P("a.gpx");
+    ASSERT_TRUE(Guarda_GPX_Balizas(lista, TStringNomFitx(f.c_str()), mensaje, nullptr));
+    EXPECT_EQ(mensaje.c_str()[0], '@') << mensaje.c_str();
+    EXPECT_NE(test_support::Slurp(f).find("<name>Foto</name>"), std::string::npos);
+}
+
+TEST_F(DocumentosXML, ANoDataGpxIsASuccessWithTheWarning) {
+    TElementoGPSvec v(2, 2, true);
+    DString error;
+    const std::string f = kDatos + "empty.gpx";
+    ASSERT_TRUE(Lee(f, v, error));
+    EXPECT_EQ(v.Count(), 0);
+    EXPECT_EQ(std::string(error.c_str()), "@Orvandal could not read any usefull data from " + f);
+}
+
+// ---- Merging ----
+
+std::string Gpx(const std::string& cuerpo) {
+    return "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\">" + cuerpo + "</gpx>";
+}
+
+TEST_F(DocumentosXML, MergingDropsAWaypointListThatRepeatsTheRoute) {
+    const std::string ruta = "<rte><name>R</name><rtept lat=\"41\" lon=\"2\"><name>A</name></rtept>"
+                             "<rtept lat=\"41.1\" lon=\"2.1\"><name>B</name></rtept></rte>";
+    const struct {
+        const char* nombre;
+        std::string wpts;
+        int elementos;
+    } kCasos[] = {
+        {"same points",
+         "<wpt lat=\"41\" lon=\"2\"><name>a</name></wpt><wpt lat=\"41.1\" lon=\"2.1\"><name>B</name></wpt>", 1},
+        {"one moved",
+         "<wpt lat=\"41\" lon=\"2\"><name>A</name></wpt><wpt lat=\"41.2\" lon=\"2.1\"><name>B</name></wpt>", 2},
+        {"one more",
+         "<wpt lat=\"41\" lon=\"2\"><name>A</name></wpt><wpt lat=\"41.1\" lon=\"2.1\"><name>B</name></wpt>"
+         "<wpt lat=\"41.1\" lon=\"2.1\"><name>C</name></wpt>",
+         2},
+    };
+    for (const auto& c : kCasos) {
+        TElementoGPSvec v(4, 4, true);
+        ASSERT_TRUE(LeeTexto(Gpx(c.wpts + ruta), v)) << c.nombre;
+        EXPECT_EQ(v.Count(), c.elementos) << c.nombre;
+        EXPECT_EQ(DeTipo<TRuta>(v, OBJ_RUTA).size(), 1u) << c.nombre;
+    }
+}
+
+TEST_F(DocumentosXML, MergingGivesNearbyWaypointsToTheTrackAsMarks) {
+    // Points along the equator 111 m apart; waypoints 300 m north of a point, or 1 km.
+    std::string trk = "<trk><trkseg>";
+    for (int i = 0; i < 10; ++i) {
+        char p[128];
+        std::snprintf(p, sizeof p, "<trkpt lat=\"0\" lon=\"%.3f\"><time>2020-01-01T00:00:%02dZ</time></trkpt>",
+                      i * 0.001, i);
+        trk += p;
+    }
+    trk += "</trkseg></trk>";
+    const std::string cerca = "<wpt lat=\"0.0027\" lon=\"0.002\"><name>N1</name></wpt>"
+                              "<wpt lat=\"-0.0027\" lon=\"0.008\"><name>N2</name></wpt>";
+    const std::string lejos = "<wpt lat=\"0.009\" lon=\"0.005\"><name>F</name></wpt>";
+    {
+        TElementoGPSvec v(4, 4, true);
+        ASSERT_TRUE(LeeTexto(Gpx(cerca + trk), v));
+        ASSERT_EQ(v.Count(), 1);
+        auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
+        ASSERT_NE(t->Punto(2)->baliza, nullptr);
+        EXPECT_STREQ(t->Punto(2)->baliza->GetSubString(TBaliza::kNombre).c_str(), "N1");
+        ASSERT_NE(t->Punto(8)->baliza, nullptr);
+        EXPECT_STREQ(t->Punto(8)->baliza->GetSubString(TBaliza::kNombre).c_str(), "N2");
+    }
+    {
+        TElementoGPSvec v(4, 4, true);
+        ASSERT_TRUE(LeeTexto(Gpx(cerca + lejos + trk), v));
+        EXPECT_EQ(v.Count(), 2);
+    }
+    {
+        TElementoGPSvec v(4, 4, true);
+        ASSERT_TRUE(LeeTexto(Gpx(cerca + trk), v, kFormatoGPX, false));
+        EXPECT_EQ(v.Count(), 2) << "no merging without post-processing";
+    }
+}
+
+TEST_F(DocumentosXML, NoRecalcLeavesTheTrackUnrecalculated) {
+    const std::string gpx = Gpx("<trk><trkseg><trkpt lat=\"0\" lon=\"0\"><time>2020-01-01T00:00:00Z</time></trkpt>"
+                                "<trkpt lat=\"0\" lon=\"0.01\"><time>2020-01-01T00:01:00Z</time></trkpt>"
+                                "</trkseg></trk>");
+    for (const char* opciones : {static_cast<const char*>(nullptr), "/x", "/noRecalc"}) {
+        TElementoGPSvec v(2, 2, true);
+        ASSERT_TRUE(LeeTexto(gpx, v, kFormatoGPX, true, opciones));
+        auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
+        const bool sin = opciones != nullptr && std::string(opciones) == "/noRecalc";
+        EXPECT_EQ(t->recalcular != 0, sin) << (opciones ? opciones : "null");
+        if (!sin) {
+            EXPECT_NEAR(t->Punto(1)->distancia, 1113.0f, 5.0f);
+        }
+    }
+}
+
+TEST_F(DocumentosXML, ATrackWhoseEveryPointIsMarkedLosesTheMarks) {
+    std::string todos, uno;
+    for (int i = 0; i < 4; ++i) {
+        char p[160];
+        std::snprintf(p, sizeof p, "<trkpt lat=\"0\" lon=\"%.3f\"><%s>x</%s></trkpt>", i * 0.001, i % 2 ? "sym" : "cmt",
+                      i % 2 ? "sym" : "cmt");
+        todos += p;
+        std::snprintf(p, sizeof p, "<trkpt lat=\"0\" lon=\"%.3f\">%s</trkpt>", i * 0.001, i == 1 ? "<sym>x</sym>" : "");
+        uno += p;
+    }
+    const struct {
+        std::string puntos;
+        int marcas;
+    } kCasos[] = {{todos, 0}, {uno, 1}};
+    for (const auto& c : kCasos) {
+        TElementoGPSvec v(2, 2, true);
+        ASSERT_TRUE(LeeTexto(Gpx("<trk><trkseg>" + c.puntos + "</trkseg></trk>"), v));
+        auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
+        // The recalculation's own start and end marks do not count.
+        int marcas = 0;
+        for (int i = 0; i < t->NumPuntos(); ++i)
+            marcas += t->Punto(i)->baliza && (t->Punto(i)->baliza->GetSubString(TBaliza::kNombre) == "x" ||
+                                              t->Punto(i)->baliza->GetSubString(TBaliza::kSimbolo) == "x")
+                          ? 1
+                          : 0;
+        EXPECT_EQ(marcas, c.marcas);
+    }
+}
+
+// ---- Looking into files ----
+
+TEST_F(DocumentosXML, SearchFindsAPatternAcrossTwoChunks) {
+    for (size_t inicio : {size_t(65536 - 2), size_t(65536 - 4), size_t(65536), size_t(2 * 65536 - 1)}) {
+        std::string t(200000, 'x');
+        t.replace(inicio, 4, "<rte");
+        const std::string f = P("big.gpx");
+        test_support::Spit(f, t);
+        EXPECT_EQ(Busca_Textos_Fichero(TStringNomFitx(f.c_str()), "<trk|<wpt|<rte"), 3) << inicio;
+        EXPECT_EQ(Busca_Textos_Fichero(TStringNomFitx(f.c_str()), "<trk|<wpt"), 0) << inicio;
+    }
+    EXPECT_EQ(Busca_Textos_Fichero(TStringNomFitx(P("missing.gpx").c_str()), "<trk"), 0);
+}
+
+TEST_F(DocumentosXML, ProbesTellTheKindsAFileHolds) {
+    const struct {
+        const char* fichero;
+        int tipo;
+        bool tiene;
+    } kCasos[] = {
+        {"gdb-sample.gpx", 0, true},  {"gdb-sample.gpx", 1, true},  {"gdb-sample.gpx", 3, true},
+        {"route.gpx", 0, false},      {"route.gpx", 1, true},       {"route.gpx", 3, false},
+        {"kml-points.kml", 3, true},  {"kml-points.kml", 0, false}, {"bike.tcx", 0, false},
+        {"gdb-sample.gpx", 2, false},
+    };
+    for (const auto& c : kCasos)
+        EXPECT_EQ(Fichero_XML_Contiene_Tipo(TStringNomFitx((kDatos + c.fichero).c_str()), c.tipo), c.tiene)
+            << c.fichero << " " << c.tipo;
+    const struct {
+        const char* fichero;
+        int tipo; // -1: none
+    } kTipos[] = {
+        {"route.gpx", 1}, {"24173415.gpx", 0}, {"geocaching.gpx", 3}, {"kml-points.kml", -1}, {"empty.gpx", -1}};
+    for (const auto& c : kTipos) {
+        VectorS<int> tipos(3, 3);
+        EXPECT_EQ(Tipos_Fichero_GPX(TStringNomFitx((kDatos + c.fichero).c_str()), tipos), c.tipo >= 0) << c.fichero;
+        if (c.tipo >= 0) {
+            ASSERT_EQ(tipos.Count(), 1) << c.fichero;
+            EXPECT_EQ(*tipos[0], c.tipo) << c.fichero;
+        }
+    }
+}
+
+// ---- KMZ ----
+
+TEST_F(DocumentosXML, KmzReadsItsLastKmlMemberOutsideMacosx) {
+    test_support::Spit(P("bueno.kml"), test_support::Slurp(kDatos + "kml-points.kml"));
+    test_support::Spit(P("roto.kml"), "<kml><Document>");
+    const struct {
+        const char* nombre;
+        std::vector<std::pair<std::string, std::string>> miembros; // member, source
+        bool parser_error;                                         // the damaged member was chosen
+        bool sin_kml;
+    } kCasos[] = {
+        {"mac.kmz", {{"doc.kml", "bueno.kml"}, {"__MACOSX/._doc.kml", "roto.kml"}}, false, false},
+        {"dos.kmz", {{"a.kml", "roto.kml"}, {"files/b.kml", "bueno.kml"}}, false, false},
+        {"dos2.kmz", {{"a.kml", "bueno.kml"}, {"b.kml", "roto.kml"}}, true, false},
+        {"nada.kmz", {{"a.txt", "bueno.kml"}}, false, true},
+    };
+    for (const auto& c : kCasos) {
+        VectorS<DString> nombres(2, 2);
+        VectorS<TStringNomFitx> fuentes(2, 2);
+        for (const auto& m : c.miembros) {
+            DString n(m.first.c_str());
+            nombres.Inserta(&n);
+            TStringNomFitx f(P(m.second).c_str());
+            fuentes.Inserta(&f);
+        }
+        const std::string kmz = P(c.nombre);
+        ASSERT_TRUE(Enzipa_Ficheros(TStringNomFitx(kmz.c_str()), nombres, fuentes)) << c.nombre;
+        TElementoGPSvec v(2, 2, true);
+        DString error;
+        TDatosXMLGPS estado;
+        const bool ok = Lee_Fichero_XML_GPS(estado, TStringNomFitx(kmz.c_str()), "", v, error);
+        if (c.sin_kml) {
+            EXPECT_FALSE(ok);
+            EXPECT_STREQ(error.c_str(), "kml file not found");
+            continue;
+        }
+        EXPECT_STREQ(estado.archivo_kmz.c_str(), kmz.c_str());
+        // The parser's failure shows the damaged member was read; the tree walk answers for a sound one.
+        EXPECT_EQ(std::string(error.c_str()).find("Reading KML documents") == std::string::npos, c.parser_error)
+            << c.nombre << ": " << error.c_str();
+    }
+}
+
+// ---- TCX and CRS ----
+
+TEST_F(DocumentosXML, CoursePointTypesByNameAndIndex) {
+    EXPECT_STREQ(CoursePointTypeName(1), "Summit");
+    EXPECT_STREQ(CoursePointTypeName(15), "Sprint");
+    EXPECT_EQ(CoursePointTypeName(16), nullptr);
+    EXPECT_EQ(CoursePointTypeName(-1), nullptr);
+    EXPECT_EQ(CoursePointTypeIndex("Left"), 6);
+    EXPECT_EQ(CoursePointTypeIndex("summit"), 0);
+    EXPECT_EQ(CoursePointTypeIndex("First Aid"), 9);
+}
+
+TEST_F(DocumentosXML, TcxCourseHasTrackpointsCoursePointsAndLapValues) {
+    TTrack t;
+    for (int i = 0; i < 100; ++i)
+        t.Anyade_Punto(Punto(2.0 + i * 0.0005, 41.0, 1.6e9 + i * 5), -1);
+    t.PuntoMod(10)->Pon_Simbolo_Carpeta(kPaqueteCoursePoints, "1", "Cima", &t);
+    t.PuntoMod(50)->Pon_Simbolo_Carpeta(kPaqueteCoursePoints, "6", "Giro", &t);
+    t.PuntoMod(60)->Pon_Simbolo_Carpeta(kPaqueteCoursePoints, "20", "Raro", &t);
+    t.PuntoMod(70)->Pon_Simbolo_Nombre("Flag", "Normal", &t);
+    t.RecalculateTodo();
+    const std::string f = P("Curso.tcx");
+    DString error;
+    ASSERT_TRUE(Guarda_TCX(t, TStringNomFitx(f.c_str()), error, nullptr)) << error.c_str();
+    EXPECT_STREQ(t.Nombre().c_str(), f.c_str());
+    const std::string x = test_support::Slurp(f);
+    size_t n = 0;
+    for (size_t at = x.find("<Trackpoint>"); at != std::string::npos; at = x.find("<Trackpoint>", at + 1))
+        ++n;
+    EXPECT_EQ(n, 100u);
+    EXPECT_TRUE(
+        EnOrden(x, {"<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\"",
+                    "<Courses>", "<Course>", "<Name>Curso</Name>", "<Lap>", "<TotalTimeSeconds>495<",
+                    "<Intensity>Active</Intensity>", "<Track>", "</Track>", "<CoursePoint>", "<Name>Cima</Name>",
+                    "<PointType>Summit</PointType>", "<Name>Giro</Name>", "<PointType>Left</PointType>",
+                    "<Name>Raro</Name>", "<PointType></PointType>", "</Course>"}))
+        << x.substr(0, 600);
+    EXPECT_EQ(x.find("<Name>Normal</Name>"), std::string::npos) << "an ordinary symbol gives no course point";
+    const size_t lap = x.find("<DistanceMeters>", x.find("<Lap>"));
+    const std::string d = x.substr(lap + 16, x.find('<', lap + 16) - lap - 16);
+    EXPECT_EQ(d.size() - d.find('.'), 3u) << d;
+    const size_t tp = x.find("<DistanceMeters>", x.find("<Trackpoint>"));
+    const std::string dp = x.substr(tp + 16, x.find('<', tp + 16) - tp - 16);
+    EXPECT_EQ(dp.size() - dp.find('.'), 7u) << dp;
+    EXPECT_TRUE(EnOrden(x, {"<LatitudeDegrees>41.000000</LatitudeDegrees>", "<LongitudeDegrees>2.000000<"}));
+
+    // Read back: the course points become marks with their pictures.
+    TElementoGPSvec v(2, 2, true);
+    ASSERT_TRUE(Lee(f, v, error)) << error.c_str();
+    auto* leido = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
+    ASSERT_EQ(leido->NumPuntos(), 100);
+    int tipo = -1;
+    DString nombre;
+    ASSERT_TRUE(Tipo_CoursePoint(*leido->Punto(10), tipo, nombre));
+    EXPECT_EQ(tipo, 1);
+    EXPECT_STREQ(nombre.c_str(), "Cima");
+    ASSERT_TRUE(Tipo_CoursePoint(*leido->Punto(50), tipo, nombre));
+    EXPECT_EQ(tipo, 6);
+    ASSERT_TRUE(Tipo_CoursePoint(*leido->Punto(60), tipo, nombre));
+    EXPECT_EQ(tipo, 0) << "an empty PointType reads as Generic";
+    EXPECT_EQ(leido->Punto(70)->baliza, nullptr);
+
+    // gpsbabel reads the same course.
+    std::string salida;
+    ASSERT_TRUE(Shell("gpsbabel -t -i gtrnctr -f '" + f + "' -o unicsv -F -", salida)) << salida;
+    EXPECT_EQ(std::count(salida.begin(), salida.end(), '\n'), 101) << salida.substr(0, 300);
+    EXPECT_NE(salida.find("41.000000,2.000000"), std::string::npos) << salida.substr(0, 300);
+    ASSERT_TRUE(Shell("xmllint --noout '" + f + "'", salida)) << salida;
+}
+
+// Every course point picture the program ships opens through the symbol path a course point's mark gets.
+TEST_F(DocumentosXML, CoursePointPicturesOpenThroughTheSymbolPath) {
+    TTrack t;
+    t.Anyade_Punto(Punto(2.0, 41.0, 1.6e9), -1);
+    for (int tipo = 0; tipo < kTiposCoursePoint; ++tipo) {
+        t.PuntoMod(0)->Pon_Simbolo_Carpeta(kPaqueteCoursePoints, std::to_string(tipo).c_str(), "p", &t);
+        ASSERT_NE(t.Punto(0)->baliza, nullptr);
+        const DString simbolo = t.Punto(0)->baliza->GetSubString(TBaliza::kSimbolo);
+        int leido = -1;
+        DString nombre;
+        ASSERT_TRUE(Tipo_CoursePoint(*t.Punto(0), leido, nombre)) << simbolo.c_str();
+        EXPECT_EQ(leido, tipo);
+        TDibIG dib;
+        DString error;
+        ASSERT_TRUE(dib.ReadFile_BMP(TStringNomFitx(simbolo.c_str()), error, nullptr))
+            << simbolo.c_str() << " " << error.c_str();
+        EXPECT_EQ(dib.Width(), 24);
+        EXPECT_EQ(std::abs(dib.Height()), 24);
+    }
+}
+
+TEST_F(DocumentosXML, TcxReadingLapsCoursePointsAndTypes) {
+    const std::string tcx =
+        R"(<TrainingCenterDatabase xmlns="http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2">
+<Courses><Course><Name>C</Name>
+<Lap><TotalTimeSeconds>10</TotalTimeSeconds></Lap>
+<Track>
+<Trackpoint><Time>2020-01-01T00:00:00Z</Time><Position><LatitudeDegrees>41</LatitudeDegrees><LongitudeDegrees>2</LongitudeDegrees></Position><AltitudeMeters>10</AltitudeMeters><DistanceMeters>0</DistanceMeters></Trackpoint>
+<Trackpoint><Time>2020-01-01T00:00:10Z</Time><Position><LatitudeDegrees>41.001</LatitudeDegrees><LongitudeDegrees>2</LongitudeDegrees></Position></Trackpoint>
+<Trackpoint><Time>2020-01-01T00:00:20Z</Time><Position><LatitudeDegrees>41.002</LatitudeDegrees><LongitudeDegrees>2</LongitudeDegrees></Position></Trackpoint>
+</Track>
+<CoursePoint><Name>Top</Name><Time>2020-01-01T00:00:10Z</Time><PointType>Summit</PointType></CoursePoint>
+<CoursePoint><Name>low</Name><Time>2020-01-01T00:00:20Z</Time><PointType>summit</PointType></CoursePoint>
+<CoursePoint><Name>none</Name><Time>2020-01-01T00:09:00Z</Time><PointType>Left</PointType></CoursePoint>
+</Course></Courses></TrainingCenterDatabase>)";
+    TElementoGPSvec v(2, 2, true);
+    ASSERT_TRUE(LeeTexto(tcx, v, kFormatoTCX));
+    auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
+    ASSERT_EQ(t->NumPuntos(), 3);
+    int tipo = -1;
+    DString nombre;
+    EXPECT_FALSE(Tipo_CoursePoint(*t->Punto(0), tipo, nombre));
+    ASSERT_TRUE(Tipo_CoursePoint(*t->Punto(1), tipo, nombre));
+    EXPECT_EQ(tipo, 1);
+    EXPECT_STREQ(nombre.c_str(), "Top");
+    ASSERT_TRUE(Tipo_CoursePoint(*t->Punto(2), tipo, nombre));
+    EXPECT_EQ(tipo, 0);
+    EXPECT_STREQ(nombre.c_str(), "low");
+    EXPECT_TRUE(t->nombre_track.IsEmpty()) << "the track's own children are not read in TCX";
+
+    // Two laps: the first point of the second starts a segment.
+    TElementoGPSvec w(2, 2, true);
+    DString error;
+    ASSERT_TRUE(Lee(kDatos + "bike.tcx", w, error)) << error.c_str();
+    auto* b = DeTipo<TTrack>(w, OBJ_TRACK).at(0);
+    int cortes = 0;
+    for (int i = 1; i < b->NumPuntos(); ++i)
+        cortes += b->Punto(i)->Tiene_Flag(kPuntoEnlazado) ? 0 : 1;
+    EXPECT_EQ(cortes, 1);
+}
+
+// ---- Real files against gpsbabel ----
+
+struct TFilaCsv {
+    std::map<std::string, std::string> campos;
+};
+
+std::vector<TFilaCsv> LeeUnicsv(const std::string& fichero) {
+    std::vector<TFilaCsv> filas;
+    std::istringstream in(test_support::Slurp(fichero));
+    std::string linea;
+    std::vector<std::string> cabecera;
+    const auto parte = [](const std::string& l) {
+        std::vector<std::string> r;
+        std::string actual;
+        bool comillas = false;
+        for (size_t i = 0; i < l.size(); ++i) {
+            const char c = l[i];
+            if (c == '"') {
+                if (comillas && i + 1 < l.size() && l[i + 1] == '"') {
+                    actual += '"';
+                    ++i;
+                } else {
+                    comillas = !comillas;
+                }
+            } else if (c == ',' && !comillas) {
+                r.push_back(actual);
+                actual.clear();
+            } else if (c != '\r') {
+                actual += c;
+            }
+        }
+        r.push_back(actual);
+        return r;
+    };
+    while (std::getline(in, linea)) {
+        if (linea.empty()) continue;
+        const auto v = parte(linea);
+        if (cabecera.empty()) {
+            cabecera = v;
+            continue;
+        }
+        TFilaCsv f;
+        for (size_t i = 0; i < v.size() && i < cabecera.size(); ++i)
+            f.campos[cabecera[i]] = v[i];
+        filas.push_back(f);
+    }
+    return filas;
+}
+
+// Seconds since 1970 of a unicsv row; 0 without a date.
+double TiempoFila(const TFilaCsv& f) {
+    auto d = f.campos.find("Date");
+    auto t = f.campos.find("Time");
+    if (d == f.campos.end() || t == f.campos.end() || d->second.empty()) return 0.0;
+    int y = 0, mo = 0, dd = 0, h = 0, mi = 0;
+    double s = 0;
+    if (std::sscanf(d->second.c_str(), "%d/%d/%d", &y, &mo, &dd) != 3) return 0.0;
+    std::sscanf(t->second.c_str(), "%d:%d:%lf", &h, &mi, &s);
+    TTempsUTC u(y, mo, dd, h, mi, 0);
+    return u.Segs1970() + s;
+}
+
+void ComparaPunto(const TFilaCsv& f, const TPuntoCoord& p, double tiempo, const std::string& donde, bool con_tiempo) {
+    EXPECT_NEAR(std::stod(f.campos.at("Latitude")), p.Latitud(), 1e-6) << donde;
+    EXPECT_NEAR(std::stod(f.campos.at("Longitude")), p.Longitud(), 1e-6) << donde;
+    if (con_tiempo) {
+        EXPECT_NEAR(TiempoFila(f), tiempo, 1e-3) << donde;
+    }
+}
+
+TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
+    const char* kFicheros[] = {
+        "24173415.gpx",  "GC7FA4.gpx",         "bigtime.gpx",    "dop-test.gpx", "empty.gpx",
+        "expertgps.gpx", "gdb-sample.gpx",     "geocaching.gpx", "grapheme.gpx", "lowrance-utf16-test.gpx",
+        "metadata.gpx",  "multiple-links.gpx", "route.gpx",      "bike.tcx",     "course.tcx"};
+    for (const char* nombre : kFicheros) {
+        const std::string f = kDatos + nombre;
+        const bool tcx = std::string(nombre).find(".tcx") != std::string::npos;
+        // bigtime.gpx: times before 1970 are "no time" here.
+        const bool tiempos = std::string(nombre) != "bigtime.gpx";
+        TElementoGPSvec v(10, 10, true);
+        DString error;
+        // Without the merging step, which is checked on its own: gpsbabel keeps every list.
+        ASSERT_TRUE(Lee(f, v, error, false)) << nombre << ": " << error.c_str();
+
+        const auto wpt = LeeUnicsv(f + ".wpt.unicsv");
+        auto listas = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS);
+        const int n_wpt = listas.empty() ? 0 : listas[0]->Count();
+        // TCX: gpsbabel makes a waypoint of each lap; the laps are segments here.
+        if (!tcx) {
+            ASSERT_EQ(size_t(n_wpt), wpt.size()) << nombre;
+            for (int i = 0; i < n_wpt; ++i) {
+                const TBaliza* b = listas[0]->At(i);
+                const std::string donde = std::string(nombre) + " wpt " + std::to_string(i);
+                if (wpt[size_t(i)].campos.count("Name")) {
+                    EXPECT_EQ(std::string(b->GetSubString(TBaliza::kNombre).c_str()), wpt[size_t(i)].campos.at("Name"))
+                        << donde;
+                }
+                ComparaPunto(wpt[size_t(i)], b->punto, b->tiempo, donde, tiempos);
+            }
+        }
+
+        // Routes and track segments in order, with their names and point counts.
+        std::istringstream lineas(test_support::Slurp(f + ".lines"));
+        std::string linea;
+        std::vector<std::string> esperado, leido;
+        while (std::getline(lineas, linea))
+            esperado.push_back(linea);
+        auto rutas = DeTipo<TRuta>(v, OBJ_RUTA);
+        auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+        std::vector<std::string> lineas_rte, lineas_trk;
+        for (TRuta* r : rutas) {
+            const std::string n = r->Nombre().strlen() ? r->Nombre().c_str() : "-";
+            leido.push_back("rte\t" + n + "\t" + std::to_string(r->Count()));
+        }
+        const auto rte = LeeUnicsv(f + ".rte.unicsv");
+        size_t k = 0;
+        for (TRuta* r : rutas)
+            for (int i = 0; i < r->Count() && k < rte.size(); ++i, ++k)
+                ComparaPunto(rte[k], r->At(i)->punto, r->At(i)->tiempo, std::string(nombre) + " rtept", tiempos);
+        EXPECT_EQ(k, rte.size()) << nombre;
+        const auto trk = LeeUnicsv(f + ".trk.unicsv");
+        k = 0;
+        for (TTrack* t : tracks) {
+            // TCX: the name gpsbabel gives (the activity's Id or the course's Name) is not read here, and
+            // every lap after the first starts a segment.
+            const std::string n = tcx || t->nombre_track.IsEmpty() ? "-" : t->nombre_track.c_str();
+            int en_tramo = 0;
+            for (int i = 0; i <= t->NumPuntos(); ++i) {
+                if (i == t->NumPuntos() || (i > 0 && !tcx && !t->Punto(i)->Tiene_Flag(kPuntoEnlazado))) {
+                    leido.push_back("trk\t" + n + "\t" + std::to_string(en_tramo));
+                    en_tramo = 0;
+                }
+                if (i < t->NumPuntos() && t->Punto(i)->punto.Rellenado()) ++en_tramo;
+            }
+            // A TCX trackpoint without a position is a point without one here; gpsbabel leaves it out.
+            for (int i = 0; i < t->NumPuntos() && k < trk.size(); ++i) {
+                if (!t->Punto(i)->punto.Rellenado()) continue;
+                ComparaPunto(trk[k], t->Punto(i)->punto, t->Punto(i)->tiempo,
+                             std::string(nombre) + " trkpt " + std::to_string(i), tiempos);
+                ++k;
+            }
+        }
+        EXPECT_EQ(k, trk.size()) << nombre;
+        if (tcx) {
+            for (std::string& e : esperado)
+                e = "trk\t-\t" + e.substr(e.rfind('\t') + 1);
+        }
+        // gpsbabel lists routes before tracks.
+        EXPECT_EQ(leido, esperado) << nombre;
+    }
+}
+
+// ---- Written files ----
+
+TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
+    const char* kFicheros[] = {"gdb-sample.gpx", "24173415.gpx", "expertgps.gpx", "route.gpx", "dop-test.gpx"};
+    for (const char* nombre : kFicheros) {
+        TElementoGPSvec v(10, 10, true);
+        DString error;
+        ASSERT_TRUE(Lee(kDatos + nombre, v, error, false)) << nombre << error.c_str();
+        const std::string f = P(std::string("out-") + nombre);
+        TDatosXMLGPS estado;
+        ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(f.c_str()), v, error)) << error.c_str();
+        std::string salida;
+        EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << nombre << salida;
+        // gpsbabel's points of the file we wrote agree with ours, kind by kind.
+        for (const char* k : {"-w", "-r", "-t"}) {
+            ASSERT_TRUE(
+                Shell(std::string("gpsbabel ") + k + " -i gpx -f '" + f + "' -o unicsv -F '" + f + k + "'", salida))
+                << salida;
+            const auto filas = LeeUnicsv(f + k);
+            const auto original = LeeUnicsv(kDatos + nombre +
+                                            (k[1] == 'w'   ? ".wpt.unicsv"
+                                             : k[1] == 'r' ? ".rte.unicsv"
+                                                           : ".trk.unicsv"));
+            ASSERT_EQ(filas.size(), original.size()) << nombre << k;
+            for (size_t i = 0; i < filas.size(); ++i) {
+                EXPECT_NEAR(std::stod(filas[i].campos.at("Latitude")), std::stod(original[i].campos.at("Latitude")),
+                            1.1e-6)
+                    << nombre << k << i;
+                EXPECT_NEAR(std::stod(filas[i].campos.at("Longitude")), std::stod(original[i].campos.at("Longitude")),
+                            1.1e-6)
+                    << nombre << k << i;
+                // Whole seconds are written.
+                EXPECT_NEAR(TiempoFila(filas[i]), TiempoFila(original[i]), 1.0) << nombre << k << i;
+            }
+        }
+    }
+    // The single-element documents validate too.
+    TElementoGPSvec v(10, 10, true);
+    DString error;
+    ASSERT_TRUE(Lee(kDatos + "gdb-sample.gpx", v, error, false));
+    for (int i = 0; i < v.Count(); ++i) {
+        const std::string f = P("uno" + std::to_string(i) + ".gpx");
+        TElementoGPS* e = v[i];
+        bool ok = false;
+        if (e->Tipo_Obj() == OBJ_TRACK)
+            ok = Guarda_GPX_Track(*static_cast<TTrack*>(e), TStringNomFitx(f.c_str()), error, nullptr);
+        if (e->Tipo_Obj() == OBJ_RUTA)
+            ok = Guarda_GPX_Ruta(*static_cast<TRuta*>(e), TStringNomFitx(f.c_str()), error, nullptr);
+        if (e->Tipo_Obj() == OBJ_LISTA_BALIZAS)
+            ok = Guarda_GPX_Balizas(*static_cast<TBalizas*>(e), TStringNomFitx(f.c_str()), error, nullptr);
+        ASSERT_TRUE(ok) << error.c_str();
+        std::string salida;
+        EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+    }
+}
+
+TEST_F(DocumentosXML, WritingByExtension) {
+    TElementoGPSvec v(10, 10, true);
+    DString error;
+    ASSERT_TRUE(Lee(kDatos + "route.gpx", v, error, false));
+    TDatosXMLGPS estado;
+    EXPECT_FALSE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("x.txt").c_str()), v, error));
+    // A KMZ whose document cannot be written leaves the old archive and no temporary file.
+    test_support::Spit(P("old.kmz"), "keep");
+    error.Vacia();
+    if (!Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("old.kmz").c_str()), v, error)) {
+        EXPECT_EQ(test_support::Slurp(P("old.kmz")), "keep");
+        EXPECT_FALSE(test_support::Exists(P("old.kmz.tmp")));
+    } else {
+        VectorS<DString> nombres(2, 2);
+        ASSERT_TRUE(Lista_Zip(TStringNomFitx(P("old.kmz").c_str()), nombres));
+        ASSERT_EQ(nombres.Count(), 1);
+        EXPECT_STREQ(nombres[0]->c_str(), "doc.kml");
+    }
+}
+
+TEST_F(DocumentosXML, ATrackSavesAsGpxAndTcxAndReadsBack) {
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "24173415.gpx").c_str()), error, nullptr, false, ""));
+    for (const char* nombre : {"t.gpx", "t.tcx", "t.crs"}) {
+        const std::string f = P(nombre);
+        ASSERT_TRUE(t.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << nombre << error.c_str();
+        const std::string x = test_support::Slurp(f);
+        std::string salida;
+        if (std::string(nombre) == "t.gpx") {
+            EXPECT_NE(x.find("<metadata>"), std::string::npos) << "the track's own document";
+            EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+        } else {
+            EXPECT_NE(x.find("<TrainingCenterDatabase"), std::string::npos) << nombre;
+            EXPECT_TRUE(Shell("xmllint --noout '" + f + "'", salida)) << salida;
+        }
+        TTrack leido;
+        ASSERT_TRUE(leido.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << nombre << error.c_str();
+        ASSERT_EQ(leido.NumPuntos(), t.NumPuntos()) << nombre;
+        for (int i = 0; i < t.NumPuntos(); ++i) {
+            // 6 decimals of a degree: within half a millionth and the fixed point's unit.
+            EXPECT_NEAR(leido.Punto(i)->punto.Latitud(), t.Punto(i)->punto.Latitud(), 7e-7) << nombre << i;
+            EXPECT_NEAR(leido.Punto(i)->punto.Longitud(), t.Punto(i)->punto.Longitud(), 7e-7) << nombre << i;
+            EXPECT_NEAR(leido.Punto(i)->tiempo, t.Punto(i)->tiempo, 1.0) << nombre << i;
+        }
+    }
+}
+
+// ---- Damaged input ----
+
+TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
+    const std::string entero = test_support::Slurp(kDatos + "gdb-sample.gpx");
+    const std::string tcx = test_support::Slurp(kDatos + "course.tcx");
+    const struct {
+        const char* nombre;
+        std::string contenido;
+    } kCasos[] = {
+        {"truncated.gpx", entero.substr(0, entero.size() / 2)},
+        {"truncated2.gpx", entero.substr(0, entero.find("</trkpt>", entero.size() / 3))},
+        {"truncated.tcx", tcx.substr(0, tcx.size() / 2)},
+        {"mismatch.gpx", "<gpx><wpt lat=\"1\" lon=\"2\"></trk></gpx>"},
+    };
+    for (const auto& c : kCasos) {
+        const std::string ruta = P(c.nombre);
+        test_support::Spit(ruta, c.contenido);
+        TElementoGPSvec v(2, 2, true);
+        // Something loaded before stays.
+        v.Inserta(new TBalizas(nullptr, 0));
+        DString error;
+        EXPECT_FALSE(Lee(ruta, v, error)) << c.nombre;
+        EXPECT_GT(error.strlen(), 0) << c.nombre;
+        EXPECT_EQ(v.Count(), 1) << c.nombre;
+    }
+    TElementoGPSvec v(2, 2, true);
+    DString error;
+    EXPECT_FALSE(Lee(P("missing.gpx"), v, error));
+    EXPECT_NE(std::string(error.c_str()).find("missing.gpx"), std::string::npos) << error.c_str();
+}
+
+// ---- The dispatches ----
+
+TEST_F(DocumentosXML, RoutesAndWaypointFilesOpenAndSaveGpx) {
+    TRuta r;
+    DString error;
+    ASSERT_TRUE(r.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_EQ(r.Count(), 11);
+    const std::string f = P("r.gpx");
+    ASSERT_TRUE(r.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << error.c_str();
+    TRuta otra;
+    ASSERT_TRUE(otra.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(otra.Count(), 11);
+    EXPECT_STREQ(otra.At(3)->GetSubString(TBaliza::kNombre).c_str(), r.At(3)->GetSubString(TBaliza::kNombre).c_str());
+    EXPECT_FALSE(otra.LeeEx(TStringNomFitx((kDatos + "24173415.gpx").c_str()), error, nullptr, false, ""));
+    EXPECT_EQ(otra.Count(), 11) << "a failed read leaves the route";
+
+    TBalizas lista;
+    ASSERT_TRUE(lista.LeeEx(TStringNomFitx((kDatos + "geocaching.gpx").c_str()), error, nullptr, false, ""))
+        << error.c_str();
+    EXPECT_GT(lista.Count(), 0);
+    EXPECT_FALSE(lista.Modificado());
+    EXPECT_FALSE(lista.LeeEx(TStringNomFitx((kDatos + "route.gpx").c_str()), error, nullptr, false, ""));
+    EXPECT_STREQ(error.c_str(), "No waypoints sections in this file!");
+
+    TTrack t;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "course.tcx").c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_EQ(t.NumPuntos(), 1205) << "every Trackpoint, also the three without a position";
+}
+
+} // namespace
