@@ -75,6 +75,8 @@ constexpr const char* kErrorOziGuardar = "Orvandal cannot save waypoints in the 
 constexpr const char* kErrorDesconocido = "Unknown file format: ";
 constexpr const char* kErrorSinBalizas = "No waypoints sections in this file!";
 constexpr const char* kErrorDatumOzi = "Unknown datum: ";
+// The XML documents are read and written by the track subsystem, which registers them at load.
+constexpr const char* kErrorNoDisponible = "No XML document reader is installed: ";
 
 // Case-insensitive comparison of n ASCII bytes.
 int ComparaN(const char* a, const char* b, size_t n) {
