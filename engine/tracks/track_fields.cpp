@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <exception>
@@ -92,13 +93,48 @@ DString Horas(double segundos) {
 }
 
 // The answer to a number that is not one or does not fit.
-constexpr const char* kErrorRango = "Value out of range";
+constexpr const char* kErrorRango = "Not a number, or out of range";
 // The answer to a duration that does not read as hours:minutes[:seconds]; the text follows.
 constexpr const char* kErrorDuracion = "Not a duration (h:mm[:ss]): ";
 
 bool Fuera_De_Rango(DString& error) {
     error = kErrorRango;
     return false;
+}
+
+// Durations the user types: hours:minutes[:seconds], whole numbers, blanks around; nothing else. The
+// hours are bounded so that the end stays a time.
+constexpr int kCifrasHoraMaximas = 6;
+bool EsDuracion(const char* t) {
+    auto blancos = [&]() {
+        while (*t == ' ' || *t == '\t')
+            ++t;
+    };
+    auto cifras = [&](int maximo) {
+        int n = 0;
+        while (*t >= '0' && *t <= '9') {
+            ++t;
+            ++n;
+        }
+        return n > 0 && n <= maximo;
+    };
+    blancos();
+    if (!cifras(kCifrasHoraMaximas) || *t++ != ':' || !cifras(2)) return false;
+    if (*t == ':' && (++t, !cifras(2))) return false;
+    blancos();
+    return *t == 0;
+}
+
+// A number the user typed: the whole text must read as one (a decimal comma is taken too).
+bool LeeNumero(const char* texto, double& v) {
+    std::string s = texto;
+    std::replace(s.begin(), s.end(), ',', '.');
+    char* fin = nullptr;
+    v = std::strtod(s.c_str(), &fin);
+    if (fin == s.c_str()) return false;
+    while (*fin == ' ' || *fin == '\t')
+        ++fin;
+    return *fin == 0 && std::isfinite(v);
 }
 
 // The extension of a file name, without the dot.
@@ -651,7 +687,8 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     // Step 2: a track that stands for a summary (its first and last point) takes its statistics.
     if (Es_Resumen()) {
         double v = numero;
-        if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001) v = valor.texto.atof();
+        if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001 && c != 108 && !LeeNumero(texto, v))
+            return Fuera_De_Rango(error);
         if (!std::isfinite(v)) return Fuera_De_Rango(error);
         v = Unidades().Convierte_a_Metrico(v, Magnitud_Campo(campo), -1);
         // Nothing changes for a figure that does not fit where it goes.
@@ -677,7 +714,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         case 108: {
             // A text that is not a time span is refused: the track keeps its times and stays unmarked.
             TDifTemps d;
-            if (!d.Lee_Hora(texto) || !std::isfinite(d.Segundos())) {
+            if (!EsDuracion(texto) || !d.Lee_Hora(texto)) {
                 error = kErrorDuracion;
                 error << texto;
                 return false;

@@ -607,12 +607,12 @@ public:
     // The user limits of the colour scale as the TRK "V" line carries them (positions 1, 2, 3, 6, 7, 8;
     // position 4 is altitud_maxima_fija).
     struct TEscalaColor {
-        float vz_minima = 0.0f;         // 1: vertical-speed scale minimum, m/s
-        float vz_maxima = 0.0f;         // 2: vertical-speed scale maximum, m/s
-        int32_t entero = 0;             // 3: a stored integer shown by field 132
-        int32_t altitud_minima = 0;     // 6: minimum-altitude override, m
-        float distancia_recta = 0.0f;   // 7: stored straight distance, m (0.5 or less: none)
-        float energia = 0.0f;           // 8: stored energy, J (0 or less: none)
+        float vz_minima = 0.0f;       // 1: vertical-speed scale minimum, m/s
+        float vz_maxima = 0.0f;       // 2: vertical-speed scale maximum, m/s
+        int32_t entero = 0;           // 3: a stored integer shown by field 132
+        int32_t altitud_minima = 0;   // 6: minimum-altitude override, m
+        float distancia_recta = 0.0f; // 7: stored straight distance, m (0.5 or less: none)
+        float energia = 0.0f;         // 8: stored energy, J (0 or less: none)
     } escala_color;
     // A track that stands for a summary: editable statistics on its first and last point only.
     bool Es_Resumen() const { return estadisticas_editables != 0 && NumPuntos() == 2; }
