@@ -18,3 +18,6 @@ puntos bike.tcx.csv -i gtrnctr -f $src/bike.tcx
 puntos course.tcx.csv -i gtrnctr -f $src/course.tcx
 puntos 27GLQKF3.igc.csv -i igc -f $src/27GLQKF3.igc -x track,name=GNSSALTTRK
 puntos igc2.igc.csv -i igc -f $src/igc2.igc -x track,name=GNSSALTTRK
+# Every point with its altitude and UTC time, for the track field tests (unicsv, six decimals).
+gpsbabel -t -i gpx -f $src/24173415.gpx -o unicsv -F 24173415.gpx.unicsv
+gpsbabel -t -i gtrnctr -f $src/bike.tcx -o unicsv -F bike.tcx.unicsv
