@@ -10,8 +10,11 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "graphics/idc.h"
+#include "graphics/symbol_cache.h"
 #include "model/commands.h"
 #include "model/field_lists.h"
+#include "model/field_painting.h"
 #include "model/field_properties.h"
 #include "model/shell_services.h"
 #include "settings/config.h"
@@ -162,6 +165,14 @@ constexpr int kTextoSinColorear = 66;
 constexpr int kTextoCambioTiempos = 223;
 constexpr int kTextoTitulo = 1;
 
+// The list line: field 185 is a sample of the track's line, this long (times the screen scale) and at
+// most this wide, with a gap before the texts.
+constexpr int kCampoMuestraLinea = 185;
+constexpr float kLargoMuestraLinea = 30.0f;
+constexpr int kAnchoMuestraMaximo = 16;
+constexpr int kSeparacionMuestra = 4;
+constexpr int kFondoTransparente = 1;
+
 // The no-value marker of summary figures.
 constexpr double kToleranciaSinValor = 0.0001;
 constexpr int32_t kUnidadRitmo = 27;
@@ -230,6 +241,26 @@ bool TTrack::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
     TCampos campos;
     campos << Config().Campos_Resumen_Track_.d_str().c_str();
     Obten_String_Campos(texto, campos, false);
+    return true;
+}
+
+bool TTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
+    TCampos campos;
+    campos << Config().Campos_Resumen_Track_.d_str().c_str();
+    TRectIG texto = rect;
+    if (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0) {
+        const int largo = int(kLargoMuestraLinea * dc.screen_scale);
+        const int y = (rect.top + rect.bottom) / 2;
+        dc.SetPen(color, std::min(ancho, kAnchoMuestraMaximo), tipo_linea,
+                  nombre_patron.IsEmpty() ? nullptr : CacheBMP::FindByName(nombre_patron.c_str()));
+        dc.MoveTo(rect.left, y);
+        dc.LineTo(rect.left + largo, y);
+        texto.left = rect.left + largo + kSeparacionMuestra;
+        while (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0)
+            campos.Elimina(TEnumCampo(kCampoMuestraLinea));
+    }
+    dc.SetBkMode(kFondoTransparente);
+    Pinta_Lista_Campos(dc, texto, campos, params);
     return true;
 }
 

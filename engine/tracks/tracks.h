@@ -649,6 +649,10 @@ public:
     int Campo_Global_Editable(TEnumCampo campo) const override;
     // The fields of "Campos_Resumen_Track_" as one line of text.
     bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
+    // The same fields painted in the rectangle, transparent; field 185 stands for a sample of the line
+    // (30 screen-scaled pixels from the left edge, the track's colour, width up to 16, type and pattern)
+    // painted before the texts.
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
     // Commands 750, 752, 753, 762, 786 and 2202 answered by the track; the rest by the element.
     bool Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& valor, bool& visible,
                             bool& habilitado) override;

@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "engine/graphics/idc_test_support.h"
 #include "engine/tracks/track_point_fixture.h"
+#include "model/field_painting.h"
+#include "settings/config.h"
 #include "model/commands.h"
 #include "model/field_lists.h"
 #include "model/field_properties.h"
@@ -201,6 +204,52 @@ TEST(TrackFieldGroups, CommandStates) {
     bool visible = true, habilitado = true;
     EXPECT_FALSE(t.Obten_Estado_Boton(otro, tipo, valor, visible, habilitado));
     EXPECT_EQ(tipo, 7);
+    // The element's file commands: delete with a named file, rename unless saving is forbidden.
+    TItemComanda borrar;
+    borrar.comando = 598;
+    borrar.datos = "/file:\"a.trk\"";
+    habilitado = false;
+    EXPECT_TRUE(t.Obten_Estado_Boton(borrar, tipo, valor, visible, habilitado));
+    EXPECT_TRUE(habilitado);
+    TItemComanda renombrar;
+    renombrar.comando = 599;
+    t.SetSaveProhibido(true);
+    EXPECT_TRUE(t.Obten_Estado_Boton(renombrar, tipo, valor, visible, habilitado));
+    EXPECT_FALSE(habilitado);
+}
+
+TEST(TrackFieldGroups, TheListLineTextAndItsLineSample) {
+    TConfig& c = Config();
+    const DString antes = c.Campos_Resumen_Track_.d_str();
+    TTrack t;
+    for (int i = 0; i < 3; ++i)
+        t.Anyade_Punto(Punto(7.0, 46.0 + 0.01 * i, 500.0f, kT0 + 100.0 * i), -1, true);
+    t.RecalculateTodo();
+    c.Campos_Resumen_Track_ = "116";
+    DString texto;
+    ASSERT_TRUE(t.Retorna_Descripcion_Listas(texto, true));
+    EXPECT_NE(std::string(texto.c_str()).find('3'), std::string::npos) << texto.c_str();
+
+    // Field 185 draws a 30-pixel sample of the line at mid height before the texts.
+    c.Campos_Resumen_Track_ = "185";
+    t.color = TColorIG(0x0000FFu);
+    t.ancho = 2;
+    idctest::Canvas lienzo(100, 20);
+    IDC dc;
+    dc.BeginPaintRasterizer(&lienzo.r);
+    dc.screen_scale = 1.0f;
+    TElementoGPS::TParamsPintaDescr params;
+    EXPECT_TRUE(t.Pinta_Descripcion_Listas(dc, TRectIG(0, 0, 100, 20), params));
+    int pintados = 0;
+    for (int x = 0; x < 100; ++x)
+        for (int y = 8; y <= 12; ++y)
+            if (lienzo.at(x, y) != 0) {
+                ++pintados;
+                EXPECT_LE(x, 31) << "nothing but the sample is painted";
+                break;
+            }
+    EXPECT_GE(pintados, 28);
+    c.Campos_Resumen_Track_ = antes.c_str();
 }
 
 TEST(TrackFieldGroups, Submenus) {
