@@ -21,6 +21,7 @@
 #include "graphics/line_styles.h"
 #include "graphics/symbol_cache.h"
 #include "model/attachments.h"
+#include "model/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -302,8 +303,10 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
         }
         case 112:
         case 153: {
+            // Only the distances are asked: the summary's other figures would cost a pass over the points.
             TResumenTrack r;
-            Resumen(r);
+            r.distancia_2d = distancia_2d;
+            r.distancia_3d = distancia_3d;
             return Valor_Resumen(r, campo, valor, params);
         }
         case 113:
@@ -560,6 +563,8 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
 }
 
 bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
+    // The drawing thread reads style and points while they change.
+    TThreadBlockElem bloque(this, true, "TTrack::Modifica_Campo_Global2");
     const int c = int(campo);
     const char* texto = valor.texto.c_str();
     const double numero = valor.valor;
