@@ -87,6 +87,13 @@ bool Real(double v, float& salida) {
     return true;
 }
 
+// A colour word the user gave as a number (-1, "none", is the word 0xFFFFFFFF).
+bool Color(double v, uint32_t& salida) {
+    if (!std::isfinite(v) || v < -1.0 || v > 4294967295.0) return false;
+    salida = uint32_t(int64_t(v));
+    return true;
+}
+
 DString Horas(double segundos) {
     DString t;
     TDifTemps(segundos).A_str_Hora(t, true, true, true, false);
@@ -606,7 +613,9 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
             return false;
         }
         const uint32_t antes = color.col;
-        color = TColorIG(uint32_t(int64_t(std::isfinite(numero) ? numero : 0.0)));
+        uint32_t nuevo = 0;
+        if (!Color(numero, nuevo)) return Fuera_De_Rango(error);
+        color = TColorIG(nuevo);
         if (!puntos_.empty() && puntos_.front().tramo) puntos_.front().tramo->color = int32_t(color.col);
         if (color.col != antes && Nombre().es_extension("GPX")) {
             error = TextoFormatoNoGuarda(Nombre());
@@ -649,7 +658,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         estadisticas_pendientes = 1;
         break;
     case 238:
-        color_relleno = uint32_t(int64_t(std::isfinite(numero) ? numero : 0.0));
+        if (!Color(numero, color_relleno)) return Fuera_De_Rango(error);
         break;
     case 2708:
         PonFlag(kFlagVisible, numero > 0.5);
@@ -691,6 +700,8 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
 
     // Step 2: a track that stands for a summary (its first and last point) takes its statistics.
     if (Es_Resumen()) {
+        if (std::find(std::begin(kCamposResumen), std::end(kCamposResumen), c) == std::end(kCamposResumen))
+            return false;
         double v = numero;
         if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001 && c != 108 && !LeeNumero(texto, v))
             return Fuera_De_Rango(error);

@@ -238,7 +238,9 @@ TEST_F(TrackFields, ASummaryTrackTakesItsStatistics) {
     EXPECT_TRUE(t.Modificado());
 
     // Fields that are no statistic change but answer false.
+    error.Vacia();
     EXPECT_FALSE(Cambia(t, 101, 0.0, "Ann Example", error));
+    EXPECT_TRUE(error.IsEmpty()) << error.c_str();
     EXPECT_STREQ(t.nombre_piloto.c_str(), "Ann Example");
 
     // The altitude comes in the user's unit.
@@ -263,6 +265,7 @@ TEST_F(TrackFields, ValuesThatDoNotParseLeaveTheTrackUnchanged) {
         {119, 1e12, ""},     {160, 1e300, ""},
         {172, 1e300, ""},    {234, 1e20, ""},
         {402, 1e20, ""},     {178, std::numeric_limits<double>::infinity(), ""},
+        {169, 1e300, ""},    {238, -5.0, ""},
     };
     for (const Caso& c : casos) {
         TTrack t;
@@ -271,6 +274,7 @@ TEST_F(TrackFields, ValuesThatDoNotParseLeaveTheTrackUnchanged) {
         const double fin = t.Punto(1)->tiempo;
         const float altitud = t.Punto(0)->punto.altitude;
         const int ancho = t.ancho;
+        const uint32_t color = t.color.col, relleno = t.color_relleno;
         DString error;
         EXPECT_FALSE(Cambia(t, c.campo, c.numero, c.texto, error)) << c.campo << " " << c.texto;
         EXPECT_FALSE(error.IsEmpty()) << c.campo << " " << c.texto;
@@ -278,6 +282,8 @@ TEST_F(TrackFields, ValuesThatDoNotParseLeaveTheTrackUnchanged) {
         EXPECT_DOUBLE_EQ(t.Punto(1)->tiempo, fin);
         EXPECT_FLOAT_EQ(t.Punto(0)->punto.altitude, altitud);
         EXPECT_EQ(t.ancho, ancho);
+        EXPECT_EQ(t.color.col, color);
+        EXPECT_EQ(t.color_relleno, relleno);
         EXPECT_EQ(t.altitud_maxima_fija, 0);
         EXPECT_EQ(t.edad, 0);
     }
