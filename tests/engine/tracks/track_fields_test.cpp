@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -152,6 +153,21 @@ TEST_F(TrackFields, UnknownFieldsAnswerFalseWithAnEmptyText) {
         EXPECT_FALSE(ok) << campo;
         EXPECT_STREQ(v.texto.c_str(), "") << campo;
     }
+}
+
+// A track whose altitude question fails.
+class TTrackRoto : public TTrack {
+public:
+    bool Perfil_Con_Alturas() const override { throw std::runtime_error("broken"); }
+};
+
+TEST_F(TrackFields, AFailureWhileReadingIsAnsweredWithTheErrorText) {
+    TTrackRoto t;
+    Llena(t, 3);
+    bool ok = true;
+    const TValCampo v = Lee(t, 135, &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_STREQ(v.texto.c_str(), "Undef. error in TTrack::Retorna_Val_Campo_Global2");
 }
 
 TEST_F(TrackFields, CategoriesAnswerTheirValueAndAreKeptByNonExchangeFiles) {

@@ -123,6 +123,34 @@ TEST(TrackPointValues, TheWeightedAverageWeighsByTimeOrDistance) {
     EXPECT_FALSE(t.Promedio_Campo(3, 3, TEnumCampo(6), nada, si, true));
 }
 
+// A track whose points read heart rates and cadences from a table.
+class TTrackPulso : public TTrack {
+public:
+    bool Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
+                                 const TParamsRetValCampo& params) override {
+        if (campo != 376 && campo != 377) return TTrack::Retorna_Val_Campo_Punto(campo, indice, valor, params);
+        static const double kPulso[] = {5.0, 100.0, 10.0, 140.0, 0.0};
+        static const double kCadencia[] = {-1.0, 60.0, -0.5, 80.0, 0.0};
+        valor.valor = (campo == 376 ? kPulso : kCadencia)[indice];
+        return true;
+    }
+};
+
+TEST(TrackPointValues, AveragesOfHeartRateAndCadenceLeaveOutNonReadings) {
+    TTrackPulso t;
+    Llena(t, 5);
+    const TParamsRetValCampo si(true, false, 0, 0, 0);
+    // Equal time steps: the readings 100 and 140 count, 5 and 10 do not; the last point weighs nothing.
+    TValCampo pulso;
+    ASSERT_TRUE(t.Promedio_Campo(0, 5, TEnumCampo(376), pulso, si, true));
+    EXPECT_NEAR(pulso.valor, 120.0, 1e-9);
+    TValCampo cadencia;
+    ASSERT_TRUE(t.Promedio_Campo(0, 5, TEnumCampo(377), cadencia, si, true));
+    EXPECT_NEAR(cadencia.valor, 70.0, 1e-9);
+    TValCampo ninguno;
+    EXPECT_FALSE(t.Promedio_Campo(0, 1, TEnumCampo(376), ninguno, si, true));
+}
+
 TEST(TrackPointValues, TheHoverLinesNameEachFieldAndTheMeasuredStretch) {
     TTrack t;
     Llena(t, 5);
