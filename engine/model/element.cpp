@@ -28,6 +28,8 @@ constexpr int kComandoBorrarFichero = 598;
 constexpr int kTextoRenombrarFichero = 614;
 constexpr int kTextoBorrarFichero = 615;
 constexpr const char* kArgumentoFichero = "/file:";
+// Renames the element's file (the viewer's command beside 598).
+constexpr int kComandoRenombrarElemento = 599;
 
 // Fills the first "%s" of a language text with a name; the name never acts as a format.
 std::string ConNombreFichero(const char* formato, const std::string& nombre) {
@@ -357,6 +359,22 @@ bool TElementoGPS::SetMenuRaro(TVectorComandas& comandas, const char* menu, cons
     if (lista.Vacio()) return false;
     comandas.Anyade(lista, flag ? 1 : 0);
     return true;
+}
+
+bool TElementoGPS::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& /*valor*/, bool& /*visible*/,
+                                      bool& habilitado) {
+    switch (comando.comando) {
+    case kComandoBorrarFichero:
+        tipo = 0;
+        habilitado = !comando.datos.empty() || (IsFile() && !SaveProhibido());
+        return true;
+    case kComandoRenombrarElemento:
+        tipo = 0;
+        habilitado = !SaveProhibido();
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool TElementoGPS::Get_DataField_List(TEnumCampo, TstringConfig**, TstringConfig**) {

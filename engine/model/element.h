@@ -68,6 +68,8 @@ struct TObtenHijosParams {
 // The hint shown over an element; the viewer's own fields follow the text.
 struct THintElementoParams {
     DString texto;
+    int64_t indice = -1;  // the point of the element under the pointer, -1 none
+    int64_t indice2 = -1; // a second point (a measured stretch ends there), -1 none
 };
 
 // The base of every data element. Owned by the collection that created it (or by whoever holds it, for
@@ -291,6 +293,13 @@ public:
     // With "+gpx" in the options and when this is not a file, appends (with the flag) a list named after
     // the menu holding the submenu of the file that stores the element; true when something was added.
     virtual bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const;
+    // The element's own state of a command as menus and buttons show it: the kind of check (0 none), the
+    // checked value, and whether it is visible and enabled. False (outputs untouched) when the element has
+    // no answer of its own; the base answers commands 598 (delete the element's file: enabled with a file
+    // argument, else for a file element whose saving is not forbidden) and 599 (rename the element's
+    // file: enabled unless saving is forbidden).
+    virtual bool Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& valor, bool& visible,
+                                    bool& habilitado);
     virtual bool Get_DataField_List(TEnumCampo campo, TstringConfig** primero, TstringConfig** segundo);
     virtual TElementoGPS* CreaElementoToCopy(const char* /*opciones*/) { return nullptr; }
     virtual int BuscaPosHijo(const TElementoGPS* /*hijo*/) const { return -1; }

@@ -39,6 +39,7 @@ class TRectCoord;
 class TTElementoGPS_Sels;
 class TTempsUTC;
 class TValCampo;
+class TItemComanda;
 class TVectorComandas;
 class TstringConfig;
 struct vector2D;

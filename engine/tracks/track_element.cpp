@@ -1,7 +1,7 @@
 // The track record beyond its points: construction with its default categories and style, inserting
 // points with the extent and altitude extremes, the times and distances the common interface answers,
 // the field extremes, the element behaviour (file names, drops, children, searches, icons, clearing and
-// unloading), field values at a point and the point access of the point property page.
+// unloading) and the point access of the point property page.
 #include <algorithm>
 #include <cmath>
 
@@ -17,18 +17,6 @@
 namespace {
 
 constexpr TEnumCampo kCampoAltitud = TEnumCampo(6);
-// Point times: UTC date and time of day, and the same on the track's local clock.
-constexpr TEnumCampo kCampoFechaUTC = TEnumCampo(1);
-constexpr TEnumCampo kCampoHoraUTC = TEnumCampo(2);
-constexpr TEnumCampo kCampoFechaLocal = TEnumCampo(34);
-constexpr TEnumCampo kCampoHoraLocal = TEnumCampo(35);
-// Fields a point answers from its own record.
-constexpr int kCamposDelPunto[] = {4, 5, 6, 12, 13, 14, 24, 36, 38, 43, 44, 50, 51, 52, 74, 97, 331, 332, 376, 377};
-// Language text (section "Menu") shown as the date of a point of an untimed track.
-constexpr int kTextoSinTiempos = 1269;
-// Validity states of a field value.
-constexpr int32_t kValorMedido = 1;
-constexpr int32_t kValorDerivado = 2;
 // Icons of the element: a track, and the track being recorded.
 constexpr int kIconoTrack = 3;
 constexpr int kIconoGrabando = 26;
@@ -288,58 +276,6 @@ float TTrack::GetHeightOnTreeView() {
 bool TTrack::GetElemTime(TTempsUTC& tiempo) {
     Tiempo_Inicio(tiempo);
     return !tiempo.Es_Vacio();
-}
-
-// ---- Field values at a point ----
-
-bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo& valor,
-                                     const TParamsRetValCampo& params) {
-    valor.texto = "";
-    valor.valor = 0.0;
-    if (NumPuntos() == 0) return false;
-    const int j = int(std::clamp<int64_t>(indice, 0, NumPuntos() - 1));
-    const TPuntVol& p = puntos_[size_t(j)];
-    switch (int(campo)) {
-    case kCampoFechaUTC:
-    case kCampoFechaLocal:
-    case kCampoHoraUTC:
-    case kCampoHoraLocal: {
-        const bool local = campo == kCampoFechaLocal || campo == kCampoHoraLocal;
-        const bool fecha = campo == kCampoFechaUTC || campo == kCampoFechaLocal;
-        TTempsUTC utc;
-        Tiempo_Punto(utc, j);
-        TTemps t = utc;
-        if (local) {
-            TTempsLocal l;
-            Tiempo_Local_Punto(l, j);
-            t = l;
-        }
-        const bool medido = p.Tiene_Flag(kPuntoTiempoMedido) && p.Tiempo_Valido();
-        if (fecha && Sin_Tiempos() && !t.Es_Valido()) {
-            valor.valor = 0.0;
-            valor.texto = IdiomaGPS().menu[kTextoSinTiempos];
-            valor.valido = kValorDerivado;
-            return true;
-        }
-        valor.valor = t.Es_Vacio() ? 0.0 : t.Segs1970();
-        if (fecha) {
-            t.A_str_dd_mm_aaaa(valor.texto);
-            valor.valido = medido ? kValorMedido : kValorDerivado;
-        } else {
-            t.A_str_Hora(valor.texto, true, true, true);
-            valor.valido = medido && t.Es_Valido() ? kValorMedido : kValorDerivado;
-        }
-        return true;
-    }
-    default:
-        break;
-    }
-    if (std::find(std::begin(kCamposDelPunto), std::end(kCamposDelPunto), int(campo)) != std::end(kCamposDelPunto)) {
-        p.Retorna_Val_Campo(campo, valor, params);
-        Prepara_String_Campo(campo, valor, params);
-        return true;
-    }
-    return Retorna_Val_Campo_Global2(campo, valor, params);
 }
 
 // ---- One point seen by the point property node ----

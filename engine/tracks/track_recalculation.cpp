@@ -54,6 +54,8 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         const bool vivo = EsTrackLog();
         if (vivo) por_punto = false;
         recalcular = 0;
+        // The climb and descent kept for the field queries follow the points again on request.
+        subida_cache = bajada_cache = -2.0f;
         proyeccion_stock = 0;
         const int n = NumPuntos();
         const bool completa = n < kPuntosEstadisticaCompleta || todas_estadisticas;

@@ -287,20 +287,3 @@ double TTrack::TiempoUltimo() const {
         if (it->tiempo > 0.0) return it->tiempo;
     return 0.0;
 }
-
-bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
-    if (campo == kCampoOrigen) {
-        valor.SetDouble(origen_);
-        return true;
-    }
-    return TTrackRutaBase::Retorna_Val_Campo_Global2(campo, valor, params);
-}
-
-bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
-    if (campo == kCampoOrigen) {
-        origen_ = valor.AsDouble();
-        TeModifique(static_cast<TeModifiqueParam>(0));
-        return true;
-    }
-    return TTrackRutaBase::Modifica_Campo_Global2(campo, valor, error);
-}

@@ -215,8 +215,9 @@ private:
 
 class TTrack : public TTrackRutaBase, public TAccesoPuntosTrack {
 public:
-    // The field that tells where the track came from; the data set marks tracks of other programs.
-    static constexpr TEnumCampo kCampoOrigen = TEnumCampo(403);
+    // The field that tells where the track came from (its activity category); the data set marks tracks
+    // of other programs.
+    static constexpr TEnumCampo kCampoOrigen = TEnumCampo(kCategoriaActividad);
 
     explicit TTrack(TElementoGPS* padre = nullptr);
 
@@ -639,6 +640,95 @@ public:
     // (end of file dispatch and appending save)
 
     // ---- Data fields, point values, menus and painting aids ----
+    // Whole-track fields (track_fields.cpp). Reading answers identification texts, times, statistics,
+    // style, pilot data and categories; any failure inside gives "Undef. error in
+    // TTrack::Retorna_Val_Campo_Global2" and false. Changing takes the editable texts, style, pilot data,
+    // categories and, on a two-point track with editable statistics, the statistics themselves; a change
+    // that is refused or only warned of answers false with the reason in the message.
+    // (Retorna_Val_Campo_Global2 and Modifica_Campo_Global2 are declared with the element behaviour above.)
+    // The signed enclosed area in square metres: a transverse Mercator plane centred on the first point,
+    // trapezoids closing back on the first point; 0 with fewer than 3 points.
+    double Area() const;
+    // The summary's projected distance and distance with height.
+    float Longitud_Total() const override { return distancia_2d; }
+    float Longitud_Total_3D() const override { return distancia_3d; }
+    // The user limits of the colour scale as the TRK "V" line carries them (positions 1, 2, 3, 6, 7, 8;
+    // position 4 is altitud_maxima_fija).
+    struct TEscalaColor {
+        float vz_minima = 0.0f;       // 1: vertical-speed scale minimum, m/s
+        float vz_maxima = 0.0f;       // 2: vertical-speed scale maximum, m/s
+        int32_t entero = 0;           // 3: a stored integer shown by field 132
+        int32_t altitud_minima = 0;   // 6: minimum-altitude override, m
+        float distancia_recta = 0.0f; // 7: stored straight distance, m (0.5 or less: none)
+        float energia = 0.0f;         // 8: stored energy, J (0 or less: none)
+    } escala_color;
+    // A track that stands for a summary: editable statistics on its first and last point only.
+    bool Es_Resumen() const { return estadisticas_editables != 0 && NumPuntos() == 2; }
+    // Accumulated climb and descent, computed on first request; below -1.0 not computed yet.
+    float subida_cache = -2.0f;
+    float bajada_cache = -2.0f;
+
+    // Field values at a point (track_point_fields.cpp).
+    // Glide ratio at a point: speed over sink (a descent is positive); 0 when the vertical speed is
+    // below 0.01 m/s either way.
+    float Planeo_Punto(int indice) const;
+    // The weighted average of a field over points primero .. fin - 1 added into valor's number: weights are
+    // the time steps (por_tiempo, unless every point shares one time) or the distance steps. Field 376
+    // counts only values above 10, field 377 only values above -0.5. False when the weights sum to less
+    // than 0.000001.
+    bool Promedio_Campo(int primero, int fin, TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params,
+                        bool por_tiempo);
+    // The lines "name: value" of the fields at point a, joined by CR LF; field 78 is the distance from a
+    // to b (left out when b is not another existing point).
+    void Texto_Campos_Punto(const TCampos& campos, int a, DString& texto, int b);
+    bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) override;
+    // The fields of "Campos_Hint_Track" at the hinted point.
+    void Hint_Elemento(THintElementoParams& params) override;
+
+    // Presentation (track_field_groups.cpp).
+    // The file name, or the track's name when it has one; " *" follows for a recording track that
+    // shows its modified mark.
+    void Nom__Elemento(DString& texto) const override;
+    // The key under which a field is exported; empty for a field without one.
+    static const char* Clave_Campo(TEnumCampo campo);
+    bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
+    void Obten_Campos_Props(TCampos& campos) override;
+    void Obten_Campos_Listas(TCampos& campos) override;
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    // The fields of "Campos_Resumen_Track_" as one line of text.
+    bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
+    // The same fields painted in the rectangle, transparent; field 185 stands for a sample of the line
+    // (30 screen-scaled pixels from the left edge, the track's colour, width up to 16, type and pattern)
+    // painted before the texts.
+    bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
+    // Commands 750, 752, 753, 762, 786 and 2202 answered by the track; the rest by the element.
+    bool Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& valor, bool& visible,
+                            bool& habilitado) override;
+    // A field of a summary record as a value; "n/a" for a figure the summary does not hold. False for a
+    // field the summary does not answer.
+    bool Valor_Resumen(const TResumenTrack& resumen, TEnumCampo campo, TValCampo& valor,
+                       const TParamsRetValCampo& params) const;
+    // Metres per second over the duration (less the stopped time when moving); 0 for a duration of
+    // 1 s or less.
+    double Velocidad_Media(bool movimiento) const;
+    // The colour scale's vertical-speed limits when set (a whole part of 1 to 9999 m/s), else the
+    // track's own.
+    void Limites_Velocidad_Vertical(double& maximo, double& minimo) const;
+    // The colour scale's altitude limits when set (1 m or more), else the track's own.
+    void Limites_Altitud(double& maximo, double& minimo) const;
+    // A profile needs altitudes and a valid position.
+    bool Puede_Perfil() const { return Perfil_Con_Alturas() && con_posicion_valida != 0; }
+    float Velocidad_Maxima() const { return velocidad_maxima; }
+    // The recording track: the live position records into it.
+    bool Es_Grabacion() const { return EsTrackLog() || propietario_log != nullptr; }
+    // The sort submenu of track lists.
+    void Menu_Ordenar(TVectorComandas& comandas) const;
+    // The track tools submenu (flags 0x80 and read-only: none; flags 0x02: only command 787).
+    void Menu_Track(TVectorComandas& comandas, int flags) const;
+    // The colouring submenu: no colouring, then every field tracks can be coloured by.
+    void Menu_Colorear(TVectorComandas& comandas) const;
+    // Asks before times change; true without asking for an untimed track or one of 1 s or less.
+    bool Confirma_Cambio_Tiempos() const;
     // (end of data fields, point values, menus and painting aids)
 
     // ---- Element and editing operations, context menu, legs between marks ----
@@ -854,7 +944,6 @@ private:
     struct TSoloLectura {};
     TTrack(TElementoGPS* padre, TSoloLectura);
 
-    double origen_ = 0.0;
     bool track_log_ = false;
     // Takes the points, marks and container of a track just read; the result is unmodified.
     void Adopta_Leido(TTrack& leido);

@@ -21,3 +21,6 @@ puntos igc2.igc.csv -i igc -f $src/igc2.igc -x track,name=GNSSALTTRK
 # The declared task of a hand-written log (task.igc, C records as the IGC format gives them) as gpsbabel
 # reads it: a route whose points carry our point names as their descriptions.
 gpsbabel -r -i igc -f task.igc -o unicsv -F task.igc.route.csv
+# Every point with its altitude and UTC time, for the track field tests (unicsv, six decimals).
+gpsbabel -t -i gpx -f $src/24173415.gpx -o unicsv -F 24173415.gpx.unicsv
+gpsbabel -t -i gtrnctr -f $src/bike.tcx -o unicsv -F bike.tcx.unicsv

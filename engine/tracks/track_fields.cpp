@@ -1,0 +1,755 @@
+// The whole-track data fields of TTrack: the value query that property pages, lists, exports and the
+// collections' sums read (Retorna_Val_Campo_Global2), the change the property pages make
+// (Modifica_Campo_Global2) and the enclosed area behind field 164. Point values are in
+// track_point_fields.cpp, groups, keys and menus in track_field_groups.cpp.
+//
+// Area: the points are projected on a transverse Mercator plane (scale 0.9996, false easting 500 km)
+// whose central meridian is the first point's longitude, and the polygon they close is summed by
+// trapezoids. Within a few hundred kilometres of that meridian the scale error stays below 0.1 %; a
+// track that spans a continent gets the area of its projection, not of the ellipsoid.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <exception>
+
+#include "base/program_language.h"
+#include "geodesy/transverse_mercator.h"
+#include "geodesy/units.h"
+#include "graphics/line_styles.h"
+#include "graphics/symbol_cache.h"
+#include "model/attachments.h"
+#include "model/element_block.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+// Language texts of section "Vuelos".
+constexpr int kTextoPocosPuntos = 20; // the track has too few points for the figure
+constexpr int kTextoDifGlobal = 29;   // the time difference is the program's
+constexpr int kTextoSinTiempo = 102;  // the track has no times
+constexpr int kTextoColoreando = 319; // colours cannot change while tracks are coloured by a field
+// Language text of section "Menu": the file format cannot keep the change ("%s" is the extension).
+constexpr int kTextoFormatoNoGuarda = 1237;
+// Language texts of section "Opciones": the two sexes.
+constexpr int kTextoSexo0 = 92;
+constexpr int kTextoSexo1 = 235;
+// The text of any failure while a field is read.
+constexpr const char* kErrorLectura = "Undef. error in TTrack::Retorna_Val_Campo_Global2";
+// The pace unit (seconds per distance) that fields 223 and 228 show the mean speeds in.
+constexpr int32_t kUnidadRitmo = 27;
+// Distances measured point to point by great circle.
+constexpr int kMetodoDistancia = 1;
+// The first valid altitude looks at no more than this many points.
+constexpr int kPuntosAltitudValida = 10;
+// Below this an altitude is unknown.
+constexpr int kAltitudDesconocida = -1000;
+// The signing flag of flight logs: this program signs the log again on save.
+constexpr const char* kSufijoFirmaPropia = "     (Orvandal)";
+// Line type -2 is a pattern of the user's, named by the text.
+constexpr int kLineaPatronUsuario = -2;
+// A width this large is kept: the property page cannot set it.
+constexpr int kAnchoMaximoEditable = 101;
+// A summary track has exactly its first and its last point.
+constexpr int kPuntosResumen = 2;
+// The statistics a summary track takes from the user.
+constexpr int kCamposResumen[] = {104, 105, 107, 108, 119, 121, 137, 138};
+// The field that holds the track's colour.
+constexpr int kCampoColor = 169;
+
+// Whole metres of an altitude, truncated; unknown and absurd altitudes stay in range.
+int Metros(float altitud) {
+    if (!std::isfinite(altitud)) return kAltitudDesconocida - 1;
+    return int(std::trunc(std::clamp(altitud, -1.0e9f, 1.0e9f)));
+}
+
+// The language's word for yes or no, without the keyboard marker.
+DString SiNo(bool si) {
+    DString t = IdiomaGPS().windows.Boton(si ? 7 : 8);
+    t.Elimina_Caracter_Todos('&');
+    return t;
+}
+
+// A number the user gave as a whole number: false for one that is not a number or does not fit.
+bool Entero(double v, int32_t& salida) {
+    if (!std::isfinite(v) || std::fabs(v) >= 2147483647.0) return false;
+    salida = int32_t(std::trunc(v));
+    return true;
+}
+
+// A number the user gave as a float: false for one that is not a number or does not fit.
+bool Real(double v, float& salida) {
+    if (!std::isfinite(v) || std::fabs(v) > 3.0e38) return false;
+    salida = float(v);
+    return true;
+}
+
+// A colour word the user gave as a number (-1, "none", is the word 0xFFFFFFFF).
+bool Color(double v, uint32_t& salida) {
+    if (!std::isfinite(v) || v < -1.0 || v > 4294967295.0) return false;
+    salida = uint32_t(int64_t(v));
+    return true;
+}
+
+DString Horas(double segundos) {
+    DString t;
+    TDifTemps(segundos).A_str_Hora(t, true, true, true, false);
+    return t;
+}
+
+// The answer to a number that is not one or does not fit.
+constexpr const char* kErrorRango = "Not a number, or out of range";
+// The answer to a duration that does not read as hours:minutes[:seconds]; the text follows.
+constexpr const char* kErrorDuracion = "Not a duration (h:mm[:ss]): ";
+
+bool Fuera_De_Rango(DString& error) {
+    error = kErrorRango;
+    return false;
+}
+
+// Durations the user types: hours:minutes[:seconds], whole numbers, blanks around; nothing else. The
+// hours are bounded so that the end stays a time.
+constexpr int kCifrasHoraMaximas = 6;
+bool EsDuracion(const char* t) {
+    auto blancos = [&]() {
+        while (*t == ' ' || *t == '\t')
+            ++t;
+    };
+    auto cifras = [&](int maximo) {
+        int n = 0;
+        while (*t >= '0' && *t <= '9') {
+            ++t;
+            ++n;
+        }
+        return n > 0 && n <= maximo;
+    };
+    blancos();
+    if (!cifras(kCifrasHoraMaximas) || *t++ != ':' || !cifras(2)) return false;
+    if (*t == ':' && (++t, !cifras(2))) return false;
+    blancos();
+    return *t == 0;
+}
+
+// A number the user typed: the whole text must read as one (a decimal comma is taken too).
+bool LeeNumero(const char* texto, double& v) {
+    std::string s = texto;
+    std::replace(s.begin(), s.end(), ',', '.');
+    char* fin = nullptr;
+    v = std::strtod(s.c_str(), &fin);
+    if (fin == s.c_str()) return false;
+    while (*fin == ' ' || *fin == '\t')
+        ++fin;
+    return *fin == 0 && std::isfinite(v);
+}
+
+// The extension of a file name, without the dot.
+DString Extension(const TStringNomFitx& f) {
+    const char* n = f.nom_fitx_ext();
+    const char* punto = std::strrchr(n, '.');
+    return DString(punto != nullptr ? punto + 1 : "");
+}
+
+// The warning that the file's format cannot keep a change.
+DString TextoFormatoNoGuarda(const TStringNomFitx& f) {
+    std::string t = IdiomaGPS().menu[kTextoFormatoNoGuarda].c_str();
+    const std::string ext = Extension(f).c_str();
+    // The extension fills the text's placeholder and never acts as a format itself.
+    const size_t p = t.find("%s");
+    if (p != std::string::npos)
+        t.replace(p, 2, ext);
+    else
+        t += " " + ext;
+    return DString(t.c_str());
+}
+
+} // namespace
+
+double TTrack::Area() const {
+    const int n = NumPuntos();
+    if (n < 3) return 0.0;
+    TParamTM tm;
+    tm.lon0 = puntos_[0].punto.Longitud();
+    double suma = 0.0;
+    bool primero = true;
+    double x0 = 0.0, y0 = 0.0, xa = 0.0, ya = 0.0;
+    for (const TPuntVol& p : puntos_) {
+        if (!p.punto.Rellenado()) continue;
+        TPuntoReal r;
+        r.x = p.punto.Longitud();
+        r.y = p.punto.Latitud();
+        double x = 0.0, y = 0.0;
+        if (!TM_Directa(r, tm, -1, x, y)) continue;
+        if (primero) {
+            x0 = x;
+            y0 = y;
+            primero = false;
+        } else {
+            suma += (x - xa) * (y + ya) / 2.0;
+        }
+        xa = x;
+        ya = y;
+    }
+    // The closing side, from the last point back to the first.
+    if (!primero) suma += (x0 - xa) * (y0 + ya) / 2.0;
+    return suma;
+}
+
+bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    try {
+        valor.texto.Vacia();
+        valor.valor = 0.0;
+        const TTempsLocal inicio = Inicio_Local();
+        const TTempsLocal fin = Fin_Local();
+        const bool tiempos_validos = inicio.Es_Valido() && fin.Es_Valido();
+        const double duracion = tiempos_validos ? fin.Segs1970() - inicio.Segs1970() : 0.0;
+        const bool mismo_dia = inicio.dia == fin.dia && inicio.mes == fin.mes && inicio.anyo == fin.anyo;
+        double alt_max = 0.0, alt_min = 0.0;
+        Limites_Altitud(alt_max, alt_min);
+        const int n = NumPuntos();
+        const bool pocos = n < 2;
+        // The first altitude that is known, looking at the first ten points at most.
+        auto primera_altitud = [&]() {
+            int a = kAltitudDesconocida - 1;
+            for (int i = 0; i < std::min(n, kPuntosAltitudValida) && a < kAltitudDesconocida; ++i)
+                a = Metros(puntos_[size_t(i)].punto.altitude);
+            return a;
+        };
+        auto primera = [&]() { return Metros(puntos_.front().punto.altitude); };
+        auto ultima = [&]() { return Metros(puntos_.back().punto.altitude); };
+
+        // The endings: a figure in the field's magnitude and the user's units, a text kept as it is.
+        auto formato = [&]() {
+            Prepara_String_Campo(campo, valor, params);
+            return true;
+        };
+        auto numero = [&](double v) {
+            valor.valor = v;
+            return formato();
+        };
+        auto texto = [&](const DString& t) {
+            valor.texto = t;
+            return formato();
+        };
+        auto tal_cual = [&](const char* t) {
+            valor.texto = t;
+            return true;
+        };
+        auto pocos_puntos = [&]() { return tal_cual(IdiomaGPS().vuelos[kTextoPocosPuntos].c_str()); };
+        auto si_no = [&](bool si) {
+            valor.valor = si ? 1.0 : 0.0;
+            return texto(SiNo(si));
+        };
+
+        const int c = int(campo);
+        if (c >= kPrimeraCategoria && c <= kUltimaCategoria) {
+            for (const TCategoriaTrack& cat : categorias) {
+                if (cat.campo != c) continue;
+                valor.valor = cat.valor;
+                cat.A_String(valor.texto, params.bytes[2] != 0);
+                return true;
+            }
+            return false;
+        }
+        switch (c) {
+        case 100:
+            return texto(DString(Nombre().c_str()));
+        case 101:
+            return texto(Get_Nombre_Piloto());
+        case 102:
+            return texto(despegue);
+        case 103: {
+            const TDifTemps d = GetDifTemps();
+            valor.valor = d.Segundos();
+            if (con_dif_temps) return texto(Horas(d.Segundos()));
+            DString t(" ");
+            t << IdiomaGPS().vuelos[kTextoDifGlobal] << " " << Horas(d.Segundos()) << " ";
+            return texto(t);
+        }
+        case 104:
+        case 105: {
+            double maximo = 0.0, minimo = 0.0;
+            Limites_Velocidad_Vertical(maximo, minimo);
+            return numero(c == 104 ? maximo : minimo);
+        }
+        case 106:
+            return texto(segundo_tripulante);
+        case 107: {
+            if (pocos) return pocos_puntos();
+            const double d = escala_color.distancia_recta > 0.5f
+                                 ? double(escala_color.distancia_recta)
+                                 : puntos_.front().punto.Distancia(puntos_.back().punto, kMetodoDistancia);
+            return numero(d);
+        }
+        case 108:
+            valor.valor = duracion;
+            if (!tiempos_validos) return tal_cual(IdiomaGPS().vuelos[kTextoSinTiempo].c_str());
+            return texto(Horas(duracion));
+        case 109: {
+            if (sin_tiempos) return tal_cual(IdiomaGPS().vuelos[kTextoSinTiempo].c_str());
+            valor.valor = inicio.Segs1970();
+            DString t;
+            inicio.A_str_dd_mm_aaaa(t);
+            return texto(t);
+        }
+        case 110: {
+            valor.valor = inicio.Segs1970();
+            DString t;
+            inicio.A_str_Hora(t, true, true, true, false);
+            return texto(t);
+        }
+        case 111: {
+            DString t;
+            if (mismo_dia)
+                fin.A_str_Hora(t, true, true, true, false);
+            else
+                fin.A_str_dd_mm_aaaa_Hora(t);
+            return texto(t);
+        }
+        case 112:
+        case 153: {
+            // Only the distances are asked: the summary's other figures would cost a pass over the points.
+            TResumenTrack r;
+            r.distancia_2d = distancia_2d;
+            r.distancia_3d = distancia_3d;
+            return Valor_Resumen(r, campo, valor, params);
+        }
+        case 113:
+            return texto(descripcion);
+        case 114:
+            return texto(producto_logger);
+        case 115:
+            return texto(extension_logger);
+        case 116:
+        case 1902:
+            return numero(n);
+        case 117: {
+            // Short intervals keep their tenths; longer ones are whole seconds.
+            valor.valor = tiempo_medio_puntos;
+            char t[48];
+            if (tiempo_medio_puntos < 2.5f)
+                std::snprintf(t, sizeof t, "%.1f", double(tiempo_medio_puntos));
+            else
+                std::snprintf(t, sizeof t, "%d", int(std::trunc(std::min(tiempo_medio_puntos, 2.0e9f))));
+            return tal_cual(t);
+        }
+        case 118:
+            return si_no(Puede_Perfil());
+        case 119:
+            return numero(alt_max);
+        case 121:
+            return numero(alt_min);
+        case 122:
+            if (pocos) return pocos_puntos();
+            return numero(ultima() - primera_altitud());
+        case 123:
+            return numero(std::trunc(alt_max - alt_min));
+        case 124:
+            if (subida_cache < -1.0f) subida_cache = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0f;
+            return numero(std::trunc(subida_cache));
+        case 125:
+            if (pocos) return pocos_puntos();
+            if (!Perfil_Con_Alturas()) return tal_cual("0");
+            return numero(std::trunc(alt_max - primera_altitud()));
+        case 126:
+            Recalcula_Tras_Cargar(nullptr);
+            return numero(velocidad_maxima);
+        case 127:
+        case 223:
+            if (c == 223) valor.unidad = kUnidadRitmo;
+            return numero(Velocidad_Media(false));
+        case 128:
+            return texto(tipo_planeador);
+        case 129:
+            return texto(id_planeador);
+        case 132: {
+            DString t;
+            t << int(escala_color.entero);
+            return texto(t);
+        }
+        case 133:
+            return texto(DString(Nombre().nom_fitx_ext()));
+        case 135:
+            return si_no(Perfil_Con_Alturas());
+        case 136:
+            return si_no(con_posicion_valida != 0);
+        case 137:
+            if (pocos) return pocos_puntos();
+            if (!Perfil_Con_Alturas()) return tal_cual("0");
+            return numero(primera_altitud());
+        case 138:
+            if (pocos) return pocos_puntos();
+            if (!Perfil_Con_Alturas()) return tal_cual("0");
+            return numero(ultima());
+        case 139: {
+            const bool firma = Tiene_Firma();
+            valor.valor = firma ? 1.0 : 0.0;
+            DString t = SiNo(firma);
+            if (estado_firma[1] != 0) t << kSufijoFirmaPropia;
+            return texto(t);
+        }
+        case 140:
+            return texto(nombre_polar);
+        case 141:
+            return texto(id_competicion);
+        case 142:
+            return texto(clase_competicion);
+        case 143:
+            return numero(tarea_declarada ? double(tarea_declarada->Longitud_Total()) : 0.0);
+        case 145:
+            return numero(distancia_media_puntos);
+        case 147: {
+            DString t;
+            fin.A_str_dd_mm_aaaa(t);
+            return texto(t);
+        }
+        case 157:
+            return texto(sensor_presion);
+        case 158:
+        case 159:
+            Recalcula_Tras_Cargar(nullptr);
+            return numero(c == 158 ? pendiente_maxima : pendiente_minima);
+        case 160:
+            return numero(ancho);
+        case 161:
+            Recalcula_Tras_Cargar(nullptr);
+            valor.valor = tiempo_parado;
+            return texto(Horas(tiempo_parado));
+        case 162:
+            Recalcula_Tras_Cargar(nullptr);
+            valor.valor = duracion - tiempo_parado;
+            return texto(Horas(duracion - tiempo_parado));
+        case 163:
+            valor.valor = tiempo_subiendo;
+            return texto(Horas(tiempo_subiendo));
+        case 164:
+            return numero(std::fabs(Area()));
+        case kCampoColor:
+            return numero(double(color.col));
+        case 170:
+            return tal_cual(icono_3d.c_str());
+        case 171: {
+            DString t;
+            for (const TCampoPuntVol& e : vuelo.extensiones) {
+                DString nombre;
+                Nombre_Campo(TEnumCampo(e.campo), nombre);
+                t << nombre << ", ";
+            }
+            return texto(t);
+        }
+        case 172:
+            return numero(ancho_real < 0.0f ? 0.0 : double(ancho_real));
+        case 173:
+            return texto(aterrizaje);
+        case 174:
+            return numero(escala_color.energia > 0.0f ? double(escala_color.energia) : energia_total);
+        case 175: {
+            valor.valor = tipo_linea;
+            valor.texto = nombre_patron;
+            if (!nombre_patron.IsEmpty()) {
+                valor.bitmap = CacheBMP::FindByName(nombre_patron.c_str());
+                return true;
+            }
+            const bool de_adjuntos = GetValorStringCampo(campo, valor);
+            if (valor.bitmap == nullptr)
+                valor.bitmap = TStandardIDCStyles::GetInstance().GetStyleBitmap(tipo_linea, -1);
+            if (de_adjuntos) return true;
+            return formato();
+        }
+        case 176: {
+            const double e = escala_color.energia > 0.0f ? double(escala_color.energia) : energia_metodo_total;
+            return numero(duracion > 1.0 ? e / duracion : 0.0);
+        }
+        case 177:
+            return numero(tiempo_subiendo > 1.0 ? energia_metodo_subiendo / tiempo_subiendo : 0.0);
+        case 178:
+            return numero(masa);
+        case 179:
+            return numero(coeficiente_arrastre);
+        case 180:
+        case 181:
+        case 182:
+        case 183:
+            return numero(estadisticas_sensor[c - 180 + 2]);
+        case 184:
+        case 2700:
+            return texto(nombre_track);
+        case 186:
+            if (bajada_cache < -1.0f) bajada_cache = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0f;
+            return numero(std::trunc(bajada_cache));
+        case 200:
+            if (pocos) return pocos_puntos();
+            return numero(duracion > 1.0 ? double(ultima() - primera()) / duracion : 0.0);
+        case 201:
+        case 202:
+        case 203:
+            return texto(DString("x"));
+        case 208:
+        case 209: {
+            if (pocos) return pocos_puntos();
+            const double h = double(primera() - ultima());
+            if (std::fabs(h) <= 1.0) return numero(0.0);
+            const double l = c == 208 ? double(Longitud_Total())
+                                      : puntos_.front().punto.Distancia(puntos_.back().punto, kMetodoDistancia);
+            return numero(l / h);
+        }
+        case 213:
+            return numero(n > 0 ? Potencia_Subida(0, n - 1) : 0.0f);
+        case 214: {
+            if (pocos) return pocos_puntos();
+            const double h = double(primera() - ultima());
+            const double l = Longitud_Total();
+            return numero(std::fabs(l) > 1.0 ? -(h / l) : 0.0);
+        }
+        case 219:
+        case 220:
+            return numero(estadisticas_sensor[c - 219]);
+        case 227:
+        case 228:
+            if (c == 228) valor.unidad = kUnidadRitmo;
+            return numero(Velocidad_Media(true));
+        case 231:
+            return numero(energia_subiendo);
+        case 232:
+            return numero(energia_metodo_total);
+        case 233:
+            return numero(energia_metodo_subiendo);
+        case 234: {
+            valor.valor = edad;
+            DString t;
+            t << int(edad);
+            return texto(t);
+        }
+        case 235:
+            valor.valor = sexo;
+            return texto(IdiomaGPS().opciones[sexo != 0 ? kTextoSexo1 : kTextoSexo0]);
+        case 236:
+            return numero(vo2max);
+        case 238:
+            return numero(double(color_relleno));
+        case 252: {
+            DString t = definicion_perfil;
+            IdiomaGPS().Sustituye_Id_Idioma(t);
+            return texto(t);
+        }
+        case 713: {
+            TPuntoCoord centro;
+            if (n == 0 || !GetCoordProximityCenter(centro)) return false;
+            const double d = centro.Distancia(puntos_.front().punto, kMetodoDistancia);
+            if (d < 0.0) return tal_cual("?");
+            return numero(d);
+        }
+        case 717:
+            if (TContenedor* cont = GetContenedor(-1)) {
+                valor.texto = cont->Lista_Nombres();
+                valor.objeto = cont;
+            }
+            return true;
+        case 839:
+            return numero(palabra_stream);
+        case 1901:
+            return numero(1.0);
+        case 2706:
+            return numero(MemoriaUsada());
+        case 2708:
+            return numero(TieneFlag(kFlagVisible) ? 1.0 : 0.0);
+        case 2718:
+            return texto(enlace);
+        case 149:
+            return false;
+        default:
+            // The element's own fields (names, bearings) and the list points' common fields.
+            return TTrackRutaBase::Retorna_Val_Campo_Global2(campo, valor, params);
+        }
+    } catch (const std::exception&) {
+        valor.texto = kErrorLectura;
+        return false;
+    }
+}
+
+bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
+    // The drawing thread reads style and points while they change.
+    TThreadBlockElem bloque(this, true, "TTrack::Modifica_Campo_Global2");
+    const int c = int(campo);
+    const char* texto = valor.texto.c_str();
+    const double numero = valor.valor;
+    // Step 1: the members every track takes.
+    switch (c) {
+    case 101:
+        nombre_piloto = texto;
+        break;
+    case 102:
+        despegue = texto;
+        break;
+    case 106:
+        segundo_tripulante = texto;
+        break;
+    case 113:
+        descripcion = texto;
+        break;
+    case 128:
+        tipo_planeador = texto;
+        break;
+    case 129:
+        id_planeador = texto;
+        break;
+    case 141:
+        id_competicion = texto;
+        break;
+    case 142:
+        clase_competicion = texto;
+        break;
+    case 160: {
+        int32_t w = 0;
+        if (!Entero(numero, w)) return Fuera_De_Rango(error);
+        if (ancho < kAnchoMaximoEditable) ancho = w;
+        break;
+    }
+    case kCampoColor: {
+        if (int(Config().Colorear) != -1) {
+            error = IdiomaGPS().vuelos[kTextoColoreando];
+            return false;
+        }
+        const uint32_t antes = color.col;
+        uint32_t nuevo = 0;
+        if (!Color(numero, nuevo)) return Fuera_De_Rango(error);
+        color = TColorIG(nuevo);
+        if (!puntos_.empty() && puntos_.front().tramo) puntos_.front().tramo->color = int32_t(color.col);
+        if (color.col != antes && Nombre().es_extension("GPX")) {
+            error = TextoFormatoNoGuarda(Nombre());
+            return false;
+        }
+        break;
+    }
+    case 172:
+        if (!Real(numero, ancho_real)) return Fuera_De_Rango(error);
+        break;
+    case 173:
+        aterrizaje = texto;
+        break;
+    case 175:
+        if (!Entero(std::round(numero), tipo_linea)) return Fuera_De_Rango(error);
+        nombre_patron.Vacia();
+        if (tipo_linea == kLineaPatronUsuario) nombre_patron = texto;
+        break;
+    case 178:
+        if (!std::isfinite(numero)) return Fuera_De_Rango(error);
+        masa = numero;
+        estadisticas_pendientes = 1;
+        break;
+    case 179:
+        if (!std::isfinite(numero)) return Fuera_De_Rango(error);
+        coeficiente_arrastre = numero;
+        estadisticas_pendientes = 1;
+        break;
+    case 184:
+        nombre_track = texto;
+        break;
+    case 234:
+    case 235:
+        if (!Entero(numero, c == 234 ? edad : sexo)) return Fuera_De_Rango(error);
+        estadisticas_pendientes = 1;
+        break;
+    case 236:
+        if (!std::isfinite(numero)) return Fuera_De_Rango(error);
+        vo2max = numero;
+        estadisticas_pendientes = 1;
+        break;
+    case 238:
+        if (!Color(numero, color_relleno)) return Fuera_De_Rango(error);
+        break;
+    case 2708:
+        PonFlag(kFlagVisible, numero > 0.5);
+        return true;
+    case 2718:
+        enlace = texto;
+        break;
+    default:
+        if (c < kPrimeraCategoria || c > kUltimaCategoria) {
+            // Fields the track does not take itself: the list points' and the element's answer.
+            if (!Es_Resumen() ||
+                std::find(std::begin(kCamposResumen), std::end(kCamposResumen), c) == std::end(kCamposResumen))
+                return TTrackRutaBase::Modifica_Campo_Global2(campo, valor, error);
+        } else {
+            bool cambiada = false;
+            for (TCategoriaTrack& cat : categorias) {
+                if (cat.campo != c) continue;
+                if (cat.conjunto) {
+                    DString antes, despues;
+                    cat.A_String(antes, true);
+                    cat.De_String(texto);
+                    cat.A_String(despues, true);
+                    cambiada = std::strcmp(antes.c_str(), despues.c_str()) != 0;
+                } else {
+                    int32_t nuevo = 0;
+                    if (!Entero(numero, nuevo)) return Fuera_De_Rango(error);
+                    cambiada = cat.valor != nuevo;
+                    cat.valor = nuevo;
+                }
+                break;
+            }
+            if (cambiada && (Nombre().es_extension("GPX") || Nombre().es_extension("IGC"))) {
+                error = TextoFormatoNoGuarda(Nombre());
+                return false;
+            }
+        }
+        break;
+    }
+
+    // Step 2: a track that stands for a summary (its first and last point) takes its statistics.
+    if (Es_Resumen()) {
+        if (std::find(std::begin(kCamposResumen), std::end(kCamposResumen), c) == std::end(kCamposResumen))
+            return false;
+        double v = numero;
+        if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001 && c != 108 && !LeeNumero(texto, v))
+            return Fuera_De_Rango(error);
+        if (!std::isfinite(v)) return Fuera_De_Rango(error);
+        v = Unidades().Convierte_a_Metrico(v, Magnitud_Campo(campo), -1);
+        // Nothing changes for a figure that does not fit where it goes.
+        float real = 0.0f;
+        int32_t entero = 0;
+        const bool es_real = Real(v, real);
+        const bool es_entero = Entero(v, entero);
+        TPuntVol& a = puntos_[0];
+        TPuntVol& b = puntos_[1];
+        switch (c) {
+        case 104:
+        case 105:
+        case 107:
+        case 137:
+        case 138:
+            if (!es_real) return Fuera_De_Rango(error);
+            (c == 104   ? escala_color.vz_maxima
+             : c == 105 ? escala_color.vz_minima
+             : c == 107 ? escala_color.distancia_recta
+             : c == 137 ? a.punto.altitude
+                        : b.punto.altitude) = real;
+            break;
+        case 108: {
+            // A text that is not a time span is refused: the track keeps its times and stays unmarked.
+            TDifTemps d;
+            if (!EsDuracion(texto) || !d.Lee_Hora(texto)) {
+                error = kErrorDuracion;
+                error << texto;
+                return false;
+            }
+            b.tiempo = a.tiempo + d.Segundos();
+            break;
+        }
+        case 119:
+        case 121:
+            if (!es_entero) return Fuera_De_Rango(error);
+            (c == 119 ? altitud_maxima_fija : escala_color.altitud_minima) = entero;
+            break;
+        default:
+            return false;
+        }
+    }
+
+    // Step 3: marked modified and recalculated.
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    Recalculate(true, estadisticas_pendientes != 0, true, nullptr);
+    return true;
+}
