@@ -238,7 +238,7 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
         params.marcadores = distancia_media_puntos * dc.GetScale() > kEspacioMarcadores ? 1 : 0;
     const int modo_tramos = cfg.TrackLegMode2;
     const bool colorear =
-        !params.color_forzado && ((escala_color && int(cfg.Colorear) >= 0) ||
+        !params.color_forzado && ((rampa_color && int(cfg.Colorear) >= 0) ||
                                   (modo_tramos >= kModoTramos && bool(cfg.Color_autoLeg_Mode) && !EsTrackLog()));
 
     float a = float(i), b = float(e);
@@ -457,14 +457,14 @@ void TTrack::Colorea_Puntos(int n) {
         }
         return;
     }
-    if (!escala_color) return;
+    if (!rampa_color) return;
     const TParamsRetValCampo params;
     for (int j = desde; j < total; ++j) {
         TValCampo valor;
         const int fuente = j == 0 ? 0 : j - 1;
         double v = 0.0;
         if (Retorna_Val_Campo_Punto(TEnumCampo(campo), fuente, valor, params)) v = valor.AsDouble();
-        puntos_[size_t(j)].color = escala_color->ColorDeValor(v).col;
+        puntos_[size_t(j)].color = rampa_color->ColorDeValor(v).col;
     }
 }
 

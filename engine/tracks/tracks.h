@@ -863,7 +863,7 @@ public:
     // The rubber-band lines while point a is moved (modo 1) or a point is inserted after it.
     void Pinta_Drag(IDCcoord& dc, const TPointIG& p, int a, int modo) override;
     // The colour scale the map viewer sets while "Colorear" names a field; not owned.
-    class TColorVariableParams* escala_color = nullptr;
+    class TColorVariableParams* rampa_color = nullptr;
     // (end of drawing)
 
     // ---- Members of the track record ----

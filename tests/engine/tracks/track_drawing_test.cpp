@@ -292,7 +292,7 @@ TEST_F(TrackDrawing, ColoursByValueRefreshOnlyTheLastPoints) {
         t.PuntoMod(i)->color = 0x123456u;
     TColorVariableParams escala;
     escala.SetRango(0.0, 90.0);
-    t.escala_color = &escala;
+    t.rampa_color = &escala;
     Config().Colorear = 6; // altitude, 10 m x index here
     t.Colorea_Puntos(3);
     for (int i = 0; i < 6; ++i)
@@ -618,7 +618,7 @@ TEST_F(TrackDrawing, AColouredTrackWithTwoLapsAndArrowsMatchesItsGoldenImage) {
     t.PonFlag(TElementoGPS::kFlagVisible, true);
     TColorVariableParams escala;
     escala.SetRango(20.0, 180.0);
-    t.escala_color = &escala;
+    t.rampa_color = &escala;
     t.Colorea_Puntos(0);
     auto p = Params();
     t.Pinta(m.dc, p);
