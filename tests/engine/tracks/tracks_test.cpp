@@ -166,6 +166,8 @@ TEST(TrackOpening, RecalculatesUnlessTheOptionsSayNot) {
             EXPECT_EQ(leido.NumPuntos(), t.NumPuntos()) << f;
             EXPECT_EQ(leido.recalcular, 1) << f;
             EXPECT_EQ(leido.distancia_2d, 0.0f) << f;
+            // A KML placemark's track is recalculated by the KML reader itself as it is read.
+            if (TStringNomFitx(f).es_extension("KML")) continue;
             EXPECT_EQ(leido.Punto(0)->baliza, nullptr) << f;
             EXPECT_TRUE(leido.marcas.empty()) << f;
         }

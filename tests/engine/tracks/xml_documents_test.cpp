@@ -438,9 +438,11 @@ TEST_F(DocumentosXML, KmzReadsItsLastKmlMemberOutsideMacosx) {
             continue;
         }
         EXPECT_STREQ(estado.archivo_kmz.c_str(), kmz.c_str());
-        // The parser's failure shows the damaged member was read; the tree walk answers for a sound one.
-        EXPECT_EQ(std::string(error.c_str()).find("Reading KML documents") == std::string::npos, c.parser_error)
-            << c.nombre << ": " << error.c_str();
+        // The damaged member fails the reading; the sound one gives its waypoints.
+        EXPECT_EQ(ok, !c.parser_error) << c.nombre << ": " << error.c_str();
+        if (ok) {
+            EXPECT_GT(v.Count(), 0) << c.nombre;
+        }
     }
 }
 
