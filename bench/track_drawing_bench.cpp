@@ -2,10 +2,11 @@
 // altitude, 2 pixels wide with direction arrows, painted by TTrack::Pinta into the off-screen RGB565 image
 // of a software drawing context (aim: under 16 ms a frame), against cairo's image back end drawing the
 // same screen points on an RGB565 surface: one stroke per run of equal colour (aliased, round joins) and a
-// filled arrow every 40 pixels along the line. cairo is the line peer of the rasterizer benchmark. Before
-// timing, one frame of each is drawn and their painted pixels compared (within 25 %: the two place arrows
-// and thin points differently). Also colouring the 100,000 points by altitude (TTrack::Colorea_Puntos),
-// which the viewer does when the colouring changes, not every frame.
+// filled arrow every 200 pixels along the line. cairo is the line peer of the rasterizer benchmark. Before
+// timing, one frame of each is drawn and their painted pixels compared (within 25 %: the two thin points
+// differently, and the painter leaves out the arrows of slow stretches, so that cairo draws about three
+// times as many arrows on this track: a few hundredths of its frame). Also colouring the 100,000 points by altitude
+// (TTrack::Colorea_Puntos), which the viewer does when the colouring changes, not every frame.
 //
 // Needs cairo (Debian libcairo2-dev); the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -40,10 +41,11 @@ constexpr double kLon0 = 2.0, kLat0 = 41.0;
 // The field the track is coloured by: altitude.
 constexpr int kCampoAltitud = 6;
 const TColorIG kFondo(255, 255, 255);
-// The peer's arrows: spacing along the line, length and half width, pixels.
-constexpr double kEspacioFlechas = 40.0;
-constexpr double kLargoFlecha = 9.0;
-constexpr double kMedioAnchoFlecha = 4.0;
+// The peer's arrows: spacing along the line, length and half width, pixels (those the track painter uses
+// for a line 2 pixels wide).
+constexpr double kEspacioFlechas = 200.0;
+constexpr double kLargoFlecha = 15.0;
+constexpr double kMedioAnchoFlecha = 4.5;
 
 // The track, its view and the off-screen image it is painted into; made on first use.
 struct Escena {

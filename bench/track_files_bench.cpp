@@ -1,7 +1,8 @@
 // The program's own track files on a generated 1,000,000-point track: TRK and BTRK written through the
 // save dispatch (TTrack::GravateComo) and read through the open dispatch (TTrack::LeeEx, with its
 // recalculation), in MB/s of the file and points/s; the reads against gpsbabel reading the same points
-// as an IGC flight log (whole process, gpsbabel -i igc -f F -o unicsv -F /dev/null). And the appending
+// as an IGC flight log (whole process, gpsbabel -t -i igc -f F -o unicsv -F /dev/null; without -t its unicsv
+// writer leaves the track points out). And the appending
 // save of a recording track (TTrack::GravateAppendReduciendo): 600 new points onto a signed TRK file of
 // 100,000 and of 1,000,000 points; its time should not grow with the file.
 //
@@ -27,6 +28,8 @@ namespace {
 
 constexpr int kPuntos = 1000000;
 constexpr int kAnyadidos = 600;
+// The appending save keeps this many newest points out of the thinning: all of them here.
+constexpr int kMantenerTodos = 10 * kPuntos;
 constexpr double kT0 = 1.6e9;
 constexpr double kMetrosGrado = 111319.5;
 
@@ -122,7 +125,8 @@ int64_t Abre(const std::string& fichero) {
 // gpsbabel reading the IGC log; with cuenta the unicsv lines are counted (less the header line).
 int64_t Gpsbabel(bool cuenta) {
     std::string out;
-    const std::string cmd = "gpsbabel -i igc -f " + D().igc + " -o unicsv -F " + (cuenta ? "- | wc -l" : "/dev/null");
+    const std::string cmd =
+        "gpsbabel -t -i igc -f " + D().igc + " -o unicsv -F " + (cuenta ? "- | wc -l" : "/dev/null");
     if (!orvan_bench::CommandOutput(cmd, out)) return -1;
     return cuenta ? std::atoll(out.c_str()) - 1 : 0;
 }
@@ -203,7 +207,7 @@ void BM_AppendSave(benchmark::State& state) {
     Llena(t, n);
     t.RecalculateTodo();
     DString error;
-    if (!t.GravateAppendReduciendo(error, kPuntos)) {
+    if (!t.GravateAppendReduciendo(error, kMantenerTodos)) {
         state.SkipWithError(error.c_str());
         return;
     }
@@ -214,7 +218,7 @@ void BM_AppendSave(benchmark::State& state) {
         for (int i = 0; i < kAnyadidos; ++i)
             t.Anyade_Punto_Temps(Fix(siguiente++), 900.0);
         state.ResumeTiming();
-        if (!t.GravateAppendReduciendo(error, kPuntos)) {
+        if (!t.GravateAppendReduciendo(error, kMantenerTodos)) {
             state.SkipWithError(error.c_str());
             return;
         }
