@@ -64,7 +64,8 @@ double MegaBytes(const std::string& fichero) {
     return double(platform::FileSizeOf(fichero.c_str())) / 1e6;
 }
 
-// The same points as an IGC flight log: a B record a second (UTC day changes are left to the reader).
+// The same points as an IGC flight log: a B record a second (UTC day changes are left to the reader), GNSS
+// altitudes only (with pressure altitudes too, gpsbabel makes a second track of them).
 void EscribeIgc(const std::string& fichero) {
     FILE* out = std::fopen(fichero.c_str(), "wb");
     if (!out) return;
@@ -78,8 +79,8 @@ void EscribeIgc(const std::string& fichero) {
         const std::time_t t = t0 + i;
         gmtime_r(&t, &tm);
         const long lat = std::lround(p.punto.Latitud() * 60000.0), lon = std::lround(p.punto.Longitud() * 60000.0);
-        std::fprintf(out, "B%02d%02d%02d%02ld%05ldN%03ld%05ldEA%05d%05d\r\n", tm.tm_hour, tm.tm_min, tm.tm_sec,
-                     lat / 60000, lat % 60000, lon / 60000, lon % 60000, int(p.punto.altitude), int(p.punto.altitude));
+        std::fprintf(out, "B%02d%02d%02d%02ld%05ldN%03ld%05ldEA00000%05d\r\n", tm.tm_hour, tm.tm_min, tm.tm_sec,
+                     lat / 60000, lat % 60000, lon / 60000, lon % 60000, int(p.punto.altitude));
     }
     std::fclose(out);
 }
