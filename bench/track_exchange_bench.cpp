@@ -1,0 +1,184 @@
+// Opening a generated 1,000,000-point GPX track of about 100 MB through the track dispatch (TTrack::LeeEx:
+// the streaming read, the datum conversion and the full recalculation) against gpsbabel reading the same
+// file and writing GPX to /dev/null (whole process, gpsbabel -i gpx -f F -o gpx -F /dev/null); the peak
+// resident memory of both, each once in a child process of its own (the table's memory row); and the
+// same track saved as BTRK (TTrack::GravateComo) and opened again (LeeEx), in MB/s of the BTRK file.
+//
+// Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <string>
+
+#include "bench_pairs.h"
+#include "gpsbabel_peer.h"
+#include "geodesy/datums.h"
+#include "platform/file_system.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+constexpr int kPuntos = 1000000;
+constexpr double kT0 = 1.6e9;
+constexpr double kMetrosGrado = 111319.5;
+
+void Datums() {
+    DString error;
+    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+        std::fprintf(stderr, "datum table: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
+
+// Point i of a winding walk at about 5 m/s, one a second.
+void Lugar(int i, double& lon, double& lat, double& alt) {
+    const double s = 5.0 * i;
+    const double x = 8000.0 * std::sin(s / 90000.0) + 300.0 * std::sin(s / 2000.0);
+    const double y = 6000.0 * std::cos(s / 70000.0) + 50.0 * std::sin(s / 170.0);
+    lon = 2.0 + x / kMetrosGrado;
+    lat = 41.0 + y / kMetrosGrado;
+    alt = 500.0 + 200.0 * std::sin(s / 5000.0);
+}
+
+// The GPX file, written on first use (about 100 bytes a point).
+const std::string& Gpx() {
+    static const std::string fichero = [] {
+        std::string f = orvan_bench::TempFile("big.gpx");
+        FILE* out = std::fopen(f.c_str(), "wb");
+        if (!out) return f;
+        std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"bench\" "
+                          "xmlns=\"http://www.topografix.com/GPX/1/1\">\n<trk><name>big</name><trkseg>\n");
+        for (int i = 0; i < kPuntos; ++i) {
+            double lon, lat, alt;
+            Lugar(i, lon, lat, alt);
+            const std::time_t t = std::time_t(kT0) + i;
+            std::tm tm{};
+            gmtime_r(&t, &tm);
+            std::fprintf(out,
+                         "<trkpt lat=\"%.8f\" lon=\"%.8f\"><ele>%.2f</ele>"
+                         "<time>%04d-%02d-%02dT%02d:%02d:%02dZ</time></trkpt>\n",
+                         lat, lon, alt, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+        }
+        std::fprintf(out, "</trkseg></trk>\n</gpx>\n");
+        std::fclose(out);
+        return f;
+    }();
+    return fichero;
+}
+
+double MegaBytes(const std::string& fichero) {
+    return double(platform::FileSizeOf(fichero.c_str())) / 1e6;
+}
+
+// Opens a file through the dispatch: the points read, -1 on failure.
+int64_t Abre(const std::string& fichero) {
+    TTrack t;
+    DString error;
+    if (!t.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) {
+        std::fprintf(stderr, "%s: %s\n", fichero.c_str(), error.c_str());
+        return -1;
+    }
+    return t.NumPuntos();
+}
+
+// gpsbabel's conversion; with cuenta its output is piped to grep, which answers the points written.
+int64_t Gpsbabel(bool cuenta) {
+    std::string out;
+    const std::string cmd =
+        "gpsbabel -i gpx -f " + Gpx() + " -o gpx -F " + (cuenta ? "- | grep -c '<trkpt'" : "/dev/null");
+    if (!orvan_bench::CommandOutput(cmd, out)) return -1;
+    return cuenta ? std::atoll(out.c_str()) : 0;
+}
+
+// Checked once for the timed row and the memory row.
+orvan_bench::Verdict MismosPuntos() {
+    static const orvan_bench::Verdict v = [] {
+        Datums();
+        return orvan_bench::SameCounts({{"track points", Abre(Gpx()), Gpsbabel(true)}});
+    }();
+    return v;
+}
+
+const bool kPairs =
+    orvan_bench::Pair("Open a 1,000,000-point 100 MB GPX track (gpsbabel -o gpx /dev/null, whole process)",
+                      "BM_OpenGpx_Ours", "BM_OpenGpx_Gpsbabel", "gpsbabel", MismosPuntos) &&
+    orvan_bench::PeakMemory(
+        "peak memory, open a 1,000,000-point GPX track", [] { Abre(Gpx()); }, [] { Gpsbabel(false); }, "gpsbabel",
+        MismosPuntos);
+
+void BM_OpenGpx_Ours(benchmark::State& state) {
+    Datums();
+    const std::string& f = Gpx();
+    for (auto _ : state)
+        if (Abre(f) != kPuntos) {
+            state.SkipWithError("the GPX track did not open whole");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] = benchmark::Counter(MegaBytes(f) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OpenGpx_Gpsbabel(benchmark::State& state) {
+    const std::string& f = Gpx();
+    orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] = benchmark::Counter(MegaBytes(f) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// The track as the GPX open leaves it, and its BTRK file; made on first use (after the memory rows, so
+// that their children do not start with it resident).
+struct Btrk {
+    TTrack track;
+    std::string fichero = orvan_bench::TempFile("big.btrk");
+    Btrk() {
+        Datums();
+        DString error;
+        if (!track.LeeEx(TStringNomFitx(Gpx().c_str()), error, nullptr, false, "") ||
+            !track.GravateComo(TStringNomFitx(fichero.c_str()), error, nullptr, "")) {
+            std::fprintf(stderr, "BTRK: %s\n", error.c_str());
+            std::exit(1);
+        }
+    }
+};
+
+Btrk& B() {
+    static Btrk b;
+    return b;
+}
+
+void BM_SaveBtrk(benchmark::State& state) {
+    Btrk& b = B();
+    DString error;
+    for (auto _ : state)
+        if (!b.track.GravateComo(TStringNomFitx(b.fichero.c_str()), error, nullptr, "")) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] =
+        benchmark::Counter(MegaBytes(b.fichero) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["file_MB"] = MegaBytes(b.fichero);
+}
+
+void BM_OpenBtrk(benchmark::State& state) {
+    Btrk& b = B();
+    for (auto _ : state)
+        if (Abre(b.fichero) != kPuntos) {
+            state.SkipWithError("the BTRK track did not open whole");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] =
+        benchmark::Counter(MegaBytes(b.fichero) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_OpenGpx_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenGpx_Gpsbabel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+} // namespace
