@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "track_walk.h"
 #include "gpsbabel_peer.h"
 #include "geodesy/datums.h"
 #include "platform/file_system.h"
@@ -22,26 +23,15 @@
 
 namespace {
 
+using bench_walk::Datums;
+using bench_walk::kMetrosGrado;
+
 constexpr int kPuntos = 1000000;
 constexpr double kT0 = 1.6e9;
-constexpr double kMetrosGrado = 111319.5;
 
-void Datums() {
-    DString error;
-    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
-        std::fprintf(stderr, "datum table: %s\n", error.c_str());
-        std::exit(1);
-    }
-}
-
-// Point i of a winding walk at about 5 m/s, one a second.
+// Point i of the walk at about 5 m/s, one a second.
 void Lugar(int i, double& lon, double& lat, double& alt) {
-    const double s = 5.0 * i;
-    const double x = 8000.0 * std::sin(s / 90000.0) + 300.0 * std::sin(s / 2000.0);
-    const double y = 6000.0 * std::cos(s / 70000.0) + 50.0 * std::sin(s / 170.0);
-    lon = 2.0 + x / kMetrosGrado;
-    lat = 41.0 + y / kMetrosGrado;
-    alt = 500.0 + 200.0 * std::sin(s / 5000.0);
+    bench_walk::Lugar(5.0 * i, lon, lat, alt);
 }
 
 // The GPX file, written on first use (about 100 bytes a point).

@@ -18,17 +18,20 @@
 #include <vector>
 
 #include "geodesy/datums.h"
+#include "track_walk.h"
 #include "model/field_values.h"
 #include "tracks/tracks.h"
 
 namespace {
+
+using bench_walk::Datums;
+using bench_walk::kMetrosGrado;
 
 constexpr int kPuntos = 1000000;
 constexpr int kPuntosGuia = 100000;
 constexpr int kMarcas = 200;
 constexpr int kFixes = 10000;
 constexpr double kT0 = 1.6e9;
-constexpr double kMetrosGrado = 111319.5;
 // The Mercator stock projection the guidance searches in.
 constexpr uint16_t kMercator = 2;
 
@@ -49,22 +52,14 @@ constexpr int kCamposDocumento[] = {
     219, 220, 180, 181, 182, 183, 223,  228,                               // sensor
 };
 
-void Datums() {
-    DString error;
-    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
-        std::fprintf(stderr, "datum table: %s\n", error.c_str());
-        std::exit(1);
-    }
-}
-
 // Fix i of a winding walk at about 5 m/s with short stops, one a second.
 TPuntVol Fix(int i) {
     const double s = 5.0 * i - 4.0 * std::max(0, (i % 600) - 570);
-    const double x = 8000.0 * std::sin(s / 90000.0) + 300.0 * std::sin(s / 2000.0);
-    const double y = 6000.0 * std::cos(s / 70000.0) + 50.0 * std::sin(s / 170.0);
+    double lon, lat, alt;
+    bench_walk::Lugar(s, lon, lat, alt);
     TPuntVol p;
-    p.punto.De_Doubles(2.0 + x / kMetrosGrado, 41.0 + y / kMetrosGrado);
-    p.punto.altitude = float(500.0 + 200.0 * std::sin(s / 5000.0) + 3.0 * std::sin(s / 40.0));
+    p.punto.De_Doubles(lon, lat);
+    p.punto.altitude = float(alt + 3.0 * std::sin(s / 40.0));
     p.tiempo = kT0 + i;
     return p;
 }

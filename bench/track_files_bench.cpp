@@ -18,6 +18,7 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "track_walk.h"
 #include "gpsbabel_peer.h"
 #include "geodesy/datums.h"
 #include "platform/file_system.h"
@@ -26,31 +27,24 @@
 
 namespace {
 
+using bench_walk::Datums;
+using bench_walk::kMetrosGrado;
+
 constexpr int kPuntos = 1000000;
 constexpr int kAnyadidos = 600;
 // The appending save keeps this many newest points out of the thinning: all of them here.
 constexpr int kMantenerTodos = 10 * kPuntos;
 constexpr double kT0 = 1.6e9;
-constexpr double kMetrosGrado = 111319.5;
-
-void Datums() {
-    DString error;
-    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
-        std::fprintf(stderr, "datum table: %s\n", error.c_str());
-        std::exit(1);
-    }
-}
 
 // Fix i of a winding walk at about 5 m/s, one a second; positions on a 1/1000 minute grid, as IGC
 // carries them, so that both files hold the same points.
 TPuntVol Fix(int i) {
-    const double s = 5.0 * i;
-    const double x = 8000.0 * std::sin(s / 90000.0) + 300.0 * std::sin(s / 2000.0);
-    const double y = 6000.0 * std::cos(s / 70000.0) + 50.0 * std::sin(s / 170.0);
+    double lon, lat, alt;
+    bench_walk::Lugar(5.0 * i, lon, lat, alt);
     auto rejilla = [](double grados) { return std::round(grados * 60000.0) / 60000.0; };
     TPuntVol p;
-    p.punto.De_Doubles(rejilla(2.0 + x / kMetrosGrado), rejilla(41.0 + y / kMetrosGrado));
-    p.punto.altitude = float(std::round(500.0 + 200.0 * std::sin(s / 5000.0)));
+    p.punto.De_Doubles(rejilla(lon), rejilla(lat));
+    p.punto.altitude = float(std::round(alt));
     p.tiempo = kT0 + i;
     return p;
 }

@@ -18,26 +18,21 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "track_walk.h"
 #include "geodesy/datums.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
 
 namespace {
 
+using bench_walk::Datums;
+using bench_walk::kMetrosGrado;
+
 constexpr int kPuntos = 1000000;
 constexpr int kPuntosComparados = 100000;
 constexpr int kObjetivo = 10000;
 constexpr int kFixes = 100000;
 constexpr double kT0 = 1.6e9;
-constexpr double kMetrosGrado = 111319.5;
-
-void Datums() {
-    DString error;
-    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
-        std::fprintf(stderr, "datum table: %s\n", error.c_str());
-        std::exit(1);
-    }
-}
 
 // Fix i of a winding walk at about 5 m/s, one a second.
 TPuntVol Fix(int i) {
