@@ -658,6 +658,7 @@ public:
         float vz_minima = 0.0f;       // 1: vertical-speed scale minimum, m/s
         float vz_maxima = 0.0f;       // 2: vertical-speed scale maximum, m/s
         int32_t entero = 0;           // 3: a stored integer shown by field 132
+        int32_t entero_2 = 0;         // 5: a second stored integer, kept as read
         int32_t altitud_minima = 0;   // 6: minimum-altitude override, m
         float distancia_recta = 0.0f; // 7: stored straight distance, m (0.5 or less: none)
         float energia = 0.0f;         // 8: stored energy, J (0 or less: none)
