@@ -1,7 +1,7 @@
-// What the exchange formats (GPX, KML/KMZ, TCX, IGC) read into and write from a track or route, seen from
-// below both subsystems: the waypoint subsystem's readers and writers fill tracks and routes that the
-// track subsystem implements, and neither may include the other. TTrack and TRuta implement
-// TPuntosIntercambio; every element an exchange reader makes implements TExtensionesGPX.
+// The points of a track or route as the code below the track subsystem sees them: the data set's queries,
+// track replay, route conversion and the GPS transfers read and fill tracks and routes through
+// TPuntosIntercambio without including the track subsystem, which implements it (TTrackRutaBase, for
+// TTrack and TRuta). Tracks, routes and waypoints keep their GPX <extensions> through TExtensionesGPX.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +34,8 @@ public:
     virtual bool PonAltitudIntercambio(int /*indice*/, float /*altitud*/) { return false; }
 };
 
-// The GPX <extensions> element of a waypoint, route, track or file, kept as read and written back as it
-// was: what it holds is read by the attachments and extensions code, which is still to come.
+// The GPX <extensions> element of a waypoint, route or track, kept as read so that saving writes it
+// back as it was.
 class TExtensionesGPX {
 public:
     virtual ~TExtensionesGPX() = default;

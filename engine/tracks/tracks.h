@@ -474,6 +474,11 @@ public:
     void Resumen_TRK(DString& texto) const;
     // Takes a summary back: the number of values it held (fewer than 4 leave the distances unset).
     int Lee_Resumen_TRK(const char* texto);
+    // Takes the profile of the "m" line back: mass, age, sex, VO2max and definition, comma-separated; the
+    // values it does not hold stay.
+    void Lee_Perfil_TRK(const char* texto);
+    // The point's planar x/y in the track's stock projection; unchanged without one or when it fails.
+    void Proyecta_Stock(TPuntVol& punto) const;
     // Reads a TRK file into this track (points appended; header members set as the file gives them).
     // cabecera: once the summary gave 4 values or more, stops at the first positioned point (or after
     // 20 points). False with the reason (unknown datum, cancelled, unreadable file); a point line whose

@@ -85,6 +85,19 @@ int TTrack::Lee_Resumen_TRK(const char* texto) {
     return cuenta;
 }
 
+void TTrack::Lee_Perfil_TRK(const char* texto) {
+    DString v(texto != nullptr ? texto : "");
+    TPalabrasStr w(v, ",", -1, true);
+    const int n = w.Numero();
+    if (n >= 1) masa = w[0].atof();
+    if (n >= 3) {
+        edad = int32_t(w[1].atof());
+        sexo = int32_t(w[2].atof());
+    }
+    if (n >= 4) vo2max = w[3].atof();
+    if (n >= 5) definicion_perfil = w[4];
+}
+
 // V line: the colour-scale limits and the keep-cumulative flag, in this order: vertical-speed scale
 // minimum and maximum, stored integer, maximum-altitude override, second stored integer, minimum-altitude
 // override, stored straight distance, stored energy, keep-cumulative flag. The reader takes the first two
@@ -447,19 +460,9 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             vuelo.pos_resumen = int64_t(inicio) + 3;
             valores_resumen = Lee_Resumen_TRK(linea.size() > 3 ? linea.c_str() + 3 : "");
             break;
-        case 'm': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, ",", -1, true);
-            const int n = w.Numero();
-            if (n >= 1) masa = w[0].atof();
-            if (n >= 3) {
-                edad = int32_t(w[1].atof());
-                sexo = int32_t(w[2].atof());
-            }
-            if (n >= 4) vo2max = w[3].atof();
-            if (n >= 5) definicion_perfil = w[4];
+        case 'm':
+            Lee_Perfil_TRK(Recortado(linea).c_str());
             break;
-        }
         case 'a':
         case 'A':
             if (ultimo == nullptr) {
