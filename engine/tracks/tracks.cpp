@@ -37,8 +37,6 @@ bool EsIntercambio(const TStringNomFitx& f) {
            f.es_extension("CRS");
 }
 
-// Track formats that are the track subsystem's own work, still to come.
-
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
 bool EnCarpeta(const TStringNomFitx& fichero, const char* carpeta) {
     if (carpeta == nullptr || carpeta[0] == 0) return false;
