@@ -227,14 +227,7 @@ bool TTrack::Guarda_BTRK(DString& error, TMonitorProc* monitor) {
             ok = false;
         }
     }
-    ok = ok && escritor.Close();
-    // The temporary copy replaces the file only when the whole stream was written.
-    DString error_cierre;
-    if (!f.CierraEx(ok, &error_cierre) || !ok) {
-        if (error.IsEmpty()) error = error_cierre;
-        if (error.IsEmpty()) TFicheroZVK::ComposeStringError(&error, true, destino.c_str());
-        return false;
-    }
+    if (!escritor.Termina(ok, destino.c_str(), error)) return false;
     TeGuarde();
     return true;
 }
