@@ -43,10 +43,7 @@ class TTramosOnRoad;
 // records below. The virtual interface answers the charts, the viewer, the guidance and the file writers
 // alike for both kinds of line. Owned by its collection or element set; user-interface thread, or one
 // job thread for a temporary track.
-class TTrackRutaBase : public TBalizasBase,
-                       public TPuntosIntercambio,
-                       public TExtensionesGPX,
-                       public TConversionTrackRuta {
+class TTrackRutaBase : public TBalizasBase, public TPuntosIntercambio, public TConversionTrackRuta {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TBalizasBase(tipo, padre, kListaSecuencia) {}
     ~TTrackRutaBase() override;
