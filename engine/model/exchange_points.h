@@ -1,13 +1,11 @@
-// What the exchange formats (GPX, KML/KMZ, TCX, IGC) read into and write from a track or route, seen from
-// below both subsystems: the waypoint subsystem's readers and writers fill tracks and routes that the
-// track subsystem implements, and neither may include the other. TTrack and TRuta implement
-// TPuntosIntercambio; every element an exchange reader makes implements TExtensionesGPX.
+// The points of a track or route as the code below the track subsystem sees them: the data set's queries,
+// track replay, route conversion and the GPS transfers read and fill tracks and routes through
+// TPuntosIntercambio without including the track subsystem, which implements it (TTrackRutaBase, for
+// TTrack and TRuta).
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "base/xml.h"
 #include "geodesy/point.h"
 
 // One point of a track or route as the exchange formats carry it.
@@ -32,19 +30,6 @@ public:
     // Gives the point at the index a new altitude (metres); false outside the list or for points that
     // keep no altitude.
     virtual bool PonAltitudIntercambio(int /*indice*/, float /*altitud*/) { return false; }
-};
-
-// The GPX <extensions> element of a waypoint, route, track or file, kept as read and written back as it
-// was: what it holds is read by the attachments and extensions code, which is still to come.
-class TExtensionesGPX {
-public:
-    virtual ~TExtensionesGPX() = default;
-    // Takes the node (an element named "extensions"); a second one replaces the first.
-    void PonExtensionesGPX(std::unique_ptr<TItemXML> nodo) { extensiones_gpx_ = std::move(nodo); }
-    const TItemXML* ExtensionesGPX() const { return extensiones_gpx_.get(); }
-
-private:
-    std::unique_ptr<TItemXML> extensiones_gpx_;
 };
 
 // The degrees written for a point word: the middle of its cell, which reads back (truncated toward zero)

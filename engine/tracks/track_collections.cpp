@@ -56,13 +56,8 @@ constexpr int kSufijoMaximo = 100000;
 // long one.
 constexpr int kNombreTexto = 1;
 constexpr int kNombreIGCCorto = 2;
-
-// Take-off of a flight: the points stay within this box (metres across, metres of altitude) while on the
-// ground; a point moves above these speeds (m/s; 5 km/h, and vertically).
-constexpr double kLadoSuelo = 150.0;
-constexpr double kAlturaSuelo = 30.0;
-constexpr double kVelocidadParado = 1.3889;
-constexpr double kVelocidadVerticalParado = 2.0;
+// The split kind of TTrack::Divide that cuts at time gaps.
+constexpr int kDividirHuecos = 0;
 
 void Texto_Monitor(TMonitorProc* monitor, const char* texto) {
     if (monitor) monitor->texto = texto;
@@ -71,146 +66,6 @@ void Texto_Monitor(TMonitorProc* monitor, const char* texto) {
 void Limpia_Valor(TValCampo& valor) {
     valor.texto = "";
     valor.valor = 0.0;
-}
-
-// ---- Cuts and trims of received tracks ----
-
-// Whether a new piece starts at point i: a break of the line more than 600 s after the previous point,
-// neither at the first point nor at the last two.
-bool Hueco_En(const TTrack& t, int i) {
-    const int n = t.NumPuntos();
-    if (i <= 0 || i >= n - 2) return false;
-    const TPuntVol* p = t.Punto(i);
-    if (p->Tiene_Flag(kPuntoEnlazado)) return false;
-    return std::fabs(p->tiempo - t.Punto(i - 1)->tiempo) > TVecVuelos::kHuecoSeparacion;
-}
-
-bool Tiene_Hueco(const TTrack& t) {
-    for (int i = 1; i < t.NumPuntos(); ++i)
-        if (Hueco_En(t, i)) return true;
-    return false;
-}
-
-// Copies the points a..b of the source into the track; the marks copied become the track's.
-void Copia_Puntos(const TTrack& fuente, int a, int b, TTrack& destino) {
-    for (int i = a; i <= b; ++i) {
-        const int k = destino.Anyade_Punto(*fuente.Punto(i), -1, true);
-        if (TPuntVol* p = destino.PuntoMod(k); p->baliza) p->baliza->SetPadre(&destino);
-    }
-}
-
-// A new track over the points a..b of the source, with the source's own texts and time difference.
-std::unique_ptr<TTrack> Pieza(const TTrack& fuente, int a, int b) {
-    auto t = std::make_unique<TTrack>(nullptr);
-    t->nombre_track = fuente.nombre_track;
-    t->descripcion = fuente.descripcion;
-    t->nombre_origen = fuente.nombre_origen;
-    t->nombre_piloto = fuente.nombre_piloto;
-    t->producto_logger = fuente.producto_logger;
-    t->id_logger = fuente.id_logger;
-    t->dif_temps = fuente.dif_temps;
-    t->con_dif_temps = fuente.con_dif_temps;
-    t->sin_tiempos = fuente.sin_tiempos;
-    Copia_Puntos(fuente, a, b, *t);
-    return t;
-}
-
-// Cuts the track before every gap; the pieces, in order, are named after the track's file with "-" and
-// their number. A track without gaps is the only piece.
-void Divide_Por_Huecos(std::unique_ptr<TTrack> track, std::vector<std::unique_ptr<TTrack>>& piezas) {
-    if (!Tiene_Hueco(*track)) {
-        piezas.push_back(std::move(track));
-        return;
-    }
-    const int n = track->NumPuntos();
-    int inicio = 0, numero = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (i < n && !Hueco_En(*track, i)) continue;
-        auto pieza = Pieza(*track, inicio, i - 1);
-        if (track->Nombre().strlen() > 0) {
-            TStringNomFitx nombre = track->Nombre();
-            DString base = nombre.nom_fitx_sinext();
-            base << "-" << ++numero << "." << nombre.extension();
-            nombre.Set_nom_fitx_ext(base.c_str());
-            pieza->SetNombre(nombre);
-        }
-        piezas.push_back(std::move(pieza));
-        inicio = i;
-    }
-}
-
-// Speeds at point i from its neighbours, one on each side (m/s, horizontal and vertical); false without
-// two timed neighbours.
-bool Velocidades(const TTrack& t, int i, double& v, double& vz) {
-    const TPuntVol* a = t.Punto(i > 0 ? i - 1 : i);
-    const TPuntVol* b = t.Punto(i + 1 < t.NumPuntos() ? i + 1 : i);
-    if (a == nullptr || b == nullptr || a == b || !a->Tiempo_Valido() || !b->Tiempo_Valido()) return false;
-    const double dt = b->tiempo - a->tiempo;
-    if (dt <= 0.0) return false;
-    v = a->punto.Distancia(b->punto, 1) / dt;
-    vz = (a->Con_Altitud() && b->Con_Altitud()) ? (b->punto.altitude - a->punto.altitude) / dt : 0.0;
-    return true;
-}
-
-bool En_Movimiento(const TTrack& t, int i) {
-    double v = 0.0, vz = 0.0;
-    if (!Velocidades(t, i, v, vz)) return false;
-    return v > kVelocidadParado || std::fabs(vz) > kVelocidadVerticalParado;
-}
-
-// The take-off of a flight: the first point that leaves the ground box, walked back over the points that
-// were already moving to the last stationary one. 0 for fewer than 4 points or when the track never
-// leaves the box.
-int Despegue(const TTrack& t) {
-    const int n = t.NumPuntos();
-    // Without times nothing tells standing from moving.
-    if (n <= 3 || t.Sin_Tiempos() || !t.Punto(0)->Tiempo_Valido()) return 0;
-    double lat_min = 1e9, lat_max = -1e9, lon_min = 1e9, lon_max = -1e9;
-    float alt_min = 1e9f, alt_max = -1e9f;
-    int fuera = -1;
-    for (int i = 0; i < n && fuera < 0; ++i) {
-        const TPuntoCoord& p = t.Punto(i)->punto;
-        lat_min = std::min(lat_min, p.Latitud());
-        lat_max = std::max(lat_max, p.Latitud());
-        lon_min = std::min(lon_min, p.Longitud());
-        lon_max = std::max(lon_max, p.Longitud());
-        if (t.Punto(i)->Con_Altitud()) {
-            alt_min = std::min(alt_min, p.altitude);
-            alt_max = std::max(alt_max, p.altitude);
-        }
-        if (i < 3) continue;
-        TPuntoCoord so, se, no;
-        so.De_Doubles(lon_min, lat_min);
-        se.De_Doubles(lon_max, lat_min);
-        no.De_Doubles(lon_min, lat_max);
-        const double lado = std::max(so.Distancia(se, 1), so.Distancia(no, 1));
-        if (lado > kLadoSuelo || (alt_max >= alt_min && alt_max - alt_min > kAlturaSuelo)) fuera = i;
-    }
-    if (fuera < 0) return 0;
-    int i = fuera;
-    while (i > 0 && En_Movimiento(t, i))
-        --i;
-    return i;
-}
-
-// Drops the points before the take-off; false when there were none.
-bool Recorta_Inicio(TTrack& t) {
-    const int despegue = Despegue(t);
-    if (despegue <= 0) return false;
-    std::vector<TPuntVol> resto;
-    resto.reserve(size_t(t.NumPuntos() - despegue));
-    for (int i = despegue; i < t.NumPuntos(); ++i)
-        resto.push_back(*t.Punto(i));
-    t.VaciaPuntos();
-    for (const TPuntVol& p : resto) {
-        const int k = t.Anyade_Punto(p, -1, true);
-        if (TPuntVol* q = t.PuntoMod(k); q->baliza) q->baliza->SetPadre(&t);
-    }
-    // The first point starts the line now.
-    if (TPuntVol* p = t.PuntoMod(0)) p->Pon_Flag(kPuntoEnlazado, false);
-    t.Borra_Firma();
-    t.TeModifique(static_cast<TeModifiqueParam>(0));
-    return true;
 }
 
 // A flight log that carries a signature must stay as the logger wrote it.
@@ -522,7 +377,7 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
         if (t->Sin_Tiempos()) sin_tiempos = true;
         if (!t->con_dif_temps) t->SetDifTemps(Get_Diferencia_Horaria(), 0);
         t->PonFlag(kFlagNuevo, true);
-        if (Tiene_Hueco(*t)) hueco = true;
+        if (t->Tiene_Hueco()) hueco = true;
     }
     if (sin_tiempos) informe << IdiomaGPS().vuelos[kTextoSinTiempos].c_str();
     const bool separa = hueco && bool(Config().Separate_Downloaded_Tracks);
@@ -530,9 +385,8 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
     // The work list holds the tracks in the reverse order of reception, each one's pieces in order.
     std::vector<std::unique_ptr<TTrack>> trabajo;
     for (size_t i = tracks.size(); i-- > 0;) {
-        if (separa)
-            Divide_Por_Huecos(std::move(tracks[i]), trabajo);
-        else
+        // A track without gaps is kept as received (its colour and name stay); a split one is destroyed.
+        if (!separa || !tracks[i]->Tiene_Hueco() || !tracks[i]->Divide(kDividirHuecos, trabajo, 0))
             trabajo.push_back(std::move(tracks[i]));
     }
     tracks.clear();
@@ -583,10 +437,10 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
         hay_anterior = true;
     }
 
-    // Trimming the stationary start; signed flight logs stay as the logger wrote them.
+    // Flights lose their stationary start and end; signed flight logs stay as the logger wrote them.
     if (Config().Trim_Downloaded_Tracks)
         for (auto& t : trabajo)
-            if (!Es_Log_Firmado(*t)) Recorta_Inicio(*t);
+            if (!Es_Log_Firmado(*t)) t->Recorta_Vuelo(false);
 
     for (size_t i = trabajo.size(); i-- > 0;)
         if (trabajo[i]->NumPuntos() < 2) trabajo.erase(trabajo.begin() + long(i));

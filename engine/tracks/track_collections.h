@@ -77,17 +77,14 @@ public:
 // The data set's track collection ("Tracks"). Owned by the data set; used on the thread that owns it.
 class TVecVuelos : public TCjtoVuelos {
 public:
-    // The gap in seconds before which a received track is cut in two.
-    static constexpr double kHuecoSeparacion = 600.0;
-
     TVecVuelos(TElementoGPS* padre, TDatos_Orvandal* datos);
     ~TVecVuelos() override;
 
     // Takes over the tracks of a receiver download (recibido false: the download failed, all are dropped):
-    // empty tracks are dropped, tracks are cut at gaps of more than kHuecoSeparacion seconds
-    // ("Separate_Downloaded_Tracks"), named with flight numbers per date, trimmed of their stationary start
-    // ("Trim_Downloaded_Tracks"), recalculated and added. The list is left empty; informe takes what the
-    // user should be told ({I224} for tracks without times), empty when nothing.
+    // empty tracks are dropped, tracks are cut at time gaps (TTrack::Divide, "Separate_Downloaded_Tracks"),
+    // named with flight numbers per date, flights trimmed of their stationary start and end
+    // (TTrack::Recorta_Vuelo, "Trim_Downloaded_Tracks"), recalculated and added. The list is left empty; informe takes
+    // what the user should be told ({I224} for tracks without times), empty when nothing.
     void Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_ptr<TTrack>>& tracks, DString& informe,
                                  TMonitorProc* progreso);
     // The timed track that starts first; none.

@@ -515,6 +515,8 @@ bool TTrack::Recorta_Vuelo(bool consulta) {
     const bool vuelo_propio = Nombre().es_extension("IGC") || Nombre().es_extension("IGZ") || !texto_igc.IsEmpty() ||
                               !tipo_planeador.IsEmpty();
     if (!vuelo_propio || n <= 3) return false;
+    // Without times nothing tells standing from moving: an untimed flight would lose both its ends.
+    if (Sin_Tiempos() || !puntos_[0].Tiempo_Valido()) return false;
     auto en_movimiento = [&](int i) {
         return Velocidad_Punto(i) > kVelocidadMovimiento ||
                std::fabs(Velocidad_Vertical_Punto(i)) > kVelocidadVerticalMovimiento;
@@ -547,6 +549,19 @@ bool TTrack::Recorta_Vuelo(bool consulta) {
     return false;
 }
 
+bool TTrack::Empieza_Tras_Hueco(int i) const {
+    if (i <= 0 || i >= NumPuntos() - 2) return false;
+    const TPuntVol& p = puntos_[size_t(i)];
+    if (p.Tiene_Flag(kPuntoEnlazado)) return false;
+    return std::fabs(p.tiempo - puntos_[size_t(i - 1)].tiempo) > kHuecoDivision;
+}
+
+bool TTrack::Tiene_Hueco() const {
+    for (int i = 1; i < NumPuntos() - 2; ++i)
+        if (Empieza_Tras_Hueco(i)) return true;
+    return false;
+}
+
 bool TTrack::Divide(int tipo, std::vector<std::unique_ptr<TTrack>>& salida, int tamanyo) {
     const int n = NumPuntos();
     // The pieces as ranges first; the new tracks are made from them.
@@ -558,15 +573,11 @@ bool TTrack::Divide(int tipo, std::vector<std::unique_ptr<TTrack>>& salida, int 
     switch (tipo) {
     case kDivideHuecos: {
         int inicio = 0;
-        for (int i = 1; i < n - 2; ++i) {
-            const TPuntVol& p = puntos_[size_t(i)];
-            const TPuntVol& q = puntos_[size_t(i - 1)];
-            const bool roto = !p.Tiene_Flag(kPuntoEnlazado) || !q.Tiene_Flag(kPuntoEnlazado);
-            if (roto && std::fabs(p.tiempo - q.tiempo) > kHuecoDivision) {
+        for (int i = 1; i < n - 2; ++i)
+            if (Empieza_Tras_Hueco(i)) {
                 piezas.push_back(TPieza{inicio, i - 1, true});
                 inicio = i;
             }
-        }
         if (n > 0) piezas.push_back(TPieza{inicio, n - 1, true});
         break;
     }

@@ -59,18 +59,21 @@ TTrack::TTrack(TElementoGPS* padre, TSoloLectura) : TTrackRutaBase(OBJ_TRACK, pa
     }
 }
 
+void TTrack::Proyecta_Stock(TPuntVol& p) const {
+    if (proyeccion_stock == 0) return;
+    TProyeccionStock proy(proyeccion_stock);
+    double xy[2];
+    if (proy.Proyecta_Punto(p.punto, xy)) {
+        p.x = float(xy[0]);
+        p.y = float(xy[1]);
+    }
+}
+
 int TTrack::Anyade_Punto(const TPuntVol& punto, int indice, bool actualiza) {
     if (indice < 0 || indice > NumPuntos()) indice = NumPuntos();
     puntos_.insert(puntos_.begin() + indice, punto);
     TPuntVol& p = puntos_[size_t(indice)];
-    if (proyeccion_stock != 0) {
-        TProyeccionStock proy(proyeccion_stock);
-        double xy[2];
-        if (proy.Proyecta_Punto(p.punto, xy)) {
-            p.x = float(xy[0]);
-            p.y = float(xy[1]);
-        }
-    }
+    Proyecta_Stock(p);
     con_posicion_valida = 1;
     if (actualiza) {
         if (p.punto.Rellenado()) extension.Incrementa(p.punto);

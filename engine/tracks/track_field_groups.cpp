@@ -157,10 +157,9 @@ constexpr int kTextoHerramientas = 216; // "Vuelos"
 // The sort submenu: its title ("DezorOZI") and fields.
 constexpr int kTextoOrdenar = 163;
 const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
-// The colouring submenu: command, title and "no colouring" label ("Menu").
+// The colouring submenu: command and title ("Menu").
 constexpr int kCmdColorear = 711;
 constexpr int kTextoColorear = 65;
-constexpr int kTextoSinColorear = 66;
 // The question before times change ("Vuelos") and its caption ("DezorOZI").
 constexpr int kTextoCambioTiempos = 223;
 constexpr int kTextoTitulo = 1;
@@ -399,16 +398,13 @@ void TTrack::Menu_Track(TVectorComandas& comandas, int flags) const {
 }
 
 void TTrack::Menu_Colorear(TVectorComandas& comandas) const {
+    // The same choices as the colouring option list: "no colouring" (-1), then the fields by name.
+    std::vector<TValCampo> opciones;
+    Opciones_Colorear(opciones);
     TVectorComandas sub;
-    sub.Anyade_Comanda(kCmdColorear, false, IdiomaGPS().menu[kTextoSinColorear].c_str(), nullptr, "-1");
-    TCampos campos;
-    campos.Set_Campos_Disponibles_Colorv();
-    for (int i = 0; i < campos.Count(); ++i) {
-        const TEnumCampo c = campos.Dato(i).campo;
-        DString nombre;
-        Nombre_Campo(c, nombre);
-        const std::string id = std::to_string(int(c));
-        sub.Anyade_Comanda(kCmdColorear, false, nombre.c_str(), nullptr, id.c_str());
+    for (const TValCampo& o : opciones) {
+        const std::string id = std::to_string(int(o.valor));
+        sub.Anyade_Comanda(kCmdColorear, false, o.texto.c_str(), nullptr, id.c_str());
     }
     comandas.Anyade_Popup(IdiomaGPS().menu[kTextoColorear].c_str(), sub);
 }

@@ -59,6 +59,8 @@ constexpr int kPuntosResumen = 2;
 constexpr int kCamposResumen[] = {104, 105, 107, 108, 119, 121, 137, 138};
 // The field that holds the track's colour.
 constexpr int kCampoColor = 169;
+// The mean speed: changing it re-times the track.
+constexpr int kCampoVelocidadMedia = 127;
 
 // Whole metres of an altitude, truncated; unknown and absurd altitudes stay in range.
 int Metros(float altitud) {
@@ -570,11 +572,19 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
 }
 
 bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
-    // The drawing thread reads style and points while they change.
-    TThreadBlockElem bloque(this, true, "TTrack::Modifica_Campo_Global2");
     const int c = int(campo);
     const char* texto = valor.texto.c_str();
     const double numero = valor.valor;
+    // The mean speed re-times the whole track. It may ask the user first, so it runs before the block
+    // below: the drawing thread must not wait on the question.
+    if (c == kCampoVelocidadMedia) {
+        float velocidad = 0.0f;
+        // No speed of zero or less times a track.
+        if (!Real(numero, velocidad) || !(velocidad > 0.0f)) return Fuera_De_Rango(error);
+        Asigna_Velocidad_Tramo(-1, -1, velocidad);
+    }
+    // The drawing thread reads style and points while they change.
+    TThreadBlockElem bloque(this, true, "TTrack::Modifica_Campo_Global2");
     // Step 1: the members every track takes.
     switch (c) {
     case 101:
@@ -589,6 +599,8 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     case 113:
         descripcion = texto;
         break;
+    case kCampoVelocidadMedia:
+        break; // re-timed above
     case 128:
         tipo_planeador = texto;
         break;

@@ -1,14 +1,10 @@
 // The context menu of a track: which commands the map viewer, the data tree and the track lists offer
 // for it, in which order and in which submenus. Built on the user-interface thread when the menu opens;
 // the viewer's command handler carries the commands out.
-#include <string>
-#include <vector>
 
 #include "base/program_language.h"
 #include "model/attachments.h"
 #include "model/commands.h"
-#include "model/field_catalogue.h"
-#include "model/field_lists.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -22,8 +18,6 @@ constexpr int32_t kMenuConCentrar = 0x200; // properties, show in list, centre
 constexpr int32_t kMenuSoloProps = 0x400;  // properties only
 constexpr int32_t kMenuConCentro = 0x800;  // the track is centred already: no "show in list"
 
-// The element flag of locked objects.
-constexpr uint8_t kFlagBloqueado = 0x80;
 // The attachment kind whose first file names the single opening entry.
 constexpr int kRolAdjuntoAbrir = 5;
 
@@ -46,13 +40,7 @@ enum : int {
     kCmdPerfil = 760,
     kCmdEstilo = 761,
     kCmdEditar = 762,
-    kCmdAnalisis1 = 767,
-    kCmdAnalisis2 = 768,
-    kCmdAnalisis3 = 769,
-    kCmdColorear = 711,
     kCmdCopiarLista = 786,
-    kCmdTrackVuelo = 787,
-    kCmdAnalisis4 = 788,
     kCmdCerrar = 853,
     kCmdCortar = 2202,
     kCmdUnir = 2206,
@@ -65,48 +53,14 @@ enum : int {
     kSubmenuEdicion = 3065,
 };
 
-// Language texts: {H n}, {I n} and the DezorOZI section.
+// Language texts: {H n} and the DezorOZI section.
 constexpr int kTextoArchivo = 2;    // Menu
 constexpr int kTextoEdicion = 150;  // Menu
-constexpr int kTextoColorear = 65;  // Menu
-constexpr int kTextoSinColor = 66;  // Menu
-constexpr int kTextoVuelo = 216;    // Vuelos
 constexpr int kTextoAdjuntos = 137; // DezorOZI
-constexpr int kTextoOrdenar = 163;  // DezorOZI
-
-// The fields a track list sorts by.
-const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
 
 const char* TextoDezor(int n) {
     const char* t = Texto_Idioma_Seccion("DezorOZI", n);
     return t != nullptr ? t : "";
-}
-
-// The flight-analysis submenu; nothing for a read-only track.
-void MenuVuelo(TVectorComandas& comandas, int32_t flags, bool solo_lectura) {
-    if ((flags & kMenuSoloCerrar) != 0 || solo_lectura) return;
-    TVectorComandas sub(IdiomaGPS().vuelos[kTextoVuelo].c_str());
-    sub << kCmdTrackVuelo;
-    if ((flags & kMenuEnLista) == 0)
-        sub << kCmdAnalisis1 << kCmdAnalisis2 << kCmdAnalisis3 << kCmdAnalisis4 << kSeparador;
-    if (!sub.Vacio()) comandas.Anyade_Popup(IdiomaGPS().vuelos[kTextoVuelo].c_str(), sub);
-}
-
-// The colouring submenu: no colouring, then every field a track can be coloured by.
-void MenuColorear(TVectorComandas& comandas) {
-    const char* titulo = IdiomaGPS().menu[kTextoColorear].c_str();
-    TVectorComandas sub(titulo);
-    sub.Anyade_Comanda(kCmdColorear, false, IdiomaGPS().menu[kTextoSinColor].c_str(), nullptr, "-1");
-    TCampos campos;
-    campos.Set_Campos_Disponibles_Colorv();
-    for (int i = 0; i < campos.Count(); ++i) {
-        const TEnumCampo campo = campos.Dato(i).campo;
-        DString nombre;
-        Nombre_Campo(campo, nombre);
-        const std::string id = std::to_string(int(campo));
-        sub.Anyade_Comanda(kCmdColorear, false, nombre.c_str(), nullptr, id.c_str());
-    }
-    comandas.Anyade_Popup(titulo, sub);
 }
 
 // The open-attachment entries of the files of a container.
@@ -156,20 +110,30 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     const bool editable = Editable();
     const bool sin_guardar = SaveProhibido();
     const bool solo_lectura = TieneFlag(kFlagSoloLectura);
-    const bool bloqueado = TieneFlag(kFlagBloqueado);
     const bool grabando = EsTrackLog();
+    // The entries the track's command states cover appear exactly when those states enable them.
+    auto habilitado = [this](int comando) {
+        TItemComanda item;
+        item.comando = comando;
+        int tipo = 0;
+        int valor = 0;
+        bool visible = true;
+        bool si = false;
+        return Obten_Estado_Boton(item, tipo, valor, visible, si) && si;
+    };
 
     if (en_lista || centrado) comandas << kCmdCentrar << kSeparador;
     TVectorComandas archivo(IdiomaGPS().menu[kTextoArchivo].c_str());
-    if (editable)
+    if (habilitado(kCmdCopiar))
         archivo << kCmdCopiar;
     else
         Anyade_Submenu_SubItem_Conjunto(comandas);
     if (editable && !sin_guardar) archivo << kCmdRenombrar;
-    if (en_lista && editable) archivo << kCmdCopiarLista;
-    if (editable && !bloqueado && !sin_guardar) archivo << kCmdGuardar;
-    if (!bloqueado && !sin_guardar && !grabando) archivo << kCmdGuardarComo;
-    if (editable && !bloqueado && !sin_guardar) archivo << kCmdPropiedadesFichero;
+    if (en_lista && habilitado(kCmdCopiarLista)) archivo << kCmdCopiarLista;
+    const bool guardable = habilitado(kCmdGuardar);
+    if (guardable) archivo << kCmdGuardar;
+    if (habilitado(kCmdGuardarComo) && !grabando) archivo << kCmdGuardarComo;
+    if (guardable) archivo << kCmdPropiedadesFichero;
     if (!archivo.Vacio()) comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, kSubmenuArchivo);
     comandas << kSeparador;
     comandas.Anyade_Comanda(kCmdPropiedades, true);
@@ -194,13 +158,13 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
         comandas.Anyade_Popup(IdiomaGPS().menu[kTextoEdicion].c_str(), edicion, kSubmenuEdicion);
         comandas << kSeparador;
     }
-    if (!solo_lectura && !grabando) comandas << kCmdEditar;
+    if (habilitado(kCmdEditar)) comandas << kCmdEditar;
     if (!en_lista) comandas << kCmdPerfil;
     comandas << kSeparador;
-    MenuVuelo(comandas, f, solo_lectura);
+    Menu_Track(comandas, f);
     if (!centrado) comandas << kCmdMostrarEnLista;
     if (!en_lista) {
-        MenuColorear(comandas);
+        Menu_Colorear(comandas);
         comandas << kCmdEstilo;
     } else {
         comandas << kCmdEnLista;
@@ -209,7 +173,7 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     // The share commands come from the upload services once they register them.
     comandas << kSeparador;
     if (en_lista) {
-        comandas.Anyade_Submenu_Sort(TextoDezor(kTextoOrdenar), kCamposOrden);
+        Menu_Ordenar(comandas);
         comandas << kCmdAnyadirARuta;
     }
     if (!grabando) comandas << kCmdCerrar;

@@ -7,7 +7,6 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "geodesy/projection.h"
 #include "model/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -96,14 +95,7 @@ bool TTrack::Desplaza_a(const TPuntoCoord& punto, int64_t indice, EFlagsDesplaza
         TThreadBlockElem bloqueo(this, true, "TTrack::Desplaza_a");
         TPuntVol& p = puntos_[size_t(a)];
         p.Asigna_Posicion(punto);
-        if (proyeccion_stock != 0) {
-            TProyeccionStock proy(proyeccion_stock);
-            double xy[2];
-            if (proy.Proyecta_Punto(p.punto, xy)) {
-                p.x = float(xy[0]);
-                p.y = float(xy[1]);
-            }
-        }
+        Proyecta_Stock(p);
         Recalcula_Extension();
     }
     Cancela_Firma(1);

@@ -20,7 +20,6 @@
 
 #include "base/buffered_file.h"
 #include "base/progress_monitor.h"
-#include "base/word_list.h"
 #include "model/attachments.h"
 #include "model/gpx_extensions.h"
 #include "tracks/tracks.h"
@@ -166,17 +165,8 @@ bool TTrack::LeeStream(TFicheroStreamElementoGPS& contexto) {
         std::string resumen, perfil;
         if (!bwpt::LeeTexto(f, resumen) || !bwpt::LeeTexto(f, perfil)) return Falla(contexto);
         Lee_Resumen_TRK(resumen.c_str());
-        // The profile as the TRK "m" line gives it: mass, age, sex, VO2max, definition.
-        DString texto(perfil.c_str());
-        TPalabrasStr w(texto, ",", -1, true);
-        const int n = w.Numero();
-        if (n >= 1) masa = w[0].atof();
-        if (n >= 3) {
-            edad = int32_t(w[1].atof());
-            sexo = int32_t(w[2].atof());
-        }
-        if (n >= 4) vo2max = w[3].atof();
-        if (n >= 5) definicion_perfil = w[4];
+        // The profile as the TRK "m" line gives it.
+        Lee_Perfil_TRK(perfil.c_str());
     }
     return true;
 }
@@ -237,14 +227,7 @@ bool TTrack::Guarda_BTRK(DString& error, TMonitorProc* monitor) {
             ok = false;
         }
     }
-    ok = ok && escritor.Close();
-    // The temporary copy replaces the file only when the whole stream was written.
-    DString error_cierre;
-    if (!f.CierraEx(ok, &error_cierre) || !ok) {
-        if (error.IsEmpty()) error = error_cierre;
-        if (error.IsEmpty()) TFicheroZVK::ComposeStringError(&error, true, destino.c_str());
-        return false;
-    }
+    if (!escritor.Termina(ok, destino.c_str(), error)) return false;
     TeGuarde();
     return true;
 }

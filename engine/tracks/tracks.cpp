@@ -37,8 +37,6 @@ bool EsIntercambio(const TStringNomFitx& f) {
            f.es_extension("CRS");
 }
 
-// Track formats that are the track subsystem's own work, still to come.
-
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
 bool EnCarpeta(const TStringNomFitx& fichero, const char* carpeta) {
     if (carpeta == nullptr || carpeta[0] == 0) return false;
@@ -195,11 +193,6 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         }
         mas_elementos = elementos.Count() > 1;
         leido.IntercambiaPuntos(*fuente);
-        if (const TItemXML* ext = fuente->ExtensionesGPX()) {
-            auto copia = std::make_unique<TItemXML>();
-            ext->Copia(*copia);
-            leido.PonExtensionesGPX(std::move(copia));
-        }
     } else if (fichero.es_extension("BTRK")) {
         leido.categorias = categorias;
         if (!leido.Lee_BTRK(fichero, error, monitor, probe)) return false;
@@ -218,13 +211,6 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
         if (p.baliza) p.baliza->SetPadre(this);
     contenedor_ = std::move(leido.contenedor_);
     if (contenedor_) contenedor_->SetPadre(this);
-    if (const TItemXML* ext = leido.ExtensionesGPX()) {
-        auto copia = std::make_unique<TItemXML>();
-        ext->Copia(*copia);
-        PonExtensionesGPX(std::move(copia));
-    } else {
-        PonExtensionesGPX(nullptr);
-    }
     SetNombre(fichero);
     if (mas_elementos) {
         // A later save must not overwrite the other elements of the document.

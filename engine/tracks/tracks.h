@@ -43,10 +43,7 @@ class TTramosOnRoad;
 // records below. The virtual interface answers the charts, the viewer, the guidance and the file writers
 // alike for both kinds of line. Owned by its collection or element set; user-interface thread, or one
 // job thread for a temporary track.
-class TTrackRutaBase : public TBalizasBase,
-                       public TPuntosIntercambio,
-                       public TExtensionesGPX,
-                       public TConversionTrackRuta {
+class TTrackRutaBase : public TBalizasBase, public TPuntosIntercambio, public TConversionTrackRuta {
 public:
     TTrackRutaBase(TTipoObjetoGPS tipo, TElementoGPS* padre) : TBalizasBase(tipo, padre, kListaSecuencia) {}
     ~TTrackRutaBase() override;
@@ -474,6 +471,11 @@ public:
     void Resumen_TRK(DString& texto) const;
     // Takes a summary back: the number of values it held (fewer than 4 leave the distances unset).
     int Lee_Resumen_TRK(const char* texto);
+    // Takes the profile of the "m" line back: mass, age, sex, VO2max and definition, comma-separated; the
+    // values it does not hold stay.
+    void Lee_Perfil_TRK(const char* texto);
+    // The point's planar x/y in the track's stock projection; unchanged without one or when it fails.
+    void Proyecta_Stock(TPuntVol& punto) const;
     // Reads a TRK file into this track (points appended; header members set as the file gives them).
     // cabecera: once the summary gave 4 values or more, stops at the first positioned point (or after
     // 20 points). False with the reason (unknown datum, cancelled, unreadable file); a point line whose
@@ -658,6 +660,7 @@ public:
         float vz_minima = 0.0f;       // 1: vertical-speed scale minimum, m/s
         float vz_maxima = 0.0f;       // 2: vertical-speed scale maximum, m/s
         int32_t entero = 0;           // 3: a stored integer shown by field 132
+        int32_t entero_2 = 0;         // 5: a second stored integer, kept as read
         int32_t altitud_minima = 0;   // 6: minimum-altitude override, m
         float distancia_recta = 0.0f; // 7: stored straight distance, m (0.5 or less: none)
         float energia = 0.0f;         // 8: stored energy, J (0 or less: none)
@@ -791,6 +794,11 @@ public:
     // over 600 s, 1 by size (pieces overlap by one point), 2 by segment, 3 by day. False for a kind or
     // size it cannot split by.
     bool Divide(int tipo, std::vector<std::unique_ptr<TTrack>>& salida, int tamanyo);
+    // Whether point i starts a new piece when splitting by time gaps: the line breaks there, it is neither
+    // the first point nor one of the last two, and its time is more than 600 s from the previous point's.
+    bool Empieza_Tras_Hueco(int i) const;
+    // Whether splitting by time gaps would cut the track anywhere.
+    bool Tiene_Hueco() const;
 
     // The context menu (track_menu.cpp): indice is the point under the pointer, -1 none.
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int indice) override;

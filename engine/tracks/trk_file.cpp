@@ -85,13 +85,29 @@ int TTrack::Lee_Resumen_TRK(const char* texto) {
     return cuenta;
 }
 
-// V line: vertical-speed scale minimum and maximum, 0, maximum-altitude override, 0, 0, slope minimum
-// and maximum, keep-cumulative flag. Files carry this order; the reader takes it back the same way.
+void TTrack::Lee_Perfil_TRK(const char* texto) {
+    DString v(texto != nullptr ? texto : "");
+    TPalabrasStr w(v, ",", -1, true);
+    const int n = w.Numero();
+    if (n >= 1) masa = w[0].atof();
+    if (n >= 3) {
+        edad = int32_t(w[1].atof());
+        sexo = int32_t(w[2].atof());
+    }
+    if (n >= 4) vo2max = w[3].atof();
+    if (n >= 5) definicion_perfil = w[4];
+}
+
+// V line: the colour-scale limits and the keep-cumulative flag, in this order: vertical-speed scale
+// minimum and maximum, stored integer, maximum-altitude override, second stored integer, minimum-altitude
+// override, stored straight distance, stored energy, keep-cumulative flag. The reader takes the first two
+// and the seventh back as whole numbers.
 static void EscribeLineaV(DString& t, const TTrack& k) {
+    const TTrack::TEscalaColor& e = k.escala_color;
     char b[256];
-    std::snprintf(b, sizeof b, "V  %.1f %.1f 0 %d 0 0 %.1f %.1f %d\r\n", double(k.velocidad_vertical_minima),
-                  double(k.velocidad_vertical_maxima), int(k.altitud_maxima_fija), double(k.pendiente_minima),
-                  double(k.pendiente_maxima), k.mantener_distancias != 0 ? 1 : 0);
+    std::snprintf(b, sizeof b, "V  %.1f %.1f %d %d %d %d %.1f %.1f %d\r\n", double(e.vz_minima), double(e.vz_maxima),
+                  int(e.entero), int(k.altitud_maxima_fija), int(e.entero_2), int(e.altitud_minima),
+                  double(e.distancia_recta), double(e.energia), k.mantener_distancias != 0 ? 1 : 0);
     t << b;
 }
 
@@ -343,13 +359,20 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             TPalabrasStr w(v, " ", 20);
             const int n = w.Numero();
             if (n >= 2) {
-                velocidad_vertical_minima = float(w[0].atoi());
-                velocidad_vertical_maxima = float(w[1].atoi());
+                escala_color.vz_minima = float(w[0].atoi());
+                escala_color.vz_maxima = float(w[1].atoi());
             }
-            if (n >= 5) altitud_maxima_fija = w[3].atoi();
-            if (n >= 7) pendiente_minima = float(w[6].atoi());
+            if (n >= 5) {
+                escala_color.entero = w[2].atoi();
+                altitud_maxima_fija = w[3].atoi();
+                escala_color.entero_2 = w[4].atoi();
+            }
+            if (n >= 7) {
+                escala_color.altitud_minima = w[5].atoi();
+                escala_color.distancia_recta = float(w[6].atoi());
+            }
             if (n >= 9) {
-                pendiente_maxima = float(w[7].atof());
+                escala_color.energia = float(w[7].atof());
                 mantener_distancias = w[8].atoi() != 0;
             }
             break;
@@ -437,19 +460,9 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             vuelo.pos_resumen = int64_t(inicio) + 3;
             valores_resumen = Lee_Resumen_TRK(linea.size() > 3 ? linea.c_str() + 3 : "");
             break;
-        case 'm': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, ",", -1, true);
-            const int n = w.Numero();
-            if (n >= 1) masa = w[0].atof();
-            if (n >= 3) {
-                edad = int32_t(w[1].atof());
-                sexo = int32_t(w[2].atof());
-            }
-            if (n >= 4) vo2max = w[3].atof();
-            if (n >= 5) definicion_perfil = w[4];
+        case 'm':
+            Lee_Perfil_TRK(Recortado(linea).c_str());
             break;
-        }
         case 'a':
         case 'A':
             if (ultimo == nullptr) {
@@ -502,11 +515,8 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
 void TTrack::Toma_Cabecera_TRK(TTrack& leido) {
     nombre_patron = std::move(leido.nombre_patron);
     color_relleno = leido.color_relleno;
-    velocidad_vertical_minima = leido.velocidad_vertical_minima;
-    velocidad_vertical_maxima = leido.velocidad_vertical_maxima;
+    escala_color = leido.escala_color;
     altitud_maxima_fija = leido.altitud_maxima_fija;
-    pendiente_minima = leido.pendiente_minima;
-    pendiente_maxima = leido.pendiente_maxima;
     mantener_distancias = leido.mantener_distancias;
     sin_tiempos = leido.sin_tiempos;
     flags_copia[0] = leido.flags_copia[0];

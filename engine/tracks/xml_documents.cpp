@@ -168,12 +168,6 @@ bool Sin_Recalculo(const char* opciones) {
     return opciones != nullptr && std::strstr(opciones, TTrack::kSinRecalculo) != nullptr;
 }
 
-// The attach distance of a waypoint: its circle radius above 1 m, else the setting.
-float Distancia_Enganche(const TBaliza& b) {
-    const float r = b.Radio();
-    return r > 1.0f ? r : float(Config().Wpt_Distance_Atach_ToTrack);
-}
-
 } // namespace
 
 // ---- The loading context ----------------------------------------------------------------------------
@@ -572,26 +566,6 @@ bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, co
 
 // ---- Merging ----------------------------------------------------------------------------------------
 
-bool Balizas_Cerca_Track(const TTrack& track, const TBalizas& lista) {
-    for (int i = 0; i < lista.Count(); ++i) {
-        const TBaliza* b = lista.At(i);
-        float d = 0.0f;
-        if (track.Punto_Mas_Cercano(0, b->punto, Distancia_Enganche(*b), false, d) < 0) return false;
-    }
-    return true;
-}
-
-bool Engancha_Balizas_Track(TTrack& track, const TBalizas& lista) {
-    if (!Balizas_Cerca_Track(track, lista)) return false;
-    for (int i = 0; i < lista.Count(); ++i) {
-        const TBaliza* b = lista.At(i);
-        float d = 0.0f;
-        const int k = track.Punto_Mas_Cercano(0, b->punto, Distancia_Enganche(*b), false, d);
-        if (TPuntVol* p = track.PuntoMod(k)) p->Copia_Baliza(*b, &track);
-    }
-    return true;
-}
-
 void Fusiona_Elementos_Leidos(TDatosXMLGPS& /*estado*/, TElementoGPSvec& elementos) {
     int listas = 0, tracks = 0, rutas = 0;
     int lista = -1, track = -1, ruta = -1;
@@ -640,12 +614,16 @@ void Fusiona_Elementos_Leidos(TDatosXMLGPS& /*estado*/, TElementoGPSvec& element
     }
     if (tracks == 1 && listas == 1) {
         auto& t = *static_cast<TTrack*>(elementos[track]);
-        const auto& l = *static_cast<TBalizas*>(elementos[lista]);
-        if (Engancha_Balizas_Track(t, l)) {
+        TElementoGPS* l = elementos[lista];
+        DString mensaje;
+        // The track takes the waypoints over and frees the list itself when it accepts it.
+        if (t.Balizas_Enganchables(*static_cast<TBalizas*>(l)) &&
+            t.Inserta_Hijo(l, TParamsInsertaHijo(), mensaje) != nullptr) {
+            elementos.Extrae(lista - elementos.Base());
             t.recalcular = 1;
             t.Recalculate(true, true, true, nullptr);
+            // Freshly read: attaching the marks is no change of the user's.
             t.PonFlag(TElementoGPS::kFlagModificado, false);
-            elementos.Elimina(lista);
         }
     }
 }

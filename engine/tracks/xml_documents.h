@@ -131,9 +131,3 @@ bool Tipos_Fichero_GPX(const TStringNomFitx& fichero, VectorS<int>& tipos);
 // The merging after a GPX, TCX or CRS reading: a waypoint list that only repeats the one route's points
 // goes, and a waypoint list whose every waypoint lies near the one track becomes the track's marks.
 void Fusiona_Elementos_Leidos(TDatosXMLGPS& estado, TElementoGPSvec& elementos);
-// Whether every waypoint of the list has a point of the track within its attach distance (its circle
-// radius above 1 m, else the setting "Balizas"/"Wpt_Distance_Atach_ToTrack").
-bool Balizas_Cerca_Track(const TTrack& track, const TBalizas& lista);
-// Gives every waypoint of the list to its nearest point of the track as that point's mark; the list is
-// left as it was. False when a waypoint has no point near enough (nothing changes then).
-bool Engancha_Balizas_Track(TTrack& track, const TBalizas& lista);

@@ -300,6 +300,17 @@ bool BwptWriter::Close() {
     return ok_;
 }
 
+bool BwptWriter::Termina(bool ok, const char* destino, DString& message) {
+    ok = ok && Close();
+    DString error_cierre;
+    if (!fichero_.CierraEx(ok, &error_cierre) || !ok) {
+        if (message.IsEmpty()) message = error_cierre;
+        if (message.IsEmpty()) TFicheroZVK::ComposeStringError(&message, true, destino);
+        return false;
+    }
+    return true;
+}
+
 void BwptWriter::AddReferencedFile(const TStringNomFitx& fichero) {
     for (int i = 0; i < referidos_.Count(); ++i)
         if (*referidos_[i] == fichero) return;

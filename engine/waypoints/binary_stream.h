@@ -96,6 +96,10 @@ public:
     bool AddRecord(const std::function<bool(TFicheroStreamElementoGPS&)>& graba, DString& message);
     // The last block and the end mark; false when the file refused a byte at any time.
     bool Close();
+    // Ends a save: Close when ok, then closes the file, whose temporary copy replaces the file only when
+    // the whole stream was written. False when anything failed, with message kept when it already says
+    // why, else the file's error, else a write error naming destino.
+    bool Termina(bool ok, const char* destino, DString& message);
     void AddReferencedFile(const TStringNomFitx& fichero);
     // The files the records refer to, for the caller; not written into the stream.
     const VectorS<TStringNomFitx>& ReferencedFiles() const { return referidos_; }

@@ -59,7 +59,7 @@ private:
 // A waypoint (type 2). Owned by its list, or by whoever made it while it is in no list; used on the thread
 // that owns the data set. Owns its packed texts, its shape and its attachments container; its icon
 // belongs to the bitmap cache.
-class TBaliza : public TElementoGPS, public TExtensionesGPX {
+class TBaliza : public TElementoGPS {
 public:
     // Parts of the packed text.
     static constexpr int kNombre = 0;

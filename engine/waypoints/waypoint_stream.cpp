@@ -205,14 +205,7 @@ bool TBalizas::Guarda_BWPT(const TStringNomFitx& fichero, DString& error, TMonit
             ok = false;
         }
     }
-    ok = ok && escritor.Close();
-    // The temporary copy replaces the file only when the whole stream was written.
-    DString error_cierre;
-    if (!f.CierraEx(ok, &error_cierre) || !ok) {
-        if (error.strlen() == 0) error = error_cierre;
-        if (error.strlen() == 0) TFicheroZVK::ComposeStringError(&error, true, fichero.c_str());
-        return false;
-    }
+    if (!escritor.Termina(ok, fichero.c_str(), error)) return false;
     SetNombre(fichero);
     TeGuarde();
     return true;

@@ -247,6 +247,7 @@ TEST_F(TrackCollection, StationaryStartIsTrimmedOnlyWhileTheSettingIsOn) {
             p.tiempo = quieto.tiempo + 10.0 * i;
             t->Anyade_Punto(p, -1, true);
         }
+        t->tipo_planeador = "Glider"; // only flights are trimmed
         if (c.firmado) t->registro_g = "GABCDEF";
         std::vector<std::unique_ptr<TTrack>> recibidos;
         recibidos.push_back(std::move(t));

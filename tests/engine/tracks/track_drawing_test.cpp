@@ -1,7 +1,7 @@
 // Tests of the track painter on the software drawing context: off-screen tracks, alpha and width rules,
 // runs and their answers, the "TrackLegMode2" early start, the navigated two-colour style, colouring by
 // value and by alternating legs, the rubber band, painting under the track's read block, and a golden
-// image of a coloured track with two laps and arrows (tests/data/raster/track_coloured_laps.png,
+// image of a speed-coloured track with two laps and arrows (tests/data/raster/track_coloured_laps.png,
 // rewritten with ORVAN_REGEN_GOLDEN=1).
 #include <gtest/gtest.h>
 
@@ -596,19 +596,20 @@ TEST_F(TrackDrawing, TheThreeDViewDrawsOneLineStripThroughTheOpenGLDriver) {
 }
 
 TEST_F(TrackDrawing, AColouredTrackWithTwoLapsAndArrowsMatchesItsGoldenImage) {
-    // Two turns of a spiral, 120 points 5 s apart, coloured by altitude; the second lap is a segment
-    // of width 4. Arrows on.
+    // Two turns of a spiral, 120 points 1 to 7 s apart (about 6 to 47 km/h), coloured by speed; the second
+    // lap is a segment of width 4. Arrows on.
     Config().DrawTrackArrows = true;
-    Config().Colorear = 6;
+    Config().Colorear = 3;
     Mapa m(160, 140, 0.4f, 80, 70);
     TTrack t;
     constexpr int kPuntos = 120;
+    double tiempo = kT0;
     for (int i = 0; i < kPuntos; ++i) {
         const double ang = 2.0 * M_PI * i / 60.0;
         const double r = 150.0 - 40.0 * i / kPuntos;
-        t.Anyade_Punto(
-            P(r * std::cos(ang), r * std::sin(ang), float(100.0 + 80.0 * std::sin(ang * 1.5)), kT0 + 5.0 * i), -1,
-            true);
+        t.Anyade_Punto(P(r * std::cos(ang), r * std::sin(ang), float(100.0 + 80.0 * std::sin(ang * 1.5)), tiempo), -1,
+                       true);
+        tiempo += 4.0 + 3.0 * std::sin(ang * 1.5);
     }
     t.PuntoMod(59)->Pon_Flag(kPuntoFinVuelta, true);
     t.Recalculate(true, true, true, nullptr);
@@ -617,9 +618,17 @@ TEST_F(TrackDrawing, AColouredTrackWithTwoLapsAndArrowsMatchesItsGoldenImage) {
     t.ancho = 2;
     t.PonFlag(TElementoGPS::kFlagVisible, true);
     TColorVariableParams escala;
-    escala.SetRango(20.0, 180.0);
+    escala.SetRango(5.0, 50.0); // the speed field answers in the user's unit, km/h here
     t.rampa_color = &escala;
     t.Colorea_Puntos(0);
+    // The colours follow the speed: the slowest and the fastest point get different ones.
+    int lenta = 1, rapida = 1;
+    for (int i = 1; i < kPuntos - 1; ++i) {
+        if (t.Velocidad_Punto(i) < t.Velocidad_Punto(lenta)) lenta = i;
+        if (t.Velocidad_Punto(i) > t.Velocidad_Punto(rapida)) rapida = i;
+    }
+    EXPECT_GT(t.Velocidad_Punto(rapida), 3.0f * t.Velocidad_Punto(lenta));
+    EXPECT_NE(t.Punto(lenta + 1)->color, t.Punto(rapida + 1)->color);
     auto p = Params();
     t.Pinta(m.dc, p);
     EXPECT_GT(m.Distintos(kBlanco565), 500);

@@ -13,6 +13,7 @@
 #include "base/program_language.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "geodesy/datums.h"
+#include "model/shell_services.h"
 #include "geodesy/units.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -282,6 +283,8 @@ TEST_F(TrackFields, ValuesThatDoNotParseLeaveTheTrackUnchanged) {
         {172, 1e300, ""},    {234, 1e20, ""},
         {402, 1e20, ""},     {178, std::numeric_limits<double>::infinity(), ""},
         {169, 1e300, ""},    {238, -5.0, ""},
+        {127, 1e300, ""},    {127, 0.0, ""},
+        {127, -3.0, ""},
     };
     for (const Caso& c : casos) {
         TTrack t;
@@ -303,6 +306,41 @@ TEST_F(TrackFields, ValuesThatDoNotParseLeaveTheTrackUnchanged) {
         EXPECT_EQ(t.altitud_maxima_fija, 0);
         EXPECT_EQ(t.edad, 0);
     }
+}
+
+// The user's answer to the question before a timed track's times change.
+class TRespuestaFija : public TServiciosFachada {
+public:
+    explicit TRespuestaFija(int r) : respuesta(r) { SetServiciosFachada(this); }
+    ~TRespuestaFija() override { SetServiciosFachada(nullptr); }
+    int MensajeUsuario(const char*, const char*, uint32_t) override {
+        ++preguntas;
+        return respuesta;
+    }
+    int respuesta;
+    int preguntas = 0;
+};
+
+TEST_F(TrackFields, AMeanSpeedRetimesTheWholeTrackOnceTheUserAgrees) {
+    TTrack t;
+    Llena(t, 5); // 111 m every 100 s
+    const double inicio = t.Punto(0)->tiempo;
+    DString error;
+    {
+        TRespuestaFija no(TServiciosFachada::kRespuestaNo);
+        Cambia(t, 127, 10.0, "", error);
+        EXPECT_EQ(no.preguntas, 1);
+        EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, kT0 + 400.0) << "refused: the times stay";
+    }
+    TRespuestaFija si(TServiciosFachada::kRespuestaSi);
+    EXPECT_TRUE(Cambia(t, 127, 10.0, "", error)) << error.c_str();
+    double recorrido = 0.0;
+    for (int i = 1; i < t.NumPuntos(); ++i)
+        recorrido += t.Punto(i - 1)->punto.Distancia(t.Punto(i)->punto, 1);
+    EXPECT_DOUBLE_EQ(t.Punto(0)->tiempo, inicio);
+    EXPECT_NEAR(t.Punto(4)->tiempo - inicio, recorrido / 10.0, 1e-3);
+    EXPECT_NEAR(Lee(t, 127).valor, 10.0, 0.01);
+    EXPECT_TRUE(t.Modificado());
 }
 
 TEST_F(TrackFields, TheTimeDifferenceSaysWhetherItIsTheTracksOwn) {

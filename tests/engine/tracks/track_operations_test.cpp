@@ -528,6 +528,16 @@ TEST_F(TrackEditing, TrimmingAFlightCutsItsStationaryStart) {
     TTrack paseo;
     Llena(paseo, 10);
     EXPECT_FALSE(paseo.Recorta_Vuelo(true));
+    // A flight without times: standing cannot be told from moving, so nothing is cut at either end.
+    TTrack sin_tiempos;
+    sin_tiempos.SetNombre(TStringNomFitx("/tmp/vuelo.igc"));
+    for (int i = 0; i < 50; ++i)
+        sin_tiempos.Anyade_Punto(Punto(7.0, 46.0 + 0.0009 * i, 500.0f, 0.0), -1, true);
+    sin_tiempos.RecalculateTodo();
+    ASSERT_TRUE(sin_tiempos.Sin_Tiempos());
+    EXPECT_FALSE(sin_tiempos.Recorta_Vuelo(true));
+    sin_tiempos.Recorta_Vuelo(false);
+    EXPECT_EQ(sin_tiempos.NumPuntos(), 50);
 }
 
 TEST_F(TrackEditing, CloningCopiesPointsAndAttributes) {

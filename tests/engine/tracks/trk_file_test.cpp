@@ -61,11 +61,14 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     t.nombre_patron = "my pattern file.bmp";
     t.color_relleno = 0x11223344u;
     t.SetDifTemps(TDifTemps(-5400.0), 0);
-    t.velocidad_vertical_minima = -3.0f;
-    t.velocidad_vertical_maxima = 5.0f;
+    t.escala_color.vz_minima = -3.5f;
+    t.escala_color.vz_maxima = 5.0f;
+    t.escala_color.entero = 7;
     t.altitud_maxima_fija = 3000;
-    t.pendiente_minima = -12.0f;
-    t.pendiente_maxima = 15.5f;
+    t.escala_color.entero_2 = 9;
+    t.escala_color.altitud_minima = 250;
+    t.escala_color.distancia_recta = 1234.75f;
+    t.escala_color.energia = 15.5f;
     t.mantener_distancias = 1;
     t.masa = 82.5;
     t.edad = 41;
@@ -98,6 +101,9 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     EXPECT_STREQ(t.Nombre().c_str(), ruta.c_str());
     EXPECT_FALSE(t.Modificado());
 
+    // The colour-scale values in the order stored files carry them.
+    EXPECT_NE(test_support::Slurp(ruta).find("\r\nV  -3.5 5.0 7 3000 9 250 1234.8 15.5 1\r\n"), std::string::npos);
+
     TTrack r;
     ASSERT_TRUE(r.LeeEx(TStringNomFitx(ruta.c_str()), error, nullptr, false, TTrack::kSinRecalculo)) << error.c_str();
     EXPECT_STREQ(r.nombre_piloto.c_str(), "Ana Pilot");
@@ -125,12 +131,16 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     EXPECT_EQ(r.color_relleno, 0x11223344u);
     EXPECT_TRUE(r.con_dif_temps);
     EXPECT_DOUBLE_EQ(r.dif_temps.Segundos(), -5400.0);
-    // The V line keeps the scale limits and the slope minimum as whole numbers, and its values in place.
-    EXPECT_FLOAT_EQ(r.velocidad_vertical_minima, -3.0f);
-    EXPECT_FLOAT_EQ(r.velocidad_vertical_maxima, 5.0f);
+    // The V line keeps every colour-scale value in its place; the vertical-speed limits and the straight
+    // distance come back as whole numbers.
+    EXPECT_FLOAT_EQ(r.escala_color.vz_minima, -3.0f);
+    EXPECT_FLOAT_EQ(r.escala_color.vz_maxima, 5.0f);
+    EXPECT_EQ(r.escala_color.entero, 7);
     EXPECT_EQ(r.altitud_maxima_fija, 3000);
-    EXPECT_FLOAT_EQ(r.pendiente_minima, -12.0f);
-    EXPECT_FLOAT_EQ(r.pendiente_maxima, 15.5f);
+    EXPECT_EQ(r.escala_color.entero_2, 9);
+    EXPECT_EQ(r.escala_color.altitud_minima, 250);
+    EXPECT_FLOAT_EQ(r.escala_color.distancia_recta, 1234.0f);
+    EXPECT_FLOAT_EQ(r.escala_color.energia, 15.5f);
     EXPECT_EQ(r.mantener_distancias, 1);
     EXPECT_DOUBLE_EQ(r.masa, 82.5);
     EXPECT_EQ(r.edad, 41);
