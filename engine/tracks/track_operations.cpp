@@ -150,7 +150,8 @@ TElementoGPS* TTrack::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo&
                 fichero->Inserta(b, i, false);
         }
         error = IdiomaGPS().menu[kTextoFicheroEnganchado].c_str();
-        if (enganchadas == 0) return nullptr;
+        // A file that keeps waypoints too far to attach stays its owner's: freeing it would lose them.
+        if (enganchadas == 0 || fichero->Count() > 0) return nullptr;
         delete hijo;
         return this;
     }

@@ -747,7 +747,9 @@ public:
     void Cambia_Datums_Todo(int desde, int hasta) override { Cambia_Datum_Puntos(desde, hasta, true); }
     // Attached files go to the track's container; waypoints (alone or a whole file) become the marks of
     // their nearest points within the attach distance. The answer is the mark (or the container's
-    // answer, or the track for a file); null when nothing was attached, with the reason in the text.
+    // answer, or the track for a file it took whole and freed); null when nothing was attached, with the
+    // reason in the text, and null too when a file keeps waypoints too far to attach (the file stays the
+    // caller's, holding those).
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
     // A mark that goes leaves the list of marks (its point owned it).
     void Saca_Hijo_Destr(TElementoGPS* hijo) override;

@@ -170,7 +170,7 @@ TEST_F(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     Llena(t, 4);
     TBalizas fichero(nullptr);
     auto* cerca = new TBaliza(&fichero);
-    cerca->punto = t.Punto(1)->punto;
+    cerca->punto = t.Punto(2)->punto;
     auto* lejos = new TBaliza(&fichero);
     lejos->punto.De_Doubles(9.0, 46.0);
     fichero.Inserta(cerca, -1, false);
@@ -193,6 +193,12 @@ TEST_F(TrackOperations, AWaypointFileGivesItsNearWaypointsAndKeepsTheFarOnes) {
     EXPECT_TRUE(t.Balizas_Enganchables(*dado));
     EXPECT_EQ(t.Inserta_Hijo(dado, TParamsInsertaHijo{}, texto), &t);
     EXPECT_TRUE(t.Punto(1)->baliza);
+    // A file with a near and a far one: the near one becomes a mark, the file keeps the far one and stays
+    // the caller's (freeing it would lose that waypoint).
+    EXPECT_EQ(t.Inserta_Hijo(&fichero, TParamsInsertaHijo{}, texto), nullptr);
+    EXPECT_TRUE(t.Punto(2)->baliza);
+    ASSERT_EQ(fichero.Count(), 1);
+    EXPECT_EQ(fichero.At(0), lejos);
 }
 
 TEST_F(TrackOperations, TheExtentOfAOnePointTrackIsItsStoredExtent) {
