@@ -792,18 +792,21 @@ TEST_F(DocumentosXML, WritingByExtension) {
     ASSERT_TRUE(Lee(kDatos + "route.gpx", v, error, false));
     TDatosXMLGPS estado;
     EXPECT_FALSE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("x.txt").c_str()), v, error));
-    // A KMZ whose document cannot be written leaves the old archive and no temporary file.
+    // A KMZ replaces the old archive with one holding "doc.kml" alone, which reads back.
     test_support::Spit(P("old.kmz"), "keep");
     error.Vacia();
-    if (!Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("old.kmz").c_str()), v, error)) {
-        EXPECT_EQ(test_support::Slurp(P("old.kmz")), "keep");
-        EXPECT_FALSE(test_support::Exists(P("old.kmz.tmp")));
-    } else {
-        VectorS<DString> nombres(2, 2);
-        ASSERT_TRUE(Lista_Zip(TStringNomFitx(P("old.kmz").c_str()), nombres));
-        ASSERT_EQ(nombres.Count(), 1);
-        EXPECT_STREQ(nombres[0]->c_str(), "doc.kml");
-    }
+    ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("old.kmz").c_str()), v, error)) << error.c_str();
+    std::string salida;
+    ASSERT_TRUE(Shell("unzip -l '" + P("old.kmz") + "'", salida)) << salida;
+    EXPECT_NE(salida.find("doc.kml"), std::string::npos) << salida;
+    EXPECT_NE(salida.find("1 file"), std::string::npos) << salida;
+    TElementoGPSvec leidos(10, 10, true);
+    ASSERT_TRUE(Lee(P("old.kmz"), leidos, error)) << error.c_str();
+    EXPECT_GT(leidos.Count(), 0);
+    // An archive that cannot be written leaves no temporary file beside where it would be.
+    error.Vacia();
+    EXPECT_FALSE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("no/such/dir/x.kmz").c_str()), v, error));
+    EXPECT_FALSE(test_support::Exists(P("no/such/dir/x.kmz.tmp")));
 }
 
 TEST_F(DocumentosXML, ATrackSavesAsGpxAndTcxAndReadsBack) {
