@@ -30,6 +30,10 @@ struct TParamsSubTDib {
     uint32_t flags = 0;
     TMonitorProc* monitor = nullptr;
     DString error;
+    // What an element paint asks (Pinta_Elemento): the kind of paint (4: one track alone) and the point
+    // to mark, -1 none.
+    int32_t tipo_pintado = 0;
+    int32_t punto_seleccionado = -1;
 };
 
 // How a source is cut into cells, as the paged sources describe themselves; the cell cache of the

@@ -10,6 +10,7 @@
 
 #include "geodesy/idc_coord.h"
 #include "graphics/color_ramp.h"
+#include "graphics/large_bitmaps.h"
 #include "graphics/idc_opengl.h"
 #include "graphics/symbol_cache.h"
 #include "model/element_block.h"
@@ -483,6 +484,27 @@ void TTrack::Opciones_Colorear(std::vector<TValCampo>& opciones) {
 }
 
 // ---- Rubber band ----
+
+void TTrack::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* /*sels*/) {
+    // Paint kind of the track drawn alone, with the point the caller shows.
+    constexpr int32_t kPintadoTrackSolo = 4;
+    constexpr float kRadioPunto = 4.0f;
+    if (sub == nullptr || sub->tipo_pintado != kPintadoTrackSolo) return;
+    TParamsPintaTrack params;
+    Inicia_Parametros_Pintado(params);
+    params.flags = 4;
+    params.marcadores = 0;
+    Pinta(dc, params);
+    const int i = sub->punto_seleccionado;
+    TPointIG q;
+    {
+        TThreadBlockElem bloque(this, false, "TTrack::Pinta");
+        if (i < 0 || i >= NumPuntos() || !dc.GeoToScreen(puntos_[size_t(i)].punto, q)) return;
+    }
+    dc.SetPen(kNegro, 1, 0);
+    dc.SetBrush(kNegro);
+    dc.CircleSolid(q, kRadioPunto);
+}
 
 void TTrack::Pinta_Drag(IDCcoord& dc, const TPointIG& p, int a, int modo) {
     TThreadBlockElem bloque(this, false, "TTrack::Pinta_Drag");

@@ -872,6 +872,9 @@ public:
     static void Opciones_Colorear(std::vector<TValCampo>& opciones);
     // The rubber-band lines while point a is moved (modo 1) or a point is inserted after it.
     void Pinta_Drag(IDCcoord& dc, const TPointIG& p, int a, int modo) override;
+    // The paint of the track alone (paint kind 4 of the sub-bitmap parameters; other kinds draw nothing):
+    // the track with default parameters, and a black dot on the parameters' point when it exists.
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
     // The colour scale the map viewer sets while "Colorear" names a field; not owned.
     class TColorVariableParams* rampa_color = nullptr;
     // (end of drawing)

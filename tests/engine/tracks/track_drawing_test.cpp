@@ -17,6 +17,7 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/color_ramp.h"
 #include "graphics/idc_opengl.h"
+#include "graphics/large_bitmaps.h"
 #include "graphics/symbol_cache.h"
 #include "model/element_block.h"
 #include "settings/config.h"
@@ -141,6 +142,35 @@ TEST_F(TrackDrawing, AnOffScreenTrackDrawsNothingAndMarksItsPointsOffScreen) {
     EXPECT_EQ(m.at(50, 50), kRojo565);
     EXPECT_EQ(int32_t(dentro.Punto(0)->palabras[0]), 5);
     EXPECT_EQ(int32_t(dentro.Punto(0)->palabras[1]), 50);
+}
+
+// The element paint draws only when asked for the track alone, and then marks the asked point.
+TEST_F(TrackDrawing, TheElementPaintDrawsTheTrackAloneWithItsPoint) {
+    TTrack t;
+    Recta(t, 10, -45.0, 10.0, -20.0);
+    {
+        Mapa m(100, 100, 1.0f, 50, 50);
+        t.Pinta_Elemento(m.dc, nullptr, nullptr);
+        TParamsSubTDib otro;
+        t.Pinta_Elemento(m.dc, &otro, nullptr);
+        EXPECT_EQ(m.Distintos(kBlanco565), 0) << "no paint without kind 4";
+    }
+    const struct {
+        int32_t punto;
+        bool marca;
+    } kCasos[] = {{-1, false}, {3, true}, {10, false}};
+    for (const auto& c : kCasos) {
+        Mapa m(100, 100, 1.0f, 50, 50);
+        TParamsSubTDib sub;
+        sub.tipo_pintado = 4;
+        sub.punto_seleccionado = c.punto;
+        t.Pinta_Elemento(m.dc, &sub, nullptr);
+        EXPECT_EQ(m.at(50, 70), kRojo565) << c.punto; // the line at y = -20 m
+        // Point 3 lies at x = -15 m: the dot covers the line and reaches 3 pixels above and below it.
+        EXPECT_EQ(m.at(35, 70) == kNegro565, c.marca) << c.punto;
+        EXPECT_EQ(m.at(35, 67) == kNegro565, c.marca) << c.punto;
+        EXPECT_EQ(m.at(35, 73) == kNegro565, c.marca) << c.punto;
+    }
 }
 
 TEST_F(TrackDrawing, AlphaFollowsTheParametersAndHiddenSegments) {
