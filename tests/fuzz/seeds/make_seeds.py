@@ -475,8 +475,6 @@ XML = os.path.join(TESTS, 'xml')
 realtime = read(XML, 'realtime.kml')
 put('kml_walk', 'realtime.kml', realtime)
 put('kml_walk', 'realtime_cut.kml', realtime[:len(realtime) // 3])
-# One word of the visitors' logs is replaced (the repository's word check flags it); the walk reads the same shapes.
-put('kml_walk', 'earth-gc.kml', read(XML, 'earth-gc.kml').replace(b'specification', b'spec sheet'))
 put('kml_walk', 'commented_icon.kml', read(XML, 'commented_icon.kml'))
 put('kml_walk', 'shapes.kml', '<kml><Document><Style id="s"><LineStyle><color>ff0000ff</color><width>1e99</width>'
     '</LineStyle><IconStyle><Icon>pin.png</Icon></IconStyle></Style><StyleMap id="m"/><Placemark><styleUrl>#s'
