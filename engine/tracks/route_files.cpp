@@ -31,6 +31,7 @@
 #include "tracks/gpx_documents.h"
 #include "tracks/route.h"
 #include "tracks/xml_documents.h"
+#include "waypoints/waypoint_lines.h"
 
 namespace {
 
@@ -283,15 +284,10 @@ bool TRuta::LeeRte(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool s
         }
         case 'W':
         case 'm': {
-            auto* b = new TBaliza(this);
             DString mensaje;
-            const bool ok = linea[0] == 'W' ? b->LeeLineaW(linea.c_str(), datum, mensaje, sistema)
-                                            : b->LeeLineaM(linea.c_str(), datum, mensaje, sistema);
-            if (ok) {
-                Inserta(b, -1, false);
+            if (TBaliza* b = Lee_Linea_Baliza(*this, linea, datum, sistema, nullptr, mensaje)) {
                 ultima = b;
             } else {
-                delete b;
                 fallo = true;
                 error = mensaje.strlen() > 0 ? mensaje : DString(kErrorLinea);
                 if (mensaje.strlen() == 0) error << linea.c_str();

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/buffered_file.h"
@@ -43,6 +44,7 @@
 #include "settings/config.h"
 #include "waypoints/garmin_symbols.h"
 #include "waypoints/xml_gps_state.h"
+#include "waypoints/waypoint_lines.h"
 #include "waypoints/waypoint_list.h"
 #include "waypoints/waypoint_plugins.h"
 
@@ -617,16 +619,11 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
         }
         case 'W':
         case 'm': {
-            auto* b = new TBaliza(this);
-            if (linea[0] == 'W' && con_plantilla) b->CopiaAspecto(plantilla);
             DString mensaje;
-            const bool ok = linea[0] == 'W' ? b->LeeLineaW(linea.c_str(), datum, mensaje, sistema)
-                                            : b->LeeLineaM(linea.c_str(), datum, mensaje, sistema);
-            if (ok) {
-                Inserta(b, -1, false);
+            if (TBaliza* b =
+                    Lee_Linea_Baliza(*this, linea, datum, sistema, con_plantilla ? &plantilla : nullptr, mensaje)) {
                 ultima = b;
             } else {
-                delete b;
                 fallo = true;
                 if (mensaje.strlen() > 0) error = mensaje;
             }
@@ -801,4 +798,17 @@ bool TBalizas::EsFicheroGeocaches(const TStringNomFitx& fichero) {
     bytes.resize(size_t(n));
     if (!f.LeeBytes(bytes.data(), int32_t(n))) return false;
     return bytes.find("groundspeak:") != std::string::npos || bytes.find("opencaching.") != std::string::npos;
+}
+
+TBaliza* Lee_Linea_Baliza(TBalizasBase& lista, const DString& linea, int datum, int sistema, const TBaliza* plantilla,
+                          DString& mensaje) {
+    const bool w = linea.strlen() > 0 && linea[0] == 'W';
+    auto b = std::make_unique<TBaliza>(&lista);
+    if (w && plantilla != nullptr) b->CopiaAspecto(*plantilla);
+    const bool ok =
+        w ? b->LeeLineaW(linea.c_str(), datum, mensaje, sistema) : b->LeeLineaM(linea.c_str(), datum, mensaje, sistema);
+    if (!ok) return nullptr;
+    TBaliza* leida = b.release();
+    lista.Inserta(leida, -1, false);
+    return leida;
 }
