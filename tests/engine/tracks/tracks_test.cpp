@@ -87,7 +87,9 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
         {kDatos + "route.gpx", false, "No trk sections in this file!"},
         {tmp.Path("x.doc"), false, kDesconocido + tmp.Path("x.doc")},
         {tmp.Path("noext"), false, kDesconocido + tmp.Path("noext")},
-        {tmp.Path("x.btrk"), false, "Error opening file: " + tmp.Path("x.btrk")},
+        // The file layer's wording of a missing file depends on the language texts loaded: only the path is
+        // checked.
+        {tmp.Path("x.btrk"), false, tmp.Path("x.btrk")},
     };
     for (const auto& c : kCasos) {
         TTrack t;
@@ -99,7 +101,10 @@ TEST(TrackOpening, ChoosesTheReaderByExtension) {
             EXPECT_STREQ(t.Nombre().c_str(), c.resultado.c_str());
             EXPECT_FALSE(t.Modificado());
         } else {
-            EXPECT_EQ(std::string(error.c_str()), c.resultado);
+            if (c.resultado.front() == '/')
+                EXPECT_NE(std::string(error.c_str()).find(c.resultado), std::string::npos) << error.c_str();
+            else
+                EXPECT_EQ(std::string(error.c_str()), c.resultado);
         }
     }
     // A TRK file goes to the TRK reader: a missing one fails with a reason.
