@@ -12,6 +12,7 @@
 #include "graphics/dib.h"
 #include "model/commands.h"
 #include "model/shell_services.h"
+#include "settings/config.h"
 
 namespace {
 
@@ -485,6 +486,14 @@ bool TElementoGPS::Pregunta_Firma_Editable(bool todo) {
     if (respuesta != TServiciosFachada::kRespuestaSi) return false;
     Cancela_Firma(todo ? kCancelaFirmaTodo : kCancelaFirmaParte);
     return true;
+}
+
+void TElementoGPS::AddSentToFriends(TVectorComandas& primera, TVectorComandas& segunda) {
+    constexpr int kComandoEnviarAmigos = 2626;
+    constexpr int kComandoEnviarAmigosLista = 2631;
+    if (Config().GPRS_Sending_Email.d_str().IsEmpty()) return;
+    primera << kComandoEnviarAmigos;
+    segunda << kComandoEnviarAmigosLista;
 }
 
 void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) const {

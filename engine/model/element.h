@@ -376,6 +376,9 @@ public:
     // Appends the submenu of the file that stores the element (titled with its name without folder):
     // save, rename and delete that file; nothing when the element is stored in no file.
     void Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) const;
+    // Adds the send-to-friends commands (2626 to the first list, 2631 to the second) when a sending
+    // e-mail of the friends service is set; nothing otherwise.
+    static void AddSentToFriends(TVectorComandas& primera, TVectorComandas& segunda);
     // Gives the element a numbered file name from a pattern with "%d" (element_saver.cpp).
     bool SetNewNameAutoNumeric(const char* patron);
 

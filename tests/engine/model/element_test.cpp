@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "model/commands.h"
 #include "model/element_root.h"
+#include "settings/config.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"
 
@@ -346,3 +348,19 @@ TEST(Element, AssignmentCopiesTheHeaderButNoBlocks) {
 }
 
 } // namespace
+
+TEST(Element, SendToFriendsCommandsNeedASendingEmail) {
+    TVectorComandas primera, segunda;
+    Config().GPRS_Sending_Email = "";
+    TElementoGPS::AddSentToFriends(primera, segunda);
+    EXPECT_EQ(0, primera.Count());
+    EXPECT_EQ(0, segunda.Count());
+
+    Config().GPRS_Sending_Email = "me@example.org";
+    TElementoGPS::AddSentToFriends(primera, segunda);
+    Config().GPRS_Sending_Email = "";
+    ASSERT_EQ(1, primera.Count());
+    ASSERT_EQ(1, segunda.Count());
+    EXPECT_EQ(2626, primera[0].comando);
+    EXPECT_EQ(2631, segunda[0].comando);
+}
