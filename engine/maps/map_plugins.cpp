@@ -10,6 +10,7 @@
 #include "base/string_format.h"
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
+#include "maps/map_tiles.h"
 
 namespace {
 
@@ -131,6 +132,20 @@ bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& na
         return false;
     }
     return p->Guarda(dib, name, error, monitor);
+}
+
+std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoRasterTiles(DString&) {
+    return std::make_unique<TRasterFileTilesMultLayer>();
+}
+
+bool TListaMapasPlugIn::AbreRasterTilesXML(TVisorGrandesBitmaps& tiles, const TItemXML& node,
+                                           const TStringNomFitx& name, DString& error) {
+    auto* set = dynamic_cast<TRasterFileTilesMultLayer*>(&tiles);
+    if (!set) {
+        error = kSinTiles;
+        return false;
+    }
+    return set->Lee(node, name, error);
 }
 
 std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorPlugIn(DString&) {

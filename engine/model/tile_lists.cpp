@@ -64,8 +64,9 @@ TManagerTile::TManagerTile(TManagerTileList* lista, const char* nombre) : TEleme
 
 bool TManagerTile::Incre_Extremos(TRectCoord& rect) {
     int columna = 0, fila = 0;
-    if (!lista || !lista->tiling || !lista->tiling->TileDeFichero(Nombre().c_str(), columna, fila)) return false;
-    return lista->tiling->Incrementa_Rect_Geo(lista->tiling->RectTile(columna, fila), rect);
+    TRectIGd tile;
+    if (!lista || !lista->tiling || !lista->tiling->Tile_de_Nombre(Nombre().c_str(), columna, fila, tile)) return false;
+    return lista->tiling->Incrementa_Rect_Geo(tile, rect);
 }
 
 float TManagerTile::GetScaleMPixZooms() const {
@@ -107,9 +108,10 @@ bool TManagerTile::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElem
 
 void TManagerTile::Pinta_Contorno(IDC& dc, const TMatriz3& t, TColorIG color, const char* etiqueta) const {
     int columna = 0, fila = 0;
-    if (!lista || !lista->tiling || !lista->tiling->TileDeFichero(Nombre().c_str(), columna, fila)) return;
+    TRectIGd tile;
+    if (!lista || !lista->tiling || !lista->tiling->Tile_de_Nombre(Nombre().c_str(), columna, fila, tile)) return;
     TPointIG p[5];
-    Esquinas(t, lista->tiling->RectTile(columna, fila), p);
+    Esquinas(t, tile, p);
     TRectIG caja(p[0], p[0]);
     for (int i = 1; i < 4; ++i) {
         caja.left = std::min(caja.left, p[i].x);

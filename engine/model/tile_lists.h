@@ -1,8 +1,8 @@
 // TManagerTileList and TManagerTile: the tile files of a tiled raster map that are present on the
 // device, as children of the map in the data tree, and the drawing of the map's tiling grid and present
 // tiles over the map while the display of map file tiles is on. The map makes its list on first need and
-// reaches it through its paint; the list sees the map's tiling through TDescripcionTiles, which the
-// raster-map subsystem's tiled rasters implement (engine/maps).
+// reaches it through its paint; the list sees the map's tiling through TDescripcionTiles, which the map
+// implements over its tiled raster set (maps/map.h).
 #pragma once
 
 #include <vector>
@@ -32,8 +32,9 @@ public:
     virtual bool HayTile(int n, int columna, int fila) const = 0;
     // The column and row under a position in pixels of level n (they may lie outside the matrix).
     virtual void TileEnPosicion(int n, double x, double y, int& columna, int& fila) const = 0;
-    // The column and row of level 0 a tile file name stands for; false when the name is not a tile.
-    virtual bool TileDeFichero(const char* nombre, int& columna, int& fila) const = 0;
+    // The column, row and rectangle (in pixels of the map image) of the tile a file name stands for, at
+    // the first level whose naming rule reads it; false when the name is not a tile.
+    virtual bool Tile_de_Nombre(const char* nombre, int& columna, int& fila, TRectIGd& rect) const = 0;
     // The rectangle of a tile of level 0 in pixels of the map image.
     virtual TRectIGd RectTile(int columna, int fila) const = 0;
     // The size of the map image in pixels.

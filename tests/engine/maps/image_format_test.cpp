@@ -211,9 +211,15 @@ TEST_F(ImageFormat, RasterMapFormatsSayWhatIsMissing) {
     Spit(P("m.rmap"), "x");
     EXPECT_FALSE(image.Lee(P("m.rmap").c_str(), error));
     EXPECT_NE(std::string(error.c_str()).find(TServiciosMapasRaster::kSinMapasRaster), std::string::npos);
+    // Tiled sets are read, but one too large to be held whole needs the cell cache.
     Spit(P("t.rtile"), "x");
+    error = "";
     EXPECT_FALSE(image.Lee(P("t.rtile").c_str(), error));
-    EXPECT_NE(std::string(error.c_str()).find(TServiciosMapasRaster::kSinTiles), std::string::npos);
+    EXPECT_GT(error.strlen(), 0);
+    Spit(P("big.rtile"), "<t pixelstotx=\"4096\" pixelstoty=\"4096\"><level nlevel=\"0\" filetilex=\"256\" "
+                         "filetiley=\"256\" filename=\"t%03d_%03d.png\"/></t>");
+    EXPECT_FALSE(image.Lee(P("big.rtile").c_str(), error));
+    EXPECT_NE(std::string(error.c_str()).find(TServiciosMapasRaster::kSinCache), std::string::npos) << error.c_str();
     // A loaded image cannot be turned into cells until a cell cache is registered; it keeps its pixels.
     ASSERT_TRUE(image.Lee((kImages + "png/rgb.png").c_str(), error));
     EXPECT_FALSE(image.FragmentaEnCeldas());

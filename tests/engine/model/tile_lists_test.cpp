@@ -34,9 +34,12 @@ public:
         c = int(std::floor(x / nivel.ancho_tile));
         f = int(std::floor(y / nivel.alto_tile));
     }
-    bool TileDeFichero(const char* nombre, int& c, int& f) const override {
+    bool Tile_de_Nombre(const char* nombre, int& c, int& f, TRectIGd& r) const override {
         char resto[8] = {};
-        return std::sscanf(nombre, "%d_%d.%4s", &c, &f, resto) == 3 && std::string(resto) == "png" && HayTile(0, c, f);
+        if (std::sscanf(nombre, "%d_%d.%4s", &c, &f, resto) != 3 || std::string(resto) != "png" || !HayTile(0, c, f))
+            return false;
+        r = RectTile(c, f);
+        return true;
     }
     TRectIGd RectTile(int c, int f) const override {
         TRectIGd r;
