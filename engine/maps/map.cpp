@@ -275,6 +275,11 @@ bool TMapa::Lee_Estilos(DString& error) {
 
 bool TMapa::Lee_Bloque_Capas_Compartido(TFicheroZVK& f, DString& error, const char* pack_iconos,
                                         TMonitorProc* monitor) {
+    // A set this map shares is not read over (the other maps use it) nor deleted by the load: the map
+    // lets it go and loads into a set of its own.
+    TListaCapasCompartidas& lista = Capas_Compartidas();
+    for (int i = 0; capas_ && i < lista.Count(); ++i)
+        if (lista[i] == capas_) Suelta_Capas();
     TCapasPolilineasMain* conjunto = Capas();
     const bool ok = Carga_Capas_Compartidas(Capas_Compartidas(), f, Nombre(), conjunto, error, pack_iconos, monitor);
     // The list may have handed over a set that another map loaded (the map's own was deleted then).

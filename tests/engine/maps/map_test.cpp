@@ -272,6 +272,10 @@ TEST_F(Map, TwoMapsNamingOneLayerFileShareOneSet) {
         TCapasPolilineasMain* s = a->Capas();
         EXPECT_EQ(b.Capas(), s);
         EXPECT_EQ(s->num_referencias, 2);
+        // Loading its block again, a map lets its use of the shared set go before it takes it again.
+        ASSERT_TRUE(LeeContenedor(b, P("b.vmap"), cola));
+        EXPECT_EQ(b.Capas(), s);
+        EXPECT_EQ(s->num_referencias, 2);
         EXPECT_EQ(lista.Count(), antes + 1);
         ASSERT_EQ(s->capas.Count(), 1);
         EXPECT_EQ(s->capas[0]->id, 7);
