@@ -47,11 +47,11 @@ public:
         }
         return r;
     }
-    bool HayTile(int n, int columna, int fila) const override {
+    bool Existe_Tile(int n, int columna, int fila) const override {
         const TRasterFileTiles* l = NivelEn(n);
         return l && l->Existe_Tile(columna, fila);
     }
-    void TileEnPosicion(int n, double x, double y, int& columna, int& fila) const override {
+    void Celda_de_Punto(int n, double x, double y, int& columna, int& fila) const override {
         columna = fila = 0;
         const TRasterFileTiles* l = NivelEn(n);
         if (!l || l->ancho_fichero <= 0 || l->alto_fichero <= 0) return;
@@ -82,7 +82,7 @@ public:
     bool Incrementa_Rect_Geo(const TRectIGd& rect, TRectCoord& geo) const override {
         return mapa.Rect_Pixel_A_Coord(rect, geo);
     }
-    void FicherosPresentes(std::vector<DString>& nombres, TMonitorProc* monitor) const override {
+    void Lista_Ficheros(std::vector<DString>& nombres, TMonitorProc* monitor) const override {
         if (const TRasterFileTilesMultLayer* f = mapa.Fuente_Tiles()) f->Lista_Ficheros(nombres, true, monitor);
     }
 

@@ -161,7 +161,7 @@ void TManagerTileList::Carga_Tiles(TMonitorProc* monitor) {
     TRelojTierra ocupado(monitor == nullptr);
     if (monitor) monitor->texto = IdiomaGPS().menu[kTextoLeyendo].c_str();
     std::vector<DString> nombres;
-    tiling->FicherosPresentes(nombres, monitor);
+    tiling->Lista_Ficheros(nombres, monitor);
     tiles.Vacia();
     for (const DString& n : nombres)
         tiles.Inserta(new TManagerTile(this, n.c_str()));
@@ -200,8 +200,8 @@ void TManagerTileList::Pinta(IDC& dc, const TMatriz3& t, bool rejilla) {
             const vector2D a = inversa.Transform(vector2D(area.left, area.top));
             const vector2D b = inversa.Transform(vector2D(area.right, area.bottom));
             int c1 = 0, f1 = 0, c2 = 0, f2 = 0;
-            tiling->TileEnPosicion(0, a.x, a.y, c1, f1);
-            tiling->TileEnPosicion(0, b.x, b.y, c2, f2);
+            tiling->Celda_de_Punto(0, a.x, a.y, c1, f1);
+            tiling->Celda_de_Punto(0, b.x, b.y, c2, f2);
             if (c1 > c2) std::swap(c1, c2);
             if (f1 > f2) std::swap(f1, f2);
             const long long visibles = (long long)(c2 - c1 + 1) * (long long)(f2 - f1 + 1);
@@ -215,7 +215,7 @@ void TManagerTileList::Pinta(IDC& dc, const TMatriz3& t, bool rejilla) {
             }
             for (int f = f1; f <= f2; f += paso)
                 for (int c = c1; c <= c2; c += paso) {
-                    if (!tiling->HayTile(0, c, f)) continue;
+                    if (!tiling->Existe_Tile(0, c, f)) continue;
                     TRectIGd r = tiling->RectTile(c, f);
                     if (paso > 1) {
                         const TRectIGd ultimo = tiling->RectTile(c + paso - 1, f + paso - 1);

@@ -15,7 +15,8 @@ class IDC;
 class TManagerTileList;
 
 // The tiled-raster description of a map, as the tile list reads it: levels of tile matrices whose tiles
-// are files. Owned by the map; read on the user-interface thread.
+// are files; the operations bear the names of the tiled raster set's that answer them. Owned by the map;
+// read on the user-interface thread.
 class TDescripcionTiles {
 public:
     struct TNivel {
@@ -29,9 +30,9 @@ public:
     // Level n; a level of zero-sized tiles when there is no such level.
     virtual TNivel Nivel(int n) const = 0;
     // Whether the matrix of level n holds the tile.
-    virtual bool HayTile(int n, int columna, int fila) const = 0;
+    virtual bool Existe_Tile(int n, int columna, int fila) const = 0;
     // The column and row under a position in pixels of level n (they may lie outside the matrix).
-    virtual void TileEnPosicion(int n, double x, double y, int& columna, int& fila) const = 0;
+    virtual void Celda_de_Punto(int n, double x, double y, int& columna, int& fila) const = 0;
     // The column, row and rectangle (in pixels of the map image) of the tile a file name stands for, at
     // the first level whose naming rule reads it; false when the name is not a tile.
     virtual bool Tile_de_Nombre(const char* nombre, int& columna, int& fila, TRectIGd& rect) const = 0;
@@ -44,7 +45,7 @@ public:
     virtual bool Incrementa_Rect_Geo(const TRectIGd& rect, TRectCoord& geo) const = 0;
     // The tile files present on the device: the map's level-0 folder, then the same relative folder
     // under each other configured map folder.
-    virtual void FicherosPresentes(std::vector<DString>& nombres, TMonitorProc* monitor) const = 0;
+    virtual void Lista_Ficheros(std::vector<DString>& nombres, TMonitorProc* monitor) const = 0;
 };
 
 // One present tile file, owned by its tile list (its parent).

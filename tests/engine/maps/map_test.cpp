@@ -94,10 +94,10 @@ TEST_F(Map, ATiledMapLoadsItsSetAndMakesItsTileListOnDemand) {
     EXPECT_EQ(t->NumNiveles(), 1);
     EXPECT_EQ(t->Nivel(0).ancho_tile, 256);
     EXPECT_TRUE(t->Nivel(0).matriz);
-    EXPECT_TRUE(t->HayTile(0, 2, 2));
-    EXPECT_FALSE(t->HayTile(0, 3, 2));
+    EXPECT_TRUE(t->Existe_Tile(0, 2, 2));
+    EXPECT_FALSE(t->Existe_Tile(0, 3, 2));
     int c = 0, f = 0;
-    t->TileEnPosicion(0, -10.0, 600.0, c, f);
+    t->Celda_de_Punto(0, -10.0, 600.0, c, f);
     EXPECT_EQ(c, -1);
     EXPECT_EQ(f, 2);
 

@@ -29,14 +29,15 @@ public:
     }
     int NumNiveles() const override { return 1; }
     TNivel Nivel(int n) const override { return n == 0 ? nivel : TNivel{}; }
-    bool HayTile(int, int c, int f) const override { return c >= 0 && f >= 0 && c < columnas && f < filas; }
-    void TileEnPosicion(int, double x, double y, int& c, int& f) const override {
+    bool Existe_Tile(int, int c, int f) const override { return c >= 0 && f >= 0 && c < columnas && f < filas; }
+    void Celda_de_Punto(int, double x, double y, int& c, int& f) const override {
         c = int(std::floor(x / nivel.ancho_tile));
         f = int(std::floor(y / nivel.alto_tile));
     }
     bool Tile_de_Nombre(const char* nombre, int& c, int& f, TRectIGd& r) const override {
         char resto[8] = {};
-        if (std::sscanf(nombre, "%d_%d.%4s", &c, &f, resto) != 3 || std::string(resto) != "png" || !HayTile(0, c, f))
+        if (std::sscanf(nombre, "%d_%d.%4s", &c, &f, resto) != 3 || std::string(resto) != "png" ||
+            !Existe_Tile(0, c, f))
             return false;
         r = RectTile(c, f);
         return true;
@@ -62,7 +63,7 @@ public:
             }
         return true;
     }
-    void FicherosPresentes(std::vector<DString>& nombres, TMonitorProc*) const override {
+    void Lista_Ficheros(std::vector<DString>& nombres, TMonitorProc*) const override {
         ++lecturas;
         for (const std::string& f : ficheros)
             nombres.emplace_back(f.c_str());
