@@ -131,7 +131,7 @@ bool TMapa::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 
 // ---- Contents ----
 
-bool TMapa::Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones) {
+bool TMapa::Carga_Datos(DString& error, bool /*abrir*/, TMonitorProc* /*monitor*/, const char* opciones) {
     if (TieneOpcionImagen(opciones, "/noimage")) return true;
     tiempo_contenidos.Set_Ahora();
     if (texto_tiles.strlen() > 0 && !descripcion_tiles) {
@@ -150,12 +150,11 @@ bool TMapa::Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const
         }
         imagen = std::move(nueva);
     } else if (fichero_bitmap.strlen() > 0 && (!imagen || TieneOpcionImagen(opciones, "/forceReload"))) {
-        TStringNomFitx fichero = fichero_bitmap;
-        fichero.Set_Path_del_Fitx(Nombre());
-        Suelta_Imagen();
-        auto nueva = std::make_unique<TDibIGformat>();
-        if (!nueva->Lee(fichero, error, abrir ? monitor : nullptr, opciones)) return false;
-        imagen = std::move(nueva);
+        // The opening of a plain raster image (its options, slow process and cell preparation) is not
+        // part of the engine yet: say so rather than answer a map without its image.
+        error = kSinImagenRaster;
+        error << fichero_bitmap.nom_fitx_ext();
+        return false;
     }
     if (fichero_vectorial.strlen() > 0) {
         // No vector map reader is part of the engine yet.

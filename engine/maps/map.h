@@ -53,6 +53,8 @@ public:
     // The map's layer-style file and the name looked for when a map has none of its own.
     static constexpr const char* kExtensionEstilos = "qlay";
     static constexpr const char* kEstilosDefecto = "default.qlay";
+    // The answer of a load that would need a plain raster image opened.
+    static constexpr const char* kSinImagenRaster = "Raster images of maps cannot be opened yet: ";
 
     explicit TMapa(TElementoGPS* padre = nullptr);
     ~TMapa() override;
@@ -65,9 +67,9 @@ public:
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
 
     // ---- Contents
-    // Loads the contents of an opened map: a tiled image from its description, else the image of its
-    // bitmap file. options: "/noimage" (nothing loaded), "/forceReload", "/novisible", and the image
-    // reader's options. False with the reason in error.
+    // Loads the contents of an opened map: a tiled image from its description. A map that needs its
+    // plain bitmap file or a vector map opened fails with the reason (those readers are still to come).
+    // options: "/noimage" (nothing loaded), "/forceReload", "/novisible", and the image reader's options.
     virtual bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones);
     // Drops the image in use (destroyed when it is not the image itself).
     void Suelta_Imagen_Uso();

@@ -182,6 +182,11 @@ TEST_F(Map, AMissingOrBrokenDescriptionFailsTheLoad) {
     EXPECT_EQ(roto.Imagen(), nullptr);
     EXPECT_EQ(roto.GetTileList(), nullptr);
 
+    TMapa raster;
+    raster.fichero_bitmap = TStringNomFitx("m.png");
+    EXPECT_FALSE(raster.Carga_Datos(error, true, nullptr, nullptr));
+    EXPECT_EQ(std::string(error.c_str()), std::string(TMapa::kSinImagenRaster) + "m.png");
+
     TMapa vectorial;
     vectorial.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
     EXPECT_FALSE(vectorial.Carga_Datos(error, true, nullptr, nullptr));
