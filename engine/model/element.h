@@ -278,8 +278,10 @@ public:
     virtual void Saca_Hijo_Destr(TElementoGPS* /*hijo*/) {}
     virtual bool Elimina_SubObjeto(int /*indice*/) { return false; }
     virtual TTipoObjetoGPS Tipo_Obj_Hijo() { return OBJ_NINGUNO; }
-    // Bits of the clipboard operations allowed; none.
-    virtual int PuedeCopiarCortarPegarBorrar() { return 0; }
+    // Which clipboard operations (copy, cut, paste, delete) the element allows for a request: each kind of
+    // element answers its own codes for the request and its option (the viewer's object dragging asks
+    // with request 1 and option -1). None by default.
+    virtual int PuedeCopiarCortarPegarBorrar(int /*peticion*/, int /*opcion*/) { return 0; }
     virtual bool PuedePredeterminar() const { return false; }
     virtual void Predeterminar() {}
     virtual bool LeeImagen(bool /*bandera*/, DString& /*error*/, TMonitorProc* /*monitor*/, const char* /*opciones*/) {

@@ -13,6 +13,7 @@
 #include "model/field_values.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "waypoints/waypoint_plugins.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr int kIconoTrack = 3;
 constexpr int kIconoGrabando = 26;
 // Height of a data-tree row that shows a summary line under the name.
 constexpr float kAltoFilaResumen = 2.6f;
+// The clipboard operation bits are 1 copy and 2 cut; a track whose points may change allows a cut when
+// asked for one.
+constexpr int kPeticionCortar = 2;
 // Latitude words at or above this are no position (the unset marker and its neighbours).
 constexpr int32_t kLatitudSinPosicion = 0x7FFFFFF0;
 // Initial values of the seven categories (the activity's comes from the settings).
@@ -172,6 +176,11 @@ bool TTrack::Aceptas_Drag(TElementoGPS* elemento, bool copia) {
     return tipo == 0 || tipo == 2 || tipo == 3 || tipo == 17 || tipo == 36 || tipo == 51;
 }
 
+int TTrack::PuedeCopiarCortarPegarBorrar(int peticion, int /*opcion*/) {
+    if (!Editable()) return 1;
+    return peticion == kPeticionCortar && !SaveProhibido() ? kPeticionCortar : 0;
+}
+
 const TPuntoCoord* TTrack::CoordPtr(int64_t indice) {
     if (indice == -1) {
         for (const TPuntVol& p : puntos_)
@@ -233,8 +242,10 @@ TDibIG* TTrack::GetIcon(int& indice, TStringNomFitx& fichero) {
 
 bool TTrack::NombreElemNatural() const {
     const TStringNomFitx& f = Nombre();
-    // Plug-in formats join here when the map subsystem registers them.
-    return !(f.es_extension("DGN") || f.es_extension("DXF") || f.es_extension("SHP"));
+    if (f.es_extension("DGN") || f.es_extension("DXF") || f.es_extension("SHP")) return false;
+    // A file a format plug-in reads is named by what the plug-in gives, not by the file.
+    TLectorPlugInBalizas* plugins = LectorPlugInBalizas();
+    return plugins == nullptr || !plugins->AceptaFichero(f);
 }
 
 bool TTrack::RequierePreguntarProy(const TStringNomFitx& f) const {

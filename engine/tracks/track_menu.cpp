@@ -2,6 +2,9 @@
 // for it, in which order and in which submenus. Built on the user-interface thread when the menu opens;
 // the viewer's command handler carries the commands out.
 
+#include <atomic>
+#include <cstring>
+
 #include "base/program_language.h"
 #include "model/attachments.h"
 #include "model/commands.h"
@@ -52,6 +55,12 @@ enum : int {
     kSubmenuArchivo = 3062,
     kSubmenuEdicion = 3065,
 };
+
+// The option of the extra menu that asks for the share commands.
+constexpr const char* kOpcionCompartir = "+share";
+
+// Set by the track upload code at start; read whenever a menu is built.
+std::atomic<TTrack::TComandasCompartir> g_comandas_compartir{nullptr};
 
 // Language texts: {H n} and the DezorOZI section.
 constexpr int kTextoArchivo = 2;    // Menu
@@ -170,7 +179,7 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
         comandas << kCmdEnLista;
     }
     comandas << kSeparador;
-    // The share commands come from the upload services once they register them.
+    if (!sin_guardar) Anyade_Comandas_Compartir(comandas, comandas, true);
     comandas << kSeparador;
     if (en_lista) {
         Menu_Ordenar(comandas);
@@ -178,4 +187,21 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     }
     if (!grabando) comandas << kCmdCerrar;
     return true;
+}
+
+bool TTrack::SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const {
+    if (opciones == nullptr || std::strstr(opciones, kOpcionCompartir) == nullptr)
+        return TTrackRutaBase::SetMenuRaro(comandas, menu, opciones, flag);
+    const int antes = comandas.Count();
+    Anyade_Comandas_Compartir(comandas, comandas, true);
+    return comandas.Count() > antes;
+}
+
+void TTrack::SetComandasCompartir(TComandasCompartir funcion) {
+    g_comandas_compartir.store(funcion);
+}
+
+bool TTrack::Anyade_Comandas_Compartir(TVectorComandas& principal, TVectorComandas& segunda, bool submenu) const {
+    const TComandasCompartir funcion = g_comandas_compartir.load();
+    return funcion != nullptr && funcion(*this, principal, segunda, submenu);
 }

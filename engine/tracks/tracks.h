@@ -291,6 +291,9 @@ public:
     // PLT and CMP files are saved as TRK files of the same name.
     TStringNomFitx Get_Nom_Guardar_Como() const override;
     bool Aceptas_Drag(TElementoGPS* elemento, bool copia) override;
+    // 1 when the track's point list is not editable; else 2 for request 2 unless saving is forbidden;
+    // 0 otherwise.
+    int PuedeCopiarCortarPegarBorrar(int peticion, int opcion) override;
     // Every change calls for a recalculation.
     void TeModifique(TeModifiqueParam param) override {
         TTrackRutaBase::TeModifique(param);
@@ -804,6 +807,19 @@ public:
 
     // The context menu (track_menu.cpp): indice is the point under the pointer, -1 none.
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int indice) override;
+    // "+share" in the options adds the share submenus; other options get the element's extra menu.
+    bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const override;
+
+    // Sharing with web track providers. The share commands come from the track upload code, which fills
+    // this hook when the engine starts (the tracks do not link the online services it needs): it adds the
+    // commands to the main list, or with the submenu flag the upload and provider submenus into it
+    // (without the flag the provider commands go to the second list), and answers whether a provider list
+    // was found. Unset: no share commands. Any thread may build a menu once it is set.
+    using TComandasCompartir = bool (*)(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda,
+                                        bool submenu);
+    static void SetComandasCompartir(TComandasCompartir funcion);
+    // The share commands through the hook; false without it.
+    bool Anyade_Comandas_Compartir(TVectorComandas& principal, TVectorComandas& segunda, bool submenu) const;
 
     // Legs between marks (track_legs.cpp): leg L runs from mark L's point to mark L + 1's (the last
     // active point for the last mark).

@@ -74,7 +74,7 @@ public:
     void Obten_Campos_Props(TCampos& campos) override;
     int Campo_Global_Editable(TEnumCampo campo) const override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
-    int PuedeCopiarCortarPegarBorrar() override { return 1; }
+    int PuedeCopiarCortarPegarBorrar(int /*peticion*/, int /*opcion*/) override { return 1; }
     bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
@@ -140,7 +140,7 @@ public:
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     TElementoGPS* Busca_Elemento_GPS_nom(const TStringNomFitx& fichero) override;
     bool Modificado() const override;
-    int PuedeCopiarCortarPegarBorrar() override { return 1; }
+    int PuedeCopiarCortarPegarBorrar(int /*peticion*/, int /*opcion*/) override { return 1; }
     bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;

@@ -600,8 +600,8 @@ void TBaliza::VectorQ_ReAllocked() {
     if (forma_) forma_->SetPadre(this);
 }
 
-int TBaliza::PuedeCopiarCortarPegarBorrar() {
-    return TElementoGPS::PuedeCopiarCortarPegarBorrar() != 0 ? 3 : 0;
+int TBaliza::PuedeCopiarCortarPegarBorrar(int peticion, int opcion) {
+    return TElementoGPS::PuedeCopiarCortarPegarBorrar(peticion, opcion) != 0 ? 3 : 0;
 }
 
 void TBaliza::Predeterminar() {

@@ -217,7 +217,7 @@ public:
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
     void VectorQ_ReAllocked() override;
-    int PuedeCopiarCortarPegarBorrar() override;
+    int PuedeCopiarCortarPegarBorrar(int peticion, int opcion) override;
     int Dragable(int, int) const override { return 15; }
     bool PuedePredeterminar() const override { return true; }
     void Predeterminar() override;

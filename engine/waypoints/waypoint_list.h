@@ -186,7 +186,7 @@ public:
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     void TeModifique(TeModifiqueParam param) override;
     bool Modificado() const override;
-    int PuedeCopiarCortarPegarBorrar() override { return editable_ ? 3 : 1; }
+    int PuedeCopiarCortarPegarBorrar(int /*peticion*/, int /*opcion*/) override { return editable_ ? 3 : 1; }
     bool Aceptas_Drag(TElementoGPS* elemento, bool bandera) override;
     int Dragable(int, int) const override { return 15; }
     bool Siguientes_Info(DString&, bool&, bool&) override { return false; }

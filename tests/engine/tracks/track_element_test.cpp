@@ -3,6 +3,7 @@
 // values of one point as the point property page shows and edits them.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/tracks/track_point_fixture.h"
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
+#include "waypoints/waypoint_plugins.h"
 
 namespace {
 
@@ -489,6 +491,79 @@ TEST(TrackElement, TheListingLeavesOutTracksWhoseCategoryFailsTheFilter) {
         EXPECT_EQ(t.Visible_Modificable(), caso.visible) << caso.dificultad;
     }
     c.Filtro_Categoria_Dificultad = antes;
+}
+
+// A track whose point list is not editable (a track of a read-only list, as some loaders make it).
+class TTrackNoEditable : public TTrack {
+public:
+    TTrackNoEditable() { editable_ = false; }
+};
+
+TEST(TrackElement, ClipboardAnswersFollowEditingAndForbiddenSaving) {
+    const struct {
+        const char* caso;
+        bool editable;
+        bool sin_guardar;
+        int peticion;
+        int opcion;
+        int respuesta;
+    } kCasos[] = {
+        {"editable, cut", true, false, 2, -1, 2},
+        {"editable, cut, any option", true, false, 2, 7, 2},
+        {"editable, drag request", true, false, 1, -1, 0},
+        {"editable, other request", true, false, 3, -1, 0},
+        {"editable, no request", true, false, 0, 0, 0},
+        {"editable, saving forbidden", true, true, 2, -1, 0},
+        {"not editable, cut", false, false, 2, -1, 1},
+        {"not editable, drag request", false, false, 1, -1, 1},
+        {"not editable, saving forbidden", false, true, 2, -1, 1},
+    };
+    for (const auto& c : kCasos) {
+        std::unique_ptr<TTrack> t = c.editable ? std::make_unique<TTrack>() : std::make_unique<TTrackNoEditable>();
+        Llena(*t, 3);
+        t->SetSaveProhibido(c.sin_guardar);
+        TElementoGPS& e = *t;
+        EXPECT_EQ(e.PuedeCopiarCortarPegarBorrar(c.peticion, c.opcion), c.respuesta) << c.caso;
+    }
+}
+
+// A plug-in list that reads waypoint files of one extension.
+class TPlugInsPrueba : public TLectorPlugInBalizas {
+public:
+    bool AceptaFichero(const TStringNomFitx& fichero) override { return fichero.es_extension("xyz"); }
+    bool Lee_Wpts(const TStringNomFitx&, TPeticionDatosPlugIn&, DString&, DString& error) override {
+        error = "not used";
+        return false;
+    }
+};
+
+// Puts a plug-in list in place for one test and restores the one registered before.
+class TConPlugIns {
+public:
+    explicit TConPlugIns(TLectorPlugInBalizas* lector) : antes_(LectorPlugInBalizas()) {
+        SetLectorPlugInBalizas(lector);
+    }
+    ~TConPlugIns() { SetLectorPlugInBalizas(antes_); }
+
+private:
+    TLectorPlugInBalizas* antes_;
+};
+
+TEST(TrackElement, FilesOfAPlugInFormatHaveNoNaturalName) {
+    const struct {
+        const char* fichero;
+        bool con_plugins;
+        bool natural;
+    } kCasos[] = {{"/d/a.xyz", true, false},   {"/d/a.XYZ", true, false}, {"/d/a.trk", true, true},
+                  {"/d/a.dxf", true, false},   {"/d/a.xyz", false, true}, {"/d/a", true, true},
+                  {"/d/a.xyz.gpx", true, true}};
+    TPlugInsPrueba plugins;
+    for (const auto& c : kCasos) {
+        TConPlugIns registro(c.con_plugins ? &plugins : nullptr);
+        TTrack t;
+        t.SetNombre(TStringNomFitx(c.fichero));
+        EXPECT_EQ(t.NombreElemNatural(), c.natural) << c.fichero << (c.con_plugins ? " with" : " without");
+    }
 }
 
 } // namespace

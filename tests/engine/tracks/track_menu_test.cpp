@@ -155,4 +155,75 @@ TEST(TrackMenu, APointWithOneAttachedFileGivesTheDefaultOpenCommand) {
     EXPECT_FALSE(menu[2].marcado) << "one default entry in a list";
 }
 
+// What the share hook was asked, and the command it adds (780, as the upload code adds per provider).
+struct TLlamadaCompartir {
+    const TTrack* track;
+    bool misma_lista;
+    bool submenu;
+};
+std::vector<TLlamadaCompartir> g_llamadas;
+
+bool CompartirPrueba(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda, bool submenu) {
+    g_llamadas.push_back({&track, &principal == &segunda, submenu});
+    principal.Anyade_Comanda(780, false, "Provider", nullptr, "/provider=p /formats=gpx| /providerName=P@");
+    return true;
+}
+
+// Registers the test's share hook for one test and clears it afterwards.
+class TConCompartir {
+public:
+    TConCompartir() {
+        g_llamadas.clear();
+        TTrack::SetComandasCompartir(CompartirPrueba);
+    }
+    ~TConCompartir() { TTrack::SetComandasCompartir(nullptr); }
+};
+
+TEST(TrackMenu, TheShareOptionAddsTheShareCommandsThroughTheUploadHook) {
+    TTrack t;
+    Llena(t, 3);
+    TVectorComandas sin_hook;
+    EXPECT_FALSE(t.SetMenuRaro(sin_hook, "Share", "+share", false)) << "no upload code: nothing to add";
+    EXPECT_TRUE(sin_hook.Vacio());
+
+    TConCompartir hook;
+    TVectorComandas menu;
+    menu << 10;
+    EXPECT_TRUE(t.SetMenuRaro(menu, "Share", "/x +share", false));
+    EXPECT_EQ(Lista(menu), (std::vector<int>{10, 780}));
+    EXPECT_EQ(menu[1].datos, "/provider=p /formats=gpx| /providerName=P@");
+    ASSERT_EQ(g_llamadas.size(), 1u);
+    EXPECT_EQ(g_llamadas[0].track, &t);
+    EXPECT_TRUE(g_llamadas[0].submenu) << "the share submenus";
+
+    // Other options are the element's: the hook is not asked.
+    TVectorComandas otro;
+    t.SetMenuRaro(otro, "Menu", "+sortby", false);
+    t.SetMenuRaro(otro, "Menu", nullptr, false);
+    EXPECT_EQ(g_llamadas.size(), 1u);
+}
+
+TEST(TrackMenu, TheFullMenuHoldsTheShareCommandsUnlessSavingIsForbidden) {
+    TConCompartir hook;
+    TTrack t;
+    Llena(t, 3);
+    TVectorComandas menu;
+    t.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), -1);
+    EXPECT_EQ(Lista(menu), (std::vector<int>{kPop + 3062, 10, 751, 10, 10, kPop + 3065, 10, 762, 760, 10, kPop, 755,
+                                             kPop, 761, 10, 780, 10, 853}));
+    ASSERT_EQ(g_llamadas.size(), 1u);
+    EXPECT_TRUE(g_llamadas[0].submenu);
+
+    TTrack bloqueado;
+    Llena(bloqueado, 3);
+    bloqueado.SetSaveProhibido(true);
+    TVectorComandas sin_compartir;
+    bloqueado.SetMenuPopup(sin_compartir, EFlagsContextMenuElemGPS(0), -1);
+    EXPECT_EQ(g_llamadas.size(), 1u) << "saving forbidden: no share commands";
+    // The short menus never share.
+    TVectorComandas corto;
+    t.SetMenuPopup(corto, EFlagsContextMenuElemGPS(0x200), -1);
+    EXPECT_EQ(g_llamadas.size(), 1u);
+}
+
 } // namespace
