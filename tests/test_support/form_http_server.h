@@ -50,6 +50,11 @@ public:
     bool Ok() const { return port != 0; }
     std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
     std::string Url(const std::string& path) const { return Base() + path; }
+    // Serves body at path (replacing a document given before).
+    void Documento(const std::string& path, const std::string& body) {
+        std::lock_guard<std::mutex> l(lock);
+        docs[path] = body;
+    }
     // The path (without query) answers this status with a short body.
     void Estado(const std::string& path, int status) {
         std::lock_guard<std::mutex> l(lock);
@@ -117,6 +122,7 @@ private:
         }
         if (corta) return;
         std::string head, body;
+        std::unique_lock<std::mutex> l(lock);
         auto it = docs.find(ruta);
         if (estado) {
             head = "HTTP/1.1 " + std::to_string(estado) + " Status\r\n";
@@ -131,6 +137,7 @@ private:
             head = "HTTP/1.1 404 Not Found\r\n";
             body = "not here";
         }
+        l.unlock();
         head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
         SendAll(c, head + body);
     }
