@@ -518,3 +518,20 @@ TEST_F(Subida, LoginIdsAreNeverSentOverPlainHttp) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(Subida, OtherFormatsAreWrittenFromTheCopy) {
+    ASSERT_TRUE(Comparte_Track(servicios, &track, "/provider=abc /formats=xyz|kml| /providerName=Abc@"));
+    const std::string enviado = Fichero_Enviado();
+    EXPECT_NE(enviado.find("<kml"), std::string::npos) << enviado.substr(0, 200);
+    EXPECT_TRUE(servicios.mensajes.empty());
+}
+
+TEST_F(Subida, NoWritableFormatIsReported) {
+    EXPECT_FALSE(Comparte_Track(servicios, &track, "/provider=abc /formats=xyz|qqq| /providerName=Abc@"));
+    EXPECT_EQ(servicios.mensajes.size(), 1u);
+    EXPECT_TRUE(servidor.Peticiones().empty());
+}
+
+} // namespace
