@@ -6,8 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
-#include <thread>
 #include <map>
 #include <memory>
 #include <string>
@@ -242,12 +243,36 @@ protected:
         SetCarpetaProveedoresTrack(nullptr);
         SetBaseUrlOrvanWeb(nullptr);
     }
-    // Waits until the download thread has nothing left.
-    void Espera() {
-        for (int i = 0; i < 400; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            if (!hilo.Descargando() && i > 20) return;
-        }
+    // Waits (at most 20 s) until the jobs queued so far, and those their completions queue, are done: the
+    // thread takes jobs in queue order, so a marker queued now runs after the list request, and a second
+    // marker that the first one queues runs after the icons that the list's completion queued.
+    void Espera(const std::string& url) {
+        struct Marca {
+            std::mutex m;
+            std::condition_variable cv;
+            bool hecho = false;
+            TThreadFileDownload* hilo;
+            std::string url;
+        } marca;
+        marca.hilo = &hilo;
+        marca.url = url;
+        auto segunda = [](void* u, TDownloadData&, const char*, bool) {
+            auto* k = static_cast<Marca*>(u);
+            std::lock_guard<std::mutex> l(k->m);
+            k->hecho = true;
+            k->cv.notify_all();
+        };
+        static TDibIGurl::TFuncEndDownload s_segunda = segunda;
+        auto primera = [](void* u, TDownloadData&, const char*, bool) {
+            auto* k = static_cast<Marca*>(u);
+            k->hilo->DownLoadFile(TStringNomFitx(), k->url.c_str(), "", s_segunda, k);
+        };
+        hilo.DownLoadFile(TStringNomFitx(), url.c_str(), "", primera, &marca);
+        std::unique_lock<std::mutex> l(marca.m);
+        const bool ok = marca.cv.wait_for(l, std::chrono::seconds(20), [&] { return marca.hecho; });
+        l.unlock();
+        if (!ok) hilo.Cancel(&marca); // no completion may reach the marker once it is gone
+        ASSERT_TRUE(ok);
     }
     TThreadFileDownload hilo; // the tests' own download thread
 };
@@ -269,7 +294,7 @@ TEST_F(Proveedores, ListIsStoredAndIconsFetched) {
     ASSERT_GT(icono.strlen(), 0);
     if (fs::exists(icono.c_str())) fs::remove(icono.c_str());
     Actualiza_Proveedores_Track(&hilo);
-    Espera();
+    Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), lista);
     auto pet = servidor.Peticiones();
     ASSERT_FALSE(pet.empty());
@@ -289,15 +314,15 @@ TEST_F(Proveedores, BadAnswersKeepTheOldList) {
         std::map<std::string, std::string>{{"/sharetrack/providers.php", "<html>not json</html>"}});
     SetBaseUrlOrvanWeb(servidor.Base().c_str());
     Actualiza_Proveedores_Track(&hilo);
-    Espera();
+    Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
     servidor.Estado("/sharetrack/providers.php", 500);
     Actualiza_Proveedores_Track(&hilo);
-    Espera();
+    Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
     servidor.Corta("/sharetrack/providers.php");
     Actualiza_Proveedores_Track(&hilo);
-    Espera();
+    Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
     EXPECT_FALSE(fs::exists(P("ptp.dat.new")));
 }
