@@ -69,10 +69,11 @@ bool FicheroHex(const TStringNomFitx& fichero, bool comprime, std::string& out, 
     return true;
 }
 
-// The whole-track field query of the document: SI numbers, category codes as numbers.
-TValCampo Campo(TTrack& track, int campo) {
+// The whole-track field query of the document (SI numbers); with codes, a category set's text gives its
+// codes as numbers.
+TValCampo Campo(TTrack& track, int campo, bool codigos = false) {
     TValCampo v;
-    const TParamsRetValCampo params(true, false, 0, 1, 0);
+    const TParamsRetValCampo params(true, false, codigos ? 1 : 0, 1, 0);
     // A field that fails to compute is sent empty rather than stopping the upload.
     try {
         track.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, params);
@@ -107,7 +108,7 @@ TJsonItem* General(TTrack& track, const TStringNomFitx& fichero_track) {
         g->AddNumberToObject(kCategorias[i], Campo(track, 401 + i).valor);
     // "terrain": the codes of field 407's text, split at ",".
     TJsonItem* terreno = TJsonItem::CreateArray();
-    std::string t = Campo(track, 407).texto.c_str();
+    std::string t = Campo(track, 407, true).texto.c_str();
     size_t inicio = 0;
     while (inicio <= t.size()) {
         size_t coma = t.find(',', inicio);

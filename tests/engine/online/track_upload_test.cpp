@@ -176,6 +176,16 @@ TEST_F(Documento, UntimedTrackHasANullDate) {
     EXPECT_NE(t->GetObjectItem("datetime")->GetObjectItem(TTrack::Clave_Campo(TEnumCampo(110))), nullptr);
 }
 
+TEST_F(Documento, TerrainCarriesTheCategoryCodes) {
+    for (TCategoriaTrack& c : track.categorias)
+        if (c.campo == 407) c.Asigna(407, (1 << 3) | (1 << 5), false);
+    TJsonItem raiz;
+    ASSERT_TRUE(Genera("", nullptr, raiz));
+    std::string terreno;
+    raiz.GetObjectItem("Track")->GetObjectItem("general")->GetObjectItem("terrain")->Print(terreno);
+    EXPECT_EQ(terreno, "[3,5]");
+}
+
 TEST_F(Documento, LoginIdsOnlyForTheWebAccount) {
     CuentaFalsa cuenta;
     struct Caso {
