@@ -17,6 +17,7 @@ struct TDownloadData {
     DString url;         // the address fetched
     TStringNomFitx file; // where it was stored
     DString contentType; // the server's Content-Type, empty when unknown
+    DString respuesta;   // the answer's body, for a job without a file (kept as text)
 };
 
 // The main thread makes, refreshes and destroys the image; the download thread runs the completion.

@@ -217,7 +217,9 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
             TFitxUtils::Delete_File(temporal);
         }
     } else {
-        error = "No file to download into";
+        // No target file: the answer is kept as text in the job's record.
+        TClienteHttp cliente("", "", 0);
+        ok = cliente.Get(job.datos.url.c_str(), job.datos.respuesta, &error, &monitor);
     }
     TDibIGurl::TFuncEndDownload fin = nullptr;
     void* usuario = nullptr;

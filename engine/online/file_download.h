@@ -42,7 +42,8 @@ public:
     static void Init();
     static void DeleteGlobals();
 
-    // Queues the download of url into file; fin(user, record, error, ok) reports it on the thread.
+    // Queues the download of url into file (an empty name: the answer is kept as text in the record's
+    // respuesta); fin(user, record, error, ok) reports it on the thread.
     void DownLoadFile(const TStringNomFitx& file, const char* url, const char* userText,
                       TDibIGurl::TFuncEndDownload fin, void* user, const char* options = nullptr);
     // Drops the queued jobs of user and silences its running one; returns once no completion for user

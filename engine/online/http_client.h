@@ -1,6 +1,9 @@
-// TClienteHttp: the engine's HTTP client. For now it carries the download of a document into a local
-// file that the buffered files' "http://" back end needs; the online services build on it.
+// TClienteHttp: the engine's HTTP client: the download of a document into a local file (the buffered
+// files' "http://" back end, the download thread), a GET into memory and the multipart upload of a file
+// (the track upload).
 #pragma once
+
+#include <string>
 
 #include "base/dstring.h"
 
@@ -22,6 +25,20 @@ public:
     // contentType, when given, receives the answer's Content-Type.
     bool DownloadToFile(const char* url, const char* file, DString* error, TMonitorProc* monitor,
                         DString* contentType = nullptr);
+
+    // Fetches url with a plain GET into response. True only for a success status with the whole body.
+    bool Get(const char* url, DString& response, DString* error, TMonitorProc* monitor);
+
+    // The boundary of the multipart uploads.
+    static constexpr const char* kFrontera = "MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA";
+    // Posts a multipart/form-data request to url: the name=value pairs of parameters (joined by "&"),
+    // then the content of file as the part named fieldName, its file name the file's name. The answer's
+    // body goes into response. False with the reason in error on failure or stop.
+    bool UploadFile(const char* url, const char* file, const char* parameters, const char* fieldName, DString& response,
+                    DString* error, TMonitorProc* monitor);
+    // The text sent before the file and the one after it (exposed for the tests).
+    static std::string Preambulo_Multipart(const char* file, const char* parameters, const char* fieldName);
+    static std::string Cierre_Multipart();
 
     // Replaces the two formats of the progress text: "%d Kb transferred" (one %d: kilobytes) and
     // "%s %s of %s %s transferred" (four %s: done size, unit, total size, unit). The texts are copied;

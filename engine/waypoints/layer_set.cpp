@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
 
 #include "base/program_language.h"
 #include "graphics/symbol_cache.h"
@@ -258,4 +260,32 @@ void TCapasPolilineasMain::Set_Carpeta_Imagenes(const char* carpeta) {
 bool TCapasPolilineasMain::Usa_Transparencia() {
     if (transparencia < 0) transparencia = TCapasPolilineas::Usa_Transparencia() ? 1 : 0;
     return transparencia != 0;
+}
+
+// ---- The engine-wide set
+
+namespace {
+
+std::mutex g_global_lock;
+std::unique_ptr<TCapasPolilineasGlobal> g_global;
+
+} // namespace
+
+TCapasPolilineasGlobal& TCapasPolilineasGlobal::Instancia() {
+    std::lock_guard<std::mutex> guard(g_global_lock);
+    if (!g_global) g_global = std::make_unique<TCapasPolilineasGlobal>();
+    return *g_global;
+}
+
+bool TCapasPolilineasGlobal::Existe() {
+    std::lock_guard<std::mutex> guard(g_global_lock);
+    return g_global != nullptr;
+}
+
+void TCapasPolilineasGlobal::Destruye() {
+    std::unique_ptr<TCapasPolilineasGlobal> borrar;
+    {
+        std::lock_guard<std::mutex> guard(g_global_lock);
+        borrar = std::move(g_global);
+    }
 }

@@ -142,10 +142,19 @@ public:
     int8_t transparencia = -1; // Usa_Transparencia's answer; -1 not yet computed
 };
 
-// The one engine-wide set (no operation of the layers uses it).
+// The one engine-wide set (no operation of the layers uses it). It is made on the first Instancia of
+// the engine library's life and destroyed by Destruye, which the engine interface calls when it is
+// destroyed; a later Instancia makes a fresh one. Any thread.
 class TCapasPolilineasGlobal : public TCapasPolilineas {
 public:
     TCapasPolilineasGlobal() : TCapasPolilineas(nullptr, 0) {}
     uint8_t bandera1 = 0;
     uint8_t bandera2 = 0;
+
+    // The instance, made when there is none.
+    static TCapasPolilineasGlobal& Instancia();
+    // Whether the instance exists now.
+    static bool Existe();
+    // Destroys the instance (nothing when there is none).
+    static void Destruye();
 };

@@ -639,6 +639,7 @@ bool TCapaPolilineas::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
         break;
     case kCampoColorRelleno:
         e.color_relleno = TColorIG(ColorDeNumero(v));
+        Rehace_Brocha();
         break;
     case kCampoVisible:
         PonFlag(kFlagVisible, (int64_t(v) & 1) != 0);
@@ -662,6 +663,7 @@ bool TCapaPolilineas::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
         break;
     case kCampoEstiloRelleno:
         e.estilo_relleno = int8_t(v);
+        Rehace_Brocha();
         break;
     case kCampoEstiloLinea:
         e.estilo_linea = int16_t(v);
@@ -726,6 +728,31 @@ bool TCapaPolilineas::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, con
     dc.SetBrush(estilo_dia.color_relleno);
     dc.Polyline(puntos, 2, nullptr, ancho, false);
     return true;
+}
+
+void TCapaPolilineas::Rehace_Brocha() {
+    if (!brocha_cache.prepared) return;
+    const TEstiloPolilinea& e = Estilo_Actual();
+    brocha_cache.Set(e.color_relleno, e.estilo_relleno);
+    brocha_cache.Prepare();
+}
+
+TBrushIG& TCapaPolilineas::Brocha() {
+    const TEstiloPolilinea& e = Estilo_Actual();
+    if (!brocha_cache.prepared) brocha_cache.Set(e.color_relleno, e.estilo_relleno);
+    brocha_cache.Prepare();
+    return brocha_cache;
+}
+
+TPenIG& TCapaPolilineas::Pluma() {
+    const TEstiloPolilinea& e = Estilo_Actual();
+    // A pen of another style (an edit of colour, width or pattern, or the other style of night vision)
+    // is made again rather than drawn stale.
+    if (!pluma_cache.prepared || pluma_cache.color.col != e.color_linea.col || pluma_cache.width != e.ancho_pixels ||
+        pluma_cache.style != e.estilo_linea)
+        pluma_cache.Set(e.color_linea, e.ancho_pixels, e.estilo_linea);
+    pluma_cache.Prepare();
+    return pluma_cache;
 }
 
 int TCapaPolilineas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {

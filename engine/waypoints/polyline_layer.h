@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/dstring.h"
+#include "graphics/gdi_objects.h"
 #include "model/element.h"
 #include "model/polyline.h"
 
@@ -172,8 +173,20 @@ public:
     float altitud = 0.0f;
     uint8_t habilitada = 1; // a disabled layer is never visible
     int16_t valor_1128 = 11;
+    // The drawing code's fill brush and line pen, made from the current style when first asked for and
+    // kept (also across a switch of night vision, until a style edit or a different style asks for new
+    // ones). A move leaves them behind: the new place makes its own.
+    TBrushIG brocha_cache;
+    TPenIG pluma_cache;
+
+    // The cached brush of the current style's fill colour and fill style, its device brush made.
+    TBrushIG& Brocha();
+    // The cached pen of the current style's line colour, pen width and line style, its device pen made.
+    TPenIG& Pluma();
 
 private:
+    // Rebuilds a cached brush that holds a device brush from the current style (fill edits).
+    void Rehace_Brocha();
     void Visible_Modificado() override;
     // Nombre_Visible as a text that lives as long as the layer's name or the language texts.
     const char* Texto_Visible() const;

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
 #include <string>
 
 #include "base/progress_monitor.h"
+#include "test_support/form_http_server.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 
@@ -64,6 +67,80 @@ TEST(HttpClient, TransferTextsAreCopiedAndChecked) {
     EXPECT_FALSE(TClienteHttp::Pon_Textos_Transferencia("%d Kb", "%s %s of %s %s %s"));
     EXPECT_STREQ(TClienteHttp::TextoTransferencia(2048, 0).c_str(), "2 Kb recibidos");
     ASSERT_TRUE(TClienteHttp::Pon_Textos_Transferencia("%d Kb transferred", "%s %s of %s %s transferred"));
+}
+
+} // namespace
+
+namespace {
+
+TEST(HttpClient, GetKeepsTheAnswerAsText) {
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/a.json", "{\"x\":1}"}});
+    ASSERT_TRUE(server.Ok());
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    ASSERT_TRUE(client.Get(server.Url("/a.json").c_str(), answer, &error, nullptr)) << error.c_str();
+    EXPECT_STREQ(answer.c_str(), "{\"x\":1}");
+    EXPECT_FALSE(client.Get(server.Url("/none").c_str(), answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
+}
+
+TEST(HttpClient, UploadSendsTheMultipartLayout) {
+    test_support::FormHttpServer server({});
+    ASSERT_TRUE(server.Ok());
+    test_support::TempFolder folder;
+    std::string file = folder.Path("doc 1.json");
+    std::string content(5000, 'q');
+    content += std::string("\0\xff", 2);
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fwrite(content.data(), 1, content.size(), f);
+        std::fclose(f);
+    }
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    TMonitorProc monitor;
+    ASSERT_TRUE(client.UploadFile(server.Url("/up.php").c_str(), file.c_str(), " a=1=2 & &b=\"x&y\"", "nom_fitxer",
+                                  answer, &error, &monitor))
+        << error.c_str();
+    EXPECT_STREQ(answer.c_str(), "OK");
+    auto p = server.Peticiones();
+    ASSERT_EQ(p.size(), 1u);
+    EXPECT_EQ(p[0].metodo, "POST");
+    EXPECT_NE(p[0].cabeceras.find("Content-Type: multipart/form-data; boundary=MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA"),
+              std::string::npos);
+    const std::string b = "--MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA";
+    // A pair with two "=" sends only the text between them; quotes keep an "&" inside a pair.
+    const std::string esperado = "\r\n" + b + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\n1\r\n" + b +
+                                 "\r\nContent-Disposition: form-data; name=\"b\"\r\n\r\n\"x&y\"\r\n" + b +
+                                 "\r\nContent-Disposition: form-data; name=\"nom_fitxer\"; filename=\"doc 1.json\"\r\n"
+                                 "Content-Type: application/octet-stream\r\n\r\n" +
+                                 content + "\r\n" + b + "--\r\n";
+    EXPECT_EQ(p[0].cuerpo, esperado);
+}
+
+TEST(HttpClient, UploadFailuresAreReported) {
+    test_support::FormHttpServer server({});
+    ASSERT_TRUE(server.Ok());
+    server.Estado("/err", 500);
+    server.Corta("/drop");
+    test_support::TempFolder folder;
+    std::string file = folder.Path("f.bin");
+    {
+        FILE* f = std::fopen(file.c_str(), "wb");
+        std::fputs("data", f);
+        std::fclose(f);
+    }
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    EXPECT_FALSE(client.UploadFile(server.Url("/err").c_str(), file.c_str(), "", "f", answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
+    error = "";
+    EXPECT_FALSE(client.UploadFile(server.Url("/drop").c_str(), file.c_str(), "", "f", answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
+    error = "";
+    EXPECT_FALSE(
+        client.UploadFile(server.Url("/ok").c_str(), folder.Path("missing").c_str(), "", "f", answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
 }
 
 } // namespace

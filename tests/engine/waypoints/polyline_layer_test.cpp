@@ -410,3 +410,57 @@ TEST(LayerSet, SearchAndChildrenReachTheSubLayers) {
 }
 
 } // namespace
+
+TEST(PolylineLayer, FillEditsRebuildTheCachedBrush) {
+    TCapaPolilineas c;
+    c.estilo_dia.color_relleno = TColorIG(0x0000FFu);
+    c.estilo_dia.estilo_relleno = 0;
+    VisionNocturna n(0);
+    TBrushIG& b = c.Brocha();
+    ASSERT_TRUE(b.prepared);
+    EXPECT_EQ(b.color.col, 0x0000FFu);
+    DString error;
+    TValCampo v;
+    v.valor = double(0x00FF00);
+    ASSERT_TRUE(c.Modifica_Campo_Global2(TEnumCampo(1104), v, error));
+    // The brush the drawing code holds follows the edit at once, its device brush made again.
+    EXPECT_TRUE(c.brocha_cache.prepared);
+    EXPECT_EQ(c.brocha_cache.color.col, 0x00FF00u);
+    v.valor = 1.0;
+    ASSERT_TRUE(c.Modifica_Campo_Global2(TEnumCampo(1110), v, error));
+    EXPECT_EQ(c.brocha_cache.style, 1);
+    ASSERT_NE(c.brocha_cache.device_brush, nullptr);
+    EXPECT_TRUE(c.brocha_cache.device_brush->Stock());
+}
+
+TEST(PolylineLayer, CachedPenFollowsTheCurrentStyle) {
+    TCapaPolilineas c;
+    c.estilo_dia.color_linea = TColorIG(0x112233u);
+    c.estilo_noche.color_linea = TColorIG(0x445566u);
+    c.estilo_noche.ancho_pixels = 4;
+    {
+        VisionNocturna n(0);
+        TPenIG& p = c.Pluma();
+        EXPECT_TRUE(p.prepared);
+        EXPECT_EQ(p.color.col, 0x112233u);
+        EXPECT_EQ(p.width, 1);
+    }
+    VisionNocturna n(1);
+    TPenIG& p = c.Pluma();
+    EXPECT_EQ(p.color.col, 0x445566u);
+    EXPECT_EQ(p.width, 4);
+}
+
+TEST(LayerSet, GlobalSetLivesUntilDestroyed) {
+    TCapasPolilineasGlobal& a = TCapasPolilineasGlobal::Instancia();
+    EXPECT_EQ(&a, &TCapasPolilineasGlobal::Instancia());
+    EXPECT_EQ(a.bandera1, 0);
+    EXPECT_EQ(a.bandera2, 0);
+    EXPECT_TRUE(TCapasPolilineasGlobal::Existe());
+    TCapasPolilineasGlobal::Destruye();
+    EXPECT_FALSE(TCapasPolilineasGlobal::Existe());
+    TCapasPolilineasGlobal::Destruye(); // nothing left to destroy
+    TCapasPolilineasGlobal::Instancia();
+    EXPECT_TRUE(TCapasPolilineasGlobal::Existe());
+    TCapasPolilineasGlobal::Destruye();
+}

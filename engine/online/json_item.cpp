@@ -1,0 +1,517 @@
+// The JSON tree (see json_item.h): a recursive-descent parser with a nesting limit, lookups, building
+// and the compact printer.
+#include "online/json_item.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+char Mayuscula(char c) {
+    return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+}
+
+bool MismoNombre(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; i++)
+        if (Mayuscula(a[i]) != Mayuscula(b[i])) return false;
+    return true;
+}
+
+void AnyadeUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+int ValorHex(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void PrintTexto(std::string& out, const std::string& s) {
+    out += '"';
+    for (char ch : s) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '\b':
+            out += "\\b";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        default:
+            if (c >= 32) out += ch; // other control bytes are left out
+        }
+    }
+    out += '"';
+}
+
+void PrintNumero(std::string& out, double d, int32_t i) {
+    char buf[64];
+    if (!std::isfinite(d)) { // JSON has no infinity: an overflowing number prints as no value
+        out += "null";
+        return;
+    }
+    if (std::fabs(double(i) - d) <= DBL_EPSILON && d >= -2147483648.0 && d <= 2147483647.0)
+        std::snprintf(buf, sizeof buf, "%d", i);
+    else if (std::fabs(std::floor(d) - d) <= DBL_EPSILON)
+        std::snprintf(buf, sizeof buf, "%.0f", d);
+    else if (std::fabs(d) < 0.000001 || std::fabs(d) > 1000000000.0)
+        std::snprintf(buf, sizeof buf, "%e", d);
+    else
+        std::snprintf(buf, sizeof buf, "%.7f", d);
+    out += buf;
+}
+
+// The integer and 64-bit values of a number: truncated toward zero, clamped to their range (a cast of
+// an out-of-range double is undefined), 0 for not-a-number.
+void Enteros(double v, int32_t& i, int64_t& l) {
+    if (std::isnan(v)) {
+        i = 0;
+        l = 0;
+        return;
+    }
+    i = v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : int32_t(v);
+    l = v >= 9.2233720368547758e18 ? INT64_MAX : v <= -9.2233720368547758e18 ? INT64_MIN : int64_t(v);
+}
+
+} // namespace
+
+// The parser over one text; every step checks the end, so a text cut anywhere fails cleanly.
+class TJsonParser {
+public:
+    TJsonParser(const char* t, size_t n) : p(t), fin(t + n) {}
+
+    void Blancos() {
+        while (p < fin && static_cast<unsigned char>(*p) >= 1 && static_cast<unsigned char>(*p) <= 32)
+            ++p;
+    }
+
+    bool Empieza(const char* lit) const {
+        size_t n = std::strlen(lit);
+        return size_t(fin - p) >= n && std::memcmp(p, lit, n) == 0;
+    }
+
+    bool Valor(TJsonItem& item, int profundidad) {
+        if (p >= fin) return false;
+        if (Empieza("null")) {
+            item.tipo = TJsonItem::kNull;
+            p += 4;
+            return true;
+        }
+        if (Empieza("false")) {
+            item.tipo = TJsonItem::kFalse;
+            p += 5;
+            return true;
+        }
+        if (Empieza("true")) {
+            item.tipo = TJsonItem::kTrue;
+            item.valor_int = 1;
+            item.valor_int64 = 1;
+            p += 4;
+            return true;
+        }
+        char c = *p;
+        if (c == '"') return Texto(item);
+        if (c == '-' || (c >= '0' && c <= '9')) return Numero(item);
+        if (c == '[' || c == '{') {
+            if (profundidad >= TJsonItem::kMaxProfundidad) return false;
+            return c == '[' ? Lista(item, profundidad + 1) : Objeto(item, profundidad + 1);
+        }
+        return false;
+    }
+
+    bool Numero(TJsonItem& item) {
+        double n = 0, signo = 1, escala = 0, exponente = 0, signo_exp = 1;
+        if (p < fin && *p == '-') {
+            signo = -1;
+            ++p;
+        }
+        if (p < fin && *p == '0') ++p;
+        while (p < fin && *p >= '0' && *p <= '9')
+            n = n * 10.0 + (*p++ - '0');
+        if (p < fin && *p == '.' && p + 1 < fin && p[1] >= '0' && p[1] <= '9') {
+            ++p;
+            while (p < fin && *p >= '0' && *p <= '9') {
+                n = n * 10.0 + (*p++ - '0');
+                escala -= 1;
+            }
+        }
+        if (p < fin && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < fin && *p == '+')
+                ++p;
+            else if (p < fin && *p == '-') {
+                signo_exp = -1;
+                ++p;
+            }
+            while (p < fin && *p >= '0' && *p <= '9')
+                exponente = exponente * 10.0 + (*p++ - '0');
+        }
+        double v = signo * n * std::pow(10.0, escala + exponente * signo_exp);
+        item.tipo = TJsonItem::kNumber;
+        item.valor_double = v;
+        Enteros(v, item.valor_int, item.valor_int64);
+        return true;
+    }
+
+    bool Texto(TJsonItem& item) { return TextoEn(item.texto) && (item.tipo = TJsonItem::kString, true); }
+
+    bool TextoEn(std::string& out) {
+        if (p >= fin || *p != '"') return false;
+        ++p;
+        out.clear();
+        while (p < fin && *p != '"' && static_cast<unsigned char>(*p) >= 32) {
+            if (*p != '\\') {
+                out += *p++;
+                continue;
+            }
+            ++p;
+            if (p >= fin) return false;
+            char e = *p++;
+            switch (e) {
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
+            case 'u': {
+                if (fin - p < 4) return false;
+                unsigned cp = 0;
+                for (int k = 0; k < 4; k++) {
+                    int h = ValorHex(p[k]);
+                    if (h < 0) return false;
+                    cp = cp * 16 + unsigned(h);
+                }
+                p += 4;
+                AnyadeUtf8(out, cp);
+                break;
+            }
+            default:
+                out += e;
+            }
+        }
+        if (p < fin && *p == '"') ++p;
+        return true;
+    }
+
+    bool Lista(TJsonItem& item, int profundidad) {
+        item.tipo = TJsonItem::kArray;
+        ++p;
+        Blancos();
+        if (p < fin && *p == ']') {
+            ++p;
+            return true;
+        }
+        for (;;) {
+            auto* hijo = new TJsonItem();
+            item.Anyade_Hijo(hijo);
+            Blancos();
+            if (!Valor(*hijo, profundidad)) return false;
+            Blancos();
+            if (p >= fin) return false;
+            if (*p == ']') {
+                ++p;
+                return true;
+            }
+            if (*p != ',') return false;
+            ++p;
+        }
+    }
+
+    bool Objeto(TJsonItem& item, int profundidad) {
+        item.tipo = TJsonItem::kObject;
+        ++p;
+        Blancos();
+        if (p < fin && *p == '}') {
+            ++p;
+            return true;
+        }
+        for (;;) {
+            auto* hijo = new TJsonItem();
+            item.Anyade_Hijo(hijo);
+            Blancos();
+            if (!TextoEn(hijo->nombre)) return false;
+            Blancos();
+            if (p >= fin || *p != ':') return false;
+            ++p;
+            Blancos();
+            if (!Valor(*hijo, profundidad)) return false;
+            Blancos();
+            if (p >= fin) return false;
+            if (*p == '}') {
+                ++p;
+                return true;
+            }
+            if (*p != ',') return false;
+            ++p;
+        }
+    }
+
+private:
+    const char* p;
+    const char* fin;
+};
+
+TJsonItem::~TJsonItem() {
+    Clear();
+}
+
+void TJsonItem::Clear() {
+    // Iterative: the nodes to free are collected first, their links cut, so that neither a long sibling
+    // chain nor a deep tree recurses.
+    std::vector<TJsonItem*> pendientes;
+    if (hijo) pendientes.push_back(hijo);
+    if (siguiente) pendientes.push_back(siguiente);
+    hijo = nullptr;
+    ultimo = nullptr;
+    siguiente = nullptr;
+    while (!pendientes.empty()) {
+        TJsonItem* n = pendientes.back();
+        pendientes.pop_back();
+        if (n->hijo) pendientes.push_back(n->hijo);
+        if (n->siguiente) pendientes.push_back(n->siguiente);
+        n->hijo = nullptr;
+        n->siguiente = nullptr;
+        delete n;
+    }
+}
+
+void TJsonItem::Anyade_Hijo(TJsonItem* item) {
+    if (!hijo) {
+        hijo = item;
+        ultimo = item;
+        return;
+    }
+    ultimo->siguiente = item;
+    item->anterior = ultimo;
+    ultimo = item;
+}
+
+bool TJsonItem::Parse(const DString& text) {
+    return Parse(text.c_str(), size_t(text.strlen()));
+}
+
+bool TJsonItem::Parse(const char* text, size_t length) {
+    if (!text) return false;
+    TJsonParser parser(text, length);
+    parser.Blancos();
+    return parser.Valor(*this, 0);
+}
+
+TJsonItem* TJsonItem::GetObjectItem(const char* name) const {
+    if (tipo != kObject || !name) return nullptr;
+    for (TJsonItem* n = hijo; n; n = n->siguiente)
+        if (MismoNombre(n->nombre, name)) return n;
+    return nullptr;
+}
+
+const char* TJsonItem::GetString(const char* name) const {
+    TJsonItem* n = GetObjectItem(name);
+    if (!n) return nullptr;
+    return n->tipo == kString ? n->texto.c_str() : "";
+}
+
+int32_t TJsonItem::GetInt(const char* name) const {
+    TJsonItem* n = GetObjectItem(name);
+    return n ? n->valor_int : 0;
+}
+
+int64_t TJsonItem::GetInt64(const char* name) const {
+    TJsonItem* n = GetObjectItem(name);
+    return n ? n->valor_int64 : 0;
+}
+
+double TJsonItem::GetDouble(const char* name) const {
+    TJsonItem* n = GetObjectItem(name);
+    return n ? n->valor_double : 0.0;
+}
+
+bool TJsonItem::GetBool(const char* name) const {
+    TJsonItem* n = GetObjectItem(name);
+    return n && n->tipo == kTrue;
+}
+
+int TJsonItem::GetArraySize() const {
+    if (tipo != kArray) return 0;
+    int c = 0;
+    for (TJsonItem* n = hijo; n; n = n->siguiente)
+        c++;
+    return c;
+}
+
+TJsonItem* TJsonItem::GetArrayItem(int index) const {
+    if (tipo != kArray) return nullptr;
+    if (index < 0) index = 0;
+    TJsonItem* n = hijo;
+    for (; n && index > 0; index--)
+        n = n->siguiente;
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateNull() {
+    auto* n = new TJsonItem();
+    n->tipo = kNull;
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateTrue() {
+    auto* n = new TJsonItem();
+    n->tipo = kTrue;
+    n->valor_int = 1;
+    n->valor_int64 = 1;
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateArray() {
+    auto* n = new TJsonItem();
+    n->tipo = kArray;
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateObject() {
+    auto* n = new TJsonItem();
+    n->tipo = kObject;
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateNumber(double v) {
+    auto* n = new TJsonItem();
+    n->tipo = kNumber;
+    n->valor_double = v;
+    Enteros(v, n->valor_int, n->valor_int64);
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateString(const char* s) {
+    auto* n = new TJsonItem();
+    n->tipo = kString;
+    n->texto = s ? s : "";
+    return n;
+}
+
+TJsonItem* TJsonItem::CreateIntArray(const int* valores, int n) {
+    TJsonItem* a = CreateArray();
+    for (int i = 0; i < n; i++)
+        a->AddItemToArray(CreateNumber(valores[i]));
+    return a;
+}
+
+bool TJsonItem::AddItemToArray(TJsonItem* item) {
+    if (!item || (tipo != kArray && tipo != kObject)) return false;
+    Anyade_Hijo(item);
+    return true;
+}
+
+bool TJsonItem::AddItemToObject(const char* name, TJsonItem* item) {
+    if (!item || tipo != kObject) return false;
+    item->nombre = name ? name : "";
+    Anyade_Hijo(item);
+    return true;
+}
+
+namespace {
+
+bool AnyadeOLibera(TJsonItem& o, const char* name, TJsonItem* item) {
+    if (o.AddItemToObject(name, item)) return true;
+    delete item;
+    return false;
+}
+
+} // namespace
+
+bool TJsonItem::AddNullToObject(const char* name) {
+    return AnyadeOLibera(*this, name, CreateNull());
+}
+
+bool TJsonItem::AddTrueToObject(const char* name) {
+    return AnyadeOLibera(*this, name, CreateTrue());
+}
+
+bool TJsonItem::AddNumberToObject(const char* name, double v) {
+    return AnyadeOLibera(*this, name, CreateNumber(v));
+}
+
+bool TJsonItem::AddStringToObject(const char* name, const char* s) {
+    return AnyadeOLibera(*this, name, CreateString(s));
+}
+
+void TJsonItem::Print(std::string& out) const {
+    switch (tipo) {
+    case kFalse:
+        out += "false";
+        break;
+    case kTrue:
+        out += "true";
+        break;
+    case kNull:
+        out += "null";
+        break;
+    case kNumber:
+        PrintNumero(out, valor_double, valor_int);
+        break;
+    case kString:
+        PrintTexto(out, texto);
+        break;
+    case kArray:
+    case kObject: {
+        out += tipo == kArray ? '[' : '{';
+        for (TJsonItem* n = hijo; n; n = n->siguiente) {
+            if (n != hijo) out += ',';
+            if (tipo == kObject) {
+                PrintTexto(out, n->nombre);
+                out += ':';
+            }
+            n->Print(out);
+        }
+        out += tipo == kArray ? ']' : '}';
+        break;
+    }
+    }
+}
+
+bool TJsonItem::Print(DString& text) const {
+    std::string out;
+    Print(out);
+    text = out.c_str();
+    return true;
+}

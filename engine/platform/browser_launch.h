@@ -1,0 +1,15 @@
+// Opening a web address in the user's web browser through the desktop's opener (xdg-open). The program
+// hands it to the engine as the runner of command 3027 (online/track_upload.h, SetAbreDireccion).
+#pragma once
+
+namespace platform {
+
+// The opener program, looked up on PATH.
+inline constexpr const char* kAbridorEscritorio = "xdg-open";
+
+// Starts the opener with url as its one argument (no shell is involved) and returns without waiting for
+// it; its exit is collected in the background. Only http and https addresses are opened; false for any
+// other text or when the opener cannot be started.
+bool OpenInBrowser(const char* url);
+
+} // namespace platform
