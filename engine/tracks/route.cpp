@@ -21,6 +21,7 @@
 #include "geodesy/geodesy_settings.h"
 #include "model/element_clone.h"
 #include "model/field_lists.h"
+#include "model/field_properties.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 
@@ -853,9 +854,12 @@ void TRuta::Obten_Campos_Props(TCampos& campos) {
             campos.Anyade(TEnumCampo(c));
         return;
     }
-    for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
-        campos.Anyade(TEnumCampo(c));
-    if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+    // The property definitions of routes, when the user's file gives them, replace the built-in list.
+    if (!CamposXML().Obten_Campos(campos, OBJ_RUTA, -1, "")) {
+        for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
+            campos.Anyade(TEnumCampo(c));
+        if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+    }
     InflaSubCampos(campos);
 }
 

@@ -1,6 +1,6 @@
 // The route as an element of the data tree and the map view: its context menus for each request, its
-// icon, the node of the fields common to its points, its hover texts, whether it is a file of its own,
-// and the place along a leg shape at a time.
+// icon, the node of the fields common to its points and its property list, its hover texts, whether it
+// is a file of its own, and the place along a leg shape at a time.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,6 +12,7 @@
 #include "model/commands.h"
 #include "model/element_lifetime.h"
 #include "model/element_set.h"
+#include "model/field_properties.h"
 #include "model/polyline.h"
 #include "tracks/route.h"
 #include "tracks/track_summary.h"
@@ -232,6 +233,28 @@ TEST(RouteMenu, APlaceAtATimeLiesAlongTheShapeAtItsMeanSpeed) {
     EXPECT_FALSE(r.Datos_Por_Tiempo(1150.0, d));   // a straight leg
     EXPECT_FALSE(r.Datos_Por_Tiempo(1200.02, d));  // a leg under 0.1 s
     EXPECT_FALSE(r.Datos_Por_Tiempo(999.0, d));    // before the route
+}
+
+TEST(RouteMenu, ThePropertyDefinitionsOfRoutesReplaceTheBuiltInList) {
+    Borra_CamposXML();
+    CamposXML().carpeta = "/nonexistent/orvan-properties";
+    TRuta r;
+    Llena(r, {Lugar(0), Lugar(1)});
+    TCampos propias;
+    r.Obten_Campos_Props(propias);
+    ASSERT_EQ(propias.Count(), 14);
+    EXPECT_EQ(int(propias.Dato(0).campo), 1222);
+
+    Borra_CamposXML();
+    CamposXML().carpeta = (std::string(ORVAN_SOURCE_DIR) + "/data").c_str();
+    TCampos esperados;
+    ASSERT_TRUE(CamposXML().Obten_Campos(esperados, OBJ_RUTA, -1, ""));
+    TCampos definidos;
+    r.Obten_Campos_Props(definidos);
+    ASSERT_EQ(definidos.Count(), esperados.Count());
+    for (int i = 0; i < esperados.Count(); ++i)
+        EXPECT_EQ(definidos.Dato(i).campo, esperados.Dato(i).campo);
+    Borra_CamposXML();
 }
 
 } // namespace
