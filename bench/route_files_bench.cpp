@@ -2,10 +2,13 @@
 // and from a 10,000-point track against gpsbabel simplifying the same track, as GPX, to 200 points (the
 // whole process, gpsbabel -t -i gpx -x simplify,count=200; its simplification grows with the square of the
 // points: 100,000 points take it over a minute, so the comparison runs on the smaller track); and saving
-// and loading a 500-point route with 100,000 shape points as RTE, the load against gpsbabel reading the
-// same 100,500 points as a GPX track.
+// and loading a 500-point route with 100,000 shape points as RTE.
 //
-// Needs gpsbabel (Debian gpsbabel) for the comparisons.
+// RTE is this system's own route text; no other program reads or writes it, so its rows have no peer.
+// gpsbabel's readers of other route texts (GPX, or the route files of other programs) parse another
+// format into another model and are not a peer of RTE: timing them beside it would compare nothing.
+//
+// Needs gpsbabel (Debian gpsbabel) for the simplification comparison.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -66,8 +69,6 @@ struct Datos {
             std::fprintf(stderr, "route: %s\n", error.c_str());
             std::exit(1);
         }
-        gpx_ruta = orvan_bench::TempFile("route_points.gpx");
-        EscribeGpx(gpx_ruta, kPuntosRuta + kPuntosRuta * kPuntosForma);
     }
     static void EscribeGpx(const std::string& fichero, int n) {
         FILE* f = std::fopen(fichero.c_str(), "wb");
@@ -84,7 +85,7 @@ struct Datos {
     }
     std::unique_ptr<TTrack> track, track_par;
     std::unique_ptr<TRuta> ruta;
-    std::string gpx_track, rte, gpx_ruta;
+    std::string gpx_track, rte;
 };
 
 Datos& D() {
@@ -109,14 +110,19 @@ int Gpsbabel(const std::string& entrada, const char* filtro) {
     return lineas - 1; // the header line
 }
 
-int CargaRte() {
-    TRuta r;
-    DString error;
-    r.LeeEx(TStringNomFitx(D().rte.c_str()), error, nullptr, false, "");
+// Route points plus shape points.
+int Puntos(const TRuta& r) {
     int n = r.Count();
     for (int k = 0; k < r.Count(); ++k)
         if (const TPolilineaCoords* f = r.Forma_Tramo(k)) n += int(f->puntos.size());
     return n;
+}
+
+int CargaRte() {
+    TRuta r;
+    DString error;
+    r.LeeEx(TStringNomFitx(D().rte.c_str()), error, nullptr, false, "");
+    return Puntos(r);
 }
 
 orvan_bench::Verdict MismosPuntosReducidos() {
@@ -125,15 +131,9 @@ orvan_bench::Verdict MismosPuntosReducidos() {
         {{"route points", RutaDesdeTrack(*D().track_par), Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
 }
 
-orvan_bench::Verdict MismosPuntosRuta() {
-    return orvan_bench::SameCounts({{"points", CargaRte(), Gpsbabel(D().gpx_ruta, "")}});
-}
-
 const bool kPairReduccion =
     orvan_bench::Pair("Route of 200 points from a 10,000-point track (gpsbabel simplify, whole process)",
                       "BM_RouteFromTrack10k", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
-const bool kPairCarga = orvan_bench::Pair("Load a 500-point route with 100,000 shape points (RTE; gpsbabel GPX)",
-                                          "BM_LoadRte", "BM_Gpsbabel_Gpx", "gpsbabel", MismosPuntosRuta);
 
 void BM_RouteFromTrack(benchmark::State& state) {
     D();
@@ -157,15 +157,13 @@ void BM_Gpsbabel_Simplify(benchmark::State& state) {
 }
 
 void BM_LoadRte(benchmark::State& state) {
-    D();
+    // No peer checks it: the file must give back every point that was saved.
+    if (CargaRte() != Puntos(*D().ruta)) {
+        state.SkipWithError("the RTE file does not give back the saved points");
+        return;
+    }
     for (auto _ : state)
         benchmark::DoNotOptimize(CargaRte());
-}
-
-void BM_Gpsbabel_Gpx(benchmark::State& state) {
-    D();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(Gpsbabel(D().gpx_ruta, ""));
 }
 
 void BM_SaveRte(benchmark::State& state) {
@@ -179,7 +177,6 @@ BENCHMARK(BM_RouteFromTrack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteFromTrack10k)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadRte)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gpsbabel_Gpx)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRte)->Unit(benchmark::kMillisecond);
 
 } // namespace

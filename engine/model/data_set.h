@@ -405,7 +405,7 @@ public:
     // ---- Conversions (route_conversion.cpp) ----
     // A new modified route, owned by the route collection, built from the element's points by the
     // route builder; null when no route can be made.
-    TElementoGPS* Crea_Ruta_De(TElementoGPS* elemento, int a, int b, int c);
+    TElementoGPS* Crea_Ruta_De(TElementoGPS* elemento, int modo, int n, int otra);
     // Replaces the track's points by points made from the route (see route_conversion.cpp); false,
     // nothing changed, when either is not what it should be.
     bool Convierte_Ruta_A_Track(TElementoGPS* ruta, TElementoGPS* track);

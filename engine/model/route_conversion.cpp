@@ -30,36 +30,6 @@ struct TSinTramos final : TConversionTrackRuta {
     void VaciaPuntos() override {}
 };
 
-// The builder used while the track subsystem has registered none: the element's points as they are
-// (a track or route through its exchange points, a waypoint list through its waypoints).
-bool CopiaPuntos(TElementoGPS* ruta, TElementoGPS* elemento, int, int, int, TMonitorProc*) {
-    auto* destino = dynamic_cast<TPuntosIntercambio*>(ruta);
-    if (destino == nullptr || elemento == nullptr) return false;
-    bool alguno = false;
-    if (const auto* origen = dynamic_cast<const TPuntosIntercambio*>(elemento)) {
-        TPuntoIntercambio p;
-        for (int i = 0; origen->PuntoIntercambio(i, p); ++i) {
-            p.tiempo = 0.0;
-            p.nuevo_segmento = false;
-            destino->AnyadePuntoIntercambio(p);
-            alguno = true;
-        }
-        return alguno;
-    }
-    TElementoGPSvec hijos(10, 10, false);
-    elemento->ObtenHijos_Adv(hijos, nullptr);
-    for (int i = 0; i < hijos.Count(); ++i) {
-        const TPuntoCoord* c = hijos[i]->CoordPtr(-1);
-        if (c == nullptr || !c->Rellenado()) continue;
-        TPuntoIntercambio p;
-        p.punto = *c;
-        hijos[i]->Nom__Elemento(p.nombre);
-        destino->AnyadePuntoIntercambio(p);
-        alguno = true;
-    }
-    return alguno;
-}
-
 // The points of the new track with the running clock.
 class TPuntosConReloj {
 public:
@@ -99,15 +69,43 @@ void AsignaTiemposVelocidad(std::vector<TPuntoIntercambio>& puntos, double inici
 
 } // namespace
 
+bool Copia_Puntos_A_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int, int, int, TMonitorProc*) {
+    auto* destino = dynamic_cast<TPuntosIntercambio*>(ruta);
+    if (destino == nullptr || elemento == nullptr) return false;
+    bool alguno = false;
+    if (const auto* origen = dynamic_cast<const TPuntosIntercambio*>(elemento)) {
+        TPuntoIntercambio p;
+        for (int i = 0; origen->PuntoIntercambio(i, p); ++i) {
+            p.tiempo = 0.0;
+            p.nuevo_segmento = false;
+            destino->AnyadePuntoIntercambio(p);
+            alguno = true;
+        }
+        return alguno;
+    }
+    TElementoGPSvec hijos(10, 10, false);
+    elemento->ObtenHijos_Adv(hijos, nullptr);
+    for (int i = 0; i < hijos.Count(); ++i) {
+        const TPuntoCoord* c = hijos[i]->CoordPtr(-1);
+        if (c == nullptr || !c->Rellenado()) continue;
+        TPuntoIntercambio p;
+        p.punto = *c;
+        hijos[i]->Nom__Elemento(p.nombre);
+        destino->AnyadePuntoIntercambio(p);
+        alguno = true;
+    }
+    return alguno;
+}
+
 void RegistraConstructorRuta(TConstructorRuta constructor) {
     g_constructor = constructor;
 }
 
-TElementoGPS* TDatos_Orvandal::Crea_Ruta_De(TElementoGPS* elemento, int a, int b, int c) {
+TElementoGPS* TDatos_Orvandal::Crea_Ruta_De(TElementoGPS* elemento, int modo, int n, int otra) {
     TElementoGPS* ruta = CreaElementoGPS(OBJ_RUTA, &Rutas());
     if (ruta == nullptr) return nullptr;
     TMonitorProc monitor;
-    (g_constructor != nullptr ? g_constructor : CopiaPuntos)(ruta, elemento, a, b, c, &monitor);
+    (g_constructor != nullptr ? g_constructor : Copia_Puntos_A_Ruta)(ruta, elemento, modo, n, otra, &monitor);
     ruta->TeModifique(TeModifiqueParam(0));
     if (Rutas().Anyade(ruta, -1, true) < 0) {
         delete ruta;

@@ -11,13 +11,18 @@
 #include "graphics/color.h"
 
 // Makes a route from the points of an element (a track, a waypoint list or another route) with the
-// three building options and a monitor; false when the element gives no point. The track subsystem
-// registers its route builder; without one the data set copies the element's points.
+// three building options and a monitor; false when the element gives no point. The options are the mode
+// (5: straight legs), the wanted number of route points of a track, and a third the builders leave
+// unused. The track subsystem registers its route builder (engine/tracks fills it); without one the
+// data set copies the element's points.
 class TMonitorProc;
 class TElementoGPS;
-using TConstructorRuta = bool (*)(TElementoGPS* ruta, TElementoGPS* elemento, int a, int b, int c,
+using TConstructorRuta = bool (*)(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra,
                                   TMonitorProc* monitor);
 void RegistraConstructorRuta(TConstructorRuta constructor);
+// The builder of the data set itself: the element's points as they are, without times (a track or route
+// through its exchange points, a waypoint list through its waypoints).
+bool Copia_Puntos_A_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra, TMonitorProc* monitor);
 
 class TConversionTrackRuta {
 public:

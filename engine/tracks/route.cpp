@@ -17,9 +17,11 @@
 #include "base/time_values.h"
 #include "geodesy/units.h"
 #include "model/alt_server.h"
+#include "model/distance_bearing_text.h"
 #include "geodesy/geodesy_settings.h"
 #include "model/element_clone.h"
 #include "model/field_lists.h"
+#include "model/field_properties.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 
@@ -72,6 +74,11 @@ constexpr float kAltitudMinimaExtremos = -999.0f;
 constexpr float kAltitudMinimaPerfil = -9990.0f;
 // Tolerance of the leg times, seconds.
 constexpr double kToleranciaTiempo = 0.001;
+// The hover index of the whole route; a leg k hovers as ~k.
+constexpr int64_t kHintElementoEntero = -30000;
+constexpr const char* kFinLineaHint = "\r\n";
+// Legs shorter than this (seconds) give no place by time.
+constexpr double kDuracionMinimaTramo = 0.1;
 // A stop time one step back.
 constexpr double kPasoAnterior = 10.0;
 // The on-road geometry is draped this far above the ground (metres), and draping retried after this
@@ -553,7 +560,14 @@ bool TRuta::Posicion_Por_Distancia(float indice, float distancia, TPuntoCoord& p
     if (distancia > Distancia_Desde_Inicio(k + 1) && k + 2 < Count()) ++k;
     TPolilineaCoords* f = Forma_Tramo(k);
     if (f == nullptr) return false;
-    TPuntoCoord antes = At(k)->punto, despues = At(k + 1) != nullptr ? At(k + 1)->punto : At(k)->punto;
+    TPuntoCoord antes, despues;
+    Vecinos_Tramo(k, antes, despues);
+    return f->Punto_Rumbo_A_Distancia(distancia - Distancia_Desde_Inicio(k), punto, rumbo, antes, despues);
+}
+
+void TRuta::Vecinos_Tramo(int k, TPuntoCoord& antes, TPuntoCoord& despues) const {
+    antes = At(k)->punto;
+    despues = At(k + 1) != nullptr ? At(k + 1)->punto : At(k)->punto;
     if (const TPolilineaCoords* fa = Forma_Tramo(k - 1); fa != nullptr && fa->puntos.size() >= 2)
         antes = fa->puntos[fa->puntos.size() - 2];
     else if (k > 0)
@@ -562,7 +576,23 @@ bool TRuta::Posicion_Por_Distancia(float indice, float distancia, TPuntoCoord& p
         despues = fs->puntos[1];
     else if (At(k + 2) != nullptr)
         despues = At(k + 2)->punto;
-    return f->Punto_Rumbo_A_Distancia(distancia - Distancia_Desde_Inicio(k), punto, rumbo, antes, despues);
+}
+
+bool TRuta::Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& datos) {
+    for (int k = 0; k + 1 < Count(); ++k) {
+        const double inicio = At(k)->tiempo, fin = At(k + 1)->tiempo;
+        if (!Tiempo_Menor_Igual(inicio, tiempo) || !Tiempo_Menor_Igual(tiempo, fin)) continue;
+        TPolilineaCoords* f = Forma_Tramo(k);
+        const double duracion = fin - inicio;
+        if (f == nullptr || duracion < kDuracionMinimaTramo) return false;
+        TPuntoCoord antes, despues;
+        Vecinos_Tramo(k, antes, despues);
+        const float a = float(double(f->longitud) / duracion * (tiempo - inicio));
+        if (!f->Punto_Rumbo_A_Distancia(a, datos.posicion, datos.rumbo, antes, despues)) return false;
+        datos.velocidad = duracion > kToleranciaTiempo ? float(double(f->longitud) / duracion) : 0.0f;
+        return true;
+    }
+    return false;
 }
 
 bool TRuta::Extremos_Puntos(TRectCoord& rect, int primero, int ultimo) {
@@ -686,12 +716,18 @@ void TRuta::Hint_Elemento(THintElementoParams& params) {
     t.Vacia();
     DString carpeta, nombre;
     Nombre().Separa_Path_Fitx(carpeta, nombre);
-    t << nombre << "  ";
-    double valor = Longitud_Total();
-    TEnumUnidades unidad{};
-    DString texto;
-    Unidades().Convierte_a_Longitud_Oportuna(valor, unidad, texto, true, 0, true);
-    t << texto;
+    t << nombre;
+    const int64_t i = params.indice;
+    if (i >= 0 || i == kHintElementoEntero) {
+        double valor = Longitud_Total();
+        TEnumUnidades unidad{};
+        DString texto;
+        Unidades().Convierte_a_Longitud_Oportuna(valor, unidad, texto, true, 0, true);
+        t << "  " << texto;
+    } else if (const int64_t k = ~i; k + 2 <= Count()) {
+        t << kFinLineaHint;
+        Texto_Distancia_Rumbo(At(int(k))->punto, At(int(k) + 1)->punto, t);
+    }
 }
 
 void TRuta::ApoyaSuelo(TAltServer* servidor, int* nivel) {
@@ -818,9 +854,12 @@ void TRuta::Obten_Campos_Props(TCampos& campos) {
             campos.Anyade(TEnumCampo(c));
         return;
     }
-    for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
-        campos.Anyade(TEnumCampo(c));
-    if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+    // The property definitions of routes, when the user's file gives them, replace the built-in list.
+    if (!CamposXML().Obten_Campos(campos, OBJ_RUTA, -1, "")) {
+        for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
+            campos.Anyade(TEnumCampo(c));
+        if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+    }
     InflaSubCampos(campos);
 }
 

@@ -110,6 +110,9 @@ public:
     bool Tiene_Forma_Tramo(int k) const override { return Forma_Tramo(k) != nullptr; }
     bool Localiza_En_Tramo(int k, const TPuntoCoord& punto, TDatosPosicionTrack& datos) override;
     bool Posicion_Por_Distancia(float indice, float distancia, TPuntoCoord& punto, float& rumbo) override;
+    // The place along the shape of the leg whose point times hold the time, at the shape's mean speed
+    // (position, bearing and speed); false outside the legs, on a straight leg or one under 0.1 s.
+    bool Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& datos) override;
     bool Extremos_Puntos(TRectCoord& rect, int primero, int ultimo) override;
     void Tiempo_Anterior(double& tiempo) const override;
     void Tiempo_Siguiente(double& tiempo) const override;
@@ -156,7 +159,8 @@ public:
     bool Clonate(TParamsClonate& params) const override;
     bool Click_Edit(const TPuntoCoord& punto, int64_t indice, TElementoGPS* elemento, DString& texto,
                     uint16_t palabra) override;
-    // The file name and the total length in the user's unit.
+    // The file name; for a point or the whole route (index -30000) the total length in the user's unit;
+    // for the complement of a leg index (~k) the distance and bearing of that leg on a second line.
     void Hint_Elemento(THintElementoParams& params) override;
     // Drapes the points, the leg shapes and the on-road geometry (2 m above it) on the terrain; retried
     // 3 s later while the server lacks data.
@@ -172,6 +176,15 @@ public:
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
     int Dragable(int, int) const override { return 15; }
     bool Siguientes_Info(DString&, bool&, bool&) override { return false; }
+    // A route is a file of its own until an element set takes it over (SetIsFile false).
+    bool IsFile() const override { return TBalizasBase::IsFile(); }
+
+    // ---- Menus and the data tree (route_menu.cpp) ----
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // Icon 5, no icon file.
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    // The sub-fields node of a field the point list groups (1806: the fields common to the points).
+    TElementoGPS* Retorna_Val_Campo_Elemento(TEnumCampo campo) override;
     unsigned MemoriaUsada() override;
     bool GetElemTime(TTempsUTC& tiempo) override;
 
@@ -202,6 +215,10 @@ private:
     bool LeeRte(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool solo_extension);
     // The closing rule of a closed four-point FAI task; false when the reference is to stay.
     bool Cierra_Tarea_Fai();
+    // The neighbours handed to the locator on leg k's shape: the second-last point of the previous shape
+    // (else the previous point, else the leg's own start) and the second point of the next shape (else
+    // the point after next, else the leg's end).
+    void Vecinos_Tramo(int k, TPuntoCoord& antes, TPuntoCoord& despues) const;
     // Every shape's style follows the route's colour, width and style value.
     void Estilo_Formas();
     void Estilo_Forma(TPolilineaCoords& forma) const;
@@ -223,3 +240,8 @@ bool Tiempo_Menor_Igual(double a, double b);
 // (wanted count n; none for 0) or where the track has attachments, and "End"; each leg keeps the track's
 // path as its shape, unless modo is 5 (straight legs). False when the track has no point.
 bool Ruta_Desde_Track(const TTrack& track, TRuta& ruta, int modo, double n);
+
+// The data set's route builder (model/route_conversion.h), registered with the element makers: a track
+// becomes a route through Ruta_Desde_Track with the mode and the wanted count n; any other element gives
+// its points as they are.
+bool Construye_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra, TMonitorProc* monitor);

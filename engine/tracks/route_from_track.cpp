@@ -135,3 +135,10 @@ bool Ruta_Desde_Track(const TTrack& track, TRuta& ruta, int modo, double n_pedid
             ruta.At(k)->BorraForma();
     return true;
 }
+
+bool Construye_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra, TMonitorProc* monitor) {
+    auto* destino = dynamic_cast<TRuta*>(ruta);
+    const auto* track = dynamic_cast<const TTrack*>(elemento);
+    if (destino != nullptr && track != nullptr) return Ruta_Desde_Track(*track, *destino, modo, double(n));
+    return Copia_Puntos_A_Ruta(ruta, elemento, modo, n, otra, monitor);
+}

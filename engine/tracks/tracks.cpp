@@ -28,6 +28,7 @@ struct TRegistro {
         RegistraCreadorVecino(TVecinoDatos::Rutas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
             return new TVecRutas(padre);
         });
+        RegistraConstructorRuta(Construye_Ruta);
     }
 } g_registro;
 

@@ -1,6 +1,6 @@
-// Routes turned into tracks and routes built from other elements: the 1.05 m rule, the clock at 10 m/s
-// or at the legs' speeds, on-road polylines, the route's own polyline, names, and inputs that must leave
-// everything as it was.
+// Routes turned into tracks and routes built from other elements (a track through the track subsystem's
+// builder, with its mode and wanted count): the 1.05 m rule, the clock at 10 m/s or at the legs' speeds,
+// on-road polylines, the route's own polyline, names, and inputs that must leave everything as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -189,6 +189,37 @@ TEST_F(RouteConversion, ARouteMadeFromAWaypointListJoinsTheRouteCollection) {
     ASSERT_TRUE(ruta->PuntoIntercambio(1, p));
     EXPECT_STREQ(p.nombre.c_str(), "middle");
     EXPECT_EQ(datos.RouteOfElement(ruta), ruta);
+}
+
+TEST_F(RouteConversion, ARouteMadeFromATrackTakesTheModeAndTheWantedCount) {
+    // A timed track with a bend at its middle: reduced to 3 points it keeps the ends and the bend.
+    TTrack track;
+    for (int i = 0; i <= 20; ++i) {
+        TPuntVol p;
+        p.punto = Punto(i <= 10 ? 100.0 * i : 1000.0 - 50.0 * (i - 10));
+        if (i > 10) p.punto.De_Doubles(2.0 + 0.001 * (i - 10), p.punto.Latitud());
+        p.tiempo = 1.6e9 + 10.0 * i;
+        track.Anyade_Punto(p, -1, true);
+    }
+    struct Caso {
+        int modo;
+        bool formas;
+    };
+    for (const Caso c : {Caso{5, false}, Caso{0, true}}) {
+        SCOPED_TRACE(c.modo);
+        auto* ruta = dynamic_cast<TRuta*>(datos.Crea_Ruta_De(&track, c.modo, 3, 0));
+        ASSERT_NE(ruta, nullptr);
+        EXPECT_TRUE(datos.Rutas().Contiene(ruta));
+        EXPECT_TRUE(ruta->Modificado());
+        // The track's builder, not a copy of the 21 points.
+        ASSERT_EQ(ruta->Count(), 3);
+        EXPECT_STREQ(ruta->At(0)->GetSubString(TBaliza::kNombre).c_str(), "Start");
+        EXPECT_STREQ(ruta->At(1)->GetSubString(TBaliza::kNombre).c_str(), "1");
+        EXPECT_STREQ(ruta->At(2)->GetSubString(TBaliza::kNombre).c_str(), "End");
+        EXPECT_EQ(ruta->At(1)->punto, track.Punto(10)->punto);
+        EXPECT_EQ(ruta->Forma_Tramo(0) != nullptr, c.formas);
+        EXPECT_EQ(ruta->Forma_Tramo(1) != nullptr, c.formas);
+    }
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "geodesy/geodesy_settings.h"
 #include "model/alt_server.h"
 #include "model/field_lists.h"
+#include "model/field_properties.h"
 #include "model/polyline.h"
 #include "settings/config.h"
 #include "test_support/fixture_table.h"
@@ -370,6 +371,9 @@ TEST(RouteElement, AnOnRoadRouteListsOnlyThePointsThatShowSomething) {
 }
 
 TEST(RouteElement, ThePropertyListDependsOnTheOnRoadLegs) {
+    // The built-in list: no property definitions.
+    Borra_CamposXML();
+    CamposXML().carpeta = "/nonexistent/orvan-properties";
     TRuta r;
     Llena(r, {Lugar(0), Lugar(1)});
     TCampos propias;
@@ -385,6 +389,7 @@ TEST(RouteElement, ThePropertyListDependsOnTheOnRoadLegs) {
     ASSERT_EQ(en_carretera.Count(), 13);
     EXPECT_EQ(int(en_carretera.Dato(1).campo), 108);
     EXPECT_EQ(int(en_carretera.Dato(12).campo), 1221);
+    Borra_CamposXML();
 }
 
 TEST(RouteElement, AClickInsertsANewPointAfterTheIndex) {
