@@ -45,8 +45,6 @@ constexpr int kCampoMuestraLinea = 185;
 constexpr int32_t kUnidadRitmo = 27;
 // Background mode of the drawing context that leaves the background under texts alone.
 constexpr int kFondoTransparente = 1;
-// The line type with which the track's painter takes the given colour, inverted, for the halo.
-constexpr int kTipoHaloInvertido = 2;
 // The segment data's colour that shows the track's own.
 constexpr int32_t kColorDelTrack = -1;
 
@@ -327,7 +325,6 @@ void TTramoTrack::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElemen
     TTrack::Inicia_Parametros_Pintado(params);
     params.primero = params.resalte_primero = float(primero);
     params.ultimo = params.resalte_ultimo = float(ultimo);
-    params.tipo_linea = kTipoHaloInvertido;
     params.color_forzado = &color;
     track->Pinta(dc, params);
 }

@@ -9,13 +9,17 @@
 
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "geodesy/idc_coord.h"
 #include "model/attachment_manager.h"
 #include "model/attachments.h"
 #include "model/commands.h"
 #include "model/field_lists.h"
+#include "model/element_selection.h"
 #include "model/field_values.h"
 #include "model/track_point_properties.h"
 #include "settings/config.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/tm_view.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
 
@@ -659,4 +663,52 @@ TEST_F(SegmentElements, SummaryRowsUseTheSegmentSetting) {
     segundo->Retorna_Val_Campo_Global2(TEnumCampo(108), d, TParamsRetValCampo());
     EXPECT_NE(std::string(texto.c_str()).find(d.AsString().c_str()), std::string::npos) << texto.c_str();
     Config().Campos_Resumen_Tramo_ = antes.c_str();
+}
+
+// ---- The highlight of a segment over its track ----
+
+TEST_F(SegmentElements, ThePaintHighlightsTheRangeUnlessUnselected) {
+    constexpr uint16_t kAzul565 = 0x001F;
+    constexpr uint16_t kNegro565 = 0x0000;
+    constexpr uint16_t kBlanco565 = 0xFFFF;
+    // Ten points 10 m apart on screen x 5 + 10 j of a map at 1 px/m; segment 2..6, blue.
+    TTrack r;
+    for (int i = 0; i < 10; ++i)
+        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0 + 10.0 * i), -1, true);
+    r.color = TColorIG(255, 0, 0);
+    r.ancho = 2;
+    r.PonFlag(TElementoGPS::kFlagVisible, true);
+    r.PuntoMod(2)->Crea_Datos_Tramo()->color = int32_t(TColorIG(0, 0, 255).col);
+    r.PuntoMod(7)->Crea_Datos_Tramo();
+    r.Recalculate(true, false, true, nullptr);
+    TTramoTrack* s = r.Tramo_De_Punto(4);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->primero, 2);
+
+    auto pinta = [&](TTElementoGPS_Sels* sels) {
+        auto m = std::make_unique<rastertest::DispositivoDe<IDCcoord>>(100, 100, TColorIG(255, 255, 255));
+        m->dc.width = 100.0f;
+        m->dc.height = 100.0f;
+        EXPECT_TRUE(test_support::VistaTM(m->dc, 1.0f, 50.0f, 50.0f));
+        s->Pinta_Elemento(m->dc, nullptr, sels);
+        return m;
+    };
+    auto m = pinta(nullptr);
+    // The stretch in the segment's own style over the painter's halo; nothing outside it.
+    EXPECT_EQ(m->at(40, 50), kAzul565);
+    EXPECT_EQ(m->at(40, 48), kNegro565);
+    EXPECT_EQ(m->at(80, 48), kBlanco565);
+    EXPECT_EQ(m->at(90, 50), kBlanco565);
+
+    TTElementoGPS_Sels sin_seleccion;
+    m = pinta(&sin_seleccion);
+    EXPECT_EQ(m->at(40, 50), kBlanco565);
+    TTElementoGPS_Sels seleccionado;
+    seleccionado.flags = TTElementoGPS_Sels::kSeleccionado;
+    m = pinta(&seleccionado);
+    EXPECT_EQ(m->at(40, 48), kNegro565);
+    // Without a track nothing is drawn (and nothing breaks).
+    TTramoTrackLand huerfano(nullptr, 0, 0, 1);
+    auto v = std::make_unique<rastertest::DispositivoDe<IDCcoord>>(10, 10, TColorIG(255, 255, 255));
+    huerfano.Pinta_Elemento(v->dc, nullptr, nullptr);
 }
