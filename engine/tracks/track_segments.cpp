@@ -382,7 +382,7 @@ int TTramoTrack::TieneHijos() const {
     for (int i = std::max(primero, 0); i <= ultimo; ++i) {
         const TPuntVol* p = track->Punto(i);
         if (p == nullptr) break;
-        if (p->baliza) return 1;
+        if (p->Datos_Extra()) return 1;
     }
     return 0;
 }

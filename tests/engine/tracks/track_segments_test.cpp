@@ -607,7 +607,11 @@ TEST_F(SegmentElements, TheTrackListsItsSegmentsWithTheMarksUnderThem) {
     EXPECT_EQ(de_segundo[0], marca);
     EXPECT_EQ(de_segundo[2], foto);
     EXPECT_TRUE(segundo->TieneHijos());
-    EXPECT_TRUE(inicio->TieneHijos()); // the start flag
+    // Children count where a point of the range carries more than a bare mark: attachments or segment data.
+    EXPECT_FALSE(inicio->TieneHijos()); // only the start flag
+    ASSERT_TRUE(t.Punto(0)->baliza);
+    t.PuntoMod(0)->baliza->CreateContenedor(t.Punto(0)->baliza.get());
+    EXPECT_TRUE(inicio->TieneHijos());
     TTramoTrackLand vacio(&t, 2, 4, 9);
     EXPECT_FALSE(vacio.TieneHijos());
 
