@@ -472,6 +472,15 @@ TEST_F(SegmentElements, AveragesPaceNamesAndAttachmentsAreAnswered) {
         ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c), r, bruto)) << c;
         EXPECT_DOUBLE_EQ(r.AsDouble(), segundo->velocidad_media) << c;
     }
+    // Start and end times are those of the first and last point; unset without a track.
+    TTempsUTC desde, hasta;
+    segundo->Tiempo_Inicio(desde);
+    segundo->Tiempo_Fin(hasta);
+    EXPECT_DOUBLE_EQ(desde.Segs1970(), t.Punto(5)->tiempo);
+    EXPECT_DOUBLE_EQ(hasta.Segs1970(), t.Punto(9)->tiempo);
+    TTramoTrackLand huerfano(nullptr, 0, 3, 1);
+    huerfano.Tiempo_Inicio(desde);
+    EXPECT_TRUE(desde.Es_Vacio());
     for (int c : {240, 248, 2700}) {
         ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c), v, bruto)) << c;
         EXPECT_EQ(std::string(v.AsString().c_str()), Nombre(*segundo)) << c;
