@@ -450,8 +450,12 @@ bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
         float velocidad = 0.0f;
         if (!std::isfinite(numero) || !(numero > 0.0) || numero > 3.0e38) return fuera();
         velocidad = float(numero);
-        track->Asigna_Velocidad_Tramo(primero, ultimo, velocidad);
+        // The re-timing recalculates the track, which may make its segment elements again (laps always):
+        // nothing of this element is touched after it.
         TeModifique(static_cast<TeModifiqueParam>(0));
+        TTrack* t = track;
+        const int a = primero, b = ultimo;
+        t->Asigna_Velocidad_Tramo(a, b, velocidad);
         return true;
     }
     {

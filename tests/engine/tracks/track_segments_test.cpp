@@ -16,6 +16,7 @@
 #include "model/field_lists.h"
 #include "model/element_selection.h"
 #include "model/field_values.h"
+#include "model/shell_services.h"
 #include "model/track_point_properties.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
@@ -724,4 +725,39 @@ TEST_F(SegmentElements, ThePaintHighlightsTheRangeUnlessUnselected) {
     TTramoTrackLand huerfano(nullptr, 0, 0, 1);
     auto v = std::make_unique<rastertest::DispositivoDe<IDCcoord>>(10, 10, TColorIG(255, 255, 255));
     huerfano.Pinta_Elemento(v->dc, nullptr, nullptr);
+}
+
+// The user's answer to the question before times change.
+class TRespuestaSi : public TServiciosFachada {
+public:
+    TRespuestaSi() { SetServiciosFachada(this); }
+    ~TRespuestaSi() override { SetServiciosFachada(nullptr); }
+    int MensajeUsuario(const char*, const char*, uint32_t) override { return kRespuestaSi; }
+};
+
+TEST_F(SegmentElements, AnAverageSpeedRetimesTheSegmentAlone) {
+    TRespuestaSi si;
+    DString error;
+    const double antes = t.Punto(4)->tiempo;
+    EXPECT_FALSE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(0.0, "", nullptr), error));
+    EXPECT_FALSE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(-2.0, "", nullptr), error));
+    ASSERT_TRUE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(2.5, "", nullptr), error));
+    const double d = t.Punto(5)->punto.Distancia(t.Punto(9)->punto, 1);
+    EXPECT_NEAR(t.Punto(9)->tiempo - t.Punto(5)->tiempo, d / 2.5, 1e-2);
+    EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, antes);
+    // The element survived the recalculation and measures the new times.
+    ASSERT_EQ(t.Tramo(1), segundo);
+    EXPECT_NEAR(segundo->velocidad_media, 2.5, 1e-2);
+
+    // A lap is remade by every recalculation: re-timing through one must not touch it afterwards.
+    Config().TrackLegMode2 = 3;
+    Config().TrackLegTimeInterval = 30;
+    t.recalcular = 1;
+    t.Recalculate(true, false, true, nullptr);
+    ASSERT_GE(t.Num_Tramos(), 2);
+    auto* vuelta = static_cast<TTramoTrackLand*>(t.Tramo_De_Punto(5));
+    ASSERT_NE(vuelta, nullptr);
+    if (vuelta->Datos() == nullptr) t.PuntoMod(vuelta->primero)->Crea_Datos_Tramo();
+    EXPECT_TRUE(vuelta->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(3.0, "", nullptr), error));
+    Config().TrackLegTimeInterval = 3600;
 }
