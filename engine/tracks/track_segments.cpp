@@ -12,8 +12,8 @@
 #include "base/program_language.h"
 #include "base/time_values.h"
 #include "geodesy/idc_coord.h"
-#include "graphics/idc.h"
 #include "graphics/color.h"
+#include "graphics/idc.h"
 #include "model/attachment_manager.h"
 #include "model/attachments.h"
 #include "model/commands.h"
@@ -41,6 +41,9 @@ constexpr int kIconoTramo = 20;
 constexpr float kAltoFilaResumen = 2.6f;
 // The field that stands for a sample of the line in summary lines; a segment paints none.
 constexpr int kCampoMuestraLinea = 185;
+// The point fields the segment's cadence and heart-rate fields average.
+constexpr int kCampoCadencia = 377;
+constexpr int kCampoPulso = 376;
 // The pace form of a speed (the value's unit).
 constexpr int32_t kUnidadRitmo = 27;
 // Background mode of the drawing context that leaves the background under texts alone.
@@ -192,12 +195,11 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     case 60:
     case 180:
     case 182: {
-        // Averages over the range weighted by time: slope, cadence and heart rate.
+        // Slope, cadence and heart rate: the track's averages over the range, weighted by time.
         if (track == nullptr) return false;
-        static constexpr int kCampoPunto[] = {60, 377, 376};
-        const TEnumCampo del_punto = TEnumCampo(c == 60 ? kCampoPunto[0] : c == 180 ? kCampoPunto[1] : kCampoPunto[2]);
+        const int del_punto = c == 60 ? 60 : c == 180 ? kCampoCadencia : kCampoPulso;
         TThreadBlockElem bloque(track, false, "TTramoTrack::Retorna_Val_Campo_Global2");
-        return track->Promedio_Campo(primero, ultimo, del_punto, valor, params, true);
+        return track->Promedio_Campo(primero, ultimo, TEnumCampo(del_punto), valor, params, true);
     }
     case 107:
         return numero_campo(distancia_recta);
