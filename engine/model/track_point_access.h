@@ -18,8 +18,9 @@ public:
     // The position that begins the point record at the index, in the program's datum; null outside the
     // track. The coordinate form edits the point through it.
     virtual TPuntoCoord* CoordPuntoTrack(int indice) = 0;
-    // The segment that the point at the index starts (the element that carries the segment's data and
-    // attachments); null when the point starts none or lies outside the track.
+    // The segment element that the point at the index starts (the track's child that carries the
+    // segment's data and attachments; owned by the track, good until its segment table is rebuilt); null
+    // when the point holds no segment data or lies outside the track.
     virtual TElementoGPS* TramoDePuntoTrack(int indice) = 0;
     // The point record's field setter: stores an edited value of one of the point's fields (icon 331,
     // comment 97, position 24); false with the error text when the value is refused.

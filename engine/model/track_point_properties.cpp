@@ -26,6 +26,7 @@ void TManagerTramos::Prepara(TElementoGPS* nuevo, int nuevo_indice) {
     punto = puntos ? puntos->CoordPuntoTrack(nuevo_indice) : nullptr;
 }
 
+// Asked again every time: the track remakes its segment elements whenever its segment table is rebuilt.
 TElementoGPS* TManagerTramos::Tramo() const {
     return puntos && punto ? puntos->TramoDePuntoTrack(indice) : nullptr;
 }

@@ -4,6 +4,7 @@
 // unloading) and the point access of the point property page.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/program_language.h"
 #include "geodesy/projection.h"
@@ -32,20 +33,6 @@ constexpr int32_t kLatitudSinPosicion = 0x7FFFFFF0;
 constexpr int kCategoriasIniciales[][2] = {
     {kCategoriaIdioma, -1},      {kCategoriaDificultad, 2}, {kCategoriaActividad, -1}, {kCategoriaRating, 3},
     {kCategoriaCiclabilidad, 0}, {kCategoriaCircular, 2},   {kCategoriaTerreno, 0}};
-
-// What the point property page needs of the segment a point starts: its attachments. The track owns one
-// such node and points it at the segment data of the point asked for; the node never owns the data.
-class TAdjuntosTramo : public TElementoGPS {
-public:
-    explicit TAdjuntosTramo(TTrack* track) : TElementoGPS(OBJ_SINGLETON, track) {}
-    TContenedor* GetContenedor(int /*n*/) override { return datos ? datos->contenedor.get() : nullptr; }
-    bool CreateContenedor(TElementoGPS* /*elemento*/) override {
-        if (datos == nullptr) return false;
-        if (!datos->contenedor) datos->contenedor = std::make_unique<TContenedor>(GetPadre());
-        return true;
-    }
-    TDatosTramoTrack* datos = nullptr; // the point's segment data; not owned
-};
 
 } // namespace
 
@@ -201,8 +188,6 @@ void TTrack::PreDelete() {
 
 void TTrack::Vacia() {
     TThreadBlockElem bloque(this, true, "TTrack::Vacia");
-    // The segment node may point into a point's segment data.
-    if (adjuntos_tramo_) static_cast<TAdjuntosTramo*>(adjuntos_tramo_.get())->datos = nullptr;
     puntos_.clear();
     nombre_track.Vacia();
     descripcion.Vacia();
@@ -215,15 +200,36 @@ TContenedor* TTrack::GetContenedor(int n) {
 }
 
 int TTrack::TieneHijos() const {
+    TThreadBlockElem bloque(const_cast<TTrack*>(this), false, "TTrack::TieneHijos");
     int n = tarea_declarada ? 1 : 0;
     for (const TPuntVol& p : puntos_)
         if (p.baliza) ++n;
-    return n + (contenedor_ ? contenedor_->Count() : 0);
+    return n + Num_Tramos() + (contenedor_ ? contenedor_->Count() : 0);
 }
 
 int TTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
+    // Byte 7 asks for the children's children too.
+    const bool recursivo = params != nullptr && params->bytes[7];
     if (tarea_declarada && (tipo < 0 || tipo == int(tarea_declarada->Tipo_Obj()))) hijos.Inserta(tarea_declarada.get());
+    std::vector<TTramoTrack*> lista;
+    {
+        TThreadBlockElem bloque(this, false, "TTrack::ObtenHijos_Adv");
+        lista.reserve(tramos.size());
+        for (const auto& t : tramos)
+            lista.push_back(t.get());
+    }
+    for (TTramoTrack* t : lista) {
+        if (tipo < 0 || tipo == OBJ_TRAMO_TRACK) hijos.Inserta(t);
+        if (recursivo) t->ObtenHijos_Adv(hijos, params);
+    }
+    if (!lista.empty()) {
+        // With segments the marks are listed under the segment that holds their point.
+        if ((tipo < 0 || tipo == OBJ_FICHERO_ADJUNTO) && contenedor_)
+            for (int i = 0; i < contenedor_->Count(); ++i)
+                hijos.Inserta((*contenedor_)[i]);
+        return hijos.Count();
+    }
     // The marks, in the order of their points.
     if (tipo < 0 || tipo == OBJ_BALIZA)
         for (TPuntVol& p : puntos_)
@@ -268,6 +274,8 @@ bool TTrack::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
     TThreadBlockElem bloque(const_cast<TTrack*>(this), false, "TTrack::Busca_Elemento_GPS");
     if (tarea_declarada && elemento == tarea_declarada.get()) return true;
     if (contenedor_ && contenedor_->Busca_Elemento_GPS(elemento)) return true;
+    for (const auto& t : tramos)
+        if (elemento == t.get()) return true;
     for (const TPuntVol& p : puntos_) {
         if (p.baliza) {
             if (elemento == p.baliza.get()) return true;
@@ -300,11 +308,16 @@ TPuntoCoord* TTrack::CoordPuntoTrack(int indice) {
 }
 
 TElementoGPS* TTrack::TramoDePuntoTrack(int indice) {
-    TPuntVol* p = PuntoMod(indice);
+    const TPuntVol* p = Punto(indice);
     if (p == nullptr || !p->tramo) return nullptr;
-    if (!adjuntos_tramo_) adjuntos_tramo_ = std::make_unique<TAdjuntosTramo>(this);
-    static_cast<TAdjuntosTramo*>(adjuntos_tramo_.get())->datos = p->tramo.get();
-    return adjuntos_tramo_.get();
+    // A point given segment data since the last rebuild starts no segment element yet.
+    if (TTramoTrack* t = Tramo_De_Punto(indice); t != nullptr && t->primero == indice) return t;
+    {
+        TThreadBlockElem bloque(this, true, "TTrack::TramoDePuntoTrack");
+        Rehace_Tramos(false);
+    }
+    TTramoTrack* t = Tramo_De_Punto(indice);
+    return t != nullptr && t->primero == indice ? t : nullptr;
 }
 
 bool TTrack::ModificaCampoPuntoTrack(int indice, TEnumCampo campo, const TValCampo& valor, DString& error) {

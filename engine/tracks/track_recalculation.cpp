@@ -18,6 +18,7 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "model/element_block.h"
+#include "model/field_catalogue.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -42,6 +43,12 @@ constexpr float kAltitudMaximaInicial = -1000.0f;
 constexpr double kVelocidadSubida = 0.01;    // m/s
 constexpr double kDuracionMismoTiempo = 0.1; // s
 constexpr double kPendienteNoDada = -10.0;
+
+// Point fields of the track's columns that the recalculation looks for.
+constexpr int kCampoCadencia = 377;
+// The run-time point field that a track with cadence offers: speed per cadence.
+constexpr const char* kClaveVelocidadCadencia = "TrkPnt:velcad";
+constexpr int kMagnitudVelocidadCadencia = 21;
 
 } // namespace
 
@@ -79,7 +86,13 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
             tiempo_parado = 0.0;
             tiempo_subiendo = 0.0;
         }
+        // The field averages: nothing below fills them again.
+        for (float& s : estadisticas_sensor)
+            s = 0.0f;
         marcas.clear();
+        bool con_cadencia = false;
+        for (const TCampoPuntVol& e : vuelo.extensiones)
+            if (e.campo == kCampoCadencia) con_cadencia = true;
 
         etapa = kEtapaEnlaces;
         int enlazados = 0, con_datos = 0;
@@ -233,6 +246,12 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         Recalcula_Extension();
         if (rehace_tramos) Rehace_Tramos(vivo);
         if (!vivo) Marca_Tramos_Visibles();
+        if (con_cadencia) {
+            DString titulo;
+            Nombre_Campo(TEnumCampo(kCampoCadencia), titulo);
+            RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1,
+                          -1, 1);
+        }
     } catch (const std::exception&) {
         DString texto;
         texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);

@@ -1,14 +1,29 @@
-// The statistics and name of one segment element (TTramoTrack, track_segments.h), computed from the
-// track's points over its range. The track's segment table (track_laps.cpp) makes and recomputes them.
+// One segment element (TTramoTrack, track_segments.h): its statistics computed from the track's points
+// over its range, its name, field values and settings, its highlight over the track, its children and
+// menu, and its copy as a new track. The track's segment table (track_laps.cpp) makes and recomputes
+// them; the data tree, the property page and the map viewer reach them as elements.
 #include "tracks/track_segments.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "base/program_language.h"
 #include "base/time_values.h"
-#include "model/field_values.h"
+#include "geodesy/idc_coord.h"
+#include "graphics/color.h"
+#include "graphics/idc.h"
+#include "model/attachment_manager.h"
+#include "model/attachments.h"
+#include "model/commands.h"
+#include "model/element_block.h"
+#include "model/element_selection.h"
 #include "model/element_types.h"
+#include "model/field_lists.h"
+#include "model/field_properties.h"
+#include "model/field_values.h"
+#include "settings/config.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -22,6 +37,63 @@ constexpr double kDuracionMinima = 0.1;
 // The longest part of the segment data's name a segment's name shows.
 constexpr int kLargoNombre = 50;
 constexpr int kIconoTramo = 20;
+// Height of a data-tree row that shows a summary line under the name.
+constexpr float kAltoFilaResumen = 2.6f;
+// The field that stands for a sample of the line in summary lines; a segment paints none.
+constexpr int kCampoMuestraLinea = 185;
+// The point fields the segment's cadence and heart-rate fields average.
+constexpr int kCampoCadencia = 377;
+constexpr int kCampoPulso = 376;
+// The pace form of a speed (the value's unit).
+constexpr int32_t kUnidadRitmo = 27;
+// Background mode of the drawing context that leaves the background under texts alone.
+constexpr int kFondoTransparente = 1;
+// The segment data's colour that shows the track's own.
+constexpr int32_t kColorDelTrack = -1;
+
+// The fields of the segment's property page when the property definitions give none.
+constexpr int kCamposProps[] = {108, 112, 127, 124, 186, 123, 212, 215, 216, 200};
+constexpr int kCamposPropsTramo[] = {169, 175, 160, 172};
+constexpr int kCamposPropsFinal[] = {225, 226, 113, 717};
+// The fields a segment that is not read-only lets the user edit.
+constexpr int kEditables[] = {113, 127, 160, 169, 172, 175, 251, 717};
+
+// Command numbers of the command table.
+enum : int {
+    kCmdPropiedadesElemento = 151,
+    kCmdBorrar = 123,
+    kCmdCopiarTrack = 788,
+    kCmdDividirTramo = 769,
+    kCmdUnirTramo = 795,
+    kCmdBorrarTramo = 796,
+    kCmdAnyadirARuta = 2634,
+};
+// Flags of the context-menu request.
+constexpr int32_t kMenuPropsLista = 0x40; // properties only, asked by lists: nothing here
+constexpr int32_t kMenuSoloCerrar = 0x80;
+constexpr int32_t kMenuSoloProps = 0x400;
+
+// The track's one-byte state cleared while the track answers for a segment; put back afterwards.
+class TEstadoLimpio {
+public:
+    explicit TEstadoLimpio(TTrack& t) : track_(t), antes_(t.estado) { t.estado = 0; }
+    ~TEstadoLimpio() { track_.estado = antes_; }
+    TEstadoLimpio(const TEstadoLimpio&) = delete;
+    TEstadoLimpio& operator=(const TEstadoLimpio&) = delete;
+
+private:
+    TTrack& track_;
+    uint8_t antes_;
+};
+
+// A number the user gave for a 16-bit setting: false for one that is not a number or does not fit.
+bool Entero16(double v, int16_t& salida) {
+    if (!std::isfinite(v) || v < -32768.0 || v >= 32768.0) return false;
+    salida = int16_t(std::trunc(v));
+    return true;
+}
+
+constexpr const char* kErrorRango = "Not a number, or out of range";
 
 } // namespace
 
@@ -107,11 +179,27 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
         valor.SetDouble(v);
         return true;
     };
+    // The style fields of a segment without data that starts the track are the track's own.
+    const int c = int(campo);
+    if ((c == 160 || c == 169 || c == 172 || c == 175 || c == 113) && Habla_Por_Track()) {
+        if (c == 160 || c == 172) return track->Retorna_Val_Campo_Global2(campo, valor, params);
+        TEstadoLimpio limpio(*track);
+        return track->Retorna_Val_Campo_Global2(campo, valor, params);
+    }
     const TDatosTramoTrack* datos = Datos();
-    switch (int(campo)) {
+    switch (c) {
     case 14: {
         const TPuntVol* p = track != nullptr ? track->Punto(primero) : nullptr;
         return numero_campo(p != nullptr ? p->distancia : 0.0);
+    }
+    case 60:
+    case 180:
+    case 182: {
+        // Slope, cadence and heart rate: the track's averages over the range, weighted by time.
+        if (track == nullptr) return false;
+        const int del_punto = c == 60 ? 60 : c == 180 ? kCampoCadencia : kCampoPulso;
+        TThreadBlockElem bloque(track, false, "TTramoTrack::Retorna_Val_Campo_Global2");
+        return track->Promedio_Campo(primero, ultimo, TEnumCampo(del_punto), valor, params, true);
     }
     case 107:
         return numero_campo(distancia_recta);
@@ -139,6 +227,34 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     case 227:
     case 243:
         return numero_campo(velocidad_media);
+    case 223:
+    case 228:
+    case 244:
+        valor.unidad = kUnidadRitmo;
+        return numero_campo(velocidad_media);
+    case 160:
+        if (datos == nullptr) return false;
+        if (datos->ancho >= 1) return texto_entero(datos->ancho);
+        return numero_campo(datos->ancho);
+    case 169: {
+        if (datos == nullptr) return false;
+        // A record without a colour of its own shows the track's.
+        const uint32_t col =
+            datos->color != kColorDelTrack || track == nullptr ? uint32_t(datos->color) : track->color.col;
+        return numero_campo(double(col));
+    }
+    case 172:
+        if (datos == nullptr) return false;
+        numero_campo(datos->ancho_metros);
+        if (datos->ancho_metros >= 1.0f) {
+            DString t;
+            t << datos->ancho_metros;
+            valor.SetString(t.c_str());
+        }
+        return true;
+    case 175:
+        if (datos == nullptr) return false;
+        return numero_campo(datos->tipo_linea);
     case 186:
     case 246:
         return numero_campo(descenso);
@@ -159,18 +275,131 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     case 113:
         valor.SetString(datos != nullptr ? datos->nombre.c_str() : "");
         return datos != nullptr;
-    case 251:
-        if (datos == nullptr) return false;
-        return texto_entero(datos->visible != 0 ? 1 : 0);
+    case 240:
+    case 248:
     case 2700: {
+        // Fields 240 and 248 ask for a form of the name; a segment's name has one form.
         DString t;
         Nom__Elemento(t);
         valor.SetString(t.c_str());
         return true;
     }
+    case 251:
+        if (datos == nullptr) return false;
+        return texto_entero(datos->visible != 0 ? 1 : 0);
+    case 717:
+        if (datos == nullptr) return false;
+        if (datos->contenedor) {
+            valor.texto = datos->contenedor->Lista_Nombres();
+            valor.objeto = datos->contenedor.get();
+        }
+        return true;
     default:
         return false;
     }
+}
+
+void TTramoTrack::Tiempo_Inicio(TTempsUTC& t) const {
+    t.Vacia();
+    const TPuntVol* p = track != nullptr ? track->Punto(primero) : nullptr;
+    if (p != nullptr && p->Tiempo_Valido()) t.SetSegs1970(p->tiempo);
+}
+
+void TTramoTrack::Tiempo_Fin(TTempsUTC& t) const {
+    t.Vacia();
+    const TPuntVol* p = track != nullptr ? track->Punto(ultimo) : nullptr;
+    if (p != nullptr && p->Tiempo_Valido()) t.SetSegs1970(p->tiempo);
+}
+
+void TTramoTrack::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* /*sub*/, TTElementoGPS_Sels* sels) {
+    if (track == nullptr) return;
+    // A selection state that is neither selected nor hovered asks for no highlight.
+    if (sels != nullptr && (sels->flags & (TTElementoGPS_Sels::kSeleccionado | TTElementoGPS_Sels::kSeleccion2)) == 0)
+        return;
+    TColorIG color = track->color;
+    {
+        TThreadBlockElem bloque(track, false, "TTramoTrack::Pinta_Elemento");
+        if (const TDatosTramoTrack* d = Datos(); d != nullptr && d->color != kColorDelTrack)
+            color = TColorIG(uint32_t(d->color));
+    }
+    color.Negative2();
+    TTrack::TParamsPintaTrack params;
+    TTrack::Inicia_Parametros_Pintado(params);
+    params.primero = params.resalte_primero = float(primero);
+    params.ultimo = params.resalte_ultimo = float(ultimo);
+    params.color_forzado = &color;
+    track->Pinta(dc, params);
+}
+
+TContenedor* TTramoTrack::GetContenedor(int /*n*/) {
+    TDatosTramoTrack* d = Datos();
+    return d != nullptr ? d->contenedor.get() : nullptr;
+}
+
+bool TTramoTrack::CreateContenedor(TElementoGPS* /*elemento*/) {
+    TDatosTramoTrack* d = Datos();
+    if (d == nullptr) return false;
+    // The container lives with the point's data, which outlives this element (the table is rebuilt after
+    // every change): the track owns the points, so it is the container's owner.
+    if (!d->contenedor) d->contenedor = std::make_unique<TContenedor>(track);
+    return true;
+}
+
+bool TTramoTrack::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
+    TCampos campos;
+    campos << Config().Campos_Resumen_Tramo_.d_str().c_str();
+    Obten_String_Campos(texto, campos, false);
+    return true;
+}
+
+bool TTramoTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
+    TCampos campos;
+    campos << Config().Campos_Resumen_Tramo_.d_str().c_str();
+    while (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0)
+        campos.Elimina(TEnumCampo(kCampoMuestraLinea));
+    dc.SetBkMode(kFondoTransparente);
+    Pinta_Lista_Campos(dc, rect, campos, params);
+    return true;
+}
+
+int TTramoTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+    const int tipo = params ? params->tipo : -1;
+    if (track != nullptr && (tipo < 0 || tipo == OBJ_BALIZA)) {
+        TThreadBlockElem bloque(track, false, "TTramoTrack::ObtenHijos_Adv");
+        for (const TTrack::TMarcaTrack& m : track->marcas)
+            if (m.indice >= primero && m.indice <= ultimo && m.baliza != nullptr) hijos.Inserta(m.baliza);
+    }
+    if (tipo < 0 || tipo == OBJ_FICHERO_ADJUNTO)
+        if (TContenedor* c = GetContenedor(-1))
+            for (int i = 0; i < c->Count(); ++i)
+                hijos.Inserta((*c)[i]);
+    return hijos.Count();
+}
+
+int TTramoTrack::TieneHijos() const {
+    if (track == nullptr) return 0;
+    TThreadBlockElem bloque(track, false, "TTramoTrack::TieneHijos");
+    const TDatosTramoTrack* d = Datos();
+    if (d != nullptr && d->contenedor) return 1;
+    for (int i = std::max(primero, 0); i <= ultimo; ++i) {
+        const TPuntVol* p = track->Punto(i);
+        if (p == nullptr) break;
+        if (p->Datos_Extra()) return 1;
+    }
+    return 0;
+}
+
+bool TTramoTrack::Aceptas_Drag(TElementoGPS* elemento, bool /*copia*/) {
+    return elemento != nullptr && elemento->Tipo_Obj() == OBJ_FICHERO_ADJUNTO;
+}
+
+bool TTramoTrack::Saca_Hijo(TElementoGPS* hijo) {
+    TContenedor* c = GetContenedor(-1);
+    return c != nullptr && c->Saca_Hijo(hijo);
+}
+
+float TTramoTrack::GetHeightOnTreeView() {
+    return Config().Campos_Resumen_Tramo_.d_str().strlen() > 0 ? kAltoFilaResumen : 1.0f;
 }
 
 TTramoTrackLand::TTramoTrackLand(TTrack* t, int a, int b, int n) : TTramoTrack(t) {
@@ -181,4 +410,129 @@ TTramoTrackLand::TTramoTrackLand(TTrack* t, int a, int b, int n) : TTramoTrack(t
 TDibIG* TTramoTrackLand::GetIcon(int& indice, TStringNomFitx& /*fichero*/) {
     indice = kIconoTramo;
     return nullptr;
+}
+
+TElementoGPS* TTramoTrackLand::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
+    if (int(campo) != 717) return nullptr;
+    return TContenedorManager::Muestra(this, !TieneFlag(kFlagSoloLectura));
+}
+
+void TTramoTrackLand::Obten_Campos_Props(TCampos& campos) {
+    if (CamposXML().Obten_Campos(campos, OBJ_TRAMO_TRACK, -1, "")) return;
+    for (int c : kCamposProps)
+        campos.Anyade(TEnumCampo(c));
+    if (tipo == kTramo)
+        for (int c : kCamposPropsTramo)
+            campos.Anyade(TEnumCampo(c));
+    for (int c : kCamposPropsFinal)
+        campos.Anyade(TEnumCampo(c));
+}
+
+int TTramoTrackLand::Campo_Global_Editable(TEnumCampo campo) const {
+    if (!TieneFlag(kFlagSoloLectura) &&
+        std::find(std::begin(kEditables), std::end(kEditables), int(campo)) != std::end(kEditables))
+        return 1;
+    return TTramoTrack::Campo_Global_Editable(campo);
+}
+
+bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
+    if (track == nullptr) return false;
+    const int c = int(campo);
+    if (Datos() == nullptr) {
+        // Only the segment that starts the track has a say without data: the track's own style.
+        return primero == 0 && track->Modifica_Campo_Global2(campo, valor, error);
+    }
+    const double numero = valor.valor;
+    auto fuera = [&] {
+        error = kErrorRango;
+        return false;
+    };
+    if (c == 127) {
+        // Re-timing may ask the user: no block is held while it does, and the track takes its own.
+        float velocidad = 0.0f;
+        if (!std::isfinite(numero) || !(numero > 0.0) || numero > 3.0e38) return fuera();
+        velocidad = float(numero);
+        // The re-timing recalculates the track, which may make its segment elements again (laps always):
+        // nothing of this element is touched after it.
+        TeModifique(static_cast<TeModifiqueParam>(0));
+        TTrack* t = track;
+        const int a = primero, b = ultimo;
+        t->Asigna_Velocidad_Tramo(a, b, velocidad);
+        return true;
+    }
+    {
+        // The drawing thread reads the style while it changes.
+        TThreadBlockElem bloque(track, true, "TTramoTrackLand::Modifica_Campo_Global2");
+        TDatosTramoTrack* d = Datos();
+        if (d == nullptr) return false;
+        switch (c) {
+        case 113:
+            d->nombre = valor.texto;
+            break;
+        case 160:
+            if (!Entero16(numero, d->ancho)) return fuera();
+            break;
+        case 169:
+            if (!std::isfinite(numero) || numero < -1.0 || numero > 4294967295.0) return fuera();
+            d->color = int32_t(uint32_t(int64_t(numero)));
+            break;
+        case 172:
+            if (!std::isfinite(numero) || std::fabs(numero) > 3.0e38) return fuera();
+            d->ancho_metros = float(numero);
+            break;
+        case 175:
+            if (!Entero16(std::round(numero), d->tipo_linea)) return fuera();
+            break;
+        case 251:
+            d->visible = numero != 0.0 ? 1 : 0;
+            break;
+        case 717:
+            // The value carries the container the segment takes over (as waypoints take theirs).
+            if (valor.objeto != d->contenedor.get()) {
+                d->contenedor.reset(static_cast<TContenedor*>(valor.objeto));
+                if (d->contenedor) d->contenedor->SetPadre(track);
+            }
+            break;
+        default:
+            return false;
+        }
+    }
+    TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+bool TTramoTrackLand::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*indice*/) {
+    const int32_t f = int32_t(flags);
+    if (f & kMenuSoloProps) {
+        comandas.Anyade_Comanda(kCmdPropiedadesElemento);
+        return true;
+    }
+    if (f & (kMenuSoloCerrar | kMenuPropsLista)) return false;
+    comandas.Anyade_Comanda(kCmdPropiedadesElemento);
+    comandas.Anyade_Comanda(kCmdCopiarTrack);
+    comandas.Anyade_Comanda(kCmdBorrar);
+    if (tipo == kTramo) {
+        comandas.Anyade_Comanda(kCmdDividirTramo);
+        comandas.Anyade_Comanda(kCmdUnirTramo);
+        comandas.Anyade_Comanda(kCmdBorrarTramo);
+    }
+    comandas.Anyade_Comanda(kCmdAnyadirARuta);
+    return true;
+}
+
+TElementoGPS* TTramoTrackLand::CreaElementoToCopy(const char* /*opciones*/) {
+    if (track == nullptr) return nullptr;
+    auto copia = std::make_unique<TTrack>(nullptr);
+    copia->Copia_Puntos(*track, primero, ultimo, true);
+    copia->SetNombre(track->Nombre());
+    copia->Simplifica_Tramos();
+    DString nombre_tramo;
+    Nom__Elemento(nombre_tramo);
+    DString base = track->Nombre().nom_fitx_sinext();
+    base << " " << nombre_tramo.c_str();
+    TStringNomFitx nombre = copia->Nombre();
+    nombre.Set_nom_fitx_sinext(base.c_str());
+    copia->SetNombre(nombre);
+    copia->PonFlag(kFlagNuevo, true);
+    return copia.release();
 }

@@ -307,7 +307,8 @@ public:
     void Vacia() override;
     // The attachments of the point's mark; the track's own container for an index without a point.
     TContenedor* GetContenedor(int n) override;
-    // The declared task, the marks and the attachments.
+    // The declared task, the segments, then the attachments (with segments: the marks are listed under
+    // their segments; without: the marks, then the attachments).
     int TieneHijos() const override;
     int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
     // Icon 3, 26 while recording.
@@ -318,7 +319,7 @@ public:
     bool Desplaza_Orden_hijo(TElementoGPS* /*hijo*/, int /*paso*/) override { return false; }
     // A recording track stops being re-joined first; the data set then deletes the track.
     bool UnLoad() override;
-    // Itself, its marks or its attachments.
+    // Itself, its marks, its segments or the attachments of any of them.
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool Modificado() const override { return !sin_marca_modificado && TTrackRutaBase::Modificado(); }
     bool GetTitulo(DString& titulo) override;
@@ -978,8 +979,6 @@ private:
     void Adopta_Leido(TTrack& leido);
     // Takes the pilot, logger, flight-log, signature and style members a reader filled.
     void Toma_Datos_Vuelo(TTrack& leido);
-    // The node through which the point property page reaches a segment's attachments (made on demand).
-    std::unique_ptr<TElementoGPS> adjuntos_tramo_;
     std::unique_ptr<TContenedor> contenedor_;
 
 public:

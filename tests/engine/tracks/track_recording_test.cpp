@@ -16,6 +16,7 @@
 
 #include "base/program_log.h"
 #include "geodesy/datums.h"
+#include "model/field_catalogue.h"
 #include "settings/config.h"
 #include "track_point_fixture.h"
 #include "tracks/track_reduction.h"
@@ -209,6 +210,49 @@ TEST_F(TrackRecording, TheElementsFullRecalculationReachesTheTrack) {
     EXPECT_EQ(t.recalcular, 0);
     EXPECT_NEAR(t.distancia_2d, 500.0f, 1.0f);
     EXPECT_EQ(t.marcas.size(), 2u);
+}
+
+TEST_F(TrackRecording, ACadenceColumnOffersTheSpeedPerCadenceFieldAndAveragesStartOver) {
+    TTrack t;
+    Recta(t, 5);
+    for (float& s : t.estadisticas_sensor)
+        s = 7.0f;
+    t.Recalculate(true, false, true, nullptr);
+    for (float s : t.estadisticas_sensor)
+        EXPECT_EQ(s, 0.0f);
+    // A track whose points carry a cadence column registers the point field once it recalculates.
+    TCampoPuntVol cadencia;
+    cadencia.campo = 377;
+    t.vuelo.extensiones.push_back(cadencia);
+    t.recalcular = 1;
+    t.Recalculate(true, false, true, nullptr);
+    const TEnumCampo campo = Campo_Por_Nombre("TrkPnt:velcad");
+    ASSERT_GE(int(campo), 0);
+    int tipo = -1;
+    ASSERT_TRUE(Tipo_Campo_Registrado(campo, tipo));
+    EXPECT_EQ(tipo, 33); // a track point's field
+    EXPECT_EQ(int(Magnitud_Campo(campo)), 21);
+}
+
+TEST_F(TrackRecording, DeletingTheFirstPointsKeepsTheLinksOfThePointsLeft) {
+    // The link flag of a point is its link to the next one: the new first point keeps the link it had,
+    // and a break the deletion leaves at the start stays where it was.
+    struct Caso {
+        int borrados;
+        int roto; // the point whose link to the next is broken
+        float distancia;
+    } casos[] = {{3, -1, 300.0f}, {3, 2, 300.0f}, {2, 2, 300.0f}, {1, 5, 350.0f}};
+    for (const Caso& c : casos) {
+        TTrack t;
+        Recta(t, 10);
+        if (c.roto >= 0) t.PuntoMod(c.roto)->Pon_Flag(kPuntoEnlazado, false);
+        t.Borra_Primeros(c.borrados);
+        ASSERT_EQ(t.NumPuntos(), 10 - c.borrados);
+        EXPECT_EQ(t.Punto(0)->Tiene_Flag(kPuntoEnlazado), c.roto != c.borrados) << c.borrados << " " << c.roto;
+        t.recalcular = 1;
+        t.Recalculate(true, false, true, nullptr);
+        EXPECT_NEAR(t.distancia_2d, c.distancia, 1.0f) << c.borrados << " " << c.roto;
+    }
 }
 
 TEST_F(TrackRecording, OnePointIsLinkedAndGetsTheStartMarkerOnly) {

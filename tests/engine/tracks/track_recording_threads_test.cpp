@@ -7,6 +7,7 @@
 
 #include "geodesy/datums.h"
 #include "model/element_block.h"
+#include "model/field_values.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
 
@@ -34,13 +35,21 @@ TEST(TrackRecordingThreads, ReadersSeeWholeAppendsAndWholeSegmentTables) {
                 if (!(t.Punto(i)->tiempo > t.Punto(i - 1)->tiempo)) ++fallos;
             int anterior = -1;
             for (int s = 0; s < t.Num_Tramos(); ++s) {
-                const TTramoTrack* tramo = t.Tramo(s);
+                TTramoTrack* tramo = t.Tramo(s);
                 if (tramo == nullptr || tramo->primero <= anterior || tramo->ultimo >= n ||
-                    tramo->primero > tramo->ultimo)
+                    tramo->primero > tramo->ultimo) {
                     ++fallos;
-                else
-                    anterior = tramo->ultimo;
+                    continue;
+                }
+                anterior = tramo->ultimo;
+                // The segment as an element: its children and a value read over its range.
+                (void)tramo->TieneHijos();
+                TValCampo v;
+                if (!tramo->Retorna_Val_Campo_Global2(TEnumCampo(112), v, TParamsRetValCampo(true, false, 0, 0, 0)) ||
+                    v.AsDouble() < 0.0)
+                    ++fallos;
             }
+            (void)t.TieneHijos();
             (void)t.Velocidad_Punto(n - 1);
             (void)t.Busca_Tramo(n / 2);
             ++lecturas;

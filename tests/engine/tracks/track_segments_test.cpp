@@ -3,12 +3,24 @@
 // point and by time, and the segment edits (split, join, delete) with the folding of a lone segment.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "geodesy/datums.h"
+#include "geodesy/idc_coord.h"
+#include "model/attachment_manager.h"
+#include "model/attachments.h"
+#include "model/commands.h"
+#include "model/field_lists.h"
+#include "model/element_selection.h"
 #include "model/field_values.h"
+#include "model/shell_services.h"
+#include "model/track_point_properties.h"
 #include "settings/config.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/tm_view.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
 
@@ -375,3 +387,377 @@ TEST_F(TrackSegments, LookUpsByPointAndTime) {
 }
 
 } // namespace
+
+// ---- Segments as elements ----
+
+// A track of ten points in two segments, 0..4 and 5..9, the second with segment data.
+class SegmentElements : public TrackSegments {
+protected:
+    void SetUp() override {
+        TrackSegments::SetUp();
+        Recta(t, 10, {100, 102, 104, 106, 108, 110, 110, 110, 110, 110});
+        t.color = TColorIG(0x123456u);
+        t.ancho = 3;
+        t.descripcion = "the whole track";
+        datos = t.PuntoMod(5)->Crea_Datos_Tramo();
+        datos->color = 0x00FF00;
+        datos->ancho = 5;
+        datos->ancho_metros = 2.5f;
+        datos->tipo_linea = 1;
+        datos->nombre = "Descent";
+        t.Recalculate(true, false, true, nullptr);
+        ASSERT_EQ(t.Num_Tramos(), 2);
+        inicio = static_cast<TTramoTrackLand*>(t.Tramo(0));
+        segundo = static_cast<TTramoTrackLand*>(t.Tramo(1));
+    }
+    TTrack t;
+    TDatosTramoTrack* datos = nullptr;
+    TTramoTrackLand* inicio = nullptr;
+    TTramoTrackLand* segundo = nullptr;
+};
+
+TEST_F(SegmentElements, StyleFieldsComeFromTheSegmentDataOrTheWholeTrackAtItsStart) {
+    const TParamsRetValCampo bruto(true, false, 0, 0, 0);
+    struct Caso {
+        int campo;
+        double segundo, inicio;
+    } casos[] = {
+        {160, 5, 3},
+        {169, 0x00FF00, 0x123456},
+        {172, 2.5, 0},
+        {175, 1, 0},
+    };
+    for (const Caso& c : casos) {
+        TValCampo v;
+        ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, bruto)) << c.campo;
+        EXPECT_DOUBLE_EQ(v.AsDouble(), c.segundo) << c.campo;
+        ASSERT_TRUE(inicio->Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, bruto)) << c.campo;
+        EXPECT_DOUBLE_EQ(v.AsDouble(), c.inicio) << c.campo;
+    }
+    TValCampo v;
+    ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(160), v, bruto));
+    EXPECT_STREQ(v.AsString().c_str(), "5");
+    ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(113), v, bruto));
+    EXPECT_STREQ(v.AsString().c_str(), "Descent");
+    ASSERT_TRUE(inicio->Retorna_Val_Campo_Global2(TEnumCampo(113), v, bruto));
+    EXPECT_STREQ(v.AsString().c_str(), "the whole track");
+    // A segment without data elsewhere in the track has no style of its own to show.
+    TTramoTrackLand medio(&t, 2, 4, 9);
+    EXPECT_FALSE(medio.Retorna_Val_Campo_Global2(TEnumCampo(160), v, bruto));
+    EXPECT_FALSE(medio.Retorna_Val_Campo_Global2(TEnumCampo(113), v, bruto));
+    // A record without a colour of its own shows the track's.
+    datos->color = -1;
+    ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(169), v, bruto));
+    EXPECT_DOUBLE_EQ(v.AsDouble(), double(0x123456));
+}
+
+TEST_F(SegmentElements, AveragesPaceNamesAndAttachmentsAreAnswered) {
+    const TParamsRetValCampo bruto(true, false, 0, 0, 0);
+    TValCampo v;
+    // The slope is averaged over the range by time: 2 m per 50 m on the first segment, flat on the second.
+    ASSERT_TRUE(inicio->Retorna_Val_Campo_Global2(TEnumCampo(60), v, bruto));
+    TValCampo w;
+    ASSERT_TRUE(t.Promedio_Campo(0, 4, TEnumCampo(60), w, bruto, true));
+    EXPECT_DOUBLE_EQ(v.AsDouble(), w.AsDouble());
+    EXPECT_GT(v.AsDouble(), 0.0);
+    // Cadence and heart rate are the track's averages over the range; a heart rate of 10 or less counts
+    // for nothing, so points without one give none.
+    ASSERT_TRUE(t.Promedio_Campo(5, 9, TEnumCampo(377), w, bruto, true) ==
+                segundo->Retorna_Val_Campo_Global2(TEnumCampo(180), v, bruto));
+    EXPECT_FALSE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(182), v, bruto));
+    // The pace forms of the average speed.
+    for (int c : {223, 228, 244}) {
+        TValCampo r;
+        ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c), r, TParamsRetValCampo())) << c;
+        EXPECT_EQ(r.unidad, 27) << c;
+        ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c), r, bruto)) << c;
+        EXPECT_DOUBLE_EQ(r.AsDouble(), segundo->velocidad_media) << c;
+    }
+    // Start and end times are those of the first and last point; unset without a track.
+    TTempsUTC desde, hasta;
+    segundo->Tiempo_Inicio(desde);
+    segundo->Tiempo_Fin(hasta);
+    EXPECT_DOUBLE_EQ(desde.Segs1970(), t.Punto(5)->tiempo);
+    EXPECT_DOUBLE_EQ(hasta.Segs1970(), t.Punto(9)->tiempo);
+    TTramoTrackLand huerfano(nullptr, 0, 3, 1);
+    huerfano.Tiempo_Inicio(desde);
+    EXPECT_TRUE(desde.Es_Vacio());
+    for (int c : {240, 248, 2700}) {
+        ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(c), v, bruto)) << c;
+        EXPECT_EQ(std::string(v.AsString().c_str()), Nombre(*segundo)) << c;
+    }
+    // Attachments: none yet, then the names of the files with the container as the value's object.
+    ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(717), v, bruto));
+    EXPECT_EQ(v.objeto, nullptr);
+    EXPECT_FALSE(inicio->CreateContenedor(nullptr)); // no segment data to hold them
+    ASSERT_TRUE(segundo->CreateContenedor(nullptr));
+    TContenedor* c = segundo->GetContenedor(-1);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c, datos->contenedor.get());
+    EXPECT_EQ(c->GetPadre(), &t); // the points' owner, which outlives the element
+    c->Anyade_Fichero("/tmp/photo.jpg", nullptr, 0);
+    ASSERT_TRUE(segundo->Retorna_Val_Campo_Global2(TEnumCampo(717), v, bruto));
+    EXPECT_EQ(v.objeto, c);
+    EXPECT_STREQ(v.AsString().c_str(), c->Lista_Nombres().c_str());
+}
+
+TEST_F(SegmentElements, SettingsGoToTheSegmentDataOrToTheTrackAtItsStart) {
+    DString error;
+    struct Caso {
+        int campo;
+        double valor;
+        const char* texto;
+        bool acepta;
+    } casos[] = {
+        {113, 0, "Up the hill", true}, {160, 7, "", true}, {160, 40000, "", false}, {169, 255, "", true},
+        {172, 1.5, "", true},          {175, 3, "", true}, {251, 0, "", true},      {9999, 1, "", false},
+    };
+    for (const Caso& c : casos) {
+        segundo->TeGuarde();
+        EXPECT_EQ(segundo->Modifica_Campo_Global2(TEnumCampo(c.campo), TValCampo(c.valor, c.texto, nullptr), error),
+                  c.acepta)
+            << c.campo;
+        EXPECT_EQ(segundo->Modificado(), c.acepta) << c.campo;
+    }
+    EXPECT_STREQ(datos->nombre.c_str(), "Up the hill");
+    EXPECT_EQ(datos->ancho, 7);
+    EXPECT_EQ(datos->color, 255);
+    EXPECT_FLOAT_EQ(datos->ancho_metros, 1.5f);
+    EXPECT_EQ(datos->tipo_linea, 3);
+    EXPECT_EQ(datos->visible, 0);
+    // Without data only the segment that starts the track takes a setting, as the track's.
+    ASSERT_TRUE(inicio->Modifica_Campo_Global2(TEnumCampo(160), TValCampo(6, "", nullptr), error));
+    EXPECT_EQ(t.ancho, 6);
+    TTramoTrackLand medio(&t, 2, 4, 9);
+    EXPECT_FALSE(medio.Modifica_Campo_Global2(TEnumCampo(160), TValCampo(8, "", nullptr), error));
+    EXPECT_EQ(t.ancho, 6);
+    // A container handed over is the segment's from then on.
+    auto* nuevo = new TContenedor(nullptr);
+    TValCampo adjuntos;
+    adjuntos.objeto = nuevo;
+    ASSERT_TRUE(segundo->Modifica_Campo_Global2(TEnumCampo(717), adjuntos, error));
+    EXPECT_EQ(datos->contenedor.get(), nuevo);
+    EXPECT_EQ(nuevo->GetPadre(), &t);
+}
+
+TEST_F(SegmentElements, EditableFieldsPropertyListAndMenusFollowKindAndFlags) {
+    for (int c : {113, 127, 160, 169, 172, 175, 251, 717})
+        EXPECT_EQ(segundo->Campo_Global_Editable(TEnumCampo(c)), 1) << c;
+    segundo->PonFlag(TElementoGPS::kFlagSoloLectura, true);
+    EXPECT_EQ(segundo->Campo_Global_Editable(TEnumCampo(113)),
+              segundo->TElementoGPS::Campo_Global_Editable(TEnumCampo(113)));
+    segundo->PonFlag(TElementoGPS::kFlagSoloLectura, false);
+
+    auto lista = [](TTramoTrackLand& s) {
+        TCampos campos;
+        s.Obten_Campos_Props(campos);
+        std::vector<int> v;
+        for (int i = 0; i < campos.Count(); ++i)
+            v.push_back(campos.Dato(i).campo);
+        return v;
+    };
+    EXPECT_EQ(lista(*segundo), (std::vector<int>{108, 112, 127, 124, 186, 123, 212, 215, 216, 200, 169, 175, 160, 172,
+                                                 225, 226, 113, 717}));
+    TTramoTrackLand vuelta(&t, 0, 4, 1);
+    vuelta.tipo = TTramoTrack::kVueltaDistancia;
+    EXPECT_EQ(lista(vuelta), (std::vector<int>{108, 112, 127, 124, 186, 123, 212, 215, 216, 200, 225, 226, 113, 717}));
+
+    auto menu = [](TTramoTrackLand& s, int flags) {
+        TVectorComandas c;
+        s.SetMenuPopup(c, EFlagsContextMenuElemGPS(flags), -1);
+        std::vector<int> v;
+        for (int i = 0; i < c.Count(); ++i)
+            v.push_back(c[i].comando);
+        return v;
+    };
+    EXPECT_EQ(menu(*segundo, 0), (std::vector<int>{151, 788, 123, 769, 795, 796, 2634}));
+    EXPECT_EQ(menu(vuelta, 0), (std::vector<int>{151, 788, 123, 2634}));
+    EXPECT_EQ(menu(*segundo, 0x400), (std::vector<int>{151}));
+    EXPECT_TRUE(menu(*segundo, 0x80).empty());
+    EXPECT_TRUE(menu(*segundo, 0x40).empty());
+    EXPECT_EQ(segundo->Dragable(0, 0), 7);
+    EXPECT_EQ(segundo->PuedeCopiarCortarPegarBorrar(), 1);
+}
+
+TEST_F(SegmentElements, ACopyIsANewTrackOfTheRangeNamedAfterTrackAndSegment) {
+    t.SetNombre(TStringNomFitx("/data/ride.trk"));
+    std::unique_ptr<TElementoGPS> e(segundo->CreaElementoToCopy(nullptr));
+    auto* copia = dynamic_cast<TTrack*>(e.get());
+    ASSERT_NE(copia, nullptr);
+    EXPECT_EQ(copia->GetPadre(), nullptr);
+    ASSERT_EQ(copia->NumPuntos(), 5);
+    EXPECT_DOUBLE_EQ(copia->Punto(0)->tiempo, t.Punto(5)->tiempo);
+    EXPECT_TRUE(copia->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_EQ(std::string(copia->Nombre().nom_fitx_sinext().c_str()), "ride " + Nombre(*segundo));
+    EXPECT_TRUE(copia->Nombre().es_extension("trk"));
+    // Its lone segment's style became the copy's own.
+    EXPECT_EQ(copia->color.col, 0x00FF00u);
+    EXPECT_EQ(copia->ancho, 5);
+    EXPECT_FALSE(copia->Punto(0)->tramo);
+}
+
+TEST_F(SegmentElements, TheTrackListsItsSegmentsWithTheMarksUnderThem) {
+    TRkBaliza* marca = t.Marca_Punto(7);
+    ASSERT_NE(marca, nullptr);
+    t.Recalculate(true, false, true, nullptr);
+    ASSERT_TRUE(segundo->CreateContenedor(nullptr));
+    TFitxCont* foto = segundo->GetContenedor(-1)->Anyade_Fichero("/tmp/photo.jpg", nullptr, 0);
+
+    TElementoGPSvec hijos;
+    t.ObtenHijos_Adv(hijos, nullptr);
+    ASSERT_EQ(hijos.Count(), 2);
+    EXPECT_EQ(hijos[0], t.Tramo(0));
+    EXPECT_EQ(hijos[1], t.Tramo(1));
+    EXPECT_EQ(t.TieneHijos(), 2 + int(t.marcas.size()));
+
+    // The second segment holds the mark of point 7, the end flag and its file.
+    TElementoGPSvec de_segundo;
+    segundo->ObtenHijos_Adv(de_segundo, nullptr);
+    ASSERT_EQ(de_segundo.Count(), 3);
+    EXPECT_EQ(de_segundo[0], marca);
+    EXPECT_EQ(de_segundo[2], foto);
+    EXPECT_TRUE(segundo->TieneHijos());
+    // Children count where a point of the range carries more than a bare mark: attachments or segment data.
+    EXPECT_FALSE(inicio->TieneHijos()); // only the start flag
+    ASSERT_TRUE(t.Punto(0)->baliza);
+    t.PuntoMod(0)->baliza->CreateContenedor(t.Punto(0)->baliza.get());
+    EXPECT_TRUE(inicio->TieneHijos());
+    TTramoTrackLand vacio(&t, 2, 4, 9);
+    EXPECT_FALSE(vacio.TieneHijos());
+
+    // A recursive listing adds each segment's children after it.
+    TObtenHijosParams recursivo;
+    recursivo.bytes[7] = true;
+    TElementoGPSvec todos;
+    t.ObtenHijos_Adv(todos, &recursivo);
+    EXPECT_EQ(todos.Count(), 2 + 1 + 3);
+
+    EXPECT_TRUE(t.Busca_Elemento_GPS(segundo));
+    EXPECT_TRUE(t.Busca_Elemento_GPS(foto));
+    EXPECT_FALSE(t.Busca_Elemento_GPS(&vacio));
+    EXPECT_TRUE(segundo->Aceptas_Drag(foto, false));
+    EXPECT_FALSE(segundo->Aceptas_Drag(marca, true));
+    EXPECT_TRUE(segundo->Saca_Hijo(foto));
+    delete foto;
+    EXPECT_EQ(segundo->GetContenedor(-1)->Count(), 0);
+}
+
+TEST_F(SegmentElements, ThePointPageReachesTheSegmentElementThePointStarts) {
+    EXPECT_EQ(t.TramoDePuntoTrack(5), segundo);
+    EXPECT_EQ(t.TramoDePuntoTrack(6), nullptr); // starts no segment
+    EXPECT_EQ(t.TramoDePuntoTrack(0), nullptr); // no segment data
+    EXPECT_EQ(t.TramoDePuntoTrack(99), nullptr);
+    // Data given since the last rebuild: the table is made again for it.
+    t.PuntoMod(8)->Crea_Datos_Tramo();
+    TElementoGPS* nuevo = t.TramoDePuntoTrack(8);
+    ASSERT_NE(nuevo, nullptr);
+    EXPECT_EQ(static_cast<TTramoTrack*>(nuevo)->primero, 8);
+
+    TManagerTramos* nodo = TManagerTramos::Muestra(&t, 5);
+    ASSERT_TRUE(nodo->CreateContenedor(nullptr));
+    EXPECT_EQ(nodo->GetContenedor(-1), datos->contenedor.get());
+    auto* manager = dynamic_cast<TContenedorManager*>(nodo->Retorna_Val_Campo_Elemento(TEnumCampo(717)));
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->contenedor, datos->contenedor.get());
+    manager->SetPadre(nullptr);
+    nodo = TManagerTramos::Muestra(&t, 6);
+    EXPECT_EQ(nodo->Retorna_Val_Campo_Elemento(TEnumCampo(717)), nullptr);
+    nodo->SetPadre(nullptr);
+}
+
+TEST_F(SegmentElements, SummaryRowsUseTheSegmentSetting) {
+    const DString antes = Config().Campos_Resumen_Tramo_.d_str();
+    Config().Campos_Resumen_Tramo_ = "";
+    EXPECT_FLOAT_EQ(segundo->GetHeightOnTreeView(), 1.0f);
+    Config().Campos_Resumen_Tramo_ = "108,124";
+    EXPECT_FLOAT_EQ(segundo->GetHeightOnTreeView(), 2.6f);
+    DString texto;
+    ASSERT_TRUE(segundo->Retorna_Descripcion_Listas(texto, true));
+    TValCampo d;
+    segundo->Retorna_Val_Campo_Global2(TEnumCampo(108), d, TParamsRetValCampo());
+    EXPECT_NE(std::string(texto.c_str()).find(d.AsString().c_str()), std::string::npos) << texto.c_str();
+    Config().Campos_Resumen_Tramo_ = antes.c_str();
+}
+
+// ---- The highlight of a segment over its track ----
+
+TEST_F(SegmentElements, ThePaintHighlightsTheRangeUnlessUnselected) {
+    constexpr uint16_t kAzul565 = 0x001F;
+    constexpr uint16_t kNegro565 = 0x0000;
+    constexpr uint16_t kBlanco565 = 0xFFFF;
+    // Ten points 10 m apart on screen x 5 + 10 j of a map at 1 px/m; segment 2..6, blue.
+    TTrack r;
+    for (int i = 0; i < 10; ++i)
+        r.Anyade_Punto(tracktest::Punto((-45.0 + 10.0 * i) / kMetrosGrado, 0.0, 10.0f, kT0 + 10.0 * i), -1, true);
+    r.color = TColorIG(255, 0, 0);
+    r.ancho = 2;
+    r.PonFlag(TElementoGPS::kFlagVisible, true);
+    r.PuntoMod(2)->Crea_Datos_Tramo()->color = int32_t(TColorIG(0, 0, 255).col);
+    r.PuntoMod(7)->Crea_Datos_Tramo();
+    r.Recalculate(true, false, true, nullptr);
+    TTramoTrack* s = r.Tramo_De_Punto(4);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->primero, 2);
+
+    auto pinta = [&](TTElementoGPS_Sels* sels) {
+        auto m = std::make_unique<rastertest::DispositivoDe<IDCcoord>>(100, 100, TColorIG(255, 255, 255));
+        m->dc.width = 100.0f;
+        m->dc.height = 100.0f;
+        EXPECT_TRUE(test_support::VistaTM(m->dc, 1.0f, 50.0f, 50.0f));
+        s->Pinta_Elemento(m->dc, nullptr, sels);
+        return m;
+    };
+    auto m = pinta(nullptr);
+    // The stretch in the segment's own style over the painter's halo; nothing outside it.
+    EXPECT_EQ(m->at(40, 50), kAzul565);
+    EXPECT_EQ(m->at(40, 48), kNegro565);
+    EXPECT_EQ(m->at(80, 48), kBlanco565);
+    EXPECT_EQ(m->at(90, 50), kBlanco565);
+
+    TTElementoGPS_Sels sin_seleccion;
+    m = pinta(&sin_seleccion);
+    EXPECT_EQ(m->at(40, 50), kBlanco565);
+    TTElementoGPS_Sels seleccionado;
+    seleccionado.flags = TTElementoGPS_Sels::kSeleccionado;
+    m = pinta(&seleccionado);
+    EXPECT_EQ(m->at(40, 48), kNegro565);
+    // Without a track nothing is drawn (and nothing breaks).
+    TTramoTrackLand huerfano(nullptr, 0, 0, 1);
+    auto v = std::make_unique<rastertest::DispositivoDe<IDCcoord>>(10, 10, TColorIG(255, 255, 255));
+    huerfano.Pinta_Elemento(v->dc, nullptr, nullptr);
+}
+
+// The user's answer to the question before times change.
+class TRespuestaSi : public TServiciosFachada {
+public:
+    TRespuestaSi() { SetServiciosFachada(this); }
+    ~TRespuestaSi() override { SetServiciosFachada(nullptr); }
+    int MensajeUsuario(const char*, const char*, uint32_t) override { return kRespuestaSi; }
+};
+
+TEST_F(SegmentElements, AnAverageSpeedRetimesTheSegmentAlone) {
+    TRespuestaSi si;
+    DString error;
+    const double antes = t.Punto(4)->tiempo;
+    EXPECT_FALSE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(0.0, "", nullptr), error));
+    EXPECT_FALSE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(-2.0, "", nullptr), error));
+    ASSERT_TRUE(segundo->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(2.5, "", nullptr), error));
+    const double d = t.Punto(5)->punto.Distancia(t.Punto(9)->punto, 1);
+    EXPECT_NEAR(t.Punto(9)->tiempo - t.Punto(5)->tiempo, d / 2.5, 1e-2);
+    EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, antes);
+    // The element survived the recalculation and measures the new times.
+    ASSERT_EQ(t.Tramo(1), segundo);
+    EXPECT_NEAR(segundo->velocidad_media, 2.5, 1e-2);
+
+    // A lap is remade by every recalculation: re-timing through one must not touch it afterwards.
+    Config().TrackLegMode2 = 3;
+    Config().TrackLegTimeInterval = 30;
+    t.recalcular = 1;
+    t.Recalculate(true, false, true, nullptr);
+    ASSERT_GE(t.Num_Tramos(), 2);
+    auto* vuelta = static_cast<TTramoTrackLand*>(t.Tramo_De_Punto(5));
+    ASSERT_NE(vuelta, nullptr);
+    if (vuelta->Datos() == nullptr) t.PuntoMod(vuelta->primero)->Crea_Datos_Tramo();
+    EXPECT_TRUE(vuelta->Modifica_Campo_Global2(TEnumCampo(127), TValCampo(3.0, "", nullptr), error));
+    Config().TrackLegTimeInterval = 3600;
+}
