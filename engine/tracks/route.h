@@ -178,6 +178,9 @@ public:
     bool Siguientes_Info(DString&, bool&, bool&) override { return false; }
     // A route is a file of its own until an element set takes it over (SetIsFile false).
     bool IsFile() const override { return TBalizasBase::IsFile(); }
+    // 0 with element flag 0x80; else 1 when the point list cannot be edited; cutting (request 2) when it
+    // can; 0 for any other request.
+    int PuedeCopiarCortarPegarBorrar(int peticion, int opcion) override;
 
     // ---- Menus and the data tree (route_menu.cpp) ----
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;

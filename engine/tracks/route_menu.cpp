@@ -103,6 +103,14 @@ bool TRuta::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fla
     return true;
 }
 
+int TRuta::PuedeCopiarCortarPegarBorrar(int peticion, int /*opcion*/) {
+    constexpr uint8_t kFlagSinCopia = 0x80;
+    constexpr int kPeticionCortar = 2;
+    if (TieneFlag(kFlagSinCopia)) return 0;
+    if (!Editable()) return 1;
+    return peticion == kPeticionCortar ? kPeticionCortar : 0;
+}
+
 TDibIG* TRuta::GetIcon(int& indice, TStringNomFitx& fichero) {
     indice = kIconoRuta;
     fichero.Vacia();

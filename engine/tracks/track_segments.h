@@ -99,7 +99,7 @@ public:
     // Name, re-timing by average speed, style, enabled flag and attachments go into the segment data;
     // a segment without data takes them only when it starts the track (the track takes them then).
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
-    int PuedeCopiarCortarPegarBorrar() override { return 1; }
+    int PuedeCopiarCortarPegarBorrar(int /*peticion*/, int /*opcion*/) override { return 1; }
     int Dragable(int, int) const override { return kArrastre; }
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int indice) override;
     // The points of the segment as a new track without parent (flagged new), named after the track and

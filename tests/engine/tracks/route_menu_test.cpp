@@ -258,3 +258,13 @@ TEST(RouteMenu, ThePropertyDefinitionsOfRoutesReplaceTheBuiltInList) {
 }
 
 } // namespace
+
+TEST(RouteMenu, ClipboardAnswersFollowTheEditableListAndTheNoCopyFlag) {
+    TRuta editable;
+    TRutaFija fija;
+    EXPECT_EQ(2, editable.PuedeCopiarCortarPegarBorrar(2, 0));
+    EXPECT_EQ(0, editable.PuedeCopiarCortarPegarBorrar(1, -1));
+    EXPECT_EQ(1, fija.PuedeCopiarCortarPegarBorrar(2, 0));
+    editable.PonFlag(0x80, true);
+    EXPECT_EQ(0, editable.PuedeCopiarCortarPegarBorrar(2, 0));
+}

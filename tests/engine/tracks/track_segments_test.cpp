@@ -576,7 +576,7 @@ TEST_F(SegmentElements, EditableFieldsPropertyListAndMenusFollowKindAndFlags) {
     EXPECT_TRUE(menu(*segundo, 0x80).empty());
     EXPECT_TRUE(menu(*segundo, 0x40).empty());
     EXPECT_EQ(segundo->Dragable(0, 0), 7);
-    EXPECT_EQ(segundo->PuedeCopiarCortarPegarBorrar(), 1);
+    EXPECT_EQ(segundo->PuedeCopiarCortarPegarBorrar(2, 0), 1);
 }
 
 TEST_F(SegmentElements, ACopyIsANewTrackOfTheRangeNamedAfterTrackAndSegment) {
