@@ -25,8 +25,10 @@
 #include "base/progress_monitor.h"
 #include "base/program_language.h"
 #include "base/word_list.h"
+#include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
+#include "model/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -69,9 +71,45 @@ void LineaTexto(DString& t, const char* etiqueta, const char* texto) {
     t << etiqueta << texto << "\r\n";
 }
 
+// The position of a T line in degrees as the middle of the point's cell, which a reader that cuts degrees
+// down to whole units (this one, and older ones) takes back to the same units: the upper edge that the
+// point's degrees answer would move a positive coordinate one unit (about 2 cm) on every save and read.
+// linea holds one T line from its start; the zone word stays, latitude and longitude are written again.
+void Posicion_Centro_Celda(DString& linea, const TPuntoCoord& c) {
+    const std::string l(linea.c_str());
+    const size_t zona = l.find_first_not_of(' ', 1);
+    const size_t a = zona == std::string::npos ? std::string::npos : l.find(' ', zona);
+    const size_t b = a == std::string::npos ? std::string::npos : l.find(' ', a + 1);
+    const size_t fin = b == std::string::npos ? std::string::npos : l.find(' ', b + 1);
+    if (fin == std::string::npos) return;
+    const double lat = GradosCentroCelda(c.lat);
+    const double lon = GradosCentroCelda(c.lon);
+    char t[128];
+    std::snprintf(t, sizeof t, "%.8f%s%c %.8f%s%c", std::fabs(lat), Signo_Grado(), lat >= 0 ? 'N' : 'S', std::fabs(lon),
+                  Signo_Grado(), lon >= 0 ? 'E' : 'W');
+    linea = (l.substr(0, a + 1) + t + l.substr(fin)).c_str();
+}
+
 } // namespace
 
 // ---- Writing ----
+
+void TTrack::Lineas_Punto_TRK(const TPuntVol& p, int sistema, const char* fichero_escrito, DString& salida) {
+    DString l;
+    p.Guarda_TRK(l, sistema);
+    if (sistema == kSistemaGrados && p.punto.Rellenado()) Posicion_Centro_Celda(l, p.punto);
+    salida << l << "\r\n";
+    if (p.tramo && !p.tramo->Es_Defecto()) {
+        p.Guarda_TRK_Tramo(salida, fichero_escrito);
+        salida << "\r\n";
+    }
+    if (p.baliza && !p.baliza->EsBanderaTrack()) {
+        DString b;
+        p.Guarda_TRK_Baliza(b, fichero_escrito);
+        // Guarda_TRK_Baliza starts with the line break that ends the line before.
+        if (b.strlen() > 2) salida << (b.c_str() + 2) << "\r\n";
+    }
+}
 
 void TTrack::Resumen_TRK(DString& texto) const {
     TResumenTrack r;
@@ -201,18 +239,7 @@ bool TTrack::Texto_TRK(DString& t, const char* fichero_escrito, TMonitorProc* mo
     DString lineas;
     for (const TPuntVol& p : puntos_) {
         lineas = "";
-        p.Guarda_TRK(lineas, sistema);
-        lineas << "\r\n";
-        if (p.tramo && !p.tramo->Es_Defecto()) {
-            p.Guarda_TRK_Tramo(lineas, fichero_escrito);
-            lineas << "\r\n";
-        }
-        if (p.baliza && !p.baliza->EsBanderaTrack()) {
-            DString b;
-            p.Guarda_TRK_Baliza(b, fichero_escrito);
-            // Guarda_TRK_Baliza starts with the line break that ends the line before.
-            if (b.strlen() > 2) lineas << (b.c_str() + 2) << "\r\n";
-        }
+        Lineas_Punto_TRK(p, sistema, fichero_escrito, lineas);
         todo.append(lineas.c_str(), size_t(lineas.strlen()));
         if (monitor != nullptr && !monitor->Incre(1)) return false;
     }
@@ -533,4 +560,10 @@ void TTrack::Toma_Cabecera_TRK(TTrack& leido) {
     distancia_3d = leido.distancia_3d;
     velocidad_maxima = leido.velocidad_maxima;
     tiempo_parado = leido.tiempo_parado;
+    // The rest of the summary line's figures, which a header-only read has no points to give.
+    subida_total = leido.subida_total;
+    bajada_total = leido.bajada_total;
+    velocidad_movimiento = leido.velocidad_movimiento;
+    velocidad_media = leido.velocidad_media;
+    fin_guardado = leido.fin_guardado;
 }
