@@ -22,12 +22,14 @@
 #include <string>
 
 #include "base/buffered_file.h"
+#include "base/codepages.h"
 #include "base/progress_monitor.h"
 #include "base/program_language.h"
 #include "base/word_list.h"
 #include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
+#include "graphics/symbol_cache.h"
 #include "model/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -304,8 +306,15 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
     int valores_resumen = 0;
     bool aberrantes = false;
     size_t pos = 0;
-    // The UTF-8 mark counts in the summary's file position.
-    if (largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    // The file's code page: UTF-8 after the byte-order mark (which counts in the summary's file position),
+    // else the one a "B" line names, else the program's. Text values are taken into the program's.
+    const int programa = DString::GetDefaultCodepage();
+    int codepage = programa;
+    const bool con_bom = largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0;
+    if (con_bom) {
+        pos = 3;
+        codepage = TFicheroZVK::kCpUtf8;
+    }
     TMonitorProc::Start(monitor, int64_t(largo));
     std::string linea;
     int64_t avance = 0;
@@ -320,8 +329,20 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
         if (const size_t cr = linea.find('\r'); cr != std::string::npos) linea.resize(cr);
         if (linea.empty()) continue;
         const char tag = linea[0];
+        // Point lines hold no text; the rest is brought into the program's code page.
+        if (tag != 'T' && codepage != programa) {
+            DString convertida(linea.c_str());
+            convertida.SetCodepage(codepage, programa);
+            linea = convertida.c_str();
+        }
         TPuntVol* ultimo = puntos_.empty() ? nullptr : &puntos_.back();
         switch (tag) {
+        case 'B': {
+            const int32_t cp = TGestorCodepages::Codepage_De_Nombre(Recortado(linea).c_str());
+            // The byte-order mark outweighs the line.
+            if (cp > 0 && !con_bom) codepage = cp;
+            break;
+        }
         case 'G': {
             DString nombre = Recortado(linea);
             datum = DatumIndicePorNombre(nombre.c_str());
@@ -369,6 +390,13 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
                 p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
                 std::replace(p.begin(), p.end(), '*', ' ');
                 nombre_patron = p.c_str();
+                if (!p.empty()) {
+                    // The pattern picture, found beside the track file when the name is relative, goes
+                    // into the picture cache (under its bare name, which the painters look up).
+                    TStringNomFitx imagen(p.c_str());
+                    if (fichero != nullptr && fichero[0] != 0) imagen.Set_Path_del_Fitx(TStringNomFitx(fichero));
+                    CacheBMP::Carga_DIB_nomfitx(imagen, false, false);
+                }
             }
             if (n >= 8) color_relleno = uint32_t(std::strtoul(w[7].c_str(), nullptr, 0));
             break;
@@ -534,7 +562,6 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             avance = hecho;
         }
     }
-    (void)fichero;
     if (aberrantes) error = kAberrantes;
     return true;
 }

@@ -2,12 +2,14 @@
 // fixed width and position, and the reader's rules for short, unknown and damaged lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "base/file_name.h"
 #include "geodesy/datums.h"
+#include "graphics/symbol_cache.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 
@@ -211,10 +213,52 @@ TEST_F(TrkFile, FiftySavesAndReadsKeepEveryPointsUnits) {
     }
     // The older writer's degrees (the upper edge of the cell) read as before.
     TTrack viejo;
-    ASSERT_TRUE(Lee("U  1\r\nT  A 0.50000017\xB0N 1.00000000\xB0E 01-JAN-24 00:00:00.000 s 5.0\r\n", viejo, error));
+    ASSERT_TRUE(Lee("U  1\r\nT  A 0.50000017\xB0N 1.00000000\xB0"
+                    "E 01-JAN-24 00:00:00.000 s 5.0\r\n",
+                    viejo, error));
     ASSERT_EQ(viejo.NumPuntos(), 1);
     EXPECT_EQ(viejo.Punto(0)->punto.lat, Grados_a_Unidades(0.50000017));
     EXPECT_EQ(viejo.Punto(0)->punto.lon, Grados_a_Unidades(1.0));
+}
+
+// The pattern name of the C line: "*" stands for its blanks, it is text in the file's code page (UTF-8
+// after the byte-order mark, Latin-1 after a "B  ISO-8859-1" line) like the other text lines, and the
+// picture it names beside the track file goes into the picture cache.
+TEST_F(TrkFile, PatternNameOfTheStyleLine) {
+    ASSERT_EQ(DString::GetDefaultCodepage(), 65001);
+    std::filesystem::create_directories(P("pats"));
+    const struct {
+        const char* caso;
+        std::string texto;
+        const char* imagen; // the picture's file name (UTF-8, as the file system holds it)
+    } kCasos[] = {
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "B  UTF-8\r\nC  1 2 3 2 0.0 -2 \"pats/a*p\xC3\xA4tt.bmp\" 0x00000000\r\nN  P\xC3\xA4r\r\n",
+         "a p\xC3\xA4tt"},
+        {"Latin-1 line", "B  ISO-8859-1\r\nC  1 2 3 2 0.0 -2 \"pats/b*p\xE4tt.bmp\" 0x00000000\r\nN  P\xE4r\r\n",
+         "b p\xC3\xA4tt"},
+    };
+    for (const auto& c : kCasos) {
+        const std::string imagen = std::string(c.imagen);
+        std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/bitmaps/rgb24.bmp", P("pats/" + imagen + ".bmp"));
+        ASSERT_EQ(CacheBMP::FindByName(imagen.c_str()), nullptr) << c.caso;
+        TTrack t;
+        DString error;
+        ASSERT_TRUE(t.Lee_TRK_Texto(c.texto.data(), c.texto.size(), P("track.trk").c_str(), error, nullptr, false))
+            << c.caso << " " << error.c_str();
+        EXPECT_EQ(std::string(t.nombre_patron.c_str()), "pats/" + imagen + ".bmp") << c.caso;
+        EXPECT_STREQ(t.nombre_piloto.c_str(), "P\xC3\xA4r") << c.caso;
+        EXPECT_EQ(t.color.Red(), 1) << c.caso;
+        EXPECT_EQ(t.tipo_linea, -2) << c.caso;
+        EXPECT_NE(CacheBMP::FindByName(imagen.c_str()), nullptr) << c.caso;
+    }
+    // Written back, the blanks become "*" again.
+    TTrack t;
+    t.nombre_patron = "pats/a p\xC3\xA4tt.bmp";
+    DString texto;
+    ASSERT_TRUE(t.Texto_TRK(texto, P("track.trk").c_str(), nullptr));
+    EXPECT_NE(std::string(texto.c_str()).find(" \"pats/a*p\xC3\xA4tt.bmp\" 0x"), std::string::npos) << texto.c_str();
 }
 
 TEST_F(TrkFile, SummaryLineIsFixedWidthAtItsRememberedPosition) {
