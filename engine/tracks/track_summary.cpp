@@ -1,4 +1,5 @@
-// The field values of a track summary.
+// The field values of a track summary, the summary line the track files carry and the figures the
+// appending save keeps for it, and the track's data by time (the file writers and the animation call them).
 #include "tracks/track_summary.h"
 
 #include <algorithm>
@@ -326,10 +327,12 @@ bool TTrack::Reescribe_Resumen() {
     } else {
         GeneraResumen_TRK(linea);
     }
+    // A line that outgrew its width would run over the line after it.
+    const size_t n = size_t(linea.strlen());
+    if (n != kLongitudLineaResumen) return false;
     FILE* f = platform::OpenStream(Nombre().c_str(), "r+b");
     if (f == nullptr) return false;
     bool ok = platform::SeekStream(f, vuelo.pos_resumen, SEEK_SET);
-    const size_t n = size_t(linea.strlen());
     ok = ok && std::fwrite(linea.c_str(), 1, n, f) == n;
     return platform::CloseStream(f) && ok;
 }

@@ -2,7 +2,8 @@
 // Val_Campo_Resumen, its field values. Filled by TTrack::Resumen (tracks.h); copied whole into the
 // listing node by the summary job of the file listing, read on the user-interface thread.
 // The summary line the track files carry (the TRK "z" line, the IGC "LXOV COORDBOX:" record):
-// Linea_Resumen builds it from a summary, Lee_Linea_Resumen reads it back. And TDatosTiempoTrack, the
+// Linea_Resumen builds it from a summary, Lee_Linea_Resumen reads it back; TResumenAppend keeps its
+// figures while a recording is appended to its file (TTrack::GravateAppendReduciendo). And TDatosTiempoTrack, the
 // record a track fills with its data at a time (TTrack::Datos_Por_Tiempo).
 #pragma once
 
