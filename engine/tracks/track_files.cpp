@@ -427,16 +427,21 @@ bool TTrack::Firma_Con_Resumen(const TResumenAppend& cifras, int64_t hasta, TFir
     DString linea;
     Linea_Resumen(r, linea);
     if (size_t(linea.strlen()) != kLongitudLineaResumen) return true; // not written in place either
-    std::string firmado;
-    {
-        platform::SystemFile f;
-        if (!f.Open(Nombre().c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return false;
-        firmado.resize(size_t(hasta));
-        if (f.Read(firmado.data(), hasta) != hasta) return false;
-    }
-    firmado.replace(size_t(z), kLongitudLineaResumen, linea.c_str());
+    platform::SystemFile f;
+    if (!f.Open(Nombre().c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return false;
+    // Digested piece by piece, the new summary over the old one in the piece that holds it.
+    constexpr int64_t kPieza = int64_t(1) << 20;
+    std::string pieza(size_t(std::min(kPieza, hasta)), '\0');
+    const int64_t fin_resumen = z + int64_t(kLongitudLineaResumen);
     firma.Reinicia();
-    firma.Actualiza(firmado.data(), firmado.size());
+    for (int64_t hecho = 0; hecho < hasta;) {
+        const int64_t n = std::min(kPieza, hasta - hecho);
+        if (f.Read(pieza.data(), n) != n) return false;
+        for (int64_t i = std::max(hecho, z); i < std::min(hecho + n, fin_resumen); ++i)
+            pieza[size_t(i - hecho)] = linea.c_str()[i - z];
+        firma.Actualiza(pieza.data(), size_t(n));
+        hecho += n;
+    }
     return true;
 }
 

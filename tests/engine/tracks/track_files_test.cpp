@@ -505,6 +505,24 @@ TEST_F(AppendingSave, TheSummaryWrittenAgainIsTheWholeSavesSummary) {
     }
 }
 
+// A log of some megabytes, whose signed part is digested again in pieces: the signature still holds.
+TEST_F(AppendingSave, ALongLogIsSignedAgainWithItsNewSummary) {
+    TTrack t;
+    Graba(t, "long.IGC");
+    Anyade_Puntos(t, 60000);
+    DString error;
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    Anyade_Puntos(t, 20);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    const std::string fichero = Slurp(P("long.IGC"));
+    ASSERT_GT(fichero.size(), size_t(2) << 20);
+    const size_t g = size_t(t.firmando->posicion);
+    EXPECT_TRUE(FirmaVerifica(fichero.data(), g, fichero.c_str() + g));
+    DString linea;
+    t.GeneraResumen_TRK(linea);
+    EXPECT_EQ(fichero.substr(size_t(t.vuelo.pos_resumen), 256), std::string(linea.c_str()));
+}
+
 // "Track_Reduction" 80 keeps every 5th point of the thinned range; marks, line breaks and the newest
 // points stay.
 TEST_F(AppendingSave, ThinningKeepsEveryFifthPointMarksBreaksAndTheNewest) {
