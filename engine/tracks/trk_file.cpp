@@ -79,8 +79,10 @@ void LineaTexto(DString& t, const char* etiqueta, const char* texto) {
 // linea holds one T line from its start; the zone word stays, latitude and longitude are written again.
 void Posicion_Centro_Celda(DString& linea, const TPuntoCoord& c) {
     const std::string l(linea.c_str());
-    const size_t zona = l.find_first_not_of(' ', 1);
-    const size_t a = zona == std::string::npos ? std::string::npos : l.find(' ', zona);
+    // "T  ", the zone word (which may be empty), then the two coordinates.
+    const size_t zona = 3;
+    if (l.size() <= zona || l.compare(0, zona, "T  ") != 0) return;
+    const size_t a = l.find(' ', zona);
     const size_t b = a == std::string::npos ? std::string::npos : l.find(' ', a + 1);
     const size_t fin = b == std::string::npos ? std::string::npos : l.find(' ', b + 1);
     if (fin == std::string::npos) return;
