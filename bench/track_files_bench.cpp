@@ -4,7 +4,7 @@
 // as an IGC flight log (whole process, gpsbabel -t -i igc -f F -o unicsv -F /dev/null; without -t its unicsv
 // writer leaves the track points out). And the appending
 // save of a recording track (TTrack::GravateAppendReduciendo): 600 new points onto a signed TRK file of
-// 100,000 and of 1,000,000 points; its time should not grow with the file.
+// 100,000 and of 1,000,000 points, whose time does not grow with the file, and onto a signed IGC log.
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -190,12 +190,14 @@ void BM_Gpsbabel_Igc(benchmark::State& state) {
     state.counters["file_MB"] = MegaBytes(D().igc);
 }
 
-// 600 points appended to a recording track whose signed TRK file holds range(0) points. Every point is
-// kept in memory (no thinning), so that the two sizes differ only in the file and the track.
-void BM_AppendSave(benchmark::State& state) {
+// 600 points appended to a recording track whose signed TRK (or IGC) file holds range(0) points. Every
+// point is kept in memory (no thinning), so that the two sizes differ only in the file and the track.
+// The TRK summary line is written again from figures kept as points are appended; a signed IGC log's
+// signature covers its summary, so its append digests the file again and grows with it.
+void AppendSave(benchmark::State& state, const char* extension) {
     Datums();
     const int n = int(state.range(0));
-    const std::string fichero = orvan_bench::TempFile(("append_" + std::to_string(n) + ".trk").c_str());
+    const std::string fichero = orvan_bench::TempFile(("append_" + std::to_string(n) + extension).c_str());
     TTrack t;
     t.SetNombre(TStringNomFitx(fichero.c_str()));
     t.Inicia_Firma();
@@ -224,11 +226,19 @@ void BM_AppendSave(benchmark::State& state) {
     state.counters["added_KB"] = (MegaBytes(fichero) - inicial) * 1000.0 / double(state.iterations());
 }
 
+void BM_AppendSave(benchmark::State& state) {
+    AppendSave(state, ".trk");
+}
+void BM_AppendSaveIgc(benchmark::State& state) {
+    AppendSave(state, ".igc");
+}
+
 BENCHMARK(BM_OpenTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_Gpsbabel_Igc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_AppendSave)->Arg(100000)->Arg(kPuntos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
+BENCHMARK(BM_AppendSaveIgc)->Arg(100000)->Arg(kPuntos)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "tracks/igc_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -51,7 +52,12 @@ constexpr const char* kLogModificado = "Detected modified Orvandal IGC file ";
 constexpr const char* kCampo = "LXOV FIELD";
 constexpr const char* kNumPuntos = "LXOV POINTSCOUNT";
 constexpr const char* kResumen = "LXOV COORDBOX";
-constexpr size_t kLargoPrefijoPunto = 12; // "LXOV     TRX" and "RADOREZODTRX"
+constexpr size_t kLargoPrefijoPunto = 12;     // "LXOV     TRX" and "RADOREZODTRX"
+constexpr size_t kLargoPrefijoNumPuntos = 17; // "LXOV POINTSCOUNT:"
+constexpr size_t kLargoPrefijoResumen = 14;   // "LXOV COORDBOX:"
+// A point count above this reserves nothing; below it, no more room than the bytes left can fill with
+// B records (a record and its line end).
+constexpr int64_t kMaxPuntosReserva = 10000000;
 
 bool Empieza(const std::string& l, const char* prefijo) {
     return l.compare(0, std::char_traits<char>::length(prefijo), prefijo) == 0;
@@ -158,8 +164,9 @@ public:
     TLectorIGC(TTrack& track, DString& error, int32_t* rotos, const TOpcionesLeeIGC& op)
         : t(track), error(error), rotos(rotos), op(op) {}
 
-    // 1: go on; 0: the reading ends with true; -1: with false.
-    int Linea(const std::string& l);
+    // 1: go on; 0: the reading ends with true; -1: with false. inicio is the line's place in the text,
+    // quedan the bytes after it.
+    int Linea(const std::string& l, size_t inicio, size_t quedan);
     void Fin(const char* texto, size_t longitud, size_t firmado);
 
     bool hay_g = false;
@@ -169,7 +176,7 @@ private:
     void LineaH(const std::string& l);
     void LineaI(const std::string& l);
     int LineaB(const std::string& l);
-    void LineaLTrack(const std::string& l);
+    int LineaLTrack(const std::string& l);
     void LineaLPunto(const std::string& l, TPuntVol& p);
 
     TTrack& t;
@@ -178,6 +185,8 @@ private:
     const TOpcionesLeeIGC& op;
     double fecha = 0.0;      // midnight of the current date, 0 before any date record
     double actual = 0.0;     // the last fix's date-time
+    size_t inicio_ = 0;      // the current line's place in the text
+    size_t quedan_ = 0;      // bytes of the text after the current line
     std::vector<int> campos; // fields of the file's "LXOV FIELD:" lines, in order
 };
 
@@ -266,10 +275,10 @@ int TLectorIGC::LineaB(const std::string& l) {
     return op.solo_cabecera ? 0 : 1;
 }
 
-void TLectorIGC::LineaLTrack(const std::string& l) {
+int TLectorIGC::LineaLTrack(const std::string& l) {
     const std::string valor = TrasDosPuntos(l);
     auto es = [&l](const char* a, const char* b = nullptr) { return Empieza(l, a) || (b && Empieza(l, b)); };
-    if (es("RADOREZODVERSION", "LXOV     VERSION")) return;
+    if (es("RADOREZODVERSION", "LXOV     VERSION")) return 1;
     if (es("RADOREZOD3DICON", "LXOV     3DICON")) {
         t.icono_3d = valor.c_str();
     } else if (es("RADOREZODICON", "LXOV     ICON")) {
@@ -298,9 +307,21 @@ void TLectorIGC::LineaLTrack(const std::string& l) {
         t.tipo_linea = Entero(valor);
     } else if (es(kCampo)) {
         campos.push_back(int(Lee_Linea_IGC_Campo(l.c_str())));
-    } else if (es(kNumPuntos) || es(kResumen)) {
-        // The point count is no more than a hint (the points are counted as they come) and the summary
-        // is answered from the points.
+    } else if (es(kNumPuntos)) {
+        // Room for the points to come. The count is the file's word: never more than the bytes left hold.
+        const int64_t n = l.size() > kLargoPrefijoNumPuntos ? std::atoll(l.c_str() + kLargoPrefijoNumPuntos) : 0;
+        const int64_t tope = int64_t(quedan_ / (kLargoB + 1));
+        if (n > 0 && n < kMaxPuntosReserva) t.Reserva_Puntos(t.NumPuntos() + std::min(n, tope));
+    } else if (es(kResumen)) {
+        // The summary stands for the points in a header-only read; a whole read answers from the points.
+        // Its place is remembered for the appending save, which writes it again.
+        t.vuelo.pos_resumen = int64_t(inicio_ + kLargoPrefijoResumen);
+        if (op.solo_cabecera) {
+            const std::string texto = Recorta(l.size() > kLargoPrefijoResumen ? l.substr(kLargoPrefijoResumen) : "");
+            int cuenta = 0;
+            t.Lee_Resumen(texto.c_str(), cuenta);
+            if (cuenta >= 4) return 0;
+        }
     } else if (es("LXOV     TRA")) {
         // The track's container is made for the line and dropped again when the line holds no record.
         const bool nuevo = t.GetContenedor(-1) == nullptr;
@@ -310,6 +331,7 @@ void TLectorIGC::LineaLTrack(const std::string& l) {
     } else {
         t.descripcion << l.c_str() + 1 << "\r\n";
     }
+    return 1;
 }
 
 void TLectorIGC::LineaLPunto(const std::string& l, TPuntVol& p) {
@@ -336,7 +358,9 @@ void TLectorIGC::LineaLPunto(const std::string& l, TPuntVol& p) {
     }
 }
 
-int TLectorIGC::Linea(const std::string& l) {
+int TLectorIGC::Linea(const std::string& l, size_t inicio, size_t quedan) {
+    inicio_ = inicio;
+    quedan_ = quedan;
     switch (l[0]) {
     case 'A': {
         t.vuelo.registro_a = l + "\r\n";
@@ -368,7 +392,7 @@ int TLectorIGC::Linea(const std::string& l) {
         [[fallthrough]];
     case 'L':
         if (t.NumPuntos() == 0)
-            LineaLTrack(l);
+            return LineaLTrack(l);
         else
             LineaLPunto(l, *t.PuntoMod(t.NumPuntos() - 1));
         break;
@@ -422,6 +446,7 @@ bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& e
     track.estado_firma[1] = 0;
     track.vuelo.registro_a.clear();
     track.registro_g.Vacia();
+    track.vuelo.pos_resumen = -1;
     for (DString& c : track.cabeceras_igc)
         c.Vacia();
     TMonitorProc::Start(op.monitor, int64_t(longitud));
@@ -444,7 +469,7 @@ bool Lee_IGC_Texto(const char* texto, size_t longitud, TTrack& track, DString& e
             return false;
         }
         if (!linea.empty()) {
-            const int r = lector.Linea(linea);
+            const int r = lector.Linea(linea, antes, longitud - i);
             if (r < 0) return false;
             if (r == 0) {
                 track.TeGuarde();
@@ -468,8 +493,10 @@ bool Lee_Texto_Fichero(const std::string& datos, const TStringNomFitx& fichero, 
     op.solo_cabecera = solo_cabecera;
     op.nombre = fichero.c_str();
     const bool ok = Lee_IGC_Texto(datos.data(), datos.size(), track, error, rotos, op);
-    if (ok && track.NumPuntos() == 0) error = "No valid fix (B record) in the IGC file";
-    if (!ok || track.NumPuntos() == 0) {
+    // A header-only read may end at the summary, before any fix.
+    const bool resumen = solo_cabecera && track.vuelo.pos_resumen > 0;
+    if (ok && track.NumPuntos() == 0 && !resumen) error = "No valid fix (B record) in the IGC file";
+    if (!ok || (track.NumPuntos() == 0 && !resumen)) {
         error << ": ";
         error << fichero.c_str();
         return false;

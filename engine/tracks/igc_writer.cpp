@@ -258,8 +258,17 @@ bool Guarda_IGC_2(TTrack& track, std::string& salida, DString& error) {
     // 10: the declared task, dated by the flight's start.
     if (const auto* tarea = dynamic_cast<const TRuta*>(track.tarea_declarada.get()))
         Escribe_Tarea_IGC(*tarea, salida, TTempsLocal(TTempsUTC(TTemps64_UTC(inicio)), track.GetDifTemps()));
-    // 11-13: point count and attachments (the summary line comes with the summary).
+    // 11-13: point count, summary and attachments. The summary's place is remembered: an appending save
+    // writes the figures there again (the text starts at the beginning of the file).
     salida += Formato("LXOV POINTSCOUNT:%d", track.NumPuntos()) + kFinLinea;
+    salida += kRegistroResumenIGC;
+    v.pos_resumen = int64_t(salida.size());
+    {
+        DString resumen;
+        track.Resumen_TRK(resumen);
+        salida.append(resumen.c_str(), size_t(resumen.strlen()));
+        salida += kFinLinea;
+    }
     if (TContenedor* c = track.GetContenedor(-1); c != nullptr && c->Count() > 0) {
         DString l;
         c->Escribe_Lineas_IGC(l, false, "");

@@ -23,6 +23,9 @@ bool FirmaVerifica(const char* datos, size_t longitud, const char* texto_g);
 
 // ---- Writing ----
 
+// The record that carries the track's summary line (track_summary.h) in the logs this program writes.
+constexpr const char* kRegistroResumenIGC = "LXOV COORDBOX:";
+
 // The program's version text written in the last L record; filled by the engine facade at start-up
 // (empty until then).
 using TFuncVersionIGC = DString (*)();

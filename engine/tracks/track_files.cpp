@@ -122,18 +122,7 @@ void PuntosGPX(std::string& salida, const TTrack& t, int desde, int hasta) {
 // The TRK lines of one point, as the TRK writer gives them: the point, its segment data and its mark.
 void LineasTRK(std::string& salida, const TPuntVol& p, int sistema, const char* fichero) {
     DString l;
-    p.Guarda_TRK(l, sistema);
-    l << kFinLinea;
-    if (p.tramo && !p.tramo->Es_Defecto()) {
-        p.Guarda_TRK_Tramo(l, fichero);
-        l << kFinLinea;
-    }
-    if (p.baliza && !p.baliza->EsBanderaTrack()) {
-        DString b;
-        p.Guarda_TRK_Baliza(b, fichero);
-        // Guarda_TRK_Baliza starts with the line break that ends the line before.
-        if (b.strlen() > 2) l << (b.c_str() + 2) << kFinLinea;
-    }
+    TTrack::Lineas_Punto_TRK(p, sistema, fichero, l);
     salida.append(l.c_str(), size_t(l.strlen()));
 }
 
@@ -243,9 +232,10 @@ bool TTrack::GravateComo(const TStringNomFitx& fichero, DString& error, TMonitor
     // Each writer works on the track's name; it stays the old one when the file was not written. A file
     // written whole ends the appending of a recording: its next save writes the file whole too.
     auto guarda = [&](bool escrito) {
-        if (escrito)
+        if (escrito) {
             tiempo_ultimo_append.Vacia();
-        else
+            resumen_append.Invalida();
+        } else
             SetNombre(anterior);
         return escrito;
     };
@@ -277,6 +267,7 @@ bool TTrack::Guarda_XML_GPS(const TStringNomFitx& fichero, DString& error, TMoni
     if (!TTrackRutaBase::GravateComo(fichero, error, monitor, "")) return false;
     SetNombre(fichero);
     tiempo_ultimo_append.Vacia();
+    resumen_append.Invalida();
     TeGuarde();
     return true;
 }
@@ -338,16 +329,32 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
     std::string texto;
     int escritos = 0;
     bool resultado = true;
+    // The points after the last one written: the newest, at the end of the track.
+    int primero = 0;
+    if (append) {
+        const double ultimo = tiempo_ultimo_append.Segs1970();
+        primero = NumPuntos();
+        while (primero > 0 && Punto(primero - 1)->tiempo > ultimo + kTiempoIgual)
+            --primero;
+    }
+    // The summary figures of every point the file will hold, taken over once the file was written.
+    TResumenAppend cifras = resumen_append;
+    if (trk || igc) {
+        const double umbral = UmbralAcumulado();
+        const bool sigue = append && cifras.Valido(umbral);
+        if (!sigue) cifras.Inicia(umbral);
+        for (int i = sigue ? primero : 0; i < NumPuntos(); ++i)
+            cifras.Anyade(puntos_[size_t(i)]);
+    }
     if (!append) {
         nueva_firma.Reinicia();
         if (igc) {
             if (!Guarda_IGC_2(*this, texto, error)) return false;
         } else if (trk) {
+            // The summary's place counts the UTF-8 mark, which is part of the text here.
             DString t;
             if (DString::GetDefaultCodepage() == TFicheroZVK::kCpUtf8) t << "\xEF\xBB\xBF";
-            const int64_t bom = int64_t(t.strlen());
             if (!Texto_TRK(t, fichero.c_str(), nullptr)) return false;
-            vuelo.pos_resumen += bom;
             texto.assign(t.c_str(), size_t(t.strlen()));
         } else {
             Guarda_GPX_Fichero(texto);
@@ -355,11 +362,14 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
         escritos = NumPuntos();
         posicion = 0;
     } else {
-        // The points after the last one written: the newest, at the end of the track.
-        const double ultimo = tiempo_ultimo_append.Segs1970();
-        int primero = NumPuntos();
-        while (primero > 0 && Punto(primero - 1)->tiempo > ultimo + kTiempoIgual)
-            --primero;
+        if (igc && firma != nullptr && !Firma_Con_Resumen(cifras, posicion, nueva_firma)) {
+            TFicheroZVK::ComposeStringError(&error, false, fichero.c_str());
+            if (error.strlen() == 0) {
+                error = "Cannot read the track file: ";
+                error << fichero.c_str();
+            }
+            return false;
+        }
         if (igc) {
             double anterior = tiempo_ultimo_append.Segs1970();
             for (int i = primero; i < NumPuntos(); ++i) {
@@ -398,7 +408,8 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
         return false;
     }
     if (firma != nullptr) *firma = nueva_firma;
-    if (trk && append) Reescribe_Resumen();
+    if (trk || igc) resumen_append = cifras;
+    if ((trk || igc) && append) Reescribe_Resumen();
     if (!inicio_guardado.Es_Valido() && Punto(0)->tiempo > 0.0) inicio_guardado.SetSegs1970(Punto(0)->tiempo);
     tiempo_ultimo_append.SetSegs1970(Punto(NumPuntos() - 1)->tiempo);
     TeGuarde();
@@ -406,6 +417,36 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
     // every save (TRK or IGC without a signature state) would lose them.
     if (escritos > 0 && (firma != nullptr || gpx)) Reduce_Puntos_Memoria(mantener);
     return resultado;
+}
+
+bool TTrack::Firma_Con_Resumen(const TResumenAppend& cifras, int64_t hasta, TFirmaIGC& firma) const {
+    const int64_t z = vuelo.pos_resumen;
+    if (z < 1 || z + int64_t(kLongitudLineaResumen) > hasta) return true;
+    TResumenTrack r;
+    Resumen_Append(cifras, r);
+    DString linea;
+    Linea_Resumen(r, linea);
+    if (size_t(linea.strlen()) != kLongitudLineaResumen) return true; // not written in place either
+    platform::SystemFile f;
+    if (!f.Open(Nombre().c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return false;
+    // Digested piece by piece, the new summary over the old one in the piece that holds it.
+    constexpr int64_t kPieza = int64_t(1) << 20;
+    std::string pieza(size_t(std::min(kPieza, hasta)), '\0');
+    const int64_t fin_resumen = z + int64_t(kLongitudLineaResumen);
+    firma.Reinicia();
+    for (int64_t hecho = 0; hecho < hasta;) {
+        const int64_t n = std::min(kPieza, hasta - hecho);
+        if (f.Read(pieza.data(), n) != n) return false;
+        for (int64_t i = std::max(hecho, z); i < std::min(hecho + n, fin_resumen); ++i)
+            pieza[size_t(i - hecho)] = linea.c_str()[i - z];
+        firma.Actualiza(pieza.data(), size_t(n));
+        hecho += n;
+    }
+    return true;
+}
+
+void TTrack::Reserva_Puntos(int64_t n) {
+    if (n > int64_t(puntos_.size())) puntos_.reserve(size_t(n));
 }
 
 int TTrack::Reduce_Puntos_Memoria(int mantener) {

@@ -1,4 +1,5 @@
-// The field values of a track summary.
+// The field values of a track summary, the summary line the track files carry and the figures the
+// appending save keeps for it, and the track's data by time (the file writers and the animation call them).
 #include "tracks/track_summary.h"
 
 #include <algorithm>
@@ -177,6 +178,90 @@ int Lee_Linea_Resumen(const char* texto, TResumenTrack& r) {
     return n;
 }
 
+// ---- Climb and descent point by point, and the appending save's summary ----
+
+namespace {
+// The steps of TTrack::Acumulado_Altura (track_geometry.cpp): a point counts once this many seconds or
+// metres lie between it and the last point that counted (the last point of the track always counts).
+constexpr double kIntervaloAcumulado = 10.0;
+constexpr double kDistanciaAcumulado = 50.0;
+} // namespace
+
+void TAcumuladoAltura::Paso(double tiempo, float distancia, float altitud, bool con_altitud, bool ultimo,
+                            double umbral) {
+    if (!(tiempo - t_ultimo_ > kIntervaloAcumulado || double(distancia) - d_ultimo_ > kDistanciaAcumulado || ultimo))
+        return;
+    const double a = con_altitud ? double(altitud) : referencia_;
+    double h = a - referencia_;
+    if (!subida_) h = -h;
+    if (h > -umbral) {
+        ganancia_ += h;
+        perdida_ = h < 0 ? perdida_ - h : 0.0;
+    }
+    if (h < -umbral || perdida_ > umbral || ultimo) {
+        if (ganancia_ > umbral) resultado_ += ganancia_;
+        ganancia_ = 0.0;
+    }
+    t_ultimo_ = tiempo;
+    referencia_ = a;
+    d_ultimo_ = distancia;
+}
+
+void TAcumuladoAltura::Anyade(double tiempo, float distancia, float altitud, bool con_altitud, double umbral) {
+    if (empezado_) {
+        Paso(tiempo, distancia, altitud, con_altitud, false, umbral);
+    } else if (con_altitud) {
+        // The sum starts at the first point with an altitude.
+        empezado_ = true;
+        referencia_ = altitud;
+        t_ultimo_ = tiempo;
+        d_ultimo_ = distancia;
+    }
+}
+
+float TAcumuladoAltura::Total(double tiempo, float distancia, float altitud, bool con_altitud, double umbral) const {
+    // Without an altitude before the last point, the whole track sums nothing.
+    if (!empezado_) return 0.0f;
+    TAcumuladoAltura copia = *this;
+    copia.Paso(tiempo, distancia, altitud, con_altitud, true, umbral);
+    return float(copia.resultado_);
+}
+
+void TResumenAppend::Inicia(double umbral) {
+    *this = TResumenAppend();
+    valido_ = true;
+    umbral_ = umbral;
+}
+
+void TResumenAppend::Anyade(const TPuntVol& p) {
+    if (p.punto.Rellenado()) extension_.Incrementa(p.punto);
+    if (p.tiempo > 0.0) {
+        if (inicio_ <= 0.0) inicio_ = p.tiempo;
+        fin_ = p.tiempo;
+    }
+    if (con_ultimo_) {
+        subida_.Anyade(ultimo_tiempo_, ultimo_distancia_, ultimo_altitud_, ultimo_con_altitud_, umbral_);
+        bajada_.Anyade(ultimo_tiempo_, ultimo_distancia_, ultimo_altitud_, ultimo_con_altitud_, umbral_);
+    }
+    con_ultimo_ = true;
+    ultimo_tiempo_ = p.tiempo;
+    ultimo_distancia_ = p.distancia;
+    ultimo_altitud_ = p.punto.altitude;
+    ultimo_con_altitud_ = p.Con_Altitud();
+}
+
+void TResumenAppend::Rellena(TResumenTrack& r) const {
+    r.extension = extension_;
+    r.inicio = inicio_;
+    r.fin = fin_;
+    r.subida = con_ultimo_
+                   ? subida_.Total(ultimo_tiempo_, ultimo_distancia_, ultimo_altitud_, ultimo_con_altitud_, umbral_)
+                   : 0.0f;
+    r.bajada = con_ultimo_
+                   ? bajada_.Total(ultimo_tiempo_, ultimo_distancia_, ultimo_altitud_, ultimo_con_altitud_, umbral_)
+                   : 0.0f;
+}
+
 // ---- The track's summary line and its data by time ----
 
 namespace {
@@ -234,11 +319,20 @@ int TTrack::Lee_Resumen(const char* texto, int& cuenta) {
 bool TTrack::Reescribe_Resumen() {
     if (vuelo.pos_resumen < 1 || NumPuntos() == 0) return false;
     DString linea;
-    GeneraResumen_TRK(linea);
+    if (resumen_append.Valido(UmbralAcumulado())) {
+        // The file's whole figures without going through its points again.
+        TResumenTrack r;
+        Resumen_Append(resumen_append, r);
+        Linea_Resumen(r, linea);
+    } else {
+        GeneraResumen_TRK(linea);
+    }
+    // A line that outgrew its width would run over the line after it.
+    const size_t n = size_t(linea.strlen());
+    if (n != kLongitudLineaResumen) return false;
     FILE* f = platform::OpenStream(Nombre().c_str(), "r+b");
     if (f == nullptr) return false;
     bool ok = platform::SeekStream(f, vuelo.pos_resumen, SEEK_SET);
-    const size_t n = size_t(linea.strlen());
     ok = ok && std::fwrite(linea.c_str(), 1, n, f) == n;
     return platform::CloseStream(f) && ok;
 }
@@ -378,15 +472,29 @@ void TTrack::Valores_Resumen(TResumenTrack& r) const {
     r.extension.Vacia();
     for (const TPuntVol& p : puntos_)
         if (p.punto.Rellenado()) r.extension.Incrementa(p.punto);
+    const int n = NumPuntos();
+    r.subida = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0f;
+    r.bajada = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0f;
+    Cifras_Resumen(r);
+}
+
+double TTrack::UmbralAcumulado() {
+    return double(float(Config().Minumum_Altitude_Acumulation));
+}
+
+void TTrack::Resumen_Append(const TResumenAppend& cifras, TResumenTrack& r) const {
+    r = TResumenTrack();
+    cifras.Rellena(r);
+    Cifras_Resumen(r);
+}
+
+void TTrack::Cifras_Resumen(TResumenTrack& r) const {
     if (r.inicio <= 0.0 && !inicio_guardado.Es_Vacio()) r.inicio = inicio_guardado.Segs1970();
     if (r.fin <= 0.0 && !fin_guardado.Es_Vacio()) r.fin = fin_guardado.Segs1970();
     r.distancia_2d = distancia_2d;
     r.distancia_3d = distancia_3d;
     r.velocidad_maxima = velocidad_maxima;
     r.tiempo_parado = tiempo_parado;
-    const int n = NumPuntos();
-    r.subida = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0f;
-    r.bajada = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0f;
     // Average speeds over the duration, and over the duration less the stopped time.
     const double duracion = r.inicio > 0.0 && r.fin >= r.inicio ? r.fin - r.inicio : 0.0;
     const double movimiento = duracion - tiempo_parado;
@@ -434,6 +542,9 @@ double TTrack::Tiempo_Entre_Distancias(double a, double b) const {
 }
 
 void TTrack::Tiempo_Anterior(double& tiempo) const {
+    // The segment table has its say first: within a segment after the first, the time goes back to the
+    // start of the segment before.
+    Tramo_Anterior_Tiempo(tiempo);
     const int n = NumPuntos();
     if (n == 0 || tiempo < puntos_[0].tiempo || tiempo > puntos_[size_t(n - 1)].tiempo) {
         tiempo = 0.0;
@@ -450,6 +561,8 @@ void TTrack::Tiempo_Anterior(double& tiempo) const {
 }
 
 void TTrack::Tiempo_Siguiente(double& tiempo) const {
+    // Likewise the segment table first: the time goes on to the start of the next segment.
+    Tramo_Siguiente_Tiempo(tiempo);
     const int n = NumPuntos();
     if (n == 0 || tiempo < puntos_[0].tiempo || tiempo > puntos_[size_t(n - 1)].tiempo) {
         tiempo = 0.0;

@@ -2,7 +2,8 @@
 // Val_Campo_Resumen, its field values. Filled by TTrack::Resumen (tracks.h); copied whole into the
 // listing node by the summary job of the file listing, read on the user-interface thread.
 // The summary line the track files carry (the TRK "z" line, the IGC "LXOV COORDBOX:" record):
-// Linea_Resumen builds it from a summary, Lee_Linea_Resumen reads it back. And TDatosTiempoTrack, the
+// Linea_Resumen builds it from a summary, Lee_Linea_Resumen reads it back; TResumenAppend keeps its
+// figures while a recording is appended to its file (TTrack::GravateAppendReduciendo). And TDatosTiempoTrack, the
 // record a track fills with its data at a time (TTrack::Datos_Por_Tiempo).
 #pragma once
 
@@ -16,6 +17,7 @@
 
 class DString;
 class TContenedor;
+class TPuntVol;
 
 class TValCampo;
 class TParamsRetValCampo;
@@ -77,6 +79,54 @@ bool Linea_Resumen(const TResumenTrack& resumen, DString& texto);
 // 4 values leave the seven summary floats unset; 4 or more set the rectangle; 12 or more the times and
 // the six figures; 13 the stopped time. Members a shorter line does not reach keep their values.
 int Lee_Linea_Resumen(const char* texto, TResumenTrack& resumen);
+
+// The climb (or descent) of TTrack::Acumulado_Altura over a whole track, summed point by point as the
+// points come: the same steps in the same order, so that the figure equals the one of the whole track.
+class TAcumuladoAltura {
+public:
+    explicit TAcumuladoAltura(bool subida = true) : subida_(subida) {}
+    // The next point (not the last of the track: that one is given to Total).
+    void Anyade(double tiempo, float distancia, float altitud, bool con_altitud, double umbral);
+    // The figure with the point given as the track's last one; the sum itself stays as it was.
+    float Total(double tiempo, float distancia, float altitud, bool con_altitud, double umbral) const;
+
+private:
+    void Paso(double tiempo, float distancia, float altitud, bool con_altitud, bool ultimo, double umbral);
+
+    bool subida_;
+    bool empezado_ = false; // a point with an altitude was seen (the start of the sum)
+    double referencia_ = 0.0, t_ultimo_ = 0.0, d_ultimo_ = 0.0;
+    double resultado_ = 0.0, ganancia_ = 0.0, perdida_ = 0.0;
+};
+
+// The figures of the summary line that depend on every point (rectangle, first and last time, climb and
+// descent), kept by the appending save over the points it has written: the line it rewrites in the
+// file after each append then costs the same whatever the length of the file. The other figures are the
+// track's own running members.
+class TResumenAppend {
+public:
+    // Starts afresh; umbral is the climb threshold the sums use (Minumum_Altitude_Acumulation).
+    void Inicia(double umbral);
+    void Invalida() { valido_ = false; }
+    // Valid for this threshold (a changed setting asks for a fresh start).
+    bool Valido(double umbral) const { return valido_ && umbral == umbral_; }
+    // The next point written, in the track's order.
+    void Anyade(const TPuntVol& punto);
+    // The rectangle, times, climb and descent into the summary (the rest is left as it is).
+    void Rellena(TResumenTrack& resumen) const;
+
+private:
+    bool valido_ = false;
+    double umbral_ = 0.0;
+    TRectCoord extension_;
+    double inicio_ = 0.0, fin_ = 0.0;
+    TAcumuladoAltura subida_{true}, bajada_{false};
+    // The last point given: its step waits until the next point shows it is not the last one.
+    bool con_ultimo_ = false;
+    double ultimo_tiempo_ = 0.0;
+    float ultimo_distancia_ = 0.0f, ultimo_altitud_ = 0.0f;
+    bool ultimo_con_altitud_ = false;
+};
 
 // What a track answers for a time (TTrack::Datos_Por_Tiempo). The caller zeroes it and sets the requests.
 struct TDatosTiempoTrack {

@@ -643,6 +643,29 @@ public:
     int32_t puntos_reducidos = 0;
     // The time of the last point the appending save wrote; unset until the file was written once.
     TTempsUTC tiempo_ultimo_append;
+    // The summary figures of every point the appending save wrote (thinned ones too), which the summary
+    // it rewrites in the file after an append is made of (Reescribe_Resumen); invalid when the file is
+    // not being appended to.
+    TResumenAppend resumen_append;
+    // The summary of an appended file: the figures kept of its points and the track's running distances
+    // and stopped time.
+    void Resumen_Append(const TResumenAppend& cifras, TResumenTrack& resumen) const;
+    // The signature of a flight log whose summary is written again: the digest of the file's first
+    // hasta bytes with the new summary in place. False when the file cannot be read; the digest stays
+    // when the file has no summary there.
+    bool Firma_Con_Resumen(const TResumenAppend& cifras, int64_t hasta, TFirmaIGC& firma) const;
+    // The figures of a summary that come from the track's members (saved times when no point gave one,
+    // distances, maximum speed, stopped time, average speeds), for Valores_Resumen and Resumen_Append.
+    void Cifras_Resumen(TResumenTrack& resumen) const;
+    // The threshold below which a climb or descent is not summed ("Minumum_Altitude_Acumulation").
+    static double UmbralAcumulado();
+    // The TRK lines of one point (trk_file.cpp): its T line, its segment data and its mark, each ended by
+    // CR LF. Degrees are written as the middle of the point's cell, so that saving and reading again
+    // keeps the point's units.
+    static void Lineas_Punto_TRK(const TPuntVol& punto, int sistema, const char* fichero_escrito, DString& salida);
+    // Room for this many points in all: a file reader's announced count, which the reader bounds by the
+    // bytes its file has left.
+    void Reserva_Puntos(int64_t n);
     // (end of file dispatch and appending save)
 
     // ---- Data fields, point values, menus and painting aids ----

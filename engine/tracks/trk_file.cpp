@@ -22,11 +22,15 @@
 #include <string>
 
 #include "base/buffered_file.h"
+#include "base/codepages.h"
 #include "base/progress_monitor.h"
 #include "base/program_language.h"
 #include "base/word_list.h"
+#include "geodesy/coord_text.h"
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
+#include "graphics/symbol_cache.h"
+#include "model/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -69,9 +73,47 @@ void LineaTexto(DString& t, const char* etiqueta, const char* texto) {
     t << etiqueta << texto << "\r\n";
 }
 
+// The position of a T line in degrees as the middle of the point's cell, which a reader that cuts degrees
+// down to whole units (this one, and older ones) takes back to the same units: the upper edge that the
+// point's degrees answer would move a positive coordinate one unit (about 2 cm) on every save and read.
+// linea holds one T line from its start; the zone word stays, latitude and longitude are written again.
+void Posicion_Centro_Celda(DString& linea, const TPuntoCoord& c) {
+    const std::string l(linea.c_str());
+    // "T  ", the zone word (which may be empty), then the two coordinates.
+    const size_t zona = 3;
+    if (l.size() <= zona || l.compare(0, zona, "T  ") != 0) return;
+    const size_t a = l.find(' ', zona);
+    const size_t b = a == std::string::npos ? std::string::npos : l.find(' ', a + 1);
+    const size_t fin = b == std::string::npos ? std::string::npos : l.find(' ', b + 1);
+    if (fin == std::string::npos) return;
+    const double lat = GradosCentroCelda(c.lat);
+    const double lon = GradosCentroCelda(c.lon);
+    char t[128];
+    std::snprintf(t, sizeof t, "%.8f%s%c %.8f%s%c", std::fabs(lat), Signo_Grado(), lat >= 0 ? 'N' : 'S', std::fabs(lon),
+                  Signo_Grado(), lon >= 0 ? 'E' : 'W');
+    linea = (l.substr(0, a + 1) + t + l.substr(fin)).c_str();
+}
+
 } // namespace
 
 // ---- Writing ----
+
+void TTrack::Lineas_Punto_TRK(const TPuntVol& p, int sistema, const char* fichero_escrito, DString& salida) {
+    DString l;
+    p.Guarda_TRK(l, sistema);
+    if (sistema == kSistemaGrados && p.punto.Rellenado()) Posicion_Centro_Celda(l, p.punto);
+    salida << l << "\r\n";
+    if (p.tramo && !p.tramo->Es_Defecto()) {
+        p.Guarda_TRK_Tramo(salida, fichero_escrito);
+        salida << "\r\n";
+    }
+    if (p.baliza && !p.baliza->EsBanderaTrack()) {
+        DString b;
+        p.Guarda_TRK_Baliza(b, fichero_escrito);
+        // Guarda_TRK_Baliza starts with the line break that ends the line before.
+        if (b.strlen() > 2) salida << (b.c_str() + 2) << "\r\n";
+    }
+}
 
 void TTrack::Resumen_TRK(DString& texto) const {
     TResumenTrack r;
@@ -201,18 +243,7 @@ bool TTrack::Texto_TRK(DString& t, const char* fichero_escrito, TMonitorProc* mo
     DString lineas;
     for (const TPuntVol& p : puntos_) {
         lineas = "";
-        p.Guarda_TRK(lineas, sistema);
-        lineas << "\r\n";
-        if (p.tramo && !p.tramo->Es_Defecto()) {
-            p.Guarda_TRK_Tramo(lineas, fichero_escrito);
-            lineas << "\r\n";
-        }
-        if (p.baliza && !p.baliza->EsBanderaTrack()) {
-            DString b;
-            p.Guarda_TRK_Baliza(b, fichero_escrito);
-            // Guarda_TRK_Baliza starts with the line break that ends the line before.
-            if (b.strlen() > 2) lineas << (b.c_str() + 2) << "\r\n";
-        }
+        Lineas_Punto_TRK(p, sistema, fichero_escrito, lineas);
         todo.append(lineas.c_str(), size_t(lineas.strlen()));
         if (monitor != nullptr && !monitor->Incre(1)) return false;
     }
@@ -277,8 +308,15 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
     int valores_resumen = 0;
     bool aberrantes = false;
     size_t pos = 0;
-    // The UTF-8 mark counts in the summary's file position.
-    if (largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0) pos = 3;
+    // The file's code page: UTF-8 after the byte-order mark (which counts in the summary's file position),
+    // else the one a "B" line names, else the program's. Text values are taken into the program's.
+    const int programa = DString::GetDefaultCodepage();
+    int codepage = programa;
+    const bool con_bom = largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0;
+    if (con_bom) {
+        pos = 3;
+        codepage = TFicheroZVK::kCpUtf8;
+    }
     TMonitorProc::Start(monitor, int64_t(largo));
     std::string linea;
     int64_t avance = 0;
@@ -293,8 +331,20 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
         if (const size_t cr = linea.find('\r'); cr != std::string::npos) linea.resize(cr);
         if (linea.empty()) continue;
         const char tag = linea[0];
+        // Point lines hold no text; the rest is brought into the program's code page.
+        if (tag != 'T' && codepage != programa) {
+            DString convertida(linea.c_str());
+            convertida.SetCodepage(codepage, programa);
+            linea = convertida.c_str();
+        }
         TPuntVol* ultimo = puntos_.empty() ? nullptr : &puntos_.back();
         switch (tag) {
+        case 'B': {
+            const int32_t cp = TGestorCodepages::Codepage_De_Nombre(Recortado(linea).c_str());
+            // The byte-order mark outweighs the line.
+            if (cp > 0 && !con_bom) codepage = cp;
+            break;
+        }
         case 'G': {
             DString nombre = Recortado(linea);
             datum = DatumIndicePorNombre(nombre.c_str());
@@ -342,6 +392,13 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
                 p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
                 std::replace(p.begin(), p.end(), '*', ' ');
                 nombre_patron = p.c_str();
+                if (!p.empty()) {
+                    // The pattern picture, found beside the track file when the name is relative, goes
+                    // into the picture cache (under its bare name, which the painters look up).
+                    TStringNomFitx imagen(p.c_str());
+                    if (fichero != nullptr && fichero[0] != 0) imagen.Set_Path_del_Fitx(TStringNomFitx(fichero));
+                    CacheBMP::Carga_DIB_nomfitx(imagen, false, false);
+                }
             }
             if (n >= 8) color_relleno = uint32_t(std::strtoul(w[7].c_str(), nullptr, 0));
             break;
@@ -507,7 +564,6 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             avance = hecho;
         }
     }
-    (void)fichero;
     if (aberrantes) error = kAberrantes;
     return true;
 }
@@ -533,4 +589,10 @@ void TTrack::Toma_Cabecera_TRK(TTrack& leido) {
     distancia_3d = leido.distancia_3d;
     velocidad_maxima = leido.velocidad_maxima;
     tiempo_parado = leido.tiempo_parado;
+    // The rest of the summary line's figures, which a header-only read has no points to give.
+    subida_total = leido.subida_total;
+    bajada_total = leido.bajada_total;
+    velocidad_movimiento = leido.velocidad_movimiento;
+    velocidad_media = leido.velocidad_media;
+    fin_guardado = leido.fin_guardado;
 }

@@ -442,6 +442,50 @@ std::string Escribe(TTrack& t) {
     return s;
 }
 
+// The summary record: written after the point count with its place remembered, read in a header-only
+// read (which then ends there, before any fix); a whole read takes the points. Point counts the file
+// cannot hold (2^31 among them) reserve no more than its bytes allow.
+TEST_F(IgcTest, TheSummaryRecordAndLyingPointCounts) {
+    const double t0 = 1415145600.0 + 10 * 3600;
+    TTrack t;
+    t.Anyade_Punto(Punto(46.5, 7.25, t0, 1200.0f), -1);
+    t.Anyade_Punto(Punto(46.6, 7.30, t0 + 60, 1250.0f), -1);
+    t.Anyade_Punto(Punto(46.55, 7.40, t0 + 120, 1180.0f), -1);
+    t.RecalculateTodo();
+    const std::string s = Escribe(t);
+    const size_t z = size_t(t.vuelo.pos_resumen);
+    ASSERT_GT(z, 14u);
+    EXPECT_EQ(s.substr(z - 16, 16), "\r\nLXOV COORDBOX:");
+    EXPECT_EQ(s.substr(z + 256, 2), "\r\n");
+    DString linea;
+    t.GeneraResumen_TRK(linea);
+    EXPECT_EQ(s.substr(z, 256), std::string(linea.c_str()));
+    EXPECT_LT(s.find("LXOV POINTSCOUNT:3\r\nLXOV COORDBOX:"), z);
+
+    DString error;
+    TTrack cabecera;
+    ASSERT_TRUE(Lee(s, cabecera, error, true)) << error.c_str();
+    EXPECT_EQ(cabecera.NumPuntos(), 0);
+    EXPECT_EQ(cabecera.vuelo.pos_resumen, int64_t(z));
+    EXPECT_FLOAT_EQ(cabecera.distancia_2d, t.distancia_2d);
+    EXPECT_DOUBLE_EQ(cabecera.fin_guardado.Segs1970(), t0 + 120);
+    double oeste, sur, este, norte;
+    ASSERT_TRUE(cabecera.extension.Rellenado());
+    cabecera.extension.Obten_Grados(oeste, sur, este, norte);
+    EXPECT_NEAR(sur, 46.5, 1e-6);
+    EXPECT_NEAR(este, 7.40, 1e-6);
+    TTrack entero;
+    ASSERT_TRUE(Lee(s, entero, error)) << error.c_str();
+    EXPECT_EQ(entero.NumPuntos(), 3);
+
+    for (const char* cuenta : {"2147483648", "9999999", "-7", "x"}) {
+        TTrack w;
+        ASSERT_TRUE(Lee("HFDTE010112\r\nLXOV POINTSCOUNT:" + std::string(cuenta) + "\r\n" + kFix + "\r\n", w, error))
+            << cuenta;
+        EXPECT_EQ(w.NumPuntos(), 1) << cuenta;
+    }
+}
+
 TEST_F(IgcTest, WrittenRecordsReadBack) {
     const double t0 = 1415145600.0 + 10 * 3600; // 2014-11-05T10:00:00Z
     TTrack t;

@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
+#include "tracks/igc_reader.h"
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 
@@ -307,15 +309,14 @@ TEST_F(AppendingSave, TrkAndIgcFilesGrowByTheNewPointsAndTheirSignatureLine) {
         Anyade_Puntos(t, 5);
         ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
         const std::string segundo = Slurp(P(nombre));
-        // Everything before the old signature line stays; only new points and a new signature follow.
-        if (trk) {
-            // The summary line is refreshed in place.
-            const size_t z = size_t(t.vuelo.pos_resumen);
-            EXPECT_EQ(segundo.substr(0, z), primero.substr(0, z));
-            EXPECT_EQ(segundo.substr(z + 256, firma - z - 256), primero.substr(z + 256, firma - z - 256));
-            EXPECT_NE(segundo.substr(z, 256), primero.substr(z, 256));
-        } else {
-            EXPECT_EQ(segundo.substr(0, firma), primero.substr(0, firma));
+        // Everything before the old signature line stays but the summary line, refreshed in place; only
+        // new points and a new signature follow.
+        const size_t z = size_t(t.vuelo.pos_resumen);
+        ASSERT_GT(z, 0u) << nombre;
+        EXPECT_EQ(segundo.substr(0, z), primero.substr(0, z));
+        EXPECT_EQ(segundo.substr(z + 256, firma - z - 256), primero.substr(z + 256, firma - z - 256));
+        EXPECT_NE(segundo.substr(z, 256), primero.substr(z, 256));
+        if (!trk) {
             // The log's signature holds for all it now carries.
             const size_t g = size_t(t.firmando->posicion);
             EXPECT_TRUE(FirmaVerifica(segundo.data(), g, segundo.c_str() + g)) << segundo.substr(g);
@@ -443,6 +444,83 @@ TEST_F(AppendingSave, GpxFilesStayDocumentsAndAreRewrittenWhenTheirEndChanged) {
     EXPECT_EQ(reescrito.NumPuntos(), 15);
     MismosPuntos(t, reescrito, 15, "rewritten gpx");
     EXPECT_EQ(Slurp(P("rec.GPX")).find("edited"), std::string::npos);
+}
+
+// A recording climbing and sinking, with fixes close together and far apart and some without altitude:
+// the summary the appending save writes again in the file after each append is the one a whole save of
+// the same points writes. In a flight log its signature still holds for the new summary.
+TEST_F(AppendingSave, TheSummaryWrittenAgainIsTheWholeSavesSummary) {
+    for (const char* nombre : {"sum.TRK", "sum.IGC"}) {
+        TTrack t;
+        Graba(t, nombre);
+        int i = 0;
+        auto anyade = [&](int n) {
+            for (int k = 0; k < n; ++k, ++i) {
+                TPuntVol p;
+                p.punto.De_Doubles(12.5 + 0.0003 * i, 46.0 + 0.0001 * i + 0.0002 * std::sin(i * 0.3));
+                const bool sin_altitud = i < 2 || i % 13 == 0;
+                p.punto.altitude = sin_altitud ? -9999.0f : float(1000.0 + 80.0 * std::sin(i / 7.0) + (i % 3));
+                p.tiempo = kInicio + 4.0 * i + (i / 5) * 21.0;
+                p.flags = uint8_t(p.flags | 0x0F);
+                p.Pon_Flag(kPuntoEnlazado, true);
+                t.Anyade_Punto_Temps(p, 900.0);
+            }
+        };
+        DString error;
+        anyade(1);
+        ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+        for (int vez = 0; vez < 30; ++vez) {
+            anyade(1 + (vez * 7) % 17);
+            ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << nombre << " " << error.c_str();
+            const std::string fichero = Slurp(P(nombre));
+            const size_t z = size_t(t.vuelo.pos_resumen);
+            ASSERT_GT(z, 0u) << nombre;
+            ASSERT_LE(z + 256, fichero.size()) << nombre;
+            DString entero;
+            t.GeneraResumen_TRK(entero);
+            ASSERT_EQ(fichero.substr(z, 256), std::string(entero.c_str())) << nombre << " after append " << vez;
+            if (std::string(nombre) == "sum.IGC") {
+                const size_t g = size_t(t.firmando->posicion);
+                ASSERT_TRUE(FirmaVerifica(fichero.data(), g, fichero.c_str() + g)) << vez;
+            }
+        }
+        // What a file listing reads of the file: the figures of the whole track.
+        TTrack cabecera;
+        ASSERT_TRUE(t.NumPuntos() > 200);
+        const bool leido = std::string(nombre) == "sum.IGC"
+                               ? Lee_IGC(F(nombre), cabecera, error, nullptr, nullptr, true)
+                               : cabecera.Lee_TRK(F(nombre), error, nullptr, true);
+        ASSERT_TRUE(leido) << nombre << " " << error.c_str();
+        EXPECT_EQ(cabecera.NumPuntos(), std::string(nombre) == "sum.IGC" ? 0 : 1) << nombre;
+        EXPECT_FLOAT_EQ(cabecera.distancia_2d, t.distancia_2d) << nombre;
+        // (The line carries whole metres.)
+        EXPECT_FLOAT_EQ(cabecera.subida_total, std::trunc(t.Acumulado_Altura(0, -1, true))) << nombre;
+        EXPECT_GT(cabecera.subida_total, 100.0f) << nombre;
+        EXPECT_DOUBLE_EQ(cabecera.fin_guardado.Segs1970(), t.Punto(t.NumPuntos() - 1)->tiempo) << nombre;
+        if (std::string(nombre) == "sum.IGC") {
+            TTrack firmado;
+            ASSERT_TRUE(Lee(P(nombre), firmado, error)) << error.c_str();
+            EXPECT_EQ(firmado.estado_firma[1], 1); // still read as signed by us
+        }
+    }
+}
+
+// A log of some megabytes, whose signed part is digested again in pieces: the signature still holds.
+TEST_F(AppendingSave, ALongLogIsSignedAgainWithItsNewSummary) {
+    TTrack t;
+    Graba(t, "long.IGC");
+    Anyade_Puntos(t, 60000);
+    DString error;
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    Anyade_Puntos(t, 20);
+    ASSERT_TRUE(t.GravateAppendReduciendo(error, 4)) << error.c_str();
+    const std::string fichero = Slurp(P("long.IGC"));
+    ASSERT_GT(fichero.size(), size_t(2) << 20);
+    const size_t g = size_t(t.firmando->posicion);
+    EXPECT_TRUE(FirmaVerifica(fichero.data(), g, fichero.c_str() + g));
+    DString linea;
+    t.GeneraResumen_TRK(linea);
+    EXPECT_EQ(fichero.substr(size_t(t.vuelo.pos_resumen), 256), std::string(linea.c_str()));
 }
 
 // "Track_Reduction" 80 keeps every 5th point of the thinned range; marks, line breaks and the newest

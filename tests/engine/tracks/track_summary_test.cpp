@@ -428,4 +428,39 @@ TEST(TrackTimesAlong, PreviousAndNextPointWithAttachments) {
     EXPECT_DOUBLE_EQ(a, kT0);
 }
 
+// The segment table has its say first: from inside a segment after the first, the time goes back to the
+// start of the segment before (forward, to the start of the next), and the marks are looked for from there.
+TEST(TrackTimesAlong, TheSegmentTableMovesTheTimeFirst) {
+    TTrack t;
+    Llena(t, 10);
+    for (int i : {0, 5})
+        t.PuntoMod(i)->Crea_Datos_Tramo();
+    for (int i : {2, 7})
+        ASSERT_NE(t.PuntoMod(i)->Crea_Baliza(&t), nullptr);
+    t.recalcular = 1;
+    t.Recalculate(true, false, true, nullptr);
+    ASSERT_EQ(t.Num_Tramos(), 2);
+    struct Caso {
+        double desde; // seconds from the start
+        double anterior;
+        double siguiente;
+    };
+    const Caso casos[] = {
+        // In the first segment: no segment before, the mark before is point 2's; the next segment starts
+        // at point 5 and its first mark after that is point 7's.
+        {35.0, kT0 + 20.0 - 10.0, kT0 + 70.0},
+        // In the second: back to the first segment's start, before which there is no mark; no segment after.
+        {85.0, 0.0, 0.0},
+        {65.0, 0.0, kT0 + 70.0},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.desde);
+        double a = kT0 + c.desde, s = kT0 + c.desde;
+        t.Tiempo_Anterior(a);
+        t.Tiempo_Siguiente(s);
+        EXPECT_DOUBLE_EQ(a, c.anterior);
+        EXPECT_DOUBLE_EQ(s, c.siguiente);
+    }
+}
+
 } // namespace

@@ -2,10 +2,14 @@
 // fixed width and position, and the reader's rules for short, unknown and damaged lines.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "base/file_name.h"
 #include "geodesy/datums.h"
+#include "graphics/symbol_cache.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 
@@ -174,6 +178,87 @@ TEST_F(TrkFile, RoundTripKeepsEveryLineOfAFullTrack) {
     EXPECT_EQ(r.Punto(1)->baliza->GetPadre(), &r);
     ASSERT_NE(r.GetContenedor(-1), nullptr);
     EXPECT_EQ(r.GetContenedor(-1)->Count(), 1);
+}
+
+// Units at the edges of their cells, both signs, zero and the poles' neighbourhood keep their exact
+// words through 50 saves and reads (the degrees a point answers are its cell's upper edge, which read back
+// one unit further every time). A line of the older writer, at that upper edge, still reads as it did.
+TEST_F(TrkFile, FiftySavesAndReadsKeepEveryPointsUnits) {
+    const std::pair<int32_t, int32_t> kUnidades[] = {
+        {0, 0},  {1, 1},          {-1, -1},         {74565432, 274567891},  {-74565431, -274567890},
+        {2, -3}, {1073741000, 5}, {-1073741000, 7}, {596523235, 536870000}, {123, -536870000}};
+    TTrack t;
+    double tiempo = 1.7e9;
+    for (const auto& u : kUnidades) {
+        TPuntVol p = Punto(0, 0, 100.0f, tiempo += 5.0);
+        p.punto.De_Enteros(u.first, u.second);
+        t.Anyade_Punto(p, -1);
+    }
+    const std::string fichero = P("units.trk");
+    t.SetNombre(TStringNomFitx(fichero.c_str()));
+    DString error;
+    auto leido = std::make_unique<TTrack>();
+    for (int vuelta = 0; vuelta < 50; ++vuelta) {
+        TTrack& origen = vuelta == 0 ? t : *leido;
+        origen.SetNombre(TStringNomFitx(fichero.c_str()));
+        ASSERT_TRUE(origen.Guarda_TRK(error, nullptr)) << error.c_str();
+        auto nuevo = std::make_unique<TTrack>();
+        ASSERT_TRUE(nuevo->Lee_TRK(TStringNomFitx(fichero.c_str()), error, nullptr, false)) << error.c_str();
+        ASSERT_EQ(nuevo->NumPuntos(), t.NumPuntos());
+        for (int i = 0; i < t.NumPuntos(); ++i) {
+            ASSERT_EQ(nuevo->Punto(i)->punto.lon, t.Punto(i)->punto.lon) << "round " << vuelta << " point " << i;
+            ASSERT_EQ(nuevo->Punto(i)->punto.lat, t.Punto(i)->punto.lat) << "round " << vuelta << " point " << i;
+        }
+        leido = std::move(nuevo);
+    }
+    // The older writer's degrees (the upper edge of the cell) read as before.
+    TTrack viejo;
+    ASSERT_TRUE(Lee("U  1\r\nT  A 0.50000017\xB0N 1.00000000\xB0"
+                    "E 01-JAN-24 00:00:00.000 s 5.0\r\n",
+                    viejo, error));
+    ASSERT_EQ(viejo.NumPuntos(), 1);
+    EXPECT_EQ(viejo.Punto(0)->punto.lat, Grados_a_Unidades(0.50000017));
+    EXPECT_EQ(viejo.Punto(0)->punto.lon, Grados_a_Unidades(1.0));
+}
+
+// The pattern name of the C line: "*" stands for its blanks, it is text in the file's code page (UTF-8
+// after the byte-order mark, Latin-1 after a "B  ISO-8859-1" line) like the other text lines, and the
+// picture it names beside the track file goes into the picture cache.
+TEST_F(TrkFile, PatternNameOfTheStyleLine) {
+    ASSERT_EQ(DString::GetDefaultCodepage(), 65001);
+    std::filesystem::create_directories(P("pats"));
+    const struct {
+        const char* caso;
+        std::string texto;
+        const char* imagen; // the picture's file name (UTF-8, as the file system holds it)
+    } kCasos[] = {
+        {"UTF-8 mark",
+         "\xEF\xBB\xBF"
+         "B  UTF-8\r\nC  1 2 3 2 0.0 -2 \"pats/a*p\xC3\xA4tt.bmp\" 0x00000000\r\nN  P\xC3\xA4r\r\n",
+         "a p\xC3\xA4tt"},
+        {"Latin-1 line", "B  ISO-8859-1\r\nC  1 2 3 2 0.0 -2 \"pats/b*p\xE4tt.bmp\" 0x00000000\r\nN  P\xE4r\r\n",
+         "b p\xC3\xA4tt"},
+    };
+    for (const auto& c : kCasos) {
+        const std::string imagen = std::string(c.imagen);
+        std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/bitmaps/rgb24.bmp", P("pats/" + imagen + ".bmp"));
+        ASSERT_EQ(CacheBMP::FindByName(imagen.c_str()), nullptr) << c.caso;
+        TTrack t;
+        DString error;
+        ASSERT_TRUE(t.Lee_TRK_Texto(c.texto.data(), c.texto.size(), P("track.trk").c_str(), error, nullptr, false))
+            << c.caso << " " << error.c_str();
+        EXPECT_EQ(std::string(t.nombre_patron.c_str()), "pats/" + imagen + ".bmp") << c.caso;
+        EXPECT_STREQ(t.nombre_piloto.c_str(), "P\xC3\xA4r") << c.caso;
+        EXPECT_EQ(t.color.Red(), 1) << c.caso;
+        EXPECT_EQ(t.tipo_linea, -2) << c.caso;
+        EXPECT_NE(CacheBMP::FindByName(imagen.c_str()), nullptr) << c.caso;
+    }
+    // Written back, the blanks become "*" again.
+    TTrack t;
+    t.nombre_patron = "pats/a p\xC3\xA4tt.bmp";
+    DString texto;
+    ASSERT_TRUE(t.Texto_TRK(texto, P("track.trk").c_str(), nullptr));
+    EXPECT_NE(std::string(texto.c_str()).find(" \"pats/a*p\xC3\xA4tt.bmp\" 0x"), std::string::npos) << texto.c_str();
 }
 
 TEST_F(TrkFile, SummaryLineIsFixedWidthAtItsRememberedPosition) {
