@@ -46,7 +46,7 @@ bool CopiaPuntos(TElementoGPS* ruta, TElementoGPS* elemento, int, int, int, TMon
         }
         return alguno;
     }
-    TElementoGPSvec hijos(10, 10, false);
+    TVectorElementosGPS hijos(10, 10, false);
     elemento->ObtenHijos_Adv(hijos, nullptr);
     for (int i = 0; i < hijos.Count(); ++i) {
         const TPuntoCoord* c = hijos[i]->CoordPtr(-1);

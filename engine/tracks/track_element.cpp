@@ -212,7 +212,7 @@ int TTrack::TieneHijos() const {
     return n + (contenedor_ ? contenedor_->Count() : 0);
 }
 
-int TTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TTrack::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     if (tarea_declarada && (tipo < 0 || tipo == int(tarea_declarada->Tipo_Obj()))) hijos.Inserta(tarea_declarada.get());
     // The marks, in the order of their points.

@@ -306,7 +306,7 @@ public:
     TContenedor* GetContenedor(int n) override;
     // The declared task, the marks and the attachments.
     int TieneHijos() const override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     // Icon 3, 26 while recording.
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     // Drawings and plug-in formats do not name the element by its file.

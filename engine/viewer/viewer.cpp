@@ -77,7 +77,7 @@ void TVisor_Orvandal_Comun::Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo) 
         Config().Draw_Map_File_Tiles = modo != 0;
     if (!Config().Draw_Map_File_Tiles) return;
     // The map lists its tile list among its children; the list reads its entries once.
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     mapa->ObtenHijos_Adv(hijos, nullptr);
     for (int i = 0; i < hijos.Count(); ++i)
         if (auto* lista = dynamic_cast<TManagerTileList*>(hijos[i])) lista->Carga_Tiles(nullptr);

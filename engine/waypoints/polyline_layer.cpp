@@ -728,7 +728,7 @@ bool TCapaPolilineas::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, con
     return true;
 }
 
-int TCapaPolilineas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TCapaPolilineas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (!subcapas || !subcapas_como_hijos) return 0;
     subcapas->ObtenHijos_Adv(hijos, params);
     TElementoGPS::Ordena_Por_Visible_Nombre(hijos, 0, -1);

@@ -360,7 +360,7 @@ public:
 class TMapaPrueba : public TElementoGPS {
 public:
     TMapaPrueba() : TElementoGPS(OBJ_MAPA, nullptr), lista(this, &tiling, 1.0f) {}
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams*) override {
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) override {
         hijos.Inserta(&lista);
         return hijos.Count();
     }
