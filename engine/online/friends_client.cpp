@@ -70,9 +70,10 @@ bool TZPosClient::TransRecX(const TItemXML& tx, TItemXML& rx, DString& error, TM
     DString respuesta;
     bool ok = TransRec(peticion, respuesta, error, monitor, fichero);
     for (int reintento = 1; !ok && reintento <= kReintentos && !TMonitorProc::HayStop(monitor); ++reintento) {
+        // The progress shows the retry; Start would also clear a stop request that is on its way.
         if (monitor) {
-            monitor->Start(kReintentos);
-            monitor->Incre(reintento);
+            monitor->total = kReintentos;
+            monitor->done = reintento;
         }
         TMonitorProc::Sleep(monitor, kPausaReintento);
         error.Vacia();

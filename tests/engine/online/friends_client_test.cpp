@@ -173,6 +173,20 @@ TEST(FriendsClient, FailedExchangesAreRetriedThreeTimes) {
     EXPECT_EQ(server.Requests(), 1 + TZPosClient::kReintentos);
 }
 
+TEST(FriendsClient, AStopRequestEndsTheRetries) {
+    test_support::LoopbackHttpServer server({});
+    ASSERT_TRUE(server.Ok());
+    ServiceHost host(server);
+    TMonitorProc monitor;
+    monitor.Cancelar();
+    TZPosClient client;
+    TItemXML tx("tx"), rx("rx");
+    DString error;
+    EXPECT_FALSE(client.TransRecX(tx, rx, error, &monitor, nullptr));
+    EXPECT_LE(server.Requests(), 1);
+    EXPECT_TRUE(monitor.HayStop());
+}
+
 TEST(FriendsClient, AnOverLongRequestIsRefusedBeforeAnythingIsSent) {
     test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/lapatata", "<rx/>"}});
     ASSERT_TRUE(server.Ok());
