@@ -73,7 +73,7 @@ void BM_OrdenaPorDistancia50k(benchmark::State& state) {
     centro.De_Doubles(kLonCentro, kLatCentro);
     for (auto _ : state) {
         state.PauseTiming();
-        TElementoGPSvec v(kPuntos, 100, false);
+        TVectorElementosGPS v(kPuntos, 100, false);
         for (auto& p : d.puntos)
             v.Inserta(p.get());
         state.ResumeTiming();

@@ -68,10 +68,10 @@ int64_t ListOurs(int64_t* groups = nullptr) {
     TManagerFilesMain m(nullptr, OBJ_TRACK);
     m.tipo_nodo = TManagerFiles::kCarpeta;
     m.SetNombre(BenchFolder().path.c_str());
-    TElementoGPSvec tree;
+    TVectorElementosGPS tree;
     m.Obten_Hijos(tree, true, nullptr);
     if (groups) *groups = tree.Count();
-    TElementoGPSvec flat;
+    TVectorElementosGPS flat;
     return m.Obten_Hijos(flat, false, nullptr);
 }
 
@@ -110,7 +110,7 @@ void BM_Listing_Find(benchmark::State& state) {
 // Every file node's summary read on the job thread, its completion run by the deferred-call beat; the points
 // of all summaries.
 int64_t SummariesOurs(TManagerFilesMain& m) {
-    TElementoGPSvec files;
+    TVectorElementosGPS files;
     m.Obten_Hijos(files, false, nullptr);
     for (int i = 0; i < files.Count(); ++i)
         static_cast<TManagerFiles*>(files[i])->Carga_Cabecera();
@@ -140,7 +140,7 @@ void BM_Summaries_Ours(benchmark::State& state) {
         TManagerFilesMain m(nullptr, OBJ_TRACK);
         m.tipo_nodo = TManagerFiles::kCarpeta;
         m.SetNombre(BenchFolder().path.c_str());
-        TElementoGPSvec tree;
+        TVectorElementosGPS tree;
         m.Obten_Hijos(tree, true, nullptr);
         state.ResumeTiming();
         points = SummariesOurs(m);

@@ -87,7 +87,7 @@ bool TDatosCommLentos::Envia(int slot, const std::string& texto) {
 
 int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
     if (lista == nullptr) return 0;
-    TElementoGPSvec hijos(10, 10, false);
+    TVectorElementosGPS hijos(10, 10, false);
     lista->ObtenHijos_Adv(hijos, nullptr);
     std::string texto;
     for (int i = 0; i < hijos.Count(); ++i) {
@@ -100,7 +100,7 @@ int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
     return Envia(slot, texto) ? 1 : 0;
 }
 
-int TDatosCommLentos::EnviaTracks(const TElementoGPSvec& /*tracks*/) {
+int TDatosCommLentos::EnviaTracks(const TVectorElementosGPS& /*tracks*/) {
     return Falla(DString(kErrorNoSoportado) << kProtocoloNMEA);
 }
 

@@ -24,7 +24,7 @@ public:
     explicit TDatosCommLentos(TDatos_Orvandal* datos) : datos_(datos) {}
 
     int EnviaWaypoints(TElementoGPS* lista, int slot) override;
-    int EnviaTracks(const TElementoGPSvec& tracks) override;
+    int EnviaTracks(const TVectorElementosGPS& tracks) override;
     int EnviaRutas(TElementoGPS* ruta, bool con_puntos) override;
     int Identifica(TDatosReceptor& datos) override;
     // The link check is the connection: the job fails only when the slot's port cannot be opened.

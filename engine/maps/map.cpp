@@ -114,7 +114,7 @@ TMapa::~TMapa() {
     TTablaLinksElemGPS::Deleted(this);
 }
 
-int TMapa::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams*) {
+int TMapa::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) {
     if (TManagerTileList* lista = GetTileList()) hijos.Inserta(lista);
     return hijos.Count();
 }

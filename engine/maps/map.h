@@ -62,7 +62,7 @@ public:
     // ---- Element operations
     bool IsFile() const override { return true; }
     // The tile list (made when first needed) when the map has one.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
 

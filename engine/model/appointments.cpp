@@ -100,6 +100,10 @@ TManagerCita* TManagerCita::getI() {
     return athis_;
 }
 
+TEnumCampo TManagerCita::Campo_Foto() {
+    return CampoFoto();
+}
+
 TEnumCampo TManagerCita::Campo_Quien(int i) {
     DString clave(kQuien), nombre("Quien? (");
     clave << i;

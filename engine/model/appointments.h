@@ -50,6 +50,8 @@ public:
     const char* Get_Fichero_Foto() const;
     // The field of recipient i, registered when needed.
     static TEnumCampo Campo_Quien(int i);
+    // The photo field ("CFriendsGasto::Foto"), where the image picker stores the picked file.
+    static TEnumCampo Campo_Foto();
 
     bool Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;

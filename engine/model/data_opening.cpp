@@ -100,7 +100,7 @@ TElementoGPS* TDatos_Orvandal::Abre_Fichero_XML(const TStringNomFitx& fichero, D
         error << fichero.c_str();
         return nullptr;
     }
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     if (!formatos.lee(fichero, leidos, error, nullptr) || leidos.Count() == 0) return nullptr;
     if (leidos.Count() == 1) {
         TElementoGPS* e = leidos[0];
@@ -175,7 +175,7 @@ bool TDatos_Orvandal::Renombra_Fichero(TElementoGPS* e, const char* nuevo) {
 
 // ---- Saving -----------------------------------------------------------------------------------
 
-void TDatos_Orvandal::GetElemParaGuardar(TElementoGPSvec& v) {
+void TDatos_Orvandal::GetElemParaGuardar(TVectorElementosGPS& v) {
     for (int i = 0; i < balizas_->Count(); ++i)
         if ((*balizas_)[i]->Modificado()) v.Inserta((*balizas_)[i]);
     for (int i = 0; i < tracks_->Count(); ++i) {
@@ -189,12 +189,12 @@ void TDatos_Orvandal::GetElemParaGuardar(TElementoGPSvec& v) {
         if (TElementoGPS* m = mapas_->Mapa(i); m && m->Modificado()) v.Inserta(m);
 }
 
-bool TDatos_Orvandal::Guarda_Elementos(TElementoGPSvec& v, bool uno_a_uno) {
+bool TDatos_Orvandal::Guarda_Elementos(TVectorElementosGPS& v, bool uno_a_uno) {
     return GuardaElementos().Guarda_Elementos(v, uno_a_uno, "");
 }
 
 bool TDatos_Orvandal::Guarda_Elementos_autoguardar() {
-    TElementoGPSvec v(10, 10, false);
+    TVectorElementosGPS v(10, 10, false);
     GetElemParaGuardar(v);
     for (int i = v.Count() - 1; i >= 0; --i)
         if (!v[i]->TieneFlag(TElementoGPS::kFlagGuardarAuto)) v.Extrae(i);

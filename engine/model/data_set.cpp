@@ -253,7 +253,7 @@ TElementoGPS* TDatos_Orvandal::Crea_Elemento_Fichero(int tipo, const TStringNomF
 
 void TDatos_Orvandal::Registra_Conjunto(TElementoGPS* conjunto) {
     if (conjunto == nullptr) return;
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     conjunto->ObtenHijos_Adv(hijos, nullptr);
     for (int i = 0; i < hijos.Count(); ++i) {
         TElementoGPS* h = hijos[i];
@@ -278,7 +278,7 @@ bool TDatos_Orvandal::Desregistra_Elemento(TElementoGPS* elemento) {
         return true;
     }
     if (elemento->Tipo_Obj() == OBJ_CONJUNTO) {
-        TElementoGPSvec hijos;
+        TVectorElementosGPS hijos;
         elemento->ObtenHijos_Adv(hijos, nullptr);
         for (int i = 0; i < hijos.Count(); ++i) {
             tracks_->Quita(hijos[i]);
@@ -383,7 +383,7 @@ TElementoGPS* TDatos_Orvandal::Busca_Por_Fichero(const TStringNomFitx& fichero) 
         if (TElementoGPS* e = c->Busca_Por_Fichero(fichero)) return e;
     if (fotos_)
         if (TElementoGPS* e = fotos_->Busca_Por_Nombre(fichero)) return e;
-    const TElementoGPSvec& sets = conjuntos_.Hijos();
+    const TVectorElementosGPS& sets = conjuntos_.Hijos();
     for (int i = 0; i < sets.Count(); ++i)
         if (Dstrcmpi(sets[i]->Nombre().c_str(), fichero.c_str()) == 0) return sets[i];
     return nullptr;
@@ -398,7 +398,7 @@ TElementoGPS* TDatos_Orvandal::GetBalizasActual() {
 
 // ---- Collections ------------------------------------------------------------------------------
 
-void TDatos_Orvandal::CollectElementsOfType(TElementoGPSvec& v, int tipo) const {
+void TDatos_Orvandal::CollectElementsOfType(TVectorElementosGPS& v, int tipo) const {
     TObtenHijosParams params;
     params.tipo = tipo;
     rutas_->ObtenHijos_Adv(v, &params);
@@ -407,14 +407,14 @@ void TDatos_Orvandal::CollectElementsOfType(TElementoGPSvec& v, int tipo) const 
     const_cast<TConjuntoElemsGPS&>(conjuntos_).ObtenHijos_Adv(v, &params);
 }
 
-void TDatos_Orvandal::CollectTracks(TElementoGPSvec& v) const {
-    TElementoGPSvec todos;
+void TDatos_Orvandal::CollectTracks(TVectorElementosGPS& v) const {
+    TVectorElementosGPS todos;
     CollectElementsOfType(todos, OBJ_TRACK);
     for (int i = 0; i < todos.Count(); ++i)
         if (todos[i]->Tipo_Obj() == OBJ_TRACK && v.Busca(todos[i]) < 0) v.Inserta(todos[i]);
 }
 
-void TDatos_Orvandal::CollectShown(int tipo, TElementoGPSvec& v) const {
+void TDatos_Orvandal::CollectShown(int tipo, TVectorElementosGPS& v) const {
     const TListaFicheros* c = tipo == 0   ? tracks_.get()
                               : tipo == 1 ? rutas_.get()
                               : tipo == 3 ? balizas_.get()
@@ -439,7 +439,7 @@ void TDatos_Orvandal::Incre_Extremos(TRectCoord& rect, bool solo_configurado) {
     TConfig& config = Config();
     auto pasada = [&](bool filtra) {
         if (!filtra || config.Centrar_Tracks) {
-            TElementoGPSvec v;
+            TVectorElementosGPS v;
             CollectShown(0, v);
             for (int i = 0; i < v.Count(); ++i)
                 v[i]->Incre_Extremos(rect);
@@ -447,7 +447,7 @@ void TDatos_Orvandal::Incre_Extremos(TRectCoord& rect, bool solo_configurado) {
         if (!filtra || config.Centrar_Waypoints) {
             for (int i = 0; i < balizas_->Count(); ++i)
                 (*balizas_)[i]->Incre_Extremos(rect);
-            TElementoGPSvec v;
+            TVectorElementosGPS v;
             CollectShown(1, v);
             for (int i = 0; i < v.Count(); ++i)
                 v[i]->Incre_Extremos(rect);

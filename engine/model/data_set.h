@@ -116,10 +116,10 @@ public:
     // when nuevo has none). An existing target is replaced only on the user's yes.
     bool Renombra_Fichero(TElementoGPS* elemento, const char* nuevo);
     // Appends the loaded waypoint lists, tracks (not track logs), routes and maps that are modified.
-    void GetElemParaGuardar(TElementoGPSvec& elementos);
+    void GetElemParaGuardar(TVectorElementosGPS& elementos);
     // Saves the elements through the element saver: one by one (asking names, stopping at the first
     // failure) or all as one slow process.
-    bool Guarda_Elementos(TElementoGPSvec& elementos, bool uno_a_uno);
+    bool Guarda_Elementos(TVectorElementosGPS& elementos, bool uno_a_uno);
     // Saves the modified elements marked for automatic saving (flag bit 1); false with none.
     bool Guarda_Elementos_autoguardar();
     // Drops the loaded files that no longer exist on disk (a storage card went).
@@ -158,10 +158,10 @@ public:
 
     // ---- Collections ----
     // Appends the tracks (0), routes (1) or waypoint lists (3) of the collections and element sets.
-    void CollectElementsOfType(TElementoGPSvec& v, int tipo) const;
-    void CollectTracks(TElementoGPSvec& v) const;
+    void CollectElementsOfType(TVectorElementosGPS& v, int tipo) const;
+    void CollectTracks(TVectorElementosGPS& v) const;
     // The files of a visible collection: kind 0 tracks, 1 routes, 3 waypoint lists.
-    void CollectShown(int tipo, TElementoGPSvec& v) const;
+    void CollectShown(int tipo, TVectorElementosGPS& v) const;
     void Cambia_Datums_Todo(int desde, int hasta);
     // Grows the extent by the data the "Vistas"/"Centrar_*" settings name (all of it when
     // solo_configurado is false), then the element sets, photos and fleet; an extent still empty
@@ -207,7 +207,7 @@ public:
     // The same search collecting: a POI found ends it; then the fleet's target; then the points of the
     // waypoint lists (every list under "TiempoReal"/"InfoCurrentMultiple", else the first that has
     // any). True when the list is not empty; distancia is the first one's.
-    bool Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia, TElementoGPSvec& lista);
+    bool Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia, TVectorElementosGPS& lista);
 
     // ---- Altitudes from the relief layers (data_set_queries.cpp) ----
     // Altitudes at or below these count as missing: a relief answer for a track point, a waypoint.
@@ -299,9 +299,9 @@ public:
     TGarbage_TElementoGPS& Garbage() { return garbage_; }
     TEventoGPSb* EventoGPS() const { return evento_.get(); }
     // The element list that other subsystems fill; its items count as part of the data set.
-    TElementoGPSvec& Elementos() { return elementos_; }
+    TVectorElementosGPS& Elementos() { return elementos_; }
     // Tracks and routes that other subsystems fill (owned).
-    TElementoGPSvec& TracksRutas() { return tracks_rutas_; }
+    TVectorElementosGPS& TracksRutas() { return tracks_rutas_; }
     // The point whose coordinates the data set's own fields report.
     TPuntoCoord posicion;
 
@@ -364,8 +364,8 @@ private:
     TDatosNavigationPreview preview_;
     std::unique_ptr<TLoadedElements> cargados_;
     std::unique_ptr<TReportadorUsoBase> reportador_;
-    TElementoGPSvec tracks_rutas_{3, 3, true};
-    TElementoGPSvec elementos_{3, 3, true};
+    TVectorElementosGPS tracks_rutas_{3, 3, true};
+    TVectorElementosGPS elementos_{3, 3, true};
     TGarbage_TElementoGPS garbage_;
 
     TFuncReplay funcion_replay_ = nullptr;

@@ -90,14 +90,14 @@ bool TCjtoFotosBase::Anyade_Carpeta(TElementoGPS* carpeta) {
 }
 
 TElementoGPS* TCjtoFotosBase::Busca_Por_Nombre(const TStringNomFitx& fichero) const {
-    for (const TElementoGPSvec* v : {&carpetas_, &fotos_})
+    for (const TVectorElementosGPS* v : {&carpetas_, &fotos_})
         for (int i = 0; i < v->Count(); ++i)
             if (Dstrcmpi((*v)[i]->Nombre().c_str(), fichero.c_str()) == 0) return (*v)[i];
     return nullptr;
 }
 
 bool TCjtoFotosBase::Saca_Hijo(TElementoGPS* hijo) {
-    for (TElementoGPSvec* v : {&carpetas_, &fotos_}) {
+    for (TVectorElementosGPS* v : {&carpetas_, &fotos_}) {
         const int i = v->Busca(hijo);
         if (i < 0) continue;
         v->Extrae(i);
@@ -106,9 +106,9 @@ bool TCjtoFotosBase::Saca_Hijo(TElementoGPS* hijo) {
     return false;
 }
 
-int TCjtoFotosBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TCjtoFotosBase::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
-    for (const TElementoGPSvec* v : {&carpetas_, &fotos_})
+    for (const TVectorElementosGPS* v : {&carpetas_, &fotos_})
         for (int i = 0; i < v->Count(); ++i)
             if (tipo < 0 || (*v)[i]->Tipo_Obj() == tipo) hijos.Inserta((*v)[i]);
     return hijos.Count();
@@ -117,7 +117,7 @@ int TCjtoFotosBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* pa
 bool TCjtoFotosBase::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
     if (elemento == nullptr) return false;
     if (elemento == this) return true;
-    for (const TElementoGPSvec* v : {&carpetas_, &fotos_})
+    for (const TVectorElementosGPS* v : {&carpetas_, &fotos_})
         for (int i = 0; i < v->Count(); ++i)
             if ((*v)[i] == elemento || (*v)[i]->Busca_Elemento_GPS(elemento)) return true;
     return false;
@@ -125,7 +125,7 @@ bool TCjtoFotosBase::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 
 bool TCjtoFotosBase::Incre_Extremos(TRectCoord& rect) {
     bool alguno = false;
-    for (const TElementoGPSvec* v : {&carpetas_, &fotos_})
+    for (const TVectorElementosGPS* v : {&carpetas_, &fotos_})
         for (int i = 0; i < v->Count(); ++i)
             if ((*v)[i]->Incre_Extremos(rect)) alguno = true;
     return alguno;

@@ -98,7 +98,7 @@ public:
     // untouched, without mobiles.
     virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
     // The navigation target waypoints of the mobiles that have one.
-    virtual void ObjetivosMoviles(TElementoGPSvec& /*objetivos*/) const {}
+    virtual void ObjetivosMoviles(TVectorElementosGPS& /*objetivos*/) const {}
     // The current mobile's navigation target when the place lies within its alarm radius (its own, or
     // the configured default when that is below 1), with the distance in metres; none here.
     virtual TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord& /*lugar*/, float& /*distancia*/) const { return nullptr; }
@@ -142,7 +142,7 @@ public:
     // The photo or folder with the file name; none.
     TElementoGPS* Busca_Por_Nombre(const TStringNomFitx& fichero) const;
 
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return fotos_.Count() + carpetas_.Count(); }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool Incre_Extremos(TRectCoord& rect) override;
@@ -154,8 +154,8 @@ protected:
     virtual bool EsCarpeta(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_CARPETA_FOTOS; }
 
 private:
-    TElementoGPSvec fotos_{10, 10, true};
-    TElementoGPSvec carpetas_{10, 10, true};
+    TVectorElementosGPS fotos_{10, 10, true};
+    TVectorElementosGPS carpetas_{10, 10, true};
 };
 
 // The banner controller of the online services (engine/online fills it with InAppAdsController).

@@ -79,7 +79,7 @@ TElementoGPS* TDatos_Orvandal::Busca_Punto_Ruta(const TPuntoCoord& /*lugar*/, fl
     indice_punto = -1;
     indice_tramo = -1;
     const float tolerancia = Config().tolerancia_seleccion.load();
-    TElementoGPSvec rutas(10, 10, false);
+    TVectorElementosGPS rutas(10, 10, false);
     CollectElementsOfType(rutas, OBJ_RUTA);
 
     TElementoGPS* resultado = nullptr;
@@ -129,10 +129,10 @@ TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPun
                                             IDCcoord& dc) {
     mejor = -1.0f;
     const float tolerancia = Config().tolerancia_seleccion.load();
-    TElementoGPSvec listas(10, 10, false);
+    TVectorElementosGPS listas(10, 10, false);
     CollectElementsOfType(listas, OBJ_LISTA_BALIZAS);
     for (int l = 0; l < listas.Count(); ++l) {
-        TElementoGPSvec puntos(10, 10, false);
+        TVectorElementosGPS puntos(10, 10, false);
         TObtenHijosParams params;
         params.tipo = OBJ_BALIZA;
         listas[l]->ObtenHijos_Adv(puntos, &params);
@@ -148,7 +148,7 @@ TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPun
         if (mejor < tolerancia && i >= 0) return puntos[i];
     }
     // The navigation targets of the mobiles, which belong to no loaded list.
-    TElementoGPSvec objetivos(4, 4, false);
+    TVectorElementosGPS objetivos(4, 4, false);
     flota_->ObjetivosMoviles(objetivos);
     for (int k = 0; k < objetivos.Count(); ++k) {
         const TPuntoCoord* c = objetivos[k]->CoordPtr(-1);
@@ -285,7 +285,7 @@ namespace {
 // the first only when una, else those of every list (todas_listas) or of the first list that has any.
 // Answers the first one's distance.
 bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float margen, bool una, bool todas_listas,
-              TElementoGPSvec& encontradas, float& distancia) {
+              TVectorElementosGPS& encontradas, float& distancia) {
     if (!lugar.Rellenado()) return false;
     const int antes = encontradas.Count();
     for (int l = 0; l < coleccion.Count(); ++l) {
@@ -308,7 +308,7 @@ bool EnAlarma(const TListaFicheros& coleccion, const TPuntoCoord& lugar, float m
 } // namespace
 
 TElementoGPS* TDatos_Orvandal::Baliza_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia) {
-    TElementoGPSvec encontradas(1, 1, false);
+    TVectorElementosGPS encontradas(1, 1, false);
     if (Config().PlayRADAR_alert && EnAlarma(*pois_, lugar, margen, true, false, encontradas, distancia))
         return encontradas[0];
     if (TElementoGPS* objetivo = flota_->ObjetivoEnAlarma(lugar, distancia)) return objetivo;
@@ -317,7 +317,7 @@ TElementoGPS* TDatos_Orvandal::Baliza_Alarma_En(const TPuntoCoord& lugar, float 
 }
 
 bool TDatos_Orvandal::Balizas_Alarma_En(const TPuntoCoord& lugar, float margen, float& distancia,
-                                        TElementoGPSvec& lista) {
+                                        TVectorElementosGPS& lista) {
     const int antes = lista.Count();
     if (Config().PlayRADAR_alert && EnAlarma(*pois_, lugar, margen, true, false, lista, distancia)) return true;
     float d = 0.0f;

@@ -46,7 +46,7 @@ constexpr int kCancelaFirmaParte = 2;
 // Separator of the parts of a full path.
 constexpr char kSeparadorRuta = '#';
 
-TElementoGPS* Hijo(const TElementoGPSvec& v, int i) {
+TElementoGPS* Hijo(const TVectorElementosGPS& v, int i) {
     return v.Existe(i) ? v[i] : nullptr;
 }
 
@@ -64,7 +64,7 @@ int ComparaVisibleNombre(TElementoGPS* a, TElementoGPS* b) {
     return ComparaNombres(a, b);
 }
 
-template <class F> void Ordena(TElementoGPSvec& v, int primero, int ultimo, F compara) {
+template <class F> void Ordena(TVectorElementosGPS& v, int primero, int ultimo, F compara) {
     if (primero < 0) primero = 0;
     if (ultimo < 0) ultimo = v.Count() - 1;
     if (primero >= ultimo || ultimo >= v.Count()) return;
@@ -390,7 +390,7 @@ TStringNomFitx TElementoGPS::GetPathIcons() {
 bool TElementoGPS::Siguientes_Info(DString& texto, bool& anterior, bool& siguiente) {
     TElementoGPS* p = Padre();
     if (!p) return false;
-    TElementoGPSvec hermanos(kCapacidadHermanos, kCapacidadHermanos, false);
+    TVectorElementosGPS hermanos(kCapacidadHermanos, kCapacidadHermanos, false);
     p->ObtenHijos_Adv(hermanos, nullptr);
     const int n = hermanos.Count();
     const int pos = hermanos.Busca(this);
@@ -464,7 +464,7 @@ TElementoGPS* TElementoGPS::Siguiente_Elem(int paso) {
     if (paso != -1 && paso != 1) return nullptr;
     TElementoGPS* p = Padre();
     if (!p) return nullptr;
-    TElementoGPSvec hermanos(kCapacidadHermanos, kCapacidadHermanos, false);
+    TVectorElementosGPS hermanos(kCapacidadHermanos, kCapacidadHermanos, false);
     p->ObtenHijos_Adv(hermanos, nullptr);
     const int n = hermanos.Count();
     if (n <= 0) return nullptr;
@@ -516,10 +516,10 @@ void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) co
     comandas.Anyade_Popup(nombre.c_str(), sub);
 }
 
-void TElementoGPS::Ordena_Por_Nombre(TElementoGPSvec& v, int primero, int ultimo) {
+void TElementoGPS::Ordena_Por_Nombre(TVectorElementosGPS& v, int primero, int ultimo) {
     Ordena(v, primero, ultimo, ComparaNombres);
 }
 
-void TElementoGPS::Ordena_Por_Visible_Nombre(TElementoGPSvec& v, int primero, int ultimo) {
+void TElementoGPS::Ordena_Por_Visible_Nombre(TVectorElementosGPS& v, int primero, int ultimo) {
     Ordena(v, primero, ultimo, ComparaVisibleNombre);
 }

@@ -21,7 +21,7 @@
 #include "model/element_types.h"
 
 class TElementoGPS;
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TThreadBlockElem;
 
 // The context that GravaStream and LeeStream receive from the binary element stream; everything about it
@@ -216,7 +216,7 @@ public:
     virtual bool Clonate(TParamsClonate& params) const;
     virtual bool CanDoObtenHijos_Adv_Delayed() { return false; }
     // Appends the children to the vector and returns its new count; -1: no children to give.
-    virtual int ObtenHijos_Adv(TElementoGPSvec& /*hijos*/, TObtenHijosParams* /*params*/) { return -1; }
+    virtual int ObtenHijos_Adv(TVectorElementosGPS& /*hijos*/, TObtenHijosParams* /*params*/) { return -1; }
     virtual TElementoGPS* ObtenHijoSelect() { return nullptr; }
     virtual int TieneHijos() const { return 0; }
     // GetIcon into the parameters; false without a bitmap.
@@ -398,12 +398,12 @@ public:
     void Obten_String_Campos(DString& texto, const TCampos& campos, bool abreviado);
     // Sorts elements by a field (sentido 1 ascending, -1 descending); field 713 with a point measures
     // from that point, and elements without a position go last ascending.
-    static void Ordena_Por_Campo(TElementoGPSvec& v, TEnumCampo campo, int sentido, const TPuntoCoord* punto);
+    static void Ordena_Por_Campo(TVectorElementosGPS& v, TEnumCampo campo, int sentido, const TPuntoCoord* punto);
 
     // Sort elements i..j of a vector (negative: 0 / the last) by StrForComparations, letter case
     // ignored; the second puts the visible ones first.
-    static void Ordena_Por_Nombre(TElementoGPSvec& v, int primero, int ultimo);
-    static void Ordena_Por_Visible_Nombre(TElementoGPSvec& v, int primero, int ultimo);
+    static void Ordena_Por_Nombre(TVectorElementosGPS& v, int primero, int ultimo);
+    static void Ordena_Por_Visible_Nombre(TVectorElementosGPS& v, int primero, int ultimo);
     // Engine shutdown: no block may be taken afterwards.
     static void DeleteGlobals();
 
@@ -429,8 +429,8 @@ inline bool operator==(const TElementoGPS* elemento, TTipoObjetoGPS tipo) {
 }
 
 // A list of elements; it owns them only when made owning. Used on one thread at a time.
-class TElementoGPSvec : public VectorP<TElementoGPS> {
+class TVectorElementosGPS : public VectorP<TElementoGPS> {
 public:
-    explicit TElementoGPSvec(int capacidad = 10, int paso = 10, bool propietario = false)
+    explicit TVectorElementosGPS(int capacidad = 10, int paso = 10, bool propietario = false)
         : VectorP<TElementoGPS>(capacidad, paso, propietario) {}
 };

@@ -335,7 +335,7 @@ bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<T
         TElementoGPS* padre = GetPadre();
         TElementoGPS* abuelo = padre ? padre->GetPadre() : nullptr;
         if (!abuelo) return false;
-        TElementoGPSvec hijos;
+        TVectorElementosGPS hijos;
         abuelo->ObtenHijos_Adv(hijos, nullptr);
         for (int i = 0; i < hijos.Count(); ++i) {
             TElementoGPS* h = hijos[i];
@@ -439,7 +439,7 @@ void TElementoGPS::Obten_String_Campos(DString& texto, const TCampos& campos, bo
     }
 }
 
-void TElementoGPS::Ordena_Por_Campo(TElementoGPSvec& v, TEnumCampo campo, int sentido, const TPuntoCoord* punto) {
+void TElementoGPS::Ordena_Por_Campo(TVectorElementosGPS& v, TEnumCampo campo, int sentido, const TPuntoCoord* punto) {
     struct TPar {
         TElementoGPS* elemento;
         double numero;

@@ -54,7 +54,7 @@ bool EmpiezaPorArroba(const char* t) {
 // One save or read, built on the stack of the operation.
 struct TPeticion {
     TElementoGPS* elemento = nullptr;
-    TElementoGPSvec* elementos = nullptr;
+    TVectorElementosGPS* elementos = nullptr;
     TStringNomFitx fichero;
     DString opciones;
 };
@@ -222,7 +222,7 @@ bool TGuardaElementos::Guarda_Elemento(const TStringNomFitx& fichero, TElementoG
     return ok;
 }
 
-bool TGuardaElementos::Guarda_Vector(TElementoGPSvec& elementos, const char* opciones) {
+bool TGuardaElementos::Guarda_Vector(TVectorElementosGPS& elementos, const char* opciones) {
     TPeticion p;
     p.elementos = &elementos;
     p.opciones = opciones ? opciones : "";
@@ -233,7 +233,7 @@ bool TGuardaElementos::Guarda_Vector(TElementoGPSvec& elementos, const char* opc
     return ok;
 }
 
-bool TGuardaElementos::Guarda_Elementos(TElementoGPSvec& elementos, bool pregunta_nombres, const char* opciones) {
+bool TGuardaElementos::Guarda_Elementos(TVectorElementosGPS& elementos, bool pregunta_nombres, const char* opciones) {
     if (!pregunta_nombres) return Guarda_Vector(elementos, opciones);
     for (int i = 0; i < elementos.Count(); ++i)
         if (elementos.Existe(i) && !Guarda(elementos[i])) return false;

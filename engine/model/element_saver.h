@@ -13,7 +13,7 @@
 #include "base/file_name.h"
 
 class TElementoGPS;
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TMonitorProc;
 
 // One object for the engine (GuardaElementos()), used on the user-interface thread.
@@ -51,10 +51,10 @@ public:
     bool Guarda_Elemento(const TStringNomFitx& fichero, TElementoGPS* elemento, const char* opciones);
     // Saves every element under its own name in one slow process, going on after a failure; false when
     // any failed. Elements whose saving is forbidden fail.
-    bool Guarda_Vector(TElementoGPSvec& elementos, const char* opciones);
+    bool Guarda_Vector(TVectorElementosGPS& elementos, const char* opciones);
     // The data set's save and autosave: with asking, each element through Guarda until the first
     // failure; without, all through Guarda_Vector.
-    bool Guarda_Elementos(TElementoGPSvec& elementos, bool pregunta_nombres, const char* opciones);
+    bool Guarda_Elementos(TVectorElementosGPS& elementos, bool pregunta_nombres, const char* opciones);
 
     // The element's LeeEx.
     bool Lee_Directo(TElementoGPS* elemento, const TStringNomFitx& fichero, const char* opciones, DString& error,

@@ -43,7 +43,7 @@ TConjuntoElemsGPS::~TConjuntoElemsGPS() {
     hijos_.Vacia(hijos_.Owns());
 }
 
-void TConjuntoElemsGPS::Asigna_Hijos(TElementoGPSvec& elementos) {
+void TConjuntoElemsGPS::Asigna_Hijos(TVectorElementosGPS& elementos) {
     hijos_.Swap(elementos);
     TeGuarde();
     for (int i = 0; i < hijos_.Count(); ++i) {
@@ -115,14 +115,14 @@ bool TConjuntoElemsGPS::LeeEx(const TStringNomFitx& fichero, DString& error, TMo
         SinFormatos(error, fichero);
         return false;
     }
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     if (!g_formatos.lee(fichero, leidos, error, monitor) || leidos.Count() == 0) return false;
     SetNombre(fichero);
     Asigna_Hijos(leidos); // leidos now holds the previous members, deleted with it
     return true;
 }
 
-int TConjuntoElemsGPS::ObtenHijos_Adv(TElementoGPSvec& lista, TObtenHijosParams* params) {
+int TConjuntoElemsGPS::ObtenHijos_Adv(TVectorElementosGPS& lista, TObtenHijosParams* params) {
     if (!params) {
         for (int i = 0; i < hijos_.Count(); ++i)
             lista.Inserta(hijos_[i]);

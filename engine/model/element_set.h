@@ -31,10 +31,10 @@ struct TFormatosIntercambio {
     bool (*tipos)(const TStringNomFitx& fichero, VectorS<int>& tipos) = nullptr;
     // Reads the file's elements into the owning vector; false with the error when nothing usable
     // was read.
-    bool (*lee)(const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& error,
+    bool (*lee)(const TStringNomFitx& fichero, TVectorElementosGPS& elementos, DString& error,
                 TMonitorProc* monitor) = nullptr;
     // Writes the elements as one file of the kind its extension names.
-    bool (*guarda)(const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& error,
+    bool (*guarda)(const TStringNomFitx& fichero, const TVectorElementosGPS& elementos, DString& error,
                    TMonitorProc* monitor) = nullptr;
 };
 void SetFormatosIntercambio(const TFormatosIntercambio& formatos);
@@ -47,10 +47,10 @@ public:
 
     // Takes over the elements as children (the caller receives the previous ones), marks the set saved,
     // and makes it the parent of each; a child without a name takes the set's file name.
-    void Asigna_Hijos(TElementoGPSvec& elementos);
+    void Asigna_Hijos(TVectorElementosGPS& elementos);
     // Appends a child (owned) at the end.
     void Anyade_Hijo(TElementoGPS* hijo);
-    const TElementoGPSvec& Hijos() const { return hijos_; }
+    const TVectorElementosGPS& Hijos() const { return hijos_; }
     bool EsRaiz() const { return raiz_; }
     void SetRaiz(bool raiz) { raiz_ = raiz; }
 
@@ -65,7 +65,7 @@ public:
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
-    int ObtenHijos_Adv(TElementoGPSvec& lista, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& lista, TObtenHijosParams* params) override;
     int TieneHijos() const override { return hijos_.Count(); }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     void Obten_Campos_Props(TCampos& campos) override;
@@ -80,6 +80,6 @@ public:
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
 private:
-    TElementoGPSvec hijos_{10, 10, true};
+    TVectorElementosGPS hijos_{10, 10, true};
     bool raiz_ = false;
 };

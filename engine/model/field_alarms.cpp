@@ -503,7 +503,7 @@ void TListaAlarmas::Comprueba_Alarmas(TElementoGPS* movil, TElementoGPS* segunda
     }
 }
 
-int TListaAlarmas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams*) {
+int TListaAlarmas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) {
     for (int i = 0; i < alarmas_.Count(); ++i)
         hijos.Inserta(alarmas_[i]);
     return hijos.Count();

@@ -150,7 +150,7 @@ public:
 
     int Count() const { return alarmas_.Count(); }
     TAlarmaCampo* operator[](int i) const { return alarmas_[i]; }
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return alarmas_.Count(); }
 
     TAvisosAlarma avisos;

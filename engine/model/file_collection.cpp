@@ -65,7 +65,7 @@ void TListaFicheros::Vacia() {
     propios_.Vacia(true);
 }
 
-int TListaFicheros::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TListaFicheros::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     for (int i = 0; i < ficheros_.Count(); ++i)
         if (tipo < 0 || ficheros_[i]->Tipo_Obj() == tipo) hijos.Inserta(ficheros_[i]);

@@ -43,7 +43,7 @@ public:
     // Empties both lists, deleting the owned files.
     void Vacia() override;
     // The files (those of the type asked, every one for type -1).
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return ficheros_.Count(); }
     // The collection itself, or an element found inside one of its files.
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
@@ -54,6 +54,6 @@ public:
 
 private:
     TTipoObjetoGPS tipo_hijo_;
-    TElementoGPSvec propios_{10, 10, true};
-    TElementoGPSvec ficheros_{10, 10, false};
+    TVectorElementosGPS propios_{10, 10, true};
+    TVectorElementosGPS ficheros_{10, 10, false};
 };

@@ -129,12 +129,12 @@ void SetRelojListados(double (*reloj)()) {
 
 // ---- Children for the data tree ----------------------------------------------------------------------------
 
-int TManagerFiles::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TManagerFiles::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const bool arbol = params ? params->bytes[6] : true;
     return Obten_Hijos(hijos, arbol, params ? params->monitor : nullptr);
 }
 
-int TManagerFiles::Obten_Hijos(TElementoGPSvec& lista, bool arbol, TMonitorProc* monitor) {
+int TManagerFiles::Obten_Hijos(TVectorElementosGPS& lista, bool arbol, TMonitorProc* monitor) {
     if (listado && tipo_nodo != kGrupoFecha && !listado_remoto) {
         const double edad = Ahora() - ultimo_listado;
         double limite = kLimiteListadoSeg;

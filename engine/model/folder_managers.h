@@ -87,7 +87,7 @@ public:
     bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
     bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
     bool CanDoObtenHijos_Adv_Delayed() override { return !listado; }
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     void DesvinculaLink(TElementoGPS* otro, bool mismo) override;
@@ -109,7 +109,7 @@ public:
     // ---- Listing (file_listing.cpp) ----
     // The children for the data tree: refreshes a stale or unlisted listing, then appends the visible children
     // (a child that is not a file is replaced by its own children when arbol is false); the list's count.
-    int Obten_Hijos(TElementoGPSvec& lista, bool arbol, TMonitorProc* monitor);
+    int Obten_Hijos(TVectorElementosGPS& lista, bool arbol, TMonitorProc* monitor);
     // Builds the children of an unlisted folder or root node from the disk.
     void Lista_Ficheros(TMonitorProc* monitor);
     // Scans the folders of a ","-separated list into the children.

@@ -100,7 +100,7 @@ int TDatos_Orvandal::Envia_Balizas_GPS() {
 }
 
 int TDatos_Orvandal::Envia_Tracks_GPS() {
-    TElementoGPSvec tracks(10, 10, false);
+    TVectorElementosGPS tracks(10, 10, false);
     CollectTracks(tracks);
     if (tracks.Count() == 0) return 0;
     if (tracks.Count() > 1) {
@@ -116,7 +116,7 @@ int TDatos_Orvandal::Envia_Tracks_GPS() {
 }
 
 int TDatos_Orvandal::Envia_Rutas_GPS() {
-    TElementoGPSvec rutas(10, 10, false);
+    TVectorElementosGPS rutas(10, 10, false);
     CollectElementsOfType(rutas, OBJ_RUTA);
     if (rutas.Count() == 0) return 0;
     if (rutas.Count() == 1) return Envia_Ruta_GPS(rutas[0]);

@@ -31,7 +31,7 @@ public:
     // Sends the points of a waypoint list (operation 1).
     virtual int EnviaWaypoints(TElementoGPS* lista, int slot) = 0;
     // Sends the tracks in one job (operation 3).
-    virtual int EnviaTracks(const TElementoGPSvec& tracks) = 0;
+    virtual int EnviaTracks(const TVectorElementosGPS& tracks) = 0;
     // Sends a route (operation 6); con_puntos also sends its points as waypoints.
     virtual int EnviaRutas(TElementoGPS* ruta, bool con_puntos) = 0;
     // Identifies the connected receiver (operation 4); the record keeps what it said.

@@ -226,7 +226,7 @@ void TManagerPhoneList::Lee_Encontrados(const DString& texto) {
     }
 }
 
-int TManagerPhoneList::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* /*params*/) {
+int TManagerPhoneList::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
     for (int i = 0; i < contactos.Count(); ++i)
         hijos.Inserta(contactos[i]);
     return contactos.Count();

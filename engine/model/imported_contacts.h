@@ -86,7 +86,7 @@ public:
 
     // Deletes every contact.
     void Vacia() override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return contactos.Count(); }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
 

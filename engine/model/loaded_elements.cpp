@@ -38,7 +38,7 @@ TLoadedElements::TLoadedElements(TDatos_Orvandal* datos) : TElementoGPS(OBJ_SING
     SetBitExpanded(true);
 }
 
-int TLoadedElements::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TLoadedElements::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     TElementoGPS* contenedores[] = {&datos_->Mapas(), &datos_->Tracks(),    &datos_->Balizas(),
                                     &datos_->Rutas(), &datos_->Conjuntos(), datos_->Fotos()};
     const bool ramas = Config().Tree_Open_Branched;
@@ -130,7 +130,7 @@ bool TRelieves::Anyade_Propio(TElementoGPS* relieve) {
     return true;
 }
 
-void TRelieves::Pon_Relieves_Mapas(const TElementoGPSvec& relieves) {
+void TRelieves::Pon_Relieves_Mapas(const TVectorElementosGPS& relieves) {
     de_mapas_.Vacia(false);
     for (int i = 0; i < relieves.Count(); ++i)
         if (relieves[i] != nullptr) de_mapas_.Inserta(relieves[i]);
@@ -149,7 +149,7 @@ void TRelieves::Vacia() {
     propios_.Vacia(true);
 }
 
-int TRelieves::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TRelieves::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     for (int i = 0; i < todos_.Count(); ++i)
         if (tipo < 0 || todos_[i]->Tipo_Obj() == tipo) hijos.Inserta(todos_[i]);

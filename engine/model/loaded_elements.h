@@ -20,7 +20,7 @@ public:
 
     explicit TLoadedElements(TDatos_Orvandal* datos);
 
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return 1; }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     // Moves a map among the loaded maps (only while the tree is flattened).
@@ -70,13 +70,13 @@ public:
     // Appends a layer of its own (type 6) and makes it a child; false for anything else.
     bool Anyade_Propio(TElementoGPS* relieve);
     // Puts the layers of the loaded maps in place of the previous ones (not owned).
-    void Pon_Relieves_Mapas(const TElementoGPSvec& relieves);
+    void Pon_Relieves_Mapas(const TVectorElementosGPS& relieves);
     // Whether the layer is one of the set's own.
     bool EsPropio(const TElementoGPS* relieve) const { return propios_.Busca(relieve) >= 0; }
     TElementoGPS* Busca_Por_Fichero(const TStringNomFitx& fichero) const;
 
     void Vacia() override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return todos_.Count(); }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
@@ -88,7 +88,7 @@ public:
 private:
     void Reune();
 
-    TElementoGPSvec propios_{10, 10, true};
-    TElementoGPSvec de_mapas_{10, 10, false};
-    TElementoGPSvec todos_{10, 10, false};
+    TVectorElementosGPS propios_{10, 10, true};
+    TVectorElementosGPS de_mapas_{10, 10, false};
+    TVectorElementosGPS todos_{10, 10, false};
 };

@@ -402,7 +402,7 @@ bool TConfigManager::Get_DataField_List(TEnumCampo id, TstringConfig** primero, 
     return raro->GetListaCampos(*primero, *segundo);
 }
 
-int TConfigManager::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* /*params*/) {
+int TConfigManager::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
     const bool proto = Modo_Prototipo();
     const int nivel = Config().Advanced_Level;
     for (auto& p : paginas_) {

@@ -73,7 +73,7 @@ public:
     int GetComandaCampo(TEnumCampo campo, DString& texto) override;
     // The list settings of a special field (the offered fields and the chosen ones).
     bool Get_DataField_List(TEnumCampo campo, TstringConfig** primero, TstringConfig** segundo) override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return int(paginas_.size()); }
     bool PropsGotoParentOk() override { return upok && GetPadre() != nullptr; }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;

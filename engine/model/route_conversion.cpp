@@ -83,7 +83,7 @@ bool Copia_Puntos_A_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int, int, i
         }
         return alguno;
     }
-    TElementoGPSvec hijos(10, 10, false);
+    TVectorElementosGPS hijos(10, 10, false);
     elemento->ObtenHijos_Adv(hijos, nullptr);
     for (int i = 0; i < hijos.Count(); ++i) {
         const TPuntoCoord* c = hijos[i]->CoordPtr(-1);

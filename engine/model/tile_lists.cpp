@@ -168,7 +168,7 @@ void TManagerTileList::Carga_Tiles(TMonitorProc* monitor) {
     cargado = true;
 }
 
-int TManagerTileList::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TManagerTileList::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     Carga_Tiles(params ? params->monitor : nullptr);
     for (int i = 0; i < tiles.Count(); ++i)
         hijos.Inserta(tiles[i]);

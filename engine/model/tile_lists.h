@@ -98,7 +98,7 @@ public:
     // Forgets the tiling: the list paints and reads nothing afterwards.
     void Vacia() override;
     bool CanDoObtenHijos_Adv_Delayed() override { return !cargado; }
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return 1; }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;

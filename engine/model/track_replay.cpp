@@ -102,7 +102,7 @@ TElementoGPS* TDatos_Orvandal::GetAnimationTrack() {
 TElementoGPS* TDatos_Orvandal::Prepara_Animacion(bool todos) {
     TControlFlotaBase& flota = Flota();
     if (!todos) return flota.MovilReplay(GetAnimationTrack(), true);
-    TElementoGPSvec tracks(10, 10, false);
+    TVectorElementosGPS tracks(10, 10, false);
     CollectTracks(tracks);
     for (int i = 0; i < tracks.Count(); ++i) {
         TElementoGPS* movil = flota.MovilReplay(tracks[i], true);

@@ -276,7 +276,7 @@ bool Guarda_GPX_Ruta(TRuta& ruta, const TStringNomFitx& fichero, DString& mensaj
     return Escribe(raiz, fichero, mensaje);
 }
 
-bool Guarda_GPX_Lista(const TElementoGPSvec& elementos, const TStringNomFitx& fichero, DString& mensaje,
+bool Guarda_GPX_Lista(const TVectorElementosGPS& elementos, const TStringNomFitx& fichero, DString& mensaje,
                       TMonitorProc* monitor) {
     TItemXML raiz("gpx");
     Raiz_GPX(raiz);

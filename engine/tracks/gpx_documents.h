@@ -8,7 +8,7 @@
 
 class TBaliza;
 class TBalizasBase;
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TItemXML;
 class TMonitorProc;
 class TPuntVol;
@@ -23,7 +23,7 @@ bool Guarda_GPX_Track(TTrack& track, const TStringNomFitx& fichero, DString& men
 bool Guarda_GPX_Ruta(TRuta& ruta, const TStringNomFitx& fichero, DString& mensaje, TMonitorProc* monitor);
 // Root without metadata; then every waypoint of the waypoint lists, the routes and the tracks, each
 // kind in the order of the list (GPX 1.1 wants wpt before rte before trk); other elements are skipped.
-bool Guarda_GPX_Lista(const TElementoGPSvec& elementos, const TStringNomFitx& fichero, DString& mensaje,
+bool Guarda_GPX_Lista(const TVectorElementosGPS& elementos, const TStringNomFitx& fichero, DString& mensaje,
                       TMonitorProc* monitor);
 
 // The "gpx" root with its attributes.

@@ -424,7 +424,7 @@ std::string ResuelveEnlace(const std::string& base, std::string_view href) {
     return ruta.c_str();
 }
 
-bool LeeEnlaceRed(TDatosXMLGPS& estado, const TItemXML& enlace, TElementoGPSvec& elementos, const char* nombre,
+bool LeeEnlaceRed(TDatosXMLGPS& estado, const TItemXML& enlace, TVectorElementosGPS& elementos, const char* nombre,
                   DString& mensaje, TMonitorProc* monitor) {
     const TItemXML* link = BuscaDentro(enlace, "Link");
     if (!link) link = BuscaDentro(enlace, "Url");
@@ -443,7 +443,7 @@ bool LeeEnlaceRed(TDatosXMLGPS& estado, const TItemXML& enlace, TElementoGPSvec&
 }
 
 // Takes out and deletes the elements from the position on (a failed walk leaves nothing behind).
-void QuitaDesde(TElementoGPSvec& elementos, int desde) {
+void QuitaDesde(TVectorElementosGPS& elementos, int desde) {
     while (elementos.Count() > desde) {
         TElementoGPS* e = elementos[elementos.Count() - 1];
         elementos.Extrae(elementos.Count() - 1);
@@ -451,7 +451,7 @@ void QuitaDesde(TElementoGPSvec& elementos, int desde) {
     }
 }
 
-bool Camina(TDatosXMLGPS& estado, const TItemXML& contenedor, TElementoGPSvec& elementos, const char* nombre,
+bool Camina(TDatosXMLGPS& estado, const TItemXML& contenedor, TVectorElementosGPS& elementos, const char* nombre,
             DString& mensaje, TMonitorProc* monitor) {
     auto lista = std::make_unique<TBalizas>();
     lista->SetNombre(TStringNomFitx(nombre ? nombre : ""));
@@ -674,7 +674,7 @@ const TStyleKML* Busca_Estilo_KML(const TDatosXMLGPS& estado, const char* refere
     return nullptr;
 }
 
-bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TElementoGPSvec& elementos,
+bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TVectorElementosGPS& elementos,
                         const char* nombre, DString& mensaje, TMonitorProc* monitor) {
     const int antes = elementos.Count();
     if (Camina(estado, contenedor, elementos, nombre, mensaje, monitor)) return true;
@@ -683,7 +683,7 @@ bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TEleme
 }
 
 bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* nombre,
-                       TElementoGPSvec& elementos, DString& mensaje, TMonitorProc* monitor) {
+                       TVectorElementosGPS& elementos, DString& mensaje, TMonitorProc* monitor) {
     const std::string clave = fichero.c_str();
     for (const std::string& abierto : estado.kml_cadena) {
         if (abierto == clave) {
@@ -730,8 +730,8 @@ bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, cons
     return ok;
 }
 
-bool Guarda_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& mensaje,
-                TMonitorProc* monitor) {
+bool Guarda_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TVectorElementosGPS& elementos,
+                DString& mensaje, TMonitorProc* monitor) {
     TItemXML raiz("kml");
     raiz.atributo = false;
     TItemXML* doc = NuevoElemento(raiz, "Document");

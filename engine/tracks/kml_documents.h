@@ -10,18 +10,18 @@
 #include "base/file_name.h"
 #include "waypoints/xml_gps_state.h"
 
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TItemXML;
 class TMonitorProc;
 class TTrack;
 
 // Writes the waypoint lists, tracks and routes of the list as one KML document at the path (through a
 // temporary copy). False with the writer's message, or when the monitor was stopped (nothing written).
-bool Guarda_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& mensaje,
-                TMonitorProc* monitor);
+bool Guarda_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TVectorElementosGPS& elementos,
+                DString& mensaje, TMonitorProc* monitor);
 // Reads a container (the kml root, a Document or a Folder) into the result list; nombre names the waypoint
 // list the container makes. On failure the elements it appended are taken out again and deleted.
-bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TElementoGPSvec& elementos,
+bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TVectorElementosGPS& elementos,
                         const char* nombre, DString& mensaje, TMonitorProc* monitor);
 // Reads one KML document (a file, an "archive!/member" path or an "http://" address) into a node tree and
 // walks it. The document is registered in the state for the network-link guard: a document already being
@@ -29,7 +29,7 @@ bool Lee_Contenedor_KML(TDatosXMLGPS& estado, const TItemXML& contenedor, TEleme
 // this reading has read already is not read again (true, nothing added). Relative links resolve against
 // it. On failure the elements it appended are taken out again and deleted.
 bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* nombre,
-                       TElementoGPSvec& elementos, DString& mensaje, TMonitorProc* monitor);
+                       TVectorElementosGPS& elementos, DString& mensaje, TMonitorProc* monitor);
 
 // Documents that a network link may open inside one another, the first document included.
 constexpr int kEnlacesKmlMax = 8;

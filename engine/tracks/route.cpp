@@ -758,7 +758,7 @@ void TRuta::ApoyaSuelo(TAltServer* servidor, int* nivel) {
     reintento_apoyo_ = falta ? (ahora + kReintentoApoyoMs) | 1u : 0;
 }
 
-int TRuta::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TRuta::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (!tramos_) return TTrackRutaBase::ObtenHijos_Adv(hijos, params);
     for (int i = 0; i < Count(); ++i) {
         TBaliza* b = At(i);

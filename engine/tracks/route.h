@@ -166,7 +166,7 @@ public:
     // 3 s later while the server lacks data.
     void ApoyaSuelo(TAltServer* servidor, int* nivel) override;
     // With on-road legs only the points that show something (name, icon and symbol) are listed.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     // Refused while the route has on-road legs.
     bool UnLoad() override;
     void TeModifique(TeModifiqueParam param) override;

@@ -173,7 +173,7 @@ bool TRuta::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* m
     if (fichero.es_extension("GPX")) {
         // The document's first route.
         TDatosXMLGPS estado;
-        TElementoGPSvec leidos(4, 4, true);
+        TVectorElementosGPS leidos(4, 4, true);
         if (!Lee_Fichero_XML_GPS(estado, fichero, "", leidos, error, monitor, nullptr, TTrack::kSinRecalculo))
             return false;
         TRuta* leida = nullptr;

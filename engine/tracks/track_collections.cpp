@@ -156,7 +156,7 @@ bool TVecRutas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, co
     return false;
 }
 
-int TVecRutas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TVecRutas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (params != nullptr && params->tipo != -1 && params->tipo != OBJ_RUTA && params->tipo != OBJ_LISTA_BALIZAS)
         return 0;
     for (int i = 0; i < Count(); ++i)
@@ -256,7 +256,7 @@ bool TVecVuelos::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, c
     return true;
 }
 
-int TVecVuelos::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TVecVuelos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (params != nullptr && params->tipo != -1 && params->tipo != OBJ_TRACK && params->tipo != OBJ_LISTA_BALIZAS)
         return 0;
     const bool sin_vivos = params != nullptr && params->bytes[kByteSinVivos];

@@ -50,7 +50,7 @@ public:
     // Field 2706 fills the value with the memory used, yet answers false like every other field.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     // The routes without a calculated road route, then (unless told not to) the folder's route files.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return 1; }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
@@ -99,7 +99,7 @@ public:
     bool CanDoObtenHijos_Adv_Delayed() override { return manager_->CanDoObtenHijos_Adv_Delayed(); }
     // The file tracks (not the live ones when byte 5 asks), the folder's track files (unless told not to),
     // sorted by the sort field when one is set.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     void Obten_Campos_Props(TCampos& campos) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;

@@ -207,7 +207,7 @@ int TTrack::TieneHijos() const {
     return n + Num_Tramos() + (contenedor_ ? contenedor_->Count() : 0);
 }
 
-int TTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TTrack::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     // Byte 7 asks for the children's children too.
     const bool recursivo = params != nullptr && params->bytes[7];

@@ -362,7 +362,7 @@ bool TTramoTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const T
     return true;
 }
 
-int TTramoTrack::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TTramoTrack::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     if (track != nullptr && (tipo < 0 || tipo == OBJ_BALIZA)) {
         TThreadBlockElem bloque(track, false, "TTramoTrack::ObtenHijos_Adv");

@@ -54,7 +54,7 @@ public:
     bool Retorna_Descripcion_Listas(DString& texto, bool bandera) override;
     bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
     // The track's marks on points of the range, then the attached files.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     // Attached files only.
     bool Aceptas_Drag(TElementoGPS* elemento, bool copia) override;

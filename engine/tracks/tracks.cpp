@@ -143,7 +143,7 @@ bool TTrackRutaBase::GravateComo(const TStringNomFitx& fichero, DString& error, 
         error << fichero.c_str();
         return false;
     }
-    TElementoGPSvec uno(1, 1, false);
+    TVectorElementosGPS uno(1, 1, false);
     uno.Inserta(this);
     return formatos.guarda(fichero, uno, error, monitor);
 }
@@ -182,7 +182,7 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     } else if (EsIntercambio(fichero)) {
         // Recalculated below, once, as every track read.
         TDatosXMLGPS estado;
-        TElementoGPSvec elementos(10, 10, true);
+        TVectorElementosGPS elementos(10, 10, true);
         if (!Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor, nullptr, kSinRecalculo)) return false;
         // The first track; the file may hold more.
         TTrackRutaBase* fuente = nullptr;

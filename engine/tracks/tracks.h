@@ -310,7 +310,7 @@ public:
     // The declared task, the segments, then the attachments (with segments: the marks are listed under
     // their segments; without: the marks, then the attachments).
     int TieneHijos() const override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     // Icon 3, 26 while recording.
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     // Drawings and plug-in formats do not name the element by its file.

@@ -172,7 +172,7 @@ bool Sin_Recalculo(const char* opciones) {
 
 // ---- The loading context ----------------------------------------------------------------------------
 
-TElementosGPSLoading::TElementosGPSLoading(TDatosXMLGPS& estado, int formato, TElementoGPSvec& elementos,
+TElementosGPSLoading::TElementosGPSLoading(TDatosXMLGPS& estado, int formato, TVectorElementosGPS& elementos,
                                            const char* opciones)
     : formato(formato), elementos(elementos), opciones(opciones), pendiente(std::make_unique<TGarminCoursePoint>()),
       estado_(estado) {}
@@ -486,7 +486,7 @@ bool Lee_Documento_XML_GPS(TElementosGPSLoading& c, const TStringNomFitx* ficher
     return true;
 }
 
-bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TElementoGPSvec& elementos,
+bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TVectorElementosGPS& elementos,
                        DString& mensaje, const char* opciones) {
     TElementosGPSLoading c(estado, formato == kFormatoTCX ? kFormatoTCX : kFormatoGPX, elementos, opciones);
     const int antes = elementos.Count();
@@ -518,7 +518,7 @@ DString Miembro_KML(const TStringNomFitx& archivo) {
 } // namespace
 
 bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* contenedor,
-                         TElementoGPSvec& elementos, DString& mensaje, TMonitorProc* monitor, const char* extension,
+                         TVectorElementosGPS& elementos, DString& mensaje, TMonitorProc* monitor, const char* extension,
                          const char* opciones) {
     TStringNomFitx prueba = fichero;
     if (extension != nullptr && extension[0] != 0) {
@@ -566,7 +566,7 @@ bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, co
 
 // ---- Merging ----------------------------------------------------------------------------------------
 
-void Fusiona_Elementos_Leidos(TDatosXMLGPS& /*estado*/, TElementoGPSvec& elementos) {
+void Fusiona_Elementos_Leidos(TDatosXMLGPS& /*estado*/, TVectorElementosGPS& elementos) {
     int listas = 0, tracks = 0, rutas = 0;
     int lista = -1, track = -1, ruta = -1;
     const auto cuenta = [&]() {
@@ -630,7 +630,7 @@ void Fusiona_Elementos_Leidos(TDatosXMLGPS& /*estado*/, TElementoGPSvec& element
 
 // ---- Writing ----------------------------------------------------------------------------------------
 
-bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TElementoGPSvec& elementos,
+bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TVectorElementosGPS& elementos,
                             DString& mensaje, TMonitorProc* monitor) {
     if (fichero.es_extension("GPX")) return Guarda_GPX_Lista(elementos, fichero, mensaje, monitor);
     if (fichero.es_extension("KML")) return Guarda_KML(estado, fichero, elementos, mensaje, monitor);
@@ -737,14 +737,14 @@ bool TiposHook(const TStringNomFitx& fichero, VectorS<int>& tipos) {
     return Tipos_Fichero_GPX(fichero, tipos);
 }
 
-bool LeeHook(const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& error, TMonitorProc* monitor) {
+bool LeeHook(const TStringNomFitx& fichero, TVectorElementosGPS& elementos, DString& error, TMonitorProc* monitor) {
     TDatosXMLGPS estado;
     return Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor);
 }
 
 // A single track or route saved as GPX gets its own document (with the metadata), a single track saved
 // as TCX or CRS the course writer; the rest goes to the document saving.
-bool GuardaHook(const TStringNomFitx& fichero, const TElementoGPSvec& elementos, DString& error,
+bool GuardaHook(const TStringNomFitx& fichero, const TVectorElementosGPS& elementos, DString& error,
                 TMonitorProc* monitor) {
     if (elementos.Count() == 1) {
         TElementoGPS* e = elementos[0];
@@ -764,8 +764,8 @@ bool GuardaHook(const TStringNomFitx& fichero, const TElementoGPSvec& elementos,
     return false;
 }
 
-bool LeeDocumentoHook(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& error,
-                      TMonitorProc* monitor) {
+bool LeeDocumentoHook(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TVectorElementosGPS& elementos,
+                      DString& error, TMonitorProc* monitor) {
     return Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor);
 }
 

@@ -15,7 +15,7 @@
 
 class TBaliza;
 class TElementoGPS;
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TGarminCoursePoint;
 class TItemXML;
 class TMonitorProc;
@@ -38,7 +38,7 @@ constexpr int kTipoXMLBalizas = 3;
 // completed elements that have an object under one that has none (Cierra_Elemento). One thread.
 class TElementosGPSLoading {
 public:
-    TElementosGPSLoading(TDatosXMLGPS& estado, int formato, TElementoGPSvec& elementos, const char* opciones);
+    TElementosGPSLoading(TDatosXMLGPS& estado, int formato, TVectorElementosGPS& elementos, const char* opciones);
     ~TElementosGPSLoading();
     TElementosGPSLoading(const TElementosGPSLoading&) = delete;
     TElementosGPSLoading& operator=(const TElementosGPSLoading&) = delete;
@@ -52,7 +52,7 @@ public:
     static void Cierra_Elemento(void* contexto, int32_t objeto);
 
     int formato;
-    TElementoGPSvec& elementos;                    // the caller's result list; new top-level elements are appended
+    TVectorElementosGPS& elementos;                // the caller's result list; new top-level elements are appended
     TBalizas* balizas = nullptr;                   // the one list of the document's wpt elements
     bool nuevo_tramo = false;                      // the next track point starts a segment
     const char* opciones;                          // the caller's options text (may be null)
@@ -105,16 +105,16 @@ private:
 // file cannot be read: what the list held before is kept. Nothing usable in a GPX, TCX or CRS file is
 // a success with the warning "@Orvandal could not read any usefull data from " and the path.
 bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const char* contenedor,
-                         TElementoGPSvec& elementos, DString& mensaje, TMonitorProc* monitor = nullptr,
+                         TVectorElementosGPS& elementos, DString& mensaje, TMonitorProc* monitor = nullptr,
                          const char* extension = nullptr, const char* opciones = nullptr);
 // The same streaming reading (GPX or TCX by formato) over a document held in memory; extension elements
 // of waypoints are then kept whole. The fuzz targets and the tests come here.
-bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TElementoGPSvec& elementos,
+bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TVectorElementosGPS& elementos,
                        DString& mensaje, const char* opciones = nullptr);
 
 // Writes the elements as GPX (the list writer), KML or KMZ ("doc.kml" packed into the archive through a
 // temporary copy), by the path's extension; any other extension answers false with no message.
-bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TElementoGPSvec& elementos,
+bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, const TVectorElementosGPS& elementos,
                             DString& mensaje, TMonitorProc* monitor = nullptr);
 
 // The 1-based index of the first of the "|"-separated patterns found in the file, 0 when none is or the
@@ -130,4 +130,4 @@ bool Tipos_Fichero_GPX(const TStringNomFitx& fichero, VectorS<int>& tipos);
 
 // The merging after a GPX, TCX or CRS reading: a waypoint list that only repeats the one route's points
 // goes, and a waypoint list whose every waypoint lies near the one track becomes the track's marks.
-void Fusiona_Elementos_Leidos(TDatosXMLGPS& estado, TElementoGPSvec& elementos);
+void Fusiona_Elementos_Leidos(TDatosXMLGPS& estado, TVectorElementosGPS& elementos);

@@ -35,7 +35,7 @@ void TCapasPolilineas::Vacia() {
     capas.Vacia(true);
 }
 
-int TCapasPolilineas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TCapasPolilineas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const bool con_nietos = params != nullptr && params->bytes[7];
     for (int i = 0; i < capas.Count(); ++i) {
         TCapaPolilineas* c = capas[i];
@@ -217,7 +217,7 @@ bool TCapasPolilineas::Usa_Transparencia() {
     return false;
 }
 
-void TCapasPolilineas::Obten_Capas_POIs(TElementoGPSvec& lista, bool solo_capa_pois) {
+void TCapasPolilineas::Obten_Capas_POIs(TVectorElementosGPS& lista, bool solo_capa_pois) {
     if (!solo_capa_pois) {
         Capas_POI_Seleccionables(lista);
         return;
@@ -230,7 +230,7 @@ void TCapasPolilineas::Obten_Capas_POIs(TElementoGPSvec& lista, bool solo_capa_p
     }
 }
 
-void TCapasPolilineas::Capas_POI_Seleccionables(TElementoGPSvec& lista) {
+void TCapasPolilineas::Capas_POI_Seleccionables(TVectorElementosGPS& lista) {
     const TElementoGPS* padre = GetPadre();
     const bool seleccionables = std::strcmp(Nombre().c_str(), kNombreNoSeleccionable) != 0 && padre != nullptr &&
                                 std::strcmp(padre->Nombre().c_str(), kNombreCapaPOIs) == 0;

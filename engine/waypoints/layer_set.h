@@ -38,7 +38,7 @@ public:
     void Nom__Elemento(DString& texto) const override;
     // Empties the set, destroying its layers.
     void Vacia() override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return capas.Count(); }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
@@ -75,10 +75,10 @@ public:
     // Whether any layer of the tree has a day or night opacity from 1 to 254.
     virtual bool Usa_Transparencia();
     // With solo_capa_pois the first top-level layer displayed as "POIs"; else the selectable POI layers.
-    void Obten_Capas_POIs(TElementoGPSvec& lista, bool solo_capa_pois);
+    void Obten_Capas_POIs(TVectorElementosGPS& lista, bool solo_capa_pois);
     // Every layer, recursively, whose set is not named "POI no seleccionable" and whose set's parent is
     // named "POIs" (the POI collection).
-    void Capas_POI_Seleccionables(TElementoGPSvec& lista);
+    void Capas_POI_Seleccionables(TVectorElementosGPS& lista);
 
     // ---- Files (layer_files.cpp)
     // Appends the set block of version V (below 1: 18).

@@ -239,7 +239,7 @@ bool TFotos::Clonate(TParamsClonate& params) const {
     return true;
 }
 
-int TFotos::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* /*params*/) {
+int TFotos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
     for (int i = 0; i < fotos_.Count(); ++i)
         hijos.Inserta(fotos_[i]);
     for (int i = 0; i < subcarpetas_.Count(); ++i)
@@ -317,7 +317,7 @@ int TCjtoFotos::NumCarpetasAbiertas() const {
 }
 
 TFotos* TCjtoFotos::Carpeta(int i) const {
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     TObtenHijosParams params;
     params.tipo = OBJ_CARPETA_FOTOS;
     const_cast<TCjtoFotos*>(this)->TCjtoFotosBase::ObtenHijos_Adv(v, &params);
@@ -344,7 +344,7 @@ void TCjtoFotos::Pinta_Fotos(IDCcoord& dc) {
 }
 
 TElementoGPS* TCjtoFotos::GetItemSimple() {
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     ObtenHijos_Adv(hijos, nullptr);
     return hijos.Count() == 1 ? hijos[0] : this;
 }
@@ -368,7 +368,7 @@ void TCjtoFotos::Vacia() {
     }
 }
 
-int TCjtoFotos::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TCjtoFotos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     for (int i = 0; i < NumCarpetasAbiertas(); ++i)
         if (TFotos* c = Carpeta(i)) hijos.Inserta(c);
     if (sueltas_) sueltas_->ObtenHijos_Adv(hijos, params);

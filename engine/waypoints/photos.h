@@ -132,7 +132,7 @@ public:
                      const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override;
     bool Clonate(TParamsClonate& params) const override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return fotos_.Count() + subcarpetas_.Count(); }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool IsFile() const override { return true; }
@@ -174,7 +174,7 @@ public:
     // ---- TElementoGPS ----
     bool Incre_Extremos(TRectCoord& rect) override;
     void Vacia() override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return Cuenta_Hijos(); }
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     bool IsFile() const override { return true; }

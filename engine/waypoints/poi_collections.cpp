@@ -393,7 +393,7 @@ void TVecBalizasPOIs::Carga_Radares(TMonitorProc* monitor) {
 }
 
 void TVecBalizasPOIs::Lista_Categoria(const TPuntoCoord& punto, int32_t id_capa, VectorP<TGeoCode>& resultado,
-                                      TElementoGPSvec& capas) {
+                                      TVectorElementosGPS& capas) {
     if (capas_pois == nullptr) return;
     if (id_capa == 0) {
         for (int i = 0; i < capas_pois->capas.Count(); ++i)

@@ -72,7 +72,7 @@ public:
     // With id 0 the top-level POI layers go to the layer list; else the sub-layers of the layer of that
     // id (those that lead to POIs) and the POIs of its file around the point.
     void Lista_Categoria(const TPuntoCoord& punto, int32_t id_capa, VectorP<TGeoCode>& resultado,
-                         TElementoGPSvec& capas);
+                         TVectorElementosGPS& capas);
     // The files to draw now: those without a layer or whose layer chain is on; speed-camera files only
     // while "ShowRADAR_alert" is on.
     void Ficheros_Visibles(VectorP<TBalizasPOIs>& visibles);

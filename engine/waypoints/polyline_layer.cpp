@@ -755,7 +755,7 @@ TPenIG& TCapaPolilineas::Pluma() {
     return pluma_cache;
 }
 
-int TCapaPolilineas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TCapaPolilineas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (!subcapas || !subcapas_como_hijos) return 0;
     subcapas->ObtenHijos_Adv(hijos, params);
     TElementoGPS::Ordena_Por_Visible_Nombre(hijos, 0, -1);

@@ -122,7 +122,7 @@ public:
     void Nom__Elemento(DString& texto) const override;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     bool Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     void Obten_Campos_Props(TCampos& campos) override;

@@ -529,7 +529,7 @@ bool TBaliza::Clonate(TParamsClonate& params) const {
     return true;
 }
 
-int TBaliza::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TBaliza::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (contenedor_ == nullptr) return -1;
     const bool sin_imagenes = params != nullptr && params->bytes[3];
     for (int i = 0; i < contenedor_->Count(); ++i) {

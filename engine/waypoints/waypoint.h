@@ -209,7 +209,7 @@ public:
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
     int TieneHijos() const override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) const override;
     bool Hay_Lista_Campo(TEnumCampo campo) override;
     void Obten_Campos_Listas(TCampos& campos) override;

@@ -410,7 +410,7 @@ bool TBalizas::LoadByExtension(const TStringNomFitx& fichero, DString& error, TM
         }
         TDatosXMLGPS estado;
         estado.post_proceso = false;
-        TElementoGPSvec leidos(4, 4, true);
+        TVectorElementosGPS leidos(4, 4, true);
         if (!documentos.lee(estado, fichero, leidos, error, monitor)) return false;
         bool todos = true;
         int listas = 0;

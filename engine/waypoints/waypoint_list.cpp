@@ -328,7 +328,7 @@ int TBalizasBase::Indice_Subobjeto(const TElementoGPS* hijo) const {
     return -1;
 }
 
-int TBalizasBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TBalizasBase::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     const int tipo = params ? params->tipo : -1;
     if (tipo < 0 || tipo == OBJ_BALIZA) AnyadeBalizasHijas(hijos, params);
     if (tipo != -1 && tipo != OBJ_FICHERO_ADJUNTO) return hijos.Count();
@@ -342,7 +342,7 @@ int TBalizasBase::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* para
     return hijos.Count();
 }
 
-void TBalizasBase::AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* /*params*/) {
+void TBalizasBase::AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
     for (int i = 0; i < puntos_.Count(); ++i)
         if (puntos_[i]) hijos.Inserta(puntos_[i]);
 }
@@ -411,7 +411,7 @@ bool TBalizasBase::Elimina_SubObjeto(int indice) {
 }
 
 void TBalizasBase::SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) {
-    TElementoGPSvec v(puntos_.Count() + 1, 16, false);
+    TVectorElementosGPS v(puntos_.Count() + 1, 16, false);
     for (int i = 0; i < puntos_.Count(); ++i)
         if (puntos_[i]) v.Inserta(puntos_[i]);
     TElementoGPS::Ordena_Por_Campo(v, campo, sentido, punto);
@@ -516,7 +516,7 @@ void TBalizas::Ordena_Config(const TPuntoCoord* referencia) {
     SortBy(TEnumCampo(campo), int(c.Wpts_Ordenar.Sentido), &punto);
 }
 
-void TBalizas::AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+void TBalizas::AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     TConfig& c = Config();
     const int campo = int(c.Wpts_Ordenar.Campo);
     // Sorted by the distance to the proximity centre: that centre may have moved since.

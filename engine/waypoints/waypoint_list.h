@@ -74,7 +74,7 @@ public:
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     bool AnyadeSubCampos(TCampos& campos, TEnumCampo campo) override;
     int Indice_Subobjeto(const TElementoGPS* hijo) const override;
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return puntos_.Count(); }
     bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
@@ -102,7 +102,7 @@ protected:
     // Deletes every waypoint.
     void BorraPuntos();
     // The waypoints a data-tree listing shows: every one.
-    virtual void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params);
+    virtual void AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* params);
 
     VectorP<TBaliza> puntos_{10, 10, true};
     TRectCoord rect_;
@@ -242,7 +242,7 @@ public:
 protected:
     // Sorted again first when kept by the distance to the proximity centre; found geocaches of a
     // geocache file left out while the settings hide them.
-    void AnyadeBalizasHijas(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    void AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
 
 private:
     // The one search behind BuscaProximidad and BuscaProximidades (resultado may be null).

@@ -241,7 +241,7 @@ bool TVecBalizas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     return true;
 }
 
-int TVecBalizas::ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) {
+int TVecBalizas::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
     if (params != nullptr && params->tipo != -1 && params->tipo != OBJ_LISTA_BALIZAS) return 0;
     for (int i = 0; i < Count(); ++i) {
         TBalizas* f = Fichero(i);

@@ -92,7 +92,7 @@ public:
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     // The files that hold waypoints or have a name (only geocache files while those are asked for), then,
     // when asked for folder files (byte 3), the files of the folder that are not loaded.
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams* params) override;
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;
     TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
     int Campo_Global_Editable(TEnumCampo /*campo*/) const override { return 0; }

@@ -13,7 +13,7 @@
 #include "base/xml.h"
 
 class TBalizasBase;
-class TElementoGPSvec;
+class TVectorElementosGPS;
 class TMonitorProc;
 
 // One KML style met while reading: its id (without "#"), the first Icon text of its IconStyle, and the
@@ -67,7 +67,7 @@ public:
 // (engine/tracks/xml_documents.cpp); until then every member is null and the waypoint files say so.
 struct TDocumentosXMLGPS {
     // Lee_Fichero_XML_GPS with no container name, extension or options.
-    bool (*lee)(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TElementoGPSvec& elementos, DString& mensaje,
+    bool (*lee)(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TVectorElementosGPS& elementos, DString& mensaje,
                 TMonitorProc* monitor) = nullptr;
     // The GPX document of one waypoint list.
     bool (*guarda_balizas)(TBalizasBase& lista, const TStringNomFitx& fichero, DString& mensaje,

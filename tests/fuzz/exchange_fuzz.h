@@ -20,7 +20,7 @@ struct CuentaIntercambio {
 };
 
 // Waypoints, tracks and routes, and their points that have a position (GPX holds no others).
-inline CuentaIntercambio CuentaElementos(const TElementoGPSvec& v) {
+inline CuentaIntercambio CuentaElementos(const TVectorElementosGPS& v) {
     CuentaIntercambio c;
     for (int i = 0; i < v.Count(); ++i) {
         const int tipo = v[i]->Tipo_Obj();
@@ -47,7 +47,7 @@ inline std::string LeeYReescribe(const uint8_t* data, size_t size, const char* n
         // Without the merging step, an element loaded before stays whatever the reading does.
         TDatosXMLGPS estado;
         estado.post_proceso = false;
-        TElementoGPSvec v(4, 4, true);
+        TVectorElementosGPS v(4, 4, true);
         v.Inserta(new TBalizas(nullptr, 0));
         DString error;
         const bool ok = Lee_Fichero_XML_GPS(estado, TStringNomFitx(ruta.c_str()), "", v, error);
@@ -55,7 +55,7 @@ inline std::string LeeYReescribe(const uint8_t* data, size_t size, const char* n
         FUZZ_CHECK(v.Count() >= 1 && v[0]->Tipo_Obj() == OBJ_LISTA_BALIZAS, "an element loaded before was lost");
     }
     TDatosXMLGPS estado;
-    TElementoGPSvec v(4, 4, true);
+    TVectorElementosGPS v(4, 4, true);
     DString error;
     if (!Lee_Fichero_XML_GPS(estado, TStringNomFitx(ruta.c_str()), "", v, error)) {
         FUZZ_CHECK(v.Count() == 0 && error.strlen() > 0, "a failed read left elements or said nothing");
@@ -69,7 +69,7 @@ inline std::string LeeYReescribe(const uint8_t* data, size_t size, const char* n
     FUZZ_CHECK(Guarda_Fichero_XML_GPS(escritura, TStringNomFitx(salida.c_str()), v, error), error.c_str());
     TDatosXMLGPS estado2;
     estado2.post_proceso = false;
-    TElementoGPSvec w(4, 4, true);
+    TVectorElementosGPS w(4, 4, true);
     FUZZ_CHECK(Lee_Fichero_XML_GPS(estado2, TStringNomFitx(salida.c_str()), "", w, error), error.c_str());
     FUZZ_CHECK(CuentaElementos(w) == antes, "the GPX written does not read back the same");
     return ruta;

@@ -14,7 +14,7 @@ struct Cuenta {
 };
 
 // Tracks without points are not counted: they are written as an empty line, which reads back as nothing.
-Cuenta Cuenta_Elementos(const TElementoGPSvec& v) {
+Cuenta Cuenta_Elementos(const TVectorElementosGPS& v) {
     Cuenta c;
     for (int i = 0; i < v.Count(); ++i) {
         if (auto* l = dynamic_cast<TBalizas*>(v[i])) c.balizas += l->Count();
@@ -26,7 +26,7 @@ Cuenta Cuenta_Elementos(const TElementoGPSvec& v) {
     return c;
 }
 
-bool Lee(const std::string& ruta, TElementoGPSvec& v, DString& error) {
+bool Lee(const std::string& ruta, TVectorElementosGPS& v, DString& error) {
     TDatosXMLGPS estado;
     const bool ok = Lee_Documento_KML(estado, TStringNomFitx(ruta.c_str()), "c", v, error, nullptr);
     FUZZ_CHECK(estado.kml_cadena.empty(), "the link chain was left wound");
@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TFicheroZVK_http::SetDownloader(nullptr);
     fuzz::LoadDatums();
     const std::string ruta = fuzz::WriteFile("in.kml", {reinterpret_cast<const char*>(data), size});
-    TElementoGPSvec v(4, 4, true);
+    TVectorElementosGPS v(4, 4, true);
     DString error;
     if (!Lee(ruta, v, error)) {
         FUZZ_CHECK(v.Count() == 0 && error.strlen() > 0, "a failed read left elements or said nothing");
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string salida = fuzz::Path("out.kml");
     TDatosXMLGPS estado;
     FUZZ_CHECK(Guarda_KML(estado, TStringNomFitx(salida.c_str()), v, error, nullptr), error.c_str());
-    TElementoGPSvec w(4, 4, true);
+    TVectorElementosGPS w(4, 4, true);
     FUZZ_CHECK(Lee(salida, w, error), error.c_str());
     FUZZ_CHECK(Cuenta_Elementos(w) == antes, "the KML written does not read back the same");
     return 0;

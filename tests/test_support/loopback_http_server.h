@@ -1,7 +1,8 @@
 // A loopback HTTP/1.1 server for the tests of the "http://" file back end and the HTTP client: it
 // listens on 127.0.0.1 only, on a port the system picks, serves fixed documents by path (404 for the
 // rest), each with the Content-Type given for its path if any, records the paths asked for, and stops
-// when destroyed.
+// when destroyed. A request whose path with its query has no document is served the document of the
+// path without the query, so that services answering queries can be served whatever they are asked.
 #pragma once
 
 #include <arpa/inet.h>
@@ -82,6 +83,10 @@ private:
             paths.push_back(path);
         }
         auto it = docs.find(path);
+        if (it == docs.end()) {
+            path = path.substr(0, path.find('?'));
+            it = docs.find(path);
+        }
         std::string head;
         std::string body;
         if (it == docs.end()) {

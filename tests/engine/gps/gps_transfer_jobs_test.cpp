@@ -174,32 +174,38 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
     auto* b = new TBaliza;
     b->punto = Punto(1.0, 1.0);
     lista.Inserta(b, -1, false);
-    TElementoGPSvec tracks(1, 1, false);
+    TVectorElementosGPS tracks(1, 1, false);
     TDatosReceptor receptor;
     struct Caso {
         const char* nombre;
         int puerto;
         const char* protocolo;
-        int (*job)(TDatosCommLentos&, TBalizas&, TElementoGPSvec&, TDatosReceptor&);
+        int (*job)(TDatosCommLentos&, TBalizas&, TVectorElementosGPS&, TDatosReceptor&);
         const char* error;
     } casos[] = {
         {"tracks over NMEA", 0, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TElementoGPSvec& v, TDatosReceptor&) { return t.EnviaTracks(v); },
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS& v, TDatosReceptor&) { return t.EnviaTracks(v); },
          TDatosCommLentos::kErrorNoSoportado},
         {"identify over NMEA", 0, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TElementoGPSvec&, TDatosReceptor& r) { return t.Identifica(r); },
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS&, TDatosReceptor& r) { return t.Identifica(r); },
          TDatosCommLentos::kErrorNoSoportado},
         {"another protocol", 0, "Garmin",
-         [](TDatosCommLentos& t, TBalizas& l, TElementoGPSvec&, TDatosReceptor&) { return t.EnviaWaypoints(&l, 0); },
+         [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
+             return t.EnviaWaypoints(&l, 0);
+         },
          TDatosCommLentos::kErrorNoSoportado},
         {"simulator port", -104, "NMEA",
-         [](TDatosCommLentos& t, TBalizas& l, TElementoGPSvec&, TDatosReceptor&) { return t.EnviaWaypoints(&l, 0); },
+         [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
+             return t.EnviaWaypoints(&l, 0);
+         },
          TDatosCommLentos::kErrorSinPuerto},
         {"a number without device", 5, "NMEA",
-         [](TDatosCommLentos& t, TBalizas& l, TElementoGPSvec&, TDatosReceptor&) { return t.EnviaWaypoints(&l, 0); },
+         [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
+             return t.EnviaWaypoints(&l, 0);
+         },
          TDatosCommLentos::kErrorSinPuerto},
         {"link check without device", 5, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TElementoGPSvec&, TDatosReceptor&) { return t.CompruebaGPS(0); },
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS&, TDatosReceptor&) { return t.CompruebaGPS(0); },
          TDatosCommLentos::kErrorSinPuerto},
     };
     for (const Caso& c : casos) {

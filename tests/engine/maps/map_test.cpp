@@ -79,7 +79,7 @@ TEST_F(Map, ATiledMapLoadsItsSetAndMakesItsTileListOnDemand) {
     EXPECT_EQ(mapa.TieneHijos(), 1);
     EXPECT_EQ(mapa.TileList(), nullptr);
 
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(mapa.ObtenHijos_Adv(hijos, nullptr), 1);
     TManagerTileList* lista = mapa.TileList();
     ASSERT_NE(lista, nullptr);
@@ -102,7 +102,7 @@ TEST_F(Map, ATiledMapLoadsItsSetAndMakesItsTileListOnDemand) {
     EXPECT_EQ(f, 2);
 
     // The entries: the tile files present, each with the extent the map gives its pixels.
-    TElementoGPSvec tiles;
+    TVectorElementosGPS tiles;
     ASSERT_EQ(lista->ObtenHijos_Adv(tiles, nullptr), 2);
     EXPECT_STREQ(lista->tiles[1]->Nombre().c_str(), P("tiles/t001_002.png").c_str());
     TRectCoord r;
@@ -117,7 +117,7 @@ TEST_F(Map, AMapWithoutTiledImageHasNoTileList) {
     TMapa simple;
     EXPECT_EQ(simple.TieneHijos(), 0);
     EXPECT_EQ(simple.GetTileList(), nullptr);
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(simple.ObtenHijos_Adv(hijos, nullptr), 0);
     DString error;
     EXPECT_TRUE(simple.Carga_Datos(error, true, nullptr, "/noimage"));

@@ -121,7 +121,7 @@ TEST_F(DataOpening, TheTrackLogIsFoundAgainAndNeverListedForSaving) {
     EXPECT_EQ(datos.Tracks().Count(), 1);
     t->TeModifique(static_cast<TeModifiqueParam>(0));
     t->PonFlag(TElementoGPS::kFlagModificado, true);
-    TElementoGPSvec v(4, 4, false);
+    TVectorElementosGPS v(4, 4, false);
     datos.GetElemParaGuardar(v);
     EXPECT_EQ(v.Count(), 0);
 

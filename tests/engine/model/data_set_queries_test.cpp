@@ -256,7 +256,7 @@ TEST_F(DataSetPicks, WaypointAltitudesFromReliefMarkTheListOnlyWhenOneChanged) {
 class TFlotaObjetivo : public TControlFlotaBase {
 public:
     using TControlFlotaBase::TControlFlotaBase;
-    void ObjetivosMoviles(TElementoGPSvec& v) const override {
+    void ObjetivosMoviles(TVectorElementosGPS& v) const override {
         if (objetivo) v.Inserta(objetivo);
     }
     TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord&, float& distancia) const override {
@@ -330,7 +330,7 @@ TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
         config.PlayRADAR_alert = c.radar;
         config.InfoCurrentMultiple = c.multiple;
         flota.objetivo = c.con_objetivo ? &objetivo : nullptr;
-        TElementoGPSvec lista(4, 4, false);
+        TVectorElementosGPS lista(4, 4, false);
         EXPECT_TRUE(datos.Balizas_Alarma_En(aqui, 0.0f, d, lista));
         std::vector<TElementoGPS*> dadas;
         for (int i = 0; i < lista.Count(); ++i)
@@ -338,7 +338,7 @@ TEST(DataSetAlarms, PoisThenTheFleetTargetThenTheWaypointLists) {
         EXPECT_EQ(dadas, c.esperadas) << c.radar << c.multiple << c.con_objetivo;
     }
     flota.objetivo = nullptr;
-    TElementoGPSvec vacia(4, 4, false);
+    TVectorElementosGPS vacia(4, 4, false);
     TPuntoCoord lejos;
     lejos.De_Doubles(50, 50);
     EXPECT_FALSE(datos.Balizas_Alarma_En(lejos, 0.0f, d, vacia));

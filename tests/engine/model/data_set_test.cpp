@@ -237,7 +237,7 @@ TEST_F(DataSet, SetMembersAreListedButStayTheSets) {
     EXPECT_EQ(datos.TrackOfElement(t), t);
     EXPECT_EQ(datos.RouteOfElement(r), r);
 
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     datos.CollectTracks(v);
     EXPECT_EQ(v.Count(), 1); // listed once although both the collection and the set hold it
 
@@ -418,13 +418,13 @@ public:
     ~TMapasPrueba() override { mapas.Vacia(true); }
     bool Anyade_Mapa(TElementoGPS* mapa, DString&) override { return mapas.Inserta(mapa) >= 0; }
     bool SinMapas() const override { return mapas.Count() == 0; }
-    int ObtenHijos_Adv(TElementoGPSvec& hijos, TObtenHijosParams*) override {
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) override {
         for (int i = 0; i < mapas.Count(); ++i)
             hijos.Inserta(mapas[i]);
         return hijos.Count();
     }
     bool Desplaza_Orden_hijo(TElementoGPS*, int) override { return true; }
-    TElementoGPSvec mapas{10, 10, true};
+    TVectorElementosGPS mapas{10, 10, true};
 };
 
 class LoadedElements : public ::testing::Test {
@@ -451,7 +451,7 @@ TEST_F(LoadedElements, FlatTreeListsTheMapThenTheTracks) {
     EXPECT_EQ(nodo.GetPadre(), &raiz);
     EXPECT_EQ(datos.Tracks().GetPadre(), &nodo);
 
-    TElementoGPSvec vacio;
+    TVectorElementosGPS vacio;
     EXPECT_EQ(nodo.TieneHijos(), 1);
     EXPECT_EQ(nodo.ObtenHijos_Adv(vacio, nullptr), 0);
     EXPECT_FALSE(nodo.ExpandidoUnaVez());
@@ -464,7 +464,7 @@ TEST_F(LoadedElements, FlatTreeListsTheMapThenTheTracks) {
     ASSERT_TRUE(datos.Anyade_Objeto(mapa, error));
     ASSERT_TRUE(datos.Anyade_Objeto(t2, error));
 
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     ASSERT_EQ(nodo.ObtenHijos_Adv(hijos, nullptr), 3);
     EXPECT_EQ(hijos[0], mapa);
     EXPECT_EQ(hijos[1], t1);
@@ -476,7 +476,7 @@ TEST_F(LoadedElements, FlatTreeListsTheMapThenTheTracks) {
     EXPECT_FALSE(nodo.Desplaza_Orden_hijo(t1, 1));
 
     Config().Tree_Open_Branched = true;
-    TElementoGPSvec ramas;
+    TVectorElementosGPS ramas;
     nodo.ObtenHijos_Adv(ramas, nullptr);
     ASSERT_GE(ramas.Count(), 5);
     EXPECT_EQ(ramas[0], &datos.Mapas());
@@ -564,7 +564,7 @@ TEST_F(DataSet, CollectionsAreNamedInTheCurrentLanguage) {
 TEST(DataSetMembers, ListsTracksAndRoutesTakenOverByASetAreNoFilesOfTheirOwn) {
     TConjuntoElemsGPS set(nullptr);
     set.SetNombre(TStringNomFitx("trip.gpx"));
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     auto* lista = new TBalizas;
     auto* track = new TTrack;
     auto* ruta = new TRuta;
@@ -615,7 +615,7 @@ TEST(DataSetLife, OnlineObjectsAreOwnedAndBannersCancelledFirst) {
         datos.SetFriends(std::make_unique<TFriends>(&raiz));
         datos.SetRemoteData(std::make_unique<TRemoteData>(&raiz));
         datos.SetBanners(std::make_unique<TBannersPrueba>(&registro));
-        TElementoGPSvec hijos;
+        TVectorElementosGPS hijos;
         datos.LoadedElements()->ObtenHijos_Adv(hijos, nullptr);
         EXPECT_EQ(hijos.Busca(datos.Friends()), hijos.Count() - 1); // the friends list comes last
     }

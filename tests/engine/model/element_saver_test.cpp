@@ -137,7 +137,7 @@ TEST_F(ElementSaver, AForbiddenSaveIsRefusedAlsoByTheAutosave) {
         mostrados.clear();
         auto f = Fichero("b.wpt");
         f->SetSaveProhibido(true);
-        TElementoGPSvec v;
+        TVectorElementosGPS v;
         v.Inserta(f.get());
         const bool ok = vector ? GuardaElementos().Guarda_Vector(v, "")
                                : GuardaElementos().Guarda_Elemento(f->Nombre(), f.get(), "");
@@ -157,7 +157,7 @@ TEST_F(ElementSaver, SavingManyWithAskingStopsAtTheFirstFailureWithoutAskingGoes
         auto a = Fichero("a.wpt"), b = Fichero("b.wpt"), c = Fichero("c.wpt");
         b->resultado = false;
         b->texto_error = "b failed";
-        TElementoGPSvec v;
+        TVectorElementosGPS v;
         for (TFichero* f : {a.get(), b.get(), c.get()})
             v.Inserta(f);
         EXPECT_FALSE(GuardaElementos().Guarda_Elementos(v, pregunta, "/x"));

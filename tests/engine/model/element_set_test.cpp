@@ -58,7 +58,7 @@ TEST(ElementSet, WaypointListQueryAlsoGivesRoutesAndDescends) {
                             static_cast<TElementoGPS*>(lista), static_cast<TElementoGPS*>(anidado)})
         set.Anyade_Hijo(e);
 
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     TObtenHijosParams p;
     p.tipo = OBJ_LISTA_BALIZAS;
     EXPECT_EQ(set.ObtenHijos_Adv(v, &p), 3);
@@ -66,7 +66,7 @@ TEST(ElementSet, WaypointListQueryAlsoGivesRoutesAndDescends) {
     EXPECT_EQ(v[1], lista);
     EXPECT_EQ(v[2], lista2);
 
-    TElementoGPSvec todos;
+    TVectorElementosGPS todos;
     todos.Inserta(track);
     p.tipo = -1;
     EXPECT_EQ(set.ObtenHijos_Adv(todos, &p), 1);
@@ -97,7 +97,7 @@ TEST(ElementSet, TakingOverChildrenAndLettingOneGo) {
     TConjuntoElemsGPS set(nullptr);
     set.SetNombre(TStringNomFitx("/data/trip.gpx"));
     set.PonFlag(TElementoGPS::kFlagModificado, true);
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     auto* sin_nombre = new TElementoGPS(OBJ_TRACK, nullptr);
     sin_nombre->PonFlag(TElementoGPS::kFlagModificado, true);
     auto* con_nombre = new TElementoGPS(OBJ_RUTA, nullptr);
@@ -128,7 +128,7 @@ struct TFormatosPrueba {
             tipos.Inserta(&t);
         return true;
     }
-    static bool Lee(const TStringNomFitx& f, TElementoGPSvec& v, DString& error, TMonitorProc*) {
+    static bool Lee(const TStringNomFitx& f, TVectorElementosGPS& v, DString& error, TMonitorProc*) {
         const std::string nombre = f.nom_fitx_sinext().c_str();
         if (nombre == "bad") {
             v.Inserta(new TMiembro(OBJ_TRACK, 1)); // read in part, then failed
@@ -143,7 +143,7 @@ struct TFormatosPrueba {
         }
         return true;
     }
-    static bool Guarda(const TStringNomFitx& f, const TElementoGPSvec& v, DString& error, TMonitorProc*) {
+    static bool Guarda(const TStringNomFitx& f, const TVectorElementosGPS& v, DString& error, TMonitorProc*) {
         escritos = v.Count();
         if (std::string(f.nom_fitx_sinext().c_str()) == "bad") {
             error = "disk full";

@@ -316,7 +316,7 @@ TEST(Element, SignatureQuestionAsksOnlyWhenASignatureIsInTheWay) {
 TEST(Element, SortingByNameIgnoresCaseAndCanPutTheVisibleFirst) {
     TNodo b("beta"), a("Alfa"), c("charlie"), d("Delta");
     c.UnLoad();
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     for (TElementoGPS* e : {&b, &d, &c, &a})
         v.Inserta(e);
     TElementoGPS::Ordena_Por_Nombre(v, -1, -1);

@@ -240,7 +240,7 @@ TEST_F(FieldValues, SortingByDistancePutsElementsWithoutPositionAtTheEnd) {
     TPunto lejos("c", 2.0, 42.0), cerca("b", 2.0, 41.1), nada("a", NAN, NAN), aqui("d", 2.0, 41.0);
     TPuntoCoord ref;
     ref.De_Doubles(2.0, 41.0);
-    TElementoGPSvec v(10, 10, false);
+    TVectorElementosGPS v(10, 10, false);
     for (TElementoGPS* e : {static_cast<TElementoGPS*>(&lejos), static_cast<TElementoGPS*>(&nada),
                             static_cast<TElementoGPS*>(&cerca), static_cast<TElementoGPS*>(&aqui)})
         v.Inserta(e);

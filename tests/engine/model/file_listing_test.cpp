@@ -28,7 +28,7 @@ using test_support::Spit;
 
 // The texts of the children as the data tree gets them.
 std::vector<std::string> Textos(TManagerFiles& nodo) {
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     nodo.Obten_Hijos(v, true, nullptr);
     std::vector<std::string> t;
     for (int i = 0; i < v.Count(); ++i)
@@ -128,7 +128,7 @@ TEST_F(FileListing, ElevenDatedFilesAreGroupedByMonthBeforeTheUndated) {
     EXPECT_EQ(m->Hijo(1)->NumHijos(), 5);
 
     // Without the tree the groups give their files.
-    TElementoGPSvec plano;
+    TVectorElementosGPS plano;
     m->Obten_Hijos(plano, false, nullptr);
     EXPECT_EQ(plano.Count(), 13);
 }

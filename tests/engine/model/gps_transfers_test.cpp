@@ -32,7 +32,7 @@ public:
         ultima_lista = lista;
         return 1;
     }
-    int EnviaTracks(const TElementoGPSvec& tracks) override {
+    int EnviaTracks(const TVectorElementosGPS& tracks) override {
         r_.tracks_enviados.push_back(tracks.Count());
         return 1;
     }

@@ -48,7 +48,7 @@ TEST_F(ContactList, EntriesAreSortedByNameAndUnticked) {
         EXPECT_TRUE(l->Busca_Elemento_GPS(l->contactos[i]));
     }
     EXPECT_EQ(l->TieneHijos(), 3);
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(l->ObtenHijos_Adv(hijos, nullptr), 3);
 }
 

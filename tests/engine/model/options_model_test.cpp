@@ -190,7 +190,7 @@ TEST(OptionPages, ConditionsAndHiddenSubPagesDecideTheEntries) {
     EXPECT_EQ(Entradas(*p), (std::vector<TEnumCampo>{p->Campo(0)->campo, p->Campo(1)->campo, p->Pagina(1)->campo}));
     Config().Advanced_Level = 2;
     EXPECT_EQ(Entradas(*p).size(), 4u);
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(p->ObtenHijos_Adv(hijos, nullptr), 1);
     EXPECT_EQ(hijos[0], p->Pagina(1));
     EXPECT_FALSE(p->Pagina(0)->TieneFlag(TElementoGPS::kFlagVisible));

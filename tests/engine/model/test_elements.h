@@ -25,7 +25,7 @@ public:
             if (h->GetPadre() == this) h->SetPadre(nullptr);
     }
 
-    int ObtenHijos_Adv(TElementoGPSvec& v, TObtenHijosParams*) override {
+    int ObtenHijos_Adv(TVectorElementosGPS& v, TObtenHijosParams*) override {
         for (TElementoGPS* h : hijos)
             v.Inserta(h);
         return v.Count();

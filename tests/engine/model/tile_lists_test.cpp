@@ -166,7 +166,7 @@ TEST(TileList, EntriesAreReadOnceAndNamesThatAreNoTilesHaveNoExtent) {
     TElementoGPS mapa(OBJ_MAPA, nullptr);
     TManagerTileList lista(&mapa, &tiling, 3.5f);
     EXPECT_TRUE(lista.CanDoObtenHijos_Adv_Delayed());
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(lista.ObtenHijos_Adv(hijos, nullptr), 3);
     EXPECT_FALSE(lista.CanDoObtenHijos_Adv_Delayed());
     EXPECT_EQ(lista.ObtenHijos_Adv(hijos, nullptr), 6);

@@ -61,7 +61,7 @@ protected:
     TTrack* Track(int i) const { return dynamic_cast<TTrack*>(v[i]); }
 
     TDatosXMLGPS estado;
-    TElementoGPSvec v{4, 4, true};
+    TVectorElementosGPS v{4, 4, true};
     DString error;
 };
 
@@ -168,7 +168,7 @@ TEST_F(KmlTest, DescriptionLongerThanFiftyCharactersLeavesTheLabel) {
         bool bit;
     } casos[] = {{50, defecto}, {60, false}};
     for (const Caso& c : casos) {
-        TElementoGPSvec w(4, 4, true);
+        TVectorElementosGPS w(4, 4, true);
         const std::string f = P("d" + std::to_string(c.largo) + ".kml");
         Spit(f, Kml("<Placemark><name>p</name><description>" + std::string(size_t(c.largo), 'x') +
                     "</description><Point><coordinates>1,2</coordinates></Point></Placemark>"));
@@ -257,7 +257,7 @@ TEST_F(KmlTest, MalformedTupleFailsInMultiGeometryAndIsDroppedInALine) {
          {"<MultiGeometry><LineString><coordinates>1,2 3</coordinates></LineString></MultiGeometry>",
           "<Polygon><outerBoundaryIs><LinearRing><coordinates>1,2 3</coordinates></LinearRing></outerBoundaryIs>"
           "</Polygon>"}) {
-        TElementoGPSvec w(4, 4, true);
+        TVectorElementosGPS w(4, 4, true);
         w.Inserta(new TBalizas());
         const std::string f = P("bad.kml");
         Spit(f, Kml("<Document>" + previo + "<Folder>" + previo + "</Folder><Placemark>" + geometria +
@@ -274,7 +274,7 @@ TEST_F(KmlTest, TruncatedOrMissingDocumentFailsWithAMessage) {
     const std::string entero = Kml("<Document><Placemark><name>p</name><Point><coordinates>1,2</coordinates>"
                                    "</Point></Placemark></Document>");
     for (size_t corte : {size_t(0), size_t(60), entero.size() / 2, entero.size() - 8}) {
-        TElementoGPSvec w(4, 4, true);
+        TVectorElementosGPS w(4, 4, true);
         const std::string f = P("trunc.kml");
         Spit(f, entero.substr(0, corte));
         TDatosXMLGPS e;
@@ -361,7 +361,7 @@ TEST_F(KmlTest, NetworkLinkCyclesDepthAndSchemesFailWithAMessage) {
         {"missing", Kml(Enlace("nowhere.kml")), "Cannot open file"},
     };
     for (const Caso& c : casos) {
-        TElementoGPSvec w(4, 4, true);
+        TVectorElementosGPS w(4, 4, true);
         const std::string f = P("two_a.kml");
         Spit(f, c.texto);
         TDatosXMLGPS e;
@@ -385,7 +385,7 @@ TEST_F(KmlTest, NetworkLinkOverHttpAndItsCycle) {
     EXPECT_STREQ(Lista(0)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "web a");
     EXPECT_STREQ(Lista(1)->At(0)->GetSubString(TBaliza::kNombre).c_str(), "web b");
 
-    TElementoGPSvec w(4, 4, true);
+    TVectorElementosGPS w(4, 4, true);
     const std::string f = P("l.kml");
     Spit(f, Kml(Enlace(servidor.Url("/loop.kml"))));
     TDatosXMLGPS e;
@@ -466,7 +466,7 @@ protected:
         }
         elementos.Inserta(r);
     }
-    TElementoGPSvec elementos{4, 4, true};
+    TVectorElementosGPS elementos{4, 4, true};
 };
 
 TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
@@ -516,7 +516,7 @@ TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
 
     // Read back by our own reader: the document's tracks first (the empty one makes nothing), then its
     // folders: the list, and the route's line before the list of its points.
-    TElementoGPSvec w(4, 4, true);
+    TVectorElementosGPS w(4, 4, true);
     TDatosXMLGPS e;
     ASSERT_TRUE(Lee_Documento_KML(e, TStringNomFitx(f.c_str()), "c", w, error, nullptr)) << error.c_str();
     ASSERT_EQ(w.Count(), 4);

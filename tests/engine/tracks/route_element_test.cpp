@@ -361,10 +361,10 @@ TEST(RouteElement, AnOnRoadRouteListsOnlyThePointsThatShowSomething) {
         r.At(i)->SetSubString(TBaliza::kSimbolo, "flag");
     r.At(1)->codigo_icono = 2000;
     r.At(2)->SetSubString(TBaliza::kSimbolo, "");
-    TElementoGPSvec hijos(10, 10, false);
+    TVectorElementosGPS hijos(10, 10, false);
     EXPECT_EQ(r.ObtenHijos_Adv(hijos, nullptr), 4);
     r.SetTramosOnRoad(std::make_unique<TTramosOnRoad>());
-    TElementoGPSvec con_tramos(10, 10, false);
+    TVectorElementosGPS con_tramos(10, 10, false);
     ASSERT_EQ(r.ObtenHijos_Adv(con_tramos, nullptr), 2);
     EXPECT_EQ(con_tramos[0], r.At(0));
     EXPECT_EQ(con_tramos[1], r.At(3));

@@ -200,7 +200,7 @@ TEST(RouteMenu, ARouteIsAFileUntilAnElementSetTakesItOver) {
     auto* ruta = new TRuta;
     EXPECT_TRUE(ruta->IsFile());
     EXPECT_EQ(ruta->GetPersistentElem(), ruta);
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     leidos.Inserta(ruta);
     set.Asigna_Hijos(leidos);
     EXPECT_FALSE(ruta->IsFile());

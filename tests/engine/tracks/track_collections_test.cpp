@@ -307,13 +307,13 @@ TEST_F(TrackCollection, SortingByDistanceWithoutACentreListsUnsorted) {
     }
     vuelos->SortBy(TEnumCampo(713), 1, nullptr);
     EXPECT_TRUE(vuelos->IsReorderNeeded());
-    TElementoGPSvec hijos(4, 4, false);
+    TVectorElementosGPS hijos(4, 4, false);
     TObtenHijosParams params;
     ASSERT_EQ(vuelos->ObtenHijos_Adv(hijos, &params), 2);
     EXPECT_EQ(hijos[0], vuelos->Track(0));
     // Only tracks and folder files are asked for.
     params.tipo = OBJ_RUTA;
-    TElementoGPSvec rutas(4, 4, false);
+    TVectorElementosGPS rutas(4, 4, false);
     EXPECT_EQ(vuelos->ObtenHijos_Adv(rutas, &params), 0);
 }
 
@@ -337,7 +337,7 @@ TEST_F(TrackCollection, LiveTrackLogsAreRemovedAndLeftOutOnRequest) {
     vuelos->Anyade(vivo.release(), -1, true);
     TObtenHijosParams params;
     params.bytes[5] = true;
-    TElementoGPSvec sin_vivos(4, 4, false);
+    TVectorElementosGPS sin_vivos(4, 4, false);
     EXPECT_EQ(vuelos->ObtenHijos_Adv(sin_vivos, &params), 1);
     // The earlier start of the live log makes it the first track.
     EXPECT_EQ(vuelos->Primer_Track(), log);
@@ -357,7 +357,7 @@ TEST(RouteCollection, CalculatedRoutesAreNotListed) {
     rutas.Anyade(calculada, -1, true);
     rutas.Anyade(propia, -1, true);
     EXPECT_EQ(rutas.Ruta_Calculada(), calculada);
-    TElementoGPSvec hijos(4, 4, false);
+    TVectorElementosGPS hijos(4, 4, false);
     ASSERT_EQ(rutas.ObtenHijos_Adv(hijos, nullptr), 1);
     EXPECT_EQ(hijos[0], propia);
     TVectorComandas menu;

@@ -188,7 +188,7 @@ TEST(TrackElement, ChildrenAreTheTaskTheMarksAndTheAttachments) {
     TTrack t;
     Llena(t, 4);
     EXPECT_EQ(t.TieneHijos(), 0);
-    TElementoGPSvec nada;
+    TVectorElementosGPS nada;
     EXPECT_EQ(t.ObtenHijos_Adv(nada, nullptr), 0);
 
     TRkBaliza* marca = t.PuntoMod(2)->Crea_Baliza(&t);
@@ -201,14 +201,14 @@ TEST(TrackElement, ChildrenAreTheTaskTheMarksAndTheAttachments) {
     TFitxCont* del_tramo = tramo->contenedor->Anyade_Fichero("start.jpg", nullptr, 0);
 
     EXPECT_EQ(t.TieneHijos(), 3);
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     ASSERT_EQ(t.ObtenHijos_Adv(hijos, nullptr), 3);
     EXPECT_EQ(hijos[0], t.tarea_declarada.get());
     EXPECT_EQ(hijos[1], marca);
     EXPECT_EQ(hijos[2], propio);
     TObtenHijosParams solo_marcas;
     solo_marcas.tipo = OBJ_BALIZA;
-    TElementoGPSvec marcas;
+    TVectorElementosGPS marcas;
     ASSERT_EQ(t.ObtenHijos_Adv(marcas, &solo_marcas), 1);
     EXPECT_EQ(marcas[0], marca);
 

@@ -39,7 +39,7 @@ TEST_F(TrackListingSummary, SummariesOfRealTracksComeFromTheJobThread) {
     TManagerFilesMain m(nullptr, OBJ_TRACK);
     m.tipo_nodo = TManagerFiles::kCarpeta;
     m.SetNombre(dir.c_str());
-    TElementoGPSvec v;
+    TVectorElementosGPS v;
     ASSERT_EQ(m.Obten_Hijos(v, true, nullptr), 4);
     for (int i = 0; i < m.NumHijos(); ++i)
         m.Hijo(i)->Carga_Cabecera();

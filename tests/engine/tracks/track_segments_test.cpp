@@ -603,7 +603,7 @@ TEST_F(SegmentElements, TheTrackListsItsSegmentsWithTheMarksUnderThem) {
     ASSERT_TRUE(segundo->CreateContenedor(nullptr));
     TFitxCont* foto = segundo->GetContenedor(-1)->Anyade_Fichero("/tmp/photo.jpg", nullptr, 0);
 
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     t.ObtenHijos_Adv(hijos, nullptr);
     ASSERT_EQ(hijos.Count(), 2);
     EXPECT_EQ(hijos[0], t.Tramo(0));
@@ -611,7 +611,7 @@ TEST_F(SegmentElements, TheTrackListsItsSegmentsWithTheMarksUnderThem) {
     EXPECT_EQ(t.TieneHijos(), 2 + int(t.marcas.size()));
 
     // The second segment holds the mark of point 7, the end flag and its file.
-    TElementoGPSvec de_segundo;
+    TVectorElementosGPS de_segundo;
     segundo->ObtenHijos_Adv(de_segundo, nullptr);
     ASSERT_EQ(de_segundo.Count(), 3);
     EXPECT_EQ(de_segundo[0], marca);
@@ -628,7 +628,7 @@ TEST_F(SegmentElements, TheTrackListsItsSegmentsWithTheMarksUnderThem) {
     // A recursive listing adds each segment's children after it.
     TObtenHijosParams recursivo;
     recursivo.bytes[7] = true;
-    TElementoGPSvec todos;
+    TVectorElementosGPS todos;
     t.ObtenHijos_Adv(todos, &recursivo);
     EXPECT_EQ(todos.Count(), 2 + 1 + 3);
 

@@ -31,14 +31,14 @@ namespace {
 const std::string kDatos = std::string(ORVAN_TEST_DATA) + "/xml/";
 const std::string kEsquema = std::string(ORVAN_TEST_DATA) + "/schemas/gpx11.xsd";
 
-bool Lee(const std::string& ruta, TElementoGPSvec& v, DString& error, bool post = true,
+bool Lee(const std::string& ruta, TVectorElementosGPS& v, DString& error, bool post = true,
          const char* opciones = nullptr) {
     TDatosXMLGPS estado;
     estado.post_proceso = post;
     return Lee_Fichero_XML_GPS(estado, TStringNomFitx(ruta.c_str()), "", v, error, nullptr, nullptr, opciones);
 }
 
-bool LeeTexto(const std::string& texto, TElementoGPSvec& v, int formato = kFormatoGPX, bool post = true,
+bool LeeTexto(const std::string& texto, TVectorElementosGPS& v, int formato = kFormatoGPX, bool post = true,
               const char* opciones = nullptr) {
     TDatosXMLGPS estado;
     estado.post_proceso = post;
@@ -48,7 +48,7 @@ bool LeeTexto(const std::string& texto, TElementoGPSvec& v, int formato = kForma
     return ok;
 }
 
-template <class T> std::vector<T*> DeTipo(const TElementoGPSvec& v, int tipo) {
+template <class T> std::vector<T*> DeTipo(const TVectorElementosGPS& v, int tipo) {
     std::vector<T*> r;
     for (int i = 0; i < v.Count(); ++i)
         if (v[i]->Tipo_Obj() == tipo) r.push_back(static_cast<T*>(v[i]));
@@ -177,7 +177,7 @@ TEST_F(DocumentosXML, GpxReadingBuildsSegmentsMarksSymbolsAndLinks) {
   <trkpt lat="40.6" lon="-3.6"><time>2012-05-01T10:00:50Z</time></trkpt></trkseg></trk>
  <wpt lat="10" lon="10"><name>Lejos</name><sym>NoSuchSymbol</sym></wpt>
 </gpx>)";
-    TElementoGPSvec v(4, 4, true);
+    TVectorElementosGPS v(4, 4, true);
     ASSERT_TRUE(LeeTexto(gpx, v));
     ASSERT_EQ(v.Count(), 2) << "the wpt elements before and after the trk make one list";
     auto listas = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS);
@@ -212,7 +212,7 @@ TEST_F(DocumentosXML, AnExtensionElementIsWrittenBackAsADirectChildOfTheWaypoint
     const std::string gpx = "<gpx version=\"1.1\" xmlns=\"http://www.topografix.com/GPX/1/1\" xmlns:ns=\"urn:x\">"
                             "<wpt lat=\"41.5\" lon=\"2.25\"><name>A</name><extensions><ns:a k=\"1\">x</ns:a>"
                             "</extensions></wpt></gpx>";
-    TElementoGPSvec v(2, 2, true);
+    TVectorElementosGPS v(2, 2, true);
     ASSERT_TRUE(LeeTexto(gpx, v));
     auto* lista = DeTipo<TBalizas>(v, OBJ_LISTA_BALIZAS).at(0);
     const std::string f = P("e.gpx");
@@ -239,7 +239,7 @@ TEST_F(DocumentosXML, AWaypointWithAttachedFilesIsWrittenWithAWarning) {
 }
 
 TEST_F(DocumentosXML, ANoDataGpxIsASuccessWithTheWarning) {
-    TElementoGPSvec v(2, 2, true);
+    TVectorElementosGPS v(2, 2, true);
     DString error;
     const std::string f = kDatos + "empty.gpx";
     ASSERT_TRUE(Lee(f, v, error));
@@ -271,7 +271,7 @@ TEST_F(DocumentosXML, MergingDropsAWaypointListThatRepeatsTheRoute) {
          2},
     };
     for (const auto& c : kCasos) {
-        TElementoGPSvec v(4, 4, true);
+        TVectorElementosGPS v(4, 4, true);
         ASSERT_TRUE(LeeTexto(Gpx(c.wpts + ruta), v)) << c.nombre;
         EXPECT_EQ(v.Count(), c.elementos) << c.nombre;
         EXPECT_EQ(DeTipo<TRuta>(v, OBJ_RUTA).size(), 1u) << c.nombre;
@@ -292,7 +292,7 @@ TEST_F(DocumentosXML, MergingGivesNearbyWaypointsToTheTrackAsMarks) {
                               "<wpt lat=\"-0.0027\" lon=\"0.008\"><name>N2</name></wpt>";
     const std::string lejos = "<wpt lat=\"0.009\" lon=\"0.005\"><name>F</name></wpt>";
     {
-        TElementoGPSvec v(4, 4, true);
+        TVectorElementosGPS v(4, 4, true);
         ASSERT_TRUE(LeeTexto(Gpx(cerca + trk), v));
         ASSERT_EQ(v.Count(), 1);
         auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
@@ -302,12 +302,12 @@ TEST_F(DocumentosXML, MergingGivesNearbyWaypointsToTheTrackAsMarks) {
         EXPECT_STREQ(t->Punto(8)->baliza->GetSubString(TBaliza::kNombre).c_str(), "N2");
     }
     {
-        TElementoGPSvec v(4, 4, true);
+        TVectorElementosGPS v(4, 4, true);
         ASSERT_TRUE(LeeTexto(Gpx(cerca + lejos + trk), v));
         EXPECT_EQ(v.Count(), 2);
     }
     {
-        TElementoGPSvec v(4, 4, true);
+        TVectorElementosGPS v(4, 4, true);
         ASSERT_TRUE(LeeTexto(Gpx(cerca + trk), v, kFormatoGPX, false));
         EXPECT_EQ(v.Count(), 2) << "no merging without post-processing";
     }
@@ -318,7 +318,7 @@ TEST_F(DocumentosXML, NoRecalcLeavesTheTrackUnrecalculated) {
                                 "<trkpt lat=\"0\" lon=\"0.01\"><time>2020-01-01T00:01:00Z</time></trkpt>"
                                 "</trkseg></trk>");
     for (const char* opciones : {static_cast<const char*>(nullptr), "/x", "/noRecalc"}) {
-        TElementoGPSvec v(2, 2, true);
+        TVectorElementosGPS v(2, 2, true);
         ASSERT_TRUE(LeeTexto(gpx, v, kFormatoGPX, true, opciones));
         auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
         const bool sin = opciones != nullptr && std::string(opciones) == "/noRecalc";
@@ -344,7 +344,7 @@ TEST_F(DocumentosXML, ATrackWhoseEveryPointIsMarkedLosesTheMarks) {
         int marcas;
     } kCasos[] = {{todos, 0}, {uno, 1}};
     for (const auto& c : kCasos) {
-        TElementoGPSvec v(2, 2, true);
+        TVectorElementosGPS v(2, 2, true);
         ASSERT_TRUE(LeeTexto(Gpx("<trk><trkseg>" + c.puntos + "</trkseg></trk>"), v));
         auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
         // The recalculation's own start and end marks do not count.
@@ -428,7 +428,7 @@ TEST_F(DocumentosXML, KmzReadsItsLastKmlMemberOutsideMacosx) {
         }
         const std::string kmz = P(c.nombre);
         ASSERT_TRUE(Enzipa_Ficheros(TStringNomFitx(kmz.c_str()), nombres, fuentes)) << c.nombre;
-        TElementoGPSvec v(2, 2, true);
+        TVectorElementosGPS v(2, 2, true);
         DString error;
         TDatosXMLGPS estado;
         const bool ok = Lee_Fichero_XML_GPS(estado, TStringNomFitx(kmz.c_str()), "", v, error);
@@ -493,7 +493,7 @@ TEST_F(DocumentosXML, TcxCourseHasTrackpointsCoursePointsAndLapValues) {
     EXPECT_TRUE(EnOrden(x, {"<LatitudeDegrees>41.000000</LatitudeDegrees>", "<LongitudeDegrees>2.000000<"}));
 
     // Read back: the course points become marks with their pictures.
-    TElementoGPSvec v(2, 2, true);
+    TVectorElementosGPS v(2, 2, true);
     ASSERT_TRUE(Lee(f, v, error)) << error.c_str();
     auto* leido = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
     ASSERT_EQ(leido->NumPuntos(), 100);
@@ -551,7 +551,7 @@ TEST_F(DocumentosXML, TcxReadingLapsCoursePointsAndTypes) {
 <CoursePoint><Name>low</Name><Time>2020-01-01T00:00:20Z</Time><PointType>summit</PointType></CoursePoint>
 <CoursePoint><Name>none</Name><Time>2020-01-01T00:09:00Z</Time><PointType>Left</PointType></CoursePoint>
 </Course></Courses></TrainingCenterDatabase>)";
-    TElementoGPSvec v(2, 2, true);
+    TVectorElementosGPS v(2, 2, true);
     ASSERT_TRUE(LeeTexto(tcx, v, kFormatoTCX));
     auto* t = DeTipo<TTrack>(v, OBJ_TRACK).at(0);
     ASSERT_EQ(t->NumPuntos(), 3);
@@ -567,7 +567,7 @@ TEST_F(DocumentosXML, TcxReadingLapsCoursePointsAndTypes) {
     EXPECT_TRUE(t->nombre_track.IsEmpty()) << "the track's own children are not read in TCX";
 
     // Two laps: the first point of the second starts a segment.
-    TElementoGPSvec w(2, 2, true);
+    TVectorElementosGPS w(2, 2, true);
     DString error;
     ASSERT_TRUE(Lee(kDatos + "bike.tcx", w, error)) << error.c_str();
     auto* b = DeTipo<TTrack>(w, OBJ_TRACK).at(0);
@@ -657,7 +657,7 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
         const bool tcx = std::string(nombre).find(".tcx") != std::string::npos;
         // bigtime.gpx: times before 1970 are "no time" here.
         const bool tiempos = std::string(nombre) != "bigtime.gpx";
-        TElementoGPSvec v(10, 10, true);
+        TVectorElementosGPS v(10, 10, true);
         DString error;
         // Without the merging step, which is checked on its own: gpsbabel keeps every list.
         ASSERT_TRUE(Lee(f, v, error, false)) << nombre << ": " << error.c_str();
@@ -735,7 +735,7 @@ TEST_F(DocumentosXML, RealFilesReadAsGpsbabelReadsThem) {
 TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
     const char* kFicheros[] = {"gdb-sample.gpx", "24173415.gpx", "expertgps.gpx", "route.gpx", "dop-test.gpx"};
     for (const char* nombre : kFicheros) {
-        TElementoGPSvec v(10, 10, true);
+        TVectorElementosGPS v(10, 10, true);
         DString error;
         ASSERT_TRUE(Lee(kDatos + nombre, v, error, false)) << nombre << error.c_str();
         const std::string f = P(std::string("out-") + nombre);
@@ -767,7 +767,7 @@ TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
         }
     }
     // The single-element documents validate too.
-    TElementoGPSvec v(10, 10, true);
+    TVectorElementosGPS v(10, 10, true);
     DString error;
     ASSERT_TRUE(Lee(kDatos + "gdb-sample.gpx", v, error, false));
     for (int i = 0; i < v.Count(); ++i) {
@@ -787,7 +787,7 @@ TEST_F(DocumentosXML, WrittenGpxReadsBackInGpsbabelAndValidates) {
 }
 
 TEST_F(DocumentosXML, WritingByExtension) {
-    TElementoGPSvec v(10, 10, true);
+    TVectorElementosGPS v(10, 10, true);
     DString error;
     ASSERT_TRUE(Lee(kDatos + "route.gpx", v, error, false));
     TDatosXMLGPS estado;
@@ -800,7 +800,7 @@ TEST_F(DocumentosXML, WritingByExtension) {
     ASSERT_TRUE(Shell("unzip -l '" + P("old.kmz") + "'", salida)) << salida;
     EXPECT_NE(salida.find("doc.kml"), std::string::npos) << salida;
     EXPECT_NE(salida.find("1 file"), std::string::npos) << salida;
-    TElementoGPSvec leidos(10, 10, true);
+    TVectorElementosGPS leidos(10, 10, true);
     ASSERT_TRUE(Lee(P("old.kmz"), leidos, error)) << error.c_str();
     EXPECT_GT(leidos.Count(), 0);
     // An archive that cannot be written leaves no temporary file beside where it would be.
@@ -854,7 +854,7 @@ TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
     for (const auto& c : kCasos) {
         const std::string ruta = P(c.nombre);
         test_support::Spit(ruta, c.contenido);
-        TElementoGPSvec v(2, 2, true);
+        TVectorElementosGPS v(2, 2, true);
         // Something loaded before stays.
         v.Inserta(new TBalizas(nullptr, 0));
         DString error;
@@ -862,7 +862,7 @@ TEST_F(DocumentosXML, DamagedFilesFailClearlyAndKeepWhatWasLoaded) {
         EXPECT_GT(error.strlen(), 0) << c.nombre;
         EXPECT_EQ(v.Count(), 1) << c.nombre;
     }
-    TElementoGPSvec v(2, 2, true);
+    TVectorElementosGPS v(2, 2, true);
     DString error;
     EXPECT_FALSE(Lee(P("missing.gpx"), v, error));
     EXPECT_NE(std::string(error.c_str()).find("missing.gpx"), std::string::npos) << error.c_str();

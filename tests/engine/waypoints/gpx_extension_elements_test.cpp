@@ -135,7 +135,7 @@ TEST_F(ExtensionesGPX, FromTextInMemoryTheyAreKept) {
         "<wpt lat=\"41.5\" lon=\"2.25\"><name>A</name><extensions><ns:a k=\"1\"><ns:c>x</ns:c></ns:a><ns:b/>"
         "</extensions></wpt><wpt lat=\"41\" lon=\"2\"><name>B</name></wpt></gpx>";
     TDatosXMLGPS estado;
-    TElementoGPSvec leidos(2, 2, true);
+    TVectorElementosGPS leidos(2, 2, true);
     DString error;
     ASSERT_TRUE(Lee_Texto_XML_GPS(estado, gpx.c_str(), kFormatoGPX, leidos, error)) << error.c_str();
     auto* lista = dynamic_cast<TBalizas*>(leidos[0]);

@@ -399,11 +399,11 @@ TEST(LayerSet, SearchAndChildrenReachTheSubLayers) {
     EXPECT_TRUE(s.Busca_Elemento_GPS(&s));
     TCapaPolilineas ajena;
     EXPECT_FALSE(s.Busca_Elemento_GPS(&ajena));
-    TElementoGPSvec hijos;
+    TVectorElementosGPS hijos;
     EXPECT_EQ(s.ObtenHijos_Adv(hijos, nullptr), 1);
     TObtenHijosParams p;
     p.bytes[7] = true;
-    TElementoGPSvec todos;
+    TVectorElementosGPS todos;
     EXPECT_EQ(s.ObtenHijos_Adv(todos, &p), 2);
     a->subcapas_como_hijos = 0;
     EXPECT_EQ(a->TieneHijos(), 0);

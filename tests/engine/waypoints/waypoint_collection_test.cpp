@@ -196,23 +196,23 @@ TEST_F(WaypointCollection, FolderFilesAreListedOnlyWhenAskedFor) {
     coleccion->Anyade(cargado, -1, true);
     // An unnamed empty file is not listed.
     coleccion->Anyade(new TBalizas, -1, true);
-    TElementoGPSvec solo_cargados(4, 4, false);
+    TVectorElementosGPS solo_cargados(4, 4, false);
     EXPECT_EQ(coleccion->ObtenHijos_Adv(solo_cargados, nullptr), 1);
     TObtenHijosParams params;
     params.bytes[3] = true;
-    TElementoGPSvec todos(4, 4, false);
+    TVectorElementosGPS todos(4, 4, false);
     ASSERT_EQ(coleccion->ObtenHijos_Adv(todos, &params), 2);
     EXPECT_EQ(todos[0], cargado);
     EXPECT_STREQ(static_cast<TManagerFiles*>(todos[1])->Nombre().c_str(), P("peaks.wpt").c_str());
     params.tipo = OBJ_TRACK;
-    TElementoGPSvec ninguno(4, 4, false);
+    TVectorElementosGPS ninguno(4, 4, false);
     EXPECT_EQ(coleccion->ObtenHijos_Adv(ninguno, &params), 0);
     EXPECT_EQ(coleccion->TieneHijos(), 1);
 
     // The POI collection lists no folder, and has children only by its files.
     TVecBalizasPOIs pois(nullptr);
     params.tipo = -1;
-    TElementoGPSvec de_pois(4, 4, false);
+    TVectorElementosGPS de_pois(4, 4, false);
     EXPECT_EQ(pois.ObtenHijos_Adv(de_pois, &params), 0);
     EXPECT_EQ(pois.TieneHijos(), 0);
 }

@@ -249,7 +249,7 @@ protected:
         Config().Wpts_Ordenar.Campo = antes_campo;
         Config().Hide_Found_Geocaches = antes_ocultar;
     }
-    static std::string Nombres(const TElementoGPSvec& v) {
+    static std::string Nombres(const TVectorElementosGPS& v) {
         std::string s;
         for (int i = 0; i < v.Count(); ++i) {
             DString n;
@@ -281,7 +281,7 @@ TEST_F(WaypointListing, FoundGeocachesOfAGeocacheFileAreHiddenWhileTheSettingSay
         lista.SetNombre(TStringNomFitx(c.fichero));
         for (const char* n : {"GC1", "GC2", "GC3"})
             Nueva(lista, 1.0, 1.0, n);
-        TElementoGPSvec hijos(4, 4, false);
+        TVectorElementosGPS hijos(4, 4, false);
         TObtenHijosParams params;
         const int n = lista.ObtenHijos_Adv(hijos, &params);
         EXPECT_EQ(n, hijos.Count());
@@ -299,7 +299,7 @@ TEST_F(WaypointListing, TypeFilterAndAttachmentsOfTheChildren) {
     a->CreateContenedor(a);
     a->GetContenedor(0)->Anyade_Fichero("/x/photo.jpg", nullptr, 0);
 
-    TElementoGPSvec hijos(4, 4, false);
+    TVectorElementosGPS hijos(4, 4, false);
     TObtenHijosParams solo_balizas;
     solo_balizas.tipo = OBJ_BALIZA;
     lista.ObtenHijos_Adv(hijos, &solo_balizas);
