@@ -97,7 +97,10 @@ bool TBalizasPOIs::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
+    // Sorted for the latitude band of the proximity search, then kept in one block: a camera file is
+    // large and never edited.
     Ordena(TBalizasBase::CompararLatitud);
+    Agrupa();
     const TStringNomFitx fichero = Nombre();
     const TStringNomFitx carpeta = fichero.Obten_Carpeta();
     const DString base = fichero.nom_fitx_sinext();

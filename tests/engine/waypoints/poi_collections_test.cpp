@@ -168,6 +168,8 @@ TEST_F(PoiCollection, SpeedCameraIconsFollowTheLimitInTheNameAndThePoints) {
     const TBalizasPOIs* cams = Fichero(c, "cams50");
     ASSERT_NE(cams, nullptr);
     EXPECT_TRUE(cams->radar);
+    EXPECT_TRUE(cams->Agrupada()) << "a prepared camera file keeps its points in one block";
+    EXPECT_EQ(cams->At(0)->GetPadre(), cams);
     // Digit 9 takes the sign of 90 when the folder has it.
     EXPECT_EQ(cams->At(0)->icono, i90);
     EXPECT_EQ(Fichero(c, "plain")->At(0)->icono, radar1);
