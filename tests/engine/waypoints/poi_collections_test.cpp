@@ -14,6 +14,8 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
 #include "model/geocode_results.h"
+#include "base/progress_monitor.h"
+#include "model/shell_services.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -128,6 +130,37 @@ TEST_F(PoiCollection, LayersOfVanishedFilesAreRemoved) {
     // The stored layer keeps its id and its switch.
     EXPECT_EQ(c.capas_pois->capas[0]->id, 7);
     EXPECT_FALSE(c.capas_pois->capas[0]->TieneFlag(TElementoGPS::kFlagVisible));
+}
+
+// Counts the slow processes the loads ask for and runs each at once, as the built-in services do.
+class ProcesosContados : public TServiciosFachada {
+public:
+    bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
+                               const char* titulo) override {
+        ++llamadas;
+        return TServiciosFachada::Ejecuta_Proceso_Lento(funcion, argumento, error, progreso, titulo);
+    }
+    int llamadas = 0;
+};
+
+TEST_F(PoiCollection, FilesLoadAsSlowProcessesOnlyWithoutAMonitor) {
+    Escribe(P("Radars/cams50.wpt"), 2, 9);
+    Escribe(P("Radars/plain.wpt"), 1, 0);
+    test_support::Spit(P("POI/shops.wpt"), "not a waypoint file");
+    Escribe(P("POI/bars.wpt"), 3);
+    ProcesosContados procesos;
+    SetServiciosFachada(&procesos);
+    TVecBalizasPOIs sin(nullptr);
+    sin.Carga_Total(nullptr);
+    const int sin_monitor = procesos.llamadas;
+    TMonitorProc monitor;
+    TVecBalizasPOIs con(nullptr);
+    con.Carga_Total(&monitor);
+    SetServiciosFachada(nullptr);
+    EXPECT_EQ(sin_monitor, 4) << "one slow process per file, the one that fails too";
+    EXPECT_EQ(procesos.llamadas, sin_monitor) << "with the caller's monitor the loads run in place";
+    EXPECT_EQ(sin.Count(), 3);
+    EXPECT_EQ(con.Count(), 3);
 }
 
 TEST(PoiCategories, CodesAfterTheFirstCharacterChooseTheCategory) {
