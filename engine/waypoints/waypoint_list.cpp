@@ -510,6 +510,8 @@ TBalizas::TBalizas(TElementoGPS* padre, int tipo_fichero)
     : TBalizasBase(OBJ_LISTA_BALIZAS, padre, kListaFichero), tipo_fichero(tipo_fichero) {
     PonFlag(kFlagVisible, true);
     PonFlag(kFlagExpandido, true);
+    // Empty and new: never saved under a name of its own until a load or a save says otherwise.
+    TBalizas::Vacia();
 }
 
 void TBalizas::Set_Default_New_Name() {

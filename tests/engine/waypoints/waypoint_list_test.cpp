@@ -183,6 +183,27 @@ TEST_F(Proximity, LargeListsAreRefused) {
     EXPECT_EQ(lista.BuscaProximidad(aqui, -1.0f, d), nullptr);
 }
 
+TEST(WaypointList, AFreshFileIsEmptyAndNewUntilALoadSaysOtherwise) {
+    TBalizas lista;
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagNuevo)) << "never saved under a name of its own";
+    EXPECT_FALSE(lista.Modificado());
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagVisible));
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagExpandido));
+    EXPECT_EQ(lista.Nombre().strlen(), 0);
+    EXPECT_EQ(lista.UltimaCercana(), -1);
+    EXPECT_FLOAT_EQ(lista.EscalaMaxima(), -1.0f);
+    test_support::TempFolder carpeta("fresh");
+    const std::string ruta = carpeta.Root() + "/a.wpt";
+    Nueva(lista, 1.0, 1.0, "a");
+    DString error;
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, nullptr, "")) << error.c_str();
+    TBalizas leida;
+    ASSERT_TRUE(leida.LeeEx(TStringNomFitx(ruta.c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_FALSE(leida.TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_FALSE(leida.Modificado());
+    EXPECT_EQ(leida.Count(), 1);
+}
+
 TEST(WaypointList, ANewListIsNamedInTheFirstDataFolder) {
     test_support::TempFolder carpeta("wpt_name");
     const DString datos_antes = Config().Data.texto.d_str();
