@@ -451,6 +451,8 @@ bool TBalizasBase::Saca_Hijo(TElementoGPS* hijo) {
 
 bool TBalizasBase::Elimina_SubObjeto(int indice) {
     if (!puntos_.Existe(indice)) return false;
+    // The last waypoint of a block is only emptied in place, not destroyed: the tree hears of it here.
+    if (puntos_.IsBlock() && indice == puntos_.Count() - 1) puntos_[indice]->VectorQ_Destroying();
     puntos_.Elimina(indice);
     TeModifique(static_cast<TeModifiqueParam>(0));
     return true;
