@@ -101,6 +101,8 @@ public:
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     void TeGuarde() override;
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    // Lets a waypoint go without deleting it. Refused while the list is grouped: the waypoint's address
+    // is a place in the block, which leaving the block frees.
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Elimina_SubObjeto(int indice) override;
     void SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) override;
