@@ -144,6 +144,14 @@ TElementoGPS* TTablaLinksElemGPS::GetOtro(const TElementoGPS* elemento) {
     return l.first == elemento ? l.second : l.first;
 }
 
+void TTablaLinksElemGPS::Mueve(const TElementoGPS* viejo, TElementoGPS* nuevo) {
+    if (!athis || !viejo || !nuevo || viejo == nuevo) return;
+    for (auto& l : athis->links_) {
+        if (l.first == viejo) l.first = nuevo;
+        if (l.second == viejo) l.second = nuevo;
+    }
+}
+
 void TTablaLinksElemGPS::Deleted(TElementoGPS* elemento) {
     if (!athis || !elemento) return;
     for (size_t i = athis->links_.size(); i-- > 0;) {

@@ -101,6 +101,9 @@ public:
     static TElementoGPS* GetOtro(const TElementoGPS* elemento);
     // An element dies: every link holding it is dropped, last first, and each partner told.
     static void Deleted(TElementoGPS* elemento);
+    // An element moved to another address (a list regrouping its waypoints into one block): its links
+    // now hold the new address. Nobody is told: the element lives on.
+    static void Mueve(const TElementoGPS* viejo, TElementoGPS* nuevo);
     static int NumLinks() { return athis ? int(athis->links_.size()) : 0; }
 
 private:

@@ -10,6 +10,7 @@
 #include "base/progress_monitor.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
+#include "model/element_saver.h"
 #include "model/geocode_results.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -97,7 +98,10 @@ bool TBalizasPOIs::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 bool TBalizasPOIs::Prepara_Radar(TMonitorProc* monitor) {
+    // Sorted for the latitude band of the proximity search, then kept in one block: a camera file is
+    // large and never edited.
     Ordena(TBalizasBase::CompararLatitud);
+    Agrupa();
     const TStringNomFitx fichero = Nombre();
     const TStringNomFitx carpeta = fichero.Obten_Carpeta();
     const DString base = fichero.nom_fitx_sinext();
@@ -274,7 +278,9 @@ TCapasPolilineasMain* TVecBalizasPOIs::Crea_Arbol(const TStringNomFitx& carpeta,
 TBalizasPOIs* TVecBalizasPOIs::Carga_Fichero(const TStringNomFitx& ruta, bool radar, TMonitorProc* monitor) {
     auto* f = new TBalizasPOIs(nullptr, radar);
     DString error;
-    if (!f->LeeEx(ruta, error, monitor, false, "")) {
+    // Through the data set's loader: without a monitor of the caller's it runs as a slow process with a
+    // progress display of its own.
+    if (!GuardaElementos().Lee_Elemento(f, ruta, error, monitor == nullptr, "", monitor)) {
         delete f;
         return nullptr;
     }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "base/program_language.h"
 #include "base/string_format.h"
@@ -14,6 +15,7 @@
 #include "geodesy/rect_coord.h"
 #include "model/attachments.h"
 #include "model/element_clone.h"
+#include "model/element_lifetime.h"
 #include "model/field_lists.h"
 #include "model/field_properties.h"
 #include "model/field_values.h"
@@ -209,6 +211,42 @@ TBaliza::TBaliza(TElementoGPS* padre) : TElementoGPS(OBJ_BALIZA, padre) {
     PonBit(kAtrIconoFallido, false);
     color_fondo_ = Color_a_RGB565(Config().Color_Fondo.AsInt());
     color_texto_ = Color_a_RGB565(Config().Color.AsInt());
+}
+
+TBaliza::TBaliza(TBaliza&& otro) : TElementoGPS(otro) {
+    TomaDe(otro);
+}
+
+TBaliza& TBaliza::operator=(TBaliza&& otro) {
+    if (&otro == this) return *this;
+    TElementoGPS::operator=(otro);
+    delete contenedor_;
+    contenedor_ = nullptr;
+    forma_.reset();
+    TomaDe(otro);
+    return *this;
+}
+
+void TBaliza::TomaDe(TBaliza& otro) {
+    punto = otro.punto;
+    tiempo = otro.tiempo;
+    icono = otro.icono;
+    codigo_icono = otro.codigo_icono;
+    codigo_overlay = otro.codigo_overlay;
+    textos_ = std::move(otro.textos_);
+    otro.textos_.clear();
+    atributos_ = otro.atributos_;
+    escala_ = otro.escala_;
+    color_fondo_ = otro.color_fondo_;
+    color_texto_ = otro.color_texto_;
+    radio_ = otro.radio_;
+    forma_ = std::move(otro.forma_);
+    contenedor_ = std::exchange(otro.contenedor_, nullptr);
+    if (forma_) forma_->SetPadre(this);
+    if (contenedor_) contenedor_->SetPadre(this);
+    TTablaLinksElemGPS::Mueve(&otro, this);
+    otro.icono = nullptr;
+    otro.SetPadre(nullptr);
 }
 
 TBaliza::~TBaliza() {
@@ -469,6 +507,18 @@ bool TBaliza::Desplaza_a(const TPuntoCoord& p, int64_t /*indice*/, EFlagsDesplaz
     punto = p;
     if (p.altitude < -999.0f && antes >= 0.0f) punto.altitude = antes;
     TeModifique(static_cast<TeModifiqueParam>(0));
+    return true;
+}
+
+bool TBaliza::GetCoordsView(int /*modo*/, TPuntoCoord& centro, float& rumbo, bool& visible, float& escala,
+                            EPreferedPosView& vista, int /*tiempo*/, float& /*zoom*/) {
+    centro = punto;
+    // The viewer's follow step turns the map to any bearing above -10 and the camera flight zooms to any
+    // scale above -0.5: a waypoint has neither, so -10 and -1 leave heading and scale as they are.
+    rumbo = kRumboNinguno;
+    escala = kEscalaNinguna;
+    visible = true;
+    vista = EPreferedPosView(kVistaPreferida);
     return true;
 }
 

@@ -98,6 +98,13 @@ public:
     explicit TBaliza(TElementoGPS* padre = nullptr);
     TBaliza(const TBaliza&) = delete;
     TBaliza& operator=(const TBaliza&) = delete;
+    // Moving a waypoint to another address (a list grouping its waypoints into one block, or leaving
+    // that block): the new object takes the element part, the data, the shape and the attachments (both
+    // re-parented, so that the attachments' GPX extensions still find the file they wait in) and the
+    // links of the link table. The old object is left empty and without a parent: destroying it tells
+    // nobody.
+    TBaliza(TBaliza&& otro);
+    TBaliza& operator=(TBaliza&& otro);
     ~TBaliza() override;
 
     // ---- Packed text ----
@@ -195,6 +202,13 @@ public:
     const TPuntoCoord* CoordPtr(int64_t /*indice*/) override { return &punto; }
     void Hint_Elemento(THintElementoParams& params) override;
     bool Desplaza_a(const TPuntoCoord& p, int64_t indice, EFlagsDesplazaObj flags) override;
+    // The view of a waypoint: its point, no bearing (kRumboNinguno), no scale hint (kEscalaNinguna),
+    // visible, view kind kVistaPreferida; always true.
+    static constexpr float kRumboNinguno = -10.0f;
+    static constexpr float kEscalaNinguna = -1.0f;
+    static constexpr int32_t kVistaPreferida = 2;
+    bool GetCoordsView(int modo, TPuntoCoord& centro, float& rumbo, bool& visible, float& escala,
+                       EPreferedPosView& vista, int tiempo, float& zoom) override;
     void Nom__Elemento(DString& texto) const override;
     const char* StrForComparations() const override;
     TContenedor* GetContenedor(int n) override;
@@ -297,6 +311,9 @@ protected:
     void CopiaContenedor(const TBaliza& fuente);
 
 private:
+    // The waypoint's own part of a move (after the element part was copied).
+    void TomaDe(TBaliza& otro);
+
     std::string textos_; // the packed text; empty when all parts are
     uint32_t atributos_ = 0;
     uint16_t escala_ = kFloat16MenosUno;

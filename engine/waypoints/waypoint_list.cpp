@@ -7,8 +7,11 @@
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "base/time_values.h"
@@ -88,13 +91,17 @@ int TBalizasBase::Inserta(TBaliza* baliza, int indice, bool modifica) {
 }
 
 TBaliza* TBalizasBase::Anyade_Nueva() {
-    auto* b = new TBaliza(this);
-    Inserta(b, -1, true);
+    // Inside the block while a grouped list has room; the new waypoint has the settings' look.
+    TBaliza* b = puntos_.AppendNew();
+    b->SetPadre(this);
+    TeModifique(static_cast<TeModifiqueParam>(0));
     return b;
 }
 
 void TBalizasBase::Suelta(int indice) {
     if (!puntos_.Existe(indice)) return;
+    // A waypoint taken out must outlive the list's storage: it gets a heap place of its own first.
+    Desagrupa();
     puntos_[indice]->SetPadre(nullptr);
     puntos_.Extrae(indice);
 }
@@ -134,8 +141,9 @@ bool TBalizasBase::MueveBaliza(int indice, const TPuntoCoord& punto, float altit
 }
 
 TElementoGPS* TBalizasBase::SueltaBaliza(int indice) {
+    if (At(indice) == nullptr) return nullptr;
+    Desagrupa();
     TBaliza* b = At(indice);
-    if (b == nullptr) return nullptr;
     Suelta(indice);
     TeModifique(static_cast<TeModifiqueParam>(0));
     return b;
@@ -164,6 +172,7 @@ int TBalizasBase::Mas_Cercana(const TPuntoCoord& punto) const {
 
 void TBalizasBase::Absorbe(TBalizasBase& otra) {
     if (&otra == this) return;
+    otra.Desagrupa();
     puntos_.Reserve(puntos_.Count() + otra.puntos_.Count());
     for (int i = 0; i < otra.puntos_.Count(); ++i) {
         TBaliza* b = otra.puntos_[i];
@@ -200,6 +209,7 @@ void TBalizasBase::Intercambia(TBalizasBase& otra) {
 }
 
 void TBalizasBase::Ordena(int (*comparar)(const TBaliza* a, const TBaliza* b)) {
+    Desagrupa();
     std::vector<TBaliza*> v;
     v.reserve(size_t(puntos_.Count()));
     for (int i = 0; i < puntos_.Count(); ++i)
@@ -211,6 +221,39 @@ void TBalizasBase::Ordena(int (*comparar)(const TBaliza* a, const TBaliza* b)) {
     TElementoGPS* padre = v.empty() ? nullptr : v.front()->GetPadre();
     for (TBaliza* b : v)
         b->SetPadre(padre ? padre : this);
+}
+
+void TBalizasBase::Agrupa() {
+    const int n = puntos_.Count();
+    if (!puntos_.Owns()) return;
+    if (puntos_.IsBlock()) {
+        for (int i = 0; i < n; ++i)
+            puntos_[i]->SetPadre(this);
+        return;
+    }
+    std::vector<TBaliza*> v;
+    v.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        if (!puntos_.Existe(i)) continue;
+        TBaliza* b = puntos_[i];
+        // A block holds plain waypoints only: a derived one would lose what it adds.
+        if (typeid(*b) != typeid(TBaliza)) return;
+        v.push_back(b);
+    }
+    if (v.empty()) return;
+    TVectorBalizas bloque(true);
+    bloque.Reserve(int(v.size()), true);
+    if (!bloque.IsBlock()) return; // too large for one block: the slots stay
+    for (TBaliza* b : v) {
+        b->VectorQ_Destroying();
+        TBaliza* nueva = bloque.AppendNew();
+        *nueva = std::move(*b);
+        nueva->VectorQ_ReAllocked();
+        nueva->SetPadre(this);
+    }
+    // The old waypoints are empty now and have no parent: deleting them tells nobody.
+    puntos_.Vacia(true);
+    puntos_.Swap(bloque);
 }
 
 int TBalizasBase::CompararLatitud(const TBaliza* a, const TBaliza* b) {
@@ -353,6 +396,7 @@ bool TBalizasBase::Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) {
     if (paso == 0) return true;
     const int p = Indice_Subobjeto(hijo);
     if (p < 0 || !puntos_.Existe(p + paso)) return false;
+    Desagrupa();
     TBaliza* b = puntos_[p];
     puntos_.Extrae(p);
     puntos_.Inserta(b, p + paso);
@@ -396,6 +440,8 @@ TElementoGPS* TBalizasBase::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsert
 bool TBalizasBase::Saca_Hijo(TElementoGPS* hijo) {
     const int p = Indice_Subobjeto(hijo);
     if (p >= 0) {
+        // The caller holds the waypoint by its address: a grouped one cannot leave the block alive.
+        if (puntos_.IsBlock()) return false;
         puntos_.Extrae(p);
         TeModifique(static_cast<TeModifiqueParam>(0));
         return true;
@@ -405,12 +451,15 @@ bool TBalizasBase::Saca_Hijo(TElementoGPS* hijo) {
 
 bool TBalizasBase::Elimina_SubObjeto(int indice) {
     if (!puntos_.Existe(indice)) return false;
+    // The last waypoint of a block is only emptied in place, not destroyed: the tree hears of it here.
+    if (puntos_.IsBlock() && indice == puntos_.Count() - 1) puntos_[indice]->VectorQ_Destroying();
     puntos_.Elimina(indice);
     TeModifique(static_cast<TeModifiqueParam>(0));
     return true;
 }
 
 void TBalizasBase::SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) {
+    Desagrupa();
     TVectorElementosGPS v(puntos_.Count() + 1, 16, false);
     for (int i = 0; i < puntos_.Count(); ++i)
         if (puntos_[i]) v.Inserta(puntos_[i]);
@@ -463,11 +512,19 @@ TBalizas::TBalizas(TElementoGPS* padre, int tipo_fichero)
     : TBalizasBase(OBJ_LISTA_BALIZAS, padre, kListaFichero), tipo_fichero(tipo_fichero) {
     PonFlag(kFlagVisible, true);
     PonFlag(kFlagExpandido, true);
+    // Empty and new: never saved under a name of its own until a load or a save says otherwise.
+    TBalizas::Vacia();
 }
 
 void TBalizas::Set_Default_New_Name() {
     if (tipo_lista_ == kListaSecuencia) return;
-    SetNewNameAutoNumeric(kNombreNuevo);
+    // The translated base name ({L88}), the plain one while the language file has none.
+    const char* base = IdiomaGPS().balizas.Texto(kTextoNombreNuevo);
+    DString nombre(base != nullptr && base[0] != 0 ? base : kNombreNuevoBase);
+    nombre << "%d.wpt";
+    TStringNomFitx patron;
+    patron.Set_Path_y_Fitx(Config().ListEntryText(false).c_str(), nombre.c_str());
+    SetNewNameAutoNumeric(patron.c_str());
     PonFlag(kFlagNuevo, true);
 }
 

@@ -15,6 +15,20 @@
 
 class TLectorPlugInBalizas;
 
+// The waypoints of a list (VectorQ): grouped, one block of waypoints built in place, or one heap waypoint
+// per slot. Inserting, taking out or deleting in the middle turns a grouped vector to slots first, which
+// moves every waypoint: a waypoint pointer taken from a grouped vector is not valid across such a change
+// (call A_Punteros before taking pointers that must outlive it).
+class TVectorBalizas : public VectorQ<TBaliza> {
+public:
+    using VectorQ<TBaliza>::VectorQ;
+    using VectorQ<TBaliza>::Reserve;
+    // Takes the slot out without deleting its waypoint.
+    void Extrae(int indice) { RemoveAt(indice); }
+    // Room for n waypoints in slots.
+    void Reserve(int n) { VectorQ<TBaliza>::Reserve(n, false); }
+};
+
 // An element owning its waypoints. Positions are 0-based. Every change through its operations marks it
 // modified unless told otherwise.
 class TBalizasBase : public TElementoGPS, public TMiembroFichero, public TAccesoBalizas {
@@ -42,6 +56,13 @@ public:
     void Absorbe(TBalizasBase& otra);
     void Anyade_Copias(const TBalizasBase& otra);
     void Intercambia(TBalizasBase& otra);
+    // Moves every waypoint into one block (kept in order, holes dropped), with its shape, attachments
+    // and links, each parented to the list. Nothing when the block would be too large, when the list does
+    // not own its waypoints or holds waypoints of a derived kind (they would be cut to plain waypoints).
+    void Agrupa();
+    // Back to one heap waypoint per slot (moving every waypoint once more); nothing when not grouped.
+    void Desagrupa() { puntos_.A_Punteros(); }
+    bool Agrupada() const { return puntos_.IsBlock(); }
     // Sorts with a three-way comparison, stable; every waypoint's parent becomes the first one's.
     void Ordena(int (*comparar)(const TBaliza* a, const TBaliza* b));
     static int CompararLatitud(const TBaliza* a, const TBaliza* b);
@@ -80,6 +101,8 @@ public:
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     void TeGuarde() override;
     TElementoGPS* Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) override;
+    // Lets a waypoint go without deleting it. Refused while the list is grouped: the waypoint's address
+    // is a place in the block, which leaving the block frees.
     bool Saca_Hijo(TElementoGPS* hijo) override;
     bool Elimina_SubObjeto(int indice) override;
     void SortBy(TEnumCampo campo, int sentido, const TPuntoCoord* punto) override;
@@ -104,7 +127,7 @@ protected:
     // The waypoints a data-tree listing shows: every one.
     virtual void AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams* params);
 
-    VectorP<TBaliza> puntos_{10, 10, true};
+    TVectorBalizas puntos_{true};
     TRectCoord rect_;
     int tipo_lista_ = kListaFichero;
     bool simbolo_defecto_ = false;
@@ -120,8 +143,10 @@ private:
 // (kind 3 lists are never the working list).
 class TBalizas : public TBalizasBase {
 public:
-    // The pattern of the default names of new lists.
-    static constexpr const char* kNombreNuevo = "Waypoints%d.wpt";
+    // New lists are named in the first data folder after a translated base name ({L88}, else this one)
+    // and the first free number: "<folder>/Waypoints<n>.wpt".
+    static constexpr const char* kNombreNuevoBase = "Waypoints";
+    static constexpr int kTextoNombreNuevo = 88;
     // Lists above this many waypoints are not searched for proximity; above kVentanaLatitud the search
     // scans a latitude band of a list sorted by latitude.
     static constexpr int kMaximoProximidad = 15000;

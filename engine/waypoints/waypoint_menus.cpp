@@ -128,11 +128,15 @@ const char* ExtensionesDe(TElementoGPS& e) {
     return t ? t : "";
 }
 
-// The send submenu and the friends submenu; the friends service adds its commands when it runs.
+// The send submenu (e-mail, receiver, then sending to friends) and the friends submenu, each only when it
+// holds something: the friends' commands come only while the friends service has a sending e-mail.
 void AnyadeEnviar(TVectorComandas& comandas) {
-    TVectorComandas enviar;
+    TVectorComandas enviar(TextoBalizas(kTextoEnviar));
+    TVectorComandas amigos(TextoBalizas(kTextoAmigos));
     enviar << kCmdEnviarCorreo << kCmdEnviarGps;
+    TElementoGPS::AddSentToFriends(enviar, amigos);
     if (!enviar.Vacio()) comandas.Anyade_Popup(TextoBalizas(kTextoEnviar), enviar);
+    if (!amigos.Vacio()) comandas.Anyade_Popup(TextoBalizas(kTextoAmigos), amigos);
 }
 
 } // namespace

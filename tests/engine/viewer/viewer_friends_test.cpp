@@ -341,16 +341,16 @@ class TTilingPrueba : public TDescripcionTiles {
 public:
     int NumNiveles() const override { return 1; }
     TNivel Nivel(int) const override { return TNivel{256, 256, true}; }
-    bool HayTile(int, int, int) const override { return true; }
-    void TileEnPosicion(int, double, double, int& c, int& f) const override { c = f = 0; }
-    bool TileDeFichero(const char*, int& c, int& f) const override {
+    bool Existe_Tile(int, int, int) const override { return true; }
+    void Celda_de_Punto(int, double, double, int& c, int& f) const override { c = f = 0; }
+    bool Tile_de_Nombre(const char*, int& c, int& f, TRectIGd&) const override {
         c = f = 0;
         return true;
     }
     TRectIGd RectTile(int, int) const override { return TRectIGd(); }
     void TamanyoImagen(int& ancho, int& alto) const override { ancho = alto = 256; }
     bool Incrementa_Rect_Geo(const TRectIGd&, TRectCoord&) const override { return false; }
-    void FicherosPresentes(std::vector<DString>& nombres, TMonitorProc*) const override {
+    void Lista_Ficheros(std::vector<DString>& nombres, TMonitorProc*) const override {
         nombres.emplace_back("0_0.png");
         nombres.emplace_back("0_1.png");
     }

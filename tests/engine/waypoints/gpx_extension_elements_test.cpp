@@ -115,6 +115,30 @@ TEST_F(ExtensionesGPX, FromAFileTheyWaitThenLoadAndSaveBackEqual) {
     EXPECT_EQ(avisos, 0);
 }
 
+TEST_F(ExtensionesGPX, WaitingElementsStillLoadAfterTheListIsGrouped) {
+    const std::string fichero = P("GC7FA4.gpx");
+    test_support::Spit(fichero, test_support::Slurp(kCache));
+    TBalizas lista;
+    DString error;
+    ASSERT_TRUE(lista.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(lista.Count(), 1);
+    ASSERT_EQ(lista.At(0)->GetContenedor(0)->Extension(0)->elemento, nullptr);
+    lista.Agrupa();
+    ASSERT_TRUE(lista.Agrupada());
+    // The waiting element finds its file through the container's owner, now the waypoint in the block.
+    TContenedor* c = lista.At(0)->GetContenedor(0);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->GetPadre(), lista.At(0));
+    TValCampo v;
+    ASSERT_TRUE(c->Valor_Campo_Extension(Campo("EXT/groundspeak:cache/groundspeak:difficulty"), v));
+    EXPECT_STREQ(v.texto.c_str(), "1");
+    EXPECT_EQ(avisos, 0);
+    // And the whole list saves its elements back from the block.
+    const std::string salida = P("grouped.gpx");
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(salida.c_str()), error, nullptr, "")) << error.c_str();
+    EXPECT_NE(test_support::Slurp(salida).find("groundspeak:difficulty"), std::string::npos);
+}
+
 TEST_F(ExtensionesGPX, AChangedFileIsNotReadForWaitingElements) {
     const std::string fichero = P("GC7FA4.gpx");
     const std::string original = test_support::Slurp(kCache);

@@ -14,6 +14,8 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
 #include "model/geocode_results.h"
+#include "base/progress_monitor.h"
+#include "model/shell_services.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -130,6 +132,37 @@ TEST_F(PoiCollection, LayersOfVanishedFilesAreRemoved) {
     EXPECT_FALSE(c.capas_pois->capas[0]->TieneFlag(TElementoGPS::kFlagVisible));
 }
 
+// Counts the slow processes the loads ask for and runs each at once, as the built-in services do.
+class ProcesosContados : public TServiciosFachada {
+public:
+    bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
+                               const char* titulo) override {
+        ++llamadas;
+        return TServiciosFachada::Ejecuta_Proceso_Lento(funcion, argumento, error, progreso, titulo);
+    }
+    int llamadas = 0;
+};
+
+TEST_F(PoiCollection, FilesLoadAsSlowProcessesOnlyWithoutAMonitor) {
+    Escribe(P("Radars/cams50.wpt"), 2, 9);
+    Escribe(P("Radars/plain.wpt"), 1, 0);
+    test_support::Spit(P("POI/shops.wpt"), "not a waypoint file");
+    Escribe(P("POI/bars.wpt"), 3);
+    ProcesosContados procesos;
+    SetServiciosFachada(&procesos);
+    TVecBalizasPOIs sin(nullptr);
+    sin.Carga_Total(nullptr);
+    const int sin_monitor = procesos.llamadas;
+    TMonitorProc monitor;
+    TVecBalizasPOIs con(nullptr);
+    con.Carga_Total(&monitor);
+    SetServiciosFachada(nullptr);
+    EXPECT_EQ(sin_monitor, 4) << "one slow process per file, the one that fails too";
+    EXPECT_EQ(procesos.llamadas, sin_monitor) << "with the caller's monitor the loads run in place";
+    EXPECT_EQ(sin.Count(), 3);
+    EXPECT_EQ(con.Count(), 3);
+}
+
 TEST(PoiCategories, CodesAfterTheFirstCharacterChooseTheCategory) {
     struct Caso {
         const char* nombre;
@@ -168,6 +201,8 @@ TEST_F(PoiCollection, SpeedCameraIconsFollowTheLimitInTheNameAndThePoints) {
     const TBalizasPOIs* cams = Fichero(c, "cams50");
     ASSERT_NE(cams, nullptr);
     EXPECT_TRUE(cams->radar);
+    EXPECT_TRUE(cams->Agrupada()) << "a prepared camera file keeps its points in one block";
+    EXPECT_EQ(cams->At(0)->GetPadre(), cams);
     // Digit 9 takes the sign of 90 when the folder has it.
     EXPECT_EQ(cams->At(0)->icono, i90);
     EXPECT_EQ(Fichero(c, "plain")->At(0)->icono, radar1);

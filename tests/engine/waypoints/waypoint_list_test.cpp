@@ -6,10 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <numbers>
+#include <string>
 
 #include "model/attachments.h"
 #include "model/element_clone.h"
+#include "model/element_lifetime.h"
+#include "model/polyline.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/geocache_visits.h"
@@ -179,6 +183,52 @@ TEST_F(Proximity, LargeListsAreRefused) {
     EXPECT_EQ(lista.BuscaProximidad(aqui, -1.0f, d), nullptr);
 }
 
+TEST(WaypointList, AFreshFileIsEmptyAndNewUntilALoadSaysOtherwise) {
+    TBalizas lista;
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagNuevo)) << "never saved under a name of its own";
+    EXPECT_FALSE(lista.Modificado());
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagVisible));
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagExpandido));
+    EXPECT_EQ(lista.Nombre().strlen(), 0);
+    EXPECT_EQ(lista.UltimaCercana(), -1);
+    EXPECT_FLOAT_EQ(lista.EscalaMaxima(), -1.0f);
+    test_support::TempFolder carpeta("fresh");
+    const std::string ruta = carpeta.Root() + "/a.wpt";
+    Nueva(lista, 1.0, 1.0, "a");
+    DString error;
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(ruta.c_str()), error, nullptr, "")) << error.c_str();
+    TBalizas leida;
+    ASSERT_TRUE(leida.LeeEx(TStringNomFitx(ruta.c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_FALSE(leida.TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_FALSE(leida.Modificado());
+    EXPECT_EQ(leida.Count(), 1);
+}
+
+TEST(WaypointList, ANewListIsNamedInTheFirstDataFolder) {
+    test_support::TempFolder carpeta("wpt_name");
+    const DString datos_antes = Config().Data.texto.d_str();
+    Config().Data.texto = (carpeta.Root() + ";/elsewhere").c_str();
+    Config().Data.Parse(true);
+    // A name that exists is never handed out.
+    FILE* f = std::fopen((carpeta.Root() + "/Waypoints1.wpt").c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    TBalizas lista;
+    Nueva(lista, 1.0, 1.0, "a");
+    lista.TeModifique(TeModifiqueParam(0));
+    const std::string nombre = lista.Nombre().c_str();
+    Config().Data.texto = datos_antes.c_str();
+    Config().Data.Parse(true);
+    const std::string prefijo = carpeta.Root() + "/Waypoints";
+    ASSERT_EQ(nombre.rfind(prefijo, 0), 0u) << nombre;
+    ASSERT_GT(nombre.size(), prefijo.size() + 4);
+    EXPECT_EQ(nombre.substr(nombre.size() - 4), ".wpt") << nombre;
+    const std::string numero = nombre.substr(prefijo.size(), nombre.size() - 4 - prefijo.size());
+    EXPECT_EQ(numero.find_first_not_of("0123456789"), std::string::npos) << nombre;
+    EXPECT_NE(nombre, carpeta.Root() + "/Waypoints1.wpt");
+    EXPECT_TRUE(lista.TieneFlag(TElementoGPS::kFlagNuevo));
+}
+
 TEST(WaypointList, SaveAsNameOfAKmzIsWpt) {
     TBalizas lista;
     lista.SetNombre(TStringNomFitx("/data/a.kmz"));
@@ -213,6 +263,103 @@ TEST(WaypointList, DroppingAFileAppendsCopiesAndDeletesIt) {
     EXPECT_STREQ(destino.At(2)->GetSubString(TBaliza::kNombre).c_str(), "b");
     EXPECT_EQ(destino.At(2)->GetPadre(), &destino);
     EXPECT_TRUE(destino.TieneFlag(TElementoGPS::kFlagModificado));
+}
+
+// A waypoint with everything that points back at it: a shape, attachments and a link.
+struct Agrupada : ::testing::Test {
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i)
+            Nueva(lista, 1.0 + i, 1.0, ("w" + std::to_string(i)).c_str());
+        lista.Elimina_SubObjeto(3); // a hole-free end; the grouping must also skip holes elsewhere
+        TBaliza* b = lista.At(1);
+        b->CreateContenedor(b);
+        b->GetContenedor(0)->Anyade_Fichero("/data/picture.jpg", nullptr, ADJ_IMAGEN);
+        auto forma = std::make_unique<TPolilineaCoords>();
+        TPuntoCoord p;
+        p.De_Doubles(5.0, 5.0);
+        forma->puntos.push_back(p);
+        b->PonForma(std::move(forma));
+        TTablaLinksElemGPS::Linka(&socio, b);
+    }
+    void TearDown() override { TTablaLinksElemGPS::Deleted(&socio); }
+
+    TBalizas lista;
+    TElementoGPS socio{OBJ_TEXTO, nullptr};
+};
+
+TEST_F(Agrupada, GroupingKeepsOrderShapeAttachmentsAndLinks) {
+    const TBaliza* antes = lista.At(1);
+    lista.Agrupa();
+    ASSERT_TRUE(lista.Agrupada());
+    ASSERT_EQ(lista.Count(), 3);
+    TBaliza* b = lista.At(1);
+    EXPECT_NE(b, antes) << "the waypoints live in the block now";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(lista.At(i)->GetSubString(TBaliza::kNombre).c_str(), ("w" + std::to_string(i)).c_str());
+        EXPECT_EQ(lista.At(i)->GetPadre(), &lista);
+    }
+    ASSERT_NE(b->GetContenedor(0), nullptr);
+    EXPECT_EQ(b->GetContenedor(0)->GetPadre(), b);
+    EXPECT_STREQ(b->GetContenedor(0)->Lista_Nombres().c_str(), "picture.jpg");
+    ASSERT_NE(b->Forma(), nullptr);
+    EXPECT_EQ(b->Forma()->GetPadre(), b);
+    EXPECT_EQ(TTablaLinksElemGPS::GetOtro(&socio), b);
+    EXPECT_EQ(TTablaLinksElemGPS::GetOtro(b), &socio);
+    // The partner dies: the waypoint at its new address is told (a stale address would be a use after
+    // free under the address sanitizer).
+    TTablaLinksElemGPS::Deleted(&socio);
+    EXPECT_EQ(TTablaLinksElemGPS::GetOtro(b), nullptr);
+}
+
+TEST_F(Agrupada, ChangesInTheMiddleLeaveTheBlockWithTheWaypointsWhole) {
+    lista.Agrupa();
+    ASSERT_TRUE(lista.Agrupada());
+    // A new waypoint beyond the block's room: every waypoint moves to a slot of its own, links included.
+    TBaliza* nueva = lista.Anyade_Nueva();
+    EXPECT_FALSE(lista.Agrupada());
+    EXPECT_EQ(nueva->GetPadre(), &lista);
+    ASSERT_EQ(lista.Count(), 4);
+    TBaliza* b = lista.At(1);
+    EXPECT_EQ(TTablaLinksElemGPS::GetOtro(&socio), b);
+    ASSERT_NE(b->GetContenedor(0), nullptr);
+    EXPECT_EQ(b->GetContenedor(0)->GetPadre(), b);
+    EXPECT_EQ(b->Forma()->GetPadre(), b);
+    // Grouped again, then sorted: sorting leaves the block first.
+    lista.Agrupa();
+    ASSERT_TRUE(lista.Agrupada());
+    lista.Ordena([](const TBaliza* x, const TBaliza* y) { return TBalizasBase::CompararLatitud(y, x); });
+    EXPECT_FALSE(lista.Agrupada());
+    EXPECT_EQ(lista.Count(), 4);
+    // Deleting in the middle of a block keeps the others.
+    lista.Agrupa();
+    EXPECT_TRUE(lista.Elimina_SubObjeto(0));
+    EXPECT_EQ(lista.Count(), 3);
+    EXPECT_EQ(TTablaLinksElemGPS::GetOtro(&socio)->GetPadre(), &lista);
+}
+
+TEST_F(Agrupada, AGroupedWaypointIsNotLetGoByItsAddress) {
+    lista.Agrupa();
+    TBaliza* b = lista.At(2);
+    // Its address dies with the block: whoever asked would be left holding freed memory.
+    EXPECT_FALSE(lista.Saca_Hijo(b));
+    EXPECT_EQ(lista.Count(), 3);
+    // Taking it out by position gives it a place of its own first.
+    TElementoGPS* suelta = lista.SueltaBaliza(2);
+    ASSERT_NE(suelta, nullptr);
+    EXPECT_FALSE(lista.Agrupada());
+    EXPECT_EQ(suelta->GetPadre(), nullptr);
+    EXPECT_STREQ(static_cast<TBaliza*>(suelta)->GetSubString(TBaliza::kNombre).c_str(), "w2");
+    delete suelta;
+    EXPECT_EQ(lista.Count(), 2);
+}
+
+TEST(WaypointList, MarksOfTrackPointsAreNeverGroupedIntoPlainWaypoints) {
+    TBalizas lista;
+    Nueva(lista, 1.0, 1.0, "a");
+    lista.Inserta(new TRkBaliza(&lista), -1, false);
+    lista.Agrupa();
+    EXPECT_FALSE(lista.Agrupada());
+    EXPECT_NE(dynamic_cast<TRkBaliza*>(lista.At(1)), nullptr);
 }
 
 TEST(WaypointList, AbsorbTakesWaypointsAndReparentsThem) {

@@ -146,6 +146,7 @@ TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
 
 TEST(WaypointMenus, FileMenuByFlagsAndState) {
     TBalizas f;
+    f.PonFlag(TElementoGPS::kFlagNuevo, false); // saved under its name once
     struct Caso {
         int flags;
         bool respuesta;
@@ -173,6 +174,26 @@ TEST(WaypointMenus, FileMenuByFlagsAndState) {
     TVectorComandas bloqueado;
     f.SetMenuPopup(bloqueado, EFlagsContextMenuElemGPS(0), 0);
     EXPECT_EQ(Texto(bloqueado), "157,10,151,[3062:403,598],408,10,[2619,580],10");
+}
+
+TEST(WaypointMenus, FriendsCommandsOnlyWithASendingEmail) {
+    const std::string antes = Config().GPRS_Sending_Email.d_str().c_str();
+    TBaliza b;
+    TBalizas f;
+    f.PonFlag(TElementoGPS::kFlagNuevo, false);
+    Config().GPRS_Sending_Email = "";
+    TVectorComandas sin_punto, sin_fichero;
+    b.SetMenuPopup(sin_punto, EFlagsContextMenuElemGPS(0x02), 0);
+    f.SetMenuPopup(sin_fichero, EFlagsContextMenuElemGPS(0), 0);
+    Config().GPRS_Sending_Email = "me@example.org";
+    TVectorComandas con_punto, con_fichero;
+    b.SetMenuPopup(con_punto, EFlagsContextMenuElemGPS(0x02), 0);
+    f.SetMenuPopup(con_fichero, EFlagsContextMenuElemGPS(0), 0);
+    Config().GPRS_Sending_Email = antes.c_str();
+    EXPECT_EQ(Texto(sin_punto), "157,10,451,406,403,452,[2619,580],453");
+    EXPECT_EQ(Texto(con_punto), "157,10,451,406,403,452,[2619,580,2626],[2631],453");
+    EXPECT_EQ(Texto(sin_fichero), "157,10,151,[3062:406,407,403,599,598],418,408,10,[2619,580],10");
+    EXPECT_EQ(Texto(con_fichero), "157,10,151,[3062:406,407,403,599,598],418,408,10,[2619,580,2626],[2631],10");
 }
 
 TEST(WaypointMenus, SortSubmenuOnRequest) {

@@ -139,6 +139,24 @@ TEST(Waypoint, MovingKeepsAKnownAltitudeOverAnUnknownOne) {
 
 // The alarms read the circle radius a file gave the waypoint, and an alarm radius set by command becomes
 // the circle radius that is saved with it.
+TEST(Waypoint, ItsViewIsItsPointWithoutBearingOrScale) {
+    TBaliza b;
+    b.punto.De_Doubles(2.5, 41.25);
+    TPuntoCoord centro;
+    float rumbo = 0.5f, escala = 3.0f, zoom = 7.0f;
+    bool visible = false;
+    EPreferedPosView vista{};
+    ASSERT_TRUE(b.GetCoordsView(2, centro, rumbo, visible, escala, vista, 1500, zoom));
+    EXPECT_EQ(centro, b.punto);
+    // The viewer turns the map only to bearings above -10 and the camera flight zooms only to scale hints
+    // above -0.5: a waypoint asks for neither.
+    EXPECT_FLOAT_EQ(rumbo, -10.0f);
+    EXPECT_FLOAT_EQ(escala, -1.0f);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(int(vista), 2);
+    EXPECT_FLOAT_EQ(zoom, 7.0f) << "the caller's zoom stays";
+}
+
 TEST(Waypoint, AlarmRadiusIsTheCircleRadiusInWholeMetres) {
     struct Caso {
         float circulo;
