@@ -371,6 +371,19 @@ TEST_F(Proveedores, NoListGivesOnePlainCommand) {
     }
 }
 
+TEST_F(Proveedores, TheTracksShareMenuReachesTheProviders) {
+    Spit(P("ptp.dat"), kLista);
+    TTrack t;
+    TVectorComandas menu;
+    ASSERT_TRUE(t.SetMenuRaro(menu, "Share", "+share", false)) << "the engine sets the hook while it loads";
+    ASSERT_GE(menu.Count(), 2);
+    ASSERT_TRUE(menu[1].EsSubmenu());
+    int proveedores = 0;
+    for (int i = 0; i < menu[1].submenu->Count(); i++)
+        if ((*menu[1].submenu)[i].comando == 780) proveedores++;
+    EXPECT_EQ(proveedores, 3);
+}
+
 TEST(TrackUpload, ShareTextReadsBackWithDefaults) {
     TProveedorTrack p;
     p.id = "orvandal";

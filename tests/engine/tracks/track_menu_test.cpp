@@ -15,6 +15,10 @@ namespace {
 
 using tracktest::Punto;
 
+// The engine library sets the upload layer's share hook while it loads; these tests see the track's
+// menus as the track library alone builds them, and set their own hook where they need one.
+const bool g_sin_compartir = (TTrack::SetComandasCompartir(nullptr), true);
+
 // A submenu in the flattened lists: this plus the number it carries (0 for none).
 constexpr int kPop = 100000;
 
