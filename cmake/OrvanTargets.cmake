@@ -112,6 +112,13 @@ function(orvan_test_folder name)
     target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest GTest::gtest_main
         Threads::Threads ${ARG_LIBS})
     target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/tests)
+    # Tests read the shipped data the build makes (symbols, icons, copied defaults): building one test
+    # executable alone builds those too.
+    foreach(data_target orvan_data orvan_symbols orvan_radar_icons)
+        if(TARGET ${data_target})
+            add_dependencies(test_${name} ${data_target})
+        endif()
+    endforeach()
     gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
         ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
 #include "geodesy/datums.h"
 #include "model/commands.h"
 #include "model/element_lifetime.h"
@@ -142,6 +143,7 @@ TEST(RouteMenu, IconAndTheNodeOfThePointsCommonFields) {
 }
 
 TEST(RouteMenu, TheHoverTextDependsOnWhatIsUnderThePointer) {
+    Carga_Tabla_Datums();
     TRuta r;
     r.SetNombre(TStringNomFitx("/data/routes/trip.rte"));
     Llena(r, {Lugar(0), Lugar(0.01), Lugar(0.02)});
@@ -169,6 +171,7 @@ TEST(RouteMenu, TheHoverTextDependsOnWhatIsUnderThePointer) {
 }
 
 TEST(RouteMenu, TheLegTextGivesDistanceSlopeDistanceAndBearing) {
+    Carga_Tabla_Datums();
     TRuta r;
     r.SetNombre(TStringNomFitx("trip.rte"));
     TPuntoCoord a = Lugar(0), b = Lugar(0.01); // 1.1 km due east
@@ -208,10 +211,7 @@ TEST(RouteMenu, ARouteIsAFileUntilAnElementSetTakesItOver) {
 }
 
 TEST(RouteMenu, APlaceAtATimeLiesAlongTheShapeAtItsMeanSpeed) {
-    if (ListaDatums().Numero() == 0) {
-        DString error;
-        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-    }
+    Carga_Tabla_Datums();
     TRuta r;
     Llena(r, {Lugar(0), Lugar(0.01), Lugar(0.02), Lugar(0.03)});
     r.At(0)->tiempo = 1000.0;

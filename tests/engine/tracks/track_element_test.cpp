@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
 #include "graphics/color.h"
 #include "model/attachment_manager.h"
 #include "model/coordinate_entry_form.h"
@@ -398,6 +399,7 @@ TEST(TrackPointPage, DateAndTimeAreShownButNotEditable) {
 }
 
 TEST(TrackPointPage, AttachmentsOpenOnlyAtASegmentStartAndReachItsFiles) {
+    Carga_Tabla_Datums(); // finding the segment of a point may rebuild the segment table
     Suelta suelta;
     TTrack t;
     Llena(t, 4);
