@@ -4,6 +4,7 @@
 // leaves that leg out, and the writers give the two pieces back.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -233,6 +234,28 @@ TEST_F(TrackLinkFlag, ARecordingGapBreaksTheLineBeforeTheLatePoint) {
     EXPECT_EQ(Cortes(r), std::vector<int>{2});
     EXPECT_EQ(Tramos(r), (std::vector<std::pair<int, int>>{{0, 2}, {3, 5}}));
     CompruebaGPX(t);
+
+    // The gap is a long pause, and splitting by gaps cuts there, in the recording and read back.
+    for (TTrack* u : {&t, &r}) {
+        EXPECT_TRUE(u->Tiene_Pausa_Larga());
+        EXPECT_TRUE(u->Tiene_Hueco());
+        std::vector<std::unique_ptr<TTrack>> piezas;
+        ASSERT_TRUE(u->Divide(0, piezas, 0));
+        ASSERT_EQ(piezas.size(), 2u);
+        EXPECT_EQ(piezas[0]->NumPuntos(), 3);
+        EXPECT_EQ(piezas[1]->NumPuntos(), 3);
+    }
+    // A break without a long pause is no gap.
+    TTrack s;
+    for (int i = 0; i < 6; ++i) {
+        TPuntVol p;
+        p.punto.De_Doubles(kLongitud, kLatitudes[i]);
+        p.tiempo = kInicio + 10.0 * i;
+        s.Anyade_Punto(p, -1);
+    }
+    s.PuntoMod(2)->Pon_Flag(kPuntoEnlazado, false);
+    EXPECT_FALSE(s.Tiene_Pausa_Larga());
+    EXPECT_FALSE(s.Tiene_Hueco());
 }
 
 } // namespace
