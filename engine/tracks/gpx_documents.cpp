@@ -210,17 +210,19 @@ void Anyade_Track_GPX(TTrack& t, TItemXML& padre) {
         link->Anyade_Item("href", t.enlace.c_str());
         Elemento(*link, "text", t.enlace.c_str());
     }
-    // A segment starts at each point whose link to the previous one is broken.
+    // A new trkseg follows each point whose link to the next one is broken.
     TItemXML* seg = nullptr;
     bool corte = false;
     for (int i = 0; i < t.NumPuntos(); ++i) {
         const TPuntVol& p = *t.Punto(i);
+        // A point without a position (a TCX trackpoint that had none) has nothing GPX can hold; a break
+        // after it still falls before the next point written.
+        if (p.punto.Rellenado()) {
+            if (seg == nullptr || corte) seg = Elemento(*trk, "trkseg", nullptr);
+            corte = false;
+            Anyade_Punto_GPX(p, *seg);
+        }
         corte = corte || !p.Tiene_Flag(kPuntoEnlazado);
-        // A point without a position (a TCX trackpoint that had none) has nothing GPX can hold.
-        if (!p.punto.Rellenado()) continue;
-        if (seg == nullptr || corte) seg = Elemento(*trk, "trkseg", nullptr);
-        corte = false;
-        Anyade_Punto_GPX(p, *seg);
     }
     if (seg == nullptr) Elemento(*trk, "trkseg", nullptr);
 }

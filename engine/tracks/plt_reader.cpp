@@ -76,6 +76,7 @@ bool Lee_Punto_PLT(TPuntVol& punto, const char* linea, bool pies, int datum, int
     if (!punto.punto.Rellenado()) return false;
     punto.punto.Cambia_Sistema(datum, -1);
     if (!punto.punto.Rellenado()) return false;
+    // The break code marks the first point of a new piece; Lee_PLT moves it to the link before it.
     punto.Pon_Flag(kPuntoEnlazado, c.size() < 3 || std::atoi(c[2].c_str()) == 0);
     float altitud = kSinAltitud;
     if (c.size() >= 4 && variante != kVarianteV1) {
@@ -136,6 +137,12 @@ bool TTrack::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc
         if (!leido) {
             error = kErrorCoordenadas;
             return false;
+        }
+        // A point's link flag tells its link to the next point: a break code clears the flag of the
+        // point before it.
+        if (!p.Tiene_Flag(kPuntoEnlazado)) {
+            p.Pon_Flag(kPuntoEnlazado, true);
+            if (TPuntVol* anterior = PuntoMod(NumPuntos() - 1)) anterior->Pon_Flag(kPuntoEnlazado, false);
         }
         Anyade_Punto(p, -1);
         if (solo_primero) return true;

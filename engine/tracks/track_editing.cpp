@@ -551,9 +551,10 @@ bool TTrack::Recorta_Vuelo(bool consulta) {
 
 bool TTrack::Empieza_Tras_Hueco(int i) const {
     if (i <= 0 || i >= NumPuntos() - 2) return false;
-    const TPuntVol& p = puntos_[size_t(i)];
-    if (p.Tiene_Flag(kPuntoEnlazado)) return false;
-    return std::fabs(p.tiempo - puntos_[size_t(i - 1)].tiempo) > kHuecoDivision;
+    // The flag of the point before tells whether the line runs on into this one.
+    const TPuntVol& q = puntos_[size_t(i - 1)];
+    if (q.Tiene_Flag(kPuntoEnlazado)) return false;
+    return std::fabs(puntos_[size_t(i)].tiempo - q.tiempo) > kHuecoDivision;
 }
 
 bool TTrack::Tiene_Hueco() const {

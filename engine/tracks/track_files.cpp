@@ -110,11 +110,13 @@ void LineaTrkpt(std::string& salida, const TPuntVol& p) {
     salida += std::string("</trkpt>") + kFinLinea;
 }
 
-// The GPX lines of points desde..hasta-1; a point that breaks the line starts a new trkseg.
+// The GPX lines of points desde..hasta-1; a new trkseg follows a point whose link to the next one is
+// broken (also when that point was written by an earlier append).
 void PuntosGPX(std::string& salida, const TTrack& t, int desde, int hasta) {
     for (int i = desde; i < hasta; ++i) {
         const TPuntVol& p = *t.Punto(i);
-        if (i > 0 && !p.Tiene_Flag(kPuntoEnlazado)) salida += std::string("    </trkseg>\r\n    <trkseg>") + kFinLinea;
+        if (i > 0 && !t.Punto(i - 1)->Tiene_Flag(kPuntoEnlazado))
+            salida += std::string("    </trkseg>\r\n    <trkseg>") + kFinLinea;
         LineaTrkpt(salida, p);
     }
 }

@@ -482,8 +482,9 @@ void TTrack::Cambia_Datum_Puntos(int desde, int hasta, bool avisa) {
 
 bool TTrack::Tiene_Pausa_Larga() const {
     const int n = NumPuntos();
+    // A long pause: the line breaks between point i - 1 and point i and more than 600 s pass between them.
     for (int i = 1; i < n - 2; ++i)
-        if (!puntos_[size_t(i)].Tiene_Flag(kPuntoEnlazado) &&
+        if (!puntos_[size_t(i - 1)].Tiene_Flag(kPuntoEnlazado) &&
             puntos_[size_t(i)].tiempo - puntos_[size_t(i - 1)].tiempo > kPausaLarga)
             return true;
     return false;

@@ -117,7 +117,8 @@ bool TTrackRutaBase::PuntoIntercambio(int indice, TPuntoIntercambio& punto) cons
     punto.punto = p->punto;
     punto.tiempo = p->tiempo;
     punto.altitud = p->punto.altitude;
-    punto.nuevo_segmento = indice > 0 && !p->Tiene_Flag(kPuntoEnlazado);
+    // A point's flag tells its link to the next point: a piece starts after a point that is not linked.
+    punto.nuevo_segmento = indice > 0 && !puntos_[size_t(indice - 1)].Tiene_Flag(kPuntoEnlazado);
     punto.nombre = size_t(indice) < nombres_puntos_.size() ? nombres_puntos_[size_t(indice)] : DString();
     return true;
 }
@@ -127,7 +128,8 @@ void TTrackRutaBase::AnyadePuntoIntercambio(const TPuntoIntercambio& punto) {
     p.punto = punto.punto;
     p.tiempo = punto.tiempo;
     p.punto.altitude = punto.altitud;
-    p.Pon_Flag(kPuntoEnlazado, !(punto.nuevo_segmento && !puntos_.empty()));
+    p.Pon_Flag(kPuntoEnlazado, true);
+    if (punto.nuevo_segmento && !puntos_.empty()) puntos_.back().Pon_Flag(kPuntoEnlazado, false);
     puntos_.push_back(p);
     if (punto.nombre.strlen() > 0 || !nombres_puntos_.empty()) {
         nombres_puntos_.resize(puntos_.size());
@@ -242,14 +244,16 @@ bool TTrack::Visible_Modificable() {
 void TTrack::Resumen(TResumenTrack& r) const {
     r = TResumenTrack();
     const TPuntoCoord* anterior = nullptr;
+    bool corte = false; // the previous point is not linked to this one
     for (const TPuntVol& p : puntos_) {
         if (r.puntos == 0) {
             r.primero = p.punto;
             r.segmentos = 1;
-        } else if (!p.Tiene_Flag(kPuntoEnlazado)) {
+        } else if (corte) {
             ++r.segmentos;
             anterior = nullptr;
         }
+        corte = !p.Tiene_Flag(kPuntoEnlazado);
         ++r.puntos;
         if (p.tiempo > 0.0) {
             if (r.inicio <= 0.0) r.inicio = p.tiempo;

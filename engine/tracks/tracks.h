@@ -823,8 +823,9 @@ public:
     // over 600 s, 1 by size (pieces overlap by one point), 2 by segment, 3 by day. False for a kind or
     // size it cannot split by.
     bool Divide(int tipo, std::vector<std::unique_ptr<TTrack>>& salida, int tamanyo);
-    // Whether point i starts a new piece when splitting by time gaps: the line breaks there, it is neither
-    // the first point nor one of the last two, and its time is more than 600 s from the previous point's.
+    // Whether point i starts a new piece when splitting by time gaps: the previous point is not linked to
+    // it, it is neither the first point nor one of the last two, and its time is more than 600 s from the
+    // previous point's.
     bool Empieza_Tras_Hueco(int i) const;
     // Whether splitting by time gaps would cut the track anywhere.
     bool Tiene_Hueco() const;

@@ -200,8 +200,10 @@ int32_t TElementosGPSLoading::NuevoHandle(TElementoGPS* e) {
 int32_t TElementosGPSLoading::NuevoPuntoTrack(TTrack& track) {
     TPuntVol p;
     if (nuevo_tramo) {
+        // The new piece starts here with its own style; the line breaks after the last point read, whose
+        // link flag speaks of the link to the next point.
         p.Crea_Datos_Tramo()->color = int32_t(TColoresIG::Siguiente_Color_Predeterminado_NoW().col);
-        p.Pon_Flag(kPuntoEnlazado, false);
+        if (TPuntVol* anterior = track.PuntoMod(track.NumPuntos() - 1)) anterior->Pon_Flag(kPuntoEnlazado, false);
         nuevo_tramo = false;
     }
     track.Anyade_Punto(p, -1);

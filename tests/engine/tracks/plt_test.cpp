@@ -57,9 +57,10 @@ TEST_F(PltTest, TrackLineAndPointsAreRead) {
     EXPECT_NEAR(t.Punto(0)->punto.Latitud(), 47.5, 1e-6);
     EXPECT_NEAR(t.Punto(0)->punto.Longitud(), 3.75, 1e-6);
     EXPECT_NEAR(t.Punto(0)->punto.altitude, 304.8, 1e-3);
-    EXPECT_TRUE(t.Punto(0)->Tiene_Flag(kPuntoEnlazado));
-    // Break code 1 starts a new line; -1000 ft (-304.8 m) is no altitude, -984 ft (-299.92 m) is one.
-    EXPECT_FALSE(t.Punto(1)->Tiene_Flag(kPuntoEnlazado));
+    // Break code 1 starts a new line: the point before it is not linked to it. -1000 ft (-304.8 m) is
+    // no altitude, -984 ft (-299.92 m) is one.
+    EXPECT_FALSE(t.Punto(0)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_TRUE(t.Punto(1)->Tiene_Flag(kPuntoEnlazado));
     EXPECT_EQ(t.Punto(1)->punto.altitude, -9999.0f);
     EXPECT_NEAR(t.Punto(2)->punto.altitude, -984 * 0.3048, 1e-3);
     // Latitude and longitude only: joined, no altitude.

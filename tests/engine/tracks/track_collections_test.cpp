@@ -27,27 +27,29 @@ constexpr double kDia0 = 1773100800.0;
 constexpr double kDia = 86400.0;
 
 // n points from time t0, paso seconds apart, moving east by metros per point (0: standing); the line is
-// continuous from the second point on.
+// continuous.
 std::unique_ptr<TTrack> Track(double t0, int n, double paso = 10.0, double metros = 40.0) {
     auto t = std::make_unique<TTrack>(nullptr);
     const double grados = metros / 84000.0; // about one metre per 1/84000 degree of longitude at 41 N
     for (int i = 0; i < n; ++i) {
         TPuntVol p = tracktest::Punto(2.0 + grados * i, 41.0, 100.0f, t0 > 0 ? t0 + paso * i : 0.0);
-        p.Pon_Flag(kPuntoEnlazado, i > 0);
+        p.Pon_Flag(kPuntoEnlazado, true);
         p.Pon_Flag(kPuntoValido, true);
         t->Anyade_Punto(p, -1, true);
     }
     return t;
 }
 
-// Appends n points continuing the track after a pause of hueco seconds; the first of them breaks the line.
+// Appends n points continuing the track after a pause of hueco seconds; the line breaks before the first
+// of them (the last point so far is not linked to it).
 void Continua(TTrack& t, double hueco, int n) {
+    t.PuntoMod(t.NumPuntos() - 1)->Pon_Flag(kPuntoEnlazado, false);
     const TPuntVol ultimo = *t.Punto(t.NumPuntos() - 1);
     for (int i = 0; i < n; ++i) {
         TPuntVol p = ultimo;
         p.punto.De_Doubles(ultimo.punto.Longitud() + 0.0005 * (i + 1), 41.0);
         p.tiempo = ultimo.tiempo + hueco + 10.0 * i;
-        p.Pon_Flag(kPuntoEnlazado, i > 0);
+        p.Pon_Flag(kPuntoEnlazado, true);
         t.Anyade_Punto(p, -1, true);
     }
 }

@@ -468,7 +468,7 @@ TEST_F(TrackEditing, SplittingByGapsCutsAtBreaksLongerThan600Seconds) {
     TTrack t;
     for (int i = 0; i < 10; ++i)
         t.Anyade_Punto(Punto(7.0, 46.0 + kPaso * i, 500.0f, kT0 + 10.0 * i + (i >= 5 ? 700.0 : 0.0)), -1, true);
-    t.PuntoMod(5)->Pon_Flag(kPuntoEnlazado, false); // a new segment starts at point 5
+    t.PuntoMod(4)->Pon_Flag(kPuntoEnlazado, false); // the line breaks after point 4
     std::vector<std::unique_ptr<TTrack>> piezas;
     ASSERT_TRUE(t.Divide(0, piezas, 0));
     ASSERT_EQ(piezas.size(), 2u);

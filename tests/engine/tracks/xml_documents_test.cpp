@@ -197,7 +197,9 @@ TEST_F(DocumentosXML, GpxReadingBuildsSegmentsMarksSymbolsAndLinks) {
     ASSERT_EQ(t.NumPuntos(), 6);
     ASSERT_NE(t.Punto(3)->tramo, nullptr) << "the second trkseg starts a segment";
     EXPECT_NE(t.Punto(3)->tramo->color, -1);
-    EXPECT_FALSE(t.Punto(3)->Tiene_Flag(kPuntoEnlazado));
+    // The line breaks between the last point of the first trkseg and the first of the second.
+    EXPECT_FALSE(t.Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_TRUE(t.Punto(3)->Tiene_Flag(kPuntoEnlazado));
     EXPECT_EQ(t.Punto(0)->tramo, nullptr);
     EXPECT_TRUE(t.Punto(4)->Tiene_Flag(kPuntoEnlazado));
     ASSERT_NE(t.Punto(0)->baliza, nullptr);
