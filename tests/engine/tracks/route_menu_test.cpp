@@ -235,16 +235,10 @@ TEST(RouteMenu, APlaceAtATimeLiesAlongTheShapeAtItsMeanSpeed) {
     EXPECT_FALSE(r.Datos_Por_Tiempo(999.0, d));    // before the route
 }
 
+// The built-in list without definitions is RouteElement.ThePropertyListDependsOnTheOnRoadLegs.
 TEST(RouteMenu, ThePropertyDefinitionsOfRoutesReplaceTheBuiltInList) {
-    Borra_CamposXML();
-    CamposXML().carpeta = "/nonexistent/orvan-properties";
     TRuta r;
     Llena(r, {Lugar(0), Lugar(1)});
-    TCampos propias;
-    r.Obten_Campos_Props(propias);
-    ASSERT_EQ(propias.Count(), 14);
-    EXPECT_EQ(int(propias.Dato(0).campo), 1222);
-
     Borra_CamposXML();
     CamposXML().carpeta = (std::string(ORVAN_SOURCE_DIR) + "/data").c_str();
     TCampos esperados;

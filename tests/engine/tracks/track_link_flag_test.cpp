@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/geodesy/datum_table.h"
 #include "geodesy/datums.h"
 #include "model/exchange_points.h"
 #include "test_support/temp_folder.h"
@@ -75,12 +76,7 @@ void CompruebaDosPiezas(const TTrack& t, bool con_tramos = true) {
 
 class TrackLinkFlag : public test_support::TempFolderTest {
 protected:
-    void SetUp() override {
-        if (ListaDatums().Numero() == 0) {
-            DString error;
-            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
-        }
-    }
+    void SetUp() override { Carga_Tabla_Datums(); }
     TStringNomFitx F(const char* nombre) const { return TStringNomFitx(P(nombre).c_str()); }
     void Lee(const char* nombre, TTrack& t) {
         DString error;
