@@ -35,6 +35,7 @@ public:
 
     // Reads one entry "name|id": the name before the first "|", the id after it. An entry shorter than
     // three characters, without "|" or beginning with it gives an empty name and id.
+    using TElementoGPS::Lee;
     void Lee(const DString& entrada);
     // The address of the picture on the social network's picture host: "/" id "/picture", where an id
     // "fb/<n>/..." gives <n>. Empty without an id.
