@@ -145,7 +145,7 @@ public:
         if (c == '-' || (c >= '0' && c <= '9')) return Numero(item);
         if (c == '[' || c == '{') {
             if (profundidad >= TJsonItem::kMaxProfundidad) return false;
-            return c == '[' ? Lista(item, profundidad + 1) : Objeto(item, profundidad + 1);
+            return Contenedor(item, profundidad + 1);
         }
         return false;
     }
@@ -234,11 +234,15 @@ public:
         return true;
     }
 
-    bool Lista(TJsonItem& item, int profundidad) {
-        item.tipo = TJsonItem::kArray;
+    // An array or an object, at its opening bracket: the members up to the closing one, each member of an
+    // object a name and a colon before its value.
+    bool Contenedor(TJsonItem& item, int profundidad) {
+        const bool objeto = *p == '{';
+        const char cierre = objeto ? '}' : ']';
+        item.tipo = objeto ? TJsonItem::kObject : TJsonItem::kArray;
         ++p;
         Blancos();
-        if (p < fin && *p == ']') {
+        if (p < fin && *p == cierre) {
             ++p;
             return true;
         }
@@ -246,39 +250,17 @@ public:
             auto* hijo = new TJsonItem();
             item.Anyade_Hijo(hijo);
             Blancos();
-            if (!Valor(*hijo, profundidad)) return false;
-            Blancos();
-            if (p >= fin) return false;
-            if (*p == ']') {
+            if (objeto) {
+                if (!TextoEn(hijo->nombre)) return false;
+                Blancos();
+                if (p >= fin || *p != ':') return false;
                 ++p;
-                return true;
+                Blancos();
             }
-            if (*p != ',') return false;
-            ++p;
-        }
-    }
-
-    bool Objeto(TJsonItem& item, int profundidad) {
-        item.tipo = TJsonItem::kObject;
-        ++p;
-        Blancos();
-        if (p < fin && *p == '}') {
-            ++p;
-            return true;
-        }
-        for (;;) {
-            auto* hijo = new TJsonItem();
-            item.Anyade_Hijo(hijo);
-            Blancos();
-            if (!TextoEn(hijo->nombre)) return false;
-            Blancos();
-            if (p >= fin || *p != ':') return false;
-            ++p;
-            Blancos();
             if (!Valor(*hijo, profundidad)) return false;
             Blancos();
             if (p >= fin) return false;
-            if (*p == '}') {
+            if (*p == cierre) {
                 ++p;
                 return true;
             }

@@ -1,8 +1,10 @@
-// A loopback HTTP/1.1 server for the tests of the "http://" file back end and the HTTP client: it
-// listens on 127.0.0.1 only, on a port the system picks, serves fixed documents by path (404 for the
-// rest), each with the Content-Type given for its path if any, records the paths asked for, and stops
-// when destroyed. A request whose path with its query has no document is served the document of the
-// path without the query, so that services answering queries can be served whatever they are asked.
+// A loopback HTTP/1.1 server for the tests of the "http://" file back end, the HTTP client, uploads and web
+// services: it listens on 127.0.0.1 only, on a port the system picks, serves fixed documents by path (404 for
+// the rest), each with the Content-Type given for its path if any, and stops when destroyed. A request whose
+// path with its query has no document is served the document of the path without the query, so that services
+// answering queries can be served whatever they are asked; a POST to a path without a document is answered
+// "OK". The body of a request is read by its Content-Length and every request is recorded whole; a path can be
+// made to answer a status of its own or to drop the connection without answering.
 #pragma once
 
 #include <arpa/inet.h>
@@ -11,9 +13,11 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cstring>
+#include <cctype>
+#include <cstdlib>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -22,6 +26,14 @@ namespace test_support {
 
 class LoopbackHttpServer {
 public:
+    // One request as it came in.
+    struct Request {
+        std::string method;
+        std::string path;    // with its query part
+        std::string headers; // the request line and the header lines, without the blank line
+        std::string body;
+    };
+
     explicit LoopbackHttpServer(std::map<std::string, std::string> documents)
         : LoopbackHttpServer(std::move(documents), std::map<std::string, std::string>{}) {}
     LoopbackHttpServer(std::map<std::string, std::string> documents, std::map<std::string, std::string> contentTypes)
@@ -46,12 +58,33 @@ public:
         ::close(fd);
     }
     bool Ok() const { return port != 0; }
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
+    std::string Base() const { return "http://127.0.0.1:" + std::to_string(port); }
+    std::string Url(const std::string& path) const { return Base() + path; }
     int Requests() const { return requests.load(); }
     // The paths of the requests served so far, in order.
     std::vector<std::string> Paths() const {
-        std::lock_guard<std::mutex> l(pathsLock);
+        std::lock_guard<std::mutex> l(lock);
         return paths;
+    }
+    // The requests received so far, in order, whole.
+    std::vector<Request> Received() const {
+        std::lock_guard<std::mutex> l(lock);
+        return received;
+    }
+    // Serves body at path (replacing a document given before).
+    void SetDocument(const std::string& path, const std::string& body) {
+        std::lock_guard<std::mutex> l(lock);
+        docs[path] = body;
+    }
+    // The path (without query) answers this status with a short body.
+    void SetStatus(const std::string& path, int status) {
+        std::lock_guard<std::mutex> l(lock);
+        statuses[path] = status;
+    }
+    // The path's (without query) requests are read and the connection closed without an answer.
+    void DropConnection(const std::string& path) {
+        std::lock_guard<std::mutex> l(lock);
+        dropped.insert(path);
     }
 
 private:
@@ -68,39 +101,71 @@ private:
     }
     void Serve(int c) {
         std::string req;
-        char buf[4096];
-        while (req.find("\r\n\r\n") == std::string::npos && req.size() < 65536) {
+        char buf[8192];
+        size_t end;
+        while ((end = req.find("\r\n\r\n")) == std::string::npos && req.size() < 65536) {
             ssize_t r = ::recv(c, buf, sizeof buf, 0);
             if (r <= 0) return;
             req.append(buf, static_cast<size_t>(r));
         }
         ++requests;
+        Request p;
+        p.headers = req.substr(0, end);
         size_t sp1 = req.find(' ');
         size_t sp2 = req.find(' ', sp1 + 1);
-        std::string path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
-        {
-            std::lock_guard<std::mutex> l(pathsLock);
-            paths.push_back(path);
+        p.method = req.substr(0, sp1);
+        p.path = sp1 == std::string::npos ? "" : req.substr(sp1 + 1, sp2 - sp1 - 1);
+        if (end != std::string::npos) {
+            p.body = req.substr(end + 4);
+            size_t length = ContentLength(p.headers);
+            while (p.body.size() < length) {
+                ssize_t r = ::recv(c, buf, sizeof buf, 0);
+                if (r <= 0) break;
+                p.body.append(buf, static_cast<size_t>(r));
+            }
         }
-        auto it = docs.find(path);
-        if (it == docs.end()) {
-            path = path.substr(0, path.find('?'));
-            it = docs.find(path);
-        }
+        const std::string bare = p.path.substr(0, p.path.find('?'));
         std::string head;
         std::string body;
-        if (it == docs.end()) {
-            body = "not here";
-            head = "HTTP/1.1 404 Not Found\r\n";
-        } else {
-            body = it->second;
-            head = "HTTP/1.1 200 OK\r\n";
-            auto t = types.find(path);
-            if (t != types.end()) head += "Content-Type: " + t->second + "\r\n";
+        {
+            std::lock_guard<std::mutex> l(lock);
+            paths.push_back(p.path);
+            received.push_back(p);
+            if (dropped.count(bare)) return;
+            auto status = statuses.find(bare);
+            std::string key = p.path;
+            auto it = docs.find(key);
+            if (it == docs.end()) {
+                key = bare;
+                it = docs.find(key);
+            }
+            if (status != statuses.end()) {
+                head = "HTTP/1.1 " + std::to_string(status->second) + " Status\r\n";
+                body = "status";
+            } else if (it != docs.end()) {
+                body = it->second;
+                head = "HTTP/1.1 200 OK\r\n";
+                auto t = types.find(key);
+                if (t != types.end()) head += "Content-Type: " + t->second + "\r\n";
+            } else if (p.method == "POST") {
+                head = "HTTP/1.1 200 OK\r\n";
+                body = "OK";
+            } else {
+                body = "not here";
+                head = "HTTP/1.1 404 Not Found\r\n";
+            }
         }
         head += "Content-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-        SendAll(c, head);
-        SendAll(c, body);
+        SendAll(c, head + body);
+    }
+    // The Content-Length header's value, 0 if there is none.
+    static size_t ContentLength(const std::string& headers) {
+        std::string lower = headers;
+        for (char& ch : lower)
+            ch = char(std::tolower(static_cast<unsigned char>(ch)));
+        size_t at = lower.find("\r\ncontent-length:");
+        if (at == std::string::npos) return 0;
+        return std::strtoul(lower.c_str() + at + 17, nullptr, 10);
     }
     static void SendAll(int c, const std::string& s) {
         size_t done = 0;
@@ -113,12 +178,15 @@ private:
 
     std::map<std::string, std::string> docs;
     std::map<std::string, std::string> types;
+    std::map<std::string, int> statuses;
+    std::set<std::string> dropped;
     int fd = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
     std::atomic<int> requests{0};
-    mutable std::mutex pathsLock;
+    mutable std::mutex lock;
     std::vector<std::string> paths;
+    std::vector<Request> received;
     std::thread worker;
 };
 

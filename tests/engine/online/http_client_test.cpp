@@ -8,7 +8,6 @@
 #include <string>
 
 #include "base/progress_monitor.h"
-#include "test_support/form_http_server.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 
@@ -85,7 +84,7 @@ TEST(HttpClient, GetKeepsTheAnswerAsText) {
 }
 
 TEST(HttpClient, UploadSendsTheMultipartLayout) {
-    test_support::FormHttpServer server({});
+    test_support::LoopbackHttpServer server({});
     ASSERT_TRUE(server.Ok());
     test_support::TempFolder folder;
     std::string file = folder.Path("doc 1.json");
@@ -103,10 +102,10 @@ TEST(HttpClient, UploadSendsTheMultipartLayout) {
                                   answer, &error, &monitor))
         << error.c_str();
     EXPECT_STREQ(answer.c_str(), "OK");
-    auto p = server.Peticiones();
+    auto p = server.Received();
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0].metodo, "POST");
-    EXPECT_NE(p[0].cabeceras.find("Content-Type: multipart/form-data; boundary=MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA"),
+    EXPECT_EQ(p[0].method, "POST");
+    EXPECT_NE(p[0].headers.find("Content-Type: multipart/form-data; boundary=MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA"),
               std::string::npos);
     const std::string b = "--MULTI-PARTS-FORM-DATA-BOUNDARY-QUEWIRA";
     // A pair with two "=" sends only the text between them; quotes keep an "&" inside a pair.
@@ -115,14 +114,14 @@ TEST(HttpClient, UploadSendsTheMultipartLayout) {
                                  "\r\nContent-Disposition: form-data; name=\"nom_fitxer\"; filename=\"doc 1.json\"\r\n"
                                  "Content-Type: application/octet-stream\r\n\r\n" +
                                  content + "\r\n" + b + "--\r\n";
-    EXPECT_EQ(p[0].cuerpo, esperado);
+    EXPECT_EQ(p[0].body, esperado);
 }
 
 TEST(HttpClient, UploadFailuresAreReported) {
-    test_support::FormHttpServer server({});
+    test_support::LoopbackHttpServer server({});
     ASSERT_TRUE(server.Ok());
-    server.Estado("/err", 500);
-    server.Corta("/drop");
+    server.SetStatus("/err", 500);
+    server.DropConnection("/drop");
     test_support::TempFolder folder;
     std::string file = folder.Path("f.bin");
     {

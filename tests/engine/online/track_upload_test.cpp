@@ -24,7 +24,7 @@
 #include "online/file_download.h"
 #include "online/json_item.h"
 #include "online/usage_reports.h"
-#include "test_support/form_http_server.h"
+#include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 
@@ -288,13 +288,13 @@ protected:
 };
 
 TEST_F(Proveedores, ListIsStoredAndIconsFetched) {
-    test_support::FormHttpServer servidor(std::map<std::string, std::string>{});
+    test_support::LoopbackHttpServer servidor(std::map<std::string, std::string>{});
     ASSERT_TRUE(servidor.Ok());
     const std::string lista = ConImagenes(servidor.Base());
-    servidor.Documento("/sharetrack/providers.php", lista);
-    servidor.Documento("/img/abc.png", "PNGDATA");
-    servidor.Documento("/img/e.png", "EVIL");
-    servidor.Documento("/img/s.sh", "SHELL");
+    servidor.SetDocument("/sharetrack/providers.php", lista);
+    servidor.SetDocument("/img/abc.png", "PNGDATA");
+    servidor.SetDocument("/img/e.png", "EVIL");
+    servidor.SetDocument("/img/s.sh", "SHELL");
     SetBaseUrlOrvanWeb(servidor.Base().c_str());
     TProveedorTrack abc;
     abc.id = "abc";
@@ -306,31 +306,31 @@ TEST_F(Proveedores, ListIsStoredAndIconsFetched) {
     Actualiza_Proveedores_Track(&hilo);
     Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), lista);
-    auto pet = servidor.Peticiones();
+    auto pet = servidor.Received();
     ASSERT_FALSE(pet.empty());
-    EXPECT_EQ(pet[0].ruta.rfind("/sharetrack/providers.php?version=300&Device_product=Sarvik&lang=", 0), 0u);
+    EXPECT_EQ(pet[0].path.rfind("/sharetrack/providers.php?version=300&Device_product=Sarvik&lang=", 0), 0u);
     EXPECT_EQ(Slurp(icono.c_str()), "PNGDATA");
     EXPECT_EQ(fs::path(icono.c_str()).filename(), "rtpfiAbcabc.png");
     // Names with separators and extensions outside the picture list fetch nothing.
-    for (const auto& p : servidor.Peticiones()) {
-        EXPECT_EQ(p.ruta.find("s.sh"), std::string::npos);
-        EXPECT_EQ(p.ruta.find("e.png"), std::string::npos);
+    for (const auto& p : servidor.Received()) {
+        EXPECT_EQ(p.path.find("s.sh"), std::string::npos);
+        EXPECT_EQ(p.path.find("e.png"), std::string::npos);
     }
 }
 
 TEST_F(Proveedores, BadAnswersKeepTheOldList) {
     Spit(P("ptp.dat"), kLista);
-    test_support::FormHttpServer servidor(
+    test_support::LoopbackHttpServer servidor(
         std::map<std::string, std::string>{{"/sharetrack/providers.php", "<html>not json</html>"}});
     SetBaseUrlOrvanWeb(servidor.Base().c_str());
     Actualiza_Proveedores_Track(&hilo);
     Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
-    servidor.Estado("/sharetrack/providers.php", 500);
+    servidor.SetStatus("/sharetrack/providers.php", 500);
     Actualiza_Proveedores_Track(&hilo);
     Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
-    servidor.Corta("/sharetrack/providers.php");
+    servidor.DropConnection("/sharetrack/providers.php");
     Actualiza_Proveedores_Track(&hilo);
     Espera(servidor.Url("/mark"));
     EXPECT_EQ(Slurp(P("ptp.dat")), kLista);
@@ -468,16 +468,16 @@ protected:
         SetBaseUrlOrvanWeb(nullptr);
     }
     std::string Fichero_Enviado() {
-        auto p = servidor.Peticiones();
+        auto p = servidor.Received();
         if (p.empty()) return "";
         TJsonItem raiz;
-        const std::string& c = p.back().cuerpo;
+        const std::string& c = p.back().body;
         const size_t a = c.find("\r\n\r\n{");
         const size_t b = c.rfind("\r\n--");
         if (a == std::string::npos || b == std::string::npos || !raiz.Parse(c.c_str() + a + 4, b - a - 4)) return "";
         return Inflado(raiz.GetObjectItem("Track")->GetString("track_file"), 1 << 20);
     }
-    test_support::FormHttpServer servidor{std::map<std::string, std::string>{}};
+    test_support::LoopbackHttpServer servidor{std::map<std::string, std::string>{}};
     TTrack track;
     ServiciosPrueba servicios;
     size_t antes = 0;
@@ -485,11 +485,11 @@ protected:
 
 TEST_F(Subida, OwnFilePostedAndPublishPageOpened) {
     ASSERT_TRUE(Comparte_Track(servicios, &track, "/provider=abc /formats=kml|gpx| /providerName=A b@"));
-    auto p = servidor.Peticiones();
+    auto p = servidor.Received();
     ASSERT_EQ(p.size(), 1u);
-    EXPECT_EQ(p[0].metodo, "POST");
-    EXPECT_EQ(p[0].ruta, "/sharetrack/track_uploader.php");
-    EXPECT_NE(p[0].cuerpo.find("name=\"nom_fitxer\"; filename=\""), std::string::npos);
+    EXPECT_EQ(p[0].method, "POST");
+    EXPECT_EQ(p[0].path, "/sharetrack/track_uploader.php");
+    EXPECT_NE(p[0].body.find("name=\"nom_fitxer\"; filename=\""), std::string::npos);
     EXPECT_EQ(Fichero_Enviado(), Slurp(P("ride.gpx")));
     ASSERT_EQ(servicios.direcciones.size(), 1u);
     const std::string d = servicios.direcciones[0];
@@ -532,13 +532,13 @@ TEST_F(Subida, ModifiedTrackIsSavedFirst) {
 }
 
 TEST_F(Subida, ServerFailuresAreShownAndNothingPublished) {
-    servidor.Estado("/sharetrack/track_uploader.php", 500);
+    servidor.SetStatus("/sharetrack/track_uploader.php", 500);
     EXPECT_FALSE(Comparte_Track(servicios, &track, "/provider=abc /formats=gpx| /providerName=Abc@"));
     ASSERT_EQ(servicios.mensajes.size(), 1u);
     EXPECT_EQ(servicios.mensajes[0].first, "Error uploading the file.");
     EXPECT_TRUE(servicios.direcciones.empty());
     servicios.mensajes.clear();
-    servidor.Corta("/sharetrack/track_uploader.php");
+    servidor.DropConnection("/sharetrack/track_uploader.php");
     EXPECT_FALSE(Comparte_Track(servicios, &track, "/provider=abc /formats=gpx| /providerName=Abc@"));
     EXPECT_EQ(servicios.mensajes.size(), 1u);
     EXPECT_TRUE(servicios.reportador.Toma().empty());
@@ -555,7 +555,7 @@ TEST_F(Subida, LoginIdsAreNeverSentOverPlainHttp) {
     SetBaseUrlOrvanWeb(servidor.Base().c_str());
     ASSERT_TRUE(
         Comparte_Track(servicios, &track, "/provider=orvandal /formats=gpx| /providerName=O@ /credentials=MySarvik"));
-    EXPECT_NE(servidor.Peticiones().back().cuerpo.find("\"UserInfo\""), std::string::npos);
+    EXPECT_NE(servidor.Received().back().body.find("\"UserInfo\""), std::string::npos);
     // A refused login stops without a message.
     cuenta.conectada = false;
     servicios.mensajes.clear();
@@ -579,7 +579,7 @@ TEST_F(Subida, OtherFormatsAreWrittenFromTheCopy) {
 TEST_F(Subida, NoWritableFormatIsReported) {
     EXPECT_FALSE(Comparte_Track(servicios, &track, "/provider=abc /formats=xyz|qqq| /providerName=Abc@"));
     EXPECT_EQ(servicios.mensajes.size(), 1u);
-    EXPECT_TRUE(servidor.Peticiones().empty());
+    EXPECT_TRUE(servidor.Received().empty());
 }
 
 } // namespace
