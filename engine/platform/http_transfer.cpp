@@ -114,6 +114,13 @@ void OpcionesComunes(CURL* curl, const char* url, char* curl_error, Transfer& t)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 }
 
+// What a download adds: redirects followed up to a limit, an HTTP error status fails the transfer.
+void OpcionesDescarga(CURL* curl) {
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+}
+
 // The outcome of a finished transfer as the callers report it.
 bool Resultado(CURLcode rc, long status, const Transfer& t, const char* curl_error, std::string& error) {
     if (t.stopped) {
@@ -155,9 +162,7 @@ bool HttpGetToString(const char* url, std::string& body, std::string& error, con
     }
     char curl_error[CURL_ERROR_SIZE] = {0};
     OpcionesComunes(curl, url, curl_error, t);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    OpcionesDescarga(curl);
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -238,9 +243,7 @@ bool HttpGetToFile(const char* url, const char* path, std::string& error, const 
     }
     char curl_error[CURL_ERROR_SIZE] = {0};
     OpcionesComunes(curl, url, curl_error, t);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+    OpcionesDescarga(curl);
 
     CURLcode rc = curl_easy_perform(curl);
     long status = 0;
