@@ -67,11 +67,11 @@ bool TPDAUIEngineElement::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
         TPDAUIEngineTheme& theme = engine->skin.themeRules;
         const char* pageName = page ? page->pageName.c_str() : "";
         for (int s : kThemeStateOrder)
-            theme.MapColor(foreground[s], pageName);
+            theme.MapColor(pageName, foreground[s]);
         for (int s : kThemeStateOrder)
-            theme.MapColor(border[s].colour, pageName);
+            theme.MapColor(pageName, border[s].colour);
         for (int s : kThemeStateOrder)
-            if (background[s].kind == kBackgroundColour) theme.MapColor(background[s].colour, pageName);
+            if (background[s].kind == kBackgroundColour) theme.MapColor(pageName, background[s].colour);
     }
     return true;
 }

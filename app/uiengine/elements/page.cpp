@@ -41,11 +41,13 @@ bool EndsWithRoot(const std::string& text, const TPDAUIEngineXml& root) {
 }
 
 // Reads and parses one description; false with the reason in error.
-bool ReadDescription(TPDAUIEngineResourceCache& resources, const char* fileName, std::string& text,
+// fileName becomes the name of the file that opened (a landscape variant, in landscape mode).
+bool ReadDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
                      TPDAUIEngineXml& root, std::string& error) {
-    if (!resources.ReadSkinTextFile(fileName, text, error)) return false;
+    DString reason;
+    text = resources.ReadSkinTextFile(fileName, reason);
     if (text.empty()) {
-        error = "the file is empty";
+        error = reason.IsEmpty() ? "the file is empty" : reason.c_str();
         return false;
     }
     // The parser writes into the text; its end is kept to check the file is whole.
@@ -74,7 +76,7 @@ void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& ro
         fileName << ".xml";
         std::string text, error;
         TPDAUIEngineXml control;
-        if (!ReadDescription(resources, fileName.c_str(), text, control, error)) continue;
+        if (!ReadDescription(resources, fileName, text, control, error)) continue;
         node->MergeFrom(control);
         node->SetAttribute("usercontrolexpanded", "true");
     }
@@ -141,18 +143,13 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
     TPDAUIEngineXml root;
     bool read = false;
     if (engine) {
-        if (landscape) {
-            fileName = name;
-            fileName << "Landscape.xml";
-            read = ReadDescription(resources, fileName.c_str(), text, root, error);
-        }
-        if (!read) {
-            fileName = name;
-            fileName << ".xml";
-            text.clear();
-            error.clear();
-            read = ReadDescription(resources, fileName.c_str(), text, root, error);
-        }
+        // The skin's files are looked up as in the forced orientation (the landscape variant first).
+        const uint8_t skinLandscape = engine->skin.landscape;
+        engine->skin.landscape = landscape;
+        fileName = name;
+        fileName << ".xml";
+        read = ReadDescription(resources, fileName, text, root, error);
+        engine->skin.landscape = skinLandscape;
     } else {
         fileName = name;
         fileName << ".xml";

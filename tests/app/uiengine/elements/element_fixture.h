@@ -14,7 +14,9 @@ namespace elementtest {
 class BareEngine : public WindowlessEngine {
 public:
     BareEngine() {
-        skin.skinFolder = (std::string(ORVAN_TEST_DATA) + "/uiengine/").c_str();
+        skinsPath = ORVAN_TEST_DATA;
+        skin.name = "uiengine";
+        skin.defaultSkinName = "uiengine";
         skin.bitmapExtension = "bmp";
     }
 };

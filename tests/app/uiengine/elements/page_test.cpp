@@ -280,9 +280,18 @@ class PageLoadTest : public PageTest {
 protected:
     void SetUp() override {
         PageTest::SetUp();
-        engine.skin.skinFolder = (folder.Root() + "/").c_str();
+        UseSkinFolder(engine);
     }
-    void Write(const char* name, const char* text) { Spit(folder.Path(name), text); }
+    // The engine reads the skin "skin" of the test's folder, which lends nothing from other skins.
+    void UseSkinFolder(TPDAUIEngine& e) {
+        e.skinsPath = folder.Root().c_str();
+        e.skin.name = kSkin;
+        e.skin.defaultSkinName = kSkin;
+    }
+    std::string SkinPath(const char* name) { return folder.Path(std::string(kSkin) + "/" + name); }
+    void Write(const char* name, const char* text) { Spit(SkinPath(name), text); }
+
+    static constexpr char kSkin[] = "skin";
 
     TempFolder folder;
 };
@@ -357,11 +366,11 @@ TEST_F(PageLoadTest, UnreadableDescriptionFailsOnlyThatPage) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClockEngine local;
-        local.skin.skinFolder = engine.skin.skinFolder;
+        UseSkinFolder(local);
         if (c.text) {
             Write("pageBroken.xml", c.text);
         } else {
-            std::remove(folder.Path("pageBroken.xml").c_str());
+            std::remove(SkinPath("pageBroken.xml").c_str());
         }
         TPDAUIEngineElementPage root("pageRoot");
         local.pages.Inserta(&root);
@@ -395,7 +404,7 @@ TEST_F(PageLoadTest, RootPageThatFailsQuitsInOrder) {
 }
 
 TEST_F(PageLoadTest, ImagesComeFromThePageCacheWhichUnloadEmpties) {
-    Spit(folder.Path("nine20.bmp"), test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/uiengine/nine20.bmp"));
+    Spit(SkinPath("nine20.bmp"), test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/uiengine/nine20.bmp"));
     Write("pageImages.xml", "<page><box id=\"a\" image=\"nine20\"/></page>");
     TPDAUIEngineElementPage page("pageImages");
     ASSERT_TRUE(page.LoadPage(&engine, nullptr, "pageImages"));
