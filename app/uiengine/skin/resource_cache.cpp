@@ -144,7 +144,8 @@ bool Exists(const std::string& path) {
 std::unique_ptr<TDibIG> ReadBitmap(const std::string& path) {
     auto bitmap = std::make_unique<TDibIGformat>();
     DString error;
-    if (!bitmap->Lee(TStringNomFitx(path.c_str()), error) || !bitmap->Es_Ok()) return nullptr;
+    // A vector image holds no pixels until it is painted at a size.
+    if (!bitmap->Lee(TStringNomFitx(path.c_str()), error) || !(bitmap->Es_Ok() || bitmap->es_Vect())) return nullptr;
     return bitmap;
 }
 

@@ -216,8 +216,11 @@ TEST(ImageFilters, OtherDepthsAndNoBitmapAreLeftAlone) {
     TDibIG b;
     ASSERT_TRUE(b.Crea(3, 3, 24));
     b.SetAllPixels(TColorIG(10, 20, 30));
+    const std::string before(reinterpret_cast<const char*>(b.GetBits()), size_t(b.BitsSize()));
     TPDAUIEngineImageFilterInvert().Apply(&b);
-    EXPECT_EQ(b.GetPixel(1, 1).col & 0xFFFFFF, TColorIG(10, 20, 30).col & 0xFFFFFF);
+    TPDAUIEngineImageFilterOpacity(0).Apply(&b);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.GetBits()), size_t(b.BitsSize())), before);
+    EXPECT_EQ(b.GetAlphaBuffer(), nullptr);
 }
 
 // The filters against ImageMagick on one RGB565 picture (tests/data/uiengine/skins/make_fixtures.sh).

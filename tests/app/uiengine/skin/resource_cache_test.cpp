@@ -11,6 +11,7 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "base/buffered_file.h"
+#include "base/pack_file.h"
 #include "graphics/dib.h"
 #include "test_support/temp_folder.h"
 #include "test_support/windowless_engine.h"
@@ -128,9 +129,12 @@ TEST_F(ResourceCacheTest, StripCellsAreCutAndCachedUnderTheirKeys) {
     EXPECT_EQ(cache.GetBitmap("icons_2"), cell) << "cached under strip, '_', index";
     EXPECT_EQ(ColourAt(cache.GetBitmap("icons[1,24,24]"), 5, 5), "green");
 
-    // A cell reaching past the strip's right edge holds the strip's columns and nothing from outside.
-    TDibIG* wide = cache.GetBitmap("icons[2,30,24]");
+    // A cell reaching past the strip's right edge holds the strip's columns and nothing from outside (a
+    // fresh cache: the key names the index only).
+    TPDAUIEngineResourceCache fresh(&engine);
+    TDibIG* wide = fresh.GetBitmap("icons[2,30,24]");
     ASSERT_NE(wide, nullptr);
+    EXPECT_EQ(wide->Width(), 30);
     EXPECT_EQ(ColourAt(wide, 11, 3), "blue");
     EXPECT_EQ(ColourAt(wide, 20, 3), "black");
 
@@ -150,6 +154,7 @@ TEST_F(ResourceCacheTest, CompiledSkinsReadTheirPackOnly) {
     fs::copy(FixtureSkins() + "/default", skins.Path("default"), fs::copy_options::recursive);
     fs::copy(FixtureSkins() + "/base", skins.Path("base"), fs::copy_options::recursive);
     UseSkins(skins.Root(), "test.qskin");
+    TArchivoMultipleReadR packReader; // the program makes it at start
 
     EXPECT_EQ(ColourAt(cache.GetBitmap("buttons/ok")), "yellow") << "a folder name reaches the pack's top level";
     EXPECT_EQ(ColourAt(cache.GetBitmap("ok")), "yellow");

@@ -216,7 +216,7 @@ TEST(Theme, ExcludedEntriesExcludeEveryNameTheyContain) {
     struct Case {
         const char* bitmap;
         bool taken;
-    } cases[] = {{"off", false}, {"commonOffPressed", false}, {"offLandscape", false}, {"on", true}, {"offx", true}};
+    } cases[] = {{"off", false}, {"commonOffPressed", false}, {"offLandscape", false}, {"up", true}, {"offx", true}};
     for (const Case& c : cases) {
         auto b = RedBitmap();
         EXPECT_EQ(theme.ApplyToBitmap(c.bitmap, b.get()), c.taken) << c.bitmap;
