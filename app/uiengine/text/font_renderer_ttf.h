@@ -3,8 +3,8 @@
 // rich text). The font manager creates it for ".ttf", ".TTF" and ".otf" paths and owns it; UI thread.
 //
 // Files: font_renderer_ttf.cpp (faces, size records, glyph cache, glyph blitter, size fitting),
-// text_layout_ttf.cpp (the layout pass: lines, wrapping, ellipsis, rich codes, floating images),
-// text_drawing_ttf.cpp (the drawing pass: alignment, justification, tabs, underline, border, shadow,
+// text_layout_ttf.cpp (the layout pass: lines, wrapping, ellipsis, rich codes, floating images; and the
+// drawing pass over what it placed: alignment, justification, underline, border, shadow, highlight,
 // images and the text cursor).
 //
 // A glyph bitmap is an 8-bit coverage mask whose sides are powers of two, with a one-pixel white margin:
@@ -124,7 +124,6 @@ private:
     static std::u16string Prepare(TPDAUIEngineFontDescriptor& font, const DString& text);
     void DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font, const TCachedSize& size,
                    TCachedChar& glyph, const TRectIG& line, TColorIG colour);
-    friend class TTextDrawingTTF;
 
     DString folder;
     FT_LibraryRec_* library = nullptr;

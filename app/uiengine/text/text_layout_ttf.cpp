@@ -648,6 +648,8 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
     // A centred text too wide for its box, of three lines or fewer, is drawn from the left and cut.
     if ((flags & kTextCentre) && measured.cx > box.Width() && layout->lines.Count() <= 3) {
         flags &= ~kTextCentre;
+        for (TLayoutTTF::Line& l : layout->lineInfo)
+            if (l.align == TLayoutTTF::kAlignCentre) l.align = TLayoutTTF::kAlignLeft;
         if (!(flags & kTextEllipsis)) {
             flags |= kTextEllipsis;
             text = original;
