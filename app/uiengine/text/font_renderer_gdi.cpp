@@ -93,7 +93,7 @@ orvan_platform::Font* TPDAUIEngineFontRendererGDI::FontFor(const TPDAUIEngineFon
 TSizeIG TPDAUIEngineFontRendererGDI::MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text,
                                                  int maxWidth, int flags) {
     if (text.IsEmpty()) return TSizeIG(0, font.size);
-    DUString wide(text.c_str(), text.strlen(), text.GetCodepage());
+    DUString wide(text.c_str(), -1, text.GetCodepage());
     if (!screen) screen = orvan_platform::GetDC();
     orvan_platform::Font* f = FontFor(font);
     TSizeIG result(0, font.size);
@@ -124,7 +124,7 @@ bool TPDAUIEngineFontRendererGDI::DrawText(IDC& dc, const TPDAUIEngineFontDescri
     orvan_platform::MemoryDC* device = dc.Obten_hdc();
     orvan_platform::Font* f = FontFor(font);
     if (!device || !f) return false;
-    DUString wide(text.c_str(), text.strlen(), text.GetCodepage());
+    DUString wide(text.c_str(), -1, text.GetCodepage());
     orvan_platform::Font* previous = orvan_platform::SelectFont(device, f);
     orvan_platform::SetBkMode(device, orvan_platform::kBkTransparent);
     orvan_platform::SetTextColor(device, colour.col & 0x00FFFFFFu);

@@ -74,10 +74,10 @@ std::u16string Wide(const TPDAUIEngineFontDescriptor& font, const DString& text)
     if (font.simplifyCharacters && text.GetCodepage() != CP_UTF16_ORVAN) {
         DString copy = text;
         copy.SimplificaAcentosEnyesEtc();
-        DUString w(copy.c_str(), copy.strlen(), copy.GetCodepage());
+        DUString w(copy.c_str(), -1, copy.GetCodepage());
         return std::u16string(w.c_str());
     }
-    DUString w(text.c_str(), text.strlen(), text.GetCodepage());
+    DUString w(text.c_str(), -1, text.GetCodepage());
     return std::u16string(w.c_str());
 }
 
@@ -298,7 +298,6 @@ TSizeIG TPDAUIEngineFontRendererQFONT::Layout(const Height& height, const TPDAUI
         }
         if ((flags & kTextEllipsis) && maxWidth > 0 && pen > maxWidth &&
             (maxLines < 0 || (wordBreak && (line >= maxLines - 1 || int(text.size()) < pen + 5)))) {
-            std::u16string dot = u".";
             const Height* h = FindHeight(font.size);
             int dotWidth = 0;
             if (h) {
@@ -340,7 +339,6 @@ TSizeIG TPDAUIEngineFontRendererQFONT::Layout(const Height& height, const TPDAUI
         if (lineWidths) lineWidths->push_back(pen);
         resultWidth = std::max(resultWidth, pen);
     }
-    if (maxWidth > 0 && !wordBreak) resultWidth = std::max(resultWidth, 0);
     if (rtl) {
         size_t a = 0;
         for (size_t k = 0; k <= text.size(); ++k) {
@@ -410,10 +408,8 @@ void TPDAUIEngineFontRendererQFONT::DrawGlyph(IDC& dc, Range& range, int code, i
                 bits[size_t(dy) * size_t(stride) + size_t(dx)] = uint8_t(255 - a);
             }
         }
-        made->mask = true;
         mask = std::move(made);
     }
-    mask->foreground = colour;
     TAdvStetchDIBitsData data;
     data.flags = TAdvStetchDIBitsData::kTinte;
     data.tint_color = colour;

@@ -253,7 +253,8 @@ TPDAUIEngineFontRendererTTF::GetCachedChar(const TPDAUIEngineFontDescriptor& fon
                 for (int k = 0; k < glyph->bitmapWidth; ++k)
                     dst[k] = uint8_t(255 - src[k]);
             }
-            glyph->bitmap.mask = true;
+            // Callers drawing it without a tint must not convert the cached glyph in place.
+            glyph->bitmap.keepDepth = 8;
             rendered = true;
         }
     }
@@ -275,7 +276,6 @@ void TPDAUIEngineFontRendererTTF::DrawGlyph(IDC& dc, const TPDAUIEngineFontDescr
     data.flags = TAdvStetchDIBitsData::kTinte;
     data.tint_color = colour;
     data.alpha = 255;
-    glyph.bitmap.foreground = colour;
     if (font.orientation == 0) {
         const int x = line.left + glyph.left;
         const int y = line.top + font.size + size.descender - glyph.top;
@@ -309,7 +309,7 @@ std::u16string TPDAUIEngineFontRendererTTF::Prepare(TPDAUIEngineFontDescriptor& 
         simplified.SimplificaAcentosEnyesEtc();
         source = &simplified;
     }
-    DUString wide(source->c_str(), source->strlen(), source->GetCodepage());
+    DUString wide(source->c_str(), -1, source->GetCodepage());
     std::u16string out(wide.c_str());
     font.richText = TPDAUIEngineFontManager::IsRichText(out.c_str());
     return out;

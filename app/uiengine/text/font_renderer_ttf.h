@@ -9,7 +9,7 @@
 //
 // A glyph bitmap is an 8-bit coverage mask whose sides are powers of two, with a one-pixel white margin:
 // ink is dark (0), the margin and the empty pixels white (255), the glyph's pixels start at (1, 1). It is
-// drawn as a mask of the drawing colour. Glyphs are rendered once per character, size record and
+// drawn in the drawing colour as a coverage image (IDC::StretchDIBits_Adv with a tint). Glyphs are rendered once per character, size record and
 // descriptor (a hash on the three) and kept until the renderer is deleted.
 #pragma once
 

@@ -696,20 +696,20 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
     std::vector<int> lineX(size_t(lineCount), box.left), perBlank(size_t(lineCount), 0),
         firstBlank(size_t(lineCount), 0);
     for (int k = 0; k < lineCount; ++k) {
+        // Widths and pen positions count from the box's left, a floating image's indent included.
         const int width = lines.widths[size_t(k)];
-        const int indent = layout->lineInfo[size_t(k)].indent;
         const int align = layout->lineInfo[size_t(k)].align;
-        int x = box.left + indent;
+        int x = box.left;
         if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight) x = box.right - width;
         else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre)) x = box.left + (box.Width() - width) / 2;
         lineX[size_t(k)] = x;
         const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
         const int blanks = lines.blanks[size_t(k)];
         if (justify && !lines.justifyStop[size_t(k)] && blanks > 0) {
-            const int room = box.right - (box.left + indent) - width;
+            const int room = box.right - box.left - width;
             perBlank[size_t(k)] = room / blanks;
             firstBlank[size_t(k)] = room - (blanks - 1) * perBlank[size_t(k)];
-            lineX[size_t(k)] = box.left + indent;
+            lineX[size_t(k)] = box.left;
         }
     }
 

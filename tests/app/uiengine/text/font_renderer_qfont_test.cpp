@@ -134,7 +134,8 @@ TEST_F(BitmapFonts, WordBreakStopsAtTheLineLimit) {
     ASSERT_NE(h, nullptr);
     std::u16string text = u"one two three four";
     std::vector<int> widths;
-    const int w = r.MeasureText(Font(16), "three", 0, 0).cx;
+    // A blank that passes the width breaks at the opportunity before it, so the line holds its blank.
+    const int w = r.MeasureText(Font(16), "one two ", 0, 0).cx;
     r.Layout(*h, Font(16), text, kTextWordBreak, w + 2, &widths, 2);
     EXPECT_EQ(widths.size(), 2u);
     EXPECT_EQ(text, u"one two\nthree four");

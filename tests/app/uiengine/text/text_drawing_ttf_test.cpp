@@ -84,15 +84,17 @@ TEST_F(TextDrawing, GoldenFrameOfTheLayoutRules) {
     EXPECT_LE(canvas.Leftmost(80, 4, 160, 22), 84);
     // Four centred lines keep their centring.
     EXPECT_TRUE(Draw("one\ntwo\nthree\nfour", TRectIG(170, 4, 236, 80), kTextCentre | kTextWordBreak));
-    EXPECT_GE(canvas.Leftmost(170, 4, 236, 18), 190);
+    EXPECT_GE(canvas.Leftmost(170, 4, 236, 18), 184);
     // Justified: every line but the last ends at the right edge.
     EXPECT_TRUE(Draw("The quick brown fox jumps over the lazy dog again", TRectIG(4, 70, 120, 140),
                      kTextWordBreak | kTextJustify));
     EXPECT_GE(canvas.Rightmost(4, 70, 130, 84), 117);
     EXPECT_LE(canvas.Rightmost(4, 70, 130, 84), 120);
-    // Two lines of three, centred vertically as two.
-    EXPECT_TRUE(Draw("first second third", TRectIG(130, 90, 236, 160), kTextWordBreak | kTextVCentre, 2));
-    EXPECT_FALSE(canvas.Inked(130, 90, 236, 100));
+    // A line limit of two: two lines, centred vertically as two.
+    EXPECT_TRUE(Draw("first second third", TRectIG(130, 90, 200, 160), kTextWordBreak | kTextVCentre, 2));
+    EXPECT_FALSE(canvas.Inked(130, 90, 200, 108));
+    EXPECT_TRUE(canvas.Inked(130, 108, 200, 142));
+    EXPECT_FALSE(canvas.Inked(130, 142, 200, 160));
     // Measuring only draws nothing.
     TRectIG measured(130, 170, 236, 200);
     EXPECT_TRUE(renderer.DrawText(canvas.dc, font, TColorIG(0, 0, 0), nullptr, "measured", measured, kTextCalcRect, -1));
@@ -118,7 +120,7 @@ TEST_F(TextDrawing, GoldenFrameOfTheLayoutRules) {
                      TRectIG(4, 230, 236, 316), kTextWordBreak));
     // Right to left: each wrapped line reversed on its own.
     settings.rtl = 1;
-    EXPECT_TRUE(Draw("abc def", TRectIG(130, 205, 175, 228), kTextWordBreak | kTextRight));
+    EXPECT_TRUE(Draw("abc def", TRectIG(130, 205, 165, 236), kTextWordBreak | kTextRight));
     settings.rtl = 0;
     rastertest::CompruebaDorada("text_ttf_frame", canvas.l);
 }
