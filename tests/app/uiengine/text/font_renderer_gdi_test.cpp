@@ -115,9 +115,11 @@ TEST_F(SystemFonts, CentresAsTheDeviceTextLayerDoes) {
     orvan_platform::DeleteFont(f);
     EXPECT_TRUE(ours.Same(device));
 
-    settings.fontSizeIncrement = 0;
-    font.size = 2;
+    settings.fontSizeIncrement = 3;
+    font.size = 5;
     EXPECT_FALSE(r.DrawText(dc, font, TColorIG(0, 0, 0), nullptr, "tiny", rect, 0, -1));
+    font.size = 6;
+    EXPECT_TRUE(r.DrawText(dc, font, TColorIG(0, 0, 0), nullptr, "tiny", rect, 0, -1));
 }
 
 } // namespace

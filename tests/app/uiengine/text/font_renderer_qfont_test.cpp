@@ -17,6 +17,7 @@
 #include "app/uiengine/text/font_descriptor.h"
 #include "app/uiengine/text/font_manager.h"
 #include "app/uiengine/text/font_renderer_qfont.h"
+#include "graphics/idc.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -89,6 +90,16 @@ TEST_F(BitmapFonts, HeightsAreChosenForAdjustingAndDrawing) {
         EXPECT_EQ(f.size, c.adjusted) << c.size;
         EXPECT_EQ(r.MeasureText(Font(c.size), "Hg", 0, 0).cy, c.measuredHeight) << c.size;
     }
+}
+
+TEST_F(BitmapFonts, SmallFontRuleFollowsTheIncrement) {
+    settings.fontSizeIncrement = 3;
+    TPDAUIEngineFontRendererQFONT r(FixturePath("DejaVuSans.qfont").c_str(), "");
+    EXPECT_EQ(r.MeasureText(Font(5), "Hello", 0, 0).cx, 0);
+    EXPECT_GT(r.MeasureText(Font(6), "Hello", 0, 0).cx, 0);
+    IDC dc;
+    TRectIG rect(0, 0, 100, 30);
+    EXPECT_FALSE(r.DrawText(dc, Font(5), TColorIG(0, 0, 0), nullptr, "Hello", rect, 0, -1));
 }
 
 TEST_F(BitmapFonts, AdvancesMatchTheFaceTheyWereRenderedFrom) {

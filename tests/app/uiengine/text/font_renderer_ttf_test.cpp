@@ -243,6 +243,17 @@ TEST_F(TrueTypeFonts, TabsStepByFourLettersAAndPairsAdjust) {
     EXPECT_EQ(Width(r, f, u"vo") - o, Width(r, f, u"vx") - x - 1);
 }
 
+TEST_F(TrueTypeFonts, TabsStillAdvanceInAFaceWithoutTheLetterA) {
+    // A symbol face (fonts-urw-base35) has no "a": tab stops step by its blank instead.
+    TPDAUIEngineFontRendererTTF symbols("/usr/share/fonts/type1/urw-base35/StandardSymbolsPS.t1", "", "");
+    ASSERT_TRUE(symbols.loaded);
+    TPDAUIEngineFontDescriptor f = Font("StandardSymbolsPS", 14);
+    ASSERT_EQ(symbols.GetCachedChar(f, symbols.GetCachedSize(f), u'a')->bitmapWidth, 0);
+    const int one = Width(symbols, f, u"\t");
+    EXPECT_GT(one, 0);
+    EXPECT_EQ(Width(symbols, f, u"\t\t"), 2 * one);
+}
+
 TEST_F(TrueTypeFonts, FitFontSizeSearchesFromFifty) {
     TPDAUIEngineFontRendererTTF& r = *DejaVu();
     TPDAUIEngineFontDescriptor f = Font("DejaVuSans", 14);
