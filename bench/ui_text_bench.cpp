@@ -176,8 +176,9 @@ BENCHMARK(BM_LabelsCairo)->Unit(benchmark::kMicrosecond);
 void BM_RichParagraphLayout(benchmark::State& state) {
     static TPDAUIEngineFontRendererTTF renderer(kFaceFile, "", "");
     std::u16string text = u"\\rorarazudodir;";
-    const char16_t* pieces[] = {u"Plain words here ", u"\\b;bold words\\-b; ", u"\\fontsize:++;larger\\fontsize:reset; ",
-                                u"\\color:#FF0000;red\\color:reset; ", u"\\i;slanted\\-i; "};
+    const char16_t* pieces[] = {u"Plain words here ", u"\\b;bold words\\-b; ",
+                                u"\\fontsize:++;larger\\fontsize:reset; ", u"\\color:#FF0000;red\\color:reset; ",
+                                u"\\i;slanted\\-i; "};
     for (int i = 0; text.size() < 2000; ++i)
         text += pieces[i % 5];
     TPDAUIEngineFontDescriptor f;

@@ -23,8 +23,7 @@ public:
     ~TPDAUIEngineFontRendererGDI() override;
 
     void AdjustFont(TPDAUIEngineFontDescriptor&) override {}
-    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth,
-                        int flags) override;
+    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth, int flags) override;
     int FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString&, const TRectIG&, int, int) override;
     bool DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& font, TColorIG colour, const TColorIG* background,
                   const DString& text, TRectIG& rect, int flags, int maxLines) override;

@@ -131,8 +131,10 @@ TPDAUIEngineFontRendererQFONT::TPDAUIEngineFontRendererQFONT(const char* pathTex
 
 TPDAUIEngineFontRendererQFONT::TPDAUIEngineFontRendererQFONT(const uint8_t* data, size_t size) {
     memoryImage.assign(data, data + size);
-    if (Parse(memoryImage.data(), memoryImage.size())) loaded = 1;
-    else heights.clear();
+    if (Parse(memoryImage.data(), memoryImage.size()))
+        loaded = 1;
+    else
+        heights.clear();
 }
 
 TPDAUIEngineFontRendererQFONT::~TPDAUIEngineFontRendererQFONT() = default;
@@ -198,8 +200,7 @@ bool TPDAUIEngineFontRendererQFONT::LoadImage(Range& range) {
     // One byte more than expected, so a stream that inflates long is told from one of the right size.
     std::vector<uint8_t> image(size_t(range.imageSize) + 1);
     int32_t length = int32_t(image.size());
-    if (!Desenzipa_MEM_MEM(packed.data(), int32_t(packed.size()), image.data(), length) ||
-        length != range.imageSize)
+    if (!Desenzipa_MEM_MEM(packed.data(), int32_t(packed.size()), image.data(), length) || length != range.imageSize)
         return false;
     image.resize(size_t(range.imageSize));
     range.image = std::move(image);
@@ -207,10 +208,9 @@ bool TPDAUIEngineFontRendererQFONT::LoadImage(Range& range) {
 }
 
 TPDAUIEngineFontRendererQFONT::Range* TPDAUIEngineFontRendererQFONT::FindRange(const Height& height, int32_t code,
-                                                                             bool bold) {
+                                                                               bool bold) {
     Range* found = nullptr;
-    if (lastRange && lastRange->bold == bold && code >= lastRange->first &&
-        code - lastRange->first < kCodesPerBlock) {
+    if (lastRange && lastRange->bold == bold && code >= lastRange->first && code - lastRange->first < kCodesPerBlock) {
         for (const auto& r : height.ranges)
             if (r.get() == lastRange) found = lastRange;
     }
@@ -382,9 +382,10 @@ void TPDAUIEngineFontRendererQFONT::DrawGlyph(IDC& dc, Range& range, int code, i
     const Glyph& g = range.glyphs[code];
     const int w = g.width + 2, h = g.height + 1;
     if (range.image.empty() || g.width < 0 || g.height < 0) return;
-    const int variant = orientation == 90 ? kMaskUp : orientation == -90 ? kMaskDown
-                                                   : level == kFullLevel ? kMaskFull
-                                                                         : kMaskShadow;
+    const int variant = orientation == 90     ? kMaskUp
+                        : orientation == -90  ? kMaskDown
+                        : level == kFullLevel ? kMaskFull
+                                              : kMaskShadow;
     if (range.masks.empty()) range.masks.resize(size_t(kCodesPerBlock) * kMaskVariants);
     std::unique_ptr<TDibIG>& mask = range.masks[size_t(code) * kMaskVariants + size_t(variant)];
     const bool turned = variant == kMaskUp || variant == kMaskDown;
@@ -403,8 +404,10 @@ void TPDAUIEngineFontRendererQFONT::DrawGlyph(IDC& dc, Range& range, int code, i
                 int a = (turned ? kFullLevel : level) - v;
                 a = a > kMinOpacity ? (a < kFaintOpacity ? a - kFaintReduction : a) : 0;
                 int dx = col, dy = r;
-                if (variant == kMaskUp) dx = mw - 1 - r, dy = col;
-                else if (variant == kMaskDown) dx = r, dy = mh - 1 - col;
+                if (variant == kMaskUp)
+                    dx = mw - 1 - r, dy = col;
+                else if (variant == kMaskDown)
+                    dx = r, dy = mh - 1 - col;
                 bits[size_t(dy) * size_t(stride) + size_t(dx)] = uint8_t(255 - a);
             }
         }
@@ -465,8 +468,8 @@ bool TPDAUIEngineFontRendererQFONT::DrawText(IDC& dc, const TPDAUIEngineFontDesc
         dc.Rectangle(TRectIG(rectIn.left, rectIn.top, rectIn.right + 1, rectIn.bottom));
     }
     const int cx = (rect.left + rect.right) / 2, cy = (rect.top + rect.bottom) / 2;
-    const bool light = colour.Red() > kLightComponent && colour.Green() > kLightComponent &&
-                       colour.Blue() > kLightComponent;
+    const bool light =
+        colour.Red() > kLightComponent && colour.Green() > kLightComponent && colour.Blue() > kLightComponent;
     TColorIG shadow = colour;
     shadow.Negative();
     const TColorIG edge = light ? TColorIG(0, 0, 0) : TColorIG(255, 255, 255);

@@ -48,8 +48,7 @@ public:
     ~TPDAUIEngineFontRendererQFONT() override;
 
     void AdjustFont(TPDAUIEngineFontDescriptor& font) override;
-    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth,
-                        int flags) override;
+    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth, int flags) override;
     int FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString& text, const TRectIG& rect, int flags,
                     int maxLines) override;
     bool DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& font, TColorIG colour, const TColorIG* background,

@@ -267,9 +267,8 @@ TPDAUIEngineFontRendererTTF::GetCachedChar(const TPDAUIEngineFontDescriptor& fon
     return result;
 }
 
-void TPDAUIEngineFontRendererTTF::DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font,
-                                            const TCachedSize& size, TCachedChar& glyph, const TRectIG& line,
-                                            TColorIG colour) {
+void TPDAUIEngineFontRendererTTF::DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font, const TCachedSize& size,
+                                            TCachedChar& glyph, const TRectIG& line, TColorIG colour) {
     if (glyph.character == '\t' || glyph.bitmapWidth <= 0 || glyph.bitmapRows <= 0) return;
     const TRectIG src(1, 1, glyph.bitmapWidth + 1, glyph.bitmapRows + 1);
     TAdvStetchDIBitsData data;
@@ -285,8 +284,8 @@ void TPDAUIEngineFontRendererTTF::DrawGlyph(IDC& dc, const TPDAUIEngineFontDescr
     // Turned text: the glyph's upright box is rotated about the centre of its place on the turned line.
     const bool up = font.orientation > 0;
     const double cx = (line.left + line.right) / 2.0, cy = (line.top + line.bottom) / 2.0;
-    const double dx = up ? font.size / 2.0 + glyph.top / 2.0 - size.ascender : size.ascender - glyph.top / 2.0 -
-                                                                                 font.size / 2.0;
+    const double dx =
+        up ? font.size / 2.0 + glyph.top / 2.0 - size.ascender : size.ascender - glyph.top / 2.0 - font.size / 2.0;
     const double dy = up ? glyph.left : -glyph.left;
     const double angle = up ? 1.5707964 : -1.5707964;
     // Source pixel (u, v) of the glyph goes to the centre plus the rotated offset from the glyph's centre.
@@ -376,8 +375,7 @@ int64_t TPDAUIEngineFontRendererTTF::GetMemoryUsed() {
     return total;
 }
 
-TDibIG* TPDAUIEngineFontRendererTTF::GetCharBitmap(char16_t ch, int size, TRectIG* rect, int& advance,
-                                                   int& offset) {
+TDibIG* TPDAUIEngineFontRendererTTF::GetCharBitmap(char16_t ch, int size, TRectIG* rect, int& advance, int& offset) {
     TPDAUIEngineFontDescriptor font;
     font.size = size;
     TCachedSize* record = GetCachedSize(font);

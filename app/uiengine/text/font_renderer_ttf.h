@@ -9,8 +9,8 @@
 //
 // A glyph bitmap is an 8-bit coverage mask whose sides are powers of two, with a one-pixel white margin:
 // ink is dark (0), the margin and the empty pixels white (255), the glyph's pixels start at (1, 1). It is
-// drawn in the drawing colour as a coverage image (IDC::StretchDIBits_Adv with a tint). Glyphs are rendered once per character, size record and
-// descriptor (a hash on the three) and kept until the renderer is deleted.
+// drawn in the drawing colour as a coverage image (IDC::StretchDIBits_Adv with a tint). Glyphs are rendered once per
+// character, size record and descriptor (a hash on the three) and kept until the renderer is deleted.
 #pragma once
 
 #include <cstdint>
@@ -89,8 +89,7 @@ public:
     ~TPDAUIEngineFontRendererTTF() override;
 
     void AdjustFont(TPDAUIEngineFontDescriptor&) override {}
-    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth,
-                        int flags) override;
+    TSizeIG MeasureText(const TPDAUIEngineFontDescriptor& font, const DString& text, int maxWidth, int flags) override;
     int FitFontSize(const TPDAUIEngineFontDescriptor& font, const DString& text, const TRectIG& rect, int flags,
                     int maxLines) override;
     bool DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& font, TColorIG colour, const TColorIG* background,
@@ -108,8 +107,8 @@ public:
     // Lays text out (changed in place: breaks become line feeds or inserted soft breaks, an ellipsis
     // replaces what is cut). maxWidth 0 or less: none; maxLines -1: any. The font's rich-text flag says
     // whether codes are read.
-    TSizeIG Layout(const TPDAUIEngineFontDescriptor& font, std::u16string& text, int flags, int maxWidth,
-                   TLines* lines, int maxLines);
+    TSizeIG Layout(const TPDAUIEngineFontDescriptor& font, std::u16string& text, int flags, int maxWidth, TLines* lines,
+                   int maxLines);
 
     // The pen moved by the pair adjustment of (previous, character).
     static int AdjustPairSpacing(int32_t previous, int32_t character, bool bold, int pen);
@@ -122,8 +121,8 @@ private:
     // The descriptor's text in 16 bits (a simplified copy when asked), and its rich-text flag set from
     // the marker.
     static std::u16string Prepare(TPDAUIEngineFontDescriptor& font, const DString& text);
-    void DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font, const TCachedSize& size,
-                   TCachedChar& glyph, const TRectIG& line, TColorIG colour);
+    void DrawGlyph(IDC& dc, const TPDAUIEngineFontDescriptor& font, const TCachedSize& size, TCachedChar& glyph,
+                   const TRectIG& line, TColorIG colour);
 
     DString folder;
     FT_LibraryRec_* library = nullptr;

@@ -145,12 +145,15 @@ struct TLayoutTTF {
     std::vector<TTextItemTTF>* items;
     int align = kAlignLeft;
 
-    TLayoutTTF(TPDAUIEngineFontRendererTTF& r, const TPDAUIEngineFontDescriptor& f, std::u16string& t, int fl,
-               int mw, int ml, std::vector<TTextItemTTF>* it)
+    TLayoutTTF(TPDAUIEngineFontRendererTTF& r, const TPDAUIEngineFontDescriptor& f, std::u16string& t, int fl, int mw,
+               int ml, std::vector<TTextItemTTF>* it)
         : renderer(r), font(f), text(t), flags(fl), maxWidth(mw), maxLines(ml), items(it) {
-        if (flags & kTextJustify) align = kAlignJustify;
-        else if (flags & kTextRight) align = kAlignRight;
-        else if (flags & kTextCentre) align = kAlignCentre;
+        if (flags & kTextJustify)
+            align = kAlignJustify;
+        else if (flags & kTextRight)
+            align = kAlignRight;
+        else if (flags & kTextCentre)
+            align = kAlignCentre;
     }
 
     TSizeIG Run();
@@ -219,8 +222,10 @@ void TLayoutTTF::StartLine() {
     lineDescender = record->descender;
     if (floatBottom > lineTop) {
         const bool narrow = (flags & kTextWordBreak) && maxWidth > 0 && maxWidth - floatIndent < RoomBesideImage();
-        if (narrow) lineTop = floatBottom;
-        else pen = lineIndent = floatIndent;
+        if (narrow)
+            lineTop = floatBottom;
+        else
+            pen = lineIndent = floatIndent;
     }
     lineInfo.push_back(Line{lineTop, lineIndent, align});
 }
@@ -248,25 +253,41 @@ size_t TLayoutTTF::ReadCode(size_t i) {
     const std::u16string code = text.substr(i + 1, end - i - 1);
     const size_t next = end < text.size() ? end + 1 : end;
     State s = Current();
-    auto starts = [&code](const char16_t* prefix) { return code.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0; };
-    if (code == u"b") s.bold = true;
-    else if (code == u"-b") s.bold = false;
-    else if (code == u"i") s.italic = true;
-    else if (code == u"-i") s.italic = false;
-    else if (code == u"u") s.underline = true;
-    else if (code == u"-u") s.underline = false;
-    else if (code == u"center") align = kAlignCentre;
-    else if (code == u"right") align = kAlignRight;
-    else if (code == u"left") align = kAlignLeft;
-    else if (code == u"justify") align = kAlignJustify;
-    else if (code == u"fontsize:reset") s.size = baseSize;
+    auto starts = [&code](const char16_t* prefix) {
+        return code.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
+    };
+    if (code == u"b")
+        s.bold = true;
+    else if (code == u"-b")
+        s.bold = false;
+    else if (code == u"i")
+        s.italic = true;
+    else if (code == u"-i")
+        s.italic = false;
+    else if (code == u"u")
+        s.underline = true;
+    else if (code == u"-u")
+        s.underline = false;
+    else if (code == u"center")
+        align = kAlignCentre;
+    else if (code == u"right")
+        align = kAlignRight;
+    else if (code == u"left")
+        align = kAlignLeft;
+    else if (code == u"justify")
+        align = kAlignJustify;
+    else if (code == u"fontsize:reset")
+        s.size = baseSize;
     else if (starts(u"fontsize:")) {
         std::u16string value = code.substr(std::strlen("fontsize:"));
         if (value.size() > kMaxFontSizeValue) value.resize(kMaxFontSizeValue);
         int size = s.size;
-        if (!value.empty() && value[0] == u'+') size += int(value.size());
-        else if (!value.empty() && value[0] == u'-') size -= int(value.size());
-        else size = int(std::clamp(std::strtol(Narrow(value).c_str(), nullptr, 10), -1l, long(kMaxRichSize)));
+        if (!value.empty() && value[0] == u'+')
+            size += int(value.size());
+        else if (!value.empty() && value[0] == u'-')
+            size -= int(value.size());
+        else
+            size = int(std::clamp(std::strtol(Narrow(value).c_str(), nullptr, 10), -1l, long(kMaxRichSize)));
         if (size > 0 && size <= kMaxRichSize) s.size = size;
     } else if (starts(u"image:")) {
         PlaceImage(code.substr(std::strlen("image:")));
@@ -494,11 +515,12 @@ TSizeIG TLayoutTTF::Run() {
                 lineBlanks = b.blanksBefore;
                 lineHeight = b.lineHeight;
                 lineDescender = b.lineDescender;
-                if (b.state.bold != font.bold || b.state.italic != font.italic ||
-                    b.state.underline != font.underline || b.state.size != font.size)
+                if (b.state.bold != font.bold || b.state.italic != font.italic || b.state.underline != font.underline ||
+                    b.state.size != font.size)
                     ApplyState(b.state);
             } else {
-                if (c == u' ') text[i] = u'\n';
+                if (c == u' ')
+                    text[i] = u'\n';
                 else {
                     text.insert(i, 1, TPDAUIEngineFontRendererTTF::kSoftBreak);
                     ++softBreaks;
@@ -618,8 +640,8 @@ void DrawImage(IDC& dc, TDibIG& bmp, const TRectIG& dst, double angle) {
 } // namespace
 
 bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescriptor& fontIn, TColorIG colour,
-                                           const TColorIG* background, const DString& textIn, TRectIG& rect,
-                                           int flags, int maxLines) {
+                                           const TColorIG* background, const DString& textIn, TRectIG& rect, int flags,
+                                           int maxLines) {
     if (fontIn.size <= TPDAUIEngineFontManager::SmallFontLimit()) return false;
     TPDAUIEngineFontDescriptor font = fontIn;
     const std::u16string original = Prepare(font, textIn);
@@ -676,14 +698,17 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
     int top = box.top;
     if (!turned) {
         if (flags & kTextVCentre) {
-            if (!wordBreak) top += (box.Height() - font.size) / 2 + 1;
+            if (!wordBreak)
+                top += (box.Height() - font.size) / 2 + 1;
             else {
                 top += (box.Height() - countedHeight) / 2;
                 if (maxLines >= 0) top = std::max(top, box.top);
             }
         } else if (flags & kTextBottom) {
-            if (!wordBreak) top = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
-            else if (maxLines >= 0) top = box.bottom - countedHeight;
+            if (!wordBreak)
+                top = box.bottom - (lines.Count() ? lines.heights[0] : font.size);
+            else if (maxLines >= 0)
+                top = box.bottom - countedHeight;
         }
     } else if (flags & kTextVCentre) {
         top += (box.Height() - measured.cy) / 2;
@@ -700,8 +725,10 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
         const int width = lines.widths[size_t(k)];
         const int align = layout->lineInfo[size_t(k)].align;
         int x = box.left;
-        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight) x = box.right - width;
-        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre)) x = box.left + (box.Width() - width) / 2;
+        if ((flags & kTextRight) || align == TLayoutTTF::kAlignRight)
+            x = box.right - width;
+        else if (((flags & kTextCentre) || align == TLayoutTTF::kAlignCentre))
+            x = box.left + (box.Width() - width) / 2;
         lineX[size_t(k)] = x;
         const bool justify = (flags & kTextJustify) || align == TLayoutTTF::kAlignJustify;
         const int blanks = lines.blanks[size_t(k)];
@@ -774,8 +801,10 @@ bool TPDAUIEngineFontRendererTTF::DrawText(IDC& dc, const TPDAUIEngineFontDescri
         }
         if (turned) {
             const int t = glyphRect.top, w = glyph.width;
-            if (font.orientation == 90) glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
-            else glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
+            if (font.orientation == 90)
+                glyphRect = TRectIG(cx + cy - t - size, cy + x - cx, cx + cy - t, cy + x - cx + w);
+            else
+                glyphRect = TRectIG(cx - size / 2, cx + cy - w - x, cx + size - size / 2, cx + cy - x);
         }
         if (cursor) TCursorTTF::CalcCursor(item.index, item.ch, glyphRect, advance, highlight, highlightColour);
         if (highlight) FillBox(dc, TRectIG(x, lineTop, x + advance, lineTop + lineHeight), highlightColour);

@@ -176,9 +176,9 @@ TEST_F(BitmapFonts, RegistrationNeedsTheEndMarker) {
 TEST_F(BitmapFonts, DamagedFilesAreRefused) {
     ASSERT_TRUE(Loads(data));
     // Cut at every field of the header, the first height and the first block, and in its image.
-    for (size_t cut : {size_t(0), size_t(5), size_t(6), size_t(9), size_t(10), size_t(14), kFirstBlockAt,
-                       kGlyphsAt, kGlyphsAt + 100, kPackedSizeAt, kPackedSizeAt + 4, kPackedSizeAt + 8,
-                       kPackedSizeAt + 20, data.size() - 8, data.size() - 1})
+    for (size_t cut :
+         {size_t(0), size_t(5), size_t(6), size_t(9), size_t(10), size_t(14), kFirstBlockAt, kGlyphsAt, kGlyphsAt + 100,
+          kPackedSizeAt, kPackedSizeAt + 4, kPackedSizeAt + 8, kPackedSizeAt + 20, data.size() - 8, data.size() - 1})
         EXPECT_FALSE(Loads(data.substr(0, cut))) << "cut at " << cut;
 
     struct Edit {
@@ -219,9 +219,9 @@ TEST_F(BitmapFonts, BlocksInflatingShortOrLongDrawBoxes) {
         TPDAUIEngineFontRendererQFONT r(reinterpret_cast<const uint8_t*>(bad.data()), bad.size());
         if (!r.loaded) continue; // the smaller image no longer holds every glyph box
         EXPECT_EQ(r.MeasureText(Font(12), "A", 0, 0).cx, expected) << delta;
-        EXPECT_EQ(r.GetMemoryUsed(), TPDAUIEngineFontRendererQFONT(reinterpret_cast<const uint8_t*>(bad.data()),
-                                                                   bad.size())
-                                         .GetMemoryUsed())
+        EXPECT_EQ(
+            r.GetMemoryUsed(),
+            TPDAUIEngineFontRendererQFONT(reinterpret_cast<const uint8_t*>(bad.data()), bad.size()).GetMemoryUsed())
             << "a block that inflates to the wrong size is not kept";
     }
 }

@@ -319,7 +319,8 @@ TEST_F(TrueTypeFonts, SimplifyingDrawsACopyAndLeavesTheCallersText) {
     ASSERT_TRUE(manager.RegisterFontFile((kDejaVu + "DejaVuSans.ttf").c_str(), folder.c_str(), ""));
     TPDAUIEngineFontDescriptor f = Font("DejaVuSans", 14);
     f.simplifyCharacters = true;
-    DString text("Pe\xF1" "a \xC1gueda");
+    DString text("Pe\xF1"
+                 "a \xC1gueda");
     text.SetCodepage(1252);
     const std::string before = text.c_str();
     manager.MeasureText(f, text, 0, 0);

@@ -97,7 +97,8 @@ TEST_F(TextDrawing, GoldenFrameOfTheLayoutRules) {
     EXPECT_FALSE(canvas.Inked(130, 142, 200, 160));
     // Measuring only draws nothing.
     TRectIG measured(130, 170, 236, 200);
-    EXPECT_TRUE(renderer.DrawText(canvas.dc, font, TColorIG(0, 0, 0), nullptr, "measured", measured, kTextCalcRect, -1));
+    EXPECT_TRUE(
+        renderer.DrawText(canvas.dc, font, TColorIG(0, 0, 0), nullptr, "measured", measured, kTextCalcRect, -1));
     EXPECT_FALSE(canvas.Inked(130, 170, 236, 200));
     EXPECT_GT(measured.Width(), 0);
     // Turned text.
