@@ -18,6 +18,7 @@
 #include "app/uiengine/text/font_manager.h"
 #include "app/uiengine/text/font_renderer_qfont.h"
 #include "graphics/idc.h"
+#include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -150,6 +151,31 @@ TEST_F(BitmapFonts, WordBreakStopsAtTheLineLimit) {
     r.Layout(*h, Font(16), text, kTextWordBreak, w + 2, &widths, 2);
     EXPECT_EQ(widths.size(), 2u);
     EXPECT_EQ(text, u"one two\nthree four");
+}
+
+TEST_F(BitmapFonts, ALineWithinThreePixelsOfTheBottomIsNotDrawn) {
+    TPDAUIEngineFontRendererQFONT r(FixturePath("DejaVuSans.qfont").c_str(), "");
+    ASSERT_TRUE(r.loaded);
+    struct Case {
+        int bottom;
+        bool secondLine;
+    } cases[] = {{14, false}, {15, true}};
+    for (const Case& c : cases) {
+        rastertest::Lienzo canvas(100, 40, 0xFFFF);
+        IDC dc;
+        dc.BeginPaintRasterizer(&canvas.r);
+        TRectIG rect(0, 0, 100, c.bottom);
+        EXPECT_TRUE(r.DrawText(dc, Font(12), TColorIG(0, 0, 0), nullptr, "Hello\nWorld", rect, kTextWordBreak, -1));
+        dc.EndPaint();
+        auto inked = [&canvas](int top, int bottom) {
+            for (int y = top; y < bottom; ++y)
+                for (int x = 0; x < 100; ++x)
+                    if (canvas.at(x, y) != 0xFFFF) return true;
+            return false;
+        };
+        EXPECT_TRUE(inked(0, 12)) << c.bottom;
+        EXPECT_EQ(inked(13, 40), c.secondLine) << c.bottom;
+    }
 }
 
 TEST_F(BitmapFonts, RightToLeftEllipsisIsThreeDots) {
