@@ -6,7 +6,8 @@
 // pixels; a bitmap of another depth or row order is converted in place first (to top-down 16 bits with a
 // premultiplied alpha plane), unless it is marked as one that must keep its depth. On the device the same
 // blits run on a rasterizer over the device's pixels. An 8-bit alpha mask (255 opaque) is drawn in its
-// tint through a transparency plane made from it in the context's byte buffer.
+// tint through a transparency plane made from it in the context's byte buffer; so is an unmarked 8-bit
+// grey coverage image (0 full ink) drawn with a tint.
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -253,7 +254,10 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG
 
     TRasterizerZVK16 origen;
     const uint8_t* plano = nullptr;
-    if (bmp.mask && bmp.Bits_Per_Pixel() == 8) {
+    // A grey bitmap drawn in a tint without the mask mark is a coverage image (0 full ink, 255 none),
+    // as the text renderers' glyphs are; it is never converted, so it can be drawn again.
+    const bool cobertura = !bmp.mask && tinta && bmp.Bits_Per_Pixel() == 8;
+    if ((bmp.mask || cobertura) && bmp.Bits_Per_Pixel() == 8) {
         // Pixels (never read in tint mode, but the source must have some) and the transparency plane,
         // both with the rows of a 16-bit bitmap.
         const int w = bmp.Width(), h = bmp.AHeight(), stride = TDibIG::ScanBytes(w, 16) / 2;
@@ -268,7 +272,7 @@ bool IDC::StretchDIBits_Adv(const TRectIG& dst, const TRectIG& srcPedido, TDibIG
         for (int y = 0; y < h; ++y) {
             const uint8_t* fila = bits + int64_t(bmp.Height() > 0 ? h - 1 - y : y) * fila8;
             for (int x = 0; x < w; ++x)
-                t[int64_t(y) * stride + x] = uint8_t(255 - fila[x]);
+                t[int64_t(y) * stride + x] = cobertura ? fila[x] : uint8_t(255 - fila[x]);
         }
         origen.Init16(w, h, kFormato565, reinterpret_cast<uint16_t*>(buf));
         origen.SetTextColor(tinte, true);

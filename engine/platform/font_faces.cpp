@@ -149,11 +149,21 @@ std::shared_ptr<SizedFace> OpenSized(Fonts& f, const std::string& path, int inde
     return s;
 }
 
-// fontconfig's choice for a family; false when none. Called under the lock.
-bool Match(const std::string& family, bool bold, bool italic, std::string& path, int& index) {
+bool FontconfigReady() {
     // fontconfig's configuration is freed at the process's end (no pattern of ours outlives a call).
     static bool initialised = FcInit() == FcTrue && std::atexit([] { FcFini(); }) == 0;
-    if (!initialised) return false;
+    return initialised;
+}
+
+// Files the process installed (AddFontResource), in installation order. Guarded by the font lock.
+std::vector<std::string>& ProcessFonts() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+// fontconfig's choice for a family; false when none. Called under the lock.
+bool Match(const std::string& family, bool bold, bool italic, std::string& path, int& index) {
+    if (!FontconfigReady()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     const std::string name = family.empty() ? "sans-serif" : family;
@@ -338,6 +348,43 @@ int32_t RenderText(const Font* font, const char16_t* text, int32_t n, int32_t x,
                            m.underlineThickness, 0, bar.data()});
     }
     return int32_t(std::min<int64_t>(width, INT32_MAX));
+}
+
+
+
+bool AddFontResource(const std::string& path) {
+    Fonts& f = Shared();
+    std::lock_guard<std::mutex> g(f.lock);
+    if (!FontconfigReady() || path.empty()) return false;
+    // fontconfig takes any file it can scan; only a face FreeType opens is a font.
+    FT_Face face = nullptr;
+    FT_Library lib = Library(f);
+    if (!lib || FT_New_Face(lib, path.c_str(), 0, &face) != 0) return false;
+    FT_Done_Face(face);
+    if (FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(path.c_str())) != FcTrue) return false;
+    ProcessFonts().push_back(path);
+    return true;
+}
+
+bool RemoveFontResource(const std::string& path) {
+    Fonts& f = Shared();
+    std::lock_guard<std::mutex> g(f.lock);
+    std::vector<std::string>& files = ProcessFonts();
+    auto found = std::find(files.begin(), files.end(), path);
+    if (found == files.end() || !FontconfigReady()) return false;
+    files.erase(found);
+    // fontconfig removes no single file: the process's set is made again without it.
+    FcConfigAppFontClear(nullptr);
+    for (const std::string& other : files)
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(other.c_str()));
+    return true;
+}
+
+bool IsFontResourceInstalled(const std::string& path) {
+    Fonts& f = Shared();
+    std::lock_guard<std::mutex> g(f.lock);
+    const std::vector<std::string>& files = ProcessFonts();
+    return std::find(files.begin(), files.end(), path) != files.end();
 }
 
 } // namespace orvan_platform

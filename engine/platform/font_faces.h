@@ -81,4 +81,12 @@ struct GlyphCoverage {
 int32_t RenderText(const Font* font, const char16_t* text, int32_t n, int32_t x, int32_t baseline,
                    const std::function<void(const GlyphCoverage&)>& draw);
 
+// Installs a font file for the process: fontconfig finds its family from then on (MatchFontFile,
+// CreateFont). False when the file is no font FreeType opens or fontconfig refuses it.
+bool AddFontResource(const std::string& path);
+// Uninstalls a file AddFontResource installed (the process's font set is made again without it).
+// False when the file was not installed.
+bool RemoveFontResource(const std::string& path);
+bool IsFontResourceInstalled(const std::string& path);
+
 } // namespace orvan_platform

@@ -60,9 +60,13 @@ void ShowWaitCursorCallback(void* engine, bool on) {
     static_cast<TPDAUIEngine*>(engine)->ShowWaitCursor(on, 0);
 }
 
-// The font manager's images by name: the engine's skin bitmaps (owned by its cache).
+// The font manager's images by name: the top page's bitmaps first, then the engine's (owned by their
+// caches).
 TDibIG* ImageByName(void* userData, const char* name) {
     auto* engine = static_cast<TPDAUIEngine*>(userData);
+    if (TPDAUIEngineElementPage* page = engine->TopPage()) {
+        if (TDibIG* bmp = page->resources.GetBitmap(name)) return bmp;
+    }
     return engine->resources.GetBitmap(name);
 }
 

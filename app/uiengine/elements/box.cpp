@@ -285,6 +285,12 @@ void TPDAUIEngineElementBox::Detach() {
     TPDAUIEngineElement::Detach();
 }
 
+void TPDAUIEngineElementBox::GetFont() {
+    TPDAUIEngineElement::GetFont();
+    for (int i = 0; i < children.Count(); ++i)
+        children[i]->GetFont();
+}
+
 void TPDAUIEngineElementBox::TranslateLabel() {
     TPDAUIEngineElement::TranslateLabel();
     for (int i = 0; i < children.Count(); ++i)

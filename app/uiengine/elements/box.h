@@ -80,6 +80,8 @@ public:
     // The element's copy, the layout values and boxScale, and clones of the other box's children.
     void CopyFrom(const TPDAUIEngineElement& other) override;
     void TranslateLabel() override;
+    // The box's font, then every child's.
+    void GetFont() override;
     void ClearSizeCache() override;
     int64_t MemoryUsed() const override;
     bool IsScrolling() override;

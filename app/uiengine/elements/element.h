@@ -144,6 +144,8 @@ public:
     // Scrolls the nearest scrolling box above so that the element is in view.
     virtual void EnsureVisible(int x, int flag);
     virtual void TranslateLabel();
+    // Takes the stock font of the font descriptor's face, size and weight; nothing without an engine.
+    virtual void GetFont();
     // Visible, and the current card of a card box, up to the root.
     virtual bool IsShownInTree();
     virtual bool IsSelectable() { return true; }

@@ -309,6 +309,10 @@ bool TPDAUIEngineElement::IsShownInTree() {
     return parent ? parent->IsShownInTree() : true;
 }
 
+void TPDAUIEngineElement::GetFont() {
+    if (engine) font.CreateFont(nullptr);
+}
+
 void TPDAUIEngineElement::TranslateLabel() {
     if (page && engine) engine->TranslateTextInPlace(label, 1);
 }

@@ -173,6 +173,7 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
     GraftUserControls(resources, root);
     TPDAUIEngineElementPage::Load(engine, this, newParent, &root);
     TranslateLabel();
+    GetFont();
     return true;
 }
 

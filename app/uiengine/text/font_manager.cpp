@@ -2,11 +2,16 @@
 #include "app/uiengine/text/font_manager.h"
 
 #include <cstring>
+#include <string>
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/text/font_descriptor.h"
+#include "app/uiengine/text/font_renderer_gdi.h"
+#include "app/uiengine/text/font_renderer_qfont.h"
+#include "app/uiengine/text/font_renderer_ttf.h"
 #include "base/rich_text.h"
+#include "settings/config.h"
 
 DString TPDAUIEngineFontManager::defaultFace;
 
@@ -43,7 +48,35 @@ bool SameIgnoringCase(const char* a, const char* b) {
 
 } // namespace
 
-bool TPDAUIEngineFontManager::RegisterFontFile(const char*, const char*, const char*) {
+bool TPDAUIEngineFontManager::RegisterFontFile(const char* pathText, const char* folder, const char* alias) {
+    if (!pathText || !*pathText) return false;
+    std::string path = pathText;
+    const size_t qfont = path.find(".qfont");
+    if (qfont != std::string::npos) {
+        auto renderer = std::make_unique<TPDAUIEngineFontRendererQFONT>(path.c_str(), folder);
+        if (renderer->loaded) {
+            AddRenderer(std::move(renderer), alias);
+            return true;
+        }
+        // A damaged or missing bitmap font falls back to the TrueType file of the same name.
+        path.replace(qfont, std::strlen(".qfont"), ".ttf");
+    }
+    if (path.find(".ttf") != std::string::npos || path.find(".TTF") != std::string::npos ||
+        path.find(".otf") != std::string::npos) {
+        const DString extra = Config().dir_fonts_extended2.d_str();
+        auto renderer = std::make_unique<TPDAUIEngineFontRendererTTF>(path.c_str(), folder, extra.c_str());
+        if (renderer->loaded) {
+            AddRenderer(std::move(renderer), alias);
+            return true;
+        }
+    }
+    if (path.find(".ttf") != std::string::npos) {
+        auto renderer = std::make_unique<TPDAUIEngineFontRendererGDI>(path.c_str(), folder);
+        if (renderer->loaded) {
+            AddRenderer(std::move(renderer), alias);
+            return true;
+        }
+    }
     return false;
 }
 

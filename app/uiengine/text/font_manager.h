@@ -1,8 +1,8 @@
 // TPDAUIEngineFontManager: the registry of the skin's font files, each wrapped in a renderer, and the one
 // entry through which elements measure, fit and draw text and take glyph bitmaps: every operation goes to
 // the renderer of the descriptor's face, and a face without renderer gives a neutral answer. The renderers
-// themselves (bitmap fonts, system fonts, TrueType) derive from TFontRenderer and are made by
-// RegisterFontFile once they exist; until then it registers nothing. Also here: the program-wide default
+// themselves (bitmap fonts, font_renderer_qfont.h; system fonts, font_renderer_gdi.h; TrueType,
+// font_renderer_ttf.h) derive from TFontRenderer and are made by RegisterFontFile. Also here: the program-wide default
 // face, the small-font rule and the rich-text marker test the renderers share. Embedded in the engine; UI
 // thread.
 #pragma once
@@ -85,8 +85,9 @@ public:
         return imageProvider && imageUserData ? imageProvider(imageUserData, name) : nullptr;
     }
 
-    // True when a renderer was made for the file (path, working folder, alias). No renderer kind exists yet,
-    // so nothing is registered.
+    // True when a renderer was made for the file (path, working folder, alias): a ".qfont" path gets the
+    // bitmap-font renderer, else (or when that file is damaged) the ".ttf" of the same name; ".ttf",
+    // ".TTF" and ".otf" the TrueType renderer; a ".ttf" FreeType rejects the system-font renderer.
     bool RegisterFontFile(const char* path, const char* folder, const char* alias);
     // Takes a loaded renderer into the registry: its face name is normalised (the known file names give
     // their family names), its manager and alias set, and the first renderer chooses the default face.

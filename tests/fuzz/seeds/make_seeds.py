@@ -583,3 +583,37 @@ put('binary_stream', 'track.bin', b'T' + bwpt_stream(10, 3, [BTRK_TRACK, BTRK_PO
 put('binary_stream', 'track_v9.bin', b'T' + bwpt_stream(9, 1, [struct.pack('<iBi', 0, 2, 1) +
                                                                 struct.pack('<iB', 402, 255), BTRK_POINT]))
 put('binary_stream', 'track_too_many_categories.bin', b'T' + bwpt_stream(10, 1, [struct.pack('<iBi', 0, 2, 8)]))
+
+
+# ---- Bitmap fonts and rich text ----
+def qfont(heights, end=b'QFONTEND'):
+    """A bitmap font: heights is a list of (height, [(first code, bold, glyphs, image rows)]) where glyphs
+    maps a code to (x, y, width, height, spacing1, spacing2)."""
+    out = b'QFONT\0' + struct.pack('<i', len(heights))
+    for height, blocks in heights:
+        out += struct.pack('<ii', height, len(blocks))
+        for first, bold, glyphs, rows in blocks:
+            out += struct.pack('<iB', first, bold)
+            for code in range(256):
+                out += struct.pack('<hhbbbb', *glyphs.get(code, (0, 0, 0, 0, 0, 0)))
+            image = bytes((0 if (i // 256 + i) % 3 else 200) for i in range(256 * rows))
+            packed = zlib.compress(image)
+            out += struct.pack('<ii', len(packed), len(image)) + packed
+    return out + end
+
+
+letters = {code: ((code - 65) * 5, 0, 3, 7, 1, 0) for code in range(65, 91)}
+letters[32] = (200, 0, 0, 0, 3, 0)
+put('ui_qfont', 'letters.qfont', qfont([(8, [(0, 0, letters, 8)]), (12, [(0, 1, letters, 8)])]))
+put('ui_qfont', 'lying_count.qfont', b'QFONT\0' + struct.pack('<i', 0x7fffffff) + b'QFONTEND')
+put('ui_qfont', 'box_outside.qfont', qfont([(8, [(0, 0, {65: (250, 0, 10, 7, 1, 0)}, 8)])]))
+put('ui_qfont', 'no_end.qfont', qfont([(8, [(0, 0, letters, 8)])], end=b'QFONTEN'))
+
+
+def rich(flags, lines, text):
+    return bytes([flags, lines]) + text.encode('utf-16-le')
+
+
+put('ui_rich_text', 'codes', rich(0x10, 3, '\\b;Hello \\fontsize:++;big\\-b; \\image:pin|3|4|left;\\\\x\\n;t\\t;e'))
+put('ui_rich_text', 'unclosed', rich(0x50, 0, '\\fontsize:' + '+' * 60 + ' \\image:a|1|2|3|4|5|6|7|8|9|10|11|12'))
+put('ui_rich_text', 'ellipsis', rich(0x40, 1, 'A long line that is cut with an ellipsis ' * 4))

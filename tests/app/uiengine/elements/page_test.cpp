@@ -309,6 +309,21 @@ TEST_F(PageLoadTest, DescriptionBuildsTheTreeAndSkipsUnknownTags) {
     EXPECT_EQ(page.closing, 0);
 }
 
+TEST_F(PageLoadTest, EveryElementHoldsTheStockFontOfItsSizeAfterLoading) {
+    Write("pageMain.xml", "<page><box id=\"a\" fontSize=\"21\" fontBold=\"true\"><box id=\"b\" fontSize=\"33\"/>"
+                          "</box></page>");
+    TPDAUIEngineElementPage page("pageMain");
+    ASSERT_TRUE(page.LoadPage(&engine, nullptr, "pageMain"));
+    for (const char* id : {"a", "b"}) {
+        TPDAUIEngineElement* e = page.FindElementById(id, false);
+        ASSERT_NE(e, nullptr) << id;
+        const TPDAUIEngineFontDescriptor& f = e->font;
+        EXPECT_EQ(f.stockFontId, IDC::CreateStockFont(f.faceName.c_str(), f.size, 0, f.bold, 1.0f)) << id;
+        EXPECT_EQ(f.stockFont, IDC::GetStockFont(f.stockFontId)) << id;
+    }
+    EXPECT_NE(page.FindElementById("a", false)->font.stockFontId, page.FindElementById("b", false)->font.stockFontId);
+}
+
 TEST_F(PageLoadTest, LandscapeDescriptionIsPreferredUnlessPortraitIsForced) {
     Write("pageMain.xml", "<page><box id=\"portrait\"/></page>");
     Write("pageMainLandscape.xml", "<page><box id=\"landscape\"/></page>");
