@@ -1,0 +1,138 @@
+// The viewer object: the device viewer's start values, its words that point at elements (cleared when
+// the element dies, so a new element at the same address is never taken for the old one), Clear_All and
+// the errors shown later on the user-interface thread.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/deferred_calls.h"
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "model/element.h"
+#include "model/element_root.h"
+#include "model/shell_services.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+class TVisorErrores : public TVisor_OrvandalDuvari {
+public:
+    std::vector<std::string> errores;
+    void ShowError(const char* texto) override { errores.emplace_back(texto); }
+};
+
+TEST(DeviceViewer, StartsWithItsNameWorkspaceAndNothingSelected) {
+    TVisor_OrvandalDuvari visor;
+    EXPECT_STREQ(visor.Nombre().c_str(), IdiomaGPS().gps[TVisor_OrvandalDuvari::kTextoNombre].c_str());
+    TStringNomFitx esperado("default.cjt");
+    TCarpetasConocidas::Set_Path_AppData(esperado);
+    EXPECT_STREQ(visor.FicheroWorkspace().c_str(), esperado.c_str());
+    EXPECT_EQ(visor.ModoVistaGuardado(), -1);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr);
+    EXPECT_EQ(visor.ObjetoSenyalado(), nullptr);
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    EXPECT_EQ(GetVisorRaiz(), &visor) << "the device viewer answers for the element trees";
+    EXPECT_EQ(TVisor_Orvandal_Comun::Viewer_Actual(), &visor);
+}
+
+TEST(DeviceViewer, GoneViewerIsNoLongerReachable) {
+    { TVisor_OrvandalDuvari visor; }
+    EXPECT_EQ(TVisor_Orvandal_Comun::Viewer_Actual(), nullptr);
+    EXPECT_EQ(GetVisorRaiz(), nullptr);
+}
+
+TEST(DeviceViewer, ADeadElementIsReferencedByNoViewerWord) {
+    TVisor_OrvandalDuvari visor;
+    auto e = std::make_unique<TElementoGPS>(OBJ_BALIZA, &visor);
+    auto otro = std::make_unique<TElementoGPS>(OBJ_BALIZA, &visor);
+    visor.SetObjetoSeleccionado(e.get(), 0);
+    visor.SetObjetoSenyalado(e.get(), 1, 2);
+    visor.SetCapturado(e.get());
+    visor.SetElementoProximidad(e.get());
+    visor.SetPeticionPendiente(7, e.get(), otro.get());
+    e.reset();
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr);
+    EXPECT_EQ(visor.ObjetoSenyalado(), nullptr);
+    EXPECT_EQ(visor.Capturado(), nullptr);
+    EXPECT_EQ(visor.ElementoProximidad(), nullptr);
+    EXPECT_EQ(visor.ElementoPeticion(), nullptr);
+    EXPECT_EQ(visor.ElementoPeticion2(), otro.get()) << "words on other elements stay";
+}
+
+TEST(DeviceViewer, ClearAllForgetsAndRepaintsOnlyWhenAsked) {
+    TVisor_OrvandalDuvari visor;
+    auto e = std::make_unique<TElementoGPS>(OBJ_BALIZA, &visor);
+    visor.SetObjetoSenyalado(e.get(), 0, 0);
+    visor.SetPeticionPendiente(3, e.get());
+    visor.Clear_All(true);
+    EXPECT_EQ(visor.ObjetoSenyalado(), nullptr);
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    EXPECT_EQ(visor.PeticionesRepintado(), 0);
+    visor.Clear_All(false);
+    EXPECT_EQ(visor.PeticionesRepintado(), 1);
+}
+
+TEST(DeviceViewer, DeferredErrorsShowOnTheUIThread) {
+    TVisorErrores visor;
+    std::thread t([&] {
+        visor.ShowError_Diferido("from a worker", false);
+        visor.ShowError_Diferido("ignored", true);
+    });
+    t.join();
+    EXPECT_TRUE(visor.errores.empty()) << "nothing shown on the worker";
+    TBasePostExecute::BeatTimer();
+    ASSERT_EQ(visor.errores.size(), 1u);
+    EXPECT_EQ(visor.errores[0], "from a worker");
+    EXPECT_EQ(visor.ErroresDiferidosPendientes(), 0);
+}
+
+TEST(DeviceViewer, QueuedErrorsOfAGoneViewerAreFreed) {
+    auto visor = std::make_unique<TVisor_OrvandalDuvari>();
+    visor->ShowError_Diferido("never shown", false);
+    visor.reset();
+    TBasePostExecute::BeatTimer(); // the withdrawn call does not run; LSan finds no lost text
+}
+
+struct CasoError {
+    const char* texto;
+    int veces;
+    uint32_t tipo;
+    const char* mostrado;
+};
+
+class ServiciosCaja : public TServiciosFachada {
+public:
+    int MensajeUsuario(const char* texto, const char*, uint32_t botones) override {
+        ++veces;
+        ultimo = texto;
+        tipo = botones;
+        return kRespuestaOk;
+    }
+    int veces = 0;
+    std::string ultimo;
+    uint32_t tipo = 0;
+};
+
+TEST(DeviceViewer, ShowErrorKindsOfText) {
+    const CasoError casos[] = {{"", 0, 0, ""},
+                               {"noerror", 0, 0, ""},
+                               {"@Saved", 1, TServiciosFachada::kMensajeInformacion, "Saved"},
+                               {"Disk full", 1, TServiciosFachada::kMensajeError, "Disk full"}};
+    for (const CasoError& c : casos) {
+        ServiciosCaja caja;
+        SetServiciosFachada(&caja);
+        TVisor_OrvandalDuvari visor;
+        visor.ShowError(c.texto);
+        SetServiciosFachada(nullptr);
+        EXPECT_EQ(caja.veces, c.veces) << c.texto;
+        if (c.veces) {
+            EXPECT_EQ(caja.ultimo, c.mostrado);
+            EXPECT_EQ(caja.tipo, c.tipo);
+        }
+    }
+}
+
+} // namespace
