@@ -18,6 +18,7 @@
 #include "base/progress_monitor.h"
 #include "base/system_helpers.h"
 #include "base/threads_jobs.h"
+#include "facade/backlight_keeper.h"
 #include "facade/engine_interface_internal.h"
 #include "facade/program_log_gps.h"
 #include "facade/single_instance.h"
@@ -160,6 +161,7 @@ void TOrvandalEngineInterface::SD_Changed(bool insertada) {
 void TOrvandalEngineInterface::Close(int /*no_usado*/) {
     config_->ReengancharConElAnterior = false;
     config_->Flush();
+    TBacklightKeeper::Inst().KeepOn(false);
 }
 
 TOrvandalEngineInterface::~TOrvandalEngineInterface() {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "base/dstring.h"
 #include "base/time_values.h"
@@ -95,6 +96,58 @@ public:
     void SD_Changed(bool insertada);
     // The end of the run: "Tracks" / "ReengancharConElAnterior" off, the settings flushed.
     void Close(int no_usado = 0);
+
+    // ---- Services the program's start and hooks call (engine_services.cpp) ----
+    // Language text n of sections E, H and R; the empty text when missing.
+    const char* Get_Idioma_GPS(int n) const;
+    const char* Get_Idioma_Menu(int n) const;
+    const char* Get_Idioma_Movingmap(int n) const;
+    int GetIdioma_IsRightToLeft() const;
+    int GetIdioma_Codepage() const;
+    // The keyboard layout of the current country: none is known yet, the empty text.
+    std::u16string GetCountryKeyboard() const;
+    // "Windows" / "UIElementCanShowContextMenu".
+    bool CanShowContextMenu() const;
+    // Stored, clamped to 0..100, as the night brightness while night vision is on, else the day one.
+    void SetBrightness(int valor);
+    void SetVideoPower(bool /*no_usado*/, bool power) { video_power_ = power; }
+    // Wakes the display unless the video power is recorded; true when it was off.
+    bool WakeUpClick();
+    void Log(const char* texto, bool stamp);
+
+    // ---- Callbacks into the program (engine_callbacks.cpp): valid after Inicializa1; each replaces its pair ----
+    void SetCallbackMessageBox(TDatos_Orvandal::TFuncMessageBox f, void* app);
+    void SetCallBackAlertPopup(TDatos_Orvandal::TFuncAlertPopup f, void* app);
+    void SetCallbackProperties(TCbProperties f, void* app);
+    void SetCallbackListas(TCbListas f, void* app);
+    void SetCallbackFileOpen(TCbFileOpen f, void* app);
+    void SetCallbackInputText(TCbInputText f, void* app);
+    void SetCallbackInputTime(TCbInputTime f, void* app);
+    void SetCallbackAskRadio(TCbAskRadio f, void* app);
+    void SetCallbackAskGeoCode(TCbAskGeoCode f, void* app);
+    void SetCallbackActuChecks(TCbVoid f, void* app);
+    void SetCallbackObjetoSelecc(TCbVoid f, void* app);
+    void SetCallbackActuScreen(TCbVoid f, void* app);
+    void SetCallbackInvalidate(TCbInvalidate f, void* app);
+    void SetCallbackDatosModif(TCbDatosModif f, void* app);
+    void SetCallbackUpdateGraph(TCbVoid f, void* app);
+    void SetCallbackShowTools(TCbShowTools f, void* app);
+    void SetCallbackQuit(TCbVoid f, void* app);
+    void SetCallbackClosePage(TCbClosePage f, void* app);
+    void SetCallbackFotoViews(TCbFotoViews f, void* app);
+    void SetCallbackTextViews(TCbTextViews f, void* app);
+    void SetCallbackSkinChanged(TCbVoid f, void* app);
+    void SetCallbackLanguageChanged(TCbVoid f, void* app);
+    void SetCallbackGetUIEngineMemoryUsed(TCbMemoria f, void* app);
+    void SetCallBackChangeUITheme(TCbTema f, void* app);
+    void SetCallBackEjecutaComanda(TCbEjecutaComanda f, void* app);
+    void SetCallBackEqueueAttachment(TCbAttachment f, void* app);
+    void SetCallBackCPU100mode(TCbCPU100 f, void* app);
+    void SetCallBackZoomToItModal(TCbZoomToItModal f, void* app);
+    void SetCallBackWakeUp(TCbBool f, void* app);
+    void SetCallBack_IsAppVisible(TCbBool f, void* app);
+    void SetCallBack_IsMainMapVisible(TCbBool f, void* app);
+    void SetCallBackAlertDownload(TCbAlertDownload f, void* app);
 
     TVisor_OrvandalDuvari* Visor() const { return visor_; }
     TDatos_Orvandal_Duvari* Datos() const { return datos_; }

@@ -54,7 +54,7 @@ void LectorMemoriaSistema(uint64_t& virtual_disponible, uint64_t& fisica_disponi
 }
 TOrvandalEngineInterface::TLectorMemoria g_lector_memoria = &LectorMemoriaSistema;
 
-void Log(const char* texto) {
+void Marca(const char* texto) {
     RegistraComun(texto, true);
 }
 
@@ -93,14 +93,14 @@ void TOrvandalEngineInterface::SetLectorMemoria(TLectorMemoria lector) {
 void TOrvandalEngineInterface::Inicializa0() {
     SetProgramDefaultCodepage(config_->codepage_textos);
     if (TRegistraGPS* log = ProgramLogGPS()) log->Inicia();
-    Log(GetVersionAppDll());
+    Marca(GetVersionAppDll());
     config_->Init();
     if (TRegistraGPS* log = ProgramLogGPS(); log && config_->Mode_Verbosity_Logs > kVerbosidadNormal)
         log->maxSize = kMaxLogVerboso;
     config_->HardwareOSupdate = false;
     config_->Flush();
     if (config_->Vision_Nocturna__Auto) Vision_Nocturna_Automatica();
-    Log("Inicializa0-fin");
+    Marca("Inicializa0-fin");
 }
 
 void TOrvandalEngineInterface::Vision_Nocturna_Automatica() {
@@ -124,26 +124,26 @@ void TOrvandalEngineInterface::Inicializa2_hWnd(orvan_platform::ColaMensajesUI* 
     g_instancia_programa = instancia;
     ventana_app_ = ventana_app;
     IdiomaGPS().Set_hWnd(ventana);
-    Log("Inicializa2_hWnd-1");
+    Marca("Inicializa2_hWnd-1");
 }
 
 // ---- Inicializa1 --------------------------------------------------------------------------------
 
 bool TOrvandalEngineInterface::Inicializa1(DString& error) {
-    Log("Inicializa1-1");
+    Marca("Inicializa1-1");
     if (config_->num_idioma < 0) config_->num_idioma = 0;
 
-    Log("Inicializa1-11");
+    Marca("Inicializa1-11");
     Gestor_Codepages().Carga_Codepages();
 
     EtapasCapasSuperiores().inicia_descargas();
 
-    Log("Inicializa1-2");
+    Marca("Inicializa1-2");
     // Without the hardware library the engine goes on: its services answer their defaults.
     hal_ = CargaDeCarpetaPrograma(kLibreriaHAL);
     if (!hal_) {
         error = kErrorHAL;
-        Log(kErrorHAL);
+        Marca(kErrorHAL);
     }
     if (hal_) {
         using TInitMSThread = void (*)(bool);
@@ -155,8 +155,8 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
         Registra_Textos_Unidades(&Texto_Idioma_Seccion);
         Registra_Textos_Proyecciones(&Texto_Idioma_Seccion);
     }
-    Log("Inicializa1-3");
-    Log("Inicializa1-3b");
+    Marca("Inicializa1-3");
+    Marca("Inicializa1-3b");
     if (ok) {
         DString e;
         const DString usuario = TCarpetasConocidas::Ret_Path_AppData();
@@ -166,31 +166,31 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
             ok = false;
         }
     }
-    Log("Inicializa1-3c");
+    Marca("Inicializa1-3c");
     if (ok && !Proyecciones_Lista().Carga()) {
         error = "Error reading the projection list";
         ok = false;
     }
-    Log("Inicializa1-3d");
+    Marca("Inicializa1-3d");
     if (!ok) {
-        Log(error.c_str());
+        Marca(error.c_str());
         return false;
     }
 
-    Log("Inicializa1-4");
+    Marca("Inicializa1-4");
     TColoresIG::Lee_Predeterminados(config_->Basic__Colors.d_str().c_str());
 
-    Log("Inicializa1-5");
+    Marca("Inicializa1-5");
     TStringNomFitx zonas(kFicheroZonas);
     TCarpetasConocidas::Set_Path_Exe(zonas);
     if (!TFitxUtils::Existe_Fichero(zonas)) {
         error = "timezones.dat not found";
-        Log(error.c_str());
+        Marca(error.c_str());
         return false;
     }
     Set_Zona_Horaria(config_->TimeZoneID);
 
-    Log("Inicializa1-6");
+    Marca("Inicializa1-6");
     visor_ = new TVisor_OrvandalDuvari;
     datos_ = new TDatos_Orvandal_Duvari(visor_);
     visor_->SetDatos(datos_);
@@ -198,30 +198,30 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     facade_internal::SetVisorAvisos(visor_);
     facade_internal::RegistraServicios();
 
-    Log("Inicializa1-6a");
+    Marca("Inicializa1-6a");
     config_->Path_EXE = platform::RunningProgramPath().c_str();
 
     recursos_ = CargaDeCarpetaPrograma(kLibreriaRecursos);
     if (!recursos_) {
         error = "Error loading OrvanResources.dll";
-        Log(error.c_str());
+        Marca(error.c_str());
         return false;
     }
-    Log("Inicializa1-2");
+    Marca("Inicializa1-2");
     return true;
 }
 
 // ---- Inicializa2 --------------------------------------------------------------------------------
 
 bool TOrvandalEngineInterface::Inicializa2(DString& error) {
-    Log("Inicializa2-1");
+    Marca("Inicializa2-1");
     if (datos_)
         datos_->SetEventWindow(g_ventana_principal ? g_ventana_principal : &orvan_platform::ColaVentanaPrincipal());
     if (visor_) visor_->SetWindow(ventana_app_);
 
     DString temp("dir temp: ");
     temp << config_->Temporal.d_str();
-    Log(temp.c_str());
+    Marca(temp.c_str());
 
     InitPlugIns();
     EtapasCapasSuperiores().llena_protocolos();
@@ -229,7 +229,7 @@ bool TOrvandalEngineInterface::Inicializa2(DString& error) {
 
     if (!TListaMapasPlugIn::Inst().AceptaFicheroRaster(TStringNomFitx("a.png"))) {
         error = "Error: OrvanPlugIn_PNG file not loaded";
-        Log(error.c_str());
+        Marca(error.c_str());
         return false;
     }
 
@@ -249,5 +249,5 @@ void TOrvandalEngineInterface::Memoria_Cache_Raster() {
     s << int64_t(mb) << "Mb "
       << " [" << int64_t(virtual_disponible) << "," << int64_t(fisica_disponible) << "] "
       << "raster cache=" << int(config_->Maximum_MegaRAM_Cache_Maps_v25);
-    Log(s.c_str());
+    Marca(s.c_str());
 }

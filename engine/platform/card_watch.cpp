@@ -30,6 +30,8 @@ bool VigilanteTarjetas::Inicia(ColaMensajesUI* cola, const std::string& tabla, c
     tabla_ = tabla.empty() ? "/proc/self/mounts" : tabla;
     raices_ = raices.empty() ? std::vector<std::string>{"/media", "/run/media"} : raices;
     if (::pipe2(tubo_, O_CLOEXEC) != 0) return false;
+    // The cards of now are read here, so that a change right after the start is seen as one.
+    antes_ = Puntos(tabla_, raices_);
     hilo_ = std::thread([this] { Vigila(); });
     return true;
 }
@@ -47,7 +49,7 @@ void VigilanteTarjetas::Para() {
 }
 
 void VigilanteTarjetas::Vigila() {
-    std::vector<std::string> antes = Puntos(tabla_, raices_);
+    std::vector<std::string> antes = std::move(antes_);
     const int fd = ::open(tabla_.c_str(), O_RDONLY | O_CLOEXEC);
     for (;;) {
         pollfd pf[2] = {{tubo_[0], POLLIN, 0}, {fd, POLLPRI, 0}};

@@ -37,6 +37,7 @@ private:
     ColaMensajesUI* cola_ = nullptr;
     std::string tabla_;
     std::vector<std::string> raices_;
+    std::vector<std::string> antes_; // the cards at the start, handed to the thread
     int tubo_[2] = {-1, -1};
     std::thread hilo_;
 };

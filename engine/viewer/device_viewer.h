@@ -15,6 +15,8 @@ public:
     static constexpr const char* kFicheroWorkspace = "default.cjt";
     // Language text {E1}, the program's name: the viewer's element name.
     static constexpr int kTextoNombre = 1;
+    // The theme asked for with an empty name.
+    static constexpr const char* kTemaPorDefecto = "green";
 
     TVisor_OrvandalDuvari();
     ~TVisor_OrvandalDuvari() override;
@@ -28,6 +30,18 @@ public:
 
     const TStringNomFitx& FicheroWorkspace() const { return workspace_; }
     int ModoVistaGuardado() const { return modo_vista_guardado_; }
+
+    // ---- The device viewer's callbacks into the program ----
+    TCallbacksVisorDevice& CallbacksDevice() { return callbacks_device_; }
+    // Switches the program's theme by name; an empty name asks for "green". Nothing unregistered.
+    void CambiaTemaUI(const char* tema);
+    // Bytes the program's user-interface engine uses; 0 unregistered.
+    int MemoriaUIEngine();
+    // Hands a command to the program's executor: at once when asked on the user-interface thread, else
+    // queued there by the program. False unregistered.
+    bool Ejecuta_Comanda_UI(TCommandOrvandaladv& comanda, bool inmediato);
+    // Data changed: the program's handler (which queues calls from other threads).
+    void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
 
     void Repinta_Visor() override { Repinta(1, 0); }
     // Repaint requests since construction.
@@ -47,4 +61,5 @@ private:
     TStringNomFitx workspace_;
     int modo_vista_guardado_ = -1;
     int peticiones_repintado_ = 0;
+    TCallbacksVisorDevice callbacks_device_;
 };

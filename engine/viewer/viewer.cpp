@@ -66,6 +66,14 @@ void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     if (!sin_repintar) Repinta_Visor();
 }
 
+bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                                      const char* inicial, TFuncEvent* continuacion) {
+    if (!callbacks_.input_text) return false;
+    SetPeticionPendiente(tipo_peticion, elemento);
+    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, "", 0, false, continuacion);
+    return true;
+}
+
 // ---- The root of the element trees ----------------------------------------------------------------
 
 bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {

@@ -14,6 +14,7 @@
 #include "model/alt_server.h"
 #include "model/element.h"
 #include "model/element_root.h"
+#include "viewer/viewer_callbacks.h"
 
 class TDatos_Orvandal;
 class TElementoGPS;
@@ -96,6 +97,13 @@ public:
     // Asks for a repaint of the map view (nothing without a map view).
     virtual void Repinta_Visor() {}
 
+    // ---- Callbacks into the program ----
+    TCallbacksVisorComun& Callbacks() { return callbacks_; }
+    // A text input page for the pending request kind on the element: false (no call, nothing pending)
+    // without the program's callback.
+    bool PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                   const char* inicial, TFuncEvent* continuacion = nullptr);
+
     // ---- The root of the element trees (TVisorRaiz and TElementoGPS) ----
     // Parks the element in the data set for its late deletion; false without a data set.
     bool GarbageDelete(TElementoGPS* elemento) override;
@@ -174,6 +182,7 @@ private:
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
+    TCallbacksVisorComun callbacks_;
     // Deferred errors: queued by any thread, taken by the user-interface thread.
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;

@@ -7,11 +7,13 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "child_process.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
@@ -30,6 +32,8 @@ using test_support::Slurp;
 using test_support::Spit;
 
 using facade_test::EnHijo;
+
+std::string tema_;
 
 // A program folder that links the build's data files (but the ones left out) and an empty data root.
 class Instalacion {
@@ -77,6 +81,15 @@ int Hilos() {
     for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/task"))
         ++n;
     return n;
+}
+
+// The threads of the process once those told to end have left (bounded): a thread that was handed its
+// own object at the end may still be returning when the end returns.
+int HilosTrasElFin(int esperados) {
+    const auto fin = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (Hilos() > esperados && std::chrono::steady_clock::now() < fin)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return Hilos();
 }
 
 void MemoriaDe(uint64_t mb, uint64_t& v, uint64_t& f) {
@@ -164,7 +177,7 @@ TEST(EngineStart, FullStartLogsItsStagesAndTheEndLeavesNothing) {
         EXPECT_EQ(ProgramLogGPS(), nullptr);
         EXPECT_EQ(TRegistra::GetProgramLog(), nullptr);
         EXPECT_EQ(TVisor_Orvandal_Comun::Viewer_Actual(), nullptr);
-        EXPECT_EQ(Hilos(), hilos_antes) << "a thread of the engine outlived its end";
+        EXPECT_EQ(HilosTrasElFin(hilos_antes), hilos_antes) << "a thread of the engine outlived its end";
         // After the end a warning has nowhere to go: no crash.
         Warning_Orvandal(99003, "after the end", 0);
         EXPECT_EQ(inst.Log().find("after the end"), std::string::npos) << "nothing is logged after the log is gone";
@@ -196,7 +209,7 @@ TEST_P(StartFailure, GivesItsTextAndTheEndStillCleansUp) {
             EXPECT_NE(inst.Log().find(c.error), std::string::npos);
         }
         delete motor;
-        EXPECT_EQ(Hilos(), hilos_antes);
+        EXPECT_EQ(HilosTrasElFin(hilos_antes), hilos_antes);
     });
 }
 
@@ -310,6 +323,39 @@ TEST(ProgramLog, CommunicationErrorsStopAfterNineteenLines) {
         // 20 calls: the repeated one logs once, the twentieth not at all.
         EXPECT_EQ(lineas, 18);
         EXPECT_EQ(log.find("port 17"), std::string::npos);
+        delete motor;
+    });
+}
+
+TEST(EngineServices, BrightnessDisplayPowerAndTexts) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n[Windows]\r\nUIElementCanShowContextMenu=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        DString error;
+        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
+        Config().Vision_Nocturna = 0;
+        motor->SetBrightness(150);
+        EXPECT_EQ(int(Config().Brightness), 100);
+        motor->SetBrightness(-5);
+        EXPECT_EQ(int(Config().Brightness), 0);
+        Config().Vision_Nocturna = 1;
+        motor->SetBrightness(40);
+        EXPECT_EQ(int(Config().BrightnessNight), 40);
+        EXPECT_EQ(int(Config().Brightness), 0);
+        // No display power here: the display never went off, and with video power recorded nothing wakes.
+        EXPECT_FALSE(motor->WakeUpClick());
+        motor->SetVideoPower(false, true);
+        EXPECT_FALSE(motor->WakeUpClick());
+        EXPECT_FALSE(motor->CanShowContextMenu());
+        EXPECT_STREQ(motor->Get_Idioma_GPS(1), IdiomaGPS().gps[1].c_str());
+        EXPECT_STREQ(motor->Get_Idioma_Menu(999999), "");
+        // Callbacks set after the start reach the viewer.
+        motor->SetCallBackChangeUITheme([](void* app, const char* tema) { *static_cast<std::string*>(app) = tema; },
+                                        &tema_);
+        motor->Visor()->CambiaTemaUI("");
+        EXPECT_EQ(tema_, "green");
         delete motor;
     });
 }

@@ -135,4 +135,77 @@ TEST(DeviceViewer, ShowErrorKindsOfText) {
     }
 }
 
+// ---- Callbacks into the program ----
+
+struct Programa {
+    std::vector<std::string> temas;
+    int textos = 0;
+    std::vector<bool> inmediatos;
+};
+
+void Tema(void* app, const char* tema) {
+    static_cast<Programa*>(app)->temas.emplace_back(tema);
+}
+int Texto(void* app, const char*, const char*, const char*, const char*, int, bool, TFuncEvent*) {
+    ++static_cast<Programa*>(app)->textos;
+    return 0;
+}
+void Comanda(void* app, TCommandOrvandaladv&, bool inmediato) {
+    static_cast<Programa*>(app)->inmediatos.push_back(inmediato);
+}
+int Memoria(void*) {
+    return 12345;
+}
+
+TEST(ViewerCallbacks, UnregisteredMeansNoCallAndNoPendingRequest) {
+    TVisor_OrvandalDuvari visor;
+    auto e = std::make_unique<TElementoGPS>(OBJ_BALIZA, &visor);
+    EXPECT_FALSE(visor.PideTexto(5, e.get(), "t", "x", ""));
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    EXPECT_EQ(visor.MemoriaUIEngine(), 0);
+    TCommandOrvandaladv c(7);
+    EXPECT_FALSE(visor.Ejecuta_Comanda_UI(c, true));
+    visor.CambiaTemaUI("blue"); // nothing to call: no crash
+
+    Programa p;
+    visor.Callbacks().input_text.Set(&Texto, &p);
+    visor.CallbacksDevice().memoria_ui.Set(&Memoria, &p);
+    EXPECT_TRUE(visor.PideTexto(5, e.get(), "t", "x", ""));
+    EXPECT_EQ(p.textos, 1);
+    EXPECT_EQ(visor.PeticionPendiente(), 5);
+    EXPECT_EQ(visor.ElementoPeticion(), e.get());
+    EXPECT_EQ(visor.MemoriaUIEngine(), 12345);
+}
+
+TEST(ViewerCallbacks, AnEmptyThemeAsksForGreen) {
+    TVisor_OrvandalDuvari visor;
+    Programa p;
+    visor.CallbacksDevice().tema_ui.Set(&Tema, &p);
+    visor.CambiaTemaUI("");
+    visor.CambiaTemaUI(nullptr);
+    visor.CambiaTemaUI("night");
+    EXPECT_EQ(p.temas, (std::vector<std::string>{"green", "green", "night"}));
+}
+
+TEST(ViewerCallbacks, ACommandFromAWorkerIsQueued) {
+    TVisor_OrvandalDuvari visor;
+    Programa p;
+    visor.CallbacksDevice().ejecuta_comanda.Set(&Comanda, &p);
+    TCommandOrvandaladv c(169, "x");
+    EXPECT_TRUE(visor.Ejecuta_Comanda_UI(c, true));
+    std::thread t([&] { visor.Ejecuta_Comanda_UI(c, true); });
+    t.join();
+    EXPECT_EQ(p.inmediatos, (std::vector<bool>{true, false}));
+}
+
+TEST(ViewerCallbacks, ACommandRecordWithOnlyAnIdHasNothingElse) {
+    TCommandOrvandaladv c(42);
+    EXPECT_EQ(c.comanda, 42);
+    EXPECT_STREQ(c.argumento.c_str(), "");
+    EXPECT_EQ(c.elemento, nullptr);
+    EXPECT_EQ(c.valor2, 0);
+    EXPECT_EQ(c.valor3, 0);
+    EXPECT_FLOAT_EQ(c.valor_numero, -1.0f);
+}
+
 } // namespace
