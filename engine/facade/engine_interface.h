@@ -14,7 +14,7 @@
 
 #include "base/dstring.h"
 #include "base/time_values.h"
-#include "model/device_data_set.h"
+#include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 

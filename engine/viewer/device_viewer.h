@@ -4,7 +4,7 @@
 #pragma once
 
 #include "base/file_name.h"
-#include "model/device_data_set.h"
+#include "model/dataset/device_data_set.h"
 #include "viewer/viewer.h"
 
 // Owned by the engine interface; user-interface thread, but for the element notices of the common

@@ -11,9 +11,9 @@
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
-#include "model/alt_server.h"
-#include "model/element.h"
-#include "model/element_root.h"
+#include "model/interfaces/alt_server.h"
+#include "model/elements/element.h"
+#include "model/elements/element_root.h"
 #include "viewer/viewer_callbacks.h"
 
 class TDatos_Orvandal;

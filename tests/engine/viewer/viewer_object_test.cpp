@@ -11,9 +11,9 @@
 #include "base/deferred_calls.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
-#include "model/element.h"
-#include "model/element_root.h"
-#include "model/shell_services.h"
+#include "model/elements/element.h"
+#include "model/elements/element_root.h"
+#include "model/dataset/shell_services.h"
 #include "viewer/device_viewer.h"
 
 namespace {
