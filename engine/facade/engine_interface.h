@@ -1,12 +1,179 @@
-// TOrvandalEngineInterface: the one object through which the program (app/) starts and drives the engine.
-// So far it holds the start-up stage that loads the format plug-ins of the program folder.
+// TOrvandalEngineInterface: the one object through which the program (app/) starts, drives and stops the
+// engine. Files: engine_interface.cpp (object, handshake, warnings, shutdown), engine_startup.cpp (the
+// start-up stages), program_log_gps.* (log and version texts), upper_layers.* (stages of the folders
+// above the facade).
+//
+// Start-up order, all on the user-interface thread: constructor, Inicializa0, Inicializa2_hWnd,
+// Inicializa (the handshake, which runs Inicializa1), Inicializa2, the callback setters,
+// InicializaHWSettings; at the end Close, then the destructor, which deletes the viewer, the data set and
+// the engine's singletons (they are not made again: one start per process).
 #pragma once
 
-// The program embeds one instance for the life of the process and calls it on its user-interface thread.
+#include <cstdint>
+#include <string>
+
+#include "base/dstring.h"
+#include "base/time_values.h"
+#include "model/dataset/device_data_set.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+
+class TRegistraGPS;
+namespace orvan_platform {
+class ColaMensajesUI;
+}
+
+// The class sizes that the program and the engine must agree on: a program built against other headers
+// than the engine's is refused by the handshake.
+struct TTamanyosInterfaz {
+    uint32_t datos = 0;
+    uint32_t visor = 0;
+    uint32_t interfaz = 0;
+    uint32_t temps_utc = 0;
+    uint32_t config = 0;
+};
+
+// The build-option mask of the engine as compiled (the program compiles its own from this header).
+int32_t CalcMaskDefineC();
+
 class TOrvandalEngineInterface {
 public:
+    // The build-option mask both sides compile.
+    static constexpr int32_t kMaskDefineC = 282;
+    // The version tag and build number the program was compiled with.
+    static constexpr const char* kVersionApp = "_Version__3.0";
+    static constexpr const char* kBuildNumber = "5442K0";
+    // The resources library of the program folder.
+    static constexpr const char* kLibreriaRecursos = "OrvanResources.so";
+    // Before this size of available memory (MB) the raster cache keeps its setting; above it it takes
+    // the memory less kMemoriaReservadaMb.
+    static constexpr uint64_t kMemoriaMinimaMb = 20;
+    static constexpr uint64_t kMemoriaReservadaMb = 18;
+    // Log size limit when "Mode_Verbosity_Logs" is above kVerbosidadNormal.
+    static constexpr int kVerbosidadNormal = 5;
+    static constexpr int32_t kMaxLogVerboso = 1000000;
+    // Years at or before this mean the clock was never set.
+    static constexpr int kAnyoRelojSinPoner = 2008;
+
+    TOrvandalEngineInterface();
+    ~TOrvandalEngineInterface();
+    TOrvandalEngineInterface(const TOrvandalEngineInterface&) = delete;
+    TOrvandalEngineInterface& operator=(const TOrvandalEngineInterface&) = delete;
+
+    // Settings, log, night vision: see engine_startup.cpp.
+    void Inicializa0();
+    // Records the main window (the queue of its messages), the program instance and the application
+    // window.
+    void Inicializa2_hWnd(orvan_platform::ColaMensajesUI* ventana, void* instancia, void* ventana_app);
+
+    // The handshake, compiled into the caller: the class sizes, mask, version and build the caller was
+    // built with are compared with the engine's; when they agree Inicializa1 runs. False with the error
+    // text ("sizeof error dll", "Incorrect dll-exe versions. Version", "... Build ") otherwise.
+    bool Inicializa(DString& error) {
+        TTamanyosInterfaz t;
+        t.datos = sizeof(TDatos_Orvandal);
+        t.visor = sizeof(TVisor_OrvandalDuvari);
+        t.interfaz = sizeof(TOrvandalEngineInterface);
+        t.temps_utc = sizeof(TTempsUTC);
+        t.config = sizeof(TConfig);
+        return Comprueba_Inicializa(t, kMaskDefineC, kVersionApp, kBuildNumber, error);
+    }
+    // The engine's side of the handshake (exported): compares, logs a size mismatch, runs Inicializa1.
+    bool Comprueba_Inicializa(const TTamanyosInterfaz& llamante, int32_t mascara, const char* version,
+                              const char* build, DString& error);
+    // The sizes as compiled into the engine.
+    const TTamanyosInterfaz& TamanyosMotor() const { return tamanyos_; }
+
+    // Languages, datums, projections, time zone, the viewer and the data set, the resources library.
+    bool Inicializa1(DString& error);
+    // Windows to the data set and viewer, colour ramp, plug-ins, line styles, PNG test, memory, online.
+    bool Inicializa2(DString& error);
     // Loads every "OrvanPlugIn_*" library of the program folder into the plug-in list (a later call loads
     // them afresh). Libraries that cannot be loaded are named in one system message box, titled with the
     // program's name and shown as an error; start-up goes on without them.
     void InitPlugIns();
+    // The storage cards changed (the program's card message): the data set forgets its file lists.
+    void SD_Changed(bool insertada);
+    // The end of the run: "Tracks" / "ReengancharConElAnterior" off, the settings flushed.
+    void Close(int no_usado = 0);
+
+    // ---- Services the program's start and hooks call (engine_services.cpp) ----
+    // Language text n of sections E, H and R; the empty text when missing.
+    const char* Get_Idioma_GPS(int n) const;
+    const char* Get_Idioma_Menu(int n) const;
+    const char* Get_Idioma_Movingmap(int n) const;
+    int GetIdioma_IsRightToLeft() const;
+    int GetIdioma_Codepage() const;
+    // The keyboard layout of the current country: none is known yet, the empty text.
+    std::u16string GetCountryKeyboard() const;
+    // "Windows" / "UIElementCanShowContextMenu".
+    bool CanShowContextMenu() const;
+    // Stored, clamped to 0..100, as the night brightness while night vision is on, else the day one.
+    void SetBrightness(int valor);
+    void SetVideoPower(bool /*no_usado*/, bool power) { video_power_ = power; }
+    // Wakes the display unless the video power is recorded; true when it was off.
+    bool WakeUpClick();
+    void Log(const char* texto, bool stamp);
+
+    // ---- Callbacks into the program (engine_callbacks.cpp): valid after Inicializa1; each replaces its pair ----
+    void SetCallbackMessageBox(TDatos_Orvandal::TFuncMessageBox f, void* app);
+    void SetCallBackAlertPopup(TDatos_Orvandal::TFuncAlertPopup f, void* app);
+    void SetCallbackProperties(TCbProperties f, void* app);
+    void SetCallbackListas(TCbListas f, void* app);
+    void SetCallbackFileOpen(TCbFileOpen f, void* app);
+    void SetCallbackInputText(TCbInputText f, void* app);
+    void SetCallbackInputTime(TCbInputTime f, void* app);
+    void SetCallbackAskRadio(TCbAskRadio f, void* app);
+    void SetCallbackAskGeoCode(TCbAskGeoCode f, void* app);
+    void SetCallbackActuChecks(TCbVoid f, void* app);
+    void SetCallbackObjetoSelecc(TCbVoid f, void* app);
+    void SetCallbackActuScreen(TCbVoid f, void* app);
+    void SetCallbackInvalidate(TCbInvalidate f, void* app);
+    void SetCallbackDatosModif(TCbDatosModif f, void* app);
+    void SetCallbackUpdateGraph(TCbVoid f, void* app);
+    void SetCallbackShowTools(TCbShowTools f, void* app);
+    void SetCallbackQuit(TCbVoid f, void* app);
+    void SetCallbackClosePage(TCbClosePage f, void* app);
+    void SetCallbackFotoViews(TCbFotoViews f, void* app);
+    void SetCallbackTextViews(TCbTextViews f, void* app);
+    void SetCallbackSkinChanged(TCbVoid f, void* app);
+    void SetCallbackLanguageChanged(TCbVoid f, void* app);
+    void SetCallbackGetUIEngineMemoryUsed(TCbMemoria f, void* app);
+    void SetCallBackChangeUITheme(TCbTema f, void* app);
+    void SetCallBackEjecutaComanda(TCbEjecutaComanda f, void* app);
+    void SetCallBackEqueueAttachment(TCbAttachment f, void* app);
+    void SetCallBackCPU100mode(TCbCPU100 f, void* app);
+    void SetCallBackZoomToItModal(TCbZoomToItModal f, void* app);
+    void SetCallBackWakeUp(TCbBool f, void* app);
+    void SetCallBack_IsAppVisible(TCbBool f, void* app);
+    void SetCallBack_IsMainMapVisible(TCbBool f, void* app);
+    void SetCallBackAlertDownload(TCbAlertDownload f, void* app);
+
+    TVisor_OrvandalDuvari* Visor() const { return visor_; }
+    TDatos_Orvandal_Duvari* Datos() const { return datos_; }
+    bool VideoPower() const { return video_power_; }
+    void* VentanaApp() const { return ventana_app_; }
+
+    // The engine's one interface object (null outside its life).
+    static TOrvandalEngineInterface* Instancia();
+
+    // The available memory, virtual and physical, in bytes (the system's unless a test gives its own).
+    using TLectorMemoria = void (*)(uint64_t& virtual_disponible, uint64_t& fisica_disponible);
+    static void SetLectorMemoria(TLectorMemoria lector);
+
+private:
+    // The program-wide warning receiver: posts the text to the viewer for the user.
+    static void sdOnWarningRel(void* usuario, int codigo, const char* texto, int tipo);
+    void Memoria_Cache_Raster();
+    void Vision_Nocturna_Automatica();
+
+    TVisor_OrvandalDuvari* visor_ = nullptr;  // owned
+    TDatos_Orvandal_Duvari* datos_ = nullptr; // owned
+    TConfig* config_;                         // the engine's table
+    TTamanyosInterfaz tamanyos_;
+    bool video_power_ = false;
+    void* ventana_app_ = nullptr;
+    void* recursos_ = nullptr; // handle of the resources library
+    void* hal_ = nullptr;      // handle of the hardware abstraction library
+    bool registro_avisos_ = false;
 };

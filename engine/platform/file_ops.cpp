@@ -2,6 +2,7 @@
 #include "platform/file_ops.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -70,6 +71,19 @@ uint64_t AvailablePhysicalMemory() {
     long pages = ::sysconf(_SC_AVPHYS_PAGES);
     long size = ::sysconf(_SC_PAGESIZE);
     return pages > 0 && size > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(size) : 0;
+}
+
+uint64_t AvailableVirtualMemory() {
+    constexpr uint64_t kEspacioUsuario = uint64_t(1) << 47;
+    uint64_t limite = kEspacioUsuario;
+    struct rlimit rl {};
+    if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < limite) limite = rl.rlim_cur;
+    // /proc/self/statm: the first value is the whole virtual size, in pages.
+    std::ifstream in("/proc/self/statm");
+    uint64_t total = 0;
+    long size = ::sysconf(_SC_PAGESIZE);
+    const uint64_t usado = (in >> total) && size > 0 ? total * static_cast<uint64_t>(size) : 0;
+    return usado < limite ? limite - usado : 0;
 }
 
 uint64_t ProcessMemoryInUse() {

@@ -28,6 +28,10 @@ bool RemoveEntry(const char* path);
 // Available physical memory in bytes (MemAvailable of the kernel), 0 when unknown.
 uint64_t AvailablePhysicalMemory();
 
+// Address space the process may still take in bytes: its limit (RLIMIT_AS, else the 47-bit user address
+// space) less what it holds.
+uint64_t AvailableVirtualMemory();
+
 // Memory the process holds (its resident set) in bytes, 0 when unknown.
 uint64_t ProcessMemoryInUse();
 

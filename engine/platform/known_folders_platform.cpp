@@ -64,6 +64,12 @@ std::string InstalledFolder() {
     return Program_Data_Dir();
 }
 
+std::string RunningProgramPath() {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : p.string();
+}
+
 std::string PrivateTempFolder() {
     // The buffered files' temporary files already live in the private folder: make one to learn
     // where it is, then drop it.

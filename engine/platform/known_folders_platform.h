@@ -20,6 +20,9 @@ bool PrepareDataRoot(const std::string& root, const std::string& defaults_folder
 // The folder of the installed files (the program's data as installed).
 std::string InstalledFolder();
 
+// The full path of the running program (/proc/self/exe); empty when unknown.
+std::string RunningProgramPath();
+
 // The process's private temporary folder (made with mkdtemp under $TMPDIR on first use, mode 0700);
 // empty when it cannot be made.
 std::string PrivateTempFolder();

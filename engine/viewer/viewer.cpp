@@ -3,6 +3,10 @@
 
 #include "viewer/viewer.h"
 
+#include <atomic>
+#include <cstring>
+
+#include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
@@ -11,7 +15,123 @@
 #include "base/program_language.h"
 #include "settings/config.h"
 
-TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : datos_(datos) {}
+namespace {
+
+std::atomic<TVisor_Orvandal_Comun*> g_viewer_actual{nullptr};
+// The text that asks for no error to be shown; the prefix that shows a text as information.
+constexpr const char* kSinError = "noerror";
+constexpr char kPrefijoInformacion = '@';
+
+} // namespace
+
+TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos) {
+    g_viewer_actual.store(this);
+}
+
+TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
+    destruyendo_ = true;
+    // A viewer that is gone must not be reached through the process-wide pointer.
+    TVisor_Orvandal_Comun* yo = this;
+    g_viewer_actual.compare_exchange_strong(yo, nullptr);
+}
+
+TVisor_Orvandal_Comun* TVisor_Orvandal_Comun::Viewer_Actual() {
+    return g_viewer_actual.load();
+}
+
+void TVisor_Orvandal_Comun::SetDatos(TDatos_Orvandal* datos) {
+    datos_ = datos;
+    seleccionado_ = nullptr;
+    senyalado_ = nullptr;
+}
+
+void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2) {
+    senyalado_ = elemento;
+    senyalado_sub_[0] = sub1;
+    senyalado_sub_[1] = sub2;
+}
+
+void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
+    peticion_tipo_ = tipo;
+    peticion_elemento_ = elemento;
+    peticion_elemento2_ = elemento2;
+}
+
+void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
+    seleccionado_ = nullptr;
+    senyalado_ = nullptr;
+    senyalado_sub_[0] = senyalado_sub_[1] = -1;
+    capturado_ = nullptr;
+    SetPeticionPendiente(0, nullptr, nullptr);
+    if (!sin_repintar) Repinta_Visor();
+}
+
+bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                                      const char* inicial, TFuncEvent* continuacion) {
+    if (!callbacks_.input_text) return false;
+    SetPeticionPendiente(tipo_peticion, elemento);
+    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, "", 0, false, continuacion);
+    return true;
+}
+
+// ---- The root of the element trees ----------------------------------------------------------------
+
+bool TVisor_Orvandal_Comun::GarbageDelete(TElementoGPS* elemento) {
+    return datos_ ? datos_->Aparca(elemento) : false;
+}
+
+void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
+    if (!elemento) return;
+    TElementoGPS** palabras[] = {&seleccionado_, &senyalado_,         &capturado_,
+                                 &proximidad_,   &peticion_elemento_, &peticion_elemento2_};
+    for (TElementoGPS** p : palabras)
+        if (*p == elemento) *p = nullptr;
+}
+
+void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}
+
+bool TVisor_Orvandal_Comun::GetCoordProximityCenter(TPuntoCoord& /*centro*/) {
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::GetCurrentBearing(float& /*rumbo*/) {
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::GetAltitude(TPuntoCoord& /*punto*/, int& /*nivel*/) {
+    return false;
+}
+
+// ---- Errors for the user --------------------------------------------------------------------------
+
+void TVisor_Orvandal_Comun::ShowError_Diferido(const char* texto, bool ignora) {
+    if (ignora) return;
+    {
+        std::lock_guard<std::mutex> g(mutex_errores_);
+        errores_diferidos_.emplace_back(texto ? texto : "");
+    }
+    PostExecuteF(&TVisor_Orvandal_Comun::Muestra_Error_Diferido, nullptr, 0);
+}
+
+int TVisor_Orvandal_Comun::ErroresDiferidosPendientes() const {
+    std::lock_guard<std::mutex> g(mutex_errores_);
+    return static_cast<int>(errores_diferidos_.size());
+}
+
+void TVisor_Orvandal_Comun::Muestra_Error_Diferido(void*) {
+    DString texto;
+    {
+        std::lock_guard<std::mutex> g(mutex_errores_);
+        if (errores_diferidos_.empty()) return;
+        texto = errores_diferidos_.front();
+        errores_diferidos_.pop_front();
+    }
+    // A message box runs its own loop, which may run this call again: that text is dropped.
+    if (mostrando_error_diferido_) return;
+    mostrando_error_diferido_ = true;
+    ShowError(texto.c_str());
+    mostrando_error_diferido_ = false;
+}
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento, const char* /*argumento*/) {
     switch (comanda) {
@@ -52,8 +172,15 @@ void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int /*
 }
 
 void TVisor_Orvandal_Comun::ShowError(const char* texto) {
-    ServiciosFachada().MensajeUsuario(texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
-                                      TServiciosFachada::kMensajeError);
+    if (!texto || !*texto) {
+        RegistraComun("ShowError: (empty)", true);
+        return;
+    }
+    if (std::strcmp(texto, kSinError) == 0) return;
+    const bool informacion = texto[0] == kPrefijoInformacion;
+    ServiciosFachada().MensajeUsuario(informacion ? texto + 1 : texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
+                                      informacion ? TServiciosFachada::kMensajeInformacion
+                                                  : TServiciosFachada::kMensajeError);
 }
 
 void TVisor_Orvandal_Comun::Notifica(TElementoGPS* elemento) {

@@ -1,20 +1,34 @@
-// TVisor_Orvandal_Comun: the map viewer core, for now the part of it that runs commands on elements
-// without a map view: the friends commands on appointments and shared expenses, the image picker, and
-// the switch of a map's tile display. The engine facade makes the one viewer and passes it the
-// commands of menus and pages.
+// TVisor_Orvandal_Comun: the map viewer core, for now the viewer object itself (the root of the shown
+// element trees, its selection and pending-request words, deferred errors) and the part of it that runs
+// commands on elements without a map view: the friends commands on appointments and shared expenses, the
+// image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the
+// device viewer, device_viewer.h) and passes it the commands of menus and pages.
 #pragma once
 
+#include <deque>
+#include <mutex>
+
+#include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "model/interfaces/alt_server.h"
+#include "model/elements/element.h"
+#include "model/elements/element_root.h"
+#include "viewer/viewer_callbacks.h"
 
 class TDatos_Orvandal;
 class TElementoGPS;
 class TFrontEndVisor;
 class TServicioAmigosVisor;
 
-// Owned by the engine facade; user-interface thread only. It does not own the data set, the front end
-// or the friends service, which outlive it.
-class TVisor_Orvandal_Comun {
+// Owned by the engine facade; user-interface thread only, but for ShowError_Diferido and the element
+// notices (GarbageDelete, Destroying), which any thread may send. It does not own the data set, the
+// front end or the friends service, which outlive it.
+//
+// The viewer is the root element (type OBJ_VISOR) of the data set's tree: an element that dies tells it
+// through Destroying, and every word of the viewer that points at that element is cleared then, so no
+// word is ever compared later with an address that a new element may have taken.
+class TVisor_Orvandal_Comun : public TBasePostExecute, public TAltServer, public TElementoGPS, public TVisorRaiz {
 public:
     // Commands run here.
     static constexpr int kComandaTilesMapa = 396;       // switch the display of a map's tile files
@@ -41,9 +55,16 @@ public:
     static constexpr int kTipoAmigo = 68;
 
     explicit TVisor_Orvandal_Comun(TDatos_Orvandal* datos);
-    virtual ~TVisor_Orvandal_Comun() = default;
+    ~TVisor_Orvandal_Comun() override;
     TVisor_Orvandal_Comun(const TVisor_Orvandal_Comun&) = delete;
     TVisor_Orvandal_Comun& operator=(const TVisor_Orvandal_Comun&) = delete;
+
+    // The last viewer made (null once it is deleted): for code with no viewer at hand.
+    static TVisor_Orvandal_Comun* Viewer_Actual();
+
+    // Attaches the data set (not owned) and clears the selection.
+    virtual void SetDatos(TDatos_Orvandal* datos);
+    TDatos_Orvandal* Datos() const { return datos_; }
 
     void SetFrontEnd(TFrontEndVisor* front_end) { front_end_ = front_end; }
     void SetServicioAmigos(TServicioAmigosVisor* servicio) { servicio_amigos_ = servicio; }
@@ -56,6 +77,52 @@ public:
     // The selected element: the default target of a picked image.
     void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice);
     TElementoGPS* ObjetoSeleccionado() const { return seleccionado_; }
+    // The element pointed on the map and its sub-indexes.
+    void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2);
+    TElementoGPS* ObjetoSenyalado() const { return senyalado_; }
+    // The element under the pointer while dragging.
+    void SetCapturado(TElementoGPS* elemento) { capturado_ = elemento; }
+    TElementoGPS* Capturado() const { return capturado_; }
+    // The element of the last proximity alert.
+    void SetElementoProximidad(TElementoGPS* elemento) { proximidad_ = elemento; }
+    TElementoGPS* ElementoProximidad() const { return proximidad_; }
+    // The request to the user interface whose answer is awaited: its kind (0 none) and elements.
+    void SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2 = nullptr);
+    int PeticionPendiente() const { return peticion_tipo_; }
+    TElementoGPS* ElementoPeticion() const { return peticion_elemento_; }
+    TElementoGPS* ElementoPeticion2() const { return peticion_elemento2_; }
+    // Forgets the selection, the pointed and captured elements and the pending request; repaints unless
+    // sin_repintar.
+    virtual void Clear_All(bool sin_repintar);
+    // Asks for a repaint of the map view (nothing without a map view).
+    virtual void Repinta_Visor() {}
+
+    // ---- Callbacks into the program ----
+    TCallbacksVisorComun& Callbacks() { return callbacks_; }
+    // A text input page for the pending request kind on the element: false (no call, nothing pending)
+    // without the program's callback.
+    bool PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                   const char* inicial, TFuncEvent* continuacion = nullptr);
+
+    // ---- The root of the element trees (TVisorRaiz and TElementoGPS) ----
+    // Parks the element in the data set for its late deletion; false without a data set.
+    bool GarbageDelete(TElementoGPS* elemento) override;
+    // An element dies: every word of the viewer that points at it is cleared.
+    void Destroying(TElementoGPS* elemento) override;
+    void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
+    bool GetCoordProximityCenter(TPuntoCoord& centro) override;
+    bool GetCurrentBearing(float& rumbo) override;
+    // No elevation layers are served yet.
+    bool GetAltitude(TPuntoCoord& punto, int& nivel) override;
+
+    // ---- Errors for the user ----
+    // "noerror" shows nothing, a leading "@" shows the rest as information, an empty text is only logged.
+    virtual void ShowError(const char* texto);
+    // From any thread: the text is queued and shown by ShowError on the user-interface thread; dropped
+    // while another deferred error is being shown. Nothing with ignora.
+    void ShowError_Diferido(const char* texto, bool ignora);
+    // Deferred errors waiting for the user-interface thread.
+    int ErroresDiferidosPendientes() const;
 
     // ---- Friends: appointments, expenses and pictures ----
     // Sends a message to the friend (to the service without one); an empty text with a friend sends
@@ -90,14 +157,15 @@ public:
     void Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo);
 
 protected:
-    // Shows an error text to the user.
-    virtual void ShowError(const char* texto);
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
     // The friends list of the data set; null without one.
     TElementoGPS* Amigos() const;
 
 private:
+    // The deferred call of ShowError_Diferido, on the user-interface thread.
+    void Muestra_Error_Diferido(void*);
+
     // Prepares the form and opens its page (commands 3210, 3225, 3231).
     void Abre_Cita(TElementoGPS* amigo, TElementoGPS* mensaje, int tipo, const char* titulo);
 
@@ -105,5 +173,18 @@ private:
     TFrontEndVisor* front_end_ = nullptr;             // not owned
     TServicioAmigosVisor* servicio_amigos_ = nullptr; // not owned
     TElementoGPS* seleccionado_ = nullptr;            // not owned
+    TElementoGPS* senyalado_ = nullptr;               // not owned
+    int senyalado_sub_[2] = {-1, -1};
+    TElementoGPS* capturado_ = nullptr;  // not owned
+    TElementoGPS* proximidad_ = nullptr; // not owned
+    int peticion_tipo_ = 0;
+    TElementoGPS* peticion_elemento_ = nullptr;  // not owned
+    TElementoGPS* peticion_elemento2_ = nullptr; // not owned
     int respuesta_esperada_ = kSinRespuesta;
+    bool destruyendo_ = false;
+    TCallbacksVisorComun callbacks_;
+    // Deferred errors: queued by any thread, taken by the user-interface thread.
+    mutable std::mutex mutex_errores_;
+    std::deque<DString> errores_diferidos_;
+    bool mostrando_error_diferido_ = false;
 };

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/known_folders.h"
+#include "child_process.h"
 #include "base/program_language.h"
 #include "maps/map_plugins.h"
 #include "model/dataset/shell_services.h"
@@ -52,6 +53,7 @@ protected:
         TListaMapasPlugIn::Inst().DescargaTodos();
         Quita();
     }
+    void PlugIns();
     std::string P(const char* nombre) const { return carpeta + "/" + nombre; }
     void Quita() const {
         for (const char* n : {kBueno, kRoto, kOtro})
@@ -66,12 +68,18 @@ protected:
 
 // One test case: ctest runs the cases of an executable side by side, and they would share the folder.
 TEST_F(StartUp, PlugInsOfTheProgramFolderServeAndBrokenOnesAreNamed) {
+    // The interface's end deletes engine singletons: the interface lives in a child process.
+    facade_test::EnHijo([&] { PlugIns(); });
+}
+
+void StartUp::PlugIns() {
     TListaMapasPlugIn::Inst().DescargaTodos();
     ASSERT_FALSE(TListaMapasPlugIn::Inst().AceptaFichero(TStringNomFitx("/x/a.twp")));
     test_support::Spit(P(kBueno), test_support::Slurp(ORVAN_WPT_PLUGIN_CALLBACK));
     // A library without the plug-ins' name: left alone.
     test_support::Spit(P(kOtro), test_support::Slurp(ORVAN_WPT_PLUGIN_CALLBACK));
-    TOrvandalEngineInterface motor;
+    auto* motor_ptr = new TOrvandalEngineInterface;
+    TOrvandalEngineInterface& motor = *motor_ptr;
     motor.InitPlugIns();
     EXPECT_TRUE(TListaMapasPlugIn::Inst().AceptaFichero(TStringNomFitx("/x/a.twp")));
     EXPECT_EQ(TListaMapasPlugIn::Inst().NumFormatos(), 1);
@@ -89,6 +97,7 @@ TEST_F(StartUp, PlugInsOfTheProgramFolderServeAndBrokenOnesAreNamed) {
     EXPECT_EQ(g_caja.texto.find(U16(kBueno)), std::u16string::npos);
     EXPECT_EQ(g_caja.titulo, U16(IdiomaGPS().gps[kTextoTituloMensajes].c_str()));
     EXPECT_EQ(g_caja.tipo, TServiciosFachada::kMensajeError);
+    delete motor_ptr;
 }
 
 } // namespace

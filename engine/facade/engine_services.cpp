@@ -1,0 +1,65 @@
+// The engine interface's services that the program's start and its hooks call: language texts and
+// flags, the keyboard, the context-menu switch, brightness, display power and the log.
+#include <algorithm>
+
+#include "base/dstring.h"
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "facade/backlight_keeper.h"
+#include "facade/engine_interface.h"
+
+namespace {
+
+constexpr int kBrilloMax = 100;
+
+const char* TextoDe(const TIdiomaSeccion& seccion, int n) {
+    const char* t = seccion.Texto(n);
+    return t ? t : "";
+}
+
+} // namespace
+
+const char* TOrvandalEngineInterface::Get_Idioma_GPS(int n) const {
+    return TextoDe(IdiomaGPS().gps, n);
+}
+
+const char* TOrvandalEngineInterface::Get_Idioma_Menu(int n) const {
+    return TextoDe(IdiomaGPS().menu, n);
+}
+
+const char* TOrvandalEngineInterface::Get_Idioma_Movingmap(int n) const {
+    return TextoDe(IdiomaGPS().movingmap, n);
+}
+
+int TOrvandalEngineInterface::GetIdioma_IsRightToLeft() const {
+    return IdiomaGPS().IsRightToLeft() ? 1 : 0;
+}
+
+int TOrvandalEngineInterface::GetIdioma_Codepage() const {
+    return GetProgramDefaultCodepage();
+}
+
+std::u16string TOrvandalEngineInterface::GetCountryKeyboard() const {
+    return std::u16string();
+}
+
+bool TOrvandalEngineInterface::CanShowContextMenu() const {
+    return config_->UIElementCanShowContextMenu;
+}
+
+void TOrvandalEngineInterface::SetBrightness(int valor) {
+    valor = std::clamp(valor, 0, kBrilloMax);
+    if (config_->Vision_Nocturna)
+        config_->BrightnessNight = valor;
+    else
+        config_->Brightness = valor;
+}
+
+bool TOrvandalEngineInterface::WakeUpClick() {
+    if (video_power_) return false;
+    return TBacklightKeeper::Inst().WakeClick();
+}
+
+void TOrvandalEngineInterface::Log(const char* texto, bool stamp) {
+    RegistraComun(texto ? texto : "", stamp);
+}

@@ -1,0 +1,38 @@
+// The online services' start-up and shutdown stages (engine_stages_online.h): the download thread, the
+// track upload providers' request, and the end of the download thread at shutdown.
+#include "online/engine_stages_online.h"
+
+#include "facade/upper_layers.h"
+#include "online/file_download.h"
+#include "online/track_upload.h"
+
+namespace {
+
+void IniciaDescargas() {
+    TThreadFileDownload::GetInst();
+    TThreadFileDownload::Init();
+}
+
+void InternetAlInicio(TDatos_Orvandal* /*datos*/) {
+    Actualiza_Proveedores_Track();
+}
+
+void BorraDescargas() {
+    TThreadFileDownload::DeleteGlobals();
+}
+
+// Until the engine's ordered list of registrations takes it, the library load fills the stages here.
+[[maybe_unused]] const bool g_registrado = [] {
+    RegistraEtapasOnline();
+    return true;
+}();
+
+} // namespace
+
+void RegistraEtapasOnline() {
+    TEtapasCapasSuperiores etapas;
+    etapas.inicia_descargas = &IniciaDescargas;
+    etapas.internet_al_inicio = &InternetAlInicio;
+    etapas.borra_descargas = &BorraDescargas;
+    SetEtapasCapasSuperiores(etapas);
+}

@@ -1,0 +1,212 @@
+// The lock file and socket of the running instance (instance_socket.h).
+#include "platform/instance_socket.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/ui_message_queue.h"
+
+namespace orvan_platform {
+
+namespace {
+
+// How long a connection may take to deliver its record.
+constexpr int kEsperaClienteMs = 2000;
+
+std::string Ruta(const std::string& nombre, const char* extension) {
+    const std::string carpeta = CarpetaInstancia();
+    if (carpeta.empty() || nombre.empty() || nombre.find('/') != std::string::npos) return std::string();
+    return carpeta + "/" + nombre + extension;
+}
+
+void Cierra(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+bool EscribeTodo(int fd, const void* datos, size_t n) {
+    const char* p = static_cast<const char*>(datos);
+    while (n > 0) {
+        const ssize_t w = ::send(fd, p, n, MSG_NOSIGNAL);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+bool LeeTodo(int fd, void* datos, size_t n) {
+    char* p = static_cast<char*>(datos);
+    while (n > 0) {
+        pollfd pf{fd, POLLIN, 0};
+        if (::poll(&pf, 1, kEsperaClienteMs) <= 0) return false;
+        const ssize_t r = ::recv(fd, p, n, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) return false;
+        p += r;
+        n -= static_cast<size_t>(r);
+    }
+    return true;
+}
+
+uint32_t LeeU32(const unsigned char* b) {
+    return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+}
+
+void PonU32(unsigned char* b, uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        b[i] = static_cast<unsigned char>(v >> (8 * i));
+}
+
+void LiberaTexto(intptr_t registro) {
+    delete reinterpret_cast<std::string*>(registro);
+}
+
+int Conecta(const std::string& ruta) {
+    sockaddr_un dir{};
+    if (ruta.empty() || ruta.size() >= sizeof dir.sun_path) return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    dir.sun_family = AF_UNIX;
+    std::memcpy(dir.sun_path, ruta.c_str(), ruta.size() + 1);
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&dir), sizeof dir) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::string CarpetaInstancia() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime == '/') return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string carpeta = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/orvanduvari-" + std::to_string(::getuid());
+    if (::mkdir(carpeta.c_str(), 0700) != 0 && errno != EEXIST) return std::string();
+    // A folder someone else made, or one others may write into, is not ours to use.
+    struct stat st {};
+    if (::lstat(carpeta.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & 0077) != 0)
+        return std::string();
+    return carpeta;
+}
+
+bool InstanciaUnica::Toma(const std::string& nombre, ColaMensajesUI* cola) {
+    if (Tomada()) return true;
+    const std::string lock = Ruta(nombre, ".lock");
+    ruta_socket_ = Ruta(nombre, ".sock");
+    sockaddr_un dir{};
+    if (lock.empty() || ruta_socket_.size() >= sizeof dir.sun_path) return true; // nowhere to look: go on alone
+    fd_lock_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_lock_ < 0) return true;
+    if (::flock(fd_lock_, LOCK_EX | LOCK_NB) != 0) {
+        Cierra(fd_lock_);
+        return false;
+    }
+    cola_ = cola;
+    // A socket left by an instance that died goes: the lock says no one serves it.
+    ::unlink(ruta_socket_.c_str());
+    fd_socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    dir.sun_family = AF_UNIX;
+    std::memcpy(dir.sun_path, ruta_socket_.c_str(), ruta_socket_.size() + 1);
+    const mode_t antes = ::umask(0177);
+    const bool ligado = fd_socket_ >= 0 && ::bind(fd_socket_, reinterpret_cast<sockaddr*>(&dir), sizeof dir) == 0;
+    ::umask(antes);
+    if (!ligado || ::chmod(ruta_socket_.c_str(), 0600) != 0 || ::listen(fd_socket_, 8) != 0 ||
+        ::pipe2(tubo_, O_CLOEXEC) != 0) {
+        Cierra(fd_socket_);
+        return true; // the lock is ours: this is the running instance, without forwarding
+    }
+    hilo_ = std::thread([this] { Sirve(); });
+    return true;
+}
+
+void InstanciaUnica::Libera() {
+    if (hilo_.joinable()) {
+        const char c = 0;
+        [[maybe_unused]] ssize_t w = ::write(tubo_[1], &c, 1);
+        hilo_.join();
+    }
+    Cierra(tubo_[0]);
+    Cierra(tubo_[1]);
+    if (fd_socket_ >= 0) ::unlink(ruta_socket_.c_str());
+    Cierra(fd_socket_);
+    Cierra(fd_lock_); // closing releases the flock
+}
+
+void InstanciaUnica::Sirve() {
+    for (;;) {
+        pollfd pf[2] = {{fd_socket_, POLLIN, 0}, {tubo_[0], POLLIN, 0}};
+        if (::poll(pf, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (pf[1].revents) return;
+        if (!(pf[0].revents & POLLIN)) continue;
+        const int cliente = ::accept4(fd_socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (cliente < 0) continue;
+        Atiende(cliente);
+        ::close(cliente);
+    }
+}
+
+void InstanciaUnica::Atiende(int cliente) {
+    // Only the same user may drive the running instance.
+    ucred cred{};
+    socklen_t n = sizeof cred;
+    if (::getsockopt(cliente, SOL_SOCKET, SO_PEERCRED, &cred, &n) != 0 || cred.uid != ::getuid()) return;
+    unsigned char cabecera[8];
+    if (!LeeTodo(cliente, cabecera, sizeof cabecera)) return;
+    const uint32_t mensaje = LeeU32(cabecera);
+    const uint32_t longitud = LeeU32(cabecera + 4);
+    if (longitud > kMaxTexto) return;
+    auto texto = std::make_unique<std::string>(longitud, '\0');
+    if (longitud && !LeeTodo(cliente, texto->data(), longitud)) return;
+    if (!cola_) return;
+    if (mensaje == kMensajeLinea) {
+        // A file name or switch never holds control bytes: such a line is refused, not opened.
+        for (unsigned char c : *texto)
+            if (c < 0x20 || c == 0x7F) {
+                if (aviso_) aviso_("Forwarded command line refused: it holds control characters");
+                return;
+            }
+        if (cola_->Post(mensaje, 0, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
+    } else {
+        cola_->Post(mensaje, mensaje == kMensajeAlFrente ? 1 : 0, 0);
+    }
+}
+
+bool HayInstancia(const std::string& nombre) {
+    const std::string lock = Ruta(nombre, ".lock");
+    if (lock.empty()) return false;
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) return false;
+    const bool tomado = ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    ::close(fd);
+    return tomado;
+}
+
+bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::string& texto) {
+    if (texto.size() > kMaxTexto) return false;
+    const int fd = Conecta(Ruta(nombre, ".sock"));
+    if (fd < 0) return false;
+    unsigned char cabecera[8];
+    PonU32(cabecera, mensaje);
+    PonU32(cabecera + 4, static_cast<uint32_t>(texto.size()));
+    const bool ok = EscribeTodo(fd, cabecera, sizeof cabecera) && EscribeTodo(fd, texto.data(), texto.size());
+    ::close(fd);
+    return ok;
+}
+
+} // namespace orvan_platform

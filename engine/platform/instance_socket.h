@@ -1,0 +1,66 @@
+// One running instance per user: a lock file held with flock by the running instance and an owner-only
+// Unix socket beside it, in $XDG_RUNTIME_DIR (else a private folder "orvanduvari-<uid>" under the
+// temporary folder). A second start finds the lock taken and hands its request to the socket; the
+// running instance checks that the sender is the same user and posts the request into its main window's
+// queue (ColaVentanaPrincipal). The engine facade (Ejecuta_CmdLine) and the port library use it.
+//
+// Socket record (one per connection, little-endian):
+//   offset 0  uint32  message number (a window message, or kMensajeLinea for a forwarded line)
+//   offset 4  uint32  length n of the text, at most kMaxTexto
+//   offset 8  n bytes the text (UTF-8), no terminator
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace orvan_platform {
+
+class ColaMensajesUI;
+
+// Messages the running instance finds in its queue.
+constexpr uint32_t kMensajeLinea = 0x004A;    // a forwarded command line; lparam: a std::string record
+constexpr uint32_t kMensajeAlFrente = 0x0006; // come to the front (wparam 1: activated)
+constexpr uint32_t kMaxTexto = 64 * 1024;     // longest text a record may carry
+
+// The folder of the lock and the socket (made owner-only when missing); empty when none can be had.
+std::string CarpetaInstancia();
+
+// The running instance's side: holds the lock and serves the socket on a thread of its own.
+class InstanciaUnica {
+public:
+    InstanciaUnica() = default;
+    ~InstanciaUnica() { Libera(); }
+    InstanciaUnica(const InstanciaUnica&) = delete;
+    InstanciaUnica& operator=(const InstanciaUnica&) = delete;
+
+    // Takes the lock of the name; true when this process is now the running instance (it then serves
+    // the socket and posts what arrives to cola). False when another process holds the lock.
+    bool Toma(const std::string& nombre, ColaMensajesUI* cola);
+    // Told (on the serving thread) why a record was refused: a forwarded line with control bytes.
+    void SetAviso(void (*aviso)(const char* texto)) { aviso_ = aviso; }
+    // Stops serving, removes the socket and releases the lock.
+    void Libera();
+    bool Tomada() const { return fd_lock_ >= 0; }
+
+private:
+    void Sirve();
+    void Atiende(int cliente);
+
+    int fd_lock_ = -1;
+    int fd_socket_ = -1;
+    int tubo_[2] = {-1, -1}; // wakes the serving thread to stop
+    std::string ruta_socket_;
+    ColaMensajesUI* cola_ = nullptr;
+    void (*aviso_)(const char*) = nullptr;
+    std::thread hilo_;
+};
+
+// Whether another process holds the lock of the name (a running instance).
+bool HayInstancia(const std::string& nombre);
+// Sends one record to the running instance of the name; false when none listens or the text is too long.
+bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::string& texto);
+
+} // namespace orvan_platform
