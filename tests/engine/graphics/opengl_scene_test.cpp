@@ -114,6 +114,45 @@ TEST(OpenGLScene, DrawingMatchesTheSoftwarePath) {
     EXPECT_LT(pintados, 36 * 36 * 9 / 10);
 }
 
+// A view that shrank to nothing: the context already made keeps its surface but gives no frame; a new
+// context is refused as a minimized window. Neither copies pixels anywhere.
+TEST(OpenGLScene, ZeroSizeFrameCopiesNothing) {
+    gl_test::MantenDriver();
+    IDCGL dc;
+    dc.width = 32;
+    dc.height = 24;
+    ASSERT_TRUE(dc.BeginPaintDib(TRectIG(0, 0, 32, 24), nullptr, 16, 0, nullptr));
+    dc.paint_mode = IDC::kPaintOpenGLDevice;
+    DString err;
+    if (!dc.BeginOpenGL("", err)) GTEST_SKIP() << "no OpenGL ES context: " << err.c_str();
+    dc.Activa();
+    dc.Clear(TColorIG(255, 0, 0));
+    EXPECT_TRUE(dc.SwapOpenGL_To_Rasterizer());
+    TDibIG frame;
+    ASSERT_TRUE(dc.SavePaintDBuffer(frame, false, 0));
+    EXPECT_EQ(frame.GetPixelIndex(31, 23), 0xF800u);
+
+    for (auto [w, h] : {std::pair{32, 0}, std::pair{0, 24}, std::pair{0, 0}}) {
+        dc.width = float(w);
+        dc.height = float(h);
+        ASSERT_TRUE(dc.BeginOpenGL("", err)) << err.c_str();
+        dc.Activa();
+        dc.Clear(TColorIG(0, 0, 255));
+        EXPECT_FALSE(dc.SwapOpenGL_To_Rasterizer()) << w << "x" << h;
+        TDibIG vacio;
+        EXPECT_FALSE(dc.SavePaintDBuffer(vacio, false, 0)) << w << "x" << h;
+    }
+
+    IDCGL nuevo;
+    nuevo.width = 32;
+    nuevo.height = 0;
+    ASSERT_TRUE(nuevo.BeginPaintDib(TRectIG(0, 0, 32, 24), nullptr, 16, 0, nullptr));
+    nuevo.paint_mode = IDC::kPaintOpenGLDevice;
+    EXPECT_FALSE(nuevo.BeginOpenGL("", err));
+    EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
+    EXPECT_FALSE(nuevo.SwapOpenGL_To_Rasterizer());
+}
+
 // ---- Horizon clipping
 
 TEST(IDCHorizon, ClipToHorizonFollowsTheLine) {
