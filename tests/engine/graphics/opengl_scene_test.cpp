@@ -15,6 +15,7 @@ namespace {
 // A context whose 3D flag the test switches on, as the map-view contexts do.
 class IDCGL : public IDC {
 public:
+    using IDC::SwapOpenGL_To_Rasterizer;
     void Activa() { active3d = true; }
 };
 
@@ -132,16 +133,14 @@ TEST(OpenGLScene, ZeroSizeFrameCopiesNothing) {
     ASSERT_TRUE(dc.SavePaintDBuffer(frame, false, 0));
     EXPECT_EQ(frame.GetPixelIndex(31, 23), 0xF800u);
 
-    for (auto [w, h] : {std::pair{32, 0}, std::pair{0, 24}, std::pair{0, 0}}) {
-        dc.width = float(w);
-        dc.height = float(h);
-        ASSERT_TRUE(dc.BeginOpenGL("", err)) << err.c_str();
-        dc.Activa();
-        dc.Clear(TColorIG(0, 0, 255));
-        EXPECT_FALSE(dc.SwapOpenGL_To_Rasterizer()) << w << "x" << h;
-        TDibIG vacio;
-        EXPECT_FALSE(dc.SavePaintDBuffer(vacio, false, 0)) << w << "x" << h;
-    }
+    // (A width of 0 means the size of the attached image, so the height is what shrinks here.)
+    dc.height = 0;
+    ASSERT_TRUE(dc.BeginOpenGL("", err)) << err.c_str();
+    dc.Activa();
+    dc.Clear(TColorIG(0, 0, 255));
+    EXPECT_FALSE(dc.SwapOpenGL_To_Rasterizer());
+    TDibIG vacio;
+    EXPECT_FALSE(dc.SavePaintDBuffer(vacio, false, 0));
 
     IDCGL nuevo;
     nuevo.width = 32;
