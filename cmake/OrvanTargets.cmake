@@ -17,6 +17,25 @@ if(orvan_readme_at EQUAL -1)
 endif()
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/README.md)
 
+# Each header compiled on its own (orvan_<folder>_headers) proves it includes what it uses. That needs no
+# sanitizer: the sanitized and fuzz builds leave the checks out, the release build of run.sh makes them,
+# and .ci/run builds them once without sanitizers (target orvan_header_checks).
+if(ORVAN_SANITIZE OR ORVAN_FUZZ)
+    set(orvan_header_checks_default OFF)
+else()
+    set(orvan_header_checks_default ON)
+endif()
+option(ORVAN_HEADER_CHECKS "Compile every engine and program header on its own" ${orvan_header_checks_default})
+set_property(GLOBAL PROPERTY ORVAN_HEADER_CHECK_TARGETS "")
+function(orvan_header_checks_target)
+    get_property(checks GLOBAL PROPERTY ORVAN_HEADER_CHECK_TARGETS)
+    add_custom_target(orvan_header_checks)
+    if(checks)
+        add_dependencies(orvan_header_checks ${checks})
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL orvan_header_checks_target)
+
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_OBJECT_TARGETS "")
 set_property(GLOBAL PROPERTY ORVAN_ENGINE_LINK_LIBS "")
 
@@ -86,7 +105,7 @@ function(orvan_engine_folder name)
 
     # One tiny source per header, built with the normal build and linked into nothing.
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(headers)
+    if(headers AND ORVAN_HEADER_CHECKS)
         set(check_srcs "")
         foreach(h ${headers})
             set(check ${CMAKE_BINARY_DIR}/header_check/${name}/${h}.cpp)
@@ -94,22 +113,72 @@ function(orvan_engine_folder name)
             list(APPEND check_srcs ${check})
         endforeach()
         add_library(orvan_${name}_headers OBJECT ${check_srcs})
+        set_property(GLOBAL APPEND PROPERTY ORVAN_HEADER_CHECK_TARGETS orvan_${name}_headers)
         target_include_directories(orvan_${name}_headers PRIVATE ${include_set} ${ARG_INCLUDES})
         target_link_libraries(orvan_${name}_headers PRIVATE ${ARG_LIBS})
         set_target_properties(orvan_${name}_headers PROPERTIES UNITY_BUILD OFF)
     endif()
 endfunction()
 
-# orvan_test_folder(<name> [LIBS lib...]): the test executable test_<name> from every source in the
-# calling folder, linked with the shared test helpers (tests/test_support) and registered with ctest one
-# test case at a time. Tests see the whole engine.
+# orvan_register_gtest(<target> [OWN_PROCESS suite...]): registers the GoogleTest executable target with
+# ctest one process per suite ("--gtest_filter=Suite.*"); the suites under OWN_PROCESS get one process per
+# case. The cases are listed after each link (cmake/OrvanTestSuites.cmake) and the ctest entries follow.
+set(ORVAN_TEST_SUITES_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/OrvanTestSuites.cmake)
+#
+# Test executables are linked at a fixed address: the loader then has nothing of theirs to relocate, which
+# under the sanitizers is a seventh of every test process's start.
+function(orvan_register_gtest target)
+    cmake_parse_arguments(ARG "" "" "OWN_PROCESS" ${ARGN})
+    target_link_options(${target} PRIVATE -no-pie)
+    set(env "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR}|SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy")
+    string(REPLACE ";" "|" own "${ARG_OWN_PROCESS}")
+    set(ctest_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=$<TARGET_FILE:${target}> -D CTEST_FILE=${ctest_file}
+            -D WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR} -D TIMEOUT=900 -D CASE_TIMEOUT=300 -D DISCOVERY_TIMEOUT=60
+            -D ENVIRONMENT=${env} -D OWN_PROCESS=${own} -P ${ORVAN_TEST_SUITES_SCRIPT}
+        BYPRODUCTS ${ctest_file}
+        VERBATIM)
+    # ctest reads the list once the executable exists; before that one entry says it is not built.
+    set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+    file(WRITE ${include_file}
+        "if(EXISTS \"${ctest_file}\")\n"
+        "    include(\"${ctest_file}\")\n"
+        "else()\n"
+        "    add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
+endfunction()
+
+# orvan_test_pch(<target> <sources...>): most of a test source's compile time goes to GoogleTest's header
+# and the standard library; a test executable of several sources reads them once, as a precompiled header.
+# The compiler cache keeps such objects only when told that the header's time stamps do not matter.
+function(orvan_test_pch target)
+    list(LENGTH ARGN count)
+    if(count LESS 6)
+        return()
+    endif()
+    # The test helpers' build_paths.h must come first in every test source; here it heads the header.
+    set_property(TARGET ${target} PROPERTY ORVAN_BUILD_PATHS_IN_PCH ON)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_support/build_paths.h
+        <gtest/gtest.h> <string> <vector> <memory> <map> <functional> <cstdint> <cstring>)
+    if(CCACHE_PROGRAM)
+        set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
+            CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
+    endif()
+endfunction()
+
+# orvan_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...]): the test executable test_<name> from every
+# source in the calling folder, linked with the shared test helpers (tests/test_support) and registered
+# with ctest one suite at a time (orvan_register_gtest). Tests see the whole engine.
 function(orvan_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
     endif()
     add_executable(test_${name} ${srcs})
+    orvan_test_pch(test_${name} ${srcs})
     target_link_libraries(test_${name} PRIVATE OrvanDuvariEngine OrvanTestSupport GTest::gtest GTest::gtest_main
         Threads::Threads ${ARG_LIBS})
     target_include_directories(test_${name} PRIVATE ${CMAKE_SOURCE_DIR}/engine ${CMAKE_SOURCE_DIR}/tests)
@@ -120,8 +189,7 @@ function(orvan_test_folder name)
             add_dependencies(test_${name} ${data_target})
         endif()
     endforeach()
-    gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    orvan_register_gtest(test_${name} OWN_PROCESS ${ARG_OWN_PROCESS})
 endfunction()
 
 # ---- The program (app/): folders above the whole engine ------------------------------------------------
@@ -189,7 +257,7 @@ function(orvan_app_folder name)
     set_property(GLOBAL APPEND PROPERTY ORVAN_APP_LINK_LIBS ${ARG_LIBS})
 
     file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-    if(headers)
+    if(headers AND ORVAN_HEADER_CHECKS)
         set(check_srcs "")
         foreach(h ${headers})
             set(check ${CMAKE_BINARY_DIR}/header_check/app_${name}/${h}.cpp)
@@ -197,6 +265,7 @@ function(orvan_app_folder name)
             list(APPEND check_srcs ${check})
         endforeach()
         add_library(orvan_app_${name}_headers OBJECT ${check_srcs})
+        set_property(GLOBAL APPEND PROPERTY ORVAN_HEADER_CHECK_TARGETS orvan_app_${name}_headers)
         target_include_directories(orvan_app_${name}_headers PRIVATE ${include_set} ${CMAKE_SOURCE_DIR}/engine)
         target_link_libraries(orvan_app_${name}_headers PRIVATE ${ARG_LIBS})
     endif()
@@ -213,22 +282,22 @@ function(orvan_link_app target)
     target_link_libraries(${target} PRIVATE OrvanDuvariEngine ${libs})
 endfunction()
 
-# orvan_app_test_folder(<name> [LIBS lib...]): the test executable test_app_<name> from every source in
-# the calling folder and its subfolders (tests/app/<name> mirrors app/<name>), linked with the program's
-# objects and the shared test helpers, registered with ctest one test case at a time. Tests see the
+# orvan_app_test_folder(<name> [LIBS lib...] [OWN_PROCESS suite...]): the test executable test_app_<name> from
+# every source in the calling folder and its subfolders (tests/app/<name> mirrors app/<name>), linked with
+# the program's objects and the shared test helpers, registered with ctest one suite at a time. Tests see the
 # whole engine and program ("app/<folder>/...").
 function(orvan_app_test_folder name)
-    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBS;OWN_PROCESS" ${ARGN})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     if(NOT srcs)
         return()
     endif()
     add_executable(test_app_${name} ${srcs})
+    orvan_test_pch(test_app_${name} ${srcs})
     orvan_link_app(test_app_${name})
     target_link_libraries(test_app_${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gtest_main Threads::Threads
         ${ARG_LIBS})
     target_include_directories(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/engine
         ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(test_app_${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300
-        ENVIRONMENT "ORVAN_DATA_DIR=${ORVAN_DATA_BUILD_DIR};SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+    orvan_register_gtest(test_app_${name} OWN_PROCESS ${ARG_OWN_PROCESS})
 endfunction()

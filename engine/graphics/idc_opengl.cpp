@@ -52,6 +52,12 @@ bool IDCOpenGL::SetDC(void* target, const int* bits, const TColorIG* clear, cons
         gl = &TCargadorOpenGL::Global().Funciones();
     }
     if (kind != kSurfaceWindow && kind != kSurfaceBitmap && kind != kSurfacePbuffer) kind = kSurfacePbuffer;
+    // A minimized window has no pixels: a surface of that size would have the driver write past a buffer
+    // of zero bytes, so nothing is created and the context in place (if any) stays as it was.
+    if (client.right <= 0 || client.bottom <= 0 || client.Width() <= 0 || client.Height() <= 0) {
+        err = "Error in IDCOpenGL::SetWindow, minimized window!";
+        return false;
+    }
     egl.reset();
     egl = std::make_unique<orvan_platform::EglTarget>(*gl);
     surfaceKind = kind;
@@ -70,10 +76,6 @@ bool IDCOpenGL::SetDC(void* target, const int* bits, const TColorIG* clear, cons
     maxTextureSide = maxTexture;
     viewport = client;
     gl->glViewport(0, 0, client.right, client.bottom);
-    if (client.bottom <= 0) {
-        err = "Error in IDCOpenGL::SetWindow, minimized window!";
-        return false;
-    }
     if (perspectiveOn) Perspective(fieldOfView, double(client.right) / client.bottom, nearPlane, farPlane);
     gl->glMatrixMode(GL_MODELVIEW);
     if (perspectiveOn) gl->glLoadIdentity();

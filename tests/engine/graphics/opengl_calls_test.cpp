@@ -29,6 +29,29 @@ TEST_F(OpenGLCalls, PerspectiveSetsTheFrustum) {
     EXPECT_EQ(G().llamadas[0], "glFrustumf(-1.1547,1.1547,-0.57735,0.57735,1,1000)");
 }
 
+// A minimized or empty client area is refused before EGL or GL is touched: a surface of no pixels
+// has the driver write past a buffer of zero bytes.
+TEST_F(OpenGLCalls, EmptyClientAreaIsRefusedBeforeAnyCall) {
+    const TRectIG casos[] = {TRectIG(0, 0, 40, 0), TRectIG(0, 0, 0, 40),   TRectIG(0, 0, 0, 0),
+                             TRectIG(0, 0, -5, 10), TRectIG(0, 0, 10, -5), TRectIG(20, 0, 10, 40)};
+    for (int kind : {IDCOpenGL::kSurfaceWindow, IDCOpenGL::kSurfaceBitmap, IDCOpenGL::kSurfacePbuffer})
+        for (const TRectIG& r : casos) {
+            G().Limpia();
+            DString err;
+            EXPECT_FALSE(ctx.SetDC(nullptr, nullptr, nullptr, r, 1024, err, kind, ""));
+            EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
+            EXPECT_TRUE(G().llamadas.empty()) << kind << ": " << r.left << "," << r.right << "x" << r.bottom << " "
+                                              << G().llamadas.front();
+        }
+    G().Limpia();
+    DString err;
+    const int bits = 16;
+    EXPECT_FALSE(ctx.SetWindow(nullptr, &bits, nullptr, TRectIG(0, 0, 40, 0), 1024, err, ""));
+    EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
+    EXPECT_EQ(G().Cuenta("egl"), 0);
+    EXPECT_EQ(G().Cuenta("gl"), 0);
+}
+
 TEST_F(OpenGLCalls, TextureTileSelectsOneQuadtreeCell) {
     ASSERT_TRUE(ctx.SetTextureTile(2, 0, 2, 1));
     // Texture matrix: scale 0.5, translate (0, 1), scale 0.5, translate (1, 0) maps 0..1 onto

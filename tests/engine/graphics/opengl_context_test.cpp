@@ -52,6 +52,41 @@ TEST_F(OpenGLContext, ZeroHeightIsAMinimizedWindow) {
     EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
 }
 
+TEST_F(OpenGLContext, OnePixelBufferDrawsAndReadsBack) {
+    IDCOpenGL ctx;
+    ORVAN_CONTEXTO_GL(ctx, 1, 1);
+    const TColorIG verde(0, 255, 0);
+    ctx.Clear(&verde);
+    ctx.Flush();
+    TDibIG out;
+    ASSERT_TRUE(ctx.ReadPixels(out));
+    ASSERT_EQ(out.Width(), 1);
+    ASSERT_EQ(out.AHeight(), 1);
+    EXPECT_TRUE(Cerca(Pixel(out, 0, 0), verde));
+}
+
+// A context asked again for a minimized size keeps the surface it has and what was drawn on it.
+TEST_F(OpenGLContext, MinimizedSizeLeavesTheContextInPlace) {
+    IDCOpenGL ctx;
+    ORVAN_CONTEXTO_GL(ctx, 24, 16);
+    const TColorIG rojo(255, 0, 0);
+    ctx.Clear(&rojo);
+    ctx.Flush();
+    const int generacion = ctx.GetContextGeneration();
+    for (const TRectIG& r : {TRectIG(0, 0, 24, 0), TRectIG(0, 0, 0, 16), TRectIG(0, 0, 24, -3)}) {
+        DString err;
+        EXPECT_FALSE(ctx.SetDC(nullptr, nullptr, nullptr, r, 1024, err, IDCOpenGL::kSurfacePbuffer, ""));
+        EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
+    }
+    EXPECT_EQ(ctx.GetContextGeneration(), generacion);
+    ctx.BeginFrame();
+    TDibIG out;
+    ASSERT_TRUE(ctx.ReadPixels(out));
+    ASSERT_EQ(out.Width(), 24);
+    ASSERT_EQ(out.AHeight(), 16);
+    EXPECT_TRUE(Cerca(Pixel(out, 23, 15), rojo));
+}
+
 TEST_F(OpenGLContext, HugeBufferFailsCleanly) {
     IDCOpenGL probe;
     ORVAN_CONTEXTO_GL(probe, 8, 8);

@@ -15,6 +15,7 @@ namespace {
 // A context whose 3D flag the test switches on, as the map-view contexts do.
 class IDCGL : public IDC {
 public:
+    using IDC::SwapOpenGL_To_Rasterizer;
     void Activa() { active3d = true; }
 };
 
@@ -112,6 +113,43 @@ TEST(OpenGLScene, DrawingMatchesTheSoftwarePath) {
             if (out.GetPixelIndex(x, y) != 0xFFFF) ++pintados;
     EXPECT_GT(pintados, 36 * 36 / 10);
     EXPECT_LT(pintados, 36 * 36 * 9 / 10);
+}
+
+// A view that shrank to nothing: the context already made keeps its surface but gives no frame; a new
+// context is refused as a minimized window. Neither copies pixels anywhere.
+TEST(OpenGLScene, ZeroSizeFrameCopiesNothing) {
+    gl_test::MantenDriver();
+    IDCGL dc;
+    dc.width = 32;
+    dc.height = 24;
+    ASSERT_TRUE(dc.BeginPaintDib(TRectIG(0, 0, 32, 24), nullptr, 16, 0, nullptr));
+    dc.paint_mode = IDC::kPaintOpenGLDevice;
+    DString err;
+    if (!dc.BeginOpenGL("", err)) GTEST_SKIP() << "no OpenGL ES context: " << err.c_str();
+    dc.Activa();
+    dc.Clear(TColorIG(255, 0, 0));
+    EXPECT_TRUE(dc.SwapOpenGL_To_Rasterizer());
+    TDibIG frame;
+    ASSERT_TRUE(dc.SavePaintDBuffer(frame, false, 0));
+    EXPECT_EQ(frame.GetPixelIndex(31, 23), 0xF800u);
+
+    // (A width of 0 means the size of the attached image, so the height is what shrinks here.)
+    dc.height = 0;
+    ASSERT_TRUE(dc.BeginOpenGL("", err)) << err.c_str();
+    dc.Activa();
+    dc.Clear(TColorIG(0, 0, 255));
+    EXPECT_FALSE(dc.SwapOpenGL_To_Rasterizer());
+    TDibIG vacio;
+    EXPECT_FALSE(dc.SavePaintDBuffer(vacio, false, 0));
+
+    IDCGL nuevo;
+    nuevo.width = 32;
+    nuevo.height = 0;
+    ASSERT_TRUE(nuevo.BeginPaintDib(TRectIG(0, 0, 32, 24), nullptr, 16, 0, nullptr));
+    nuevo.paint_mode = IDC::kPaintOpenGLDevice;
+    EXPECT_FALSE(nuevo.BeginOpenGL("", err));
+    EXPECT_STREQ(err.c_str(), "Error in IDCOpenGL::SetWindow, minimized window!");
+    EXPECT_FALSE(nuevo.SwapOpenGL_To_Rasterizer());
 }
 
 // ---- Horizon clipping

@@ -88,8 +88,10 @@ inline const TFuncionesOpenGL& TablaGrabadora() {
         };
         r.glDeleteTextures = [](GLsizei n, const GLuint* names) {
             std::string s = "glDeleteTextures(";
-            for (GLsizei i = 0; i < n; ++i)
-                s += (i ? "," : "") + std::to_string(names[i]);
+            for (GLsizei i = 0; i < n; ++i) {
+                if (i) s += ",";
+                s += std::to_string(names[i]);
+            }
             G().llamadas.push_back(s + ")");
         };
         r.glTexImage2D = [](GLenum, GLint, GLint, GLsizei w, GLsizei h, GLint, GLenum, GLenum, const void*) {

@@ -1,0 +1,81 @@
+# Checks cmake/OrvanTestSuites.cmake on a fake test executable whose listing holds plain, typed,
+# parameterised and disabled suites: one ctest entry per suite, one per case for the suites that must
+# have their own processes, none for disabled cases, and a listing failure reported.
+#   cmake -D SCRIPT=<OrvanTestSuites.cmake> -D WORK=<dir> -P suites_script_check.cmake
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+set(lister ${WORK}/fake_test)
+file(WRITE ${lister} [=[#!/bin/sh
+[ "$1" = "--gtest_list_tests" ] || exit 3
+[ "$ORVAN_CHECK_ENV" = "yes" ] || exit 4
+cat <<'LIST'
+DString.
+  IntegerAppends
+  DISABLED_Slow
+Singleton.
+  StartsOnce
+  StopsOnce
+Typed/0.  # TypeParam = int
+  Reads
+Values/Param.
+  Holds/0  # GetParam() = 1
+  Holds/1  # GetParam() = 2
+DISABLED_Whole.
+  Any
+OnlyDisabled.
+  DISABLED_One
+LIST
+]=])
+file(CHMOD ${lister} PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+
+function(run_script out rc_out)
+    execute_process(COMMAND ${CMAKE_COMMAND} -D TEST_EXECUTABLE=${lister} -D CTEST_FILE=${WORK}/suites.cmake
+        -D WORKING_DIR=${WORK} -D TIMEOUT=900 -D CASE_TIMEOUT=300 ${ARGN} -P ${SCRIPT}
+        RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    set(${rc_out} ${rc} PARENT_SCOPE)
+    if(EXISTS ${WORK}/suites.cmake)
+        file(READ ${WORK}/suites.cmake text)
+    else()
+        set(text "")
+    endif()
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+run_script(text rc "-DENVIRONMENT=ORVAN_CHECK_ENV=yes|OTHER=1" "-DOWN_PROCESS=Singleton")
+if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the script failed on a good listing")
+endif()
+
+set(failures "")
+foreach(expected
+        "add_test([=[DString]=] [=[${lister}]=] [=[--gtest_filter=DString.*]=])"
+        "add_test([=[Singleton.StartsOnce]=] [=[${lister}]=] [=[--gtest_filter=Singleton.StartsOnce]=])"
+        "add_test([=[Singleton.StopsOnce]=] [=[${lister}]=] [=[--gtest_filter=Singleton.StopsOnce]=])"
+        "add_test([=[Typed/0]=] [=[${lister}]=] [=[--gtest_filter=Typed/0.*]=])"
+        "add_test([=[Values/Param]=] [=[${lister}]=] [=[--gtest_filter=Values/Param.*]=])"
+        "ENVIRONMENT [=[ORVAN_CHECK_ENV=yes;OTHER=1]=]"
+        "# 5 ctest tests for 6 cases")
+    string(FIND "${text}" "${expected}" at)
+    if(at EQUAL -1)
+        list(APPEND failures "missing: ${expected}")
+    endif()
+endforeach()
+foreach(unexpected "Singleton]=]" "DISABLED_" "OnlyDisabled" "gtest_filter=Singleton.*")
+    string(FIND "${text}" "${unexpected}" at)
+    if(NOT at EQUAL -1)
+        list(APPEND failures "unexpected: ${unexpected}")
+    endif()
+endforeach()
+
+# A listing that fails (here: the environment is missing) fails the step and leaves no stale file.
+run_script(text rc "-DOWN_PROCESS=")
+if(rc EQUAL 0 OR EXISTS ${WORK}/suites.cmake)
+    list(APPEND failures "a failed listing was not reported")
+endif()
+
+if(failures)
+    string(REPLACE ";" "\n  " failures "${failures}")
+    message(FATAL_ERROR "OrvanTestSuites.cmake:\n  ${failures}\nwritten:\n${text}")
+endif()
