@@ -1,6 +1,7 @@
 // One million UTM conversions of WGS 84 points, forward and inverse, through the engine's UTM
 // projection against PROJ's series transverse Mercator ("+proj=utm +approx", proj_trans_generic)
-// on the same points. Needs PROJ (Debian libproj-dev); the datum table comes from the program's
+// on the same points; and copies of a projection object (what every holder and map does when it takes a
+// projection) against proj_clone. Needs PROJ (Debian libproj-dev); the datum table comes from the program's
 // data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -12,6 +13,7 @@
 
 #include "base/dstring.h"
 #include "bench_pairs.h"
+#include "geodesy/albers_azimuthal.h"
 #include "geodesy/datums.h"
 #include "geodesy/transverse_mercator.h"
 
@@ -200,8 +202,52 @@ void BM_PROJ_UTM_Inverse(benchmark::State& state) {
     PROJ_UTM(state, PJ_INV);
 }
 
+constexpr int kCopias = 100000;
+
+// Copies of one projection with its output adjustment, each freed again.
+void Engine_Copies(benchmark::State& state, const TProyeccionVirtual& p) {
+    for (auto _ : state) {
+        for (int i = 0; i < kCopias; ++i) {
+            auto c = p.Clona_Con_Ajuste();
+            benchmark::DoNotOptimize(c.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCopias);
+}
+
+void BM_Engine_UTM_Copy(benchmark::State& state) {
+    Engine_Copies(state, TProyeccionUTM(kZona, true));
+}
+
+void BM_Engine_Albers_Copy(benchmark::State& state) {
+    Engine_Copies(state, TProyeccionAlbers());
+}
+
+void BM_PROJ_UTM_Copy(benchmark::State& state) {
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* pj = proj_create(ctx, kDefinicionPROJ);
+    if (!pj) {
+        state.SkipWithError("proj_create failed");
+        proj_context_destroy(ctx);
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kCopias; ++i) {
+            PJ* c = proj_clone(ctx, pj);
+            benchmark::DoNotOptimize(c);
+            proj_destroy(c);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCopias);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+}
+
 } // namespace
 
+BENCHMARK(BM_Engine_UTM_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_Albers_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PROJ_UTM_Copy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_UTM_Forward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_UTM_Forward_ConfiguredDatum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PROJ_UTM_Forward)->Unit(benchmark::kMillisecond);

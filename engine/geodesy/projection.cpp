@@ -279,6 +279,16 @@ bool TProyeccionVirtual::Factores_Escala(const TPuntoCoord&, double& kx, double&
     return false;
 }
 
+void TProyeccionVirtual::Copia_Identidad(TProyeccionVirtual& copia) const {
+    copia.tipo = tipo;
+    copia.metros = metros;
+    copia.alias = alias;
+    copia.fichero = fichero;
+    copia.definida = definida;
+    copia.nombre = nombre;
+    copia.datum_preferido = datum_preferido;
+}
+
 std::unique_ptr<TProyeccionVirtual> TProyeccionVirtual::Clona_Con_Ajuste() const {
     auto c = Clona();
     if (c) c->ajuste.Copia(ajuste);
