@@ -1,6 +1,6 @@
-// TVisor_Orvandal_Comun: the map viewer core, for now the part of it that runs commands on elements
-// without a map view: the friends commands on appointments and shared expenses, the image picker, and
-// the switch of a map's tile display. The engine facade makes the one viewer and passes it the
+// TVisor_Orvandal_Comun: the map viewer core, the part of it that runs commands on elements without a
+// map view: the friends commands on appointments and shared expenses, the image picker, and the switch
+// of a map's tile display. The engine facade makes the one viewer and passes it the
 // commands of menus and pages.
 #pragma once
 
