@@ -61,7 +61,7 @@ const std::string& Gpx() {
 }
 
 double MegaBytes(const std::string& fichero) {
-    return double(platform::FileSizeOf(fichero.c_str())) / 1e6;
+    return double(orvan_platform::FileSizeOf(fichero.c_str())) / 1e6;
 }
 
 // Opens a file through the dispatch: the points read, -1 on failure.

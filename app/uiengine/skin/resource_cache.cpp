@@ -54,7 +54,7 @@ bool TPDAUIEngineResourceCache::ReadSkinTextFile(const char* name, std::string& 
     }
     DString path = engine->skin.skinFolder;
     path << name;
-    if (!platform::ReadWholeFile(path.c_str(), text, kMaxTextBytes)) {
+    if (!orvan_platform::ReadWholeFile(path.c_str(), text, kMaxTextBytes)) {
         error = "file not found or unreadable";
         return false;
     }
