@@ -243,6 +243,45 @@ void BM_PROJ_UTM_Copy(benchmark::State& state) {
     proj_context_destroy(ctx);
 }
 
+// A copy converts as its original: the first thousand points through the engine's copy beside PROJ's clone.
+orvan_bench::Verdict SameCopies() {
+    const Puntos& d = Datos();
+    constexpr int kMuestra = 1000;
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* pj = proj_create(ctx, kDefinicionPROJ);
+    PJ* clon = pj ? proj_clone(ctx, pj) : nullptr;
+    if (!clon) {
+        if (pj) proj_destroy(pj);
+        proj_context_destroy(ctx);
+        return {false, "proj_clone failed"};
+    }
+    std::vector<double> x(d.lon_rad.begin(), d.lon_rad.begin() + kMuestra);
+    std::vector<double> y(d.lat_rad.begin(), d.lat_rad.begin() + kMuestra);
+    proj_trans_generic(clon, PJ_FWD, x.data(), sizeof(double), kMuestra, y.data(), sizeof(double), kMuestra, nullptr, 0,
+                       0, nullptr, 0, 0);
+    proj_destroy(clon);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    auto copia = TProyeccionUTM(kZona, true).Clona_Con_Ajuste();
+    std::vector<double> ours, peer;
+    for (int i = 0; i < kMuestra; ++i) {
+        TPuntoReal p;
+        p.x = d.lon[i];
+        p.y = d.lat[i];
+        vector3D v;
+        copia->Proyecta_Real(p, v, 0);
+        ours.insert(ours.end(), {v.x, v.y});
+        peer.insert(peer.end(), {x[i], y[i]});
+    }
+    return orvan_bench::SameValues("easting and northing through the copies", ours.data(), peer.data(), ours.size(),
+                                   1e-3, "m");
+}
+
+const bool kPairsCopies = orvan_bench::Pair("UTM projection copied 100000 times", "BM_Engine_UTM_Copy",
+                                            "BM_PROJ_UTM_Copy", "PROJ", SameCopies) &&
+                          orvan_bench::Pair("Albers projection copied 100000 times", "BM_Engine_Albers_Copy",
+                                            "BM_PROJ_UTM_Copy", "PROJ", SameCopies);
+
 } // namespace
 
 BENCHMARK(BM_Engine_UTM_Copy)->Unit(benchmark::kMillisecond);
