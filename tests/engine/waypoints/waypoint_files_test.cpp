@@ -186,7 +186,9 @@ TEST(BoundsLine, ReadsFourWholeNumbersOnly) {
         marca.De_Doubles(100.0, 10.0);
         r.Incrementa(marca, 0.0, false);
         EXPECT_EQ(Lee_Linea_Extremos(DString(c.linea), r), c.lee) << c.linea;
-        if (!c.lee) EXPECT_TRUE(r.Contiene(marca)) << "a refused line leaves the rectangle: " << c.linea;
+        if (!c.lee) {
+            EXPECT_TRUE(r.Contiene(marca)) << "a refused line leaves the rectangle: " << c.linea;
+        }
     }
 }
 
