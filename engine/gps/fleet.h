@@ -1,7 +1,7 @@
 // The fleet of mobiles as far as the data set needs it: TControlFlota, the data set's fleet control.
 #pragma once
 
-#include "model/data_set_neighbours.h"
+#include "model/interfaces/data_set_neighbours.h"
 
 // Holds no mobile and starts no source yet: every other answer is the base's.
 class TControlFlota : public TControlFlotaBase {

@@ -2,8 +2,8 @@
 // type 6), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index).
 #pragma once
 
-#include "model/data_set_neighbours.h"
-#include "model/element.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/elements/element.h"
 
 class TRelieve : public TElementoGPS {
 public:

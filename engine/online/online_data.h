@@ -3,8 +3,8 @@
 // and InAppAdsController (the banner controller).
 #pragma once
 
-#include "model/data_set_neighbours.h"
-#include "model/element.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/elements/element.h"
 
 // Holds no friend yet.
 class TFriends : public TElementoGPS {
