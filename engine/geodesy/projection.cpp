@@ -279,13 +279,23 @@ bool TProyeccionVirtual::Factores_Escala(const TPuntoCoord&, double& kx, double&
     return false;
 }
 
+namespace {
+
+// Copies are made often (every holder and map takes one): a text the new object already holds, as its
+// class's name or an empty source, is left as it is.
+void Copia_Texto(DString& destino, const DString& origen) {
+    if (destino.strlen() != origen.strlen() || (origen.strlen() > 0 && destino != origen)) destino = origen;
+}
+
+} // namespace
+
 void TProyeccionVirtual::Copia_Identidad(TProyeccionVirtual& copia) const {
     copia.tipo = tipo;
     copia.metros = metros;
-    copia.alias = alias;
-    copia.fichero = fichero;
+    Copia_Texto(copia.alias, alias);
+    Copia_Texto(copia.fichero, fichero);
     copia.definida = definida;
-    copia.nombre = nombre;
+    Copia_Texto(copia.nombre, nombre);
     copia.datum_preferido = datum_preferido;
 }
 
