@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/dstring.h"
 
 class TFicheroZVK;
