@@ -284,7 +284,11 @@ namespace {
 // Copies are made often (every holder and map takes one): a text the new object already holds, as its
 // class's name or an empty source, is left as it is.
 void Copia_Texto(DString& destino, const DString& origen) {
-    if (destino.strlen() != origen.strlen() || (origen.strlen() > 0 && destino != origen)) destino = origen;
+    if (origen.is_null()) {
+        if (!destino.is_null()) destino = origen;
+    } else if (destino.is_null() || std::strcmp(destino.c_str(), origen.c_str()) != 0) {
+        destino = origen;
+    }
 }
 
 } // namespace
