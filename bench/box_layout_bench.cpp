@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
 #include "tests/test_support/windowless_engine.h"
 
 namespace {

@@ -34,13 +34,13 @@ struct TBorraAlSalir {
     std::vector<std::string> paths;
     ~TBorraAlSalir() {
         for (const std::string& p : paths)
-            platform::RemoveFile(p.c_str());
+            orvan_platform::RemoveFile(p.c_str());
     }
 } g_borrar;
 
 std::string Temporal(const char* suffix) {
     std::string path;
-    platform::MakeTempFile(path, suffix);
+    orvan_platform::MakeTempFile(path, suffix);
     g_borrar.paths.push_back(path);
     return path;
 }

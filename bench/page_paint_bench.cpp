@@ -24,8 +24,8 @@
 #include <vector>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
 #include "bench_pairs.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"

@@ -12,8 +12,8 @@
 
 #include <vector>
 
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
 #include "sdl_latency.h"
 #include "tests/test_support/sdl_events.h"
 #include "tests/test_support/ui_window_engine.h"

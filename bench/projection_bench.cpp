@@ -1,6 +1,7 @@
 // One million UTM conversions of WGS 84 points, forward and inverse, through the engine's UTM
 // projection against PROJ's series transverse Mercator ("+proj=utm +approx", proj_trans_generic)
-// on the same points. Needs PROJ (Debian libproj-dev); the datum table comes from the program's
+// on the same points; and copies of a projection object (what every holder and map does when it takes a
+// projection) against proj_clone. Needs PROJ (Debian libproj-dev); the datum table comes from the program's
 // data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -12,6 +13,7 @@
 
 #include "base/dstring.h"
 #include "bench_pairs.h"
+#include "geodesy/albers_azimuthal.h"
 #include "geodesy/datums.h"
 #include "geodesy/transverse_mercator.h"
 
@@ -200,8 +202,91 @@ void BM_PROJ_UTM_Inverse(benchmark::State& state) {
     PROJ_UTM(state, PJ_INV);
 }
 
+constexpr int kCopias = 100000;
+
+// Copies of one projection with its output adjustment, each freed again.
+void Engine_Copies(benchmark::State& state, const TProyeccionVirtual& p) {
+    for (auto _ : state) {
+        for (int i = 0; i < kCopias; ++i) {
+            auto c = p.Clona_Con_Ajuste();
+            benchmark::DoNotOptimize(c.get());
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCopias);
+}
+
+void BM_Engine_UTM_Copy(benchmark::State& state) {
+    Engine_Copies(state, TProyeccionUTM(kZona, true));
+}
+
+void BM_Engine_Albers_Copy(benchmark::State& state) {
+    Engine_Copies(state, TProyeccionAlbers());
+}
+
+void BM_PROJ_UTM_Copy(benchmark::State& state) {
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* pj = proj_create(ctx, kDefinicionPROJ);
+    if (!pj) {
+        state.SkipWithError("proj_create failed");
+        proj_context_destroy(ctx);
+        return;
+    }
+    for (auto _ : state) {
+        for (int i = 0; i < kCopias; ++i) {
+            PJ* c = proj_clone(ctx, pj);
+            benchmark::DoNotOptimize(c);
+            proj_destroy(c);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCopias);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+}
+
+// A copy converts as its original: the first thousand points through the engine's copy beside PROJ's clone.
+orvan_bench::Verdict SameCopies() {
+    const Puntos& d = Datos();
+    constexpr int kMuestra = 1000;
+    PJ_CONTEXT* ctx = proj_context_create();
+    PJ* pj = proj_create(ctx, kDefinicionPROJ);
+    PJ* clon = pj ? proj_clone(ctx, pj) : nullptr;
+    if (!clon) {
+        if (pj) proj_destroy(pj);
+        proj_context_destroy(ctx);
+        return {false, "proj_clone failed"};
+    }
+    std::vector<double> x(d.lon_rad.begin(), d.lon_rad.begin() + kMuestra);
+    std::vector<double> y(d.lat_rad.begin(), d.lat_rad.begin() + kMuestra);
+    proj_trans_generic(clon, PJ_FWD, x.data(), sizeof(double), kMuestra, y.data(), sizeof(double), kMuestra, nullptr, 0,
+                       0, nullptr, 0, 0);
+    proj_destroy(clon);
+    proj_destroy(pj);
+    proj_context_destroy(ctx);
+    auto copia = TProyeccionUTM(kZona, true).Clona_Con_Ajuste();
+    std::vector<double> ours, peer;
+    for (int i = 0; i < kMuestra; ++i) {
+        TPuntoReal p;
+        p.x = d.lon[i];
+        p.y = d.lat[i];
+        vector3D v;
+        copia->Proyecta_Real(p, v, 0);
+        ours.insert(ours.end(), {v.x, v.y});
+        peer.insert(peer.end(), {x[i], y[i]});
+    }
+    return orvan_bench::SameValues("easting and northing through the copies", ours.data(), peer.data(), ours.size(),
+                                   1e-3, "m");
+}
+
+const bool kPairsCopies = orvan_bench::Pair("UTM projection copied 100000 times", "BM_Engine_UTM_Copy",
+                                            "BM_PROJ_UTM_Copy", "PROJ", SameCopies) &&
+                          orvan_bench::Pair("Albers projection copied 100000 times", "BM_Engine_Albers_Copy",
+                                            "BM_PROJ_UTM_Copy", "PROJ", SameCopies);
+
 } // namespace
 
+BENCHMARK(BM_Engine_UTM_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Engine_Albers_Copy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PROJ_UTM_Copy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_UTM_Forward)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Engine_UTM_Forward_ConfiguredDatum)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PROJ_UTM_Forward)->Unit(benchmark::kMillisecond);

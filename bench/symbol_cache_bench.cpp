@@ -62,9 +62,9 @@ struct TCarpeta {
     std::string root, pngs;
     TCarpeta() {
         root = orvan_bench::TempFile("symbols_bench");
-        platform::MakeFolders((root + "/symbols").c_str());
+        orvan_platform::MakeFolders((root + "/symbols").c_str());
         pngs = root + "/pngs";
-        platform::MakeFolders(pngs.c_str());
+        orvan_platform::MakeFolders(pngs.c_str());
         for (int p = 0; p < kPacks; p++) {
             TDibIG tira;
             tira.Crea(kSide, -kSide * kIcons, 16, kFormato565);

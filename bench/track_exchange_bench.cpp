@@ -2,7 +2,8 @@
 // the streaming read, the datum conversion and the full recalculation) against gpsbabel reading the same
 // file and writing GPX to /dev/null (whole process, gpsbabel -i gpx -f F -o gpx -F /dev/null); the peak
 // resident memory of both, each once in a child process of its own (the table's memory row); and the
-// same track saved as BTRK (TTrack::GravateComo) and opened again (LeeEx), in MB/s of the BTRK file.
+// same track saved as BTRK (TTrack::GravateComo) and opened again (LeeEx), in MB/s of the BTRK file; and
+// saved as a GPX track and as a TCX course (the XML document writers), in MB/s of the file written.
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -19,6 +20,8 @@
 #include "gpsbabel_peer.h"
 #include "geodesy/datums.h"
 #include "platform/file_system.h"
+#include "tracks/gpx_documents.h"
+#include "tracks/tcx_documents.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -61,7 +64,7 @@ const std::string& Gpx() {
 }
 
 double MegaBytes(const std::string& fichero) {
-    return double(platform::FileSizeOf(fichero.c_str())) / 1e6;
+    return double(orvan_platform::FileSizeOf(fichero.c_str())) / 1e6;
 }
 
 // Opens a file through the dispatch: the points read, -1 on failure.
@@ -166,9 +169,35 @@ void BM_OpenBtrk(benchmark::State& state) {
         benchmark::Counter(MegaBytes(b.fichero) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// The track written through one of the XML document writers.
+void GuardaXML(benchmark::State& state, const char* nombre,
+               bool (*guarda)(TTrack&, const TStringNomFitx&, DString&, TMonitorProc*)) {
+    Btrk& b = B();
+    const std::string fichero = orvan_bench::TempFile(nombre);
+    DString error;
+    for (auto _ : state)
+        if (!guarda(b.track, TStringNomFitx(fichero.c_str()), error, nullptr)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] =
+        benchmark::Counter(MegaBytes(fichero) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SaveGpx(benchmark::State& state) {
+    GuardaXML(state, "saved.gpx", Guarda_GPX_Track);
+}
+
+void BM_SaveTcx(benchmark::State& state) {
+    GuardaXML(state, "saved.tcx", Guarda_TCX);
+}
+
 BENCHMARK(BM_OpenGpx_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_OpenGpx_Gpsbabel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SaveGpx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_SaveTcx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 } // namespace

@@ -55,7 +55,7 @@ void Llena(TTrack& t, int n, int desde = 0) {
 }
 
 double MegaBytes(const std::string& fichero) {
-    return double(platform::FileSizeOf(fichero.c_str())) / 1e6;
+    return double(orvan_platform::FileSizeOf(fichero.c_str())) / 1e6;
 }
 
 // The same points as an IGC flight log: a B record a second (UTC day changes are left to the reader), GNSS

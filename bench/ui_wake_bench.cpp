@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "sdl_latency.h"
 #include "tests/test_support/ui_window_engine.h"
 

@@ -21,7 +21,7 @@
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/box.h"
+#include "app/uiengine/element_base/box.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 #include "base/byte_order.h"

@@ -2,7 +2,7 @@
 // page of its own (tag "vscrollbar"), or is owned by a VerticalScroll box or a list box. It turns presses
 // on its arrow zones and track, thumb drags, wheel turns, arrow keys, the "scroll..." commands and, in the
 // touch modes, drags and flicks over the scrolled content into a position, and animates that position from
-// StepScroll, which its owner calls before every paint. Its painting is still to come: it paints nothing.
+// StepScroll, which its owner calls before every paint. It paints nothing of its own.
 //
 // Modes are fixed at load (an "auto" configuration resolves to simpleupdown with a mouse, simple without).
 // Owned by its box or list (or its parent box on a page); UI thread only.
@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/dstring.h"
 
 class TFicheroZVK;

@@ -159,8 +159,8 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
         if (error) *error << " ptrFitx not created";
         return false;
     }
-    if ((modo & (kEscribe | kTemporal)) && platform::IsRegularFile(trabajo.nom_total()) &&
-        platform::IsReadOnly(trabajo.nom_total())) {
+    if ((modo & (kEscribe | kTemporal)) && orvan_platform::IsRegularFile(trabajo.nom_total()) &&
+        orvan_platform::IsReadOnly(trabajo.nom_total())) {
         ComposeStringError(error, true, p.nom_total(), "Error, file is ReadOnly.");
         return false;
     }
@@ -176,8 +176,8 @@ bool TFicheroZVK::Abre(const TStringNomFitx& p, uint32_t m, DString* error, TMon
     }
     if ((modo & kPrivado) && (modo & (kEscribe | kAnyade))) {
         // The replacement copy takes the old file's mode, so a wider old file is narrowed first.
-        if (temporal && platform::IsRegularFile(p.nom_total())) platform::MakeOwnerOnly(p.nom_total());
-        platform::MakeOwnerOnly(trabajo.nom_total());
+        if (temporal && orvan_platform::IsRegularFile(p.nom_total())) orvan_platform::MakeOwnerOnly(p.nom_total());
+        orvan_platform::MakeOwnerOnly(trabajo.nom_total());
     }
     if (!nuevo->Open(trabajo.nom_total(), modo, error, monitor)) return false;
     back_propio = std::move(nuevo);
@@ -282,7 +282,7 @@ void TFicheroZVK::Crea_Bak(const TStringNomFitx& file, bool append) {
     } else {
         bak.Cambia_Ext("BAK");
     }
-    if (platform::IsRegularFile(file.nom_total())) platform::CopyFileNew(file.nom_total(), bak.nom_total());
+    if (orvan_platform::IsRegularFile(file.nom_total())) orvan_platform::CopyFileNew(file.nom_total(), bak.nom_total());
 }
 
 // ---- Closing ----
@@ -313,26 +313,26 @@ bool TFicheroZVK::CierraEx(bool commit, DString* error) {
 bool TFicheroZVK::ComitaTemporal(bool commit, DString* error) {
     DString t(path.nom_total());
     t << kSufijoTemporal;
-    if (!platform::IsRegularFile(t.c_str())) {
+    if (!orvan_platform::IsRegularFile(t.c_str())) {
         if (error) *error = "Error TFicheroZVK close 1";
         return false;
     }
     if (!commit) {
-        platform::RemoveFile(t.c_str());
+        orvan_platform::RemoveFile(t.c_str());
         return true;
     }
     int32_t estado = 0;
-    if (platform::IsRegularFile(path.nom_total())) {
+    if (orvan_platform::IsRegularFile(path.nom_total())) {
         if (modo & (kBakExt | kBakAnyade)) Crea_Bak(path, (modo & kBakAnyade) != 0);
         estado = 2; // the old file is still there until the rename succeeds
     }
-    if (platform::ReplaceFile(t.c_str(), path.nom_total())) {
+    if (orvan_platform::ReplaceFile(t.c_str(), path.nom_total())) {
         codepage = kCpNoDeterminado;
         return true;
     }
     if (error) {
         DString e("Error TFicheroZVK close 2.");
-        e << " err=" << platform::LastErrorNumber() << " ex=" << estado << " file=" << path.nom_total();
+        e << " err=" << orvan_platform::LastErrorNumber() << " ex=" << estado << " file=" << path.nom_total();
         *error = e;
     }
     return false;

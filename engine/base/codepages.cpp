@@ -46,7 +46,7 @@ uint64_t Empaqueta_Cache(int32_t codepage, int index, int generacion) {
 }
 
 bool Leer_Fichero(const char* path, std::string& datos) {
-    return platform::ReadWholeFile(path, datos, kMaxTamanoTabla);
+    return orvan_platform::ReadWholeFile(path, datos, kMaxTamanoTabla);
 }
 
 bool Coincide_Patron_Tabla(const std::string& nombre) {
@@ -198,7 +198,7 @@ int TGestorCodepages::Busca_Codepage(int32_t codepage) const {
 // Table files
 
 int TGestorCodepages::Carga_Codepages() {
-    std::string carpeta = Program_Data_Dir();
+    std::string carpeta = orvan_platform::Program_Data_Dir();
     if (!carpeta.empty() && carpeta.back() != '/') carpeta += '/';
     carpeta += "symbols/codepages";
     return Carga_Codepages(carpeta.c_str());
@@ -209,7 +209,7 @@ int TGestorCodepages::Carga_Codepages(const char* carpeta) {
     if (carpeta && *carpeta) {
         std::string prefijo = carpeta;
         if (prefijo.back() != '/' && prefijo.back() != '\\') prefijo += '/';
-        platform::ListFolderFiles(carpeta, [&](const char* nombre) {
+        orvan_platform::ListFolderFiles(carpeta, [&](const char* nombre) {
             if (Coincide_Patron_Tabla(nombre)) ficheros.push_back(prefijo + nombre);
         });
     }
@@ -342,7 +342,7 @@ int TGestorCodepages::A_UTF16(int32_t codepage, const char* s, int32_t n, char16
         if (room > units) out[units] = 0;
         return units + 1;
     }
-    int32_t r = Iconv_A_UTF16(codepage, s, n, out, out ? room : 0);
+    int32_t r = orvan_platform::Iconv_A_UTF16(codepage, s, n, out, out ? room : 0);
     if (r >= 0) {
         if (out && room > r) out[r] = 0;
         return r + 1;
@@ -404,8 +404,8 @@ int TGestorCodepages::De_UTF16(int32_t codepage, const char16_t* w, int32_t n, c
         if (room > o) out[o] = 0;
         return o + 1;
     }
-    int32_t r = Iconv_De_UTF16(codepage, w, n, out, out ? room : 0);
-    if (r < 0 && Iconv_Nombre_Charset(codepage)) {
+    int32_t r = orvan_platform::Iconv_De_UTF16(codepage, w, n, out, out ? room : 0);
+    if (r < 0 && orvan_platform::Iconv_Nombre_Charset(codepage)) {
         // Some unit has no byte form: convert piece by piece, "?" for each such character, as the
         // system conversion does with its default character.
         std::string bytes;
@@ -413,7 +413,7 @@ int TGestorCodepages::De_UTF16(int32_t codepage, const char16_t* w, int32_t n, c
         for (int i = 0; i < n && ok; i++) {
             int len = (Es_Sustituto_Alto(w[i]) && i + 1 < n && Es_Sustituto_Bajo(w[i + 1])) ? 2 : 1;
             char tmp[16];
-            int32_t k = Iconv_De_UTF16(codepage, w + i, len, tmp, sizeof(tmp));
+            int32_t k = orvan_platform::Iconv_De_UTF16(codepage, w + i, len, tmp, sizeof(tmp));
             if (k > 0)
                 bytes.append(tmp, static_cast<size_t>(k));
             else

@@ -24,6 +24,11 @@ constexpr char16_t kLetrasDuales[] = {0x062C, 0x062D, 0x062E, 0x0647, 0x0639, 0x
 constexpr char16_t kLetrasDerecha[] = {0x0627, 0x0623, 0x0625, 0x0622, 0x062F, 0x0630,
                                        0x0631, 0x0632, 0x0648, 0x0624, 0x0629, 0x0649};
 
+constexpr char16_t kLam = 0x0644;
+constexpr char16_t kAlef = 0x0627;
+// Isolated lam-alef ligature of Arabic Presentation Forms-B.
+constexpr char16_t kLamAlefAislada = 0xFEFB;
+
 bool Es_Letra_Arabe_Formable(uint32_t c) {
     return (c >= 0x0621 && c <= 0x063A) || (c >= 0x0641 && c <= 0x064A);
 }
@@ -82,34 +87,42 @@ void Normaliza_Arabe(char16_t* texto, int n) {
     }
 }
 
+// The form follows the letters around it in the input: after a dual-joining letter the medial form when
+// the next letter joins at all, else the final one; elsewhere the initial form when the next letter joins,
+// else the isolated one. A letter without the chosen form in the table takes its nearest one (medial to
+// final, initial and final to isolated), so right-joining letters and hamza never show a joined side they
+// lack. Lam in the initial position before alef becomes the lam-alef ligature and takes the alef with it;
+// the unit it saves is made up by a blank at the end, so the text keeps its length.
 void Forma_Arabe(char16_t* texto, int n) {
-    if (n <= 0) return;
+    if (!texto || n <= 0) return;
     bool alguna = false;
     for (int i = 0; i < n && !alguna; i++)
         alguna = Es_Letra_Arabe_Formable(texto[i]);
     if (!alguna) return;
-    std::vector<char16_t> original(texto, texto + n);
+    std::vector<char16_t> salida;
+    salida.reserve(static_cast<size_t>(n));
     for (int i = 0; i < n; i++) {
-        char16_t c = original[i];
-        if (!Es_Letra_Arabe_Formable(c)) continue;
-        uint32_t anterior = i > 0 ? original[i - 1] : 0;
-        uint32_t siguiente = i + 1 < n ? original[i + 1] : 0;
-        const TFormasArabes& f = kFormasArabes[c - kPrimeraLetraArabe];
-        char16_t forma = 0;
-        switch (Arabe_Forma_Contextual(anterior, c, siguiente)) {
-        case 3:
-            forma = f.medial;
-            break;
-        case 2:
-            forma = f.inicial;
-            break;
-        case 1:
-            forma = f.final;
-            break;
-        default:
-            break;
+        const char16_t c = texto[i];
+        if (!Es_Letra_Arabe_Formable(c)) {
+            salida.push_back(c);
+            continue;
         }
-        if (!forma) forma = f.aislada;
-        if (forma) texto[i] = forma;
+        const uint32_t siguiente = i + 1 < n ? texto[i + 1] : 0;
+        const bool une_anterior = i > 0 && Arabe_Une_Ambos(texto[i - 1]);
+        const bool une_siguiente = Arabe_Une_Derecha(siguiente);
+        if (!une_anterior && une_siguiente && c == kLam && siguiente == kAlef) {
+            salida.push_back(kLamAlefAislada);
+            i++;
+            continue;
+        }
+        const TFormasArabes& f = kFormasArabes[c - kPrimeraLetraArabe];
+        char16_t forma;
+        if (une_anterior)
+            forma = une_siguiente && f.medial ? f.medial : f.final;
+        else
+            forma = une_siguiente ? f.inicial : 0;
+        salida.push_back(forma ? forma : f.aislada);
     }
+    for (int i = 0; i < n; i++)
+        texto[i] = i < static_cast<int>(salida.size()) ? salida[i] : u' ';
 }

@@ -32,8 +32,10 @@ uint32_t Unicode_Mayuscula(uint32_t codigo);
 uint32_t Unicode_Minuscula(uint32_t codigo);
 uint32_t Unicode_Base(uint32_t codigo);
 
-// Arabic shaping of UTF-16 text in place: presentation forms back to their base letters, then each
-// letter U+0621-U+063A, U+0641-U+064A to its contextual form.
+// Arabic shaping of UTF-16 text in place, the one rule of the whole program (the UTF-8 decoder and the
+// UI's text renderers call it): Normaliza_Arabe takes presentation forms back to their base letters;
+// Forma_Arabe turns each letter U+0621-U+063A, U+0641-U+064A into its contextual form and lam-alef at
+// the start of a joining run into the ligature U+FEFB, padding the text with blanks to its length.
 void Normaliza_Arabe(char16_t* texto, int n);
 void Forma_Arabe(char16_t* texto, int n);
 

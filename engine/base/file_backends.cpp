@@ -47,25 +47,25 @@ bool TFicheroZVK_win64::Open(const char* p, uint32_t& m, DString* error, TMonito
     uint32_t access = 0;
     uint32_t creation = 0;
     if (!Calcula_Acces_y_Mode_win32(m, access, creation)) return false;
-    platform::SystemFile::Creation how;
+    orvan_platform::SystemFile::Creation how;
     switch (creation) {
     case kAbreExistente:
-        how = platform::SystemFile::kOpenExisting;
+        how = orvan_platform::SystemFile::kOpenExisting;
         break;
     case kCreaSiempre:
-        how = platform::SystemFile::kCreateAlways;
+        how = orvan_platform::SystemFile::kCreateAlways;
         break;
     case kAbreSiempre:
-        how = platform::SystemFile::kOpenAlways;
+        how = orvan_platform::SystemFile::kOpenAlways;
         break;
     default: // append with update: the system refuses it
         TFicheroZVK::ComposeStringError(error, (m & kEscribe) != 0, p);
         return false;
     }
-    platform::SystemFile::Access acc =
+    orvan_platform::SystemFile::Access acc =
         access == (kAccesoLectura | kAccesoEscritura)
-            ? platform::SystemFile::kReadWrite
-            : (access == kAccesoLectura ? platform::SystemFile::kRead : platform::SystemFile::kWrite);
+            ? orvan_platform::SystemFile::kReadWrite
+            : (access == kAccesoLectura ? orvan_platform::SystemFile::kRead : orvan_platform::SystemFile::kWrite);
     if (!file.Open(p, acc, how)) {
         TFicheroZVK::ComposeStringError(error, (m & kEscribe) != 0, p);
         return false;
@@ -132,12 +132,12 @@ const char* TFicheroZVK_stdio::ModoStream(uint32_t modo) {
 }
 
 TFicheroZVK_stdio::~TFicheroZVK_stdio() {
-    if (stream) platform::CloseStream(stream);
+    if (stream) orvan_platform::CloseStream(stream);
 }
 
 bool TFicheroZVK_stdio::Open(const char* p, uint32_t& m, DString* error, TMonitorProc*) {
     const char* mode = ModoStream(m);
-    stream = platform::OpenStream(p, mode);
+    stream = orvan_platform::OpenStream(p, mode);
     if (!stream) {
         TFicheroZVK::ComposeStringError(error, (m & kEscribe) != 0, p);
         return false;
@@ -148,7 +148,7 @@ bool TFicheroZVK_stdio::Open(const char* p, uint32_t& m, DString* error, TMonito
 
 bool TFicheroZVK_stdio::Close(DString* error) {
     if (!stream) return true;
-    bool ok = platform::CloseStream(stream);
+    bool ok = orvan_platform::CloseStream(stream);
     stream = nullptr;
     if (!ok) TFicheroZVK::ComposeStringError(error, true, path.c_str());
     return ok;
@@ -168,16 +168,16 @@ bool TFicheroZVK_stdio::Write(const void* buffer, int32_t n) {
 }
 
 bool TFicheroZVK_stdio::Seek64(int64_t pos) {
-    if (stream) platform::SeekStream(stream, pos, SEEK_SET);
+    if (stream) orvan_platform::SeekStream(stream, pos, SEEK_SET);
     return true;
 }
 
 int64_t TFicheroZVK_stdio::Size64() {
     if (!stream) return 0;
-    int64_t pos = platform::TellStream(stream);
-    platform::SeekStream(stream, 0, SEEK_END);
-    int64_t end = platform::TellStream(stream);
-    platform::SeekStream(stream, pos, SEEK_SET);
+    int64_t pos = orvan_platform::TellStream(stream);
+    orvan_platform::SeekStream(stream, 0, SEEK_END);
+    int64_t end = orvan_platform::TellStream(stream);
+    orvan_platform::SeekStream(stream, pos, SEEK_SET);
     return end;
 }
 
@@ -218,7 +218,7 @@ bool TFicheroZVK_http::Open(const char* url, uint32_t& m, DString* error, TMonit
         ok = inner->Open(temp.nom_total(), read_mode, err, monitor);
         if (!ok) inner.reset();
     }
-    if (!ok) platform::RemoveFile(temp.nom_total());
+    if (!ok) orvan_platform::RemoveFile(temp.nom_total());
     return ok;
 }
 
@@ -226,7 +226,7 @@ bool TFicheroZVK_http::Close(DString* error) {
     if (!inner) return true;
     bool ok = inner->Close(error);
     inner.reset();
-    if (!platform::RemoveFile(temp.nom_total())) ok = false;
+    if (!orvan_platform::RemoveFile(temp.nom_total())) ok = false;
     return ok;
 }
 

@@ -66,7 +66,7 @@ public:
     bool SetEndOfFile() override { return file.Truncate(); }
 
 private:
-    platform::SystemFile file;
+    orvan_platform::SystemFile file;
     int64_t size = 0; // taken at opening
     uint32_t modo = 0;
     bool fallo_escritura = false; // reported again by Close
@@ -85,7 +85,7 @@ public:
     bool Write(const void* buffer, int32_t n) override;
     bool Seek64(int64_t pos) override;
     bool Eof() override { return !stream || std::feof(stream); }
-    int64_t Tell64() override { return stream ? platform::TellStream(stream) : 0; }
+    int64_t Tell64() override { return stream ? orvan_platform::TellStream(stream) : 0; }
     int64_t Size64() override;
     bool Flush() override { return !stream || std::fflush(stream) == 0; }
     void* GetFilePointer() override { return stream; }

@@ -591,18 +591,18 @@ bool TStringNomFitx::Igual_A(const TStringNomFitx& other, bool exact) const {
 bool TStringNomFitx::Verifica_Existencia_Carpeta(bool folder_part) const {
     Str p = folder_part ? Folder(nom.c_str()) : Str(nom.c_str());
     if (p.empty()) return false;
-    return platform::IsDirectory(p.c_str());
+    return orvan_platform::IsDirectory(p.c_str());
 }
 
 bool TStringNomFitx::Quita_Solo_Lectura() const {
-    if (!platform::IsReadOnly(nom.c_str())) return false;
-    return platform::ClearReadOnly(nom.c_str());
+    if (!orvan_platform::IsReadOnly(nom.c_str())) return false;
+    return orvan_platform::ClearReadOnly(nom.c_str());
 }
 
 int64_t TStringNomFitx::Tamanyo_Directorio(TStringNomFitx& folder) {
     int64_t total = 0;
     Str base = folder.nom_total();
-    platform::ListFolder(base.c_str(), [&](const char* name, bool is_dir, int64_t size) {
+    orvan_platform::ListFolder(base.c_str(), [&](const char* name, bool is_dir, int64_t size) {
         TStringNomFitx child(base.c_str());
         child << name;
         if (is_dir)
@@ -615,13 +615,13 @@ int64_t TStringNomFitx::Tamanyo_Directorio(TStringNomFitx& folder) {
 
 bool TStringNomFitx::SetTempFile() {
     Str path;
-    if (!platform::MakeTempFile(path, ".tmp")) return false;
+    if (!orvan_platform::MakeTempFile(path, ".tmp")) return false;
     *this = path.c_str();
     return true;
 }
 
 bool TStringNomFitx::Set_Path_Exe() {
-    Str dir = Program_Data_Dir();
+    Str dir = orvan_platform::Program_Data_Dir();
     if (dir.empty()) return false;
     Str name = nom_fitx_ext();
     Set_Path_y_Fitx(dir.c_str(), name.c_str());

@@ -36,20 +36,20 @@ Str ConSeparador(const DString& folder) {
 }
 
 // The visible entries of a folder in name order.
-std::vector<platform::DirEntry> Entradas(const Str& folder_with_sep) {
-    std::vector<platform::DirEntry> out;
-    platform::DirSearch search;
-    platform::DirEntry e;
+std::vector<orvan_platform::DirEntry> Entradas(const Str& folder_with_sep) {
+    std::vector<orvan_platform::DirEntry> out;
+    orvan_platform::DirSearch search;
+    orvan_platform::DirEntry e;
     for (bool ok = search.First((folder_with_sep + "*.*").c_str(), e); ok; ok = search.Next(e))
         if (e.name != "." && e.name != ".." && !e.hidden) out.push_back(e);
     std::sort(out.begin(), out.end(),
-              [](const platform::DirEntry& a, const platform::DirEntry& b) { return a.name < b.name; });
+              [](const orvan_platform::DirEntry& a, const orvan_platform::DirEntry& b) { return a.name < b.name; });
     return out;
 }
 
 // A folder that is not a symbolic link: the searches never follow links, so they cannot loop.
 bool EsCarpetaReal(const TStringNomFitx& p) {
-    return platform::IsDirectory(p.nom_total()) && !platform::IsSymbolicLink(p.nom_total());
+    return orvan_platform::IsDirectory(p.nom_total()) && !orvan_platform::IsSymbolicLink(p.nom_total());
 }
 
 DString Mayusculas(const char* text) {
@@ -96,7 +96,7 @@ struct Temporales {
     int counter = 0;
     ~Temporales() {
         for (auto it = files.rbegin(); it != files.rend(); ++it)
-            platform::RemoveFile(it->c_str());
+            orvan_platform::RemoveFile(it->c_str());
     }
 };
 
@@ -218,7 +218,7 @@ bool Guarda_Listado_Carpetas(const DString& folders, const DString& out_folder, 
         Str base = ConSeparador(DString(folder.c_str()));
         int64_t files = 0;
         int64_t bytes = 0;
-        for (const platform::DirEntry& e : Entradas(base)) {
+        for (const orvan_platform::DirEntry& e : Entradas(base)) {
             if (e.is_dir) {
                 f << Printf("                         %s                            %-s%s", "<DIR>", e.name.c_str(),
                             crlf)
@@ -262,7 +262,7 @@ bool Guarda_Listado_Carpetas(const DString& folders, const DString& out_folder, 
 }
 
 uint64_t GetFreePhysicalMemory() {
-    return platform::AvailablePhysicalMemory();
+    return orvan_platform::AvailablePhysicalMemory();
 }
 
 DString Texto_Memoria_Libre(const char* text, uint64_t bytes) {
@@ -288,7 +288,7 @@ TStringNomFitx Nuevo_Fichero_Temporal(const char* extension) {
     // then (and for its unresolved default ".") the private temporary folder.
     DString folder = AjustesBase().Temporal();
     TStringNomFitx configured(folder.c_str());
-    if (folder.IsEmpty() || !configured.Path_Absoluto() || !platform::IsDirectory(folder.c_str()))
+    if (folder.IsEmpty() || !configured.Path_Absoluto() || !orvan_platform::IsDirectory(folder.c_str()))
         folder = TCarpetasConocidas::Ret_Path_Temp();
     if (folder.IsEmpty()) return TStringNomFitx();
     Str base = ConSeparador(folder);
@@ -299,7 +299,7 @@ TStringNomFitx Nuevo_Fichero_Temporal(const char* extension) {
         if (tries == kIntentosTemporal) return TStringNomFitx();
         Str candidate = base + "TEMP" + std::to_string(t.counter) + "." + (extension ? extension : "");
         ++t.counter;
-        if (platform::CreateFileExclusive(candidate.c_str())) {
+        if (orvan_platform::CreateFileExclusive(candidate.c_str())) {
             path = candidate;
             break;
         }
@@ -314,7 +314,7 @@ void Borra_Fichero_De_Lista(const TStringNomFitx& path) {
     std::lock_guard<std::mutex> guard(t.lock);
     auto it = std::find(t.files.begin(), t.files.end(), Str(path.nom_total()));
     if (it == t.files.end()) return;
-    if (!platform::RemoveFile(it->c_str())) ++t.counter;
+    if (!orvan_platform::RemoveFile(it->c_str())) ++t.counter;
     t.files.erase(it);
 }
 
@@ -322,7 +322,7 @@ void Borra_Ficheros_Temporales() {
     Temporales& t = Temp();
     std::lock_guard<std::mutex> guard(t.lock);
     for (auto it = t.files.rbegin(); it != t.files.rend(); ++it)
-        if (!platform::RemoveFile(it->c_str())) ++t.counter;
+        if (!orvan_platform::RemoveFile(it->c_str())) ++t.counter;
     t.files.clear();
 }
 

@@ -39,7 +39,7 @@ Str Folder(const TStringNomFitx& p) {
 // Whether the container part of a member path (the archive before "!", else the folder part) is a file.
 bool ContenedorEsFichero(const TStringNomFitx& path) {
     DString main = path.MainFile();
-    return !main.IsEmpty() && platform::IsRegularFile(main.c_str());
+    return !main.IsEmpty() && orvan_platform::IsRegularFile(main.c_str());
 }
 
 void PonTexto(TMonitorProc* m, const char* step, const char* detail) {
@@ -93,18 +93,19 @@ bool TFitxUtils::Verifica_Existencia_Carpeta(const TStringNomFitx& path, bool fo
 
 bool TFitxUtils::Existe_Carpeta(const TStringNomFitx& path, bool folder_part) {
     Str p = folder_part ? Folder(path) : Str(path.nom_total());
-    return !p.empty() && platform::IsDirectory(p.c_str());
+    return !p.empty() && orvan_platform::IsDirectory(p.c_str());
 }
 
 bool TFitxUtils::Existe_Fichero(const TStringNomFitx& path) {
-    return path.strlen() > 0 && platform::PathExists(path.nom_total()) && !platform::IsDirectory(path.nom_total());
+    return path.strlen() > 0 && orvan_platform::PathExists(path.nom_total()) &&
+           !orvan_platform::IsDirectory(path.nom_total());
 }
 
 bool TFitxUtils::Verifica_Existencia_Unidad(const TStringNomFitx& path) {
     DString unit = path.Obten_Unidad_Typo();
     if (unit.IsEmpty()) return false;
     Str p = Str(1, TStringNomFitx::DirCarac()) + unit.c_str();
-    return platform::IsDirectory(p.c_str());
+    return orvan_platform::IsDirectory(p.c_str());
 }
 
 bool TFitxUtils::Verifica_Existencia_Archivo_Sin_Extension(const TStringNomFitx& path) {
@@ -121,13 +122,13 @@ bool TFitxUtils::Existe_Contenedor(const TStringNomFitx& path) {
 }
 
 bool TFitxUtils::Es_Solo_Lectura(const TStringNomFitx& path) {
-    return platform::PathExists(path.nom_total()) && platform::IsReadOnly(path.nom_total());
+    return orvan_platform::PathExists(path.nom_total()) && orvan_platform::IsReadOnly(path.nom_total());
 }
 
 bool TFitxUtils::Es_Oculto(const TStringNomFitx& path) {
     // Hidden entries are those whose name starts with a dot; a failed query answers true, as the
     // attribute word with every bit set did.
-    if (!platform::PathExists(path.nom_total())) return true;
+    if (!orvan_platform::PathExists(path.nom_total())) return true;
     TStringNomFitx p(path);
     p.Quita_Final_Slash();
     return p.nom_fitx_ext()[0] == '.';
@@ -136,15 +137,15 @@ bool TFitxUtils::Es_Oculto(const TStringNomFitx& path) {
 // ---- Changes ----
 
 bool TFitxUtils::Delete_File(const TStringNomFitx& path) {
-    return path.strlen() > 0 && platform::RemoveFile(path.nom_total());
+    return path.strlen() > 0 && orvan_platform::RemoveFile(path.nom_total());
 }
 
 bool TFitxUtils::Move_File(const TStringNomFitx& from, const TStringNomFitx& to) {
-    return platform::MoveFileTo(from.nom_total(), to.nom_total());
+    return orvan_platform::MoveFileTo(from.nom_total(), to.nom_total());
 }
 
 bool TFitxUtils::Borra_Carpeta_Vacia(const TStringNomFitx& path) {
-    return platform::RemoveFolder(path.nom_total());
+    return orvan_platform::RemoveFolder(path.nom_total());
 }
 
 bool TFitxUtils::Copy_File(const TStringNomFitx& from, const TStringNomFitx& to, bool fail_if_exists) {
@@ -210,7 +211,7 @@ bool TFitxUtils::Crea_Carpeta(const TStringNomFitx& path, bool folder_part) {
     if (parent.strlen() > 0 && parent.strlen() < stripped.strlen() && !Existe_Carpeta(parent, false) &&
         !Crea_Carpeta(parent, false))
         return false;
-    return platform::MakeFolder(stripped.nom_total());
+    return orvan_platform::MakeFolder(stripped.nom_total());
 }
 
 bool TFitxUtils::SplitFile(const TStringNomFitx& pack, const TStringNomFitx& folder, bool overwrite, DString* error,
@@ -255,7 +256,7 @@ bool TFitxUtils::Extrae_Fichero_Pack(TStringNomFitx& path, const TStringNomFitx&
     TStringNomFitx pack(path.npath().c_str());
     pack.Quita_Final_Slash();
     // The folder part must be a pack file (a file, not a folder) that holds the member.
-    if (!platform::IsRegularFile(pack.nom_total()) || Es_Fichero_En_Zip(path)) return true;
+    if (!orvan_platform::IsRegularFile(pack.nom_total()) || Es_Fichero_En_Zip(path)) return true;
     VectorS<TStringNomFitx> members(30, 30);
     if (!TFicheroZVK::GetMultipleFileList(pack, members)) return true;
     if (!Verifica_Existencia_Archivo(path)) return true;
@@ -282,28 +283,28 @@ bool TFitxUtils::Borra_Extraidos(const TStringNomFitx& folder) {
     pattern.Set_Final_Slash();
     Str base = pattern.nom_total();
     pattern << (Str(kPrefijoExtraidos) + "*").c_str();
-    std::vector<platform::DirEntry> entries;
+    std::vector<orvan_platform::DirEntry> entries;
     {
-        platform::DirSearch search;
-        platform::DirEntry e;
+        orvan_platform::DirSearch search;
+        orvan_platform::DirEntry e;
         for (bool ok = search.First(pattern.nom_total(), e); ok; ok = search.Next(e))
             if (e.name != "." && e.name != "..") entries.push_back(e);
     }
-    for (const platform::DirEntry& e : entries) {
+    for (const orvan_platform::DirEntry& e : entries) {
         Str p = base + e.name;
         // A symbolic link is never a folder here: only the link itself goes.
         if (!e.is_dir) {
-            platform::RemoveEntry(p.c_str());
+            orvan_platform::RemoveEntry(p.c_str());
             continue;
         }
         std::vector<Str> files;
-        platform::DirSearch inner;
-        platform::DirEntry f;
+        orvan_platform::DirSearch inner;
+        orvan_platform::DirEntry f;
         for (bool ok = inner.First((p + "/*.*").c_str(), f); ok; ok = inner.Next(f))
             if (!f.is_dir) files.push_back(p + "/" + f.name);
         inner.Close();
         for (const Str& file : files)
-            platform::RemoveEntry(file.c_str());
+            orvan_platform::RemoveEntry(file.c_str());
         Borra_Carpeta_Vacia(TStringNomFitx(p.c_str()));
     }
     return true;
@@ -321,7 +322,7 @@ int64_t TFitxUtils::Tamanyo_Fichero(const TStringNomFitx& path) {
 
 bool TFitxUtils::Fecha_Fichero(const TStringNomFitx& path, TTemps& time) {
     int64_t seconds = 0;
-    if (!platform::FileWriteTime(path.nom_total(), seconds)) return false;
+    if (!orvan_platform::FileWriteTime(path.nom_total(), seconds)) return false;
     time.SetSegs1970(static_cast<double>(seconds));
     return true;
 }
@@ -331,8 +332,8 @@ bool TFitxUtils::Disk_Free(const TStringNomFitx& path, int64_t& kilobytes) {
     kilobytes = 0;
     Str p = path.nom_total();
     // The volume of a file still to be written is that of its folder.
-    if (!platform::PathExists(p.c_str())) p = Folder(path);
-    if (p.empty() || !platform::DiskFreeBytes(p.c_str(), bytes)) return false;
+    if (!orvan_platform::PathExists(p.c_str())) p = Folder(path);
+    if (p.empty() || !orvan_platform::DiskFreeBytes(p.c_str(), bytes)) return false;
     kilobytes = static_cast<int64_t>(bytes >> 10);
     return true;
 }

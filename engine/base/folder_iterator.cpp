@@ -29,12 +29,12 @@ TIteradorFitx::TIteradorFitx(const TStringNomFitx& path, TMonitorProc*) : patron
 TIteradorFitx::~TIteradorFitx() = default;
 
 bool TIteradorFitx::PasoCarpeta() {
-    platform::DirEntry e;
+    orvan_platform::DirEntry e;
     // Hidden entries are marked by the leading dot here, which "." and ".." also carry.
     do {
         bool ok;
         if (!busqueda || !busqueda->IsOpen()) {
-            busqueda = std::make_shared<platform::DirSearch>();
+            busqueda = std::make_shared<orvan_platform::DirSearch>();
             ok = busqueda->First(base.nom_total(), e);
         } else {
             ok = busqueda->Next(e);
@@ -98,7 +98,7 @@ bool TIteradorFitx::LeeTodos(VectorP<TStringNomFitxDS>& out, int sort) {
 }
 
 bool TIteradorFitx::Lista_Ficheros(const TStringNomFitx& folder, VectorS<DString>& names) {
-    if (Es_Extension_Zip(folder) && platform::IsRegularFile(folder.nom_total())) {
+    if (Es_Extension_Zip(folder) && orvan_platform::IsRegularFile(folder.nom_total())) {
         Lista_Zip(folder, names);
     } else {
         TStringNomFitx patron(folder);
@@ -135,7 +135,7 @@ bool TIteradorFitx::Borra_Carpeta(TStringNomFitx& folder, DString& error, TMonit
         if (it.is_folder) {
             if (!Borra_Carpeta(it.actual, error, monitor)) return false;
         } else {
-            if (!platform::RemoveFile(it.actual.nom_total())) return false;
+            if (!orvan_platform::RemoveFile(it.actual.nom_total())) return false;
             ++borrados;
             ultimo = it.actual.nom_total();
         }
@@ -150,7 +150,7 @@ bool TIteradorFitx::Borra_Carpeta(TStringNomFitx& folder, DString& error, TMonit
             return false;
         }
     }
-    return platform::RemoveFolder(folder.nom_total());
+    return orvan_platform::RemoveFolder(folder.nom_total());
 }
 
 bool TIteradorFitx::CopiaArchivosHot(TStringNomFitx& pattern, TStringNomFitx& destination, DString&, TMonitorProc*) {

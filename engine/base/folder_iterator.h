@@ -13,7 +13,7 @@
 class TMonitorProc;
 template <class T> class VectorP;
 template <class T> class VectorS;
-namespace platform {
+namespace orvan_platform {
 class DirSearch;
 }
 
@@ -65,7 +65,7 @@ private:
     bool PasoZip();
 
     TStringNomFitx patron;
-    std::shared_ptr<platform::DirSearch> busqueda; // open between the first and the last entry
+    std::shared_ptr<orvan_platform::DirSearch> busqueda; // open between the first and the last entry
     TStringNomFitx base;
     int32_t modo = kCarpeta;
     int32_t pos_zip = 0;

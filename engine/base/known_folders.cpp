@@ -102,7 +102,7 @@ void TCarpetasConocidas::DeleteGlobals() {
 }
 
 DString TCarpetasConocidas::Busca_Path_Exe() {
-    Str dir = platform::InstalledFolder();
+    Str dir = orvan_platform::InstalledFolder();
     if (dir.empty()) return DString();
     TStringNomFitx f(dir.c_str());
     f.Simplifica_Path_DirsDoblePuntos();
@@ -127,10 +127,10 @@ DString TCarpetasConocidas::Ret_Path_AppData() {
     if (!t.app_data.empty()) return DString(t.app_data.c_str());
     std::lock_guard<std::mutex> guard(LockPrimerUso());
     if (t.data_root.empty()) {
-        Str root = platform::DataRootFolder();
-        TStringNomFitx defaults(platform::InstalledFolder().c_str());
+        Str root = orvan_platform::DataRootFolder();
+        TStringNomFitx defaults(orvan_platform::InstalledFolder().c_str());
         defaults.cd(kCarpetaDefaults, false);
-        if (platform::PrepareDataRoot(root, defaults.nom_total())) t.data_root = root;
+        if (orvan_platform::PrepareDataRoot(root, defaults.nom_total())) t.data_root = root;
     }
     return DString(t.data_root.c_str());
 }
@@ -141,7 +141,7 @@ DString TCarpetasConocidas::Ret_Path_AppMain() {
 
 DString TCarpetasConocidas::Ret_Path_Temp() {
     if (!T().temp.empty()) return DString(T().temp.c_str());
-    return DString(platform::PrivateTempFolder().c_str());
+    return DString(orvan_platform::PrivateTempFolder().c_str());
 }
 
 bool TCarpetasConocidas::GetMyDocsPath(DString& folder, DString& short_name) {
@@ -257,7 +257,7 @@ void TCarpetasConocidas::DescodificaNomFitx(TStringNomFitx& f) {
 
 bool TCarpetasConocidas::SetTempPath(TStringNomFitx& f) {
     if (!f.SetTempFile()) return false;
-    platform::RemoveFile(f.nom_total());
+    orvan_platform::RemoveFile(f.nom_total());
     f.Elimina_Ultima_Extension();
     f.Set_Final_Slash();
     return true;
@@ -267,7 +267,7 @@ bool TCarpetasConocidas::SetTempHashFile(TStringNomFitx& f, const DString& text)
     if (!f.SetTempFile()) return false;
     // The private folder is ours alone, so a name derived from the text cannot be taken over by
     // another user; the file made to find the folder is dropped again.
-    platform::RemoveFile(f.nom_total());
+    orvan_platform::RemoveFile(f.nom_total());
     uint8_t digest[17];
     TMd5::Calcula(text.c_str(), text.strlen(), digest);
     DString name;

@@ -143,7 +143,7 @@ bool TRegistra::ResolvePath() {
         if (!TCarpetasConocidas::Set_Path_AppLog(placed)) return false;
         name = NormalisePath(placed.nom_total());
         size_t slash = name.rfind('/');
-        if (slash != std::string::npos) platform::MakeFolders(slash == 0 ? "/" : name.substr(0, slash).c_str());
+        if (slash != std::string::npos) orvan_platform::MakeFolders(slash == 0 ? "/" : name.substr(0, slash).c_str());
     }
     pathResolved = true;
     return true;
@@ -182,7 +182,7 @@ void TRegistra::Escribe(const char* text, bool stamp) {
 // entry that finds the primary file unusable is dropped (dropEntry) even when a numbered file was opened.
 FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
     dropEntry = false;
-    if (FILE* f = platform::OpenStream(fileName.c_str(), "ab")) {
+    if (FILE* f = orvan_platform::OpenStream(fileName.c_str(), "ab")) {
         openName = fileName;
         return f;
     }
@@ -196,18 +196,18 @@ FILE* TRegistra::OpenForEntry(const std::string& fileName, bool& dropEntry) {
     };
     int firstFree = 0;
     for (int n = 1; n <= kMaxNumberedFiles && !firstFree; ++n)
-        if (!platform::PathExists(numbered(n).c_str())) firstFree = n;
+        if (!orvan_platform::PathExists(numbered(n).c_str())) firstFree = n;
     dropEntry = true;
     FILE* f = nullptr;
     std::string chosen;
     int lastExisting = firstFree ? firstFree - 1 : kMaxNumberedFiles;
     if (lastExisting >= 1) {
         chosen = numbered(lastExisting);
-        f = platform::OpenStream(chosen.c_str(), "ab");
+        f = orvan_platform::OpenStream(chosen.c_str(), "ab");
     }
     if (!f && firstFree) {
         chosen = numbered(firstFree);
-        f = platform::OpenStream(chosen.c_str(), "wb");
+        f = orvan_platform::OpenStream(chosen.c_str(), "wb");
     }
     if (!f) return nullptr;
     // Later entries go to the numbered file.
@@ -230,7 +230,7 @@ void TRegistra::WriteEntry(const char* text, bool stamp) {
     FILE* f = OpenForEntry(fileName, dropEntry);
     if (!f) return;
     if (dropEntry) {
-        platform::CloseStream(f);
+        orvan_platform::CloseStream(f);
         return;
     }
     std::string entry = "\r\n";
@@ -242,8 +242,8 @@ void TRegistra::WriteEntry(const char* text, bool stamp) {
     entry += body;
     std::fwrite(entry.data(), 1, entry.size(), f);
     std::fflush(f);
-    int64_t size = platform::TellStream(f);
-    platform::CloseStream(f);
+    int64_t size = orvan_platform::TellStream(f);
+    orvan_platform::CloseStream(f);
 
     if (rotate && size > static_cast<int64_t>(maxSize) - kRotationSlack) Rotate();
 }
@@ -253,11 +253,11 @@ void TRegistra::Rotate() {
     oldName = openName.substr(0, ext) + kOldExtension;
     // The log takes the old file's place in one step. A log that cannot be moved aside stays as it is (and
     // rotation is tried again after the next entry): beginning a new file over it would throw its content away.
-    if (!platform::ReplaceFile(openName.c_str(), oldName.c_str())) return;
+    if (!orvan_platform::ReplaceFile(openName.c_str(), oldName.c_str())) return;
     // When the new file cannot be made the next entry creates it; no logging call ever raises.
-    if (FILE* f = platform::OpenStream(openName.c_str(), "wb")) {
+    if (FILE* f = orvan_platform::OpenStream(openName.c_str(), "wb")) {
         std::fputc(' ', f);
-        platform::CloseStream(f);
+        orvan_platform::CloseStream(f);
     }
 }
 

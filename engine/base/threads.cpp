@@ -215,7 +215,8 @@ bool TThreadZVK::Start() {
         shared->state.store(kStarting);
         orvan_platform::ReleaseThread(handle);
         handle = nullptr;
-        orvan_platform::NativeThread* created = orvan_platform::CreateThread(EntryRoutine, this, kThreadStackSize);
+        orvan_platform::NativeThread* created =
+            orvan_platform::CreateThread(EntryRoutine, this, kThreadStackSize, joinable);
         if (!created) return false;
         handle = created;
         threadId = created->id;
@@ -242,6 +243,16 @@ void TThreadZVK::WaitEnd(int ms) {
         shared->cond.wait(guard, finished);
     else
         shared->cond.wait_for(guard, std::chrono::milliseconds(ms / kWaitEndStepMs * kWaitEndStepMs), finished);
+}
+
+void TThreadZVK::Join() {
+    WaitEnd(-1);
+    orvan_platform::NativeThread* thread = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(shared->mutex);
+        thread = handle;
+    }
+    if (thread && orvan_platform::CurrentThreadId() != threadId) orvan_platform::JoinThread(thread);
 }
 
 int32_t TThreadZVK::GetState() const {

@@ -127,6 +127,10 @@ public:
     // Waits for the thread to finish: at most ms (rounded down to 50 ms steps; negative: without limit). A
     // thread still starting is given 100 ms to begin running.
     void WaitEnd(int ms);
+    // Waits without limit for a thread made joinable to be wholly gone, the host libraries' clean-up of its
+    // thread-local data included, so that nothing of it runs on once the caller goes on (to the process's
+    // exit, say). Any other thread is waited for as by WaitEnd(-1). Not from the thread itself.
+    void Join();
 
     // Levels 0 idle ... 5 highest; any other level, or a thread not started, is left alone.
     void SetPriority(int level);
@@ -147,6 +151,10 @@ public:
     // Deleting a running thread hands it over to its thread (see the class comment).
     static void operator delete(TThreadZVK* p, std::destroying_delete_t);
 
+protected:
+    // Makes the next Start create a thread that Join can wait for to its very end.
+    void MakeJoinable() { joinable = true; }
+
 private:
     static void EntryRoutine(void* self);
     static void Destroy(TThreadZVK* p);
@@ -154,6 +162,7 @@ private:
     DString name;
     orvan_platform::NativeThread* handle = nullptr;
     uint32_t threadId = 0;
+    bool joinable = false;
     std::shared_ptr<orvan_threads_detail::ThreadShared> shared;
 };
 

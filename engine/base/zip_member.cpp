@@ -53,7 +53,7 @@ DString NormalizaMiembro(const char* member) {
 }
 
 TLectorZip AbreZip(const char* archive) {
-    std::string nativo = platform::ResolvePath(archive);
+    std::string nativo = orvan_platform::ResolvePath(archive);
     return TLectorZip(unzOpen64(nativo.c_str()));
 }
 
@@ -76,7 +76,7 @@ TListaFileInZip3* BuscaListaZip(const TStringNomFitx& archive, unzFile reader, b
     CacheZip& c = Cache();
     int64_t tamano = -1;
     int64_t hora = 0;
-    platform::FileStamp(archive.nom_total(), tamano, hora);
+    orvan_platform::FileStamp(archive.nom_total(), tamano, hora);
     for (size_t i = 0; i < c.listas.size();) {
         TListaFileInZip3* l = c.listas[i].get();
         if (l->archivo == archive) {
@@ -236,7 +236,7 @@ bool TFicheroZVK_zip::Open(const char* path, uint32_t& modo, DString* error, TMo
         TFicheroZVK::ComposeStringError(error, false, archive.nom_total());
         return false;
     }
-    archivo = platform::ResolvePath(archive.nom_total()).c_str();
+    archivo = orvan_platform::ResolvePath(archive.nom_total()).c_str();
     unzFile z = lector.get();
     bool found;
     {
@@ -255,7 +255,7 @@ bool TFicheroZVK_zip::Open(const char* path, uint32_t& modo, DString* error, TMo
         // Sizes the archive claims are checked before anyone sizes a buffer by them.
         int64_t comprimido = static_cast<int64_t>(info.compressed_size);
         int64_t plano = static_cast<int64_t>(info.uncompressed_size);
-        int64_t archivo_bytes = platform::FileSizeOf(archivo.c_str());
+        int64_t archivo_bytes = orvan_platform::FileSizeOf(archivo.c_str());
         if (plano < 0 || comprimido < 0 || comprimido > archivo_bytes) ok = false;
         if (info.compression_method == 0 && comprimido != plano) ok = false;
         if (info.compression_method != 0 && plano > comprimido * kRazonDeflateMax + 64) ok = false;
@@ -348,8 +348,8 @@ bool TFicheroZVK_zip::Seek64(int64_t pos) {
     if (unzGetCurrentFileInfo64(z, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
         info.compressed_size == info.uncompressed_size && info.compression_method == 0) {
         ZPOS64_T datos = unzGetCurrentFileZStreamPos64(z);
-        if (datos > 0 &&
-            directo.Open(archivo.c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) {
+        if (datos > 0 && directo.Open(archivo.c_str(), orvan_platform::SystemFile::kRead,
+                                      orvan_platform::SystemFile::kOpenExisting)) {
             offset_datos = static_cast<int64_t>(datos);
             pos_directa = pos;
             return true;

@@ -36,13 +36,13 @@ private:
     bool Reabre();
     bool SaltaHasta(int64_t pos);
 
-    TLectorZip lector;            // the minizip unzip handle
-    platform::SystemFile directo; // the archive itself, once direct access is established
-    int64_t offset_datos = 0;     // where a stored member's bytes start in the archive
-    int64_t pos_directa = 0;      // position in the member while reading directly
-    int64_t tamano = 0;           // uncompressed size, checked against the archive at opening
-    bool probado = false;         // the test for direct access was made
-    DString archivo;              // the archive as found on disk
+    TLectorZip lector;                  // the minizip unzip handle
+    orvan_platform::SystemFile directo; // the archive itself, once direct access is established
+    int64_t offset_datos = 0;           // where a stored member's bytes start in the archive
+    int64_t pos_directa = 0;            // position in the member while reading directly
+    int64_t tamano = 0;                 // uncompressed size, checked against the archive at opening
+    bool probado = false;               // the test for direct access was made
+    DString archivo;                    // the archive as found on disk
 };
 
 // The directory of one archive: its member names sorted by their upper-case form, and its folders.

@@ -58,7 +58,7 @@ DString FormatoProgreso() {
 }
 
 TLectorZip AbreZip(const TStringNomFitx& archive) {
-    return TLectorZip(unzOpen64(platform::ResolvePath(archive.nom_total()).c_str()));
+    return TLectorZip(unzOpen64(orvan_platform::ResolvePath(archive.nom_total()).c_str()));
 }
 
 // Joins folder and a name that came from an archive; false when the name is absolute or climbs out
@@ -151,14 +151,14 @@ bool Extrae_Fichero_Zip(const TStringNomFitx& archive, const char* member, const
     unz_file_info64 info{};
     std::string name;
     if (!ok || !InfoActual(z, info, name) || unzOpenCurrentFile(z) != UNZ_OK) return false;
-    FILE* out = platform::OpenStream(destination.nom_total(), "wb");
+    FILE* out = orvan_platform::OpenStream(destination.nom_total(), "wb");
     if (!out) return false;
     std::vector<char> buf(kBloque);
     ok = CopiaMiembro(z, out, buf);
     // The CRC is checked when a member read to its end is closed.
     ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
     lector.reset();
-    ok = platform::CloseStream(out) && ok;
+    ok = orvan_platform::CloseStream(out) && ok;
     return ok;
 }
 
@@ -176,7 +176,7 @@ TFicheroZipExtraido::TFicheroZipExtraido(const TStringNomFitx& path, bool add_zi
     } else {
         archivo = path.npath().c_str();
         if (std::strlen(archivo.extension()) == 0 && add_zip) archivo.Cambia_Ext("zip");
-        if (!archivo.es_extension("zip") || !platform::IsRegularFile(archivo.nom_total())) return;
+        if (!archivo.es_extension("zip") || !orvan_platform::IsRegularFile(archivo.nom_total())) return;
         miembro_zip = path.nom_fitx_ext();
     }
     nombre_archivo = archivo.nom_fitx_ext();
@@ -188,7 +188,7 @@ TFicheroZipExtraido::TFicheroZipExtraido(const TStringNomFitx& path, bool add_zi
         // A private temporary folder; its unique file name keeps extractions apart.
         TStringNomFitx temporal;
         if (!temporal.SetTempFile()) return;
-        platform::RemoveFile(temporal.nom_total());
+        orvan_platform::RemoveFile(temporal.nom_total());
         fichero = temporal.npath().c_str();
         base = temporal.nom_fitx_sinext();
     }
@@ -209,14 +209,15 @@ TFicheroZipExtraido::TFicheroZipExtraido(const TStringNomFitx& path, bool add_zi
 }
 
 TFicheroZipExtraido::~TFicheroZipExtraido() {
-    if (extraido && borra_al_destruir) platform::RemoveFile(fichero.nom_total());
+    if (extraido && borra_al_destruir) orvan_platform::RemoveFile(fichero.nom_total());
 }
 
 uint8_t* Lee_Fichero_Zip_A_Memoria(const TStringNomFitx& path, bool add_zip, int32_t& length) {
     length = 0;
     TStringNomFitx archivo(path.MainFile().c_str());
     if (std::strlen(archivo.extension()) == 0 && add_zip) archivo.Cambia_Ext("zip");
-    if (!(archivo.es_extension("zip") || archivo.es_extension("apk")) || !platform::IsRegularFile(archivo.nom_total()))
+    if (!(archivo.es_extension("zip") || archivo.es_extension("apk")) ||
+        !orvan_platform::IsRegularFile(archivo.nom_total()))
         return nullptr;
     TLectorZip lector = AbreZip(archivo);
     unzFile z = lector.get();
@@ -362,11 +363,11 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
             if (TFitxUtils::Crea_Carpeta(TStringNomFitx(destino.c_str()))) ++cuenta;
         } else {
             if (unzOpenCurrentFile(z) != UNZ_OK) return falla("Cannot read member: ", name);
-            FILE* out = platform::OpenStream(destino.c_str(), "wb");
+            FILE* out = orvan_platform::OpenStream(destino.c_str(), "wb");
             if (!out) return falla("Cannot create file: ", destino);
             bool ok = CopiaMiembro(z, out, buf);
             ok = unzCloseCurrentFile(z) == UNZ_OK && ok;
-            ok = platform::CloseStream(out) && ok;
+            ok = orvan_platform::CloseStream(out) && ok;
             if (!ok) return falla("Cannot extract member: ", name);
             if (files) {
                 TStringNomFitx f(destino.c_str());
@@ -397,7 +398,7 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
                      const VectorS<TStringNomFitx>& sources) {
     if (names.Count() != sources.Count()) return false;
     // Written beside the archive and renamed over it at the end: an old archive stays whole on failure.
-    std::string destino = platform::ResolvePath(archive.nom_total());
+    std::string destino = orvan_platform::ResolvePath(archive.nom_total());
     std::string temporal = destino + ".$$$";
     TEscritorZip escritor(zipOpen64(temporal.c_str(), APPEND_STATUS_CREATE));
     zipFile z = escritor.get();
@@ -417,14 +418,14 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         if (!names.Existe(i) || !sources.Existe(i) || names[i]->strlen() == 0) continue;
         std::string nombre = names[i]->c_str();
         std::replace(nombre.begin(), nombre.end(), '\\', '/');
-        FILE* in = platform::OpenStream(sources[i]->nom_total(), "rb");
+        FILE* in = orvan_platform::OpenStream(sources[i]->nom_total(), "rb");
         if (!in) {
             ok = false;
             break;
         }
         if (zipOpenNewFileInZip64(z, nombre.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
-            platform::CloseStream(in);
+            orvan_platform::CloseStream(in);
             ok = false;
             break;
         }
@@ -432,17 +433,17 @@ bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& name
         while (ok && (r = std::fread(buf.data(), 1, buf.size(), in)) > 0)
             ok = zipWriteInFileInZip(z, buf.data(), static_cast<unsigned>(r)) == ZIP_OK;
         if (std::ferror(in)) ok = false;
-        platform::CloseStream(in);
+        orvan_platform::CloseStream(in);
         ok = zipCloseFileInZip(z) == ZIP_OK && ok;
     }
     ok = zipClose(escritor.release(), nullptr) == ZIP_OK && ok;
-    ok = ok && platform::ReplaceFile(temporal.c_str(), destino.c_str());
-    if (!ok) platform::RemoveFile(temporal.c_str()); // never leave a half-written archive behind
+    ok = ok && orvan_platform::ReplaceFile(temporal.c_str(), destino.c_str());
+    if (!ok) orvan_platform::RemoveFile(temporal.c_str()); // never leave a half-written archive behind
     return ok;
 }
 
 bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder) {
-    gzFile gz = gzopen(platform::ResolvePath(archive.nom_total()).c_str(), "rb");
+    gzFile gz = gzopen(orvan_platform::ResolvePath(archive.nom_total()).c_str(), "rb");
     if (!gz) return false;
     if (!TFitxUtils::Crea_Carpeta(folder)) {
         gzclose(gz);
@@ -453,7 +454,7 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
     int64_t queda = 0;    // data bytes of the current entry still to come
     bool escribe = false; // the current entry's data goes to out
     auto falla = [&]() {
-        if (out) platform::CloseStream(out);
+        if (out) orvan_platform::CloseStream(out);
         gzclose(gz);
         return false;
     };
@@ -465,7 +466,7 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
                 return falla();
             queda -= n;
             if (queda == 0 && out) {
-                bool ok = platform::CloseStream(out);
+                bool ok = orvan_platform::CloseStream(out);
                 out = nullptr;
                 if (!ok) return falla();
             }
@@ -493,7 +494,7 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
         if (sep != std::string::npos) ultimo = ultimo.substr(sep + 1);
         std::string destino;
         if (ultimo == "." || ultimo == ".." || !UneSeguro(folder, ultimo.c_str(), destino)) return falla();
-        out = platform::OpenStream(destino.c_str(), "wb");
+        out = orvan_platform::OpenStream(destino.c_str(), "wb");
         if (!out) return falla();
     }
 }

@@ -49,8 +49,8 @@ orvan_platform::ColaMensajesUI* g_ventana_principal = nullptr;
 void* g_instancia_programa = nullptr;
 
 void LectorMemoriaSistema(uint64_t& virtual_disponible, uint64_t& fisica_disponible) {
-    virtual_disponible = platform::AvailableVirtualMemory();
-    fisica_disponible = platform::AvailablePhysicalMemory();
+    virtual_disponible = orvan_platform::AvailableVirtualMemory();
+    fisica_disponible = orvan_platform::AvailablePhysicalMemory();
 }
 TOrvandalEngineInterface::TLectorMemoria g_lector_memoria = &LectorMemoriaSistema;
 
@@ -199,7 +199,7 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     facade_internal::RegistraServicios();
 
     Marca("Inicializa1-6a");
-    config_->Path_EXE = platform::RunningProgramPath().c_str();
+    config_->Path_EXE = orvan_platform::RunningProgramPath().c_str();
 
     recursos_ = CargaDeCarpetaPrograma(kLibreriaRecursos);
     if (!recursos_) {

@@ -133,16 +133,7 @@ bool TProyeccionAlbers::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionAlbers::Clona() const {
-    auto c = std::make_unique<TProyeccionAlbers>();
-    Copia_Parametros(*c);
-    // A file-defined projection keeps its identity: type id, name and where it came from.
-    c->tipo = tipo;
-    c->nombre = nombre;
-    c->definida = definida;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
-    c->Inicializa();
-    return c;
+    return Clona_Tabulada(std::make_unique<TProyeccionAlbers>());
 }
 
 // ---- Lambert azimuthal equal-area ------------------------------------------------------------------------
@@ -251,14 +242,7 @@ bool TProyeccionLambert_AzimuthalEqualArea::Lee_Parametros_MAP(const VectorS<DSt
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_AzimuthalEqualArea::Clona() const {
-    auto c = std::make_unique<TProyeccionLambert_AzimuthalEqualArea>();
-    Copia_Parametros(*c);
-    c->nombre = nombre;
-    // A file-defined projection keeps its type id and source.
-    c->tipo = tipo;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
-    return c;
+    return Clona_Tabulada(std::make_unique<TProyeccionLambert_AzimuthalEqualArea>());
 }
 
 // ---- Earth-centred cartesian coordinates --------------------------------------------------------------------
@@ -306,9 +290,7 @@ bool TProyeccionECEF::Desproyecta_Real(const vector3D& v, TPuntoReal& out, int) 
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionECEF::Clona() const {
     auto c = std::make_unique<TProyeccionECEF>(esfera != 0);
-    c->tipo = tipo;
-    c->metros = metros;
-    c->datum_preferido = datum_preferido;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -340,7 +322,9 @@ bool TProyeccionEquirectangular::Desproyecta_Real(const vector3D& v, TPuntoReal&
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionEquirectangular::Clona() const {
-    return std::make_unique<TProyeccionEquirectangular>();
+    auto c = std::make_unique<TProyeccionEquirectangular>();
+    Copia_Identidad(*c);
+    return c;
 }
 
 // ---- Automatic UTM --------------------------------------------------------------------------------------------
@@ -361,5 +345,6 @@ void TProyeccionDefault::Anyade_Parametros(VectorP<TParamProy>& lista, bool flag
 std::unique_ptr<TProyeccionVirtual> TProyeccionDefault::Clona() const {
     auto c = std::make_unique<TProyeccionDefault>();
     c->zona = zona;
+    Copia_Identidad(*c);
     return c;
 }

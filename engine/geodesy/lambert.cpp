@@ -145,16 +145,7 @@ bool TProyeccionLambert_1SP::Desproyecta_Real(const vector3D& v, TPuntoReal& out
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_1SP::Clona() const {
-    auto c = std::make_unique<TProyeccionLambert_1SP>();
-    Copia_Parametros(*c);
-    // A file-defined projection keeps its identity: type id, name and where it came from.
-    c->tipo = tipo;
-    c->nombre = nombre;
-    c->definida = definida;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
-    c->Inicializa();
-    return c;
+    return Clona_Tabulada(std::make_unique<TProyeccionLambert_1SP>());
 }
 
 // ---- Two standard parallels ---------------------------------------------------------------------------
@@ -264,15 +255,9 @@ std::unique_ptr<TProyeccionLambert_2SP> TProyeccionLambert_2SP::Nuevo() const {
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionLambert_2SP::Clona() const {
-    auto c = Nuevo();
-    Copia_Parametros(*c);
-    c->datum_preferido = datum_preferido;
-    c->nombre = nombre;
+    // Each national form makes its own class (Nuevo); the adjustment travels with plain copies too.
+    auto c = Clona_Tabulada(Nuevo());
     c->ajuste.Copia(ajuste);
-    c->definida = definida;
-    c->tipo = tipo;
-    c->fichero = fichero;
-    c->Inicializa();
     return c;
 }
 

@@ -89,8 +89,7 @@ bool TProyeccionLatLon::Factores_Escala(const TPuntoCoord& p, double& kx, double
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionLatLon::Clona() const {
     auto c = std::make_unique<TProyeccionLatLon>();
-    c->metros = metros;
-    c->datum_preferido = datum_preferido;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -124,7 +123,9 @@ bool TProyeccionMercator::Factores_Escala(const TPuntoCoord& p, double& kx, doub
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionMercator::Clona() const {
-    return std::make_unique<TProyeccionMercator>();
+    auto c = std::make_unique<TProyeccionMercator>();
+    Copia_Identidad(*c);
+    return c;
 }
 
 // ---- Ellipsoidal Mercator --------------------------------------------------------------------------------------
@@ -162,7 +163,9 @@ bool TProyeccionMercatorElliptical::Factores_Escala(const TPuntoCoord& p, double
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionMercatorElliptical::Clona() const {
-    return std::make_unique<TProyeccionMercatorElliptical>();
+    auto c = std::make_unique<TProyeccionMercatorElliptical>();
+    Copia_Identidad(*c);
+    return c;
 }
 
 // ---- Oblique stereographic -------------------------------------------------------------------------------------
@@ -257,16 +260,7 @@ bool TProyeccionObliqueStereographic::Desproyecta_Real(const vector3D& v, TPunto
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionObliqueStereographic::Clona() const {
-    auto c = std::make_unique<TProyeccionObliqueStereographic>();
-    Copia_Parametros(*c);
-    c->datum_preferido = datum_preferido;
-    c->nombre = nombre;
-    c->definida = definida;
-    // A file-defined projection keeps its type id and source.
-    c->tipo = tipo;
-    c->fichero = fichero;
-    c->Inicializa();
-    return c;
+    return Clona_Tabulada(std::make_unique<TProyeccionObliqueStereographic>());
 }
 
 // ---- Polyconic -------------------------------------------------------------------------------------------------
@@ -357,15 +351,7 @@ bool TProyeccionPolyconic::Limita_Rect(TRectCoord& r) const {
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionPolyconic::Clona() const {
-    auto c = std::make_unique<TProyeccionPolyconic>();
-    Copia_Parametros(*c);
-    // A file-defined projection keeps its identity: type id, name and where it came from.
-    c->tipo = tipo;
-    c->nombre = nombre;
-    c->definida = definida;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
-    return c;
+    return Clona_Tabulada(std::make_unique<TProyeccionPolyconic>());
 }
 
 // ---- Swiss grid ------------------------------------------------------------------------------------------------
@@ -406,6 +392,6 @@ bool TProyeccionSuiza::Limita_Rect(TRectCoord& r) const {
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionSuiza::Clona() const {
     auto c = std::make_unique<TProyeccionSuiza>();
-    c->datum_preferido = datum_preferido;
+    Copia_Identidad(*c);
     return c;
 }

@@ -279,6 +279,30 @@ bool TProyeccionVirtual::Factores_Escala(const TPuntoCoord&, double& kx, double&
     return false;
 }
 
+namespace {
+
+// Copies are made often (every holder and map takes one): a text the new object already holds, as its
+// class's name or an empty source, is left as it is.
+void Copia_Texto(DString& destino, const DString& origen) {
+    if (origen.is_null()) {
+        if (!destino.is_null()) destino = origen;
+    } else if (destino.is_null() || std::strcmp(destino.c_str(), origen.c_str()) != 0) {
+        destino = origen;
+    }
+}
+
+} // namespace
+
+void TProyeccionVirtual::Copia_Identidad(TProyeccionVirtual& copia) const {
+    copia.tipo = tipo;
+    copia.metros = metros;
+    Copia_Texto(copia.alias, alias);
+    Copia_Texto(copia.fichero, fichero);
+    copia.definida = definida;
+    Copia_Texto(copia.nombre, nombre);
+    copia.datum_preferido = datum_preferido;
+}
+
 std::unique_ptr<TProyeccionVirtual> TProyeccionVirtual::Clona_Con_Ajuste() const {
     auto c = Clona();
     if (c) c->ajuste.Copia(ajuste);

@@ -127,7 +127,7 @@ public:
     // Grid-reference text of a zoned point, and back.
     virtual bool A_Texto(const TPuntoProyZona&, DString&) const { return false; }
     virtual bool De_Texto(const DString&, TPuntoProyZona&) const { return false; }
-    // A new object of the same class with the same parameters.
+    // A new object of the same class with the same parameters and identity (Copia_Identidad).
     virtual std::unique_ptr<TProyeccionVirtual> Clona() const = 0;
 
     // Clona, then the output adjustment copied (the form every copy of a projection takes).
@@ -141,6 +141,12 @@ public:
     uint8_t definida = 0; // parameters taken from a definition file
     DString nombre;
     int32_t datum_preferido = -1;
+
+protected:
+    // The one copy routine behind every Clona: what a copy keeps of this projection besides the class's
+    // own parameters (type id, name, units flag, aliases, definition file and flag, preferred datum), so
+    // that a projection read from a file stays that projection. The output adjustment is Clona_Con_Ajuste's.
+    void Copia_Identidad(TProyeccionVirtual& copia) const;
 };
 
 // Holder of one projection: owns it (or borrows a stock entry) and converts through it, applying

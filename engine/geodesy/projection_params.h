@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 #include "base/dstring.h"
@@ -109,6 +110,14 @@ public:
 protected:
     // The parameter values into a clone; the clone's identity (type id, name, source) is the class's.
     void Copia_Parametros(C& copia) const { Copia_Tabla_Parametros(Propia(), copia, C::kParametros); }
+    // Clona of a tabulated class: the parameters and identity into copia (a new object of the class,
+    // or of the subclass this is), which is then initialised from them.
+    template <class D> std::unique_ptr<D> Clona_Tabulada(std::unique_ptr<D> copia) const {
+        Copia_Parametros(*copia);
+        Copia_Identidad(*copia);
+        copia->Inicializa();
+        return copia;
+    }
 
 private:
     C& Propia() { return static_cast<C&>(*this); }

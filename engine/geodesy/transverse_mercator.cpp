@@ -322,12 +322,7 @@ bool TProyeccionTransversalMercator::Limita_Rect(TRectCoord& r) const {
 std::unique_ptr<TProyeccionVirtual> TProyeccionTransversalMercator::Clona() const {
     auto c = std::make_unique<TProyeccionTransversalMercator>();
     c->param = param;
-    c->definida = definida;
-    // A file-defined projection keeps its identity: type id, name and where it came from.
-    c->tipo = tipo;
-    c->nombre = nombre;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -387,8 +382,7 @@ bool TProyeccion_TM_BNG::De_Zona(const TPuntoProyZona& p, vector3D& out) {
 std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_BNG::Clona() const {
     auto c = std::make_unique<TProyeccion_TM_BNG>();
     c->param = param;
-    c->definida = definida;
-    c->nombre = nombre;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -438,7 +432,7 @@ bool TProyeccion_TM_Irish::De_Zona(const TPuntoProyZona& p, vector3D& out) {
 std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_Irish::Clona() const {
     auto c = std::make_unique<TProyeccion_TM_Irish>();
     c->param = param;
-    c->definida = definida;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -460,11 +454,7 @@ TProyeccion_TM_File::TProyeccion_TM_File(int32_t t)
 std::unique_ptr<TProyeccionVirtual> TProyeccion_TM_File::Clona() const {
     auto c = std::make_unique<TProyeccion_TM_File>(tipo);
     c->param = param;
-    c->definida = definida;
-    c->nombre = nombre;
-    c->datum_preferido = datum_preferido;
-    c->fichero = fichero;
-    c->alias = alias;
+    Copia_Identidad(*c);
     return c;
 }
 
@@ -682,7 +672,9 @@ bool TProyeccionUTM::Limita_Rect(TRectCoord& r) const {
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionUTM::Clona() const {
-    return std::make_unique<TProyeccionUTM>(zona, norte != 0);
+    auto c = std::make_unique<TProyeccionUTM>(zona, norte != 0);
+    Copia_Identidad(*c);
+    return c;
 }
 
 // ---- MGRS -----------------------------------------------------------------------------------------
@@ -864,5 +856,7 @@ bool TProyeccionMGRS::De_Texto(const DString& texto, TPuntoProyZona& p) const {
 }
 
 std::unique_ptr<TProyeccionVirtual> TProyeccionMGRS::Clona() const {
-    return std::make_unique<TProyeccionMGRS>();
+    auto c = std::make_unique<TProyeccionMGRS>();
+    Copia_Identidad(*c);
+    return c;
 }

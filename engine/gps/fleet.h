@@ -1,6 +1,4 @@
-// The fleet of mobiles as far as the data set needs it today: TControlFlota, the data set's fleet
-// control. Still to come from the GPS input subsystem: the mobiles (the own live position, track
-// replays, other devices), position sources with their reader threads and the fleet's fields.
+// The fleet of mobiles as far as the data set needs it: TControlFlota, the data set's fleet control.
 #pragma once
 
 #include "model/interfaces/data_set_neighbours.h"

@@ -40,7 +40,7 @@ struct TRegistro {
 // The port of a slot, open for one job.
 class TPuertoTransferencia {
 public:
-    platform::SerialPort puerto;
+    orvan_platform::SerialPort puerto;
 };
 
 int TDatosCommLentos::Falla(const DString& error) {

@@ -30,7 +30,7 @@ constexpr char kPrefijoHttp[] = "http://";
 struct TBorraTemporal {
     std::string path;
     ~TBorraTemporal() {
-        if (!path.empty()) platform::RemoveFile(path.c_str());
+        if (!path.empty()) orvan_platform::RemoveFile(path.c_str());
     }
 };
 
@@ -38,7 +38,7 @@ struct TBorraTemporal {
 bool NuevoTemporal(const char* ext, std::string& path) {
     DString safe = ExtensionSegura(ext);
     std::string suffix = safe.strlen() ? "." + std::string(safe.c_str()) : std::string(".tmp");
-    return platform::MakeTempFile(path, suffix.c_str());
+    return orvan_platform::MakeTempFile(path, suffix.c_str());
 }
 
 bool Contiene(const DString& text, const char* part) {
@@ -177,7 +177,7 @@ bool TDibIGformat::Lee_Desde_Zip(const TStringNomFitx& name, DString& error, TMo
         archivo = (DString(carpeta.nom_total()) << ".zip").c_str(); // not << on the name: that adds a folder
         miembro = name.nom_fitx_ext();
     }
-    if (miembro.strlen() == 0 || !platform::IsRegularFile(archivo.nom_total())) return false;
+    if (miembro.strlen() == 0 || !orvan_platform::IsRegularFile(archivo.nom_total())) return false;
     TStringNomFitx nombreMiembro(miembro.c_str());
     TBorraTemporal copia;
     if (!NuevoTemporal(nombreMiembro.extension(), copia.path)) return false;

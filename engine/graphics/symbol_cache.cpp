@@ -236,7 +236,7 @@ void IndexaCarpeta(TAlmacen& a, const TStringNomFitx& carpeta) {
         if (base.Strcmpi(salta) == 0) return;
     DString pack = Mayus(carpeta.nom_fitx_ext());
     // Walked as a folder: the iterator would take a pattern below "x.zip" for members of an archive.
-    platform::ListFolderFiles(carpeta.c_str(), [&](const char* name) {
+    orvan_platform::ListFolderFiles(carpeta.c_str(), [&](const char* name) {
         TStringNomFitx f(name);
         if (!f.es_extension("png") && !f.es_extension("bmp")) return;
         a.indice.push_back({Mayus(f.nom_fitx_sinext().c_str()), pack, pack, carpeta.nom_fitx_ext(), name});
@@ -467,7 +467,7 @@ TDibIG* CacheBMP::GetPackSymbol(const char* pack, const char* name) {
         return Carga_DIB_nomfitx(Une(zip, name), true);
     }
     TStringNomFitx carpeta = Une(CarpetaSimbolos(), pack);
-    if (platform::IsDirectory(carpeta.c_str())) {
+    if (orvan_platform::IsDirectory(carpeta.c_str())) {
         // A folder named like a zip: the file layer would open its files as archive members, so they
         // are read here and decoded from memory.
         TStringNomFitx n(name);
@@ -477,7 +477,7 @@ TDibIG* CacheBMP::GetPackSymbol(const char* pack, const char* name) {
             TStringNomFitx fichero = Une(carpeta, nombre.c_str());
             if (TDibIG* d = Carga_DIB_nomfitx(fichero, true)) return d;
             std::string bytes;
-            if (platform::ReadWholeFile(fichero.c_str(), bytes, kMiembroMax) && !bytes.empty()) {
+            if (orvan_platform::ReadWholeFile(fichero.c_str(), bytes, kMiembroMax) && !bytes.empty()) {
                 if (TDibIG* d = AnyadeDIBdeMemoria(carpeta, nombre.c_str(), int32_t(bytes.size()),
                                                    reinterpret_cast<const uint8_t*>(bytes.data())))
                     return d;

@@ -170,7 +170,7 @@ void TListaMapasPlugIn::Init(DString& error) {
 void TListaMapasPlugIn::Init2(DString& error, TMonitorProc* monitor) {
     TStringNomFitx obsoleto(kPlugInObsoleto);
     TCarpetasConocidas::Set_Path_ExeF(obsoleto);
-    if (platform::IsRegularFile(obsoleto.c_str()) && platform::RemoveFile(obsoleto.c_str())) {
+    if (orvan_platform::IsRegularFile(obsoleto.c_str()) && orvan_platform::RemoveFile(obsoleto.c_str())) {
         DString t("Deleting ");
         t << kPlugInObsoleto;
         RegistraComun(t.c_str(), true);

@@ -68,7 +68,7 @@ public:
 
     // ---- Contents
     // Loads the contents of an opened map: a tiled image from its description. A map that needs its
-    // plain bitmap file or a vector map opened fails with the reason (those readers are still to come).
+    // plain bitmap file or a vector map opened fails with the reason.
     // options: "/noimage" (nothing loaded), "/forceReload", "/novisible", and the image reader's options.
     virtual bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones);
     // Drops the image in use (destroyed when it is not the image itself).

@@ -1,7 +1,5 @@
-// The raster-map subsystem's part of the data set as far as it is needed today: TRelieve (a relief
-// layer, type 6), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index). Still
-// to come from the raster-map subsystem: map objects and opening them, the maps' relief layers,
-// altitudes, the index's entries and rebuilding, and the format plug-ins' answers.
+// The raster-map subsystem's part of the data set as far as it is needed: TRelieve (a relief layer,
+// type 6), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index).
 #pragma once
 
 #include "model/interfaces/data_set_neighbours.h"

@@ -149,13 +149,13 @@ bool CarpetaMapas(const char* ruta, int& indice, std::string& relativa) {
 bool BuscaEnSubcarpetas(const std::string& carpeta, const char* nombre, TStringNomFitx& ruta, int profundidad) {
     if (profundidad > kProfundidadBusqueda) return false;
     std::vector<std::string> subcarpetas;
-    platform::ListFolder(carpeta.c_str(), [&](const char* n, bool es_carpeta, int64_t) {
+    orvan_platform::ListFolder(carpeta.c_str(), [&](const char* n, bool es_carpeta, int64_t) {
         if (es_carpeta) subcarpetas.emplace_back(n);
     });
     for (const std::string& s : subcarpetas) {
         TStringNomFitx candidata;
         candidata.Set_Path_y_Fitx((carpeta + "/" + s).c_str(), nombre);
-        if (platform::IsRegularFile(candidata.c_str())) {
+        if (orvan_platform::IsRegularFile(candidata.c_str())) {
             ruta = candidata;
             return true;
         }
@@ -188,7 +188,7 @@ bool Recorre(const std::string& carpeta, TRecorrido& r, int profundidad) {
         bool carpeta;
     };
     std::vector<TEntrada> entradas;
-    platform::ListFolder(carpeta.c_str(), [&](const char* n, bool es_carpeta, int64_t) {
+    orvan_platform::ListFolder(carpeta.c_str(), [&](const char* n, bool es_carpeta, int64_t) {
         entradas.push_back({n, es_carpeta});
     });
     for (const TEntrada& e : entradas) {
@@ -338,14 +338,14 @@ bool TRasterFileTiles::Busca_Fichero(TStringNomFitx& ruta) {
     const std::string nombre = ruta.nom_fitx_ext();
     if (TieneComodines(nombre.c_str())) {
         std::string hallado;
-        platform::ListFolderFiles(carpeta.c_str(), [&](const char* n) {
+        orvan_platform::ListFolderFiles(carpeta.c_str(), [&](const char* n) {
             if (hallado.empty() && Coincide(nombre.c_str(), n)) hallado = n;
         });
         if (hallado.empty()) return false;
         ruta.Set_Path_y_Fitx(carpeta.c_str(), hallado.c_str());
         return true;
     }
-    if (platform::IsRegularFile(ruta.c_str())) return true;
+    if (orvan_platform::IsRegularFile(ruta.c_str())) return true;
     return BuscaEnSubcarpetas(carpeta, nombre.c_str(), ruta, 0);
 }
 

@@ -36,12 +36,16 @@ bool TieneOpcion(const DString& opciones, const char* palabra) {
 
 } // namespace
 
-TThreadFileDownload::TThreadFileDownload() : TThreadZVK("TThreadFileDownload") {}
+// The thread is joined, not only waited for: the HTTP and TLS libraries free what they kept for it while
+// it exits, and the process must not end (nor its owner go on) under that clean-up.
+TThreadFileDownload::TThreadFileDownload() : TThreadZVK("TThreadFileDownload") {
+    MakeJoinable();
+}
 
 TThreadFileDownload::~TThreadFileDownload() {
     RequestStop();
     monitor.Cancelar();
-    WaitEnd(-1);
+    Join();
     std::lock_guard<std::mutex> l(g_instLock);
     if (g_inst == this) {
         g_inst = nullptr;
@@ -73,7 +77,7 @@ void TThreadFileDownload::DeleteGlobals() {
     if (!inst) return;
     inst->RequestStop();
     inst->monitor.Cancelar();
-    inst->WaitEnd(-1);
+    inst->Join();
     delete inst;
 }
 

@@ -37,7 +37,8 @@ public:
     TThreadFileDownload();
     ~TThreadFileDownload() override;
 
-    // The process's instance, made and started on first use; null once DeleteGlobals has deleted it.
+    // The process's instance, made and started on first use; null once DeleteGlobals has stopped it, joined
+    // its thread (gone wholly when DeleteGlobals returns) and deleted it.
     static TThreadFileDownload* GetInst();
     static void Init();
     static void DeleteGlobals();

@@ -51,7 +51,7 @@ bool TZPosClient::TransRec(const DString& peticion, DString& respuesta, DString&
     bool ok = cliente.DownloadToFile(url.c_str(), cuerpo.c_str(), &error, monitor);
     if (ok) {
         std::string datos;
-        ok = platform::ReadWholeFile(cuerpo.c_str(), datos, kMaxRespuesta);
+        ok = orvan_platform::ReadWholeFile(cuerpo.c_str(), datos, kMaxRespuesta);
         if (ok)
             respuesta.strncpy(datos.c_str(), int(datos.size()));
         else

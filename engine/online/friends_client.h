@@ -1,7 +1,7 @@
 // TZPosClient: the client of the friends and positions service. Each request is an XML tree "tx",
 // encoded into letters and digits and sent in the query of the service's one path; the answer is an XML
-// document. For now it carries the exchange layer and the search of the imported contacts among the
-// service's users; the friends position source and the friends pages call it.
+// document. It carries the exchange layer and the search of the imported contacts among the service's
+// users; the friends position source and the friends pages call it.
 #pragma once
 
 #include <cstdint>

@@ -92,7 +92,7 @@ DString TClienteHttp::TextoTransferencia(int64_t done, int64_t total) {
 
 namespace {
 
-platform::HttpProgressFn Progreso(TMonitorProc* monitor) {
+orvan_platform::HttpProgressFn Progreso(TMonitorProc* monitor) {
     return [monitor](int64_t done, int64_t total) {
         if (!monitor) return true;
         if (total > 0) monitor->total = total;
@@ -119,7 +119,7 @@ std::string Recorta(const std::string& s) {
 
 bool TClienteHttp::Get(const char* url, DString& response, DString* error, TMonitorProc* monitor) {
     std::string body, reason;
-    bool ok = platform::HttpGetToString(url, body, reason, Progreso(monitor));
+    bool ok = orvan_platform::HttpGetToString(url, body, reason, Progreso(monitor));
     response = ok ? body.c_str() : "";
     if (!ok && error) *error = reason.c_str();
     return ok;
@@ -177,8 +177,8 @@ bool TClienteHttp::UploadFile(const char* url, const char* file, const char* par
         "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
         "Accept-Charset: ISO-8859-1,utf-8;q=0.7,*;q=0.7"};
     std::string answer, reason;
-    bool ok = platform::HttpPostMultipart(url, Preambulo_Multipart(file, parameters, fieldName), file,
-                                          Cierre_Multipart(), cabeceras, answer, reason, Progreso(monitor));
+    bool ok = orvan_platform::HttpPostMultipart(url, Preambulo_Multipart(file, parameters, fieldName), file,
+                                                Cierre_Multipart(), cabeceras, answer, reason, Progreso(monitor));
     response = answer.c_str();
     if (!ok && error) *error = reason.c_str();
     return ok;
@@ -188,7 +188,7 @@ bool TClienteHttp::DownloadToFile(const char* url, const char* file, DString* er
                                   DString* contentType) {
     (void)flags;
     std::string reason;
-    platform::HttpProgressFn progress = [monitor](int64_t done, int64_t total) {
+    orvan_platform::HttpProgressFn progress = [monitor](int64_t done, int64_t total) {
         if (!monitor) return true;
         if (total > 0) monitor->total = total;
         monitor->SetNpasos(done);
@@ -196,7 +196,7 @@ bool TClienteHttp::DownloadToFile(const char* url, const char* file, DString* er
         return !monitor->HayStop();
     };
     std::string type;
-    bool ok = platform::HttpGetToFile(url, file, reason, progress, contentType ? &type : nullptr);
+    bool ok = orvan_platform::HttpGetToFile(url, file, reason, progress, contentType ? &type : nullptr);
     if (!ok && error) *error = reason.c_str();
     if (contentType) *contentType = type.c_str();
     return ok;

@@ -1,7 +1,6 @@
-// The online services' objects that the data set owns, as far as it needs them today: TFriends (the
-// friends list the viewer hands over), TRemoteData (the remote data of the engine's second
-// initialisation step) and InAppAdsController (the banner controller). Still to come from the online
-// services: friends with their positions and messages, remote providers and banner downloads.
+// The online services' objects that the data set owns, as far as it needs them: TFriends (the friends
+// list the viewer hands over), TRemoteData (the remote data of the engine's second initialisation step)
+// and InAppAdsController (the banner controller).
 #pragma once
 
 #include "model/interfaces/data_set_neighbours.h"

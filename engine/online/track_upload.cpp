@@ -127,7 +127,7 @@ private:
 };
 
 void Protege(const TStringNomFitx& f) {
-    if (TFitxUtils::Existe_Fichero(f)) platform::MakeOwnerOnly(f.c_str());
+    if (TFitxUtils::Existe_Fichero(f)) orvan_platform::MakeOwnerOnly(f.c_str());
 }
 
 std::string Extension(const TStringNomFitx& f) {
@@ -226,14 +226,14 @@ bool Guarda_Proveedores_Track(const std::string& texto, DString& error, TThreadF
     // The old list stays until the new one is wholly on disk.
     const TStringNomFitx destino = Fichero_Proveedores_Track();
     std::string temporal = std::string(destino.c_str()) + ".new";
-    FILE* f = platform::OpenStream(temporal.c_str(), "wb");
+    FILE* f = orvan_platform::OpenStream(temporal.c_str(), "wb");
     bool ok = f != nullptr;
     if (f) {
         ok = std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
-        ok = platform::CloseStream(f) && ok;
+        ok = orvan_platform::CloseStream(f) && ok;
     }
-    if (!ok || !platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
-        platform::RemoveFile(temporal.c_str());
+    if (!ok || !orvan_platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
+        orvan_platform::RemoveFile(temporal.c_str());
         error = "Error writing ";
         error << destino.c_str();
         return false;
@@ -267,7 +267,8 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
     std::vector<TProveedorTrack> proveedores;
     std::string texto;
     const TStringNomFitx fichero = Fichero_Proveedores_Track();
-    if (platform::ReadWholeFile(fichero.c_str(), texto, kMaxProveedores)) Lee_Proveedores_Track(texto, proveedores);
+    if (orvan_platform::ReadWholeFile(fichero.c_str(), texto, kMaxProveedores))
+        Lee_Proveedores_Track(texto, proveedores);
     if (proveedores.empty()) {
         menu.Anyade_Comanda(kComandaCompartir);
         return false;

@@ -48,7 +48,7 @@ std::string Hex(const void* data, size_t n) {
 // The file read whole, compressed when asked, in upper-case hexadecimal; false when unreadable.
 bool FicheroHex(const TStringNomFitx& fichero, bool comprime, std::string& out, DString& error) {
     std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kMaxFicheroDocumento)) {
+    if (!orvan_platform::ReadWholeFile(fichero.c_str(), datos, kMaxFicheroDocumento)) {
         error = "Error reading ";
         error << fichero.c_str();
         return false;
@@ -147,7 +147,7 @@ TJsonItem* Adjuntos(TTrack& track) {
         for (int k = 0; k < c->Count(); k++) {
             const TStringNomFitx fichero = (*c)[k]->Nombre();
             std::string datos;
-            if (!platform::ReadWholeFile(fichero.c_str(), datos, kMaxFicheroDocumento)) continue;
+            if (!orvan_platform::ReadWholeFile(fichero.c_str(), datos, kMaxFicheroDocumento)) continue;
             TJsonItem* o = TJsonItem::CreateObject();
             o->AddStringToObject("name_file", fichero.nom_fitx_ext());
             o->AddStringToObject("data", Hex(datos.data(), datos.size()).c_str());
@@ -220,7 +220,7 @@ bool Genera_Documento_Subida(TTrack& track, const TStringNomFitx& salida, const 
                              const char* proveedor, const TStringNomFitx& grafico, const TStringNomFitx& copia_mapa,
                              const char* servicio, TCuentaWebTrack* cuenta, DString& error) {
     // The output is created first (empty), so that a failure below leaves it empty.
-    FILE* f = platform::OpenStream(salida.c_str(), "wb");
+    FILE* f = orvan_platform::OpenStream(salida.c_str(), "wb");
     if (!f) {
         error = "Error creating ";
         error << salida.c_str();
@@ -285,7 +285,7 @@ bool Genera_Documento_Subida(TTrack& track, const TStringNomFitx& salida, const 
     if (!FicheroHex(fichero_track, true, hex_track, error) || !FicheroHex(grafico, false, hex_grafico, error) ||
         !FicheroHex(copia_mapa, true, hex_mapa, error)) {
         libera();
-        platform::CloseStream(f);
+        orvan_platform::CloseStream(f);
         return false;
     }
 
@@ -337,7 +337,7 @@ bool Genera_Documento_Subida(TTrack& track, const TStringNomFitx& salida, const 
     std::string texto;
     raiz->Print(texto);
     const bool escrito = std::fwrite(texto.data(), 1, texto.size(), f) == texto.size();
-    const bool cerrado = platform::CloseStream(f);
+    const bool cerrado = orvan_platform::CloseStream(f);
     if (!escrito || !cerrado) {
         error = "Error writing ";
         error << salida.c_str();
@@ -429,7 +429,7 @@ bool Grafico_Perfil_Track(const TTrack& track, int ancho, int alto, const TStrin
             }
         }
     }
-    FILE* f = platform::OpenStream(fichero.c_str(), "wb");
+    FILE* f = orvan_platform::OpenStream(fichero.c_str(), "wb");
     if (!f) {
         error = "Error creating ";
         error << fichero.c_str();
@@ -437,7 +437,7 @@ bool Grafico_Perfil_Track(const TTrack& track, int ancho, int alto, const TStrin
     }
     std::string motivo;
     const bool ok = EscribePng(f, rgb, ancho, alto, motivo);
-    const bool cerrado = platform::CloseStream(f);
+    const bool cerrado = orvan_platform::CloseStream(f);
     if (!ok || !cerrado) {
         error = "Error writing ";
         error << fichero.c_str() << (motivo.empty() ? "" : ": ") << motivo.c_str();

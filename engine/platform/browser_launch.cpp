@@ -10,7 +10,7 @@
 
 extern char** environ;
 
-namespace platform {
+namespace orvan_platform {
 
 bool OpenInBrowser(const char* url) {
     if (!url) return false;
@@ -34,4 +34,4 @@ bool OpenInBrowser(const char* url) {
     return true;
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -2,7 +2,7 @@
 // hands it to the engine as the runner of command 3027 (online/track_upload.h, SetAbreDireccion).
 #pragma once
 
-namespace platform {
+namespace orvan_platform {
 
 // The opener program, looked up on PATH.
 inline constexpr const char* kAbridorEscritorio = "xdg-open";
@@ -12,4 +12,4 @@ inline constexpr const char* kAbridorEscritorio = "xdg-open";
 // other text or when the opener cannot be started.
 bool OpenInBrowser(const char* url);
 
-} // namespace platform
+} // namespace orvan_platform

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace platform {
+namespace orvan_platform {
 
 namespace {
 
@@ -118,4 +118,4 @@ bool IsSymbolicLink(const char* path) {
     return lstat(ResolvePath(path).c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
-} // namespace platform
+} // namespace orvan_platform

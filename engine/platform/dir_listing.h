@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 // One entry of a folder listing.
 struct DirEntry {
@@ -54,4 +54,4 @@ bool RemoveFolder(const char* path);
 // The entry exists as a symbolic link (which a recursive delete must not follow).
 bool IsSymbolicLink(const char* path);
 
-} // namespace platform
+} // namespace orvan_platform

@@ -64,7 +64,7 @@ bool TDirWatcher::Vigila(const std::string& carpeta) {
     std::lock_guard g(t.cerrojo);
     if (t.fd < 0) t.fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (t.fd < 0) return false;
-    const int wd = inotify_add_watch(t.fd, platform::ResolvePath(carpeta.c_str()).c_str(), kEventos);
+    const int wd = inotify_add_watch(t.fd, orvan_platform::ResolvePath(carpeta.c_str()).c_str(), kEventos);
     if (wd < 0) return false;
     t.vigilantes[wd].push_back(this);
     id_ = wd;

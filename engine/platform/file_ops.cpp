@@ -13,7 +13,7 @@
 
 #include "platform/file_system.h"
 
-namespace platform {
+namespace orvan_platform {
 
 bool MoveFileTo(const char* from, const char* to) {
     if (!from || !to) return false;
@@ -95,4 +95,4 @@ uint64_t ProcessMemoryInUse() {
     return residente * static_cast<uint64_t>(size);
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 // Renames from to to in one step (replacing to); across file systems the file is copied to a
 // temporary name beside to, renamed over it, then from is deleted. False when from stays.
@@ -35,4 +35,4 @@ uint64_t AvailableVirtualMemory();
 // Memory the process holds (its resident set) in bytes, 0 when unknown.
 uint64_t ProcessMemoryInUse();
 
-} // namespace platform
+} // namespace orvan_platform

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace platform {
+namespace orvan_platform {
 
 namespace {
 
@@ -505,8 +505,8 @@ int64_t TellStream(FILE* f) {
     return static_cast<int64_t>(::ftello(f));
 }
 
-} // namespace platform
+} // namespace orvan_platform
 
 FILE* Dfopen(const char* path, const char* mode) {
-    return platform::OpenStream(path, mode);
+    return orvan_platform::OpenStream(path, mode);
 }

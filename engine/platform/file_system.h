@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 // The path as the OS sees it: every '\' becomes '/'.
 std::string NativePath(const char* path);
@@ -101,8 +101,8 @@ bool CloseStream(FILE* f); // false when the final flush or close failed
 bool SeekStream(FILE* f, int64_t pos, int whence);
 int64_t TellStream(FILE* f);
 
-} // namespace platform
+} // namespace orvan_platform
 
 // The system's name for opening a runtime-library stream from an 8-bit path and a mode text: the same
-// as platform::OpenStream, which the engine's own code calls.
+// as orvan_platform::OpenStream, which the engine's own code calls.
 FILE* Dfopen(const char* path, const char* mode);

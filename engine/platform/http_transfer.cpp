@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 
-namespace platform {
+namespace orvan_platform {
 
 namespace {
 
@@ -275,4 +275,4 @@ bool HttpGetToFile(const char* url, const char* path, std::string& error, const 
     return true;
 }
 
-} // namespace platform
+} // namespace orvan_platform

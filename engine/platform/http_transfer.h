@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace orvan_platform {
 
 // Progress of a transfer: bytes received and the total announced by the server (0 when unknown).
 // Answering false stops the transfer.
@@ -35,4 +35,4 @@ bool HttpPostMultipart(const char* url, const std::string& preamble, const char*
                        const std::vector<std::string>& headers, std::string& response, std::string& error,
                        const HttpProgressFn& progress);
 
-} // namespace platform
+} // namespace orvan_platform

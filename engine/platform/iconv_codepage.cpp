@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+namespace orvan_platform {
+
 namespace {
 
 struct TNombreCharset {
@@ -148,3 +150,5 @@ int32_t Iconv_De_UTF16(int32_t codepage, const char16_t* w, int32_t n, char* out
     if (r < 0 || r > INT32_MAX) return -1;
     return static_cast<int32_t>(r);
 }
+
+} // namespace orvan_platform

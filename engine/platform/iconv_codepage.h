@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+namespace orvan_platform {
+
 // iconv charset name of a Windows code page identifier (0 and 1, the system ANSI code page, are
 // Windows-1252 here); null when the identifier has no known name.
 const char* Iconv_Nombre_Charset(int32_t codepage);
@@ -15,3 +17,5 @@ int32_t Iconv_A_UTF16(int32_t codepage, const char* s, int32_t n, char16_t* out,
 // n UTF-16 units -> bytes into out (room bytes, no terminator written). Answers the bytes produced, or the
 // bytes needed when out is null; -1 when the code page is unknown, a unit has no byte form or room is short.
 int32_t Iconv_De_UTF16(int32_t codepage, const char16_t* w, int32_t n, char* out, int32_t room);
+
+} // namespace orvan_platform

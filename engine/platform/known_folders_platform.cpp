@@ -10,7 +10,7 @@
 #include "platform/file_system.h"
 #include "platform/program_dir.h"
 
-namespace platform {
+namespace orvan_platform {
 
 namespace {
 
@@ -61,7 +61,7 @@ bool PrepareDataRoot(const std::string& root, const std::string& defaults_folder
 }
 
 std::string InstalledFolder() {
-    return Program_Data_Dir();
+    return orvan_platform::Program_Data_Dir();
 }
 
 std::string RunningProgramPath() {
@@ -80,4 +80,4 @@ std::string PrivateTempFolder() {
     return slash == std::string::npos ? std::string() : probe.substr(0, slash);
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 // The data root: $ORVAN_HOME when set and not empty, else $XDG_DATA_HOME/orvanduvari, else
 // $HOME/.local/share/orvanduvari. Only the name; nothing is created.
@@ -27,4 +27,4 @@ std::string RunningProgramPath();
 // empty when it cannot be made.
 std::string PrivateTempFolder();
 
-} // namespace platform
+} // namespace orvan_platform

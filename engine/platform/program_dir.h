@@ -4,5 +4,9 @@
 
 #include <string>
 
+namespace orvan_platform {
+
 // $ORVAN_DATA_DIR when set and not empty, else the data folder the build installs into.
 std::string Program_Data_Dir();
+
+} // namespace orvan_platform

@@ -13,7 +13,7 @@
 
 #include "platform/file_system.h"
 
-namespace platform {
+namespace orvan_platform {
 namespace {
 
 std::mutex g_cerrojo;
@@ -83,4 +83,4 @@ std::vector<std::string> ListSerialDevices() {
     return dispositivos;
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace platform {
+namespace orvan_platform {
 
 // The device folder the listing looks in: "/dev" unless set (tests set a temporary folder; an empty
 // text returns to "/dev"). Set before listing, on one thread.
@@ -20,4 +20,4 @@ std::string SerialDeviceFolder();
 // reports a real port, since the kernel creates those names for every possible on-board port.
 std::vector<std::string> ListSerialDevices();
 
-} // namespace platform
+} // namespace orvan_platform

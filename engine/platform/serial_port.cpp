@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace platform {
+namespace orvan_platform {
 
 namespace {
 
@@ -134,4 +134,4 @@ long SerialPort::Read(void* data, size_t size, int timeout_ms) {
     return long(n);
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 class SerialPort {
 public:
@@ -35,4 +35,4 @@ private:
     std::string error_;
 };
 
-} // namespace platform
+} // namespace orvan_platform

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-namespace platform {
+namespace orvan_platform {
 
 bool ReadKernelVersion(KernelVersion& version) {
     utsname u{};
@@ -17,4 +17,4 @@ bool ReadKernelVersion(KernelVersion& version) {
     return true;
 }
 
-} // namespace platform
+} // namespace orvan_platform

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace platform {
+namespace orvan_platform {
 
 struct KernelVersion {
     int major = 0;
@@ -15,4 +15,4 @@ struct KernelVersion {
 // False when the system cannot tell (the record is then left as it was).
 bool ReadKernelVersion(KernelVersion& version);
 
-} // namespace platform
+} // namespace orvan_platform

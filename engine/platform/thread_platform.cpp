@@ -113,7 +113,9 @@ uint32_t AutoResetEvent::Wait(uint32_t ms) {
     return kWaitObject0;
 }
 
-NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize) {
+static_assert(sizeof(pthread_t) <= sizeof(unsigned long), "a joinable thread's handle fits NativeThread::native");
+
+NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize, bool joinable) {
     StartBlock start;
     start.entry = entry;
     start.arg = arg;
@@ -124,7 +126,7 @@ NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize) {
     pthread_attr_getstacksize(&attr, &current);
     if (stackSize < kMinStack) stackSize = kMinStack;
     if (stackSize > current) pthread_attr_setstacksize(&attr, stackSize);
-    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setdetachstate(&attr, joinable ? PTHREAD_CREATE_JOINABLE : PTHREAD_CREATE_DETACHED);
 
     auto* thread = new (std::nothrow) NativeThread;
     if (!thread) {
@@ -141,10 +143,19 @@ NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize) {
     std::unique_lock<std::mutex> guard(start.mutex);
     start.cond.wait(guard, [&start] { return start.id != 0; });
     thread->id = start.id;
+    thread->native = static_cast<unsigned long>(handle);
+    thread->joinable = joinable;
     return thread;
 }
 
+bool JoinThread(NativeThread* thread) {
+    if (!thread || !thread->joinable || thread->id == CurrentThreadId()) return false;
+    thread->joinable = false;
+    return pthread_join(static_cast<pthread_t>(thread->native), nullptr) == 0;
+}
+
 void ReleaseThread(NativeThread* thread) {
+    if (thread && thread->joinable) pthread_detach(static_cast<pthread_t>(thread->native));
     delete thread;
 }
 

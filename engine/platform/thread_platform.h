@@ -50,16 +50,23 @@ private:
     bool signalled = false;
 };
 
-// A detached system thread. The handle only keeps the thread's id and the priority last given to it; the
-// thread itself ends on its own and never touches the handle.
+// A system thread. The handle keeps the thread's id and the priority last given to it; the thread itself
+// never touches the handle. A detached thread ends on its own; a joinable one is waited for by JoinThread
+// (or detached by ReleaseThread when nobody joined it).
 struct NativeThread {
     uint32_t id = 0;
-    int priority = 3; // the handheld's scale: 0 time-critical ... 3 normal ... 7 idle
+    int priority = 3;         // the handheld's scale: 0 time-critical ... 3 normal ... 7 idle
+    unsigned long native = 0; // the host's handle of a joinable thread
+    bool joinable = false;    // not yet joined or detached
 };
 
 // Starts entry(arg) on a new thread with at least stackSize bytes of stack; the id is known when this returns.
 // Null when the thread cannot be created.
-NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize);
+NativeThread* CreateThread(void (*entry)(void*), void* arg, size_t stackSize, bool joinable = false);
+// Waits until a joinable thread has wholly ended, the clean-up of its thread-local data by the host's
+// libraries included. False for a detached thread, one joined already, or a call from the thread itself.
+bool JoinThread(NativeThread* thread);
+// Frees the handle; a joinable thread nobody joined is detached.
 void ReleaseThread(NativeThread* thread);
 // Priorities on the handheld's scale (0 highest ... 7 idle), applied to the host thread as well as the host
 // allows (raising above normal needs a privilege the process usually lacks; it is then only recorded).

@@ -183,12 +183,12 @@ int CreateFolderWithParent(TStringNomFitx& carpeta) {
         return 0;
     }
     const Str sin_final = SinSeparadorFinal(ruta);
-    if (platform::MakeFolder(sin_final.c_str())) return 1;
+    if (orvan_platform::MakeFolder(sin_final.c_str())) return 1;
     TStringNomFitx padre(sin_final.c_str());
     padre.cd("..", false);
     const Str ruta_padre = SinSeparadorFinal(padre.nom_total());
-    if (ruta_padre.size() < sin_final.size() && !ruta_padre.empty() && platform::MakeFolder(ruta_padre.c_str()) &&
-        platform::MakeFolder(sin_final.c_str()))
+    if (ruta_padre.size() < sin_final.size() && !ruta_padre.empty() && orvan_platform::MakeFolder(ruta_padre.c_str()) &&
+        orvan_platform::MakeFolder(sin_final.c_str()))
         return 1;
     Registra("CreateFolderWithParent: folder not created", ruta, "cannot be made");
     return 0;

@@ -63,7 +63,7 @@ std::vector<std::pair<int, std::string>> TTablaPuertosSerie::Lee_Tabla() {
 }
 
 void TTablaPuertosSerie::Refresca() {
-    const std::vector<std::string> dispositivos = platform::ListSerialDevices();
+    const std::vector<std::string> dispositivos = orvan_platform::ListSerialDevices();
     std::vector<std::pair<int, std::string>> tabla = Lee_Tabla();
     std::vector<TDescPuertoSerie> lista;
     for (const std::string& ruta : dispositivos) {

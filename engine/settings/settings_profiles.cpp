@@ -29,7 +29,7 @@ DString NombreBase(const char* principal, int n) {
 
 // A copy of a profile file is kept to its owner like the settings files themselves.
 void CopiaPrivada(const TStringNomFitx& desde, const TStringNomFitx& hasta) {
-    if (TFitxUtils::Copy_File(desde, hasta, true)) platform::MakeOwnerOnly(hasta.nom_total());
+    if (TFitxUtils::Copy_File(desde, hasta, true)) orvan_platform::MakeOwnerOnly(hasta.nom_total());
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/elements/gpx_extensions.h"
 #include "tracks/route.h"
 #include "tracks/tracks.h"
+#include "tracks/xml_writing.h"
 #include "waypoints/waypoints.h"
 
 namespace {
@@ -26,18 +27,10 @@ constexpr const char* kEspacioGpxx = "http://www.garmin.com/xmlschemas/GpxExtens
 constexpr const char* kEsquemaGpxx = "http://www8.garmin.com/xmlschemas/GpxExtensionsv3.xsd";
 constexpr const char* kEspacioTpx = "http://www.garmin.com/xmlschemas/TrackPointExtension/v1";
 constexpr const char* kEsquemaTpx = "http://www8.garmin.com/xmlschemas/TrackPointExtensionv1.xsd";
-constexpr const char* kEspacioXsi = "http://www.w3.org/2001/XMLSchema-instance";
 constexpr const char* kCreador = "Orvandal";
 constexpr const char* kWebAutor = "https://www.orvandal.example";
 constexpr const char* kAutor = "Orvandal";
 constexpr int kTextoAdjuntos = 369; // "Menu": attached files are not written to GPX
-
-TItemXML* Elemento(TItemXML& padre, const char* nombre, const char* valor) {
-    TItemXML* n = padre.Nuevo_Item(nombre);
-    n->atributo = false;
-    if (valor != nullptr) n->valor = valor;
-    return n;
-}
 
 DString Decimales(double v, int decimales) {
     DString t;
@@ -46,11 +39,7 @@ DString Decimales(double v, int decimales) {
 }
 
 void Tiempo(TItemXML& padre, double segundos) {
-    TTempsUTC t;
-    t.SetSegs1970(segundos);
-    DString s;
-    t.A_str_ISO8601(s);
-    Elemento(padre, "time", s.c_str());
+    Tiempo_XML(padre, "time", segundos);
 }
 
 // lat and lon of a point of the working datum, as attributes.
@@ -85,29 +74,18 @@ struct TExtremos {
 
 // The metadata of a single-element document: link, time of writing, bounds of the element.
 void Metadatos(TItemXML& raiz, const TExtremos& e) {
-    TItemXML* m = Elemento(raiz, "metadata", nullptr);
-    TItemXML* link = Elemento(*m, "link", nullptr);
+    TItemXML* m = Elemento_XML(raiz, "metadata", nullptr);
+    TItemXML* link = Elemento_XML(*m, "link", nullptr);
     link->Anyade_Item("href", kWebAutor);
-    Elemento(*link, "text", kAutor);
+    Elemento_XML(*link, "text", kAutor);
     TTempsUTC ahora;
     ahora.Set_Ahora();
     Tiempo(*m, ahora.Segs1970());
-    TItemXML* bounds = Elemento(*m, "bounds", nullptr);
+    TItemXML* bounds = Elemento_XML(*m, "bounds", nullptr);
     bounds->Anyade_Item("maxlat", Grados_GPX(e.maxlat).c_str());
     bounds->Anyade_Item("maxlon", Grados_GPX(e.maxlon).c_str());
     bounds->Anyade_Item("minlat", Grados_GPX(e.minlat).c_str());
     bounds->Anyade_Item("minlon", Grados_GPX(e.minlon).c_str());
-}
-
-bool Escribe(const TItemXML& raiz, const TStringNomFitx& fichero, DString& mensaje) {
-    TParserXML escritor;
-    DString error;
-    if (!escritor.Guarda_Fichero(fichero, raiz, &error)) {
-        mensaje = error;
-        if (mensaje.IsEmpty()) TFicheroZVK::ComposeStringError(&mensaje, true, fichero.c_str());
-        return false;
-    }
-    return true;
 }
 
 DString Nombre_Fichero(const TElementoGPS& e) {
@@ -134,7 +112,7 @@ void Raiz_GPX(TItemXML& raiz) {
     raiz.Anyade_Item("xmlns", kEspacioGPX);
     raiz.Anyade_Item("creator", kCreador);
     raiz.Anyade_Item("version", "1.1");
-    raiz.Anyade_Item("xmlns:xsi", kEspacioXsi);
+    raiz.Anyade_Item("xmlns:xsi", kEspacioXsiXML);
     DString esquemas;
     esquemas << kEspacioGPX << " " << kEsquemaGPX << " " << kEspacioGpxx << " " << kEsquemaGpxx << " " << kEspacioTpx
              << " " << kEsquemaTpx;
@@ -143,19 +121,19 @@ void Raiz_GPX(TItemXML& raiz) {
 }
 
 bool Anyade_Baliza_GPX(TBaliza& b, TItemXML& padre, const char* nombre, DString& mensaje) {
-    TItemXML* w = Elemento(padre, nombre, nullptr);
+    TItemXML* w = Elemento_XML(padre, nombre, nullptr);
     Posicion(*w, b.punto);
-    Elemento(*w, "ele", Decimales(b.punto.altitude, 1).c_str());
+    Elemento_XML(*w, "ele", Decimales(b.punto.altitude, 1).c_str());
     if (b.tiempo >= 1.0) Tiempo(*w, b.tiempo);
-    Elemento(*w, "name", b.GetSubString(TBaliza::kNombre).c_str());
-    Elemento(*w, "desc", b.GetSubString(TBaliza::kDescripcion).c_str());
+    Elemento_XML(*w, "name", b.GetSubString(TBaliza::kNombre).c_str());
+    Elemento_XML(*w, "desc", b.GetSubString(TBaliza::kDescripcion).c_str());
     const DString enlace = b.GetSubString(TBaliza::kEnlace);
     if (!enlace.IsEmpty()) {
-        TItemXML* link = Elemento(*w, "link", nullptr);
+        TItemXML* link = Elemento_XML(*w, "link", nullptr);
         link->Anyade_Item("href", enlace.c_str());
-        Elemento(*link, "text", enlace.c_str());
+        Elemento_XML(*link, "text", enlace.c_str());
     }
-    Elemento(*w, "sym", b.GetSubString(TBaliza::kSimbolo).c_str());
+    Elemento_XML(*w, "sym", b.GetSubString(TBaliza::kSimbolo).c_str());
     if (TContenedor* c = b.GetContenedor(0)) {
         if (c->Numero_Extensiones() > 0) {
             // Elements still waiting in the file they came from are loaded first; one that cannot be is
@@ -188,27 +166,27 @@ bool Anyade_Balizas_GPX(TBalizasBase& lista, TItemXML& padre, const char* nombre
 }
 
 void Anyade_Punto_GPX(const TPuntVol& p, TItemXML& padre) {
-    TItemXML* n = Elemento(padre, "trkpt", nullptr);
+    TItemXML* n = Elemento_XML(padre, "trkpt", nullptr);
     Posicion(*n, p.punto);
-    Elemento(*n, "ele", Decimales(p.punto.altitude, 1).c_str());
+    Elemento_XML(*n, "ele", Decimales(p.punto.altitude, 1).c_str());
     if (Tiempo_Escribible(p.tiempo)) Tiempo(*n, p.tiempo);
     if (p.baliza && !p.baliza->Es_Vacio()) {
         const DString nombre = p.baliza->GetSubString(TBaliza::kNombre);
         const DString simbolo = p.baliza->GetSubString(TBaliza::kSimbolo);
-        if (!nombre.IsEmpty()) Elemento(*n, "cmt", nombre.c_str());
-        if (!simbolo.IsEmpty()) Elemento(*n, "sym", simbolo.c_str());
+        if (!nombre.IsEmpty()) Elemento_XML(*n, "cmt", nombre.c_str());
+        if (!simbolo.IsEmpty()) Elemento_XML(*n, "sym", simbolo.c_str());
     }
-    if (p.satelites >= 0) Elemento(*n, "sat", Decimales(p.satelites, 0).c_str());
+    if (p.satelites >= 0) Elemento_XML(*n, "sat", Decimales(p.satelites, 0).c_str());
 }
 
 void Anyade_Track_GPX(TTrack& t, TItemXML& padre) {
-    TItemXML* trk = Elemento(padre, "trk", nullptr);
-    Elemento(*trk, "name", Nombre_Fichero(t).c_str());
-    if (!t.descripcion.IsEmpty()) Elemento(*trk, "desc", t.descripcion.c_str());
+    TItemXML* trk = Elemento_XML(padre, "trk", nullptr);
+    Elemento_XML(*trk, "name", Nombre_Fichero(t).c_str());
+    if (!t.descripcion.IsEmpty()) Elemento_XML(*trk, "desc", t.descripcion.c_str());
     if (!t.enlace.IsEmpty()) {
-        TItemXML* link = Elemento(*trk, "link", nullptr);
+        TItemXML* link = Elemento_XML(*trk, "link", nullptr);
         link->Anyade_Item("href", t.enlace.c_str());
-        Elemento(*link, "text", t.enlace.c_str());
+        Elemento_XML(*link, "text", t.enlace.c_str());
     }
     // A new trkseg follows each point whose link to the next one is broken.
     TItemXML* seg = nullptr;
@@ -218,18 +196,18 @@ void Anyade_Track_GPX(TTrack& t, TItemXML& padre) {
         // A point without a position (a TCX trackpoint that had none) has nothing GPX can hold; a break
         // after it still falls before the next point written.
         if (p.punto.Rellenado()) {
-            if (seg == nullptr || corte) seg = Elemento(*trk, "trkseg", nullptr);
+            if (seg == nullptr || corte) seg = Elemento_XML(*trk, "trkseg", nullptr);
             corte = false;
             Anyade_Punto_GPX(p, *seg);
         }
         corte = corte || !p.Tiene_Flag(kPuntoEnlazado);
     }
-    if (seg == nullptr) Elemento(*trk, "trkseg", nullptr);
+    if (seg == nullptr) Elemento_XML(*trk, "trkseg", nullptr);
 }
 
 void Anyade_Ruta_GPX(TRuta& r, TItemXML& padre) {
-    TItemXML* rte = Elemento(padre, "rte", nullptr);
-    Elemento(*rte, "name", Nombre_Fichero(r).c_str());
+    TItemXML* rte = Elemento_XML(padre, "rte", nullptr);
+    Elemento_XML(*rte, "name", Nombre_Fichero(r).c_str());
     DString ignorado;
     Anyade_Balizas_GPX(r, *rte, "rtept", ignorado, nullptr);
 }
@@ -243,7 +221,7 @@ bool Guarda_GPX_Balizas(TBalizasBase& lista, const TStringNomFitx& fichero, DStr
     mensaje.Vacia();
     if (!Anyade_Balizas_GPX(lista, raiz, "wpt", mensaje, monitor)) return false;
     DString error;
-    if (!Escribe(raiz, fichero, error)) {
+    if (!Escribe_Documento_XML(raiz, fichero, error)) {
         mensaje = error;
         return false;
     }
@@ -265,7 +243,7 @@ bool Guarda_GPX_Track(TTrack& track, const TStringNomFitx& fichero, DString& men
         trk.items->Extrae(0);
         raiz.Anyade_Hijo(t);
     }
-    return Escribe(raiz, fichero, mensaje);
+    return Escribe_Documento_XML(raiz, fichero, mensaje);
 }
 
 bool Guarda_GPX_Ruta(TRuta& ruta, const TStringNomFitx& fichero, DString& mensaje, TMonitorProc* /*monitor*/) {
@@ -275,7 +253,7 @@ bool Guarda_GPX_Ruta(TRuta& ruta, const TStringNomFitx& fichero, DString& mensaj
     e.Anyade(ruta);
     Metadatos(raiz, e);
     Anyade_Ruta_GPX(ruta, raiz);
-    return Escribe(raiz, fichero, mensaje);
+    return Escribe_Documento_XML(raiz, fichero, mensaje);
 }
 
 bool Guarda_GPX_Lista(const TVectorElementosGPS& elementos, const TStringNomFitx& fichero, DString& mensaje,
@@ -291,7 +269,7 @@ bool Guarda_GPX_Lista(const TVectorElementosGPS& elementos, const TStringNomFitx
         if (elementos[i]->Tipo_Obj() == OBJ_RUTA) Anyade_Ruta_GPX(*static_cast<TRuta*>(elementos[i]), raiz);
     for (int i = 0; i < elementos.Count(); ++i)
         if (elementos[i]->Tipo_Obj() == OBJ_TRACK) Anyade_Track_GPX(*static_cast<TTrack*>(elementos[i]), raiz);
-    if (!Escribe(raiz, fichero, mensaje)) return false;
+    if (!Escribe_Documento_XML(raiz, fichero, mensaje)) return false;
     mensaje = aviso;
     return true;
 }

@@ -509,7 +509,7 @@ bool Lee_Texto_Fichero(const std::string& datos, const TStringNomFitx& fichero, 
 bool Lee_IGC(const TStringNomFitx& fichero, TTrack& track, DString& error, int32_t* rotos, TMonitorProc* monitor,
              bool solo_cabecera) {
     std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
+    if (!orvan_platform::ReadWholeFile(fichero.c_str(), datos, kIGCMaximo)) {
         error = "Cannot read the IGC file: ";
         error << fichero.c_str();
         return false;

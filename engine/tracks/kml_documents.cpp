@@ -701,13 +701,13 @@ bool Lee_Documento_KML(TDatosXMLGPS& estado, const TStringNomFitx& fichero, cons
     if (!estado.kml_cadena.empty() && estado.kml_leidos.count(clave) != 0) return true;
     // Only ordinary files (or members of one): a device or pipe would never end.
     const DString contenedor = clave.find('!') != std::string::npos ? fichero.MainFile() : DString(fichero.c_str());
-    if (!EsWeb(clave) && !platform::IsRegularFile(contenedor.c_str())) {
+    if (!EsWeb(clave) && !orvan_platform::IsRegularFile(contenedor.c_str())) {
         mensaje = "Cannot open file: ";
         mensaje << fichero.c_str();
         return false;
     }
     if (!EsWeb(clave) && clave.find('!') == std::string::npos &&
-        platform::FileSizeOf(fichero.c_str()) > TDatosXMLGPS::kTamanoMaximo) {
+        orvan_platform::FileSizeOf(fichero.c_str()) > TDatosXMLGPS::kTamanoMaximo) {
         mensaje = "File too large to read: ";
         mensaje << fichero.c_str();
         return false;

@@ -99,12 +99,9 @@ bool TRuta::TextoRte(std::string& t, const char* fichero, TMonitorProc* monitor)
                    codigo_estilo);
     t.append(linea.c_str());
     TRectCoord rect;
-    if (const_cast<TRuta*>(this)->Incre_Extremos(rect) && rect.Rellenado()) {
-        TPuntoCoord a = rect.esquina1.A_PuntoCoord(-1), b = rect.esquina2.A_PuntoCoord(-1);
-        a.Cambia_Sistema(-1, 0);
-        b.Cambia_Sistema(-1, 0);
+    if (const_cast<TRuta*>(this)->Incre_Extremos(rect)) {
         linea.Vacia();
-        linea.Dsprintf("z  %.6f,%.6f,%.6f,%.6f\r\n", a.Longitud(), a.Latitud(), b.Longitud(), b.Latitud());
+        Escribe_Linea_Extremos(rect, linea);
         t.append(linea.c_str());
     }
     TMonitorProc::Start(monitor, Count());
@@ -249,23 +246,7 @@ bool TRuta::LeeRte(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool s
             break;
         }
         case 'z':
-            if (solo_extension) {
-                DString z = Valor(linea);
-                TPalabrasStr w(z, ",", -1, true);
-                double v[4] = {};
-                if (w.Numero() == 4 && Real(w[0].c_str(), v[0]) && Real(w[1].c_str(), v[1]) &&
-                    Real(w[2].c_str(), v[2]) && Real(w[3].c_str(), v[3])) {
-                    TPuntoCoord a, b;
-                    a.De_Doubles(v[0], v[1]);
-                    b.De_Doubles(v[2], v[3]);
-                    a.Cambia_Sistema(0, -1);
-                    b.Cambia_Sistema(0, -1);
-                    rect_.Vacia();
-                    rect_.Incrementa(a, 0.0, false);
-                    rect_.Incrementa(b, 0.0, false);
-                    return true;
-                }
-            }
+            if (solo_extension && Lee_Linea_Extremos(linea, rect_)) return true;
             break;
         case 'R': {
             DString r = Valor(linea);

@@ -19,6 +19,7 @@
 #include "base/xml.h"
 #include "tracks/gpx_documents.h"
 #include "tracks/tracks.h"
+#include "tracks/xml_writing.h"
 
 namespace {
 
@@ -29,35 +30,16 @@ const char* const kTipos[kTiposCoursePoint] = {
 
 constexpr const char* kEspacioTCX = "http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2";
 constexpr const char* kEsquemaTCX = "http://www.garmin.com/xmlschemas/TrainingCenterDatabasev2.xsd";
-constexpr const char* kEspacioXsi = "http://www.w3.org/2001/XMLSchema-instance";
-
-TItemXML* Elemento(TItemXML& padre, const char* nombre, const char* valor) {
-    TItemXML* n = padre.Nuevo_Item(nombre);
-    n->atributo = false;
-    if (valor != nullptr) n->valor = valor;
-    return n;
-}
-
-DString Formato(const char* formato, double v) {
-    DString t;
-    t.Dsprintf(formato, v);
-    return t;
-}
-
 void Tiempo(TItemXML& padre, double segundos) {
-    TTempsUTC t;
-    t.SetSegs1970(segundos);
-    DString s;
-    t.A_str_ISO8601(s);
-    Elemento(padre, "Time", s.c_str());
+    Tiempo_XML(padre, "Time", segundos);
 }
 
 void Posicion(TItemXML& padre, const TPuntoCoord& punto) {
     TPuntoCoord p = punto;
     p.Cambia_Sistema(-1, 0);
-    TItemXML* pos = Elemento(padre, "Position", nullptr);
-    Elemento(*pos, "LatitudeDegrees", Formato("%06f", p.Latitud()).c_str());
-    Elemento(*pos, "LongitudeDegrees", Formato("%06f", p.Longitud()).c_str());
+    TItemXML* pos = Elemento_XML(padre, "Position", nullptr);
+    Elemento_XML(*pos, "LatitudeDegrees", Numero_XML("%06f", p.Latitud()).c_str());
+    Elemento_XML(*pos, "LongitudeDegrees", Numero_XML("%06f", p.Longitud()).c_str());
 }
 
 } // namespace
@@ -110,12 +92,12 @@ bool Guarda_TCX(TTrack& track, const TStringNomFitx& fichero, DString& mensaje, 
     TItemXML raiz("TrainingCenterDatabase");
     raiz.atributo = false;
     raiz.Anyade_Item("xmlns", kEspacioTCX);
-    raiz.Anyade_Item("xmlns:xsi", kEspacioXsi);
+    raiz.Anyade_Item("xmlns:xsi", kEspacioXsiXML);
     DString esquema;
     esquema << kEspacioTCX << " " << kEsquemaTCX;
     raiz.Anyade_Item("xsi:schemaLocation", esquema.c_str());
-    TItemXML* curso = Elemento(*Elemento(raiz, "Courses", nullptr), "Course", nullptr);
-    Elemento(*curso, "Name", fichero.nom_fitx_sinext().c_str());
+    TItemXML* curso = Elemento_XML(*Elemento_XML(raiz, "Courses", nullptr), "Course", nullptr);
+    Elemento_XML(*curso, "Name", fichero.nom_fitx_sinext().c_str());
 
     // The lap: duration between the first and the last timed point, distance of the last point.
     double primero = 0.0, ultimo = 0.0, distancia = 0.0;
@@ -127,41 +109,36 @@ bool Guarda_TCX(TTrack& track, const TStringNomFitx& fichero, DString& mensaje, 
         }
         if (p.distancia > distancia) distancia = p.distancia;
     }
-    TItemXML* vuelta = Elemento(*curso, "Lap", nullptr);
+    TItemXML* vuelta = Elemento_XML(*curso, "Lap", nullptr);
     DString segundos;
     segundos.Dsprintf("%lld", static_cast<long long>(ultimo - primero));
-    Elemento(*vuelta, "TotalTimeSeconds", segundos.c_str());
-    Elemento(*vuelta, "DistanceMeters", Formato("%.2f", distancia).c_str());
-    Elemento(*vuelta, "Intensity", "Active");
+    Elemento_XML(*vuelta, "TotalTimeSeconds", segundos.c_str());
+    Elemento_XML(*vuelta, "DistanceMeters", Numero_XML("%.2f", distancia).c_str());
+    Elemento_XML(*vuelta, "Intensity", "Active");
 
-    TItemXML* pista = Elemento(*curso, "Track", nullptr);
+    TItemXML* pista = Elemento_XML(*curso, "Track", nullptr);
     for (int i = 0; i < track.NumPuntos(); ++i) {
         const TPuntVol& p = *track.Punto(i);
-        TItemXML* tp = Elemento(*pista, "Trackpoint", nullptr);
+        TItemXML* tp = Elemento_XML(*pista, "Trackpoint", nullptr);
         if (Tiempo_Escribible(p.tiempo)) Tiempo(*tp, p.tiempo);
         if (p.punto.Rellenado()) Posicion(*tp, p.punto);
-        Elemento(*tp, "AltitudeMeters", Formato("%.6f", p.punto.altitude).c_str());
-        Elemento(*tp, "DistanceMeters", Formato("%.6f", p.distancia >= 0.0f ? double(p.distancia) : -1.0).c_str());
+        Elemento_XML(*tp, "AltitudeMeters", Numero_XML("%.6f", p.punto.altitude).c_str());
+        Elemento_XML(*tp, "DistanceMeters",
+                     Numero_XML("%.6f", p.distancia >= 0.0f ? double(p.distancia) : -1.0).c_str());
     }
     for (int i = 0; i < track.NumPuntos(); ++i) {
         const TPuntVol& p = *track.Punto(i);
         int tipo = 0;
         DString nombre;
         if (!p.baliza || !Tipo_CoursePoint(p, tipo, nombre) || !Tiempo_Escribible(p.tiempo)) continue;
-        TItemXML* cp = Elemento(*curso, "CoursePoint", nullptr);
+        TItemXML* cp = Elemento_XML(*curso, "CoursePoint", nullptr);
         Tiempo(*cp, p.tiempo);
         Posicion(*cp, p.punto);
-        Elemento(*cp, "Name", nombre.c_str());
+        Elemento_XML(*cp, "Name", nombre.c_str());
         const char* tipo_nombre = CoursePointTypeName(tipo);
-        Elemento(*cp, "PointType", tipo_nombre ? tipo_nombre : "");
+        Elemento_XML(*cp, "PointType", tipo_nombre ? tipo_nombre : "");
     }
-    TParserXML escritor;
-    DString error;
-    if (!escritor.Guarda_Fichero(fichero, raiz, &error)) {
-        mensaje = error;
-        if (mensaje.IsEmpty()) TFicheroZVK::ComposeStringError(&mensaje, true, fichero.c_str());
-        return false;
-    }
+    if (!Escribe_Documento_XML(raiz, fichero, mensaje)) return false;
     track.SetNombre(fichero);
     return true;
 }

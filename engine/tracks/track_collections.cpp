@@ -399,17 +399,17 @@ void TVecVuelos::Anyade_Tracks_Recibidos(bool recibido, std::vector<std::unique_
     auto tomado = [&](const TStringNomFitx& nombre) {
         for (const TStringNomFitx& d : dados)
             if (Dstrcmpi(d.c_str(), nombre.c_str()) == 0) return true;
-        if (Busca_Por_Fichero(nombre) != nullptr || platform::IsRegularFile(nombre.c_str())) return true;
+        if (Busca_Por_Fichero(nombre) != nullptr || orvan_platform::IsRegularFile(nombre.c_str())) return true;
         if (nombre.Path_Absoluto()) return false;
         TStringNomFitx en_datos;
         en_datos.Set_Path_y_Fitx(carpeta_datos.c_str(), nombre.c_str());
-        return Busca_Por_Fichero(en_datos) != nullptr || platform::IsRegularFile(en_datos.c_str());
+        return Busca_Por_Fichero(en_datos) != nullptr || orvan_platform::IsRegularFile(en_datos.c_str());
     };
     int numero = 1;
     TTempsLocal fecha_anterior;
     bool hay_anterior = false;
     for (auto& t : trabajo) {
-        if (t->Nombre().strlen() > 0 && platform::IsRegularFile(t->Nombre().c_str())) continue;
+        if (t->Nombre().strlen() > 0 && orvan_platform::IsRegularFile(t->Nombre().c_str())) continue;
         const TTempsLocal inicio = t->Inicio_Local();
         const bool misma_fecha = hay_anterior && inicio.anyo == fecha_anterior.anyo &&
                                  inicio.mes == fecha_anterior.mes && inicio.dia == fecha_anterior.dia;

@@ -102,11 +102,11 @@ bool TTrack::Guarda_IGC_Temporal(DString& error, bool /*fin*/, TMonitorProc* mon
         }
     }
     if (!escrito) {
-        platform::RemoveFile(temporal.c_str());
+        orvan_platform::RemoveFile(temporal.c_str());
         return falla();
     }
     // One atomic step: the previous file stays whole until the new one has taken its name.
-    if (!platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
+    if (!orvan_platform::ReplaceFile(temporal.c_str(), destino.c_str())) {
         error = kErrorRenombrar;
         RegistraComun(kErrorRenombrar, true);
         return falla();
@@ -270,7 +270,7 @@ DString TTrack::Nombre_IGC_Largo(int vuelo) const {
 }
 
 void TTrack::Nombre_Fichero_Grabacion(const char* sufijo) {
-    if (Nombre().strlen() > 0 && platform::IsRegularFile(Nombre().c_str())) return;
+    if (Nombre().strlen() > 0 && orvan_platform::IsRegularFile(Nombre().c_str())) return;
     const TTempsUTC inicio = Inicio_O_Ahora(*this);
     const TTempsLocal local(inicio, Get_Diferencia_Horaria());
     DString fecha, hora;

@@ -132,8 +132,9 @@ void LineasTRK(std::string& salida, const TPuntVol& p, int sistema, const char* 
 // dies meanwhile leaves the file as it was or with the whole text. When the write fails (a full disk) the
 // bytes it covered are put back, which needs no new room, and the file has its old length again.
 bool EscribeEn(const char* fichero, int64_t posicion, const std::string& texto) {
-    platform::SystemFile f;
-    if (!f.Open(fichero, platform::SystemFile::kReadWrite, platform::SystemFile::kOpenExisting)) return false;
+    orvan_platform::SystemFile f;
+    if (!f.Open(fichero, orvan_platform::SystemFile::kReadWrite, orvan_platform::SystemFile::kOpenExisting))
+        return false;
     const int64_t tam = f.Seek(0, SEEK_END);
     if (tam < posicion || f.Seek(posicion, SEEK_SET) != posicion) {
         f.Close();
@@ -156,9 +157,9 @@ bool EscribeEn(const char* fichero, int64_t posicion, const std::string& texto) 
 
 // The last n bytes of a file (fewer when it is shorter).
 std::string Final(const char* fichero, int64_t n) {
-    platform::SystemFile f;
+    orvan_platform::SystemFile f;
     std::string s;
-    if (!f.Open(fichero, platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return s;
+    if (!f.Open(fichero, orvan_platform::SystemFile::kRead, orvan_platform::SystemFile::kOpenExisting)) return s;
     const int64_t tam = f.Seek(0, SEEK_END);
     if (tam < 0) return s;
     const int64_t desde = std::max<int64_t>(0, tam - n);
@@ -170,8 +171,8 @@ std::string Final(const char* fichero, int64_t n) {
 
 // The byte at a position of a file; -1 when there is none.
 int ByteEn(const char* fichero, int64_t posicion) {
-    platform::SystemFile f;
-    if (!f.Open(fichero, platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return -1;
+    orvan_platform::SystemFile f;
+    if (!f.Open(fichero, orvan_platform::SystemFile::kRead, orvan_platform::SystemFile::kOpenExisting)) return -1;
     unsigned char c = 0;
     if (f.Seek(posicion, SEEK_SET) != posicion || f.Read(&c, 1) != 1) return -1;
     return c;
@@ -192,9 +193,10 @@ bool EscribeEntero(const TStringNomFitx& fichero, const std::string& texto, DStr
 // Copies a file over another through a temporary copy beside the target.
 bool CopiaSobre(const char* desde, const char* hasta, DString& error) {
     const std::string temporal = std::string(hasta) + ".tmp";
-    platform::RemoveFile(temporal.c_str());
-    if (!platform::CopyFileNew(desde, temporal.c_str()) || !platform::ReplaceFile(temporal.c_str(), hasta)) {
-        platform::RemoveFile(temporal.c_str());
+    orvan_platform::RemoveFile(temporal.c_str());
+    if (!orvan_platform::CopyFileNew(desde, temporal.c_str()) ||
+        !orvan_platform::ReplaceFile(temporal.c_str(), hasta)) {
+        orvan_platform::RemoveFile(temporal.c_str());
         error = "Cannot copy the track file to ";
         error << hasta;
         return false;
@@ -321,7 +323,7 @@ bool TTrack::GravateAppendReduciendo(DString& error, int mantener) {
             // The previous signature line must still be where it was written.
             if (ByteEn(fichero.c_str(), firma->posicion) == (trk ? 'F' : 'G')) posicion = firma->posicion;
         } else if (gpx && Final(fichero.c_str(), cierre) == kCierreGPX) {
-            posicion = platform::FileSizeOf(fichero.c_str()) - cierre;
+            posicion = orvan_platform::FileSizeOf(fichero.c_str()) - cierre;
         }
     }
     // A file that does not end as written last time is written whole again.
@@ -429,8 +431,9 @@ bool TTrack::Firma_Con_Resumen(const TResumenAppend& cifras, int64_t hasta, TFir
     DString linea;
     Linea_Resumen(r, linea);
     if (size_t(linea.strlen()) != kLongitudLineaResumen) return true; // not written in place either
-    platform::SystemFile f;
-    if (!f.Open(Nombre().c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting)) return false;
+    orvan_platform::SystemFile f;
+    if (!f.Open(Nombre().c_str(), orvan_platform::SystemFile::kRead, orvan_platform::SystemFile::kOpenExisting))
+        return false;
     // Digested piece by piece, the new summary over the old one in the piece that holds it.
     constexpr int64_t kPieza = int64_t(1) << 20;
     std::string pieza(size_t(std::min(kPieza, hasta)), '\0');
@@ -530,7 +533,7 @@ bool TTrack::Nombre_Track_Automatico(TStringNomFitx& nombre, const char* carpeta
         solo.Filtra_Path_Special_Chars(2);
         f << solo.c_str();
         elegido = f;
-        if (!platform::PathExists(f.c_str())) break;
+        if (!orvan_platform::PathExists(f.c_str())) break;
         previo = f;
     }
     nombre = elegido;

@@ -273,7 +273,7 @@ void TPuntVol::Pon_Simbolo_Nombre(const char* simbolo, const char* nombre, TElem
 void TPuntVol::Pon_Simbolo_Carpeta(const char* carpeta, const char* simbolo, const char* nombre, TElementoGPS* padre) {
     std::string path;
     if (simbolo != nullptr && simbolo[0] != 0) {
-        path = Program_Data_Dir();
+        path = orvan_platform::Program_Data_Dir();
         if (!path.empty() && path.back() != '/') path += '/';
         path += "symbols/";
         if (carpeta != nullptr && carpeta[0] != 0) {

@@ -338,9 +338,9 @@ bool TTrackRutaBase::Genera_Html(TStringNomFitx& fichero, DString& error) {
     DString destino(carpeta);
     if (destino.strlen() > 0) destino << "/";
     destino << kImagen;
-    if (!platform::PathExists(destino.c_str())) platform::CopyFileNew(origen.c_str(), destino.c_str());
+    if (!orvan_platform::PathExists(destino.c_str())) orvan_platform::CopyFileNew(origen.c_str(), destino.c_str());
 
-    FILE* f = platform::OpenStream(fichero.c_str(), "wb");
+    FILE* f = orvan_platform::OpenStream(fichero.c_str(), "wb");
     if (f == nullptr) {
         error = "Cannot write the page: ";
         error << fichero.c_str();

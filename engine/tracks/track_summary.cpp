@@ -330,11 +330,11 @@ bool TTrack::Reescribe_Resumen() {
     // A line that outgrew its width would run over the line after it.
     const size_t n = size_t(linea.strlen());
     if (n != kLongitudLineaResumen) return false;
-    FILE* f = platform::OpenStream(Nombre().c_str(), "r+b");
+    FILE* f = orvan_platform::OpenStream(Nombre().c_str(), "r+b");
     if (f == nullptr) return false;
-    bool ok = platform::SeekStream(f, vuelo.pos_resumen, SEEK_SET);
+    bool ok = orvan_platform::SeekStream(f, vuelo.pos_resumen, SEEK_SET);
     ok = ok && std::fwrite(linea.c_str(), 1, n, f) == n;
-    return platform::CloseStream(f) && ok;
+    return orvan_platform::CloseStream(f) && ok;
 }
 
 bool TTrack::Datos_Por_Tiempo(double tiempo, TDatosTiempoTrack& d) {

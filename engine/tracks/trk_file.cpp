@@ -287,7 +287,7 @@ bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc
     // No name: nothing to read.
     if (fichero.c_str()[0] == 0) return true;
     std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kMaxBytesTRK)) {
+    if (!orvan_platform::ReadWholeFile(fichero.c_str(), datos, kMaxBytesTRK)) {
         TFicheroZVK::ComposeStringError(&error, false, fichero.c_str());
         if (error.strlen() == 0) {
             error = "The track file cannot be read: ";

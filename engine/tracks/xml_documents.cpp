@@ -455,7 +455,7 @@ bool Lee_Documento_XML_GPS(TElementosGPSLoading& c, const TStringNomFitx* ficher
     TItemXML raiz("gpx");
     bool ok;
     if (fichero != nullptr) {
-        c.con_rangos_ = platform::FileStamp(fichero->c_str(), estado.tam_fichero, estado.hora_fichero);
+        c.con_rangos_ = orvan_platform::FileStamp(fichero->c_str(), estado.tam_fichero, estado.hora_fichero);
         ok = estado.opciones.Lee_Fichero(*fichero, raiz, &mensaje, monitor);
     } else {
         estado.tam_fichero = estado.hora_fichero = -1;
@@ -640,12 +640,12 @@ bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero,
     // The document goes to a temporary "doc.kml", packed into a new archive beside the old one, which
     // then replaces it: a failure leaves the old archive whole.
     std::string kml;
-    if (!platform::MakeTempFile(kml, ".kml")) {
+    if (!orvan_platform::MakeTempFile(kml, ".kml")) {
         TFicheroZVK::ComposeStringError(&mensaje, true, fichero.c_str());
         return false;
     }
     if (!Guarda_KML(estado, TStringNomFitx(kml.c_str()), elementos, mensaje, monitor)) {
-        platform::RemoveFile(kml.c_str());
+        orvan_platform::RemoveFile(kml.c_str());
         return false;
     }
     const std::string temporal = std::string(fichero.c_str()) + ".tmp";
@@ -656,10 +656,10 @@ bool Guarda_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero,
     TStringNomFitx fuente(kml.c_str());
     fuentes.Inserta(&fuente);
     const bool ok = Enzipa_Ficheros(TStringNomFitx(temporal.c_str()), nombres, fuentes) &&
-                    platform::ReplaceFile(temporal.c_str(), fichero.c_str());
-    platform::RemoveFile(kml.c_str());
+                    orvan_platform::ReplaceFile(temporal.c_str(), fichero.c_str());
+    orvan_platform::RemoveFile(kml.c_str());
     if (!ok) {
-        platform::RemoveFile(temporal.c_str());
+        orvan_platform::RemoveFile(temporal.c_str());
         const char* texto = Texto_Idioma_Seccion("DezorOZI", kTextoNoEmpaquetado);
         mensaje.Vacia();
         if (texto != nullptr && std::strstr(texto, "%s") != nullptr)
@@ -687,7 +687,7 @@ int Busca_Textos_Fichero(const TStringNomFitx& fichero, const char* patrones) {
     for (const std::string& s : lista)
         solape = std::max(solape, s.size());
     solape = solape > 0 ? solape - 1 : 0;
-    FILE* f = platform::OpenStream(fichero.c_str(), "rb");
+    FILE* f = orvan_platform::OpenStream(fichero.c_str(), "rb");
     if (f == nullptr) return 0;
     std::string trozo;
     std::vector<char> bloque(static_cast<size_t>(kTrozo));
@@ -702,7 +702,7 @@ int Busca_Textos_Fichero(const TStringNomFitx& fichero, const char* patrones) {
         if (encontrado != 0) break;
         if (trozo.size() > solape) trozo.erase(0, trozo.size() - solape);
     }
-    platform::CloseStream(f);
+    orvan_platform::CloseStream(f);
     return encontrado;
 }
 

@@ -1,4 +1,4 @@
-// TVisor_Orvandal_Comun: the map viewer core, for now the viewer object itself (the root of the shown
+// TVisor_Orvandal_Comun: the map viewer core, the viewer object itself (the root of the shown
 // element trees, its selection and pending-request words, deferred errors) and the part of it that runs
 // commands on elements without a map view: the friends commands on appointments and shared expenses, the
 // image picker, and the switch of a map's tile display. The engine facade makes the one viewer (the

@@ -126,7 +126,7 @@ bool GeocacheVisits::Carga(const char* codigo) {
     v.codigo = c;
     std::string bytes;
     const std::string ruta = RutaLog();
-    if (ruta.empty() || !platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero)) return false;
+    if (ruta.empty() || !orvan_platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero)) return false;
     const std::string texto = TextoLog(bytes);
     const std::string prefijo = std::string(c) + ",";
     size_t pos = 0;
@@ -161,18 +161,19 @@ void GeocacheVisits::Guarda() {
     const std::string ruta = RutaLog();
     if (ruta.empty()) return;
     std::string bytes;
-    if (platform::PathExists(ruta.c_str()) && !platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero)) return;
+    if (orvan_platform::PathExists(ruta.c_str()) && !orvan_platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero))
+        return;
     int64_t offset = int64_t(bytes.size());
     if (v.codigo == v.ultimo_codigo.c_str() && v.ultimo_offset >= 0 && v.ultimo_offset <= offset)
         offset = v.ultimo_offset;
     bytes.resize(size_t(offset));
     bytes += unidades;
     std::string temporal = ruta + ".$$$";
-    FILE* f = platform::OpenStream(temporal.c_str(), "wb");
+    FILE* f = orvan_platform::OpenStream(temporal.c_str(), "wb");
     if (f == nullptr) return;
     const bool escrito = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    if (!platform::CloseStream(f) || !escrito || !platform::ReplaceFile(temporal.c_str(), ruta.c_str())) {
-        platform::RemoveFile(temporal.c_str());
+    if (!orvan_platform::CloseStream(f) || !escrito || !orvan_platform::ReplaceFile(temporal.c_str(), ruta.c_str())) {
+        orvan_platform::RemoveFile(temporal.c_str());
         return;
     }
     v.ultimo_codigo = v.codigo;

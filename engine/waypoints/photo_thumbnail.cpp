@@ -83,7 +83,7 @@ bool Decodifica(TDecodificacion& d, const uint8_t* datos, size_t longitud, int f
 bool DecodificaJpegReducido(const TStringNomFitx& fichero, int filas_min, TDibIG& salida, int& ancho, int& alto,
                             DString& error) {
     std::string datos;
-    if (!platform::ReadWholeFile(fichero.c_str(), datos, kBytesMaximos)) {
+    if (!orvan_platform::ReadWholeFile(fichero.c_str(), datos, kBytesMaximos)) {
         error = "Cannot read the file";
         return false;
     }

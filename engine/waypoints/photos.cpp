@@ -97,7 +97,7 @@ bool TFoto::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* /*m
         extraida = DecodificaJpegReducido(temporal, kFilasMiniatura, leida, w, h, e) && miniatura.Asigna(leida);
         if (extraida) miniatura.SetOrientation(exif.GetOrientation());
     }
-    if (*temporal.c_str()) platform::RemoveFile(temporal.c_str());
+    if (*temporal.c_str()) orvan_platform::RemoveFile(temporal.c_str());
     if (extraida) {
         TeGuarde();
         return true;

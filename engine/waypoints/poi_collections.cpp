@@ -54,7 +54,7 @@ struct TEntrada {
 };
 std::vector<TEntrada> Entradas(const char* carpeta) {
     std::vector<TEntrada> v;
-    platform::ListFolder(carpeta, [&](const char* nombre, bool es_carpeta, int64_t) {
+    orvan_platform::ListFolder(carpeta, [&](const char* nombre, bool es_carpeta, int64_t) {
         v.push_back({nombre, es_carpeta});
     });
     return v;
@@ -267,7 +267,7 @@ bool TVecBalizasPOIs::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 TCapasPolilineasMain* TVecBalizasPOIs::Crea_Arbol(const TStringNomFitx& carpeta, const char* fichero) {
     auto* arbol = new TCapasPolilineasMain(this);
     arbol->fichero_referencia = Une(carpeta, fichero);
-    if (platform::IsRegularFile(arbol->fichero_referencia.c_str())) {
+    if (orvan_platform::IsRegularFile(arbol->fichero_referencia.c_str())) {
         DString error;
         // An unreadable layer file leaves the tree empty, without a message.
         if (!arbol->Lee_Fichero(arbol->fichero_referencia, error, "", nullptr)) arbol->Vacia();
@@ -298,7 +298,7 @@ void TVecBalizasPOIs::Carga_POIs(TMonitorProc* monitor) {
     DString ruta;
     Config().POIsFolder(ruta);
     const TStringNomFitx carpeta(ruta.c_str());
-    if (!platform::IsDirectory(carpeta.c_str())) return;
+    if (!orvan_platform::IsDirectory(carpeta.c_str())) return;
     if (capas_pois == nullptr) capas_pois = Crea_Arbol(carpeta, kFicheroPOIs);
     Sincroniza_Carpeta(carpeta, *capas_pois, monitor);
 }
@@ -365,7 +365,7 @@ void TVecBalizasPOIs::Carga_Radares(TMonitorProc* monitor) {
     DString ruta;
     Config().RadarsFolder(ruta);
     const TStringNomFitx carpeta(ruta.c_str());
-    if (!platform::IsDirectory(carpeta.c_str())) return;
+    if (!orvan_platform::IsDirectory(carpeta.c_str())) return;
     if (capas_radares == nullptr) capas_radares = Crea_Arbol(carpeta, kFicheroRadares);
     for (const TEntrada& e : Entradas(carpeta.c_str())) {
         if (TMonitorProc::HayStop(monitor)) return;

@@ -23,6 +23,7 @@
 // display format, text colour, background colour, description, pointer direction, Garmin display,
 // proximity, altitude in feet, ... attachments from column 22.
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
@@ -380,7 +381,7 @@ bool TBaliza::LeeTextoWpt(const char* texto, TFicheroZVK* fichero, int datum, DS
 bool TBalizas::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera,
                      const char* /*opciones*/) {
     if (!LoadByExtension(fichero, error, monitor, cabecera)) return false;
-    if (platform::IsReadOnly(fichero.c_str())) PonFlag(kFlagSoloLectura, true);
+    if (orvan_platform::IsReadOnly(fichero.c_str())) PonFlag(kFlagSoloLectura, true);
     if (Count() > 0) {
         Recalcula_Extremos();
         Ordena_Config(nullptr);
@@ -517,14 +518,7 @@ bool TBalizas::TextoWpt(DString& t, const char* fichero_escrito, TMonitorProc* m
     t << "G  " << ListaDatums().Nombre_Configurado() << "\r\n";
     const int sistema = int(Config().Sistema_Guardar);
     if (sistema != 0) t << "U  " << sistema << "\r\n";
-    if (rect_.Rellenado()) {
-        TPuntoCoord a = rect_.esquina1.A_PuntoCoord(-1), b = rect_.esquina2.A_PuntoCoord(-1);
-        a.Cambia_Sistema(-1, 0);
-        b.Cambia_Sistema(-1, 0);
-        DString z;
-        z.Dsprintf("z  %.6f,%.6f,%.6f,%.6f\r\n", a.Longitud(), a.Latitud(), b.Longitud(), b.Latitud());
-        t << z;
-    }
+    Escribe_Linea_Extremos(rect_, t);
     if (contenedor_) contenedor_->Escribe_Lineas(t, false, fichero_escrito);
     TMonitorProc::Start(monitor, Count());
     // Each waypoint's lines are composed apart and gathered in one growing buffer: appending to the
@@ -660,25 +654,9 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
             }
             break;
         case 'z':
-            if (cabecera) {
-                VectorS<DString> w(4, 4);
-                DString z = linea.SubString(std::min(2, linea.strlen()));
-                z.Trim();
-                Separa(z.c_str(), ",", -1, true, w);
-                double v[4] = {};
-                if (w.Count() == 4 && Real(*w[0], v[0]) && Real(*w[1], v[1]) && Real(*w[2], v[2]) &&
-                    Real(*w[3], v[3])) {
-                    TPuntoCoord a, b;
-                    a.De_Doubles(v[0], v[1]);
-                    b.De_Doubles(v[2], v[3]);
-                    a.Cambia_Sistema(0, -1);
-                    b.Cambia_Sistema(0, -1);
-                    rect_.Vacia();
-                    rect_.Incrementa(a, 0.0, false);
-                    rect_.Incrementa(b, 0.0, false);
-                    f.Cierra();
-                    return true;
-                }
+            if (cabecera && Lee_Linea_Extremos(linea, rect_)) {
+                f.Cierra();
+                return true;
             }
             break;
         default:
@@ -811,4 +789,39 @@ TBaliza* Lee_Linea_Baliza(TBalizasBase& lista, const DString& linea, int datum, 
     TBaliza* leida = b.release();
     lista.Inserta(leida, -1, false);
     return leida;
+}
+
+bool Lee_Linea_Extremos(const DString& linea, TRectCoord& rect) {
+    DString z = linea.SubString(std::min(2, linea.strlen()));
+    z.Trim();
+    TPalabrasStr w(z, ",", -1, true);
+    if (w.Numero() != 4) return false;
+    double v[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        // The whole word is the number: a damaged line is no rectangle rather than a wrong one.
+        const char* t = w[k].c_str();
+        char* fin = nullptr;
+        errno = 0;
+        v[k] = std::strtod(t, &fin);
+        if (fin == t || *fin != 0 || errno != 0 || !std::isfinite(v[k])) return false;
+    }
+    TPuntoCoord a, b;
+    a.De_Doubles(v[0], v[1]);
+    b.De_Doubles(v[2], v[3]);
+    a.Cambia_Sistema(0, -1);
+    b.Cambia_Sistema(0, -1);
+    rect.Vacia();
+    rect.Incrementa(a, 0.0, false);
+    rect.Incrementa(b, 0.0, false);
+    return true;
+}
+
+void Escribe_Linea_Extremos(const TRectCoord& rect, DString& texto) {
+    if (!rect.Rellenado()) return;
+    TPuntoCoord a = rect.esquina1.A_PuntoCoord(-1), b = rect.esquina2.A_PuntoCoord(-1);
+    a.Cambia_Sistema(-1, 0);
+    b.Cambia_Sistema(-1, 0);
+    DString z;
+    z.Dsprintf("z  %.6f,%.6f,%.6f,%.6f\r\n", a.Longitud(), a.Latitud(), b.Longitud(), b.Latitud());
+    texto << z;
 }

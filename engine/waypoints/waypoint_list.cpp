@@ -777,7 +777,7 @@ void TBalizas::Simbolo_Fichero(const TStringNomFitx& fichero) {
     if (fichero.strlen() == 0) return;
     TStringNomFitx bmp = fichero;
     bmp.Cambia_Ext("bmp");
-    if (!platform::IsRegularFile(bmp.c_str())) return;
+    if (!orvan_platform::IsRegularFile(bmp.c_str())) return;
     const DString simbolo = bmp.nom_fitx_sinext();
     for (int i = 0; i < puntos_.Count(); ++i)
         if (puntos_[i]) puntos_[i]->SetSimbolo(simbolo.c_str());

@@ -67,7 +67,7 @@ bool TManagerFilesWpts::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuEl
 }
 
 bool TManagerFilesWpts::AceptaFichero(const TStringNomFitx& ruta) {
-    if (!solo_geocaches || platform::IsDirectory(ruta.c_str())) return true;
+    if (!solo_geocaches || orvan_platform::IsDirectory(ruta.c_str())) return true;
     return TBalizas::EsFicheroGeocaches(ruta);
 }
 
@@ -142,7 +142,7 @@ TStringNomFitx TVecBalizas::Nombre_Fichero_Defecto() const {
     if (fichero.extension()[0] != 0) variante << "." << fichero.extension();
     TStringNomFitx idioma = fichero;
     idioma.Set_nom_fitx_ext(variante.c_str());
-    if (platform::IsRegularFile(idioma.c_str())) return idioma;
+    if (orvan_platform::IsRegularFile(idioma.c_str())) return idioma;
     return fichero;
 }
 

@@ -33,7 +33,7 @@ int Recorre(TConfigManager& p, int profundidad) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Kind 24 lists serial devices: keep it to an empty folder of the scratch area.
     static const bool preparado = [] {
-        platform::SetSerialDeviceFolder(fuzz::FreshFolder("dev").c_str());
+        orvan_platform::SetSerialDeviceFolder(fuzz::FreshFolder("dev").c_str());
         return true;
     }();
     (void)preparado;

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/elements/background.h"
-#include "app/uiengine/elements/border.h"
+#include "app/uiengine/element_base/background.h"
+#include "app/uiengine/element_base/border.h"
 #include "fuzz_support.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "fuzz_support.h"
 #include "graphics/idc.h"

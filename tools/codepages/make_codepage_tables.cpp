@@ -57,7 +57,7 @@ std::vector<char16_t> Bloque_Base(int32_t codepage) {
     for (int i = 0; i < kPorBloque; i++) {
         char b = static_cast<char>(0x80 + i);
         char16_t w[4];
-        u[i] = Iconv_A_UTF16(codepage, &b, 1, w, 4) == 1 ? w[0] : static_cast<char16_t>(0x80 + i);
+        u[i] = orvan_platform::Iconv_A_UTF16(codepage, &b, 1, w, 4) == 1 ? w[0] : static_cast<char16_t>(0x80 + i);
     }
     return u;
 }
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::create_directories(carpeta, ec);
     for (const TTablaGenerada& t : kTablas) {
-        if (!Iconv_Nombre_Charset(t.codepage) || !Escribe_Tabla(carpeta, t)) {
+        if (!orvan_platform::Iconv_Nombre_Charset(t.codepage) || !Escribe_Tabla(carpeta, t)) {
             std::fprintf(stderr, "cannot write the table of code page %d\n", t.codepage);
             return 1;
         }

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/element.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/element.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "app/platform/ui_services.h"
 #include "app/uiengine/core/engine_application.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "base/busy_indicator.h"
 #include "base/deferred_calls.h"
 #include "base/file_name.h"

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "app/uiengine/input/download_manager.h"
 #include "app/uiengine/input/keys_manager.h"
 #include "app/uiengine/skin/resource_cache.h"

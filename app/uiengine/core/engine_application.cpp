@@ -2,7 +2,7 @@
 #include "app/uiengine/core/engine_application.h"
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/busy_indicator.h"
 #include "graphics/dib.h"
 #include "settings/typed_settings.h"

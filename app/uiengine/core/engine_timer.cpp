@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/deferred_calls.h"
 #include "graphics/dib.h"
 

@@ -8,7 +8,7 @@
 #include "app/platform/shell_helpers.h"
 #include "app/platform/ui_services.h"
 #include "app/platform/ui_window.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/codepages.h"
 #include "base/program_log.h"
 #include "base/string_format.h"

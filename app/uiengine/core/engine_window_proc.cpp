@@ -25,7 +25,7 @@
 
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/program_log.h"
 #include "platform/device_context.h"
 #include "platform/window_surface.h"

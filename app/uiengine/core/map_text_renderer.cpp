@@ -2,7 +2,7 @@
 #include "app/uiengine/core/map_text_renderer.h"
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "app/uiengine/text/font_descriptor.h"
 #include "graphics/idc.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/file_name.h"
 #include "graphics/dib.h"
 #include "graphics/image_format.h"

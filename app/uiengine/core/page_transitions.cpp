@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "graphics/color.h"
 #include "graphics/dib.h"
 #include "graphics/imagen.h"

@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "settings/typed_settings.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 
 bool TPDAUIEnginePageAnimationsManager::Step(IDC&) {
     bool relayout = false;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/text/font_manager.h"
 #include "base/buffered_file.h"

@@ -45,9 +45,9 @@ TPDAUIEngineFontRendererGDI::TPDAUIEngineFontRendererGDI(const char* pathText, c
 
     std::string data;
     std::string opened = path;
-    if (!platform::ReadWholeFile(path.c_str(), data, kMaxFontFileBytes)) {
+    if (!orvan_platform::ReadWholeFile(path.c_str(), data, kMaxFontFileBytes)) {
         opened = InBaseFolder(path);
-        if (!platform::ReadWholeFile(opened.c_str(), data, kMaxFontFileBytes)) return;
+        if (!orvan_platform::ReadWholeFile(opened.c_str(), data, kMaxFontFileBytes)) return;
     }
     sourcePath = opened.c_str();
     const DString loadedName(name.c_str());
@@ -55,10 +55,10 @@ TPDAUIEngineFontRendererGDI::TPDAUIEngineFontRendererGDI(const char* pathText, c
     if (opened != copyPath) {
         // The copy is written beside its place and renamed over it, so a font in use is never half written.
         const std::string partial = copyPath + ".part";
-        platform::RemoveFile(partial.c_str());
-        if (!platform::CopyFileNew(opened.c_str(), partial.c_str())) return;
-        if (!platform::ReplaceFile(partial.c_str(), copyPath.c_str())) {
-            platform::RemoveFile(partial.c_str());
+        orvan_platform::RemoveFile(partial.c_str());
+        if (!orvan_platform::CopyFileNew(opened.c_str(), partial.c_str())) return;
+        if (!orvan_platform::ReplaceFile(partial.c_str(), copyPath.c_str())) {
+            orvan_platform::RemoveFile(partial.c_str());
             return;
         }
     }

@@ -112,9 +112,9 @@ TPDAUIEngineFontRendererQFONT::TPDAUIEngineFontRendererQFONT(const char* pathTex
     if (path.empty()) return;
     std::string data;
     std::string opened = path;
-    if (!platform::ReadWholeFile(path.c_str(), data, kMaxFileBytes)) {
+    if (!orvan_platform::ReadWholeFile(path.c_str(), data, kMaxFileBytes)) {
         opened = InBaseFolder(path);
-        if (!platform::ReadWholeFile(opened.c_str(), data, kMaxFileBytes)) return;
+        if (!orvan_platform::ReadWholeFile(opened.c_str(), data, kMaxFileBytes)) return;
     }
     const size_t slash = opened.find_last_of("/\\");
     const std::string name = slash == std::string::npos ? opened : opened.substr(slash + 1);
@@ -191,7 +191,7 @@ bool TPDAUIEngineFontRendererQFONT::LoadImage(Range& range) {
         packed.assign(memoryImage.begin() + range.offset, memoryImage.begin() + range.offset + range.compressedSize);
     } else {
         std::string data;
-        if (!platform::ReadWholeFile(sourcePath.c_str(), data, kMaxFileBytes) ||
+        if (!orvan_platform::ReadWholeFile(sourcePath.c_str(), data, kMaxFileBytes) ||
             range.offset + range.compressedSize > int64_t(data.size()))
             return false;
         packed.assign(data.begin() + range.offset, data.begin() + range.offset + range.compressedSize);

@@ -106,7 +106,7 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
         candidates[2] = extra + NameOf(path);
     }
     for (const std::string& c : candidates) {
-        if (!c.empty() && platform::IsRegularFile(c.c_str())) {
+        if (!c.empty() && orvan_platform::IsRegularFile(c.c_str())) {
             found = c;
             break;
         }
@@ -141,7 +141,7 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
         for (size_t i = 0; i < s.count; ++i) {
             const std::string file = base + s.suffixes[i] + ext;
             const std::string full = dir + file;
-            if (full == found || !platform::IsRegularFile(full.c_str())) continue;
+            if (full == found || !orvan_platform::IsRegularFile(full.c_str())) continue;
             if (OpenFace(s.face, full)) {
                 const DString styleName(file.c_str());
                 loadedFiles.Inserta(&styleName);
@@ -166,7 +166,7 @@ TPDAUIEngineFontRendererTTF::~TPDAUIEngineFontRendererTTF() {
 
 bool TPDAUIEngineFontRendererTTF::OpenFace(int face, const std::string& file) {
     std::string data;
-    if (!platform::ReadWholeFile(file.c_str(), data, kMaxFontFileBytes) || data.empty()) return false;
+    if (!orvan_platform::ReadWholeFile(file.c_str(), data, kMaxFontFileBytes) || data.empty()) return false;
     faceData[face].assign(data.begin(), data.end());
     FT_Face ft = nullptr;
     if (FT_New_Memory_Face(library, faceData[face].data(), FT_Long(faceData[face].size()), 0, &ft) != 0) {

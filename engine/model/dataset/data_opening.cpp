@@ -134,7 +134,7 @@ TElementoGPS* TDatos_Orvandal::GetTrackLog(const TStringNomFitx& fichero, bool& 
     // The line widths, IGC header data, IGC recording ("Tracks"/"DefaultTrackFormat" 2) and the track's
     // own time (its last point's after a read) are set when the track subsystem carries them.
     track->PonFlag(TElementoGPS::kFlagVisible, Config().Show_Current_Track_In_Map);
-    if (platform::PathExists(fichero.c_str())) {
+    if (orvan_platform::PathExists(fichero.c_str())) {
         DString error;
         if (!track->Lee(fichero, error, nullptr)) RegistraComun(error.c_str(), true);
     }
@@ -157,14 +157,14 @@ bool TDatos_Orvandal::Renombra_Fichero(TElementoGPS* e, const char* nuevo) {
     if (e->IsFile()) {
         if (TStringNomFitx(nuevo).extension()[0] == 0) nombre.Cambia_Ext(viejo.extension());
         const bool mismo = Dstrcmpi(nombre.c_str(), viejo.c_str()) == 0;
-        if (!mismo && platform::PathExists(nombre.c_str())) {
+        if (!mismo && orvan_platform::PathExists(nombre.c_str())) {
             const DString texto = ConNombre(IdiomaGPS().gps[kTextoExisteFichero].c_str(), nombre.c_str());
             if (MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoCaption].c_str(), kEstiloSiNo) != kRespuestaSi)
                 return false;
         }
         ok = GuardaElementos().Guarda_Elemento(nombre, e, "");
         e->SetNombre(ok ? nombre : viejo);
-        if (ok && !mismo) platform::RemoveFile(viejo.c_str());
+        if (ok && !mismo) orvan_platform::RemoveFile(viejo.c_str());
     } else {
         e->SetNombre(nombre);
         e->TeModifique(static_cast<TeModifiqueParam>(0));
@@ -208,7 +208,7 @@ void TDatos_Orvandal::Quita_Ficheros_Perdidos() {
     // Never saved or modified elements stay: dropping them would lose what exists only in memory.
     auto perdido = [](const TElementoGPS* e) {
         return e->Nombre().strlen() > 0 && !e->TieneFlag(TElementoGPS::kFlagNuevo) && !e->Modificado() &&
-               !platform::PathExists(e->Nombre().c_str());
+               !orvan_platform::PathExists(e->Nombre().c_str());
     };
     for (TListaFicheros* c : {balizas_.get(), tracks_.get(), rutas_.get()})
         for (int i = c->Count() - 1; i >= 0; --i)

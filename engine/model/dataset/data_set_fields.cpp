@@ -36,7 +36,7 @@ constexpr float kAlturaDefectoCampo = -20000.0f;
 constexpr uint64_t kLimiteKb = 64ull << 20;
 
 uint64_t MemoriaLibreSistema() {
-    return platform::AvailablePhysicalMemory();
+    return orvan_platform::AvailablePhysicalMemory();
 }
 
 bool BateriaSistema(bool& ac, int& porcentaje) {
@@ -46,7 +46,7 @@ bool BateriaSistema(bool& ac, int& porcentaje) {
 }
 
 uint64_t MemoriaProcesoSistema() {
-    return platform::ProcessMemoryInUse();
+    return orvan_platform::ProcessMemoryInUse();
 }
 
 template <size_t N> bool Es(int campo, const int (&campos)[N]) {

@@ -42,7 +42,7 @@ int ValorHex(char c) {
 // The identity bytes of the file: exactly 32 hexadecimal digits, optionally followed by white space.
 bool LeeIdentidad(const std::string& fichero, uint8_t (&bytes)[kBytesIdentidad]) {
     std::string texto;
-    if (!platform::ReadWholeFile(fichero.c_str(), texto, kTamanoMaximo)) return false;
+    if (!orvan_platform::ReadWholeFile(fichero.c_str(), texto, kTamanoMaximo)) return false;
     while (!texto.empty() && (texto.back() == '\n' || texto.back() == '\r' || texto.back() == ' '))
         texto.pop_back();
     if (texto.size() != size_t(2 * kBytesIdentidad)) return false;
@@ -98,8 +98,8 @@ void SetFicheroIdentidadMaquina(const char* fichero) {
 void GetVersionSistema() {
     std::lock_guard<std::mutex> l(Version().cerrojo);
     if (Version().version.tamano != 0) return;
-    platform::KernelVersion k;
-    if (!platform::ReadKernelVersion(k)) return;
+    orvan_platform::KernelVersion k;
+    if (!orvan_platform::ReadKernelVersion(k)) return;
     TVersionSistema& v = Version().version;
     v.tamano = TVersionSistema::kTamano;
     v.mayor = k.major;

@@ -211,7 +211,7 @@ void TDatos_Orvandal::Ejecuta_Comando_Externo(int numero, const char* argumento)
         TElementoGPS* movil = Flota().MovilPorNombre(w[0].c_str());
         if (movil == nullptr) break;
         const bool existe =
-            platform::IsRegularFile(w[1].c_str()) ||
+            orvan_platform::IsRegularFile(w[1].c_str()) ||
             CacheBMP::GetPackSymbol(Config().dir_icons_movingmap_3.d_str().c_str(), w[1].c_str()) != nullptr;
         if (!existe) break;
         TValCampo icono;

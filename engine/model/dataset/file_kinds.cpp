@@ -58,7 +58,7 @@ int FileKindByExtension(const TStringNomFitx& fichero, int kind_known, int hint,
     if (EsFicheroTrack(fichero, ext)) return OBJ_TRACK;
     if (Una(ext, {"ZNA"})) return OBJ_ZONA;
     if (Una(ext, {"3DR", "HDR", "DAT", "QDEM"})) return OBJ_RELIEVE;
-    if (!no_folder_test && platform::IsDirectory(fichero.c_str())) return OBJ_CARPETA_FOTOS;
+    if (!no_folder_test && orvan_platform::IsDirectory(fichero.c_str())) return OBJ_CARPETA_FOTOS;
     if (Una(ext, {"AVI", "WMV", "MPG", "MPEG", "ASF", "VOB", "3GP", "MOV", "MP4", "OGV"})) return OBJ_VIDEO;
     if (Una(ext, {"WAV", "WMA", "MP3", "OGG"})) return OBJ_SONIDO;
     if (Una(ext, {"POL"})) return OBJ_POLAR;

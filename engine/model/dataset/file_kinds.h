@@ -1,7 +1,6 @@
 // The kind of data object a file will become, decided from its extension alone before it is opened: an
 // element type code (TTipoObjetoGPS) or -1 for no data file. Extensions are compared in upper case after
-// trimming blanks and tabs. Still to come: format plug-ins widening the track, waypoint, map and
-// elevation-model answers.
+// trimming blanks and tabs.
 #pragma once
 
 #include "base/file_name.h"

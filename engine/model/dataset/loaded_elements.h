@@ -1,8 +1,7 @@
 // Three small nodes the data set (data_set.h) builds for itself: TLoadedElements, the root of the loaded
 // data in the data tree; TDatosNavigationPreview, the navigation preview shown in property pages; and
 // TRelieves, the set of relief (elevation) layers. Each lives as long as the data set and is used on
-// the user-interface thread. Still to come: the loaded-elements node's context menu (the command lists
-// belong to the engine facade) and the relief set's altitude queries (raster maps and terrain).
+// the user-interface thread.
 #pragma once
 
 #include "base/vectors.h"

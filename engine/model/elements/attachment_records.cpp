@@ -179,13 +179,13 @@ bool TContenedor::Lee_Registro(const char* registro) {
 
 void TContenedor::Localiza_Fichero(TStringNomFitx& path) const {
     const std::string p = path.c_str();
-    if (p.empty() || Web(p) || (Absoluta(p) && platform::PathExists(Barras(p).c_str()))) return;
+    if (p.empty() || Web(p) || (Absoluta(p) && orvan_platform::PathExists(Barras(p).c_str()))) return;
     const TElementoGPS* persistente = GetPadre() ? GetPadre()->GetPersistentElem() : nullptr;
     if (persistente != nullptr) {
         const std::string fichero = persistente->Nombre().c_str();
         if (Absoluta(fichero)) {
             const std::string candidato = Carpeta(fichero) + (Absoluta(p) ? SoloNombre(p) : Barras(p));
-            if (platform::PathExists(candidato.c_str())) {
+            if (orvan_platform::PathExists(candidato.c_str())) {
                 path = TStringNomFitx(candidato.c_str());
                 return;
             }

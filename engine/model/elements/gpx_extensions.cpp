@@ -146,7 +146,7 @@ bool TContenedor::Lee_Extension(TFicheroZVK& fichero, DString& error, DString& i
     if (inicio >= 0) {
         TExtensionGPXcont* e = Extension(Numero_Extensiones() - 1);
         int64_t tam = -1, hora = -1;
-        if (platform::FileStamp(fichero.NomOriginal().c_str(), tam, hora)) {
+        if (orvan_platform::FileStamp(fichero.NomOriginal().c_str(), tam, hora)) {
             e->tam_fichero = tam;
             e->hora_fichero = hora;
         }
@@ -172,7 +172,7 @@ bool TContenedor::Carga_Extensiones() {
             TExtensionGPXcont* e = Extension(i);
             if (e->elemento || e->inicio <= 0) continue;
             int64_t tam_ahora = -1, hora_ahora = -1;
-            if (e->tam_fichero >= 0 && (!platform::FileStamp(nombre.c_str(), tam_ahora, hora_ahora) ||
+            if (e->tam_fichero >= 0 && (!orvan_platform::FileStamp(nombre.c_str(), tam_ahora, hora_ahora) ||
                                         tam_ahora != e->tam_fichero || hora_ahora != e->hora_fichero)) {
                 error << "file changed " << nombre.c_str();
                 break;

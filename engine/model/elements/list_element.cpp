@@ -6,7 +6,7 @@
 
 TDibIG* TListElement::GetIcon(int& indice, TStringNomFitx& fichero) {
     fichero.Vacia();
-    if (icono == nullptr && path_icono.strlen() > 0 && platform::PathExists(path_icono.c_str()))
+    if (icono == nullptr && path_icono.strlen() > 0 && orvan_platform::PathExists(path_icono.c_str()))
         icono = CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(path_icono.c_str()), false, false);
     if (icono != nullptr) return icono;
     switch (tipo_lista) {

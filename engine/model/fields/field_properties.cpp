@@ -66,7 +66,7 @@ void TCamposXML::Carga() {
     // Sorted, so that the first matching definition is the same on every machine.
     std::vector<std::string> nombres;
     if (!dir.IsEmpty())
-        platform::ListFolderFiles(dir.c_str(), [&](const char* nombre) {
+        orvan_platform::ListFolderFiles(dir.c_str(), [&](const char* nombre) {
             if (EsFicheroDefiniciones(nombre)) nombres.emplace_back(nombre);
         });
     std::sort(nombres.begin(), nombres.end());

@@ -108,7 +108,7 @@ bool TerminaEn(const char* nombre, const char* extension) {
 // The files with the extension in a folder, in listing order.
 std::vector<std::string> Ficheros(const std::string& carpeta, const char* extension) {
     std::vector<std::string> nombres;
-    platform::ListFolderFiles(carpeta.c_str(), [&](const char* nombre) {
+    orvan_platform::ListFolderFiles(carpeta.c_str(), [&](const char* nombre) {
         if (TerminaEn(nombre, extension)) nombres.emplace_back(nombre);
     });
     return nombres;

@@ -22,9 +22,9 @@ void InsertaSinIcono(VectorP<TValCampo>& lista) {
 int TListasSimbolos::FillIconList(const char* pack, VectorP<TValCampo>& lista, bool fullNames) {
     TStringNomFitx ruta = CacheBMP::PathSymbolPack(pack);
     VectorS<DString> nombres;
-    if (platform::IsDirectory(ruta.c_str())) {
+    if (orvan_platform::IsDirectory(ruta.c_str())) {
         // A folder named like the pack's zip: walked as a folder, never as an archive.
-        platform::ListFolderFiles(ruta.c_str(), [&](const char* name) {
+        orvan_platform::ListFolderFiles(ruta.c_str(), [&](const char* name) {
             DString n(name);
             nombres.Inserta(&n);
         });

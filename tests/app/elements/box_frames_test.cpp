@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/box_fixture.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "test_support/rasterizer_test_canvas.h"
 

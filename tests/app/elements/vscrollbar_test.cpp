@@ -10,7 +10,7 @@
 
 #include "app/elements/vscrollbar.h"
 #include "app/uiengine/core/element_factory.h"
-#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/element_base/box_fixture.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "base/memory_file.h"
 #include "test_support/rasterizer_test_canvas.h"

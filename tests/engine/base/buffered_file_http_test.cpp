@@ -16,9 +16,9 @@ namespace {
 // The files now in the process's private temporary folder.
 size_t TempFileCount() {
     std::string probe;
-    if (!platform::MakeTempFile(probe)) return 0;
+    if (!orvan_platform::MakeTempFile(probe)) return 0;
     std::filesystem::path folder = std::filesystem::path(probe).parent_path();
-    platform::RemoveFile(probe.c_str());
+    orvan_platform::RemoveFile(probe.c_str());
     size_t n = 0;
     for (const auto& e : std::filesystem::directory_iterator(folder)) {
         (void)e;

@@ -153,7 +153,7 @@ TEST_F(BufferedFile, BackupsKeepTheFirstCopy) {
 TEST_F(BufferedFile, ReadOnlyTargetIsRefusedWithItsText) {
     std::string p = P("locked.wpt");
     Spit(p, "keep");
-    ASSERT_TRUE(platform::SetReadOnly(p.c_str()));
+    ASSERT_TRUE(orvan_platform::SetReadOnly(p.c_str()));
     TFicheroZVK f;
     for (uint32_t mode : {kWriteBin, kWriteBinTemp}) {
         DString error;
@@ -162,7 +162,7 @@ TEST_F(BufferedFile, ReadOnlyTargetIsRefusedWithItsText) {
         EXPECT_FALSE(f.Abierto());
     }
     EXPECT_EQ(Slurp(p), "keep");
-    ASSERT_TRUE(platform::ClearReadOnly(p.c_str()));
+    ASSERT_TRUE(orvan_platform::ClearReadOnly(p.c_str()));
     ASSERT_TRUE(f.Abre(p.c_str(), kWriteBin));
     WriteAll(f, "changed");
     ASSERT_TRUE(f.Cierra());

@@ -289,8 +289,15 @@ TEST(ArabicShaping, Utf8TextTakesContextualForms) {
     EXPECT_EQ(A16(g, kCodepageUTF8, "\xD8\xA8\xD9\x8A\xD8\xAA"), u"\uFE91\uFEF4\uFE96");
     // alef lam: alef joins only to the letter before it, so neither takes a joined form.
     EXPECT_EQ(A16(g, kCodepageUTF8, "\xD8\xA7\xD9\x84"), u"\uFE8D\uFEDD");
-    // lam alef: lam initial, alef final.
-    EXPECT_EQ(A16(g, kCodepageUTF8, "\xD9\x84\xD8\xA7"), u"\uFEDF\uFE8E");
+    // lam alef at the start of a word: the ligature, and a blank keeps the length.
+    EXPECT_EQ(A16(g, kCodepageUTF8, "\xD9\x84\xD8\xA7"), u"\uFEFB ");
+    // beh lam alef: after a joining letter the pair keeps medial lam and final alef.
+    EXPECT_EQ(A16(g, kCodepageUTF8, "\xD8\xA8\xD9\x84\xD8\xA7"), u"\uFE91\uFEE0\uFE8E");
+    // yeh with hamza is in neither joining list: the beh before it stands alone, it takes its medial
+    // form after a dual-joining letter, and the beh after it stands alone too.
+    EXPECT_EQ(A16(g, kCodepageUTF8, "\xD8\xA8\xD8\xA6\xD8\xA8"), u"\uFE8F\uFE8C\uFE8F");
+    // Decoding shaped text again changes nothing.
+    EXPECT_EQ(A16(g, kCodepageUTF8, "\xEF\xBB\xBB "), u"\uFEFB ");
     // Presentation forms are normalised first, then shaped again.
     EXPECT_EQ(A16(g, kCodepageUTF8, "\xEF\xBA\x8F\xEF\xBA\x8F"), u"\uFE91\uFE90");
     g.SetArabicShaping(false);
@@ -428,7 +435,7 @@ TEST(GeneratedTables, AgreeWithIconvAndKeepTheBuiltInBehaviour) {
         for (int b = 0x80; b <= 0xFF; b++) {
             char c = static_cast<char>(b);
             char16_t w[4];
-            if (Iconv_A_UTF16(t->codepage, &c, 1, w, 4) != 1) continue; // a byte iconv leaves undefined
+            if (orvan_platform::Iconv_A_UTF16(t->codepage, &c, 1, w, 4) != 1) continue; // a byte iconv leaves undefined
             EXPECT_EQ(w[0], t->unidades[b - 0x80]) << t->codepage << " byte " << b;
             std::u16string u(1, w[0]);
             EXPECT_EQ(De16(g, t->codepage, u), std::string(1, c)) << t->codepage << " byte " << b;

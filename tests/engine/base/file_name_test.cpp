@@ -303,14 +303,14 @@ protected:
 
 TEST_F(FileNameOnDisk, LookupFallsBackToCaseInsensitiveMatch) {
     std::string wanted = dir.string() + "/maps/SUB/track.gpx";
-    EXPECT_TRUE(platform::PathExists(wanted.c_str()));
-    EXPECT_EQ(platform::ResolvePath(wanted.c_str()), (dir / "Maps" / "Sub" / "Track.GPX").string());
+    EXPECT_TRUE(orvan_platform::PathExists(wanted.c_str()));
+    EXPECT_EQ(orvan_platform::ResolvePath(wanted.c_str()), (dir / "Maps" / "Sub" / "Track.GPX").string());
     std::string handheld = dir.string() + "\\maps\\sub\\track.gpx";
-    EXPECT_EQ(platform::FileSizeOf(handheld.c_str()), 5);
+    EXPECT_EQ(orvan_platform::FileSizeOf(handheld.c_str()), 5);
     // A file still to be created keeps its name inside the resolved folder.
     std::string fresh = dir.string() + "/MAPS/new.txt";
-    EXPECT_EQ(platform::ResolvePath(fresh.c_str()), (dir / "Maps" / "new.txt").string());
-    EXPECT_FALSE(platform::PathExists((dir.string() + "/maps/missing.txt").c_str()));
+    EXPECT_EQ(orvan_platform::ResolvePath(fresh.c_str()), (dir / "Maps" / "new.txt").string());
+    EXPECT_FALSE(orvan_platform::PathExists((dir.string() + "/maps/missing.txt").c_str()));
 }
 
 TEST_F(FileNameOnDisk, FolderQueries) {
@@ -323,10 +323,10 @@ TEST_F(FileNameOnDisk, FolderQueries) {
 
 TEST_F(FileNameOnDisk, ReadOnlyAttributeIsCleared) {
     std::string p = (dir / "Maps" / "a.txt").string();
-    ASSERT_TRUE(platform::SetReadOnly(p.c_str()));
-    EXPECT_TRUE(platform::IsReadOnly(p.c_str()));
+    ASSERT_TRUE(orvan_platform::SetReadOnly(p.c_str()));
+    EXPECT_TRUE(orvan_platform::IsReadOnly(p.c_str()));
     EXPECT_TRUE(TStringNomFitx(p.c_str()).Quita_Solo_Lectura());
-    EXPECT_FALSE(platform::IsReadOnly(p.c_str()));
+    EXPECT_FALSE(orvan_platform::IsReadOnly(p.c_str()));
 }
 
 TEST(FileName, TempFilesAreUniqueAndExist) {
@@ -334,9 +334,9 @@ TEST(FileName, TempFilesAreUniqueAndExist) {
     ASSERT_TRUE(a.SetTempFile());
     ASSERT_TRUE(b.SetTempFile());
     EXPECT_FALSE(a == b);
-    EXPECT_TRUE(platform::PathExists(a.nom_total()));
-    platform::RemoveFile(a.nom_total());
-    platform::RemoveFile(b.nom_total());
+    EXPECT_TRUE(orvan_platform::PathExists(a.nom_total()));
+    orvan_platform::RemoveFile(a.nom_total());
+    orvan_platform::RemoveFile(b.nom_total());
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "base/progress_monitor.h"
 #include "base/threads_jobs.h"
 #include "test_support/program_log_capture.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -301,6 +302,47 @@ TEST(Threads, AThreadObjectOffTheHeapWaitsForItsThreadWhenDestroyed) {
         ASSERT_EQ(t.entered.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
     }
     EXPECT_TRUE(g_stackThreadFinished.load());
+}
+
+// Thread-local data whose clean-up, at the thread's exit after Run has returned, takes a while: what the
+// HTTP and TLS libraries keep per thread.
+std::atomic<bool> g_threadDataFreed{false};
+struct SlowThreadData {
+    bool used = false;
+    ~SlowThreadData() {
+        if (!used) return;
+        TEventZVK never;
+        never.WaitForSingleObject(150);
+        g_threadDataFreed = true;
+    }
+};
+thread_local SlowThreadData t_slowData;
+
+class JoinableThread : public TThreadZVK {
+public:
+    explicit JoinableThread(bool joinable) : TThreadZVK("JoinableThread") {
+        if (joinable) MakeJoinable();
+    }
+    void Run() override { t_slowData.used = true; }
+};
+
+TEST(Threads, JoinWaitsForTheThreadsLastCleanUp) {
+    g_threadDataFreed = false;
+    JoinableThread t(true);
+    ASSERT_TRUE(t.Start());
+    t.Join();
+    EXPECT_TRUE(g_threadDataFreed.load()) << "Join returned before the thread's own data was freed";
+    t.Join(); // a second Join finds the thread gone and returns at once
+}
+
+TEST(Threads, JoinOfADetachedThreadWaitsForRunAsWaitEndDoes) {
+    g_threadDataFreed = false;
+    JoinableThread t(false);
+    ASSERT_TRUE(t.Start());
+    t.Join();
+    EXPECT_EQ(t.GetState(), TThreadZVK::kFinished);
+    // Its clean-up goes on after Join: it ends within its bound all the same.
+    EXPECT_TRUE(test_support::WaitUntil([] { return g_threadDataFreed.load(); }, std::chrono::seconds(5)));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -58,7 +58,7 @@ std::vector<time_t> TzChanges(const char* zone, int year) {
 }
 
 std::string TablePath() {
-    return Program_Data_Dir() + "/timezones.dat";
+    return orvan_platform::Program_Data_Dir() + "/timezones.dat";
 }
 
 // The record number of a tz identifier (the generator writes it at offset 516).

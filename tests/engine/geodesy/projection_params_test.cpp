@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "datum_table.h"
 #include "geodesy/albers_azimuthal.h"
@@ -246,5 +247,63 @@ TEST(ProjectionParams, DescriptorListsNameEveryParameter) {
         // A clone lists the same values: the parameters travel with it.
         auto copia = p->Clona();
         EXPECT_TRUE(TProyeccion::Iguales(p.get(), copia.get())) << p->Nombre();
+    }
+}
+
+namespace {
+
+// Every projection class, each made as the program makes it.
+std::vector<TFabrica> TodasLasClases() {
+    return {
+        Fabrica<TProyeccionTransversalMercator>(),
+        Fabrica<TProyeccion_TM_BNG>(),
+        Fabrica<TProyeccion_TM_Irish>(),
+        [] { return std::make_unique<TProyeccion_TM_File>(kProyPrimeraDeFichero); },
+        [] { return std::make_unique<TProyeccionUTM>(31, true); },
+        Fabrica<TProyeccionMGRS>(),
+        Fabrica<TProyeccionAlbers>(),
+        Fabrica<TProyeccionLambert_AzimuthalEqualArea>(),
+        [] { return std::make_unique<TProyeccionECEF>(true); },
+        Fabrica<TProyeccionEquirectangular>(),
+        Fabrica<TProyeccionDefault>(),
+        Fabrica<TProyeccionLambert_1SP>(),
+        Fabrica<TProyeccionLambert_2SP>(),
+        Fabrica<TProyeccionLambert_93>(),
+        Fabrica<TProyeccionLatLon>(),
+        Fabrica<TProyeccionLatLonMetros>(),
+        Fabrica<TProyeccionMercator>(),
+        Fabrica<TProyeccionMercatorElliptical>(),
+        Fabrica<TProyeccionObliqueStereographic>(),
+        Fabrica<TProyeccionPolyconic>(),
+        Fabrica<TProyeccionSuiza>(),
+    };
+}
+
+} // namespace
+
+TEST(ProjectionParams, EveryCopyKeepsTheProjectionsIdentity) {
+    Carga_Tabla_Datums();
+    // A projection read from a file carries a name, type id, aliases, source and preferred datum of its
+    // own; a copy of any class (a map taking it, a holder copied) must be that same projection.
+    for (const TFabrica& fabrica : TodasLasClases()) {
+        auto p = fabrica();
+        const std::string clase = p->Nombre();
+        p->tipo = kProyPrimeraDeFichero + 7;
+        p->nombre = "Mine";
+        p->alias = "Other;Third";
+        p->fichero = "OrvanProy_mine.dat";
+        p->definida = 1;
+        p->datum_preferido = 5;
+        p->metros = 0;
+        auto copia = p->Clona();
+        ASSERT_NE(copia, nullptr) << clase;
+        EXPECT_EQ(copia->tipo, p->tipo) << clase;
+        EXPECT_STREQ(copia->nombre.c_str(), "Mine") << clase;
+        EXPECT_STREQ(copia->alias.c_str(), "Other;Third") << clase;
+        EXPECT_STREQ(copia->fichero.c_str(), "OrvanProy_mine.dat") << clase;
+        EXPECT_EQ(copia->definida, 1) << clase;
+        EXPECT_EQ(copia->datum_preferido, 5) << clase;
+        EXPECT_EQ(copia->metros, 0) << clase;
+        EXPECT_EQ(Definicion(*copia), Definicion(*p)) << clase;
     }
 }

@@ -44,7 +44,7 @@ protected:
         char nombre[256] = {};
         EXPECT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);
         std::filesystem::create_symlink(nombre, P("ttyUSB0"));
-        platform::SetSerialDeviceFolder(dir.c_str());
+        orvan_platform::SetSerialDeviceFolder(dir.c_str());
         Config().Dispositivos_Puertos = "";
         TTablaPuertosSerie::Refresca();
         antes = *Config().GetComPort(0);
@@ -61,7 +61,7 @@ protected:
     }
     ~GpsTransferJobs() override {
         *Config().GetComPort(0) = antes;
-        platform::SetSerialDeviceFolder("");
+        orvan_platform::SetSerialDeviceFolder("");
         Config().Dispositivos_Puertos = "";
         close(maestro);
         close(esclavo);

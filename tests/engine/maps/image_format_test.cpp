@@ -409,7 +409,7 @@ TEST_F(ImageFormat, PackMembersAreRead) {
 // The files of the private temporary folder.
 std::set<std::string> Temporales() {
     std::string probe;
-    EXPECT_TRUE(platform::MakeTempFile(probe, ".x"));
+    EXPECT_TRUE(orvan_platform::MakeTempFile(probe, ".x"));
     const fs::path folder = fs::path(probe).parent_path();
     fs::remove(probe);
     std::set<std::string> names;

@@ -182,8 +182,8 @@ TEST_F(DataOpening, LostFilesAreDroppedUnlessTheyHoldUnsavedChanges) {
     TElementoGPS* b = datos.Abre_Fichero_XML(Track("b.gpx"), error);
     ASSERT_TRUE(a && b);
     b->PonFlag(TElementoGPS::kFlagModificado, true);
-    platform::RemoveFile(P("a.gpx").c_str());
-    platform::RemoveFile(P("b.gpx").c_str());
+    orvan_platform::RemoveFile(P("a.gpx").c_str());
+    orvan_platform::RemoveFile(P("b.gpx").c_str());
     datos.Quita_Ficheros_Perdidos();
     ASSERT_EQ(datos.Tracks().Count(), 1);
     EXPECT_EQ(datos.Tracks()[0], b);

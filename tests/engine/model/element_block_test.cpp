@@ -18,20 +18,11 @@
 #include "model/elements/element.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls a condition until it holds or the bound passes.
-template <class F> bool EsperaHasta(F condicion, std::chrono::milliseconds limite = 10s) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (!condicion()) {
-        if (std::chrono::steady_clock::now() > fin) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Runs f on a thread of its own; the future tells when it ended.
 std::future<void> EnHilo(std::function<void()> f) {
@@ -71,7 +62,7 @@ TEST(ElementBlock, AWriterWaitsForAnotherThreadsReader) {
         TThreadBlockElem w(&e, true, "escritor");
         escrito = true;
     });
-    ASSERT_TRUE(EsperaHasta([] { return TThreadBlockElem::HilosEsperando() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return TThreadBlockElem::HilosEsperando() == 1; }));
     EXPECT_FALSE(escrito);
     // Another reader is not held back by the waiting writer.
     auto otro = EnHilo([&] { TThreadBlockElem r(&e, false, "otro"); });
@@ -91,7 +82,7 @@ TEST(ElementBlock, AReaderWaitsForAnotherThreadsWriterAndAnUpgradeForOtherReader
         TThreadBlockElem r(&e, false, "lector");
         leido = true;
     });
-    ASSERT_TRUE(EsperaHasta([] { return TThreadBlockElem::HilosEsperando() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return TThreadBlockElem::HilosEsperando() == 1; }));
     EXPECT_FALSE(leido);
     escritor.reset();
     ASSERT_EQ(lector.wait_for(10s), std::future_status::ready);
@@ -105,7 +96,7 @@ TEST(ElementBlock, AReaderWaitsForAnotherThreadsWriterAndAnUpgradeForOtherReader
         TThreadBlockElem w(&e, true, "sube");
         subido = true;
     });
-    ASSERT_TRUE(EsperaHasta([] { return TThreadBlockElem::HilosEsperando() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return TThreadBlockElem::HilosEsperando() == 1; }));
     EXPECT_FALSE(subido);
     EXPECT_EQ(e.NumBloqueosLectura(), 2);
     mio.reset();
@@ -171,7 +162,7 @@ TEST_P(ElementBlockWait, AWaitIsLoggedWithItsFieldsAndGoesOnUnforced) {
         tomado = true;
     });
     // Two lines: the wait is reported again while it goes on, and the holder keeps its block.
-    ASSERT_TRUE(EsperaHasta([&] {
+    ASSERT_TRUE(test_support::WaitUntil([&] {
         const std::string t = log.Text();
         const size_t a = t.find(k.esperado);
         return a != std::string::npos && t.find(k.esperado, a + 1) != std::string::npos;

@@ -56,8 +56,8 @@ TEST(FileKinds, KnownKindIsReturnedUnread) {
 TEST(FileKinds, FoldersArePhotoFoldersAfterTheImageTest) {
     TempFolder t;
     std::string jpg = t.Path("x.jpg"), plain = t.Path("pictures");
-    ASSERT_TRUE(platform::MakeFolders(jpg.c_str()));
-    ASSERT_TRUE(platform::MakeFolders(plain.c_str()));
+    ASSERT_TRUE(orvan_platform::MakeFolders(jpg.c_str()));
+    ASSERT_TRUE(orvan_platform::MakeFolders(plain.c_str()));
     EXPECT_EQ(FileKindByExtension(TStringNomFitx(jpg.c_str()), -1, 0, false), OBJ_FOTO);
     EXPECT_EQ(FileKindByExtension(TStringNomFitx(plain.c_str()), -1, 0, false), OBJ_CARPETA_FOTOS);
     EXPECT_EQ(FileKindByExtension(TStringNomFitx(plain.c_str()), -1, 0, true), -1);

@@ -21,6 +21,7 @@
 #include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -84,12 +85,12 @@ bool LectorPrueba(const TStringNomFitx& fichero, TMonitorProc*, TResultadoResume
 
 // Runs the deferred calls until the condition holds, for at most five seconds.
 template <class F> bool Espera(F condicion) {
-    for (int i = 0; i < 5000; ++i) {
-        TBasePostExecute::BeatTimer();
-        if (condicion()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return false;
+    return test_support::WaitUntil(
+        [&] {
+            TBasePostExecute::BeatTimer();
+            return condicion();
+        },
+        std::chrono::seconds(5));
 }
 
 class FileListing : public test_support::TempFolderTest {
@@ -259,8 +260,7 @@ TEST_F(FileListing, LateSummaryCompletionAfterNodeDeletedTouchesNothing) {
     ASSERT_EQ(Textos(*m).size(), 1u);
     m->Hijo(0)->Carga_Cabecera();
     // The job finished and its completion waits in the deferred-call queue.
-    for (int i = 0; i < 5000 && TBasePostExecute::PendingCount() == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    test_support::WaitUntil([] { return TBasePostExecute::PendingCount() > 0; }, std::chrono::seconds(5));
     ASSERT_EQ(g_lecturas, 1);
     ASSERT_GT(TBasePostExecute::PendingCount(), 0);
     m.reset();

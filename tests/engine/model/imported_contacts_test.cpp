@@ -17,6 +17,7 @@
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -161,20 +162,10 @@ TEST_F(ContactList, PictureAddressesAreEncodedButShownAsGiven) {
     Config().Social_Picture_Host = Config().Social_Picture_Host.Defecto();
 }
 
-// Waits up to 20 s for a condition.
-template <class F> bool Espera(F hecho) {
-    for (int i = 0; i < 400 && !hecho(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return hecho();
-}
-
 class ContactPictures : public test_support::TempFolderTest {
 protected:
-    // The download threads are detached: their last moment is given time before the process ends.
-    static void TearDownTestSuite() {
-        TThreadFileDownload::DeleteGlobals();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    }
+    // The process's download thread is joined before the process ends.
+    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void SetUp() override { TCarpetasConocidas::Set_this_Path_Temp(dir.c_str()); }
     void TearDown() override {
         if (TManagerPhoneList* l = TManagerPhoneList::getI()) l->Vacia();
@@ -199,7 +190,7 @@ TEST_F(ContactPictures, PicturesComeFromThePictureHost) {
         EXPECT_EQ(l->contactos[i]->GetIcon(indice, fichero), &defecto) << i; // still downloading
         EXPECT_EQ(indice, -1);
     }
-    ASSERT_TRUE(Espera([&] {
+    ASSERT_TRUE(test_support::WaitUntil([&] {
         return l->contactos[0]->foto->State() == TDibIGurl::kPendiente &&
                l->contactos[1]->foto->State() == TDibIGurl::kPendiente &&
                l->contactos[2]->foto->State() == TDibIGurl::kError;

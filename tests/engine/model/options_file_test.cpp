@@ -216,7 +216,7 @@ void Recorre(TConfigManager& p, int& campos) {
 class ShippedOptionsWalk : public test_support::TempFolderTest {};
 
 TEST_F(ShippedOptionsWalk, EveryPageReadsEveryValueAndChoice) {
-    platform::SetSerialDeviceFolder(dir.c_str());
+    orvan_platform::SetSerialDeviceFolder(dir.c_str());
     TVisorCampos visor;
     for (int proto : {0, TConfig::kCodigoModoProto}) {
         Config().Modo_Proto = proto;
@@ -235,7 +235,7 @@ TEST_F(ShippedOptionsWalk, EveryPageReadsEveryValueAndChoice) {
         }
     }
     Config().Modo_Proto = 0;
-    platform::SetSerialDeviceFolder("");
+    orvan_platform::SetSerialDeviceFolder("");
 }
 
 } // namespace

@@ -369,7 +369,7 @@ TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     char nombre[256] = {};
     ASSERT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);
     std::filesystem::create_symlink(nombre, P("ttyUSB0"));
-    platform::SetSerialDeviceFolder(dir.c_str());
+    orvan_platform::SetSerialDeviceFolder(dir.c_str());
     Config().Dispositivos_Puertos = "";
     auto p = Pagina(R"(<TConfigManager><Property name="port" extype="24" aux="3"/></TConfigManager>)");
     VectorP<TValCampo> lista(10, 10, true);
@@ -381,7 +381,7 @@ TEST_F(OptionSpecial, PortChoicesComeFromTheDeviceFolder) {
     EXPECT_EQ(Config().GetComPort(3)->puerto, 0);
     EXPECT_EQ(std::string(Config().DescripcionPuerto.c_str()), "COM1: " + P("ttyUSB0"));
     EXPECT_EQ(std::string(Valor(*p, 0).texto.c_str()), "COM1: " + P("ttyUSB0"));
-    platform::SetSerialDeviceFolder("");
+    orvan_platform::SetSerialDeviceFolder("");
     Config().Dispositivos_Puertos = "";
     close(maestro);
     close(esclavo);

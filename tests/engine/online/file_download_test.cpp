@@ -20,6 +20,7 @@
 #include "graphics/image_url.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -46,22 +47,8 @@ size_t Reports() {
     return g_reports.size();
 }
 
-// Waits up to 20 s for a condition.
-template <class F> bool WaitFor(F done) {
-    for (int i = 0; i < 400 && !done(); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    return done();
-}
-
-// The download threads are detached: the last moment of a thread's exit, where the TLS library frees
-// what it kept for the thread, is given time before the process ends.
-void DejaAcabarHilos() {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-}
-
 class FileDownload : public test_support::TempFolderTest {
 protected:
-    static void TearDownTestSuite() { DejaAcabarHilos(); }
     void SetUp() override {
         std::lock_guard<std::mutex> l(g_lock);
         g_reports.clear();
@@ -76,7 +63,7 @@ TEST_F(FileDownload, JobsRunInOrderAndEndUnderTheirNames) {
     t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
     t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/two").c_str(), "", Record, this);
     t.DownLoadFile(TStringNomFitx(P("c.txt").c_str()), server.Url("/none").c_str(), "", Record, this);
-    ASSERT_TRUE(WaitFor([] { return Reports() == 3; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 3; }));
     EXPECT_EQ(g_reports[0].url, server.Url("/one"));
     EXPECT_TRUE(g_reports[0].ok) << g_reports[0].error;
     EXPECT_EQ(g_reports[0].type, "text/plain");
@@ -97,7 +84,7 @@ TEST_F(FileDownload, ExistingTargetsAreSkippedWhenAskedWithoutReport) {
     t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this,
                    "x,ignoreIfFileExists");
     t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
-    ASSERT_TRUE(WaitFor([] { return Reports() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 1; }));
     EXPECT_EQ(g_reports[0].file, P("b.txt"));
     EXPECT_EQ(Slurp(P("a.txt")), "kept");
     EXPECT_EQ(server.Requests(), 1);
@@ -125,8 +112,8 @@ TEST_F(FileDownload, CancelDropsOneRequestersJobsOnly) {
     }
     t.Cancel(&mine);
     g_gate = true;
-    ASSERT_TRUE(WaitFor([] { return Reports() >= 11; }));
-    ASSERT_TRUE(WaitFor([&] { return !t.Descargando(); }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() >= 11; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !t.Descargando(); }));
     EXPECT_EQ(Reports(), 11u) << "the gate and every job of the other requester, none of the cancelled one";
     EXPECT_FALSE(Exists(P("f1")));
     EXPECT_TRUE(Exists(P("f0")));
@@ -139,7 +126,7 @@ TEST_F(FileDownload, StateTextsAndStopping) {
     EXPECT_STREQ(s.c_str(), " NoIniciado ");
     test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
     t.DownLoadFile(TStringNomFitx(P("a").c_str()), server.Url("/one").c_str(), "", Record, this);
-    ASSERT_TRUE(WaitFor([] { return Reports() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 1; }));
     t.Cancel();
     t.DownLoadFile(TStringNomFitx(P("b").c_str()), server.Url("/one").c_str(), "", Record, this);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -153,12 +140,9 @@ double g_clock = 0;
 
 class ImageByAddress : public test_support::TempFolderTest {
 protected:
-    // The process's download thread ends before the process does, as at engine shutdown: a thread
-    // still running at exit would outlive the TLS library's own clean-up.
-    static void TearDownTestSuite() {
-        TThreadFileDownload::DeleteGlobals();
-        DejaAcabarHilos();
-    }
+    // The process's download thread ends before the process does, as at engine shutdown: DeleteGlobals
+    // joins it, so the TLS library's clean-up of the thread is over before the process's own.
+    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     void SetUp() override {
         TCarpetasConocidas::Set_this_Path_Temp(dir.c_str());
         g_warnings.clear();
@@ -202,7 +186,9 @@ TEST_F(ImageByAddress, ServersTypeChoosesTheReaderAndFailuresAreReported) {
         img->completion.value = &fired;
         img->StartLoad(server.Url(c.path).c_str());
         const bool failure = c.state == TDibIGurl::kError;
-        ASSERT_TRUE(WaitFor([&] { return failure ? img->State() == TDibIGurl::kError : fired.load() == 1; })) << c.path;
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            return failure ? img->State() == TDibIGurl::kError : fired.load() == 1;
+        })) << c.path;
         EXPECT_EQ(img->State(), c.state) << c.path;
         if (c.ext) {
             EXPECT_STREQ(img->TempFile().extension(), c.ext) << c.path;
@@ -237,7 +223,7 @@ TEST_F(ImageByAddress, DestroyingTheImageCancelsItsJobs) {
     img.completion.callback = [](TFuncEventArgs* a) { ++*static_cast<std::atomic<int>*>(a->value); };
     img.completion.value = &fired;
     img.StartLoad(server.Url("/pic").c_str());
-    ASSERT_TRUE(WaitFor([&] { return fired.load() == 1; }));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return fired.load() == 1; }));
     EXPECT_EQ(img.State(), TDibIGurl::kPendiente);
 }
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 
 namespace {
 
@@ -22,17 +23,16 @@ TEST(BrowserLaunch, OpenerGetsTheAddressAlone) {
                                     ".part\" \"" + salida + "\"\n");
     ::chmod(abridor.c_str(), 0700);
     test_support::ScopedEnv path("PATH", folder.Root() + ":/usr/bin:/bin");
-    ASSERT_TRUE(platform::OpenInBrowser("https://h/p?jname=a%20b&x=1;rm -rf"));
+    ASSERT_TRUE(orvan_platform::OpenInBrowser("https://h/p?jname=a%20b&x=1;rm -rf"));
     // The opener runs on its own: wait, bounded, for the file it writes last.
-    for (int i = 0; i < 500 && !std::filesystem::exists(salida); i++)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    test_support::WaitUntil([&] { return std::filesystem::exists(salida); }, std::chrono::seconds(5));
     EXPECT_EQ(test_support::Slurp(salida), "1|https://h/p?jname=a%20b&x=1;rm -rf|");
 }
 
 TEST(BrowserLaunch, OnlyWebAddressesAreOpened) {
     for (const char* u : {"", "file:///etc/passwd", "/home/x", "javascript:alert(1)", "http://h/\n-x"})
-        EXPECT_FALSE(platform::OpenInBrowser(u)) << u;
-    EXPECT_FALSE(platform::OpenInBrowser(nullptr));
+        EXPECT_FALSE(orvan_platform::OpenInBrowser(u)) << u;
+    EXPECT_FALSE(orvan_platform::OpenInBrowser(nullptr));
 }
 
 } // namespace

@@ -71,42 +71,42 @@ TEST_F(CaseFallback, PathsResolveToTheNamesOnDisk) {
         {"Maps/./sub/../Sub/track.gpx", "Maps/./Sub/../Sub/Track.GPX"}, // dots are kept, not matched
     };
     for (const Case& c : cases)
-        EXPECT_EQ(platform::ResolvePath(P(c.asked).c_str()), P(c.resolved)) << c.asked;
+        EXPECT_EQ(orvan_platform::ResolvePath(P(c.asked).c_str()), P(c.resolved)) << c.asked;
 }
 
 TEST_F(CaseFallback, EveryCallFindsAFileWrittenInOtherCase) {
     const std::string asked = dir.string() + "\\maps\\sub\\TRACK.gpx";
-    EXPECT_TRUE(platform::PathExists(asked.c_str()));
-    EXPECT_TRUE(platform::IsRegularFile(asked.c_str()));
-    EXPECT_FALSE(platform::IsDirectory(asked.c_str()));
-    EXPECT_TRUE(platform::IsDirectory((dir.string() + "\\MAPS\\SUB").c_str()));
-    EXPECT_EQ(platform::FileSizeOf(asked.c_str()), 5);
+    EXPECT_TRUE(orvan_platform::PathExists(asked.c_str()));
+    EXPECT_TRUE(orvan_platform::IsRegularFile(asked.c_str()));
+    EXPECT_FALSE(orvan_platform::IsDirectory(asked.c_str()));
+    EXPECT_TRUE(orvan_platform::IsDirectory((dir.string() + "\\MAPS\\SUB").c_str()));
+    EXPECT_EQ(orvan_platform::FileSizeOf(asked.c_str()), 5);
 
-    FILE* f = platform::OpenStream(asked.c_str(), "rb");
+    FILE* f = orvan_platform::OpenStream(asked.c_str(), "rb");
     ASSERT_NE(f, nullptr);
     char buf[8] = {};
     EXPECT_EQ(std::fread(buf, 1, sizeof buf, f), 5u);
-    EXPECT_TRUE(platform::CloseStream(f));
+    EXPECT_TRUE(orvan_platform::CloseStream(f));
     EXPECT_STREQ(buf, "12345");
 
-    platform::SystemFile sf;
-    ASSERT_TRUE(sf.Open(asked.c_str(), platform::SystemFile::kRead, platform::SystemFile::kOpenExisting));
+    orvan_platform::SystemFile sf;
+    ASSERT_TRUE(sf.Open(asked.c_str(), orvan_platform::SystemFile::kRead, orvan_platform::SystemFile::kOpenExisting));
     EXPECT_EQ(sf.Seek(0, SEEK_END), 5);
 
     std::string whole;
-    EXPECT_TRUE(platform::ReadWholeFile(asked.c_str(), whole, 100));
+    EXPECT_TRUE(orvan_platform::ReadWholeFile(asked.c_str(), whole, 100));
     EXPECT_EQ(whole, "12345");
 
     // Writing through the other-case name changes the file on disk, not a twin beside it.
-    FILE* w = platform::OpenStream(asked.c_str(), "ab");
+    FILE* w = orvan_platform::OpenStream(asked.c_str(), "ab");
     ASSERT_NE(w, nullptr);
     std::fputs("6", w);
-    EXPECT_TRUE(platform::CloseStream(w));
+    EXPECT_TRUE(orvan_platform::CloseStream(w));
     EXPECT_EQ(Slurp(dir / "Maps" / "Sub" / "Track.GPX"), "123456");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Maps" / "Sub"), fs::directory_iterator()), 1);
 
-    EXPECT_FALSE(platform::PathExists((dir.string() + "\\maps\\sub\\missing.gpx").c_str()));
-    EXPECT_EQ(platform::FileSizeOf((dir.string() + "/maps/missing").c_str()), -1);
+    EXPECT_FALSE(orvan_platform::PathExists((dir.string() + "\\maps\\sub\\missing.gpx").c_str()));
+    EXPECT_EQ(orvan_platform::FileSizeOf((dir.string() + "/maps/missing").c_str()), -1);
 }
 
 // ---- Atomic replacement ----
@@ -117,7 +117,7 @@ TEST_F(FileSystem, ReplaceFileKeepsTheOldFilesPermissions) {
     Spit(dir / "track.tmp", "new contents");
     fs::permissions(dir / "track.tmp", fs::perms::all);
 
-    ASSERT_TRUE(platform::ReplaceFile(P("track.tmp").c_str(), P("track.gpx").c_str()));
+    ASSERT_TRUE(orvan_platform::ReplaceFile(P("track.tmp").c_str(), P("track.gpx").c_str()));
     EXPECT_EQ(Slurp(dir / "track.gpx"), "new contents");
     EXPECT_EQ(ModeOf(dir / "track.gpx"), 0640u);
     EXPECT_FALSE(fs::exists(dir / "track.tmp"));
@@ -126,7 +126,7 @@ TEST_F(FileSystem, ReplaceFileKeepsTheOldFilesPermissions) {
 TEST_F(FileSystem, ReplaceFileOntoNothingKeepsTheNewFilesPermissions) {
     Spit(dir / "fresh.tmp", "first");
     fs::permissions(dir / "fresh.tmp", fs::perms::owner_read | fs::perms::owner_write);
-    ASSERT_TRUE(platform::ReplaceFile(P("fresh.tmp").c_str(), P("fresh.dat").c_str()));
+    ASSERT_TRUE(orvan_platform::ReplaceFile(P("fresh.tmp").c_str(), P("fresh.dat").c_str()));
     EXPECT_EQ(Slurp(dir / "fresh.dat"), "first");
     EXPECT_EQ(ModeOf(dir / "fresh.dat"), 0600u);
 }
@@ -135,7 +135,7 @@ TEST_F(FileSystem, ReplaceFileFindsTheTargetInOtherCase) {
     fs::create_directories(dir / "Data");
     Spit(dir / "Data" / "Waypoints.WPT", "old");
     Spit(dir / "Data" / "w.tmp", "new");
-    ASSERT_TRUE(platform::ReplaceFile(P("DATA\\W.TMP").c_str(), P("data\\waypoints.wpt").c_str()));
+    ASSERT_TRUE(orvan_platform::ReplaceFile(P("DATA\\W.TMP").c_str(), P("data\\waypoints.wpt").c_str()));
     EXPECT_EQ(Slurp(dir / "Data" / "Waypoints.WPT"), "new");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "Data"), fs::directory_iterator()), 1);
 }
@@ -169,8 +169,8 @@ TEST_F(FileSystem, FailedReplaceLeavesTheOldFileWhole) {
         fs::remove_all(to);
         c.make(from, to);
         bool had_source = fs::exists(from);
-        EXPECT_FALSE(platform::ReplaceFile(from.c_str(), to.c_str()));
-        EXPECT_NE(platform::LastErrorNumber(), 0);
+        EXPECT_FALSE(orvan_platform::ReplaceFile(from.c_str(), to.c_str()));
+        EXPECT_NE(orvan_platform::LastErrorNumber(), 0);
         if (c.target_is_file) {
             EXPECT_EQ(Slurp(to), "old data");
         } else {
@@ -204,7 +204,7 @@ TEST_F(FileSystem, ReaderNeverSeesAHalfReplacedFile) {
     for (int g = 1; g <= kGenerations; ++g) {
         std::string temp = P("live.tmp");
         Spit(temp, std::string(kSize, static_cast<char>('A' + g % 26)));
-        ASSERT_TRUE(platform::ReplaceFile(temp.c_str(), target.c_str()));
+        ASSERT_TRUE(orvan_platform::ReplaceFile(temp.c_str(), target.c_str()));
     }
     done = true;
     reader.join();
@@ -221,8 +221,8 @@ fs::path FolderOf(const std::string& file) {
 
 TEST(TempFolder, IsMadeOncePrivateAndHoldsUniqueFiles) {
     std::string a, b;
-    ASSERT_TRUE(platform::MakeTempFile(a));
-    ASSERT_TRUE(platform::MakeTempFile(b, ".tmp"));
+    ASSERT_TRUE(orvan_platform::MakeTempFile(a));
+    ASSERT_TRUE(orvan_platform::MakeTempFile(b, ".tmp"));
     EXPECT_NE(a, b);
     EXPECT_EQ(FolderOf(a), FolderOf(b));
     EXPECT_EQ(fs::path(a).extension(), ".dat");
@@ -246,7 +246,7 @@ TEST(TempFolder, AFolderTamperedWithIsLeftAloneForANewOne) {
     for (Tamper t : {kRemoved, kOpenedToOthers, kReplacedByLink}) {
         SCOPED_TRACE(t);
         std::string first;
-        ASSERT_TRUE(platform::MakeTempFile(first));
+        ASSERT_TRUE(orvan_platform::MakeTempFile(first));
         fs::path folder = FolderOf(first);
         fs::remove(first);
         fs::path decoy = folder.string() + "-decoy";
@@ -268,7 +268,7 @@ TEST(TempFolder, AFolderTamperedWithIsLeftAloneForANewOne) {
         }
 
         std::string second;
-        ASSERT_TRUE(platform::MakeTempFile(second));
+        ASSERT_TRUE(orvan_platform::MakeTempFile(second));
         EXPECT_NE(FolderOf(second), folder);
         EXPECT_FALSE(fs::is_symlink(FolderOf(second)));
         EXPECT_EQ(ModeOf(FolderOf(second)), 0700u);
@@ -295,16 +295,16 @@ TEST_F(FileSystem, ListFolderFilesGivesRegularFilesAndLinksToThem) {
     ASSERT_EQ(::mkfifo(P("pipe").c_str(), 0600), 0);
 
     std::set<std::string> seen;
-    ASSERT_TRUE(platform::ListFolderFiles(dir.c_str(), [&](const char* name) { seen.insert(name); }));
+    ASSERT_TRUE(orvan_platform::ListFolderFiles(dir.c_str(), [&](const char* name) { seen.insert(name); }));
     EXPECT_EQ(seen, (std::set<std::string>{"a.txt", "B.DAT", "link-to-file"}));
 
     // The folder is looked up like every path.
     std::set<std::string> below;
-    ASSERT_TRUE(platform::ListFolderFiles(P("SUB\\").c_str(), [&](const char* name) { below.insert(name); }));
+    ASSERT_TRUE(orvan_platform::ListFolderFiles(P("SUB\\").c_str(), [&](const char* name) { below.insert(name); }));
     EXPECT_EQ(below, (std::set<std::string>{"deep.txt"}));
 
-    EXPECT_FALSE(platform::ListFolderFiles(P("missing").c_str(), [](const char*) { FAIL(); }));
-    EXPECT_FALSE(platform::ListFolderFiles(P("a.txt").c_str(), [](const char*) { FAIL(); }));
+    EXPECT_FALSE(orvan_platform::ListFolderFiles(P("missing").c_str(), [](const char*) { FAIL(); }));
+    EXPECT_FALSE(orvan_platform::ListFolderFiles(P("a.txt").c_str(), [](const char*) { FAIL(); }));
 }
 
 TEST_F(FileSystem, MakeFoldersCreatesEveryMissingLevel) {
@@ -325,15 +325,15 @@ TEST_F(FileSystem, MakeFoldersCreatesEveryMissingLevel) {
         {"file.txt/below", false, nullptr},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::MakeFolders(P(c.path).c_str()), c.ok) << c.path;
+        EXPECT_EQ(orvan_platform::MakeFolders(P(c.path).c_str()), c.ok) << c.path;
         if (c.made) {
             EXPECT_TRUE(fs::is_directory(dir / c.made)) << c.path;
         }
     }
     EXPECT_TRUE(fs::is_regular_file(dir / "file.txt"));
     EXPECT_FALSE(fs::exists(dir / "logs"));
-    EXPECT_FALSE(platform::MakeFolders(""));
-    EXPECT_TRUE(platform::MakeFolders("/"));
+    EXPECT_FALSE(orvan_platform::MakeFolders(""));
+    EXPECT_TRUE(orvan_platform::MakeFolders("/"));
 }
 
 // ---- Whole files and streams ----
@@ -365,7 +365,7 @@ TEST_F(FileSystem, ReadWholeFileHonoursItsBound) {
     };
     for (const Case& c : cases) {
         std::string data = "stale";
-        EXPECT_EQ(platform::ReadWholeFile(P(c.name).c_str(), data, c.max), c.ok) << c.name << " " << c.max;
+        EXPECT_EQ(orvan_platform::ReadWholeFile(P(c.name).c_str(), data, c.max), c.ok) << c.name << " " << c.max;
         EXPECT_EQ(data, c.data) << c.name << " " << c.max;
     }
 }
@@ -375,14 +375,14 @@ TEST_F(FileSystem, DfopenOpensStreamsAsOpenStreamDoes) {
     FILE* w = Dfopen(P("out\\Note.TXT").c_str(), "wb");
     ASSERT_NE(w, nullptr);
     std::fputs("written", w);
-    EXPECT_TRUE(platform::CloseStream(w));
+    EXPECT_TRUE(orvan_platform::CloseStream(w));
     EXPECT_EQ(Slurp(dir / "Out" / "Note.TXT"), "written");
 
     FILE* r = Dfopen(P("OUT/note.txt").c_str(), "rb");
     ASSERT_NE(r, nullptr);
     char buf[16] = {};
     EXPECT_EQ(std::fread(buf, 1, sizeof buf, r), 7u);
-    EXPECT_TRUE(platform::CloseStream(r));
+    EXPECT_TRUE(orvan_platform::CloseStream(r));
 
     EXPECT_EQ(Dfopen(P("out").c_str(), "rb"), nullptr); // a folder is not a stream
     EXPECT_EQ(Dfopen(P("missing/x.txt").c_str(), "wb"), nullptr);

@@ -39,11 +39,11 @@ private:
 class SerialPortTable : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
-        platform::SetSerialDeviceFolder(dir.c_str());
+        orvan_platform::SetSerialDeviceFolder(dir.c_str());
         Config().Dispositivos_Puertos = "";
     }
     void TearDown() override {
-        platform::SetSerialDeviceFolder("");
+        orvan_platform::SetSerialDeviceFolder("");
         Config().Dispositivos_Puertos = "";
     }
     void Enlaza(const Pty& pty, const std::string& nombre) {
@@ -98,7 +98,7 @@ TEST_F(SerialPortTable, DamagedTableEntriesAreDropped) {
 }
 
 TEST_F(SerialPortTable, MissingDeviceFolderListsNothing) {
-    platform::SetSerialDeviceFolder(P("none").c_str());
+    orvan_platform::SetSerialDeviceFolder(P("none").c_str());
     TTablaPuertosSerie::Refresca();
     EXPECT_TRUE(TTablaPuertosSerie::Descripciones().empty());
     EXPECT_STREQ(TTablaPuertosSerie::Texto_Puerto(0).c_str(), "COM1");

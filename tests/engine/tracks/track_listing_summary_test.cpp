@@ -14,6 +14,7 @@
 #include "model/fields/field_values.h"
 #include "model/dataset/folder_managers.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 #include "tracks/track_summary.h"
 
 namespace {
@@ -43,15 +44,14 @@ TEST_F(TrackListingSummary, SummariesOfRealTracksComeFromTheJobThread) {
     ASSERT_EQ(m.Obten_Hijos(v, true, nullptr), 4);
     for (int i = 0; i < m.NumHijos(); ++i)
         m.Hijo(i)->Carga_Cabecera();
-    bool hecho = false;
-    for (int i = 0; i < 10000 && !hecho; ++i) {
-        TBasePostExecute::BeatTimer();
-        hecho = true;
-        for (int k = 0; k < m.NumHijos(); ++k)
-            hecho = hecho && m.Hijo(k)->estado_resumen == TManagerFiles::kSinResumen;
-        if (!hecho) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(hecho);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            TBasePostExecute::BeatTimer();
+            for (int k = 0; k < m.NumHijos(); ++k)
+                if (m.Hijo(k)->estado_resumen != TManagerFiles::kSinResumen) return false;
+            return true;
+        },
+        std::chrono::seconds(10)));
     for (int k = 0; k < m.NumHijos(); ++k) {
         TManagerFiles* n = m.Hijo(k);
         const std::string nombre = n->texto.c_str();

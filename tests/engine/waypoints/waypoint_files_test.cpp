@@ -11,6 +11,7 @@
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
+#include "waypoints/waypoint_lines.h"
 #include "waypoints/waypoint_list.h"
 
 namespace {
@@ -159,6 +160,56 @@ TEST_F(WptFiles, HeaderOnlyReadsTheExtentsOfTheZLine) {
     fuera.De_Doubles(5.0, 41.0);
     EXPECT_TRUE(lista.Rectangulo().Contiene(dentro));
     EXPECT_FALSE(lista.Rectangulo().Contiene(fuera));
+}
+
+TEST(BoundsLine, ReadsFourWholeNumbersOnly) {
+    // Route and waypoint files share this line; a damaged one is no rectangle, so the whole file is read.
+    struct Caso {
+        const char* linea;
+        bool lee;
+    } casos[] = {
+        {"z  1.000000,40.000000,3.000000,42.000000", true},
+        {"z 1,40,3,42", true},
+        {"z  -3.5,-42.25, 1.5 ,40", true},
+        {"z  1,40,3", false},
+        {"z  1,40,3,42,5", false},
+        {"z  1,40,3,42x", false},
+        {"z  1,40,nan,42", false},
+        {"z  1,40,inf,42", false},
+        {"z  1,40,,42", false},
+        {"z", false},
+        {"", false},
+    };
+    for (const Caso& c : casos) {
+        TRectCoord r;
+        TPuntoCoord marca;
+        marca.De_Doubles(100.0, 10.0);
+        r.Incrementa(marca, 0.0, false);
+        EXPECT_EQ(Lee_Linea_Extremos(DString(c.linea), r), c.lee) << c.linea;
+        if (!c.lee) {
+            EXPECT_TRUE(r.Contiene(marca)) << "a refused line leaves the rectangle: " << c.linea;
+        }
+    }
+}
+
+TEST(BoundsLine, WrittenLineReadsBackToTheSameRectangle) {
+    TRectCoord r;
+    TPuntoCoord a, b;
+    a.De_Doubles(-3.25, 40.5);
+    b.De_Doubles(2.75, 42.125);
+    r.Incrementa(a, 0.0, false);
+    r.Incrementa(b, 0.0, false);
+    DString linea;
+    Escribe_Linea_Extremos(r, linea);
+    EXPECT_STREQ(linea.c_str(), "z  -3.250000,40.500000,2.750000,42.125000\r\n");
+    TRectCoord leido;
+    ASSERT_TRUE(Lee_Linea_Extremos(linea.SubString(0, linea.strlen() - 2), leido));
+    DString otra;
+    Escribe_Linea_Extremos(leido, otra);
+    EXPECT_STREQ(otra.c_str(), linea.c_str());
+    DString vacia;
+    Escribe_Linea_Extremos(TRectCoord(), vacia);
+    EXPECT_EQ(vacia.strlen(), 0);
 }
 
 TEST_F(WptFiles, ExtensionLineRoundTrip) {

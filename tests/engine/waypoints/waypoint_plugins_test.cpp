@@ -178,7 +178,7 @@ TEST_F(PlugInScan, LoadsEveryPlugInOfTheProgramFolderOnceAndReportsTheBrokenOnes
     EXPECT_GE(lista.BuscaPlugIn("OrvanPlugIn_TestCallback.so"), 0);
     EXPECT_GE(lista.BuscaPlugIn("OrvanPlugIn_TestText.so"), 0);
     EXPECT_TRUE(lista.AceptaFichero(TStringNomFitx("/x/a.twp")));
-    EXPECT_FALSE(platform::PathExists(P("OrvanPlugIn_PGN_CE.so").c_str()));
+    EXPECT_FALSE(orvan_platform::PathExists(P("OrvanPlugIn_PGN_CE.so").c_str()));
     const std::string t = error.c_str();
     EXPECT_EQ(t.rfind("Error reading plugin: OrvanPlugIn_Broken.so Error in LoadLibrary ", 0), 0u) << t;
     EXPECT_EQ(t.size() - 2, t.find("\r\n")) << "one line, for the broken library only";
@@ -192,7 +192,7 @@ TEST_F(PlugInScan, LoadsEveryPlugInOfTheProgramFolderOnceAndReportsTheBrokenOnes
     EXPECT_FALSE(lista.WaintUntillAllLoaded(&monitor));
     EXPECT_FALSE(lista.WaintUntillAllLoaded(nullptr));
     // A new start-up scan starts from an empty list.
-    platform::RemoveFile(P("OrvanPlugIn_TestText.so").c_str());
+    orvan_platform::RemoveFile(P("OrvanPlugIn_TestText.so").c_str());
     DString de_nuevo;
     lista.Init(de_nuevo);
     EXPECT_EQ(lista.NumFormatos(), 1);

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/uiengine/core/element_factory.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/box_fixture.h"
 
 namespace {
 

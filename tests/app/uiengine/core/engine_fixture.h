@@ -13,7 +13,7 @@
 
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine_window.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 #include "platform/window_surface.h"
 #include "test_support/sdl_events.h"
 #include "test_support/ui_window_engine.h"

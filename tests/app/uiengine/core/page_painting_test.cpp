@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/page.h"
 #include "settings/typed_settings.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/busy_indicator.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "tests/app/uiengine/core/engine_fixture.h"
 
 namespace {

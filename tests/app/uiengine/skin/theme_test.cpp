@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/elements/element_fixture.h"
+#include "app/uiengine/element_base/element_fixture.h"
 #include "app/uiengine/skin/image_filters.h"
 #include "app/uiengine/skin/theme.h"
 #include "app/uiengine/skin/ui_xml.h"

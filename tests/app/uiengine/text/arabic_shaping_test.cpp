@@ -1,11 +1,12 @@
-// Tests of Arabic shaping: the contextual forms, the lam-alef ligature and agreement with ICU's shaper on
-// texts without lam-alef.
+// Tests of Arabic shaping: the contextual forms, the lam-alef ligature, agreement with the engine's decoding
+// of the same words and with ICU's shaper on texts without lam-alef.
 #include <gtest/gtest.h>
 #include <unicode/ushape.h>
 
 #include <string>
 
 #include "app/uiengine/text/arabic_shaping.h"
+#include "base/codepages.h"
 
 namespace {
 
@@ -32,6 +33,34 @@ TEST(ArabicShaping, ContextualForms) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(Shaped(c.in), c.out);
+}
+
+TEST(ArabicShaping, UiDrawsWhatTheEngineDecodes) {
+    // The engine shapes UTF-8 text as it decodes it; the UI's renderers shape the letters they are given.
+    // Both must give the same units for a word, lam-alef ligature included, and shaping the engine's
+    // already shaped text again must leave it as it is.
+    const std::string words[] = {
+        "\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85",                                 // salam: lam-alef inside a word
+        "\xD9\x84\xD8\xA7",                                                 // la: lam-alef at the start
+        "\xD8\xA7\xD9\x84\xD9\x84\xD8\xA7\xD8\xB0\xD9\x82\xD9\x8A\xD8\xA9", // lam lam alef: the second pair
+        "\xD8\xA8\xD8\xA6\xD8\xB1",                                         // yeh with hamza between letters
+    };
+    TGestorCodepages g;
+    for (const std::string& word : words) {
+        std::u16string letters(word.size() + 1, u'\0');
+        g.SetArabicShaping(false);
+        int r = g.A_UTF16(kCodepageUTF8, word.data(), int32_t(word.size()), letters.data(), int32_t(letters.size()));
+        ASSERT_GT(r, 0);
+        letters.resize(size_t(r - 1));
+        std::u16string engine(word.size() + 1, u'\0');
+        g.SetArabicShaping(true);
+        r = g.A_UTF16(kCodepageUTF8, word.data(), int32_t(word.size()), engine.data(), int32_t(engine.size()));
+        ASSERT_GT(r, 0);
+        engine.resize(size_t(r - 1));
+        EXPECT_EQ(Shaped(letters), engine);
+        EXPECT_EQ(Shaped(engine), engine);
+    }
+    EXPECT_EQ(Shaped(u"\u0633\u0644\u0627\u0645"), u"\uFEB3\uFEE0\uFE8E\uFEE1");
 }
 
 TEST(ArabicShaping, AgreesWithIcuWithoutLamAlef) {

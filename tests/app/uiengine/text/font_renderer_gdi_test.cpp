@@ -71,7 +71,7 @@ TEST_F(SystemFonts, InstallsACopyAndUninstallsItWhenDeleted) {
         ASSERT_TRUE(r->loaded) << "round " << round;
         EXPECT_EQ(r->faceName, DString("DejaVuSans"));
         copy = r->InstalledCopy();
-        EXPECT_TRUE(platform::IsRegularFile(copy.c_str()));
+        EXPECT_TRUE(orvan_platform::IsRegularFile(copy.c_str()));
         EXPECT_TRUE(orvan_platform::IsFontResourceInstalled(copy));
         r.reset();
         EXPECT_FALSE(orvan_platform::IsFontResourceInstalled(copy));

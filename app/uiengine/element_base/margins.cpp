@@ -1,5 +1,5 @@
 // Margins, paddings and shortcuts (see margins.h).
-#include "app/uiengine/elements/margins.h"
+#include "app/uiengine/element_base/margins.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/element_base/box_fixture.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/element.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/element.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/threads.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/uiengine/elements/element.h"
+#include "app/uiengine/element_base/element.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {

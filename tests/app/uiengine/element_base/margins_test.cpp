@@ -2,7 +2,7 @@
 // skin scales.
 #include <gtest/gtest.h>
 
-#include "app/uiengine/elements/margins.h"
+#include "app/uiengine/element_base/margins.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/memory_file.h"
 

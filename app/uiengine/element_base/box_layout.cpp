@@ -9,8 +9,8 @@
 #include <algorithm>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {

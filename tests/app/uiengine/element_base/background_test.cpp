@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/uiengine/elements/element_fixture.h"
+#include "app/uiengine/element_base/element_fixture.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"

@@ -1,5 +1,5 @@
 // The box's children, attributes, loading, copies and searches (see box.h).
-#include "app/uiengine/elements/box.h"
+#include "app/uiengine/element_base/box.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "base/program_log.h"

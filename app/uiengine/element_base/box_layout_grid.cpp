@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 
 namespace {
 

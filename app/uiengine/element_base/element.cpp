@@ -1,10 +1,10 @@
 // The element's life, identity, copies and sizes (see element.h).
-#include "app/uiengine/elements/element.h"
+#include "app/uiengine/element_base/element.h"
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
 

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/elements/element.h"
+#include "app/uiengine/element_base/element.h"
 #include "base/vectors.h"
 
 class TPDAUIEngineScrollBarBase;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "app/uiengine/elements/element.h"
+#include "app/uiengine/element_base/element.h"
 
 class TFicheroZVK;
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/uiengine/skin/ui_xml.h"
-#include "app/uiengine/elements/element_fixture.h"
+#include "app/uiengine/element_base/element_fixture.h"
 
 namespace {
 

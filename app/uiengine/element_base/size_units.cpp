@@ -1,5 +1,5 @@
 // Sizes with units (see size_units.h).
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/size_units.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -12,10 +12,10 @@
 
 #include <cstdint>
 
-#include "app/uiengine/elements/background.h"
-#include "app/uiengine/elements/border.h"
-#include "app/uiengine/elements/margins.h"
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/background.h"
+#include "app/uiengine/element_base/border.h"
+#include "app/uiengine/element_base/margins.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/text/font_descriptor.h"
 #include "base/dstring.h"
 #include "base/vectors.h"

@@ -1,7 +1,7 @@
 // The box's painting, hit tests, screen rectangles, pointer and keys (see box.h).
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/page.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "graphics/idc.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/uiengine/core/element_factory.h"
-#include "app/uiengine/elements/box.h"
-#include "app/uiengine/elements/element_fixture.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/element_fixture.h"
 
 namespace boxtest {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/uiengine/elements/size_units.h"
+#include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 
 namespace {

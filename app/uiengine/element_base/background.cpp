@@ -1,7 +1,7 @@
 // Backgrounds: text form and painting of every kind (see background.h). Every bitmap copy goes through
 // Blit, which clips the source rectangle to the bitmap (skin texts give the numbers) and shrinks the
 // destination in proportion, so a lying skin cannot make the drawing read outside the bitmap.
-#include "app/uiengine/elements/background.h"
+#include "app/uiengine/element_base/background.h"
 
 #include <algorithm>
 #include <cstdint>

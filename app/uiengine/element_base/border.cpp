@@ -1,5 +1,5 @@
 // Borders: text form, side widths and drawing (see border.h).
-#include "app/uiengine/elements/border.h"
+#include "app/uiengine/element_base/border.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/element_base/box_fixture.h"
 
 namespace {
 

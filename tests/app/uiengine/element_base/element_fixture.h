@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/element.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/element.h"
+#include "app/uiengine/element_base/page.h"
 #include "test_support/windowless_engine.h"
 
 namespace elementtest {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
+#include "app/uiengine/element_base/box_fixture.h"
 #include "app/uiengine/skin/ui_xml.h"
 #include "test_support/rasterizer_test_canvas.h"
 

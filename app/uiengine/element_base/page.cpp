@@ -1,5 +1,5 @@
 // The page (see page.h).
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/page.h"
 
 #include <cctype>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/elements/scroll_bar_base.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/uiengine/elements/box_fixture.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/page.h"
 #include "graphics/idc.h"
 #include "test_support/temp_folder.h"
 

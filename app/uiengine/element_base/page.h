@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/elements/box.h"
+#include "app/uiengine/element_base/box.h"
 #include "app/uiengine/input/page_animations.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "base/dstring.h"

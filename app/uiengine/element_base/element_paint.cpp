@@ -1,8 +1,8 @@
 // The state an element shows and the painting of its background and border (see element.h). The states
 // are not stored: they follow from the element's flags, its page's focused and hovered elements and, under
 // a parent that propagates its state, the parent's.
-#include "app/uiengine/elements/element.h"
-#include "app/uiengine/elements/page.h"
+#include "app/uiengine/element_base/element.h"
+#include "app/uiengine/element_base/page.h"
 
 bool TPDAUIEngineElement::IsFocused() {
     for (TPDAUIEngineElement* e = this; e; e = e->parent) {
