@@ -5,8 +5,8 @@
 
 #include "gps/fleet.h"
 #include "gps/gps_transfer_jobs.h"
-#include "model/data_set_neighbours.h"
-#include "model/gps_transfers.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/gps_transfers.h"
 
 void RegistraHooksGps() {
     RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {

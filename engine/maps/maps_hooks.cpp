@@ -4,7 +4,7 @@
 #include "graphics/raster_map_services.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
-#include "model/data_set_neighbours.h"
+#include "model/interfaces/data_set_neighbours.h"
 #include "waypoints/waypoint_plugins.h"
 
 void RegistraHooksMaps() {

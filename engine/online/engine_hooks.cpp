@@ -5,7 +5,7 @@
 #include "gps/gps_hooks.h"
 #include "graphics/graphics_hooks.h"
 #include "maps/maps_hooks.h"
-#include "model/model_hooks.h"
+#include "model/elements/model_hooks.h"
 #include "online/online_hooks.h"
 #include "settings/settings_hooks.h"
 #include "tracks/tracks_hooks.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "base/time_values.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 
 namespace {
 

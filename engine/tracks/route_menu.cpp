@@ -1,8 +1,8 @@
 // The route's context menu, its icon in the data tree and the node of its points' common fields. The
 // viewer and the data tree ask them on the user-interface thread.
 #include "base/program_language.h"
-#include "model/commands.h"
-#include "model/element_lifetime.h"
+#include "model/dataset/commands.h"
+#include "model/elements/element_lifetime.h"
 #include "tracks/route.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include "geodesy/units.h"
 #include "graphics/line_styles.h"
 #include "graphics/symbol_cache.h"
-#include "model/attachments.h"
-#include "model/element_block.h"
+#include "model/elements/attachments.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

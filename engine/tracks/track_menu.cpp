@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "base/program_language.h"
-#include "model/attachments.h"
-#include "model/commands.h"
+#include "model/elements/attachments.h"
+#include "model/dataset/commands.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "base/program_language.h"
-#include "model/attachments.h"
-#include "model/field_lists.h"
-#include "model/symbol_lists.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

@@ -17,8 +17,8 @@
 #include "base/dstring.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
-#include "model/element_block.h"
-#include "model/field_catalogue.h"
+#include "model/elements/element_block.h"
+#include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

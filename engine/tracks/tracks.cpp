@@ -1,5 +1,6 @@
 // Tracks, routes and their collections (their makers are registered by tracks_hooks.cpp). Opening by
-// extension and the GPX save go through the exchange formats (model/element_set.h) and the IGC reader.
+// extension and the GPX save go through the exchange formats (model/elements/element_set.h) and the IGC
+// reader.
 #include "tracks/tracks.h"
 
 #include <cstring>
@@ -8,8 +9,8 @@
 #include "base/file_name.h"
 #include "geodesy/distances.h"
 #include "geodesy/rect_coord.h"
-#include "model/data_set_neighbours.h"
-#include "model/field_values.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/xml_documents.h"
 #include "tracks/igc_reader.h"

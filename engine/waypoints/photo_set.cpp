@@ -12,9 +12,9 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
-#include "model/commands.h"
-#include "model/element_block.h"
-#include "model/element_clone.h"
+#include "model/dataset/commands.h"
+#include "model/elements/element_block.h"
+#include "model/elements/element_clone.h"
 #include "settings/config.h"
 #include "waypoints/photos.h"
 

@@ -13,9 +13,9 @@
 #include "base/program_language.h"
 #include "graphics/idc.h"
 #include "graphics/symbol_cache.h"
-#include "model/field_lists.h"
-#include "model/field_values.h"
-#include "model/symbol_lists.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
+#include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "waypoints/layer_set.h"
 

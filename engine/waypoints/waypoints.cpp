@@ -5,9 +5,9 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "model/commands.h"
-#include "model/data_set_neighbours.h"
-#include "model/field_values.h"
+#include "model/dataset/commands.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/fields/field_values.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 
