@@ -1,6 +1,6 @@
 // TAjustesBase: the few settings of "gps.ini" that the foundation reads and writes (time zone,
 // numbered temporary files, language) and the code page of the program's texts. Base sits below the
-// settings table, so it reads them through this hook: the settings table (settings/config_hooks.cpp)
+// settings table, so it reads them through this hook: the settings table (settings/settings_hooks.cpp)
 // registers itself when the engine library loads; until then the built-in defaults answer.
 #pragma once
 

@@ -127,6 +127,11 @@ void TFicheroZVK::SetZipBackend(TZipBackendFactory factory, TZipDeleteGlobals de
     g_zip_delete = delete_globals;
 }
 
+TZipBackendFactory TFicheroZVK::ZipBackend() {
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_zip_factory;
+}
+
 // ---- Opening ----
 //
 // Abre goes in steps: a member of a pack file may be handed over whole by the pack reader

@@ -115,6 +115,8 @@ public:
     static void DeleteGlobals();
     static void SetArchivoMultiple(TVirtualFatMultipleFiles* reader);
     static void SetZipBackend(TZipBackendFactory factory, TZipDeleteGlobals delete_globals);
+    // The registered zip maker, null when none (archive members then fail to open).
+    static TZipBackendFactory ZipBackend();
 
     // Positions and raw bytes.
     bool Posicionate64(int64_t pos);

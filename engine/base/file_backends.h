@@ -100,7 +100,7 @@ private:
 };
 
 // Downloads a document into a local file; filled by the HTTP client of the online services
-// (online/http_client.cpp) when the engine library is loaded.
+// (online/online_hooks.cpp) when the engine library is loaded.
 using THttpDownloadFn = bool (*)(const char* url, const char* file, DString* error, TMonitorProc* monitor);
 
 // An "http://" document: downloaded at Open into a temporary file of its own, then read from there.

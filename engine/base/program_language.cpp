@@ -158,6 +158,10 @@ void SetReceptorTextosTransferencia(TReceptorTextosTransferencia receptor) {
     g_receptor_transferencia.store(receptor, std::memory_order_release);
 }
 
+TReceptorTextosTransferencia ReceptorTextosTransferencia() {
+    return g_receptor_transferencia.load(std::memory_order_acquire);
+}
+
 TIdiomaDefGPS& IdiomaGPS() {
     static TIdiomaDefGPS idioma;
     return idioma;

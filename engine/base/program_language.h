@@ -86,9 +86,10 @@ TIdiomaDefGPS& IdiomaGPS();
 
 // Receiver of the two progress formats of transfers ("%d Kb transferred", "%s %s of %s %s transferred")
 // that a language load hands over; false when it refuses them. Filled by the HTTP client
-// (online/http_client.cpp) when the engine library loads; until then the formats are not handed over.
+// (online/online_hooks.cpp) when the engine library loads; until then the formats are not handed over.
 using TReceptorTextosTransferencia = bool (*)(const char* kb_format, const char* of_format);
 void SetReceptorTextosTransferencia(TReceptorTextosTransferencia receptor);
+TReceptorTextosTransferencia ReceptorTextosTransferencia();
 
 // Text n of the section titled seccion ("DezorOZI", "Menu" ...), or null when the section or the text
 // is missing; no warning. Fills the seams through which other subsystems ask for texts by section name.

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/dustring.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
 
 namespace {
@@ -47,7 +48,20 @@ size_t LongitudHex(const char* text) {
 } // namespace
 
 int MessageBoxStr(void* window, const char* text, const char* caption, uint32_t flags) {
-    return orvan_platform::ShowMessageBox(window, Utf16(text), Utf16(caption), flags);
+    const int respuesta = orvan_platform::ShowMessageBox(window, Utf16(text), Utf16(caption), flags);
+    if (respuesta == 0) {
+        // No box could be shown (the program has not registered its message box): the message still
+        // goes where a person can read it.
+        std::string entrada = kMensajeNoMostrado;
+        entrada += caption ? caption : "";
+        entrada += ": ";
+        entrada += text ? text : "";
+        if (TRegistra::GetProgramLog() != nullptr)
+            RegistraComun(entrada.c_str(), true);
+        else
+            std::fprintf(stderr, "%s\n", entrada.c_str());
+    }
+    return respuesta;
 }
 
 void* LoadLibraryStr(const char* file) {

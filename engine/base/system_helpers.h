@@ -13,8 +13,10 @@
 #include "platform/system_services.h"
 
 // Shows the system message box; both texts are in the program code page. The pressed button, 0 when no
-// message box could be shown.
+// message box could be shown: the caption and text then go to the program log (to the standard error
+// without one), after kMensajeNoMostrado.
 int MessageBoxStr(void* window, const char* text, const char* caption, uint32_t flags);
+constexpr const char* kMensajeNoMostrado = "No message box could be shown: ";
 // Loads a shared library by its 8-bit file name; null on failure.
 void* LoadLibraryStr(const char* file);
 

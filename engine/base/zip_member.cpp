@@ -374,17 +374,8 @@ int64_t TFicheroZVK_zip::Size64() {
     return lector ? tamano : 0;
 }
 
-// ---- Registration with the buffered files ----
+// ---- Making members for the buffered files ----
 
-namespace {
-
-TFicheroZVK_Base* NuevoZip() {
+TFicheroZVK_Base* Nuevo_Fichero_Zip() {
     return new TFicheroZVK_zip;
 }
-
-const bool g_registrado = [] {
-    TFicheroZVK::SetZipBackend(&NuevoZip, &Zip_Borra_Cache);
-    return true;
-}();
-
-} // namespace

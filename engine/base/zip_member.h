@@ -84,3 +84,5 @@ int32_t Zip_Directorios_En_Cache(VectorS<DString>* archives = nullptr);
 // time changed; an archive rewritten in place with the same size within the file system's time step
 // needs this to be read afresh (tests and fuzz targets that rewrite one archive name).
 void Zip_Borra_Cache();
+// A new, unopened zip member: the buffered files' zip back end (base_hooks.cpp registers it).
+TFicheroZVK_Base* Nuevo_Fichero_Zip();

@@ -1,6 +1,6 @@
 // TAjustesGeodesia: the settings of "gps.ini" that geodesy reads (datum, coordinate system and
 // format, units) and the few it writes. Geodesy sits below the settings table, so it reads them through
-// this hook: the settings table (settings/config_hooks.cpp) registers itself when the engine library loads;
+// this hook: the settings table (settings/settings_hooks.cpp) registers itself when the engine library loads;
 // until then the built-in defaults answer.
 #pragma once
 

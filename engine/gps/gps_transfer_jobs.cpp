@@ -1,5 +1,5 @@
-// The GPS transfer jobs over the settings' serial ports (gps_transfer_jobs.h), and their maker registered
-// with the data set.
+// The GPS transfer jobs over the settings' serial ports (gps_transfer_jobs.h); gps_hooks.cpp registers
+// their maker with the data set.
 #include "gps/gps_transfer_jobs.h"
 
 #include <memory>
@@ -25,15 +25,6 @@ constexpr int kTextoCaption = 1; // "DezorOZI" 1, the caption of errors
 std::string NombrePunto(const DString& nombre, size_t indice) {
     return Campo_Nombre_NMEA(nombre.c_str(), "P" + std::to_string(indice + 1));
 }
-
-// Registers the maker while the engine library loads.
-struct TRegistro {
-    TRegistro() {
-        RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
-            return std::make_unique<TDatosCommLentos>(datos);
-        });
-    }
-} g_registro;
 
 } // namespace
 

@@ -35,6 +35,9 @@ TCriticalSectionZVK& TDibIG::BitmapLock() {
 void TDibIG::SetTextureDeleter(TFuncBorraTextura func) {
     textureDeleter = func;
 }
+TDibIG::TFuncBorraTextura TDibIG::TextureDeleter() {
+    return textureDeleter;
+}
 void TDibIG::SetFilterFunctions(const TFuncsFiltro& funcs) {
     filterFuncs = funcs;
 }

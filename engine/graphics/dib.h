@@ -251,6 +251,7 @@ public:
     // The drawing context deletes an OpenGL texture by its name.
     using TFuncBorraTextura = void (*)(uint32_t textureName);
     static void SetTextureDeleter(TFuncBorraTextura func);
+    static TFuncBorraTextura TextureDeleter();
     // The raster maps run their bitmap filters: applies(filter, bitmap) and apply(filter, source,
     // new target) -> made.
     struct TFuncsFiltro {

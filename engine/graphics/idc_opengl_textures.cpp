@@ -47,9 +47,6 @@ std::mutex colaLock;
 std::vector<uint32_t> cola;
 bool cerrando = false;
 
-// Bitmaps hand their texture names to the queue when they drop them.
-const bool borradorRegistrado = (TDibIG::SetTextureDeleter(&IDCOpenGL::QueueTextureDelete), true);
-
 bool EsPot2(int v) {
     return v >= 1 && (v & (v - 1)) == 0;
 }

@@ -18,11 +18,6 @@ std::atomic<int> g_contador{0};
 constexpr int kWarnDownload = 53001;
 constexpr int kWarnRead = 53004;
 
-TDibIGurl::TDownloader Downloader() {
-    std::lock_guard<std::mutex> lock(g_downloaderLock);
-    return g_downloader;
-}
-
 } // namespace
 
 DString ExtensionDescarga(const char* text) {
@@ -38,6 +33,11 @@ DString ExtensionDescarga(const char* text) {
 void TDibIGurl::SetDownloader(const TDownloader& downloader) {
     std::lock_guard<std::mutex> lock(g_downloaderLock);
     g_downloader = downloader;
+}
+
+TDibIGurl::TDownloader TDibIGurl::Downloader() {
+    std::lock_guard<std::mutex> lock(g_downloaderLock);
+    return g_downloader;
 }
 
 TDibIGurl::TDibIGurl() = default;
@@ -74,7 +74,15 @@ void TDibIGurl::StartLoad(const char* url, const char* name) {
         file = tempFile;
     }
     TDownloader d = Downloader();
-    if (d.queue) d.queue(file, address.c_str(), &TDibIGurl::FuncEndDownload, this);
+    if (d.queue) {
+        d.queue(file, address.c_str(), &TDibIGurl::FuncEndDownload, this);
+        return;
+    }
+    // Nothing would ever fetch it: fail now, as a failed download does, rather than load for ever.
+    TDownloadData data;
+    data.url = address.c_str();
+    data.file = file;
+    FuncEndDownload(this, data, kSinDescargador, false);
 }
 
 void TDibIGurl::Refresh() {

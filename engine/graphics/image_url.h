@@ -25,17 +25,21 @@ class TDibIGurl : public TDibIGformat {
 public:
     // States.
     enum : int { kNada = 0, kCargando = 1, kError = 2, kMostrada = 3, kPendiente = 5 };
+    static constexpr const char* kSinDescargador = "Pictures by address cannot be fetched: no downloader is loaded";
 
     // Completion given to the download thread: (user, record, error text, success).
     using TFuncEndDownload = void (*)(void* user, TDownloadData& data, const char* error, bool ok);
     // The single download thread as the online subsystem registers it at start (engine/online). queue
     // downloads url into file and then calls end on its thread; cancel drops every job of user and
-    // returns only when no completion for user is running or will run.
+    // returns only when no completion for user is running or will run. Without one a load fails at once
+    // with kSinDescargador.
     struct TDownloader {
         void (*queue)(const TStringNomFitx& file, const char* url, TFuncEndDownload end, void* user) = nullptr;
         void (*cancel)(void* user) = nullptr;
     };
     static void SetDownloader(const TDownloader& downloader);
+    // The registered downloader (members null when none).
+    static TDownloader Downloader();
 
     TDibIGurl();
     ~TDibIGurl() override;

@@ -2,7 +2,7 @@
 // map and image plug-ins (the readers and writers of JPEG, PNG, SVG and the map formats, chosen by the
 // file's extension), the sources of the program's raster-map files and tiled rasters, the cell cache
 // and the DEM9 decoder. The raster maps register one implementation when the engine library loads
-// (maps/map_plugins.cpp); until then, and for any service an implementation leaves out, the defaults
+// (maps/maps_hooks.cpp); until then, and for any service an implementation leaves out, the defaults
 // below fail with a clear text.
 #pragma once
 

@@ -304,6 +304,10 @@ void CacheBMP::SetAjustes(const TAjustes& ajustes) {
     Ajustes() = ajustes;
 }
 
+CacheBMP::TAjustes CacheBMP::AjustesRegistrados() {
+    return Ajustes();
+}
+
 // ---- Loading by file name
 
 TDibIG* CacheBMP::Carga_DIB_nomfitx(const TStringNomFitx& name, bool onlyCached, bool warn) {

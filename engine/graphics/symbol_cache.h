@@ -29,7 +29,7 @@ public:
     // The name the field-icon strip is registered under.
     static constexpr const char* kButtonsCampos = "buttonsCampos16";
 
-    // What the cache reads of the settings, which sit above graphics: settings/config_hooks.cpp fills
+    // What the cache reads of the settings, which sit above graphics: settings/settings_hooks.cpp fills
     // it when the engine library loads. Without it no macro is expanded and the current pack is
     // "orvandal.zip".
     struct TAjustes {
@@ -39,6 +39,7 @@ public:
         DString (*packBalizas)() = nullptr;
     };
     static void SetAjustes(const TAjustes& ajustes);
+    static TAjustes AjustesRegistrados();
 
     // ---- Loading by file name
     // The picture of the file, loaded once and kept. The key is the name without its extension

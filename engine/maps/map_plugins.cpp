@@ -1,4 +1,4 @@
-// The plug-in list, its registration with the image reader of graphics, and the plug-in source.
+// The plug-in list (maps_hooks.cpp registers it with the image reader of graphics) and the plug-in source.
 #include "maps/map_plugins.h"
 
 #include <algorithm>
@@ -16,18 +16,6 @@ namespace {
 
 constexpr int32_t kBloqueLectura = 1 << 20;        // bytes read at a time when the size is not trusted
 constexpr int64_t kReservaMax = int64_t(64) << 20; // a claimed size is believed up to this much
-
-// Registers the list with graphics when the engine library loads, for the image reader's calls.
-struct TRegistraPlugIns {
-    TRegistraPlugIns() {
-        SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
-        SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
-    }
-    ~TRegistraPlugIns() {
-        SetServiciosMapasRaster(nullptr);
-        SetLectorPlugInBalizas(nullptr);
-    }
-} g_registro;
 
 } // namespace
 

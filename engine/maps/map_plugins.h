@@ -1,6 +1,6 @@
 // The list of map and image plug-ins (TListaMapasPlugIn) and the large-image source they serve
 // (TVisorPlugInRasters). The list is the raster maps' answer to what the image reader of graphics asks
-// (graphics/raster_map_services.h): it registers itself when the engine library loads. It makes the
+// (graphics/raster_map_services.h): maps_hooks.cpp registers it when the engine library loads. It makes the
 // sources of tiled raster sets (maps/map_tiles.h); the raster-map readers, cell cache and DEM9 decoder
 // are not among its services yet, so those keep the failing defaults of graphics.
 #pragma once

@@ -240,31 +240,18 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
     aviso.notify_all();
 }
 
-namespace {
-
-// The images by address of graphics download through the process's instance.
-struct TRegistraDescargas {
-    TRegistraDescargas() {
-        TDibIGurl::TDownloader d;
-        d.queue = [](const TStringNomFitx& file, const char* url, TDibIGurl::TFuncEndDownload end, void* user) {
-            if (TThreadFileDownload* t = TThreadFileDownload::GetInst()) t->DownLoadFile(file, url, "", end, user);
-        };
-        d.cancel = [](void* user) {
-            TThreadFileDownload* t = nullptr;
-            {
-                std::lock_guard<std::mutex> l(g_instLock);
-                t = g_inst;
-            }
-            if (t) t->Cancel(user); // waits for a completion of user: not under the instance lock
-        };
-        TDibIGurl::SetDownloader(d);
-    }
-    ~TRegistraDescargas() {
-        TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
-        TThreadFileDownload::DeleteGlobals();
-    }
-};
-
-TRegistraDescargas g_registro;
-
-} // namespace
+TDibIGurl::TDownloader Descargador_Imagenes_Url() {
+    TDibIGurl::TDownloader d;
+    d.queue = [](const TStringNomFitx& file, const char* url, TDibIGurl::TFuncEndDownload end, void* user) {
+        if (TThreadFileDownload* t = TThreadFileDownload::GetInst()) t->DownLoadFile(file, url, "", end, user);
+    };
+    d.cancel = [](void* user) {
+        TThreadFileDownload* t = nullptr;
+        {
+            std::lock_guard<std::mutex> l(g_instLock);
+            t = g_inst;
+        }
+        if (t) t->Cancel(user); // waits for a completion of user: not under the instance lock
+    };
+    return d;
+}

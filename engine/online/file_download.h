@@ -1,8 +1,8 @@
 // TThreadFileDownload, the download thread: jobs queued from any thread are fetched one at a time, in
 // queue order, on a thread of its own, each into a ".temp" file renamed to its target at the end, and
 // reported through the job's completion function on that thread. The engine keeps one for the whole
-// process (GetInst); it serves the images by address of graphics (TDibIGurl), for which it registers
-// itself as their downloader when the engine library loads.
+// process (GetInst); it serves the images by address of graphics (TDibIGurl), whose downloader
+// online_hooks.cpp registers when the engine library loads.
 #pragma once
 
 #include <condition_variable>
@@ -77,3 +77,7 @@ private:
     std::thread::id hiloId;           // the download thread, once running
     TMonitorProc monitor;
 };
+
+// The images by address of graphics as the process's instance downloads them: queued through GetInst,
+// cancelled on the instance if there is one (never making it).
+TDibIGurl::TDownloader Descargador_Imagenes_Url();

@@ -1,5 +1,5 @@
-// The HTTP client's file download over platform/http_transfer, and its registration as the
-// downloader of the buffered files' "http://" back end.
+// The HTTP client's file download over platform/http_transfer (online_hooks.cpp registers it as the
+// downloader of the buffered files' "http://" back end).
 #include "online/http_client.h"
 
 #include <algorithm>
@@ -43,16 +43,6 @@ void SizeText(int64_t bytes, char* number, size_t n, const char*& unit) {
         unit = "Kb";
     }
 }
-
-bool Download(const char* url, const char* file, DString* error, TMonitorProc* monitor) {
-    TClienteHttp client("", "", 0);
-    return client.DownloadToFile(url, file, error, monitor);
-}
-
-// Fills the seams of the buffered files and of the language texts when the engine library is loaded.
-[[maybe_unused]] const bool g_registered =
-    (TFicheroZVK_http::SetDownloader(Download), SetReceptorTextosTransferencia(&TClienteHttp::Pon_Textos_Transferencia),
-     true);
 
 } // namespace
 

@@ -30,17 +30,6 @@
 
 namespace {
 
-// The track's menus reach the share commands through a hook of the track library (which sits below
-// this one); it is set while the engine library loads. One list given twice means one menu.
-struct TRegistroCompartir {
-    TRegistroCompartir() {
-        TTrack::SetComandasCompartir([](const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda,
-                                        bool submenu) {
-            return Anyade_Comandas_Compartir(track, principal, &principal == &segunda ? nullptr : &segunda, submenu);
-        });
-    }
-} g_registro_compartir;
-
 constexpr const char* kFicheroProveedores = "ptp.dat";
 constexpr const char* kCarpetaIconos = "trackproviders";
 constexpr int64_t kMaxProveedores = int64_t(4) << 20;
@@ -393,7 +382,12 @@ void TServiciosCompartirTrack::Abre_Direccion(const char* direccion) {
         std::lock_guard<std::mutex> guard(g_abre_lock);
         f = g_abre;
     }
-    if (f) f(kComandaAbreDireccion, direccion);
+    if (f) {
+        f(kComandaAbreDireccion, direccion);
+        return;
+    }
+    const std::string texto = std::string(kErrorSinNavegador) + (direccion ? direccion : "");
+    Mensaje(texto.c_str(), TServiciosFachada::kMensajeError);
 }
 
 int TServiciosCompartirTrack::Mensaje(const char* texto, uint32_t botones) {

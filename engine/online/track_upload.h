@@ -152,9 +152,11 @@ private:
 };
 
 // How the application runs a command with an address (3027: open it in the web browser); the program
-// fills it at start-up (with xdg-open), the default services call it. Null: nothing is opened.
+// fills it at start-up (with xdg-open), the default services call it. Null: the default services tell
+// the user kErrorSinNavegador followed by the address, so it can still be opened by hand.
 using TFuncAbreDireccion = void (*)(int comando, const char* direccion);
 void SetAbreDireccion(TFuncAbreDireccion funcion);
+constexpr const char* kErrorSinNavegador = "No web browser is set up to open this address: ";
 
 // The values read back from a share command text (with their defaults for an empty text).
 struct TParamsCompartir {

@@ -201,6 +201,10 @@ void TTrack::SetComandasCompartir(TComandasCompartir funcion) {
     g_comandas_compartir.store(funcion);
 }
 
+TTrack::TComandasCompartir TTrack::ComandasCompartir() {
+    return g_comandas_compartir.load();
+}
+
 bool TTrack::Anyade_Comandas_Compartir(TVectorComandas& principal, TVectorComandas& segunda, bool submenu) const {
     const TComandasCompartir funcion = g_comandas_compartir.load();
     return funcion != nullptr && funcion(*this, principal, segunda, submenu);

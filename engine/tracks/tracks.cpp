@@ -1,6 +1,6 @@
-// Tracks, routes and their collections; their makers are registered with the element factory and the
-// data set here. Opening by extension and the GPX save go through the exchange formats the waypoint
-// subsystem registers (model/elements/element_set.h) and the IGC reader.
+// Tracks, routes and their collections (their makers are registered by tracks_hooks.cpp). Opening by
+// extension and the GPX save go through the exchange formats (model/elements/element_set.h) and the IGC
+// reader.
 #include "tracks/tracks.h"
 
 #include <cstring>
@@ -16,21 +16,6 @@
 #include "tracks/igc_reader.h"
 
 namespace {
-
-// Registers the makers while the engine library loads.
-struct TRegistro {
-    TRegistro() {
-        RegistraCreadorElemento(OBJ_TRACK, [](TElementoGPS* padre) -> TElementoGPS* { return new TTrack(padre); });
-        RegistraCreadorElemento(OBJ_RUTA, [](TElementoGPS* padre) -> TElementoGPS* { return new TRuta(padre); });
-        RegistraCreadorVecino(TVecinoDatos::Tracks, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
-            return new TVecVuelos(padre, datos);
-        });
-        RegistraCreadorVecino(TVecinoDatos::Rutas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-            return new TVecRutas(padre);
-        });
-        RegistraConstructorRuta(Construye_Ruta);
-    }
-} g_registro;
 
 // Extensions read through the exchange formats.
 bool EsIntercambio(const TStringNomFitx& f) {

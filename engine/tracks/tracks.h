@@ -843,6 +843,7 @@ public:
     using TComandasCompartir = bool (*)(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda,
                                         bool submenu);
     static void SetComandasCompartir(TComandasCompartir funcion);
+    static TComandasCompartir ComandasCompartir();
     // The share commands through the hook; false without it.
     bool Anyade_Comandas_Compartir(TVectorComandas& principal, TVectorComandas& segunda, bool submenu) const;
 

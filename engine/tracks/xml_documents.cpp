@@ -1,6 +1,6 @@
 // The common loading and saving of the XML exchange documents (see xml_documents.h), the GPX and TCX
-// element rules of the streaming reading, and the registration of these documents as the data set's
-// and the waypoint files' exchange formats.
+// element rules of the streaming reading (tracks_hooks.cpp registers these documents as the data set's
+// and the waypoint files' exchange formats).
 //
 // How a GPX, TCX or CRS file becomes elements: the XML reader calls Abre_Elemento with every element
 // name as soon as it is read; the answer is the handle of the element's object (0: none, the element
@@ -730,65 +730,3 @@ bool Tipos_Fichero_GPX(const TStringNomFitx& fichero, VectorS<int>& tipos) {
     }
     return tipos.Count() > 0;
 }
-
-// ---- Registration -----------------------------------------------------------------------------------
-
-namespace {
-
-bool TiposHook(const TStringNomFitx& fichero, VectorS<int>& tipos) {
-    return Tipos_Fichero_GPX(fichero, tipos);
-}
-
-bool LeeHook(const TStringNomFitx& fichero, TVectorElementosGPS& elementos, DString& error, TMonitorProc* monitor) {
-    TDatosXMLGPS estado;
-    return Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor);
-}
-
-// A single track or route saved as GPX gets its own document (with the metadata), a single track saved
-// as TCX or CRS the course writer; the rest goes to the document saving.
-bool GuardaHook(const TStringNomFitx& fichero, const TVectorElementosGPS& elementos, DString& error,
-                TMonitorProc* monitor) {
-    if (elementos.Count() == 1) {
-        TElementoGPS* e = elementos[0];
-        if (e->Tipo_Obj() == OBJ_TRACK && (fichero.es_extension("TCX") || fichero.es_extension("CRS")))
-            return Guarda_TCX(*static_cast<TTrack*>(e), fichero, error, monitor);
-        if (e->Tipo_Obj() == OBJ_TRACK && fichero.es_extension("GPX"))
-            return Guarda_GPX_Track(*static_cast<TTrack*>(e), fichero, error, monitor);
-        if (e->Tipo_Obj() == OBJ_RUTA && fichero.es_extension("GPX"))
-            return Guarda_GPX_Ruta(*static_cast<TRuta*>(e), fichero, error, monitor);
-    }
-    TDatosXMLGPS estado;
-    if (Guarda_Fichero_XML_GPS(estado, fichero, elementos, error, monitor)) return true;
-    if (error.IsEmpty()) {
-        error = "Unknown file format: ";
-        error << fichero.c_str();
-    }
-    return false;
-}
-
-bool LeeDocumentoHook(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TVectorElementosGPS& elementos,
-                      DString& error, TMonitorProc* monitor) {
-    return Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor);
-}
-
-bool GuardaBalizasHook(TBalizasBase& lista, const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {
-    return Guarda_GPX_Balizas(lista, fichero, error, monitor);
-}
-
-struct TRegistro {
-    TRegistro() {
-        TFormatosIntercambio f;
-        f.tipos = TiposHook;
-        f.lee = LeeHook;
-        f.guarda = GuardaHook;
-        SetFormatosIntercambio(f);
-        TDocumentosXMLGPS d;
-        d.lee = LeeDocumentoHook;
-        d.guarda_balizas = GuardaBalizasHook;
-        SetDocumentosXMLGPS(d);
-        // The folder listings ask GPX, KML and KMZ files for their kinds of element.
-        SetContieneTipoFichero(&Fichero_XML_Contiene_Tipo);
-    }
-} g_registro;
-
-} // namespace

@@ -1,6 +1,6 @@
 // Photos: reading a picture's position, time and thumbnail from its Exif data, saving the position and
-// the edited tags back, the photo's fields (its Exif tags among them), moves and dropped waypoints; and
-// the makers of photos, folders and the photo set that the element factory and the data set use.
+// the edited tags back, the photo's fields (its Exif tags among them), moves and dropped waypoints (their
+// makers are registered by waypoints_hooks.cpp).
 #include "waypoints/photos.h"
 
 #include <cstdio>
@@ -306,21 +306,3 @@ bool TFoto::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DSt
     }
     return true;
 }
-
-// ---- Makers ----
-
-namespace {
-
-// Registers the makers while the engine library loads.
-struct TRegistro {
-    TRegistro() {
-        RegistraCreadorElemento(OBJ_FOTO, [](TElementoGPS* padre) -> TElementoGPS* { return new TFoto(padre); });
-        RegistraCreadorElemento(OBJ_CARPETA_FOTOS,
-                                [](TElementoGPS* padre) -> TElementoGPS* { return new TFotos(padre); });
-        RegistraCreadorVecino(TVecinoDatos::Fotos, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-            return new TCjtoFotos(padre);
-        });
-    }
-} g_registro;
-
-} // namespace

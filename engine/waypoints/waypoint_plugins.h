@@ -1,6 +1,6 @@
 // Waypoint files of format plug-ins, as the waypoint files see them: the records that cross to a plug-in
 // library and the reader that finds the plug-in of a file. The plug-in list of the raster maps
-// (maps/map_plugins.cpp) registers itself as the reader when the engine library loads; without it no
+// (maps/maps_hooks.cpp) registers itself as the reader when the engine library loads; without it no
 // file belongs to a plug-in.
 //
 // The records are plain C layouts shared with the plug-in libraries (which include this header): a

@@ -1,5 +1,4 @@
-// The data set's waypoint collections; the makers of waypoints, waypoint lists and the collections are
-// registered with the element factory and the data set here.
+// The data set's waypoint collections (their makers are registered by waypoints_hooks.cpp).
 #include "waypoints/waypoints.h"
 
 #include <string>
@@ -30,24 +29,6 @@ constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
 constexpr int kIconoColeccion = 29;
 // Kind text of the folder listing.
 constexpr const char* kTextoGrabados = "Recorded";
-
-// Registers the makers while the engine library loads.
-struct TRegistro {
-    TRegistro() {
-        RegistraCreadorElemento(OBJ_BALIZA, [](TElementoGPS* padre) -> TElementoGPS* { return new TBaliza(padre); });
-        RegistraCreadorElemento(OBJ_LISTA_BALIZAS,
-                                [](TElementoGPS* padre) -> TElementoGPS* { return new TBalizas(padre, 0); });
-        RegistraCreadorVecino(TVecinoDatos::Balizas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-            return new TVecBalizas(padre);
-        });
-        RegistraCreadorVecino(TVecinoDatos::POIs, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-            return new TVecBalizasPOIs(padre);
-        });
-        RegistraCreadorVecino(TVecinoDatos::ListaPOIs, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-            return new TBalizas(padre, 0);
-        });
-    }
-} g_registro;
 
 } // namespace
 

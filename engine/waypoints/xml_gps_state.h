@@ -64,7 +64,7 @@ public:
 };
 
 // The XML exchange documents as the waypoint files reach them. The track subsystem fills it at load time
-// (engine/tracks/xml_documents.cpp); until then every member is null and the waypoint files say so.
+// (engine/tracks/tracks_hooks.cpp); until then every member is null and the waypoint files say so.
 struct TDocumentosXMLGPS {
     // Lee_Fichero_XML_GPS with no container name, extension or options.
     bool (*lee)(TDatosXMLGPS& estado, const TStringNomFitx& fichero, TVectorElementosGPS& elementos, DString& mensaje,

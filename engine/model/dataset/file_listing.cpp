@@ -115,6 +115,10 @@ void SetContieneTipoFichero(TContieneTipoFichero funcion) {
     g_contiene = funcion;
 }
 
+TContieneTipoFichero ContieneTipoFichero() {
+    return g_contiene.load();
+}
+
 int GeneracionListados() {
     return g_generacion.load();
 }

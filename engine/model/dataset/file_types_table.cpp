@@ -14,6 +14,7 @@
 #include <string>
 
 #include "base/program_language.h"
+#include "model/dataset/shell_services.h"
 #include "settings/config.h"
 
 namespace {
@@ -543,7 +544,11 @@ bool PideNombreFichero(int modo, TStringNomFitx& nombre, int apertura, const cha
     int indice = tipo_preferido >= 0 ? Indice_Tipo(tabla, tipo_preferido) : -1;
     if (indice < 0) indice = Indice_Extension(tabla, nombre, modo);
     p.filtro_inicial = indice >= 0 ? indice : seleccionado;
-    if (g_elegir == nullptr || !g_elegir(g_contexto_elegir, p)) return false;
+    if (g_elegir == nullptr) {
+        ServiciosFachada().MensajeUsuario(kErrorSinSelectorFicheros, titulo, TServiciosFachada::kMensajeError);
+        return false;
+    }
+    if (!g_elegir(g_contexto_elegir, p)) return false;
     if (p.nombre.strlen() == 0) return false;
     TStringNomFitx elegido = p.nombre;
     const char* ext = elegido.extension();

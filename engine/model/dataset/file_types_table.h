@@ -79,7 +79,7 @@ struct TPeticionFichero {
     int filtro_elegido = 0; // out: the pair the user chose
 };
 // The application's chooser: true when the user confirmed a file (in peticion.nombre). Installed by the
-// application at start (none: every request answers false).
+// application at start (none: every request tells the user kErrorSinSelectorFicheros and answers false).
 using TFuncElegirFichero = bool (*)(void* contexto, TPeticionFichero& peticion);
 void SetElegirFichero(TFuncElegirFichero funcion, void* contexto);
 

@@ -46,10 +46,12 @@ using TLectorResumenTrack = bool (*)(const TStringNomFitx& fichero, TMonitorProc
 TLectorResumenTrack SetLectorResumenTrack(TLectorResumenTrack lector);
 
 // Whether a GPX, KML or KMZ file holds an element of the given file type (0 track, 1 route, 3 waypoint).
-// Filled by the XML exchange documents (engine/tracks/xml_documents.cpp) when present; until then GPX and
+// Filled by the XML exchange documents (engine/tracks/tracks_hooks.cpp) when present; until then GPX and
 // KML files are searched as plain text for the element's tag and KMZ files hold nothing.
 using TContieneTipoFichero = bool (*)(const TStringNomFitx& fichero, int tipo);
 void SetContieneTipoFichero(TContieneTipoFichero funcion);
+// The registered test, null when none.
+TContieneTipoFichero ContieneTipoFichero();
 
 // The generation of map tiles: the viewer increments it whenever tiles changed; a listing that saw another
 // value is rebuilt after one second.

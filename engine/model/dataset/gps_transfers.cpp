@@ -47,6 +47,12 @@ const char* Caption() {
     return IdiomaGPS().gps[kTextoCaption].c_str();
 }
 
+// A transfer with no GPS input loaded to run it: the user is told; answers 0 (nothing done).
+int Sin_Trabajos_GPS(TDatos_Orvandal& datos) {
+    datos.MessageBox(kErrorSinTrabajosGPS, Caption(), kEstiloError);
+    return 0;
+}
+
 } // namespace
 
 void RegistraCreadorTrabajosGPS(TCreadorTrabajosGPS creador) {
@@ -96,13 +102,16 @@ int TDatos_Orvandal::Envia_Balizas_GPS() {
     if (lista == nullptr || lista->TieneHijos() < 1)
         return MessageBox(IdiomaGPS().balizas[kTextoSinBalizas].c_str(), Caption(), kEstiloError);
     TTrabajosGPS* trabajos = TrabajosGPS();
-    return trabajos != nullptr ? trabajos->EnviaWaypoints(lista, 0) : 0;
+    if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
+    return trabajos->EnviaWaypoints(lista, 0);
 }
 
 int TDatos_Orvandal::Envia_Tracks_GPS() {
     TVectorElementosGPS tracks(10, 10, false);
     CollectTracks(tracks);
     if (tracks.Count() == 0) return 0;
+    TTrabajosGPS* trabajos = TrabajosGPS();
+    if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     if (tracks.Count() > 1) {
         const int r = MessageBox(IdiomaGPS().comm[kTextoVariosTracks].c_str(), Caption(), kEstiloSiNoCancelar);
         if (r == kRespuestaCancelar) return 0;
@@ -111,8 +120,7 @@ int TDatos_Orvandal::Envia_Tracks_GPS() {
             return 0;
         }
     }
-    TTrabajosGPS* trabajos = TrabajosGPS();
-    return trabajos != nullptr ? trabajos->EnviaTracks(tracks) : 0;
+    return trabajos->EnviaTracks(tracks);
 }
 
 int TDatos_Orvandal::Envia_Rutas_GPS() {
@@ -120,6 +128,7 @@ int TDatos_Orvandal::Envia_Rutas_GPS() {
     CollectElementsOfType(rutas, OBJ_RUTA);
     if (rutas.Count() == 0) return 0;
     if (rutas.Count() == 1) return Envia_Ruta_GPS(rutas[0]);
+    if (TrabajosGPS() == nullptr) return Sin_Trabajos_GPS(*this);
     const int r = MessageBox(IdiomaGPS().comm[kTextoVariasRutas].c_str(), Caption(), kEstiloSiNoCancelar);
     if (r == kRespuestaCancelar) return 0;
     if (r == kRespuestaNo) {
@@ -133,15 +142,17 @@ int TDatos_Orvandal::Envia_Rutas_GPS() {
 }
 
 int TDatos_Orvandal::Envia_Ruta_GPS(TElementoGPS* ruta) {
+    if (ruta == nullptr) return 0;
     TTrabajosGPS* trabajos = TrabajosGPS();
-    if (ruta == nullptr || trabajos == nullptr) return 0;
+    if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     return trabajos->EnviaRutas(ruta, trabajos->RutaConPuntos());
 }
 
 int TDatos_Orvandal::Identifica_GPS() {
     TTrabajosGPS* trabajos = TrabajosGPS();
+    if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     TDatosReceptor datos;
-    if (trabajos == nullptr || trabajos->Identifica(datos) == 0) return 0;
+    if (trabajos->Identifica(datos) == 0) return 0;
     DString texto = datos.textos[TDatosReceptor::kNombre];
     texto << "\r\n SN:" << datos.textos[TDatosReceptor::kNumeroSerie].c_str() << "\r\n"
           << datos.textos[TDatosReceptor::kDetalle].c_str() << "\r\n"

@@ -24,7 +24,8 @@ struct TDatosReceptor {
 
 // The GPS transfer jobs: each entry runs one transfer with the receiver of a device slot as a slow
 // process with its progress window and answers 1 on success, 0 on failure. The data set reads its lists
-// only while it calls an entry. engine/gps fills it (TDatosCommLentos); none registered: nothing is sent.
+// only while it calls an entry. engine/gps fills it (TDatosCommLentos); none registered: each transfer
+// tells the user kErrorSinTrabajosGPS and sends nothing.
 class TTrabajosGPS {
 public:
     virtual ~TTrabajosGPS() = default;
@@ -48,6 +49,8 @@ public:
 using TCreadorTrabajosGPS = std::unique_ptr<TTrabajosGPS> (*)(TDatos_Orvandal* datos);
 void RegistraCreadorTrabajosGPS(TCreadorTrabajosGPS creador);
 TCreadorTrabajosGPS CreadorTrabajosGPS();
+constexpr const char* kErrorSinTrabajosGPS =
+    "Nothing can be sent to or read from a GPS receiver: no GPS input is loaded";
 
 // The mail sender: three recipient texts (to, copy, blind copy), subject, body, attachment file (may be
 // empty), error text out, flags -> sent. The program registers the desktop's mail composer; tests

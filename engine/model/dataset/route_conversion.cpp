@@ -101,6 +101,10 @@ void RegistraConstructorRuta(TConstructorRuta constructor) {
     g_constructor = constructor;
 }
 
+TConstructorRuta ConstructorRuta() {
+    return g_constructor;
+}
+
 TElementoGPS* TDatos_Orvandal::Crea_Ruta_De(TElementoGPS* elemento, int modo, int n, int otra) {
     TElementoGPS* ruta = CreaElementoGPS(OBJ_RUTA, &Rutas());
     if (ruta == nullptr) return nullptr;

@@ -20,6 +20,8 @@ class TElementoGPS;
 using TConstructorRuta = bool (*)(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra,
                                   TMonitorProc* monitor);
 void RegistraConstructorRuta(TConstructorRuta constructor);
+// The registered builder, null when none.
+TConstructorRuta ConstructorRuta();
 // The builder of the data set itself: the element's points as they are, without times (a track or route
 // through its exchange points, a waypoint list through its waypoints).
 bool Copia_Puntos_A_Ruta(TElementoGPS* ruta, TElementoGPS* elemento, int modo, int n, int otra, TMonitorProc* monitor);

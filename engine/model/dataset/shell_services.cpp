@@ -29,7 +29,8 @@ int TServiciosFachada::MensajeUsuario(const char* texto, const char* titulo, uin
     return MessageBoxStr(nullptr, texto, titulo, botones);
 }
 
-bool TServiciosFachada::PideNombreFichero(int, TStringNomFitx&, int, const char*, int&) {
+bool TServiciosFachada::PideNombreFichero(int, TStringNomFitx&, int, const char* titulo, int&) {
+    MensajeUsuario(kErrorSinSelectorFicheros, titulo, kMensajeError);
     return false;
 }
 

@@ -2,7 +2,8 @@
 // window, questions to the user and the file chooser. The facade lies above this subsystem, so it
 // registers its own services with SetServiciosFachada at start-up (engine/facade fills it); until then
 // the built-in services answer: slow processes run at once on the calling thread, questions go to the
-// system message box (base/system_helpers.h) and no file chooser exists (every request is cancelled).
+// system message box (base/system_helpers.h) and no file chooser exists (every request tells the user
+// kErrorSinSelectorFicheros and is cancelled).
 #pragma once
 
 #include <cstdint>
@@ -47,6 +48,9 @@ public:
 TServiciosFachada& ServiciosFachada();
 // Registers the facade's services (not owned; they must outlive every use); null: back to the built-in.
 void SetServiciosFachada(TServiciosFachada* servicios);
+
+// What a file request answers the user when no file chooser is registered.
+constexpr const char* kErrorSinSelectorFicheros = "No file can be chosen: no file chooser is loaded";
 
 // Language text {E1}, the product name: the title of the engine's messages.
 constexpr int kTextoTituloMensajes = 1;

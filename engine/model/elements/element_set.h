@@ -23,7 +23,7 @@ public:
 };
 
 // The exchange formats (GPX, KML/KMZ, TCX, CRS) through which a set reads and writes its file. The
-// waypoint subsystem registers them (engine/waypoints fills it); until then a set reads and writes
+// track subsystem registers them (engine/tracks/tracks_hooks.cpp); until then a set reads and writes
 // nothing and says so.
 struct TFormatosIntercambio {
     // Lists the object types a file holds (0 tracks, 3 waypoint lists, 1 routes, in that order);

@@ -22,14 +22,6 @@
 
 namespace {
 
-// Registers the polyline's maker with the element factory while the engine library loads.
-struct TRegistroPolilinea {
-    TRegistroPolilinea() {
-        RegistraCreadorElemento(OBJ_POLILINEA,
-                                [](TElementoGPS* padre) -> TElementoGPS* { return new TPolilineaCoords(padre); });
-    }
-} registro_polilinea;
-
 // Version of the stream from which a source kind of 2 adds a word per point.
 constexpr int32_t kVersionPalabraExtra = 21;
 constexpr uint8_t kOrigenConPalabra = 2;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/time_values.h"
+#include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -338,6 +339,24 @@ TEST(SystemHelpers, MessageBoxGoesToTheApplicationsHandlerInUtf16) {
     EXPECT_EQ(seenText, u"Mañana");
     EXPECT_EQ(seenCaption, u"Título");
     orvan_platform::SetMessageBoxHandler(nullptr);
+}
+
+// An error box the program cannot show (no handler registered yet) must not vanish: its caption and text
+// reach the program log, and a box that is shown logs nothing.
+TEST(SystemHelpers, MessageBoxWithoutAHandlerGoesToTheProgramLog) {
+    test_support::TempFolder folder;
+    test_support::CapturedProgramLog log(folder.Path("program.log"), true);
+    orvan_platform::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(MessageBoxStr(nullptr, "The track could not be saved", "Orvan", 16), 0);
+    EXPECT_NE(log.Text().find(std::string(kMensajeNoMostrado) + "Orvan: The track could not be saved"),
+              std::string::npos)
+        << log.Text();
+
+    orvan_platform::SetMessageBoxHandler(
+        [](void*, const std::u16string&, const std::u16string&, uint32_t) { return 1; });
+    EXPECT_EQ(MessageBoxStr(nullptr, "Shown in a box", "Orvan", 0), 1);
+    orvan_platform::SetMessageBoxHandler(nullptr);
+    EXPECT_EQ(log.Text().find("Shown in a box"), std::string::npos);
 }
 
 TEST(SystemHelpers, LibrariesLoadByName) {

@@ -177,4 +177,15 @@ TEST_F(ImageUrl, DestroyingTheImageCancelsItsJob) {
     RunJobs();
 }
 
+// A picture whose download nobody can run (no downloader registered) fails at once with the reason, instead
+// of showing "loading" for ever.
+TEST_F(ImageUrl, WithoutADownloaderTheLoadFailsWithTheReason) {
+    TDibIGurl::SetDownloader({});
+    TDibIGurl img;
+    img.StartLoad("http://h/pic");
+    EXPECT_EQ(img.State(), TDibIGurl::kError);
+    EXPECT_STREQ(img.LastError().c_str(), TDibIGurl::kSinDescargador);
+    EXPECT_EQ(g_warnings, std::vector<int>{53001});
+}
+
 } // namespace

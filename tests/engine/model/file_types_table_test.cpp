@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "model/dataset/shell_services.h"
 #include "settings/config.h"
 
 namespace {
@@ -150,6 +151,36 @@ TEST(FileTypes, TheFileRequestShowsTheChooserAndRemembersTheFolder) {
     BorraUltimasCarpetas();
     SetElegirFichero(nullptr, nullptr);
     EXPECT_FALSE(PideNombreFichero(0, nombre, 0, "Open", -1, subtipo));
+}
+
+// A file request nobody can answer (no chooser registered, in either of the two ways a request is made)
+// tells the user instead of acting as if the user had cancelled.
+TEST(FileTypes, AFileRequestWithoutAChooserTellsTheUser) {
+    class TMensajes : public TServiciosFachada {
+    public:
+        TMensajes() { SetServiciosFachada(this); }
+        ~TMensajes() override { SetServiciosFachada(nullptr); }
+        int MensajeUsuario(const char* texto, const char* titulo, uint32_t botones) override {
+            mensajes.push_back(std::string(titulo ? titulo : "") + "|" + (texto ? texto : "") + "|" +
+                               std::to_string(botones));
+            return kRespuestaOk;
+        }
+        std::vector<std::string> mensajes;
+    } servicios;
+    const std::string esperado =
+        std::string("Open|") + kErrorSinSelectorFicheros + "|" + std::to_string(TServiciosFachada::kMensajeError);
+
+    SetElegirFichero(nullptr, nullptr);
+    TStringNomFitx nombre("/old/walk.gpx");
+    int32_t subtipo = 0;
+    EXPECT_FALSE(PideNombreFichero(0, nombre, 0, "Open", -1, subtipo));
+    EXPECT_STREQ(nombre.c_str(), "/old/walk.gpx");
+    EXPECT_EQ(servicios.mensajes, std::vector<std::string>{esperado});
+
+    servicios.mensajes.clear();
+    int sub = 0;
+    EXPECT_FALSE(ServiciosFachada().PideNombreFichero(0, nombre, 0, "Open", sub));
+    EXPECT_EQ(servicios.mensajes, std::vector<std::string>{esperado});
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
+#include "test_support/engine_hooks.h"
 
 namespace {
 
@@ -324,17 +325,64 @@ TEST_F(GpsTransfers, SwitchingAnActiveSourceAlwaysStopsIt) {
     }
 }
 
-TEST_F(GpsTransfers, WithoutTransferJobsNothingIsSent) {
-    TElementoRaiz r;
-    TDatosSinVista d(&r);
-    const TCreadorTrabajosGPS antes = CreadorTrabajosGPS();
+// A transfer the user starts while no GPS input is loaded to run it is not silently dropped: the user is
+// told, once, before any question about what to send.
+TEST_F(GpsTransfers, WithoutTheGpsInputEachTransferTellsTheUser) {
+    struct Caso {
+        const char* nombre;
+        void (*carga)(TDatos_Orvandal& d);
+        int (*envia)(TDatos_Orvandal& d);
+    } casos[] = {
+        {"waypoints",
+         [](TDatos_Orvandal& d) {
+             auto* lista = new TBalizas;
+             lista->Inserta(new TBaliza, -1, false);
+             DString error;
+             ASSERT_TRUE(d.Anyade_Objeto(lista, error));
+         },
+         [](TDatos_Orvandal& d) { return d.Envia_Balizas_GPS(); }},
+        {"two tracks",
+         [](TDatos_Orvandal& d) {
+             DString error;
+             ASSERT_TRUE(d.Anyade_Objeto(new TTrack, error));
+             ASSERT_TRUE(d.Anyade_Objeto(new TTrack, error));
+         },
+         [](TDatos_Orvandal& d) { return d.Envia_Tracks_GPS(); }},
+        {"one route",
+         [](TDatos_Orvandal& d) {
+             DString error;
+             ASSERT_TRUE(d.Anyade_Objeto(new TRuta, error));
+         },
+         [](TDatos_Orvandal& d) { return d.Envia_Rutas_GPS(); }},
+        {"two routes",
+         [](TDatos_Orvandal& d) {
+             DString error;
+             ASSERT_TRUE(d.Anyade_Objeto(new TRuta, error));
+             ASSERT_TRUE(d.Anyade_Objeto(new TRuta, error));
+         },
+         [](TDatos_Orvandal& d) { return d.Envia_Rutas_GPS(); }},
+        {"identify", [](TDatos_Orvandal&) {}, [](TDatos_Orvandal& d) { return d.Identifica_GPS(); }},
+    };
+    test_support::THooksMotorAlSalir restaura;
     RegistraCreadorTrabajosGPS(nullptr);
-    DString error;
-    ASSERT_TRUE(d.Anyade_Objeto(new TTrack, error));
-    EXPECT_EQ(d.TrabajosGPS(), nullptr);
-    EXPECT_EQ(d.Envia_Tracks_GPS(), 0);
-    EXPECT_EQ(d.Identifica_GPS(), 0);
-    RegistraCreadorTrabajosGPS(antes);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        TElementoRaiz r;
+        TDatosSinVista d(&r);
+        d.SetCallbackMessageBox(
+            [](void* ctx, const char* texto, const char* titulo, uint32_t flags, int, TCallbackOrvan*) {
+                static_cast<GpsTransfers*>(ctx)->cajas.push_back({texto, titulo, flags});
+                return 6;
+            },
+            this);
+        cajas.clear();
+        c.carga(d);
+        EXPECT_EQ(d.TrabajosGPS(), nullptr);
+        EXPECT_EQ(c.envia(d), 0);
+        ASSERT_EQ(cajas.size(), 1u);
+        EXPECT_EQ(cajas[0].texto, kErrorSinTrabajosGPS);
+        EXPECT_EQ(cajas[0].flags, 16u);
+    }
 }
 
 } // namespace

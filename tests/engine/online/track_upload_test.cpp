@@ -582,4 +582,36 @@ TEST_F(Subida, NoWritableFormatIsReported) {
     EXPECT_TRUE(servidor.Received().empty());
 }
 
+// Opening the published page is the user's next step: without the program's browser hook the default
+// services say so and give the address instead of doing nothing.
+TEST(TrackUpload, OpeningAnAddressWithoutABrowserTellsTheUser) {
+    class Mensajes : public TServiciosCompartirTrack {
+    public:
+        int Mensaje(const char* texto, uint32_t botones) override {
+            mensajes.push_back({texto ? texto : "", botones});
+            return 1;
+        }
+        std::vector<std::pair<std::string, uint32_t>> mensajes;
+    };
+    static std::vector<std::string> abiertas;
+    abiertas.clear();
+
+    Mensajes sin_navegador;
+    SetAbreDireccion(nullptr);
+    sin_navegador.Abre_Direccion("https://example.org/t/42");
+    ASSERT_EQ(sin_navegador.mensajes.size(), 1u);
+    EXPECT_EQ(sin_navegador.mensajes[0].first, std::string(kErrorSinNavegador) + "https://example.org/t/42");
+    EXPECT_EQ(sin_navegador.mensajes[0].second, TServiciosFachada::kMensajeError);
+
+    Mensajes con_navegador;
+    SetAbreDireccion([](int comando, const char* direccion) {
+        EXPECT_EQ(comando, 3027);
+        abiertas.push_back(direccion);
+    });
+    con_navegador.Abre_Direccion("https://example.org/t/42");
+    SetAbreDireccion(nullptr);
+    EXPECT_TRUE(con_navegador.mensajes.empty());
+    EXPECT_EQ(abiertas, std::vector<std::string>{"https://example.org/t/42"});
+}
+
 } // namespace

@@ -1,6 +1,8 @@
-// The settings table answering the hooks through which the layers below it read their settings
-// (base/base_settings.h, geodesy/geodesy_settings.h, the symbol cache's graphics/symbol_cache.h);
-// registered when the engine library loads.
+// The settings' registration: the settings table answering the hooks through which the layers below it
+// read their settings (base/base_settings.h, geodesy/geodesy_settings.h, the symbol cache's
+// graphics/symbol_cache.h). Run by the engine's wiring list (online/engine_hooks.cpp).
+#include "settings/settings_hooks.h"
+
 #include "base/base_settings.h"
 #include "geodesy/geodesy_settings.h"
 #include "graphics/symbol_cache.h"
@@ -73,9 +75,6 @@ public:
     }
 };
 
-TAjustesBaseConfig g_ajustes_base;
-TAjustesGeodesiaConfig g_ajustes_geodesia;
-
 CacheBMP::TAjustes AjustesCacheBMP() {
     CacheBMP::TAjustes a;
     a.expandeMacros = [](TStringNomFitx& ruta) { Config().Decodifica_MacrosOrvandal(ruta); };
@@ -83,7 +82,14 @@ CacheBMP::TAjustes AjustesCacheBMP() {
     return a;
 }
 
-[[maybe_unused]] const bool g_registrados = (SetAjustesBase(&g_ajustes_base), SetAjustesGeodesia(&g_ajustes_geodesia),
-                                             CacheBMP::SetAjustes(AjustesCacheBMP()), true);
-
 } // namespace
+
+void RegistraHooksSettings() {
+    // Made on first use, so the hooks never point at an object not yet built; they live until the
+    // process ends.
+    static TAjustesBaseConfig ajustes_base;
+    static TAjustesGeodesiaConfig ajustes_geodesia;
+    SetAjustesBase(&ajustes_base);
+    SetAjustesGeodesia(&ajustes_geodesia);
+    CacheBMP::SetAjustes(AjustesCacheBMP());
+}

@@ -1,0 +1,9 @@
+// The graphics' registration, run by the engine's wiring list (online/engine_hooks.cpp).
+#include "graphics/graphics_hooks.h"
+
+#include "graphics/dib.h"
+#include "graphics/idc_opengl.h"
+
+void RegistraHooksGraphics() {
+    TDibIG::SetTextureDeleter(&IDCOpenGL::QueueTextureDelete);
+}

@@ -1,0 +1,7 @@
+// The graphics' registration: what engine/graphics fills of its own hooks (the bitmaps' texture
+// deleter). Called once at library load by the engine's wiring list (online/engine_hooks.h).
+#pragma once
+
+// Bitmaps hand the names of the OpenGL textures they drop to the drawing context's deletion queue;
+// calling it again changes nothing.
+void RegistraHooksGraphics();

@@ -1,0 +1,25 @@
+// The raster maps' registration, run by the engine's wiring list (online/engine_hooks.cpp).
+#include "maps/maps_hooks.h"
+
+#include "graphics/raster_map_services.h"
+#include "maps/map_plugins.h"
+#include "maps/map_set.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "waypoints/waypoint_plugins.h"
+
+void RegistraHooksMaps() {
+    SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
+    SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
+    RegistraCreadorElemento(OBJ_RELIEVE, [](TElementoGPS* padre) -> TElementoGPS* { return new TRelieve(padre); });
+    RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+        return new TCjtoCharts(padre);
+    });
+    RegistraCreadorVecino(TVecinoDatos::Indice, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
+        return new TIndiceMapas(padre);
+    });
+}
+
+void TerminaHooksMaps() {
+    SetServiciosMapasRaster(nullptr);
+    SetLectorPlugInBalizas(nullptr);
+}

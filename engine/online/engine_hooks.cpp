@@ -1,0 +1,40 @@
+// The engine's wiring list and the engine library's one static initializer (see engine_hooks.h).
+#include "online/engine_hooks.h"
+
+#include "base/base_hooks.h"
+#include "gps/gps_hooks.h"
+#include "graphics/graphics_hooks.h"
+#include "maps/maps_hooks.h"
+#include "model/elements/model_hooks.h"
+#include "online/online_hooks.h"
+#include "settings/settings_hooks.h"
+#include "tracks/tracks_hooks.h"
+#include "waypoints/waypoints_hooks.h"
+
+void RegistraHooksMotor() {
+    RegistraHooksBase();
+    RegistraHooksGraphics();
+    RegistraHooksSettings();
+    RegistraHooksModel();
+    RegistraHooksWaypoints();
+    RegistraHooksTracks();
+    RegistraHooksMaps();
+    RegistraHooksGps();
+    RegistraHooksOnline();
+}
+
+void TerminaHooksMotor() {
+    TerminaHooksOnline();
+    TerminaHooksMaps();
+}
+
+namespace {
+
+// Runs the list while the engine library loads, so that every hook is filled before the program (or a
+// test) makes its first call, and the end work when the library unloads.
+struct TCargaMotor {
+    TCargaMotor() { RegistraHooksMotor(); }
+    ~TCargaMotor() { TerminaHooksMotor(); }
+} g_carga_motor;
+
+} // namespace

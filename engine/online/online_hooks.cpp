@@ -1,0 +1,37 @@
+// The online services' registration, run by the engine's wiring list (online/engine_hooks.cpp).
+#include "online/online_hooks.h"
+
+#include "base/file_backends.h"
+#include "base/program_language.h"
+#include "graphics/image_url.h"
+#include "online/file_download.h"
+#include "online/http_client.h"
+#include "online/track_upload.h"
+#include "tracks/tracks.h"
+
+namespace {
+
+bool DescargaHttp(const char* url, const char* file, DString* error, TMonitorProc* monitor) {
+    TClienteHttp client("", "", 0);
+    return client.DownloadToFile(url, file, error, monitor);
+}
+
+// The track's menus reach the share commands through a hook of the track library (which does not link
+// the online services). One list given twice means one menu.
+bool ComandasCompartir(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda, bool submenu) {
+    return Anyade_Comandas_Compartir(track, principal, &principal == &segunda ? nullptr : &segunda, submenu);
+}
+
+} // namespace
+
+void RegistraHooksOnline() {
+    TFicheroZVK_http::SetDownloader(DescargaHttp);
+    SetReceptorTextosTransferencia(&TClienteHttp::Pon_Textos_Transferencia);
+    TDibIGurl::SetDownloader(Descargador_Imagenes_Url());
+    TTrack::SetComandasCompartir(ComandasCompartir);
+}
+
+void TerminaHooksOnline() {
+    TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
+    TThreadFileDownload::DeleteGlobals();
+}
