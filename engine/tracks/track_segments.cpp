@@ -23,6 +23,7 @@
 #include "model/field_lists.h"
 #include "model/field_properties.h"
 #include "model/field_values.h"
+#include "model/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -57,21 +58,6 @@ constexpr int kCamposPropsTramo[] = {169, 175, 160, 172};
 constexpr int kCamposPropsFinal[] = {225, 226, 113, 717};
 // The fields a segment that is not read-only lets the user edit.
 constexpr int kEditables[] = {113, 127, 160, 169, 172, 175, 251, 717};
-
-// Command numbers of the command table.
-enum : int {
-    kCmdPropiedadesElemento = 151,
-    kCmdBorrar = 123,
-    kCmdCopiarTrack = 788,
-    kCmdDividirTramo = 769,
-    kCmdUnirTramo = 795,
-    kCmdBorrarTramo = 796,
-    kCmdAnyadirARuta = 2634,
-};
-// Flags of the context-menu request.
-constexpr int32_t kMenuPropsLista = 0x40; // properties only, asked by lists: nothing here
-constexpr int32_t kMenuSoloCerrar = 0x80;
-constexpr int32_t kMenuSoloProps = 0x400;
 
 // The track's one-byte state cleared while the track answers for a segment; put back afterwards.
 class TEstadoLimpio {
@@ -503,20 +489,20 @@ bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
 
 bool TTramoTrackLand::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*indice*/) {
     const int32_t f = int32_t(flags);
-    if (f & kMenuSoloProps) {
-        comandas.Anyade_Comanda(kCmdPropiedadesElemento);
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
         return true;
     }
-    if (f & (kMenuSoloCerrar | kMenuPropsLista)) return false;
-    comandas.Anyade_Comanda(kCmdPropiedadesElemento);
-    comandas.Anyade_Comanda(kCmdCopiarTrack);
-    comandas.Anyade_Comanda(kCmdBorrar);
+    if (f & (MENU_MINIMO | MENU_REDUCIDO)) return false;
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
+    comandas.Anyade_Comanda(COMANDA_GUARDAR_TRAMO);
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO);
     if (tipo == kTramo) {
-        comandas.Anyade_Comanda(kCmdDividirTramo);
-        comandas.Anyade_Comanda(kCmdUnirTramo);
-        comandas.Anyade_Comanda(kCmdBorrarTramo);
+        comandas.Anyade_Comanda(COMANDA_BORRAR_TRAMO);
+        comandas.Anyade_Comanda(COMANDA_UNIR_TRAMO_ANTERIOR);
+        comandas.Anyade_Comanda(COMANDA_UNIR_TRAMO_SIGUIENTE);
     }
-    comandas.Anyade_Comanda(kCmdAnyadirARuta);
+    comandas.Anyade_Comanda(COMANDA_TEXTO_ELEMENTO);
     return true;
 }
 
