@@ -17,6 +17,7 @@
 #include "model/option_fields.h"
 #include "model/option_services.h"
 #include "model/symbol_lists.h"
+#include "model/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
@@ -261,7 +262,7 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
 
 TCampoConfigRaro::TCampoConfigRaro(int tipo, int parametro, const char* nombre, TEnumCampo id, TElementoGPS* visor)
     : TCampoConfigBase(visor), tipo(tipo), parametro(parametro) {
-    if (tipo == 23) comanda = kComandaTipo23;
+    if (tipo == 23) comanda = COMANDA_INFO_PUERTO_GPS;
     if (id != CAMPO_NINGUNO && id != 0) {
         campo = id;
         return;

@@ -20,6 +20,7 @@
 #include "model/device_id.h"
 #include "model/element.h"
 #include "model/shell_services.h"
+#include "model/system_numbers.h"
 #include "online/file_download.h"
 #include "online/http_client.h"
 #include "online/json_item.h"
@@ -44,8 +45,6 @@ struct TRegistroCompartir {
 constexpr const char* kFicheroProveedores = "ptp.dat";
 constexpr const char* kCarpetaIconos = "trackproviders";
 constexpr int64_t kMaxProveedores = int64_t(4) << 20;
-constexpr int kComandaCompartir = 780;
-constexpr int kComandaAbreDireccion = 3027;
 constexpr const char* kServicioCuenta = "MySarvik";
 
 std::mutex g_carpeta_lock;
@@ -269,14 +268,14 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
     const TStringNomFitx fichero = Fichero_Proveedores_Track();
     if (platform::ReadWholeFile(fichero.c_str(), texto, kMaxProveedores)) Lee_Proveedores_Track(texto, proveedores);
     if (proveedores.empty()) {
-        menu.Anyade_Comanda(kComandaCompartir);
+        menu.Anyade_Comanda(COMANDA_PUBLICAR);
         return false;
     }
     TVectorComandas lista_subida, lista_proveedores;
     TVectorComandas& subida = submenu ? lista_subida : menu;
     TVectorComandas& prov = submenu ? lista_proveedores : (segundo ? *segundo : lista_proveedores);
-    subida.Anyade_Comanda(2619);
-    subida.Anyade_Comanda(580);
+    subida.Anyade_Comanda(COMANDA_SUBIR_A_NUBE);
+    subida.Anyade_Comanda(COMANDA_ENVIAR_CORREO);
     for (const TProveedorTrack& p : proveedores) {
         // Values that would leave their place in a file name or in the command text get no command.
         if (!Valor_Proveedor_Seguro(p.id) || !Valor_Proveedor_Seguro(p.nombre)) continue;
@@ -284,7 +283,7 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
             return f.find_first_of(" |@/\\") == std::string::npos;
         });
         if (!formatos_ok) continue;
-        prov.Anyade_Comanda(kComandaCompartir, false, p.nombre.c_str(), nullptr, Texto_Comanda_Compartir(p).c_str());
+        prov.Anyade_Comanda(COMANDA_PUBLICAR, false, p.nombre.c_str(), nullptr, Texto_Comanda_Compartir(p).c_str());
     }
     TElementoGPS::AddSentToFriends(subida, prov);
     if (submenu) {
@@ -336,7 +335,7 @@ bool Autentica_Proveedor_Track(TServiciosCompartirTrack& servicios, const char* 
     if (cuenta->IsLoggedIn()) return true;
     if (cuenta->userHasCancelled()) return false;
     DString o(" /service=MySarvik  /command=");
-    o << kComandaCompartir << " /fitx=" << (elemento ? elemento->Nombre().c_str() : "");
+    o << COMANDA_PUBLICAR << " /fitx=" << (elemento ? elemento->Nombre().c_str() : "");
     DString error;
     if (!cuenta->ServiceAuth(o.c_str(), opciones ? opciones : "", error)) return false;
     return cuenta->IsLoggedIn();
@@ -392,7 +391,7 @@ void TServiciosCompartirTrack::Abre_Direccion(const char* direccion) {
         std::lock_guard<std::mutex> guard(g_abre_lock);
         f = g_abre;
     }
-    if (f) f(kComandaAbreDireccion, direccion);
+    if (f) f(COMANDA_ABRIR_DIRECCION, direccion);
 }
 
 int TServiciosCompartirTrack::Mensaje(const char* texto, uint32_t botones) {

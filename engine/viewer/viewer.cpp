@@ -7,6 +7,7 @@
 #include "model/element.h"
 #include "model/element_root.h"
 #include "model/shell_services.h"
+#include "model/system_numbers.h"
 #include "model/tile_lists.h"
 #include "base/program_language.h"
 #include "settings/config.h"
@@ -15,25 +16,25 @@ TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : datos_(da
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento, const char* /*argumento*/) {
     switch (comanda) {
-    case kComandaTilesMapa:
+    case COMANDA_TESELAS_MAPA:
         Dibuja_Tiles_Mapa(elemento, -1);
         return true;
-    case kComandaCita:
+    case COMANDA_CITA:
         Click_Command_Friends_Send_Cita(elemento, kMensajeCita);
         return true;
-    case kComandaNuevoGasto:
+    case COMANDA_NUEVO_GASTO:
         Click_Command_Friends_Send_Cita(elemento, kMensajeGasto);
         return true;
-    case kComandaModificarGasto:
+    case COMANDA_MODIFICAR_GASTO:
         Click_Command_Friends_ModifyGasto(elemento);
         return true;
-    case kComandaListaGastos:
+    case COMANDA_LISTA_GASTOS:
         Click_Command_Friends_Gastos(elemento);
         return true;
-    case kComandaFotoGeneral:
+    case COMANDA_FOTO_GENERAL:
         PideFoto(kFotoFichero, nullptr);
         return true;
-    case kComandaFotoGasto:
+    case COMANDA_FOTO_GASTO:
         // The command comes from the photo field of the expense form: the picked file goes back to it.
         PideFoto(kFotoFichero, elemento);
         return true;
@@ -43,7 +44,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento,
 }
 
 bool TVisor_Orvandal_Comun::Comanda_Marcada(int comanda) const {
-    if (comanda == kComandaTilesMapa) return Config().Draw_Map_File_Tiles;
+    if (comanda == COMANDA_TESELAS_MAPA) return Config().Draw_Map_File_Tiles;
     return false;
 }
 

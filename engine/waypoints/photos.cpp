@@ -19,6 +19,7 @@
 #include "model/field_catalogue.h"
 #include "model/field_lists.h"
 #include "model/field_values.h"
+#include "model/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "waypoints/waypoint.h"
@@ -182,12 +183,12 @@ TElementoGPS* TFoto::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& 
 }
 
 bool TFoto::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    comandas.Anyade_Comanda(2350, true, Texto("{W23}").c_str());
-    comandas.Anyade_Comanda(151, false, Texto("{H54}").c_str());
-    comandas.Anyade_Comanda(123, false, Texto("{E78}").c_str());
+    comandas.Anyade_Comanda(COMANDA_VER_FOTO, true, Texto("{W23}").c_str());
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES, false, Texto("{H54}").c_str());
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, Texto("{E78}").c_str());
     if (!(int(flags) & kMenuSinFicheros)) {
-        comandas.Anyade_Comanda(2609, false, Texto("{E181}").c_str());
-        if (!dynamic_cast<TFotos*>(GetPadre())) comandas.Anyade_Comanda(2604, false, Texto("{B4}").c_str());
+        comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, Texto("{E181}").c_str());
+        if (!dynamic_cast<TFotos*>(GetPadre())) comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, Texto("{B4}").c_str());
     }
     return true;
 }
@@ -202,8 +203,6 @@ bool TFoto::GetElemTime(TTempsUTC& t) {
     t.SetSegs1970(tiempo);
     return tiempo >= 1.0 && t.Es_Valido();
 }
-
-// ---- Fields ----
 
 bool TFoto::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
