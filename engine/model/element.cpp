@@ -478,9 +478,9 @@ bool TElementoGPS::Pregunta_Firma_Editable(bool todo) {
     if (tipo == 0 || (!todo && tipo == kFirmaParcial)) return true;
     DString texto(nom_.nom_fitx_ext());
     texto << ": " << IdiomaGPS().vuelos[kTextoFirma];
-    const int respuesta = ServiciosFachada().MensajeUsuario(
-        texto.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), TServiciosFachada::kMensajeSiNo);
-    if (respuesta != TServiciosFachada::kRespuestaSi) return false;
+    const int respuesta =
+        ServiciosFachada().MensajeUsuario(texto.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_SI_NO);
+    if (respuesta != RESPUESTA_SI) return false;
     Cancela_Firma(todo ? kCancelaFirmaTodo : kCancelaFirmaParte);
     return true;
 }

@@ -19,7 +19,7 @@ constexpr int kComandosRaiz[] = {COMANDA_ABRIR_CAPAS, COMANDA_RESULTADOS_BUSQUED
 constexpr const char* kArgumentoSubmenu = "P";
 constexpr int kTextoSubmenu = 29;
 constexpr int kComandosConjunto[] = {COMANDA_PROPIEDADES, COMANDA_CENTRAR, COMANDA_GUARDAR_ELEMENTO,
-                                    COMANDA_GUARDAR_ELEMENTO_COMO, COMANDA_CERRAR_ELEMENTO};
+                                     COMANDA_GUARDAR_ELEMENTO_COMO, COMANDA_CERRAR_ELEMENTO};
 
 void SinFormatos(DString& error, const TStringNomFitx& fichero) {
     error = "No reader or writer of exchange formats is installed: ";

@@ -283,7 +283,8 @@ int TAlarmaCampo::Campo_Global_Editable(TEnumCampo c) const {
 }
 
 bool TAlarmaCampo::Campo_Global_Visible(TEnumCampo c) const {
-    if (Es_Campo_Profundidad(campo) && (c == CAMPO_ALARMA_SUPERIOR_ON || c == CAMPO_ALARMA_SUPERIOR || c == CAMPO_ALARMA_INFERIOR_ON))
+    if (Es_Campo_Profundidad(campo) &&
+        (c == CAMPO_ALARMA_SUPERIOR_ON || c == CAMPO_ALARMA_SUPERIOR || c == CAMPO_ALARMA_INFERIOR_ON))
         return false;
     return true;
 }

@@ -12,6 +12,7 @@
 // 901-908 mobiles, 1101-1128 layers, 1201-1222 routes, 1301-1401 route points, 1502-1503 scale,
 // 1802-1902 files and sets, 2201-2213 memory, 2401-2403 photos, 2501-2517 coordinates, 2700-2871 generic
 // and attachments, 3101-3111 alarms, 3201-3236 friends.
+// clang-format off
 #define ORVAN_CAMPOS(X)                                                                                               \
     X(CAMPO_FECHA_UTC, 1)                  /* date of the point, UTC */                                             \
     X(CAMPO_HORA_UTC, 2)                   /* time of the point, UTC */                                             \
@@ -21,7 +22,7 @@
     X(CAMPO_SATELITES, 13)                 /* satellites in use */                                                  \
     X(CAMPO_DISTANCIA_RECORRIDA, 14)       /* distance travelled from the first point (IGC "DST") */                \
     X(CAMPO_RUMBO_PUNTO, 16)               /* heading of the point */                                               \
-    X(CAMPO_RUMBO_MOVIL, 20)               /* course over ground of the mobile */                                                 \
+    X(CAMPO_RUMBO_MOVIL, 20)               /* course over ground of the mobile */                                   \
     X(CAMPO_COORDENADAS, 24)               /* the point's coordinates */                                            \
     X(CAMPO_FECHA, 34)                     /* date of the point, local time */                                      \
     X(CAMPO_HORA, 35)                      /* time of the point, local time */                                      \
@@ -217,6 +218,7 @@
     X(CAMPO_ALARMA_AVISO_EXTRA, 3111)      /* alarm: extra warning */                                               \
     X(CAMPO_FOTO_PROPIA, 3209)             /* friends: own photo */
 
+// clang-format on
 // Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.
 // Only the numbers that code asks for by name are listed; any other int32_t is a valid value.
 enum TEnumCampo : int32_t { CAMPO_NINGUNO = -1, ORVAN_CAMPOS(ORVAN_NUMERO_ENUM) };

@@ -14,6 +14,7 @@ struct TNumeroNombrado {
 
 // ---- Commands (TComandasOrvandal) ----
 // Only the numbers the engine's code asks for by name; the catalogue of names and icons holds them all.
+// clang-format off
 #define ORVAN_COMANDAS(X)                                                                                             \
     X(COMANDA_SEPARADOR, 10)                     /* the separator of menus and tool bars */                         \
     X(COMANDA_MOSTRAR_ELEMENTO, 123)             /* fit the view to the element */                                  \
@@ -140,6 +141,7 @@ struct TNumeroNombrado {
     X(RESPUESTA_SI, 6)                                                                                                \
     X(RESPUESTA_NO, 7)
 
+// clang-format on
 #define ORVAN_NUMERO_ENUM(nombre, valor) nombre = valor,
 #define ORVAN_NUMERO_TABLA(nombre, valor) {#nombre, valor},
 

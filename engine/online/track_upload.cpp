@@ -401,7 +401,7 @@ int TServiciosCompartirTrack::Mensaje(const char* texto, uint32_t botones) {
 namespace {
 
 void Error(TServiciosCompartirTrack& s, const std::string& texto) {
-    s.Mensaje(texto.c_str(), TServiciosFachada::kMensajeError);
+    s.Mensaje(texto.c_str(), MENSAJE_ERROR);
 }
 
 // Writes track under fichero and gives it back its own name.
@@ -439,7 +439,7 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
             }
     }
     if (!elegido->SavedOk()) {
-        servicios.Mensaje(Texto("Menu", 1155).c_str(), TServiciosFachada::kMensajeInformacion);
+        servicios.Mensaje(Texto("Menu", 1155).c_str(), MENSAJE_INFORMACION);
         DString error;
         if (!servicios.Guarda_Elemento(elegido, error)) {
             Error(servicios, Texto("DezorOZI", 50, {p.proveedor, p.formatos}));

@@ -138,8 +138,8 @@ constexpr int kEditablesResumen[] = {104, 105, 107, 108, 110, 119, 121, 137, 138
 constexpr uint8_t kFlagSinGuardar = 0x80;
 
 // The track tools submenu after its laps entry.
-constexpr int kCmdHerramientas[] = {COMANDA_TRAMO_TRACK, COMANDA_PARTIR_TRACK, COMANDA_BORRAR_TRAMO, COMANDA_GUARDAR_TRAMO,
-                                   COMANDA_SEPARADOR};
+constexpr int kCmdHerramientas[] = {COMANDA_TRAMO_TRACK, COMANDA_PARTIR_TRACK, COMANDA_BORRAR_TRAMO,
+                                    COMANDA_GUARDAR_TRAMO, COMANDA_SEPARADOR};
 constexpr int kTextoHerramientas = 216; // "Vuelos"
 // The sort submenu: its title ("DezorOZI") and fields.
 constexpr int kTextoOrdenar = 163;
@@ -396,8 +396,7 @@ void TTrack::Menu_Colorear(TVectorComandas& comandas) const {
 
 bool TTrack::Confirma_Cambio_Tiempos() const {
     if (sin_tiempos || !(Duracion().Segundos() > 1.0)) return true;
-    const int r =
-        ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
-                                          IdiomaGPS().gps[kTextoTitulo].c_str(), TServiciosFachada::kMensajeSiNo);
-    return r == TServiciosFachada::kRespuestaSi;
+    const int r = ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
+                                                    IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_SI_NO);
+    return r == RESPUESTA_SI;
 }

@@ -103,7 +103,8 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     if (guardable) archivo << COMANDA_GUARDAR_TRACK;
     if (habilitado(COMANDA_GUARDAR_TRACK_COMO) && !grabando) archivo << COMANDA_GUARDAR_TRACK_COMO;
     if (guardable) archivo << COMANDA_RENOMBRAR;
-    if (!archivo.Vacio()) comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, COMANDA_SUBMENU_ARCHIVO);
+    if (!archivo.Vacio())
+        comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, COMANDA_SUBMENU_ARCHIVO);
     comandas << COMANDA_SEPARADOR;
     comandas.Anyade_Comanda(COMANDA_PROPIEDADES_TRACK, true);
     comandas << COMANDA_SEPARADOR;
@@ -122,7 +123,8 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     if (!solo_lectura) {
         TVectorComandas edicion(IdiomaGPS().menu[kTextoEdicion].c_str());
         if (!en_lista) edicion << COMANDA_CERRAR_OTROS_TRACKS;
-        edicion << COMANDA_RELLENAR_ALTITUDES << COMANDA_RECORTAR_EXTREMOS << COMANDA_REDUCIR_PUNTOS << COMANDA_DAR_TIEMPOS << COMANDA_LIMPIAR_TRACK << COMANDA_TRACK_A_RUTA << COMANDA_INVERTIR_TRACK
+        edicion << COMANDA_RELLENAR_ALTITUDES << COMANDA_RECORTAR_EXTREMOS << COMANDA_REDUCIR_PUNTOS
+                << COMANDA_DAR_TIEMPOS << COMANDA_LIMPIAR_TRACK << COMANDA_TRACK_A_RUTA << COMANDA_INVERTIR_TRACK
                 << COMANDA_CACHE_TESELAS_TRACK;
         comandas.Anyade_Popup(IdiomaGPS().menu[kTextoEdicion].c_str(), edicion, COMANDA_SUBMENU_EDICION);
         comandas << COMANDA_SEPARADOR;

@@ -53,8 +53,7 @@ void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int /*
 }
 
 void TVisor_Orvandal_Comun::ShowError(const char* texto) {
-    ServiciosFachada().MensajeUsuario(texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
-                                      TServiciosFachada::kMensajeError);
+    ServiciosFachada().MensajeUsuario(texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_ERROR);
 }
 
 void TVisor_Orvandal_Comun::Notifica(TElementoGPS* elemento) {

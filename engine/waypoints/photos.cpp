@@ -188,7 +188,8 @@ bool TFoto::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fla
     comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, Texto("{E78}").c_str());
     if (!(int(flags) & kMenuSinFicheros)) {
         comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, Texto("{E181}").c_str());
-        if (!dynamic_cast<TFotos*>(GetPadre())) comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, Texto("{B4}").c_str());
+        if (!dynamic_cast<TFotos*>(GetPadre()))
+            comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, Texto("{B4}").c_str());
     }
     return true;
 }

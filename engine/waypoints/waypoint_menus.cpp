@@ -160,8 +160,8 @@ void TBaliza::Obten_Campos_Props(TCampos& campos) {
         return;
     }
     if (!CamposXML().Obten_Campos(campos, OBJ_BALIZA, -1, ExtensionesDe(*this))) {
-        for (int c :
-             {CAMPO_GRUPO_TEXTOS, CAMPO_PUNTO_BALIZA, CAMPO_GRUPO_POSICION, CAMPO_GRUPO_ASPECTO, CAMPO_GRUPO_ETIQUETA, CAMPO_ADJUNTOS, CAMPO_GRUPO_OTROS})
+        for (int c : {CAMPO_GRUPO_TEXTOS, CAMPO_PUNTO_BALIZA, CAMPO_GRUPO_POSICION, CAMPO_GRUPO_ASPECTO,
+                      CAMPO_GRUPO_ETIQUETA, CAMPO_ADJUNTOS, CAMPO_GRUPO_OTROS})
             campos.Anyade(TEnumCampo(c));
     } else if (!EsGeocache()) {
         const TEnumCampo logs = Campo_Por_Nombre("WPT:logs");
@@ -273,8 +273,8 @@ bool TRkBaliza::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TPa
 // ---- TBalizas ----
 
 void TBalizas::Menu_Ordenar(TVectorComandas& comandas) const {
-    std::vector<int> campos = {CAMPO_NOMBRE_BALIZA,    CAMPO_DESCRIPCION_BALIZA, CAMPO_SIMBOLO_BALIZA,
-                               CAMPO_DISTANCIA, CAMPO_FECHA_BALIZA,       CAMPO_ALTITUD_BALIZA};
+    std::vector<int> campos = {CAMPO_NOMBRE_BALIZA, CAMPO_DESCRIPCION_BALIZA, CAMPO_SIMBOLO_BALIZA,
+                               CAMPO_DISTANCIA,     CAMPO_FECHA_BALIZA,       CAMPO_ALTITUD_BALIZA};
     for (int i = 0; i < puntos_.Count(); ++i) {
         TBaliza* b = puntos_[i];
         if (b == nullptr) continue;
@@ -316,7 +316,8 @@ bool TBalizas::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS 
         Anyade_Submenu_SubItem_Conjunto(comandas);
     if (!bloqueado) edicion << COMANDA_RENOMBRAR;
     if (editable_) edicion << COMANDA_BORRAR_FICHERO;
-    if (TElementoGPS* padre = GetPadre(); padre != nullptr && padre->IsActiveElem(this)) edicion << COMANDA_VACIAR_ELEMENTO;
+    if (TElementoGPS* padre = GetPadre(); padre != nullptr && padre->IsActiveElem(this))
+        edicion << COMANDA_VACIAR_ELEMENTO;
     comandas.Anyade_Popup(TextoBalizas(kTextoEdicion), edicion, COMANDA_SUBMENU_ARCHIVO);
     if (guardable) comandas << COMANDA_LISTA_BALIZAS_ACTUAL;
     if (!EsSoloLectura()) comandas << COMANDA_BALIZA_POR_DIRECCION;
