@@ -13,6 +13,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/projection_list.h"
 #include "model/element.h"
+#include "model/field_ids.h"
 #include "model/field_lists.h"
 #include "model/option_fields.h"
 #include "model/option_services.h"
@@ -32,8 +33,6 @@ constexpr int kMagFichero = 19;
 constexpr int kMagTipoLetra = 37;
 constexpr int kMagIcono3D = 45;
 constexpr int kMagIdioma = 50;
-// The field whose negative value kind 50 shows as language text E245.
-constexpr TEnumCampo kCampo98 = TEnumCampo(98);
 // Commands the special kinds run through the viewer.
 constexpr int kComandaColorear = 711;
 constexpr int kComandaLogout = 3067;
@@ -392,7 +391,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         return true;
     case 50: {
         if (visor == nullptr || !visor->Retorna_Val_Campo_Global1(campo, valor, false, true)) return false;
-        if (campo == kCampo98 && valor.valor < 0) valor.texto = TextoIdioma("E245");
+        if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdioma("E245");
         return true;
     }
     case 51:

@@ -20,6 +20,7 @@
 #include "model/element_block.h"
 #include "model/element_selection.h"
 #include "model/element_types.h"
+#include "model/field_ids.h"
 #include "model/field_lists.h"
 #include "model/field_properties.h"
 #include "model/field_values.h"
@@ -40,11 +41,6 @@ constexpr int kLargoNombre = 50;
 constexpr int kIconoTramo = 20;
 // Height of a data-tree row that shows a summary line under the name.
 constexpr float kAltoFilaResumen = 2.6f;
-// The field that stands for a sample of the line in summary lines; a segment paints none.
-constexpr int kCampoMuestraLinea = 185;
-// The point fields the segment's cadence and heart-rate fields average.
-constexpr int kCampoCadencia = 377;
-constexpr int kCampoPulso = 376;
 // The pace form of a speed (the value's unit).
 constexpr int32_t kUnidadRitmo = 27;
 // Background mode of the drawing context that leaves the background under texts alone.
@@ -183,7 +179,7 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     case 182: {
         // Slope, cadence and heart rate: the track's averages over the range, weighted by time.
         if (track == nullptr) return false;
-        const int del_punto = c == 60 ? 60 : c == 180 ? kCampoCadencia : kCampoPulso;
+        const int del_punto = c == 60 ? 60 : c == 180 ? CAMPO_CADENCIA : CAMPO_PULSO;
         TThreadBlockElem bloque(track, false, "TTramoTrack::Retorna_Val_Campo_Global2");
         return track->Promedio_Campo(primero, ultimo, TEnumCampo(del_punto), valor, params, true);
     }
@@ -341,8 +337,8 @@ bool TTramoTrack::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
 bool TTramoTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
     campos << Config().Campos_Resumen_Tramo_.d_str().c_str();
-    while (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0)
-        campos.Elimina(TEnumCampo(kCampoMuestraLinea));
+    while (campos.Busca(CAMPO_MUESTRA_LINEA) >= 0)
+        campos.Elimina(CAMPO_MUESTRA_LINEA);
     dc.SetBkMode(kFondoTransparente);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
