@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "model/element.h"
-#include "model/element_block.h"
+#include "model/elements/element.h"
+#include "model/elements/element_block.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
-#include "model/element.h"
-#include "model/field_values.h"
+#include "model/elements/element.h"
+#include "model/fields/field_values.h"
 
 namespace {
 

@@ -18,9 +18,9 @@
 #include "base/threads_jobs.h"
 #include "bench_pairs.h"
 #include "gpsbabel_peer.h"
-#include "model/element_types.h"
-#include "model/field_values.h"
-#include "model/folder_managers.h"
+#include "model/elements/element_types.h"
+#include "model/fields/field_values.h"
+#include "model/dataset/folder_managers.h"
 #include "tracks/track_summary.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "bench_pairs.h"
 #include "gpsbabel_peer.h"
-#include "model/attachments.h"
-#include "model/gpx_extensions.h"
+#include "model/elements/attachments.h"
+#include "model/elements/gpx_extensions.h"
 #include "waypoints/waypoints.h"
 
 namespace {

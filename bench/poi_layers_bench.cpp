@@ -16,7 +16,7 @@
 #include "base/dstring.h"
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
-#include "model/geocode_results.h"
+#include "model/dataset/geocode_results.h"
 #include "waypoints/layer_files.h"
 #include "waypoints/poi_collections.h"
 

@@ -18,7 +18,7 @@
 #include "geodesy/idc_coord.h"
 #include "geodesy/projection.h"
 #include "graphics/rasterizer16.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 
 namespace {
 

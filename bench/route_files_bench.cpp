@@ -18,7 +18,7 @@
 
 #include "bench_pairs.h"
 #include "geodesy/datums.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 #include "tracks/route.h"
 
 namespace {

@@ -19,7 +19,7 @@
 
 #include "geodesy/datums.h"
 #include "track_walk.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -35,7 +35,8 @@ function(orvan_engine_layer folder out)
 endfunction()
 
 # orvan_engine_folder(<name> [USES folder...] [LIBS lib...] [INCLUDES dir...]): the object library
-# orvan_<name> from every source in the calling folder; LIBS are linked into the engine library.
+# orvan_<name> from every source in the calling folder and its subfolders (headers of a subfolder are
+# included as "<name>/<subfolder>/x.h"); LIBS are linked into the engine library.
 #
 # The folder's sources see only its own headers and those of the folders under USES (and what those
 # use in turn): a per-folder directory in the build tree holds links to the allowed folders alone and
@@ -67,7 +68,7 @@ function(orvan_engine_folder name)
         file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine/${folder} ${include_set}/${folder} SYMBOLIC)
     endforeach()
 
-    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
     add_library(orvan_${name} OBJECT ${srcs})
     target_include_directories(orvan_${name} PRIVATE ${include_set} ${ARG_INCLUDES})
     # Only the program folder lookup needs the build's data path; keeping it off the other
@@ -84,7 +85,7 @@ function(orvan_engine_folder name)
     set_property(GLOBAL APPEND PROPERTY ORVAN_ENGINE_LINK_LIBS ${ARG_LIBS})
 
     # One tiny source per header, built with the normal build and linked into nothing.
-    file(GLOB headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     if(headers)
         set(check_srcs "")
         foreach(h ${headers})

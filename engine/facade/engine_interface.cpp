@@ -5,7 +5,7 @@
 #include "base/program_language.h"
 #include "base/system_helpers.h"
 #include "maps/map_plugins.h"
-#include "model/shell_services.h"
+#include "model/dataset/shell_services.h"
 
 void TOrvandalEngineInterface::InitPlugIns() {
     DString error;

@@ -4,7 +4,7 @@
 
 #include "gps/gps_state.h"
 #include "gps/nmea_sentences.h"
-#include "model/simulated_port.h"
+#include "model/dataset/simulated_port.h"
 
 namespace {
 

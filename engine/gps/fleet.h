@@ -3,7 +3,7 @@
 // replays, other devices), position sources with their reader threads and the fleet's fields.
 #pragma once
 
-#include "model/data_set_neighbours.h"
+#include "model/interfaces/data_set_neighbours.h"
 
 // Holds no mobile and starts no source yet: every other answer is the base's.
 class TControlFlota : public TControlFlotaBase {

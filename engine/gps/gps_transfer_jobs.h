@@ -1,4 +1,4 @@
-// TDatosCommLentos, the GPS transfer jobs of the data set (model/gps_transfers.h): each job opens the
+// TDatosCommLentos, the GPS transfer jobs of the data set (model/dataset/gps_transfers.h): each job opens the
 // serial port of a device slot of the settings ("Com" records, the COM numbers of the serial port table)
 // and talks to the receiver with the slot's protocol. So far the NMEA protocol is the only one: it sends
 // waypoints (WPL) and routes (WPL and RTE); it has no way to send tracks or to ask a receiver who it is,
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/dstring.h"
-#include "model/gps_transfers.h"
+#include "model/dataset/gps_transfers.h"
 
 class TDatos_Orvandal;
 class TPuertoTransferencia;

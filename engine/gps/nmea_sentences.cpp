@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "gps/gps_state.h"
-#include "model/track_position.h"
+#include "model/interfaces/track_position.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the field-icon strip). Entries are never evicted: a picture handed out stays valid until
 // DeleteGlobals at engine shutdown. Any thread may look up, load and store: one lock guards the entry
 // list, another the symbol index and the last symbol request; stored pictures are only read
-// afterwards. The chooser lists of the option pages live with the field values (model/symbol_lists.h).
+// afterwards. The chooser lists of the option pages live with the field values (model/forms/symbol_lists.h).
 #pragma once
 
 #include <cstdint>

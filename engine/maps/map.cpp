@@ -13,7 +13,7 @@
 #include "graphics/image_format.h"
 #include "graphics/image_options.h"
 #include "maps/map_tiles.h"
-#include "model/element_lifetime.h"
+#include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "waypoints/layer_files.h"
 #include "waypoints/layer_set.h"

@@ -13,8 +13,8 @@
 #include "base/time_values.h"
 #include "geodesy/projection.h"
 #include "graphics/matrix.h"
-#include "model/element.h"
-#include "model/tile_lists.h"
+#include "model/elements/element.h"
+#include "model/dataset/tile_lists.h"
 
 class IDC;
 class TCapasPolilineasMain;

@@ -4,8 +4,8 @@
 // altitudes, the index's entries and rebuilding, and the format plug-ins' answers.
 #pragma once
 
-#include "model/data_set_neighbours.h"
-#include "model/element.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/elements/element.h"
 
 class TRelieve : public TElementoGPS {
 public:

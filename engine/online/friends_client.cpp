@@ -14,7 +14,7 @@
 #include "base/progress_monitor.h"
 #include "base/system_helpers.h"
 #include "base/xml.h"
-#include "model/imported_contacts.h"
+#include "model/forms/imported_contacts.h"
 #include "online/http_client.h"
 #include "platform/file_system.h"
 #include "settings/config.h"

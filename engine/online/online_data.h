@@ -4,8 +4,8 @@
 // services: friends with their positions and messages, remote providers and banner downloads.
 #pragma once
 
-#include "model/data_set_neighbours.h"
-#include "model/element.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/elements/element.h"
 
 // Holds no friend yet.
 class TFriends : public TElementoGPS {

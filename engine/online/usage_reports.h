@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "model/data_set_neighbours.h"
+#include "model/interfaces/data_set_neighbours.h"
 
 class TReportadorUso : public TReportadorUsoBase {
 public:

@@ -1,5 +1,5 @@
 // The version of the running operating system kernel, for the engine's cached system version record
-// (model/device_id.h). Any thread.
+// (model/dataset/device_id.h). Any thread.
 #pragma once
 
 #include <string>

@@ -15,8 +15,8 @@
 
 #include "base/buffered_file.h"
 #include "base/time_values.h"
-#include "model/attachments.h"
-#include "model/field_catalogue.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 #include "tracks/igc_tasks.h"
 #include "tracks/tracks.h"

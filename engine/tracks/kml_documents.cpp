@@ -26,7 +26,7 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "base/xml.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "platform/file_system.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_list.h"

@@ -9,7 +9,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 // A formula of sink against speed. Owned by its polar through a pointer to this base.
 class TFuncionMat {

@@ -1,7 +1,7 @@
 // The ways out of a road network node: view position, draping and clearing of the list.
 #include "tracks/route_alternatives.h"
 
-#include "model/alt_server.h"
+#include "model/interfaces/alt_server.h"
 
 TAlternativasRuta::TAlternativasRuta() : TElementoGPS(kTipo, nullptr) {
     TAlternativasRuta::Vacia();

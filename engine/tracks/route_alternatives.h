@@ -8,8 +8,8 @@
 
 #include "base/vectors.h"
 #include "geodesy/point.h"
-#include "model/element.h"
-#include "model/polyline.h"
+#include "model/elements/element.h"
+#include "model/elements/polyline.h"
 
 // One road link leaving the node. Built and filled by the routing engine.
 class TAlternativaRuta {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geodesy/idc_coord.h"
-#include "model/element_block.h"
-#include "model/element_selection.h"
+#include "model/elements/element_block.h"
+#include "model/elements/element_selection.h"
 #include "settings/config.h"
 #include "tracks/route.h"
 

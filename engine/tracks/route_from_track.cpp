@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/time_values.h"
-#include "model/attachments.h"
-#include "model/polyline.h"
+#include "model/elements/attachments.h"
+#include "model/elements/polyline.h"
 #include "tracks/route.h"
 #include "tracks/track_reduction.h"
 

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "base/time_values.h"
-#include "model/field_ids.h"
-#include "model/polyline.h"
+#include "model/fields/field_ids.h"
+#include "model/elements/polyline.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/vectors.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 
 class TPolilineaCoords;
 

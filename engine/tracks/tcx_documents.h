@@ -7,7 +7,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 class TMonitorProc;
 class TPuntVol;

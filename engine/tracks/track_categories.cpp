@@ -8,7 +8,7 @@
 
 #include "base/program_language.h"
 #include "base/word_list.h"
-#include "model/field_catalogue.h"
+#include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 
 // Category fields.
 constexpr int kCategoriaIdioma = 401;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/dstring.h"
-#include "model/file_collection.h"
-#include "model/folder_managers.h"
+#include "model/dataset/file_collection.h"
+#include "model/dataset/folder_managers.h"
 
 class TDatos_Orvandal;
 class TMonitorProc;

@@ -14,9 +14,9 @@
 
 #include "base/program_language.h"
 #include "graphics/color.h"
-#include "model/element_block.h"
-#include "model/element_clone.h"
-#include "model/shell_services.h"
+#include "model/elements/element_block.h"
+#include "model/elements/element_clone.h"
+#include "model/dataset/shell_services.h"
 #include "tracks/tracks.h"
 
 namespace {

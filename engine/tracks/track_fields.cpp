@@ -20,9 +20,9 @@
 #include "geodesy/units.h"
 #include "graphics/line_styles.h"
 #include "graphics/symbol_cache.h"
-#include "model/attachments.h"
-#include "model/element_block.h"
-#include "model/field_ids.h"
+#include "model/elements/attachments.h"
+#include "model/elements/element_block.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

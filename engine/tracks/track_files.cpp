@@ -9,9 +9,9 @@
 
 #include "base/buffered_file.h"
 #include "base/program_log.h"
-#include "model/element_block.h"
-#include "model/element_forward.h"
-#include "model/exchange_points.h"
+#include "model/elements/element_block.h"
+#include "model/elements/element_forward.h"
+#include "model/interfaces/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/igc_writer.h"

@@ -8,7 +8,7 @@
 
 #include "base/time_values.h"
 #include "graphics/color.h"
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

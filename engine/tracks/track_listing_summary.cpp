@@ -1,9 +1,9 @@
-// Gives the folder listings (model/folder_managers.h) their track summaries: the reader that the summary job
+// Gives the folder listings (model/dataset/folder_managers.h) their track summaries: the reader that the summary job
 // runs on the job thread opens the file as a temporary track, applies the track listing test and keeps the
 // track's summary. Registered when the engine library loads.
 #include <memory>
 
-#include "model/folder_managers.h"
+#include "model/dataset/folder_managers.h"
 #include "tracks/track_summary.h"
 #include "tracks/tracks.h"
 

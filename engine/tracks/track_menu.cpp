@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "base/program_language.h"
-#include "model/attachments.h"
-#include "model/commands.h"
-#include "model/system_numbers.h"
+#include "model/elements/attachments.h"
+#include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

@@ -20,9 +20,9 @@
 #include "base/word_list.h"
 #include "base/file_name.h"
 #include "geodesy/units.h"
-#include "model/attachments.h"
-#include "model/field_catalogue.h"
-#include "model/field_ids.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "platform/program_dir.h"
 
 namespace {

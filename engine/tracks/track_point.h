@@ -13,8 +13,8 @@
 #include "base/time_values.h"
 #include "geodesy/point.h"
 #include "geodesy/rect_coord.h"
-#include "model/attachments.h"
-#include "model/field_values.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_values.h"
 #include "waypoints/waypoint.h"
 
 class TDibIG;

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "base/program_language.h"
-#include "model/attachments.h"
-#include "model/field_ids.h"
-#include "model/field_lists.h"
-#include "model/symbol_lists.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

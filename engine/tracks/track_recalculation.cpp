@@ -17,9 +17,9 @@
 #include "base/dstring.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
-#include "model/element_block.h"
-#include "model/field_catalogue.h"
-#include "model/field_ids.h"
+#include "model/elements/element_block.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

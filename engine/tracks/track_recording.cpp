@@ -13,7 +13,7 @@
 
 #include "base/program_log.h"
 #include "geodesy/projection.h"
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

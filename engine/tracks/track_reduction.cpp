@@ -12,7 +12,7 @@
 #include <cmath>
 #include <vector>
 
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "base/dstring.h"
 #include "base/time_values.h"
 #include "geodesy/point.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 class TTrack;
 class TDatosTramoTrack;

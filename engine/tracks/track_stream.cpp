@@ -20,8 +20,8 @@
 
 #include "base/buffered_file.h"
 #include "base/progress_monitor.h"
-#include "model/attachments.h"
-#include "model/gpx_extensions.h"
+#include "model/elements/attachments.h"
+#include "model/elements/gpx_extensions.h"
 #include "tracks/tracks.h"
 #include "waypoints/binary_stream.h"
 

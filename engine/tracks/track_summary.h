@@ -13,7 +13,7 @@
 
 #include "geodesy/point.h"
 #include "geodesy/rect_coord.h"
-#include "model/field_catalogue.h"
+#include "model/fields/field_catalogue.h"
 
 class DString;
 class TContenedor;

@@ -1,6 +1,6 @@
 // Tracks, routes and their collections; their makers are registered with the element factory and the
 // data set here. Opening by extension and the GPX save go through the exchange formats the waypoint
-// subsystem registers (model/element_set.h) and the IGC reader.
+// subsystem registers (model/elements/element_set.h) and the IGC reader.
 #include "tracks/tracks.h"
 
 #include <cstring>
@@ -9,8 +9,8 @@
 #include "base/file_name.h"
 #include "geodesy/distances.h"
 #include "geodesy/rect_coord.h"
-#include "model/data_set_neighbours.h"
-#include "model/field_values.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/xml_documents.h"
 #include "tracks/igc_reader.h"

@@ -30,7 +30,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
 #include "graphics/symbol_cache.h"
-#include "model/exchange_points.h"
+#include "model/interfaces/exchange_points.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"

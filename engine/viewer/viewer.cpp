@@ -3,12 +3,12 @@
 
 #include "viewer/viewer.h"
 
-#include "model/data_set.h"
-#include "model/element.h"
-#include "model/element_root.h"
-#include "model/shell_services.h"
-#include "model/system_numbers.h"
-#include "model/tile_lists.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element.h"
+#include "model/elements/element_root.h"
+#include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
+#include "model/dataset/tile_lists.h"
 #include "base/program_language.h"
 #include "settings/config.h"
 

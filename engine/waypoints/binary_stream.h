@@ -16,7 +16,7 @@
 #include "base/memory_file.h"
 #include "base/vectors.h"
 #include "geodesy/rect_coord.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 
 class BwptWriter;
 class TPuntVol;

@@ -9,7 +9,7 @@
 
 #include "base/codepages.h"
 #include "base/time_values.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 

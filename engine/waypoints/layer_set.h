@@ -13,7 +13,7 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/vectors.h"
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "waypoints/polyline_layer.h"
 
 class ByteCursor;

@@ -9,8 +9,8 @@
 #include "base/known_folders.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
-#include "model/element_block.h"
-#include "model/element_selection.h"
+#include "model/elements/element_block.h"
+#include "model/elements/element_selection.h"
 #include "settings/config.h"
 #include "waypoints/photos.h"
 

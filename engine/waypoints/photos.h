@@ -11,8 +11,8 @@
 #include "geodesy/point.h"
 #include "graphics/exif.h"
 #include "graphics/image_format.h"
-#include "model/data_set_neighbours.h"
-#include "model/element.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/elements/element.h"
 #include "platform/dir_watcher.h"
 
 // One photo. Read and edited on the thread that owns the data set, drawn on the drawing thread under the

@@ -13,8 +13,8 @@
 
 #include "base/dstring.h"
 #include "graphics/gdi_objects.h"
-#include "model/element.h"
-#include "model/polyline.h"
+#include "model/elements/element.h"
+#include "model/elements/polyline.h"
 
 class ByteCursor;
 class TCapasPolilineas;

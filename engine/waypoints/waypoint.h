@@ -16,8 +16,8 @@
 
 #include "base/dstring.h"
 #include "geodesy/point.h"
-#include "model/element.h"
-#include "model/exchange_points.h"
+#include "model/elements/element.h"
+#include "model/interfaces/exchange_points.h"
 #include "waypoints/waypoint_plugins.h"
 
 class IDC;

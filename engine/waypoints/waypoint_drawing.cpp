@@ -18,7 +18,7 @@
 #include "geodesy/units.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
-#include "model/element_selection.h"
+#include "model/elements/element_selection.h"
 #include "settings/config.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"

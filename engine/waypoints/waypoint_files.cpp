@@ -39,7 +39,7 @@
 #include "base/word_list.h"
 #include "base/xml.h"
 #include "geodesy/datums.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "waypoints/garmin_symbols.h"

@@ -9,8 +9,8 @@
 
 #include "base/vectors.h"
 #include "geodesy/rect_coord.h"
-#include "model/element_set.h"
-#include "model/waypoint_access.h"
+#include "model/elements/element_set.h"
+#include "model/interfaces/waypoint_access.h"
 #include "waypoints/waypoint.h"
 
 class TLectorPlugInBalizas;

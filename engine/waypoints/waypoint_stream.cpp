@@ -21,7 +21,7 @@
 
 #include "base/buffered_file.h"
 #include "base/progress_monitor.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 #include "waypoints/binary_stream.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"

@@ -6,10 +6,10 @@
 
 #include "base/program_language.h"
 #include "base/string_format.h"
-#include "model/commands.h"
-#include "model/data_set_neighbours.h"
-#include "model/field_values.h"
-#include "model/system_numbers.h"
+#include "model/dataset/commands.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "base/vectors.h"
-#include "model/file_collection.h"
-#include "model/folder_managers.h"
+#include "model/dataset/file_collection.h"
+#include "model/dataset/folder_managers.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 

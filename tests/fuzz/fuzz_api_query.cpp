@@ -5,8 +5,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 
 namespace {
 

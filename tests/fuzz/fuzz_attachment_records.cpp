@@ -5,9 +5,9 @@
 
 #include "base/buffered_file.h"
 #include "fuzz_support.h"
-#include "model/attachments.h"
-#include "model/field_values.h"
-#include "model/gpx_extensions.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_values.h"
+#include "model/elements/gpx_extensions.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -2,7 +2,7 @@
 // saved under (a picture kind, a bitmap, a sound, a document), the rest is the file. Checks that the
 // kind given is one the classification can give for that extension.
 #include "fuzz_support.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const char* const kNombres[] = {"a.jpg", "a.png", "a.bmp", "a.qbmp", "a.gif", "a.tif", "a.wav", "a.pdf"};

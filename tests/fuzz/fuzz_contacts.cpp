@@ -7,7 +7,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/imported_contacts.h"
+#include "model/forms/imported_contacts.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string texto(reinterpret_cast<const char*>(data), size);

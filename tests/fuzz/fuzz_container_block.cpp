@@ -6,7 +6,7 @@
 
 #include "base/memory_file.h"
 #include "fuzz_support.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

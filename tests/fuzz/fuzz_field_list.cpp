@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "model/field_lists.h"
+#include "model/fields/field_lists.h"
 
 namespace {
 

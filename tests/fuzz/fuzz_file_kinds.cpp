@@ -3,8 +3,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/element_types.h"
-#include "model/file_kinds.h"
+#include "model/elements/element_types.h"
+#include "model/dataset/file_kinds.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/device_id.h"
+#include "model/dataset/device_id.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string fichero =

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/field_lists.h"
-#include "model/options_model.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/options_model.h"
 #include "platform/serial_devices.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "base/memory_file.h"
 #include "fuzz_support.h"
 #include "geodesy/projection.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;

@@ -5,7 +5,7 @@
 
 #include "base/buffered_file.h"
 #include "fuzz_support.h"
-#include "model/field_properties.h"
+#include "model/fields/field_properties.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/geocode_results.h"
+#include "model/dataset/geocode_results.h"
 #include "settings/config.h"
 #include "waypoints/poi_collections.h"
 

@@ -1,7 +1,7 @@
 // Feeds the route file reader a file, whole or extent only (the first byte chooses). A route read whole is
 // written as RTE and read back with as many points and as many shape points.
 #include "fuzz_support.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 #include "tracks/route.h"
 
 namespace {

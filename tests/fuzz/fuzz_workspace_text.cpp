@@ -1,7 +1,7 @@
 // Feeds the workspace reader arbitrary text files (PRF, and CJT files that do not start with "<"). A file that
 // reads must save again as text and read back with the same lists.
 #include "fuzz_support.h"
-#include "model/workspace_files.h"
+#include "model/dataset/workspace_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::LoadDatums();

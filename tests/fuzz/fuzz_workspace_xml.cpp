@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "model/workspace_files.h"
+#include "model/dataset/workspace_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::LoadDatums();

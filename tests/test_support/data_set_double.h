@@ -2,7 +2,7 @@
 // (redraws and the data rectangle) are left out.
 #pragma once
 
-#include "model/data_set.h"
+#include "model/dataset/data_set.h"
 
 class TDatosSinVista : public TDatos_Orvandal {
 public:

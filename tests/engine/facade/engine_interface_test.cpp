@@ -10,7 +10,7 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "maps/map_plugins.h"
-#include "model/shell_services.h"
+#include "model/dataset/shell_services.h"
 #include "platform/system_services.h"
 #include "test_support/temp_folder.h"
 

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "gps/gps_transfer_jobs.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 #include "platform/serial_devices.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"

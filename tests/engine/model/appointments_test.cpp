@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "model/appointments.h"
-#include "model/field_lists.h"
-#include "model/friends_access.h"
-#include "model/system_numbers.h"
+#include "model/forms/appointments.h"
+#include "model/fields/field_lists.h"
+#include "model/interfaces/friends_access.h"
+#include "model/interfaces/system_numbers.h"
 #include "test_support/fixture_table.h"
 
 namespace {

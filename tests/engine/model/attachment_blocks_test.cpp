@@ -10,8 +10,8 @@
 #include "base/buffered_file.h"
 #include "base/memory_file.h"
 #include "base/xml.h"
-#include "model/attachments.h"
-#include "model/gpx_extensions.h"
+#include "model/elements/attachments.h"
+#include "model/elements/gpx_extensions.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "model/attachment_manager.h"
+#include "model/elements/attachment_manager.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/buffered_file.h"
-#include "model/commands.h"
-#include "model/field_lists.h"
-#include "model/field_values.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

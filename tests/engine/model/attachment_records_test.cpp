@@ -9,7 +9,7 @@
 #include "base/zip_utils.h"
 #include "graphics/image_format.h"
 #include "graphics/symbol_cache.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 #include "settings/config.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"

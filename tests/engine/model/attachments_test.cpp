@@ -1,4 +1,4 @@
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
-#include "model/element_clone.h"
+#include "model/elements/element_clone.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

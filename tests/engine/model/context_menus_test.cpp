@@ -1,6 +1,6 @@
 // Command lists and the context menus that elements, element sets, attachments and the loaded-data node
 // build from them.
-#include "model/commands.h"
+#include "model/dataset/commands.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/attachments.h"
-#include "model/element_set.h"
-#include "model/loaded_elements.h"
+#include "model/elements/attachments.h"
+#include "model/elements/element_set.h"
+#include "model/dataset/loaded_elements.h"
 #include "test_elements.h"
 
 namespace {

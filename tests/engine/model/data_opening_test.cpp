@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "geodesy/datums.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 #include "platform/file_system.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"

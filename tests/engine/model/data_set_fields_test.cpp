@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "maps/map_set.h"
-#include "model/alt_server.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
-#include "model/field_values.h"
+#include "model/interfaces/alt_server.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
+#include "model/fields/field_values.h"
 
 namespace {
 

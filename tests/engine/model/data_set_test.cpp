@@ -1,7 +1,7 @@
 // The data set: the element factory, adding and finding loaded elements, ownership and its destruction,
 // the message box, the device variant's view answers and external command, the loaded-elements node and
 // the navigation preview.
-#include "model/data_set.h"
+#include "model/dataset/data_set.h"
 
 #include <gtest/gtest.h>
 
@@ -12,12 +12,12 @@
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
 #include "maps/map_set.h"
-#include "model/attachments.h"
-#include "model/device_data_set.h"
-#include "model/element_root.h"
-#include "model/element_saver.h"
-#include "model/field_lists.h"
-#include "model/field_values.h"
+#include "model/elements/attachments.h"
+#include "model/dataset/device_data_set.h"
+#include "model/elements/element_root.h"
+#include "model/elements/element_saver.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "online/online_data.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"

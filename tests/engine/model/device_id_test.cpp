@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/device_id.h"
+#include "model/dataset/device_id.h"
 #include "test_support/temp_folder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The element read/write block: waits between threads, recursion on one thread, counts back to zero in
 // any release order, no forcing (the wait is logged and goes on), and exclusion under load.
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "model/element.h"
+#include "model/elements/element.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 

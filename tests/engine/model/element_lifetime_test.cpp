@@ -1,6 +1,6 @@
 // Late deletion of parked elements (with the tick near 0 and across its wrap-around), the singleton
 // registry and its shutdown order, the sub-fields node, and the table of linked elements.
-#include "model/element_lifetime.h"
+#include "model/elements/element_lifetime.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 
 namespace {
 

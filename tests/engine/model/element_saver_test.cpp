@@ -1,7 +1,7 @@
 // The element saver: numbered names that never name an existing file, saving one element or many with the
 // outcome shown, forbidden saves, save-as through the file chooser, reading with its errors, and the
 // message box without the application's callback.
-#include "model/element_saver.h"
+#include "model/elements/element_saver.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "model/element_set.h"
+#include "model/elements/element_set.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model/field_lists.h"
-#include "model/field_values.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The element base: the header of a new element, modification marks up to the first read-only ancestor,
 // full paths, siblings, names of URL elements, the type comparison of null elements, SavedOk, moving an
 // element, the requests that climb to the root, and the signature question.
-#include "model/element.h"
+#include "model/elements/element.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "model/commands.h"
-#include "model/element_root.h"
+#include "model/dataset/commands.h"
+#include "model/elements/element_root.h"
 #include "settings/config.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"

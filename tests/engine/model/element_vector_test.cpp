@@ -1,5 +1,5 @@
 // The element that shows a list of elements as its children: what it lists, finds, gives up and owns.
-#include "model/element_vector.h"
+#include "model/elements/element_vector.h"
 
 #include <gtest/gtest.h>
 

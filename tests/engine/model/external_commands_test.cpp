@@ -8,9 +8,9 @@
 #include <string>
 
 #include "engine/geodesy/datum_table.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
-#include "model/field_values.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
+#include "model/fields/field_values.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoints.h"
 

@@ -1,4 +1,4 @@
-#include "model/field_alarms.h"
+#include "model/fields/field_alarms.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "base/time_values.h"
 #include "geodesy/units.h"
-#include "model/commands.h"
-#include "model/field_lists.h"
-#include "model/field_values.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

@@ -1,7 +1,7 @@
 // The field catalogue and the registry of run-time fields: names in three lengths, error names, the
 // distance-to-POI names from the settings, magnitudes and icons, registration by key with its object
 // types, IGC codes and declaration lines, bad identifiers, and readers and writers at once.
-#include "model/field_catalogue.h"
+#include "model/fields/field_catalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/element_types.h"
+#include "model/elements/element_types.h"
 #include "settings/config.h"
 
 namespace {

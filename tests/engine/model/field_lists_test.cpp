@@ -1,6 +1,6 @@
 // Field lists: reading and writing their text form (groups, options, registered fields, bad input),
 // lookups, copies, flattening, sorting, and the fixed lists offered to the moving-map and status pages.
-#include "model/field_lists.h"
+#include "model/fields/field_lists.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/element_types.h"
+#include "model/elements/element_types.h"
 #include "settings/config.h"
 
 namespace {

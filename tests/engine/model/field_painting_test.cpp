@@ -14,9 +14,9 @@
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
 #include "graphics/symbol_cache.h"
-#include "model/field_lists.h"
-#include "model/field_painting.h"
-#include "model/field_values.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_painting.h"
+#include "model/fields/field_values.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Property definition files: matching by type, subtype and GPX extension text, refused fields, fields
 // registered by the definitions, sortable fields, a missing or broken file, sorted file order, and a
 // map's own "Properties" section.
-#include "model/field_properties.h"
+#include "model/fields/field_properties.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Field values: display text in the user's units (target distances, speeds, booleans, colours with their
 // cached swatch, fixed digits), rounding and folding of values, the base element's own fields, choices
 // and choice texts, sorting elements by distance, and the datum choices.
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 #include "geodesy/datums.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
-#include "model/element.h"
-#include "model/element_root.h"
+#include "model/elements/element.h"
+#include "model/elements/element_root.h"
 #include "settings/config.h"
 
 namespace {

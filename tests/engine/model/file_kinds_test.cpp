@@ -1,10 +1,10 @@
-#include "model/file_kinds.h"
+#include "model/dataset/file_kinds.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "model/element_types.h"
+#include "model/elements/element_types.h"
 #include "platform/file_system.h"
 #include "test_support/temp_folder.h"
 

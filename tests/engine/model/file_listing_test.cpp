@@ -1,7 +1,7 @@
 // Folder listings: month groups, hidden empty folders and data folders, staleness after a generation change,
 // summaries read on the job thread (also when the node goes before the completion), loading and unloading
 // through a node, and folders with broken entries.
-#include "model/folder_managers.h"
+#include "model/dataset/folder_managers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -17,8 +17,8 @@
 #include "base/threads.h"
 #include "base/threads_jobs.h"
 #include "base/xml.h"
-#include "model/commands.h"
-#include "model/element_lifetime.h"
+#include "model/dataset/commands.h"
+#include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

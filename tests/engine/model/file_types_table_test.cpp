@@ -1,7 +1,7 @@
 // The table of supported file types: the types and filter a request of a file kind gets, the combined
 // entry and its length limit, finding a type by extension, the remembered folders and the engine's
 // file request through the chooser hook.
-#include "model/file_types_table.h"
+#include "model/dataset/file_types_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "model/gps_events.h"
+#include "model/dataset/gps_events.h"
 
 #include <gtest/gtest.h>
 

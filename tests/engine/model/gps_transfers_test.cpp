@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "model/data_set.h"
-#include "model/element_root.h"
-#include "model/gps_transfers.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
+#include "model/dataset/gps_transfers.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"

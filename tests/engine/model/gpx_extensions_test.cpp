@@ -1,7 +1,7 @@
 // GPX extension elements in an attachment container: "EXT/..." fields over a geocache element
 // (tests/data/extensions/GC7FA4.gpx), the whole-subtree text, editing, the list of names, copies, and
 // reading an element from a file as a byte range with its title and icon from the shipped definitions.
-#include "model/gpx_extensions.h"
+#include "model/elements/gpx_extensions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 
 #include "base/buffered_file.h"
 #include "base/xml.h"
-#include "model/attachments.h"
-#include "model/field_properties.h"
-#include "model/field_values.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_properties.h"
+#include "model/fields/field_values.h"
 #include "base/program_log.h"
 #include "test_elements.h"
 #include "test_support/temp_folder.h"

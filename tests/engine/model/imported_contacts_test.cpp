@@ -12,7 +12,7 @@
 
 #include "base/known_folders.h"
 #include "base/xml.h"
-#include "model/imported_contacts.h"
+#include "model/forms/imported_contacts.h"
 #include "online/file_download.h"
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "model/list_element.h"
+#include "model/elements/list_element.h"
 #include "test_support/temp_folder.h"
 
 namespace {

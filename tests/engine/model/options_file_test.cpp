@@ -12,8 +12,8 @@
 #include <string>
 
 #include "base/xml.h"
-#include "model/field_lists.h"
-#include "model/options_model.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/options_model.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 #include "settings/drawing_settings.h"

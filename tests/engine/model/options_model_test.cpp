@@ -1,7 +1,7 @@
 // The option pages' model: the keys option fields register under, the "visible" expressions, the
 // selection conditions of definitions, reading and writing general options by magnitude, the special
 // kinds, the actions and sections of pages, and definitions files that are damaged or lying.
-#include "model/options_model.h"
+#include "model/forms/options_model.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -15,9 +15,9 @@
 #include "base/xml.h"
 #include "geodesy/datums.h"
 #include "geodesy/units.h"
-#include "model/element_root.h"
-#include "model/field_lists.h"
-#include "model/option_services.h"
+#include "model/elements/element_root.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/option_services.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"

@@ -12,8 +12,8 @@
 #include "geodesy/idc_coord.h"
 #include "geodesy/projection.h"
 #include "graphics/imagen.h"
-#include "model/element_selection.h"
-#include "model/polyline.h"
+#include "model/elements/element_selection.h"
+#include "model/elements/polyline.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"
 

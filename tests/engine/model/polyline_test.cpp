@@ -1,7 +1,7 @@
 // Tests of the polyline element: its stream form (also damaged and lying streams), copies, hints and
 // validity, the planar cache, positions and headings along the line, stretches, rings, containment,
 // joins, the signed area against GeographicLib's Planimeter, and point location.
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 
 #include <gtest/gtest.h>
 

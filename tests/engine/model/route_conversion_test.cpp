@@ -7,8 +7,8 @@
 #include <ctime>
 #include <vector>
 
-#include "model/data_set.h"
-#include "model/element_root.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"

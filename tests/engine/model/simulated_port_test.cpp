@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "model/simulated_port.h"
+#include "model/dataset/simulated_port.h"
 
 namespace {
 

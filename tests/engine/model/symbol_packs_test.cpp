@@ -17,7 +17,7 @@
 #include "graphics/image_format.h"
 #include "graphics/line_styles.h"
 #include "graphics/symbol_cache.h"
-#include "model/symbol_lists.h"
+#include "model/forms/symbol_lists.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

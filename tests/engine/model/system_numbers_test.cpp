@@ -1,6 +1,6 @@
 // The tables of the system's named numbers: within each kind no number has two names and no name two
 // numbers, and every named field identifier is a field of the fixed catalogue.
-#include "model/system_numbers.h"
+#include "model/interfaces/system_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <span>
 #include <string>
 
-#include "model/field_catalogue.h"
-#include "model/field_ids.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 
 namespace {
 

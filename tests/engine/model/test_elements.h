@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/file_name.h"
-#include "model/element.h"
-#include "model/shell_services.h"
+#include "model/elements/element.h"
+#include "model/dataset/shell_services.h"
 
 namespace model_test {
 

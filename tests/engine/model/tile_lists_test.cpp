@@ -9,9 +9,9 @@
 
 #include "geodesy/rect_coord.h"
 #include "graphics/color.h"
-#include "model/commands.h"
-#include "model/field_lists.h"
-#include "model/tile_lists.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_lists.h"
+#include "model/dataset/tile_lists.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The time budget of drawing passes, stated with an injected millisecond tick (never by sleeping): the
 // step that would start past the budget is refused, each level halves the budget, a new level starts
 // afresh, and a wrap of the tick inside a step costs only the time that passed.
-#include "model/time_budget.h"
+#include "model/elements/time_budget.h"
 
 #include <gtest/gtest.h>
 

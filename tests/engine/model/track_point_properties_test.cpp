@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "model/attachment_manager.h"
-#include "model/attachments.h"
-#include "model/coordinate_entry_form.h"
-#include "model/field_lists.h"
-#include "model/track_point_access.h"
-#include "model/track_point_properties.h"
+#include "model/elements/attachment_manager.h"
+#include "model/elements/attachments.h"
+#include "model/forms/coordinate_entry_form.h"
+#include "model/fields/field_lists.h"
+#include "model/interfaces/track_point_access.h"
+#include "model/forms/track_point_properties.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/geodesy/datum_table.h"
-#include "model/data_set.h"
-#include "model/element_root.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_root.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"

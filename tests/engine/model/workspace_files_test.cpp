@@ -1,7 +1,7 @@
 // Workspace files: the text form written and read back, old and newer versions, empty names, the XML form
 // with its left-out attributes checked by xmllint against a committed file, map order, lying view corners,
 // UTM corners against GeographicLib, and damaged files.
-#include "model/workspace_files.h"
+#include "model/dataset/workspace_files.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include "base/program_log.h"
 #include "base/system_helpers.h"
 #include "base/xml.h"
-#include "model/imported_contacts.h"
+#include "model/forms/imported_contacts.h"
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"
 

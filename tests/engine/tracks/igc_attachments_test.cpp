@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "model/attachments.h"
-#include "model/field_catalogue.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_catalogue.h"
 #include "test_support/temp_folder.h"
 #include "tracks/igc_reader.h"
 #include "tracks/tracks.h"

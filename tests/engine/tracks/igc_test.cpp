@@ -12,7 +12,7 @@
 #include "base/vectors.h"
 #include "base/zip_utils.h"
 #include "geodesy/datums.h"
-#include "model/field_catalogue.h"
+#include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 #include "test_support/fixture_table.h"
 #include "test_support/program_log_capture.h"

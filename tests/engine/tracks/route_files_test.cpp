@@ -10,7 +10,7 @@
 #include "base/codepages.h"
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
-#include "model/polyline.h"
+#include "model/elements/polyline.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/attachments.h"
-#include "model/polyline.h"
+#include "model/elements/attachments.h"
+#include "model/elements/polyline.h"
 #include "tracks/route.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "model/field_catalogue.h"
-#include "model/polyline.h"
+#include "model/fields/field_catalogue.h"
+#include "model/elements/polyline.h"
 #include "tracks/route_legs.h"
 
 namespace {

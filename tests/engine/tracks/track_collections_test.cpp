@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/program_language.h"
-#include "model/commands.h"
-#include "model/field_values.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "track_point_fixture.h"

@@ -19,7 +19,7 @@
 #include "graphics/idc_opengl.h"
 #include "graphics/large_bitmaps.h"
 #include "graphics/symbol_cache.h"
-#include "model/element_block.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/tm_view.h"

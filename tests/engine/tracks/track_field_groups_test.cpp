@@ -8,11 +8,11 @@
 #include "base/program_language.h"
 #include "engine/graphics/idc_test_support.h"
 #include "engine/tracks/track_point_fixture.h"
-#include "model/field_painting.h"
+#include "model/fields/field_painting.h"
 #include "settings/config.h"
-#include "model/commands.h"
-#include "model/field_lists.h"
-#include "model/field_properties.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_properties.h"
 #include "tracks/tracks.h"
 
 namespace {

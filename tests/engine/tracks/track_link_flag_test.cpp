@@ -11,7 +11,7 @@
 
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/datums.h"
-#include "model/exchange_points.h"
+#include "model/interfaces/exchange_points.h"
 #include "test_support/temp_folder.h"
 #include "tracks/gpx_documents.h"
 #include "tracks/tracks.h"

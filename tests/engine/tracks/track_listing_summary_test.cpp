@@ -10,9 +10,9 @@
 #include "base/deferred_calls.h"
 #include "base/threads_jobs.h"
 #include "engine/geodesy/datum_table.h"
-#include "model/element_types.h"
-#include "model/field_values.h"
-#include "model/folder_managers.h"
+#include "model/elements/element_types.h"
+#include "model/fields/field_values.h"
+#include "model/dataset/folder_managers.h"
 #include "test_support/temp_folder.h"
 #include "tracks/track_summary.h"
 

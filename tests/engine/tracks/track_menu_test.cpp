@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/attachments.h"
-#include "model/commands.h"
+#include "model/elements/attachments.h"
+#include "model/dataset/commands.h"
 #include "engine/tracks/track_point_fixture.h"
 #include "tracks/tracks.h"
 

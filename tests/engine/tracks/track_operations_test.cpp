@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "model/element_clone.h"
-#include "model/shell_services.h"
+#include "model/elements/element_clone.h"
+#include "model/dataset/shell_services.h"
 #include "settings/config.h"
 #include "engine/geodesy/datum_table.h"
 #include "engine/tracks/track_point_fixture.h"

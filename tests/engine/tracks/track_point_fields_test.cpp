@@ -6,7 +6,7 @@
 
 #include "base/program_language.h"
 #include "engine/tracks/track_point_fixture.h"
-#include "model/field_lists.h"
+#include "model/fields/field_lists.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "model/attachments.h"
-#include "model/field_values.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_values.h"
 #include "test_support/temp_folder.h"
 #include "tracks/track_point.h"
 #include "engine/tracks/track_point_fixture.h"

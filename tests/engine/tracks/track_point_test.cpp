@@ -7,7 +7,7 @@
 
 #include "base/word_list.h"
 #include "geodesy/coord_text.h"
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 #include "tracks/track_point.h"
 #include "engine/tracks/track_point_fixture.h"
 

@@ -16,7 +16,7 @@
 
 #include "base/program_log.h"
 #include "geodesy/datums.h"
-#include "model/field_catalogue.h"
+#include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 #include "track_point_fixture.h"
 #include "tracks/track_reduction.h"

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "geodesy/datums.h"
-#include "model/element_block.h"
-#include "model/field_values.h"
+#include "model/elements/element_block.h"
+#include "model/fields/field_values.h"
 #include "track_point_fixture.h"
 #include "tracks/tracks.h"
 

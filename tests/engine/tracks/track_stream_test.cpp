@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/memory_file.h"
-#include "model/attachments.h"
+#include "model/elements/attachments.h"
 #include "test_support/temp_folder.h"
 #include "tracks/tracks.h"
 #include "waypoints/binary_stream.h"

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "model/appointments.h"
-#include "model/friends_access.h"
-#include "model/shell_services.h"
-#include "model/tile_lists.h"
+#include "model/forms/appointments.h"
+#include "model/interfaces/friends_access.h"
+#include "model/dataset/shell_services.h"
+#include "model/dataset/tile_lists.h"
 #include "settings/config.h"
 #include "test_support/data_set_double.h"
 #include "viewer/viewer_services.h"

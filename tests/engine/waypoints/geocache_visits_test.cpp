@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "model/field_values.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/geocache_visits.h"

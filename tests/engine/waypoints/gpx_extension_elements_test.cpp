@@ -7,11 +7,11 @@
 #include <string>
 
 #include "base/program_log.h"
-#include "model/attachments.h"
-#include "model/field_catalogue.h"
-#include "model/field_properties.h"
-#include "model/field_values.h"
-#include "model/gpx_extensions.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_properties.h"
+#include "model/fields/field_values.h"
+#include "model/elements/gpx_extensions.h"
 #include "test_support/temp_folder.h"
 #include "tracks/xml_documents.h"
 #include "waypoints/waypoints.h"

@@ -19,7 +19,7 @@
 #include "geodesy/idc_coord.h"
 #include "geodesy/projection.h"
 #include "geodesy/rect_coord.h"
-#include "model/element_clone.h"
+#include "model/elements/element_clone.h"
 #include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"

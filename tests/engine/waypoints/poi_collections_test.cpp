@@ -13,9 +13,9 @@
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/symbol_cache.h"
-#include "model/geocode_results.h"
+#include "model/dataset/geocode_results.h"
 #include "base/progress_monitor.h"
-#include "model/shell_services.h"
+#include "model/dataset/shell_services.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "base/program_language.h"
-#include "model/field_lists.h"
-#include "model/field_values.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "waypoints/layer_set.h"
 

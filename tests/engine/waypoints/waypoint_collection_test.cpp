@@ -9,8 +9,8 @@
 #include <string>
 
 #include "base/program_language.h"
-#include "model/commands.h"
-#include "model/field_values.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 

@@ -10,10 +10,10 @@
 #include <numbers>
 #include <string>
 
-#include "model/attachments.h"
-#include "model/element_clone.h"
-#include "model/element_lifetime.h"
-#include "model/polyline.h"
+#include "model/elements/attachments.h"
+#include "model/elements/element_clone.h"
+#include "model/elements/element_lifetime.h"
+#include "model/elements/polyline.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "waypoints/geocache_visits.h"

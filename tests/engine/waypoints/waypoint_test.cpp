@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "model/attachments.h"
-#include "model/field_values.h"
+#include "model/elements/attachments.h"
+#include "model/fields/field_values.h"
 #include "waypoints/waypoint.h"
 
 namespace {

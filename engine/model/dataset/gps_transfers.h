@@ -1,0 +1,61 @@
+// What the data set's GPS transfers, position-source switch and mail command (gps_transfers.cpp) call in
+// the subsystems above this one: the GPS transfer jobs of the GPS input subsystem (TTrabajosGPS, made by
+// the maker engine/gps registers at load time) and the mail sender the program registers. Both are
+// reached from the user-interface thread only.
+#pragma once
+
+#include <memory>
+
+#include "base/dstring.h"
+#include "model/elements/element.h"
+
+class TDatos_Orvandal;
+
+// What a receiver tells about itself when it is identified: five texts.
+struct TDatosReceptor {
+    static constexpr int kTextos = 5;
+    static constexpr int kNombre = 0;      // the receiver's name and version
+    static constexpr int kNumeroSerie = 1; // its serial number
+    static constexpr int kDetalle = 2;     // two further lines the receiver gives
+    static constexpr int kDetalle2 = 3;
+    static constexpr int kProtocolo = 4; // the protocol that talked to it
+    DString textos[kTextos];
+};
+
+// The GPS transfer jobs: each entry runs one transfer with the receiver of a device slot as a slow
+// process with its progress window and answers 1 on success, 0 on failure. The data set reads its lists
+// only while it calls an entry. engine/gps fills it (TDatosCommLentos); none registered: nothing is sent.
+class TTrabajosGPS {
+public:
+    virtual ~TTrabajosGPS() = default;
+    // Sends the points of a waypoint list (operation 1).
+    virtual int EnviaWaypoints(TElementoGPS* lista, int slot) = 0;
+    // Sends the tracks in one job (operation 3).
+    virtual int EnviaTracks(const TVectorElementosGPS& tracks) = 0;
+    // Sends a route (operation 6); con_puntos also sends its points as waypoints.
+    virtual int EnviaRutas(TElementoGPS* ruta, bool con_puntos) = 0;
+    // Identifies the connected receiver (operation 4); the record keeps what it said.
+    virtual int Identifica(TDatosReceptor& datos) = 0;
+    // The link check of a slot (operation 14); answers 1 at once when the configured protocol does not
+    // ask for one.
+    virtual int CompruebaGPS(int slot) = 0;
+    // The configured protocol of the main receiver transfers routes with their points.
+    virtual bool RutaConPuntos() const = 0;
+};
+
+// Makes the transfer jobs of a data set (registered by the GPS input subsystem; a later registration
+// replaces an earlier one; null forgets it).
+using TCreadorTrabajosGPS = std::unique_ptr<TTrabajosGPS> (*)(TDatos_Orvandal* datos);
+void RegistraCreadorTrabajosGPS(TCreadorTrabajosGPS creador);
+TCreadorTrabajosGPS CreadorTrabajosGPS();
+
+// The mail sender: three recipient texts (to, copy, blind copy), subject, body, attachment file (may be
+// empty), error text out, flags -> sent. The program registers the desktop's mail composer; tests
+// register a recording one. Without one a mail fails with kErrorSinMail.
+using TFuncEnviaMail = bool (*)(void* contexto, const char* para, const char* copia, const char* oculta,
+                                const char* asunto, const char* cuerpo, const char* adjunto, DString& error, int flags);
+void RegistraEnviaMail(TFuncEnviaMail funcion, void* contexto);
+constexpr const char* kErrorSinMail = "No mail program is available";
+// Sends through the registered sender; false with its error text (or kErrorSinMail).
+bool Envia_Mail(const char* para, const char* copia, const char* oculta, const char* asunto, const char* cuerpo,
+                const char* adjunto, DString& error, int flags);

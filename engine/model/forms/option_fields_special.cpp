@@ -1,0 +1,830 @@
+// The special option fields (TCampoConfigRaro, option_fields.h): one kind number each, with its own
+// source of values and choices: serial-port records, protocols and speeds, datums, projections,
+// languages, time zones, icon and skin packs, fonts, field lists, logins and folder lists.
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+
+#include "base/file_utils.h"
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "base/time_zones.h"
+#include "geodesy/datums.h"
+#include "geodesy/projection_list.h"
+#include "model/elements/element.h"
+#include "model/fields/field_ids.h"
+#include "model/fields/field_lists.h"
+#include "model/forms/option_fields.h"
+#include "model/forms/option_services.h"
+#include "model/forms/symbol_lists.h"
+#include "model/interfaces/system_numbers.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "settings/serial_port_table.h"
+
+namespace {
+
+// Magnitudes the kinds are registered with.
+constexpr int kMagNumero = 20;
+constexpr int kMagBooleano = 22;
+constexpr int kMagCarpeta = 28;
+constexpr int kMagFichero = 19;
+constexpr int kMagTipoLetra = 37;
+constexpr int kMagIcono3D = 45;
+constexpr int kMagIdioma = 50;
+// Commands the special kinds run through the viewer.
+constexpr int kComandaColorear = 711;
+constexpr int kComandaLogout = 3067;
+// The value of "Filtro_Categoria_Idioma3" that stands for the configured language.
+constexpr int kIdiomaConfigurado = -2;
+// Characters a default IGC name may not hold: the 22 ASCII ones and ª · ¿ ¡ ¨ in Latin-1.
+constexpr const char kCaracteresIGC[] = "-+*!\"|\\#$%&/()=?'[]{}_\xAA\xB7\xBF\xA1\xA8";
+// Length limits of the default IGC name.
+constexpr size_t kMinimoIGC = 3;
+constexpr size_t kMaximoIGC = 4;
+
+DString TextoIdioma(const char* referencia) {
+    DString t("{");
+    t << referencia << "}";
+    IdiomaGPS().Sustituye_Id_Idioma(t);
+    return t;
+}
+
+// A language's name cut at the first "|", without "&".
+DString NombreIdioma(int n) {
+    DString nombre(IdiomaGPS().Nombre_Idioma(n));
+    const int barra = nombre.strchr('|');
+    if (barra >= 0) nombre.Elimina(barra, nombre.strlen() - barra);
+    nombre.Elimina_Caracter_Todos('&');
+    return nombre;
+}
+
+// The folder list a parameter chooses.
+TFolderListConfig& ListaCarpetas(int parametro) {
+    switch (parametro) {
+    case 2:
+        return Config().Data;
+    case 7:
+        return Config().Fotos;
+    default:
+        return Config().Maps2;
+    }
+}
+
+DString CarpetaCorta(const DString& carpeta) {
+    TStringNomFitx f(carpeta.c_str());
+    TCarpetasConocidas::ReducePathMyDocs(f, false);
+    return DString(f.c_str());
+}
+
+// Entry i of a folder list replaced (appended when beyond the end; removed when empty), then stored.
+void PonCarpeta(TFolderListConfig& lista, int i, const DString& carpeta) {
+    lista.Parse(false);
+    std::vector<DString> carpetas;
+    for (int k = 0; k < lista.Numero(); ++k)
+        carpetas.push_back(lista.Carpeta(k));
+    if (i < int(carpetas.size()))
+        carpetas[i] = carpeta;
+    else
+        carpetas.push_back(carpeta);
+    lista.Vacia();
+    for (const DString& c : carpetas)
+        if (!c.IsEmpty()) lista.Anyade(c);
+    lista.Store();
+}
+
+// Whether a name ends in the extension, ASCII case ignored.
+bool TerminaEn(const char* nombre, const char* extension) {
+    const size_t l = std::strlen(nombre), n = std::strlen(extension);
+    if (l <= n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (std::tolower(static_cast<unsigned char>(nombre[l - n + i])) !=
+            std::tolower(static_cast<unsigned char>(extension[i])))
+            return false;
+    return true;
+}
+
+// The files with the extension in a folder, in listing order.
+std::vector<std::string> Ficheros(const std::string& carpeta, const char* extension) {
+    std::vector<std::string> nombres;
+    platform::ListFolderFiles(carpeta.c_str(), [&](const char* nombre) {
+        if (TerminaEn(nombre, extension)) nombres.emplace_back(nombre);
+    });
+    return nombres;
+}
+
+std::string CarpetaPrograma(const char* sub) {
+    std::string c = TCarpetasConocidas::Ret_Path_Exe().c_str();
+    if (!c.empty() && c.back() != '/') c += '/';
+    return c + sub;
+}
+
+// The text and position of the choice whose text is the setting's text.
+void ValorFicheros(const std::vector<std::string>& nombres, const DString& texto, TValCampo& valor) {
+    valor.texto = texto;
+    valor.valor = -1;
+    for (size_t i = 0; i < nombres.size(); ++i)
+        if (texto.Strcmp(nombres[i].c_str()) == 0) valor.valor = double(i);
+}
+
+void ListaFicheros(const std::vector<std::string>& nombres, VectorP<TValCampo>& lista) {
+    for (size_t i = 0; i < nombres.size(); ++i)
+        lista.Inserta(new TValCampo(double(i), nombres[i].c_str(), nullptr));
+}
+
+// The datum choices shared by kinds 27, 30 and 44.
+bool ListaDatums(VectorP<TValCampo>& lista) {
+    Rellena_Lista_Datums(lista);
+    return lista.Count() > 0;
+}
+
+// The entries of a device list setting split at "," and ";", blanks dropped.
+std::vector<DString> Dispositivos() {
+    VectorS<DString> palabras;
+    Config().TrackLog_SyncDevices.d_str().Separa_En_Palabras_SinEspacios(",;", palabras);
+    std::vector<DString> v;
+    for (int i = 0; i < palabras.Count(); ++i)
+        v.push_back(*palabras[i]);
+    return v;
+}
+
+const char* ServicioLogin(int tipo) {
+    switch (tipo) {
+    case 112:
+        return "Dropbox";
+    case 113:
+        return "MySarvik";
+    default:
+        return "Zezave";
+    }
+}
+
+TstringConfig* ListaResumen(int tipo) {
+    switch (tipo) {
+    case 107:
+        return &Config().Campos_Resumen_Waypoint;
+    case 108:
+        return &Config().Campos_Resumen_Track_;
+    case 115:
+        return &Config().Campos_Resumen_TrackLegChangeAlarm;
+    default:
+        return nullptr;
+    }
+}
+
+TintConfig& FiltroCategoria(TEnumCampo campo) {
+    switch (int(campo)) {
+    case 402:
+        return Config().Filtro_Categoria_Dificultad;
+    case 403:
+        return Config().Filtro_Categoria_Actividad;
+    case 404:
+        return Config().Filtro_Categoria_Rating;
+    case 405:
+        return Config().Filtro_Categoria_Ciclability;
+    case 406:
+        return Config().Filtro_Categoria_Circular;
+    case 407:
+        return Config().Filtro_Categoria_Terreno;
+    default:
+        return Config().Filtro_Categoria_Idioma3;
+    }
+}
+
+// Whether the protocol of a port record is in the protocol list, with its position.
+int PosicionProtocolo(const TConfigPuerto& r) {
+    TServiciosOpciones& s = ServiciosOpciones();
+    for (int i = 0; i < s.Numero_Protocolos(); ++i)
+        if (s.Nombre_Protocolo(i).Strcmpi(r.nombre_protocolo.c_str()) == 0) return i;
+    return -1;
+}
+
+void NombreProyeccion(int id, TValCampo& valor) {
+    valor.valor = id;
+    const TProyeccionVirtual* p = Proyecciones_Lista().Busca_Id(id);
+    if (p != nullptr) valor.texto = p->Nombre_Visible();
+}
+
+void ListaProyecciones(VectorP<TValCampo>& lista) {
+    TListaProyecciones& l = Proyecciones_Lista();
+    for (int i = 0; i < l.Numero(); ++i)
+        if (l.Pregunta_Entrada(i)) lista.Inserta(new TValCampo(l.GetId(i), l.GetNombre(i), nullptr));
+}
+
+} // namespace
+
+bool Es_Tipo_Campo_Raro(int tipo) {
+    static const int kTipos[] = {23, 24,  25,  26,  27,  29,  30,  31,  32,  33,  34,  42,  44,  45,  46,  47,
+                                 50, 51,  52,  53,  54,  55,  56,  57,  58,  59,  67,  69,  72,  73,  74,  75,
+                                 90, 100, 101, 103, 104, 105, 106, 107, 108, 109, 112, 113, 114, 115, 116, 117};
+    if ((tipo >= 281 && tipo <= 284) || (tipo >= 301 && tipo <= 305)) return true;
+    return std::find(std::begin(kTipos), std::end(kTipos), tipo) != std::end(kTipos);
+}
+
+int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
+    switch (tipo) {
+    case 31:
+        return kMagIdioma;
+    case 33:
+    case 45:
+        return kMagFichero;
+    case 34:
+    case 46:
+    case 51:
+    case 67:
+    case 69:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+    case 90:
+    case 105:
+        return kMagBooleano;
+    case 47:
+    case 281:
+    case 282:
+    case 283:
+    case 284:
+        return kMagCarpeta;
+    case 53:
+    case 103:
+        return kMagNumero;
+    case 54:
+        return kMagTipoLetra;
+    case 59:
+        return kMagIcono3D;
+    default:
+        return 0;
+    }
+}
+
+TCampoConfigRaro::TCampoConfigRaro(int tipo, int parametro, const char* nombre, TEnumCampo id, TElementoGPS* visor)
+    : TCampoConfigBase(visor), tipo(tipo), parametro(parametro) {
+    if (tipo == 23) comanda = COMANDA_INFO_PUERTO_GPS;
+    if (id != CAMPO_NINGUNO && id != 0) {
+        campo = id;
+        return;
+    }
+    DString clave("CnfR::");
+    clave << tipo;
+    if (parametro != 0) clave << parametro;
+    campo = RegistraCampo(clave.c_str(), nombre, TEnumTipoMagnitudes(Magnitud_Tipo(tipo)), -1, -1, 1);
+}
+
+TEnumTipoMagnitudes TCampoConfigRaro::Magnitud() {
+    return Magnitud_Campo(campo);
+}
+
+namespace {
+
+// The default IGC name cleaned of the characters an IGC file name may not hold, at most four long and
+// padded with "Y" to three; stored back when it changed.
+void NormalizaNombreIGC() {
+    std::string t = Config().Default_IGC_Name.d_str().c_str();
+    std::string limpio;
+    for (char c : t)
+        if (std::strchr(kCaracteresIGC, c) == nullptr || c == 0) limpio += c;
+    if (limpio.size() < kMinimoIGC) {
+        limpio += "YYYYY";
+        limpio.resize(kMinimoIGC);
+    }
+    if (limpio.size() > kMaximoIGC) limpio.resize(kMaximoIGC);
+    if (limpio != t) Config().Default_IGC_Name = limpio.c_str();
+}
+
+// The value text of a field, to decide the fields shown after it.
+bool TieneTexto(TCampoConfigBase* campo) {
+    if (campo == nullptr) return false;
+    TValCampo v;
+    return campo->GetValor(v, false) && !v.texto.IsEmpty();
+}
+
+} // namespace
+
+bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
+    valor.texto.Vacia();
+    TConfig& c = Config();
+    switch (tipo) {
+    case 23:
+    case 52:
+    case 117:
+        return true;
+    case 24: {
+        if (!lista_refrescada) {
+            TTablaPuertosSerie::Refresca();
+            lista_refrescada = true;
+        }
+        valor.texto = TTablaPuertosSerie::Texto_Puerto(c.GetComPort(parametro)->puerto);
+        return true;
+    }
+    case 25:
+        valor.texto = c.GetComPort(parametro)->nombre_protocolo;
+        return true;
+    case 26: {
+        const TConfigPuerto& r = *c.GetComPort(parametro);
+        VectorS<int> velocidades;
+        int defecto = -1;
+        const int p = PosicionProtocolo(r);
+        if (p >= 0) ServiciosOpciones().Velocidades_Protocolo(p, velocidades, defecto);
+        bool esta = false;
+        for (int i = 0; i < velocidades.Count(); ++i)
+            esta = esta || *velocidades[i] == r.velocidad;
+        const int v = esta ? r.velocidad : defecto;
+        if (v > 0) {
+            valor.valor = v;
+            valor.texto << v;
+        }
+        return true;
+    }
+    case 27: {
+        const int d = c.GetComPort(parametro)->datum;
+        if (DatumExiste(d)) {
+            valor.valor = d;
+            valor.texto = DatumPorIndice(d).nombre;
+        }
+        return true;
+    }
+    case 29:
+        NombreProyeccion(c.Sistema, valor);
+        return true;
+    case 30:
+    case 44: {
+        const int d = tipo == 30 ? int(c.DatumDisplay) : int(c.Datum);
+        valor.valor = d;
+        if (DatumExiste(d)) valor.texto = DatumPorIndice(d).nombre;
+        return true;
+    }
+    case 31:
+        valor.valor = c.num_idioma;
+        valor.texto = NombreIdioma(c.num_idioma);
+        return true;
+    case 32:
+        valor.texto = "Voces!!!";
+        return true;
+    case 33:
+    case 45: {
+        TStringNomFitx f(tipo == 33 ? c.Nom_Bitmap_MovingMap3.c_str() : c.Nom_Bitmap_MovingMapAnim3.c_str());
+        if (f.strlen() > 0 && !f.Path_Absoluto()) {
+            TStringNomFitx dentro(CarpetaPrograma("symbols/movingmap.zip/").c_str());
+            dentro << f.c_str();
+            f = dentro;
+        }
+        if (f.strlen() > 0 && *f.extension() == 0) f.Anyade_Ext_sinohay("bmp");
+        valor.texto = f.c_str();
+        return true;
+    }
+    case 34:
+        valor.valor = c.GetComPort(parametro)->flag ? 1 : 0;
+        return true;
+    case 42: {
+        TRegistroZonaHoraria r;
+        if (Lee_Zona_Horaria(r)) valor.texto = r.nombre.c_str();
+        return true;
+    }
+    case 46:
+        valor.valor = c.TimeZoneAutoSummer ? 1 : 0;
+        return true;
+    case 47:
+        c.Data.Parse(false);
+        if (c.Data.Numero() > 0) valor.texto = CarpetaCorta(c.Data.Carpeta(0));
+        return true;
+    case 50: {
+        if (visor == nullptr || !visor->Retorna_Val_Campo_Global1(campo, valor, false, true)) return false;
+        if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdioma("E245");
+        return true;
+    }
+    case 51:
+        valor.valor = c.UseStaticNavigation_p;
+        return true;
+    case 53:
+        valor.valor = c.Fuente_Balizas.GetFontSize();
+        return true;
+    case 54: {
+        const LOGFONTW lf = c.Fuente_Balizas.f();
+        valor.texto = lf.lfFaceName;
+        valor.valor = c.Color.AsInt();
+        return true;
+    }
+    case 55:
+    case 109: {
+        TstringConfig& s = tipo == 55 ? c.IconosBalizas_Combo_2 : c.CouseTrackIcons_3;
+        ValorFicheros(Ficheros(CarpetaPrograma("symbols"), ".zip"), s.d_str(), valor);
+        return true;
+    }
+    case 56: {
+        NormalizaNombreIGC();
+        DString nombre;
+        if (ServiciosOpciones().Nombre_IGC_Ejemplo(nombre)) valor.texto = nombre;
+        return true;
+    }
+    case 57:
+        ValorFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"),
+                      c.Hypsometric_Colors.d_str(), valor);
+        return true;
+    case 58:
+        NombreProyeccion(c.PrimaryProjection.d_str().atoi(), valor);
+        return true;
+    case 59:
+        valor.texto = c.Nom_3DIcon_MovingMap_Anim.d_str();
+        return true;
+    case 100: {
+        if (c.Filtro_Categoria_Idioma3 == kIdiomaConfigurado) c.Filtro_Categoria_Idioma3 = int(c.num_idioma);
+        const int n = c.Filtro_Categoria_Idioma3;
+        valor.valor = n;
+        valor.texto = n == -1 ? TextoIdioma("I253") : NombreIdioma(n);
+        return true;
+    }
+    case 101: {
+        const int n = FiltroCategoria(campo);
+        valor.valor = n;
+        if (n == -1)
+            valor.texto = TextoIdioma("I253");
+        else
+            ServiciosOpciones().Nombre_Valor_Campo(campo, n, valor.texto);
+        return true;
+    }
+    case 103: {
+        valor.valor = c.Colorear;
+        VectorP<TValCampo> lista(10, 10, true);
+        GetLista(lista);
+        for (int i = 0; i < lista.Count(); ++i)
+            if (int(lista[i]->valor) == int(c.Colorear)) valor.texto = lista[i]->texto;
+        return true;
+    }
+    case 104:
+    case 106:
+        valor.valor = -1;
+        ServiciosOpciones().Texto_Opcion_Visor(visor, tipo, valor);
+        return true;
+    case 107:
+    case 108:
+    case 115: {
+        TCampos campos;
+        campos << ListaResumen(tipo)->d_str().c_str();
+        for (int i = 0; i < campos.Count(); ++i) {
+            DString nombre;
+            Nombre_Campo(campos.Dato(i).campo, nombre, 0);
+            if (i > 0) valor.texto << ",";
+            valor.texto << nombre;
+        }
+        return true;
+    }
+    case 112:
+    case 113:
+    case 114: {
+        DString login;
+        if (ServiciosOpciones().Login_Servicio(visor, ServicioLogin(tipo), login) && !login.IsEmpty())
+            valor.texto = login;
+        else
+            valor.texto = TextoIdioma("H980");
+        return true;
+    }
+    case 116:
+        ValorFicheros(Ficheros(CarpetaPrograma("symbols/skins"), ".qskin"), c.UISkin_Name2.d_str(), valor);
+        return true;
+    case 281:
+    case 282:
+    case 283:
+    case 284: {
+        TFolderListConfig& l = ListaCarpetas(parametro);
+        l.Parse(false);
+        if (tipo - 281 < l.Numero()) valor.texto = CarpetaCorta(l.Carpeta(tipo - 281));
+        return true;
+    }
+    case 301:
+    case 302:
+    case 303:
+    case 304:
+    case 305: {
+        const std::vector<DString> d = Dispositivos();
+        if (tipo - 301 < int(d.size())) valor.texto = d[tipo - 301];
+        return true;
+    }
+    case 67:
+    case 69:
+    case 72:
+    case 73:
+    case 74:
+    case 75:
+    case 90:
+    case 105:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
+    TConfig& c = Config();
+    switch (tipo) {
+    case 24: {
+        TConfigPuerto* r = c.GetComPort(parametro);
+        r->puerto = int(valor.valor);
+        c.DescripcionPuerto = TTablaPuertosSerie::Texto_Puerto(r->puerto);
+        c.SaveComPorts();
+        return true;
+    }
+    case 25:
+        c.GetComPort(parametro)->nombre_protocolo = valor.texto;
+        c.SaveComPorts();
+        return true;
+    case 26:
+        c.GetComPort(parametro)->velocidad = int(valor.valor);
+        c.SaveComPorts();
+        return true;
+    case 27:
+    case 30: {
+        // A text that names no datum (the separator of the recent ones) changes nothing.
+        const int d = DatumIndicePorNombre(valor.texto.c_str());
+        if (d < 0) {
+            error = "Unknown datum: ";
+            error << valor.texto;
+            return false;
+        }
+        if (tipo == 27) {
+            c.GetComPort(parametro)->datum = d;
+            c.SaveComPorts();
+        } else {
+            c.DatumDisplay = d;
+        }
+        c.Recent_Datums.Nuevo_Archivo(valor.texto);
+        return true;
+    }
+    case 29: {
+        const int id = int(valor.valor);
+        c.Sistema = id;
+        const TProyeccionVirtual* p = Proyecciones_Lista().Busca_Id(id);
+        if (p != nullptr) c.DatumDisplay = std::max(0, int(p->datum_preferido));
+        return true;
+    }
+    case 31:
+        if (int(valor.valor) != int(c.num_idioma)) c.num_idioma = int(valor.valor);
+        return true;
+    case 33:
+    case 45: {
+        TStringNomFitx f(valor.texto.c_str());
+        f.Quita_Path_ifposible(TStringNomFitx(c.dir_icons_movingmap_3.c_str()));
+        (tipo == 33 ? c.Nom_Bitmap_MovingMap3 : c.Nom_Bitmap_MovingMapAnim3) = f.c_str();
+        return true;
+    }
+    case 34: {
+        const bool si = valor.valor != 0;
+        c.Usa_Altura_Elipsoidal = si;
+        c.GetComPort(parametro)->flag = si;
+        c.SaveComPorts();
+        return true;
+    }
+    case 42:
+        return Set_Zona_Horaria(int(valor.valor));
+    case 44:
+    case 117:
+        return true;
+    case 46:
+        c.TimeZoneAutoSummer = valor.valor > 0.1;
+        Recalcula_Zona_Horaria();
+        return true;
+    case 47:
+        PonCarpeta(c.Data, 0, valor.texto);
+        return true;
+    case 51:
+        c.UseStaticNavigation_p = int(valor.valor);
+        return true;
+    case 53:
+        c.Fuente_Balizas.SetFontSize(int(valor.valor));
+        return true;
+    case 54:
+        c.Fuente_Balizas = c.Fuente_Balizas.f();
+        c.Color = TColorIG(uint32_t(int64_t(valor.valor)));
+        return true;
+    case 55:
+        c.IconosBalizas_Combo_2 = valor.texto;
+        return true;
+    case 109:
+        c.CouseTrackIcons_3 = valor.texto;
+        return true;
+    case 57:
+        return ServiciosOpciones().Modifica_Config(visor, "Colores", "Hypsometric_Colors", valor.texto.c_str());
+    case 58: {
+        DString t;
+        t << int(valor.valor);
+        c.PrimaryProjection = t;
+        return true;
+    }
+    case 59:
+        c.Nom_3DIcon_MovingMap_Anim = TStringNomFitx(valor.texto.c_str()).nom_fitx_ext();
+        return true;
+    case 100:
+        if (int(valor.valor) != int(c.Filtro_Categoria_Idioma3)) c.Filtro_Categoria_Idioma3 = int(valor.valor);
+        return true;
+    case 101: {
+        TintConfig& s = FiltroCategoria(campo);
+        if (int(valor.valor) != int(s)) s = int(valor.valor);
+        return true;
+    }
+    case 103:
+        c.Colorear = int(valor.valor);
+        ServiciosOpciones().Ejecuta_Comanda(visor, kComandaColorear, "");
+        return true;
+    case 104:
+    case 106:
+        ServiciosOpciones().Cambia_Opcion_Visor(visor, tipo, valor);
+        return true;
+    case 107:
+    case 108:
+    case 115:
+        *ListaResumen(tipo) = valor.texto;
+        return true;
+    case 112:
+    case 113:
+    case 114: {
+        DString login;
+        const char* servicio = ServicioLogin(tipo);
+        if (valor.texto.IsEmpty() && ServiciosOpciones().Login_Servicio(visor, servicio, login))
+            ServiciosOpciones().Ejecuta_Comanda(visor, kComandaLogout, servicio);
+        return true;
+    }
+    case 116:
+        c.UISkin_Name2 = valor.texto;
+        return true;
+    case 281:
+    case 282:
+    case 283:
+    case 284: {
+        if (!valor.texto.IsEmpty() && !TFitxUtils::Verifica_Existencia_Carpeta(TStringNomFitx(valor.texto.c_str()))) {
+            error = "Folder does not exist: ";
+            error << valor.texto;
+            return false;
+        }
+        PonCarpeta(ListaCarpetas(parametro), tipo - 281, valor.texto);
+        return true;
+    }
+    case 301:
+    case 302:
+    case 303:
+    case 304:
+    case 305: {
+        std::vector<DString> d = Dispositivos();
+        const size_t i = size_t(tipo - 301);
+        if (i < d.size())
+            d[i] = valor.texto;
+        else
+            d.push_back(valor.texto);
+        DString texto;
+        for (const DString& e : d) {
+            if (e.IsEmpty()) continue;
+            if (!texto.IsEmpty()) texto << ";";
+            texto << e;
+        }
+        c.TrackLog_SyncDevices = texto;
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TCampoConfigRaro::GetLista(VectorP<TValCampo>& lista) {
+    TConfig& c = Config();
+    switch (tipo) {
+    case 24:
+        if (!lista_refrescada) {
+            TTablaPuertosSerie::Refresca();
+            lista_refrescada = true;
+        }
+        for (const TDescPuertoSerie& d : TTablaPuertosSerie::Descripciones())
+            lista.Inserta(new TValCampo(d.puerto, d.Texto().c_str(), nullptr));
+        return lista.Count() > 0;
+    case 25: {
+        TServiciosOpciones& s = ServiciosOpciones();
+        for (int i = 0; i < s.Numero_Protocolos(); ++i)
+            if (s.Protocolo_Para_Puertos(i)) lista.Inserta(new TValCampo(i, s.Nombre_Protocolo(i).c_str(), nullptr));
+        return lista.Count() > 0;
+    }
+    case 26: {
+        const int p = PosicionProtocolo(*c.GetComPort(parametro));
+        VectorS<int> velocidades;
+        int defecto = -1;
+        if (p < 0 || !ServiciosOpciones().Velocidades_Protocolo(p, velocidades, defecto)) return false;
+        for (int i = 0; i < velocidades.Count(); ++i) {
+            DString t;
+            t << *velocidades[i];
+            lista.Inserta(new TValCampo(*velocidades[i], t.c_str(), nullptr));
+        }
+        return lista.Count() > 0;
+    }
+    case 27:
+    case 30:
+    case 44:
+        return ListaDatums(lista);
+    case 29:
+    case 58:
+        ListaProyecciones(lista);
+        return lista.Count() > 0;
+    case 31:
+        for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)
+            lista.Inserta(new TValCampo(i, NombreIdioma(i).c_str(), nullptr));
+        return lista.Count() > 0;
+    case 33:
+    case 45:
+        return TListasSimbolos::FillMovingMapIconList(lista, false) > 0;
+    case 42: {
+        VectorP<TItemZonaHoraria> zonas(10, 10, true);
+        if (!Lee_Zonas_Horarias(zonas)) return false;
+        for (int i = 0; i < zonas.Count(); ++i)
+            lista.Inserta(new TValCampo(zonas[i]->numero, DString(zonas[i]->registro.nombre.c_str()).c_str(), nullptr));
+        return lista.Count() > 0;
+    }
+    case 55:
+    case 109:
+        ListaFicheros(Ficheros(CarpetaPrograma("symbols"), ".zip"), lista);
+        return lista.Count() > 0;
+    case 57:
+        ListaFicheros(Ficheros(TCarpetasConocidas::Ret_Path_AppData().c_str(), ".hipcolrs"), lista);
+        return lista.Count() > 0;
+    case 116:
+        ListaFicheros(Ficheros(CarpetaPrograma("symbols/skins"), ".qskin"), lista);
+        return lista.Count() > 0;
+    case 100:
+        lista.Inserta(new TValCampo(-1, TextoIdioma("I253").c_str(), nullptr));
+        for (int i = 0; i < IdiomaGPS().Numero_Idiomas(); ++i)
+            lista.Inserta(new TValCampo(i, NombreIdioma(i).c_str(), nullptr));
+        return true;
+    case 101:
+        lista.Inserta(new TValCampo(-1, TextoIdioma("I253").c_str(), nullptr));
+        ServiciosOpciones().Valores_Campo(campo, lista);
+        return true;
+    case 103: {
+        lista.Inserta(new TValCampo(-1, TextoIdioma("H66").c_str(), nullptr));
+        TCampos campos;
+        campos.Set_Campos_Disponibles_Colorv();
+        for (int i = 0; i < campos.Count(); ++i) {
+            DString nombre;
+            Nombre_Campo(campos.Dato(i).campo, nombre, 0);
+            lista.Inserta(new TValCampo(campos.Dato(i).campo, nombre.c_str(), nullptr));
+        }
+        return true;
+    }
+    case 301:
+    case 302:
+    case 303:
+    case 304:
+    case 305:
+        return true;
+    default:
+        return false;
+    }
+}
+
+int TCampoConfigRaro::Editable() {
+    switch (tipo) {
+    case 50:
+    case 56:
+    case 106:
+    case 112:
+    case 113:
+    case 114:
+        return 0;
+    default:
+        return 1;
+    }
+}
+
+bool TCampoConfigRaro::Mostrar(TCampoConfigBase* anterior) {
+    if (!coincide_filtro) return false;
+    if (tipo == 51) return int(Config().UseStaticNavigation_p) != -1;
+    if ((tipo >= 282 && tipo <= 284) || (tipo >= 302 && tipo <= 305)) return TieneTexto(anterior);
+    return true;
+}
+
+bool TCampoConfigRaro::Borrable() {
+    if (tipo >= 112 && tipo <= 114) {
+        DString login;
+        return ServiciosOpciones().Login_Servicio(visor, ServicioLogin(tipo), login);
+    }
+    if (tipo >= 282 && tipo <= 284) {
+        TFolderListConfig& l = ListaCarpetas(parametro);
+        l.Parse(false);
+        return tipo - 281 < l.Numero();
+    }
+    return tipo >= 301 && tipo <= 305;
+}
+
+bool TCampoConfigRaro::GetListaCampos(TstringConfig*& lista, TstringConfig*& seleccion) {
+    TConfig& c = Config();
+    switch (tipo) {
+    case 107:
+        lista = &c.Fields_List_Waypoint;
+        break;
+    case 108:
+        lista = &c.Fields_List_Track;
+        break;
+    case 115:
+        lista = &c.Fields_List_TrackLegChangeAlarm;
+        break;
+    default:
+        return false;
+    }
+    seleccion = ListaResumen(tipo);
+    return true;
+}

@@ -1,0 +1,205 @@
+// What the data set (data_set.h) holds of the subsystems above this one, as the small bases it calls:
+// the map set, the fleet of mobiles, the photo set, the banner controller and the usage reporter, and
+// the two registries through which those subsystems make their own classes: the element factory by
+// type code and the creators of the data set's embedded neighbours. Each subsystem registers its own
+// at load time (a static registrar beside its class); until one has, the data set uses the bases here,
+// which truthfully hold nothing. Registration happens before the data set is built; all use is on the
+// user-interface thread.
+#pragma once
+
+#include <cstdint>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "geodesy/point.h"
+#include "model/elements/element.h"
+#include "model/interfaces/track_position.h"
+
+class IDCcoord;
+class TDatos_Orvandal;
+class TEventoGPSb;
+
+// The set of loaded maps (type 25). The raster-map subsystem's TCjtoCharts derives from it
+// (engine/maps fills it); this base holds no map, refuses to open one and answers as an empty set.
+class TCjtoChartsBase : public TElementoGPS {
+public:
+    explicit TCjtoChartsBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPAS, padre) {}
+    // Keeps the map, opens it and puts it among the maps in use; false with the error text when the
+    // map cannot be opened (the caller still owns it then).
+    virtual bool Anyade_Mapa(TElementoGPS* mapa, DString& error);
+    // Brings the relief-layer set in line with the loaded maps.
+    virtual void Sincroniza_Relieves() {}
+    // No real map is loaded.
+    virtual bool SinMapas() const { return true; }
+    // The resolution value of the current map; 1.0 without one.
+    virtual double ResolucionMapaActual() const { return 1.0; }
+    // The loaded map that is the element or holds it; none.
+    virtual TElementoGPS* Busca_Mapa(const TElementoGPS* /*elemento*/) const { return nullptr; }
+    // The loaded map whose file name is the given one; none.
+    virtual TElementoGPS* Busca_Mapa_Fichero(const TStringNomFitx& /*fichero*/) const { return nullptr; }
+    // The map that owns a relief layer; none.
+    virtual TElementoGPS* MapaDeRelieve(const TElementoGPS* /*relieve*/) const { return nullptr; }
+    // A map in use carries elevation data.
+    virtual bool TieneAltitud() const { return false; }
+    virtual unsigned MemoriaMapas() const { return 0; }
+    // Moves a loaded map to the front of the maps in use; nothing here.
+    virtual void Activa_Mapa(TElementoGPS* /*mapa*/) {}
+    // Reopens a map whose image is a tiled multi-layer raster; false (nothing done) otherwise.
+    virtual bool Recarga_Multicapa(TElementoGPS* /*mapa*/) { return false; }
+    // Removes a map from the set's lists, deleting it; false when it is not there.
+    virtual bool Quita_Mapa(TElementoGPS* /*mapa*/) { return false; }
+    // The loaded maps, in order.
+    virtual int NumMapas() const { return 0; }
+    virtual TElementoGPS* Mapa(int /*indice*/) const { return nullptr; }
+    // The map index's file for a name it does not find as given (same main or companion name and
+    // extension); false when the index has none.
+    virtual bool BuscaFicheroMapa(TStringNomFitx& /*fichero*/) const { return false; }
+    // Records a newly opened map file in the map index; nothing here.
+    virtual void Indexa_Mapa(TElementoGPS* /*mapa*/, int /*argumento*/) {}
+    // The map's identifier for usage reports; 0 when it has none.
+    virtual int64_t IdMapa(const TElementoGPS* /*mapa*/) const { return 0; }
+    // The detailed-route thread is computing a route; never here.
+    virtual bool CalculandoDetallado() const { return false; }
+    // The address of a place from the vector maps' address data, a new geocoding result (type of the
+    // vector-map subsystem) that the caller owns; none here. May throw on damaged map data.
+    virtual TElementoGPS* Coords_a_Geocode(const TPuntoCoord& /*lugar*/) { return nullptr; }
+
+    // The relief-layer set and the map index, both the data set's (not owned).
+    TElementoGPS* relieves = nullptr;
+    TElementoGPS* indice = nullptr;
+};
+
+// The fleet of mobiles (the own live position, track replays, other devices). The GPS input
+// subsystem's TControlFlota derives from it (engine/gps fills it); this base has no mobile and no
+// position source.
+class TControlFlotaBase : public TElementoGPS {
+public:
+    TControlFlotaBase(TElementoGPS* padre, TDatos_Orvandal* datos) : TElementoGPS(OBJ_SINGLETON, padre), datos(datos) {}
+    // Some mobile is active.
+    virtual bool EsActivo() const { return false; }
+    // Stops a position source kind (all when negative) and deactivates its mobiles.
+    virtual void ParaFuente(int /*tipo*/) {}
+    // Stops the real-time reader thread of a source kind (all when negative), waiting for it.
+    virtual void ParaTiempoReal(int /*tipo*/, int /*bandera*/) {}
+    // Whether the position source of the kind runs; none here.
+    virtual bool FuenteActiva(int /*tipo*/) const { return false; }
+    // Stops a position source kind with the caller's drawing context (the fleet redraws through it).
+    virtual void ParaFuente(int tipo, IDCcoord* /*dc*/) { ParaFuente(tipo); }
+    // Starts the position source of the kind, posting to the sink with the source options; with
+    // inicia false only the pending choice of a source is cleared. False when nothing was started.
+    virtual bool ActivaFuente(int /*tipo*/, TEventoGPSb* /*evento*/, int /*opciones*/, bool /*inicia*/) {
+        return false;
+    }
+    // The mobile that is the element or whose track is the element; none.
+    virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
+    // The track of a mobile; none.
+    virtual TElementoGPS* TrackDeMovil(const TElementoGPS* /*movil*/) const { return nullptr; }
+    // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
+    // untouched, without mobiles.
+    virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
+    // The navigation target waypoints of the mobiles that have one.
+    virtual void ObjetivosMoviles(TVectorElementosGPS& /*objetivos*/) const {}
+    // The current mobile's navigation target when the place lies within its alarm radius (its own, or
+    // the configured default when that is below 1), with the distance in metres; none here.
+    virtual TElementoGPS* ObjetivoEnAlarma(const TPuntoCoord& /*lugar*/, float& /*distancia*/) const { return nullptr; }
+    // The mobile with the name; none for an empty name or without mobiles.
+    virtual TElementoGPS* MovilPorNombre(const char* /*nombre*/) const { return nullptr; }
+
+    // ---- Track replays (the data set's replay timer drives them) ----
+    // The replay mobile of an element: got or created when crear, else only looked up; none here.
+    virtual TElementoGPS* MovilReplay(TElementoGPS* /*elemento*/, bool /*crear*/) { return nullptr; }
+    // What a replay mobile keeps of its replay; null for every other mobile.
+    virtual TEstadoMovilReplay* EstadoReplay(TElementoGPS* /*movil*/) { return nullptr; }
+    // Stops every track replay.
+    virtual void ParaAnimaciones() {}
+    virtual TElementoGPS* MovilActual() const { return nullptr; }
+    virtual void SetMovilActual(TElementoGPS* /*movil*/) {}
+    // The pending replay mobile that simulates the navigation; none.
+    virtual TElementoGPS* MovilSimulacion() const { return nullptr; }
+    // Starts the own mobile's navigation along an element from a point index (null: no target).
+    virtual void IniciaNavegacion(TElementoGPS* /*elemento*/, int /*indice*/) {}
+    // Updates a replay mobile's own values from the position record.
+    virtual void ActualizaReplay(TElementoGPS* /*movil*/, const TPosicionTrack& /*posicion*/) {}
+    // Hands a replayed fix to the simulated serial input (port kind -104) as an NMEA GGA sentence, which
+    // the GPS reader then reads as if a receiver had sent it; false when there is no such input.
+    virtual bool EnviaNMEASimulado(const TPosicionTrack& /*fix*/) { return false; }
+
+    TDatos_Orvandal* datos; // not owned
+};
+
+// The set of photo folders (type 34). The waypoint subsystem's TCjtoFotos derives from it (engine/
+// waypoints fills it); this base keeps what it is given: geotagged photos (type 36) in its photo list
+// and watched folders (type 35) in its folder list, both owned.
+class TCjtoFotosBase : public TElementoGPS {
+public:
+    explicit TCjtoFotosBase(TElementoGPS* padre) : TElementoGPS(OBJ_FOTOS, padre) {}
+    ~TCjtoFotosBase() override;
+    // Adds a photo and makes it a child; false for anything else.
+    virtual bool Anyade_Foto(TElementoGPS* foto);
+    // Appends a photo folder and makes it a child; false for anything else.
+    virtual bool Anyade_Carpeta(TElementoGPS* carpeta);
+    int NumCarpetas() const { return carpetas_.Count(); }
+    // The photo or folder with the file name; none.
+    TElementoGPS* Busca_Por_Nombre(const TStringNomFitx& fichero) const;
+
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return fotos_.Count() + carpetas_.Count(); }
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+    // Takes a photo or folder of the lists out without destroying it; false when it is not there.
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+
+protected:
+    virtual bool EsFoto(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_FOTO; }
+    virtual bool EsCarpeta(const TElementoGPS* e) const { return e != nullptr && e->Tipo_Obj() == OBJ_CARPETA_FOTOS; }
+
+private:
+    TVectorElementosGPS fotos_{10, 10, true};
+    TVectorElementosGPS carpetas_{10, 10, true};
+};
+
+// The banner controller of the online services (engine/online fills it with InAppAdsController).
+class InAppAdsControllerBase {
+public:
+    virtual ~InAppAdsControllerBase() = default;
+    // Cancels the pending banner downloads; the data set calls it before deleting the controller.
+    virtual void CancelDownload() = 0;
+};
+
+// The usage-event reporter (engine/online/usage_reports.h: TReportadorUso, installed by the engine interface):
+// "MapOpened" with a small JSON text, "FTPServerStarted" without.
+class TReportadorUsoBase {
+public:
+    virtual ~TReportadorUsoBase() = default;
+    virtual void Reporta(const char* evento, const char* datos) = 0;
+};
+
+// ---- Element factory by type code ----
+
+// Makes a new element of one type under a parent (may be null).
+using TCreadorElemento = TElementoGPS* (*)(TElementoGPS* padre);
+// Registers the maker of a type code 0-255 (the subsystem of the class calls it once at load time);
+// a later registration replaces an earlier one. False for a code outside 0-255.
+bool RegistraCreadorElemento(int tipo, TCreadorElemento creador);
+// The registered maker, null when none (or the code is outside 0-255).
+TCreadorElemento CreadorElemento(int tipo);
+
+// ---- The data set's embedded neighbours ----
+
+enum class TVecinoDatos : int32_t {
+    Tracks,    // the track collection, a TListaFicheros of tracks (engine/tracks: TVecVuelos)
+    Balizas,   // the waypoint-file collection (engine/waypoints: TVecBalizas)
+    POIs,      // the POI-file collection (engine/waypoints: TVecBalizasPOIs)
+    Rutas,     // the route-file collection (engine/tracks: TVecRutas)
+    Mapas,     // the map set, a TCjtoChartsBase (engine/maps: TCjtoCharts)
+    Indice,    // the map index (engine/maps: TIndiceMapas)
+    Flota,     // the fleet, a TControlFlotaBase (engine/gps: TControlFlota)
+    Fotos,     // the photo set, a TCjtoFotosBase (engine/waypoints: TCjtoFotos)
+    ListaPOIs, // the POI information list, a waypoint list of file kind 0 (engine/waypoints: TBalizas)
+    Cuantos
+};
+
+// Makes one neighbour for a data set under a parent element.
+using TCreadorVecino = TElementoGPS* (*)(TElementoGPS* padre, TDatos_Orvandal* datos);
+void RegistraCreadorVecino(TVecinoDatos vecino, TCreadorVecino creador);
+TCreadorVecino CreadorVecino(TVecinoDatos vecino);
