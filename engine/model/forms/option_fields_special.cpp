@@ -33,9 +33,6 @@ constexpr int kMagFichero = 19;
 constexpr int kMagTipoLetra = 37;
 constexpr int kMagIcono3D = 45;
 constexpr int kMagIdioma = 50;
-// Commands the special kinds run through the viewer.
-constexpr int kComandaColorear = 711;
-constexpr int kComandaLogout = 3067;
 // The value of "Filtro_Categoria_Idioma3" that stands for the configured language.
 constexpr int kIdiomaConfigurado = -2;
 // Characters a default IGC name may not hold: the 22 ASCII ones and ª · ¿ ¡ ¨ in Latin-1.
@@ -624,7 +621,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
     }
     case 103:
         c.Colorear = int(valor.valor);
-        ServiciosOpciones().Ejecuta_Comanda(visor, kComandaColorear, "");
+        ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_COLOREAR_TRACK, "");
         return true;
     case 104:
     case 106:
@@ -641,7 +638,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
         DString login;
         const char* servicio = ServicioLogin(tipo);
         if (valor.texto.IsEmpty() && ServiciosOpciones().Login_Servicio(visor, servicio, login))
-            ServiciosOpciones().Ejecuta_Comanda(visor, kComandaLogout, servicio);
+            ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_CERRAR_SESION, servicio);
         return true;
     }
     case 116:
