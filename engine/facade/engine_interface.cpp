@@ -147,8 +147,7 @@ void TOrvandalEngineInterface::InitPlugIns() {
     DString error;
     TListaMapasPlugIn::Inst().Init(error);
     if (error.IsEmpty()) return;
-    MessageBoxStr(nullptr, error.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
-                  TServiciosFachada::kMensajeError);
+    MessageBoxStr(nullptr, error.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_ERROR);
 }
 
 void TOrvandalEngineInterface::SD_Changed(bool insertada) {

@@ -10,6 +10,7 @@
 #include "gps/nmea_output.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/exchange_points.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/serial_port.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
@@ -18,7 +19,6 @@
 namespace {
 
 constexpr const char* kProtocoloNMEA = "NMEA";
-constexpr uint32_t kEstiloError = 16;
 constexpr int kTextoCaption = 1; // "DezorOZI" 1, the caption of errors
 
 // A waypoint name for a point without one: "P" and its number from 1.
@@ -36,7 +36,7 @@ public:
 
 int TDatosCommLentos::Falla(const DString& error) {
     error_ = error;
-    if (datos_ != nullptr) datos_->MessageBox(error_.c_str(), IdiomaGPS().gps[kTextoCaption].c_str(), kEstiloError);
+    if (datos_ != nullptr) datos_->MessageBox(error_.c_str(), IdiomaGPS().gps[kTextoCaption].c_str(), MENSAJE_ERROR);
     return 0;
 }
 

@@ -20,6 +20,7 @@
 #include "model/dataset/device_id.h"
 #include "model/elements/element.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/file_download.h"
 #include "online/http_client.h"
 #include "online/json_item.h"
@@ -33,8 +34,6 @@ namespace {
 constexpr const char* kFicheroProveedores = "ptp.dat";
 constexpr const char* kCarpetaIconos = "trackproviders";
 constexpr int64_t kMaxProveedores = int64_t(4) << 20;
-constexpr int kComandaCompartir = 780;
-constexpr int kComandaAbreDireccion = 3027;
 constexpr const char* kServicioCuenta = "MySarvik";
 
 std::mutex g_carpeta_lock;
@@ -259,14 +258,14 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
     if (orvan_platform::ReadWholeFile(fichero.c_str(), texto, kMaxProveedores))
         Lee_Proveedores_Track(texto, proveedores);
     if (proveedores.empty()) {
-        menu.Anyade_Comanda(kComandaCompartir);
+        menu.Anyade_Comanda(COMANDA_PUBLICAR);
         return false;
     }
     TVectorComandas lista_subida, lista_proveedores;
     TVectorComandas& subida = submenu ? lista_subida : menu;
     TVectorComandas& prov = submenu ? lista_proveedores : (segundo ? *segundo : lista_proveedores);
-    subida.Anyade_Comanda(2619);
-    subida.Anyade_Comanda(580);
+    subida.Anyade_Comanda(COMANDA_SUBIR_A_NUBE);
+    subida.Anyade_Comanda(COMANDA_ENVIAR_CORREO);
     for (const TProveedorTrack& p : proveedores) {
         // Values that would leave their place in a file name or in the command text get no command.
         if (!Valor_Proveedor_Seguro(p.id) || !Valor_Proveedor_Seguro(p.nombre)) continue;
@@ -274,7 +273,7 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
             return f.find_first_of(" |@/\\") == std::string::npos;
         });
         if (!formatos_ok) continue;
-        prov.Anyade_Comanda(kComandaCompartir, false, p.nombre.c_str(), nullptr, Texto_Comanda_Compartir(p).c_str());
+        prov.Anyade_Comanda(COMANDA_PUBLICAR, false, p.nombre.c_str(), nullptr, Texto_Comanda_Compartir(p).c_str());
     }
     TElementoGPS::AddSentToFriends(subida, prov);
     if (submenu) {
@@ -326,7 +325,7 @@ bool Autentica_Proveedor_Track(TServiciosCompartirTrack& servicios, const char* 
     if (cuenta->IsLoggedIn()) return true;
     if (cuenta->userHasCancelled()) return false;
     DString o(" /service=MySarvik  /command=");
-    o << kComandaCompartir << " /fitx=" << (elemento ? elemento->Nombre().c_str() : "");
+    o << COMANDA_PUBLICAR << " /fitx=" << (elemento ? elemento->Nombre().c_str() : "");
     DString error;
     if (!cuenta->ServiceAuth(o.c_str(), opciones ? opciones : "", error)) return false;
     return cuenta->IsLoggedIn();
@@ -383,11 +382,11 @@ void TServiciosCompartirTrack::Abre_Direccion(const char* direccion) {
         f = g_abre;
     }
     if (f) {
-        f(kComandaAbreDireccion, direccion);
+        f(COMANDA_ABRIR_DIRECCION, direccion);
         return;
     }
     const std::string texto = std::string(kErrorSinNavegador) + (direccion ? direccion : "");
-    Mensaje(texto.c_str(), TServiciosFachada::kMensajeError);
+    Mensaje(texto.c_str(), MENSAJE_ERROR);
 }
 
 int TServiciosCompartirTrack::Mensaje(const char* texto, uint32_t botones) {
@@ -397,7 +396,7 @@ int TServiciosCompartirTrack::Mensaje(const char* texto, uint32_t botones) {
 namespace {
 
 void Error(TServiciosCompartirTrack& s, const std::string& texto) {
-    s.Mensaje(texto.c_str(), TServiciosFachada::kMensajeError);
+    s.Mensaje(texto.c_str(), MENSAJE_ERROR);
 }
 
 // Writes track under fichero and gives it back its own name.
@@ -435,7 +434,7 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
             }
     }
     if (!elegido->SavedOk()) {
-        servicios.Mensaje(Texto("Menu", 1155).c_str(), TServiciosFachada::kMensajeInformacion);
+        servicios.Mensaje(Texto("Menu", 1155).c_str(), MENSAJE_INFORMACION);
         DString error;
         if (!servicios.Guarda_Elemento(elegido, error)) {
             Error(servicios, Texto("DezorOZI", 50, {p.proveedor, p.formatos}));

@@ -20,44 +20,13 @@
 #include "model/fields/distance_bearing_text.h"
 #include "geodesy/geodesy_settings.h"
 #include "model/elements/element_clone.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
 #include "model/elements/polyline.h"
 #include "settings/config.h"
 
 namespace {
-
-// Fields of the route.
-constexpr int kCampoAltitud = 6;
-constexpr int kCampoTiempoTotal = 108;
-constexpr int kCampoAlturaMaxima = 119;
-constexpr int kCampoAlturaMinima = 121;
-constexpr int kCampoDesnivel = 122;
-constexpr int kCampoRangoAltura = 123;
-constexpr int kCampoAscenso = 124;
-constexpr int kCampoNombre = 1201;
-constexpr int kCampoLongitud = 1202;
-constexpr int kCampoArea = 1203;
-constexpr int kCampoColor = 1204;
-constexpr int kCampoAncho = 1205;
-constexpr int kCampoEstilo = 1206;
-constexpr int kCampoFai = 1207;
-constexpr int kCampoDistanciaFai = 1208;
-constexpr int kCampoTramosPrimero = 1209;
-constexpr int kCampoTramosUltimo = 1221;
-constexpr int kCampoComentario = 1222;
-constexpr int kCampoPuntos = 1803;
-constexpr int kCampoMemoria = 2706;
-// Fields of a route point.
-constexpr int kCampoLongitudTramo = 1301;
-constexpr int kCampoDistanciaInicio = 1302;
-constexpr int kCampoRumboTramo = 1303;
-constexpr int kCampoNumero = 1304;
-constexpr int kCampoNombrePunto = 1305;
-constexpr int kCampoPendienteInversa = 1307;
-// The generic element fields behind 1201 and 1222.
-constexpr int kCampoGenericoNombre = 2701;
-constexpr int kCampoGenericoComentario = 2707;
 
 // The language text of the names of new routes (route texts).
 constexpr int kTextoNombreRuta = 17;
@@ -479,7 +448,7 @@ float TRuta::Rumbo_Tramo(int indice) const {
 
 bool TRuta::Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& maximo, bool /*bruto*/, int /*primero*/,
                                    int /*ultimo*/) {
-    if (int(campo) != kCampoAltitud || Count() == 0) return false;
+    if (int(campo) != CAMPO_ALTITUD || Count() == 0) return false;
     for (int i = 0; i < Count(); ++i) {
         double a = At(i)->punto.altitude;
         if (a < kAltitudMinimaExtremos) a = 0.0;
@@ -512,7 +481,7 @@ bool TRuta::Valor_Campo_Perfil(TEnumCampo campo, int posicion, int en_grupo, TVa
                                const TParamsRetValCampo& params) {
     if (en_grupo == 0) return Retorna_Val_Campo_Baliza(posicion, campo, valor, params);
     const TPolilineaCoords* f = Forma_Tramo(posicion);
-    if (int(campo) != kCampoAltitud || f == nullptr || en_grupo - 1 >= int(f->puntos.size())) return false;
+    if (int(campo) != CAMPO_ALTITUD || f == nullptr || en_grupo - 1 >= int(f->puntos.size())) return false;
     const float a = f->puntos[size_t(en_grupo - 1)].altitude;
     valor.SetDouble(a < kAltitudMinimaPerfil ? 0.0 : double(a));
     return true;
@@ -842,7 +811,7 @@ bool TRuta::GetElemTime(TTempsUTC& tiempo) {
 // ---- Field values ----
 
 bool TRuta::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (int(campo) != kCampoFai) return TTrackRutaBase::Get_Lista_Campo(dc, campo, lista);
+    if (int(campo) != CAMPO_RUTA_FAI) return TTrackRutaBase::Get_Lista_Campo(dc, campo, lista);
     lista.Inserta(new TValCampo(0.0, "No FAI route", nullptr));
     lista.Inserta(new TValCampo(1.0, "FAI Triangle", nullptr));
     return true;
@@ -858,7 +827,7 @@ void TRuta::Obten_Campos_Props(TCampos& campos) {
     if (!CamposXML().Obten_Campos(campos, OBJ_RUTA, -1, "")) {
         for (int c : {1222, 1202, 1803, 1203, 1204, 1205, 1206, 119, 121, 122, 123, 124, 1806, 1207})
             campos.Anyade(TEnumCampo(c));
-        if (fai != 0) campos.Anyade(TEnumCampo(kCampoDistanciaFai));
+        if (fai != 0) campos.Anyade(CAMPO_RUTA_DISTANCIA_FAI);
     }
     InflaSubCampos(campos);
 }
@@ -868,57 +837,57 @@ bool TRuta::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
         valor.texto.Vacia();
         valor.valor = 0.0;
         const int c = int(campo);
-        if (c == kCampoTiempoTotal || (c >= kCampoTramosPrimero && c <= kCampoTramosUltimo)) {
+        if (c == CAMPO_TIEMPO_TOTAL || (c >= CAMPO_RUTA_CALCULO_TOTAL && c <= CAMPO_RUTA_NODOS)) {
             if (tramos_) return tramos_->Retorna_Val_Campo(campo, valor);
             valor.SetDouble(0.0);
         } else {
             switch (c) {
-            case kCampoAlturaMaxima:
+            case CAMPO_ALTURA_MAXIMA:
                 valor.SetDouble(Altura_Maxima());
                 break;
-            case kCampoAlturaMinima:
+            case CAMPO_ALTURA_MINIMA:
                 valor.SetDouble(Altura_Minima());
                 break;
-            case kCampoDesnivel:
+            case CAMPO_DESNIVEL:
                 valor.SetDouble(Count() > 0 ? double(At(Count() - 1)->punto.altitude) - double(At(0)->punto.altitude)
                                             : 0.0);
                 break;
-            case kCampoRangoAltura:
+            case CAMPO_RANGO_ALTURA:
                 valor.SetDouble(double(Altura_Maxima()) - double(Altura_Minima()));
                 break;
-            case kCampoAscenso:
+            case CAMPO_SUBIDA:
                 valor.SetDouble(Desnivel_Positivo());
                 break;
-            case kCampoNombre:
-                return TElementoGPS::Retorna_Val_Campo_Global2(TEnumCampo(kCampoGenericoNombre), valor, params);
-            case kCampoComentario:
-                return TElementoGPS::Retorna_Val_Campo_Global2(TEnumCampo(kCampoGenericoComentario), valor, params);
-            case kCampoLongitud:
+            case CAMPO_RUTA_NOMBRE:
+                return TElementoGPS::Retorna_Val_Campo_Global2(CAMPO_NOMBRE_FICHERO, valor, params);
+            case CAMPO_RUTA_COMENTARIO:
+                return TElementoGPS::Retorna_Val_Campo_Global2(CAMPO_NOMBRE_CORTO, valor, params);
+            case CAMPO_RUTA_LONGITUD:
                 valor.SetDouble(Longitud_Total());
                 break;
-            case kCampoArea:
+            case CAMPO_RUTA_AREA:
                 valor.SetDouble(std::fabs(Area()));
                 break;
-            case kCampoColor:
+            case CAMPO_RUTA_COLOR:
                 valor.SetDouble(double(uint32_t(color.col)));
                 break;
-            case kCampoAncho:
+            case CAMPO_RUTA_ANCHO:
                 valor.SetInteger(ancho);
                 break;
-            case kCampoEstilo:
+            case CAMPO_RUTA_ESTILO:
                 valor.SetDouble(valor_estilo);
                 break;
-            case kCampoFai:
+            case CAMPO_RUTA_FAI:
                 valor.SetInteger(fai);
                 valor.texto = fai != 0 ? "FAI Triangle" : "No FAI route";
                 return true;
-            case kCampoDistanciaFai:
+            case CAMPO_RUTA_DISTANCIA_FAI:
                 valor.SetDouble(Distancia_Optimizada());
                 break;
-            case kCampoPuntos:
+            case CAMPO_LISTA_PUNTOS:
                 valor.SetInteger(Count());
                 break;
-            case kCampoMemoria:
+            case CAMPO_MEMORIA:
                 valor.SetInteger(int32_t(MemoriaUsada()));
                 valor.texto << int32_t(MemoriaUsada());
                 return true;
@@ -941,25 +910,25 @@ int TRuta::Campo_Global_Editable(TEnumCampo campo) const {
 
 bool TRuta::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
     switch (int(campo)) {
-    case kCampoColor:
+    case CAMPO_RUTA_COLOR:
         color = TColorIG(uint32_t(int64_t(valor.AsDouble())));
         Estilo_Formas();
         break;
-    case kCampoAncho:
+    case CAMPO_RUTA_ANCHO:
         ancho = valor.AsInteger();
         Estilo_Formas();
         break;
-    case kCampoEstilo:
+    case CAMPO_RUTA_ESTILO:
         valor_estilo = float(valor.AsDouble());
         Estilo_Formas();
         break;
-    case kCampoFai:
+    case CAMPO_RUTA_FAI:
         fai = valor.AsInteger();
         if (fai != 0)
             for (int i = 0; i < Count(); ++i)
                 At(i)->SetRadio(i == 0 || i == Count() - 1 ? kRadioFaiExtremo : kRadioFaiIntermedio);
         break;
-    case kCampoComentario:
+    case CAMPO_RUTA_COMENTARIO:
         return false;
     default:
         return TTrackRutaBase::Modifica_Campo_Global2(campo, valor, error);
@@ -975,7 +944,7 @@ bool TRuta::Retorna_Val_Campo_Baliza(int indice, TEnumCampo campo, TValCampo& va
         valor.texto.Vacia();
         valor.valor = 0.0;
         switch (int(campo)) {
-        case kCampoAltitud:
+        case CAMPO_ALTITUD:
             if (b->punto.altitude < kAltitudMinimaPerfil) {
                 valor.SetDouble(0.0);
                 valor.texto.Vacia();
@@ -983,26 +952,26 @@ bool TRuta::Retorna_Val_Campo_Baliza(int indice, TEnumCampo campo, TValCampo& va
             }
             valor.SetDouble(b->punto.altitude);
             break;
-        case kCampoLongitudTramo:
+        case CAMPO_TRAMO_LONGITUD:
             if (indice == 0) return false;
             valor.SetDouble(Distancia_Entre_Puntos(indice - 1, indice));
             break;
-        case kCampoDistanciaInicio:
+        case CAMPO_TRAMO_DISTANCIA_INICIO:
             valor.SetDouble(Distancia_Desde_Inicio(indice));
             break;
-        case kCampoRumboTramo:
+        case CAMPO_TRAMO_RUMBO:
             if (indice == 0) return false;
             valor.SetDouble(Rumbo_Tramo(indice));
             break;
-        case kCampoNumero:
+        case CAMPO_TRAMO_NUMERO:
             // Value and text are set, the answer stays false.
             valor.SetInteger(indice + 1);
             valor.texto << (indice + 1);
             return false;
-        case kCampoNombrePunto:
+        case CAMPO_TRAMO_NOMBRE:
             valor.SetString(b->GetSubString(TBaliza::kNombre).c_str());
             return true;
-        case kCampoPendienteInversa: {
+        case CAMPO_TRAMO_PENDIENTE_INVERSA: {
             double v = 0.0;
             if (indice > 0) {
                 const double dif =

@@ -5,22 +5,11 @@
 #include <utility>
 
 #include "base/time_values.h"
+#include "model/fields/field_ids.h"
 #include "model/elements/polyline.h"
 
 namespace {
 
-// Fields of the leg list.
-constexpr int kCampoTiempoTotal = 108;
-constexpr int kCampoCalculoTotal = 1209;
-constexpr int kCampoCalculoRed1 = 1210;
-constexpr int kCampoCalculoRed0 = 1211;
-constexpr int kCampoReintentosTotal = 1212;
-constexpr int kCampoReintentosParcial = 1213;
-constexpr int kCampoRed0Primero = 1214;
-constexpr int kCampoRed0Ultimo = 1218;
-constexpr int kCampoRecargas = 1219;
-constexpr int kCampoRamas = 1220;
-constexpr int kCampoNodos = 1221;
 // Words per leg counted by MemoriaUsada in pointer mode.
 constexpr unsigned kPalabrasPorTramo = 11;
 
@@ -185,28 +174,29 @@ bool TTramosOnRoad::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor) const 
         return true;
     };
     switch (c) {
-    case kCampoTiempoTotal:
+    case CAMPO_TIEMPO_TOTAL:
         return segundos(float(Tiempo_Total()), false);
-    case kCampoCalculoTotal:
+    case CAMPO_RUTA_CALCULO_TOTAL:
         return segundos(tiempos_calculo[2], true);
-    case kCampoCalculoRed1:
+    case CAMPO_RUTA_CALCULO_RED1:
         return segundos(tiempos_calculo[1], true);
-    case kCampoCalculoRed0:
+    case CAMPO_RUTA_CALCULO_RED0:
         return segundos(tiempos_calculo[0], true);
-    case kCampoReintentosTotal:
+    case CAMPO_RUTA_REINTENTOS_TOTAL:
         return entero(reintentos[0]);
-    case kCampoReintentosParcial:
+    case CAMPO_RUTA_REINTENTOS_PARCIAL:
         return entero(reintentos[1]);
-    case kCampoRamas:
+    case CAMPO_RUTA_RAMAS:
         return entero(ramas_maximas);
-    case kCampoNodos:
+    case CAMPO_RUTA_NODOS:
         return entero(nodos_visitados);
-    case kCampoRecargas:
+    case CAMPO_RUTA_RECARGAS:
         valor.SetDouble(recargas);
         valor.texto << double(recargas);
         return true;
     default:
-        if (c >= kCampoRed0Primero && c <= kCampoRed0Ultimo) return segundos(tiempos_red0[c - kCampoRed0Primero], true);
+        if (c >= CAMPO_RUTA_RED0_BUSQUEDA && c <= CAMPO_RUTA_RED0_POLIGONOS)
+            return segundos(tiempos_red0[c - CAMPO_RUTA_RED0_BUSQUEDA], true);
         return false;
     }
 }

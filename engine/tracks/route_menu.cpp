@@ -3,41 +3,10 @@
 #include "base/program_language.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_lifetime.h"
+#include "model/interfaces/system_numbers.h"
 #include "tracks/route.h"
 
 namespace {
-
-// Flags of the menu request.
-constexpr int32_t kMenuCompleto = 0x02;   // the full menu of the map view
-constexpr int32_t kMenuFichero = 0x08;    // the short entry of a route file
-constexpr int32_t kMenuCorto = 0x40;      // the short menu of lists
-constexpr int32_t kMenuSinNada = 0x80;    // navigation and centring only
-constexpr int32_t kMenuSoloProps = 0x400; // properties only
-
-// Command numbers of the command table.
-enum : int {
-    kSeparador = 10,
-    kCmdPropiedades = 151,
-    kCmdCentrar = 157,
-    kCmdCerrarLista = 408,
-    kCmdEnviarCorreo = 580,
-    kCmdRenombrar = 598,
-    kCmdPropiedadesFichero = 599,
-    kCmdAbrirRutas = 803,
-    kCmdEditarPuntos = 850,
-    kCmdPropiedadesRuta = 851,
-    kCmdCerrarRuta = 852,
-    kCmdNavegar = 853,
-    kCmdInvertir = 854,
-    kCmdInsertarPunto = 856,
-    kCmdGuardarRuta = 860,
-    kCmdSeleccionarPunto = 861,
-    kCmdPerfil = 865,
-    kCmdGuardarComo = 866,
-    kCmdRutaDelElemento = 870,
-    kCmdEnviar = 2619,
-    kSubmenuEdicion = 3065,
-};
 
 // Titles of the submenus, {H n}.
 constexpr int kTextoEnviar = 96;
@@ -51,55 +20,55 @@ constexpr int kIconoRuta = 5;
 
 bool TRuta::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags_menu, int /*n*/) {
     const int32_t f = int32_t(flags_menu);
-    const bool completo = (f & kMenuCompleto) != 0;
-    if (f & kMenuSoloProps) {
-        comandas << kCmdPropiedades;
+    const bool completo = (f & MENU_EN_LISTA) != 0;
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas << COMANDA_PROPIEDADES;
         return true;
     }
-    if (f & kMenuSinNada) {
-        comandas << kCmdNavegar << kCmdCentrar;
+    if (f & MENU_MINIMO) {
+        comandas << COMANDA_NAVEGAR_RUTA << COMANDA_CENTRAR;
         return true;
     }
-    if (f & kMenuFichero) {
-        comandas.Anyade_Comanda(kCmdPropiedadesRuta, completo);
-        comandas << kCmdNavegar;
+    if (f & MENU_FICHERO) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES_RUTA, completo);
+        comandas << COMANDA_NAVEGAR_RUTA;
         return true;
     }
-    if (f & kMenuCorto) {
-        comandas << kCmdAbrirRutas << kCmdCerrarLista << kCmdCentrar;
+    if (f & MENU_REDUCIDO) {
+        comandas << COMANDA_ABRIR_RUTAS << COMANDA_BALIZA_POR_DIRECCION << COMANDA_CENTRAR;
         return true;
     }
     const bool editable = Editable();
-    if (completo) comandas << kCmdCentrar << kSeparador;
-    comandas.Anyade_Comanda(kCmdPropiedadesRuta, completo);
-    if (editable) comandas << kCmdGuardarRuta;
-    comandas << kCmdGuardarComo;
+    if (completo) comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR;
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES_RUTA, completo);
+    if (editable) comandas << COMANDA_GUARDAR_RUTA;
+    comandas << COMANDA_GUARDAR_RUTA_COMO;
     if (editable)
-        comandas << kCmdCerrarRuta;
+        comandas << COMANDA_CERRAR_RUTA;
     else
         Anyade_Submenu_SubItem_Conjunto(comandas);
-    comandas << kCmdPropiedadesFichero;
-    if (editable) comandas << kCmdRenombrar;
-    comandas << kSeparador << kCmdPerfil << kSeparador << kCmdRutaDelElemento;
+    comandas << COMANDA_RENOMBRAR;
+    if (editable) comandas << COMANDA_BORRAR_FICHERO;
+    comandas << COMANDA_SEPARADOR << COMANDA_PERFIL_RUTA << COMANDA_SEPARADOR << COMANDA_RUTA_DEL_ELEMENTO;
     // Point editing: not in the map view's full menu, and never for a route computed over the roads, whose
     // points the routing placed.
     if (!completo && !TieneFlag(kFlagSoloLectura) && !Tiene_Tramos_OnRoad())
-        comandas.Anyade_Comanda(kCmdEditarPuntos, true);
-    comandas << kSeparador;
+        comandas.Anyade_Comanda(COMANDA_EDITAR_PUNTOS_RUTA, true);
+    comandas << COMANDA_SEPARADOR;
     const char* titulo_enviar = IdiomaGPS().menu[kTextoEnviar].c_str();
     const char* titulo_amigos = IdiomaGPS().menu[kTextoAmigos].c_str();
     TVectorComandas enviar(titulo_enviar);
-    enviar << kCmdEnviar << kCmdEnviarCorreo;
+    enviar << COMANDA_SUBIR_A_NUBE << COMANDA_ENVIAR_CORREO;
     TVectorComandas amigos(titulo_amigos);
     AddSentToFriends(enviar, amigos);
     comandas.Anyade_Popup(titulo_enviar, enviar);
     comandas.Anyade_Popup(titulo_amigos, amigos);
     const char* titulo_edicion = IdiomaGPS().menu[kTextoEdicion].c_str();
     TVectorComandas edicion(titulo_edicion);
-    edicion << kCmdInvertir << kCmdSeleccionarPunto << kCmdInsertarPunto;
-    comandas.Anyade_Popup(titulo_edicion, edicion, kSubmenuEdicion);
-    if (completo) comandas << kCmdCerrarLista;
-    comandas << kSeparador << kCmdNavegar;
+    edicion << COMANDA_INVERTIR_RUTA << COMANDA_SELECCIONAR_PUNTO_RUTA << COMANDA_INSERTAR_PUNTO_RUTA;
+    comandas.Anyade_Popup(titulo_edicion, edicion, COMANDA_SUBMENU_EDICION);
+    if (completo) comandas << COMANDA_BALIZA_POR_DIRECCION;
+    comandas << COMANDA_SEPARADOR << COMANDA_NAVEGAR_RUTA;
     return true;
 }
 

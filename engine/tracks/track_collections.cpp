@@ -13,17 +13,13 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
 namespace {
 
-// Menu flags: 0x08 asks for no commands.
-constexpr int32_t kMenuSinComandos = 0x08;
-// Commands: open a route file, the collection's summary fields.
-constexpr int kComandoAbrirRutas = 803;
-constexpr int kComandoCamposColeccion = 151;
 // Bytes of TObtenHijosParams (null parameters are the defaults): 3 the folder listing's files too, 5 leave out the live
 // track logs, 6 keep the subfolders as nodes.
 constexpr int kByteFicherosCarpeta = 3;
@@ -32,15 +28,6 @@ constexpr int kByteCarpetasComoNodos = 6;
 // Icons of the collections in the data tree.
 constexpr int kIconoRutas = 30;
 constexpr int kIconoTracks = 28;
-// Fields the collections answer.
-constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
-constexpr TEnumCampo kCampoNumTracks = TEnumCampo(1901);
-constexpr TEnumCampo kCampoNumPuntos = TEnumCampo(1902);
-constexpr TEnumCampo kCampoSubida = TEnumCampo(124);
-constexpr TEnumCampo kCampoBajada = TEnumCampo(186);
-constexpr TEnumCampo kCampoLongitud3D = TEnumCampo(153);
-// The distance to the proximity centre: sorting by it needs that centre.
-constexpr TEnumCampo kCampoDistanciaCentro = TEnumCampo(713);
 // The element kind, besides tracks, routes, segments and layers, that a drop may bring.
 constexpr int kTipoDropExtra = 41;
 // {I224}: some received tracks carry no times.
@@ -101,8 +88,8 @@ TManagerFilesRtes::TManagerFilesRtes(TVecRutas* coleccion) : TManagerFilesMain(c
 }
 
 bool TManagerFilesRtes::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, TManagerFiles&) {
-    if ((flags & kMenuSinComandos) != 0) return false;
-    comandas << kComandoAbrirRutas;
+    if ((flags & MENU_FICHERO) != 0) return false;
+    comandas << COMANDA_ABRIR_RUTAS;
     return true;
 }
 
@@ -148,7 +135,7 @@ TRuta* TVecRutas::Obten_Ruta_Itinerario() {
 
 bool TVecRutas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) {
     Limpia_Valor(valor);
-    if (campo == kCampoMemoria) {
+    if (campo == CAMPO_MEMORIA) {
         const unsigned memoria = MemoriaUsada();
         valor.SetDouble(double(memoria));
         valor.texto.Dsprintf("%u", memoria);
@@ -183,8 +170,8 @@ bool TVecRutas::Aceptas_Drag(TElementoGPS* elemento, bool bandera) {
 }
 
 bool TVecRutas::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
-    if ((flags & kMenuSinComandos) != 0) return false;
-    comandas << kComandoAbrirRutas << kComandoCamposColeccion;
+    if ((flags & MENU_FICHERO) != 0) return false;
+    comandas << COMANDA_ABRIR_RUTAS << COMANDA_PROPIEDADES;
     return true;
 }
 
@@ -228,28 +215,28 @@ TVecVuelos::~TVecVuelos() {
 
 bool TVecVuelos::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     Limpia_Valor(valor);
-    if (campo == kCampoMemoria) {
+    if (campo == CAMPO_MEMORIA) {
         const unsigned memoria = MemoriaUsada();
         valor.SetDouble(double(memoria));
         valor.texto.Dsprintf("%u", memoria);
         return true;
     }
-    if (campo != kCampoNumTracks && campo != kCampoNumPuntos && campo != kCampoSubida && campo != kCampoBajada &&
-        campo != kCampoLongitud3D)
+    if (campo != CAMPO_NUM_TRACKS && campo != CAMPO_NUM_PUNTOS && campo != CAMPO_SUBIDA && campo != CAMPO_BAJADA &&
+        campo != CAMPO_LONGITUD_3D)
         return false;
     // Single-precision track values are summed as doubles.
     double suma = 0.0;
     for (int i = 0; i < Count(); ++i) {
         const TTrack* t = Track(i);
         const int ultimo = t->NumPuntos() - 1;
-        if (campo == kCampoNumTracks)
+        if (campo == CAMPO_NUM_TRACKS)
             suma += 1.0;
-        else if (campo == kCampoNumPuntos)
+        else if (campo == CAMPO_NUM_PUNTOS)
             suma += t->NumPuntos();
-        else if (campo == kCampoLongitud3D)
+        else if (campo == CAMPO_LONGITUD_3D)
             suma += double(t->Longitud_Total_3D());
         else if (ultimo >= 0)
-            suma += double(t->Acumulado_Altura(0, ultimo, campo == kCampoSubida));
+            suma += double(t->Acumulado_Altura(0, ultimo, campo == CAMPO_SUBIDA));
     }
     valor.SetDouble(suma);
     Prepara_String_Campo(campo, valor, params);
@@ -285,7 +272,7 @@ int TVecVuelos::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* pa
     if (campo_orden_ != -1) {
         TPuntoCoord centro;
         const TPuntoCoord* referencia = nullptr;
-        if (campo_orden_ == int(kCampoDistanciaCentro)) {
+        if (campo_orden_ == CAMPO_DISTANCIA) {
             if (!GetCoordProximityCenter(centro)) return hijos.Count();
             referencia = &centro;
         }
@@ -302,7 +289,7 @@ TDibIG* TVecVuelos::GetIcon(int& indice, TStringNomFitx& fichero) {
 }
 
 void TVecVuelos::Obten_Campos_Props(TCampos& campos) {
-    for (TEnumCampo c : {kCampoNumTracks, kCampoNumPuntos, kCampoLongitud3D, kCampoSubida})
+    for (TEnumCampo c : {CAMPO_NUM_TRACKS, CAMPO_NUM_PUNTOS, CAMPO_LONGITUD_3D, CAMPO_SUBIDA})
         campos.Anyade(c);
 }
 
@@ -331,8 +318,8 @@ bool TVecVuelos::Saca_Hijo(TElementoGPS* hijo) {
 }
 
 bool TVecVuelos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
-    if ((flags & kMenuSinComandos) != 0) return false;
-    comandas << kComandoCamposColeccion;
+    if ((flags & MENU_FICHERO) != 0) return false;
+    comandas << COMANDA_PROPIEDADES;
     return true;
 }
 

@@ -174,10 +174,9 @@ void TTrack::Asigna_Velocidad_Tramo(int primero, int ultimo, float velocidad) {
     // A timed track asks before its times are replaced.
     if (!Sin_Tiempos() && Duracion().Segundos() > 1.0) {
         const char* titulo = Texto_Idioma_Seccion("DezorOZI", kTextoTituloPregunta);
-        const int respuesta =
-            ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
-                                              titulo != nullptr ? titulo : "", TServiciosFachada::kMensajeSiNo);
-        if (respuesta != TServiciosFachada::kRespuestaSi) return;
+        const int respuesta = ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
+                                                                titulo != nullptr ? titulo : "", MENSAJE_SI_NO);
+        if (respuesta != RESPUESTA_SI) return;
     }
     if (!Pregunta_Firma_Editable(true)) return;
     if (primero == -1 && ultimo == -1) {

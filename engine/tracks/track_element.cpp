@@ -11,6 +11,7 @@
 #include "geodesy/units.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr TEnumCampo kCampoAltitud = TEnumCampo(6);
 // Icons of the element: a track, and the track being recorded.
 constexpr int kIconoTrack = 3;
 constexpr int kIconoGrabando = 26;
@@ -122,7 +122,7 @@ DString TTrack::Nombre_Punto(int indice) const {
 bool TTrack::Retorna_Extremos_Campo(TEnumCampo campo, double& minimo, double& maximo, bool bruto, int primero,
                                     int ultimo) {
     TThreadBlockElem bloque(this, false, "TTrack::Retorna_Extremos_Campo");
-    if (campo == kCampoAltitud && primero < 0 && ultimo < 0) {
+    if (campo == CAMPO_ALTITUD && primero < 0 && ultimo < 0) {
         minimo = altitud_minima;
         maximo = altitud_maxima;
         if (!bruto) {

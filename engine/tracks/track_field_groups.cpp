@@ -17,6 +17,7 @@
 #include "model/fields/field_painting.h"
 #include "model/fields/field_properties.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -123,13 +124,8 @@ const TGrupoCampos kGrupos[] = {
     {221, {219, 220, 180, 181, 182, 183}},
     {224, {401, 402, 403, 404, 405, 406, 407}},
 };
-constexpr int kGrupoVelocidades = 194;
-constexpr int kGrupoEnergia = 197;
-constexpr int kCampoCadencia = 377;
-constexpr int kCampoPulso = 376;
 // The property page's groups in order, then the attachments.
 constexpr int kCamposProps[] = {188, 189, 190, 191, 192, 193, 195, 194, 196, 717};
-constexpr int kCampoNombreFichero = 133;
 
 // Fields the user may edit whatever the track.
 constexpr int kEditables[] = {101, 102, 106, 113, 128,  129,  140,  141, 142, 149, 160, 169, 170, 172, 173, 175,
@@ -138,27 +134,17 @@ constexpr int kEditables[] = {101, 102, 106, 113, 128,  129,  140,  141, 142, 14
 // Statistics the user may edit on a track whose statistics are editable.
 constexpr int kEditablesResumen[] = {104, 105, 107, 108, 110, 119, 121, 137, 138};
 
-// Commands whose state the track answers.
-constexpr int kCmdEditarLista = 750;
-constexpr int kCmdEditarLista2 = 786;
-constexpr int kCmdGuardarLista = 752;
-constexpr int kCmdGuardar = 753;
-constexpr int kCmdPropiedadesTrack = 762;
-constexpr int kCmdEditar = 2202;
 // The element flag that keeps a track from being saved from menus.
 constexpr uint8_t kFlagSinGuardar = 0x80;
 
-// The track tools submenu and the flags of the menu request that trim it.
-constexpr int kCmdHerramientaPrimera = 787;
-constexpr int kCmdHerramientas[] = {767, 768, 769, 788, 10};
-constexpr int kMenuSinHerramientas = 0x80;
-constexpr int kMenuSoloPrimera = 0x02;
+// The track tools submenu after its laps entry.
+constexpr int kCmdHerramientas[] = {COMANDA_TRAMO_TRACK, COMANDA_PARTIR_TRACK, COMANDA_BORRAR_TRAMO,
+                                    COMANDA_GUARDAR_TRAMO, COMANDA_SEPARADOR};
 constexpr int kTextoHerramientas = 216; // "Vuelos"
 // The sort submenu: its title ("DezorOZI") and fields.
 constexpr int kTextoOrdenar = 163;
 const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
-// The colouring submenu: command and title ("Menu").
-constexpr int kCmdColorear = 711;
+// The colouring submenu's title ("Menu").
 constexpr int kTextoColorear = 65;
 // The question before times change ("Vuelos") and its caption ("DezorOZI").
 constexpr int kTextoCambioTiempos = 223;
@@ -166,7 +152,6 @@ constexpr int kTextoTitulo = 1;
 
 // The list line: field 185 is a sample of the track's line, this long (times the screen scale) and at
 // most this wide, with a gap before the texts.
-constexpr int kCampoMuestraLinea = 185;
 constexpr float kLargoMuestraLinea = 30.0f;
 constexpr int kAnchoMuestraMaximo = 16;
 constexpr int kSeparacionMuestra = 4;
@@ -202,11 +187,11 @@ bool TTrack::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
         return std::any_of(vuelo.extensiones.begin(), vuelo.extensiones.end(),
                            [&](const TCampoPuntVol& e) { return e.campo == c; });
     };
-    if (g->grupo == kGrupoVelocidades && registrado(kCampoCadencia)) {
+    if (g->grupo == CAMPO_GRUPO_VELOCIDADES && registrado(CAMPO_CADENCIA)) {
         campos.Anyade(TEnumCampo(180));
         campos.Anyade(TEnumCampo(181));
     }
-    if (g->grupo == kGrupoEnergia && registrado(kCampoPulso)) {
+    if (g->grupo == CAMPO_GRUPO_ENERGIA && registrado(CAMPO_PULSO)) {
         campos.Anyade(TEnumCampo(182));
         campos.Anyade(TEnumCampo(183));
     }
@@ -222,7 +207,7 @@ void TTrack::Obten_Campos_Props(TCampos& campos) {
 
 void TTrack::Obten_Campos_Listas(TCampos& campos) {
     Obten_Campos_Props(campos);
-    campos.Anyade(TEnumCampo(kCampoNombreFichero));
+    campos.Anyade(CAMPO_NOMBRE_FICHERO_TRACK);
 }
 
 int TTrack::Campo_Global_Editable(TEnumCampo campo) const {
@@ -247,7 +232,7 @@ bool TTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParam
     TCampos campos;
     campos << Config().Campos_Resumen_Track_.d_str().c_str();
     TRectIG texto = rect;
-    if (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0) {
+    if (campos.Busca(CAMPO_MUESTRA_LINEA) >= 0) {
         const int largo = int(kLargoMuestraLinea * dc.screen_scale);
         const int y = (rect.top + rect.bottom) / 2;
         dc.SetPen(color, std::min(ancho, kAnchoMuestraMaximo), tipo_linea,
@@ -255,8 +240,8 @@ bool TTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParam
         dc.MoveTo(rect.left, y);
         dc.LineTo(rect.left + largo, y);
         texto.left = rect.left + largo + kSeparacionMuestra;
-        while (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0)
-            campos.Elimina(TEnumCampo(kCampoMuestraLinea));
+        while (campos.Busca(CAMPO_MUESTRA_LINEA) >= 0)
+            campos.Elimina(CAMPO_MUESTRA_LINEA);
     }
     dc.SetBkMode(kFondoTransparente);
     Pinta_Lista_Campos(dc, texto, campos, params);
@@ -267,20 +252,20 @@ bool TTrack::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& val
     const bool guardable = (Flags() & kFlagSinGuardar) == 0 && !SaveProhibido();
     const bool solo_lectura = TieneFlag(kFlagSoloLectura);
     switch (comando.comando) {
-    case kCmdEditarLista:
-    case kCmdEditarLista2:
+    case COMANDA_CERRAR_TRACK:
+    case COMANDA_CERRAR_OTROS_TRACKS:
         habilitado = Editable();
         break;
-    case kCmdGuardarLista:
+    case COMANDA_GUARDAR_TRACK:
         habilitado = Editable() && guardable;
         break;
-    case kCmdGuardar:
+    case COMANDA_GUARDAR_TRACK_COMO:
         habilitado = guardable;
         break;
-    case kCmdPropiedadesTrack:
+    case COMANDA_EDITAR_TRACK:
         habilitado = !solo_lectura && !Es_Grabacion();
         break;
-    case kCmdEditar:
+    case COMANDA_RELLENAR_ALTITUDES:
         habilitado = !solo_lectura;
         break;
     default:
@@ -388,10 +373,10 @@ void TTrack::Menu_Ordenar(TVectorComandas& comandas) const {
 }
 
 void TTrack::Menu_Track(TVectorComandas& comandas, int flags) const {
-    if ((flags & kMenuSinHerramientas) != 0 || TieneFlag(kFlagSoloLectura)) return;
+    if ((flags & MENU_MINIMO) != 0 || TieneFlag(kFlagSoloLectura)) return;
     TVectorComandas sub;
-    sub << kCmdHerramientaPrimera;
-    if ((flags & kMenuSoloPrimera) == 0)
+    sub << COMANDA_VUELTAS_TRACK;
+    if ((flags & MENU_EN_LISTA) == 0)
         for (int c : kCmdHerramientas)
             sub << c;
     if (!sub.Vacio()) comandas.Anyade_Popup(IdiomaGPS().vuelos[kTextoHerramientas].c_str(), sub);
@@ -404,15 +389,14 @@ void TTrack::Menu_Colorear(TVectorComandas& comandas) const {
     TVectorComandas sub;
     for (const TValCampo& o : opciones) {
         const std::string id = std::to_string(int(o.valor));
-        sub.Anyade_Comanda(kCmdColorear, false, o.texto.c_str(), nullptr, id.c_str());
+        sub.Anyade_Comanda(COMANDA_COLOREAR_TRACK, false, o.texto.c_str(), nullptr, id.c_str());
     }
     comandas.Anyade_Popup(IdiomaGPS().menu[kTextoColorear].c_str(), sub);
 }
 
 bool TTrack::Confirma_Cambio_Tiempos() const {
     if (sin_tiempos || !(Duracion().Segundos() > 1.0)) return true;
-    const int r =
-        ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
-                                          IdiomaGPS().gps[kTextoTitulo].c_str(), TServiciosFachada::kMensajeSiNo);
-    return r == TServiciosFachada::kRespuestaSi;
+    const int r = ServiciosFachada().MensajeUsuario(IdiomaGPS().vuelos[kTextoCambioTiempos].c_str(),
+                                                    IdiomaGPS().gps[kTextoTitulo].c_str(), MENSAJE_SI_NO);
+    return r == RESPUESTA_SI;
 }

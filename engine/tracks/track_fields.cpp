@@ -22,6 +22,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/attachments.h"
 #include "model/elements/element_block.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -57,10 +58,6 @@ constexpr int kAnchoMaximoEditable = 101;
 constexpr int kPuntosResumen = 2;
 // The statistics a summary track takes from the user.
 constexpr int kCamposResumen[] = {104, 105, 107, 108, 119, 121, 137, 138};
-// The field that holds the track's colour.
-constexpr int kCampoColor = 169;
-// The mean speed: changing it re-times the track.
-constexpr int kCampoVelocidadMedia = 127;
 
 // Whole metres of an altitude, truncated; unknown and absurd altitudes stay in range.
 int Metros(float altitud) {
@@ -428,7 +425,7 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             return texto(Horas(tiempo_subiendo));
         case 164:
             return numero(std::fabs(Area()));
-        case kCampoColor:
+        case CAMPO_COLOR_TRACK:
             return numero(double(color.col));
         case 170:
             return tal_cual(icono_3d.c_str());
@@ -577,7 +574,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     const double numero = valor.valor;
     // The mean speed re-times the whole track. It may ask the user first, so it runs before the block
     // below: the drawing thread must not wait on the question.
-    if (c == kCampoVelocidadMedia) {
+    if (c == CAMPO_VELOCIDAD_MEDIA) {
         float velocidad = 0.0f;
         // No speed of zero or less times a track.
         if (!Real(numero, velocidad) || !(velocidad > 0.0f)) return Fuera_De_Rango(error);
@@ -599,7 +596,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     case 113:
         descripcion = texto;
         break;
-    case kCampoVelocidadMedia:
+    case CAMPO_VELOCIDAD_MEDIA:
         break; // re-timed above
     case 128:
         tipo_planeador = texto;
@@ -619,7 +616,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         if (ancho < kAnchoMaximoEditable) ancho = w;
         break;
     }
-    case kCampoColor: {
+    case CAMPO_COLOR_TRACK: {
         if (int(Config().Colorear) != -1) {
             error = IdiomaGPS().vuelos[kTextoColoreando];
             return false;

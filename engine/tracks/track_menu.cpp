@@ -8,53 +8,13 @@
 #include "base/program_language.h"
 #include "model/elements/attachments.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "tracks/tracks.h"
 
 namespace {
 
-// Flags of the context-menu request.
-constexpr int32_t kMenuEnLista = 0x02;     // the menu of a track in a track list
-constexpr int32_t kMenuDosEntradas = 0x08; // properties (default) and close
-constexpr int32_t kMenuPropsLista = 0x40;  // properties only
-constexpr int32_t kMenuSoloCerrar = 0x80;  // close only
-constexpr int32_t kMenuConCentrar = 0x200; // properties, show in list, centre
-constexpr int32_t kMenuSoloProps = 0x400;  // properties only
-constexpr int32_t kMenuConCentro = 0x800;  // the track is centred already: no "show in list"
-
 // The attachment kind whose first file names the single opening entry.
 constexpr int kRolAdjuntoAbrir = 5;
-
-// Command numbers of the command table.
-enum : int {
-    kSeparador = 10,
-    kCmdAbrirAdjunto = 150,
-    kCmdPropiedadesElemento = 151,
-    kCmdBorrarPuntos = 153,
-    kCmdCentrar = 157,
-    kCmdRenombrar = 598,
-    kCmdPropiedadesFichero = 599,
-    kCmdCopiar = 750,
-    kCmdPropiedades = 751,
-    kCmdGuardar = 752,
-    kCmdGuardarComo = 753,
-    kCmdInvertir = 754,
-    kCmdMostrarEnLista = 755,
-    kCmdEnLista = 758,
-    kCmdPerfil = 760,
-    kCmdEstilo = 761,
-    kCmdEditar = 762,
-    kCmdCopiarLista = 786,
-    kCmdCerrar = 853,
-    kCmdCortar = 2202,
-    kCmdUnir = 2206,
-    kCmdDividir = 2207,
-    kCmdRecortar = 2208,
-    kCmdFiltrar = 2209,
-    kCmdTiempos = 2215,
-    kCmdAnyadirARuta = 2634,
-    kSubmenuArchivo = 3062,
-    kSubmenuEdicion = 3065,
-};
 
 // The option of the extra menu that asks for the share commands.
 constexpr const char* kOpcionCompartir = "+share";
@@ -78,12 +38,12 @@ void MenuAdjuntos(TVectorComandas& comandas, const TContenedor& contenedor) {
     if (n == 1) {
         DString etiqueta(TextoDezor(kTextoAdjuntos));
         etiqueta << " " << contenedor.GetFichero(kRolAdjuntoAbrir).nom_fitx_ext();
-        comandas.Anyade_Comanda(kCmdAbrirAdjunto, true, etiqueta.c_str());
+        comandas.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, true, etiqueta.c_str());
     } else if (n > 1) {
         TVectorComandas sub(TextoDezor(kTextoAdjuntos));
         for (int i = 0; i < n; ++i) {
             const TStringNomFitx& path = contenedor[i]->Nombre();
-            sub.Anyade_Comanda(kCmdAbrirAdjunto, false, path.nom_fitx_ext(), nullptr, path.c_str());
+            sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), nullptr, path.c_str());
         }
         comandas.Anyade_Popup(TextoDezor(kTextoAdjuntos), sub);
     }
@@ -93,29 +53,29 @@ void MenuAdjuntos(TVectorComandas& comandas, const TContenedor& contenedor) {
 
 bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags_menu, int indice) {
     const int32_t f = int32_t(flags_menu);
-    if (f & kMenuSoloProps) {
-        comandas << kCmdPropiedades;
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas << COMANDA_PROPIEDADES_TRACK;
         return true;
     }
-    if (f & kMenuSoloCerrar) {
-        comandas << kCmdCerrar;
+    if (f & MENU_MINIMO) {
+        comandas << COMANDA_NAVEGAR_RUTA;
         return true;
     }
-    if (f & kMenuDosEntradas) {
-        comandas.Anyade_Comanda(kCmdPropiedades, true);
-        comandas << kCmdCerrar;
+    if (f & MENU_FICHERO) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES_TRACK, true);
+        comandas << COMANDA_NAVEGAR_RUTA;
         return true;
     }
-    if (f & kMenuPropsLista) {
-        comandas << kCmdPropiedades;
+    if (f & MENU_REDUCIDO) {
+        comandas << COMANDA_PROPIEDADES_TRACK;
         return true;
     }
-    if (f & kMenuConCentrar) {
-        comandas << kCmdPropiedadesElemento << kCmdMostrarEnLista << kCmdCentrar;
+    if (f & MENU_PROPIEDADES_CENTRAR) {
+        comandas << COMANDA_PROPIEDADES << COMANDA_MOSTRAR_EN_LISTA << COMANDA_CENTRAR;
         return true;
     }
-    const bool en_lista = (f & kMenuEnLista) != 0;
-    const bool centrado = (f & kMenuConCentro) != 0;
+    const bool en_lista = (f & MENU_EN_LISTA) != 0;
+    const bool centrado = (f & MENU_CENTRADO) != 0;
     const bool editable = Editable();
     const bool sin_guardar = SaveProhibido();
     const bool solo_lectura = TieneFlag(kFlagSoloLectura);
@@ -131,22 +91,23 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
         return Obten_Estado_Boton(item, tipo, valor, visible, si) && si;
     };
 
-    if (en_lista || centrado) comandas << kCmdCentrar << kSeparador;
+    if (en_lista || centrado) comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR;
     TVectorComandas archivo(IdiomaGPS().menu[kTextoArchivo].c_str());
-    if (habilitado(kCmdCopiar))
-        archivo << kCmdCopiar;
+    if (habilitado(COMANDA_CERRAR_TRACK))
+        archivo << COMANDA_CERRAR_TRACK;
     else
         Anyade_Submenu_SubItem_Conjunto(comandas);
-    if (editable && !sin_guardar) archivo << kCmdRenombrar;
-    if (en_lista && habilitado(kCmdCopiarLista)) archivo << kCmdCopiarLista;
-    const bool guardable = habilitado(kCmdGuardar);
-    if (guardable) archivo << kCmdGuardar;
-    if (habilitado(kCmdGuardarComo) && !grabando) archivo << kCmdGuardarComo;
-    if (guardable) archivo << kCmdPropiedadesFichero;
-    if (!archivo.Vacio()) comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, kSubmenuArchivo);
-    comandas << kSeparador;
-    comandas.Anyade_Comanda(kCmdPropiedades, true);
-    comandas << kSeparador;
+    if (editable && !sin_guardar) archivo << COMANDA_BORRAR_FICHERO;
+    if (en_lista && habilitado(COMANDA_CERRAR_OTROS_TRACKS)) archivo << COMANDA_CERRAR_OTROS_TRACKS;
+    const bool guardable = habilitado(COMANDA_GUARDAR_TRACK);
+    if (guardable) archivo << COMANDA_GUARDAR_TRACK;
+    if (habilitado(COMANDA_GUARDAR_TRACK_COMO) && !grabando) archivo << COMANDA_GUARDAR_TRACK_COMO;
+    if (guardable) archivo << COMANDA_RENOMBRAR;
+    if (!archivo.Vacio())
+        comandas.Anyade_Popup(IdiomaGPS().menu[kTextoArchivo].c_str(), archivo, COMANDA_SUBMENU_ARCHIVO);
+    comandas << COMANDA_SEPARADOR;
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES_TRACK, true);
+    comandas << COMANDA_SEPARADOR;
 
     // The files attached to the point under the pointer: its mark's, else its segment's.
     if (const TPuntVol* p = Punto(indice)) {
@@ -157,35 +118,36 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
         }
         if (contenedor != nullptr) MenuAdjuntos(comandas, *contenedor);
     }
-    comandas << kSeparador;
+    comandas << COMANDA_SEPARADOR;
 
     if (!solo_lectura) {
         TVectorComandas edicion(IdiomaGPS().menu[kTextoEdicion].c_str());
-        if (!en_lista) edicion << kCmdCopiarLista;
-        edicion << kCmdCortar << kCmdUnir << kCmdDividir << kCmdRecortar << kCmdFiltrar << kCmdInvertir << kCmdTiempos
-                << kCmdBorrarPuntos;
-        comandas.Anyade_Popup(IdiomaGPS().menu[kTextoEdicion].c_str(), edicion, kSubmenuEdicion);
-        comandas << kSeparador;
+        if (!en_lista) edicion << COMANDA_CERRAR_OTROS_TRACKS;
+        edicion << COMANDA_RELLENAR_ALTITUDES << COMANDA_RECORTAR_EXTREMOS << COMANDA_REDUCIR_PUNTOS
+                << COMANDA_DAR_TIEMPOS << COMANDA_LIMPIAR_TRACK << COMANDA_TRACK_A_RUTA << COMANDA_INVERTIR_TRACK
+                << COMANDA_CACHE_TESELAS_TRACK;
+        comandas.Anyade_Popup(IdiomaGPS().menu[kTextoEdicion].c_str(), edicion, COMANDA_SUBMENU_EDICION);
+        comandas << COMANDA_SEPARADOR;
     }
-    if (habilitado(kCmdEditar)) comandas << kCmdEditar;
-    if (!en_lista) comandas << kCmdPerfil;
-    comandas << kSeparador;
+    if (habilitado(COMANDA_EDITAR_TRACK)) comandas << COMANDA_EDITAR_TRACK;
+    if (!en_lista) comandas << COMANDA_PERFIL_TRACK;
+    comandas << COMANDA_SEPARADOR;
     Menu_Track(comandas, f);
-    if (!centrado) comandas << kCmdMostrarEnLista;
+    if (!centrado) comandas << COMANDA_MOSTRAR_EN_LISTA;
     if (!en_lista) {
         Menu_Colorear(comandas);
-        comandas << kCmdEstilo;
+        comandas << COMANDA_REPRODUCIR_TRACK_DESDE_PUNTO;
     } else {
-        comandas << kCmdEnLista;
+        comandas << COMANDA_REPRODUCIR_TRACK;
     }
-    comandas << kSeparador;
+    comandas << COMANDA_SEPARADOR;
     if (!sin_guardar) Anyade_Comandas_Compartir(comandas, comandas, true);
-    comandas << kSeparador;
+    comandas << COMANDA_SEPARADOR;
     if (en_lista) {
         Menu_Ordenar(comandas);
-        comandas << kCmdAnyadirARuta;
+        comandas << COMANDA_TEXTO_ELEMENTO;
     }
-    if (!grabando) comandas << kCmdCerrar;
+    if (!grabando) comandas << COMANDA_NAVEGAR_RUTA;
     return true;
 }
 

@@ -22,31 +22,10 @@
 #include "geodesy/units.h"
 #include "model/elements/attachments.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "platform/program_dir.h"
 
 namespace {
-
-// Fields a point answers itself.
-constexpr TEnumCampo kCampoFecha = TEnumCampo(1);
-constexpr TEnumCampo kCampoHora = TEnumCampo(2);
-constexpr TEnumCampo kCampoEnlace = TEnumCampo(5);
-constexpr TEnumCampo kCampoAltitud = TEnumCampo(6);
-constexpr TEnumCampo kCampoColor = TEnumCampo(11);
-constexpr TEnumCampo kCampoSatelites = TEnumCampo(13);
-constexpr TEnumCampo kCampoDistancia = TEnumCampo(14);
-constexpr TEnumCampo kCampoRumbo = TEnumCampo(16);
-constexpr TEnumCampo kCampoCoordenadas = TEnumCampo(24);
-constexpr TEnumCampo kCampoFecha2 = TEnumCampo(34);
-constexpr TEnumCampo kCampoHora2 = TEnumCampo(35);
-constexpr TEnumCampo kCampoValido = TEnumCampo(38);
-constexpr TEnumCampo kCampoAltitud2 = TEnumCampo(43);
-constexpr TEnumCampo kCampoAltitud3 = TEnumCampo(44);
-constexpr TEnumCampo kCampoComentario = TEnumCampo(97);
-constexpr TEnumCampo kCampoIcono = TEnumCampo(331);
-constexpr TEnumCampo kCampoIcono2 = TEnumCampo(332);
-constexpr TEnumCampo kCampoAltitud4 = TEnumCampo(336);
-constexpr TEnumCampo kCampoAdjuntos = TEnumCampo(717);
-constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
 
 // Fixed words of the T line between the altitude and the satellites, and after them.
 constexpr const char* kRellenoTRK = " 0 0 0 0 -1000 -1 ";
@@ -58,8 +37,6 @@ constexpr int kTextoSinIcono = 26;
 
 // Column spans longer than this are not read from a B record.
 constexpr int kMaxColumnasIGC = 60;
-// The field whose values go into B records in SI units.
-constexpr TEnumCampo kCampoDistanciaIGC = TEnumCampo(14);
 // The vertical-speed magnitude: written in tenths with a sign.
 constexpr int kMagnitudVario = 4;
 
@@ -357,14 +334,14 @@ bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TPara
     valor.texto = "";
     valor.valor = 0.0;
     switch (int(campo)) {
-    case kCampoAltitud:
+    case CAMPO_ALTITUD:
         valor.SetDouble(punto.altitude);
         valor.valido = punto.altitude >= kAltitudMinimaValida;
         return true;
-    case kCampoColor:
+    case CAMPO_COLOR_PUNTO:
         valor.SetDouble(double(color));
         return true;
-    case kCampoSatelites: {
+    case CAMPO_SATELITES: {
         valor.SetDouble(satelites);
         if (satelites < 0) {
             valor.texto = "-";
@@ -375,18 +352,18 @@ bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TPara
         }
         return true;
     }
-    case kCampoDistancia:
+    case CAMPO_DISTANCIA_RECORRIDA:
         valor.SetDouble(distancia);
         valor.valido = distancia >= 0.0f;
         return true;
-    case kCampoCoordenadas: {
+    case CAMPO_COORDENADAS: {
         DString t;
         punto.Coord_a_String(t);
         valor.SetString(t.c_str());
         return true;
     }
-    case kCampoAltitud2:
-    case kCampoAltitud3:
+    case CAMPO_ALTITUD_GPS:
+    case CAMPO_ALTITUD_BAROMETRICA:
         if (punto.altitude < kAltitudMinimaValida) {
             valor.SetDouble(kAltitudMinimaValida);
             valor.valido = 0;
@@ -395,18 +372,18 @@ bool TPuntVol::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TPara
             valor.valido = 1;
         }
         return true;
-    case kCampoComentario:
-    case kCampoIcono:
-    case kCampoIcono2:
-    case kCampoAdjuntos:
+    case CAMPO_COMENTARIO:
+    case CAMPO_ICONO_PUNTO:
+    case CAMPO_IMAGEN_PUNTO:
+    case CAMPO_ADJUNTOS:
         if (baliza) return baliza->Retorna_Val_Campo_Global2(campo, valor, params);
-        if (int(campo) == kCampoIcono) {
+        if (int(campo) == CAMPO_ICONO_PUNTO) {
             // Without a mark the icon reads as "no icon".
             const char* t = IdiomaGPS().balizas.Texto(kTextoSinIcono);
             valor.SetString(t ? t : "");
         }
         return true;
-    case kCampoMemoria: {
+    case CAMPO_MEMORIA: {
         const unsigned m = MemoriaUsada();
         valor.SetDouble(m);
         DString t;
@@ -434,8 +411,8 @@ static bool LeeTiempoDeCampo(const char* t, const TValCampo& valor, bool fecha, 
 bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const char* texto) {
     const char* t = texto != nullptr ? texto : valor.texto.c_str();
     switch (int(campo)) {
-    case kCampoFecha:
-    case kCampoFecha2: {
+    case CAMPO_FECHA_UTC:
+    case CAMPO_FECHA: {
         TTemps leida;
         if (LeeTiempoDeCampo(t, valor, true, leida)) {
             TTempsUTC actual = Tiempo();
@@ -444,8 +421,8 @@ bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const ch
         }
         return true;
     }
-    case kCampoHora:
-    case kCampoHora2: {
+    case CAMPO_HORA_UTC:
+    case CAMPO_HORA: {
         TTemps leida;
         if (LeeTiempoDeCampo(t, valor, false, leida)) {
             TTempsUTC actual = Tiempo();
@@ -454,29 +431,29 @@ bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const ch
         }
         return true;
     }
-    case kCampoEnlace:
+    case CAMPO_ENLACE_PUNTO:
         Pon_Flag(kPuntoEnlazado, (valor.AsInteger() & 1) != 0);
         return true;
-    case kCampoAltitud:
-    case kCampoAltitud2:
-    case kCampoAltitud4:
+    case CAMPO_ALTITUD:
+    case CAMPO_ALTITUD_GPS:
+    case CAMPO_ALTITUD_TERRENO:
         punto.altitude = float(valor.AsDouble());
         return true;
-    case kCampoSatelites: {
+    case CAMPO_SATELITES: {
         const double s = valor.AsDouble();
         satelites = int8_t(std::isfinite(s) && s >= -128 && s <= 127 ? int(s) : -1);
         return true;
     }
-    case kCampoRumbo:
+    case CAMPO_RUMBO_PUNTO:
         rumbo = Rumbo_A_Unidades(valor.AsDouble());
         return true;
-    case kCampoValido:
+    case CAMPO_PUNTO_VALIDO:
         Pon_Flag(kPuntoValido, (valor.AsInteger() & 1) != 0);
         return true;
-    case kCampoComentario:
-    case kCampoIcono:
-    case kCampoIcono2:
-    case kCampoAdjuntos: {
+    case CAMPO_COMENTARIO:
+    case CAMPO_ICONO_PUNTO:
+    case CAMPO_IMAGEN_PUNTO:
+    case CAMPO_ADJUNTOS: {
         // The mark's parent is whatever it had; a mark made here has none until the track adopts it.
         TRkBaliza* b = Crea_Baliza(nullptr);
         DString error;
@@ -618,7 +595,7 @@ void TCampoPuntVol::Valor_A_Registro(std::string& registro, double valor) const 
     const TEnumTipoMagnitudes mag = Magnitud_Campo(TEnumCampo(campo));
     TUnidades u;
     double v = valor;
-    if (campo != kCampoDistanciaIGC)
+    if (campo != CAMPO_DISTANCIA_RECORRIDA)
         v = u.Convierte(valor, mag, u.Unidad_Internacional(mag), u.Unidad_Standard_IGC(mag));
     if (!std::isfinite(v)) v = 0.0;
     const size_t ancho = size_t(ultima - primera + 1);

@@ -9,6 +9,7 @@
 
 #include "base/program_language.h"
 #include "model/elements/attachments.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/forms/symbol_lists.h"
 #include "settings/config.h"
@@ -16,24 +17,11 @@
 
 namespace {
 
-// Point times: UTC date and time of day, and the same on the track's local clock.
-constexpr int kCampoFechaUTC = 1;
-constexpr int kCampoHoraUTC = 2;
-constexpr int kCampoFechaLocal = 34;
-constexpr int kCampoHoraLocal = 35;
-// The distance between the hinted point and a second one, written as a cumulative distance.
-constexpr int kCampoDistanciaEntrePuntos = 78;
-constexpr TEnumCampo kCampoDistanciaAcumulada = TEnumCampo(14);
 // Fields a point answers from its own record.
 constexpr int kCamposDelPunto[] = {4, 5, 6, 12, 13, 14, 24, 36, 38, 43, 44, 50, 51, 52, 74, 97, 331, 332, 376, 377};
 // Heart rate and cadence: values at or below these are no reading.
-constexpr int kCampoPulso = 376;
 constexpr double kPulsoMinimo = 10.0;
-constexpr int kCampoCadencia = 377;
 constexpr double kCadenciaMinima = -0.5;
-// Fields with choice lists of their own.
-constexpr int kCampoTipoLinea = 175;
-constexpr int kCampoSexo = 235;
 // Language text (section "Menu") shown as the date of a point of an untimed track.
 constexpr int kTextoSinTiempos = 1269;
 // Language texts of section "Opciones": the two sexes.
@@ -68,12 +56,12 @@ bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo
     };
     auto distancia = [&](int a) { return double(p.distancia) - double(puntos_[size_t(a)].distancia); };
     switch (int(campo)) {
-    case kCampoFechaUTC:
-    case kCampoFechaLocal:
-    case kCampoHoraUTC:
-    case kCampoHoraLocal: {
-        const bool local = campo == kCampoFechaLocal || campo == kCampoHoraLocal;
-        const bool fecha = campo == kCampoFechaUTC || campo == kCampoFechaLocal;
+    case CAMPO_FECHA_UTC:
+    case CAMPO_FECHA:
+    case CAMPO_HORA_UTC:
+    case CAMPO_HORA: {
+        const bool local = campo == CAMPO_FECHA || campo == CAMPO_HORA;
+        const bool fecha = campo == CAMPO_FECHA_UTC || campo == CAMPO_FECHA;
         TTempsUTC utc;
         Tiempo_Punto(utc, j);
         TTemps t = utc;
@@ -190,8 +178,8 @@ bool TTrack::Promedio_Campo(int primero, int fin, TEnumCampo campo, TValCampo& v
         }
         TValCampo v;
         if (!Retorna_Val_Campo_Punto(campo, i, v, si)) continue;
-        if (int(campo) == kCampoPulso && !(v.valor > kPulsoMinimo)) continue;
-        if (int(campo) == kCampoCadencia && !(v.valor > kCadenciaMinima)) continue;
+        if (int(campo) == CAMPO_PULSO && !(v.valor > kPulsoMinimo)) continue;
+        if (int(campo) == CAMPO_CADENCIA && !(v.valor > kCadenciaMinima)) continue;
         suma += double(peso) * v.valor;
         pesos += peso;
     }
@@ -208,12 +196,12 @@ void TTrack::Texto_Campos_Punto(const TCampos& campos, int a, DString& texto, in
     for (int i = 0; i < campos.Count(); ++i) {
         const TEnumCampo campo = campos.Dato(i).campo;
         TValCampo v;
-        if (int(campo) == kCampoDistanciaEntrePuntos) {
+        if (int(campo) == CAMPO_DISTANCIA_ENTRE_PUNTOS) {
             const TPuntVol* pa = Punto(a);
             const TPuntVol* pb = Punto(b);
             if (pa == nullptr || pb == nullptr || a == b) continue;
             v.valor = std::fabs(double(pb->distancia) - double(pa->distancia));
-            Prepara_String_Campo(kCampoDistanciaAcumulada, v, params);
+            Prepara_String_Campo(CAMPO_DISTANCIA_RECORRIDA, v, params);
         } else {
             Retorna_Val_Campo_Punto(campo, a, v, params);
         }
@@ -228,11 +216,11 @@ void TTrack::Texto_Campos_Punto(const TCampos& campos, int a, DString& texto, in
 
 bool TTrack::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
     const int c = int(campo);
-    if (c == kCampoTipoLinea) {
+    if (c == CAMPO_TIPO_LINEA) {
         TListasSimbolos::FillLineStyleList(lista, false);
         return true;
     }
-    if (c == kCampoSexo) {
+    if (c == CAMPO_SEXO) {
         lista.Vacia();
         lista.Inserta(std::make_unique<TValCampo>(0.0, IdiomaGPS().opciones[kTextoSexo0].c_str(), nullptr).release());
         lista.Inserta(std::make_unique<TValCampo>(1.0, IdiomaGPS().opciones[kTextoSexo1].c_str(), nullptr).release());

@@ -19,6 +19,7 @@
 #include "base/progress_monitor.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -44,8 +45,6 @@ constexpr double kVelocidadSubida = 0.01;    // m/s
 constexpr double kDuracionMismoTiempo = 0.1; // s
 constexpr double kPendienteNoDada = -10.0;
 
-// Point fields of the track's columns that the recalculation looks for.
-constexpr int kCampoCadencia = 377;
 // The run-time point field that a track with cadence offers: speed per cadence.
 constexpr const char* kClaveVelocidadCadencia = "TrkPnt:velcad";
 constexpr int kMagnitudVelocidadCadencia = 21;
@@ -92,7 +91,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         marcas.clear();
         bool con_cadencia = false;
         for (const TCampoPuntVol& e : vuelo.extensiones)
-            if (e.campo == kCampoCadencia) con_cadencia = true;
+            if (e.campo == CAMPO_CADENCIA) con_cadencia = true;
 
         etapa = kEtapaEnlaces;
         int enlazados = 0, con_datos = 0;
@@ -248,7 +247,7 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         if (!vivo) Marca_Tramos_Visibles();
         if (con_cadencia) {
             DString titulo;
-            Nombre_Campo(TEnumCampo(kCampoCadencia), titulo);
+            Nombre_Campo(CAMPO_CADENCIA, titulo);
             RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1,
                           -1, 1);
         }

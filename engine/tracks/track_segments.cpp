@@ -20,9 +20,11 @@
 #include "model/elements/element_block.h"
 #include "model/elements/element_selection.h"
 #include "model/elements/element_types.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
@@ -39,11 +41,6 @@ constexpr int kLargoNombre = 50;
 constexpr int kIconoTramo = 20;
 // Height of a data-tree row that shows a summary line under the name.
 constexpr float kAltoFilaResumen = 2.6f;
-// The field that stands for a sample of the line in summary lines; a segment paints none.
-constexpr int kCampoMuestraLinea = 185;
-// The point fields the segment's cadence and heart-rate fields average.
-constexpr int kCampoCadencia = 377;
-constexpr int kCampoPulso = 376;
 // The pace form of a speed (the value's unit).
 constexpr int32_t kUnidadRitmo = 27;
 // Background mode of the drawing context that leaves the background under texts alone.
@@ -57,21 +54,6 @@ constexpr int kCamposPropsTramo[] = {169, 175, 160, 172};
 constexpr int kCamposPropsFinal[] = {225, 226, 113, 717};
 // The fields a segment that is not read-only lets the user edit.
 constexpr int kEditables[] = {113, 127, 160, 169, 172, 175, 251, 717};
-
-// Command numbers of the command table.
-enum : int {
-    kCmdPropiedadesElemento = 151,
-    kCmdBorrar = 123,
-    kCmdCopiarTrack = 788,
-    kCmdDividirTramo = 769,
-    kCmdUnirTramo = 795,
-    kCmdBorrarTramo = 796,
-    kCmdAnyadirARuta = 2634,
-};
-// Flags of the context-menu request.
-constexpr int32_t kMenuPropsLista = 0x40; // properties only, asked by lists: nothing here
-constexpr int32_t kMenuSoloCerrar = 0x80;
-constexpr int32_t kMenuSoloProps = 0x400;
 
 // The track's one-byte state cleared while the track answers for a segment; put back afterwards.
 class TEstadoLimpio {
@@ -197,7 +179,7 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     case 182: {
         // Slope, cadence and heart rate: the track's averages over the range, weighted by time.
         if (track == nullptr) return false;
-        const int del_punto = c == 60 ? 60 : c == 180 ? kCampoCadencia : kCampoPulso;
+        const int del_punto = c == 60 ? 60 : c == 180 ? CAMPO_CADENCIA : CAMPO_PULSO;
         TThreadBlockElem bloque(track, false, "TTramoTrack::Retorna_Val_Campo_Global2");
         return track->Promedio_Campo(primero, ultimo, TEnumCampo(del_punto), valor, params, true);
     }
@@ -355,8 +337,8 @@ bool TTramoTrack::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
 bool TTramoTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
     campos << Config().Campos_Resumen_Tramo_.d_str().c_str();
-    while (campos.Busca(TEnumCampo(kCampoMuestraLinea)) >= 0)
-        campos.Elimina(TEnumCampo(kCampoMuestraLinea));
+    while (campos.Busca(CAMPO_MUESTRA_LINEA) >= 0)
+        campos.Elimina(CAMPO_MUESTRA_LINEA);
     dc.SetBkMode(kFondoTransparente);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
@@ -503,20 +485,20 @@ bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
 
 bool TTramoTrackLand::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*indice*/) {
     const int32_t f = int32_t(flags);
-    if (f & kMenuSoloProps) {
-        comandas.Anyade_Comanda(kCmdPropiedadesElemento);
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
         return true;
     }
-    if (f & (kMenuSoloCerrar | kMenuPropsLista)) return false;
-    comandas.Anyade_Comanda(kCmdPropiedadesElemento);
-    comandas.Anyade_Comanda(kCmdCopiarTrack);
-    comandas.Anyade_Comanda(kCmdBorrar);
+    if (f & (MENU_MINIMO | MENU_REDUCIDO)) return false;
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
+    comandas.Anyade_Comanda(COMANDA_GUARDAR_TRAMO);
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO);
     if (tipo == kTramo) {
-        comandas.Anyade_Comanda(kCmdDividirTramo);
-        comandas.Anyade_Comanda(kCmdUnirTramo);
-        comandas.Anyade_Comanda(kCmdBorrarTramo);
+        comandas.Anyade_Comanda(COMANDA_BORRAR_TRAMO);
+        comandas.Anyade_Comanda(COMANDA_UNIR_TRAMO_ANTERIOR);
+        comandas.Anyade_Comanda(COMANDA_UNIR_TRAMO_SIGUIENTE);
     }
-    comandas.Anyade_Comanda(kCmdAnyadirARuta);
+    comandas.Anyade_Comanda(COMANDA_TEXTO_ELEMENTO);
     return true;
 }
 

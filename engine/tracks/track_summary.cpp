@@ -66,10 +66,10 @@ void TextoFecha(double segundos, DString& texto) {
 
 bool Val_Campo_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) {
     switch (static_cast<int32_t>(campo)) {
-    case int32_t(TResumenTrack::kCampoInicio):
-    case int32_t(TResumenTrack::kCampoFin):
-    case int32_t(TResumenTrack::kCampoFechaUltimo): {
-        const double t = campo == TResumenTrack::kCampoInicio ? r.inicio : r.fin;
+    case int32_t(CAMPO_INICIO_TRACK):
+    case int32_t(CAMPO_FIN_TRACK):
+    case int32_t(CAMPO_FECHA_ULTIMO_PUNTO): {
+        const double t = campo == CAMPO_INICIO_TRACK ? r.inicio : r.fin;
         valor.SetDouble(t);
         if (t <= 0.0) {
             valor.SetString("--");
@@ -81,7 +81,7 @@ bool Val_Campo_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& valo
         valor.valor = t;
         return true;
     }
-    case int32_t(TResumenTrack::kCampoDuracion): {
+    case int32_t(CAMPO_DURACION_TRACK): {
         const double d = r.Duracion();
         valor.SetDouble(d < 0.0 ? 0.0 : d);
         if (d < 0.0) {
@@ -95,10 +95,10 @@ bool Val_Campo_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& valo
         valor.valor = d;
         return true;
     }
-    case int32_t(TResumenTrack::kCampoDistancia):
+    case int32_t(CAMPO_LONGITUD_TRACK):
         valor.SetDouble(r.distancia);
         return true;
-    case int32_t(TResumenTrack::kCampoPuntos):
+    case int32_t(CAMPO_PUNTOS_TRACK):
         valor.SetInteger(r.puntos);
         return true;
     default:

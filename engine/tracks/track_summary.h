@@ -24,14 +24,6 @@ class TParamsRetValCampo;
 
 // The summary of one track: times, counters and totals, and its first point. A plain value.
 struct TResumenTrack {
-    // The track fields a summary answers.
-    static constexpr TEnumCampo kCampoInicio = TEnumCampo(110);      // time of the first timed point
-    static constexpr TEnumCampo kCampoFin = TEnumCampo(111);         // time of the last timed point
-    static constexpr TEnumCampo kCampoPuntos = TEnumCampo(116);      // number of points
-    static constexpr TEnumCampo kCampoDistancia = TEnumCampo(112);   // length in metres
-    static constexpr TEnumCampo kCampoDuracion = TEnumCampo(117);    // end minus start, seconds
-    static constexpr TEnumCampo kCampoFechaUltimo = TEnumCampo(147); // date of the last point
-
     double inicio = 0.0;    // seconds since 1970 UTC of the first timed point; 0 unset
     double fin = 0.0;       // of the last timed point; 0 unset
     int32_t puntos = 0;     // points of all segments

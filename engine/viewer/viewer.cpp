@@ -11,6 +11,7 @@
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "model/dataset/tile_lists.h"
 #include "base/program_language.h"
 #include "settings/config.h"
@@ -135,25 +136,25 @@ void TVisor_Orvandal_Comun::Muestra_Error_Diferido(void*) {
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento, const char* /*argumento*/) {
     switch (comanda) {
-    case kComandaTilesMapa:
+    case COMANDA_TESELAS_MAPA:
         Dibuja_Tiles_Mapa(elemento, -1);
         return true;
-    case kComandaCita:
+    case COMANDA_CITA:
         Click_Command_Friends_Send_Cita(elemento, kMensajeCita);
         return true;
-    case kComandaNuevoGasto:
+    case COMANDA_NUEVO_GASTO:
         Click_Command_Friends_Send_Cita(elemento, kMensajeGasto);
         return true;
-    case kComandaModificarGasto:
+    case COMANDA_MODIFICAR_GASTO:
         Click_Command_Friends_ModifyGasto(elemento);
         return true;
-    case kComandaListaGastos:
+    case COMANDA_LISTA_GASTOS:
         Click_Command_Friends_Gastos(elemento);
         return true;
-    case kComandaFotoGeneral:
+    case COMANDA_FOTO_GENERAL:
         PideFoto(kFotoFichero, nullptr);
         return true;
-    case kComandaFotoGasto:
+    case COMANDA_FOTO_GASTO:
         // The command comes from the photo field of the expense form: the picked file goes back to it.
         PideFoto(kFotoFichero, elemento);
         return true;
@@ -163,7 +164,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento,
 }
 
 bool TVisor_Orvandal_Comun::Comanda_Marcada(int comanda) const {
-    if (comanda == kComandaTilesMapa) return Config().Draw_Map_File_Tiles;
+    if (comanda == COMANDA_TESELAS_MAPA) return Config().Draw_Map_File_Tiles;
     return false;
 }
 
@@ -179,8 +180,7 @@ void TVisor_Orvandal_Comun::ShowError(const char* texto) {
     if (std::strcmp(texto, kSinError) == 0) return;
     const bool informacion = texto[0] == kPrefijoInformacion;
     ServiciosFachada().MensajeUsuario(informacion ? texto + 1 : texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
-                                      informacion ? TServiciosFachada::kMensajeInformacion
-                                                  : TServiciosFachada::kMensajeError);
+                                      informacion ? MENSAJE_INFORMACION : MENSAJE_ERROR);
 }
 
 void TVisor_Orvandal_Comun::Notifica(TElementoGPS* elemento) {

@@ -30,14 +30,6 @@ class TServicioAmigosVisor;
 // word is ever compared later with an address that a new element may have taken.
 class TVisor_Orvandal_Comun : public TBasePostExecute, public TAltServer, public TElementoGPS, public TVisorRaiz {
 public:
-    // Commands run here.
-    static constexpr int kComandaTilesMapa = 396;       // switch the display of a map's tile files
-    static constexpr int kComandaCita = 3210;           // appointment with a friend
-    static constexpr int kComandaFotoGeneral = 3215;    // image picker, from anywhere
-    static constexpr int kComandaNuevoGasto = 3225;     // "Anyadir Gasto"
-    static constexpr int kComandaListaGastos = 3226;    // "Lista de Gastos"
-    static constexpr int kComandaModificarGasto = 3231; // "Modificar_Gasto"
-    static constexpr int kComandaFotoGasto = 3234;      // image picker for the expense photo
     // Message kinds of the friends service (ETypeMsgFr).
     static constexpr int kMensajeCita = 3;
     static constexpr int kMensajeGasto = 5;

@@ -11,6 +11,7 @@
 #include "model/forms/appointments.h"
 #include "model/elements/attachment_manager.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/friends_access.h"
 #include "model/dataset/shell_services.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-// The user's own picture, a field of the own entry of the friends list.
-constexpr TEnumCampo kCampoFotoPropia = TEnumCampo(3209);
 // How the application shows a friend's expense list.
 constexpr int kModoListaGastos = 2184;
 constexpr int kFlagsListaGastos = 2;
@@ -173,7 +172,7 @@ void TVisor_Orvandal_Comun::EndImagePicker(const char* fichero, TElementoGPS* el
     DString error;
     auto* amigos = dynamic_cast<TAccesoAmigos*>(Amigos());
     if (amigos && amigos->AmigoPropio() == elemento) {
-        if (elemento->Modifica_Campo_Global2(kCampoFotoPropia, valor, error))
+        if (elemento->Modifica_Campo_Global2(CAMPO_FOTO_PROPIA, valor, error))
             Notifica(elemento);
         else
             ShowError(error.c_str());

@@ -184,7 +184,7 @@ void GeocacheVisits::Valor_Campo(const char* codigo, int campo, TValCampo& valor
     Carga(codigo);
     const TVisita& v = Visita();
     switch (campo) {
-    case kCampoTipo: {
+    case CAMPO_VISITA_TIPO: {
         int i = 0;
         while (i < NumeroTipos() && v.tipo != kTipos[i])
             ++i;
@@ -193,10 +193,10 @@ void GeocacheVisits::Valor_Campo(const char* codigo, int campo, TValCampo& valor
         valor.texto = kTipos[i];
         break;
     }
-    case kCampoFecha:
+    case CAMPO_VISITA_FECHA:
         valor.texto = v.fecha;
         break;
-    case kCampoComentario:
+    case CAMPO_VISITA_COMENTARIO:
         valor.texto = v.comentario;
         break;
     default:
@@ -207,8 +207,8 @@ void GeocacheVisits::Valor_Campo(const char* codigo, int campo, TValCampo& valor
 void GeocacheVisits::Pon_Campo(const char* codigo, int campo, const char* texto) {
     Carga(codigo);
     TVisita& v = Visita();
-    if (campo == kCampoTipo) v.tipo = texto ? texto : "";
-    if (campo == kCampoComentario) v.comentario = texto ? texto : "";
+    if (campo == CAMPO_VISITA_TIPO) v.tipo = texto ? texto : "";
+    if (campo == CAMPO_VISITA_COMENTARIO) v.comentario = texto ? texto : "";
     TTempsLocal ahora;
     ahora.Set_Ahora();
     TTempsUTC comoUTC;

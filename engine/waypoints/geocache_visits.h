@@ -11,9 +11,6 @@ class TValCampo;
 class GeocacheVisits {
 public:
     static constexpr const char* kFichero = "geocache_visits.txt";
-    static constexpr int kCampoTipo = 738;
-    static constexpr int kCampoFecha = 739;
-    static constexpr int kCampoComentario = 740;
 
     // Makes the visit of the code the loaded one: the last line of the log for it, or none. False when
     // the log cannot be read (the visit is then empty).

@@ -15,13 +15,13 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_clone.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "waypoints/photos.h"
 
 namespace {
 
 // The menu flag that leaves out the file commands.
-constexpr int kMenuSinFicheros = 0x40;
 // Icons of a folder in the data tree: expanded, and not.
 constexpr int kIconoAbierta = 63;
 constexpr int kIconoCerrada = 9;
@@ -299,8 +299,8 @@ bool TFotos::Saca_Hijo(TElementoGPS* hijo) {
 }
 
 bool TFotos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    if (int(flags) & kMenuSinFicheros) return false;
-    comandas.Anyade_Comanda(2609, false, Texto("{E181}").c_str());
+    if (int(flags) & MENU_REDUCIDO) return false;
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, Texto("{E181}").c_str());
     return true;
 }
 
@@ -421,11 +421,11 @@ bool TCjtoFotos::Saca_Hijo(TElementoGPS* hijo) {
 }
 
 bool TCjtoFotos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS /*flags*/, int /*n*/) {
-    comandas.Anyade_Comanda(2301, false, Texto("{W21}").c_str());
-    comandas.Anyade_Comanda(2305, false, Texto("{H293}").c_str());
-    comandas.Anyade_Comanda(2306, false, Texto("{H759}").c_str());
+    comandas.Anyade_Comanda(COMANDA_FOTO_NUEVA, false, Texto("{W21}").c_str());
+    comandas.Anyade_Comanda(COMANDA_FOTO_CAMARA, false, Texto("{H293}").c_str());
+    comandas.Anyade_Comanda(COMANDA_FOTO_GALERIA, false, Texto("{H759}").c_str());
     TVectorComandas sub;
-    sub.Anyade_Comanda(509, false, Texto("{H123}").c_str(), "F");
+    sub.Anyade_Comanda(COMANDA_FICHEROS_RECIENTES, false, Texto("{H123}").c_str(), "F");
     comandas.Anyade_Popup(Texto("{B29}").c_str(), sub);
     return true;
 }

@@ -19,6 +19,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "waypoints/waypoint.h"
@@ -182,12 +183,13 @@ TElementoGPS* TFoto::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& 
 }
 
 bool TFoto::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
-    comandas.Anyade_Comanda(2350, true, Texto("{W23}").c_str());
-    comandas.Anyade_Comanda(151, false, Texto("{H54}").c_str());
-    comandas.Anyade_Comanda(123, false, Texto("{E78}").c_str());
+    comandas.Anyade_Comanda(COMANDA_VER_FOTO, true, Texto("{W23}").c_str());
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES, false, Texto("{H54}").c_str());
+    comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO, false, Texto("{E78}").c_str());
     if (!(int(flags) & kMenuSinFicheros)) {
-        comandas.Anyade_Comanda(2609, false, Texto("{E181}").c_str());
-        if (!dynamic_cast<TFotos*>(GetPadre())) comandas.Anyade_Comanda(2604, false, Texto("{B4}").c_str());
+        comandas.Anyade_Comanda(COMANDA_MOSTRAR_EN_EXPLORADOR, false, Texto("{E181}").c_str());
+        if (!dynamic_cast<TFotos*>(GetPadre()))
+            comandas.Anyade_Comanda(COMANDA_CERRAR_ELEMENTO, false, Texto("{B4}").c_str());
     }
     return true;
 }
@@ -203,8 +205,6 @@ bool TFoto::GetElemTime(TTempsUTC& t) {
     return tiempo >= 1.0 && t.Es_Valido();
 }
 
-// ---- Fields ----
-
 bool TFoto::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
     campos << Config().Campos_Resumen_Waypoint.c_str();
@@ -213,9 +213,9 @@ bool TFoto::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParams
 }
 
 void TFoto::Obten_Campos_Props(TCampos& campos) {
-    campos.Anyade(TEnumCampo(kCampoFichero));
-    campos.Anyade(TEnumCampo(kCampoPosicion));
-    campos.Anyade(TEnumCampo(kCampoMiniatura));
+    campos.Anyade(CAMPO_FOTO_FICHERO);
+    campos.Anyade(CAMPO_FOTO_POSICION);
+    campos.Anyade(CAMPO_IMAGEN_OBJETO);
     bool comentario = false;
     for (int i = 0; i < exif.Count(); ++i) {
         const uint16_t tag = exif.Tag(i)->key;
@@ -226,7 +226,7 @@ void TFoto::Obten_Campos_Props(TCampos& campos) {
 }
 
 int TFoto::Campo_Global_Editable(TEnumCampo campo) const {
-    return int(campo) == kCampoPosicion || Tag_De_Campo(campo) == kTagComentario ? 1 : 0;
+    return int(campo) == CAMPO_FOTO_POSICION || Tag_De_Campo(campo) == kTagComentario ? 1 : 0;
 }
 
 bool TFoto::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
@@ -234,7 +234,7 @@ bool TFoto::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
     valor.valor = 0.0;
     try {
         switch (int(campo)) {
-        case kCampoFecha: {
+        case CAMPO_FECHA_HORA: {
             TTempsUTC utc;
             utc.SetSegs1970(tiempo);
             const TTempsLocal local(utc);
@@ -245,18 +245,18 @@ bool TFoto::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
             Prepara_String_Campo(campo, valor, params);
             return true;
         }
-        case kCampoFichero:
+        case CAMPO_FOTO_FICHERO:
             valor.SetString(Nombre().nom_fitx_ext());
             Prepara_String_Campo(campo, valor, params);
             return true;
-        case kCampoPosicion: {
+        case CAMPO_FOTO_POSICION: {
             DString t;
             posicion.Coord_a_String(t);
             valor.SetString(t.c_str());
             valor.objeto = &posicion;
             return true;
         }
-        case kCampoMiniatura:
+        case CAMPO_IMAGEN_OBJETO:
             valor.bitmap = &miniatura;
             return true;
         default:
@@ -279,7 +279,7 @@ bool TFoto::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
 }
 
 bool TFoto::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& /*error*/) {
-    if (int(campo) == kCampoPosicion) return false;
+    if (int(campo) == CAMPO_FOTO_POSICION) return false;
     const int tag = Tag_De_Campo(campo);
     if (tag < 0) return true;
     bool encontrado = false;

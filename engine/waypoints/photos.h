@@ -26,11 +26,6 @@ public:
     static constexpr uint16_t kTagUnidadResolucion = 10241; // 0x0128
     // Rows of a thumbnail made from the whole picture.
     static constexpr int kFilasMiniatura = 120;
-    // Fields of a photo.
-    static constexpr int kCampoFecha = 725;
-    static constexpr int kCampoFichero = 2401;
-    static constexpr int kCampoPosicion = 2402;
-    static constexpr int kCampoMiniatura = 2403;
     // Icons of the data tree: with and without a position.
     static constexpr int kIconoConPosicion = 23;
     static constexpr int kIconoSinPosicion = 8;

@@ -13,6 +13,7 @@
 #include "base/program_language.h"
 #include "graphics/idc.h"
 #include "graphics/symbol_cache.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/forms/symbol_lists.h"
@@ -20,38 +21,6 @@
 #include "waypoints/layer_set.h"
 
 namespace {
-
-// Property fields of a layer.
-enum : int {
-    kCampoId = 1101,
-    kCampoNombre = 1102,
-    kCampoColorLinea = 1103,
-    kCampoColorRelleno = 1104,
-    kCampoVisible = 1105,
-    kCampoEscalaMaxima = 1106,
-    kCampoAnchoPixels = 1107,
-    kCampoAnchoMetros = 1108,
-    kCampoOpacidad = 1109,
-    kCampoEstiloRelleno = 1110,
-    kCampoEstiloLinea = 1111,
-    kCampoEscalaMinima = 1112,
-    kCampoClaseRuta = 1114,
-    kCampoNoEditable = 1115,
-    kCampoVelocidadRuta = 1116,
-    kCampoTipoGlobal = 1117,
-    kCampoMostrarNombres = 1118,
-    kCampoSubcapasHijos = 1119,
-    kCampoOpcionesRelleno = 1120,
-    kCampo1121 = 1121,
-    kCampoVacio = 1122,
-    kCampo1123 = 1123,
-    kCampo1124 = 1124,
-    kCampoAltitud = 1125,
-    kCampoNombreBruto = 1126,
-    kCampo1128 = 1128,
-    kCampoIcono = 2319,
-    kCampoMemoria = 2706,
-};
 
 // Language texts: section "DezorOZI" 143 (a scale limit too small to show), "Balizas" 26 (no icon).
 constexpr int kTextoSinLimite = 143;
@@ -458,14 +427,14 @@ bool TCapaPolilineas::Capa_Vacia() {
 
 bool TCapaPolilineas::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
     switch (int(campo)) {
-    case kCampoEstiloRelleno:
+    case CAMPO_CAPA_ESTILO_RELLENO:
         lista.Inserta(new TValCampo(0.0, "bsSolid", nullptr));
         lista.Inserta(new TValCampo(1.0, "bsClear", nullptr));
         return true;
-    case kCampoEstiloLinea:
+    case CAMPO_CAPA_ESTILO_LINEA:
         TListasSimbolos::FillLineStyleList(lista, false);
         return true;
-    case kCampoClaseRuta:
+    case CAMPO_CAPA_CLASE_RUTA:
         for (int i = 0; i < kNumClasesRuta; ++i)
             lista.Inserta(new TValCampo(double(i), kClasesRuta[i], nullptr));
         return true;
@@ -479,18 +448,19 @@ void TCapaPolilineas::Obten_Campos_Props(TCampos& campos) {
         for (int c : ids)
             campos.Anyade(TEnumCampo(c));
     };
-    anyade({kCampoNombre, kCampoId, kCampoVisible});
-    if (!reducida) anyade({kCampoTipoGlobal, kCampoColorLinea, kCampoColorRelleno});
-    anyade({kCampoEscalaMaxima, kCampoEscalaMinima});
+    anyade({CAMPO_CAPA_NOMBRE, CAMPO_CAPA_ID, CAMPO_CAPA_VISIBLE});
+    if (!reducida) anyade({CAMPO_CAPA_TIPO_GLOBAL, CAMPO_CAPA_COLOR_LINEA, CAMPO_CAPA_COLOR_RELLENO});
+    anyade({CAMPO_CAPA_ESCALA_MAXIMA, CAMPO_CAPA_ESCALA_MINIMA});
     if (reducida) return;
-    anyade({kCampoAnchoPixels, kCampoAnchoMetros, kCampoEstiloRelleno, kCampoIcono, kCampoNoEditable,
-            kCampoMostrarNombres, kCampoAltitud});
-    if (subcapas) anyade({kCampoSubcapasHijos});
-    anyade({kCampoOpcionesRelleno, kCampo1121, kCampoVacio, kCampo1123, kCampo1124, kCampo1128});
+    anyade({CAMPO_CAPA_ANCHO_PIXELS, CAMPO_CAPA_ANCHO_METROS, CAMPO_CAPA_ESTILO_RELLENO, CAMPO_CAPA_ICONO,
+            CAMPO_CAPA_NO_EDITABLE, CAMPO_CAPA_MOSTRAR_NOMBRES, CAMPO_CAPA_ALTITUD});
+    if (subcapas) anyade({CAMPO_CAPA_OCULTAR_SUBCAPAS});
+    anyade({CAMPO_CAPA_OPCIONES_RELLENO, CAMPO_CAPA_DISTANCIA, CAMPO_CAPA_VACIO, CAMPO_CAPA_CUENTA, CAMPO_CAPA_ANGULO,
+            CAMPO_CAPA_CUENTA2});
 }
 
 int TCapaPolilineas::Campo_Global_Editable(TEnumCampo campo) const {
-    return int(campo) == kCampoNoEditable ? 0 : 1;
+    return int(campo) == CAMPO_CAPA_NO_EDITABLE ? 0 : 1;
 }
 
 bool TCapaPolilineas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
@@ -509,100 +479,100 @@ bool TCapaPolilineas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& val
             return false;
         };
         switch (int(campo)) {
-        case kCampoId:
+        case CAMPO_CAPA_ID:
             valor.SetInteger(id);
             valor.texto << int(id);
             return false;
-        case kCampoNombre: {
+        case CAMPO_CAPA_NOMBRE: {
             DString n;
             Nom__Elemento(n);
             valor.SetString(n.c_str());
             return false;
         }
-        case kCampoColorLinea:
+        case CAMPO_CAPA_COLOR_LINEA:
             valor.SetDouble(double(e.color_linea.col));
             break;
-        case kCampoColorRelleno:
+        case CAMPO_CAPA_COLOR_RELLENO:
             valor.SetDouble(double(e.color_relleno.col));
             break;
-        case kCampoVisible:
+        case CAMPO_CAPA_VISIBLE:
             valor.SetDouble(TieneFlag(kFlagVisible) ? 1.0 : 0.0);
             break;
-        case kCampoEscalaMaxima:
+        case CAMPO_CAPA_ESCALA_MAXIMA:
             if (escala(escala_maxima)) return true;
             break;
-        case kCampoEscalaMinima:
+        case CAMPO_CAPA_ESCALA_MINIMA:
             if (escala(escala_minima)) return true;
             break;
-        case kCampoAnchoPixels:
+        case CAMPO_CAPA_ANCHO_PIXELS:
             valor.SetInteger(e.ancho_pixels);
             break;
-        case kCampoAnchoMetros:
+        case CAMPO_CAPA_ANCHO_METROS:
             valor.SetDouble(e.ancho_metros);
             break;
-        case kCampoOpacidad:
+        case CAMPO_CAPA_OPACIDAD:
             valor.SetInteger(e.alfa);
             break;
-        case kCampoEstiloRelleno:
+        case CAMPO_CAPA_ESTILO_RELLENO:
             valor.SetInteger(e.estilo_relleno);
             if (e.estilo_relleno == 0 || e.estilo_relleno == 1) {
                 valor.texto = e.estilo_relleno == 0 ? "bsSolid" : "bsClear";
                 return true;
             }
             break;
-        case kCampoEstiloLinea:
+        case CAMPO_CAPA_ESTILO_LINEA:
             valor.SetInteger(e.estilo_linea);
             if (!GetValorStringCampo(campo, valor)) {
                 TValCampo icono;
-                Retorna_Val_Campo_Global2(TEnumCampo(kCampoIcono), icono, params);
+                Retorna_Val_Campo_Global2(CAMPO_CAPA_ICONO, icono, params);
                 valor.texto = icono.texto;
                 valor.bitmap = icono.bitmap;
             }
             return true;
-        case kCampoClaseRuta:
+        case CAMPO_CAPA_CLASE_RUTA:
             valor.SetInteger(clase_ruta);
             if (clase_ruta < kNumClasesRuta) {
                 valor.texto = kClasesRuta[clase_ruta];
                 return true;
             }
             break;
-        case kCampoVelocidadRuta:
+        case CAMPO_CAPA_VELOCIDAD_RUTA:
             valor.SetDouble(velocidad_ruta);
             break;
-        case kCampoTipoGlobal:
+        case CAMPO_CAPA_TIPO_GLOBAL:
             valor.SetInteger(tipo_global);
             valor.texto << int(tipo_global);
             return true;
-        case kCampoMostrarNombres:
+        case CAMPO_CAPA_MOSTRAR_NOMBRES:
             valor.SetInteger(mostrar_nombres);
             break;
-        case kCampoSubcapasHijos:
+        case CAMPO_CAPA_OCULTAR_SUBCAPAS:
             valor.SetInteger(subcapas_como_hijos ? 1 : 0);
             break;
-        case kCampoOpcionesRelleno:
+        case CAMPO_CAPA_OPCIONES_RELLENO:
             valor.SetInteger(opciones_relleno);
             break;
-        case kCampo1121:
+        case CAMPO_CAPA_DISTANCIA:
             valor.SetInteger(valor_1121);
             break;
-        case kCampoVacio:
+        case CAMPO_CAPA_VACIO:
             return false;
-        case kCampo1123:
+        case CAMPO_CAPA_CUENTA:
             valor.SetInteger(valor_1123);
             break;
-        case kCampo1124:
+        case CAMPO_CAPA_ANGULO:
             valor.SetInteger(valor_1124);
             break;
-        case kCampoAltitud:
+        case CAMPO_CAPA_ALTITUD:
             valor.SetDouble(altitud);
             break;
-        case kCampoNombreBruto:
+        case CAMPO_CAPA_NOMBRE_BRUTO:
             valor.SetString(nombre_bruto.c_str());
             return false;
-        case kCampo1128:
+        case CAMPO_CAPA_CUENTA2:
             valor.SetInteger(valor_1128);
             break;
-        case kCampoIcono:
+        case CAMPO_CAPA_ICONO:
             if (e.icono != nullptr) {
                 valor.bitmap = e.icono;
                 valor.SetString(TStringNomFitx(nombre_icono.c_str()).nom_fitx_sinext().c_str());
@@ -610,7 +580,7 @@ bool TCapaPolilineas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& val
                 valor.SetString(IdiomaGPS().balizas[kTextoSinIcono].c_str());
             }
             return true;
-        case kCampoMemoria:
+        case CAMPO_MEMORIA:
             valor.SetInteger(int32_t(MemoriaUsada()));
             valor.texto << int(valor.valor);
             return false;
@@ -630,80 +600,80 @@ bool TCapaPolilineas::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
     TEstiloPolilinea& e = Estilo_Actual();
     const double v = valor.valor;
     switch (int(campo)) {
-    case kCampoNombre:
+    case CAMPO_CAPA_NOMBRE:
         SetNombre(TStringNomFitx(valor.texto.c_str()));
         nombre_bruto.Vacia();
         break;
-    case kCampoColorLinea:
+    case CAMPO_CAPA_COLOR_LINEA:
         e.color_linea = TColorIG(ColorDeNumero(v));
         break;
-    case kCampoColorRelleno:
+    case CAMPO_CAPA_COLOR_RELLENO:
         e.color_relleno = TColorIG(ColorDeNumero(v));
         Rehace_Brocha();
         break;
-    case kCampoVisible:
+    case CAMPO_CAPA_VISIBLE:
         PonFlag(kFlagVisible, (int64_t(v) & 1) != 0);
         break;
-    case kCampoEscalaMaxima:
+    case CAMPO_CAPA_ESCALA_MAXIMA:
         escala_maxima = float(v);
         Prepara_Escalas();
         break;
-    case kCampoEscalaMinima:
+    case CAMPO_CAPA_ESCALA_MINIMA:
         escala_minima = float(v);
         Prepara_Escalas();
         break;
-    case kCampoAnchoPixels:
+    case CAMPO_CAPA_ANCHO_PIXELS:
         e.ancho_pixels = int32_t(v);
         break;
-    case kCampoAnchoMetros:
+    case CAMPO_CAPA_ANCHO_METROS:
         e.ancho_metros = float(v);
         break;
-    case kCampoOpacidad:
+    case CAMPO_CAPA_OPACIDAD:
         e.alfa = int16_t(v);
         break;
-    case kCampoEstiloRelleno:
+    case CAMPO_CAPA_ESTILO_RELLENO:
         e.estilo_relleno = int8_t(v);
         Rehace_Brocha();
         break;
-    case kCampoEstiloLinea:
+    case CAMPO_CAPA_ESTILO_LINEA:
         e.estilo_linea = int16_t(v);
         break;
-    case kCampoClaseRuta:
+    case CAMPO_CAPA_CLASE_RUTA:
         clase_ruta = uint8_t(v);
         break;
-    case kCampoVelocidadRuta:
+    case CAMPO_CAPA_VELOCIDAD_RUTA:
         velocidad_ruta = float(v);
         break;
-    case kCampoTipoGlobal:
+    case CAMPO_CAPA_TIPO_GLOBAL:
         tipo_global = int32_t(std::strtol(valor.texto.c_str(), nullptr, 10));
         break;
-    case kCampoMostrarNombres:
+    case CAMPO_CAPA_MOSTRAR_NOMBRES:
         mostrar_nombres = int8_t(v);
         break;
-    case kCampoSubcapasHijos:
+    case CAMPO_CAPA_OCULTAR_SUBCAPAS:
         subcapas_como_hijos = v != 0.0 ? 1 : 0;
         break;
-    case kCampoOpcionesRelleno:
+    case CAMPO_CAPA_OPCIONES_RELLENO:
         opciones_relleno = int32_t(v);
         break;
-    case kCampo1121:
+    case CAMPO_CAPA_DISTANCIA:
         valor_1121 = int16_t(v);
         break;
-    case kCampoVacio:
+    case CAMPO_CAPA_VACIO:
         break;
-    case kCampo1123:
+    case CAMPO_CAPA_CUENTA:
         valor_1123 = uint8_t(v);
         break;
-    case kCampo1124:
+    case CAMPO_CAPA_ANGULO:
         valor_1124 = int16_t(v);
         break;
-    case kCampoAltitud:
+    case CAMPO_CAPA_ALTITUD:
         altitud = float(v);
         break;
-    case kCampoNombreBruto:
+    case CAMPO_CAPA_NOMBRE_BRUTO:
         nombre_bruto = valor.texto;
         break;
-    case kCampoIcono:
+    case CAMPO_CAPA_ICONO:
         if (valor.texto != IdiomaGPS().balizas[kTextoSinIcono].c_str()) {
             const TStringNomFitx fichero(valor.texto.c_str());
             e.icono = CacheBMP::Carga_DIB_nomfitx(fichero);

@@ -16,6 +16,7 @@
 #include "model/elements/attachments.h"
 #include "model/elements/element_clone.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
@@ -25,70 +26,22 @@
 
 namespace {
 
-// Field numbers of the waypoint.
-enum : int {
-    kCampoNombreLista = 97,
-    kCampoNombre = 701,
-    kCampoDescripcion = 702,
-    kCampoIcono = 703,
-    kCampoSimbolo = 704,
-    kCampoPunto = 705,
-    kCampoEscala = 706,
-    kCampoAltitud = 707,
-    kCampoColorTexto = 708,
-    kCampoColorFondo = 709,
-    kCampoMarco = 710,
-    kCampoPosicion = 711,
-    kCampoAdjuntos = 717,
-    kCampoVerNombre = 718,
-    kCampoVerDescripcion = 719,
-    kCampoVerAltitud = 720,
-    kCampoVerIcono = 721,
-    kCampoEnlace = 722,
-    kCampoVerEnlace = 723,
-    kCampoVerCirculo = 724,
-    kCampoFechaHora = 725,
-    kCampoDireccion = 727,
-    kCampoVelocidad = 728,
-    kCampoBitPropio = 729,
-    kCampoFecha = 730,
-    kCampoHora = 731,
-    kGrupoTextos = 732,
-    kGrupoPosicion = 733,
-    kGrupoAspecto = 734,
-    kGrupoEtiqueta = 735,
-    kGrupoOtros = 736,
-    kCampoVisitaTipo = 738,
-    kCampoVisitaFecha = 739,
-    kCampoVisitaComentario = 740,
-    kCampoOtrosAdjuntos = 742,
-    kCampoPuntoRuta1 = 1301,
-    kCampoPuntoRuta4 = 1304,
-    kCampoPuntoRuta7 = 1307,
-    kCampoAdjuntosContenedor = 2870,
-    kCampoRadio = 1401,
-    kCampoMemoria = 2706,
-    kCampoNombreCorto = 2707,
-    kCampoFicheroPadre = 2711,
-    kCampoEnlace2 = 2718,
-};
-
 // Bits of the attribute word shown by fields 718-721, 723 and 724.
 uint32_t BitDeCampo(int campo) {
     switch (campo) {
-    case kCampoVerNombre:
+    case CAMPO_VER_NOMBRE:
         return TBaliza::kAtrNombre;
-    case kCampoVerDescripcion:
+    case CAMPO_VER_DESCRIPCION:
         return TBaliza::kAtrDescripcion;
-    case kCampoVerAltitud:
+    case CAMPO_VER_ALTITUD:
         return TBaliza::kAtrAltitud;
-    case kCampoVerIcono:
+    case CAMPO_VER_ICONO:
         return TBaliza::kAtrIcono;
-    case kCampoVerEnlace:
+    case CAMPO_VER_ENLACE:
         return TBaliza::kAtrEnlace;
-    case kCampoVerCirculo:
+    case CAMPO_VER_CIRCULO:
         return TBaliza::kAtrCirculo;
-    case kCampoBitPropio:
+    case CAMPO_BIT_PROPIO:
         return TBaliza::kAtrPropio;
     default:
         return 0;
@@ -396,7 +349,7 @@ bool TBaliza::EsNavionics(bool con_sufijo) const {
 
 bool TBaliza::EsGeocacheEncontrado() const {
     TValCampo v;
-    GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), kCampoVisitaTipo, v);
+    GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), CAMPO_VISITA_TIPO, v);
     return int(v.valor) == 0 && v.texto == GeocacheVisits::Tipo(0);
 }
 
@@ -592,7 +545,7 @@ int TBaliza::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* param
 }
 
 TEnumTipoMagnitudes TBaliza::Magnitud_Campo(TEnumCampo campo) const {
-    if (int(campo) == kCampoPunto || int(campo) == kCampoAdjuntos) return TEnumTipoMagnitudes(27);
+    if (int(campo) == CAMPO_PUNTO_BALIZA || int(campo) == CAMPO_ADJUNTOS) return TEnumTipoMagnitudes(27);
     return TElementoGPS::Magnitud_Campo(campo);
 }
 
@@ -601,13 +554,13 @@ bool TBaliza::Hay_Lista_Campo(TEnumCampo campo) {
 }
 
 void TBaliza::Obten_Campos_Listas(TCampos& campos) {
-    campos.Anyade(TEnumCampo(kCampoNombre));
+    campos.Anyade(CAMPO_NOMBRE_BALIZA);
     const TElementoGPS* padre = GetPadre();
     if (padre != nullptr && (padre->Tipo_Obj() == OBJ_TRACK || padre->Tipo_Obj() == OBJ_RUTA)) {
         campos.Anyade(TEnumCampo(1301));
         campos.Anyade(TEnumCampo(1302));
     } else {
-        campos.Anyade(TEnumCampo(kCampoDescripcion));
+        campos.Anyade(CAMPO_DESCRIPCION_BALIZA);
     }
 }
 
@@ -703,28 +656,28 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
     try {
         const int c = int(campo);
         switch (c) {
-        case kCampoNombreLista:
-        case kCampoNombre:
-        case kCampoNombreCorto: {
+        case CAMPO_COMENTARIO:
+        case CAMPO_NOMBRE_BALIZA:
+        case CAMPO_NOMBRE_CORTO: {
             DString n;
             Nom__Elemento(n);
             valor.SetString(n.c_str());
             return true;
         }
-        case kCampoDescripcion:
+        case CAMPO_DESCRIPCION_BALIZA:
             valor.SetString(GetSubString(kDescripcion).c_str());
             return true;
-        case kCampoSimbolo:
+        case CAMPO_SIMBOLO_BALIZA:
             valor.SetString(GetSubString(kSimbolo).c_str());
             return true;
-        case kCampoPunto: {
+        case CAMPO_PUNTO_BALIZA: {
             DString t;
             punto.Coord_a_String(t);
             valor.SetString(t.c_str());
             valor.objeto = &punto;
             return true;
         }
-        case kCampoEscala: {
+        case CAMPO_ESCALA_BALIZA: {
             const float e = LimiteEscala();
             if (e < 1e-4f) {
                 valor.texto = IdiomaGPS().balizas[kTextoSiempre].c_str();
@@ -733,14 +686,14 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
             valor.SetDouble(double(e) * 0.01);
             break;
         }
-        case kCampoAltitud:
+        case CAMPO_ALTITUD_BALIZA:
             if (punto.altitude < kAltitudMinimaMostrada) return true;
             valor.SetDouble(punto.altitude);
             break;
-        case kCampoColorTexto:
+        case CAMPO_COLOR_TEXTO_BALIZA:
             valor.SetInteger(int32_t(ColorTexto()));
             break;
-        case kCampoColorFondo:
+        case CAMPO_COLOR_FONDO_BALIZA:
             if (TieneBit(kAtrTransparente)) {
                 valor.SetDouble(-1.0);
                 valor.texto = IdiomaGPS().balizas[kTextoTransparente].c_str();
@@ -748,99 +701,99 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
             }
             valor.SetInteger(int32_t(ColorFondo()));
             break;
-        case kCampoMarco:
-        case kCampoPosicion:
+        case CAMPO_MARCO_BALIZA:
+        case CAMPO_POSICION_ETIQUETA:
             // The text is the matching entry of the field's choice list.
-            valor.SetInteger(c == kCampoMarco ? EstiloMarco() : PosicionEtiqueta());
+            valor.SetInteger(c == CAMPO_MARCO_BALIZA ? EstiloMarco() : PosicionEtiqueta());
             valor.texto.Vacia();
             GetValorStringCampo(campo, valor);
             return true;
-        case kCampoAdjuntos:
+        case CAMPO_ADJUNTOS:
             if (contenedor_) {
                 valor.SetString(contenedor_->Lista_Nombres().c_str());
                 valor.objeto = contenedor_;
             }
             return true;
-        case kCampoVerNombre:
-        case kCampoVerDescripcion:
-        case kCampoVerAltitud:
-        case kCampoVerIcono:
-        case kCampoVerEnlace:
-        case kCampoVerCirculo:
+        case CAMPO_VER_NOMBRE:
+        case CAMPO_VER_DESCRIPCION:
+        case CAMPO_VER_ALTITUD:
+        case CAMPO_VER_ICONO:
+        case CAMPO_VER_ENLACE:
+        case CAMPO_VER_CIRCULO:
             valor.SetInteger(TieneBit(BitDeCampo(c)) ? 1 : 0);
             break;
-        case kCampoBitPropio:
+        case CAMPO_BIT_PROPIO:
             valor.SetInteger(TieneBit(kAtrPropio) ? 1 : 0);
             valor.texto.Vacia();
             valor.texto << int(valor.valor);
             return true;
-        case kCampoEnlace:
-        case kCampoEnlace2:
+        case CAMPO_ENLACE:
+        case CAMPO_ENLACE_REMOTO:
             valor.SetString(GetSubString(kEnlace).c_str());
             return true;
-        case kCampoDireccion:
+        case CAMPO_DIRECCION_BALIZA:
             if (Direccion() == kSinDireccion) {
                 valor.SetDouble(-1.0);
                 return true;
             }
             valor.SetDouble(double(Direccion()) * 2.0 * std::numbers::pi / 180.0);
             break;
-        case kCampoVelocidad:
+        case CAMPO_VELOCIDAD_BALIZA:
             if (Velocidad() == 0) return true;
             valor.SetDouble(Velocidad() * 10.0 / 3.6);
             break;
-        case kCampoFechaHora:
-        case kCampoFecha:
-        case kCampoHora: {
+        case CAMPO_FECHA_HORA:
+        case CAMPO_FECHA_BALIZA:
+        case CAMPO_HORA_BALIZA: {
             if (tiempo < 1.0) return true;
             const TTempsLocal l{TTempsUTC{TTemps64_UTC{tiempo}}};
             valor.SetDouble(l.Segs1970());
             DString t;
-            if (c == kCampoFecha)
+            if (c == CAMPO_FECHA_BALIZA)
                 l.A_str_dd_mmm_aaaa(t);
-            else if (c == kCampoHora)
+            else if (c == CAMPO_HORA_BALIZA)
                 l.A_str_Hora(t);
             else
                 l.A_str_dd_mmm_aaaa_Hora(t);
             valor.texto = t;
             return true;
         }
-        case kGrupoTextos:
-        case kGrupoPosicion:
+        case CAMPO_GRUPO_TEXTOS:
+        case CAMPO_GRUPO_POSICION:
             return false;
-        case kCampoVisitaTipo:
-        case kCampoVisitaFecha:
-        case kCampoVisitaComentario:
+        case CAMPO_VISITA_TIPO:
+        case CAMPO_VISITA_FECHA:
+        case CAMPO_VISITA_COMENTARIO:
             GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), c, valor);
             return true;
-        case kCampoRadio:
+        case CAMPO_RADIO:
             valor.SetDouble(Radio());
             break;
-        case kCampoOtrosAdjuntos:
+        case CAMPO_OTROS_ADJUNTOS:
             // Only attachments other than the small pictures (the waypoint's own image) make the list.
             if (TieneAdjuntosNoPequenyos()) {
                 valor.SetString(contenedor_->Lista_Nombres().c_str());
                 valor.objeto = contenedor_;
             }
             return true;
-        case kCampoPuntoRuta1:
-        case kCampoPuntoRuta1 + 1:
-        case kCampoPuntoRuta1 + 2:
-        case kCampoPuntoRuta4:
-        case kCampoPuntoRuta7: {
+        case CAMPO_TRAMO_LONGITUD:
+        case CAMPO_TRAMO_LONGITUD + 1:
+        case CAMPO_TRAMO_LONGITUD + 2:
+        case CAMPO_TRAMO_NUMERO:
+        case CAMPO_TRAMO_PENDIENTE_INVERSA: {
             TElementoGPS* padre = GetPadre();
             if (padre == nullptr || padre->Tipo_Obj() != OBJ_RUTA) return false;
             const int indice = padre->Indice_Subobjeto(this);
             if (indice < 0) return false;
             return padre->Retorna_Val_Campo_Punto(campo, indice, valor, params);
         }
-        case kCampoAdjuntosContenedor:
+        case CAMPO_ADJUNTOS_CONTENEDOR:
             return contenedor_ != nullptr && contenedor_->Retorna_Val_Campo_Global2(campo, valor, params);
-        case kCampoMemoria:
+        case CAMPO_MEMORIA:
             valor.SetInteger(int32_t(MemoriaUsada()));
             valor.texto << int(valor.valor);
             return true;
-        case kCampoFicheroPadre:
+        case CAMPO_FICHERO_PADRE:
             if (GetPadre() != nullptr) valor.SetString(GetPadre()->Nombre().nom_fitx_ext());
             return true;
         default:
@@ -857,27 +810,29 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
 
 int TBaliza::Campo_Global_Editable(TEnumCampo campo) const {
     const int c = int(campo);
-    if (c == kCampoPunto || c == kCampoAdjuntos || c == kCampoVisitaTipo || c == kCampoVisitaComentario) return 1;
-    if (EsSoloLectura()) return 0;
-    if (c == kCampoNombreLista || c == 314 || c == 331 || c == 332 || c == kCampoIcono ||
-        (c >= kCampoPunto && c <= kCampoPosicion) || (c >= 716 && c <= kCampoVerCirculo) || c == kCampoRadio ||
-        c == 2508 || c == 2509 || c == 2514 || c == kCampoNombreCorto || c == kCampoFicheroPadre ||
-        c == kCampoEnlace2 || (c >= 2851 && c <= 2861) || c == kCampoNombre || c == kCampoDescripcion)
+    if (c == CAMPO_PUNTO_BALIZA || c == CAMPO_ADJUNTOS || c == CAMPO_VISITA_TIPO || c == CAMPO_VISITA_COMENTARIO)
         return 1;
-    if (c == kCampoFechaHora) return 0;
+    if (EsSoloLectura()) return 0;
+    if (c == CAMPO_COMENTARIO || c == 314 || c == 331 || c == 332 || c == CAMPO_ICONO_BALIZA ||
+        (c >= CAMPO_PUNTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) || (c >= 716 && c <= CAMPO_VER_CIRCULO) ||
+        c == CAMPO_RADIO || c == 2508 || c == 2509 || c == 2514 || c == CAMPO_NOMBRE_CORTO ||
+        c == CAMPO_FICHERO_PADRE || c == CAMPO_ENLACE_REMOTO || (c >= 2851 && c <= 2861) || c == CAMPO_NOMBRE_BALIZA ||
+        c == CAMPO_DESCRIPCION_BALIZA)
+        return 1;
+    if (c == CAMPO_FECHA_HORA) return 0;
     return TElementoGPS::Campo_Global_Editable(campo);
 }
 
 bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
     const int c = int(campo);
     switch (c) {
-    case kCampoNombreLista:
-    case kCampoNombre:
-    case kCampoNombreCorto:
+    case CAMPO_COMENTARIO:
+    case CAMPO_NOMBRE_BALIZA:
+    case CAMPO_NOMBRE_CORTO:
         SetSubString(kNombre, valor.texto.c_str());
         break;
-    case kCampoIcono:
-    case kCampoSimbolo:
+    case CAMPO_ICONO_BALIZA:
+    case CAMPO_SIMBOLO_BALIZA:
     case 331: {
         DString t = valor.texto;
         if (valor.AsInteger() != -2) {
@@ -888,19 +843,19 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         icono = nullptr;
         break;
     }
-    case kCampoDescripcion:
+    case CAMPO_DESCRIPCION_BALIZA:
         SetSubString(kDescripcion, valor.texto.c_str());
         break;
-    case kCampoPunto:
+    case CAMPO_PUNTO_BALIZA:
         break;
-    case kCampoEscala: {
+    case CAMPO_ESCALA_BALIZA: {
         double v = 0.0;
         DString t = valor.texto;
         t >> v;
         SetLimiteEscala(float(v * 100.0));
         break;
     }
-    case kCampoAltitud: {
+    case CAMPO_ALTITUD_BALIZA: {
         TValCampo v = valor;
         if (v.unidad != UNI_NULA) v.Cambia_Unidades_SI(campo);
         double a = v.valor;
@@ -909,10 +864,10 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         punto.altitude = float(a);
         break;
     }
-    case kCampoColorTexto:
+    case CAMPO_COLOR_TEXTO_BALIZA:
         SetColorTexto(uint32_t(valor.AsInteger()));
         break;
-    case kCampoColorFondo:
+    case CAMPO_COLOR_FONDO_BALIZA:
         if (valor.valor < 0.0 || EsTextoTransparente(valor.texto)) {
             PonBit(kAtrTransparente, true);
         } else {
@@ -920,10 +875,10 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
             SetColorFondo(uint32_t(valor.AsInteger()));
         }
         break;
-    case kCampoMarco:
+    case CAMPO_MARCO_BALIZA:
         SetEstiloMarco(valor.AsInteger());
         break;
-    case kCampoPosicion: {
+    case CAMPO_POSICION_ETIQUETA: {
         // The entry of the choice list named by the text; a value without text gives its number.
         int p = -1;
         if (valor.texto.strlen() > 0) {
@@ -939,27 +894,27 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetPosicionEtiqueta(p);
         break;
     }
-    case kCampoAdjuntos:
+    case CAMPO_ADJUNTOS:
         if (valor.objeto != contenedor_) {
             DeleteContenedor();
             contenedor_ = static_cast<TContenedor*>(valor.objeto);
             if (contenedor_) contenedor_->SetPadre(this);
         }
         break;
-    case kCampoVerNombre:
-    case kCampoVerDescripcion:
-    case kCampoVerAltitud:
-    case kCampoVerIcono:
-    case kCampoVerEnlace:
-    case kCampoVerCirculo:
-    case kCampoBitPropio:
+    case CAMPO_VER_NOMBRE:
+    case CAMPO_VER_DESCRIPCION:
+    case CAMPO_VER_ALTITUD:
+    case CAMPO_VER_ICONO:
+    case CAMPO_VER_ENLACE:
+    case CAMPO_VER_CIRCULO:
+    case CAMPO_BIT_PROPIO:
         PonBit(BitDeCampo(c), valor.AsInteger() != 0);
         break;
-    case kCampoEnlace:
-    case kCampoEnlace2:
+    case CAMPO_ENLACE:
+    case CAMPO_ENLACE_REMOTO:
         SetLink(valor.texto.c_str());
         break;
-    case kCampoDireccion:
+    case CAMPO_DIRECCION_BALIZA:
         if (valor.valor >= -0.5) {
             const int d = int((valor.valor * 57.29578 + 0.0001) * 0.5);
             SetDireccion(uint8_t(d < 0 ? 0 : (d > 254 ? 254 : d)));
@@ -967,17 +922,17 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
             SetDireccion(kSinDireccion);
         }
         break;
-    case kCampoVelocidad: {
+    case CAMPO_VELOCIDAD_BALIZA: {
         int v = int(valor.valor * 0.36);
         SetVelocidad(v < 0 ? 0 : (v > 15 ? 15 : v));
         icono = nullptr;
         break;
     }
-    case kCampoFecha:
-    case kCampoHora: {
+    case CAMPO_FECHA_BALIZA:
+    case CAMPO_HORA_BALIZA: {
         TTempsUTC actual;
         if (tiempo >= 1.0) actual.SetSegs1970(tiempo);
-        if (c == kCampoFecha) {
+        if (c == CAMPO_FECHA_BALIZA) {
             TTempsUTC nuevo;
             nuevo.SetSegs1970(valor.valor);
             actual.Copia_Fecha(nuevo);
@@ -993,12 +948,12 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         }
         break;
     }
-    case kCampoVisitaTipo:
-    case kCampoVisitaFecha:
-    case kCampoVisitaComentario:
+    case CAMPO_VISITA_TIPO:
+    case CAMPO_VISITA_FECHA:
+    case CAMPO_VISITA_COMENTARIO:
         GeocacheVisits::Pon_Campo(GetSubString(kNombre).c_str(), c, valor.texto.c_str());
         return true;
-    case kCampoRadio: {
+    case CAMPO_RADIO: {
         TValCampo v = valor;
         if (v.unidad != UNI_NULA) v.Cambia_Unidades_SI(campo);
         double r = v.valor;
@@ -1007,9 +962,9 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         SetRadio(float(r));
         break;
     }
-    case kCampoFicheroPadre:
+    case CAMPO_FICHERO_PADRE:
         return false;
-    case kCampoAdjuntosContenedor:
+    case CAMPO_ADJUNTOS_CONTENEDOR:
         if (contenedor_ == nullptr || !contenedor_->Modifica_Campo_Global2(campo, valor, error)) return false;
         break;
     default:
@@ -1024,33 +979,34 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
 }
 
 bool TBaliza::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
-    static const int kTextos[] = {kCampoNombre, kCampoDescripcion, kCampoEnlace};
-    static const int kPosicion[] = {kCampoAltitud, 713, 741, kCampoRadio, kCampoDireccion};
-    static const int kAspecto[] = {kCampoIcono, kCampoColorTexto, kCampoColorFondo, kCampoPosicion, kCampoMarco};
-    static const int kEtiqueta[] = {kCampoVerNombre, kCampoVerDescripcion, kCampoVerAltitud, kCampoVerIcono,
-                                    kCampoVerCirculo};
-    static const int kOtros[] = {kCampoVelocidad, kCampoBitPropio};
+    static const int kTextos[] = {CAMPO_NOMBRE_BALIZA, CAMPO_DESCRIPCION_BALIZA, CAMPO_ENLACE};
+    static const int kPosicion[] = {CAMPO_ALTITUD_BALIZA, 713, 741, CAMPO_RADIO, CAMPO_DIRECCION_BALIZA};
+    static const int kAspecto[] = {CAMPO_ICONO_BALIZA, CAMPO_COLOR_TEXTO_BALIZA, CAMPO_COLOR_FONDO_BALIZA,
+                                   CAMPO_POSICION_ETIQUETA, CAMPO_MARCO_BALIZA};
+    static const int kEtiqueta[] = {CAMPO_VER_NOMBRE, CAMPO_VER_DESCRIPCION, CAMPO_VER_ALTITUD, CAMPO_VER_ICONO,
+                                    CAMPO_VER_CIRCULO};
+    static const int kOtros[] = {CAMPO_VELOCIDAD_BALIZA, CAMPO_BIT_PROPIO};
     auto anyade = [&](const int* v, size_t n) {
         for (size_t i = 0; i < n; ++i)
             campos.Anyade(TEnumCampo(v[i]));
         return true;
     };
     // The property definitions may give a group fields of their own.
-    if (int(campo) >= kGrupoTextos && int(campo) <= kGrupoOtros) {
+    if (int(campo) >= CAMPO_GRUPO_TEXTOS && int(campo) <= CAMPO_GRUPO_OTROS) {
         TContenedor* c = contenedor_;
         const char* ext = c ? c->Lista_Extensiones() : nullptr;
         if (CamposXML().Obten_Campos_Tipo(campo, campos, OBJ_BALIZA, -1, ext ? ext : "")) return true;
     }
     switch (int(campo)) {
-    case kGrupoTextos:
+    case CAMPO_GRUPO_TEXTOS:
         return anyade(kTextos, std::size(kTextos));
-    case kGrupoPosicion:
+    case CAMPO_GRUPO_POSICION:
         return anyade(kPosicion, std::size(kPosicion));
-    case kGrupoAspecto:
+    case CAMPO_GRUPO_ASPECTO:
         return anyade(kAspecto, std::size(kAspecto));
-    case kGrupoEtiqueta:
+    case CAMPO_GRUPO_ETIQUETA:
         return anyade(kEtiqueta, std::size(kEtiqueta));
-    case kGrupoOtros:
+    case CAMPO_GRUPO_OTROS:
         return anyade(kOtros, std::size(kOtros));
     default:
         return false;

@@ -20,6 +20,7 @@
 #include "model/elements/attachments.h"
 #include "model/elements/element_clone.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/elements/polyline.h"
@@ -33,10 +34,6 @@ bool CampoComun(int c) {
     return c == 703 || c == 706 || (c >= 708 && c <= 711) || c == 716 || (c >= 718 && c <= 721) || c == 723 ||
            c == 724 || c == 1401;
 }
-
-constexpr int kCampoAdjuntos = 717;
-constexpr int kGrupoLista = 1806;
-constexpr int kCampoDistancia = 713;
 
 // Behind the traveller, a waypoint closer than this still counts (metres).
 constexpr float kDistanciaCercana = 50.0f;
@@ -343,7 +340,7 @@ bool TBalizasBase::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
 }
 
 bool TBalizasBase::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
-    if (int(campo) == kCampoAdjuntos) {
+    if (int(campo) == CAMPO_ADJUNTOS) {
         if (valor.objeto != contenedor_) {
             DeleteContenedor();
             contenedor_ = static_cast<TContenedor*>(valor.objeto);
@@ -359,7 +356,7 @@ bool TBalizasBase::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& val
 }
 
 bool TBalizasBase::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
-    if (int(campo) != kGrupoLista) return false;
+    if (int(campo) != CAMPO_GRUPO_LISTA) return false;
     for (int c : {703, 708, 709, 1401, 718, 719, 720, 721, 724})
         campos.Anyade(TEnumCampo(c));
     return true;
@@ -577,7 +574,7 @@ void TBalizas::AnyadeBalizasHijas(TVectorElementosGPS& hijos, TObtenHijosParams*
     TConfig& c = Config();
     const int campo = int(c.Wpts_Ordenar.Campo);
     // Sorted by the distance to the proximity centre: that centre may have moved since.
-    if (int(c.Wpts_Ordenar.KindPos) == 0 && campo == kCampoDistancia) Ordena_Config(nullptr);
+    if (int(c.Wpts_Ordenar.KindPos) == 0 && campo == CAMPO_DISTANCIA) Ordena_Config(nullptr);
     if (params != nullptr) params->campo_orden = campo;
     const bool ocultar = bool(c.Hide_Found_Geocaches) && EsGeocaches();
     for (int i = 0; i < puntos_.Count(); ++i)
@@ -787,7 +784,7 @@ bool TBalizas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
     valor.texto.Vacia();
     valor.valor = 0.0;
     switch (int(campo)) {
-    case kCampoAdjuntos:
+    case CAMPO_ADJUNTOS:
         if (contenedor_) {
             valor.SetString(contenedor_->Lista_Nombres().c_str());
             valor.objeto = contenedor_;

@@ -19,6 +19,7 @@
 #include "model/fields/field_properties.h"
 #include "model/fields/field_values.h"
 #include "model/forms/symbol_lists.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "waypoints/geocache_visits.h"
 #include "waypoints/waypoint.h"
@@ -26,46 +27,8 @@
 
 namespace {
 
-// Flags of the context-menu request.
-constexpr int32_t kMenuCompleto = 0x02;    // the full menu of the map view
-constexpr int32_t kMenuSinEnviar = 0x04;   // no sending, no removal
-constexpr int32_t kMenuOrdenar = 0x08;     // only the sort submenu (files), go-to entries (waypoints)
-constexpr int32_t kMenuCorto = 0x40;       // the short menu of lists
-constexpr int32_t kMenuSinNada = 0x80;     // files add nothing
-constexpr int32_t kMenuConCentrar = 0x200; // properties and centring only
-constexpr int32_t kMenuSoloProps = 0x400;  // properties only
-
 // Background mode of the drawing context for the summary rows.
 constexpr int kFondoTransparente = 1;
-
-// Command numbers of the command table.
-enum : int {
-    kSeparador = 10,
-    kCmdAbrirAdjunto = 150,
-    kCmdPropiedades = 151,
-    kCmdVerAdjuntos = 154,
-    kCmdCentrar = 157,
-    kCmdCopiar = 403,
-    kCmdGuardar = 406,
-    kCmdGuardarComo = 407,
-    kCmdCerrar = 408,
-    kCmdMostrarLista = 413,
-    kCmdGuardarCopia = 418,
-    kCmdIrA = 451,
-    kCmdEditar = 452,
-    kCmdNavegar = 453,
-    kCmdBorrar = 461,
-    kCmdEnviarGps = 580,
-    kCmdEnlace = 583,
-    kCmdRenombrar = 598,
-    kCmdPropiedadesFichero = 599,
-    kCmdInsertarAntes = 2601,
-    kCmdInsertarDespues = 2602,
-    kCmdEnviarCorreo = 2619,
-    kCmdActivar = 2621,
-    kCmdAnyadirARuta = 2634,
-    kSubmenuEdicion = 3062,
-};
 
 // {L n} texts of the "Balizas" section.
 enum : int {
@@ -86,34 +49,6 @@ constexpr uint8_t kFlagBloqueado = 0x80;
 // The attachment kind whose first file names the opening entry of a waypoint's menu.
 constexpr int kRolAdjuntoAbrir = 5;
 
-// Fields of the waypoint's property page and of its groups.
-enum : int {
-    kCampoNombre = 701,
-    kCampoDescripcion = 702,
-    kCampoIcono = 703,
-    kCampoSimbolo = 704,
-    kCampoPunto = 705,
-    kCampoAltitud = 707,
-    kCampoPosicion = 711,
-    kCampoDistancia = 713,
-    kCampoAdjuntos = 717,
-    kCampoEnlace = 722,
-    kCampoFecha = 730,
-    kGrupoTextos = 732,
-    kGrupoPosicion = 733,
-    kGrupoAspecto = 734,
-    kGrupoEtiqueta = 735,
-    kGrupoOtros = 736,
-    kCampoVisitaTipo = 738,
-    kCampoIconoTrack = 331,
-    kCampoImagen = 332,
-    kCampoMarco = 710,
-    kCampoNombreFichero = 1802,
-    kCampoNumeroBalizas = 1803,
-    kGrupoLista = 1806,
-    kCampoPuntoVelocidad = 14,
-    kCampoPuntoAltitud = 35,
-};
 // The type code of track points shown as elements.
 constexpr int kTipoPuntoTrack = 33;
 
@@ -133,7 +68,7 @@ const char* ExtensionesDe(TElementoGPS& e) {
 void AnyadeEnviar(TVectorComandas& comandas) {
     TVectorComandas enviar(TextoBalizas(kTextoEnviar));
     TVectorComandas amigos(TextoBalizas(kTextoAmigos));
-    enviar << kCmdEnviarCorreo << kCmdEnviarGps;
+    enviar << COMANDA_SUBIR_A_NUBE << COMANDA_ENVIAR_CORREO;
     TElementoGPS::AddSentToFriends(enviar, amigos);
     if (!enviar.Vacio()) comandas.Anyade_Popup(TextoBalizas(kTextoEnviar), enviar);
     if (!amigos.Vacio()) comandas.Anyade_Popup(TextoBalizas(kTextoAmigos), amigos);
@@ -145,67 +80,67 @@ void AnyadeEnviar(TVectorComandas& comandas) {
 
 bool TBaliza::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags_menu, int /*n*/) {
     const int32_t f = int32_t(flags_menu);
-    if (f & kMenuSoloProps) {
-        comandas << kCmdPropiedades;
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas << COMANDA_PROPIEDADES;
         return true;
     }
-    if (f & kMenuConCentrar) {
-        comandas << kCmdPropiedades << kCmdCentrar;
+    if (f & MENU_PROPIEDADES_CENTRAR) {
+        comandas << COMANDA_PROPIEDADES << COMANDA_CENTRAR;
         return true;
     }
-    if (f & kMenuSinNada) {
-        comandas << kCmdNavegar << kCmdCentrar;
+    if (f & MENU_MINIMO) {
+        comandas << COMANDA_NAVEGAR_A_BALIZA << COMANDA_CENTRAR;
         return true;
     }
-    if (f & kMenuOrdenar) {
-        comandas << (EsGeocache() ? kCmdIrA : kCmdNavegar) << kCmdCentrar;
+    if (f & MENU_FICHERO) {
+        comandas << (EsGeocache() ? COMANDA_PROPIEDADES_BALIZA : COMANDA_NAVEGAR_A_BALIZA) << COMANDA_CENTRAR;
         return true;
     }
-    if (f & kMenuCorto) {
-        comandas << kCmdIrA << kCmdCerrar << kCmdCentrar;
+    if (f & MENU_REDUCIDO) {
+        comandas << COMANDA_PROPIEDADES_BALIZA << COMANDA_BALIZA_POR_DIRECCION << COMANDA_CENTRAR;
         return true;
     }
-    const bool completo = (f & kMenuCompleto) != 0;
+    const bool completo = (f & MENU_EN_LISTA) != 0;
     const bool solo_lectura = EsSoloLectura() || TieneFlag(kFlagBloqueado);
     TElementoGPS* padre = GetPadre();
     const int tipo_padre = padre ? int(padre->Tipo_Obj()) : -1;
     const bool en_track_ruta = tipo_padre == OBJ_TRACK || tipo_padre == OBJ_RUTA;
     const bool navionics = EsNavionics(false);
-    if (completo) comandas << kCmdCentrar << kSeparador;
-    comandas.Anyade_Comanda(kCmdIrA, true);
-    if (!en_track_ruta && !navionics) comandas << kCmdGuardar << kCmdCopiar;
-    if (!solo_lectura) comandas << kCmdEditar;
-    if (GetSubString(kEnlace).strlen() > 0) comandas.Anyade_Comanda(kCmdEnlace, true);
+    if (completo) comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR;
+    comandas.Anyade_Comanda(COMANDA_PROPIEDADES_BALIZA, true);
+    if (!en_track_ruta && !navionics) comandas << COMANDA_GUARDAR_BALIZAS << COMANDA_CERRAR_LISTA_BALIZAS;
+    if (!solo_lectura) comandas << COMANDA_BORRAR_BALIZA;
+    if (GetSubString(kEnlace).strlen() > 0) comandas.Anyade_Comanda(COMANDA_ABRIR_ENLACE, true);
     if (contenedor_ != nullptr && tipo_padre != OBJ_TRACK && contenedor_->GetFichero(kRolAdjuntoAbrir).strlen() > 0) {
         const int n = contenedor_->Count();
         if (n == 1) {
             DString etiqueta(TextoBalizas(kTextoAbrir));
             etiqueta << " " << (*contenedor_)[0]->Nombre().nom_fitx_ext();
-            comandas.Anyade_Comanda(kCmdAbrirAdjunto, true, etiqueta.c_str());
+            comandas.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, true, etiqueta.c_str());
         } else if (n > 1) {
-            comandas.Anyade_Comanda(kCmdAbrirAdjunto, true, TextoBalizas(kTextoAdjuntos));
+            comandas.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, true, TextoBalizas(kTextoAdjuntos));
             TVectorComandas sub(TextoBalizas(kTextoAdjuntos));
             for (int i = 0; i < n; ++i) {
                 const TStringNomFitx& path = (*contenedor_)[i]->Nombre();
-                sub.Anyade_Comanda(kCmdAbrirAdjunto, false, path.nom_fitx_ext(), nullptr, path.c_str());
+                sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), nullptr, path.c_str());
             }
             comandas.Anyade_Popup(TextoBalizas(kTextoAdjuntos), sub);
         }
-        comandas << kSeparador;
+        comandas << COMANDA_SEPARADOR;
         bool hay_154 = false;
         for (int i = 0; i < comandas.Count(); ++i)
-            if (comandas[i].comando == kCmdVerAdjuntos) hay_154 = true;
-        if (!hay_154) comandas << kCmdVerAdjuntos;
-        comandas << kSeparador;
+            if (comandas[i].comando == COMANDA_SEGUIR_ELEMENTO) hay_154 = true;
+        if (!hay_154) comandas << COMANDA_SEGUIR_ELEMENTO;
+        comandas << COMANDA_SEPARADOR;
     }
-    if (completo && !(f & kMenuSinEnviar) && !solo_lectura) AnyadeEnviar(comandas);
-    if (!(f & kMenuSinEnviar)) comandas << kCmdNavegar;
-    if (completo && tipo_padre == OBJ_RUTA) comandas << kCmdInsertarAntes << kCmdInsertarDespues;
+    if (completo && !(f & MENU_SIN_ENVIAR) && !solo_lectura) AnyadeEnviar(comandas);
+    if (!(f & MENU_SIN_ENVIAR)) comandas << COMANDA_NAVEGAR_A_BALIZA;
+    if (completo && tipo_padre == OBJ_RUTA) comandas << COMANDA_SUBIR_EN_LISTA << COMANDA_BAJAR_EN_LISTA;
     if (completo && tipo_padre == OBJ_LISTA_BALIZAS) {
         if (auto* fichero = dynamic_cast<TBalizas*>(padre)) fichero->Menu_Ordenar(comandas);
-        comandas << kCmdAnyadirARuta;
+        comandas << COMANDA_TEXTO_ELEMENTO;
     }
-    if (!navionics && !completo) comandas << kCmdBorrar;
+    if (!navionics && !completo) comandas << COMANDA_EDITAR_PUNTOS_BALIZA;
     return true;
 }
 
@@ -213,20 +148,20 @@ void TBaliza::Obten_Campos_Props(TCampos& campos) {
     TElementoGPS* padre = GetPadre();
     const int tipo_padre = padre ? int(padre->Tipo_Obj()) : -1;
     if (tipo_padre == OBJ_TRACK || tipo_padre == kTipoPuntoTrack) {
-        for (int c : {kCampoNombre, kCampoIconoTrack, kCampoAltitud, kCampoImagen, kCampoAdjuntos})
+        for (int c : {CAMPO_NOMBRE_BALIZA, CAMPO_ICONO_PUNTO, CAMPO_ALTITUD_BALIZA, CAMPO_IMAGEN_PUNTO, CAMPO_ADJUNTOS})
             campos.Anyade(TEnumCampo(c));
         return;
     }
     if (TieneBit(kAtrPropsCortas)) {
-        AnyadeSubCampos(campos, TEnumCampo(kGrupoTextos));
-        if (campos.Busca(TEnumCampo(kCampoIcono)) < 0) campos.Anyade(TEnumCampo(kCampoIcono));
-        campos.Anyade(TEnumCampo(kCampoAdjuntos));
-        campos.Elimina(TEnumCampo(kCampoEnlace));
+        AnyadeSubCampos(campos, CAMPO_GRUPO_TEXTOS);
+        if (campos.Busca(CAMPO_ICONO_BALIZA) < 0) campos.Anyade(CAMPO_ICONO_BALIZA);
+        campos.Anyade(CAMPO_ADJUNTOS);
+        campos.Elimina(CAMPO_ENLACE);
         return;
     }
     if (!CamposXML().Obten_Campos(campos, OBJ_BALIZA, -1, ExtensionesDe(*this))) {
-        for (int c :
-             {kGrupoTextos, kCampoPunto, kGrupoPosicion, kGrupoAspecto, kGrupoEtiqueta, kCampoAdjuntos, kGrupoOtros})
+        for (int c : {CAMPO_GRUPO_TEXTOS, CAMPO_PUNTO_BALIZA, CAMPO_GRUPO_POSICION, CAMPO_GRUPO_ASPECTO,
+                      CAMPO_GRUPO_ETIQUETA, CAMPO_ADJUNTOS, CAMPO_GRUPO_OTROS})
             campos.Anyade(TEnumCampo(c));
     } else if (!EsGeocache()) {
         const TEnumCampo logs = Campo_Por_Nombre("WPT:logs");
@@ -237,21 +172,21 @@ void TBaliza::Obten_Campos_Props(TCampos& campos) {
 
 bool TBaliza::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
     switch (int(campo)) {
-    case kCampoIconoTrack:
+    case CAMPO_ICONO_PUNTO:
         TListasSimbolos::FillTrackIconList(lista, false);
         return true;
-    case kCampoIcono:
+    case CAMPO_ICONO_BALIZA:
         TListasSimbolos::FillWaypointIconList(lista, false);
         return true;
-    case kCampoMarco:
+    case CAMPO_MARCO_BALIZA:
         for (int i = 0; i < kEstilosMarco; ++i)
             lista.Inserta(new TValCampo(i, TextoBalizas(kTextoMarcoNinguno + i), nullptr));
         return true;
-    case kCampoPosicion:
+    case CAMPO_POSICION_ETIQUETA:
         for (int i = 0; i < kPosicionesEtiqueta; ++i)
             lista.Inserta(new TValCampo(i, TextoBalizas(kTextoPosicion + i), nullptr));
         return true;
-    case kCampoVisitaTipo:
+    case CAMPO_VISITA_TIPO:
         for (int i = 0; i < GeocacheVisits::NumeroTipos(); ++i)
             lista.Inserta(new TValCampo(i, GeocacheVisits::Tipo(i), nullptr));
         return true;
@@ -263,9 +198,9 @@ bool TBaliza::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>
 TElementoGPS* TBaliza::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
     if (TElementoGPS* e = TElementoGPS::Retorna_Val_Campo_Elemento(campo)) return e;
     const bool editable = !EsSoloLectura() && !TieneFlag(kFlagBloqueado);
-    if (int(campo) == kCampoPunto)
+    if (int(campo) == CAMPO_PUNTO_BALIZA)
         return TCoordsManager::Muestra(&punto, this, editable, punto.altitude > kAltitudDesconocida);
-    if (int(campo) == kCampoAdjuntos) return TContenedorManager::Muestra(this, editable);
+    if (int(campo) == CAMPO_ADJUNTOS) return TContenedorManager::Muestra(this, editable);
     return nullptr;
 }
 
@@ -328,8 +263,8 @@ bool TRkBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, co
 
 bool TRkBaliza::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
-    campos.Anyade(TEnumCampo(kCampoPuntoVelocidad));
-    campos.Anyade(TEnumCampo(kCampoPuntoAltitud));
+    campos.Anyade(CAMPO_DISTANCIA_RECORRIDA);
+    campos.Anyade(CAMPO_HORA);
     dc.SetBkMode(kFondoTransparente);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
@@ -338,8 +273,8 @@ bool TRkBaliza::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TPa
 // ---- TBalizas ----
 
 void TBalizas::Menu_Ordenar(TVectorComandas& comandas) const {
-    std::vector<int> campos = {kCampoNombre,    kCampoDescripcion, kCampoSimbolo,
-                               kCampoDistancia, kCampoFecha,       kCampoAltitud};
+    std::vector<int> campos = {CAMPO_NOMBRE_BALIZA, CAMPO_DESCRIPCION_BALIZA, CAMPO_SIMBOLO_BALIZA,
+                               CAMPO_DISTANCIA,     CAMPO_FECHA_BALIZA,       CAMPO_ALTITUD_BALIZA};
     for (int i = 0; i < puntos_.Count(); ++i) {
         TBaliza* b = puntos_[i];
         if (b == nullptr) continue;
@@ -356,41 +291,42 @@ void TBalizas::Menu_Ordenar(TVectorComandas& comandas) const {
 
 bool TBalizas::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags_menu, int /*n*/) {
     const int32_t f = int32_t(flags_menu);
-    if (f & kMenuSoloProps) {
-        comandas.Anyade_Comanda(kCmdPropiedades, true);
+    if (f & MENU_SOLO_PROPIEDADES) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES, true);
         return true;
     }
-    if (f & kMenuSinNada) return false;
-    if (f & kMenuOrdenar) {
+    if (f & MENU_MINIMO) return false;
+    if (f & MENU_FICHERO) {
         Menu_Ordenar(comandas);
         return false;
     }
-    if (f & kMenuCorto) {
-        comandas << kCmdMostrarLista << kCmdCerrar << kCmdCentrar;
+    if (f & MENU_REDUCIDO) {
+        comandas << COMANDA_NUEVA_LISTA_BALIZAS << COMANDA_BALIZA_POR_DIRECCION << COMANDA_CENTRAR;
         return true;
     }
     const bool bloqueado = TieneFlag(kFlagBloqueado);
     const bool guardable = editable_ && !TieneFlag(kFlagNuevo) && !bloqueado;
-    comandas << kCmdCentrar << kSeparador << kCmdPropiedades;
+    comandas << COMANDA_CENTRAR << COMANDA_SEPARADOR << COMANDA_PROPIEDADES;
     TVectorComandas edicion(TextoBalizas(kTextoEdicion));
-    if (guardable) edicion << kCmdGuardar;
-    if (!bloqueado) edicion << kCmdGuardarComo;
+    if (guardable) edicion << COMANDA_GUARDAR_BALIZAS;
+    if (!bloqueado) edicion << COMANDA_GUARDAR_BALIZAS_COMO;
     if (editable_)
-        edicion << kCmdCopiar;
+        edicion << COMANDA_CERRAR_LISTA_BALIZAS;
     else
         Anyade_Submenu_SubItem_Conjunto(comandas);
-    if (!bloqueado) edicion << kCmdPropiedadesFichero;
-    if (editable_) edicion << kCmdRenombrar;
-    if (TElementoGPS* padre = GetPadre(); padre != nullptr && padre->IsActiveElem(this)) edicion << kCmdActivar;
-    comandas.Anyade_Popup(TextoBalizas(kTextoEdicion), edicion, kSubmenuEdicion);
-    if (guardable) comandas << kCmdGuardarCopia;
-    if (!EsSoloLectura()) comandas << kCmdCerrar;
-    comandas << kSeparador;
+    if (!bloqueado) edicion << COMANDA_RENOMBRAR;
+    if (editable_) edicion << COMANDA_BORRAR_FICHERO;
+    if (TElementoGPS* padre = GetPadre(); padre != nullptr && padre->IsActiveElem(this))
+        edicion << COMANDA_VACIAR_ELEMENTO;
+    comandas.Anyade_Popup(TextoBalizas(kTextoEdicion), edicion, COMANDA_SUBMENU_ARCHIVO);
+    if (guardable) comandas << COMANDA_LISTA_BALIZAS_ACTUAL;
+    if (!EsSoloLectura()) comandas << COMANDA_BALIZA_POR_DIRECCION;
+    comandas << COMANDA_SEPARADOR;
     AnyadeEnviar(comandas);
-    comandas << kSeparador;
-    if (f & kMenuCompleto) {
+    comandas << COMANDA_SEPARADOR;
+    if (f & MENU_EN_LISTA) {
         Menu_Ordenar(comandas);
-        comandas << kCmdAnyadirARuta;
+        comandas << COMANDA_TEXTO_ELEMENTO;
     }
     return true;
 }
@@ -407,16 +343,16 @@ bool TBalizas::SetMenuRaro(TVectorComandas& comandas, const char* menu, const ch
 
 void TBalizas::Obten_Campos_Props(TCampos& campos) {
     if (!CamposXML().Obten_Campos(campos, OBJ_LISTA_BALIZAS, -1, "")) {
-        campos.Anyade(TEnumCampo(kCampoNombreFichero));
-        campos.Anyade(TEnumCampo(kCampoNumeroBalizas));
-        if (Count() > 0) campos.Anyade(TEnumCampo(kGrupoLista));
-        campos.Anyade(TEnumCampo(kCampoAdjuntos));
+        campos.Anyade(CAMPO_LISTA_NOMBRE);
+        campos.Anyade(CAMPO_LISTA_PUNTOS);
+        if (Count() > 0) campos.Anyade(CAMPO_GRUPO_LISTA);
+        campos.Anyade(CAMPO_ADJUNTOS);
     }
     InflaSubCampos(campos);
 }
 
 bool TBalizas::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (int(campo) == kCampoIcono) {
+    if (int(campo) == CAMPO_ICONO_BALIZA) {
         TListasSimbolos::FillWaypointIconList(lista, false);
         return true;
     }
@@ -424,7 +360,7 @@ bool TBalizas::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo
 }
 
 TElementoGPS* TBalizas::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
-    if (int(campo) == kCampoAdjuntos) return TContenedorManager::Muestra(this, !EsSoloLectura());
+    if (int(campo) == CAMPO_ADJUNTOS) return TContenedorManager::Muestra(this, !EsSoloLectura());
     return TBalizasBase::Retorna_Val_Campo_Elemento(campo);
 }
 
@@ -433,6 +369,6 @@ TStringNomFitx TBalizas::GetPathIcons() {
 }
 
 TEnumTipoMagnitudes TBalizas::Magnitud_Campo(TEnumCampo campo) const {
-    if (int(campo) == kCampoAdjuntos) return MAG_GRUPO_CAMPOS;
+    if (int(campo) == CAMPO_ADJUNTOS) return MAG_GRUPO_CAMPOS;
     return TBalizasBase::Magnitud_Campo(campo);
 }

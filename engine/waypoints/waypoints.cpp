@@ -8,6 +8,7 @@
 #include "model/dataset/commands.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 
@@ -16,16 +17,11 @@ namespace {
 // {H327}: new waypoints go to the default file (its name and extension fill the one "%s").
 constexpr int kTextoNuevaLista = 327;
 // Menu flags: 0x08 asks for no commands, 0x40 for the short menu of the data tree.
-constexpr int32_t kMenuSinComandos = 0x08;
-constexpr int32_t kMenuArbol = 0x40;
 // Commands of the collection's menus: open a waypoint file, new waypoint file.
-constexpr int kComandoAbrirBalizas = 413;
-constexpr int kComandoNuevasBalizas = 408;
 // Byte of TObtenHijosParams that asks for the files of the folder listing too (null parameters are the
 // defaults, which do not).
 constexpr int kByteFicherosCarpeta = 3;
 // Field of the memory an element uses; icon of the collection in the data tree.
-constexpr TEnumCampo kCampoMemoria = TEnumCampo(2706);
 constexpr int kIconoColeccion = 29;
 // Kind text of the folder listing.
 constexpr const char* kTextoGrabados = "Recorded";
@@ -42,8 +38,8 @@ TManagerFilesWpts::TManagerFilesWpts(TVecBalizas* coleccion) : TManagerFilesMain
 }
 
 bool TManagerFilesWpts::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, TManagerFiles&) {
-    if ((flags & kMenuSinComandos) != 0) return false;
-    comandas << kComandoAbrirBalizas;
+    if ((flags & MENU_FICHERO) != 0) return false;
+    comandas << COMANDA_NUEVA_LISTA_BALIZAS;
     return true;
 }
 
@@ -216,7 +212,7 @@ void TVecBalizas::Ordena_Ficheros(const TPuntoCoord* referencia) {
 bool TVecBalizas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     valor.texto = "";
     valor.valor = 0.0;
-    if (campo != kCampoMemoria) return false;
+    if (campo != CAMPO_MEMORIA) return false;
     valor.SetDouble(double(MemoriaUsada()));
     Prepara_String_Campo(campo, valor, params);
     return true;
@@ -254,9 +250,9 @@ bool TVecBalizas::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 bool TVecBalizas::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
-    if ((flags & kMenuSinComandos) != 0) return false;
-    comandas << kComandoAbrirBalizas;
-    if ((flags & kMenuArbol) != 0) comandas << kComandoNuevasBalizas;
+    if ((flags & MENU_FICHERO) != 0) return false;
+    comandas << COMANDA_NUEVA_LISTA_BALIZAS;
+    if ((flags & MENU_REDUCIDO) != 0) comandas << COMANDA_BALIZA_POR_DIRECCION;
     return true;
 }
 

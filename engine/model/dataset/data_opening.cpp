@@ -10,6 +10,7 @@
 #include "base/program_log.h"
 #include "model/elements/element_block.h"
 #include "model/elements/element_saver.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 
@@ -18,10 +19,6 @@ namespace {
 // {E14}: a file of that name exists, replace it? (the file name fills its "%s"); {E1}: the caption.
 constexpr int kTextoExisteFichero = 14;
 constexpr int kTextoCaption = 1;
-// Message-box style and answer of a yes/no question.
-constexpr uint32_t kEstiloSiNo = 4;
-constexpr int kRespuestaSi = 6;
-
 // JSON string contents: quotes, backslashes and control characters escaped.
 void AnyadeJson(std::string& out, const char* texto) {
     static const char kHex[] = "0123456789abcdef";
@@ -159,7 +156,7 @@ bool TDatos_Orvandal::Renombra_Fichero(TElementoGPS* e, const char* nuevo) {
         const bool mismo = Dstrcmpi(nombre.c_str(), viejo.c_str()) == 0;
         if (!mismo && orvan_platform::PathExists(nombre.c_str())) {
             const DString texto = ConNombre(IdiomaGPS().gps[kTextoExisteFichero].c_str(), nombre.c_str());
-            if (MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoCaption].c_str(), kEstiloSiNo) != kRespuestaSi)
+            if (MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoCaption].c_str(), MENSAJE_SI_NO) != RESPUESTA_SI)
                 return false;
         }
         ok = GuardaElementos().Guarda_Elemento(nombre, e, "");

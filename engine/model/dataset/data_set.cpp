@@ -13,13 +13,12 @@
 #include "model/elements/attachments.h"
 #include "model/forms/coordinate_entry_form.h"
 #include "model/elements/element_saver.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
 namespace {
 
-// The field of a track that the data set sets on tracks read from other programs' formats.
-constexpr TEnumCampo kCampoOrigenTrack = TEnumCampo(403);
 // Its value for such tracks.
 constexpr double kOrigenTrackAjeno = 4.0;
 // The pick tolerance: this many screen pixels per unit of the window scale, plus a fixed part.
@@ -207,7 +206,7 @@ bool TDatos_Orvandal::Anyade_Objeto(TElementoGPS* elemento, DString& error) {
             TValCampo v;
             v.SetDouble(kOrigenTrackAjeno);
             DString sin_error;
-            elemento->Modifica_Campo_Global2(kCampoOrigenTrack, v, sin_error);
+            elemento->Modifica_Campo_Global2(CAMPO_ORIGEN_TRACK, v, sin_error);
             elemento->PonFlag(TElementoGPS::kFlagModificado, modificado);
             tracks_->PonFlag(TElementoGPS::kFlagModificado, coleccion_modificada);
         }

@@ -7,24 +7,14 @@
 #include "graphics/symbol_cache.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "platform/file_ops.h"
 
 namespace {
 
 // Field numbers of the catalogue that the data set answers.
-constexpr int kCampoSinValor = 56;
-constexpr int kCampoMemoriaLibre = 80;
-constexpr int kCampoBateria = 98;
-constexpr int kCampoSinFuente = 218;
-constexpr int kCampoEscala = 1502;
-constexpr int kCampoMetrosPixel = 1503;
-constexpr int kCampoMensajesAmigos = 394;
-constexpr int kCampoMensajesNoTratados = 603;
-constexpr int kCampoMensajesUltimos = 604;
 constexpr int kCamposMapas[] = {824, 838, 853, 867};
-constexpr int kCampoMemoriaProceso = 2207;
-constexpr int kCampoMemoriaSimbolos = 2209;
 // Fields of the data position: its coordinates, its ground altitude.
 constexpr int kCamposCoordenadas[] = {0, 19};
 constexpr int kCamposAltitud[] = {23, 41};
@@ -60,9 +50,9 @@ template <size_t N> bool Es(int campo, const int (&campos)[N]) {
 bool TDatos_Orvandal::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     DString texto;
     switch (int(campo)) {
-    case kCampoSinValor:
+    case CAMPO_SIN_VALOR:
         return true;
-    case kCampoMemoriaLibre: {
+    case CAMPO_MEMORIA_LIBRE: {
         const uint64_t libre = (fuentes_.memoria_libre ? fuentes_.memoria_libre : MemoriaLibreSistema)();
         if (libre < kLimiteKb)
             texto.Dsprintf("%llu Kb", static_cast<unsigned long long>(libre >> 10));
@@ -71,7 +61,7 @@ bool TDatos_Orvandal::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, cons
         valor.SetString(texto.c_str());
         return true;
     }
-    case kCampoBateria: {
+    case CAMPO_BATERIA: {
         bool ac = false;
         int porcentaje = 0;
         if (!(fuentes_.bateria ? fuentes_.bateria : BateriaSistema)(ac, porcentaje)) {
@@ -85,25 +75,25 @@ bool TDatos_Orvandal::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, cons
         valor.valor = ac ? (porcentaje == 0 ? -1.0 : -double(porcentaje)) : double(porcentaje);
         return true;
     }
-    case kCampoSinFuente:
+    case CAMPO_SIN_FUENTE:
         valor.SetString("--");
         valor.valor = -1.0;
         return true;
-    case kCampoEscala: {
+    case CAMPO_ESCALA: {
         const double escala = GetEscala() * 100.0;
         texto.Dsprintf("%.0f%%", escala);
         valor.SetString(texto.c_str());
         valor.valor = escala;
         return true;
     }
-    case kCampoMetrosPixel: {
+    case CAMPO_METROS_PIXEL: {
         const double metros = GetMetrosPixel();
         texto.Dsprintf("%.2f", metros);
         valor.SetString(texto.c_str());
         valor.valor = metros;
         return true;
     }
-    case kCampoMensajesAmigos: {
+    case CAMPO_MENSAJES_AMIGOS: {
         // The friends list counts its unread messages; none without one.
         TValCampo mensajes;
         double n = 0.0;
@@ -111,19 +101,19 @@ bool TDatos_Orvandal::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, cons
         valor.valor = n;
         return true;
     }
-    case kCampoMensajesNoTratados:
-    case kCampoMensajesUltimos:
+    case CAMPO_MENSAJES_NO_TRATADOS:
+    case CAMPO_MENSAJES_ULTIMOS:
         // The texts of the configured protocol of the first device, which the fleet holds.
         if (!flota_->Retorna_Val_Campo_Global2(campo, valor, params)) valor.SetString("");
         return true;
-    case kCampoMemoriaProceso: {
+    case CAMPO_MEMORIA_PROCESO: {
         const uint64_t usada = (fuentes_.memoria_proceso ? fuentes_.memoria_proceso : MemoriaProcesoSistema)();
         texto.Dsprintf("%llu Kb", static_cast<unsigned long long>(usada >> 10));
         valor.SetString(texto.c_str());
         valor.valor = double(usada >> 10);
         return true;
     }
-    case kCampoMemoriaSimbolos: {
+    case CAMPO_MEMORIA_SIMBOLOS: {
         const int64_t bytes = CacheBMP::MemorySize();
         texto.Dsprintf("%lld Kb", static_cast<long long>(bytes / 1024));
         valor.SetString(texto.c_str());

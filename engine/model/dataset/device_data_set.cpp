@@ -37,7 +37,7 @@ bool TDatos_Orvandal_Duvari::EjecutaComandoApiExtra(const char* comando, DString
     if (visor == nullptr) return true;
     TValCampo valor;
     const TParamsRetValCampo params(false, false, 0, 1, 0);
-    if (visor->Retorna_Val_Campo_Global2(kCampoBalizaActual, valor, params) && valor.objeto != nullptr) {
+    if (visor->Retorna_Val_Campo_Global2(CAMPO_BALIZA_ACTUAL, valor, params) && valor.objeto != nullptr) {
         const auto* baliza = static_cast<const TElementoGPS*>(valor.objeto);
         if (baliza->Tipo_Obj() == OBJ_BALIZA) baliza->Nom__Elemento(respuesta);
     }

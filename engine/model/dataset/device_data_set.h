@@ -32,8 +32,6 @@ public:
 
 class TDatos_Orvandal_Duvari : public TDatos_Orvandal {
 public:
-    // Global field of the viewer that carries its current waypoint.
-    static constexpr TEnumCampo kCampoBalizaActual = TEnumCampo(374);
     // Metre products at or below this are returned as they are instead of inverted.
     static constexpr double kMinMetrosPixel = 0.00001;
 

@@ -15,6 +15,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/exchange_points.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/waypoint_access.h"
 #include "platform/file_system.h"
@@ -23,9 +24,6 @@
 namespace {
 
 // Field numbers asked by the queries and commands.
-constexpr int kCampoVelocidad = 99; // the fleet's speed in metres per second
-constexpr int kCampoSinFuente = 218;
-constexpr int kCampoIconoMovil = 903;
 constexpr double kMsAKmh = 3.6;
 // The reference datum of the interface's coordinates.
 constexpr int kDatumReferencia = 0;
@@ -142,12 +140,12 @@ const char* TDatos_Orvandal::EjecutaComandoApi(const char* consulta, DString& re
         respuesta = "ok";
     } else if (palabra == "a") {
         TValCampo valor;
-        Retorna_Val_Campo(TEnumCampo(kCampoSinFuente), valor, TParamsRetValCampo());
+        Retorna_Val_Campo(CAMPO_SIN_FUENTE, valor, TParamsRetValCampo());
         respuesta.Dsprintf("%d", int(valor.AsDouble()));
     } else if (palabra == "b") {
         TValCampo valor;
         double velocidad = 0.0;
-        if (Flota().Retorna_Val_Campo_Global2(TEnumCampo(kCampoVelocidad), valor, TParamsRetValCampo()))
+        if (Flota().Retorna_Val_Campo_Global2(CAMPO_VELOCIDAD, valor, TParamsRetValCampo()))
             velocidad = valor.AsDouble() * kMsAKmh;
         // A speed the fleet cannot state (NaN, or beyond what an int holds) reads as 0.
         if (!std::isfinite(velocidad) || std::fabs(velocidad) > 2.0e9) velocidad = 0.0;
@@ -217,7 +215,7 @@ void TDatos_Orvandal::Ejecuta_Comando_Externo(int numero, const char* argumento)
         TValCampo icono;
         icono.SetString(w[1].c_str());
         DString error;
-        movil->Modifica_Campo_Global2(TEnumCampo(kCampoIconoMovil), icono, error);
+        movil->Modifica_Campo_Global2(CAMPO_ICONO_MOVIL, icono, error);
         break;
     }
     default:

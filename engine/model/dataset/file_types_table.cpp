@@ -545,7 +545,7 @@ bool PideNombreFichero(int modo, TStringNomFitx& nombre, int apertura, const cha
     if (indice < 0) indice = Indice_Extension(tabla, nombre, modo);
     p.filtro_inicial = indice >= 0 ? indice : seleccionado;
     if (g_elegir == nullptr) {
-        ServiciosFachada().MensajeUsuario(kErrorSinSelectorFicheros, titulo, TServiciosFachada::kMensajeError);
+        ServiciosFachada().MensajeUsuario(kErrorSinSelectorFicheros, titulo, MENSAJE_ERROR);
         return false;
     }
     if (!g_elegir(g_contexto_elegir, p)) return false;

@@ -16,14 +16,12 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_painting.h"
 #include "model/dataset/file_kinds.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
 
 constexpr int kWarningDirModificat = 66001;
-constexpr TEnumCampo kCampoDistancia = static_cast<TEnumCampo>(713); // distance from the proximity centre
-constexpr TEnumCampo kCampoNombreFichero = static_cast<TEnumCampo>(133);
-constexpr TEnumCampo kCampoSinDescripcion = static_cast<TEnumCampo>(185); // left out of the summary row
 constexpr float kAltoFilaResumen = 2.6f;
 constexpr int kFondoTransparente = 1;              // background mode of the drawing context
 constexpr const char* kTextoCargando = "........"; // shown while a summary is pending or being read
@@ -211,11 +209,8 @@ namespace {
 
 // The node menu: flag 0x40 asks for none; the sort submenu ({E163}) offers these summary fields; 598
 // deletes the node's file; 2634 chooses the summary fields.
-constexpr int32_t kMenuSinComandos = 0x40;
 constexpr int kTextoOrdenar = 163;
 const std::vector<int> kCamposOrdenar = {713, 133, 110, 112, 124, 108, 227};
-constexpr int kComandoBorrarFichero = 598;
-constexpr int kComandoCamposResumen = 2634;
 
 } // namespace
 
@@ -224,15 +219,15 @@ bool TManagerFiles::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuEle
 }
 
 bool TManagerFilesMain::Menu_Nodo(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, TManagerFiles& nodo) {
-    if ((flags & kMenuSinComandos) != 0) return false;
+    if ((flags & MENU_REDUCIDO) != 0) return false;
     if (nodo.tipo_nodo == kFichero && nodo.Resumen() != nullptr)
         comandas.Anyade_Submenu_Sort(IdiomaGPS().gps[kTextoOrdenar].c_str(), kCamposOrdenar);
     if (!sin_borrar && nodo.tipo_nodo != kGrupoFecha) {
         const DString grabados = Config().Recorded_Tracks4.d_str();
         if (grabados.strlen() == 0 || !(nodo.Nombre() == TStringNomFitx(grabados.c_str())))
-            comandas << kComandoBorrarFichero;
+            comandas << COMANDA_BORRAR_FICHERO;
     }
-    comandas << kComandoCamposResumen;
+    comandas << COMANDA_TEXTO_ELEMENTO;
     return false;
 }
 
@@ -251,7 +246,7 @@ void TManagerFiles::Nom__Elemento(DString& t) const {
 }
 
 bool TManagerFiles::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
-    if (campo == kCampoDistancia) {
+    if (campo == CAMPO_DISTANCIA) {
         if (!posicion.Rellenado()) {
             valor.SetString("?");
             return true;
@@ -261,7 +256,7 @@ bool TManagerFiles::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor
         }
         return true;
     }
-    if (campo == kCampoNombreFichero) {
+    if (campo == CAMPO_NOMBRE_FICHERO_TRACK) {
         valor.SetString(Nombre().nom_fitx_ext());
         return true;
     }
@@ -276,7 +271,7 @@ bool TManagerFiles::Retorna_Descripcion_Listas(DString& t, bool bandera) {
     if (!bandera) return true;
     TCampos campos;
     campos << Config().Campos_Resumen_Track_.d_str().c_str();
-    campos.Elimina(kCampoSinDescripcion);
+    campos.Elimina(CAMPO_MUESTRA_LINEA);
     Obten_String_Campos(t, campos, false);
     return true;
 }
@@ -287,7 +282,7 @@ bool TManagerFiles::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const
     if (resumen) {
         TCampos campos;
         campos << Config().Campos_Resumen_Track_.d_str().c_str();
-        campos.Elimina(kCampoSinDescripcion);
+        campos.Elimina(CAMPO_MUESTRA_LINEA);
         Pinta_Lista_Campos(dc, rect, campos, params);
         return true;
     }

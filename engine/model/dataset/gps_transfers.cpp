@@ -8,15 +8,9 @@
 
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
-
-// Message-box styles and answers of the system.
-constexpr uint32_t kEstiloError = 16;
-constexpr uint32_t kEstiloSiNoCancelar = 35;
-constexpr uint32_t kEstiloInformacion = 64;
-constexpr int kRespuestaCancelar = 2;
-constexpr int kRespuestaNo = 7;
 
 // Texts: "DezorOZI" 1 (the caption of errors and questions) and 4 (the receiver's identity); "Balizas"
 // 1 (no waypoint to send); "Comunicaciones" 45/46 (several tracks: ask, and told not to send) and
@@ -49,7 +43,7 @@ const char* Caption() {
 
 // A transfer with no GPS input loaded to run it: the user is told; answers 0 (nothing done).
 int Sin_Trabajos_GPS(TDatos_Orvandal& datos) {
-    datos.MessageBox(kErrorSinTrabajosGPS, Caption(), kEstiloError);
+    datos.MessageBox(kErrorSinTrabajosGPS, Caption(), MENSAJE_ERROR);
     return 0;
 }
 
@@ -100,7 +94,7 @@ int TDatos_Orvandal::Envia_Balizas_GPS() {
         if (Balizas()[i]->TieneFlag(TElementoGPS::kFlagVisible)) lista = Balizas()[i];
     if (lista == nullptr) lista = Balizas().Count() > 0 ? Balizas()[0] : GetBalizasActual();
     if (lista == nullptr || lista->TieneHijos() < 1)
-        return MessageBox(IdiomaGPS().balizas[kTextoSinBalizas].c_str(), Caption(), kEstiloError);
+        return MessageBox(IdiomaGPS().balizas[kTextoSinBalizas].c_str(), Caption(), MENSAJE_ERROR);
     TTrabajosGPS* trabajos = TrabajosGPS();
     if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     return trabajos->EnviaWaypoints(lista, 0);
@@ -113,10 +107,11 @@ int TDatos_Orvandal::Envia_Tracks_GPS() {
     TTrabajosGPS* trabajos = TrabajosGPS();
     if (trabajos == nullptr) return Sin_Trabajos_GPS(*this);
     if (tracks.Count() > 1) {
-        const int r = MessageBox(IdiomaGPS().comm[kTextoVariosTracks].c_str(), Caption(), kEstiloSiNoCancelar);
-        if (r == kRespuestaCancelar) return 0;
-        if (r == kRespuestaNo) {
-            MessageBox(IdiomaGPS().comm[kTextoTracksNo].c_str(), Caption(), kEstiloInformacion);
+        const int r = MessageBox(IdiomaGPS().comm[kTextoVariosTracks].c_str(), Caption(),
+                                 (MENSAJE_SI_NO_CANCELAR | MENSAJE_PREGUNTA));
+        if (r == RESPUESTA_CANCELAR) return 0;
+        if (r == RESPUESTA_NO) {
+            MessageBox(IdiomaGPS().comm[kTextoTracksNo].c_str(), Caption(), MENSAJE_INFORMACION);
             return 0;
         }
     }
@@ -129,10 +124,11 @@ int TDatos_Orvandal::Envia_Rutas_GPS() {
     if (rutas.Count() == 0) return 0;
     if (rutas.Count() == 1) return Envia_Ruta_GPS(rutas[0]);
     if (TrabajosGPS() == nullptr) return Sin_Trabajos_GPS(*this);
-    const int r = MessageBox(IdiomaGPS().comm[kTextoVariasRutas].c_str(), Caption(), kEstiloSiNoCancelar);
-    if (r == kRespuestaCancelar) return 0;
-    if (r == kRespuestaNo) {
-        MessageBox(IdiomaGPS().comm[kTextoRutasNo].c_str(), Caption(), kEstiloInformacion);
+    const int r =
+        MessageBox(IdiomaGPS().comm[kTextoVariasRutas].c_str(), Caption(), (MENSAJE_SI_NO_CANCELAR | MENSAJE_PREGUNTA));
+    if (r == RESPUESTA_CANCELAR) return 0;
+    if (r == RESPUESTA_NO) {
+        MessageBox(IdiomaGPS().comm[kTextoRutasNo].c_str(), Caption(), MENSAJE_INFORMACION);
         return 0;
     }
     int resultado = 0;
@@ -164,7 +160,7 @@ int TDatos_Orvandal::Identifica_GPS() {
 bool TDatos_Orvandal::Envia_Por_Mail(const char* fichero) {
     DString error;
     const bool enviado = Envia_Mail("", "", "", kAsuntoMail, "", fichero != nullptr ? fichero : "", error, 0);
-    if (!enviado) MessageBox(error.c_str(), Caption(), kEstiloError);
+    if (!enviado) MessageBox(error.c_str(), Caption(), MENSAJE_ERROR);
     return enviado;
 }
 

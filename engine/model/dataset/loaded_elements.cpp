@@ -6,15 +6,12 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_lists.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
 
 // Fields of the navigation preview.
-constexpr TEnumCampo kCampoPreviewPrimero = TEnumCampo(329);
-constexpr TEnumCampo kCampoPreviewUltimo = TEnumCampo(520);
-constexpr TEnumCampo kCampoNavegacion = TEnumCampo(301);
-constexpr TEnumCampo kCampoEntrenamiento = TEnumCampo(303);
 // Training modes of the navigation mobile that choose the middle field; -1 is no training at all.
 constexpr int kModosNavegacion[] = {527, 528};
 constexpr int kModoEntrenamientoCampo = 529;
@@ -23,10 +20,8 @@ constexpr int kModoSinCampo = 530;
 constexpr int kTextoPreview = 1082;
 // The context menu: 566 toggles the setting named by its argument "section|key" ({H926} its text); a
 // submenu titled {B29} holds 509.
-constexpr int kComandoConmutaAjuste = 566;
 constexpr int kTextoRamas = 926;
 constexpr const char* kAjusteRamas = "Vistas|Tree_Open_Branched";
-constexpr int kComandoSubmenu = 509;
 constexpr int kTextoSubmenu = 29;
 
 } // namespace
@@ -62,9 +57,10 @@ int TLoadedElements::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParam
 }
 
 bool TLoadedElements::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
-    comandas.Anyade_Comanda(kComandoConmutaAjuste, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(), kAjusteRamas);
+    comandas.Anyade_Comanda(COMANDA_CONMUTA_AJUSTE, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(),
+                            kAjusteRamas);
     TVectorComandas sub;
-    sub << kComandoSubmenu;
+    sub << COMANDA_FICHEROS_RECIENTES;
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
     return true;
 }
@@ -89,17 +85,17 @@ bool TDatosNavigationPreview::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCa
 
 void TDatosNavigationPreview::Obten_Campos_Props(TCampos& campos) {
     SetNombre(TStringNomFitx(IdiomaGPS().menu[kTextoPreview].c_str()));
-    campos.Anyade(kCampoPreviewPrimero);
+    campos.Anyade(CAMPO_PREVIEW_PRIMERO);
     if (movil != nullptr) {
         const int modo = movil->ModoEntrenamiento();
         if (modo == kModosNavegacion[0] || modo == kModosNavegacion[1])
-            campos.Anyade(kCampoNavegacion);
+            campos.Anyade(CAMPO_NAVEGACION);
         else if (modo == kModoEntrenamientoCampo)
-            campos.Anyade(kCampoEntrenamiento);
+            campos.Anyade(CAMPO_ENTRENAMIENTO);
         else if (modo != kModoSinCampo && modo != -1 && movil->Navegando())
-            campos.Anyade(kCampoNavegacion);
+            campos.Anyade(CAMPO_NAVEGACION);
     }
-    campos.Anyade(kCampoPreviewUltimo);
+    campos.Anyade(CAMPO_PREVIEW_ULTIMO);
 }
 
 // ---- TRelieves ----

@@ -30,7 +30,7 @@ int TServiciosFachada::MensajeUsuario(const char* texto, const char* titulo, uin
 }
 
 bool TServiciosFachada::PideNombreFichero(int, TStringNomFitx&, int, const char* titulo, int&) {
-    MensajeUsuario(kErrorSinSelectorFicheros, titulo, kMensajeError);
+    MensajeUsuario(kErrorSinSelectorFicheros, titulo, MENSAJE_ERROR);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "base/dstring.h"
+#include "model/interfaces/system_numbers.h"
 
 class TMonitorProc;
 class TStringNomFitx;
@@ -18,15 +19,6 @@ using TFuncProcesoLento = bool (*)(void* argumento, DString& error, TMonitorProc
 
 class TServiciosFachada {
 public:
-    // Button sets and answers of the system's message boxes.
-    static constexpr uint32_t kMensajeSimple = 0;
-    static constexpr uint32_t kMensajeSiNo = 4;
-    static constexpr uint32_t kMensajeError = 16;
-    static constexpr uint32_t kMensajeInformacion = 64;
-    static constexpr int kRespuestaOk = 1;
-    static constexpr int kRespuestaCancelar = 2;
-    static constexpr int kRespuestaSi = 6;
-    static constexpr int kRespuestaNo = 7;
     // Modes of PideNombreFichero: 0 and 1 open, 2 to 4 save.
     static constexpr int kPideGuardar = 3;
 
@@ -36,7 +28,7 @@ public:
     // work answered; its message ends in error.
     virtual bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
                                        const char* titulo);
-    // Asks the user through the application; answers the button pressed (kRespuestaNo for no).
+    // Asks the user through the application; answers the button pressed (RESPUESTA_NO for no).
     virtual int MensajeUsuario(const char* texto, const char* titulo, uint32_t botones);
     // The application's file chooser for a file kind: true when the user confirmed, with the chosen name
     // and subtype.

@@ -5,6 +5,7 @@
 // few tiles are in view; past kMaxTilesVisibles only every eighth column and row is outlined, in blocks
 // of 8 x 8 tiles, so that a far zoom stays fast.
 
+#include "model/interfaces/system_numbers.h"
 #include "model/dataset/tile_lists.h"
 
 #include <algorithm>
@@ -31,14 +32,7 @@ constexpr double kMinimoNombre = 500.0;
 constexpr int kFuenteNombre = 2;
 // Commands of the tile's context menu (the viewer's): show on the map, properties, and the entry
 // offered after a map's own menu.
-constexpr int kComandaMostrar = 123;
-constexpr int kComandaMostrar2 = 157;
-constexpr int kComandaPropiedades = 151;
-constexpr int kComandaMapa = 10;
 // Context-menu flags.
-constexpr int kFlagMenu80 = 0x80;
-constexpr int kFlagMenu400 = 0x400;
-constexpr int kFlagMenu2 = 2;
 
 TPointIG Pantalla(const TMatriz3& t, double x, double y) {
     const vector2D v = t.Transform(vector2D(x, y));
@@ -85,23 +79,23 @@ void TManagerTile::Obten_Campos_Props(TCampos& campos) {
 
 bool TManagerTile::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) {
     const int f = int(flags);
-    if (f & kFlagMenu80) {
-        comandas.Anyade_Comanda(kComandaMostrar);
-    } else if (f & kFlagMenu400) {
-        comandas.Anyade_Comanda(kComandaPropiedades);
-    } else if (f & kFlagMenu2) {
-        comandas.Anyade_Comanda(kComandaMostrar2);
-        comandas.Anyade_Comanda(kComandaPropiedades);
+    if (f & MENU_MINIMO) {
+        comandas.Anyade_Comanda(COMANDA_MOSTRAR_ELEMENTO);
+    } else if (f & MENU_SOLO_PROPIEDADES) {
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
+    } else if (f & MENU_EN_LISTA) {
+        comandas.Anyade_Comanda(COMANDA_CENTRAR);
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
     } else if (lista && lista->mapa) {
         lista->mapa->SetMenuPopup(comandas, flags, n);
-        comandas.Anyade_Comanda(kComandaMapa);
+        comandas.Anyade_Comanda(COMANDA_SEPARADOR);
         TVectorComandas sub;
-        sub.Anyade_Comanda(kComandaPropiedades);
+        sub.Anyade_Comanda(COMANDA_PROPIEDADES);
         DString nombre;
         Nom__Elemento(nombre);
         comandas.Anyade_Popup(nombre.c_str(), sub);
     } else {
-        comandas.Anyade_Comanda(kComandaPropiedades);
+        comandas.Anyade_Comanda(COMANDA_PROPIEDADES);
     }
     return true;
 }

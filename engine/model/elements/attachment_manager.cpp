@@ -11,6 +11,7 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/forms/options_model.h"
+#include "model/interfaces/system_numbers.h"
 
 TContenedorManager* TContenedorManager::athis_ = nullptr;
 TContenedorManager* TContenedorManager::lista_general_ = nullptr;
@@ -114,6 +115,6 @@ bool TContenedorManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCamp
 }
 
 bool TContenedorManager::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
-    if (Modo_Prototipo() && !EsListaGeneral()) comandas << kComandaListaTodos;
+    if (Modo_Prototipo() && !EsListaGeneral()) comandas << COMANDA_LISTA_ADJUNTOS;
     return !comandas.Vacio();
 }

@@ -16,8 +16,6 @@ public:
     // Field 2851 + i shows attachment i; at most kMaxCampos fields are offered.
     static constexpr TEnumCampo kPrimerCampo = CAMPO_PRIMERA_ENTRADA;
     static constexpr int kMaxCampos = 10;
-    // The command of the all-attachments list, offered in prototype mode.
-    static constexpr int kComandaListaTodos = 2003;
     // Language text {E124}: the manager's name.
     static constexpr int kTextoNombre = 124;
 

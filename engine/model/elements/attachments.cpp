@@ -15,15 +15,10 @@
 #include "model/fields/field_values.h"
 #include "model/elements/gpx_extensions.h"
 #include "base/xml.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
-
-constexpr TEnumCampo kCampoNombreFichero = TEnumCampo(2701);
-constexpr TEnumCampo kCampoTexto = TEnumCampo(2702);
-constexpr TEnumCampo kCampoMarca = TEnumCampo(2801);
-constexpr TEnumCampo kCampoTipo = TEnumCampo(2802);
-constexpr TEnumCampo kCampoFragmento = TEnumCampo(2871);
 
 // Calls f for every ";"-separated word of the list until f answers true.
 template <class F> bool CadaExtension(const char* lista, F f) {
@@ -107,20 +102,20 @@ bool TFitxCont::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, co
 }
 
 void TFitxCont::Obten_Campos_Props(TCampos& campos) {
-    campos.Anyade(kCampoNombreFichero);
-    campos.Anyade(kCampoTexto);
+    campos.Anyade(CAMPO_NOMBRE_FICHERO);
+    campos.Anyade(CAMPO_NOTA);
 }
 
 int TFitxCont::Campo_Global_Editable(TEnumCampo campo) const {
-    return campo == kCampoTexto || campo == kCampoTipo || campo == kCampoFragmento ? 1 : 0;
+    return campo == CAMPO_NOTA || campo == CAMPO_ADJUNTO_TIPO || campo == CAMPO_ADJUNTO_FRAGMENTO ? 1 : 0;
 }
 
 bool TFitxCont::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& /*error*/) {
-    if (campo == kCampoTexto)
+    if (campo == CAMPO_NOTA)
         texto = valor.texto.c_str();
-    else if (campo == kCampoTipo)
+    else if (campo == CAMPO_ADJUNTO_TIPO)
         tipo = int32_t(valor.AsDouble()); // truncated
-    else if (campo == kCampoFragmento)
+    else if (campo == CAMPO_ADJUNTO_FRAGMENTO)
         fragmento = valor.texto.c_str();
     else
         return false;
@@ -442,24 +437,21 @@ void TContenedor::SetPadre(TElementoGPS* padre) {
 
 namespace {
 
-// The attachment's context menu: 2000 (checked in the full menu), 151 unless the menu flags hold
-// kMenuSin151, and the editing commands of an attachment that may be changed. Flags kMenuReducido ask for
-// the short menu.
-constexpr int kComandoAdjunto = 2000;
-constexpr int kComando151 = 151;
-constexpr int kComandosEdicionAdjunto[] = {2001, 10, 1906, 1907};
-constexpr int32_t kMenuReducido = 0x400 | 0x40;
-constexpr int32_t kMenuSin151 = 0x80;
+// The attachment's context menu: the attachment (checked in the full menu), its properties unless the menu
+// asks for the minimum, and the editing commands of an attachment that may be changed; the properties-only
+// and reduced menus hold the attachment alone.
+constexpr int kComandosEdicionAdjunto[] = {COMANDA_QUITAR_DE_VISTA, COMANDA_SEPARADOR, COMANDA_COPIAR_TEXTO,
+                                           COMANDA_PEGAR_TEXTO};
 
 } // namespace
 
 bool TFitxCont::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
-    if ((flags & kMenuReducido) != 0) {
-        comandas << kComandoAdjunto;
+    if ((flags & (MENU_SOLO_PROPIEDADES | MENU_REDUCIDO)) != 0) {
+        comandas << COMANDA_ABRIR_ADJUNTO_ELEMENTO;
         return true;
     }
-    if ((flags & kMenuSin151) == 0) comandas << kComando151;
-    comandas.Anyade_Comanda(kComandoAdjunto, true);
+    if ((flags & MENU_MINIMO) == 0) comandas << COMANDA_PROPIEDADES;
+    comandas.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO_ELEMENTO, true);
     if (!EsSoloLectura())
         for (int c : kComandosEdicionAdjunto)
             comandas << c;

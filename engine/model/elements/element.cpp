@@ -12,6 +12,7 @@
 #include "graphics/dib.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/shell_services.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
@@ -23,14 +24,10 @@ constexpr int kCapacidadHermanos = 100;
 constexpr int kTextoFirma = 124;
 // The file submenu: the first two commands act on the file that stores the element, 598 deletes it (its
 // argument "/file:" names the file); {H614} and {H615} are their texts, the file name fills "%s".
-constexpr int kComandoGuardarFichero = 2604;
-constexpr int kComandoRenombrarFichero = 2617;
-constexpr int kComandoBorrarFichero = 598;
 constexpr int kTextoRenombrarFichero = 614;
 constexpr int kTextoBorrarFichero = 615;
 constexpr const char* kArgumentoFichero = "/file:";
 // Renames the element's file (the viewer's command beside 598).
-constexpr int kComandoRenombrarElemento = 599;
 
 // Fills the first "%s" of a language text with a name; the name never acts as a format.
 std::string ConNombreFichero(const char* formato, const std::string& nombre) {
@@ -365,11 +362,11 @@ bool TElementoGPS::SetMenuRaro(TVectorComandas& comandas, const char* menu, cons
 bool TElementoGPS::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& /*valor*/, bool& /*visible*/,
                                       bool& habilitado) {
     switch (comando.comando) {
-    case kComandoBorrarFichero:
+    case COMANDA_BORRAR_FICHERO:
         tipo = 0;
         habilitado = !comando.datos.empty() || (IsFile() && !SaveProhibido());
         return true;
-    case kComandoRenombrarElemento:
+    case COMANDA_RENOMBRAR:
         tipo = 0;
         habilitado = !SaveProhibido();
         return true;
@@ -481,19 +478,17 @@ bool TElementoGPS::Pregunta_Firma_Editable(bool todo) {
     if (tipo == 0 || (!todo && tipo == kFirmaParcial)) return true;
     DString texto(nom_.nom_fitx_ext());
     texto << ": " << IdiomaGPS().vuelos[kTextoFirma];
-    const int respuesta = ServiciosFachada().MensajeUsuario(
-        texto.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), TServiciosFachada::kMensajeSiNo);
-    if (respuesta != TServiciosFachada::kRespuestaSi) return false;
+    const int respuesta =
+        ServiciosFachada().MensajeUsuario(texto.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_SI_NO);
+    if (respuesta != RESPUESTA_SI) return false;
     Cancela_Firma(todo ? kCancelaFirmaTodo : kCancelaFirmaParte);
     return true;
 }
 
 void TElementoGPS::AddSentToFriends(TVectorComandas& primera, TVectorComandas& segunda) {
-    constexpr int kComandoEnviarAmigos = 2626;
-    constexpr int kComandoEnviarAmigosLista = 2631;
     if (Config().GPRS_Sending_Email.d_str().IsEmpty()) return;
-    primera << kComandoEnviarAmigos;
-    segunda << kComandoEnviarAmigosLista;
+    primera << COMANDA_AMIGOS_ELEMENTO;
+    segunda << COMANDA_COMPARTIR_CON_AMIGOS;
 }
 
 void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) const {
@@ -501,15 +496,15 @@ void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) co
     if (fichero == nullptr) return;
     const std::string nombre = fichero->Nombre().nom_fitx_ext();
     TVectorComandas sub(nombre);
-    sub << kComandoGuardarFichero;
-    sub.Anyade_Comanda(kComandoRenombrarFichero, false, nullptr,
+    sub << COMANDA_CERRAR_ELEMENTO;
+    sub.Anyade_Comanda(COMANDA_BORRAR_ELEMENTO, false, nullptr,
                        ConNombreFichero(IdiomaGPS().menu[kTextoRenombrarFichero].c_str(), nombre).c_str());
     // The argument quotes the path: a path that holds a quote itself would end early and name another
     // file, so such a file is not offered for deleting.
     const std::string ruta = fichero->Nombre().c_str();
     if (ruta.find('"') == std::string::npos) {
         const std::string argumento = std::string(kArgumentoFichero) + "\"" + ruta + "\"";
-        sub.Anyade_Comanda(kComandoBorrarFichero, false, nullptr,
+        sub.Anyade_Comanda(COMANDA_BORRAR_FICHERO, false, nullptr,
                            ConNombreFichero(IdiomaGPS().menu[kTextoBorrarFichero].c_str(), nombre).c_str(),
                            argumento.c_str());
     }

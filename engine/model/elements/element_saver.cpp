@@ -162,7 +162,7 @@ void TGuardaElementos::SetCallback(TFuncMensaje funcion, void* contexto) {
 
 int TGuardaElementos::Mensaje(const char* texto, const char* titulo, uint32_t tipo) {
     if (callback_) return callback_(contexto_, texto, titulo, tipo, 0, 0);
-    if (mensaje_abierto_.exchange(true)) return TServiciosFachada::kRespuestaOk;
+    if (mensaje_abierto_.exchange(true)) return RESPUESTA_OK;
     DString linea("Message: ");
     linea << (titulo ? titulo : "") << ": " << (texto ? texto : "");
     RegistraComun(linea.c_str(), true);
@@ -173,7 +173,7 @@ int TGuardaElementos::Mensaje(const char* texto, const char* titulo, uint32_t ti
 
 void TGuardaElementos::Mensaje_Info(const char* texto, const char* titulo) {
     const char* t = texto ? texto : "";
-    Mensaje(EmpiezaPorArroba(t) ? t + 1 : t, titulo, TServiciosFachada::kMensajeInformacion);
+    Mensaje(EmpiezaPorArroba(t) ? t + 1 : t, titulo, MENSAJE_INFORMACION);
 }
 
 void TGuardaElementos::Informa_Resultado(bool exito, const char* texto) {
@@ -182,7 +182,7 @@ void TGuardaElementos::Informa_Resultado(bool exito, const char* texto) {
         if (EmpiezaPorArroba(texto)) Mensaje_Info(texto, Titulo());
         return;
     }
-    Mensaje(texto, Titulo(), TServiciosFachada::kMensajeError);
+    Mensaje(texto, Titulo(), MENSAJE_ERROR);
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

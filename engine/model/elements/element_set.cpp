@@ -7,6 +7,7 @@
 #include "model/dataset/commands.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 
 namespace {
 
@@ -14,11 +15,11 @@ TFormatosIntercambio g_formatos;
 
 // The context menus: the root's commands, then a submenu titled {B29} holding 509 with the argument "P";
 // the commands of any other set.
-constexpr int kComandosRaiz[] = {901, 903, 904};
-constexpr int kComandoSubmenu = 509;
+constexpr int kComandosRaiz[] = {COMANDA_ABRIR_CAPAS, COMANDA_RESULTADOS_BUSQUEDA, COMANDA_CERRAR_CAPAS};
 constexpr const char* kArgumentoSubmenu = "P";
 constexpr int kTextoSubmenu = 29;
-constexpr int kComandosConjunto[] = {151, 157, 581, 582, 2604};
+constexpr int kComandosConjunto[] = {COMANDA_PROPIEDADES, COMANDA_CENTRAR, COMANDA_GUARDAR_ELEMENTO,
+                                     COMANDA_GUARDAR_ELEMENTO_COMO, COMANDA_CERRAR_ELEMENTO};
 
 void SinFormatos(DString& error, const TStringNomFitx& fichero) {
     error = "No reader or writer of exchange formats is installed: ";
@@ -186,7 +187,7 @@ bool TConjuntoElemsGPS::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMen
     for (int c : kComandosRaiz)
         comandas << c;
     TVectorComandas sub;
-    sub.Anyade_Comanda(kComandoSubmenu, false, nullptr, nullptr, kArgumentoSubmenu);
+    sub.Anyade_Comanda(COMANDA_FICHEROS_RECIENTES, false, nullptr, nullptr, kArgumentoSubmenu);
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
     return false;
 }

@@ -10,6 +10,7 @@
 #include "geodesy/distances.h"
 #include "geodesy/units.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 
 namespace {
 
@@ -17,8 +18,6 @@ namespace {
 constexpr int kTextoDistancia = 7;
 constexpr int kTextoDistanciaInclinada = 167;
 constexpr int kTextoFinRumbo = 97;
-// The field whose short caption names the bearing.
-constexpr int kCampoRumbo = 20;
 // Altitudes below this are no altitude in the slope distance.
 constexpr double kAltitudMinima = -950.0;
 constexpr const char* kFinLinea = "\r\n";
@@ -55,11 +54,12 @@ void Texto_Distancia_Rumbo(const TPuntoCoord& a, const TPuntoCoord& b, DString& 
         AnyadeLongitud(texto, segunda);
         texto << kFinLinea;
         DString caption;
-        Abreviacion_Campo(TEnumCampo(kCampoRumbo), caption);
+        Abreviacion_Campo(CAMPO_RUMBO_MOVIL, caption);
         float rumbo = a.Rumbo(b, false);
         if (rumbo < 0.0f) rumbo = 0.0f;
         char grados[16];
-        std::snprintf(grados, sizeof grados, "%03d", int(std::lround(Unidades().Convierte_a_Usuario(rumbo, MAG_ANGULO))));
+        std::snprintf(grados, sizeof grados, "%03d",
+                      int(std::lround(Unidades().Convierte_a_Usuario(rumbo, MAG_ANGULO))));
         texto << caption << "=" << grados << Texto("DezorOZI", kTextoFinRumbo);
     } catch (const std::exception&) {
         // The text ends where the failure stopped it.

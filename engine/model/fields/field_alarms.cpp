@@ -24,31 +24,15 @@
 #include "model/fields/field_lists.h"
 #include "model/fields/field_painting.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 
 namespace {
 
-// The alarm's own fields.
-constexpr TEnumCampo kCampoVigilado = TEnumCampo(3101);
-constexpr TEnumCampo kCampoSuperiorOn = TEnumCampo(3102);
-constexpr TEnumCampo kCampoSuperior = TEnumCampo(3103);
-constexpr TEnumCampo kCampoInferiorOn = TEnumCampo(3104);
-constexpr TEnumCampo kCampoInferior = TEnumCampo(3105);
-constexpr TEnumCampo kCampoSonidoOn = TEnumCampo(3106);
-constexpr TEnumCampo kCampoSonido = TEnumCampo(3107);
-constexpr TEnumCampo kCampoRepiteOn = TEnumCampo(3108);
-constexpr TEnumCampo kCampoRepite = TEnumCampo(3109);
-constexpr TEnumCampo kCampoCaladoOn = TEnumCampo(3110);
-constexpr TEnumCampo kCampoAvisoExtra = TEnumCampo(3111);
-
 // The lap alarm's field, whose sound is of its own kind, and the field read from the second source.
-constexpr TEnumCampo kCampoVuelta = TEnumCampo(248);
-constexpr TEnumCampo kCampoSegundaFuente = TEnumCampo(531);
 // The repeat that a seven-item text implies.
 constexpr int kRepeticionAntigua = 60;
 constexpr int kIconoAlarma = 22;
-constexpr int kComanda151 = 151;
-constexpr int kFlagMenu151 = 0x400;
 // Fields of sensors that only count with ANT+ on.
 constexpr int kCamposSensor[] = {376, 377, 378, 381, 396, 397, 237};
 
@@ -209,41 +193,41 @@ bool TAlarmaCampo::Retorna_Val_Campo_Global2(TEnumCampo c, TValCampo& valor, con
         Prepara_String_Campo(c, valor, params);
     };
     switch (int(c)) {
-    case kCampoVigilado:
+    case CAMPO_ALARMA_VIGILADO:
         Nombre_Campo(campo, valor.texto, 0);
         valor.tipo = TValCampo::kTexto;
         return true;
-    case kCampoSuperiorOn:
+    case CAMPO_ALARMA_SUPERIOR_ON:
         PonBooleano(valor, superior_on);
         break;
-    case kCampoSuperior:
+    case CAMPO_ALARMA_SUPERIOR:
         limite(superior_on, limite_superior);
         return true;
-    case kCampoInferiorOn:
-    case kCampoCaladoOn:
+    case CAMPO_ALARMA_INFERIOR_ON:
+    case CAMPO_ALARMA_CALADO_ON:
         PonBooleano(valor, inferior_on);
         break;
-    case kCampoInferior:
+    case CAMPO_ALARMA_INFERIOR:
         if (Es_Campo_Profundidad(campo))
             limite(true, LimiteInferior());
         else
             limite(inferior_on, limite_inferior);
         return true;
-    case kCampoSonidoOn:
+    case CAMPO_ALARMA_SONIDO_ON:
         PonBooleano(valor, sonido_on);
         break;
-    case kCampoSonido:
+    case CAMPO_ALARMA_SONIDO:
         valor.SetString(fichero_sonido.nom_fitx_ext());
         return true;
-    case kCampoRepiteOn:
+    case CAMPO_ALARMA_REPITE_ON:
         PonBooleano(valor, repeticion >= 1);
         break;
-    case kCampoRepite:
+    case CAMPO_ALARMA_REPITE:
         valor.SetInteger(repeticion);
         valor.texto.Vacia();
         valor.texto << repeticion;
         return true;
-    case kCampoAvisoExtra:
+    case CAMPO_ALARMA_AVISO_EXTRA:
         PonBooleano(valor, aviso_extra);
         break;
     default:
@@ -254,7 +238,7 @@ bool TAlarmaCampo::Retorna_Val_Campo_Global2(TEnumCampo c, TValCampo& valor, con
 }
 
 bool TAlarmaCampo::Retorna_Descripcion_Listas(DString& texto, bool) {
-    for (TEnumCampo c : {kCampoSuperior, kCampoInferior}) {
+    for (TEnumCampo c : {CAMPO_ALARMA_SUPERIOR, CAMPO_ALARMA_INFERIOR}) {
         DString abreviacion;
         Abreviacion_Campo(c, abreviacion);
         TValCampo v;
@@ -266,8 +250,8 @@ bool TAlarmaCampo::Retorna_Descripcion_Listas(DString& texto, bool) {
 
 bool TAlarmaCampo::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
-    campos.Anyade(kCampoSuperior);
-    campos.Anyade(kCampoInferior);
+    campos.Anyade(CAMPO_ALARMA_SUPERIOR);
+    campos.Anyade(CAMPO_ALARMA_INFERIOR);
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
 }
@@ -278,28 +262,29 @@ TDibIG* TAlarmaCampo::GetIcon(int& indice, TStringNomFitx&) {
 }
 
 void TAlarmaCampo::Obten_Campos_Props(TCampos& campos) {
-    campos.Anyade(kCampoVigilado);
-    campos.Anyade(kCampoSuperiorOn);
-    if (superior_on) campos.Anyade(kCampoSuperior);
-    campos.Anyade(Es_Campo_Profundidad(campo) ? kCampoCaladoOn : kCampoInferiorOn);
-    if (inferior_on) campos.Anyade(kCampoInferior);
+    campos.Anyade(CAMPO_ALARMA_VIGILADO);
+    campos.Anyade(CAMPO_ALARMA_SUPERIOR_ON);
+    if (superior_on) campos.Anyade(CAMPO_ALARMA_SUPERIOR);
+    campos.Anyade(Es_Campo_Profundidad(campo) ? CAMPO_ALARMA_CALADO_ON : CAMPO_ALARMA_INFERIOR_ON);
+    if (inferior_on) campos.Anyade(CAMPO_ALARMA_INFERIOR);
     if (!superior_on && !inferior_on) return;
-    campos.Anyade(kCampoSonidoOn);
-    if (sonido_on) campos.Anyade(kCampoSonido);
+    campos.Anyade(CAMPO_ALARMA_SONIDO_ON);
+    if (sonido_on) campos.Anyade(CAMPO_ALARMA_SONIDO);
     if (sonido_on || aviso_extra) {
-        campos.Anyade(kCampoRepiteOn);
-        if (repeticion >= 1) campos.Anyade(kCampoRepite);
+        campos.Anyade(CAMPO_ALARMA_REPITE_ON);
+        if (repeticion >= 1) campos.Anyade(CAMPO_ALARMA_REPITE);
     }
 }
 
 int TAlarmaCampo::Campo_Global_Editable(TEnumCampo c) const {
-    if (c == kCampoVigilado) return 0;
-    if (c == kCampoInferior && Es_Campo_Profundidad(campo)) return 0;
+    if (c == CAMPO_ALARMA_VIGILADO) return 0;
+    if (c == CAMPO_ALARMA_INFERIOR && Es_Campo_Profundidad(campo)) return 0;
     return 1;
 }
 
 bool TAlarmaCampo::Campo_Global_Visible(TEnumCampo c) const {
-    if (Es_Campo_Profundidad(campo) && (c == kCampoSuperiorOn || c == kCampoSuperior || c == kCampoInferiorOn))
+    if (Es_Campo_Profundidad(campo) &&
+        (c == CAMPO_ALARMA_SUPERIOR_ON || c == CAMPO_ALARMA_SUPERIOR || c == CAMPO_ALARMA_INFERIOR_ON))
         return false;
     return true;
 }
@@ -308,32 +293,32 @@ bool TAlarmaCampo::Modifica_Campo_Global2(TEnumCampo c, const TValCampo& valor, 
     const bool si = valor.AsDouble() != 0.0;
     auto metrico = [&] { return Unidades().Convierte_a_Metrico(valor.AsDouble(), ::Magnitud_Campo(campo), -1); };
     switch (int(c)) {
-    case kCampoSuperiorOn:
+    case CAMPO_ALARMA_SUPERIOR_ON:
         superior_on = si;
         break;
-    case kCampoSuperior:
+    case CAMPO_ALARMA_SUPERIOR:
         limite_superior = metrico();
         break;
-    case kCampoInferior:
+    case CAMPO_ALARMA_INFERIOR:
         limite_inferior = metrico();
         break;
-    case kCampoInferiorOn:
-    case kCampoCaladoOn:
+    case CAMPO_ALARMA_INFERIOR_ON:
+    case CAMPO_ALARMA_CALADO_ON:
         inferior_on = si;
         break;
-    case kCampoSonidoOn:
+    case CAMPO_ALARMA_SONIDO_ON:
         sonido_on = si;
         break;
-    case kCampoSonido:
+    case CAMPO_ALARMA_SONIDO:
         fichero_sonido = valor.texto.c_str();
         break;
-    case kCampoRepiteOn:
+    case CAMPO_ALARMA_REPITE_ON:
         repeticion = si ? kRepeticionAntigua : 0;
         break;
-    case kCampoRepite:
+    case CAMPO_ALARMA_REPITE:
         repeticion = int(std::trunc(valor.AsDouble()));
         break;
-    case kCampoAvisoExtra:
+    case CAMPO_ALARMA_AVISO_EXTRA:
         aviso_extra = si;
         break;
     default:
@@ -343,7 +328,7 @@ bool TAlarmaCampo::Modifica_Campo_Global2(TEnumCampo c, const TValCampo& valor, 
 }
 
 TEnumTipoMagnitudes TAlarmaCampo::Magnitud_Campo(TEnumCampo c) const {
-    if (c == kCampoSuperior || c == kCampoInferior) return ::Magnitud_Campo(campo);
+    if (c == CAMPO_ALARMA_SUPERIOR || c == CAMPO_ALARMA_INFERIOR) return ::Magnitud_Campo(campo);
     return ::Magnitud_Campo(c);
 }
 
@@ -352,8 +337,8 @@ bool TAlarmaCampo::IsVisible() {
 }
 
 bool TAlarmaCampo::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int) {
-    if ((int(flags) & kFlagMenu151) == 0) return false;
-    comandas << kComanda151;
+    if ((int(flags) & MENU_SOLO_PROPIEDADES) == 0) return false;
+    comandas << COMANDA_PROPIEDADES;
     return true;
 }
 
@@ -467,7 +452,7 @@ void TListaAlarmas::Comprueba_Alarma(TEnumCampo campo, TValCampo& valor, bool me
     if (a->sonido_on && hay_sonido) {
         a->ultima_senyal = ahora;
         (pitidos ? *pitidos : Pitidos())
-            .Encola(sonido, campo == kCampoVuelta ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma);
+            .Encola(sonido, campo == CAMPO_VUELTA ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma);
     }
     if (a->mensaje_on && int(Config().PopupWake_Alert) != 0 && avisos.activo && avisos.activo()) {
         a->ultima_senyal = ahora;
@@ -487,7 +472,7 @@ void TListaAlarmas::Comprueba_Alarma(TEnumCampo campo, TValCampo& valor, bool me
         a->ultima_senyal = ahora;
         if (avisos.despierta) avisos.despierta();
         if (avisos.comanda) avisos.comanda(a->comanda, std::to_string(int(campo)).c_str());
-        if (a->comanda == kComandaReinicia) a->Inicializa();
+        if (a->comanda == COMANDA_OBJETIVO_ALCANZADO) a->Inicializa();
     }
 }
 
@@ -495,7 +480,7 @@ void TListaAlarmas::Comprueba_Alarmas(TElementoGPS* movil, TElementoGPS* segunda
     if (int(Config().GravarTrack_MovingMap) != 1) return;
     for (int i = 0; i < alarmas_.Count(); ++i) {
         const TEnumCampo campo = alarmas_[i]->campo;
-        TElementoGPS* fuente = campo == kCampoSegundaFuente ? segunda_fuente : movil;
+        TElementoGPS* fuente = campo == CAMPO_SEGUNDA_FUENTE ? segunda_fuente : movil;
         if (!fuente) continue;
         TValCampo valor;
         if (fuente->Retorna_Val_Campo_Global2(campo, valor, TParamsRetValCampo(false, true, 0, 1, 0)))

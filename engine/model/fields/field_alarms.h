@@ -127,8 +127,6 @@ class TListaAlarmas : public TElementoGPS {
 public:
     static constexpr TTipoObjetoGPS kTipo = TTipoObjetoGPS(80);
     static constexpr const char* kSeccionAlarmas = "Alarms";
-    // The command after which an alarm starts afresh.
-    static constexpr int kComandaReinicia = 2442;
 
     explicit TListaAlarmas(TElementoGPS* padre);
     // Deletes the alarms while the list can still pass on their Destroying.

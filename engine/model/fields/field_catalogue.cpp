@@ -12,6 +12,7 @@
 
 #include "base/program_language.h"
 #include "model/fields/field_catalogue_internal.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 
 using namespace campos_internos;
@@ -246,9 +247,8 @@ int Tipo_Fichero_Campo(TEnumCampo campo) {
     constexpr int kFicherosAdjuntos = 56;
     constexpr int kFicherosSonido = 46;
     constexpr int kTodosFicheros = 43;
-    constexpr int kCampoSonidoAlarma = 3107;
     if (campo >= CAMPO_PRIMERA_ENTRADA && campo <= CAMPO_ULTIMA_ENTRADA) return kFicherosAdjuntos;
-    if (campo == kCampoSonidoAlarma) return kFicherosSonido;
+    if (campo == CAMPO_ALARMA_SONIDO) return kFicherosSonido;
     if (const char* clave = Nombre_Campo_Registrado(campo)) {
         // The two alarm-sound settings, each named by its section and key somewhere after the first character.
         static const char* const kAjustesSonido[2][2] = {{"TiempoReal", "Nombre_Fitx_Alarma2"},

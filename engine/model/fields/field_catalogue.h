@@ -10,21 +10,7 @@
 #include "base/dstring.h"
 #include "geodesy/units.h"
 #include "model/elements/element_forward.h"
-
-// Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.
-// Only the numbers that code asks for by name are listed; any other int32_t is a valid value.
-enum TEnumCampo : int32_t {
-    CAMPO_NINGUNO = -1,
-    CAMPO_DISTANCIA = 713,       // distance from the proximity centre to the element
-    CAMPO_RUMBO = 741,           // bearing from the proximity centre
-    CAMPO_RUMBO_RELATIVO = 743,  // bearing relative to the current course
-    CAMPO_NOMBRE_FICHERO = 2701, // the element's whole name
-    CAMPO_NOMBRE_CORTO = 2707,   // the element's name without folder
-    CAMPO_PRIMER_TIPO_POI = 367, // 367 to 371: distance to the next POI of each configured type
-    CAMPO_ULTIMO_TIPO_POI = 371,
-    CAMPO_PRIMERA_ENTRADA = 2851, // 2851 to 2861: numbered entries 1 to 11 of a list
-    CAMPO_ULTIMA_ENTRADA = 2861,
-};
+#include "model/fields/field_ids.h"
 
 // The first identifier the registry hands out; the registry's records follow in registration order.
 inline constexpr int32_t kPrimerCampoRegistrado = 10000;

@@ -1,5 +1,6 @@
 // Painting of field values: property cells (colours, icons and images, transparency) and the row of fields
 // with icons that data trees and lists show for an element. Runs on the thread that owns the drawing context.
+#include "model/fields/field_ids.h"
 #include "model/fields/field_painting.h"
 
 #include <algorithm>
@@ -33,13 +34,6 @@ constexpr int kTextoSinIcono = 26;      // {L26}: no icon
 constexpr int kDrawTextCentrado = 0x28; // one line (0x20), at the bottom of the box (8)
 constexpr int kBkTransparente = 1;
 constexpr int kBkOpaco = 2;
-
-// Fields a row of fields treats apart.
-constexpr int kCampoRumboRelativo = 743;
-constexpr int kCampoTituloTrack = 110; // a title of 110 paints 239 and leaves 109 out
-constexpr int kCampoTituloSustituto = 239;
-constexpr int kCampoOmitidoConTrack = 109;
-constexpr int kCampoImagenObjeto = 2403; // its value's object is the picture
 
 constexpr const char* kTiraIconosCampos = "buttonsCampos16";
 constexpr const char* kFlechaRumbo = "commonMiniArrowDirection"; // turned to the relative bearing
@@ -94,7 +88,7 @@ void PintaIcono(IDC& dc, const TRectIG& rect, TColorIG fondo, TColorIG texto_col
         dc.Rectangle(rect);
     }
     TDibIG* dib = valor.bitmap;
-    if (!dib && int(campo) == kCampoImagenObjeto) dib = static_cast<TDibIG*>(valor.objeto);
+    if (!dib && int(campo) == CAMPO_IMAGEN_OBJETO) dib = static_cast<TDibIG*>(valor.objeto);
     if (!dib && !EsTexto(valor.texto, IdiomaGPS().balizas, kTextoSinIcono))
         dib = CacheBMP::GetCommonBitmap(valor.texto.c_str());
     int x = rect.left;
@@ -221,9 +215,9 @@ void TElementoGPS::Pinta_Lista_Campos(IDC& dc, const TRectIG& rect, TCampos& cam
 
     int titulo = params.campo_titulo;
     int omitido = -1;
-    if (titulo == kCampoTituloTrack) {
-        titulo = kCampoTituloSustituto;
-        omitido = kCampoOmitidoConTrack;
+    if (titulo == CAMPO_INICIO_TRACK) {
+        titulo = CAMPO_TITULO_SUSTITUTO;
+        omitido = CAMPO_FECHA_TRACK;
     }
     const bool con_titulo = titulo != -1 && titulo != 133 && titulo != 701 && titulo != 2700;
 
@@ -264,15 +258,14 @@ void TElementoGPS::Pinta_Lista_Campos(IDC& dc, const TRectIG& rect, TCampos& cam
     };
 
     // The relative bearing is an arrow before the row rather than a cell of it.
-    TDibIG* flecha =
-        campos.Busca(TEnumCampo(kCampoRumboRelativo)) >= 0 ? CacheBMP::GetPureAlphaBitmap(kFlechaRumbo) : nullptr;
+    TDibIG* flecha = campos.Busca(CAMPO_RUMBO_RELATIVO) >= 0 ? CacheBMP::GetPureAlphaBitmap(kFlechaRumbo) : nullptr;
     if (flecha && flecha->Width() > 0 && flecha->AHeight() > 0) {
         x += 15;
         const int lado = std::max(1, int(float(lado_icono > 0 ? lado_icono : flecha->AHeight()) * escala_icono));
         const int centro = (rect.top + rect.bottom) / 2;
         const TRectIG destino(x, centro - lado / 2, x + lado, centro - lado / 2 + lado);
         TValCampo rumbo;
-        Retorna_Val_Campo_Global2(TEnumCampo(kCampoRumboRelativo), rumbo, TParamsRetValCampo(false, false, 0, 1, 0));
+        Retorna_Val_Campo_Global2(CAMPO_RUMBO_RELATIVO, rumbo, TParamsRetValCampo(false, false, 0, 1, 0));
         TMatriz3RodAdv giro(destino, TRectIG(0, 0, flecha->Width(), flecha->AHeight()),
                             float(-rumbo.valor * std::numbers::pi / 180.0));
         TAdvStetchDIBitsData datos;
@@ -288,7 +281,7 @@ void TElementoGPS::Pinta_Lista_Campos(IDC& dc, const TRectIG& rect, TCampos& cam
         const TDatosCampo* dato = campos[i + campos.Base()];
         if (!dato) continue;
         const int campo = int(dato->campo);
-        if ((con_titulo && campo == titulo) || campo == omitido || campo == kCampoRumboRelativo) continue;
+        if ((con_titulo && campo == titulo) || campo == omitido || campo == CAMPO_RUMBO_RELATIVO) continue;
         pinta_campo(dato->campo, false);
     }
 }

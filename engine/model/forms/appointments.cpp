@@ -20,6 +20,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/interfaces/friends_access.h"
+#include "model/interfaces/system_numbers.h"
 
 TManagerCita* TManagerCita::athis_ = nullptr;
 
@@ -385,5 +386,5 @@ bool TManagerCita::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<T
 }
 
 int TManagerCita::GetComandaCampo(TEnumCampo campo, DString& /*texto*/) {
-    return campo == CampoFoto() ? kComandaFoto : -1;
+    return campo == CampoFoto() ? COMANDA_FOTO_GASTO : -1;
 }

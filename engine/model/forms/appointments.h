@@ -31,8 +31,6 @@ public:
     static constexpr int kRepartoEquitativo = 0;
     static constexpr int kRepartoNoEquitativo = 1;
     static constexpr int kPrestamo = 2;
-    // The viewer's command that opens the image picker for the photo field.
-    static constexpr int kComandaFoto = 3234;
     // A photo larger than this on a side is halved until it fits.
     static constexpr int kLadoMaximoFoto = 1000;
 

@@ -193,32 +193,32 @@ void TCoordsManager::Obten_Campos_Props(TCampos& campos) {
     const bool grados = sistema == kSistemaGrados;
     const bool un_texto = entrada && entrada->Usa_Texto();
     if (grados) {
-        campos.Anyade(kCampoLatitud);
-        campos.Anyade(kCampoLongitud);
+        campos.Anyade(CAMPO_COORD_LATITUD);
+        campos.Anyade(CAMPO_COORD_LONGITUD);
     }
     if (un_texto)
-        campos.Anyade(kCampoTexto);
+        campos.Anyade(CAMPO_COORD_TEXTO);
     else if (!grados) {
-        campos.Anyade(kCampoX);
-        campos.Anyade(kCampoY);
+        campos.Anyade(CAMPO_COORD_X);
+        campos.Anyade(CAMPO_COORD_Y);
     }
-    campos.Anyade(kCampoSistema);
-    campos.Anyade(kCampoDatum);
-    if (grados) campos.Anyade(kCampoFormato);
+    campos.Anyade(CAMPO_COORD_SISTEMA);
+    campos.Anyade(CAMPO_COORD_DATUM);
+    if (grados) campos.Anyade(CAMPO_COORD_FORMATO);
     if (entrada && !un_texto) {
-        if (entrada->Tipo_Zona() != 0) campos.Anyade(kCampoZona);
-        if (entrada->Tiene_Banda()) campos.Anyade(kCampoHemisferio);
+        if (entrada->Tipo_Zona() != 0) campos.Anyade(CAMPO_COORD_ZONA);
+        if (entrada->Tiene_Banda()) campos.Anyade(CAMPO_COORD_HEMISFERIO);
     }
-    if (muestra_altitud) campos.Anyade(kCampoAltitud);
+    if (muestra_altitud) campos.Anyade(CAMPO_COORD_ALTITUD);
     DString direccion;
-    if (Direccion(direccion)) campos.Anyade(kCampoDireccion);
+    if (Direccion(direccion)) campos.Anyade(CAMPO_COORD_DIRECCION);
 }
 
 bool TCoordsManager::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     switch (int(campo)) {
-    case kCampoX:
-    case kCampoY: {
-        const bool es_x = campo == kCampoX;
+    case CAMPO_COORD_X:
+    case CAMPO_COORD_Y: {
+        const bool es_x = campo == CAMPO_COORD_X;
         if (es_x) Proyecta();
         if (!proyectado_valido) {
             valor.SetString((es_x ? texto_x : texto_y).c_str());
@@ -234,26 +234,26 @@ bool TCoordsManager::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valo
             valor.texto.Dsprintf("%.*f", decimales, v);
         return true;
     }
-    case kCampoSistema: {
+    case CAMPO_COORD_SISTEMA: {
         valor.SetInteger(sistema);
         const TProyeccionVirtual* entrada = Entrada();
         valor.texto = entrada ? entrada->Nombre_Visible() : "";
         return true;
     }
-    case kCampoDatum:
+    case CAMPO_COORD_DATUM:
         valor.SetInteger(datum_display);
         valor.texto = DatumExiste(datum_display) ? DatumPorIndice(datum_display).nombre.c_str() : "";
         return true;
-    case kCampoZona:
+    case CAMPO_COORD_ZONA:
         valor.SetString(proyectado_valido ? proyectado.zona.c_str() : "");
         return true;
-    case kCampoHemisferio:
+    case CAMPO_COORD_HEMISFERIO:
         valor.SetInteger(proyectado.norte);
         NombreHemisferio(proyectado.norte != 0, valor.texto);
         return true;
-    case kCampoLatitud:
-    case kCampoLongitud: {
-        const bool latitud = campo == kCampoLatitud;
+    case CAMPO_COORD_LATITUD:
+    case CAMPO_COORD_LONGITUD: {
+        const bool latitud = campo == CAMPO_COORD_LATITUD;
         TPuntoReal r = trabajo.A_PuntoReal();
         valor.SetDouble(latitud ? r.y : r.x);
         if (!trabajo.En_Rango()) r.x = r.y = 0.0;
@@ -264,19 +264,19 @@ bool TCoordsManager::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valo
             Longitud_a_String(r, valor.texto, formato_grados);
         return true;
     }
-    case kCampoAltitud:
+    case CAMPO_COORD_ALTITUD:
         valor.SetDouble(punto ? punto->altitude : kAltitudNula);
         Prepara_String_Campo(campo, valor, params);
         return true;
-    case kCampoDireccion:
+    case CAMPO_COORD_DIRECCION:
         Direccion(valor.texto);
         valor.tipo = TValCampo::kTexto;
         return true;
-    case kCampoFormato:
+    case CAMPO_COORD_FORMATO:
         valor.SetInteger(formato_grados);
         NombreFormato(formato_grados, valor.texto);
         return true;
-    case kCampoTexto:
+    case CAMPO_COORD_TEXTO:
         if (Proyecta()) {
             valor.SetInteger(0);
             valor.texto.Vacia();
@@ -290,25 +290,25 @@ bool TCoordsManager::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valo
 }
 
 int TCoordsManager::Campo_Global_Editable(TEnumCampo campo) const {
-    return editable && campo != kCampoDireccion ? 1 : 0;
+    return editable && campo != CAMPO_COORD_DIRECCION ? 1 : 0;
 }
 
 bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
     switch (int(campo)) {
-    case kCampoX:
-    case kCampoY: {
+    case CAMPO_COORD_X:
+    case CAMPO_COORD_Y: {
         if (!std::isfinite(valor.valor)) {
             error = "The coordinate is not a number";
             return false;
         }
-        DString& texto = campo == kCampoX ? texto_x : texto_y;
-        (campo == kCampoX ? proyectado.x : proyectado.y) = valor.valor;
+        DString& texto = campo == CAMPO_COORD_X ? texto_x : texto_y;
+        (campo == CAMPO_COORD_X ? proyectado.x : proyectado.y) = valor.valor;
         texto.Vacia();
         texto << valor.valor;
         Desproyecta();
         return true;
     }
-    case kCampoSistema: {
+    case CAMPO_COORD_SISTEMA: {
         const int nuevo = valor.AsInteger();
         TProyeccion prueba;
         if (!prueba.Crea_Por_Id(nuevo)) {
@@ -320,7 +320,7 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         Aplica_Datum_Sistema();
         return true;
     }
-    case kCampoDatum: {
+    case CAMPO_COORD_DATUM: {
         const int datum = valor.AsInteger();
         if (!DatumExiste(datum)) {
             error = "Unknown datum";
@@ -330,7 +330,7 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         Carga();
         return true;
     }
-    case kCampoZona:
+    case CAMPO_COORD_ZONA:
         if (!valor.texto.IsEmpty())
             proyectado.zona = valor.texto;
         else {
@@ -344,14 +344,14 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         Desproyecta();
         Zona_A_Proyeccion(0);
         return true;
-    case kCampoHemisferio:
+    case CAMPO_COORD_HEMISFERIO:
         proyectado.norte = valor.valor != 0.0 ? 1 : 0;
         Zona_A_Proyeccion(proyectado.norte ? 'T' : 'G');
         Desproyecta();
         return true;
-    case kCampoLatitud:
-    case kCampoLongitud: {
-        const bool latitud = campo == kCampoLatitud;
+    case CAMPO_COORD_LATITUD:
+    case CAMPO_COORD_LONGITUD: {
+        const bool latitud = campo == CAMPO_COORD_LATITUD;
         double grados = valor.valor;
         if (!valor.texto.IsEmpty() && !Lee_Componente(valor.texto, latitud, grados, error)) return false;
         const double limite = latitud ? kLatitudMaxima : kLongitudMaxima;
@@ -365,7 +365,7 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         Guarda_Trabajo();
         return true;
     }
-    case kCampoAltitud:
+    case CAMPO_COORD_ALTITUD:
         if (!std::isfinite(valor.valor)) {
             error = "The altitude is not a number";
             return false;
@@ -373,7 +373,7 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         trabajo.altitude = float(valor.valor);
         Guarda_Trabajo();
         return true;
-    case kCampoFormato: {
+    case CAMPO_COORD_FORMATO: {
         const int formato = valor.AsInteger();
         if (formato < kGradosDecimales || formato > kGradosConSigno) {
             error = "Unknown degree format";
@@ -383,7 +383,7 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
         Config().Modo_Grados_Min_Seg = formato;
         return true;
     }
-    case kCampoTexto: {
+    case CAMPO_COORD_TEXTO: {
         TPuntoProyZona p = proyectado;
         if (proyeccion.De_Texto(valor.texto, p)) {
             proyectado = p;
@@ -400,23 +400,23 @@ bool TCoordsManager::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
 bool TCoordsManager::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
     DString texto;
     switch (int(campo)) {
-    case kCampoSistema: {
+    case CAMPO_COORD_SISTEMA: {
         const TListaProyecciones& sistemas = Proyecciones_Lista();
         for (int n = 0; n < sistemas.Numero(); ++n)
             if (sistemas.Pregunta_Entrada(n))
                 lista.Inserta(new TValCampo(sistemas.GetId(n), sistemas.GetNombre(n), nullptr));
         return true;
     }
-    case kCampoDatum:
+    case CAMPO_COORD_DATUM:
         Rellena_Lista_Datums(lista);
         return true;
-    case kCampoHemisferio:
+    case CAMPO_COORD_HEMISFERIO:
         NombreHemisferio(true, texto);
         lista.Inserta(new TValCampo(1, texto.c_str(), nullptr));
         NombreHemisferio(false, texto);
         lista.Inserta(new TValCampo(0, texto.c_str(), nullptr));
         return true;
-    case kCampoFormato:
+    case CAMPO_COORD_FORMATO:
         for (int f = kGradosDecimales; f <= kGradosGrads; ++f) {
             NombreFormato(f, texto);
             lista.Inserta(new TValCampo(f, texto.c_str(), nullptr));
@@ -428,7 +428,7 @@ bool TCoordsManager::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP
 }
 
 TEnumTipoMagnitudes TCoordsManager::Magnitud_Campo(TEnumCampo campo) const {
-    if (campo == kCampoZona) {
+    if (campo == CAMPO_COORD_ZONA) {
         const TProyeccionVirtual* entrada = Entrada();
         if (entrada && entrada->Tipo_Zona() == 2) return TEnumTipoMagnitudes(0);
     }

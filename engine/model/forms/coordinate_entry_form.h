@@ -19,19 +19,6 @@ class TProyeccionVirtual;
 // thread only.
 class TCoordsManager : public TElementoGPS_Singleton {
 public:
-    // The form's fields (fixed identifiers of the field catalogue).
-    static constexpr TEnumCampo kCampoX = TEnumCampo(2502);
-    static constexpr TEnumCampo kCampoY = TEnumCampo(2503);
-    static constexpr TEnumCampo kCampoSistema = TEnumCampo(2504);
-    static constexpr TEnumCampo kCampoDatum = TEnumCampo(2505);
-    static constexpr TEnumCampo kCampoZona = TEnumCampo(2506);
-    static constexpr TEnumCampo kCampoHemisferio = TEnumCampo(2507);
-    static constexpr TEnumCampo kCampoLatitud = TEnumCampo(2508);
-    static constexpr TEnumCampo kCampoLongitud = TEnumCampo(2509);
-    static constexpr TEnumCampo kCampoAltitud = TEnumCampo(2514);
-    static constexpr TEnumCampo kCampoDireccion = TEnumCampo(2515);
-    static constexpr TEnumCampo kCampoFormato = TEnumCampo(2516);
-    static constexpr TEnumCampo kCampoTexto = TEnumCampo(2517);
     // Language text {E21}: the form's name.
     static constexpr int kTextoNombre = 21;
     // The reverse geocoding's search distance in metres.

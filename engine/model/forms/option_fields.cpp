@@ -1,5 +1,6 @@
 // The option field base and the general option field (option_fields.h): registration keys, filtering,
 // and the reading, writing and choices of a setting of the settings table by type and magnitude.
+#include "model/fields/field_ids.h"
 #include "model/forms/option_fields.h"
 
 #include <cctype>
@@ -29,8 +30,6 @@ constexpr int kMagTipoLetra = 37;
 constexpr int kMagValorLista = 53; // a value of the list field 403
 constexpr int kMagOpcion5 = 54;    // one of five fixed choices
 constexpr int kMagHipsometrico = 102;
-// The list field whose values magnitude 53 names.
-constexpr TEnumCampo kCampoLista403 = TEnumCampo(403);
 // Value kind of a font value.
 constexpr int kTipoValorFuente = 4;
 // Two numbers are the same choice when this close.
@@ -170,7 +169,7 @@ bool TCampoConfigAdv::GetValor(TValCampo& valor, bool formato) {
     if (magnitud == kMagValorLista) {
         DString nombre;
         valor.texto.Vacia();
-        if (ServiciosOpciones().Nombre_Valor_Campo(kCampoLista403, int(valor.valor), nombre)) valor.texto = nombre;
+        if (ServiciosOpciones().Nombre_Valor_Campo(CAMPO_ORIGEN_TRACK, int(valor.valor), nombre)) valor.texto = nombre;
         return true;
     }
     if (magnitud == kMagOpcion5) {
@@ -308,7 +307,7 @@ bool TCampoConfigAdv::GetLista(VectorP<TValCampo>& lista) {
         for (int i = 0; i < nombres.Count(); ++i)
             lista.Inserta(new TValCampo(i, nombres[i]->c_str(), nullptr));
     } else if (magnitud == kMagValorLista) {
-        ServiciosOpciones().Valores_Campo(kCampoLista403, lista);
+        ServiciosOpciones().Valores_Campo(CAMPO_ORIGEN_TRACK, lista);
     } else if (magnitud == kMagOpcion5) {
         for (int i = 0; i < 5; ++i)
             lista.Inserta(new TValCampo(i, TextoIdioma(kOpciones54[i]).c_str(), nullptr));

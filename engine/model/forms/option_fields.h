@@ -93,9 +93,6 @@ public:
 // The special field: a kind number and a parameter (the port record or folder list it works on).
 class TCampoConfigRaro : public TCampoConfigBase {
 public:
-    // The command kind 23 runs.
-    static constexpr int kComandaTipo23 = 1025;
-
     // Registers the field under "CnfR::kind[parameter]" unless a field id is given.
     TCampoConfigRaro(int tipo, int parametro, const char* nombre, TEnumCampo id, TElementoGPS* visor);
 

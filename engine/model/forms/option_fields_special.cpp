@@ -13,10 +13,12 @@
 #include "geodesy/datums.h"
 #include "geodesy/projection_list.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/forms/option_fields.h"
 #include "model/forms/option_services.h"
 #include "model/forms/symbol_lists.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
@@ -31,11 +33,6 @@ constexpr int kMagFichero = 19;
 constexpr int kMagTipoLetra = 37;
 constexpr int kMagIcono3D = 45;
 constexpr int kMagIdioma = 50;
-// The field whose negative value kind 50 shows as language text E245.
-constexpr TEnumCampo kCampo98 = TEnumCampo(98);
-// Commands the special kinds run through the viewer.
-constexpr int kComandaColorear = 711;
-constexpr int kComandaLogout = 3067;
 // The value of "Filtro_Categoria_Idioma3" that stands for the configured language.
 constexpr int kIdiomaConfigurado = -2;
 // Characters a default IGC name may not hold: the 22 ASCII ones and ª · ¿ ¡ ¨ in Latin-1.
@@ -261,7 +258,7 @@ int TCampoConfigRaro::Magnitud_Tipo(int tipo) {
 
 TCampoConfigRaro::TCampoConfigRaro(int tipo, int parametro, const char* nombre, TEnumCampo id, TElementoGPS* visor)
     : TCampoConfigBase(visor), tipo(tipo), parametro(parametro) {
-    if (tipo == 23) comanda = kComandaTipo23;
+    if (tipo == 23) comanda = COMANDA_INFO_PUERTO_GPS;
     if (id != CAMPO_NINGUNO && id != 0) {
         campo = id;
         return;
@@ -391,7 +388,7 @@ bool TCampoConfigRaro::GetValor(TValCampo& valor, bool /*formato*/) {
         return true;
     case 50: {
         if (visor == nullptr || !visor->Retorna_Val_Campo_Global1(campo, valor, false, true)) return false;
-        if (campo == kCampo98 && valor.valor < 0) valor.texto = TextoIdioma("E245");
+        if (campo == CAMPO_BATERIA && valor.valor < 0) valor.texto = TextoIdioma("E245");
         return true;
     }
     case 51:
@@ -624,7 +621,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
     }
     case 103:
         c.Colorear = int(valor.valor);
-        ServiciosOpciones().Ejecuta_Comanda(visor, kComandaColorear, "");
+        ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_COLOREAR_TRACK, "");
         return true;
     case 104:
     case 106:
@@ -641,7 +638,7 @@ bool TCampoConfigRaro::SetValor(TValCampo& valor, DString& error) {
         DString login;
         const char* servicio = ServicioLogin(tipo);
         if (valor.texto.IsEmpty() && ServiciosOpciones().Login_Servicio(visor, servicio, login))
-            ServiciosOpciones().Ejecuta_Comanda(visor, kComandaLogout, servicio);
+            ServiciosOpciones().Ejecuta_Comanda(visor, COMANDA_CERRAR_SESION, servicio);
         return true;
     }
     case 116:

@@ -32,7 +32,8 @@ TElementoGPS* TManagerTramos::Tramo() const {
 }
 
 void TManagerTramos::Obten_Campos_Props(TCampos& campos) {
-    for (TEnumCampo c : {kCampoIcono, kCampoComentario, kCampoCoordenadas, kCampoFecha, kCampoHora, kCampoAdjuntos})
+    for (TEnumCampo c :
+         {CAMPO_ICONO_PUNTO, CAMPO_COMENTARIO, CAMPO_COORDENADAS, CAMPO_FECHA, CAMPO_HORA, CAMPO_ADJUNTOS})
         campos.Anyade(c);
 }
 
@@ -41,8 +42,8 @@ bool TManagerTramos::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valo
 }
 
 TElementoGPS* TManagerTramos::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
-    if (campo == kCampoCoordenadas) return punto ? TCoordsManager::Muestra(punto, this, true, true) : nullptr;
-    if (campo == kCampoAdjuntos) return Tramo() ? TContenedorManager::Muestra(this, true) : nullptr;
+    if (campo == CAMPO_COORDENADAS) return punto ? TCoordsManager::Muestra(punto, this, true, true) : nullptr;
+    if (campo == CAMPO_ADJUNTOS) return Tramo() ? TContenedorManager::Muestra(this, true) : nullptr;
     return nullptr;
 }
 
@@ -57,16 +58,16 @@ bool TManagerTramos::CreateContenedor(TElementoGPS* elemento) {
 }
 
 int TManagerTramos::Campo_Global_Editable(TEnumCampo campo) const {
-    return campo == kCampoFecha || campo == kCampoHora ? 0 : 1;
+    return campo == CAMPO_FECHA || campo == CAMPO_HORA ? 0 : 1;
 }
 
 TEnumTipoMagnitudes TManagerTramos::Magnitud_Campo(TEnumCampo campo) const {
-    if (campo == kCampoCoordenadas || campo == kCampoAdjuntos) return MAG_GRUPO_CAMPOS;
+    if (campo == CAMPO_COORDENADAS || campo == CAMPO_ADJUNTOS) return MAG_GRUPO_CAMPOS;
     return TElementoGPS::Magnitud_Campo(campo);
 }
 
 bool TManagerTramos::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (campo == kCampoIcono) {
+    if (campo == CAMPO_ICONO_PUNTO) {
         TListasSimbolos::FillTrackIconList(lista, false);
         return true;
     }

@@ -14,14 +14,6 @@ class TAccesoPuntosTrack;
 // thread only.
 class TManagerTramos : public TElementoGPS {
 public:
-    // The fields listed, in display order.
-    static constexpr TEnumCampo kCampoIcono = TEnumCampo(331);
-    static constexpr TEnumCampo kCampoComentario = TEnumCampo(97);
-    static constexpr TEnumCampo kCampoCoordenadas = TEnumCampo(24);
-    static constexpr TEnumCampo kCampoFecha = TEnumCampo(34);
-    static constexpr TEnumCampo kCampoHora = TEnumCampo(35);
-    static constexpr TEnumCampo kCampoAdjuntos = TEnumCampo(717);
-
     // Forgets the track without telling it: it may be gone by the time the program ends.
     ~TManagerTramos() override;
 

@@ -30,7 +30,7 @@ int CajaSistema(void*, const std::u16string& texto, const std::u16string& titulo
     g_caja.texto = texto;
     g_caja.titulo = titulo;
     g_caja.tipo = tipo;
-    return TServiciosFachada::kRespuestaOk;
+    return RESPUESTA_OK;
 }
 
 std::u16string U16(const std::string& s) {
@@ -96,7 +96,7 @@ void StartUp::PlugIns() {
     EXPECT_NE(g_caja.texto.find(U16(kRoto)), std::u16string::npos);
     EXPECT_EQ(g_caja.texto.find(U16(kBueno)), std::u16string::npos);
     EXPECT_EQ(g_caja.titulo, U16(IdiomaGPS().gps[kTextoTituloMensajes].c_str()));
-    EXPECT_EQ(g_caja.tipo, TServiciosFachada::kMensajeError);
+    EXPECT_EQ(g_caja.tipo, MENSAJE_ERROR);
     delete motor_ptr;
 }
 

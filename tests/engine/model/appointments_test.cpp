@@ -12,6 +12,7 @@
 #include "model/forms/appointments.h"
 #include "model/fields/field_lists.h"
 #include "model/interfaces/friends_access.h"
+#include "model/interfaces/system_numbers.h"
 #include "test_support/fixture_table.h"
 
 namespace {
@@ -212,7 +213,7 @@ TEST_F(AppointmentForm, ExpenseKeepsRecipientsDateAndTimeReadOnly) {
     f->PonFlag(TElementoGPS::kFlagSoloLectura, false);
 
     DString texto;
-    EXPECT_EQ(f->GetComandaCampo(Campo("CFriendsGasto::Foto"), texto), TManagerCita::kComandaFoto);
+    EXPECT_EQ(f->GetComandaCampo(Campo("CFriendsGasto::Foto"), texto), COMANDA_FOTO_GASTO);
     EXPECT_EQ(f->GetComandaCampo(Campo("CFriendsCita::Comment"), texto), -1);
 }
 

@@ -75,8 +75,8 @@ TEST_F(CoordinateForm, DegreeSystemListsLatitudeLongitudeAndNoGridFields) {
     TPuntoCoord q = p;
     f = TCoordsManager::Muestra(&q, nullptr, true, true);
     EXPECT_EQ(Campos(*f), (std::vector<int>{2508, 2509, 2504, 2505, 2516, 2514}));
-    EXPECT_EQ(f->Campo_Global_Editable(TCoordsManager::kCampoLatitud), 1);
-    EXPECT_EQ(f->Campo_Global_Editable(TCoordsManager::kCampoDireccion), 0);
+    EXPECT_EQ(f->Campo_Global_Editable(CAMPO_COORD_LATITUD), 1);
+    EXPECT_EQ(f->Campo_Global_Editable(CAMPO_COORD_DIRECCION), 0);
 }
 
 TEST_F(CoordinateForm, UtmListsGridFieldsAndShowsTypedTextsWhileThePointIsUnset) {
@@ -86,11 +86,11 @@ TEST_F(CoordinateForm, UtmListsGridFieldsAndShowsTypedTextsWhileThePointIsUnset)
     EXPECT_EQ(Campos(*f), (std::vector<int>{2502, 2503, 2504, 2505, 2506, 2507}));
     f->texto_x = "4300";
     f->texto_y = "abc";
-    EXPECT_EQ(Texto(*f, TCoordsManager::kCampoX), "4300");
-    EXPECT_EQ(Texto(*f, TCoordsManager::kCampoY), "abc");
-    EXPECT_EQ(Texto(*f, TCoordsManager::kCampoZona), "");
+    EXPECT_EQ(Texto(*f, CAMPO_COORD_X), "4300");
+    EXPECT_EQ(Texto(*f, CAMPO_COORD_Y), "abc");
+    EXPECT_EQ(Texto(*f, CAMPO_COORD_ZONA), "");
     TValCampo v;
-    f->Retorna_Val_Campo_Global2(TCoordsManager::kCampoX, v, TParamsRetValCampo());
+    f->Retorna_Val_Campo_Global2(CAMPO_COORD_X, v, TParamsRetValCampo());
     EXPECT_EQ(v.tipo, TValCampo::kTexto);
 }
 
@@ -98,23 +98,23 @@ TEST_F(CoordinateForm, EastingIsWrittenWithTheDisplayPrecision) {
     Config().Sistema = kSistemaUTM;
     TPuntoCoord p;
     TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoZona, 0, "31T"));
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoY, 4580000.0));
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoX, 430000.4));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_ZONA, 0, "31T"));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_Y, 4580000.0));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_X, 430000.4));
     ASSERT_TRUE(p.Rellenado());
     // The typed easting comes back through the point's fixed-point position, within 2 cm.
     TValCampo v;
     Config().Precision_Display = 0;
-    ASSERT_TRUE(f->Retorna_Val_Campo_Global2(TCoordsManager::kCampoX, v, TParamsRetValCampo()));
+    ASSERT_TRUE(f->Retorna_Val_Campo_Global2(CAMPO_COORD_X, v, TParamsRetValCampo()));
     EXPECT_NEAR(v.valor, 430000.4, 0.02);
     EXPECT_STREQ(v.texto.c_str(), "430000");
     Config().Precision_Display = 2;
-    ASSERT_TRUE(f->Retorna_Val_Campo_Global2(TCoordsManager::kCampoX, v, TParamsRetValCampo()));
+    ASSERT_TRUE(f->Retorna_Val_Campo_Global2(CAMPO_COORD_X, v, TParamsRetValCampo()));
     char esperado[32];
     std::snprintf(esperado, sizeof esperado, "%.2f", v.valor);
     EXPECT_STREQ(v.texto.c_str(), esperado);
     EXPECT_EQ(std::string(esperado).rfind("430000.", 0), 0u);
-    EXPECT_EQ(Texto(*f, TCoordsManager::kCampoZona), "31T");
+    EXPECT_EQ(Texto(*f, CAMPO_COORD_ZONA), "31T");
 }
 
 TEST_F(CoordinateForm, HemisphereSetsTheBandLetter) {
@@ -127,7 +127,7 @@ TEST_F(CoordinateForm, HemisphereSetsTheBandLetter) {
         char banda;
     } casos[] = {{0, 'G'}, {1, 'T'}};
     for (const Caso& c : casos) {
-        ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoHemisferio, c.hemisferio));
+        ASSERT_TRUE(Pon(*f, CAMPO_COORD_HEMISFERIO, c.hemisferio));
         char zona[2] = {0, 0};
         f->proyeccion.GetZona(zona);
         EXPECT_EQ(zona[1], c.banda) << c.hemisferio;
@@ -140,10 +140,10 @@ TEST_F(CoordinateForm, SecondAttachmentKeepsTheUsersChoicesUntilTheDisplayDatumC
     TPuntoCoord p;
     p.De_Doubles(2.17, 41.38);
     TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoSistema, kSistemaUTM));
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoFormato, 2));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_SISTEMA, kSistemaUTM));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_FORMATO, 2));
     const int otro_datum = Indice_Datum_Configurado() == 1 ? 2 : 1;
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoDatum, otro_datum));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_DATUM, otro_datum));
     EXPECT_EQ(int(Config().Modo_Grados_Min_Seg), 2);
 
     f = TCoordsManager::Muestra(&p, nullptr, true, false);
@@ -166,10 +166,10 @@ TEST_F(CoordinateForm, TypedUtmPointsAgreeWithGeoConvert) {
         TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
         char zona[8];
         std::snprintf(zona, sizeof zona, "%02d", int(linea.Number(2)));
-        ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoZona, 0, zona));
-        ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoHemisferio, linea.Number(3) == 0 ? 1 : 0));
-        ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoX, linea.Number(6)));
-        ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoY, linea.Number(7)));
+        ASSERT_TRUE(Pon(*f, CAMPO_COORD_ZONA, 0, zona));
+        ASSERT_TRUE(Pon(*f, CAMPO_COORD_HEMISFERIO, linea.Number(3) == 0 ? 1 : 0));
+        ASSERT_TRUE(Pon(*f, CAMPO_COORD_X, linea.Number(6)));
+        ASSERT_TRUE(Pon(*f, CAMPO_COORD_Y, linea.Number(7)));
         ASSERT_TRUE(p.Rellenado()) << linea.text;
         EXPECT_NEAR(p.Longitud(), linea.Number(0), 2e-6) << linea.text;
         EXPECT_NEAR(p.Latitud(), linea.Number(1), 2e-6) << linea.text;
@@ -181,11 +181,11 @@ TEST_F(CoordinateForm, TypedDegreesReachThePointAndBadOnesAreRefused) {
     TPuntoCoord p;
     p.De_Doubles(2.0, 41.0);
     TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoLatitud, 0, "41.5N"));
-    ASSERT_TRUE(Pon(*f, TCoordsManager::kCampoLongitud, 0, "-3.25"));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_LATITUD, 0, "41.5N"));
+    ASSERT_TRUE(Pon(*f, CAMPO_COORD_LONGITUD, 0, "-3.25"));
     EXPECT_NEAR(p.Latitud(), 41.5, 1e-6);
     EXPECT_NEAR(p.Longitud(), -3.25, 1e-6);
-    EXPECT_EQ(Texto(*f, TCoordsManager::kCampoLongitud).find('W') != std::string::npos, true);
+    EXPECT_EQ(Texto(*f, CAMPO_COORD_LONGITUD).find('W') != std::string::npos, true);
 
     const TPuntoCoord antes = p;
     struct Caso {
@@ -193,11 +193,9 @@ TEST_F(CoordinateForm, TypedDegreesReachThePointAndBadOnesAreRefused) {
         double numero;
         const char* texto;
     } malos[] = {
-        {TCoordsManager::kCampoLatitud, 0, "95N"},   {TCoordsManager::kCampoLatitud, NAN, ""},
-        {TCoordsManager::kCampoLongitud, 1e300, ""}, {TCoordsManager::kCampoLongitud, 0, "190E"},
-        {TCoordsManager::kCampoLatitud, 0, "abc"},   {TCoordsManager::kCampoAltitud, INFINITY, ""},
-        {TCoordsManager::kCampoDatum, 100000, ""},   {TCoordsManager::kCampoSistema, 13, ""},
-        {TCoordsManager::kCampoDireccion, 0, "x"},
+        {CAMPO_COORD_LATITUD, 0, "95N"},   {CAMPO_COORD_LATITUD, NAN, ""},  {CAMPO_COORD_LONGITUD, 1e300, ""},
+        {CAMPO_COORD_LONGITUD, 0, "190E"}, {CAMPO_COORD_LATITUD, 0, "abc"}, {CAMPO_COORD_ALTITUD, INFINITY, ""},
+        {CAMPO_COORD_DATUM, 100000, ""},   {CAMPO_COORD_SISTEMA, 13, ""},   {CAMPO_COORD_DIRECCION, 0, "x"},
     };
     for (const Caso& c : malos) {
         TValCampo v(c.numero, c.texto, nullptr);
@@ -209,7 +207,7 @@ TEST_F(CoordinateForm, TypedDegreesReachThePointAndBadOnesAreRefused) {
     Config().Sistema = kSistemaUTM;
     TPuntoCoord q = p;
     f = TCoordsManager::Muestra(&q, nullptr, true, false);
-    EXPECT_FALSE(Pon(*f, TCoordsManager::kCampoX, NAN));
+    EXPECT_FALSE(Pon(*f, CAMPO_COORD_X, NAN));
     EXPECT_TRUE(q == p);
 }
 
@@ -256,12 +254,12 @@ TEST_F(CoordinateForm, AddressComesFromTheRegisteredDataSet) {
         ASSERT_EQ(TCoordsManager::GetDatos(), &datos);
         TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
         EXPECT_EQ(Campos(*f).back(), 2515);
-        EXPECT_EQ(Texto(*f, TCoordsManager::kCampoDireccion), "Carrer Major, 1");
+        EXPECT_EQ(Texto(*f, CAMPO_COORD_DIRECCION), "Carrer Major, 1");
         TPuntoCoord oeste;
         oeste.De_Doubles(-2.0, 41.0);
         f = TCoordsManager::Muestra(&oeste, nullptr, true, false);
         EXPECT_NE(Campos(*f).back(), 2515);
-        EXPECT_EQ(Texto(*f, TCoordsManager::kCampoDireccion), "");
+        EXPECT_EQ(Texto(*f, CAMPO_COORD_DIRECCION), "");
     }
     EXPECT_EQ(TCoordsManager::GetDatos(), nullptr);
     TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
@@ -273,17 +271,17 @@ TEST_F(CoordinateForm, ChoiceListsOfferFormatsAndHemispheres) {
     TPuntoCoord p;
     TCoordsManager* f = TCoordsManager::Muestra(&p, nullptr, true, false);
     VectorP<TValCampo> formatos(4, 4, true);
-    ASSERT_TRUE(f->Get_Lista_Campo(nullptr, TCoordsManager::kCampoFormato, formatos));
+    ASSERT_TRUE(f->Get_Lista_Campo(nullptr, CAMPO_COORD_FORMATO, formatos));
     ASSERT_EQ(formatos.Count(), 4);
     EXPECT_STREQ(formatos[0]->texto.c_str(), "dd.dddddd");
     EXPECT_STREQ(formatos[3]->texto.c_str(), "gr, France Decimal Degrees");
     VectorP<TValCampo> hemisferios(2, 2, true);
-    ASSERT_TRUE(f->Get_Lista_Campo(nullptr, TCoordsManager::kCampoHemisferio, hemisferios));
+    ASSERT_TRUE(f->Get_Lista_Campo(nullptr, CAMPO_COORD_HEMISFERIO, hemisferios));
     ASSERT_EQ(hemisferios.Count(), 2);
     EXPECT_EQ(hemisferios[0]->valor, 1);
     EXPECT_EQ(std::string(hemisferios[1]->texto.c_str()).rfind("S (", 0), 0u);
     VectorP<TValCampo> nada(2, 2, true);
-    EXPECT_FALSE(f->Get_Lista_Campo(nullptr, TCoordsManager::kCampoX, nada));
+    EXPECT_FALSE(f->Get_Lista_Campo(nullptr, CAMPO_COORD_X, nada));
 }
 
 } // namespace

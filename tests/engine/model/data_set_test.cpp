@@ -325,8 +325,7 @@ public:
     float EscalaMetros() const override { return metros; }
     TElementoGPS* ElementoVisor() override { return this; }
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& p) override {
-        if (campo != TDatos_Orvandal_Duvari::kCampoBalizaActual)
-            return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, p);
+        if (campo != CAMPO_BALIZA_ACTUAL) return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, p);
         valor.objeto = actual;
         return true;
     }

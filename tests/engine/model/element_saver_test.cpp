@@ -36,7 +36,7 @@ protected:
 
     static int Recoge(void* ctx, const char* texto, const char* titulo, uint32_t tipo, int, int) {
         static_cast<ElementSaver*>(ctx)->mostrados.push_back({texto, titulo, tipo});
-        return TServiciosFachada::kRespuestaOk;
+        return RESPUESTA_OK;
     }
 
     // A file element in the test's folder, already saved once (neither new nor modified).
@@ -278,14 +278,14 @@ int g_anidada = -1;
 int CajaSistema(void*, const std::u16string&, const std::u16string&, uint32_t) {
     ++g_cajas;
     g_anidada = GuardaElementos().Mensaje("nested", "t", 0);
-    return TServiciosFachada::kRespuestaSi;
+    return RESPUESTA_SI;
 }
 
 TEST_F(ElementSaver, WithoutTheCallbackMessagesGoToTheSystemBoxAndTheLog) {
     test_support::CapturedProgramLog log(P("log.txt"));
     GuardaElementos().SetCallback(nullptr, nullptr);
     orvan_platform::SetMessageBoxHandler(&CajaSistema);
-    EXPECT_EQ(GuardaElementos().Mensaje("disk full", "Orvandal Sarvik", 16), TServiciosFachada::kRespuestaSi);
+    EXPECT_EQ(GuardaElementos().Mensaje("disk full", "Orvandal Sarvik", 16), RESPUESTA_SI);
     orvan_platform::SetMessageBoxHandler(nullptr);
     EXPECT_EQ(g_cajas, 1);
     // While the box is open a nested message shows nothing and answers 1.

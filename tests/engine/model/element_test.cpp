@@ -293,14 +293,14 @@ TEST(Element, SignatureQuestionAsksOnlyWhenASignatureIsInTheWay) {
     EXPECT_TRUE(e.Pregunta_Firma_Editable(false));
     EXPECT_TRUE(servicios.preguntas.empty());
 
-    servicios.respuesta = TServiciosFachada::kRespuestaNo;
+    servicios.respuesta = RESPUESTA_NO;
     EXPECT_FALSE(e.Pregunta_Firma_Editable(true));
     ASSERT_EQ(servicios.preguntas.size(), 1u);
     EXPECT_NE(servicios.preguntas[0].find("x.wpt: "), std::string::npos);
     EXPECT_NE(servicios.preguntas[0].find("|4"), std::string::npos);
     EXPECT_TRUE(e.cancelaciones.empty());
 
-    servicios.respuesta = TServiciosFachada::kRespuestaSi;
+    servicios.respuesta = RESPUESTA_SI;
     EXPECT_TRUE(e.Pregunta_Firma_Editable(true));
     e.firma = 2;
     EXPECT_TRUE(e.Pregunta_Firma_Editable(false));

@@ -122,7 +122,7 @@ public:
         int modo;
         std::string titulo;
     };
-    int respuesta = TServiciosFachada::kRespuestaNo;
+    int respuesta = RESPUESTA_NO;
     std::string elegido; // empty: the user cancels
     int subtipo_elegido = -1;
     std::vector<std::string> progresos, titulos, preguntas;

@@ -528,7 +528,7 @@ TEST_F(Subida, ModifiedTrackIsSavedFirst) {
     ASSERT_TRUE(Comparte_Track(servicios, &track, "/provider=abc /formats=gpx| /providerName=Abc@"));
     EXPECT_EQ(servicios.guardados, 1);
     ASSERT_FALSE(servicios.mensajes.empty());
-    EXPECT_EQ(servicios.mensajes[0].second, TServiciosFachada::kMensajeInformacion);
+    EXPECT_EQ(servicios.mensajes[0].second, MENSAJE_INFORMACION);
 }
 
 TEST_F(Subida, ServerFailuresAreShownAndNothingPublished) {

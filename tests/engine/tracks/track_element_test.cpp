@@ -390,12 +390,12 @@ TEST(TrackPointPage, DateAndTimeAreShownButNotEditable) {
     TManagerTramos* n = TManagerTramos::Muestra(&t, 2);
     EXPECT_EQ(n->puntos, static_cast<TAccesoPuntosTrack*>(&t));
     TValCampo fecha, hora;
-    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(TManagerTramos::kCampoFecha, fecha, TParamsRetValCampo()));
-    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(TManagerTramos::kCampoHora, hora, TParamsRetValCampo()));
+    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(CAMPO_FECHA, fecha, TParamsRetValCampo()));
+    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(CAMPO_HORA, hora, TParamsRetValCampo()));
     EXPECT_FALSE(fecha.texto.IsEmpty());
     EXPECT_FALSE(hora.texto.IsEmpty());
-    EXPECT_EQ(n->Campo_Global_Editable(TManagerTramos::kCampoFecha), 0);
-    EXPECT_EQ(n->Campo_Global_Editable(TManagerTramos::kCampoHora), 0);
+    EXPECT_EQ(n->Campo_Global_Editable(CAMPO_FECHA), 0);
+    EXPECT_EQ(n->Campo_Global_Editable(CAMPO_HORA), 0);
 }
 
 TEST(TrackPointPage, AttachmentsOpenOnlyAtASegmentStartAndReachItsFiles) {
@@ -405,12 +405,12 @@ TEST(TrackPointPage, AttachmentsOpenOnlyAtASegmentStartAndReachItsFiles) {
     Llena(t, 4);
     t.PuntoMod(2)->Crea_Datos_Tramo();
     TManagerTramos* n = TManagerTramos::Muestra(&t, 1);
-    EXPECT_EQ(n->Retorna_Val_Campo_Elemento(TManagerTramos::kCampoAdjuntos), nullptr);
+    EXPECT_EQ(n->Retorna_Val_Campo_Elemento(CAMPO_ADJUNTOS), nullptr);
     EXPECT_EQ(t.TramoDePuntoTrack(1), nullptr);
     EXPECT_EQ(t.TramoDePuntoTrack(9), nullptr);
 
     n = TManagerTramos::Muestra(&t, 2);
-    auto* manager = dynamic_cast<TContenedorManager*>(n->Retorna_Val_Campo_Elemento(TManagerTramos::kCampoAdjuntos));
+    auto* manager = dynamic_cast<TContenedorManager*>(n->Retorna_Val_Campo_Elemento(CAMPO_ADJUNTOS));
     ASSERT_NE(manager, nullptr);
     // Files added through the page land in the segment data of the point.
     ASSERT_TRUE(n->CreateContenedor(nullptr));
@@ -431,12 +431,12 @@ TEST(TrackPointPage, EditingTheCommentStoresItInThePointsMarkAndMarksTheTrackMod
     DString error;
     TValCampo comentario;
     comentario.SetString("Spring here");
-    ASSERT_TRUE(n->Modifica_Campo_Global2(TManagerTramos::kCampoComentario, comentario, error)) << error.c_str();
+    ASSERT_TRUE(n->Modifica_Campo_Global2(CAMPO_COMENTARIO, comentario, error)) << error.c_str();
     EXPECT_TRUE(t.Modificado());
     ASSERT_NE(t.Punto(1)->baliza, nullptr);
     EXPECT_EQ(t.Punto(1)->baliza->GetPadre(), &t) << "the mark made for the edit belongs to the track";
     TValCampo leido;
-    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(TManagerTramos::kCampoComentario, leido, TParamsRetValCampo()));
+    ASSERT_TRUE(n->Retorna_Val_Campo_Global2(CAMPO_COMENTARIO, leido, TParamsRetValCampo()));
     EXPECT_STREQ(leido.texto.c_str(), "Spring here");
     EXPECT_EQ(t.Punto(0)->baliza, nullptr);
 }
@@ -447,18 +447,18 @@ TEST(TrackPointPage, ThePositionIsEditedInThePointAndItsMarkFollows) {
     Llena(t, 3);
     t.PuntoMod(1)->Crea_Baliza(&t);
     TManagerTramos* n = TManagerTramos::Muestra(&t, 1);
-    auto* form = dynamic_cast<TCoordsManager*>(n->Retorna_Val_Campo_Elemento(TManagerTramos::kCampoCoordenadas));
+    auto* form = dynamic_cast<TCoordsManager*>(n->Retorna_Val_Campo_Elemento(CAMPO_COORDENADAS));
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->punto, &t.PuntoMod(1)->punto);
     t.PuntoMod(1)->punto.De_Doubles(8.5, 47.25);
     DString error;
-    ASSERT_TRUE(n->Modifica_Campo_Global2(TManagerTramos::kCampoCoordenadas, TValCampo(), error));
+    ASSERT_TRUE(n->Modifica_Campo_Global2(CAMPO_COORDENADAS, TValCampo(), error));
     EXPECT_NEAR(t.Punto(1)->baliza->punto.Longitud(), 8.5, 1e-6);
     EXPECT_NEAR(t.Punto(1)->baliza->punto.Latitud(), 47.25, 1e-6);
     EXPECT_TRUE(t.Punto(1)->Tiene_Flag(kPuntoValido));
     // An edit that leaves the position out of range leaves the point invalid.
     t.PuntoMod(1)->punto.De_Doubles(8.5, 120.0);
-    ASSERT_TRUE(n->Modifica_Campo_Global2(TManagerTramos::kCampoCoordenadas, TValCampo(), error));
+    ASSERT_TRUE(n->Modifica_Campo_Global2(CAMPO_COORDENADAS, TValCampo(), error));
     EXPECT_FALSE(t.Punto(1)->Tiene_Flag(kPuntoValido));
     form->SetPadre(nullptr);
 }

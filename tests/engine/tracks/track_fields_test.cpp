@@ -327,12 +327,12 @@ TEST_F(TrackFields, AMeanSpeedRetimesTheWholeTrackOnceTheUserAgrees) {
     const double inicio = t.Punto(0)->tiempo;
     DString error;
     {
-        TRespuestaFija no(TServiciosFachada::kRespuestaNo);
+        TRespuestaFija no(RESPUESTA_NO);
         Cambia(t, 127, 10.0, "", error);
         EXPECT_EQ(no.preguntas, 1);
         EXPECT_DOUBLE_EQ(t.Punto(4)->tiempo, kT0 + 400.0) << "refused: the times stay";
     }
-    TRespuestaFija si(TServiciosFachada::kRespuestaSi);
+    TRespuestaFija si(RESPUESTA_SI);
     EXPECT_TRUE(Cambia(t, 127, 10.0, "", error)) << error.c_str();
     double recorrido = 0.0;
     for (int i = 1; i < t.NumPuntos(); ++i)

@@ -62,7 +62,7 @@ TEST_F(TrackListingSummary, SummariesOfRealTracksComeFromTheJobThread) {
         }
         ASSERT_NE(n->Resumen(), nullptr);
         TValCampo valor;
-        ASSERT_TRUE(n->Retorna_Val_Campo_Global2(TResumenTrack::kCampoPuntos, valor, TParamsRetValCampo()));
+        ASSERT_TRUE(n->Retorna_Val_Campo_Global2(CAMPO_PUNTOS_TRACK, valor, TParamsRetValCampo()));
         for (const auto& c : casos)
             if (nombre == c.fichero) {
                 EXPECT_EQ(valor.AsInteger(), c.puntos);

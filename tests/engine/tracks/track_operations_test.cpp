@@ -317,12 +317,12 @@ TEST_F(TrackEditing, ASpeedOverARangeRetimesItAndShiftsThePointsAfterIt) {
     Llena(t, 6, 10.0); // 111 m every 10 s
     t.RecalculateTodo();
     {
-        TRespuesta no(TServiciosFachada::kRespuestaNo);
+        TRespuesta no(RESPUESTA_NO);
         t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
         EXPECT_EQ(no.preguntas, 1);
         EXPECT_DOUBLE_EQ(Tiempo(t, 3), kT0 + 30.0) << "refused: nothing changes";
     }
-    TRespuesta si(TServiciosFachada::kRespuestaSi);
+    TRespuesta si(RESPUESTA_SI);
     t.Asigna_Velocidad_Tramo(1, 3, 5.0f);
     const double d12 = t.Punto(1)->punto.Distancia(t.Punto(2)->punto, 1);
     const double d23 = t.Punto(2)->punto.Distancia(t.Punto(3)->punto, 1);

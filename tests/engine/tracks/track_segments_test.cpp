@@ -732,7 +732,7 @@ class TRespuestaSi : public TServiciosFachada {
 public:
     TRespuestaSi() { SetServiciosFachada(this); }
     ~TRespuestaSi() override { SetServiciosFachada(nullptr); }
-    int MensajeUsuario(const char*, const char*, uint32_t) override { return kRespuestaSi; }
+    int MensajeUsuario(const char*, const char*, uint32_t) override { return RESPUESTA_SI; }
 };
 
 TEST_F(SegmentElements, AnAverageSpeedRetimesTheSegmentAlone) {

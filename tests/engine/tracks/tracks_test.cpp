@@ -119,8 +119,7 @@ TEST(TrackOpening, ABinaryTrackOpensThroughTheDispatch) {
     test_support::TempFolder tmp;
     DString error;
     TTrack t;
-    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "27GLQKF3.igc").c_str()), error, nullptr, false, ""))
-        << error.c_str();
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "27GLQKF3.igc").c_str()), error, nullptr, false, "")) << error.c_str();
     const TStringNomFitx binario(tmp.Path("vuelo.btrk").c_str());
     ASSERT_TRUE(t.GravateComo(binario, error, nullptr, "")) << error.c_str();
     TTrack leido;
@@ -187,9 +186,9 @@ TEST(TrackSummary, CountsTimesDistanceAndFirstPoint) {
     EXPECT_FALSE(r.primero.Rellenado());
     TValCampo v;
     const TParamsRetValCampo p;
-    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoInicio, v, p));
+    ASSERT_TRUE(Val_Campo_Resumen(r, CAMPO_INICIO_TRACK, v, p));
     EXPECT_STREQ(v.texto.c_str(), "--");
-    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoDuracion, v, p));
+    ASSERT_TRUE(Val_Campo_Resumen(r, CAMPO_DURACION_TRACK, v, p));
     EXPECT_STREQ(v.texto.c_str(), "--");
 
     const struct {
@@ -211,12 +210,12 @@ TEST(TrackSummary, CountsTimesDistanceAndFirstPoint) {
     EXPECT_DOUBLE_EQ(r.fin, 8000.0);
     EXPECT_NEAR(r.distancia, 2 * 1113.2, 5.0); // two steps of 0.01 degree on the equator; no jump between segments
     EXPECT_EQ(r.primero.lat, t.Punto(0)->punto.lat);
-    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoDuracion, v, p));
+    ASSERT_TRUE(Val_Campo_Resumen(r, CAMPO_DURACION_TRACK, v, p));
     EXPECT_STREQ(v.texto.c_str(), "1:56:40");
     EXPECT_DOUBLE_EQ(v.AsDouble(), 7000.0);
-    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoInicio, v, p));
+    ASSERT_TRUE(Val_Campo_Resumen(r, CAMPO_INICIO_TRACK, v, p));
     EXPECT_STREQ(v.texto.c_str(), "1970-01-01 00:16:40");
-    ASSERT_TRUE(Val_Campo_Resumen(r, TResumenTrack::kCampoPuntos, v, p));
+    ASSERT_TRUE(Val_Campo_Resumen(r, CAMPO_PUNTOS_TRACK, v, p));
     EXPECT_EQ(v.AsInteger(), 4);
     EXPECT_FALSE(Val_Campo_Resumen(r, TEnumCampo(705), v, p));
 }

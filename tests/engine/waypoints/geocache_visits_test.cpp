@@ -39,8 +39,8 @@ protected:
 };
 
 TEST_F(GeocacheVisitLog, LinesAreUtf16AndTheSameCacheReplacesItsLine) {
-    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "first");
-    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "second");
+    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "first");
+    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "second");
     std::string bytes = Log();
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.size() % 2, 0u);
@@ -50,8 +50,8 @@ TEST_F(GeocacheVisitLog, LinesAreUtf16AndTheSameCacheReplacesItsLine) {
     EXPECT_EQ(texto.rfind("GC123,", 0), 0u);
     EXPECT_NE(texto.find(",Didn't find it,\"second\"\r\n"), std::string::npos);
     EXPECT_EQ(texto.find("GC123", 1), std::string::npos); // one line
-    GeocacheVisits::Pon_Campo("GC999", GeocacheVisits::kCampoTipo, "Found it");
-    GeocacheVisits::Pon_Campo("GC123", GeocacheVisits::kCampoComentario, "third");
+    GeocacheVisits::Pon_Campo("GC999", CAMPO_VISITA_TIPO, "Found it");
+    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "third");
     texto = Ascii(Log());
     EXPECT_NE(texto.find("\"second\""), std::string::npos);
     EXPECT_NE(texto.find("GC999,"), std::string::npos);
@@ -68,30 +68,30 @@ TEST_F(GeocacheVisitLog, ReadsTheLastLineOfTheExactCode) {
     }
     Spit(P("geocache_visits.txt"), utf16);
     TValCampo v;
-    GeocacheVisits::Valor_Campo("GC123", GeocacheVisits::kCampoTipo, v);
+    GeocacheVisits::Valor_Campo("GC123", CAMPO_VISITA_TIPO, v);
     EXPECT_STREQ(v.texto.c_str(), "Didn't find it"); // no visit
-    GeocacheVisits::Valor_Campo("GC12", GeocacheVisits::kCampoTipo, v);
+    GeocacheVisits::Valor_Campo("GC12", CAMPO_VISITA_TIPO, v);
     EXPECT_STREQ(v.texto.c_str(), "Needs maintenance");
     EXPECT_EQ(int(v.valor), 3);
-    GeocacheVisits::Valor_Campo("GC12", GeocacheVisits::kCampoFecha, v);
+    GeocacheVisits::Valor_Campo("GC12", CAMPO_VISITA_FECHA, v);
     EXPECT_STREQ(v.texto.c_str(), "2022-02-02");
-    GeocacheVisits::Valor_Campo("GC1234", GeocacheVisits::kCampoComentario, v);
+    GeocacheVisits::Valor_Campo("GC1234", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), "other, with comma");
 }
 
 TEST_F(GeocacheVisitLog, NonAsciiCommentsSurviveAReload) {
     const char* comentario = "Caché trouvée près du pont — ß ✓";
-    GeocacheVisits::Pon_Campo("GCABC", GeocacheVisits::kCampoComentario, comentario);
+    GeocacheVisits::Pon_Campo("GCABC", CAMPO_VISITA_COMENTARIO, comentario);
     GeocacheVisits::Olvida();
     TValCampo v;
-    GeocacheVisits::Valor_Campo("GCABC", GeocacheVisits::kCampoComentario, v);
+    GeocacheVisits::Valor_Campo("GCABC", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), comentario);
 }
 
 TEST_F(GeocacheVisitLog, MissingLogReadsAsNoVisit) {
     TValCampo v;
     EXPECT_FALSE(GeocacheVisits::Carga("GCNONE"));
-    GeocacheVisits::Valor_Campo("GCNONE", GeocacheVisits::kCampoComentario, v);
+    GeocacheVisits::Valor_Campo("GCNONE", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), "");
 }
 

@@ -209,7 +209,7 @@ TEST_F(Photos, LocalCameraTimeBecomesUtcAndShowsLocalAgain) {
     ASSERT_TRUE(f.Lee(TStringNomFitx(Foto("big_4000x3000.jpg").c_str()), error, nullptr));
     EXPECT_EQ(f.tiempo, Segundos(2020, 6, 1, 11, 0, 0));
     TValCampo v;
-    ASSERT_TRUE(f.Retorna_Val_Campo_Global2(TEnumCampo(TFoto::kCampoFecha), v, TParamsRetValCampo()));
+    ASSERT_TRUE(f.Retorna_Val_Campo_Global2(CAMPO_FECHA_HORA, v, TParamsRetValCampo()));
     EXPECT_NE(std::string(v.texto.c_str()).find("12:00:00"), std::string::npos) << v.texto.c_str();
     TTempsUTC t;
     EXPECT_TRUE(f.GetElemTime(t));

@@ -411,8 +411,8 @@ protected:
 };
 
 TEST_F(WaypointListing, FoundGeocachesOfAGeocacheFileAreHiddenWhileTheSettingSaysSo) {
-    GeocacheVisits::Pon_Campo("GC1", GeocacheVisits::kCampoTipo, "Found it");
-    GeocacheVisits::Pon_Campo("GC2", GeocacheVisits::kCampoTipo, "Didn't find it");
+    GeocacheVisits::Pon_Campo("GC1", CAMPO_VISITA_TIPO, "Found it");
+    GeocacheVisits::Pon_Campo("GC2", CAMPO_VISITA_TIPO, "Didn't find it");
     struct Caso {
         const char* fichero;
         bool ocultar;

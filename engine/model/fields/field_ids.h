@@ -1,0 +1,226 @@
+// The fixed field identifiers that code asks for by name, each named once, for every element type, page and
+// file of the engine. The catalogue of names, magnitudes and icons (field_catalogue.h) covers every fixed
+// identifier; a test checks that each number here is one of the catalogue's fields in use.
+#pragma once
+
+#include <cstdint>
+
+#include "model/interfaces/system_numbers.h"
+
+// (name, number), ordered by number. Ranges: 0-99 live position, 100-252 tracks, 300-399 navigation,
+// 401-407 remote data, 520-561 training and status, 601-612 fleet, 701-743 waypoints, 801-871 maps,
+// 901-908 mobiles, 1101-1128 layers, 1201-1222 routes, 1301-1401 route points, 1502-1503 scale,
+// 1802-1902 files and sets, 2201-2213 memory, 2401-2403 photos, 2501-2517 coordinates, 2700-2871 generic
+// and attachments, 3101-3111 alarms, 3201-3236 friends.
+// clang-format off
+#define ORVAN_CAMPOS(X)                                                                                               \
+    X(CAMPO_FECHA_UTC, 1)                  /* date of the point, UTC */                                             \
+    X(CAMPO_HORA_UTC, 2)                   /* time of the point, UTC */                                             \
+    X(CAMPO_ENLACE_PUNTO, 5)               /* the point's link */                                                   \
+    X(CAMPO_ALTITUD, 6)                    /* altitude */                                                           \
+    X(CAMPO_COLOR_PUNTO, 11)               /* the point's colour */                                                 \
+    X(CAMPO_SATELITES, 13)                 /* satellites in use */                                                  \
+    X(CAMPO_DISTANCIA_RECORRIDA, 14)       /* distance travelled from the first point (IGC "DST") */                \
+    X(CAMPO_RUMBO_PUNTO, 16)               /* heading of the point */                                               \
+    X(CAMPO_RUMBO_MOVIL, 20)               /* course over ground of the mobile */                                   \
+    X(CAMPO_COORDENADAS, 24)               /* the point's coordinates */                                            \
+    X(CAMPO_FECHA, 34)                     /* date of the point, local time */                                      \
+    X(CAMPO_HORA, 35)                      /* time of the point, local time */                                      \
+    X(CAMPO_PUNTO_VALIDO, 38)              /* "Valid XY point" */                                                   \
+    X(CAMPO_ALTITUD_GPS, 43)               /* altitude given by the receiver */                                     \
+    X(CAMPO_ALTITUD_BAROMETRICA, 44)       /* barometric altitude */                                                \
+    X(CAMPO_SIN_VALOR, 56)                 /* a field that always answers no value */                               \
+    X(CAMPO_DISTANCIA_ENTRE_PUNTOS, 78)    /* distance between two points of a track */                             \
+    X(CAMPO_MEMORIA_LIBRE, 80)             /* free memory */                                                        \
+    X(CAMPO_COMENTARIO, 97)                /* comment of a point or list */                                         \
+    X(CAMPO_BATERIA, 98)                   /* battery level */                                                      \
+    X(CAMPO_VELOCIDAD, 99)                 /* speed, metres per second */                                           \
+    X(CAMPO_TIEMPO_TOTAL, 108)             /* total time */                                                         \
+    X(CAMPO_FECHA_TRACK, 109)              /* date of the track */                                                  \
+    X(CAMPO_INICIO_TRACK, 110)             /* time of the first timed point */                                      \
+    X(CAMPO_FIN_TRACK, 111)                /* time of the last timed point */                                       \
+    X(CAMPO_LONGITUD_TRACK, 112)           /* length in metres */                                                   \
+    X(CAMPO_PUNTOS_TRACK, 116)             /* number of points */                                                   \
+    X(CAMPO_DURACION_TRACK, 117)           /* end minus start, seconds */                                           \
+    X(CAMPO_ALTURA_MAXIMA, 119)            /* highest altitude */                                                   \
+    X(CAMPO_ALTURA_MINIMA, 121)            /* lowest altitude */                                                    \
+    X(CAMPO_DESNIVEL, 122)                 /* altitude difference end to start */                                   \
+    X(CAMPO_RANGO_ALTURA, 123)             /* highest minus lowest */                                               \
+    X(CAMPO_SUBIDA, 124)                   /* total ascent */                                                       \
+    X(CAMPO_VELOCIDAD_MEDIA, 127)          /* average speed */                                                      \
+    X(CAMPO_NOMBRE_FICHERO_TRACK, 133)     /* the track's file name */                                              \
+    X(CAMPO_FECHA_ULTIMO_PUNTO, 147)       /* date of the last point */                                             \
+    X(CAMPO_LONGITUD_3D, 153)              /* length with height */                                                 \
+    X(CAMPO_COLOR_TRACK, 169)              /* the track's colour */                                                 \
+    X(CAMPO_TIPO_LINEA, 175)               /* line style */                                                         \
+    X(CAMPO_MUESTRA_LINEA, 185)            /* the line sample (no text of its own) */                               \
+    X(CAMPO_BAJADA, 186)                   /* total descent */                                                      \
+    X(CAMPO_GRUPO_VELOCIDADES, 194)        /* group: speeds */                                                      \
+    X(CAMPO_GRUPO_ENERGIA, 197)            /* group: energy */                                                      \
+    X(CAMPO_SIN_FUENTE, 218)               /* a field without a source */                                           \
+    X(CAMPO_SEXO, 235)                     /* the athlete's sex */                                                  \
+    X(CAMPO_TITULO_SUSTITUTO, 239)         /* painted instead of the track title */                                 \
+    X(CAMPO_VUELTA, 248)                   /* "lap_nombre_PRIV" */                                                  \
+    X(CAMPO_NAVEGACION, 301)               /* navigation state */                                                   \
+    X(CAMPO_ENTRENAMIENTO, 303)            /* training state */                                                     \
+    X(CAMPO_PREVIEW_PRIMERO, 329)          /* first field of the navigation preview */                              \
+    X(CAMPO_ICONO_PUNTO, 331)              /* the point's icon */                                                   \
+    X(CAMPO_IMAGEN_PUNTO, 332)             /* the point's image */                                                  \
+    X(CAMPO_ALTITUD_TERRENO, 336)          /* altitude of the ground at the point */                                \
+    X(CAMPO_PRIMER_TIPO_POI, 367)          /* 367 to 371: distance to the next POI of each configured type */       \
+    X(CAMPO_ULTIMO_TIPO_POI, 371)                                                                                     \
+    X(CAMPO_BALIZA_ACTUAL, 374)            /* the current waypoint */                                               \
+    X(CAMPO_PULSO, 376)                    /* heart rate (ANT+) */                                                  \
+    X(CAMPO_CADENCIA, 377)                 /* cadence (ANT+) */                                                     \
+    X(CAMPO_MENSAJES_AMIGOS, 394)          /* state of the friends service */                                       \
+    X(CAMPO_ORIGEN_TRACK, 403)             /* remote data: where the track comes from */                            \
+    X(CAMPO_PREVIEW_ULTIMO, 520)           /* last field of the navigation preview */                               \
+    X(CAMPO_SEGUNDA_FUENTE, 531)           /* "VC_dist_dest_PRIV" */                                                \
+    X(CAMPO_MENSAJES_NO_TRATADOS, 603)     /* "Not Treated Messages" */                                             \
+    X(CAMPO_MENSAJES_ULTIMOS, 604)         /* "Last Messages" */                                                    \
+    X(CAMPO_NOMBRE_BALIZA, 701)            /* waypoint: name */                                                     \
+    X(CAMPO_DESCRIPCION_BALIZA, 702)       /* waypoint: description */                                              \
+    X(CAMPO_ICONO_BALIZA, 703)             /* waypoint: icon */                                                     \
+    X(CAMPO_SIMBOLO_BALIZA, 704)           /* waypoint: symbol */                                                   \
+    X(CAMPO_PUNTO_BALIZA, 705)             /* waypoint: point */                                                    \
+    X(CAMPO_ESCALA_BALIZA, 706)            /* waypoint: scale shown from */                                         \
+    X(CAMPO_ALTITUD_BALIZA, 707)           /* waypoint: altitude */                                                 \
+    X(CAMPO_COLOR_TEXTO_BALIZA, 708)       /* waypoint: text colour */                                              \
+    X(CAMPO_COLOR_FONDO_BALIZA, 709)       /* waypoint: background colour */                                        \
+    X(CAMPO_MARCO_BALIZA, 710)             /* waypoint: frame */                                                    \
+    X(CAMPO_POSICION_ETIQUETA, 711)        /* waypoint: label position */                                           \
+    X(CAMPO_DISTANCIA, 713)                /* distance from the proximity centre to the element */                  \
+    X(CAMPO_ADJUNTOS, 717)                 /* attached files */                                                     \
+    X(CAMPO_VER_NOMBRE, 718)               /* waypoint: show the name */                                            \
+    X(CAMPO_VER_DESCRIPCION, 719)          /* waypoint: show the description */                                     \
+    X(CAMPO_VER_ALTITUD, 720)              /* waypoint: show the altitude */                                        \
+    X(CAMPO_VER_ICONO, 721)                /* waypoint: show the icon */                                            \
+    X(CAMPO_ENLACE, 722)                   /* waypoint: link */                                                     \
+    X(CAMPO_VER_ENLACE, 723)               /* waypoint: show the link */                                            \
+    X(CAMPO_VER_CIRCULO, 724)              /* waypoint: show the circle */                                          \
+    X(CAMPO_FECHA_HORA, 725)               /* date and time of a waypoint or photo */                               \
+    X(CAMPO_DIRECCION_BALIZA, 727)         /* waypoint: direction */                                                \
+    X(CAMPO_VELOCIDAD_BALIZA, 728)         /* waypoint: speed */                                                    \
+    X(CAMPO_BIT_PROPIO, 729)               /* waypoint: the own bit */                                              \
+    X(CAMPO_FECHA_BALIZA, 730)             /* waypoint: date */                                                     \
+    X(CAMPO_HORA_BALIZA, 731)              /* waypoint: time */                                                     \
+    X(CAMPO_GRUPO_TEXTOS, 732)             /* group: texts */                                                       \
+    X(CAMPO_GRUPO_POSICION, 733)           /* group: position */                                                    \
+    X(CAMPO_GRUPO_ASPECTO, 734)            /* group: look */                                                        \
+    X(CAMPO_GRUPO_ETIQUETA, 735)           /* group: label */                                                       \
+    X(CAMPO_GRUPO_OTROS, 736)              /* group: others ("Proto") */                                            \
+    X(CAMPO_VISITA_TIPO, 738)              /* geocache visit: kind */                                               \
+    X(CAMPO_VISITA_FECHA, 739)             /* geocache visit: date */                                               \
+    X(CAMPO_VISITA_COMENTARIO, 740)        /* geocache visit: comment */                                            \
+    X(CAMPO_RUMBO, 741)                    /* bearing from the proximity centre */                                  \
+    X(CAMPO_OTROS_ADJUNTOS, 742)           /* the attachments container */                                          \
+    X(CAMPO_RUMBO_RELATIVO, 743)           /* bearing relative to the current course */                             \
+    X(CAMPO_ICONO_MOVIL, 903)              /* the mobile's icon */                                                  \
+    X(CAMPO_CAPA_ID, 1101)                 /* layer: identifier */                                                  \
+    X(CAMPO_CAPA_NOMBRE, 1102)             /* layer: name */                                                        \
+    X(CAMPO_CAPA_COLOR_LINEA, 1103)        /* layer: line colour */                                                 \
+    X(CAMPO_CAPA_COLOR_RELLENO, 1104)      /* layer: fill colour */                                                 \
+    X(CAMPO_CAPA_VISIBLE, 1105)            /* layer: visible */                                                     \
+    X(CAMPO_CAPA_ESCALA_MAXIMA, 1106)      /* layer: largest scale shown */                                         \
+    X(CAMPO_CAPA_ANCHO_PIXELS, 1107)       /* layer: line width in pixels */                                        \
+    X(CAMPO_CAPA_ANCHO_METROS, 1108)       /* layer: line width in metres */                                        \
+    X(CAMPO_CAPA_OPACIDAD, 1109)           /* layer: opacity */                                                     \
+    X(CAMPO_CAPA_ESTILO_RELLENO, 1110)     /* layer: fill style */                                                  \
+    X(CAMPO_CAPA_ESTILO_LINEA, 1111)       /* layer: line style */                                                  \
+    X(CAMPO_CAPA_ESCALA_MINIMA, 1112)      /* layer: smallest scale shown */                                        \
+    X(CAMPO_CAPA_CLASE_RUTA, 1114)         /* layer: road class */                                                  \
+    X(CAMPO_CAPA_NO_EDITABLE, 1115)        /* layer: not editable */                                                \
+    X(CAMPO_CAPA_VELOCIDAD_RUTA, 1116)     /* layer: road speed */                                                  \
+    X(CAMPO_CAPA_TIPO_GLOBAL, 1117)        /* "CAMPOCAPA_tipo_global" */                                            \
+    X(CAMPO_CAPA_MOSTRAR_NOMBRES, 1118)    /* layer: show names */                                                  \
+    X(CAMPO_CAPA_OCULTAR_SUBCAPAS, 1119)   /* "CAMPOCAPA_ocultarsubcapas" */                                        \
+    X(CAMPO_CAPA_OPCIONES_RELLENO, 1120)   /* "CAMPOCAPA_opciones_relleno_poligono" */                              \
+    X(CAMPO_CAPA_DISTANCIA, 1121)          /* layer: ring distance (no name) */                                     \
+    X(CAMPO_CAPA_VACIO, 1122)              /* layer: empty (no name) */                                             \
+    X(CAMPO_CAPA_CUENTA, 1123)             /* layer: a count (no name) */                                           \
+    X(CAMPO_CAPA_ANGULO, 1124)             /* layer: an angle (no name) */                                          \
+    X(CAMPO_CAPA_ALTITUD, 1125)            /* layer: altitude */                                                    \
+    X(CAMPO_CAPA_NOMBRE_BRUTO, 1126)       /* layer: the raw name (no name) */                                      \
+    X(CAMPO_CAPA_CUENTA2, 1128)            /* layer: a second count (no name) */                                    \
+    X(CAMPO_RUTA_NOMBRE, 1201)             /* route: name */                                                        \
+    X(CAMPO_RUTA_LONGITUD, 1202)           /* route: length */                                                      \
+    X(CAMPO_RUTA_AREA, 1203)               /* route: area */                                                        \
+    X(CAMPO_RUTA_COLOR, 1204)              /* route: colour */                                                      \
+    X(CAMPO_RUTA_ANCHO, 1205)              /* route: line width */                                                  \
+    X(CAMPO_RUTA_ESTILO, 1206)             /* route: line style */                                                  \
+    X(CAMPO_RUTA_FAI, 1207)                /* "CAMPORUTA_fai_record" */                                             \
+    X(CAMPO_RUTA_DISTANCIA_FAI, 1208)      /* "CAMPORUTA_fai_distance" */                                           \
+    X(CAMPO_RUTA_CALCULO_TOTAL, 1209)      /* "timecalc_total": first of the calculation timings 1209-1221 */       \
+    X(CAMPO_RUTA_CALCULO_RED1, 1210)       /* " timecalc_red1" */                                                   \
+    X(CAMPO_RUTA_CALCULO_RED0, 1211)       /* " timecalc_red0" */                                                   \
+    X(CAMPO_RUTA_REINTENTOS_TOTAL, 1212)   /* "calc_retrys_tot" */                                                  \
+    X(CAMPO_RUTA_REINTENTOS_PARCIAL, 1213) /* "calc_retrys_parc" */                                                 \
+    X(CAMPO_RUTA_RED0_BUSQUEDA, 1214)      /* "  timecalc_red0 search": first of 1214-1218 */                       \
+    X(CAMPO_RUTA_RED0_POLIGONOS, 1218)     /* "  timecalc_red0 polys": last of 1214-1218 */                         \
+    X(CAMPO_RUTA_RECARGAS, 1219)           /* "reloads" */                                                          \
+    X(CAMPO_RUTA_RAMAS, 1220)              /* "max branc" */                                                        \
+    X(CAMPO_RUTA_NODOS, 1221)              /* "v. nodes": last of the calculation timings */                        \
+    X(CAMPO_RUTA_COMENTARIO, 1222)         /* route: comment */                                                     \
+    X(CAMPO_TRAMO_LONGITUD, 1301)          /* route point: length of its leg */                                     \
+    X(CAMPO_TRAMO_DISTANCIA_INICIO, 1302)  /* route point: distance from the start */                               \
+    X(CAMPO_TRAMO_RUMBO, 1303)             /* route point: bearing of its leg */                                    \
+    X(CAMPO_TRAMO_NUMERO, 1304)            /* "WPT number" */                                                       \
+    X(CAMPO_TRAMO_NOMBRE, 1305)            /* route point: name */                                                  \
+    X(CAMPO_TRAMO_PENDIENTE_INVERSA, 1307) /* route point: inverse slope */                                         \
+    X(CAMPO_RADIO, 1401)                   /* waypoint: circle radius */                                            \
+    X(CAMPO_ESCALA, 1502)                  /* "Scale %" */                                                          \
+    X(CAMPO_METROS_PIXEL, 1503)            /* "Scale m/pix" */                                                      \
+    X(CAMPO_LISTA_NOMBRE, 1802)            /* waypoint file: name */                                                \
+    X(CAMPO_LISTA_PUNTOS, 1803)            /* waypoint file: number of points */                                    \
+    X(CAMPO_GRUPO_LISTA, 1806)             /* group: the list */                                                    \
+    X(CAMPO_NUM_TRACKS, 1901)              /* number of tracks */                                                   \
+    X(CAMPO_NUM_PUNTOS, 1902)              /* number of points of all tracks */                                     \
+    X(CAMPO_MEMORIA_PROCESO, 2207)         /* "Alloc Memory" */                                                     \
+    X(CAMPO_MEMORIA_SIMBOLOS, 2209)        /* "Icon Memory:" */                                                     \
+    X(CAMPO_CAPA_ICONO, 2319)              /* layer: icon (no name) */                                              \
+    X(CAMPO_FOTO_FICHERO, 2401)            /* photo: file */                                                        \
+    X(CAMPO_FOTO_POSICION, 2402)           /* photo: position */                                                    \
+    X(CAMPO_IMAGEN_OBJETO, 2403)           /* an image whose value's object is the picture */                       \
+    X(CAMPO_COORD_X, 2502)                 /* coordinate entry: easting */                                          \
+    X(CAMPO_COORD_Y, 2503)                 /* coordinate entry: northing */                                         \
+    X(CAMPO_COORD_SISTEMA, 2504)           /* coordinate entry: system */                                           \
+    X(CAMPO_COORD_DATUM, 2505)             /* coordinate entry: datum */                                            \
+    X(CAMPO_COORD_ZONA, 2506)              /* coordinate entry: zone */                                             \
+    X(CAMPO_COORD_HEMISFERIO, 2507)        /* coordinate entry: hemisphere */                                       \
+    X(CAMPO_COORD_LATITUD, 2508)           /* coordinate entry: latitude */                                         \
+    X(CAMPO_COORD_LONGITUD, 2509)          /* coordinate entry: longitude */                                        \
+    X(CAMPO_COORD_ALTITUD, 2514)           /* coordinate entry: altitude */                                         \
+    X(CAMPO_COORD_DIRECCION, 2515)         /* coordinate entry: address */                                          \
+    X(CAMPO_COORD_FORMATO, 2516)           /* coordinate entry: format */                                           \
+    X(CAMPO_COORD_TEXTO, 2517)             /* coordinate entry: text */                                             \
+    X(CAMPO_NOMBRE_FICHERO, 2701)          /* the element's whole name */                                           \
+    X(CAMPO_NOTA, 2702)                    /* the element's note */                                                 \
+    X(CAMPO_MEMORIA, 2706)                 /* memory used by the element */                                         \
+    X(CAMPO_NOMBRE_CORTO, 2707)            /* the element's name without folder */                                  \
+    X(CAMPO_FICHERO_PADRE, 2711)           /* the parent's file */                                                  \
+    X(CAMPO_ENLACE_REMOTO, 2718)           /* remote link */                                                        \
+    X(CAMPO_ADJUNTO_MARCA, 2801)           /* attachment: mark */                                                   \
+    X(CAMPO_ADJUNTO_TIPO, 2802)            /* attachment: kind */                                                   \
+    X(CAMPO_PRIMERA_ENTRADA, 2851)         /* 2851 to 2861: numbered entries 1 to 11 of a list */                   \
+    X(CAMPO_ULTIMA_ENTRADA, 2861)                                                                                     \
+    X(CAMPO_ADJUNTOS_CONTENEDOR, 2870)     /* the attachments of the container */                                   \
+    X(CAMPO_ADJUNTO_FRAGMENTO, 2871)       /* attachment: fragment */                                               \
+    X(CAMPO_ALARMA_VIGILADO, 3101)         /* alarm: the watched field */                                           \
+    X(CAMPO_ALARMA_SUPERIOR_ON, 3102)      /* alarm: upper limit on */                                              \
+    X(CAMPO_ALARMA_SUPERIOR, 3103)         /* alarm: upper limit ("Max") */                                         \
+    X(CAMPO_ALARMA_INFERIOR_ON, 3104)      /* alarm: lower limit on */                                              \
+    X(CAMPO_ALARMA_INFERIOR, 3105)         /* alarm: lower limit ("Min") */                                         \
+    X(CAMPO_ALARMA_SONIDO_ON, 3106)        /* alarm: sound on */                                                    \
+    X(CAMPO_ALARMA_SONIDO, 3107)           /* alarm: the sound file */                                              \
+    X(CAMPO_ALARMA_REPITE_ON, 3108)        /* alarm: repeat on */                                                   \
+    X(CAMPO_ALARMA_REPITE, 3109)           /* alarm: repeat interval */                                             \
+    X(CAMPO_ALARMA_CALADO_ON, 3110)        /* alarm: draught on */                                                  \
+    X(CAMPO_ALARMA_AVISO_EXTRA, 3111)      /* alarm: extra warning */                                               \
+    X(CAMPO_FOTO_PROPIA, 3209)             /* friends: own photo */
+
+// clang-format on
+// Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.
+// Only the numbers that code asks for by name are listed; any other int32_t is a valid value.
+enum TEnumCampo : int32_t { CAMPO_NINGUNO = -1, ORVAN_CAMPOS(ORVAN_NUMERO_ENUM) };
+
+inline constexpr TNumeroNombrado kNombresCampos[] = {ORVAN_CAMPOS(ORVAN_NUMERO_TABLA)};

@@ -1,0 +1,162 @@
+// The system's shared numbers, each named once: the command numbers of TComandasOrvandal that the engine's
+// menus, command states and handlers use, the switches of an element's context menu and the button sets and
+// answers of the message boxes. Menus, viewers, the facade and the application include it; each kind is one
+// table below (name, number), which the enumeration and the table test both read.
+#pragma once
+
+#include <cstdint>
+
+// A named number of one of the tables, for the table test and for log texts.
+struct TNumeroNombrado {
+    const char* nombre;
+    int64_t valor;
+};
+
+// ---- Commands (TComandasOrvandal) ----
+// Only the numbers the engine's code asks for by name; the catalogue of names and icons holds them all.
+// clang-format off
+#define ORVAN_COMANDAS(X)                                                                                             \
+    X(COMANDA_SEPARADOR, 10)                     /* the separator of menus and tool bars */                         \
+    X(COMANDA_MOSTRAR_ELEMENTO, 123)             /* fit the view to the element */                                  \
+    X(COMANDA_ABRIR_ADJUNTO, 150)                /* play the attachments of the point or waypoint */                \
+    X(COMANDA_PROPIEDADES, 151)                  /* the element's property page */                                  \
+    X(COMANDA_CACHE_TESELAS_TRACK, 153)          /* cache the remote map tiles along the track */                   \
+    X(COMANDA_SEGUIR_ELEMENTO, 154)              /* follow or centre on the element */                              \
+    X(COMANDA_CENTRAR, 157)                      /* fit the view to the element (the centring entry) */             \
+    X(COMANDA_TESELAS_MAPA, 396)                 /* show a map's tile files */                                      \
+    X(COMANDA_CERRAR_LISTA_BALIZAS, 403)         /* close the element's waypoint list */                            \
+    X(COMANDA_GUARDAR_BALIZAS, 406)              /* save the element or its waypoint list */                        \
+    X(COMANDA_GUARDAR_BALIZAS_COMO, 407)         /* save the waypoint list as */                                    \
+    X(COMANDA_BALIZA_POR_DIRECCION, 408)         /* a new waypoint of the element's list from an address */         \
+    X(COMANDA_NUEVA_LISTA_BALIZAS, 413)          /* ask for the name of a new waypoint list */                      \
+    X(COMANDA_LISTA_BALIZAS_ACTUAL, 418)         /* make the element's waypoint list the current one */             \
+    X(COMANDA_PROPIEDADES_BALIZA, 451)           /* the waypoint's property page */                                 \
+    X(COMANDA_BORRAR_BALIZA, 452)                /* delete the waypoint, asking first */                            \
+    X(COMANDA_NAVEGAR_A_BALIZA, 453)             /* navigate to the waypoint */                                     \
+    X(COMANDA_EDITAR_PUNTOS_BALIZA, 461)         /* select the element for point editing */                         \
+    X(COMANDA_FICHEROS_RECIENTES, 509)           /* the recent files submenu */                                     \
+    X(COMANDA_CONMUTA_AJUSTE, 566)               /* toggle the setting named by the argument */                     \
+    X(COMANDA_ENVIAR_CORREO, 580)                /* mail the element's file */                                      \
+    X(COMANDA_GUARDAR_ELEMENTO, 581)             /* save the element */                                             \
+    X(COMANDA_GUARDAR_ELEMENTO_COMO, 582)        /* save the element as */                                          \
+    X(COMANDA_ABRIR_ENLACE, 583)                 /* open the file the waypoint links */                             \
+    X(COMANDA_BORRAR_FICHERO, 598)               /* delete the element's file from the disk */                      \
+    X(COMANDA_RENOMBRAR, 599)                    /* rename the element's file */                                    \
+    X(COMANDA_COLOREAR_TRACK, 711)               /* colour the track by the field of the argument */                \
+    X(COMANDA_CERRAR_TRACK, 750)                 /* close the element's track */                                    \
+    X(COMANDA_PROPIEDADES_TRACK, 751)            /* the track's property page */                                    \
+    X(COMANDA_GUARDAR_TRACK, 752)                /* save the element's track */                                     \
+    X(COMANDA_GUARDAR_TRACK_COMO, 753)           /* save the element's track as */                                  \
+    X(COMANDA_TRACK_A_RUTA, 754)                 /* make a route of the track */                                    \
+    X(COMANDA_MOSTRAR_EN_LISTA, 755)             /* show the track in its list */                                   \
+    X(COMANDA_REPRODUCIR_TRACK, 758)             /* replay the track from its first point */                        \
+    X(COMANDA_PERFIL_TRACK, 760)                 /* the track's profile */                                          \
+    X(COMANDA_REPRODUCIR_TRACK_DESDE_PUNTO, 761) /* replay the track from the current point */                      \
+    X(COMANDA_EDITAR_TRACK, 762)                 /* edit the track's points */                                      \
+    X(COMANDA_TRAMO_TRACK, 767)                  /* track segment operation at the current point */                 \
+    X(COMANDA_PARTIR_TRACK, 768)                 /* split the track at the current point */                         \
+    X(COMANDA_BORRAR_TRAMO, 769)                 /* delete the segment at the current point */                      \
+    X(COMANDA_PUBLICAR, 780)                     /* publish the element to the web provider of the argument */      \
+    X(COMANDA_CERRAR_OTROS_TRACKS, 786)          /* close every track but the element's */                          \
+    X(COMANDA_VUELTAS_TRACK, 787)                /* the list of the track's laps */                                 \
+    X(COMANDA_GUARDAR_TRAMO, 788)                /* save the segment as a new track */                              \
+    X(COMANDA_UNIR_TRAMO_ANTERIOR, 795)          /* join the leg with the previous one */                           \
+    X(COMANDA_UNIR_TRAMO_SIGUIENTE, 796)         /* join the leg with the next one */                               \
+    X(COMANDA_ABRIR_RUTAS, 803)                  /* open route files */                                             \
+    X(COMANDA_EDITAR_PUNTOS_RUTA, 850)           /* select the route for point editing */                           \
+    X(COMANDA_PROPIEDADES_RUTA, 851)             /* the route's property page */                                    \
+    X(COMANDA_CERRAR_RUTA, 852)                  /* close the route */                                              \
+    X(COMANDA_NAVEGAR_RUTA, 853)                 /* navigate along the element's route or track */                  \
+    X(COMANDA_INVERTIR_RUTA, 854)                /* reverse the route */                                            \
+    X(COMANDA_INSERTAR_PUNTO_RUTA, 856)          /* insert a route point here */                                    \
+    X(COMANDA_GUARDAR_RUTA, 860)                 /* save the route */                                               \
+    X(COMANDA_SELECCIONAR_PUNTO_RUTA, 861)       /* select the route point the viewer points at */                  \
+    X(COMANDA_PERFIL_RUTA, 865)                  /* the route's profile */                                          \
+    X(COMANDA_GUARDAR_RUTA_COMO, 866)            /* save the route as */                                            \
+    X(COMANDA_RUTA_DEL_ELEMENTO, 870)            /* a route through the element */                                  \
+    X(COMANDA_ABRIR_CAPAS, 901)                  /* open layer files */                                             \
+    X(COMANDA_RESULTADOS_BUSQUEDA, 903)          /* select the first search result */                               \
+    X(COMANDA_CERRAR_CAPAS, 904)                 /* close every layer */                                            \
+    X(COMANDA_INFO_PUERTO_GPS, 1025)             /* show the GPS port information */                                \
+    X(COMANDA_COPIAR_TEXTO, 1906)                /* copy the element's text */                                      \
+    X(COMANDA_PEGAR_TEXTO, 1907)                 /* paste into the element's text */                                \
+    X(COMANDA_ABRIR_ADJUNTO_ELEMENTO, 2000)      /* play the attachment, or open the file element */                \
+    X(COMANDA_QUITAR_DE_VISTA, 2001)             /* remove the element from the view */                             \
+    X(COMANDA_LISTA_ADJUNTOS, 2003)              /* the attachment list as a property page */                       \
+    X(COMANDA_RELLENAR_ALTITUDES, 2202)          /* fill the track's altitudes */                                   \
+    X(COMANDA_RECORTAR_EXTREMOS, 2206)           /* trim the track's ends */                                        \
+    X(COMANDA_REDUCIR_PUNTOS, 2207)              /* reduce the track's points */                                    \
+    X(COMANDA_DAR_TIEMPOS, 2208)                 /* give the track times from a speed */                            \
+    X(COMANDA_LIMPIAR_TRACK, 2209)               /* clean the track */                                              \
+    X(COMANDA_INVERTIR_TRACK, 2215)              /* reverse the track */                                            \
+    X(COMANDA_FOTO_NUEVA, 2301)                  /* photos: new photo */                                            \
+    X(COMANDA_FOTO_CAMARA, 2305)                 /* photos: the camera */                                           \
+    X(COMANDA_FOTO_GALERIA, 2306)                /* photos: the gallery */                                          \
+    X(COMANDA_VER_FOTO, 2350)                    /* show a photo element */                                         \
+    X(COMANDA_OBJETIVO_ALCANZADO, 2442)          /* training goal reached (run by the goal alarm) */                \
+    X(COMANDA_SUBIR_EN_LISTA, 2601)              /* move the element one place up */                                \
+    X(COMANDA_BAJAR_EN_LISTA, 2602)              /* move the element one place down */                              \
+    X(COMANDA_CERRAR_ELEMENTO, 2604)             /* close the element */                                            \
+    X(COMANDA_MOSTRAR_EN_EXPLORADOR, 2609)       /* show the element's file in the file explorer */                 \
+    X(COMANDA_BORRAR_ELEMENTO, 2617)             /* delete the element, asking first */                             \
+    X(COMANDA_SUBIR_A_NUBE, 2619)                /* upload the element's file to the cloud folder */                \
+    X(COMANDA_VACIAR_ELEMENTO, 2621)             /* empty the element, keeping its file name */                     \
+    X(COMANDA_AMIGOS_ELEMENTO, 2626)             /* friends request for the element */                              \
+    X(COMANDA_COMPARTIR_CON_AMIGOS, 2631)        /* share the element's file with friends */                        \
+    X(COMANDA_TEXTO_ELEMENTO, 2634)              /* the element's own text operation */                             \
+    X(COMANDA_ABRIR_DIRECCION, 3027)             /* shell-open the argument */                                      \
+    X(COMANDA_SUBMENU_ARCHIVO, 3062)             /* id of the file submenu */                                       \
+    X(COMANDA_SUBMENU_EDICION, 3065)             /* id of the edit submenu */                                       \
+    X(COMANDA_CERRAR_SESION, 3067)               /* log out of the service of the argument */                       \
+    X(COMANDA_CITA, 3210)                        /* appointment with a friend */                                    \
+    X(COMANDA_FOTO_GENERAL, 3215)                /* image picker, from anywhere */                                  \
+    X(COMANDA_NUEVO_GASTO, 3225)                 /* "Anyadir Gasto" */                                              \
+    X(COMANDA_LISTA_GASTOS, 3226)                /* "Lista de Gastos" */                                            \
+    X(COMANDA_MODIFICAR_GASTO, 3231)             /* "Modificar_Gasto" */                                            \
+    X(COMANDA_FOTO_GASTO, 3234)                  /* image picker for the expense photo */
+
+// ---- Switches of an element's context menu (EFlagsContextMenuElemGPS) ----
+// Who asks sets them; each element reads them in its own order (the first switch set decides).
+#define ORVAN_FLAGS_MENU(X)                                                                                           \
+    X(MENU_EN_LISTA, 0x02)          /* asked by a list page or the data tree: list entries, sort submenu */        \
+    X(MENU_SIN_ENVIAR, 0x04)        /* no sending and no map entry */                                              \
+    X(MENU_FICHERO, 0x08)           /* the short entry of a file; collections add nothing */                       \
+    X(MENU_REDUCIDO, 0x40)          /* the short menu of lists: fewer commands */                                  \
+    X(MENU_MINIMO, 0x80)            /* navigation and showing only */                                              \
+    X(MENU_PROPIEDADES_CENTRAR, 0x200) /* properties, showing in the list and centring */                          \
+    X(MENU_SOLO_PROPIEDADES, 0x400) /* the properties entry only */                                                \
+    X(MENU_CENTRADO, 0x800)         /* the element is centred already: no "show in list" */
+
+// ---- Message boxes: button sets and icons (combined with |), and the answers ----
+#define ORVAN_BOTONES_MENSAJE(X)                                                                                      \
+    X(MENSAJE_SIMPLE, 0)             /* one OK button */                                                           \
+    X(MENSAJE_SI_NO_CANCELAR, 3)     /* yes, no and cancel */                                                      \
+    X(MENSAJE_SI_NO, 4)              /* yes and no */                                                              \
+    X(MENSAJE_ERROR, 16)             /* the error icon */                                                          \
+    X(MENSAJE_PREGUNTA, 32)          /* the question icon */                                                       \
+    X(MENSAJE_INFORMACION, 64)       /* the information icon */
+#define ORVAN_RESPUESTAS_MENSAJE(X)                                                                                   \
+    X(RESPUESTA_OK, 1)                                                                                                \
+    X(RESPUESTA_CANCELAR, 2)                                                                                          \
+    X(RESPUESTA_SI, 6)                                                                                                \
+    X(RESPUESTA_NO, 7)
+
+// clang-format on
+#define ORVAN_NUMERO_ENUM(nombre, valor) nombre = valor,
+#define ORVAN_NUMERO_TABLA(nombre, valor) {#nombre, valor},
+
+enum TComandasOrvandal : int32_t { COMANDA_NINGUNA = -1, ORVAN_COMANDAS(ORVAN_NUMERO_ENUM) };
+enum EFlagsContextMenuElemGPS : int32_t { MENU_NORMAL = 0, ORVAN_FLAGS_MENU(ORVAN_NUMERO_ENUM) };
+enum TBotonesMensaje : uint32_t { ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_ENUM) };
+enum TRespuestaMensaje : int32_t { ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_ENUM) };
+
+// The tables themselves, in the order written above.
+inline constexpr TNumeroNombrado kNombresComandas[] = {ORVAN_COMANDAS(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresFlagsMenu[] = {ORVAN_FLAGS_MENU(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresBotonesMensaje[] = {ORVAN_BOTONES_MENSAJE(ORVAN_NUMERO_TABLA)};
+inline constexpr TNumeroNombrado kNombresRespuestasMensaje[] = {ORVAN_RESPUESTAS_MENSAJE(ORVAN_NUMERO_TABLA)};
+
+// Whether the menu switches hold a switch.
+constexpr bool TieneFlagMenu(EFlagsContextMenuElemGPS flags, EFlagsContextMenuElemGPS flag) {
+    return (int32_t(flags) & int32_t(flag)) != 0;
+}

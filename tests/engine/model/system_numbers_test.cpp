@@ -1,0 +1,61 @@
+// The tables of the system's named numbers: within each kind no number has two names and no name two
+// numbers, and every named field identifier is a field of the fixed catalogue.
+#include "model/interfaces/system_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <span>
+#include <string>
+
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
+
+namespace {
+
+struct TablaNombrada {
+    const char* tipo;
+    std::span<const TNumeroNombrado> tabla;
+};
+
+const TablaNombrada kTablas[] = {
+    {"commands", kNombresComandas},
+    {"menu switches", kNombresFlagsMenu},
+    {"message box buttons", kNombresBotonesMensaje},
+    {"message box answers", kNombresRespuestasMensaje},
+    {"fields", kNombresCampos},
+};
+
+class SystemNumbers : public ::testing::TestWithParam<TablaNombrada> {};
+
+TEST_P(SystemNumbers, EachNumberHasOneNameAndEachNameOneNumber) {
+    const TablaNombrada& t = GetParam();
+    ASSERT_FALSE(t.tabla.empty());
+    std::map<int64_t, std::string> por_numero;
+    std::set<std::string> nombres;
+    for (const TNumeroNombrado& n : t.tabla) {
+        const auto [it, nuevo] = por_numero.emplace(n.valor, n.nombre);
+        EXPECT_TRUE(nuevo) << t.tipo << ": " << n.valor << " is both " << it->second << " and " << n.nombre;
+        EXPECT_TRUE(nombres.insert(n.nombre).second) << t.tipo << ": " << n.nombre << " names two numbers";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, SystemNumbers, ::testing::ValuesIn(kTablas),
+                         [](const ::testing::TestParamInfo<TablaNombrada>& i) { return std::to_string(i.index); });
+
+TEST(SystemNumbers, MenuSwitchesAreSingleBits) {
+    for (const TNumeroNombrado& n : kNombresFlagsMenu)
+        EXPECT_EQ(n.valor & (n.valor - 1), 0) << n.nombre;
+}
+
+TEST(SystemNumbers, NamedFieldsAreFieldsOfTheCatalogue) {
+    // Answered by track points as the ground altitude, though the catalogue gives it no entry.
+    const std::set<int64_t> fuera_del_catalogo = {CAMPO_ALTITUD_TERRENO};
+    for (const TNumeroNombrado& n : kNombresCampos) {
+        if (fuera_del_catalogo.count(n.valor)) continue;
+        EXPECT_TRUE(Es_Campo_Fijo(TEnumCampo(n.valor))) << n.nombre << " = " << n.valor;
+    }
+}
+
+} // namespace
