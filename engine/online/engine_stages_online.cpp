@@ -21,12 +21,6 @@ void BorraDescargas() {
     TThreadFileDownload::DeleteGlobals();
 }
 
-// Until the engine's ordered list of registrations takes it, the library load fills the stages here.
-[[maybe_unused]] const bool g_registrado = [] {
-    RegistraEtapasOnline();
-    return true;
-}();
-
 } // namespace
 
 void RegistraEtapasOnline() {

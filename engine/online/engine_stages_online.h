@@ -1,5 +1,5 @@
 // The online services' part of the engine's start-up and shutdown, registered with the facade
-// (facade/upper_layers.h) when the engine library loads.
+// (facade/upper_layers.h) by the online folder's registration (online_hooks.cpp) when the engine library loads.
 #pragma once
 
 // Fills the facade's download and online start-up stages.

@@ -4,6 +4,7 @@
 #include "base/file_backends.h"
 #include "base/program_language.h"
 #include "graphics/image_url.h"
+#include "online/engine_stages_online.h"
 #include "online/file_download.h"
 #include "online/http_client.h"
 #include "online/track_upload.h"
@@ -29,6 +30,7 @@ void RegistraHooksOnline() {
     SetReceptorTextosTransferencia(&TClienteHttp::Pon_Textos_Transferencia);
     TDibIGurl::SetDownloader(Descargador_Imagenes_Url());
     TTrack::SetComandasCompartir(ComandasCompartir);
+    RegistraEtapasOnline();
 }
 
 void TerminaHooksOnline() {
