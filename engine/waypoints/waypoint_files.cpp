@@ -798,12 +798,15 @@ bool Lee_Linea_Extremos(const DString& linea, TRectCoord& rect) {
     if (w.Numero() != 4) return false;
     double v[4] = {};
     for (int k = 0; k < 4; ++k) {
-        // The whole word is the number: a damaged line is no rectangle rather than a wrong one.
+        // The whole word, blanks aside, is the number: a damaged line is no rectangle rather than a wrong one.
         const char* t = w[k].c_str();
         char* fin = nullptr;
         errno = 0;
         v[k] = std::strtod(t, &fin);
-        if (fin == t || *fin != 0 || errno != 0 || !std::isfinite(v[k])) return false;
+        if (fin == t || errno != 0 || !std::isfinite(v[k])) return false;
+        while (*fin == ' ' || *fin == '\t')
+            ++fin;
+        if (*fin != 0) return false;
     }
     TPuntoCoord a, b;
     a.De_Doubles(v[0], v[1]);
