@@ -15,6 +15,7 @@
 #include "model/fields/field_values.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

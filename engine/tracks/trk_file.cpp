@@ -1,5 +1,6 @@
 // The program's own TRK track text file: TTrack::Guarda_TRK / Texto_TRK write it, TTrack::Lee_TRK /
-// Lee_TRK_Texto read it (the track's open and save dispatch in tracks.cpp calls them).
+// Lee_TRK_Texto read it (the track's open and save dispatch in track_opening.cpp and track_saving.cpp
+// calls them).
 //
 // Lines end in CR LF; the first character is the tag, the value starts at the third character. Written
 // in this order (the reader takes them in any order; unknown tags are skipped):
