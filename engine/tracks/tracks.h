@@ -225,6 +225,15 @@ protected:
 
 private:
     std::unique_ptr<TEntradaTablaAux[]> tabla_aux_; // the alert table, made on first request
+
+    // The steps of Localiza_Posicion (track_route_base.cpp): by the list points when the line has no
+    // shape at its start, by the shaped legs otherwise; the nearest point on the straight leg from j.
+    bool Localiza_Por_Puntos(float& indice, float& progreso, const TPuntoCoord& posicion, uint8_t& encontrado,
+                             TPuntoCoord& cercano, int proyeccion, int desplazamiento);
+    bool Localiza_Por_Tramos(float& indice, float& progreso, uint32_t& tick, const TPuntoCoord& posicion,
+                             uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
+                             float& rumbo, int ventana, float distancia_maxima, int desplazamiento);
+    void Cercano_En_Recta(int j, const TPuntoCoord& posicion, TPuntoCoord& cercano);
 };
 
 class TTrack : public TTrackRutaBase, public TAccesoPuntosTrack {
@@ -1018,6 +1027,36 @@ private:
     bool track_log_ = false;
     // Takes the points, marks and container of a track just read; the result is unmodified.
     void Adopta_Leido(TTrack& leido);
+
+    // The steps of the TRK reader (trk_file.cpp): the state carried from line to line; the lines of
+    // points, attachments, datum and summary (false with the error; termina once what is to be read was
+    // read); the header lines that set the track's members, with their longer forms.
+    struct TLecturaTRK;
+    bool Lee_Linea_Datos_TRK(char tag, const std::string& linea, size_t inicio, bool cabecera, TLecturaTRK& estado,
+                             DString& error, bool& termina);
+    void Lee_Linea_Cabecera_TRK(char tag, const std::string& linea, TLecturaTRK& estado);
+    void Lee_Estilo_TRK(const std::string& linea, const char* fichero);
+    void Lee_Escala_TRK(const std::string& linea);
+    void Lee_Estado_TRK(const std::string& linea, size_t restante);
+    void Lee_Registro_I_TRK(const std::string& linea);
+    void Lee_Categorias_TRK(const std::string& linea);
+
+    // The steps of Recalculate (track_recalculation.cpp), in their order; the two passes answer false when
+    // the monitor stopped them.
+    struct TSumasRecalculo;
+    bool Reinicia_Recalculo(bool por_punto, bool completa);
+    void Prepara_Enlaces();
+    bool Pasada_Puntos(bool por_punto, bool vivo, TMonitorProc* monitor, int& etapa, TSumasRecalculo& sumas);
+    bool Pasada_Energia(TMonitorProc* monitor);
+    void Medias_Recalculo(bool por_punto, const TSumasRecalculo& sumas);
+    void Final_Recalculo(bool rehace_tramos, bool vivo, bool con_cadencia);
+
+    // The steps of Pinta_Tramo_Continuo (track_drawing.cpp): the run's shared values, its drawing in the
+    // 3D view or in 2D, and the selection and marker icons over it.
+    struct TTramoPintado;
+    void Pinta_Tramo_3D(IDCcoord& dc, const TParamsPintaTrack& params, const TTramoPintado& t);
+    void Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTramoPintado& t);
+    void Pinta_Iconos_Tramo(IDCcoord& dc, const TParamsPintaTrack& params, int marcado);
     // Takes the pilot, logger, flight-log, signature and style members a reader filled.
     void Toma_Datos_Vuelo(TTrack& leido);
     std::unique_ptr<TContenedor> contenedor_;
