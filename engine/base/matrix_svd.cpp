@@ -246,25 +246,31 @@ void RotCols(const Columns& m, int len, int k, int l, double c, double s) {
     }
 }
 
-} // namespace
+// The working state of one decomposition: the matrix being reduced (x, the caller's a), the left and right
+// vectors (uu, vv) as 1-based column views, and the diagonal (s), superdiagonal (e) and scratch (work)
+// arrays, indexed from 1 as in the published routine.
+struct SvdState {
+    Columns x;
+    Columns uu;
+    Columns vv;
+    int n;
+    int p;
+    double* s;
+    double* e;
+    double* work;
+    int nct; // columns reduced
+    int nrt; // rows reduced
+};
 
-int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps, int work_length) {
-    if (n <= 0 || p <= 0) return 0;
-    // The work arrays must hold n + 1 and p + 1 values whatever length the caller names. They are
-    // indexed from 1 as in the published routine; element 0 is allocated and never used.
-    int len = std::max({n, p, work_length}) + 2;
-    std::unique_ptr<double[]> s_store(new double[len + 1]());
-    std::unique_ptr<double[]> e_store(new double[len + 1]());
-    std::unique_ptr<double[]> w_store(new double[len + 1]());
-    double* s = s_store.get();
-    double* e = e_store.get();
-    double* work = w_store.get();
-    Columns x{a, p};
-    Columns uu{u, n};
-    Columns vv{v, p};
-
-    int nct = std::min(n - 1, p);
-    int nrt = std::max(0, std::min(p - 2, n));
+// Householder reduction to bidiagonal form.
+void Bidiagonalize(SvdState& st) {
+    const Columns& x = st.x;
+    const Columns& uu = st.uu;
+    const Columns& vv = st.vv;
+    const int n = st.n, p = st.p, nct = st.nct, nrt = st.nrt;
+    double* s = st.s;
+    double* e = st.e;
+    double* work = st.work;
     int lu = std::max(nct, nrt);
 
     // Reduction to bidiagonal form, storing the diagonal in s and the superdiagonal in e.
@@ -342,6 +348,14 @@ int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps
                 vv(i, l) = e[i];
         }
     }
+}
+
+// Completes the bidiagonal matrix of order m, which it returns.
+int FinishBidiagonal(SvdState& st) {
+    const Columns& x = st.x;
+    const int n = st.n, p = st.p, nct = st.nct, nrt = st.nrt;
+    double* s = st.s;
+    double* e = st.e;
 
     // The final bidiagonal matrix of order m.
     int m = std::min(p, n + 1);
@@ -351,8 +365,16 @@ int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps
     if (n < m) s[m] = 0.0;
     if (nrtp1 < m) e[nrtp1] = x(nrtp1, m);
     e[m] = 0.0;
+    return m;
+}
 
-    // Generate U (all n columns).
+// Accumulates the left transformations into U (all n columns).
+void GenerateU(const SvdState& st) {
+    const Columns& uu = st.uu;
+    const int n = st.n, nct = st.nct;
+    const double* s = st.s;
+    const int nctp1 = nct + 1;
+
     for (int j = nctp1; j <= n; j++) {
         for (int i = 1; i <= n; i++)
             uu(i, j) = 0.0;
@@ -379,8 +401,14 @@ int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps
             uu(l, l) = 1.0;
         }
     }
+}
 
-    // Generate V.
+// Accumulates the right transformations into V.
+void GenerateV(const SvdState& st) {
+    const Columns& vv = st.vv;
+    const int p = st.p, nrt = st.nrt;
+    const double* e = st.e;
+
     for (int l = p; l >= 1; l--) {
         int lp1 = l + 1;
         if (l <= nrt && std::fabs(e[l]) > kTiny) {
@@ -397,151 +425,186 @@ int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps
             vv(i, l) = 0.0;
         vv(l, l) = 1.0;
     }
+}
 
-    // QR iteration on the bidiagonal matrix.
-    int mm = m;
-    int sweeps = 0;
-    bool failed = false;
-    while (m > 0) {
-        if (sweeps >= kMaxSweeps) {
-            failed = true;
+// Where the bidiagonal matrix of order m splits, and what to do there: kase 1: s[m] and e[l-1] negligible,
+// l < m; 2: s[l] negligible, l < m; 3: e[l-1] negligible, l < m, s[l..m] not (QR step); 4: e[m-1]
+// negligible (convergence). Negligible elements are set to zero; l is returned one past the split.
+void FindSplit(SvdState& st, int m, double eps, int& l, int& kase) {
+    double* s = st.s;
+    double* e = st.e;
+    for (l = m - 1; l >= 1; l--) {
+        double test = std::fabs(s[l]) + std::fabs(s[l + 1]);
+        if (std::fabs(e[l]) <= kTiny || std::fabs(e[l]) <= eps * test) {
+            e[l] = 0.0;
             break;
         }
-        // Find negligible elements. kase 1: s[m] and e[l-1] negligible, l < m; 2: s[l]
-        // negligible, l < m; 3: e[l-1] negligible, l < m, s[l..m] not (QR step); 4: e[m-1]
-        // negligible (convergence).
-        int l;
-        int kase;
-        for (l = m - 1; l >= 1; l--) {
-            double test = std::fabs(s[l]) + std::fabs(s[l + 1]);
-            if (std::fabs(e[l]) <= kTiny || std::fabs(e[l]) <= eps * test) {
-                e[l] = 0.0;
+    }
+    if (l == m - 1) {
+        kase = 4;
+    } else {
+        int ls;
+        for (ls = m; ls > l; ls--) {
+            double test = 0.0;
+            if (ls != m) test += std::fabs(e[ls]);
+            if (ls != l + 1) test += std::fabs(e[ls - 1]);
+            if (std::fabs(s[ls]) <= kTiny || std::fabs(s[ls]) <= eps * test) {
+                s[ls] = 0.0;
                 break;
             }
         }
-        if (l == m - 1) {
-            kase = 4;
+        if (ls == l) {
+            kase = 3;
+        } else if (ls == m) {
+            kase = 1;
         } else {
-            int ls;
-            for (ls = m; ls > l; ls--) {
-                double test = 0.0;
-                if (ls != m) test += std::fabs(e[ls]);
-                if (ls != l + 1) test += std::fabs(e[ls - 1]);
-                if (std::fabs(s[ls]) <= kTiny || std::fabs(s[ls]) <= eps * test) {
-                    s[ls] = 0.0;
-                    break;
-                }
-            }
-            if (ls == l) {
-                kase = 3;
-            } else if (ls == m) {
-                kase = 1;
-            } else {
-                kase = 2;
-                l = ls;
-            }
+            kase = 2;
+            l = ls;
         }
-        l = l + 1;
+    }
+    l = l + 1;
+}
 
+// Deflates a negligible s[m].
+void DeflateLast(SvdState& st, int l, int m) {
+    double* s = st.s;
+    double* e = st.e;
+    double f = e[m - 1];
+    e[m - 1] = 0.0;
+    for (int k = m - 1; k >= l; k--) {
+        double t1 = s[k];
+        double cs, sn;
+        Rotg(t1, f, cs, sn);
+        s[k] = t1;
+        if (k != l) {
+            f = -sn * e[k - 1];
+            e[k - 1] = cs * e[k - 1];
+        }
+        RotCols(st.vv, st.p, k, m, cs, sn);
+    }
+}
+
+// Splits at a negligible s[l].
+void SplitAt(SvdState& st, int l, int m) {
+    double* s = st.s;
+    double* e = st.e;
+    double f = e[l - 1];
+    e[l - 1] = 0.0;
+    for (int k = l; k <= m; k++) {
+        double t1 = s[k];
+        double cs, sn;
+        Rotg(t1, f, cs, sn);
+        s[k] = t1;
+        f = -sn * e[k];
+        e[k] = cs * e[k];
+        RotCols(st.uu, st.n, k, l - 1, cs, sn);
+    }
+}
+
+// One QR sweep over s[l..m] with the shift from the trailing 2 x 2 block.
+void QrSweep(SvdState& st, int l, int m) {
+    double* s = st.s;
+    double* e = st.e;
+    double scale =
+        std::max({std::fabs(s[m]), std::fabs(s[m - 1]), std::fabs(e[m - 1]), std::fabs(s[l]), std::fabs(e[l])});
+    double sm = s[m] / scale;
+    double smm1 = s[m - 1] / scale;
+    double emm1 = e[m - 1] / scale;
+    double sl = s[l] / scale;
+    double el = e[l] / scale;
+    double b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2.0;
+    double c = (sm * emm1) * (sm * emm1);
+    double shift = 0.0;
+    if (!(std::fabs(b) <= kTiny && std::fabs(c) <= kTiny)) {
+        shift = std::sqrt(b * b + c);
+        if (b < 0.0) shift = -shift;
+        shift = c / (b + shift);
+    }
+    double f = (sl + sm) * (sl - sm) + shift;
+    double g = sl * el;
+    for (int k = l; k <= m - 1; k++) {
+        double cs, sn;
+        Rotg(f, g, cs, sn);
+        if (k != l) e[k - 1] = f;
+        f = cs * s[k] + sn * e[k];
+        e[k] = cs * e[k] - sn * s[k];
+        g = sn * s[k + 1];
+        s[k + 1] = cs * s[k + 1];
+        RotCols(st.vv, st.p, k, k + 1, cs, sn);
+        Rotg(f, g, cs, sn);
+        s[k] = f;
+        f = cs * e[k] + sn * s[k + 1];
+        s[k + 1] = -sn * e[k] + cs * s[k + 1];
+        g = sn * e[k + 1];
+        e[k + 1] = cs * e[k + 1];
+        if (k < st.n) RotCols(st.uu, st.n, k, k + 1, cs, sn);
+    }
+    e[m - 1] = f;
+}
+
+// Convergence of s[l]: makes the value non-negative and moves it to its place in the order (mm: the
+// order of the whole bidiagonal matrix).
+void Converge(SvdState& st, int l, int mm) {
+    const Columns& uu = st.uu;
+    const Columns& vv = st.vv;
+    const int n = st.n, p = st.p;
+    double* s = st.s;
+    if (s[l] < 0.0) {
+        s[l] = -s[l];
+        for (int i = 1; i <= p; i++)
+            vv(i, l) = -vv(i, l);
+    }
+    while (l != mm && s[l] < s[l + 1]) {
+        std::swap(s[l], s[l + 1]);
+        if (l < p)
+            for (int i = 1; i <= p; i++)
+                std::swap(vv(i, l), vv(i, l + 1));
+        if (l < n)
+            for (int i = 1; i <= n; i++)
+                std::swap(uu(i, l), uu(i, l + 1));
+        l++;
+    }
+}
+
+// QR iteration on the bidiagonal matrix of order m; false when a value did not converge in kMaxSweeps
+// sweeps.
+bool QrIterate(SvdState& st, int m, double eps) {
+    int mm = m;
+    int sweeps = 0;
+    while (m > 0) {
+        if (sweeps >= kMaxSweeps) return false;
+        int l;
+        int kase;
+        FindSplit(st, m, eps, l, kase);
         switch (kase) {
-        case 1: {
-            // Deflate negligible s[m].
-            double f = e[m - 1];
-            e[m - 1] = 0.0;
-            for (int k = m - 1; k >= l; k--) {
-                double t1 = s[k];
-                double cs, sn;
-                Rotg(t1, f, cs, sn);
-                s[k] = t1;
-                if (k != l) {
-                    f = -sn * e[k - 1];
-                    e[k - 1] = cs * e[k - 1];
-                }
-                RotCols(vv, p, k, m, cs, sn);
-            }
+        case 1:
+            DeflateLast(st, l, m);
             break;
-        }
-        case 2: {
-            // Split at negligible s[l].
-            double f = e[l - 1];
-            e[l - 1] = 0.0;
-            for (int k = l; k <= m; k++) {
-                double t1 = s[k];
-                double cs, sn;
-                Rotg(t1, f, cs, sn);
-                s[k] = t1;
-                f = -sn * e[k];
-                e[k] = cs * e[k];
-                RotCols(uu, n, k, l - 1, cs, sn);
-            }
+        case 2:
+            SplitAt(st, l, m);
             break;
-        }
-        case 3: {
-            // One QR sweep with the shift from the trailing 2 x 2 block.
-            double scale =
-                std::max({std::fabs(s[m]), std::fabs(s[m - 1]), std::fabs(e[m - 1]), std::fabs(s[l]), std::fabs(e[l])});
-            double sm = s[m] / scale;
-            double smm1 = s[m - 1] / scale;
-            double emm1 = e[m - 1] / scale;
-            double sl = s[l] / scale;
-            double el = e[l] / scale;
-            double b = ((smm1 + sm) * (smm1 - sm) + emm1 * emm1) / 2.0;
-            double c = (sm * emm1) * (sm * emm1);
-            double shift = 0.0;
-            if (!(std::fabs(b) <= kTiny && std::fabs(c) <= kTiny)) {
-                shift = std::sqrt(b * b + c);
-                if (b < 0.0) shift = -shift;
-                shift = c / (b + shift);
-            }
-            double f = (sl + sm) * (sl - sm) + shift;
-            double g = sl * el;
-            for (int k = l; k <= m - 1; k++) {
-                double cs, sn;
-                Rotg(f, g, cs, sn);
-                if (k != l) e[k - 1] = f;
-                f = cs * s[k] + sn * e[k];
-                e[k] = cs * e[k] - sn * s[k];
-                g = sn * s[k + 1];
-                s[k + 1] = cs * s[k + 1];
-                RotCols(vv, p, k, k + 1, cs, sn);
-                Rotg(f, g, cs, sn);
-                s[k] = f;
-                f = cs * e[k] + sn * s[k + 1];
-                s[k + 1] = -sn * e[k] + cs * s[k + 1];
-                g = sn * e[k + 1];
-                e[k + 1] = cs * e[k + 1];
-                if (k < n) RotCols(uu, n, k, k + 1, cs, sn);
-            }
-            e[m - 1] = f;
+        case 3:
+            QrSweep(st, l, m);
             sweeps++;
             break;
-        }
-        default: {
-            // Convergence: make the value non-negative and move it to its place in the order.
-            if (s[l] < 0.0) {
-                s[l] = -s[l];
-                for (int i = 1; i <= p; i++)
-                    vv(i, l) = -vv(i, l);
-            }
-            while (l != mm && s[l] < s[l + 1]) {
-                std::swap(s[l], s[l + 1]);
-                if (l < p)
-                    for (int i = 1; i <= p; i++)
-                        std::swap(vv(i, l), vv(i, l + 1));
-                if (l < n)
-                    for (int i = 1; i <= n; i++)
-                        std::swap(uu(i, l), uu(i, l + 1));
-                l++;
-            }
+        default:
+            Converge(st, l, mm);
             sweeps = 0;
             m--;
             break;
         }
-        }
     }
+    return true;
+}
 
-    // a becomes the diagonal of singular values with the superdiagonal as left; v holds the right
-    // singular vectors as rows.
+// Writes the result: a becomes the diagonal of singular values with the superdiagonal as left; v holds
+// the right singular vectors as rows.
+void StoreResult(const SvdState& st) {
+    const Columns& x = st.x;
+    const Columns& vv = st.vv;
+    const int n = st.n, p = st.p;
+    const double* s = st.s;
+    const double* e = st.e;
     int diag = std::min(n, p);
     for (int i = 1; i <= n; i++)
         for (int j = 1; j <= p; j++)
@@ -553,5 +616,27 @@ int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps
     for (int i = 1; i <= p; i++)
         for (int j = i + 1; j <= p; j++)
             std::swap(vv(i, j), vv(j, i));
-    return failed ? -1 : nrt;
+}
+
+} // namespace
+
+int Descomposicion_SVD(double* a, int n, int p, double* u, double* v, double eps, int work_length) {
+    if (n <= 0 || p <= 0) return 0;
+    // The work arrays must hold n + 1 and p + 1 values whatever length the caller names. They are
+    // indexed from 1 as in the published routine; element 0 is allocated and never used.
+    int len = std::max({n, p, work_length}) + 2;
+    std::unique_ptr<double[]> s_store(new double[len + 1]());
+    std::unique_ptr<double[]> e_store(new double[len + 1]());
+    std::unique_ptr<double[]> w_store(new double[len + 1]());
+    SvdState st{Columns{a, p}, Columns{u, n}, Columns{v, p}, n, p, s_store.get(), e_store.get(), w_store.get(), 0, 0};
+    st.nct = std::min(n - 1, p);
+    st.nrt = std::max(0, std::min(p - 2, n));
+
+    Bidiagonalize(st);
+    const int m = FinishBidiagonal(st);
+    GenerateU(st);
+    GenerateV(st);
+    const bool failed = !QrIterate(st, m, eps);
+    StoreResult(st);
+    return failed ? -1 : st.nrt;
 }

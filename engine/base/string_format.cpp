@@ -479,6 +479,118 @@ std::string UnsignedDigits(unsigned long long v, int base, bool upper) {
     return r;
 }
 
+// Reads the flags, width, precision and length of one conversion, f just past its '%'; a '*' takes its
+// value from the arguments. f is left on the conversion letter.
+Spec ParseSpec(const char*& f, va_list& args) {
+    Spec sp;
+    for (;; ++f) {
+        if (*f == '-')
+            sp.left = true;
+        else if (*f == '0')
+            sp.zero = true;
+        else if (*f == '+')
+            sp.plus = true;
+        else if (*f == ' ')
+            sp.space = true;
+        else if (*f == '#')
+            sp.alt = true;
+        else if (*f != '\'')
+            break;
+    }
+    if (*f == '*') {
+        int w = va_arg(args, int);
+        if (w < 0) {
+            sp.left = true;
+            w = w == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -w;
+        }
+        sp.width = w;
+        ++f;
+    } else {
+        while (*f >= '0' && *f <= '9' && sp.width < 100000000)
+            sp.width = sp.width * 10 + (*f++ - '0');
+        while (*f >= '0' && *f <= '9')
+            ++f;
+    }
+    if (*f == '.') {
+        ++f;
+        sp.precision = 0;
+        if (*f == '*') {
+            int p = va_arg(args, int);
+            sp.precision = p < 0 ? -1 : p;
+            ++f;
+        } else {
+            while (*f >= '0' && *f <= '9' && sp.precision < 100000000)
+                sp.precision = sp.precision * 10 + (*f++ - '0');
+            while (*f >= '0' && *f <= '9')
+                ++f;
+        }
+    }
+    if (*f == 'h') {
+        sp.length = 1;
+        ++f;
+    } else if (*f == 'l') {
+        sp.length = 2;
+        ++f;
+        if (*f == 'l') ++f;
+    }
+    return sp;
+}
+
+// The field of an integer or pointer conversion (d u o x X p) before padding: sign, prefix, digits with
+// the precision's leading zeros and, with the '0' flag, the width's.
+std::string IntegerField(char conv, const Spec& sp, va_list& args) {
+    char sign = 0;
+    const char* prefix = "";
+    std::string digits;
+    unsigned long long mag = 0;
+    bool nonzero = false;
+    if (conv == 'd') {
+        long long v;
+        if (sp.length == 2)
+            v = va_arg(args, long long);
+        else if (sp.length == 1)
+            v = static_cast<short>(va_arg(args, int));
+        else
+            v = va_arg(args, int);
+        mag = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+        if (v < 0)
+            sign = '-';
+        else if (sp.plus)
+            sign = '+';
+        else if (sp.space)
+            sign = ' ';
+    } else if (conv == 'p') {
+        mag = reinterpret_cast<uintptr_t>(va_arg(args, void*));
+    } else {
+        if (sp.length == 2)
+            mag = va_arg(args, unsigned long long);
+        else if (sp.length == 1)
+            mag = static_cast<unsigned short>(va_arg(args, unsigned));
+        else
+            mag = va_arg(args, unsigned);
+    }
+    nonzero = mag != 0;
+    int base = (conv == 'o') ? 8 : (conv == 'd' || conv == 'u') ? 10 : 16;
+    if (conv == 'p') {
+        digits = UnsignedDigits(mag, 16, true);
+        if (digits.size() < 2 * sizeof(void*)) digits.insert(0, 2 * sizeof(void*) - digits.size(), '0');
+    } else if (!(sp.precision == 0 && !nonzero)) {
+        digits = UnsignedDigits(mag, base, conv == 'X');
+    }
+    int min_digits = sp.precision < 0 ? 1 : sp.precision;
+    if (static_cast<int>(digits.size()) < min_digits && !(sp.precision == 0 && !nonzero))
+        digits.insert(0, static_cast<size_t>(min_digits) - digits.size(), '0');
+    if (sp.alt && (conv == 'x' || conv == 'X') && nonzero) prefix = conv == 'x' ? "0x" : "0X";
+    if (sp.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
+    int used = (sign ? 1 : 0) + static_cast<int>(std::strlen(prefix) + digits.size());
+    if (sp.zero && !sp.left && used < sp.width) digits.insert(0, static_cast<size_t>(sp.width - used), '0');
+    std::string field;
+    if (sign) field += sign;
+    field += prefix;
+    field += digits;
+    return field;
+}
+
 } // namespace
 
 int DString::Dsnprintf(const char* format, ...) {
@@ -494,57 +606,7 @@ int DString::Dsnprintf(const char* format, ...) {
             continue;
         }
         ++f;
-        Spec sp;
-        for (;; ++f) {
-            if (*f == '-')
-                sp.left = true;
-            else if (*f == '0')
-                sp.zero = true;
-            else if (*f == '+')
-                sp.plus = true;
-            else if (*f == ' ')
-                sp.space = true;
-            else if (*f == '#')
-                sp.alt = true;
-            else if (*f != '\'')
-                break;
-        }
-        if (*f == '*') {
-            int w = va_arg(args, int);
-            if (w < 0) {
-                sp.left = true;
-                w = w == std::numeric_limits<int>::min() ? std::numeric_limits<int>::max() : -w;
-            }
-            sp.width = w;
-            ++f;
-        } else {
-            while (*f >= '0' && *f <= '9' && sp.width < 100000000)
-                sp.width = sp.width * 10 + (*f++ - '0');
-            while (*f >= '0' && *f <= '9')
-                ++f;
-        }
-        if (*f == '.') {
-            ++f;
-            sp.precision = 0;
-            if (*f == '*') {
-                int p = va_arg(args, int);
-                sp.precision = p < 0 ? -1 : p;
-                ++f;
-            } else {
-                while (*f >= '0' && *f <= '9' && sp.precision < 100000000)
-                    sp.precision = sp.precision * 10 + (*f++ - '0');
-                while (*f >= '0' && *f <= '9')
-                    ++f;
-            }
-        }
-        if (*f == 'h') {
-            sp.length = 1;
-            ++f;
-        } else if (*f == 'l') {
-            sp.length = 2;
-            ++f;
-            if (*f == 'l') ++f;
-        }
+        Spec sp = ParseSpec(f, args);
         char conv = *f;
         if (!conv) break;
         ++f;
@@ -585,59 +647,9 @@ int DString::Dsnprintf(const char* format, ...) {
         case 'o':
         case 'x':
         case 'X':
-        case 'p': {
-            char sign = 0;
-            const char* prefix = "";
-            std::string digits;
-            unsigned long long mag = 0;
-            bool nonzero = false;
-            if (conv == 'd') {
-                long long v;
-                if (sp.length == 2)
-                    v = va_arg(args, long long);
-                else if (sp.length == 1)
-                    v = static_cast<short>(va_arg(args, int));
-                else
-                    v = va_arg(args, int);
-                mag = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-                if (v < 0)
-                    sign = '-';
-                else if (sp.plus)
-                    sign = '+';
-                else if (sp.space)
-                    sign = ' ';
-            } else if (conv == 'p') {
-                mag = reinterpret_cast<uintptr_t>(va_arg(args, void*));
-            } else {
-                if (sp.length == 2)
-                    mag = va_arg(args, unsigned long long);
-                else if (sp.length == 1)
-                    mag = static_cast<unsigned short>(va_arg(args, unsigned));
-                else
-                    mag = va_arg(args, unsigned);
-            }
-            nonzero = mag != 0;
-            int base = (conv == 'o') ? 8 : (conv == 'd' || conv == 'u') ? 10 : 16;
-            if (conv == 'p') {
-                digits = UnsignedDigits(mag, 16, true);
-                if (digits.size() < 2 * sizeof(void*)) digits.insert(0, 2 * sizeof(void*) - digits.size(), '0');
-            } else if (!(sp.precision == 0 && !nonzero)) {
-                digits = UnsignedDigits(mag, base, conv == 'X');
-            }
-            int min_digits = sp.precision < 0 ? 1 : sp.precision;
-            if (static_cast<int>(digits.size()) < min_digits && !(sp.precision == 0 && !nonzero))
-                digits.insert(0, static_cast<size_t>(min_digits) - digits.size(), '0');
-            if (sp.alt && (conv == 'x' || conv == 'X') && nonzero) prefix = conv == 'x' ? "0x" : "0X";
-            if (sp.alt && conv == 'o' && (digits.empty() || digits[0] != '0')) digits.insert(0, 1, '0');
-            int used = (sign ? 1 : 0) + static_cast<int>(std::strlen(prefix) + digits.size());
-            if (sp.zero && !sp.left && used < sp.width) digits.insert(0, static_cast<size_t>(sp.width - used), '0');
-            std::string field;
-            if (sign) field += sign;
-            field += prefix;
-            field += digits;
-            Pad(out, field, sp);
+        case 'p':
+            Pad(out, IntegerField(conv, sp, args), sp);
             break;
-        }
         default:
             out += conv; // unknown conversions are copied and take no argument
             break;

@@ -408,25 +408,18 @@ bool Escribe_Como(TTrack& track, const TStringNomFitx& fichero, DString& error) 
     return ok;
 }
 
-} // namespace
-
-bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento, const char* datos) {
-    if (!elemento) return false;
-    TRelojTierra reloj;
-    auto* track = dynamic_cast<TTrack*>(const_cast<TElementoGPS*>(elemento->GetPersistentElem()));
-    if (!track) return false;
-    const TParamsCompartir p = Lee_Texto_Compartir(datos);
-    if (!Autentica_Proveedor_Track(servicios, p.credenciales.c_str(), track, "")) return false;
-    const std::vector<std::string> formatos = Formatos(p.formatos);
-
-    // The file to post: the track's own, or the file of an enclosing document of an accepted format.
-    TElementoGPS* elegido = track;
-    TStringNomFitx fichero = track->Nombre();
-    bool aceptado = false;
+// The file to post: the track's own, or the file of an enclosing document of an accepted format, saved
+// first when it has changes. aceptado tells whether the file is of an accepted format; false when the
+// save failed (the user was told).
+bool Elige_Fichero(TServiciosCompartirTrack& servicios, TTrack& track, const TParamsCompartir& p,
+                   const std::vector<std::string>& formatos, TStringNomFitx& fichero, bool& aceptado) {
+    TElementoGPS* elegido = &track;
+    fichero = track.Nombre();
+    aceptado = false;
     for (const std::string& f : formatos) {
         const std::string ext = Minusculas(f);
-        if (Extension(track->Nombre()) == ext) aceptado = true;
-        for (TElementoGPS* a = track->GetPadre(); a; a = a->GetPadre())
+        if (Extension(track.Nombre()) == ext) aceptado = true;
+        for (TElementoGPS* a = track.GetPadre(); a; a = a->GetPadre())
             if (a->Nombre().strlen() > 0 && Extension(a->Nombre()) == ext) {
                 elegido = a;
                 fichero = a->Nombre();
@@ -442,6 +435,97 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
         }
         fichero = elegido->Nombre();
     }
+    return true;
+}
+
+// No accepted file: the copy is written in the first format that can be written, and that file becomes the
+// one posted; false when none could be written (the user was told).
+bool Convierte_Copia(TServiciosCompartirTrack& servicios, TTrack& copia_track, const TParamsCompartir& p,
+                     const std::vector<std::string>& formatos, TTemporales& temporales, TStringNomFitx& fichero) {
+    for (const std::string& f : formatos) {
+        const TStringNomFitx& convertido = temporales.Anyade(Temporal(f.c_str()));
+        DString error;
+        if (convertido.strlen() > 0 && Escribe_Como(copia_track, convertido, error)) {
+            fichero = convertido;
+            return true;
+        }
+    }
+    std::string lista;
+    for (const std::string& f : formatos)
+        lista += (lista.empty() ? "" : ", ") + f;
+    Error(servicios, Texto("Menu", 426, {p.proveedor, lista}));
+    return false;
+}
+
+// The pictures that go with the track: its graph (grafico) and its line reduced to 500 points as GPX
+// (mapa); false with the error when either cannot be written.
+bool Prepara_Graficos(TServiciosCompartirTrack& servicios, TTrack& copia_track, TTemporales& temporales,
+                      const TStringNomFitx*& grafico, const TStringNomFitx*& mapa, DString& error) {
+    grafico = &temporales.Anyade(Temporal("png"));
+    if (!servicios.CreateGraph(copia_track, 600, 300, *grafico, error)) return false;
+    Protege(*grafico);
+    mapa = &temporales.Anyade(Temporal("gpx"));
+    if (!Escribe_Como(copia_track, *mapa, error)) return false;
+    if (TElementoGPS* reducido = servicios.Abre_Archivo(*mapa, "/norecent")) {
+        servicios.Reduce_Track(reducido, 500);
+        TFitxUtils::Delete_File(*mapa);
+        if (auto* t = dynamic_cast<TTrack*>(reducido)) Escribe_Como(*t, *mapa, error);
+        reducido->PonFlag(TElementoGPS::kFlagModificado, false);
+        servicios.Cierra_Elemento(reducido);
+    }
+    return true;
+}
+
+// The document's name: a temporary name, the time and the digest of the device identifier.
+TStringNomFitx Nombre_Documento() {
+    TStringNomFitx documento = Temporal("json");
+    DString id;
+    GetDeviceId(id);
+    uint8_t md5[17] = {};
+    TMd5::Calcula(id.c_str(), id.strlen(), md5);
+    char hex[40] = {};
+    for (int i = 0; i < 16; i++)
+        std::snprintf(hex + 2 * i, 3, "%02X", md5[i]);
+    TTemps ahora;
+    ahora.Set_Ahora();
+    char segs[32];
+    std::snprintf(segs, sizeof segs, "%.1f", ahora.Segs1970());
+    std::string nombre = documento.nom_fitx_ext();
+    nombre = nombre.substr(0, nombre.rfind('.')) + segs + hex + ".json";
+    documento.Set_nom_fitx_ext(nombre.c_str());
+    return documento;
+}
+
+// After a successful upload: the usage report and the track's public page.
+void Tras_Subida(TServiciosCompartirTrack& servicios, const TParamsCompartir& p, const std::string& nombre_documento) {
+    if (TReportadorUsoBase* r = servicios.Reportador()) {
+        std::unique_ptr<TJsonItem> o(TJsonItem::CreateObject());
+        o->AddStringToObject("Provider", p.nombre_proveedor.c_str());
+        std::string json;
+        o->Print(json);
+        r->Reporta("TrackUploaded", json.c_str());
+    }
+    DString nombre(nombre_documento.c_str());
+    nombre.Codifica_String_url(true, true);
+    DString publica = GetUrlOrvanWeb(kUrlPublicaTrack, "jname=");
+    publica << nombre;
+    servicios.Abre_Direccion(publica.c_str());
+}
+
+} // namespace
+
+bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento, const char* datos) {
+    if (!elemento) return false;
+    TRelojTierra reloj;
+    auto* track = dynamic_cast<TTrack*>(const_cast<TElementoGPS*>(elemento->GetPersistentElem()));
+    if (!track) return false;
+    const TParamsCompartir p = Lee_Texto_Compartir(datos);
+    if (!Autentica_Proveedor_Track(servicios, p.credenciales.c_str(), track, "")) return false;
+    const std::vector<std::string> formatos = Formatos(p.formatos);
+
+    TStringNomFitx fichero;
+    bool aceptado = false;
+    if (!Elige_Fichero(servicios, *track, p, formatos, fichero, aceptado)) return false;
 
     TTemporales temporales;
     const TStringNomFitx& copia = temporales.Anyade(Temporal(Extension(track->Nombre()).c_str()));
@@ -464,66 +548,17 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
         }
     } cierre_copia{servicios, copia_track};
 
-    if (!aceptado) {
-        // No accepted file: the copy is written in the first format that can be written and that file is
-        // posted.
-        bool escrito = false;
-        for (const std::string& f : formatos) {
-            const TStringNomFitx& convertido = temporales.Anyade(Temporal(f.c_str()));
-            DString error;
-            if (convertido.strlen() > 0 && Escribe_Como(*copia_track, convertido, error)) {
-                fichero = convertido;
-                escrito = true;
-                break;
-            }
-        }
-        if (!escrito) {
-            std::string lista;
-            for (const std::string& f : formatos)
-                lista += (lista.empty() ? "" : ", ") + f;
-            Error(servicios, Texto("Menu", 426, {p.proveedor, lista}));
-            return false;
-        }
-    }
+    if (!aceptado && !Convierte_Copia(servicios, *copia_track, p, formatos, temporales, fichero)) return false;
 
     DString error;
-    const TStringNomFitx& grafico = temporales.Anyade(Temporal("png"));
-    if (!servicios.CreateGraph(*copia_track, 600, 300, grafico, error)) {
+    const TStringNomFitx* grafico = nullptr;
+    const TStringNomFitx* mapa = nullptr;
+    if (!Prepara_Graficos(servicios, *copia_track, temporales, grafico, mapa, error)) {
         Error(servicios, error.c_str());
         return false;
-    }
-    Protege(grafico);
-    const TStringNomFitx& mapa = temporales.Anyade(Temporal("gpx"));
-    if (!Escribe_Como(*copia_track, mapa, error)) {
-        Error(servicios, error.c_str());
-        return false;
-    }
-    if (TElementoGPS* reducido = servicios.Abre_Archivo(mapa, "/norecent")) {
-        servicios.Reduce_Track(reducido, 500);
-        TFitxUtils::Delete_File(mapa);
-        if (auto* t = dynamic_cast<TTrack*>(reducido)) Escribe_Como(*t, mapa, error);
-        reducido->PonFlag(TElementoGPS::kFlagModificado, false);
-        servicios.Cierra_Elemento(reducido);
     }
 
-    // The document's name: a temporary name, the time and the digest of the device identifier.
-    TStringNomFitx documento = Temporal("json");
-    {
-        DString id;
-        GetDeviceId(id);
-        uint8_t md5[17] = {};
-        TMd5::Calcula(id.c_str(), id.strlen(), md5);
-        char hex[40] = {};
-        for (int i = 0; i < 16; i++)
-            std::snprintf(hex + 2 * i, 3, "%02X", md5[i]);
-        TTemps ahora;
-        ahora.Set_Ahora();
-        char segs[32];
-        std::snprintf(segs, sizeof segs, "%.1f", ahora.Segs1970());
-        std::string nombre = documento.nom_fitx_ext();
-        nombre = nombre.substr(0, nombre.rfind('.')) + segs + hex + ".json";
-        documento.Set_nom_fitx_ext(nombre.c_str());
-    }
+    const TStringNomFitx documento = Nombre_Documento();
     temporales.Anyade(documento);
     const DString direccion = GetUrlOrvanWeb(kUrlSubidaTrack);
     // Login identifiers travel only over https (or to this machine).
@@ -532,7 +567,7 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
         Error(servicios, "The upload service address is not secure: the login is not sent over it.");
         return false;
     }
-    if (!Genera_Documento_Subida(*copia_track, documento, fichero, p.proveedor.c_str(), grafico, mapa,
+    if (!Genera_Documento_Subida(*copia_track, documento, fichero, p.proveedor.c_str(), *grafico, *mapa,
                                  p.credenciales.c_str(), servicios.Cuenta(), error)) {
         Error(servicios, error.c_str());
         return false;
@@ -555,17 +590,6 @@ bool Comparte_Track(TServiciosCompartirTrack& servicios, TElementoGPS* elemento,
         Error(servicios, enviado ? "Error closing the track copy" : error_envio.c_str());
         return false;
     }
-    if (TReportadorUsoBase* r = servicios.Reportador()) {
-        std::unique_ptr<TJsonItem> o(TJsonItem::CreateObject());
-        o->AddStringToObject("Provider", p.nombre_proveedor.c_str());
-        std::string json;
-        o->Print(json);
-        r->Reporta("TrackUploaded", json.c_str());
-    }
-    DString nombre(nombre_documento.c_str());
-    nombre.Codifica_String_url(true, true);
-    DString publica = GetUrlOrvanWeb(kUrlPublicaTrack, "jname=");
-    publica << nombre;
-    servicios.Abre_Direccion(publica.c_str());
+    Tras_Subida(servicios, p, nombre_documento);
     return true;
 }

@@ -35,6 +35,7 @@
 #include "tracks/igc_tasks.h"
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
+#include "tracks/route.h"
 
 namespace {
 

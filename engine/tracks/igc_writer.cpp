@@ -19,6 +19,7 @@
 #include "model/fields/field_catalogue.h"
 #include "settings/config.h"
 #include "tracks/igc_tasks.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

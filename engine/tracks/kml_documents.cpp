@@ -28,6 +28,7 @@
 #include "base/xml.h"
 #include "model/elements/element.h"
 #include "platform/file_system.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_list.h"
 

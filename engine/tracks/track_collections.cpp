@@ -16,6 +16,7 @@
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -219,6 +219,51 @@ void TTrack::Pinta_Tramos_Continuos(IDCcoord& dc, TParamsPintaTrack& params) {
     }
 }
 
+// What the steps of one run's drawing share: the run's points [a, b] (fractional ends allowed), its
+// style and how its points are taken.
+struct TTrack::TTramoPintado {
+    explicit TTramoPintado(const std::vector<TPuntVol>& p) : puntos(p) {}
+
+    const std::vector<TPuntVol>& puntos;
+    int n = 0;
+    float a = 0.0f, b = 0.0f;
+    int ia = 0, ib = 0;
+    int j0 = 0;              // the first point drawn (one early with alternating legs)
+    bool fraccion_a = false; // a and b fall between two points
+    bool fraccion_b = false;
+    int ultimo = 0;  // the last point drawn (one past b with b's fraction)
+    int punto_a = 0; // the point moved by a's fraction: a's own in 2D, the first drawn in 3D
+    bool ignora_errores = false;
+    bool colorear = false;
+    // The resolved style (Resuelve).
+    TColorIG color;
+    int tipo = 0;
+    int alfa = 0;
+    float metros = -1.0f;
+    int ancho = 1;
+    int ancho_base = 1;
+    int ancho_pluma = 1;
+    IDCOpenGL* gl = nullptr;
+
+    // Whether the point is drawn (error points are skipped with "Ignore_Error_Points2").
+    bool Cuenta(const TPuntVol& p) const { return p.Tiene_Flag(kPuntoValido) || !ignora_errores; }
+    // Projected position of point j with the fractional ends applied.
+    void Plano(int j, double& x, double& y, double& z) const {
+        const TPuntVol& p = puntos[size_t(j)];
+        x = p.x, y = p.y, z = p.punto.altitude;
+        if (j == ultimo && fraccion_b && j > 0) {
+            const TPuntVol& q = puntos[size_t(j - 1)];
+            const double f = double(b) - double(ib);
+            x = q.x + (p.x - q.x) * f, y = q.y + (p.y - q.y) * f;
+        } else if (j == punto_a && fraccion_a && j + 1 < n) {
+            const TPuntVol& q = puntos[size_t(j + 1)];
+            const double f = double(a) - double(ia);
+            x = p.x + (q.x - p.x) * f, y = p.y + (q.y - p.y) * f;
+        }
+    }
+    bool Es_Fraccion(int j) const { return (j == ultimo && fraccion_b) || (j == punto_a && fraccion_a); }
+};
+
 int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& params) {
     TThreadBlockElem bloque(this, false, "TTrack::Pinta_Tramo_Continuo");
     const int n = NumPuntos();
@@ -229,198 +274,204 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
     if (inicio.tramo && inicio.tramo->extension && !RectanguloVisible(dc, *inicio.tramo->extension)) return e + 1;
 
     TConfig& cfg = Config();
+    TTramoPintado t(puntos_);
+    t.n = n;
     const Estilo est = Resuelve(*this, dc, &inicio, params);
+    t.color = est.color;
+    t.tipo = est.tipo;
+    t.alfa = est.alfa;
+    t.metros = est.metros;
+    t.ancho = est.ancho;
+    t.ancho_base = est.ancho_base;
     const float factor = dc.GetResolutionFactor() > 0.0f ? dc.GetResolutionFactor() : 1.0f;
-    const int ancho_pluma = std::max(1, int(float(est.ancho) * factor));
+    t.ancho_pluma = std::max(1, int(float(est.ancho) * factor));
     if (color_relleno != 0xFFFFFFFFu) dc.SetBrush(TColorIG(color_relleno));
     Proyecta_Puntos(dc.GetProyeccionId());
 
     if (int(cfg.Modo_Pintar_Puntos_Track) > 0)
         params.marcadores = distancia_media_puntos * dc.GetScale() > kEspacioMarcadores ? 1 : 0;
     const int modo_tramos = cfg.TrackLegMode2;
-    const bool colorear =
+    t.colorear =
         !params.color_forzado && ((rampa_color && int(cfg.Colorear) >= 0) ||
                                   (modo_tramos >= kModoTramos && bool(cfg.Color_autoLeg_Mode) && !EsTrackLog()));
 
-    float a = float(i), b = float(e);
-    if (params.primero >= 0.0f && a <= params.primero) a = params.primero;
-    if (params.ultimo >= 0.0f && b >= params.ultimo) b = params.ultimo;
-    b = std::min(b, float(n - 1));
+    t.a = float(i), t.b = float(e);
+    if (params.primero >= 0.0f && t.a <= params.primero) t.a = params.primero;
+    if (params.ultimo >= 0.0f && t.b >= params.ultimo) t.b = params.ultimo;
+    t.b = std::min(t.b, float(n - 1));
     const int marcado =
-        params.punto_marcado >= 0 && float(params.punto_marcado) >= a && float(params.punto_marcado) <= b
+        params.punto_marcado >= 0 && float(params.punto_marcado) >= t.a && float(params.punto_marcado) <= t.b
             ? params.punto_marcado
             : -1;
+
+    t.ia = int(t.a), t.ib = int(t.b);
+    t.j0 = modo_tramos >= kModoTramos && t.a > 0.0f ? int(t.a - 1.0f) : t.ia;
+    t.fraccion_a = t.a - float(t.ia) > kFraccionMinima;
+    t.fraccion_b = t.b - float(t.ib) > kFraccionMinima && t.ib + 1 < n;
+    t.ultimo = t.fraccion_b ? t.ib + 1 : t.ib;
+    t.ignora_errores = cfg.Ignore_Error_Points2;
+    t.gl = DriverGL(dc);
+    const bool por_gl = t.gl && dc.Tipo() == IDCcoord::kTipo3D;
+    t.punto_a = por_gl ? t.j0 : t.ia;
+
+    if (por_gl)
+        Pinta_Tramo_3D(dc, params, t);
+    else
+        Pinta_Tramo_2D(dc, params, t);
+    Pinta_Iconos_Tramo(dc, params, marcado);
+    if (por_gl) return e + 1;
+    return e == n - 1 ? -1 : e + 1;
+}
+
+// The 3D view: one line strip of (x, y, altitude) vertices with the point colours.
+void TTrack::Pinta_Tramo_3D(IDCcoord& dc, const TParamsPintaTrack& params, const TTramoPintado& t) {
+    ++dc.lineas3D;
+    const int g = std::max(0, int(t.b - float(t.j0) + 1.0f) + (t.fraccion_b ? 1 : 0));
+    std::vector<float> vertices;
+    std::vector<uint8_t> rgba;
+    vertices.reserve(size_t(g) * 3);
+    if (t.colorear) rgba.reserve(size_t(g) * 4);
+    for (int j = t.j0; j <= t.ultimo && j < t.n; ++j) {
+        if (!t.Cuenta(puntos_[size_t(j)]) && !t.Es_Fraccion(j)) continue;
+        double x, y, z;
+        t.Plano(j, x, y, z);
+        vertices.push_back(float(x));
+        vertices.push_back(float(y));
+        vertices.push_back(float(int(z)));
+        if (t.colorear) {
+            const TColorIG c(puntos_[size_t(j)].color);
+            rgba.insert(rgba.end(), {uint8_t(c.Red()), uint8_t(c.Green()), uint8_t(c.Blue()), uint8_t(t.alfa)});
+        }
+    }
+    const bool mezcla = (t.alfa >= 1 && t.alfa <= 254) || params.antialias != 0;
+    if (mezcla) t.gl->SetBlend(true);
+    t.gl->SetColor(t.color);
+    t.gl->SetLineWidth(float(t.ancho_pluma));
+    const int num = int(vertices.size() / 3);
+    if (num >= 2)
+        t.gl->DrawArraysColored(vertices.data(), kGlFloat, t.colorear ? rgba.data() : nullptr, kLineStrip, num);
+    Pinta_Marcas(dc, t.ia, t.ib);
+    if (mezcla) t.gl->SetBlend(false);
+}
+
+// The 2D path: the run in chunks of kPuntosTrozo points, clipped at the screen's border (with kMargen) and
+// thinned, then the marks and direction arrows.
+void TTrack::Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTramoPintado& t) {
+    TConfig& cfg = Config();
+    int d2 = kEspacio2;
+    if (ancho > 0) d2 *= ancho;
+    if (tipo_linea != 0) d2 *= kFactorPatron;
+    std::vector<TColorIG> colores;
+    if (t.colorear) colores.assign(size_t(kColoresTrozo), TColorIG(0u));
+    std::vector<uint8_t> subida;
+    const TRectIG cliente = dc.GetClientRect();
+    const int X = cliente.right + kMargen, Y = cliente.bottom + kMargen;
+    const bool todo_visible = t.gl != nullptr;
+    const int modo_marcadores = cfg.Modo_Pintar_Puntos_Track;
+    bool hay_marcas = false;
+
+    auto dibuja = [&](TPointIG* pts, int r) {
+        if (r < 2 && !params.marcadores) return;
+        if (dc.Tipo() == IDCcoord::kTipoPlano) {
+            dc.SetPen(t.color, t.ancho_pluma, t.tipo, nullptr);
+            dc.Polyline(pts, r, t.colorear ? colores.data() : nullptr, t.ancho_pluma, params.antialias != 0);
+        } else {
+            int m = r;
+            dc.ProjectPointList(m, 2 * cliente.bottom, false);
+            dc.SetPen(t.color, t.ancho_pluma, t.tipo, nullptr);
+            dc.PolylineDepthWidth(pts, m, t.metros, t.ancho);
+        }
+        if (params.marcadores)
+            Pinta_Marcadores(dc, pts, r, modo_marcadores == kMarcadoresSubida ? subida.data() : nullptr,
+                             t.colorear ? colores.data() : nullptr);
+    };
+
+    int k = t.j0;
+    while (k <= t.ultimo) {
+        const int c = std::min({k + kPuntosTrozo, t.ultimo, t.n - 1});
+        const int capacidad = c - k + 1 + 3;
+        TPointIG* pts = dc.SetBufferPoints(capacidad);
+        uint8_t* codigos = dc.SetBufferAuxW(capacidad);
+        if (!pts || !codigos) break;
+        subida.assign(size_t(capacidad), 0);
+        int R = 0;
+        bool previo_visible = false, previo_cuenta = false;
+        TPointIG previo, ultimo_contado;
+        bool hay_contado = false;
+        uint8_t previo_codigo = 0;
+        TColorIG previo_color;
+        auto anyade = [&](const TPointIG& q, uint8_t codigo, TColorIG col, uint8_t sube) {
+            if (R >= capacidad || (t.colorear && R >= kColoresTrozo)) {
+                dibuja(pts, R);
+                R = 0;
+            }
+            pts[R] = q;
+            codigos[R] = codigo;
+            subida[size_t(R)] = sube;
+            if (t.colorear) colores[size_t(R)] = col;
+            ++R;
+        };
+        for (int j = k; j <= c; ++j) {
+            TPuntVol& p = puntos_[size_t(j)];
+            TPointIG q;
+            const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, p.punto.altitude), q) ? 1 : 0;
+            if (params.guarda_pantalla) {
+                p.palabras[0] = uint32_t(q.x);
+                p.palabras[1] = uint32_t(q.y);
+            }
+            bool cuenta_j = t.Cuenta(p) && codigo != 0;
+            if (t.Es_Fraccion(j)) {
+                double x, y, z;
+                t.Plano(j, x, y, z);
+                cuenta_j = dc.cvar(vector3D(x, y, z), q);
+            }
+            if (cuenta_j && R > 0 && j < c) {
+                const int64_t dx = int64_t(q.x) - pts[R - 1].x, dy = int64_t(q.y) - pts[R - 1].y;
+                if (dx * dx + dy * dy < d2) cuenta_j = false;
+            }
+            if (!cuenta_j && hay_contado) q = ultimo_contado;
+            if (cuenta_j) ultimo_contado = q, hay_contado = true;
+            TColorIG col(p.color);
+            col.SetAlpha(t.alfa);
+            bool visible = todo_visible || Visible(q, X, Y);
+            if (!visible && !previo_visible && j > k && Cruza(previo, q, X, Y)) visible = true;
+            const uint8_t sube = modo_marcadores == kMarcadoresSubida && Velocidad_Vertical_Punto(j) > 0.0 ? 1 : 0;
+            if (!previo_visible && visible && float(j) > float(t.ia) && j > k && previo_cuenta) {
+                anyade(previo, previo_codigo, previo_color, 0);
+                anyade(q, codigo, col, sube);
+            } else if (visible || previo_visible) {
+                bool fuera = !cuenta_j;
+                if (!fuera && visible && previo_visible && R > 0 && j < t.n - kPuntosFinales && j < c - 1 &&
+                    std::abs(q.x - pts[R - 1].x) + std::abs(q.y - pts[R - 1].y) < kManhattanMinimo)
+                    fuera = true;
+                if (t.colorear && R < kColoresTrozo) colores[size_t(R)] = col;
+                if (!fuera) anyade(q, codigo, col, sube);
+            }
+            if (!visible && previo_visible && R > 0) {
+                dibuja(pts, R);
+                R = 0;
+            }
+            if (p.baliza && p.Contenedor_Baliza() && params.pinta_marcas) hay_marcas = true;
+            previo_visible = visible;
+            previo_cuenta = cuenta_j;
+            previo = q;
+            previo_codigo = codigo;
+            previo_color = col;
+        }
+        if (R > 0) dibuja(pts, R);
+        if (c >= t.ultimo) break;
+        k = c; // the next chunk starts at this one's last point so that the line goes on
+    }
+    if (hay_marcas && params.pinta_marcas && dc.Tipo() != IDCcoord::kTipo3D) Pinta_Marcas(dc, t.ia, t.ib);
+    if (bool(cfg.DrawTrackArrows) && dc.Tipo() == IDCcoord::kTipoPlano)
+        Pinta_Flechas(dc, t.color, t.ancho_pluma, t.ia, t.ib, t.ancho_base);
+}
+
+// The selection and marker icons of a run, in both paths on the screen positions of the points.
+void TTrack::Pinta_Iconos_Tramo(IDCcoord& dc, const TParamsPintaTrack& params, int marcado) {
+    const int n = NumPuntos();
     const int rango_a = params.rango_primero;
     const int rango_b = params.rango_ultimo < 0 && rango_a >= 0 ? rango_a : params.rango_ultimo;
-
-    const int ia = int(a), ib = int(b);
-    const int j0 = modo_tramos >= kModoTramos && a > 0.0f ? int(a - 1.0f) : ia;
-    const bool fraccion_a = a - float(ia) > kFraccionMinima;
-    const bool fraccion_b = b - float(ib) > kFraccionMinima && ib + 1 < n;
-    const int ultimo = fraccion_b ? ib + 1 : ib;
-    const bool ignora_errores = cfg.Ignore_Error_Points2;
-    IDCOpenGL* gl = DriverGL(dc);
-    const bool por_gl = gl && dc.Tipo() == IDCcoord::kTipo3D;
-    // The point moved by a's fraction: a's own in the 2D path, the first point drawn in the 3D view.
-    const int punto_a = por_gl ? j0 : ia;
-    auto cuenta = [&](const TPuntVol& p) { return p.Tiene_Flag(kPuntoValido) || !ignora_errores; };
-    // Projected position of point j with the fractional ends applied.
-    auto plano = [&](int j, double& x, double& y, double& z) {
-        const TPuntVol& p = puntos_[size_t(j)];
-        x = p.x, y = p.y, z = p.punto.altitude;
-        if (j == ultimo && fraccion_b && j > 0) {
-            const TPuntVol& q = puntos_[size_t(j - 1)];
-            const double f = double(b) - double(ib);
-            x = q.x + (p.x - q.x) * f, y = q.y + (p.y - q.y) * f;
-        } else if (j == punto_a && fraccion_a && j + 1 < n) {
-            const TPuntVol& q = puntos_[size_t(j + 1)];
-            const double f = double(a) - double(ia);
-            x = p.x + (q.x - p.x) * f, y = p.y + (q.y - p.y) * f;
-        }
-    };
-    auto es_fraccion = [&](int j) { return (j == ultimo && fraccion_b) || (j == punto_a && fraccion_a); };
-
-    if (por_gl) {
-        // The 3D view: one line strip of (x, y, altitude) vertices with the point colours.
-        ++dc.lineas3D;
-        const int g = std::max(0, int(b - float(j0) + 1.0f) + (fraccion_b ? 1 : 0));
-        std::vector<float> vertices;
-        std::vector<uint8_t> rgba;
-        vertices.reserve(size_t(g) * 3);
-        if (colorear) rgba.reserve(size_t(g) * 4);
-        for (int j = j0; j <= ultimo && j < n; ++j) {
-            if (!cuenta(puntos_[size_t(j)]) && !es_fraccion(j)) continue;
-            double x, y, z;
-            plano(j, x, y, z);
-            vertices.push_back(float(x));
-            vertices.push_back(float(y));
-            vertices.push_back(float(int(z)));
-            if (colorear) {
-                const TColorIG c(puntos_[size_t(j)].color);
-                rgba.insert(rgba.end(), {uint8_t(c.Red()), uint8_t(c.Green()), uint8_t(c.Blue()), uint8_t(est.alfa)});
-            }
-        }
-        const bool mezcla = (est.alfa >= 1 && est.alfa <= 254) || params.antialias != 0;
-        if (mezcla) gl->SetBlend(true);
-        gl->SetColor(est.color);
-        gl->SetLineWidth(float(ancho_pluma));
-        const int num = int(vertices.size() / 3);
-        if (num >= 2)
-            gl->DrawArraysColored(vertices.data(), kGlFloat, colorear ? rgba.data() : nullptr, kLineStrip, num);
-        Pinta_Marcas(dc, ia, ib);
-        if (mezcla) gl->SetBlend(false);
-    } else {
-        // The 2D path.
-        int d2 = kEspacio2;
-        if (ancho > 0) d2 *= ancho;
-        if (tipo_linea != 0) d2 *= kFactorPatron;
-        std::vector<TColorIG> colores;
-        if (colorear) colores.assign(size_t(kColoresTrozo), TColorIG(0u));
-        std::vector<uint8_t> subida;
-        const TRectIG cliente = dc.GetClientRect();
-        const int X = cliente.right + kMargen, Y = cliente.bottom + kMargen;
-        const bool todo_visible = gl != nullptr;
-        const int modo_marcadores = cfg.Modo_Pintar_Puntos_Track;
-        bool hay_marcas = false;
-
-        auto dibuja = [&](TPointIG* pts, int r) {
-            if (r < 2 && !params.marcadores) return;
-            if (dc.Tipo() == IDCcoord::kTipoPlano) {
-                dc.SetPen(est.color, ancho_pluma, est.tipo, nullptr);
-                dc.Polyline(pts, r, colorear ? colores.data() : nullptr, ancho_pluma, params.antialias != 0);
-            } else {
-                int m = r;
-                dc.ProjectPointList(m, 2 * cliente.bottom, false);
-                dc.SetPen(est.color, ancho_pluma, est.tipo, nullptr);
-                dc.PolylineDepthWidth(pts, m, est.metros, est.ancho);
-            }
-            if (params.marcadores)
-                Pinta_Marcadores(dc, pts, r, modo_marcadores == kMarcadoresSubida ? subida.data() : nullptr,
-                                 colorear ? colores.data() : nullptr);
-        };
-
-        int k = j0;
-        while (k <= ultimo) {
-            const int c = std::min({k + kPuntosTrozo, ultimo, n - 1});
-            const int capacidad = c - k + 1 + 3;
-            TPointIG* pts = dc.SetBufferPoints(capacidad);
-            uint8_t* codigos = dc.SetBufferAuxW(capacidad);
-            if (!pts || !codigos) break;
-            subida.assign(size_t(capacidad), 0);
-            int R = 0;
-            bool previo_visible = false, previo_cuenta = false;
-            TPointIG previo, ultimo_contado;
-            bool hay_contado = false;
-            uint8_t previo_codigo = 0;
-            TColorIG previo_color;
-            auto anyade = [&](const TPointIG& q, uint8_t codigo, TColorIG col, uint8_t sube) {
-                if (R >= capacidad || (colorear && R >= kColoresTrozo)) {
-                    dibuja(pts, R);
-                    R = 0;
-                }
-                pts[R] = q;
-                codigos[R] = codigo;
-                subida[size_t(R)] = sube;
-                if (colorear) colores[size_t(R)] = col;
-                ++R;
-            };
-            for (int j = k; j <= c; ++j) {
-                TPuntVol& p = puntos_[size_t(j)];
-                TPointIG q;
-                const uint8_t codigo = dc.cvar(vector3D(p.x, p.y, p.punto.altitude), q) ? 1 : 0;
-                if (params.guarda_pantalla) {
-                    p.palabras[0] = uint32_t(q.x);
-                    p.palabras[1] = uint32_t(q.y);
-                }
-                bool cuenta_j = cuenta(p) && codigo != 0;
-                if (es_fraccion(j)) {
-                    double x, y, z;
-                    plano(j, x, y, z);
-                    cuenta_j = dc.cvar(vector3D(x, y, z), q);
-                }
-                if (cuenta_j && R > 0 && j < c) {
-                    const int64_t dx = int64_t(q.x) - pts[R - 1].x, dy = int64_t(q.y) - pts[R - 1].y;
-                    if (dx * dx + dy * dy < d2) cuenta_j = false;
-                }
-                if (!cuenta_j && hay_contado) q = ultimo_contado;
-                if (cuenta_j) ultimo_contado = q, hay_contado = true;
-                TColorIG col(p.color);
-                col.SetAlpha(est.alfa);
-                bool visible = todo_visible || Visible(q, X, Y);
-                if (!visible && !previo_visible && j > k && Cruza(previo, q, X, Y)) visible = true;
-                const uint8_t sube = modo_marcadores == kMarcadoresSubida && Velocidad_Vertical_Punto(j) > 0.0 ? 1 : 0;
-                if (!previo_visible && visible && float(j) > float(ia) && j > k && previo_cuenta) {
-                    anyade(previo, previo_codigo, previo_color, 0);
-                    anyade(q, codigo, col, sube);
-                } else if (visible || previo_visible) {
-                    bool fuera = !cuenta_j;
-                    if (!fuera && visible && previo_visible && R > 0 && j < n - kPuntosFinales && j < c - 1 &&
-                        std::abs(q.x - pts[R - 1].x) + std::abs(q.y - pts[R - 1].y) < kManhattanMinimo)
-                        fuera = true;
-                    if (colorear && R < kColoresTrozo) colores[size_t(R)] = col;
-                    if (!fuera) anyade(q, codigo, col, sube);
-                }
-                if (!visible && previo_visible && R > 0) {
-                    dibuja(pts, R);
-                    R = 0;
-                }
-                if (p.baliza && p.Contenedor_Baliza() && params.pinta_marcas) hay_marcas = true;
-                previo_visible = visible;
-                previo_cuenta = cuenta_j;
-                previo = q;
-                previo_codigo = codigo;
-                previo_color = col;
-            }
-            if (R > 0) dibuja(pts, R);
-            if (c >= ultimo) break;
-            k = c; // the next chunk starts at this one's last point so that the line goes on
-        }
-        if (hay_marcas && params.pinta_marcas && dc.Tipo() != IDCcoord::kTipo3D) Pinta_Marcas(dc, ia, ib);
-        if (bool(cfg.DrawTrackArrows) && dc.Tipo() == IDCcoord::kTipoPlano)
-            Pinta_Flechas(dc, est.color, ancho_pluma, ia, ib, est.ancho_base);
-    }
-
-    // The selection and marker icons, in both paths on the screen positions of the points.
     auto icono = [&](int j, TDibIG* bmp) {
         const TPuntVol* p = Punto(j);
         TPointIG q;
@@ -432,8 +483,6 @@ int TTrack::Pinta_Tramo_Continuo(int s, int i, IDCcoord& dc, TParamsPintaTrack& 
             icono(j, sel);
     }
     if (marcado >= 0) icono(marcado, CacheBMP::GetOverDib(false));
-    if (por_gl) return e + 1;
-    return e == n - 1 ? -1 : e + 1;
 }
 
 // ---- Colours ----

@@ -18,6 +18,7 @@
 #include "model/elements/element_clone.h"
 #include "model/dataset/shell_services.h"
 #include "tracks/tracks.h"
+#include "tracks/route.h"
 
 namespace {
 

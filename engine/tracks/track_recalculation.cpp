@@ -51,6 +51,12 @@ constexpr int kMagnitudVelocidadCadencia = 21;
 
 } // namespace
 
+// The sums of the pass over the points that the averages are made of.
+struct TTrack::TSumasRecalculo {
+    double suma3d = 0.0, suma3d_mov = 0.0, suma2d = 0.0, suma2d_mov = 0.0, suma_tiempo = 0.0;
+    int enlaces = 0, sin_tiempo = 0, con_tiempo = 0;
+};
+
 void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_punto, TMonitorProc* monitor) {
     if (!recalcular) return;
     // Points, marks and the segment table change here while the drawing thread may read them.
@@ -59,198 +65,25 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
     try {
         const bool vivo = EsTrackLog();
         if (vivo) por_punto = false;
-        recalcular = 0;
-        // The climb and descent kept for the field queries follow the points again on request.
-        subida_cache = bajada_cache = -2.0f;
-        proyeccion_stock = 0;
         const int n = NumPuntos();
         const bool completa = n < kPuntosEstadisticaCompleta || todas_estadisticas;
-        if (por_punto) {
-            altitud_minima = kAltitudMinimaInicial;
-            altitud_maxima = kAltitudMaximaInicial;
-            con_altitud[0] = con_altitud[1] = 0;
-            con_posicion_valida = 0;
-            flags_copia[0] = flags_copia[1] = 0;
-            for (TPuntVol& p : puntos_)
-                p.distancia = -1.0f;
-        }
-        sin_tiempos = 0;
-        mismo_tiempo = 0;
-        tramo_con_nombre = 0;
-        pendiente_minima = pendiente_maxima = 0.0f;
-        velocidad_vertical_minima = velocidad_vertical_maxima = 0.0f;
-        if (altitud_maxima_fija > 0) altitud_maxima = float(altitud_maxima_fija);
-        if (completa) {
-            energia_total = energia_subiendo = energia_metodo_total = energia_metodo_subiendo = 0.0;
-            tiempo_parado = 0.0;
-            tiempo_subiendo = 0.0;
-        }
-        // The field averages: nothing below fills them again.
-        for (float& s : estadisticas_sensor)
-            s = 0.0f;
-        marcas.clear();
-        bool con_cadencia = false;
-        for (const TCampoPuntVol& e : vuelo.extensiones)
-            if (e.campo == CAMPO_CADENCIA) con_cadencia = true;
+        const bool con_cadencia = Reinicia_Recalculo(por_punto, completa);
 
         etapa = kEtapaEnlaces;
-        int enlazados = 0, con_datos = 0;
-        for (int i = 0; i < n; ++i) {
-            if (i >= 1 && puntos_[size_t(i - 1)].Tiene_Flag(kPuntoEnlazado)) ++enlazados;
-            if (puntos_[size_t(i)].tramo) ++con_datos;
-        }
-        if (enlazados == 0)
-            for (TPuntVol& p : puntos_)
-                p.Pon_Flag(kPuntoEnlazado, true);
-        if (double(con_datos) * 1.1 > double(n))
-            for (TPuntVol& p : puntos_)
-                p.Borra_Datos_Tramo();
+        Prepara_Enlaces();
 
         etapa = kEtapaPasada;
-        TMonitorProc::Start(monitor, n);
-        double suma3d = 0.0, suma3d_mov = 0.0, suma2d = 0.0, suma2d_mov = 0.0, suma_tiempo = 0.0;
-        int enlaces = 0, sin_tiempo = 0, con_tiempo = 0;
-        uint8_t u = 1;
-        if (por_punto) extension.Vacia();
-        for (int j = 0; j < n; ++j) {
-            etapa = kEtapaPunto + j;
-            if (monitor != nullptr && !monitor->Incre(1)) return;
-            TPuntVol& p = puntos_[size_t(j)];
-            p.Verifica_Rango();
-            if (p.tramo) u = p.tramo->visible;
-            if (por_punto) {
-                bool cuenta = false, movimiento = false;
-                double d3 = 0.0;
-                if (j > 0 && puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado) && u == 1) {
-                    const TPuntVol& q = puntos_[size_t(j - 1)];
-                    cuenta = true;
-                    const double dt = p.tiempo - q.tiempo;
-                    double d = q.punto.Distancia(p.punto, 1);
-                    if (!(d < kDistanciaImposible)) d = 0.0;
-                    const double dz = p.punto.altitude < kAltitudMinimaValida || q.punto.altitude < kAltitudMinimaValida
-                                          ? 0.0
-                                          : double(p.punto.altitude) - q.punto.altitude;
-                    d3 = std::sqrt(dz * dz + d * d);
-                    movimiento = !Es_Parada(j);
-                    suma3d += d3;
-                    suma2d += d;
-                    if (movimiento) {
-                        suma3d_mov += d3;
-                        suma2d_mov += d;
-                    }
-                    suma_tiempo += dt;
-                    ++enlaces;
-                    const float vz = float(Velocidad_Vertical_Punto(j));
-                    velocidad_vertical_minima = std::min(velocidad_vertical_minima, vz);
-                    velocidad_vertical_maxima = std::max(velocidad_vertical_maxima, vz);
-                }
-                if (p.Tiene_Flag(kPuntoValido)) con_posicion_valida = 1;
-                if (!mantener_distancias) {
-                    p.distancia = float(suma3d_mov);
-                } else if (p.distancia < 0.0f) {
-                    p.distancia =
-                        j == 0 ? 0.0f
-                               : float(double(puntos_[size_t(j - 1)].distancia) + (cuenta && movimiento ? d3 : 0.0));
-                }
-                if (p.punto.altitude > 0.0f) con_altitud[1] = 1;
-                if (p.punto.Rellenado()) extension.Incrementa(p.punto);
-                if (p.punto.altitude >= kAltitudMinimaExtremos) {
-                    altitud_minima = std::min(altitud_minima, p.punto.altitude);
-                    altitud_maxima = std::max(altitud_maxima, p.punto.altitude);
-                }
-            }
-            if (p.tiempo < kInicio1990 || !p.Tiene_Flag(kPuntoTiempoMedido))
-                ++sin_tiempo;
-            else
-                ++con_tiempo;
-            if (p.tramo && p.tramo->nombre.c_str()[0] != 0) tramo_con_nombre = 1;
-            // The marks: automatic flags at the ends, the user's marks listed.
-            const bool extremo = j == 0 || j == n - 1;
-            if (p.baliza && !extremo && p.baliza->EsBanderaTrack()) {
-                p.Elimina_Baliza();
-            } else if (p.baliza) {
-                p.baliza->SetPadre(this);
-                marcas.push_back(TMarcaTrack{j, p.baliza.get()});
-            } else if (extremo && !vivo) {
-                p.baliza = std::make_unique<TRkBaliza>(this);
-                p.baliza->punto = p.punto;
-                p.baliza->tiempo = p.tiempo;
-                p.baliza->PonBandera(j == 0);
-                marcas.push_back(TMarcaTrack{j, p.baliza.get()});
-            }
-        }
+        TSumasRecalculo sumas;
+        if (!Pasada_Puntos(por_punto, vivo, monitor, etapa, sumas)) return;
 
         etapa = kEtapaTrasPasadas;
-        if (completa) {
-            estadisticas_pendientes = 0;
-            const int modo = propietario_log != nullptr ? propietario_log->Modo_Registro() : 0;
-            const float minima = float(Config().MinSpeed_Moving2);
-            const int metodo = int(Config().Metodo_Energia_Estimada);
-            bool atras = false;
-            TMonitorProc::Start(monitor, n);
-            for (int j = 0; j < n; ++j) {
-                if (monitor != nullptr && !monitor->Incre(1)) return;
-                puntos_[size_t(j)].Verifica_Rango();
-                if (j == 0) continue;
-                const double dt = puntos_[size_t(j)].tiempo - puntos_[size_t(j - 1)].tiempo;
-                if (!puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado)) {
-                    tiempo_parado += dt;
-                    continue;
-                }
-                if (dt < 0.0) atras = true;
-                float v = Velocidad_Punto(j);
-                int tipo = TCacheAberracion::kNinguna;
-                Cache_Aberracion_Calcula_Velocidad(v, j, tipo, modo);
-                if (cache_aberracion.velocidad_maxima > 0.0f) velocidad_maxima = cache_aberracion.velocidad_maxima;
-                if (v < minima) tiempo_parado += dt;
-                double a = Potencia(j) * dt, b = Energia(j, metodo, kPendienteNoDada) * dt;
-                if (a < 0.0) a = 0.0;
-                if (b < 0.0) b = 0.0;
-                energia_total += a;
-                energia_metodo_total += b;
-                if (Velocidad_Vertical_Punto(j) > kVelocidadSubida) {
-                    tiempo_subiendo += dt;
-                    energia_subiendo += a;
-                    energia_metodo_subiendo += b;
-                }
-                const float s = Pendiente_Punto(j);
-                pendiente_minima = std::min(pendiente_minima, s);
-                pendiente_maxima = std::max(pendiente_maxima, s);
-            }
-            if (atras) tiempo_parado = 0.0;
-        }
+        if (completa && !Pasada_Energia(monitor)) return;
 
         etapa = kEtapaMedias;
-        if (altitud_maxima < -999.0f) altitud_maxima = 0.0f;
-        if (sin_tiempo > n / 2 && !(con_tiempo > 0 && n > 0 && puntos_[0].Tiempo_Valido())) sin_tiempos = 1;
-        if (!sin_tiempos && n > 2) {
-            const double duracion = Duracion();
-            if (duracion > -1.0 && duracion < kDuracionMismoTiempo) mismo_tiempo = 1;
-        }
-        if (por_punto) {
-            const bool movimiento = !sin_tiempos && !mismo_tiempo;
-            distancia_2d = float(movimiento ? suma2d_mov : suma2d);
-            distancia_3d = float(movimiento ? suma3d_mov : suma3d);
-        }
-        tiempo_medio_puntos = enlaces > 0 ? float(suma_tiempo / enlaces) : -1.0f;
-        distancia_media_puntos = enlaces > 0 ? distancia_2d / float(enlaces) : 0.0f;
-        for (float& s : estadisticas_sensor)
-            s = 0.0f;
+        Medias_Recalculo(por_punto, sumas);
 
         etapa = kEtapaFinal;
-        int cronometrados = 0;
-        for (int j = 0; j < n && cronometrados < 2; ++j)
-            if (Punto_Con_Tiempo(j)) ++cronometrados;
-        if (cronometrados >= 2) Interpola_Tiempos();
-        Recalcula_Extension();
-        if (rehace_tramos) Rehace_Tramos(vivo);
-        if (!vivo) Marca_Tramos_Visibles();
-        if (con_cadencia) {
-            DString titulo;
-            Nombre_Campo(CAMPO_CADENCIA, titulo);
-            RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1,
-                          -1, 1);
-        }
+        Final_Recalculo(rehace_tramos, vivo, con_cadencia);
     } catch (const std::exception&) {
         DString texto;
         texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);
@@ -259,6 +92,218 @@ void TTrack::Recalculate(bool rehace_tramos, bool todas_estadisticas, bool por_p
         DString texto;
         texto.Dsprintf("Exception in TTrack::Recalculate() tr=%d", etapa);
         Warning_Orvandal(kWarningRecalculo, texto.c_str(), 1);
+    }
+}
+
+// Clears what the recalculation derives (the per-point values too with por_punto, the energy and times
+// with completa) and tells whether the track has a cadence column.
+bool TTrack::Reinicia_Recalculo(bool por_punto, bool completa) {
+    recalcular = 0;
+    // The climb and descent kept for the field queries follow the points again on request.
+    subida_cache = bajada_cache = -2.0f;
+    proyeccion_stock = 0;
+    if (por_punto) {
+        altitud_minima = kAltitudMinimaInicial;
+        altitud_maxima = kAltitudMaximaInicial;
+        con_altitud[0] = con_altitud[1] = 0;
+        con_posicion_valida = 0;
+        flags_copia[0] = flags_copia[1] = 0;
+        for (TPuntVol& p : puntos_)
+            p.distancia = -1.0f;
+    }
+    sin_tiempos = 0;
+    mismo_tiempo = 0;
+    tramo_con_nombre = 0;
+    pendiente_minima = pendiente_maxima = 0.0f;
+    velocidad_vertical_minima = velocidad_vertical_maxima = 0.0f;
+    if (altitud_maxima_fija > 0) altitud_maxima = float(altitud_maxima_fija);
+    if (completa) {
+        energia_total = energia_subiendo = energia_metodo_total = energia_metodo_subiendo = 0.0;
+        tiempo_parado = 0.0;
+        tiempo_subiendo = 0.0;
+    }
+    // The field averages: nothing below fills them again.
+    for (float& s : estadisticas_sensor)
+        s = 0.0f;
+    marcas.clear();
+    bool con_cadencia = false;
+    for (const TCampoPuntVol& e : vuelo.extensiones)
+        if (e.campo == CAMPO_CADENCIA) con_cadencia = true;
+    return con_cadencia;
+}
+
+// The links between points: without any, every point is linked to the next; segment data on almost every
+// point is dropped.
+void TTrack::Prepara_Enlaces() {
+    const int n = NumPuntos();
+    int enlazados = 0, con_datos = 0;
+    for (int i = 0; i < n; ++i) {
+        if (i >= 1 && puntos_[size_t(i - 1)].Tiene_Flag(kPuntoEnlazado)) ++enlazados;
+        if (puntos_[size_t(i)].tramo) ++con_datos;
+    }
+    if (enlazados == 0)
+        for (TPuntVol& p : puntos_)
+            p.Pon_Flag(kPuntoEnlazado, true);
+    if (double(con_datos) * 1.1 > double(n))
+        for (TPuntVol& p : puntos_)
+            p.Borra_Datos_Tramo();
+}
+
+// The pass over the points: with por_punto the distances, extent and altitude extremes, always the
+// timed-point counts, named segments and the marks (flags at the ends, the user's marks listed). False
+// when the monitor stopped it.
+bool TTrack::Pasada_Puntos(bool por_punto, bool vivo, TMonitorProc* monitor, int& etapa, TSumasRecalculo& sumas) {
+    const int n = NumPuntos();
+    TMonitorProc::Start(monitor, n);
+    uint8_t u = 1;
+    if (por_punto) extension.Vacia();
+    for (int j = 0; j < n; ++j) {
+        etapa = kEtapaPunto + j;
+        if (monitor != nullptr && !monitor->Incre(1)) return false;
+        TPuntVol& p = puntos_[size_t(j)];
+        p.Verifica_Rango();
+        if (p.tramo) u = p.tramo->visible;
+        if (por_punto) {
+            bool cuenta = false, movimiento = false;
+            double d3 = 0.0;
+            if (j > 0 && puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado) && u == 1) {
+                const TPuntVol& q = puntos_[size_t(j - 1)];
+                cuenta = true;
+                const double dt = p.tiempo - q.tiempo;
+                double d = q.punto.Distancia(p.punto, 1);
+                if (!(d < kDistanciaImposible)) d = 0.0;
+                const double dz = p.punto.altitude < kAltitudMinimaValida || q.punto.altitude < kAltitudMinimaValida
+                                      ? 0.0
+                                      : double(p.punto.altitude) - q.punto.altitude;
+                d3 = std::sqrt(dz * dz + d * d);
+                movimiento = !Es_Parada(j);
+                sumas.suma3d += d3;
+                sumas.suma2d += d;
+                if (movimiento) {
+                    sumas.suma3d_mov += d3;
+                    sumas.suma2d_mov += d;
+                }
+                sumas.suma_tiempo += dt;
+                ++sumas.enlaces;
+                const float vz = float(Velocidad_Vertical_Punto(j));
+                velocidad_vertical_minima = std::min(velocidad_vertical_minima, vz);
+                velocidad_vertical_maxima = std::max(velocidad_vertical_maxima, vz);
+            }
+            if (p.Tiene_Flag(kPuntoValido)) con_posicion_valida = 1;
+            if (!mantener_distancias) {
+                p.distancia = float(sumas.suma3d_mov);
+            } else if (p.distancia < 0.0f) {
+                p.distancia =
+                    j == 0 ? 0.0f : float(double(puntos_[size_t(j - 1)].distancia) + (cuenta && movimiento ? d3 : 0.0));
+            }
+            if (p.punto.altitude > 0.0f) con_altitud[1] = 1;
+            if (p.punto.Rellenado()) extension.Incrementa(p.punto);
+            if (p.punto.altitude >= kAltitudMinimaExtremos) {
+                altitud_minima = std::min(altitud_minima, p.punto.altitude);
+                altitud_maxima = std::max(altitud_maxima, p.punto.altitude);
+            }
+        }
+        if (p.tiempo < kInicio1990 || !p.Tiene_Flag(kPuntoTiempoMedido))
+            ++sumas.sin_tiempo;
+        else
+            ++sumas.con_tiempo;
+        if (p.tramo && p.tramo->nombre.c_str()[0] != 0) tramo_con_nombre = 1;
+        // The marks: automatic flags at the ends, the user's marks listed.
+        const bool extremo = j == 0 || j == n - 1;
+        if (p.baliza && !extremo && p.baliza->EsBanderaTrack()) {
+            p.Elimina_Baliza();
+        } else if (p.baliza) {
+            p.baliza->SetPadre(this);
+            marcas.push_back(TMarcaTrack{j, p.baliza.get()});
+        } else if (extremo && !vivo) {
+            p.baliza = std::make_unique<TRkBaliza>(this);
+            p.baliza->punto = p.punto;
+            p.baliza->tiempo = p.tiempo;
+            p.baliza->PonBandera(j == 0);
+            marcas.push_back(TMarcaTrack{j, p.baliza.get()});
+        }
+    }
+    return true;
+}
+
+// The full statistics: stopped and climbing time, energy and slope extremes. False when the monitor
+// stopped it.
+bool TTrack::Pasada_Energia(TMonitorProc* monitor) {
+    const int n = NumPuntos();
+    estadisticas_pendientes = 0;
+    const int modo = propietario_log != nullptr ? propietario_log->Modo_Registro() : 0;
+    const float minima = float(Config().MinSpeed_Moving2);
+    const int metodo = int(Config().Metodo_Energia_Estimada);
+    bool atras = false;
+    TMonitorProc::Start(monitor, n);
+    for (int j = 0; j < n; ++j) {
+        if (monitor != nullptr && !monitor->Incre(1)) return false;
+        puntos_[size_t(j)].Verifica_Rango();
+        if (j == 0) continue;
+        const double dt = puntos_[size_t(j)].tiempo - puntos_[size_t(j - 1)].tiempo;
+        if (!puntos_[size_t(j - 1)].Tiene_Flag(kPuntoEnlazado)) {
+            tiempo_parado += dt;
+            continue;
+        }
+        if (dt < 0.0) atras = true;
+        float v = Velocidad_Punto(j);
+        int tipo = TCacheAberracion::kNinguna;
+        Cache_Aberracion_Calcula_Velocidad(v, j, tipo, modo);
+        if (cache_aberracion.velocidad_maxima > 0.0f) velocidad_maxima = cache_aberracion.velocidad_maxima;
+        if (v < minima) tiempo_parado += dt;
+        double a = Potencia(j) * dt, b = Energia(j, metodo, kPendienteNoDada) * dt;
+        if (a < 0.0) a = 0.0;
+        if (b < 0.0) b = 0.0;
+        energia_total += a;
+        energia_metodo_total += b;
+        if (Velocidad_Vertical_Punto(j) > kVelocidadSubida) {
+            tiempo_subiendo += dt;
+            energia_subiendo += a;
+            energia_metodo_subiendo += b;
+        }
+        const float s = Pendiente_Punto(j);
+        pendiente_minima = std::min(pendiente_minima, s);
+        pendiente_maxima = std::max(pendiente_maxima, s);
+    }
+    if (atras) tiempo_parado = 0.0;
+    return true;
+}
+
+// The averages and totals from the sums of the pass.
+void TTrack::Medias_Recalculo(bool por_punto, const TSumasRecalculo& sumas) {
+    const int n = NumPuntos();
+    if (altitud_maxima < -999.0f) altitud_maxima = 0.0f;
+    if (sumas.sin_tiempo > n / 2 && !(sumas.con_tiempo > 0 && n > 0 && puntos_[0].Tiempo_Valido())) sin_tiempos = 1;
+    if (!sin_tiempos && n > 2) {
+        const double duracion = Duracion();
+        if (duracion > -1.0 && duracion < kDuracionMismoTiempo) mismo_tiempo = 1;
+    }
+    if (por_punto) {
+        const bool movimiento = !sin_tiempos && !mismo_tiempo;
+        distancia_2d = float(movimiento ? sumas.suma2d_mov : sumas.suma2d);
+        distancia_3d = float(movimiento ? sumas.suma3d_mov : sumas.suma3d);
+    }
+    tiempo_medio_puntos = sumas.enlaces > 0 ? float(sumas.suma_tiempo / sumas.enlaces) : -1.0f;
+    distancia_media_puntos = sumas.enlaces > 0 ? distancia_2d / float(sumas.enlaces) : 0.0f;
+    for (float& s : estadisticas_sensor)
+        s = 0.0f;
+}
+
+// Times between timed points, the extent, the segment table and the cadence field.
+void TTrack::Final_Recalculo(bool rehace_tramos, bool vivo, bool con_cadencia) {
+    const int n = NumPuntos();
+    int cronometrados = 0;
+    for (int j = 0; j < n && cronometrados < 2; ++j)
+        if (Punto_Con_Tiempo(j)) ++cronometrados;
+    if (cronometrados >= 2) Interpola_Tiempos();
+    Recalcula_Extension();
+    if (rehace_tramos) Rehace_Tramos(vivo);
+    if (!vivo) Marca_Tramos_Visibles();
+    if (con_cadencia) {
+        DString titulo;
+        Nombre_Campo(TEnumCampo(CAMPO_CADENCIA), titulo);
+        RegistraCampo(kClaveVelocidadCadencia, titulo.c_str(), TEnumTipoMagnitudes(kMagnitudVelocidadCadencia), -1, -1,
+                      1);
     }
 }
 

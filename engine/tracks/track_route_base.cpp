@@ -94,137 +94,158 @@ bool TTrackRutaBase::Localiza_Posicion(float& indice, float& progreso, uint32_t&
     encontrado = 0;
     const int n = Count();
     if (n < 1 || !posicion.Rellenado()) return false;
+    if (!Tiene_Forma_Inicio())
+        return Localiza_Por_Puntos(indice, progreso, posicion, encontrado, cercano, proyeccion, desplazamiento);
+    return Localiza_Por_Tramos(indice, progreso, tick, posicion, encontrado, cercano, proyeccion, recurso_final, rumbo,
+                               ventana, distancia_maxima, desplazamiento);
+}
 
-    if (!Tiene_Forma_Inicio()) {
-        // ---- Mode B: closeness to the list points ----
-        TConfig& config = Config();
-        const float radio_defecto = config.Radio_Default_Balizas_Ruta;
-        indice += float(desplazamiento);
-        auto radio = [&](int k) {
-            float r = At(k) != nullptr ? At(k)->Radio() : 0.0f;
-            if (!(r >= 0.01f)) r = radio_defecto;
-            if (!(r >= 0.01f)) r = kRadioUltimo;
-            return r;
-        };
-        auto distancia = [&](int k) {
-            const TPuntoCoord* p = Punto_Lista(k);
-            return p != nullptr ? posicion.Distancia(*p, 1) : std::numeric_limits<double>::infinity();
-        };
-        if (!(indice >= 0.0f)) {
-            if (distancia(0) < radio(0)) {
-                indice = progreso = 0.001f;
-                return true;
-            }
-            indice = progreso = -1.0f;
-            return false;
+// Mode B, closeness to the list points: the next list point is passed as "Algoritmo_Rutas" says (within
+// its radius, or once the line through it is crossed), and the position along the leg follows the leg's
+// shape or the distance to its end.
+bool TTrackRutaBase::Localiza_Por_Puntos(float& indice, float& progreso, const TPuntoCoord& posicion,
+                                         uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion,
+                                         int desplazamiento) {
+    const int n = Count();
+    TConfig& config = Config();
+    const float radio_defecto = config.Radio_Default_Balizas_Ruta;
+    indice += float(desplazamiento);
+    auto radio = [&](int k) {
+        float r = At(k) != nullptr ? At(k)->Radio() : 0.0f;
+        if (!(r >= 0.01f)) r = radio_defecto;
+        if (!(r >= 0.01f)) r = kRadioUltimo;
+        return r;
+    };
+    auto distancia = [&](int k) {
+        const TPuntoCoord* p = Punto_Lista(k);
+        return p != nullptr ? posicion.Distancia(*p, 1) : std::numeric_limits<double>::infinity();
+    };
+    if (!(indice >= 0.0f)) {
+        if (distancia(0) < radio(0)) {
+            indice = progreso = 0.001f;
+            return true;
         }
-        const int algoritmo = config.Algoritmo_Rutas;
-        if (algoritmo == 2 || algoritmo == 4 || algoritmo == 5) {
-            int l = -1;
-            double dl = std::numeric_limits<double>::infinity();
-            for (int k = 0; k < n; ++k) {
-                const double d = distancia(k);
-                if (d < dl) {
-                    dl = d;
-                    l = k;
-                }
+        indice = progreso = -1.0f;
+        return false;
+    }
+    const int algoritmo = config.Algoritmo_Rutas;
+    if (algoritmo == 2 || algoritmo == 4 || algoritmo == 5) {
+        int l = -1;
+        double dl = std::numeric_limits<double>::infinity();
+        for (int k = 0; k < n; ++k) {
+            const double d = distancia(k);
+            if (d < dl) {
+                dl = d;
+                l = k;
             }
-            const int actual = int(indice);
-            const int siguiente = int(indice + 1.0f);
-            const double limite = algoritmo == 2 ? radio_defecto * 0.1 : radio_defecto;
-            if (l > 0 && l != actual && l != siguiente && dl < limite)
-                indice = algoritmo == 2 ? float(l - 1) : std::max(float(l - 1), indice);
         }
-        bool resultado = false;
-        int j = int(indice);
-        const int b = j + 1;
-        if (j >= n - 1) return false;
-        const double d = distancia(b);
-        float r = radio(b);
-        if (std::fabs(indice - float(b)) <= 0.1f) r += kRadioExtra;
-        bool sigue = true;
-        if (d < r) {
-            switch (algoritmo) {
-            case 0:
-            case 4:
-                indice = float(b) + 0.001f;
-                resultado = true;
-                sigue = false;
-                break;
-            case 5:
-                indice = float(b) - 0.01f;
-                break;
-            case 1:
-            case 2: {
-                TLineaPlana linea;
-                double px, py, jx, jy;
-                const TPuntoCoord* pj = Punto_Lista(j);
-                if (Bisectriz_Punto(b, linea) && pj != nullptr && Plano(*pj, jx, jy) && Plano(posicion, px, py)) {
-                    if (linea.Lado(jx, jy) != linea.Lado(px, py) || d < kDistanciaSegura) {
-                        indice = float(b) + 0.001f;
-                        progreso = Distancia_Desde_Inicio(b);
-                        resultado = true;
-                        j = b;
-                    }
-                }
-                break;
-            }
-            default:
-                break;
-            }
-        } else if (algoritmo == 5 && std::fabs(indice - float(b)) < 0.1f) {
+        const int actual = int(indice);
+        const int siguiente = int(indice + 1.0f);
+        const double limite = algoritmo == 2 ? radio_defecto * 0.1 : radio_defecto;
+        if (l > 0 && l != actual && l != siguiente && dl < limite)
+            indice = algoritmo == 2 ? float(l - 1) : std::max(float(l - 1), indice);
+    }
+    bool resultado = false;
+    int j = int(indice);
+    const int b = j + 1;
+    if (j >= n - 1) return false;
+    const double d = distancia(b);
+    float r = radio(b);
+    if (std::fabs(indice - float(b)) <= 0.1f) r += kRadioExtra;
+    bool sigue = true;
+    if (d < r) {
+        switch (algoritmo) {
+        case 0:
+        case 4:
             indice = float(b) + 0.001f;
             resultado = true;
             sigue = false;
-        }
-        if (sigue) {
-            bool hecho = false;
-            if (j < n - 1 && Tiene_Forma_Tramo(j)) {
-                TDatosPosicionTrack datos;
-                datos.flags = kFlagsBusquedaProximidad;
-                datos.distancia_maxima = kDistanciaMaximaProximidad;
-                datos.proyeccion = uint16_t(proyeccion);
-                if (Localiza_En_Tramo(j, posicion, datos)) {
-                    indice = float(j) + 0.5f;
-                    progreso = Distancia_Desde_Inicio(j) + datos.distancia_en_tramo;
-                    encontrado = 1;
-                    hecho = true;
+            break;
+        case 5:
+            indice = float(b) - 0.01f;
+            break;
+        case 1:
+        case 2: {
+            TLineaPlana linea;
+            double px, py, jx, jy;
+            const TPuntoCoord* pj = Punto_Lista(j);
+            if (Bisectriz_Punto(b, linea) && pj != nullptr && Plano(*pj, jx, jy) && Plano(posicion, px, py)) {
+                if (linea.Lado(jx, jy) != linea.Lado(px, py) || d < kDistanciaSegura) {
+                    indice = float(b) + 0.001f;
+                    progreso = Distancia_Desde_Inicio(b);
+                    resultado = true;
+                    j = b;
                 }
             }
-            if (!hecho && algoritmo != 5) {
-                const float largo = Distancia_Entre_Puntos(j, b);
-                float s = largo - float(d);
-                if (!(s >= 0.0f)) s = 0.0f;
-                indice = float(j) + (largo > 0.001f ? s / largo : 0.0f) + 0.0001f;
-                progreso = Distancia_Desde_Inicio(j) + s;
-            }
+            break;
         }
-        // The nearest point: the foot of the perpendicular on the straight segment from list point j to the
-        // next one (Mercator plane); j has moved on when the passing line was crossed.
-        const TPuntoCoord* pj = Punto_Lista(j);
-        const TPuntoCoord* pb = Punto_Lista(j + 1);
-        if (pj != nullptr && pb != nullptr) {
-            TProyeccionStock mercator(kProyeccionMercator);
-            double a[2], c[2], p[2];
-            if (mercator.Proyecta_Punto(*pj, a) && mercator.Proyecta_Punto(*pb, c) &&
-                mercator.Proyecta_Punto(posicion, p)) {
-                const double vx = c[0] - a[0], vy = c[1] - a[1];
-                const double l2 = vx * vx + vy * vy;
-                double t = l2 > 0.0 ? ((p[0] - a[0]) * vx + (p[1] - a[1]) * vy) / l2 : 0.0;
-                t = std::clamp(t, 0.0, 1.0);
-                const double pie[2] = {a[0] + t * vx, a[1] + t * vy};
-                const double dx = p[0] - pie[0], dy = p[1] - pie[1];
-                TPuntoCoord q;
-                if (std::sqrt(dx * dx + dy * dy) > 1e-6 && mercator.Desproyecta_XY(pie, q)) {
-                    q.altitude = cercano.altitude;
-                    cercano = q;
-                }
-            }
+        default:
+            break;
         }
-        return resultado;
+    } else if (algoritmo == 5 && std::fabs(indice - float(b)) < 0.1f) {
+        indice = float(b) + 0.001f;
+        resultado = true;
+        sigue = false;
     }
+    if (sigue) {
+        bool hecho = false;
+        if (j < n - 1 && Tiene_Forma_Tramo(j)) {
+            TDatosPosicionTrack datos;
+            datos.flags = kFlagsBusquedaProximidad;
+            datos.distancia_maxima = kDistanciaMaximaProximidad;
+            datos.proyeccion = uint16_t(proyeccion);
+            if (Localiza_En_Tramo(j, posicion, datos)) {
+                indice = float(j) + 0.5f;
+                progreso = Distancia_Desde_Inicio(j) + datos.distancia_en_tramo;
+                encontrado = 1;
+                hecho = true;
+            }
+        }
+        if (!hecho && algoritmo != 5) {
+            const float largo = Distancia_Entre_Puntos(j, b);
+            float s = largo - float(d);
+            if (!(s >= 0.0f)) s = 0.0f;
+            indice = float(j) + (largo > 0.001f ? s / largo : 0.0f) + 0.0001f;
+            progreso = Distancia_Desde_Inicio(j) + s;
+        }
+    }
+    // The nearest point: the foot of the perpendicular on the straight segment from list point j to the
+    // next one; j has moved on when the passing line was crossed.
+    Cercano_En_Recta(j, posicion, cercano);
+    return resultado;
+}
 
-    // ---- Mode A: evaluating legs ----
+// The foot of the perpendicular from the position on the straight segment from list point j to the next one
+// (Mercator plane) becomes the nearest point, with the altitude it had; unchanged at the position itself.
+void TTrackRutaBase::Cercano_En_Recta(int j, const TPuntoCoord& posicion, TPuntoCoord& cercano) {
+    const TPuntoCoord* pj = Punto_Lista(j);
+    const TPuntoCoord* pb = Punto_Lista(j + 1);
+    if (pj != nullptr && pb != nullptr) {
+        TProyeccionStock mercator(kProyeccionMercator);
+        double a[2], c[2], p[2];
+        if (mercator.Proyecta_Punto(*pj, a) && mercator.Proyecta_Punto(*pb, c) &&
+            mercator.Proyecta_Punto(posicion, p)) {
+            const double vx = c[0] - a[0], vy = c[1] - a[1];
+            const double l2 = vx * vx + vy * vy;
+            double t = l2 > 0.0 ? ((p[0] - a[0]) * vx + (p[1] - a[1]) * vy) / l2 : 0.0;
+            t = std::clamp(t, 0.0, 1.0);
+            const double pie[2] = {a[0] + t * vx, a[1] + t * vy};
+            const double dx = p[0] - pie[0], dy = p[1] - pie[1];
+            TPuntoCoord q;
+            if (std::sqrt(dx * dx + dy * dy) > 1e-6 && mercator.Desproyecta_XY(pie, q)) {
+                q.altitude = cercano.altitude;
+                cercano = q;
+            }
+        }
+    }
+}
+
+// Mode A, evaluating legs: the nearest shaped leg in the window from indice on (first with the heading,
+// then without it), or the last list point as a last resort.
+bool TTrackRutaBase::Localiza_Por_Tramos(float& indice, float& progreso, uint32_t& tick, const TPuntoCoord& posicion,
+                                         uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
+                                         float& rumbo, int ventana, float distancia_maxima, int desplazamiento) {
+    const int n = Count();
     if (distancia_maxima < 0.0f) distancia_maxima = kDistanciaMaximaDefecto;
     const int inicio = indice < 0.0f ? 0 : int(indice + float(desplazamiento));
     if (desplazamiento != 0) g_reanclaje = 1;

@@ -1,9 +1,8 @@
-// Tracks, routes and their collections (their makers are registered by tracks_hooks.cpp). Opening by
-// extension and the GPX save go through the exchange formats (model/elements/element_set.h) and the IGC
-// reader.
+// Tracks, routes and their collections (their makers are registered by tracks_hooks.cpp), with the points
+// every track and route shares, the base's save through the exchange formats (model/elements/element_set.h)
+// and the track's listing test and summary. Opening a track is track_opening.cpp, saving it track_saving.cpp.
 #include "tracks/tracks.h"
 
-#include <cstring>
 #include <memory>
 
 #include "base/file_name.h"
@@ -12,16 +11,10 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
-#include "tracks/xml_documents.h"
-#include "tracks/igc_reader.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
 
 namespace {
-
-// Extensions read through the exchange formats.
-bool EsIntercambio(const TStringNomFitx& f) {
-    return f.es_extension("GPX") || f.es_extension("KML") || f.es_extension("KMZ") || f.es_extension("TCX") ||
-           f.es_extension("CRS");
-}
 
 // Whether the file lies in the folder (letter case ignored; either separator; the folder may end in one).
 bool EnCarpeta(const TStringNomFitx& fichero, const char* carpeta) {
@@ -144,77 +137,6 @@ bool TTrack::CreateContenedor(TElementoGPS* /*elemento*/) {
 
 bool TTrack::FormatoPropio() const {
     return Nombre().es_extension("TRK") || Nombre().es_extension("BTRK");
-}
-
-bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
-                   const char* opciones) {
-    TTrack leido(nullptr, TSoloLectura{});
-    // A file that names no colour leaves the track's.
-    leido.color = color;
-    // An exchange document that holds more than the track read (LeeEx saves it under a TRK name).
-    bool mas_elementos = false;
-    const bool de_vuelo = fichero.es_extension("IGC") || fichero.es_extension("IGZ") || fichero.es_extension("PLT");
-    if (fichero.es_extension("IGC") || fichero.es_extension("IGZ")) {
-        if (!(fichero.es_extension("IGZ") ? Lee_IGZ(fichero, leido, error, monitor)
-                                          : Lee_IGC(fichero, leido, error, nullptr, monitor)))
-            return false;
-    } else if (fichero.es_extension("PLT")) {
-        if (!leido.Lee_PLT(fichero, error, monitor, false)) return false;
-    } else if (fichero.es_extension("TRK")) {
-        // The categories a file can set are the track's own (the file only gives their values).
-        leido.categorias = categorias;
-        if (!leido.Lee_TRK(fichero, error, monitor, probe)) return false;
-        Toma_Datos_Vuelo(leido);
-        Toma_Cabecera_TRK(leido);
-    } else if (EsIntercambio(fichero)) {
-        // Recalculated below, once, as every track read.
-        TDatosXMLGPS estado;
-        TVectorElementosGPS elementos(10, 10, true);
-        if (!Lee_Fichero_XML_GPS(estado, fichero, "", elementos, error, monitor, nullptr, kSinRecalculo)) return false;
-        // The first track; the file may hold more.
-        TTrackRutaBase* fuente = nullptr;
-        for (int i = 0; i < elementos.Count() && fuente == nullptr; ++i)
-            if (elementos[i]->Tipo_Obj() == OBJ_TRACK) fuente = dynamic_cast<TTrackRutaBase*>(elementos[i]);
-        if (fuente == nullptr) {
-            error = kErrorSinTrk;
-            return false;
-        }
-        mas_elementos = elementos.Count() > 1;
-        leido.IntercambiaPuntos(*fuente);
-    } else if (fichero.es_extension("BTRK")) {
-        leido.categorias = categorias;
-        if (!leido.Lee_BTRK(fichero, error, monitor, probe)) return false;
-        Toma_Datos_Vuelo(leido);
-        Toma_Cabecera_TRK(leido);
-    } else {
-        error = kErrorFormato;
-        error << fichero.c_str();
-        return false;
-    }
-    if (de_vuelo) Toma_Datos_Vuelo(leido);
-    puntos_.swap(leido.puntos_);
-    nombres_puntos_.clear();
-    // Marks a reader made belong to this track now.
-    for (TPuntVol& p : puntos_)
-        if (p.baliza) p.baliza->SetPadre(this);
-    contenedor_ = std::move(leido.contenedor_);
-    if (contenedor_) contenedor_->SetPadre(this);
-    SetNombre(fichero);
-    if (mas_elementos) {
-        // A later save must not overwrite the other elements of the document.
-        TStringNomFitx propio = fichero;
-        propio.Cambia_Ext("trk");
-        SetNombre(propio);
-    }
-    // Distances, statistics, markers and segments are derived from the points read.
-    recalcular = 1;
-    if (!probe && (opciones == nullptr || std::strstr(opciones, kSinRecalculo) == nullptr)) {
-        estadisticas_pendientes = 1;
-        Recalcula_Tras_Cargar(monitor);
-    }
-    PonFlag(kFlagModificado, false);
-    PonFlag(kFlagNuevo, false);
-    return true;
 }
 
 bool TTrack::Visible_Modificable() {

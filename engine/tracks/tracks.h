@@ -1,8 +1,25 @@
-// Tracks: the common base of tracks and routes TTrackRutaBase, TTrack (type 0) with its point records
-// TPuntVol, and the data set's collections of tracks (TCjtoVuelos / TVecVuelos, named "Tracks",
-// track_collections.h); routes (TRuta, type 1) are in route.h; both included at the end. Tracks open and
-// save by extension (LeeEx, GravateComo in track_files.cpp): TRK, BTRK, IGC/IGZ, PLT (read only) and the
-// XML exchange documents GPX, KML, KMZ, TCX and CRS.
+// Tracks: the common base of tracks and routes TTrackRutaBase and TTrack (type 0) with its point records
+// TPuntVol (track_point.h). Routes (TRuta, type 1) are in route.h and the data set's collections of
+// tracks and routes (TCjtoVuelos / TVecVuelos, named "Tracks"; TVecRutas) in track_collections.h: the
+// files that use them include those headers. Tracks open and save by extension (LeeEx, GravateComo): TRK,
+// BTRK, IGC/IGZ, PLT (read only) and the XML exchange documents GPX, KML, KMZ, TCX and CRS.
+//
+// Files: tracks.cpp (makers, the points the base holds, the listing test and summary),
+// track_route_base.cpp (durations, the alert table and locating a position, for tracks and routes),
+// track_element.cpp (construction, inserting points, times and distances of the common interface),
+// track_element_data.cpp (pilot, logger and time data, signature state), track_opening.cpp (LeeEx, the
+// open dispatch) and track_saving.cpp (GravateComo, the save dispatch, the appending save and its
+// thinning), track_element_files.cpp (flight-log save and reads, exchange-document elements, names),
+// trk_file.cpp (the TRK text file), track_stream.cpp (the binary stream and BTRK), igc_writer.cpp and
+// plt_reader.cpp (the IGC writer, the PLT reader), track_recording.cpp (fixes entering the track, the
+// aberration cache, speeds and energy), track_recalculation.cpp (derived values and statistics),
+// track_geometry.cpp (values derived from the points), track_summary.cpp (summary values and data by
+// time), track_laps.cpp (the segment table and laps), track_legs.cpp (legs between marks for the live
+// navigation), track_fields.cpp (whole-track field values and changes), track_point_fields.cpp (field
+// values at a point), track_field_groups.cpp (display names, field groups and property lists),
+// track_editing.cpp (whole-track edits), track_operations.cpp (viewer and data-tree operations),
+// track_menu.cpp (the context menu), track_drawing.cpp (the painter) and track_painting_aids.cpp (its
+// small drawing aids).
 #pragma once
 
 #include <cstdint>
@@ -208,6 +225,15 @@ protected:
 
 private:
     std::unique_ptr<TEntradaTablaAux[]> tabla_aux_; // the alert table, made on first request
+
+    // The steps of Localiza_Posicion (track_route_base.cpp): by the list points when the line has no
+    // shape at its start, by the shaped legs otherwise; the nearest point on the straight leg from j.
+    bool Localiza_Por_Puntos(float& indice, float& progreso, const TPuntoCoord& posicion, uint8_t& encontrado,
+                             TPuntoCoord& cercano, int proyeccion, int desplazamiento);
+    bool Localiza_Por_Tramos(float& indice, float& progreso, uint32_t& tick, const TPuntoCoord& posicion,
+                             uint8_t& encontrado, TPuntoCoord& cercano, int proyeccion, bool recurso_final,
+                             float& rumbo, int ventana, float distancia_maxima, int desplazamiento);
+    void Cercano_En_Recta(int j, const TPuntoCoord& posicion, TPuntoCoord& cercano);
 };
 
 class TTrack : public TTrackRutaBase, public TAccesoPuntosTrack {
@@ -227,18 +253,24 @@ public:
     // The option of LeeEx that leaves a track as read, without the recalculation.
     static constexpr const char* kSinRecalculo = "/noRecalc";
 
-    // Opens a track by the file's extension: GPX, KML, KMZ, TCX and CRS (the first track of the file;
-    // kErrorSinTrk when it holds none; the name's extension becomes "trk" when it holds more elements),
-    // IGC and IGZ (igc_reader.h), PLT, TRK (trk_file.cpp; with probe only its header), BTRK (Lee_BTRK; with
-    // probe only its first point); any other extension fails with kErrorFormato and the path. On success the points,
-    // name (the file's when the file gives none) and extensions are replaced, the track is recalculated
-    // in full (Recalcula_Tras_Cargar; not with probe, nor when the options hold kSinRecalculo) and it is
-    // unmodified; on failure the track is left as it was.
+    // Opens a track by the file's extension (track_opening.cpp): GPX, KML, KMZ, TCX and CRS (the first
+    // track of the file; kErrorSinTrk when it holds none; the name's extension becomes "trk" when it holds
+    // more elements), IGC and IGZ (igc_reader.h), PLT, TRK (trk_file.cpp; with probe only its header),
+    // BTRK (Lee_BTRK; with probe only its first point); any other extension fails with kErrorFormato and
+    // the path. On success the points, name (the file's when the file gives none) and extensions are
+    // replaced, the track is recalculated in full (Recalcula_Tras_Cargar; not with probe, nor when the
+    // options hold kSinRecalculo) and it is unmodified; on failure the track is left as it was.
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool probe,
                const char* opciones) override;
     bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override {
         return LeeEx(fichero, error, monitor, false, "");
     }
+    // Saves by the extension (track_saving.cpp): TRK (Guarda_TRK), IGC (Guarda_IGC_Temporal), BTRK (only a
+    // BTRK track or an unmodified one), GPX, KML, KMZ, TCX and CRS (Guarda_XML_GPS); PLT is refused with
+    // no text. A thinned track is saved by appending to its own file, copied to the name asked. The name
+    // becomes the file's only when the file was written.
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
     // The track listing test: false for a track in the recorded-tracks folder while those are hidden
     // ("Directorios"/"Hide_Recorded_Tracks") and for one in the moving-map backup folder.
     bool Visible_Modificable() override;
@@ -458,12 +490,6 @@ public:
     bool Tiene_Pausa_Larga() const;
 
     // ---- TRK files (trk_file.cpp) ----
-    // Saves by the extension (track_files.cpp): TRK (Guarda_TRK), IGC (Guarda_IGC_Temporal), BTRK (only a
-    // BTRK track or an unmodified one), GPX, KML, KMZ, TCX and CRS (Guarda_XML_GPS); PLT is refused with
-    // no text. A thinned track is saved by appending to its own file, copied to the name asked. The name
-    // becomes the file's only when the file was written.
-    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
-                     const char* opciones) override;
     // Writes the track under its name with the extension "TRK" through a temporary copy that replaces the
     // file only once it was written whole; then the name is the track's and the track is saved. False
     // with the reason: saving forbidden, the monitor stopped it, or the file could not be written.
@@ -610,7 +636,7 @@ public:
     // (end of binary element stream)
 
     // ---- File dispatch and appending save ----
-    // (track_files.cpp; LeeEx above and GravateComo in the TRK block are the dispatch itself)
+    // (track_saving.cpp; LeeEx and GravateComo above are the dispatch itself)
     // The open of an exchange document that holds no track.
     static constexpr const char* kErrorSinTrk = "No trk sections in this file!";
     // Saves as GPX, KML, KMZ, TCX or CRS through the exchange writers; the name becomes the file's only
@@ -625,7 +651,7 @@ public:
     // newest mantener points left alone. Any other kind of file is saved whole (GravateI) unless the
     // track was already thinned. False with the error text; true when there was nothing to write.
     bool GravateAppendReduciendo(DString& error, int mantener);
-    // The in-memory thinning of the appending save (see track_files.cpp): the number of points removed.
+    // The in-memory thinning of the appending save (see track_saving.cpp): the number of points removed.
     int Reduce_Puntos_Memoria(int mantener);
     // The file name of a new recording in the folder, "YYYY-MM-DD-NN" by the given local date with the
     // first free NN from 01 to 98 (98 when all are taken) and the name text (with "Default_Naming_Track"
@@ -1002,6 +1028,36 @@ private:
     bool track_log_ = false;
     // Takes the points, marks and container of a track just read; the result is unmodified.
     void Adopta_Leido(TTrack& leido);
+
+    // The steps of the TRK reader (trk_file.cpp): the state carried from line to line; the lines of
+    // points, attachments, datum and summary (false with the error; termina once what is to be read was
+    // read); the header lines that set the track's members, with their longer forms.
+    struct TLecturaTRK;
+    bool Lee_Linea_Datos_TRK(char tag, const std::string& linea, size_t inicio, bool cabecera, TLecturaTRK& estado,
+                             DString& error, bool& termina);
+    void Lee_Linea_Cabecera_TRK(char tag, const std::string& linea, TLecturaTRK& estado);
+    void Lee_Estilo_TRK(const std::string& linea, const char* fichero);
+    void Lee_Escala_TRK(const std::string& linea);
+    void Lee_Estado_TRK(const std::string& linea, size_t restante);
+    void Lee_Registro_I_TRK(const std::string& linea);
+    void Lee_Categorias_TRK(const std::string& linea);
+
+    // The steps of Recalculate (track_recalculation.cpp), in their order; the two passes answer false when
+    // the monitor stopped them.
+    struct TSumasRecalculo;
+    bool Reinicia_Recalculo(bool por_punto, bool completa);
+    void Prepara_Enlaces();
+    bool Pasada_Puntos(bool por_punto, bool vivo, TMonitorProc* monitor, int& etapa, TSumasRecalculo& sumas);
+    bool Pasada_Energia(TMonitorProc* monitor);
+    void Medias_Recalculo(bool por_punto, const TSumasRecalculo& sumas);
+    void Final_Recalculo(bool rehace_tramos, bool vivo, bool con_cadencia);
+
+    // The steps of Pinta_Tramo_Continuo (track_drawing.cpp): the run's shared values, its drawing in the
+    // 3D view or in 2D, and the selection and marker icons over it.
+    struct TTramoPintado;
+    void Pinta_Tramo_3D(IDCcoord& dc, const TParamsPintaTrack& params, const TTramoPintado& t);
+    void Pinta_Tramo_2D(IDCcoord& dc, TParamsPintaTrack& params, const TTramoPintado& t);
+    void Pinta_Iconos_Tramo(IDCcoord& dc, const TParamsPintaTrack& params, int marcado);
     // Takes the pilot, logger, flight-log, signature and style members a reader filled.
     void Toma_Datos_Vuelo(TTrack& leido);
     std::unique_ptr<TContenedor> contenedor_;
@@ -1042,7 +1098,3 @@ public:
     std::vector<std::unique_ptr<TTramoTrack>> tramos; // the segment table, in point order
     TCacheAberracion cache_aberracion;
 };
-
-// Routes, and the route and track collections.
-#include "tracks/route.h"
-#include "tracks/track_collections.h"

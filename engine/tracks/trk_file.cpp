@@ -1,5 +1,6 @@
 // The program's own TRK track text file: TTrack::Guarda_TRK / Texto_TRK write it, TTrack::Lee_TRK /
-// Lee_TRK_Texto read it (the track's open and save dispatch in tracks.cpp calls them).
+// Lee_TRK_Texto read it (the track's open and save dispatch in track_opening.cpp and track_saving.cpp
+// calls them).
 //
 // Lines end in CR LF; the first character is the tag, the value starts at the third character. Written
 // in this order (the reader takes them in any order; unknown tags are skipped):
@@ -298,263 +299,69 @@ bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc
     return Lee_TRK_Texto(datos.data(), datos.size(), fichero.c_str(), error, monitor, cabecera);
 }
 
+// What a TRK read carries from one line to the lines after it.
+struct TTrack::TLecturaTRK {
+    int datum = -1;  // the "G" line's datum, -1 until one is named
+    int sistema = 0; // the "U" line's coordinate system
+    int valores_resumen = 0;
+    bool aberrantes = false;
+    int codepage = 0;              // the text's code page
+    bool con_bom = false;          // the text starts with the UTF-8 byte-order mark, which outweighs a "B" line
+    size_t restante = 0;           // the bytes after the current line
+    const char* fichero = nullptr; // the file read, for pictures named relative to it
+};
+
+namespace {
+
+// The line of the text that starts at pos, pos moved past its end. A value ends at its first CR (and its
+// first NUL, which no text holds).
+void Linea_TRK(const char* texto, size_t largo, size_t& pos, std::string& linea) {
+    const size_t inicio = pos;
+    const char* fin_linea = static_cast<const char*>(std::memchr(texto + pos, '\n', largo - pos));
+    const size_t fin = fin_linea != nullptr ? size_t(fin_linea - texto) : largo;
+    pos = fin + 1;
+    linea.assign(texto + inicio, fin - inicio);
+    linea.resize(std::strlen(linea.c_str()));
+    if (const size_t cr = linea.find('\r'); cr != std::string::npos) linea.resize(cr);
+}
+
+} // namespace
+
 bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero, DString& error, TMonitorProc* monitor,
                            bool cabecera) {
     recalcular = 1;
     con_dif_temps = 0;
     descripcion.Vacia();
-    int datum = -1;
-    int sistema = 0;
-    int valores_resumen = 0;
-    bool aberrantes = false;
+    TLecturaTRK estado;
+    estado.fichero = fichero;
     size_t pos = 0;
     // The file's code page: UTF-8 after the byte-order mark (which counts in the summary's file position),
     // else the one a "B" line names, else the program's. Text values are taken into the program's.
     const int programa = DString::GetDefaultCodepage();
-    int codepage = programa;
-    const bool con_bom = largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0;
-    if (con_bom) {
+    estado.codepage = programa;
+    estado.con_bom = largo >= 3 && std::memcmp(texto, "\xEF\xBB\xBF", 3) == 0;
+    if (estado.con_bom) {
         pos = 3;
-        codepage = TFicheroZVK::kCpUtf8;
+        estado.codepage = TFicheroZVK::kCpUtf8;
     }
     TMonitorProc::Start(monitor, int64_t(largo));
     std::string linea;
     int64_t avance = 0;
     while (pos < largo) {
         const size_t inicio = pos;
-        const char* fin_linea = static_cast<const char*>(std::memchr(texto + pos, '\n', largo - pos));
-        const size_t fin = fin_linea != nullptr ? size_t(fin_linea - texto) : largo;
-        pos = fin + 1;
-        linea.assign(texto + inicio, fin - inicio);
-        // A value ends at its first CR (and its first NUL, which no text holds).
-        linea.resize(std::strlen(linea.c_str()));
-        if (const size_t cr = linea.find('\r'); cr != std::string::npos) linea.resize(cr);
+        Linea_TRK(texto, largo, pos, linea);
         if (linea.empty()) continue;
         const char tag = linea[0];
         // Point lines hold no text; the rest is brought into the program's code page.
-        if (tag != 'T' && codepage != programa) {
+        if (tag != 'T' && estado.codepage != programa) {
             DString convertida(linea.c_str());
-            convertida.SetCodepage(codepage, programa);
+            convertida.SetCodepage(estado.codepage, programa);
             linea = convertida.c_str();
         }
-        TPuntVol* ultimo = puntos_.empty() ? nullptr : &puntos_.back();
-        switch (tag) {
-        case 'B': {
-            const int32_t cp = TGestorCodepages::Codepage_De_Nombre(Recortado(linea).c_str());
-            // The byte-order mark outweighs the line.
-            if (cp > 0 && !con_bom) codepage = cp;
-            break;
-        }
-        case 'G': {
-            DString nombre = Recortado(linea);
-            datum = DatumIndicePorNombre(nombre.c_str());
-            if (datum < 0) {
-                error = Texto_Idioma(kTextoDatum, "Unknown datum: ");
-                error << nombre;
-                return false;
-            }
-            break;
-        }
-        case 'U':
-            sistema = Recortado(linea).atoi();
-            break;
-        case 'P':
-            id_logger = Recortado(linea);
-            break;
-        case 'Q':
-            extension_logger = Recortado(linea);
-            break;
-        case 'N':
-        case 'I':
-        case 'b':
-        case 'D':
-        case 'd': {
-            // Lines of 3 characters or fewer hold nothing.
-            if (linea.size() <= 3) break;
-            DString v = Recortado(linea);
-            if (tag == 'N') nombre_piloto = v;
-            if (tag == 'I') icono = TStringNomFitx(v.c_str());
-            if (tag == 'b') icono_3d = TStringNomFitx(v.c_str());
-            if (tag == 'D') despegue = v;
-            if (tag == 'd') aterrizaje = v;
-            break;
-        }
-        case 'C': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, " ,");
-            const int n = w.Numero();
-            if (n >= 3) color = TColorIG(w[0].atoi() % 256, w[1].atoi() % 256, w[2].atoi() % 256);
-            if (n >= 4) ancho = w[3].atoi();
-            if (n >= 5) ancho_real = float(w[4].atof());
-            if (n >= 6) tipo_linea = w[5].atoi();
-            if (n >= 7) {
-                std::string p(w[6].c_str());
-                p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
-                std::replace(p.begin(), p.end(), '*', ' ');
-                nombre_patron = p.c_str();
-                if (!p.empty()) {
-                    // The pattern picture, found beside the track file when the name is relative, goes
-                    // into the picture cache (under its bare name, which the painters look up).
-                    TStringNomFitx imagen(p.c_str());
-                    if (fichero != nullptr && fichero[0] != 0) imagen.Set_Path_del_Fitx(TStringNomFitx(fichero));
-                    CacheBMP::Carga_DIB_nomfitx(imagen, false, false);
-                }
-            }
-            if (n >= 8) color_relleno = uint32_t(std::strtoul(w[7].c_str(), nullptr, 0));
-            break;
-        }
-        case 'L': {
-            TDifTemps d;
-            if (d.Lee_Hora(Recortado(linea).c_str())) {
-                dif_temps = d;
-                con_dif_temps = 1;
-            }
-            break;
-        }
-        case 'V': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, " ", 20);
-            const int n = w.Numero();
-            if (n >= 2) {
-                escala_color.vz_minima = float(w[0].atoi());
-                escala_color.vz_maxima = float(w[1].atoi());
-            }
-            if (n >= 5) {
-                escala_color.entero = w[2].atoi();
-                altitud_maxima_fija = w[3].atoi();
-                escala_color.entero_2 = w[4].atoi();
-            }
-            if (n >= 7) {
-                escala_color.altitud_minima = w[5].atoi();
-                escala_color.distancia_recta = float(w[6].atoi());
-            }
-            if (n >= 9) {
-                escala_color.energia = float(w[7].atof());
-                mantener_distancias = w[8].atoi() != 0;
-            }
-            break;
-        }
-        case 'M': {
-            const char* v = linea.size() > 3 ? linea.c_str() + 3 : "";
-            if (descripcion.strlen() > 0) descripcion << "\r\n";
-            descripcion << v;
-            break;
-        }
-        case 'Z':
-            segundo_tripulante = Recortado(linea);
-            break;
-        case 'R':
-            nombre_polar = Recortado(linea);
-            break;
-        case 's':
-            nombre_track = Recortado(linea);
-            break;
-        case 'l':
-            enlace = Recortado(linea);
-            break;
-        case 'E': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, "|", 13, true);
-            const int n = w.Numero();
-            if (n >= 2) {
-                sin_tiempos = w[0].atoi() != 0;
-                flags_copia[0] = w[1].atoi() != 0;
-            }
-            if (n >= 5) flags_copia[1] = w[4].atoi() != 0;
-            if (n >= 6) {
-                // The count is the file's word: never more room than the bytes left can fill.
-                const int64_t pedido = w[5].atoi64();
-                const size_t tope = (largo - std::min(largo, pos)) / kBytesMinimosPunto;
-                if (pedido > 0) puntos_.reserve(puntos_.size() + std::min(size_t(pedido), tope));
-            }
-            break;
-        }
-        case 'i': {
-            // The flight-log I record: "I" + entry count (2 digits) + 7-character entries.
-            DString v = Recortado(linea);
-            const std::string i(v.c_str());
-            vuelo.registro_i = i + "\r\n";
-            vuelo.extensiones.clear();
-            const int n = i.size() >= 3 && std::isdigit(uint8_t(i[1])) && std::isdigit(uint8_t(i[2]))
-                              ? (i[1] - '0') * 10 + (i[2] - '0')
-                              : 0;
-            for (int k = 0; k < n && 3 + size_t(k + 1) * kLargoEntradaI <= i.size(); ++k) {
-                TCampoPuntVol c;
-                if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
-                    vuelo.extensiones.push_back(c);
-            }
-            break;
-        }
-        case 'j':
-            id_competicion = Recortado(linea);
-            break;
-        case 'k':
-            clase_competicion = Recortado(linea);
-            break;
-        case 'g':
-            id_planeador = Recortado(linea);
-            break;
-        case 'e':
-            tipo_planeador = Recortado(linea);
-            break;
-        case 'f':
-            id_usuario = Recortado(linea);
-            break;
-        case 'c': {
-            DString v = Recortado(linea);
-            TPalabrasStr w(v, " ");
-            for (int k = 0; k < w.Numero(); ++k) {
-                const char* palabra = w[k].c_str();
-                const char* dos = std::strchr(palabra, ':');
-                if (dos == nullptr) continue;
-                const int campo = std::atoi(palabra);
-                for (TCategoriaTrack& c : categorias)
-                    if (c.campo == campo) c.valor = std::atoi(dos + 1);
-            }
-            break;
-        }
-        case 'z':
-            vuelo.pos_resumen = int64_t(inicio) + 3;
-            valores_resumen = Lee_Resumen_TRK(linea.size() > 3 ? linea.c_str() + 3 : "");
-            break;
-        case 'm':
-            Lee_Perfil_TRK(Recortado(linea).c_str());
-            break;
-        case 'a':
-        case 'A':
-            if (ultimo == nullptr) {
-                CreateContenedor(this);
-                contenedor_->Lee_Linea_IGC(linea.c_str());
-            } else {
-                ultimo->Lee_Linea_Adjunto(linea.c_str(), this, tag == 'A');
-            }
-            break;
-        case 't':
-            if (ultimo != nullptr) ultimo->Lee_TRK_Tramo(linea.size() > 2 ? linea.c_str() + 2 : "");
-            break;
-        case 'T': {
-            puntos_.emplace_back();
-            TPuntVol& p = puntos_.back();
-            if (!p.Lee_TRK(linea.c_str(), sistema)) {
-                aberrantes = true;
-            } else if (datum >= 0) {
-                p.Cambia_Datum(datum, -1);
-            }
-            if (inicio_guardado.Es_Vacio() && p.Tiempo_Valido()) inicio_guardado.SetSegs1970(p.tiempo);
-            if (cabecera && valores_resumen >= 4 && (p.punto.Rellenado() || int(puntos_.size()) > kPuntosCabecera)) {
-                // The summary's extent stands for the track.
-                con_posicion_valida = 0;
-                if (aberrantes) error = kAberrantes;
-                return true;
-            }
-            break;
-        }
-        case 'F':
-            if (aberrantes) error = kAberrantes;
-            return true;
-        default:
-            break;
-        }
+        estado.restante = largo - std::min(largo, pos);
+        bool termina = false;
+        if (!Lee_Linea_Datos_TRK(tag, linea, inicio, cabecera, estado, error, termina)) return false;
+        if (termina) return true;
         if (monitor != nullptr) {
             const int64_t hecho = int64_t(std::min(pos, largo));
             if (!monitor->Incre(hecho - avance)) {
@@ -564,8 +371,261 @@ bool TTrack::Lee_TRK_Texto(const char* texto, size_t largo, const char* fichero,
             avance = hecho;
         }
     }
-    if (aberrantes) error = kAberrantes;
+    if (estado.aberrantes) error = kAberrantes;
     return true;
+}
+
+bool TTrack::Lee_Linea_Datos_TRK(char tag, const std::string& linea, size_t inicio, bool cabecera, TLecturaTRK& estado,
+                                 DString& error, bool& termina) {
+    TPuntVol* ultimo = puntos_.empty() ? nullptr : &puntos_.back();
+    switch (tag) {
+    case 'G': {
+        DString nombre = Recortado(linea);
+        estado.datum = DatumIndicePorNombre(nombre.c_str());
+        if (estado.datum < 0) {
+            error = Texto_Idioma(kTextoDatum, "Unknown datum: ");
+            error << nombre;
+            return false;
+        }
+        break;
+    }
+    case 'z':
+        vuelo.pos_resumen = int64_t(inicio) + 3;
+        estado.valores_resumen = Lee_Resumen_TRK(linea.size() > 3 ? linea.c_str() + 3 : "");
+        break;
+    case 'a':
+    case 'A':
+        if (ultimo == nullptr) {
+            CreateContenedor(this);
+            contenedor_->Lee_Linea_IGC(linea.c_str());
+        } else {
+            ultimo->Lee_Linea_Adjunto(linea.c_str(), this, tag == 'A');
+        }
+        break;
+    case 't':
+        if (ultimo != nullptr) ultimo->Lee_TRK_Tramo(linea.size() > 2 ? linea.c_str() + 2 : "");
+        break;
+    case 'T': {
+        puntos_.emplace_back();
+        TPuntVol& p = puntos_.back();
+        if (!p.Lee_TRK(linea.c_str(), estado.sistema)) {
+            estado.aberrantes = true;
+        } else if (estado.datum >= 0) {
+            p.Cambia_Datum(estado.datum, -1);
+        }
+        if (inicio_guardado.Es_Vacio() && p.Tiempo_Valido()) inicio_guardado.SetSegs1970(p.tiempo);
+        if (cabecera && estado.valores_resumen >= 4 && (p.punto.Rellenado() || int(puntos_.size()) > kPuntosCabecera)) {
+            // The summary's extent stands for the track.
+            con_posicion_valida = 0;
+            if (estado.aberrantes) error = kAberrantes;
+            termina = true;
+        }
+        break;
+    }
+    case 'F':
+        if (estado.aberrantes) error = kAberrantes;
+        termina = true;
+        break;
+    default:
+        Lee_Linea_Cabecera_TRK(tag, linea, estado);
+        break;
+    }
+    return true;
+}
+
+void TTrack::Lee_Linea_Cabecera_TRK(char tag, const std::string& linea, TLecturaTRK& estado) {
+    switch (tag) {
+    case 'B': {
+        const int32_t cp = TGestorCodepages::Codepage_De_Nombre(Recortado(linea).c_str());
+        // The byte-order mark outweighs the line.
+        if (cp > 0 && !estado.con_bom) estado.codepage = cp;
+        break;
+    }
+    case 'U':
+        estado.sistema = Recortado(linea).atoi();
+        break;
+    case 'P':
+        id_logger = Recortado(linea);
+        break;
+    case 'Q':
+        extension_logger = Recortado(linea);
+        break;
+    case 'N':
+    case 'I':
+    case 'b':
+    case 'D':
+    case 'd': {
+        // Lines of 3 characters or fewer hold nothing.
+        if (linea.size() <= 3) break;
+        DString v = Recortado(linea);
+        if (tag == 'N') nombre_piloto = v;
+        if (tag == 'I') icono = TStringNomFitx(v.c_str());
+        if (tag == 'b') icono_3d = TStringNomFitx(v.c_str());
+        if (tag == 'D') despegue = v;
+        if (tag == 'd') aterrizaje = v;
+        break;
+    }
+    case 'C':
+        Lee_Estilo_TRK(linea, estado.fichero);
+        break;
+    case 'L': {
+        TDifTemps d;
+        if (d.Lee_Hora(Recortado(linea).c_str())) {
+            dif_temps = d;
+            con_dif_temps = 1;
+        }
+        break;
+    }
+    case 'V':
+        Lee_Escala_TRK(linea);
+        break;
+    case 'M': {
+        const char* v = linea.size() > 3 ? linea.c_str() + 3 : "";
+        if (descripcion.strlen() > 0) descripcion << "\r\n";
+        descripcion << v;
+        break;
+    }
+    case 'Z':
+        segundo_tripulante = Recortado(linea);
+        break;
+    case 'R':
+        nombre_polar = Recortado(linea);
+        break;
+    case 's':
+        nombre_track = Recortado(linea);
+        break;
+    case 'l':
+        enlace = Recortado(linea);
+        break;
+    case 'E':
+        Lee_Estado_TRK(linea, estado.restante);
+        break;
+    case 'i':
+        Lee_Registro_I_TRK(linea);
+        break;
+    case 'j':
+        id_competicion = Recortado(linea);
+        break;
+    case 'k':
+        clase_competicion = Recortado(linea);
+        break;
+    case 'g':
+        id_planeador = Recortado(linea);
+        break;
+    case 'e':
+        tipo_planeador = Recortado(linea);
+        break;
+    case 'f':
+        id_usuario = Recortado(linea);
+        break;
+    case 'c':
+        Lee_Categorias_TRK(linea);
+        break;
+    case 'm':
+        Lee_Perfil_TRK(Recortado(linea).c_str());
+        break;
+    default:
+        break;
+    }
+}
+
+// The "C" line: colour, width, width in metres, line type, pattern picture (loaded beside the file when its
+// name is relative) and fill colour, as many as it holds.
+void TTrack::Lee_Estilo_TRK(const std::string& linea, const char* fichero) {
+    DString v = Recortado(linea);
+    TPalabrasStr w(v, " ,");
+    const int n = w.Numero();
+    if (n >= 3) color = TColorIG(w[0].atoi() % 256, w[1].atoi() % 256, w[2].atoi() % 256);
+    if (n >= 4) ancho = w[3].atoi();
+    if (n >= 5) ancho_real = float(w[4].atof());
+    if (n >= 6) tipo_linea = w[5].atoi();
+    if (n >= 7) {
+        std::string p(w[6].c_str());
+        p.erase(std::remove(p.begin(), p.end(), '"'), p.end());
+        std::replace(p.begin(), p.end(), '*', ' ');
+        nombre_patron = p.c_str();
+        if (!p.empty()) {
+            // The pattern picture, found beside the track file when the name is relative, goes
+            // into the picture cache (under its bare name, which the painters look up).
+            TStringNomFitx imagen(p.c_str());
+            if (fichero != nullptr && fichero[0] != 0) imagen.Set_Path_del_Fitx(TStringNomFitx(fichero));
+            CacheBMP::Carga_DIB_nomfitx(imagen, false, false);
+        }
+    }
+    if (n >= 8) color_relleno = uint32_t(std::strtoul(w[7].c_str(), nullptr, 0));
+}
+
+// The "V" line: the colour scale, the fixed maximum altitude and whether distances are kept.
+void TTrack::Lee_Escala_TRK(const std::string& linea) {
+    DString v = Recortado(linea);
+    TPalabrasStr w(v, " ", 20);
+    const int n = w.Numero();
+    if (n >= 2) {
+        escala_color.vz_minima = float(w[0].atoi());
+        escala_color.vz_maxima = float(w[1].atoi());
+    }
+    if (n >= 5) {
+        escala_color.entero = w[2].atoi();
+        altitud_maxima_fija = w[3].atoi();
+        escala_color.entero_2 = w[4].atoi();
+    }
+    if (n >= 7) {
+        escala_color.altitud_minima = w[5].atoi();
+        escala_color.distancia_recta = float(w[6].atoi());
+    }
+    if (n >= 9) {
+        escala_color.energia = float(w[7].atof());
+        mantener_distancias = w[8].atoi() != 0;
+    }
+}
+
+// The "E" line: the time and copy flags and the point count (room reserved for no more points than the
+// restante bytes after the line can hold).
+void TTrack::Lee_Estado_TRK(const std::string& linea, size_t restante) {
+    DString v = Recortado(linea);
+    TPalabrasStr w(v, "|", 13, true);
+    const int n = w.Numero();
+    if (n >= 2) {
+        sin_tiempos = w[0].atoi() != 0;
+        flags_copia[0] = w[1].atoi() != 0;
+    }
+    if (n >= 5) flags_copia[1] = w[4].atoi() != 0;
+    if (n >= 6) {
+        // The count is the file's word: never more room than the bytes left can fill.
+        const int64_t pedido = w[5].atoi64();
+        const size_t tope = restante / kBytesMinimosPunto;
+        if (pedido > 0) puntos_.reserve(puntos_.size() + std::min(size_t(pedido), tope));
+    }
+}
+
+// The flight-log I record of the "i" line: "I" + entry count (2 digits) + 7-character entries.
+void TTrack::Lee_Registro_I_TRK(const std::string& linea) {
+    DString v = Recortado(linea);
+    const std::string i(v.c_str());
+    vuelo.registro_i = i + "\r\n";
+    vuelo.extensiones.clear();
+    const int n = i.size() >= 3 && std::isdigit(uint8_t(i[1])) && std::isdigit(uint8_t(i[2]))
+                      ? (i[1] - '0') * 10 + (i[2] - '0')
+                      : 0;
+    for (int k = 0; k < n && 3 + size_t(k + 1) * kLargoEntradaI <= i.size(); ++k) {
+        TCampoPuntVol c;
+        if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
+            vuelo.extensiones.push_back(c);
+    }
+}
+
+// The "c" line: "field:value" words setting the values of the track's categories.
+void TTrack::Lee_Categorias_TRK(const std::string& linea) {
+    DString v = Recortado(linea);
+    TPalabrasStr w(v, " ");
+    for (int k = 0; k < w.Numero(); ++k) {
+        const char* palabra = w[k].c_str();
+        const char* dos = std::strchr(palabra, ':');
+        if (dos == nullptr) continue;
+        const int campo = std::atoi(palabra);
+        for (TCategoriaTrack& c : categorias)
+            if (c.campo == campo) c.valor = std::atoi(dos + 1);
+    }
 }
 
 void TTrack::Toma_Cabecera_TRK(TTrack& leido) {

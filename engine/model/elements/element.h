@@ -7,6 +7,13 @@
 // Requests climb the tree: many defaults ask the parent the same question, so that the viewer, root of
 // every shown tree, answers last. A parent does not learn of a child through the child's constructor;
 // collections insert and remove their children through their own Inserta_Hijo and Saca_Hijo.
+//
+// Files: element.cpp (header, default answers, upward requests, modification marks, paths, siblings,
+// icons, sorting by name), element_fields.cpp (the field operations every element shares: base field
+// values, display texts, choices, sub-fields, sorting by a field), element_block.cpp (the block counts
+// and DeleteGlobals), element_saver.cpp (SetNewNameAutoNumeric) and, beside the field catalogue,
+// model/fields/field_painting.cpp (PintaPropiedad and Pinta_Lista_Campos). Element types answer the
+// virtual operations in their own subsystems.
 #pragma once
 
 #include <atomic>

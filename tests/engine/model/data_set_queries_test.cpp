@@ -21,6 +21,7 @@
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
 #include "test_support/tm_view.h"
+#include "tracks/route.h"
 
 namespace {
 

@@ -27,6 +27,8 @@
 #include "waypoints/photos.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
 #include "test_support/engine_hooks.h"
+#include "tracks/route.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
+#include "tracks/route.h"
 
 namespace {
 

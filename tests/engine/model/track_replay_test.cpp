@@ -13,6 +13,7 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "test_support/data_set_double.h"
+#include "tracks/route.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "tracks/igc_reader.h"
 #include "tracks/igc_tasks.h"
 #include "tracks/igc_writer.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -22,6 +22,7 @@
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
 #include "tracks/kml_documents.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -16,6 +16,7 @@
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "track_point_fixture.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "tracks/igc_writer.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_plugins.h"
+#include "tracks/route.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "geodesy/datums.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 
 namespace {

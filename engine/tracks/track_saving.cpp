@@ -1,6 +1,7 @@
 // The track's save-as dispatch by extension, the XML saves through the exchange writers, the appending
 // save of a recording track with its in-memory thinning, and the automatic file name of a new recording.
-// The data set, the viewer and the live position object call them; LeeEx (tracks.cpp) is the open side.
+// The data set, the viewer and the live position object call them; LeeEx (track_opening.cpp) is the open
+// side.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
