@@ -163,12 +163,12 @@ TEST(FileTypes, AFileRequestWithoutAChooserTellsTheUser) {
         int MensajeUsuario(const char* texto, const char* titulo, uint32_t botones) override {
             mensajes.push_back(std::string(titulo ? titulo : "") + "|" + (texto ? texto : "") + "|" +
                                std::to_string(botones));
-            return kRespuestaOk;
+            return RESPUESTA_OK;
         }
         std::vector<std::string> mensajes;
     } servicios;
     const std::string esperado =
-        std::string("Open|") + kErrorSinSelectorFicheros + "|" + std::to_string(TServiciosFachada::kMensajeError);
+        std::string("Open|") + kErrorSinSelectorFicheros + "|" + std::to_string(MENSAJE_ERROR);
 
     SetElegirFichero(nullptr, nullptr);
     TStringNomFitx nombre("/old/walk.gpx");

@@ -601,7 +601,7 @@ TEST(TrackUpload, OpeningAnAddressWithoutABrowserTellsTheUser) {
     sin_navegador.Abre_Direccion("https://example.org/t/42");
     ASSERT_EQ(sin_navegador.mensajes.size(), 1u);
     EXPECT_EQ(sin_navegador.mensajes[0].first, std::string(kErrorSinNavegador) + "https://example.org/t/42");
-    EXPECT_EQ(sin_navegador.mensajes[0].second, TServiciosFachada::kMensajeError);
+    EXPECT_EQ(sin_navegador.mensajes[0].second, MENSAJE_ERROR);
 
     Mensajes con_navegador;
     SetAbreDireccion([](int comando, const char* direccion) {

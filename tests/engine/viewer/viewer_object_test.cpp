@@ -109,7 +109,7 @@ public:
         ++veces;
         ultimo = texto;
         tipo = botones;
-        return kRespuestaOk;
+        return RESPUESTA_OK;
     }
     int veces = 0;
     std::string ultimo;
@@ -119,8 +119,8 @@ public:
 TEST(DeviceViewer, ShowErrorKindsOfText) {
     const CasoError casos[] = {{"", 0, 0, ""},
                                {"noerror", 0, 0, ""},
-                               {"@Saved", 1, TServiciosFachada::kMensajeInformacion, "Saved"},
-                               {"Disk full", 1, TServiciosFachada::kMensajeError, "Disk full"}};
+                               {"@Saved", 1, MENSAJE_INFORMACION, "Saved"},
+                               {"Disk full", 1, MENSAJE_ERROR, "Disk full"}};
     for (const CasoError& c : casos) {
         ServiciosCaja caja;
         SetServiciosFachada(&caja);
