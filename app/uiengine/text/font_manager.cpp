@@ -1,6 +1,7 @@
 // The font manager: registry, forwarding to the renderers and the default face (see font_manager.h).
 #include "app/uiengine/text/font_manager.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -47,6 +48,16 @@ bool SameIgnoringCase(const char* a, const char* b) {
 }
 
 } // namespace
+
+const uint32_t* TPDAUIEngineFontManager::TFontRenderer::GreyPalette() {
+    static const auto palette = [] {
+        std::array<uint32_t, 256> p{};
+        for (uint32_t i = 0; i < 256; ++i)
+            p[i] = i | (i << 8) | (i << 16);
+        return p;
+    }();
+    return palette.data();
+}
 
 bool TPDAUIEngineFontManager::RegisterFontFile(const char* pathText, const char* folder, const char* alias) {
     if (!pathText || !*pathText) return false;

@@ -66,6 +66,10 @@ public:
         VectorS<DString> loadedFiles{3, 3}; // name and extension of every file read for the face
         uint8_t loaded = 0;                 // the renderer is usable
         TPDAUIEngineFontManager* manager = nullptr;
+
+    protected:
+        // The 256 grey levels of the glyph coverage images both TrueType and bitmap faces make.
+        static const uint32_t* GreyPalette();
     };
 
     // Finds a bitmap by name for rich-text images: (user data, name) -> the bitmap or none, owned by whoever

@@ -90,17 +90,6 @@ std::string InBaseFolder(const std::string& path) {
     return parent + "base/" + name;
 }
 
-const uint32_t* GreyPalette() {
-    static uint32_t palette[256];
-    static bool made = false;
-    if (!made) {
-        for (uint32_t i = 0; i < 256; ++i)
-            palette[i] = i | (i << 8) | (i << 16);
-        made = true;
-    }
-    return palette;
-}
-
 } // namespace
 
 TPDAUIEngineFontRendererQFONT::Range::Range() = default;
