@@ -19,6 +19,7 @@
 #include "bench_pairs.h"
 #include "gpsbabel_peer.h"
 #include "model/elements/element_types.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/dataset/folder_managers.h"
 #include "tracks/track_summary.h"
@@ -122,7 +123,7 @@ int64_t SummariesOurs(TManagerFilesMain& m) {
             if (n->estado_resumen != TManagerFiles::kSinResumen) std::this_thread::yield();
         }
         TValCampo v;
-        if (n->Retorna_Val_Campo_Global2(TResumenTrack::kCampoPuntos, v, TParamsRetValCampo())) points += v.AsInteger();
+        if (n->Retorna_Val_Campo_Global2(CAMPO_PUNTOS_TRACK, v, TParamsRetValCampo())) points += v.AsInteger();
     }
     return points;
 }
