@@ -162,10 +162,10 @@ function(orvan_test_pch target)
     set_property(TARGET ${target} PROPERTY ORVAN_BUILD_PATHS_IN_PCH ON)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/test_support/build_paths.h
         <gtest/gtest.h> <string> <vector> <memory> <map> <functional> <cstdint> <cstring>)
-    # GCC 12 reports impossible memcpy bounds inside std::string's inlined insert when <string> comes
+    # GCC 12 reports impossible memcpy bounds and offsets inside std::string's inlined copies when <string> comes
     # through a precompiled header at -O2 (the same library bug as the -Wno-restrict of the top level).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE -Wno-stringop-overflow)
+        target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
     endif()
     if(CCACHE_PROGRAM)
         set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
