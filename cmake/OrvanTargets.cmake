@@ -165,7 +165,7 @@ function(orvan_test_pch target)
     # GCC 12 reports impossible memcpy bounds and offsets inside std::string's inlined copies when <string> comes
     # through a precompiled header at -O2 (the same library bug as the -Wno-restrict of the top level).
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
-        target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-array-bounds)
+        target_compile_options(${target} PRIVATE -Wno-stringop-overflow -Wno-stringop-overread -Wno-array-bounds)
     endif()
     if(CCACHE_PROGRAM)
         set_property(TARGET ${target} PROPERTY CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env
