@@ -18,7 +18,6 @@
 #include <new>
 #include <string>
 
-#include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/element_base/box.h"
@@ -157,12 +156,6 @@ bool GetBackground(TFicheroZVK& f, TPDAUIEngineBackground& bg) {
     return ok;
 }
 
-TPDAUIEngineElement* MakeScrollBar() {
-    return new (std::nothrow) TPDAUIEngineElementVScrollBar;
-}
-
-const bool registered = RegisterElementMaker("vscrollbar", &MakeScrollBar);
-
 } // namespace
 
 TPDAUIEngineElementVScrollBar::TPDAUIEngineElementVScrollBar() {
@@ -173,7 +166,6 @@ TPDAUIEngineElementVScrollBar::TPDAUIEngineElementVScrollBar() {
     isFocusable = 0;
     border[kStateFocus].width = 1;
     border[kStateFocus].style = kBorderSolid;
-    (void)registered;
 }
 
 bool TPDAUIEngineElementVScrollBar::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
