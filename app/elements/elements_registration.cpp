@@ -2,17 +2,26 @@
 
 #include <new>
 
+#include "app/elements/auto_fit_label.h"
+#include "app/elements/button.h"
+#include "app/elements/check_box.h"
+#include "app/elements/label.h"
 #include "app/elements/vscrollbar.h"
 #include "app/uiengine/core/element_factory.h"
 
 namespace {
 
-TPDAUIEngineElement* MakeScrollBar() {
-    return new (std::nothrow) TPDAUIEngineElementVScrollBar;
+template <class T> TPDAUIEngineElement* Make() {
+    return new (std::nothrow) T;
 }
 
 } // namespace
 
 void RegisterElementMakers() {
-    RegisterElementMaker("vscrollbar", &MakeScrollBar);
+    RegisterElementMaker("label", &Make<TPDAUIEngineElementLabel>);
+    RegisterElementMaker("button", &Make<TPDAUIEngineElementButton>);
+    RegisterElementMaker("checkbox", &Make<TPDAUIEngineElementCheckBox>);
+    RegisterElementMaker("vscrollbar", &Make<TPDAUIEngineElementVScrollBar>);
+    RegisterElementMaker("autofitlabel", &Make<TPDAUIEngineElementAutoFitLabel>);
+    RegisterElementMaker("anchor", &Make<TPDAUIEngineElementAnchor>);
 }
