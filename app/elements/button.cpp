@@ -226,7 +226,7 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
     int a = align;
     if (a == kAlignAuto) a = rtl ? kAlignEnd : kAlignStart;
 
-    if (chosen && chosen->Es_Ok() && C.Width() > 0 && C.Height() > 0) {
+    if (chosen && Drawable(*chosen) && C.Width() > 0 && C.Height() > 0) {
         TDibIG& bmp = *chosen;
         const TRectIG source = bmp.Rect();
         const TRectIG rotated = bmp.RectRot();

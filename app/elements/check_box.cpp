@@ -193,7 +193,7 @@ void TPDAUIEngineElementCheckBox::Paint(IDC& dc, int x, int y) {
     TColorIG colour = foreground[state == kStateDisabled ? kStateDisabled : state];
     dc.SetPen(colour, static_cast<int>(scale));
 
-    if (imageBitmap && imageBitmap->Es_Ok()) {
+    if (imageBitmap && Drawable(*imageBitmap)) {
         TDibIG* drawn = imageBitmap;
         TColorIG tone = foreground[kStateNormal];
         if (!enabled) {
@@ -217,7 +217,7 @@ void TPDAUIEngineElementCheckBox::Paint(IDC& dc, int x, int y) {
     boxHit = TRectIG(B.left - x - left, B.top - y - top, B.right - x - left, B.bottom - y - top);
 
     if (ShownChecked()) {
-        if (checkBitmap && checkBitmap->Es_Ok()) {
+        if (checkBitmap && Drawable(*checkBitmap)) {
             if (B.Width() > 0 && B.Height() > 0)
                 dc.StretchDIBits(B, TRectIG(0, 0, checkBitmap->Width(), checkBitmap->AHeight()), *checkBitmap,
                                  IDC::kRopCopia);

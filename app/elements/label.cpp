@@ -182,7 +182,7 @@ void TPDAUIEngineElementLabel::Paint(IDC& dc, int x, int y) {
     TRectIG textRect = content;
     int alignment = ResolvedAlignment();
     dc.PushClipRect(outer);
-    if (imageBitmap && showImage && imageBitmap->Es_Ok()) {
+    if (imageBitmap && showImage && Drawable(*imageBitmap)) {
         TDibIG& bmp = *imageBitmap;
         const TRectIG source(0, 0, bmp.Width(), bmp.AHeight());
         TRectIG place = content;

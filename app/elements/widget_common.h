@@ -11,6 +11,7 @@
 #include "app/uiengine/element_base/element.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/dstring.h"
+#include "graphics/dib.h"
 
 namespace widgets {
 
@@ -114,6 +115,11 @@ inline int LimitWidth(const TPDAUIEngineElement& e, int w) {
     if (w < e.minimumWidth) w = e.minimumWidth;
     if (w > e.maximumWidth) w = e.maximumWidth;
     return w;
+}
+
+// A bitmap with pixels, or a vector image (which renders its pixels when it is drawn).
+inline bool Drawable(const TDibIG& bitmap) {
+    return bitmap.es_Vect() || bitmap.Es_Ok();
 }
 
 // A copy of the text in the case the font asks for.
