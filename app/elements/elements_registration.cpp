@@ -11,6 +11,10 @@
 
 namespace {
 
+TPDAUIEngineElement* MakeScrollBar() {
+    return new (std::nothrow) TPDAUIEngineElementVScrollBar;
+}
+
 template <class T> TPDAUIEngineElement* Make() {
     return new (std::nothrow) T;
 }
@@ -18,10 +22,10 @@ template <class T> TPDAUIEngineElement* Make() {
 } // namespace
 
 void RegisterElementMakers() {
+    RegisterElementMaker("vscrollbar", &MakeScrollBar);
     RegisterElementMaker("label", &Make<TPDAUIEngineElementLabel>);
+    RegisterElementMaker("anchor", &Make<TPDAUIEngineElementAnchor>);
     RegisterElementMaker("button", &Make<TPDAUIEngineElementButton>);
     RegisterElementMaker("checkbox", &Make<TPDAUIEngineElementCheckBox>);
-    RegisterElementMaker("vscrollbar", &Make<TPDAUIEngineElementVScrollBar>);
     RegisterElementMaker("autofitlabel", &Make<TPDAUIEngineElementAutoFitLabel>);
-    RegisterElementMaker("anchor", &Make<TPDAUIEngineElementAnchor>);
 }
