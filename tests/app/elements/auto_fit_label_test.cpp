@@ -55,6 +55,20 @@ TEST_F(WidgetTest, ACarriageReturnFitsTwoLinesAndMaxLinesOneFitsOne) {
     }
 }
 
+TEST_F(WidgetTest, MeasuringWithoutPlacingKeepsTheFittedSize) {
+    auto* l = Make<TPDAUIEngineElementAutoFitLabel>({{"label", "88"}, {"fontSize", "8"}}, 0, 0, 120, 80);
+    Canvas canvas(120, 80);
+    l->Paint(canvas.device.dc, 0, 0);
+    const int fitted = l->font.size;
+    ASSERT_GT(fitted, 8);
+    // A parent that measures the label (sizes recomputed from their written values) before the next paint.
+    l->GetPreferredHeight(120);
+    l->Paint(canvas.device.dc, 0, 0);
+    EXPECT_EQ(engine.fits.size(), 1u);
+    ASSERT_EQ(engine.draws.size(), 2u);
+    EXPECT_EQ(engine.draws[1].size, fitted);
+}
+
 TEST_F(WidgetTest, AutoCalculatedLinesTurnLineBreaksIntoSpacesAndWrap) {
     auto* l = Make<TPDAUIEngineElementAutoFitLabel>({{"label", "12\r\n34"}, {"autoCalculateMaxLines", "true"}}, 0, 0,
                                                     120, 80);
