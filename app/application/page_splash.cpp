@@ -1,0 +1,78 @@
+// The splash page and the start-up steps it runs (see page_splash.h).
+#include "app/application/page_splash.h"
+
+#include "app/application/sarvik_app.h"
+#include "app/application/splash_image.h"
+#include "app/uiengine/core/engine.h"
+#include "facade/program_log_gps.h"
+#include "graphics/dib.h"
+
+TPageSplash::TPageSplash(TSarvikApp& app) : TPDAUIEngineElementPage("pageSplash"), app(app) {}
+
+TPageSplash::~TPageSplash() = default;
+
+bool TPageSplash::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                       const TPDAUIEngineXml* node) {
+    if (node) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node);
+    // The splash shares the about page's layout.
+    const bool loaded = LoadPage(newEngine, newParent, "pageHelpAbout");
+    pageName = "pagesplash";
+    boxImage = BuscaElemento(*this, "boxImage");
+    lblVersion = BuscaElemento(*this, "lblVersion");
+    lblStatus = BuscaElemento(*this, "lblStatus");
+    lblBuildNumber = BuscaElemento(*this, "lblBuildNumber");
+    CargaImagenSplash(app, boxImage, splashBitmap, imageWidth, imageHeight);
+    versionText = "v. ";
+    versionText << app.versionText;
+    buildText = "Build: ";
+    buildText << GetBuildNumberDll();
+    PonTexto(lblVersion, versionText);
+    PonTexto(lblBuildNumber, buildText);
+    timerInterval = 1;
+    if (engine) engine->WakeTimer();
+    return loaded;
+}
+
+void TPageSplash::SetBounds(int x, int y, int w, int h) {
+    AjustaCajaSplash(*this, boxImage, imageWidth, imageHeight, w, h);
+    TPDAUIEngineElementPage::SetBounds(x, y, w, h);
+}
+
+void TPageSplash::OnCommand(TPDAUIEngineCommand& command) {
+    if (command.name == "load") {
+        StartTimer();
+        return;
+    }
+    command.handled = 0;
+}
+
+void TPageSplash::SetStatus(const char* text) {
+    statusText = text ? text : "";
+    PonTexto(lblStatus, statusText);
+    RequestRepaint();
+}
+
+void TPageSplash::OnTimer(uint32_t, uint32_t) {
+    if (step == TSarvikApp::kPasoIniciando) {
+        // The previous tick is still starting the engine, in a nested loop: start-up cannot go on.
+        step = TSarvikApp::kPasoAbortado;
+        if (engine) engine->Quit();
+        Close(0);
+    } else if (step == TSarvikApp::kPasoCreado) {
+        step = TSarvikApp::kPasoIniciando;
+        if (!app.InitEngineInterface()) {
+            Close(0);
+        } else {
+            step = TSarvikApp::kPasoListo;
+            if (engine) engine->WakeTimer();
+        }
+    } else if (step == TSarvikApp::kPasoListo) {
+        step = TSarvikApp::kPasoHecho;
+        StopTimer();
+        app.ApplyHardwareSettings();
+        // The viewer's first start-up stage (Carga_AutoOpen1: the start-up files and the auto-open request)
+        // comes with the viewer's start-up work; nothing to run before it exists.
+        Close(1);
+    }
+    RequestRepaint();
+}
