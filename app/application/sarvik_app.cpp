@@ -6,6 +6,7 @@
 
 #include "app/application/app_window.h"
 #include "app/application/page_splash.h"
+#include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/file_name.h"
@@ -140,19 +141,22 @@ bool TSarvikAppWinCE::InitializeApplication() {
     const int forcedX = c.WindowsForcedPosX;
     const int forcedY = c.WindowsForcedPosY;
     const DString bounds = c.UIWindowBounds.d_str();
-    // The splash image's shape follows the window, which the forced size decides before it exists.
+    // The splash image's shape follows the window, which the forced size decides before it exists (the
+    // window engine only carries the name).
     DString splash;
     if (!compileSkins && forcedWidth > 0 && forcedHeight > 0) {
-        const DString name = NombreImagenSplash(forcedWidth, forcedHeight);
-        DString path = TCarpetasConocidas::Busca_Path_Exe();
-        path << "/symbols/internal/" << name;
-        splash = path;
+        splash = TCarpetasConocidas::Busca_Path_Exe();
+        splash << "/symbols/internal/" << NombreImagenSplash(forcedWidth, forcedHeight);
     }
     const float scale = compileSkins ? 1.0f : float(c.WindowsScale3);
     auto* window = new TSarvikEngineWindow(*this, instance, kClaseVentanaPrincipal, applicationName.c_str(), maximize,
                                            scale, forcedWidth, forcedHeight, forcedX, forcedY,
                                            int(c.WindowsForcedVirtualKeyboard), bounds.c_str(), splash.c_str());
     engine = window;
+    // The window's size is the engine's screen from the start (the splash image is chosen by its shape).
+    orvan_app_platform::UiRect rect;
+    if (window->window && orvan_app_platform::GetUiWindowRect(window->window, rect))
+        engine->OnResize(0, 0, rect.right - rect.left, rect.bottom - rect.top);
     c.UIWindowsScale = engine->skin.scale;
     c.UIWindowsWidth = engine->skin.width;
     c.UIWindowsHeight = engine->skin.height;
