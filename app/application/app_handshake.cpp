@@ -10,29 +10,29 @@
 
 namespace {
 
-void (*g_ajuste_tamanyos)(TTamanyosInterfaz&) = nullptr;
+TSarvikApp::TAjusteHandshake g_ajuste = nullptr;
 
 // The engine's command files, read in this order.
 constexpr const char* kFicherosComandas[] = {"SvMenuTOOLBAR.qxml", "SvMenuMAIN.qxml", "SvKeys.qxml", "SvTools.qxml"};
 
 } // namespace
 
-void TSarvikApp::SetAjusteTamanyos(void (*ajusta)(TTamanyosInterfaz&)) {
-    g_ajuste_tamanyos = ajusta;
+void TSarvikApp::SetAjusteHandshake(TAjusteHandshake ajusta) {
+    g_ajuste = ajusta;
 }
 
 bool TSarvikApp::CheckEngineInterfaceVersion(DString& message) {
-    if (!g_ajuste_tamanyos) return engineInterface.Inicializa(message);
+    if (!g_ajuste) return engineInterface.Inicializa(message);
     TTamanyosInterfaz t;
     t.datos = sizeof(TDatos_Orvandal);
     t.visor = sizeof(TVisor_OrvandalDuvari);
     t.interfaz = sizeof(TOrvandalEngineInterface);
     t.temps_utc = sizeof(TTempsUTC);
     t.config = sizeof(TConfig);
-    g_ajuste_tamanyos(t);
-    return engineInterface.Comprueba_Inicializa(t, TOrvandalEngineInterface::kMaskDefineC,
-                                                TOrvandalEngineInterface::kVersionApp,
-                                                TOrvandalEngineInterface::kBuildNumber, message);
+    int32_t mask = TOrvandalEngineInterface::kMaskDefineC;
+    std::string build = TOrvandalEngineInterface::kBuildNumber;
+    g_ajuste(t, mask, build);
+    return engineInterface.Comprueba_Inicializa(t, mask, TOrvandalEngineInterface::kVersionApp, build.c_str(), message);
 }
 
 bool TSarvikApp::InitEngineInterface() {

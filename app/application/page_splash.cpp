@@ -4,6 +4,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/application/splash_image.h"
 #include "app/uiengine/core/engine.h"
+#include "base/program_log.h"
 #include "facade/program_log_gps.h"
 #include "graphics/dib.h"
 
@@ -52,22 +53,36 @@ void TPageSplash::SetStatus(const char* text) {
     RequestRepaint();
 }
 
+namespace {
+
+void LogPaso(int paso, const char* texto) {
+    DString line("Start-up step ");
+    line << paso << ": " << texto;
+    RegistraComun(line.c_str(), true);
+}
+
+} // namespace
+
 void TPageSplash::OnTimer(uint32_t, uint32_t) {
     if (step == TSarvikApp::kPasoIniciando) {
         // The previous tick is still starting the engine, in a nested loop: start-up cannot go on.
         step = TSarvikApp::kPasoAbortado;
+        LogPaso(step, "a tick came while the engine was starting: start-up stops");
         if (engine) engine->Quit();
         Close(0);
     } else if (step == TSarvikApp::kPasoCreado) {
         step = TSarvikApp::kPasoIniciando;
+        LogPaso(step, "starting the engine");
         if (!app.InitEngineInterface()) {
             Close(0);
         } else {
             step = TSarvikApp::kPasoListo;
+            LogPaso(step, "the engine is up");
             if (engine) engine->WakeTimer();
         }
     } else if (step == TSarvikApp::kPasoListo) {
         step = TSarvikApp::kPasoHecho;
+        LogPaso(step, "hardware settings and start-up files");
         StopTimer();
         app.ApplyHardwareSettings();
         // The viewer's first start-up stage (Carga_AutoOpen1: the start-up files and the auto-open request)

@@ -16,6 +16,7 @@
 #include "base/program_log.h"
 #include "facade/single_instance.h"
 #include "facade/slow_processes.h"
+#include "platform/file_system.h"
 #include "platform/instance_socket.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
@@ -197,20 +198,7 @@ bool TSarvikApp::InitializeApplication() {
     engine->soundsPath << "sounds";
     engine->tempPath = c.Temporal.d_str();
 
-    // Key definitions: the user's, else the program's.
-    {
-        DString own(TCarpetasConocidas::Ret_Path_AppData());
-        own << "/SvKeys.qxml";
-        DString shipped = TCarpetasConocidas::Busca_Path_Exe();
-        shipped << "/SvKeys_D.qxml";
-        if (!LoadKeysDefinitions(own.c_str())) {
-            if (!LoadKeysDefinitions(shipped.c_str())) {
-                DString line("Key definitions not loaded (");
-                line << own << ", " << shipped << "): keys keep no assignment";
-                RegistraComun(line.c_str(), true);
-            }
-        }
-    }
+    LoadKeys();
 
     DString skinName = c.UISkin_Name2.d_str();
     if (skinName.IsEmpty()) skinName = kSkinPorDefecto;
@@ -288,10 +276,22 @@ bool TSarvikApp::OpenFiles(const std::vector<std::string>& files, bool noOpen) {
     return true;
 }
 
+bool TSarvikApp::LoadKeys() {
+    DString own(TCarpetasConocidas::Ret_Path_AppData());
+    own << "/SvKeys.qxml";
+    DString shipped = TCarpetasConocidas::Busca_Path_Exe();
+    shipped << "/SvKeys_D.qxml";
+    if (LoadKeysDefinitions(own.c_str()) || LoadKeysDefinitions(shipped.c_str())) return true;
+    DString line("Key definitions not loaded (");
+    line << own << ", " << shipped << "): keys keep no assignment";
+    RegistraComun(line.c_str(), true);
+    return false;
+}
+
 bool TSarvikApp::LoadKeysDefinitions(const char* path) {
     // The keys manager reads the file once it can; until then the file is only looked for, so that the
     // user's file wins over the program's as it will.
-    if (!path || !TFitxUtils::Verifica_Existencia_Archivo(TStringNomFitx(path))) return false;
+    if (!path || !orvan_platform::IsRegularFile(path)) return false;
     keysFile = path;
     return true;
 }

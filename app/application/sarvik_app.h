@@ -95,8 +95,9 @@ public:
     // The handshake, compiled here against this program's own class sizes; then Inicializa1.
     bool CheckEngineInterfaceVersion(DString& message);
     virtual bool InitEngineInterface();
-    // A test seam: alters the sizes this program reports before the handshake compares them.
-    static void SetAjusteTamanyos(void (*ajusta)(TTamanyosInterfaz& tamanyos));
+    // A test seam: alters the sizes, mask and build this program reports before the handshake compares them.
+    using TAjusteHandshake = void (*)(TTamanyosInterfaz& tamanyos, int32_t& mask, std::string& build);
+    static void SetAjusteHandshake(TAjusteHandshake ajusta);
 
     // ---- Theme, language and display (app_theme.cpp)
     bool ApplyTheme() override;
@@ -122,6 +123,9 @@ public:
     // Loads key definitions into the UI engine's keys manager; false when the file does not open. The file
     // that loaded is kept in keysFile.
     bool LoadKeysDefinitions(const char* path);
+    // The user's key definitions ("SvKeys.qxml" of the data folder), else the program's ("SvKeys_D.qxml");
+    // false (logged) when neither loads.
+    bool LoadKeys();
 
     // ---- Page services
     // Runs a numbered command with a text (the executor comes with the command pages): the language switch
