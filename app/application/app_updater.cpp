@@ -24,11 +24,9 @@
 
 namespace {
 
-constexpr const char* kSeccion = "Windows";
-constexpr const char* kClaveActivo = "UpdaterFromCard";
-constexpr const char* kClaveSal = "UpdaterSalt";
-// The built-in salt, the setting's default.
-constexpr const char* kSalPorDefecto = "OrvanDuvari-QUpdater-5442K0";
+constexpr const char* kSeccion = TSarvikApp::kSeccionUpdater;
+constexpr const char* kClaveActivo = TSarvikApp::kClaveUpdaterActivo;
+constexpr const char* kClaveSal = TSarvikApp::kClaveUpdaterSal;
 // The wait before the updater file is deleted after an update ran ("UP").
 constexpr int kEsperaBorradoMs = 2000;
 // Answer "yes" of the question box.
@@ -64,15 +62,15 @@ bool TSarvikApp::LaunchUpdaterIfPresent(const std::string& line) {
         Log("Updater " + updater + " not run: " + kSeccion + "/" + kClaveActivo + " is off");
         return false;
     }
-    DString salt(kSalPorDefecto);
+    DString salt(TSarvikApp::kSalUpdaterPorDefecto);
     if (Config().GetPrivateProfileString2(value, kSeccion, kClaveSal) && !value.IsEmpty()) salt = value;
     DString digest;
     if (!TFitxUtils::FileMd5(TStringNomFitx(updater.c_str()), digest, salt.c_str(), TFitxUtils::kComprueba)) {
         Log("Updater " + updater + " refused: its check digest does not match");
         return false;
     }
-    if (commandTokens.TieneSwitch("UP") || commandTokens.TieneSwitch("/UP") || TLineaComandos(line).TieneSwitch("UP") ||
-        TLineaComandos(line).TieneSwitch("/UP")) {
+    const TLineaComandos tokens(line);
+    if (tokens.TieneSwitch("UP") || tokens.TieneSwitch("/UP")) {
         // The update ran: its file goes once the updater has let go of it.
         orvan_platform::SleepMs(kEsperaBorradoMs);
         if (!orvan_platform::RemoveFile(updater.c_str())) Log("Updater " + updater + " could not be deleted");

@@ -63,6 +63,12 @@ public:
     // The card updater and the backup folder's suffix.
     static constexpr const char* kFicheroUpdater = "QUpdater.exe";
     static constexpr const char* kSufijoBackup = "_1E3F03B";
+    // The settings of the card updater: whether a card's updater may run at all (off unless set to 1), and
+    // the salt of its check digest, whose default is the program's built-in text.
+    static constexpr const char* kSeccionUpdater = "Windows";
+    static constexpr const char* kClaveUpdaterActivo = "UpdaterFromCard";
+    static constexpr const char* kClaveUpdaterSal = "UpdaterSalt";
+    static constexpr const char* kSalUpdaterPorDefecto = "OrvanDuvari-QUpdater-5442K0";
     // The text shown when the language's font file is missing at start-up.
     static constexpr const char* kSinFuenteIdioma =
         "Font file for the selected language has not been found. Application will run in english.";
@@ -169,8 +175,6 @@ public:
     int lastCommand = 0;
     DString lastCommandText;
     DString keysFile;
-    // The updater check: the salt and whether a verified updater may run (both from the settings).
-    bool updaterEnabled = false;
 
 protected:
     // The skin named by the request could not be loaded by the UI engine: true when its description
