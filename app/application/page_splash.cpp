@@ -10,7 +10,10 @@
 
 TPageSplash::TPageSplash(TSarvikApp& app) : TPDAUIEngineElementPage("pageSplash"), app(app) {}
 
-TPageSplash::~TPageSplash() = default;
+TPageSplash::~TPageSplash() {
+    // While the page is whole: the element base would stop a running timer when the page is half gone.
+    StopTimer();
+}
 
 bool TPageSplash::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                        const TPDAUIEngineXml* node) {

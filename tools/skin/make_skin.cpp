@@ -68,7 +68,9 @@ std::string StylesCss() {
 // The about page; the splash page shows the same layout.
 std::string PageHelpAbout() {
     return "<page id=\"pageHelpAbout\" background=\"#1E2A24\" layout=\"Stack\">\n"
-           "  <imagebox id=\"boxImage\" align=\"Center\" pack=\"Center\"/>\n"
+           "  <box layout=\"Vertical\" pack=\"Center\" align=\"Center\">\n"
+           "    <imagebox id=\"boxImage\"/>\n"
+           "  </box>\n"
            "  <box layout=\"Vertical\" pack=\"End\" padding=\"6\">\n"
            "    <label id=\"lblVersion\" class=\"version\" label=\"\"/>\n"
            "    <label id=\"lblBuildNumber\" label=\"\"/>\n"
