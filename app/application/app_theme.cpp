@@ -27,7 +27,8 @@ constexpr const char* kImagenesOn[] = {"pagemenuheaderon", "commonon", "commonon
 // A skin description larger than this is not a skin description.
 constexpr int64_t kMaxSkinXml = 1 << 20;
 // Names whose skins are drawn in the new style.
-constexpr const char* kSkinsNuevoEstilo[] = {"zirudazu", "zunda", "Zunda", "vazavodez", "lunetria", "kerso", "morlecca"};
+constexpr const char* kSkinsNuevoEstilo[] = {"zirudazu", "zunda", "Zunda",   "vazavodez",
+                                             "lunetria", "kerso", "morlecca"};
 
 // The whole text file, or false.
 bool LeeTexto(const std::string& path, std::string& text) {
@@ -157,7 +158,10 @@ bool TSarvikApp::ApplyTheme() {
 
 int TSarvikApp::ChangeUITheme(const char* name) {
     themeOverride = name ? name : "";
-    ExecuteCommand(169, "");
+    // The command executor re-applies the theme when the queued command reaches it.
+    DString name("OrvanEngCommand:");
+    name << int(COMANDA_APLICAR_TEMA);
+    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
     return 1;
 }
 

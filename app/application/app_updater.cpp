@@ -16,6 +16,7 @@
 #include "base/folder_iterator.h"
 #include "base/known_folders.h"
 #include "base/program_log.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/dir_listing.h"
 #include "platform/file_system.h"
 #include "platform/system_services.h"
@@ -29,9 +30,6 @@ constexpr const char* kClaveActivo = TSarvikApp::kClaveUpdaterActivo;
 constexpr const char* kClaveSal = TSarvikApp::kClaveUpdaterSal;
 // The wait before the updater file is deleted after an update ran ("UP").
 constexpr int kEsperaBorradoMs = 2000;
-// Answer "yes" of the question box.
-constexpr int kRespuestaSi = 6;
-constexpr uint32_t kPreguntaSiNo = 0x0004 | 0x0020;
 
 void Log(const std::string& text) {
     RegistraComun(text.c_str(), true);
@@ -57,7 +55,8 @@ bool TSarvikApp::LaunchUpdaterIfPresent(const std::string& line) {
     }
     if (updater.empty()) return false;
     DString value;
-    const bool enabled = Config().GetPrivateProfileString2(value, kSeccion, kClaveActivo) && std::atoi(value.c_str()) != 0;
+    const bool enabled =
+        Config().GetPrivateProfileString2(value, kSeccion, kClaveActivo) && std::atoi(value.c_str()) != 0;
     if (!enabled) {
         Log("Updater " + updater + " not run: " + kSeccion + "/" + kClaveActivo + " is off");
         return false;
@@ -77,8 +76,8 @@ bool TSarvikApp::LaunchUpdaterIfPresent(const std::string& line) {
         return false;
     }
     const std::string question = "Run the program update " + updater + " from the storage card?";
-    if (orvan_platform::ShowMessageBox(mainWindow, U16(question), U16(applicationName.c_str()), kPreguntaSiNo) !=
-        kRespuestaSi) {
+    if (orvan_platform::ShowMessageBox(mainWindow, U16(question), U16(applicationName.c_str()),
+                                       MENSAJE_SI_NO | MENSAJE_PREGUNTA) != RESPUESTA_SI) {
         Log("Updater " + updater + " not run: the user said no");
         return false;
     }

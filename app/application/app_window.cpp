@@ -23,8 +23,8 @@ void TSarvikEngineWindow::SetTiempoEntrada(int64_t ms) {
 
 TSarvikEngineWindow::TSarvikEngineWindow(TSarvikApp& app, void* instance, const char* className, const char* title,
                                          int windowStatus, float scaleOverride, int forcedWidth, int forcedHeight,
-                                         int forcedX, int forcedY, int hardwareKeyboardMode,
-                                         const char* windowBounds, const char* splashImage)
+                                         int forcedX, int forcedY, int hardwareKeyboardMode, const char* windowBounds,
+                                         const char* splashImage)
     : TPDAUIEngineWinCE(instance, className, title, windowStatus, 0, scaleOverride, forcedWidth, forcedHeight, forcedX,
                         forcedY, hardwareKeyboardMode, windowBounds, splashImage),
       app(app) {

@@ -35,8 +35,8 @@ bool TLineaComandos::TieneSwitch(const char* token) const {
 }
 
 bool TLineaComandos::EsSwitch(const std::string& token) {
-    static const char* const kSwitches[] = {"/compileskins", "/inchversion",     "UP",  "/UP",
-                                            "/reloadkey",    "/reloadmenu", "/compileSplashes", "/PB"};
+    static const char* const kSwitches[] = {"/compileskins", "/inchversion",     "UP", "/UP", "/reloadkey",
+                                            "/reloadmenu",   "/compileSplashes", "/PB"};
     for (const char* s : kSwitches)
         if (token == s) return true;
     return false;
@@ -81,8 +81,10 @@ std::u16string Utf8AUtf16(const std::string& texto) {
             uint32_t v = c & (0x3F >> extra);
             bool ok = i + extra < n;
             for (size_t k = 1; ok && k <= extra; ++k) {
-                if ((s[i + k] & 0xC0) != 0x80) ok = false;
-                else v = (v << 6) | (s[i + k] & 0x3F);
+                if ((s[i + k] & 0xC0) != 0x80)
+                    ok = false;
+                else
+                    v = (v << 6) | (s[i + k] & 0x3F);
             }
             const uint32_t minimo = extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
             if (ok && v >= minimo && v <= 0x10FFFF && !(v >= 0xD800 && v < 0xE000)) {

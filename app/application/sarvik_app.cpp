@@ -16,6 +16,7 @@
 #include "base/program_log.h"
 #include "facade/single_instance.h"
 #include "facade/slow_processes.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "platform/instance_socket.h"
 #include "platform/ui_message_queue.h"
@@ -58,7 +59,7 @@ int HookGetBrightness(TPDAUIEngineApplication*) {
     return Config().Vision_Nocturna ? int(Config().BrightnessNight) : int(Config().Brightness);
 }
 void HookBlockedTap(TPDAUIEngineApplication* context) {
-    App(context).ExecuteCommand(548, "");
+    App(context).ExecuteCommand(COMANDA_TOQUE_BLOQUEADO, "");
 }
 void HookWindowPlacement(TPDAUIEngineApplication* context, int status, int x, int y, int w, int h) {
     App(context).StoreWindowBounds(status, x, y, w, h);
@@ -164,7 +165,11 @@ bool TSarvikAppWinCE::InitializeApplication() {
     mainWindow = window->window;
     engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), instance, mainWindow);
     engine->compilingSkins = compileSkins ? 1 : 0;
-    if (compileSkins) engine->skin.checkVersion = 0;
+    if (compileSkins) {
+        engine->skin.checkVersion = 0;
+        RegistraComun("/compileskins: the skin compiler is not available in this build; the skin is not compiled",
+                      true);
+    }
     (void)inchVersion; // the skin compiler's version increment: passed on once the compiler exists
     return TSarvikApp::InitializeApplication();
 }

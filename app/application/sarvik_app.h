@@ -20,6 +20,7 @@
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
 #include "facade/engine_interface.h"
+#include "model/interfaces/system_numbers.h"
 
 class TPDAUIEngine;
 class TPDAUIEngineElementPage;
@@ -37,10 +38,10 @@ struct TMensajeNativo {
     const char* comando;
 };
 // Private messages of this program besides the handheld's.
-constexpr uint32_t kWmPosTiempoReal = 5202;          // "WM_POSTIEMPOREAL": a live position is ready
-constexpr uint32_t kWmCloseForce = 0x8001;           // "WM_CLOSE_FORCE": end in order without asking
-constexpr uint32_t kWmSdChanged = 0x0219;            // "WM_SD_CHANGED": a storage card came or went
-constexpr uint32_t kWmClose = 16;                    // "WM_CLOSE"
+constexpr uint32_t kWmPosTiempoReal = 5202; // "WM_POSTIEMPOREAL": a live position is ready
+constexpr uint32_t kWmCloseForce = 0x8001;  // "WM_CLOSE_FORCE": end in order without asking
+constexpr uint32_t kWmSdChanged = 0x0219;   // "WM_SD_CHANGED": a storage card came or went
+constexpr uint32_t kWmClose = 16;           // "WM_CLOSE"
 constexpr int kNumMensajesNativos = 9;
 extern const TMensajeNativo kMensajesNativos[kNumMensajesNativos];
 
@@ -49,7 +50,7 @@ struct TPeticionTema {
     DString skin;
     DString tema;
     DString tema2;
-    DString esquema; // colour scheme: "green", or "gray" under a theme override
+    DString esquema;                   // colour scheme: "green", or "gray" under a theme override
     std::vector<std::string> imagenes; // the theme image names handed over
 };
 
@@ -73,7 +74,7 @@ public:
     static constexpr const char* kSinFuenteIdioma =
         "Font file for the selected language has not been found. Application will run in english.";
     // The command that switches back to a language (its number as the text).
-    static constexpr int kComandaCambiaIdioma = 1517;
+    static constexpr int kComandaCambiaIdioma = COMANDA_CAMBIAR_IDIOMA;
     // Text 1 of the language's GPS section: the UI engine's title.
     static constexpr int kTextoTituloIdioma = 1;
     // The splash page's steps.
@@ -145,10 +146,10 @@ public:
     DString GetExtraVersionInfo() const { return extraVersionInfo; }
 
     TOrvandalEngineInterface engineInterface;
-    TPDAUIEngineElementPage* rootPage = nullptr;  // owned
-    TPDAUIEngineElementPage* mapPage = nullptr;   // the root page's, not owned
-    TPageSplash* splashPage = nullptr;            // owned until RunApplication deletes it
-    TPDAUIEngineElementPage* chatPage = nullptr;  // not owned
+    TPDAUIEngineElementPage* rootPage = nullptr; // owned
+    TPDAUIEngineElementPage* mapPage = nullptr;  // the root page's, not owned
+    TPageSplash* splashPage = nullptr;           // owned until RunApplication deletes it
+    TPDAUIEngineElementPage* chatPage = nullptr; // not owned
     DString autoOpen;
     uint8_t twilight = 0;
     uint8_t alarmsSuppressed = 0;

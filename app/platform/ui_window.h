@@ -14,7 +14,7 @@
 namespace orvan_platform {
 class Window;
 class ColaMensajesUI;
-}
+} // namespace orvan_platform
 
 namespace orvan_app_platform {
 

@@ -22,8 +22,8 @@ public:
     // Messages made from one event beyond the first (the character after a key, focus after activation),
     // handed out before the next event is read.
     std::deque<UiMessage> ready;
-    uint64_t buttons = 0;    // kMk* bits of the buttons held, from the button messages
-    int32_t orientation = 0; // virtual rotation: 0, 1, 2 or 4
+    uint64_t buttons = 0;                                    // kMk* bits of the buttons held, from the button messages
+    int32_t orientation = 0;                                 // virtual rotation: 0, 1, 2 or 4
     orvan_platform::ColaMensajesUI* attachedQueue = nullptr; // the engine's queue (AttachMessageQueue)
     orvan_platform::MensajeUI heldRecord;                    // the record of the last message taken from it
 };

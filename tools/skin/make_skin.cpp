@@ -102,7 +102,8 @@ std::string SplashSvg(int w, int h) {
     s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w
       << " " << h << "\">\n"
       << "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
-      << "<stop offset=\"0\" stop-color=\"#0E2A47\"/><stop offset=\"1\" stop-color=\"#3F8F6B\"/></linearGradient></defs>\n"
+      << "<stop offset=\"0\" stop-color=\"#0E2A47\"/><stop offset=\"1\" "
+         "stop-color=\"#3F8F6B\"/></linearGradient></defs>\n"
       << "<rect width=\"" << w << "\" height=\"" << h << "\" fill=\"url(#sky)\"/>\n"
       << "<polygon fill=\"#24553F\" points=\"0," << h << " 0," << ridge << " " << w * 0.35 << "," << h * 0.38 << " "
       << w * 0.6 << "," << ridge * 0.95 << " " << w << "," << h * 0.45 << " " << w << "," << h << "\"/>\n"
@@ -168,7 +169,8 @@ int main(int argc, char** argv) {
     const std::string skin = program + "/symbols/skins/default";
     const std::string internal = program + "/symbols/internal";
     bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
-              Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) && Escribe(skin + "/pageMain.xml", PageMain(false)) &&
+              Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
+              Escribe(skin + "/pageMain.xml", PageMain(false)) &&
               Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);

@@ -85,18 +85,18 @@ TEST_P(Handshake, ARefusedEngineShowsItsReasonAndTheProgramEndsAfterTheDestructo
 
 INSTANTIATE_TEST_SUITE_P(
     Mismatches, Handshake,
-    ::testing::Values(
-        CasoHandshake{"viewer_one_less", [](TTamanyosInterfaz& t, int32_t&, std::string&) { t.visor -= 1; },
-                      "Error: sizeof error dll", "visor: %V:" /* engine's, then the program's */},
-        CasoHandshake{"several_in_one_line_mask_last",
-                      [](TTamanyosInterfaz& t, int32_t& m, std::string&) {
-                          t.datos += 8;
-                          t.config -= 8;
-                          m = 283;
-                      },
-                      "Error: sizeof error dll", nullptr},
-        CasoHandshake{"other_build", [](TTamanyosInterfaz&, int32_t&, std::string& b) { b = "5441K0"; },
-                      "Error: Incorrect dll-exe versions. Build ", nullptr}),
+    ::testing::Values(CasoHandshake{"viewer_one_less",
+                                    [](TTamanyosInterfaz& t, int32_t&, std::string&) { t.visor -= 1; },
+                                    "Error: sizeof error dll", "visor: %V:" /* engine's, then the program's */},
+                      CasoHandshake{"several_in_one_line_mask_last",
+                                    [](TTamanyosInterfaz& t, int32_t& m, std::string&) {
+                                        t.datos += 8;
+                                        t.config -= 8;
+                                        m = 283;
+                                    },
+                                    "Error: sizeof error dll", nullptr},
+                      CasoHandshake{"other_build", [](TTamanyosInterfaz&, int32_t&, std::string& b) { b = "5441K0"; },
+                                    "Error: Incorrect dll-exe versions. Build ", nullptr}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(HandshakeLog, AllMismatchesGoInOneLineSizesFirstMaskLast) {

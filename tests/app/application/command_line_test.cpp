@@ -29,10 +29,10 @@ TEST_P(CommandLine, SwitchesAreWholeTokensAndTheRestAreFiles) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, CommandLine,
-    ::testing::Values(CasoLinea{"empty", "", false, false, {}},
-                      CasoLinea{"up", "UP", true, false, {}},
+    ::testing::Values(CasoLinea{"empty", "", false, false, {}}, CasoLinea{"up", "UP", true, false, {}},
                       CasoLinea{"slash_up", "/UP", true, false, {}},
-                      CasoLinea{"backup_file_is_no_up", "/media/card/BACKUP.gpx", false, false, {"/media/card/BACKUP.gpx"}},
+                      CasoLinea{
+                          "backup_file_is_no_up", "/media/card/BACKUP.gpx", false, false, {"/media/card/BACKUP.gpx"}},
                       CasoLinea{"lower_up_is_a_file", "up", false, false, {"up"}},
                       CasoLinea{"switch_inside_a_name", "/compileskinsX", false, false, {"/compileskinsX"}},
                       CasoLinea{"quoted_blank", "\"/a b/UP.gpx\" /compileskins", false, true, {"/a b/UP.gpx"}},

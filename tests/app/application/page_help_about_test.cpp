@@ -24,7 +24,6 @@ TEST_P(AboutExtraInfo, SplitsAtEboot) {
 INSTANTIATE_TEST_SUITE_P(Texts, AboutExtraInfo,
                          ::testing::Values(CasoInfo{"IMG 1.2 Eboot 3.4", "Eboot 3.4", "IMG 1.2"},
                                            CasoInfo{"Eboot 3.4 IMG", "", "Eboot 3.4 IMG"},
-                                           CasoInfo{"IMG 1.2", "", "IMG 1.2"},
-                                           CasoInfo{"xEboot", "Eboot", ""}));
+                                           CasoInfo{"IMG 1.2", "", "IMG 1.2"}, CasoInfo{"xEboot", "Eboot", ""}));
 
 } // namespace

@@ -99,16 +99,17 @@ TEST_P(ProgramBadSkin, EndsAfterTheErrorBoxWithoutTheRootPage) {
     EXPECT_FALSE(Tiene(log, "Start-up step 1:")) << "the engine started with a bad skin";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Skins, ProgramBadSkin,
-    ::testing::Values(CasoSkin{"missing", nullptr, "Invalid Skin, unable to open '"},
-                      CasoSkin{"newer", "<skin version=\"441\"/>", "Invalid Skin version 'default v.441', needed '440'."
-                                                                   "\nYou must upgrade your software."},
-                      CasoSkin{"older", "<skin version=\"439\"/>", "Invalid Skin version 'default v.439', needed '440'."
-                                                                   "\nYou must update your skins."},
-                      CasoSkin{"truncated", "<skin vers", "Invalid Skin"},
-                      CasoSkin{"empty", "", "Invalid Skin, unable to read '"}),
-    [](const auto& info) { return std::string(info.param.nombre); });
+INSTANTIATE_TEST_SUITE_P(Skins, ProgramBadSkin,
+                         ::testing::Values(CasoSkin{"missing", nullptr, "Invalid Skin, unable to open '"},
+                                           CasoSkin{"newer", "<skin version=\"441\"/>",
+                                                    "Invalid Skin version 'default v.441', needed '440'."
+                                                    "\nYou must upgrade your software."},
+                                           CasoSkin{"older", "<skin version=\"439\"/>",
+                                                    "Invalid Skin version 'default v.439', needed '440'."
+                                                    "\nYou must update your skins."},
+                                           CasoSkin{"truncated", "<skin vers", "Invalid Skin"},
+                                           CasoSkin{"empty", "", "Invalid Skin, unable to read '"}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(ProgramBadInput, ALyingSplashImageAndAnOverlongLineLeaveTheProgramRunning) {
     Instalacion inst;

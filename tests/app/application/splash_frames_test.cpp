@@ -61,11 +61,11 @@ TEST_P(Frames, MatchTheGoldenImage) {
         }
         page->keep = 1;
         app.engine->ShowPage(page, nullptr, false);
-        const float ancho = c.about ? static_cast<TPageHelpAbout*>(page)->imageWidth
-                                    : static_cast<TPageSplash*>(page)->imageWidth;
+        const float ancho =
+            c.about ? static_cast<TPageHelpAbout*>(page)->imageWidth : static_cast<TPageSplash*>(page)->imageWidth;
         EXPECT_EQ(ancho, c.ancho_imagen);
-        TPDAUIEngineElement* caja = c.about ? static_cast<TPageHelpAbout*>(page)->boxImage
-                                            : static_cast<TPageSplash*>(page)->boxImage;
+        TPDAUIEngineElement* caja =
+            c.about ? static_cast<TPageHelpAbout*>(page)->boxImage : static_cast<TPageSplash*>(page)->boxImage;
         ASSERT_NE(caja, nullptr);
         EXPECT_EQ(caja->width, c.caja_ancho);
         EXPECT_EQ(caja->height, c.h);

@@ -66,13 +66,13 @@ const std::string kScript = "#!/bin/sh\ntouch \"$0.ran\"\nexit 0\n";
 
 struct CasoUpdater {
     const char* nombre;
-    const char* ajustes;  // the [Windows] lines
-    const char* sal;      // salt of the digest
-    const char* linea;    // the command line
-    int respuesta;        // the user's answer to the question
-    bool arranca;         // LaunchUpdaterIfPresent's answer
-    bool queda;           // the updater file is still there
-    const char* log;      // a log line, or null
+    const char* ajustes; // the [Windows] lines
+    const char* sal;     // salt of the digest
+    const char* linea;   // the command line
+    int respuesta;       // the user's answer to the question
+    bool arranca;        // LaunchUpdaterIfPresent's answer
+    bool queda;          // the updater file is still there
+    const char* log;     // a log line, or null
 };
 
 class Updater : public ::testing::TestWithParam<CasoUpdater> {};
@@ -108,20 +108,20 @@ TEST_P(Updater, RunsOnlyWhenAllowedCheckedAndAccepted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Updater,
-    ::testing::Values(
-        CasoUpdater{"off_by_default", "", TSarvikApp::kSalUpdaterPorDefecto, "", 6, false, true, "UpdaterFromCard is off"},
-        CasoUpdater{"wrong_digest", "UpdaterFromCard=1\r\n", "another salt", "", 6, false, true,
-                    "refused: its check digest does not match"},
-        CasoUpdater{"default_salt_and_yes", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto, "", 6, true,
-                    true, nullptr},
-        CasoUpdater{"salt_from_the_setting", "UpdaterFromCard=1\r\nUpdaterSalt=own salt\r\n", "own salt", "", 6, true,
-                    true, nullptr},
-        CasoUpdater{"user_says_no", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto, "", 7, false, true,
-                    "the user said no"},
-        CasoUpdater{"up_deletes_it", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto, "x.gpx UP", 6, false,
-                    false, nullptr},
-        CasoUpdater{"backup_file_is_no_up", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto,
-                    "/media/CARD/BACKUP.gpx", 7, false, true, "the user said no"}),
+    ::testing::Values(CasoUpdater{"off_by_default", "", TSarvikApp::kSalUpdaterPorDefecto, "", 6, false, true,
+                                  "UpdaterFromCard is off"},
+                      CasoUpdater{"wrong_digest", "UpdaterFromCard=1\r\n", "another salt", "", 6, false, true,
+                                  "refused: its check digest does not match"},
+                      CasoUpdater{"default_salt_and_yes", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto,
+                                  "", 6, true, true, nullptr},
+                      CasoUpdater{"salt_from_the_setting", "UpdaterFromCard=1\r\nUpdaterSalt=own salt\r\n", "own salt",
+                                  "", 6, true, true, nullptr},
+                      CasoUpdater{"user_says_no", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto, "", 7,
+                                  false, true, "the user said no"},
+                      CasoUpdater{"up_deletes_it", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto,
+                                  "x.gpx UP", 6, false, false, nullptr},
+                      CasoUpdater{"backup_file_is_no_up", "UpdaterFromCard=1\r\n", TSarvikApp::kSalUpdaterPorDefecto,
+                                  "/media/CARD/BACKUP.gpx", 7, false, true, "the user said no"}),
     [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(BackupFolder, IsDeletedWithoutFollowingLinks) {
