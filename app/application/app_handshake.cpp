@@ -56,7 +56,11 @@ bool TSarvikApp::InitEngineInterface() {
     // files are named here in the order they are read.
     (void)kFicherosComandas;
     if (engine) {
-        engine->skin.keyboardLetterLayout = engine->skin.keyboardLetterLayout;
+        DString layout;
+        for (char16_t ch : engineInterface.GetCountryKeyboard())
+            layout << ch;
+        engine->keyboardLayouts = layout;
+        // The keys manager ignores every key until here.
         engine->keysEnabled = 1;
     }
     return true;

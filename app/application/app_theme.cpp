@@ -159,9 +159,9 @@ bool TSarvikApp::ApplyTheme() {
 int TSarvikApp::ChangeUITheme(const char* name) {
     themeOverride = name ? name : "";
     // The command executor re-applies the theme when the queued command reaches it.
-    DString name("OrvanEngCommand:");
-    name << int(COMANDA_APLICAR_TEMA);
-    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
+    DString command("OrvanEngCommand:");
+    command << kComandaAplicarTema;
+    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, command.c_str()));
     return 1;
 }
 

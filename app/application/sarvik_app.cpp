@@ -26,11 +26,6 @@ namespace {
 
 TCreadorPaginaRaiz g_creador_raiz = nullptr;
 
-// Section H of the language file, text 1: the product name in the language.
-constexpr int kTextoTitulo = 1;
-// The UI engine's drawing driver when the setting is missing.
-constexpr int kDriverPorDefecto = 3;
-
 TSarvikApp& App(TPDAUIEngineApplication* context) {
     return *static_cast<TSarvikApp*>(context);
 }
@@ -59,7 +54,7 @@ int HookGetBrightness(TPDAUIEngineApplication*) {
     return Config().Vision_Nocturna ? int(Config().BrightnessNight) : int(Config().Brightness);
 }
 void HookBlockedTap(TPDAUIEngineApplication* context) {
-    App(context).ExecuteCommand(COMANDA_TOQUE_BLOQUEADO, "");
+    App(context).ExecuteCommand(TSarvikApp::kComandaToqueBloqueado, "");
 }
 void HookWindowPlacement(TPDAUIEngineApplication* context, int status, int x, int y, int w, int h) {
     App(context).StoreWindowBounds(status, x, y, w, h);
@@ -209,7 +204,8 @@ bool TSarvikApp::InitializeApplication() {
     if (skinName.IsEmpty()) skinName = kSkinPorDefecto;
     skinFileName = kSkinPorDefecto;
     engine->skin.name = skinName;
-    c.dir_fonts_extended2.d_str();
+    // The language fonts' folder (Directorios/dir_fonts_extended2) is read where a language needs its font
+    // (OnLanguageChanged).
     engine->hardwareKeyboardMode = c.WindowsForcedVirtualKeyboard;
     if (!ApplyTheme()) return false;
 

@@ -73,8 +73,11 @@ public:
     // The text shown when the language's font file is missing at start-up.
     static constexpr const char* kSinFuenteIdioma =
         "Font file for the selected language has not been found. Application will run in english.";
-    // The command that switches back to a language (its number as the text).
-    static constexpr int kComandaCambiaIdioma = COMANDA_CAMBIAR_IDIOMA;
+    // Command numbers the application runs (the executor's catalogue names them all): re-apply the theme,
+    // a tap while input is locked, switch to the language whose number is the text.
+    static constexpr int kComandaAplicarTema = 169;
+    static constexpr int kComandaToqueBloqueado = 548;
+    static constexpr int kComandaCambiaIdioma = 1517;
     // Text 1 of the language's GPS section: the UI engine's title.
     static constexpr int kTextoTituloIdioma = 1;
     // The splash page's steps.

@@ -23,7 +23,6 @@ struct TNumeroNombrado {
     X(COMANDA_CACHE_TESELAS_TRACK, 153)          /* cache the remote map tiles along the track */                   \
     X(COMANDA_SEGUIR_ELEMENTO, 154)              /* follow or centre on the element */                              \
     X(COMANDA_CENTRAR, 157)                      /* fit the view to the element (the centring entry) */             \
-    X(COMANDA_APLICAR_TEMA, 169)                 /* the program re-applies its theme */                             \
     X(COMANDA_TESELAS_MAPA, 396)                 /* show a map's tile files */                                      \
     X(COMANDA_CERRAR_LISTA_BALIZAS, 403)         /* close the element's waypoint list */                            \
     X(COMANDA_GUARDAR_BALIZAS, 406)              /* save the element or its waypoint list */                        \
@@ -36,7 +35,6 @@ struct TNumeroNombrado {
     X(COMANDA_NAVEGAR_A_BALIZA, 453)             /* navigate to the waypoint */                                     \
     X(COMANDA_EDITAR_PUNTOS_BALIZA, 461)         /* select the element for point editing */                         \
     X(COMANDA_FICHEROS_RECIENTES, 509)           /* the recent files submenu */                                     \
-    X(COMANDA_TOQUE_BLOQUEADO, 548)              /* a tap while the program's input is locked */                    \
     X(COMANDA_CONMUTA_AJUSTE, 566)               /* toggle the setting named by the argument */                     \
     X(COMANDA_ENVIAR_CORREO, 580)                /* mail the element's file */                                      \
     X(COMANDA_GUARDAR_ELEMENTO, 581)             /* save the element */                                             \
@@ -80,7 +78,6 @@ struct TNumeroNombrado {
     X(COMANDA_RESULTADOS_BUSQUEDA, 903)          /* select the first search result */                               \
     X(COMANDA_CERRAR_CAPAS, 904)                 /* close every layer */                                            \
     X(COMANDA_INFO_PUERTO_GPS, 1025)             /* show the GPS port information */                                \
-    X(COMANDA_CAMBIAR_IDIOMA, 1517)              /* switch to the language whose number is the text */              \
     X(COMANDA_COPIAR_TEXTO, 1906)                /* copy the element's text */                                      \
     X(COMANDA_PEGAR_TEXTO, 1907)                 /* paste into the element's text */                                \
     X(COMANDA_ABRIR_ADJUNTO_ELEMENTO, 2000)      /* play the attachment, or open the file element */                \

@@ -1,7 +1,6 @@
 // The built program OrvanDuvari as a child process: it starts through the splash steps to its root page
 // and ends in order on SIGTERM with its settings saved; a second start hands its files to the first and
-// ends without a window; bad skins, a lying splash image and an overlong command line end or go on with
-// a clear message, never a crash.
+// ends without a window; bad skins and an overlong command line end or go on with a clear message, never a crash.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -111,27 +110,16 @@ INSTANTIATE_TEST_SUITE_P(Skins, ProgramBadSkin,
                                            CasoSkin{"empty", "", "Invalid Skin, unable to read '"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
-TEST(ProgramBadInput, ALyingSplashImageAndAnOverlongLineLeaveTheProgramRunning) {
+TEST(ProgramBadInput, AnOverlongLineAndAFolderForTheKeyFileLeaveTheProgramRunning) {
     Instalacion inst;
     inst.Ajustes(Demo());
-    inst.SkinsPropias();
-    const std::string internal = inst.programa + "/symbols/internal";
-    std::filesystem::remove(internal);
-    std::filesystem::create_directories(internal);
-    for (const auto& e : std::filesystem::directory_iterator(std::string(ORVAN_DATA_DIR) + "/symbols/internal"))
-        std::filesystem::create_symlink(e.path(), internal + "/" + e.path().filename().string());
-    std::filesystem::create_symlink(std::string(ORVAN_DATA_DIR) + "/symbols/skins/default",
-                                    inst.programa + "/symbols/skins/default");
-    // A header that promises a picture far larger than the bytes that follow.
-    inst.Fichero(internal + "/pageSplashNormalLandscape.qbmp", std::string("QBMP\x01\x00\xff\xff\xff\x7f", 10));
     // A folder in the place of the user's key file.
     std::filesystem::create_directories(inst.datos + "/SvKeys.qxml");
-    Programa p(inst, {std::string(100000, 'x')});
+    Programa p(inst, {"UP", std::string(100000, 'x')});
     ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
     p.Senyal(SIGTERM);
     EXPECT_EQ(p.Fin(kFinMs), 0);
     const std::string log = inst.Log();
-    EXPECT_TRUE(Tiene(log, "Splash image not shown: ")) << log;
     EXPECT_TRUE(Tiene(log, "The command line was too long and is ignored")) << log;
     EXPECT_TRUE(Tiene(log, "Key definitions not loaded")) << log;
 }

@@ -19,6 +19,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using app_test::EnHijo;
 using app_test::Instalacion;
 
@@ -84,5 +85,35 @@ INSTANTIATE_TEST_SUITE_P(Pages, Frames,
                                            CasoFotograma{"splash_480x272", false, 480, 272, 800, 453},
                                            CasoFotograma{"about_480x272", true, 480, 272, 800, 453}),
                          [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(SplashImage, ALyingPictureIsLeftOutAndThePageStillShows) {
+    Instalacion inst;
+    inst.SkinsPropias();
+    const std::string internal = inst.programa + "/symbols/internal";
+    fs::remove(internal);
+    fs::create_directories(internal);
+    // A header that promises a picture far larger than the bytes that follow.
+    inst.Fichero(internal + "/pageSplashNormalLandscape.qbmp", std::string("QBMP\x01\x00\xff\xff\xff\x7f", 10));
+    fs::create_directory_symlink(std::string(ORVAN_DATA_DIR) + "/symbols/skins/default",
+                                 inst.programa + "/symbols/skins/default");
+    EnHijo([&] {
+        inst.Usa();
+        RegisterElementMaker("imagebox", &MakeImageBox);
+        TSarvikApp app;
+        app.engineInterface.Inicializa0();
+        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, 480, 272, -1, -1, 2, "", "");
+        app.engine->OnResize(0, 0, 480, 272);
+        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
+        auto* page = new TPageSplash(app);
+        page->keep = 1;
+        app.engine->ShowPage(page, nullptr, false);
+        EXPECT_EQ(page->imageWidth, 0.0f);
+        ASSERT_NE(page->boxImage, nullptr);
+        EXPECT_EQ(page->boxImage->background[kStateNormal].bitmap, nullptr);
+        EXPECT_NE(inst.Log().find("Splash image not shown: "), std::string::npos) << inst.Log();
+        app.engine->pages.Elimina_Ptr(page);
+        delete page;
+    });
+}
 
 } // namespace
