@@ -9,7 +9,6 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/elements_registration.h"
 #include "app/platform/ui_services.h"
-#include "base/program_log.h"
 #include "facade/single_instance.h"
 #include "platform/ui_message_queue.h"
 
@@ -31,7 +30,7 @@ int EjecutaPrograma(const std::string& lineaUtf8) {
     auto app = std::make_unique<TSarvikAppWinCE>();
     app->commandLine = line;
     app->commandTokens = TLineaComandos(line);
-    if (tokens.demasiado_larga) RegistraComun("The command line was too long and is ignored", true);
+    app->commandLineTooLong = tokens.demasiado_larga;
     if (app->InitializeApplication()) app->RunApplication();
     app.reset();
     return 0;

@@ -129,6 +129,7 @@ bool TSarvikAppWinCE::InitializeApplication() {
     // The single-instance check ran at the entry (Ejecuta_CmdLine), which also brings the running
     // instance to the front.
     engineInterface.Inicializa0();
+    if (commandLineTooLong) RegistraComun("The command line was too long and is ignored", true);
     TConfig& c = Config();
     const int maximize = c.WindowsMaximizeMode;
     const bool compileSkins = commandTokens.TieneSwitch("/compileskins");

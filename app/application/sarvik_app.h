@@ -165,6 +165,7 @@ public:
     void* mainWindow = nullptr;
     std::string commandLine; // UTF-8
     TLineaComandos commandTokens;
+    bool commandLineTooLong = false; // the line given was refused whole (logged once the log exists)
     DString extraVersionInfo;
     // The start-up has finished (the splash closed with true).
     bool started = false;

@@ -35,8 +35,10 @@ public:
     explicit Instalacion(std::set<std::string> sin = {}) {
         programa = carpeta.MakeFolder("program");
         datos = carpeta.MakeFolder("home");
-        runtime = carpeta.MakeFolder("run");
-        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        // Short: the instance socket's path must fit a socket address (108 bytes).
+        char plantilla[] = "/tmp/orvrunXXXXXX";
+        const char* corta = ::mkdtemp(plantilla);
+        runtime = corta ? corta : carpeta.MakeFolder("run");
         for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR)) {
             const std::string nombre = e.path().filename().string();
             if (!sin.count(nombre)) fs::create_symlink(e.path(), fs::path(programa) / nombre);
@@ -65,6 +67,12 @@ public:
         TCarpetasConocidas::Set_this_Path_Exe((programa + "/OrvanDuvari").c_str());
         TCarpetasConocidas::Set_this_Path_de_AppData(datos.c_str());
     }
+    ~Instalacion() {
+        std::error_code ec;
+        if (runtime.rfind("/tmp/orvrun", 0) == 0) fs::remove_all(runtime, ec);
+    }
+    Instalacion(const Instalacion&) = delete;
+    Instalacion& operator=(const Instalacion&) = delete;
     std::string Log() const { return test_support::Slurp(datos + "/" + TRegistraGPS::kFichero); }
     std::string Ini() const { return test_support::Slurp(datos + "/gps.ini"); }
 
