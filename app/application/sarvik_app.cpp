@@ -16,7 +16,6 @@
 #include "base/program_log.h"
 #include "facade/single_instance.h"
 #include "facade/slow_processes.h"
-#include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "platform/instance_socket.h"
 #include "platform/ui_message_queue.h"

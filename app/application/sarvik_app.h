@@ -20,7 +20,6 @@
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
 #include "facade/engine_interface.h"
-#include "model/interfaces/system_numbers.h"
 
 class TPDAUIEngine;
 class TPDAUIEngineElementPage;
