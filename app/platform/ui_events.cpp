@@ -184,7 +184,7 @@ void WindowEvent(UiWindow* window, const SDL_WindowEvent& we) {
 void TranslateEvent(UiWindow* window, const SDL_Event& e) {
     auto& out = window->ready;
     if (e.type == MessageEventType()) {
-        if (e.user.windowID != window->id) return;
+        if (e.user.windowID != window->id || e.user.code == kAttachedQueueWakeCode) return;
         UiMessage m{uint32_t(e.user.code), uintptr_t(e.user.data1), int64_t(intptr_t(e.user.data2))};
         if (m.message == kWmTimer) TimerMessageTaken(window->id, uint32_t(m.wParam));
         out.push_back(m);

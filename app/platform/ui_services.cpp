@@ -4,11 +4,22 @@
 
 #include <SDL.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include <ctime>
 #include <string>
+#include <thread>
 
 #include "base/codepages.h"
 #include "base/string_format.h"
+
+extern char** environ;
 
 namespace orvan_app_platform {
 
@@ -16,6 +27,56 @@ int64_t MonotonicMilliseconds() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+int64_t WallClockMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+bool LaunchProgram(const char* path, std::string* error) {
+    if (!path || !*path) {
+        if (error) *error = "no program";
+        return false;
+    }
+    char* const argv[] = {const_cast<char*>(path), nullptr};
+    pid_t pid = 0;
+    const int r = posix_spawn(&pid, path, nullptr, nullptr, argv, ::environ);
+    if (r != 0) {
+        if (error) *error = std::strerror(r);
+        return false;
+    }
+    // Not waited for: the program runs on after this one ends. A thread of its own reaps it.
+    std::thread([pid] {
+        int status = 0;
+        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool WatchTerminationSignals(void (*onSignal)(int signalNumber)) {
+    if (!onSignal) return false;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    if (pthread_sigmask(SIG_BLOCK, &set, nullptr) != 0) return false;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    try {
+        // Lives as long as the process: it only waits, and the process ends without joining it.
+        std::thread([set, onSignal] {
+            for (;;) {
+                int signalNumber = 0;
+                if (sigwait(&set, &signalNumber) == 0) onSignal(signalNumber);
+            }
+        }).detach();
+    } catch (...) {
+        pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+        return false;
+    }
+    return true;
 }
 
 bool HasDisplay() {

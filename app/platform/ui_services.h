@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace orvan_app_platform {
 
@@ -20,6 +21,17 @@ bool ShowErrorBox(const char* utf8Text, const char* utf8Caption);
 // on: the system clipboard becomes the engine library's clipboard (UTF-16 text through SDL's UTF-8
 // clipboard; it works while the video system runs). off: back to the library's own private clipboard.
 void UseSystemClipboard(bool on);
+
+// Blocks the termination signals (SIGTERM, SIGINT) in the calling thread and in every thread it starts
+// afterwards (call it first in main), and hands each one that arrives to onSignal on a thread of its own,
+// so the program can end in order; SDL installs no handler of its own for them then. False when the
+// signals cannot be watched (they then keep their default action).
+bool WatchTerminationSignals(void (*onSignal)(int signalNumber));
+// Starts the program file as a process of its own, without arguments and without waiting for it; false
+// with the reason in error when it cannot start.
+bool LaunchProgram(const char* path, std::string* error);
+// Milliseconds since 1970 by the system's clock, for time stamps other processes compare.
+int64_t WallClockMilliseconds();
 
 // The system's touch calibration: this platform has none, so it is never found and running it fails.
 bool HasTouchCalibration();

@@ -133,6 +133,7 @@ UiWindow* CreateUiWindow(const char* title, int32_t w, int32_t h, std::string* e
 
 void DestroyUiWindow(UiWindow* window) {
     if (!window) return;
+    AttachMessageQueue(window, nullptr);
     {
         std::lock_guard<std::mutex> hold(registryLock);
         auto it = registry.find(window->id);
@@ -207,6 +208,14 @@ bool PeekUiMessage(UiWindow* window, UiMessage& out) {
         if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || !SDL_PollEvent(&e)) break;
         TranslateEvent(window, e);
     }
+    if (window->ready.empty() && window->attachedQueue) {
+        orvan_platform::ColaMensajesUI::Libera(window->heldRecord);
+        orvan_platform::MensajeUI m;
+        if (window->attachedQueue->Toma(m)) {
+            window->heldRecord = m;
+            window->ready.push_back(UiMessage{m.mensaje, m.wparam, int64_t(m.lparam)});
+        }
+    }
     if (!window->ready.empty()) {
         out = window->ready.front();
         window->ready.pop_front();
@@ -228,6 +237,29 @@ bool WaitUiMessage(UiWindow* window, UiMessage& out) {
         TranslateEvent(window, e);
     }
     return out.message != kWmQuit;
+}
+
+namespace {
+
+// Any thread: wakes the window's loop for a post to its attached queue. The context is the window's id,
+// so a wake that races the window's end finds no window and is dropped.
+void WakeForAttachedQueue(void* context) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = MessageEventType();
+    e.user.windowID = uint32_t(reinterpret_cast<uintptr_t>(context));
+    e.user.code = kAttachedQueueWakeCode;
+    SDL_PushEvent(&e);
+}
+
+} // namespace
+
+void AttachMessageQueue(UiWindow* window, orvan_platform::ColaMensajesUI* queue) {
+    if (!window) return;
+    if (window->attachedQueue) window->attachedQueue->SetDespertador(nullptr, nullptr);
+    orvan_platform::ColaMensajesUI::Libera(window->heldRecord);
+    window->attachedQueue = queue;
+    if (queue) queue->SetDespertador(&WakeForAttachedQueue, reinterpret_cast<void*>(uintptr_t(window->id)));
 }
 
 bool StartUiTimer(UiWindow* window, uint32_t id, uint32_t periodMs) {

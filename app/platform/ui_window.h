@@ -13,7 +13,8 @@
 
 namespace orvan_platform {
 class Window;
-}
+class ColaMensajesUI;
+} // namespace orvan_platform
 
 namespace orvan_app_platform {
 
@@ -106,6 +107,13 @@ void PostQuitUiMessage(UiWindow* window);
 bool PeekUiMessage(UiWindow* window, UiMessage& out);
 // Takes the next message, waiting for one (the paint message as above). False for the quit message.
 bool WaitUiMessage(UiWindow* window, UiMessage& out);
+
+// The engine library's threads post to the main window's queue (platform/ui_message_queue.h): once
+// attached, the window's message functions hand out its messages in order after the window's own events
+// (a post wakes a waiting WaitUiMessage). A message's record (a forwarded command line) stays valid until
+// the next message is taken or the window is closed; the receiver copies what it keeps. Null detaches.
+// UI thread.
+void AttachMessageQueue(UiWindow* window, orvan_platform::ColaMensajesUI* queue);
 
 // The timer id posts a timer message every periodMs (replacing a timer of that id); the message is not
 // queued again while the last one waits.

@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "app/platform/ui_window.h"
+#include "platform/ui_message_queue.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -21,9 +22,14 @@ public:
     // Messages made from one event beyond the first (the character after a key, focus after activation),
     // handed out before the next event is read.
     std::deque<UiMessage> ready;
-    uint64_t buttons = 0;    // kMk* bits of the buttons held, from the button messages
-    int32_t orientation = 0; // virtual rotation: 0, 1, 2 or 4
+    uint64_t buttons = 0;                                    // kMk* bits of the buttons held, from the button messages
+    int32_t orientation = 0;                                 // virtual rotation: 0, 1, 2 or 4
+    orvan_platform::ColaMensajesUI* attachedQueue = nullptr; // the engine's queue (AttachMessageQueue)
+    orvan_platform::MensajeUI heldRecord;                    // the record of the last message taken from it
 };
+
+// The code of the posted event that only wakes the loop for the attached queue (no message of its own).
+constexpr int32_t kAttachedQueueWakeCode = -1;
 
 // The SDL event type that carries posted messages (registered once per process).
 uint32_t MessageEventType();

@@ -3,10 +3,23 @@
 namespace orvan_platform {
 
 bool ColaMensajesUI::Post(uint32_t mensaje, uint64_t wparam, intptr_t lparam, LiberaRegistroUI libera) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (cerrada_) return false;
-    cola_.push_back(MensajeUI{mensaje, wparam, lparam, libera});
+    void (*despierta)(void*) = nullptr;
+    void* contexto = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (cerrada_) return false;
+        cola_.push_back(MensajeUI{mensaje, wparam, lparam, libera});
+        despierta = despierta_;
+        contexto = contexto_despierta_;
+    }
+    if (despierta) despierta(contexto);
     return true;
+}
+
+void ColaMensajesUI::SetDespertador(void (*despierta)(void*), void* contexto) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    despierta_ = despierta;
+    contexto_despierta_ = contexto;
 }
 
 bool ColaMensajesUI::Pendiente(uint32_t mensaje, uint64_t wparam) const {

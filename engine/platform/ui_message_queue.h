@@ -40,6 +40,9 @@ public:
     // Opens a closed queue again, empty.
     void Abre();
     size_t Count() const;
+    // Called (outside the queue's lock, on the posting thread) after every accepted post, so that the
+    // consumer's event loop wakes; null for none. The consumer sets it before any thread posts.
+    void SetDespertador(void (*despierta)(void* contexto), void* contexto);
 
     // Frees the message's record, if any, and clears it.
     static void Libera(MensajeUI& mensaje);
@@ -48,6 +51,8 @@ private:
     mutable std::mutex mutex_;
     std::deque<MensajeUI> cola_;
     bool cerrada_ = false;
+    void (*despierta_)(void*) = nullptr;
+    void* contexto_despierta_ = nullptr;
 };
 
 // The queue of the program's main window, drained by its event loop.

@@ -1,0 +1,67 @@
+// The program/engine handshake and the engine's bring-up, run by the splash page's first step (see
+// sarvik_app.h). The sizes are this program's own: a program built against other engine headers than the
+// library's is refused before the engine does any work.
+#include <string>
+
+#include "app/application/sarvik_app.h"
+#include "app/uiengine/core/engine.h"
+#include "base/program_language.h"
+#include "facade/engine_interface.h"
+
+namespace {
+
+TSarvikApp::TAjusteHandshake g_ajuste = nullptr;
+
+// The engine's command files, read in this order.
+constexpr const char* kFicherosComandas[] = {"SvMenuTOOLBAR.qxml", "SvMenuMAIN.qxml", "SvKeys.qxml", "SvTools.qxml"};
+
+} // namespace
+
+void TSarvikApp::SetAjusteHandshake(TAjusteHandshake ajusta) {
+    g_ajuste = ajusta;
+}
+
+bool TSarvikApp::CheckEngineInterfaceVersion(DString& message) {
+    if (!g_ajuste) return engineInterface.Inicializa(message);
+    TTamanyosInterfaz t;
+    t.datos = sizeof(TDatos_Orvandal);
+    t.visor = sizeof(TVisor_OrvandalDuvari);
+    t.interfaz = sizeof(TOrvandalEngineInterface);
+    t.temps_utc = sizeof(TTempsUTC);
+    t.config = sizeof(TConfig);
+    int32_t mask = TOrvandalEngineInterface::kMaskDefineC;
+    std::string build = TOrvandalEngineInterface::kBuildNumber;
+    g_ajuste(t, mask, build);
+    return engineInterface.Comprueba_Inicializa(t, mask, TOrvandalEngineInterface::kVersionApp, build.c_str(), message);
+}
+
+bool TSarvikApp::InitEngineInterface() {
+    DString message;
+    if (!CheckEngineInterfaceVersion(message)) {
+        DString text("Error: ");
+        text << message;
+        ShowError(text.c_str());
+        return false;
+    }
+    if (engine) {
+        engine->skin.rtl = engineInterface.GetIdioma_IsRightToLeft() ? 1 : 0;
+        engine->skin.productName = engineInterface.Get_Idioma_GPS(kTextoTituloIdioma);
+        if (engine->skin.productName.IsEmpty()) engine->skin.productName = kProducto;
+    }
+    if (!engineInterface.Inicializa2(message)) {
+        ShowError(message.c_str());
+        return false;
+    }
+    // The engine's request callbacks and command lists come with the pages that answer them; the command
+    // files are named here in the order they are read.
+    (void)kFicherosComandas;
+    if (engine) {
+        DString layout;
+        for (char16_t ch : engineInterface.GetCountryKeyboard())
+            layout << ch;
+        engine->keyboardLayouts = layout;
+        // The keys manager ignores every key until here.
+        engine->keysEnabled = 1;
+    }
+    return true;
+}

@@ -1,0 +1,85 @@
+// The program's window engine (see app_window.h).
+#include "app/application/app_window.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/application/sarvik_app.h"
+#include "app/platform/ui_services.h"
+#include "app/platform/ui_window.h"
+#include "base/program_log.h"
+#include "platform/instance_socket.h"
+#include "platform/ui_message_queue.h"
+
+namespace {
+
+int64_t g_entrada = 0;
+
+} // namespace
+
+void TSarvikEngineWindow::SetTiempoEntrada(int64_t ms) {
+    g_entrada = ms;
+}
+
+TSarvikEngineWindow::TSarvikEngineWindow(TSarvikApp& app, void* instance, const char* className, const char* title,
+                                         int windowStatus, float scaleOverride, int forcedWidth, int forcedHeight,
+                                         int forcedX, int forcedY, int hardwareKeyboardMode, const char* windowBounds,
+                                         const char* splashImage)
+    : TPDAUIEngineWinCE(instance, className, title, windowStatus, 0, scaleOverride, forcedWidth, forcedHeight, forcedX,
+                        forcedY, hardwareKeyboardMode, windowBounds, splashImage),
+      app(app) {
+    orvan_app_platform::AttachMessageQueue(window, &orvan_platform::ColaVentanaPrincipal());
+}
+
+TSarvikEngineWindow::~TSarvikEngineWindow() {
+    orvan_app_platform::AttachMessageQueue(window, nullptr);
+}
+
+void TSarvikEngineWindow::LogFotograma(const char* linea) {
+    const int64_t ahora = orvan_app_platform::MonotonicMilliseconds();
+    char texto[160];
+    std::snprintf(texto, sizeof texto, "%s %lld ms %lld", linea, static_cast<long long>(ahora - g_entrada),
+                  static_cast<long long>(orvan_app_platform::WallClockMilliseconds()));
+    RegistraComun(texto, true);
+    std::fprintf(stderr, "%s\n", texto);
+}
+
+int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64_t lParam) {
+    using namespace orvan_app_platform;
+    switch (message) {
+    case orvan_platform::kMensajeLinea: {
+        // The record lives until the next message is taken: copy it before anything else runs.
+        const auto* record = reinterpret_cast<const std::string*>(lParam);
+        const std::string line = record ? *record : std::string();
+        const TLineaComandos tokens(line);
+        if (tokens.demasiado_larga) {
+            RegistraComun("Forwarded command line refused: too long", true);
+            return 0;
+        }
+        app.OpenFiles(tokens.Ficheros(), false);
+        return 0;
+    }
+    case orvan_platform::kMensajeAlFrente:
+        if (window) ShowUiWindow(window, true);
+        return TPDAUIEngineWinCE::WindowProc(kWmActivate, kActivateActive, 0);
+    case kWmSdChanged:
+        // The engine forgets its file lists first; the root page then hears of it as "WM_SD_CHANGED".
+        app.engineInterface.SD_Changed(wParam != 0);
+        break;
+    default:
+        break;
+    }
+    const bool pintura = message == kWmPaint && window && IsUiWindowInvalid(window) && pages.Count() > 0;
+    const int64_t r = TPDAUIEngineWinCE::WindowProc(message, wParam, lParam);
+    if (pintura) {
+        if (!primerFotograma) {
+            primerFotograma = true;
+            LogFotograma(kLineaPrimerFotograma);
+        }
+        if (!primerFotogramaRaiz && app.rootPage && TopPage() == app.rootPage) {
+            primerFotogramaRaiz = true;
+            LogFotograma(kLineaPrimerFotogramaRaiz);
+        }
+    }
+    return r;
+}

@@ -1,0 +1,194 @@
+// TSarvikApp: the application object of the program OrvanDuvari, and TSarvikAppWinCE, which makes its
+// window. It owns the engine interface for its whole life, makes the UI engine's window, installs its
+// hooks, shows the splash page (inside whose timer the engine is brought up), then runs the root page as
+// the main loop, and ends in order. Every page reaches the engine through it.
+//
+// Files: sarvik_app.cpp (construction, window, UI engine set-up, run, end), app_handshake.cpp (the
+// program/engine handshake and engine bring-up), app_theme.cpp (theme, language and display settings),
+// app_updater.cpp (the card updater and the backup folder), program_entry.cpp (the entry), app_window.cpp
+// (the window engine's program messages).
+//
+// Made and deleted by the entry (program_entry.h); UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/application/command_line.h"
+#include "app/uiengine/core/engine_application.h"
+#include "base/dstring.h"
+#include "facade/engine_interface.h"
+
+class TPDAUIEngine;
+class TPDAUIEngineElementPage;
+class TPageSplash;
+class TSarvikApp;
+
+// The root page comes from the map pages above this folder: they register its maker at start
+// (navpages_registration.h). Without a maker the program has no root page and ends after the splash.
+using TCreadorPaginaRaiz = TPDAUIEngineElementPage* (*)(TSarvikApp& app);
+void SetCreadorPaginaRaiz(TCreadorPaginaRaiz creador);
+
+// The native messages the root page receives as commands (window message number, command name).
+struct TMensajeNativo {
+    uint32_t mensaje;
+    const char* comando;
+};
+// Private messages of this program besides the handheld's.
+constexpr uint32_t kWmPosTiempoReal = 5202; // "WM_POSTIEMPOREAL": a live position is ready
+constexpr uint32_t kWmCloseForce = 0x8001;  // "WM_CLOSE_FORCE": end in order without asking
+constexpr uint32_t kWmSdChanged = 0x0219;   // "WM_SD_CHANGED": a storage card came or went
+constexpr uint32_t kWmClose = 16;           // "WM_CLOSE"
+constexpr int kNumMensajesNativos = 9;
+extern const TMensajeNativo kMensajesNativos[kNumMensajesNativos];
+
+// What ApplyTheme asked the UI engine for, kept for the status page and the tests.
+struct TPeticionTema {
+    DString skin;
+    DString tema;
+    DString tema2;
+    DString esquema;                   // colour scheme: "green", or "gray" under a theme override
+    std::vector<std::string> imagenes; // the theme image names handed over
+};
+
+class TSarvikApp : public TPDAUIEngineApplication {
+public:
+    // The skin file name the application carries, and the skin asked for when none is set.
+    static constexpr const char* kSkinPorDefecto = "vazavodez.qskin";
+    static constexpr const char* kProducto = "Sarvik";
+    static constexpr const char* kVersion = "3.0";
+    static constexpr const char* kBuild = "5442K0";
+    // The card updater and the backup folder's suffix.
+    static constexpr const char* kFicheroUpdater = "QUpdater.exe";
+    static constexpr const char* kSufijoBackup = "_1E3F03B";
+    // The settings of the card updater: whether a card's updater may run at all (off unless set to 1), and
+    // the salt of its check digest, whose default is the program's built-in text.
+    static constexpr const char* kSeccionUpdater = "Windows";
+    static constexpr const char* kClaveUpdaterActivo = "UpdaterFromCard";
+    static constexpr const char* kClaveUpdaterSal = "UpdaterSalt";
+    static constexpr const char* kSalUpdaterPorDefecto = "OrvanDuvari-QUpdater-5442K0";
+    // The text shown when the language's font file is missing at start-up.
+    static constexpr const char* kSinFuenteIdioma =
+        "Font file for the selected language has not been found. Application will run in english.";
+    // Command numbers the application runs (the executor's catalogue names them all): re-apply the theme,
+    // a tap while input is locked, switch to the language whose number is the text.
+    static constexpr int kComandaAplicarTema = 169;
+    static constexpr int kComandaToqueBloqueado = 548;
+    static constexpr int kComandaCambiaIdioma = 1517;
+    // Text 1 of the language's GPS section: the UI engine's title.
+    static constexpr int kTextoTituloIdioma = 1;
+    // The splash page's steps.
+    static constexpr int kPasoCreado = 0, kPasoIniciando = 1, kPasoListo = 2, kPasoHecho = 3, kPasoAbortado = 33;
+
+    TSarvikApp();
+    ~TSarvikApp() override;
+
+    // ---- Start, run, end (sarvik_app.cpp)
+    // The UI engine's set-up after the window exists; true when start-up completed and the main loop may run.
+    virtual bool InitializeApplication();
+    // Shows the root page as the main loop; 0 when it ended.
+    virtual int RunApplication();
+    TPDAUIEngineElementPage* GetRootPage() { return rootPage; }
+    TPDAUIEngineElementPage* GetMainPage() override { return GetRootPage(); }
+    int Run() override { return RunApplication(); }
+    // The files of a command line: false for none; else, unless noOpen, they are opened.
+    virtual bool OpenFiles(const std::vector<std::string>& files, bool noOpen);
+    // The error box with the UI engine's title; the text is also kept in lastError and logged.
+    void ShowError(const char* text);
+    // The orderly end: the UI engine quits, every loop returns and the destructor runs.
+    void Quit();
+
+    // ---- Handshake and engine bring-up (app_handshake.cpp)
+    // The handshake, compiled here against this program's own class sizes; then Inicializa1.
+    bool CheckEngineInterfaceVersion(DString& message);
+    virtual bool InitEngineInterface();
+    // A test seam: alters the sizes, mask and build this program reports before the handshake compares them.
+    using TAjusteHandshake = void (*)(TTamanyosInterfaz& tamanyos, int32_t& mask, std::string& build);
+    static void SetAjusteHandshake(TAjusteHandshake ajusta);
+
+    // ---- Theme, language and display (app_theme.cpp)
+    bool ApplyTheme() override;
+    int ChangeUITheme(const char* name);
+    void OnSkinChanged();
+    void OnLanguageChanged();
+    void UpdateWindowTitle() override;
+    int UpdateScreen();
+    void ApplyHardwareSettings();
+    void OnScreenRotated(int angle);
+    void StoreWindowBounds(int mode, int x, int y, int width, int height);
+    // The rotation code stored for an angle in degrees: 1 for 90, 2 for 180, 4 for 270, else 0.
+    static int CodigoRotacion(int angle);
+    // The splash image of the program folder for the UI engine's shape; empty when the file is missing.
+    DString GetSplashImageFile();
+    // The splash image's file name for a screen (Normal, NormalSquare or NormalLandscape).
+    static DString NombreImagenSplash(int width, int height);
+
+    // ---- The card updater and the backup folder (app_updater.cpp)
+    bool LaunchUpdaterIfPresent(const std::string& line);
+    void Clean_And_Refresh_System_Files();
+
+    // Loads key definitions into the UI engine's keys manager; false when the file does not open. The file
+    // that loaded is kept in keysFile.
+    bool LoadKeysDefinitions(const char* path);
+    // The user's key definitions ("SvKeys.qxml" of the data folder), else the program's ("SvKeys_D.qxml");
+    // false (logged) when neither loads.
+    bool LoadKeys();
+
+    // ---- Page services
+    // Runs a numbered command with a text (the executor comes with the command pages): the language switch
+    // is run here; everything else is logged.
+    int ExecuteCommand(int command, const char* text);
+    // The splash's progress text while the splash page is the only page.
+    void ShowLoadingProgress(const char* text);
+    // A text view: until its page exists the text goes to the program log.
+    void ShowTextView(const DString& text, const DString& title, int kind);
+    // The engine's version details for the about page (empty: none).
+    DString GetExtraVersionInfo() const { return extraVersionInfo; }
+
+    TOrvandalEngineInterface engineInterface;
+    TPDAUIEngineElementPage* rootPage = nullptr; // owned
+    TPDAUIEngineElementPage* mapPage = nullptr;  // the root page's, not owned
+    TPageSplash* splashPage = nullptr;           // owned until RunApplication deletes it
+    TPDAUIEngineElementPage* chatPage = nullptr; // not owned
+    DString autoOpen;
+    uint8_t twilight = 0;
+    uint8_t alarmsSuppressed = 0;
+    uint8_t onExternalPower = 0;
+    uint8_t lowBatteryReported = 0;
+    uint32_t lastLowBatteryCommand = 0;
+    uint8_t lowSpaceReported = 0;
+    uint32_t lastLowSpaceWarning = 0;
+    void* instance = nullptr;
+    void* mainWindow = nullptr;
+    std::string commandLine; // UTF-8
+    TLineaComandos commandTokens;
+    bool commandLineTooLong = false; // the line given was refused whole (logged once the log exists)
+    DString extraVersionInfo;
+    // The start-up has finished (the splash closed with true).
+    bool started = false;
+    // The orientation in force before the hardware settings applied theirs, and whether it was saved.
+    int savedOrientation = 0;
+    bool orientationSaved = false;
+    // The last error box text, the last theme request, the files last handed to OpenFiles, the last
+    // command ExecuteCommand ran.
+    DString lastError;
+    TPeticionTema lastTheme;
+    std::vector<std::string> openedFiles;
+    int lastCommand = 0;
+    DString lastCommandText;
+    DString keysFile;
+
+protected:
+    // The skin named by the request could not be loaded by the UI engine: true when its description
+    // exists with the program's version, so the program goes on with the engine's defaults.
+    bool SkinUsableWithDefaults(const DString& skinName, DString& error);
+};
+
+class TSarvikAppWinCE : public TSarvikApp {
+public:
+    TSarvikAppWinCE() = default;
+    // Makes the window, then runs TSarvikApp::InitializeApplication.
+    bool InitializeApplication() override;
+};

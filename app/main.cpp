@@ -1,0 +1,20 @@
+// The program OrvanDuvari: its arguments joined into the command line the application reads, the
+// termination signals turned into an orderly end, and the root pages' makers registered before the entry.
+#include "app/application/command_line.h"
+#include "app/application/program_entry.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/platform/ui_services.h"
+
+namespace {
+
+void OnTerminationSignal(int) {
+    PideCierreOrdenado();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    orvan_app_platform::WatchTerminationSignals(&OnTerminationSignal);
+    RegisterNavPages();
+    return EjecutaPrograma(UneArgumentos(argc, argv));
+}

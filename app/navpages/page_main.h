@@ -1,0 +1,47 @@
+// TPageMain: the root page. The application shows it modally for the whole run (its loop is the main
+// loop). Its layout "pageMain" holds frames, "pageMap" for the moving-map page; it starts the start-up
+// chain once loaded and passes the commands that reach it (the window's native messages among them) on to
+// the map page. Without a map page it answers the window's close messages itself with the orderly end.
+// Made by the application through RegisterNavPages; owned by the application; UI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "app/uiengine/element_base/page.h"
+#include "base/vectors.h"
+
+class TSarvikApp;
+
+class TPageMain : public TPDAUIEngineElementPage {
+public:
+    explicit TPageMain(TSarvikApp& app);
+    ~TPageMain() override;
+
+    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
+              const TPDAUIEngineXml* node = nullptr) override;
+    void OnCommand(TPDAUIEngineCommand& command) override;
+    int RequiresOpenGL() override;
+    // The map page's refresh, then a repaint of the root page.
+    void RefreshMapPage();
+
+    TSarvikApp& app;
+    VectorP<TPDAUIEngineElement> frames{10, 10, false}; // the page's frames, in document order; not owned
+    TPDAUIEngineElementPage* mapPage = nullptr;         // hosted by the "pageMap" frame
+    // Banner state the map page writes.
+    uint8_t bannerShown = 0;
+    DString bannerIcon;
+    DString bannerText;
+    int32_t bannerLength = 0;
+    uint8_t bannerWide = 0;
+    // Commands that reached the page without a map page to take them, for the tests: the last one and the
+    // number of "WM_POSTIEMPOREAL" with its two numbers.
+    DString lastCommand;
+    int32_t realTimeCount = 0;
+    int32_t realTimeY = 0;
+    int32_t realTimeX = 0;
+    // The start-up chain ended ("showPageInitialStepsEnd").
+    bool startupChainDone = false;
+
+private:
+    void Raise(const char* name);
+};

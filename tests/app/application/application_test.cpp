@@ -1,0 +1,301 @@
+// The application object in process, one child process per case (the engine interface starts and ends
+// once per process): the handshake's refusals, the splash's abort, the theme, night and override
+// requests, the key file fallback, the settings it stores, a missing language font, "/compileskins", the
+// about page's keys, and a live-position message posted by a worker reaching the root page.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "app/application/app_window.h"
+#include "app/application/page_help_about.h"
+#include "app/application/page_splash.h"
+#include "app/application/sarvik_app.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/navpages/page_main.h"
+#include "app/platform/ui_window.h"
+#include "app/uiengine/core/engine_window.h"
+#include "platform/ui_message_queue.h"
+#include "program_fixture.h"
+#include "settings/config.h"
+#include "test_support/ui_window_engine.h"
+
+namespace {
+
+using app_test::EnHijo;
+using app_test::Espera;
+using app_test::Instalacion;
+
+bool Tiene(const std::string& texto, const std::string& parte) {
+    return texto.find(parte) != std::string::npos;
+}
+
+// The application with a window engine of its own, without the engine's start.
+std::unique_ptr<TSarvikApp> AppConVentana(int w = 480, int h = 272) {
+    auto app = std::make_unique<TSarvikApp>();
+    app->engine = new TSarvikEngineWindow(*app, nullptr, "test", "test", 1, 1.0f, w, h, -1, -1, 2, "", "");
+    DString skins(ORVAN_DATA_DIR);
+    skins << "/symbols/skins";
+    app->engine->skinsPath = skins;
+    app->engine->application = app.get();
+    return app;
+}
+
+// ---- Handshake
+
+struct CasoHandshake {
+    const char* nombre;
+    void (*ajusta)(TTamanyosInterfaz&, int32_t&, std::string&);
+    const char* caja;  // the error box's text
+    const char* linea; // a log line (after "Error sizeof dll "), or null; %V, %D, %C: the engine's sizes
+};
+
+std::string Expande(std::string linea) {
+    const std::pair<const char*, size_t> tamanyos[] = {
+        {"%V", sizeof(TVisor_OrvandalDuvari)}, {"%D", sizeof(TDatos_Orvandal)}, {"%C", sizeof(TConfig)}};
+    for (const auto& [marca, valor] : tamanyos)
+        for (size_t at = linea.find(marca); at != std::string::npos; at = linea.find(marca))
+            linea.replace(at, 2, std::to_string(valor));
+    return linea;
+}
+
+class Handshake : public ::testing::TestWithParam<CasoHandshake> {};
+
+TEST_P(Handshake, ARefusedEngineShowsItsReasonAndTheProgramEndsAfterTheDestructor) {
+    const CasoHandshake& c = GetParam();
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        RegisterNavPages();
+        TSarvikApp::SetAjusteHandshake(c.ajusta);
+        auto app = std::make_unique<TSarvikAppWinCE>();
+        EXPECT_FALSE(app->InitializeApplication());
+        EXPECT_STREQ(app->lastError.c_str(), c.caja);
+        EXPECT_EQ(app->engineInterface.Visor(), nullptr) << "the engine started";
+        app.reset();
+        if (c.linea) {
+            const std::string linea = "Error sizeof dll " + Expande(c.linea);
+            EXPECT_TRUE(Tiene(inst.Log(), linea)) << linea << "\n" << inst.Log();
+        }
+        TSarvikApp::SetAjusteHandshake(nullptr);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Mismatches, Handshake,
+    ::testing::Values(CasoHandshake{"viewer_one_less",
+                                    [](TTamanyosInterfaz& t, int32_t&, std::string&) { t.visor -= 1; },
+                                    "Error: sizeof error dll", "visor: %V:" /* engine's, then the program's */},
+                      CasoHandshake{"several_in_one_line_mask_last",
+                                    [](TTamanyosInterfaz& t, int32_t& m, std::string&) {
+                                        t.datos += 8;
+                                        t.config -= 8;
+                                        m = 283;
+                                    },
+                                    "Error: sizeof error dll", nullptr},
+                      CasoHandshake{"other_build", [](TTamanyosInterfaz&, int32_t&, std::string& b) { b = "5441K0"; },
+                                    "Error: Incorrect dll-exe versions. Build ", nullptr}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(HandshakeLog, AllMismatchesGoInOneLineSizesFirstMaskLast) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        TSarvikApp::SetAjusteHandshake([](TTamanyosInterfaz& t, int32_t& m, std::string&) {
+            t.visor -= 1;
+            t.config -= 8;
+            m = 283;
+        });
+        TSarvikApp app;
+        app.engineInterface.Inicializa0();
+        DString message;
+        EXPECT_FALSE(app.CheckEngineInterfaceVersion(message));
+        EXPECT_STREQ(message.c_str(), "sizeof error dll");
+        const std::string linea = Expande("Error sizeof dll visor: %V:") +
+                                  std::to_string(sizeof(TVisor_OrvandalDuvari) - 1) + Expande("config: %C:") +
+                                  std::to_string(sizeof(TConfig) - 8) + "mask 1:283 2: 282";
+        EXPECT_TRUE(Tiene(inst.Log(), linea)) << linea << "\n" << inst.Log();
+        TSarvikApp::SetAjusteHandshake(nullptr);
+    });
+}
+
+// ---- Splash
+
+TEST(Splash, ATickThatFindsTheEngineStillStartingAbortsAndQuits) {
+    EnHijo([] {
+        auto app = AppConVentana();
+        auto* splash = new TPageSplash(*app);
+        splash->engine = app->engine;
+        splash->step = TSarvikApp::kPasoIniciando;
+        splash->OnTimer(1, 0);
+        EXPECT_EQ(splash->step, TSarvikApp::kPasoAbortado);
+        EXPECT_TRUE(splash->closing);
+        EXPECT_EQ(splash->result, 0);
+        EXPECT_TRUE(app->engine->shutingDown);
+        delete splash;
+    });
+}
+
+TEST(Splash, CompileSkinsRunsTheStepsAtScaleOneWithoutTheSplashImage) {
+    Instalacion inst;
+    inst.Ajustes("[Windows]\r\nWindowsScale3=2.0\r\nWindowsForcedWidth=480\r\nWindowsForcedHeight=272\r\n"
+                 "[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        RegisterNavPages();
+        auto app = std::make_unique<TSarvikAppWinCE>();
+        app->commandLine = "/compileskins";
+        app->commandTokens = TLineaComandos(app->commandLine);
+        ASSERT_TRUE(app->InitializeApplication());
+        EXPECT_FLOAT_EQ(app->engine->skin.scale, 1.0f);
+        EXPECT_TRUE(app->engine->compilingSkins);
+        ASSERT_NE(app->splashPage, nullptr);
+        EXPECT_EQ(app->splashPage->step, TSarvikApp::kPasoHecho) << "the steps ran";
+        EXPECT_EQ(app->splashPage->imageWidth, 0.0f);
+        EXPECT_NE(app->engineInterface.Visor(), nullptr);
+    });
+}
+
+// ---- Theme and settings
+
+TEST(Theme, NightGreenDayOverrideAndTheDefaultSkin) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        Config().Vision_Nocturna = 1;
+        Config().UITheme = "green";
+        auto app = AppConVentana();
+        app->engine->skin.name = TSarvikApp::kSkinPorDefecto;
+        ASSERT_TRUE(app->ApplyTheme());
+        EXPECT_STREQ(app->lastTheme.skin.c_str(), "vazavodez.qskin");
+        EXPECT_STREQ(app->lastTheme.tema.c_str(), "greendark");
+        EXPECT_STREQ(app->lastTheme.tema2.c_str(), "greendark");
+        EXPECT_STREQ(app->lastTheme.esquema.c_str(), "green");
+        EXPECT_EQ(app->lastTheme.imagenes.front(), "pagemenuheaderon");
+        // No skin of that name: the default skin, drawn in the old style.
+        EXPECT_STREQ(app->engine->skin.name.c_str(), "default");
+        EXPECT_EQ(app->engine->skin.svgImages, 0);
+
+        Config().Vision_Nocturna = 0;
+        app->themeOverride = "blue";
+        ASSERT_TRUE(app->ApplyTheme());
+        EXPECT_STREQ(app->lastTheme.tema.c_str(), "blue");
+        EXPECT_STREQ(app->lastTheme.esquema.c_str(), "gray");
+        EXPECT_EQ(app->lastTheme.imagenes,
+                  (std::vector<std::string>{"pagemenuheaderoff", "commonoff", "commonoffpressed", "commonofffocused"}));
+    });
+}
+
+TEST(Settings, RotationAndWindowBoundsAreStored) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        TSarvikApp app;
+        Config().AutoRotate_Screen = true;
+        Config().WindowsScreenRotation = 2;
+        Config().inicializado = true;
+        app.OnScreenRotated(45);
+        EXPECT_EQ(int(Config().WindowsScreenRotation), 0);
+        app.OnScreenRotated(270);
+        EXPECT_EQ(int(Config().WindowsScreenRotation), 4);
+        Config().AutoRotate_Screen = false;
+        app.OnScreenRotated(90);
+        EXPECT_EQ(int(Config().WindowsScreenRotation), 4) << "stored without auto-rotation";
+        app.StoreWindowBounds(2, 0, 26, 240, 294);
+        EXPECT_STREQ(Config().UIWindowBounds.d_str().c_str(), "2,0,26,240,294");
+    });
+}
+
+TEST(Settings, TheUsersKeyFileWinsOverTheProgramsAndAMissingOneFallsBack) {
+    Instalacion inst({"SvKeys_D.qxml"});
+    inst.Fichero(inst.programa + "/SvKeys_D.qxml", "<keys/>");
+    EnHijo([&] {
+        inst.Usa();
+        TSarvikApp app;
+        ASSERT_TRUE(app.LoadKeys());
+        EXPECT_TRUE(Tiene(app.keysFile.c_str(), "/SvKeys_D.qxml")) << app.keysFile.c_str();
+        test_support::Spit(inst.datos + "/SvKeys.qxml", "<keys/>");
+        ASSERT_TRUE(app.LoadKeys());
+        EXPECT_STREQ(app.keysFile.c_str(), (inst.datos + "/SvKeys.qxml").c_str());
+    });
+}
+
+TEST(Language, AMissingFontFallsBackToEnglishAtStartAndToThePreviousLanguageLater) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        Config().num_idioma = 11;
+        auto app = AppConVentana();
+        Config().dir_fonts_extended2 = inst.datos.c_str();
+        app->OnLanguageChanged();
+        EXPECT_EQ(int(Config().num_idioma), 0);
+        EXPECT_STREQ(app->lastError.c_str(), TSarvikApp::kSinFuenteIdioma);
+
+        // Once the engine is up the previous language comes back through the command that switches to it.
+        app->engineInterface.Inicializa0();
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+        DString error;
+        ASSERT_TRUE(app->engineInterface.Inicializa(error)) << error.c_str();
+        app->engine->skin.idLang = 0;
+        Config().num_idioma = 11;
+        app->lastError = "";
+        app->OnLanguageChanged();
+        EXPECT_EQ(app->lastCommand, TSarvikApp::kComandaCambiaIdioma);
+        EXPECT_STREQ(app->lastCommandText.c_str(), "0");
+        EXPECT_STREQ(app->lastError.c_str(), "");
+    });
+}
+
+// ---- Pages and messages
+
+TEST(AboutPage, AnyKeyClosesWithOne) {
+    EnHijo([] {
+        TSarvikApp app;
+        TPageHelpAbout page(app);
+        bool handled = false, suppressed = false;
+        page.OnKeyDown(13, handled, suppressed);
+        EXPECT_TRUE(handled);
+        EXPECT_TRUE(page.closing);
+        EXPECT_EQ(page.result, 1);
+    });
+}
+
+TEST(RootPage, ALivePositionPostedByAWorkerReachesItAsPosTiempoReal) {
+    EnHijo([] {
+        auto app = AppConVentana();
+        auto* window = static_cast<TSarvikEngineWindow*>(app->engine);
+        auto* root = new TPageMain(*app);
+        app->rootPage = root;
+        for (const TMensajeNativo& m : kMensajesNativos)
+            window->AddNativeMessageCommand(m.mensaje, m.comando, root);
+        window->ShowPage(root, nullptr, false);
+        test_support::PumpWaitingMessages(*window);
+        std::thread worker([] { orvan_platform::ColaVentanaPrincipal().Post(kWmPosTiempoReal, 4, 0); });
+        worker.join();
+        ASSERT_TRUE(Espera(
+            [&] {
+                test_support::PumpWaitingMessages(*window);
+                return root->realTimeCount > 0;
+            },
+            10000));
+        EXPECT_EQ(root->realTimeCount, 1);
+        EXPECT_EQ(root->realTimeY, 4);
+        EXPECT_EQ(root->realTimeX, 0);
+        EXPECT_STREQ(root->lastCommand.c_str(), "WM_POSTIEMPOREAL");
+
+        // The window's close request ends the run in order.
+        orvan_platform::ColaVentanaPrincipal().Post(kWmCloseForce, 0, 0);
+        ASSERT_TRUE(Espera(
+            [&] {
+                test_support::PumpWaitingMessages(*window);
+                return window->shutingDown != 0;
+            },
+            10000));
+        window->pages.Elimina_Ptr(root);
+    });
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+// Writes the program's default skin, its splash pictures and its licence text.
+//
+// Usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]
+//
+// Writes PROGRAM_FOLDER/symbols/skins/default/ (skin.xml of the skin version the program requires,
+// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml and pageMainLandscape.xml),
+// PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
+// the engine's SVG plug-in over librsvg, saved with its QBMP writer) and PROGRAM_FOLDER/licenses.txt
+// (the copyright file of every package named, from /usr/share/doc). Every output is the same on every run.
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/buffered_file.h"
+#include "graphics/dib.h"
+#include "maps/image_plugins.h"
+
+namespace {
+
+// The skin version the program requires (its skin settings carry the same number).
+constexpr int kVersionSkin = 440;
+
+bool Escribe(const std::string& path, const std::string& text) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f << text;
+    f.close();
+    if (!f) {
+        std::fprintf(stderr, "orvan_make_skin: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string SkinXml() {
+    std::ostringstream s;
+    s << "<skin version=\"" << kVersionSkin << "\" author=\"OrvanDuvari\" title=\"Default\" "
+      << "description=\"The skin every other skin falls back on\">\n"
+      << "  <fontName value=\"arial\"/>\n"
+      << "  <bitmapExtension value=\"png\"/>\n"
+      << "  <soundClick value=\"soundClick\"/>\n"
+      << "  <carMapPosition value=\"50;70\"/>\n"
+      << "  <carMapPosition3D value=\"50;80\"/>\n"
+      << "  <carMapPositionFullScreen value=\"50;70\"/>\n"
+      << "  <carMapPosition3DFullScreen value=\"50;80\"/>\n"
+      << "  <screenPageTransitionsEnabled value=\"true\"/>\n"
+      << "  <themes inheritsFromDefaultSkin=\"false\">\n"
+      << "    <theme name=\"green\" title=\"Green\"/>\n"
+      << "    <theme name=\"greendark\" title=\"Green (night)\"/>\n"
+      << "    <theme name=\"blue\" title=\"Blue\"/>\n"
+      << "    <theme name=\"bluedark\" title=\"Blue (night)\"/>\n"
+      << "  </themes>\n"
+      << "</skin>\n";
+    return s.str();
+}
+
+std::string StylesCss() {
+    return "/* The default skin's look: dark pages, light text. */\n"
+           "page { background: #1E2A24; foreground: #F0F0F0; fontName: arial; fontSize: 14; }\n"
+           "label { foreground: #F0F0F0; }\n"
+           ".version { fontSize: 16; fontBold: true; }\n"
+           ".status { fontSize: 12; foreground: #B8D8C0; }\n";
+}
+
+// The about page; the splash page shows the same layout.
+std::string PageHelpAbout() {
+    return "<page id=\"pageHelpAbout\" background=\"#1E2A24\" layout=\"Stack\">\n"
+           "  <box layout=\"Vertical\" pack=\"Center\" align=\"Center\">\n"
+           "    <imagebox id=\"boxImage\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Vertical\" pack=\"End\" padding=\"6\">\n"
+           "    <label id=\"lblVersion\" class=\"version\" label=\"\"/>\n"
+           "    <label id=\"lblBuildNumber\" label=\"\"/>\n"
+           "    <label id=\"lblIBoot\" label=\"\" visible=\"false\"/>\n"
+           "    <label id=\"lblExtraData\" label=\"\" visible=\"false\"/>\n"
+           "    <label id=\"lblStatus\" class=\"status\" label=\"\"/>\n"
+           "    <box layout=\"Horizontal\">\n"
+           "      <button id=\"btnDetail1\" label=\"1\" onCommand=\"showDetail1\"/>\n"
+           "      <button id=\"btnDetail2\" label=\"2\" onCommand=\"showDetail2\"/>\n"
+           "      <anchor id=\"ancCredits\" label=\"{H595}\" onCommand=\"showCredits\" visible=\"false\"/>\n"
+           "      <button id=\"btnClose\" label=\"OK\" onCommand=\"cancel\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+// The root page: the map frame fills it (the data tree's frame joins it with the data tree page).
+std::string PageMain(bool landscape) {
+    std::string s = "<page id=\"pageMain\" background=\"#1E2A24\" layout=\"";
+    s += landscape ? "Horizontal" : "Vertical";
+    s += "\">\n  <iframe id=\"pageMap\" flex=\"1\"/>\n</page>\n";
+    return s;
+}
+
+// The splash picture: a dusk sky over two ridges, a track winding up to a flag, and the name.
+std::string SplashSvg(int w, int h) {
+    std::ostringstream s;
+    const double ridge = h * 0.62;
+    s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w
+      << " " << h << "\">\n"
+      << "<defs><linearGradient id=\"sky\" x1=\"0\" y1=\"0\" x2=\"0\" y2=\"1\">"
+      << "<stop offset=\"0\" stop-color=\"#0E2A47\"/><stop offset=\"1\" "
+         "stop-color=\"#3F8F6B\"/></linearGradient></defs>\n"
+      << "<rect width=\"" << w << "\" height=\"" << h << "\" fill=\"url(#sky)\"/>\n"
+      << "<polygon fill=\"#24553F\" points=\"0," << h << " 0," << ridge << " " << w * 0.35 << "," << h * 0.38 << " "
+      << w * 0.6 << "," << ridge * 0.95 << " " << w << "," << h * 0.45 << " " << w << "," << h << "\"/>\n"
+      << "<polygon fill=\"#17392A\" points=\"0," << h << " 0," << h * 0.8 << " " << w * 0.45 << "," << h * 0.6 << " "
+      << w << "," << h * 0.78 << " " << w << "," << h << "\"/>\n"
+      << "<path d=\"M " << w * 0.2 << " " << h * 0.95 << " C " << w * 0.5 << " " << h * 0.85 << " " << w * 0.1 << " "
+      << h * 0.65 << " " << w * 0.35 << " " << h * 0.4 << "\" stroke=\"#F2C14E\" stroke-width=\"" << w / 80.0
+      << "\" fill=\"none\" stroke-dasharray=\"" << w / 40.0 << "," << w / 80.0 << "\"/>\n"
+      << "<line x1=\"" << w * 0.35 << "\" y1=\"" << h * 0.4 << "\" x2=\"" << w * 0.35 << "\" y2=\"" << h * 0.3
+      << "\" stroke=\"#F0F0F0\" stroke-width=\"" << w / 160.0 << "\"/>\n"
+      << "<polygon fill=\"#E4572E\" points=\"" << w * 0.35 << "," << h * 0.3 << " " << w * 0.42 << "," << h * 0.325
+      << " " << w * 0.35 << "," << h * 0.35 << "\"/>\n"
+      << "<text x=\"" << w / 2 << "\" y=\"" << h * 0.17 << "\" text-anchor=\"middle\" font-family=\"Liberation Sans\" "
+      << "font-weight=\"bold\" font-size=\"" << (w < h ? w : h) / 9 << "\" fill=\"#F0F0F0\">OrvanDuvari</text>\n"
+      << "</svg>\n";
+    return s.str();
+}
+
+bool Splash(const std::string& internal, const char* name, int w, int h) {
+    const std::string svg = SplashSvg(w, h);
+    std::unique_ptr<TPlugInImagen> reader = NuevoPlugInSvg();
+    TDibIG image;
+    DString error;
+    if (!reader->Lee(reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), nullptr, image, error, nullptr)) {
+        std::fprintf(stderr, "orvan_make_skin: the SVG reader refused %s: %s\n", name, error.c_str());
+        return false;
+    }
+    const std::string qbmp = internal + "/" + name + ".qbmp";
+    TFicheroZVK file;
+    if (!file.Abre(TStringNomFitx(qbmp.c_str()), TFicheroZVK::kEscribe | TFicheroZVK::kBinario | TFicheroZVK::kTemporal,
+                   &error) ||
+        !image.Guarda_QBMP(file, error, nullptr) || !file.CierraEx(true, &error)) {
+        std::fprintf(stderr, "orvan_make_skin: cannot write %s: %s\n", qbmp.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string Licencias(int argc, char** argv) {
+    std::string text = "OrvanDuvari uses the following libraries and fonts. Their copyright notices and licences "
+                       "follow, as their Debian packages give them.\n";
+    for (int i = 2; i < argc; ++i) {
+        std::ifstream f(std::string("/usr/share/doc/") + argv[i] + "/copyright", std::ios::binary);
+        if (!f) continue;
+        std::ostringstream body;
+        body << f.rdbuf();
+        text += "\n==== ";
+        text += argv[i];
+        text += " ====\n\n";
+        text += body.str();
+    }
+    return text;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
+        return 2;
+    }
+    const std::string program = argv[1];
+    const std::string skin = program + "/symbols/skins/default";
+    const std::string internal = program + "/symbols/internal";
+    bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
+              Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
+              Escribe(skin + "/pageMain.xml", PageMain(false)) &&
+              Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
+    ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
+         Splash(internal, "pageSplashNormalLandscape", 800, 480);
+    ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
+    return ok ? 0 : 1;
+}
