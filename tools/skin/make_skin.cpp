@@ -6,7 +6,8 @@
 // styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml and pageMainLandscape.xml),
 // PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer) and PROGRAM_FOLDER/licenses.txt
-// (the copyright file of every package named, from /usr/share/doc). Every output is the same on every run.
+// (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
+// the skin, drawn as SVG too. Every output is the same on every run.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -59,10 +60,15 @@ std::string SkinXml() {
 
 std::string StylesCss() {
     return "/* The default skin's look: dark pages, light text. */\n"
-           "page { background: #1E2A24; foreground: #F0F0F0; fontName: arial; fontSize: 14; }\n"
-           "label { foreground: #F0F0F0; }\n"
-           ".version { fontSize: 16; fontBold: true; }\n"
-           ".status { fontSize: 12; foreground: #B8D8C0; }\n";
+           "page {background:#1E2A24;foreground:#F0F0F0;fontName:arial;fontSize:14;}\n"
+           "label {foreground:#F0F0F0;fontSize:11;}\n"
+           "anchor {fontSize:11;}\n"
+           "button {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#7A8A80;"
+           "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
+           "backgroundDisabled:#26352D;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;minimumHeight:28;}\n"
+           "checkbox {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
+           ".version {fontSize:16;fontBold:true;}\n"
+           ".status {fontSize:12;foreground:#B8D8C0;}\n";
 }
 
 // The about page; the splash page shows the same layout.
@@ -142,6 +148,42 @@ bool Splash(const std::string& internal, const char* name, int w, int h) {
     return true;
 }
 
+// The check box images, 20x20: a white box in a rounded frame (dark grey, orange when focused, filled light
+// blue when hovered); the checked image is the whole box with a green tick, since it is drawn over the box.
+std::string CheckBoxSvg(const char* frame, const char* fill, bool tick) {
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\" viewBox=\"0 0 20 20\">"
+                    "<rect x=\"1\" y=\"1\" width=\"18\" height=\"18\" rx=\"3\" fill=\"";
+    s += fill;
+    s += "\" stroke=\"";
+    s += frame;
+    s += "\" stroke-width=\"2\"/>";
+    if (tick)
+        s += "<path d=\"M 4.5 10.5 L 8.5 14.5 L 15.5 5.5\" fill=\"none\" stroke=\"#208020\" stroke-width=\"3\" "
+             "stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+    return s + "</svg>\n";
+}
+
+bool CheckBoxImage(const std::string& skin, const char* name, const std::string& svg) {
+    std::unique_ptr<TPlugInImagen> reader = NuevoPlugInSvg();
+    std::unique_ptr<TPlugInImagen> writer = NuevoPlugInPng();
+    TDibIG image;
+    DString error;
+    const std::string png = skin + "/" + name + ".png";
+    if (!reader->Lee(reinterpret_cast<const uint8_t*>(svg.data()), svg.size(), nullptr, image, error, nullptr) ||
+        !writer->Guarda(image, TStringNomFitx(png.c_str()), error, nullptr)) {
+        std::fprintf(stderr, "orvan_make_skin: cannot make %s: %s\n", png.c_str(), error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CheckBoxImages(const std::string& skin) {
+    return CheckBoxImage(skin, "commonCheckBox", CheckBoxSvg("#404040", "#FFFFFF", false)) &&
+           CheckBoxImage(skin, "commonCheckBoxFocus", CheckBoxSvg("#C08000", "#FFFFFF", false)) &&
+           CheckBoxImage(skin, "commonCheckBoxHover", CheckBoxSvg("#404040", "#E0F0FF", false)) &&
+           CheckBoxImage(skin, "commonCheck", CheckBoxSvg("#404040", "#FFFFFF", true));
+}
+
 std::string Licencias(int argc, char** argv) {
     std::string text = "OrvanDuvari uses the following libraries and fonts. Their copyright notices and licences "
                        "follow, as their Debian packages give them.\n";
@@ -174,6 +216,7 @@ int main(int argc, char** argv) {
               Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
+    ok = ok && CheckBoxImages(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }
