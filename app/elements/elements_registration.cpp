@@ -2,17 +2,23 @@
 
 #include <new>
 
+#include "app/elements/auto_hide_box.h"
+#include "app/elements/canvas.h"
+#include "app/elements/inline_frame.h"
 #include "app/elements/vscrollbar.h"
 #include "app/uiengine/core/element_factory.h"
 
 namespace {
 
-TPDAUIEngineElement* MakeScrollBar() {
-    return new (std::nothrow) TPDAUIEngineElementVScrollBar;
+template <class Element> TPDAUIEngineElement* Make() {
+    return new (std::nothrow) Element;
 }
 
 } // namespace
 
 void RegisterElementMakers() {
-    RegisterElementMaker("vscrollbar", &MakeScrollBar);
+    RegisterElementMaker("vscrollbar", &Make<TPDAUIEngineElementVScrollBar>);
+    RegisterElementMaker("canvas", &Make<TPDAUIEngineElementCanvas>);
+    RegisterElementMaker("autohidebox", &Make<TPDAUIEngineElementAutoHideBox>);
+    RegisterElementMaker("iframe", &Make<TPDAUIEngineElementIFrame>);
 }
