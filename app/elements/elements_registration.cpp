@@ -4,6 +4,7 @@
 
 #include "app/elements/auto_hide_box.h"
 #include "app/elements/canvas.h"
+#include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
 #include "app/elements/vscrollbar.h"
 #include "app/uiengine/core/element_factory.h"
@@ -21,4 +22,7 @@ void RegisterElementMakers() {
     RegisterElementMaker("canvas", &Make<TPDAUIEngineElementCanvas>);
     RegisterElementMaker("autohidebox", &Make<TPDAUIEngineElementAutoHideBox>);
     RegisterElementMaker("iframe", &Make<TPDAUIEngineElementIFrame>);
+    RegisterElementMaker("imagebox", &Make<TPDAUIEngineElementImageBox>);
+    RegisterElementMaker("imagelist", &Make<TPDAUIEngineElementImageList>);
+    RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
 }

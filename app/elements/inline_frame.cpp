@@ -76,8 +76,7 @@ void TPDAUIEngineElementIFrame::RemoveChild(TPDAUIEngineElement* child) {
     const int at = children.Busca(leaving);
     if (at >= 0) children.Elimina(at);
     if (holder) {
-        holder->repaintElement = holder->mouseTarget = holder->hovered = holder->keyTarget = holder->focused =
-            nullptr;
+        holder->repaintElement = holder->mouseTarget = holder->hovered = holder->keyTarget = holder->focused = nullptr;
     }
 }
 

@@ -168,9 +168,9 @@ TEST_F(BoxTest, CanvasPaintsTheStateItsFlagsChoose) {
         bool enabled, pressed, hovered;
         TColorIG expected;
     } cases[] = {
-        {true, false, false, TColorIG(255, 0, 0)},  {true, true, false, TColorIG(0, 255, 0)},
-        {true, false, true, TColorIG(0, 0, 255)},   {false, true, false, TColorIG(0, 0, 0)},
-        {false, false, true, TColorIG(0, 0, 0)},    {false, true, true, TColorIG(0, 0, 0)},
+        {true, false, false, TColorIG(255, 0, 0)}, {true, true, false, TColorIG(0, 255, 0)},
+        {true, false, true, TColorIG(0, 0, 255)},  {false, true, false, TColorIG(0, 0, 0)},
+        {false, false, true, TColorIG(0, 0, 0)},   {false, true, true, TColorIG(0, 0, 0)},
     };
     for (const Case& c : cases) {
         std::unique_ptr<TPDAUIEngineElement> canvas(CreateElement(&engine, "canvas"));
