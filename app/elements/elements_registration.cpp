@@ -7,6 +7,7 @@
 #include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
 #include "app/elements/vscrollbar.h"
+#include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
 
 namespace {
@@ -25,4 +26,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("imagebox", &Make<TPDAUIEngineElementImageBox>);
     RegisterElementMaker("imagelist", &Make<TPDAUIEngineElementImageList>);
     RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
+    RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
 }
