@@ -3,29 +3,37 @@
 #include <new>
 
 #include "app/elements/auto_fit_label.h"
+#include "app/elements/auto_hide_box.h"
 #include "app/elements/button.h"
+#include "app/elements/canvas.h"
 #include "app/elements/check_box.h"
+#include "app/elements/image_box.h"
+#include "app/elements/inline_frame.h"
 #include "app/elements/label.h"
 #include "app/elements/vscrollbar.h"
+#include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
 
 namespace {
 
-TPDAUIEngineElement* MakeScrollBar() {
-    return new (std::nothrow) TPDAUIEngineElementVScrollBar;
-}
-
-template <class T> TPDAUIEngineElement* Make() {
-    return new (std::nothrow) T;
+template <class Element> TPDAUIEngineElement* Make() {
+    return new (std::nothrow) Element;
 }
 
 } // namespace
 
 void RegisterElementMakers() {
-    RegisterElementMaker("vscrollbar", &MakeScrollBar);
+    RegisterElementMaker("vscrollbar", &Make<TPDAUIEngineElementVScrollBar>);
     RegisterElementMaker("label", &Make<TPDAUIEngineElementLabel>);
     RegisterElementMaker("anchor", &Make<TPDAUIEngineElementAnchor>);
     RegisterElementMaker("button", &Make<TPDAUIEngineElementButton>);
     RegisterElementMaker("checkbox", &Make<TPDAUIEngineElementCheckBox>);
     RegisterElementMaker("autofitlabel", &Make<TPDAUIEngineElementAutoFitLabel>);
+    RegisterElementMaker("canvas", &Make<TPDAUIEngineElementCanvas>);
+    RegisterElementMaker("autohidebox", &Make<TPDAUIEngineElementAutoHideBox>);
+    RegisterElementMaker("iframe", &Make<TPDAUIEngineElementIFrame>);
+    RegisterElementMaker("imagebox", &Make<TPDAUIEngineElementImageBox>);
+    RegisterElementMaker("imagelist", &Make<TPDAUIEngineElementImageList>);
+    RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
+    RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
 }

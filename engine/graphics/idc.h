@@ -214,6 +214,10 @@ public:
     // Set by the map contexts in their 3D mode.
     bool perspective3d = false;
     bool IsStereo3DDouble() const { return UsandoOpenGL() && stereo_on; }
+    // Side-by-side stereo: the OpenGL context draws the left eye into the left half of the client area, the
+    // right eye into the right half (eye 1 or 2, the viewport of that half). Nothing without OpenGL.
+    void Stereo3DPrepareLeft();
+    void Stereo3DPrepareRight();
 
     // ---- Queries (idc.cpp)
     // (0, 0, width, height) truncated; the rasterizer's size when one is attached and no width is set.

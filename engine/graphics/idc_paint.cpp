@@ -222,6 +222,20 @@ void IDC::Fin_Grabacion_Metafile(TMetafileIG&) {
 
 // ---- 3D context ------------------------------------------------------------------------------------------
 
+void IDC::Stereo3DPrepareLeft() {
+    if (!UsandoOpenGL()) return;
+    const int half = int(width * 0.5);
+    idcOpenGL->stereoEye = 1;
+    idcOpenGL->SetViewport(TRectIG(0, 0, half, int(height)));
+}
+
+void IDC::Stereo3DPrepareRight() {
+    if (!UsandoOpenGL()) return;
+    const int half = int(width * 0.5);
+    idcOpenGL->stereoEye = 2;
+    idcOpenGL->SetViewport(TRectIG(half, 0, 2 * half, int(height)));
+}
+
 bool IDC::BeginOpenGL(const char* options, DString& err) {
     if (paint_mode != kPaintOpenGLBitmap && paint_mode != kPaintOpenGLWindow && paint_mode != kPaintOpenGLDevice) {
         err = "OpenGL-IDC config error";

@@ -18,6 +18,7 @@ struct TDownloadData {
     TStringNomFitx file; // where it was stored
     DString contentType; // the server's Content-Type, empty when unknown
     DString respuesta;   // the answer's body, for a job without a file (kept as text)
+    DString userText;    // the text the job was queued with (TThreadFileDownload::DownLoadFile)
 };
 
 // The main thread makes, refreshes and destroys the image; the download thread runs the completion.

@@ -93,6 +93,7 @@ void TThreadFileDownload::DownLoadFile(const TStringNomFitx& file, const char* u
     job->datos.url = url ? url : "";
     job->datos.file = file;
     job->parametros = userText ? userText : "";
+    job->datos.userText = job->parametros;
     job->fin = fin;
     job->usuario = user;
     job->opciones = options ? options : "";

@@ -14,7 +14,7 @@ namespace {
 constexpr char kDataModified[] = "orvanEngine_datosModificados";
 // Commands for one element, by its unique number: "PDAUIEngineElement:" number ":" command.
 constexpr char kElementCommandPrefix[] = "PDAUIEngineElement:";
-// A finished image download: the prefix, then "(" number "," ok "," file "," type "," reload ")".
+// A finished image download: the prefix, then "(" job number "," ok ")"; the MIME type is the argument.
 constexpr char kDownloadEndPrefix[] = "PDAUIEngineDownloadManager.GetBitmapAsyncEndInUIThread";
 // A press held still this long (ms) on an element with a context-menu command starts the long-press
 // animation; the command itself is raised on release.
@@ -164,15 +164,17 @@ void TPDAUIEngine::DispatchCommands() {
         if (record.sender && record.sender->engine != this) break;
         const CDString name(record.name.c_str());
         if (name.StartsWith(kDownloadEndPrefix)) {
+            // "(job,ok)": the job's element, file and reload flag wait in the manager's table and its MIME
+            // type comes whole in the argument, so neither a path nor a type is split here.
             const int open = name.strchr('(');
             const int close = open < 0 ? -1 : name.strchr(open + 1, ')');
             if (close < 0) continue;
-            VectorS<DString> parts(6, 6);
+            VectorS<DString> parts(3, 3);
             const DString inside = record.name.SubString(open + 1, close);
             inside.Separa_En_Palabras(",", parts, -1, true);
-            if (parts.Count() < 5) continue;
-            downloadManager.GetBitmapAsyncEndInUIThread(parts[0]->atoi(), parts[1]->Strcmp("1") == 0, parts[2]->c_str(),
-                                                        parts[3]->c_str(), parts[4]->Strcmp("1") == 0);
+            if (parts.Count() != 2) continue;
+            downloadManager.GetBitmapAsyncEndInUIThread(parts[0]->atoi(), parts[1]->Strcmp("1") == 0,
+                                                        record.argument.c_str());
         } else if (name.StartsWith(kElementCommandPrefix)) {
             const int numberAt = int(sizeof kElementCommandPrefix) - 1;
             const int second = name.strchr(numberAt, ':');

@@ -57,8 +57,10 @@ void TPDAUIEngine::Paint() {
     insidePaint = 1;
     if (dc.IsStereo3DDouble()) {
         // The first pass is the left eye; the right eye follows with its own pass below.
+        dc.Stereo3DPrepareLeft();
         PaintPages();
         dc.SetPen(kStereoPenColour, 1);
+        dc.Stereo3DPrepareRight();
     }
     PaintPages();
     // A held pointer keeps the timer's long presses and repeats going even when painting starves it.

@@ -212,7 +212,11 @@ TDibIG* TPDAUIEngineResourceCache::GetBitmap(const char* name, bool noCell, bool
 
 TDibIG* TPDAUIEngineResourceCache::Load(const char* asked, bool reload) {
     const std::string name = asked;
-    if (!engine || !StaysInSkin(name)) return nullptr;
+    if (!engine) return nullptr;
+    // The one file outside the skin it reads: the image the download manager is handing to an element now.
+    if (!engine->downloadManager.DeliveringFile().IsEmpty() && engine->downloadManager.DeliveringFile() == asked)
+        return LoadDownloaded(asked, reload);
+    if (!StaysInSkin(name)) return nullptr;
     if (!reload && IsMissing(MissingKey(name).c_str())) return nullptr;
     TPDAUIEngineSkinSettings& skin = engine->skin;
     const TSkinLayers layers(*engine);
@@ -288,6 +292,19 @@ TDibIG* TPDAUIEngineResourceCache::Load(const char* asked, bool reload) {
         }
     }
     auto* resource = new TPDAUIEngineResource(asked, std::move(bitmap));
+    resources.Inserta(resource);
+    return resource->bitmap.get();
+}
+
+TDibIG* TPDAUIEngineResourceCache::LoadDownloaded(const char* path, bool reload) {
+    std::unique_ptr<TDibIG> bitmap = ReadBitmap(path);
+    if (!bitmap) return nullptr;
+    if (TPDAUIEngineResource* found = Find(path)) {
+        if (!reload) return found->bitmap.get();
+        found->bitmap->Swap(*bitmap);
+        return found->bitmap.get();
+    }
+    auto* resource = new TPDAUIEngineResource(path, std::move(bitmap));
     resources.Inserta(resource);
     return resource->bitmap.get();
 }

@@ -13,8 +13,8 @@
 // Bitmap names: "0x" and hexadecimal digits is a bitmap handed out by address (bitmap_addresses.h);
 // "strip[index,width,height]" is a cell of a strip image; anything else a file name, relative to the skin,
 // with the skin's bitmapExtension added when it has none. Names that leave the skin (a leading separator,
-// a ".." step) give null. A bare name (no folder, no extension) that failed once is not searched again
-// until Clear or a reload.
+// a ".." step) give null, except the file the engine's download manager is handing over. A bare name (no folder, no
+// extension) that failed once is not searched again until Clear or a reload.
 //
 // The bitmaps handed out belong to the cache: callers keep the pointer while the cache lives and never
 // delete it; a reload puts new pixels into the same object. UI thread only; no lock.
@@ -85,5 +85,7 @@ private:
 
     TPDAUIEngineResource* Find(const char* name) const;
     TDibIG* Load(const char* name, bool reload);
+    // A downloaded image by its full path (no skin layers, no theme).
+    TDibIG* LoadDownloaded(const char* path, bool reload);
     void RecordMissing(const char* name);
 };

@@ -433,3 +433,11 @@ TEST_F(PagePaintingTest, ScreenshotWithoutABufferWritesNothing) {
 }
 
 } // namespace
+
+TEST_F(PagePaintingTest, StereoWithoutOpenGLPaintsOnePass) {
+    // Side-by-side stereo needs the OpenGL context; on the software buffer the switch changes nothing.
+    IDC::stereo_on = true;
+    engine.Paint();
+    IDC::stereo_on = false;
+    EXPECT_EQ(engine.paintPagesCount, 1);
+}
