@@ -189,23 +189,35 @@ std::vector<TPDAUIEngineStyleSheet::Declaration> ParseDeclarations(std::string_v
     return out;
 }
 
-// What one node offers to the selectors: its tag, and the "id" and "class" attributes by the XML model's
-// prefix rule.
+// The value of the node's first attribute whose name begins with prefix (the XML model's rule); "" when none.
+const char* AttributeValue(const TPDAUIEngineXml& node, const char* prefix, size_t length) {
+    for (int i = 0; i < node.attributes.Count(); ++i) {
+        const TPDAUIEngineXml::TAttribute* a = node.attributes[i];
+        if (std::strncmp(a->name.c_str(), prefix, length) == 0) return a->value.c_str();
+    }
+    return "";
+}
+
+// What one node offers to the selectors: its tag, and its "id" and "class" attributes. The texts belong to
+// the node, whose attributes do not change while the keys are in use (a node is styled before its
+// children are matched).
 struct NodeKeys {
-    const TPDAUIEngineXml* node = nullptr;
-    DString id;
-    DString className;
+    const char* tag;
+    const char* id;
+    const char* className;
 
     explicit NodeKeys(const TPDAUIEngineXml* n)
-        : node(n), id(n->GetAttribute("id", "")), className(n->GetAttribute("class", "")) {}
+        : tag(n->name.c_str()), id(AttributeValue(*n, "id", 2)), className(AttributeValue(*n, "class", 5)) {}
 };
+
+bool SameOrAny(const DString& wanted, const char* actual) {
+    const char* w = wanted.c_str();
+    return !*w || std::strcmp(w, actual) == 0;
+}
 
 bool Fits(const TPDAUIEngineStyleSheet::SelectorItem& s, const NodeKeys& keys, bool landscape) {
     if (s.landscape && !landscape) return false;
-    if (!s.tag.IsEmpty() && !(keys.node->name == s.tag.c_str())) return false;
-    if (!s.id.IsEmpty() && !(keys.id == s.id.c_str())) return false;
-    if (!s.className.IsEmpty() && !(keys.className == s.className.c_str())) return false;
-    return true;
+    return SameOrAny(s.tag, keys.tag) && SameOrAny(s.id, keys.id) && SameOrAny(s.className, keys.className);
 }
 
 // ancestors: the node's ancestors, the root first.
