@@ -282,6 +282,15 @@ TEST_F(SkinLoadingTest, ThemesMergeWithTheDefaultSkinAndStoreTheNamesInEffect) {
     ASSERT_EQ(engine.skin.themeRules.ImageRuleCount(), 1);
     EXPECT_STREQ(engine.skin.themeRules.ImageRule(0).image.c_str(), "testnight");
     EXPECT_STREQ(engine.skin.themeList.c_str(), "night=Night;day=day;");
+
+    // The default skin asking to inherit from itself does not get its rules twice.
+    SkinsFolder selfish({"default", "base"});
+    Spit(selfish.Path("default/skin.xml"), "<skin version=\"440\"><themes inheritsFromDefaultSkin=\"true\">"
+                                           "<theme name=\"night\"><themerule type=\"image\" image=\"x\"/></theme>"
+                                           "</themes></skin>");
+    engine.skinsPath = selfish.Root().c_str();
+    ASSERT_TRUE(Load("default", "night")) << error.c_str();
+    EXPECT_EQ(engine.skin.themeRules.ImageRuleCount(), 1);
 }
 
 TEST_F(SkinLoadingTest, StyleSheetsJoinBaseDefaultAndSkin) {
