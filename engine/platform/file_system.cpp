@@ -51,12 +51,30 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& name)
     return found;
 }
 
+// The handheld's standard font files, which programs name by their fixed path, stand for Liberation
+// Sans of the fonts-liberation package (the same metrics).
+constexpr char kSystemFontsFolder[] = "/windows/fonts/";
+constexpr char kLiberationFolder[] = "/usr/share/fonts/truetype/liberation/";
+struct SystemFont {
+    const char* name;
+    const char* file;
+};
+constexpr SystemFont kSystemFonts[] = {{"arial.ttf", "LiberationSans-Regular.ttf"},
+                                       {"arialbd.ttf", "LiberationSans-Bold.ttf"},
+                                       {"ariali.ttf", "LiberationSans-Italic.ttf"},
+                                       {"arialbi.ttf", "LiberationSans-BoldItalic.ttf"}};
+
 } // namespace
 
 std::string NativePath(const char* path) {
     std::string p = path ? path : "";
     for (char& c : p)
         if (c == '\\') c = '/';
+    const size_t folder = sizeof kSystemFontsFolder - 1;
+    if (p.size() > folder && ::strncasecmp(p.c_str(), kSystemFontsFolder, folder) == 0) {
+        for (const SystemFont& font : kSystemFonts)
+            if (::strcasecmp(p.c_str() + folder, font.name) == 0) return std::string(kLiberationFolder) + font.file;
+    }
     return p;
 }
 

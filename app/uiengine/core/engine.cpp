@@ -314,12 +314,6 @@ void TPDAUIEngine::SetCPU100Mode(bool on) {
         pages[i]->SetCPU100Mode(on);
 }
 
-bool TPDAUIEngine::LoadSkin(const char* skinName, const char*, const char*, const char*, DString& error) {
-    error = "Skin '";
-    error << (skinName ? skinName : "") << "' was not loaded: this program cannot read skins yet.";
-    return false;
-}
-
 int TPDAUIEngine::ConvertSize(int value, int unit, TPDAUIEngineElement* element) {
     TSizeReference reference;
     if (element) {

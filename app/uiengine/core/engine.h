@@ -8,7 +8,8 @@
 // Files: engine.cpp (construction, hooks, sounds, text input, small services), engine_pages.cpp (page
 // stack), page_transitions.cpp (opening and closing transitions), page_painting.cpp (painting,
 // overlays, screenshot), pointer_input.cpp (pointer events), engine_timer.cpp (timer tick, command
-// queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text functions).
+// queue, resize), map_text_renderer.cpp (the engine's fonts as the drawing library's text functions),
+// skin_loading.cpp (LoadSkin).
 //
 // Threads: everything runs on the UI thread, except PostEngineCommand and the wake-up that deferred calls
 // of the engine library trigger (WakeTimer), which any thread may call.
@@ -229,7 +230,13 @@ public:
     // A data-change notice, of which the queue holds at most one.
     static bool IsDataModifiedCommand(const TPDAUIEngineCommand& command);
     virtual void SetWindowTitle(const DString&) {}
-    // Loads a skin with its two themes and the fallback theme; false with the reason in error.
+    // Loads a skin with its two themes and the fallback theme; false with the reason in error. The skin is
+    // the folder skinsPath/skinName or the pack skinsPath/skinName.qskin, else the skin "default" (folder or
+    // pack); the record's name holds the skin as found. A skin of another version than the required one
+    // is replaced by the default skin (once; the default of the wrong version fails, with the text asking
+    // to update the skins or the program appended to error). On success the record holds the skin's
+    // settings, themes (themeList, theme and theme2 in effect), style sheets and fonts, and the engine's
+    // bitmaps show the new skin through the same pointers; on failure the record is unchanged.
     virtual bool LoadSkin(const char* skinName, const char* theme, const char* theme2, const char* fallbackTheme,
                           DString& error);
 
@@ -368,6 +375,10 @@ protected:
     // Hands a press to the scroll bar of start's scrolling box (kinetic modes only), unless it is pressed.
     void PressScrollBar(TPDAUIEngineElement* start, int x, int y, int a, int b, bool fromOwnLeft);
 
+    // LoadSkin with the name to look for, which becomes the name as found; replacing is set while the
+    // default skin stands in for a skin of the wrong version (skin_loading.cpp).
+    bool LoadSkinFound(DString& name, const DString& theme, const DString& theme2, const DString& fallbackTheme,
+                       DString& error, bool replacing);
     // Posts the timer message delayMs from now (the window engine); nothing in the base.
     virtual void WakeTimerLater(int) {}
     // Deferred calls of the engine library stop waking this engine (the first step of its destruction).

@@ -3,6 +3,7 @@
 
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
+#include "base/program_log.h"
 
 namespace {
 
@@ -40,10 +41,10 @@ bool TPDAUIEngineApplication::ApplyTheme() {
         skin.themeRules.Exclude(bitmap);
     DString error;
     const bool loaded = engine->LoadSkin(name.c_str(), theme.c_str(), theme2.c_str(), kFallbackTheme, error);
-    if (TPDAUIEngineElementPage* top = engine->TopPage()) {
-        top->rebuildRequested = 1;
-        engine->Repaint(0);
+    if (TPDAUIEngineElementPage* top = engine->TopPage()) top->RequestRebuild();
+    if (!loaded) {
+        RegistraComun(error.c_str(), true);
+        engine->ShowErrorMessage(error.c_str(), skin.productName.c_str());
     }
-    if (!loaded) engine->ShowErrorMessage(error.c_str(), skin.productName.c_str());
     return loaded;
 }

@@ -23,8 +23,8 @@ public:
     // loop), else only pushed; nothing while the engine quits. Answers 0.
     virtual int Run();
     // Loads the skin again with the current or overriding theme, leaving four "off" bitmaps of the first
-    // theme to the second; the top page is rebuilt before its next paint. False (with an error box) when
-    // the skin does not load.
+    // theme to the second; the top page is rebuilt before its next paint. False (with an error box and the
+    // reason in the program log) when the skin does not load.
     virtual bool ApplyTheme();
     virtual void ShowContextMenu(int) {}
     virtual void UpdateWindowTitle() {}

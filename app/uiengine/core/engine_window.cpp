@@ -301,8 +301,10 @@ void TPDAUIEngineWinCE::SetScreenScale(float newScale) {
         }
         MoveUiWindow(window, UiRect{rect.left, rect.top, rect.left + w, rect.top + h});
     }
+    // The skin's bitmaps and fonts are read again for the new scale, and the page on top is built anew.
     DString error;
-    // The top page is rebuilt for the new scale by the page model once a skin is loaded again.
-    LoadSkin(skin.name.c_str(), skin.theme.c_str(), skin.theme2.c_str(), "", error);
+    if (LoadSkin(skin.name.c_str(), skin.theme.c_str(), skin.theme2.c_str(), "", error)) {
+        if (TPDAUIEngineElementPage* top = TopPage()) top->Reload();
+    }
     Repaint(0);
 }

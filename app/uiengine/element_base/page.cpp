@@ -171,6 +171,7 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         return false;
     }
     GraftUserControls(resources, root);
+    if (engine) engine->skin.styleSheet.ApplyToXml(&root);
     TPDAUIEngineElementPage::Load(engine, this, newParent, &root);
     TranslateLabel();
     GetFont();

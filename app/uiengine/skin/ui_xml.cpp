@@ -206,7 +206,11 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
             int q = endStart;
             while (q < length && text[q] != '>')
                 ++q;
-            if (!RunIs(text, endStart, q, name)) {
+            // An end tag may have blanks before its ">" ("</page >").
+            int nameEnd = q;
+            while (nameEnd > endStart && IsBlank(text[nameEnd - 1]))
+                --nameEnd;
+            if (!RunIs(text, endStart, nameEnd, name)) {
                 keepFirstRun();
                 p = q;
                 return false;

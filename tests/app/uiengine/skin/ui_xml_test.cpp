@@ -242,3 +242,15 @@ TEST(UiXml, LargePageTreeMatchesAndOutlivesItsReading) {
 }
 
 } // namespace
+
+TEST(UiXml, EndTagsMayHaveBlanksBeforeTheirBracket) {
+    for (const char* text : {"<page><box id=\"a\"></box ></page >", "<page><box id=\"a\"></box\t\r\n></page\n>"}) {
+        SCOPED_TRACE(text);
+        TPDAUIEngineXml root;
+        ASSERT_TRUE(ParseText(root, text));
+        ASSERT_EQ(root.children.Count(), 1);
+        EXPECT_STREQ(root.children[0]->GetAttribute("id", "").c_str(), "a");
+    }
+    TPDAUIEngineXml wrong;
+    EXPECT_FALSE(ParseText(wrong, "<a></a b>")) << "only blanks may follow the name";
+}

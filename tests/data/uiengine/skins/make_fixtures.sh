@@ -4,8 +4,8 @@
 # "test.qskin" is not made here: the build packs the folder "test" with tools/packfile.
 set -e
 cd "$(dirname "$0")"
-rm -rf base default test filters
-mkdir -p base default test/buttons filters
+rm -rf base default test filters v439 v441 noversion
+mkdir -p base default test/buttons filters v439 v441 noversion
 
 # 4 x 4 squares of one colour each: "name:colour".
 square() { convert -size 4x4 "xc:$2" -type truecolor "PNG24:$1"; }
@@ -55,6 +55,51 @@ for f in test/main.qpage test/mainLandscape.qpage default/other.qpage default/ot
     base/basepage.qpage; do
     text "$f"
 done
+
+# Skin descriptions and style sheets of the skin loader's tests. "test" inherits its themes from
+# "default"; each sheet styles labels with a value naming its skin.
+cat > test/skin.xml <<'XML'
+<?xml version="1.0" encoding="utf-8"?>
+<!-- The skin of the loader tests. -->
+<skin version="440" author="Orvan tests" title="Test skin" description="Fixture of the skin loader">
+    <defaultSkinName value="default"/>
+    <fontName value="Test Sans"/>
+    <fontSizeIncrement value="2"/>
+    <fontSizeIncrementRTL value="-1"/>
+    <soundClick value="testclick"/>
+    <carMapPosition value="40;70"/>
+    <carMapPosition3D/>
+    <themes inheritsFromDefaultSkin="true">
+        <theme name="night" title="Night">
+            <themerule type="image" image="testnight" filters="negate"/>
+            <themerule type="stockcolor" name="which" color="#000080"/>
+        </theme>
+        <theme name="day">
+            <themerule type="image" image="testday" filters="negate"/>
+            <themerule type="stockcolor" name="which" color="#008000"/>
+        </theme>
+    </themes>
+</skin>
+XML
+cat > default/skin.xml <<'XML'
+<skin version="440" author="Orvan tests" title="Default skin">
+    <themes>
+        <theme name="night" title="Night">
+            <themerule type="image" image="defaultnight" filters="negate"/>
+        </theme>
+        <theme name="day" title="Day">
+            <themerule type="image" image="defaultday" filters="negate"/>
+        </theme>
+    </themes>
+</skin>
+XML
+printf '%s\n' 'label { fromBase:base; v:base; }' > base/styles.css
+printf '%s\n' 'label { fromDefault:default; v:default; }' > default/styles.css
+printf '%s\n' '/* Variables first. */' '$mine: test;' 'label { fromTest:$mine; v:$mine; }' > test/styles.css
+# Skins of other versions than the 440 the program needs, and one without a version.
+printf '%s\n' '<skin version="439" title="Old"/>' > v439/skin.xml
+printf '%s\n' '<skin version="441" title="New"/>' > v441/skin.xml
+printf '%s\n' '<skin title="Unversioned"/>' > noversion/skin.xml
 
 # The filters' peer images: a 7 x 5 opaque picture whose channels are already RGB565 steps (red and blue
 # multiples of 8, green of 4), and what ImageMagick makes of it.
