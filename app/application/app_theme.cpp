@@ -24,84 +24,8 @@ constexpr const char* kEsquemaGris = "gray";
 constexpr const char* kNoche = "dark";
 constexpr const char* kImagenesOff[] = {"pagemenuheaderoff", "commonoff", "commonoffpressed", "commonofffocused"};
 constexpr const char* kImagenesOn[] = {"pagemenuheaderon", "commonon", "commononfocused", "commononpressed"};
-// A skin description larger than this is not a skin description.
-constexpr int64_t kMaxSkinXml = 1 << 20;
-// Names whose skins are drawn in the new style.
-constexpr const char* kSkinsNuevoEstilo[] = {"zirudazu", "zunda", "Zunda",   "vazavodez",
-                                             "lunetria", "kerso", "morlecca"};
-
-// The whole text file, or false.
-bool LeeTexto(const std::string& path, std::string& text) {
-    TFicheroZVK file;
-    DString error;
-    if (!file.Abre(TStringNomFitx(path.c_str()), TFicheroZVK::kLee | TFicheroZVK::kTexto, &error)) return false;
-    if (file.FileSize64() > kMaxSkinXml) return false;
-    DString t;
-    file.Lee_Todo_Str(t);
-    text = t.c_str();
-    return true;
-}
-
-std::string SinQskin(const std::string& name) {
-    const size_t at = name.find(".qskin");
-    return at == std::string::npos ? name : name.substr(0, at) + name.substr(at + 6);
-}
 
 } // namespace
-
-bool TSarvikApp::SkinUsableWithDefaults(const DString& skinName, DString& error) {
-    if (!engine) return false;
-    TPDAUIEngineSkinSettings& skin = engine->skin;
-    const std::string skins = engine->skinsPath.c_str();
-    const std::string name = skinName.c_str();
-    const std::string def = skin.defaultSkinName.c_str();
-    // The skin, then the default skin, as the engine looks for them.
-    struct Candidato {
-        std::string ruta, nombre;
-    };
-    std::vector<Candidato> candidatos = {{skins + "/" + name + "/skin.xml", name}};
-    if (name.find(".qskin") != std::string::npos)
-        candidatos.push_back({skins + "/" + SinQskin(name) + "/skin.xml", SinQskin(name)});
-    else
-        candidatos.push_back({skins + "/" + name + ".qskin/skin.xml", name + ".qskin"});
-    candidatos.push_back({skins + "/" + def + "/skin.xml", def});
-    std::string lastTried;
-    for (const Candidato& c : candidatos) {
-        std::string text;
-        lastTried = c.ruta;
-        if (!LeeTexto(c.ruta, text)) continue;
-        std::vector<char> buffer(text.begin(), text.end());
-        buffer.push_back('\0');
-        TPDAUIEngineXml root;
-        if (!root.Parse(buffer.data())) {
-            error = "Invalid Skin, unable to read '";
-            error << c.ruta.c_str() << "' program will close.";
-            if (c.nombre == def) return false;
-            continue;
-        }
-        const int version = root.GetAttributeNumber("version", 0);
-        if (skin.checkVersion && skin.requiredVersion != 0 && version != skin.requiredVersion) {
-            if (c.nombre != def) continue;
-            error = "Invalid Skin version '";
-            error << c.nombre.c_str() << " v." << version << "', needed '" << skin.requiredVersion << "'.";
-            error << (version < skin.requiredVersion ? "\nYou must update your skins.\nProgram will close."
-                                                     : "\nYou must upgrade your software.\nProgram will close.");
-            return false;
-        }
-        skin.name = c.nombre.c_str();
-        skin.version = version;
-        skin.svgImages = 0;
-        for (const char* n : kSkinsNuevoEstilo)
-            if (c.nombre.find(n) != std::string::npos) skin.svgImages = 1;
-        skin.fontName = root.GetChildAttribute("fontName", "value", "").c_str();
-        skin.bitmapExtension = root.GetChildAttribute("bitmapExtension", "value", skin.bitmapExtension.c_str());
-        skin.soundClick = root.GetChildAttribute("soundClick", "value", skin.soundClick.c_str());
-        return true;
-    }
-    error = "Invalid Skin, unable to open '";
-    error << lastTried.c_str() << "' program will close.";
-    return false;
-}
 
 bool TSarvikApp::ApplyTheme() {
     if (!engine) return false;
@@ -127,22 +51,7 @@ bool TSarvikApp::ApplyTheme() {
         skin.themeRules.Exclude(i.c_str());
     lastTheme = p;
     DString error;
-    bool loaded = engine->LoadSkin(p.skin.c_str(), p.tema.c_str(), p.tema2.c_str(), p.esquema.c_str(), error);
-    if (!loaded) {
-        // The UI engine may not read skins itself yet: a skin whose description is there with this
-        // program's version still serves, with the engine's default look.
-        DString why;
-        if (SkinUsableWithDefaults(p.skin, why)) {
-            skin.theme = p.tema;
-            skin.theme2 = p.tema2;
-            DString line("ApplyTheme: ");
-            line << error << " Going on with the skin '" << skin.name << "' and the engine's defaults.";
-            RegistraComun(line.c_str(), true);
-            loaded = true;
-        } else {
-            error = why;
-        }
-    }
+    const bool loaded = engine->LoadSkin(p.skin.c_str(), p.tema.c_str(), p.tema2.c_str(), p.esquema.c_str(), error);
     if (engine->TopPage()) {
         engine->TopPage()->rebuildRequested = 1;
         engine->Repaint(0);

@@ -179,11 +179,6 @@ public:
     int lastCommand = 0;
     DString lastCommandText;
     DString keysFile;
-
-protected:
-    // The skin named by the request could not be loaded by the UI engine: true when its description
-    // exists with the program's version, so the program goes on with the engine's defaults.
-    bool SkinUsableWithDefaults(const DString& skinName, DString& error);
 };
 
 class TSarvikAppWinCE : public TSarvikApp {
