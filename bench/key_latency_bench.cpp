@@ -73,8 +73,8 @@ std::vector<double> EngineKeys() {
     LoadDefinitions(engine.keysManager);
     test_support::PumpWaitingMessages(engine);
     const uint32_t id = test_support::WindowId(engine);
-    std::thread worker =
-        orvan_bench::StartWorker(page.probe, [id](int) { PushKeyPress(id); }, [&engine] { engine.Stop(); });
+    std::thread worker = orvan_bench::StartWorker(
+        page.probe, [id](int) { PushKeyPress(id); }, [&engine] { engine.Stop(); });
     engine.MessageLoop(0);
     worker.join();
     return page.probe.latencies;
