@@ -175,7 +175,9 @@ DString TPDAUIEngineWinCE::GetClipboardText() {
 
 void TPDAUIEngineWinCE::SetWindowStatus(int status, bool force) {
     if (status == windowStatus && !force) return;
-    previousWindowStatus = windowStatus;
+    // Re-applying the status (the message loop does so for its first page) keeps the one to go back to:
+    // a hidden window must not come back hidden.
+    if (status != windowStatus) previousWindowStatus = windowStatus;
     windowStatus = status;
     if (!window) return;
 

@@ -73,12 +73,6 @@ TPDAUIEngineElementBox* ScrollingBox(TPDAUIEngineElement* start, bool press) {
     return nullptr;
 }
 
-// Takes the page's popups off, the last opened first.
-void CloseAllPopupsOf(TPDAUIEngineElementPage& page) {
-    while (page.popups.Count() > 0)
-        page.popups.Elimina(page.popups.Count() - 1);
-}
-
 // Gives a pressed element the focus when it takes it; when the focus change rearranged the page, the
 // element now under the pointer is taken instead. Answers the element that gets the press.
 TPDAUIEngineElement* FocusPressed(TPDAUIEngineElementPage& page, TPDAUIEngineElement* hit, int x, int y) {
@@ -144,7 +138,7 @@ int TPDAUIEngine::OnMouseDown(int x, int y, int button, int a, int b) {
                     page->inInput = 0;
                     return 0;
                 }
-                CloseAllPopupsOf(*page);
+                page->CloseAllPopups();
                 page->mouseTarget = nullptr;
                 page->RequestRepaint();
                 popupsClosedByPress = 1;

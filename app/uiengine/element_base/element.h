@@ -133,6 +133,11 @@ public:
     virtual void OnTimer(uint32_t, uint32_t) {}
     // The element leaves its page: popups, timer and the page's references to it are cleared.
     virtual void Detach();
+    // Closes every popup of the element's outermost page, the last opened first (page_focus.cpp).
+    virtual void CloseAllPopups();
+    // The command the page receives, with this element as sender, when it closes this element as a popup;
+    // empty for none (menus answer their onHideCommand).
+    virtual DString GetHideCommand() { return DString(); }
     // Raises a command to the parents (without parent it stops here and answers 1); answers the result
     // byte the receivers left. fromPress marks a command raised while pressed.
     virtual int RaiseCommand(const char* commandName, int x, int y, bool sound, int fromPress);

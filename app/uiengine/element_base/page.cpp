@@ -7,7 +7,6 @@
 #include <string>
 
 #include "app/uiengine/core/engine.h"
-#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
@@ -368,46 +367,4 @@ int64_t TPDAUIEngineElementPage::MemoryUsed() const {
 
 TPDAUIEngineElementPage* TPDAUIEngineElementPage::GetPage() {
     return parent ? parent->GetPage() : this;
-}
-
-void TPDAUIEngineElementPage::SetFocus(TPDAUIEngineElement* element, bool force) {
-    if (element == focused && !force) return;
-    TPDAUIEngineElement* old = focused;
-    focused = element;
-    if (old && old != element) old->OnFocusOut();
-    if (element) element->OnFocusIn(0);
-    OnFocusChanged(element);
-}
-
-namespace {
-
-// The element that takes the focus for a candidate: the candidate when it can, or for a scrolling box the
-// scroll bar that can; none else.
-TPDAUIEngineElement* FocusTargetOf(TPDAUIEngineElement* candidate, const TPDAUIEngineElement* focused) {
-    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(candidate);
-    if (box && box->layout == kLayoutVerticalScroll && box->scrollBar) {
-        TPDAUIEngineElement* bar = box->scrollBar;
-        if (bar->visible && bar->isFocusable && bar != focused) return bar;
-    }
-    return candidate->isFocusable && candidate->IsShownInTree() ? candidate : nullptr;
-}
-
-} // namespace
-
-void TPDAUIEngineElementPage::FocusNext() {
-    VectorP<TPDAUIEngineElement> candidates(16, 16, false);
-    CollectDescendants(candidates, true);
-    const int n = candidates.Count();
-    int start = 0;
-    if (focused) {
-        const int at = candidates.Busca(focused);
-        start = at >= 0 ? at + 1 : 0;
-    }
-    for (int k = 0; k < n; ++k) {
-        TPDAUIEngineElement* candidate = candidates[(start + k) % n];
-        if (TPDAUIEngineElement* target = FocusTargetOf(candidate, focused)) {
-            SetFocus(target, false);
-            return;
-        }
-    }
 }

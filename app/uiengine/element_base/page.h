@@ -19,6 +19,7 @@
 #include "graphics/screen_types.h"
 
 class TDibIG;
+class TPDAUIEngineScrollBarBase;
 
 // Values of the attribute "transition".
 enum PageTransition : int32_t {
@@ -95,12 +96,35 @@ public:
     virtual void Unload();
     // A page inside another page's element answers the page that holds it; else itself.
     TPDAUIEngineElementPage* GetPage() override;
+    // ---- Focus, keys and popups (page_focus.cpp). An inner page hands all of them to its outer page.
     // Gives the keyboard focus to element (none for no focus): the old focus is told it left, the new one
-    // that it came. Without force an element already focused is left alone.
+    // that it came and is scrolled into view. Nothing while the page closes, or without force while
+    // avoidChangeFocus is set; an element already focused is left alone without force. An element that is
+    // not in the page leaves the page without focus.
     virtual void SetFocus(TPDAUIEngineElement* element, bool force);
-    // Moves the focus to the next element that can take it, in tree order after the focused one (from the
-    // first without focus), wrapping around; nothing when none can.
-    void FocusNext();
+    // Move the focus among the visible, enabled elements in tree order, wrapping around and trying each
+    // once; a focusable scroll bar of a VerticalScroll box stands in for its box. Up and Down move by rows
+    // inside a Table box and leave it at its first and last row. They move the focus also while
+    // avoidChangeFocus is set (Tab does; the arrows are held back by OnKeyDown). False (and nothing
+    // changed) when no element can take the focus.
+    bool FocusNext();
+    bool FocusPrevious();
+    bool FocusUp();
+    bool FocusDown();
+    // Arrows move the focus unless avoidChangeFocus is set; Tab moves it forward (backward with Shift held)
+    // in any case. Other keys go to the box.
+    void OnKeyDown(int key, bool& handled, bool& suppressed) override;
+    // Escape sends the page "cancel" and is handled as the page's command says.
+    void OnKeyUp(int key, bool& handled, bool& suppressed) override;
+    // Shows element above the page (the last opened on top) and gives it, or its first focusable element,
+    // the focus; the element that had the focus is remembered in the popup's tagValue.
+    void OpenPopup(TPDAUIEngineElement* element);
+    // Takes the popup off, gives the focus back to the element that had it when the popup opened and sends
+    // the page the popup's hide command (GetHideCommand) with the popup as sender.
+    void ClosePopup(TPDAUIEngineElement* element);
+    // Enables the up and down buttons of a scrolled list by the bar's position; once neither button is
+    // pressed any more the bar hears "scroll" once. Nothing without an up button or a bar.
+    void UpdateScrollButtons(TPDAUIEngineElement* up, TPDAUIEngineElement* down, TPDAUIEngineScrollBarBase* bar);
 
     // A "popup" or "popupMaximized" page takes the height of its content, at most 85% of the screen, and
     // answers whether the content fits; other pages answer true.

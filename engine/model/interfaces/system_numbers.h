@@ -35,7 +35,11 @@ struct TNumeroNombrado {
     X(COMANDA_NAVEGAR_A_BALIZA, 453)             /* navigate to the waypoint */                                     \
     X(COMANDA_EDITAR_PUNTOS_BALIZA, 461)         /* select the element for point editing */                         \
     X(COMANDA_FICHEROS_RECIENTES, 509)           /* the recent files submenu */                                     \
+    X(COMANDA_BLOQUEO_TECLAS, 548)               /* the key lock; also what a tap on the locked screen runs */      \
+    X(COMANDA_BLOQUEO_PANTALLA_APAGADA, 549)     /* key lock with the screen switched off */                        \
+    X(COMANDA_BLOQUEO_TECLAS_PANTALLA, 551)      /* key lock with the screen on, or its release */                  \
     X(COMANDA_CONMUTA_AJUSTE, 566)               /* toggle the setting named by the argument */                     \
+    X(COMANDA_ESTADO_UIENGINE, 577)              /* the UI engine's status page */                                  \
     X(COMANDA_ENVIAR_CORREO, 580)                /* mail the element's file */                                      \
     X(COMANDA_GUARDAR_ELEMENTO, 581)             /* save the element */                                             \
     X(COMANDA_GUARDAR_ELEMENTO_COMO, 582)        /* save the element as */                                          \
@@ -93,6 +97,7 @@ struct TNumeroNombrado {
     X(COMANDA_FOTO_CAMARA, 2305)                 /* photos: the camera */                                           \
     X(COMANDA_FOTO_GALERIA, 2306)                /* photos: the gallery */                                          \
     X(COMANDA_VER_FOTO, 2350)                    /* show a photo element */                                         \
+    X(COMANDA_PAGINA_APAGADO, 2439)              /* the power key's shutdown page */                                \
     X(COMANDA_OBJETIVO_ALCANZADO, 2442)          /* training goal reached (run by the goal alarm) */                \
     X(COMANDA_SUBIR_EN_LISTA, 2601)              /* move the element one place up */                                \
     X(COMANDA_BAJAR_EN_LISTA, 2602)              /* move the element one place down */                              \

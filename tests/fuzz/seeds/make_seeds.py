@@ -527,6 +527,14 @@ put('ui_page', 'layouts.xml', '<page class="popup" maximumWidth="200" marginTop=
     '<usercontrol type="../../etc/passwd" id="bar"/><unknown/></page>')
 put('ui_page', 'nested.xml', '<page>' + '<box layout="Stack">' * 60 + '</box>' * 60 + '</page>')
 
+put('ui_keys', 'hand.qxml', read(TESTS, 'uiengine', 'keys', 'SvKeys_hand.qxml'))
+put('ui_keys', 'cut.qxml', read(TESTS, 'uiengine', 'keys', 'SvKeys_hand.qxml')[:400])
+put('ui_keys', 'hostile.qxml', '<keysDefinitions><keysAtributes pressedTicksUmbral="-1" shortLongTicksUmbral="x"/>'
+    '<keyDefinition key="65" when="press" onlyInPages="*" command="scrollUp" break="true"/>'
+    '<keyDefinition key="abc" key2="99999999999999" when="sometimes" onlyInPages="a,,b" title="&amp;quot;&lt;&&"/>'
+    '<keyDefinition key="13" when="twokeyspress" key2="13" command="keyDown" commandAux="&quot;"/>'
+    '<keyReplace from="38" to="38"/><keyReplace from="13" to="-5"/></keysDefinitions>')
+
 # ---- Imported contacts and the friend ids the friends service reports ----
 for i, t in enumerate(['Zoe|12;anna|fb/34/x;Bob|56', '0-7,5-9,1-0,-1-4,x-5,2-99999999999', 'a|../../etc/x;b|%2F..;c|+ 5\x01',
                        '"q;r"|9;;|x;ab', '..|..;x|fb/..;y|fb/;z|fb/1/2/3', ';' * 500 + 'a|1']):

@@ -145,6 +145,21 @@ TEST(EngineWindow, ActivationWhileHiddenRestoresPreviousStatus) {
     EXPECT_EQ(engine.hasFocus, 1);
 }
 
+TEST(EngineWindow, AHiddenWindowWithOnePageComesBackOnActivation) {
+    RecordingPage page;
+    RecordingEngine engine(1);
+    engine.SetWindowStatus(4, false);
+    ASSERT_EQ(engine.previousWindowStatus, 1);
+    Settle(engine, true);
+    PushWindowEvent(WindowId(engine), SDL_WINDOWEVENT_FOCUS_GAINED);
+    // The loop of the only page applies the hidden status again before the activation arrives.
+    RunLoop(engine, page);
+    EXPECT_EQ(engine.windowStatus, 1);
+    EXPECT_TRUE(IsUiWindowShown(engine.window));
+    engine.SetWindowStatus(1, true);
+    EXPECT_EQ(engine.previousWindowStatus, 4) << "re-applying a status keeps the one to go back to";
+}
+
 TEST(EngineWindow, ActivationInNormalStatusOnlyWakesTimer) {
     RecordingPage below;
     RecordingPage page;

@@ -244,6 +244,37 @@ TEST_P(PopupOutsideTest, ATapOutsideClosesThePopupsAndReachesTheElementOnlyWhenI
 INSTANTIATE_TEST_SUITE_P(Allow, PopupOutsideTest,
                          ::testing::Values(OutsideCase{true, true}, OutsideCase{false, false}));
 
+// A popup element whose page hears its hide command when it is closed.
+class HidingPopup : public TapElement {
+public:
+    explicit HidingPopup(const char* hide) : hide(hide) {}
+    DString GetHideCommand() override { return hide; }
+    DString hide;
+};
+
+TEST_F(PointerInputTest, ATapOutsideClosesEachPopupThroughClosePopup) {
+    TapElement* field = AddElement(page, 100, 100, 50, 50);
+    field->isFocusable = 1;
+    page.SetFocus(field, false);
+    HidingPopup first("firstHidden"), second("secondHidden");
+    for (HidingPopup* p : {&first, &second}) {
+        p->Load(&engine, &page, &page);
+        p->left = p->top = 0;
+        p->width = p->height = 40;
+        p->isFocusable = 1;
+        page.OpenPopup(p);
+    }
+    ASSERT_EQ(page.focused, &second);
+    Tap(200, 300);
+    EXPECT_EQ(page.popups.Count(), 0);
+    std::vector<std::string> names;
+    for (const auto& c : page.Commands())
+        names.push_back(c.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"secondHidden", "firstHidden", "cancel"}))
+        << "the last opened closes first, then the tap on nothing cancels";
+    EXPECT_EQ(page.focused, field) << "the focus went back through both popups";
+}
+
 // ---- Drags
 
 struct ThresholdCase {
