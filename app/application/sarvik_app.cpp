@@ -290,9 +290,7 @@ bool TSarvikApp::LoadKeys() {
 }
 
 bool TSarvikApp::LoadKeysDefinitions(const char* path) {
-    // The keys manager reads the file once it can; until then the file is only looked for, so that the
-    // user's file wins over the program's as it will.
-    if (!path || !orvan_platform::IsRegularFile(path)) return false;
+    if (!path || !engine || !engine->keysManager.LoadKeysDefinitions(path)) return false;
     keysFile = path;
     return true;
 }

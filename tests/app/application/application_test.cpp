@@ -20,6 +20,7 @@
 #include "program_fixture.h"
 #include "settings/config.h"
 #include "test_support/ui_window_engine.h"
+#include "test_support/windowless_engine.h"
 
 namespace {
 
@@ -214,11 +215,14 @@ TEST(Settings, TheUsersKeyFileWinsOverTheProgramsAndAMissingOneFallsBack) {
     EnHijo([&] {
         inst.Usa();
         TSarvikApp app;
+        WindowlessEngine keysEngine;
+        app.engine = &keysEngine;
         ASSERT_TRUE(app.LoadKeys());
         EXPECT_TRUE(Tiene(app.keysFile.c_str(), "/SvKeys_D.qxml")) << app.keysFile.c_str();
         test_support::Spit(inst.datos + "/SvKeys.qxml", "<keys/>");
         ASSERT_TRUE(app.LoadKeys());
         EXPECT_STREQ(app.keysFile.c_str(), (inst.datos + "/SvKeys.qxml").c_str());
+        app.engine = nullptr;
     });
 }
 
