@@ -36,18 +36,23 @@ TPDAUIEngineElement::TPDAUIEngineElement() {
 }
 
 bool TPDAUIEngineElement::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
+                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     engine = newEngine;
     page = newPage;
     parent = newParent;
     if (engine) uniqueNumber = ++engine->elementCounter + kUniqueNumberBase;
-    if (node) {
-        for (int i = 0; i < node->GetAttributeCount(); ++i) {
-            const TPDAUIEngineXml::TAttribute* a = node->GetAttributeAt(i);
-            if (a) SetAttribute(a->name.c_str(), a->value.c_str());
+    if (stream) {
+        // A damaged record leaves the element half read; its container drops the whole tree.
+        if (!ReadElementRecord(*stream)) return false;
+    } else {
+        if (node) {
+            for (int i = 0; i < node->GetAttributeCount(); ++i) {
+                const TPDAUIEngineXml::TAttribute* a = node->GetAttributeAt(i);
+                if (a) SetAttribute(a->name.c_str(), a->value.c_str());
+            }
         }
+        font.CreateFont();
     }
-    font.CreateFont();
     const float scale = SkinScale();
     if (scale > 1.0f) {
         if (avoidPaddingRescale) {
@@ -73,7 +78,7 @@ bool TPDAUIEngineElement::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
         for (int s : kThemeStateOrder)
             if (background[s].kind == kBackgroundColour) theme.MapColor(pageName, background[s].colour);
     }
-    return true;
+    return stream ? LoadRecord(*stream) : true;
 }
 
 void TPDAUIEngineElement::OnCommand(TPDAUIEngineCommand& command) {

@@ -11,6 +11,9 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
+#include "app/uiengine/element_base/record_stream.h"
+#include "base/buffered_file.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
 
 namespace {
@@ -23,6 +26,9 @@ bool Same(const char* a, const char* b) {
 }
 
 constexpr char kOpenPageCaption[] = "Open page";
+// The last byte of a compiled page.
+constexpr unsigned char kPageEndByte = '_';
+constexpr char kBadEndByteMessage[] = "Error opening page, last byte must be '_'.";
 constexpr char kUserControlNode[] = "usercontrol";
 
 // Whether the text ends where its root element ends: with the root's closing tag, or with "/>" for a root
@@ -102,7 +108,7 @@ TPDAUIEngineElementPage::~TPDAUIEngineElementPage() {
 }
 
 bool TPDAUIEngineElementPage::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*, TPDAUIEngineElement* newParent,
-                                   const TPDAUIEngineXml* node) {
+                                   const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     layout = kLayoutVertical;
     engine = newEngine;
     resources.SetEngine(newEngine);
@@ -121,7 +127,7 @@ bool TPDAUIEngineElementPage::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementP
         themeAtLoad = skin.theme;
         scaleAtLoad = skin.scale;
     }
-    TPDAUIEngineElementBox::Load(newEngine, this, newParent, node);
+    if (!TPDAUIEngineElementBox::Load(newEngine, this, newParent, node, stream)) return false;
     flex = 1;
     loadTime = GetTickCountAdv();
     if (engine) engine->OnPageLoaded(this);
@@ -146,6 +152,20 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         // The skin's files are looked up as in the forced orientation (the landscape variant first).
         const uint8_t skinLandscape = engine->skin.landscape;
         engine->skin.landscape = landscape;
+        DString compiledName(name), reason;
+        std::unique_ptr<TFicheroZVK> compiled = resources.OpenSkinPage(compiledName, reason);
+        if (compiled) {
+            if (LoadCompiledPage(*compiled, newParent, reason)) {
+                engine->skin.landscape = skinLandscape;
+                fileName = compiledName;
+                TranslateLabel();
+                GetFont();
+                return true;
+            }
+            DString message("Error opening page ");
+            message << compiledName << ": " << reason;
+            RegistraComun(message.c_str(), true);
+        }
         fileName = name;
         fileName << ".xml";
         read = ReadDescription(resources, fileName, text, root, error);
@@ -409,4 +429,59 @@ void TPDAUIEngineElementPage::FocusNext() {
             return;
         }
     }
+}
+
+// ---- Compiled pages
+
+bool TPDAUIEngineElementPage::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementBox::SaveRecord(file)) return false;
+    file << avoidChangeFocus << avoidPreviousPageBackgroundEffect << focusToFirstVisibleElementOnLoad
+         << static_cast<int>(transition) << kPageEndByte;
+    return true;
+}
+
+bool TPDAUIEngineElementPage::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementBox::LoadRecord(file)) return false;
+    unsigned char flags[3] = {};
+    for (unsigned char& f : flags)
+        file >> f;
+    int storedTransition = 0;
+    unsigned char end = 0;
+    file >> storedTransition >> end;
+    if (RecordReadFailed(file)) return false;
+    avoidChangeFocus = flags[0] != 0;
+    avoidPreviousPageBackgroundEffect = flags[1] != 0;
+    focusToFirstVisibleElementOnLoad = flags[2] != 0;
+    transition = storedTransition == kTransitionSlide || storedTransition == kTransitionFade ? storedTransition
+                                                                                              : int32_t(kTransitionNone);
+    if (end != kPageEndByte && engine) engine->ShowErrorMessage(kBadEndByteMessage, kOpenPageCaption);
+    return true;
+}
+
+bool TPDAUIEngineElementPage::LoadCompiledPage(TFicheroZVK& file, TPDAUIEngineElement* newParent, DString& reason) {
+    std::unique_ptr<TPDAUIEngineRecordReader> reader = TPDAUIEngineRecordReader::ReadWhole(file, reason);
+    if (!reader) return false;
+    // What a failed read changes goes back, so that the description then loads onto the page as it was.
+    TPDAUIEngineElementBox saved;
+    saved.CopyFrom(*this);
+    const DString savedId = id;
+    const uint8_t savedFlags[] = {drawInInvertOrder, scrollBarOverlay, reserved, avoidChangeFocus,
+                                  avoidPreviousPageBackgroundEffect, focusToFirstVisibleElementOnLoad};
+    const int32_t savedTransition = transition;
+
+    unsigned char marker = 0; // any value is accepted
+    DString tag;
+    *reader >> marker >> tag;
+    if (!reader->Failed() && Load(engine, this, newParent, nullptr, reader.get())) return true;
+    reason = reader->Reason();
+    RemoveAllChildren();
+    delete scrollBar;
+    scrollBar = nullptr;
+    TPDAUIEngineElementBox::CopyFrom(saved);
+    id = savedId;
+    drawInInvertOrder = savedFlags[0], scrollBarOverlay = savedFlags[1], reserved = savedFlags[2];
+    avoidChangeFocus = savedFlags[3], avoidPreviousPageBackgroundEffect = savedFlags[4];
+    focusToFirstVisibleElementOnLoad = savedFlags[5];
+    transition = savedTransition;
+    return false;
 }

@@ -49,8 +49,15 @@ public:
 
     // Resets the page's references and state, takes the skin's state as the state at load, then loads the
     // box from the node and tells the engine the page was loaded.
+    // From a compiled page's stream, the page record follows the box's (LoadRecord).
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
+    // The box record and children, then avoidChangeFocus, avoidPreviousPageBackgroundEffect,
+    // focusToFirstVisibleElementOnLoad (bools), the transition (int) and the end byte "_".
+    bool SaveRecord(TFicheroZVK& file) override;
+    // An end byte other than "_" is shown ("Open page") and the page stays as read; bytes after it are
+    // never read.
+    bool LoadRecord(TFicheroZVK& file) override;
     // Lays the page out first when asked to; paints it while visible and not closing; keeps where it went.
     void Paint(IDC& dc, int x, int y) override;
     void SetAttribute(const char* name, const char* value) override;
@@ -65,10 +72,16 @@ public:
     void RequestRelayout() override { relayoutRequested = 1; }
     int64_t MemoryUsed() const override;
 
-    // Loads the page's description by name ("name.xml", in landscape "nameLandscape.xml" first) with its
-    // user controls grafted in. A page whose description cannot be read or parsed shows and logs the
-    // reason, stays empty and closes; when it is the bottom page the engine quits in order. False then.
+    // Loads the page by name: its compiled page ("name.qpage", in landscape "nameLandscape.qpage" first,
+    // from the skin and then the default skin) when there is one, else its description ("name.xml", the
+    // landscape variant first) with its user controls grafted in. A compiled page that cannot be read is
+    // logged ("Error opening page ") and the description loads instead. A page whose description cannot be
+    // read or parsed shows and logs the reason, stays empty and closes; when it is the bottom page the
+    // engine quits in order. False then.
     virtual bool LoadPage(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
+    // Reads the page from its compiled page, open at its start; on failure the page is as before and
+    // reason says why.
+    bool LoadCompiledPage(TFicheroZVK& file, TPDAUIEngineElement* parent, DString& reason);
     // Stores the result, hides the page and marks it closing; the engine removes it at its next tick, so a
     // page may close from inside its own handlers.
     void Close(int resultCode);

@@ -500,8 +500,8 @@ TEST_F(PageStackTest, WaitCursorShowsWhileAPageLoadsUnlessAlreadyOn) {
 class FocusPage : public KindPage {
 public:
     bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node) override {
-        KindPage::Load(e, p, parent, node);
+              const TPDAUIEngineXml* node, TFicheroZVK* stream) override {
+        KindPage::Load(e, p, parent, node, stream);
         for (const auto& [visible, focusable] : {std::pair{false, true}, {true, false}, {true, true}, {true, true}}) {
             auto* child = new boxtest::SizedElement(10, 10);
             AddChild(child);

@@ -1,0 +1,84 @@
+// The bounded stream of compiled pages (see record_stream.h).
+#include "app/uiengine/element_base/record_stream.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "base/buffered_file.h"
+
+namespace {
+
+constexpr uint32_t kReadBinary = TFicheroZVK::kLee | TFicheroZVK::kBinario;
+
+} // namespace
+
+TPDAUIEngineRecordReader::TPDAUIEngineRecordReader(const void* data, int32_t length)
+    : TFicheroZVKdatos(kReadBinary, data, length) {}
+
+std::unique_ptr<TPDAUIEngineRecordReader> TPDAUIEngineRecordReader::ReadWhole(TFicheroZVK& file, DString& error) {
+    const int64_t size = file.FileSize64() - file.PosActual64();
+    if (size < 0 || size > kMaxBytes) {
+        error = "the file is too large for a compiled page";
+        return nullptr;
+    }
+    // One byte more than needed, so that an empty file still has a block.
+    void* data = std::malloc(size_t(size) + 1);
+    if (!data) {
+        error = "not enough memory for the compiled page";
+        return nullptr;
+    }
+    if (size > 0 && !file.LeeBytes(data, int32_t(size))) {
+        std::free(data);
+        error = "the file cannot be read";
+        return nullptr;
+    }
+    auto reader = std::make_unique<TPDAUIEngineRecordReader>(nullptr, 0);
+    reader->Set_Datos_Lectura(data, int32_t(size), true);
+    return reader;
+}
+
+char TPDAUIEngineRecordReader::fgetc_dir() {
+    if (failed) return 0;
+    if (LenQueda() <= 0) {
+        Fail(nullptr);
+        return 0;
+    }
+    return TFicheroZVKdatos::fgetc_dir();
+}
+
+bool TPDAUIEngineRecordReader::LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor, int32_t block,
+                                           int32_t* count) {
+    if (failed) {
+        if (count) *count = 0;
+        if (buffer && n > 0) std::memset(buffer, 0, size_t(n));
+        return false;
+    }
+    if (TFicheroZVKdatos::LeeTokenBin(buffer, n, monitor, block, count)) return true;
+    Fail(nullptr);
+    return false;
+}
+
+void TPDAUIEngineRecordReader::Fail(const char* why) {
+    failed = true;
+    if (reason.IsEmpty() && why && *why) reason = why;
+}
+
+DString TPDAUIEngineRecordReader::Reason() const {
+    if (!reason.IsEmpty()) return reason;
+    return DString(failed ? "the record ends before its last field" : "");
+}
+
+bool TPDAUIEngineRecordReader::Enter() {
+    if (++depth <= kMaxDepth) return true;
+    Fail("boxes are nested too deeply");
+    return false;
+}
+
+bool RecordReadFailed(TFicheroZVK& file) {
+    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) return reader->Failed();
+    return file.eof();
+}
+
+void FailRecord(TFicheroZVK& file, const char* why) {
+    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) reader->Fail(why);
+}
