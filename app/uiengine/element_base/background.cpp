@@ -408,7 +408,9 @@ bool TPDAUIEngineBackground::Load(TFicheroZVK& file) {
     DString name;
     int values[5] = {};
     int split = 0;
-    file >> storedKind >> first >> name >> storedAlpha;
+    file >> storedKind >> first;
+    if (!ReadRecordText(file, name)) return false;
+    file >> storedAlpha;
     for (int& v : values)
         file >> v;
     file >> second >> third >> split;

@@ -57,7 +57,9 @@ bool SkipScrollSettings(TFicheroZVK& file) {
     unsigned int u = 0;
     int i = 0;
     DString text;
-    file >> b >> u >> b >> b >> b >> text >> i >> b >> i >> b >> u;
+    file >> b >> u >> b >> b >> b;
+    if (!ReadRecordText(file, text)) return false;
+    file >> i >> b >> i >> b >> u;
     TPDAUIEngineBackground background;
     return background.Load(file) && !RecordReadFailed(file);
 }
@@ -155,8 +157,8 @@ bool TPDAUIEngineElementBox::LoadRecord(TFicheroZVK& file) {
         for (int i = 0; i < count; ++i) {
             unsigned char marker = 0; // any value is accepted
             DString tag;
-            file >> marker >> tag;
-            if (RecordReadFailed(file)) return false;
+            file >> marker;
+            if (!ReadRecordText(file, tag)) return false;
             TPDAUIEngineElement* child = CreateElement(engine, tag.c_str());
             if (!child) {
                 const std::string why = std::string("unknown element type \"") + tag.c_str() + "\"";

@@ -93,7 +93,7 @@ bool TPDAUIEngineElement::Save(TFicheroZVK& file) {
 
 bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     const float scale = RecordScale();
-    file >> id;
+    if (!ReadRecordText(file, id)) return false;
     int32_t* const units[] = {&leftUnit,          &topUnit,          &widthUnit,        &heightUnit,
                               &minimumHeightUnit, &minimumWidthUnit, &maximumHeightUnit, &maximumWidthUnit};
     int32_t* const pixels[] = {&left, &top, &width, &height, &minimumHeight, &minimumWidth, &maximumHeight,
@@ -139,14 +139,15 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     colspan = bytes[3];
     rowspan = bytes[4];
     DString contextCommand;
-    file >> image >> label >> onCommand >> onCommandSound >> contextCommand;
+    for (DString* text : {&image, &label, &onCommand, &onCommandSound, &contextCommand})
+        if (!ReadRecordText(file, *text)) return false;
     onContextMenuCommand = contextCommand.strlen() > kShortestContextCommand ? contextCommand : DString();
     unsigned int interval = 0;
     file >> interval;
     timerInterval = interval;
     isFocusable = ReadBool(file);
     isClickable = ReadBool(file);
-    file >> className;
+    if (!ReadRecordText(file, className)) return false;
     allowMouseDownAfterPopupClose = ReadBool(file);
     avoidPaddingRescale = ReadBool(file);
     avoidMarginRescale = ReadBool(file);

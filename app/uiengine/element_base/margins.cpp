@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 
@@ -50,7 +51,7 @@ bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* writte
         *pixels[i] = static_cast<int32_t>(*pixels[i] * scale);
         *written[i] = static_cast<int32_t>(*written[i] * scale);
     }
-    return !file.eof();
+    return !RecordReadFailed(file);
 }
 
 struct NamedKey {
@@ -147,7 +148,7 @@ void TPDAUIEngineShortcut::Save(TFicheroZVK& file) {
 
 bool TPDAUIEngineShortcut::Load(TFicheroZVK& file) {
     DString read;
-    read.Read(file);
+    if (!ReadRecordText(file, read)) return false;
     Parse(read.c_str());
-    return !file.eof();
+    return true;
 }

@@ -82,3 +82,15 @@ bool RecordReadFailed(TFicheroZVK& file) {
 void FailRecord(TFicheroZVK& file, const char* why) {
     if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) reader->Fail(why);
 }
+
+bool ReadRecordText(TFicheroZVK& file, DString& text) {
+    // The shortest string is its length and its zero byte.
+    constexpr int64_t kShortestText = 3;
+    const int64_t start = file.PosActual64();
+    file >> text;
+    if (RecordReadFailed(file)) return false;
+    if (file.PosActual64() - start >= kShortestText) return true;
+    text = "";
+    FailRecord(file, "a text of the record runs past the end of the file");
+    return false;
+}

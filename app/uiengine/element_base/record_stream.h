@@ -51,3 +51,7 @@ private:
 bool RecordReadFailed(TFicheroZVK& file);
 // Gives the reason to a record reader; other files keep none.
 void FailRecord(TFicheroZVK& file, const char* why);
+// Reads a string of a record (the file class's binary string). A length the rest of the file cannot hold
+// fails the record: the file class itself only answers an empty text for it and reads on after the length.
+// Records read their strings through this.
+bool ReadRecordText(TFicheroZVK& file, DString& text);
