@@ -35,11 +35,6 @@ float CurrentSkinScale() {
     return s ? s->scale : 1.0f;
 }
 
-int64_t BytesLeft(TFicheroZVK& file) {
-    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) return reader->Remaining();
-    return file.FileSize64() - file.PosActual64();
-}
-
 // The scroll bar's settings record of a bar made with no attributes, for a VerticalScroll box whose
 // program has no scroll bar element: showTrackBar, timer interval, smooth, auto, mode, forId,
 // pixels per second, avoidMarginRescale, shadow mode, floating, foreground, background.
@@ -135,7 +130,7 @@ bool TPDAUIEngineElementBox::LoadRecord(TFicheroZVK& file) {
     drawInInvertOrder = flags[2] != 0;
     overflowY = flows[0], overflowX = flows[1], underflowY = flows[2], underflowX = flows[3];
     boxScale = CurrentSkinScale() > kBoxScaleLimit ? 0.0f : storedScale;
-    if (count < 0 || count > BytesLeft(file) / kSmallestRecordBytes) {
+    if (count < 0 || count > RecordBytesLeft(file) / kSmallestRecordBytes) {
         FailRecord(file, "a box counts more children than the file holds");
         return false;
     }

@@ -16,7 +16,7 @@ TPDAUIEngineRecordReader::TPDAUIEngineRecordReader(const void* data, int32_t len
     : TFicheroZVKdatos(kReadBinary, data, length) {}
 
 std::unique_ptr<TPDAUIEngineRecordReader> TPDAUIEngineRecordReader::ReadWhole(TFicheroZVK& file, DString& error) {
-    const int64_t size = file.FileSize64() - file.PosActual64();
+    const int64_t size = RecordBytesLeft(file);
     if (size < 0 || size > kMaxBytes) {
         error = "the file is too large for a compiled page";
         return nullptr;
@@ -93,4 +93,11 @@ bool ReadRecordText(TFicheroZVK& file, DString& text) {
     text = "";
     FailRecord(file, "a text of the record runs past the end of the file");
     return false;
+}
+
+int64_t RecordBytesLeft(TFicheroZVK& file) {
+    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) return reader->Remaining();
+    // A memory file knows its size only through the virtual operation; a file on disk may pass 2 GiB.
+    const int64_t size = dynamic_cast<TFicheroZVKdatos*>(&file) ? file.FileSize() : file.FileSize64();
+    return size - file.PosActual64();
 }

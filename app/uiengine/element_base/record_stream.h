@@ -51,6 +51,8 @@ private:
 bool RecordReadFailed(TFicheroZVK& file);
 // Gives the reason to a record reader; other files keep none.
 void FailRecord(TFicheroZVK& file, const char* why);
+// Bytes from the file's position to its end, for a memory file as for a file on disk.
+int64_t RecordBytesLeft(TFicheroZVK& file);
 // Reads a string of a record (the file class's binary string). A length the rest of the file cannot hold
 // fails the record: the file class itself only answers an empty text for it and reads on after the length.
 // Records read their strings through this.
