@@ -46,9 +46,29 @@ bool EndsWithRoot(const std::string& text, const TPDAUIEngineXml& root) {
     return close >= closing.size() && text.compare(close - closing.size(), closing.size(), closing) == 0;
 }
 
+// Gives every user control node of the tree the root attributes and children of its own description (the
+// description's values win) and marks it expanded, so that the control does not read its file again.
+void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& root) {
+    VectorP<TPDAUIEngineXml> nodes(8, 8, false);
+    root.FindDescendants(kUserControlNode, nodes);
+    for (int i = 0; i < nodes.Count(); ++i) {
+        TPDAUIEngineXml* node = nodes[i];
+        DString fileName = node->GetAttribute("type", "");
+        if (fileName.IsEmpty()) continue;
+        fileName << ".xml";
+        std::string text, error;
+        TPDAUIEngineXml control;
+        if (!ReadPageDescription(resources, fileName, text, control, error)) continue;
+        node->MergeFrom(control);
+        node->SetAttribute("usercontrolexpanded", "true");
+    }
+}
+
+} // namespace
+
 // Reads and parses one description; false with the reason in error.
 // fileName becomes the name of the file that opened (a landscape variant, in landscape mode).
-bool ReadDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
+bool ReadPageDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
                      TPDAUIEngineXml& root, std::string& error) {
     DString reason;
     text = resources.ReadSkinTextFile(fileName, reason);
@@ -69,26 +89,6 @@ bool ReadDescription(TPDAUIEngineResourceCache& resources, DString& fileName, st
     }
     return true;
 }
-
-// Gives every user control node of the tree the root attributes and children of its own description (the
-// description's values win) and marks it expanded, so that the control does not read its file again.
-void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& root) {
-    VectorP<TPDAUIEngineXml> nodes(8, 8, false);
-    root.FindDescendants(kUserControlNode, nodes);
-    for (int i = 0; i < nodes.Count(); ++i) {
-        TPDAUIEngineXml* node = nodes[i];
-        DString fileName = node->GetAttribute("type", "");
-        if (fileName.IsEmpty()) continue;
-        fileName << ".xml";
-        std::string text, error;
-        TPDAUIEngineXml control;
-        if (!ReadDescription(resources, fileName, text, control, error)) continue;
-        node->MergeFrom(control);
-        node->SetAttribute("usercontrolexpanded", "true");
-    }
-}
-
-} // namespace
 
 TPDAUIEngineElementPage::TPDAUIEngineElementPage(const char* name)
     : resources(TPDAUIEngine::Current()), pageName(name) {
@@ -168,7 +168,7 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         }
         fileName = name;
         fileName << ".xml";
-        read = ReadDescription(resources, fileName, text, root, error);
+        read = ReadPageDescription(resources, fileName, text, root, error);
         engine->skin.landscape = skinLandscape;
     } else {
         fileName = name;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/element_base/box.h"
@@ -182,3 +183,9 @@ public:
     TRectIG transitionDestination{0, 0, 0, 0};
     uint8_t anythingScrolling = 0; // some element of the page scrolls
 };
+
+// Reads and parses one page or user-control description through the skin layers; false with the reason in
+// error (unreadable, empty, not XML, or cut before its root element ends). fileName becomes the name of the
+// file that opened (a landscape variant, in landscape mode); the parser writes into text.
+bool ReadPageDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
+                         TPDAUIEngineXml& root, std::string& error);

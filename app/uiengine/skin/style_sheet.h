@@ -2,6 +2,8 @@
 // read: a sheet without rules changes no page. Owned by the skin settings record; UI thread.
 #pragma once
 
+class TPDAUIEngineXml;
+
 class TPDAUIEngineStyleSheet {
 public:
     TPDAUIEngineStyleSheet() = default;
@@ -9,4 +11,6 @@ public:
     TPDAUIEngineStyleSheet& operator=(const TPDAUIEngineStyleSheet&) = delete;
 
     int RuleCount() const { return 0; }
+    // Adds the declarations of the matching rules to the node and its descendants; none without rules.
+    void ApplyToXml(TPDAUIEngineXml&) const {}
 };
