@@ -28,8 +28,10 @@ constexpr int kThemeStateOrder[] = {kStateNormal, kStateHover, kStateFocus, kSta
 } // namespace
 
 TPDAUIEngineElement::TPDAUIEngineElement() {
+    // The number as written is at skin scale 1, as a parsed size's is; layout scales it.
     const int32_t m = static_cast<int32_t>(kMaximumSize * SkinScale());
-    maximumHeight = maximumWidth = maximumHeightWritten = maximumWidthWritten = m;
+    maximumHeight = maximumWidth = m;
+    maximumHeightWritten = maximumWidthWritten = static_cast<int32_t>(kMaximumSize);
     for (TColorIG& c : foreground)
         c = TColoresIG::F_Black();
     foreground[kStateDisabled] = TColoresIG::F_Gray();

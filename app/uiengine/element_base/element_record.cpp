@@ -10,7 +10,7 @@
 //   minimumHeight, minimumWidth, maximumHeight, maximumWidth   4 ints, same rule
 //   5 borders (normal, pressed, disabled, focus, hover), padding, margin
 //   5 foreground colours, 5 backgrounds
-//   pack, align (bytes), font descriptor, shortcut (string)
+//   pack, align (bytes), font descriptor (its size read as a description gives it), shortcut (string)
 //   visible, enabled, flex, colspan, rowspan (bytes; larger values keep their low byte)
 //   image (".bmp" stored as ".qbmp"), label, onCommand, onCommandSound, onContextMenuCommand (strings)
 //   timerInterval (unsigned), isFocusable, isClickable (bools), class (string)
@@ -37,11 +37,6 @@ constexpr int kShortestContextCommand = 1;
 float RecordScale() {
     const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
     return settings ? settings->scale : 1.0f;
-}
-
-float FontScreenScale() {
-    const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
-    return settings ? settings->GetSkinFontScreenScale() : 1.0f;
 }
 
 unsigned char Byte(int32_t v) {
@@ -128,7 +123,11 @@ bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     pack = storedPack;
     align = storedAlign;
     if (!font.Load(file) || RecordReadFailed(file)) return false;
-    font.size = static_cast<int32_t>(font.size * FontScreenScale());
+    // The pixel size a description gives the same font before layout: the number times the skin scale
+    // without unit, the number itself with one (layout converts it). Scaling it by the screen's font scale
+    // instead would leave elements that are not laid out (hidden ones) with another size than the same
+    // page read from its description.
+    font.size = font.sizeUnit == kSizePixels ? static_cast<int32_t>(font.sizeNumber * scale) : font.sizeNumber;
     if (!shortcut.Load(file) || RecordReadFailed(file)) return false;
     unsigned char bytes[5] = {};
     for (unsigned char& b : bytes)

@@ -152,8 +152,10 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         // The skin's files are looked up as in the forced orientation (the landscape variant first).
         const uint8_t skinLandscape = engine->skin.landscape;
         engine->skin.landscape = landscape;
+        // While skins compile, pages are built from their descriptions only.
         DString compiledName(name), reason;
-        std::unique_ptr<TFicheroZVK> compiled = resources.OpenSkinPage(compiledName, reason);
+        std::unique_ptr<TFicheroZVK> compiled =
+            engine->compilingSkins ? nullptr : resources.OpenSkinPage(compiledName, reason);
         if (compiled) {
             if (LoadCompiledPage(*compiled, newParent, reason)) {
                 engine->skin.landscape = skinLandscape;

@@ -78,7 +78,7 @@ public:
     // landscape variant first) with its user controls grafted in. A compiled page that cannot be read is
     // logged ("Error opening page ") and the description loads instead. A page whose description cannot be
     // read or parsed shows and logs the reason, stays empty and closes; when it is the bottom page the
-    // engine quits in order. False then.
+    // engine quits in order. False then. While skins compile, compiled pages are not consulted.
     virtual bool LoadPage(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
     // Reads the page from its compiled page, open at its start; on failure the page is as before and
     // reason says why.

@@ -57,7 +57,10 @@ bool TPDAUIEngineElementUserControl::LoadOwnFile(DString& fileName, DString& err
         return false;
     }
     DString compiledName = type;
-    if (std::unique_ptr<TFicheroZVK> file = resources->OpenSkinPage(compiledName, error)) {
+    // While skins compile, controls are built from their descriptions only.
+    std::unique_ptr<TFicheroZVK> file =
+        engine && engine->compilingSkins ? nullptr : resources->OpenSkinPage(compiledName, error);
+    if (file) {
         DString reason;
         std::unique_ptr<TPDAUIEngineRecordReader> reader = TPDAUIEngineRecordReader::ReadWhole(*file, reason);
         if (reader) {

@@ -206,6 +206,18 @@ struct LookupCase {
     const char* expected; // the id of the box that loads; "xml" for the description
 };
 
+TEST_F(CompiledPageTest, ForcedOrientationIsNotHeldWhileCompiling) {
+    Write("skin/pageMain.xml", "<page><box id=\"portrait\"/></page>");
+    Write("skin/pageMainLandscape.xml", "<page><box id=\"landscape\"/></page>");
+    engine.skin.landscape = 1;
+    engine.compilingSkins = 1;
+    TPDAUIEngineElementPage page("pageMain");
+    page.forcePortrait = 1;
+    ASSERT_TRUE(page.LoadPage(&engine, nullptr, "pageMain"));
+    EXPECT_NE(page.FindElementById("landscape", false), nullptr);
+    engine.compilingSkins = 0;
+}
+
 TEST_F(CompiledPageTest, LoadPagePrefersTheCompiledPageInLayerAndOrientationOrder) {
     const LookupCase cases[] = {
         {"compiled before the description", {"skin/pageMain.qpage"}, false, false, false, "skin/pageMain.qpage"},
@@ -214,8 +226,7 @@ TEST_F(CompiledPageTest, LoadPagePrefersTheCompiledPageInLayerAndOrientationOrde
         {"portrait ignores the landscape variant", {"skin/pageMainLandscape.qpage"}, false, false, false, "xml"},
         {"forced portrait", {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"}, true, true, false,
          "skin/pageMain.qpage"},
-        {"forced portrait is not held while compiling", {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"}, true,
-         true, true, "skin/pageMainLandscape.qpage"},
+        {"compiled pages are not consulted while compiling", {"skin/pageMain.qpage"}, false, false, true, "xml"},
         {"the skin before the default skin", {"skin/pageMain.qpage", "fallback/pageMain.qpage"}, false, false, false,
          "skin/pageMain.qpage"},
         {"the default skin lends", {"fallback/pageMain.qpage"}, false, false, false, "fallback/pageMain.qpage"},

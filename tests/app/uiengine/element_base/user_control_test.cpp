@@ -57,6 +57,7 @@ protected:
         engine.skin.name = "skin";
         engine.skin.defaultSkinName = "skin";
         engine.createElementHook = &MakeControl;
+        TPDAUIEngineElement::SetElementFactory(&CreateElement); // clones are made through it
         page.Load(&engine, nullptr, nullptr);
     }
     void Write(const std::string& name, const std::string& bytes) { Spit(folder.Path("skin/" + name), bytes); }
