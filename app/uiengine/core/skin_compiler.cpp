@@ -29,6 +29,8 @@ constexpr char kPageRoot[] = "page";
 constexpr char kUserControlRoot[] = "usercontrol";
 constexpr char kUserControlTagPrefix[] = "usercontrol/";
 constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
+// Records are built in memory blocks that grow by this much, not by the memory file's small default.
+constexpr int32_t kRecordGrowth = 64 * 1024;
 // Descriptions larger than this are not pages; they are packed as they are.
 constexpr int64_t kMaxDescriptionBytes = 16 * 1024 * 1024;
 // Image options that render an SVG at the size it gives itself.
@@ -109,7 +111,7 @@ bool ToQbmp(const std::string& path, bool vector, std::string& bytes, DString& e
         error << "cannot read the pixels of " << path.c_str();
         return false;
     }
-    TFicheroZVKdatos out(kWriteBinary, 0);
+    TFicheroZVKdatos out(kWriteBinary, kRecordGrowth);
     if (!image.Guarda_QBMP(out, error, nullptr)) return false;
     bytes = Bytes(out);
     return true;
@@ -151,7 +153,7 @@ bool CompilePage(TPDAUIEngine& engine, const std::string& base, bool landscape, 
         error << "the page " << base.c_str() << " cannot be loaded";
         return false;
     }
-    TFicheroZVKdatos out(kWriteBinary, 0);
+    TFicheroZVKdatos out(kWriteBinary, kRecordGrowth);
     if (!page.Save(out)) {
         error << "the page " << base.c_str() << " cannot be saved";
         return false;
@@ -181,7 +183,7 @@ bool CompileUserControl(TPDAUIEngine& engine, const std::string& type, bool land
         error << "the user control " << type.c_str() << " cannot be loaded";
         return false;
     }
-    TFicheroZVKdatos out(kWriteBinary, 0);
+    TFicheroZVKdatos out(kWriteBinary, kRecordGrowth);
     if (!control->Save(out)) {
         error << "the user control " << type.c_str() << " cannot be saved";
         return false;
@@ -241,8 +243,9 @@ bool CompileSkin(TPDAUIEngine& engine, const char* skinName, DString& error, TMo
         bool compiled = false, ok = true;
         if (extension == "xml" && file.name != kSkinFile) {
             const std::string root = RootName(file.path);
-            const bool landscape = stem.size() > sizeof kLandscape - 1 &&
-                                   stem.compare(stem.size() - (sizeof kLandscape - 1), std::string::npos, kLandscape) == 0;
+            const bool landscape =
+                stem.size() > sizeof kLandscape - 1 &&
+                stem.compare(stem.size() - (sizeof kLandscape - 1), std::string::npos, kLandscape) == 0;
             const std::string base = landscape ? stem.substr(0, stem.size() - (sizeof kLandscape - 1)) : stem;
             if (root == kPageRoot) {
                 ok = compiled = CompilePage(engine, base, landscape, bytes, why);

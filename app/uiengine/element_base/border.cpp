@@ -370,10 +370,9 @@ float RecordScale() {
 } // namespace
 
 void TPDAUIEngineBorder::Save(TFicheroZVK& file) const {
-    file << static_cast<unsigned char>(static_cast<int32_t>(width / RecordScale()))
-         << static_cast<unsigned char>(style) << static_cast<unsigned int>(colour.col)
-         << static_cast<unsigned int>(colour2.col) << static_cast<unsigned char>(alpha)
-         << static_cast<unsigned char>(radius);
+    file << static_cast<unsigned char>(static_cast<int32_t>(width / RecordScale())) << static_cast<unsigned char>(style)
+         << static_cast<unsigned int>(colour.col) << static_cast<unsigned int>(colour2.col)
+         << static_cast<unsigned char>(alpha) << static_cast<unsigned char>(radius);
 }
 
 bool TPDAUIEngineBorder::Load(TFicheroZVK& file) {

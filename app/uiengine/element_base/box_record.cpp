@@ -40,9 +40,9 @@ float CurrentSkinScale() {
 // pixels per second, avoidMarginRescale, shadow mode, floating, foreground, background.
 void SaveEmptyScrollSettings(TFicheroZVK& file) {
     file << static_cast<unsigned char>(1) << static_cast<unsigned int>(0) << static_cast<unsigned char>(1)
-         << static_cast<unsigned char>(0) << static_cast<unsigned char>(kScrollModeAuto) << ""
-         << static_cast<int>(0) << static_cast<unsigned char>(0) << static_cast<int>(0)
-         << static_cast<unsigned char>(0) << static_cast<unsigned int>(0);
+         << static_cast<unsigned char>(0) << static_cast<unsigned char>(kScrollModeAuto) << "" << static_cast<int>(0)
+         << static_cast<unsigned char>(0) << static_cast<int>(0) << static_cast<unsigned char>(0)
+         << static_cast<unsigned int>(0);
     TPDAUIEngineBackground().Save(file);
 }
 

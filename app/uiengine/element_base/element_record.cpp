@@ -58,10 +58,10 @@ bool ReadBool(TFicheroZVK& file) {
 bool TPDAUIEngineElement::Save(TFicheroZVK& file) {
     const float scale = RecordScale();
     file << kRecordMarker << typeName << id;
-    int32_t* const units[] = {&leftUnit,          &topUnit,          &widthUnit,        &heightUnit,
+    int32_t* const units[] = {&leftUnit,          &topUnit,          &widthUnit,         &heightUnit,
                               &minimumHeightUnit, &minimumWidthUnit, &maximumHeightUnit, &maximumWidthUnit};
-    int32_t* const pixels[] = {&left, &top, &width, &height, &minimumHeight, &minimumWidth, &maximumHeight,
-                               &maximumWidth};
+    int32_t* const pixels[] = {&left,          &top,          &width,         &height,
+                               &minimumHeight, &minimumWidth, &maximumHeight, &maximumWidth};
     for (int32_t* u : units)
         file << Byte(*u);
     for (int i = 0; i < 8; ++i)
@@ -89,11 +89,11 @@ bool TPDAUIEngineElement::Save(TFicheroZVK& file) {
 bool TPDAUIEngineElement::ReadElementRecord(TFicheroZVK& file) {
     const float scale = RecordScale();
     if (!ReadRecordText(file, id)) return false;
-    int32_t* const units[] = {&leftUnit,          &topUnit,          &widthUnit,        &heightUnit,
+    int32_t* const units[] = {&leftUnit,          &topUnit,          &widthUnit,         &heightUnit,
                               &minimumHeightUnit, &minimumWidthUnit, &maximumHeightUnit, &maximumWidthUnit};
-    int32_t* const pixels[] = {&left, &top, &width, &height, &minimumHeight, &minimumWidth, &maximumHeight,
-                               &maximumWidth};
-    int32_t* const written[] = {&leftWritten,          &topWritten,          &widthWritten,
+    int32_t* const pixels[] = {&left,          &top,          &width,         &height,
+                               &minimumHeight, &minimumWidth, &maximumHeight, &maximumWidth};
+    int32_t* const written[] = {&leftWritten,          &topWritten,           &widthWritten,
                                 &heightWritten,        &minimumHeightWritten, &minimumWidthWritten,
                                 &maximumHeightWritten, &maximumWidthWritten};
     for (int32_t* u : units) {

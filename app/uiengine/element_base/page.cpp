@@ -69,7 +69,7 @@ void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& ro
 // Reads and parses one description; false with the reason in error.
 // fileName becomes the name of the file that opened (a landscape variant, in landscape mode).
 bool ReadPageDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
-                     TPDAUIEngineXml& root, std::string& error) {
+                         TPDAUIEngineXml& root, std::string& error) {
     DString reason;
     text = resources.ReadSkinTextFile(fileName, reason);
     if (text.empty()) {
@@ -455,7 +455,7 @@ bool TPDAUIEngineElementPage::LoadRecord(TFicheroZVK& file) {
     avoidPreviousPageBackgroundEffect = flags[1] != 0;
     focusToFirstVisibleElementOnLoad = flags[2] != 0;
     transition = storedTransition == kTransitionSlide || storedTransition == kTransitionFade ? storedTransition
-                                                                                              : int32_t(kTransitionNone);
+                                                                                             : int32_t(kTransitionNone);
     if (end != kPageEndByte && engine) engine->ShowErrorMessage(kBadEndByteMessage, kOpenPageCaption);
     return true;
 }
@@ -467,8 +467,12 @@ bool TPDAUIEngineElementPage::LoadCompiledPage(TFicheroZVK& file, TPDAUIEngineEl
     TPDAUIEngineElementBox saved;
     saved.CopyFrom(*this);
     const DString savedId = id;
-    const uint8_t savedFlags[] = {drawInInvertOrder, scrollBarOverlay, reserved, avoidChangeFocus,
-                                  avoidPreviousPageBackgroundEffect, focusToFirstVisibleElementOnLoad};
+    const uint8_t savedFlags[] = {drawInInvertOrder,
+                                  scrollBarOverlay,
+                                  reserved,
+                                  avoidChangeFocus,
+                                  avoidPreviousPageBackgroundEffect,
+                                  focusToFirstVisibleElementOnLoad};
     const int32_t savedTransition = transition;
 
     unsigned char marker = 0; // any value is accepted

@@ -68,8 +68,8 @@ bool TPDAUIEngineElementUserControl::LoadOwnFile(DString& fileName, DString& err
             DString tag;
             *reader >> marker >> tag;
             readingOwnFile = true;
-            const bool read = !reader->Failed() && TPDAUIEngineElementBox::Load(engine, page, parent, nullptr,
-                                                                                 reader.get());
+            const bool read =
+                !reader->Failed() && TPDAUIEngineElementBox::Load(engine, page, parent, nullptr, reader.get());
             readingOwnFile = false;
             if (read) {
                 expanded = 1;
@@ -102,8 +102,7 @@ bool TPDAUIEngineElementUserControl::LoadOwnFile(DString& fileName, DString& err
 
 bool TPDAUIEngineElementUserControl::LoadCompiled(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                                   TPDAUIEngineElement* newParent, const char* name) {
-    TPDAUIEngineResourceCache* resources =
-        newPage ? &newPage->resources : newEngine ? &newEngine->resources : nullptr;
+    TPDAUIEngineResourceCache* resources = newPage ? &newPage->resources : newEngine ? &newEngine->resources : nullptr;
     if (!resources || !name) return false;
     DString compiledName(name), error;
     std::unique_ptr<TFicheroZVK> file = resources->OpenSkinPage(compiledName, error);

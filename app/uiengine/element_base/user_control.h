@@ -22,7 +22,9 @@ public:
     // the control reads its compiled file (landscape variant first), else its description, whose root takes
     // the control's id (the type name when it has none) and class and is restyled. Either way the element
     // part is loaded again from the file (a new unique number). A control with neither file shows and logs
-    // "Error loading FILE: REASON" ("Open userControl") and stays empty; its page goes on.
+    // "Error loading FILE: REASON" ("Open userControl") and stays empty; its page goes on. A damaged
+    // compiled file is logged and the description serves instead; while skins compile, compiled files are
+    // not consulted.
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     // The box's copy (children cloned), then expanded, so a copy does not read its file again.

@@ -35,7 +35,10 @@ TEST_F(BoxTest, VerticalScrollBoxCarriesItsScrollBarBeforeItsChildren) {
     ASSERT_TRUE(box.Save(whole));
     ASSERT_TRUE(box.scrollBar->SaveScrollSettings(bar));
     const std::string all = Bytes(whole), settings = Bytes(bar);
-    const size_t first = all.find(std::string("*\x03\x00" "box\x00\x05\x00" "first", 13));
+    const size_t first = all.find(std::string("*\x03\x00"
+                                              "box\x00\x05\x00"
+                                              "first",
+                                              13));
     ASSERT_NE(first, std::string::npos);
     ASSERT_GE(first, settings.size() + 4);
     EXPECT_EQ(all.substr(first - settings.size(), settings.size()), settings) << "the bar's record ends at the child";

@@ -48,9 +48,7 @@ std::vector<std::string> ChildIds(const TPDAUIEngineElementBox& box) {
 
 class CompiledPageTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        UseSkins(engine);
-    }
+    void SetUp() override { UseSkins(engine); }
     void TearDown() override { engine.skin.scale = 1.0f; }
     void UseSkins(TPDAUIEngine& e) {
         e.skinsPath = folder.Root().c_str();
@@ -221,13 +219,25 @@ TEST_F(CompiledPageTest, ForcedOrientationIsNotHeldWhileCompiling) {
 TEST_F(CompiledPageTest, LoadPagePrefersTheCompiledPageInLayerAndOrientationOrder) {
     const LookupCase cases[] = {
         {"compiled before the description", {"skin/pageMain.qpage"}, false, false, false, "skin/pageMain.qpage"},
-        {"landscape variant first", {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"}, true, false, false,
+        {"landscape variant first",
+         {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"},
+         true,
+         false,
+         false,
          "skin/pageMainLandscape.qpage"},
         {"portrait ignores the landscape variant", {"skin/pageMainLandscape.qpage"}, false, false, false, "xml"},
-        {"forced portrait", {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"}, true, true, false,
+        {"forced portrait",
+         {"skin/pageMain.qpage", "skin/pageMainLandscape.qpage"},
+         true,
+         true,
+         false,
          "skin/pageMain.qpage"},
         {"compiled pages are not consulted while compiling", {"skin/pageMain.qpage"}, false, false, true, "xml"},
-        {"the skin before the default skin", {"skin/pageMain.qpage", "fallback/pageMain.qpage"}, false, false, false,
+        {"the skin before the default skin",
+         {"skin/pageMain.qpage", "fallback/pageMain.qpage"},
+         false,
+         false,
+         false,
          "skin/pageMain.qpage"},
         {"the default skin lends", {"fallback/pageMain.qpage"}, false, false, false, "fallback/pageMain.qpage"},
         {"never base", {"base/pageMain.qpage"}, false, false, false, "xml"},
@@ -321,9 +331,17 @@ TEST_F(DamagedPageTest, LyingCountsAndNamesLoadTheDescription) {
     std::string maxCount = hugeCount;
     StoreLE32(reinterpret_cast<uint8_t*>(maxCount.data() + pageCount), 0x7FFFFFFFu);
     std::string unknown = good;
-    unknown.replace(unknown.find(std::string("\x03\x00" "box\x00", 6)), 6, std::string("\x03\x00" "zzz\x00", 6));
+    unknown.replace(unknown.find(std::string("\x03\x00"
+                                             "box\x00",
+                                             6)),
+                    6,
+                    std::string("\x03\x00"
+                                "zzz\x00",
+                                6));
     std::string longText = good;
-    const size_t idAt = longText.find(std::string("\x01\x00" "a\x00", 4));
+    const size_t idAt = longText.find(std::string("\x01\x00"
+                                                  "a\x00",
+                                                  4));
     longText[idAt] = '\xF0';
     longText[idAt + 1] = '\x7F';
     const Case cases[] = {

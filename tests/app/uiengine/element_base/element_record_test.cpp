@@ -55,40 +55,64 @@ protected:
 // Every attribute the element reports survives a record at scale 1.0, except what a record does not keep.
 TEST_F(ElementRecordTest, RecordRestoresEveryAttributeAtScaleOne) {
     const Attributes attributes = {
-        {"id", "target"},           {"left", "3"},
-        {"top", "4"},               {"width", "50%w"},
-        {"height", "7mpa"},         {"minimumHeight", "5"},
-        {"minimumWidth", "6"},      {"maximumHeight", "70@h"},
-        {"maximumWidth", "300"},    {"paddingTop", "1"},
-        {"paddingLeft", "2#"},      {"paddingRight", "3"},
-        {"paddingBottom", "4"},     {"paddingInner", "5"},
-        {"marginTop", "6"},         {"marginLeft", "7"},
-        {"marginRight", "8%h"},     {"marginBottom", "9"},
-        {"foreground", "#102030"},  {"foregroundPressed", "#405060"},
+        {"id", "target"},
+        {"left", "3"},
+        {"top", "4"},
+        {"width", "50%w"},
+        {"height", "7mpa"},
+        {"minimumHeight", "5"},
+        {"minimumWidth", "6"},
+        {"maximumHeight", "70@h"},
+        {"maximumWidth", "300"},
+        {"paddingTop", "1"},
+        {"paddingLeft", "2#"},
+        {"paddingRight", "3"},
+        {"paddingBottom", "4"},
+        {"paddingInner", "5"},
+        {"marginTop", "6"},
+        {"marginLeft", "7"},
+        {"marginRight", "8%h"},
+        {"marginBottom", "9"},
+        {"foreground", "#102030"},
+        {"foregroundPressed", "#405060"},
         {"foregroundHover", "#708090"},
-        {"visible", "false"},       {"enabled", "false"},
-        {"isFocusable", "true"},    {"isClickable", "false"},
-        {"flex", "3"},              {"colspan", "2"},
-        {"rowspan", "4"},           {"align", "End"},
-        {"pack", "Center"},         {"label", "Hello"},
-        {"onCommand", "go"},        {"onCommandSound", "soundClick"},
+        {"visible", "false"},
+        {"enabled", "false"},
+        {"isFocusable", "true"},
+        {"isClickable", "false"},
+        {"flex", "3"},
+        {"colspan", "2"},
+        {"rowspan", "4"},
+        {"align", "End"},
+        {"pack", "Center"},
+        {"label", "Hello"},
+        {"onCommand", "go"},
+        {"onCommandSound", "soundClick"},
         {"onContextMenuCommand", "menu"},
-        {"timerInterval", "250"},   {"fontBold", "true"},
-        {"fontItalic", "true"},     {"fontUnderline", "true"},
-        {"fontUppercase", "true"},  {"fontShadowed", "true"},
-        {"fontRichText", "true"},   {"fontPaddingEllipsis", "3"},
-        {"fontOrientation", "900"}, {"fontSize", "14"},
-        {"image", "arrow.png"},     {"class", "big"},
+        {"timerInterval", "250"},
+        {"fontBold", "true"},
+        {"fontItalic", "true"},
+        {"fontUnderline", "true"},
+        {"fontUppercase", "true"},
+        {"fontShadowed", "true"},
+        {"fontRichText", "true"},
+        {"fontPaddingEllipsis", "3"},
+        {"fontOrientation", "900"},
+        {"fontSize", "14"},
+        {"image", "arrow.png"},
+        {"class", "big"},
         {"allowMouseDownAfterPopupClose", "false"},
         {"avoidPaddingRescale", "true"},
         {"avoidMarginRescale", "true"},
         {"catchMouseEventsAlways", "true"},
-        {"elementScale", "1.5"},    {"propagateState", "true"},
+        {"elementScale", "1.5"},
+        {"propagateState", "true"},
         {"hoverHasPreferenceOverFocused", "true"},
         {"ensureVisibleOnFocus", "true"},
         {"border", "Round 2 #ff0000 #00ff00"},
         {"borderFocus", "Dotted 3 #0000ff"},
-        {"background", "#abcdef"},  {"backgroundPressed", "nine20(1,2,3,4)"},
+        {"background", "#abcdef"},
+        {"backgroundPressed", "nine20(1,2,3,4)"},
         {"backgroundHover", "*#112233*#445566"},
         {"shortcut", "ctrl+VK_F4"},
     };
@@ -131,12 +155,12 @@ TEST_F(ElementRecordTest, RecordRestoresEveryAttributeAtScaleOne) {
 
 struct ScaleCase {
     const char* name;
-    const char* width;     // the attribute, parsed at the writing scale
+    const char* width; // the attribute, parsed at the writing scale
     float writeScale;
     float readScale;
     uint8_t storedUnit;
     int32_t storedWidth;
-    int32_t readWidth;     // pixels after reading
+    int32_t readWidth; // pixels after reading
 };
 
 TEST_F(ElementRecordTest, SizesWithoutUnitFollowTheSkinScaleAndOthersStay) {
@@ -169,14 +193,28 @@ TEST_F(ElementRecordTest, SizesWithoutUnitFollowTheSkinScaleAndOthersStay) {
 
 TEST_F(ElementRecordTest, StoredValuesKeepTheirFormsLimits) {
     PlainElement original;
-    LoadInPage(original, {{"flex", "300"}, {"onContextMenuCommand", "x"}, {"image", "a.bmp"},
-                          {"background", "icons.bmp"}, {"label", ""}, {"onCommand", "go"}});
+    LoadInPage(original, {{"flex", "300"},
+                          {"onContextMenuCommand", "x"},
+                          {"image", "a.bmp"},
+                          {"background", "icons.bmp"},
+                          {"label", ""},
+                          {"onCommand", "go"}});
     const std::string bytes = Saved(original);
     EXPECT_EQ(bytes.find("a.bmp"), std::string::npos);
-    EXPECT_NE(bytes.find(std::string("\x06\x00" "a.qbmp\x00", 9)), std::string::npos);
-    EXPECT_NE(bytes.find(std::string("\x0A\x00" "icons.qbmp\x00", 13)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x06\x00"
+                                     "a.qbmp\x00",
+                                     9)),
+              std::string::npos);
+    EXPECT_NE(bytes.find(std::string("\x0A\x00"
+                                     "icons.qbmp\x00",
+                                     13)),
+              std::string::npos);
     // The image, then the empty label as its three bytes, then onCommand.
-    EXPECT_NE(bytes.find(std::string("a.qbmp\x00" "\x00\x00\x00" "\x02\x00go\x00", 15)), std::string::npos);
+    EXPECT_NE(bytes.find(std::string("a.qbmp\x00"
+                                     "\x00\x00\x00"
+                                     "\x02\x00go\x00",
+                                     15)),
+              std::string::npos);
     PlainElement copy;
     ASSERT_TRUE(Read(bytes, copy));
     EXPECT_EQ(copy.flex, 44) << "300 keeps its low byte";
@@ -193,8 +231,8 @@ TEST_F(ElementRecordTest, StoredValuesKeepTheirFormsLimits) {
 TEST_F(ElementRecordTest, BorderWidthsFollowTheScaleWhateverTheStyleAndRadiiNever) {
     engine.skin.scale = 2.0f;
     PlainElement original;
-    LoadInPage(original, {{"border", "Solid 3 #ff0000"}, {"borderPressed", "Bottom 2 #00ff00"},
-                          {"borderFocus", "Radius 10"}});
+    LoadInPage(original,
+               {{"border", "Solid 3 #ff0000"}, {"borderPressed", "Bottom 2 #00ff00"}, {"borderFocus", "Radius 10"}});
     ASSERT_EQ(original.border[kStateNormal].width, 6);
     const std::string bytes = Saved(original);
     engine.skin.scale = 1.0f;

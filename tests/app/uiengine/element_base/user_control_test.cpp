@@ -168,7 +168,8 @@ TEST_F(UserControlTest, CopyKeepsTheChildrenAndTheFlag) {
 
 TEST_F(UserControlTest, ControlWithoutFilesStaysEmptyAndThePageGoesOn) {
     test_support::CapturedProgramLog log(folder.Path("log.txt"));
-    Write("pageMain.xml", "<page><box id=\"before\"/><usercontrol type=\"usercontrolNone\"/><box id=\"after\"/></page>");
+    Write("pageMain.xml",
+          "<page><box id=\"before\"/><usercontrol type=\"usercontrolNone\"/><box id=\"after\"/></page>");
     TPDAUIEngineElementPage main("pageMain");
     engine.pages.Inserta(&main);
     ASSERT_TRUE(main.LoadPage(&engine, nullptr, "pageMain"));
