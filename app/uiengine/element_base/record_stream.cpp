@@ -3,12 +3,16 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "base/buffered_file.h"
 
 namespace {
 
 constexpr uint32_t kReadBinary = TFicheroZVK::kLee | TFicheroZVK::kBinario;
+// The shortest string: its 16-bit length and its zero byte.
+constexpr int32_t kShortestText = 3;
+constexpr char kTextPastEnd[] = "a text of the record runs past the end of the file";
 
 } // namespace
 
@@ -53,9 +57,47 @@ bool TPDAUIEngineRecordReader::LeeTokenBin(void* buffer, int32_t n, TMonitorProc
         if (buffer && n > 0) std::memset(buffer, 0, size_t(n));
         return false;
     }
+    if (buffer && n >= 0 && n <= LenQueda()) {
+        if (n > 0) std::memcpy(buffer, cPtr(), size_t(n));
+        Posicionate(PosActual() + n);
+        if (count) *count = n;
+        return true;
+    }
     if (TFicheroZVKdatos::LeeTokenBin(buffer, n, monitor, block, count)) return true;
     Fail(nullptr);
     return false;
+}
+
+bool TPDAUIEngineRecordReader::ReadText(DString& text) {
+    // A file in a code page of its own converts its texts: the file class reads those.
+    if (codepage > 0 || ancho_longitud != 2) {
+        const int32_t start = PosActual();
+        *this >> text;
+        if (!failed && PosActual() - start >= kShortestText) return true;
+        text = "";
+        Fail(kTextPastEnd);
+        return false;
+    }
+    text = "";
+    if (failed) return false;
+    if (LenQueda() < kShortestText) {
+        Fail(nullptr);
+        return false;
+    }
+    const uint8_t* p = cPtr();
+    const int32_t length = int32_t(p[0]) | int32_t(p[1]) << 8;
+    if (length + kShortestText > LenQueda()) {
+        Fail(kTextPastEnd);
+        return false;
+    }
+    // The text ends at its zero byte, as the file class reads it.
+    if (p[2 + length] == 0) {
+        text = reinterpret_cast<const char*>(p + 2);
+    } else {
+        text = std::string(reinterpret_cast<const char*>(p + 2), size_t(length)).c_str();
+    }
+    Posicionate(PosActual() + length + kShortestText);
+    return true;
 }
 
 void TPDAUIEngineRecordReader::Fail(const char* why) {
@@ -75,7 +117,7 @@ bool TPDAUIEngineRecordReader::Enter() {
 }
 
 bool RecordReadFailed(TFicheroZVK& file) {
-    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) return reader->Failed();
+    // A record reader's end is its sticky failure.
     return file.eof();
 }
 
@@ -84,14 +126,12 @@ void FailRecord(TFicheroZVK& file, const char* why) {
 }
 
 bool ReadRecordText(TFicheroZVK& file, DString& text) {
-    // The shortest string is its length and its zero byte.
-    constexpr int64_t kShortestText = 3;
+    if (auto* reader = dynamic_cast<TPDAUIEngineRecordReader*>(&file)) return reader->ReadText(text);
     const int64_t start = file.PosActual64();
     file >> text;
-    if (RecordReadFailed(file)) return false;
+    if (file.eof()) return false;
     if (file.PosActual64() - start >= kShortestText) return true;
     text = "";
-    FailRecord(file, "a text of the record runs past the end of the file");
     return false;
 }
 

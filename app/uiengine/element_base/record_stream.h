@@ -1,7 +1,8 @@
 // TPDAUIEngineRecordReader: the memory stream a compiled page (".qpage") is read from. The page, its boxes and
 // every element read their records from it in order with the file class's typed reads; this stream bounds
 // them: a read past the end fails and the failure is sticky (every later read fails, eof answers true), so
-// a cut or lying file ends the load instead of being read as zeros. It also keeps the nesting depth of the
+// a cut or lying file ends the load instead of being read as zeros. Records never push characters back, so
+// reads take the bytes straight from the block. It also keeps the nesting depth of the
 // boxes being read and the first reason a reader gave for stopping. Made by whoever opens a compiled page
 // (the page, a user control, the skin compiler's checks); UI thread only.
 #pragma once
@@ -30,6 +31,8 @@ public:
     bool LeeTokenBin(void* buffer, int32_t n, TMonitorProc* monitor = nullptr, int32_t block = 0,
                      int32_t* count = nullptr) override;
 
+    // A string of the record (16-bit length, the bytes, a zero byte); a length past the end fails.
+    bool ReadText(DString& text);
     // Marks the stream failed; the first reason given is kept.
     void Fail(const char* why);
     bool Failed() const { return failed; }
