@@ -12,7 +12,8 @@
 
 namespace {
 
-using boxtest::BoxTest;
+// The box fixture under a suite name of this folder's own (the UI engine's tests have a BoxTest suite).
+class CompiledScrollBoxTest : public boxtest::BoxTest {};
 
 constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
@@ -22,7 +23,7 @@ std::string Bytes(TFicheroZVKdatos& out) {
     return std::string(reinterpret_cast<const char*>(data), size_t(length));
 }
 
-TEST_F(BoxTest, VerticalScrollBoxCarriesItsScrollBarBeforeItsChildren) {
+TEST_F(CompiledScrollBoxTest, VerticalScrollBoxCarriesItsScrollBarBeforeItsChildren) {
     std::string text = R"(<box id="scroller" layout="VerticalScroll" scrollmode="simple" scrollForeground="#123456"
         scrollTimeout="40"><box id="first"/><box id="second"/></box>)";
     TPDAUIEngineXml node;
