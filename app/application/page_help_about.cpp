@@ -33,8 +33,8 @@ void TPageHelpAbout::SeparaInfoExtra(const DString& info, DString& boot, DString
 }
 
 bool TPageHelpAbout::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                          const TPDAUIEngineXml* node) {
-    if (node) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node);
+                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, "pageHelpAbout");
     lblVersion = BuscaElemento(*this, "lblVersion");
     lblIBoot = BuscaElemento(*this, "lblIBoot");

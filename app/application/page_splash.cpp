@@ -16,8 +16,8 @@ TPageSplash::~TPageSplash() {
 }
 
 bool TPageSplash::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                       const TPDAUIEngineXml* node) {
-    if (node) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node);
+                       const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     // The splash shares the about page's layout.
     const bool loaded = LoadPage(newEngine, newParent, "pageHelpAbout");
     pageName = "pagesplash";

@@ -19,7 +19,7 @@ public:
     ~TPageSplash() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void SetBounds(int x, int y, int w, int h) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
     void OnCommand(TPDAUIEngineCommand& command) override;

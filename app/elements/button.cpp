@@ -68,8 +68,8 @@ TPDAUIEngineElementButton::TPDAUIEngineElementButton() {
 }
 
 bool TPDAUIEngineElementButton::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                     TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
-    const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node);
+                                     TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream);
     if (!imagePressed.IsEmpty()) pressedBitmap = LookUp(imagePressed);
     if (!imageFocus.IsEmpty()) focusBitmap = LookUp(imageFocus);
     if (!imageDisabled.IsEmpty()) disabledBitmap = LookUp(imageDisabled);

@@ -31,7 +31,7 @@ public:
 
     // The element's load, then the pressed, focus and disabled bitmaps by name from the page's cache.
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     // The background bitmap's or the image's scaled height, else the label and description heights.
     int GetPreferredHeight(int availableWidth) override;
     int GetPreferredWidth(int availableHeight) override;

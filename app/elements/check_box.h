@@ -20,7 +20,7 @@ public:
 
     // The element's load, then the check, focus and hover bitmaps by name from the page's cache.
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     int GetPreferredHeight(int availableWidth) override;
     int GetPreferredWidth(int availableHeight) override;
     void Paint(IDC& dc, int x, int y) override;

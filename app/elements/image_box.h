@@ -88,7 +88,7 @@ public:
     ~TPDAUIEngineElementImageAnimatedBox() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     int GetPreferredHeight(int availableWidth) override;
     int GetPreferredWidth(int availableHeight) override;
     // Draws the current frame and starts the timer at the first paint with an image.

@@ -58,8 +58,8 @@ TPDAUIEngineElementLabel::TPDAUIEngineElementLabel() {
 }
 
 bool TPDAUIEngineElementLabel::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                    TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
-    const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node);
+                                    TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream);
     paddingsExchanged = 0;
     if (SkinRightToLeft() && align == kAlignAuto && !(engine && engine->compilingSkins)) {
         paddingsExchanged = 1;

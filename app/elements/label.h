@@ -23,7 +23,7 @@ public:
     // The element's load; then a right-to-left label with align Auto shows its left and right paddings
     // exchanged (kept through every layout, see RecomputeMarginsPaddings).
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     // Height of the text (of "A" while it is empty) at the width, within maxLines and the limits; answered
     // from the size cache while the page is not laid out again. Clears the fitted font size.
     int GetPreferredHeight(int availableWidth) override;

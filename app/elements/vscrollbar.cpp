@@ -169,8 +169,9 @@ TPDAUIEngineElementVScrollBar::TPDAUIEngineElementVScrollBar() {
 }
 
 bool TPDAUIEngineElementVScrollBar::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                         TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
-    TPDAUIEngineElement::Load(newEngine, newPage, newParent, node);
+                                         TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                         TFicheroZVK* stream) {
+    if (!TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream)) return false;
     if (engine && onCommandSound.IsEmpty()) onCommandSound = engine->skin.soundClick;
     effectiveMode = mode;
     if (mode == kScrollModeAuto) {
@@ -635,6 +636,14 @@ bool TPDAUIEngineElementVScrollBar::SaveScrollSettings(TFicheroZVK& f) const {
     PutU32(f, foreground[kStateNormal].col);
     PutBackground(f, background[kStateNormal]);
     return true;
+}
+
+bool TPDAUIEngineElementVScrollBar::SaveRecord(TFicheroZVK& file) {
+    return TPDAUIEngineScrollBarBase::SaveRecord(file) && SaveScrollSettings(file);
+}
+
+bool TPDAUIEngineElementVScrollBar::LoadRecord(TFicheroZVK& file) {
+    return TPDAUIEngineScrollBarBase::LoadRecord(file) && LoadScrollSettings(file);
 }
 
 bool TPDAUIEngineElementVScrollBar::LoadScrollSettings(TFicheroZVK& f) {

@@ -24,7 +24,10 @@ public:
 
     // The element's load, then the effective mode.
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
+    // A scroll bar standing on a page stores its settings record after the element record.
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
     // The element's rectangle moved down by the whole-pixel position.

@@ -11,8 +11,8 @@ TPageMain::TPageMain(TSarvikApp& app) : TPDAUIEngineElementPage("pageMain"), app
 TPageMain::~TPageMain() = default;
 
 bool TPageMain::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                     const TPDAUIEngineXml* node) {
-    if (node) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node);
+                     const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, "pageMain");
     Relayout();
     frames.Vacia();

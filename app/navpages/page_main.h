@@ -18,7 +18,7 @@ public:
     ~TPageMain() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     int RequiresOpenGL() override;
     // The map page's refresh, then a repaint of the root page.

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
+#include "base/buffered_file.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 
@@ -380,4 +382,49 @@ void TPDAUIEngineBackground::Paint(IDC& dc, const TRectIG& rect, int paintAlpha)
     default:
         break;
     }
+}
+
+// ---- Compiled form
+
+DString CompiledImageName(const DString& name) {
+    std::string s(name.c_str());
+    for (size_t at = s.find(".bmp"); at != std::string::npos; at = s.find(".bmp", at + 5))
+        s.replace(at, 4, ".qbmp");
+    return DString(s.c_str());
+}
+
+void TPDAUIEngineBackground::Save(TFicheroZVK& file) const {
+    file << static_cast<unsigned char>(kind) << static_cast<unsigned int>(colour.col) << CompiledImageName(image)
+         << static_cast<unsigned char>(alpha);
+    for (int32_t v : {sourceLeft, sourceTop, sourceWidth, sourceHeight, capSize})
+        file << static_cast<int>(v);
+    file << static_cast<unsigned int>(colour2.col) << static_cast<unsigned int>(colour3.col)
+         << static_cast<int>(splitPercent);
+}
+
+bool TPDAUIEngineBackground::Load(TFicheroZVK& file) {
+    unsigned char storedKind = 0, storedAlpha = 0;
+    unsigned int first = 0, second = 0, third = 0;
+    DString name;
+    int values[5] = {};
+    int split = 0;
+    file >> storedKind >> first;
+    if (!ReadRecordText(file, name)) return false;
+    file >> storedAlpha;
+    for (int& v : values)
+        file >> v;
+    file >> second >> third >> split;
+    if (RecordReadFailed(file)) return false;
+    // A kind this program does not know paints nothing.
+    kind = storedKind <= kBackgroundSplit ? int32_t(storedKind) : int32_t(kBackgroundNone);
+    colour.col = first;
+    image = name;
+    bitmap = nullptr;
+    alpha = storedAlpha;
+    sourceLeft = values[0], sourceTop = values[1], sourceWidth = values[2], sourceHeight = values[3];
+    capSize = values[4];
+    colour2.col = second;
+    colour3.col = third;
+    splitPercent = split;
+    return true;
 }

@@ -16,6 +16,7 @@
 #include "graphics/screen_types.h"
 
 class IDC;
+class TFicheroZVK;
 class TDibIG;
 class TPDAUIEngineResourceCache;
 
@@ -43,6 +44,11 @@ public:
     // Sets the value from an attribute text; bitmaps are looked up in resources (none without it). An empty
     // text changes nothing.
     void Parse(const char* text, TPDAUIEngineResourceCache* resources);
+    // Compiled form: kind (byte), colour, image name (".bmp" stored as ".qbmp"), alpha (byte), source left,
+    // top, width, height and cap size, colour2, colour3, split percent. The offsets and the bitmap are not
+    // stored; Load leaves the bitmap unset (the element looks it up).
+    void Save(TFicheroZVK& file) const;
+    bool Load(TFicheroZVK& file);
     // Paints into rect; alpha 0-255 fades the nine-slice, -1 for none. Source rectangles and slices are
     // clipped to the bitmap, so no pixel outside it is read.
     void Paint(IDC& dc, const TRectIG& rect, int paintAlpha) const;
@@ -58,3 +64,6 @@ public:
     TColorIG colour2{0u}, colour3{0u}; // gradient and split colours (their alpha in the top byte)
     int32_t splitPercent = 0;          // lower share of the split
 };
+
+// The name a bitmap has in a compiled skin: every ".bmp" becomes ".qbmp" (the skin compiler converts them).
+DString CompiledImageName(const DString& name);

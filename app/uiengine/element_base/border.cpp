@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/skin/skin_settings.h"
+#include "base/buffered_file.h"
 #include "graphics/idc.h"
 
 namespace {
@@ -354,4 +356,36 @@ void TPDAUIEngineBorder::Paint(IDC& dc, const TRectIG& rect) const {
     default:
         break;
     }
+}
+
+// ---- Compiled form
+
+namespace {
+
+float RecordScale() {
+    const TPDAUIEngineSkinSettings* settings = TPDAUIEngineSkinSettings::Current();
+    return settings ? settings->scale : 1.0f;
+}
+
+} // namespace
+
+void TPDAUIEngineBorder::Save(TFicheroZVK& file) const {
+    file << static_cast<unsigned char>(static_cast<int32_t>(width / RecordScale())) << static_cast<unsigned char>(style)
+         << static_cast<unsigned int>(colour.col) << static_cast<unsigned int>(colour2.col)
+         << static_cast<unsigned char>(alpha) << static_cast<unsigned char>(radius);
+}
+
+bool TPDAUIEngineBorder::Load(TFicheroZVK& file) {
+    unsigned char storedWidth = 0, storedStyle = 0, storedAlpha = 0, storedRadius = 0;
+    unsigned int first = 0, second = 0;
+    file >> storedWidth >> storedStyle >> first >> second >> storedAlpha >> storedRadius;
+    if (RecordReadFailed(file)) return false;
+    width = static_cast<int32_t>(storedWidth * RecordScale());
+    // A style this program does not know draws nothing.
+    style = storedStyle <= kBorderTriangleBRbor ? int32_t(storedStyle) : int32_t(kBorderNone);
+    colour.col = first;
+    colour2.col = second;
+    alpha = storedAlpha;
+    radius = storedRadius;
+    return true;
 }

@@ -9,6 +9,7 @@
 #include "graphics/screen_types.h"
 
 class IDC;
+class TFicheroZVK;
 
 // Border styles; the comment gives the sides whose width the element's content gives up.
 enum BorderStyle : int32_t {
@@ -42,6 +43,10 @@ public:
     void Parse(const char* text);
     // Draws the border inside rect (right and bottom exclusive).
     void Paint(IDC& dc, const TRectIG& rect) const;
+    // Compiled form: width (byte, divided by the skin scale on writing and multiplied by it on reading,
+    // whatever the style), style (byte), colour, second colour, alpha (byte), radius (byte, unscaled).
+    void Save(TFicheroZVK& file) const;
+    bool Load(TFicheroZVK& file);
     // Shrinks rect by the widths of the sides the style draws.
     static void DeflateRect(TRectIG& rect, const TPDAUIEngineBorder& border);
 

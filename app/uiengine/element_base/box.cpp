@@ -208,8 +208,9 @@ DString TPDAUIEngineElementBox::GetAttribute(const char* name) {
 // ---- Loading and copies
 
 bool TPDAUIEngineElementBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                  TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
-    TPDAUIEngineElement::Load(newEngine, newPage, newParent, node);
+                                  TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (!TPDAUIEngineElement::Load(newEngine, newPage, newParent, stream ? nullptr : node, stream)) return false;
+    if (stream) return true;
     if (node) {
         if (CurrentSkinScale() > kBoxScaleLimit) boxScale = 0.0f;
         {

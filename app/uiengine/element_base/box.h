@@ -55,8 +55,18 @@ public:
     // The element's load, then the children of the node in document order (tags the factory does not know
     // are skipped), then, for VerticalScroll, the scroll bar with every box attribute whose name contains
     // "scroll" in any case. A box built by code gets a touch-mode bar.
+    // From a compiled page's stream the children come from the box record instead (LoadRecord).
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
+    // The box record (layout values, boxScale, the child count, the scroll bar's settings for
+    // VerticalScroll) and every child's record in list order. A VerticalInverted box is stored as Vertical
+    // with its children in their reversed order, as they lie in the list.
+    bool SaveRecord(TFicheroZVK& file) override;
+    // Reads the box record and makes each child through the element factory from its marker and typeName.
+    // False, with the reason in a record reader, for a cut record, a child count larger than the bytes
+    // left, boxes nested deeper than the reader allows or a typeName the factory cannot make (records carry
+    // no length, so nothing after it can be read).
+    bool LoadRecord(TFicheroZVK& file) override;
     int GetPreferredHeight(int availableWidth) override;
     int GetPreferredWidth(int availableHeight) override;
     // Stores the bounds, then lays the children out.

@@ -28,26 +28,33 @@ constexpr int kThemeStateOrder[] = {kStateNormal, kStateHover, kStateFocus, kSta
 } // namespace
 
 TPDAUIEngineElement::TPDAUIEngineElement() {
+    // The number as written is at skin scale 1, as a parsed size's is; layout scales it.
     const int32_t m = static_cast<int32_t>(kMaximumSize * SkinScale());
-    maximumHeight = maximumWidth = maximumHeightWritten = maximumWidthWritten = m;
+    maximumHeight = maximumWidth = m;
+    maximumHeightWritten = maximumWidthWritten = static_cast<int32_t>(kMaximumSize);
     for (TColorIG& c : foreground)
         c = TColoresIG::F_Black();
     foreground[kStateDisabled] = TColoresIG::F_Gray();
 }
 
 bool TPDAUIEngineElement::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node) {
+                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     engine = newEngine;
     page = newPage;
     parent = newParent;
     if (engine) uniqueNumber = ++engine->elementCounter + kUniqueNumberBase;
-    if (node) {
-        for (int i = 0; i < node->GetAttributeCount(); ++i) {
-            const TPDAUIEngineXml::TAttribute* a = node->GetAttributeAt(i);
-            if (a) SetAttribute(a->name.c_str(), a->value.c_str());
+    if (stream) {
+        // A damaged record leaves the element half read; its container drops the whole tree.
+        if (!ReadElementRecord(*stream)) return false;
+    } else {
+        if (node) {
+            for (int i = 0; i < node->GetAttributeCount(); ++i) {
+                const TPDAUIEngineXml::TAttribute* a = node->GetAttributeAt(i);
+                if (a) SetAttribute(a->name.c_str(), a->value.c_str());
+            }
         }
+        font.CreateFont();
     }
-    font.CreateFont();
     const float scale = SkinScale();
     if (scale > 1.0f) {
         if (avoidPaddingRescale) {
@@ -73,7 +80,7 @@ bool TPDAUIEngineElement::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
         for (int s : kThemeStateOrder)
             if (background[s].kind == kBackgroundColour) theme.MapColor(pageName, background[s].colour);
     }
-    return true;
+    return stream ? LoadRecord(*stream) : true;
 }
 
 void TPDAUIEngineElement::OnCommand(TPDAUIEngineCommand& command) {

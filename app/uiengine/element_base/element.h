@@ -8,6 +8,16 @@
 // Element classes construct the base, set typeName, handle their own attribute names in SetAttribute and
 // GetAttribute and pass the rest to the base. An element is owned by its parent box (a page by whoever
 // showed it) and used on the UI thread only.
+//
+// Compiled pages (".qpage", element_record.cpp): every element is stored as the element record (a marker
+// "*", its typeName, then its state field by field) followed by the record of its own class. Save writes
+// both; Load with a stream reads the element record (the container has read the marker and the typeName
+// to make the element), completes the element as a load from XML does, then reads the class's record
+// through LoadRecord. A class with state of its own (every widget of app/elements) overrides the pair
+// SaveRecord / LoadRecord: SaveRecord calls its base class's first and then writes its own fields;
+// LoadRecord calls its base's first and reads them back in the same order, answering false when the
+// stream failed (RecordReadFailed, record_stream.h). Boxes write their box record and children there,
+// pages and user controls theirs after the box's; the scroll bar writes its settings record.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +34,7 @@
 
 class IDC;
 class TDibIG;
+class TFicheroZVK;
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElementPage;
@@ -69,9 +80,21 @@ public:
 
     // Takes its place (engine, page, parent) and the next unique number (the engine's element counter goes
     // up by one; the number is the new count plus 1000), then every attribute of the node in document
-    // order, the font, the rescale exceptions, the image bitmap and the theme's colours.
+    // order (or, from a compiled page's stream, the element record after its typeName), the font, the
+    // rescale exceptions, the image bitmap and the theme's colours; then, from a stream, the class's own
+    // record (LoadRecord). False when the stream's record was cut, damaged or named an unknown element.
     virtual bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-                      const TPDAUIEngineXml* node = nullptr);
+                      const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr);
+    // Writes the element's compiled record from its marker on, then the class's own record (SaveRecord);
+    // sizes without unit and border widths divided by the skin scale. An element is saved as loaded, before
+    // it is laid out (laying out replaces the pixel values of sizes given in units).
+    virtual bool Save(TFicheroZVK& file);
+    // The record of the element's class, after the element record; the base has none. See the top of file.
+    virtual bool SaveRecord(TFicheroZVK&) { return true; }
+    virtual bool LoadRecord(TFicheroZVK&) { return true; }
+    // The element record's fields from the id on (the container has read the marker and the typeName), with
+    // the backgrounds' bitmaps looked up; false when the stream failed.
+    bool ReadElementRecord(TFicheroZVK& file);
     // Height wanted for an available width (and width for a height): a size given in a unit converted,
     // else the paddings and twice the border width within the limits.
     virtual int GetPreferredHeight(int availableWidth);

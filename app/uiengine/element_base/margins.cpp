@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 
@@ -15,8 +16,12 @@ float SkinScale() {
     return settings ? settings->scale : 1.0f;
 }
 
-// Writes the sides: units as bytes, then pixel values, then written values. A side without unit is written
-// divided by the skin scale.
+// Writes the sides: units as bytes, then pixel values, then written values. A side without unit keeps its
+// number as written, which is already at skin scale 1, and its pixel value divided by the skin scale. Read
+// back, the pixel value is multiplied by the reader's skin scale and the number stays as it is, since
+// layout converts it again (ConvertSize multiplies unit-less numbers by the skin scale); scaling it too
+// would grow such sides twice at any scale but 1. Files written at scale 1, as skins are compiled, hold
+// the same bytes either way.
 void SaveSides(TFicheroZVK& file, const int32_t* const* pixels, const int32_t* const* written,
                const int32_t* const* units, int n) {
     const float scale = SkinScale();
@@ -25,7 +30,7 @@ void SaveSides(TFicheroZVK& file, const int32_t* const* pixels, const int32_t* c
     for (int i = 0; i < n; ++i)
         file << static_cast<int>(*units[i] == 0 ? static_cast<int32_t>(*pixels[i] / scale) : *pixels[i]);
     for (int i = 0; i < n; ++i)
-        file << static_cast<int>(*units[i] == 0 ? static_cast<int32_t>(*written[i] / scale) : *written[i]);
+        file << static_cast<int>(*written[i]);
 }
 
 bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* written, int32_t* const* units, int n) {
@@ -48,9 +53,8 @@ bool LoadSides(TFicheroZVK& file, int32_t* const* pixels, int32_t* const* writte
     for (int i = 0; i < n; ++i) {
         if (*units[i] != 0) continue;
         *pixels[i] = static_cast<int32_t>(*pixels[i] * scale);
-        *written[i] = static_cast<int32_t>(*written[i] * scale);
     }
-    return !file.eof();
+    return !RecordReadFailed(file);
 }
 
 struct NamedKey {
@@ -147,7 +151,7 @@ void TPDAUIEngineShortcut::Save(TFicheroZVK& file) {
 
 bool TPDAUIEngineShortcut::Load(TFicheroZVK& file) {
     DString read;
-    read.Read(file);
+    if (!ReadRecordText(file, read)) return false;
     Parse(read.c_str());
-    return !file.eof();
+    return true;
 }

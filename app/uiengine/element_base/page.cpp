@@ -10,6 +10,9 @@
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
+#include "app/uiengine/element_base/record_stream.h"
+#include "base/buffered_file.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
 
 namespace {
@@ -22,6 +25,9 @@ bool Same(const char* a, const char* b) {
 }
 
 constexpr char kOpenPageCaption[] = "Open page";
+// The last byte of a compiled page.
+constexpr unsigned char kPageEndByte = '_';
+constexpr char kBadEndByteMessage[] = "Error opening page, last byte must be '_'.";
 constexpr char kUserControlNode[] = "usercontrol";
 
 // Whether the text ends where its root element ends: with the root's closing tag, or with "/>" for a root
@@ -39,10 +45,30 @@ bool EndsWithRoot(const std::string& text, const TPDAUIEngineXml& root) {
     return close >= closing.size() && text.compare(close - closing.size(), closing.size(), closing) == 0;
 }
 
+// Gives every user control node of the tree the root attributes and children of its own description (the
+// description's values win) and marks it expanded, so that the control does not read its file again.
+void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& root) {
+    VectorP<TPDAUIEngineXml> nodes(8, 8, false);
+    root.FindDescendants(kUserControlNode, nodes);
+    for (int i = 0; i < nodes.Count(); ++i) {
+        TPDAUIEngineXml* node = nodes[i];
+        DString fileName = node->GetAttribute("type", "");
+        if (fileName.IsEmpty()) continue;
+        fileName << ".xml";
+        std::string text, error;
+        TPDAUIEngineXml control;
+        if (!ReadPageDescription(resources, fileName, text, control, error)) continue;
+        node->MergeFrom(control);
+        node->SetAttribute("usercontrolexpanded", "true");
+    }
+}
+
+} // namespace
+
 // Reads and parses one description; false with the reason in error.
 // fileName becomes the name of the file that opened (a landscape variant, in landscape mode).
-bool ReadDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
-                     TPDAUIEngineXml& root, std::string& error) {
+bool ReadPageDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
+                         TPDAUIEngineXml& root, std::string& error) {
     DString reason;
     text = resources.ReadSkinTextFile(fileName, reason);
     if (text.empty()) {
@@ -63,26 +89,6 @@ bool ReadDescription(TPDAUIEngineResourceCache& resources, DString& fileName, st
     return true;
 }
 
-// Gives every user control node of the tree the root attributes and children of its own description (the
-// description's values win) and marks it expanded, so that the control does not read its file again.
-void GraftUserControls(TPDAUIEngineResourceCache& resources, TPDAUIEngineXml& root) {
-    VectorP<TPDAUIEngineXml> nodes(8, 8, false);
-    root.FindDescendants(kUserControlNode, nodes);
-    for (int i = 0; i < nodes.Count(); ++i) {
-        TPDAUIEngineXml* node = nodes[i];
-        DString fileName = node->GetAttribute("type", "");
-        if (fileName.IsEmpty()) continue;
-        fileName << ".xml";
-        std::string text, error;
-        TPDAUIEngineXml control;
-        if (!ReadDescription(resources, fileName, text, control, error)) continue;
-        node->MergeFrom(control);
-        node->SetAttribute("usercontrolexpanded", "true");
-    }
-}
-
-} // namespace
-
 TPDAUIEngineElementPage::TPDAUIEngineElementPage(const char* name)
     : resources(TPDAUIEngine::Current()), pageName(name) {
     pageName.A_Minusculas();
@@ -101,7 +107,7 @@ TPDAUIEngineElementPage::~TPDAUIEngineElementPage() {
 }
 
 bool TPDAUIEngineElementPage::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*, TPDAUIEngineElement* newParent,
-                                   const TPDAUIEngineXml* node) {
+                                   const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     layout = kLayoutVertical;
     engine = newEngine;
     resources.SetEngine(newEngine);
@@ -120,7 +126,7 @@ bool TPDAUIEngineElementPage::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementP
         themeAtLoad = skin.theme;
         scaleAtLoad = skin.scale;
     }
-    TPDAUIEngineElementBox::Load(newEngine, this, newParent, node);
+    if (!TPDAUIEngineElementBox::Load(newEngine, this, newParent, node, stream)) return false;
     flex = 1;
     loadTime = GetTickCountAdv();
     if (engine) engine->OnPageLoaded(this);
@@ -145,9 +151,25 @@ bool TPDAUIEngineElementPage::LoadPage(TPDAUIEngine* newEngine, TPDAUIEngineElem
         // The skin's files are looked up as in the forced orientation (the landscape variant first).
         const uint8_t skinLandscape = engine->skin.landscape;
         engine->skin.landscape = landscape;
+        // While skins compile, pages are built from their descriptions only.
+        DString compiledName(name), reason;
+        std::unique_ptr<TFicheroZVK> compiled =
+            engine->compilingSkins ? nullptr : resources.OpenSkinPage(compiledName, reason);
+        if (compiled) {
+            if (LoadCompiledPage(*compiled, newParent, reason)) {
+                engine->skin.landscape = skinLandscape;
+                fileName = compiledName;
+                TranslateLabel();
+                GetFont();
+                return true;
+            }
+            DString message("Error opening page ");
+            message << compiledName << ": " << reason;
+            RegistraComun(message.c_str(), true);
+        }
         fileName = name;
         fileName << ".xml";
-        read = ReadDescription(resources, fileName, text, root, error);
+        read = ReadPageDescription(resources, fileName, text, root, error);
         engine->skin.landscape = skinLandscape;
     } else {
         fileName = name;
@@ -367,4 +389,63 @@ int64_t TPDAUIEngineElementPage::MemoryUsed() const {
 
 TPDAUIEngineElementPage* TPDAUIEngineElementPage::GetPage() {
     return parent ? parent->GetPage() : this;
+}
+
+// ---- Compiled pages
+
+bool TPDAUIEngineElementPage::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementBox::SaveRecord(file)) return false;
+    file << avoidChangeFocus << avoidPreviousPageBackgroundEffect << focusToFirstVisibleElementOnLoad
+         << static_cast<int>(transition) << kPageEndByte;
+    return true;
+}
+
+bool TPDAUIEngineElementPage::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementBox::LoadRecord(file)) return false;
+    unsigned char flags[3] = {};
+    for (unsigned char& f : flags)
+        file >> f;
+    int storedTransition = 0;
+    unsigned char end = 0;
+    file >> storedTransition >> end;
+    if (RecordReadFailed(file)) return false;
+    avoidChangeFocus = flags[0] != 0;
+    avoidPreviousPageBackgroundEffect = flags[1] != 0;
+    focusToFirstVisibleElementOnLoad = flags[2] != 0;
+    transition = storedTransition == kTransitionSlide || storedTransition == kTransitionFade ? storedTransition
+                                                                                             : int32_t(kTransitionNone);
+    if (end != kPageEndByte && engine) engine->ShowErrorMessage(kBadEndByteMessage, kOpenPageCaption);
+    return true;
+}
+
+bool TPDAUIEngineElementPage::LoadCompiledPage(TFicheroZVK& file, TPDAUIEngineElement* newParent, DString& reason) {
+    std::unique_ptr<TPDAUIEngineRecordReader> reader = TPDAUIEngineRecordReader::ReadWhole(file, reason);
+    if (!reader) return false;
+    // What a failed read changes goes back, so that the description then loads onto the page as it was.
+    TPDAUIEngineElementBox saved;
+    saved.CopyFrom(*this);
+    const DString savedId = id;
+    const uint8_t savedFlags[] = {drawInInvertOrder,
+                                  scrollBarOverlay,
+                                  reserved,
+                                  avoidChangeFocus,
+                                  avoidPreviousPageBackgroundEffect,
+                                  focusToFirstVisibleElementOnLoad};
+    const int32_t savedTransition = transition;
+
+    unsigned char marker = 0; // any value is accepted
+    DString tag;
+    *reader >> marker >> tag;
+    if (!reader->Failed() && Load(engine, this, newParent, nullptr, reader.get())) return true;
+    reason = reader->Reason();
+    RemoveAllChildren();
+    delete scrollBar;
+    scrollBar = nullptr;
+    TPDAUIEngineElementBox::CopyFrom(saved);
+    id = savedId;
+    drawInInvertOrder = savedFlags[0], scrollBarOverlay = savedFlags[1], reserved = savedFlags[2];
+    avoidChangeFocus = savedFlags[3], avoidPreviousPageBackgroundEffect = savedFlags[4];
+    focusToFirstVisibleElementOnLoad = savedFlags[5];
+    transition = savedTransition;
+    return false;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/element_base/box.h"
@@ -50,8 +51,15 @@ public:
 
     // Resets the page's references and state, takes the skin's state as the state at load, then loads the
     // box from the node and tells the engine the page was loaded.
+    // From a compiled page's stream, the page record follows the box's (LoadRecord).
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr) override;
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
+    // The box record and children, then avoidChangeFocus, avoidPreviousPageBackgroundEffect,
+    // focusToFirstVisibleElementOnLoad (bools), the transition (int) and the end byte "_".
+    bool SaveRecord(TFicheroZVK& file) override;
+    // An end byte other than "_" is shown ("Open page") and the page stays as read; bytes after it are
+    // never read.
+    bool LoadRecord(TFicheroZVK& file) override;
     // Lays the page out first when asked to; paints it while visible and not closing; keeps where it went.
     void Paint(IDC& dc, int x, int y) override;
     void SetAttribute(const char* name, const char* value) override;
@@ -66,10 +74,16 @@ public:
     void RequestRelayout() override { relayoutRequested = 1; }
     int64_t MemoryUsed() const override;
 
-    // Loads the page's description by name ("name.xml", in landscape "nameLandscape.xml" first) with its
-    // user controls grafted in. A page whose description cannot be read or parsed shows and logs the
-    // reason, stays empty and closes; when it is the bottom page the engine quits in order. False then.
+    // Loads the page by name: its compiled page ("name.qpage", in landscape "nameLandscape.qpage" first,
+    // from the skin and then the default skin) when there is one, else its description ("name.xml", the
+    // landscape variant first) with its user controls grafted in. A compiled page that cannot be read is
+    // logged ("Error opening page ") and the description loads instead. A page whose description cannot be
+    // read or parsed shows and logs the reason, stays empty and closes; when it is the bottom page the
+    // engine quits in order. False then. While skins compile, compiled pages are not consulted.
     virtual bool LoadPage(TPDAUIEngine* engine, TPDAUIEngineElement* parent, const char* name);
+    // Reads the page from its compiled page, open at its start; on failure the page is as before and
+    // reason says why.
+    bool LoadCompiledPage(TFicheroZVK& file, TPDAUIEngineElement* parent, DString& reason);
     // Stores the result, hides the page and marks it closing; the engine removes it at its next tick, so a
     // page may close from inside its own handlers.
     void Close(int resultCode);
@@ -193,3 +207,9 @@ public:
     TRectIG transitionDestination{0, 0, 0, 0};
     uint8_t anythingScrolling = 0; // some element of the page scrolls
 };
+
+// Reads and parses one page or user-control description through the skin layers; false with the reason in
+// error (unreadable, empty, not XML, or cut before its root element ends). fileName becomes the name of the
+// file that opened (a landscape variant, in landscape mode); the parser writes into text.
+bool ReadPageDescription(TPDAUIEngineResourceCache& resources, DString& fileName, std::string& text,
+                         TPDAUIEngineXml& root, std::string& error);

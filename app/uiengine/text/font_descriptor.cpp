@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/element_base/size_units.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/text/font_manager.h"
@@ -89,7 +90,7 @@ void TPDAUIEngineFontDescriptor::Save(TFicheroZVK& file) const {
 
 bool TPDAUIEngineFontDescriptor::Load(TFicheroZVK& file) {
     DString face;
-    face.Read(file);
+    if (!ReadRecordText(file, face)) return false;
     unsigned char unit = 0, px = 0, number = 0;
     file >> unit >> px >> number;
     sizeUnit = unit;
@@ -118,7 +119,7 @@ bool TPDAUIEngineFontDescriptor::Load(TFicheroZVK& file) {
     faceName = TPDAUIEngineFontManager::DefaultFace();
     size = sizeNumber;
     CreateFont();
-    return !file.eof();
+    return !RecordReadFailed(file);
 }
 
 bool TPDAUIEngineFontDescriptor::operator==(const TPDAUIEngineFontDescriptor& o) const {

@@ -1,15 +1,19 @@
 // Golden frames of a page-sized tree of nested boxes in most layouts, with colour and nine-slice
 // backgrounds and borders, and a VerticalScroll box scrolled part way (its content clipped to it), drawn
-// at skin scale 1, at 1.5 (on a screen 1.5 times larger) and right to left. The PNGs are in tests/data/raster
-// (box_tree_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the current drawing.
+// at skin scale 1, at 1.5 (on a screen 1.5 times larger) and right to left, from the description and from
+// the compiled record of the same tree (written at scale 1 while compiling skins, as the skin compiler
+// does). The PNGs are in tests/data/raster (box_tree_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the
+// current drawing.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/box_fixture.h"
+#include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/ui_xml.h"
+#include "base/memory_file.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {
@@ -74,12 +78,32 @@ protected:
     }
     // Loads the tree at the engine's current scale and direction, lays it out on a screen of w x h, scrolls
     // and draws.
-    void Render(const char* golden, int w = 240, int h = 320) {
+    void Render(const char* golden, int w = 240, int h = 320, bool compiled = false) {
         std::string text(kTree);
         TPDAUIEngineXml node;
         ASSERT_TRUE(node.Parse(text.data()));
         TPDAUIEngineElementBox root;
-        root.Load(&engine, &page, &page, &node);
+        if (compiled) {
+            const float scale = engine.skin.scale;
+            engine.skin.scale = 1.0f;
+            engine.compilingSkins = 1;
+            TPDAUIEngineElementBox source;
+            source.Load(&engine, &page, &page, &node);
+            TFicheroZVKdatos out(TFicheroZVK::kEscribe | TFicheroZVK::kBinario, 0);
+            ASSERT_TRUE(source.Save(out));
+            engine.compilingSkins = 0;
+            engine.skin.scale = scale;
+            int32_t length = 0;
+            const uint8_t* bytes = out.Vacia_Retornando_Ptr(length);
+            TPDAUIEngineRecordReader reader(bytes, length);
+            unsigned char marker = 0;
+            DString tag;
+            reader >> marker >> tag;
+            ASSERT_TRUE(root.Load(&engine, &page, &page, nullptr, &reader)) << reader.Reason().c_str();
+            ASSERT_EQ(reader.Remaining(), 0);
+        } else {
+            root.Load(&engine, &page, &page, &node);
+        }
         root.SetBounds(0, 0, w, h);
         auto* scroller = dynamic_cast<TPDAUIEngineElementBox*>(root.FindElementById("scroller", false));
         ASSERT_NE(scroller, nullptr);
@@ -102,6 +126,12 @@ TEST_F(BoxFramesTest, NestedLayoutsAtScaleOneAndAHalf) {
     // The screen a skin at that scale is drawn for.
     engine.skin.scale = 1.5f;
     Render("box_tree_scale15", 360, 480);
+}
+
+TEST_F(BoxFramesTest, CompiledTreePaintsTheSameFrames) {
+    Render("box_tree_scale1", 240, 320, true);
+    engine.skin.scale = 1.5f;
+    Render("box_tree_scale15", 360, 480, true);
 }
 
 TEST_F(BoxFramesTest, NestedLayoutsRightToLeft) {

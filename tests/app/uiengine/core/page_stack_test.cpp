@@ -499,9 +499,9 @@ TEST_F(PageStackTest, WaitCursorShowsWhileAPageLoadsUnlessAlreadyOn) {
 // A page whose load adds its elements, as the application's pages do.
 class FocusPage : public KindPage {
 public:
-    bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node) override {
-        KindPage::Load(e, p, parent, node);
+    bool Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parent, const TPDAUIEngineXml* node,
+              TFicheroZVK* stream) override {
+        KindPage::Load(e, p, parent, node, stream);
         for (const auto& [visible, focusable] : {std::pair{false, true}, {true, false}, {true, true}, {true, true}}) {
             auto* child = new boxtest::SizedElement(10, 10);
             AddChild(child);

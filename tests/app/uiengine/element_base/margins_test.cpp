@@ -68,7 +68,9 @@ protected:
 
 TEST_F(MarginsTest, SidesWithoutUnitAreStoredAtScaleOne) {
     TPDAUIEngineMargin m;
-    m.leftPixels = m.leftWritten = 4;
+    // "2" read at scale 2: the number as written and its pixels.
+    m.leftPixels = 4;
+    m.leftWritten = 2;
     m.topPixels = 7;
     m.topWritten = 10;
     m.topUnit = 8; // "%w" keeps its numbers
@@ -107,6 +109,7 @@ TEST_F(MarginsTest, PaddingRoundTripsAndInflates) {
     EXPECT_EQ(back.innerWritten, 10);
     EXPECT_EQ(back.innerUnit, 8);
     EXPECT_EQ(back.bottomPixels, 6);
+    EXPECT_EQ(back.bottomWritten, 3) << "the number as written stays at scale 1";
 
     back.Inflate(3);
     EXPECT_EQ(back.innerPixels, 13);
