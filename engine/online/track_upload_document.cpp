@@ -15,6 +15,7 @@
 #include "base/time_values.h"
 #include "base/zip_utils.h"
 #include "geodesy/units.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "model/elements/attachments.h"
 #include "online/json_item.h"
@@ -98,17 +99,17 @@ void Numeros(TJsonItem& o, TTrack& track, std::initializer_list<int> campos) {
 
 TJsonItem* General(TTrack& track, const TStringNomFitx& fichero_track) {
     TJsonItem* g = TJsonItem::CreateObject();
-    g->AddStringToObject(TTrack::Clave_Campo(TEnumCampo(100)), fichero_track.nom_fitx_ext());
-    Texto(*g, track, 184);
-    g->AddStringToObject(TTrack::Clave_Campo(TEnumCampo(101)), track.Get_Nombre_Piloto().c_str());
-    for (int c : {106, 102, 113})
+    g->AddStringToObject(TTrack::Clave_Campo(CAMPO_FICHERO_TRACK), fichero_track.nom_fitx_ext());
+    Texto(*g, track, CAMPO_TITULO);
+    g->AddStringToObject(TTrack::Clave_Campo(CAMPO_PILOTO), track.Get_Nombre_Piloto().c_str());
+    for (int c : {CAMPO_SEGUNDO_TRIPULANTE, CAMPO_DESPEGUE, CAMPO_DESCRIPCION_TRACK})
         Texto(*g, track, c);
     static const char* const kCategorias[] = {"language", "dificulty", "activity", "rating", "cyclability", "circular"};
     for (int i = 0; i < 6; i++)
-        g->AddNumberToObject(kCategorias[i], Campo(track, 401 + i).valor);
-    // "terrain": the codes of field 407's text, split at ",".
+        g->AddNumberToObject(kCategorias[i], Campo(track, CAMPO_CATEGORIA_IDIOMA + i).valor);
+    // "terrain": the codes of the terrain category's text, split at ",".
     TJsonItem* terreno = TJsonItem::CreateArray();
-    std::string t = Campo(track, 407, true).texto.c_str();
+    std::string t = Campo(track, CAMPO_CATEGORIA_TERRENO, true).texto.c_str();
     size_t inicio = 0;
     while (inicio <= t.size()) {
         size_t coma = t.find(',', inicio);
@@ -232,49 +233,57 @@ bool Genera_Documento_Subida(TTrack& track, const TStringNomFitx& salida, const 
     TJsonItem* adjuntos = Adjuntos(track);
 
     TJsonItem* fecha = TJsonItem::CreateObject();
-    fecha->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(110)), track.Inicio_Local().Segs1970());
-    fecha->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(111)), track.Fin_Local().Segs1970());
-    Numero(*fecha, track, 108);
-    fecha->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(103)), track.GetDifTemps().Segundos());
-    Numeros(*fecha, track, {161, 162});
+    fecha->AddNumberToObject(TTrack::Clave_Campo(CAMPO_INICIO_TRACK), track.Inicio_Local().Segs1970());
+    fecha->AddNumberToObject(TTrack::Clave_Campo(CAMPO_FIN_TRACK), track.Fin_Local().Segs1970());
+    Numero(*fecha, track, CAMPO_TIEMPO_TOTAL);
+    fecha->AddNumberToObject(TTrack::Clave_Campo(CAMPO_DIF_HORARIA), track.GetDifTemps().Segundos());
+    Numeros(*fecha, track, {CAMPO_TIEMPO_PARADO, CAMPO_TIEMPO_MOVIMIENTO});
 
     TJsonItem* puntos = TJsonItem::CreateObject();
-    puntos->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(116)), track.NumPuntos());
-    Numero(*puntos, track, 117);
-    Texto(*puntos, track, 171);
+    puntos->AddNumberToObject(TTrack::Clave_Campo(CAMPO_PUNTOS_TRACK), track.NumPuntos());
+    Numero(*puntos, track, CAMPO_DURACION_TRACK);
+    Texto(*puntos, track, CAMPO_CAMPOS_EXTRA);
 
     TJsonItem* vista = TJsonItem::CreateObject();
-    Numeros(*vista, track, {160, 172});
+    Numeros(*vista, track, {CAMPO_ANCHO_LINEA, CAMPO_ANCHO_METROS});
     DString color;
     track.color.EncodeToString(color);
-    vista->AddStringToObject(TTrack::Clave_Campo(TEnumCampo(169)), color.c_str());
-    for (int c : {175, 149, 170})
+    vista->AddStringToObject(TTrack::Clave_Campo(CAMPO_COLOR_TRACK), color.c_str());
+    for (int c : {CAMPO_TIPO_LINEA, CAMPO_ICONO_TRACK, CAMPO_ICONO_3D})
         Texto(*vista, track, c);
-    vista->AddNumberToObject("visible", Campo(track, 2708).valor);
+    vista->AddNumberToObject("visible", Campo(track, CAMPO_VISIBLE).valor);
 
     TJsonItem* gps = TJsonItem::CreateObject();
-    for (int c : {114, 115, 139})
+    for (int c : {CAMPO_MODELO_GPS, CAMPO_SERIE_GPS, CAMPO_FIRMA})
         Texto(*gps, track, c);
 
     TJsonItem* distancias = TJsonItem::CreateObject();
-    Numero(*distancias, track, 112);
-    distancias->AddNumberToObject("distance_with_height", Campo(track, 153).valor);
-    Numeros(*distancias, track, {107, 164});
+    Numero(*distancias, track, CAMPO_LONGITUD_TRACK);
+    distancias->AddNumberToObject("distance_with_height", Campo(track, CAMPO_LONGITUD_3D).valor);
+    Numeros(*distancias, track, {CAMPO_DISTANCIA_RECTA, CAMPO_AREA});
 
     TJsonItem* alturas = TJsonItem::CreateObject();
-    Texto(*alturas, track, 118);
-    Numeros(*alturas, track, {119, 121, 137, 138, 125, 122, 123, 124, 186, 104, 105, 158, 159});
+    Texto(*alturas, track, CAMPO_TRACK_3D);
+    Numeros(*alturas, track,
+            {CAMPO_ALTURA_MAXIMA, CAMPO_ALTURA_MINIMA, CAMPO_ALTITUD_SALIDA, CAMPO_ALTITUD_LLEGADA,
+             CAMPO_ALTURA_SOBRE_SALIDA, CAMPO_DESNIVEL, CAMPO_RANGO_ALTURA, CAMPO_SUBIDA, CAMPO_BAJADA, CAMPO_VZ_MAXIMA,
+             CAMPO_VZ_MINIMA, CAMPO_PENDIENTE_MAXIMA, CAMPO_PENDIENTE_MINIMA});
 
     TJsonItem* velocidades = TJsonItem::CreateObject();
-    Numeros(*velocidades, track, {127, 227, 126, 165});
+    Numeros(*velocidades, track,
+            {CAMPO_VELOCIDAD_MEDIA, CAMPO_VELOCIDAD_MOVIMIENTO, CAMPO_VELOCIDAD_MAXIMA, CAMPO_VELOCIDAD_MEDIA_LINEAL});
 
     TJsonItem* energia = TJsonItem::CreateObject();
-    energia->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(178)), track.masa);
-    energia->AddNumberToObject(TTrack::Clave_Campo(TEnumCampo(179)), track.coeficiente_arrastre);
-    Numeros(*energia, track, {174, 231, 232, 233, 176, 177});
+    energia->AddNumberToObject(TTrack::Clave_Campo(CAMPO_MASA), track.masa);
+    energia->AddNumberToObject(TTrack::Clave_Campo(CAMPO_COEFICIENTE_ARRASTRE), track.coeficiente_arrastre);
+    Numeros(*energia, track,
+            {CAMPO_ENERGIA, CAMPO_ENERGIA_SUBIDAS, CAMPO_ENERGIA_ESTIMADA, CAMPO_ENERGIA_ESTIMADA_SUBIDAS,
+             CAMPO_POTENCIA_MEDIA, CAMPO_POTENCIA_SUBIDA_MEDIA});
 
     TJsonItem* sensor = TJsonItem::CreateObject();
-    Numeros(*sensor, track, {219, 220, 180, 181, 182, 183, 223, 228});
+    Numeros(*sensor, track,
+            {CAMPO_VELOCIDAD_SENSOR_MEDIA, CAMPO_VELOCIDAD_SENSOR_MAXIMA, CAMPO_CADENCIA_MEDIA, CAMPO_CADENCIA_MAXIMA,
+             CAMPO_PULSO_MEDIO, CAMPO_PULSO_MAXIMO, CAMPO_RITMO, CAMPO_RITMO_MOVIMIENTO});
 
     auto libera = [&] {
         for (TJsonItem* n : {general, unidades, adjuntos, fecha, puntos, vista, gps, distancias, alturas, velocidades,

@@ -64,8 +64,10 @@ constexpr unsigned kMemoriaObjeto = 400;
 constexpr float kAnguloCoincide = float(std::numbers::pi / 4);
 // Fields that can be edited on a route.
 bool CampoEditable(int c) {
-    return c == 703 || (c >= 708 && c <= 711) || c == 716 || (c >= 718 && c <= 721) || c == 723 || c == 724 ||
-           (c >= 1204 && c <= 1207) || c == 1222 || c == 1401 || c == 1806 || c == 2707;
+    return c == CAMPO_ICONO_BALIZA || (c >= CAMPO_COLOR_TEXTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) ||
+           c == CAMPO_FUENTE_BALIZA || (c >= CAMPO_VER_NOMBRE && c <= CAMPO_VER_ICONO) || c == CAMPO_VER_ENLACE ||
+           c == CAMPO_VER_CIRCULO || (c >= CAMPO_RUTA_COLOR && c <= CAMPO_RUTA_FAI) || c == CAMPO_RUTA_COMENTARIO ||
+           c == CAMPO_RADIO || c == CAMPO_GRUPO_LISTA || c == CAMPO_NOMBRE_CORTO;
 }
 
 double Tiempo_De(const TBaliza* b) {

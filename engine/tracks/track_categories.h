@@ -8,16 +8,17 @@
 
 #include "base/dstring.h"
 #include "base/vectors.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 
-// Category fields.
-constexpr int kCategoriaIdioma = 401;
-constexpr int kCategoriaDificultad = 402;
-constexpr int kCategoriaActividad = 403;
-constexpr int kCategoriaRating = 404;
-constexpr int kCategoriaCiclabilidad = 405;
-constexpr int kCategoriaCircular = 406;
-constexpr int kCategoriaTerreno = 407;
+// Category fields, as plain numbers for the category code.
+constexpr int kCategoriaIdioma = CAMPO_CATEGORIA_IDIOMA;
+constexpr int kCategoriaDificultad = CAMPO_CATEGORIA_DIFICULTAD;
+constexpr int kCategoriaActividad = CAMPO_CATEGORIA_ACTIVIDAD;
+constexpr int kCategoriaRating = CAMPO_CATEGORIA_VALORACION;
+constexpr int kCategoriaCiclabilidad = CAMPO_CATEGORIA_CICLABILIDAD;
+constexpr int kCategoriaCircular = CAMPO_CATEGORIA_CIRCULAR;
+constexpr int kCategoriaTerreno = CAMPO_CATEGORIA_TERRENO;
 constexpr int kPrimeraCategoria = kCategoriaIdioma;
 constexpr int kUltimaCategoria = kCategoriaTerreno;
 

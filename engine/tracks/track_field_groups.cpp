@@ -29,79 +29,79 @@ struct TClaveCampo {
     const char* clave;
 };
 constexpr TClaveCampo kClaves[] = {
-    {100, "track_file_name"},
-    {101, "user_name"},
-    {102, "departure_name"},
-    {103, "utc_to_lc"},
-    {104, "max_vertical_speed"},
-    {105, "min_vertical_speed"},
-    {106, "passenger"},
-    {107, "linear_distance"},
-    {108, "duration"},
-    {110, "depart"},
-    {111, "arrival"},
-    {112, "projected_distances"},
-    {113, "track_comments"},
-    {114, "gps_model"},
-    {115, "gps_serial_number"},
-    {116, "points_number"},
-    {117, "recording_interval"},
-    {118, "3d_track"},
-    {119, "maximum_height"},
-    {121, "minimum_height"},
-    {122, "height_departure_diff"},
-    {123, "maximum_height_diff"},
-    {124, "accumulate_climb"},
-    {125, "height_above_departure"},
-    {126, "maximum_speed"},
-    {127, "mean_speed"},
-    {137, "departure_altitude"},
-    {138, "arrival_altitude"},
-    {139, "icg_digital_signature"},
-    {149, "icon"},
-    {153, "distance_with_height"},
-    {158, "max_slope"},
-    {159, "min_slope"},
-    {160, "thickness"},
-    {161, "stop_time"},
-    {162, "movement_time"},
-    {164, "area"},
-    {165, "lineal_average_speed"},
-    {169, "color"},
-    {170, "3d_icon"},
-    {171, "extra_fields"},
-    {172, "real_width"},
-    {174, "energy"},
-    {175, "line_type"},
-    {176, "mean_power"},
-    {177, "climbing_mean_power"},
-    {178, "mass"},
-    {179, "campvol_k_aire"},
-    {180, "mean_rpm"},
-    {181, "maximum_rpm"},
-    {182, "mean_heart_beat"},
-    {183, "maximum_heart_beat"},
-    {184, "title"},
-    {186, "accumulate_desc"},
-    {188, "general"},
-    {189, "datetime"},
-    {190, "trackpoints"},
-    {191, "view"},
-    {192, "GPS"},
-    {193, "distances"},
-    {194, "speeds"},
-    {195, "altitudes"},
-    {197, "energy"},
-    {219, "mean_speed_sensor"},
-    {220, "max_speed_sensor"},
-    {221, "sensor"},
-    {223, "pace"},
-    {227, "mean_mov_speed"},
-    {228, "pace_in_movement"},
-    {231, "energia_subidas"},
-    {232, "energia_estimada"},
-    {233, "energia_estimada_subidas"},
-    {2708, "visible"},
+    {CAMPO_FICHERO_TRACK, "track_file_name"},
+    {CAMPO_PILOTO, "user_name"},
+    {CAMPO_DESPEGUE, "departure_name"},
+    {CAMPO_DIF_HORARIA, "utc_to_lc"},
+    {CAMPO_VZ_MAXIMA, "max_vertical_speed"},
+    {CAMPO_VZ_MINIMA, "min_vertical_speed"},
+    {CAMPO_SEGUNDO_TRIPULANTE, "passenger"},
+    {CAMPO_DISTANCIA_RECTA, "linear_distance"},
+    {CAMPO_TIEMPO_TOTAL, "duration"},
+    {CAMPO_INICIO_TRACK, "depart"},
+    {CAMPO_FIN_TRACK, "arrival"},
+    {CAMPO_LONGITUD_TRACK, "projected_distances"},
+    {CAMPO_DESCRIPCION_TRACK, "track_comments"},
+    {CAMPO_MODELO_GPS, "gps_model"},
+    {CAMPO_SERIE_GPS, "gps_serial_number"},
+    {CAMPO_PUNTOS_TRACK, "points_number"},
+    {CAMPO_DURACION_TRACK, "recording_interval"},
+    {CAMPO_TRACK_3D, "3d_track"},
+    {CAMPO_ALTURA_MAXIMA, "maximum_height"},
+    {CAMPO_ALTURA_MINIMA, "minimum_height"},
+    {CAMPO_DESNIVEL, "height_departure_diff"},
+    {CAMPO_RANGO_ALTURA, "maximum_height_diff"},
+    {CAMPO_SUBIDA, "accumulate_climb"},
+    {CAMPO_ALTURA_SOBRE_SALIDA, "height_above_departure"},
+    {CAMPO_VELOCIDAD_MAXIMA, "maximum_speed"},
+    {CAMPO_VELOCIDAD_MEDIA, "mean_speed"},
+    {CAMPO_ALTITUD_SALIDA, "departure_altitude"},
+    {CAMPO_ALTITUD_LLEGADA, "arrival_altitude"},
+    {CAMPO_FIRMA, "icg_digital_signature"},
+    {CAMPO_ICONO_TRACK, "icon"},
+    {CAMPO_LONGITUD_3D, "distance_with_height"},
+    {CAMPO_PENDIENTE_MAXIMA, "max_slope"},
+    {CAMPO_PENDIENTE_MINIMA, "min_slope"},
+    {CAMPO_ANCHO_LINEA, "thickness"},
+    {CAMPO_TIEMPO_PARADO, "stop_time"},
+    {CAMPO_TIEMPO_MOVIMIENTO, "movement_time"},
+    {CAMPO_AREA, "area"},
+    {CAMPO_VELOCIDAD_MEDIA_LINEAL, "lineal_average_speed"},
+    {CAMPO_COLOR_TRACK, "color"},
+    {CAMPO_ICONO_3D, "3d_icon"},
+    {CAMPO_CAMPOS_EXTRA, "extra_fields"},
+    {CAMPO_ANCHO_METROS, "real_width"},
+    {CAMPO_ENERGIA, "energy"},
+    {CAMPO_TIPO_LINEA, "line_type"},
+    {CAMPO_POTENCIA_MEDIA, "mean_power"},
+    {CAMPO_POTENCIA_SUBIDA_MEDIA, "climbing_mean_power"},
+    {CAMPO_MASA, "mass"},
+    {CAMPO_COEFICIENTE_ARRASTRE, "campvol_k_aire"},
+    {CAMPO_CADENCIA_MEDIA, "mean_rpm"},
+    {CAMPO_CADENCIA_MAXIMA, "maximum_rpm"},
+    {CAMPO_PULSO_MEDIO, "mean_heart_beat"},
+    {CAMPO_PULSO_MAXIMO, "maximum_heart_beat"},
+    {CAMPO_TITULO, "title"},
+    {CAMPO_BAJADA, "accumulate_desc"},
+    {CAMPO_GRUPO_GENERAL, "general"},
+    {CAMPO_GRUPO_FECHAS, "datetime"},
+    {CAMPO_GRUPO_PUNTOS, "trackpoints"},
+    {CAMPO_GRUPO_VISTA, "view"},
+    {CAMPO_GRUPO_GPS, "GPS"},
+    {CAMPO_GRUPO_DISTANCIAS, "distances"},
+    {CAMPO_GRUPO_VELOCIDADES, "speeds"},
+    {CAMPO_GRUPO_ALTITUDES, "altitudes"},
+    {CAMPO_GRUPO_ENERGIA, "energy"},
+    {CAMPO_VELOCIDAD_SENSOR_MEDIA, "mean_speed_sensor"},
+    {CAMPO_VELOCIDAD_SENSOR_MAXIMA, "max_speed_sensor"},
+    {CAMPO_GRUPO_SENSOR, "sensor"},
+    {CAMPO_RITMO, "pace"},
+    {CAMPO_VELOCIDAD_MOVIMIENTO, "mean_mov_speed"},
+    {CAMPO_RITMO_MOVIMIENTO, "pace_in_movement"},
+    {CAMPO_ENERGIA_SUBIDAS, "energia_subidas"},
+    {CAMPO_ENERGIA_ESTIMADA, "energia_estimada"},
+    {CAMPO_ENERGIA_ESTIMADA_SUBIDAS, "energia_estimada_subidas"},
+    {CAMPO_VISIBLE, "visible"},
 };
 
 // The field groups of the property tree, in display order; the fields that only a track recording
@@ -111,28 +111,96 @@ struct TGrupoCampos {
     std::vector<int> campos;
 };
 const TGrupoCampos kGrupos[] = {
-    {188, {133, 184, 101, 106, 102, 173, 113, 252, 401, 402, 403, 404, 405, 406, 407, 839, 2718}},
-    {189, {109, 110, 111, 108, 103, 161, 162, 163}},
-    {190, {116, 117, 171}},
-    {191, {160, 172, 169, 175, 149, 170, 2708}},
-    {192, {114, 157, 115, 139}},
-    {193, {112, 153, 107, 164}},
-    {194, {127, 227, 126, 223, 228, 104, 105}},
-    {195, {118, 119, 121, 137, 138, 125, 122, 123, 124, 186, 158, 159}},
-    {196, {128, 129, 141, 142}},
-    {197, {178, 179, 234, 235, 236, 232, 176, 177}},
-    {221, {219, 220, 180, 181, 182, 183}},
-    {224, {401, 402, 403, 404, 405, 406, 407}},
+    {CAMPO_GRUPO_GENERAL,
+     {CAMPO_NOMBRE_FICHERO_TRACK, CAMPO_TITULO, CAMPO_PILOTO, CAMPO_SEGUNDO_TRIPULANTE, CAMPO_DESPEGUE,
+      CAMPO_ATERRIZAJE, CAMPO_DESCRIPCION_TRACK, CAMPO_DEFINICION_PERFIL, CAMPO_CATEGORIA_IDIOMA,
+      CAMPO_CATEGORIA_DIFICULTAD, CAMPO_CATEGORIA_ACTIVIDAD, CAMPO_CATEGORIA_VALORACION, CAMPO_CATEGORIA_CICLABILIDAD,
+      CAMPO_CATEGORIA_CIRCULAR, CAMPO_CATEGORIA_TERRENO,
+      839, // the word the binary element stream reader sets (no catalogue entry)
+      CAMPO_ENLACE_REMOTO}},
+    {CAMPO_GRUPO_FECHAS,
+     {CAMPO_FECHA_TRACK, CAMPO_INICIO_TRACK, CAMPO_FIN_TRACK, CAMPO_TIEMPO_TOTAL, CAMPO_DIF_HORARIA,
+      CAMPO_TIEMPO_PARADO, CAMPO_TIEMPO_MOVIMIENTO, CAMPO_TIEMPO_SUBIENDO}},
+    {CAMPO_GRUPO_PUNTOS, {CAMPO_PUNTOS_TRACK, CAMPO_DURACION_TRACK, CAMPO_CAMPOS_EXTRA}},
+    {CAMPO_GRUPO_VISTA,
+     {CAMPO_ANCHO_LINEA, CAMPO_ANCHO_METROS, CAMPO_COLOR_TRACK, CAMPO_TIPO_LINEA, CAMPO_ICONO_TRACK, CAMPO_ICONO_3D,
+      CAMPO_VISIBLE}},
+    {CAMPO_GRUPO_GPS, {CAMPO_MODELO_GPS, CAMPO_SENSOR_PRESION, CAMPO_SERIE_GPS, CAMPO_FIRMA}},
+    {CAMPO_GRUPO_DISTANCIAS, {CAMPO_LONGITUD_TRACK, CAMPO_LONGITUD_3D, CAMPO_DISTANCIA_RECTA, CAMPO_AREA}},
+    {CAMPO_GRUPO_VELOCIDADES,
+     {CAMPO_VELOCIDAD_MEDIA, CAMPO_VELOCIDAD_MOVIMIENTO, CAMPO_VELOCIDAD_MAXIMA, CAMPO_RITMO, CAMPO_RITMO_MOVIMIENTO,
+      CAMPO_VZ_MAXIMA, CAMPO_VZ_MINIMA}},
+    {CAMPO_GRUPO_ALTITUDES,
+     {CAMPO_TRACK_3D, CAMPO_ALTURA_MAXIMA, CAMPO_ALTURA_MINIMA, CAMPO_ALTITUD_SALIDA, CAMPO_ALTITUD_LLEGADA,
+      CAMPO_ALTURA_SOBRE_SALIDA, CAMPO_DESNIVEL, CAMPO_RANGO_ALTURA, CAMPO_SUBIDA, CAMPO_BAJADA, CAMPO_PENDIENTE_MAXIMA,
+      CAMPO_PENDIENTE_MINIMA}},
+    {CAMPO_GRUPO_IGC, {CAMPO_TIPO_PLANEADOR, CAMPO_ID_PLANEADOR, CAMPO_ID_COMPETICION, CAMPO_CLASE_COMPETICION}},
+    {CAMPO_GRUPO_ENERGIA,
+     {CAMPO_MASA, CAMPO_COEFICIENTE_ARRASTRE, CAMPO_EDAD, CAMPO_SEXO, CAMPO_VO2MAX, CAMPO_ENERGIA_ESTIMADA,
+      CAMPO_POTENCIA_MEDIA, CAMPO_POTENCIA_SUBIDA_MEDIA}},
+    {CAMPO_GRUPO_SENSOR,
+     {CAMPO_VELOCIDAD_SENSOR_MEDIA, CAMPO_VELOCIDAD_SENSOR_MAXIMA, CAMPO_CADENCIA_MEDIA, CAMPO_CADENCIA_MAXIMA,
+      CAMPO_PULSO_MEDIO, CAMPO_PULSO_MAXIMO}},
+    {CAMPO_GRUPO_CATEGORIAS,
+     {CAMPO_CATEGORIA_IDIOMA, CAMPO_CATEGORIA_DIFICULTAD, CAMPO_CATEGORIA_ACTIVIDAD, CAMPO_CATEGORIA_VALORACION,
+      CAMPO_CATEGORIA_CICLABILIDAD, CAMPO_CATEGORIA_CIRCULAR, CAMPO_CATEGORIA_TERRENO}},
 };
 // The property page's groups in order, then the attachments.
-constexpr int kCamposProps[] = {188, 189, 190, 191, 192, 193, 195, 194, 196, 717};
+constexpr int kCamposProps[] = {
+    CAMPO_GRUPO_GENERAL,    CAMPO_GRUPO_FECHAS,    CAMPO_GRUPO_PUNTOS,      CAMPO_GRUPO_VISTA, CAMPO_GRUPO_GPS,
+    CAMPO_GRUPO_DISTANCIAS, CAMPO_GRUPO_ALTITUDES, CAMPO_GRUPO_VELOCIDADES, CAMPO_GRUPO_IGC,   CAMPO_ADJUNTOS};
 
 // Fields the user may edit whatever the track.
-constexpr int kEditables[] = {101, 102, 106, 113, 128,  129,  140,  141, 142, 149, 160, 169, 170, 172, 173, 175,
-                              178, 179, 184, 188, 189,  190,  191,  192, 193, 194, 195, 196, 197, 221, 224, 234,
-                              235, 236, 238, 717, 2707, 2708, 2718, 401, 402, 403, 404, 405, 406, 407};
+constexpr int kEditables[] = {CAMPO_PILOTO,
+                              CAMPO_DESPEGUE,
+                              CAMPO_SEGUNDO_TRIPULANTE,
+                              CAMPO_DESCRIPCION_TRACK,
+                              CAMPO_TIPO_PLANEADOR,
+                              CAMPO_ID_PLANEADOR,
+                              CAMPO_POLAR,
+                              CAMPO_ID_COMPETICION,
+                              CAMPO_CLASE_COMPETICION,
+                              CAMPO_ICONO_TRACK,
+                              CAMPO_ANCHO_LINEA,
+                              CAMPO_COLOR_TRACK,
+                              CAMPO_ICONO_3D,
+                              CAMPO_ANCHO_METROS,
+                              CAMPO_ATERRIZAJE,
+                              CAMPO_TIPO_LINEA,
+                              CAMPO_MASA,
+                              CAMPO_COEFICIENTE_ARRASTRE,
+                              CAMPO_TITULO,
+                              CAMPO_GRUPO_GENERAL,
+                              CAMPO_GRUPO_FECHAS,
+                              CAMPO_GRUPO_PUNTOS,
+                              CAMPO_GRUPO_VISTA,
+                              CAMPO_GRUPO_GPS,
+                              CAMPO_GRUPO_DISTANCIAS,
+                              CAMPO_GRUPO_VELOCIDADES,
+                              CAMPO_GRUPO_ALTITUDES,
+                              CAMPO_GRUPO_IGC,
+                              CAMPO_GRUPO_ENERGIA,
+                              CAMPO_GRUPO_SENSOR,
+                              CAMPO_GRUPO_CATEGORIAS,
+                              CAMPO_EDAD,
+                              CAMPO_SEXO,
+                              CAMPO_VO2MAX,
+                              CAMPO_COLOR_RELLENO,
+                              CAMPO_ADJUNTOS,
+                              CAMPO_NOMBRE_CORTO,
+                              CAMPO_VISIBLE,
+                              CAMPO_ENLACE_REMOTO,
+                              CAMPO_CATEGORIA_IDIOMA,
+                              CAMPO_CATEGORIA_DIFICULTAD,
+                              CAMPO_CATEGORIA_ACTIVIDAD,
+                              CAMPO_CATEGORIA_VALORACION,
+                              CAMPO_CATEGORIA_CICLABILIDAD,
+                              CAMPO_CATEGORIA_CIRCULAR,
+                              CAMPO_CATEGORIA_TERRENO};
 // Statistics the user may edit on a track whose statistics are editable.
-constexpr int kEditablesResumen[] = {104, 105, 107, 108, 110, 119, 121, 137, 138};
+constexpr int kEditablesResumen[] = {CAMPO_VZ_MAXIMA,     CAMPO_VZ_MINIMA,      CAMPO_DISTANCIA_RECTA,
+                                     CAMPO_TIEMPO_TOTAL,  CAMPO_INICIO_TRACK,   CAMPO_ALTURA_MAXIMA,
+                                     CAMPO_ALTURA_MINIMA, CAMPO_ALTITUD_SALIDA, CAMPO_ALTITUD_LLEGADA};
 
 // The element flag that keeps a track from being saved from menus.
 constexpr uint8_t kFlagSinGuardar = 0x80;
@@ -143,14 +211,16 @@ constexpr int kCmdHerramientas[] = {COMANDA_TRAMO_TRACK, COMANDA_PARTIR_TRACK, C
 constexpr int kTextoHerramientas = 216; // "Vuelos"
 // The sort submenu: its title ("DezorOZI") and fields.
 constexpr int kTextoOrdenar = 163;
-const std::vector<int> kCamposOrden = {713, 133, 110, 112, 124, 108, 227};
+const std::vector<int> kCamposOrden = {
+    CAMPO_DISTANCIA, CAMPO_NOMBRE_FICHERO_TRACK, CAMPO_INICIO_TRACK,        CAMPO_LONGITUD_TRACK,
+    CAMPO_SUBIDA,    CAMPO_TIEMPO_TOTAL,         CAMPO_VELOCIDAD_MOVIMIENTO};
 // The colouring submenu's title ("Menu").
 constexpr int kTextoColorear = 65;
 // The question before times change ("Vuelos") and its caption ("DezorOZI").
 constexpr int kTextoCambioTiempos = 223;
 constexpr int kTextoTitulo = 1;
 
-// The list line: field 185 is a sample of the track's line, this long (times the screen scale) and at
+// The list line: CAMPO_MUESTRA_LINEA is a sample of the track's line, this long (times the screen scale) and at
 // most this wide, with a gap before the texts.
 constexpr float kLargoMuestraLinea = 30.0f;
 constexpr int kAnchoMuestraMaximo = 16;
@@ -188,12 +258,12 @@ bool TTrack::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
                            [&](const TCampoPuntVol& e) { return e.campo == c; });
     };
     if (g->grupo == CAMPO_GRUPO_VELOCIDADES && registrado(CAMPO_CADENCIA)) {
-        campos.Anyade(TEnumCampo(180));
-        campos.Anyade(TEnumCampo(181));
+        campos.Anyade(CAMPO_CADENCIA_MEDIA);
+        campos.Anyade(CAMPO_CADENCIA_MAXIMA);
     }
     if (g->grupo == CAMPO_GRUPO_ENERGIA && registrado(CAMPO_PULSO)) {
-        campos.Anyade(TEnumCampo(182));
-        campos.Anyade(TEnumCampo(183));
+        campos.Anyade(CAMPO_PULSO_MEDIO);
+        campos.Anyade(CAMPO_PULSO_MAXIMO);
     }
     return true;
 }
@@ -213,9 +283,9 @@ void TTrack::Obten_Campos_Listas(TCampos& campos) {
 int TTrack::Campo_Global_Editable(TEnumCampo campo) const {
     const int c = int(campo);
     if (std::find(std::begin(kEditables), std::end(kEditables), c) != std::end(kEditables)) return 1;
-    if (c == 103 || c == 252) return 0;
-    if (c == 109) return estadisticas_editables ? 1 : 0;
-    if (c == 127) return Es_Grabacion() ? 0 : 1;
+    if (c == CAMPO_DIF_HORARIA || c == CAMPO_DEFINICION_PERFIL) return 0;
+    if (c == CAMPO_FECHA_TRACK) return estadisticas_editables ? 1 : 0;
+    if (c == CAMPO_VELOCIDAD_MEDIA) return Es_Grabacion() ? 0 : 1;
     if (std::find(std::begin(kEditablesResumen), std::end(kEditablesResumen), c) != std::end(kEditablesResumen))
         return estadisticas_editables ? 1 : 0;
     return TTrackRutaBase::Campo_Global_Editable(campo);
@@ -285,7 +355,7 @@ bool TTrack::Valor_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& 
     const int c = int(campo);
     double x = 0.0;
     switch (c) {
-    case 108: {
+    case CAMPO_TIEMPO_TOTAL: {
         const bool valida = r.inicio > 0.0 && r.fin > 0.0;
         valor.valor = valida ? r.fin - r.inicio : 0.0;
         if (!valida) {
@@ -296,41 +366,41 @@ bool TTrack::Valor_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& 
         TDifTemps(valor.valor).A_str_Hora(valor.texto, true, true, true, false);
         return true;
     }
-    case 109:
-    case 110:
-    case 239: {
+    case CAMPO_FECHA_TRACK:
+    case CAMPO_INICIO_TRACK:
+    case CAMPO_TITULO_SUSTITUTO: {
         valor.valor = r.inicio;
         valor.texto.Vacia();
         const TTempsUTC t = tiempo(r.inicio);
-        if (c == 109)
+        if (c == CAMPO_FECHA_TRACK)
             t.A_str_dd_mm_aaaa(valor.texto);
-        else if (c == 110)
+        else if (c == CAMPO_INICIO_TRACK)
             t.A_str_Hora(valor.texto, true, true, true, false);
         else
             t.A_str_aaaa_mm_dd_Hora(valor.texto, false);
         return true;
     }
-    case 112:
+    case CAMPO_LONGITUD_TRACK:
         x = r.distancia_2d;
         break;
-    case 153:
+    case CAMPO_LONGITUD_3D:
         x = r.distancia_3d;
         break;
-    case 124:
+    case CAMPO_SUBIDA:
         x = r.subida;
         break;
-    case 186:
+    case CAMPO_BAJADA:
         x = r.bajada;
         break;
-    case 127:
-    case 223:
+    case CAMPO_VELOCIDAD_MEDIA:
+    case CAMPO_RITMO:
         x = r.velocidad_media;
         break;
-    case 227:
-    case 228:
+    case CAMPO_VELOCIDAD_MOVIMIENTO:
+    case CAMPO_RITMO_MOVIMIENTO:
         x = r.velocidad_movimiento;
         break;
-    case 161:
+    case CAMPO_TIEMPO_PARADO:
         x = r.tiempo_parado;
         break;
     default:
@@ -341,7 +411,7 @@ bool TTrack::Valor_Resumen(const TResumenTrack& r, TEnumCampo campo, TValCampo& 
         valor.texto = "n/a";
         return true;
     }
-    if (c == 223 || c == 228) valor.unidad = kUnidadRitmo;
+    if (c == CAMPO_RITMO || c == CAMPO_RITMO_MOVIMIENTO) valor.unidad = kUnidadRitmo;
     Prepara_String_Campo(campo, valor, params);
     return true;
 }

@@ -1,6 +1,6 @@
 // The whole-track data fields of TTrack: the value query that property pages, lists, exports and the
 // collections' sums read (Retorna_Val_Campo_Global2), the change the property pages make
-// (Modifica_Campo_Global2) and the enclosed area behind field 164. Point values are in
+// (Modifica_Campo_Global2) and the enclosed area behind CAMPO_AREA. Point values are in
 // track_point_fields.cpp, groups, keys and menus in track_field_groups.cpp.
 //
 // Area: the points are projected on a transverse Mercator plane (scale 0.9996, false easting 500 km)
@@ -40,7 +40,7 @@ constexpr int kTextoSexo0 = 92;
 constexpr int kTextoSexo1 = 235;
 // The text of any failure while a field is read.
 constexpr const char* kErrorLectura = "Undef. error in TTrack::Retorna_Val_Campo_Global2";
-// The pace unit (seconds per distance) that fields 223 and 228 show the mean speeds in.
+// The pace unit (seconds per distance) that the pace fields show the mean speeds in.
 constexpr int32_t kUnidadRitmo = 27;
 // Distances measured point to point by great circle.
 constexpr int kMetodoDistancia = 1;
@@ -57,7 +57,9 @@ constexpr int kAnchoMaximoEditable = 101;
 // A summary track has exactly its first and its last point.
 constexpr int kPuntosResumen = 2;
 // The statistics a summary track takes from the user.
-constexpr int kCamposResumen[] = {104, 105, 107, 108, 119, 121, 137, 138};
+constexpr TEnumCampo kCamposResumen[] = {CAMPO_VZ_MAXIMA,      CAMPO_VZ_MINIMA,      CAMPO_DISTANCIA_RECTA,
+                                         CAMPO_TIEMPO_TOTAL,   CAMPO_ALTURA_MAXIMA,  CAMPO_ALTURA_MINIMA,
+                                         CAMPO_ALTITUD_SALIDA, CAMPO_ALTITUD_LLEGADA};
 
 // Whole metres of an altitude, truncated; unknown and absurd altitudes stay in range.
 int Metros(float altitud) {
@@ -253,13 +255,13 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             return false;
         }
         switch (c) {
-        case 100:
+        case CAMPO_FICHERO_TRACK:
             return texto(DString(Nombre().c_str()));
-        case 101:
+        case CAMPO_PILOTO:
             return texto(Get_Nombre_Piloto());
-        case 102:
+        case CAMPO_DESPEGUE:
             return texto(despegue);
-        case 103: {
+        case CAMPO_DIF_HORARIA: {
             const TDifTemps d = GetDifTemps();
             valor.valor = d.Segundos();
             if (con_dif_temps) return texto(Horas(d.Segundos()));
@@ -267,39 +269,39 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             t << IdiomaGPS().vuelos[kTextoDifGlobal] << " " << Horas(d.Segundos()) << " ";
             return texto(t);
         }
-        case 104:
-        case 105: {
+        case CAMPO_VZ_MAXIMA:
+        case CAMPO_VZ_MINIMA: {
             double maximo = 0.0, minimo = 0.0;
             Limites_Velocidad_Vertical(maximo, minimo);
-            return numero(c == 104 ? maximo : minimo);
+            return numero(c == CAMPO_VZ_MAXIMA ? maximo : minimo);
         }
-        case 106:
+        case CAMPO_SEGUNDO_TRIPULANTE:
             return texto(segundo_tripulante);
-        case 107: {
+        case CAMPO_DISTANCIA_RECTA: {
             if (pocos) return pocos_puntos();
             const double d = escala_color.distancia_recta > 0.5f
                                  ? double(escala_color.distancia_recta)
                                  : puntos_.front().punto.Distancia(puntos_.back().punto, kMetodoDistancia);
             return numero(d);
         }
-        case 108:
+        case CAMPO_TIEMPO_TOTAL:
             valor.valor = duracion;
             if (!tiempos_validos) return tal_cual(IdiomaGPS().vuelos[kTextoSinTiempo].c_str());
             return texto(Horas(duracion));
-        case 109: {
+        case CAMPO_FECHA_TRACK: {
             if (sin_tiempos) return tal_cual(IdiomaGPS().vuelos[kTextoSinTiempo].c_str());
             valor.valor = inicio.Segs1970();
             DString t;
             inicio.A_str_dd_mm_aaaa(t);
             return texto(t);
         }
-        case 110: {
+        case CAMPO_INICIO_TRACK: {
             valor.valor = inicio.Segs1970();
             DString t;
             inicio.A_str_Hora(t, true, true, true, false);
             return texto(t);
         }
-        case 111: {
+        case CAMPO_FIN_TRACK: {
             DString t;
             if (mismo_dia)
                 fin.A_str_Hora(t, true, true, true, false);
@@ -307,24 +309,24 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
                 fin.A_str_dd_mm_aaaa_Hora(t);
             return texto(t);
         }
-        case 112:
-        case 153: {
+        case CAMPO_LONGITUD_TRACK:
+        case CAMPO_LONGITUD_3D: {
             // Only the distances are asked: the summary's other figures would cost a pass over the points.
             TResumenTrack r;
             r.distancia_2d = distancia_2d;
             r.distancia_3d = distancia_3d;
             return Valor_Resumen(r, campo, valor, params);
         }
-        case 113:
+        case CAMPO_DESCRIPCION_TRACK:
             return texto(descripcion);
-        case 114:
+        case CAMPO_MODELO_GPS:
             return texto(producto_logger);
-        case 115:
+        case CAMPO_SERIE_GPS:
             return texto(extension_logger);
-        case 116:
-        case 1902:
+        case CAMPO_PUNTOS_TRACK:
+        case CAMPO_NUM_PUNTOS:
             return numero(n);
-        case 117: {
+        case CAMPO_DURACION_TRACK: {
             // Short intervals keep their tenths; longer ones are whole seconds.
             valor.valor = tiempo_medio_puntos;
             char t[48];
@@ -334,102 +336,102 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
                 std::snprintf(t, sizeof t, "%d", int(std::trunc(std::min(tiempo_medio_puntos, 2.0e9f))));
             return tal_cual(t);
         }
-        case 118:
+        case CAMPO_TRACK_3D:
             return si_no(Puede_Perfil());
-        case 119:
+        case CAMPO_ALTURA_MAXIMA:
             return numero(alt_max);
-        case 121:
+        case CAMPO_ALTURA_MINIMA:
             return numero(alt_min);
-        case 122:
+        case CAMPO_DESNIVEL:
             if (pocos) return pocos_puntos();
             return numero(ultima() - primera_altitud());
-        case 123:
+        case CAMPO_RANGO_ALTURA:
             return numero(std::trunc(alt_max - alt_min));
-        case 124:
+        case CAMPO_SUBIDA:
             if (subida_cache < -1.0f) subida_cache = n > 0 ? Acumulado_Altura(0, n - 1, true) : 0.0f;
             return numero(std::trunc(subida_cache));
-        case 125:
+        case CAMPO_ALTURA_SOBRE_SALIDA:
             if (pocos) return pocos_puntos();
             if (!Perfil_Con_Alturas()) return tal_cual("0");
             return numero(std::trunc(alt_max - primera_altitud()));
-        case 126:
+        case CAMPO_VELOCIDAD_MAXIMA:
             Recalcula_Tras_Cargar(nullptr);
             return numero(velocidad_maxima);
-        case 127:
-        case 223:
-            if (c == 223) valor.unidad = kUnidadRitmo;
+        case CAMPO_VELOCIDAD_MEDIA:
+        case CAMPO_RITMO:
+            if (c == CAMPO_RITMO) valor.unidad = kUnidadRitmo;
             return numero(Velocidad_Media(false));
-        case 128:
+        case CAMPO_TIPO_PLANEADOR:
             return texto(tipo_planeador);
-        case 129:
+        case CAMPO_ID_PLANEADOR:
             return texto(id_planeador);
-        case 132: {
+        case CAMPO_NUMERO_VUELO: {
             DString t;
             t << int(escala_color.entero);
             return texto(t);
         }
-        case 133:
+        case CAMPO_NOMBRE_FICHERO_TRACK:
             return texto(DString(Nombre().nom_fitx_ext()));
-        case 135:
+        case CAMPO_CON_ALTURAS:
             return si_no(Perfil_Con_Alturas());
-        case 136:
+        case CAMPO_CON_POSICION_VALIDA:
             return si_no(con_posicion_valida != 0);
-        case 137:
+        case CAMPO_ALTITUD_SALIDA:
             if (pocos) return pocos_puntos();
             if (!Perfil_Con_Alturas()) return tal_cual("0");
             return numero(primera_altitud());
-        case 138:
+        case CAMPO_ALTITUD_LLEGADA:
             if (pocos) return pocos_puntos();
             if (!Perfil_Con_Alturas()) return tal_cual("0");
             return numero(ultima());
-        case 139: {
+        case CAMPO_FIRMA: {
             const bool firma = Tiene_Firma();
             valor.valor = firma ? 1.0 : 0.0;
             DString t = SiNo(firma);
             if (estado_firma[1] != 0) t << kSufijoFirmaPropia;
             return texto(t);
         }
-        case 140:
+        case CAMPO_POLAR:
             return texto(nombre_polar);
-        case 141:
+        case CAMPO_ID_COMPETICION:
             return texto(id_competicion);
-        case 142:
+        case CAMPO_CLASE_COMPETICION:
             return texto(clase_competicion);
-        case 143:
+        case CAMPO_LONGITUD_TAREA:
             return numero(tarea_declarada ? double(tarea_declarada->Longitud_Total()) : 0.0);
-        case 145:
+        case CAMPO_DISTANCIA_MEDIA_PUNTOS:
             return numero(distancia_media_puntos);
-        case 147: {
+        case CAMPO_FECHA_ULTIMO_PUNTO: {
             DString t;
             fin.A_str_dd_mm_aaaa(t);
             return texto(t);
         }
-        case 157:
+        case CAMPO_SENSOR_PRESION:
             return texto(sensor_presion);
-        case 158:
-        case 159:
+        case CAMPO_PENDIENTE_MAXIMA:
+        case CAMPO_PENDIENTE_MINIMA:
             Recalcula_Tras_Cargar(nullptr);
-            return numero(c == 158 ? pendiente_maxima : pendiente_minima);
-        case 160:
+            return numero(c == CAMPO_PENDIENTE_MAXIMA ? pendiente_maxima : pendiente_minima);
+        case CAMPO_ANCHO_LINEA:
             return numero(ancho);
-        case 161:
+        case CAMPO_TIEMPO_PARADO:
             Recalcula_Tras_Cargar(nullptr);
             valor.valor = tiempo_parado;
             return texto(Horas(tiempo_parado));
-        case 162:
+        case CAMPO_TIEMPO_MOVIMIENTO:
             Recalcula_Tras_Cargar(nullptr);
             valor.valor = duracion - tiempo_parado;
             return texto(Horas(duracion - tiempo_parado));
-        case 163:
+        case CAMPO_TIEMPO_SUBIENDO:
             valor.valor = tiempo_subiendo;
             return texto(Horas(tiempo_subiendo));
-        case 164:
+        case CAMPO_AREA:
             return numero(std::fabs(Area()));
         case CAMPO_COLOR_TRACK:
             return numero(double(color.col));
-        case 170:
+        case CAMPO_ICONO_3D:
             return tal_cual(icono_3d.c_str());
-        case 171: {
+        case CAMPO_CAMPOS_EXTRA: {
             DString t;
             for (const TCampoPuntVol& e : vuelo.extensiones) {
                 DString nombre;
@@ -438,13 +440,13 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             }
             return texto(t);
         }
-        case 172:
+        case CAMPO_ANCHO_METROS:
             return numero(ancho_real < 0.0f ? 0.0 : double(ancho_real));
-        case 173:
+        case CAMPO_ATERRIZAJE:
             return texto(aterrizaje);
-        case 174:
+        case CAMPO_ENERGIA:
             return numero(escala_color.energia > 0.0f ? double(escala_color.energia) : energia_total);
-        case 175: {
+        case CAMPO_TIPO_LINEA: {
             valor.valor = tipo_linea;
             valor.texto = nombre_patron;
             if (!nombre_patron.IsEmpty()) {
@@ -457,106 +459,107 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             if (de_adjuntos) return true;
             return formato();
         }
-        case 176: {
+        case CAMPO_POTENCIA_MEDIA: {
             const double e = escala_color.energia > 0.0f ? double(escala_color.energia) : energia_metodo_total;
             return numero(duracion > 1.0 ? e / duracion : 0.0);
         }
-        case 177:
+        case CAMPO_POTENCIA_SUBIDA_MEDIA:
             return numero(tiempo_subiendo > 1.0 ? energia_metodo_subiendo / tiempo_subiendo : 0.0);
-        case 178:
+        case CAMPO_MASA:
             return numero(masa);
-        case 179:
+        case CAMPO_COEFICIENTE_ARRASTRE:
             return numero(coeficiente_arrastre);
-        case 180:
-        case 181:
-        case 182:
-        case 183:
-            return numero(estadisticas_sensor[c - 180 + 2]);
-        case 184:
-        case 2700:
+        case CAMPO_CADENCIA_MEDIA:
+        case CAMPO_CADENCIA_MAXIMA:
+        case CAMPO_PULSO_MEDIO:
+        case CAMPO_PULSO_MAXIMO:
+            return numero(estadisticas_sensor[c - CAMPO_CADENCIA_MEDIA + 2]);
+        case CAMPO_TITULO:
+        case CAMPO_NOMBRE:
             return texto(nombre_track);
-        case 186:
+        case CAMPO_BAJADA:
             if (bajada_cache < -1.0f) bajada_cache = n > 0 ? Acumulado_Altura(0, n - 1, false) : 0.0f;
             return numero(std::trunc(bajada_cache));
-        case 200:
+        case CAMPO_VZ_MEDIA:
             if (pocos) return pocos_puntos();
             return numero(duracion > 1.0 ? double(ultima() - primera()) / duracion : 0.0);
-        case 201:
-        case 202:
-        case 203:
+        case CAMPO_TRACK_X1:
+        case CAMPO_TRACK_X2:
+        case CAMPO_TRACK_X3:
             return texto(DString("x"));
-        case 208:
-        case 209: {
+        case CAMPO_PLANEO:
+        case CAMPO_PLANEO_RECTO: {
             if (pocos) return pocos_puntos();
             const double h = double(primera() - ultima());
             if (std::fabs(h) <= 1.0) return numero(0.0);
-            const double l = c == 208 ? double(Longitud_Total())
-                                      : puntos_.front().punto.Distancia(puntos_.back().punto, kMetodoDistancia);
+            const double l = c == CAMPO_PLANEO
+                                 ? double(Longitud_Total())
+                                 : puntos_.front().punto.Distancia(puntos_.back().punto, kMetodoDistancia);
             return numero(l / h);
         }
-        case 213:
+        case CAMPO_POTENCIA_SUBIDA:
             return numero(n > 0 ? Potencia_Subida(0, n - 1) : 0.0f);
-        case 214: {
+        case CAMPO_PENDIENTE_MEDIA: {
             if (pocos) return pocos_puntos();
             const double h = double(primera() - ultima());
             const double l = Longitud_Total();
             return numero(std::fabs(l) > 1.0 ? -(h / l) : 0.0);
         }
-        case 219:
-        case 220:
-            return numero(estadisticas_sensor[c - 219]);
-        case 227:
-        case 228:
-            if (c == 228) valor.unidad = kUnidadRitmo;
+        case CAMPO_VELOCIDAD_SENSOR_MEDIA:
+        case CAMPO_VELOCIDAD_SENSOR_MAXIMA:
+            return numero(estadisticas_sensor[c - CAMPO_VELOCIDAD_SENSOR_MEDIA]);
+        case CAMPO_VELOCIDAD_MOVIMIENTO:
+        case CAMPO_RITMO_MOVIMIENTO:
+            if (c == CAMPO_RITMO_MOVIMIENTO) valor.unidad = kUnidadRitmo;
             return numero(Velocidad_Media(true));
-        case 231:
+        case CAMPO_ENERGIA_SUBIDAS:
             return numero(energia_subiendo);
-        case 232:
+        case CAMPO_ENERGIA_ESTIMADA:
             return numero(energia_metodo_total);
-        case 233:
+        case CAMPO_ENERGIA_ESTIMADA_SUBIDAS:
             return numero(energia_metodo_subiendo);
-        case 234: {
+        case CAMPO_EDAD: {
             valor.valor = edad;
             DString t;
             t << int(edad);
             return texto(t);
         }
-        case 235:
+        case CAMPO_SEXO:
             valor.valor = sexo;
             return texto(IdiomaGPS().opciones[sexo != 0 ? kTextoSexo1 : kTextoSexo0]);
-        case 236:
+        case CAMPO_VO2MAX:
             return numero(vo2max);
-        case 238:
+        case CAMPO_COLOR_RELLENO:
             return numero(double(color_relleno));
-        case 252: {
+        case CAMPO_DEFINICION_PERFIL: {
             DString t = definicion_perfil;
             IdiomaGPS().Sustituye_Id_Idioma(t);
             return texto(t);
         }
-        case 713: {
+        case CAMPO_DISTANCIA: {
             TPuntoCoord centro;
             if (n == 0 || !GetCoordProximityCenter(centro)) return false;
             const double d = centro.Distancia(puntos_.front().punto, kMetodoDistancia);
             if (d < 0.0) return tal_cual("?");
             return numero(d);
         }
-        case 717:
+        case CAMPO_ADJUNTOS:
             if (TContenedor* cont = GetContenedor(-1)) {
                 valor.texto = cont->Lista_Nombres();
                 valor.objeto = cont;
             }
             return true;
-        case 839:
+        case 839: // the word the binary element stream reader sets (no catalogue entry)
             return numero(palabra_stream);
-        case 1901:
+        case CAMPO_NUM_TRACKS:
             return numero(1.0);
-        case 2706:
+        case CAMPO_MEMORIA:
             return numero(MemoriaUsada());
-        case 2708:
+        case CAMPO_VISIBLE:
             return numero(TieneFlag(kFlagVisible) ? 1.0 : 0.0);
-        case 2718:
+        case CAMPO_ENLACE_REMOTO:
             return texto(enlace);
-        case 149:
+        case CAMPO_ICONO_TRACK:
             return false;
         default:
             // The element's own fields (names, bearings) and the list points' common fields.
@@ -584,33 +587,33 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
     TThreadBlockElem bloque(this, true, "TTrack::Modifica_Campo_Global2");
     // Step 1: the members every track takes.
     switch (c) {
-    case 101:
+    case CAMPO_PILOTO:
         nombre_piloto = texto;
         break;
-    case 102:
+    case CAMPO_DESPEGUE:
         despegue = texto;
         break;
-    case 106:
+    case CAMPO_SEGUNDO_TRIPULANTE:
         segundo_tripulante = texto;
         break;
-    case 113:
+    case CAMPO_DESCRIPCION_TRACK:
         descripcion = texto;
         break;
     case CAMPO_VELOCIDAD_MEDIA:
         break; // re-timed above
-    case 128:
+    case CAMPO_TIPO_PLANEADOR:
         tipo_planeador = texto;
         break;
-    case 129:
+    case CAMPO_ID_PLANEADOR:
         id_planeador = texto;
         break;
-    case 141:
+    case CAMPO_ID_COMPETICION:
         id_competicion = texto;
         break;
-    case 142:
+    case CAMPO_CLASE_COMPETICION:
         clase_competicion = texto;
         break;
-    case 160: {
+    case CAMPO_ANCHO_LINEA: {
         int32_t w = 0;
         if (!Entero(numero, w)) return Fuera_De_Rango(error);
         if (ancho < kAnchoMaximoEditable) ancho = w;
@@ -632,47 +635,47 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         }
         break;
     }
-    case 172:
+    case CAMPO_ANCHO_METROS:
         if (!Real(numero, ancho_real)) return Fuera_De_Rango(error);
         break;
-    case 173:
+    case CAMPO_ATERRIZAJE:
         aterrizaje = texto;
         break;
-    case 175:
+    case CAMPO_TIPO_LINEA:
         if (!Entero(std::round(numero), tipo_linea)) return Fuera_De_Rango(error);
         nombre_patron.Vacia();
         if (tipo_linea == kLineaPatronUsuario) nombre_patron = texto;
         break;
-    case 178:
+    case CAMPO_MASA:
         if (!std::isfinite(numero)) return Fuera_De_Rango(error);
         masa = numero;
         estadisticas_pendientes = 1;
         break;
-    case 179:
+    case CAMPO_COEFICIENTE_ARRASTRE:
         if (!std::isfinite(numero)) return Fuera_De_Rango(error);
         coeficiente_arrastre = numero;
         estadisticas_pendientes = 1;
         break;
-    case 184:
+    case CAMPO_TITULO:
         nombre_track = texto;
         break;
-    case 234:
-    case 235:
-        if (!Entero(numero, c == 234 ? edad : sexo)) return Fuera_De_Rango(error);
+    case CAMPO_EDAD:
+    case CAMPO_SEXO:
+        if (!Entero(numero, c == CAMPO_EDAD ? edad : sexo)) return Fuera_De_Rango(error);
         estadisticas_pendientes = 1;
         break;
-    case 236:
+    case CAMPO_VO2MAX:
         if (!std::isfinite(numero)) return Fuera_De_Rango(error);
         vo2max = numero;
         estadisticas_pendientes = 1;
         break;
-    case 238:
+    case CAMPO_COLOR_RELLENO:
         if (!Color(numero, color_relleno)) return Fuera_De_Rango(error);
         break;
-    case 2708:
+    case CAMPO_VISIBLE:
         PonFlag(kFlagVisible, numero > 0.5);
         return true;
-    case 2718:
+    case CAMPO_ENLACE_REMOTO:
         enlace = texto;
         break;
     default:
@@ -712,7 +715,7 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         if (std::find(std::begin(kCamposResumen), std::end(kCamposResumen), c) == std::end(kCamposResumen))
             return false;
         double v = numero;
-        if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001 && c != 108 && !LeeNumero(texto, v))
+        if (!valor.texto.IsEmpty() && std::fabs(v) < 0.0001 && c != CAMPO_TIEMPO_TOTAL && !LeeNumero(texto, v))
             return Fuera_De_Rango(error);
         if (!std::isfinite(v)) return Fuera_De_Rango(error);
         v = Unidades().Convierte_a_Metrico(v, Magnitud_Campo(campo), -1);
@@ -724,19 +727,19 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
         TPuntVol& a = puntos_[0];
         TPuntVol& b = puntos_[1];
         switch (c) {
-        case 104:
-        case 105:
-        case 107:
-        case 137:
-        case 138:
+        case CAMPO_VZ_MAXIMA:
+        case CAMPO_VZ_MINIMA:
+        case CAMPO_DISTANCIA_RECTA:
+        case CAMPO_ALTITUD_SALIDA:
+        case CAMPO_ALTITUD_LLEGADA:
             if (!es_real) return Fuera_De_Rango(error);
-            (c == 104   ? escala_color.vz_maxima
-             : c == 105 ? escala_color.vz_minima
-             : c == 107 ? escala_color.distancia_recta
-             : c == 137 ? a.punto.altitude
-                        : b.punto.altitude) = real;
+            (c == CAMPO_VZ_MAXIMA         ? escala_color.vz_maxima
+             : c == CAMPO_VZ_MINIMA       ? escala_color.vz_minima
+             : c == CAMPO_DISTANCIA_RECTA ? escala_color.distancia_recta
+             : c == CAMPO_ALTITUD_SALIDA  ? a.punto.altitude
+                                          : b.punto.altitude) = real;
             break;
-        case 108: {
+        case CAMPO_TIEMPO_TOTAL: {
             // A text that is not a time span is refused: the track keeps its times and stays unmarked.
             TDifTemps d;
             if (!EsDuracion(texto) || !d.Lee_Hora(texto)) {
@@ -747,10 +750,10 @@ bool TTrack::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DS
             b.tiempo = a.tiempo + d.Segundos();
             break;
         }
-        case 119:
-        case 121:
+        case CAMPO_ALTURA_MAXIMA:
+        case CAMPO_ALTURA_MINIMA:
             if (!es_entero) return Fuera_De_Rango(error);
-            (c == 119 ? altitud_maxima_fija : escala_color.altitud_minima) = entero;
+            (c == CAMPO_ALTURA_MAXIMA ? altitud_maxima_fija : escala_color.altitud_minima) = entero;
             break;
         default:
             return false;

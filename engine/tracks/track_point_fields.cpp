@@ -18,7 +18,27 @@
 namespace {
 
 // Fields a point answers from its own record.
-constexpr int kCamposDelPunto[] = {4, 5, 6, 12, 13, 14, 24, 36, 38, 43, 44, 50, 51, 52, 74, 97, 331, 332, 376, 377};
+// 12 and 36 are altitudes that the catalogue lists without a name.
+constexpr int kCamposDelPunto[] = {CAMPO_VELOCIDAD_AIRE,
+                                   CAMPO_ENLACE_PUNTO,
+                                   CAMPO_ALTITUD,
+                                   12,
+                                   CAMPO_SATELITES,
+                                   CAMPO_DISTANCIA_RECORRIDA,
+                                   CAMPO_COORDENADAS,
+                                   36,
+                                   CAMPO_PUNTO_VALIDO,
+                                   CAMPO_ALTITUD_GPS,
+                                   CAMPO_ALTITUD_BAROMETRICA,
+                                   CAMPO_ACELERACION_X,
+                                   CAMPO_ACELERACION_Y,
+                                   CAMPO_ACELERACION_Z,
+                                   CAMPO_TEMPERATURA,
+                                   CAMPO_COMENTARIO,
+                                   CAMPO_ICONO_PUNTO,
+                                   CAMPO_IMAGEN_PUNTO,
+                                   CAMPO_PULSO,
+                                   CAMPO_CADENCIA};
 // Heart rate and cadence: values at or below these are no reading.
 constexpr double kPulsoMinimo = 10.0;
 constexpr double kCadenciaMinima = -0.5;
@@ -87,43 +107,45 @@ bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo
         }
         return true;
     }
-    case 3:
+    case CAMPO_VELOCIDAD_SUELO:
         return numero(Velocidad_Punto(j));
-    case 10:
+    case CAMPO_VARIO:
         return numero(Velocidad_Vertical_Punto(j));
-    case 11:
+    case CAMPO_COLOR_PUNTO:
         // The colour word only means something while tracks are coloured by a field.
         if (int(Config().Colorear) == -1) return false;
         valor.valor = double(p.color);
         return true;
-    case 15:
+    case CAMPO_NUMERO_PUNTO:
         valor.texto << j;
         return numero(j);
-    case 16:
+    case CAMPO_RUMBO_PUNTO:
         return numero(Direccion_Punto(j));
-    case 26:
-    case 28:
-    case 40: {
+    case CAMPO_RADIO_GIRO:
+    case CAMPO_ACELERACION_LONGITUDINAL:
+    case 40: { // lateral acceleration (no catalogue entry)
         float radio = 0.0f, lateral = 0.0f, longitudinal = 0.0f;
         vector3D media;
         Aceleraciones_Punto(j, radio, lateral, longitudinal, false, media);
-        return numero(campo == 26 ? radio : campo == 28 ? longitudinal : lateral);
+        return numero(campo == CAMPO_RADIO_GIRO                 ? radio
+                      : campo == CAMPO_ACELERACION_LONGITUDINAL ? longitudinal
+                                                                : lateral);
     }
-    case 27:
+    case CAMPO_POTENCIA:
         return numero(Potencia(j));
-    case 30:
+    case CAMPO_DISTANCIA_PUNTO_ANTERIOR:
         return numero(j > 0 ? distancia(j - 1) : 0.0);
-    case 31:
+    case CAMPO_PLANEO_PUNTO:
         return numero(Planeo_Punto(j));
-    case 60:
+    case CAMPO_PENDIENTE_PUNTO:
         return numero(Pendiente_Punto(j));
-    case 217: {
+    case CAMPO_NOMBRE_SEGMENTO_PUNTO: {
         const TPuntVol* inicio = Punto(Inicio_Tramo(j));
         if (inicio != nullptr && inicio->tramo) valor.texto = inicio->tramo->nombre;
         Prepara_String_Campo(campo, valor, params);
         return true;
     }
-    case 343: {
+    case CAMPO_MARCAS_HASTA_PUNTO: {
         int marcas = 0;
         for (int i = 0; i <= j; ++i)
             if (puntos_[size_t(i)].baliza) ++marcas;
@@ -131,7 +153,7 @@ bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo
         valor.texto << marcas;
         return true;
     }
-    case 1301: {
+    case CAMPO_TRAMO_LONGITUD: {
         // From the nearest mark below that holds attached files, or from the start.
         int k = 0;
         for (int i = j - 1; i > 0; --i) {

@@ -49,11 +49,23 @@ constexpr int kFondoTransparente = 1;
 constexpr int32_t kColorDelTrack = -1;
 
 // The fields of the segment's property page when the property definitions give none.
-constexpr int kCamposProps[] = {108, 112, 127, 124, 186, 123, 212, 215, 216, 200};
-constexpr int kCamposPropsTramo[] = {169, 175, 160, 172};
-constexpr int kCamposPropsFinal[] = {225, 226, 113, 717};
+constexpr TEnumCampo kCamposProps[] = {CAMPO_TIEMPO_TOTAL,
+                                       CAMPO_LONGITUD_TRACK,
+                                       CAMPO_VELOCIDAD_MEDIA,
+                                       CAMPO_SUBIDA,
+                                       CAMPO_BAJADA,
+                                       CAMPO_RANGO_ALTURA,
+                                       CAMPO_RUMBO_SEGMENTO,
+                                       CAMPO_VZ_MAXIMA_SEGMENTO,
+                                       CAMPO_VZ_MINIMA_SEGMENTO,
+                                       CAMPO_VZ_MEDIA};
+constexpr TEnumCampo kCamposPropsTramo[] = {CAMPO_COLOR_TRACK, CAMPO_TIPO_LINEA, CAMPO_ANCHO_LINEA, CAMPO_ANCHO_METROS};
+constexpr TEnumCampo kCamposPropsFinal[] = {CAMPO_INICIO_SEGMENTO, CAMPO_FIN_SEGMENTO, CAMPO_DESCRIPCION_TRACK,
+                                            CAMPO_ADJUNTOS};
 // The fields a segment that is not read-only lets the user edit.
-constexpr int kEditables[] = {113, 127, 160, 169, 172, 175, 251, 717};
+constexpr TEnumCampo kEditables[] = {CAMPO_DESCRIPCION_TRACK, CAMPO_VELOCIDAD_MEDIA, CAMPO_ANCHO_LINEA,
+                                     CAMPO_COLOR_TRACK,       CAMPO_ANCHO_METROS,    CAMPO_TIPO_LINEA,
+                                     CAMPO_SEGMENTO_ACTIVO,   CAMPO_ADJUNTOS};
 
 // The track's one-byte state cleared while the track answers for a segment; put back afterwards.
 class TEstadoLimpio {
@@ -163,69 +175,74 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     };
     // The style fields of a segment without data that starts the track are the track's own.
     const int c = int(campo);
-    if ((c == 160 || c == 169 || c == 172 || c == 175 || c == 113) && Habla_Por_Track()) {
-        if (c == 160 || c == 172) return track->Retorna_Val_Campo_Global2(campo, valor, params);
+    if ((c == CAMPO_ANCHO_LINEA || c == CAMPO_COLOR_TRACK || c == CAMPO_ANCHO_METROS || c == CAMPO_TIPO_LINEA ||
+         c == CAMPO_DESCRIPCION_TRACK) &&
+        Habla_Por_Track()) {
+        if (c == CAMPO_ANCHO_LINEA || c == CAMPO_ANCHO_METROS)
+            return track->Retorna_Val_Campo_Global2(campo, valor, params);
         TEstadoLimpio limpio(*track);
         return track->Retorna_Val_Campo_Global2(campo, valor, params);
     }
     const TDatosTramoTrack* datos = Datos();
     switch (c) {
-    case 14: {
+    case CAMPO_DISTANCIA_RECORRIDA: {
         const TPuntVol* p = track != nullptr ? track->Punto(primero) : nullptr;
         return numero_campo(p != nullptr ? p->distancia : 0.0);
     }
-    case 60:
-    case 180:
-    case 182: {
+    case CAMPO_PENDIENTE_PUNTO:
+    case CAMPO_CADENCIA_MEDIA:
+    case CAMPO_PULSO_MEDIO: {
         // Slope, cadence and heart rate: the track's averages over the range, weighted by time.
         if (track == nullptr) return false;
-        const int del_punto = c == 60 ? 60 : c == 180 ? CAMPO_CADENCIA : CAMPO_PULSO;
+        const TEnumCampo del_punto = c == CAMPO_PENDIENTE_PUNTO  ? CAMPO_PENDIENTE_PUNTO
+                                     : c == CAMPO_CADENCIA_MEDIA ? CAMPO_CADENCIA
+                                                                 : CAMPO_PULSO;
         TThreadBlockElem bloque(track, false, "TTramoTrack::Retorna_Val_Campo_Global2");
-        return track->Promedio_Campo(primero, ultimo, TEnumCampo(del_punto), valor, params, true);
+        return track->Promedio_Campo(primero, ultimo, del_punto, valor, params, true);
     }
-    case 107:
+    case CAMPO_DISTANCIA_RECTA:
         return numero_campo(distancia_recta);
-    case 108:
-    case 242:
-    case 250: {
+    case CAMPO_TIEMPO_TOTAL:
+    case CAMPO_TIEMPO_SEGMENTO:
+    case CAMPO_VUELTA_TIEMPO: {
         DString t;
         TDifTemps(duracion).A_str_Hora(t);
         valor.SetString(t.c_str());
         valor.SetDouble(duracion);
         return true;
     }
-    case 112:
-    case 153:
-    case 241:
-    case 249:
+    case CAMPO_LONGITUD_TRACK:
+    case CAMPO_LONGITUD_3D:
+    case CAMPO_DISTANCIA_SEGMENTO:
+    case CAMPO_VUELTA_DISTANCIA:
         return numero_campo(distancia);
-    case 122:
-    case 123:
+    case CAMPO_DESNIVEL:
+    case CAMPO_RANGO_ALTURA:
         return numero_campo(desnivel);
-    case 124:
-    case 245:
+    case CAMPO_SUBIDA:
+    case CAMPO_SUBIDA_SEGMENTO:
         return numero_campo(ascenso);
-    case 127:
-    case 227:
-    case 243:
+    case CAMPO_VELOCIDAD_MEDIA:
+    case CAMPO_VELOCIDAD_MOVIMIENTO:
+    case CAMPO_VELOCIDAD_SEGMENTO:
         return numero_campo(velocidad_media);
-    case 223:
-    case 228:
-    case 244:
+    case CAMPO_RITMO:
+    case CAMPO_RITMO_MOVIMIENTO:
+    case CAMPO_RITMO_SEGMENTO:
         valor.unidad = kUnidadRitmo;
         return numero_campo(velocidad_media);
-    case 160:
+    case CAMPO_ANCHO_LINEA:
         if (datos == nullptr) return false;
         if (datos->ancho >= 1) return texto_entero(datos->ancho);
         return numero_campo(datos->ancho);
-    case 169: {
+    case CAMPO_COLOR_TRACK: {
         if (datos == nullptr) return false;
         // A record without a colour of its own shows the track's.
         const uint32_t col =
             datos->color != kColorDelTrack || track == nullptr ? uint32_t(datos->color) : track->color.col;
         return numero_campo(double(col));
     }
-    case 172:
+    case CAMPO_ANCHO_METROS:
         if (datos == nullptr) return false;
         numero_campo(datos->ancho_metros);
         if (datos->ancho_metros >= 1.0f) {
@@ -234,42 +251,42 @@ bool TTramoTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
             valor.SetString(t.c_str());
         }
         return true;
-    case 175:
+    case CAMPO_TIPO_LINEA:
         if (datos == nullptr) return false;
         return numero_campo(datos->tipo_linea);
-    case 186:
-    case 246:
+    case CAMPO_BAJADA:
+    case CAMPO_BAJADA_SEGMENTO:
         return numero_campo(descenso);
-    case 200:
+    case CAMPO_VZ_MEDIA:
         return numero_campo(velocidad_vertical);
-    case 212:
+    case CAMPO_RUMBO_SEGMENTO:
         return numero_campo(posicion_inicio.Rumbo(posicion_fin, false));
-    case 215:
+    case CAMPO_VZ_MAXIMA_SEGMENTO:
         return numero_campo(velocidad_vertical_maxima);
-    case 216:
+    case CAMPO_VZ_MINIMA_SEGMENTO:
         return numero_campo(velocidad_vertical_minima);
-    case 225:
+    case CAMPO_INICIO_SEGMENTO:
         return texto_entero(primero);
-    case 226:
+    case CAMPO_FIN_SEGMENTO:
         return texto_entero(ultimo);
-    case 230:
+    case CAMPO_NUMERO_SEGMENTO:
         return texto_entero(numero);
-    case 113:
+    case CAMPO_DESCRIPCION_TRACK:
         valor.SetString(datos != nullptr ? datos->nombre.c_str() : "");
         return datos != nullptr;
-    case 240:
-    case 248:
-    case 2700: {
-        // Fields 240 and 248 ask for a form of the name; a segment's name has one form.
+    case CAMPO_NOMBRE_SEGMENTO:
+    case CAMPO_VUELTA:
+    case CAMPO_NOMBRE: {
+        // The segment's and the lap's name fields ask for a form of the name; a segment's name has one form.
         DString t;
         Nom__Elemento(t);
         valor.SetString(t.c_str());
         return true;
     }
-    case 251:
+    case CAMPO_SEGMENTO_ACTIVO:
         if (datos == nullptr) return false;
         return texto_entero(datos->visible != 0 ? 1 : 0);
-    case 717:
+    case CAMPO_ADJUNTOS:
         if (datos == nullptr) return false;
         if (datos->contenedor) {
             valor.texto = datos->contenedor->Lista_Nombres();
@@ -395,24 +412,24 @@ TDibIG* TTramoTrackLand::GetIcon(int& indice, TStringNomFitx& /*fichero*/) {
 }
 
 TElementoGPS* TTramoTrackLand::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
-    if (int(campo) != 717) return nullptr;
+    if (campo != CAMPO_ADJUNTOS) return nullptr;
     return TContenedorManager::Muestra(this, !TieneFlag(kFlagSoloLectura));
 }
 
 void TTramoTrackLand::Obten_Campos_Props(TCampos& campos) {
     if (CamposXML().Obten_Campos(campos, OBJ_TRAMO_TRACK, -1, "")) return;
-    for (int c : kCamposProps)
-        campos.Anyade(TEnumCampo(c));
+    for (TEnumCampo c : kCamposProps)
+        campos.Anyade(c);
     if (tipo == kTramo)
-        for (int c : kCamposPropsTramo)
-            campos.Anyade(TEnumCampo(c));
-    for (int c : kCamposPropsFinal)
-        campos.Anyade(TEnumCampo(c));
+        for (TEnumCampo c : kCamposPropsTramo)
+            campos.Anyade(c);
+    for (TEnumCampo c : kCamposPropsFinal)
+        campos.Anyade(c);
 }
 
 int TTramoTrackLand::Campo_Global_Editable(TEnumCampo campo) const {
     if (!TieneFlag(kFlagSoloLectura) &&
-        std::find(std::begin(kEditables), std::end(kEditables), int(campo)) != std::end(kEditables))
+        std::find(std::begin(kEditables), std::end(kEditables), campo) != std::end(kEditables))
         return 1;
     return TTramoTrack::Campo_Global_Editable(campo);
 }
@@ -429,7 +446,7 @@ bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
         error = kErrorRango;
         return false;
     };
-    if (c == 127) {
+    if (c == CAMPO_VELOCIDAD_MEDIA) {
         // Re-timing may ask the user: no block is held while it does, and the track takes its own.
         float velocidad = 0.0f;
         if (!std::isfinite(numero) || !(numero > 0.0) || numero > 3.0e38) return fuera();
@@ -448,27 +465,27 @@ bool TTramoTrackLand::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& 
         TDatosTramoTrack* d = Datos();
         if (d == nullptr) return false;
         switch (c) {
-        case 113:
+        case CAMPO_DESCRIPCION_TRACK:
             d->nombre = valor.texto;
             break;
-        case 160:
+        case CAMPO_ANCHO_LINEA:
             if (!Entero16(numero, d->ancho)) return fuera();
             break;
-        case 169:
+        case CAMPO_COLOR_TRACK:
             if (!std::isfinite(numero) || numero < -1.0 || numero > 4294967295.0) return fuera();
             d->color = int32_t(uint32_t(int64_t(numero)));
             break;
-        case 172:
+        case CAMPO_ANCHO_METROS:
             if (!std::isfinite(numero) || std::fabs(numero) > 3.0e38) return fuera();
             d->ancho_metros = float(numero);
             break;
-        case 175:
+        case CAMPO_TIPO_LINEA:
             if (!Entero16(std::round(numero), d->tipo_linea)) return fuera();
             break;
-        case 251:
+        case CAMPO_SEGMENTO_ACTIVO:
             d->visible = numero != 0.0 ? 1 : 0;
             break;
-        case 717:
+        case CAMPO_ADJUNTOS:
             // The value carries the container the segment takes over (as waypoints take theirs).
             if (valor.objeto != d->contenedor.get()) {
                 d->contenedor.reset(static_cast<TContenedor*>(valor.objeto));

@@ -557,8 +557,8 @@ void TBaliza::Obten_Campos_Listas(TCampos& campos) {
     campos.Anyade(CAMPO_NOMBRE_BALIZA);
     const TElementoGPS* padre = GetPadre();
     if (padre != nullptr && (padre->Tipo_Obj() == OBJ_TRACK || padre->Tipo_Obj() == OBJ_RUTA)) {
-        campos.Anyade(TEnumCampo(1301));
-        campos.Anyade(TEnumCampo(1302));
+        campos.Anyade(CAMPO_TRAMO_LONGITUD);
+        campos.Anyade(CAMPO_TRAMO_DISTANCIA_INICIO);
     } else {
         campos.Anyade(CAMPO_DESCRIPCION_BALIZA);
     }
@@ -813,11 +813,12 @@ int TBaliza::Campo_Global_Editable(TEnumCampo campo) const {
     if (c == CAMPO_PUNTO_BALIZA || c == CAMPO_ADJUNTOS || c == CAMPO_VISITA_TIPO || c == CAMPO_VISITA_COMENTARIO)
         return 1;
     if (EsSoloLectura()) return 0;
-    if (c == CAMPO_COMENTARIO || c == 314 || c == 331 || c == 332 || c == CAMPO_ICONO_BALIZA ||
-        (c >= CAMPO_PUNTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) || (c >= 716 && c <= CAMPO_VER_CIRCULO) ||
-        c == CAMPO_RADIO || c == 2508 || c == 2509 || c == 2514 || c == CAMPO_NOMBRE_CORTO ||
-        c == CAMPO_FICHERO_PADRE || c == CAMPO_ENLACE_REMOTO || (c >= 2851 && c <= 2861) || c == CAMPO_NOMBRE_BALIZA ||
-        c == CAMPO_DESCRIPCION_BALIZA)
+    if (c == CAMPO_COMENTARIO || c == CAMPO_IMAGEN_BALIZA || c == CAMPO_ICONO_PUNTO || c == CAMPO_IMAGEN_PUNTO ||
+        c == CAMPO_ICONO_BALIZA || (c >= CAMPO_PUNTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) ||
+        (c >= CAMPO_FUENTE_BALIZA && c <= CAMPO_VER_CIRCULO) || c == CAMPO_RADIO || c == CAMPO_COORD_LATITUD ||
+        c == CAMPO_COORD_LONGITUD || c == CAMPO_COORD_ALTITUD || c == CAMPO_NOMBRE_CORTO || c == CAMPO_FICHERO_PADRE ||
+        c == CAMPO_ENLACE_REMOTO || (c >= CAMPO_PRIMERA_ENTRADA && c <= CAMPO_ULTIMA_ENTRADA) ||
+        c == CAMPO_NOMBRE_BALIZA || c == CAMPO_DESCRIPCION_BALIZA)
         return 1;
     if (c == CAMPO_FECHA_HORA) return 0;
     return TElementoGPS::Campo_Global_Editable(campo);
@@ -833,7 +834,7 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         break;
     case CAMPO_ICONO_BALIZA:
     case CAMPO_SIMBOLO_BALIZA:
-    case 331: {
+    case CAMPO_ICONO_PUNTO: {
         DString t = valor.texto;
         if (valor.AsInteger() != -2) {
             TStringNomFitx f(t.c_str());

@@ -31,8 +31,10 @@ namespace {
 
 // The fields every waypoint of a list is asked for together (the list's common value).
 bool CampoComun(int c) {
-    return c == 703 || c == 706 || (c >= 708 && c <= 711) || c == 716 || (c >= 718 && c <= 721) || c == 723 ||
-           c == 724 || c == 1401;
+    return c == CAMPO_ICONO_BALIZA || c == CAMPO_ESCALA_BALIZA ||
+           (c >= CAMPO_COLOR_TEXTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) || c == CAMPO_FUENTE_BALIZA ||
+           (c >= CAMPO_VER_NOMBRE && c <= CAMPO_VER_ICONO) || c == CAMPO_VER_ENLACE || c == CAMPO_VER_CIRCULO ||
+           c == CAMPO_RADIO;
 }
 
 // Behind the traveller, a waypoint closer than this still counts (metres).
@@ -357,7 +359,8 @@ bool TBalizasBase::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& val
 
 bool TBalizasBase::AnyadeSubCampos(TCampos& campos, TEnumCampo campo) {
     if (int(campo) != CAMPO_GRUPO_LISTA) return false;
-    for (int c : {703, 708, 709, 1401, 718, 719, 720, 721, 724})
+    for (int c : {CAMPO_ICONO_BALIZA, CAMPO_COLOR_TEXTO_BALIZA, CAMPO_COLOR_FONDO_BALIZA, CAMPO_RADIO, CAMPO_VER_NOMBRE,
+                  CAMPO_VER_DESCRIPCION, CAMPO_VER_ALTITUD, CAMPO_VER_ICONO, CAMPO_VER_CIRCULO})
         campos.Anyade(TEnumCampo(c));
     return true;
 }
@@ -790,20 +793,20 @@ bool TBalizas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
             valor.objeto = contenedor_;
         }
         return true;
-    case 1802:
-        return TElementoGPS::Retorna_Val_Campo_Global2(TEnumCampo(2707), valor, params);
-    case 1803:
+    case CAMPO_LISTA_NOMBRE:
+        return TElementoGPS::Retorna_Val_Campo_Global2(CAMPO_NOMBRE_CORTO, valor, params);
+    case CAMPO_LISTA_PUNTOS:
         valor.SetInteger(Count());
         break;
-    case 1804:
+    case CAMPO_LISTA_VISIBLE:
         valor.SetInteger(TieneFlag(kFlagVisible) ? 1 : 0);
         break;
-    case 1807:
-        return TElementoGPS::Retorna_Val_Campo_Global2(TEnumCampo(2701), valor, params);
-    case 2706:
+    case CAMPO_LISTA_FICHERO:
+        return TElementoGPS::Retorna_Val_Campo_Global2(CAMPO_NOMBRE_FICHERO, valor, params);
+    case CAMPO_MEMORIA:
         valor.SetInteger(int32_t(MemoriaUsada()));
         break;
-    case 1805:
+    case CAMPO_LISTA_VACIO:
         break;
     default:
         if (CampoComun(int(campo))) return TBalizasBase::Retorna_Val_Campo_Global2(campo, valor, params);
@@ -816,8 +819,11 @@ bool TBalizas::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
 int TBalizas::Campo_Global_Editable(TEnumCampo campo) const {
     if (EsSoloLectura()) return 0;
     const int c = int(campo);
-    if (c == 703 || c == 706 || (c >= 708 && c <= 711) || (c >= 716 && c <= 721) || c == 723 || c == 724 || c == 1401 ||
-        c == 1802 || (c >= 1804 && c <= 1807) || c == 2707)
+    if (c == CAMPO_ICONO_BALIZA || c == CAMPO_ESCALA_BALIZA ||
+        (c >= CAMPO_COLOR_TEXTO_BALIZA && c <= CAMPO_POSICION_ETIQUETA) ||
+        (c >= CAMPO_FUENTE_BALIZA && c <= CAMPO_VER_ICONO) || c == CAMPO_VER_ENLACE || c == CAMPO_VER_CIRCULO ||
+        c == CAMPO_RADIO || c == CAMPO_LISTA_NOMBRE || (c >= CAMPO_LISTA_VISIBLE && c <= CAMPO_LISTA_FICHERO) ||
+        c == CAMPO_NOMBRE_CORTO)
         return 1;
     return TBalizasBase::Campo_Global_Editable(campo);
 }

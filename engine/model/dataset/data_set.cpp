@@ -206,7 +206,7 @@ bool TDatos_Orvandal::Anyade_Objeto(TElementoGPS* elemento, DString& error) {
             TValCampo v;
             v.SetDouble(kOrigenTrackAjeno);
             DString sin_error;
-            elemento->Modifica_Campo_Global2(CAMPO_ORIGEN_TRACK, v, sin_error);
+            elemento->Modifica_Campo_Global2(CAMPO_CATEGORIA_ACTIVIDAD, v, sin_error);
             elemento->PonFlag(TElementoGPS::kFlagModificado, modificado);
             tracks_->PonFlag(TElementoGPS::kFlagModificado, coleccion_modificada);
         }

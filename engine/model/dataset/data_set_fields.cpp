@@ -14,10 +14,11 @@
 namespace {
 
 // Field numbers of the catalogue that the data set answers.
-constexpr int kCamposMapas[] = {824, 838, 853, 867};
+constexpr int kCamposMapas[] = {CAMPO_MEMORIA_CACHE_MAPAS, CAMPO_MEMORIA_CACHE_MPVF, CAMPO_TIEMPO_ULTIMA_CELDA,
+                                CAMPO_ESTADO_CACHE_MAPAS};
 // Fields of the data position: its coordinates, its ground altitude.
-constexpr int kCamposCoordenadas[] = {0, 19};
-constexpr int kCamposAltitud[] = {23, 41};
+constexpr int kCamposCoordenadas[] = {CAMPO_COORDENADAS_RATON, CAMPO_POSICION};
+constexpr int kCamposAltitud[] = {CAMPO_ALTITUD_RELIEVE, CAMPO_ALTITUD_FIX};
 // Relief altitudes at or below this are no altitude for a field.
 constexpr float kSinAlturaCampo = -1000.0f;
 constexpr float kAlturaDefectoCampo = -20000.0f;

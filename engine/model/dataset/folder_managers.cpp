@@ -13,6 +13,7 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_lifetime.h"
 #include "model/elements/element_types.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_painting.h"
 #include "model/dataset/file_kinds.h"
@@ -210,7 +211,9 @@ namespace {
 // The node menu: flag 0x40 asks for none; the sort submenu ({E163}) offers these summary fields; 598
 // deletes the node's file; 2634 chooses the summary fields.
 constexpr int kTextoOrdenar = 163;
-const std::vector<int> kCamposOrdenar = {713, 133, 110, 112, 124, 108, 227};
+const std::vector<int> kCamposOrdenar = {
+    CAMPO_DISTANCIA, CAMPO_NOMBRE_FICHERO_TRACK, CAMPO_INICIO_TRACK,        CAMPO_LONGITUD_TRACK,
+    CAMPO_SUBIDA,    CAMPO_TIEMPO_TOTAL,         CAMPO_VELOCIDAD_MOVIMIENTO};
 
 } // namespace
 

@@ -89,11 +89,11 @@ void TDatosNavigationPreview::Obten_Campos_Props(TCampos& campos) {
     if (movil != nullptr) {
         const int modo = movil->ModoEntrenamiento();
         if (modo == kModosNavegacion[0] || modo == kModosNavegacion[1])
-            campos.Anyade(CAMPO_NAVEGACION);
+            campos.Anyade(CAMPO_DISTANCIA_FINAL);
         else if (modo == kModoEntrenamientoCampo)
-            campos.Anyade(CAMPO_ENTRENAMIENTO);
+            campos.Anyade(CAMPO_TIEMPO_FINAL);
         else if (modo != kModoSinCampo && modo != -1 && movil->Navegando())
-            campos.Anyade(CAMPO_NAVEGACION);
+            campos.Anyade(CAMPO_DISTANCIA_FINAL);
     }
     campos.Anyade(CAMPO_PREVIEW_ULTIMO);
 }

@@ -11,6 +11,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_clone.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/elements/gpx_extensions.h"
@@ -81,19 +82,19 @@ bool TFitxCont::Cumple_Tipo(int rol) const {
 
 bool TFitxCont::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     switch (int(campo)) {
-    case 2701:
+    case CAMPO_NOMBRE_FICHERO:
         return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, params);
-    case 2702:
+    case CAMPO_NOTA:
         valor.SetString(texto.c_str());
         return true;
-    case 2801:
+    case CAMPO_ADJUNTO_MARCA:
         valor.SetString("_!!!!!!");
         return true;
-    case 2802:
+    case CAMPO_ADJUNTO_TIPO:
         valor.SetInteger(tipo);
         valor.SetString(std::to_string(tipo).c_str());
         return true;
-    case 2871:
+    case CAMPO_ADJUNTO_FRAGMENTO:
         valor.SetString(fragmento.c_str());
         return true;
     default:

@@ -17,6 +17,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 
@@ -25,22 +26,18 @@ namespace {
 constexpr int kDistanciaMetodo = 3;    // ellipsoid distance from the proximity centre
 constexpr int kLadoMuestraColor = 24;  // side of a colour swatch in pixels
 constexpr double kSinPosicion = 4.0e7; // sort key of elements without a position (beyond any distance)
-constexpr int kTextoColorBlanco = 54;  // {E54}: the "white / none" colour choice of field 709
+constexpr int kTextoColorBlanco = 54;  // {E54}: the "white / none" choice of a waypoint's background
 constexpr uint32_t kColorBlanco = 16777215u;
 
 bool EsCampoDistanciaObjetivo(TEnumCampo campo) {
-    switch (int(campo)) {
-    case 300:
-    case 301:
-    case 317:
-    case 320:
-    case 351:
-    case 367:
-    case 368:
-    case 369:
-    case 370:
-    case 371:
-    case 713:
+    if (campo >= CAMPO_PRIMER_TIPO_POI && campo <= CAMPO_ULTIMO_TIPO_POI) return true;
+    switch (campo) {
+    case CAMPO_DISTANCIA_SIGUIENTE:
+    case CAMPO_DISTANCIA_FINAL:
+    case CAMPO_DISTANCIA_FUERA_LINEA:
+    case CAMPO_DISTANCIA_SIMULACION:
+    case CAMPO_DISTANCIA_RADAR:
+    case CAMPO_DISTANCIA:
         return true;
     default:
         return false;
@@ -259,7 +256,7 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
     if (mag == MAG_ESCALA_MAPA && u.Unidad_Por_Defecto(mag) == UNI_ESCALA) valor.texto = "1:";
     int decimales = u.Decimales_Display(mag);
     if (mag == MAG_VELOCIDAD && std::fabs(x) > 10) decimales = 0;
-    if (campo == 322 && unidad == UNI_SEGUNDOS) decimales = 0;
+    if (campo == CAMPO_DIFERENCIA_SIMULACION && unidad == UNI_SEGUNDOS) decimales = 0;
     if ((mag == MAG_DISTANCIA || mag == MAG_ANILLO) && x > 1) {
         decimales = std::clamp(4 - DigitosParteEntera(x), 0, 3);
         if (unidad == UNI_METROS) decimales = std::min(decimales, 1);
@@ -275,7 +272,8 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
             decimales = std::fabs(x) < 5 ? 1 : 0;
         }
     }
-    if (campo == 152 || campo == 381 || campo == 396) decimales = 0;
+    if (campo == CAMPO_ERROR_HORIZONTAL || campo == CAMPO_SENSOR_PORCENTAJE || campo == CAMPO_SENSOR_PORCENTAJE2)
+        decimales = 0;
 
     const int cifras = u.Cifras_Display(mag);
     if (cifras == 0) {
@@ -303,22 +301,22 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
 bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
     const TEnumTipoMagnitudes mag = Magnitud_Campo(campo);
     if (mag == MAG_COLOR) {
-        if (campo == 709)
+        if (campo == CAMPO_COLOR_FONDO_BALIZA)
             lista.Inserta(new TValCampo(kColorBlanco, IdiomaGPS().gps[kTextoColorBlanco].c_str(), nullptr));
         for (int i = 0; i < TColoresIG::num_colores_predeterminados; ++i)
             lista.Inserta(new TValCampo(TColoresIG::predeterminados[i].col, "", nullptr));
         return true;
     }
     switch (int(campo)) {
-    case 160:
-    case 1205:
+    case CAMPO_ANCHO_LINEA:
+    case CAMPO_RUTA_ANCHO:
         for (int n = 1; n <= 29; n += 2) {
             DString t;
             t << n;
             lista.Inserta(new TValCampo(n, t.c_str(), nullptr));
         }
         return true;
-    case 172:
+    case CAMPO_ANCHO_METROS:
         for (int n = 0; n <= 6; ++n) {
             DString t;
             if (n == 0)
@@ -331,7 +329,7 @@ bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<T
             lista.Inserta(new TValCampo(n, t.c_str(), nullptr));
         }
         return true;
-    case 2711: {
+    case CAMPO_FICHERO_PADRE: {
         TElementoGPS* padre = GetPadre();
         TElementoGPS* abuelo = padre ? padre->GetPadre() : nullptr;
         if (!abuelo) return false;
@@ -376,18 +374,18 @@ bool TElementoGPS::Hay_Lista_Campo(TEnumCampo campo) {
     return Get_Lista_Campo(nullptr, campo, lista);
 }
 
-// Opacity (52) paints its grey like transparency (40); without it here its cell would never be drawn.
+// Opacity paints its grey like transparency; without it here its cell would never be drawn.
 bool TElementoGPS::HayPintaPropiedad(TEnumCampo campo) {
-    switch (int(Magnitud_Campo(campo))) {
-    case 14:
-    case 19:
-    case 38:
-    case 39:
-    case 40:
-    case 42:
-    case 45:
-    case 52:
-    case 102:
+    switch (Magnitud_Campo(campo)) {
+    case MAG_COLOR:
+    case MAG_ICONO:
+    case MAG_TIPO_RELLENO:
+    case MAG_TIPO_LINEA:
+    case MAG_TRANSPARENCIA:
+    case MAG_IMAGEN:
+    case MAG_ICONO_3D:
+    case MAG_OPACIDAD:
+    case MAG_HIPSOMETRICO:
         return true;
     default:
         return false;
@@ -464,8 +462,9 @@ void TElementoGPS::Ordena_Por_Campo(TVectorElementosGPS& v, TEnumCampo campo, in
         }
         pares.push_back(std::move(par));
     }
-    const int m = int(::Magnitud_Campo(campo));
-    const bool por_texto = !por_distancia && (m == 0 || m == 6 || m == 18 || m == 19);
+    const TEnumTipoMagnitudes m = ::Magnitud_Campo(campo);
+    const bool por_texto =
+        !por_distancia && (m == MAG_NULA || m == MAG_ANGULO || m == MAG_COORDENADA || m == MAG_ICONO);
     std::stable_sort(pares.begin(), pares.end(), [&](const TPar& a, const TPar& b) {
         int c = 0;
         if (por_texto)

@@ -5,6 +5,7 @@
 
 #include "base/program_language.h"
 #include "model/dataset/commands.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/system_numbers.h"
@@ -76,9 +77,9 @@ void TConjuntoElemsGPS::Vacia() {
 bool TConjuntoElemsGPS::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
                                                   const TParamsRetValCampo& params) {
     switch (int(campo)) {
-    case 1803:
-    case 1901:
-    case 1902: {
+    case CAMPO_LISTA_PUNTOS:
+    case CAMPO_NUM_TRACKS:
+    case CAMPO_NUM_PUNTOS: {
         for (int i = 0; i < hijos_.Count(); ++i) {
             TValCampo v;
             if (hijos_[i]->Retorna_Val_Campo_Global2(campo, v, params)) valor.valor += v.valor;
@@ -86,7 +87,7 @@ bool TConjuntoElemsGPS::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v
         valor.SetString(std::to_string(static_cast<long long>(valor.valor)).c_str());
         return true;
     }
-    case 2701:
+    case CAMPO_NOMBRE_FICHERO:
         valor.SetString(Nombre().c_str());
         return true;
     default:
@@ -148,9 +149,9 @@ TDibIG* TConjuntoElemsGPS::GetIcon(int& indice, TStringNomFitx& fichero) {
 }
 
 void TConjuntoElemsGPS::Obten_Campos_Props(TCampos& campos) {
-    if (!raiz_) campos.Anyade(TEnumCampo(2701));
-    for (int c : {1803, 1901, 1902, 153})
-        campos.Anyade(TEnumCampo(c));
+    if (!raiz_) campos.Anyade(CAMPO_NOMBRE_FICHERO);
+    for (TEnumCampo c : {CAMPO_LISTA_PUNTOS, CAMPO_NUM_TRACKS, CAMPO_NUM_PUNTOS, CAMPO_LONGITUD_3D})
+        campos.Anyade(c);
 }
 
 bool TConjuntoElemsGPS::UnLoad() {

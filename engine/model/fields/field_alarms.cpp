@@ -21,6 +21,7 @@
 #include "geodesy/units.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_painting.h"
 #include "model/fields/field_values.h"
@@ -34,10 +35,13 @@ namespace {
 constexpr int kRepeticionAntigua = 60;
 constexpr int kIconoAlarma = 22;
 // Fields of sensors that only count with ANT+ on.
-constexpr int kCamposSensor[] = {376, 377, 378, 381, 396, 397, 237};
+constexpr TEnumCampo kCamposSensor[] = {
+    CAMPO_PULSO,          CAMPO_CADENCIA,     CAMPO_VELOCIDAD_SENSOR, CAMPO_SENSOR_PORCENTAJE, CAMPO_SENSOR_PORCENTAJE2,
+    CAMPO_SENSOR_CUENTA2, CAMPO_SENSOR_CUENTA};
 
 bool EsCampoPrivado(TEnumCampo c) {
-    return c == CAMPO_NINGUNO || c == 248 || c == 249 || c == 250 || (c >= 527 && c <= 531);
+    return c == CAMPO_NINGUNO || c == CAMPO_VUELTA || c == CAMPO_VUELTA_DISTANCIA || c == CAMPO_VUELTA_TIEMPO ||
+           (c >= CAMPO_DISTANCIA_DESTINO && c <= CAMPO_SEGUNDA_FUENTE);
 }
 
 // The item i (from 0) of a split text.
@@ -79,7 +83,7 @@ TThreadPitidos& Pitidos() {
 // ---- TAlarmaCampo ----
 
 bool TAlarmaCampo::Es_Campo_Profundidad(TEnumCampo c) {
-    return c == 385 || c == 386 || c == 387;
+    return c == CAMPO_PROFUNDIDAD || c == CAMPO_PROFUNDIDAD_SIGUIENTE || c == CAMPO_PROFUNDIDAD_PROA;
 }
 
 TAlarmaCampo::TAlarmaCampo(const char* nombre_seccion, TElementoGPS* padre)

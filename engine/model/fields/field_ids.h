@@ -8,74 +8,225 @@
 #include "model/interfaces/system_numbers.h"
 
 // (name, number), ordered by number. Ranges: 0-99 live position, 100-252 tracks, 300-399 navigation,
-// 401-407 remote data, 520-561 training and status, 601-612 fleet, 701-743 waypoints, 801-871 maps,
+// 401-407 track categories, 520-561 training and status, 601-612 fleet, 701-743 waypoints, 801-871 maps,
 // 901-908 mobiles, 1101-1128 layers, 1201-1222 routes, 1301-1401 route points, 1502-1503 scale,
 // 1802-1902 files and sets, 2201-2213 memory, 2401-2403 photos, 2501-2517 coordinates, 2700-2871 generic
 // and attachments, 3101-3111 alarms, 3201-3236 friends.
 // clang-format off
 #define ORVAN_CAMPOS(X)                                                                                               \
+    X(CAMPO_COORDENADAS_RATON, 0)          /* "Mouse Coordinates": the position under the pointer */                \
     X(CAMPO_FECHA_UTC, 1)                  /* date of the point, UTC */                                             \
     X(CAMPO_HORA_UTC, 2)                   /* time of the point, UTC */                                             \
+    X(CAMPO_VELOCIDAD_SUELO, 3)            /* ground speed (IGC "GSP") */                                           \
+    X(CAMPO_VELOCIDAD_AIRE, 4)             /* airspeed (IGC "IAS", "TAS") */                                        \
     X(CAMPO_ENLACE_PUNTO, 5)               /* the point's link */                                                   \
     X(CAMPO_ALTITUD, 6)                    /* altitude */                                                           \
+    X(CAMPO_VARIO, 10)                     /* vertical speed (IGC "VAR") */                                         \
     X(CAMPO_COLOR_PUNTO, 11)               /* the point's colour */                                                 \
     X(CAMPO_SATELITES, 13)                 /* satellites in use */                                                  \
     X(CAMPO_DISTANCIA_RECORRIDA, 14)       /* distance travelled from the first point (IGC "DST") */                \
+    X(CAMPO_NUMERO_PUNTO, 15)              /* the point's index in its track */                                     \
     X(CAMPO_RUMBO_PUNTO, 16)               /* heading of the point */                                               \
+    X(CAMPO_POSICION, 19)                  /* the position in the display datum and format */                       \
     X(CAMPO_RUMBO_MOVIL, 20)               /* course over ground of the mobile */                                   \
+    X(CAMPO_ALTITUD_RELIEVE, 23)           /* altitude from the relief layers */                                    \
     X(CAMPO_COORDENADAS, 24)               /* the point's coordinates */                                            \
+    X(CAMPO_RADIO_GIRO, 26)                /* turn radius */                                                        \
+    X(CAMPO_POTENCIA, 27)                  /* power */                                                              \
+    X(CAMPO_ACELERACION_LONGITUDINAL, 28)  /* longitudinal acceleration */                                          \
+    X(CAMPO_DISTANCIA_PUNTO_ANTERIOR, 30)  /* distance from the point before */                                     \
+    X(CAMPO_PLANEO_PUNTO, 31)              /* glide ratio at the point */                                           \
     X(CAMPO_FECHA, 34)                     /* date of the point, local time */                                      \
     X(CAMPO_HORA, 35)                      /* time of the point, local time */                                      \
     X(CAMPO_PUNTO_VALIDO, 38)              /* "Valid XY point" */                                                   \
+    X(CAMPO_ALTITUD_FIX, 41)               /* altitude of the last fix */                                           \
     X(CAMPO_ALTITUD_GPS, 43)               /* altitude given by the receiver */                                     \
     X(CAMPO_ALTITUD_BAROMETRICA, 44)       /* barometric altitude */                                                \
+    X(CAMPO_ACELERACION_X, 50)             /* acceleration along x (IGC "ACX") */                                   \
+    X(CAMPO_ACELERACION_Y, 51)             /* acceleration along y (IGC "ACY") */                                   \
+    X(CAMPO_ACELERACION_Z, 52)             /* acceleration along z (IGC "ACZ") */                                   \
     X(CAMPO_SIN_VALOR, 56)                 /* a field that always answers no value */                               \
+    X(CAMPO_PENDIENTE_PUNTO, 60)           /* slope at a track point */                                             \
+    X(CAMPO_TEMPERATURA, 74)               /* temperature (IGC "TMP") */                                            \
     X(CAMPO_DISTANCIA_ENTRE_PUNTOS, 78)    /* distance between two points of a track */                             \
     X(CAMPO_MEMORIA_LIBRE, 80)             /* free memory */                                                        \
     X(CAMPO_COMENTARIO, 97)                /* comment of a point or list */                                         \
     X(CAMPO_BATERIA, 98)                   /* battery level */                                                      \
     X(CAMPO_VELOCIDAD, 99)                 /* speed, metres per second */                                           \
+    X(CAMPO_FICHERO_TRACK, 100)            /* the track's file name with its folder */                              \
+    X(CAMPO_PILOTO, 101)                   /* pilot name */                                                         \
+    X(CAMPO_DESPEGUE, 102)                 /* take-off site */                                                      \
+    X(CAMPO_DIF_HORARIA, 103)              /* the track's time difference to UTC */                                 \
+    X(CAMPO_VZ_MAXIMA, 104)                /* highest vertical speed */                                             \
+    X(CAMPO_VZ_MINIMA, 105)                /* lowest vertical speed */                                              \
+    X(CAMPO_SEGUNDO_TRIPULANTE, 106)       /* second crew member */                                                 \
+    X(CAMPO_DISTANCIA_RECTA, 107)          /* straight distance first to last point */                              \
     X(CAMPO_TIEMPO_TOTAL, 108)             /* total time */                                                         \
     X(CAMPO_FECHA_TRACK, 109)              /* date of the track */                                                  \
     X(CAMPO_INICIO_TRACK, 110)             /* time of the first timed point */                                      \
     X(CAMPO_FIN_TRACK, 111)                /* time of the last timed point */                                       \
     X(CAMPO_LONGITUD_TRACK, 112)           /* length in metres */                                                   \
+    X(CAMPO_DESCRIPCION_TRACK, 113)        /* description of a track or segment */                                  \
+    X(CAMPO_MODELO_GPS, 114)               /* the logger's product text */                                          \
+    X(CAMPO_SERIE_GPS, 115)                /* the logger's extension text */                                        \
     X(CAMPO_PUNTOS_TRACK, 116)             /* number of points */                                                   \
     X(CAMPO_DURACION_TRACK, 117)           /* end minus start, seconds */                                           \
+    X(CAMPO_TRACK_3D, 118)                 /* has altitudes and a valid position */                                 \
     X(CAMPO_ALTURA_MAXIMA, 119)            /* highest altitude */                                                   \
     X(CAMPO_ALTURA_MINIMA, 121)            /* lowest altitude */                                                    \
     X(CAMPO_DESNIVEL, 122)                 /* altitude difference end to start */                                   \
     X(CAMPO_RANGO_ALTURA, 123)             /* highest minus lowest */                                               \
     X(CAMPO_SUBIDA, 124)                   /* total ascent */                                                       \
+    X(CAMPO_ALTURA_SOBRE_SALIDA, 125)      /* highest altitude above the start */                                   \
+    X(CAMPO_VELOCIDAD_MAXIMA, 126)         /* highest speed */                                                      \
     X(CAMPO_VELOCIDAD_MEDIA, 127)          /* average speed */                                                      \
+    X(CAMPO_TIPO_PLANEADOR, 128)           /* glider type */                                                        \
+    X(CAMPO_ID_PLANEADOR, 129)             /* glider id */                                                          \
+    X(CAMPO_NUMERO_VUELO, 132)             /* "Numero de vuelo en el aparato:" */                                   \
     X(CAMPO_NOMBRE_FICHERO_TRACK, 133)     /* the track's file name */                                              \
+    X(CAMPO_CON_ALTURAS, 135)              /* the track has altitudes */                                            \
+    X(CAMPO_CON_POSICION_VALIDA, 136)      /* the track has a valid position */                                     \
+    X(CAMPO_ALTITUD_SALIDA, 137)           /* altitude at the start */                                              \
+    X(CAMPO_ALTITUD_LLEGADA, 138)          /* altitude at the end */                                                \
+    X(CAMPO_FIRMA, 139)                    /* the flight log is signed */                                           \
+    X(CAMPO_POLAR, 140)                    /* the glider's polar curve */                                           \
+    X(CAMPO_ID_COMPETICION, 141)           /* competition id */                                                     \
+    X(CAMPO_CLASE_COMPETICION, 142)        /* competition class */                                                  \
+    X(CAMPO_LONGITUD_TAREA, 143)           /* length of the declared task */                                        \
+    X(CAMPO_DISTANCIA_MEDIA_PUNTOS, 145)   /* "Distancia media entre puntos" */                                     \
     X(CAMPO_FECHA_ULTIMO_PUNTO, 147)       /* date of the last point */                                             \
+    X(CAMPO_ICONO_TRACK, 149)              /* the track's icon */                                                   \
+    X(CAMPO_ERROR_HORIZONTAL, 152)         /* three times the HDOP, metres */                                       \
     X(CAMPO_LONGITUD_3D, 153)              /* length with height */                                                 \
+    X(CAMPO_SENSOR_PRESION, 157)           /* the pressure sensor's text */                                         \
+    X(CAMPO_PENDIENTE_MAXIMA, 158)         /* steepest slope up */                                                  \
+    X(CAMPO_PENDIENTE_MINIMA, 159)         /* steepest slope down */                                                \
+    X(CAMPO_ANCHO_LINEA, 160)              /* line width in pixels */                                               \
+    X(CAMPO_TIEMPO_PARADO, 161)            /* time stopped */                                                       \
+    X(CAMPO_TIEMPO_MOVIMIENTO, 162)        /* time moving */                                                        \
+    X(CAMPO_TIEMPO_SUBIENDO, 163)          /* "CAMPOVOL_tiempo_subiendo" */                                         \
+    X(CAMPO_AREA, 164)                     /* enclosed area */                                                      \
+    X(CAMPO_VELOCIDAD_MEDIA_LINEAL, 165)   /* mean speed over the straight distance */                              \
     X(CAMPO_COLOR_TRACK, 169)              /* the track's colour */                                                 \
+    X(CAMPO_ICONO_3D, 170)                 /* the 3D icon file */                                                   \
+    X(CAMPO_CAMPOS_EXTRA, 171)             /* the point fields the track records */                                 \
+    X(CAMPO_ANCHO_METROS, 172)             /* line width in metres */                                               \
+    X(CAMPO_ATERRIZAJE, 173)               /* landing site */                                                       \
+    X(CAMPO_ENERGIA, 174)                  /* energy */                                                             \
     X(CAMPO_TIPO_LINEA, 175)               /* line style */                                                         \
+    X(CAMPO_POTENCIA_MEDIA, 176)           /* mean power */                                                         \
+    X(CAMPO_POTENCIA_SUBIDA_MEDIA, 177)    /* mean power while climbing */                                          \
+    X(CAMPO_MASA, 178)                     /* mass */                                                               \
+    X(CAMPO_COEFICIENTE_ARRASTRE, 179)     /* "CAMPOVOL_K_Aire" */                                                  \
+    X(CAMPO_CADENCIA_MEDIA, 180)           /* mean cadence */                                                       \
+    X(CAMPO_CADENCIA_MAXIMA, 181)          /* highest cadence */                                                    \
+    X(CAMPO_PULSO_MEDIO, 182)              /* mean heart rate */                                                    \
+    X(CAMPO_PULSO_MAXIMO, 183)             /* highest heart rate */                                                 \
+    X(CAMPO_TITULO, 184)                   /* the track's title (its name) */                                       \
     X(CAMPO_MUESTRA_LINEA, 185)            /* the line sample (no text of its own) */                               \
     X(CAMPO_BAJADA, 186)                   /* total descent */                                                      \
+    X(CAMPO_GRUPO_GENERAL, 188)            /* group: general */                                                     \
+    X(CAMPO_GRUPO_FECHAS, 189)             /* group: date and time */                                               \
+    X(CAMPO_GRUPO_PUNTOS, 190)             /* group: track points */                                                \
+    X(CAMPO_GRUPO_VISTA, 191)              /* group: view */                                                        \
+    X(CAMPO_GRUPO_GPS, 192)                /* group: "GPS" */                                                       \
+    X(CAMPO_GRUPO_DISTANCIAS, 193)         /* group: distances */                                                   \
     X(CAMPO_GRUPO_VELOCIDADES, 194)        /* group: speeds */                                                      \
+    X(CAMPO_GRUPO_ALTITUDES, 195)          /* group: altitudes */                                                   \
+    X(CAMPO_GRUPO_IGC, 196)                /* group: "IGC" */                                                       \
     X(CAMPO_GRUPO_ENERGIA, 197)            /* group: energy */                                                      \
+    X(CAMPO_VZ_MEDIA, 200)                 /* mean vertical speed */                                                \
+    X(CAMPO_TRACK_X1, 201)                 /* answers the text "x" (with 202, 203) */                               \
+    X(CAMPO_TRACK_X2, 202)                 /* answers the text "x" */                                               \
+    X(CAMPO_TRACK_X3, 203)                 /* answers the text "x" */                                               \
+    X(CAMPO_PLANEO, 208)                   /* glide ratio over the length */                                        \
+    X(CAMPO_PLANEO_RECTO, 209)             /* glide ratio over the straight distance */                             \
+    X(CAMPO_RUMBO_SEGMENTO, 212)           /* segment: bearing start to end */                                      \
+    X(CAMPO_POTENCIA_SUBIDA, 213)          /* climbing power */                                                     \
+    X(CAMPO_PENDIENTE_MEDIA, 214)          /* mean slope */                                                         \
+    X(CAMPO_VZ_MAXIMA_SEGMENTO, 215)       /* segment: highest vertical speed */                                    \
+    X(CAMPO_VZ_MINIMA_SEGMENTO, 216)       /* segment: lowest vertical speed */                                     \
+    X(CAMPO_NOMBRE_SEGMENTO_PUNTO, 217)    /* name of the point's segment */                                        \
     X(CAMPO_SIN_FUENTE, 218)               /* a field without a source */                                           \
+    X(CAMPO_VELOCIDAD_SENSOR_MEDIA, 219)   /* mean speed from a speed sensor */                                     \
+    X(CAMPO_VELOCIDAD_SENSOR_MAXIMA, 220)  /* highest speed from a speed sensor */                                  \
+    X(CAMPO_GRUPO_SENSOR, 221)             /* group: sensor */                                                      \
+    X(CAMPO_RITMO, 223)                    /* pace */                                                               \
+    X(CAMPO_GRUPO_CATEGORIAS, 224)         /* group: "CATS" */                                                      \
+    X(CAMPO_INICIO_SEGMENTO, 225)          /* segment: first point */                                               \
+    X(CAMPO_FIN_SEGMENTO, 226)             /* segment: last point */                                                \
+    X(CAMPO_VELOCIDAD_MOVIMIENTO, 227)     /* mean speed while moving */                                            \
+    X(CAMPO_RITMO_MOVIMIENTO, 228)         /* pace while moving */                                                  \
+    X(CAMPO_NUMERO_SEGMENTO, 230)          /* segment: its number */                                                \
+    X(CAMPO_ENERGIA_SUBIDAS, 231)          /* "CAMPOVOL_energia_subidas" */                                         \
+    X(CAMPO_ENERGIA_ESTIMADA, 232)         /* estimated energy */                                                   \
+    X(CAMPO_ENERGIA_ESTIMADA_SUBIDAS, 233) /* "CAMPOVOL_energia_estimada_subidas" */                                \
+    X(CAMPO_EDAD, 234)                     /* the athlete's age */                                                  \
     X(CAMPO_SEXO, 235)                     /* the athlete's sex */                                                  \
+    X(CAMPO_VO2MAX, 236)                   /* the athlete's VO2max */                                               \
+    X(CAMPO_SENSOR_CUENTA, 237)            /* a sensor count (ANT+) */                                              \
+    X(CAMPO_COLOR_RELLENO, 238)            /* "CAMPOVOL_bk_color" */                                                \
     X(CAMPO_TITULO_SUSTITUTO, 239)         /* painted instead of the track title */                                 \
+    X(CAMPO_NOMBRE_SEGMENTO, 240)          /* name of the segment (the current leg) */                              \
+    X(CAMPO_DISTANCIA_SEGMENTO, 241)       /* distance of the segment */                                            \
+    X(CAMPO_TIEMPO_SEGMENTO, 242)          /* duration of the segment */                                            \
+    X(CAMPO_VELOCIDAD_SEGMENTO, 243)       /* mean speed of the segment */                                          \
+    X(CAMPO_RITMO_SEGMENTO, 244)           /* pace of the segment */                                                \
+    X(CAMPO_SUBIDA_SEGMENTO, 245)          /* ascent of the segment */                                              \
+    X(CAMPO_BAJADA_SEGMENTO, 246)          /* descent of the segment */                                             \
+    X(CAMPO_SEGMENTO_ANTERIOR, 247)        /* the leg before the current one */                                     \
     X(CAMPO_VUELTA, 248)                   /* "lap_nombre_PRIV" */                                                  \
-    X(CAMPO_NAVEGACION, 301)               /* navigation state */                                                   \
-    X(CAMPO_ENTRENAMIENTO, 303)            /* training state */                                                     \
+    X(CAMPO_VUELTA_DISTANCIA, 249)         /* "lap_odometro_PRIV" */                                                \
+    X(CAMPO_VUELTA_TIEMPO, 250)            /* "lap_cronometro_PRIV" */                                              \
+    X(CAMPO_SEGMENTO_ACTIVO, 251)          /* "CAMPOTRAMO_enabled" */                                               \
+    X(CAMPO_DEFINICION_PERFIL, 252)        /* the athlete's profile definition */                                   \
+    X(CAMPO_DISTANCIA_SIGUIENTE, 300)      /* distance to the next point */                                         \
+    X(CAMPO_DISTANCIA_FINAL, 301)          /* distance to the end of the navigation */                              \
+    X(CAMPO_TIEMPO_FINAL, 303)             /* time to the end of the navigation */                                  \
+    X(CAMPO_IMAGEN_BALIZA, 314)            /* a waypoint's picture (live: the next one's) */                        \
+    X(CAMPO_DISTANCIA_FUERA_LINEA, 317)    /* distance off the line */                                              \
+    X(CAMPO_DISTANCIA_SIMULACION, 320)     /* simulated mobile's lead, metres */                                    \
+    X(CAMPO_DIFERENCIA_SIMULACION, 322)    /* simulated mobile's lead, seconds */                                   \
     X(CAMPO_PREVIEW_PRIMERO, 329)          /* first field of the navigation preview */                              \
     X(CAMPO_ICONO_PUNTO, 331)              /* the point's icon */                                                   \
     X(CAMPO_IMAGEN_PUNTO, 332)             /* the point's image */                                                  \
     X(CAMPO_ALTITUD_TERRENO, 336)          /* altitude of the ground at the point */                                \
+    X(CAMPO_MARCAS_HASTA_PUNTO, 343)       /* marks from the first point up to the point */                         \
+    X(CAMPO_DISTANCIA_RADAR, 351)          /* distance to the next radar or manoeuvre */                            \
+    X(CAMPO_CALIDAD_SENAL, 363)            /* GPS reception, percent */                                             \
     X(CAMPO_PRIMER_TIPO_POI, 367)          /* 367 to 371: distance to the next POI of each configured type */       \
-    X(CAMPO_ULTIMO_TIPO_POI, 371)                                                                                     \
+    X(CAMPO_ULTIMO_TIPO_POI, 371)                                                                                   \
     X(CAMPO_BALIZA_ACTUAL, 374)            /* the current waypoint */                                               \
     X(CAMPO_PULSO, 376)                    /* heart rate (ANT+) */                                                  \
     X(CAMPO_CADENCIA, 377)                 /* cadence (ANT+) */                                                     \
+    X(CAMPO_VELOCIDAD_SENSOR, 378)         /* speed (ANT+) */                                                       \
+    X(CAMPO_SENSOR_PORCENTAJE, 381)        /* a sensor value in percent (ANT+) */                                   \
+    X(CAMPO_PROFUNDIDAD, 385)              /* depth at the position */                                              \
+    X(CAMPO_PROFUNDIDAD_SIGUIENTE, 386)    /* depth at the next point */                                            \
+    X(CAMPO_PROFUNDIDAD_PROA, 387)         /* depth at the look-ahead point */                                      \
+    X(CAMPO_ESTADO_AMIGOS, 391)            /* position-sending and friends state */                                 \
     X(CAMPO_MENSAJES_AMIGOS, 394)          /* state of the friends service */                                       \
-    X(CAMPO_ORIGEN_TRACK, 403)             /* remote data: where the track comes from */                            \
+    X(CAMPO_SENSOR_PORCENTAJE2, 396)       /* a second sensor value in percent (ANT+) */                            \
+    X(CAMPO_SENSOR_CUENTA2, 397)           /* a second sensor count (ANT+) */                                       \
+    X(CAMPO_CATEGORIA_IDIOMA, 401)         /* track category: language */                                           \
+    X(CAMPO_CATEGORIA_DIFICULTAD, 402)     /* track category: difficulty */                                         \
+    X(CAMPO_CATEGORIA_ACTIVIDAD, 403)      /* track category: activity */                                           \
+    X(CAMPO_CATEGORIA_VALORACION, 404)     /* track category: rating */                                             \
+    X(CAMPO_CATEGORIA_CICLABILIDAD, 405)   /* track category: cyclability */                                        \
+    X(CAMPO_CATEGORIA_CIRCULAR, 406)       /* track category: circular */                                           \
+    X(CAMPO_CATEGORIA_TERRENO, 407)        /* track category: terrain (a set of codes) */                           \
     X(CAMPO_PREVIEW_ULTIMO, 520)           /* last field of the navigation preview */                               \
+    X(CAMPO_DISTANCIA_DESTINO, 527)        /* "dist_dest_PRIV" */                                                   \
+    X(CAMPO_ODOMETRO_PARCIAL, 528)         /* "odometro_parcial_PRIV" */                                            \
+    X(CAMPO_TIEMPO_ODOMETRO_PARCIAL, 529)  /* "tiempo_odometro_parcial_PRIV" */                                     \
+    X(CAMPO_ENERGIA_ODOMETRO_PARCIAL, 530) /* "odometro_energia_parcial_PRIV" */                                    \
     X(CAMPO_SEGUNDA_FUENTE, 531)           /* "VC_dist_dest_PRIV" */                                                \
+    X(CAMPO_ESTADO_CONTROL, 550)           /* status page: recording control */                                     \
+    X(CAMPO_ESTADO_APAGAR, 551)            /* status page: power */                                                 \
+    X(CAMPO_ESTADO_BRILLO, 552)            /* status page: brightness */                                            \
+    X(CAMPO_ESTADO_VOLUMEN, 553)           /* status page: volume */                                                \
+    X(CAMPO_ANT, 557)                      /* "ANT+" */                                                             \
+    X(CAMPO_ESTADO_PERFIL, 561)            /* status page: the athlete's profile */                                 \
     X(CAMPO_MENSAJES_NO_TRATADOS, 603)     /* "Not Treated Messages" */                                             \
     X(CAMPO_MENSAJES_ULTIMOS, 604)         /* "Last Messages" */                                                    \
     X(CAMPO_NOMBRE_BALIZA, 701)            /* waypoint: name */                                                     \
@@ -90,6 +241,7 @@
     X(CAMPO_MARCO_BALIZA, 710)             /* waypoint: frame */                                                    \
     X(CAMPO_POSICION_ETIQUETA, 711)        /* waypoint: label position */                                           \
     X(CAMPO_DISTANCIA, 713)                /* distance from the proximity centre to the element */                  \
+    X(CAMPO_FUENTE_BALIZA, 716)            /* waypoint: label font */                                               \
     X(CAMPO_ADJUNTOS, 717)                 /* attached files */                                                     \
     X(CAMPO_VER_NOMBRE, 718)               /* waypoint: show the name */                                            \
     X(CAMPO_VER_DESCRIPCION, 719)          /* waypoint: show the description */                                     \
@@ -115,6 +267,10 @@
     X(CAMPO_RUMBO, 741)                    /* bearing from the proximity centre */                                  \
     X(CAMPO_OTROS_ADJUNTOS, 742)           /* the attachments container */                                          \
     X(CAMPO_RUMBO_RELATIVO, 743)           /* bearing relative to the current course */                             \
+    X(CAMPO_MEMORIA_CACHE_MAPAS, 824)      /* "Map's cache Memory" */                                               \
+    X(CAMPO_MEMORIA_CACHE_MPVF, 838)       /* "MPVF Map's cache Memory" */                                          \
+    X(CAMPO_TIEMPO_ULTIMA_CELDA, 853)      /* "TimeLastCell" */                                                     \
+    X(CAMPO_ESTADO_CACHE_MAPAS, 867)       /* "Cache Maps Status" */                                                \
     X(CAMPO_ICONO_MOVIL, 903)              /* the mobile's icon */                                                  \
     X(CAMPO_CAPA_ID, 1101)                 /* layer: identifier */                                                  \
     X(CAMPO_CAPA_NOMBRE, 1102)             /* layer: name */                                                        \
@@ -172,7 +328,10 @@
     X(CAMPO_METROS_PIXEL, 1503)            /* "Scale m/pix" */                                                      \
     X(CAMPO_LISTA_NOMBRE, 1802)            /* waypoint file: name */                                                \
     X(CAMPO_LISTA_PUNTOS, 1803)            /* waypoint file: number of points */                                    \
+    X(CAMPO_LISTA_VISIBLE, 1804)           /* waypoint file: visible */                                             \
+    X(CAMPO_LISTA_VACIO, 1805)             /* waypoint file: an empty value (no name) */                            \
     X(CAMPO_GRUPO_LISTA, 1806)             /* group: the list */                                                    \
+    X(CAMPO_LISTA_FICHERO, 1807)           /* waypoint file: the file name with its folder */                       \
     X(CAMPO_NUM_TRACKS, 1901)              /* number of tracks */                                                   \
     X(CAMPO_NUM_PUNTOS, 1902)              /* number of points of all tracks */                                     \
     X(CAMPO_MEMORIA_PROCESO, 2207)         /* "Alloc Memory" */                                                     \
@@ -193,16 +352,18 @@
     X(CAMPO_COORD_DIRECCION, 2515)         /* coordinate entry: address */                                          \
     X(CAMPO_COORD_FORMATO, 2516)           /* coordinate entry: format */                                           \
     X(CAMPO_COORD_TEXTO, 2517)             /* coordinate entry: text */                                             \
+    X(CAMPO_NOMBRE, 2700)                  /* the element's name */                                                 \
     X(CAMPO_NOMBRE_FICHERO, 2701)          /* the element's whole name */                                           \
     X(CAMPO_NOTA, 2702)                    /* the element's note */                                                 \
     X(CAMPO_MEMORIA, 2706)                 /* memory used by the element */                                         \
     X(CAMPO_NOMBRE_CORTO, 2707)            /* the element's name without folder */                                  \
+    X(CAMPO_VISIBLE, 2708)                 /* the element is visible */                                             \
     X(CAMPO_FICHERO_PADRE, 2711)           /* the parent's file */                                                  \
     X(CAMPO_ENLACE_REMOTO, 2718)           /* remote link */                                                        \
     X(CAMPO_ADJUNTO_MARCA, 2801)           /* attachment: mark */                                                   \
     X(CAMPO_ADJUNTO_TIPO, 2802)            /* attachment: kind */                                                   \
     X(CAMPO_PRIMERA_ENTRADA, 2851)         /* 2851 to 2861: numbered entries 1 to 11 of a list */                   \
-    X(CAMPO_ULTIMA_ENTRADA, 2861)                                                                                     \
+    X(CAMPO_ULTIMA_ENTRADA, 2861)                                                                                   \
     X(CAMPO_ADJUNTOS_CONTENEDOR, 2870)     /* the attachments of the container */                                   \
     X(CAMPO_ADJUNTO_FRAGMENTO, 2871)       /* attachment: fragment */                                               \
     X(CAMPO_ALARMA_VIGILADO, 3101)         /* alarm: the watched field */                                           \

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "model/fields/field_ids.h"
 #include "settings/config.h"
 
 namespace {
@@ -306,7 +307,8 @@ void TCampos::Set_Campos_Disponibles_MovingMap(int flags) {
         }
     }
     if (!Config().IsANTPlus)
-        for (int c : {376, 377, 378, 381, 396, 397, 237})
+        for (int c : {CAMPO_PULSO, CAMPO_CADENCIA, CAMPO_VELOCIDAD_SENSOR, CAMPO_SENSOR_PORCENTAJE,
+                      CAMPO_SENSOR_PORCENTAJE2, CAMPO_SENSOR_CUENTA2, CAMPO_SENSOR_CUENTA})
             EliminaTodos(*this, c);
     for (int c : {522, 523, 524, 525, 526, 56, 74, 44, 93})
         EliminaTodos(*this, c);
@@ -315,15 +317,15 @@ void TCampos::Set_Campos_Disponibles_MovingMap(int flags) {
 
 void TCampos::Set_Campos_Status() {
     Vacia();
-    Anyade(TEnumCampo(550));
-    if (!Config().UIPageMenuHideExitButton) Anyade(TEnumCampo(551));
-    Anyade(TEnumCampo(553));
-    if (Config().BatteryType.GetValor() == 0) Anyade(TEnumCampo(98));
-    Anyade(TEnumCampo(363));
-    if (Config().UIBrightness.GetValor() == 0) Anyade(TEnumCampo(552));
-    if (Config().IsANTPlus) Anyade(TEnumCampo(557));
-    Anyade(TEnumCampo(391));
-    Anyade(TEnumCampo(561));
+    Anyade(CAMPO_ESTADO_CONTROL);
+    if (!Config().UIPageMenuHideExitButton) Anyade(CAMPO_ESTADO_APAGAR);
+    Anyade(CAMPO_ESTADO_VOLUMEN);
+    if (Config().BatteryType.GetValor() == 0) Anyade(CAMPO_BATERIA);
+    Anyade(CAMPO_CALIDAD_SENAL);
+    if (Config().UIBrightness.GetValor() == 0) Anyade(CAMPO_ESTADO_BRILLO);
+    if (Config().IsANTPlus) Anyade(CAMPO_ANT);
+    Anyade(CAMPO_ESTADO_AMIGOS);
+    Anyade(CAMPO_ESTADO_PERFIL);
 }
 
 void TCampos::Set_Campos_Disponibles_Colorv() {

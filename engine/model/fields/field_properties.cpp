@@ -17,6 +17,7 @@
 #include "base/program_log.h"
 #include "base/known_folders.h"
 #include "base/xml.h"
+#include "model/fields/field_ids.h"
 #include "platform/file_system.h"
 
 namespace {
@@ -30,7 +31,7 @@ constexpr const char* kPrefijoAuto = "Auto::";
 
 // Fields a definition may not show: the property and its children are skipped.
 bool CampoRechazado(int campo) {
-    return campo == 716 || campo == 722 || campo == 2718;
+    return campo == CAMPO_FUENTE_BALIZA || campo == CAMPO_ENLACE || campo == CAMPO_ENLACE_REMOTO;
 }
 
 // Whether a file name has the form "properties*.qxml", case ignored as the handheld's file system does.

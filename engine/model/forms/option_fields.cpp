@@ -169,7 +169,7 @@ bool TCampoConfigAdv::GetValor(TValCampo& valor, bool formato) {
     if (magnitud == kMagValorLista) {
         DString nombre;
         valor.texto.Vacia();
-        if (ServiciosOpciones().Nombre_Valor_Campo(CAMPO_ORIGEN_TRACK, int(valor.valor), nombre)) valor.texto = nombre;
+        if (ServiciosOpciones().Nombre_Valor_Campo(CAMPO_CATEGORIA_ACTIVIDAD, int(valor.valor), nombre)) valor.texto = nombre;
         return true;
     }
     if (magnitud == kMagOpcion5) {
@@ -307,7 +307,7 @@ bool TCampoConfigAdv::GetLista(VectorP<TValCampo>& lista) {
         for (int i = 0; i < nombres.Count(); ++i)
             lista.Inserta(new TValCampo(i, nombres[i]->c_str(), nullptr));
     } else if (magnitud == kMagValorLista) {
-        ServiciosOpciones().Valores_Campo(CAMPO_ORIGEN_TRACK, lista);
+        ServiciosOpciones().Valores_Campo(CAMPO_CATEGORIA_ACTIVIDAD, lista);
     } else if (magnitud == kMagOpcion5) {
         for (int i = 0; i < 5; ++i)
             lista.Inserta(new TValCampo(i, TextoIdioma(kOpciones54[i]).c_str(), nullptr));

@@ -172,17 +172,17 @@ TstringConfig* ListaResumen(int tipo) {
 
 TintConfig& FiltroCategoria(TEnumCampo campo) {
     switch (int(campo)) {
-    case 402:
+    case CAMPO_CATEGORIA_DIFICULTAD:
         return Config().Filtro_Categoria_Dificultad;
-    case 403:
+    case CAMPO_CATEGORIA_ACTIVIDAD:
         return Config().Filtro_Categoria_Actividad;
-    case 404:
+    case CAMPO_CATEGORIA_VALORACION:
         return Config().Filtro_Categoria_Rating;
-    case 405:
+    case CAMPO_CATEGORIA_CICLABILIDAD:
         return Config().Filtro_Categoria_Ciclability;
-    case 406:
+    case CAMPO_CATEGORIA_CIRCULAR:
         return Config().Filtro_Categoria_Circular;
-    case 407:
+    case CAMPO_CATEGORIA_TERRENO:
         return Config().Filtro_Categoria_Terreno;
     default:
         return Config().Filtro_Categoria_Idioma3;
