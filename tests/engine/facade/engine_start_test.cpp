@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "base/deferred_calls.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "child_process.h"
@@ -304,6 +305,38 @@ TEST(EngineStart, InternetAtStartAsksForTheTrackProviders) {
             delete motor;
         });
     }
+}
+
+TEST(EngineStart, ACardThatCameIsIndexedAfterItsDelayAndAnswersBeforeTheStartAreLogged) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        motor->Inicializa0();
+        motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+        // No viewer yet: the answers of pages are logged, nothing else happens.
+        motor->EndMessageBox(RESPUESTA_SI);
+        bool cerrar = true;
+        motor->EndLists(nullptr, 1, nullptr, cerrar, nullptr);
+        EXPECT_FALSE(cerrar);
+        motor->SD_Changed(false);
+        DString error;
+        ASSERT_TRUE(motor->Inicializa(error) && motor->Inicializa2(error)) << error.c_str();
+        EXPECT_NE(inst.Log().find("EndMessageBox: no viewer yet"), std::string::npos);
+
+        motor->SD_Changed(true);
+        EXPECT_NE(inst.Log().find("TOrvandalEngineInterface::SD_Changed 1"), std::string::npos);
+        EXPECT_EQ(motor->Visor()->CargasIndiceMapas(), 0) << "a card that went is not indexed";
+
+        motor->SD_Changed(false);
+        EXPECT_NE(inst.Log().find("TOrvandalEngineInterface::SD_Changed 0"), std::string::npos);
+        TBasePostExecute::BeatTimer();
+        EXPECT_EQ(motor->Visor()->CargasIndiceMapas(), 0) << "the card is given its time to mount";
+        EXPECT_GE(TBasePostExecute::PendingCount(), 1);
+        // The end with the reindex still queued withdraws it.
+        delete motor;
+    });
 }
 
 TEST(ProgramLog, CommunicationErrorsStopAfterNineteenLines) {
