@@ -150,6 +150,14 @@ void TOrvandalEngineInterface::InitPlugIns() {
     MessageBoxStr(nullptr, error.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_ERROR);
 }
 
+void TOrvandalEngineInterface::InicializaHWSettings() {
+    if (!visor_) return;
+    for (int c : {COMANDA_HW_BATERIA, COMANDA_HW_RETROILUMINACION}) {
+        TCommandOrvandaladv comanda(c);
+        visor_->ExecuteCommand(comanda);
+    }
+}
+
 void TOrvandalEngineInterface::SD_Changed(bool quitada) {
     DString s("TOrvandalEngineInterface::SD_Changed ");
     s << (quitada ? 1 : 0);

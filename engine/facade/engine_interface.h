@@ -94,6 +94,8 @@ public:
     // them afresh). Libraries that cannot be loaded are named in one system message box, titled with the
     // program's name and shown as an error; start-up goes on without them.
     void InitPlugIns();
+    // The hardware settings at the end of the start: commands 167 and 168 through the viewer.
+    void InicializaHWSettings();
     // A storage card was removed (quitada true) or inserted (false): the program's card message, whose
     // wparam is 1 for a card that came, so the program passes wparam == 0. The data set forgets its folder
     // listings; a card removed drops the loaded files that went with it; a card inserted is given
@@ -116,6 +118,11 @@ public:
     // Stored, clamped to 0..100, as the night brightness while night vision is on, else the day one.
     void SetBrightness(int valor);
     void SetVideoPower(bool /*no_usado*/, bool power) { video_power_ = power; }
+    // The volume (0..100) and mute of the engine's sounds (sound_volume.h).
+    bool GetSoundMute() const;
+    void SetSoundMute(bool on);
+    int GetSoundVolume() const;
+    void SetSoundVolume(int volumen);
     // Wakes the display unless the video power is recorded; true when it was off.
     bool WakeUpClick();
     void Log(const char* texto, bool stamp);

@@ -59,6 +59,13 @@ public:
     // Data changed: the program's handler (which queues calls from other threads).
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
 
+    // Runs a command record: logged as "command:" and its number (but the silent command 676); the
+    // hardware settings commands 167 and 168 are accepted with no effect here; the others go to the
+    // common viewer's executor. False when no executor knows the command.
+    bool ExecuteCommand(TCommandOrvandaladv& comanda);
+    // The command that runs without a log line.
+    static constexpr int kComandaSilenciosa = 676;
+
     // ---- Global fields and the data-field menu ----
     // The viewer's own global fields (29, 554-556, 831, 2213, 2706); the data set answers the others.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
