@@ -169,6 +169,18 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
         valor.texto = texto;
         return true;
     }
+    case CAMPO_INFO_BALIZA_ACTUAL:
+    case CAMPO_VELOCIDAD_BALIZA_ACTUAL: {
+        // The viewer's proximity word is cleared when its element dies: a gone waypoint answers nothing.
+        TElementoGPS* baliza = ElementoProximidad();
+        if (!baliza) return false;
+        return baliza->Retorna_Val_Campo_Global2(
+            campo == CAMPO_VELOCIDAD_BALIZA_ACTUAL ? CAMPO_VELOCIDAD_BALIZA : CAMPO_INFO_BALIZA_ACTUAL, valor, params);
+    }
+    case CAMPO_BALIZA_ACTUAL:
+        if (!ElementoProximidad()) return false;
+        valor.objeto = ElementoProximidad();
+        return true;
     case CAMPO_MEMORIA_INDICE_MAPAS: {
         const double kb = (Datos() ? double(Datos()->Indice().MemoriaUsada()) : 0.0) * kFactorKbIndice;
         texto.Dsprintf("%.0f kB", kb);
@@ -191,7 +203,8 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
     default:
         break;
     }
-    return Datos() ? Datos()->Retorna_Val_Campo(campo, valor, params) : false;
+    if (Datos() && Datos()->Retorna_Val_Campo(campo, valor, params)) return true;
+    return TVisor_Orvandal_Comun::Retorna_Val_Campo_Global2(campo, valor, params);
 }
 
 void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCampo campo) {

@@ -67,7 +67,8 @@ public:
     static constexpr int kComandaSilenciosa = 676;
 
     // ---- Global fields and the data-field menu ----
-    // The viewer's own global fields (29, 554-556, 831, 2213, 2706); the data set answers the others.
+    // The viewer's own global fields (29, 319, 352, 374, 554-556, 831, 2213, 2706); the data set answers
+    // the others.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     // The context menu of a data field: 2464, the field's alarm (234) for fields with a magnitude, the
     // separator and 240, then the field's own entries.

@@ -244,7 +244,9 @@
     X(CAMPO_MEMORIA_UI, 2213)              /* memory of the user-interface engine, Kb */                            \
     X(CAMPO_VIEWER_SIN_VALOR, 29)          /* answered by the viewer with no value */                               \
     X(CAMPO_VALOR_EXTERNO_1, 554)          /* 554 to 556: values set from outside the engine */                     \
-    X(CAMPO_VALOR_EXTERNO_3, 556)
+    X(CAMPO_VALOR_EXTERNO_3, 556)                                                                                   \
+    X(CAMPO_INFO_BALIZA_ACTUAL, 319)       /* the current proximity waypoint's own field 319 */                     \
+    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */
 
 // clang-format on
 // Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.

@@ -68,6 +68,32 @@ TEST(DeviceViewerFields, ExternalValuesAndTheFieldWithNoValue) {
     EXPECT_STREQ(nada.texto.c_str(), "");
 }
 
+// A waypoint that answers its own fields 319 and 728.
+class TBalizaCampos : public TElementoGPS {
+public:
+    explicit TBalizaCampos(TElementoGPS* padre) : TElementoGPS(OBJ_BALIZA, padre) {}
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) override {
+        valor.SetDouble(campo == CAMPO_VELOCIDAD_BALIZA ? 12.0 : 319.0);
+        return true;
+    }
+};
+
+TEST(DeviceViewerFields, TheProximityWaypointFieldsForgetAWaypointThatDied) {
+    VisorConDatos v;
+    auto baliza = std::make_unique<TBalizaCampos>(&v.visor);
+    v.visor.SetElementoProximidad(baliza.get());
+    EXPECT_EQ(Campo(v.visor, CAMPO_VELOCIDAD_BALIZA_ACTUAL).valor, 12.0) << "352 answers the waypoint's 728";
+    EXPECT_EQ(Campo(v.visor, CAMPO_INFO_BALIZA_ACTUAL).valor, 319.0);
+    EXPECT_EQ(Campo(v.visor, CAMPO_BALIZA_ACTUAL).objeto, baliza.get());
+    baliza.reset();
+    // A new element may take the old address: no field may still point there.
+    auto otra = std::make_unique<TBalizaCampos>(&v.visor);
+    TValCampo valor;
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_BALIZA_ACTUAL, valor, TParamsRetValCampo()));
+    EXPECT_EQ(valor.objeto, nullptr);
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_VELOCIDAD_BALIZA_ACTUAL, valor, TParamsRetValCampo()));
+}
+
 struct Entrada {
     int comando;
     std::string datos;
