@@ -1,8 +1,17 @@
 // The backlight keeper (backlight_keeper.h).
 #include "facade/backlight_keeper.h"
 
+#include <string>
+
+#include "base/dstring.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
+#include "platform/idle_inhibitor.h"
+
+namespace {
+constexpr const char* kQuien = "OrvanDuvari";
+constexpr const char* kPorque = "The map is in use";
+} // namespace
 
 TBacklightKeeper& TBacklightKeeper::Inst() {
     static TBacklightKeeper keeper;
@@ -16,8 +25,18 @@ TBacklightKeeper::TBacklightKeeper() {
 
 void TBacklightKeeper::KeepOn(bool on) {
     std::lock_guard<std::mutex> g(mutex_);
-    if (on) ultima_actividad_ = GetTickCountAdv();
     keep_on_ = on;
+    if (!on) {
+        orvan_platform::LiberaInhibidorReposo();
+        return;
+    }
+    ultima_actividad_ = GetTickCountAdv();
+    std::string error;
+    if (orvan_platform::TomaInhibidorReposo(kQuien, kPorque, error) || sin_inhibidor_dicho_) return;
+    sin_inhibidor_dicho_ = true;
+    DString linea(kTextoSinInhibidor);
+    linea << error.c_str();
+    RegistraComun(linea.c_str(), true);
 }
 
 bool TBacklightKeeper::DisplayOn(bool forzado) {

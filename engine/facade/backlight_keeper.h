@@ -1,6 +1,8 @@
 // The backlight keeper: keeps the display on, switches it off after inactivity and wakes it on a tap.
 // This system has no display power escape, so the keeper is unsupported: it logs that once, never
-// switches the display off and every wake answers that the display was on. Any thread; one lock.
+// switches the display off and every wake answers that the display was on. Keeping the display on takes
+// logind's idle inhibitor (platform/idle_inhibitor.h); when logind cannot be reached that is logged
+// once and the request is still noted. Any thread; one lock.
 #pragma once
 
 #include <cstdint>
@@ -9,11 +11,12 @@
 class TBacklightKeeper {
 public:
     static constexpr const char* kTextoSinSoporte = "ExtEscape error in Init. (QUERYESCSUPPORT) ";
+    static constexpr const char* kTextoSinInhibidor = "The display cannot be kept on: ";
 
     // The keeper of the process.
     static TBacklightKeeper& Inst();
 
-    // true: notes the activity and holds the keep-on request; false: releases it.
+    // true: notes the activity and, unless one is held, takes the idle inhibitor; false: releases it.
     void KeepOn(bool on);
     // Notes the activity; when the display is off, switches it on. True when it was off.
     bool WakeClick();
@@ -30,4 +33,5 @@ private:
     uint32_t ultima_actividad_ = 0;
     bool apagada_ = false;
     bool keep_on_ = false;
+    bool sin_inhibidor_dicho_ = false;
 };

@@ -1,6 +1,7 @@
-// The engine interface's callback setters: each stores the program's pair where the engine asks it (the
-// common viewer, the device viewer or the data set). Called after Inicializa1; before it nothing exists
-// to hold a pair and the call is logged.
+// The engine interface's callback setters and completions. Each setter stores the program's pair where
+// the engine asks it (the common viewer, the device viewer or the data set); each completion hands the
+// program's answer to the device viewer. Called after Inicializa1; before it nothing exists to hold a pair
+// or take an answer and the call is logged.
 #include "base/program_log.h"
 #include "facade/engine_interface.h"
 
@@ -172,4 +173,43 @@ void TOrvandalEngineInterface::SetCallBack_IsMainMapVisible(TCbBool f, void* app
 void TOrvandalEngineInterface::SetCallBackAlertDownload(TCbAlertDownload f, void* app) {
     if (!visor_) return SinVisor("SetCallBackAlertDownload");
     visor_->Callbacks().alert_download.Set(f, app);
+}
+
+// ---- Completions ----------------------------------------------------------------------------------
+
+void TOrvandalEngineInterface::EndProperties(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion) {
+    if (!visor_) return SinVisor("EndProperties");
+    visor_->Respuesta_Propiedades_UI(elemento, resultado, continuacion);
+}
+
+void TOrvandalEngineInterface::EndLists(TElementoGPS* raiz, int resultado, TElementoGPS* elegido, bool& cerrar_pagina,
+                                        TFuncEvent* continuacion) {
+    cerrar_pagina = false;
+    if (!visor_) return SinVisor("EndLists");
+    visor_->Respuesta_Listas(raiz, resultado, elegido, cerrar_pagina, continuacion);
+}
+
+void TOrvandalEngineInterface::EndFileOpen(int resultado, const char* fichero, int tipo) {
+    if (!visor_) return SinVisor("EndFileOpen");
+    visor_->Respuesta_Fichero(resultado, fichero, tipo);
+}
+
+void TOrvandalEngineInterface::EndMessageBox(int boton) {
+    if (!visor_) return SinVisor("EndMessageBox");
+    visor_->Respuesta_MessageBox(boton);
+}
+
+void TOrvandalEngineInterface::EndInputText(int resultado, const char* texto, TFuncEvent* continuacion) {
+    if (!visor_) return SinVisor("EndInputText");
+    visor_->Respuesta_Texto(resultado, texto, continuacion);
+}
+
+void TOrvandalEngineInterface::EndAskRadio(int resultado, int elegida, TFuncEvent* continuacion) {
+    if (!visor_) return SinVisor("EndAskRadio");
+    visor_->Respuesta_Opcion(resultado, elegida, continuacion);
+}
+
+void TOrvandalEngineInterface::EndAskGeoCode(int resultado, TGeoCode& geocode) {
+    if (!visor_) return SinVisor("EndAskGeoCode");
+    visor_->Respuesta_GeoCode(resultado, geocode);
 }

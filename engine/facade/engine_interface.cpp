@@ -150,11 +150,25 @@ void TOrvandalEngineInterface::InitPlugIns() {
     MessageBoxStr(nullptr, error.c_str(), IdiomaGPS().gps[kTextoTituloMensajes].c_str(), MENSAJE_ERROR);
 }
 
-void TOrvandalEngineInterface::SD_Changed(bool insertada) {
+void TOrvandalEngineInterface::InicializaHWSettings() {
+    if (!visor_) return;
+    for (int c : {COMANDA_HW_BATERIA, COMANDA_HW_RETROILUMINACION}) {
+        TCommandOrvandaladv comanda(c);
+        visor_->ExecuteCommand(comanda);
+    }
+}
+
+void TOrvandalEngineInterface::SD_Changed(bool quitada) {
     DString s("TOrvandalEngineInterface::SD_Changed ");
-    s << (insertada ? 1 : 0);
+    s << (quitada ? 1 : 0);
     RegistraComun(s.c_str(), true);
-    if (datos_) datos_->Vacia_Listas_Carpetas();
+    if (!datos_ || !visor_) return;
+    datos_->Vacia_Listas_Carpetas();
+    if (quitada) {
+        datos_->Quita_Ficheros_Perdidos();
+        return;
+    }
+    visor_->Reindexa_Tras_Tarjeta(kEsperaTarjetaMs);
 }
 
 void TOrvandalEngineInterface::Close(int /*no_usado*/) {

@@ -54,6 +54,8 @@ public:
     static constexpr int32_t kMaxLogVerboso = 1000000;
     // Years at or before this mean the clock was never set.
     static constexpr int kAnyoRelojSinPoner = 2008;
+    // Time a newly inserted card is given before its folders are looked at.
+    static constexpr int kEsperaTarjetaMs = 2000;
 
     TOrvandalEngineInterface();
     ~TOrvandalEngineInterface();
@@ -92,8 +94,13 @@ public:
     // them afresh). Libraries that cannot be loaded are named in one system message box, titled with the
     // program's name and shown as an error; start-up goes on without them.
     void InitPlugIns();
-    // The storage cards changed (the program's card message): the data set forgets its file lists.
-    void SD_Changed(bool insertada);
+    // The hardware settings at the end of the start: commands 167 and 168 through the viewer.
+    void InicializaHWSettings();
+    // A storage card was removed (quitada true) or inserted (false): the program's card message, whose
+    // wparam is 1 for a card that came, so the program passes wparam == 0. The data set forgets its folder
+    // listings; a card removed drops the loaded files that went with it; a card inserted is given
+    // kEsperaTarjetaMs to mount, then the data folders are checked and the map folders indexed again.
+    void SD_Changed(bool quitada);
     // The end of the run: "Tracks" / "ReengancharConElAnterior" off, the settings flushed.
     void Close(int no_usado = 0);
 
@@ -111,6 +118,11 @@ public:
     // Stored, clamped to 0..100, as the night brightness while night vision is on, else the day one.
     void SetBrightness(int valor);
     void SetVideoPower(bool /*no_usado*/, bool power) { video_power_ = power; }
+    // The volume (0..100) and mute of the engine's sounds (sound_volume.h).
+    bool GetSoundMute() const;
+    void SetSoundMute(bool on);
+    int GetSoundVolume() const;
+    void SetSoundVolume(int volumen);
     // Wakes the display unless the video power is recorded; true when it was off.
     bool WakeUpClick();
     void Log(const char* texto, bool stamp);
@@ -148,6 +160,18 @@ public:
     void SetCallBack_IsAppVisible(TCbBool f, void* app);
     void SetCallBack_IsMainMapVisible(TCbBool f, void* app);
     void SetCallBackAlertDownload(TCbAlertDownload f, void* app);
+
+    // ---- Completions (engine_callbacks.cpp): the program's page answered a request ----
+    // Each hands the answer to the device viewer at once (nothing before Inicializa1 or after the end).
+    void EndProperties(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion);
+    // cerrar_pagina (out): the program closes the list page as well.
+    void EndLists(TElementoGPS* raiz, int resultado, TElementoGPS* elegido, bool& cerrar_pagina,
+                  TFuncEvent* continuacion);
+    void EndFileOpen(int resultado, const char* fichero, int tipo);
+    void EndMessageBox(int boton);
+    void EndInputText(int resultado, const char* texto, TFuncEvent* continuacion);
+    void EndAskRadio(int resultado, int elegida, TFuncEvent* continuacion);
+    void EndAskGeoCode(int resultado, TGeoCode& geocode);
 
     TVisor_OrvandalDuvari* Visor() const { return visor_; }
     TDatos_Orvandal_Duvari* Datos() const { return datos_; }

@@ -1,5 +1,5 @@
 // The engine interface's services that the program's start and its hooks call: language texts and
-// flags, the keyboard, the context-menu switch, brightness, display power and the log.
+// flags, the keyboard, the context-menu switch, sound volume and mute, brightness, display power and the log.
 #include <algorithm>
 
 #include "base/dstring.h"
@@ -7,6 +7,7 @@
 #include "base/program_log.h"
 #include "facade/backlight_keeper.h"
 #include "facade/engine_interface.h"
+#include "facade/sound_volume.h"
 
 namespace {
 
@@ -53,6 +54,22 @@ void TOrvandalEngineInterface::SetBrightness(int valor) {
         config_->BrightnessNight = valor;
     else
         config_->Brightness = valor;
+}
+
+bool TOrvandalEngineInterface::GetSoundMute() const {
+    return sonido::Mute();
+}
+
+void TOrvandalEngineInterface::SetSoundMute(bool on) {
+    sonido::SetMute(on);
+}
+
+int TOrvandalEngineInterface::GetSoundVolume() const {
+    return sonido::Volumen();
+}
+
+void TOrvandalEngineInterface::SetSoundVolume(int volumen) {
+    sonido::SetVolumen(volumen);
 }
 
 bool TOrvandalEngineInterface::WakeUpClick() {

@@ -199,6 +199,12 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     facade_internal::RegistraServicios();
 
     Marca("Inicializa1-6a");
+    visor_->Recarga_Perfiles();
+    if (config_->SetDefaultProfiles3) {
+        // Without a reload: profile files already there hold the user's own settings and are kept.
+        visor_->InitDefaultProfiles(false);
+        config_->SetDefaultProfiles3 = false;
+    }
     config_->Path_EXE = orvan_platform::RunningProgramPath().c_str();
 
     recursos_ = CargaDeCarpetaPrograma(kLibreriaRecursos);

@@ -1,6 +1,6 @@
 // The watch of the mount table: a thread that posts the program's card message to the main window's
 // queue whenever a storage card under /media or /run/media (FindStorageCards) comes or goes. The engine
-// interface runs it from Inicializa2 to its end; the program answers the message with SD_Changed.
+// interface runs it from Inicializa2 to its end; the program answers the message with SD_Changed(wparam == 0).
 #pragma once
 
 #include <cstdint>

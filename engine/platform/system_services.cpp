@@ -304,4 +304,16 @@ bool WaveOutClose(void* device) {
     return w.calls.close ? w.calls.close(device) : false;
 }
 
+bool WaveOutGetVolume(void* device, uint32_t& volumen) {
+    WaveState& w = Wave();
+    std::lock_guard<std::mutex> guard(w.mutex);
+    return w.calls.getVolume ? w.calls.getVolume(device, volumen) : false;
+}
+
+bool WaveOutSetVolume(void* device, uint32_t volumen) {
+    WaveState& w = Wave();
+    std::lock_guard<std::mutex> guard(w.mutex);
+    return w.calls.setVolume ? w.calls.setVolume(device, volumen) : false;
+}
+
 } // namespace orvan_platform

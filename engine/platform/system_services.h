@@ -93,11 +93,16 @@ struct WaveOutCalls {
     bool (*reset)(void* device) = nullptr;
     bool (*unprepareHeader)(void* device, WaveHeader* header) = nullptr;
     bool (*close)(void* device) = nullptr;
+    // The output's volume word: left channel in the low 16 bits, right in the high 16 bits.
+    bool (*getVolume)(void* device, uint32_t& volumen) = nullptr;
+    bool (*setVolume)(void* device, uint32_t volumen) = nullptr;
 };
 void SetWaveOutCalls(const WaveOutCalls& calls);
 // Each false while the sound layer has not registered its calls.
 bool WaveOutReset(void* device);
 bool WaveOutUnprepareHeader(void* device, WaveHeader* header);
 bool WaveOutClose(void* device);
+bool WaveOutGetVolume(void* device, uint32_t& volumen);
+bool WaveOutSetVolume(void* device, uint32_t volumen);
 
 } // namespace orvan_platform

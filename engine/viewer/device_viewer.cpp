@@ -1,9 +1,92 @@
 // The device viewer's object (device_viewer.h).
 #include "viewer/device_viewer.h"
 
+#include <initializer_list>
+
+#include "base/deferred_calls.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
 #include "base/threads.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/shell_services.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+
+namespace {
+
+// Units of the memory fields: 2213 and 2706 count 1024 bytes, 831 thousandths of the bytes.
+constexpr unsigned kBytesKb = 1024;
+constexpr double kFactorKbIndice = 0.001;
+// Magnitudes whose fields have no alarm entry in the data-field menu (none, text, date).
+constexpr int kMagnitudesSinAlarma[] = {0, 10, 15};
+// Language texts of the slope and leg-mode entries: {H1128} and {I216}.
+constexpr int kTextoPendiente = 1128;
+constexpr int kTextoLegMode = 216;
+
+// A field's own entries in the data-field menu.
+struct TEntradasCampo {
+    TEnumCampo campo;
+    std::initializer_list<int> comandas;
+};
+const TEntradasCampo kEntradasCampo[] = {
+    {CAMPO_CONTADOR, {COMANDA_CAMPO_RESET, COMANDA_CAMPO_MENU_2466, COMANDA_CAMPO_DISTANCIA}},
+    {CAMPO_CONTADOR_TOTAL1, {COMANDA_CAMPO_RESET_TOTAL1, COMANDA_CAMPO_MENU_2466, COMANDA_CAMPO_DISTANCIA_TOTAL1}},
+    {CAMPO_CONTADOR_TOTAL2, {COMANDA_CAMPO_RESET_TOTAL2, COMANDA_CAMPO_MENU_2466, COMANDA_CAMPO_DISTANCIA_TOTAL2}},
+    {CAMPO_MENU_357, {COMANDA_CAMPO_MENU_251, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_346,
+     {COMANDA_CAMPO_MENU_2537, COMANDA_CAMPO_MENU_2466, COMANDA_CAMPO_MENU_290, COMANDA_CAMPO_MENU_291,
+      COMANDA_CAMPO_MENU_292}},
+    {CAMPO_MENU_342, {COMANDA_CAMPO_MENU_2525, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_344, {COMANDA_CAMPO_MENU_2526, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_72, {COMANDA_CAMPO_MENU_246, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_306, {COMANDA_CAMPO_MENU_2471, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_71, {COMANDA_CAMPO_MENU_245, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_SUBIDA, {COMANDA_CAMPO_MENU_2545, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_BAJADA, {COMANDA_CAMPO_MENU_2456, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_83, {COMANDA_CAMPO_MENU_2474, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_85, {COMANDA_CAMPO_MENU_2475, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_325, {COMANDA_CAMPO_MENU_2546, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_326, {COMANDA_CAMPO_MENU_2547, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_327, {COMANDA_CAMPO_MENU_2548, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_MENU_328, {COMANDA_CAMPO_MENU_2549, COMANDA_CAMPO_MENU_2466}},
+    {CAMPO_GRAFICO_PERFIL,
+     {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X, COMANDA_ZOOM_PERFIL_Y, COMANDA_ZOOM_PERFIL_MENOS}},
+};
+
+// A continuation that has somewhere to go takes the answer and is fired; false when it has none.
+bool DisparaContinuacion(TFuncEvent* continuacion, int codigo, const char* texto) {
+    if (!continuacion || (!continuacion->callback && !continuacion->dispatcher)) return false;
+    DString t(texto ? texto : "");
+    continuacion->Ejecuta(codigo, &t);
+    return true;
+}
+
+// An answer that nothing here handles yet: logged, so that a page that answers into nothing is seen.
+void RespuestaSinManejador(const char* que, int peticion, int resultado) {
+    DString linea(que);
+    linea << ": no handler for pending request " << peticion << " (answer " << resultado << ")";
+    RegistraComun(linea.c_str(), true);
+}
+
+bool EsPendiente(TEnumCampo c) {
+    return c == CAMPO_PENDIENTE || c == CAMPO_PENDIENTE_2 || c == CAMPO_PENDIENTE_3 || c == CAMPO_PENDIENTE_4;
+}
+
+// A folder of the check: trimmed and ended with a separator; empty when the setting names none.
+DString CarpetaComprobada(DString carpeta) {
+    carpeta.Trim();
+    if (carpeta.IsEmpty()) return carpeta;
+    const std::string s = carpeta.c_str();
+    if (s.back() != '/' && s.back() != '\\') carpeta << "/";
+    return carpeta;
+}
+
+} // namespace
 
 TVisor_OrvandalDuvari::TVisor_OrvandalDuvari() : TVisor_Orvandal_Comun(nullptr), workspace_(kFicheroWorkspace) {
     SetNombre(TStringNomFitx(IdiomaGPS().gps[kTextoNombre].c_str()));
@@ -50,4 +133,226 @@ int TVisor_OrvandalDuvari::Actu_Rect_Datos(int /*a*/, int /*b*/, int /*c*/) {
 // The map view's drawing context is not built yet: the request is counted.
 void TVisor_OrvandalDuvari::Repinta(int /*a*/, int /*b*/) {
     ++peticiones_repintado_;
+}
+
+bool TVisor_OrvandalDuvari::ExecuteCommand(TCommandOrvandaladv& comanda) {
+    if (comanda.comanda != kComandaSilenciosa) {
+        DString linea("command:");
+        linea << int(comanda.comanda);
+        RegistraComun(linea.c_str(), true);
+    }
+    switch (comanda.comanda) {
+    case COMANDA_HW_BATERIA:
+    case COMANDA_HW_RETROILUMINACION:
+        return true;
+    default:
+        return Ejecuta_Comanda(comanda.comanda, comanda.elemento, comanda.argumento.c_str());
+    }
+}
+
+// ---- Global fields and the data-field menu -------------------------------------------------------
+
+bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
+                                                      const TParamsRetValCampo& params) {
+    valor.texto = "";
+    valor.valor = 0.0;
+    DString texto;
+    switch (int(campo)) {
+    case CAMPO_VIEWER_SIN_VALOR:
+        return false;
+    case CAMPO_VALOR_EXTERNO_1:
+    case CAMPO_VALOR_EXTERNO_1 + 1:
+    case CAMPO_VALOR_EXTERNO_3: {
+        const int v = valores_externos[int(campo) - CAMPO_VALOR_EXTERNO_1];
+        valor.SetInteger(v);
+        texto << v;
+        valor.texto = texto;
+        return true;
+    }
+    case CAMPO_INFO_BALIZA_ACTUAL:
+    case CAMPO_VELOCIDAD_BALIZA_ACTUAL: {
+        // The viewer's proximity word is cleared when its element dies: a gone waypoint answers nothing.
+        TElementoGPS* baliza = ElementoProximidad();
+        if (!baliza) return false;
+        return baliza->Retorna_Val_Campo_Global2(
+            campo == CAMPO_VELOCIDAD_BALIZA_ACTUAL ? CAMPO_VELOCIDAD_BALIZA : CAMPO_INFO_BALIZA_ACTUAL, valor, params);
+    }
+    case CAMPO_BALIZA_ACTUAL:
+        if (!ElementoProximidad()) return false;
+        valor.objeto = ElementoProximidad();
+        return true;
+    case CAMPO_MEMORIA_INDICE_MAPAS: {
+        const double kb = (Datos() ? double(Datos()->Indice().MemoriaUsada()) : 0.0) * kFactorKbIndice;
+        texto.Dsprintf("%.0f kB", kb);
+        valor.SetString(texto.c_str());
+        return true;
+    }
+    case CAMPO_MEMORIA_UI: {
+        const int bytes = MemoriaUIEngine();
+        texto.Dsprintf("%d Kb", bytes > 0 ? int(unsigned(bytes) / kBytesKb) : 0);
+        valor.SetString(texto.c_str());
+        return true;
+    }
+    case CAMPO_MEMORIA: {
+        const unsigned kb = ((Datos() ? Datos()->MemoriaUsada() : 0u) + unsigned(sizeof(*this))) / kBytesKb;
+        texto.Dsprintf("%u kB", kb);
+        valor.SetString(texto.c_str());
+        valor.valor = double(kb);
+        return true;
+    }
+    default:
+        break;
+    }
+    if (Datos() && Datos()->Retorna_Val_Campo(campo, valor, params)) return true;
+    return TVisor_Orvandal_Comun::Retorna_Val_Campo_Global2(campo, valor, params);
+}
+
+void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCampo campo) {
+    lista.Anyade_Comanda(COMANDA_CAMPO_CAMBIAR);
+    const int magnitud = int(Magnitud_Campo(campo));
+    bool con_alarma = true;
+    for (int m : kMagnitudesSinAlarma)
+        con_alarma &= magnitud != m;
+    if (con_alarma) {
+        DString id;
+        id << int(campo);
+        lista.Anyade_Comanda(COMANDA_CAMPO_ALARMA, false, nullptr, nullptr, id.c_str());
+    }
+    lista.Anyade_Comanda(COMANDA_SEPARADOR);
+    lista.Anyade_Comanda(COMANDA_CAMPO_MENU_240);
+    for (const TEntradasCampo& e : kEntradasCampo) {
+        if (e.campo != campo) continue;
+        for (int c : e.comandas)
+            lista.Anyade_Comanda(c);
+        return;
+    }
+    if (EsPendiente(campo))
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), nullptr, "slope");
+    else if (campo >= CAMPO_PRIMERO_LEGMODE && campo <= CAMPO_ULTIMO_LEGMODE)
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(), nullptr,
+                             "legmode");
+}
+
+// ---- Storage cards, data folders and the map index -----------------------------------------------
+
+void TVisor_OrvandalDuvari::Reindexa_Tras_Tarjeta(int espera_ms) {
+    // The card's file system may still be mounting: the check runs later, never blocking the UI thread.
+    PostExecuteF(&TVisor_OrvandalDuvari::Tarjeta_Insertada, nullptr, espera_ms);
+}
+
+void TVisor_OrvandalDuvari::Tarjeta_Insertada(void*) {
+    Comprueba_Carpetas_Datos(false);
+    Carga_Indice_Mapas(nullptr, true, 0);
+}
+
+void TVisor_OrvandalDuvari::Comprueba_Carpetas_Datos(bool crear) {
+    TConfig& c = Config();
+    c.Data.Parse(false);
+    c.Maps2.Parse(false);
+    const DString carpetas[] = {CarpetaComprobada(c.Data.Carpeta(0)), CarpetaComprobada(c.POIs.d_str()),
+                                CarpetaComprobada(c.Maps2.Carpeta(0)), CarpetaComprobada(c.SpeedCams.d_str())};
+    bool faltan = false;
+    for (const DString& f : carpetas)
+        faltan |= !f.IsEmpty() && !orvan_platform::IsDirectory(f.c_str());
+    if (!faltan) return;
+
+    const char* titulo = IdiomaGPS().gps[kTextoNombre].c_str();
+    if (crear) {
+        for (const DString& f : carpetas) {
+            if (f.IsEmpty() || orvan_platform::IsDirectory(f.c_str())) continue;
+            if (!orvan_platform::MakeFolders(f.c_str())) {
+                DString linea("The data folder could not be created: ");
+                linea << f;
+                RegistraComun(linea.c_str(), true);
+            }
+        }
+        if (Datos()) Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasCreadas].c_str(), titulo, MENSAJE_SIMPLE);
+        return;
+    }
+    if (!Datos()) return;
+    SetPeticionPendiente(kPeticionCarpetasDatos, nullptr);
+    const int boton = Datos()->MessageBox(IdiomaGPS().menu[kTextoPreguntaCarpetas].c_str(), titulo, MENSAJE_SI_NO);
+    // An answer given at once (the system's box) is acted on now; the program's page answers through
+    // EndMessageBox later.
+    if (boton == RESPUESTA_SI || boton == RESPUESTA_NO || boton == RESPUESTA_CANCELAR || boton == RESPUESTA_OK)
+        Respuesta_MessageBox(boton);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion) {
+    Notifica(elemento);
+    Config().Flush();
+    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
+    if (RespuestaEsperada() != kSinRespuesta) {
+        Respuesta_Propiedades(resultado > 0);
+        return;
+    }
+    if (PeticionPendiente()) RespuestaSinManejador("EndProperties", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resultado, TElementoGPS* /*elegido*/,
+                                             bool& cerrar_pagina, TFuncEvent* continuacion) {
+    cerrar_pagina = false;
+    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
+    if (PeticionPendiente()) RespuestaSinManejador("EndLists", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* /*fichero*/, int /*tipo*/) {
+    if (PeticionPendiente()) RespuestaSinManejador("EndFileOpen", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Texto(int resultado, const char* texto, TFuncEvent* continuacion) {
+    if (DisparaContinuacion(continuacion, resultado, texto)) return;
+    if (PeticionPendiente()) RespuestaSinManejador("EndInputText", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEvent* continuacion) {
+    // The chosen index travels as the continuation's text, in decimal.
+    DString indice;
+    indice << elegida;
+    if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
+    if (PeticionPendiente()) RespuestaSinManejador("EndAskRadio", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode*/) {
+    if (PeticionPendiente()) RespuestaSinManejador("EndAskGeoCode", PeticionPendiente(), resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_MessageBox(int boton) {
+    if (PeticionPendiente() != kPeticionCarpetasDatos) {
+        if (PeticionPendiente()) RespuestaSinManejador("EndMessageBox", PeticionPendiente(), boton);
+        return;
+    }
+    SetPeticionPendiente(0, nullptr);
+    if (boton == RESPUESTA_SI) {
+        Comprueba_Carpetas_Datos(true);
+        return;
+    }
+    if (Datos())
+        Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasNoCreadas].c_str(), IdiomaGPS().gps[kTextoNombre].c_str(),
+                            MENSAJE_SIMPLE);
+}
+
+void TVisor_OrvandalDuvari::Carga_Indice_Mapas(TMonitorProc* monitor, bool forzar, int argumento) {
+    if (indice_mapas_cargado_ && !forzar) return;
+    if (monitor) {
+        Escanea_Indice_Mapas(monitor, argumento);
+        indice_mapas_cargado_ = true;
+        if (!TMonitorProc::HayStop(monitor)) Notifica(nullptr);
+        return;
+    }
+    DString error;
+    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Indice_Mapas, this, error,
+                                             IdiomaGPS().mapas[kTextoIndiceMapas].c_str(),
+                                             IdiomaGPS().gps[kTextoNombre].c_str());
+    indice_mapas_cargado_ = true;
+}
+
+bool TVisor_OrvandalDuvari::Proceso_Indice_Mapas(void* visor, DString& /*error*/, TMonitorProc* monitor) {
+    static_cast<TVisor_OrvandalDuvari*>(visor)->Escanea_Indice_Mapas(monitor, 1);
+    return true;
+}
+
+// The map index lists no map folders yet (engine/maps): the scan is counted.
+void TVisor_OrvandalDuvari::Escanea_Indice_Mapas(TMonitorProc* /*monitor*/, int /*argumento*/) {
+    ++cargas_indice_;
 }

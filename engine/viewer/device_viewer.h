@@ -5,7 +5,15 @@
 
 #include "base/file_name.h"
 #include "model/dataset/device_data_set.h"
+#include "model/fields/field_ids.h"
 #include "viewer/viewer.h"
+
+class TFuncEvent;
+class TGeoCode;
+class TMonitorProc;
+class TVectorComandas;
+class TValCampo;
+class TParamsRetValCampo;
 
 // Owned by the engine interface; user-interface thread, but for the element notices of the common
 // viewer. While it lives it is the registered root of the element trees (SetVisorRaiz).
@@ -17,6 +25,14 @@ public:
     static constexpr int kTextoNombre = 1;
     // The theme asked for with an empty name.
     static constexpr const char* kTemaPorDefecto = "green";
+    // Pending request of the question "create the missing data folders?" (answered by EndMessageBox).
+    static constexpr int kPeticionCarpetasDatos = 90;
+    // Language texts {H235} (ask), {H236} (created), {H237} (left missing) of the data-folder check, and
+    // {K54}, the progress text of the map index scan.
+    static constexpr int kTextoPreguntaCarpetas = 235;
+    static constexpr int kTextoCarpetasCreadas = 236;
+    static constexpr int kTextoCarpetasNoCreadas = 237;
+    static constexpr int kTextoIndiceMapas = 54;
 
     TVisor_OrvandalDuvari();
     ~TVisor_OrvandalDuvari() override;
@@ -43,6 +59,52 @@ public:
     // Data changed: the program's handler (which queues calls from other threads).
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
 
+    // Runs a command record: logged as "command:" and its number (but the silent command 676); the
+    // hardware settings commands 167 and 168 are accepted with no effect here; the others go to the
+    // common viewer's executor. False when no executor knows the command.
+    bool ExecuteCommand(TCommandOrvandaladv& comanda);
+    // The command that runs without a log line.
+    static constexpr int kComandaSilenciosa = 676;
+
+    // ---- Global fields and the data-field menu ----
+    // The viewer's own global fields (29, 319, 352, 374, 554-556, 831, 2213, 2706); the data set answers
+    // the others.
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    // The context menu of a data field: 2464, the field's alarm (234) for fields with a magnitude, the
+    // separator and 240, then the field's own entries.
+    void Menu_Contexto_Campo(TVectorComandas& lista, TEnumCampo campo);
+    // The values answered as global fields 554 to 556 (no engine operation writes them yet).
+    uint8_t valores_externos[3] = {0, 0, 0};
+
+    // ---- Storage cards, data folders and the map index ----
+    // A card was inserted: after espera_ms (on the user-interface thread, from the deferred-call queue)
+    // the data folders are checked without creating them and the map index is loaded again.
+    void Reindexa_Tras_Tarjeta(int espera_ms);
+    // The first data folder, the POI folder, the first map folder and the speed-camera folder: nothing
+    // when they all exist. With crear the missing ones are made and the user is told ({H236}); without,
+    // the user is asked ({H235}); yes runs the check again with crear, no tells {H237}.
+    void Comprueba_Carpetas_Datos(bool crear);
+    // ---- Answers of the program's pages (the engine interface's End* completions) ----
+    // A continuation with a target (callback or dispatcher) takes the answer code (and, for text input,
+    // the text) and is fired on the user-interface thread; the pending request is not looked at then.
+    // Otherwise the pending request's own handler acts; a kind with no handler here is left as it is.
+    // Properties: data changed, settings flushed; the friends' form left open is answered.
+    void Respuesta_Propiedades_UI(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion);
+    void Respuesta_Listas(TElementoGPS* raiz, int resultado, TElementoGPS* elegido, bool& cerrar_pagina,
+                          TFuncEvent* continuacion);
+    void Respuesta_Fichero(int resultado, const char* fichero, int tipo);
+    void Respuesta_Texto(int resultado, const char* texto, TFuncEvent* continuacion);
+    void Respuesta_Opcion(int resultado, int elegida, TFuncEvent* continuacion);
+    void Respuesta_GeoCode(int resultado, TGeoCode& geocode);
+    // The answer to a message box the viewer asked: its own pending request kinds.
+    void Respuesta_MessageBox(int boton);
+    // Loads the map index of the map folders: nothing when it is loaded and not forced. With a monitor the
+    // scan runs at once (a data-modified notice follows unless stopped); without one as a slow process.
+    void Carga_Indice_Mapas(TMonitorProc* monitor, bool forzar, int argumento);
+    bool IndiceMapasCargado() const { return indice_mapas_cargado_; }
+    // Index loads done since construction.
+    int CargasIndiceMapas() const { return cargas_indice_; }
+
     void Repinta_Visor() override { Repinta(1, 0); }
     // Repaint requests since construction.
     int PeticionesRepintado() const { return peticiones_repintado_; }
@@ -56,10 +118,18 @@ public:
     TElementoGPS* ElementoVisor() override { return this; }
 
 private:
+    // The deferred step of Reindexa_Tras_Tarjeta.
+    void Tarjeta_Insertada(void*);
+    // The scan of the map folders with the monitor (null: none).
+    void Escanea_Indice_Mapas(TMonitorProc* monitor, int argumento);
+    static bool Proceso_Indice_Mapas(void* visor, DString& error, TMonitorProc* monitor);
+
     TDatos_Orvandal_Duvari* datos_device_ = nullptr; // not owned
     void* ventana_ = nullptr;                        // not owned
     TStringNomFitx workspace_;
     int modo_vista_guardado_ = -1;
     int peticiones_repintado_ = 0;
+    bool indice_mapas_cargado_ = false;
+    int cargas_indice_ = 0;
     TCallbacksVisorDevice callbacks_device_;
 };

@@ -25,11 +25,14 @@ constexpr char kPrefijoInformacion = '@';
 
 } // namespace
 
-TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos) : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos) {
+TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos)
+    : TElementoGPS(OBJ_VISOR, nullptr), datos_(datos), perfiles_(std::make_unique<TPerfilesUsuario>(this)) {
     g_viewer_actual.store(this);
 }
 
 TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
+    // The profiles tell the viewer they die while it is still whole.
+    perfiles_.reset();
     destruyendo_ = true;
     // A viewer that is gone must not be reached through the process-wide pointer.
     TVisor_Orvandal_Comun* yo = this;

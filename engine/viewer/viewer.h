@@ -6,6 +6,7 @@
 #pragma once
 
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "base/deferred_calls.h"
@@ -14,6 +15,7 @@
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
+#include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 
 class TDatos_Orvandal;
@@ -142,6 +144,20 @@ public:
     // The image picker's remembered file name (process-wide, empty at start).
     static TStringNomFitx& FicheroImagen();
 
+    // ---- User profiles (user_profiles.cpp) ----
+    TPerfilesUsuario& Perfiles() { return *perfiles_; }
+    // Rescans the profile files of the application-data folder.
+    void Recarga_Perfiles() { perfiles_->Recarga_Perfiles(); }
+    // Makes sure each profile of "DefaultProfiles" exists (position k, from 1, is profile k with the
+    // activity of its word): a missing defaults file is made from the activity's template, the profile's
+    // "ProfileId" set. The active profile stays the same; the list is rescanned. With recarga every
+    // listed profile file is deleted first.
+    void InitDefaultProfiles(bool recarga);
+    // Deletes the data and defaults files of every listed profile.
+    void Borra_Ficheros_Perfiles();
+    // The template of an activity: its own when it exists, else its family's, else template 4.
+    static int Plantilla_Actividad(int actividad);
+
     // ---- Maps ----
     // The tile display of the map the element lies in: mode -1 switches the setting
     // [Mapa] Draw_Map_File_Tiles, 0 sets it off, any other on; while it is on the map's tile list reads
@@ -175,6 +191,7 @@ private:
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
     TCallbacksVisorComun callbacks_;
+    std::unique_ptr<TPerfilesUsuario> perfiles_;
     // Deferred errors: queued by any thread, taken by the user-interface thread.
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;

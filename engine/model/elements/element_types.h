@@ -49,5 +49,7 @@ enum TTipoObjetoGPS : int32_t {
     OBJ_LISTA_TILES = 76,
     OBJ_VISTA_PREVIA_NAV = 77, // navigation preview
     OBJ_ALARMA_CAMPO = 81,
+    OBJ_PERFILES = 83,   // the user profiles list
+    OBJ_PERFIL = 84,     // one user profile
     OBJ_SINGLETON = 255, // singleton and generic nodes
 };

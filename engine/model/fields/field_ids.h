@@ -377,7 +377,37 @@
     X(CAMPO_ALARMA_REPITE, 3109)           /* alarm: repeat interval */                                             \
     X(CAMPO_ALARMA_CALADO_ON, 3110)        /* alarm: draught on */                                                  \
     X(CAMPO_ALARMA_AVISO_EXTRA, 3111)      /* alarm: extra warning */                                               \
-    X(CAMPO_FOTO_PROPIA, 3209)             /* friends: own photo */
+    X(CAMPO_FOTO_PROPIA, 3209)             /* friends: own photo */                                                 \
+    X(CAMPO_PENDIENTE, 59)                 /* slope (its menu sets the slope display) */                            \
+    X(CAMPO_CONTADOR_TOTAL1, 64)           /* distance counter, total 1 */                                          \
+    X(CAMPO_CONTADOR, 65)                  /* distance counter (the trip odometer) */                               \
+    X(CAMPO_MENU_71, 71)                   /* an altitude field with its own menu entry (245) */                    \
+    X(CAMPO_MENU_72, 72)                   /* a speed field with its own menu entry (246) */                        \
+    X(CAMPO_MENU_83, 83)                   /* a field with its own menu entry (2474) */                             \
+    X(CAMPO_MENU_85, 85)                   /* a field with its own menu entry (2475) */                             \
+    X(CAMPO_PRIMERO_LEGMODE, 240)          /* 240 to 246: fields of the leg mode */                                 \
+    X(CAMPO_ULTIMO_LEGMODE, 246)                                                                                    \
+    X(CAMPO_MENU_306, 306)                 /* a speed field with its own menu entry (2471) */                       \
+    X(CAMPO_MENU_325, 325)                 /* a field with its own menu entry (2546) */                             \
+    X(CAMPO_MENU_326, 326)                 /* a field with its own menu entry (2547) */                             \
+    X(CAMPO_MENU_327, 327)                 /* a field with its own menu entry (2548) */                             \
+    X(CAMPO_MENU_328, 328)                 /* a field with its own menu entry (2549) */                             \
+    X(CAMPO_CONTADOR_TOTAL2, 335)          /* distance counter, total 2 */                                          \
+    X(CAMPO_MENU_342, 342)                 /* a field with its own menu entry (2525) */                             \
+    X(CAMPO_MENU_344, 344)                 /* a field with its own menu entry (2526) */                             \
+    X(CAMPO_MENU_346, 346)                 /* a field with its own menu entries (2537, 290-292) */                  \
+    X(CAMPO_MENU_357, 357)                 /* a distance field with its own menu entry (251) */                     \
+    X(CAMPO_GRAFICO_PERFIL, 373)           /* the profile graph (its menu zooms) */                                 \
+    X(CAMPO_PENDIENTE_2, 382)              /* slope fields 382 to 384, like 59 */                                   \
+    X(CAMPO_PENDIENTE_3, 383)                                                                                       \
+    X(CAMPO_PENDIENTE_4, 384)                                                                                       \
+    X(CAMPO_MEMORIA_INDICE_MAPAS, 831)     /* memory of the map index, kB */                                        \
+    X(CAMPO_MEMORIA_UI, 2213)              /* memory of the user-interface engine, Kb */                            \
+    X(CAMPO_VIEWER_SIN_VALOR, 29)          /* answered by the viewer with no value */                               \
+    X(CAMPO_VALOR_EXTERNO_1, 554)          /* 554 to 556: values set from outside the engine */                     \
+    X(CAMPO_VALOR_EXTERNO_3, 556)                                                                                   \
+    X(CAMPO_INFO_BALIZA_ACTUAL, 319)       /* the current proximity waypoint's own field 319 */                     \
+    X(CAMPO_VELOCIDAD_BALIZA_ACTUAL, 352)  /* the current proximity waypoint's speed (its field 728) */
 
 // clang-format on
 // Field identifiers: fixed numbers 0 to 3502, registered ones from kPrimerCampoRegistrado, -1 none.

@@ -118,7 +118,42 @@ struct TNumeroNombrado {
     X(COMANDA_NUEVO_GASTO, 3225)                 /* "Anyadir Gasto" */                                              \
     X(COMANDA_LISTA_GASTOS, 3226)                /* "Lista de Gastos" */                                            \
     X(COMANDA_MODIFICAR_GASTO, 3231)             /* "Modificar_Gasto" */                                            \
-    X(COMANDA_FOTO_GASTO, 3234)                  /* image picker for the expense photo */
+    X(COMANDA_FOTO_GASTO, 3234)                  /* image picker for the expense photo */                           \
+    X(COMANDA_HW_BATERIA, 167)                   /* apply the battery pack setting (hardware start) */              \
+    X(COMANDA_HW_RETROILUMINACION, 168)          /* apply the backlight time-out (hardware start) */                \
+    X(COMANDA_CAMPO_ALARMA, 234)                 /* the field's alarm page (argument: the field id) */              \
+    X(COMANDA_CAMPO_RESET, 238)                  /* data-field menu: reset the counter */                           \
+    X(COMANDA_CAMPO_RESET_TOTAL1, 239)           /* data-field menu: reset total counter 1 */                       \
+    X(COMANDA_CAMPO_MENU_240, 240)               /* data-field menu: the entry after the separator */               \
+    X(COMANDA_CAMPO_MENU_245, 245)               /* data-field menu of field 71 */                                  \
+    X(COMANDA_CAMPO_MENU_246, 246)               /* data-field menu of field 72 */                                  \
+    X(COMANDA_CAMPO_MENU_251, 251)               /* data-field menu of field 357 */                                 \
+    X(COMANDA_CAMPO_MENU_290, 290)               /* data-field menu of field 346, first option */                   \
+    X(COMANDA_CAMPO_MENU_291, 291)               /* data-field menu of field 346, second option */                  \
+    X(COMANDA_CAMPO_MENU_292, 292)               /* data-field menu of field 346, third option */                   \
+    X(COMANDA_CAMPO_AJUSTE, 561)                 /* data-field menu: the setting named by the argument */           \
+    X(COMANDA_CAMPO_CAMBIAR, 2464)               /* data-field menu: its first entry */                             \
+    X(COMANDA_CAMPO_MENU_2456, 2456)             /* data-field menu of field 186 */                                 \
+    X(COMANDA_CAMPO_MENU_2466, 2466)             /* data-field menu: the entry after the field's own */             \
+    X(COMANDA_CAMPO_MENU_2471, 2471)             /* data-field menu of field 306 */                                 \
+    X(COMANDA_CAMPO_MENU_2474, 2474)             /* data-field menu of field 83 */                                  \
+    X(COMANDA_CAMPO_MENU_2475, 2475)             /* data-field menu of field 85 */                                  \
+    X(COMANDA_CAMPO_RESET_TOTAL2, 2515)          /* data-field menu: reset total counter 2 */                       \
+    X(COMANDA_CAMPO_DISTANCIA, 2516)             /* data-field menu: enter the counter's distance */                \
+    X(COMANDA_CAMPO_DISTANCIA_TOTAL1, 2517)      /* data-field menu: enter total counter 1 */                       \
+    X(COMANDA_CAMPO_DISTANCIA_TOTAL2, 2518)      /* data-field menu: enter total counter 2 */                       \
+    X(COMANDA_CAMPO_MENU_2525, 2525)             /* data-field menu of field 342 */                                 \
+    X(COMANDA_CAMPO_MENU_2526, 2526)             /* data-field menu of field 344 */                                 \
+    X(COMANDA_CAMPO_MENU_2537, 2537)             /* data-field menu of field 346 */                                 \
+    X(COMANDA_CAMPO_MENU_2545, 2545)             /* data-field menu of field 124 */                                 \
+    X(COMANDA_CAMPO_MENU_2546, 2546)             /* data-field menu of field 325 */                                 \
+    X(COMANDA_CAMPO_MENU_2547, 2547)             /* data-field menu of field 326 */                                 \
+    X(COMANDA_CAMPO_MENU_2548, 2548)             /* data-field menu of field 327 */                                 \
+    X(COMANDA_CAMPO_MENU_2549, 2549)             /* data-field menu of field 328 */                                 \
+    X(COMANDA_ZOOM_PERFIL_XY, 3500)              /* profile graph zoom, both axes */                                \
+    X(COMANDA_ZOOM_PERFIL_X, 3501)               /* profile graph zoom, horizontal */                               \
+    X(COMANDA_ZOOM_PERFIL_Y, 3502)               /* profile graph zoom, vertical */                                 \
+    X(COMANDA_ZOOM_PERFIL_MENOS, 3504)           /* profile graph zoom out */
 
 // ---- Switches of an element's context menu (EFlagsContextMenuElemGPS) ----
 // Who asks sets them; each element reads them in its own order (the first switch set decides).

@@ -12,15 +12,18 @@
 #include <set>
 #include <string>
 
+#include "base/deferred_calls.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "child_process.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
+#include "facade/backlight_keeper.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
 #include "online/file_download.h"
 #include "online/track_upload.h"
+#include "platform/system_services.h"
 #include "platform/ui_message_queue.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
@@ -306,6 +309,38 @@ TEST(EngineStart, InternetAtStartAsksForTheTrackProviders) {
     }
 }
 
+TEST(EngineStart, ACardThatCameIsIndexedAfterItsDelayAndAnswersBeforeTheStartAreLogged) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        motor->Inicializa0();
+        motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+        // No viewer yet: the answers of pages are logged, nothing else happens.
+        motor->EndMessageBox(RESPUESTA_SI);
+        bool cerrar = true;
+        motor->EndLists(nullptr, 1, nullptr, cerrar, nullptr);
+        EXPECT_FALSE(cerrar);
+        motor->SD_Changed(false);
+        DString error;
+        ASSERT_TRUE(motor->Inicializa(error) && motor->Inicializa2(error)) << error.c_str();
+        EXPECT_NE(inst.Log().find("EndMessageBox: no viewer yet"), std::string::npos);
+
+        motor->SD_Changed(true);
+        EXPECT_NE(inst.Log().find("TOrvandalEngineInterface::SD_Changed 1"), std::string::npos);
+        EXPECT_EQ(motor->Visor()->CargasIndiceMapas(), 0) << "a card that went is not indexed";
+
+        motor->SD_Changed(false);
+        EXPECT_NE(inst.Log().find("TOrvandalEngineInterface::SD_Changed 0"), std::string::npos);
+        TBasePostExecute::BeatTimer();
+        EXPECT_EQ(motor->Visor()->CargasIndiceMapas(), 0) << "the card is given its time to mount";
+        EXPECT_GE(TBasePostExecute::PendingCount(), 1);
+        // The end with the reindex still queued withdraws it.
+        delete motor;
+    });
+}
+
 TEST(ProgramLog, CommunicationErrorsStopAfterNineteenLines) {
     Instalacion inst;
     EnHijo([&] {
@@ -356,6 +391,75 @@ TEST(EngineServices, BrightnessDisplayPowerAndTexts) {
                                         &tema_);
         motor->Visor()->CambiaTemaUI("");
         EXPECT_EQ(tema_, "green");
+        delete motor;
+    });
+}
+
+uint32_t g_volumen_onda = 0;
+int g_cambios_onda = 0;
+
+TEST(EngineServices, VolumeAndMuteFollowTheSettingsAndTheWaveOutput) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        orvan_platform::WaveOutCalls llamadas;
+        llamadas.getVolume = [](void*, uint32_t& v) {
+            v = g_volumen_onda;
+            return true;
+        };
+        llamadas.setVolume = [](void*, uint32_t v) {
+            g_volumen_onda = v;
+            ++g_cambios_onda;
+            return true;
+        };
+        orvan_platform::SetWaveOutCalls(llamadas);
+        auto* motor = new TOrvandalEngineInterface;
+        motor->Inicializa0();
+        // Software volume: the setting only.
+        Config().Volumen_Hardware = false;
+        motor->SetSoundVolume(40);
+        EXPECT_EQ(int(Config().Volumen), 40);
+        EXPECT_EQ(motor->GetSoundVolume(), 40);
+        EXPECT_EQ(g_cambios_onda, 0);
+        // Hardware volume: both channels of the wave output, and every value read back as it was set.
+        Config().Volumen_Hardware = true;
+        for (int v : {0, 1, 33, 50, 99, 100}) {
+            motor->SetSoundVolume(v);
+            EXPECT_EQ(g_volumen_onda & 0xFFFFu, g_volumen_onda >> 16) << v;
+            EXPECT_EQ(motor->GetSoundVolume(), v);
+            EXPECT_EQ(int(Config().Volumen), v);
+        }
+        motor->SetSoundVolume(150);
+        EXPECT_EQ(g_volumen_onda, 0xFFFFFFFFu) << "clamped to 100";
+        // Mute on silences the output; off leaves it as it is.
+        motor->SetSoundVolume(70);
+        motor->SetSoundMute(true);
+        EXPECT_TRUE(motor->GetSoundMute());
+        EXPECT_EQ(g_volumen_onda, 0u);
+        motor->SetSoundMute(false);
+        EXPECT_FALSE(motor->GetSoundMute());
+        EXPECT_EQ(g_volumen_onda, 0u);
+        orvan_platform::SetWaveOutCalls(orvan_platform::WaveOutCalls());
+        delete motor;
+    });
+}
+
+TEST(EngineServices, KeepOnWithoutLogindIsLoggedOnce) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        ::setenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + inst.datos + "/no_bus").c_str(), 1);
+        auto* motor = new TOrvandalEngineInterface;
+        motor->Inicializa0();
+        TBacklightKeeper::Inst().KeepOn(true);
+        TBacklightKeeper::Inst().KeepOn(true);
+        EXPECT_TRUE(TBacklightKeeper::Inst().KeepOnHeld()) << "the request is noted all the same";
+        const std::string log = inst.Log();
+        const size_t primera = log.find(TBacklightKeeper::kTextoSinInhibidor);
+        ASSERT_NE(primera, std::string::npos) << log;
+        EXPECT_EQ(log.find(TBacklightKeeper::kTextoSinInhibidor, primera + 1), std::string::npos) << log;
+        motor->Close();
+        EXPECT_FALSE(TBacklightKeeper::Inst().KeepOnHeld());
         delete motor;
     });
 }

@@ -1,0 +1,157 @@
+// User profiles as the engine's start makes and lists them: the scan of the application-data folder,
+// the default profiles made from their activity templates, and the start itself, which keeps the user's
+// own profile files. Each case runs in a child process with its own program and data folders.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "base/known_folders.h"
+#include "child_process.h"
+#include "facade/engine_interface.h"
+#include "facade/program_log_gps.h"
+#include "platform/ui_message_queue.h"
+#include "settings/config.h"
+#include "test_support/temp_folder.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using facade_test::EnHijo;
+using test_support::Slurp;
+using test_support::Spit;
+
+// A program folder that links the build's data files and an empty data root.
+struct Carpetas {
+    Carpetas() {
+        programa = carpeta.MakeFolder("program");
+        datos = carpeta.MakeFolder("home");
+        for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR))
+            fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
+    }
+    void Usa() const {
+        ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
+        ::setenv("ORVAN_HOME", datos.c_str(), 1);
+        TCarpetasConocidas::Set_this_Path_Exe((programa + "/OrvanDuvari").c_str());
+        TCarpetasConocidas::Set_this_Path_de_AppData(datos.c_str());
+    }
+    void Plantilla(int n, const std::string& texto) const {
+        fs::create_directories(programa + "/profile_templates");
+        const std::string numero = (n < 10 ? "0" : "") + std::to_string(n);
+        Spit(programa + "/profile_templates/gps" + numero + ".template", texto);
+    }
+    std::string Dato(const std::string& nombre) const { return datos + "/" + nombre; }
+
+    test_support::TempFolder carpeta;
+    std::string programa, datos;
+};
+
+std::string Perfil(const std::string& descripcion, int actividad) {
+    std::string s = "[TiempoReal]\r\n";
+    if (!descripcion.empty()) s += "ProfileDefinition=" + descripcion + "\r\n";
+    if (actividad >= 0) s += "ProfileActivity=" + std::to_string(actividad) + "\r\n";
+    return s;
+}
+
+TEST(UserProfiles, TheScanListsEachNumberedFileOnceByItsDataFile) {
+    Carpetas c;
+    Spit(c.Dato("gps03.default"), Perfil("Walking", 4));
+    Spit(c.Dato("gps03.ini"), Perfil("My walks", 5));
+    Spit(c.Dato("gps07.default"), "");
+    Spit(c.Dato("gps100.ini"), Perfil("Hundred", 2));
+    // Not profiles: number 0, no number, one digit, too large, another extension.
+    for (const char* f : {"gps00.ini", "gpsx.ini", "gps5.ini", "gps1000.ini", "gps04.txt", "other04.ini"})
+        Spit(c.Dato(f), Perfil("no", 1));
+    EnHijo([&] {
+        c.Usa();
+        TVisor_OrvandalDuvari visor;
+        visor.Recarga_Perfiles();
+        const TPerfilesUsuario& p = visor.Perfiles();
+        ASSERT_EQ(p.Count(), 3);
+        EXPECT_EQ(p[0].Numero(), 3);
+        EXPECT_STREQ(p[0].Nombre().c_str(), "My walks");
+        EXPECT_EQ(p[0].Actividad(), 5);
+        EXPECT_EQ(p[1].Numero(), 7);
+        EXPECT_STREQ(p[1].Nombre().c_str(), TPerfilesUsuario::kSinDescripcion);
+        EXPECT_EQ(p[1].Actividad(), -1);
+        EXPECT_EQ(p[2].Numero(), 100);
+        // A rescan starts afresh.
+        fs::remove(c.Dato("gps100.ini"));
+        visor.Recarga_Perfiles();
+        EXPECT_EQ(visor.Perfiles().Count(), 2);
+    });
+}
+
+TEST(UserProfiles, TemplatesFallBackToTheFamilyThenToTheGeneralOne) {
+    Carpetas c;
+    c.Plantilla(4, Perfil("General", 4));
+    c.Plantilla(5, Perfil("Bike", 5));
+    c.Plantilla(17, Perfil("Ski", 17));
+    EnHijo([&] {
+        c.Usa();
+        struct Caso {
+            int actividad, plantilla;
+        };
+        // 5 its own; 24 the bike family; 16 the family of 17; 2 the family of 1, missing: 4; 99: 4.
+        for (const Caso& k : {Caso{5, 5}, Caso{24, 5}, Caso{16, 17}, Caso{2, 4}, Caso{99, 4}, Caso{4, 4}})
+            EXPECT_EQ(TVisor_Orvandal_Comun::Plantilla_Actividad(k.actividad), k.plantilla) << k.actividad;
+    });
+}
+
+TEST(UserProfiles, DefaultProfilesAreMadeFromTheirTemplatesAndTheActiveOneStays) {
+    Carpetas c;
+    c.Plantilla(4, Perfil("General", 4));
+    c.Plantilla(5, Perfil("Bike", 5));
+    // Profile 2's defaults are the user's already: kept as they are.
+    Spit(c.Dato("gps02.default"), Perfil("Mine", 5));
+    Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=2\r\nDefaultProfiles=4,5,1,\r\n");
+    EnHijo([&] {
+        c.Usa();
+        Config().Init();
+        TVisor_OrvandalDuvari visor;
+        visor.InitDefaultProfiles(false);
+        EXPECT_EQ(int(Config().Profile), 2);
+        EXPECT_EQ(Slurp(c.Dato("gps01.default")), Perfil("General", 4));
+        EXPECT_EQ(Slurp(c.Dato("gps02.default")), Perfil("Mine", 5));
+        EXPECT_EQ(Slurp(c.Dato("gps03.default")), Perfil("General", 4)) << "activity 1 has no template";
+        // The empty fourth word still names profile 4.
+        EXPECT_EQ(Slurp(c.Dato("gps04.default")), Perfil("General", 4));
+        for (int k : {1, 3, 4}) {
+            const std::string datos = Slurp(c.Dato("gps0" + std::to_string(k) + ".ini"));
+            EXPECT_NE(datos.find("ProfileId=" + std::to_string(k)), std::string::npos) << datos;
+        }
+        ASSERT_EQ(visor.Perfiles().Count(), 4);
+        EXPECT_EQ(visor.Perfiles().ObtenHijoSelect(), &visor.Perfiles()[1]);
+
+        // With reload every listed profile file goes first, then the defaults are made again.
+        visor.InitDefaultProfiles(true);
+        EXPECT_EQ(Slurp(c.Dato("gps02.default")), Perfil("Bike", 5));
+    });
+}
+
+TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
+    Carpetas c;
+    Spit(c.Dato("gps.ini"), "[General]\r\nUse_Internet_At_Start=0\r\n[TiempoReal]\r\nDefaultProfiles=4,5\r\n");
+    Spit(c.Dato("gps01.ini"), "[TiempoReal]\r\nProfileDefinition=Mine\r\nTotal_Odometer_Profile=1234\r\n");
+    EnHijo([&] {
+        c.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        motor->Inicializa0();
+        motor->Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+        DString error;
+        ASSERT_TRUE(motor->Inicializa(error) && motor->Inicializa2(error)) << error.c_str();
+        EXPECT_FALSE(bool(Config().SetDefaultProfiles3));
+        EXPECT_NE(Slurp(c.Dato("gps01.ini")).find("Total_Odometer_Profile=1234"), std::string::npos)
+            << "the user's profile settings survive the start";
+        ASSERT_EQ(motor->Visor()->Perfiles().Count(), 2);
+        EXPECT_STREQ(motor->Visor()->Perfiles()[0].Nombre().c_str(), "Mine");
+        motor->InicializaHWSettings();
+        const std::string log = Slurp(c.Dato(TRegistraGPS::kFichero));
+        EXPECT_NE(log.find("command:167"), std::string::npos);
+        EXPECT_NE(log.find("command:168"), std::string::npos);
+        delete motor;
+    });
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+// The device viewer's own global fields and data-field menu, the data-folder check and the map index
+// reload after a card came, and the answers of the program's pages (the End* completions).
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/deferred_calls.h"
+#include "base/program_language.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/device_data_set.h"
+#include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+// The viewer with its data set, as the engine interface binds them.
+struct VisorConDatos {
+    VisorConDatos() : datos(&visor) { visor.SetDatos(&datos); }
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+};
+
+TValCampo Campo(TVisor_OrvandalDuvari& visor, TEnumCampo campo) {
+    TValCampo v;
+    v.texto = "old";
+    visor.Retorna_Val_Campo_Global2(campo, v, TParamsRetValCampo(false, false, 0, 1, 0));
+    return v;
+}
+
+int MemoriaUI(void*) {
+    return 10 * 1024 + 1023;
+}
+
+TEST(DeviceViewerFields, MemoryFieldsEndWithTheirOwnUnits) {
+    VisorConDatos v;
+    // Without the program's callback the UI engine uses nothing.
+    EXPECT_STREQ(Campo(v.visor, CAMPO_MEMORIA_UI).texto.c_str(), "0 Kb");
+    v.visor.CallbacksDevice().memoria_ui.Set(&MemoriaUI, nullptr);
+    EXPECT_STREQ(Campo(v.visor, CAMPO_MEMORIA_UI).texto.c_str(), "10 Kb") << "whole units of 1024 bytes";
+
+    const TValCampo total = Campo(v.visor, CAMPO_MEMORIA);
+    const unsigned kb = (v.datos.MemoriaUsada() + unsigned(sizeof(TVisor_OrvandalDuvari))) / 1024;
+    EXPECT_EQ(total.valor, double(kb));
+    EXPECT_EQ(std::string(total.texto.c_str()), std::to_string(kb) + " kB");
+
+    const std::string indice = Campo(v.visor, CAMPO_MEMORIA_INDICE_MAPAS).texto.c_str();
+    ASSERT_GE(indice.size(), 3u);
+    EXPECT_EQ(indice.substr(indice.size() - 3), " kB");
+}
+
+TEST(DeviceViewerFields, ExternalValuesAndTheFieldWithNoValue) {
+    VisorConDatos v;
+    v.visor.valores_externos[1] = 200;
+    const TValCampo segundo = Campo(v.visor, TEnumCampo(CAMPO_VALOR_EXTERNO_1 + 1));
+    EXPECT_EQ(segundo.valor, 200.0);
+    EXPECT_STREQ(segundo.texto.c_str(), "200");
+    EXPECT_STREQ(Campo(v.visor, CAMPO_VALOR_EXTERNO_3).texto.c_str(), "0");
+    TValCampo nada;
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_VIEWER_SIN_VALOR, nada, TParamsRetValCampo()));
+    EXPECT_STREQ(nada.texto.c_str(), "");
+}
+
+// A waypoint that answers its own fields 319 and 728.
+class TBalizaCampos : public TElementoGPS {
+public:
+    explicit TBalizaCampos(TElementoGPS* padre) : TElementoGPS(OBJ_BALIZA, padre) {}
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) override {
+        valor.SetDouble(campo == CAMPO_VELOCIDAD_BALIZA ? 12.0 : 319.0);
+        return true;
+    }
+};
+
+TEST(DeviceViewerFields, TheProximityWaypointFieldsForgetAWaypointThatDied) {
+    VisorConDatos v;
+    auto baliza = std::make_unique<TBalizaCampos>(&v.visor);
+    v.visor.SetElementoProximidad(baliza.get());
+    EXPECT_EQ(Campo(v.visor, CAMPO_VELOCIDAD_BALIZA_ACTUAL).valor, 12.0) << "352 answers the waypoint's 728";
+    EXPECT_EQ(Campo(v.visor, CAMPO_INFO_BALIZA_ACTUAL).valor, 319.0);
+    EXPECT_EQ(Campo(v.visor, CAMPO_BALIZA_ACTUAL).objeto, baliza.get());
+    baliza.reset();
+    // A new element may take the old address: no field may still point there.
+    auto otra = std::make_unique<TBalizaCampos>(&v.visor);
+    TValCampo valor;
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_BALIZA_ACTUAL, valor, TParamsRetValCampo()));
+    EXPECT_EQ(valor.objeto, nullptr);
+    EXPECT_FALSE(v.visor.Retorna_Val_Campo_Global2(CAMPO_VELOCIDAD_BALIZA_ACTUAL, valor, TParamsRetValCampo()));
+}
+
+struct Entrada {
+    int comando;
+    std::string datos;
+    std::string etiqueta;
+};
+
+std::vector<Entrada> Menu(TVisor_OrvandalDuvari& visor, int campo) {
+    TVectorComandas lista;
+    visor.Menu_Contexto_Campo(lista, TEnumCampo(campo));
+    std::vector<Entrada> r;
+    for (int i = 0; i < lista.Count(); ++i)
+        r.push_back({lista[i].comando, lista[i].datos, lista[i].etiqueta});
+    return r;
+}
+
+TEST(DeviceViewerFields, EachDataFieldGetsItsMenu) {
+    TVisor_OrvandalDuvari visor;
+    const std::string pendiente = IdiomaGPS().menu[1128].c_str();
+    const std::string legmode = IdiomaGPS().vuelos[216].c_str();
+    struct Caso {
+        int campo;
+        std::vector<Entrada> menu;
+    };
+    const Caso casos[] = {
+        // A distance: the alarm carries the field's number; then the counter's own entries.
+        {65,
+         {{2464, "", ""}, {234, "65", ""}, {10, "", ""}, {240, "", ""}, {238, "", ""}, {2466, "", ""}, {2516, "", ""}}},
+        // Magnitude 15 (a text): no alarm entry.
+        {346,
+         {{2464, "", ""},
+          {10, "", ""},
+          {240, "", ""},
+          {2537, "", ""},
+          {2466, "", ""},
+          {290, "", ""},
+          {291, "", ""},
+          {292, "", ""}}},
+        {59, {{2464, "", ""}, {234, "59", ""}, {10, "", ""}, {240, "", ""}, {561, "slope", pendiente}}},
+        // Magnitude 10 inside the leg-mode range.
+        {242, {{2464, "", ""}, {10, "", ""}, {240, "", ""}, {561, "legmode", legmode}}},
+        {124, {{2464, "", ""}, {234, "124", ""}, {10, "", ""}, {240, "", ""}, {2545, "", ""}, {2466, "", ""}}},
+        // A field with no entries of its own.
+        {14, {{2464, "", ""}, {234, "14", ""}, {10, "", ""}, {240, "", ""}}},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<Entrada> menu = Menu(visor, c.campo);
+        ASSERT_EQ(menu.size(), c.menu.size()) << "field " << c.campo;
+        for (size_t i = 0; i < menu.size(); ++i) {
+            EXPECT_EQ(menu[i].comando, c.menu[i].comando) << "field " << c.campo << " entry " << i;
+            EXPECT_EQ(menu[i].datos, c.menu[i].datos) << "field " << c.campo << " entry " << i;
+            EXPECT_EQ(menu[i].etiqueta, c.menu[i].etiqueta) << "field " << c.campo << " entry " << i;
+        }
+    }
+}
+
+// The program's message box: records the texts and answers what the test says.
+struct Cajas {
+    int respuesta = 0;
+    std::vector<std::string> textos;
+};
+int Caja(void* app, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+    auto* c = static_cast<Cajas*>(app);
+    c->textos.emplace_back(texto);
+    return c->respuesta;
+}
+
+// The four data folders of the check point into a temporary folder (restored at the end).
+class DataFolders : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TConfig& c = Config();
+        antes_ = {c.Data.texto.d_str(), c.POIs.d_str(), c.Maps2.texto.d_str(), c.SpeedCams.d_str()};
+        Apunta(carpeta.Path("data"), carpeta.Path("pois"), carpeta.Path("maps"), carpeta.Path("cams"));
+        v.datos.SetCallbackMessageBox(&Caja, &cajas);
+    }
+    void TearDown() override { Apunta(antes_[0].c_str(), antes_[1].c_str(), antes_[2].c_str(), antes_[3].c_str()); }
+    static void Apunta(const std::string& data, const std::string& pois, const std::string& maps,
+                       const std::string& cams) {
+        TConfig& c = Config();
+        c.Data.texto = data.c_str();
+        c.Data.Parse(true);
+        c.POIs = pois.c_str();
+        c.Maps2.texto = maps.c_str();
+        c.Maps2.Parse(true);
+        c.SpeedCams = cams.c_str();
+    }
+    int Existentes() const {
+        int n = 0;
+        for (const char* f : {"data", "pois", "maps", "cams"})
+            n += orvan_platform::IsDirectory(carpeta.Path(f).c_str());
+        return n;
+    }
+
+    test_support::TempFolder carpeta;
+    std::vector<DString> antes_;
+    VisorConDatos v;
+    Cajas cajas;
+};
+
+TEST_F(DataFolders, YesCreatesTheMissingFoldersAtOnceOrLater) {
+    // The answer given at once.
+    cajas.respuesta = RESPUESTA_SI;
+    v.visor.Comprueba_Carpetas_Datos(false);
+    EXPECT_EQ(Existentes(), 4);
+    ASSERT_EQ(cajas.textos.size(), 2u);
+    EXPECT_EQ(cajas.textos[1], IdiomaGPS().menu[TVisor_OrvandalDuvari::kTextoCarpetasCreadas].c_str());
+    EXPECT_EQ(v.visor.PeticionPendiente(), 0);
+    // All there: nothing is asked.
+    v.visor.Comprueba_Carpetas_Datos(false);
+    EXPECT_EQ(cajas.textos.size(), 2u);
+}
+
+TEST_F(DataFolders, APageAnswersLaterThroughTheMessageBoxCompletion) {
+    cajas.respuesta = 0; // the program's page is open
+    v.visor.Comprueba_Carpetas_Datos(false);
+    EXPECT_EQ(v.visor.PeticionPendiente(), TVisor_OrvandalDuvari::kPeticionCarpetasDatos);
+    EXPECT_EQ(Existentes(), 0);
+    v.visor.Respuesta_MessageBox(RESPUESTA_NO);
+    EXPECT_EQ(Existentes(), 0);
+    EXPECT_EQ(v.visor.PeticionPendiente(), 0);
+    ASSERT_EQ(cajas.textos.size(), 2u);
+    EXPECT_EQ(cajas.textos[1], IdiomaGPS().menu[TVisor_OrvandalDuvari::kTextoCarpetasNoCreadas].c_str());
+    // A second answer finds nothing pending.
+    v.visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_EQ(Existentes(), 0);
+
+    v.visor.Comprueba_Carpetas_Datos(false);
+    v.visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_EQ(Existentes(), 4);
+}
+
+TEST_F(DataFolders, ACardThatCameIsLookedAtOnlyAfterItsDelay) {
+    cajas.respuesta = RESPUESTA_SI;
+    const int antes = v.visor.CargasIndiceMapas();
+    v.visor.Reindexa_Tras_Tarjeta(60);
+    TBasePostExecute::BeatTimer();
+    EXPECT_EQ(v.visor.CargasIndiceMapas(), antes) << "the UI thread was not held: nothing ran yet";
+    EXPECT_EQ(Existentes(), 0);
+    EXPECT_TRUE(test_support::WaitUntil([&] {
+        TBasePostExecute::BeatTimer();
+        return v.visor.CargasIndiceMapas() > antes;
+    }));
+    EXPECT_EQ(v.visor.CargasIndiceMapas(), antes + 1);
+    EXPECT_TRUE(v.visor.IndiceMapasCargado());
+    EXPECT_EQ(Existentes(), 4);
+}
+
+TEST(DeviceViewerMapIndex, LoadedOnceUnlessForced) {
+    TVisor_OrvandalDuvari visor;
+    visor.Carga_Indice_Mapas(nullptr, false, 0);
+    visor.Carga_Indice_Mapas(nullptr, false, 0);
+    EXPECT_EQ(visor.CargasIndiceMapas(), 1);
+    visor.Carga_Indice_Mapas(nullptr, true, 0);
+    EXPECT_EQ(visor.CargasIndiceMapas(), 2);
+}
+
+// ---- Completions ----
+
+struct Respuesta {
+    int veces = 0;
+    int codigo = 0;
+    std::string texto;
+};
+void Anota(TFuncEventArgs* a) {
+    auto* r = static_cast<Respuesta*>(a->value);
+    ++r->veces;
+    r->codigo = a->code;
+    r->texto = a->text->c_str();
+}
+
+TEST(DeviceViewerAnswers, AContinuationTakesTheAnswerAndLeavesThePendingRequest) {
+    TVisor_OrvandalDuvari visor;
+    Respuesta r;
+    TFuncEvent continuacion(&Anota, &r);
+    visor.SetPeticionPendiente(23, nullptr);
+    visor.Respuesta_Texto(1, "12.5", &continuacion);
+    EXPECT_EQ(r.veces, 1);
+    EXPECT_EQ(r.codigo, 1);
+    EXPECT_EQ(r.texto, "12.5");
+    visor.Respuesta_Opcion(1, 3, &continuacion);
+    EXPECT_EQ(r.veces, 2);
+    EXPECT_EQ(r.texto, "3") << "the chosen index";
+    bool cerrar = true;
+    visor.Respuesta_Listas(nullptr, 0, nullptr, cerrar, &continuacion);
+    EXPECT_EQ(r.veces, 3);
+    EXPECT_FALSE(cerrar);
+    visor.Respuesta_Propiedades_UI(nullptr, 2, &continuacion);
+    EXPECT_EQ(r.codigo, 2);
+    EXPECT_EQ(visor.PeticionPendiente(), 23) << "answers through a continuation do not touch the request";
+}
+
+TEST(DeviceViewerAnswers, AnAnswerWithNoHandlerIsLoggedAndCallsNothing) {
+    TVisor_OrvandalDuvari visor;
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
+    TFuncEvent sin_destino; // no callback: it has nowhere to go
+    visor.SetPeticionPendiente(23, nullptr);
+    visor.Respuesta_Texto(1, "x", &sin_destino);
+    visor.Respuesta_Texto(1, "x", nullptr);
+    bool cerrar = true;
+    visor.Respuesta_Listas(nullptr, 1, nullptr, cerrar, nullptr);
+    visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_EQ(visor.PeticionPendiente(), 23);
+    EXPECT_NE(log.Text().find("EndInputText: no handler for pending request 23"), std::string::npos) << log.Text();
+    EXPECT_NE(log.Text().find("EndMessageBox: no handler for pending request 23"), std::string::npos);
+}
+
+} // namespace
