@@ -64,7 +64,8 @@ int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64
         return TPDAUIEngineWinCE::WindowProc(kWmActivate, kActivateActive, 0);
     case kWmSdChanged:
         // The engine forgets its file lists first; the root page then hears of it as "WM_SD_CHANGED".
-        app.engineInterface.SD_Changed(wParam != 0);
+        // The watch posts 1 when a card came and 0 when one went; the engine is told whether one went.
+        app.engineInterface.SD_Changed(wParam == 0);
         break;
     default:
         break;
