@@ -130,6 +130,7 @@ void TSarvikApp::ApplyHardwareSettings() {
         engine->SetBrightness(c.Vision_Nocturna ? int(c.BrightnessNight) : int(c.Brightness));
         engine->SetSoundVolume(c.Volumen);
     }
+    engineInterface.InicializaHWSettings();
 }
 
 int TSarvikApp::CodigoRotacion(int angle) {
