@@ -69,7 +69,7 @@ int TSarvikApp::ChangeUITheme(const char* name) {
     themeOverride = name ? name : "";
     // The command executor re-applies the theme when the queued command reaches it.
     DString command("OrvanEngCommand:");
-    command << kComandaAplicarTema;
+    command << COMANDA_APLICAR_TEMA;
     if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, command.c_str()));
     return 1;
 }
@@ -102,7 +102,7 @@ void TSarvikApp::OnLanguageChanged() {
     } else {
         DString text;
         text << previous;
-        ExecuteCommand(kComandaCambiaIdioma, text.c_str());
+        ExecuteCommand(COMANDA_CAMBIA_IDIOMA, text.c_str());
     }
 }
 

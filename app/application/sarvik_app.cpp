@@ -53,7 +53,7 @@ int HookGetBrightness(TPDAUIEngineApplication*) {
     return Config().Vision_Nocturna ? int(Config().BrightnessNight) : int(Config().Brightness);
 }
 void HookBlockedTap(TPDAUIEngineApplication* context) {
-    App(context).ExecuteCommand(TSarvikApp::kComandaToqueBloqueado, "");
+    App(context).ExecuteCommand(COMANDA_BLOQUEO_TECLAS, "");
 }
 void HookWindowPlacement(TPDAUIEngineApplication* context, int status, int x, int y, int w, int h) {
     App(context).StoreWindowBounds(status, x, y, w, h);
@@ -298,7 +298,7 @@ bool TSarvikApp::LoadKeysDefinitions(const char* path) {
 int TSarvikApp::ExecuteCommand(int command, const char* text) {
     lastCommand = command;
     lastCommandText = text ? text : "";
-    if (command == kComandaCambiaIdioma) {
+    if (command == COMANDA_CAMBIA_IDIOMA) {
         const int language = std::atoi(lastCommandText.c_str());
         Config().num_idioma = language;
         IdiomaGPS().Cambia_Idioma_Configurado(language);

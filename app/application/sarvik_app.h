@@ -20,6 +20,7 @@
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
 #include "facade/engine_interface.h"
+#include "model/interfaces/system_numbers.h"
 
 class TPDAUIEngine;
 class TPDAUIEngineElementPage;
@@ -72,11 +73,6 @@ public:
     // The text shown when the language's font file is missing at start-up.
     static constexpr const char* kSinFuenteIdioma =
         "Font file for the selected language has not been found. Application will run in english.";
-    // Command numbers the application runs (the executor's catalogue names them all): re-apply the theme,
-    // a tap while input is locked, switch to the language whose number is the text.
-    static constexpr int kComandaAplicarTema = 169;
-    static constexpr int kComandaToqueBloqueado = 548;
-    static constexpr int kComandaCambiaIdioma = 1517;
     // Text 1 of the language's GPS section: the UI engine's title.
     static constexpr int kTextoTituloIdioma = 1;
     // The splash page's steps.

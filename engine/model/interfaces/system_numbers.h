@@ -121,6 +121,8 @@ struct TNumeroNombrado {
     X(COMANDA_FOTO_GASTO, 3234)                  /* image picker for the expense photo */                           \
     X(COMANDA_HW_BATERIA, 167)                   /* apply the battery pack setting (hardware start) */              \
     X(COMANDA_HW_RETROILUMINACION, 168)          /* apply the backlight time-out (hardware start) */                \
+    X(COMANDA_APLICAR_TEMA, 169)                 /* apply the colour theme again (skin reload) */                   \
+    X(COMANDA_CAMBIA_IDIOMA, 1517)               /* switch to the language numbered by the text */                  \
     X(COMANDA_CAMPO_ALARMA, 234)                 /* the field's alarm page (argument: the field id) */              \
     X(COMANDA_CAMPO_RESET, 238)                  /* data-field menu: reset the counter */                           \
     X(COMANDA_CAMPO_RESET_TOTAL1, 239)           /* data-field menu: reset total counter 1 */                       \

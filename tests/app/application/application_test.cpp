@@ -247,7 +247,7 @@ TEST(Language, AMissingFontFallsBackToEnglishAtStartAndToThePreviousLanguageLate
         Config().num_idioma = 11;
         app->lastError = "";
         app->OnLanguageChanged();
-        EXPECT_EQ(app->lastCommand, TSarvikApp::kComandaCambiaIdioma);
+        EXPECT_EQ(app->lastCommand, COMANDA_CAMBIA_IDIOMA);
         EXPECT_STREQ(app->lastCommandText.c_str(), "0");
         EXPECT_STREQ(app->lastError.c_str(), "");
     });
