@@ -1,7 +1,7 @@
 // The element factory: a new, empty element of the class a tag names ("box", "label" ...), for the box
 // loader, for Clone and for pages that build elements in code. The engine's own tags are tested in a fixed
-// order, case-sensitively; the classes of the element library register their makers for their tags from
-// static registrars in their own folder. Tags beginning "usercontrol" go to the application's
+// order, case-sensitively; the classes of the element library register their makers for their tags in
+// RegisterElementMakers (app/elements/elements_registration.h), which the program runs at start. Tags beginning "usercontrol" go to the application's
 // createElementHook. UI thread.
 #pragma once
 
