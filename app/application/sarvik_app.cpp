@@ -8,6 +8,7 @@
 #include "app/application/page_splash.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
+#include "app/uiengine/core/skin_compiler.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/file_name.h"
 #include "base/file_utils.h"
@@ -160,13 +161,20 @@ bool TSarvikAppWinCE::InitializeApplication() {
     mainWindow = window->window;
     engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), instance, mainWindow);
     engine->compilingSkins = compileSkins ? 1 : 0;
+    if (compileSkins) engine->skin.checkVersion = 0;
+    (void)inchVersion; // the version increment of compiled skins: read, not used yet
+    if (!TSarvikApp::InitializeApplication()) return false;
     if (compileSkins) {
-        engine->skin.checkVersion = 0;
-        RegistraComun("/compileskins: the skin compiler is not available in this build; the skin is not compiled",
-                      true);
+        // Every skin folder is packed into its ".qskin" beside it; the program then runs on as usual.
+        DString error;
+        DString line("/compileskins: ");
+        if (CompileSkins(*engine, error))
+            line << "every skin compiled";
+        else
+            line << "not every skin compiled: " << error;
+        RegistraComun(line.c_str(), true);
     }
-    (void)inchVersion; // the skin compiler's version increment: passed on once the compiler exists
-    return TSarvikApp::InitializeApplication();
+    return true;
 }
 
 bool TSarvikApp::InitializeApplication() {

@@ -4,6 +4,7 @@
 // about page's keys, and a live-position message posted by a worker reaching the root page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -27,6 +28,7 @@ namespace {
 using app_test::EnHijo;
 using app_test::Espera;
 using app_test::Instalacion;
+namespace fs = std::filesystem;
 
 bool Tiene(const std::string& texto, const std::string& parte) {
     return texto.find(parte) != std::string::npos;
@@ -139,8 +141,12 @@ TEST(Splash, ATickThatFindsTheEngineStillStartingAbortsAndQuits) {
     });
 }
 
-TEST(Splash, CompileSkinsRunsTheStepsAtScaleOneWithoutTheSplashImage) {
+TEST(Splash, CompileSkinsRunsTheStepsAtScaleOneWithoutTheSplashImageAndPacksTheSkins) {
     Instalacion inst;
+    // A skins folder of its own, so the pack is written beside a copy of the default skin.
+    const std::string skins = inst.SkinsPropias();
+    fs::copy(fs::path(ORVAN_DATA_DIR) / "symbols" / "skins" / "default", fs::path(skins) / "default",
+             fs::copy_options::recursive);
     inst.Ajustes("[Windows]\r\nWindowsScale3=2.0\r\nWindowsForcedWidth=480\r\nWindowsForcedHeight=272\r\n"
                  "[General]\r\nUse_Internet_At_Start=0\r\n");
     EnHijo([&] {
@@ -156,6 +162,7 @@ TEST(Splash, CompileSkinsRunsTheStepsAtScaleOneWithoutTheSplashImage) {
         EXPECT_EQ(app->splashPage->step, TSarvikApp::kPasoHecho) << "the steps ran";
         EXPECT_EQ(app->splashPage->imageWidth, 0.0f);
         EXPECT_NE(app->engineInterface.Visor(), nullptr);
+        EXPECT_TRUE(fs::is_regular_file(fs::path(skins) / "default.qskin")) << "the skin compiler ran";
     });
 }
 
