@@ -228,7 +228,7 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
     }
     if (EsPendiente(campo))
         lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), nullptr, "slope");
-    else if (campo >= CAMPO_PRIMERO_LEGMODE && campo <= CAMPO_ULTIMO_LEGMODE)
+    else if (campo >= CAMPO_NOMBRE_SEGMENTO && campo <= CAMPO_BAJADA_SEGMENTO) // the current leg's fields
         lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(), nullptr,
                              "legmode");
 }

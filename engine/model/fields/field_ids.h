@@ -385,8 +385,6 @@
     X(CAMPO_MENU_72, 72)                   /* a speed field with its own menu entry (246) */                        \
     X(CAMPO_MENU_83, 83)                   /* a field with its own menu entry (2474) */                             \
     X(CAMPO_MENU_85, 85)                   /* a field with its own menu entry (2475) */                             \
-    X(CAMPO_PRIMERO_LEGMODE, 240)          /* 240 to 246: fields of the leg mode */                                 \
-    X(CAMPO_ULTIMO_LEGMODE, 246)                                                                                    \
     X(CAMPO_MENU_306, 306)                 /* a speed field with its own menu entry (2471) */                       \
     X(CAMPO_MENU_325, 325)                 /* a field with its own menu entry (2546) */                             \
     X(CAMPO_MENU_326, 326)                 /* a field with its own menu entry (2547) */                             \
