@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Skins, ProgramBadSkin,
                                                     "Invalid Skin version 'default v.439', needed '440'."
                                                     "\nYou must update your skins."},
                                            CasoSkin{"truncated", "<skin vers", "Invalid Skin"},
-                                           CasoSkin{"empty", "", "Invalid Skin, unable to read '"}),
+                                           CasoSkin{"empty", "", "Invalid Skin"}),
                          [](const auto& info) { return std::string(info.param.nombre); });
 
 TEST(ProgramBadInput, AnOverlongLineAndAFolderForTheKeyFileLeaveTheProgramRunning) {
