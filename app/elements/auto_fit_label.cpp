@@ -2,6 +2,7 @@
 #include "app/elements/auto_fit_label.h"
 
 #include "app/elements/widget_common.h"
+#include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/text/font_manager.h"
 #include "graphics/idc.h"
@@ -146,4 +147,23 @@ void TPDAUIEngineElementAutoFitLabel::CopyFrom(const TPDAUIEngineElement& other)
     maximumFontSize = o->maximumFontSize;
     maxLines = o->maxLines;
     autoCalculateMaxLines = o->autoCalculateMaxLines;
+}
+
+// ---- Compiled record: minimumFontSize, maximumFontSize (pixels as held), maxLines i32 |
+// autoCalculateMaxLines u8.
+
+bool TPDAUIEngineElementAutoFitLabel::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::SaveRecord(file)) return false;
+    file << static_cast<int>(minimumFontSize) << static_cast<int>(maximumFontSize) << static_cast<int>(maxLines);
+    file << autoCalculateMaxLines;
+    return true;
+}
+
+bool TPDAUIEngineElementAutoFitLabel::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::LoadRecord(file)) return false;
+    widgets::ReadRecordInt(file, minimumFontSize);
+    widgets::ReadRecordInt(file, maximumFontSize);
+    widgets::ReadRecordInt(file, maxLines);
+    widgets::ReadRecordFlag(file, autoCalculateMaxLines);
+    return !RecordReadFailed(file);
 }

@@ -27,6 +27,8 @@ public:
     // Raises onCommand (no sound) wherever the pointer is released.
     void OnMouseUp(int x, int y, int button, bool& handled) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
     // The element's, keeping the fitted font size while it holds for the text.
     void RecomputeMarginsPaddings() override;
 

@@ -7,6 +7,7 @@
 
 #include "app/elements/check_box.h"
 #include "app/elements/widget_common.h"
+#include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/text/font_manager.h"
@@ -554,4 +555,44 @@ void TPDAUIEngineElementButton::Activate() {
 void TPDAUIEngineElementButton::Deactivate() {
     bool handled = false;
     OnMouseUp(0, 0, 0, handled);
+}
+
+// ---- Compiled record: imagePressed, imageFocus, imageDisabled text | autoPress,
+// raiseMultipleCommandsWhenPressed u8 | onMultipleCommandEnd text | imageScale f32 | imageAlign u8 |
+// wordEllipsis, mix u8 | imageOffsetX, imageOffsetY i32 | description u8 | descriptionLabel text |
+// wordBreak u8 | for text | description font record. Load looks the bitmaps up afterwards.
+
+bool TPDAUIEngineElementButton::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::SaveRecord(file)) return false;
+    file << imagePressed << imageFocus << imageDisabled << autoPress << raiseMultipleCommandsWhenPressed;
+    file << onMultipleCommandEnd << imageScale << static_cast<unsigned char>(imageAlign) << wordEllipsis << mix;
+    file << static_cast<int>(imageOffsetX) << static_cast<int>(imageOffsetY) << description << descriptionLabel;
+    file << wordBreak << forId;
+    descriptionFont.Save(file);
+    return true;
+}
+
+bool TPDAUIEngineElementButton::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::LoadRecord(file)) return false;
+    if (!widgets::ReadRecordTexts(file, {&imagePressed, &imageFocus, &imageDisabled})) return false;
+    widgets::ReadRecordFlag(file, autoPress);
+    widgets::ReadRecordFlag(file, raiseMultipleCommandsWhenPressed);
+    if (!ReadRecordText(file, onMultipleCommandEnd)) return false;
+    widgets::ReadRecordScale(file, imageScale);
+    unsigned char storedAlign = 0;
+    file >> storedAlign;
+    imageAlign = storedAlign <= kImageAutoInvert ? int32_t(storedAlign) : int32_t(kImageAuto);
+    widgets::ReadRecordFlag(file, wordEllipsis);
+    widgets::ReadRecordFlag(file, mix);
+    widgets::ReadRecordInt(file, imageOffsetX);
+    widgets::ReadRecordInt(file, imageOffsetY);
+    widgets::ReadRecordFlag(file, description);
+    if (!ReadRecordText(file, descriptionLabel)) return false;
+    widgets::ReadRecordFlag(file, wordBreak);
+    if (!ReadRecordText(file, forId) || !descriptionFont.Load(file) || RecordReadFailed(file)) return false;
+    // The pixel size a description gives the same font before layout, as for the element's own font.
+    descriptionFont.size = descriptionFont.sizeUnit == kSizePixels
+                               ? static_cast<int32_t>(descriptionFont.sizeNumber * widgets::SkinScale())
+                               : descriptionFont.sizeNumber;
+    return true;
 }

@@ -53,6 +53,8 @@ public:
     void Activate() override;
     void Deactivate() override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
     int GetInheritedMode() override { return 0; }
     // The element's, then the description font's size from its unit.
     void RecomputeMarginsPaddings() override;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/elements/widget_common.h"
+#include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
@@ -371,4 +372,24 @@ void TPDAUIEngineElementCheckBox::OnKeyUp(int key, bool& handled, bool& suppress
         return;
     }
     TPDAUIEngineElement::OnKeyUp(key, handled, suppressed);
+}
+
+// ---- Compiled record: imageCheck, imageFocus, imageHover text | checked, wordBreak, wordEllipsis,
+// onlyUncheckOnImageClick u8 | imageScale f32 | maxLines i32. Load looks the bitmaps up afterwards.
+
+bool TPDAUIEngineElementCheckBox::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::SaveRecord(file)) return false;
+    file << imageCheck << imageFocus << imageHover << checked << wordBreak << wordEllipsis;
+    file << onlyUncheckOnImageClick << imageScale << static_cast<int>(maxLines);
+    return true;
+}
+
+bool TPDAUIEngineElementCheckBox::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::LoadRecord(file)) return false;
+    if (!widgets::ReadRecordTexts(file, {&imageCheck, &imageFocus, &imageHover})) return false;
+    for (uint8_t* flag : {&checked, &wordBreak, &wordEllipsis, &onlyUncheckOnImageClick})
+        widgets::ReadRecordFlag(file, *flag);
+    widgets::ReadRecordScale(file, imageScale);
+    widgets::ReadRecordInt(file, maxLines);
+    return !RecordReadFailed(file);
 }

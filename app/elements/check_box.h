@@ -33,6 +33,8 @@ public:
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnKeyUp(int key, bool& handled, bool& suppressed) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
 
     // Flips checked, repaints and raises onCommand with the command sound (a hit, a key, a button's "for").
     void ToggleAndRaise();

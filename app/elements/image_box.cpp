@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/skin/skin_settings.h"
@@ -506,4 +507,50 @@ void TPDAUIEngineElementImageAnimatedBox::CopyFrom(const TPDAUIEngineElement& ot
         frames = o->frames;
         animationScale = o->animationScale;
     }
+}
+
+// ---- Compiled records. Image box: maintainAspect u8 | imageScale f32 | maximizeImageSize,
+// avoidAutoCalculateMinimumSize u8. Image list: the image box's, then selectedIndex i32 | its imageScale f32.
+// Animated image: the image box's, then repeat u8 | frames i32 | its imageScale f32.
+
+bool TPDAUIEngineElementImageBox::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::SaveRecord(file)) return false;
+    file << maintainAspect << imageScale << maximizeImageSize << avoidAutoCalculateMinimumSize;
+    return true;
+}
+
+bool TPDAUIEngineElementImageBox::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::LoadRecord(file)) return false;
+    widgets::ReadRecordFlag(file, maintainAspect);
+    widgets::ReadRecordScale(file, imageScale);
+    widgets::ReadRecordFlag(file, maximizeImageSize);
+    widgets::ReadRecordFlag(file, avoidAutoCalculateMinimumSize);
+    return !RecordReadFailed(file);
+}
+
+bool TPDAUIEngineElementImageList::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementImageBox::SaveRecord(file)) return false;
+    file << static_cast<int>(selectedIndex) << listScale;
+    return true;
+}
+
+bool TPDAUIEngineElementImageList::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementImageBox::LoadRecord(file)) return false;
+    widgets::ReadRecordInt(file, selectedIndex);
+    widgets::ReadRecordScale(file, listScale);
+    return !RecordReadFailed(file);
+}
+
+bool TPDAUIEngineElementImageAnimatedBox::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementImageBox::SaveRecord(file)) return false;
+    file << repeat << static_cast<int>(frames) << animationScale;
+    return true;
+}
+
+bool TPDAUIEngineElementImageAnimatedBox::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementImageBox::LoadRecord(file)) return false;
+    widgets::ReadRecordFlag(file, repeat);
+    widgets::ReadRecordInt(file, frames);
+    widgets::ReadRecordScale(file, animationScale);
+    return !RecordReadFailed(file);
 }

@@ -34,6 +34,8 @@ public:
     // (after the parent's release when it propagates its state); else the element's release.
     void OnMouseUp(int x, int y, int button, bool& handled) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
 
     // imageScale when above 0.1, else the skin scale.
     float SizeFactor(float scaleValue) const;
@@ -68,6 +70,8 @@ public:
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
 
     // Shows the frame of that index (a negative one is 0); the same index again changes nothing.
     void SetSelectedIndex(int index);
@@ -98,6 +102,8 @@ public:
     // The next frame, back to 0 after the last; a repaint.
     void OnTimer(uint32_t interval, uint32_t now) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
 
     // The strip's cells of the current frame, cut to the bitmap; empty when none of it lies in the strip.
     TRectIG FrameSource() const;

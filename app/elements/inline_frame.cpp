@@ -5,6 +5,8 @@
 
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/record_stream.h"
+#include "base/buffered_file.h"
 
 namespace {
 
@@ -94,4 +96,16 @@ void TPDAUIEngineElementIFrame::Paint(IDC& dc, int x, int y) {
         RemoveChild(innerPage);
         RequestRepaint();
     }
+}
+
+// ---- Compiled record: the box's record with its children, then innerPageName (text).
+
+bool TPDAUIEngineElementIFrame::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementBox::SaveRecord(file)) return false;
+    file << innerPageName;
+    return true;
+}
+
+bool TPDAUIEngineElementIFrame::LoadRecord(TFicheroZVK& file) {
+    return TPDAUIEngineElementBox::LoadRecord(file) && ReadRecordText(file, innerPageName);
 }

@@ -20,6 +20,8 @@ public:
     void Paint(IDC& dc, int x, int y) override;
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
     // The hosted page (and any other child) leaves first; a page added becomes the inner page.
     void AddChild(TPDAUIEngineElement* child, const TPDAUIEngineXml* node = nullptr) override;
     // The box's insert; a page inserted becomes the inner page, the children already there stay.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/elements/widget_common.h"
+#include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/text/font_manager.h"
@@ -364,4 +365,36 @@ DString TPDAUIEngineElementAnchor::GetAttribute(const char* n) {
 void TPDAUIEngineElementAnchor::CopyFrom(const TPDAUIEngineElement& other) {
     TPDAUIEngineElementLabel::CopyFrom(other);
     if (const auto* o = dynamic_cast<const TPDAUIEngineElementAnchor*>(&other)) href = o->href;
+}
+
+// ---- Compiled record: wordBreak, wordEllipsis, wordReverse, onlyCaps u8 | for text | maxLines i32 |
+// showImage, imageReverse, resizeFontToEnsureAllTextFits u8; an anchor adds href (text). The fitted font
+// size is found again by layout.
+
+bool TPDAUIEngineElementLabel::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::SaveRecord(file)) return false;
+    file << wordBreak << wordEllipsis << wordReverse << onlyCaps << forId << static_cast<int>(maxLines);
+    file << showImage << imageReverse << resizeFontToEnsureAllTextFits;
+    return true;
+}
+
+bool TPDAUIEngineElementLabel::LoadRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElement::LoadRecord(file)) return false;
+    for (uint8_t* flag : {&wordBreak, &wordEllipsis, &wordReverse, &onlyCaps})
+        widgets::ReadRecordFlag(file, *flag);
+    if (!ReadRecordText(file, forId)) return false;
+    widgets::ReadRecordInt(file, maxLines);
+    for (uint8_t* flag : {&showImage, &imageReverse, &resizeFontToEnsureAllTextFits})
+        widgets::ReadRecordFlag(file, *flag);
+    return !RecordReadFailed(file);
+}
+
+bool TPDAUIEngineElementAnchor::SaveRecord(TFicheroZVK& file) {
+    if (!TPDAUIEngineElementLabel::SaveRecord(file)) return false;
+    file << href;
+    return true;
+}
+
+bool TPDAUIEngineElementAnchor::LoadRecord(TFicheroZVK& file) {
+    return TPDAUIEngineElementLabel::LoadRecord(file) && ReadRecordText(file, href);
 }

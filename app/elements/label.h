@@ -41,6 +41,8 @@ public:
     // Enter raises onCommand.
     void OnKeyUp(int key, bool& handled, bool& suppressed) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
     void RecomputeMarginsPaddings() override;
 
     // The content rectangle of an outer rectangle: less the border width and the padding on each side.
@@ -75,6 +77,8 @@ public:
     void SetAttribute(const char* name, const char* value) override;
     DString GetAttribute(const char* name) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    bool SaveRecord(TFicheroZVK& file) override;
+    bool LoadRecord(TFicheroZVK& file) override;
 
     DString href; // kept for pages; the anchor never follows it
 };
