@@ -11,6 +11,7 @@
 #include "app/elements/button.h"
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/page.h"
 #include "base/memory_file.h"
 #include "tests/app/elements/widget_fixture.h"
 
@@ -215,6 +216,39 @@ TEST_F(WidgetRecordTest, ATextLengthPastTheEndFailsTheLoad) {
     int32_t left = -1;
     std::unique_ptr<TPDAUIEngineElement> e = Loaded(bytes, ok, reason, left);
     EXPECT_FALSE(ok);
+}
+
+TEST_F(WidgetRecordTest, APageOfEveryWidgetReadsBackInOrderThroughThePageReader) {
+    TPDAUIEngineElementPage original("pageWidgets");
+    original.Load(&engine, nullptr, nullptr);
+    for (const RecordCase& c : kCases) {
+        TPDAUIEngineElement* e = CreateElement(&engine, c.tag);
+        ASSERT_NE(e, nullptr) << c.tag;
+        original.AddChild(e);
+        e->Load(&engine, &original, &original);
+        for (const Attributes* list : {&kElementAttributes, &c.attributes})
+            for (const auto& a : *list)
+                e->SetAttribute(a.first.c_str(), a.second.c_str());
+    }
+    TFicheroZVKdatos out(kWriteBinary, 0);
+    ASSERT_TRUE(original.Save(out));
+    const std::string bytes = Bytes(out);
+    TPDAUIEngineRecordReader reader(bytes.data(), int32_t(bytes.size()));
+    TPDAUIEngineElementPage copy("pageWidgets");
+    copy.engine = &engine;
+    DString reason;
+    ASSERT_TRUE(copy.LoadCompiledPage(reader, nullptr, reason)) << reason.c_str();
+    ASSERT_EQ(copy.GetChildCount(), original.GetChildCount());
+    for (int i = 0; i < copy.GetChildCount(); ++i) {
+        SCOPED_TRACE(kCases[i].tag);
+        EXPECT_EQ(copy.ChildAt(i)->typeName, kCases[i].tag);
+        for (const auto& a : kCases[i].attributes)
+            EXPECT_STREQ(copy.ChildAt(i)->GetAttribute(a.first.c_str()).c_str(),
+                         original.ChildAt(i)->GetAttribute(a.first.c_str()).c_str())
+                << a.first;
+    }
+    copy.Unload();
+    original.Unload();
 }
 
 } // namespace
