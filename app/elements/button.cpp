@@ -9,6 +9,7 @@
 #include "app/elements/widget_common.h"
 #include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/background.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/text/font_manager.h"
 #include "graphics/dib.h"
@@ -560,11 +561,14 @@ void TPDAUIEngineElementButton::Deactivate() {
 // ---- Compiled record: imagePressed, imageFocus, imageDisabled text | autoPress,
 // raiseMultipleCommandsWhenPressed u8 | onMultipleCommandEnd text | imageScale f32 | imageAlign u8 |
 // wordEllipsis, mix u8 | imageOffsetX, imageOffsetY i32 | description u8 | descriptionLabel text |
-// wordBreak u8 | for text | description font record. Load looks the bitmaps up afterwards.
+// wordBreak u8 | for text | description font record. Image names are stored with ".bmp" as ".qbmp"; Load
+// looks the bitmaps up afterwards.
 
 bool TPDAUIEngineElementButton::SaveRecord(TFicheroZVK& file) {
     if (!TPDAUIEngineElement::SaveRecord(file)) return false;
-    file << imagePressed << imageFocus << imageDisabled << autoPress << raiseMultipleCommandsWhenPressed;
+    // The bitmaps carry the names a compiled skin gives them, as the element's own image does.
+    file << CompiledImageName(imagePressed) << CompiledImageName(imageFocus) << CompiledImageName(imageDisabled);
+    file << autoPress << raiseMultipleCommandsWhenPressed;
     file << onMultipleCommandEnd << imageScale << static_cast<unsigned char>(imageAlign) << wordEllipsis << mix;
     file << static_cast<int>(imageOffsetX) << static_cast<int>(imageOffsetY) << description << descriptionLabel;
     file << wordBreak << forId;

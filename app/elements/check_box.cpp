@@ -6,6 +6,7 @@
 #include "app/elements/widget_common.h"
 #include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/background.h"
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
@@ -375,11 +376,14 @@ void TPDAUIEngineElementCheckBox::OnKeyUp(int key, bool& handled, bool& suppress
 }
 
 // ---- Compiled record: imageCheck, imageFocus, imageHover text | checked, wordBreak, wordEllipsis,
-// onlyUncheckOnImageClick u8 | imageScale f32 | maxLines i32. Load looks the bitmaps up afterwards.
+// onlyUncheckOnImageClick u8 | imageScale f32 | maxLines i32. Image names are stored with ".bmp" as
+// ".qbmp"; Load looks the bitmaps up afterwards.
 
 bool TPDAUIEngineElementCheckBox::SaveRecord(TFicheroZVK& file) {
     if (!TPDAUIEngineElement::SaveRecord(file)) return false;
-    file << imageCheck << imageFocus << imageHover << checked << wordBreak << wordEllipsis;
+    // The bitmaps carry the names a compiled skin gives them, as the element's own image does.
+    file << CompiledImageName(imageCheck) << CompiledImageName(imageFocus) << CompiledImageName(imageHover);
+    file << checked << wordBreak << wordEllipsis;
     file << onlyUncheckOnImageClick << imageScale << static_cast<int>(maxLines);
     return true;
 }

@@ -183,6 +183,27 @@ TEST_F(WidgetRecordTest, ButtonKeepsItsDescriptionFontAndBitmaps) {
     EXPECT_EQ(b->focusBitmap, a->focusBitmap);
 }
 
+TEST_F(WidgetRecordTest, BitmapNamesTakeTheCompiledSkinsExtension) {
+    // A compiled skin holds its BMP bitmaps as QBMP; other formats stay as they are.
+    const RecordCase cases[] = {
+        {"button", {{"imagePressed", "a.bmp"}, {"imageFocus", "b.png"}, {"imageDisabled", "c.bmp"}}},
+        {"checkbox", {{"imageCheck", "a.bmp"}, {"imageFocus", "b.png"}, {"imageHover", "c.bmp"}}},
+    };
+    for (const RecordCase& c : cases) {
+        std::unique_ptr<TPDAUIEngineElement> original;
+        const std::string bytes = Saved(c, original);
+        bool ok = false;
+        DString reason;
+        int32_t left = -1;
+        std::unique_ptr<TPDAUIEngineElement> copy = Loaded(bytes, ok, reason, left);
+        ASSERT_TRUE(ok) << c.tag << " " << reason.c_str();
+        const char* expected[] = {"a.qbmp", "b.png", "c.qbmp"};
+        for (int i = 0; i < 3; ++i)
+            EXPECT_STREQ(copy->GetAttribute(c.attributes[size_t(i)].first.c_str()).c_str(), expected[i])
+                << c.tag << " " << c.attributes[size_t(i)].first;
+    }
+}
+
 TEST_F(WidgetRecordTest, ARecordCutAtAnyByteFailsItsLoad) {
     engine.skin.scale = 1.5f;
     for (const RecordCase& c : kCases) {
