@@ -25,14 +25,14 @@ constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
 struct RecordCase {
     const char* tag;
-    Attributes attributes; // set on the original; each must read back the same after the round trip
+    Attributes attributes;    // set on the original; each must read back the same after the round trip
     Attributes loadSets = {}; // what every load gives, whatever the record holds
 };
 
 // Element attributes every case also sets, so that a class record read out of step shows in them.
-const Attributes kElementAttributes = {{"id", "w7"},          {"width", "30"},     {"paddingLeft", "3"},
-                                       {"label", "caption"},  {"onCommand", "go"}, {"foreground", "#102030"},
-                                       {"fontSize", "13"},    {"timerInterval", "250"}};
+const Attributes kElementAttributes = {{"id", "w7"},         {"width", "30"},         {"paddingLeft", "3"},
+                                       {"label", "caption"}, {"onCommand", "go"},     {"foreground", "#102030"},
+                                       {"fontSize", "13"},   {"timerInterval", "250"}};
 
 const RecordCase kCases[] = {
     {"label",
@@ -112,8 +112,7 @@ protected:
         return Bytes(out);
     }
     // Loads an element from bytes as a compiled page's box does: the marker and typeName, then the rest.
-    std::unique_ptr<TPDAUIEngineElement> Loaded(const std::string& bytes, bool& ok, DString& reason,
-                                                int32_t& left) {
+    std::unique_ptr<TPDAUIEngineElement> Loaded(const std::string& bytes, bool& ok, DString& reason, int32_t& left) {
         TPDAUIEngineRecordReader reader(bytes.data(), int32_t(bytes.size()));
         unsigned char marker = 0;
         DString tag;
@@ -229,7 +228,9 @@ TEST_F(WidgetRecordTest, ATextLengthPastTheEndFailsTheLoad) {
     std::unique_ptr<TPDAUIEngineElement> original;
     std::string bytes = Saved(c, original);
     const size_t at = bytes.size() - 6; // u16 length, "abc", the zero byte
-    ASSERT_EQ(bytes.substr(at), std::string("\x03\x00" "abc\x00", 6));
+    ASSERT_EQ(bytes.substr(at), std::string("\x03\x00"
+                                            "abc\x00",
+                                            6));
     bytes[at] = '\xff';
     bytes[at + 1] = '\x7f';
     bool ok = true;
