@@ -7,10 +7,11 @@
 #include <string>
 
 #include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/record_stream.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "app/uiengine/skin/ui_xml.h"
-#include "app/uiengine/element_base/record_stream.h"
 #include "base/buffered_file.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
