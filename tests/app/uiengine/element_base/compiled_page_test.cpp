@@ -8,6 +8,7 @@
 
 #include "app/uiengine/element_base/box_fixture.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/record_fixture.h"
 #include "app/uiengine/element_base/record_stream.h"
 #include "base/byte_order.h"
 #include "base/memory_file.h"
@@ -16,10 +17,13 @@
 
 namespace {
 
+using recordtest::kWriteBinary;
+using recordtest::Saved;
+using recordtest::ChildIds;
+
 using test_support::Spit;
 using test_support::TempFolder;
 
-constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
 // An engine that keeps the error boxes it was asked to show.
 class MessageEngine : public boxtest::ClockEngine {
@@ -30,21 +34,6 @@ public:
     }
     std::vector<std::string> messages;
 };
-
-std::string Saved(TPDAUIEngineElement& e) {
-    TFicheroZVKdatos out(kWriteBinary, 0);
-    EXPECT_TRUE(e.Save(out));
-    int32_t length = 0;
-    const uint8_t* data = out.Vacia_Retornando_Ptr(length);
-    return std::string(reinterpret_cast<const char*>(data), size_t(length));
-}
-
-std::vector<std::string> ChildIds(const TPDAUIEngineElementBox& box) {
-    std::vector<std::string> ids;
-    for (int i = 0; i < box.GetChildCount(); ++i)
-        ids.push_back(box.ChildAt(i)->id.c_str());
-    return ids;
-}
 
 class CompiledPageTest : public ::testing::Test {
 protected:

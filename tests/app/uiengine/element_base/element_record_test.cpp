@@ -8,27 +8,22 @@
 #include <vector>
 
 #include "app/uiengine/element_base/element_fixture.h"
+#include "app/uiengine/element_base/record_fixture.h"
 #include "app/uiengine/element_base/record_stream.h"
 #include "base/byte_order.h"
 #include "base/memory_file.h"
 
 namespace {
 
+using recordtest::kWriteBinary;
+using recordtest::Saved;
+
 using elementtest::ElementTest;
 using elementtest::PlainElement;
 using Attributes = std::vector<std::pair<const char*, const char*>>;
 
-constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
 // The bytes Save writes for the element.
-std::string Saved(TPDAUIEngineElement& e) {
-    TFicheroZVKdatos out(kWriteBinary, 0);
-    EXPECT_TRUE(e.Save(out));
-    int32_t length = 0;
-    const uint8_t* data = out.Vacia_Retornando_Ptr(length);
-    return std::string(reinterpret_cast<const char*>(data), size_t(length));
-}
-
 class ElementRecordTest : public ElementTest {
 protected:
     void TearDown() override { engine.skin.scale = 1.0f; }

@@ -7,6 +7,7 @@
 
 #include "app/uiengine/element_base/box_fixture.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/record_fixture.h"
 #include "app/uiengine/element_base/user_control.h"
 #include "base/memory_file.h"
 #include "test_support/program_log_capture.h"
@@ -14,10 +15,13 @@
 
 namespace {
 
+using recordtest::kWriteBinary;
+using recordtest::Saved;
+using recordtest::ChildIds;
+
 using test_support::Spit;
 using test_support::TempFolder;
 
-constexpr uint32_t kWriteBinary = TFicheroZVK::kEscribe | TFicheroZVK::kBinario;
 
 class MessageEngine : public boxtest::ClockEngine {
 public:
@@ -33,21 +37,6 @@ TPDAUIEngineElement* MakeControl(TPDAUIEngineApplication*, const char* tag) {
     auto* control = new TPDAUIEngineElementUserControl;
     control->typeName = tag;
     return control;
-}
-
-std::string Saved(TPDAUIEngineElement& e) {
-    TFicheroZVKdatos out(kWriteBinary, 0);
-    EXPECT_TRUE(e.Save(out));
-    int32_t length = 0;
-    const uint8_t* data = out.Vacia_Retornando_Ptr(length);
-    return std::string(reinterpret_cast<const char*>(data), size_t(length));
-}
-
-std::vector<std::string> ChildIds(const TPDAUIEngineElementBox& box) {
-    std::vector<std::string> ids;
-    for (int i = 0; i < box.GetChildCount(); ++i)
-        ids.push_back(box.ChildAt(i)->id.c_str());
-    return ids;
 }
 
 class UserControlTest : public ::testing::Test {
