@@ -1,5 +1,6 @@
 // The TrueType renderer's faces, size records and glyph cache, the glyph blitter and size fitting (see
-// font_renderer_ttf.h). Faces are FreeType memory faces over a copy of each file kept for the face's life.
+// font_renderer_ttf.h). Faces are FreeType memory faces over a copy of each file kept for the face's life;
+// files are read through the file layer, so a compiled skin's fonts open from inside its pack.
 #include "app/uiengine/text/font_renderer_ttf.h"
 
 #include <ft2build.h>
@@ -9,11 +10,12 @@
 #include <cstring>
 #include <functional>
 
+#include "base/buffered_file.h"
 #include "base/dstring.h"
 #include "base/dustring.h"
+#include "base/file_name.h"
 #include "graphics/idc.h"
 #include "graphics/matrix.h"
-#include "platform/file_system.h"
 
 namespace {
 
@@ -52,6 +54,16 @@ std::string InBaseFolder(const std::string& path) {
     if (!folder.empty()) folder.pop_back();
     const std::string parent = FolderOf(folder);
     return parent + "base/" + NameOf(path);
+}
+
+// The whole font file (a plain file or a pack member), or false when it does not open, is empty or too large.
+bool ReadFontFile(const std::string& path, std::string& data) {
+    TFicheroZVK file;
+    if (path.empty() || !file.Abre(TStringNomFitx(path.c_str()), TFicheroZVK::kLee | TFicheroZVK::kBinario)) return false;
+    const int64_t size = file.FileSize64();
+    if (size <= 0 || size > kMaxFontFileBytes) return false;
+    data.resize(size_t(size));
+    return file.LeeBytes(data.data(), int32_t(size));
 }
 
 int NextPowerOfTwo(int v, int least) {
@@ -94,18 +106,17 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
         if (extra.back() != '/' && extra.back() != '\\') extra += '/';
         candidates[2] = extra + NameOf(path);
     }
+    if (FT_Init_FreeType(&library) != 0) {
+        library = nullptr;
+        return;
+    }
     for (const std::string& c : candidates) {
-        if (!c.empty() && orvan_platform::IsRegularFile(c.c_str())) {
+        if (OpenFace(kRegular, c)) {
             found = c;
             break;
         }
     }
     if (found.empty()) return;
-    if (FT_Init_FreeType(&library) != 0) {
-        library = nullptr;
-        return;
-    }
-    if (!OpenFace(kRegular, found)) return;
     sourcePath = found.c_str();
     const std::string name = NameOf(found);
     const DString loadedName(name.c_str());
@@ -130,7 +141,7 @@ TPDAUIEngineFontRendererTTF::TPDAUIEngineFontRendererTTF(const char* pathText, c
         for (size_t i = 0; i < s.count; ++i) {
             const std::string file = base + s.suffixes[i] + ext;
             const std::string full = dir + file;
-            if (full == found || !orvan_platform::IsRegularFile(full.c_str())) continue;
+            if (full == found) continue;
             if (OpenFace(s.face, full)) {
                 const DString styleName(file.c_str());
                 loadedFiles.Inserta(&styleName);
@@ -155,7 +166,7 @@ TPDAUIEngineFontRendererTTF::~TPDAUIEngineFontRendererTTF() {
 
 bool TPDAUIEngineFontRendererTTF::OpenFace(int face, const std::string& file) {
     std::string data;
-    if (!orvan_platform::ReadWholeFile(file.c_str(), data, kMaxFontFileBytes) || data.empty()) return false;
+    if (!ReadFontFile(file, data)) return false;
     faceData[face].assign(data.begin(), data.end());
     FT_Face ft = nullptr;
     if (FT_New_Memory_Face(library, faceData[face].data(), FT_Long(faceData[face].size()), 0, &ft) != 0) {

@@ -12,6 +12,7 @@
 #include "app/uiengine/skin/ui_xml.h"
 #include "app/uiengine/text/font_descriptor.h"
 #include "base/pack_file.h"
+#include "base/pack_writer.h"
 #include "graphics/dib.h"
 #include "test_support/temp_folder.h"
 #include "test_support/windowless_engine.h"
@@ -344,6 +345,29 @@ TEST_F(SkinLoadingTest, FontsOfTheSkinOrTheStandardFace) {
     EXPECT_EQ(engine.fontManager.FindRenderer("arial"), 0) << "the face keeps the name its path gives";
     TPDAUIEngineFontDescriptor font;
     EXPECT_GT(engine.MeasureText(font, DString("Wide"), 1000, 0).cx, 0) << "descriptors that default to arial find it";
+}
+
+TEST_F(SkinLoadingTest, ACompiledSkinsFontsOpenFromInsideItsPack) {
+    const std::string liberation = "/usr/share/fonts/truetype/liberation/";
+    SkinsFolder skins({"base"});
+    TArchivoMultipleWrite pack;
+    ASSERT_TRUE(pack.AnyadeDatos("skin.xml", "<skin><embeddedFontNames value=\"a.ttf,b.ttf\"/></skin>"));
+    ASSERT_TRUE(pack.AnyadeFichero("a.ttf", liberation + "LiberationMono-Regular.ttf"));
+    ASSERT_TRUE(pack.AnyadeDatos("b.ttf", "not a font"));
+    DString packError;
+    ASSERT_TRUE(pack.Escribe(skins.Path("packed.qskin"), packError)) << packError.c_str();
+    engine.skinsPath = skins.Root().c_str();
+    engine.skin.checkVersion = 0;
+
+    ASSERT_TRUE(Load("packed")) << error.c_str();
+    EXPECT_STREQ(engine.skin.name.c_str(), "packed.qskin");
+    ASSERT_EQ(engine.fontManager.RendererCount(), 1) << "the damaged member is no face; the arial fallback is not needed";
+    EXPECT_EQ(engine.fontManager.FindRenderer("a"), 0);
+    TPDAUIEngineFontDescriptor font;
+    font.faceName = "a";
+    const int narrow = engine.MeasureText(font, DString("iiii"), 1000, 0).cx;
+    EXPECT_GT(narrow, 0);
+    EXPECT_EQ(narrow, engine.MeasureText(font, DString("WWWW"), 1000, 0).cx) << "the packed monospaced face draws";
 }
 
 TEST_F(SkinLoadingTest, TheEngineBitmapsShowTheNewSkinThroughTheSamePointers) {
