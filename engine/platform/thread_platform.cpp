@@ -2,6 +2,7 @@
 // monotonic clock for the tick, setpriority for the niceness behind thread priorities.
 #include "platform/thread_platform.h"
 
+#include <atomic>
 #include <chrono>
 #include <new>
 #include <thread>
@@ -18,6 +19,14 @@ namespace {
 constexpr int kNiceForPriority[8] = {-15, -10, -5, 0, 5, 10, 15, 19};
 constexpr int kNormalPriority = 3;
 constexpr size_t kMinStack = 256 * 1024; // below this the host's libraries (and sanitizers) overflow
+
+// Bumped in the child of every fork: the thread there has a new kernel id, so the ids threads keep
+// are asked of the system again.
+std::atomic<uint32_t> g_forkGeneration{0};
+
+void AfterForkInChild() {
+    g_forkGeneration.fetch_add(1, std::memory_order_relaxed);
+}
 
 thread_local int t_priority = kNormalPriority;
 
@@ -68,7 +77,23 @@ void SleepMs(uint32_t ms) {
 }
 
 uint32_t CurrentThreadId() {
-    return static_cast<uint32_t>(gettid());
+    // Every lock taken asks for the owner's id: the system call is made once per thread (and again after a
+    // fork), not per lock.
+    struct TCachedId {
+        uint32_t id = 0;
+        uint32_t generation = 0;
+        bool known = false;
+    };
+    static thread_local TCachedId cached;
+    static const bool watchingForks = pthread_atfork(nullptr, nullptr, AfterForkInChild) == 0;
+    (void)watchingForks;
+    const uint32_t generation = g_forkGeneration.load(std::memory_order_relaxed);
+    if (!cached.known || cached.generation != generation) {
+        cached.id = static_cast<uint32_t>(gettid());
+        cached.generation = generation;
+        cached.known = true;
+    }
+    return cached.id;
 }
 
 void RecursiveLock::Enter() {
