@@ -34,7 +34,6 @@ namespace {
 constexpr int32_t kBloque = 256000;             // bytes per step of extraction and archive writing
 constexpr int32_t kNombreMax = 256;             // bytes of an entry name
 constexpr int32_t kNombreMaxMemoria = 1024;     // bytes of an entry name when reading into memory
-constexpr int32_t kHolguraMemoria = 4100;       // added to a whole-member read buffer
 constexpr int64_t kMiembroMemoriaMax = 1 << 30; // largest member read whole into memory
 constexpr int32_t kRecorreMax = 1000000;        // members walked by Recorre_Zip are smaller
 constexpr int32_t kBusquedaTexto = 256000;      // bytes of a member searched for a text

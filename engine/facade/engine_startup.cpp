@@ -41,7 +41,6 @@ constexpr const char* kHalInitMSThread = "HAL_Init_MSThread";
 constexpr const char* kErrorHAL =
     "Error loading OrvanHAL.dll (possible causes: OrvanHAL.dll doesn't exist or missing functions in OS DLL)";
 constexpr const char* kFicheroZonas = "timezones.dat";
-constexpr const char* kPatronCodepages = "codepage*.dat";
 // Language texts from the start of the file: the two extra arguments of the load are not used here.
 constexpr int kSinVariante = -1;
 

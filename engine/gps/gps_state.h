@@ -12,7 +12,7 @@
 #include "geodesy/point.h"
 
 class TElementoGPS;
-struct TPuntVol;
+class TPuntVol;
 
 // A plain value: no base, nothing virtual, owns its texts and no other object. Not synchronised: a
 // record belongs to the thread that fills it until it is copied out. Units are SI, angles radians

@@ -27,7 +27,4 @@ public:
     void SetThumbnailClip(const TRectIG&) {}
     void AddToRecent(const char*) {}
     static void DeleteGlobals() {}
-
-private:
-    uint32_t reserved_ = 0;
 };

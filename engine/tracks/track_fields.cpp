@@ -54,8 +54,6 @@ constexpr const char* kSufijoFirmaPropia = "     (Orvandal)";
 constexpr int kLineaPatronUsuario = -2;
 // A width this large is kept: the property page cannot set it.
 constexpr int kAnchoMaximoEditable = 101;
-// A summary track has exactly its first and its last point.
-constexpr int kPuntosResumen = 2;
 // The statistics a summary track takes from the user.
 constexpr TEnumCampo kCamposResumen[] = {CAMPO_VZ_MAXIMA,      CAMPO_VZ_MINIMA,      CAMPO_DISTANCIA_RECTA,
                                          CAMPO_TIEMPO_TOTAL,   CAMPO_ALTURA_MAXIMA,  CAMPO_ALTURA_MINIMA,

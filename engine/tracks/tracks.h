@@ -317,7 +317,7 @@ public:
     bool Perfil_Por_Puntos(int /*a*/, int /*b*/) const override { return true; }
     // The text of the point's mark's attachments when the mark has a container, else the name of the
     // point's segment data; empty without either and for an index past the points.
-    DString Nombre_Punto(int indice) const;
+    DString Nombre_Punto(int indice) const override;
 
     // ---- Element behaviour ----
     // PLT and CMP files are saved as TRK files of the same name.

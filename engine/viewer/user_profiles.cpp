@@ -115,7 +115,7 @@ void TPerfilesUsuario::Ficheros_Perfiles(std::vector<TStringNomFitx>& ficheros) 
         }
 }
 
-TPerfilUsuario* TPerfilesUsuario::ObtenHijoSelect() const {
+TPerfilUsuario* TPerfilesUsuario::ObtenHijoSelect() {
     const int activo = Config().Profile;
     for (const auto& p : perfiles_)
         if (p->Numero() == activo) return p.get();

@@ -44,7 +44,7 @@ public:
     int Count() const { return static_cast<int>(perfiles_.size()); }
     const TPerfilUsuario& operator[](int i) const { return *perfiles_[static_cast<size_t>(i)]; }
     // The profile whose number is the active "Profile"; null when none is listed.
-    TPerfilUsuario* ObtenHijoSelect() const;
+    TPerfilUsuario* ObtenHijoSelect() override;
 
     // The number of a profile file name ("gps03.ini" with extension "ini" is 3); 0 when the name is not
     // the settings file's base, digits and that extension, or the number is out of 1..kMaxPerfil.

@@ -51,8 +51,6 @@ constexpr int kTextoNoAbre = 50;
 constexpr size_t kTextoMaximo = 32767;
 // The fewest bytes a layer record of version 1 takes: id, two colours, visible and maximum scale.
 constexpr size_t kBytesCapaMinimos = 4 + 4 + 4 + 1 + 8;
-// The fewest bytes of a set block: its version and its count.
-constexpr size_t kBytesConjuntoMinimos = 8;
 constexpr const char* kExtension = "qlayb";
 
 // ---- Writing ----

@@ -32,7 +32,7 @@ class TDifTemps;
 class TFicheroZVK;
 class TMonitorProc;
 class TParamsRetValCampo;
-class TParamsSubTDib;
+struct TParamsSubTDib;
 class TProyeccion;
 class TPuntoCoord;
 class TRectCoord;

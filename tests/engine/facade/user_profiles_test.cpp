@@ -123,6 +123,8 @@ TEST(UserProfiles, DefaultProfilesAreMadeFromTheirTemplatesAndTheActiveOneStays)
         }
         ASSERT_EQ(visor.Perfiles().Count(), 4);
         EXPECT_EQ(visor.Perfiles().ObtenHijoSelect(), &visor.Perfiles()[1]);
+        TElementoGPS& lista = visor.Perfiles();
+        EXPECT_EQ(lista.ObtenHijoSelect(), &visor.Perfiles()[1]) << "the data tree asks the element for its current child";
 
         // With reload every listed profile file goes first, then the defaults are made again.
         visor.InitDefaultProfiles(true);
