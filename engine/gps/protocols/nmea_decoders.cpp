@@ -37,6 +37,8 @@ constexpr double kCasiCero = 0.001;
 constexpr double kMinimoValido = -0.5;
 constexpr double kMaxNumero = 1e30;
 constexpr const char* kSinSatelites = "5";
+// The longest waypoint name receivers take in WPL.
+constexpr int kMaxNombreWPL = 10;
 
 double Num(const char* t) {
     const double v = std::strtod(t, nullptr);
@@ -409,7 +411,11 @@ void NmeaBuildGgaRmc(NmeaParserState& s, const char* nombre, const TDatosGPSActu
     s.palabrasEscribir.push_back(t);
     s.palabrasEscribir.push_back("0");
     t.Vacia();
-    t << d.posicion.altitude;
+    // An unknown altitude goes out as 0, which readers (ours too) take as "no altitude", never as -9999 m.
+    if (d.posicion.altitude > TDatosGPSActual::kSinAltitud && std::isfinite(d.posicion.altitude))
+        t << d.posicion.altitude;
+    else
+        t = "0";
     s.palabrasEscribir.push_back(t);
     for (const char* w : {"M", "0", "M", "0", "0"})
         s.palabrasEscribir.push_back(w);
@@ -429,12 +435,14 @@ void NmeaBuildGgaRmc(NmeaParserState& s, const char* nombre, const TDatosGPSActu
     s.palabrasEscribir.push_back(Nombre_Campo_NMEA(d.identificador.c_str()));
 }
 
-DString Nombre_Campo_NMEA(const char* nombre) {
+DString Nombre_Campo_NMEA(const char* nombre, int maximo) {
     DString r;
-    for (const char* p = nombre != nullptr ? nombre : ""; *p != '\0'; ++p) {
+    int n = 0;
+    for (const char* p = nombre != nullptr ? nombre : ""; *p != '\0' && (maximo < 0 || n < maximo); ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
         if (c < 0x20 || c > 0x7E || std::strchr("$*,!\\^~", c) != nullptr) continue;
         r << char(c);
+        ++n;
     }
     return r;
 }
@@ -442,5 +450,5 @@ DString Nombre_Campo_NMEA(const char* nombre) {
 void Escribe_WPL(NmeaParserState& s, const TBaliza& baliza) {
     Inicia_Sentencia(s, "WPL");
     Escribe_Posicion(s, baliza.punto, -1, 3);
-    s.palabrasEscribir.push_back(Nombre_Campo_NMEA(baliza.Nombre_GPS().c_str()));
+    s.palabrasEscribir.push_back(Nombre_Campo_NMEA(baliza.Nombre_GPS().c_str(), kMaxNombreWPL));
 }

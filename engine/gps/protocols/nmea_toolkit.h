@@ -107,11 +107,12 @@ float Altura_Barometrica(float hpa);
 // ---- Building ----
 // "GGA", "GGAM" or "RMC" of the record, positions with the given minute decimals.
 void NmeaBuildGgaRmc(NmeaParserState& s, const char* nombre, const TDatosGPSActual& d, int decimales);
-// "WPL" of a waypoint: position with 3 decimals and its name for devices, sanitised for NMEA.
+// "WPL" of a waypoint: position with 3 decimals and its name for devices as an NMEA field of at most 10
+// characters.
 void Escribe_WPL(NmeaParserState& s, const TBaliza& baliza);
 // A name as an NMEA field: printable ASCII without the characters that frame sentences and fields
-// ("$", "*", ",", "!", "\", "^", "~").
-DString Nombre_Campo_NMEA(const char* nombre);
+// ("$", "*", ",", "!", "\", "^", "~"), at most maximo characters (negative: no limit).
+DString Nombre_Campo_NMEA(const char* nombre, int maximo = -1);
 
 // ---- MLR sentences (nmea_mlr.cpp); the readers throw TErrorPr with the raw sentence as detail ----
 bool Lee_WPL_MLR(const NmeaParserState& s, TBaliza& baliza);

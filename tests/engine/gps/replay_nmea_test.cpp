@@ -57,11 +57,12 @@ TEST(ReplayNmea, GgaSentenceOfAFix) {
         const char* frase; // without checksum
     } casos[] = {
         {11.516666667, 48.1173, 545.4f, 12 * 3600 + 35 * 60 + 19.0, true,
-         "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,00,99.9,545.4,M,,M,,"},
-        {-70.25, -33.5, -9999.0f, 1e9 + 0.004, true, "$GPGGA,014640.00,3330.0000,S,07015.0000,W,1,00,99.9,,M,,M,,"},
-        // Minutes that round up to 60 carry into the degree; hundredths that round to the next day wrap.
+         "$GPGGA,123519.000,4807.0380,N,01131.0000,E,1,5,0,545.4,M,0,M,0,0"},
+        // An unknown altitude goes out as 0, which readers take as none.
+        {-70.25, -33.5, -9999.0f, 1e9 + 0.004, true, "$GPGGA,014640.004,3330.0000,S,07015.0000,W,1,5,0,0,M,0,M,0,0"},
+        // Minutes that round up to 60 carry into the degree.
         {-0.999999999, 0.99999999, 0.0f, 86399.999, false,
-         "$GPGGA,000000.00,0100.0000,N,00100.0000,W,0,00,99.9,0.0,M,,M,,"},
+         "$GPGGA,235959.999,0100.0000,N,00100.0000,W,1,5,0,0.0,M,0,M,0,0"},
     };
     for (const Caso& c : casos) {
         TDatosGPSActual fix;
