@@ -54,8 +54,7 @@ void NmeaParserState::Separa() {
 }
 
 bool NmeaCheckSentence(NmeaParserState& s, const char* texto, TErrorPr& error) {
-    s.cuerpo_.clear();
-    s.Separa();
+    s.VaciaPalabras();
     s.checksumValido = false;
     s.checksumCalculado = 0;
     s.textoChecksum.Vacia();

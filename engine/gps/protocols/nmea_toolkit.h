@@ -34,6 +34,11 @@ public:
     int NumPalabras() const { return int(inicios_.size()); }
     // Splits the body at "," (empty words kept).
     void Separa();
+    // No words, no body.
+    void VaciaPalabras() {
+        cuerpo_.clear();
+        inicios_.clear();
+    }
 
     DString tipo;          // the name without its talker ("GGA" of "GPGGA"); "D" stays "D"
     DString identificador; // word 0 as received
