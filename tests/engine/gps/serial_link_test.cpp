@@ -118,6 +118,9 @@ TEST(SerialLinkErrors, TextsOfTheLinkErrors) {
 TEST(SerialLinkPorts, NoPortReadsNothingAndAMissingDeviceFailsOrRaises) {
     TRscombase ninguno;
     EXPECT_FALSE(ninguno.Abre(TRscombase::kSinPuerto, 4800, true));
+    DString texto;
+    EXPECT_EQ(ninguno.Read(100, texto, -1, true), 0);
+    EXPECT_TRUE(ninguno.Write("$GPGGA*56\r\n", -1, true)) << "nothing listens on no port: nothing to fail";
     TRscombase falta;
     EXPECT_FALSE(falta.Abre(7, 4800, false));
     EXPECT_THROW(falta.Abre(7, 4800, true), TXErrorRScom);
