@@ -39,7 +39,8 @@ struct Datos {
             std::fprintf(stderr, "set ORVAN_DATA_DIR to the build's data folder (datum table)\n");
             std::exit(1);
         }
-        for (const auto& e : std::filesystem::directory_iterator(std::string(ORVAN_SOURCE_DIR) + "/tests/data/receivers"))
+        for (const auto& e :
+             std::filesystem::directory_iterator(std::string(ORVAN_SOURCE_DIR) + "/tests/data/receivers"))
             if (e.path().extension() == ".log") {
                 std::ifstream f(e.path());
                 std::stringstream ss;

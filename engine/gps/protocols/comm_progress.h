@@ -40,7 +40,7 @@ public:
     bool Cancelado() const;
     static bool Cancelado(const TProgresoComm* p) { return p != nullptr && p->Cancelado(); }
 
-    TEventoGPSb* destino = nullptr; // the window that shows the transfer; not owned, may be null
+    TEventoGPSb* destino = nullptr;  // the window that shows the transfer; not owned, may be null
     TMonitorProc* monitor = nullptr; // not owned, may be null
     DString ultimoTexto;             // the last result or error text
     volatile uint8_t parada = 0;     // the stop byte

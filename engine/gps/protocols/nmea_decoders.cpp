@@ -371,8 +371,8 @@ bool Lee_VABD(const NmeaParserState& s, TDatosGPSActual& d) {
 // 260 to 1100 hPa; clamped to -300 ... 9999 m.
 float Altura_Barometrica(float hpa) {
     const float e = (hpa - 260.0f) * 0.0012642225031605564f;
-    float h = ((((((3746.0f * e - 15261.0f) * e + 26848.0f) * e - 28086.0f) * e + 21997.0f) * e - 19661.0f) * e) +
-              10107.0f;
+    float h =
+        ((((((3746.0f * e - 15261.0f) * e + 26848.0f) * e - 28086.0f) * e + 21997.0f) * e - 19661.0f) * e) + 10107.0f;
     if (!(h <= 9999.0f)) h = 9999.0f; // NaN too
     if (h < -300.0f) h = -300.0f;
     return h;

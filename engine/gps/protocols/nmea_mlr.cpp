@@ -21,7 +21,7 @@
 namespace {
 
 constexpr int kLargoNombre = 6;
-constexpr int kPosSimbolo = 6;      // 0-based character of word 5
+constexpr int kPosSimbolo = 6; // 0-based character of word 5
 constexpr int kPosDescripcion = 7;
 constexpr int kLargoMinimoWPL = 10; // name, symbol and at least 3 characters
 constexpr int kLargoPuntoTrack = 29;
@@ -71,7 +71,8 @@ bool Lee_WPL_MLR(const NmeaParserState& s, TBaliza& baliza) {
     if (!Lee_Posicion(s, baliza.punto, s.Palabra(1), s.Palabra(2), s.Palabra(3), s.Palabra(4), -1))
         Lanza_ErrorPr(1, "NMEA-MLR: Position syntax Error", bruto);
     const std::string w = s.Palabra(5);
-    if (int(w.size()) < kLargoMinimoWPL) Lanza_ErrorPr(1, "NMEA-MLR: Error en el mensaje WPL: ultima palabra corta", bruto);
+    if (int(w.size()) < kLargoMinimoWPL)
+        Lanza_ErrorPr(1, "NMEA-MLR: Error en el mensaje WPL: ultima palabra corta", bruto);
     baliza.SetSubString(TBaliza::kNombre, Recorta(w.substr(0, kLargoNombre)).c_str());
     baliza.SetSimbolo(GarminSymbolTable::NameByMlr(static_cast<unsigned char>(w[kPosSimbolo])).c_str());
     std::string descripcion = w.substr(kPosDescripcion);

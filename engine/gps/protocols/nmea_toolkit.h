@@ -40,12 +40,12 @@ public:
         inicios_.clear();
     }
 
-    DString tipo;          // the name without its talker ("GGA" of "GPGGA"); "D" stays "D"
-    DString identificador; // word 0 as received
-    DString textoBruto;    // everything after the first "$", line end included
+    DString tipo;                          // the name without its talker ("GGA" of "GPGGA"); "D" stays "D"
+    DString identificador;                 // word 0 as received
+    DString textoBruto;                    // everything after the first "$", line end included
     std::vector<DString> palabrasEscribir; // the builders' words; word 0 the full name
-    std::string cuerpo_;   // the raw text cut at CR, LF and "*"; its commas become zeros when split
-    DString textoChecksum; // the (at most two) characters after "*"
+    std::string cuerpo_;                   // the raw text cut at CR, LF and "*"; its commas become zeros when split
+    DString textoChecksum;                 // the (at most two) characters after "*"
     uint32_t checksumCalculado = 0;
     bool checksumValido = false;
 

@@ -232,7 +232,8 @@ void Verifica_Balizas_Enviadas(TProtocolo* protocolo, TProgresoComm* monitor, TB
         const double error = b->punto.Distancia(leidas.At(j)->punto, kMetodoElipsoide);
         if (error > TProtocolo::kErrorMaximoBaliza) {
             DString texto(TextoComm(kTextoBalizaDesplazada));
-            texto << "\r\n(" << nombre << ":" << "err=" << error << "m)";
+            texto << "\r\n(" << nombre << ":"
+                  << "err=" << error << "m)";
             Lanza_ErrorPr(0, texto.c_str(), "");
         }
     }

@@ -45,11 +45,11 @@ public:
 [[noreturn]] void Relanza_ErrorPr(const TErrorPr& error);
 
 // Language texts of the protocols (section "Comunicaciones" unless said).
-constexpr int kTextoPaquetes = 6;        // "%d %d %d %d": the four counters of a packet transfer
-constexpr int kTextoParada = 8;          // the operation was stopped
+constexpr int kTextoPaquetes = 6; // "%d %d %d %d": the four counters of a packet transfer
+constexpr int kTextoParada = 8;   // the operation was stopped
 constexpr int kTextoBalizaDesplazada = 33;
 constexpr int kTextoBalizaNoEncontrada = 43; // "%s": the waypoint's name
-constexpr int kTextoListaBalizas = 11;   // section "Balizas": the base name of a list read from a receiver
+constexpr int kTextoListaBalizas = 11;       // section "Balizas": the base name of a list read from a receiver
 
 // The base of the protocols. Shared by the real-time reader of its device slot and the transfer jobs,
 // which call it one at a time from their own threads; it holds no lock. The operations below are the
@@ -123,8 +123,8 @@ public:
     virtual int Lecturas_Por_Ciclo() { return -1; }
     virtual bool Consulta3() { return false; }
 
-    DString texto3;          // free for the protocols
-    DString ultimaLinea;     // the last line received
+    DString texto3;           // free for the protocols
+    DString ultimaLinea;      // the last line received
     DString lineaDesconocida; // the last line not understood
 
 protected:

@@ -62,7 +62,7 @@ TEST_F(NmeaToolkit, CheckAndSplit) {
     } casos[] = {
         {"$GPGGA,1,2*4A\r\n", true, "", false, "GGA", 3},
         {"$GPGGA,1,2*7A\r\n", true, "", false, "GGA", 3}, // wrong checksum: split, not valid
-        {"$GPGGA,1,2\r\n", true, "", false, "GGA", 3},     // no checksum: accepted, not valid
+        {"$GPGGA,1,2\r\n", true, "", false, "GGA", 3},    // no checksum: accepted, not valid
         {"GPGGA,1,2*4A", false, kErrorSinDolar, false, "", 0},
         {"$GPGGA,1,2*4", false, kErrorChecksum, false, "GGA", 3},
         {"$*12", false, kErrorChecksum, false, "", 1},
@@ -106,11 +106,16 @@ TEST_F(NmeaToolkit, CoordinatesReadAndWritten) {
         bool lee;
         double grados;
     } casos[] = {
-        {"4807.038", "N", true, 48.1173},       {"01131.000", "W", true, -11.516666666},
-        {"4807", "N", false, 0},                {"4807.038", "s", true, 48.1173}, // upper case only
-        {"2712.6404", "S", true, -27.21067333}, {"48x7.0", "N", false, 0},
-        {".5", "N", false, 0},                  {"4875.0", "N", false, 0}, // 75 minutes
-        {"nan.0", "N", false, 0},               {"99999999999.0", "N", false, 0},
+        {"4807.038", "N", true, 48.1173},
+        {"01131.000", "W", true, -11.516666666},
+        {"4807", "N", false, 0},
+        {"4807.038", "s", true, 48.1173}, // upper case only
+        {"2712.6404", "S", true, -27.21067333},
+        {"48x7.0", "N", false, 0},
+        {".5", "N", false, 0},
+        {"4875.0", "N", false, 0}, // 75 minutes
+        {"nan.0", "N", false, 0},
+        {"99999999999.0", "N", false, 0},
     };
     for (const Caso& c : casos) {
         double g = 0;
@@ -337,9 +342,8 @@ TEST_F(NmeaToolkit, BuiltSentencesReadBackByOurReaders) {
     }
     // A stored GGAM line whose date word is "-9999" keeps a real date.
     TDatosGPSActual leido;
-    ASSERT_EQ(Decodifica(Frase("GPGGAM,093015.000,4025.0068,N,00342.2274,W,1,7,0,657.5,M,0,-9999,0,0,36,123.4,X"),
-                         leido),
-              1);
+    ASSERT_EQ(
+        Decodifica(Frase("GPGGAM,093015.000,4025.0068,N,00342.2274,W,1,7,0,657.5,M,0,-9999,0,0,36,123.4,X"), leido), 1);
     EXPECT_GE(leido.hora.dia, 1);
     EXPECT_NEAR(leido.velocidad, 10.0, 1e-3);
 }
@@ -364,8 +368,8 @@ TEST_F(NmeaToolkit, BuiltSentencesReadBackByGpsbabel) {
     NmeaAppendChecksum(escrita, frase);
     texto += frase.c_str();
     std::ofstream(fichero) << texto;
-    const std::string gpx = test_support::CommandOutput("/usr/bin/gpsbabel -i nmea -f '" + fichero +
-                                                        "' -o gpx -F - 2>/dev/null");
+    const std::string gpx =
+        test_support::CommandOutput("/usr/bin/gpsbabel -i nmea -f '" + fichero + "' -o gpx -F - 2>/dev/null");
     const auto puntos = test_support::GpxTrackPoints(gpx);
     ASSERT_FALSE(puntos.empty()) << gpx;
     // 1e-4 minute.

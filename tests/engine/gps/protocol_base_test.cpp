@@ -85,10 +85,10 @@ TEST(ProtocolBase, ConnectGivesUpAfterFiveFailuresInARowOrAtAFinalOne) {
         int llamadas;
         const char* detalle;
     } casos[] = {
-        {5, 1, true, false, 5, "5"},  // the fifth failure in a row ends it with the last error
-        {4, 1, true, true, 5, ""},    // four failures, then the receiver answers
-        {3, 0, true, false, 1, "1"},  // retry 0 ends at the first failure
-        {0, 1, false, true, 1, ""},   // without keep-trying: once, true even with no identification
+        {5, 1, true, false, 5, "5"}, // the fifth failure in a row ends it with the last error
+        {4, 1, true, true, 5, ""},   // four failures, then the receiver answers
+        {3, 0, true, false, 1, "1"}, // retry 0 ends at the first failure
+        {0, 1, false, true, 1, ""},  // without keep-trying: once, true even with no identification
     };
     for (const Caso& c : casos) {
         ProtocoloGuion p;
