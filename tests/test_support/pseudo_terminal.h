@@ -32,6 +32,12 @@ public:
         char nombre[256] = {};
         ok_ = openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) == 0;
         if (!ok_) return;
+        // Raw from the start: no echo of what the receiver sends before the program sets the line up, and
+        // no line-end translation of what the program side writes.
+        termios t{};
+        tcgetattr(esclavo_, &t);
+        cfmakeraw(&t);
+        tcsetattr(esclavo_, TCSANOW, &t);
         esclavoRuta_ = nombre;
         enlace_ = (std::filesystem::path(carpeta) / "ttyUSB0").string();
         std::filesystem::create_symlink(nombre, enlace_);
@@ -56,6 +62,8 @@ public:
     bool Ok() const { return ok_; }
     // The slave's device path (for termios checks).
     const std::string& Esclavo() const { return esclavoRuta_; }
+    // A descriptor of the program's side, for writers that take one (what they write is recorded too).
+    int LadoPrograma() const { return esclavo_; }
 
     // Sends text as the receiver, at once.
     void Envia(const std::string& texto) {
