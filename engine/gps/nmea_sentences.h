@@ -10,9 +10,9 @@ struct TPosicionTrack;
 
 // "$" + body + "*" + the two upper-case hexadecimal digits of the XOR of the body's bytes + CR LF.
 DString FraseNMEA(const char* cuerpo);
-// The "$GPGGA" sentence of a fix: UTC time of day with hundredths, latitude and longitude as degrees and
-// minutes with 4 decimals, fix quality 1 (0 without a valid fix), satellites, HDOP (99.9 unknown),
-// altitude in metres (empty without one) and its unit.
+// The "$GPGGA" sentence of a fix as the NMEA toolkit builds it (NmeaBuildGgaRmc): UTC time of day with
+// milliseconds, latitude and longitude as degrees and minutes with 4 decimals, quality 1, satellites ("5"
+// unknown), altitude in metres (0 without one).
 DString FraseGGA(const TDatosGPSActual& fix);
 // Fills a fix record from a replayed position: place, altitude, time, speed and course, marked valid and
 // simulated.

@@ -4,6 +4,7 @@
 #include "platform/serial_port.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -68,6 +69,7 @@ bool SerialPort::Open(const std::string& device, int baud) {
         return false;
     }
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    errno_ = fd < 0 ? errno : 0;
     if (fd < 0) {
         error_ = device + ": " + std::strerror(errno);
         return false;
@@ -108,6 +110,7 @@ bool SerialPort::Write(const void* data, size_t size, int timeout_ms) {
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            errno_ = errno;
             error_ = std::strerror(errno);
             return false;
         }
@@ -127,11 +130,42 @@ long SerialPort::Read(void* data, size_t size, int timeout_ms) {
     if (fd_ < 0) return -1;
     pollfd pf{fd_, POLLIN, 0};
     const int r = ::poll(&pf, 1, timeout_ms < 0 ? 0 : timeout_ms);
-    if (r < 0) return errno == EINTR ? 0 : -1;
+    if (r < 0) {
+        if (errno == EINTR) return 0;
+        errno_ = errno;
+        return -1;
+    }
     if (r == 0) return 0;
     const ssize_t n = ::read(fd_, data, size);
-    if (n < 0) return errno == EAGAIN || errno == EINTR ? 0 : -1;
+    if (n < 0) {
+        if (errno == EAGAIN || errno == EINTR) return 0;
+        errno_ = errno;
+        return -1;
+    }
     return long(n);
+}
+
+bool SerialPort::Purge(bool salida, bool entrada) {
+    if (fd_ < 0) return false;
+    const int que = salida && entrada ? TCIOFLUSH : salida ? TCOFLUSH : TCIFLUSH;
+    if ((salida || entrada) && tcflush(fd_, que) != 0) {
+        errno_ = errno;
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool SerialPort::ModemLine(int linea, bool bajar) {
+    if (fd_ < 0) return false;
+    int bits = (linea & kDTR ? TIOCM_DTR : 0) | (linea & kRTS ? TIOCM_RTS : 0);
+    if (::ioctl(fd_, bajar ? TIOCMBIC : TIOCMBIS, &bits) != 0) {
+        if (errno == ENOTTY || errno == EINVAL) return true; // no modem lines on this device
+        errno_ = errno;
+        error_ = std::strerror(errno);
+        return false;
+    }
+    return true;
 }
 
 } // namespace orvan_platform

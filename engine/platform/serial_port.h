@@ -28,11 +28,22 @@ public:
     // Reads what arrives within the time-out (at most size bytes): the count, 0 on time-out, -1 on error.
     long Read(void* data, size_t size, int timeout_ms);
 
+    // Drops what waits in the output (salida) and input (entrada) buffers; false when the system refuses.
+    bool Purge(bool salida, bool entrada);
+    // Raises (or with bajar lowers) a modem line, kDTR or kRTS. A line the device does not have (a
+    // pseudo-terminal has none) is not an error: the call answers true.
+    static constexpr int kDTR = 1;
+    static constexpr int kRTS = 2;
+    bool ModemLine(int linea, bool bajar);
+
     const std::string& LastError() const { return error_; }
+    // The system error number of the last failure (errno), 0 after success.
+    int LastErrorNumber() const { return errno_; }
 
 private:
     int fd_ = -1;
     std::string error_;
+    int errno_ = 0;
 };
 
 } // namespace orvan_platform

@@ -2,9 +2,9 @@
 // reads for waypoints and routes (checked against gpsbabel's NMEA reader when it is installed), and the
 // jobs that must fail and say why without writing anything.
 #include <gtest/gtest.h>
-#include <pty.h>
-#include <poll.h>
-#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdio>
 #include <cstdlib>
@@ -16,11 +16,11 @@
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_root.h"
-#include "platform/serial_devices.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
-#include "settings/serial_port_table.h"
+#include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoints.h"
 #include "test_support/data_set_double.h"
@@ -42,12 +42,7 @@ TPuntoCoord Punto(double lon, double lat) {
 class GpsTransferJobs : public test_support::TempFolderTest {
 protected:
     GpsTransferJobs() {
-        char nombre[256] = {};
-        EXPECT_EQ(openpty(&maestro, &esclavo, nombre, nullptr, nullptr), 0);
-        std::filesystem::create_symlink(nombre, P("ttyUSB0"));
-        orvan_platform::SetSerialDeviceFolder(dir.c_str());
-        Config().Dispositivos_Puertos = "";
-        TTablaPuertosSerie::Refresca();
+        EXPECT_TRUE(pty.Ok());
         antes = *Config().GetComPort(0);
         TConfigPuerto* r = Config().GetComPort(0);
         r->puerto = 0;
@@ -60,31 +55,16 @@ protected:
             },
             this);
     }
-    ~GpsTransferJobs() override {
-        *Config().GetComPort(0) = antes;
-        orvan_platform::SetSerialDeviceFolder("");
-        Config().Dispositivos_Puertos = "";
-        close(maestro);
-        close(esclavo);
-    }
-    // What the receiver got: reads until the text holds the lines asked for or nothing comes for 2 s.
+    ~GpsTransferJobs() override { *Config().GetComPort(0) = antes; }
+    // What the receiver got: waits until it holds the lines asked for, at most 2 s.
     std::string Recibe(size_t lineas) {
-        std::string r;
-        char buf[512];
-        auto cuenta = [&r] {
-            size_t n = 0;
-            for (char c : r)
-                n += c == '\n';
-            return n;
-        };
-        while (cuenta() < lineas) {
-            pollfd pf{maestro, POLLIN, 0};
-            if (poll(&pf, 1, 2000) <= 0) break;
-            const ssize_t n = read(maestro, buf, sizeof buf);
-            if (n <= 0) break;
-            r.append(buf, size_t(n));
-        }
-        return r;
+        test_support::WaitUntil(
+            [&] {
+                const std::string r = pty.Escrito();
+                return size_t(std::count(r.begin(), r.end(), '\n')) >= lineas;
+            },
+            std::chrono::seconds(2));
+        return pty.Escrito();
     }
     static std::vector<std::string> Lineas(const std::string& t) {
         std::vector<std::string> v;
@@ -104,7 +84,7 @@ protected:
         return l.compare(estrella + 1, 2, hex) == 0 && l.substr(estrella + 3) == "\r";
     }
 
-    int maestro = -1, esclavo = -1;
+    test_support::PseudoTerminal pty{dir};
     TConfigPuerto antes{&Config()};
     std::vector<std::string> cajas;
     TElementoRaiz raiz;
@@ -219,8 +199,8 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
         ASSERT_EQ(cajas.size(), 1u);
         EXPECT_EQ(cajas[0].substr(0, 3), "16:");
     }
-    pollfd pf{maestro, POLLIN, 0};
-    EXPECT_EQ(poll(&pf, 1, 0), 0); // nothing reached the receiver
+    EXPECT_FALSE(test_support::WaitUntil([&] { return !pty.Escrito().empty(); }, std::chrono::milliseconds(200)))
+        << "nothing may reach the receiver";
 }
 
 TEST_F(GpsTransferJobs, TheLinkCheckOpensTheSlotsPort) {

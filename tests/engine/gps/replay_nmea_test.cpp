@@ -1,14 +1,11 @@
 // The replay's NMEA output: the sentence framing and checksum, the GGA sentence of a fix (hemispheres,
-// rounding that carries into the degree and the day), and a replayed track written through the simulated
-// serial input into a pseudo-terminal, read back by gpsbabel's NMEA reader where it is installed.
+// minutes that round up carried into the degree), and a replayed track written through the simulated
+// serial input into the pseudo-terminal fixture, read back by gpsbabel's NMEA reader where it is installed.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -24,7 +21,9 @@
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "test_support/gpsbabel_output.h"
+#include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 #include "tracks/tracks.h"
 #include "test_support/data_set_double.h"
 
@@ -57,11 +56,12 @@ TEST(ReplayNmea, GgaSentenceOfAFix) {
         const char* frase; // without checksum
     } casos[] = {
         {11.516666667, 48.1173, 545.4f, 12 * 3600 + 35 * 60 + 19.0, true,
-         "$GPGGA,123519.00,4807.0380,N,01131.0000,E,1,00,99.9,545.4,M,,M,,"},
-        {-70.25, -33.5, -9999.0f, 1e9 + 0.004, true, "$GPGGA,014640.00,3330.0000,S,07015.0000,W,1,00,99.9,,M,,M,,"},
-        // Minutes that round up to 60 carry into the degree; hundredths that round to the next day wrap.
+         "$GPGGA,123519.000,4807.0380,N,01131.0000,E,1,5,0,545.4,M,0,M,0,0"},
+        // An unknown altitude goes out as 0, which readers take as none.
+        {-70.25, -33.5, -9999.0f, 1e9 + 0.004, true, "$GPGGA,014640.004,3330.0000,S,07015.0000,W,1,5,0,0,M,0,M,0,0"},
+        // Minutes that round up to 60 carry into the degree.
         {-0.999999999, 0.99999999, 0.0f, 86399.999, false,
-         "$GPGGA,000000.00,0100.0000,N,00100.0000,W,0,00,99.9,0.0,M,,M,,"},
+         "$GPGGA,235959.999,0100.0000,N,00100.0000,W,1,5,0,0.0,M,0,M,0,0"},
     };
     for (const Caso& c : casos) {
         TDatosGPSActual fix;
@@ -89,35 +89,6 @@ public:
     TEstadoMovilReplay estado;
 };
 
-// A pseudo-terminal in raw mode: the simulated port writes into the master side, the test reads the
-// slave side as a receiver would be read.
-struct Pty {
-    Pty() {
-        EXPECT_EQ(openpty(&maestro, &esclavo, nullptr, nullptr, nullptr), 0);
-        termios t{};
-        tcgetattr(esclavo, &t);
-        cfmakeraw(&t);
-        tcsetattr(esclavo, TCSANOW, &t);
-    }
-    ~Pty() {
-        close(maestro);
-        close(esclavo);
-    }
-    // Everything readable within a short bound.
-    std::string Lee() {
-        std::string leido;
-        pollfd p{esclavo, POLLIN, 0};
-        char buf[4096];
-        while (poll(&p, 1, 200) > 0) {
-            const ssize_t n = read(esclavo, buf, sizeof buf);
-            if (n <= 0) break;
-            leido.append(buf, size_t(n));
-        }
-        return leido;
-    }
-    int maestro = -1, esclavo = -1;
-};
-
 TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     Carga_Tabla_Datums();
     const TCreadorVecino antes = CreadorVecino(TVecinoDatos::Flota);
@@ -141,11 +112,16 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     ASSERT_TRUE(datos.Anyade_Objeto(track, error));
     datos.replay.elemento = track;
 
-    Pty pty;
+    test_support::TempFolder dispositivos;
+    test_support::PseudoTerminal pty(dispositivos.Root());
+    ASSERT_TRUE(pty.Ok());
     TPuertoSimulado::Vacia();
-    TPuertoSimulado::EnlazaSalida([](void* c, const char* bytes,
-                                     int n) { ASSERT_EQ(write(*static_cast<int*>(c), bytes, size_t(n)), ssize_t(n)); },
-                                  &pty.maestro);
+    const int lado = pty.LadoPrograma();
+    TPuertoSimulado::EnlazaSalida(
+        [](void* c, const char* bytes, int n) {
+            ASSERT_EQ(write(*static_cast<const int*>(c), bytes, size_t(n)), ssize_t(n));
+        },
+        const_cast<int*>(&lado));
     TConfigPuerto* puerto = Config().GetComPort(0);
     const int antes_puerto = puerto->puerto;
     puerto->puerto = TPuertoSimulado::kPuerto;
@@ -168,7 +144,16 @@ TEST(ReplayNmea, AReplayedTrackReachesAReceiverOnTheSimulatedPort) {
     DString pendiente;
     EXPECT_EQ(TPuertoSimulado::Toma(pendiente, 0), 0); // all went to the bound receiver
 
-    const std::string recibido = pty.Lee();
+    test_support::WaitUntil(
+        [&] {
+            const std::string r = pty.Escrito();
+            size_t n = 0;
+            for (size_t at = r.find("\r\n"); at != std::string::npos; at = r.find("\r\n", at + 2))
+                ++n;
+            return n >= esperados.size();
+        },
+        std::chrono::seconds(2));
+    const std::string recibido = pty.Escrito();
     std::vector<std::string> frases;
     for (size_t at = 0, fin; (fin = recibido.find("\r\n", at)) != std::string::npos; at = fin + 2)
         frases.push_back(recibido.substr(at, fin + 2 - at));

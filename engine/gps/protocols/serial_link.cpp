@@ -1,0 +1,303 @@
+// The serial link of the GPS protocols (serial_link.h) over engine/platform's termios port. What the
+// handheld's serial interface did and what stands for it here:
+//   opening "COM" n+1:        the device the serial-port table gives number n (settings/serial_port_table.h)
+//   buffers, line settings:   raw 8N1 without flow control, set by the platform port when it opens
+//   read time-outs:           poll(2): a read waits for the first byte up to what is left of the time-out,
+//                             then takes bytes while they come closer together than the read interval
+//   purge:                    tcflush of both queues
+//   DTR/RTS escape functions: TIOCMBIS/TIOCMBIC; a device without modem lines answers without error
+//   port -104:                the position simulator's text (model/dataset/simulated_port.h)
+#include "gps/protocols/serial_link.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+
+#include "base/program_log.h"
+#include "gps/protocols/protocol.h"
+#include "model/dataset/simulated_port.h"
+#include "platform/serial_port.h"
+#include "platform/thread_platform.h"
+#include "settings/config.h"
+#include "settings/serial_port_table.h"
+
+namespace {
+
+constexpr int kEsperaReabreMs = 3000;
+constexpr int kEsperaTrasReabrirMs = 1000;
+constexpr int kEsperaCambio4800Ms = 300;
+constexpr int kVelocidad4800 = 4800;
+
+const char* TextoCodigo(int32_t codigo) {
+    switch (codigo) {
+    case TXErrorRScom::kYaConectado:
+        return "Ya conectado";
+    case TXErrorRScom::kErrorAbrir:
+        return "";
+    case TXErrorRScom::kErrorSistema:
+        return "Error de Windows:";
+    case TXErrorRScom::kErrorRecepcion:
+        return "Error en la recepcion";
+    case TXErrorRScom::kPuertoCerrado:
+        return "Error, puerto cerrado!";
+    case TXErrorRScom::kErrorTransmision:
+        return "Error, en la transmision!";
+    default:
+        return "Error default";
+    }
+}
+
+// Set while a failed system call closes its port, so that a failure inside that close does nothing.
+thread_local bool t_cerrando = false;
+
+int64_t AhoraMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
+void TXErrorRScom::GetText(DString& texto) const {
+    texto = TextoCodigo(codigo);
+    if (!detalle.IsEmpty()) texto << " " << detalle;
+    if (errorSistema != 0) texto << " lasterror= " << int(errorSistema);
+}
+
+// ---- TRscombase ------------------------------------------------------------------------------------
+
+TRscombase::TRscombase() = default;
+
+TRscombase::~TRscombase() {
+    Cierra();
+}
+
+bool TRscombase::Abierto() const {
+    return puerto_serie_ != nullptr && puerto_serie_->IsOpen();
+}
+
+bool TRscombase::Abre_Dispositivo(uint32_t& error_sistema) {
+    const std::string dispositivo = TTablaPuertosSerie::Dispositivo(puerto_);
+    auto puerto = std::make_unique<orvan_platform::SerialPort>();
+    if (dispositivo.empty()) {
+        error_sistema = ENOENT;
+        return false;
+    }
+    if (!puerto->Open(dispositivo, velocidad_)) {
+        error_sistema = uint32_t(puerto->LastErrorNumber() != 0 ? puerto->LastErrorNumber() : EINVAL);
+        return false;
+    }
+    puerto_serie_ = std::move(puerto);
+    Prepara_Buffers();
+    return true;
+}
+
+bool TRscombase::Abre(int puerto, int velocidad, bool lanzar) {
+    if (Abierto()) throw TXErrorRScom(TXErrorRScom::kYaConectado);
+    if (puerto == kSinPuerto) return false;
+    puerto_ = puerto;
+    velocidad_ = velocidad;
+    if (puerto == kPuertoVirtual) return true;
+    uint32_t error_sistema = 0;
+    if (!Abre_Dispositivo(error_sistema)) {
+        if (lanzar && !silencioso) {
+            DString detalle("COM");
+            detalle << (puerto + 1) << ":";
+            throw TXErrorRScom(TXErrorRScom::kErrorAbrir, detalle.c_str(), error_sistema);
+        }
+        return false;
+    }
+    return true;
+}
+
+void TRscombase::Cierra() {
+    if (puerto_serie_ == nullptr) return;
+    puerto_serie_->Purge(true, true);
+    puerto_serie_.reset();
+}
+
+void TRscombase::Reabre() {
+    Cierra();
+    orvan_platform::SleepMs(kEsperaReabreMs);
+    Abre(puerto_, velocidad_, true);
+    orvan_platform::SleepMs(kEsperaTrasReabrirMs);
+    Purge(false);
+}
+
+void TRscombase::Falla_Sistema(uint32_t error_sistema, const char* texto) {
+    if (t_cerrando) return;
+    t_cerrando = true;
+    try {
+        Cierra();
+    } catch (...) {
+    }
+    t_cerrando = false;
+    if (!silencioso) throw TXErrorRScom(TXErrorRScom::kErrorSistema, texto, error_sistema);
+}
+
+void TRscombase::SetTimeOuts(int ms) {
+    intervaloLectura_ = ms;
+}
+
+int TRscombase::Read(int timeout_ms, DString& texto, int bytes, bool lanzar) {
+    llamadasLectura = 0;
+    texto.Vacia();
+    if (puerto_ == kPuertoVirtual) return TPuertoSimulado::Toma(texto, timeout_ms < 0 ? 0 : timeout_ms);
+    if (puerto_ == kSinPuerto) return 0;
+    if (!Abierto()) {
+        if (silencioso) return -1;
+        throw TXErrorRScom(TXErrorRScom::kPuertoCerrado);
+    }
+    const int buscados = bytes < 0 ? tamanyoBuffer : bytes;
+    if (buscados <= 0) return 0;
+    std::string leido;
+    leido.reserve(size_t(buscados));
+    char trozo[1024];
+    const int64_t inicio = AhoraMs();
+    bool fallo = false;
+    for (;;) {
+        // One system read: the first byte within what is left of the time-out, then the bytes that follow
+        // closer than the read interval.
+        ++llamadasLectura;
+        int espera = int(timeout_ms - (AhoraMs() - inicio));
+        if (espera < 0) espera = 0;
+        bool algo = false;
+        while (int(leido.size()) < buscados) {
+            const size_t pide = std::min(sizeof trozo, size_t(buscados) - leido.size());
+            const long n = puerto_serie_->Read(trozo, pide, algo ? intervaloLectura_ : espera);
+            if (n < 0) {
+                fallo = true;
+                break;
+            }
+            if (n == 0) break;
+            leido.append(trozo, size_t(n));
+            algo = true;
+        }
+        if (fallo || int(leido.size()) >= buscados) break;
+        const int64_t pasado = AhoraMs() - inicio;
+        if (pasado >= timeout_ms) break;
+        const int64_t medio = std::min<int64_t>(timeout_ms / 2, timeout_ms - pasado);
+        if (medio > 0) orvan_platform::SleepMs(uint32_t(medio));
+    }
+    if (!leido.empty()) texto.memcat(0, leido.data(), int(leido.size()));
+    if (fallo) {
+        if (lanzar && !silencioso)
+            throw TXErrorRScom(TXErrorRScom::kErrorRecepcion, nullptr, uint32_t(puerto_serie_->LastErrorNumber()));
+        return -1;
+    }
+    return int(leido.size());
+}
+
+void TRscombase::Prepara_Escritura(const char* datos, int longitud, DString& salida) {
+    salida.Vacia();
+    salida.memcat(0, datos, longitud);
+}
+
+bool TRscombase::Write(const char* datos, int longitud, bool lanzar) {
+    if (puerto_ == kPuertoVirtual || puerto_ == kSinPuerto) return true; // nothing listens there
+    if (!Abierto()) {
+        if (silencioso) return false;
+        throw TXErrorRScom(TXErrorRScom::kPuertoCerrado);
+    }
+    if (datos == nullptr) return longitud == 0;
+    if (longitud < 0) longitud = int(std::strlen(datos));
+    if (longitud == 0) return true;
+    DString salida;
+    Prepara_Escritura(datos, longitud, salida);
+    if (puerto_serie_->Write(salida.c_str(), size_t(longitud))) return true;
+    if (lanzar && !silencioso)
+        throw TXErrorRScom(TXErrorRScom::kErrorTransmision, nullptr, uint32_t(puerto_serie_->LastErrorNumber()));
+    return false;
+}
+
+void TRscombase::Purge(bool registrar) {
+    if (puerto_ == kSinPuerto || puerto_ == kPuertoVirtual || !Abierto()) return;
+    if (!puerto_serie_->Purge(true, true) && registrar)
+        Falla_Sistema(uint32_t(puerto_serie_->LastErrorNumber()), "PurgeComm 1");
+}
+
+bool TRscombase::EscapeFunction(int codigo) {
+    if (!Abierto()) return false;
+    switch (codigo) {
+    case kSubeDTR:
+        return puerto_serie_->ModemLine(orvan_platform::SerialPort::kDTR, false);
+    case kBajaDTR:
+        return puerto_serie_->ModemLine(orvan_platform::SerialPort::kDTR, true);
+    case kSubeRTS:
+        return puerto_serie_->ModemLine(orvan_platform::SerialPort::kRTS, false);
+    case kBajaRTS:
+        return puerto_serie_->ModemLine(orvan_platform::SerialPort::kRTS, true);
+    default:
+        return false;
+    }
+}
+
+void TRscombase::SetTextoPuertoVirtual(const char* texto) {
+    TPuertoSimulado::Vacia();
+    TPuertoSimulado::Entrega(texto);
+}
+
+void TRscombase::BorraTextoPuertoVirtual() {
+    TPuertoSimulado::Vacia();
+}
+
+// ---- TPuertoCom ------------------------------------------------------------------------------------
+
+TPuertoCom::TPuertoCom() = default;
+
+TPuertoCom::~TPuertoCom() {
+    Cierra();
+}
+
+void TPuertoCom::Cierra() {
+    TRscombase::Cierra();
+    auxEntrada.reset();
+    auxSalida.reset();
+}
+
+bool TPuertoCom::Abre(int velocidad, int codigo_puerto, int velocidad_configurada, const TConfigPuerto& ajustes_) {
+    codigoPuerto = codigo_puerto;
+    if (codigo_puerto == TConfigPuerto::kPuertoUSB) return true;
+    velocidadConfigurada = velocidad_configurada;
+    if (Abierto()) return true;
+    tamanyoBuffer = kTamanyoBuffer;
+    bool abierto;
+    try {
+        abierto = TRscombase::Abre(codigo_puerto, velocidad, false);
+        SetTimeOuts(Config().Comm_Timeout_Chars2);
+    } catch (const TXErrorRScom& e) {
+        DString texto;
+        e.GetText(texto);
+        Lanza_ErrorPr(1, texto.c_str(), "");
+    }
+    if (!abierto) return false;
+    ajustes = ajustes_;
+    if (ajustes.puerto_aux_entrada >= 0) {
+        auto aux = std::make_unique<TRscombase>();
+        const int v = ajustes.velocidad_aux_entrada >= 1 ? ajustes.velocidad_aux_entrada : velocidad;
+        bool ok = false;
+        try {
+            ok = aux->Abre(ajustes.puerto_aux_entrada, v, false);
+        } catch (const TXErrorRScom&) {
+        }
+        if (!ok) Lanza_ErrorPr(1, "Error opening auxiliar IN COM port", "");
+        auxEntrada = std::move(aux);
+    }
+    if (ajustes.puerto_aux_salida >= 0) {
+        auto aux = std::make_unique<TRscombase>();
+        bool ok = false;
+        try {
+            ok = aux->Abre(ajustes.puerto_aux_salida, velocidad, false);
+        } catch (const TXErrorRScom&) {
+        }
+        if (ok) auxSalida = std::move(aux);
+    }
+    return true;
+}
+
+bool TPuertoCom::Cambia_Velocidad(int velocidad, bool registrar) {
+    if (codigoPuerto == TConfigPuerto::kPuertoUSB) return true;
+    Purge(registrar);
+    puerto_serie_.reset();
+    if (velocidad == kVelocidad4800) orvan_platform::SleepMs(kEsperaCambio4800Ms);
+    return TRscombase::Abre(puerto_, velocidad, registrar);
+}

@@ -1,0 +1,129 @@
+// The link through which every GPS protocol talks to its device: TRscombase, one serial port ("COM" n+1,
+// the device the serial-port table gives that number) or the shared virtual port of the position
+// simulator, and TPuertoCom, the link of a device slot with the slot's settings and up to two auxiliary
+// ports. Failures surface as TXErrorRScom. A link is owned by the real-time reader or transfer job that
+// made it and used by one thread at a time; the protocols borrow it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/dstring.h"
+#include "settings/com_ports.h"
+
+namespace orvan_platform {
+class SerialPort;
+}
+
+// A failed link operation.
+class TXErrorRScom {
+public:
+    enum : int32_t {
+        kYaConectado = 0,
+        kErrorAbrir = 1,
+        kErrorSistema = 2,
+        kErrorRecepcion = 3,
+        kPuertoCerrado = 4,
+        kErrorTransmision = 5,
+    };
+    TXErrorRScom(int32_t codigo, const char* detalle = nullptr, uint32_t error_sistema = 0)
+        : codigo(codigo), detalle(detalle != nullptr ? detalle : ""), errorSistema(error_sistema) {}
+    // The code's text, " detail" when there is one, " lasterror= n" when the system gave a number.
+    void GetText(DString& texto) const;
+
+    int32_t codigo;
+    DString detalle;
+    uint32_t errorSistema; // errno, 0 none
+};
+
+class TRscombase {
+public:
+    // Port numbers that are not serial ports.
+    static constexpr int kSinPuerto = -100;
+    static constexpr int kPuertoVirtual = -104;
+    static constexpr int kTamanyoBuffer = 25500;
+    static constexpr int kIntervaloLecturaMs = 40;
+    // Windows extended functions passed by the protocols (EscapeFunction).
+    static constexpr int kSubeRTS = 3;
+    static constexpr int kBajaRTS = 4;
+    static constexpr int kSubeDTR = 5;
+    static constexpr int kBajaDTR = 6;
+
+    TRscombase();
+    virtual ~TRscombase();
+    TRscombase(const TRscombase&) = delete;
+    TRscombase& operator=(const TRscombase&) = delete;
+
+    // Opens and configures the port. Port -100 answers false, -104 true without opening anything. A
+    // failure to open answers false, or throws code 1 with lanzar; an open link throws code 0.
+    bool Abre(int puerto, int velocidad, bool lanzar);
+    void Cierra();
+    // Closes, waits 3 s, opens again (throwing on failure), waits 1 s and purges.
+    void Reabre();
+    // Reads what comes within the time-out (ms), at most `bytes` (negative: the buffer size), into texto:
+    // the count, 0 when nothing came, -1 after a failed read (or code 3 thrown with lanzar). The shared
+    // virtual port answers its whole text at the first look that finds it not empty.
+    int Read(int timeout_ms, DString& texto, int bytes, bool lanzar);
+    // Writes the bytes (longitud negative: up to the terminating zero); 0 bytes answer true at once.
+    bool Write(const char* datos, int longitud, bool lanzar);
+    void Purge(bool registrar);
+    // The read interval: the longest pause between two bytes of one read, ms.
+    void SetTimeOuts(int ms);
+    // Passes an extended function (kSubeDTR ...) to the open port; false when it failed.
+    bool EscapeFunction(int codigo);
+    bool Abierto() const;
+    int Puerto() const { return puerto_; }
+    int Velocidad() const { return velocidad_; }
+
+    // The shared text of the virtual port (the position simulator's): replaced under its process-wide lock;
+    // BorraTextoPuertoVirtual drops it (engine shutdown).
+    static void SetTextoPuertoVirtual(const char* texto);
+    static void BorraTextoPuertoVirtual();
+
+    int32_t llamadasLectura = 0; // system reads made by the last Read
+    DString bufferRx;            // bytes received but not consumed: kept here by the protocols' readers
+    int32_t bytesRx = 0;
+    int32_t tamanyoBuffer = kTamanyoBuffer;
+    bool silencioso = false; // while set nothing is thrown: failures show in the answers only
+
+protected:
+    virtual void Prepara_Buffers() {}
+    // The bytes a write sends (a copy here).
+    virtual void Prepara_Escritura(const char* datos, int longitud, DString& salida);
+    // Opens the device and sets the line at velocidad_; false with the errno in error_sistema.
+    bool Abre_Dispositivo(uint32_t& error_sistema);
+    // A failed system call: closes the port and throws code 2 with the number and texto, unless quiet.
+    void Falla_Sistema(uint32_t error_sistema, const char* texto);
+
+    std::unique_ptr<orvan_platform::SerialPort> puerto_serie_;
+    int puerto_ = kSinPuerto;
+    int velocidad_ = 0;
+    int intervaloLectura_ = kIntervaloLecturaMs;
+};
+
+// The link of a device slot. Owns its auxiliary links.
+class TPuertoCom : public TRscombase {
+public:
+    TPuertoCom();
+    ~TPuertoCom() override;
+    using TRscombase::Abre;
+
+    // Opens the slot's port (USB -102: nothing is opened, true; open already: true). The link's errors
+    // become TErrorPr (retry 1); a configured auxiliary input that does not open throws "Error opening
+    // auxiliar IN COM port", an auxiliary output that does not open is left out.
+    bool Abre(int velocidad, int codigo_puerto, int velocidad_configurada, const TConfigPuerto& ajustes);
+    // Opens the port again at another rate; false when it does not open.
+    bool Cambia_Velocidad(int velocidad, bool registrar);
+    // Closes the port and drops both auxiliary links.
+    void Cierra();
+
+    DString textoReceptor;
+    int32_t protocoloDetectado = 0;
+    int32_t codigoPuerto = 0;
+    int32_t velocidadConfigurada = 0;
+    TConfigPuerto ajustes{nullptr};
+    std::unique_ptr<TRscombase> auxEntrada;
+    std::unique_ptr<TRscombase> auxSalida;
+    int32_t* estadoConexion = nullptr; // the connecting real-time reader's word, null otherwise
+    bool sinAcuse = false;
+};
