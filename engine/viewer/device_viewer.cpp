@@ -216,7 +216,7 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
     if (con_alarma) {
         DString id;
         id << int(campo);
-        lista.Anyade_Comanda(COMANDA_CAMPO_ALARMA, false, nullptr, nullptr, id.c_str());
+        lista.Anyade_Comanda(COMANDA_CAMPO_ALARMA, false, nullptr, id.c_str());
     }
     lista.Anyade_Comanda(COMANDA_SEPARADOR);
     lista.Anyade_Comanda(COMANDA_CAMPO_MENU_240);
@@ -227,9 +227,9 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
         return;
     }
     if (EsPendiente(campo))
-        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), nullptr, "slope");
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), "slope");
     else if (campo >= CAMPO_NOMBRE_SEGMENTO && campo <= CAMPO_BAJADA_SEGMENTO) // the current leg's fields
-        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(), nullptr,
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(),
                              "legmode");
 }
 
