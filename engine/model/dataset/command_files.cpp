@@ -380,7 +380,9 @@ void TVectorComandas::LoadDefault(DString& error) {
         backup = qxml;
     else
         return;
-    backup << kSufijoBackup;
+    DString con_bak = backup.nom_total();
+    con_bak << kSufijoBackup;
+    backup = con_bak.c_str();
     if (Existe(backup)) TFitxUtils::Delete_File(backup);
     if (Existe(nombre)) TFitxUtils::Move_File(nombre, backup);
 }
