@@ -2,6 +2,7 @@
 // editors' lists, item keys, groups and the key-table check.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,40 @@ TEST(CommandItems, KeyTableRefusesPlainCharacterKeys) {
             DString n;
             NomComanda(102, n, nullptr);
             EXPECT_EQ(std::string(error.c_str()), std::string("Fast Key file with error, in this command:") + n.c_str());
+        }
+    }
+}
+
+// Every item of the four shipped default files names a command of the catalogue with a name in both
+// languages, every label resolves, and the key table binds no plain character key.
+TEST_F(CommandCatalogue, ShippedDefaultFilesUseKnownCommandsAndFreeKeys) {
+    const char* datos = std::getenv("ORVAN_DATA_DIR");
+    ASSERT_NE(datos, nullptr);
+    for (int idioma : {0, 1}) {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(idioma, error));
+        for (const char* nombre : {"SvMenuMAIN_D.qxml", "SvMenuTOOLBAR_D.qxml", "SvKeys_D.qxml", "SvTools_D.qxml"}) {
+            const std::string f = std::string(datos) + "/" + nombre;
+            TVectorComandas l(nombre, TVectorComandas::kVersionado);
+            ASSERT_TRUE(l.Lee(TStringNomFitx(f.c_str()), error)) << f << ": " << error.c_str();
+            EXPECT_GT(l.Count(), 0) << nombre;
+            EXPECT_EQ(l.version, 300) << nombre;
+            EXPECT_TRUE(l.Verifica_Teclas_Ok(error)) << nombre << ": " << error.c_str();
+            std::vector<const TVectorComandas*> pila{&l};
+            while (!pila.empty()) {
+                const TVectorComandas& v = *pila.back();
+                pila.pop_back();
+                for (int i = 0; i < v.Count(); ++i) {
+                    if (v[i].submenu) pila.push_back(v[i].submenu.get());
+                    DString n = v[i].Nombre();
+                    IdiomaGPS().Sustituye_Id_Idioma(n);
+                    const std::string texto = n.c_str();
+                    EXPECT_TRUE(v[i].command == -1 || ComandaEnCatalogo(v[i].command)) << nombre << " " << v[i].command;
+                    EXPECT_NE(texto, "_!!!!") << nombre << " " << v[i].command;
+                    EXPECT_EQ(texto.find("_???_"), std::string::npos) << nombre << " " << v[i].command;
+                    if (v[i].command != 10) EXPECT_FALSE(texto.empty()) << nombre << " " << v[i].command;
+                }
+            }
         }
     }
 }
