@@ -135,21 +135,6 @@ void TVisor_OrvandalDuvari::Repinta(int /*a*/, int /*b*/) {
     ++peticiones_repintado_;
 }
 
-bool TVisor_OrvandalDuvari::ExecuteCommand(TCommandOrvandaladv& comanda) {
-    if (comanda.comanda != kComandaSilenciosa) {
-        DString linea("command:");
-        linea << int(comanda.comanda);
-        RegistraComun(linea.c_str(), true);
-    }
-    switch (comanda.comanda) {
-    case COMANDA_HW_BATERIA:
-    case COMANDA_HW_RETROILUMINACION:
-        return true;
-    default:
-        return Ejecuta_Comanda(comanda.comanda, comanda.elemento, comanda.argumento.c_str());
-    }
-}
-
 // ---- Global fields and the data-field menu -------------------------------------------------------
 
 bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
