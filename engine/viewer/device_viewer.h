@@ -149,5 +149,4 @@ private:
     void Marca_Comanda();
     bool comanda_vista_ = false;
     TTempsUTC ultima_comanda_;
-    int estado_directo_ = 0;
 };

@@ -12,15 +12,15 @@ namespace {
 
 // The commands the device viewer handles itself in Ejecuta_Comanda, by number.
 constexpr int32_t kPropiasGeneral[] = {
-    106,  140,  141,  143,  148,  149,  156,  164,  167,  168,  169,  170,  171,  172,  177,  178,  179,  181,
-    185,  186,  189,  190,  191,  192,  201,  207,  227,  229,  230,  232,  234,  242,  247,  258,  275,  295,
-    312,  313,  340,  342,  343,  344,  345,  350,  351,  364,  365,  395,  402,  408,  450,  501,  503,  553,
-    554,  561,  563,  564,  677,  682,  803,  805,  808,  809,  1011, 1013, 1511, 1512, 1513, 1514, 1515, 1903,
-    1904, 1905, 2354, 2356, 2425, 2444, 2461, 2469, 2472, 2473, 2480, 2485, 2487, 2509, 2516, 2517, 2518, 2520,
-    2521, 2613, 2630, 3203, 3204, 3219, 3220, 3221};
+    106,  140,  141,  143,  148,  149,  156,  164,  167,  168,  169,  170,  171,  172,  177,  178,  179,
+    181,  185,  186,  189,  190,  191,  192,  201,  207,  227,  229,  230,  232,  234,  242,  247,  258,
+    275,  295,  312,  313,  340,  342,  343,  344,  345,  350,  351,  364,  365,  395,  402,  408,  450,
+    501,  503,  553,  554,  561,  563,  564,  677,  682,  803,  805,  808,  809,  1011, 1013, 1511, 1512,
+    1513, 1514, 1515, 1903, 1904, 1905, 2354, 2356, 2425, 2444, 2461, 2469, 2472, 2473, 2480, 2485, 2487,
+    2509, 2516, 2517, 2518, 2520, 2521, 2613, 2630, 3203, 3204, 3219, 3220, 3221};
 // Accepted without effect (the first three never reach the common viewer either).
-constexpr int32_t kSinEfecto[] = {170, 247, 677, 164, 167, 168, 171, 172, 181, 230, 232, 365,
-                                  408, 501, 561, 563, 808, 1013, 2509, 2520, 2630, 3220};
+constexpr int32_t kSinEfecto[] = {170, 247, 677, 164, 167, 168, 171,  172,  181,  230,  232,
+                                  365, 408, 501, 561, 563, 808, 1013, 2509, 2520, 2630, 3220};
 // The device viewer's element commands.
 constexpr int32_t kPropiasElemento[] = {354, 390, 408, 456, 650, 653, 757, 760, 762, 853, 856, 868, 870, 1906, 2214};
 constexpr int32_t kSinEfectoElemento[] = {354, 851};
@@ -68,9 +68,8 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
             SetEstado(18);
             break;
         case 1905:
-            // Written directly, without SetEstado.
-            estado_directo_ = EstadoWinMapa() == kEstadoArrastre ? kEstadoNormal : kEstadoArrastre;
-            TVisor_Orvandal_Comun::SetEstado(estado_directo_);
+            // Written directly: the base's store, not an override's SetEstado.
+            TVisor_Orvandal_Comun::SetEstado(EstadoWinMapa() == kEstadoArrastre ? kEstadoNormal : kEstadoArrastre);
             break;
         case 343:
         case 344:

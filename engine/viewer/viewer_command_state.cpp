@@ -82,8 +82,8 @@ constexpr TMarcaAjuste kMarcas[] = {
 constexpr int32_t kOcultos[] = {152, 855, 1906, 1907, 1908, 2354, 2423, 2628, 2636, 3304, 2459, 2483, 2484, 2609};
 
 // The GPS transfer commands shown only for main protocols that can do them.
-constexpr int32_t kTransferencias[] = {1001, 1002, 1003, 1005, 1006, 1010, 1011, 1012, 1014, 1015, 1016, 1017, 1018,
-                                       1020};
+constexpr int32_t kTransferencias[] = {1001, 1002, 1003, 1005, 1006, 1010, 1011,
+                                       1012, 1014, 1015, 1016, 1017, 1018, 1020};
 
 template <size_t N> bool EstaEn(const int32_t (&lista)[N], int32_t c) {
     for (int32_t x : lista)
@@ -175,7 +175,17 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case 111:
     case 116:
     case 550:
-    case 119: case 120: case 121: case 122: case 124: case 140: case 323: case 327: case 330: case 331: case 809:
+    case 119:
+    case 120:
+    case 121:
+    case 122:
+    case 124:
+    case 140:
+    case 323:
+    case 327:
+    case 330:
+    case 331:
+    case 809:
         habilitado = lista;
         break;
     case 112:
@@ -278,7 +288,12 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
         if (c == 2503) visible = Numero("TiempoReal", "Modo_Emergencia") == 0;
         break;
     }
-    case 2530: case 2531: case 2532: case 2533: case 2534: case 2535: {
+    case 2530:
+    case 2531:
+    case 2532:
+    case 2533:
+    case 2534:
+    case 2535: {
         const int vehiculo = (c == 2530 || c == 2533) ? 1 : (c == 2531 || c == 2534) ? 2 : 0;
         const int modo = c <= 2532 ? 1 : 0;
         Marca(tipo, valor, Es("TiempoReal", "Vehicle_Type", vehiculo) && Es("TiempoReal", "OffRoadOnRoadMode2", modo));
@@ -309,16 +324,28 @@ bool TVisor_Orvandal_Comun::GetCommandState(const TCommandOrvandaladv& r, int& t
     case 732:
         Marca(tipo, valor, r.argumento.atoi() == Numero("Tracks", "TrackLegMode2"));
         break;
-    case 768: case 769: case 788: case 789: case 790: case 791: case 792: case 793: case 797:
+    case 768:
+    case 769:
+    case 788:
+    case 789:
+    case 790:
+    case 791:
+    case 792:
+    case 793:
+    case 797:
         habilitado = Numero("Tracks", "TrackLegMode2") == 0;
         break;
     case 709:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kHayTracks);
         break;
-    case 359: case 365: case 389:
+    case 359:
+    case 365:
+    case 389:
         habilitado = Ejecuta_Consulta_Estado(TConsultaEstado::kMapaReal) && libre;
         break;
-    case 658: case 659: case 661:
+    case 658:
+    case 659:
+    case 661:
         habilitado = libre;
         break;
     default:
@@ -333,5 +360,5 @@ bool TVisor_Orvandal_Comun::Ejecuta_Consulta_Estado(TConsultaEstado /*consulta*/
     return false;
 }
 
-void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& /*comanda*/, int& /*tipo*/,
-                                                 int& /*valor*/, bool& /*visible*/, bool& /*habilitado*/) {}
+void TVisor_Orvandal_Comun::Ejecuta_Estado_Grupo(const TCommandOrvandaladv& /*comanda*/, int& /*tipo*/, int& /*valor*/,
+                                                 bool& /*visible*/, bool& /*habilitado*/) {}

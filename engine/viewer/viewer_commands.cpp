@@ -565,7 +565,14 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(TCommandOrvandaladv& r) {
     case COMANDA_FOTO_GENERAL:
         PideFoto(kFotoFichero, nullptr);
         return true;
-    case 132: case 133: case 134: case 135: case 158: case 159: case 160: case 161:
+    case 132:
+    case 133:
+    case 134:
+    case 135:
+    case 158:
+    case 159:
+    case 160:
+    case 161:
         return Ejecuta_Grupo_Comanda(G::kAjuste, r), true;
     default:
         break;

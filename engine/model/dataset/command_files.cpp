@@ -281,8 +281,10 @@ bool TVectorComandas::Lee(DString& error) {
         sub << kCarpetaSymbols << "/" << kCarpetaSkins << "/" << skin.c_str();
         TCarpetasConocidas::Set_Path_ExeD(f, sub.c_str());
         DString e;
-        if (Existe(f) && Lee(f, e)) leido = true;
-        else if (!e.IsEmpty()) error = e;
+        if (Existe(f) && Lee(f, e))
+            leido = true;
+        else if (!e.IsEmpty())
+            error = e;
     }
 
     // The user's file; a driving-mode variant falls back to the common one.

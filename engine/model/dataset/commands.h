@@ -47,15 +47,15 @@ public:
 
     bool EsSubmenu() const { return submenu != nullptr; }
 
-    int32_t command = -1;   // command number (TComandasOrvandal); -1 only opens a submenu; 10 separator
-    int32_t shortcut = 0;   // virtual key code bound to the item (0 none); bit kTeclaModificada: modified
-    DString name;           // own label (may hold {Xn} references); empty: the command's name
-    DString param;          // text argument handed to the command
-    bool marcado = false;   // the list's selected (default) item
-    int32_t valor = 0;      // the builder's own number; copied, never stored in files
+    int32_t command = -1; // command number (TComandasOrvandal); -1 only opens a submenu; 10 separator
+    int32_t shortcut = 0; // virtual key code bound to the item (0 none); bit kTeclaModificada: modified
+    DString name;         // own label (may hold {Xn} references); empty: the command's name
+    DString param;        // text argument handed to the command
+    bool marcado = false; // the list's selected (default) item
+    int32_t valor = 0;    // the builder's own number; copied, never stored in files
     std::unique_ptr<TVectorComandas> submenu; // set for a submenu
-    DString icon;           // skin image of the command; empty: the command's standard icon
-    DString view;           // view text kept for the user interface
+    DString icon;                             // skin image of the command; empty: the command's standard icon
+    DString view;                             // view text kept for the user interface
     bool inverse = false;
     bool habilitado = true; // cleared by the user interface to show the item greyed
     int32_t toolbutton = 0;

@@ -154,8 +154,8 @@ TEST(CommandItems, KeyTableRefusesPlainCharacterKeys) {
     const struct {
         int32_t tecla;
         bool ok;
-    } casos[] = {{0x41, false}, {0x2041, false}, {0x30, false}, {0x69, false}, {0x70, false},
-                 {0x71, true},  {0x26, true},   {0x2026, true}, {0, true}};
+    } casos[] = {{0x41, false}, {0x2041, false}, {0x30, false},  {0x69, false}, {0x70, false},
+                 {0x71, true},  {0x26, true},    {0x2026, true}, {0, true}};
     for (const auto& c : casos) {
         TVectorComandas l;
         l.Anyade_Comanda(101).shortcut = 0x25;
@@ -165,7 +165,8 @@ TEST(CommandItems, KeyTableRefusesPlainCharacterKeys) {
         if (!c.ok) {
             DString n;
             NomComanda(102, n, nullptr);
-            EXPECT_EQ(std::string(error.c_str()), std::string("Fast Key file with error, in this command:") + n.c_str());
+            EXPECT_EQ(std::string(error.c_str()),
+                      std::string("Fast Key file with error, in this command:") + n.c_str());
         }
     }
 }
@@ -197,7 +198,9 @@ TEST_F(CommandCatalogue, ShippedDefaultFilesUseKnownCommandsAndFreeKeys) {
                     EXPECT_TRUE(v[i].command == -1 || ComandaEnCatalogo(v[i].command)) << nombre << " " << v[i].command;
                     EXPECT_NE(texto, "_!!!!") << nombre << " " << v[i].command;
                     EXPECT_EQ(texto.find("_???_"), std::string::npos) << nombre << " " << v[i].command;
-                    if (v[i].command != 10) EXPECT_FALSE(texto.empty()) << nombre << " " << v[i].command;
+                    if (v[i].command != 10) {
+                        EXPECT_FALSE(texto.empty()) << nombre << " " << v[i].command;
+                    }
                 }
             }
         }

@@ -180,8 +180,10 @@ TEST_F(CommandFiles, BadFilesLeaveTheListAsItWas) {
         l << 555 << 556;
         DString error;
         EXPECT_EQ(l.Lee(TStringNomFitx(P(c.nombre).c_str()), error), c.lee) << c.nombre;
-        if (!c.lee) EXPECT_EQ(Comandos(l), (std::vector<int>{555, 556})) << c.nombre;
-        else EXPECT_EQ(Comandos(l), (std::vector<int>{0, 0})) << c.nombre;
+        if (!c.lee)
+            EXPECT_EQ(Comandos(l), (std::vector<int>{555, 556})) << c.nombre;
+        else
+            EXPECT_EQ(Comandos(l), (std::vector<int>{0, 0})) << c.nombre;
     }
     TVectorComandas l("x.qxml", 2);
     DString error;
@@ -233,8 +235,8 @@ TEST_F(CommandFiles, DrivingVariantFallsBackToTheCommonUserFile) {
 
 TEST_F(CommandFiles, NewerDefaultMergesOncePerVersion) {
     const struct {
-        int usuario;  // version of the user's file (0: none written)
-        int defecto;  // version of the default
+        int usuario; // version of the user's file (0: none written)
+        int defecto; // version of the default
         bool mezcla;
     } casos[] = {
         {0, 300, true}, {200, 300, true}, {300, 300, false}, {200, 0, false}, {200, 301, false}, {250, 240, false},

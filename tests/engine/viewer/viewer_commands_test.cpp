@@ -81,7 +81,7 @@ protected:
         Config().log_nmea = false;
     }
     const std::vector<std::pair<const char*, const char*>> guardados = {
-        {"Windows", "Ver_Hints_Mapa"}, {"Vistas", "Volumen"}, {"Mapa", "AntiAliasing"},
+        {"Windows", "Ver_Hints_Mapa"},     {"Vistas", "Volumen"},        {"Mapa", "AntiAliasing"},
         {"TiempoReal", "Modo_Emergencia"}, {"Windows", "UIPagesOpenGL"}, {"Vistas", "Centrar_Tracks"}};
     std::vector<std::string> antes;
     Visor v;
@@ -183,8 +183,10 @@ TEST_F(ViewerDispatch, EveryNumberIsDispatchedOrRefused) {
         const size_t antes = v.grupos.size();
         TCommandOrvandaladv r(c, "", nullptr);
         const bool g = v.TVisor_Orvandal_Comun::Ejecuta_Comanda(r);
-        if (g) ++general;
-        else EXPECT_EQ(v.grupos.size(), antes) << c;
+        if (g)
+            ++general;
+        else
+            EXPECT_EQ(v.grupos.size(), antes) << c;
         TCommandOrvandaladv re(c, "", &e);
         if (v.TVisor_Orvandal_Comun::Ejecuta_Comanda_Elemento(re) && !g) ++elemento;
     }
