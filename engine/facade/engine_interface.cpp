@@ -16,6 +16,7 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
+#include "facade/command_lists.h"
 #include "base/system_helpers.h"
 #include "base/threads_jobs.h"
 #include "facade/backlight_keeper.h"
@@ -201,6 +202,7 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     Borra_CamposXML();
     TCapasPolilineasGlobal::Destruye();
     TElementoGPS_Singleton::Borra_Singletons();
+    Borra_Listas_Comandas();
     VaciaDeviceId();
     Borra_Ficheros_Temporales();
     TArchivoMultipleRead::DeleteGlobals();

@@ -2,6 +2,7 @@
 #include "online/engine_hooks.h"
 
 #include "base/base_hooks.h"
+#include "facade/facade_hooks.h"
 #include "gps/gps_hooks.h"
 #include "graphics/graphics_hooks.h"
 #include "maps/maps_hooks.h"
@@ -19,6 +20,7 @@ void RegistraHooksMotor() {
     RegistraHooksWaypoints();
     RegistraHooksTracks();
     RegistraHooksMaps();
+    RegistraHooksFacade();
     RegistraHooksGps();
     RegistraHooksOnline();
 }
@@ -26,6 +28,7 @@ void RegistraHooksMotor() {
 void TerminaHooksMotor() {
     TerminaHooksOnline();
     TerminaHooksMaps();
+    TerminaHooksFacade();
 }
 
 namespace {

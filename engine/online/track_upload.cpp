@@ -273,7 +273,7 @@ bool Anyade_Comandas_Compartir(const TTrack& /*track*/, TVectorComandas& menu, T
             return f.find_first_of(" |@/\\") == std::string::npos;
         });
         if (!formatos_ok) continue;
-        prov.Anyade_Comanda(COMANDA_PUBLICAR, false, p.nombre.c_str(), nullptr, Texto_Comanda_Compartir(p).c_str());
+        prov.Anyade_Comanda(COMANDA_PUBLICAR, false, p.nombre.c_str(), Texto_Comanda_Compartir(p).c_str());
     }
     TElementoGPS::AddSentToFriends(subida, prov);
     if (submenu) {

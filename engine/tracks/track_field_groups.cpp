@@ -321,7 +321,7 @@ bool TTrack::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParam
 bool TTrack::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& valor, bool& visible, bool& habilitado) {
     const bool guardable = (Flags() & kFlagSinGuardar) == 0 && !SaveProhibido();
     const bool solo_lectura = TieneFlag(kFlagSoloLectura);
-    switch (comando.comando) {
+    switch (comando.command) {
     case COMANDA_CERRAR_TRACK:
     case COMANDA_CERRAR_OTROS_TRACKS:
         habilitado = Editable();
@@ -459,7 +459,7 @@ void TTrack::Menu_Colorear(TVectorComandas& comandas) const {
     TVectorComandas sub;
     for (const TValCampo& o : opciones) {
         const std::string id = std::to_string(int(o.valor));
-        sub.Anyade_Comanda(COMANDA_COLOREAR_TRACK, false, o.texto.c_str(), nullptr, id.c_str());
+        sub.Anyade_Comanda(COMANDA_COLOREAR_TRACK, false, o.texto.c_str(), id.c_str());
     }
     comandas.Anyade_Popup(IdiomaGPS().menu[kTextoColorear].c_str(), sub);
 }

@@ -43,7 +43,7 @@ void MenuAdjuntos(TVectorComandas& comandas, const TContenedor& contenedor) {
         TVectorComandas sub(TextoDezor(kTextoAdjuntos));
         for (int i = 0; i < n; ++i) {
             const TStringNomFitx& path = contenedor[i]->Nombre();
-            sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), nullptr, path.c_str());
+            sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), path.c_str());
         }
         comandas.Anyade_Popup(TextoDezor(kTextoAdjuntos), sub);
     }
@@ -83,7 +83,7 @@ bool TTrack::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS fl
     // The entries the track's command states cover appear exactly when those states enable them.
     auto habilitado = [this](int comando) {
         TItemComanda item;
-        item.comando = comando;
+        item.command = comando;
         int tipo = 0;
         int valor = 0;
         bool visible = true;

@@ -135,21 +135,6 @@ void TVisor_OrvandalDuvari::Repinta(int /*a*/, int /*b*/) {
     ++peticiones_repintado_;
 }
 
-bool TVisor_OrvandalDuvari::ExecuteCommand(TCommandOrvandaladv& comanda) {
-    if (comanda.comanda != kComandaSilenciosa) {
-        DString linea("command:");
-        linea << int(comanda.comanda);
-        RegistraComun(linea.c_str(), true);
-    }
-    switch (comanda.comanda) {
-    case COMANDA_HW_BATERIA:
-    case COMANDA_HW_RETROILUMINACION:
-        return true;
-    default:
-        return Ejecuta_Comanda(comanda.comanda, comanda.elemento, comanda.argumento.c_str());
-    }
-}
-
 // ---- Global fields and the data-field menu -------------------------------------------------------
 
 bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
@@ -216,7 +201,7 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
     if (con_alarma) {
         DString id;
         id << int(campo);
-        lista.Anyade_Comanda(COMANDA_CAMPO_ALARMA, false, nullptr, nullptr, id.c_str());
+        lista.Anyade_Comanda(COMANDA_CAMPO_ALARMA, false, nullptr, id.c_str());
     }
     lista.Anyade_Comanda(COMANDA_SEPARADOR);
     lista.Anyade_Comanda(COMANDA_CAMPO_MENU_240);
@@ -227,9 +212,9 @@ void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCam
         return;
     }
     if (EsPendiente(campo))
-        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), nullptr, "slope");
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().menu[kTextoPendiente].c_str(), "slope");
     else if (campo >= CAMPO_NOMBRE_SEGMENTO && campo <= CAMPO_BAJADA_SEGMENTO) // the current leg's fields
-        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(), nullptr,
+        lista.Anyade_Comanda(COMANDA_CAMPO_AJUSTE, false, IdiomaGPS().vuelos[kTextoLegMode].c_str(),
                              "legmode");
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/file_name.h"
+#include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_ids.h"
 #include "viewer/viewer.h"
@@ -59,12 +60,24 @@ public:
     // Data changed: the program's handler (which queues calls from other threads).
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
 
-    // Runs a command record: logged as "command:" and its number (but the silent command 676); the
-    // hardware settings commands 167 and 168 are accepted with no effect here; the others go to the
-    // common viewer's executor. False when no executor knows the command.
-    bool ExecuteCommand(TCommandOrvandaladv& comanda);
+    // Runs a command record from the program's executor (Ejecuta_Comanda_Elemento). False when no
+    // executor knows the command.
+    bool ExecuteCommand(TCommandOrvandaladv& comanda) { return Ejecuta_Comanda_Elemento(comanda); }
     // The command that runs without a log line.
     static constexpr int kComandaSilenciosa = 676;
+
+    // ---- Command dispatch (device_viewer_commands.cpp) ----
+    // Logged as "command:" and its number (but 676) and stamped; the device's own commands answer true,
+    // the others the common viewer's executor. An exception is logged ("UEx: EC-") and passed on.
+    bool Ejecuta_Comanda(TCommandOrvandaladv& comanda) override;
+    // Stamped; the device's element commands answer true, the others the common viewer's element
+    // executor; the command's state is evaluated once after. Exceptions logged ("UEx: ECO-").
+    bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda) override;
+    using TVisor_Orvandal_Comun::Ejecuta_Comanda;
+    bool VistaPreparada() const override { return !SinPosicionViva(); }
+    // A command reached the viewer since construction, and when the last one came (UTC).
+    bool ComandaVista() const { return comanda_vista_; }
+    const TTempsUTC& UltimaComanda() const { return ultima_comanda_; }
 
     // ---- Global fields and the data-field menu ----
     // The viewer's own global fields (29, 319, 352, 374, 554-556, 831, 2213, 2706); the data set answers
@@ -132,4 +145,8 @@ private:
     bool indice_mapas_cargado_ = false;
     int cargas_indice_ = 0;
     TCallbacksVisorDevice callbacks_device_;
+    // Command dispatch.
+    void Marca_Comanda();
+    bool comanda_vista_ = false;
+    TTempsUTC ultima_comanda_;
 };

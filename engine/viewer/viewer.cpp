@@ -137,35 +137,6 @@ void TVisor_Orvandal_Comun::Muestra_Error_Diferido(void*) {
     mostrando_error_diferido_ = false;
 }
 
-bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento, const char* /*argumento*/) {
-    switch (comanda) {
-    case COMANDA_TESELAS_MAPA:
-        Dibuja_Tiles_Mapa(elemento, -1);
-        return true;
-    case COMANDA_CITA:
-        Click_Command_Friends_Send_Cita(elemento, kMensajeCita);
-        return true;
-    case COMANDA_NUEVO_GASTO:
-        Click_Command_Friends_Send_Cita(elemento, kMensajeGasto);
-        return true;
-    case COMANDA_MODIFICAR_GASTO:
-        Click_Command_Friends_ModifyGasto(elemento);
-        return true;
-    case COMANDA_LISTA_GASTOS:
-        Click_Command_Friends_Gastos(elemento);
-        return true;
-    case COMANDA_FOTO_GENERAL:
-        PideFoto(kFotoFichero, nullptr);
-        return true;
-    case COMANDA_FOTO_GASTO:
-        // The command comes from the photo field of the expense form: the picked file goes back to it.
-        PideFoto(kFotoFichero, elemento);
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool TVisor_Orvandal_Comun::Comanda_Marcada(int comanda) const {
     if (comanda == COMANDA_TESELAS_MAPA) return Config().Draw_Map_File_Tiles;
     return false;

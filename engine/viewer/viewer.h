@@ -15,6 +15,7 @@
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
+#include "model/dataset/commands.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 
@@ -63,10 +64,83 @@ public:
     void SetFrontEnd(TFrontEndVisor* front_end) { front_end_ = front_end; }
     void SetServicioAmigos(TServicioAmigosVisor* servicio) { servicio_amigos_ = servicio; }
 
-    // Runs a command on an element (may be null); false when the command is not one of the viewer's.
+    // Runs a command on an element (may be null) through Ejecuta_Comanda_Elemento; false when no
+    // executor knows it.
     bool Ejecuta_Comanda(int comanda, TElementoGPS* elemento, const char* argumento);
     // The check mark of a command.
     bool Comanda_Marcada(int comanda) const;
+
+    // ---- Command execution and command state (viewer_commands.cpp, viewer_command_state.cpp) ----
+    // Commands on the map, the view, the settings, the live position and the data set as a whole: true
+    // when the command is one of the general table's (205, 214 and 249: the handler's own answer);
+    // false, with nothing changed, for any other number.
+    virtual bool Ejecuta_Comanda(TCommandOrvandaladv& comanda);
+    // Commands on the record's target: without a target as Ejecuta_Comanda; a number outside the element
+    // table goes to Ejecuta_Comanda. User-interface thread.
+    virtual bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda);
+    // A command item's check mark (kind 0 none, 1 the value, 2 an argument missing), visibility and
+    // enabled state: the target's own answer, else the viewer's rules. User-interface thread.
+    virtual bool GetCommandState(const TCommandOrvandaladv& comanda, int& tipo, int& valor, bool& visible,
+                                 bool& habilitado);
+    // The handler groups of the command tables that other parts of the viewer own. Each answers whether
+    // it acted (the commands 205, 214 and 249 return it); until a part fills its group the command is
+    // logged as not available and answers false.
+    enum class TGrupoComanda {
+        kVista,         // zoom steps, pointer modes, rotation, night vision, 3D angles
+        kAjuste,        // fitting the view, the map cursor and panning, the map heading
+        kSeguimiento,   // centring and following elements and the moving map
+        kFicheros,      // opening, saving, closing and deleting files and lists
+        kNavegacion,    // navigation, routing, destinations and replays
+        kMovil,         // the current mobile's track, trip values and replay state
+        kEdicion,       // creating and editing waypoints, tracks and routes; text requests
+        kOnline,        // sharing, downloads, friends, accounts and remote providers
+        kEntrenamiento, // trainings and laps
+        kPerfiles,      // user profiles
+        kSonido,        // mute and test sounds
+        kVisor,         // the viewer's own operations (clear all, reset, status report, demo data)
+        kAjustes,       // setting commands with their effect (track colouring, leg mode)
+        kSeleccion,     // property pages and the selection
+        kCierre,        // closing elements
+        kDatos,         // the data set's own operations (GPS transfers, waypoint at the position)
+        kMapas,         // the raster caches and the map list
+    };
+    virtual bool Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandOrvandaladv& comanda);
+    // What the command state rules read of the view; the map view fills them.
+    virtual bool VistaPreparada() const { return false; }
+    virtual int ModoPuntero() const { return 0; }
+    virtual int ModoVista() const { return 0; }
+    virtual bool PuedeAcercar() const { return false; }
+    virtual bool PuedeAlejar() const { return false; }
+    virtual bool CursorMapaVisible() const { return false; }
+    // The view's state changed / data changed (no element: all): the front end redraws its checks.
+    virtual void Actu_Checks() {}
+    // Opens an address with the system's shell; false when nothing can open it.
+    virtual bool Abre_URL(const char* direccion);
+    // The viewer's paint-benchmark request (176) and redraw request (143).
+    bool PeticionBenchmark() const { return benchmark_pintado_; }
+    bool PeticionRedibujado() const { return redibujado_; }
+    void SetPeticionRedibujado(bool si) { redibujado_ = si; }
+    // The map window state (TEnumEstadoWinMapa).
+    int EstadoWinMapa() const { return estado_win_mapa_; }
+    virtual void SetEstado(int estado) { estado_win_mapa_ = estado; }
+    // Pending input kind of the debug command's text.
+    static constexpr int kPeticionDebug = 44;
+    // Command 566: "section|key" negates the setting's number, "section|key|v" sets v, "section|key|a|b"
+    // alternates between a and b. Nothing for fewer parts or a setting the file does not bind.
+    void Conmuta_Ajuste_Comanda(const char* argumento);
+    // Fits the view to the element (scale -1: from its extent), animated when asked; the map view fills it.
+    virtual void Zoom_To_Elemento_Ex(TElementoGPS* elemento, double escala, double margen, bool animado);
+    // Command 3208: sends the text to the element's friend; false with the error text.
+    virtual bool Envia_Mensaje(TElementoGPS* elemento, const char* texto, DString& error);
+    // What the state rules ask of the data, the fleet and the maps; false until their parts answer.
+    enum class TConsultaEstado { kFlotaActiva, kHayTracks, kMapaReal };
+    virtual bool Ejecuta_Consulta_Estado(TConsultaEstado consulta) const;
+    // The rules of the commands whose state the fleet, maps, waypoint files, replay and photos decide
+    // (their parts fill it); the defaults stand until then.
+    virtual void Ejecuta_Estado_Grupo(const TCommandOrvandaladv& comanda, int& tipo, int& valor, bool& visible,
+                                      bool& habilitado);
+    // Whether the main GPS protocol can run the command; hay_protocolo false when none is configured.
+    virtual bool Protocolo_Principal_Puede(int32_t comanda, bool& hay_protocolo) const;
 
     // The selected element: the default target of a picked image.
     void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice);
@@ -190,6 +264,12 @@ private:
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
+    // Command execution state (viewer_commands.cpp).
+    bool benchmark_pintado_ = false;
+    bool redibujado_ = false;
+    int estado_win_mapa_ = 0;
+    DString error_comanda_;
+    TItemComanda item_estado_; // the record as the target's state operation takes it, reused
     TCallbacksVisorComun callbacks_;
     std::unique_ptr<TPerfilesUsuario> perfiles_;
     // Deferred errors: queued by any thread, taken by the user-interface thread.

@@ -122,14 +122,14 @@ bool TBaliza::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS f
             TVectorComandas sub(TextoBalizas(kTextoAdjuntos));
             for (int i = 0; i < n; ++i) {
                 const TStringNomFitx& path = (*contenedor_)[i]->Nombre();
-                sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), nullptr, path.c_str());
+                sub.Anyade_Comanda(COMANDA_ABRIR_ADJUNTO, false, path.nom_fitx_ext(), path.c_str());
             }
             comandas.Anyade_Popup(TextoBalizas(kTextoAdjuntos), sub);
         }
         comandas << COMANDA_SEPARADOR;
         bool hay_154 = false;
         for (int i = 0; i < comandas.Count(); ++i)
-            if (comandas[i].comando == COMANDA_SEGUIR_ELEMENTO) hay_154 = true;
+            if (comandas[i].command == COMANDA_SEGUIR_ELEMENTO) hay_154 = true;
         if (!hay_154) comandas << COMANDA_SEGUIR_ELEMENTO;
         comandas << COMANDA_SEPARADOR;
     }

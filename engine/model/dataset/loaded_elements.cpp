@@ -57,7 +57,7 @@ int TLoadedElements::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParam
 }
 
 bool TLoadedElements::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
-    comandas.Anyade_Comanda(COMANDA_CONMUTA_AJUSTE, false, nullptr, IdiomaGPS().menu[kTextoRamas].c_str(),
+    comandas.Anyade_Comanda(COMANDA_CONMUTA_AJUSTE, false, IdiomaGPS().menu[kTextoRamas].c_str(),
                             kAjusteRamas);
     TVectorComandas sub;
     sub << COMANDA_FICHEROS_RECIENTES;

@@ -355,16 +355,16 @@ bool TElementoGPS::SetMenuRaro(TVectorComandas& comandas, const char* menu, cons
     if (opciones != nullptr && std::strstr(opciones, "+gpx") != nullptr && !IsFile())
         Anyade_Submenu_SubItem_Conjunto(lista);
     if (lista.Vacio()) return false;
-    comandas.Anyade(lista, flag ? 1 : 0);
+    comandas.Anyade(lista, flag);
     return true;
 }
 
 bool TElementoGPS::Obten_Estado_Boton(const TItemComanda& comando, int& tipo, int& /*valor*/, bool& /*visible*/,
                                       bool& habilitado) {
-    switch (comando.comando) {
+    switch (comando.command) {
     case COMANDA_BORRAR_FICHERO:
         tipo = 0;
-        habilitado = !comando.datos.empty() || (IsFile() && !SaveProhibido());
+        habilitado = !comando.param.IsEmpty() || (IsFile() && !SaveProhibido());
         return true;
     case COMANDA_RENOMBRAR:
         tipo = 0;
@@ -495,16 +495,16 @@ void TElementoGPS::Anyade_Submenu_SubItem_Conjunto(TVectorComandas& comandas) co
     const TElementoGPS* fichero = GetPersistentElem();
     if (fichero == nullptr) return;
     const std::string nombre = fichero->Nombre().nom_fitx_ext();
-    TVectorComandas sub(nombre);
+    TVectorComandas sub(nombre.c_str());
     sub << COMANDA_CERRAR_ELEMENTO;
-    sub.Anyade_Comanda(COMANDA_BORRAR_ELEMENTO, false, nullptr,
+    sub.Anyade_Comanda(COMANDA_BORRAR_ELEMENTO, false,
                        ConNombreFichero(IdiomaGPS().menu[kTextoRenombrarFichero].c_str(), nombre).c_str());
     // The argument quotes the path: a path that holds a quote itself would end early and name another
     // file, so such a file is not offered for deleting.
     const std::string ruta = fichero->Nombre().c_str();
     if (ruta.find('"') == std::string::npos) {
         const std::string argumento = std::string(kArgumentoFichero) + "\"" + ruta + "\"";
-        sub.Anyade_Comanda(COMANDA_BORRAR_FICHERO, false, nullptr,
+        sub.Anyade_Comanda(COMANDA_BORRAR_FICHERO, false,
                            ConNombreFichero(IdiomaGPS().menu[kTextoBorrarFichero].c_str(), nombre).c_str(),
                            argumento.c_str());
     }

@@ -188,7 +188,7 @@ bool TConjuntoElemsGPS::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMen
     for (int c : kComandosRaiz)
         comandas << c;
     TVectorComandas sub;
-    sub.Anyade_Comanda(COMANDA_FICHEROS_RECIENTES, false, nullptr, nullptr, kArgumentoSubmenu);
+    sub.Anyade_Comanda(COMANDA_FICHEROS_RECIENTES, false, nullptr, kArgumentoSubmenu);
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
     return false;
 }

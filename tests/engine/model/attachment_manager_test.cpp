@@ -206,7 +206,7 @@ TEST_F(AttachmentManagerTest, PrototypeModeOffersTheListOfAllAttachmentsExceptOn
     Config().Modo_Proto = TConfig::kCodigoModoProto;
     ASSERT_TRUE(m->SetMenuPopup(comandas, EFlagsContextMenuElemGPS(0), 0));
     ASSERT_EQ(comandas.Count(), 1);
-    EXPECT_EQ(comandas[0].comando, 2003);
+    EXPECT_EQ(comandas[0].command, 2003);
 
     TVectorComandas otras;
     EXPECT_FALSE(TContenedorManager::Lista_General()->SetMenuPopup(otras, EFlagsContextMenuElemGPS(0), 0));

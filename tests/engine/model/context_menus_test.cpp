@@ -26,7 +26,7 @@ EFlagsContextMenuElemGPS Flags(int32_t f) {
 std::vector<int> Comandos(const TVectorComandas& l) {
     std::vector<int> c;
     for (int i = 0; i < l.Count(); ++i)
-        c.push_back(l[i].EsSubmenu() ? -1 : l[i].comando);
+        c.push_back(l[i].EsSubmenu() ? -1 : l[i].command);
     return c;
 }
 
@@ -61,23 +61,23 @@ TEST(CommandList, AppendedListsAndSubmenusAreIndependentCopies) {
     TVectorComandas sub("sub");
     sub << 7 << 8;
     TVectorComandas l("m");
-    l.Anyade_Comanda(1, false, "label", "text", "arg", 5, 2);
+    l.Anyade_Comanda(1, false, "label", "arg", "icon.bmp");
     l.Anyade_Popup("title", sub, 3);
     sub << 9; // the menu keeps what it was given
     ASSERT_EQ(Comandos(l), (std::vector<int>{1, -1}));
-    EXPECT_EQ(l[0].texto, "text");
-    EXPECT_EQ(l[0].datos, "arg");
-    EXPECT_EQ(l[0].numero, 5);
-    EXPECT_EQ(l[1].etiqueta, "title");
-    EXPECT_EQ(l[1].comando, 3);
+    EXPECT_EQ(l[1].command, 3);
+    EXPECT_EQ(l[0].name, "label");
+    EXPECT_EQ(l[0].param, "arg");
+    EXPECT_EQ(l[0].icon, "icon.bmp");
+    EXPECT_EQ(l[1].name, "title");
     EXPECT_EQ(Comandos(*l[1].submenu), (std::vector<int>{7, 8}));
 
     TVectorComandas total("t");
     total << 100;
-    total.Anyade(l, 0x10);
+    total.Anyade(l);
     total.Anyade(total); // appending a list to itself doubles it once
     EXPECT_EQ(Comandos(total), (std::vector<int>{100, 1, -1, 100, 1, -1}));
-    EXPECT_EQ(total[1].flag, 2 | 0x10);
+    EXPECT_EQ(total[1].icon, "icon.bmp");
     ASSERT_TRUE(total[2].EsSubmenu());
     EXPECT_NE(total[2].submenu.get(), l[1].submenu.get());
     EXPECT_EQ(Comandos(*total[2].submenu), (std::vector<int>{7, 8}));
@@ -88,11 +88,12 @@ TEST(CommandList, SortSubmenuOffersEachFieldUnderItsTitle) {
     l.Anyade_Submenu_Sort("Sort", {713, 133});
     ASSERT_EQ(l.Count(), 1);
     ASSERT_TRUE(l[0].EsSubmenu());
-    EXPECT_EQ(l[0].etiqueta, "Sort");
-    EXPECT_EQ(l[0].flag, TVectorComandas::kFlagOrdenar);
+    EXPECT_EQ(l[0].name, "Sort");
     ASSERT_EQ(l[0].submenu->Count(), 2);
-    EXPECT_EQ((*l[0].submenu)[0].numero, 713);
-    EXPECT_EQ((*l[0].submenu)[1].numero, 133);
+    EXPECT_EQ((*l[0].submenu)[0].command, 409);
+    EXPECT_EQ((*l[0].submenu)[0].param, "713");
+    EXPECT_EQ((*l[0].submenu)[1].param, "133");
+    EXPECT_FALSE((*l[0].submenu)[0].name.IsEmpty()) << "labelled with the field's name";
 }
 
 // The submenu of the file that stores an element, offered by SetMenuRaro with "+gpx".
@@ -118,11 +119,11 @@ TEST(ElementMenus, FileSubmenuOnlyForElementsInsideAFile) {
         if (!caso.anyade) continue;
         const TItemComanda& sub = l[1];
         ASSERT_TRUE(sub.EsSubmenu());
-        EXPECT_EQ(sub.etiqueta, "trip.gpx");
+        EXPECT_EQ(sub.name, "trip.gpx");
         ASSERT_EQ(Comandos(*sub.submenu), (std::vector<int>{2604, 2617, 598}));
-        EXPECT_EQ((*sub.submenu)[0].texto, "");
-        EXPECT_EQ((*sub.submenu)[2].datos, "/file:\"/data/trip.gpx\"");
-        EXPECT_FALSE((*sub.submenu)[2].texto.empty());
+        EXPECT_EQ((*sub.submenu)[0].name, "");
+        EXPECT_EQ((*sub.submenu)[2].param, "/file:\"/data/trip.gpx\"");
+        EXPECT_FALSE((*sub.submenu)[2].name.IsEmpty());
     }
 }
 
@@ -142,11 +143,11 @@ TEST(ElementMenus, LoadedDataOffersTheBranchesSwitchAndTheFileSubmenu) {
     TVectorComandas l;
     EXPECT_TRUE(cargados.SetMenuPopup(l, Flags(0), -1));
     ASSERT_EQ(Comandos(l), (std::vector<int>{566, -1}));
-    EXPECT_EQ(l[0].datos, "Vistas|Tree_Open_Branched");
-    EXPECT_EQ(l[0].texto, IdiomaGPS().menu[926].c_str());
-    EXPECT_EQ(l[1].etiqueta, IdiomaGPS().windows[29].c_str());
+    EXPECT_EQ(l[0].param, "Vistas|Tree_Open_Branched");
+    EXPECT_EQ(l[0].name, IdiomaGPS().menu[926].c_str());
+    EXPECT_EQ(l[1].name, IdiomaGPS().windows[29].c_str());
     EXPECT_EQ(Comandos(*l[1].submenu), (std::vector<int>{509}));
-    EXPECT_EQ((*l[1].submenu)[0].texto, "");
+    EXPECT_EQ((*l[1].submenu)[0].name, "");
 }
 
 TEST(ElementMenus, ElementSets) {
@@ -158,9 +159,9 @@ TEST(ElementMenus, ElementSets) {
     TVectorComandas r;
     EXPECT_FALSE(raiz.SetMenuPopup(r, Flags(0), -1));
     ASSERT_EQ(Comandos(r), (std::vector<int>{901, 903, 904, -1}));
-    EXPECT_EQ(r[3].etiqueta, IdiomaGPS().windows[29].c_str());
+    EXPECT_EQ(r[3].name, IdiomaGPS().windows[29].c_str());
     ASSERT_EQ(Comandos(*r[3].submenu), (std::vector<int>{509}));
-    EXPECT_EQ((*r[3].submenu)[0].datos, "P");
+    EXPECT_EQ((*r[3].submenu)[0].param, "P");
 }
 
 TEST(ElementMenus, AttachmentMenuByFlagsAndReadOnly) {
@@ -187,7 +188,7 @@ TEST(ElementMenus, AttachmentMenuByFlagsAndReadOnly) {
         EXPECT_TRUE(adjunto.SetMenuPopup(l, Flags(caso.flags), -1));
         EXPECT_EQ(Comandos(l), caso.comandos) << "flags " << caso.flags << " read-only " << caso.solo_lectura;
         for (int i = 0; i < l.Count(); ++i)
-            EXPECT_EQ(l[i].marcado, l[i].comando == 2000 && caso.marcado_2000) << "command " << l[i].comando;
+            EXPECT_EQ(l[i].marcado, l[i].command == 2000 && caso.marcado_2000) << "command " << l[i].command;
         adjunto.SetPadre(nullptr);
     }
 }

@@ -361,6 +361,6 @@ TEST(Element, SendToFriendsCommandsNeedASendingEmail) {
     Config().GPRS_Sending_Email = "";
     ASSERT_EQ(1, primera.Count());
     ASSERT_EQ(1, segunda.Count());
-    EXPECT_EQ(2626, primera[0].comando);
-    EXPECT_EQ(2631, segunda[0].comando);
+    EXPECT_EQ(2626, primera[0].command);
+    EXPECT_EQ(2631, segunda[0].command);
 }

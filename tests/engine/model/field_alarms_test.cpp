@@ -327,7 +327,7 @@ TEST(FieldAlarms, PrivateFieldsAreNotVisible) {
     EXPECT_FALSE(a.SetMenuPopup(comandas, EFlagsContextMenuElemGPS(0), 0));
     ASSERT_TRUE(a.SetMenuPopup(comandas, EFlagsContextMenuElemGPS(0x400), 0));
     ASSERT_EQ(comandas.Count(), 1);
-    EXPECT_EQ(comandas[0].comando, 151);
+    EXPECT_EQ(comandas[0].command, 151);
 }
 
 TEST_F(FieldAlarmsTest, UpperLimitFiresOncePerExcursion) {

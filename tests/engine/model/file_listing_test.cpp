@@ -431,7 +431,7 @@ TEST_F(FileListing, NodeMenusByKindOfNode) {
         EXPECT_FALSE(nodo->SetMenuPopup(l, static_cast<EFlagsContextMenuElemGPS>(flags), -1));
         std::vector<int> v;
         for (int i = 0; i < l.Count(); ++i)
-            v.push_back(l[i].EsSubmenu() ? -1 : l[i].comando);
+            v.push_back(l[i].EsSubmenu() ? -1 : l[i].command);
         return v;
     };
     EXPECT_EQ(menu(fichero, 0), (std::vector<int>{-1, 598, 2634}));
@@ -441,10 +441,10 @@ TEST_F(FileListing, NodeMenusByKindOfNode) {
         TVectorComandas l;
         fichero->SetMenuPopup(l, static_cast<EFlagsContextMenuElemGPS>(0), -1);
         ASSERT_TRUE(l[0].EsSubmenu());
-        EXPECT_EQ(l[0].etiqueta, IdiomaGPS().gps[163].c_str());
+        EXPECT_EQ(l[0].name, IdiomaGPS().gps[163].c_str());
         std::vector<int> campos;
         for (int i = 0; i < l[0].submenu->Count(); ++i)
-            campos.push_back((*l[0].submenu)[i].numero);
+            campos.push_back((*l[0].submenu)[i].param.atoi());
         EXPECT_EQ(campos, (std::vector<int>{713, 133, 110, 112, 124, 108, 227}));
     }
     c.Recorded_Tracks4 = carpeta->Nombre().c_str();

@@ -208,7 +208,7 @@ TEST(TileList, ContextMenuOfATile) {
         sin_mapa.tiles[0]->SetMenuPopup(comandas, EFlagsContextMenuElemGPS(c.flags), 0);
         std::vector<int> vistas;
         for (int i = 0; i < comandas.Count(); ++i)
-            vistas.push_back(comandas[i].comando);
+            vistas.push_back(comandas[i].command);
         EXPECT_EQ(vistas, c.comandas) << c.flags;
     }
 }

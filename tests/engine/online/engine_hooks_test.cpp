@@ -20,6 +20,8 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element_set.h"
 #include "model/elements/element_types.h"
+#include "model/dataset/commands.h"
+#include "model/fields/field_catalogue.h"
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/dataset/route_conversion.h"
@@ -67,6 +69,16 @@ std::vector<THook> HooksDelPrograma() {
          [] {
              const CacheBMP::TAjustes a = CacheBMP::AjustesRegistrados();
              return a.expandeMacros != nullptr && a.packBalizas != nullptr;
+         }},
+        {"SetVersionProgramaComandas", [] { SetVersionProgramaComandas(nullptr); },
+         [] { return VersionProgramaComandas() != 0; }},
+        {"SetNombreComandaCampos", [] { SetNombreComandaCampos(nullptr); },
+         [] {
+             // A command field registered without a name takes the catalogue's name of its command.
+             const TEnumCampo c = RegistraCampo("hooks_test_command", "", MAG_COMANDO, 0, 115, 0);
+             DString nombre;
+             Nombre_Campo(c, nombre, 0);
+             return std::string(nombre.c_str()) == "DATABAR";
          }},
         {"RegistraConstructorRuta", [] { RegistraConstructorRuta(nullptr); },
          [] { return ConstructorRuta() != nullptr; }},

@@ -345,14 +345,14 @@ TEST_F(Proveedores, CommandsPerProvider) {
     ASSERT_GE(menu.Count(), 2);
     const TVectorComandas& subida = *menu[0].submenu;
     const TVectorComandas& prov = *menu[1].submenu;
-    EXPECT_EQ(subida[0].comando, 2619);
-    EXPECT_EQ(subida[1].comando, 580);
+    EXPECT_EQ(subida[0].command, 2619);
+    EXPECT_EQ(subida[1].command, 580);
     // No Name, separators in the Id, "@" or " /" in the Name: no command.
     std::vector<std::string> etiquetas;
     for (int i = 0; i < prov.Count(); i++)
-        if (prov[i].comando == 780) etiquetas.push_back(prov[i].etiqueta);
+        if (prov[i].command == 780) etiquetas.push_back(prov[i].name.c_str());
     EXPECT_EQ(etiquetas, (std::vector<std::string>{"Abc", "Plain", "Shell"}));
-    EXPECT_EQ(prov[0].datos, "/provider=abc /formats=gpx|kml| /providerName=Abc@");
+    EXPECT_EQ(prov[0].param, "/provider=abc /formats=gpx|kml| /providerName=Abc@");
 }
 
 TEST_F(Proveedores, NoListGivesOnePlainCommand) {
@@ -366,8 +366,8 @@ TEST_F(Proveedores, NoListGivesOnePlainCommand) {
         TVectorComandas menu;
         EXPECT_FALSE(Anyade_Comandas_Compartir(t, menu, nullptr, true));
         ASSERT_EQ(menu.Count(), 1);
-        EXPECT_EQ(menu[0].comando, 780);
-        EXPECT_EQ(menu[0].datos, "");
+        EXPECT_EQ(menu[0].command, 780);
+        EXPECT_EQ(menu[0].param, "");
     }
 }
 
@@ -380,7 +380,7 @@ TEST_F(Proveedores, TheTracksShareMenuReachesTheProviders) {
     ASSERT_TRUE(menu[1].EsSubmenu());
     int proveedores = 0;
     for (int i = 0; i < menu[1].submenu->Count(); i++)
-        if ((*menu[1].submenu)[i].comando == 780) proveedores++;
+        if ((*menu[1].submenu)[i].command == 780) proveedores++;
     EXPECT_EQ(proveedores, 3);
 }
 

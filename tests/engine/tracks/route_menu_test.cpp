@@ -43,14 +43,14 @@ constexpr int kSub = -1; // a submenu without a command of its own
 std::vector<int> Comandos(const TVectorComandas& m) {
     std::vector<int> v;
     for (int i = 0; i < m.Count(); ++i)
-        v.push_back(m[i].EsSubmenu() && m[i].comando == 0 ? kSub : m[i].comando);
+        v.push_back(m[i].EsSubmenu() && m[i].command == -1 ? kSub : m[i].command);
     return v;
 }
 
 // The command that carries the check mark, 0 when none does.
 int Marcado(const TVectorComandas& m) {
     for (int i = 0; i < m.Count(); ++i)
-        if (m[i].marcado) return m[i].comando;
+        if (m[i].marcado) return m[i].command;
     return 0;
 }
 
@@ -113,11 +113,11 @@ TEST(RouteMenu, TheSubmenusHoldSendingEditingAndTheFileOfAFixedList) {
     TVectorComandas m;
     r.SetMenuPopup(m, EFlagsContextMenuElemGPS(0), -1);
     ASSERT_EQ(m.Count(), 15);
-    EXPECT_EQ(m[2].etiqueta, "trip.rte"); // the set submenu of the file that stores the route
-    EXPECT_EQ(m[10].etiqueta, IdiomaGPS().menu[96].c_str());
+    EXPECT_EQ(m[2].name, "trip.rte"); // the set submenu of the file that stores the route
+    EXPECT_EQ(m[10].name, IdiomaGPS().menu[96].c_str());
     EXPECT_EQ(Comandos(*m[10].submenu), (std::vector<int>{2619, 580}));
-    EXPECT_EQ(m[11].etiqueta, IdiomaGPS().menu[855].c_str());
-    EXPECT_EQ(m[12].etiqueta, IdiomaGPS().menu[150].c_str());
+    EXPECT_EQ(m[11].name, IdiomaGPS().menu[855].c_str());
+    EXPECT_EQ(m[12].name, IdiomaGPS().menu[150].c_str());
     EXPECT_EQ(Comandos(*m[12].submenu), (std::vector<int>{854, 861, 856}));
 }
 

@@ -366,8 +366,8 @@ TEST(RouteCollection, CalculatedRoutesAreNotListed) {
     TVectorComandas menu;
     EXPECT_TRUE(rutas.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), 0));
     ASSERT_EQ(menu.Count(), 2);
-    EXPECT_EQ(menu[0].comando, 803);
-    EXPECT_EQ(menu[1].comando, 151);
+    EXPECT_EQ(menu[0].command, 803);
+    EXPECT_EQ(menu[1].command, 151);
 }
 
 TEST(RouteCollection, DroppedWaypointIsTakenWhileAtMostOneRouteIsThere) {

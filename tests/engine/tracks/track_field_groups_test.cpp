@@ -31,7 +31,7 @@ std::vector<int> Campos(const TCampos& c) {
 std::vector<int> Comandos(const TVectorComandas& c) {
     std::vector<int> v;
     for (int i = 0; i < c.Count(); ++i)
-        v.push_back(c[i].comando);
+        v.push_back(c[i].command);
     return v;
 }
 
@@ -189,7 +189,7 @@ TEST(TrackFieldGroups, CommandStates) {
         if (c.grabando) t.MarcaTrackLog();
         t.SetSaveProhibido(c.sin_guardar);
         TItemComanda cmd;
-        cmd.comando = c.comando;
+        cmd.command = c.comando;
         int tipo = -1, valor = 0;
         bool visible = true, habilitado = !c.habilitado;
         EXPECT_TRUE(t.Obten_Estado_Boton(cmd, tipo, valor, visible, habilitado)) << c.comando;
@@ -199,20 +199,20 @@ TEST(TrackFieldGroups, CommandStates) {
     // Other commands: the element's rule, which has no answer for them.
     TTrack t;
     TItemComanda otro;
-    otro.comando = 12345;
+    otro.command = 12345;
     int tipo = 7, valor = 0;
     bool visible = true, habilitado = true;
     EXPECT_FALSE(t.Obten_Estado_Boton(otro, tipo, valor, visible, habilitado));
     EXPECT_EQ(tipo, 7);
     // The element's file commands: delete with a named file, rename unless saving is forbidden.
     TItemComanda borrar;
-    borrar.comando = 598;
-    borrar.datos = "/file:\"a.trk\"";
+    borrar.command = 598;
+    borrar.param = "/file:\"a.trk\"";
     habilitado = false;
     EXPECT_TRUE(t.Obten_Estado_Boton(borrar, tipo, valor, visible, habilitado));
     EXPECT_TRUE(habilitado);
     TItemComanda renombrar;
-    renombrar.comando = 599;
+    renombrar.command = 599;
     t.SetSaveProhibido(true);
     EXPECT_TRUE(t.Obten_Estado_Boton(renombrar, tipo, valor, visible, habilitado));
     EXPECT_FALSE(habilitado);
@@ -276,7 +276,7 @@ TEST(TrackFieldGroups, Submenus) {
     ASSERT_TRUE(orden[0].EsSubmenu());
     std::vector<int> campos;
     for (int i = 0; i < orden[0].submenu->Count(); ++i)
-        campos.push_back((*orden[0].submenu)[i].numero);
+        campos.push_back((*orden[0].submenu)[i].param.atoi());
     EXPECT_EQ(campos, (std::vector<int>{713, 133, 110, 112, 124, 108, 227}));
 
     TVectorComandas colores;
@@ -284,12 +284,12 @@ TEST(TrackFieldGroups, Submenus) {
     ASSERT_EQ(colores.Count(), 1);
     const TVectorComandas& sub = *colores[0].submenu;
     ASSERT_GE(sub.Count(), 2);
-    EXPECT_EQ(sub[0].comando, 711);
-    EXPECT_EQ(sub[0].datos, "-1");
+    EXPECT_EQ(sub[0].command, 711);
+    EXPECT_EQ(sub[0].param, "-1");
     TCampos disponibles;
     disponibles.Set_Campos_Disponibles_Colorv();
     ASSERT_EQ(sub.Count(), disponibles.Count() + 1);
-    EXPECT_EQ(sub[1].datos, std::to_string(int(disponibles.Dato(0).campo)));
+    EXPECT_EQ(std::string(sub[1].param.c_str()), std::to_string(int(disponibles.Dato(0).campo)));
 }
 
 TEST(TrackFieldGroups, UntimedAndShortTracksChangeTimesWithoutAsking) {

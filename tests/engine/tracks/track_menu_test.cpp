@@ -19,20 +19,20 @@ using tracktest::Punto;
 // menus as the track library alone builds them, and set their own hook where they need one.
 const bool g_sin_compartir = (TTrack::SetComandasCompartir(nullptr), true);
 
-// A submenu in the flattened lists: this plus the number it carries (0 for none).
+// A submenu in the flattened lists: this plus the number it carries (kPop alone for none).
 constexpr int kPop = 100000;
 
 std::vector<int> Lista(const TVectorComandas& c) {
     std::vector<int> v;
     for (int i = 0; i < c.Count(); ++i)
-        v.push_back(c[i].EsSubmenu() ? kPop + c[i].comando : c[i].comando);
+        v.push_back(c[i].EsSubmenu() ? kPop + (c[i].command == -1 ? 0 : c[i].command) : c[i].command);
     return v;
 }
 
 // The submenu carrying the number, null when there is none.
 const TVectorComandas* Submenu(const TVectorComandas& c, int id) {
     for (int i = 0; i < c.Count(); ++i)
-        if (c[i].EsSubmenu() && c[i].comando == id) return c[i].submenu.get();
+        if (c[i].EsSubmenu() && c[i].command == id) return c[i].submenu.get();
     return nullptr;
 }
 
@@ -136,9 +136,9 @@ TEST(TrackMenu, APointWithTwoAttachedFilesGivesASubmenuOfTwoOpenCommands) {
     ASSERT_EQ(Lista(menu), esperado);
     const TVectorComandas& adjuntos = *menu[4].submenu;
     ASSERT_EQ(Lista(adjuntos), (std::vector<int>{150, 150}));
-    EXPECT_EQ(adjuntos[0].datos, "/data/photos/a.jpg");
-    EXPECT_EQ(adjuntos[0].etiqueta, "a.jpg");
-    EXPECT_EQ(adjuntos[1].datos, "/data/notes/b.txt");
+    EXPECT_EQ(adjuntos[0].param, "/data/photos/a.jpg");
+    EXPECT_EQ(adjuntos[0].name, "a.jpg");
+    EXPECT_EQ(adjuntos[1].param, "/data/notes/b.txt");
     // The point next to it has no mark and its segment no files: no entry.
     TVectorComandas otro;
     t.SetMenuPopup(otro, EFlagsContextMenuElemGPS(0), 1);
@@ -152,10 +152,10 @@ TEST(TrackMenu, APointWithOneAttachedFileGivesTheDefaultOpenCommand) {
     TVectorComandas menu;
     t.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), 1);
     ASSERT_GT(menu.Count(), 4);
-    EXPECT_EQ(menu[4].comando, 150);
+    EXPECT_EQ(menu[4].command, 150);
     EXPECT_TRUE(menu[4].marcado) << "the default entry";
-    EXPECT_NE(menu[4].etiqueta.find("a.jpg"), std::string::npos);
-    EXPECT_EQ(menu[2].comando, 751);
+    EXPECT_NE(std::string(menu[4].name.c_str()).find("a.jpg"), std::string::npos);
+    EXPECT_EQ(menu[2].command, 751);
     EXPECT_FALSE(menu[2].marcado) << "one default entry in a list";
 }
 
@@ -169,7 +169,7 @@ std::vector<TLlamadaCompartir> g_llamadas;
 
 bool CompartirPrueba(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda, bool submenu) {
     g_llamadas.push_back({&track, &principal == &segunda, submenu});
-    principal.Anyade_Comanda(780, false, "Provider", nullptr, "/provider=p /formats=gpx| /providerName=P@");
+    principal.Anyade_Comanda(780, false, "Provider", "/provider=p /formats=gpx| /providerName=P@");
     return true;
 }
 
@@ -195,7 +195,7 @@ TEST(TrackMenu, TheShareOptionAddsTheShareCommandsThroughTheUploadHook) {
     menu << 10;
     EXPECT_TRUE(t.SetMenuRaro(menu, "Share", "/x +share", false));
     EXPECT_EQ(Lista(menu), (std::vector<int>{10, 780}));
-    EXPECT_EQ(menu[1].datos, "/provider=p /formats=gpx| /providerName=P@");
+    EXPECT_EQ(menu[1].param, "/provider=p /formats=gpx| /providerName=P@");
     ASSERT_EQ(g_llamadas.size(), 1u);
     EXPECT_EQ(g_llamadas[0].track, &t);
     EXPECT_TRUE(g_llamadas[0].submenu) << "the share submenus";

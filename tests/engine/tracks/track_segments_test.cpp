@@ -567,7 +567,7 @@ TEST_F(SegmentElements, EditableFieldsPropertyListAndMenusFollowKindAndFlags) {
         s.SetMenuPopup(c, EFlagsContextMenuElemGPS(flags), -1);
         std::vector<int> v;
         for (int i = 0; i < c.Count(); ++i)
-            v.push_back(c[i].comando);
+            v.push_back(c[i].command);
         return v;
     };
     EXPECT_EQ(menu(*segundo, 0), (std::vector<int>{151, 788, 123, 769, 795, 796, 2634}));

@@ -105,7 +105,7 @@ std::vector<Entrada> Menu(TVisor_OrvandalDuvari& visor, int campo) {
     visor.Menu_Contexto_Campo(lista, TEnumCampo(campo));
     std::vector<Entrada> r;
     for (int i = 0; i < lista.Count(); ++i)
-        r.push_back({lista[i].comando, lista[i].datos, lista[i].etiqueta});
+        r.push_back({lista[i].command, lista[i].param.c_str(), lista[i].name.c_str()});
     return r;
 }
 

@@ -221,8 +221,8 @@ TEST_F(WaypointCollection, MenusAndFieldsOfTheCollection) {
     TVectorComandas menu;
     EXPECT_TRUE(coleccion->SetMenuPopup(menu, EFlagsContextMenuElemGPS(0x40), 0));
     ASSERT_EQ(menu.Count(), 2);
-    EXPECT_EQ(menu[0].comando, 413);
-    EXPECT_EQ(menu[1].comando, 408);
+    EXPECT_EQ(menu[0].command, 413);
+    EXPECT_EQ(menu[1].command, 408);
     TVectorComandas nada;
     EXPECT_FALSE(coleccion->SetMenuPopup(nada, EFlagsContextMenuElemGPS(0x08), 0));
     EXPECT_EQ(nada.Count(), 0);

@@ -33,10 +33,10 @@ std::string Texto(const TVectorComandas& v) {
         if (!t.empty()) t += ",";
         if (it.EsSubmenu()) {
             t += "[";
-            if (it.comando != 0) t += std::to_string(it.comando) + ":";
+            if (it.command != -1) t += std::to_string(it.command) + ":";
             t += Texto(*it.submenu) + "]";
         } else {
-            t += std::to_string(it.comando != 0 ? it.comando : it.numero);
+            t += std::to_string(it.command != 409 ? it.command : it.param.atoi());
         }
     }
     return t;
@@ -116,13 +116,13 @@ TEST(WaypointMenus, AttachmentsGiveOpeningEntries) {
     TVectorComandas uno;
     b.SetMenuPopup(uno, EFlagsContextMenuElemGPS(0), 0);
     EXPECT_EQ(Texto(uno), "451,406,403,452,150,10,154,10,453,461");
-    EXPECT_NE(uno[4].etiqueta.find("model.3di"), std::string::npos);
+    EXPECT_NE(std::string(uno[4].name.c_str()).find("model.3di"), std::string::npos);
     c->Anyade_Fichero("/data/notes.txt", nullptr, ADJ_TEXTO);
     TVectorComandas dos;
     b.SetMenuPopup(dos, EFlagsContextMenuElemGPS(0), 0);
     EXPECT_EQ(Texto(dos), "451,406,403,452,150,[150,150],10,154,10,453,461");
-    EXPECT_EQ(dos[5].submenu->operator[](1).datos, "/data/notes.txt");
-    EXPECT_EQ(dos[5].submenu->operator[](1).etiqueta, "notes.txt");
+    EXPECT_EQ(dos[5].submenu->operator[](1).param, "/data/notes.txt");
+    EXPECT_EQ(dos[5].submenu->operator[](1).name, "notes.txt");
 }
 
 TEST(WaypointMenus, WaypointsOfARouteOrFileGetTheirParentsEntries) {
@@ -201,10 +201,11 @@ TEST(WaypointMenus, SortSubmenuOnRequest) {
     TVectorComandas v;
     EXPECT_TRUE(f.SetMenuRaro(v, "Sort", "+sortby", false));
     ASSERT_EQ(v.Count(), 1);
-    EXPECT_EQ(v[0].etiqueta, "Sort");
+    EXPECT_EQ(v[0].name, "Sort");
     EXPECT_EQ(Texto(v), "[[701,702,704,713,730,707]]");
     const TItemComanda& sub = (*v[0].submenu)[0];
-    EXPECT_EQ(sub.flag, TVectorComandas::kFlagOrdenar);
+    ASSERT_TRUE(sub.EsSubmenu());
+    EXPECT_EQ((*sub.submenu)[0].command, 409) << "a sort entry carries the sort command";
     TVectorComandas nada;
     EXPECT_FALSE(f.SetMenuRaro(nada, "Sort", "", false));
     EXPECT_TRUE(nada.Vacio());

@@ -1,0 +1,18 @@
+// The four global command lists the user customises: the main menu, the tool bar, the key table and
+// the tools list (commands.h for the lists and their files). Made when the engine library loads
+// (RegistraHooksFacade), read by the program at start-up in the order tool bar, main menu, key table,
+// tools list, and deleted by the engine interface's destructor. User-interface thread.
+#pragma once
+
+class TVectorComandas;
+
+// The lists, null before they are made and after they are deleted.
+TVectorComandas* ComandasMenuPrincipal(); // "SvMenuMAIN.qxml"
+TVectorComandas* ComandasToolBar();       // "SvMenuTOOLBAR.qxml"
+TVectorComandas* ComandasTeclas();        // "SvKeys.qxml"
+TVectorComandas* ComandasTools();         // "SvTools.qxml"
+
+// Makes the lists that do not exist yet, bound to their files and empty, in the order above.
+void Crea_Listas_Comandas();
+// Deletes the four lists.
+void Borra_Listas_Comandas();

@@ -1,0 +1,7 @@
+// The engine facade's registration, run by the engine's wiring list (online/engine_hooks.cpp).
+#pragma once
+
+// Fills the command lists' program version and makes the four global command lists (command_lists.h).
+void RegistraHooksFacade();
+// Deletes the global command lists the engine interface left (library unload).
+void TerminaHooksFacade();
