@@ -81,13 +81,14 @@ TEST_F(FileDownload, ExistingTargetsAreSkippedWhenAskedWithoutReport) {
     test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
     Spit(P("a.txt"), "kept");
     TThreadFileDownload t;
-    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this,
+    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/skipped").c_str(), "", Record, this,
                    "x,ignoreIfFileExists");
     t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
     ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 1; }));
     EXPECT_EQ(g_reports[0].file, P("b.txt"));
     EXPECT_EQ(Slurp(P("a.txt")), "kept");
-    EXPECT_EQ(server.Requests(), 1);
+    for (const std::string& path : server.Paths())
+        EXPECT_NE(path, "/skipped");
 }
 
 std::atomic<bool> g_gate{false};
