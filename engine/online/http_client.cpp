@@ -325,11 +325,13 @@ bool TClienteHttp::Request(const char* url, bool toFile, DString& response, cons
             return false;
         }
     }
-    // A failed request keeps the ".part" file of a resumable download; any other is removed.
+    // A failed request keeps the ".part" file of a resumable download when it holds data; any other is
+    // removed.
     auto falla = [&](bool retry) {
         if (out) orvan_platform::CloseStream(out);
         out = nullptr;
-        if (toFile && !reanuda) orvan_platform::RemoveFile(parte.c_str());
+        if (toFile && (!reanuda || orvan_platform::FileSizeOf(parte.c_str()) == 0))
+            orvan_platform::RemoveFile(parte.c_str());
         retryable = retry;
         return false;
     };
@@ -705,12 +707,20 @@ bool TClienteHttp::GetRaw(const char* url, bool toFile, DString& response, const
                                  "\r\nConnection: Keep-Alive\r\n\r\n\r\n";
     if (!tcp.Connect(error)) return false;
     if (!tcp.Send(peticion.data(), int(peticion.size()), error, 60000)) return false;
+    bool ok = LeeRespuestaRaw(
+        [&tcp](std::string& bloque, int& n, DString& e) { return tcp.Receive(bloque, n, e, 60000); }, toFile, response,
+        file, error);
+    tcp.Close();
+    return ok;
+}
 
+bool TClienteHttp::LeeRespuestaRaw(const std::function<bool(std::string&, int&, DString&)>& recibe, bool toFile,
+                                   DString& response, const char* file, DString& error) {
     std::string recibido, bloque;
     size_t fin;
     while ((fin = recibido.find("\r\n\r\n")) == std::string::npos) {
         int n = 400;
-        if (!tcp.Receive(bloque, n, error, 60000)) return false;
+        if (!recibe(bloque, n, error)) return false;
         if (n == 0) break;
         recibido += bloque;
         if (recibido.size() > kMaxCabeceraRaw) break;
@@ -737,18 +747,19 @@ bool TClienteHttp::GetRaw(const char* url, bool toFile, DString& response, const
     }
     int64_t total = 0;
     bool escrito = true;
+    std::string texto;
     auto guarda = [&](const std::string& datos) {
         total += int64_t(datos.size());
         if (out)
             escrito = escrito && std::fwrite(datos.data(), 1, datos.size(), out) == datos.size();
         else
-            response << datos.c_str();
+            texto += datos;
     };
     guarda(cuerpo);
     while (longitud < 0 || total < longitud) {
         int n = 65535;
         if (longitud >= 0) n = int(std::min<int64_t>(65535, longitud - total));
-        if (!tcp.Receive(bloque, n, error, 60000)) {
+        if (!recibe(bloque, n, error)) {
             if (out) {
                 orvan_platform::CloseStream(out);
                 orvan_platform::RemoveFile(parte.c_str());
@@ -758,7 +769,7 @@ bool TClienteHttp::GetRaw(const char* url, bool toFile, DString& response, const
         if (n == 0) break;
         guarda(bloque);
     }
-    tcp.Close();
+    if (!texto.empty()) response << texto.c_str();
     bool cerrado = !out || orvan_platform::CloseStream(out);
     if (!bien || !escrito || !cerrado || (longitud >= 0 && total < longitud)) {
         if (out) orvan_platform::RemoveFile(parte.c_str());

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -87,6 +88,11 @@ public:
         long connect = 0, send = 0, receive = 0;
     };
     Timeouts AppliedTimeouts() const { return applied; }
+
+    // Reads a raw HTTP/1.1 answer through recibe (buffer, in: the most to read, out: the count, 0 at the
+    // end; error) into the file (200 and 206 only) or the response: the raw GET's reading.
+    static bool LeeRespuestaRaw(const std::function<bool(std::string&, int&, DString&)>& recibe, bool toFile,
+                                DString& response, const char* file, DString& error);
 
     // Tests: every request of the HTTP library fails at once with this number (0: normal work).
     static void SetForcedOpenError(int error);
