@@ -20,6 +20,7 @@
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
 #include "graphics/image_url.h"
+#include "model/dataset/shell_services.h"
 #include "platform/http_transfer.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
@@ -480,11 +481,12 @@ TEST(HttpClient, RecordsRunByTheirKind) {
     test_support::TempFolder folder;
     std::string up = folder.Path("up.bin");
     Spit(up, "upload");
-    // GET into memory.
+    // GET into memory, as a slow process.
     TDownloadData get;
     get.url = server.Url("/doc").c_str();
     DString error;
-    ASSERT_TRUE(FuncHttpDownloadData(&get, error, nullptr)) << error.c_str();
+    ASSERT_TRUE(ServiciosFachada().Ejecuta_Proceso_Lento(&FuncHttpDownloadData, &get, error, "", ""))
+        << error.c_str();
     EXPECT_STREQ(get.respuesta.c_str(), "document");
     // GET into a file: resumed through its ".part" file.
     TDownloadData file;
