@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -219,6 +220,22 @@ TEST_F(FileDownload, ACancelThatIsNotObeyedInTimeIsWarned) {
     EXPECT_EQ(g_cancelWarnings[0].first, TThreadFileDownload::kWarnNoPara);
     EXPECT_EQ(g_cancelWarnings[0].second, "TThreadFileDownload::Cancel() thread freezed acabar 0");
     EXPECT_TRUE(g_reports.empty()) << "a cancelled transfer is not reported";
+}
+
+TEST(FileDownloadInstance, NothingIsQueuedAfterDeleteGlobals) {
+    // In a child process: the process's instance never comes back once deleted.
+    EXPECT_EXIT(
+        {
+            TThreadFileDownload::Init();
+            TThreadFileDownload::Init();
+            bool ok = TThreadFileDownload::GetInst() != nullptr;
+            TThreadFileDownload::DeleteGlobals();
+            TThreadFileDownload::DeleteGlobals();
+            TThreadFileDownload::Init();
+            ok = ok && TThreadFileDownload::GetInst() == nullptr;
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- Images by address through the process's download thread
