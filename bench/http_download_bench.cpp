@@ -123,10 +123,9 @@ orvan_bench::Verdict SameDownload(bool resume) {
     return orvan_bench::SameBytes("SHA-256", a ? Sha256(ours) : "(ours failed)", b ? Sha256(curl) : "(curl failed)");
 }
 
-const bool kPairs =
-    orvan_bench::Pair("HTTP download of 200 MB", "BM_HttpDownload_Ours", "BM_HttpDownload_Curl", "curl -o",
-                      [] { return SameDownload(false); }) &&
-    orvan_bench::Pair("HTTP download resumed at 100 MB", "BM_HttpResume_Ours", "BM_HttpResume_Curl", "curl -C - -o",
-                      [] { return SameDownload(true); });
+const bool kPairs = orvan_bench::Pair("HTTP download of 200 MB", "BM_HttpDownload_Ours", "BM_HttpDownload_Curl",
+                                      "curl -o", [] { return SameDownload(false); }) &&
+                    orvan_bench::Pair("HTTP download resumed at 100 MB", "BM_HttpResume_Ours", "BM_HttpResume_Curl",
+                                      "curl -C - -o", [] { return SameDownload(true); });
 
 } // namespace

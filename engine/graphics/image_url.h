@@ -16,8 +16,8 @@
 // (run by FuncHttpDownloadData or queued on the download thread).
 struct TDownloadData {
     DString url;
-    DString respuesta;   // the answer of a GET into memory or a POST; for a file, what was not written to it
-    DString user;        // HTTP authentication, empty when none
+    DString respuesta; // the answer of a GET into memory or a POST; for a file, what was not written to it
+    DString user;      // HTTP authentication, empty when none
     DString password;
     DString parametros;  // the form text of a POST or upload; on the download thread the caller's user text
     DString campoUpload; // the form field of an uploaded file

@@ -425,13 +425,16 @@ bool TClienteHttp::Request(const char* url, bool toFile, DString& response, cons
                 retryable = false;
                 return true;
             }
-            error << " " << "Verify your PC Internet connection.";
+            error << " "
+                  << "Verify your PC Internet connection.";
         }
         if (TMonitorProc::HayStop(monitor)) return falla(true);
         if (x.error == orvan_platform::kHttpErrTimeout) {
             long long ms =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count();
-            error << " TimeOUT Error " << " tout=" << ms;
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio)
+                    .count();
+            error << " TimeOUT Error "
+                  << " tout=" << ms;
         } else if (x.error == orvan_platform::kHttpErrNameNotResolved) {
             error << " The server name could not be resolved";
         }
@@ -700,16 +703,17 @@ bool TClienteHttp::GetRaw(const char* url, bool toFile, DString& response, const
         port = std::atoi(host.c_str() + dos + 1);
         nombre = host.substr(0, dos);
     }
-    if (nombre.size() > 1 && nombre.front() == '[' && nombre.back() == ']') nombre = nombre.substr(1, nombre.size() - 2);
+    if (nombre.size() > 1 && nombre.front() == '[' && nombre.back() == ']')
+        nombre = nombre.substr(1, nombre.size() - 2);
     tcp.host = nombre.c_str();
     tcp.port = port;
     const std::string peticion = "GET " + path + " HTTP/1.1\r\nUser-Agent: " + kAgenteRaw + "\r\nHost: " + host +
                                  "\r\nConnection: Keep-Alive\r\n\r\n\r\n";
     if (!tcp.Connect(error)) return false;
     if (!tcp.Send(peticion.data(), int(peticion.size()), error, 60000)) return false;
-    bool ok = LeeRespuestaRaw(
-        [&tcp](std::string& bloque, int& n, DString& e) { return tcp.Receive(bloque, n, e, 60000); }, toFile, response,
-        file, error);
+    bool ok =
+        LeeRespuestaRaw([&tcp](std::string& bloque, int& n, DString& e) { return tcp.Receive(bloque, n, e, 60000); },
+                        toFile, response, file, error);
     tcp.Close();
     return ok;
 }

@@ -28,9 +28,9 @@ void GlobalInit() {
 struct Estado {
     HttpExchange* x = nullptr;
     CURL* curl = nullptr;
-    std::string headers;        // of the answer being read
-    bool headerEnd = false;     // its blank line came
-    bool announced = false;     // on_headers was called
+    std::string headers;         // of the answer being read
+    bool headerEnd = false;      // its blank line came
+    bool announced = false;      // on_headers was called
     bool endedByHeaders = false; // on_headers asked to end
     bool headerTooLong = false;
     size_t sentPreamble = 0, sentClosing = 0;

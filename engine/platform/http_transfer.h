@@ -33,17 +33,17 @@ constexpr size_t kHttpMaxHeaderBytes = 64 * 1024;
 
 struct HttpExchange {
     // What to send.
-    std::string url;          // http:// or https:// only
-    bool post = false;        // POST of form, or of preamble + file + closing when file is given
+    std::string url;                  // http:// or https:// only
+    bool post = false;                // POST of form, or of preamble + file + closing when file is given
     std::vector<std::string> headers; // extra request header lines, without line end
-    std::string agent;        // the User-Agent (a "User-Agent:" line in headers replaces it)
-    std::string user, password; // HTTP authentication, when user is not empty
-    long timeout_ms = 0;      // connect, send and receive time-outs; 0 keeps the defaults
-    bool follow_redirects = true; // never from https to http
-    bool decode_content = false;  // a gzip or deflate answer is handed on decoded
-    std::string form;         // the body of a form POST
+    std::string agent;                // the User-Agent (a "User-Agent:" line in headers replaces it)
+    std::string user, password;       // HTTP authentication, when user is not empty
+    long timeout_ms = 0;              // connect, send and receive time-outs; 0 keeps the defaults
+    bool follow_redirects = true;     // never from https to http
+    bool decode_content = false;      // a gzip or deflate answer is handed on decoded
+    std::string form;                 // the body of a form POST
     const std::string* preamble = nullptr;
-    FILE* file = nullptr;     // streamed from its current position, file_size bytes
+    FILE* file = nullptr; // streamed from its current position, file_size bytes
     int64_t file_size = 0;
     const std::string* closing = nullptr;
 
@@ -57,12 +57,12 @@ struct HttpExchange {
     std::function<bool(int64_t sent)> keep_going;
 
     // What came back.
-    int error = kHttpOk;       // an HttpError; kHttpOk when the exchange ran to its end
-    bool headers_in = false;   // the final answer's headers arrived
-    bool stopped = false;      // a callback stopped the exchange
+    int error = kHttpOk;     // an HttpError; kHttpOk when the exchange ran to its end
+    bool headers_in = false; // the final answer's headers arrived
+    bool stopped = false;    // a callback stopped the exchange
     long status = 0;
-    std::string raw_headers;   // of the final answer, status line first, CR LF separated
-    std::string error_text;    // the library's explanation, for the log
+    std::string raw_headers; // of the final answer, status line first, CR LF separated
+    std::string error_text;  // the library's explanation, for the log
     // The time-outs given to the library (0: its defaults kept).
     long applied_connect_ms = 0, applied_send_ms = 0, applied_receive_ms = 0;
 };

@@ -200,8 +200,8 @@ private:
                 SendAll(c, a.raw);
                 return;
             }
-            SendAll(c, "HTTP/1.1 " + std::to_string(a.status) + " Status\r\n" + a.headers +
-                           "Content-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
+            SendAll(c, "HTTP/1.1 " + std::to_string(a.status) + " Status\r\n" + a.headers + "Content-Length: " +
+                           std::to_string(a.body.size()) + "\r\nConnection: close\r\n\r\n" + a.body);
             return;
         }
         {

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FailureCase{"<rx><unclosed", "Format xml error reading response from AMIGOS server", 42007},
                     // An empty answer is an HTTP failure: three attempts for each of the client's exchanges.
                     FailureCase{"", "Error reading HTTP : no response", 0,
-                                TClienteHttp::kMaxIntentos * (1 + TZPosClient::kReintentos)}));
+                                TClienteHttp::kMaxIntentos*(1 + TZPosClient::kReintentos)}));
 
 TEST(FriendsClient, FailedExchangesAreRetriedThreeTimes) {
     test_support::LoopbackHttpServer server({});

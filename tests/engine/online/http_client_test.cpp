@@ -68,10 +68,13 @@ TEST(HttpClient, StatusesAndRetries) {
     } casos[] = {
         {"404 is not retried", [](LoopbackHttpServer&) {}, false, "Error HTTP Head: 404", 1},
         {"500 three times", [](LoopbackHttpServer& s) { s.SetStatus("/f", 500); }, false, "Error HTTP Head: 500", 3},
-        {"500 then 200", [](LoopbackHttpServer& s) { s.SetDocument("/f", "body"), s.SetSequence("/f", {500, 200}); },
+        {"500 then 200",
+         [](LoopbackHttpServer& s) {
+             s.SetDocument("/f", "body"), s.SetSequence("/f", {500, 200});
+         },
          true, "", 2},
-        {"empty 200", [](LoopbackHttpServer& s) { s.SetDocument("/f", ""); }, false,
-         "Error reading HTTP : no response", 3},
+        {"empty 200", [](LoopbackHttpServer& s) { s.SetDocument("/f", ""); }, false, "Error reading HTTP : no response",
+         3},
         {"401 without a user", [](LoopbackHttpServer& s) { s.SetStatus("/f", 401); }, false, "Error HTTP Head: 401", 3},
     };
     for (const Caso& c : casos) {
@@ -121,8 +124,8 @@ TEST(HttpClient, AFailedDownloadKeepsTheOldTarget) {
         TClienteHttp client("", "", 0);
         client.SetResumeMode(resume);
         DString error;
-        EXPECT_FALSE(client.DownloadToFile(server.Url("/f").c_str(), out.c_str(), &error, nullptr, nullptr, nullptr,
-                                           0, nullptr, 100));
+        EXPECT_FALSE(client.DownloadToFile(server.Url("/f").c_str(), out.c_str(), &error, nullptr, nullptr, nullptr, 0,
+                                           nullptr, 100));
         EXPECT_EQ(Slurp(out), "old content") << resume;
     }
 }
@@ -410,8 +413,7 @@ TEST(HttpClient, FormPostSendsTheEncodedPairs) {
     ASSERT_TRUE(server.Ok());
     TClienteHttp client("", "", 0);
     DString answer, error;
-    ASSERT_TRUE(client.PostForm(server.Url("/form").c_str(), "a=1&b=x%20y", answer, &error, nullptr))
-        << error.c_str();
+    ASSERT_TRUE(client.PostForm(server.Url("/form").c_str(), "a=1&b=x%20y", answer, &error, nullptr)) << error.c_str();
     EXPECT_STREQ(answer.c_str(), "OK");
     auto r = server.Received();
     ASSERT_EQ(r.size(), 1u);
@@ -430,8 +432,7 @@ TEST(HttpClient, HeaderReaders) {
     EXPECT_STREQ(TClienteHttp::GetHeaderFileName(h).c_str(), "a b.zip");
     EXPECT_STREQ(TClienteHttp::GetHeaderContentType(h).c_str(), "text/html; charset=utf-8");
     EXPECT_EQ(TClienteHttp::GetHeaderContentLength(h), 7);
-    EXPECT_EQ(TClienteHttp::GetHeaderContentLength("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n"),
-              5000000000LL);
+    EXPECT_EQ(TClienteHttp::GetHeaderContentLength("HTTP/1.1 200 OK\r\nContent-Length: 5000000000\r\n"), 5000000000LL);
     EXPECT_EQ(TClienteHttp::GetHeaderContentLength("HTTP/1.1 200 OK\r\nX-Content-Length: 5\r\n"), -1);
     EXPECT_EQ(TClienteHttp::GetHeaderContentLength("HTTP/1.1 200 OK\r\nContent-Length: x\r\n"), -1);
     EXPECT_EQ(TClienteHttp::GetHeaderStatusCode("HTTP/1.1 abc"), 0);
@@ -485,8 +486,7 @@ TEST(HttpClient, RecordsRunByTheirKind) {
     TDownloadData get;
     get.url = server.Url("/doc").c_str();
     DString error;
-    ASSERT_TRUE(ServiciosFachada().Ejecuta_Proceso_Lento(&FuncHttpDownloadData, &get, error, "", ""))
-        << error.c_str();
+    ASSERT_TRUE(ServiciosFachada().Ejecuta_Proceso_Lento(&FuncHttpDownloadData, &get, error, "", "")) << error.c_str();
     EXPECT_STREQ(get.respuesta.c_str(), "document");
     // GET into a file: resumed through its ".part" file.
     TDownloadData file;
@@ -571,7 +571,8 @@ TEST(HttpClient, UploadSendsTheMultipartLayout) {
                          std::to_string(esperado.size()));
     size_t a = 0;
     for (size_t b; (b = lista.find("\r\n", a)) != std::string::npos; a = b + 2)
-        EXPECT_NE(p[0].headers.find("\r\n" + lista.substr(a, b - a) + "\r\n"), std::string::npos) << lista.substr(a, b - a);
+        EXPECT_NE(p[0].headers.find("\r\n" + lista.substr(a, b - a) + "\r\n"), std::string::npos)
+            << lista.substr(a, b - a);
     EXPECT_NE(p[0].headers.find("\r\n" + lista.substr(a)), std::string::npos);
 }
 

@@ -110,13 +110,15 @@ TEST(JsonItem, SurrogatePairsBecomeOneCharacter) {
         const char* json;
         const char* utf8;
     } casos[] = {
-        {"\"\\uD83D\\uDE00\"", "\xF0\x9F\x98\x80"},            // a pair: one 4-byte character
-        {"\"\\ud83d\\ude00x\"", "\xF0\x9F\x98\x80x"},          // lower-case digits
-        {"\"a\\uD83Db\"", "a\xEF\xBF\xBD" "b"},                   // a high half alone
-        {"\"\\uDE00\"", "\xEF\xBF\xBD"},                          // a low half alone
-        {"\"\\uD83D\\u0041\"", "\xEF\xBF\xBD" "A"},             // a high half before another escape
+        {"\"\\uD83D\\uDE00\"", "\xF0\x9F\x98\x80"},   // a pair: one 4-byte character
+        {"\"\\ud83d\\ude00x\"", "\xF0\x9F\x98\x80x"}, // lower-case digits
+        {"\"a\\uD83Db\"", "a\xEF\xBF\xBD"
+                          "b"},          // a high half alone
+        {"\"\\uDE00\"", "\xEF\xBF\xBD"}, // a low half alone
+        {"\"\\uD83D\\u0041\"", "\xEF\xBF\xBD"
+                               "A"},                                   // a high half before another escape
         {"\"\\uD83D\\uD83D\\uDE00\"", "\xEF\xBF\xBD\xF0\x9F\x98\x80"}, // two highs, then the pair
-        {"\"\\uD83D\"", "\xEF\xBF\xBD"},                          // a high half at the end
+        {"\"\\uD83D\"", "\xEF\xBF\xBD"},                               // a high half at the end
     };
     for (const Caso& c : casos) {
         TJsonItem j;
