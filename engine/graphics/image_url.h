@@ -12,13 +12,20 @@
 #include "base/file_name.h"
 #include "graphics/image_format.h"
 
-// What the download thread reports of one finished job.
+// The record of one HTTP exchange: what to fetch or send, where the answer goes and what came back
+// (run by FuncHttpDownloadData or queued on the download thread).
 struct TDownloadData {
-    DString url;         // the address fetched
-    TStringNomFitx file; // where it was stored
-    DString contentType; // the server's Content-Type, empty when unknown
-    DString respuesta;   // the answer's body, for a job without a file (kept as text)
-    DString userText;    // the text the job was queued with (TThreadFileDownload::DownLoadFile)
+    DString url;
+    DString respuesta; // the answer of a GET into memory or a POST; for a file, what was not written to it
+    DString user;      // HTTP authentication, empty when none
+    DString password;
+    DString parametros;  // the form text of a POST or upload; on the download thread the caller's user text
+    DString campoUpload; // the form field of an uploaded file
+    DString contentType; // the answer's Content-Type, empty when unknown
+    DString fileName;    // the answer's "filename=" value
+    TStringNomFitx file; // the target of a download or the source of an upload; empty: in memory
+    DString displayName; // shown in progress messages (the local file when empty)
+    bool get = true;     // false: a POST
 };
 
 // The main thread makes, refreshes and destroys the image; the download thread runs the completion.

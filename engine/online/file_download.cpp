@@ -2,6 +2,8 @@
 #include "online/file_download.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstring>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -16,9 +18,8 @@ std::mutex g_instLock;
 TThreadFileDownload* g_inst = nullptr;
 bool g_instDeleted = false;
 
-// How long Cancel waits for the thread: 100 rounds of 100 ms.
-constexpr int kEsperas = 100;
-constexpr auto kEspera = std::chrono::milliseconds(100);
+std::atomic<int> g_esperas{TThreadFileDownload::kEsperasCancel};
+std::atomic<int> g_esperaMs{TThreadFileDownload::kEsperaCancelMs};
 
 bool TieneOpcion(const DString& opciones, const char* palabra) {
     std::string s = opciones.c_str();
@@ -51,6 +52,11 @@ TThreadFileDownload::~TThreadFileDownload() {
         g_inst = nullptr;
         g_instDeleted = true;
     }
+}
+
+void TThreadFileDownload::SetEsperaCancel(int rounds, int ms) {
+    g_esperas = rounds > 0 ? rounds : kEsperasCancel;
+    g_esperaMs = ms > 0 ? ms : kEsperaCancelMs;
 }
 
 TThreadFileDownload* TThreadFileDownload::GetInst() {
@@ -88,13 +94,14 @@ void TThreadFileDownload::RequestStop() {
 }
 
 void TThreadFileDownload::DownLoadFile(const TStringNomFitx& file, const char* url, const char* userText,
-                                       TDibIGurl::TFuncEndDownload fin, void* user, const char* options) {
+                                       TDibIGurl::TFuncEndDownload fin, void* user, const char* options,
+                                       const TFuncEvent* continuation) {
     auto job = std::make_unique<TDownloadDataThread>();
-    job->datos.url = url ? url : "";
-    job->datos.file = file;
+    job->url = url ? url : "";
+    job->file = file;
     job->parametros = userText ? userText : "";
-    job->datos.userText = job->parametros;
     job->fin = fin;
+    if (continuation) job->continuacion.Copia(continuation);
     job->usuario = user;
     job->opciones = options ? options : "";
     bool arranca = false;
@@ -120,6 +127,7 @@ void TThreadFileDownload::Cancel(void* user) {
             continue;
         }
         (*it)->fin = nullptr;
+        (*it)->usuarioCancelado = true;
         it = (*it)->empezado ? std::next(it) : cola.erase(it);
     }
     // A completion of user running now is waited for, unless it is the one calling.
@@ -136,8 +144,10 @@ void TThreadFileDownload::Cancel() {
     std::unique_lock<std::mutex> l(cerrojo);
     if (!iniciado || std::this_thread::get_id() == hiloId) return;
     auto listo = [&] { return parar ? acabado : !descargando; };
-    for (int i = 0; i < kEsperas && !listo(); i++)
-        aviso.wait_for(l, kEspera, listo);
+    const int rondas = g_esperas.load();
+    const auto espera = std::chrono::milliseconds(g_esperaMs.load());
+    for (int i = 0; i < rondas && !listo(); i++)
+        aviso.wait_for(l, espera, listo);
     if (!listo()) {
         DString text("TThreadFileDownload::Cancel() thread freezed acabar ");
         text << (parar ? "1" : "0");
@@ -199,17 +209,20 @@ void TThreadFileDownload::Run() {
 }
 
 void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
-    const TStringNomFitx final = job.datos.file;
+    const TStringNomFitx final = job.file;
     const bool conFichero = final.strlen() > 0;
     const TStringNomFitx temporal((DString(final.c_str()) << ".temp").c_str()); // not << on the name: a folder
     if (conFichero) {
         if (TieneOpcion(job.opciones, "ignoreIfFileExists") && TFitxUtils::Existe_Fichero(final)) return;
+        job.file = temporal;
     }
     DString error;
-    bool ok = false;
+    bool ok = FuncHttpDownloadData(static_cast<TDownloadData*>(&job), error, &monitor);
+    if (ok && std::strncmp(job.respuesta.c_str(), kPrefijoError, std::strlen(kPrefijoError)) == 0) {
+        ok = false;
+        error = job.respuesta.c_str() + std::strlen(kPrefijoError);
+    }
     if (conFichero) {
-        TClienteHttp cliente("", "", 0);
-        ok = cliente.DownloadToFile(job.datos.url.c_str(), temporal.c_str(), &error, &monitor, &job.datos.contentType);
         if (ok) {
             if (TFitxUtils::Existe_Fichero(final) && !TFitxUtils::Delete_File(final)) {
                 TFitxUtils::Delete_File(temporal);
@@ -221,21 +234,32 @@ void TThreadFileDownload::Ejecuta(TDownloadDataThread& job) {
         } else if (TFitxUtils::Existe_Fichero(temporal)) {
             TFitxUtils::Delete_File(temporal);
         }
-    } else {
-        // No target file: the answer is kept as text in the job's record.
-        TClienteHttp cliente("", "", 0);
-        ok = cliente.Get(job.datos.url.c_str(), job.datos.respuesta, &error, &monitor);
+        job.file = final;
     }
     TDibIGurl::TFuncEndDownload fin = nullptr;
     void* usuario = nullptr;
     {
         std::lock_guard<std::mutex> l(cerrojo);
-        if (parar || cancelado || !job.fin) return;
-        fin = job.fin;
+        if (parar || cancelado) return;
+        if (!job.fin) {
+            if (!job.continuacion.callback || job.usuarioCancelado) return;
+        } else {
+            fin = job.fin;
+        }
         usuario = job.usuario;
         usuarioEnLlamada = usuario;
     }
-    fin(usuario, job.datos, error.c_str(), ok);
+    if (fin) {
+        fin(usuario, job, error.c_str(), ok);
+    } else {
+        // The job goes away after this: the event carries copies of what it needs.
+        auto* evento = new TFuncEvent(job.continuacion);
+        evento->autoDelete = true;
+        evento->flag = ok ? 1 : 0;
+        evento->text1 = job.respuesta;
+        evento->text2 = error;
+        evento->Dispara(ok ? 1 : 0);
+    }
     std::lock_guard<std::mutex> l(cerrojo);
     usuarioEnLlamada = nullptr;
     aviso.notify_all();

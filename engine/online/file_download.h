@@ -17,14 +17,14 @@
 #include "base/threads.h"
 #include "graphics/image_url.h"
 
-// One queued job: the record the completion receives and who asked for it.
-struct TDownloadDataThread {
-    TDownloadData datos;
-    DString parametros; // the caller's own text, given back in the record's job
+// One queued job: the exchange's record, then who asked for it and how it is reported.
+struct TDownloadDataThread : TDownloadData {
     TDibIGurl::TFuncEndDownload fin = nullptr;
+    TFuncEvent continuacion; // fired with the success flag when there is no completion function
     void* usuario = nullptr;
     DString opciones; // words separated by ","; "ignoreIfFileExists" skips a target that exists
     bool empezado = false;
+    bool usuarioCancelado = false; // Cancel(usuario) came: nothing is reported
 };
 
 // Made by GetInst (or by its owner, for a download manager of its own); queued and cancelled from any
@@ -32,7 +32,14 @@ struct TDownloadDataThread {
 class TThreadFileDownload : public TThreadZVK {
 public:
     static constexpr int kWarnNoPara = 61001;
+    // Cancel waits for the thread kEsperasCancel rounds of kEsperaCancelMs.
+    static constexpr int kEsperasCancel = 100;
+    static constexpr int kEsperaCancelMs = 100;
+    // Tests: shortens the wait of Cancel (rounds of ms; 0, 0: the defaults again).
+    static void SetEsperaCancel(int rounds, int ms);
     static constexpr const char* kErrRenombrar = "Error renaming downloaded file";
+    // An answer beginning with this fails with the rest of it as the error text.
+    static constexpr const char* kPrefijoError = "ERROR=";
 
     TThreadFileDownload();
     ~TThreadFileDownload() override;
@@ -44,9 +51,13 @@ public:
     static void DeleteGlobals();
 
     // Queues the download of url into file (an empty name: the answer is kept as text in the record's
-    // respuesta); fin(user, record, error, ok) reports it on the thread.
+    // respuesta); userText goes to the record's parametros. fin(user, record, error, ok) reports it on
+    // the thread; without fin a copy of continuation is fired there with the success flag as its code and
+    // its flag, the answer text as text1 and the error text as text2 (a copy that deletes itself, so it
+    // may run later on another thread).
     void DownLoadFile(const TStringNomFitx& file, const char* url, const char* userText,
-                      TDibIGurl::TFuncEndDownload fin, void* user, const char* options = nullptr);
+                      TDibIGurl::TFuncEndDownload fin, void* user, const char* options = nullptr,
+                      const TFuncEvent* continuation = nullptr);
     // Drops the queued jobs of user and silences its running one; returns once no completion for user
     // is running, so user may go away afterwards.
     void Cancel(void* user);

@@ -28,8 +28,13 @@ void AnyadeUtf8(std::string& out, unsigned cp) {
     } else if (cp < 0x800) {
         out += char(0xC0 | (cp >> 6));
         out += char(0x80 | (cp & 0x3F));
-    } else {
+    } else if (cp < 0x10000) {
         out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
         out += char(0x80 | ((cp >> 6) & 0x3F));
         out += char(0x80 | (cp & 0x3F));
     }
@@ -110,6 +115,18 @@ void Enteros(double v, int32_t& i, int64_t& l) {
 class TJsonParser {
 public:
     TJsonParser(const char* t, size_t n) : p(t), fin(t + n) {}
+
+    // The four hexadecimal digits at q, when the text holds them.
+    bool Hex4(const char* q, unsigned& cp) const {
+        if (fin - q < 4) return false;
+        cp = 0;
+        for (int k = 0; k < 4; k++) {
+            int h = ValorHex(q[k]);
+            if (h < 0) return false;
+            cp = cp * 16 + unsigned(h);
+        }
+        return true;
+    }
 
     void Blancos() {
         while (p < fin && static_cast<unsigned char>(*p) >= 1 && static_cast<unsigned char>(*p) <= 32)
@@ -215,14 +232,23 @@ public:
                 out += '\t';
                 break;
             case 'u': {
-                if (fin - p < 4) return false;
                 unsigned cp = 0;
-                for (int k = 0; k < 4; k++) {
-                    int h = ValorHex(p[k]);
-                    if (h < 0) return false;
-                    cp = cp * 16 + unsigned(h);
-                }
+                if (!Hex4(p, cp)) return false;
                 p += 4;
+                // A high surrogate followed by the escape of a low one is one code point; a half
+                // without its partner is not a character and becomes U+FFFD.
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    unsigned bajo = 0;
+                    if (fin - p >= 6 && p[0] == '\\' && p[1] == 'u' && Hex4(p + 2, bajo) && bajo >= 0xDC00 &&
+                        bajo <= 0xDFFF) {
+                        p += 6;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (bajo - 0xDC00);
+                    } else {
+                        cp = 0xFFFD;
+                    }
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    cp = 0xFFFD;
+                }
                 AnyadeUtf8(out, cp);
                 break;
             }

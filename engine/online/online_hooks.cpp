@@ -27,7 +27,7 @@ bool ComandasCompartir(const TTrack& track, TVectorComandas& principal, TVectorC
 
 void RegistraHooksOnline() {
     TFicheroZVK_http::SetDownloader(DescargaHttp);
-    SetReceptorTextosTransferencia(&TClienteHttp::Pon_Textos_Transferencia);
+    SetReceptorTextosTransferencia(&TClienteHttp::SetProgressTexts);
     TDibIGurl::SetDownloader(Descargador_Imagenes_Url());
     TTrack::SetComandasCompartir(ComandasCompartir);
     RegistraEtapasOnline();

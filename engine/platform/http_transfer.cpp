@@ -1,14 +1,13 @@
-// libcurl implementation of the HTTP download used by the engine's HTTP client.
+// libcurl implementation of the HTTP exchanges of the engine's HTTP client.
 #include "platform/http_transfer.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <atomic>
+#include <cctype>
 #include <cstring>
 #include <mutex>
 
 #include <curl/curl.h>
-
-#include "platform/file_system.h"
 
 namespace orvan_platform {
 
@@ -19,257 +18,294 @@ constexpr long kConnectTimeoutSeconds = 30;
 // A transfer that delivers less than 1 byte/s for this long is considered dead.
 constexpr long kLowSpeedTimeSeconds = 60;
 
-struct Transfer {
-    FILE* out = nullptr;
-    std::string* memory = nullptr; // the body goes here when out is null
-    size_t max_memory = 0;
-    bool write_failed = false;
-    const HttpProgressFn* progress = nullptr;
-    bool stopped = false;
-    bool upload = false;
-    // Upload body: the preamble, the file, the closing text.
-    const std::string* preamble = nullptr;
-    FILE* file = nullptr;
-    const std::string* closing = nullptr;
-    size_t sent_preamble = 0;
-    size_t sent_closing = 0;
-    bool read_failed = false;
-};
-
-size_t ReadBody(char* buffer, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    size_t room = size * count;
-    if (t->sent_preamble < t->preamble->size()) {
-        size_t n = std::min(room, t->preamble->size() - t->sent_preamble);
-        std::memcpy(buffer, t->preamble->data() + t->sent_preamble, n);
-        t->sent_preamble += n;
-        return n;
-    }
-    if (t->file) {
-        size_t n = std::fread(buffer, 1, room, t->file);
-        if (n > 0) return n;
-        if (std::ferror(t->file)) {
-            t->read_failed = true;
-            return CURL_READFUNC_ABORT;
-        }
-        t->file = nullptr; // the file is closed by its opener
-    }
-    size_t n = std::min(room, t->closing->size() - t->sent_closing);
-    std::memcpy(buffer, t->closing->data() + t->sent_closing, n);
-    t->sent_closing += n;
-    return n;
-}
-
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    auto* t = static_cast<Transfer*>(user);
-    size_t n = size * count;
-    if (!t->out) {
-        if (t->memory->size() + n > t->max_memory) {
-            t->write_failed = true;
-            return 0;
-        }
-        t->memory->append(data, n);
-        return n;
-    }
-    if (n && std::fwrite(data, 1, n, t->out) != n) {
-        t->write_failed = true;
-        return 0; // makes curl stop with CURLE_WRITE_ERROR
-    }
-    return n;
-}
-
-int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
-    auto* t = static_cast<Transfer*>(user);
-    if (t->upload) {
-        dltotal = ultotal;
-        dlnow = ulnow;
-    }
-    if (t->progress && *t->progress && !(*t->progress)(static_cast<int64_t>(dlnow), static_cast<int64_t>(dltotal))) {
-        t->stopped = true;
-        return 1;
-    }
-    return 0;
-}
+std::atomic<int> g_forcedError{kHttpOk};
 
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-// The options every request shares.
-void OpcionesComunes(CURL* curl, const char* url, char* curl_error, Transfer& t) {
-    curl_easy_setopt(curl, CURLOPT_URL, url ? url : "");
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curl_error);
-    // Only web addresses: a document name from a file must not reach local files or other protocols.
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+struct Estado {
+    HttpExchange* x = nullptr;
+    CURL* curl = nullptr;
+    std::string headers;         // of the answer being read
+    bool headerEnd = false;      // its blank line came
+    bool announced = false;      // on_headers was called
+    bool endedByHeaders = false; // on_headers asked to end
+    bool headerTooLong = false;
+    size_t sentPreamble = 0, sentClosing = 0;
+    int64_t sentFile = 0;
+    bool fileDone = false;
+    bool readFailed = false;
+};
+
+// The status code of a status line ("HTTP/1.1 206 Partial Content"), 0 when it has none.
+long StatusOf(const std::string& headers) {
+    size_t sp = headers.find(' ');
+    if (sp == std::string::npos) return 0;
+    long v = 0;
+    for (size_t i = sp + 1; i < headers.size() && std::isdigit(static_cast<unsigned char>(headers[i])); i++)
+        v = v * 10 + (headers[i] - '0');
+    return v;
 }
 
-// What a download adds: redirects followed up to a limit, an HTTP error status fails the transfer.
-void OpcionesDescarga(CURL* curl) {
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-}
-
-// The outcome of a finished transfer as the callers report it.
-bool Resultado(CURLcode rc, long status, const Transfer& t, const char* curl_error, std::string& error) {
-    if (t.stopped) {
-        error = "Operation canceled";
-        return false;
-    }
-    if (t.read_failed) {
-        error = "Error reading the file to send";
-        return false;
-    }
-    if (rc != CURLE_OK) {
-        if (t.write_failed)
-            error = "Error storing the answer";
-        else
-            error = curl_error[0] ? curl_error : curl_easy_strerror(rc);
-        return false;
-    }
-    if (status < 200 || status >= 300) {
-        error = "HTTP status " + std::to_string(status);
+bool Anuncia(Estado& e) {
+    if (e.announced) return true;
+    e.announced = true;
+    e.x->headers_in = true;
+    long status = 0;
+    curl_easy_getinfo(e.curl, CURLINFO_RESPONSE_CODE, &status);
+    e.x->status = status ? status : StatusOf(e.headers);
+    e.x->raw_headers = e.headers;
+    if (e.x->on_headers && !e.x->on_headers(e.x->status, e.x->raw_headers)) {
+        e.endedByHeaders = true;
         return false;
     }
     return true;
 }
 
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+    auto& e = *static_cast<Estado*>(user);
+    size_t n = size * count;
+    if (n >= 5 && std::memcmp(data, "HTTP/", 5) == 0) { // a new answer: an earlier one was a redirect or 1xx
+        e.headers.clear();
+        e.headerEnd = false;
+    }
+    if (e.headers.size() + n > kHttpMaxHeaderBytes) {
+        e.headerTooLong = true;
+        return 0;
+    }
+    e.headers.append(data, n);
+    if (n <= 2 && (n == 0 || data[0] == '\r' || data[0] == '\n')) e.headerEnd = true;
+    return n;
+}
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto& e = *static_cast<Estado*>(user);
+    size_t n = size * count;
+    if (!Anuncia(e)) return 0;
+    if (n && e.x->on_body && !e.x->on_body(data, n)) {
+        e.x->stopped = true;
+        return 0;
+    }
+    return n;
+}
+
+size_t OnRead(char* buffer, size_t size, size_t count, void* user) {
+    auto& e = *static_cast<Estado*>(user);
+    HttpExchange& x = *e.x;
+    size_t room = size * count;
+    if (x.preamble && e.sentPreamble < x.preamble->size()) {
+        size_t n = std::min(room, x.preamble->size() - e.sentPreamble);
+        std::memcpy(buffer, x.preamble->data() + e.sentPreamble, n);
+        e.sentPreamble += n;
+        return n;
+    }
+    if (!e.fileDone && x.file && e.sentFile < x.file_size) {
+        size_t want = static_cast<size_t>(std::min<int64_t>(static_cast<int64_t>(room), x.file_size - e.sentFile));
+        size_t n = std::fread(buffer, 1, want, x.file);
+        if (n == 0) { // the file is shorter than announced or unreadable
+            e.readFailed = true;
+            return CURL_READFUNC_ABORT;
+        }
+        e.sentFile += static_cast<int64_t>(n);
+        return n;
+    }
+    e.fileDone = true;
+    if (x.closing && e.sentClosing < x.closing->size()) {
+        size_t n = std::min(room, x.closing->size() - e.sentClosing);
+        std::memcpy(buffer, x.closing->data() + e.sentClosing, n);
+        e.sentClosing += n;
+        return n;
+    }
+    return 0;
+}
+
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+    auto& e = *static_cast<Estado*>(user);
+    if (e.x->keep_going && !e.x->keep_going(static_cast<int64_t>(ulnow))) {
+        e.x->stopped = true;
+        return 1;
+    }
+    return 0;
+}
+
+int Traduce(CURLcode rc) {
+    switch (rc) {
+    case CURLE_OPERATION_TIMEDOUT:
+        return kHttpErrTimeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return kHttpErrNameNotResolved;
+    case CURLE_COULDNT_CONNECT:
+        return kHttpErrCannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_PARTIAL_FILE:
+        return kHttpErrConnectionReset;
+    case CURLE_UNSUPPORTED_PROTOCOL: // the scheme was checked before: an answer that is not HTTP
+    case CURLE_URL_MALFORMAT:
+        return kHttpErrInvalidUrl;
+    case CURLE_WEIRD_SERVER_REPLY:
+        return kHttpErrInvalidHeader;
+    case CURLE_TOO_MANY_REDIRECTS:
+        return kHttpErrRedirect;
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+        return kHttpErrSecurity;
+    default:
+        return kHttpErrInternal;
+    }
+}
+
+// The host of url without port or brackets, lower case; empty when url has none.
+std::string HostOf(const std::string& url) {
+    std::string host;
+    CURLU* u = curl_url();
+    char* h = nullptr;
+    if (u && curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK && h)
+        host = h;
+    curl_free(h);
+    curl_url_cleanup(u);
+    for (char& c : host)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    while (!host.empty() && host.back() == '.')
+        host.pop_back();
+    return host;
+}
+
+// The placeholder service hosts: no name is ever looked up for them.
+bool HostDeEjemplo(const std::string& host) {
+    const std::string sufijo = ".example";
+    return host == "example" ||
+           (host.size() > sufijo.size() && host.compare(host.size() - sufijo.size(), sufijo.size(), sufijo) == 0);
+}
+
 } // namespace
 
-bool HttpGetToString(const char* url, std::string& body, std::string& error, const HttpProgressFn& progress,
-                     size_t max_bytes) {
-    GlobalInit();
-    body.clear();
-    Transfer t;
-    t.progress = &progress;
-    t.memory = &body;
-    t.max_memory = max_bytes;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        error = "HTTP client not available";
-        return false;
-    }
-    char curl_error[CURL_ERROR_SIZE] = {0};
-    OpcionesComunes(curl, url, curl_error, t);
-    OpcionesDescarga(curl);
-    CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
-    return Resultado(rc, status, t, curl_error, error);
+void SetHttpForcedError(int error) {
+    g_forcedError = error;
 }
 
-bool HttpPostMultipart(const char* url, const std::string& preamble, const char* path, const std::string& closing,
-                       const std::vector<std::string>& headers, std::string& response, std::string& error,
-                       const HttpProgressFn& progress) {
+HttpSession::HttpSession() {
     GlobalInit();
-    response.clear();
-    Transfer t;
-    t.progress = &progress;
-    t.memory = &response;
-    t.max_memory = size_t(1) << 20;
-    t.upload = true;
-    t.preamble = &preamble;
-    t.closing = &closing;
-    t.file = OpenStream(path, "rb");
-    if (!t.file) {
-        error = std::string("Cannot open ") + (path ? path : "");
+    handle = curl_easy_init();
+}
+
+HttpSession::~HttpSession() {
+    if (handle) curl_easy_cleanup(static_cast<CURL*>(handle));
+}
+
+bool HttpSession::Perform(HttpExchange& x) {
+    x.error = kHttpOk;
+    x.headers_in = x.stopped = false;
+    x.status = 0;
+    x.raw_headers.clear();
+    x.error_text.clear();
+    x.applied_connect_ms = x.applied_send_ms = x.applied_receive_ms = 0;
+    if (int forced = g_forcedError.load()) {
+        x.error = forced;
         return false;
     }
-    FILE* file = t.file;
-    std::fseek(file, 0, SEEK_END);
-    long size = std::ftell(file);
-    std::fseek(file, 0, SEEK_SET);
-    if (size < 0) {
-        CloseStream(file);
-        error = std::string("Cannot read ") + (path ? path : "");
-        return false;
-    }
-    CURL* curl = curl_easy_init();
+    CURL* curl = static_cast<CURL*>(handle);
     if (!curl) {
-        CloseStream(file);
-        error = "HTTP client not available";
+        x.error = kHttpErrInternal;
         return false;
     }
-    char curl_error[CURL_ERROR_SIZE] = {0};
-    OpcionesComunes(curl, url, curl_error, t);
+    const bool https = x.url.compare(0, 8, "https://") == 0;
+    if (!https && x.url.compare(0, 7, "http://") != 0) {
+        x.error = kHttpErrUnknownScheme;
+        return false;
+    }
+    if (HostDeEjemplo(HostOf(x.url))) {
+        x.error = kHttpErrNameNotResolved;
+        return false;
+    }
+    curl_easy_reset(curl); // keeps the connections of the session
+    Estado e;
+    e.x = &x;
+    e.curl = curl;
+    char curlError[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_URL, x.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, curlError);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // A redirect never leaves https.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, x.follow_redirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    if (x.timeout_ms > 0) {
+        long s = std::max(1L, x.timeout_ms / 1000);
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, x.timeout_ms);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, s);
+        x.applied_connect_ms = x.applied_send_ms = x.applied_receive_ms = x.timeout_ms;
+    } else {
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedTimeSeconds);
+    }
+    if (x.decode_content) curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "gzip,deflate");
+    if (!x.agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, x.agent.c_str());
+    if (!x.user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, x.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, x.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_ANY);
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, x.user.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, x.password.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, CURLAUTH_ANY);
+    }
     curl_slist* lista = nullptr;
-    for (const std::string& h : headers)
+    for (const std::string& h : x.headers)
         lista = curl_slist_append(lista, h.c_str());
-    lista = curl_slist_append(lista, "Expect:"); // the whole body at once, no wait for a go-ahead
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
-    curl_easy_setopt(curl, CURLOPT_POST, 1L);
-    curl_easy_setopt(curl, CURLOPT_READFUNCTION, ReadBody);
-    curl_easy_setopt(curl, CURLOPT_READDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                     static_cast<curl_off_t>(preamble.size() + closing.size()) + static_cast<curl_off_t>(size));
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    if (x.post) lista = curl_slist_append(lista, "Expect:"); // the whole body at once, no wait for a go-ahead
+    if (lista) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, lista);
+    if (x.post) {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        if (x.file || x.preamble || x.closing) {
+            curl_off_t total = static_cast<curl_off_t>(x.file_size);
+            if (x.preamble) total += static_cast<curl_off_t>(x.preamble->size());
+            if (x.closing) total += static_cast<curl_off_t>(x.closing->size());
+            curl_easy_setopt(curl, CURLOPT_READFUNCTION, OnRead);
+            curl_easy_setopt(curl, CURLOPT_READDATA, &e);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, total);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, x.form.c_str());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(x.form.size()));
+        }
+    }
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &e);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &e);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &e);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+
     CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    if (rc == CURLE_OK && !x.stopped) Anuncia(e); // an answer without body
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(lista);
-    CloseStream(file);
-    return Resultado(rc, status, t, curl_error, error);
-}
-
-bool HttpGetToFile(const char* url, const char* path, std::string& error, const HttpProgressFn& progress,
-                   std::string* content_type) {
-    GlobalInit();
-    if (content_type) content_type->clear();
-    Transfer t;
-    t.progress = &progress;
-    t.out = OpenStream(path, "wb");
-    if (!t.out) {
-        error = std::string("Cannot create ") + (path ? path : "");
+    if (e.endedByHeaders) return true;
+    if (x.stopped) return false;
+    if (e.headerTooLong) {
+        x.error = kHttpErrInvalidHeader;
+        x.error_text = "answer headers too long";
         return false;
     }
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        CloseStream(t.out);
-        error = "HTTP client not available";
-        return false;
-    }
-    char curl_error[CURL_ERROR_SIZE] = {0};
-    OpcionesComunes(curl, url, curl_error, t);
-    OpcionesDescarga(curl);
-
-    CURLcode rc = curl_easy_perform(curl);
-    long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    char* type = nullptr;
-    if (content_type && curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) *content_type = type;
-    curl_easy_cleanup(curl);
-    bool closed = CloseStream(t.out);
-
-    if (t.stopped) {
-        error = "Operation canceled";
+    if (e.readFailed) {
+        x.error = kHttpErrInternal;
+        x.error_text = "the file to send could not be read";
         return false;
     }
     if (rc != CURLE_OK) {
-        if (t.write_failed)
-            error = std::string("Error writing ") + (path ? path : "");
-        else
-            error = curl_error[0] ? curl_error : curl_easy_strerror(rc);
-        return false;
-    }
-    if (!closed) {
-        error = std::string("Error writing ") + (path ? path : "");
-        return false;
-    }
-    if (status < 200 || status >= 300) {
-        error = "HTTP status " + std::to_string(status);
+        x.error = Traduce(rc);
+        x.error_text = curlError[0] ? curlError : curl_easy_strerror(rc);
         return false;
     }
     return true;

@@ -107,7 +107,7 @@ void PDAUIEngineDownloadManager::OnDownloadFinished(void* user, TDownloadData& d
     auto* manager = static_cast<PDAUIEngineDownloadManager*>(user);
     if (!manager || !manager->engine) return;
     DString name(kCompletionName);
-    name << "(" << data.userText << "," << (ok ? "1" : "0") << ")";
+    name << "(" << data.parametros << "," << (ok ? "1" : "0") << ")";
     TPDAUIEngineCommand command(nullptr, name.c_str());
     command.argument = MimeTypeOf(data.contentType, data.url);
     manager->engine->PostEngineCommand(command);

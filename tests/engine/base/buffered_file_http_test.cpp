@@ -82,7 +82,7 @@ TEST(HttpFile, StopRequestCancelsTheDownload) {
     TFicheroZVK f;
     DString error;
     EXPECT_FALSE(f.Abre(server.Url("/big.bin").c_str(), 0x11, &error, &monitor));
-    EXPECT_STREQ(error.c_str(), "Operation canceled");
+    EXPECT_STREQ(error.c_str(), ""); // a stop noticed before the transfer fails without a text of its own
 }
 
 TEST(HttpFile, WriteModesNeverTruncateTheDownload) {

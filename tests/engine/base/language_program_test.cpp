@@ -66,7 +66,7 @@ double g_clock = 0;
 // Restores every module's built-in message formats and the settings the tests change.
 void RestoreDefaults() {
     TFicheroZVK::SetErrMsgs("Error: %s File not found", "Error writing %s file.");
-    TClienteHttp::Pon_Textos_Transferencia("%d Kb transferred", "%s %s of %s %s transferred");
+    TClienteHttp::SetProgressTexts("%d Kb transferred", "%s %s of %s %s transferred");
     TFitxUtils::Pon_Textos("from", "to");
     Pon_Textos_Error_XML("Operacion Cancelada", "File end found before reading finished. %s file corrupt.",
                          "xml file is not correctly formatted (Err%i). %s");
@@ -205,7 +205,7 @@ TEST_F(ProgramLanguage, MessageFormatsGoToTheirModules) {
     EXPECT_STREQ(e.c_str(), "No se puede escribir b.txt");
     EXPECT_STREQ(TFitxUtils::Texto_De(), "desde");
     EXPECT_STREQ(TFitxUtils::Texto_A(), "hasta");
-    EXPECT_STREQ(TClienteHttp::TextoTransferencia(5 * 1024, 0).c_str(), "5 Kb hechos");
+    EXPECT_STREQ(TClienteHttp::TextoTransferencia(5, 0).c_str(), "5 Kb hechos");
 
     TItemXML root;
     TParserXML parser;

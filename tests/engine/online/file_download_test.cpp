@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -81,13 +83,14 @@ TEST_F(FileDownload, ExistingTargetsAreSkippedWhenAskedWithoutReport) {
     test_support::LoopbackHttpServer server(Docs{{"/one", "first"}});
     Spit(P("a.txt"), "kept");
     TThreadFileDownload t;
-    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/one").c_str(), "", Record, this,
+    t.DownLoadFile(TStringNomFitx(P("a.txt").c_str()), server.Url("/skipped").c_str(), "", Record, this,
                    "x,ignoreIfFileExists");
     t.DownLoadFile(TStringNomFitx(P("b.txt").c_str()), server.Url("/one").c_str(), "", Record, this);
     ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 1; }));
     EXPECT_EQ(g_reports[0].file, P("b.txt"));
     EXPECT_EQ(Slurp(P("a.txt")), "kept");
-    EXPECT_EQ(server.Requests(), 1);
+    for (const std::string& path : server.Paths())
+        EXPECT_NE(path, "/skipped");
 }
 
 std::atomic<bool> g_gate{false};
@@ -131,6 +134,108 @@ TEST_F(FileDownload, StateTextsAndStopping) {
     t.DownLoadFile(TStringNomFitx(P("b").c_str()), server.Url("/one").c_str(), "", Record, this);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(Reports(), 1u) << "a cancelled instance transfers nothing more";
+}
+
+TEST_F(FileDownload, TargetsTravelThroughTemporaryNamesAndAnswersCanFail) {
+    test_support::LoopbackHttpServer server(Docs{{"/pic", "new picture"}, {"/quota", "ERROR=quota"}});
+    server.SetStatus("/broken", 500);
+    Spit(P("a.jpg"), "old picture");
+    TThreadFileDownload t;
+    t.DownLoadFile(TStringNomFitx(P("a.jpg").c_str()), server.Url("/pic").c_str(), "", Record, this);
+    t.DownLoadFile(TStringNomFitx(P("b.jpg").c_str()), server.Url("/broken").c_str(), "", Record, this);
+    t.DownLoadFile(TStringNomFitx(), server.Url("/quota").c_str(), "", Record, this);
+    ASSERT_TRUE(test_support::WaitUntil([] { return Reports() == 3; }, std::chrono::seconds(20)));
+    std::lock_guard<std::mutex> l(g_lock);
+    EXPECT_TRUE(g_reports[0].ok) << g_reports[0].error;
+    EXPECT_EQ(g_reports[0].file, P("a.jpg"));
+    EXPECT_EQ(Slurp(P("a.jpg")), "new picture");
+    EXPECT_FALSE(g_reports[1].ok);
+    EXPECT_EQ(g_reports[1].error, "Error HTTP Head: 500");
+    EXPECT_FALSE(g_reports[2].ok);
+    EXPECT_EQ(g_reports[2].error, "quota");
+    // Only the finished target is left: no ".temp" nor ".temp.part" file.
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"a.jpg"});
+}
+
+struct Fired {
+    std::atomic<int> count{0};
+    int code = -1, flag = -1;
+    std::string text1, text2;
+};
+
+TEST_F(FileDownload, WithoutACompletionTheContinuationIsFired) {
+    test_support::LoopbackHttpServer server(Docs{{"/doc", "answer"}});
+    TThreadFileDownload t;
+    Fired ok, bad;
+    TFuncEvent event([](TFuncEventArgs* a) {
+        auto* f = static_cast<Fired*>(a->value);
+        f->code = a->code;
+        f->flag = a->event->flag;
+        f->text1 = a->event->text1.c_str();
+        f->text2 = a->event->text2.c_str();
+        ++f->count;
+    });
+    event.value = &ok;
+    t.DownLoadFile(TStringNomFitx(), server.Url("/doc").c_str(), "", nullptr, this, nullptr, &event);
+    event.value = &bad; // the job holds its own copy
+    t.DownLoadFile(TStringNomFitx(), server.Url("/none").c_str(), "", nullptr, this, nullptr, &event);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return ok.count == 1 && bad.count == 1; }));
+    EXPECT_EQ(ok.code, 1);
+    EXPECT_EQ(ok.flag, 1);
+    EXPECT_EQ(ok.text1, "answer");
+    EXPECT_EQ(bad.code, 0);
+    EXPECT_EQ(bad.flag, 0);
+    EXPECT_EQ(bad.text2, "Error HTTP Head: 404");
+}
+
+std::vector<std::pair<int, std::string>> g_cancelWarnings;
+
+TEST_F(FileDownload, ACancelThatIsNotObeyedInTimeIsWarned) {
+    test_support::LoopbackHttpServer server(Docs{{"/slow", std::string(200000, 's')}});
+    server.SetTrickle("/slow", 1000, 20);
+    Warning_Orvandal_SetReceiver(
+        [](void*, int code, const char* text, int) {
+            std::lock_guard<std::mutex> l(g_lock);
+            g_cancelWarnings.emplace_back(code, text);
+        },
+        nullptr);
+    TThreadFileDownload::SetEsperaCancel(1, 1);
+    {
+        TThreadFileDownload t;
+        t.DownLoadFile(TStringNomFitx(P("slow").c_str()), server.Url("/slow").c_str(), "", Record, this);
+        ASSERT_TRUE(test_support::WaitUntil([&] { return server.Requests() >= 1; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        DString state;
+        t.GetStringState(state);
+        EXPECT_STREQ(state.c_str(), " Descargando ");
+        t.Cancel();
+    }
+    TThreadFileDownload::SetEsperaCancel(0, 0);
+    Warning_Orvandal_SetReceiver(nullptr, nullptr);
+    std::lock_guard<std::mutex> l(g_lock);
+    ASSERT_FALSE(g_cancelWarnings.empty());
+    EXPECT_EQ(g_cancelWarnings[0].first, TThreadFileDownload::kWarnNoPara);
+    EXPECT_EQ(g_cancelWarnings[0].second, "TThreadFileDownload::Cancel() thread freezed acabar 0");
+    EXPECT_TRUE(g_reports.empty()) << "a cancelled transfer is not reported";
+}
+
+TEST(FileDownloadInstance, NothingIsQueuedAfterDeleteGlobals) {
+    // In a child process: the process's instance never comes back once deleted.
+    EXPECT_EXIT(
+        {
+            TThreadFileDownload::Init();
+            TThreadFileDownload::Init();
+            bool ok = TThreadFileDownload::GetInst() != nullptr;
+            TThreadFileDownload::DeleteGlobals();
+            TThreadFileDownload::DeleteGlobals();
+            TThreadFileDownload::Init();
+            ok = ok && TThreadFileDownload::GetInst() == nullptr;
+            std::_Exit(ok ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 // ---- Images by address through the process's download thread

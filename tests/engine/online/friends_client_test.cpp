@@ -14,6 +14,7 @@
 #include "base/system_helpers.h"
 #include "base/xml.h"
 #include "model/forms/imported_contacts.h"
+#include "online/http_client.h"
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"
 
@@ -128,6 +129,7 @@ struct FailureCase {
     const char* body; // served for the service path
     const char* error;
     int warning; // expected warning code, 0 none
+    int requests = 1;
 };
 
 class FriendsClientFailure : public testing::TestWithParam<FailureCase> {};
@@ -145,7 +147,7 @@ TEST_P(FriendsClientFailure, FailsWithTheTextAndStoresNothing) {
     EXPECT_STREQ(error.c_str(), c.error);
     for (int i = 0; i < lista.contactos.Count(); ++i)
         EXPECT_EQ(lista.contactos[i]->id_amigo, -1);
-    EXPECT_EQ(server.Requests(), 1);
+    EXPECT_EQ(server.Requests(), c.requests);
     bool warned = false;
     for (auto& w : warnings.seen)
         if (w.first == c.warning) warned = true;
@@ -158,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 0},
                     FailureCase{"error=service down", "error=service down", 0},
                     FailureCase{"<rx><unclosed", "Format xml error reading response from AMIGOS server", 42007},
-                    FailureCase{"", "Format xml error reading response from AMIGOS server", 42007}));
+                    // An empty answer is an HTTP failure: three attempts for each of the client's exchanges.
+                    FailureCase{"", "Error reading HTTP : no response", 0,
+                                TClienteHttp::kMaxIntentos*(1 + TZPosClient::kReintentos)}));
 
 TEST(FriendsClient, FailedExchangesAreRetriedThreeTimes) {
     test_support::LoopbackHttpServer server({});

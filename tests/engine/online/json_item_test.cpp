@@ -105,4 +105,28 @@ TEST(JsonItem, HugeNumbersKeepDefinedIntegerParts) {
     EXPECT_EQ(j.GetArrayItem(2)->ValorInt(), INT32_MAX);
 }
 
+TEST(JsonItem, SurrogatePairsBecomeOneCharacter) {
+    struct Caso {
+        const char* json;
+        const char* utf8;
+    } casos[] = {
+        {"\"\\uD83D\\uDE00\"", "\xF0\x9F\x98\x80"},   // a pair: one 4-byte character
+        {"\"\\ud83d\\ude00x\"", "\xF0\x9F\x98\x80x"}, // lower-case digits
+        {"\"a\\uD83Db\"", "a\xEF\xBF\xBD"
+                          "b"},          // a high half alone
+        {"\"\\uDE00\"", "\xEF\xBF\xBD"}, // a low half alone
+        {"\"\\uD83D\\u0041\"", "\xEF\xBF\xBD"
+                               "A"},                                   // a high half before another escape
+        {"\"\\uD83D\\uD83D\\uDE00\"", "\xEF\xBF\xBD\xF0\x9F\x98\x80"}, // two highs, then the pair
+        {"\"\\uD83D\"", "\xEF\xBF\xBD"},                               // a high half at the end
+    };
+    for (const Caso& c : casos) {
+        TJsonItem j;
+        ASSERT_TRUE(j.Parse(DString(c.json))) << c.json;
+        EXPECT_EQ(std::string(j.GetValueString()), std::string(c.utf8)) << c.json;
+    }
+    TJsonItem cortado;
+    EXPECT_FALSE(cortado.Parse(DString("\"\\uD83D\\uDE0"))) << "a cut low half";
+}
+
 } // namespace
