@@ -30,6 +30,7 @@
 #include "base/threads.h"
 #include "base/time_values.h"
 #include "base/zip_utils.h"
+#include "routing/network/map_file_access.h"
 #include "routing/network/node_records.h"
 #include "routing/network/road_network.h"
 #include "routing/network/routing_error.h"
@@ -206,7 +207,7 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
 
     const int32_t tam_reg = TamRegistro();
     uint8_t reg[66] = {};
-    if (!fichero || !fichero->LeeBytesPos(pos_directorio + int64_t(indice) * tam_reg, reg, tam_reg))
+    if (!fichero || !red::LeePos(*fichero, pos_directorio + int64_t(indice) * tam_reg, reg, tam_reg))
         return falla(TXErrorRouting::kFicheroMapa);
     ByteCursor r(reg, size_t(tam_reg));
     auto f32 = [&r]() {
@@ -239,13 +240,13 @@ bool TRedMapa::CargaCelda(TCeldaRed& celda, int32_t indice, bool cacheada, int32
     if (primero != PrimerNodoCelda(indice) || ultimo != celdas[size_t(indice)].ultimo)
         return falla(TXErrorRouting::kSinMemoria);
     if (d.tam_decodificado < 0 || almacenado < 0 || d.tam_decodificado > kMaxDecodificado || pos_datos < 0 ||
-        almacenado > fichero->FileSize64() - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
+        almacenado > red::TamFichero(*fichero) - pos_datos || d.num_tramos < 0 || d.num_trafico < 0)
         return falla(TXErrorRouting::kSinMemoria);
 
     std::unique_ptr<uint8_t[]> almacen(new (std::nothrow) uint8_t[size_t(almacenado) + 4]());
     d.datos.reset(new (std::nothrow) uint8_t[size_t(d.tam_decodificado) + 1]());
     if (!almacen || !d.datos) return falla(TXErrorRouting::kSinMemoria);
-    if (almacenado > 0 && !fichero->LeeBytesPos(pos_datos, almacen.get(), almacenado))
+    if (almacenado > 0 && !red::LeePos(*fichero, pos_datos, almacen.get(), almacenado))
         return falla(TXErrorRouting::kSinMemoria);
 
     const bool ok = compresion == kCompresionSeries ? DecodificaSeries(d, almacen.get(), almacenado, detalle)
@@ -520,9 +521,9 @@ bool TRedMapa::LeeNombres(TDataRedCelda& d, int64_t pos, DString* detalle) {
         if (detalle) *detalle = "Error";
         return false;
     };
-    if (s < 0 || pos < 0 || 4 * int64_t(c) + s > fichero->FileSize64() - pos) return error();
+    if (s < 0 || pos < 0 || 4 * int64_t(c) + s > red::TamFichero(*fichero) - pos) return error();
     std::vector<uint8_t> b(4 * size_t(c) + size_t(s));
-    if (!fichero->LeeBytesPos(pos, b.data(), int32_t(b.size()))) return error();
+    if (!red::LeePos(*fichero, pos, b.data(), int32_t(b.size()))) return error();
     d.indice_nombres.resize(size_t(c));
     for (int32_t i = 0; i < c; ++i)
         d.indice_nombres[size_t(i)] = LoadLE32(b.data() + 4 * i);

@@ -25,6 +25,7 @@
 #include "base/buffered_file.h"
 #include "base/byte_order.h"
 #include "base/program_language.h"
+#include "routing/network/map_file_access.h"
 #include "routing/network/routing_error.h"
 
 namespace {
@@ -45,7 +46,7 @@ float F32(ByteCursor& c) {
 }
 
 int64_t Quedan(TFicheroZVK& f) {
-    return std::max<int64_t>(0, f.FileSize64() - f.PosActual64());
+    return std::max<int64_t>(0, red::TamFichero(f) - f.PosActual64());
 }
 
 // Reads n bytes into a buffer; false when the file has fewer.
@@ -121,9 +122,9 @@ bool TTablaTMC::Parsea() {
     }
     if (!fichero) return false;
     const int64_t total = int64_t(num) * tam;
-    if (tam < 1 || pos < 0 || total > fichero->FileSize64() - pos) return false;
+    if (tam < 1 || pos < 0 || total > red::TamFichero(*fichero) - pos) return false;
     std::vector<uint8_t> bytes(static_cast<size_t>(total));
-    if (!fichero->LeeBytesPos(pos, bytes.data(), int32_t(total))) return false;
+    if (!red::LeePos(*fichero, pos, bytes.data(), int32_t(total))) return false;
     valores.resize(size_t(num));
     for (int32_t e = 0; e < num; ++e)
         valores[size_t(e)] = Empaqueta(reinterpret_cast<const char*>(bytes.data()) + int64_t(e) * tam, tam);
@@ -248,7 +249,7 @@ bool TRedMapa::Lee_Red(TFicheroZVK& f, int diferido, int32_t datum, int64_t* num
             x.nodo_otra = ex.I32();
             externos.push_back(x);
         }
-        if (!f.Skip(int64_t(n - guardados) * kTamExterno)) return falla(kErrorLeyendoRouting);
+        if (!red::Salta(f, int64_t(n - guardados) * kTamExterno)) return falla(kErrorLeyendoRouting);
     }
 
     if (version >= 57 && principal && tmc) {
@@ -265,7 +266,7 @@ bool TRedMapa::Lee_Red(TFicheroZVK& f, int diferido, int32_t datum, int64_t* num
             }
             tmc->fichero = &f;
             tmc->pos = f.PosActual64();
-            if (!f.Skip(total)) return falla(kErrorLeyendoRouting);
+            if (!red::Salta(f, total)) return falla(kErrorLeyendoRouting);
         } else {
             tmc->num = 0;
         }
@@ -332,7 +333,7 @@ bool TRedMapa::Lee_Red(TFicheroZVK& f, int diferido, int32_t datum, int64_t* num
     b.clear();
     fichero = &f;
     ultima_celda = -1;
-    if (saltar > Quedan(f) || !f.Skip(saltar)) return falla(kErrorLeyendoRouting);
+    if (saltar > Quedan(f) || !red::Salta(f, saltar)) return falla(kErrorLeyendoRouting);
     if (!diferido) {
         if (tmc && principal) tmc->Parsea();
         if (!CargaTodas()) return falla(kErrorLeyendoRouting);
