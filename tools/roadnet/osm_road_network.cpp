@@ -161,7 +161,7 @@ bool LeeOsm(const std::string& fichero, DatosOsm& datos, std::string& error) {
     return true;
 }
 
-RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o) {
+RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNodos& dentro) {
     RedOsm r;
     r.red.version = o.version;
     r.red.compresion = o.compresion;
@@ -171,8 +171,10 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o) {
     // The network nodes and their cells.
     std::map<int64_t, int32_t> usados; // OSM id -> network index (filled below)
     double w = 180, s = 90;
+    auto toma = [&](int64_t id) { return !dentro || dentro(*por_id[id]); };
     for (const ViaOsm& v : datos.vias)
         for (int64_t id : v.nodos) {
+            if (!toma(id)) continue;
             usados[id] = -1;
             w = std::min(w, por_id[id]->lon);
             s = std::min(s, por_id[id]->lat);
@@ -258,12 +260,39 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o) {
             c.nombres.push_back({uint16_t(ni), int32_t(n.enlaces.size()), v.nombre});
         n.enlaces.push_back(e);
     };
+    std::vector<bool> con_externo(r.nodo_osm.size(), false);
+    // A link leaving the network: external, target 0; a node keeps one (the external table gives one
+    // connection per node).
+    auto externo = [&](int32_t a, int64_t osm_fuera, bool abierto, const ViaOsm& v, double metros) {
+        if (con_externo[size_t(a)]) {
+            ++r.enlaces_perdidos;
+            return;
+        }
+        auto [ci, ni] = celda_de[size_t(a)];
+        const size_t antes = r.red.celdas[size_t(ci)].nodos[size_t(ni)].enlaces.size();
+        enlaza(a, 0, abierto, v, metros);
+        auto& enlaces = r.red.celdas[size_t(ci)].nodos[size_t(ni)].enlaces;
+        if (enlaces.size() == antes) return;
+        enlaces.back().externo = true;
+        con_externo[size_t(a)] = true;
+        r.frontera.emplace_back(a, osm_fuera);
+    };
     for (const ViaOsm& v : datos.vias)
         for (size_t i = 0; i + 1 < v.nodos.size(); ++i) {
-            const int32_t a = usados[v.nodos[i]], b = usados[v.nodos[i + 1]];
-            if (a == b) continue;
+            const bool ta = toma(v.nodos[i]), tb = toma(v.nodos[i + 1]);
+            if (!ta && !tb) continue;
             const NodoOsm &na = *por_id[v.nodos[i]], &nb = *por_id[v.nodos[i + 1]];
             const double m = Metros(na.lon, na.lat, nb.lon, nb.lat);
+            if (!tb) {
+                externo(usados[v.nodos[i]], v.nodos[i + 1], v.sentido >= 0, v, m);
+                continue;
+            }
+            if (!ta) {
+                externo(usados[v.nodos[i + 1]], v.nodos[i], v.sentido <= 0, v, m);
+                continue;
+            }
+            const int32_t a = usados[v.nodos[i]], b = usados[v.nodos[i + 1]];
+            if (a == b) continue;
             enlaza(a, b, v.sentido >= 0, v, m);
             enlaza(b, a, v.sentido <= 0, v, m);
         }
@@ -274,7 +303,8 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o) {
             Nodo& n = c.nodos[ni];
             const int32_t yo = primero + int32_t(ni);
             bool compacto = n.enlaces.size() <= 2;
-            for (const Enlace& e : n.enlaces) compacto = compacto && std::abs(e.destino - yo) < (1 << 17);
+            for (const Enlace& e : n.enlaces)
+                compacto = compacto && !e.externo && std::abs(e.destino - yo) < (1 << 17);
             n.compacto = compacto;
         }
         // Edge indexes have 12 bits and the series form counts nodes and edges in 14.
@@ -284,6 +314,23 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o) {
         primero += int32_t(c.nodos.size());
     }
     return r;
+}
+
+std::pair<RedOsm, RedOsm> ConstruyeRedesDivididas(const DatosOsm& datos, const OpcionesRed& o, double lon,
+                                                  int32_t id_oeste, int32_t id_este) {
+    RedOsm oeste = ConstruyeRed(datos, o, [lon](const NodoOsm& n) { return n.lon < lon; });
+    RedOsm este = ConstruyeRed(datos, o, [lon](const NodoOsm& n) { return n.lon >= lon; });
+    auto une = [](RedOsm& r, const RedOsm& otra, int32_t id_otra) {
+        std::unordered_map<int64_t, int32_t> indice;
+        for (size_t i = 0; i < otra.nodo_osm.size(); ++i) indice[otra.nodo_osm[i].id] = int32_t(i);
+        for (auto [nodo, osm] : r.frontera) {
+            auto it = indice.find(osm);
+            r.red.externos.push_back({nodo, id_otra, it == indice.end() ? 0 : it->second});
+        }
+    };
+    une(oeste, este, id_este);
+    une(este, oeste, id_oeste);
+    return {std::move(oeste), std::move(este)};
 }
 
 } // namespace orvan_roadnet

@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -75,9 +77,20 @@ struct RedOsm {
     Red red;
     std::vector<NodoOsm> nodo_osm;       // by network node index
     std::vector<int64_t> via_de_tramo;   // by edge, in cell order
+    // Border nodes: network node index and the OSM node across the border its external link leads to.
+    std::vector<std::pair<int32_t, int64_t>> frontera;
+    int32_t enlaces_perdidos = 0; // second crossings of one border node (one external entry per node)
 };
 
-RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& opciones);
+// The nodes a network takes; all when empty.
+using FiltroNodos = std::function<bool(const NodoOsm&)>;
+
+RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& opciones, const FiltroNodos& dentro = {});
+
+// Two networks split at a longitude (west: id_oeste, east: id_este), joined by external nodes: a way
+// that crosses the split leaves each side through an external link of its last node on that side.
+std::pair<RedOsm, RedOsm> ConstruyeRedesDivididas(const DatosOsm& datos, const OpcionesRed& opciones, double lon,
+                                                  int32_t id_oeste, int32_t id_este);
 
 // Metres along the ground between two points (spherical, mean radius).
 double Metros(double lon1, double lat1, double lon2, double lat2);

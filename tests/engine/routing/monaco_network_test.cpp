@@ -15,6 +15,7 @@
 #include "osm_road_network.h"
 #include "routing/network/node_records.h"
 #include "routing/network/road_network.h"
+#include "routing/network/router.h"
 #include "test_support/temp_folder.h"
 
 namespace {
@@ -188,6 +189,59 @@ TEST(RedMonaco, IndependentReaderOfTheZlibFormAgreesNodeByNode) {
         }
         EXPECT_EQ(n, r.num_nodos);
     }
+}
+
+// Monaco split at 7.42 E into networks 2 (west) and 3 (east): the router crosses from the west map,
+// the only one in use, into the east one through the set's loading callback.
+TEST(RedMonaco, SplitNetworksJoinThroughExternalNodes) {
+    auto [oeste, este] = rn::ConstruyeRedesDivididas(Datos(), rn::OpcionesRed{}, 7.42, 2, 3);
+    ASSERT_FALSE(oeste.frontera.empty());
+    EXPECT_EQ(oeste.nodo_osm.size() + este.nodo_osm.size(), rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size());
+    struct Mapa {
+        std::vector<uint8_t> bytes;
+        std::unique_ptr<TFicheroZVKdatos> f;
+        TRedesMapa redes;
+        Mapa(const rn::Red& r, int32_t id) : bytes(rn::EscribeBloque({r})) {
+            f = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(), int32_t(bytes.size()));
+            DString error;
+            EXPECT_TRUE(redes.Lee_Redes(*f, 1, 0, nullptr, error)) << error.c_str();
+            redes.FijaIdRed(id, 40 + id);
+        }
+    } mo(oeste.red, 2), me(este.red, 3);
+    struct Fuente : TFuenteRedes {
+        TRedesMapa* en_uso;
+        TRedesMapa* otra;
+        int32_t cargas = 0;
+        int32_t NumMapasEnUso() override { return 1; }
+        TRedesMapa* RedesMapaEnUso(int32_t) override { return en_uso; }
+        TRedesMapa* CargaMapaDeRed(int32_t id, int32_t) override {
+            ++cargas;
+            return id == 3 ? otra : nullptr;
+        }
+    } fuente;
+    fuente.en_uso = &mo.redes;
+    fuente.otra = &me.redes;
+    TRouterRedes router(&fuente);
+    router.Routing_RecogeRedes();
+    int32_t cruzados = 0;
+    for (auto [nodo, osm] : oeste.frontera) {
+        TVistaNodo v;
+        ASSERT_TRUE(router.Routing_LeeNodo((2 << 25) | nodo, v));
+        for (int32_t l = 0; l < v.num_enlaces; ++l) {
+            if (!red::Externo(v.nodo, l)) continue;
+            const int32_t lejano = router.Routing_VecinoEnlace(v, l);
+            if (lejano == 0) continue; // its node is index 0 over there: no connection
+            ASSERT_EQ(lejano >> 25, 3);
+            const int32_t indice = lejano & red::kMascaraIndice;
+            EXPECT_EQ(este.nodo_osm[size_t(indice)].id, osm);
+            int32_t x, y;
+            ASSERT_TRUE(router.Routing_CoordNodoFija(lejano, x, y));
+            EXPECT_NEAR(x * (360.0 / 2147483648.0), este.nodo_osm[size_t(indice)].lon, 1e-6);
+            ++cruzados;
+        }
+    }
+    EXPECT_GT(cruzados, 5);
+    EXPECT_EQ(fuente.cargas, 1);
 }
 
 // The committed block is what the writer makes today from the committed extract (make_fixtures.sh).
