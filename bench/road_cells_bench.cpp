@@ -126,16 +126,15 @@ void BM_RandomNodes1M_Ours(benchmark::State& state) {
             cel.este = cel.oeste + 0.01f;
             cel.sur = 43.0f + 0.01f * float(c / 25);
             cel.norte = cel.sur + 0.01f;
+            cel.tramos.resize(2); // one edge each way, shared by the cell's links
             for (int32_t i = 0; i < 8000; ++i) {
                 const int32_t g = c * 8000 + i;
                 rn::Nodo n;
                 n.x = 1 + i % 16000;
                 n.y = 1 + (i * 7) % 16000;
                 n.compacto = true;
-                if (i > 0) n.enlaces.push_back({g - 1, int32_t(cel.tramos.size()), true, false, 0xFFFF});
-                cel.tramos.push_back(rn::Tramo{});
-                if (i + 1 < 8000) n.enlaces.push_back({g + 1, int32_t(cel.tramos.size() % 4000), true, false, 0xFFFF});
-                if (cel.tramos.size() >= 4000) cel.tramos.pop_back();
+                if (i > 0) n.enlaces.push_back({g - 1, 1, true, false, 0xFFFF});
+                if (i + 1 < 8000) n.enlaces.push_back({g + 1, 0, true, false, 0xFFFF});
                 cel.nodos.push_back(n);
             }
             r.celdas.push_back(std::move(cel));
