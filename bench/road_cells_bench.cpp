@@ -52,10 +52,12 @@ struct Red {
     int64_t CargaTodo() {
         TRedMapa& r = *redes.principal;
         r.LiberaCeldas();
-        for (TCeldaRed& c : r.celdas) c.datos.reset();
+        for (TCeldaRed& c : r.celdas)
+            c.datos.reset();
         int64_t total = 0;
         if (!r.CargaTodas()) return -1;
-        for (const TCeldaRed& c : r.celdas) total += c.datos->tam_decodificado;
+        for (const TCeldaRed& c : r.celdas)
+            total += c.datos->tam_decodificado;
         return total;
     }
     // Every record of every node, as one text.
@@ -104,16 +106,19 @@ int64_t Uncompress(std::vector<uint8_t>& salida) {
 }
 
 void BM_MonacoCellsZlib_Ours(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Zlib().CargaTodo());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Zlib().CargaTodo());
 }
 
 void BM_MonacoCellsZlib_Uncompress(benchmark::State& state) {
     std::vector<uint8_t> salida;
-    for (auto _ : state) benchmark::DoNotOptimize(Uncompress(salida));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Uncompress(salida));
 }
 
 void BM_MonacoCellsSeries_Ours(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(Series().CargaTodo());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Series().CargaTodo());
 }
 
 // Random node reads over 1,000,000 nodes in 125 cells: most reads load a cell through the cache.
@@ -141,15 +146,16 @@ void BM_RandomNodes1M_Ours(benchmark::State& state) {
         }
         auto* red = new Red(rn::kCompresionSeries);
         red->bytes = rn::EscribeBloque({r});
-        red->fichero = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario,
-                                                          red->bytes.data(), int32_t(red->bytes.size()));
+        red->fichero = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, red->bytes.data(),
+                                                          int32_t(red->bytes.size()));
         DString error;
         red->redes.Lee_Redes(*red->fichero, 1, 0, nullptr, error);
         return red;
     }();
     std::mt19937 azar(1);
     TRedMapa& r = *grande->redes.principal;
-    for (auto _ : state) benchmark::DoNotOptimize(r.Nodo(int32_t(azar() % 1000000u)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(r.Nodo(int32_t(azar() % 1000000u)));
 }
 
 BENCHMARK(BM_MonacoCellsZlib_Ours)->Unit(benchmark::kMicrosecond);

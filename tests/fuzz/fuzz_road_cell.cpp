@@ -2,8 +2,8 @@
 // series or zlib) and the network version (bits 1-3: 55 to 59), the next two the directory's decoded
 // size, the fourth the node count (1 to 64), then the directory's edge count, edge offset, precision
 // offset and traffic offset (16 bits each) and traffic index count (8 bits); the rest is the stored
-// data of the only cell of a block written around it. Seeds: cells of tools/roadnet's writer. A cell that loads must keep every record inside its block; one that fails
-// may only raise TXErrorRouting.
+// data of the only cell of a block written around it. Seeds: cells of tools/roadnet's writer. A cell that loads must
+// keep every record inside its block; one that fails may only raise TXErrorRouting.
 #include <string>
 
 #include "base/memory_file.h"
@@ -44,7 +44,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bloque.insert(bloque.end(), data + kCabecera, data + size);
     StoreLE32(bloque.data() + dir + 24, uint32_t(decodificado));
     StoreLE32(bloque.data() + dir + 28, uint32_t(size - kCabecera));
-    for (int k = 0; k < 3; ++k) StoreLE32(bloque.data() + dir + 40 + 4 * size_t(k), LoadLE16(data + 4 + 2 * k));
+    for (int k = 0; k < 3; ++k)
+        StoreLE32(bloque.data() + dir + 40 + 4 * size_t(k), LoadLE16(data + 4 + 2 * k));
     if (version >= 57) {
         StoreLE32(bloque.data() + dir + 52, LoadLE16(data + 10));
         StoreLE16(bloque.data() + dir + 60, data[12]);

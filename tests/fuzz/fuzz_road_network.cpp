@@ -23,7 +23,8 @@ void Recorre(TRedMapa& r) {
             const uint8_t* nodo = r.Nodo(i, &tramos);
             if (!nodo) continue;
             const TDataRedCelda& d = *r.celdas[size_t(r.ultima_celda)].datos;
-            FUZZ_CHECK(nodo >= d.datos.get() && nodo + red::TamNodo(red::Cabecera(nodo)) <= d.datos.get() + d.tam_decodificado,
+            FUZZ_CHECK(nodo >= d.datos.get() &&
+                           nodo + red::TamNodo(red::Cabecera(nodo)) <= d.datos.get() + d.tam_decodificado,
                        "a node record outside its cell's block");
             for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l) {
                 FUZZ_CHECK(red::IndiceTramo(nodo, l) < d.num_tramos, "a link to an edge the cell lacks");

@@ -61,10 +61,14 @@ void Inicio(void* u, const char* el, const char** atts) {
     } else if (l.en_via && std::strcmp(el, "tag") == 0) {
         const char *k = Atributo(atts, "k"), *v = Atributo(atts, "v");
         if (!k || !v) return;
-        if (std::strcmp(k, "highway") == 0) l.highway = v;
-        else if (std::strcmp(k, "oneway") == 0) l.oneway = v;
-        else if (std::strcmp(k, "junction") == 0) l.junction = v;
-        else if (std::strcmp(k, "name") == 0) l.via.nombre = v;
+        if (std::strcmp(k, "highway") == 0)
+            l.highway = v;
+        else if (std::strcmp(k, "oneway") == 0)
+            l.oneway = v;
+        else if (std::strcmp(k, "junction") == 0)
+            l.junction = v;
+        else if (std::strcmp(k, "name") == 0)
+            l.via.nombre = v;
     }
 }
 
@@ -74,9 +78,12 @@ void Fin(void* u, const char* el) {
     l.en_via = false;
     l.via.tipo = TipoDeVia(l.highway);
     if (!l.via.tipo) return;
-    if (l.oneway == "yes" || l.oneway == "true" || l.oneway == "1") l.via.sentido = 1;
-    else if (l.oneway == "-1" || l.oneway == "reverse") l.via.sentido = -1;
-    else if (l.junction == "roundabout" && l.oneway != "no") l.via.sentido = 1;
+    if (l.oneway == "yes" || l.oneway == "true" || l.oneway == "1")
+        l.via.sentido = 1;
+    else if (l.oneway == "-1" || l.oneway == "reverse")
+        l.via.sentido = -1;
+    else if (l.junction == "roundabout" && l.oneway != "no")
+        l.via.sentido = 1;
     l.datos->vias.push_back(std::move(l.via));
 }
 
@@ -166,7 +173,8 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
     r.red.version = o.version;
     r.red.compresion = o.compresion;
     std::unordered_map<int64_t, const NodoOsm*> por_id;
-    for (const NodoOsm& n : datos.nodos) por_id[n.id] = &n;
+    for (const NodoOsm& n : datos.nodos)
+        por_id[n.id] = &n;
 
     // The network nodes and their cells.
     std::map<int64_t, int32_t> usados; // OSM id -> network index (filled below)
@@ -204,12 +212,14 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
             r.nodo_osm.push_back(*n);
             // The grid value whose position, as the reader's fixed-point map gives it, is nearest.
             auto q = [g](double v, float bajo, float alto) {
-                const double bl = std::trunc(double(bajo) * kFijoPorGrado), bh = std::trunc(double(alto) * kFijoPorGrado);
+                const double bl = std::trunc(double(bajo) * kFijoPorGrado),
+                             bh = std::trunc(double(alto) * kFijoPorGrado);
                 const int64_t pendiente = int64_t((bh - bl) / (g - 1.0) * 1048576.0);
                 const int64_t offset = int64_t(bl) - (pendiente >> 20);
                 if (pendiente <= 0) return int64_t(1);
                 const double objetivo = v * kFijoPorGrado;
-                int64_t mejor = std::clamp<int64_t>(std::llround((objetivo - double(offset)) * 1048576.0 / double(pendiente)), 1, g);
+                int64_t mejor = std::clamp<int64_t>(
+                    std::llround((objetivo - double(offset)) * 1048576.0 / double(pendiente)), 1, g);
                 double error = 1e300;
                 for (int64_t c = std::max<int64_t>(1, mejor - 2); c <= std::min<int64_t>(g, mejor + 2); ++c) {
                     const double e = std::fabs(double(((c * pendiente) >> 20) + offset) - objetivo);
@@ -322,7 +332,8 @@ std::pair<RedOsm, RedOsm> ConstruyeRedesDivididas(const DatosOsm& datos, const O
     RedOsm este = ConstruyeRed(datos, o, [lon](const NodoOsm& n) { return n.lon >= lon; });
     auto une = [](RedOsm& r, const RedOsm& otra, int32_t id_otra) {
         std::unordered_map<int64_t, int32_t> indice;
-        for (size_t i = 0; i < otra.nodo_osm.size(); ++i) indice[otra.nodo_osm[i].id] = int32_t(i);
+        for (size_t i = 0; i < otra.nodo_osm.size(); ++i)
+            indice[otra.nodo_osm[i].id] = int32_t(i);
         for (auto [nodo, osm] : r.frontera) {
             auto it = indice.find(osm);
             r.red.externos.push_back({nodo, id_otra, it == indice.end() ? 0 : it->second});

@@ -21,17 +21,17 @@ namespace orvan_roadnet {
 // One drivable highway type: its speed, road class and level, and whether it is a main road.
 struct TipoVia {
     const char* highway;
-    int32_t kmh;       // car profile speed
-    int32_t clase;     // road class (0-7) of its edges
-    int32_t nivel;     // road level (0-3)
+    int32_t kmh;   // car profile speed
+    int32_t clase; // road class (0-7) of its edges
+    int32_t nivel; // road level (0-3)
     bool principal;
 };
 
 // The drivable types, fastest first. Link roads and "living_street" map onto these names.
 inline constexpr TipoVia kTiposVia[] = {
-    {"motorway", 112, 0, 3, true},    {"trunk", 96, 0, 3, true},      {"primary", 96, 1, 2, true},
-    {"secondary", 88, 1, 2, true},    {"tertiary", 80, 1, 1, false},  {"unclassified", 64, 1, 1, false},
-    {"residential", 48, 1, 0, false}, {"service", 32, 3, 0, false},   {"track", 16, 4, 0, false},
+    {"motorway", 112, 0, 3, true},    {"trunk", 96, 0, 3, true},     {"primary", 96, 1, 2, true},
+    {"secondary", 88, 1, 2, true},    {"tertiary", 80, 1, 1, false}, {"unclassified", 64, 1, 1, false},
+    {"residential", 48, 1, 0, false}, {"service", 32, 3, 0, false},  {"track", 16, 4, 0, false},
 };
 
 // The drivable type a "highway" value stands for; null when the way is not drivable.
@@ -53,8 +53,8 @@ struct ViaOsm {
 };
 
 struct DatosOsm {
-    std::vector<NodoOsm> nodos;  // sorted by id
-    std::vector<ViaOsm> vias;    // drivable ways with at least two known nodes, in file order
+    std::vector<NodoOsm> nodos; // sorted by id
+    std::vector<ViaOsm> vias;   // drivable ways with at least two known nodes, in file order
 };
 
 // Reads the drivable ways and the nodes they use; false with a message on a read or XML error.
@@ -75,8 +75,8 @@ struct OpcionesRed {
 // cell order, link by link).
 struct RedOsm {
     Red red;
-    std::vector<NodoOsm> nodo_osm;       // by network node index
-    std::vector<int64_t> via_de_tramo;   // by edge, in cell order
+    std::vector<NodoOsm> nodo_osm;     // by network node index
+    std::vector<int64_t> via_de_tramo; // by edge, in cell order
     // Border nodes: network node index and the OSM node across the border its external link leads to.
     std::vector<std::pair<int32_t, int64_t>> frontera;
     int32_t enlaces_perdidos = 0; // second crossings of one border node (one external entry per node)

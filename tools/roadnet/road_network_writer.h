@@ -23,16 +23,16 @@ constexpr int32_t kCompresionSeries = 8;
 constexpr int32_t kCompresionZlib = 1;
 
 struct Enlace {
-    int32_t destino = 0;  // full: complete target id (0 when external); compact: target node index
-    int32_t tramo = 0;    // edge index in the cell
+    int32_t destino = 0; // full: complete target id (0 when external); compact: target node index
+    int32_t tramo = 0;   // edge index in the cell
     bool abierto = true;
     bool externo = false;
     uint16_t giro = 0xFFFF; // full links only; the series form keeps only 0 (forbidden) and 3
 };
 
 struct Nodo {
-    int32_t x = 1, y = 1;      // 14-bit grid values, 1 at the cell's west (south) bound
-    uint8_t px = 0, py = 0;    // low bytes of the fine grid (when the cell has precision bytes)
+    int32_t x = 1, y = 1;   // 14-bit grid values, 1 at the cell's west (south) bound
+    uint8_t px = 0, py = 0; // low bytes of the fine grid (when the cell has precision bytes)
     bool compacto = false;
     std::vector<Enlace> enlaces; // up to 7
 };
@@ -156,7 +156,8 @@ inline Decodificada Disposicion(const Celda& c, int32_t primero, bool largos, bo
             } else if (largos) {
                 o.I32(e.destino);
                 o.U16(uint32_t(e.tramo & 0xFFF));
-                for (int k = 0; k < 6; ++k) o.U8(0);
+                for (int k = 0; k < 6; ++k)
+                    o.U8(0);
                 o.U8(e.abierto ? 1 : 0);
                 o.U16(e.giro);
                 o.U8(e.externo ? 1 : 0);
@@ -193,7 +194,8 @@ inline Decodificada Disposicion(const Celda& c, int32_t primero, bool largos, bo
         o.U8(uint32_t(t.trafico));
     }
     d.off_trafico = int32_t(o.b.size());
-    for (int32_t v : c.trafico) o.I32(v);
+    for (int32_t v : c.trafico)
+        o.I32(v);
     d.bytes = std::move(o.b);
     return d;
 }
@@ -273,7 +275,8 @@ inline std::vector<uint8_t> Series(const Celda& c, int32_t primero, int32_t vers
     s.EscribeBits(int64_t(mt), 14);
     auto campo = [&](auto f) {
         std::vector<int32_t> v;
-        for (const Tramo& t : c.tramos) v.push_back(f(t));
+        for (const Tramo& t : c.tramos)
+            v.push_back(f(t));
         Serie(s, v, false);
     };
     const bool antigua = version < 59;
@@ -305,7 +308,8 @@ inline std::vector<uint8_t> Series(const Celda& c, int32_t primero, int32_t vers
 
 inline int32_t TamDecodificadoSeries(const Celda& c) {
     int32_t t = 0;
-    for (const Nodo& n : c.nodos) t += 4 + int32_t(n.enlaces.size()) * (n.compacto ? 4 : 8);
+    for (const Nodo& n : c.nodos)
+        t += 4 + int32_t(n.enlaces.size()) * (n.compacto ? 4 : 8);
     if (c.precision) t += 2 * int32_t(c.nodos.size());
     return t + 8 * int32_t(c.tramos.size()) + 4 * int32_t(c.trafico.size());
 }
@@ -313,7 +317,8 @@ inline int32_t TamDecodificadoSeries(const Celda& c) {
 inline std::vector<uint8_t> BloqueNombres(const Celda& c, int32_t version) {
     if (c.nombres.empty()) return {};
     Bytes o;
-    for (const Nombre& n : c.nombres) o.U32(uint32_t(n.nodo_local) | (uint32_t(n.enlace & 7) << 19));
+    for (const Nombre& n : c.nombres)
+        o.U32(uint32_t(n.nodo_local) | (uint32_t(n.enlace & 7) << 19));
     std::vector<uint8_t> texto;
     for (const Nombre& n : c.nombres) {
         texto.insert(texto.end(), n.texto.begin(), n.texto.end());

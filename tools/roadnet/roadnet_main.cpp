@@ -20,19 +20,27 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto valor = [&]() -> const char* { return i + 1 < argc ? argv[++i] : ""; };
-        if (a == "--version") o.version = std::atoi(valor());
-        else if (a == "--zlib") o.compresion = orvan_roadnet::kCompresionZlib;
-        else if (a == "--cell") o.celda_grados = std::atof(valor());
-        else if (a == "--coarse") o.precision = false;
-        else if (a == "--no-names") o.nombres = false;
-        else if (a == "--plain-names") o.tipo_nombres = 0;
-        else if (a == "--ways") ways = valor();
+        if (a == "--version")
+            o.version = std::atoi(valor());
+        else if (a == "--zlib")
+            o.compresion = orvan_roadnet::kCompresionZlib;
+        else if (a == "--cell")
+            o.celda_grados = std::atof(valor());
+        else if (a == "--coarse")
+            o.precision = false;
+        else if (a == "--no-names")
+            o.nombres = false;
+        else if (a == "--plain-names")
+            o.tipo_nombres = 0;
+        else if (a == "--ways")
+            ways = valor();
         else if (a == "--split") {
             division = std::atof(valor());
             salida_este = valor();
-        }
-        else if (entrada.empty()) entrada = a;
-        else salida = a;
+        } else if (entrada.empty())
+            entrada = a;
+        else
+            salida = a;
     }
     if (entrada.empty() || salida.empty() || o.version < 55 || o.version > 59 || !(o.celda_grados > 0)) {
         std::fprintf(stderr, "usage: roadnet [--version 55..59] [--zlib] [--cell degrees] [--coarse] [--no-names] "
@@ -70,7 +78,8 @@ int main(int argc, char** argv) {
         const size_t bytes = escribe(salida, red.red);
         if (!ways.empty()) {
             std::ofstream f(ways);
-            for (int64_t id : red.via_de_tramo) f << id << "\n";
+            for (int64_t id : red.via_de_tramo)
+                f << id << "\n";
             if (!f.flush()) throw std::runtime_error("cannot write " + ways);
         }
         std::printf("%zu ways, %zu nodes, %zu cells, %zu edges, %zu bytes\n", datos.vias.size(), red.nodo_osm.size(),

@@ -139,9 +139,12 @@ int32_t TRedMapa::BuscaCelda(int32_t nodo) {
         int32_t lo = 0, hi = n - 1;
         while (lo < hi && r < 0) {
             const int32_t mid = (lo + hi) / 2;
-            if (dentro(mid)) r = mid;
-            else if (nodo > PrimerNodoCelda(mid)) lo = mid + 1;
-            else hi = mid - 1;
+            if (dentro(mid))
+                r = mid;
+            else if (nodo > PrimerNodoCelda(mid))
+                lo = mid + 1;
+            else
+                hi = mid - 1;
         }
         if (r < 0 && lo == hi && dentro(lo)) r = lo;
     }
@@ -324,7 +327,9 @@ bool TRedMapa::DecodificaSeries(TDataRedCelda& d, const uint8_t* almacen, int32_
         }
 
         // Link fields, series by series, over the links of the nodes they concern.
-        auto enlace = [&](int32_t i, int32_t l) { return d.nodos[size_t(i)] + 4 + l * (red::EsCompacto(d.nodos[size_t(i)]) ? 4 : 8); };
+        auto enlace = [&](int32_t i, int32_t l) {
+            return d.nodos[size_t(i)] + 4 + l * (red::EsCompacto(d.nodos[size_t(i)]) ? 4 : 8);
+        };
         serie(a, compactos, true);
         size_t k = 0;
         for (int32_t i = 0; i < n; ++i)
@@ -545,14 +550,14 @@ bool TRedMapa::LeeNombres(TDataRedCelda& d, int64_t pos, DString* detalle) {
         d.indice_nombres.clear();
         return true;
     }
-    if (codepage_nombres != CP_UTF8_ORVAN)
-        std::replace(texto.begin(), texto.end(), char(0xAC), '@');
+    if (codepage_nombres != CP_UTF8_ORVAN) std::replace(texto.begin(), texto.end(), char(0xAC), '@');
     if (codepage_nombres != GetProgramDefaultCodepage()) {
         std::vector<char> convertido;
         size_t i = 0;
         while (i < texto.size()) {
             size_t fin = i;
-            while (fin < texto.size() && texto[fin]) ++fin;
+            while (fin < texto.size() && texto[fin])
+                ++fin;
             DString nombre(std::string(texto.data() + i, fin - i).c_str());
             nombre.SetCodepage(codepage_nombres);
             nombre.ChangeCodepage(GetProgramDefaultCodepage());
@@ -677,7 +682,8 @@ DString TRedMapa::NombreCalle(int32_t id, int32_t enlace) {
         if ((e & 0xFFFF) != local || int32_t((e >> 19) & 7) != enlace) continue;
         size_t i = 0;
         for (size_t salto = 0; salto < k && i < d.nombres.size(); ++salto) {
-            while (i < d.nombres.size() && d.nombres[i]) ++i;
+            while (i < d.nombres.size() && d.nombres[i])
+                ++i;
             ++i;
         }
         if (i >= d.nombres.size()) return DString();

@@ -22,15 +22,25 @@ constexpr int32_t kTamCabecera = 4;
 constexpr int32_t kTamEnlaceCompleto = 8;
 constexpr int32_t kTamEnlaceCompacto = 4;
 constexpr int32_t kTamTramo = 8;
-constexpr uint16_t kGiroTodos = 0xFFFF; // every turn allowed
+constexpr uint16_t kGiroTodos = 0xFFFF;       // every turn allowed
 constexpr int32_t kMascaraIndice = 0x1FFFFFF; // node index bits of an id
 constexpr int32_t kSinGeometria = 0xFFFFFF;   // edge id of an edge drawn as a straight line
 
-inline uint32_t Cabecera(const uint8_t* nodo) { return LoadLE32(nodo); }
-inline int32_t NumEnlaces(const uint8_t* nodo) { return int32_t((Cabecera(nodo) >> 28) & 7); }
-inline bool EsCompacto(const uint8_t* nodo) { return (Cabecera(nodo) & kBitCompacto) != 0; }
-inline int32_t GridX(const uint8_t* nodo) { return int32_t(Cabecera(nodo) & 0x3FFF); }
-inline int32_t GridY(const uint8_t* nodo) { return int32_t((Cabecera(nodo) >> 14) & 0x3FFF); }
+inline uint32_t Cabecera(const uint8_t* nodo) {
+    return LoadLE32(nodo);
+}
+inline int32_t NumEnlaces(const uint8_t* nodo) {
+    return int32_t((Cabecera(nodo) >> 28) & 7);
+}
+inline bool EsCompacto(const uint8_t* nodo) {
+    return (Cabecera(nodo) & kBitCompacto) != 0;
+}
+inline int32_t GridX(const uint8_t* nodo) {
+    return int32_t(Cabecera(nodo) & 0x3FFF);
+}
+inline int32_t GridY(const uint8_t* nodo) {
+    return int32_t((Cabecera(nodo) >> 14) & 0x3FFF);
+}
 // Bytes of a node record with this header.
 inline int32_t TamNodo(uint32_t cabecera) {
     const int32_t n = int32_t((cabecera >> 28) & 7);
@@ -70,16 +80,36 @@ inline int32_t ValorGiro(const uint8_t* nodo, int32_t a, int32_t b) {
 }
 
 // Edge records.
-inline const uint8_t* Tramo(const uint8_t* tramos, int32_t i) { return tramos + i * kTamTramo; }
-inline int32_t Velocidad(const uint8_t* t) { return t[0] & 0x1F; }
-inline int32_t Clase(const uint8_t* t) { return (t[0] >> 5) & 7; }
-inline int32_t IdTramo(const uint8_t* t) { return int32_t(t[1] | (t[2] << 8) | (t[3] << 16)); }
-inline int64_t Longitud(const uint8_t* t) { return int64_t(LoadLE16(t + 4)) << (t[6] & 3); }
-inline bool Principal(const uint8_t* t) { return (t[6] >> 2) & 1; }
-inline bool Restringido(const uint8_t* t) { return (t[6] >> 3) & 1; }
-inline int32_t Conector(const uint8_t* t) { return (t[6] >> 4) & 3; }
-inline int32_t Nivel(const uint8_t* t) { return (t[6] >> 6) & 3; }
-inline int32_t IndiceTrafico(const uint8_t* t) { return t[7]; }
+inline const uint8_t* Tramo(const uint8_t* tramos, int32_t i) {
+    return tramos + i * kTamTramo;
+}
+inline int32_t Velocidad(const uint8_t* t) {
+    return t[0] & 0x1F;
+}
+inline int32_t Clase(const uint8_t* t) {
+    return (t[0] >> 5) & 7;
+}
+inline int32_t IdTramo(const uint8_t* t) {
+    return int32_t(t[1] | (t[2] << 8) | (t[3] << 16));
+}
+inline int64_t Longitud(const uint8_t* t) {
+    return int64_t(LoadLE16(t + 4)) << (t[6] & 3);
+}
+inline bool Principal(const uint8_t* t) {
+    return (t[6] >> 2) & 1;
+}
+inline bool Restringido(const uint8_t* t) {
+    return (t[6] >> 3) & 1;
+}
+inline int32_t Conector(const uint8_t* t) {
+    return (t[6] >> 4) & 3;
+}
+inline int32_t Nivel(const uint8_t* t) {
+    return (t[6] >> 6) & 3;
+}
+inline int32_t IndiceTrafico(const uint8_t* t) {
+    return t[7];
+}
 
 // Writes a length in metres (truncated) as mantissa and exponent (0-3 halvings down to 0xFFFF or
 // below); the other bits of the record stay.

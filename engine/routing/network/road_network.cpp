@@ -34,9 +34,11 @@ constexpr int32_t kVersionMinima = 55;
 constexpr int32_t kVersionMaxima = 59;
 constexpr int32_t kTamDirectorio52 = 52;
 constexpr int32_t kTamDirectorio66 = 66;
-constexpr double kGridBajo = 2.0;     // network grid value of the west (south) bound
-constexpr double kGridAlto = 65532.0; // of the east (north) bound
+constexpr double kGridBajo = 2.0;             // network grid value of the west (south) bound
+constexpr double kGridAlto = 65532.0;         // of the east (north) bound
 constexpr int32_t kTextoVersionAntigua = 230; // "Mapas" text of a network older than 55
+// The same text before any language is loaded.
+constexpr const char* kTextoVersionAntiguaIngles = "The map's road network is of an old version that cannot be read";
 
 float F32(ByteCursor& c) {
     uint32_t u = c.U32();
@@ -77,22 +79,32 @@ void TTablaTMC::Vacia() {
 int32_t TTablaTMC::Empaqueta(const char* texto, int32_t tam) {
     auto car = [&](int i) -> char { return i < tam ? texto[i] : 0; };
     int32_t len = 0;
-    while (len < tam && texto[len]) ++len;
+    while (len < tam && texto[len])
+        ++len;
     uint32_t v = 0;
     if (car(0) == '+') v |= 1;
     const char h = car(1);
     int32_t hex = 0;
-    if (h >= '0' && h <= '9') hex = h - '0';
-    else if (h >= 'A' && h <= 'F') hex = h - 'A' + 10;
+    if (h >= '0' && h <= '9')
+        hex = h - '0';
+    else if (h >= 'A' && h <= 'F')
+        hex = h - 'A' + 10;
     int32_t dd = 0;
     if (car(2) >= '0' && car(2) <= '9') dd = (car(2) - '0') * 10;
     if (car(3) >= '0' && car(3) <= '9') dd += car(3) - '0';
     v |= uint32_t((hex * 256 + dd) & 0xFFF) << 3;
     switch (car(4)) {
-    case 'N': v |= 1u << 1; break;
-    case '+': v |= 2u << 1; break;
-    case 'P': v |= 3u << 1; break;
-    default: break;
+    case 'N':
+        v |= 1u << 1;
+        break;
+    case '+':
+        v |= 2u << 1;
+        break;
+    case 'P':
+        v |= 3u << 1;
+        break;
+    default:
+        break;
     }
     if (len > 5) {
         std::string resto(texto + 5, size_t(len - 5));
@@ -213,7 +225,8 @@ bool TRedMapa::Lee_Red(TFicheroZVK& f, int diferido, int32_t datum, int64_t* num
     if (!LeeBloque(f, b, 1)) return falla(kErrorLeyendoRouting);
     const int32_t v = int8_t(b[0]);
     if (v < kVersionMinima) {
-        error = IdiomaGPS().mapas[kTextoVersionAntigua];
+        const DString& texto = IdiomaGPS().mapas[kTextoVersionAntigua];
+        error = texto.strlen() > 0 ? texto : DString(kTextoVersionAntiguaIngles);
         return false;
     }
     if (v > kVersionMaxima) return falla(kErrorLeyendoRouting);
@@ -312,8 +325,7 @@ bool TRedMapa::Lee_Red(TFicheroZVK& f, int diferido, int32_t datum, int64_t* num
         const int32_t ultimo = r.I32();
         r.I32();
         const int32_t almacenado = r.I32();
-        if (ultimo < anterior || ultimo >= std::max(num_nodos, 1) || almacenado < 0)
-            return falla(kErrorLeyendoRouting);
+        if (ultimo < anterior || ultimo >= std::max(num_nodos, 1) || almacenado < 0) return falla(kErrorLeyendoRouting);
         anterior = ultimo;
         TCeldaRed& celda = celdas[size_t(i)];
         celda.ultimo = ultimo;

@@ -235,7 +235,7 @@ public:
     int32_t id_red = 0;
     int32_t segundo_valor = 0;
     double escala_x = 1.0, offset_x = 0.0, escala_y = 1.0, offset_y = 0.0;
-    TFicheroZVK* fichero = nullptr; // the map's file when deferred; not owned
+    TFicheroZVK* fichero = nullptr;                 // the map's file when deferred; not owned
     TCriticalSectionZVK* seccion_fichero = nullptr; // the map file's lock; not owned
     int32_t ultima_celda = -1;
     int64_t pos_directorio = 0;

@@ -42,9 +42,11 @@ void PonTramo(uint8_t* t, int32_t id, int32_t velocidad, double metros) {
 } // namespace
 
 TNodosVirtuales::TNodosVirtuales() {
-    for (auto& p : polilineas) p = std::make_unique<TPolilineaCoords>();
+    for (auto& p : polilineas)
+        p = std::make_unique<TPolilineaCoords>();
     pos_inicio[0] = pos_inicio[1] = pos_fin[0] = pos_fin[1] = -1.0f;
-    for (auto& e : extremos) e.pos[0] = e.pos[1] = -1.0f;
+    for (auto& e : extremos)
+        e.pos[0] = e.pos[1] = -1.0f;
     visitados.reserve(10);
 }
 
@@ -180,9 +182,12 @@ bool TRouterRedes::Routing_LeeNodo(int32_t id, TVistaNodo& v) {
 bool TRouterRedes::Routing_CoordNodo(int32_t id, float& lon, float& lat) {
     const TNodosVirtuales& b = virtuales;
     const float* p = nullptr;
-    if (id == kNodoInicio) p = b.pos_inicio;
-    else if (id == kNodoFin) p = b.pos_fin;
-    else if (id == kNodoCruce) p = b.pos_cruce;
+    if (id == kNodoInicio)
+        p = b.pos_inicio;
+    else if (id == kNodoFin)
+        p = b.pos_fin;
+    else if (id == kNodoCruce)
+        p = b.pos_cruce;
     if (p) {
         lon = p[0];
         lat = p[1];
@@ -295,8 +300,8 @@ void TRouterRedes::Routing_MarcaRedes(int32_t& inicio, int32_t& fin) {
     fin = Marca(fin, red_fin);
 }
 
-bool TRouterRedes::DistanciaParcial(TRedMapa* red, int32_t id_tramo, const TPuntoCoord& desde,
-                                    const TPuntoCoord& hasta, TPolilineaCoords& poli, double& metros) {
+bool TRouterRedes::DistanciaParcial(TRedMapa* red, int32_t id_tramo, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                                    TPolilineaCoords& poli, double& metros) {
     poli.puntos.clear();
     int32_t id = id_tramo;
     if (red && red->GeometriaTramo(id, -1.0, desde, hasta, poli) && poli.puntos.size() >= 2) {
@@ -497,15 +502,18 @@ int32_t TRouterRedes::Routing_CreaNodoCruce(int32_t ancla, int32_t excluido, int
             transitables.push_back(red::VelocidadEfectiva(v.nodo, l, v.tramos, v.sobre) != 0);
         }
         for (size_t l = 0; l < enlaces.size(); ++l) {
-            if (red::Conector(enlaces[l].second.data()) != 0) pendientes.insert(pendientes.begin(), enlaces[l].first);
-            else OfreceEnlaceCruce(enlaces[l].first, enlaces[l].second.data(), transitables[l]);
+            if (red::Conector(enlaces[l].second.data()) != 0)
+                pendientes.insert(pendientes.begin(), enlaces[l].first);
+            else
+                OfreceEnlaceCruce(enlaces[l].first, enlaces[l].second.data(), transitables[l]);
         }
     }
     return kNodoCruce;
 }
 
 void TRouterRedes::Routing_LimpiaMarcas() {
-    for (TRedMapa* r : RedesTabladas()) r->LiberaVisitas();
+    for (TRedMapa* r : RedesTabladas())
+        r->LiberaVisitas();
 }
 
 void TRouterRedes::Routing_ActivaNombres(bool activar) {
@@ -528,7 +536,8 @@ void TRouterRedes::Routing_LiberaCeldas() {
 }
 
 void TRouterRedes::Routing_IniciaCronos() {
-    for (TRedMapa* r : RedesTabladas()) r->IniciaCrono();
+    for (TRedMapa* r : RedesTabladas())
+        r->IniciaCrono();
 }
 
 uint32_t TRouterRedes::Routing_TiempoCarga() {
@@ -541,6 +550,7 @@ uint32_t TRouterRedes::Routing_TiempoCarga() {
 
 int64_t TRouterRedes::Routing_Memoria() {
     int64_t m = 0;
-    for (TRedMapa* r : RedesTabladas()) m += r->Memoria();
+    for (TRedMapa* r : RedesTabladas())
+        m += r->Memoria();
     return m;
 }

@@ -34,11 +34,11 @@ public:
 
 // Where a point lies on a network edge (filled by snapping).
 struct TPosicionRed {
-    int32_t id_tramo = -1;   // edge id (bytes 1-3 of the edge record); -1 when not on an edge
-    float posicion = -1.0f;  // position along the edge's geometry
-    TPuntoCoord punto;       // nearest point of the edge
-    int32_t desde = -1;      // node whose link carries the edge (first end); -1 when on a node
-    int32_t hasta = -1;      // target node of that link (second end)
+    int32_t id_tramo = -1;  // edge id (bytes 1-3 of the edge record); -1 when not on an edge
+    float posicion = -1.0f; // position along the edge's geometry
+    TPuntoCoord punto;      // nearest point of the edge
+    int32_t desde = -1;     // node whose link carries the edge (first end); -1 when on a node
+    int32_t hasta = -1;     // target node of that link (second end)
 };
 
 // The virtual nodes of one calculation: fixed arrays, nothing allocated per calculation but the

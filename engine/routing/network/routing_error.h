@@ -8,8 +8,8 @@
 
 class TXErrorRouting {
 public:
-    static constexpr int32_t kSinMemoria = 0;    // a load failed (memory, damaged data)
-    static constexpr int32_t kFicheroMapa = 1;   // the map file could not be read
+    static constexpr int32_t kSinMemoria = 0;  // a load failed (memory, damaged data)
+    static constexpr int32_t kFicheroMapa = 1; // the map file could not be read
 
     explicit TXErrorRouting(int32_t codigo, const char* detalle = nullptr) : codigo(codigo) {
         if (detalle) this->detalle = detalle;

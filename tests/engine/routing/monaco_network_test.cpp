@@ -117,8 +117,10 @@ TEST(RedMonaco, SpeedsNamesAndOneWaysFollowTheTags) {
     EXPECT_TRUE(velocidades.count(6));
     EXPECT_TRUE(velocidades.count(16));
     EXPECT_TRUE(hay_nombres);
-    for (const char* h : {"motorway_link", "living_street", "tertiary_link"}) EXPECT_NE(rn::TipoDeVia(h), nullptr) << h;
-    for (const char* h : {"footway", "cycleway", "service_link", "path", ""}) EXPECT_EQ(rn::TipoDeVia(h), nullptr) << h;
+    for (const char* h : {"motorway_link", "living_street", "tertiary_link"})
+        EXPECT_NE(rn::TipoDeVia(h), nullptr) << h;
+    for (const char* h : {"footway", "cycleway", "service_link", "path", ""})
+        EXPECT_EQ(rn::TipoDeVia(h), nullptr) << h;
     EXPECT_STREQ(rn::TipoDeVia("living_street")->highway, "residential");
 }
 
@@ -126,7 +128,8 @@ TEST(RedMonaco, EdgesCoverExactlyTheWaysOsmiumSelects) {
     if (std::system("command -v osmium >/dev/null 2>&1") != 0) GTEST_SKIP() << "osmium-tool is not installed";
     test_support::TempFolder tmp;
     std::string tipos;
-    for (const std::string& v : rn::ValoresHighway()) tipos += (tipos.empty() ? "" : ",") + v;
+    for (const std::string& v : rn::ValoresHighway())
+        tipos += (tipos.empty() ? "" : ",") + v;
     const std::string salida = tmp.Path("highways.osm");
     const std::string orden =
         "osmium tags-filter -O -f osm -o '" + salida + "' '" + Monaco() + "' w/highway=" + tipos + " >/dev/null 2>&1";
@@ -155,7 +158,8 @@ TEST(RedMonaco, IndependentReaderOfTheZlibFormAgreesNodeByNode) {
         o.compresion = rn::kCompresionZlib;
         std::vector<uint8_t> bloque = rn::EscribeBloque({rn::ConstruyeRed(Datos(), o).red});
         const std::string fichero = tmp.Path("block.bin"), texto = tmp.Path("nodes.txt");
-        std::ofstream(fichero, std::ios::binary).write(reinterpret_cast<const char*>(bloque.data()), std::streamsize(bloque.size()));
+        std::ofstream(fichero, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bloque.data()), std::streamsize(bloque.size()));
         const std::string orden = "python3 '" + std::string(ORVAN_SOURCE_DIR) + "/tests/tools/read_roadnet_zlib.py' '" +
                                   fichero + "' > '" + texto + "'";
         ASSERT_EQ(std::system(orden.c_str()), 0);
@@ -196,13 +200,15 @@ TEST(RedMonaco, IndependentReaderOfTheZlibFormAgreesNodeByNode) {
 TEST(RedMonaco, SplitNetworksJoinThroughExternalNodes) {
     auto [oeste, este] = rn::ConstruyeRedesDivididas(Datos(), rn::OpcionesRed{}, 7.42, 2, 3);
     ASSERT_FALSE(oeste.frontera.empty());
-    EXPECT_EQ(oeste.nodo_osm.size() + este.nodo_osm.size(), rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size());
+    EXPECT_EQ(oeste.nodo_osm.size() + este.nodo_osm.size(),
+              rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size());
     struct Mapa {
         std::vector<uint8_t> bytes;
         std::unique_ptr<TFicheroZVKdatos> f;
         TRedesMapa redes;
         Mapa(const rn::Red& r, int32_t id) : bytes(rn::EscribeBloque({r})) {
-            f = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(), int32_t(bytes.size()));
+            f = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(),
+                                                   int32_t(bytes.size()));
             DString error;
             EXPECT_TRUE(redes.Lee_Redes(*f, 1, 0, nullptr, error)) << error.c_str();
             redes.FijaIdRed(id, 40 + id);

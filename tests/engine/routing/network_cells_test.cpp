@@ -77,7 +77,8 @@ TEST(CeldasRed, BothFormsOfEveryVersionDecodeToTheSameRecords) {
     for (const uint8_t* n : d.nodos)
         if (!red::EsCompacto(n)) completos += red::NumEnlaces(n);
     int32_t nodos = 0;
-    for (const uint8_t* n : d.nodos) nodos += red::TamNodo(red::Cabecera(n));
+    for (const uint8_t* n : d.nodos)
+        nodos += red::TamNodo(red::Cabecera(n));
     EXPECT_EQ(d.off_tramos, nodos);
     EXPECT_EQ(d.tramos, d.datos.get() + nodos);
     EXPECT_GT(completos, 0);
@@ -86,7 +87,8 @@ TEST(CeldasRed, BothFormsOfEveryVersionDecodeToTheSameRecords) {
 TEST(CeldasRed, SeriesSpeedsBefore59AreStoredInTenKmhSteps) {
     for (int32_t version : {58, 59}) {
         rn::Red r = RedCadena(version, rn::kCompresionSeries, 1, 2);
-        for (auto& t : r.celdas[0].tramos) t.velocidad = 14;
+        for (auto& t : r.celdas[0].tramos)
+            t.velocidad = 14;
         rn::Posiciones p;
         std::vector<uint8_t> bytes = rn::EscribeBloque({r}, &p);
         Bloque b(bytes);
@@ -104,7 +106,8 @@ TEST(CeldasRed, SeriesTurnValuesClearTheirBitPair) {
     rn::Nodo& n = r.celdas[0].nodos[0];
     n.compacto = false;
     n.enlaces.clear();
-    for (int32_t d : {1, 2, 3}) n.enlaces.push_back({d, 0, true, false, 0xFFFF});
+    for (int32_t d : {1, 2, 3})
+        n.enlaces.push_back({d, 0, true, false, 0xFFFF});
     n.enlaces[0].giro = 0xFFCF; // values for links 1 and 2: 1, 0
     Leida l(std::vector<rn::Red>{r});
     const uint8_t* nodo = l.red().Nodo(0);
@@ -147,7 +150,8 @@ TEST(CeldasRed, ThirtyFirstCachedCellEvictsTheLeastRecentlyUsed) {
     Leida l(std::vector<rn::Red>{RedCadena(59, 8, 31, 2)});
     TRedMapa& r = l.red();
     TCacheCeldasRed& cache = TCacheCeldasRed::Global();
-    for (int32_t c = 0; c < 30; ++c) r.Nodo(2 * c);
+    for (int32_t c = 0; c < 30; ++c)
+        r.Nodo(2 * c);
     r.Nodo(0); // cell 0 used again: cell 1 is now the oldest
     EXPECT_EQ(cache.cargadas, 30);
     r.Nodo(60);
@@ -263,7 +267,7 @@ TEST(CeldasRed, EdgeBetweenNodesPrefersTheShortestOpenLink) {
     r.celdas[0].tramos.push_back(largo);
     n.enlaces.insert(n.enlaces.begin(), {1, int32_t(r.celdas[0].tramos.size() - 1), true, false, 0xFFFF});
     Leida l(std::vector<rn::Red>{r});
-    EXPECT_EQ(l.red().TramoEntreNodos(0, 1), 0);  // 100 m beats 5000 m
+    EXPECT_EQ(l.red().TramoEntreNodos(0, 1), 0); // 100 m beats 5000 m
     EXPECT_EQ(l.red().TramoEntreNodos(2, 1), 5);
     EXPECT_EQ(l.red().TramoEntreNodos(0, 2), -1);
 }
@@ -313,7 +317,8 @@ TEST(CeldasRed, DamagedCellsFailAloneWithoutCrashing) {
         SCOPED_TRACE(caso.nombre);
         rn::Posiciones p;
         std::vector<uint8_t> bytes = rn::EscribeBloque({RedCadena(59, caso.compresion, 2, 4)}, &p);
-        for (int k = 0; k < 4; ++k) bytes[p.directorio[0] + caso.campo + size_t(k)] = uint8_t(uint32_t(caso.valor) >> (8 * k));
+        for (int k = 0; k < 4; ++k)
+            bytes[p.directorio[0] + caso.campo + size_t(k)] = uint8_t(uint32_t(caso.valor) >> (8 * k));
         Bloque b(bytes);
         TRedesMapa redes;
         DString error;

@@ -13,7 +13,8 @@ namespace {
 using namespace routing_test;
 
 void PonI32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-    for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
+    for (int k = 0; k < 4; ++k)
+        b[at + size_t(k)] = uint8_t(uint32_t(v) >> (8 * k));
 }
 
 TEST(RedesMapa, ReadsEveryVersionInBothForms) {
@@ -69,10 +70,8 @@ const CasoMalo kCasosMalos[] = {
      kErrorLeyendoRouting},
     {"traffic entries past the file", [](auto& b, auto& p) { PonI32(b, p.seccion[0] + 38, 0x1000000); },
      kErrorLeyendoRouting},
-    {"node ranges that fall", [](auto& b, auto& p) { PonI32(b, p.directorio[0] + 66 + 20, 1); },
-     kErrorLeyendoRouting},
-    {"last node past the node count", [](auto& b, auto& p) { PonI32(b, p.seccion[0] + 1, 3); },
-     kErrorLeyendoRouting},
+    {"node ranges that fall", [](auto& b, auto& p) { PonI32(b, p.directorio[0] + 66 + 20, 1); }, kErrorLeyendoRouting},
+    {"last node past the node count", [](auto& b, auto& p) { PonI32(b, p.seccion[0] + 1, 3); }, kErrorLeyendoRouting},
     {"stored size past the file", [](auto& b, auto& p) { PonI32(b, p.directorio[0] + 28, 0x7FFFFFF); },
      kErrorLeyendoRouting},
     {"cut inside the directory", [](auto& b, auto& p) { b.resize(p.directorio[0] + 70); }, kErrorLeyendoRouting},
@@ -92,14 +91,22 @@ TEST(RedesMapa, DamagedBlocksFailWithTheirText) {
         TRedesMapa redes;
         DString error;
         EXPECT_FALSE(redes.Lee_Redes(*b.fichero, 1, 0, nullptr, error));
-        const DString esperado = caso.error ? DString(caso.error) : IdiomaGPS().mapas[230];
-        EXPECT_STREQ(error.c_str(), esperado.c_str());
+        if (caso.error) {
+            EXPECT_STREQ(error.c_str(), caso.error);
+        } else {
+            // Language text 230 of "Mapas", in English until a language is loaded.
+            const DString& texto = IdiomaGPS().mapas[230];
+            EXPECT_STREQ(error.c_str(), texto.strlen()
+                                            ? texto.c_str()
+                                            : "The map's road network is of an old version that cannot be read");
+        }
     }
 }
 
 TEST(RedesMapa, ExternalTableKeepsTenThousandAndLeavesTheFileAfterAll) {
     rn::Red red = RedCadena(56, rn::kCompresionZlib);
-    for (int32_t i = 0; i < 10003; ++i) red.externos.push_back({i, 5, i + 1});
+    for (int32_t i = 0; i < 10003; ++i)
+        red.externos.push_back({i, 5, i + 1});
     Bloque b(rn::EscribeBloque({red}));
     TRedesMapa redes;
     DString error;

@@ -207,9 +207,11 @@ TEST(RouterRedes, JunctionOverAConnectorChainKeepsSixteenExits) {
         c.nodos[size_t(a)].enlaces.push_back({b, t.id, true, false, 0xFFFF});
         c.nodos[size_t(b)].enlaces.push_back({a, t.id, true, false, 0xFFFF});
     };
-    for (int32_t i = 0; i + 1 < cadena; ++i) une(i, i + 1, true);
+    for (int32_t i = 0; i + 1 < cadena; ++i)
+        une(i, i + 1, true);
     for (int32_t i = 0; i < cadena; ++i)
-        for (int32_t h = 0; h < hojas; ++h) une(i, cadena + i * hojas + h, false);
+        for (int32_t h = 0; h < hojas; ++h)
+            une(i, cadena + i * hojas + h, false);
     for (size_t i = 0; i < c.nodos.size(); ++i) {
         c.nodos[i].x = 1 + int32_t(i) * 100;
         c.nodos[i].y = 1 + int32_t(i) * 50;
