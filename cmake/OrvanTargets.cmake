@@ -5,7 +5,7 @@
 # names under USES, which must sit on lower layers; folders joined by "/" share a layer and may not use
 # each other. The README states the same order; configuring fails when the two differ.
 set(ORVAN_ENGINE_LAYERS platform base graphics geodesy settings model waypoints tracks maps vectormaps viewer facade
-    gps routing online charts)
+    routing gps online charts)
 string(REPLACE "/" ";" ORVAN_ENGINE_FOLDERS "${ORVAN_ENGINE_LAYERS}")
 
 string(REPLACE ";" " < " orvan_layer_order "${ORVAN_ENGINE_LAYERS}")

@@ -1,0 +1,256 @@
+// The road network of Monaco made by our writer (tools/roadnet) from the OpenStreetMap extract in
+// tests/data/routing: read back in every version and form against the source nodes and ways, against
+// osmium-tool's selection of the same highway types (committed beside the extract), and against an independent reader of the zlib
+// form (tests/tools/read_roadnet_zlib.py).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "base/memory_file.h"
+#include "osm_road_network.h"
+#include "routing/network/node_records.h"
+#include "routing/network/road_network.h"
+#include "routing/network/router.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+namespace rn = orvan_roadnet;
+
+std::string Monaco() {
+    return std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz";
+}
+
+const rn::DatosOsm& Datos() {
+    static rn::DatosOsm datos = [] {
+        rn::DatosOsm d;
+        std::string error;
+        EXPECT_TRUE(rn::LeeOsm(Monaco(), d, error)) << error;
+        return d;
+    }();
+    return datos;
+}
+
+std::vector<uint8_t> LeeFichero(const std::string& ruta) {
+    std::ifstream f(ruta, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(RedMonaco, EveryVersionAndFormReadsBackTheSourceNodes) {
+    const rn::DatosOsm& datos = Datos();
+    ASSERT_GT(datos.vias.size(), 400u);
+    for (int32_t version : {55, 56, 57, 58, 59})
+        for (int32_t compresion : {rn::kCompresionSeries, rn::kCompresionZlib})
+            for (bool precision : {true, false}) {
+                SCOPED_TRACE(testing::Message() << version << " form " << compresion << " fine " << precision);
+                rn::OpcionesRed o;
+                o.version = version;
+                o.compresion = compresion;
+                o.precision = precision;
+                const rn::RedOsm red = rn::ConstruyeRed(datos, o);
+                std::vector<uint8_t> bloque = rn::EscribeBloque({red.red});
+                TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kBinario, bloque.data(), int32_t(bloque.size()));
+                TRedesMapa redes;
+                DString error;
+                ASSERT_TRUE(redes.Lee_Redes(f, 1, 0, nullptr, error)) << error.c_str();
+                TRedMapa& r = *redes.principal;
+                ASSERT_EQ(r.num_nodos, int32_t(red.nodo_osm.size()));
+                // Half a grid unit of the cell, plus one fixed-point unit of the reader's rounding.
+                const double unidad = o.celda_grados / (precision ? 16382.0 * 256 - 1 : 16381.0);
+                const double tolerancia = unidad / 2 + 360.0 / 2147483648.0;
+                double peor = 0;
+                int64_t enlaces = 0, abiertos = 0;
+                for (int32_t n = 0; n < r.num_nodos; ++n) {
+                    int32_t x, y;
+                    ASSERT_TRUE(r.PosicionNodo(n, x, y));
+                    const double lon = x * (360.0 / 2147483648.0), lat = y * (360.0 / 2147483648.0);
+                    peor = std::max({peor, std::fabs(lon - red.nodo_osm[size_t(n)].lon),
+                                     std::fabs(lat - red.nodo_osm[size_t(n)].lat)});
+                    const uint8_t* tramos = nullptr;
+                    const uint8_t* nodo = r.Nodo(n, &tramos);
+                    for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l) {
+                        ++enlaces;
+                        abiertos += red::Abierto(nodo, l);
+                        const int32_t destino = red::Destino(nodo, l, n) & red::kMascaraIndice;
+                        const rn::NodoOsm& a = red.nodo_osm[size_t(n)];
+                        const rn::NodoOsm& b = red.nodo_osm[size_t(destino)];
+                        const uint8_t* t = red::Tramo(tramos, red::IndiceTramo(nodo, l));
+                        EXPECT_NEAR(double(red::Longitud(t)), rn::Metros(a.lon, a.lat, b.lon, b.lat), 0.5);
+                        EXPECT_EQ(red::IdTramo(t), red::kSinGeometria);
+                    }
+                }
+                EXPECT_LT(peor, tolerancia);
+                EXPECT_EQ(enlaces, int64_t(red.via_de_tramo.size()));
+                EXPECT_LT(abiertos, enlaces); // one-way streets and roundabouts close one direction
+                EXPECT_GT(abiertos, enlaces / 2);
+            }
+}
+
+TEST(RedMonaco, SpeedsNamesAndOneWaysFollowTheTags) {
+    rn::OpcionesRed o;
+    const rn::RedOsm red = rn::ConstruyeRed(Datos(), o);
+    std::vector<uint8_t> bloque = rn::EscribeBloque({red.red});
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kBinario, bloque.data(), int32_t(bloque.size()));
+    TRedesMapa redes;
+    DString error;
+    ASSERT_TRUE(redes.Lee_Redes(f, 1, 0, nullptr, error));
+    TRedMapa& r = *redes.principal;
+    r.codepage_nombres = 65001;
+    ASSERT_TRUE(r.ActivaNombres(true));
+    std::set<int32_t> velocidades;
+    bool hay_nombres = false;
+    for (int32_t n = 0; n < r.num_nodos; ++n) {
+        const uint8_t* tramos = nullptr;
+        const uint8_t* nodo = r.Nodo(n, &tramos);
+        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l) {
+            velocidades.insert(red::Velocidad(red::Tramo(tramos, red::IndiceTramo(nodo, l))));
+            hay_nombres = hay_nombres || r.NombreCalle(n, l).strlen() > 0;
+        }
+    }
+    // Residential 48 km/h is code 10 (50 km/h), service 32 is 6, tertiary 80 is 16.
+    EXPECT_TRUE(velocidades.count(10));
+    EXPECT_TRUE(velocidades.count(6));
+    EXPECT_TRUE(velocidades.count(16));
+    EXPECT_TRUE(hay_nombres);
+    for (const char* h : {"motorway_link", "living_street", "tertiary_link"})
+        EXPECT_NE(rn::TipoDeVia(h), nullptr) << h;
+    for (const char* h : {"footway", "cycleway", "service_link", "path", ""})
+        EXPECT_EQ(rn::TipoDeVia(h), nullptr) << h;
+    EXPECT_STREQ(rn::TipoDeVia("living_street")->highway, "residential");
+}
+
+TEST(RedMonaco, EdgesCoverExactlyTheWaysOsmiumSelects) {
+    // osmium-tool's selection is committed beside the extract (make_fixtures.sh), made with the highway
+    // values of its first line: those must still be the writer's.
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/monaco_osmium_highways.txt");
+    ASSERT_TRUE(f) << "monaco_osmium_highways.txt is missing";
+    std::string cabecera;
+    std::getline(f, cabecera);
+    std::string tipos;
+    for (const std::string& v : rn::ValoresHighway())
+        tipos += (tipos.empty() ? "" : ",") + v;
+    EXPECT_NE(cabecera.find("w/highway=" + tipos + ":"), std::string::npos)
+        << "the writer's highway values changed: run tests/data/routing/make_fixtures.sh again\n" << cabecera;
+    std::set<int64_t> osmium;
+    for (std::string linea; std::getline(f, linea);)
+        if (!linea.empty()) osmium.insert(std::stoll(linea));
+    const rn::RedOsm red = rn::ConstruyeRed(Datos(), rn::OpcionesRed{});
+    const std::set<int64_t> nuestras(red.via_de_tramo.begin(), red.via_de_tramo.end());
+    EXPECT_GT(osmium.size(), 400u);
+    EXPECT_EQ(nuestras, osmium);
+}
+
+TEST(RedMonaco, IndependentReaderOfTheZlibFormAgreesNodeByNode) {
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    for (int32_t version : {57, 59}) {
+        SCOPED_TRACE(version);
+        test_support::TempFolder tmp;
+        rn::OpcionesRed o;
+        o.version = version;
+        o.compresion = rn::kCompresionZlib;
+        std::vector<uint8_t> bloque = rn::EscribeBloque({rn::ConstruyeRed(Datos(), o).red});
+        const std::string fichero = tmp.Path("block.bin"), texto = tmp.Path("nodes.txt");
+        std::ofstream(fichero, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bloque.data()), std::streamsize(bloque.size()));
+        const std::string orden = "python3 '" + std::string(ORVAN_SOURCE_DIR) + "/tests/tools/read_roadnet_zlib.py' '" +
+                                  fichero + "' > '" + texto + "'";
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kBinario, bloque.data(), int32_t(bloque.size()));
+        TRedesMapa redes;
+        DString error;
+        ASSERT_TRUE(redes.Lee_Redes(f, 1, 0, nullptr, error));
+        TRedMapa& r = *redes.principal;
+        std::ifstream lineas(texto);
+        int32_t n = 0;
+        std::string linea;
+        while (std::getline(lineas, linea)) {
+            std::istringstream in(linea);
+            int32_t indice, cuenta;
+            int64_t lon, lat;
+            std::string enlaces;
+            in >> indice >> lon >> lat >> cuenta >> enlaces;
+            ASSERT_EQ(indice, n);
+            int32_t x, y;
+            ASSERT_TRUE(r.PosicionNodo(n, x, y));
+            EXPECT_EQ(x, lon) << "node " << n;
+            EXPECT_EQ(y, lat) << "node " << n;
+            const uint8_t* nodo = r.Nodo(n);
+            ASSERT_EQ(red::NumEnlaces(nodo), cuenta);
+            std::string nuestros;
+            for (int32_t l = 0; l < cuenta; ++l)
+                nuestros += (l ? "," : "") + std::to_string(red::Destino(nodo, l, n) & red::kMascaraIndice) + ":" +
+                            std::to_string(int(red::Abierto(nodo, l)));
+            EXPECT_EQ(nuestros, enlaces) << "node " << n;
+            ++n;
+        }
+        EXPECT_EQ(n, r.num_nodos);
+    }
+}
+
+// Monaco split at 7.42 E into networks 2 (west) and 3 (east): the router crosses from the west map,
+// the only one in use, into the east one through the set's loading callback.
+TEST(RedMonaco, SplitNetworksJoinThroughExternalNodes) {
+    auto [oeste, este] = rn::ConstruyeRedesDivididas(Datos(), rn::OpcionesRed{}, 7.42, 2, 3);
+    ASSERT_FALSE(oeste.frontera.empty());
+    EXPECT_EQ(oeste.nodo_osm.size() + este.nodo_osm.size(),
+              rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).nodo_osm.size());
+    struct Mapa {
+        std::vector<uint8_t> bytes;
+        std::unique_ptr<TFicheroZVKdatos> f;
+        TRedesMapa redes;
+        Mapa(const rn::Red& r, int32_t id) : bytes(rn::EscribeBloque({r})) {
+            f = std::make_unique<TFicheroZVKdatos>(TFicheroZVK::kLee | TFicheroZVK::kBinario, bytes.data(),
+                                                   int32_t(bytes.size()));
+            DString error;
+            EXPECT_TRUE(redes.Lee_Redes(*f, 1, 0, nullptr, error)) << error.c_str();
+            redes.FijaIdRed(id, 40 + id);
+        }
+    } mo(oeste.red, 2), me(este.red, 3);
+    struct Fuente : TFuenteRedes {
+        TRedesMapa* en_uso;
+        TRedesMapa* otra;
+        int32_t cargas = 0;
+        int32_t NumMapasEnUso() override { return 1; }
+        TRedesMapa* RedesMapaEnUso(int32_t) override { return en_uso; }
+        TRedesMapa* CargaMapaDeRed(int32_t id, int32_t) override {
+            ++cargas;
+            return id == 3 ? otra : nullptr;
+        }
+    } fuente;
+    fuente.en_uso = &mo.redes;
+    fuente.otra = &me.redes;
+    TRouterRedes router(&fuente);
+    router.Routing_RecogeRedes();
+    int32_t cruzados = 0;
+    for (auto [nodo, osm] : oeste.frontera) {
+        TVistaNodo v;
+        ASSERT_TRUE(router.Routing_LeeNodo((2 << 25) | nodo, v));
+        for (int32_t l = 0; l < v.num_enlaces; ++l) {
+            if (!red::Externo(v.nodo, l)) continue;
+            const int32_t lejano = router.Routing_VecinoEnlace(v, l);
+            if (lejano == 0) continue; // its node is index 0 over there: no connection
+            ASSERT_EQ(lejano >> 25, 3);
+            const int32_t indice = lejano & red::kMascaraIndice;
+            EXPECT_EQ(este.nodo_osm[size_t(indice)].id, osm);
+            int32_t x, y;
+            ASSERT_TRUE(router.Routing_CoordNodoFija(lejano, x, y));
+            EXPECT_NEAR(x * (360.0 / 2147483648.0), este.nodo_osm[size_t(indice)].lon, 1e-6);
+            ++cruzados;
+        }
+    }
+    EXPECT_GT(cruzados, 5);
+    EXPECT_EQ(fuente.cargas, 1);
+}
+
+// The committed block is what the writer makes today from the committed extract (make_fixtures.sh).
+TEST(RedMonaco, CommittedBlockIsTheWritersOutput) {
+    const std::vector<uint8_t> guardado = LeeFichero(std::string(ORVAN_TEST_DATA) + "/routing/monaco_v59.roadnet");
+    ASSERT_FALSE(guardado.empty());
+    EXPECT_TRUE(guardado == rn::EscribeBloque({rn::ConstruyeRed(Datos(), rn::OpcionesRed{}).red}));
+}
+
+} // namespace

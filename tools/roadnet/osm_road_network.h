@@ -1,0 +1,98 @@
+// Road networks from OpenStreetMap XML (plain or gzip): the drivable ways, their nodes, one-way and
+// roundabout flags, speeds and names, turned into the cells of a routing block (road_network_writer.h).
+// Used by the command line roadnet (roadnet_main.cpp) and by the routing tests; the map writer calls
+// it to embed the block in a vector map.
+//
+// Which highways are drivable and how fast follows the car profile of the usual open routers: a link
+// road ("motorway_link" ...) is its road, "living_street" is "residential"; speeds are rounded to
+// 5 km/h steps (the network's speed code unit).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "road_network_writer.h"
+
+namespace orvan_roadnet {
+
+// One drivable highway type: its speed, road class and level, and whether it is a main road.
+struct TipoVia {
+    const char* highway;
+    int32_t kmh;   // car profile speed
+    int32_t clase; // road class (0-7) of its edges
+    int32_t nivel; // road level (0-3)
+    bool principal;
+};
+
+// The drivable types, fastest first. Link roads and "living_street" map onto these names.
+inline constexpr TipoVia kTiposVia[] = {
+    {"motorway", 112, 0, 3, true},    {"trunk", 96, 0, 3, true},     {"primary", 96, 1, 2, true},
+    {"secondary", 88, 1, 2, true},    {"tertiary", 80, 1, 1, false}, {"unclassified", 64, 1, 1, false},
+    {"residential", 48, 1, 0, false}, {"service", 32, 3, 0, false},  {"track", 16, 4, 0, false},
+};
+
+// The drivable type a "highway" value stands for; null when the way is not drivable.
+const TipoVia* TipoDeVia(const std::string& highway);
+// Every "highway" value taken as drivable (types, their links and "living_street").
+std::vector<std::string> ValoresHighway();
+
+struct NodoOsm {
+    int64_t id = 0;
+    double lon = 0, lat = 0;
+};
+
+struct ViaOsm {
+    int64_t id = 0;
+    std::vector<int64_t> nodos;
+    const TipoVia* tipo = nullptr;
+    int32_t sentido = 0; // 0 both ways, 1 forwards only, -1 backwards only
+    std::string nombre;
+};
+
+struct DatosOsm {
+    std::vector<NodoOsm> nodos; // sorted by id
+    std::vector<ViaOsm> vias;   // drivable ways with at least two known nodes, in file order
+};
+
+// Reads the drivable ways and the nodes they use; false with a message on a read or XML error.
+bool LeeOsm(const std::string& fichero, DatosOsm& datos, std::string& error);
+
+// How the network is laid out.
+struct OpcionesRed {
+    int32_t version = 59;
+    int32_t compresion = kCompresionSeries;
+    double celda_grados = 0.01; // side of the square cells
+    bool precision = true;      // fine grid (precision bytes)
+    bool nombres = true;        // names blocks (versions 57 and later)
+    int32_t tipo_nombres = 1;   // 0 plain, 1 zlib (58 and later)
+};
+
+// The network of every way node (edges with edge id 0xFFFFFF: straight geometry), with its side
+// tables: the OSM node of each network node and the way of each edge (indexed like the edge ids in
+// cell order, link by link).
+struct RedOsm {
+    Red red;
+    std::vector<NodoOsm> nodo_osm;     // by network node index
+    std::vector<int64_t> via_de_tramo; // by edge, in cell order
+    // Border nodes: network node index and the OSM node across the border its external link leads to.
+    std::vector<std::pair<int32_t, int64_t>> frontera;
+    int32_t enlaces_perdidos = 0; // second crossings of one border node (one external entry per node)
+};
+
+// The nodes a network takes; all when empty.
+using FiltroNodos = std::function<bool(const NodoOsm&)>;
+
+RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& opciones, const FiltroNodos& dentro = {});
+
+// Two networks split at a longitude (west: id_oeste, east: id_este), joined by external nodes: a way
+// that crosses the split leaves each side through an external link of its last node on that side.
+std::pair<RedOsm, RedOsm> ConstruyeRedesDivididas(const DatosOsm& datos, const OpcionesRed& opciones, double lon,
+                                                  int32_t id_oeste, int32_t id_este);
+
+// Metres along the ground between two points (spherical, mean radius).
+double Metros(double lon1, double lat1, double lon2, double lat2);
+
+} // namespace orvan_roadnet
