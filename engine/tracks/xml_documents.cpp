@@ -52,6 +52,9 @@ namespace {
 
 constexpr const char* kSinDatos = "@Orvandal could not read any usefull data from ";
 constexpr const char* kKmlNoEncontrado = "kml file not found";
+constexpr const char* kAvisoFueraDelMundo = "@%d points outside the world (latitude beyond 90 degrees, or not a "
+                                            "number) were skipped";
+constexpr double kLatitudMaximaMundo = 90.0;
 constexpr const char* kMiembroKmz = "doc.kml";
 constexpr int kTextoNoEmpaquetado = 51; // "DezorOZI": the archive could not be written
 constexpr int kMarcasMaximas = 1000;    // a track with more marked points than this loses the marks
@@ -488,11 +491,53 @@ bool Lee_Documento_XML_GPS(TElementosGPSLoading& c, const TStringNomFitx* ficher
     return true;
 }
 
+namespace {
+
+// A point the world holds: set (NaN and infinite coordinates leave it unset), latitude within 90 degrees
+// either way, a finite altitude. Longitudes are brought within 180 degrees by the point words themselves.
+bool En_Mundo(const TPuntoCoord& p) {
+    return p.Rellenado() && std::fabs(p.Latitud()) <= kLatitudMaximaMundo && std::isfinite(p.altitude);
+}
+
+// Drops the points outside the world from the elements read since antes (readers take the numbers as the
+// file gives them), and adds one warning that counts them to the message; the rest of the file stays.
+void Quita_Puntos_Fuera(TVectorElementosGPS& elementos, int antes, DString& mensaje) {
+    int quitados = 0;
+    for (int i = antes; i < elementos.Count(); ++i) {
+        TElementoGPS* e = elementos[i];
+        if (e->Tipo_Obj() == OBJ_TRACK) {
+            auto* t = static_cast<TTrack*>(e);
+            for (int j = t->NumPuntos() - 1; j >= 0; --j) {
+                if (En_Mundo(t->Punto(j)->punto)) continue;
+                t->Borra_Punto(j, false, false);
+                ++quitados;
+            }
+        } else if (e->Tipo_Obj() == OBJ_LISTA_BALIZAS || e->Tipo_Obj() == OBJ_RUTA) {
+            auto* l = static_cast<TBalizasBase*>(e);
+            for (int j = l->Count() - 1; j >= 0; --j) {
+                const TBaliza* b = l->At(j);
+                if (b == nullptr || En_Mundo(b->punto)) continue;
+                l->Elimina_SubObjeto(j);
+                ++quitados;
+            }
+        }
+        if (quitados > 0) e->PonFlag(TElementoGPS::kFlagModificado, false);
+    }
+    if (quitados == 0) return;
+    DString aviso;
+    aviso.Dsprintf(kAvisoFueraDelMundo, quitados);
+    if (!mensaje.IsEmpty()) mensaje << "\r\n";
+    mensaje << aviso;
+}
+
+} // namespace
+
 bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TVectorElementosGPS& elementos,
                        DString& mensaje, const char* opciones) {
     TElementosGPSLoading c(estado, formato == kFormatoTCX ? kFormatoTCX : kFormatoGPX, elementos, opciones);
     const int antes = elementos.Count();
     if (!Lee_Documento_XML_GPS(c, nullptr, texto ? texto : "", mensaje, nullptr)) return false;
+    Quita_Puntos_Fuera(elementos, antes, mensaje);
     if (elementos.Count() == antes) {
         mensaje = kSinDatos;
         mensaje << "memory";
@@ -551,12 +596,21 @@ bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, co
             return false;
         }
         estado.formato = "kml";
-        return Lee_Contenedor_KML(estado, raiz, elementos, contenedor ? contenedor : "", mensaje, monitor);
+        const int antes = elementos.Count();
+        if (!Lee_Contenedor_KML(estado, raiz, elementos, contenedor ? contenedor : "", mensaje, monitor)) return false;
+        Quita_Puntos_Fuera(elementos, antes, mensaje);
+        // A document without a placemark holds no data, as a GPX without any element.
+        if (elementos.Count() == antes && mensaje.IsEmpty()) {
+            mensaje = kSinDatos;
+            mensaje << fichero.c_str();
+        }
+        return true;
     }
     const int formato = prueba.es_extension("TCX") || prueba.es_extension("CRS") ? kFormatoTCX : kFormatoGPX;
     TElementosGPSLoading c(estado, formato, elementos, opciones);
     const int antes = elementos.Count();
     if (!Lee_Documento_XML_GPS(c, &fichero, nullptr, mensaje, monitor)) return false;
+    Quita_Puntos_Fuera(elementos, antes, mensaje);
     if (elementos.Count() == antes) {
         mensaje = kSinDatos;
         mensaje << fichero.c_str();

@@ -896,7 +896,119 @@ TEST_F(DocumentosXML, RoutesAndWaypointFilesOpenAndSaveGpx) {
 
     TTrack t;
     ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "course.tcx").c_str()), error, nullptr, false, "")) << error.c_str();
-    EXPECT_EQ(t.NumPuntos(), 1205) << "every Trackpoint, also the three without a position";
+    EXPECT_EQ(t.NumPuntos(), 1202) << "every Trackpoint but the three without a position";
 }
 
 } // namespace
+
+// ---- What is saved is what was read ----
+
+size_t Cuenta(const std::string& texto, const std::string& parte) {
+    size_t n = 0;
+    for (size_t at = texto.find(parte); at != std::string::npos; at = texto.find(parte, at + 1))
+        ++n;
+    return n;
+}
+
+// The part of a written document from its first track on (the metadata has a time of its own).
+std::string DesdeTrack(const std::string& texto, const char* etiqueta) {
+    const size_t at = texto.find(etiqueta);
+    return at == std::string::npos ? std::string() : texto.substr(at);
+}
+
+TEST_F(DocumentosXML, UnknownAltitudesAndInterpolatedTimesAreNotWritten) {
+    // Point 1 has no time (the recalculation interpolates one), no point but the third has an elevation,
+    // the last time has milliseconds.
+    const std::string gpx = Gpx("<wpt lat=\"41.5\" lon=\"2.5\"><name>W</name></wpt><trk><name>T</name><trkseg>"
+                                "<trkpt lat=\"41.0\" lon=\"2.0\"><time>2020-01-01T10:00:00Z</time></trkpt>"
+                                "<trkpt lat=\"41.001\" lon=\"2.0\"></trkpt>"
+                                "<trkpt lat=\"41.002\" lon=\"2.0\"><ele>100.5</ele><time>2020-01-01T10:00:20Z</time>"
+                                "</trkpt><trkpt lat=\"41.003\" lon=\"2.0\"><time>2020-01-01T10:00:30.250Z</time>"
+                                "</trkpt></trkseg></trk>");
+    test_support::Spit(P("in.gpx"), gpx);
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("in.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(t.NumPuntos(), 4);
+    ASSERT_GT(t.Punto(1)->tiempo, t.Punto(0)->tiempo) << "the recalculation fills the untimed point in";
+
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("t.gpx").c_str()), error, nullptr, "")) << error.c_str();
+    const std::string x = DesdeTrack(test_support::Slurp(P("t.gpx")), "<trk>");
+    EXPECT_EQ(Cuenta(x, "<ele>"), 1u) << x;
+    EXPECT_EQ(Cuenta(x, "<time>"), 3u) << x;
+    EXPECT_NE(x.find("<time>2020-01-01T10:00:30.250Z</time>"), std::string::npos) << x;
+    EXPECT_NE(x.find("<time>2020-01-01T10:00:00Z</time>"), std::string::npos) << "whole seconds stay short";
+    std::string salida;
+    EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + P("t.gpx") + "'", salida)) << salida;
+
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("t.tcx").c_str()), error, nullptr, "")) << error.c_str();
+    const std::string c = test_support::Slurp(P("t.tcx"));
+    EXPECT_EQ(Cuenta(c, "<AltitudeMeters>"), 1u) << c;
+    EXPECT_EQ(Cuenta(c, "<Time>"), 3u) << c;
+    EXPECT_NE(c.find("<Time>2020-01-01T10:00:30.250Z</Time>"), std::string::npos) << c;
+
+    // KML: "lon,lat" for the points without altitude, read back as no altitude.
+    TVectorElementosGPS v(4, 4, true);
+    ASSERT_TRUE(Lee(P("in.gpx"), v, error)) << error.c_str();
+    TDatosXMLGPS estado;
+    ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("t.kml").c_str()), v, error)) << error.c_str();
+    const std::string k = test_support::Slurp(P("t.kml"));
+    EXPECT_EQ(k.find("-9999"), std::string::npos) << k;
+    TVectorElementosGPS leidos(4, 4, true);
+    ASSERT_TRUE(Lee(P("t.kml"), leidos, error)) << error.c_str();
+    auto tracks = DeTipo<TTrack>(leidos, OBJ_TRACK);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_EQ(tracks[0]->NumPuntos(), 4);
+    EXPECT_FALSE(tracks[0]->Punto(0)->Con_Altitud());
+    EXPECT_NEAR(tracks[0]->Punto(2)->punto.altitude, 100.0f, 1.0f);
+    auto listas = DeTipo<TBalizas>(leidos, OBJ_LISTA_BALIZAS);
+    ASSERT_EQ(listas.size(), 1u);
+    EXPECT_LE(listas[0]->At(0)->punto.altitude, -1000.0f) << "a KML point without altitude has none";
+}
+
+TEST_F(DocumentosXML, AGpxWithoutElevationsSavesTheSameTrack) {
+    // Saved once, the track part of the file is the same when read and saved again, and gpsbabel reads
+    // the same points from both without altitudes.
+    const std::string gpx =
+        Gpx("<trk><name>T</name><trkseg><trkpt lat=\"41.000000\" lon=\"2.000000\"></trkpt>"
+            "<trkpt lat=\"41.001000\" lon=\"2.001000\"></trkpt><trkpt lat=\"41.002000\" lon=\"2.002000\"></trkpt>"
+            "</trkseg></trk>");
+    test_support::Spit(P("a.gpx"), gpx);
+    std::string anterior;
+    for (const char* nombre : {"b.gpx", "c.gpx"}) {
+        TTrack t;
+        DString error;
+        const std::string origen = anterior.empty() ? P("a.gpx") : anterior;
+        ASSERT_TRUE(t.LeeEx(TStringNomFitx(origen.c_str()), error, nullptr, false, "")) << error.c_str();
+        ASSERT_TRUE(t.GravateComo(TStringNomFitx(P(nombre).c_str()), error, nullptr, "")) << error.c_str();
+        anterior = P(nombre);
+    }
+    const std::string b = DesdeTrack(test_support::Slurp(P("b.gpx")), "<trkseg>");
+    EXPECT_EQ(b, DesdeTrack(test_support::Slurp(P("c.gpx")), "<trkseg>"));
+    EXPECT_EQ(b.find("<ele>"), std::string::npos) << b;
+    EXPECT_EQ(b.find("<time>"), std::string::npos) << b;
+    std::string salida;
+    for (const char* nombre : {"a.gpx", "c.gpx"})
+        ASSERT_TRUE(Shell("gpsbabel -t -i gpx -f '" + P(nombre) + "' -o unicsv -F '" + P(nombre) + ".csv'", salida))
+            << salida;
+    const auto original = LeeUnicsv(P("a.gpx.csv"));
+    const auto guardado = LeeUnicsv(P("c.gpx.csv"));
+    ASSERT_EQ(guardado.size(), original.size());
+    for (size_t i = 0; i < guardado.size(); ++i) {
+        EXPECT_EQ(guardado[i].campos.at("Latitude"), original[i].campos.at("Latitude")) << i;
+        EXPECT_EQ(guardado[i].campos.at("Longitude"), original[i].campos.at("Longitude")) << i;
+        EXPECT_EQ(guardado[i].campos.count("Altitude"), 0u) << i;
+    }
+}
+
+TEST_F(DocumentosXML, OnePointSegmentsKeepTheirBreaks) {
+    std::string segmentos;
+    for (int i = 0; i < 15; ++i)
+        segmentos += "<trkseg><trkpt lat=\"41.0" + std::to_string(i) + "\" lon=\"2.0\"></trkpt></trkseg>";
+    test_support::Spit(P("s.gpx"), Gpx("<trk><name>S</name>" + segmentos + "</trk>"));
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("s.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("o.gpx").c_str()), error, nullptr, "")) << error.c_str();
+    EXPECT_EQ(Cuenta(test_support::Slurp(P("o.gpx")), "<trkseg>"), 15u);
+}
