@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -90,10 +91,22 @@ double Numero(std::string_view s) {
     return std::strtod(t.c_str(), nullptr);
 }
 
-// An altitude in metres; values no float can hold are brought to the nearest one it can.
+// A longitude or latitude: the whole part must be a number; anything else (a stray byte inside it) gives
+// NaN, which leaves the point unset and the reading drops it.
+double Grados(std::string_view s) {
+    const std::string t(s);
+    char* fin = nullptr;
+    const double v = std::strtod(t.c_str(), &fin);
+    if (t.empty() || fin != t.c_str() + t.size()) return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+// An altitude in metres; large values no float can hold are brought to the nearest one it can. Infinite
+// and NaN stay NaN: the reading drops such a point as outside the world.
 float Altitud(std::string_view s) {
     constexpr double kAltitudMaxima = 1e9;
     const double v = Numero(s);
+    if (!std::isfinite(v)) return std::numeric_limits<float>::quiet_NaN();
     return float(v > kAltitudMaxima ? kAltitudMaxima : v < -kAltitudMaxima ? -kAltitudMaxima : v);
 }
 
@@ -268,8 +281,8 @@ void LeeTrackGx(const TItemXML& gx, TPlacemarkKML& pm) {
             }
             TPuntoKML k;
             if (n >= 2) {
-                k.lon = Numero(partes[0]);
-                k.lat = Numero(partes[1]);
+                k.lon = Grados(partes[0]);
+                k.lat = Grados(partes[1]);
             }
             k.con_altitud = n == 3;
             if (n == 3) k.altitud = Altitud(partes[2]);
@@ -313,8 +326,8 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
                 }
                 if (n < 2) continue;
                 pm.con_punto = true;
-                pm.punto.lon = Numero(Recorta(partes[0]));
-                pm.punto.lat = Numero(Recorta(partes[1]));
+                pm.punto.lon = Grados(Recorta(partes[0]));
+                pm.punto.lat = Grados(Recorta(partes[1]));
                 pm.punto.con_altitud = n == 3;
                 pm.punto.altitud = n == 3 ? Altitud(Recorta(partes[2])) : kAltitudNula;
             }
@@ -654,8 +667,8 @@ bool Lee_Coordenadas_KML(const char* texto, std::vector<TPuntoKML>& puntos, DStr
             return false;
         }
         TPuntoKML k;
-        k.lon = Numero(partes[0]);
-        k.lat = Numero(partes[1]);
+        k.lon = Grados(Recorta(partes[0]));
+        k.lat = Grados(Recorta(partes[1]));
         k.altitud = n == 3 ? Altitud(partes[2]) : 0.0f;
         k.con_altitud = n == 3;
         puntos.push_back(k);

@@ -1012,3 +1012,91 @@ TEST_F(DocumentosXML, OnePointSegmentsKeepTheirBreaks) {
     ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("o.gpx").c_str()), error, nullptr, "")) << error.c_str();
     EXPECT_EQ(Cuenta(test_support::Slurp(P("o.gpx")), "<trkseg>"), 15u);
 }
+
+TEST_F(DocumentosXML, PointsOutsideTheWorldAreSkippedWithOneWarning) {
+    const std::string kml_inicio = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+                                   "xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document><Placemark>";
+    const struct {
+        const char* nombre;
+        std::string texto;
+    } kCasos[] = {
+        {"w.gpx", Gpx("<trk><trkseg><trkpt lat=\"41\" lon=\"2\"/><trkpt lat=\"91\" lon=\"2\"/>"
+                      "<trkpt lat=\"41\" lon=\"nan\"/><trkpt lat=\"41\" lon=\"2\"><ele>inf</ele></trkpt>"
+                      "<trkpt lat=\"41.1\" lon=\"2.1\"/></trkseg></trk>")},
+        {"w.kml", kml_inicio + "<LineString><coordinates>2,41,0 2,95,0 nan,41,0 2,41,inf 2.1,41.1,0"
+                               "</coordinates></LineString></Placemark></Document></kml>"},
+        // A stray byte (a Latin-1 no-break space) inside a track coordinate.
+        {"x.kml", kml_inicio + "<gx:Track><gx:coord>2 41 0</gx:coord><gx:coord>2 \xC2\xA0"
+                               "95 0</gx:coord>"
+                               "<gx:coord>2 -100 0</gx:coord><gx:coord>2 41 1e400</gx:coord>"
+                               "<gx:coord>2.1 41.1 0</gx:coord></gx:Track></Placemark></Document></kml>"},
+    };
+    for (const auto& c : kCasos) {
+        test_support::Spit(P(c.nombre), c.texto);
+        TVectorElementosGPS v(4, 4, true);
+        DString aviso;
+        ASSERT_TRUE(Lee(P(c.nombre), v, aviso)) << c.nombre << aviso.c_str();
+        EXPECT_NE(std::string(aviso.c_str()).find("3 points outside the world"), std::string::npos)
+            << c.nombre << aviso.c_str();
+        auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+        ASSERT_EQ(tracks.size(), 1u) << c.nombre;
+        ASSERT_EQ(tracks[0]->NumPuntos(), 2) << c.nombre;
+        EXPECT_NEAR(tracks[0]->Punto(1)->punto.Latitud(), 41.1, 1e-6) << c.nombre;
+        const std::string f = P(std::string(c.nombre) + ".out.gpx");
+        TDatosXMLGPS estado;
+        DString error;
+        ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(f.c_str()), v, error)) << error.c_str();
+        std::string salida;
+        EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+    }
+}
+
+TEST_F(DocumentosXML, KmlLinesOfOnePlacemarkAreSegmentsAndGxTracksKeepTheirTimes) {
+    const std::string kml =
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document>"
+        "<Placemark><name>M</name><MultiGeometry><LineString><coordinates>2,41 2.1,41</coordinates></LineString>"
+        "<LineString><coordinates>3,42 3.1,42</coordinates></LineString></MultiGeometry></Placemark>"
+        "<Placemark><name>G</name><gx:MultiTrack><gx:Track><when>2020-01-01T10:00:00Z</when>"
+        "<when>2020-01-01T10:00:10Z</when><gx:coord>2 41 5</gx:coord><gx:coord>2.1 41 6</gx:coord></gx:Track>"
+        "<gx:Track><when>2020-01-01T11:00:00Z</when><gx:coord>3 42 7</gx:coord></gx:Track></gx:MultiTrack>"
+        "</Placemark></Document></kml>";
+    test_support::Spit(P("m.kml"), kml);
+    TVectorElementosGPS v(4, 4, true);
+    DString error;
+    ASSERT_TRUE(Lee(P("m.kml"), v, error)) << error.c_str();
+    auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+    ASSERT_EQ(tracks.size(), 2u);
+    const TTrack& m = *tracks[0];
+    ASSERT_EQ(m.NumPuntos(), 4);
+    EXPECT_TRUE(m.Punto(0)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_FALSE(m.Punto(1)->Tiene_Flag(kPuntoEnlazado)) << "no line joins the two parts";
+    const TTrack& g = *tracks[1];
+    ASSERT_EQ(g.NumPuntos(), 3);
+    EXPECT_FALSE(g.Punto(1)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_DOUBLE_EQ(g.Punto(0)->tiempo, 1577872800.0);
+    EXPECT_DOUBLE_EQ(g.Punto(2)->tiempo, 1577872800.0 + 3600.0);
+    EXPECT_FLOAT_EQ(g.Punto(2)->punto.altitude, 7.0f);
+    TDatosXMLGPS estado;
+    ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("m.gpx").c_str()), v, error)) << error.c_str();
+    EXPECT_EQ(Cuenta(test_support::Slurp(P("m.gpx")), "<trkseg>"), 4u);
+}
+
+TEST_F(DocumentosXML, AKmlOrKmzWithoutPlacemarksHoldsNoData) {
+    const std::string vacio = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>D</name>"
+                              "</Document></kml>";
+    test_support::Spit(P("doc.kml"), vacio);
+    std::string salida;
+    ASSERT_TRUE(Shell("cd '" + P("") + "' && zip -q e.kmz doc.kml", salida)) << salida;
+    for (const char* nombre : {"doc.kml", "e.kmz"}) {
+        TVectorElementosGPS v(4, 4, true);
+        DString aviso;
+        ASSERT_TRUE(Lee(P(nombre), v, aviso)) << nombre << aviso.c_str();
+        EXPECT_EQ(v.Count(), 0) << nombre;
+        EXPECT_EQ(std::string(aviso.c_str()).rfind("@Orvandal could not read any usefull data from ", 0), 0u)
+            << nombre << aviso.c_str();
+        TTrack t;
+        DString error;
+        EXPECT_FALSE(t.LeeEx(TStringNomFitx(P(nombre).c_str()), error, nullptr, false, "")) << nombre;
+        EXPECT_GT(error.strlen(), 0) << nombre;
+    }
+}
