@@ -16,6 +16,7 @@
 //   lines, and its mark as "a" lines (track_point.cpp writes and reads those)
 //   F end of data (never written)
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -134,8 +135,12 @@ void TTrack::Lee_Perfil_TRK(const char* texto) {
     const int n = w.Numero();
     if (n >= 1) masa = w[0].atof();
     if (n >= 3) {
-        edad = int32_t(w[1].atof());
-        sexo = int32_t(w[2].atof());
+        // Whole numbers; a value no int can hold leaves the field as it was.
+        const auto entero = [](double v, int32_t& campo) {
+            if (v >= double(INT32_MIN) && v <= double(INT32_MAX)) campo = int32_t(v);
+        };
+        entero(w[1].atof(), edad);
+        entero(w[2].atof(), sexo);
     }
     if (n >= 4) vo2max = w[3].atof();
     if (n >= 5) definicion_perfil = w[4];
