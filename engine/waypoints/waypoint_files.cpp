@@ -63,8 +63,11 @@ constexpr int kMaxPalabrasExt = 20;
 constexpr int64_t kBytesGeocache = 5000;
 // OziExplorer columns (0-based) and what they need.
 constexpr int kOziMinimo = 4;
-constexpr int kOziColores = 10;  // lines with at least this many columns carry the colours
-constexpr int kOziAdjuntos = 20; // lines with more columns carry attachments
+constexpr int kOziColores = 10;               // lines with at least this many columns carry the colours
+constexpr int kOziAdjuntos = 20;              // lines with more columns carry attachments
+constexpr double kOziSinAltitudPies = -777.0; // altitude column: no altitude
+constexpr double kOziDias1970 = 25569.0;      // date column: 1 Jan 1970 in days since 30 Dec 1899
+constexpr double kOziDiasMaximos = 2958466.0; // date column: past 31 Dec 9999
 constexpr double kPiesAMetros = 0.3048;
 
 const char* const kOziCabeceras[] = {"OziExplorer Waypoint File Version 1.1", "OziExplorer Waypoint File Version 1.0",
@@ -280,7 +283,9 @@ void TBaliza::LeeLineaExt(const char* linea) {
     int k = 0;
     double v = 0.0;
     if (n > 1 && Entero(*w[1], k)) SetPosicionEtiqueta(k);
-    if (n > 2 && Real(*w[2], v)) SetLimiteEscala(float(int(v)));
+    // A whole number; values beyond an int are held at its ends rather than cast out of range.
+    if (n > 2 && Real(*w[2], v))
+        SetLimiteEscala(float(std::trunc(std::clamp(v, double(INT32_MIN), double(INT32_MAX)))));
     if (n > 3 && Entero(*w[3], k)) SetColorFondo(uint32_t(k));
     if (n > 4 && Entero(*w[4], k)) SetColorTexto(uint32_t(k));
     if (n > 5 && Entero(*w[5], k)) PonBit(kAtrTransparente, k != 0);
@@ -334,7 +339,12 @@ bool TBaliza::LeeLineaOzi(const char* linea, int datum, DString& error) {
     }
     double v = 0.0;
     if (n > 13 && Real(*w[13], v) && v >= 0.0) SetRadio(float(v));
-    if (n > 14 && Real(*w[14], v)) p.altitude = float(v * kPiesAMetros);
+    // -777 ft is the format's "no altitude".
+    if (n > 14 && Real(*w[14], v) && v != kOziSinAltitudPies) p.altitude = float(v * kPiesAMetros);
+    // The date column: days since 30 Dec 1899 with the time of day as the fraction; empty or before 1970
+    // gives no time.
+    if (n > 4 && Real(*w[4], v) && v > kOziDias1970 && v < kOziDiasMaximos)
+        tiempo = std::round((v - kOziDias1970) * 86400.0 * 1000.0) / 1000.0;
     punto = p;
     if (n > kOziAdjuntos) {
         CreateContenedor(this);
