@@ -81,6 +81,9 @@ constexpr const char* kErrorOziGuardar = "Orvandal cannot save waypoints in the 
 constexpr const char* kErrorDesconocido = "Unknown file format: ";
 constexpr const char* kErrorSinBalizas = "No waypoints sections in this file!";
 constexpr const char* kErrorDatumOzi = "Unknown datum: ";
+constexpr const char* kErrorOziCortado = "The OziExplorer waypoint file ends inside its header";
+constexpr const char* kAvisoLocSaltadas = "@%d waypoints without a readable position were skipped";
+constexpr const char kEtiquetasWpt[] = "BGUzWmwtae"; // the line tags of the WPT format
 // The XML documents are read and written by the track subsystem, which registers them at load.
 constexpr const char* kErrorNoDisponible = "No XML document reader is installed: ";
 
@@ -575,7 +578,8 @@ bool TBalizas::GuardaWpt(const TStringNomFitx& fichero, DString& error, TMonitor
 
 bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool cabecera) {
     DString linea;
-    if (!f.get_linea_CR(linea)) linea.Vacia();
+    bool hay_linea = f.get_linea_CR(linea);
+    if (!hay_linea) linea.Vacia();
     if (ComparaN(linea.c_str(), "OziExplorer", 11) == 0) {
         const bool ok = LeeOzi(f, linea, error);
         f.Cierra();
@@ -598,8 +602,12 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
     bool fallo = false;
     TBaliza* ultima = nullptr;
     int64_t posicion = f.PosActual64();
-    bool hay_linea = true;
+    // Whether any line is one of the format's: an empty file, or another format's file under this name
+    // (a GPX document), holds no waypoint list and must not open as an empty one.
+    bool del_formato = false;
     while (hay_linea) {
+        if (linea.strlen() >= 2 && linea[1] == ' ' && std::strchr(kEtiquetasWpt, linea[0]) != nullptr)
+            del_formato = true;
         switch (linea[0]) {
         case 'B': {
             DString cp = linea.SubString(std::min(2, linea.strlen()));
@@ -683,6 +691,10 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
         hay_linea = f.get_linea_CR(linea);
     }
     f.Cierra();
+    if (!del_formato && Count() == 0) {
+        error = kErrorSinBalizas;
+        return false;
+    }
     Recalcula_Extremos();
     TeGuarde();
     return !fallo;
@@ -697,18 +709,25 @@ bool TBalizas::LeeOzi(TFicheroZVK& f, const DString& primera, DString& error) {
         error = kErrorOziCabecera;
         return false;
     }
+    // The datum and the two reserved lines must be there: a file cut inside its header is damaged.
     DString linea;
-    f.get_linea_CR(linea);
+    if (!f.get_linea_CR(linea)) {
+        error = kErrorOziCortado;
+        return false;
+    }
     const int datum = DatumIndicePorNombre(linea.c_str());
     if (datum < 0) {
         error = kErrorDatumOzi;
         error << linea;
         return false;
     }
-    linea.Vacia();
-    f.get_linea_CR(linea);
-    linea.Vacia();
-    f.get_linea_CR(linea);
+    for (int i = 0; i < 2; ++i) {
+        linea.Vacia();
+        if (!f.get_linea_CR(linea)) {
+            error = kErrorOziCortado;
+            return false;
+        }
+    }
     bool ok = true;
     for (;;) {
         linea.Vacia();
@@ -736,6 +755,7 @@ bool TBalizas::LeeLoc(const TStringNomFitx& fichero, DString& error) {
         error << fichero.c_str();
         return false;
     }
+    int saltadas = 0;
     for (int i = 0; i < raiz.Numero_Items(); ++i) {
         const TItemXML& w = raiz.Item(i);
         if (w.nom != "waypoint") continue;
@@ -768,8 +788,11 @@ bool TBalizas::LeeLoc(const TStringNomFitx& fichero, DString& error) {
             Inserta(b, -1, false);
         } else {
             delete b;
+            ++saltadas;
         }
     }
+    // The others stay; the user hears how many were left out.
+    if (saltadas > 0) error.Dsprintf(kAvisoLocSaltadas, saltadas);
     TeGuarde();
     PonFlag(kFlagNuevo, true);
     SetNombre(fichero);

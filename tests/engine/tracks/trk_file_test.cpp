@@ -390,6 +390,33 @@ TEST_F(TrkFile, AttachmentsReadFromAFileBelongToTheTrackThatOpenedIt) {
     t.reset();
 }
 
+TEST_F(TrkFile, FilesOfNoTrackFailToOpenWithAMessage) {
+    const struct {
+        const char* nombre;
+        const char* texto;
+    } kCasos[] = {
+        {"empty.trk", ""},
+        {"gpx.trk", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg/></trk></gpx>\n"},
+        // Another program's receiver log.
+        {"magellan.trk", "$PMGNTRK,4124.500,N,00215.000,E,00100,M,101010.00,A,,020310*6B\r\n"
+                         "$PMGNTRK,4124.600,N,00215.100,E,00101,M,101020.00,A,,020310*6A\r\n"},
+    };
+    for (const auto& c : kCasos) {
+        const std::string f = P(c.nombre);
+        test_support::Spit(f, c.texto);
+        TTrack t;
+        DString error;
+        EXPECT_FALSE(t.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << c.nombre;
+        EXPECT_NE(std::string(error.c_str()).find(c.nombre), std::string::npos) << c.nombre << error.c_str();
+    }
+    // A track saved without points still opens.
+    TTrack vacio;
+    DString error;
+    ASSERT_TRUE(vacio.GravateComo(TStringNomFitx(P("none.trk").c_str()), error, nullptr, "")) << error.c_str();
+    TTrack t;
+    EXPECT_TRUE(t.LeeEx(TStringNomFitx(P("none.trk").c_str()), error, nullptr, false, "")) << error.c_str();
+}
+
 TEST_F(TrkFile, FailedSaveKeepsFileAndName) {
     TTrack t;
     t.Anyade_Punto(Punto(2.0, 41.0, 100.0f, 1400000000.0), -1);

@@ -391,7 +391,16 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         {"x.loc",
          "<loc><waypoint><name id=\"A\">a</name><coord lat=\"41\"/></waypoint><waypoint><name id=\"B\">b</name>"
          "<coord lat=\"41\" lon=\"2\"/></waypoint></loc>",
-         "", 1},
+         "@1 waypoints without a readable position were skipped", 1},
+        // Nothing of the format: an empty file, another format's content under the name.
+        {"empty.wpt", "", "No waypoints sections in this file!", 0},
+        {"gpx.wpt", "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<wpt lat=\"41\" lon=\"2\"/>\r\n</gpx>\r\n",
+         "No waypoints sections in this file!", 0},
+        {"gpx.kml", "<gpx version=\"1.1\"><wpt lat=\"41\" lon=\"2\"/></gpx>", "No waypoints sections in this file!", 0},
+        // An OziExplorer file cut inside its header.
+        {"c1.wpt", "OziExplorer Waypoint File Version 1.1\r\n", "The OziExplorer waypoint file ends inside", 0},
+        {"c2.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\n",
+         "The OziExplorer waypoint file ends inside", 0},
     };
     for (const Caso& c : casos) {
         const std::string ruta = P(c.fichero);
@@ -399,7 +408,9 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         TBalizas lista;
         DString error;
         const bool ok = Carga(lista, ruta, error);
-        EXPECT_EQ(ok, c.error != nullptr && c.error[0] == 0) << c.fichero << " " << error.c_str();
+        // An empty text or a warning ("@...") goes with a list that opened.
+        EXPECT_EQ(ok, c.error != nullptr && (c.error[0] == 0 || c.error[0] == '@'))
+            << c.fichero << " " << error.c_str();
         if (c.error && c.error[0]) {
             EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
         }
