@@ -16,6 +16,7 @@
 #include "geodesy/datums.h"
 #include "graphics/dib.h"
 #include "model/elements/attachments.h"
+#include "model/elements/element_set.h"
 #include "model/elements/gpx_extensions.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
@@ -1098,5 +1099,21 @@ TEST_F(DocumentosXML, AKmlOrKmzWithoutPlacemarksHoldsNoData) {
         DString error;
         EXPECT_FALSE(t.LeeEx(TStringNomFitx(P(nombre).c_str()), error, nullptr, false, "")) << nombre;
         EXPECT_GT(error.strlen(), 0) << nombre;
+    }
+}
+
+TEST_F(DocumentosXML, ACourseFileRefusesMoreThanOneTrackWithTheReason) {
+    TVectorElementosGPS v(4, 4, true);
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new TTrack;
+        t->Anyade_Punto(Punto(2.0 + i, 41.0, 1.6e9), -1);
+        v.Inserta(t);
+    }
+    ASSERT_NE(FormatosIntercambio().guarda, nullptr);
+    for (const char* nombre : {"two.tcx", "two.crs"}) {
+        DString error;
+        EXPECT_FALSE(FormatosIntercambio().guarda(TStringNomFitx(P(nombre).c_str()), v, error, nullptr));
+        EXPECT_NE(std::string(error.c_str()).find("one course"), std::string::npos) << error.c_str();
+        EXPECT_FALSE(test_support::Exists(P(nombre)));
     }
 }
