@@ -643,6 +643,8 @@ void TTrack::Lee_Registro_I_TRK(const std::string& linea) {
         TCampoPuntVol c;
         if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
             vuelo.extensiones.push_back(c);
+        else
+            vuelo.registro_i.clear(); // written again from the entries kept
     }
 }
 

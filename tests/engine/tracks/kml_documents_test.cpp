@@ -683,7 +683,9 @@ TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
             EXPECT_EQ(balizas[i]->punto.altitude, -9999.0f) << i;
         }
         // A placemark's TimeStamp.
-        if (wpt[i].con_tiempo) EXPECT_NEAR(balizas[i]->tiempo, wpt[i].tiempo, 1.0) << i;
+        if (wpt[i].con_tiempo) {
+            EXPECT_NEAR(balizas[i]->tiempo, wpt[i].tiempo, 1.0) << i;
+        }
     }
     const std::vector<FilaGpsbabel> trk = LeeUnicsv(std::string(GetParam()) + ".trk.unicsv");
     ASSERT_EQ(puntos.size(), trk.size());
