@@ -702,9 +702,24 @@ TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
     }
 }
 
+TEST_F(KmlTest, GpsbabelsTrackAndMultiGeometryKeepTimesAndSegments) {
+    ASSERT_TRUE(LeeFichero(std::string(ORVAN_TEST_DATA) + "/xml/gx-multitrack.kml")) << error.c_str();
+    std::vector<TTrack*> tracks;
+    for (int i = 0; i < v.Count(); ++i)
+        if (TTrack* t = Track(i)) tracks.push_back(t);
+    ASSERT_EQ(tracks.size(), 2u);
+    // The gx:Track: its times, milliseconds included.
+    ASSERT_EQ(tracks[0]->NumPuntos(), 5);
+    EXPECT_DOUBLE_EQ(tracks[0]->Punto(1)->tiempo, Segundos("2021-06-05T08:30:10Z") + 0.5);
+    // The MultiGeometry: two segments, no line between them.
+    ASSERT_EQ(tracks[1]->NumPuntos(), 5);
+    EXPECT_FALSE(tracks[1]->Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_TRUE(tracks[1]->Punto(3)->Tiene_Flag(kPuntoEnlazado));
+}
+
 INSTANTIATE_TEST_SUITE_P(Exchange, KmlRealFiles,
                          ::testing::Values("Placemark-Track-1.kml", "commented_icon.kml", "earth-gc.kml",
-                                           "kml-points.kml", "realtime.kml"),
+                                           "kml-points.kml", "realtime.kml", "gx-multitrack.kml"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)
