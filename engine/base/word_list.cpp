@@ -28,6 +28,9 @@ void SplitWords(const CDString& text, const char* separators, VectorS<DString>& 
         DString w;
         w.strncpy(s + from, len);
         w.SetCodepage(cp);
+        // The list's own step is fixed (often 16): a line of many thousand words doubles the room
+        // instead, so that splitting stays linear in the length of the text.
+        if (list.Count() >= list.Capacity()) list.Reserve(list.Capacity() * 2 + 16);
         list.Inserta(&w);
     };
     int start = 0;

@@ -20,7 +20,9 @@ namespace {
 constexpr char kDeclaracion[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\" ?>\r\n";
 constexpr char kFinLinea[] = "\r\n";
 constexpr size_t kVaciado = 64 * 1024; // buffered output written to the file past this size
-// The byte 0xFF is written as these three characters.
+// A byte 0xFF in a text marked as UTF-8 is written as these three characters: no UTF-8 text holds it,
+// and the document must stay well-formed. In a text of an 8-bit code page 0xFF is a character like any
+// other (Latin-1 "ÿ" in a map's file name) and goes through the conversion to UTF-8 unchanged.
 constexpr char kSustituto0xFF[] = "XX0";
 
 // Collects the output and hands it to the file in large pieces; remembers a failed write. Without a
@@ -55,6 +57,7 @@ private:
 
 void TSalidaXML::Escapado(const DString& texto) {
     std::string e;
+    const bool utf8 = texto.GetCodepage() == CP_UTF8_ORVAN;
     const char* s = texto.c_str();
     const int n = texto.strlen();
     e.reserve(static_cast<size_t>(n));
@@ -76,7 +79,10 @@ void TSalidaXML::Escapado(const DString& texto) {
             e += "&gt;";
             break;
         case 0xFF:
-            e += kSustituto0xFF;
+            if (utf8)
+                e += kSustituto0xFF;
+            else
+                e += s[i];
             break;
         default:
             e += s[i];

@@ -3,6 +3,7 @@
 #include "online/json_item.h"
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -80,21 +81,21 @@ void PrintTexto(std::string& out, const std::string& s) {
     out += '"';
 }
 
+// Numbers print in the shortest form that reads back to the same double (whole numbers of an int as
+// such), so that printing, parsing and printing again gives the same text.
 void PrintNumero(std::string& out, double d, int32_t i) {
-    char buf[64];
     if (!std::isfinite(d)) { // JSON has no infinity: an overflowing number prints as no value
         out += "null";
         return;
     }
-    if (std::fabs(double(i) - d) <= DBL_EPSILON && d >= -2147483648.0 && d <= 2147483647.0)
+    char buf[64];
+    if (double(i) == d && d >= -2147483648.0 && d <= 2147483647.0) {
         std::snprintf(buf, sizeof buf, "%d", i);
-    else if (std::fabs(std::floor(d) - d) <= DBL_EPSILON)
-        std::snprintf(buf, sizeof buf, "%.0f", d);
-    else if (std::fabs(d) < 0.000001 || std::fabs(d) > 1000000000.0)
-        std::snprintf(buf, sizeof buf, "%e", d);
-    else
-        std::snprintf(buf, sizeof buf, "%.7f", d);
-    out += buf;
+        out += buf;
+        return;
+    }
+    const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, d);
+    out.append(buf, r.ec == std::errc() ? size_t(r.ptr - buf) : 0);
 }
 
 // The integer and 64-bit values of a number: truncated toward zero, clamped to their range (a cast of
@@ -167,34 +168,40 @@ public:
         return false;
     }
 
+    // A number by the JSON grammar (an optional fraction and exponent), converted
+    // exactly, rounded to the nearest double; beyond a double's range it is infinite, below it zero.
     bool Numero(TJsonItem& item) {
-        double n = 0, signo = 1, escala = 0, exponente = 0, signo_exp = 1;
-        if (p < fin && *p == '-') {
-            signo = -1;
-            ++p;
-        }
+        const char* inicio = p;
+        if (p < fin && *p == '-') ++p;
+        const auto digitos = [&]() {
+            const char* a = p;
+            while (p < fin && *p >= '0' && *p <= '9')
+                ++p;
+            return p - a;
+        };
         if (p < fin && *p == '0') ++p;
-        while (p < fin && *p >= '0' && *p <= '9')
-            n = n * 10.0 + (*p++ - '0');
+        digitos(); // digits after a leading zero are read as they always were
         if (p < fin && *p == '.' && p + 1 < fin && p[1] >= '0' && p[1] <= '9') {
             ++p;
-            while (p < fin && *p >= '0' && *p <= '9') {
-                n = n * 10.0 + (*p++ - '0');
-                escala -= 1;
-            }
+            digitos();
         }
+        bool exponente_negativo = false;
         if (p < fin && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < fin && *p == '+')
-                ++p;
-            else if (p < fin && *p == '-') {
-                signo_exp = -1;
-                ++p;
-            }
-            while (p < fin && *p >= '0' && *p <= '9')
-                exponente = exponente * 10.0 + (*p++ - '0');
+            const char* e = p++;
+            if (p < fin && (*p == '+' || *p == '-')) exponente_negativo = *p++ == '-';
+            // "1e" is no exponent: the number ends before the letter, which the caller then sees.
+            if (digitos() == 0) p = e;
         }
-        double v = signo * n * std::pow(10.0, escala + exponente * signo_exp);
+        const char* desde = inicio + (inicio < fin && *inicio == '-' ? 1 : 0);
+        double v = 0.0;
+        const std::from_chars_result r = std::from_chars(desde, p, v, std::chars_format::general);
+        if (r.ec == std::errc::result_out_of_range) {
+            // Too large or too small for a double; the mantissa's own digits never underflow on their own.
+            v = exponente_negativo ? 0.0 : HUGE_VAL;
+        } else if (r.ec != std::errc()) {
+            v = 0.0;
+        }
+        if (desde != inicio) v = -v;
         item.tipo = TJsonItem::kNumber;
         item.valor_double = v;
         Enteros(v, item.valor_int, item.valor_int64);

@@ -106,6 +106,10 @@ bool Tiempo_Escribible(double tiempo) {
     return t.anyo >= 1971 && t.anyo <= 9998;
 }
 
+bool Tiempo_Punto_Escribible(const TPuntVol& p) {
+    return p.Tiene_Flag(kPuntoTiempoMedido) && Tiempo_Escribible(p.tiempo);
+}
+
 void Raiz_GPX(TItemXML& raiz) {
     raiz.nom = "gpx";
     raiz.atributo = false;
@@ -123,7 +127,7 @@ void Raiz_GPX(TItemXML& raiz) {
 bool Anyade_Baliza_GPX(TBaliza& b, TItemXML& padre, const char* nombre, DString& mensaje) {
     TItemXML* w = Elemento_XML(padre, nombre, nullptr);
     Posicion(*w, b.punto);
-    Elemento_XML(*w, "ele", Decimales(b.punto.altitude, 1).c_str());
+    if (Altitud_Escribible(b.punto.altitude)) Elemento_XML(*w, "ele", Decimales(b.punto.altitude, 1).c_str());
     if (b.tiempo >= 1.0) Tiempo(*w, b.tiempo);
     Elemento_XML(*w, "name", b.GetSubString(TBaliza::kNombre).c_str());
     Elemento_XML(*w, "desc", b.GetSubString(TBaliza::kDescripcion).c_str());
@@ -168,8 +172,10 @@ bool Anyade_Balizas_GPX(TBalizasBase& lista, TItemXML& padre, const char* nombre
 void Anyade_Punto_GPX(const TPuntVol& p, TItemXML& padre) {
     TItemXML* n = Elemento_XML(padre, "trkpt", nullptr);
     Posicion(*n, p.punto);
-    Elemento_XML(*n, "ele", Decimales(p.punto.altitude, 1).c_str());
-    if (Tiempo_Escribible(p.tiempo)) Tiempo(*n, p.tiempo);
+    // An unknown altitude is left out, and so is a time the recalculation interpolated for an untimed
+    // point: writing them would hand other programs values nobody measured.
+    if (Altitud_Escribible(p.punto.altitude)) Elemento_XML(*n, "ele", Decimales(p.punto.altitude, 1).c_str());
+    if (Tiempo_Punto_Escribible(p)) Tiempo(*n, p.tiempo);
     if (p.baliza && !p.baliza->Es_Vacio()) {
         const DString nombre = p.baliza->GetSubString(TBaliza::kNombre);
         const DString simbolo = p.baliza->GetSubString(TBaliza::kSimbolo);

@@ -41,3 +41,5 @@ void Anyade_Ruta_GPX(TRuta& ruta, TItemXML& padre);
 DString Grados_GPX(double grados);
 // Whether a time (seconds since 1970 UTC) is a date the documents write: year 1971 to 9998.
 bool Tiempo_Escribible(double tiempo);
+// A track point's time is written when it was read or measured (not interpolated) and is writable.
+bool Tiempo_Punto_Escribible(const TPuntVol& p);

@@ -235,7 +235,12 @@ void TLectorIGC::LineaI(const std::string& l) {
         if (at + kLargoEntradaI > l.size()) break;
         const std::string e = l.substr(at, kLargoEntradaI);
         TCampoPuntVol c;
-        if (!c.Lee_Entrada_I(e.c_str())) continue;
+        if (!c.Lee_Entrada_I(e.c_str())) {
+            // The record as it stands would declare the refused columns again in a saved log: the writer
+            // builds it from the entries kept instead.
+            t.vuelo.registro_i.clear();
+            continue;
+        }
         int ref = 0;
         if (e[4] == '>') c.campo = Digitos(&e[5], 2, ref) && size_t(ref) < campos.size() ? campos[size_t(ref)] : -1;
         t.vuelo.extensiones.push_back(c);

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,7 @@
 #include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_list.h"
+#include "tracks/xml_writing.h"
 
 namespace {
 
@@ -89,10 +91,22 @@ double Numero(std::string_view s) {
     return std::strtod(t.c_str(), nullptr);
 }
 
-// An altitude in metres; values no float can hold are brought to the nearest one it can.
+// A longitude or latitude: the whole part must be a number; anything else (a stray byte inside it) gives
+// NaN, which leaves the point unset and the reading drops it.
+double Grados(std::string_view s) {
+    const std::string t(s);
+    char* fin = nullptr;
+    const double v = std::strtod(t.c_str(), &fin);
+    if (t.empty() || fin != t.c_str() + t.size()) return std::numeric_limits<double>::quiet_NaN();
+    return v;
+}
+
+// An altitude in metres; large values no float can hold are brought to the nearest one it can. Infinite
+// and NaN stay NaN: the reading drops such a point as outside the world.
 float Altitud(std::string_view s) {
     constexpr double kAltitudMaxima = 1e9;
     const double v = Numero(s);
+    if (!std::isfinite(v)) return std::numeric_limits<float>::quiet_NaN();
     return float(v > kAltitudMaxima ? kAltitudMaxima : v < -kAltitudMaxima ? -kAltitudMaxima : v);
 }
 
@@ -149,7 +163,8 @@ bool LeeTiempo(const char* texto, double& segundos) {
 TPuntVol PuntoTrack(const TPuntoKML& k) {
     TPuntVol p;
     p.punto.De_Doubles(k.lon, k.lat);
-    p.punto.altitude = k.altitud;
+    // "lon,lat" carries no altitude: unknown, not sea level.
+    p.punto.altitude = k.con_altitud ? k.altitud : kAltitudNula;
     p.punto.Cambia_Sistema(0, -1);
     return p;
 }
@@ -166,6 +181,8 @@ struct TPlacemarkKML {
     TStyleKML estilo;
     std::unique_ptr<TTrack> track;
     bool con_fsinfo = false;
+    bool con_tiempo = false;
+    double tiempo = 0.0; // TimeStamp/when
     double fs_inicio = 0.0;
     DString fs_segundos;
 
@@ -174,6 +191,13 @@ struct TPlacemarkKML {
         return *track;
     }
 };
+
+// The points from primero on start a segment of their own: the line breaks before them.
+void NuevoSegmento(TTrack& track, int primero) {
+    if (primero <= 0 || primero >= track.NumPuntos()) return;
+    track.PuntoMod(primero - 1)->Pon_Flag(kPuntoEnlazado, false);
+    if (!track.Punto(primero)->tramo) track.PuntoMod(primero)->Crea_Datos_Tramo();
+}
 
 void AnyadePuntos(TTrack& track, const std::vector<TPuntoKML>& puntos) {
     for (const TPuntoKML& k : puntos)
@@ -192,7 +216,12 @@ bool LeeLineString(const TItemXML& linea, TPlacemarkKML& pm, bool estricto, DStr
             mensaje = error;
             return false;
         }
-        if (!puntos.empty()) AnyadePuntos(pm.Track(), puntos);
+        if (puntos.empty()) continue;
+        // Each line of a placemark (the parts of a MultiGeometry) is a segment: no line joins them.
+        TTrack& track = pm.Track();
+        const int primero = track.NumPuntos();
+        AnyadePuntos(track, puntos);
+        NuevoSegmento(track, primero);
     }
     return true;
 }
@@ -252,8 +281,8 @@ void LeeTrackGx(const TItemXML& gx, TPlacemarkKML& pm) {
             }
             TPuntoKML k;
             if (n >= 2) {
-                k.lon = Numero(partes[0]);
-                k.lat = Numero(partes[1]);
+                k.lon = Grados(partes[0]);
+                k.lat = Grados(partes[1]);
             }
             k.con_altitud = n == 3;
             if (n == 3) k.altitud = Altitud(partes[2]);
@@ -261,13 +290,15 @@ void LeeTrackGx(const TItemXML& gx, TPlacemarkKML& pm) {
         }
     }
     TTrack& track = pm.Track();
+    const int primero = track.NumPuntos();
     for (size_t i = 0; i < puntos.size(); ++i) {
         if (!puntos[i].first) continue;
         TPuntVol p = PuntoTrack(puntos[i].second);
-        if (!puntos[i].second.con_altitud) p.punto.altitude = kAltitudNula;
         if (i < tiempos.size()) p.tiempo = tiempos[i];
         track.Anyade_Punto(p, -1, false);
     }
+    // The tracks of a gx:MultiTrack are its segments.
+    NuevoSegmento(track, primero);
 }
 
 bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_ptr<TBaliza>& baliza,
@@ -295,9 +326,10 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
                 }
                 if (n < 2) continue;
                 pm.con_punto = true;
-                pm.punto.lon = Numero(Recorta(partes[0]));
-                pm.punto.lat = Numero(Recorta(partes[1]));
-                pm.punto.altitud = n == 3 ? Altitud(Recorta(partes[2])) : 0.0f;
+                pm.punto.lon = Grados(Recorta(partes[0]));
+                pm.punto.lat = Grados(Recorta(partes[1]));
+                pm.punto.con_altitud = n == 3;
+                pm.punto.altitud = n == 3 ? Altitud(Recorta(partes[2])) : kAltitudNula;
             }
         } else if (h.nom == "styleUrl") {
             const TStyleKML* e = Busca_Estilo_KML(estado, h.valor.c_str());
@@ -328,6 +360,11 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
             }
         } else if (EsTrackGx(h)) {
             LeeTrackGx(h, pm);
+        } else if (EsNombre(h, "gx:MultiTrack") || EsNombre(h, "MultiTrack")) {
+            for (int j = 0; j < h.Numero_Items(); ++j)
+                if (h.Existe_Item(j) && EsTrackGx(h.Item(j))) LeeTrackGx(h.Item(j), pm);
+        } else if (h.nom == "TimeStamp") {
+            pm.con_tiempo = LeeTiempo(TextoUltimoHijo(h, "when").c_str(), pm.tiempo);
         }
     }
 
@@ -348,6 +385,7 @@ bool LeePlacemark(TDatosXMLGPS& estado, const TItemXML& placemark, std::unique_p
         b->punto.De_Doubles(pm.punto.lon, pm.punto.lat);
         b->punto.altitude = pm.punto.altitud;
         b->punto.Cambia_Sistema(0, -1);
+        if (pm.con_tiempo) b->tiempo = pm.tiempo;
         b->SetSubString(TBaliza::kNombre, pm.nombre.c_str());
         if (pm.con_estilo && pm.estilo.icono.strlen() > 0) {
             if (estado.archivo_kmz.strlen() > 0) {
@@ -524,13 +562,14 @@ void Texto(TItemXML& padre, const char* nombre, const char* valor) {
     padre.Anyade_Item(nombre, valor ? valor : "", false, -1, true);
 }
 
-// "lon,lat,alt" of a point of the working datum, in datum 0.
+// "lon,lat,alt" of a point of the working datum, in datum 0; "lon,lat" when its altitude is unknown.
 void AnyadeTupla(std::string& salida, const TPuntoCoord& p) {
     TPuntoCoord q = p;
     q.Cambia_Sistema(-1, 0);
     DString t;
     t.SetPrecision_Floats(kDecimalesGrados);
-    t << q.Longitud() << "," << q.Latitud() << "," << static_cast<long long>(q.altitude);
+    t << q.Longitud() << "," << q.Latitud();
+    if (Altitud_Escribible(q.altitude)) t << "," << static_cast<long long>(q.altitude);
     salida.append(t.c_str(), size_t(t.strlen()));
 }
 
@@ -628,8 +667,8 @@ bool Lee_Coordenadas_KML(const char* texto, std::vector<TPuntoKML>& puntos, DStr
             return false;
         }
         TPuntoKML k;
-        k.lon = Numero(partes[0]);
-        k.lat = Numero(partes[1]);
+        k.lon = Grados(Recorta(partes[0]));
+        k.lat = Grados(Recorta(partes[1]));
         k.altitud = n == 3 ? Altitud(partes[2]) : 0.0f;
         k.con_altitud = n == 3;
         puntos.push_back(k);

@@ -14,6 +14,7 @@
 //                         4 date as days (not used), 5+ date and time texts (not read)
 // The points end at the end of the file or at the first empty line. A version 1.0 file carries no
 // usable altitude. PLT times are not read: the track is untimed.
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -29,11 +30,13 @@ namespace {
 constexpr const char* kCabeceraV1 = "OziExplorer Track Point File Version 1.0";
 constexpr const char* kCabeceraV2 = "OziExplorer Track Point File Version 2.0";
 constexpr double kMetrosPorPie = 0.3048;
-constexpr double kAltitudMinimaPLT = -300.0; // metres; below: no altitude (the format's -777 ft marker)
+constexpr double kAltitudMinimaPLT = -300.0; // metres; below: no altitude
+constexpr double kSinAltitudPies = -777.0;   // the format's "no altitude" marker, in feet
 constexpr float kSinAltitud = -9999.0f;
 constexpr int kTextoDatumDesconocido = 56; // language texts of section "DezorOZI"
 constexpr int kTextoCancelado = 81;
 constexpr const char* kErrorCoordenadas = "Error reading coordinates";
+constexpr const char* kErrorCabecera = "The track file ends inside its header: ";
 
 // The variants of the point line reader.
 constexpr int kVarianteV1 = 10; // altitudes are never read
@@ -81,8 +84,11 @@ bool Lee_Punto_PLT(TPuntVol& punto, const char* linea, bool pies, int datum, int
     float altitud = kSinAltitud;
     if (c.size() >= 4 && variante != kVarianteV1) {
         double a = std::strtod(c[3].c_str(), nullptr);
+        // The marker is a value in feet: it is checked before the conversion, where -777 ft would
+        // still look like a plausible -236.8 m.
+        const bool marcador = a == kSinAltitudPies;
         if (pies) a *= kMetrosPorPie;
-        if (a >= kAltitudMinimaPLT) altitud = float(a);
+        if (!marcador && std::isfinite(a) && a >= kAltitudMinimaPLT) altitud = float(a);
     }
     punto.punto.altitude = altitud;
     return true;
@@ -96,22 +102,31 @@ bool TTrack::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc
     TFicheroZVK f;
     if (!f.Abre(fichero, TFicheroZVK::kLee | TFicheroZVK::kTexto, &error)) return false;
     DString linea;
-    f.get_linea_CR(linea);
+    // The six header lines must all be there: a file cut inside them is damaged, not an empty track.
+    bool cabecera_entera = true;
+    const auto siguiente = [&]() {
+        linea.Vacia();
+        if (!f.get_linea_CR(linea)) cabecera_entera = false;
+    };
+    const auto cortado = [&]() {
+        if (cabecera_entera) return false;
+        error = kErrorCabecera;
+        error << fichero.c_str();
+        return true;
+    };
+    siguiente();
+    if (cortado()) return false;
     const int variante = linea == kCabeceraV1 ? kVarianteV1 : linea == kCabeceraV2 ? kVarianteV2 : 0;
-    linea.Vacia();
-    f.get_linea_CR(linea);
+    siguiente();
+    if (cortado()) return false;
     const int datum = DatumIndicePorNombre(linea.c_str());
     if (datum < 0) {
         error = TextoIdioma(kTextoDatumDesconocido, "Unknown datum: ");
         error << linea;
         return false;
     }
-    for (int i = 0; i < 2; ++i) {
-        linea.Vacia();
-        f.get_linea_CR(linea);
-    }
-    linea.Vacia();
-    f.get_linea_CR(linea);
+    for (int i = 0; i < 3; ++i)
+        siguiente();
     const std::vector<std::string> t = Campos(linea.c_str());
     if (t.size() > 1 && !t[1].empty()) {
         const int a = std::atoi(t[1].c_str());
@@ -122,8 +137,8 @@ bool TTrack::Lee_PLT(const TStringNomFitx& fichero, DString& error, TMonitorProc
     if (t.size() > 5 && !t[5].empty()) tipo_track_plt = std::atoi(t[5].c_str());
     if (t.size() > 6 && !t[6].empty()) estilo_relleno_plt = std::atoi(t[6].c_str());
     if (t.size() > 7 && !t[7].empty()) color_relleno_plt = int32_t(std::strtoul(t[7].c_str(), nullptr, 10));
-    linea.Vacia();
-    f.get_linea_CR(linea);
+    siguiente();
+    if (cortado()) return false;
     TMonitorProc::Start(monitor, std::atol(linea.c_str()));
     for (;;) {
         linea.Vacia();

@@ -120,9 +120,10 @@ bool Guarda_TCX(TTrack& track, const TStringNomFitx& fichero, DString& mensaje, 
     for (int i = 0; i < track.NumPuntos(); ++i) {
         const TPuntVol& p = *track.Punto(i);
         TItemXML* tp = Elemento_XML(*pista, "Trackpoint", nullptr);
-        if (Tiempo_Escribible(p.tiempo)) Tiempo(*tp, p.tiempo);
+        if (Tiempo_Punto_Escribible(p)) Tiempo(*tp, p.tiempo);
         if (p.punto.Rellenado()) Posicion(*tp, p.punto);
-        Elemento_XML(*tp, "AltitudeMeters", Numero_XML("%.6f", p.punto.altitude).c_str());
+        if (Altitud_Escribible(p.punto.altitude))
+            Elemento_XML(*tp, "AltitudeMeters", Numero_XML("%.6f", p.punto.altitude).c_str());
         Elemento_XML(*tp, "DistanceMeters",
                      Numero_XML("%.6f", p.distancia >= 0.0f ? double(p.distancia) : -1.0).c_str());
     }

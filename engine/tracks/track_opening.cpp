@@ -68,9 +68,11 @@ bool TTrack::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* 
     if (de_vuelo) Toma_Datos_Vuelo(leido);
     puntos_.swap(leido.puntos_);
     nombres_puntos_.clear();
-    // Marks a reader made belong to this track now.
-    for (TPuntVol& p : puntos_)
+    // Marks and segment attachments a reader made belong to this track now: the reading track dies here.
+    for (TPuntVol& p : puntos_) {
         if (p.baliza) p.baliza->SetPadre(this);
+        if (p.tramo && p.tramo->contenedor) p.tramo->contenedor->SetPadre(this);
+    }
     contenedor_ = std::move(leido.contenedor_);
     if (contenedor_) contenedor_->SetPadre(this);
     SetNombre(fichero);

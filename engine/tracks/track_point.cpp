@@ -556,8 +556,12 @@ bool TCampoPuntVol::Lee_Entrada_I(const char* e) {
         if (p[0] < '0' || p[0] > '9' || p[1] < '0' || p[1] > '9') return -1;
         return (p[0] - '0') * 10 + (p[1] - '0');
     };
-    primera = dos(e);
-    ultima = dos(e + 2);
+    const int desde = dos(e), hasta = dos(e + 2);
+    // An extension lies after the fixed part of the B record and ends where it starts or later: one
+    // inside the fixed part would have the writer cut every B record short.
+    if (desde < kPrimeraColumnaExtensionB || hasta < desde) return false;
+    primera = desde;
+    ultima = hasta;
     char codigo[4] = {e[4], e[5], e[6], 0};
     campo = Codigo_IGC_Campo(codigo);
     return true;

@@ -184,7 +184,10 @@ struct TCampoPuntVol {
     int32_t primera = -1;
     int32_t ultima = -1;
 
-    // From a seven-character I-record entry: "ffll" then the IGC code; false for an entry too short.
+    // The first column (from 1) of a B record after its fixed part "B HHMMSS DDMMmmmN DDDMMmmmE V PPPPP GGGGG".
+    static constexpr int kPrimeraColumnaExtensionB = 36;
+    // From a seven-character I-record entry: "ffll" then the IGC code; false for an entry too short, or
+    // whose columns are no number, start inside the B record's fixed part or end before they start.
     bool Lee_Entrada_I(const char* entrada);
     // The seven-character I-record entry; a field without a code writes the replacement when given.
     void Entrada_I(DString& texto, const char* sustituto = nullptr) const;

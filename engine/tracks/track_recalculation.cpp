@@ -132,8 +132,9 @@ bool TTrack::Reinicia_Recalculo(bool por_punto, bool completa) {
     return con_cadencia;
 }
 
-// The links between points: without any, every point is linked to the next; segment data on almost every
-// point is dropped.
+// The links between points: without any, every point is linked to the next, unless the points carry segment
+// data (a GPX of one-point segments breaks after every point, and those breaks are the file's); segment data
+// on almost every point is dropped.
 void TTrack::Prepara_Enlaces() {
     const int n = NumPuntos();
     int enlazados = 0, con_datos = 0;
@@ -141,7 +142,7 @@ void TTrack::Prepara_Enlaces() {
         if (i >= 1 && puntos_[size_t(i - 1)].Tiene_Flag(kPuntoEnlazado)) ++enlazados;
         if (puntos_[size_t(i)].tramo) ++con_datos;
     }
-    if (enlazados == 0)
+    if (enlazados == 0 && con_datos == 0)
         for (TPuntVol& p : puntos_)
             p.Pon_Flag(kPuntoEnlazado, true);
     if (double(con_datos) * 1.1 > double(n))

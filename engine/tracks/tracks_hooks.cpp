@@ -20,6 +20,8 @@
 
 namespace {
 
+constexpr const char* kErrorUnCurso = "A TCX or CRS file holds one course: save one track at a time";
+
 // ---- The exchange formats and the waypoint files' XML documents
 
 bool TiposHook(const TStringNomFitx& fichero, VectorS<int>& tipos) {
@@ -43,6 +45,11 @@ bool GuardaHook(const TStringNomFitx& fichero, const TVectorElementosGPS& elemen
             return Guarda_GPX_Track(*static_cast<TTrack*>(e), fichero, error, monitor);
         if (e->Tipo_Obj() == OBJ_RUTA && fichero.es_extension("GPX"))
             return Guarda_GPX_Ruta(*static_cast<TRuta*>(e), fichero, error, monitor);
+    }
+    // A course file holds one track: anything else is refused with the reason, not as an unknown format.
+    if (fichero.es_extension("TCX") || fichero.es_extension("CRS")) {
+        error = kErrorUnCurso;
+        return false;
     }
     TDatosXMLGPS estado;
     if (Guarda_Fichero_XML_GPS(estado, fichero, elementos, error, monitor)) return true;

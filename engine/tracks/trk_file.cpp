@@ -16,6 +16,7 @@
 //   lines, and its mark as "a" lines (track_point.cpp writes and reads those)
 //   F end of data (never written)
 #include <algorithm>
+#include <cstdint>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +46,7 @@ constexpr int kTextoCancelado = 81;
 constexpr int kTextoDatum = 56;
 // The message of a T line whose position cannot be read (the read goes on).
 constexpr const char* kAberrantes = "There are some aberrant points in this track";
+constexpr const char* kErrorNoTRK = "Not a track file of this program: ";
 // Every point line takes at least this many bytes, which bounds the room an "E" count may reserve.
 constexpr size_t kBytesMinimosPunto = 20;
 // Length of one entry of the flight-log I record.
@@ -134,8 +136,12 @@ void TTrack::Lee_Perfil_TRK(const char* texto) {
     const int n = w.Numero();
     if (n >= 1) masa = w[0].atof();
     if (n >= 3) {
-        edad = int32_t(w[1].atof());
-        sexo = int32_t(w[2].atof());
+        // Whole numbers; a value no int can hold leaves the field as it was.
+        const auto entero = [](double v, int32_t& campo) {
+            if (v >= double(INT32_MIN) && v <= double(INT32_MAX)) campo = int32_t(v);
+        };
+        entero(w[1].atof(), edad);
+        entero(w[2].atof(), sexo);
     }
     if (n >= 4) vo2max = w[3].atof();
     if (n >= 5) definicion_perfil = w[4];
@@ -284,6 +290,27 @@ bool TTrack::Guarda_TRK(DString& error, TMonitorProc* monitor) {
 
 // ---- Reading ----
 
+namespace {
+
+// Whether a text holds a line of this format that every TRK file has (datum "G", system "U" or point "T",
+// each followed by a blank). An empty file, or another program's log under a .trk name, holds none and
+// must not open as an empty track.
+bool Es_Texto_TRK(const std::string& datos) {
+    for (size_t pos = 0; pos < datos.size();) {
+        size_t inicio = pos;
+        if (inicio == 0 && datos.compare(0, 3, "\xEF\xBB\xBF") == 0) inicio = 3;
+        if (inicio + 1 < datos.size() && std::strchr("GUT", datos[inicio]) != nullptr && datos[inicio] != 0 &&
+            (datos[inicio + 1] == ' ' || datos[inicio + 1] == '\t'))
+            return true;
+        const size_t fin = datos.find_first_of("\r\n", inicio);
+        if (fin == std::string::npos) break;
+        pos = fin + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool cabecera) {
     // No name: nothing to read.
     if (fichero.c_str()[0] == 0) return true;
@@ -294,6 +321,11 @@ bool TTrack::Lee_TRK(const TStringNomFitx& fichero, DString& error, TMonitorProc
             error = "The track file cannot be read: ";
             error << fichero.c_str();
         }
+        return false;
+    }
+    if (!Es_Texto_TRK(datos)) {
+        error = kErrorNoTRK;
+        error << fichero.c_str();
         return false;
     }
     return Lee_TRK_Texto(datos.data(), datos.size(), fichero.c_str(), error, monitor, cabecera);
@@ -611,6 +643,8 @@ void TTrack::Lee_Registro_I_TRK(const std::string& linea) {
         TCampoPuntVol c;
         if (c.Lee_Entrada_I(i.substr(3 + size_t(k) * kLargoEntradaI, kLargoEntradaI).c_str()))
             vuelo.extensiones.push_back(c);
+        else
+            vuelo.registro_i.clear(); // written again from the entries kept
     }
 }
 

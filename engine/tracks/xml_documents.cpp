@@ -52,6 +52,10 @@ namespace {
 
 constexpr const char* kSinDatos = "@Orvandal could not read any usefull data from ";
 constexpr const char* kKmlNoEncontrado = "kml file not found";
+constexpr const char* kAvisoFueraDelMundo = "@%d points outside the world (latitude beyond 90 degrees, or not a "
+                                            "number) were skipped";
+constexpr double kLatitudMaximaMundo = 90.0;
+constexpr double kLongitudMaximaMundo = 180.0;
 constexpr const char* kMiembroKmz = "doc.kml";
 constexpr int kTextoNoEmpaquetado = 51; // "DezorOZI": the archive could not be written
 constexpr int kMarcasMaximas = 1000;    // a track with more marked points than this loses the marks
@@ -102,18 +106,26 @@ const TItemXML* Href(const TItemXML& n) {
     return nullptr;
 }
 
-// The waypoint rules: a child of wpt, rtept (or a KML placemark) given to the waypoint. Answers false
-// for a child that is an extension element (kept by the caller).
-bool Regla_Baliza(TBaliza& b, const TItemXML& n) {
+// A latitude or longitude word of a GPX or TCX coordinate; fuera is set for one outside the world (beyond
+// 90 or 180 degrees, or no finite number), which the word could not hold truly.
+int32_t Palabra_Coordenada(const char* texto, double limite, bool& fuera) {
+    const double grados = Numero(texto);
+    if (!(std::fabs(grados) <= limite)) fuera = true;
+    return Grados_a_Unidades(grados);
+}
+
+// The waypoint rules: a child of wpt, rtept (or a KML placemark) given to the waypoint; fuera as for
+// Palabra_Coordenada. Answers false for a child that is an extension element (kept by the caller).
+bool Regla_Baliza(TBaliza& b, const TItemXML& n, bool& fuera) {
     const char* v = n.valor.c_str();
     if (Nombre(n, "name")) {
         b.SetSubString(TBaliza::kNombre, v);
     } else if (Nombre(n, "cmt") || Nombre(n, "desc")) {
         b.SetSubString(TBaliza::kDescripcion, v);
     } else if (Nombre(n, "lat")) {
-        b.punto.lat = Grados_a_Unidades(Numero(v));
+        b.punto.lat = Palabra_Coordenada(v, kLatitudMaximaMundo, fuera);
     } else if (Nombre(n, "lon")) {
-        b.punto.lon = Grados_a_Unidades(Numero(v));
+        b.punto.lon = Palabra_Coordenada(v, kLongitudMaximaMundo, fuera);
     } else if (Nombre(n, "time")) {
         b.tiempo = Tiempo_ISO(v);
     } else if (Nombre(n, "ele")) {
@@ -299,7 +311,13 @@ void TElementosGPSLoading::Hijo_Elemento(void* contexto, int32_t objeto, TItemXM
     TElementoGPS* e = c.Objeto(objeto);
     if (e == nullptr) return;
     if (e->Tipo_Obj() == OBJ_TRACK) {
-        if (Nombre(*nodo, "trkpt") || Nombre(*nodo, "Trackpoint")) c.track_punto_ = nullptr;
+        if (Nombre(*nodo, "trkpt") || Nombre(*nodo, "Trackpoint")) {
+            TTrack* t = c.track_punto_;
+            if (c.fuera_del_mundo_ && t != nullptr && t->NumPuntos() > 0)
+                t->PuntoMod(t->NumPuntos() - 1)->punto.lat = kLatitudNoRellenada;
+            c.fuera_del_mundo_ = false;
+            c.track_punto_ = nullptr;
+        }
         // The track's own children count in GPX documents only.
         if (c.formato == kFormatoGPX) static_cast<TTrack*>(e)->Lee_Elemento_XML(nodo->nom.c_str(), nodo, false);
     } else if (e->Tipo_Obj() == OBJ_RUTA) {
@@ -322,8 +340,10 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
         } else if (Nombre(n, "Position")) {
             for (int i = 0; i < n.Numero_Items(); ++i) {
                 const TItemXML& h = n.Item(i);
-                if (Nombre(h, "LongitudeDegrees")) p->punto.lon = Grados_a_Unidades(Numero(h.valor.c_str()));
-                if (Nombre(h, "LatitudeDegrees")) p->punto.lat = Grados_a_Unidades(Numero(h.valor.c_str()));
+                if (Nombre(h, "LongitudeDegrees"))
+                    p->punto.lon = Palabra_Coordenada(h.valor.c_str(), kLongitudMaximaMundo, fuera_del_mundo_);
+                if (Nombre(h, "LatitudeDegrees"))
+                    p->punto.lat = Palabra_Coordenada(h.valor.c_str(), kLatitudMaximaMundo, fuera_del_mundo_);
             }
         } else if (Nombre(n, "AltitudeMeters")) {
             p->punto.altitude = float(Numero(v));
@@ -333,9 +353,9 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
         return;
     }
     if (Nombre(n, "lat")) {
-        p->punto.lat = Grados_a_Unidades(Numero(v));
+        p->punto.lat = Palabra_Coordenada(v, kLatitudMaximaMundo, fuera_del_mundo_);
     } else if (Nombre(n, "lon")) {
-        p->punto.lon = Grados_a_Unidades(Numero(v));
+        p->punto.lon = Palabra_Coordenada(v, kLongitudMaximaMundo, fuera_del_mundo_);
     } else if (Nombre(n, "ele")) {
         p->punto.altitude = float(Numero(v));
     } else if (Nombre(n, "time")) {
@@ -357,7 +377,7 @@ void TElementosGPSLoading::HijoPunto(TItemXML& n) {
 void TElementosGPSLoading::HijoBaliza(TItemXML* n, bool* mantener, int32_t inicio, int32_t fin) {
     if (baliza_ == nullptr) return;
     if (Nombre(*n, "extensions")) return; // its elements came one by one
-    if (!Regla_Baliza(*baliza_, *n)) {
+    if (!Regla_Baliza(*baliza_, *n, fuera_del_mundo_)) {
         // A prefixed element straight in the waypoint (GPX 1.0 files): an extension too.
         *mantener = false;
         extensiones_.push_back({std::unique_ptr<TItemXML>(n), inicio, fin});
@@ -385,6 +405,8 @@ void TElementosGPSLoading::HijoCurso(const TItemXML& n) {
 void TElementosGPSLoading::CierraBaliza() {
     TBaliza* b = baliza_;
     baliza_ = nullptr;
+    if (b != nullptr && fuera_del_mundo_) b->punto.lat = kLatitudNoRellenada;
+    fuera_del_mundo_ = false;
     if (b == nullptr || extensiones_.empty()) {
         extensiones_.clear();
         return;
@@ -488,11 +510,53 @@ bool Lee_Documento_XML_GPS(TElementosGPSLoading& c, const TStringNomFitx* ficher
     return true;
 }
 
+namespace {
+
+// A point the world holds: set (NaN and infinite coordinates leave it unset), latitude within 90 degrees
+// either way, a finite altitude. Longitudes are brought within 180 degrees by the point words themselves.
+bool En_Mundo(const TPuntoCoord& p) {
+    return p.Rellenado() && std::fabs(p.Latitud()) <= kLatitudMaximaMundo && std::isfinite(p.altitude);
+}
+
+// Drops the points outside the world from the elements read since antes (readers take the numbers as the
+// file gives them), and adds one warning that counts them to the message; the rest of the file stays.
+void Quita_Puntos_Fuera(TVectorElementosGPS& elementos, int antes, DString& mensaje) {
+    int quitados = 0;
+    for (int i = antes; i < elementos.Count(); ++i) {
+        TElementoGPS* e = elementos[i];
+        if (e->Tipo_Obj() == OBJ_TRACK) {
+            auto* t = static_cast<TTrack*>(e);
+            for (int j = t->NumPuntos() - 1; j >= 0; --j) {
+                if (En_Mundo(t->Punto(j)->punto)) continue;
+                t->Borra_Punto(j, false, false);
+                ++quitados;
+            }
+        } else if (e->Tipo_Obj() == OBJ_LISTA_BALIZAS || e->Tipo_Obj() == OBJ_RUTA) {
+            auto* l = static_cast<TBalizasBase*>(e);
+            for (int j = l->Count() - 1; j >= 0; --j) {
+                const TBaliza* b = l->At(j);
+                if (b == nullptr || En_Mundo(b->punto)) continue;
+                l->Elimina_SubObjeto(j);
+                ++quitados;
+            }
+        }
+        if (quitados > 0) e->PonFlag(TElementoGPS::kFlagModificado, false);
+    }
+    if (quitados == 0) return;
+    DString aviso;
+    aviso.Dsprintf(kAvisoFueraDelMundo, quitados);
+    if (!mensaje.IsEmpty()) mensaje << "\r\n";
+    mensaje << aviso;
+}
+
+} // namespace
+
 bool Lee_Texto_XML_GPS(TDatosXMLGPS& estado, const char* texto, int formato, TVectorElementosGPS& elementos,
                        DString& mensaje, const char* opciones) {
     TElementosGPSLoading c(estado, formato == kFormatoTCX ? kFormatoTCX : kFormatoGPX, elementos, opciones);
     const int antes = elementos.Count();
     if (!Lee_Documento_XML_GPS(c, nullptr, texto ? texto : "", mensaje, nullptr)) return false;
+    Quita_Puntos_Fuera(elementos, antes, mensaje);
     if (elementos.Count() == antes) {
         mensaje = kSinDatos;
         mensaje << "memory";
@@ -551,12 +615,21 @@ bool Lee_Fichero_XML_GPS(TDatosXMLGPS& estado, const TStringNomFitx& fichero, co
             return false;
         }
         estado.formato = "kml";
-        return Lee_Contenedor_KML(estado, raiz, elementos, contenedor ? contenedor : "", mensaje, monitor);
+        const int antes = elementos.Count();
+        if (!Lee_Contenedor_KML(estado, raiz, elementos, contenedor ? contenedor : "", mensaje, monitor)) return false;
+        Quita_Puntos_Fuera(elementos, antes, mensaje);
+        // A document without a placemark holds no data, as a GPX without any element.
+        if (elementos.Count() == antes && mensaje.IsEmpty()) {
+            mensaje = kSinDatos;
+            mensaje << fichero.c_str();
+        }
+        return true;
     }
     const int formato = prueba.es_extension("TCX") || prueba.es_extension("CRS") ? kFormatoTCX : kFormatoGPX;
     TElementosGPSLoading c(estado, formato, elementos, opciones);
     const int antes = elementos.Count();
     if (!Lee_Documento_XML_GPS(c, &fichero, nullptr, mensaje, monitor)) return false;
+    Quita_Puntos_Fuera(elementos, antes, mensaje);
     if (elementos.Count() == antes) {
         mensaje = kSinDatos;
         mensaje << fichero.c_str();

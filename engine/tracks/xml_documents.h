@@ -93,6 +93,9 @@ private:
     TBaliza* baliza_ = nullptr;          // the current waypoint or route point
     std::vector<TExtensionPendiente> extensiones_;
     bool con_rangos_ = false; // offsets are those of a file that stays on disk
+    // The current point or waypoint had a coordinate outside the world (or no number): it is left unset
+    // when it ends, and the reading drops it.
+    bool fuera_del_mundo_ = false;
 
     friend bool Lee_Documento_XML_GPS(TElementosGPSLoading& contexto, const TStringNomFitx* fichero, const char* texto,
                                       DString& mensaje, TMonitorProc* monitor);

@@ -14,7 +14,12 @@ constexpr const char* kEspacioXsiXML = "http://www.w3.org/2001/XMLSchema-instanc
 TItemXML* Elemento_XML(TItemXML& padre, const char* nombre, const char* valor);
 // v in a printf format holding one floating-point conversion ("%.6f").
 DString Numero_XML(const char* formato, double v);
-// A child element nombre with the UTC time of segundos (seconds since 1970) in ISO 8601.
+// Altitudes at or below this (the unknown -9999 of every point kind) are not written.
+constexpr double kAltitudMinimaEscribible = -1000.0;
+// Whether an altitude is one a document may hold: finite and above kAltitudMinimaEscribible.
+bool Altitud_Escribible(double altitud);
+// A child element nombre with the UTC time of segundos (seconds since 1970) in ISO 8601, with
+// milliseconds when the time has a fraction of a second.
 void Tiempo_XML(TItemXML& padre, const char* nombre, double segundos);
 // Writes the tree through the XML writer (a temporary copy that replaces the file only when written
 // whole); false with the writer's message, or the file error text when it gives none.

@@ -1,5 +1,6 @@
 // The geocache visit log. Lines are read and written as UTF-16 little-endian (no byte-order mark is
-// written; one is skipped when read); a log of plain 8-bit text is read as UTF-8. The file is rewritten
+// written; one is skipped when read); a log of plain 8-bit text is read as UTF-8, and visits are added to
+// it as UTF-8 too. The file is rewritten
 // whole through a temporary copy, so a failed write leaves the old log as it was.
 #include "waypoints/geocache_visits.h"
 
@@ -157,17 +158,32 @@ void GeocacheVisits::Guarda() {
     if (v.tipo.strlen() == 0) v.tipo = kTipos[kTipoNoEncontrado];
     DString linea;
     linea << v.codigo << "," << v.fecha << "," << v.tipo << ",\"" << v.comentario << "\"\r\n";
-    const std::string unidades = AUTF16LE(linea.c_str());
     const std::string ruta = RutaLog();
     if (ruta.empty()) return;
     std::string bytes;
     if (orvan_platform::PathExists(ruta.c_str()) && !orvan_platform::ReadWholeFile(ruta.c_str(), bytes, kMaximoFichero))
         return;
+    // The visit is written in the log's own encoding (a new log is UTF-16LE), so that the old visits and
+    // the new one read alike.
+    const bool utf16 = bytes.empty() || bytes.find('\0') != std::string::npos;
+    if (utf16 && bytes.size() % 2 != 0) bytes.pop_back(); // a stray last byte the reader drops too
     int64_t offset = int64_t(bytes.size());
     if (v.codigo == v.ultimo_codigo.c_str() && v.ultimo_offset >= 0 && v.ultimo_offset <= offset)
         offset = v.ultimo_offset;
     bytes.resize(size_t(offset));
-    bytes += unidades;
+    // A last line without its end is ended first: the new visit must not join its comment.
+    const std::string fin_linea = utf16 ? std::string("\r\0\n\0", 4) : std::string("\r\n");
+    const size_t unidad = utf16 ? 2 : 1;
+    if (bytes.size() >= unidad) {
+        const char ultimo = bytes[bytes.size() - unidad];
+        const bool terminada = (ultimo == '\r' || ultimo == '\n') && (!utf16 || bytes.back() == '\0');
+        const bool bom = utf16 && bytes.size() == 2 && uint8_t(bytes[0]) == 0xFF && uint8_t(bytes[1]) == 0xFE;
+        if (!terminada && !bom) {
+            bytes += fin_linea;
+            offset = int64_t(bytes.size());
+        }
+    }
+    bytes += utf16 ? AUTF16LE(linea.c_str()) : std::string(linea.c_str());
     std::string temporal = ruta + ".$$$";
     FILE* f = orvan_platform::OpenStream(temporal.c_str(), "wb");
     if (f == nullptr) return;

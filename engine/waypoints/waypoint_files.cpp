@@ -63,8 +63,11 @@ constexpr int kMaxPalabrasExt = 20;
 constexpr int64_t kBytesGeocache = 5000;
 // OziExplorer columns (0-based) and what they need.
 constexpr int kOziMinimo = 4;
-constexpr int kOziColores = 10;  // lines with at least this many columns carry the colours
-constexpr int kOziAdjuntos = 20; // lines with more columns carry attachments
+constexpr int kOziColores = 10;               // lines with at least this many columns carry the colours
+constexpr int kOziAdjuntos = 20;              // lines with more columns carry attachments
+constexpr double kOziSinAltitudPies = -777.0; // altitude column: no altitude
+constexpr double kOziDias1970 = 25569.0;      // date column: 1 Jan 1970 in days since 30 Dec 1899
+constexpr double kOziDiasMaximos = 2958466.0; // date column: past 31 Dec 9999
 constexpr double kPiesAMetros = 0.3048;
 
 const char* const kOziCabeceras[] = {"OziExplorer Waypoint File Version 1.1", "OziExplorer Waypoint File Version 1.0",
@@ -78,6 +81,9 @@ constexpr const char* kErrorOziGuardar = "Orvandal cannot save waypoints in the 
 constexpr const char* kErrorDesconocido = "Unknown file format: ";
 constexpr const char* kErrorSinBalizas = "No waypoints sections in this file!";
 constexpr const char* kErrorDatumOzi = "Unknown datum: ";
+constexpr const char* kErrorOziCortado = "The OziExplorer waypoint file ends inside its header";
+constexpr const char* kAvisoLocSaltadas = "@%d waypoints without a readable position were skipped";
+constexpr const char kEtiquetasWpt[] = "BGUzWmwtae"; // the line tags of the WPT format
 // The XML documents are read and written by the track subsystem, which registers them at load.
 constexpr const char* kErrorNoDisponible = "No XML document reader is installed: ";
 
@@ -280,7 +286,9 @@ void TBaliza::LeeLineaExt(const char* linea) {
     int k = 0;
     double v = 0.0;
     if (n > 1 && Entero(*w[1], k)) SetPosicionEtiqueta(k);
-    if (n > 2 && Real(*w[2], v)) SetLimiteEscala(float(int(v)));
+    // A whole number; values beyond an int are held at its ends rather than cast out of range.
+    if (n > 2 && Real(*w[2], v))
+        SetLimiteEscala(float(std::trunc(std::clamp(v, double(INT32_MIN), double(INT32_MAX)))));
     if (n > 3 && Entero(*w[3], k)) SetColorFondo(uint32_t(k));
     if (n > 4 && Entero(*w[4], k)) SetColorTexto(uint32_t(k));
     if (n > 5 && Entero(*w[5], k)) PonBit(kAtrTransparente, k != 0);
@@ -334,7 +342,12 @@ bool TBaliza::LeeLineaOzi(const char* linea, int datum, DString& error) {
     }
     double v = 0.0;
     if (n > 13 && Real(*w[13], v) && v >= 0.0) SetRadio(float(v));
-    if (n > 14 && Real(*w[14], v)) p.altitude = float(v * kPiesAMetros);
+    // -777 ft is the format's "no altitude".
+    if (n > 14 && Real(*w[14], v) && v != kOziSinAltitudPies) p.altitude = float(v * kPiesAMetros);
+    // The date column: days since 30 Dec 1899 with the time of day as the fraction; empty or before 1970
+    // gives no time.
+    if (n > 4 && Real(*w[4], v) && v > kOziDias1970 && v < kOziDiasMaximos)
+        tiempo = std::round((v - kOziDias1970) * 86400.0 * 1000.0) / 1000.0;
     punto = p;
     if (n > kOziAdjuntos) {
         CreateContenedor(this);
@@ -565,7 +578,8 @@ bool TBalizas::GuardaWpt(const TStringNomFitx& fichero, DString& error, TMonitor
 
 bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, bool cabecera) {
     DString linea;
-    if (!f.get_linea_CR(linea)) linea.Vacia();
+    bool hay_linea = f.get_linea_CR(linea);
+    if (!hay_linea) linea.Vacia();
     if (ComparaN(linea.c_str(), "OziExplorer", 11) == 0) {
         const bool ok = LeeOzi(f, linea, error);
         f.Cierra();
@@ -588,8 +602,12 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
     bool fallo = false;
     TBaliza* ultima = nullptr;
     int64_t posicion = f.PosActual64();
-    bool hay_linea = true;
+    // Whether any line is one of the format's: an empty file, or another format's file under this name
+    // (a GPX document), holds no waypoint list and must not open as an empty one.
+    bool del_formato = false;
     while (hay_linea) {
+        if (linea.strlen() >= 2 && linea[1] == ' ' && std::strchr(kEtiquetasWpt, linea[0]) != nullptr)
+            del_formato = true;
         switch (linea[0]) {
         case 'B': {
             DString cp = linea.SubString(std::min(2, linea.strlen()));
@@ -673,6 +691,10 @@ bool TBalizas::LeeWpt(TFicheroZVK& f, DString& error, TMonitorProc* monitor, boo
         hay_linea = f.get_linea_CR(linea);
     }
     f.Cierra();
+    if (!del_formato && Count() == 0) {
+        error = kErrorSinBalizas;
+        return false;
+    }
     Recalcula_Extremos();
     TeGuarde();
     return !fallo;
@@ -687,18 +709,25 @@ bool TBalizas::LeeOzi(TFicheroZVK& f, const DString& primera, DString& error) {
         error = kErrorOziCabecera;
         return false;
     }
+    // The datum and the two reserved lines must be there: a file cut inside its header is damaged.
     DString linea;
-    f.get_linea_CR(linea);
+    if (!f.get_linea_CR(linea)) {
+        error = kErrorOziCortado;
+        return false;
+    }
     const int datum = DatumIndicePorNombre(linea.c_str());
     if (datum < 0) {
         error = kErrorDatumOzi;
         error << linea;
         return false;
     }
-    linea.Vacia();
-    f.get_linea_CR(linea);
-    linea.Vacia();
-    f.get_linea_CR(linea);
+    for (int i = 0; i < 2; ++i) {
+        linea.Vacia();
+        if (!f.get_linea_CR(linea)) {
+            error = kErrorOziCortado;
+            return false;
+        }
+    }
     bool ok = true;
     for (;;) {
         linea.Vacia();
@@ -726,6 +755,7 @@ bool TBalizas::LeeLoc(const TStringNomFitx& fichero, DString& error) {
         error << fichero.c_str();
         return false;
     }
+    int saltadas = 0;
     for (int i = 0; i < raiz.Numero_Items(); ++i) {
         const TItemXML& w = raiz.Item(i);
         if (w.nom != "waypoint") continue;
@@ -758,8 +788,11 @@ bool TBalizas::LeeLoc(const TStringNomFitx& fichero, DString& error) {
             Inserta(b, -1, false);
         } else {
             delete b;
+            ++saltadas;
         }
     }
+    // The others stay; the user hears how many were left out.
+    if (saltadas > 0) error.Dsprintf(kAvisoLocSaltadas, saltadas);
     TeGuarde();
     PonFlag(kFlagNuevo, true);
     SetNombre(fichero);

@@ -1,6 +1,6 @@
 // Feeds the settings text of a field alarm (one value of the settings file). A text that reads is
-// written and read again: the second writing must give the same text whenever the sound file name holds
-// no "," (which the text form cannot carry) and the limits are finite.
+// written and read again: the second writing must give the same text whenever the limits are finite (a
+// sound file name with commas or quotes is written between quotes).
 #include <cmath>
 #include <string>
 
@@ -17,7 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(b.Lee_Texto_Config(escrito), escrito.c_str());
     // Limits beyond double's range read as infinities, which the text form writes as words.
     const bool finitos = std::isfinite(a.limite_superior) && std::isfinite(a.limite_inferior);
-    if (finitos && std::string(a.fichero_sonido.c_str()).find(',') == std::string::npos)
-        FUZZ_CHECK(std::string(b.Texto_Config().c_str()) == escrito.c_str(), escrito.c_str());
+    if (finitos) FUZZ_CHECK(std::string(b.Texto_Config().c_str()) == escrito.c_str(), escrito.c_str());
     return 0;
 }

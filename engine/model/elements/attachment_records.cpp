@@ -1,6 +1,7 @@
 // The one-line attachment record and the line forms built on it, as the track, waypoint and IGC readers
 // and writers store attachments: a path, a detail flag and, after "1", kind, aux and a text with
-// ",", CR, LF and "%" written as "%" and two hexadecimal digits.
+// ",", CR, LF, "%" and '"' written as "%" and two hexadecimal digits; a path holding a comma or a quote is
+// written between quotes, its quotes doubled.
 //
 //   path[#fragment],0
 //   path[#fragment],1,kind,aux,text
@@ -59,6 +60,30 @@ int Hex(char c) {
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
 }
 
+// A field of a comma-separated record that holds a comma or a quote is written between quotes with its
+// quotes doubled, which the word splitter keeps as one word; other fields are written as they are, as
+// records always held them.
+std::string CampoEntrecomillado(const std::string& campo) {
+    if (campo.find_first_of(",\"") == std::string::npos) return campo;
+    std::string t = "\"";
+    for (char c : campo) {
+        t += c;
+        if (c == '"') t += '"';
+    }
+    return t + "\"";
+}
+
+// The field back from a word written by CampoEntrecomillado.
+std::string CampoSinComillas(const std::string& palabra) {
+    if (palabra.size() < 2 || palabra.front() != '"' || palabra.back() != '"') return palabra;
+    std::string t;
+    for (size_t i = 1; i + 1 < palabra.size(); ++i) {
+        t += palabra[i];
+        if (palabra[i] == '"' && i + 2 < palabra.size() && palabra[i + 1] == '"') ++i;
+    }
+    return t;
+}
+
 std::string Recorta(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && (s[a] == ' ' || s[a] == '\t'))
@@ -81,7 +106,7 @@ void TFitxCont::Texto_Registro(DString& salida, const char* fichero_escrito) con
         path = n.c_str();
     }
     if (!fragmento.IsEmpty()) path += std::string("#") + fragmento.c_str();
-    salida << path.c_str();
+    salida << CampoEntrecomillado(path).c_str();
     if (texto.IsEmpty() && tipo == 0) {
         salida << ",0";
         return;
@@ -90,7 +115,7 @@ void TFitxCont::Texto_Registro(DString& salida, const char* fichero_escrito) con
     static const char kHex[] = "0123456789ABCDEF";
     for (const char* p = texto.c_str(); *p; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c == ',' || c == '\r' || c == '\n' || c == '%') {
+        if (c == ',' || c == '\r' || c == '\n' || c == '%' || c == '"') {
             const char e[4] = {'%', kHex[c >> 4], kHex[c & 15], 0};
             salida << e;
         } else {
@@ -147,7 +172,7 @@ bool TContenedor::Lee_Registro(const char* registro) {
     VectorS<DString> palabras(kMaxPalabras, 10);
     DString(registro ? registro : "").Separa_En_Palabras(",", palabras, kMaxPalabras, true);
     auto palabra = [&](int i) { return i < palabras.Count() ? std::string(palabras[i]->c_str()) : std::string(); };
-    TFitxCont* a = Anyade_Fichero(Recorta(palabra(0)).c_str(), nullptr, 0);
+    TFitxCont* a = Anyade_Fichero(CampoSinComillas(Recorta(palabra(0))).c_str(), nullptr, 0);
     TStringNomFitx path(a->Nombre().c_str());
     Localiza_Fichero(path);
     std::string p = path.c_str();

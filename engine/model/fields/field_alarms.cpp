@@ -53,6 +53,30 @@ void PonBooleano(TValCampo& valor, bool b) {
     valor.SetInteger(b ? 1 : 0);
 }
 
+// A field of a comma-separated record that holds a comma or a quote is written between quotes with its
+// quotes doubled, which the word splitter keeps as one word; other fields are written as they are, as
+// records always held them.
+std::string CampoEntrecomillado(const std::string& campo) {
+    if (campo.find_first_of(",\"") == std::string::npos) return campo;
+    std::string t = "\"";
+    for (char c : campo) {
+        t += c;
+        if (c == '"') t += '"';
+    }
+    return t + "\"";
+}
+
+// The field back from a word written by CampoEntrecomillado.
+std::string CampoSinComillas(const std::string& palabra) {
+    if (palabra.size() < 2 || palabra.front() != '"' || palabra.back() != '"') return palabra;
+    std::string t;
+    for (size_t i = 1; i + 1 < palabra.size(); ++i) {
+        t += palabra[i];
+        if (palabra[i] == '"' && i + 2 < palabra.size() && palabra[i + 1] == '"') ++i;
+    }
+    return t;
+}
+
 } // namespace
 
 // ---- TThreadPitidos ----
@@ -112,7 +136,7 @@ bool TAlarmaCampo::Lee_Texto_Config(const DString& texto) {
         sonido_on = false;
     } else {
         sonido_on = Item(items, 5).atoi() != 0;
-        fichero_sonido = Item(items, 6).c_str();
+        fichero_sonido = CampoSinComillas(Item(items, 6).c_str()).c_str();
         repeticion = kRepeticionAntigua;
     }
     if (n > 7) repeticion = Item(items, 7).atoi();
@@ -135,8 +159,8 @@ std::string OchoDecimales(double x) {
 DString TAlarmaCampo::Texto_Config() const {
     DString t;
     t << "1," << (superior_on ? 1 : 0) << "," << OchoDecimales(limite_superior).c_str() << "," << (inferior_on ? 1 : 0)
-      << "," << OchoDecimales(limite_inferior).c_str() << "," << (sonido_on ? 1 : 0) << "," << fichero_sonido.c_str()
-      << "," << repeticion << "," << (aviso_extra ? 1 : 0);
+      << "," << OchoDecimales(limite_inferior).c_str() << "," << (sonido_on ? 1 : 0) << ","
+      << CampoEntrecomillado(fichero_sonido.c_str()).c_str() << "," << repeticion << "," << (aviso_extra ? 1 : 0);
     return t;
 }
 

@@ -7,6 +7,9 @@
 #   gpsbabel -t -i kml -f FILE -o unicsv -F FILE.trk.unicsv    the tracks
 set -e
 cd "$(dirname "$0")"
+# gx-multitrack.kml is gpsbabel's KML of the hand-made GPX gx-multitrack.gpx.in: a gx:Track with its times
+# (milliseconds included) and a MultiGeometry of the two segments as LineStrings.
+gpsbabel -i gpx -f gx-multitrack.gpx.in -o kml,points=0,track=1 -F gx-multitrack.kml
 for f in *.kml; do
     gpsbabel -i kml -f "$f" -o unicsv -F "$f.wpt.unicsv"
     gpsbabel -t -i kml -f "$f" -o unicsv -F "$f.trk.unicsv"

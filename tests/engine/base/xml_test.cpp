@@ -370,10 +370,23 @@ TEST(Xml, WriterProducesTheExactForm) {
                                     "</gpx>\r\n");
 }
 
-TEST(Xml, WriterReplacesByte0xFF) {
+TEST(Xml, Byte0xFFIsACharacterOfAnEightBitTextAndReplacedOnlyInUtf8) {
+    // A map path in Latin-1 with "ÿ" comes back the same after a save and a read.
     TItemXML a("a");
     a.valor = "x\xFFy";
-    EXPECT_EQ(Escribe(a, false), "<a>xXX0y</a>\r\n");
+    a.valor.SetCodepage(28591);
+    const std::string escrito = Escribe(a, false);
+    EXPECT_EQ(escrito, "<a>x\xC3\xBFy</a>\r\n");
+    TItemXML leido;
+    ASSERT_TRUE(Lee(escrito, leido).ok);
+    DString valor = leido.valor;
+    valor.ChangeCodepage(28591);
+    EXPECT_STREQ(valor.c_str(), "x\xFFy");
+    // No UTF-8 text holds the byte: the document stays well-formed.
+    TItemXML u("a");
+    u.valor = "x\xFFy";
+    u.valor.SetCodepage(CP_UTF8_ORVAN);
+    EXPECT_EQ(Escribe(u, false), "<a>xXX0y</a>\r\n");
 }
 
 TEST(Xml, TreeReadFromTextWritesLeafElementsAsAttributes) {

@@ -37,6 +37,27 @@ TEST(Registros, RecordsReadAndWriteBackTheSame) {
     }
 }
 
+TEST(Registros, PathsWithQuotesAndCommasSurviveEverySave) {
+    // Each save and read once appended ",0" to a path holding a quote.
+    const char* const kRutas[] = {"say \"cheese\".jpg", "a,b.jpg", "\"", "x\"\",y"};
+    for (const char* ruta : kRutas) {
+        TContenedor c(nullptr);
+        c.Lee_Registro("placeholder,0");
+        c[0]->SetNombre(TStringNomFitx(ruta));
+        c[0]->texto = "a \"quoted\", text";
+        c[0]->tipo = 2;
+        for (int vuelta = 0; vuelta < 3; ++vuelta) {
+            const std::string r = Registro(*c[0]);
+            TContenedor d(nullptr);
+            ASSERT_TRUE(d.Lee_Registro(r.c_str()));
+            ASSERT_EQ(d.Count(), 1);
+            EXPECT_STREQ(d[0]->Nombre().c_str(), ruta) << r;
+            EXPECT_STREQ(d[0]->texto.c_str(), "a \"quoted\", text") << r;
+            EXPECT_EQ(Registro(*d[0]), r);
+        }
+    }
+}
+
 TEST(Registros, FieldsOfAFullRecord) {
     TContenedor c(nullptr);
     c.Lee_Registro("doc\\page.html#top,1,11,3,Town hall%2C north side");

@@ -124,6 +124,22 @@ TEST(FieldAlarms, SettingsTextRoundTripsWithEightDecimals) {
     EXPECT_EQ(std::string(b.Texto_Config().c_str()), escrito);
 }
 
+TEST(FieldAlarms, ASoundFileNameWithAQuoteOrACommaKeepsTheSettingsAfterIt) {
+    for (const char* nombre : {"my \"loud\" beep.wav", "a,b.wav", "\""}) {
+        TAlarmaCampo a("Alarms", nullptr);
+        a.sonido_on = true;
+        a.fichero_sonido = nombre;
+        a.repeticion = 15;
+        a.aviso_extra = true;
+        TAlarmaCampo b("Alarms", nullptr);
+        ASSERT_TRUE(b.Lee_Texto_Config(a.Texto_Config())) << a.Texto_Config().c_str();
+        EXPECT_STREQ(b.fichero_sonido.c_str(), nombre);
+        EXPECT_EQ(b.repeticion, 15) << a.Texto_Config().c_str();
+        EXPECT_TRUE(b.aviso_extra) << a.Texto_Config().c_str();
+        EXPECT_EQ(std::string(b.Texto_Config().c_str()), a.Texto_Config().c_str());
+    }
+}
+
 TEST(FieldAlarms, ShortAndLongSettingsTexts) {
     struct Caso {
         const char* texto;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -82,7 +83,7 @@ TEST(JsonItem, BuildsAndPrintsCompactly) {
     const int v[] = {3, 5};
     o->AddItemToObject("terrain", TJsonItem::CreateIntArray(v, 2));
     o->AddItemToObject("e", TJsonItem::CreateArray());
-    EXPECT_EQ(Texto(*o), "{\"s\":\"a\\\"b\\\\c\\td\",\"i\":42,\"big\":2147483648,\"f\":1.2500000,\"tiny\":1.000000e-07,"
+    EXPECT_EQ(Texto(*o), "{\"s\":\"a\\\"b\\\\c\\td\",\"i\":42,\"big\":2147483648,\"f\":1.25,\"tiny\":1e-07,"
                          "\"n\":null,\"t\":true,\"terrain\":[3,5],\"e\":[]}");
     // Printed text parses back to the same members.
     TJsonItem back;
@@ -127,6 +128,36 @@ TEST(JsonItem, SurrogatePairsBecomeOneCharacter) {
     }
     TJsonItem cortado;
     EXPECT_FALSE(cortado.Parse(DString("\"\\uD83D\\uDE0"))) << "a cut low half";
+}
+
+TEST(JsonItem, NumbersPrintParseAndPrintTheSame) {
+    // Large whole numbers once came out cut short, long fractions parsed a unit off in the last place.
+    const double kNumeros[] = {
+        1e70,   -1e63, 1e308, 123456789012345678.0, 0.1,  1.0 / 3.0,         2.2250738585072014e-308,
+        5e-324, 1.25,  -0.5,  2147483648.0,         42.0, 9007199254740993.0};
+    for (double d : kNumeros) {
+        std::unique_ptr<TJsonItem> n(TJsonItem::CreateNumber(d));
+        const std::string texto = Texto(*n);
+        TJsonItem leido;
+        ASSERT_TRUE(leido.Parse(texto.c_str(), texto.size())) << texto;
+        EXPECT_EQ(leido.ValorDouble(), d) << texto;
+        EXPECT_EQ(Texto(leido), texto);
+    }
+    // Texts with many digits read to the nearest double.
+    const struct {
+        const char* texto;
+        double valor;
+    } kTextos[] = {
+        {"0.30000000000000004441", 0.30000000000000004441},
+        {"123456789.123456789e-3", 123456.789123456789},
+        {"-1.7976931348623157e308", -1.7976931348623157e308},
+        {"1e-400", 0.0},
+    };
+    for (const auto& c : kTextos) {
+        TJsonItem j;
+        ASSERT_TRUE(j.Parse(c.texto, std::strlen(c.texto))) << c.texto;
+        EXPECT_EQ(j.ValorDouble(), c.valor) << c.texto;
+    }
 }
 
 } // namespace

@@ -486,6 +486,22 @@ TEST_F(IgcTest, TheSummaryRecordAndLyingPointCounts) {
     }
 }
 
+TEST_F(IgcTest, AnExtensionInsideTheFixedPartOfTheFixIsRefused) {
+    // Columns 18-23 lie inside the latitude and longitude: written back, every fix would be cut short.
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee("HFDTE010112\r\nI021823SIU3637FXA\r\n" + std::string(kFix) + "07\r\n", t, error)) << error.c_str();
+    ASSERT_EQ(t.vuelo.extensiones.size(), 1u);
+    EXPECT_EQ(t.vuelo.extensiones[0].primera, 36);
+    ASSERT_EQ(t.NumPuntos(), 1);
+    const std::string f = P("saved.igc");
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(f.c_str()), error, nullptr, "")) << error.c_str();
+    TTrack leido;
+    ASSERT_TRUE(leido.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << error.c_str();
+    EXPECT_EQ(leido.NumPuntos(), 1) << test_support::Slurp(f);
+    EXPECT_EQ(test_support::Slurp(f).find("1823SIU"), std::string::npos);
+}
+
 TEST_F(IgcTest, WrittenRecordsReadBack) {
     const double t0 = 1415145600.0 + 10 * 3600; // 2014-11-05T10:00:00Z
     TTrack t;

@@ -84,7 +84,7 @@ TEST_F(KmlTest, PointPlacemarkIsAWaypointOfTheContainersList) {
     EXPECT_STREQ(l->At(0)->GetSubString(TBaliza::kNombre).c_str(), "Flat");
     EXPECT_NEAR(l->At(0)->punto.Longitud(), 7.5, 1e-6);
     EXPECT_NEAR(l->At(0)->punto.Latitud(), 45.25, 1e-6);
-    EXPECT_EQ(l->At(0)->punto.altitude, 0.0f) << "a two-part tuple gives altitude 0";
+    EXPECT_EQ(l->At(0)->punto.altitude, -9999.0f) << "a two-part tuple gives no altitude";
     EXPECT_FLOAT_EQ(l->At(1)->punto.altitude, 812.5f);
     EXPECT_EQ(l->At(0)->GetPadre(), l);
 }
@@ -502,13 +502,13 @@ TEST_F(KmlWriterTest, DocumentStructureTuplesAndColour) {
         ASSERT_NE(n, std::string::npos) << parte << "\n" << texto;
         at = n + 1;
     }
-    // Every tuple: longitude and latitude with 15 decimals, the altitude in whole metres.
+    // Every tuple: longitude and latitude with 15 decimals, the altitude (when known) in whole metres.
     for (size_t c = texto.find("<coordinates>"); c != std::string::npos; c = texto.find("<coordinates>", c + 1)) {
         const size_t inicio = c + std::strlen("<coordinates>");
         std::istringstream tuplas(texto.substr(inicio, texto.find('<', inicio) - inicio));
         std::string tupla;
         while (tuplas >> tupla)
-            EXPECT_TRUE(std::regex_match(tupla, std::regex("-?[0-9]+\\.[0-9]{15},-?[0-9]+\\.[0-9]{15},-?[0-9]+")))
+            EXPECT_TRUE(std::regex_match(tupla, std::regex("-?[0-9]+\\.[0-9]{15},-?[0-9]+\\.[0-9]{15}(,-?[0-9]+)?")))
                 << tupla;
     }
     EXPECT_NE(texto.find("45.250000152736902,2301<"), std::string::npos) << "the stored point, not the typed one";
@@ -658,8 +658,7 @@ std::vector<FilaGpsbabel> LeeUnicsv(const std::string& fichero) {
 class KmlRealFiles : public KmlTest, public ::testing::WithParamInterface<const char*> {};
 
 // What gpsbabel reads and the program's model differ in, and is therefore not compared: the program
-// takes no time for a placemark's point (its TimeStamp is not read), gives a point of a two-part tuple
-// the altitude 0 where gpsbabel has none, and turns descriptions from HTML into plain text.
+// turns descriptions from HTML into plain text.
 TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
     ASSERT_TRUE(LeeFichero(std::string(ORVAN_TEST_DATA) + "/xml/" + GetParam())) << error.c_str();
     std::vector<const TBaliza*> balizas;
@@ -678,7 +677,15 @@ TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
         EXPECT_NEAR(balizas[i]->punto.Latitud(), wpt[i].lat, 1e-6) << i;
         EXPECT_NEAR(balizas[i]->punto.Longitud(), wpt[i].lon, 1e-6) << i;
         EXPECT_EQ(std::string(balizas[i]->GetSubString(TBaliza::kNombre).c_str()), wpt[i].nombre) << i;
-        EXPECT_NEAR(balizas[i]->punto.altitude, wpt[i].con_altitud ? wpt[i].altitud : 0.0, 0.051) << i;
+        if (wpt[i].con_altitud) {
+            EXPECT_NEAR(balizas[i]->punto.altitude, wpt[i].altitud, 0.051) << i;
+        } else {
+            EXPECT_EQ(balizas[i]->punto.altitude, -9999.0f) << i;
+        }
+        // A placemark's TimeStamp.
+        if (wpt[i].con_tiempo) {
+            EXPECT_NEAR(balizas[i]->tiempo, wpt[i].tiempo, 1.0) << i;
+        }
     }
     const std::vector<FilaGpsbabel> trk = LeeUnicsv(std::string(GetParam()) + ".trk.unicsv");
     ASSERT_EQ(puntos.size(), trk.size());
@@ -695,9 +702,24 @@ TEST_P(KmlRealFiles, ReadTheWaypointsAndTrackPointsOfGpsbabel) {
     }
 }
 
+TEST_F(KmlTest, GpsbabelsTrackAndMultiGeometryKeepTimesAndSegments) {
+    ASSERT_TRUE(LeeFichero(std::string(ORVAN_TEST_DATA) + "/xml/gx-multitrack.kml")) << error.c_str();
+    std::vector<TTrack*> tracks;
+    for (int i = 0; i < v.Count(); ++i)
+        if (TTrack* t = Track(i)) tracks.push_back(t);
+    ASSERT_EQ(tracks.size(), 2u);
+    // The gx:Track: its times, milliseconds included.
+    ASSERT_EQ(tracks[0]->NumPuntos(), 5);
+    EXPECT_DOUBLE_EQ(tracks[0]->Punto(1)->tiempo, Segundos("2021-06-05T08:30:10Z") + 0.5);
+    // The MultiGeometry: two segments, no line between them.
+    ASSERT_EQ(tracks[1]->NumPuntos(), 5);
+    EXPECT_FALSE(tracks[1]->Punto(2)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_TRUE(tracks[1]->Punto(3)->Tiene_Flag(kPuntoEnlazado));
+}
+
 INSTANTIATE_TEST_SUITE_P(Exchange, KmlRealFiles,
                          ::testing::Values("Placemark-Track-1.kml", "commented_icon.kml", "earth-gc.kml",
-                                           "kml-points.kml", "realtime.kml"),
+                                           "kml-points.kml", "realtime.kml", "gx-multitrack.kml"),
                          [](const ::testing::TestParamInfo<const char*>& p) {
                              std::string n = p.param;
                              for (char& c : n)

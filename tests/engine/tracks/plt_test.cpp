@@ -69,6 +69,34 @@ TEST_F(PltTest, TrackLineAndPointsAreRead) {
     EXPECT_FALSE(t.Punto(3)->Tiempo_Valido());
 }
 
+TEST_F(PltTest, MinusSevenSevenSevenFeetIsNoAltitude) {
+    // The marker is in feet: in metres it would pass as a plausible -236.8 m.
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(Lee(Fichero(kV2, "47.5,3.75,0,-777\r\n47.6,3.76,0,-776\r\n47.7,3.77,0,nan\r\n"), t, error))
+        << error.c_str();
+    ASSERT_EQ(t.NumPuntos(), 3);
+    EXPECT_EQ(t.Punto(0)->punto.altitude, -9999.0f);
+    EXPECT_NEAR(t.Punto(1)->punto.altitude, -776 * 0.3048, 1e-3);
+    EXPECT_EQ(t.Punto(2)->punto.altitude, -9999.0f);
+}
+
+TEST_F(PltTest, AFileCutInsideItsHeaderIsAnError) {
+    const std::string entero = Fichero(kV2, "");
+    // Cut after each of the first five header lines (the sixth, the point count, may end the file).
+    size_t fin = 0;
+    for (int lineas = 0; lineas < 5; ++lineas) {
+        TTrack t;
+        DString error;
+        EXPECT_FALSE(Lee(entero.substr(0, fin), t, error)) << lineas;
+        EXPECT_GT(error.strlen(), 0) << lineas;
+        fin = entero.find("\r\n", fin) + 2;
+    }
+    TTrack t;
+    DString error;
+    EXPECT_TRUE(Lee(entero, t, error)) << error.c_str();
+}
+
 TEST_F(PltTest, VersionOneFilesCarryNoAltitude) {
     TTrack t;
     DString error;

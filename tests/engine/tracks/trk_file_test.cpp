@@ -350,12 +350,71 @@ TEST_F(TrkFile, ReaderRules) {
         EXPECT_EQ(t.vuelo.extensiones[1].ultima, 40);
     }
     {
+        // Profile numbers no int can hold leave age and sex as they were.
+        TTrack t;
+        t.edad = 30;
+        t.sexo = 1;
+        DString error;
+        ASSERT_TRUE(Lee(cabecera + "m  80.0,99999999999,-99999999999,45.0,x\r\n", t, error));
+        EXPECT_EQ(t.edad, 30);
+        EXPECT_EQ(t.sexo, 1);
+        TTrack u;
+        ASSERT_TRUE(Lee(cabecera + "m  80.0,41.9,2,45.0,x\r\n", u, error));
+        EXPECT_EQ(u.edad, 41);
+        EXPECT_EQ(u.sexo, 2);
+    }
+    {
         // A lying point count reserves no more than the file can hold.
         TTrack t;
         DString error;
         ASSERT_TRUE(Lee(cabecera + "E 0|0|00-NUL-00 00:00:00|00:00:00|0|2147483647\r\n" + punto1, t, error));
         EXPECT_EQ(t.NumPuntos(), 1);
     }
+}
+
+TEST_F(TrkFile, AttachmentsReadFromAFileBelongToTheTrackThatOpenedIt) {
+    // The fuzz seed with a segment attachment ("A") and a mark attachment ("a"): the reading track is a
+    // temporary, so whatever it made must be handed over to the track that opened the file.
+    const std::string f = P("full.trk");
+    std::filesystem::copy_file(std::string(ORVAN_SOURCE_DIR) + "/tests/fuzz/seeds/trk/full.trk", f);
+    auto t = std::make_unique<TTrack>();
+    DString error;
+    ASSERT_TRUE(t->LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_GE(t->NumPuntos(), 2);
+    const TPuntVol& p = *t->Punto(0);
+    ASSERT_TRUE(p.tramo && p.tramo->contenedor);
+    EXPECT_EQ(p.tramo->contenedor->GetPadre(), t.get());
+    for (int i = 0; i < p.tramo->contenedor->Count(); ++i)
+        EXPECT_EQ((*p.tramo->contenedor)[i]->GetPadre(), t.get());
+    // Destroying the track calls only through live objects.
+    t.reset();
+}
+
+TEST_F(TrkFile, FilesOfNoTrackFailToOpenWithAMessage) {
+    const struct {
+        const char* nombre;
+        const char* texto;
+    } kCasos[] = {
+        {"empty.trk", ""},
+        {"gpx.trk", "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk><trkseg/></trk></gpx>\n"},
+        // Another program's receiver log.
+        {"magellan.trk", "$PMGNTRK,4124.500,N,00215.000,E,00100,M,101010.00,A,,020310*6B\r\n"
+                         "$PMGNTRK,4124.600,N,00215.100,E,00101,M,101020.00,A,,020310*6A\r\n"},
+    };
+    for (const auto& c : kCasos) {
+        const std::string f = P(c.nombre);
+        test_support::Spit(f, c.texto);
+        TTrack t;
+        DString error;
+        EXPECT_FALSE(t.LeeEx(TStringNomFitx(f.c_str()), error, nullptr, false, "")) << c.nombre;
+        EXPECT_NE(std::string(error.c_str()).find(c.nombre), std::string::npos) << c.nombre << error.c_str();
+    }
+    // A track saved without points still opens.
+    TTrack vacio;
+    DString error;
+    ASSERT_TRUE(vacio.GravateComo(TStringNomFitx(P("none.trk").c_str()), error, nullptr, "")) << error.c_str();
+    TTrack t;
+    EXPECT_TRUE(t.LeeEx(TStringNomFitx(P("none.trk").c_str()), error, nullptr, false, "")) << error.c_str();
 }
 
 TEST_F(TrkFile, FailedSaveKeepsFileAndName) {

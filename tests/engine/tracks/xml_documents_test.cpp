@@ -16,6 +16,7 @@
 #include "geodesy/datums.h"
 #include "graphics/dib.h"
 #include "model/elements/attachments.h"
+#include "model/elements/element_set.h"
 #include "model/elements/gpx_extensions.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/temp_folder.h"
@@ -896,7 +897,223 @@ TEST_F(DocumentosXML, RoutesAndWaypointFilesOpenAndSaveGpx) {
 
     TTrack t;
     ASSERT_TRUE(t.LeeEx(TStringNomFitx((kDatos + "course.tcx").c_str()), error, nullptr, false, "")) << error.c_str();
-    EXPECT_EQ(t.NumPuntos(), 1205) << "every Trackpoint, also the three without a position";
+    EXPECT_EQ(t.NumPuntos(), 1202) << "every Trackpoint but the three without a position";
 }
 
 } // namespace
+
+// ---- What is saved is what was read ----
+
+size_t Cuenta(const std::string& texto, const std::string& parte) {
+    size_t n = 0;
+    for (size_t at = texto.find(parte); at != std::string::npos; at = texto.find(parte, at + 1))
+        ++n;
+    return n;
+}
+
+// The part of a written document from its first track on (the metadata has a time of its own).
+std::string DesdeTrack(const std::string& texto, const char* etiqueta) {
+    const size_t at = texto.find(etiqueta);
+    return at == std::string::npos ? std::string() : texto.substr(at);
+}
+
+TEST_F(DocumentosXML, UnknownAltitudesAndInterpolatedTimesAreNotWritten) {
+    // Point 1 has no time (the recalculation interpolates one), no point but the third has an elevation,
+    // the last time has milliseconds.
+    const std::string gpx = Gpx("<wpt lat=\"41.5\" lon=\"2.5\"><name>W</name></wpt><trk><name>T</name><trkseg>"
+                                "<trkpt lat=\"41.0\" lon=\"2.0\"><time>2020-01-01T10:00:00Z</time></trkpt>"
+                                "<trkpt lat=\"41.001\" lon=\"2.0\"></trkpt>"
+                                "<trkpt lat=\"41.002\" lon=\"2.0\"><ele>100.5</ele><time>2020-01-01T10:00:20Z</time>"
+                                "</trkpt><trkpt lat=\"41.003\" lon=\"2.0\"><time>2020-01-01T10:00:30.250Z</time>"
+                                "</trkpt></trkseg></trk>");
+    test_support::Spit(P("in.gpx"), gpx);
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("in.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(t.NumPuntos(), 4);
+    ASSERT_GT(t.Punto(1)->tiempo, t.Punto(0)->tiempo) << "the recalculation fills the untimed point in";
+
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("t.gpx").c_str()), error, nullptr, "")) << error.c_str();
+    const std::string x = DesdeTrack(test_support::Slurp(P("t.gpx")), "<trk>");
+    EXPECT_EQ(Cuenta(x, "<ele>"), 1u) << x;
+    EXPECT_EQ(Cuenta(x, "<time>"), 3u) << x;
+    EXPECT_NE(x.find("<time>2020-01-01T10:00:30.250Z</time>"), std::string::npos) << x;
+    EXPECT_NE(x.find("<time>2020-01-01T10:00:00Z</time>"), std::string::npos) << "whole seconds stay short";
+    std::string salida;
+    EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + P("t.gpx") + "'", salida)) << salida;
+
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("t.tcx").c_str()), error, nullptr, "")) << error.c_str();
+    const std::string c = test_support::Slurp(P("t.tcx"));
+    EXPECT_EQ(Cuenta(c, "<AltitudeMeters>"), 1u) << c;
+    EXPECT_EQ(Cuenta(c, "<Time>"), 3u) << c;
+    EXPECT_NE(c.find("<Time>2020-01-01T10:00:30.250Z</Time>"), std::string::npos) << c;
+
+    // KML: "lon,lat" for the points without altitude, read back as no altitude.
+    TVectorElementosGPS v(4, 4, true);
+    ASSERT_TRUE(Lee(P("in.gpx"), v, error)) << error.c_str();
+    TDatosXMLGPS estado;
+    ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("t.kml").c_str()), v, error)) << error.c_str();
+    const std::string k = test_support::Slurp(P("t.kml"));
+    EXPECT_EQ(k.find("-9999"), std::string::npos) << k;
+    TVectorElementosGPS leidos(4, 4, true);
+    ASSERT_TRUE(Lee(P("t.kml"), leidos, error)) << error.c_str();
+    auto tracks = DeTipo<TTrack>(leidos, OBJ_TRACK);
+    ASSERT_EQ(tracks.size(), 1u);
+    ASSERT_EQ(tracks[0]->NumPuntos(), 4);
+    EXPECT_FALSE(tracks[0]->Punto(0)->Con_Altitud());
+    EXPECT_NEAR(tracks[0]->Punto(2)->punto.altitude, 100.0f, 1.0f);
+    auto listas = DeTipo<TBalizas>(leidos, OBJ_LISTA_BALIZAS);
+    ASSERT_EQ(listas.size(), 1u);
+    EXPECT_LE(listas[0]->At(0)->punto.altitude, -1000.0f) << "a KML point without altitude has none";
+}
+
+TEST_F(DocumentosXML, AGpxWithoutElevationsSavesTheSameTrack) {
+    // Saved once, the track part of the file is the same when read and saved again, and gpsbabel reads
+    // the same points from both without altitudes.
+    const std::string gpx =
+        Gpx("<trk><name>T</name><trkseg><trkpt lat=\"41.000000\" lon=\"2.000000\"></trkpt>"
+            "<trkpt lat=\"41.001000\" lon=\"2.001000\"></trkpt><trkpt lat=\"41.002000\" lon=\"2.002000\"></trkpt>"
+            "</trkseg></trk>");
+    test_support::Spit(P("a.gpx"), gpx);
+    std::string anterior;
+    for (const char* nombre : {"b.gpx", "c.gpx"}) {
+        TTrack t;
+        DString error;
+        const std::string origen = anterior.empty() ? P("a.gpx") : anterior;
+        ASSERT_TRUE(t.LeeEx(TStringNomFitx(origen.c_str()), error, nullptr, false, "")) << error.c_str();
+        ASSERT_TRUE(t.GravateComo(TStringNomFitx(P(nombre).c_str()), error, nullptr, "")) << error.c_str();
+        anterior = P(nombre);
+    }
+    const std::string b = DesdeTrack(test_support::Slurp(P("b.gpx")), "<trkseg>");
+    EXPECT_EQ(b, DesdeTrack(test_support::Slurp(P("c.gpx")), "<trkseg>"));
+    EXPECT_EQ(b.find("<ele>"), std::string::npos) << b;
+    EXPECT_EQ(b.find("<time>"), std::string::npos) << b;
+    std::string salida;
+    for (const char* nombre : {"a.gpx", "c.gpx"})
+        ASSERT_TRUE(Shell("gpsbabel -t -i gpx -f '" + P(nombre) + "' -o unicsv -F '" + P(nombre) + ".csv'", salida))
+            << salida;
+    const auto original = LeeUnicsv(P("a.gpx.csv"));
+    const auto guardado = LeeUnicsv(P("c.gpx.csv"));
+    ASSERT_EQ(guardado.size(), original.size());
+    for (size_t i = 0; i < guardado.size(); ++i) {
+        EXPECT_EQ(guardado[i].campos.at("Latitude"), original[i].campos.at("Latitude")) << i;
+        EXPECT_EQ(guardado[i].campos.at("Longitude"), original[i].campos.at("Longitude")) << i;
+        EXPECT_EQ(guardado[i].campos.count("Altitude"), 0u) << i;
+    }
+}
+
+TEST_F(DocumentosXML, OnePointSegmentsKeepTheirBreaks) {
+    std::string segmentos;
+    for (int i = 0; i < 15; ++i)
+        segmentos += "<trkseg><trkpt lat=\"41.0" + std::to_string(i) + "\" lon=\"2.0\"></trkpt></trkseg>";
+    test_support::Spit(P("s.gpx"), Gpx("<trk><name>S</name>" + segmentos + "</trk>"));
+    TTrack t;
+    DString error;
+    ASSERT_TRUE(t.LeeEx(TStringNomFitx(P("s.gpx").c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_TRUE(t.GravateComo(TStringNomFitx(P("o.gpx").c_str()), error, nullptr, "")) << error.c_str();
+    EXPECT_EQ(Cuenta(test_support::Slurp(P("o.gpx")), "<trkseg>"), 15u);
+}
+
+TEST_F(DocumentosXML, PointsOutsideTheWorldAreSkippedWithOneWarning) {
+    const std::string kml_inicio = "<kml xmlns=\"http://www.opengis.net/kml/2.2\" "
+                                   "xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document><Placemark>";
+    const struct {
+        const char* nombre;
+        std::string texto;
+    } kCasos[] = {
+        {"w.gpx", Gpx("<trk><trkseg><trkpt lat=\"41\" lon=\"2\"/><trkpt lat=\"91\" lon=\"2\"/>"
+                      "<trkpt lat=\"41\" lon=\"nan\"/><trkpt lat=\"41\" lon=\"2\"><ele>inf</ele></trkpt>"
+                      "<trkpt lat=\"41.1\" lon=\"2.1\"/></trkseg></trk>")},
+        {"w.kml", kml_inicio + "<LineString><coordinates>2,41,0 2,95,0 nan,41,0 2,41,inf 2.1,41.1,0"
+                               "</coordinates></LineString></Placemark></Document></kml>"},
+        // A stray byte (a Latin-1 no-break space) inside a track coordinate.
+        {"x.kml", kml_inicio + "<gx:Track><gx:coord>2 41 0</gx:coord><gx:coord>2 \xC2\xA0"
+                               "95 0</gx:coord>"
+                               "<gx:coord>2 -100 0</gx:coord><gx:coord>2 41 1e400</gx:coord>"
+                               "<gx:coord>2.1 41.1 0</gx:coord></gx:Track></Placemark></Document></kml>"},
+    };
+    for (const auto& c : kCasos) {
+        test_support::Spit(P(c.nombre), c.texto);
+        TVectorElementosGPS v(4, 4, true);
+        DString aviso;
+        ASSERT_TRUE(Lee(P(c.nombre), v, aviso)) << c.nombre << aviso.c_str();
+        EXPECT_NE(std::string(aviso.c_str()).find("3 points outside the world"), std::string::npos)
+            << c.nombre << aviso.c_str();
+        auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+        ASSERT_EQ(tracks.size(), 1u) << c.nombre;
+        ASSERT_EQ(tracks[0]->NumPuntos(), 2) << c.nombre;
+        EXPECT_NEAR(tracks[0]->Punto(1)->punto.Latitud(), 41.1, 1e-6) << c.nombre;
+        const std::string f = P(std::string(c.nombre) + ".out.gpx");
+        TDatosXMLGPS estado;
+        DString error;
+        ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(f.c_str()), v, error)) << error.c_str();
+        std::string salida;
+        EXPECT_TRUE(Shell("xmllint --noout --schema '" + kEsquema + "' '" + f + "'", salida)) << salida;
+    }
+}
+
+TEST_F(DocumentosXML, KmlLinesOfOnePlacemarkAreSegmentsAndGxTracksKeepTheirTimes) {
+    const std::string kml =
+        "<kml xmlns=\"http://www.opengis.net/kml/2.2\" xmlns:gx=\"http://www.google.com/kml/ext/2.2\"><Document>"
+        "<Placemark><name>M</name><MultiGeometry><LineString><coordinates>2,41 2.1,41</coordinates></LineString>"
+        "<LineString><coordinates>3,42 3.1,42</coordinates></LineString></MultiGeometry></Placemark>"
+        "<Placemark><name>G</name><gx:MultiTrack><gx:Track><when>2020-01-01T10:00:00Z</when>"
+        "<when>2020-01-01T10:00:10Z</when><gx:coord>2 41 5</gx:coord><gx:coord>2.1 41 6</gx:coord></gx:Track>"
+        "<gx:Track><when>2020-01-01T11:00:00Z</when><gx:coord>3 42 7</gx:coord></gx:Track></gx:MultiTrack>"
+        "</Placemark></Document></kml>";
+    test_support::Spit(P("m.kml"), kml);
+    TVectorElementosGPS v(4, 4, true);
+    DString error;
+    ASSERT_TRUE(Lee(P("m.kml"), v, error)) << error.c_str();
+    auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+    ASSERT_EQ(tracks.size(), 2u);
+    const TTrack& m = *tracks[0];
+    ASSERT_EQ(m.NumPuntos(), 4);
+    EXPECT_TRUE(m.Punto(0)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_FALSE(m.Punto(1)->Tiene_Flag(kPuntoEnlazado)) << "no line joins the two parts";
+    const TTrack& g = *tracks[1];
+    ASSERT_EQ(g.NumPuntos(), 3);
+    EXPECT_FALSE(g.Punto(1)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_DOUBLE_EQ(g.Punto(0)->tiempo, 1577872800.0);
+    EXPECT_DOUBLE_EQ(g.Punto(2)->tiempo, 1577872800.0 + 3600.0);
+    EXPECT_FLOAT_EQ(g.Punto(2)->punto.altitude, 7.0f);
+    TDatosXMLGPS estado;
+    ASSERT_TRUE(Guarda_Fichero_XML_GPS(estado, TStringNomFitx(P("m.gpx").c_str()), v, error)) << error.c_str();
+    EXPECT_EQ(Cuenta(test_support::Slurp(P("m.gpx")), "<trkseg>"), 4u);
+}
+
+TEST_F(DocumentosXML, AKmlOrKmzWithoutPlacemarksHoldsNoData) {
+    const std::string vacio = "<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Document><name>D</name>"
+                              "</Document></kml>";
+    test_support::Spit(P("doc.kml"), vacio);
+    std::string salida;
+    ASSERT_TRUE(Shell("cd '" + P("") + "' && zip -q e.kmz doc.kml", salida)) << salida;
+    for (const char* nombre : {"doc.kml", "e.kmz"}) {
+        TVectorElementosGPS v(4, 4, true);
+        DString aviso;
+        ASSERT_TRUE(Lee(P(nombre), v, aviso)) << nombre << aviso.c_str();
+        EXPECT_EQ(v.Count(), 0) << nombre;
+        EXPECT_EQ(std::string(aviso.c_str()).rfind("@Orvandal could not read any usefull data from ", 0), 0u)
+            << nombre << aviso.c_str();
+        TTrack t;
+        DString error;
+        EXPECT_FALSE(t.LeeEx(TStringNomFitx(P(nombre).c_str()), error, nullptr, false, "")) << nombre;
+        EXPECT_GT(error.strlen(), 0) << nombre;
+    }
+}
+
+TEST_F(DocumentosXML, ACourseFileRefusesMoreThanOneTrackWithTheReason) {
+    TVectorElementosGPS v(4, 4, true);
+    for (int i = 0; i < 2; ++i) {
+        auto* t = new TTrack;
+        t->Anyade_Punto(Punto(2.0 + i, 41.0, 1.6e9), -1);
+        v.Inserta(t);
+    }
+    ASSERT_NE(FormatosIntercambio().guarda, nullptr);
+    for (const char* nombre : {"two.tcx", "two.crs"}) {
+        DString error;
+        EXPECT_FALSE(FormatosIntercambio().guarda(TStringNomFitx(P(nombre).c_str()), v, error, nullptr));
+        EXPECT_NE(std::string(error.c_str()).find("one course"), std::string::npos) << error.c_str();
+        EXPECT_FALSE(test_support::Exists(P(nombre)));
+    }
+}

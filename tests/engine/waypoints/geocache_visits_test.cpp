@@ -96,3 +96,43 @@ TEST_F(GeocacheVisitLog, MissingLogReadsAsNoVisit) {
 }
 
 } // namespace
+
+namespace {
+
+// A UTF-16LE copy of an ASCII text.
+std::string Utf16(const std::string& ascii) {
+    std::string s;
+    for (char c : ascii) {
+        s += c;
+        s += '\0';
+    }
+    return s;
+}
+
+} // namespace
+
+TEST_F(GeocacheVisitLog, ANewVisitKeepsTheLogsEncodingAndItsLastLine) {
+    const struct {
+        const char* caso;
+        std::string antes;
+    } kCasos[] = {
+        {"8-bit log", "GC1,2020-01-01T10:00:00Z,Found it,\"old one\"\r\n"},
+        {"8-bit log, last line not ended", "GC1,2020-01-01T10:00:00Z,Found it,\"old one\""},
+        {"UTF-16 log, last line not ended", Utf16("GC1,2020-01-01T10:00:00Z,Found it,\"old one\"")},
+        {"UTF-16 log of an odd byte count", Utf16("GC1,2020-01-01T10:00:00Z,Found it,\"old one\"\r\n") + "x"},
+    };
+    for (const auto& c : kCasos) {
+        Spit(P("geocache_visits.txt"), c.antes);
+        GeocacheVisits::Olvida();
+        GeocacheVisits::Pon_Campo("GC2", CAMPO_VISITA_COMENTARIO, "new one");
+        GeocacheVisits::Olvida();
+        TValCampo valor;
+        GeocacheVisits::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, valor);
+        EXPECT_STREQ(valor.texto.c_str(), "old one") << c.caso;
+        GeocacheVisits::Olvida();
+        GeocacheVisits::Valor_Campo("GC2", CAMPO_VISITA_COMENTARIO, valor);
+        EXPECT_STREQ(valor.texto.c_str(), "new one") << c.caso;
+        const bool utf16 = c.antes.find('\0') != std::string::npos;
+        EXPECT_EQ(Log().find('\0') != std::string::npos, utf16) << c.caso;
+    }
+}

@@ -3,7 +3,9 @@
 // touch the file they refuse.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -246,6 +248,7 @@ TEST_F(WptFiles, ExtensionLineRoundTrip) {
 struct TFila {
     double lat, lon;
     std::string nombre;
+    std::vector<std::string> campos; // every column, as gpsbabel wrote it
 };
 std::vector<TFila> LeeCsv(const std::string& ruta) {
     std::vector<TFila> filas;
@@ -268,7 +271,7 @@ std::vector<TFila> LeeCsv(const std::string& ruta) {
                 campo += ch;
         }
         c.push_back(campo);
-        if (c.size() >= 4) filas.push_back({std::stod(c[1]), std::stod(c[2]), c[3]});
+        if (c.size() >= 4) filas.push_back({std::stod(c[1]), std::stod(c[2]), c[3], c});
         pos = fin + 1;
     }
     return filas;
@@ -289,6 +292,48 @@ TEST_F(WptFiles, SamplesAgreeWithGpsbabel) {
             EXPECT_NEAR(lista.At(i)->punto.Longitud(), f.lon, 1e-6) << f.nombre;
         }
     }
+}
+
+TEST_F(WptFiles, OziAltitudesAndDatesAgreeWithGpsbabel) {
+    // Columns of ozi-alt.wpt.csv: No, Latitude, Longitude, Name, Altitude, Proximity, Date, Time. The file
+    // has -777 ft (no altitude) for one point and no date for another.
+    TBalizas lista;
+    DString error;
+    ASSERT_TRUE(Carga(lista, kDatos + "ozi-alt.wpt", error)) << error.c_str();
+    const std::vector<TFila> esperado = LeeCsv(kDatos + "ozi-alt.wpt.csv");
+    ASSERT_EQ(lista.Count(), 3);
+    for (const TFila& f : esperado) {
+        ASSERT_EQ(f.campos.size(), 8u);
+        const int i = lista.Busca_Nombre(f.nombre.c_str());
+        ASSERT_GE(i, 0) << f.nombre;
+        const TBaliza& b = *lista.At(i);
+        if (f.campos[4].empty())
+            EXPECT_EQ(b.punto.altitude, TBaliza::kAltitudDesconocida) << f.nombre;
+        else
+            EXPECT_NEAR(b.punto.altitude, std::stod(f.campos[4]), 0.05) << f.nombre;
+        if (f.campos[6].empty()) {
+            EXPECT_LT(b.tiempo, 1.0) << f.nombre;
+        } else {
+            TTempsUTC t;
+            t.SetSegs1970(b.tiempo);
+            char texto[40];
+            std::snprintf(texto, sizeof texto, "%04d/%02d/%02d %02d:%02d", t.anyo, t.mes, t.dia, t.hora, t.minuto);
+            EXPECT_EQ(std::string(texto), f.campos[6] + " " + f.campos[7].substr(0, 5)) << f.nombre;
+        }
+    }
+}
+
+TEST_F(WptFiles, AnOziLineOfManyCommasReadsQuickly) {
+    // 200,000 empty columns: the split of the line must not grow its list a few words at a time.
+    const std::string ruta = P("commas.wpt");
+    Spit(ruta, "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nR\r\nR\r\n1,A,41.0,2.0" + std::string(200000, ',') +
+                   "\r\n");
+    TBalizas lista;
+    DString error;
+    const auto inicio = std::chrono::steady_clock::now();
+    Carga(lista, ruta, error);
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(5));
+    EXPECT_EQ(lista.Count(), 1) << error.c_str();
 }
 
 TEST_F(WptFiles, OziColoursNeedTenColumns) {
@@ -346,7 +391,16 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         {"x.loc",
          "<loc><waypoint><name id=\"A\">a</name><coord lat=\"41\"/></waypoint><waypoint><name id=\"B\">b</name>"
          "<coord lat=\"41\" lon=\"2\"/></waypoint></loc>",
-         "", 1},
+         "@1 waypoints without a readable position were skipped", 1},
+        // Nothing of the format: an empty file, another format's content under the name.
+        {"empty.wpt", "", "No waypoints sections in this file!", 0},
+        {"gpx.wpt", "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n<wpt lat=\"41\" lon=\"2\"/>\r\n</gpx>\r\n",
+         "No waypoints sections in this file!", 0},
+        {"gpx.kml", "<gpx version=\"1.1\"><wpt lat=\"41\" lon=\"2\"/></gpx>", "No waypoints sections in this file!", 0},
+        // An OziExplorer file cut inside its header.
+        {"c1.wpt", "OziExplorer Waypoint File Version 1.1\r\n", "The OziExplorer waypoint file ends inside", 0},
+        {"c2.wpt", "OziExplorer Waypoint File Version 1.1\r\nWGS 84\r\nReserved 2\r\n",
+         "The OziExplorer waypoint file ends inside", 0},
     };
     for (const Caso& c : casos) {
         const std::string ruta = P(c.fichero);
@@ -354,7 +408,9 @@ TEST_F(WptFiles, BadOziAndLocFilesGiveClearErrors) {
         TBalizas lista;
         DString error;
         const bool ok = Carga(lista, ruta, error);
-        EXPECT_EQ(ok, c.error != nullptr && c.error[0] == 0) << c.fichero << " " << error.c_str();
+        // An empty text or a warning ("@...") goes with a list that opened.
+        EXPECT_EQ(ok, c.error != nullptr && (c.error[0] == 0 || c.error[0] == '@'))
+            << c.fichero << " " << error.c_str();
         if (c.error && c.error[0]) {
             EXPECT_EQ(std::string(error.c_str()).rfind(c.error, 0), 0u) << error.c_str();
         }
