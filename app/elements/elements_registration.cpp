@@ -10,6 +10,7 @@
 #include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
 #include "app/elements/label.h"
+#include "app/elements/list_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
@@ -36,4 +37,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("imagelist", &Make<TPDAUIEngineElementImageList>);
     RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
     RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
+    RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
 }
