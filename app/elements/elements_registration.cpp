@@ -7,6 +7,7 @@
 #include "app/elements/button.h"
 #include "app/elements/canvas.h"
 #include "app/elements/check_box.h"
+#include "app/elements/combo_box.h"
 #include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
 #include "app/elements/label.h"
@@ -38,4 +39,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
     RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
     RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
+    RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
 }
