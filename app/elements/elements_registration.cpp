@@ -10,6 +10,7 @@
 #include "app/elements/combo_box.h"
 #include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
+#include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
 #include "app/elements/list_box.h"
 #include "app/elements/vscrollbar.h"
@@ -40,4 +41,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
     RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
     RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
+    RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
 }
