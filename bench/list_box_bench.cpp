@@ -46,13 +46,13 @@ struct ListPage {
 
     ListPage() {
         page.Load(&engine, nullptr, nullptr);
-        for (const auto& [n, v] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"fontSize", "12"},
-                 {"fontItemDescriptionSize", "10"},
-                 {"showDescription", "true"},
-                 {"showCheckBox", "true"},
-                 {"scrollmode", "iscroll"},
-                 {"paddingItem", "2"}})
+        for (const auto& [n, v] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"fontSize", "12"},
+                                                                        {"fontItemDescriptionSize", "10"},
+                                                                        {"showDescription", "true"},
+                                                                        {"showCheckBox", "true"},
+                                                                        {"scrollmode", "iscroll"},
+                                                                        {"paddingItem", "2"}})
             list->SetAttribute(n, v);
         list->items.Reserve(kItems);
         for (int i = 0; i < kItems; ++i) {

@@ -61,7 +61,8 @@ TPDAUIEngineElementComboBox::TPDAUIEngineElementComboBox() : list(std::make_uniq
 TPDAUIEngineElementComboBox::~TPDAUIEngineElementComboBox() = default;
 
 bool TPDAUIEngineElementComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                       TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+                                       TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                       TFicheroZVK* stream) {
     const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream);
     list->Load(newEngine, newPage, this, nullptr, nullptr);
     list->GetFont();

@@ -135,8 +135,8 @@ void TPDAUIEngineElementKeyboardBox::SetLayouts(const DString& text) {
         if (!bar) break;
         s = bar + 1;
     }
-    const int letterLayout = TPDAUIEngineSkinSettings::Current() ? TPDAUIEngineSkinSettings::Current()->keyboardLetterLayout
-                                                                  : 1;
+    const int letterLayout =
+        TPDAUIEngineSkinSettings::Current() ? TPDAUIEngineSkinSettings::Current()->keyboardLetterLayout : 1;
     for (int i = layouts.Count() - 1; i >= 0; --i) {
         const DString& l = *layouts[i];
         if (Kind(l) != kLetters) continue;
@@ -512,9 +512,12 @@ bool TPDAUIEngineElementKeyboardBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
     };
     using K = TPDAUIEngineElementKeyboardBox;
     static constexpr Fixed kFixed[] = {
-        {&K::changeViewKey, kChangeView, kWideKey}, {&K::dotKey, "key46", kWideKey},
-        {&K::spaceKey, "space", 0.0f},              {&K::capitalKey, kCapital, kNarrowKey},
-        {&K::leftKey, "left", kNarrowKey},          {&K::rightKey, "right", kNarrowKey},
+        {&K::changeViewKey, kChangeView, kWideKey},
+        {&K::dotKey, "key46", kWideKey},
+        {&K::spaceKey, "space", 0.0f},
+        {&K::capitalKey, kCapital, kNarrowKey},
+        {&K::leftKey, "left", kNarrowKey},
+        {&K::rightKey, "right", kNarrowKey},
         {&K::backKey, "back", kNarrowKey},
     };
     const int screenWidth = s ? s->width : 240;
@@ -558,10 +561,18 @@ bool TPDAUIEngineElementKeyboardBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
     isFocusable = 0;
 
     switch (view) {
-    case '@': ShowLetterKeys(); break;
-    case '#': ShowNumericKeys(); break;
-    case '!': ShowSymbolKeys(); break;
-    default: ShowLayout(0); break;
+    case '@':
+        ShowLetterKeys();
+        break;
+    case '#':
+        ShowNumericKeys();
+        break;
+    case '!':
+        ShowSymbolKeys();
+        break;
+    default:
+        ShowLayout(0);
+        break;
     }
     RequestRelayout();
     RequestRepaint();

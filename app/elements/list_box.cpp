@@ -63,14 +63,14 @@ constexpr ColourName kItemColours[] = {
     {"foregroundItemPressed", 3}, {"foregroundItemDisabled", 4},
 };
 constexpr ColourName kDescriptionColours[] = {
-    {"foregroundItemDescription", 0},      {"foregroundItemPressedDescription", 1},
-    {"foregroundItemFocusDescription", 2}, {"foregroundItemHoverDescription", 3},
+    {"foregroundItemDescription", 0},         {"foregroundItemPressedDescription", 1},
+    {"foregroundItemFocusDescription", 2},    {"foregroundItemHoverDescription", 3},
     {"foregroundItemDisabledDescription", 4},
 };
 constexpr ColourName kBackgrounds[] = {
-    {"backgroundItem", 0},          {"backgroundItemH", 5},        {"backgroundItemFocusH", 6},
-    {"backgroundItemHoverH", 7},    {"backgroundItemPressedH", 8}, {"backgroundItemDisabledH", 9},
-    {"backgroundItemFocus", 1},     {"backgroundItemHover", 2},    {"backgroundItemPressed", 3},
+    {"backgroundItem", 0},         {"backgroundItemH", 5},        {"backgroundItemFocusH", 6},
+    {"backgroundItemHoverH", 7},   {"backgroundItemPressedH", 8}, {"backgroundItemDisabledH", 9},
+    {"backgroundItemFocus", 1},    {"backgroundItemHover", 2},    {"backgroundItemPressed", 3},
     {"backgroundItemDisabled", 4},
 };
 constexpr ColourName kBorders[] = {
@@ -111,7 +111,8 @@ TDibIG* TPDAUIEngineElementListBox::LookUp(const DString& bitmapName) const {
 }
 
 bool TPDAUIEngineElementListBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                      TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+                                      TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                      TFicheroZVK* stream) {
     const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream);
     if (stream) {
         for (TPDAUIEngineBackground& b : itemBackground)
@@ -276,9 +277,8 @@ void TPDAUIEngineElementListBox::SetAttribute(const char* n, const char* value) 
     } else if (Is(n, "itemWidth")) {
         itemWidth = Scaled(Int(value), factor);
     } else if (std::strstr(n, kDescriptionFontPrefix)) {
-        descriptionFont.SetAttribute(std::strlen(n) > kDescriptionFontPrefixLength ? n + kDescriptionFontPrefixLength
-                                                                                   : "",
-                                     value);
+        descriptionFont.SetAttribute(
+            std::strlen(n) > kDescriptionFontPrefixLength ? n + kDescriptionFontPrefixLength : "", value);
     } else {
         for (const FlagName& f : kLaterFlags)
             if (Is(n, f.name)) {

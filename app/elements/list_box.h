@@ -123,7 +123,7 @@ public:
     int32_t checkBoxSize = 22;
     int32_t selectedIndex = -1;
     int32_t hoveredIndex = -1;
-    TColorIG itemForeground[kStateCount];    // normal, focus, hover, pressed, disabled (field order)
+    TColorIG itemForeground[kStateCount];        // normal, focus, hover, pressed, disabled (field order)
     TColorIG descriptionForeground[kStateCount]; // description, pressed, focus, hover, disabled
     TPDAUIEngineBackground itemBackground[10];   // item, focus, hover, pressed, disabled, then the H set
     TPDAUIEngineBorder itemBorder[kStateCount];  // item, focus, hover, pressed, disabled
@@ -170,7 +170,13 @@ public:
     // Indices of the item colour and background arrays.
     enum ItemStyle : int { kItemNormal = 0, kItemFocus = 1, kItemHover = 2, kItemPressed = 3, kItemDisabled = 4 };
     // Description colours are in another order.
-    enum DescriptionStyle : int { kDescNormal = 0, kDescPressed = 1, kDescFocus = 2, kDescHover = 3, kDescDisabled = 4 };
+    enum DescriptionStyle : int {
+        kDescNormal = 0,
+        kDescPressed = 1,
+        kDescFocus = 2,
+        kDescHover = 3,
+        kDescDisabled = 4
+    };
 
 private:
     // The content rectangle in the list's own coordinates.

@@ -105,7 +105,8 @@ int TPDAUIEngineElementListBox::OnMouseMove(int x, int y, int button, int d, int
         hoveredIndex = engine && engine->hoverTracking ? HitItem(x, y) : -1;
         if (hoveredIndex != before) RequestRepaint();
     }
-    if (pointerDownRecorded && (std::abs(x - pointerDownX) > kDragDistance || std::abs(y - pointerDownY) > kDragDistance)) {
+    if (pointerDownRecorded &&
+        (std::abs(x - pointerDownX) > kDragDistance || std::abs(y - pointerDownY) > kDragDistance)) {
         dragged = 1;
         if (pressed) {
             pressed = 0;
@@ -176,11 +177,11 @@ void TPDAUIEngineElementListBox::OnMouseUp(int x, int y, int button, bool& /*han
             const bool atEnd = effectiveAlign == kAlignEnd;
             if (!IsHorizontal()) {
                 inZone = atEnd ? x >= width - (item->level + 1) * int64_t(indentStep) - itemPadding.innerPixels -
-                                           itemPadding.rightPixels - checkBoxSize - padding.rightPixels
+                                          itemPadding.rightPixels - checkBoxSize - padding.rightPixels
                                : x >= 0 && x <= side + itemPadding.leftPixels + padding.leftPixels;
             } else {
                 inZone = atEnd ? y >= height - (item->level + 1) * int64_t(indentStep) - itemPadding.innerPixels -
-                                           itemPadding.bottomPixels - checkBoxSize - padding.bottomPixels
+                                          itemPadding.bottomPixels - checkBoxSize - padding.bottomPixels
                                : y >= 0 && y <= side + itemPadding.topPixels + padding.topPixels;
             }
         }
@@ -384,7 +385,8 @@ void TPDAUIEngineElementListBox::OnKeyDown(int key, bool& handled, bool& suppres
         }
         return;
     }
-    default: break;
+    default:
+        break;
     }
     TPDAUIEngineElement::OnKeyDown(key, handled, suppressed);
 }

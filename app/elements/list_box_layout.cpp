@@ -102,8 +102,7 @@ void TPDAUIEngineElementListBox::SetBounds(int x, int y, int w, int h) {
         itemHeight = Clamp32(std::max(double(ih) * listScale, double(minimumHeight)));
         return;
     }
-    const int textHeight =
-        engine ? engine->MeasureText(font, DString(kHeightSample), kSampleWidth, 0).cy : font.size;
+    const int textHeight = engine ? engine->MeasureText(font, DString(kHeightSample), kSampleWidth, 0).cy : font.size;
     const int64_t ih = int64_t(itemMargin.bottomPixels) + (showDescription ? 2 : 1) * int64_t(textHeight) +
                        itemMargin.topPixels + itemPadding.bottomPixels + itemPadding.topPixels + 2;
     const int converted = ConvertSize(minimumItemHeightWritten, minimumItemHeightUnit);
@@ -174,9 +173,7 @@ void TPDAUIEngineElementListBox::EnsureItemVisible(int index) {
     const double rowTop = double(v / columns) * rowHeight + itemMargin.topPixels;
     const int64_t pageRows = (int64_t(height) - 2 * b.width - padding.bottomPixels - padding.topPixels) / rowHeight;
     const int64_t pageItems = pageRows * columns;
-    const auto lastRowOfPage = [&] {
-        return float(std::ceil(double(v - pageItems + 1) / columns) * rowHeight);
-    };
+    const auto lastRowOfPage = [&] { return float(std::ceil(double(v - pageItems + 1) / columns) * rowHeight); };
     float position = scrollBar.position;
     if (rows <= pageRows) position = 0.0f;
     const double top = rowTop + b.TopWidth() + padding.topPixels;
@@ -250,7 +247,8 @@ void TPDAUIEngineElementListBox::Paint(IDC& dc, int x, int y) {
             const int64_t row = v / columns;
             const int64_t col = v % columns;
             const double offset = ownHeightMet ? double(stacked) : double(row) * (double(padding.innerPixels) + h);
-            const int64_t l = int64_t(C.left) + itemMargin.leftPixels + col * (int64_t(padding.innerPixels) + cellWidth);
+            const int64_t l =
+                int64_t(C.left) + itemMargin.leftPixels + col * (int64_t(padding.innerPixels) + cellWidth);
             const int32_t t = Clamp32(double(C.top) + itemMargin.topPixels + offset - scrollBar.position);
             item.itemRect = TRectIG(Clamp32(double(l)), t, Clamp32(double(l) + cellWidth),
                                     Clamp32(double(t) + h - itemMargin.bottomPixels - itemMargin.topPixels));
@@ -264,8 +262,8 @@ void TPDAUIEngineElementListBox::Paint(IDC& dc, int x, int y) {
     if (scrollBar.visible) scrollBar.Paint(dc, x + left, y + top);
 }
 
-void TPDAUIEngineElementListBox::PaintItemFrame(IDC& dc, TListBoxItem& item, int index, TRectIG& rect,
-                                                TColorIG& colour, int extra) {
+void TPDAUIEngineElementListBox::PaintItemFrame(IDC& dc, TListBoxItem& item, int index, TRectIG& rect, TColorIG& colour,
+                                                int extra) {
     enum Shown { kNormal, kHover, kPressed, kFocus, kSelectedUnfocused, kDisabled };
     const bool h = IsHorizontal() || IsGrid();
     bool focusByRule = false;
@@ -298,12 +296,23 @@ void TPDAUIEngineElementListBox::PaintItemFrame(IDC& dc, TListBoxItem& item, int
     int borderStyle = kItemNormal;
     int colourStyle = kItemNormal;
     switch (shown) {
-    case kNormal: break;
-    case kHover: style = borderStyle = colourStyle = kItemHover; break;
-    case kPressed: style = borderStyle = colourStyle = kItemPressed; break;
-    case kFocus: style = borderStyle = colourStyle = kItemFocus; break;
-    case kSelectedUnfocused: borderStyle = kItemFocus; break;
-    case kDisabled: style = borderStyle = colourStyle = kItemDisabled; break;
+    case kNormal:
+        break;
+    case kHover:
+        style = borderStyle = colourStyle = kItemHover;
+        break;
+    case kPressed:
+        style = borderStyle = colourStyle = kItemPressed;
+        break;
+    case kFocus:
+        style = borderStyle = colourStyle = kItemFocus;
+        break;
+    case kSelectedUnfocused:
+        borderStyle = kItemFocus;
+        break;
+    case kDisabled:
+        style = borderStyle = colourStyle = kItemDisabled;
+        break;
     }
     const int alpha = (shown == kFocus && focusByRule && !h) ? extra : -1;
     itemBackground[style + (h ? 5 : 0)].Paint(dc, rect, alpha);
@@ -368,8 +377,9 @@ void TPDAUIEngineElementListBox::PaintItem(IDC& dc, int /*x*/, int y, TListBoxIt
             box.bottom = std::min(box.bottom, C.bottom);
             if (Positive(box)) dc.StretchDIBits(box, source, *image, IDC::kRopCopia);
         } else {
-            const bool right = imageSide == 2 || (imageSide == 4 && ((atEnd && !mirrorImageSide) ||
-                                                                     (effectiveAlign == kAlignStart && mirrorImageSide)));
+            const bool right =
+                imageSide == 2 ||
+                (imageSide == 4 && ((atEnd && !mirrorImageSide) || (effectiveAlign == kAlignStart && mirrorImageSide)));
             if (image->es_Vect()) {
                 const int side = C.Height() * kVectorImageTenths / 10;
                 const int t = C.top + (C.Height() - side) / 2;

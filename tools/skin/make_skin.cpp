@@ -228,9 +228,9 @@ bool ListAndKeyboardImages(const std::string& skin) {
     const char* highlight = "#F2C14E";
     const char* frame = "<rect x=\"1.5\" y=\"1.5\" width=\"13\" height=\"13\" rx=\"2\" fill=\"#26352D\" "
                         "stroke=\"#B8D8C0\" stroke-width=\"1\"/>";
-    const std::string expander =
-        std::string("<g>") + frame + Stroke("M 5 8 L 11 8 M 8 5 L 8 11", light, 2) + "</g>" +
-        "<g transform=\"translate(16 0)\">" + frame + Stroke("M 5 8 L 11 8", light, 2) + "</g>";
+    const std::string expander = std::string("<g>") + frame + Stroke("M 5 8 L 11 8 M 8 5 L 8 11", light, 2) + "</g>" +
+                                 "<g transform=\"translate(16 0)\">" + frame + Stroke("M 5 8 L 11 8", light, 2) +
+                                 "</g>";
     const char* capital = "M 12 3 L 21 12 L 16 12 L 16 20 L 8 20 L 8 12 L 3 12 Z";
     const char* back = "M 8 5 L 21 5 L 21 19 L 8 19 L 2 12 Z";
     const char* cross = "M 11 9 L 17 15 M 17 9 L 11 15";
@@ -243,8 +243,7 @@ bool ListAndKeyboardImages(const std::string& skin) {
            SkinImage(skin, "commonCapital", Svg(24, 24, Stroke(capital, light, 2))) &&
            SkinImage(skin, "commonCapitalPressed", Svg(24, 24, Fill(capital, highlight))) &&
            SkinImage(skin, "commonBackspace", Svg(24, 24, Stroke(back, light, 2) + Stroke(cross, light, 2))) &&
-           SkinImage(skin, "commonBackspacePressed",
-                     Svg(24, 24, Fill(back, highlight) + Stroke(cross, "#1E2A24", 2)));
+           SkinImage(skin, "commonBackspacePressed", Svg(24, 24, Fill(back, highlight) + Stroke(cross, "#1E2A24", 2)));
 }
 
 std::string Licencias(int argc, char** argv) {

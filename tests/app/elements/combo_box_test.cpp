@@ -219,8 +219,11 @@ TEST_F(ComboBoxTest, RightToLeftWithAutoPutsTheArrowOnTheLeft) {
 }
 
 TEST_F(ComboBoxTest, AttributesReachTheListAndReadBack) {
-    auto* combo = MakeCombo(3, {{"selectedindex", "1"}, {"showImage", "false"}, {"minimumItemWidth", "30"},
-                                {"fontListBoxSize", "17"}, {"mode", "Sideways"}});
+    auto* combo = MakeCombo(3, {{"selectedindex", "1"},
+                                {"showImage", "false"},
+                                {"minimumItemWidth", "30"},
+                                {"fontListBoxSize", "17"},
+                                {"mode", "Sideways"}});
     EXPECT_EQ(combo->GetSelectedIndex(), 1);
     EXPECT_TRUE(combo->value.IsEmpty()); // the index alone changes
     EXPECT_EQ(combo->GetAttribute("selectedindex"), "1");

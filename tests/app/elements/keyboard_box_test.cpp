@@ -27,7 +27,8 @@ protected:
         engine.compilingSkins = 0;
         WidgetTest::TearDown();
     }
-    TPDAUIEngineElementKeyboardBox* MakeKeyboard(std::initializer_list<std::pair<const char*, const char*>> attributes = {}) {
+    TPDAUIEngineElementKeyboardBox*
+    MakeKeyboard(std::initializer_list<std::pair<const char*, const char*>> attributes = {}) {
         auto* keyboard = new TPDAUIEngineElementKeyboardBox;
         for (const auto& a : attributes)
             keyboard->SetAttribute(a.first, a.second);

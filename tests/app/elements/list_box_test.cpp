@@ -52,9 +52,7 @@ protected:
         list->SetBounds(x, y, w, h);
         return list;
     }
-    int TextHeightA(TPDAUIEngineElementListBox& list) {
-        return engine.MeasureText(list.font, DString("A"), 100, 0).cy;
-    }
+    int TextHeightA(TPDAUIEngineElementListBox& list) { return engine.MeasureText(list.font, DString("A"), 100, 0).cy; }
     void PaintList(TPDAUIEngineElementListBox& list) {
         widgettest::Canvas canvas(list.left + list.width + 1, list.top + list.height + 1);
         list.Paint(canvas.device.dc, 0, 0);
@@ -213,8 +211,8 @@ TEST_F(ListBoxTest, AReleaseOverAnotherItemRaisesNothing) {
 }
 
 TEST_F(ListBoxTest, AReleaseInTheCheckZoneRaisesOnlyTheCheckCommand) {
-    auto* list = MakeList(3, {{"onCommand", "open"}, {"onSelectedCheckedUncheckedCommand", "toggle"},
-                              {"showCheckBox", "true"}});
+    auto* list =
+        MakeList(3, {{"onCommand", "open"}, {"onSelectedCheckedUncheckedCommand", "toggle"}, {"showCheckBox", "true"}});
     PaintList(*list); // the indent step
     Tap(*list, 5, 3);
     EXPECT_EQ(Names(), (std::vector<std::string>{"toggle"}));
@@ -244,7 +242,8 @@ TEST_F(ListBoxTest, ADragOfSixteenPixelsCancelsThePressedLookAndFifteenDoesNot) 
 }
 
 TEST_F(ListBoxTest, AKineticTapRaisesOkSingleClickForRefreshButtonsAndADragDoesNot) {
-    auto* list = MakeList(3, {{"scrollmode", "iscroll"}, {"onSelectedIndexChangedCommand", "refreshbuttons"},
+    auto* list = MakeList(3, {{"scrollmode", "iscroll"},
+                              {"onSelectedIndexChangedCommand", "refreshbuttons"},
                               {"raiseCommandOnMouseDown", "false"}});
     ASSERT_EQ(list->scrollBar.effectiveMode, kScrollModeIScroll);
     Tap(*list, 30, list->RowHeight() + 2);

@@ -44,20 +44,20 @@ protected:
 
         const int listHeight = h * 45 / 100;
         auto* list = new TPDAUIEngineElementListBox;
-        for (const auto& [n, v] : std::initializer_list<std::pair<const char*, const char*>>{
-                 {"fontSize", "11"},
-                 {"fontItemDescriptionSize", "9"},
-                 {"showCheckBox", "true"},
-                 {"paddingItem", "2"},
-                 {"marginItemBottom", "1"},
-                 {"background", "#ffffff"},
-                 {"backgroundItem", "#e8e8e8"},
-                 {"backgroundItemFocus", "#3060c0"},
-                 {"backgroundItemDisabled", "#f4f4f4"},
-                 {"foregroundItem", "#000000"},
-                 {"foregroundItemDisabled", "#a0a0a0"},
-                 {"borderItemFocus", "Solid 1 #203060"},
-                 {"minimumItemHeight", "24"}})
+        for (const auto& [n, v] :
+             std::initializer_list<std::pair<const char*, const char*>>{{"fontSize", "11"},
+                                                                        {"fontItemDescriptionSize", "9"},
+                                                                        {"showCheckBox", "true"},
+                                                                        {"paddingItem", "2"},
+                                                                        {"marginItemBottom", "1"},
+                                                                        {"background", "#ffffff"},
+                                                                        {"backgroundItem", "#e8e8e8"},
+                                                                        {"backgroundItemFocus", "#3060c0"},
+                                                                        {"backgroundItemDisabled", "#f4f4f4"},
+                                                                        {"foregroundItem", "#000000"},
+                                                                        {"foregroundItemDisabled", "#a0a0a0"},
+                                                                        {"borderItemFocus", "Solid 1 #203060"},
+                                                                        {"minimumItemHeight", "24"}})
             list->SetAttribute(n, v);
         Item* first = AddItem(*list, "Checked with image");
         first->checked = true;
@@ -117,9 +117,9 @@ protected:
 
         rastertest::DispositivoDe<> device(w, h, TColorIG(255, 255, 255));
         device.dc.BeginPaintRasterizer(device.img.GetRasterizer());
-        for (TPDAUIEngineElement* e : {static_cast<TPDAUIEngineElement*>(list), static_cast<TPDAUIEngineElement*>(grid),
-                                       static_cast<TPDAUIEngineElement*>(combo),
-                                       static_cast<TPDAUIEngineElement*>(keyboard)})
+        for (TPDAUIEngineElement* e :
+             {static_cast<TPDAUIEngineElement*>(list), static_cast<TPDAUIEngineElement*>(grid),
+              static_cast<TPDAUIEngineElement*>(combo), static_cast<TPDAUIEngineElement*>(keyboard)})
             e->Paint(device.dc, 0, 0);
         goldenimage::CompruebaDorada(golden, device);
     }
