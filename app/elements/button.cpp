@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/elements/check_box.h"
+#include "app/elements/combo_box.h"
 #include "app/elements/widget_common.h"
 #include "app/elements/widget_record.h"
 #include "app/uiengine/core/engine.h"
@@ -496,6 +497,13 @@ bool TPDAUIEngineElementButton::OperateTarget() {
     TPDAUIEngineElement* target = p ? p->FindElementById(forId.c_str(), false) : nullptr;
     if (auto* checkBox = dynamic_cast<TPDAUIEngineElementCheckBox*>(target)) {
         checkBox->ToggleAndRaise();
+        return true;
+    }
+    if (auto* comboBox = dynamic_cast<TPDAUIEngineElementComboBox*>(target)) {
+        const DString commandName(onCommand);
+        RaiseCommand(commandName.c_str(), 0, 0, true, 0);
+        RequestRepaint();
+        comboBox->ShowList();
         return true;
     }
     return false;

@@ -82,7 +82,8 @@ public:
     DString forId; // attribute "for": a check box a tap operates
 
 private:
-    // Operates the "for" element: a check box toggles. True when one was operated.
+    // Operates the "for" element: a check box toggles; for a combo box the button raises its command and
+    // opens the list. True when one was operated.
     bool OperateTarget();
     // The bitmap of an attribute name through the page's cache; none without a page.
     TDibIG* LookUp(const DString& name) const;

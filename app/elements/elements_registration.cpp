@@ -7,9 +7,12 @@
 #include "app/elements/button.h"
 #include "app/elements/canvas.h"
 #include "app/elements/check_box.h"
+#include "app/elements/combo_box.h"
 #include "app/elements/image_box.h"
 #include "app/elements/inline_frame.h"
+#include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
+#include "app/elements/list_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
@@ -36,4 +39,7 @@ void RegisterElementMakers() {
     RegisterElementMaker("imagelist", &Make<TPDAUIEngineElementImageList>);
     RegisterElementMaker("imageanimatedbox", &Make<TPDAUIEngineElementImageAnimatedBox>);
     RegisterElementMaker("imagezoomeablebox", &Make<TPDAUIEngineElementImageZoomeableBox>);
+    RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
+    RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
+    RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
 }

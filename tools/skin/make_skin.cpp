@@ -7,7 +7,8 @@
 // PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer) and PROGRAM_FOLDER/licenses.txt
 // (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
-// the skin, drawn as SVG too. Every output is the same on every run.
+// the skin, drawn as SVG too, as are the combo box, list and keyboard images. Every output is the same on
+// every run.
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -67,6 +68,19 @@ std::string StylesCss() {
            "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
            "backgroundDisabled:#26352D;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;minimumHeight:28;}\n"
            "checkbox {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
+           "listbox {fontSize:12;background:#1E2A24;foregroundItem:#F0F0F0;foregroundItemFocus:#1E2A24;"
+           "foregroundItemHover:#F0F0F0;foregroundItemPressed:#1E2A24;foregroundItemDisabled:#7A8A80;"
+           "foregroundItemDescription:#B8D8C0;foregroundItemFocusDescription:#2E4A3C;"
+           "foregroundItemPressedDescription:#2E4A3C;backgroundItem:#26352D;backgroundItemFocus:#B8D8C0;"
+           "backgroundItemHover:#3A5C4A;backgroundItemPressed:#F2C14E;backgroundItemDisabled:#1E2A24;"
+           "backgroundItemH:#26352D;backgroundItemFocusH:#B8D8C0;backgroundItemHoverH:#3A5C4A;"
+           "backgroundItemPressedH:#F2C14E;backgroundItemDisabledH:#1E2A24;paddingItem:4;marginItemBottom:1;"
+           "minimumItemHeight:32;}\n"
+           "combobox {fontSize:12;foreground:#F0F0F0;foregroundDisabled:#7A8A80;background:#2E4A3C;"
+           "backgroundFocus:#3A5C4A;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:4;minimumHeight:28;}\n"
+           "keyboardbox {fontSize:16;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#5F7F6B;"
+           "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundFocus:#3A5C4A;backgroundDisabled:#26352D;"
+           "border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:2;}\n"
            ".version {fontSize:16;fontBold:true;}\n"
            ".status {fontSize:12;foreground:#B8D8C0;}\n";
 }
@@ -163,7 +177,7 @@ std::string CheckBoxSvg(const char* frame, const char* fill, bool tick) {
     return s + "</svg>\n";
 }
 
-bool CheckBoxImage(const std::string& skin, const char* name, const std::string& svg) {
+bool SkinImage(const std::string& skin, const char* name, const std::string& svg) {
     std::unique_ptr<TPlugInImagen> reader = NuevoPlugInSvg();
     std::unique_ptr<TPlugInImagen> writer = NuevoPlugInPng();
     TDibIG image;
@@ -178,10 +192,58 @@ bool CheckBoxImage(const std::string& skin, const char* name, const std::string&
 }
 
 bool CheckBoxImages(const std::string& skin) {
-    return CheckBoxImage(skin, "commonCheckBox", CheckBoxSvg("#404040", "#FFFFFF", false)) &&
-           CheckBoxImage(skin, "commonCheckBoxFocus", CheckBoxSvg("#C08000", "#FFFFFF", false)) &&
-           CheckBoxImage(skin, "commonCheckBoxHover", CheckBoxSvg("#404040", "#E0F0FF", false)) &&
-           CheckBoxImage(skin, "commonCheck", CheckBoxSvg("#404040", "#FFFFFF", true));
+    return SkinImage(skin, "commonCheckBox", CheckBoxSvg("#404040", "#FFFFFF", false)) &&
+           SkinImage(skin, "commonCheckBoxFocus", CheckBoxSvg("#C08000", "#FFFFFF", false)) &&
+           SkinImage(skin, "commonCheckBoxHover", CheckBoxSvg("#404040", "#E0F0FF", false)) &&
+           SkinImage(skin, "commonCheck", CheckBoxSvg("#404040", "#FFFFFF", true));
+}
+
+// An SVG of w x h holding body.
+std::string Svg(int w, int h, const std::string& body) {
+    std::ostringstream s;
+    s << "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" << w << "\" height=\"" << h << "\" viewBox=\"0 0 " << w
+      << " " << h << "\">" << body << "</svg>\n";
+    return s.str();
+}
+
+// A stroked open path.
+std::string Stroke(const char* d, const char* colour, int width) {
+    std::ostringstream s;
+    s << "<path d=\"" << d << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"" << width
+      << "\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>";
+    return s.str();
+}
+
+// A filled path.
+std::string Fill(const char* d, const char* colour) {
+    return std::string("<path d=\"") + d + "\" fill=\"" + colour + "\"/>";
+}
+
+// The list, combo box and keyboard images: the combo box's drop-down arrow (16x16), the list's more-items
+// chevrons (12x16: right, down when expanded, left for right-to-left lists), the tree expander (two 16x16
+// frames side by side: closed "+", open "-"), the keyboard's capital arrow and back key (24x24), each with
+// its pressed variant in the highlight colour.
+bool ListAndKeyboardImages(const std::string& skin) {
+    const char* light = "#F0F0F0";
+    const char* highlight = "#F2C14E";
+    const char* frame = "<rect x=\"1.5\" y=\"1.5\" width=\"13\" height=\"13\" rx=\"2\" fill=\"#26352D\" "
+                        "stroke=\"#B8D8C0\" stroke-width=\"1\"/>";
+    const std::string expander = std::string("<g>") + frame + Stroke("M 5 8 L 11 8 M 8 5 L 8 11", light, 2) + "</g>" +
+                                 "<g transform=\"translate(16 0)\">" + frame + Stroke("M 5 8 L 11 8", light, 2) +
+                                 "</g>";
+    const char* capital = "M 12 3 L 21 12 L 16 12 L 16 20 L 8 20 L 8 12 L 3 12 Z";
+    const char* back = "M 8 5 L 21 5 L 21 19 L 8 19 L 2 12 Z";
+    const char* cross = "M 11 9 L 17 15 M 17 9 L 11 15";
+    return SkinImage(skin, "commonComboBoxDown", Svg(16, 16, Fill("M 3 5 L 13 5 L 8 11 Z", light))) &&
+           SkinImage(skin, "commonComboBoxDownPressed", Svg(16, 16, Fill("M 3 5 L 13 5 L 8 11 Z", highlight))) &&
+           SkinImage(skin, "commonMoreItems", Svg(12, 16, Stroke("M 4 3 L 9 8 L 4 13", light, 2))) &&
+           SkinImage(skin, "commonMoreItemsExpanded", Svg(12, 16, Stroke("M 2 5 L 6 10 L 10 5", light, 2))) &&
+           SkinImage(skin, "commonMoreItemsInverse", Svg(12, 16, Stroke("M 8 3 L 3 8 L 8 13", light, 2))) &&
+           SkinImage(skin, "tree_Expander_zq", Svg(32, 16, expander)) &&
+           SkinImage(skin, "commonCapital", Svg(24, 24, Stroke(capital, light, 2))) &&
+           SkinImage(skin, "commonCapitalPressed", Svg(24, 24, Fill(capital, highlight))) &&
+           SkinImage(skin, "commonBackspace", Svg(24, 24, Stroke(back, light, 2) + Stroke(cross, light, 2))) &&
+           SkinImage(skin, "commonBackspacePressed", Svg(24, 24, Fill(back, highlight) + Stroke(cross, "#1E2A24", 2)));
 }
 
 std::string Licencias(int argc, char** argv) {
@@ -216,7 +278,7 @@ int main(int argc, char** argv) {
               Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
-    ok = ok && CheckBoxImages(skin);
+    ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/elements/button.h"
+#include "app/elements/keyboard_box.h"
+#include "app/elements/list_box.h"
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/element_base/page.h"
@@ -88,6 +90,22 @@ const RecordCase kCases[] = {
      {{"maximizeImageSize", "true"}, {"repeat", "true"}, {"frames", "6"}, {"imageScale", "1.25"}},
      {{"timerInterval", "1500"}}},
     {"imagezoomeablebox", {{"image", "nine20"}}},
+    {"listbox",
+     {{"showDescription", "true"},
+      {"minimumItemWidth", "40"},
+      {"scrollmode", "iscroll"},
+      {"onSelectedIndexChangedCommand", "changed"},
+      {"backgroundItemFocus", "=nine20"}}},
+    {"combobox",
+     {{"value", "Second"},
+      {"selectedindex", "1"},
+      {"showImage", "false"},
+      {"hideImageInSelectedItem", "false"},
+      {"beforeShowListCommand", "fill"},
+      {"minimumItemWidth", "25"},
+      {"fontListBoxSize", "17"},
+      {"mode", "Window"}}},
+    {"keyboardbox", {{"showBackKey", "false"}, {"view", "#"}, {"showCapitalLettersAsDefault", "false"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
@@ -271,6 +289,91 @@ TEST_F(WidgetRecordTest, APageOfEveryWidgetReadsBackInOrderThroughThePageReader)
     }
     copy.Unload();
     original.Unload();
+}
+
+TEST_F(WidgetRecordTest, ListBoxKeepsItsLayoutStylesCommandsAndScrollSettings) {
+    for (float scale : {1.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        engine.skin.scale = scale;
+        const RecordCase c{"listbox",
+                           {{"listScale", "1.25"},
+                            {"showCheckBox", "true"},
+                            {"showLabel", "false"},
+                            {"showLabelMultilines", "2"},
+                            {"showHorizontal", "true"},
+                            {"showCheckBoxAtRight", "true"},
+                            {"itemWidth", "60"},
+                            {"foregroundItemFocus", "#102030"},
+                            {"foregroundItemHoverDescription", "#405060"},
+                            {"backgroundItemPressedH", "#708090"},
+                            {"borderItemDisabled", "Solid 2 #ff0000"},
+                            {"onSelectedCheckedUncheckedCommand", "toggle"},
+                            {"raiseCommandOnMouseDown", "false"},
+                            {"paddingItemLeft", "3"},
+                            {"marginItemTop", "4"},
+                            {"minimumItemHeight", "30"},
+                            {"focusSelectedItemAlways", "false"},
+                            {"raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey", "true"},
+                            {"scrollmode", "simple"},
+                            {"fontItemDescriptionSize", "9"}}};
+        std::unique_ptr<TPDAUIEngineElement> original;
+        const std::string bytes = Saved(c, original);
+        auto* a = dynamic_cast<TPDAUIEngineElementListBox*>(original.get());
+        ASSERT_NE(a, nullptr);
+        a->selectedIndex = 2;
+        TFicheroZVKdatos out(kWriteBinary, 0);
+        ASSERT_TRUE(a->Save(out));
+        const std::string withSelection = Bytes(out);
+        bool ok = false;
+        DString reason;
+        int32_t left = -1;
+        std::unique_ptr<TPDAUIEngineElement> copy = Loaded(withSelection, ok, reason, left);
+        ASSERT_TRUE(ok) << reason.c_str();
+        EXPECT_EQ(left, 0);
+        auto* b = dynamic_cast<TPDAUIEngineElementListBox*>(copy.get());
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->selectedIndex, 2);
+        EXPECT_FLOAT_EQ(b->listScale, a->listScale);
+        EXPECT_EQ(b->showCheckBox, 1);
+        EXPECT_EQ(b->showLabel, 0);
+        EXPECT_EQ(b->showLabelMultilines, 2);
+        EXPECT_EQ(b->showHorizontal, 1);
+        EXPECT_EQ(b->showCheckBoxAtRight, 1);
+        EXPECT_EQ(b->itemWidth, a->itemWidth);
+        EXPECT_EQ(b->itemForeground[TPDAUIEngineElementListBox::kItemFocus].col,
+                  a->itemForeground[TPDAUIEngineElementListBox::kItemFocus].col);
+        EXPECT_EQ(b->descriptionForeground[TPDAUIEngineElementListBox::kDescHover].col,
+                  a->descriptionForeground[TPDAUIEngineElementListBox::kDescHover].col);
+        EXPECT_EQ(b->itemBackground[8].colour.col, a->itemBackground[8].colour.col);
+        EXPECT_EQ(b->itemBorder[4].width, a->itemBorder[4].width);
+        EXPECT_EQ(b->onSelectedCheckedUncheckedCommand, "toggle");
+        EXPECT_EQ(b->raiseCommandOnMouseDown, 0);
+        EXPECT_EQ(b->itemPadding.leftWritten, a->itemPadding.leftWritten);
+        EXPECT_EQ(b->itemMargin.topWritten, a->itemMargin.topWritten);
+        EXPECT_EQ(b->minimumItemHeight, a->minimumItemHeight);
+        EXPECT_EQ(b->focusSelectedItemAlways, 0);
+        EXPECT_EQ(b->raiseSelectedCheckedUncheckedCommandWhenUncheckedByKey, 1);
+        EXPECT_EQ(b->scrollBar.mode, kScrollModeSimple);
+        EXPECT_EQ(b->descriptionFont.sizeNumber, a->descriptionFont.sizeNumber);
+    }
+}
+
+TEST_F(WidgetRecordTest, AKeyboardRecordHoldsNoKeysAndBuildsThemWhenLoaded) {
+    const RecordCase c{"keyboardbox", {}};
+    std::unique_ptr<TPDAUIEngineElement> original;
+    const std::string bytes = Saved(c, original);
+    auto* a = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(original.get());
+    ASSERT_NE(a, nullptr);
+    ASSERT_EQ(a->GetChildCount(), 2); // grid and bottom row, not written
+    bool ok = false;
+    DString reason;
+    int32_t left = -1;
+    std::unique_ptr<TPDAUIEngineElement> copy = Loaded(bytes, ok, reason, left);
+    ASSERT_TRUE(ok) << reason.c_str();
+    auto* b = dynamic_cast<TPDAUIEngineElementKeyboardBox*>(copy.get());
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetChildCount(), 2);
+    EXPECT_NE(b->keyGrid, nullptr);
 }
 
 } // namespace
