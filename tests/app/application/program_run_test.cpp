@@ -121,7 +121,7 @@ TEST(ProgramBadInput, AnOverlongLineAndAFolderForTheKeyFileLeaveTheProgramRunnin
     EXPECT_EQ(p.Fin(kFinMs), 0);
     const std::string log = inst.Log();
     EXPECT_TRUE(Tiene(log, "The command line was too long and is ignored")) << log;
-    EXPECT_TRUE(Tiene(log, "Key definitions not loaded")) << log;
+    EXPECT_FALSE(Tiene(log, "Key definitions not loaded")) << "the shipped key file stands in\n" << log;
 }
 
 } // namespace

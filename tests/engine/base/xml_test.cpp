@@ -816,7 +816,7 @@ TEST(Xml, CorpusFilesReadWriteAndReadBackToTheSameTree) {
         EXPECT_TRUE(ArbolesIguales(b, c)) << nombre;
         EXPECT_EQ(s2, Escribe(c)) << nombre;
     }
-    EXPECT_EQ(ficheros, 18);
+    EXPECT_EQ(ficheros, 19);
 }
 
 } // namespace
