@@ -479,6 +479,9 @@ void IDCcoord::SetPanning(bool on) {
 }
 
 bool IDCcoord::IsPanning() {
-    if (panning_ && GetTickCountAdv() - inicio_panning_ > kPanningMaximoMs) panning_ = false;
+    if (panning_ && GetTickCountAdv() - inicio_panning_ > kPanningMaximoMs) {
+        panning_ = false;
+        panning_forzado_ = true;
+    }
     return panning_;
 }

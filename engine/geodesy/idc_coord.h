@@ -182,6 +182,12 @@ public:
     int32_t inverseFocalFx = 0;
 
 protected:
+    // True once after IsPanning cleared a panning flag that was on too long.
+    bool TomaPanningForzado() {
+        const bool r = panning_forzado_;
+        panning_forzado_ = false;
+        return r;
+    }
     // Near and far planes from the camera height above the base elevation (modes 1 and 2).
     void UpdateNearFar(float base);
     // The quad's box and its geographic area.
@@ -204,4 +210,5 @@ private:
     bool modo_rapido_ = false;
     bool panning_ = false;
     uint32_t inicio_panning_ = 0; // tick of the start of the panning
+    bool panning_forzado_ = false;
 };
