@@ -9,6 +9,8 @@
 
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
+#include "geodesy/other_projections.h"
+#include "geodesy/transverse_mercator.h"
 #include "settings/config.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -84,6 +86,38 @@ TEST_F(MapView, CentreLandsInTheMiddleAtTheAskedScale) {
     EXPECT_NEAR(Metros(Bajo(400, 240), Bajo(500, 240)), 100.0, 0.5);
     // North is up.
     EXPECT_GT(Bajo(400, 100).Latitud(), kMonaco.Latitud());
+}
+
+// Monaco points projected by PROJ (Debian proj-bin 9.1.1), the degrees being those the points' fixed-point
+// words hold (7.4246, 43.7347 is held as 7.424600142986, 43.734700083733):
+//   echo "lon lat 0 0" | cct -d 4 +proj=utm +zone=32 +ellps=WGS84 +approx
+//   echo "lon lat 0 0" | cct -d 4 +proj=merc +ellps=WGS84
+// The plan view at 2 pixels per metre centred on the first point puts each at 2 x its offset.
+TEST_F(MapView, PlanViewPositionsAgreeWithPROJ) {
+    struct Caso {
+        double lon, lat, utm_e, utm_n, merc_e, merc_n;
+    } casos[] = {
+        {7.4246, 43.7347, 373131.5348, 4843613.1948, 826502.7073, 5394928.4806},
+        {7.4100, 43.7250, 371935.0891, 4842558.3236, 824877.4314, 5393439.4044},
+        {7.4390, 43.7480, 374319.0215, 4845068.4140, 828105.7015, 5396970.6004},
+    };
+    for (int tipo = 0; tipo < 2; ++tipo) {
+        TProyeccion pr;
+        if (tipo == 0)
+            pr.Asigna(std::make_unique<TProyeccionUTM>(32, true));
+        else
+            pr.Asigna(std::make_unique<TProyeccionMercatorElliptical>());
+        dc.SetProyeccion(pr);
+        dc.CenterOn(Punto(casos[0].lon, casos[0].lat), 2.0f);
+        for (const Caso& c : casos) {
+            const double e = tipo == 0 ? c.utm_e - casos[0].utm_e : c.merc_e - casos[0].merc_e;
+            const double n = tipo == 0 ? c.utm_n - casos[0].utm_n : c.merc_n - casos[0].merc_n;
+            double x, y;
+            ASSERT_TRUE(dc.GeoToScreenReal(Punto(c.lon, c.lat), x, y));
+            EXPECT_NEAR(x, 400.0 + 2.0 * e, 0.01) << tipo << " " << c.lon;
+            EXPECT_NEAR(y, 240.0 - 2.0 * n, 0.01) << tipo << " " << c.lat;
+        }
+    }
 }
 
 TEST_F(MapView, ZoomStopsAtItsLimitsAndSaysSo) {
