@@ -147,8 +147,10 @@ bool IDCcoord::GeoToScreenE(const TPuntoCoordE& p, double& x, double& y) {
 bool IDCcoord::GeoToScreen(const TPuntoCoord& p, TPointIG& out, int /*flags*/) {
     double x, y;
     const bool r = GeoToScreenReal(p, x, y);
+    // Rounded as the interface's integer conversions round (v + 0.5 toward zero), so that what a painter
+    // places with it meets what it draws through cvar.
     bool ok = true;
-    out = TPointIG(APixel(x, ok), APixel(y, ok));
+    out = TPointIG(APixel(x + 0.5, ok), APixel(y + 0.5, ok));
     return r && ok;
 }
 
