@@ -8,8 +8,9 @@
 //
 // Method and limits: the plan view (mode 0) maps the projected plane affinely; the perspective view
 // (mode 1) maps the ground plane z = 0 projectively (3x3 W); the 3D view (mode 2) maps 3D points
-// through the 4x4 A. Screen positions are doubles; integer positions are truncated, and a result that
-// is not finite or lies beyond +-2^30 pixels is clamped to that range and answered false. The per-row
+// through the 4x4 A. Screen positions are doubles; integer positions are rounded as the interface's
+// integer conversions round (v + 0.5 toward zero), and a result that is not finite or lies beyond
+// +-2^30 pixels is clamped to that range and answered false. The per-row
 // scale is linear in the row between the sky band and the bottom row, measured once per view change
 // on two 100-pixel spans (great-circle metres), so it carries the projection's scale factor too.
 #pragma once
@@ -66,7 +67,7 @@ public:
     // ---- Geographic to screen and back
     bool GeoToScreenReal(const TPuntoCoord& p, double& x, double& y);
     bool GeoToScreenE(const TPuntoCoordE& p, double& x, double& y);
-    // Truncated to whole pixels (clamped, see above). No flag changes the answer.
+    // Rounded to whole pixels (clamped, see above). No flag changes the answer.
     bool GeoToScreen(const TPuntoCoord& p, TPointIG& out, int flags = 0);
     bool cvar(const TPuntoCoord& p, TPointIG& out) { return GeoToScreen(p, out); }
     // Homogeneous screen point (x, y, w) before the division; on failure (-10000, -10000, 1).
