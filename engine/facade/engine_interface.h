@@ -173,6 +173,20 @@ public:
     void EndAskRadio(int resultado, int elegida, TFuncEvent* continuacion);
     void EndAskGeoCode(int resultado, TGeoCode& geocode);
 
+    // ---- The map view (engine_view_services.cpp): nothing (false, 0) before Inicializa1 ----
+    // The wheel's steps zoom at the screen point with the default factor.
+    void ZoomWheel(int pasos, const TPointIG& punto);
+    // Metres per pixel of the view.
+    double GetEscalaMPix() const;
+    // The scale bar from p1 towards p2: the distance text with its unit, p2 moved so that the bar shows
+    // the rounded distance, the rounded value in that unit. False when a point does not convert or the
+    // points are less than 0.1 mm apart.
+    bool DatosEscala(const TPointIG& p1, TPointIG& p2, DString& texto, double& valor) const;
+    // The screen points the followed position is drawn at, normal and ahead.
+    void SetPixelPosMobile(const TPointIG& normal, const TPointIG& adelantado);
+    void PauseMovingMapCentering(bool pausa);
+    bool IsOkToRepaint() const;
+
     TVisor_OrvandalDuvari* Visor() const { return visor_; }
     TDatos_Orvandal_Duvari* Datos() const { return datos_; }
     bool VideoPower() const { return video_power_; }

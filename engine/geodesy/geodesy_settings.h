@@ -9,6 +9,25 @@
 
 enum TEnumTipoMagnitudes : int32_t; // geodesy/units.h
 
+// The settings the geographic drawing context reads (idc_coord.h) with their defaults: section "3D"
+// (field of view in degrees, vertical exaggeration), the moving map's automatic scale (section
+// "TiempoReal", metres per pixel), the program window's size (section "Windows") and the waypoint
+// icon scale (section "Balizas").
+struct TAjustesVistaGeo {
+    float fovPerspectiveAngle = 60.0f;
+    float zProportion = 1.0f;
+    int autozoomMovingMap = 1;
+    float autozoomScale0Kmh2D = 1.0f;
+    float autozoomScale100Kmh2D = 2.777777f;
+    float autozoomScale0Kmh3D = 0.5f;
+    float autozoomScale100Kmh3D = 1.0f;
+    float autozoomScaleUser = 2.0f;
+    int flightModeDistance2 = 100;
+    int uiWindowsWidth = 0;
+    int uiWindowsHeight = 0;
+    float wptIconScale = 1.0f;
+};
+
 // Projections read Datum and Sistema for every point: an implementation answers a read with a
 // lock-free load of a cached value. Safe on any thread; the registered object lives as long as the
 // engine library and is not owned by the hook.
@@ -33,6 +52,10 @@ public:
     // and ignores writes to them.
     virtual int Unidad(TEnumTipoMagnitudes magnitud) = 0;
     virtual void Pon_Unidad(TEnumTipoMagnitudes magnitud, int valor) = 0;
+
+    // The view settings of the geographic drawing context; the built-in defaults answer them as the
+    // structure's initial values.
+    virtual TAjustesVistaGeo AjustesVista() { return TAjustesVistaGeo{}; }
 };
 
 // Registers the settings geodesy reads; null returns to the built-in defaults.

@@ -344,6 +344,13 @@ int32_t TInterfaceGraficoCVAR::GetInverseScaleInt(int /*x*/, int /*y*/) {
     return Satura(1.0 / double(s));
 }
 
+int32_t TInterfaceGraficoCVAR::GetMetresPerPixelFx(double x, double y, double z, int row, int& shift) {
+    shift = 8;
+    const float s = GetPointScale(x, y, z, row);
+    if (!(s > 0.0f)) return INT32_MAX;
+    return Satura(256.0 / double(s));
+}
+
 // ---- Transforms ---------------------------------------------------------------------------------------
 
 bool TInterfaceGraficoCVAR::PushTransform(const TMatriz3& m, bool afterCurrent, bool compose, float /*zScale*/) {

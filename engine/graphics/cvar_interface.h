@@ -70,6 +70,15 @@ public:
     virtual int32_t GetScaleFixedBits(int /*x*/, int /*y*/) { return 16; }
     virtual float GetScaleAt3D(int /*x*/, int /*y*/) { return GetScale(); }
     virtual int32_t GetInverseScaleInt(int x, int y);
+    // Pixels per world unit at a screen row of a perspective view, as a float and in fixed point with
+    // GetRowScaleShift fraction bits; at a 3D point; and world units per pixel with 8 fraction bits
+    // (shift receives 8). Without perspective each is the scale.
+    virtual float GetRowScale(int /*row*/) { return GetScale(); }
+    virtual int32_t GetRowScaleFx(int row) { return GetScaleFixed(0, row); }
+    virtual uint32_t GetRowScaleFxU(int row) { return uint32_t(GetRowScaleFx(row)); }
+    virtual int GetRowScaleShift() { return 16; }
+    virtual float GetPointScale(double /*x*/, double /*y*/, double /*z*/, int row) { return GetRowScale(row); }
+    virtual int32_t GetMetresPerPixelFx(double x, double y, double z, int row, int& shift);
 
     // ---- Transforms
     // Saves W and Wi and makes W = m (compose false), m x W (afterCurrent: m acts on the screen side)
@@ -139,11 +148,12 @@ public:
     using TInterfaceGraficoCVAR::cvar;
     using TInterfaceGraficoCVAR::cvar_inv;
 
-    // Hooks of the 3D views, overridden by the map context: starting a 3D view for a tilt (true while
-    // 3D drawing is active), its end, and its start from an integer value.
-    virtual bool Inicia3D(float /*inclinacion*/) { return false; }
-    virtual void Termina3D() {}
-    virtual void Inicia3D_Int(int /*valor*/) {}
+    // The 3D drawing passes, overridden by the map view context: a pass begun with a depth offset
+    // (true while 3D drawing is active), its end (the two values go to the 3D driver's frame end), and
+    // the pass of a layer number (offset layer x -0.03, fog allowed).
+    virtual bool Begin3DPass(float /*depthOffset*/, bool /*fogAllowed*/) { return false; }
+    virtual void End3DPass(int /*a*/ = 0, int /*b*/ = 0) {}
+    virtual bool Begin3DLayer(int layer) { return Begin3DPass(float(layer) * -0.03f, true); }
 };
 
 // The base of the graph contexts: world points (two doubles) to the screen through the context's own

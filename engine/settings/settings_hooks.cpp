@@ -73,6 +73,23 @@ public:
     void Pon_Unidad(TEnumTipoMagnitudes magnitud, int valor) override {
         if (TintConfig* s = Ajuste_Unidad(Config(), magnitud)) *s = valor;
     }
+    TAjustesVistaGeo AjustesVista() override {
+        TConfig& c = Config();
+        TAjustesVistaGeo a;
+        a.fovPerspectiveAngle = c.Fov_Perspective_Angle;
+        a.zProportion = c.Z_Proportion;
+        a.autozoomMovingMap = c.Autozoom_MovingMap;
+        a.autozoomScale0Kmh2D = c.Autozoom_Scale_0Kmh_2D;
+        a.autozoomScale100Kmh2D = c.Autozoom_Scale_100Kmh_2D;
+        a.autozoomScale0Kmh3D = c.Autozoom_Scale_0Kmh_3D;
+        a.autozoomScale100Kmh3D = c.Autozoom_Scale_100Kmh_3D;
+        a.autozoomScaleUser = c.Autozoom_Scale_User;
+        a.flightModeDistance2 = c.Flight_Mode_Distance2;
+        a.uiWindowsWidth = c.UIWindowsWidth;
+        a.uiWindowsHeight = c.UIWindowsHeight;
+        a.wptIconScale = c.Wpt_Icon_Scale;
+        return a;
+    }
 };
 
 CacheBMP::TAjustes AjustesCacheBMP() {

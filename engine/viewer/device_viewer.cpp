@@ -92,6 +92,12 @@ TVisor_OrvandalDuvari::TVisor_OrvandalDuvari() : TVisor_Orvandal_Comun(nullptr),
     SetNombre(TStringNomFitx(IdiomaGPS().gps[kTextoNombre].c_str()));
     TCarpetasConocidas::Set_Path_AppData(workspace_);
     SetVisorRaiz(this);
+    contexto_ = std::make_unique<IDC_RazudiRAZ>();
+    contexto_->BindWindow(nullptr, this);
+    contexto_->invalidaVentana = [this](bool inmediato) {
+        auto& cb = callbacks_device_.invalidate;
+        if (cb) cb.funcion(cb.app, inmediato);
+    };
 }
 
 TVisor_OrvandalDuvari::~TVisor_OrvandalDuvari() {
@@ -133,6 +139,9 @@ int TVisor_OrvandalDuvari::Actu_Rect_Datos(int /*a*/, int /*b*/, int /*c*/) {
 // The map view's drawing context is not built yet: the request is counted.
 void TVisor_OrvandalDuvari::Repinta(int /*a*/, int /*b*/) {
     ++peticiones_repintado_;
+    // While the full-processor mode runs the live view step paints anyway.
+    if (cpu100_) return;
+    contexto_->RepaintView(kRepaintOptionsDefecto.Bytes());
 }
 
 // ---- Global fields and the data-field menu -------------------------------------------------------

@@ -3,10 +3,15 @@
 // window, and answers what the device data set and the element trees ask of the viewer.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "base/file_name.h"
 #include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
 #include "model/fields/field_ids.h"
+#include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 
 class TFuncEvent;
@@ -130,7 +135,68 @@ public:
     float EscalaMetros() const override { return 1.0f; }
     TElementoGPS* ElementoVisor() override { return this; }
 
+    // ---- The map view: painting, real-time messages, full-processor mode (device_viewer_paint.cpp) ----
+    // A paint longer than this writes a "SlowPaints" line; the content flags itself slow above
+    // kContenidoLento; the map message shows for kDuracionMensajeMapa.
+    static constexpr uint32_t kPinturaLentaMs = 3000;
+    static constexpr uint32_t kContenidoLentoMs = 800;
+    static constexpr uint32_t kDuracionMensajeMapaMs = 3000;
+    // The command-seen flag clears this long after the last command; the full-processor mode goes
+    // off this long after the view came to rest.
+    static constexpr double kComandaVistaSegundos = 30.0;
+    static constexpr uint32_t kApagaCPU100Ms = 1000;
+    // Paint stages in their order of painting.
+    static constexpr int kEtapas = 10;
+
+    IDC_RazudiRAZ& Contexto() { return *contexto_; }
+    IDC_Orvandal* ContextoMapa() override { return contexto_.get(); }
+    // Paints the view into the target (its rectangle when given). Returns 0.
+    int RepintateI(IDC& destino, const TRectIG* rect, bool panning);
+    // Paints the whole view into the own drawing context.
+    void Pinta_Vista(bool panning);
+    // The real-time message; false while the live position has no handler of its own.
+    bool MsgTiempoReal(int p1, int p2);
+    bool EnciendeCPU100() override;
+    // Off after ms (0: at once); a running delay keeps its end.
+    void ApagaCPU100(uint32_t ms);
+    bool Modo_CPU100() const { return cpu100_; }
+    uint32_t FinCPU100() const { return fin_cpu100_; }
+    // The live view step: the timed view step of the view's motions.
+    void PasoVivo(bool& repinta);
+    // A command reached the viewer now (at cuando when given).
+    void MarcaComanda(const TTempsUTC* cuando = nullptr);
+    bool ComandaVista() const { return comanda_vista_; }
+    // A message drawn on the map at a place for kDuracionMensajeMapaMs.
+    void SetMensajeMapa(const char* texto, const TPuntoCoord& lugar);
+    bool MensajeMapaVisible();
+    uint32_t TiempoEtapa(int etapa) const { return etapas_[etapa - 1]; }
+
 private:
+    // The content paint: layers with stage timings, the pointer cross and the mobiles.
+    int Pinta_Contenido();
+    void Pinta_Capas();
+    void Pinta_Mensaje_Mapa();
+    // Ends a stage: its time since the last mark.
+    void Marca_Etapa(int etapa);
+    // The timed view step: kinetic motion and animations; true while the view moves.
+    bool Paso_Vista_Temporizado(uint32_t transcurrido, bool& repinta);
+
+    std::unique_ptr<IDC_RazudiRAZ> contexto_;
+    TPintorFondo3D fondo3D_;
+    uint32_t inicio_pintado_ = 0;
+    uint32_t marca_etapa_ = 0;
+    uint32_t etapas_[kEtapas] = {};
+    bool apaisado_ = false;
+    bool comanda_vista_ = false;
+    TTempsUTC tiempo_comanda_;
+    bool cpu100_ = false;
+    uint32_t fin_cpu100_ = 0;
+    uint32_t tick_paso_vivo_ = 0;
+    DString mensaje_mapa_;
+    TPuntoCoord lugar_mensaje_;
+    uint32_t tick_mensaje_ = 0;
+    std::vector<std::string> errores_contenido_;
+
     // The deferred step of Reindexa_Tras_Tarjeta.
     void Tarjeta_Insertada(void*);
     // The scan of the map folders with the monitor (null: none).

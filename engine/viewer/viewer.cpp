@@ -3,6 +3,8 @@
 
 #include "viewer/viewer.h"
 
+#include "viewer/map_view_context.h"
+
 #include <atomic>
 #include <cstring>
 
@@ -67,6 +69,12 @@ void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     senyalado_sub_[0] = senyalado_sub_[1] = -1;
     capturado_ = nullptr;
     SetPeticionPendiente(0, nullptr, nullptr);
+    // The view forgets its projection and tells its hooks (bits 1 and 2).
+    if (IDC_Orvandal* dc = ContextoMapa()) {
+        dc->BorraProyeccion();
+        dc->OnScaleChanged(-1.0);
+        dc->CallHooks(3);
+    }
     if (!sin_repintar) Repinta_Visor();
 }
 

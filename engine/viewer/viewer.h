@@ -12,6 +12,7 @@
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "graphics/screen_types.h"
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
@@ -19,6 +20,7 @@
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 
+class IDC_Orvandal;
 class TDatos_Orvandal;
 class TElementoGPS;
 class TFrontEndVisor;
@@ -238,6 +240,42 @@ public:
     // its entries. Nothing when the element lies in no map.
     void Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo);
 
+    // ---- The map view: pointer input and repaint pacing (viewer_pointer.cpp) ----
+    // The map drawing context; null without a map view.
+    virtual IDC_Orvandal* ContextoMapa() { return nullptr; }
+    // Pointer handlers of the map gadget. Button flags: 1 first pointer or left button, 2 right
+    // button, 16 middle button, 64 added for the second pointer.
+    void MouseDown(int x, int y, int flags, uint32_t tiempo);
+    void MouseMove(int x, int y, int flags, uint32_t tiempo);
+    void MouseUp(int x, int y, int flags);
+    void MouseDblClick(int x, int y);
+    // Zooms at a screen point (about the centre without one): direction times "Wheel_Scale" steps, in
+    // for 1 and more; a negative factor is 0.8.
+    void ZoomEnPunto(const TPointIG* punto, int direccion, float factor);
+    // Whether the live position may repaint now.
+    bool PuedeRepintar();
+    // The screen points the followed position is placed at, normally and when following ahead.
+    void Pon_Anclas_Movil(const TPointIG& normal, const TPointIG& adelantado);
+    // The full-processor mode (none without a device viewer).
+    virtual bool EnciendeCPU100() { return false; }
+    // Map window state (TEnumEstadoWinMapa): 0 the plain map.
+    int estado_ventana_mapa = 0;
+    // The application paused the follow of the live position.
+    bool movingMapPaused = false;
+    // Paint bookkeeping written by the paint: durations in ms, the tick of the last content paint.
+    uint32_t duracion_ultimo_pintado = 0;
+    uint32_t duracion_contenido = 0;
+    uint32_t tick_ultimo_pintado = 0;
+    bool pintado_lento = false;
+    bool pintado = false;
+    bool test_lineas = false;
+    bool peticion_redibujo = false;
+    DString texto_estado;
+    // The followed position's screen anchors: normal and ahead.
+    TPointIG anclas_movil[2] = {TPointIG(-1000, 0), TPointIG(-1000, 0)};
+    // Taps on the map that were no pan (the click information is not kept yet).
+    int Clicks() const { return clicks_; }
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -276,4 +314,9 @@ private:
     mutable std::mutex mutex_errores_;
     std::deque<DString> errores_diferidos_;
     bool mostrando_error_diferido_ = false;
+    // Pointer input: the down point and flag, the last pointer position, taps.
+    TPointIG punto_pulsado_{0, 0};
+    bool pulsado_ = false;
+    TPointIG punto_puntero_{0, 0};
+    int clicks_ = 0;
 };

@@ -19,6 +19,20 @@ class IDCcoord;
 class TDatos_Orvandal;
 class TEventoGPSb;
 
+// A map paint request, handed by the viewer to the map set, which gives the fields their meaning; the
+// map set may leave a message for the caller in texto.
+struct TParamsPintaMapas {
+    bool flag1 = false;
+    bool flag2 = false;
+    int32_t numero1 = 0;
+    bool flags3[3] = {true, true, true};
+    int32_t numero2 = 2;
+    int32_t numero3 = -1;
+    int32_t numero4 = 255;
+    int32_t numero5 = 0;
+    DString texto;
+};
+
 // The set of loaded maps (type 25). The raster-map subsystem's TCjtoCharts derives from it
 // (engine/maps fills it); this base holds no map, refuses to open one and answers as an empty set.
 class TCjtoChartsBase : public TElementoGPS {
@@ -31,6 +45,8 @@ public:
     virtual void Sincroniza_Relieves() {}
     // No real map is loaded.
     virtual bool SinMapas() const { return true; }
+    // Paints the maps in use into the view; the base paints nothing.
+    virtual void Pinta_Mapas(IDCcoord& /*dc*/, TParamsPintaMapas& /*params*/) {}
     // The resolution value of the current map; 1.0 without one.
     virtual double ResolucionMapaActual() const { return 1.0; }
     // The loaded map that is the element or holds it; none.

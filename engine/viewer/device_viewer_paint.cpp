@@ -1,0 +1,330 @@
+// The device viewer's painting of the map view in timed stages, its real-time message handler and the
+// full-processor mode (see device_viewer.h). User-interface thread only.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "base/time_values.h"
+#include "graphics/rasterizer16.h"
+#include "model/dataset/device_data_set.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+// Paint stage letters in the order of the slow-paint line, with the stage each stands for.
+struct TLetraEtapa {
+    int etapa;
+    const char* prefijo;
+};
+constexpr TLetraEtapa kOrdenLog[] = {{1, "SlowPaints s"}, {2, ",m"}, {3, ",t"}, {4, ",r"}, {6, ",i"},
+                                     {7, ",d"},           {5, ",w"}, {8, ",t"}, {9, ",m"}, {10, ",n"}};
+// The pending request of the route overview, whose waypoints "Show_Waypoints_At_Overview" may hide.
+constexpr int kPeticionVistaRuta = 55;
+// The prototype mode's value of the map request's number whose default is 255.
+constexpr int32_t kNumeroProto = 7;
+// Map window states in which no mobile is drawn (address lookup).
+constexpr int kEstadoGeocode = 19;
+// The pointer map point: a light red cross of size 10, pen 2.
+constexpr TColorIG kRojoClaro(255, 128, 128);
+// The map message: 200 pixels wide, text measured with compute-rectangle and word-break, drawn with
+// word-break; yellow background, frame (210, 210, 10) with radius 5.
+constexpr int kAnchoMensaje = 200;
+constexpr int kFlagsMedida = 0x410;
+constexpr int kFlagsTexto = 16;
+constexpr TColorIG kAmarillo(255, 255, 0);
+constexpr TColorIG kMarcoMensaje(210, 210, 10);
+constexpr int kRadioMensaje = 5;
+// The line test paints this many times in each rasterizer mode.
+constexpr int kRepeticionesTestLineas = 100;
+// The text background mode that leaves the background as it is.
+constexpr int kFondoTransparente = 1;
+
+// Swaps the drawing surfaces of two contexts for its life: every way out swaps them back.
+class TIntercambioSuperficies {
+public:
+    TIntercambioSuperficies(IDC& propio, IDC& destino) : propio_(propio), destino_(destino) {
+        propio_.Swap(destino_, true, true);
+    }
+    ~TIntercambioSuperficies() { propio_.Swap(destino_, false, true); }
+    TIntercambioSuperficies(const TIntercambioSuperficies&) = delete;
+    TIntercambioSuperficies& operator=(const TIntercambioSuperficies&) = delete;
+
+private:
+    IDC& propio_;
+    IDC& destino_;
+};
+
+} // namespace
+
+void TVisor_OrvandalDuvari::Marca_Etapa(int etapa) {
+    const uint32_t ahora = GetTickCountAdv() - inicio_pintado_;
+    etapas_[etapa - 1] = ahora - marca_etapa_;
+    marca_etapa_ = ahora;
+}
+
+int TVisor_OrvandalDuvari::RepintateI(IDC& destino, const TRectIG* rect, bool panning) {
+    IDC_RazudiRAZ& dc = *contexto_;
+    inicio_pintado_ = GetTickCountAdv();
+    marca_etapa_ = 0;
+    for (uint32_t& e : etapas_)
+        e = 0;
+    if (rect) {
+        dc.fixedRect = *rect;
+        dc.fixedRectOn = true;
+        dc.viewRect = *rect;
+    }
+    const float escala_pantalla = destino.screen_scale;
+    {
+        TIntercambioSuperficies intercambio(dc, destino);
+        dc.screen_scale = escala_pantalla;
+        if (test_lineas) {
+            test_lineas = false;
+            const int32_t modo = TRasterizerZVK16s::debug_ForcLineNoPol;
+            TRasterizerZVK16s::debug_ForcLineNoPol = 2;
+            TCronometro sin_poligonos;
+            for (int i = 0; i < kRepeticionesTestLineas; ++i)
+                Pinta_Vista(false);
+            const double t1 = sin_poligonos.TiempoPasado().Segundos() * 1000.0;
+            TRasterizerZVK16s::debug_ForcLineNoPol = 1;
+            TCronometro con_poligonos;
+            for (int i = 0; i < kRepeticionesTestLineas; ++i)
+                Pinta_Vista(false);
+            const double t2 = con_poligonos.TiempoPasado().Segundos() * 1000.0;
+            TRasterizerZVK16s::debug_ForcLineNoPol = modo;
+            DString texto("Test lines with polygons?\r\n ");
+            texto << "no polygons: t= " << t1 << "\r\n"
+                  << "si polygons: t= " << t2 << "\r\n";
+            if (Datos()) Datos()->MessageBox(texto.c_str(), IdiomaGPS().gps[kTextoNombre].c_str(), 0);
+            return 0;
+        }
+        texto_estado = "";
+        Pinta_Vista(panning);
+        dc.End3DPass();
+    }
+    Marca_Etapa(10);
+    if (marca_etapa_ > kPinturaLentaMs) {
+        DString linea;
+        for (const TLetraEtapa& l : kOrdenLog)
+            linea << l.prefijo << int(etapas_[l.etapa - 1]);
+        linea << "\n";
+        RegistraComun(linea.c_str(), true);
+    }
+    return 0;
+}
+
+void TVisor_OrvandalDuvari::Pinta_Vista(bool panning) {
+    IDC_RazudiRAZ& dc = *contexto_;
+    const uint32_t inicio = GetTickCountAdv();
+    if (cpu100_) {
+        bool repinta = false;
+        PasoVivo(repinta);
+    }
+    const bool estaba_panning = dc.IDCcoord::IsPanning();
+    if (panning) dc.SetPanning(true);
+    if (dc.altServer) {
+        peticion_redibujo = false;
+        dc.lineas3D = 0;
+    }
+    pintado = true;
+    const TRectIG cliente = dc.GetClientRectV();
+    apaisado_ = cliente.Height() < cliente.Width();
+    // Without a projection nothing is painted: the screen keeps what it shows.
+    if (!dc.GetProyeccion()) {
+        if (panning) dc.SetPanning(estaba_panning);
+        return;
+    }
+    dc.RefreshView();
+    dc.SetBrush(dc.groundColour);
+    dc.SetPen(dc.groundColour, 1);
+    dc.Rectangle(dc.GetDrawRect());
+    if (dc.mode == 2) {
+        fondo3D_.PintaFondo3D(dc);
+        if (dc.Get3D()) dc.Begin3DPass(-0.0f, true);
+    } else {
+        fondo3D_.PintaFondo3D(dc);
+    }
+    Pinta_Contenido();
+    if (DatosDevice()) {
+        dc.PaintOverlay(int(Config().Vision_Nocturna) != 0 ? TColoresIG::F_White() : TColoresIG::F_Black());
+        if (estado_ventana_mapa == 0) Pinta_Mensaje_Mapa();
+        dc.End3DPass();
+        if (TElementoGPS* capturado = Capturado()) capturado->Pinta_Drag(dc, TPointIG(0, 0), -1, 0);
+    }
+    duracion_ultimo_pintado = GetTickCountAdv() - inicio;
+    if (dc.mode == 2) dc.End3DPass();
+    texto_estado = "";
+    if (panning) dc.SetPanning(estaba_panning);
+    if (peticion_redibujo) EnciendeCPU100();
+}
+
+int TVisor_OrvandalDuvari::Pinta_Contenido() {
+    IDC_RazudiRAZ& dc = *contexto_;
+    const uint32_t inicio = GetTickCountAdv();
+    dc.altServer = this;
+    try {
+        if (DatosDevice()) Pinta_Capas();
+        if (DatosDevice() && pintado && estado_ventana_mapa != kEstadoGeocode) {
+            // The fleet draws its mobiles (none yet on this system).
+        }
+    } catch (const std::exception& e) {
+        // The rest of the view still paints; each distinct failure is logged once.
+        const std::string texto = e.what();
+        if (std::find(errores_contenido_.begin(), errores_contenido_.end(), texto) == errores_contenido_.end()) {
+            errores_contenido_.push_back(texto);
+            DString linea("Pinta_Contenido: ");
+            linea << texto.c_str();
+            RegistraComun(linea.c_str(), true);
+        }
+    }
+    const uint32_t duracion = GetTickCountAdv() - inicio;
+    duracion_contenido = duracion;
+    tick_ultimo_pintado = GetTickCountAdv();
+    if (!dc.IsPanning()) pintado_lento = duracion > kContenidoLentoMs;
+    if (int(Config().Modo_Proto) != 0) pintado_lento = false;
+    return 0;
+}
+
+void TVisor_OrvandalDuvari::Pinta_Capas() {
+    IDC_RazudiRAZ& dc = *contexto_;
+    TDatos_Orvandal_Duvari& datos = *DatosDevice();
+    Marca_Etapa(1);
+    TParamsPintaMapas params;
+    params.flag1 = false;
+    params.flag2 = true;
+    params.numero1 = 0;
+    params.flags3[0] = false;
+    params.flags3[1] = !dc.IsPanning();
+    if (int(Config().Modo_Proto) != 0) params.numero4 = kNumeroProto;
+    dc.antialias_lineas = bool(Config().AntiAliasing);
+    datos.Mapas().Pinta_Mapas(dc, params);
+    Marca_Etapa(2);
+    const bool muestra_balizas =
+        !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
+    for (int i = 0; i < datos.TracksRutas().Count(); ++i)
+        if (TElementoGPS* e = datos.TracksRutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
+    Marca_Etapa(3);
+    Marca_Etapa(4); // route and navigation overlays: none yet
+    Marca_Etapa(6); // POI layers: none yet
+    Marca_Etapa(7); // my destinations: none yet
+    if (muestra_balizas)
+        for (int i = 0; i < datos.Elementos().Count(); ++i)
+            if (TElementoGPS* e = datos.Elementos()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
+    Marca_Etapa(5);
+    Marca_Etapa(8); // photos: none yet
+    Marca_Etapa(9); // remaining overlays: none yet
+}
+
+void TVisor_OrvandalDuvari::SetMensajeMapa(const char* texto, const TPuntoCoord& lugar) {
+    mensaje_mapa_ = texto ? texto : "";
+    lugar_mensaje_ = lugar;
+    tick_mensaje_ = GetTickCountAdv();
+}
+
+bool TVisor_OrvandalDuvari::MensajeMapaVisible() {
+    if (mensaje_mapa_.IsEmpty() || contexto_->mode == 2) return false;
+    return GetTickCountAdv() - tick_mensaje_ <= kDuracionMensajeMapaMs;
+}
+
+void TVisor_OrvandalDuvari::Pinta_Mensaje_Mapa() {
+    if (!MensajeMapaVisible()) return;
+    IDC_RazudiRAZ& dc = *contexto_;
+    TPointIG p;
+    if (!dc.GeoToScreen(lugar_mensaje_, p)) return;
+    const int lado = int(float(kAnchoMensaje) * float(Config().UIWindowsScale));
+    TRectIG r(p.x, p.y, p.x + lado, p.y + lado);
+    dc.SetBkMode(kFondoTransparente);
+    dc.SetTextColor(TColoresIG::F_Black());
+    dc.DrawTextA(mensaje_mapa_, r, kFlagsMedida);
+    const TRectIG texto = r;
+    TRectIG fondo(r.left - 2, r.top - 1, r.right + 2, r.bottom + 1);
+    dc.SetBrush(kAmarillo);
+    dc.SetPen(kAmarillo, 1);
+    dc.Rectangle(fondo);
+    fondo = TRectIG(fondo.left - 1, fondo.top - 1, fondo.right + 1, fondo.bottom + 1);
+    dc.SetPen(kMarcoMensaje, 1);
+    dc.Rectangle_Arrodonit_Vacio(fondo, kRadioMensaje);
+    TRectIG t = texto;
+    dc.DrawTextA(mensaje_mapa_, t, kFlagsTexto);
+}
+
+// ---- Real-time messages and the full-processor mode ---------------------------------------------------
+
+void TVisor_OrvandalDuvari::MarcaComanda(const TTempsUTC* cuando) {
+    comanda_vista_ = true;
+    if (cuando)
+        tiempo_comanda_ = *cuando;
+    else
+        tiempo_comanda_.Set_Ahora();
+}
+
+bool TVisor_OrvandalDuvari::MsgTiempoReal(int /*p1*/, int /*p2*/) {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    if (comanda_vista_ && ahora.Segs1970() > tiempo_comanda_.Segs1970() + kComandaVistaSegundos) comanda_vista_ = false;
+    bool repinta = false;
+    PasoVivo(repinta);
+    return false;
+}
+
+bool TVisor_OrvandalDuvari::EnciendeCPU100() {
+    fin_cpu100_ = 0;
+    if (!cpu100_) {
+        cpu100_ = true;
+        tick_paso_vivo_ = GetTickCountAdv();
+        auto& cb = callbacks_device_.cpu100;
+        if (cb) cb.funcion(cb.app, true);
+    }
+    return true;
+}
+
+void TVisor_OrvandalDuvari::ApagaCPU100(uint32_t ms) {
+    if (ms > 0) {
+        if (fin_cpu100_ == 0) {
+            fin_cpu100_ = GetTickCountAdv() + ms;
+            if (fin_cpu100_ == 0) fin_cpu100_ = 1;
+        }
+    } else {
+        fin_cpu100_ = 0;
+        const bool estaba = cpu100_;
+        cpu100_ = false;
+        auto& cb = callbacks_device_.cpu100;
+        if (estaba && cb) cb.funcion(cb.app, false);
+    }
+    if (Datos()) Datos()->Flota().ParaAnimaciones();
+}
+
+void TVisor_OrvandalDuvari::PasoVivo(bool& repinta) {
+    const uint32_t ahora = GetTickCountAdv();
+    if (fin_cpu100_ != 0 && int32_t(ahora - fin_cpu100_) >= 0) {
+        fin_cpu100_ = 0;
+        cpu100_ = false;
+        auto& cb = callbacks_device_.cpu100;
+        if (cb) cb.funcion(cb.app, false);
+        return;
+    }
+    const uint32_t transcurrido = ahora - tick_paso_vivo_;
+    if (int32_t(transcurrido) < 1) return;
+    tick_paso_vivo_ = ahora;
+    if (Paso_Vista_Temporizado(transcurrido, repinta))
+        EnciendeCPU100();
+    else if (cpu100_)
+        ApagaCPU100(kApagaCPU100Ms);
+}
+
+bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t /*transcurrido*/, bool& repinta) {
+    IDC_RazudiRAZ& dc = *contexto_;
+    const uint32_t ahora = GetTickCountAdv();
+    if (dc.flinging) {
+        dc.FlingStep(ahora, duracion_ultimo_pintado);
+        repinta = true;
+    }
+    if (dc.IsAnimating()) {
+        dc.AnimationStep();
+        repinta = true;
+    }
+    return dc.flinging || dc.IsAnimating();
+}
