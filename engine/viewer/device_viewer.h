@@ -80,9 +80,8 @@ public:
     bool Ejecuta_Comanda_Elemento(TCommandOrvandaladv& comanda) override;
     using TVisor_Orvandal_Comun::Ejecuta_Comanda;
     bool VistaPreparada() const override { return !SinPosicionViva(); }
-    // A command reached the viewer since construction, and when the last one came (UTC).
-    bool ComandaVista() const { return comanda_vista_; }
-    const TTempsUTC& UltimaComanda() const { return ultima_comanda_; }
+    // When the last command reached the viewer (UTC; see MarcaComanda and ComandaVista).
+    const TTempsUTC& UltimaComanda() const { return tiempo_comanda_; }
 
     // ---- Global fields and the data-field menu ----
     // The viewer's own global fields (29, 319, 352, 374, 554-556, 831, 2213, 2706); the data set answers
@@ -211,8 +210,4 @@ private:
     bool indice_mapas_cargado_ = false;
     int cargas_indice_ = 0;
     TCallbacksVisorDevice callbacks_device_;
-    // Command dispatch.
-    void Marca_Comanda();
-    bool comanda_vista_ = false;
-    TTempsUTC ultima_comanda_;
 };

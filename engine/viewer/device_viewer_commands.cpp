@@ -35,18 +35,13 @@ constexpr int kEstadoArrastre = 21;
 
 } // namespace
 
-void TVisor_OrvandalDuvari::Marca_Comanda() {
-    comanda_vista_ = true;
-    ultima_comanda_.Set_Ahora();
-}
-
 bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
     if (r.comanda != kComandaSilenciosa) {
         DString linea("command:");
         linea << int(r.comanda);
         RegistraComun(linea.c_str(), true);
     }
-    Marca_Comanda();
+    MarcaComanda();
     try {
         if (!EstaEn(kPropiasGeneral, r.comanda)) return TVisor_Orvandal_Comun::Ejecuta_Comanda(r);
         if (EstaEn(kSinEfecto, r.comanda)) return true;
@@ -101,7 +96,7 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
 }
 
 bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Elemento(TCommandOrvandaladv& r) {
-    Marca_Comanda();
+    MarcaComanda();
     try {
         bool hecho = true;
         if (!EstaEn(kPropiasElemento, r.comanda) && !EstaEn(kSinEfectoElemento, r.comanda))
