@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -671,9 +672,59 @@ bool TMapa::Guarda_IMP_Binario(TFicheroZVK& f, int32_t version) {
     return !f.eof();
 }
 
-bool TMapa::Lee_IMP_Binario(TFicheroZVK& f, DString& error) {
+namespace {
+
+// Reads the fields of a binary map record, each only when the record still holds its bytes; the
+// first short read makes every later one fail (and leave its value as it was).
+class TLectorRegistro {
+public:
+    explicit TLectorRegistro(TFicheroZVK& f) : f(f) {}
+    bool Roto() const { return roto; }
+    template <class T> TLectorRegistro& operator>>(T& v) {
+        uint8_t b[sizeof(T)];
+        if (!Bytes(b, sizeof(T))) return *this;
+        std::memcpy(&v, b, sizeof(T)); // the record is little-endian, as the machine is
+        return *this;
+    }
+    TLectorRegistro& operator>>(bool& v) {
+        uint8_t b = 0;
+        if (Bytes(&b, 1)) v = b != 0;
+        return *this;
+    }
+    TLectorRegistro& operator>>(DString& v) {
+        const int ancho = (f.ancho_longitud == 1 || f.ancho_longitud == 4) ? f.ancho_longitud : 2;
+        uint8_t b[4] = {0, 0, 0, 0};
+        if (!Bytes(b, ancho)) return *this;
+        const int64_t len = ancho == 1 ? b[0] : ancho == 2 ? int64_t(b[0] | (b[1] << 8)) : int64_t(int32_t(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24)));
+        // The text and its closing zero, which the rest of the record must hold.
+        if (len < 0 || len + 1 > int64_t(f.FileSize()) - f.PosActual64()) {
+            roto = true;
+            return *this;
+        }
+        std::string t(size_t(len) + 1, '\0');
+        if (!Bytes(t.data(), int32_t(len + 1))) return *this;
+        t.resize(size_t(len));
+        v = t.c_str();
+        return *this;
+    }
+
+private:
+    bool Bytes(void* b, int32_t n) {
+        if (roto) return false;
+        if (int64_t(f.FileSize()) - f.PosActual64() < n || !f.LeeBytes(b, n)) roto = true;
+        return !roto;
+    }
+
+    TFicheroZVK& f;
+    bool roto = false;
+};
+
+} // namespace
+
+bool TMapa::Lee_IMP_Binario(TFicheroZVK& fichero, DString& error) {
+    TLectorRegistro f(fichero);
     const auto corto = [&]() {
-        if (!f.eof()) return false;
+        if (!f.Roto()) return false;
         error = "Error in Lee_IMP_Binario: record cut short";
         return true;
     };
@@ -709,7 +760,7 @@ bool TMapa::Lee_IMP_Binario(TFicheroZVK& f, DString& error) {
     f >> borde;
     if (corto()) return false;
     if (borde == 1) {
-        if (!borde_coords.Lee_Stream(f, k != 0) || corto()) {
+        if (!borde_coords.Lee_Stream(fichero, k != 0) || corto()) {
             if (error.IsEmpty()) error = "Error in Lee_IMP_Binario zona_util";
             return false;
         }
@@ -735,7 +786,7 @@ bool TMapa::Lee_IMP_Binario(TFicheroZVK& f, DString& error) {
     for (int i = 0; i < n_hijos; ++i) {
         auto m = std::make_unique<TMapa>(this);
         m->profundidad_ = profundidad_ + 1;
-        if (!m->Lee_IMP_Binario(f, error)) return false;
+        if (!m->Lee_IMP_Binario(fichero, error)) return false;
         Hijos().mapas.push_back(std::move(m));
     }
     int n = 0;
