@@ -96,9 +96,8 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
             TFitxUtils::Verifica_Existencia_Archivo(junto))
             imagen_ruta = junto;
     } else {
-        imagen_ruta = junto;
         TStringNomFitx rel = fichero;
-        rel.Set_nom_fitx_ext(r);
+        rel.Set_nom_fitx_ext(imagen_ruta.c_str());
         imagen_ruta = rel;
     }
     fichero_bitmap = imagen_ruta;
