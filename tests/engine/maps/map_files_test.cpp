@@ -383,3 +383,75 @@ TEST_F(MapFiles, ADamagedBinaryRecordFailsWithoutCrashing) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Plug-in formats ----
+
+class MapPlugins : public MapFiles {
+protected:
+    void SetUp() override {
+        MapFiles::SetUp();
+        DString error;
+        ASSERT_GE(TListaMapasPlugIn::Inst().CargaPlugIn(ORVAN_MAP_PLUGIN, error), 0) << error.c_str();
+    }
+    void TearDown() override { TListaMapasPlugIn::Inst().DescargaTodos(); }
+};
+
+TEST_F(MapPlugins, ARasterOfAPlugInOpensThroughItsImpOrIsNotSupported) {
+    TMapa sin_imp;
+    DString error;
+    EXPECT_FALSE(Abre(sin_imp, "x.ecw", error));
+    EXPECT_STREQ(error.c_str(), "Format not supported: x.ecw");
+
+    Spit(P("x.imp"), Imp());
+    TMapa con_imp;
+    ASSERT_TRUE(Abre(con_imp, "x.ecw", error)) << error.c_str();
+    EXPECT_EQ(std::string(con_imp.Nombre().c_str()), P("x.imp"));
+    EXPECT_EQ(con_imp.puntos.size(), 3u);
+}
+
+TEST_F(MapPlugins, ACalibrationOfAPlugInIsReadAsSectionedImp) {
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "a.tca", error)) << error.c_str();
+    EXPECT_EQ(std::string(m.Nombre().c_str()), P("a.tca"));
+    EXPECT_EQ(m.ancho, 100);
+    TMapa roto;
+    EXPECT_FALSE(Abre(roto, "unreadable.tca", error));
+    EXPECT_STREQ(error.c_str(), "Test plug-in: no calibration");
+}
+
+// ---- Composite maps ----
+
+TEST_F(MapFiles, ACompositeMapWhoseChildrenLoadGetsATenThousandPixelFrame) {
+    // Two tiled children corner to corner, each a square degree: the union is a square of 2 degrees.
+    const std::string tiles = "<BitmapData>\r\n<rtile><OrvandalRasterTiled pixelstotx=\"1000\" pixelstoty=\"1000\">"
+                              "<level nlevel=\"0\" filetilex=\"500\" filetiley=\"500\" filename=\"t%03d_%03d.png\" "
+                              "dtx=\"1\" dty=\"1\"/></OrvandalRasterTiled></rtile>\r\n</BitmapData>\r\n";
+    auto hijo = [&](double lon, double lat) {
+        return "Orvandal MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS 84\r\n</Header>\r\n"
+               "<Map>\r\nBitmap=t.png\r\nBitmapWidth=1000\r\nBitmapHeight=1000\r\n</Map>\r\n<Calibration>\r\nP0=0,0,A," +
+               std::to_string(lon) + "," + std::to_string(lat) + "\r\nP1=1000,1000,A," + std::to_string(lon + 1) + "," +
+               std::to_string(lat - 1) + "\r\n</Calibration>\r\n" + tiles;
+    };
+    Spit(P("c/a.imp"), hijo(7.0, 44.0));
+    Spit(P("c/b.imp"), hijo(8.0, 45.0));
+    Spit(P("c/todo.imp"), "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<HiperMapLayers>\r\n"
+                          "<HLayer><File>a.imp</File></HLayer><HLayer><File>b.imp</File></HLayer>\r\n</HiperMapLayers>\r\n");
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "c/todo.imp", error)) << error.c_str();
+    ASSERT_EQ(m.NumHijos(), 2);
+    ASSERT_TRUE(m.Carga_Datos(error, false, nullptr, nullptr)) << error.c_str();
+    EXPECT_EQ(m.ancho, 10000);
+    EXPECT_EQ(m.alto, 10000);
+    EXPECT_FALSE(m.mapa_blanco);
+    EXPECT_FALSE(m.Es_Vacio());
+    TPuntoCoordE c;
+    ASSERT_TRUE(m.Pixel_A_Coord(5000, 5000, c, -1));
+    EXPECT_NEAR(c.x, 8.0, 1e-6);
+    EXPECT_NEAR(c.y, 44.0, 1e-6);
+}
+
+} // namespace
