@@ -239,12 +239,11 @@ bool TMapa::Pixel_A_Coord(double x, double y, TPuntoCoordE& punto, int datum_des
     if (!Pixel_A_Proyectado(x, y, xy)) return false;
     TPuntoCoordE c;
     if (!proyeccion.Desproyecta_PuntoE(vector3D(xy[0], xy[1], 0.0), c, datum)) return false;
-    if (Datum_Real(datum) != Datum_Real(datum_deseado)) {
-        TPuntoReal r;
-        if (!Grados_En(c, datum, datum_deseado, r)) return false;
-        c.De_PuntoReal(r);
-    }
-    punto = c;
+    // Some projections answer in their own zoned form: the answer is always degrees.
+    TPuntoReal r;
+    if (!Grados_En(c, datum, datum_deseado, r)) return false;
+    punto = TPuntoCoordE();
+    punto.De_PuntoReal(r);
     return true;
 }
 

@@ -3,6 +3,9 @@
 // calibration in UTM, and the image found beside the map file.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -170,6 +173,114 @@ TEST_F(MapOzi, UnknownDatumAndProjectionAreRefused) {
     TMapa n;
     EXPECT_FALSE(Lee(n, Ozi(kDos, "Reserved 1", "Moon Projection"), error));
     EXPECT_STREQ(error.c_str(), "Error reading MAP file: projection not compatible with Orvan-GPS: Moon Projection");
+}
+
+} // namespace
+
+namespace {
+
+// ---- Agreement with GDAL and PROJ (tests/data/maps/make_fixtures.sh) ----
+
+std::vector<std::array<double, 2>> Pares(const std::string& fichero) {
+    std::vector<std::array<double, 2>> r;
+    std::istringstream in(test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/maps/" + fichero));
+    double a, b;
+    while (in >> a >> b)
+        r.push_back({a, b});
+    return r;
+}
+
+// The numbers of a gdalinfo line that starts with the key, in the order written.
+std::vector<double> Numeros(const std::string& fichero, const std::string& clave, int lineas = 1) {
+    const std::string t = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/maps/" + fichero);
+    std::vector<double> r;
+    size_t p = t.find(clave);
+    if (p == std::string::npos) return r;
+    std::istringstream in(t.substr(p + clave.size()));
+    std::string linea;
+    for (int i = 0; i < lineas && std::getline(in, linea); ++i) {
+        if (linea.empty()) {
+            --i;
+            continue;
+        }
+        for (char& c : linea)
+            if (c == '(' || c == ')' || c == ',' || c == '=') c = ' ';
+        std::istringstream n(linea);
+        double v;
+        while (n >> v)
+            r.push_back(v);
+    }
+    return r;
+}
+
+class MapOziGdal : public ::testing::Test {
+protected:
+    void SetUp() override { Carga_Tabla_Datums(); }
+    void Abre(TMapa& m, const char* fichero) {
+        DString error;
+        ASSERT_TRUE(m.Lee_OziMap(TStringNomFitx((std::string(ORVAN_TEST_DATA) + "/maps/" + fichero).c_str()), error))
+            << error.c_str();
+        ASSERT_EQ(m.ancho, 96);
+        ASSERT_EQ(m.alto, 60);
+        ASSERT_EQ(m.puntos.size(), 4u);
+    }
+};
+
+TEST_F(MapOziGdal, ALatLongMapConvertsPixelsAsGdalsFirstOrderFit) {
+    TMapa m;
+    Abre(m, "monaco_ll.map");
+    EXPECT_EQ(m.proyeccion.GetTipo(), kProyLatLon);
+    EXPECT_EQ(m.borde_coords.puntos.size(), 4u);
+    // GDAL found the points one affine transform: its origin and pixel size are the map's.
+    const std::vector<double> origen = Numeros("monaco_ll.gdalinfo.txt", "Origin =");
+    const std::vector<double> paso = Numeros("monaco_ll.gdalinfo.txt", "Pixel Size =");
+    ASSERT_EQ(origen.size(), 2u);
+    ASSERT_EQ(paso.size(), 2u);
+    TPuntoCoordE c0, c1;
+    ASSERT_TRUE(m.Pixel_A_Coord(0, 0, c0, m.datum));
+    ASSERT_TRUE(m.Pixel_A_Coord(1, 1, c1, m.datum));
+    EXPECT_NEAR(c0.x, origen[0], 1e-9);
+    EXPECT_NEAR(c0.y, origen[1], 1e-9);
+    EXPECT_NEAR(c1.x - c0.x, paso[0], 1e-12);
+    EXPECT_NEAR(c1.y - c0.y, paso[1], 1e-12);
+
+    const auto pixeles = Pares("pixels.txt");
+    const auto esperados = Pares("ll_expected.txt");
+    ASSERT_EQ(pixeles.size(), 1000u);
+    ASSERT_EQ(esperados.size(), 1000u);
+    for (size_t i = 0; i < pixeles.size(); ++i) {
+        TPuntoCoordE c;
+        ASSERT_TRUE(m.Pixel_A_Coord(pixeles[i][0], pixeles[i][1], c, m.datum));
+        EXPECT_NEAR(c.x, esperados[i][0], 1e-7) << i;
+        EXPECT_NEAR(c.y, esperados[i][1], 1e-7) << i;
+    }
+}
+
+TEST_F(MapOziGdal, AUtmMapConvertsPixelsAsGdalsFitAndProjWithinACentimetre) {
+    TMapa m;
+    Abre(m, "monaco_utm.map");
+    EXPECT_EQ(m.proyeccion.GetTipo(), kProyUTM);
+    char zona[2] = {0, 0};
+    m.proyeccion.GetZona(zona);
+    EXPECT_EQ(int(zona[0]), 32);
+    // GDAL's own first-order fit of the points: easting and northing of pixel (0, 0) and their steps.
+    const std::vector<double> gt = Numeros("monaco_utm.gdalinfo.txt", "GeoTransform =", 2);
+    ASSERT_EQ(gt.size(), 6u);
+    double xy[2];
+    ASSERT_TRUE(m.Pixel_A_Proyectado(0, 0, xy));
+    EXPECT_NEAR(xy[0], gt[0], 0.01);
+    EXPECT_NEAR(xy[1], gt[3], 0.01);
+
+    const auto pixeles = Pares("pixels.txt");
+    const auto esperados = Pares("utm_expected.txt");
+    ASSERT_EQ(esperados.size(), pixeles.size());
+    const double metros_grado = 111320.0;
+    for (size_t i = 0; i < pixeles.size(); ++i) {
+        TPuntoCoordE c;
+        ASSERT_TRUE(m.Pixel_A_Coord(pixeles[i][0], pixeles[i][1], c, m.datum));
+        EXPECT_NEAR((c.x - esperados[i][0]) * metros_grado * std::cos(c.y * M_PI / 180.0), 0.0, 0.01) << i;
+        EXPECT_NEAR((c.y - esperados[i][1]) * metros_grado, 0.0, 0.01) << i;
+    }
 }
 
 } // namespace
