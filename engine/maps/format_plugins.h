@@ -24,11 +24,11 @@ struct TTipotFitxPlugIn {
 class TFormatMapaPlugIn {
 public:
     // File-type codes the list consults so far.
-    static constexpr int32_t kTipoMapa = 1;         // a map the plug-in reads whole
-    static constexpr int32_t kTipoCalibracion = 2;  // a calibration the plug-in turns into IMP text
-    static constexpr int32_t kTipoRaster = 6;       // a raster opened through a companion IMP or PRJ file
+    static constexpr int32_t kTipoMapa = 1;        // a map the plug-in reads whole
+    static constexpr int32_t kTipoCalibracion = 2; // a calibration the plug-in turns into IMP text
+    static constexpr int32_t kTipoRaster = 6;      // a raster opened through a companion IMP or PRJ file
     static constexpr int32_t kTipoBalizas = 9;
-    static constexpr int32_t kTipoVectorial = 11;   // a vector map
+    static constexpr int32_t kTipoVectorial = 11; // a vector map
 
     TFormatMapaPlugIn() = default;
     TFormatMapaPlugIn(const TFormatMapaPlugIn&) = delete;

@@ -18,7 +18,6 @@
 #include "waypoints/layer_files.h"
 #include "waypoints/layer_set.h"
 
-
 // The map's tiled set as its tile list reads it: the set's first level and naming rule, and the map's
 // pixel conversion. Owned by the map; it asks the map for the set at every call, so a reloaded image
 // is seen at once.

@@ -291,10 +291,10 @@ public:
     DString titulo;                  // "Name"
     DString descripcion;             // "Description"
     DString texto_aviso;
-    uint8_t opcion_pintado = 0;       // draws the tile grid whatever the setting says
+    uint8_t opcion_pintado = 0;        // draws the tile grid whatever the setting says
     int32_t nivel_forzado = kSinNivel; // -(n+1) automatic with level n in use; 0 or more forced
-    float pixeles_por_metro = -1.0f;  // cached resolution; negative not computed
-    float escala_mapa = -1.0f;        // metres per pixel from "MapScale"; used above 0.01
+    float pixeles_por_metro = -1.0f;   // cached resolution; negative not computed
+    float escala_mapa = -1.0f;         // metres per pixel from "MapScale"; used above 0.01
     std::unique_ptr<THijos> hijos;
     std::unique_ptr<TManagerTileList> tile_list;
 

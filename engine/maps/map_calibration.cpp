@@ -118,8 +118,8 @@ bool TMapa::Calcula_Matriz() {
             !std::isfinite(destino[i].y))
             return false;
     TMatriz3 m, inversa;
-    bool ok = ComputeTransformFromControlPoints(int(origen.size()), origen.data(), destino.data(),
-                                                tipo_transformacion, m) != 0;
+    bool ok = ComputeTransformFromControlPoints(int(origen.size()), origen.data(), destino.data(), tipo_transformacion,
+                                                m) != 0;
     // Duplicate or degenerate points can leave a matrix that cannot be inverted or holds no number:
     // such a fit is a failure, never a map converting through it.
     if (ok) ok = Matriz_Finita(m) && m.Inverse(inversa) && Matriz_Finita(inversa);
@@ -293,8 +293,7 @@ float TMapa::Calcula_PixelsPorMetro(int /*modo*/) {
     const double pixeles = std::hypot(double(p0.pixel_x) - p1.pixel_x, double(p0.pixel_y) - p1.pixel_y);
     double metros = std::hypot(p0.proy_x - p1.proy_x, p0.proy_y - p1.proy_y);
     double kx = 1.0, ky = 1.0;
-    if (proyeccion.Factores_Escala(p0.coord.A_PuntoCoord(datum), kx, ky) && std::isfinite(kx) &&
-        std::isfinite(ky))
+    if (proyeccion.Factores_Escala(p0.coord.A_PuntoCoord(datum), kx, ky) && std::isfinite(kx) && std::isfinite(ky))
         metros *= (kx + ky) / 2.0;
     const double r = pixeles / std::max(1.0, metros);
     if (!std::isfinite(r) || std::fabs(r) < kResolucionMinima) return 1.0f;
@@ -419,8 +418,10 @@ void TMapa::Borde_Coords_Desde_Pixels() {
             ok = false;
             break;
         }
-        if (i > 0) ok = intermedios(borde_pixels[i - 1], borde_pixels[i], anterior, c);
-        else primero = c;
+        if (i > 0)
+            ok = intermedios(borde_pixels[i - 1], borde_pixels[i], anterior, c);
+        else
+            primero = c;
         salida.push_back(c);
         anterior = c;
     }

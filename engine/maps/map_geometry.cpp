@@ -86,7 +86,8 @@ bool TMapa::Esquinas(TPuntoCoordE esquinas[4]) const {
 
 bool TMapa::Puntos_Medios(TPuntoCoordE puntos_medios[4]) const {
     const double w = ancho, h = alto;
-    const double px[4][2] = {{double(ancho / 2), 0}, {w, double(alto / 2)}, {double(ancho / 2), h}, {0, double(alto / 2)}};
+    const double px[4][2] = {
+        {double(ancho / 2), 0}, {w, double(alto / 2)}, {double(ancho / 2), h}, {0, double(alto / 2)}};
     for (int i = 0; i < 4; ++i)
         if (!Convierte(*this, px[i][0], px[i][1], puntos_medios[i], false)) return false;
     return true;
@@ -167,8 +168,10 @@ bool TMapa::Ruta_Relativa(const TStringNomFitx& ruta, TStringNomFitx& salida) co
         return true;
     }
     salida = Nombre();
-    if (ruta.Path_Absoluto()) salida.Set_nom_fitx_ext(ruta.nom_fitx_ext());
-    else salida.Set_nom_fitx_ext(ruta.c_str());
+    if (ruta.Path_Absoluto())
+        salida.Set_nom_fitx_ext(ruta.nom_fitx_ext());
+    else
+        salida.Set_nom_fitx_ext(ruta.c_str());
     return true;
 }
 
@@ -239,9 +242,12 @@ bool TMapa::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const 
         break;
     case CAMPO_MAPA_NIVEL: {
         DString t;
-        if (nivel_forzado == kSinNivel) t = "N/A";
-        else if (nivel_forzado < 0) t << "automatic: " << (-nivel_forzado - 1);
-        else t << "forced " << nivel_forzado;
+        if (nivel_forzado == kSinNivel)
+            t = "N/A";
+        else if (nivel_forzado < 0)
+            t << "automatic: " << (-nivel_forzado - 1);
+        else
+            t << "forced " << nivel_forzado;
         valor.SetString(t.c_str());
         valor.valor = nivel_forzado;
         formateado = false;

@@ -64,7 +64,9 @@ thread_local std::vector<std::string> g_en_lectura;
 struct TEnLectura {
     explicit TEnLectura(const char* f) { g_en_lectura.emplace_back(f); }
     ~TEnLectura() { g_en_lectura.pop_back(); }
-    static bool Contiene(const char* f) { return std::find(g_en_lectura.begin(), g_en_lectura.end(), f) != g_en_lectura.end(); }
+    static bool Contiene(const char* f) {
+        return std::find(g_en_lectura.begin(), g_en_lectura.end(), f) != g_en_lectura.end();
+    }
 };
 
 std::vector<DString> Campos(const DString& valor) {
@@ -172,8 +174,7 @@ bool TMapa::Lee_IMP(const TStringNomFitx& fichero, DString& error, bool solo_cab
     return ok;
 }
 
-bool TMapa::Lee_IMP_Plano(const TStringNomFitx& /*fichero*/, TFicheroZVK& f, const DString& primera,
-                          DString& error) {
+bool TMapa::Lee_IMP_Plano(const TStringNomFitx& /*fichero*/, TFicheroZVK& f, const DString& primera, DString& error) {
     if (primera.IsEmpty()) {
         error = kSinImagen;
         Warning_Orvandal(11001, "Chart Error. Emty name", 0);
@@ -299,11 +300,16 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
         linea.Elimina_Caracteres_Todos("\r\n");
         if (linea.IsEmpty()) break;
         if (linea[0] == '<') {
-            if (linea == "<Header>") seccion = TSeccion::kHeader;
-            else if (linea == "<Map>") seccion = TSeccion::kMap;
-            else if (linea == "<Calibration>") seccion = TSeccion::kCalibration;
-            else if (linea == "<MainPolygonBitmap>") seccion = TSeccion::kBordePixels;
-            else if (linea == "<MainPolygonCoords>") seccion = TSeccion::kBordeCoords;
+            if (linea == "<Header>")
+                seccion = TSeccion::kHeader;
+            else if (linea == "<Map>")
+                seccion = TSeccion::kMap;
+            else if (linea == "<Calibration>")
+                seccion = TSeccion::kCalibration;
+            else if (linea == "<MainPolygonBitmap>")
+                seccion = TSeccion::kBordePixels;
+            else if (linea == "<MainPolygonCoords>")
+                seccion = TSeccion::kBordeCoords;
             else if (linea == "<ContextMenu>") {
                 error = "Err: <ContextMenu>";
                 return false;
@@ -406,18 +412,30 @@ bool TMapa::Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DStri
             }
             break;
         case TSeccion::kMap:
-            if (clave == "Bitmap") fichero_bitmap = TStringNomFitx(valor.c_str());
-            else if (clave == "BitmapWidth") ancho = valor.atoi();
-            else if (clave == "BitmapHeight") alto = valor.atoi();
-            else if (clave == "BitsPerPixel") bits_por_pixel = valor.atoi();
-            else if (clave == "MemoryUse") memoria_uso = valor.atoi();
-            else if (clave == "Remote") remoto = valor.atoi() != 0 ? 1 : 0;
-            else if (clave == "VectorMap") fichero_vectorial = TStringNomFitx(valor.c_str());
-            else if (clave == "TransparentColor") color_transparente = valor.atoi();
-            else if (clave == "TolTransparentColor") tolerancia_transparente = uint8_t(valor.atoi());
-            else if (clave == "ReloadTime") tiempo_recarga = valor.atoi();
-            else if (clave == "Orientation") orientacion = float(valor.atof() * M_PI / 180.0);
-            else if (clave == "OrientationRange") orientacion_rango = float(valor.atof() * M_PI / 360.0);
+            if (clave == "Bitmap")
+                fichero_bitmap = TStringNomFitx(valor.c_str());
+            else if (clave == "BitmapWidth")
+                ancho = valor.atoi();
+            else if (clave == "BitmapHeight")
+                alto = valor.atoi();
+            else if (clave == "BitsPerPixel")
+                bits_por_pixel = valor.atoi();
+            else if (clave == "MemoryUse")
+                memoria_uso = valor.atoi();
+            else if (clave == "Remote")
+                remoto = valor.atoi() != 0 ? 1 : 0;
+            else if (clave == "VectorMap")
+                fichero_vectorial = TStringNomFitx(valor.c_str());
+            else if (clave == "TransparentColor")
+                color_transparente = valor.atoi();
+            else if (clave == "TolTransparentColor")
+                tolerancia_transparente = uint8_t(valor.atoi());
+            else if (clave == "ReloadTime")
+                tiempo_recarga = valor.atoi();
+            else if (clave == "Orientation")
+                orientacion = float(valor.atof() * M_PI / 180.0);
+            else if (clave == "OrientationRange")
+                orientacion_rango = float(valor.atof() * M_PI / 360.0);
             break;
         case TSeccion::kCalibration:
             if (clave == "Offset") {
@@ -648,8 +666,10 @@ bool TMapa::Guarda_IMP_Binario(TFicheroZVK& f, int32_t version) {
         if (k) {
             TPuntoReal r;
             DString e;
-            if (!p.coord.A_PuntoReal(r, datum)) r.x = r.y = 0.0;
-            else Transforma_Grados_Datum(r, datum, -1, e);
+            if (!p.coord.A_PuntoReal(r, datum))
+                r.x = r.y = 0.0;
+            else
+                Transforma_Grados_Datum(r, datum, -1, e);
             f << r.x << r.y;
         } else {
             TPuntoUTM u;
@@ -695,7 +715,9 @@ public:
         const int ancho = (f.ancho_longitud == 1 || f.ancho_longitud == 4) ? f.ancho_longitud : 2;
         uint8_t b[4] = {0, 0, 0, 0};
         if (!Bytes(b, ancho)) return *this;
-        const int64_t len = ancho == 1 ? b[0] : ancho == 2 ? int64_t(b[0] | (b[1] << 8)) : int64_t(int32_t(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24)));
+        const int64_t len = ancho == 1   ? b[0]
+                            : ancho == 2 ? int64_t(b[0] | (b[1] << 8))
+                                         : int64_t(int32_t(b[0] | (b[1] << 8) | (b[2] << 16) | (uint32_t(b[3]) << 24)));
         // The text and its closing zero, which the rest of the record must hold.
         if (len < 0 || len + 1 > int64_t(f.FileSize()) - f.PosActual64()) {
             roto = true;

@@ -52,8 +52,8 @@ bool Coincide(const char* patron, const char* nombre) {
         }
     }
     if (*nombre == 0) return false;
-    if (*patron != '?' && std::tolower(static_cast<unsigned char>(*patron)) !=
-                              std::tolower(static_cast<unsigned char>(*nombre)))
+    if (*patron != '?' &&
+        std::tolower(static_cast<unsigned char>(*patron)) != std::tolower(static_cast<unsigned char>(*nombre)))
         return false;
     return Coincide(patron + 1, nombre + 1);
 }
@@ -112,7 +112,8 @@ bool TMapa::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* m
             ok = Lee_IMP(imp, error, false, nullptr);
         else
             ok = Abre_Vectorial(fichero, error, monitor);
-    } else if (Es_Ext(fichero, {"MPV", "DBX", "TXT", "GML", "MPVF", "VMAP"}) || plugins.AceptaFicheroVectorial(fichero)) {
+    } else if (Es_Ext(fichero, {"MPV", "DBX", "TXT", "GML", "MPVF", "VMAP"}) ||
+               plugins.AceptaFicheroVectorial(fichero)) {
         if (!Abre_Vectorial(fichero, error, monitor)) return false;
         if (!fichero.es_extension("MPV")) PonFlag(kFlagNuevo, true);
         if (!solo_cabecera && !LeeImagen(true, error, monitor, opciones)) return false;
@@ -225,8 +226,10 @@ bool TMapa::Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const
         for (int i = 0; i < NumHijos(); ++i) {
             TMapa* h = Hijo(i);
             if (!h) continue;
-            if (!h->Carga_Datos(error, abrir, monitor, nullptr)) ok = false;
-            else h->Incre_Extremos(extension);
+            if (!h->Carga_Datos(error, abrir, monitor, nullptr))
+                ok = false;
+            else
+                h->Incre_Extremos(extension);
         }
         if (!ok) return false;
         if (!extension.Rellenado() || !Hijo(0)) return false;
@@ -298,8 +301,7 @@ bool TMapa::Prepara_Celdas(TMonitorProc* /*monitor*/) {
     if (color_transparente != -1 || (!borde_pixels.empty() && borde_dentro)) {
         if (!imagen->Visor() && !imagen->FragmentaEnCeldas()) return false;
     }
-    necesita_transparencia =
-        (opacidad < 255 || color_transparente != -1 || imagen->Bits_Per_Pixel() == 32) ? 1 : 0;
+    necesita_transparencia = (opacidad < 255 || color_transparente != -1 || imagen->Bits_Per_Pixel() == 32) ? 1 : 0;
     return true;
 }
 
@@ -400,9 +402,12 @@ bool TMapa::Lee_Capas_HiperMap(const TItemXML& elemento, bool solo_cabecera, con
                 for (int i = desde; i <= hasta; ++i) {
                     TMapa* h = Hijo(i);
                     if (!h) continue;
-                    if (item->nom == "MaxZoomLevel") h->zoom_maximo = float(valor.atof());
-                    else if (item->nom == "MinZoomLevel") h->zoom_minimo = float(valor.atof());
-                    else if (item->nom == "visible") h->PonFlag(kFlagVisible, (valor.atoi() & 1) != 0);
+                    if (item->nom == "MaxZoomLevel")
+                        h->zoom_maximo = float(valor.atof());
+                    else if (item->nom == "MinZoomLevel")
+                        h->zoom_minimo = float(valor.atof());
+                    else if (item->nom == "visible")
+                        h->PonFlag(kFlagVisible, (valor.atoi() & 1) != 0);
                 }
             }
         }

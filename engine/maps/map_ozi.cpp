@@ -117,8 +117,10 @@ bool TMapa::Lee_OziMap(const TStringNomFitx& fichero, DString& error) {
     // Projection pass.
     DString linea_proyeccion, linea_setup;
     Cada_Linea(f, [&](const DString& l) {
-        if (Empieza(l, "Map Projection,")) linea_proyeccion = l;
-        else if (Empieza(l, "Projection Setup,")) linea_setup = l;
+        if (Empieza(l, "Map Projection,"))
+            linea_proyeccion = l;
+        else if (Empieza(l, "Projection Setup,"))
+            linea_setup = l;
     });
     if (!proyeccion.Lee_MAP(linea_proyeccion, linea_setup, error)) return false;
     datum = d;

@@ -81,10 +81,10 @@ TEST_F(MapCalibration, ThreeCollinearPointsFallBackToTheFirstTwo) {
 
 TEST_F(MapCalibration, FourPointsOfKindTwoAreProjectiveAndFiveAreAnAffineLeastSquaresFit) {
     TMapa cuatro;
-    ASSERT_TRUE(Calibra(cuatro, kProyUTM,
-                        {Punto(0, 0, 2.0, 42.0), Punto(1000, 0, 2.1, 42.0), Punto(1000, 900, 2.1, 41.9),
-                         Punto(0, 1000, 2.0, 41.9)},
-                        2));
+    ASSERT_TRUE(Calibra(
+        cuatro, kProyUTM,
+        {Punto(0, 0, 2.0, 42.0), Punto(1000, 0, 2.1, 42.0), Punto(1000, 900, 2.1, 41.9), Punto(0, 1000, 2.0, 41.9)},
+        2));
     EXPECT_TRUE(cuatro.matriz.projective);
     for (const TPuntoCalibracion& p : cuatro.puntos) {
         double px[2];
@@ -109,8 +109,7 @@ TEST_F(MapCalibration, DuplicatePointsFailTheFitAndLeaveTheMatricesAsTheyWere) {
     TMapa m;
     ASSERT_TRUE(Calibra(m, kProyUTM, {Punto(0, 0, 2.0, 42.0), Punto(100, 100, 2.01, 41.99)}));
     const TMatriz3 antes = m.matriz;
-    m.puntos = {Punto(10, 10, 2.0, 42.0), Punto(10, 10, 2.0, 42.0), Punto(10, 10, 2.0, 42.0),
-                Punto(10, 10, 2.0, 42.0)};
+    m.puntos = {Punto(10, 10, 2.0, 42.0), Punto(10, 10, 2.0, 42.0), Punto(10, 10, 2.0, 42.0), Punto(10, 10, 2.0, 42.0)};
     DString e;
     ASSERT_TRUE(m.Verifica_Calibracion(e));
     EXPECT_FALSE(m.Calcula_Matriz());

@@ -150,7 +150,8 @@ TEST_F(MapFiles, KeysAndSectionsOfTheSectionedForm) {
     } casos[] = {
         {"P5 and P9 fill points 0 and 1",
          "Orvandal MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS 84\r\n</Header>\r\n"
-         "<Map>\r\nBitmap=m.png\r\n</Map>\r\n<Calibration>\r\nP5=0,0,A,7,44\r\nP9=10,10,A,7.1,43.9\r\n</Calibration>\r\n",
+         "<Map>\r\nBitmap=m.png\r\n</Map>\r\n<Calibration>\r\nP5=0,0,A,7,44\r\nP9=10,10,A,7.1,43.9\r\n</"
+         "Calibration>\r\n",
          true, ""},
         {"ReqVersion 2.99", Imp("ReqVersion=2.99\r\n"), true, ""},
         {"ReqVersion 3.5", Imp("ReqVersion=3.5\r\n"), false, std::string("m2 ") + IdiomaGPS().gps[49].c_str()},
@@ -165,8 +166,8 @@ TEST_F(MapFiles, KeysAndSectionsOfTheSectionedForm) {
          "Wrong coordinates in <MainPolygonCoords>"},
         {"no image", "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n", false,
          "Map does not specify a image file name."},
-        {"unknown datum", "Orvandal MAP File\r\n<Header>\r\nDatum=Nowhere 1900\r\n</Header>\r\n<Map>\r\nBitmap=m.png\r\n",
-         false, ""},
+        {"unknown datum",
+         "Orvandal MAP File\r\n<Header>\r\nDatum=Nowhere 1900\r\n</Header>\r\n<Map>\r\nBitmap=m.png\r\n", false, ""},
         {"not numbers",
          "Orvandal MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS 84\r\n</Header>\r\n"
          "<Map>\r\nBitmap=m.png\r\nBitmapWidth=x\r\n</Map>\r\n<Calibration>\r\nP0=a,b,A,nan,c\r\nP1=x,y,A,inf,z\r\n"
@@ -203,8 +204,7 @@ TEST_F(MapFiles, ProjectedCoordinatesAreKeptAndWrittenBackAsMinusOne) {
     ASSERT_TRUE(m.GravateComo(TStringNomFitx(P("q.imp").c_str()), error, nullptr, nullptr)) << error.c_str();
     const std::string escrito = Slurp(P("q.imp"));
     EXPECT_NE(escrito.find("Coordinates=-1\r\n"), std::string::npos) << escrito;
-    EXPECT_NE(escrito.find("P1=100.00000000,100.00000000,A,8.00000000,43.00000000\r\n"), std::string::npos)
-        << escrito;
+    EXPECT_NE(escrito.find("P1=100.00000000,100.00000000,A,8.00000000,43.00000000\r\n"), std::string::npos) << escrito;
 }
 
 TEST_F(MapFiles, HiperMapLayersAddEveryMatchAndApplyTheirSettings) {
@@ -297,8 +297,9 @@ TEST_F(MapFiles, AnAbsoluteBitmapPathIsFoundBesideTheMapFile) {
 
 TEST_F(MapFiles, AMainFileInAnHmapFolderIsNamedAfterTheFolder) {
     Spit(P("Alps.hmap/a.imp"), Imp());
-    Spit(P("Alps.hmap/mainfile.imp"), "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n"
-                                      "<HiperMapLayers>\r\n<HLayer><File>a.imp</File></HLayer>\r\n</HiperMapLayers>\r\n");
+    Spit(P("Alps.hmap/mainfile.imp"),
+         "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n"
+         "<HiperMapLayers>\r\n<HLayer><File>a.imp</File></HLayer>\r\n</HiperMapLayers>\r\n");
     TMapa m;
     DString error;
     ASSERT_TRUE(Abre(m, "Alps.hmap", error)) << error.c_str();
@@ -430,15 +431,18 @@ TEST_F(MapFiles, ACompositeMapWhoseChildrenLoadGetsATenThousandPixelFrame) {
                               "<level nlevel=\"0\" filetilex=\"500\" filetiley=\"500\" filename=\"t%03d_%03d.png\" "
                               "dtx=\"1\" dty=\"1\"/></OrvandalRasterTiled></rtile>\r\n</BitmapData>\r\n";
     auto hijo = [&](double lon, double lat) {
-        return "Orvandal MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS 84\r\n</Header>\r\n"
-               "<Map>\r\nBitmap=t.png\r\nBitmapWidth=1000\r\nBitmapHeight=1000\r\n</Map>\r\n<Calibration>\r\nP0=0,0,A," +
+        return "Orvandal MAP File\r\n<Header>\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\nDatum=WGS "
+               "84\r\n</Header>\r\n"
+               "<Map>\r\nBitmap=t.png\r\nBitmapWidth=1000\r\nBitmapHeight=1000\r\n</"
+               "Map>\r\n<Calibration>\r\nP0=0,0,A," +
                std::to_string(lon) + "," + std::to_string(lat) + "\r\nP1=1000,1000,A," + std::to_string(lon + 1) + "," +
                std::to_string(lat - 1) + "\r\n</Calibration>\r\n" + tiles;
     };
     Spit(P("c/a.imp"), hijo(7.0, 44.0));
     Spit(P("c/b.imp"), hijo(8.0, 45.0));
-    Spit(P("c/todo.imp"), "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<HiperMapLayers>\r\n"
-                          "<HLayer><File>a.imp</File></HLayer><HLayer><File>b.imp</File></HLayer>\r\n</HiperMapLayers>\r\n");
+    Spit(P("c/todo.imp"),
+         "Orvandal MAP File\r\n<Header>\r\nDatum=WGS 84\r\n</Header>\r\n<HiperMapLayers>\r\n"
+         "<HLayer><File>a.imp</File></HLayer><HLayer><File>b.imp</File></HLayer>\r\n</HiperMapLayers>\r\n");
     TMapa m;
     DString error;
     ASSERT_TRUE(Abre(m, "c/todo.imp", error)) << error.c_str();

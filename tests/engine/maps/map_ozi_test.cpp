@@ -22,16 +22,18 @@ using test_support::TempFolderTest;
 // One "Point" line: pixel, latitude and longitude in degrees (empty text leaves the slot empty).
 std::string Punto(int i, const std::string& x, const std::string& y, const std::string& lat, const std::string& lon) {
     char b[256];
-    std::snprintf(b, sizeof b, "Point%02d,xy,%5s,%5s,in, deg,%4s,0.0,N,%4s,0.0,E, grid,   ,           ,           ,N", i,
-                  x.c_str(), y.c_str(), lat.c_str(), lon.c_str());
+    std::snprintf(b, sizeof b, "Point%02d,xy,%5s,%5s,in, deg,%4s,0.0,N,%4s,0.0,E, grid,   ,           ,           ,N",
+                  i, x.c_str(), y.c_str(), lat.c_str(), lon.c_str());
     return b;
 }
 
 std::string Ozi(const std::vector<std::string>& puntos, const std::string& linea6 = "Reserved 1",
                 const std::string& proyeccion = "Latitude/Longitude", const std::string& extra = "",
-                const std::string& imagen = "a.png", const std::string& linea1 = "OziExplorer Map Data File Version 2.2") {
-    std::string s = linea1 + "\r\nTitle\r\n" + imagen + "\r\n1 ,Map Code,\r\nWGS 84,WGS 84,   0.0000,   0.0000,WGS 84\r\n" +
-                    linea6 + "\r\nReserved 2\r\nMagnetic Variation,,,E\r\nMap Projection," + proyeccion +
+                const std::string& imagen = "a.png",
+                const std::string& linea1 = "OziExplorer Map Data File Version 2.2") {
+    std::string s = linea1 + "\r\nTitle\r\n" + imagen +
+                    "\r\n1 ,Map Code,\r\nWGS 84,WGS 84,   0.0000,   0.0000,WGS 84\r\n" + linea6 +
+                    "\r\nReserved 2\r\nMagnetic Variation,,,E\r\nMap Projection," + proyeccion +
                     ",PolyCal,No,AutoCalOnly,No,BSBUseWPX,No\r\n";
     for (const std::string& p : puntos)
         s += p + "\r\n";
@@ -69,8 +71,10 @@ TEST_F(MapOzi, TheScaleFactorDividesEveryPixelPosition) {
         TMapa m;
         DString error;
         const std::vector<std::string> puntos = {Punto(1, "0", "0", "44", "7"), Punto(2, "2000", "1600", "43", "8")};
-        ASSERT_TRUE(Lee(m, Ozi(puntos, c.linea6, "Latitude/Longitude", "MMPXY,1,2000,0\r\nIWH,Map Image Width/Height,2000,1600\r\n"),
-                        error))
+        ASSERT_TRUE(Lee(
+            m,
+            Ozi(puntos, c.linea6, "Latitude/Longitude", "MMPXY,1,2000,0\r\nIWH,Map Image Width/Height,2000,1600\r\n"),
+            error))
             << c.linea6 << ": " << error.c_str();
         EXPECT_FLOAT_EQ(m.puntos[1].pixel_x, 2000.0f / c.escala) << c.linea6;
         EXPECT_FLOAT_EQ(m.puntos[1].pixel_y, 1600.0f / c.escala) << c.linea6;
@@ -84,7 +88,7 @@ TEST_F(MapOzi, TheScaleFactorDividesEveryPixelPosition) {
 TEST_F(MapOzi, EmptyAndOffTheEarthPointSlotsAreSkipped) {
     std::vector<std::string> puntos;
     for (int i = 1; i <= 30; ++i)
-        puntos.push_back(i == 4 ? Punto(i, "0", "0", "44", "7")
+        puntos.push_back(i == 4    ? Punto(i, "0", "0", "44", "7")
                          : i == 17 ? Punto(i, "1000", "1000", "43", "8")
                          : i == 20 ? Punto(i, "500", "500", "95", "7")
                                    : Punto(i, "", "", "", ""));
@@ -108,17 +112,20 @@ TEST_F(MapOzi, AGridPointNeedsAZoneAboveZero) {
     const std::string utm = "(UTM) Universal Transverse Mercator";
     TMapa m;
     DString error;
-    const bool ok = Lee(m, Ozi({rejilla(1, "0", "0", "32", "370000", "4850000"), rejilla(2, "1000", "1000", "32", "380000", "4840000")},
-                               "Reserved 1", utm),
-                        error);
+    const bool ok = Lee(
+        m,
+        Ozi({rejilla(1, "0", "0", "32", "370000", "4850000"), rejilla(2, "1000", "1000", "32", "380000", "4840000")},
+            "Reserved 1", utm),
+        error);
     ASSERT_TRUE(ok) << error.c_str();
     EXPECT_EQ(m.puntos[0].coord.zone, 32);
 
     TMapa sin_zona;
-    EXPECT_FALSE(Lee(sin_zona,
-                     Ozi({rejilla(1, "0", "0", "0", "370000", "4850000"), rejilla(2, "1000", "1000", "32", "380000", "4840000")},
-                         "Reserved 1", utm),
-                     error));
+    EXPECT_FALSE(
+        Lee(sin_zona,
+            Ozi({rejilla(1, "0", "0", "0", "370000", "4850000"), rejilla(2, "1000", "1000", "32", "380000", "4840000")},
+                "Reserved 1", utm),
+            error));
     EXPECT_STREQ(error.c_str(), "Error: Could not read 2 calibration points.");
 }
 
@@ -153,8 +160,8 @@ TEST_F(MapOzi, AnImageOnAnotherDriveIsOpenedFromTheMapsFolder) {
     Spit(P("Storage Card/maps/a.jpg"), "x");
     TMapa m;
     DString error;
-    ASSERT_TRUE(Lee(m, Ozi(kDos, "Reserved 1", "Latitude/Longitude", "", "D:\\Maps\\a.jpg"), error,
-                    "Storage Card/maps/m.map"))
+    ASSERT_TRUE(
+        Lee(m, Ozi(kDos, "Reserved 1", "Latitude/Longitude", "", "D:\\Maps\\a.jpg"), error, "Storage Card/maps/m.map"))
         << error.c_str();
     EXPECT_EQ(std::string(m.fichero_bitmap.c_str()), P("Storage Card/maps/a.jpg"));
 

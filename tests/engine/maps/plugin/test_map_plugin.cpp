@@ -22,9 +22,8 @@ __attribute__((visibility("default"))) const char* OrvanPlugIn_GetTipoArchivos()
     return "6|Test raster|ecw|2|Test calibration|tca";
 }
 
-__attribute__((visibility("default"))) int32_t OrvanPlugIn_Lee_Calibracion(const char* fichero,
-                                                                            TRespuestaPlugIn* calibracion,
-                                                                            TRespuestaPlugIn* error) {
+__attribute__((visibility("default"))) int32_t
+OrvanPlugIn_Lee_Calibracion(const char* fichero, TRespuestaPlugIn* calibracion, TRespuestaPlugIn* error) {
     if (fichero == nullptr || std::strstr(fichero, "unreadable") != nullptr) {
         error->asigna(error, "Test plug-in: no calibration");
         return 0;
