@@ -688,8 +688,12 @@ bool TMapa::Guarda_IMP_Binario(TFicheroZVK& f, int32_t version) {
         tiles = "";
         TParserXML().Guarda_String(tiles, *descripcion_tiles);
     }
-    f << tiles << int(0) << int(0) << bool(es_mundo != 0);
-    return !f.eof();
+    // The fields later versions added; the map index always writes the last version.
+    if (version > 9) f << tiles;
+    if (version > 10) f << int(0);
+    if (version > 11) f << int(0);
+    if (version > 12) f << bool(es_mundo != 0);
+    return true;
 }
 
 namespace {

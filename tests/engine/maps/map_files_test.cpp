@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/memory_file.h"
@@ -360,6 +361,83 @@ TEST_F(MapFiles, TheBinaryRecordReadsBackAndRefusesOtherVersions) {
         EXPECT_FALSE(Lee(x, otro, e));
         EXPECT_EQ(std::string(e.c_str()), v == 8 ? "" : "Version Error 14");
     }
+}
+
+TEST_F(MapFiles, OlderRecordVersionsReadTheFieldsTheyHave) {
+    Spit(P("m.imp"), Imp());
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "m.imp", error));
+    m.texto_tiles = "<rtile/>";
+    m.es_mundo = 1;
+    struct Caso {
+        int32_t version;
+        bool tiles, mundo;
+    } casos[] = {{9, false, false}, {12, true, false}, {13, true, true}};
+    for (const Caso& c : casos) {
+        TMapa r;
+        ASSERT_TRUE(Lee(r, Registro(m, c.version), error)) << c.version << ": " << error.c_str();
+        EXPECT_EQ(r.texto_tiles.IsEmpty(), !c.tiles) << c.version;
+        EXPECT_EQ(r.es_mundo != 0, c.mundo) << c.version;
+        EXPECT_EQ(r.puntos.size(), 3u) << c.version;
+    }
+    // The border marker is 0 or 1; it follows the version, size, datum, projection, kind and vector flag.
+    std::vector<uint8_t> bytes = Registro(m);
+    DString datum, def;
+    ListaDatums().Nombre(datum, m.datum);
+    m.proyeccion.Guarda_Definicion(def);
+    const size_t marca = 12 + (3 + datum.strlen()) + (3 + def.strlen()) + 4 + 1;
+    ASSERT_EQ(bytes[marca], 1u);
+    bytes[marca] = 2;
+    TMapa r;
+    EXPECT_FALSE(Lee(r, bytes, error));
+    EXPECT_STREQ(error.c_str(), "Error in Lee_IMP_Binario zona_util");
+}
+
+TEST_F(MapFiles, AFailedSaveKeepsTheOldFile) {
+    Spit(P("m.imp"), Imp());
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(Abre(m, "m.imp", error));
+    const std::string antes = Slurp(P("m.imp"));
+    // The temporary copy cannot be made (a folder holds its name): the save fails and the file stays.
+    std::filesystem::create_directory(P("m.imp.$$$"));
+    m.titulo = "Changed";
+    EXPECT_FALSE(m.GravateComo(TStringNomFitx(P("m.imp").c_str()), error, nullptr, nullptr));
+    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(Slurp(P("m.imp")), antes);
+    EXPECT_EQ(std::string(m.Nombre().c_str()), P("m.imp"));
+}
+
+TEST_F(MapFiles, AMapWithAVectorMapIsNotSavedAndSaysNothing) {
+    struct Vectorial : TMapaVectorialBase {
+        explicit Vectorial(TElementoGPS* p) : TMapaVectorialBase(p) {}
+        bool Abre(const TStringNomFitx&, DString&, TMonitorProc*, TPolilineaCoords&, const TProyeccion*) override {
+            return true;
+        }
+        float MetrosPorPixel() const override { return 10.0f; }
+        int32_t Tipo() const override { return TMapa::kTipoRaster | TMapa::kTipoVectorial; }
+        int32_t Datum() const override { return 0; }
+    };
+    TMapa m;
+    m.vectorial = std::make_unique<Vectorial>(&m);
+    DString error("untouched");
+    EXPECT_FALSE(m.GravateComo(TStringNomFitx(P("v.imp").c_str()), error, nullptr, nullptr));
+    EXPECT_STREQ(error.c_str(), "untouched");
+    EXPECT_FALSE(Exists(P("v.imp")));
+    EXPECT_FLOAT_EQ(m.MetrosPorPixel(), 10.0f);
+}
+
+TEST_F(MapFiles, HugeLinesAreCutNotFollowed) {
+    const std::string largo(10 << 20, '7');
+    Spit(P("l.imp"), Imp("Description=" + largo + "\r\n"));
+    TMapa m;
+    DString error;
+    EXPECT_TRUE(Abre(m, "l.imp", error)) << error.c_str();
+    EXPECT_LT(m.descripcion.strlen(), 100000);
+    Spit(P("l.map"), "OziExplorer Map Data File\r\n" + largo + "\r\n" + largo + ",x\r\nPoint01," + largo + "\r\n");
+    TMapa o;
+    EXPECT_FALSE(o.Lee_OziMap(TStringNomFitx(P("l.map").c_str()), error));
 }
 
 TEST_F(MapFiles, ADamagedBinaryRecordFailsWithoutCrashing) {
