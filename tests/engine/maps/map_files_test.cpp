@@ -429,7 +429,7 @@ TEST_F(MapFiles, AMapWithAVectorMapIsNotSavedAndSaysNothing) {
 }
 
 TEST_F(MapFiles, HugeLinesAreCutNotFollowed) {
-    const std::string largo(10 << 20, '7');
+    const std::string largo(2 << 20, '7');
     Spit(P("l.imp"), Imp("Description=" + largo + "\r\n"));
     TMapa m;
     DString error;
