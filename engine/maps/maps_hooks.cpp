@@ -2,7 +2,6 @@
 #include "maps/maps_hooks.h"
 
 #include "graphics/raster_map_services.h"
-#include "maps/map.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
 #include "model/interfaces/data_set_neighbours.h"
@@ -11,7 +10,6 @@
 void RegistraHooksMaps() {
     SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
     SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
-    RegistraCreadorElemento(OBJ_MAPA, [](TElementoGPS* padre) -> TElementoGPS* { return new TMapa(padre); });
     RegistraCreadorElemento(OBJ_RELIEVE, [](TElementoGPS* padre) -> TElementoGPS* { return new TRelieve(padre); });
     RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
         return new TCjtoCharts(padre);
