@@ -51,6 +51,7 @@ void TFormatMapaPlugIn::Descarga() {
     close_ = nullptr;
     read_data = read_wpts2 = nullptr;
     read_wpts = nullptr;
+    lee_calibracion = nullptr;
 }
 
 bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
@@ -111,6 +112,7 @@ bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
     }
     LeeTipos(declaracion);
     read_wpts = Simbolo<TLeeWptsPlugIn>(modulo_, "OrvanPlugIn_Read_Wpts");
+    lee_calibracion = Simbolo<TLeeWptsPlugIn>(modulo_, "OrvanPlugIn_Lee_Calibracion");
     read_wpts2 = Simbolo<TLeeDatosPlugIn>(modulo_, "OrvanPlugIn_Read_Wpts2");
     read_data = Simbolo<TLeeDatosPlugIn>(modulo_, "OrvanPlugIn_Read_Data");
     return true;

@@ -24,7 +24,11 @@ struct TTipotFitxPlugIn {
 class TFormatMapaPlugIn {
 public:
     // File-type codes the list consults so far.
+    static constexpr int32_t kTipoMapa = 1;        // a map the plug-in reads whole
+    static constexpr int32_t kTipoCalibracion = 2; // a calibration the plug-in turns into IMP text
+    static constexpr int32_t kTipoRaster = 6;      // a raster opened through a companion IMP or PRJ file
     static constexpr int32_t kTipoBalizas = 9;
+    static constexpr int32_t kTipoVectorial = 11; // a vector map
 
     TFormatMapaPlugIn() = default;
     TFormatMapaPlugIn(const TFormatMapaPlugIn&) = delete;
@@ -47,6 +51,8 @@ public:
     TLeeDatosPlugIn read_data = nullptr;
     TLeeDatosPlugIn read_wpts2 = nullptr;
     TLeeWptsPlugIn read_wpts = nullptr;
+    // "OrvanPlugIn_Lee_Calibracion": (path, calibration reply, error reply); null when not exported.
+    TLeeWptsPlugIn lee_calibracion = nullptr;
 
 private:
     // Splits the "code|description|extension|..." declaration into file types.

@@ -1,5 +1,5 @@
-// The map object (map.h): construction, loading a tiled image, the tile list and its paint, the pixel
-// conversions the tile list uses, and the layer blocks a map reads.
+// The map object (map.h): construction and destruction, the tile list and its paint, and the layer
+// blocks a map reads.
 
 #include "maps/map.h"
 
@@ -17,15 +17,6 @@
 #include "settings/config.h"
 #include "waypoints/layer_files.h"
 #include "waypoints/layer_set.h"
-
-namespace {
-
-// A resolution closer to zero than this is no resolution.
-constexpr float kResolucionMinima = 1e-7f;
-// "MapScale" is used only above this many metres per pixel.
-constexpr float kEscalaMinima = 0.01f;
-
-} // namespace
 
 // The map's tiled set as its tile list reads it: the set's first level and naming rule, and the map's
 // pixel conversion. Owned by the map; it asks the map for the set at every call, so a reloaded image
@@ -98,7 +89,9 @@ private:
 
 // ---- TChartBase ----
 
-TChartBase::TChartBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPA, padre) {}
+TChartBase::TChartBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPA, padre), puntos(2), borde_coords(this) {
+    borde_coords.tipo = TPolilineaCoords::kCerrada;
+}
 
 TChartBase::~TChartBase() = default;
 
@@ -108,10 +101,22 @@ TMapa::TMapa(TElementoGPS* padre) : TChartBase(padre), tiling_(std::make_unique<
 
 TMapa::~TMapa() {
     Suelta_Imagen();
+    vectorial.reset();
+    hijos.reset();
     tile_list.reset();
     Suelta_Capas();
     descripcion_tiles.reset();
     TTablaLinksElemGPS::Deleted(this);
+}
+
+TMapa::THijos& TMapa::Hijos() {
+    if (!hijos) hijos = std::make_unique<THijos>();
+    return *hijos;
+}
+
+TMapa* TMapa::Hijo(int i) const {
+    if (!hijos || i < 0 || i >= int(hijos->mapas.size())) return nullptr;
+    return dynamic_cast<TMapa*>(hijos->mapas[size_t(i)].get());
 }
 
 int TMapa::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) {
@@ -125,46 +130,18 @@ int TMapa::TieneHijos() const {
 
 bool TMapa::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
     if (elemento == this) return true;
+    if (vectorial && (elemento == vectorial.get() || vectorial->Busca_Elemento_GPS(elemento))) return true;
+    if (hijos) {
+        for (const auto& h : hijos->mapas)
+            if (h->Busca_Elemento_GPS(elemento)) return true;
+        for (const auto& h : hijos->capas)
+            if (h.get() == elemento || h->Busca_Elemento_GPS(elemento)) return true;
+    }
     if (tile_list && (elemento == tile_list.get() || tile_list->Busca_Elemento_GPS(elemento))) return true;
     return capas_ && (elemento == capas_ || capas_->Busca_Elemento_GPS(elemento));
 }
 
-// ---- Contents ----
-
-bool TMapa::Carga_Datos(DString& error, bool /*abrir*/, TMonitorProc* /*monitor*/, const char* opciones) {
-    if (TieneOpcionImagen(opciones, "/noimage")) return true;
-    tiempo_contenidos.Set_Ahora();
-    if (texto_tiles.strlen() > 0 && !descripcion_tiles) {
-        auto d = std::make_unique<TItemXML>();
-        TParserXML parser;
-        DString e;
-        if (parser.Lee_String(texto_tiles.c_str(), *d, &e)) descripcion_tiles = std::move(d);
-        texto_tiles = "";
-    }
-    if (descripcion_tiles) {
-        Suelta_Imagen();
-        auto nueva = std::make_unique<TDibIGformat>();
-        if (!nueva->Lee_XML(*descripcion_tiles, Nombre(), error, opciones)) {
-            if (error.strlen() == 0) error = "Tiled image description not readable";
-            return false;
-        }
-        imagen = std::move(nueva);
-    } else if (fichero_bitmap.strlen() > 0 && (!imagen || TieneOpcionImagen(opciones, "/forceReload"))) {
-        // The opening of a plain raster image (its options, slow process and cell preparation) is not
-        // part of the engine yet: say so rather than answer a map without its image.
-        error = kSinImagenRaster;
-        error << fichero_bitmap.nom_fitx_ext();
-        return false;
-    }
-    if (fichero_vectorial.strlen() > 0) {
-        // No vector map reader is part of the engine yet.
-        error = "Format not supported: ";
-        error << fichero_vectorial.nom_fitx_ext();
-        return false;
-    }
-    if (TieneOpcionImagen(opciones, "/novisible")) PonFlag(kFlagVisible, false);
-    return true;
-}
+// ---- Image ----
 
 void TMapa::Suelta_Imagen_Uso() {
     if (imagen_uso && imagen_uso != imagen.get()) delete imagen_uso;
@@ -202,39 +179,6 @@ TManagerTileList* TMapa::GetTileList() {
 void TMapa::Pinta_Tiles(IDC& dc, const TMatriz3& pixel_a_pantalla, bool misma_proyeccion, bool modo_3d) {
     if (modo_3d || !(Config().Draw_Map_File_Tiles || opcion_pintado)) return;
     if (TManagerTileList* lista = GetTileList()) lista->Pinta(dc, pixel_a_pantalla, misma_proyeccion);
-}
-
-// ---- Geometry ----
-
-bool TMapa::Pixel_A_Proyectado(double x, double y, double xy[2]) const {
-    const vector2D v = matriz_inversa.Transform(vector2D(x, -y));
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) return false;
-    xy[0] = v.x;
-    xy[1] = v.y;
-    return true;
-}
-
-bool TMapa::Rect_Pixel_A_Coord(const TRectIGd& pixeles, TRectCoord& geo) const {
-    double a[2], b[2];
-    if (proyeccion.Es_Vacia() || !Pixel_A_Proyectado(pixeles.x1, pixeles.y1, a) ||
-        !Pixel_A_Proyectado(pixeles.x2, pixeles.y2, b))
-        return false;
-    const TRectIGd proyectado(vector2D(a[0], a[1]), vector2D(b[0], b[1]));
-    TRectCoord r;
-    if (!proyeccion.Desproyecta_Rect(proyectado, r)) return false;
-    geo.Incrementa_Rect(r);
-    return true;
-}
-
-float TMapa::Calcula_PixelsPorMetro(int) const {
-    if (escala_mapa > kEscalaMinima) return 1.0f / escala_mapa;
-    if (pixeles_por_metro > 0.0f) return pixeles_por_metro;
-    return 1.0f;
-}
-
-float TMapa::MetrosPorPixel() const {
-    const float r = Calcula_PixelsPorMetro(0);
-    return std::fabs(r) > kResolucionMinima ? 1.0f / r : r;
 }
 
 // ---- Layers ----

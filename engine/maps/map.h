@@ -1,12 +1,17 @@
 // TChartBase and TMapa: one map as the rest of the engine sees it, a data element holding the file it
-// came from, its image, the geometry between the image's pixels and the map's projection, its tile list
-// and its layer set. Made by the set of loaded maps, the map index and the relief layers; painted by
-// the viewer. So far the map owns what its tile list and its layer files need: loading a tiled image,
-// the tile list with its paint, the pixel-to-geography conversion, and the layer blocks it reads.
+// came from, its image, its calibration (control points, projection, datum and the matrices between
+// projected coordinates and pixels), its borders, child maps and layers, its tile list and its layer
+// set. Made by the set of loaded maps, the map index and the relief layers; painted by the viewer.
+//
+// Files: map.cpp (construction, tiles, layer blocks), map_open.cpp (opening by kind, loading the
+// contents, saving, child maps), map_calibration.cpp (fitting, conversions, resolution, borders),
+// map_imp.cpp (IMP files, text and binary), map_ozi.cpp (OziExplorer .MAP files), map_geometry.cpp
+// (kind, extent, names, field values and the other element operations).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -14,6 +19,7 @@
 #include "geodesy/projection.h"
 #include "graphics/matrix.h"
 #include "model/elements/element.h"
+#include "model/elements/polyline.h"
 #include "model/dataset/tile_lists.h"
 
 class IDC;
@@ -23,29 +29,81 @@ class TFicheroZVK;
 class TItemXML;
 class TMonitorProc;
 class TRasterFileTilesMultLayer;
+class TMapa;
 
-// The base of charts: file names, image size, datum, projection and the two matrices between projected
-// coordinates and pixels. Owned by its parent element; used on the user-interface thread (or the thread
-// of a slow process that loads it).
+// One control point of a calibration: a pixel of the image tied to a point on the earth. Owned by the
+// map's calibration vector.
+struct TPuntoCalibracion {
+    float pixel_x = -1.0f; // column
+    float pixel_y = -1.0f; // row, counted downwards
+    TPuntoCoordE coord;    // x 200 (unset), geographic
+    double proy_x = -1.0;  // in the map's projection: computed, or read as it stands (coordinates mode 1)
+    double proy_y = -1.0;
+    int32_t en_uso = 1; // 0: ignored
+
+    // In use, and neither pixel coordinate below -0.5.
+    bool Usable() const { return en_uso != 0 && pixel_x >= -0.5f && pixel_y >= -0.5f; }
+};
+
+// The vector map that draws a map. Its reader lives above the raster maps (engine/vectormaps), which
+// registers the maker TMapa::Crea_Vectorial uses (SetCreadorMapaVectorial); until then no vector map
+// file opens ("Format not supported: "). Owned by its map.
+class TMapaVectorialBase : public TElementoGPS {
+public:
+    explicit TMapaVectorialBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPA_VECTORIAL, padre) {}
+    // Opens the file with the map's projection and datum, filling the map's coordinate border.
+    virtual bool Abre(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, TPolilineaCoords& borde,
+                      const TProyeccion* proyeccion) = 0;
+    virtual float MetrosPorPixel() const = 0;
+    virtual int32_t Tipo() const = 0;
+    virtual int32_t Datum() const = 0;
+    virtual bool AceptaCualquierDatum() const { return false; }
+    virtual float MaxZoom() const { return -1.0f; }
+    virtual bool TieneRedUtilizable() const { return false; }
+};
+// Makes the vector map for a map whose vector map file is "mpvf" or "vmap"; null when it cannot.
+using TCreadorMapaVectorial = TMapaVectorialBase* (*)(TMapa* mapa);
+void SetCreadorMapaVectorial(TCreadorMapaVectorial creador);
+
+// The base of charts: file names, image size, datum, calibration points, projection, borders and the
+// two matrices between projected coordinates and pixels. Owned by its parent element; used on the
+// user-interface thread (or the thread of a slow process that loads it).
 class TChartBase : public TElementoGPS {
 public:
     explicit TChartBase(TElementoGPS* padre);
     ~TChartBase() override;
+
+    // Computes the type word when it is 0.
+    virtual void Calcula_Tipo() {}
 
     TStringNomFitx fichero_bitmap;    // "Bitmap"; may be relative to the map file's folder
     TStringNomFitx fichero_vectorial; // "VectorMap"
     int32_t ancho = -1;               // image size in pixels; -1 not known
     int32_t alto = -1;
     int32_t datum = 0; // of the calibration coordinates; -1 the configured datum
+    std::vector<TPuntoCalibracion> puntos;
     TProyeccion proyeccion;
-    double offset_x = 0.0; // added to the projected coordinates before fitting
+    std::unique_ptr<TProyeccion> proyeccion_vista; // "ProjectionToView"
+    TPolilineaCoords borde_coords;                 // useful area in geographic points ("MainPolygonCoords")
+    std::vector<vector2D> borde_pixels;            // the same in image pixels ("MainPolygonBitmap")
+    uint8_t borde_dentro = 0;                      // a pixel-border vertex lies inside the image
+    int32_t bits_por_pixel = 0;
+    int32_t tipo_transformacion = 0; // 0 similarity from two points, 1 separate scales, 2 projective from four
+    double offset_x = 0.0;           // added to the projected coordinates before fitting
     double offset_y = 0.0;
-    TMatriz3 matriz;                             // projected coordinates -> pixels (y up)
-    TMatriz3 matriz_inversa;                     // pixels (y up) -> projected coordinates
+    uint8_t bandera_vectorial = 0;
+    int32_t modo_coordenadas = 0; // 1: the points carry projected coordinates of the map's own projection
+    int32_t tipo = 0;             // kind bits (TMapa::kTipo*)
+    TTempsUTC tiempo_fichero;
+    int32_t memoria_uso = -1;
+    uint8_t remoto = 0;
+    TMatriz3 matriz;         // projected coordinates -> pixels (y up)
+    TMatriz3 matriz_inversa; // pixels (y up) -> projected coordinates
+    double error_medio = 0.0;
+    uint8_t es_mundo = 0;
     std::unique_ptr<TItemXML> descripcion_tiles; // "<BitmapData>": the XML description of a tiled image
     DString texto_tiles;                         // the same as text, parsed into descripcion_tiles at the next load
 };
-
 // A map. Owned by the set of loaded maps (or whoever made it); user-interface thread, or the thread of
 // a slow process that loads it under the element's block.
 class TMapa : public TChartBase {
@@ -53,11 +111,123 @@ public:
     // The map's layer-style file and the name looked for when a map has none of its own.
     static constexpr const char* kExtensionEstilos = "qlay";
     static constexpr const char* kEstilosDefecto = "default.qlay";
-    // The answer of a load that would need a plain raster image opened.
-    static constexpr const char* kSinImagenRaster = "Raster images of maps cannot be opened yet: ";
+    // Bits of the type word.
+    static constexpr int32_t kTipoRaster = 2;
+    static constexpr int32_t kTipoVectorial = 4;
+    static constexpr int32_t kTipoImagen = 8;
+    static constexpr int32_t kTipoRemoto = 0x40;
+    static constexpr int32_t kTipoRedRutas = 0x200;
+    static constexpr int32_t kTipoDirecciones = 1024; // the whole word: a plug-in map with address data ("NV2")
+    static constexpr int32_t kTipoCualquiera = 0xFFFF;
+    // The forced level of a map that has none.
+    static constexpr int32_t kSinNivel = -9999;
+    // Nesting of sub-maps and HiperMap layers read from one file.
+    static constexpr int kProfundidadMaxima = 16;
+    // Texts of the system.
+    static constexpr const char* kErrorMatriz = "Error creating transformation matrix for this map";
+    static constexpr const char* kSinFormato = "Format not supported: ";
+    static constexpr const char* kErrorGuardarTiles = "Cannot saev maps with Tiled XML structure";
+
+    // The child maps and the other layers of a map, made on first use.
+    struct THijos {
+        std::vector<std::unique_ptr<TElementoGPS>> mapas; // TMapa and TRelieve
+        std::vector<std::unique_ptr<TElementoGPS>> capas; // tracks, waypoint files, photo folders
+    };
 
     explicit TMapa(TElementoGPS* padre = nullptr);
     ~TMapa() override;
+
+    // ---- Opening and saving (map_open.cpp)
+    bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera,
+               const char* opciones) override;
+    bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override;
+    // Saves as a sectioned IMP file; a map with a vector map is not saved (false, error untouched).
+    bool GravateComo(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor,
+                     const char* opciones) override;
+    bool Guarda_Como(const TStringNomFitx& fichero, DString& error);
+    // Loads the contents of an opened map: its child maps, its tiled image, its raster image or its
+    // vector map. options: "/noimage" (nothing loaded), "/forceReload", "/novisible", and the image
+    // reader's options.
+    virtual bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones);
+    bool LeeImagen(bool recarga, DString& error, TMonitorProc* monitor, const char* opciones) override;
+    bool Recarga(DString& error);
+    // Opens the raster image of the bitmap file.
+    bool Abre_Imagen(DString& error, bool ejecutar, TMonitorProc* monitor, const char* opciones);
+    bool Prepara_Celdas(TMonitorProc* monitor);
+    bool Abre_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    TMapaVectorialBase* Crea_Vectorial();
+    // Back to an empty map that keeps its settings.
+    void Reinicia();
+    // Adds one HiperMap layer read from a file; false (and nothing added) when it cannot be made or read.
+    bool Anyade_Capa(const TStringNomFitx& fichero, bool solo_cabecera, const char* opciones, DString& error);
+    bool Abre_HMAP(const TStringNomFitx& carpeta, DString& error);
+    // Reads the map's projection from its companion file ("prj" beside it, else "default.prj").
+    bool Lee_PRJ(const TStringNomFitx& fichero, DString& error);
+
+    // ---- IMP files (map_imp.cpp)
+    bool Lee_IMP(const TStringNomFitx& fichero, DString& error, bool solo_cabecera, const char* opciones);
+    bool Lee_IMP2(const TStringNomFitx& fichero, TFicheroZVK& f, DString& error, bool& proyeccion_usable,
+                  bool solo_cabecera, const char* opciones);
+    bool Escribe_IMP(TFicheroZVK& f, DString& error);
+    bool Guarda_IMP(const TStringNomFitx& fichero, DString& error);
+    // The binary map record of the map index; always written as version kVersionBinario.
+    static constexpr int32_t kVersionBinario = 13;
+    bool Guarda_IMP_Binario(TFicheroZVK& f, int32_t version = kVersionBinario);
+    bool Lee_IMP_Binario(TFicheroZVK& f, DString& error);
+    bool Lee_Capas_HiperMap(const TItemXML& elemento, bool solo_cabecera, const char* opciones, DString& error);
+
+    // ---- OziExplorer map files (map_ozi.cpp)
+    bool Lee_OziMap(const TStringNomFitx& fichero, DString& error);
+
+    // ---- Calibration (map_calibration.cpp)
+    bool Verifica_Calibracion(DString& error);
+    bool Calcula_Matriz();
+    bool Finaliza_Calibracion(DString& error);
+    bool Error_Medio(DString& error);
+    // Geographic point (in datum_punto, -1 the configured datum) to pixel.
+    bool Coord_A_Pixel(const TPuntoCoordE& punto, double pixel[2], int datum_punto) const;
+    bool Proyectado_A_Pixel(double x, double y, double pixel[2]) const;
+    // Pixel to geographic point in datum_deseado (-1 the configured datum).
+    bool Pixel_A_Coord(double x, double y, TPuntoCoordE& punto, int datum_deseado) const;
+    // (x, -y) through the inverse matrix.
+    bool Pixel_A_Proyectado(double x, double y, double xy[2]) const;
+    // A pixel rectangle as the geographic rectangle of its two corners, added to geo.
+    bool Rect_Pixel_A_Coord(const TRectIGd& pixeles, TRectCoord& geo) const;
+    // Pixels per metre: "MapScale" above 0.01, the vector map's, the cached value, or computed.
+    float Calcula_PixelsPorMetro(int modo);
+    float MetrosPorPixel();
+    float Resolucion();
+    bool Calibra_Rectangulo(const TPuntoCoordE& esquina0, const TPuntoCoordE& esquina1, int w, int h,
+                            const TProyeccion* proyeccion_dada);
+    void Borde_Por_Defecto();
+    void Borde_Coords_Desde_Pixels();
+    void Borde_Pixels_Desde_Coords();
+
+    // ---- Geometry and element operations (map_geometry.cpp)
+    void Calcula_Tipo() override;
+    bool EsDeTipo1(int32_t k) const;
+    bool EsDeTipo(const std::vector<int32_t>& kinds) const;
+    bool Esquinas(TPuntoCoordE esquinas[4]) const;
+    bool Puntos_Medios(TPuntoCoordE puntos_medios[4]) const;
+    bool Es_Mundo();
+    // The bitmap file as it is opened: a web address as it is, an absolute path that exists, else the
+    // file name in the map file's folder.
+    bool Ruta_Bitmap(TStringNomFitx& ruta) const;
+    bool Ruta_Relativa(const TStringNomFitx& ruta, TStringNomFitx& salida) const;
+    // Whether a geographic point (configured datum) lies on the map.
+    virtual bool Cubre_Punto(const TPuntoCoord& punto, int flags);
+    bool Incre_Extremos(TRectCoord& rect) override;
+    bool GetProyeccion(TProyeccion& p) override;
+    void Nom__Elemento(DString& texto) const override;
+    bool Es_Vacio() const override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
+    bool TieneImagen() const;
+    bool Tiene_Vectorial() const { return vectorial != nullptr; }
+    int NumHijos() const { return hijos ? int(hijos->mapas.size()) : 0; }
+    TMapa* Hijo(int i) const;
 
     // ---- Element operations
     bool IsFile() const override { return true; }
@@ -66,11 +236,6 @@ public:
     int TieneHijos() const override;
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
 
-    // ---- Contents
-    // Loads the contents of an opened map: a tiled image from its description. A map that needs its
-    // plain bitmap file or a vector map opened fails with the reason.
-    // options: "/noimage" (nothing loaded), "/forceReload", "/novisible", and the image reader's options.
-    virtual bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones);
     // Drops the image in use (destroyed when it is not the image itself).
     void Suelta_Imagen_Uso();
     // The tile list forgets its tiling, then the image in use and the image are destroyed.
@@ -91,15 +256,6 @@ public:
     // the plain grid when the map's projection is the view's.
     void Pinta_Tiles(IDC& dc, const TMatriz3& pixel_a_pantalla, bool misma_proyeccion, bool modo_3d);
 
-    // ---- Geometry
-    // (x, -y) through the inverse matrix.
-    bool Pixel_A_Proyectado(double x, double y, double xy[2]) const;
-    // A pixel rectangle as the geographic rectangle of its two corners, added to geo.
-    bool Rect_Pixel_A_Coord(const TRectIGd& pixeles, TRectCoord& geo) const;
-    // Pixels per metre: from "MapScale" when above 0.01, else the value cached by the calibration, else 1.
-    float Calcula_PixelsPorMetro(int modo) const;
-    float MetrosPorPixel() const;
-
     // ---- Layers
     // The map's layer set, made empty on first need; owned by the map unless it is shared through the
     // engine's list of layer files.
@@ -116,19 +272,43 @@ public:
     bool Lee_Bloque_Capas_Compartido(TFicheroZVK& f, DString& error, const char* pack_iconos, TMonitorProc* monitor);
 
     // ---- Fields
+    std::unique_ptr<TMapaVectorialBase> vectorial;
+    uint8_t necesita_transparencia = 0;
+    int32_t color_transparente = -1; // "TransparentColor"; -1 none
+    uint8_t tolerancia_transparente = 0;
+    int32_t opacidad = 255;
+    double tiempo_recarga = 0.0; // seconds ("ReloadTime")
     std::unique_ptr<TDibIGformat> imagen;
     TDibIGformat* imagen_uso = nullptr; // owned unless it is the image
     TTempsUTC tiempo_contenidos;        // when the contents were last loaded
-    uint8_t opcion_pintado = 0;         // draws the tile grid whatever the setting says
-    float pixeles_por_metro = -1.0f;    // cached resolution; negative not computed
-    float escala_mapa = -1.0f;          // metres per pixel from "MapScale"; used above 0.01
+    uint8_t excluido = 0;
+    float factor_pintado[2] = {1.0f, -1.0f};
+    uint8_t mapa_blanco = 0; // the calibration is a frame made from a rectangle
+    float zoom_maximo = -1.0f;
+    float zoom_minimo = -1.0f;
+    float orientacion = -1.0f;       // radians
+    float orientacion_rango = -1.0f; // half range, radians
+    DString titulo;                  // "Name"
+    DString descripcion;             // "Description"
+    DString texto_aviso;
+    uint8_t opcion_pintado = 0;        // draws the tile grid whatever the setting says
+    int32_t nivel_forzado = kSinNivel; // -(n+1) automatic with level n in use; 0 or more forced
+    float pixeles_por_metro = -1.0f;   // cached resolution; negative not computed
+    float escala_mapa = -1.0f;         // metres per pixel from "MapScale"; used above 0.01
+    std::unique_ptr<THijos> hijos;
     std::unique_ptr<TManagerTileList> tile_list;
 
 private:
     class TTilingMapa;
     // Lets the layer set go: released from the shared list, or deleted when the map owns it alone.
     void Suelta_Capas();
+    THijos& Hijos();
+    bool Lee_IMP2_Lineas(const TStringNomFitx& fichero, TFicheroZVK& f, DString& error, bool& proyeccion_usable,
+                         bool solo_cabecera, const char* opciones, int& n);
+    bool Lee_IMP_Plano(const TStringNomFitx& fichero, TFicheroZVK& f, const DString& primera, DString& error);
 
     std::unique_ptr<TTilingMapa> tiling_;
     TCapasPolilineasMain* capas_ = nullptr;
+    // Depth of the sub-map and layer files being read into this map; guards against files naming themselves.
+    int profundidad_ = 0;
 };

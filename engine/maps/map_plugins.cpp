@@ -108,7 +108,44 @@ TPlugInImagen* TListaMapasPlugIn::PlugInDe(const char* ext) const {
 }
 
 bool TListaMapasPlugIn::AceptaFicheroRaster(const TStringNomFitx& name) {
-    return PlugInDe(name.extension()) != nullptr;
+    if (PlugInDe(name.extension()) != nullptr) return true;
+    std::shared_lock lock(formatos_lock_);
+    return BuscaTipo(TFormatMapaPlugIn::kTipoRaster, name) >= 0;
+}
+
+bool TListaMapasPlugIn::AceptaFicheroCalibracion(const TStringNomFitx& fichero) const {
+    std::shared_lock lock(formatos_lock_);
+    return BuscaTipo(TFormatMapaPlugIn::kTipoCalibracion, fichero) >= 0;
+}
+
+bool TListaMapasPlugIn::AceptaFicheroVectorial(const TStringNomFitx& fichero) const {
+    std::shared_lock lock(formatos_lock_);
+    return BuscaTipo(TFormatMapaPlugIn::kTipoVectorial, fichero) >= 0;
+}
+
+bool TListaMapasPlugIn::Lee_Calibracion(const TStringNomFitx& fichero, DString& calibracion, DString& error) {
+    calibracion = "";
+    std::shared_lock lock(formatos_lock_);
+    int indice = BuscaTipo(TFormatMapaPlugIn::kTipoCalibracion, fichero);
+    if (indice < 0) indice = BuscaTipo(TFormatMapaPlugIn::kTipoMapa, fichero);
+    if (indice < 0) {
+        error = "There is No plugIn for this extension";
+        return false;
+    }
+    const TFormatMapaPlugIn& p = *formatos_[size_t(indice)];
+    if (!p.lee_calibracion) {
+        error = "OrvanPlugIn_Lee_Calibracion not present";
+        return false;
+    }
+    TRespuestaPlugIn texto, fallo;
+    const int32_t ok = p.lee_calibracion(fichero.c_str(), &texto, &fallo);
+    calibracion = texto.texto;
+    if (!fallo.texto.IsEmpty()) error = fallo.texto;
+    if (ok == 0) {
+        if (error.IsEmpty()) error = "Error in OrvanPlugIn_Lee_Calibracion";
+        return false;
+    }
+    return true;
 }
 
 bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error,

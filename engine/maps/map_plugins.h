@@ -26,6 +26,7 @@ public:
 
     static TListaMapasPlugIn& Inst();
 
+    // Images an image plug-in reads, and rasters a format plug-in declares (code 6).
     bool AceptaFicheroRaster(const TStringNomFitx& name) override;
     bool GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error, TMonitorProc* monitor) override;
     // Sleeps through the monitor while the start-up scan is loading libraries; true when it slept. No
@@ -66,6 +67,12 @@ public:
     // appending "Error reading plugin: <name> <reason>\r\n" for each failure. The count of files met.
     int CargaFicheros(const TStringNomFitx& patron, DString& error, TMonitorProc* monitor);
     int32_t EstadoCarga() const { return estado_carga_.load(); }
+
+    // Map files a format plug-in declares: calibrations (code 2) and vector maps (code 11).
+    bool AceptaFicheroCalibracion(const TStringNomFitx& fichero) const;
+    bool AceptaFicheroVectorial(const TStringNomFitx& fichero) const;
+    // The sectioned IMP text of a calibration the plug-in of code 2 (else 1) reads; false with the reason.
+    bool Lee_Calibracion(const TStringNomFitx& fichero, DString& calibracion, DString& error);
 
     // Waypoint files (code 9 of the declared file types).
     bool AceptaFichero(const TStringNomFitx& fichero) override;

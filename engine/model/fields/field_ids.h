@@ -267,9 +267,18 @@
     X(CAMPO_RUMBO, 741)                    /* bearing from the proximity centre */                                  \
     X(CAMPO_OTROS_ADJUNTOS, 742)           /* the attachments container */                                          \
     X(CAMPO_RUMBO_RELATIVO, 743)           /* bearing relative to the current course */                             \
+    X(CAMPO_MAPA_FICHERO, 801)             /* map: the map file */                                                  \
+    X(CAMPO_MAPA_NOMBRE, 802)              /* map: title, else the file name without extension */                   \
+    X(CAMPO_MAPA_BITMAP, 810)              /* map: bitmap file */                                                   \
+    X(CAMPO_MAPA_TAMANYO, 813)             /* map: width x height in pixels */                                      \
+    X(CAMPO_MAPA_PUNTOS, 817)              /* map: number of calibration points */                                  \
     X(CAMPO_MEMORIA_CACHE_MAPAS, 824)      /* "Map's cache Memory" */                                               \
+    X(CAMPO_MAPA_ZOOM_MINIMO, 833)         /* map: minimum zoom */                                                  \
+    X(CAMPO_MAPA_ZOOM_MAXIMO, 834)         /* map: maximum zoom */                                                  \
     X(CAMPO_MEMORIA_CACHE_MPVF, 838)       /* "MPVF Map's cache Memory" */                                          \
     X(CAMPO_TIEMPO_ULTIMA_CELDA, 853)      /* "TimeLastCell" */                                                     \
+    X(CAMPO_MAPA_OPACIDAD, 855)            /* map: opacity */                                                       \
+    X(CAMPO_MAPA_NIVEL, 856)               /* map: forced or automatic resolution level */                          \
     X(CAMPO_ESTADO_CACHE_MAPAS, 867)       /* "Cache Maps Status" */                                                \
     X(CAMPO_ICONO_MOVIL, 903)              /* the mobile's icon */                                                  \
     X(CAMPO_CAPA_ID, 1101)                 /* layer: identifier */                                                  \

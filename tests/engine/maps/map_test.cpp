@@ -185,7 +185,7 @@ TEST_F(Map, AMissingOrBrokenDescriptionFailsTheLoad) {
     TMapa raster;
     raster.fichero_bitmap = TStringNomFitx("m.png");
     EXPECT_FALSE(raster.Carga_Datos(error, true, nullptr, nullptr));
-    EXPECT_EQ(std::string(error.c_str()), std::string(TMapa::kSinImagenRaster) + "m.png");
+    EXPECT_EQ(std::string(error.c_str()), "Error: Raster image file not found: m.png (map )");
 
     TMapa vectorial;
     vectorial.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
