@@ -11,6 +11,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
 #include "maps/map_tiles.h"
+#include "maps/raster_format.h"
 
 namespace {
 
@@ -157,6 +158,10 @@ bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& na
         return false;
     }
     return p->Guarda(dib, name, error, monitor);
+}
+
+std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorOrvandalFormat(DString&) {
+    return std::make_unique<TVisorOrvandalFormat>();
 }
 
 std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoRasterTiles(DString&) {
