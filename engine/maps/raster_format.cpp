@@ -13,6 +13,7 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "graphics/raster_map_services.h"
+#include "maps/dem9.h"
 
 namespace {
 
@@ -291,15 +292,15 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     if (alto < 0 && invierte_filas && h > 0) h = -h;
     std::vector<uint8_t> datos(static_cast<size_t>(largo));
     if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;
-    if (tipo == kCeldaDem9) {
-        // The packed elevation decoder is not part of this reader yet.
-        error = "Elevation cells cannot be decoded";
-        return false;
-    }
     TDibIG dib;
     if (!dib.Crea(w, h, bits, static_cast<int>(colores.size()), colores.empty() ? nullptr : colores.data())) {
         ErrorCreandoBmp();
         return false;
+    }
+    if (tipo == kCeldaDem9) {
+        if (Descomprime_DEM9_Dib(datos.data(), datos.size(), dib) != 1) return false;
+        target.Swap(dib);
+        return true;
     }
     const int64_t esperado = int64_t(std::abs(h)) * TDibIG::ScanBytes(w, bits);
     uint8_t* pixels = dib.GetBits();

@@ -345,6 +345,44 @@ TEST_F(RasterFormat, AnOldElevationFileWithPositiveHeightReadsTopRowFirst) {
     }
 }
 
+// A packed elevation tile of one row whose every cell is valor.
+std::string Dem9Fila(int16_t valor) {
+    std::string b(8, '\0');
+    uint64_t pos = 0;
+    auto put = [&](int n, int32_t v) {
+        for (int i = 0; i < n; ++i, ++pos)
+            if ((uint32_t(v) >> i) & 1) b[pos / 8] = char(uint8_t(b[pos / 8]) | (1u << (pos % 8)));
+    };
+    put(2, 1);
+    put(5, 16);
+    put(3, 0);
+    put(16, valor);
+    put(3, 0);
+    put(4, 0);
+    return b;
+}
+
+TEST_F(RasterFormat, ElevationCellsDecodeAndAShortStreamFailsAlone) {
+    Fichero f;
+    f.bits = 16;
+    f.ancho = 8;
+    f.alto = 1;
+    Celda buena{kCeldaDem9, 4, 1, Dem9Fila(-12)};
+    Celda corta{kCeldaDem9, 4, 1, Dem9Fila(-12).substr(0, 3)};
+    f.capas.push_back({8, 1, 2, 1, {buena, corta}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error, "e.qdem"));
+    for (int k = 0; k < 2; ++k) {
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+        const auto* s = reinterpret_cast<const int16_t*>(dib.GetBits());
+        EXPECT_EQ(s[0], -12);
+        EXPECT_EQ(s[3], -12);
+        EXPECT_FALSE(r.LeeCelda(*r.capas[0], 1, 0, dib, error));
+    }
+}
+
 TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
     std::vector<uint8_t> a = {1, 2, 3, 4, 5};
     IntercambiaBytesCeldaRaster(a.data(), a.size());

@@ -695,3 +695,21 @@ put('raster_map', 'lying_cells.bin', raster_map(cells=[
     struct.pack('<i', 8),                         # no image
     grey_cell(9, 8, 8, 7),                        # elevation cell
 ]))
+
+
+def dem9(width, height, fields):
+    """A packed elevation tile seed: width, height, then the (bits, value) fields packed LSB first."""
+    value, pos = 0, 0
+    for n, v in fields:
+        value |= (v & ((1 << n) - 1)) << pos
+        pos += n
+    words = (pos + 31) // 32
+    return bytes([width, height]) + value.to_bytes(words * 4, 'little')
+
+
+row = lambda first, bits=16: [(3, 1), (bits, first), (3, 0), (4, 3), (4, 1), (3, 2), (4, 15), (16, 300)]
+put('dem9', 'zero.bin', dem9(8, 8, [(2, 0)]))
+put('dem9', 'rows.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + row(3, 6) + row(-2, 6) + row(1, 6)))
+put('dem9', 'transposed.bin', dem9(4, 4, [(2, 2), (5, 6)] + row(100) + row(3, 6) + row(-2, 6) + row(1, 6)))
+put('dem9', 'corrupt_row.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + [(3, 5), (6, 1)]))
+put('dem9', 'short.bin', dem9(128, 128, [(2, 1), (5, 6)] + row(100))[:9])
