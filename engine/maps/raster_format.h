@@ -49,7 +49,7 @@ public:
     static constexpr int32_t kMaxCapas = 64;
     static constexpr int32_t kMaxColores = 256;
     // Largest side of a cell, in pixels.
-    static constexpr int32_t kMaxLadoCelda = 8192;
+    static constexpr int32_t kMaxLadoCelda = 4096;
     static constexpr const char* kErrorAbierto = "File already opened!";
     static constexpr const char* kErrorCabecera = "Wrong File Header, the file is corrupted. ";
     static constexpr const char* kErrorSinExtra = "This image has no exta data section";

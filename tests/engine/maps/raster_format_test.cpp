@@ -383,6 +383,26 @@ TEST_F(RasterFormat, ElevationCellsDecodeAndAShortStreamFailsAlone) {
     }
 }
 
+TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
+    const std::vector<uint8_t> jpeg = test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/images/jpeg/grey.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    Fichero f;
+    f.bits = 24;
+    f.capas.push_back({16, 8, 2, 1, {Celda{kCeldaJpeg, 0, 0, std::string(jpeg.begin(), jpeg.end())},
+                                     Celda{kCeldaJpeg, 0, 0, "not a JPEG picture"}}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error));
+    TDibIG dib;
+    ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error)) << error.c_str();
+    EXPECT_GT(dib.Width(), 0);
+    TDibIG mala;
+    error = "";
+    EXPECT_FALSE(r.LeeCelda(*r.capas[0], 1, 0, mala, error));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+}
+
 TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
     std::vector<uint8_t> a = {1, 2, 3, 4, 5};
     IntercambiaBytesCeldaRaster(a.data(), a.size());
