@@ -165,6 +165,9 @@ public:
     bool Lee_PRJ(const TStringNomFitx& fichero, DString& error);
 
     // ---- IMP files (map_imp.cpp)
+    // A map of the program's own raster format: its calibration is the IMP text of the file's extra
+    // data, its picture the file itself.
+    bool Lee_RMAP(const TStringNomFitx& fichero, DString& error, bool solo_cabecera, const char* opciones);
     bool Lee_IMP(const TStringNomFitx& fichero, DString& error, bool solo_cabecera, const char* opciones);
     bool Lee_IMP2(const TStringNomFitx& fichero, TFicheroZVK& f, DString& error, bool& proyeccion_usable,
                   bool solo_cabecera, const char* opciones);

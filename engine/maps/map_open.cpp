@@ -19,6 +19,7 @@
 #include "maps/map.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
+#include "maps/raster_format.h"
 #include "model/dataset/file_kinds.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "platform/file_system.h"
@@ -101,10 +102,7 @@ bool TMapa::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* m
     } else if (fichero.es_extension("HMAP")) {
         ok = Abre_HMAP(fichero, error);
     } else if (Es_Ext(fichero, {"RMAP", "RTMAP"})) {
-        // The program's own raster map files need their reader, which is not part of the engine yet.
-        error = kSinFormato;
-        error << fichero.nom_fitx_ext();
-        return false;
+        ok = Lee_RMAP(fichero, error, solo_cabecera, opciones);
     } else if (plugins.AceptaFicheroRaster(fichero)) {
         TStringNomFitx imp = fichero;
         imp.Cambia_Ext("imp");
@@ -134,6 +132,27 @@ bool TMapa::LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* m
         Borde_Coords_Desde_Pixels();
     Es_Mundo();
     Calcula_Tipo();
+    return true;
+}
+
+bool TMapa::Lee_RMAP(const TStringNomFitx& fichero, DString& error, bool solo_cabecera, const char* opciones) {
+    DString calibracion;
+    {
+        TVisorOrvandalFormat lector;
+        DString opciones_lector = opciones ? opciones : "";
+        if (solo_cabecera) opciones_lector << " /solocabecera";
+        if (!lector.Abre(fichero, error, 1, opciones_lector.c_str(), nullptr) ||
+            !lector.LeeExtraData(calibracion, error))
+            return false;
+    }
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kTexto, calibracion.c_str(), calibracion.strlen());
+    // The picture is the file itself, whatever the calibration text names.
+    fichero_bitmap = fichero;
+    bool usable = true;
+    if (!Lee_IMP2(fichero, f, error, usable, solo_cabecera, opciones)) return false;
+    if (!usable) return false;
+    SetNombre(fichero);
+    fichero_bitmap = fichero;
     return true;
 }
 

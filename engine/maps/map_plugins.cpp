@@ -10,7 +10,9 @@
 #include "base/string_format.h"
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
+#include "maps/dem9.h"
 #include "maps/map_tiles.h"
+#include "maps/raster_format.h"
 
 namespace {
 
@@ -157,6 +159,15 @@ bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& na
         return false;
     }
     return p->Guarda(dib, name, error, monitor);
+}
+
+std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorOrvandalFormat(DString&) {
+    return std::make_unique<TVisorOrvandalFormat>();
+}
+
+int TListaMapasPlugIn::DecodificaDEM9(const uint8_t* data, int32_t length, TDibIG& target) {
+    if (!data || length < 0) return -1;
+    return Descomprime_DEM9_Dib(data, static_cast<size_t>(length), target);
 }
 
 std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoRasterTiles(DString&) {

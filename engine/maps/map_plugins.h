@@ -1,8 +1,9 @@
 // The list of map and image plug-ins (TListaMapasPlugIn) and the large-image source they serve
 // (TVisorPlugInRasters). The list is the raster maps' answer to what the image reader of graphics asks
 // (graphics/raster_map_services.h): maps_hooks.cpp registers it when the engine library loads. It makes the
-// sources of tiled raster sets (maps/map_tiles.h); the raster-map readers, cell cache and DEM9 decoder
-// are not among its services yet, so those keep the failing defaults of graphics.
+// sources of tiled raster sets (maps/map_tiles.h) and the readers of the program's own raster map files
+// (maps/raster_format.h) with their packed elevation tiles (maps/dem9.h); the cell cache is not among its
+// services yet, so it keeps the failing default of graphics.
 #pragma once
 
 #include <atomic>
@@ -34,6 +35,10 @@ public:
     bool WaintUntillAllLoaded(TMonitorProc* monitor) override;
     std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorPlugIn(DString& error) override;
     bool LeeImagenMemoria(const char* ext, const uint8_t* data, size_t length, TDibIG& target, DString& error) override;
+    // An unopened reader of the program's own raster map files.
+    std::unique_ptr<TVisorGrandesBitmaps> NuevoVisorOrvandalFormat(DString& error) override;
+    // Decodes a packed elevation tile into a 16-bit bitmap of the tile's size; 1 on success.
+    int DecodificaDEM9(const uint8_t* data, int32_t length, TDibIG& target) override;
     // An unopened tiled raster set, and the reading of its description from a node (name: the file the
     // node came from, which the tile-name patterns are relative to).
     std::unique_ptr<TVisorGrandesBitmaps> NuevoRasterTiles(DString& error) override;

@@ -205,12 +205,12 @@ TEST_F(ImageFormat, ReaderIsChosenByExtensionOrFtype) {
     EXPECT_FALSE(image.Es_Ok());
 }
 
-TEST_F(ImageFormat, RasterMapFormatsSayWhatIsMissing) {
+TEST_F(ImageFormat, RasterMapFormatsSayWhatIsWrongOrMissing) {
     TDibIGformat image;
     DString error;
     Spit(P("m.rmap"), "x");
     EXPECT_FALSE(image.Lee(P("m.rmap").c_str(), error));
-    EXPECT_NE(std::string(error.c_str()).find(TServiciosMapasRaster::kSinMapasRaster), std::string::npos);
+    EXPECT_STREQ(error.c_str(), "Wrong File Header, the file is corrupted. x m.rmap");
     // Tiled sets are read, but one too large to be held whole needs the cell cache.
     Spit(P("t.rtile"), "x");
     error = "";

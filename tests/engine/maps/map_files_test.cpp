@@ -53,8 +53,8 @@ TEST_F(MapFiles, AMapFileOpensByItsExtensionWhateverItsCase) {
         std::string error;
     } casos[] = {
         {"map.Imp", true, ""},
-        {"MAP.RMAP", false, "Format not supported: MAP.RMAP"},
-        {"a.rTmAp", false, "Format not supported: a.rTmAp"},
+        {"MAP.RMAP", false, "Error: " + P("MAP.RMAP") + " File not found"},
+        {"a.rTmAp", false, "Error: " + P("a.rTmAp") + " File not found"},
         {"a.mpv", false, "Format not supported: a.mpv"},
         {"a.mpvf", false, "Format not supported: a.mpvf"},
         {"a.xyz", false, std::string(IdiomaGPS().mapas[24].c_str()) + " " + P("a.xyz")},

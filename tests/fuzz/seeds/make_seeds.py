@@ -625,3 +625,91 @@ def rich(flags, lines, text):
 put('ui_rich_text', 'codes', rich(0x10, 3, '\\b;Hello \\fontsize:++;big\\-b; \\image:pin|3|4|left;\\\\x\\n;t\\t;e'))
 put('ui_rich_text', 'unclosed', rich(0x50, 0, '\\fontsize:' + '+' * 60 + ' \\image:a|1|2|3|4|5|6|7|8|9|10|11|12'))
 put('ui_rich_text', 'ellipsis', rich(0x40, 1, 'A long line that is cut with an ellipsis ' * 4))
+
+
+def raster_map(version=10, cells=None, layers=2, extra=b'Caf\xc3\xa9', elevation=False, cut=None):
+    """A raster map container of 16 x 16 8-bit pixels in 8 x 8 cells (the leading byte of the seed chooses a
+    map or an elevation file). cells: the records of layer 0's four cells; later layers hold one cell."""
+    def cell(kind, w, h, payload):
+        if kind == 7:
+            return struct.pack('<ii', kind, len(payload)) + payload
+        if kind == 8:
+            return struct.pack('<i', kind)
+        return struct.pack('<iiii', kind, w, h, len(payload)) + payload
+    grey = lambda w, h, v: zlib.compress(bytes([v]) * (((w * 8 + 31) // 32 * 4) * abs(h)))
+    if cells is None:
+        cells = [cell(2, 8, 8, grey(8, 8, 10 + i)) for i in range(4)]
+    head = b'OrvandalRasterImage' + struct.pack('<i', version)
+    if version >= 6:
+        head += struct.pack('<i', 0)
+    if version >= 7:
+        head += struct.pack('<i', 0)
+    head += struct.pack('<iiiiii', 16, 16, 8, 0, 8, 8)
+    palette = b''.join(struct.pack('<I', i * 0x010101) for i in range(256))
+    table_at = len(head) + 8 + 4 + len(palette) + 4
+    body = b''
+    offsets = []
+    pos = table_at + 8 * layers
+    for n in range(layers):
+        side = 16 >> n
+        records = cells if n == 0 else [cell(2, side, side, grey(side, side, 20 + n))]
+        cols = 2 if n == 0 else 1
+        rows = len(records) // cols
+        layer = struct.pack('<iiii', side, side, cols, rows)
+        at = pos + len(layer) + 8 * len(records)
+        table = b''
+        for r in records:
+            table += struct.pack('<q', at)
+            at += len(r)
+        offsets.append(pos)
+        chunk = layer + table + b''.join(records)
+        body += chunk
+        pos += len(chunk)
+    extra_at = pos
+    out = head + struct.pack('<q', extra_at) + struct.pack('<i', 256) + palette + struct.pack('<i', layers)
+    out += b''.join(struct.pack('<q', o) for o in offsets) + body + struct.pack('<ii', 1, len(extra)) + extra
+    if cut is not None:
+        out = out[:cut]
+    return bytes([1 if elevation else 0]) + out
+
+
+def grey_cell(kind, w, h, v, length=None):
+    payload = zlib.compress(bytes([v]) * (((w * 8 + 31) // 32 * 4) * abs(h)))
+    return struct.pack('<iiii', kind, w, h, len(payload) if length is None else length) + payload
+
+
+for v in (4, 6, 7, 9, 10):
+    put('raster_map', 'version%d.bin' % v, raster_map(v))
+put('raster_map', 'elevation_v4.bin', raster_map(4, elevation=True))
+put('raster_map', 'cut_header.bin', raster_map(cut=40))
+put('raster_map', 'cut_cells.bin', raster_map(cut=1200))
+put('raster_map', 'damaged_cells.bin', raster_map(cells=[
+    grey_cell(4, 8, 8, 7),                        # exchanged bytes
+    grey_cell(2, 8, 8, 7, length=0x7fffffff),     # length past the end
+    grey_cell(2, 4, 8, 7),                        # inflates past the cell
+    struct.pack('<ii', 7, 6) + b'notjpg',         # not a JPEG
+]))
+put('raster_map', 'lying_cells.bin', raster_map(cells=[
+    grey_cell(2, 8, -0x7fffffff, 7),              # lying height
+    grey_cell(2, 9, 8, 7),                        # wider than the file's cells
+    struct.pack('<i', 8),                         # no image
+    grey_cell(9, 8, 8, 7),                        # elevation cell
+]))
+
+
+def dem9(width, height, fields):
+    """A packed elevation tile seed: width, height, then the (bits, value) fields packed LSB first."""
+    value, pos = 0, 0
+    for n, v in fields:
+        value |= (v & ((1 << n) - 1)) << pos
+        pos += n
+    words = (pos + 31) // 32
+    return bytes([width, height]) + value.to_bytes(words * 4, 'little')
+
+
+row = lambda first, bits=16: [(3, 1), (bits, first), (3, 0), (4, 3), (4, 1), (3, 2), (4, 15), (16, 300)]
+put('dem9', 'zero.bin', dem9(8, 8, [(2, 0)]))
+put('dem9', 'rows.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + row(3, 6) + row(-2, 6) + row(1, 6)))
+put('dem9', 'transposed.bin', dem9(4, 4, [(2, 2), (5, 6)] + row(100) + row(3, 6) + row(-2, 6) + row(1, 6)))
+put('dem9', 'corrupt_row.bin', dem9(4, 4, [(2, 1), (5, 6)] + row(100) + [(3, 5), (6, 1)]))
+put('dem9', 'short.bin', dem9(128, 128, [(2, 1), (5, 6)] + row(100))[:9])

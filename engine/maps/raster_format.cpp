@@ -1,0 +1,336 @@
+// Reading the program's raster map container (raster_format.h). Every count, offset and length read
+// from the file is checked against the file's size before anything is allocated or read.
+
+#include "maps/raster_format.h"
+
+#include <zlib.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "graphics/raster_map_services.h"
+#include "maps/dem9.h"
+
+namespace {
+
+// Language texts of section "DezorOZI" (E).
+constexpr int kTextoVersionAntigua = 253;
+constexpr int kTextoVersionNueva = 49;
+
+constexpr int32_t kVersionMin = 4;
+constexpr int32_t kVersionMax = 10;
+constexpr int kMaxLineasErrorBmp = 10;
+// Stored bytes allowed per pixel of a cell (and the allowance of tiny cells).
+constexpr int64_t kBytesPorPixelMax = 300;
+constexpr int64_t kBytesCeldaPequena = 100;
+
+std::atomic<int> g_errores_bmp{0};
+
+int32_t I32(const uint8_t* p) {
+    return static_cast<int32_t>(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+}
+
+bool LeeI32(TFicheroZVK& f, int32_t& v) {
+    uint8_t b[4];
+    if (!f.LeeBytes(b, 4)) return false;
+    v = I32(b);
+    return true;
+}
+
+bool LeeI64(TFicheroZVK& f, int64_t& v) {
+    uint8_t b[8];
+    if (!f.LeeBytes(b, 8)) return false;
+    uint64_t u = 0;
+    for (int i = 7; i >= 0; --i) u = u << 8 | b[i];
+    v = static_cast<int64_t>(u);
+    return true;
+}
+
+void ErrorCreandoBmp() {
+    if (g_errores_bmp.fetch_add(1) >= kMaxLineasErrorBmp) return;
+    if (TRegistra* log = TRegistra::GetProgramLog()) log->Escribe("ErrorCreandoBMP en RMAP", true);
+}
+
+} // namespace
+
+void IntercambiaBytesCeldaRaster(uint8_t* data, size_t length) {
+    for (size_t i = 0; i + 1 < length; i += 2) {
+        const uint8_t t = data[i];
+        data[i] = data[i + 1];
+        data[i + 1] = t;
+    }
+}
+
+int ErroresCreandoBmpRmap() {
+    const int n = g_errores_bmp.load();
+    return n < kMaxLineasErrorBmp ? n : kMaxLineasErrorBmp;
+}
+
+TVisorOrvandalFormat::TVisorOrvandalFormat() { capas.reserve(10); }
+
+TVisorOrvandalFormat::~TVisorOrvandalFormat() { Cierra(); }
+
+void TVisorOrvandalFormat::Cierra() {
+    TCriticalSectionZVKEntra cs(&lock);
+    capas.clear();
+    if (fichero.Abierto()) fichero.Cierra();
+    colores.clear();
+    filtro = nullptr;
+    version = 0;
+    invierte_filas = false;
+    listo = false;
+}
+
+bool TVisorOrvandalFormat::Abre(const TStringNomFitx& name, DString& error, int flag, const char*, TMonitorProc*) {
+    TCriticalSectionZVKEntra cs(&lock);
+    if (fichero.Abierto()) {
+        error = kErrorAbierto;
+        return false;
+    }
+    nombre = name;
+    const uint32_t modo = TFicheroZVK::kLee | TFicheroZVK::kBinario | TFicheroZVK::kPaquete;
+    solo_lectura = true;
+    if (flag == 0 && fichero.Abre(name, modo | TFicheroZVK::kUpdate, nullptr)) {
+        solo_lectura = false;
+    } else if (!fichero.Abre(name, modo, &error)) {
+        return false;
+    }
+    tamano = fichero.FileSize64();
+
+    char magic[kLargoMagicOrvandalRaster] = {};
+    int32_t leidos = 0;
+    fichero.LeeTokenBin(magic, kLargoMagicOrvandalRaster, nullptr, 0, &leidos);
+    if (leidos != kLargoMagicOrvandalRaster || std::memcmp(magic, kMagicOrvandalRaster, kLargoMagicOrvandalRaster) != 0) {
+        error = kErrorCabecera;
+        for (int i = 0; i < leidos && i < kLargoMagicOrvandalRaster; ++i) error << magic[i];
+        return false;
+    }
+    const DString corta = "The file ends inside its header";
+    if (!LeeI32(fichero, version)) {
+        error = corta;
+        return false;
+    }
+    fichero.codepage = version >= 10 ? TFicheroZVK::kCpUtf8 : TFicheroZVK::kCpAnsi;
+    if (version < kVersionMin) {
+        error = IdiomaGPS().gps[kTextoVersionAntigua];
+        error << version;
+        return false;
+    }
+    if (version > kVersionMax) {
+        error = IdiomaGPS().gps[kTextoVersionNueva];
+        return false;
+    }
+    int32_t ignorado = 0;
+    int32_t num_colores = 0;
+    int32_t num_capas = 0;
+    if ((version >= 6 && !LeeI32(fichero, valor_guardado)) || (version >= 7 && !LeeI32(fichero, modo_celdas)) ||
+        !LeeI32(fichero, ancho) || !LeeI32(fichero, alto) || !LeeI32(fichero, bits) || !LeeI32(fichero, ignorado) ||
+        !LeeI32(fichero, ancho_celda) || !LeeI32(fichero, alto_celda) || !LeeI64(fichero, offset_extra) ||
+        !LeeI32(fichero, num_colores)) {
+        error = corta;
+        return false;
+    }
+    es_elevaciones = name.es_extension("QDEM");
+    if (ancho < 0 || alto == INT32_MIN) {
+        error = "The image size of the file is not valid";
+        return false;
+    }
+    if (es_elevaciones && alto > 0 && version == 4) {
+        invierte_filas = true;
+        alto = -alto;
+    }
+    if (ancho_celda < 1 || alto_celda < 1 || ancho_celda > kMaxLadoCelda || alto_celda > kMaxLadoCelda) {
+        error = "The cell size of the file is not valid";
+        return false;
+    }
+    if (num_colores < 0 || num_colores > kMaxColores) {
+        error = "The colour table of the file is not valid";
+        return false;
+    }
+    colores.assign(static_cast<size_t>(num_colores), 0);
+    for (auto& c : colores) {
+        int32_t v = 0;
+        if (!LeeI32(fichero, v)) {
+            error = corta;
+            return false;
+        }
+        c = static_cast<uint32_t>(v);
+    }
+    if (!LeeI32(fichero, num_capas)) {
+        error = corta;
+        return false;
+    }
+    if (num_capas < 0 || num_capas > kMaxCapas) {
+        error = "The layer table of the file is not valid";
+        return false;
+    }
+    capas.clear();
+    for (int32_t i = 0; i < num_capas; ++i) {
+        int64_t off = 0;
+        if (!LeeI64(fichero, off)) {
+            error = corta;
+            return false;
+        }
+        if (off <= 0) continue;
+        auto capa = std::make_unique<TCapaRaster>();
+        capa->offset = off;
+        capa->indice = static_cast<float>(i);
+        capa->reduccion = static_cast<float>(std::pow(2.0, i));
+        capas.push_back(std::move(capa));
+    }
+    listo = true;
+    return true;
+}
+
+bool TVisorOrvandalFormat::LeeExtraData(DString& text, DString& error) {
+    TCriticalSectionZVKEntra cs(&lock);
+    if (offset_extra <= 0) {
+        error = kErrorSinExtra;
+        return false;
+    }
+    int32_t tipo = 0;
+    int32_t largo = 0;
+    if (!fichero.Abierto() || offset_extra >= tamano || !fichero.Posicionate64(offset_extra) || !LeeI32(fichero, tipo) ||
+        tipo != 1 || !LeeI32(fichero, largo) || largo < 0 || largo > tamano - fichero.PosActual64()) {
+        error = kErrorExtra;
+        return false;
+    }
+    std::vector<char> bytes(static_cast<size_t>(largo) + 1, 0);
+    if (largo > 0 && !fichero.LeeBytes(bytes.data(), largo)) {
+        error = kErrorExtra;
+        return false;
+    }
+    text = bytes.data();
+    text.SetCodepage(fichero.codepage, DString::GetDefaultCodepage());
+    return true;
+}
+
+bool TVisorOrvandalFormat::GetPaginacion(TPaginacionRaster& out) {
+    out = TPaginacionRaster{};
+    out.anchoCelda = ancho_celda;
+    out.altoCelda = alto_celda;
+    out.escala = 1.0;
+    out.niveles = static_cast<int32_t>(capas.size());
+    return true;
+}
+
+int TVisorOrvandalFormat::NivelParaRatio(float ratio) {
+    const float l2 = static_cast<float>(std::log2(static_cast<double>(ratio)));
+    const double n = static_cast<double>(static_cast<float>(l2 - 0.75)) - 0.01 + 1.0;
+    if (!(n > 0.0)) return 0;
+    if (n > static_cast<double>(kMaxCapas)) return kMaxCapas;
+    return static_cast<int>(n);
+}
+
+const TCapaRaster* TVisorOrvandalFormat::CapaParaRatio(float ratio) const {
+    if (capas.empty()) return nullptr;
+    const float nivel = static_cast<float>(NivelParaRatio(ratio));
+    const TCapaRaster* elegida = capas.front().get();
+    for (const auto& c : capas)
+        if (c->indice <= nivel) elegida = c.get();
+    return elegida;
+}
+
+bool TVisorOrvandalFormat::LeeCabeceraCapa(TCapaRaster& capa) {
+    TCriticalSectionZVKEntra cs(&lock);
+    if (capa.ancho > 0) return true;
+    if (!fichero.Abierto() || capa.offset >= tamano || !fichero.Posicionate64(capa.offset)) return false;
+    int32_t w = 0, h = 0, cols = 0, rows = 0;
+    if (!LeeI32(fichero, w) || !LeeI32(fichero, h) || !LeeI32(fichero, cols) || !LeeI32(fichero, rows)) return false;
+    const int64_t tabla = fichero.PosActual64();
+    if (w <= 0 || h == INT32_MIN || cols < 0 || rows < 0 ||
+        int64_t(cols) * int64_t(rows) > (tamano - tabla) / 8)
+        return false;
+    if (alto < 0 && invierte_filas) h = -h;
+    capa.alto = h;
+    capa.columnas = cols;
+    capa.filas = rows;
+    capa.tabla = tabla;
+    capa.ancho = w;
+    return true;
+}
+
+bool TVisorOrvandalFormat::LeeCelda(const TCapaRaster& capa_, int32_t columna, int32_t fila, TDibIG& target,
+                                    DString& error) {
+    TCriticalSectionZVKEntra cs(&lock);
+    TCapaRaster& capa = const_cast<TCapaRaster&>(capa_);
+    if (!LeeCabeceraCapa(capa)) return false;
+    if (columna < 0 || fila < 0 || columna >= capa.columnas || fila >= capa.filas) return false;
+    int64_t off = 0;
+    if (!fichero.Posicionate64(capa.tabla + (int64_t(columna) + int64_t(fila) * capa.columnas) * 8) ||
+        !LeeI64(fichero, off) || off <= 0 || off >= tamano || !fichero.Posicionate64(off))
+        return false;
+    return LeeRegistroCelda(target, error);
+}
+
+bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
+    int32_t tipo = 0;
+    if (!LeeI32(fichero, tipo)) return false;
+    if (tipo == kCeldaJpeg) {
+        int32_t largo = 0;
+        if (!LeeI32(fichero, largo) || largo <= 0 || largo > tamano - fichero.PosActual64()) return false;
+        std::vector<uint8_t> datos(static_cast<size_t>(largo));
+        if (!fichero.LeeBytes(datos.data(), largo)) return false;
+        TDibIG dib;
+        if (!ServiciosMapasRaster().LeeImagenMemoria("jpg", datos.data(), datos.size(), dib, error)) return false;
+        target.Swap(dib);
+        return true;
+    }
+    if (tipo != kCeldaZlib && tipo != kCeldaZlibIntercambiada && tipo != kCeldaDem9) return false;
+    int32_t w = 0, h = 0, largo = 0;
+    if (!LeeI32(fichero, w) || !LeeI32(fichero, h) || !LeeI32(fichero, largo)) return false;
+    if (h == INT32_MIN || largo < 0) return false;
+    const int64_t pixeles = int64_t(std::abs(h)) * int64_t(w);
+    const int64_t limite = pixeles * kBytesPorPixelMax;
+    if (largo > limite && (tipo == kCeldaDem9 || largo > kBytesCeldaPequena)) return false;
+    if (largo > tamano - fichero.PosActual64()) return false;
+    if (w < 0 || w > ancho_celda || std::abs(h) > alto_celda) return false;
+    if (alto < 0 && invierte_filas && h > 0) h = -h;
+    std::vector<uint8_t> datos(static_cast<size_t>(largo));
+    if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;
+    TDibIG dib;
+    if (!dib.Crea(w, h, bits, static_cast<int>(colores.size()), colores.empty() ? nullptr : colores.data())) {
+        ErrorCreandoBmp();
+        return false;
+    }
+    if (tipo == kCeldaDem9) {
+        if (Descomprime_DEM9_Dib(datos.data(), datos.size(), dib) != 1) return false;
+        target.Swap(dib);
+        return true;
+    }
+    const int64_t esperado = int64_t(std::abs(h)) * TDibIG::ScanBytes(w, bits);
+    uint8_t* pixels = dib.GetBits();
+    if (!pixels || esperado <= 0 || esperado > dib.BitsSize()) return false;
+    uLongf salida = static_cast<uLongf>(esperado);
+    uLong entrada = static_cast<uLong>(largo);
+    if (uncompress2(pixels, &salida, datos.data(), &entrada) != Z_OK || salida != static_cast<uLongf>(esperado))
+        return false;
+    if (tipo == kCeldaZlibIntercambiada) IntercambiaBytesCeldaRaster(pixels, static_cast<size_t>(esperado));
+    target.Swap(dib);
+    return true;
+}
+
+bool TVisorOrvandalFormat::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) {
+    const int32_t destino = destination.right - destination.left;
+    if (destino < 1) return false;
+    const int32_t derecha = source.right == ancho ? ancho - 1 : source.right;
+    const float ratio = static_cast<float>(derecha - source.left + 1) / static_cast<float>(destino);
+    TCriticalSectionZVKEntra cs(&lock);
+    const TCapaRaster* elegida = CapaParaRatio(ratio);
+    if (!elegida) return false;
+    TCapaRaster& capa = const_cast<TCapaRaster&>(*elegida);
+    if (!LeeCabeceraCapa(capa) || !params.dib) return false;
+    const double x = source.left / static_cast<double>(capa.reduccion);
+    const double y = source.top / static_cast<double>(capa.reduccion);
+    const double col = std::trunc(x / ancho_celda);
+    const double row = std::trunc(y / alto_celda);
+    if (col < 0 || row < 0 || col >= capa.columnas || row >= capa.filas) return false;
+    TDibIG celda;
+    if (!LeeCelda(capa, static_cast<int32_t>(col), static_cast<int32_t>(row), celda, params.error)) return false;
+    params.dib->Swap(celda);
+    return true;
+}

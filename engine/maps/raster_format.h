@@ -1,0 +1,110 @@
+// The program's own raster map and elevation container ("rmap", "rtmap", "rmapf", "qdem"): a header,
+// a colour table and a pyramid of layers, each a table of independently compressed cells. The reader
+// TVisorOrvandalFormat keeps the file open and decodes one cell per zone read; it keeps no pixels.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/buffered_file.h"
+#include "base/threads.h"
+#include "graphics/large_bitmaps.h"
+
+// The first bytes of every file of the format.
+inline constexpr char kMagicOrvandalRaster[] = "OrvandalRasterImage";
+inline constexpr int kLargoMagicOrvandalRaster = 19;
+
+// Cell kinds of the cell records.
+inline constexpr int32_t kCeldaZlib = 2;
+inline constexpr int32_t kCeldaZlibIntercambiada = 4;
+inline constexpr int32_t kCeldaJpeg = 7;
+inline constexpr int32_t kCeldaVacia = 8;
+inline constexpr int32_t kCeldaDem9 = 9;
+
+// The byte exchange of kind 4 cells, shared by every reader and writer of the format: fixed, keyless
+// and its own inverse (each even byte trades places with the byte after it; an odd last byte stays).
+void IntercambiaBytesCeldaRaster(uint8_t* data, size_t length);
+
+// Lines "ErrorCreandoBMP en RMAP" written to the program log in this run (at most 10 are written).
+int ErroresCreandoBmpRmap();
+
+// One layer of the file: the image reduced by 2^indice. Its header is read on first use.
+struct TCapaRaster {
+    int64_t offset = 0;
+    float indice = 0.0f;
+    float reduccion = 1.0f;
+    int32_t ancho = -1;
+    int32_t alto = -1;
+    int32_t columnas = 0;
+    int32_t filas = 0;
+    int64_t tabla = 0;
+};
+
+class TVisorOrvandalFormat : public TVisorGrandesBitmaps {
+public:
+    // Largest layer count and colour count a header may declare.
+    static constexpr int32_t kMaxCapas = 64;
+    static constexpr int32_t kMaxColores = 256;
+    // Largest side of a cell, in pixels.
+    static constexpr int32_t kMaxLadoCelda = 4096;
+    static constexpr const char* kErrorAbierto = "File already opened!";
+    static constexpr const char* kErrorCabecera = "Wrong File Header, the file is corrupted. ";
+    static constexpr const char* kErrorSinExtra = "This image has no exta data section";
+    static constexpr const char* kErrorExtra = "Error in the extra data section";
+
+    TVisorOrvandalFormat();
+    ~TVisorOrvandalFormat() override;
+
+    void Cierra() override;
+    // Opens and parses the header (flag: read-only when not 0 ... every caller passes read-only).
+    bool Abre(const TStringNomFitx& name, DString& error, int flag, const char* options,
+              TMonitorProc* monitor) override;
+    // The cell covering the top-left corner of source, at the layer suiting source / destination,
+    // swapped into params.dib. False when nothing could be read.
+    bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
+    bool CabeEnMemoria() override { return false; }
+    int Bits_Per_Pixel() override { return bits; }
+    bool Lee_Datos_Extra(DString& text, DString& error) override { return LeeExtraData(text, error); }
+    // The cell size and the number of present layers.
+    bool GetPaginacion(TPaginacionRaster& out) override;
+    int GetNumLevels() override { return static_cast<int>(capas.size()); }
+
+    bool Abierto() const { return fichero.Abierto(); }
+    // The extra data section's text in the program's default code page.
+    bool LeeExtraData(DString& text, DString& error);
+
+    // The present layer serving a zone of this ratio (full-image pixels per drawn pixel), or null when
+    // the file has none: the deepest present layer not reduced more than the ratio asks, else the
+    // least reduced one.
+    const TCapaRaster* CapaParaRatio(float ratio) const;
+    // The layer number a ratio asks for (layer n is reduced by 2^n).
+    static int NivelParaRatio(float ratio);
+
+    // Decodes the cell (columna, fila) of a layer into target; false with the reason (possibly empty).
+    bool LeeCelda(const TCapaRaster& capa, int32_t columna, int32_t fila, TDibIG& target, DString& error);
+
+    int32_t version = 0;
+    int32_t valor_guardado = 0;
+    int32_t modo_celdas = 0;
+    int32_t bits = 0;
+    int32_t ancho_celda = 256;
+    int32_t alto_celda = 256;
+    int64_t offset_extra = 0;
+    std::vector<uint32_t> colores;
+    std::vector<std::unique_ptr<TCapaRaster>> capas;
+    bool invierte_filas = false;
+    bool es_elevaciones = false;
+    bool solo_lectura = true;
+
+private:
+    bool LeeCabeceraCapa(TCapaRaster& capa);
+    bool LeeRegistroCelda(TDibIG& target, DString& error);
+
+    TFicheroZVK fichero;
+    TStringNomFitx nombre;
+    int64_t tamano = 0;
+    TCriticalSectionZVK lock;
+};

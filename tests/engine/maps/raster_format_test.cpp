@@ -1,0 +1,435 @@
+// Tests of the program's own raster map container: the header of every version, the extra data text,
+// the layer chosen for a ratio (also with an absent layer), the cell kinds and the checks that keep a
+// damaged cell from harming the rest of the file, and a map opened from such a file.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
+#include "graphics/dib.h"
+#include "maps/map.h"
+#include "maps/raster_format.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using test_support::Spit;
+using test_support::TempFolderTest;
+
+// A little-endian byte writer.
+struct Bytes {
+    std::string b;
+    Bytes& I32(int32_t v) {
+        for (int i = 0; i < 4; ++i) b += char(uint32_t(v) >> (8 * i) & 0xff);
+        return *this;
+    }
+    Bytes& I64(int64_t v) {
+        for (int i = 0; i < 8; ++i) b += char(uint64_t(v) >> (8 * i) & 0xff);
+        return *this;
+    }
+    Bytes& Raw(const std::string& s) {
+        b += s;
+        return *this;
+    }
+    void I64At(size_t pos, int64_t v) {
+        for (int i = 0; i < 8; ++i) b[pos + i] = char(uint64_t(v) >> (8 * i) & 0xff);
+    }
+};
+
+std::string Zlib(const std::string& raw) {
+    uLongf n = compressBound(raw.size());
+    std::string out(n, '\0');
+    compress(reinterpret_cast<Bytef*>(out.data()), &n, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    out.resize(n);
+    return out;
+}
+
+// One cell record: kind, then (for the pixel kinds) width, height, length and the payload.
+struct Celda {
+    int32_t tipo = kCeldaZlib;
+    int32_t ancho = 0;
+    int32_t alto = 0;
+    std::string datos;
+    int32_t largo = -1; // the stored length; -1: the payload's own
+};
+
+// A layer: its size and its cells, row-major.
+struct Capa {
+    int32_t ancho = 0;
+    int32_t alto = 0;
+    int32_t columnas = 0;
+    int32_t filas = 0;
+    std::vector<Celda> celdas;
+    bool ausente = false;
+};
+
+struct Fichero {
+    int32_t version = 10;
+    int32_t ancho = 16;
+    int32_t alto = 16;
+    int32_t bits = 8;
+    int32_t ancho_celda = 8;
+    int32_t alto_celda = 8;
+    std::vector<uint32_t> colores;
+    std::vector<Capa> capas;
+    bool con_extra = true;
+    int32_t tipo_extra = 1;
+    std::string extra;
+
+    std::string Escribe() const {
+        Bytes f;
+        f.Raw(kMagicOrvandalRaster).I32(version);
+        if (version >= 6) f.I32(77);
+        if (version >= 7) f.I32(0);
+        f.I32(ancho).I32(alto).I32(bits).I32(0).I32(ancho_celda).I32(alto_celda);
+        const size_t pos_extra = f.b.size();
+        f.I64(0).I32(int32_t(colores.size()));
+        for (uint32_t c : colores) f.I32(int32_t(c));
+        f.I32(int32_t(capas.size()));
+        const size_t pos_capas = f.b.size();
+        for (size_t i = 0; i < capas.size(); ++i) f.I64(0);
+        for (size_t i = 0; i < capas.size(); ++i) {
+            const Capa& c = capas[i];
+            if (c.ausente) continue;
+            f.I64At(pos_capas + 8 * i, int64_t(f.b.size()));
+            f.I32(c.ancho).I32(c.alto).I32(c.columnas).I32(c.filas);
+            const size_t tabla = f.b.size();
+            for (size_t k = 0; k < c.celdas.size(); ++k) f.I64(0);
+            for (size_t k = 0; k < c.celdas.size(); ++k) {
+                const Celda& cel = c.celdas[k];
+                f.I64At(tabla + 8 * k, int64_t(f.b.size()));
+                f.I32(cel.tipo);
+                const int32_t largo = cel.largo >= 0 ? cel.largo : int32_t(cel.datos.size());
+                if (cel.tipo == kCeldaJpeg) f.I32(largo).Raw(cel.datos);
+                else if (cel.tipo != kCeldaVacia) f.I32(cel.ancho).I32(cel.alto).I32(largo).Raw(cel.datos);
+            }
+        }
+        if (con_extra) {
+            f.I64At(pos_extra, int64_t(f.b.size()));
+            f.I32(tipo_extra).I32(int32_t(extra.size())).Raw(extra);
+        }
+        return f.b;
+    }
+};
+
+// An 8-bit cell whose every pixel is valor (rows padded to 4 bytes).
+Celda CeldaGris(int32_t w, int32_t h, uint8_t valor, int32_t tipo = kCeldaZlib) {
+    std::string raw(size_t(TDibIG::ScanBytes(w, 8)) * size_t(h < 0 ? -h : h), char(valor));
+    if (tipo == kCeldaZlibIntercambiada)
+        IntercambiaBytesCeldaRaster(reinterpret_cast<uint8_t*>(raw.data()), raw.size());
+    return Celda{tipo, w, h, Zlib(raw)};
+}
+
+std::vector<uint32_t> Grises() {
+    std::vector<uint32_t> t(256);
+    for (uint32_t i = 0; i < 256; ++i) t[i] = i * 0x010101u;
+    return t;
+}
+
+// Three layers of 16, 8 and 4 pixels in cells of 8: layer n's cells have the value 10 * (n + 1) + cell.
+Fichero Piramide() {
+    Fichero f;
+    f.colores = Grises();
+    f.capas.push_back({16, 16, 2, 2, {CeldaGris(8, 8, 10), CeldaGris(8, 8, 11), CeldaGris(8, 8, 12), CeldaGris(8, 8, 13)}});
+    f.capas.push_back({8, 8, 1, 1, {CeldaGris(8, 8, 20)}});
+    f.capas.push_back({4, 4, 1, 1, {CeldaGris(4, 4, 30)}});
+    return f;
+}
+
+class RasterFormat : public TempFolderTest {
+protected:
+    bool Abre(TVisorOrvandalFormat& r, const Fichero& f, DString& error, const char* nombre = "m.rmap") {
+        Spit(P(nombre), f.Escribe());
+        return r.Abre(TStringNomFitx(P(nombre).c_str()), error, 1, nullptr, nullptr);
+    }
+    // The first pixel of the cell read for a zone, or -1 when the read fails.
+    static int Lee(TVisorOrvandalFormat& r, TRectIG zona, TRectIG destino) {
+        TDibIG dib;
+        TParamsSubTDib params(&dib);
+        if (!r.Lee_Zona_Ex(zona, destino, params)) return -1;
+        return dib.GetBits() ? dib.GetBits()[0] : -1;
+    }
+};
+
+TEST_F(RasterFormat, EveryVersionFromFourToTenOpensAndOthersSayWhy) {
+    for (int32_t v = 3; v <= 11; ++v) {
+        Fichero f = Piramide();
+        f.version = v;
+        TVisorOrvandalFormat r;
+        DString error;
+        const bool ok = Abre(r, f, error);
+        EXPECT_EQ(ok, v >= 4 && v <= 10) << v;
+        if (v == 3) {
+            EXPECT_EQ(std::string(error.c_str()), std::string(IdiomaGPS().gps[253].c_str()) + "3");
+        }
+        if (v == 11) {
+            EXPECT_EQ(std::string(error.c_str()), std::string(IdiomaGPS().gps[49].c_str()));
+        }
+        if (!ok) continue;
+        EXPECT_EQ(r.valor_guardado, v >= 6 ? 77 : 0) << v;
+        EXPECT_EQ(r.Width(), 16);
+        EXPECT_EQ(r.capas.size(), 3u);
+        EXPECT_EQ(Lee(r, {0, 0, 8, 8}, {0, 0, 8, 8}), 10) << v;
+    }
+}
+
+TEST_F(RasterFormat, HeaderErrorsAreNamed) {
+    TVisorOrvandalFormat r;
+    DString error;
+    Spit(P("bad.rmap"), std::string("OrvandalRasterImagX") + std::string(40, '\0'));
+    EXPECT_FALSE(r.Abre(TStringNomFitx(P("bad.rmap").c_str()), error, 1, nullptr, nullptr));
+    EXPECT_STREQ(error.c_str(), "Wrong File Header, the file is corrupted. OrvandalRasterImagX");
+
+    TVisorOrvandalFormat r2;
+    ASSERT_TRUE(Abre(r2, Piramide(), error)) << error.c_str();
+    EXPECT_FALSE(r2.Abre(TStringNomFitx(P("m.rmap").c_str()), error, 1, nullptr, nullptr));
+    EXPECT_STREQ(error.c_str(), "File already opened!");
+    // Closed, it opens again.
+    r2.Cierra();
+    EXPECT_TRUE(r2.Abre(TStringNomFitx(P("m.rmap").c_str()), error, 1, nullptr, nullptr));
+}
+
+TEST_F(RasterFormat, EveryShortenedHeaderFailsWithoutCrashing) {
+    const std::string entero = Piramide().Escribe();
+    for (size_t n = 0; n < 120; ++n) {
+        Spit(P("cut.rmap"), entero.substr(0, n));
+        TVisorOrvandalFormat r;
+        DString error;
+        if (r.Abre(TStringNomFitx(P("cut.rmap").c_str()), error, 1, nullptr, nullptr)) {
+            Lee(r, {0, 0, 8, 8}, {0, 0, 8, 8});
+        } else {
+            EXPECT_GT(error.strlen(), 0) << n;
+        }
+    }
+}
+
+TEST_F(RasterFormat, ExtraDataIsReadInTheFilesCodePage) {
+    for (int32_t v : {9, 10}) {
+        Fichero f = Piramide();
+        f.version = v;
+        f.extra = v == 10 ? "Caf\xc3\xa9" : "Caf\xe9";
+        TVisorOrvandalFormat r;
+        DString error, text;
+        ASSERT_TRUE(Abre(r, f, error)) << error.c_str();
+        ASSERT_TRUE(r.LeeExtraData(text, error)) << error.c_str();
+        text.ChangeCodepage(CP_UTF8_ORVAN);
+        EXPECT_STREQ(text.c_str(), "Caf\xc3\xa9") << v;
+    }
+    struct Caso {
+        bool con_extra;
+        int32_t tipo;
+        const char* error;
+    } casos[] = {{false, 1, "This image has no exta data section"}, {true, 2, "Error in the extra data section"}};
+    for (const Caso& c : casos) {
+        Fichero f = Piramide();
+        f.con_extra = c.con_extra;
+        f.tipo_extra = c.tipo;
+        TVisorOrvandalFormat r;
+        DString error, text;
+        ASSERT_TRUE(Abre(r, f, error));
+        EXPECT_FALSE(r.LeeExtraData(text, error));
+        EXPECT_STREQ(error.c_str(), c.error);
+    }
+}
+
+TEST_F(RasterFormat, TheRatioChoosesTheLayerAndAnAbsentLayerIsNotMistakenForTheNext) {
+    EXPECT_EQ(TVisorOrvandalFormat::NivelParaRatio(1.0f), 0);
+    EXPECT_EQ(TVisorOrvandalFormat::NivelParaRatio(1.7f), 1);
+    EXPECT_EQ(TVisorOrvandalFormat::NivelParaRatio(3.4f), 2);
+    EXPECT_EQ(TVisorOrvandalFormat::NivelParaRatio(0.1f), 0);
+
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, Piramide(), error));
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 16, 16}), 10);
+    EXPECT_EQ(Lee(r, {8, 8, 16, 16}, {0, 0, 8, 8}), 13);
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 9, 9}), 20);  // ratio 1.7
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 4, 4}), 30);  // ratio 4
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 0, 0}), -1);  // no target
+
+    // Layer 1 absent: a ratio of 1.7 reads layer 0 at its own scale, never layer 2 as if halved.
+    Fichero f = Piramide();
+    f.capas[1].ausente = true;
+    TVisorOrvandalFormat s;
+    ASSERT_TRUE(Abre(s, f, error, "hole.rmap"));
+    ASSERT_EQ(s.capas.size(), 2u);
+    EXPECT_EQ(s.capas[1]->reduccion, 4.0f);
+    EXPECT_EQ(Lee(s, {8, 8, 16, 16}, {0, 0, 4, 4}), 13);
+    EXPECT_EQ(Lee(s, {0, 0, 16, 16}, {0, 0, 4, 4}), 30);
+    // A zone outside the layer reads nothing.
+    EXPECT_EQ(Lee(s, {16, 0, 24, 8}, {0, 0, 8, 8}), -1);
+}
+
+TEST_F(RasterFormat, ARightEdgeAtTheWidthMeasuresOnePixelLess) {
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, Piramide(), error));
+    // 0 to 17 measures 18 pixels (1.8: layer 1); 0 to the width 16 measures 16 (1.6: layer 0).
+    EXPECT_EQ(Lee(r, {0, 0, 17, 16}, {0, 0, 10, 10}), 20);
+    EXPECT_EQ(Lee(r, {0, 0, 16, 16}, {0, 0, 10, 10}), 10);
+}
+
+TEST_F(RasterFormat, EachCellKindDecodesOrFailsAloneLeavingTheFileUsable) {
+    Fichero f;
+    f.colores = Grises();
+    f.ancho = 56;
+    f.alto = 8;
+    Celda largo_1201{kCeldaZlib, 2, 2, std::string(1201, 'x')};
+    Celda largo_1200 = CeldaGris(2, 2, 5);
+    largo_1200.datos.resize(1200, '\0');
+    Celda inflado_de_mas = CeldaGris(8, 8, 1);
+    inflado_de_mas.ancho = 4;
+    Celda mentira = CeldaGris(8, 8, 1);
+    mentira.largo = 1 << 20;
+    f.capas.push_back({56, 8, 7, 1,
+                       {CeldaGris(8, 8, 42, kCeldaZlibIntercambiada), Celda{kCeldaVacia, 0, 0, {}}, Celda{99, 0, 0, {}}, largo_1201,
+                        largo_1200, CeldaGris(9, 8, 1), inflado_de_mas}});
+    // Kept apart: a length past the end of the file.
+    Fichero g = f;
+    g.capas[0].celdas[6] = mentira;
+    for (const Fichero* fx : {&f, &g}) {
+        TVisorOrvandalFormat r;
+        DString error;
+        ASSERT_TRUE(Abre(r, *fx, error)) << error.c_str();
+        const TCapaRaster& c = *r.capas[0];
+        struct Caso {
+            int col;
+            int valor; // -1: fails
+        } casos[] = {{0, 42}, {1, -1}, {2, -1}, {3, -1}, {4, 5}, {5, -1}, {6, -1}, {0, 42}};
+        for (const Caso& k : casos) {
+            TDibIG dib;
+            DString e;
+            const bool ok = r.LeeCelda(c, k.col, 0, dib, e);
+            EXPECT_EQ(ok, k.valor >= 0) << k.col;
+            if (ok) {
+                EXPECT_EQ(dib.GetBits()[0], k.valor) << k.col;
+            }
+        }
+    }
+}
+
+TEST_F(RasterFormat, WidthZeroAndCellTallerThanTheFilesCellAreChecked) {
+    Fichero f;
+    f.colores = Grises();
+    // Width 0 passes the length test at 100 bytes (and then fails to make a bitmap), never for kind 9.
+    f.capas.push_back({16, 16, 3, 1,
+                       {Celda{kCeldaZlib, 0, 2, std::string(100, 'x')}, Celda{kCeldaDem9, 0, 2, "x"},
+                        CeldaGris(8, 9, 1)}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error));
+    for (int col = 0; col < 3; ++col) {
+        TDibIG dib;
+        EXPECT_FALSE(r.LeeCelda(*r.capas[0], col, 0, dib, error)) << col;
+    }
+}
+
+TEST_F(RasterFormat, AnOldElevationFileWithPositiveHeightReadsTopRowFirst) {
+    for (int32_t v : {4, 5}) {
+        Fichero f = Piramide();
+        f.version = v;
+        TVisorOrvandalFormat r;
+        DString error;
+        ASSERT_TRUE(Abre(r, f, error, "e.qdem"));
+        EXPECT_EQ(r.Height(), v == 4 ? -16 : 16);
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+        EXPECT_EQ(r.capas[0]->alto, v == 4 ? -16 : 16);
+        EXPECT_EQ(dib.Height() < 0, v == 4) << dib.Height();
+        EXPECT_TRUE(r.es_elevaciones);
+    }
+}
+
+// A packed elevation tile of one row whose every cell is valor.
+std::string Dem9Fila(int16_t valor) {
+    std::string b(8, '\0');
+    uint64_t pos = 0;
+    auto put = [&](int n, int32_t v) {
+        for (int i = 0; i < n; ++i, ++pos)
+            if ((uint32_t(v) >> i) & 1) b[pos / 8] = char(uint8_t(b[pos / 8]) | (1u << (pos % 8)));
+    };
+    put(2, 1);
+    put(5, 16);
+    put(3, 0);
+    put(16, valor);
+    put(3, 0);
+    put(4, 0);
+    return b;
+}
+
+TEST_F(RasterFormat, ElevationCellsDecodeAndAShortStreamFailsAlone) {
+    Fichero f;
+    f.bits = 16;
+    f.ancho = 8;
+    f.alto = 1;
+    Celda buena{kCeldaDem9, 4, 1, Dem9Fila(-12)};
+    Celda corta{kCeldaDem9, 4, 1, Dem9Fila(-12).substr(0, 3)};
+    f.capas.push_back({8, 1, 2, 1, {buena, corta}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error, "e.qdem"));
+    for (int k = 0; k < 2; ++k) {
+        TDibIG dib;
+        ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+        const auto* s = reinterpret_cast<const int16_t*>(dib.GetBits());
+        EXPECT_EQ(s[0], -12);
+        EXPECT_EQ(s[3], -12);
+        EXPECT_FALSE(r.LeeCelda(*r.capas[0], 1, 0, dib, error));
+    }
+}
+
+TEST_F(RasterFormat, JpegCellsDecodeFromMemoryAndABadOneSaysWhy) {
+    const std::vector<uint8_t> jpeg = test_support::SlurpBytes(std::string(ORVAN_TEST_DATA) + "/images/jpeg/grey.jpg");
+    ASSERT_FALSE(jpeg.empty());
+    Fichero f;
+    f.bits = 24;
+    f.capas.push_back({16, 8, 2, 1, {Celda{kCeldaJpeg, 0, 0, std::string(jpeg.begin(), jpeg.end())},
+                                     Celda{kCeldaJpeg, 0, 0, "not a JPEG picture"}}});
+    TVisorOrvandalFormat r;
+    DString error;
+    ASSERT_TRUE(Abre(r, f, error));
+    TDibIG dib;
+    ASSERT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error)) << error.c_str();
+    EXPECT_GT(dib.Width(), 0);
+    TDibIG mala;
+    error = "";
+    EXPECT_FALSE(r.LeeCelda(*r.capas[0], 1, 0, mala, error));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_TRUE(r.LeeCelda(*r.capas[0], 0, 0, dib, error));
+}
+
+TEST(RasterCellBytes, TheExchangeIsItsOwnInverse) {
+    std::vector<uint8_t> a = {1, 2, 3, 4, 5};
+    IntercambiaBytesCeldaRaster(a.data(), a.size());
+    EXPECT_EQ(a, (std::vector<uint8_t>{2, 1, 4, 3, 5}));
+    IntercambiaBytesCeldaRaster(a.data(), a.size());
+    EXPECT_EQ(a, (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(RasterFormat, AMapOpensWithTheCalibrationItCarries) {
+    Carga_Tabla_Datums();
+    Fichero f = Piramide();
+    f.extra = "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+              "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=/etc/passwd\r\nBitmapWidth=16\r\nBitmapHeight=16\r\n"
+              "</Map>\r\n<Calibration>\r\nP0=0,0,A,7.0,44.0\r\nP1=16,16,A,8.0,43.0\r\nP2=16,0,A,8.0,44.0\r\n"
+              "</Calibration>\r\n";
+    Spit(P("m.rmap"), f.Escribe());
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(m.LeeEx(TStringNomFitx(P("m.rmap").c_str()), error, nullptr, true, nullptr)) << error.c_str();
+    EXPECT_STREQ(m.fichero_bitmap.c_str(), P("m.rmap").c_str());
+
+    Fichero sin = Piramide();
+    sin.con_extra = false;
+    Spit(P("n.rtmap"), sin.Escribe());
+    TMapa n;
+    EXPECT_FALSE(n.LeeEx(TStringNomFitx(P("n.rtmap").c_str()), error, nullptr, true, nullptr));
+    EXPECT_STREQ(error.c_str(), "This image has no exta data section");
+}
+
+} // namespace
