@@ -79,7 +79,7 @@ uint32_t TDecodificadorSeries::Palabra(int64_t index) const {
     return v;
 }
 
-int32_t TDecodificadorSeries::LeeBits(int w, bool con_signo) {
+int32_t TDecodificadorSeries::LeeBitsLento(int w, bool con_signo) {
     CompruebaAncho(w);
     if (w == 0) return 0;
     if (pos_ + w > total_) throw kErrMalFormada;

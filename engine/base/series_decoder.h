@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // One series to decode, filled by the caller: values receives n integers.
 struct TSerie {
@@ -28,7 +29,23 @@ public:
     void Inicia(const void* block, int32_t bytes);
 
     // The next w bits (0 to 32); with con_signo bit w - 1 is the sign. w = 0 gives 0 and reads nothing.
-    int32_t LeeBits(int w, bool con_signo = false);
+    // Inline for the common case of a field with eight whole bytes of the block from its first byte on
+    // (one unaligned little-endian load); the block's last bytes and the errors take the careful path.
+    int32_t LeeBits(int w, bool con_signo = false) {
+        const int64_t byte = pos_ >> 3;
+        if (w <= 0 || w > 32 || pos_ + w > total_ || byte + 8 > bytes_) return LeeBitsLento(w, con_signo);
+        uint8_t b[8];
+        std::memcpy(b, block_ + byte, sizeof b);
+        uint64_t v = 0;
+        for (int k = 7; k >= 0; --k)
+            v = v << 8 | b[k];
+        v >>= pos_ & 7;
+        const uint32_t mask = w == 32 ? 0xFFFFFFFFu : (1u << w) - 1u;
+        uint32_t field = static_cast<uint32_t>(v) & mask;
+        pos_ += w;
+        if (con_signo && w < 32 && (field >> (w - 1)) & 1u) field |= ~mask;
+        return static_cast<int32_t>(field);
+    }
     // 4 bits: up to 7 the value itself; 8 to 15 the number of bits of the value that follows.
     int32_t LeeLongitud();
     // A 2-bit step code from the previous value p: +1, -1, a signed 12-bit step, or an absolute
@@ -48,6 +65,7 @@ public:
     void SaltaA(int64_t bit);
 
 private:
+    int32_t LeeBitsLento(int w, bool con_signo);
     uint32_t Palabra(int64_t index) const;
     void DecodificaLZW(TSerie& serie, int wv, int wb);
 
