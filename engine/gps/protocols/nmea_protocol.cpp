@@ -38,7 +38,10 @@ void Escribe_Frase(TPuertoCom* enlace, const NmeaParserState& s) {
 
 } // namespace
 
-TProtocoloNMEA::TProtocoloNMEA() : TProtocolo_Terminal(kNombreNmea, '$', kTimeoutLecturaNmeaMs, kNombreNmea) {}
+TProtocoloNMEA::TProtocoloNMEA() : TProtocoloNMEA(kNombreNmea, kNombreNmea) {}
+
+TProtocoloNMEA::TProtocoloNMEA(const char* nombre, const char* nombre_corto)
+    : TProtocolo_Terminal(nombre, '$', kTimeoutLecturaNmeaMs, nombre_corto) {}
 
 bool TProtocoloNMEA::Identifica(TProgresoComm* monitor, TDatosReceptor* receptor, TPuertoCom* enlace, bool insistir,
                                 int, TErrorPr& error) {

@@ -104,4 +104,8 @@ public:
     void Lista_Velocidades(VectorS<int>& velocidades, int& defecto) override;
     bool Consulta_Velocidades() override { return false; }
     int Lecturas_Por_Ciclo() override { return 2147483647; }
+
+protected:
+    // The variants that speak NMEA under another name.
+    TProtocoloNMEA(const char* nombre, const char* nombre_corto);
 };
