@@ -43,17 +43,20 @@ std::string Rellena(const char* formato, const char* marca, const std::string& v
     return t;
 }
 
+// The settings hold a record for the slot.
+bool HayRegistro(int slot) {
+    return slot >= 0 && slot < TConfigPuertos::kMaxPuertos && Config().Puertos.Existe(slot);
+}
+
 int IndiceDeSlot(const TListaProtocolos& lista, int slot) {
-    TConfigPuerto registro(&Config());
-    if (slot < 0 || slot >= TConfigPuertos::kMaxPuertos || !registro.Read(slot)) return 0;
+    if (!HayRegistro(slot)) return 0;
+    const TConfigPuerto registro = *Config().GetComPort(slot);
     if (!registro.nombre_protocolo.IsEmpty()) return BuscaProtocoloPorNombre(lista, registro.nombre_protocolo.c_str());
     return registro.indice_protocolo;
 }
 
 TConfigPuerto RegistroDeSlot(int slot) {
-    TConfigPuerto registro(&Config());
-    if (slot >= 0 && slot < TConfigPuertos::kMaxPuertos) registro.Read(slot);
-    return registro;
+    return HayRegistro(slot) ? *Config().GetComPort(slot) : TConfigPuerto(&Config());
 }
 
 TListaProtocolos* g_lista = new TListaProtocolos; // lives until the process ends; emptied at shutdown
@@ -192,7 +195,7 @@ int ConectaPuertoConfigurado(TListaProtocolos& lista, TProgresoComm* monitor, TD
             const bool ok = protocolo->ConectaP(monitor, enlace, &resultado, operacion, insistir, error);
             if (ok && (insistir || !resultado.textos[TDatosReceptor::kNombre].IsEmpty())) {
                 enlace->textoReceptor = resultado.textos[TDatosReceptor::kNombre];
-                if (busqueda && slot >= 0 && slot < TConfigPuertos::kMaxPuertos) {
+                if (busqueda && HayRegistro(slot)) {
                     Config().GetComPort(slot)->puerto_actual = puerto;
                     Config().SaveComPorts();
                 }
