@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "gps/gps_hooks.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol_list.h"
@@ -67,6 +68,13 @@ TEST_F(ProtocolList, FixedOrderNamesAndShortNames) {
     EXPECT_EQ(lista.Count(), kProtocolosFijos);
     EXPECT_EQ(BuscaProtocoloPorNombre(lista, "kenWOOD NMEA"), kProtocoloKenwood);
     EXPECT_EQ(BuscaProtocoloPorNombre(lista, "none"), -1);
+}
+
+TEST_F(ProtocolList, SettingsNameTheProtocolsOfTheList) {
+    RegistraHooksGps();
+    EXPECT_STREQ(NombreProtocolo(kProtocoloKenwood), "Kenwood nmea");
+    EXPECT_STREQ(NombreProtocolo(kProtocoloAPRS), "APRS");
+    EXPECT_EQ(NombreProtocolo(kProtocolosFijos), nullptr);
 }
 
 TEST_F(ProtocolList, SlotRecordChoosesTheProtocol) {
