@@ -74,7 +74,7 @@ TEST_F(ProtocolList, SettingsNameTheProtocolsOfTheList) {
     RegistraHooksGps();
     EXPECT_STREQ(NombreProtocolo(kProtocoloKenwood), "Kenwood nmea");
     EXPECT_STREQ(NombreProtocolo(kProtocoloAPRS), "APRS");
-    EXPECT_EQ(NombreProtocolo(kProtocolosFijos), nullptr);
+    EXPECT_STREQ(NombreProtocolo(kProtocolosFijos), "");
 }
 
 TEST_F(ProtocolList, SlotRecordChoosesTheProtocol) {
