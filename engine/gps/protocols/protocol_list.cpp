@@ -8,6 +8,7 @@
 
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
+#include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
@@ -80,7 +81,7 @@ TListaProtocolos& ListaProtocolos() {
 
 void CreaListaProtocolos(TListaProtocolos& lista) {
     if (lista.Count() > 0) return;
-    lista.Inserta(new TProtocoloNoDisponible("Auto-Detect", "Auto"));
+    lista.Inserta(new TProtocoloGlobal());
     lista.Inserta(new TProtocoloNoDisponible("Garmin", "GAR"));
     lista.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
     lista.Inserta(new TProtocoloNoDisponible("Magellan", "MAG"));

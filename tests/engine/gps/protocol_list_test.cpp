@@ -2,12 +2,14 @@
 // description, the Kenwood variant, status reports and connecting a slot's port (over a pseudo-terminal).
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/program_language.h"
 #include "gps/gps_hooks.h"
+#include "gps/protocols/auto_detect_protocol.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol_list.h"
@@ -218,6 +220,69 @@ TEST_F(ProtocolListPort, PortListEndsASearchAtItsFirstEntry) {
     EXPECT_EQ(serial_port_list::PuertoEnLista(0), 0);
     EXPECT_EQ(serial_port_list::PuertoEnLista(2), -1);
     EXPECT_EQ(serial_port_list::PuertoEnLista(-104), -1);
+}
+
+// ---- Auto-detection ------------------------------------------------------------------------------
+
+// The candidate names in the order of the status texts.
+std::vector<std::string> Intentos(const std::vector<std::string>& textos) {
+    std::vector<std::string> nombres;
+    for (const std::string& t : textos)
+        for (const char* n : {"NMEA", "Sirf", "Garmin", "MLR", "Magellan"})
+            if (t.find(n) != std::string::npos) nombres.push_back(n);
+    return nombres;
+}
+
+TEST_F(ProtocolListPort, DetectionTriesTheRememberedCandidateTwiceThenTheOthersUntilOneAnswers) {
+    Config().Last_Autodetect_Protocol = 1;
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    pty.Pasea(std::vector<std::string>(200, gga), std::chrono::milliseconds(50));
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TDatosReceptor receptor;
+    TErrorPr error;
+    ASSERT_TRUE(detector.ConectaP(&progreso, &enlace, &receptor, TProtocolo::kOperacionTiempoReal, true, error));
+    EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"Sirf", "Sirf", "Garmin", "NMEA"}));
+    EXPECT_STREQ(receptor.textos[TDatosReceptor::kNombre].c_str(), "NMEA");
+    EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
+    EXPECT_STREQ(detector.GetNombreDatosGPS().c_str(), "NMEA");
+    EXPECT_EQ(enlace.Velocidad(), 4800);
+    // The link now reads through the protocol found.
+    TListaDatosGPS lista;
+    EXPECT_EQ(detector.Pregunta_Datos_Actual(lista, &enlace, 0, error, nullptr), 1);
+}
+
+TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirstCandidate) {
+    Config().Last_Autodetect_Protocol = 7; // outside the set: starts at the first candidate
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TDatosReceptor receptor;
+    TErrorPr error;
+    EXPECT_TRUE(detector.ConectaP(&progreso, &enlace, &receptor, 2, false, error));
+    // The transfer set, on its port.
+    EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"Garmin", "Garmin", "MLR", "Magellan"}));
+    ASSERT_FALSE(sumidero.textos.empty());
+    EXPECT_EQ(sumidero.textos[0].rfind("COM1 ", 0), 0u);
+    EXPECT_TRUE(receptor.textos[TDatosReceptor::kNombre].IsEmpty());
+    EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
+}
+
+TEST_F(ProtocolListPort, DetectionEndsAtAStop) {
+    Config().Last_Autodetect_Protocol = 1;
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
+    TProgresoComm progreso;
+    progreso.parada = 1;
+    TErrorPr error;
+    EXPECT_FALSE(detector.ConectaP(&progreso, &enlace, nullptr, 2, true, error));
+    EXPECT_EQ(std::string(error.mensaje.c_str()), Comm(8));
 }
 
 } // namespace
