@@ -5,10 +5,32 @@
 
 #include "gps/fleet.h"
 #include "gps/gps_transfer_jobs.h"
+#include "gps/protocols/protocol_list.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/dataset/gps_transfers.h"
+#include "settings/com_ports.h"
+
+namespace {
+
+// The names of the protocol list; before the list is filled, those of its fixed indices.
+const char* NombreDeLista(int indice) {
+    static constexpr const char* kFijos[kProtocolosFijos] = {
+        "Auto-Detect", "Garmin", "MLR", "Magellan", "NMEA", "Sirf", "APRS", "MLR nmea mode", "Kenwood nmea"};
+    TListaProtocolos& lista = ListaProtocolos();
+    if (lista.Count() > 0) {
+        if (indice < 0 || indice >= lista.Count() || lista[indice] == nullptr) return nullptr;
+        // The protocols live until shutdown: their names stay put.
+        static thread_local DString nombre;
+        nombre = lista[indice]->GetNombre();
+        return nombre.c_str();
+    }
+    return indice >= 0 && indice < kProtocolosFijos ? kFijos[indice] : nullptr;
+}
+
+} // namespace
 
 void RegistraHooksGps() {
+    SetNombresProtocolos(&NombreDeLista);
     RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
         return new TControlFlota(padre, datos);
     });

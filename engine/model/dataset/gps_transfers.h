@@ -4,6 +4,7 @@
 // reached from the user-interface thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "base/dstring.h"
@@ -20,6 +21,8 @@ struct TDatosReceptor {
     static constexpr int kDetalle2 = 3;
     static constexpr int kProtocolo = 4; // the protocol that talked to it
     DString textos[kTextos];
+    int32_t modelo = 0; // the receiver's model number, 0 unknown
+    int32_t puerto = 0; // the port it was reached on (the slot's configured port)
 };
 
 // The GPS transfer jobs: each entry runs one transfer with the receiver of a device slot as a slow

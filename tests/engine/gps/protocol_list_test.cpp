@@ -1,0 +1,288 @@
+// The protocol list: its fixed order and names, the protocol a device slot's record chooses, the slot's
+// description, the Kenwood variant, status reports and connecting a slot's port (over a pseudo-terminal).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "gps/gps_hooks.h"
+#include "gps/protocols/auto_detect_protocol.h"
+#include "gps/gps_state.h"
+#include "gps/protocols/comm_progress.h"
+#include "gps/protocols/protocol_list.h"
+#include "gps/protocols/serial_link.h"
+#include "gps/protocols/serial_port_list.h"
+#include "model/dataset/gps_events.h"
+#include "model/dataset/gps_transfers.h"
+#include "settings/com_ports.h"
+#include "settings/config.h"
+#include "settings/typed_settings.h"
+#include "test_support/pseudo_terminal.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+void CargaIdioma() {
+    static const bool cargado = [] {
+        DString error;
+        return IdiomaGPS().Init2(0, error);
+    }();
+    ASSERT_TRUE(cargado);
+}
+
+std::string Comm(int n) {
+    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
+    return t != nullptr ? t : "";
+}
+
+// Puts a record at a slot of the settings' port list.
+void Slot(int n, int puerto, int indice, const char* nombre, int velocidad = -1) {
+    auto* r = new TConfigPuerto(&Config());
+    r->puerto = puerto;
+    r->indice_protocolo = indice;
+    r->nombre_protocolo = nombre;
+    r->velocidad = velocidad;
+    Config().SetComPort(r, n);
+}
+
+class ProtocolList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        CargaIdioma();
+        CreaListaProtocolos(lista);
+    }
+    TListaProtocolos lista;
+};
+
+TEST_F(ProtocolList, FixedOrderNamesAndShortNames) {
+    const std::vector<std::pair<const char*, const char*>> esperados = {
+        {"Auto-Detect", "Auto"}, {"Garmin", "GAR"}, {"MLR", "MLR"},           {"Magellan", "MAG"},     {"NMEA", "NMEA"},
+        {"Sirf", "Sirf"},        {"APRS", "XXX"},   {"MLR nmea mode", "MLR"}, {"Kenwood nmea", "NMEA"}};
+    ASSERT_EQ(lista.Count(), int(esperados.size()));
+    for (size_t i = 0; i < esperados.size(); ++i) {
+        EXPECT_STREQ(lista[int(i)]->GetNombre().c_str(), esperados[i].first) << i;
+        EXPECT_STREQ(lista[int(i)]->GetNombreCorto().c_str(), esperados[i].second) << i;
+    }
+    CreaListaProtocolos(lista); // a second fill adds nothing
+    EXPECT_EQ(lista.Count(), kProtocolosFijos);
+    EXPECT_EQ(BuscaProtocoloPorNombre(lista, "kenWOOD NMEA"), kProtocoloKenwood);
+    EXPECT_EQ(BuscaProtocoloPorNombre(lista, "none"), -1);
+}
+
+TEST_F(ProtocolList, SettingsNameTheProtocolsOfTheList) {
+    RegistraHooksGps();
+    EXPECT_STREQ(NombreProtocolo(kProtocoloKenwood), "Kenwood nmea");
+    EXPECT_STREQ(NombreProtocolo(kProtocoloAPRS), "APRS");
+    EXPECT_STREQ(NombreProtocolo(kProtocolosFijos), "");
+}
+
+TEST_F(ProtocolList, SlotRecordChoosesTheProtocol) {
+    struct Caso {
+        int slot;
+        int indice;
+        const char* nombre; // null: no record
+        int esperado;
+    } casos[] = {
+        {3, 6, "", kProtocoloAPRS},       {4, 0, "garmin", kProtocoloGarmin}, {5, 4, "Unknown", kProtocoloAuto},
+        {6, 99, "", kProtocoloAuto},      {7, -3, "", kProtocoloAuto},        {11, 4, nullptr, kProtocoloAuto},
+        {-5, 0, nullptr, kProtocoloAuto}, {99, 0, nullptr, kProtocoloAuto},
+    };
+    for (const Caso& c : casos) {
+        if (c.nombre != nullptr) Slot(c.slot, 0, c.indice, c.nombre);
+        EXPECT_EQ(ProtocoloConfigurado(lista, c.slot), lista[c.esperado]) << c.slot;
+    }
+    TListaProtocolos vacia;
+    EXPECT_EQ(ProtocoloConfigurado(vacia, 3), nullptr);
+}
+
+TEST_F(ProtocolList, DescriptionAddsASpeedOnlyForProtocolsWithSeveralRates) {
+    Slot(3, 1, 4, "NMEA", 9600);
+    Slot(4, 1, 0, "Auto-Detect", 9600);
+    DString nmea, auto_;
+    DescripcionPuertoProtocolo(lista, 3, 14, nmea);
+    DescripcionPuertoProtocolo(lista, 4, 14, auto_);
+    EXPECT_EQ(std::string(nmea.c_str()).substr(nmea.strlen() - 5), " 9600");
+    EXPECT_EQ(std::string(auto_.c_str()).find("9600"), std::string::npos);
+}
+
+TEST_F(ProtocolList, KenwoodTakesAWaypointAsAFixNamedAfterIt) {
+    auto* kenwood = static_cast<TProtocolo_Terminal*>(lista[kProtocoloKenwood]);
+    auto* nmea = static_cast<TProtocolo_Terminal*>(lista[kProtocoloNMEA]);
+    const std::string wpl = "$GPWPL,4807.038,N,01131.000,E,WPTNME*5C\r\n";
+    TDatosGPSActual d;
+    int n = 0;
+    DString tipo;
+    TErrorPr error;
+    EXPECT_FALSE(nmea->Trata_Sentencia_NMEA(wpl.c_str(), d, n, tipo, nullptr, error));
+    ASSERT_TRUE(kenwood->Trata_Sentencia_NMEA(wpl.c_str(), d, n, tipo, nullptr, error));
+    EXPECT_TRUE(d.fixValido);
+    EXPECT_STREQ(d.identificador.c_str(), "WPTNME");
+    EXPECT_NEAR(d.posicion.Latitud(), 48.1173, 1e-4);
+}
+
+// Keeps the status texts it is sent (and frees them, as the window does).
+class SumideroEstado : public TEventoGPSb {
+public:
+    bool Post(uint32_t mensaje, uint64_t wparam, intptr_t) override {
+        if (mensaje != WM_COMM_ESTADO) return true;
+        char* texto = reinterpret_cast<char*>(uintptr_t(wparam));
+        textos.emplace_back(texto);
+        delete[] texto;
+        return true;
+    }
+    bool PostIfNotPending(uint32_t m, uint64_t w, intptr_t l) override { return Post(m, w, l); }
+    std::vector<std::string> textos;
+};
+
+TEST_F(ProtocolList, StatusReportsCarryTheirOwnCopy) {
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    char buffer[32] = "Searching COM2";
+    InformaEstadoComm(&progreso, buffer);
+    std::snprintf(buffer, sizeof buffer, "changed");
+    ASSERT_EQ(sumidero.textos.size(), 1u);
+    EXPECT_EQ(sumidero.textos[0], "Searching COM2");
+}
+
+class ProtocolListPort : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        test_support::TempFolderTest::SetUp();
+        CargaIdioma();
+        CreaListaProtocolos(lista);
+        ASSERT_TRUE(pty.Ok());
+    }
+    test_support::PseudoTerminal pty{dir};
+    TListaProtocolos lista;
+};
+
+TEST_F(ProtocolListPort, UsbRefusedByTheProtocolOpensNothing) {
+    Slot(3, TConfigPuerto::kPuertoUSB, 4, "NMEA");
+    TPuertoCom enlace;
+    TErrorPr error;
+    EXPECT_EQ(ConectaPuertoConfigurado(lista, nullptr, nullptr, 14, 3, &enlace, error, nullptr), 0);
+    EXPECT_STREQ(error.mensaje.c_str(),
+                 "This protocol does not admit USB connections. Try a serial COM port connection.");
+    EXPECT_EQ(error.reintento, 0);
+    EXPECT_FALSE(enlace.Abierto());
+}
+
+TEST_F(ProtocolListPort, NoRateAnywhereOpensAt4800AndConnects) {
+    Slot(3, 0, 4, "NMEA", -1);
+    pty.Envia("$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n");
+    TPuertoCom enlace;
+    TDatosReceptor receptor;
+    TErrorPr error;
+    ASSERT_EQ(ConectaPuertoConfigurado(lista, nullptr, &receptor, 14, 3, &enlace, error, nullptr), 1);
+    EXPECT_TRUE(enlace.Abierto());
+    EXPECT_EQ(enlace.Velocidad(), 4800);
+    EXPECT_STREQ(receptor.textos[TDatosReceptor::kProtocolo].c_str(), "NMEA");
+    EXPECT_EQ(receptor.puerto, 0);
+}
+
+TEST_F(ProtocolListPort, PortThatDoesNotOpenGivesTheOpenError) {
+    Slot(3, 6, 4, "NMEA", -1);
+    TPuertoCom enlace;
+    TErrorPr error;
+    EXPECT_EQ(ConectaPuertoConfigurado(lista, nullptr, nullptr, 14, 3, &enlace, error, nullptr), 0);
+    EXPECT_EQ(error.reintento, 1);
+    EXPECT_NE(std::string(error.mensaje.c_str()).find("7"), std::string::npos);
+}
+
+TEST_F(ProtocolListPort, PortSearchTriesEachListedPortOnceThenEnds) {
+    Slot(3, -101, 4, "NMEA");
+    Config().GetComPort(3)->puerto_actual = 0; // remembered: COM1
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TPuertoCom enlace;
+    TErrorPr error;
+    // The terminal connection gives no identification: one pass on COM1, then past the last entry
+    // without any further port tried.
+    EXPECT_EQ(ConectaPuertoConfigurado(lista, &progreso, nullptr, -1, 3, &enlace, error, nullptr), 0);
+    EXPECT_EQ(std::string(error.mensaje.c_str()), Comm(63));
+    EXPECT_EQ(error.reintento, 0);
+    EXPECT_TRUE(sumidero.textos.empty());
+    EXPECT_EQ(Config().GetComPort(3)->puerto_actual, 0);
+}
+
+TEST_F(ProtocolListPort, PortListEndsASearchAtItsFirstEntry) {
+    serial_port_list::Refresca();
+    const auto entradas = serial_port_list::Entradas();
+    ASSERT_EQ(entradas.size(), 2u);
+    EXPECT_EQ(entradas[0].puerto, -1);
+    EXPECT_EQ(entradas[1].puerto, 0);
+    EXPECT_EQ(serial_port_list::PuertoSiguiente(-1), 0);
+    EXPECT_EQ(serial_port_list::PuertoSiguiente(0), -1);
+    EXPECT_EQ(serial_port_list::PuertoSiguiente(5), -1);
+    EXPECT_EQ(serial_port_list::PuertoEnLista(0), 0);
+    EXPECT_EQ(serial_port_list::PuertoEnLista(2), -1);
+    EXPECT_EQ(serial_port_list::PuertoEnLista(-104), -1);
+}
+
+// ---- Auto-detection ------------------------------------------------------------------------------
+
+// The candidate names in the order of the status texts.
+std::vector<std::string> Intentos(const std::vector<std::string>& textos) {
+    std::vector<std::string> nombres;
+    for (const std::string& t : textos)
+        for (const char* n : {"NMEA", "Sirf", "Garmin", "MLR", "Magellan"})
+            if (t.find(n) != std::string::npos) nombres.push_back(n);
+    return nombres;
+}
+
+TEST_F(ProtocolListPort, DetectionTriesTheRememberedCandidateTwiceThenTheOthersUntilOneAnswers) {
+    Config().Last_Autodetect_Protocol = 1;
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    pty.Pasea(std::vector<std::string>(200, gga), std::chrono::milliseconds(50));
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TDatosReceptor receptor;
+    TErrorPr error;
+    ASSERT_TRUE(detector.ConectaP(&progreso, &enlace, &receptor, TProtocolo::kOperacionTiempoReal, true, error));
+    EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"Sirf", "Sirf", "Garmin", "NMEA"}));
+    EXPECT_STREQ(receptor.textos[TDatosReceptor::kNombre].c_str(), "NMEA");
+    EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
+    EXPECT_STREQ(detector.GetNombreDatosGPS().c_str(), "NMEA");
+    EXPECT_EQ(enlace.Velocidad(), 4800);
+    // The link now reads through the protocol found.
+    TListaDatosGPS lista;
+    EXPECT_EQ(detector.Pregunta_Datos_Actual(lista, &enlace, 0, error, nullptr), 1);
+}
+
+TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirstCandidate) {
+    Config().Last_Autodetect_Protocol = 7; // outside the set: starts at the first candidate
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TDatosReceptor receptor;
+    TErrorPr error;
+    EXPECT_TRUE(detector.ConectaP(&progreso, &enlace, &receptor, 2, false, error));
+    // The transfer set, on its port.
+    EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"Garmin", "Garmin", "MLR", "Magellan"}));
+    ASSERT_FALSE(sumidero.textos.empty());
+    EXPECT_EQ(sumidero.textos[0].rfind("COM1 ", 0), 0u);
+    EXPECT_TRUE(receptor.textos[TDatosReceptor::kNombre].IsEmpty());
+    EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
+}
+
+TEST_F(ProtocolListPort, DetectionEndsAtAStop) {
+    Config().Last_Autodetect_Protocol = 1;
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
+    TProgresoComm progreso;
+    progreso.parada = 1;
+    TErrorPr error;
+    EXPECT_FALSE(detector.ConectaP(&progreso, &enlace, nullptr, 2, true, error));
+    EXPECT_EQ(std::string(error.mensaje.c_str()), Comm(8));
+}
+
+} // namespace
