@@ -3,6 +3,7 @@
 
 #include "base/file_backends.h"
 #include "base/program_language.h"
+#include "gps/protocols/protocol_list.h"
 #include "graphics/image_url.h"
 #include "online/engine_stages_online.h"
 #include "online/file_download.h"
@@ -36,4 +37,5 @@ void RegistraHooksOnline() {
 void TerminaHooksOnline() {
     TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
     TThreadFileDownload::DeleteGlobals();
+    BorraListaProtocolos(ListaProtocolos());
 }
