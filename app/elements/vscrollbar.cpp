@@ -309,9 +309,9 @@ void TPDAUIEngineElementVScrollBar::TakeImages() {
         minimumWidthUnit = kSizePixels;
     }
     // The bar draws bitmaps only.
-    for (TDibIG** image : {&up, &upPressed, &upLarge, &upLargePressed, &down, &downPressed, &downLarge,
-                           &downLargePressed, &inner, &trackHeader, &track, &trackFooter, &trackBack, &trackSimple,
-                           &transparentBorder})
+    for (TDibIG** image :
+         {&up, &upPressed, &upLarge, &upLargePressed, &down, &downPressed, &downLarge, &downLargePressed, &inner,
+          &trackHeader, &track, &trackFooter, &trackBack, &trackSimple, &transparentBorder})
         if (*image && (*image)->es_Vect()) *image = nullptr;
 }
 
@@ -459,9 +459,8 @@ int TPDAUIEngineElementVScrollBar::IndicatorThickness() {
     return (ConvertSize(1, kSizeMpa) + 1) / 8;
 }
 
-TPDAUIEngineElementVScrollBar::Thumb TPDAUIEngineElementVScrollBar::ThumbGeometry(int L, int content, int view,
-                                                                                  float at, float skinScale,
-                                                                                  bool touchMode) {
+TPDAUIEngineElementVScrollBar::Thumb
+TPDAUIEngineElementVScrollBar::ThumbGeometry(int L, int content, int view, float at, float skinScale, bool touchMode) {
     Thumb t{0, 0};
     if (content <= 0 || L <= 0) return t;
     // A view taller than the content gives a thumb over the whole track, never past it.
@@ -822,8 +821,7 @@ void TPDAUIEngineElementVScrollBar::Paint(IDC& dc, int x, int y) {
     }
     case kScrollModeDefaultSimpleTrackBar: {
         if (autoScroll && (upHeld || downHeld)) {
-            const float moved =
-                float(Now() - lastTick) * float(autoScrollPixelsPerSecond) * EngineScale() * 0.001f;
+            const float moved = float(Now() - lastTick) * float(autoScrollPixelsPerSecond) * EngineScale() * 0.001f;
             if (upHeld) {
                 position = std::max(0.0f, float(pressPosition) - moved);
             } else {

@@ -64,8 +64,7 @@ public:
         int length;
         int offset;
     };
-    static Thumb ThumbGeometry(int trackLength, int content, int view, float position, float skinScale,
-                               bool touchMode);
+    static Thumb ThumbGeometry(int trackLength, int content, int view, float position, float skinScale, bool touchMode);
 
     void StepScroll() override;
     bool ContainsPoint(int x, int y) override;

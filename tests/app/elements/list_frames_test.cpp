@@ -1,8 +1,8 @@
 // Golden frames of a list (check boxes, images, a two-line item, indentation, a disabled item, a more-items
-// arrow, the selected item, its scroll bar), a grid list, a combo box with its arrow and the on-screen keyboard, drawn in
-// DejaVu Sans on a 240 x 320 and a 480 x 272 screen at skin scale 1 and 1.5. The PNGs are in
-// tests/data/raster (lists_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the current drawing. Also the
-// share of the content height that vector check boxes and vector item images take.
+// arrow, the selected item, its scroll bar), a grid list, a combo box with its arrow and the on-screen keyboard, drawn
+// in DejaVu Sans on a 240 x 320 and a 480 x 272 screen at skin scale 1 and 1.5. The PNGs are in tests/data/raster
+// (lists_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the current drawing. Also the share of the content height that
+// vector check boxes and vector item images take.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -54,11 +54,11 @@ TEST(ScrollThumb, GeometryOverTheTrack) {
         {100, 1000, 100, 900.0f, false, 20, 79}, // ends one pixel above the track bottom
         {100, 1000, 100, 900.0f, true, 20, 80},  // ends at the track bottom
         {100, 200, 100, 100.0f, false, 50, 49},
-        {100, 50, 100, 0.0f, false, 100, 0},  // content that fits fills the track, no division by zero
-        {100, 100, 100, 30.0f, true, 100, 0}, // total equal to page
-        {10, 1000, 100, 900.0f, false, 20, 0}, // a track shorter than the thumb
-        {0, 1000, 100, 500.0f, true, 0, 0},     // no track
-        {100, 0, 0, 0.0f, false, 0, 0},         // no content: no thumb
+        {100, 50, 100, 0.0f, false, 100, 0},      // content that fits fills the track, no division by zero
+        {100, 100, 100, 30.0f, true, 100, 0},     // total equal to page
+        {10, 1000, 100, 900.0f, false, 20, 0},    // a track shorter than the thumb
+        {0, 1000, 100, 500.0f, true, 0, 0},       // no track
+        {100, 0, 0, 0.0f, false, 0, 0},           // no content: no thumb
         {100, 1000, 100, 5000.0f, false, 20, 79}, // a position beyond the end stays at the end
         {100, 1000, 100, -50.0f, true, 20, 0},
     };
@@ -247,9 +247,11 @@ TEST_F(ScrollPaint, IScrollShadowsFollowThePosition) {
         // The strips lie over the content's edges across the whole parent: the upper (red) rows at the top,
         // the lower (blue) rows at the bottom.
         EXPECT_EQ(canvas.BoundsOf(kRed565, TRectIG(0, 0, 60, 140)),
-                  c.top ? TRectIG(0, 20, 60, 30) : TRectIG(0, 0, 0, 0)) << c.position;
+                  c.top ? TRectIG(0, 20, 60, 30) : TRectIG(0, 0, 0, 0))
+            << c.position;
         EXPECT_EQ(canvas.BoundsOf(kBlue565, TRectIG(0, 0, 60, 140)),
-                  c.bottom ? TRectIG(0, 110, 60, 120) : TRectIG(0, 0, 0, 0)) << c.position;
+                  c.bottom ? TRectIG(0, 110, 60, 120) : TRectIG(0, 0, 0, 0))
+            << c.position;
     }
 }
 
@@ -303,8 +305,8 @@ protected:
     void Render(const char* golden, float scale) {
         engine.skin.scale = scale;
         const int w = int(24 * scale), h = int(120 * scale), gap = 4;
-        const char* modes[] = {"default", "simple", "simpleupdown", "iscroll", "iscroll3", "images",
-                               "defaultSimpleTrackBar"};
+        const char* modes[] = {"default",  "simple", "simpleupdown",         "iscroll",
+                               "iscroll3", "images", "defaultSimpleTrackBar"};
         const float positions[] = {0.0f, 450.0f, 900.0f};
         const int frameW = 7 * 3 * (w + gap);
         Canvas canvas(frameW, h + 2 * gap);
