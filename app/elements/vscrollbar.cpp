@@ -418,6 +418,16 @@ void TPDAUIEngineElementVScrollBar::Repaint() {
     PushToList();
 }
 
+bool TPDAUIEngineElementVScrollBar::InBigArrow(int x, int y, int direction) const {
+    const TDibIG* image = direction < 0 ? upLarge : downLarge;
+    if (!image) return false;
+    const float s = SkinScale();
+    const int w = int(float(ImageWidth(image)) * s);
+    const int h = int(float(ImageHeight(image)) * s);
+    if (x < width - w || x > width) return false;
+    return direction < 0 ? y >= 0 && y < h : y >= height - h && y < height;
+}
+
 int TPDAUIEngineElementVScrollBar::UpButtonSize() const {
     if (!up) return 0;
     if (effectiveMode == kScrollModeDefault) return width;
@@ -483,7 +493,8 @@ bool TPDAUIEngineElementVScrollBar::ContainsPoint(int x, int y) {
     case kScrollModeDefaultSimpleTrackBar:
         return RectContainsPoint(TRectIG(0, 0, width, height), x, y);
     case kScrollModeIScroll:
-        return x >= 0 && x <= width; // the big arrow zones need their images
+        if (x >= 0 && x <= width) return true;
+        return !(engine && engine->skin.rtl) && (InBigArrow(x, y, -1) || InBigArrow(x, y, +1));
     default:
         return false;
     }
@@ -552,6 +563,9 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
             thumbGrabbed = 1;
             pressed = 1;
             DragThumb(y);
+        } else if (InBigArrow(x, y, -1) || InBigArrow(x, y, +1)) {
+            SetScrolling(true);
+            (InBigArrow(x, y, -1) ? upHeld : downHeld) = 1;
         } else {
             if (scrolling) SetScrolling(false); // a press stops a running fling
             pressed = 1;
@@ -563,6 +577,7 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
         lastHoldTime = 0;
         lastY = 0.0f;
         velocity = 0.0f;
+        PushToList();
         return 0;
     }
     if (!Scrollable()) return 0;

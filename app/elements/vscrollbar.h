@@ -118,6 +118,9 @@ private:
     // Sizes of the arrow buttons of the default modes: none while the bar has no arrow images.
     int UpButtonSize() const;
     int DownButtonSize() const;
+    // Whether (x, y) lies on the big up (-1) or down (+1) arrow of the touch modes, which reaches over the
+    // content left of the bar.
+    bool InBigArrow(int x, int y, int direction) const;
     // Takes the skin's images for the effective mode and the widths they give.
     void TakeImages();
     TPDAUIEngineElementListBox* LinkedList();

@@ -334,4 +334,31 @@ TEST_F(ScrollFrames, EveryModeAtScaleOneAndAHalf) {
     Render("scrollbars_scale1_5", 1.5f);
 }
 
+TEST_F(ScrollPaint, IScrollBigArrowsReachOverTheContent) {
+    Bar* bar = MakeBar("iscroll", 84, 0, 8, 100, 1000, 100, 450.0f);
+    // Arrows of 16 x 16: the zones run from 8 pixels left of the bar to its right edge.
+    EXPECT_TRUE(bar->ContainsPoint(-8, 5));
+    EXPECT_TRUE(bar->ContainsPoint(-8, 95));
+    EXPECT_FALSE(bar->ContainsPoint(-9, 5));
+    EXPECT_FALSE(bar->ContainsPoint(-8, 50));
+    engine.skin.rtl = 1;
+    EXPECT_FALSE(bar->ContainsPoint(-8, 5));
+    EXPECT_TRUE(bar->ContainsPoint(4, 50));
+    engine.skin.rtl = 0;
+
+    bar->OnMouseDown(-4, 95, 1, 0, 0);
+    EXPECT_TRUE(bar->downHeld);
+    EXPECT_FALSE(bar->upHeld);
+    EXPECT_TRUE(bar->scrolling);
+    bool handled = false;
+    bar->OnMouseUp(-4, 95, 0, handled);
+    EXPECT_FALSE(bar->downHeld);
+    EXPECT_FALSE(bar->scrolling);
+
+    bar->downLarge = nullptr; // without its image the lower zone is content
+    bar->OnMouseDown(-4, 95, 1, 0, 0);
+    EXPECT_FALSE(bar->downHeld);
+    EXPECT_TRUE(bar->pressed);
+}
+
 } // namespace
