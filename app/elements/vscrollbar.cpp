@@ -442,6 +442,10 @@ int TPDAUIEngineElementVScrollBar::DownButtonSize() const {
     return 0;
 }
 
+TPDAUIEngineElementListBox* TPDAUIEngineElementVScrollBar::OwnerList() const {
+    return dynamic_cast<TPDAUIEngineElementListBox*>(parent);
+}
+
 TPDAUIEngineElementListBox* TPDAUIEngineElementVScrollBar::LinkedList() {
     if (forId.IsEmpty() || !page) return nullptr;
     auto* list = dynamic_cast<TPDAUIEngineElementListBox*>(page->FindElementById(forId.c_str(), false));
@@ -510,7 +514,12 @@ void TPDAUIEngineElementVScrollBar::DragThumb(int y) {
     const int q = L > T ? p * 100 / (L - T) : 0;
     position = float(pressPosition) + float(contentHeight - viewHeight) * float(q) / 100.0f;
     Clamp();
-    if (!smoothScroll) {
+    if (!smoothScroll && OwnerList()) {
+        // Without smooth scrolling a list's content lands on a row.
+        const int row = OwnerList()->RowHeight();
+        position = std::floor(position / float(row)) * float(row);
+        Clamp();
+    } else if (!smoothScroll) {
         // Without smooth scrolling a box's content lands on the top of a child.
         TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(parent);
         if (box) {
@@ -525,7 +534,7 @@ void TPDAUIEngineElementVScrollBar::DragThumb(int y) {
     }
 }
 
-void TPDAUIEngineElementVScrollBar::PressArrow(int direction) {
+void TPDAUIEngineElementVScrollBar::PressArrow(int direction, bool halfPress) {
     if (engine && !onCommandSound.IsEmpty()) engine->PlaySound(onCommandSound.c_str(), 1, 1);
     (direction < 0 ? upHeld : downHeld) = 1;
     if (smoothScroll) {
@@ -535,6 +544,13 @@ void TPDAUIEngineElementVScrollBar::PressArrow(int direction) {
             Clamp();
             Repaint();
         }
+    } else if (TPDAUIEngineElementListBox* list = OwnerList()) {
+        // Without smooth scrolling a list steps by whole rows; a half press only holds.
+        if (!halfPress) {
+            position += float(direction * list->RowHeight());
+            Clamp();
+        }
+        Repaint();
     } else if (TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(parent)) {
         // Without smooth scrolling a box steps from child to child.
         const int n = box->GetChildCount();
@@ -598,9 +614,9 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
     case kScrollModeSimpleUpDown:
     case kScrollModeImages:
         if (y < height / 2) {
-            PressArrow(-1);
+            PressArrow(-1, true);
         } else if (y > height / 2) {
-            PressArrow(+1);
+            PressArrow(+1, true);
         }
         break;
     default:
@@ -670,14 +686,26 @@ void TPDAUIEngineElementVScrollBar::OnMouseUp(int x, int y, int, bool&) {
         const float speed = float(distance) / float(elapsed) * 10000.0f;
         const int a = std::abs(int(speed));
         const int sign = speed < 0 ? -1 : 1;
+        const TPDAUIEngineElementListBox* list = OwnerList();
+        const int row = list ? list->RowHeight() : 0;
         if (a <= kSnapSpeed || sinceMove > kFlickRestMs) {
             flingKind = kFlingSnap;
             velocity = float(sign * kSnapVelocity);
-            flingTarget = positionAtPress + sign * viewHeight;
+            if (list) {
+                // A list comes to rest on the next row boundary in the direction of the movement.
+                flingTarget = int(position / float(row)) * row + (sign > 0 ? row : 0);
+            } else {
+                flingTarget = positionAtPress + sign * viewHeight;
+            }
         } else if (float(std::abs(distance)) < kPageFlickDistance * EngineScale()) {
             flingKind = kFlingPage;
             velocity = float(sign * std::max(a, kPageFlickSpeed));
-            flingTarget = positionAtPress + sign * (viewHeight - kPageFlickOverlap);
+            if (list) {
+                // A list turns a page of whole rows less one from the row where the press began.
+                flingTarget = positionAtPress / row * row + sign * (viewHeight / row - 1) * row;
+            } else {
+                flingTarget = positionAtPress + sign * (viewHeight - kPageFlickOverlap);
+            }
         } else {
             flingKind = kFlingToEnd;
             velocity = float(sign * std::max(a, kEndFlickSpeed));

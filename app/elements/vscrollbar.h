@@ -127,6 +127,8 @@ private:
     void PaintThumb(IDC& dc, TRectIG thumb, bool plainFallback);
     void PaintTouch(IDC& dc, const TRectIG& outer, const TRectIG& in);
     void DragThumb(int y);
-    // An up (-1) or down (+1) press of an arrow zone.
-    void PressArrow(int direction);
+    // An up (-1) or down (+1) press of an arrow button, or of a half of the bar (halfPress).
+    void PressArrow(int direction, bool halfPress = false);
+    // The list box that owns this bar as its own, if any.
+    TPDAUIEngineElementListBox* OwnerList() const;
 };

@@ -299,6 +299,83 @@ TEST_F(ScrollPaint, LinkedListBoxIsKeptInStep) {
     EXPECT_EQ(list->scrollBar.position, 0.0f);
 }
 
+// A list's own touch bar over rows of 40 pixels, 2000 of content and a view of 200, at position p.
+Bar& ListTouchBar(TPDAUIEngineElementListBox& list, CommandPage& page, TextEngine& engine, float p) {
+    list.Load(&engine, &page, &page);
+    list.itemHeight = 40;
+    list.padding.innerPixels = 0;
+    Bar& bar = list.scrollBar;
+    bar.effectiveMode = kScrollModeIScroll;
+    bar.SetBounds(92, 0, 8, 200);
+    bar.contentHeight = 2000;
+    bar.viewHeight = 200;
+    bar.position = p;
+    return bar;
+}
+
+TEST_F(ScrollPaint, ListFlicksMoveByWholeRows) {
+    struct Case {
+        float start;
+        int moveBy;    // finger travel, up positive
+        int64_t takes; // ms from press to release
+        int64_t rests; // ms between the last move and the release
+        int kind;
+        int target;
+    };
+    const Case cases[] = {
+        {400.0f, 100, 100, 0, Bar::kFlingPage, 560},   // a quick flick turns 200 / 40 - 1 = 4 rows
+        {410.0f, -100, 100, 0, Bar::kFlingPage, 240},  // from the row of the press, upwards
+        {400.0f, 20, 400, 0, Bar::kFlingSnap, 440},    // slow: on to the next row boundary down
+        {400.0f, -40, 100, 300, Bar::kFlingSnap, 360}, // rested before the release: snaps upwards
+        {400.0f, 200, 100, 0, Bar::kFlingToEnd, 1800}, // long: to the end
+    };
+    for (const Case& c : cases) {
+        TPDAUIEngineElementListBox list;
+        Bar& bar = ListTouchBar(list, page, engine, c.start);
+        const int y0 = 150;
+        bar.OnMouseDown(-50, y0, 1, 0, 0);
+        engine.now += c.takes - c.rests;
+        bar.OnMouseMove(-50, y0 - c.moveBy / 2, 1, 0, 0);
+        bar.OnMouseMove(-50, y0 - c.moveBy, 1, 0, 0);
+        engine.now += c.rests;
+        bool handled = false;
+        bar.OnMouseUp(-50, y0 - c.moveBy, 0, handled);
+        EXPECT_EQ(bar.flingKind, c.kind) << c.start << " " << c.moveBy;
+        EXPECT_EQ(bar.flingTarget, c.target) << c.start << " " << c.moveBy;
+    }
+}
+
+TEST_F(ScrollPaint, ListArrowsStepByRowsWithoutSmoothScrolling) {
+    TPDAUIEngineElementListBox list;
+    list.Load(&engine, &page, &page);
+    list.itemHeight = 38;
+    list.padding.innerPixels = 2;
+    Bar& bar = list.scrollBar;
+    bar.effectiveMode = kScrollModeSimpleUpDown;
+    bar.smoothScroll = 0;
+    bar.autoScroll = 0;
+    bar.SetBounds(92, 0, 8, 200);
+    bar.contentHeight = 2000;
+    bar.viewHeight = 200;
+    bar.position = 400.0f;
+    bar.OnMouseDown(4, 190, 1, 0, 0); // a half press only holds
+    EXPECT_EQ(bar.position, 400.0f);
+    EXPECT_TRUE(bar.downHeld);
+    bool handled = false;
+    bar.OnMouseUp(4, 190, 0, handled);
+
+    bar.effectiveMode = kScrollModeDefault;
+    auto arrow = Solid(8, 8, TColorIG(255, 0, 0));
+    bar.up = bar.down = arrow.get();
+    bar.OnMouseDown(4, 196, 1, 0, 0); // the down button: one row of 38 + 2
+    EXPECT_EQ(bar.position, 440.0f);
+    bar.OnMouseUp(4, 196, 0, handled);
+    bar.OnMouseDown(4, 100, 1, 0, 0); // a thumb drag lands on a row
+    bar.OnMouseMove(4, 103, 1, 0, 0);
+    EXPECT_EQ(int(bar.position) % 40, 0);
+    bar.OnMouseUp(4, 103, 0, handled);
+}
+
 // Every mode at the start, the middle and the end of its content, side by side.
 class ScrollFrames : public ScrollPaint {
 protected:
