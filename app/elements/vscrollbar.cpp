@@ -18,12 +18,17 @@
 #include <new>
 #include <string>
 
+#include "app/elements/list_box.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/skin/resource_cache.h"
 #include "app/uiengine/skin/skin_settings.h"
 #include "base/buffered_file.h"
 #include "base/byte_order.h"
+#include "graphics/dib.h"
+#include "graphics/idc.h"
 
 namespace {
 
@@ -72,6 +77,29 @@ int WordIndex(const char* word, const char* const* words, int count) {
     for (int i = 0; i < count; ++i)
         if (Is(word, words[i])) return i;
     return -1;
+}
+
+int ImageWidth(const TDibIG* image) {
+    return image ? std::abs(image->Width()) : 0;
+}
+int ImageHeight(const TDibIG* image) {
+    return image ? std::abs(image->AHeight()) : 0;
+}
+
+// The pressed variant while held and present, the image otherwise.
+TDibIG* Shown(TDibIG* image, TDibIG* pressedImage, bool held) {
+    return held && pressedImage ? pressedImage : image;
+}
+
+void Draw(IDC& dc, TDibIG* image, const TRectIG& to) {
+    if (!image || to.right <= to.left || to.bottom <= to.top) return;
+    dc.StretchDIBits(to, TRectIG(0, 0, ImageWidth(image), ImageHeight(image)), *image, IDC::kRopCopia);
+}
+
+void DrawPart(IDC& dc, TDibIG* image, const TRectIG& to, const TRectIG& from) {
+    if (!image || to.right <= to.left || to.bottom <= to.top || from.right <= from.left || from.bottom <= from.top)
+        return;
+    dc.StretchDIBits(to, from, *image, IDC::kRopCopia);
 }
 
 float SkinScale() {
@@ -192,7 +220,99 @@ bool TPDAUIEngineElementVScrollBar::Load(TPDAUIEngine* newEngine, TPDAUIEngineEl
         isFocusable = 0;
         break;
     }
+    TakeImages();
     return true;
+}
+
+void TPDAUIEngineElementVScrollBar::TakeImages() {
+    TPDAUIEngineResourceCache* resources = ResourceContext();
+    const TPDAUIEngineSkinSettings* s = TPDAUIEngineSkinSettings::Current();
+    const TPDAUIEngineSkinSettings defaults;
+    if (!s) s = &defaults;
+    auto get = [&](const DString& name) -> TDibIG* { return resources ? resources->GetBitmap(name.c_str()) : nullptr; };
+    up = upPressed = upLarge = upLargePressed = nullptr;
+    down = downPressed = downLarge = downLargePressed = nullptr;
+    inner = trackHeader = track = trackFooter = trackBack = trackSimple = transparentBorder = nullptr;
+    const float scale = SkinScale();
+    const auto scaled = [scale](int v) { return int(float(v) * scale); };
+    const auto setBackground = [this](int kind, TDibIG* bitmap, const DString& name) {
+        for (TPDAUIEngineBackground& bg : background) {
+            bg.kind = kind;
+            bg.bitmap = bitmap;
+            bg.image = name;
+        }
+    };
+    const auto takeArrows = [&] {
+        up = get(s->commonScrollUp);
+        upPressed = get(s->commonScrollUpPressed);
+        down = get(s->commonScrollDown);
+        downPressed = get(s->commonScrollDownPressed);
+    };
+    const auto takeLarge = [&] {
+        upLarge = get(s->commonScrollUpLarge);
+        upLargePressed = get(s->commonScrollUpLargePressed);
+        downLarge = get(s->commonScrollDownLarge);
+        downLargePressed = get(s->commonScrollDownLargePressed);
+    };
+    const auto takeThumb = [&] {
+        trackHeader = get(s->commonScrollTrackHeader);
+        track = get(s->commonScrollTrack);
+        trackFooter = get(s->commonScrollTrackFooter);
+        trackBack = get(s->commonScrollTrackBack);
+    };
+    int newMinimum = -1;
+    switch (effectiveMode) {
+    case kScrollModeDefault:
+    case kScrollModeDefaultSimpleTrackBar:
+        if (TDibIG* bg = get(s->commonScrollBackground)) setBackground(kBackgroundTiled, bg, s->commonScrollBackground);
+        inner = get(s->commonScrollInner);
+        takeArrows();
+        takeThumb();
+        if (down) {
+            newMinimum = scaled(ImageWidth(down));
+        } else if (up) {
+            newMinimum = scaled(ImageWidth(up));
+        }
+        break;
+    case kScrollModeSimple:
+        if (TDibIG* bg = get(s->commonScrollBackground)) setBackground(kBackgroundTiled, bg, s->commonScrollBackground);
+        takeThumb();
+        break;
+    case kScrollModeSimpleUpDown:
+        if (TDibIG* bg = get(s->commonScrollBackground)) setBackground(kBackgroundTiled, bg, s->commonScrollBackground);
+        takeArrows();
+        takeLarge();
+        takeThumb();
+        trackSimple = get(s->commonScrollTrackSimple);
+        if (downLarge || upLarge)
+            newMinimum = scaled(ImageWidth(downLarge ? downLarge : upLarge)) + ImageWidth(trackSimple);
+        break;
+    case kScrollModeIScroll:
+    case kScrollModeIScroll3:
+        setBackground(kBackgroundNone, nullptr, DString());
+        takeLarge();
+        track = get(s->commonScrollTrack);
+        trackBack = get(s->commonScrollTrackBack);
+        transparentBorder = get(s->commonScrollTransparentVerticalBorder);
+        if (track) newMinimum = ImageWidth(track) == 1 ? 0 : ImageWidth(track);
+        break;
+    case kScrollModeImages:
+        if (TDibIG* bg = get(s->commonScrollBackground))
+            setBackground(kBackgroundNineSlice, bg, s->commonScrollBackground);
+        takeLarge();
+        break;
+    default:
+        break;
+    }
+    if (newMinimum >= 0) {
+        minimumWidth = minimumWidthWritten = newMinimum;
+        minimumWidthUnit = kSizePixels;
+    }
+    // The bar draws bitmaps only.
+    for (TDibIG** image :
+         {&up, &upPressed, &upLarge, &upLargePressed, &down, &downPressed, &downLarge, &downLargePressed, &inner,
+          &trackHeader, &track, &trackFooter, &trackBack, &trackSimple, &transparentBorder})
+        if (*image && (*image)->es_Vect()) *image = nullptr;
 }
 
 // ---- Attributes
@@ -295,6 +415,75 @@ void TPDAUIEngineElementVScrollBar::Repaint() {
     } else {
         RequestRepaint();
     }
+    PushToList();
+}
+
+bool TPDAUIEngineElementVScrollBar::InBigArrow(int x, int y, int direction) const {
+    const TDibIG* image = direction < 0 ? upLarge : downLarge;
+    if (!image) return false;
+    const float s = SkinScale();
+    const int w = int(float(ImageWidth(image)) * s);
+    const int h = int(float(ImageHeight(image)) * s);
+    if (x < width - w || x > width) return false;
+    return direction < 0 ? y >= 0 && y < h : y >= height - h && y < height;
+}
+
+int TPDAUIEngineElementVScrollBar::UpButtonSize() const {
+    if (!up) return 0;
+    if (effectiveMode == kScrollModeDefault) return width;
+    if (effectiveMode == kScrollModeDefaultSimpleTrackBar) return ImageHeight(up);
+    return 0;
+}
+
+int TPDAUIEngineElementVScrollBar::DownButtonSize() const {
+    if (!down) return 0;
+    if (effectiveMode == kScrollModeDefault) return width;
+    if (effectiveMode == kScrollModeDefaultSimpleTrackBar) return ImageHeight(down);
+    return 0;
+}
+
+TPDAUIEngineElementListBox* TPDAUIEngineElementVScrollBar::OwnerList() const {
+    return dynamic_cast<TPDAUIEngineElementListBox*>(parent);
+}
+
+TPDAUIEngineElementListBox* TPDAUIEngineElementVScrollBar::LinkedList() {
+    if (forId.IsEmpty() || !page) return nullptr;
+    auto* list = dynamic_cast<TPDAUIEngineElementListBox*>(page->FindElementById(forId.c_str(), false));
+    return list && &list->scrollBar != this ? list : nullptr;
+}
+
+void TPDAUIEngineElementVScrollBar::PullFromList() {
+    TPDAUIEngineElementListBox* list = LinkedList();
+    if (!list || !list->scrollBar.visible) return;
+    contentHeight = list->scrollBar.contentHeight;
+    viewHeight = list->scrollBar.viewHeight;
+    position = list->scrollBar.position;
+}
+
+void TPDAUIEngineElementVScrollBar::PushToList() {
+    TPDAUIEngineElementListBox* list = LinkedList();
+    if (!list) return;
+    list->scrollBar.contentHeight = contentHeight;
+    list->scrollBar.viewHeight = viewHeight;
+    list->scrollBar.position = position;
+    list->RequestRepaint();
+}
+
+int TPDAUIEngineElementVScrollBar::IndicatorThickness() {
+    return (ConvertSize(1, kSizeMpa) + 1) / 8;
+}
+
+TPDAUIEngineElementVScrollBar::Thumb
+TPDAUIEngineElementVScrollBar::ThumbGeometry(int L, int content, int view, float at, float skinScale, bool touchMode) {
+    Thumb t{0, 0};
+    if (content <= 0 || L <= 0) return t;
+    // A view taller than the content gives a thumb over the whole track, never past it.
+    const int64_t share = std::min<int64_t>(int64_t(L) * std::max(view, 0) / content, L);
+    t.length = int(std::max(kMinimumThumb * skinScale, float(share)));
+    const int q = content > view ? int(double(at) * 100.0 / double(content - view)) : 0;
+    const int travel = touchMode ? L - t.length : L - t.length - 1;
+    t.offset = travel > 0 ? travel * std::clamp(q, 0, 100) / 100 : 0;
+    return t;
 }
 
 bool TPDAUIEngineElementVScrollBar::ContainsPoint(int x, int y) {
@@ -308,7 +497,8 @@ bool TPDAUIEngineElementVScrollBar::ContainsPoint(int x, int y) {
     case kScrollModeDefaultSimpleTrackBar:
         return RectContainsPoint(TRectIG(0, 0, width, height), x, y);
     case kScrollModeIScroll:
-        return x >= 0 && x <= width; // the big arrow zones need their images
+        if (x >= 0 && x <= width) return true;
+        return !(engine && engine->skin.rtl) && (InBigArrow(x, y, -1) || InBigArrow(x, y, +1));
     default:
         return false;
     }
@@ -321,10 +511,15 @@ void TPDAUIEngineElementVScrollBar::DragThumb(int y) {
     const float thumb = contentHeight > 0 ? float(L) * float(viewHeight) / float(contentHeight) : float(L);
     const int T = int(std::max(kMinimumThumb * SkinScale(), thumb));
     const int p = y - dragOrigin - up;
-    const int q = L == T ? 0 : p * 100 / (L - T);
+    const int q = L > T ? p * 100 / (L - T) : 0;
     position = float(pressPosition) + float(contentHeight - viewHeight) * float(q) / 100.0f;
     Clamp();
-    if (!smoothScroll) {
+    if (!smoothScroll && OwnerList()) {
+        // Without smooth scrolling a list's content lands on a row.
+        const int row = OwnerList()->RowHeight();
+        position = std::floor(position / float(row)) * float(row);
+        Clamp();
+    } else if (!smoothScroll) {
         // Without smooth scrolling a box's content lands on the top of a child.
         TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(parent);
         if (box) {
@@ -339,7 +534,7 @@ void TPDAUIEngineElementVScrollBar::DragThumb(int y) {
     }
 }
 
-void TPDAUIEngineElementVScrollBar::PressArrow(int direction) {
+void TPDAUIEngineElementVScrollBar::PressArrow(int direction, bool halfPress) {
     if (engine && !onCommandSound.IsEmpty()) engine->PlaySound(onCommandSound.c_str(), 1, 1);
     (direction < 0 ? upHeld : downHeld) = 1;
     if (smoothScroll) {
@@ -349,6 +544,13 @@ void TPDAUIEngineElementVScrollBar::PressArrow(int direction) {
             Clamp();
             Repaint();
         }
+    } else if (TPDAUIEngineElementListBox* list = OwnerList()) {
+        // Without smooth scrolling a list steps by whole rows; a half press only holds.
+        if (!halfPress) {
+            position += float(direction * list->RowHeight());
+            Clamp();
+        }
+        Repaint();
     } else if (TPDAUIEngineElementBox* box = dynamic_cast<TPDAUIEngineElementBox*>(parent)) {
         // Without smooth scrolling a box steps from child to child.
         const int n = box->GetChildCount();
@@ -377,6 +579,9 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
             thumbGrabbed = 1;
             pressed = 1;
             DragThumb(y);
+        } else if (InBigArrow(x, y, -1) || InBigArrow(x, y, +1)) {
+            SetScrolling(true);
+            (InBigArrow(x, y, -1) ? upHeld : downHeld) = 1;
         } else {
             if (scrolling) SetScrolling(false); // a press stops a running fling
             pressed = 1;
@@ -388,6 +593,7 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
         lastHoldTime = 0;
         lastY = 0.0f;
         velocity = 0.0f;
+        PushToList();
         return 0;
     }
     if (!Scrollable()) return 0;
@@ -408,9 +614,9 @@ int TPDAUIEngineElementVScrollBar::OnMouseDown(int x, int y, int, int, int) {
     case kScrollModeSimpleUpDown:
     case kScrollModeImages:
         if (y < height / 2) {
-            PressArrow(-1);
+            PressArrow(-1, true);
         } else if (y > height / 2) {
-            PressArrow(+1);
+            PressArrow(+1, true);
         }
         break;
     default:
@@ -480,14 +686,26 @@ void TPDAUIEngineElementVScrollBar::OnMouseUp(int x, int y, int, bool&) {
         const float speed = float(distance) / float(elapsed) * 10000.0f;
         const int a = std::abs(int(speed));
         const int sign = speed < 0 ? -1 : 1;
+        const TPDAUIEngineElementListBox* list = OwnerList();
+        const int row = list ? list->RowHeight() : 0;
         if (a <= kSnapSpeed || sinceMove > kFlickRestMs) {
             flingKind = kFlingSnap;
             velocity = float(sign * kSnapVelocity);
-            flingTarget = positionAtPress + sign * viewHeight;
+            if (list) {
+                // A list comes to rest on the next row boundary in the direction of the movement.
+                flingTarget = int(position / float(row)) * row + (sign > 0 ? row : 0);
+            } else {
+                flingTarget = positionAtPress + sign * viewHeight;
+            }
         } else if (float(std::abs(distance)) < kPageFlickDistance * EngineScale()) {
             flingKind = kFlingPage;
             velocity = float(sign * std::max(a, kPageFlickSpeed));
-            flingTarget = positionAtPress + sign * (viewHeight - kPageFlickOverlap);
+            if (list) {
+                // A list turns a page of whole rows less one from the row where the press began.
+                flingTarget = positionAtPress / row * row + sign * (viewHeight / row - 1) * row;
+            } else {
+                flingTarget = positionAtPress + sign * (viewHeight - kPageFlickOverlap);
+            }
         } else {
             flingKind = kFlingToEnd;
             velocity = float(sign * std::max(a, kEndFlickSpeed));
@@ -572,6 +790,220 @@ void TPDAUIEngineElementVScrollBar::StepScroll() {
     Repaint();
 }
 
+// ---- Painting
+
+void TPDAUIEngineElementVScrollBar::PaintThumb(IDC& dc, TRectIG t, bool plainFallback) {
+    if (trackHeader) {
+        const int h = ImageHeight(trackHeader);
+        Draw(dc, trackHeader, TRectIG(t.left, t.top, t.right, t.top + h));
+        t.top += h;
+    }
+    if (trackFooter) {
+        const int h = ImageHeight(trackFooter);
+        Draw(dc, trackFooter, TRectIG(t.left, t.bottom - h, t.right, t.bottom));
+        t.bottom -= h;
+    }
+    if (trackBack) Draw(dc, trackBack, t);
+    if (track) {
+        const float s = SkinScale();
+        const int l = int(float(t.left + t.Width() / 2) - float(ImageWidth(track)) * s * 0.5f);
+        const int tp = int(float(t.top + t.Height() / 2) - float(ImageHeight(track)) * s * 0.5f);
+        Draw(dc, track,
+             TRectIG(l, tp, int(float(l) + float(ImageWidth(track)) * s),
+                     int(float(tp) + float(ImageHeight(track)) * s)));
+    } else if (plainFallback && t.bottom > t.top) {
+        dc.Rectangle(t);
+        dc.Rectangle_Vacio(t);
+    }
+}
+
+void TPDAUIEngineElementVScrollBar::Paint(IDC& dc, int x, int y) {
+    Clamp();
+    PullFromList();
+    Clamp();
+    const TRectIG outer(x + left, y + top, x + left + width, y + top + height);
+    background[kStateNormal].Paint(dc, outer, -1);
+    border[kStateNormal].Paint(dc, outer);
+    const int bw = border[kStateNormal].width;
+    const TRectIG in(outer.left + bw + padding.leftPixels, outer.top + bw + padding.topPixels + padding.innerPixels,
+                     outer.right - bw - padding.rightPixels,
+                     outer.bottom - bw - padding.bottomPixels - padding.innerPixels);
+    const int middle = in.top + in.Height() / 2;
+    const float s = SkinScale();
+    const bool arrows = showArrows != 0;
+    const auto thumbAt = [&](int trackTop, int L, bool touch) {
+        const Thumb g = ThumbGeometry(L, contentHeight, viewHeight, position, s, touch);
+        return std::pair<int, int>(trackTop + g.offset, trackTop + g.offset + g.length);
+    };
+    const auto paintInner = [&](const TRectIG& trackRect) {
+        if (!inner) return;
+        TPDAUIEngineBackground bg;
+        bg.kind = kBackgroundNineSlice;
+        bg.bitmap = inner;
+        bg.Paint(dc, trackRect, -1);
+    };
+
+    switch (effectiveMode) {
+    case kScrollModeDefault: {
+        const TRectIG trackRect(in.left, in.top + (up ? width : 0), in.right, in.bottom - (down ? width : 0));
+        paintInner(trackRect);
+        if (!Scrollable()) break;
+        const int iw = in.Width();
+        if (arrows && up && (upHeld || ImageWidth(up) > 0))
+            Draw(dc, Shown(up, upPressed, upHeld), TRectIG(in.left, in.top, in.right, in.top + iw));
+        if (arrows && down && (downHeld || ImageWidth(down) > 0))
+            Draw(dc, Shown(down, downPressed, downHeld), TRectIG(in.left, in.bottom - iw, in.right, in.bottom));
+        if (!trackVisible) break;
+        auto [thumbTop, thumbBottom] = thumbAt(trackRect.top, trackRect.Height(), false);
+        // The thumb stays off the arrow buttons; without them it may use the whole track.
+        const int lowest = in.bottom - (down ? iw : 0);
+        if (thumbBottom > lowest) thumbBottom = lowest;
+        if (thumbTop < in.top + (up ? iw : 0)) break;
+        PaintThumb(dc, TRectIG(in.left, thumbTop, in.right, thumbBottom), true);
+        break;
+    }
+    case kScrollModeDefaultSimpleTrackBar: {
+        if (autoScroll && (upHeld || downHeld)) {
+            const float moved = float(Now() - lastTick) * float(autoScrollPixelsPerSecond) * EngineScale() * 0.001f;
+            if (upHeld) {
+                position = std::max(0.0f, float(pressPosition) - moved);
+            } else {
+                position = std::min(float(contentHeight - viewHeight), float(pressPosition) + moved);
+            }
+            Clamp();
+            Repaint();
+        }
+        const int upH = ImageHeight(up);
+        const int downH = ImageHeight(down);
+        const TRectIG trackRect(in.left, in.top + (up ? upH : 0), in.right,
+                                in.bottom - (down ? (up ? upH : downH) : 0));
+        paintInner(trackRect);
+        if (!Scrollable()) break;
+        if (arrows && up) Draw(dc, Shown(up, upPressed, upHeld), TRectIG(in.left, in.top, in.right, in.top + upH));
+        if (arrows && down)
+            Draw(dc, Shown(down, downPressed, downHeld), TRectIG(in.left, in.bottom - downH, in.right, in.bottom));
+        if (!trackVisible || !track || !trackBack) break;
+        const int T = int(float(ImageHeight(trackBack)) * s);
+        const int L = trackRect.Height();
+        if (L <= T) break;
+        const int q = int(double(position) * 100.0 / double(contentHeight - viewHeight));
+        int thumbTop = trackRect.top + (L - T - 1) * std::clamp(q, 0, 100) / 100;
+        int thumbBottom = thumbTop + T;
+        const int lowest = in.bottom - (down ? downH : 0);
+        if (thumbBottom > lowest) thumbBottom = lowest;
+        if (thumbTop > thumbBottom) thumbTop = thumbBottom;
+        if (thumbTop < in.top + (up ? upH : 0)) break;
+        PaintThumb(dc, TRectIG(in.left, thumbTop, in.right, thumbBottom), false);
+        break;
+    }
+    case kScrollModeSimple: {
+        if (contentHeight > 0) {
+            const auto [thumbTop, thumbBottom] = thumbAt(in.top, in.Height(), false);
+            PaintThumb(dc, TRectIG(in.left, thumbTop, in.right, thumbBottom), true);
+        }
+        if (IsFocused()) border[kStateFocus].Paint(dc, in);
+        break;
+    }
+    case kScrollModeSimpleUpDown: {
+        const int C = ImageWidth(trackSimple);
+        if (arrows && upLarge)
+            Draw(dc, Shown(upLarge, upLargePressed, upHeld), TRectIG(in.left + C, in.top, in.right, middle));
+        if (arrows && downLarge)
+            Draw(dc, Shown(downLarge, downLargePressed, downHeld), TRectIG(in.left + C, middle, in.right, in.bottom));
+        if (contentHeight > 0 && trackSimple) {
+            const auto [thumbTop, thumbBottom] = thumbAt(in.top, in.Height(), false);
+            Draw(dc, trackSimple, TRectIG(in.left, thumbTop, in.left + C, thumbBottom));
+        }
+        break;
+    }
+    case kScrollModeImages: {
+        TDibIG* sized = upLarge ? upLarge : downLarge;
+        const int W = int(float(ImageWidth(sized)) * s);
+        const int H = int(float(ImageHeight(sized)) * s);
+        if (arrows && upLarge)
+            Draw(dc, Shown(upLarge, upLargePressed, upHeld), TRectIG(in.left, in.top, in.left + W, in.top + H));
+        if (arrows && downLarge)
+            Draw(dc, Shown(downLarge, downLargePressed, downHeld),
+                 TRectIG(in.left, in.bottom - H, in.left + W, in.bottom));
+        break;
+    }
+    case kScrollModeIScroll:
+    case kScrollModeIScroll3:
+        if (contentHeight > 0) PaintTouch(dc, outer, in);
+        break;
+    default:
+        break;
+    }
+}
+
+void TPDAUIEngineElementVScrollBar::PaintTouch(IDC& dc, const TRectIG& outer, const TRectIG& in) {
+    const float s = SkinScale();
+    const float e = EngineScale();
+    const int middle = in.top + in.Height() / 2;
+    const int L = in.Height();
+    const Thumb g = ThumbGeometry(L, contentHeight, viewHeight, position, s, true);
+    const int thumbTop = in.top + g.offset;
+    const int thumbBottom = thumbTop + g.length;
+    const float end = float(contentHeight - viewHeight);
+
+    if (effectiveMode == kScrollModeIScroll3) {
+        const int k = IndicatorThickness();
+        const TColorIG back = background[kStateNormal].colour;
+        const TColorIG fore = foreground[kStateNormal];
+        dc.SetPen(back, 1);
+        dc.SetBrush(back);
+        dc.Rectangle(TRectIG(in.right - k, in.top, in.right, in.bottom));
+        dc.SetPen(fore, 1);
+        dc.SetBrush(fore);
+        const int endTop = int(float(thumbTop) + float(k) * e);
+        const int endBottom = int(float(thumbBottom) - float(k) * e);
+        if (endBottom > endTop) dc.Rectangle(TRectIG(in.right - k, endTop, in.right, endBottom));
+        dc.Rectangle(TRectIG(in.right - k, thumbTop, in.right, std::min(endTop, thumbBottom)));
+        dc.Rectangle(TRectIG(in.right - k, std::max(endBottom, thumbTop), in.right, thumbBottom));
+        return;
+    }
+
+    if (transparentBorder && shadowMode != 0) {
+        const int w = ImageWidth(transparentBorder);
+        const int h = ImageHeight(transparentBorder);
+        const int from = shadowMode == 1 ? 0 : w / 2;
+        const int to = shadowMode == 1 ? w / 2 : w;
+        const TRectIG across = parent ? parent->GetScreenRect() : outer;
+        if (position < end) {
+            const int bottom = outer.bottom + margin.bottomPixels;
+            DrawPart(dc, transparentBorder, TRectIG(across.left, bottom - h / 2, across.right, bottom),
+                     TRectIG(from, h / 2, to, h));
+        }
+        if (position > float(h / 2)) {
+            const int topRow = outer.top - margin.topPixels;
+            DrawPart(dc, transparentBorder, TRectIG(across.left, topRow, across.right, topRow + h / 2),
+                     TRectIG(from, 0, to, h - h / 2));
+        }
+    }
+    const int x0 = int(float(in.right) - float(ImageWidth(track)) * s);
+    if (trackBack && track) Draw(dc, trackBack, TRectIG(x0, in.top, in.right, in.bottom));
+    if (track) {
+        const int tw = ImageWidth(track);
+        const int th = ImageHeight(track);
+        const int cap = std::min(6, th / 2);
+        const int capTop = int(float(thumbTop) + float(cap) * e);
+        const int capBottom = int(float(thumbBottom) - float(cap) * e);
+        DrawPart(dc, track, TRectIG(x0, capTop, in.right, capBottom), TRectIG(0, cap, tw, th - cap));
+        DrawPart(dc, track, TRectIG(x0, thumbTop, in.right, capTop), TRectIG(0, 0, tw, cap));
+        DrawPart(dc, track, TRectIG(x0, capBottom, in.right, thumbBottom), TRectIG(0, th - cap, tw, th));
+    }
+    if (showArrows) {
+        const int W = int(float(ImageWidth(upLarge)) * s);
+        const int H = int(float(ImageHeight(upLarge)) * s);
+        if (upLarge && position > 0.0f)
+            Draw(dc, Shown(upLarge, upLargePressed, upHeld),
+                 TRectIG(in.right - W, in.top, in.right, std::min(in.top + H, middle)));
+        if (downLarge && position < end)
+            Draw(dc, Shown(downLarge, downLargePressed, downHeld),
+                 TRectIG(in.right - W, std::max(in.bottom - H, middle), in.right, in.bottom));
+    }
+}
+
 // ---- Keys and commands
 
 void TPDAUIEngineElementVScrollBar::OnKeyDown(int key, bool& handled, bool& suppressed) {
@@ -620,6 +1052,11 @@ void TPDAUIEngineElementVScrollBar::CopyFrom(const TPDAUIEngineElement& other) {
     smoothScroll = o->smoothScroll;
     effectiveMode = mode = o->effectiveMode;
     forId = o->forId;
+    up = o->up;
+    upPressed = o->upPressed;
+    down = o->down;
+    downPressed = o->downPressed;
+    track = o->track;
 }
 
 bool TPDAUIEngineElementVScrollBar::SaveScrollSettings(TFicheroZVK& f) const {

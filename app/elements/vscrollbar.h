@@ -2,7 +2,8 @@
 // page of its own (tag "vscrollbar"), or is owned by a VerticalScroll box or a list box. It turns presses
 // on its arrow zones and track, thumb drags, wheel turns, arrow keys, the "scroll..." commands and, in the
 // touch modes, drags and flicks over the scrolled content into a position, and animates that position from
-// StepScroll, which its owner calls before every paint. It paints nothing of its own.
+// StepScroll, which its owner calls before every paint. It paints itself from the skin's scroll images,
+// chosen at load by mode, and keeps a linked list box of its page in step.
 //
 // Modes are fixed at load (an "auto" configuration resolves to simpleupdown with a mouse, simple without).
 // Owned by its box or list (or its parent box on a page); UI thread only.
@@ -13,7 +14,9 @@
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "base/dstring.h"
 
+class TDibIG;
 class TFicheroZVK;
+class TPDAUIEngineElementListBox;
 
 class TPDAUIEngineElementVScrollBar : public TPDAUIEngineScrollBarBase {
 public:
@@ -43,6 +46,25 @@ public:
     // "scroll..." commands hold (press flag 1) or release an arrow; other commands are not handled.
     void OnCommand(TPDAUIEngineCommand& command) override;
     void CopyFrom(const TPDAUIEngineElement& other) override;
+    void Paint(IDC& dc, int x, int y) override;
+
+    // With forId naming a list box of the page whose own bar is visible, takes that bar's content height,
+    // view height and position.
+    void PullFromList();
+    // With forId naming a list box of the page, gives its bar this bar's content height, view height and
+    // position.
+    void PushToList();
+    // Thickness of the iscroll3 indicator in pixels.
+    int IndicatorThickness();
+
+    // The thumb over a track of length L: its length T and its offset from the track top. The touch modes
+    // let the thumb touch the track end, the others stop it one pixel short. Content that fits, and a
+    // track shorter than the thumb, give offset 0.
+    struct Thumb {
+        int length;
+        int offset;
+    };
+    static Thumb ThumbGeometry(int trackLength, int content, int view, float position, float skinScale, bool touchMode);
 
     void StepScroll() override;
     bool ContainsPoint(int x, int y) override;
@@ -70,16 +92,43 @@ public:
     int32_t flingKind = kFlingNone;
     int32_t flingTarget = 0;
 
+    // Skin images (owned by the resource cache), chosen at load by the effective mode.
+    TDibIG* up = nullptr;
+    TDibIG* upPressed = nullptr;
+    TDibIG* upLarge = nullptr;
+    TDibIG* upLargePressed = nullptr;
+    TDibIG* down = nullptr;
+    TDibIG* downPressed = nullptr;
+    TDibIG* downLarge = nullptr;
+    TDibIG* downLargePressed = nullptr;
+    TDibIG* inner = nullptr;
+    TDibIG* trackHeader = nullptr;
+    TDibIG* track = nullptr;
+    TDibIG* trackFooter = nullptr;
+    TDibIG* trackBack = nullptr;
+    TDibIG* trackSimple = nullptr;
+    TDibIG* transparentBorder = nullptr;
+
 private:
     uint32_t Now() const;
     float EngineScale() const;
     bool TouchMode() const { return effectiveMode == kScrollModeIScroll || effectiveMode == kScrollModeIScroll3; }
     // Asks the scrolled owner to repaint.
     void Repaint();
-    // Sizes of the arrow buttons: none while the bar has no arrow images.
-    int UpButtonSize() const { return 0; }
-    int DownButtonSize() const { return 0; }
+    // Sizes of the arrow buttons of the default modes: none while the bar has no arrow images.
+    int UpButtonSize() const;
+    int DownButtonSize() const;
+    // Whether (x, y) lies on the big up (-1) or down (+1) arrow of the touch modes, which reaches over the
+    // content left of the bar.
+    bool InBigArrow(int x, int y, int direction) const;
+    // Takes the skin's images for the effective mode and the widths they give.
+    void TakeImages();
+    TPDAUIEngineElementListBox* LinkedList();
+    void PaintThumb(IDC& dc, TRectIG thumb, bool plainFallback);
+    void PaintTouch(IDC& dc, const TRectIG& outer, const TRectIG& in);
     void DragThumb(int y);
-    // An up (-1) or down (+1) press of an arrow zone.
-    void PressArrow(int direction);
+    // An up (-1) or down (+1) press of an arrow button, or of a half of the bar (halfPress).
+    void PressArrow(int direction, bool halfPress = false);
+    // The list box that owns this bar as its own, if any.
+    TPDAUIEngineElementListBox* OwnerList() const;
 };

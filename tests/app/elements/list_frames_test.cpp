@@ -1,10 +1,11 @@
 // Golden frames of a list (check boxes, images, a two-line item, indentation, a disabled item, a more-items
-// arrow, the selected item), a grid list, a combo box with its arrow and the on-screen keyboard, drawn in
-// DejaVu Sans on a 240 x 320 and a 480 x 272 screen at skin scale 1 and 1.5. The PNGs are in
-// tests/data/raster (lists_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the current drawing. Also the
-// share of the content height that vector check boxes and vector item images take.
+// arrow, the selected item, its scroll bar), a grid list, a combo box with its arrow and the on-screen keyboard, drawn
+// in DejaVu Sans on a 240 x 320 and a 480 x 272 screen at skin scale 1 and 1.5. The PNGs are in tests/data/raster
+// (lists_*.png); ORVAN_REGEN_GOLDEN=1 rewrites them from the current drawing. Also the share of the content height that
+// vector check boxes and vector item images take.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/elements/combo_box.h"
@@ -78,6 +79,12 @@ protected:
         list->checkBoxBitmap = square;
         list->checkBitmap = strip;
         list->moreItemsBitmap = list->moreItemsInverseBitmap = square;
+        // The list's own bar (simpleupdown with a mouse) with arrows and a thumb column.
+        barColumn = std::make_unique<TDibIG>();
+        ASSERT_TRUE(barColumn->Crea(5, 8, 24));
+        barColumn->SetAllPixels(TColorIG(32, 96, 192));
+        list->scrollBar.upLarge = list->scrollBar.downLarge = square;
+        list->scrollBar.trackSimple = barColumn.get();
         list->selectedIndex = 1;
         list->SetBounds(0, 0, w * 6 / 10, listHeight);
 
@@ -123,6 +130,7 @@ protected:
             e->Paint(device.dc, 0, 0);
         goldenimage::CompruebaDorada(golden, device);
     }
+    std::unique_ptr<TDibIG> barColumn;
 };
 
 TEST_F(ListFrames, PortraitAtScaleOne) {
