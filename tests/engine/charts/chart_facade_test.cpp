@@ -256,3 +256,18 @@ TEST_F(ChartFacade, ShortTracksAndBadValuesNeverReachTheExtent) {
     EXPECT_THROW(c.getPunto(3, 0, a, b, x, y), char*);
     EXPECT_THROW(c.getPunto(0, 99, a, b, x, y), char*);
 }
+
+TEST_F(ChartFacade, MarkedPointsChartWithoutAskingTheirMarkInCircles) {
+    TTrack t;
+    Recta(t, 20);
+    ASSERT_NE(t.Marca_Punto(3), nullptr);
+    ASSERT_NE(t.Marca_Punto(18), nullptr);
+    TValCampo v;
+    t.Retorna_Val_Campo_Punto(CAMPO_COMENTARIO, 3, v, TParamsRetValCampo(false, false, 0, 1, 0));
+    t.Retorna_Val_Campo_Punto(CAMPO_ICONO_PUNTO, 3, v, TParamsRetValCampo(false, false, 0, 1, 0));
+    TGraficas_2011B g;
+    g.setActualTrack(&t);
+    ASSERT_EQ(g.chart().getNumPoints(0), 19);
+    // A symbol on point n - 2 is never shown.
+    EXPECT_EQ(g.chart()[0]->puntos[18]->icono, nullptr);
+}
