@@ -271,3 +271,22 @@ TEST_F(ChartFacade, MarkedPointsChartWithoutAskingTheirMarkInCircles) {
     // A symbol on point n - 2 is never shown.
     EXPECT_EQ(g.chart()[0]->puntos[18]->icono, nullptr);
 }
+
+TEST_F(ChartFacade, RouteChartsItsDetailedPositions) {
+    TRuta r;
+    const double puntos[][2] = {{46.0, 7.0}, {46.01, 7.0}, {46.01, 7.02}, {46.03, 7.02}};
+    for (auto& p : puntos) {
+        TPuntoCoord c;
+        c.De_Doubles(p[1], p[0]);
+        c.Cambia_Sistema(0, -1);
+        r.Anyade_Punto_Ruta(r.Nuevo_Punto(c, "p"));
+    }
+    const int n = r.Num_Puntos_Perfil();
+    ASSERT_GE(n, 4);
+    TGraficas_2011B g;
+    g.setActualTrack(&r);
+    ASSERT_EQ(g.chart().getNumPoints(0), n - 1);
+    EXPECT_EQ(g.chart()[0]->color.col, TGraficas_2011B::kColorBase);
+    for (int i = 0; i < n - 1; ++i)
+        EXPECT_FLOAT_EQ(g.chart()[0]->puntos[i]->x1, float(Valor(r, CAMPO_DISTANCIA_RECORRIDA, i))) << i;
+}
