@@ -143,6 +143,19 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
     TColorIG colorActual = colorBase;
     bool incluye = true;
 
+    // A route answers per route point; its chart runs over the detailed positions of its profile.
+    const bool ruta = elemento->EsRuta();
+    auto pide = [&](TEnumCampo campo, int D, TValCampo& v) {
+        if (!ruta) return elemento->Retorna_Val_Campo_Punto(campo, D, v, kOpciones);
+        if (campo == CAMPO_DISTANCIA_RECORRIDA) {
+            v.SetDouble(elemento->Distancia_En_Perfil(D));
+            return true;
+        }
+        int posicion = 0, enGrupo = 0;
+        return elemento->Perfil_A_Punto(D, posicion, enGrupo) &&
+               elemento->Valor_Campo_Perfil(campo, posicion, enGrupo, v, kOpciones);
+    };
+
     for (int D = primero; D < n - 1; D++) {
         DString etiqueta;
         TDibIG* icono = nullptr;
@@ -170,17 +183,15 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
             if (!incluye) continue;
 
             TValCampo v;
-            if (elemento->Retorna_Val_Campo_Punto(CAMPO_ICONO_PUNTO, D, v, kOpciones) && v.bitmap != nullptr) {
+            if (pide(CAMPO_ICONO_PUNTO, D, v) && v.bitmap != nullptr) {
                 if (D != 0 && D != n - 2) icono = v.bitmap;
                 TValCampo nombre;
-                if (elemento->Retorna_Val_Campo_Punto(CAMPO_COMENTARIO, D, nombre, kOpciones) &&
-                    !nombre.texto.IsEmpty())
-                    etiqueta << nombre.texto.c_str();
+                if (pide(CAMPO_COMENTARIO, D, nombre) && !nombre.texto.IsEmpty()) etiqueta << nombre.texto.c_str();
             }
 
             TValCampo t;
             double d = 0;
-            if (!elemento->Retorna_Val_Campo_Punto(CAMPO_HORA, D, t, kOpciones)) {
+            if (!pide(CAMPO_HORA, D, t)) {
                 x2 = 0;
             } else if (Numero(t, d)) {
                 if (horaDelDia) {
@@ -193,9 +204,7 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
             auto lee = [&](TEnumCampo campo, float& destino) {
                 TValCampo val;
                 double num = 0;
-                if (elemento->Retorna_Val_Campo_Punto(campo, D, val, kOpciones) && Numero(val, num) &&
-                    std::isfinite(float(num)))
-                    destino = float(num);
+                if (pide(campo, D, val) && Numero(val, num) && std::isfinite(float(num))) destino = float(num);
             };
             lee(campoY1, y1);
             lee(CAMPO_DISTANCIA_RECORRIDA, x1);
@@ -206,8 +215,7 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
             if (porColor) {
                 TValCampo c;
                 double num = 0;
-                if (elemento->Retorna_Val_Campo_Punto(CAMPO_COLOR_PUNTO, D, c, kOpciones) && Numero(c, num) &&
-                    std::fabs(num) < 4294967296.0)
+                if (pide(CAMPO_COLOR_PUNTO, D, c) && Numero(c, num) && std::fabs(num) < 4294967296.0)
                     colorActual = TColorIG(uint32_t(int64_t(num)));
             }
         }

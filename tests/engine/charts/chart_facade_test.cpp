@@ -287,6 +287,9 @@ TEST_F(ChartFacade, RouteChartsItsDetailedPositions) {
     g.setActualTrack(&r);
     ASSERT_EQ(g.chart().getNumPoints(0), n - 1);
     EXPECT_EQ(g.chart()[0]->color.col, TGraficas_2011B::kColorBase);
-    for (int i = 0; i < n - 1; ++i)
-        EXPECT_FLOAT_EQ(g.chart()[0]->puntos[i]->x1, float(Valor(r, CAMPO_DISTANCIA_RECORRIDA, i))) << i;
+    // The distance grows along the profile to the last charted position.
+    for (int i = 0; i < n - 1; ++i) {
+        EXPECT_FLOAT_EQ(g.chart()[0]->puntos[i]->x1, r.Distancia_En_Perfil(i)) << i;
+        if (i > 0) EXPECT_GT(g.chart()[0]->puntos[i]->x1, g.chart()[0]->puntos[i - 1]->x1) << i;
+    }
 }
