@@ -256,6 +256,10 @@ float TRkBaliza::Rumbo(int64_t /*indice*/) {
 
 bool TRkBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     if (TBaliza::Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+    // The track point hands these fields to its mark: asking the point back would never end.
+    if (campo == CAMPO_COMENTARIO || campo == CAMPO_ICONO_PUNTO || campo == CAMPO_IMAGEN_PUNTO ||
+        campo == CAMPO_ADJUNTOS)
+        return false;
     TElementoGPS* track = GetPadre();
     if (track == nullptr || track->Tipo_Obj() != OBJ_TRACK || codigo_icono < 0) return false;
     return track->Retorna_Val_Campo_Punto(campo, codigo_icono, valor, params);
