@@ -1,10 +1,11 @@
 // The online services' objects that the data set owns, as far as it needs them: TFriends (the friends
 // list the viewer hands over), TRemoteData (the remote data of the engine's second initialisation step)
-// and InAppAdsController (the banner controller).
+// and InAppAdsController (the banner controller, online/ads_controller.h).
 #pragma once
 
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element.h"
+#include "online/ads_controller.h"
 
 // Holds no friend yet.
 class TFriends : public TElementoGPS {
@@ -19,8 +20,3 @@ public:
     explicit TRemoteData(TElementoGPS* padre) : TElementoGPS(OBJ_SINGLETON, padre) {}
 };
 
-// Downloads no banner yet, so there is nothing to cancel.
-class InAppAdsController : public InAppAdsControllerBase {
-public:
-    void CancelDownload() override {}
-};

@@ -27,11 +27,18 @@ const char* GetVersionString();
 int GetVersionNumber();
 
 // Kinds of the maker's web-service addresses used by track sharing.
-enum TEnumUrlOrvanWeb : int { kUrlSubidaTrack = 12, kUrlPublicaTrack = 13, kUrlProveedoresTrack = 14 };
+enum TEnumUrlOrvanWeb : int {
+    kUrlSubidaTrack = 12,
+    kUrlPublicaTrack = 13,
+    kUrlProveedoresTrack = 14,
+    kUrlStatusInformation = 28,
+};
 // The address of a service of the maker's web site: the base address, the kind's path and param; an empty
 // text for other kinds. The base is "https://" and the configured web host unless SetBaseUrlOrvanWeb gave
 // another one.
 DString GetUrlOrvanWeb(int tipo, const char* param = "");
+// The base address alone (scheme and host).
+DString GetBaseUrlOrvanWeb();
 // Replaces the base address (scheme and host, no "/" at its end); null or empty: back to the default.
 void SetBaseUrlOrvanWeb(const char* base);
 // Whether login identifiers may travel to url: https, or plain http to a loopback host only.

@@ -171,6 +171,16 @@ int GetVersionNumber() {
     return kVersionNumero;
 }
 
+DString GetBaseUrlOrvanWeb() {
+    std::string base;
+    {
+        std::lock_guard<std::mutex> guard(g_base_lock);
+        base = g_base;
+    }
+    if (base.empty()) base = std::string("https://") + Config().ServidorWeb();
+    return DString(base.c_str());
+}
+
 DString GetUrlOrvanWeb(int tipo, const char* param) {
     const char* ruta = nullptr;
     switch (tipo) {
@@ -183,16 +193,13 @@ DString GetUrlOrvanWeb(int tipo, const char* param) {
     case kUrlProveedoresTrack:
         ruta = "/sharetrack/providers.php?";
         break;
+    case kUrlStatusInformation:
+        ruta = "/middleware/StatusInformation/index.php?par=";
+        break;
     default:
         return DString();
     }
-    std::string base;
-    {
-        std::lock_guard<std::mutex> guard(g_base_lock);
-        base = g_base;
-    }
-    if (base.empty()) base = std::string("https://") + Config().ServidorWeb();
-    DString url(base.c_str());
+    DString url = GetBaseUrlOrvanWeb();
     url << ruta << (param ? param : "");
     return url;
 }
