@@ -290,6 +290,8 @@ TEST_F(ChartFacade, RouteChartsItsDetailedPositions) {
     // The distance grows along the profile to the last charted position.
     for (int i = 0; i < n - 1; ++i) {
         EXPECT_FLOAT_EQ(g.chart()[0]->puntos[i]->x1, r.Distancia_En_Perfil(i)) << i;
-        if (i > 0) EXPECT_GT(g.chart()[0]->puntos[i]->x1, g.chart()[0]->puntos[i - 1]->x1) << i;
+        if (i > 0) {
+            EXPECT_GT(g.chart()[0]->puntos[i]->x1, g.chart()[0]->puntos[i - 1]->x1) << i;
+        }
     }
 }
