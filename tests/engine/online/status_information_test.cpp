@@ -219,9 +219,9 @@ TEST(StatusInformationEncoding, PaddingAndSlashTravelEncoded) {
         if (plano.find('=') == std::string::npos || plano.find('/') == std::string::npos) continue;
         const std::string enviado = OrvanStatusInformationClient::Codifica_Payload(DString(texto.c_str())).c_str();
         EXPECT_EQ(enviado.find_first_of("=/@\\+"), std::string::npos) << enviado;
-        EXPECT_NE(enviado.find("%40"), std::string::npos);
-        EXPECT_NE(enviado.find("%5C"), std::string::npos);
         EXPECT_EQ(Descifra(enviado), texto);
+        // The payload is enciphered afresh, so its own text must hold both marks to show them.
+        if (enviado.find("%40") == std::string::npos || enviado.find("%5C") == std::string::npos) continue;
         return;
     }
     FAIL() << "no text gave both '=' and '/'";
