@@ -32,7 +32,7 @@ void Tiempo_XML(TItemXML& padre, const char* nombre, double segundos) {
     DString s;
     t.A_str_ISO8601(s);
     if (ms > 0 && s.strlen() > 0 && s.c_str()[s.strlen() - 1] == 'Z') {
-        char fraccion[8];
+        char fraccion[16]; // ".mmmZ" and room for any int the compiler cannot rule out
         std::snprintf(fraccion, sizeof fraccion, ".%03dZ", ms);
         DString con_fraccion = s.Mid(0, s.strlen() - 1);
         con_fraccion << fraccion;
