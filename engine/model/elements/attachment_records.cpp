@@ -9,6 +9,7 @@
 //   "LXOV     TTA" / "LXOV     TRA" + record  IGC L records (first / second owner)
 //   "ROZURORURAVA" + record                   IGC L records of older files, read only
 #include <cctype>
+#include "base/quoted_fields.h"
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -58,30 +59,6 @@ int Hex(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     c = char(std::toupper(static_cast<unsigned char>(c)));
     return c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-}
-
-// A field of a comma-separated record that holds a comma or a quote is written between quotes with its
-// quotes doubled, which the word splitter keeps as one word; other fields are written as they are, as
-// records always held them.
-std::string CampoEntrecomillado(const std::string& campo) {
-    if (campo.find_first_of(",\"") == std::string::npos) return campo;
-    std::string t = "\"";
-    for (char c : campo) {
-        t += c;
-        if (c == '"') t += '"';
-    }
-    return t + "\"";
-}
-
-// The field back from a word written by CampoEntrecomillado.
-std::string CampoSinComillas(const std::string& palabra) {
-    if (palabra.size() < 2 || palabra.front() != '"' || palabra.back() != '"') return palabra;
-    std::string t;
-    for (size_t i = 1; i + 1 < palabra.size(); ++i) {
-        t += palabra[i];
-        if (palabra[i] == '"' && i + 2 < palabra.size() && palabra[i + 1] == '"') ++i;
-    }
-    return t;
 }
 
 std::string Recorta(const std::string& s) {

@@ -10,6 +10,7 @@
 
 #include "model/fields/field_alarms.h"
 
+#include "base/quoted_fields.h"
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -51,30 +52,6 @@ const DString& Item(const VectorS<DString>& items, int i) {
 
 void PonBooleano(TValCampo& valor, bool b) {
     valor.SetInteger(b ? 1 : 0);
-}
-
-// A field of a comma-separated record that holds a comma or a quote is written between quotes with its
-// quotes doubled, which the word splitter keeps as one word; other fields are written as they are, as
-// records always held them.
-std::string CampoEntrecomillado(const std::string& campo) {
-    if (campo.find_first_of(",\"") == std::string::npos) return campo;
-    std::string t = "\"";
-    for (char c : campo) {
-        t += c;
-        if (c == '"') t += '"';
-    }
-    return t + "\"";
-}
-
-// The field back from a word written by CampoEntrecomillado.
-std::string CampoSinComillas(const std::string& palabra) {
-    if (palabra.size() < 2 || palabra.front() != '"' || palabra.back() != '"') return palabra;
-    std::string t;
-    for (size_t i = 1; i + 1 < palabra.size(); ++i) {
-        t += palabra[i];
-        if (palabra[i] == '"' && i + 2 < palabra.size() && palabra[i + 1] == '"') ++i;
-    }
-    return t;
 }
 
 } // namespace
