@@ -156,14 +156,11 @@ void TOrvanCharts::pintaEjes(IDC* dc, const TRectIG& rect) {
             TRectIG r = areaTituloX;
             dc->DrawTextA(t, r, kDtCentro | kDtAbajo);
         }
-        FuenteTitulos(*this, *dc, kAnguloVertical);
-        dc->SetTextColor(Color(kNegro));
-        TRectIG r1 = areaTituloY1;
-        dc->DrawTextA(TituloEje(*this, magnitudEjeY1, campoEjeY1, unidadEjeY1), r1, kDtCentro | kDtAbajo);
-        if (magnitudEjeY2 != 0) {
-            TRectIG r2 = areaTituloY2;
-            dc->DrawTextA(TituloEje(*this, magnitudEjeY2, campoEjeY2, unidadEjeY2), r2, kDtCentro | kDtAbajo);
-        }
+        TituloVertical(*this, *dc, TituloEje(*this, magnitudEjeY1, campoEjeY1, unidadEjeY1), areaTituloY1,
+                       Color(kNegro));
+        if (magnitudEjeY2 != 0)
+            TituloVertical(*this, *dc, TituloEje(*this, magnitudEjeY2, campoEjeY2, unidadEjeY2), areaTituloY2,
+                           Color(kNegro));
     }
     dc->SetPen(Color(kGris), grosorEje);
     dc->Line(g.left - grosorEje / 2, g.bottom, g.right + grosorEje / 2, g.bottom);

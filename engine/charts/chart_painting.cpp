@@ -6,6 +6,8 @@
 
 #include "base/time_values.h"
 #include "graphics/gdi_objects.h"
+#include "graphics/imagen.h"
+#include "graphics/rasterizer16.h"
 #include "model/fields/field_catalogue.h"
 
 namespace chartpaint {
@@ -60,6 +62,51 @@ void RestauraFuenteEtiquetas(TOrvanCharts& c, IDC& dc) {
 
 int AltoFuenteEtiquetas(const TOrvanCharts& c) {
     return c.hayFuentes ? std::abs(int(c.fuenteEtiquetas.lf.lfHeight)) : c.tamFuentePequenya;
+}
+
+void TituloVertical(TOrvanCharts& c, IDC& dc, const DString& texto, const TRectIG& area, TColorIG color) {
+    // Largest caption turned through the scratch bitmap (longer ones are not drawn).
+    constexpr int kLargoMaximo = 4096;
+    if (texto.IsEmpty()) return;
+    TRasterizerZVK16s* destino = dc.GetRasterizer();
+    if ((dc.use_font_callbacks && IDC::font_callbacks.draw) || destino == nullptr) {
+        FuenteTitulos(c, dc, kAnguloVertical);
+        dc.SetTextColor(color);
+        TRectIG r = area;
+        dc.DrawTextA(texto, r, kDtCentro | kDtAbajo);
+        return;
+    }
+    FuenteTitulos(c, dc, 0.0f);
+    const TSizeIG m = dc.GetTextExtent(texto.c_str());
+    if (m.cx <= 0 || m.cy <= 0 || m.cx > kLargoMaximo || m.cy > kLargoMaximo) return;
+    TDibIGrasterizable lienzo;
+    if (!lienzo.Crea(m.cx, m.cy)) return;
+    lienzo.GetRasterizer()->Clear(TColorIG(kBlanco));
+    {
+        IDC horizontal;
+        horizontal.BeginPaint(lienzo);
+        FuenteTitulos(c, horizontal, 0.0f);
+        horizontal.SetTextColor(TColorIG(kNegro));
+        horizontal.SetBkMode(kFondoTransparente);
+        TRectIG r(0, 0, m.cx, m.cy);
+        horizontal.DrawTextA(texto, r, kDtIzquierda);
+        horizontal.EndPaint();
+    }
+    // Black on white: the darkness of a scratch pixel is the text's coverage there (white reads 252 in
+    // the 6 bits of green).
+    constexpr int kVerdeBlanco = 252;
+    // The caption keeps to the area's left edge (the labels follow one caption height on).
+    const int x0 = area.left, y0 = area.top + (area.Height() - m.cx) / 2;
+    const uint16_t c16 = color.Col16bits_565();
+    for (int y = 0; y < m.cy; ++y)
+        for (int x = 0; x < m.cx; ++x) {
+            const int verde = lienzo.GetPixel(x, y).Green();
+            const int cobertura = verde >= kVerdeBlanco ? 0 : (kVerdeBlanco - verde) * 255 / kVerdeBlanco;
+            if (cobertura <= 0) continue;
+            const int tx = x0 + y, ty = y0 + (m.cx - 1 - x);
+            if (tx < 0 || ty < 0 || tx >= destino->Width() || ty >= destino->Height()) continue;
+            destino->SetPixelAlpha(TPointIG(tx, ty), c16, uint8_t(cobertura));
+        }
 }
 
 bool EsTiempo(TEnumTipoMagnitudes m) {

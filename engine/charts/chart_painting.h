@@ -60,6 +60,11 @@ void RestauraFuenteEtiquetas(TOrvanCharts& c, IDC& dc);
 // Height of the label font in pixels.
 int AltoFuenteEtiquetas(const TOrvanCharts& c);
 
+// A caption reading upwards, centred in area. Drawn by the program's font renderer when it is installed
+// (it turns text itself); otherwise the text is drawn upright into a scratch bitmap in the caption font
+// and blended, turned, onto the context's 16-bit pixels, since the device's text does not turn.
+void TituloVertical(TOrvanCharts& c, IDC& dc, const DString& texto, const TRectIG& area, TColorIG color);
+
 bool EsTiempo(TEnumTipoMagnitudes m);
 // A tick label value: its integer part when it has no fraction, else "%g".
 DString TextoNumero(double v);

@@ -52,6 +52,16 @@ struct Lienzo {
     uint16_t at(int x, int y) const { return bmp.GetPixel(x, y).Col16bits_565(); }
 };
 
+// The label widths of a layout come from the previous paint's decimals: a screen shows the second paint,
+// so a golden image does too.
+int PintaAsentado(TGraficas_2011B& g, Lienzo& l) {
+    {
+        Lienzo borrador(l.w, l.h);
+        g.Pinta(borrador.dc, TRectIG(0, 0, l.w, l.h));
+    }
+    return g.Pinta(l.dc, TRectIG(0, 0, l.w, l.h));
+}
+
 struct Simbolo {
     TDibIG dib;
     Simbolo(int w, int h, uint32_t color, uint32_t borde) {
@@ -77,6 +87,8 @@ protected:
         DString error;
         ASSERT_TRUE(track.LeeEx(TStringNomFitx(Datos("exchange/24173415.gpx").c_str()), error, nullptr, false, ""))
             << error.c_str();
+        // A new track takes the next colour of a rotation: fix it so the pictures do not depend on order.
+        track.color = TColorIG(0xB05020u);
     }
     void TearDown() override {
         Config().Graficas = "6,";
@@ -94,7 +106,7 @@ TEST_F(ChartGolden, TrackInEveryViewMode) {
         g.setActualTrack(&track);
         g.setViewMode(modo);
         Lienzo l(600, 300);
-        EXPECT_EQ(g.Pinta(l.dc, TRectIG(0, 0, 600, 300)), 0) << modo;
+        EXPECT_EQ(PintaAsentado(g, l), 0) << modo;
         goldenimage::CompruebaDorada("chart_mode" + std::to_string(modo), l);
     }
 }
@@ -104,8 +116,9 @@ TEST_F(ChartGolden, TwoVerticalAxes) {
     TGraficas_2011B g;
     g.setActualTrack(&track);
     ASSERT_NE(g.chart().magnitudEjeY2, 0);
+    g.chart()[0]->colorRelleno = TColorIG(0x9020C0u);
     Lienzo l(600, 300);
-    EXPECT_EQ(g.Pinta(l.dc, TRectIG(0, 0, 600, 300)), 0);
+    EXPECT_EQ(PintaAsentado(g, l), 0);
     EXPECT_FALSE(g.chart().areaTituloY2.EsVacio());
     goldenimage::CompruebaDorada("chart_two_axes", l);
 }
@@ -118,7 +131,7 @@ TEST_F(ChartGolden, AutomaticLaps) {
     TGraficas_2011B g;
     g.setActualTrack(&track);
     Lienzo l(600, 300);
-    EXPECT_EQ(g.Pinta(l.dc, TRectIG(0, 0, 600, 300)), 0);
+    EXPECT_EQ(PintaAsentado(g, l), 0);
     goldenimage::CompruebaDorada("chart_laps", l);
 }
 
@@ -152,7 +165,7 @@ TEST_F(ChartGolden, HintBoxOfTheSelectedPoint) {
     c.iconoSelected = nullptr;
     c.setSelectedObj(&track, c.getNumPoints(0) / 3);
     Lienzo l(600, 300);
-    EXPECT_EQ(g.Pinta(l.dc, TRectIG(0, 0, 600, 300)), 0);
+    EXPECT_EQ(PintaAsentado(g, l), 0);
     goldenimage::CompruebaDorada("chart_hint", l);
 }
 
@@ -207,6 +220,10 @@ TEST_F(ChartGolden, PeerVerticesAgreeWithMatplotlib) {
         peer.emplace_back(x, y);
     }
     ASSERT_EQ(int(peer.size()), n);
+    // The chart truncates its origin and then the position, so it lands in the pixel that holds the peer's
+    // position or the one before it.
+    for (auto& q : peer)
+        q = {std::floor(q.first), std::floor(q.second)};
     for (int i = 0; i < n; ++i) {
         const TPuntoGraf& p = *c[0]->puntos[i];
         EXPECT_NEAR(c.pantallaX(p.x1), peer[size_t(i)].first, 1.0) << i;
@@ -235,12 +252,14 @@ TEST_F(ChartGolden, FacadeSavesTheChartImageAsPNG) {
     ASSERT_TRUE(img.Lee(TStringNomFitx(png.c_str()), error)) << error.c_str();
     EXPECT_EQ(img.Width(), 600);
     EXPECT_EQ(std::abs(img.Height()), 300);
-    EXPECT_EQ(img.GetPixel(599, 0).Col24inv(), 0xFFFFFFu);
+    const uint32_t blanco = img.GetPixel(599, 0).Col24inv(); // white through 16 bits: 0xF8FCF8
+    EXPECT_GE(blanco & 0xFF, 0xF8u);
+    EXPECT_GE((blanco >> 8) & 0xFF, 0xF8u);
     // Something of the chart is there besides the white background.
     int pintados = 0;
     for (int y = 0; y < 300; y += 3)
         for (int x = 0; x < 600; x += 3)
-            pintados += img.GetPixel(x, y).Col24inv() != 0xFFFFFFu;
+            pintados += img.GetPixel(x, y).Col24inv() != blanco;
     EXPECT_GT(pintados, 500);
 
     // The track upload's chart is that image.

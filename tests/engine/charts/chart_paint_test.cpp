@@ -335,8 +335,8 @@ TEST(ChartAxes, StepSearchFindsNiceStepsAndMultipliers) {
 }
 
 TEST(ChartAxes, TimeStepFollowsTheLabelWidth) {
-    EXPECT_EQ(chartpaint::PasoTiempo(60, 300.0 / 7200.0), 1800.0);    // two hours: no seconds
-    EXPECT_EQ(chartpaint::PasoTiempo(60, 300.0 / 120.0), 30.0);       // two minutes: with seconds
+    EXPECT_EQ(chartpaint::PasoTiempo(60, 300.0 / 7200.0), 1800.0);     // two hours: no seconds
+    EXPECT_EQ(chartpaint::PasoTiempo(60, 300.0 / 120.0), 30.0);        // two minutes: with seconds
     EXPECT_EQ(chartpaint::PasoTiempo(60, 300.0 / 864000.0), 360000.0); // ten days: hours times ten
     EXPECT_GT(chartpaint::PasoTiempo(60, 0.0), 0.0);
 }
