@@ -14,6 +14,9 @@
 #include "base/time_values.h"
 #include "geodesy/units.h"
 #include "graphics/color.h"
+#include "graphics/idc.h"
+#include "graphics/image_format.h"
+#include "graphics/imagen.h"
 #include "graphics/symbol_cache.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
@@ -26,6 +29,9 @@
 #include "waypoints/waypoint.h"
 
 namespace {
+
+// Background of the chart image.
+constexpr uint32_t kBlanco = 0xFFFFFFu;
 
 // The request options of every field read here: only byte 3 is set.
 const TParamsRetValCampo kOpciones(false, false, 0, 1, 0);
@@ -250,4 +256,36 @@ int TGraficas_2011B::addVuelo(TTrackRutaBase* elemento, const VectorP<TBaliza>& 
     chart_.ReCalculateData();
     chart_.setSelectedGraph(curva);
     return curva;
+}
+
+bool TGraficas_2011B::Guarda_Grafico(TElementoGPS& elemento, int ancho, int alto, const TStringNomFitx& fichero,
+                                     DString& error) {
+    auto* track = dynamic_cast<TTrackRutaBase*>(&elemento);
+    if (track == nullptr) {
+        error = "Only tracks and routes have charts";
+        return false;
+    }
+    TDibIGrasterizable lienzo;
+    if (ancho <= 0 || alto <= 0 || !lienzo.Crea(ancho, alto)) {
+        error = "Wrong chart size";
+        return false;
+    }
+    auto grafico = std::make_unique<TGraficas_2011B>();
+    grafico->setActualTrack(track);
+    const TRectIG area(0, 0, ancho, alto);
+    {
+        IDC dc;
+        dc.BeginPaint(lienzo);
+        dc.SetPen(TColorIG(kBlanco), 1);
+        dc.SetBrush(TColorIG(kBlanco));
+        dc.Rectangle(area);
+        grafico->Pinta(dc, area);
+        dc.EndPaint();
+    }
+    TDibIGformat imagen;
+    if (!lienzo.Copia_Trozo(imagen, area)) {
+        error = "Not enough memory for the chart";
+        return false;
+    }
+    return imagen.Guarda(fichero, error);
 }

@@ -8,6 +8,8 @@
 
 class TTrackRutaBase;
 class TBaliza;
+class IDC;
+class TStringNomFitx;
 
 // Created, driven and deleted on the user-interface thread by the graph user control, the track-graph
 // page or the viewer's chart-image command. Reads the charted element under its read blocks: one for the
@@ -66,6 +68,16 @@ public:
     void setActualTrack(TTrackRutaBase* elemento);
     // Appends the points of a track that grew, keeping colours, zoom and selection.
     void updateTrackData(TTrackRutaBase* elemento);
+
+    // Paints the chart into rect of dc: 0, or 1 to be painted again soon; 2 to 8 when the status message
+    // was painted instead (see TOrvanCharts::OnPaint).
+    int Pinta(IDC& dc, TRectIG rect) { return chart_.OnPaint(&dc, rect); }
+
+    // The chart image of a track or route: charted alone, painted over white into ancho x alto pixels
+    // (16-bit) and saved as fichero by its extension (TDibIGformat::Guarda). False with error set for an
+    // element that is not a track or route, a size the bitmap refuses, or a failed save.
+    static bool Guarda_Grafico(TElementoGPS& elemento, int ancho, int alto, const TStringNomFitx& fichero,
+                               DString& error);
 
     // The chart, for painting and for the callers that read its fields.
     TOrvanCharts& chart() { return chart_; }

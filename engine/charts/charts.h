@@ -4,7 +4,10 @@
 // (charts/chart_facade.h) fills it from a track or route; the painting draws it on these fields.
 //
 // Files: charts.cpp (points, curves, state, axes, picking), chart_zoom.cpp (extent, scales, zoom, pan,
-// screen mapping).
+// screen mapping), chart_paint.cpp (OnPaint: layout, checks, status message, painting order),
+// chart_axes.cpp (captions, axis lines, ticks, labels, multiplier), chart_curves.cpp (line and block
+// curves with their screen caches, symbols and sliders), chart_markers.cpp (value markers, pointed and
+// selected points, selection rectangle, hint box).
 //
 // Screen mapping, shared by painting, picking and the pivot, with v the current X value (x1 on the
 // distance axis, else x2):
@@ -26,6 +29,7 @@
 
 class TElementoGPS;
 class TDibIG;
+class IDC;
 
 // One chart point: an exported value class, copied by value.
 class TPuntoGraf {
@@ -219,6 +223,29 @@ public:
     void ReCalculateData();
     void clean();
 
+    // ---- Painting (UI thread; dc is the caller's and stays selected as the painting leaves it)
+    // Lays the chart out in rect and paints it: 0, or 1 while a magnified symbol still grows (paint
+    // again soon); 2 to 8 when the status message was painted instead (see pintaMensaje).
+    int OnPaint(IDC* dc, TRectIG rect);
+    // The status message of a chart that cannot be drawn: 2 no curve, 3 fewer than two points, 4 no X
+    // extent (answers 5 or 6 after switching the X axis), 7 no Y1 extent, 8 no Y2 extent (removes it).
+    int pintaMensaje(IDC* dc, TRectIG rect, int codigo);
+    void pintaEjes(IDC* dc, const TRectIG& rect);
+    void pintaEjesY(IDC* dc);
+    void pintaEjeX(IDC* dc);
+    void pintaGraficas(IDC* dc, const TRectIG& rect);
+    void pintaCurva(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
+    void pintaBloques(IDC* dc, Grafica& g, const TRectIG& rect, bool seleccionada);
+    void pintaSeleccion(IDC* dc);
+    void pintaMarcaValor(IDC* dc, const TRectIG& rect, TColorIG color, float xa, float xb, double tiempo,
+                         double distancia);
+    void pintaDeslizadorEntrePuntos(IDC* dc, const TRectIG& rect, TColorIG color, const TPuntoGraf& p,
+                                    const TPuntoGraf& q);
+    void pintaBolitaCursor(IDC* dc, const TRectIG& rect);
+    void pintaPuntoMosca(IDC* dc, const TRectIG& rect);
+    void pintaPuntoSeleccionado(IDC* dc, const TRectIG& rect);
+    void pintaHint(IDC* dc);
+
     // ---- Fields (the painting reads and writes them)
     TEnumUnidades unidadEjeX{}, unidadEjeX1{}, unidadEjeX2{}, unidadEjeY1{}, unidadEjeY2{};
     TEnumTipoMagnitudes magnitudEjeX{}, magnitudEjeX1{}, magnitudEjeX2{}, magnitudEjeY1{};
@@ -229,7 +256,7 @@ public:
     int actualCoords[2] = {-1, -1};
     int desplX = 0, desplY1 = 0, desplY2 = 0;
     int origenX = 0, origenY1 = 0, origenY2 = 0;
-    int areaTotal[4] = {0, 0, 0, 0}; // left, bottom, right, top of the last paint
+    int areaTotal[4] = {0, 0, 0, 0}; // left, top, right, bottom of the last paint
     int anchoTotal = 0, altoTotal = 0;
     float escalaX = 0, escalaY1 = 0, escalaY2 = 0;
     bool pintaBolita = false;

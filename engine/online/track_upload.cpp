@@ -15,6 +15,7 @@
 #include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/time_values.h"
+#include "model/dataset/chart_image.h"
 #include "model/dataset/commands.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/dataset/device_id.h"
@@ -358,6 +359,8 @@ bool TServiciosCompartirTrack::Guarda_Elemento(TElementoGPS* elemento, DString& 
 
 bool TServiciosCompartirTrack::CreateGraph(TTrack& track, int ancho, int alto, const TStringNomFitx& fichero,
                                            DString& error) {
+    // The charts' image when they are there; the least profile chart otherwise.
+    if (TCreadorGraficoElemento creador = CreadorGraficoElemento()) return creador(track, ancho, alto, fichero, error);
     return Grafico_Perfil_Track(track, ancho, alto, fichero, error);
 }
 

@@ -1,0 +1,16 @@
+// The chart image hook (chart_image.h).
+#include "model/dataset/chart_image.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<TCreadorGraficoElemento> g_creador{nullptr};
+} // namespace
+
+void SetCreadorGraficoElemento(TCreadorGraficoElemento creador) {
+    g_creador.store(creador);
+}
+
+TCreadorGraficoElemento CreadorGraficoElemento() {
+    return g_creador.load();
+}
