@@ -164,7 +164,9 @@ public:
     bool EndPaintDib(TDibIG& out, bool bottomUp = false);
     // Ends off-screen drawing by copying the image onto dst at rect; the image is deleted.
     bool EndPaintDib(IDC& dst, const TRectIG& rect);
-    // What has been drawn, as a top-down 16-bit bitmap (24-bit with to24). False with nothing to copy.
+    // What has been drawn, as a top-down 16-bit bitmap (24-bit with to24). The OpenGL surface is read
+    // when OpenGL draws now or, with level above 1, whenever an OpenGL context exists (a frame that
+    // has ended still holds its pixels there); else the software buffer. False with nothing to copy.
     bool SavePaintDBuffer(TDibIG& out, bool to24, int level);
     // Copies the image's bitmap from (sx, sy) to rect of the current device. False when the image has
     // no bitmap or the copy fails (then a diagonal is drawn across rect and the failure logged).
@@ -190,6 +192,10 @@ public:
     // Switches to OpenGL drawing; false with err set when the paint mode does not allow it or the
     // driver cannot be made.
     bool BeginOpenGL(const char* options, DString& err);
+    // The OpenGL flag: while set (and an OpenGL context exists) every drawing call goes to OpenGL. The
+    // page engine raises it after BeginOpenGL succeeded at the start of a window paint and lowers it when
+    // the paint has ended; the map contexts raise it themselves for their 3D frames.
+    void SetOpenGLDrawing(bool on) { active3d = on && idcOpenGL != nullptr; }
     void Flush();
 
     // ---- Projection support for 2D code drawing a 3D scene (idc_projection.cpp)

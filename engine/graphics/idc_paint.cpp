@@ -130,8 +130,8 @@ bool IDC::EndPaintDib(IDC& dst, const TRectIG& rect) {
     return ok;
 }
 
-bool IDC::SavePaintDBuffer(TDibIG& out, bool to24, int) {
-    if (UsandoOpenGL()) {
+bool IDC::SavePaintDBuffer(TDibIG& out, bool to24, int level) {
+    if (UsandoOpenGL() || (idcOpenGL && level > 1)) {
         idcOpenGL->Flush();
         if (!idcOpenGL->ReadPixels(out)) return false;
         out.ConvertDIB_Bits(to24 ? 24 : 16, kFormato565);

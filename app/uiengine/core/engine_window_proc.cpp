@@ -265,10 +265,19 @@ void TPDAUIEngineWinCE::PaintWindow() {
     dc.BeginPaintDBuffer(orvan_platform::GetWindowDC(drawing), drawing, paintBufferOption, true);
     if (IsOpenGlRequired()) {
         DString error;
-        dc.BeginOpenGL("", error);
+        if (dc.BeginOpenGL("", error)) {
+            dc.SetOpenGLDrawing(true);
+        } else {
+            // The frame is drawn in software instead; the reason is kept for whoever looks into it.
+            DString text("OpenGL paint: ");
+            text << error;
+            DebugLog(text.c_str(), 0);
+        }
     }
     Paint();
     dc.EndPaintDBuffer(&screen);
+    // The next frame may not need OpenGL: it is raised again by the paint that does.
+    dc.SetOpenGLDrawing(false);
 }
 
 void TPDAUIEngineWinCE::PaintWaitSymbol() {

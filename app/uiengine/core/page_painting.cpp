@@ -246,8 +246,10 @@ bool TPDAUIEngine::SaveScreenshot(const char* fileName, int) {
     if (!fileName || !*fileName) return false;
     Repaint(1);
     // The buffer as it is, without going through 24 bits first: the file keeps the screen's own pixels.
+    // A frame painted by OpenGL is read from its surface.
+    constexpr int kReadOpenGlSurface = 2;
     TDibIGformat image;
-    if (!dc.SavePaintDBuffer(image, false, 0)) return false;
+    if (!dc.SavePaintDBuffer(image, false, IsOpenGlRequired() ? kReadOpenGlSurface : 0)) return false;
     DString error;
     return image.Guarda(TStringNomFitx(fileName), error);
 }

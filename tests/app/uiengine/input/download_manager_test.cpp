@@ -77,6 +77,12 @@ protected:
         server.SetDocument("/huge.png", HugePngHeader());
         server.SetStatus("/missing.png", 404);
         server.DropConnection("/dropped.png");
+        server.SetHandler("/loop.png", [](const test_support::LoopbackHttpServer::Request&) {
+            test_support::LoopbackHttpServer::Answer answer;
+            answer.status = 302;
+            answer.headers = "Location: /loop.png\r\n";
+            return answer;
+        });
         engine = std::make_unique<CountingEngine>();
         engine->tempPath = folder.Root().c_str();
         page.Load(engine.get(), nullptr, nullptr);
@@ -202,7 +208,7 @@ TEST_F(DownloadTest, CommasInTheFolderAndTheTypeLoadTheRightFile) {
 TEST_F(DownloadTest, FailedOrDamagedDownloadsChangeNothing) {
     TDibIG keep;
     ASSERT_TRUE(keep.Crea(4, 4, 24));
-    for (const char* path : {"/missing.png", "/dropped.png", "/garbage.png", "/cut.png", "/huge.png"}) {
+    for (const char* path : {"/missing.png", "/dropped.png", "/garbage.png", "/cut.png", "/huge.png", "/loop.png"}) {
         element->imageBitmap = &keep;
         page.names.clear();
         Manager().Download(element, server.Url(path).c_str(), DString(), false);
