@@ -3,7 +3,8 @@
 // Usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]
 //
 // Writes PROGRAM_FOLDER/symbols/skins/default/ (skin.xml of the skin version the program requires,
-// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml and pageMainLandscape.xml),
+// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml, pageMainLandscape.xml and
+// pageProperties3.xml),
 // PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer) and PROGRAM_FOLDER/licenses.txt
 // (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
@@ -104,6 +105,19 @@ std::string PageHelpAbout() {
            "      <button id=\"btnClose\" label=\"OK\" onCommand=\"cancel\"/>\n"
            "    </box>\n"
            "  </box>\n"
+           "</page>\n";
+}
+
+// The properties page: a title bar over the property grid, which the page appends as its last child.
+std::string PageProperties3() {
+    return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
+           "    <button id=\"btnTitleOk\" label=\"OK\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
+           "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
+           "  <box id=\"sliderTabs\" layout=\"Horizontal\"/>\n"
            "</page>\n";
 }
 
@@ -275,7 +289,8 @@ int main(int argc, char** argv) {
     bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
               Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
               Escribe(skin + "/pageMain.xml", PageMain(false)) &&
-              Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
+              Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
+              Escribe(skin + "/pageProperties3.xml", PageProperties3());
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin);
