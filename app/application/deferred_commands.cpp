@@ -3,6 +3,7 @@
 // buttons (see sarvik_app.h). The queueing entries may be called from any thread; the rest is UI thread.
 //
 // Command text:  "OrvanEngCommand:" number [ "," argument ]   (the argument may itself hold commas)
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -60,6 +61,7 @@ bool TSarvikApp::ParseEngineCommandText(const std::string& text, int& number, st
     }
     // A whole decimal number that fits 32 bits; anything else names no command.
     if (first.empty() || first.size() > 11) return false;
+    if (!(std::isdigit(static_cast<unsigned char>(first[0])) || first[0] == '-')) return false;
     char* end = nullptr;
     errno = 0;
     const long long value = std::strtoll(first.c_str(), &end, 10);

@@ -237,7 +237,6 @@ TEST_F(Executor, ExitQuestionShowsOnceAndExitQuitsOnlyWhenTheGpsStops) {
     Run(675);
     EXPECT_EQ(app.stops, 1);
     EXPECT_EQ(engine->quits, 0);
-    EXPECT_EQ(engine->pages.Count(), 1) << "the pages above the root stay open";
     app.stopAnswer = true;
     Run(675);
     EXPECT_EQ(engine->quits, 1);

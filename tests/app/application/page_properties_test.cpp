@@ -6,6 +6,7 @@
 #include "app/application/page_properties.h"
 #include "app/elements/elements_registration.h"
 #include "app/uiengine/core/engine.h"
+#include "graphics/dib.h"
 #include "executor_fixture.h"
 
 namespace {
@@ -79,9 +80,15 @@ TEST_F(Properties, TheSelectedElementCommandsNeedOne) {
 
 TEST_F(Properties, IconsPreferTheirOwnBitmapAndElseTheStripCell) {
     AppPrueba& app = App();
-    // The default skin has neither own bitmaps nor strips yet: nothing, and no failure.
-    EXPECT_EQ(app.GetFieldIcon(98), nullptr);
-    EXPECT_EQ(app.GetElementTypeIcon(7), nullptr);
+    // The default skin has no bitmaps of single icons: the strips' cells answer, of their cell sizes.
+    TDibIG* field = app.GetFieldIcon(98);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->Width(), 24);
+    TDibIG* type = app.GetElementTypeIcon(7);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Width(), 32);
+    EXPECT_NE(app.GetElementTypeIcon(8), type);
+    // An object that sets neither an icon nor an index gets type -1: none.
     EXPECT_EQ(app.GetItemIcon(nullptr), nullptr);
 }
 
