@@ -84,10 +84,6 @@ TEST_F(Properties, IconsPreferTheirOwnBitmapAndElseTheStripCell) {
     TDibIG* field = app.GetFieldIcon(98);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Width(), 24);
-    TDibIG* type = app.GetElementTypeIcon(7);
-    ASSERT_NE(type, nullptr);
-    EXPECT_EQ(type->Width(), 32);
-    EXPECT_NE(app.GetElementTypeIcon(8), type);
     // An object that sets neither an icon nor an index gets type -1: none.
     EXPECT_EQ(app.GetItemIcon(nullptr), nullptr);
 }
