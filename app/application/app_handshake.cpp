@@ -52,9 +52,9 @@ bool TSarvikApp::InitEngineInterface() {
         ShowError(message.c_str());
         return false;
     }
-    // The engine's request callbacks and command lists come with the pages that answer them; the command
-    // files are named here in the order they are read.
+    // The command files are named here in the order they are read.
     (void)kFicherosComandas;
+    RegisterEngineCallbacks();
     if (engine) {
         DString layout;
         for (char16_t ch : engineInterface.GetCountryKeyboard())

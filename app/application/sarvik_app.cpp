@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/application/app_window.h"
+#include "app/application/page_makers.h"
 #include "app/application/page_splash.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
@@ -64,13 +65,16 @@ void HookRotate(TPDAUIEngineApplication* context, int angle, int) {
 }
 
 // ---- The engine's slow-process callbacks.
-bool ProgresoLento(void* app, TMonitorProc*, const char* titulo, const char*, bool&, int, bool) {
-    if (titulo) static_cast<TSarvikApp*>(app)->ShowLoadingProgress(titulo);
-    return true;
+bool ProgresoLento(void* app, TMonitorProc* monitor, const char* titulo, const char* texto2, bool& abandona, int modo,
+                   bool largo) {
+    return static_cast<TSarvikApp*>(app)->ShowLoadingProgress(monitor, titulo, texto2, &abandona, modo, largo) != 0;
 }
-int MensajeLento(void* app, const char* texto, const char*, int, int, TCallbackOrvan*) {
-    static_cast<TSarvikApp*>(app)->ShowError(texto);
-    return 1;
+int MensajeLento(void* app, const char* texto, const char* titulo, int tipo, int valor, TCallbackOrvan* callback) {
+    return static_cast<TSarvikApp*>(app)->ShowMessageBox(texto, titulo, uint32_t(tipo), valor, callback);
+}
+void HookStringCommand(TPDAUIEngineApplication* context, const DString& name, const DString& argument, int value,
+                       uint8_t* result, intptr_t value2) {
+    App(context).OnEngineStringCommand(name, argument, value, result, value2);
 }
 
 } // namespace
@@ -92,6 +96,7 @@ void SetCreadorPaginaRaiz(TCreadorPaginaRaiz creador) {
 }
 
 TSarvikApp::TSarvikApp() {
+    RegistraPaginasAplicacion();
     versionText = "_Version__3.0";
     versionText.Sustituye("_Version__", "");
     buildId = kBuild;
@@ -99,6 +104,7 @@ TSarvikApp::TSarvikApp() {
 }
 
 TSarvikApp::~TSarvikApp() {
+    if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) visor->SetFrontEnd(nullptr);
     engineInterface.Close();
     delete splashPage;
     splashPage = nullptr;
@@ -194,6 +200,7 @@ bool TSarvikApp::InitializeApplication() {
     engine->blockedTapHook = &HookBlockedTap;
     engine->saveWindowPlacementHook = &HookWindowPlacement;
     engine->rotateScreenHook = &HookRotate;
+    engine->stringCommandHook = &HookStringCommand;
     engine->paintBufferOption = c.idc__driver;
     engine->commandSoundsEnabled = c.Beep_on_Clicks ? 1 : 0;
     c.Crea_Carpetas(true);
@@ -301,31 +308,4 @@ bool TSarvikApp::LoadKeysDefinitions(const char* path) {
     if (!path || !engine || !engine->keysManager.LoadKeysDefinitions(path)) return false;
     keysFile = path;
     return true;
-}
-
-int TSarvikApp::ExecuteCommand(int command, const char* text) {
-    lastCommand = command;
-    lastCommandText = text ? text : "";
-    if (command == COMANDA_CAMBIA_IDIOMA) {
-        const int language = std::atoi(lastCommandText.c_str());
-        Config().num_idioma = language;
-        IdiomaGPS().Cambia_Idioma_Configurado(language);
-        if (engine) engine->skin.idLang = language;
-        return 1;
-    }
-    DString line("Command ");
-    line << command << " (" << lastCommandText << "): the command executor is not built yet";
-    RegistraComun(line.c_str(), true);
-    return 0;
-}
-
-void TSarvikApp::ShowLoadingProgress(const char* text) {
-    if (splashPage && engine && engine->pages.Count() == 1 && engine->TopPage() == splashPage)
-        splashPage->SetStatus(text);
-}
-
-void TSarvikApp::ShowTextView(const DString& text, const DString& title, int) {
-    DString line("Text view ");
-    line << title << ": " << int(text.strlen()) << " characters (its page is not built yet)";
-    RegistraComun(line.c_str(), true);
 }

@@ -6,7 +6,10 @@
 // Files: sarvik_app.cpp (construction, window, UI engine set-up, run, end), app_handshake.cpp (the
 // program/engine handshake and engine bring-up), app_theme.cpp (theme, language and display settings),
 // app_updater.cpp (the card updater and the backup folder), program_entry.cpp (the entry), app_window.cpp
-// (the window engine's program messages).
+// (the window engine's program messages), command_executor.cpp (the command executor and its page rows),
+// executor_rows.cpp (the commands with logic of their own), deferred_commands.cpp (engine work carried to
+// the UI thread, string events, data-change broadcasts), engine_requests.cpp (the engine's requests answered
+// with pages, and their registration), periodic_checks.cpp (OnAppTimer), app_icons.cpp (icons).
 //
 // Made and deleted by the entry (program_entry.h); UI thread only.
 #pragma once
@@ -20,10 +23,16 @@
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
 #include "facade/engine_interface.h"
+#include "viewer/viewer_services.h"
 #include "model/interfaces/system_numbers.h"
 
 class TPDAUIEngine;
+class TPDAUIEngineCommand;
+class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
+class TDibIG;
+class TValCampo;
+class TMonitorProc;
 class TPageSplash;
 class TSarvikApp;
 
@@ -132,14 +141,115 @@ public:
     // false (logged) when neither loads.
     bool LoadKeys();
 
-    // ---- Page services
-    // Runs a numbered command with a text (the executor comes with the command pages): the language switch
-    // is run here; everything else is logged.
+    // ---- The command executor (command_executor.cpp, executor_rows.cpp)
+    // Runs a numbered command: the executor's own rows open pages, send commands to pages or change
+    // settings; every other number goes to the viewer with the selected element as default target. The
+    // result reaches the caller as the answer and through reply (at once or when the opened page closes).
+    virtual bool ExecuteCommand(TCommandOrvandaladv& command, TPDAUIEngineCommand* reply, intptr_t data,
+                                intptr_t option, TPDAUIEngineElement* host, intptr_t context);
+    bool ExecuteCommandById(int number, TPDAUIEngineCommand* reply = nullptr, double value = -1.0,
+                            const char* text = nullptr, intptr_t data = 0, intptr_t option = 0,
+                            TPDAUIEngineElement* host = nullptr, intptr_t context = 0);
+    // A numbered command with a text: the language switch (1517) runs here, anything else in the executor.
     int ExecuteCommand(int command, const char* text);
+    // The status-field list edit of command 240: the list with every whole element equal to field removed
+    // (see executor_rows.cpp).
+    static std::string QuitaCampoDeLista(const std::string& lista, int field);
+    // Reads an "OrvanEngCommand:" text: the command number (a whole decimal number of 32 bits) and the
+    // argument after the first comma, or the on-road query; false for any other text.
+    static bool ParseEngineCommandText(const std::string& text, int& number, std::string& argument,
+                                       bool& isOnRoadQuery);
+
+    // What the executor and the periodic checks ask of the engine, one virtual each, so that tests drive
+    // them with a stand-in engine. Each gives the engine's answer, or its failure while that engine part
+    // is not there.
+    virtual bool HasViewer() { return engineInterface.Visor() != nullptr; }
+    virtual bool RunViewerCommand(TCommandOrvandaladv& command);
+    virtual TElementoGPS* SelectedElement();
+    virtual bool StopRealTime();
+    virtual bool LoadRoutingMap(int kind, const char* file);
+    // The settings manager of a group; null with the reason in error.
+    virtual TElementoGPS* GetConfigManager(int command, const char* group, DString& error);
+    virtual bool ReadGlobalField(int field, TValCampo& value);
+    virtual bool DiskFreeKb(const DString& folder, int64_t& kilobytes);
+    virtual void StartRepeatingCommand(int command);
+    virtual void StorageChanged(bool removed);
+    virtual bool ScreenUpdate();
+    virtual int TimerBeat();
+    virtual void CheckAlarms();
+    // Whether the friends service is active (the live position's server source).
+    virtual bool FriendsActive();
+    // The short name of the language in use ("en" when unknown).
+    virtual DString ShortLanguageName();
+
+    // ---- Engine work carried to the UI thread (deferred_commands.cpp)
+    void PostEngineCommand(const TCommandOrvandaladv& command);
+    void OnEngineCommand(TCommandOrvandaladv& command, bool runNow);
+    void OnDataModified(TElementoGPS* object, int flags);
+    void BroadcastDataModified(TElementoGPS* object, int flags);
+    void BroadcastLoadGraphData();
+    void OnUpdateGraph();
+    void NotifySelectionChanged();
+    void ClosePagesFromEngine(int number, const char* pageName, TElementoGPS* object);
+    void OnEngineStringCommand(const DString& name, const DString& argument, int number, uint8_t* handled,
+                               intptr_t object);
+    int OnZoomButton(const TPDAUIEngineCommand& event);
+    // A deferred call that runs a request on the UI thread (the value is a heap std::function, deleted).
+    void RunPosted(void* request);
+
+    // ---- The engine's requests answered with pages (engine_requests.cpp)
+    // Registers every request callback of the engine interface and the viewer's front end.
+    void RegisterEngineCallbacks();
+    int ShowMessageBox(const char* text, const char* caption, uint32_t flags, int seconds, TCallbackOrvan* callback,
+                       const char* returnName = nullptr, int yesCommand = 0, const char* yesArgument = nullptr,
+                       const char* cancelCommand = nullptr, const char* cancelArgument = nullptr);
+    int ShowInfoMessage(int type) override;
+    int ShowAlertBox(const char* first, const char* second, const char* third, int kind);
+    int ShowProperties(TElementoGPS* object, int kind, TPDAUIEngineCommand* record, const char* text, TFuncEvent* next);
+    int ShowLists(TElementoGPS* object, int flags, const TTipoObjetoGPS* types, int menuFlags, const char* title,
+                  TFuncEvent* next);
+    int ShowFileOpen(TOpenFileNameOrvan& request);
+    int ShowInputText(const char* title, const char* text, const char* initial, const char* other, int number,
+                      bool flag, TFuncEvent* next);
+    int ShowInputTime(const char* a, const char* b, const char* c);
+    int ShowAskRadio(const char* title, const char* text, const VectorS<DString>* options, int selected, bool flag,
+                     TFuncEvent* next);
+    int ShowAskGeoCode(const char* text, int flags, const char* mapName);
+    void ShowToolsMenu(TElementoGPS* object, int flags);
+    int ShowContextMenuFor(TPDAUIEngineElement* element);
+    bool ShowPhotoView(const char* file, const char* text, int kind);
+    void ShowAttachment(TElementoGPS* key, const char* file, const char* text, int kind);
+    bool IsImageSmallIcon(const char* file);
+    int ShowAlertDownload(const char* first, const char* second);
+    // The slow-process progress (modes: 0 modal page, 1 page, 2 update, 3 close, 4 wake the timer).
+    int ShowLoadingProgress(TMonitorProc* monitor, const char* text, const char* text2, bool* flag, int mode,
+                            bool longText);
     // The splash's progress text while the splash page is the only page.
     void ShowLoadingProgress(const char* text);
-    // A text view: until its page exists the text goes to the program log.
+    // A text view: kind below 1 closes the open ones; 4 shows it modally.
     void ShowTextView(const DString& text, const DString& title, int kind);
+    // Everything shown of a banner on the map page: the file, the text and whether it is shown.
+    void ShowBanner(const char* file, const char* text, bool show, bool extra);
+
+    // ---- Periodic work (periodic_checks.cpp)
+    int OnAppTimer();
+    void CheckBatteryState();
+    void CheckFreeSpace();
+
+    // ---- Icons (app_icons.cpp)
+    TDibIG* GetFieldIcon(int field);
+    TDibIG* GetElementTypeIcon(int type);
+    TDibIG* GetItemIcon(TElementoGPS* object);
+
+    // ---- Pages (helpers of the executor and the bridge)
+    // Shows a page: pushed on host (or the stack) or modally; modal pages are deleted here and their result
+    // returned. The reply, when given and not told otherwise, is copied into its return command.
+    int MuestraPagina(TPDAUIEngineElementPage* page, const TPDAUIEngineCommand* reply, TPDAUIEngineElement* host,
+                      bool replace, bool modal);
+    // Sends a command of that name (no sender) to the page's OnCommand.
+    static void EnviaComando(TPDAUIEngineElementPage* page, const char* name);
+    // The topmost page of the stack made as that class, or null.
+    TPDAUIEngineElementPage* BuscaPaginaClase(const char* clase);
     // The engine's version details for the about page (empty: none).
     DString GetExtraVersionInfo() const { return extraVersionInfo; }
 
@@ -153,9 +263,9 @@ public:
     uint8_t alarmsSuppressed = 0;
     uint8_t onExternalPower = 0;
     uint8_t lowBatteryReported = 0;
-    uint32_t lastLowBatteryCommand = 0;
+    int64_t lastLowBatteryCommand = 0;
     uint8_t lowSpaceReported = 0;
-    uint32_t lastLowSpaceWarning = 0;
+    int64_t lastLowSpaceWarning = 0;
     void* instance = nullptr;
     void* mainWindow = nullptr;
     std::string commandLine; // UTF-8
@@ -175,6 +285,19 @@ public:
     int lastCommand = 0;
     DString lastCommandText;
     DString keysFile;
+    // Process-wide times of the periodic checks (0: never).
+    int64_t lastDayNightCheck = 0;
+    int64_t lastBatteryCheck = 0;
+    int64_t lastFreeSpaceCheck = 0;
+    bool lowBatteryCommandRan = false;
+    // The map page's message banner as last asked (the map page shows it).
+    DString bannerFile, bannerText;
+    bool bannerShown = false, bannerExtra = false;
+    std::unique_ptr<TFrontEndVisor> frontEnd;
+    // The skin is made for the new-style menu and status pages.
+    bool newStyleSkin = false;
+    // The last screenshot written by 550 (empty when it failed).
+    DString lastScreenshot;
 };
 
 class TSarvikAppWinCE : public TSarvikApp {

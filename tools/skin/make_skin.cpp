@@ -3,12 +3,15 @@
 // Usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]
 //
 // Writes PROGRAM_FOLDER/symbols/skins/default/ (skin.xml of the skin version the program requires,
-// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml and pageMainLandscape.xml),
+// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml, pageMainLandscape.xml and
+// pageProperties3.xml),
 // PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
-// the engine's SVG plug-in over librsvg, saved with its QBMP writer) and PROGRAM_FOLDER/licenses.txt
+// the engine's SVG plug-in over librsvg, saved with its QBMP writer), the icon strips buttonsCampos24.png and
+// elements32_zq.png (Adwaita symbolic icons on tiles) and PROGRAM_FOLDER/licenses.txt
 // (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
 // the skin, drawn as SVG too, as are the combo box, list and keyboard images. Every output is the same on
 // every run.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -20,6 +23,7 @@
 #include "base/buffered_file.h"
 #include "graphics/dib.h"
 #include "maps/image_plugins.h"
+#include "model/fields/field_catalogue.h"
 
 namespace {
 
@@ -104,6 +108,19 @@ std::string PageHelpAbout() {
            "      <button id=\"btnClose\" label=\"OK\" onCommand=\"cancel\"/>\n"
            "    </box>\n"
            "  </box>\n"
+           "</page>\n";
+}
+
+// The properties page: a title bar over the property grid, which the page appends as its last child.
+std::string PageProperties3() {
+    return "<page id=\"pageProperties3\" background=\"#1E2A24\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
+           "    <button id=\"btnTitleOk\" label=\"OK\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
+           "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
+           "  <box id=\"sliderTabs\" layout=\"Horizontal\"/>\n"
            "</page>\n";
 }
 
@@ -264,6 +281,124 @@ std::string Licencias(int argc, char** argv) {
 
 } // namespace
 
+// ---- Icon strips: the data-field icons ("buttonsCampos24", 24x24 cells by the field's icon cell) and the
+// object-type icons ("elements32_zq", 32x32 cells by type). Each cell holds an Adwaita symbolic icon
+// (adwaita-icon-theme, its copyright file beside the skin) on a light tile, or a generated glyph where no
+// icon fits or the theme is not installed.
+
+constexpr char kAdwaita[] = "/usr/share/icons/Adwaita/scalable";
+constexpr char kAdwaitaCopyright[] = "/usr/share/doc/adwaita-icon-theme/copyright";
+// Symbolic icons are drawn on a 16 x 16 grid.
+constexpr int kLadoSimbolico = 16;
+// Fields are numbered below this; the field strip has as many cells as the largest icon cell asks.
+constexpr int kCamposMaximos = 4096;
+// Object types are numbered below this.
+constexpr int kTiposMaximos = 80;
+
+// The drawing of an Adwaita symbolic icon (its root's children), or empty when it cannot be read.
+std::string IconoAdwaita(const char* name) {
+    static const char* const kCarpetas[] = {"actions", "status", "places",     "mimetypes",
+                                            "devices", "apps",   "categories", "emblems"};
+    for (const char* carpeta : kCarpetas) {
+        std::ifstream f(std::string(kAdwaita) + "/" + carpeta + "/" + name + "-symbolic.svg", std::ios::binary);
+        if (!f) continue;
+        std::stringstream text;
+        text << f.rdbuf();
+        const std::string svg = text.str();
+        const size_t open = svg.find("<svg");
+        const size_t start = open == std::string::npos ? open : svg.find('>', open);
+        const size_t end = svg.rfind("</svg>");
+        if (start == std::string::npos || end == std::string::npos || end <= start) return std::string();
+        return svg.substr(start + 1, end - start - 1);
+    }
+    return std::string();
+}
+
+// One cell at x: a light tile with the icon, or with a generated glyph (a ring, numbered by its kind).
+std::string CeldaIcono(int x, int side, const char* icon, int kind) {
+    std::ostringstream s;
+    s << "<g transform=\"translate(" << x << " 0)\"><rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\""
+      << side - 2 << "\" rx=\"3\" fill=\"#DDE8E0\"/>";
+    const std::string drawing = icon ? IconoAdwaita(icon) : std::string();
+    const double scale = double(side - 6) / kLadoSimbolico;
+    if (!drawing.empty()) {
+        s << "<g transform=\"translate(3 3) scale(" << scale << ")\" fill=\"#26352D\">" << drawing << "</g>";
+    } else {
+        const double c = side / 2.0;
+        s << "<circle cx=\"" << c << "\" cy=\"" << c << "\" r=\"" << side / 3.5
+          << "\" fill=\"none\" stroke=\"#26352D\" "
+          << "stroke-width=\"2\"/>";
+        // Kinds differ by the spoke's angle, so that neighbouring cells never look alike.
+        s << "<path d=\"M " << c << " " << c << " l " << side / 4.0 << " 0\" stroke=\"#26352D\" stroke-width=\"2\" "
+          << "transform=\"rotate(" << (kind * 37) % 360 << " " << c << " " << c << ")\"/>";
+    }
+    return s.str() + "</g>";
+}
+
+bool Tira(const std::string& skin, const char* name, int side, int cells, const char* (*icono)(int)) {
+    std::string body;
+    for (int i = 0; i < cells; ++i)
+        body += CeldaIcono(i * side, side, icono(i), i);
+    return SkinImage(skin, name, Svg(side * cells, side, body));
+}
+
+// The Adwaita icon of an object type's cell, null for a generated glyph.
+const char* IconoTipo(int tipo) {
+    switch (tipo) {
+    case 2:
+        return "mark-location"; // waypoint
+    case 3:
+        return "view-list"; // waypoint file
+    case 8:
+        return "image-x-generic"; // map
+    case 15:
+        return "text-x-generic"; // text or web page
+    case 19:
+        return "folder"; // workspace
+    case 24:
+        return "find-location"; // the map viewer
+    case 27:
+    case 28:
+        return "folder"; // waypoint and route files
+    case 34:
+    case 35:
+        return "folder-pictures";
+    case 36:
+        return "image-x-generic"; // photo
+    case 37:
+        return "video-x-generic";
+    case 65:
+        return "audio-x-generic";
+    case 73:
+        return "x-office-document"; // attached file
+    default:
+        return nullptr;
+    }
+}
+
+// The Adwaita icon of a field icon cell, null for a generated glyph.
+const char* IconoCampo(int celda) {
+    if (celda == IDicon_Campo(TEnumCampo(98))) return "battery-level-50";
+    if (celda == IDicon_Campo(TEnumCampo(348))) return "weather-clear-night";
+    return nullptr;
+}
+
+bool IconStrips(const std::string& skin) {
+    int celdas = 1;
+    for (int campo = 0; campo < kCamposMaximos; ++campo)
+        celdas = std::max(celdas, IDicon_Campo(TEnumCampo(campo)) + 1);
+    bool ok = Tira(skin, "buttonsCampos24", 24, celdas, &IconoCampo) &&
+              Tira(skin, "elements32_zq", 32, kTiposMaximos, &IconoTipo);
+    // The theme's licence goes with the icons drawn from it.
+    std::ifstream copyright(kAdwaitaCopyright, std::ios::binary);
+    if (ok && copyright) {
+        std::stringstream text;
+        text << copyright.rdbuf();
+        ok = Escribe(skin + "/adwaita-icon-theme.copyright", text.str());
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -275,10 +410,11 @@ int main(int argc, char** argv) {
     bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
               Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
               Escribe(skin + "/pageMain.xml", PageMain(false)) &&
-              Escribe(skin + "/pageMainLandscape.xml", PageMain(true));
+              Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
+              Escribe(skin + "/pageProperties3.xml", PageProperties3());
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
-    ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin);
+    ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }

@@ -186,6 +186,8 @@ public:
     // Sent to the page below when this page closes, with the result, when it has a name.
     TPDAUIEngineCommand closeCommand;
     DString pageName;          // lower case
+    // The application's class name of the page when it was made by name (type tests go by it); else empty.
+    std::string pageClass;
     uint8_t inInput = 0;       // handling a pointer event: cannot be closed now
     uint8_t forcePortrait = 0; // the page file is looked up as in portrait
     uint8_t forceLandscape = 0;

@@ -2,6 +2,7 @@
 // free memory, the battery, the view's scale and metres per pixel, the memory in use, the values of the
 // map set and the fleet, and the coordinates and ground altitude of the data position.
 #include <cstdint>
+#include <limits>
 
 #include "base/system_helpers.h"
 #include "graphics/symbol_cache.h"
@@ -66,8 +67,10 @@ bool TDatos_Orvandal::Retorna_Val_Campo(TEnumCampo campo, TValCampo& valor, cons
         bool ac = false;
         int porcentaje = 0;
         if (!(fuentes_.bateria ? fuentes_.bateria : BateriaSistema)(ac, porcentaje)) {
+            // No reading carries no number: 0 would read as an empty battery and a negative number as
+            // external power.
             valor.SetString("--");
-            valor.valor = 0.0;
+            valor.valor = std::numeric_limits<double>::quiet_NaN();
             return true;
         }
         texto.Dsprintf("%s%d%%", ac ? "AC " : "", porcentaje);

@@ -2,6 +2,7 @@
 // power, the values nothing provides, the view's scale, and the fields it leaves to others.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -77,13 +78,17 @@ TEST_F(DataSetFields, BatteryTextAndNumberOnAndOffExternalPower) {
         double numero;
     } casos[] = {
         {true, true, 0, "AC 0%", -1.0}, {true, true, 55, "AC 55%", -55.0}, {true, false, 0, "0%", 0.0},
-        {true, false, 80, "80%", 80.0}, {false, false, 0, "--", 0.0},
+        {true, false, 80, "80%", 80.0}, {false, false, 0, "--", std::nan("")},
     };
     for (const Caso& c : casos) {
         g_legible = c.legible, g_ac = c.ac, g_porcentaje = c.porcentaje;
         const TValCampo v = Pide(98);
         EXPECT_STREQ(v.texto.c_str(), c.texto);
-        EXPECT_EQ(v.AsDouble(), c.numero) << c.texto;
+        // An unreadable battery has no number: neither empty (0) nor on external power (negative).
+        if (std::isnan(c.numero))
+            EXPECT_TRUE(std::isnan(v.AsDouble())) << c.texto;
+        else
+            EXPECT_EQ(v.AsDouble(), c.numero) << c.texto;
     }
 }
 
