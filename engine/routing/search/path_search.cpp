@@ -12,6 +12,7 @@
 #include "routing/search/route_building.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/track_categories.h"
 
 namespace {
 
@@ -48,15 +49,6 @@ DString textos_ruta::Texto(const char* seccion, int numero) {
     for (const TTextoDefecto& d : kTextos)
         if (d.numero == numero && DString(d.seccion) == seccion) return DString(d.texto);
     return DString();
-}
-
-int32_t Velocidad_Actividad(int32_t a) {
-    if (a < 1 || a > 26) return 160;
-    if (a <= 3) return 20;
-    if (a == 5 || a == 24) return 10;
-    if (a == 16 || a == 17) return 40;
-    if ((a >= 10 && a <= 12) || (a >= 18 && a <= 20) || a == 22) return 160;
-    return 5;
 }
 
 bool ProfileActivity_EnGrupo(int32_t a) {

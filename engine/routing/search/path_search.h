@@ -86,8 +86,6 @@ public:
     std::unique_ptr<TZonaBusqueda> zona;
 };
 
-// The speed (km/h) of an activity number of "ProfileActivity".
-int32_t Velocidad_Actividad(int32_t actividad);
 // Activities that travel in a group (4 to 9 and 25).
 bool ProfileActivity_EnGrupo(int32_t actividad);
 // The search's distance in metres between two fixed-point positions (integer arithmetic, about 11/16

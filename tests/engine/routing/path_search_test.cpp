@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <map>
 #include <queue>
 #include <random>
+#include <sstream>
 #include <tuple>
 
 #include "base/progress_monitor.h"
@@ -28,6 +31,7 @@ struct Resultado {
     int32_t iteraciones = -1;
     DString mensaje;
     std::vector<int32_t> nodos;
+    double metros = 0, segundos = 0; // summed over the legs
 };
 
 Resultado Busca(Escenario& e, int32_t a, int32_t b, float rumbo = -1.0f, float factor = 1.39f, bool relajada = false,
@@ -39,8 +43,11 @@ Resultado Busca(Escenario& e, int32_t a, int32_t b, float rumbo = -1.0f, float f
     int8_t penal = 0;
     r.ok =
         busqueda.Busca(a, b, rumbo, tramos, r.coste, monitor, r.mensaje, factor, relajada, true, r.iteraciones, penal);
-    for (int i = 0; i < tramos.Count(); ++i)
+    for (int i = 0; i < tramos.Count(); ++i) {
         r.nodos.push_back(tramos[i]->nodo);
+        r.metros += tramos[i]->distancia;
+        r.segundos += tramos[i]->tiempo;
+    }
     return r;
 }
 
@@ -88,7 +95,7 @@ TEST(BuscaCamino, TurnWordsForbidTurnsButAZeroWordIsNotTested) {
         {0xFFFF, {1, 2, 3}},
         {0x0000, {1, 2, 3}}, // a zero word is not tested
         {0xFFFC, {1, 4, 3}}, // arriving through link 0 (from 1), the turn is forbidden
-        {0x0001, {1, 2, 3}},
+        {0x0003, {1, 2, 3}}, // only the turn arriving through link 0 is allowed
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.giro);
@@ -97,7 +104,10 @@ TEST(BuscaCamino, TurnWordsForbidTurnsButAZeroWordIsNotTested) {
         AristaG a12{1, 2}, a23{2, 3}, a14{1, 4}, a43{4, 3};
         a23.giro_a = c.giro;
         g.aristas = {a12, a23, a14, a43};
-        Escenario e(RedDeGrafo(g));
+        // The zlib form keeps whole turn words (the series form only forbidden or free turns).
+        rn::Red red_zlib = RedDeGrafo(g);
+        red_zlib.compresion = rn::kCompresionZlib;
+        Escenario e(red_zlib);
         const Resultado r = Busca(e, 1, 3);
         ASSERT_TRUE(r.ok);
         EXPECT_EQ(r.nodos, c.camino);
@@ -343,6 +353,54 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
     int32_t encontrados = 0;
     ComparaConDijkstra(e, pares, encontrados);
     EXPECT_GT(encontrados, 30);
+}
+
+// routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
+// same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
+// our fastest time (the road bonus of the fastest cost favours lower roads, so ours may be slower; the
+// excess is printed). Our shortest lengths run 1 to 4 % above routino's on this extract (printed too):
+// the two graphs differ in places still to be traced. routino prints each segment's minutes to 0.01,
+// hence 0.02 min of slack.
+TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
+    AjustesRuta ajustes;
+    orvan_roadnet::DatosOsm datos;
+    std::string error;
+    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
+    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    Escenario e(red.red);
+    std::map<int64_t, int32_t> indice;
+    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
+        indice[red.nodo_osm[n].id] = int32_t(n);
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
+    std::string linea;
+    int32_t pares = 0;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        int64_t a = 0, b = 0;
+        std::string corto, rapido_km, rapido_min;
+        in >> a >> b >> corto >> rapido_km >> rapido_min;
+        if (corto == "-") continue;
+        SCOPED_TRACE(linea);
+        ASSERT_TRUE(indice.count(a) && indice.count(b));
+        ASSERT_GT(indice[a], 0);
+        ASSERT_GT(indice[b], 0);
+        Config().Algorithm_Shortest_Route = 2;
+        const Resultado s = Busca(e, indice[a], indice[b]);
+        ASSERT_TRUE(s.ok) << s.mensaje.c_str();
+        EXPECT_GE(s.metros / 1000.0, 0.99 * std::stod(corto));
+        EXPECT_LE(s.metros / 1000.0, 1.05 * std::stod(corto) + 0.02);
+        Config().Algorithm_Shortest_Route = 1;
+        const Resultado q = Busca(e, indice[a], indice[b]);
+        ASSERT_TRUE(q.ok) << q.mensaje.c_str();
+        const double minutos = q.segundos / 60.0, suyo = std::stod(rapido_min);
+        EXPECT_GE(minutos, suyo * 0.99 - 0.02);
+        std::printf("%lld -> %lld: shortest %.3f km (routino %s), fastest %.2f min (routino %.2f, excess %+.1f %%)\n",
+                    (long long)a, (long long)b, s.metros / 1000.0, corto.c_str(), minutos, suyo,
+                    suyo > 0 ? 100.0 * (minutos - suyo) / suyo : 0.0);
+        ++pares;
+    }
+    EXPECT_GE(pares, 18);
 }
 
 // ---- The whole calculation: placing, shortcuts and failures ----

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "geodesy/datums.h"
 #include "osm_road_network.h"
 #include "road_network_fixture.h"
 #include "routing/network/router.h"
@@ -92,6 +93,10 @@ struct Escenario {
 
     explicit Escenario(const rn::Red& r) : bloque(rn::EscribeBloque({r})) {
         DString error;
+        // Bearings and distances on the ellipsoid need the datum list.
+        if (ListaDatums().Numero() == 0) {
+            EXPECT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
         EXPECT_TRUE(redes.Lee_Redes(*bloque.fichero, 1, 0, nullptr, error)) << error.c_str();
         fuente.en_uso = {&redes};
         router = std::make_unique<TRouterRedes>(&fuente);

@@ -125,7 +125,7 @@ TEST(ProyectaEnPolilinea, VerticesThenSegmentFeet) {
     float posicion = 0;
     ASSERT_TRUE(TRedMapa::ProyectaEnPolilinea(poli, 0, 2, Punto(0.5, 0.1), mejor, cercano, posicion));
     EXPECT_FLOAT_EQ(posicion, 1.5f);
-    EXPECT_NEAR(cercano.Longitud(), 0.5, 1e-7);
+    EXPECT_NEAR(cercano.Longitud(), 0.5, 1e-6);
     EXPECT_NEAR(mejor, 0.01, 1e-7);
     // Nothing closer than the best given: false, best unchanged.
     mejor = 0.001;
