@@ -25,7 +25,9 @@
 #include "base/buffered_file.h"
 #include "base/byte_order.h"
 #include "base/program_language.h"
+#include "model/elements/polyline.h"
 #include "routing/network/map_file_access.h"
+#include "routing/network/node_records.h"
 #include "routing/network/routing_error.h"
 
 namespace {
@@ -160,13 +162,21 @@ TRedMapa::~TRedMapa() {
     TCacheCeldasRed::Global().Olvida(this);
 }
 
-bool TRedMapa::GeometriaTramo(int32_t&, double, const TPuntoCoord&, const TPuntoCoord&, TPolilineaCoords&) {
-    return false;
+// Without drawing data only the edges the network itself draws as straight lines (edge id
+// red::kSinGeometria) have a geometry: the segment between their two nodes.
+bool TRedMapa::GeometriaTramo(int32_t& id_tramo, double, const TPuntoCoord& desde, const TPuntoCoord& hasta,
+                              TPolilineaCoords& polilinea) {
+    if (id_tramo != red::kSinGeometria || !desde.Rellenado() || !hasta.Rellenado()) return false;
+    polilinea.puntos = {desde, hasta};
+    return true;
 }
 
-bool TRedMapa::DistanciaATramo(int32_t, const TPuntoCoord&, const TPuntoCoord&, const TPuntoCoord&, double&, float&,
-                               TPuntoCoord&) {
-    return false;
+bool TRedMapa::DistanciaATramo(int32_t id_tramo, const TPuntoCoord& a, const TPuntoCoord& b, const TPuntoCoord& p,
+                               double& mejor, float& posicion, TPuntoCoord& cercano) {
+    TPolilineaCoords poli;
+    int32_t id = id_tramo;
+    if (!GeometriaTramo(id, -1.0, a, b, poli) || poli.puntos.size() < 2) return false;
+    return ProyectaEnPolilinea(poli, 0, int32_t(poli.puntos.size()) - 1, p, mejor, cercano, posicion);
 }
 
 void TRedMapa::Vacia() {

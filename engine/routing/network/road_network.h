@@ -24,6 +24,9 @@ class TMonitorProc;
 class TPolilineaCoords;
 class TRedesMapa;
 class TRedMapa;
+struct TPosicionRed;
+class TBusquedaRuta;
+struct TPeticionRuta;
 
 // Text of every format failure of the block.
 constexpr const char* kErrorLeyendoRouting = "Error reading routing info";
@@ -180,6 +183,23 @@ public:
     virtual bool DistanciaATramo(int32_t id_tramo, const TPuntoCoord& a, const TPuntoCoord& b, const TPuntoCoord& p,
                                  double& mejor, float& posicion, TPuntoCoord& cercano);
     virtual void Reservado() {}
+
+    // The cheapest path between two placed points, built into the request's route (search/path_search.cpp).
+    bool Calcula_Camino(TBusquedaRuta& busqueda, TPeticionRuta& peticion, int32_t inicio,
+                        const TPosicionRed& pos_inicio, int32_t fin, const TPosicionRed& pos_fin, int modo);
+
+    // ---- Snapping (snapping.cpp)
+    // Places a point on the network: on a node (the node index set, desde -1 in the result) or on an
+    // edge (the result filled, the node index -1). limite is the squared search distance in square
+    // degrees and receives the squared distance found. False when nothing lies within it.
+    bool Engancha(const TPuntoCoord& punto, float& limite, bool acepta_nodo, int32_t& nodo, TPosicionRed& pos);
+    // The vertex range of a polyline between the positions of two nodes; reversed when b comes first.
+    bool TramoPolilinea(const TPolilineaCoords& poli, const TPuntoCoord& a, const TPuntoCoord& b, int32_t& primero,
+                        int32_t& ultimo, bool& invertido) const;
+    // Projects a point on the polyline between two vertices; true when it found a point closer than
+    // mejor (squared degrees), which is lowered.
+    static bool ProyectaEnPolilinea(const TPolilineaCoords& poli, int32_t primero, int32_t ultimo, const TPuntoCoord& p,
+                                    double& mejor, TPuntoCoord& cercano, float& posicion);
 
     // ---- Cells (network_cells.cpp)
     int32_t NumCeldas() const { return int32_t(celdas.size()); }

@@ -1,0 +1,586 @@
+// One pass of the path search (TBuscadorCamino): labels from a pool, open entries ordered by cost,
+// visit marks per arriving link on the main network and per node elsewhere, the class filter and cost
+// function of the route options, a heading test at the start, and pruning by corridor, by an ellipse
+// around both ends and by road level far from both. Then the rebuild of the path into the leg list.
+//
+// Costs are integers per edge (metres scaled by the class penalties, or metres over speed code plus
+// a bonus in the fastest mode) added up as floats; the bonus favours slower, lower roads near the ends.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "base/byte_order.h"
+#include "base/progress_monitor.h"
+#include "geodesy/point.h"
+#include "base/time_values.h"
+#include "graphics/vector_math.h"
+#include "routing/network/node_records.h"
+#include "routing/network/routing_error.h"
+#include "routing/search/path_search.h"
+#include "settings/config.h"
+#include "tracks/route_legs.h"
+
+namespace {
+
+constexpr double kGradosPorMetro = 8.993215487862471e-06;
+constexpr int32_t kIteracionesMaximas = 1000000;
+constexpr int32_t kIteracionesCerca = 50000; // more once within 1 km of the destination
+constexpr int32_t kPeriodoMonitor = 128;
+constexpr float kVelocidadSinCodigo = 16.666667f; // m/s
+
+// A node's record copied with its edges into full form: reading further nodes may release its cell.
+struct TCopiaNodo {
+    static constexpr int32_t kMax = 7;
+    uint8_t nodo[4 + kMax * 8] = {};
+    uint8_t tramos[kMax * 8] = {};
+    int8_t sobre[kMax] = {};
+    TVistaNodo vista;
+
+    explicit TCopiaNodo(const TVistaNodo& v) {
+        vista = v;
+        const int32_t n = std::min(v.num_enlaces, kMax);
+        StoreLE32(nodo, (uint32_t(n) << 28) | (red::Cabecera(v.nodo) & 0x0FFFFFFFu));
+        for (int32_t l = 0; l < n; ++l) {
+            const int32_t e = red::IndiceTramo(v.nodo, l);
+            std::memcpy(tramos + 8 * l, red::Tramo(v.tramos, e), 8);
+            sobre[l] = v.sobre ? v.sobre[e] : 0;
+            const bool externo = red::Externo(v.nodo, l);
+            uint8_t* enl = nodo + 4 + 8 * l;
+            StoreLE32(enl, uint32_t(externo ? 0 : red::Destino(v.nodo, l, v.id)));
+            StoreLE16(enl + 4, uint16_t(l | (red::Abierto(v.nodo, l) ? 1u << 12 : 0) | (externo ? 1u << 13 : 0)));
+            StoreLE16(enl + 6, red::PalabraGiro(v.nodo, l));
+        }
+        vista.nodo = nodo;
+        vista.tramos = tramos;
+        vista.sobre = sobre;
+        vista.num_enlaces = n;
+    }
+};
+
+struct TCaja {
+    int64_t oeste = 0, sur = 0, este = 0, norte = 0;
+    bool Contiene(int32_t x, int32_t y) const { return x >= oeste && x <= este && y >= sur && y <= norte; }
+    static TCaja Alrededor(int32_t x, int32_t y, double grados) {
+        const int64_t d = int64_t(grados * kUnidadesPorGrado);
+        return {x - d, y - d, x + d, y + d};
+    }
+};
+
+} // namespace
+
+int32_t Distancia_Busqueda(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int64_t dy = std::llabs(int64_t(y1) - y2);
+    const int64_t d = int64_t(x1) - x2;
+    const int64_t dx = d >= 0 ? 11 * (d >> 4) : -11 * (d >> 4);
+    return int32_t(float(dy + dx) * 0.01864050142467022f);
+}
+
+// ---- Label pool ----
+
+TReservaEtiquetas::TReservaEtiquetas() {
+    libres.reserve(kMaxLibres);
+    Reinicia();
+}
+
+void TReservaEtiquetas::Reinicia() {
+    if (bloques.empty()) {
+        bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+        if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
+    }
+    bloques.resize(1);
+    siguiente = 0;
+    libres.clear();
+}
+
+TEtiquetaCamino* TReservaEtiquetas::Nueva() {
+    int32_t i;
+    if (!libres.empty()) {
+        i = libres.back();
+        libres.pop_back();
+    } else {
+        if (siguiente >= int32_t(bloques.size()) * kBloque) {
+            if (int32_t(bloques.size()) >= kMaxBloques) throw TXErrorLimitesCaminoCorto();
+            bloques.emplace_back(new (std::nothrow) TEtiquetaCamino[kBloque]);
+            if (!bloques.back()) throw TXErrorRouting(TXErrorRouting::kSinMemoria);
+        }
+        i = siguiente++;
+    }
+    TEtiquetaCamino* e = At(i);
+    *e = TEtiquetaCamino{};
+    return e;
+}
+
+int32_t TReservaEtiquetas::Indice(const TEtiquetaCamino* e) const {
+    for (size_t b = 0; b < bloques.size(); ++b) {
+        const TEtiquetaCamino* p = bloques[b].get();
+        if (e >= p && e < p + kBloque) return int32_t(b) * kBloque + int32_t(e - p);
+    }
+    return -1;
+}
+
+void TReservaEtiquetas::Libera(TEtiquetaCamino* e) {
+    const int32_t i = Indice(e);
+    if (i < 0) return;
+    if (int32_t(libres.size()) >= kMaxLibres) throw TXErrorLimitesCaminoCorto();
+    e->nodo = -1;
+    libres.push_back(i);
+}
+
+// ---- One pass ----
+
+namespace {
+
+class TBuscadorCamino {
+public:
+    TBuscadorCamino(TBusquedaRuta& b, bool relajada, bool jerarquia)
+        : router(*b.router), lista(TListaAbierta::Crea()), corredor(b.corredor.get()), zona(b.zona.get()),
+          relajada(relajada), jerarquia(jerarquia), tope_velocidad(b.tope_velocidad) {
+        opciones = Config().Params_Shortest_Route.GetValor();
+        if (Config().Modo_Emergencia) opciones += 1;
+        rapida = Config().Algorithm_Shortest_Route.GetValor() == 1;
+        en_grupo = ProfileActivity_EnGrupo(Config().ProfileActivity.GetValor());
+    }
+
+    void Inicia(int32_t a, int32_t b, float rumbo, float factor);
+    int32_t Paso();
+    bool Reconstruye(int32_t b, TTramosOnRoad& tramos, float& coste, float velocidad_actividad, int8_t& penalizacion);
+
+    TRouterRedes& router;
+    std::unique_ptr<TListaAbierta> lista;
+    TReservaEtiquetas reserva;
+    TCorredorBusqueda* corredor;
+    TZonaBusqueda* zona;
+    bool relajada, jerarquia;
+    int32_t tope_velocidad;
+    int32_t opciones = 23;
+    bool rapida = true, en_grupo = false;
+    int32_t inicio = 0, destino = 0;
+    int32_t xi = 0, yi = 0, xd = 0, yd = 0;
+    int32_t recta = 0;
+    int32_t elipse = 0;
+    bool largo = false, estrecha = false, cota_cercana = false;
+    float margen_inicio = 4000.0f, margen_destino = 4000.0f;
+    TCaja caja_inicio, caja_destino, ancha_inicio, ancha_destino;
+    int32_t mas_cercana = 0;
+    int32_t cota = 0;
+    int32_t ramas = 1;
+    int32_t comprobaciones = 0;
+
+private:
+    int32_t Expande(TEtiquetaCamino* l, float rumbo, int32_t en_uso);
+    int32_t Filtro(int32_t& s, int32_t clase, int32_t nivel, bool restringido) const;
+    int32_t Coste(int64_t metros, int32_t s, int32_t c, bool cerca, int32_t clase) const;
+    void LiberaCadena(TEtiquetaCamino* l);
+};
+
+void TBuscadorCamino::Inicia(int32_t a, int32_t b, float rumbo, float factor) {
+    inicio = a;
+    destino = b;
+    router.Routing_CoordNodoFija(a, xi, yi);
+    router.Routing_CoordNodoFija(b, xd, yd);
+    recta = Distancia_Busqueda(xi, yi, xd, yd);
+    elipse = int32_t(float(recta) * factor + 10000.0f);
+    largo = recta > 110000;
+    estrecha = factor < 1.9f;
+    cota = 2 * recta;
+    mas_cercana = recta;
+    if (corredor) {
+        margen_inicio = margen_destino = estrecha ? 2000.0f : 4000.0f;
+        if (corredor->puntos.size() >= 4) {
+            TPuntoCoord pi = router.Routing_PuntoNodo(a), pd = router.Routing_PuntoNodo(b);
+            margen_inicio += float(2.0 * std::max(0.0, pi.Distancia(corredor->puntos.front(), 1)));
+            margen_destino += float(2.0 * std::max(0.0, pd.Distancia(corredor->puntos.back(), 1)));
+        }
+        caja_inicio = TCaja::Alrededor(xi, yi, margen_inicio * kGradosPorMetro);
+        caja_destino = TCaja::Alrededor(xd, yd, margen_destino * kGradosPorMetro);
+        if (estrecha) {
+            ancha_inicio = caja_inicio;
+            ancha_destino = caja_destino;
+        } else {
+            ancha_inicio = TCaja::Alrededor(xi, yi, 2.0 * margen_inicio * kGradosPorMetro + 0.0899321585893631);
+            ancha_destino = TCaja::Alrededor(xd, yd, 2.0 * margen_destino * kGradosPorMetro + 0.0899321585893631);
+        }
+    }
+    reserva.Reinicia();
+    TEtiquetaCamino* l = reserva.Nueva();
+    l->nodo = a;
+    l->coste = 0.0f;
+    l->corredor = 0;
+    if (Expande(l, rumbo, 1) == 0 && rumbo > -0.1f) Expande(l, -1.0f, 1);
+    ramas = 1;
+}
+
+int32_t TBuscadorCamino::Filtro(int32_t& s, int32_t clase, int32_t v, bool restringido) const {
+    if (s < 0) {
+        if (s == -7) {
+            s = 0;
+            return 0;
+        }
+        const int32_t c = s - 3;
+        s = 1;
+        return c;
+    }
+    if (s > tope_velocidad) s = tope_velocidad;
+    if (s < 1) {
+        if (opciones & 32)
+            s = 1;
+        else
+            return 0;
+    }
+    if (relajada) return 4 - v;
+    TRedMapa* defecto = router.RedDefecto();
+    if (defecto && defecto->respeta_restricciones && restringido && !(opciones & 1)) return -2;
+    int32_t bit = 0;
+    switch (clase) {
+    case 2:
+        bit = 2;
+        break;
+    case 4:
+        bit = 4;
+        break;
+    case 5:
+        bit = 8;
+        break;
+    case 6:
+        bit = 1;
+        break;
+    case 7:
+        bit = 16;
+        break;
+    default:
+        break;
+    }
+    if (bit && !(opciones & bit)) return -3;
+    if (en_grupo) return 1;
+    return 4 - v;
+}
+
+int32_t TBuscadorCamino::Coste(int64_t L, int32_t s, int32_t c, bool cerca, int32_t clase) const {
+    if (!rapida) {
+        switch (c) {
+        case -3:
+            return int32_t(L * 32);
+        case -2:
+            return int32_t(L * 8);
+        case -1:
+            return int32_t(L * 2);
+        default:
+            return int32_t(L);
+        }
+    }
+    int32_t coste;
+    if (c < 0) {
+        switch (c) {
+        case -9:
+            coste = int32_t(float(L) * 10.0f);
+            break;
+        case -8:
+            coste = int32_t(float(L) * 2.0f);
+            break;
+        case -7:
+            coste = int32_t(L);
+            break;
+        case -6:
+            coste = int32_t(float(L) * 0.6666667f);
+            break;
+        case -5:
+            coste = int32_t(float(L) * 0.5f);
+            break;
+        case -4:
+            coste = int32_t(float(L) * 0.4f);
+            break;
+        case -3:
+            coste = int32_t(L * 4);
+            break;
+        case -2:
+            coste = int32_t(L >> 1);
+            break;
+        case -1:
+            coste = int32_t(L * 2);
+            break;
+        default:
+            coste = int32_t(L);
+            break;
+        }
+    } else {
+        int32_t bonus;
+        if (cerca)
+            bonus = c == 1 ? 1 : c == 2 ? 6 : c == 3 ? 8 : 10;
+        else
+            bonus = c == 1 ? -1 : c == 2 ? 8 : c == 3 ? 10 : 18;
+        const int32_t divisor = s + bonus;
+        coste = divisor > 0 ? int32_t(float(L) / float(divisor)) : int32_t(L);
+    }
+    if (coste == 0 && clase != 3) coste = 2;
+    return coste;
+}
+
+void TBuscadorCamino::LiberaCadena(TEtiquetaCamino* l) {
+    for (TEtiquetaCamino* p = l->padre; p; p = p->padre) {
+        if (p->hijos >= 2) --ramas;
+        --p->hijos;
+        if (p->hijos > 0 || p->abiertas > 0) break;
+    }
+    for (TEtiquetaCamino* p = l->padre; p && p->hijos <= 0 && p->abiertas <= 0;) {
+        TEtiquetaCamino* arriba = p->padre;
+        reserva.Libera(p);
+        p = arriba;
+    }
+    reserva.Libera(l);
+}
+
+int32_t TBuscadorCamino::Expande(TEtiquetaCamino* L, float h, int32_t en_uso) {
+    TVistaNodo original;
+    const int32_t M = L->nodo;
+    if (!router.Routing_LeeNodo(M, original)) return 0;
+    TCopiaNodo copia(original);
+    const TVistaNodo& v = copia.vista;
+    const int32_t padre_nodo = L->padre ? L->padre->nodo : 0x7FFFFFFF;
+    int32_t llegada = -2; // not looked up yet
+    int32_t anyadidas = 0;
+    for (int32_t i = 0; i < v.num_enlaces; ++i) {
+        const int32_t b = router.Routing_VecinoEnlace(v, i);
+        if (b == 0 || b == padre_nodo || router.Routing_NodoCerrado(b, M, i)) continue;
+        const uint8_t* t = red::Tramo(v.tramos, i);
+        const bool cruce = M > 0 && b > 0 && ((M >> 25) & 63) != ((b >> 25) & 63);
+        const int32_t nivel = cruce ? 0 : red::Nivel(t);
+        const bool externo = red::Externo(v.nodo, i);
+        int32_t xb = 0, yb = 0;
+        router.Routing_CoordNodoFija(b, xb, yb);
+
+        bool cerca = false, principal = false, admitido_ancho = false;
+        int16_t valor_corredor = -1;
+        if (corredor && zona) {
+            const bool en_inicio = caja_inicio.Contiene(xb, yb), en_fin = caja_destino.Contiene(xb, yb);
+            cerca = en_fin;
+            bool ok = en_inicio || en_fin;
+            if (!ok) {
+                principal = externo || red::Principal(t);
+                if (principal && !estrecha) {
+                    ok = ancha_inicio.Contiene(xb, yb) || ancha_destino.Contiene(xb, yb);
+                    admitido_ancho = ok;
+                }
+            }
+            if (!ok && (reserva.Siguiente() < 100 || comprobaciones < 50)) {
+                ok = true;
+                admitido_ancho = principal;
+            }
+            if (!ok) {
+                if (!principal) continue;
+                int32_t nivel_zona = 8, distancia = -1;
+                const bool dentro = zona->Busca(xb, yb, nivel_zona, distancia);
+                valor_corredor = int16_t(dentro ? std::min(distancia, 32767) : -1);
+                if (valor_corredor == -1) {
+                    if (en_uso < 100) {
+                        valor_corredor = 0;
+                    } else {
+                        router.Routing_CierraNodo(b, -1, -1);
+                        continue;
+                    }
+                }
+                if (jerarquia && estrecha) {
+                    const int32_t clase = red::Clase(t);
+                    const bool pasa =
+                        nivel_zona == 6 ? (nivel == 3 && clase == 4) : (nivel <= nivel_zona || clase == 4);
+                    if (!pasa) continue;
+                }
+            }
+        } else if (largo) {
+            const float g = float(Distancia_Busqueda(xi, yi, xb, yb));
+            const float e = float(Distancia_Busqueda(xd, yd, xb, yb));
+            cerca = e < 4000.0f;
+            if (g + e > float(elipse) || (cota_cercana && e > float(cota))) {
+                router.Routing_CierraNodo(b, -1, -1);
+                continue;
+            }
+            if (jerarquia && estrecha && g > 50000.0f && e > 50000.0f && red::Clase(t) != 4) {
+                const int32_t umbral = ((opciones & 1) && (opciones & 2)) ? 1 : 2;
+                const int32_t nivel_padre = L->padre ? L->padre->nivel : 0;
+                if (nivel > umbral && !(nivel_padre <= umbral && nivel <= umbral + 1)) continue;
+            }
+        }
+
+        int32_t s0 = cruce ? 1 : red::VelocidadEfectiva(v.nodo, i, v.tramos, v.sobre);
+        const int32_t clase = cruce ? 2 : red::Clase(t);
+        const uint16_t giro = cruce ? red::kGiroTodos : red::PalabraGiro(v.nodo, i);
+        const bool restringido = cruce ? false : red::Restringido(t);
+        int32_t s = s0;
+        int32_t c = Filtro(s, clase, L->nivel, restringido);
+        if (corredor && zona && admitido_ancho && c > 0) ++c;
+        if (c == 0) continue;
+        if (giro != 0 && L->padre) {
+            if (llegada == -2) {
+                llegada = -1;
+                for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
+                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo &&
+                        red::IdTramo(red::Tramo(v.tramos, a)) == L->tramo)
+                        llegada = a;
+                for (int32_t a = 0; a < v.num_enlaces && llegada < 0; ++a)
+                    if (router.Routing_VecinoEnlace(v, a) == padre_nodo) llegada = a;
+            }
+            if (llegada >= 0 && llegada < 8 && v.num_enlaces <= 8 && ((giro >> (2 * llegada)) & 3) == 0) continue;
+        }
+        if (c == -3 && !cerca && ramas > 50) continue;
+        if (h > -0.1f) {
+            float rumbo = 0;
+            DString nombre;
+            int32_t tipo = 0;
+            router.Routing_InfoEnlace(v, i, rumbo, nombre, tipo);
+            double d = double(h) - double(rumbo);
+            while (d > kPi)
+                d -= 2 * kPi;
+            while (d < -kPi)
+                d += 2 * kPi;
+            if (std::fabs(d) > kPi / 2) continue;
+        }
+        const int64_t metros = red::Longitud(t);
+        const int32_t coste = Coste(metros, s, c, cerca, clase);
+        TEntradaAbierta* e = lista->Nueva(float(coste) + L->coste);
+        e->padre = L;
+        e->nodo = b;
+        e->enlace = uint8_t(i);
+        e->corredor = valor_corredor;
+        e->tramo = red::IdTramo(t);
+        e->longitud = float(metros);
+        e->nivel = int8_t(nivel);
+        e->velocidad = uint8_t(s0 >= 0 ? std::min(s0 * 5, 255) : 1);
+        e->penalizacion = int8_t(cerca && c >= -3 && c <= 0 ? c - 1 : 0);
+        if (corredor && zona && principal && !caja_inicio.Contiene(xb, yb) && !caja_destino.Contiene(xb, yb))
+            ++comprobaciones;
+        ++L->abiertas;
+        ++anyadidas;
+    }
+    return anyadidas;
+}
+
+int32_t TBuscadorCamino::Paso() {
+    TEntradaAbierta* e;
+    for (;;) {
+        e = lista->TomaMinima();
+        if (!e) return -1;
+        TEtiquetaCamino* p = e->padre;
+        if (!router.Routing_NodoCerrado(e->nodo, p ? p->nodo : -1, e->enlace)) break;
+        lista->Libera(e);
+        if (p) {
+            --p->abiertas;
+            if (p->hijos <= 0 && p->abiertas <= 0) LiberaCadena(p);
+        }
+    }
+    TEtiquetaCamino* l = reserva.Nueva();
+    l->padre = e->padre;
+    l->nodo = e->nodo;
+    l->coste = e->clave;
+    l->tramo = e->tramo;
+    l->longitud = e->longitud;
+    l->corredor = e->corredor;
+    l->nivel = e->nivel;
+    l->velocidad = e->velocidad;
+    l->penalizacion = e->penalizacion;
+    const uint8_t enlace = e->enlace;
+    TEtiquetaCamino* p = l->padre;
+    lista->Libera(e);
+
+    int32_t x = 0, y = 0;
+    if (router.Routing_CoordNodoFija(l->nodo, x, y)) {
+        const int32_t d = Distancia_Busqueda(xd, yd, x, y);
+        if (d < mas_cercana) {
+            mas_cercana = d;
+            cota = d + 200000;
+        }
+    }
+    const int32_t anyadidas = Expande(l, -1.0f, reserva.EnUso());
+    router.Routing_CierraNodo(l->nodo, p ? p->nodo : -1, enlace);
+    if (p) --p->abiertas;
+    const int32_t nodo = l->nodo;
+    if (anyadidas > 0 || nodo == destino) {
+        if (p && ++p->hijos >= 2) ++ramas;
+    } else {
+        reserva.Libera(l);
+        if (p && p->hijos <= 0 && p->abiertas <= 0) LiberaCadena(p);
+    }
+    return nodo;
+}
+
+bool TBuscadorCamino::Reconstruye(int32_t b, TTramosOnRoad& tramos, float& coste, float velocidad_actividad,
+                                  int8_t& penalizacion) {
+    coste = 0;
+    penalizacion = 0;
+    TEtiquetaCamino* fin = nullptr;
+    for (int32_t i = 0; i < reserva.Siguiente() && !fin; ++i)
+        if (reserva.Valida(i) && reserva.At(i)->nodo == b) fin = reserva.At(i);
+    if (!fin) return false;
+    coste = fin->coste;
+    TEtiquetaCamino* primera = reserva.At(0);
+    for (TEtiquetaCamino* l = fin; l && l != primera; l = l->padre) {
+        float v = float(l->velocidad) * (1.0f / 3.6f);
+        if (v < 1.0f) v = kVelocidadSinCodigo;
+        if (v > velocidad_actividad) v = velocidad_actividad;
+        tramos.Anyade_Tramo(l->nodo, l->tramo, l->longitud, v, l->nivel, -1);
+        penalizacion = std::min(penalizacion, l->penalizacion);
+        if (!l->padre) { // the chain ends before the start label
+            tramos.Vacia_Tramos();
+            return false;
+        }
+    }
+    tramos.Anyade_Tramo(inicio, -1, -1.0f, kVelocidadSinCodigo, 0, -1);
+    tramos.Invierte_Desplaza();
+    return true;
+}
+
+} // namespace
+
+bool TBusquedaRuta::Busca(int32_t a, int32_t b, float rumbo, TTramosOnRoad& tramos, float& coste, TMonitorProc* monitor,
+                          DString& mensaje, float factor, bool relajada, bool jerarquia, int32_t& iteraciones,
+                          int8_t& penalizacion) {
+    router->Routing_LimpiaMarcas();
+    TBuscadorCamino s(*this, relajada, jerarquia);
+    s.Inicia(a, b, rumbo, factor);
+    s.cota_cercana = factor < 1.4f && !corredor;
+    if (monitor) monitor->Start(s.recta);
+    int32_t limite = kIteracionesMaximas;
+    bool cerca_avisado = false, encontrado = false, cancelado = false;
+    iteraciones = 0;
+    if (a == b) {
+        encontrado = true;
+    } else {
+        for (;;) {
+            const int32_t n = s.Paso();
+            ++iteraciones;
+            if (monitor && iteraciones % kPeriodoMonitor == 0) {
+                monitor->done = std::max(0, s.recta - s.mas_cercana);
+                DString t;
+                t.Dsprintf("%dKm ", s.mas_cercana / 1000);
+                monitor->texto = t.c_str();
+                if (monitor->HayStop()) {
+                    cancelado = true;
+                    break;
+                }
+                if (!cerca_avisado && s.mas_cercana < 1000) {
+                    cerca_avisado = true;
+                    limite = iteraciones + kIteracionesCerca;
+                }
+            }
+            if (n == -1) break;
+            if (n == b) {
+                encontrado = true;
+                break;
+            }
+            if (iteraciones >= limite) break;
+        }
+    }
+    if (monitor) monitor->texto = "....";
+    if (cancelado) return false;
+    if (!encontrado) {
+        mensaje = textos_ruta::Texto("MovingMap", 129);
+        return false;
+    }
+    const uint32_t t0 = GetTickCountAdv();
+    router->Routing_LimpiaMarcas();
+    router->Routing_LiberaCeldas();
+    LiberaCorredor();
+    const bool ok = s.Reconstruye(b, tramos, coste, velocidad_actividad, penalizacion);
+    tramos.nodos_visitados = iteraciones;
+    tramos.tiempos_red0[2] = float(GetTickCountAdv() - t0);
+    return ok && tramos.Count() > 0;
+}

@@ -1,0 +1,513 @@
+// The path search: its shortcuts, heading and turn tests, class costs, the ellipse far from both ends,
+// its messages and cancellation, and agreement with a plain Dijkstra over the same graph and costs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <queue>
+#include <random>
+#include <sstream>
+#include <tuple>
+
+#include "base/progress_monitor.h"
+#include "osm_road_network.h"
+#include "routing/network/node_records.h"
+#include "routing/search/path_search.h"
+#include "search_fixture.h"
+#include "tracks/route.h"
+
+namespace {
+
+using namespace routing_test;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// A search of one pass between two nodes; the path's nodes in order.
+struct Resultado {
+    bool ok = false;
+    float coste = 0;
+    int32_t iteraciones = -1;
+    DString mensaje;
+    std::vector<int32_t> nodos;
+    double metros = 0, segundos = 0; // summed over the legs
+};
+
+Resultado Busca(Escenario& e, int32_t a, int32_t b, float rumbo = -1.0f, float factor = 1.39f, bool relajada = false,
+                TMonitorProc* monitor = nullptr) {
+    TBusquedaRuta busqueda(e.router.get());
+    busqueda.FijaActividad();
+    TTramosOnRoad tramos;
+    Resultado r;
+    int8_t penal = 0;
+    r.ok =
+        busqueda.Busca(a, b, rumbo, tramos, r.coste, monitor, r.mensaje, factor, relajada, true, r.iteraciones, penal);
+    for (int i = 0; i < tramos.Count(); ++i) {
+        r.nodos.push_back(tramos[i]->nodo);
+        r.metros += tramos[i]->distancia;
+        r.segundos += tramos[i]->tiempo;
+    }
+    return r;
+}
+
+// Node 0 stands apart: id 0 means "no node" to the search.
+Grafo ConAparte() {
+    Grafo g;
+    g.nodos = {{7.401, 43.701}};
+    return g;
+}
+
+TEST(BuscaCamino, StartEqualToDestinationIsFoundWithoutIterations) {
+    Grafo g = ConAparte();
+    g.nodos.push_back({7.43, 43.73});
+    g.nodos.push_back({7.44, 43.73});
+    g.aristas = {{1, 2}};
+    Escenario e(RedDeGrafo(g));
+    const Resultado r = Busca(e, 1, 1);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(r.iteraciones, 0);
+    EXPECT_EQ(r.nodos, (std::vector<int32_t>{1}));
+}
+
+TEST(BuscaCamino, AHeadingAwayFromEveryLinkExpandsAgainWithoutIt) {
+    Grafo g = ConAparte();
+    g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}, {7.45, 43.73}});
+    g.aristas = {{1, 2}, {2, 3}};
+    Escenario e(RedDeGrafo(g));
+    // The road leaves node 1 eastwards; the heading points west.
+    const Resultado r = Busca(e, 1, 3, float(1.5 * kPi));
+    ASSERT_TRUE(r.ok) << r.mensaje.c_str();
+    EXPECT_EQ(r.nodos, (std::vector<int32_t>{1, 2, 3}));
+    // From the middle node a heading west keeps the search off the eastern link: no way round.
+    const Resultado medio = Busca(e, 2, 3, float(1.5 * kPi));
+    EXPECT_FALSE(medio.ok);
+    EXPECT_TRUE(Busca(e, 2, 3, float(0.5 * kPi)).ok);
+}
+
+// 1 -> 2 -> 3 straight, and a detour 1 -> 4 -> 3; the turn word of the link 2 -> 3 decides.
+TEST(BuscaCamino, TurnWordsForbidTurnsButAZeroWordIsNotTested) {
+    struct Caso {
+        uint16_t giro;
+        std::vector<int32_t> camino;
+    };
+    const Caso casos[] = {
+        {0xFFFF, {1, 2, 3}},
+        {0x0000, {1, 2, 3}}, // a zero word is not tested
+        {0xFFFC, {1, 4, 3}}, // arriving through link 0 (from 1), the turn is forbidden
+        {0x0003, {1, 2, 3}}, // only the turn arriving through link 0 is allowed
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.giro);
+        Grafo g = ConAparte();
+        g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}, {7.45, 43.73}, {7.44, 43.74}});
+        AristaG a12{1, 2}, a23{2, 3}, a14{1, 4}, a43{4, 3};
+        a23.giro_a = c.giro;
+        g.aristas = {a12, a23, a14, a43};
+        // The zlib form keeps whole turn words (the series form only forbidden or free turns).
+        rn::Red red_zlib = RedDeGrafo(g);
+        red_zlib.compresion = rn::kCompresionZlib;
+        Escenario e(red_zlib);
+        const Resultado r = Busca(e, 1, 3);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.nodos, c.camino);
+    }
+}
+
+// One edge of 1000 m from node 1 to node 2 (speed code 10, road level 0).
+TEST(BuscaCamino, ClassCostsFollowTheOptionBitsAndTheMode) {
+    AjustesRuta ajustes;
+    struct Caso {
+        int32_t clase;
+        int32_t algoritmo;
+        bool relajada;
+        float coste;
+    };
+    const Caso casos[] = {
+        {5, 1, false, 4000},  // class 5 without option bit 8: x 4 in the fastest mode
+        {5, 2, false, 32000}, // x 32 in the shortest mode
+        {5, 1, true, 35},     // the last pass: like any level-0 road, 1000 / (10 + 18)
+        {5, 2, true, 1000},   {1, 1, false, 35}, {1, 2, false, 1000},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.clase << " " << c.algoritmo << " " << c.relajada);
+        Config().Algorithm_Shortest_Route = c.algoritmo;
+        Grafo g = ConAparte();
+        g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}});
+        AristaG a{1, 2};
+        a.clase = c.clase;
+        a.metros = 1000;
+        g.aristas = {a};
+        Escenario e(RedDeGrafo(g));
+        const Resultado r = Busca(e, 1, 2, -1.0f, c.relajada ? 2.0f : 1.39f, c.relajada);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.coste, c.coste);
+    }
+    // With option bit 8 class 5 is a plain road.
+    Config().Params_Shortest_Route = 23 | 8;
+    Config().Algorithm_Shortest_Route = 1;
+    Grafo g = ConAparte();
+    g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}});
+    AristaG a{1, 2};
+    a.clase = 5;
+    a.metros = 1000;
+    g.aristas = {a};
+    Escenario e(RedDeGrafo(g));
+    EXPECT_EQ(Busca(e, 1, 2).coste, 35);
+}
+
+// A long road (127 km, level 0) and then 1000 m at speed code 10: 35 far from the end, 50 near it.
+TEST(BuscaCamino, TheSpeedBonusShrinksNearTheDestination) {
+    AjustesRuta ajustes;
+    for (bool cerca : {false, true}) {
+        SCOPED_TRACE(cerca);
+        Grafo g;
+        g.oeste = 7.0, g.este = 9.5, g.sur = 43.0, g.norte = 44.5;
+        g.nodos = {{7.01, 43.01}, {7.4, 43.7}, {9.0, 43.66}, {9.0, 43.709}, {9.0, 43.8}};
+        AristaG largo{1, 2};
+        largo.velocidad = 20;
+        largo.metros = 127000;
+        AristaG corto{2, 3};
+        corto.metros = 1000;
+        AristaG mas{3, 4};
+        mas.metros = 11000;
+        g.aristas = {largo, corto, mas};
+        Escenario e(RedDeGrafo(g));
+        // Ending at node 3 the short edge lies within 4 km of the end; ending at node 4 it does not.
+        const Resultado r = Busca(e, 1, cerca ? 3 : 4);
+        ASSERT_TRUE(r.ok);
+        const float primero = float(127000 / (20 + 18));
+        const float segundo = cerca ? 50.0f : 35.0f;
+        const float tercero = cerca ? 0.0f : float(11000 / (10 + 10));
+        EXPECT_EQ(r.coste, primero + segundo + tercero);
+    }
+}
+
+// Start and destination about 100 or 120 km apart by the search's distance; the only road goes 0.5
+// degrees east first, adding up to about 196 km of distances to both ends at its far node.
+TEST(BuscaCamino, TheEllipseClosesFarNodesOnlyOnLongRoutes) {
+    AjustesRuta ajustes;
+    for (double km : {100.0, 120.0}) {
+        SCOPED_TRACE(km);
+        const double dlat = km * 1000.0 / 111194.0;
+        Grafo g;
+        g.oeste = 7.0, g.este = 8.5, g.sur = 43.0, g.norte = 45.0;
+        g.nodos = {{7.01, 43.01}, {7.4, 43.5}, {7.9, 43.5 + dlat / 2}, {7.4, 43.5 + dlat}};
+        g.aristas = {{1, 2}, {2, 3}};
+        Escenario e(RedDeGrafo(g));
+        const Resultado pasada1 = Busca(e, 1, 3, -1.0f, 1.39f);
+        const Resultado pasada3 = Busca(e, 1, 3, -1.0f, 2.0f, true);
+        EXPECT_TRUE(pasada3.ok);
+        EXPECT_EQ(pasada1.ok, km < 110.0);
+        if (!pasada1.ok) {
+            EXPECT_STREQ(pasada1.mensaje.c_str(), textos_ruta::Texto("MovingMap", 129).c_str());
+        }
+    }
+}
+
+// A grid of 20 x 20 nodes: long enough to pass the monitor's check.
+Grafo Rejilla(int n, double paso, uint32_t semilla, bool variada) {
+    std::mt19937 azar(semilla);
+    Grafo g = ConAparte();
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            g.nodos.push_back({7.41 + paso * x + (variada ? 0.2 * paso * (azar() % 100) / 100.0 : 0),
+                               43.71 + paso * y + (variada ? 0.2 * paso * (azar() % 100) / 100.0 : 0)});
+    auto id = [n](int x, int y) { return 1 + y * n + x; };
+    static constexpr int kClases[] = {0, 1, 2, 3, 4, 6, 7};
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x)
+            for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}}) {
+                if (x + dx >= n || y + dy >= n) continue;
+                if (variada && azar() % 7 == 0) continue;
+                AristaG a{id(x, y), id(x + dx, y + dy)};
+                if (variada) {
+                    a.velocidad = int32_t(azar() % 24); // 0: closed
+                    a.clase = kClases[azar() % 7];
+                    a.nivel = int32_t(azar() % 4);
+                    a.sentido = azar() % 5 == 0 ? 1 : 0;
+                    if (azar() % 2) std::swap(a.a, a.b);
+                }
+                g.aristas.push_back(a);
+            }
+    return g;
+}
+
+TEST(BuscaCamino, AStopThroughTheMonitorEndsTheSearch) {
+    Escenario e(RedDeGrafo(Rejilla(20, 0.002, 1, false)));
+    TMonitorProc padre;
+    TMonitorProcHijo monitor(&padre, 10);
+    padre.stop = true;
+    const Resultado r = Busca(e, 1, 400, -1.0f, 1.39f, false, &monitor);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.mensaje.strlen(), 0u);
+    EXPECT_EQ(r.iteraciones, 128);
+    padre.stop = false;
+    EXPECT_TRUE(Busca(e, 1, 400, -1.0f, 1.39f, false, &monitor).ok);
+}
+
+// ---- Independent check: Dijkstra over arrivals (node, previous node) with the documented costs ----
+
+// The cost of one edge as the options 23 and the activity 0 make it (no corridor, short routes).
+int64_t CosteDocumentado(const uint8_t* t, int32_t velocidad, int32_t nivel_llegada, bool rapida) {
+    static constexpr int32_t kTope = 160 / 5;
+    const int64_t L = red::Longitud(t);
+    int32_t s = std::min(velocidad, kTope);
+    if (s < 1) return -1; // closed
+    const bool penalizada = red::Clase(t) == 5;
+    int64_t coste;
+    if (!rapida) {
+        coste = penalizada ? L * 32 : L;
+    } else if (penalizada) {
+        coste = L * 4;
+    } else {
+        static constexpr int32_t kBonus[] = {18, -1, 8, 10, 18}; // by code 4 - level
+        coste = int64_t(float(L) / float(s + kBonus[4 - nivel_llegada]));
+        if (coste == 0 && red::Clase(t) != 3) coste = 2;
+    }
+    return coste;
+}
+
+// The cheapest cost from a to b; -1 when unreachable. No immediate returns, turn words as given.
+float Dijkstra(TRedMapa& red, int32_t a, int32_t b, bool rapida) {
+    using Estado = std::tuple<float, int32_t, int32_t, int32_t>; // cost, node, previous, arrival level
+    std::priority_queue<Estado, std::vector<Estado>, std::greater<>> cola;
+    std::map<std::pair<int32_t, int32_t>, bool> cerrado;
+    cola.emplace(0.0f, a, -1, 0);
+    while (!cola.empty()) {
+        auto [coste, n, previo, nivel] = cola.top();
+        cola.pop();
+        if (n == b) return coste;
+        if (previo >= 0) {
+            if (cerrado[{previo, n}]) continue;
+            cerrado[{previo, n}] = true;
+        }
+        const uint8_t* tramos = nullptr;
+        const int8_t* sobre = nullptr;
+        const uint8_t* nodo = red.Nodo(n, &tramos, &sobre);
+        int32_t llegada = -1;
+        for (int32_t l = 0; l < red::NumEnlaces(nodo) && previo >= 0; ++l)
+            if (red::Destino(nodo, l, n) == previo) llegada = l;
+        for (int32_t l = 0; l < red::NumEnlaces(nodo); ++l) {
+            const int32_t w = red::Destino(nodo, l, n) & red::kMascaraIndice;
+            if (red::Externo(nodo, l) || w == 0 || w == previo || cerrado[{n, w}]) continue;
+            const uint16_t giro = red::PalabraGiro(nodo, l);
+            if (giro != 0 && llegada >= 0 && llegada < 8 && red::NumEnlaces(nodo) <= 8 &&
+                ((giro >> (2 * llegada)) & 3) == 0)
+                continue;
+            const uint8_t* t = red::Tramo(tramos, red::IndiceTramo(nodo, l));
+            const int64_t c = CosteDocumentado(t, red::VelocidadEfectiva(nodo, l, tramos, sobre), nivel, rapida);
+            if (c < 0) continue;
+            cola.emplace(float(c) + coste, w, n, red::Nivel(t));
+        }
+    }
+    return -1.0f;
+}
+
+void ComparaConDijkstra(Escenario& e, const std::vector<std::pair<int32_t, int32_t>>& pares, int32_t& encontrados) {
+    for (bool rapida : {true, false}) {
+        Config().Algorithm_Shortest_Route = rapida ? 1 : 2;
+        for (auto [a, b] : pares) {
+            SCOPED_TRACE(testing::Message() << "fastest " << rapida << " " << a << " -> " << b);
+            const float esperado = Dijkstra(e.Red(), a, b, rapida);
+            const Resultado r = Busca(e, a, b);
+            ASSERT_EQ(r.ok, esperado >= 0) << r.mensaje.c_str();
+            if (!r.ok) continue;
+            ++encontrados;
+            EXPECT_NEAR(r.coste, esperado, 1e-5 * esperado + 1.0);
+        }
+    }
+}
+
+TEST(BuscaCamino, CostsEqualAPlainDijkstraOnGeneratedGraphs) {
+    AjustesRuta ajustes;
+    int32_t encontrados = 0;
+    for (uint32_t semilla : {3u, 11u, 29u}) {
+        SCOPED_TRACE(semilla);
+        const int n = 14;
+        Escenario e(RedDeGrafo(Rejilla(n, 0.004, semilla, true)));
+        std::mt19937 azar(semilla);
+        std::vector<std::pair<int32_t, int32_t>> pares;
+        for (int k = 0; k < 12; ++k)
+            pares.emplace_back(1 + int32_t(azar() % (n * n)), 1 + int32_t(azar() % (n * n)));
+        ComparaConDijkstra(e, pares, encontrados);
+    }
+    EXPECT_GT(encontrados, 30);
+}
+
+TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
+    AjustesRuta ajustes;
+    orvan_roadnet::DatosOsm datos;
+    std::string error;
+    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
+    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    Escenario e(red.red);
+    // Junctions (three links or more) spread over the node indexes.
+    std::vector<int32_t> cruces;
+    for (int32_t n = 1; n < e.Red().num_nodos; ++n)
+        if (red::NumEnlaces(e.Red().Nodo(n)) >= 3) cruces.push_back(n);
+    ASSERT_GT(cruces.size(), 40u);
+    std::vector<std::pair<int32_t, int32_t>> pares;
+    for (size_t k = 0; k < 20; ++k)
+        pares.emplace_back(cruces[k * cruces.size() / 20], cruces[(k * 7 + 3) % 20 * cruces.size() / 20]);
+    int32_t encontrados = 0;
+    ComparaConDijkstra(e, pares, encontrados);
+    EXPECT_GT(encontrados, 30);
+}
+
+// routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
+// same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
+// our fastest time (the road bonus of the fastest cost favours lower roads, so ours may be slower; the
+// excess is printed). Our shortest lengths run 1 to 4 % above routino's on this extract (printed too):
+// the two graphs differ in places still to be traced. routino prints each segment's minutes to 0.01,
+// hence 0.02 min of slack.
+TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
+    AjustesRuta ajustes;
+    orvan_roadnet::DatosOsm datos;
+    std::string error;
+    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
+    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    Escenario e(red.red);
+    std::map<int64_t, int32_t> indice;
+    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
+        indice[red.nodo_osm[n].id] = int32_t(n);
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
+    std::string linea;
+    int32_t pares = 0;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        int64_t a = 0, b = 0;
+        std::string corto, rapido_km, rapido_min;
+        in >> a >> b >> corto >> rapido_km >> rapido_min;
+        if (corto == "-") continue;
+        SCOPED_TRACE(linea);
+        ASSERT_TRUE(indice.count(a) && indice.count(b));
+        ASSERT_GT(indice[a], 0);
+        ASSERT_GT(indice[b], 0);
+        Config().Algorithm_Shortest_Route = 2;
+        const Resultado s = Busca(e, indice[a], indice[b]);
+        ASSERT_TRUE(s.ok) << s.mensaje.c_str();
+        EXPECT_GE(s.metros / 1000.0, 0.99 * std::stod(corto));
+        EXPECT_LE(s.metros / 1000.0, 1.05 * std::stod(corto) + 0.02);
+        Config().Algorithm_Shortest_Route = 1;
+        const Resultado q = Busca(e, indice[a], indice[b]);
+        ASSERT_TRUE(q.ok) << q.mensaje.c_str();
+        const double minutos = q.segundos / 60.0, suyo = std::stod(rapido_min);
+        EXPECT_GE(minutos, suyo * 0.99 - 0.02);
+        std::printf("%lld -> %lld: shortest %.3f km (routino %s), fastest %.2f min (routino %.2f, excess %+.1f %%)\n",
+                    (long long)a, (long long)b, s.metros / 1000.0, corto.c_str(), minutos, suyo,
+                    suyo > 0 ? 100.0 * (minutos - suyo) / suyo : 0.0);
+        ++pares;
+    }
+    EXPECT_GE(pares, 18);
+}
+
+// ---- The whole calculation: placing, shortcuts and failures ----
+
+TPuntoCoord Punto(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+Grafo Linea() {
+    Grafo g = ConAparte();
+    g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}, {7.45, 43.73}, {7.46, 43.73}});
+    g.aristas = {{1, 2}, {2, 3}, {3, 4}};
+    return g;
+}
+
+TEST(CalculaRuta, PointsOnOneEdgeGiveARouteWithoutSearch) {
+    Escenario e(RedDeGrafo(Linea()));
+    TRuta ruta;
+    TPeticionRuta p;
+    p.ruta = &ruta;
+    p.inicio = Punto(7.432, 43.73);
+    p.fin = Punto(7.4321, 43.73);
+    p.col_inicio.pos = {red::kSinGeometria, 1.0f, p.inicio, 1, 2};
+    p.col_fin.pos = {red::kSinGeometria, 1.5f, p.fin, 2, 1};
+    TBusquedaRuta b(e.router.get());
+    ASSERT_TRUE(Routing_CalculaRuta(b, p, 1e-6, nullptr, 0, false)) << p.mensaje.c_str();
+    EXPECT_EQ(ruta.Count(), 2);
+    EXPECT_EQ(ruta.Get_Tramos_OnRoad(), nullptr);
+    EXPECT_EQ(ruta.At(0)->punto, p.inicio);
+    EXPECT_EQ(ruta.At(1)->punto, p.fin);
+}
+
+TEST(CalculaRuta, PointsOffTheRoadsAreReportedWithTheirTexts) {
+    struct Caso {
+        TPuntoCoord inicio, fin;
+        int texto;
+    };
+    const Caso casos[] = {
+        {Punto(7.432, 43.73), Punto(7.44, 43.79), 169}, // destination away from every road
+        {Punto(7.432, 43.79), Punto(7.452, 43.73), 170},
+        {TPuntoCoord(), Punto(7.452, 43.73), 170}, // unset start
+        {Punto(7.432, 43.73), TPuntoCoord(), 169},
+        {Punto(7.432, 43.73), Punto(250.0, 43.73), 169}, // out of range
+    };
+    Escenario e(RedDeGrafo(Linea()));
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.ruta = &ruta;
+        p.inicio = c.inicio;
+        p.fin = c.fin;
+        TBusquedaRuta b(e.router.get());
+        EXPECT_FALSE(Routing_CalculaRuta(b, p, 1e-6, nullptr, 0, false));
+        EXPECT_STREQ(p.mensaje.c_str(), textos_ruta::Texto("MovingMap", c.texto).c_str());
+        EXPECT_EQ(ruta.Count(), 0);
+    }
+}
+
+TEST(CalculaRuta, NoNetworkAndNoDrivableLinkFailWithTheirTexts) {
+    FuenteFija vacia;
+    TRouterRedes router(&vacia);
+    router.Routing_RecogeRedes();
+    TRuta ruta;
+    TPeticionRuta p;
+    p.ruta = &ruta;
+    p.inicio = Punto(7.432, 43.73);
+    p.fin = Punto(7.452, 43.73);
+    TBusquedaRuta sin_red(&router);
+    EXPECT_FALSE(Routing_CalculaRuta(sin_red, p, 1e-6, nullptr, 0, false));
+    EXPECT_STREQ(p.mensaje.c_str(), textos_ruta::Texto("MovingMap", 169).c_str());
+
+    Grafo g = Linea();
+    for (AristaG& a : g.aristas)
+        a.velocidad = 0;
+    Escenario e(RedDeGrafo(g));
+    TPeticionRuta q;
+    q.ruta = &ruta;
+    q.inicio = Punto(7.4301, 43.73);
+    q.fin = Punto(7.4599, 43.73);
+    TBusquedaRuta cerrada(e.router.get());
+    EXPECT_FALSE(Routing_CalculaRuta(cerrada, q, 1e-6, nullptr, 0, true));
+    EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::Texto("MovingMap", 129).c_str());
+    EXPECT_EQ(ruta.Count(), 0);
+    EXPECT_EQ(q.pasadas, 2);
+}
+
+TEST(CalculaRuta, ACancelledMonitorLeavesTheRouteEmptyWithoutMessage) {
+    Escenario e(RedDeGrafo(Rejilla(20, 0.002, 1, false)));
+    TMonitorProc padre;
+    TMonitorProcHijo monitor(&padre, 10);
+    padre.stop = true;
+    TRuta ruta;
+    TPeticionRuta p;
+    p.ruta = &ruta;
+    p.monitor = &monitor;
+    p.col_inicio.nodo = 1;
+    p.col_fin.nodo = 400;
+    p.inicio = e.Red().PuntoNodo(1);
+    p.fin = e.Red().PuntoNodo(400);
+    TBusquedaRuta b(e.router.get());
+    EXPECT_FALSE(Routing_CalculaRuta(b, p, 1e-6, nullptr, 0, true));
+    EXPECT_EQ(p.mensaje.strlen(), 0u);
+    EXPECT_EQ(ruta.Count(), 0);
+    EXPECT_EQ(p.pasadas, 0);
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// Shared by the route search tests: small road graphs written by the block writer (tools/roadnet) into
+// one cell, read back and seen through a router, with the route settings put back after each test.
+#pragma once
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "geodesy/datums.h"
+#include "osm_road_network.h"
+#include "road_network_fixture.h"
+#include "routing/network/router.h"
+#include "settings/config.h"
+
+namespace routing_test {
+
+// A node at a position in degrees, an edge between two nodes.
+struct NodoG {
+    double lon, lat;
+};
+struct AristaG {
+    int32_t a, b;
+    int32_t velocidad = 10; // speed code (5 km/h steps)
+    int32_t clase = 1;
+    int32_t nivel = 0;
+    int64_t metros = -1; // -1: the straight distance
+    int32_t sentido = 0; // 0 both ways, 1 a to b only
+    bool principal = false;
+    uint16_t giro_a = 0xFFFF, giro_b = 0xFFFF; // turn words of the links leaving a and b
+};
+struct Grafo {
+    double oeste = 7.40, sur = 43.70, este = 7.50, norte = 43.80;
+    std::vector<NodoG> nodos;
+    std::vector<AristaG> aristas;
+};
+
+inline double MetrosRecta(const NodoG& a, const NodoG& b) {
+    return rn::Metros(a.lon, a.lat, b.lon, b.lat);
+}
+
+// The graph as one cell: full links, edges with straight geometry.
+inline rn::Red RedDeGrafo(const Grafo& g) {
+    rn::Red r;
+    rn::Celda c;
+    c.oeste = float(g.oeste);
+    c.este = float(g.este);
+    c.sur = float(g.sur);
+    c.norte = float(g.norte);
+    for (const NodoG& n : g.nodos) {
+        rn::Nodo nodo;
+        nodo.x = 1 + int32_t(std::lround((n.lon - c.oeste) / (c.este - c.oeste) * 16381.0));
+        nodo.y = 1 + int32_t(std::lround((n.lat - c.sur) / (c.norte - c.sur) * 16381.0));
+        c.nodos.push_back(nodo);
+    }
+    for (const AristaG& e : g.aristas) {
+        const int64_t metros =
+            e.metros >= 0 ? e.metros : int64_t(MetrosRecta(g.nodos[size_t(e.a)], g.nodos[size_t(e.b)]));
+        for (int lado = 0; lado < 2; ++lado) {
+            const int32_t desde = lado ? e.b : e.a, hasta = lado ? e.a : e.b;
+            rn::Tramo t;
+            t.velocidad = e.velocidad;
+            t.clase = e.clase;
+            t.nivel = e.nivel;
+            t.longitud = metros;
+            t.principal = e.principal;
+            rn::Enlace l;
+            l.destino = hasta;
+            l.tramo = int32_t(c.tramos.size());
+            l.abierto = e.sentido == 0 || lado == 0;
+            l.giro = lado ? e.giro_b : e.giro_a;
+            c.tramos.push_back(t);
+            c.nodos[size_t(desde)].enlaces.push_back(l);
+        }
+    }
+    r.celdas.push_back(std::move(c));
+    return r;
+}
+
+// The maps a router sees: the given ones, nothing loaded on demand.
+struct FuenteFija : TFuenteRedes {
+    std::vector<TRedesMapa*> en_uso;
+    int32_t NumMapasEnUso() override { return int32_t(en_uso.size()); }
+    TRedesMapa* RedesMapaEnUso(int32_t i) override { return en_uso[size_t(i)]; }
+    TRedesMapa* CargaMapaDeRed(int32_t, int32_t) override { return nullptr; }
+};
+
+// A network read from a written block, with its router.
+struct Escenario {
+    Bloque bloque;
+    TRedesMapa redes;
+    FuenteFija fuente;
+    std::unique_ptr<TRouterRedes> router;
+
+    explicit Escenario(const rn::Red& r) : bloque(rn::EscribeBloque({r})) {
+        DString error;
+        // Bearings and distances on the ellipsoid need the datum list.
+        if (ListaDatums().Numero() == 0) {
+            EXPECT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+        EXPECT_TRUE(redes.Lee_Redes(*bloque.fichero, 1, 0, nullptr, error)) << error.c_str();
+        fuente.en_uso = {&redes};
+        router = std::make_unique<TRouterRedes>(&fuente);
+        router->Routing_RecogeRedes();
+    }
+    TRedMapa& Red() { return *redes.principal; }
+};
+
+// Puts the route settings the search reads back to their defaults at the end of a test.
+struct AjustesRuta {
+    AjustesRuta() { Restablece(); }
+    ~AjustesRuta() { Restablece(); }
+    static void Restablece() {
+        Config().Params_Shortest_Route = 23;
+        Config().Algorithm_Shortest_Route = 1;
+        Config().Modo_Emergencia = false;
+        Config().ProfileActivity = 0;
+        Config().OnRoadVirtualRouteDist_p = 0;
+    }
+};
+
+} // namespace routing_test
