@@ -203,16 +203,23 @@ bool TMapaVectorialFast::Lee_Borde(TPolilineaCoords& borde, DString& error, bool
     if (!LeeLE(fichero, k) || !LeeLE(fichero, n) || n < 0) return false;
     const int64_t fin = pos + 8 + int64_t(n) * kBytesPuntoBorde;
     if (fin - pos - 8 > Quedan(fichero)) return false;
-    fichero.Posicionate64(pos);
-    TPolilineaCoords leido;
-    if (!leido.Lee_Stream(fichero, true)) {
-        // An unset point: the border is ignored and the read goes on after it.
-        if (n >= 3) error = "Error in Coordinates";
-        return fichero.Posicionate64(fin);
+    // A point whose longitude or latitude exceeds 360 in absolute value is unset; one among the first
+    // six makes the border unusable.
+    bool valido = n >= 3;
+    for (int32_t i = 0; i < n && i < 6; ++i) {
+        double x = 0, y = 0, z = 0;
+        if (!LeeLE(fichero, x) || !LeeLE(fichero, y) || !LeeLE(fichero, z)) return false;
+        if (!(std::fabs(x) <= 360.0 && std::fabs(y) <= 360.0)) {
+            if (valido) error = "Error in Coordinates";
+            valido = false;
+        }
     }
-    if (fichero.PosActual64() != fin) return false;
-    if (BordeValido(leido)) borde.Copia(leido);
-    return true;
+    if (valido) {
+        fichero.Posicionate64(pos);
+        TPolilineaCoords leido;
+        if (leido.Lee_Stream(fichero, true) && fichero.PosActual64() == fin && BordeValido(leido)) borde.Copia(leido);
+    }
+    return fichero.Posicionate64(fin);
 }
 
 void TMapaVectorialFast::Borde_De_Fichero(TPolilineaCoords& borde) {

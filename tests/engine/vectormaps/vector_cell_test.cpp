@@ -414,9 +414,7 @@ TEST(VectorCell, IndexesPastTheirTablesFail) {
     otra.entradas = 2;
     otra.atributos = {};
     c.objetos.push_back(otra);
-    // The writer leaves out entries the second object lacks, but its flag says it has them.
-    Celda trucada = c;
-    trucada.objetos[1].atributos = {4, 5};
+    // The writer leaves out the entries the second object lacks: its flag says it has none.
     const std::string buena = CeldaCodificada(c, 0);
     TDibVect d;
     ASSERT_TRUE(Decodifica(d, buena, 0, 15));

@@ -314,7 +314,7 @@ TEST_F(VectorMap, BordersFileGivesTheBorderOfOlderVersions) {
     f.I32(3);
     f.I32(0); // points nowhere useful: a different map
     f.I32(42);
-    f.I32(28);
+    f.I32(24);
     Polilinea(f, {{7.40, 43.72}, {7.44, 43.72}, {7.44, 43.75}, {7.40, 43.75}});
     Escribe(f.b, "program/borders.dat");
     Mapa m = MapaBase(25);
@@ -339,14 +339,17 @@ TEST_F(VectorMap, CellsThroughTheOffsetTable) {
     ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(b, n, 0, 1));
     EXPECT_FALSE(mapa.Lee_Celda_Bloqueando(fuera, n, 1, 0));
 
-    // The second cell's offset points into the header: that cell fails, the first stays readable.
-    int64_t cero = 5;
-    std::memcpy(&bytes[size_t(n.tabla + 8)], &cero, 8);
-    TMapaVectorialFast roto;
-    ASSERT_TRUE(Lee(roto, bytes, error));
-    TDibVect c, d;
-    EXPECT_FALSE(roto.Lee_Celda_Bloqueando(c, *roto.niveles[0], 0, 1));
-    EXPECT_TRUE(roto.Lee_Celda_Bloqueando(d, *roto.niveles[0], 0, 0));
+    // The second cell's offset points past the file or before it: that cell fails, the first stays
+    // readable.
+    for (int64_t o : {int64_t(bytes.size()) + 10, int64_t(-5)}) {
+        std::string roto_bytes = bytes;
+        std::memcpy(&roto_bytes[size_t(n.tabla + 8)], &o, 8);
+        TMapaVectorialFast roto;
+        ASSERT_TRUE(Lee(roto, roto_bytes, error));
+        TDibVect c, d;
+        EXPECT_FALSE(roto.Lee_Celda_Bloqueando(c, *roto.niveles[0], 0, 1)) << o;
+        EXPECT_TRUE(roto.Lee_Celda_Bloqueando(d, *roto.niveles[0], 0, 0)) << o;
+    }
 }
 
 TEST_F(VectorMap, PointsFallInTheirCells) {
