@@ -1,5 +1,7 @@
 // make_vmap: the demonstration fast vector map from an OpenStreetMap XML extract (plain or gzip).
-//   make_vmap [--version V] [--coding C] [--borders FILE] [--icons FILE] layers.txt in.osm.gz out.mpvf
+//   make_vmap [--version V] [--coding C] [--borders FILE] [--icons FILE] [--data FOLDER] layers.txt in.osm.gz
+//             out.mpvf
+// (--data: the folder of the datum table, the build's data folder)
 // Ways and nodes are classified by the tag table (osm_layers.txt), projected to UTM zone 32 on WGS 84
 // with the engine's projection, cut into two levels of cells (500 m and 2 km), lines and areas clipped
 // at the cell borders, and written with this folder's cell writer. Multipolygon relations are not
@@ -240,7 +242,7 @@ struct Elemento {
 
 int main(int argc, char** argv) {
     int version = 26, coding = 1;
-    std::string bordes, iconos;
+    std::string bordes, iconos, datos;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -250,6 +252,8 @@ int main(int argc, char** argv) {
             coding = std::atoi(argv[++i]);
         else if (a == "--borders" && i + 1 < argc)
             bordes = argv[++i];
+        else if (a == "--data" && i + 1 < argc)
+            datos = argv[++i];
         else if (a == "--icons" && i + 1 < argc)
             iconos = argv[++i];
         else
@@ -260,15 +264,19 @@ int main(int argc, char** argv) {
                              "in.osm.gz out.mpvf\n");
         return 2;
     }
+    DString error;
     const std::vector<Capa> capas = LeeCapas(args[0]);
     Osm osm;
     if (capas.empty() || !LeeOsm(args[1], osm)) {
         std::fprintf(stderr, "make_vmap: cannot read %s or %s\n", args[0].c_str(), args[1].c_str());
         return 1;
     }
+    if (!ListaDatums().Lee(error, datos.empty() ? nullptr : datos.c_str())) {
+        std::fprintf(stderr, "make_vmap: %s\n", error.c_str());
+        return 1;
+    }
     const int wgs84 = DatumIndicePorNombre("WGS 84");
     TProyeccion utm;
-    DString error;
     if (!utm.Lee_IMP(DString("0,UTM,32,N"), error)) {
         std::fprintf(stderr, "make_vmap: %s\n", error.c_str());
         return 1;

@@ -8,7 +8,7 @@ here=$(dirname "$0")
 osm="$here/../routing/monaco.osm.gz"
 layers="$here/../../../tools/vectormap/osm_layers.txt"
 # monaco.mpvf (format 26, zlib cells) and monaco.mpvf.ways (link id, way id of every road line).
-ASAN_OPTIONS=detect_leaks=0 "$1/tools/vectormap/make_vmap" "$layers" "$osm" "$here/monaco.mpvf"
+ASAN_OPTIONS=detect_leaks=0 "$1/tools/vectormap/make_vmap" --data "$1/data" "$layers" "$osm" "$here/monaco.mpvf"
 # monaco_osmium_roads.txt: "class way-id name" of every way osmium-tool selects per road class of the
 # table (names as osmium's OPL writes them, %-escapes decoded).
 for class in $(awk '$1 == "highway" { print $2 }' "$layers"); do
@@ -31,8 +31,11 @@ for value in $(awk '$1 == "amenity" { print $2 }' "$layers"); do
     echo "$value $n"
 done > "$here/monaco_osmium_pois.txt"
 # monaco_cs2cs_pois.txt: "longitude latitude x y" of those nodes, projected by cs2cs to UTM 32 on WGS 84.
+lonlat=$(mktemp)
 for value in $(awk '$1 == "amenity" { print $2 }' "$layers"); do
     osmium tags-filter -R -O -f opl -o - "$osm" "n/amenity=$value" | grep '^n' |
         sed -E 's/.* x([-0-9.]+) y([-0-9.]+).*/\1 \2/'
-done | cs2cs -f %.6f +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +datum=WGS84 |
-    awk '{ print $1, $2, $3, $4 }' > "$here/monaco_cs2cs_pois.txt"
+done > "$lonlat"
+cs2cs -f %.6f +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +datum=WGS84 "$lonlat" |
+    paste -d ' ' "$lonlat" - | awk '{ print $1, $2, $3, $4 }' > "$here/monaco_cs2cs_pois.txt"
+rm -f "$lonlat"

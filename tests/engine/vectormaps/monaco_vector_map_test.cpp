@@ -9,9 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "geodesy/datums.h"
 #include "vectormaps/vector_map_fast.h"
 
 namespace {
+
+constexpr double kUnidadMetros = 0.02;
 
 std::string Datos(const char* nombre) {
     return std::string(test_support::TestDataFolder()) + "/vectormaps/" + nombre;
@@ -35,6 +38,9 @@ class MonacoVectorMap : public testing::Test {
 protected:
     void SetUp() override {
         DString error;
+        if (ListaDatums().Numero() == 0) {
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
         TPolilineaCoords borde;
         ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
             << error.c_str();
@@ -108,7 +114,8 @@ TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmium) {
     }
 }
 
-// Every POI lies within half a grid unit of its node as cs2cs projects it, and each amenity layer
+// Every POI lies within half a grid unit (and one unit of the engine's geographic point) of its node
+// as cs2cs projects it, and each amenity layer
 // holds as many POIs as osmium counts nodes with that tag.
 TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
     const TLevelVectorialFast& nivel = *mapa.niveles[0];
@@ -122,15 +129,17 @@ TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
         TDibVect celda;
         ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
         const double media = (celda.max_x - celda.min_x) / (celda.gmax - celda.gmin) / 2.0;
-        bool hallado = false;
-        for (int32_t i = 0; i < celda.NumObjetos() && !hallado; ++i) {
+        double mejor = 1e9;
+        for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
             const TObjetoCelda& o = celda.Objeto(i);
             if (o.Clase() != TObjetoCelda::kPunto) continue;
             double px = 0, py = 0;
             celda.GetPuntoMapa(o.primer_punto, px, py);
-            hallado = std::fabs(px - x) <= media + 1e-6 && std::fabs(py - y) <= media + 1e-6;
+            mejor = std::min(mejor, std::max(std::fabs(px - x), std::fabs(py - y)));
         }
-        EXPECT_TRUE(hallado) << lon << " " << lat;
+        // The engine's geographic point keeps 2^31 units per 360 degrees (up to one unit, under 2 cm,
+        // from the value cs2cs reads), on top of the half grid unit of the cell.
+        EXPECT_LE(mejor, media + kUnidadMetros) << lon << " " << lat;
         ++vistos;
     }
     EXPECT_GT(vistos, 10);

@@ -8,6 +8,7 @@
 
 #include "base/known_folders.h"
 #include "base/program_log.h"
+#include "geodesy/datums.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_map_fast.h"
 #include "vmap_container.h"
@@ -60,6 +61,10 @@ Mapa MapaBase(int version) {
 class VectorMap : public testing::Test {
 protected:
     void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.MakeFolder("data").c_str());
         TCarpetasConocidas::Set_this_Path_Exe(tmp.Path("program/OrvanDuvari").c_str());
         tmp.MakeFolder("program");
