@@ -4,9 +4,9 @@
 #include "vectormaps/vector_map_fast.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool datums = (LoadDatums(), true);
+    static bool datums = (fuzz::LoadDatums(), true);
     (void)datums;
-    const std::string path = WriteFile("map.mpvf", std::string_view(reinterpret_cast<const char*>(data), size));
+    const std::string path = fuzz::WriteFile("map.mpvf", std::string_view(reinterpret_cast<const char*>(data), size));
     for (bool solo_cabecera : {true, false}) {
         TMapaVectorialFast mapa;
         DString error;
