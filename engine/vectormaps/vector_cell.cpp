@@ -67,8 +67,8 @@ bool LeeBloque(TFicheroZVK& f, int64_t n, std::vector<uint8_t>& out) {
     return n == 0 || f.LeeBytes(out.data(), int32_t(n));
 }
 
-int32_t Desescala(int32_t s) {
-    return (kClaveTamanyo - s) / 2;
+int64_t Desescala(int32_t s) {
+    return (int64_t(kClaveTamanyo) - s) / 2;
 }
 
 } // namespace
@@ -138,6 +138,7 @@ bool TDibVect::LeeCelda(TFicheroZVK& f, int codificacion, int version, int codig
     } else {
         int32_t s = 0, u = 0;
         if (!LeeI32(f, s)) return false;
+        // Sizes are compared unsigned below: a scrambled value outside the 32-bit range fails too.
         guardado = Desescala(s);
         if (codificacion == 1) {
             if (!LeeI32(f, u)) return false;

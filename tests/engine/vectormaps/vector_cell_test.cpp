@@ -157,6 +157,14 @@ TEST(VectorCell, BlockSizesAbove16MiBOrNegativeFail) {
         TDibVect d;
         EXPECT_FALSE(Decodifica(d, b.b, 2, 13)) << size;
     }
+    // A scrambled size at the end of the 32-bit range.
+    {
+        Bytes b;
+        b.I32(INT32_MIN);
+        b.Append(std::string(64, '\1'));
+        TDibVect d;
+        EXPECT_FALSE(Decodifica(d, b.b, 2, 13));
+    }
     // A size the file does not hold.
     Bytes b;
     b.I32(Escala(1000));
