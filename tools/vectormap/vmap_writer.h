@@ -166,7 +166,6 @@ inline std::vector<uint8_t> PuntosComprimidos(const Celda& c) {
 inline std::vector<uint8_t> ObjetosRegistros(const Celda& c) {
     TCodificadorSeries o;
     int32_t tipo_previo = -1, r = 0, link = 0;
-    const Objeto* q = nullptr;
     if (c.area_celda) tipo_previo = c.tipo_area;
     for (size_t i = c.area_celda ? 1 : 0; i < c.objetos.size(); ++i) {
         const Objeto& ob = c.objetos[i];
@@ -207,9 +206,7 @@ inline std::vector<uint8_t> ObjetosRegistros(const Celda& c) {
                 }
             }
         }
-        q = &ob;
     }
-    (void)q;
     return o.Bytes();
 }
 
@@ -341,17 +338,13 @@ inline std::string Payload(const Celda& c) {
             ObjetosSeries(o, c);
             objetos = o.Bytes();
         } else if (nuevo) {
-            std::vector<uint8_t> r = ObjetosRegistros(c);
-            // The record form behind a leading 0 bit: re-encode with the bit first.
+            // The record form behind a leading 0 bit: the records' bits copied after it.
+            const std::vector<uint8_t> r = ObjetosRegistros(c);
             TCodificadorSeries o;
             o.EscribeBits(0, 1);
-            // Re-run the record writer into o by copying bits.
-            TCodificadorSeries tmp;
-            (void)tmp;
-            std::vector<uint8_t> rr = r;
-            const int64_t bits = int64_t(rr.size()) * 8;
+            const int64_t bits = int64_t(r.size()) * 8;
             for (int64_t k = 0; k < bits; ++k)
-                o.EscribeBits((rr[size_t(k / 8)] >> (k % 8)) & 1, 1);
+                o.EscribeBits((r[size_t(k / 8)] >> (k % 8)) & 1, 1);
             objetos = o.Bytes();
         } else {
             objetos = ObjetosRegistros(c);
