@@ -10,6 +10,7 @@
 #include "online/online_hooks.h"
 #include "settings/settings_hooks.h"
 #include "tracks/tracks_hooks.h"
+#include "vectormaps/vectormaps_hooks.h"
 #include "waypoints/waypoints_hooks.h"
 
 void RegistraHooksMotor() {
@@ -20,6 +21,7 @@ void RegistraHooksMotor() {
     RegistraHooksWaypoints();
     RegistraHooksTracks();
     RegistraHooksMaps();
+    RegistraHooksVectormaps();
     RegistraHooksFacade();
     RegistraHooksGps();
     RegistraHooksOnline();
@@ -27,6 +29,7 @@ void RegistraHooksMotor() {
 
 void TerminaHooksMotor() {
     TerminaHooksOnline();
+    TerminaHooksVectormaps();
     TerminaHooksMaps();
     TerminaHooksFacade();
 }

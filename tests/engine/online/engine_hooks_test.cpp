@@ -16,6 +16,7 @@
 #include "graphics/image_url.h"
 #include "graphics/raster_map_services.h"
 #include "graphics/symbol_cache.h"
+#include "maps/map.h"
 #include "maps/map_plugins.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element_set.h"
@@ -114,6 +115,12 @@ std::vector<THook> HooksDelPrograma() {
          }},
         {"TTrack::SetComandasCompartir", [] { TTrack::SetComandasCompartir(nullptr); },
          [] { return TTrack::ComandasCompartir() != nullptr; }},
+        {"SetCreadorMapaVectorial", [] { SetCreadorMapaVectorial(nullptr); },
+         [] {
+             TMapa mapa;
+             mapa.fichero_vectorial = "demo.mpvf";
+             return mapa.Crea_Vectorial() != nullptr;
+         }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

@@ -1,0 +1,158 @@
+// TMapaVectorialFast: the program's fast vector map file ("mpvf", "vmap"). Behind a versioned header
+// (datum, product, extent, projection, code page, languages, region names, border) it carries the
+// map's layer definitions, an optional embedded icon pack, an optional road network and address index,
+// and levels of cells, each level a grid of cells with a table of absolute cell offsets. The header
+// and the level headers are read at opening; cells are read one at a time and decoded by TDibVect.
+//
+// Header, all numbers little-endian; a string is a uint16 length, the bytes and a NUL:
+//   int32 version (4-26) | string datum | string product (24+) | 2 x point (3 doubles) corners |
+//   string projection (IMP syntax) | 4 doubles projected left, top, right, bottom | double scale (11+) |
+//   int32 type flags (14+) | int32 code page (19+) | int32 + strings languages (26) | int32 style group,
+//   int32 sub-group, byte region flag and region block (23+) | int32 border count and polyline (26)
+// Body: string icon pack (19+) | int32 S and S bytes (20+) | layer block (6+) | byte network flag,
+//   int64 size and block (6+) | int32 coding (7+) | int32 map id, string map code (9+) | byte index
+//   kind, int32 size, int32 extra (24+, kind 2+), block (10+) | 3 int32, double, string (15+) |
+//   int32 level count and int64 level offsets.
+// Level: int32 columns | int32 rows | double scale | int8 coordinate code (20+) | int64 cell offsets.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "base/buffered_file.h"
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/threads.h"
+#include "geodesy/projection.h"
+#include "geodesy/rect_coord.h"
+#include "maps/map.h"
+#include "model/elements/polyline.h"
+#include "vectormaps/vector_cell.h"
+
+class TCapasPolilineasMain;
+class TMapaVectorialFast;
+class TMonitorProc;
+
+// The map's file and the lock held around every positioning-and-reading sequence on it.
+class TFicheroThreaded : public TFicheroZVK {
+public:
+    TCriticalSectionZVK seccion;
+};
+
+// The road-network block reader, registered by the routing subsystem: reads the block of the given
+// size (counted from its size field, which has been read) at the file's position; false with the
+// error text. Until one is registered the block is passed over by its size and the map has no usable
+// network.
+using TLectorRedesMapa = bool (*)(TMapaVectorialFast& mapa, TFicheroZVK& f, int64_t tamanyo, TMonitorProc* monitor,
+                                  DString& error);
+void SetLectorRedesMapa(TLectorRedesMapa lector);
+
+// A region the map covers, in the default language and in the user's language.
+struct TRegionMapa {
+    DString nombre;
+    DString nombre_usuario;
+};
+
+// One level of the map: a grid of cells over the map's projected extent.
+class TLevelVectorialFast {
+public:
+    TLevelVectorialFast(TMapaVectorialFast& mapa, int32_t numero, int64_t offset)
+        : mapa(mapa), numero(numero), offset(offset) {}
+    // Loads the level header on first use; false when it cannot be read or is not sane.
+    bool Lee_Cabecera();
+    // Column and row of the cell holding a geographic point (working datum); false outside the grid.
+    bool Celda_De_Punto(const TPuntoCoord& p, int32_t& columna, int32_t& fila) const;
+    // The cell's rectangle in map units.
+    void Rect_Celda(int32_t columna, int32_t fila, double& x0, double& y0, double& x1, double& y1) const;
+
+    TMapaVectorialFast& mapa;
+    int32_t numero;
+    int64_t offset;
+    bool cargado = false;
+    int32_t columnas = 0;
+    int32_t filas = 0;
+    float escala = 0.0f;
+    int8_t codigo = 12; // coordinate code of the cells
+    int64_t tabla = 0;  // file position of the cell offset table
+    double izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
+};
+
+class TMapaVectorialFast : public TMapaVectorialBase {
+public:
+    static constexpr int32_t kVersionMinima = 4;
+    static constexpr int32_t kVersionMaxima = 26;
+    static constexpr int32_t kMaxNiveles = 100;
+    static constexpr int kWarningIconos = 100001;
+    static constexpr int kWarningCelda = 100002;
+    static constexpr const char* kPackIconos = "poi_icons.qbmp";
+    static constexpr const char* kFicheroBordes = "borders.dat";
+
+    explicit TMapaVectorialFast(TElementoGPS* padre = nullptr);
+    ~TMapaVectorialFast() override;
+
+    // ---- The vector map
+    bool Abre(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, TPolilineaCoords& borde,
+              const TProyeccion* proyeccion) override;
+    float MetrosPorPixel() const override { return escala < 0.45 ? 0.45f : float(escala); }
+    int32_t Tipo() const override { return tipo; }
+    int32_t Datum() const override { return datum; }
+    bool Incre_Extremos(TRectCoord& rect) override;
+
+    // Reads the header (and, unless solo_cabecera, the body and the level headers). The caller's
+    // border receives the map's border when the file carries a valid one.
+    bool Lee_Cabecera(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, TPolilineaCoords& borde,
+                      bool solo_cabecera);
+    // Reads and decodes one cell; false (logged) when it cannot. Callers hold the file's lock.
+    bool Lee_Celda(TDibVect& celda, const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
+    // The same taking the file's lock.
+    bool Lee_Celda_Bloqueando(TDibVect& celda, const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
+    // The cell version of the map's format version.
+    int Version_Codificacion() const { return Version_Codificacion(version); }
+    static int Version_Codificacion(int32_t version_formato);
+    // Failed cell reads of the whole run.
+    static int CeldasFallidas();
+    static void ReiniciaCeldasFallidas();
+
+    TFicheroThreaded fichero;
+    TStringNomFitx nombre_fichero;
+    int32_t version = 0;
+    int32_t datum = 0;
+    DString producto;
+    TRectCoord extension;
+    TProyeccion proyeccion;
+    double izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
+    double escala = 0.0;
+    int32_t tipo = 1;
+    int32_t codepage = 0;
+    std::vector<DString> idiomas;
+    int32_t idioma = 0;
+    int32_t grupo_estilo = 0;
+    int32_t subgrupo_estilo = 0;
+    int64_t pos_regiones = -1;
+    std::vector<TRegionMapa> regiones;
+    DString pack_iconos;
+    TCapasPolilineasMain* capas = nullptr; // owned, or shared through the shared list of layer files
+    bool capas_compartidas = false;
+    bool red_leida = false;
+    int32_t codificacion = 0;
+    int32_t id_mapa = -1;
+    DString codigo_mapa;
+    int32_t tipo_indice = 0;
+    int32_t extra_indice = -1;
+    int32_t extra_a = 0, extra_b = 0, extra_c = 0;
+    double extra_valor = 0.0;
+    DString extra_texto;
+    std::vector<std::unique_ptr<TLevelVectorialFast>> niveles;
+    bool tiene_imagen = false;
+
+private:
+    bool Lee_Regiones(DString& error);
+    bool Lee_Borde(TPolilineaCoords& borde, DString& error, bool de_fichero);
+    void Borde_De_Fichero(TPolilineaCoords& borde);
+    bool Lee_Iconos(int32_t tamanyo, DString& error);
+};
+
+// The vector map maker the maps register (TMapa::Crea_Vectorial).
+TMapaVectorialBase* CreaMapaVectorialFast(TMapa* mapa);

@@ -1,0 +1,6 @@
+// The vector maps' registration: the maker of vector maps for TMapa. Called once at library load by the
+// engine's wiring list (online/engine_hooks.cpp), which calls TerminaHooksVectormaps when it unloads.
+#pragma once
+
+void RegistraHooksVectormaps();
+void TerminaHooksVectormaps();

@@ -1,0 +1,185 @@
+// The vector map of Monaco our writer makes from the OpenStreetMap extract, checked against what
+// osmium-tool and cs2cs answer for the same extract (tests/data/vectormaps, make_fixtures.sh).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "geodesy/datums.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+constexpr double kUnidadMetros = 0.02;
+
+std::string Datos(const char* nombre) {
+    return std::string(test_support::TestDataFolder()) + "/vectormaps/" + nombre;
+}
+
+// The layer ids of the table's highway classes, by class.
+std::map<std::string, int32_t> CapasCarretera() {
+    std::map<std::string, int32_t> capas;
+    std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt");
+    std::string linea;
+    while (std::getline(in, linea)) {
+        std::istringstream s(linea);
+        std::string clave, valor, id;
+        s >> clave >> valor >> id;
+        if (clave == "highway") capas[valor] = int32_t(std::stol(id, nullptr, 0));
+    }
+    return capas;
+}
+
+class MonacoVectorMap : public testing::Test {
+protected:
+    void SetUp() override {
+        DString error;
+        if (ListaDatums().Numero() == 0) {
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
+        TPolilineaCoords borde;
+        ASSERT_TRUE(mapa.Lee_Cabecera(TStringNomFitx(Datos("monaco.mpvf").c_str()), error, nullptr, borde, false))
+            << error.c_str();
+        ASSERT_EQ(mapa.niveles.size(), 2u);
+        std::ifstream vias(Datos("monaco.mpvf.ways"));
+        int32_t link = 0;
+        int64_t via = 0;
+        while (vias >> link >> via)
+            via_de_link[link] = via;
+    }
+    TMapaVectorialFast mapa;
+    std::map<int32_t, int64_t> via_de_link;
+};
+
+} // namespace
+
+TEST_F(MonacoVectorMap, HeaderNamesTheProductRegionsAndBorder) {
+    EXPECT_STREQ(mapa.producto.c_str(), "Monaco");
+    ASSERT_EQ(mapa.regiones.size(), 2u);
+    EXPECT_STREQ(mapa.regiones[0].nombre.c_str(), "Monaco");
+    EXPECT_STREQ(mapa.regiones[1].nombre.c_str(), "France");
+    EXPECT_EQ(mapa.Version_Codificacion(), 15);
+}
+
+// Per road class, the ways found by decoding every cell of the detailed level are the ways osmium
+// selects, with their names.
+TEST_F(MonacoVectorMap, RoadsPerClassMatchOsmium) {
+    const auto capas = CapasCarretera();
+    std::map<int32_t, std::string> clase_de_capa;
+    for (const auto& [clase, id] : capas)
+        clase_de_capa[id] = clase;
+    std::map<std::string, std::set<int64_t>> decodificadas;
+    std::map<int64_t, std::set<std::string>> nombres;
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c)) << f << "," << c;
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+                const TObjetoCelda& o = celda.Objeto(i);
+                auto k = clase_de_capa.find(o.Tipo());
+                if (k == clase_de_capa.end()) continue;
+                ASSERT_NE(o.LinkId(), TObjetoCelda::kSinLink);
+                auto v = via_de_link.find(int32_t(o.LinkId()));
+                ASSERT_NE(v, via_de_link.end()) << o.LinkId();
+                decodificadas[k->second].insert(v->second);
+                nombres[v->second].insert(celda.GetNombre(i) ? celda.GetNombre(i) : "");
+            }
+        }
+    std::map<std::string, std::set<int64_t>> osmium;
+    std::map<int64_t, std::string> nombre_osmium;
+    std::ifstream in(Datos("monaco_osmium_roads.txt"));
+    std::string linea;
+    while (std::getline(in, linea)) {
+        std::istringstream s(linea);
+        std::string clase, id, nombre;
+        std::getline(s, clase, '\t');
+        std::getline(s, id, '\t');
+        std::getline(s, nombre);
+        osmium[clase].insert(std::stoll(id));
+        nombre_osmium[std::stoll(id)] = nombre;
+    }
+    ASSERT_FALSE(osmium.empty());
+    for (const auto& [clase, id] : capas) {
+        SCOPED_TRACE(clase);
+        EXPECT_EQ(decodificadas[clase], osmium[clase]);
+    }
+    for (const auto& [via, n] : nombres) {
+        EXPECT_EQ(n.size(), 1u) << via;
+        EXPECT_EQ(*n.begin(), nombre_osmium[via]) << via;
+    }
+}
+
+// Every POI lies within half a grid unit (and one unit of the engine's geographic point) of its node
+// as cs2cs projects it, and each amenity layer
+// holds as many POIs as osmium counts nodes with that tag.
+TEST_F(MonacoVectorMap, PoisMatchCs2csAndOsmiumCounts) {
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    std::ifstream ref(Datos("monaco_cs2cs_pois.txt"));
+    double lon = 0, lat = 0, x = 0, y = 0;
+    int vistos = 0;
+    while (ref >> lon >> lat >> x >> y) {
+        const double lado = (nivel.derecha - nivel.izquierda) / nivel.columnas;
+        const int32_t c = int32_t(std::floor((x - nivel.izquierda) / lado));
+        const int32_t f = int32_t(std::floor((nivel.arriba - y) / lado));
+        TDibVect celda;
+        ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+        const double media = (celda.max_x - celda.min_x) / (celda.gmax - celda.gmin) / 2.0;
+        double mejor = 1e9;
+        for (int32_t i = 0; i < celda.NumObjetos(); ++i) {
+            const TObjetoCelda& o = celda.Objeto(i);
+            if (o.Clase() != TObjetoCelda::kPunto) continue;
+            double px = 0, py = 0;
+            celda.GetPuntoMapa(o.primer_punto, px, py);
+            mejor = std::min(mejor, std::max(std::fabs(px - x), std::fabs(py - y)));
+        }
+        // The engine's geographic point keeps 2^31 units per 360 degrees (up to one unit, under 2 cm,
+        // from the value cs2cs reads), on top of the half grid unit of the cell.
+        EXPECT_LE(mejor, media + kUnidadMetros) << lon << " " << lat;
+        ++vistos;
+    }
+    EXPECT_GT(vistos, 10);
+
+    std::map<std::string, int32_t> capas;
+    {
+        std::ifstream in(std::string(test_support::SourceFolder()) + "/tools/vectormap/osm_layers.txt");
+        std::string linea;
+        while (std::getline(in, linea)) {
+            std::istringstream s(linea);
+            std::string clave, valor, id;
+            s >> clave >> valor >> id;
+            if (clave == "amenity") capas[valor] = int32_t(std::stol(id, nullptr, 0));
+        }
+    }
+    std::map<int32_t, int> cuenta;
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i)
+                if (celda.Objeto(i).Clase() == TObjetoCelda::kPunto) ++cuenta[celda.Objeto(i).Tipo()];
+        }
+    std::ifstream in(Datos("monaco_osmium_pois.txt"));
+    std::string valor;
+    int n = 0;
+    while (in >> valor >> n)
+        EXPECT_EQ(cuenta[capas[valor]], n) << valor;
+}
+
+// Addressed nodes carry "street|number" entries: the number comes through the second name field.
+TEST_F(MonacoVectorMap, AddressedNodesGiveStreetAndNumber) {
+    const TLevelVectorialFast& nivel = *mapa.niveles[0];
+    int con_numero = 0;
+    for (int32_t f = 0; f < nivel.filas; ++f)
+        for (int32_t c = 0; c < nivel.columnas; ++c) {
+            TDibVect celda;
+            ASSERT_TRUE(mapa.Lee_Celda_Bloqueando(celda, nivel, f, c));
+            for (int32_t i = 0; i < celda.NumObjetos(); ++i)
+                if (celda.GetNombre2(i)) ++con_numero;
+        }
+    EXPECT_GT(con_numero, 0);
+}
