@@ -58,7 +58,10 @@ TDatosMovilMovingMap::TDatosMovilMovingMap(TDatos_Orvandal* datos, TElementoGPS*
 
 TDatosMovilMovingMap::~TDatosMovilMovingMap() {
     Guarda_Contadores();
-    if (track_grabacion != nullptr && track_grabacion->propietario_log == this) track_grabacion->propietario_log = nullptr;
+    // The track is the data set's: it is let go only while the data set still holds it.
+    if (track_grabacion != nullptr && datos != nullptr && datos->Busca_Elemento(track_grabacion) != nullptr &&
+        track_grabacion->propietario_log == this)
+        track_grabacion->propietario_log = nullptr;
 }
 
 void TDatosMovilMovingMap::ReiniciaEstadoProceso() {
