@@ -47,6 +47,13 @@ std::vector<std::string> Parte(const std::string& texto, char separador) {
     return partes;
 }
 
+// A number of the saved counters; what is not a finite float (a damaged settings file) counts as 0, so that
+// one bad item never stops the counters from adding up again.
+double Numero(const std::string& texto) {
+    const double v = std::atof(texto.c_str());
+    return std::isfinite(v) && std::fabs(v) < 3.0e38 ? v : 0.0;
+}
+
 } // namespace
 
 std::atomic<bool>& TDatosMovilMovingMap::Contador5Reiniciado() {
@@ -184,12 +191,15 @@ void TDatosMovilMovingMap::Inicializa_Contador(TContadorViaje& c, int numero, bo
         if (size_t(numero) < items.size()) {
             const std::vector<std::string> partes = Parte(items[size_t(numero)], ',');
             if (partes.size() > 2) {
-                c.valor = c.acumulado = float(std::atof(partes[0].c_str()));
-                c.total.AnyadeMs(std::atof(partes[1].c_str()));
-                c.movimiento.AnyadeMs(std::atof(partes[2].c_str()));
+                c.valor = c.acumulado = float(Numero(partes[0]));
+                c.total.AnyadeMs(Numero(partes[1]));
+                c.movimiento.AnyadeMs(Numero(partes[2]));
             }
         }
-        if (TfloatConfig* ajuste = Ajuste_Contador(numero)) c.valor = *ajuste;
+        if (TfloatConfig* ajuste = Ajuste_Contador(numero)) {
+            const float v = *ajuste;
+            if (std::isfinite(v)) c.valor = v;
+        }
     }
     c.guardado = c.valor;
 }

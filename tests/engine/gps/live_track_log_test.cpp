@@ -284,4 +284,14 @@ TEST_F(TripCounters, CountersSurviveThroughTheSettings) {
     EXPECT_FLOAT_EQ(otro.contadores[TContadorViaje::kOdometroTotal].valor, 1234.0f);
 }
 
+TEST_F(TripCounters, DamagedSavedCountersReadAsZero) {
+    Config().Append_Odometros = "nan,1,2;1e40,0,0;7.5;-inf,5,5;4,1000,500;";
+    TDatosMovilMovingMap leido(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(leido.contadores[0].valor, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[3].valor, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[4].valor, 4.0f);
+    leido.Actualiza_Contador(leido.contadores[0], 10.0f, 0.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[0].valor, 10.0f);
+}
+
 } // namespace
