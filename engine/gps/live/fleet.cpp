@@ -74,6 +74,8 @@ void TControlFlota::Vacia() {
             RegistraComun(linea.c_str(), true);
         }
     }
+    for (auto& m : moviles_)
+        SueltaTrack(*m);
     {
         TThreadBlockElem bloqueo(this, true, "TControlFlota::Vacia");
         moviles_.clear();
@@ -103,6 +105,12 @@ bool TControlFlota::Saca_Hijo(TElementoGPS* hijo) {
 bool TControlFlota::FuenteServidorActiva() const { return lectores_[kPuertoServidor] != nullptr; }
 
 // ---- Mobiles ----
+
+void TControlFlota::SueltaTrack(TDatosMovilMovingMap& movil) {
+    TTrack* t = movil.track_grabacion;
+    if (t != nullptr && datos != nullptr && datos->Busca_Elemento(t) != nullptr && t->propietario_log == &movil)
+        t->propietario_log = nullptr;
+}
 
 int TControlFlota::IndiceDe(const TElementoGPS* movil) const {
     for (size_t i = moviles_.size(); i-- > 0;)
@@ -210,6 +218,7 @@ int TControlFlota::Localiza_Movil(IDCcoord& dc, int tolerancia, const TPointIG& 
 void TControlFlota::EliminaMovil(TDatosMovilMovingMap* movil) {
     const int i = IndiceDe(movil);
     if (i < 0) return;
+    SueltaTrack(*movil);
     {
         TThreadBlockElem bloqueo(this, true, "TControlFlota::EliminaMovil");
         moviles_.erase(moviles_.begin() + i);

@@ -108,6 +108,8 @@ public:
 
 private:
     int IndiceDe(const TElementoGPS* movil) const;
+    // The mobile's recording track, while the data set holds it, stops pointing back to it.
+    void SueltaTrack(TDatosMovilMovingMap& movil);
 
     std::vector<std::unique_ptr<TDatosMovilMovingMap>> moviles_;
     TTempsUTC ultima_recepcion_;

@@ -58,10 +58,7 @@ TDatosMovilMovingMap::TDatosMovilMovingMap(TDatos_Orvandal* datos, TElementoGPS*
 
 TDatosMovilMovingMap::~TDatosMovilMovingMap() {
     Guarda_Contadores();
-    // The track is the data set's: it is let go only while the data set still holds it.
-    if (track_grabacion != nullptr && datos != nullptr && datos->Busca_Elemento(track_grabacion) != nullptr &&
-        track_grabacion->propietario_log == this)
-        track_grabacion->propietario_log = nullptr;
+    // The recording track is the data set's, which may be gone already: the fleet lets go of it first.
 }
 
 void TDatosMovilMovingMap::ReiniciaEstadoProceso() {

@@ -143,7 +143,7 @@ bool TDatosMovilMovingMap::Actualiza_Contador(TContadorViaje& c, float distancia
     c.acumulado += incremento;
     if (c.cuenta_atras) c.valor -= incremento;
     else c.valor += incremento;
-    if (std::abs(int(c.guardado - c.valor)) > paso_guardado) {
+    if (std::fabs(std::trunc(double(c.guardado) - double(c.valor))) > double(paso_guardado)) {
         Guarda_Contador(c);
         return true;
     }

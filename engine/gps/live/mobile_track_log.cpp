@@ -169,6 +169,8 @@ bool TDatosMovilMovingMap::Cambia_Ploteo() {
     for (int k : {TContadorViaje::kTramoDistancia, TContadorViaje::kTramoSubida, TContadorViaje::kTramoBajada})
         Reinicia_Contador(contadores[k], 0.0, 0.0);
     Cuenta_Ultimo_Paso();
+    // The segment ends at the last point: what is recorded next starts the new one.
+    track_grabacion->PuntoMod(n - 1)->Pon_Flag(kPuntoEnlazado, false);
     track_grabacion->Divide_Tramo(n - 1);
     return true;
 }

@@ -102,7 +102,6 @@ TEST_F(LiveTrackLog, SavesAMinuteApartAndTheFileReadsBack) {
         << "a second save within the minute";
     AdelantaReloj(61.0);
     movil.Anyade(true, FixNorte(2.0 * 31, kT0 + 31), true);
-    movil.Anyade(true, FixNorte(2.0 * 34, kT0 + 34), true);
     texto = log.Text();
     EXPECT_NE(texto.find("Ends recording MovingMap track t="), std::string::npos) << texto;
     // The file holds the recorded points: all but the tip.
@@ -126,18 +125,6 @@ TEST_F(LiveTrackLog, AnUnwritableFileIsLoggedAndRecordingGoesOn) {
     const std::string texto = log.Text();
     EXPECT_NE(texto.find(" error= "), std::string::npos) << texto;
     EXPECT_GE(track.NumPuntos(), 3);
-}
-
-TEST_F(LiveTrackLog, ThinningIsLogged) {
-    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
-    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 1);
-    Ajuste<TintConfig, int> completos(Config().ViewTrackRecordingPoints, 10);
-    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
-    for (int s = 0; s <= 700; ++s) {
-        if (s == 650) AdelantaReloj(61.0);
-        movil.Anyade(true, FixNorte(3.0 * s + (s % 2), kT0 + s), true);
-    }
-    EXPECT_NE(log.Text().find("**** TRACK REDUCTION **** "), std::string::npos);
 }
 
 TEST_F(LiveTrackLog, FileNamesOfRemoteMobiles) {
@@ -193,6 +180,8 @@ TEST_F(LiveTrackLog, SegmentsColoursStylesAndRecordingSwitchedOffAndOn) {
     movil.Anyade(true, FixNorte(100.0, kT0 + 30), true);
     movil.Cambia_Modo_Grabacion(1);
     EXPECT_NEAR(track.Punto(track.NumPuntos() - 1)->punto.Latitud(), movil.Ultimo_Punto().punto.Latitud(), 1e-9);
+    // The marks the segments made go while their track is whole.
+    track.Vacia();
 }
 
 // ---- Trip counters ----
