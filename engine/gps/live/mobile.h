@@ -191,6 +191,9 @@ public:
     bool mantiene_rumbo = false;
     uint32_t tick_extrapolacion = 0;
     TDatosGPSActual gps;
+    // The altitude of the last record taken in, which a record without one (RMC) takes over. Kept apart
+    // from gps, which the fleet also overwrites with every record of a lone mobile's reader.
+    float altitud_previa = TDatosGPSActual::kSinAltitud;
     uint32_t tick_ultima_entrada = 0;
     int32_t minuto_ultima_posicion = -1;
     TTempsUTC ultimo_movimiento;

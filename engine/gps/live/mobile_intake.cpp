@@ -47,6 +47,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
         tick_ultima_entrada = GetTickCountAdv();
         TDatosGPSActual datos = entrada;
         const bool con_altura = Corrige_Altura(datos);
+        altitud_previa = datos.posicion.altitude;
         Ajusta_Reloj(datos);
         TPuntVol punto;
         datos.A_PuntVol(punto);
@@ -182,8 +183,8 @@ bool TDatosMovilMovingMap::Corrige_Altura(TDatosGPSActual& d) {
         if (dem > kSinAltitudRegistro) d.posicion.altitude = dem;
     }
     if (!(d.posicion.altitude >= kSinAltitudRegistro)) { // NaN counts as missing
-        if (gps.posicion.altitude > kSinAltitudRegistro) {
-            if (d.ultimaFrase.StartsWith("GPRMC")) d.posicion.altitude = gps.posicion.altitude;
+        if (altitud_previa > kSinAltitudRegistro) {
+            if (d.ultimaFrase.StartsWith("GPRMC")) d.posicion.altitude = altitud_previa;
         } else {
             return false;
         }
