@@ -64,8 +64,8 @@ void TControlFlota::Vacia() {
         try {
             DString error;
             if (!t->GravateI(error, nullptr)) {
-                const std::string linea = std::string("----> TControlFlota::Vacia track_recording->Gravate ") +
-                                          error.c_str();
+                const std::string linea =
+                    std::string("----> TControlFlota::Vacia track_recording->Gravate ") + error.c_str();
                 RegistraComun(linea.c_str(), true);
             }
         } catch (...) {
@@ -102,7 +102,9 @@ bool TControlFlota::Saca_Hijo(TElementoGPS* hijo) {
     return true;
 }
 
-bool TControlFlota::FuenteServidorActiva() const { return lectores_[kPuertoServidor] != nullptr; }
+bool TControlFlota::FuenteServidorActiva() const {
+    return lectores_[kPuertoServidor] != nullptr;
+}
 
 // ---- Mobiles ----
 
@@ -344,12 +346,18 @@ int TControlFlota::EstadoGPS() const {
     if (!conectado && !replay) return kSinFuente;
     int estado = kSinFuente;
     TDatosGPSActual registro;
-    if (conectado) registro = lectores_[0]->Datos();
-    else if (TDatosMovilMovingMap* propio = MovilPropio()) registro = propio->gps;
-    else registro = DatosGPS();
-    if (registro.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos) estado = kNoConectado;
-    else if (registro.estadoEnlace == TDatosGPSActual::kEnlaceConectando) estado = kConectando;
-    else estado = registro.fixValido ? kConFix : kSinFix;
+    if (conectado)
+        registro = lectores_[0]->Datos();
+    else if (TDatosMovilMovingMap* propio = MovilPropio())
+        registro = propio->gps;
+    else
+        registro = DatosGPS();
+    if (registro.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos)
+        estado = kNoConectado;
+    else if (registro.estadoEnlace == TDatosGPSActual::kEnlaceConectando)
+        estado = kConectando;
+    else
+        estado = registro.fixValido ? kConFix : kSinFix;
     return replay ? kReplay : estado;
 }
 
@@ -370,7 +378,9 @@ int TControlFlota::EstadoEnvioPosiciones(DString* texto) const {
     return estado > 99 ? 2 : estado;
 }
 
-int TControlFlota::ModoGrabacion() { return Config().GravarTrack_MovingMap; }
+int TControlFlota::ModoGrabacion() {
+    return Config().GravarTrack_MovingMap;
+}
 
 // ---- From the real-time readers ----
 

@@ -177,8 +177,10 @@ bool TDatosMovilMovingMap::Modifica_Campo_Global2(TEnumCampo campo, const TValCa
         break;
     case kCampoIcono:
         icono = texto;
-        if (identificador.IsEmpty() && tipo == kPropio) Config().Nom_Bitmap_MovingMap3 = texto;
-        else if (identificador.IsEmpty() && tipo == kReplay) Config().Nom_Bitmap_MovingMapAnim3 = texto;
+        if (identificador.IsEmpty() && tipo == kPropio)
+            Config().Nom_Bitmap_MovingMap3 = texto;
+        else if (identificador.IsEmpty() && tipo == kReplay)
+            Config().Nom_Bitmap_MovingMapAnim3 = texto;
         guarda = true;
         break;
     case kCampoEtiqueta:
@@ -428,12 +430,24 @@ void TDatosMovilMovingMap::Aplica_Propiedades(const char* texto, bool /*desde_aj
         case kCampoFichero170:
             fichero170 = valor.c_str();
             break;
-        case kCampoTexto611: texto611 = valor.c_str(); break;
-        case kCampoTexto612: texto612 = valor.c_str(); break;
-        case kCampoIcono: icono = valor.c_str(); break;
-        case kCampoTexto905: texto905 = valor.c_str(); break;
-        case kCampoTexto907: texto907 = valor.c_str(); break;
-        case kCampoEtiqueta: etiqueta = valor.c_str(); break;
+        case kCampoTexto611:
+            texto611 = valor.c_str();
+            break;
+        case kCampoTexto612:
+            texto612 = valor.c_str();
+            break;
+        case kCampoIcono:
+            icono = valor.c_str();
+            break;
+        case kCampoTexto905:
+            texto905 = valor.c_str();
+            break;
+        case kCampoTexto907:
+            texto907 = valor.c_str();
+            break;
+        case kCampoEtiqueta:
+            etiqueta = valor.c_str();
+            break;
         case kCampoValor906:
             valor906 = std::atoi(valor.c_str());
             break;

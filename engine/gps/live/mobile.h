@@ -31,9 +31,9 @@ public:
     // The element type code of a mobile.
     static constexpr TTipoObjetoGPS kTipoObjeto = TTipoObjetoGPS(12);
     // Kinds.
-    static constexpr int kPropio = 0;  // fed by a GPS source
-    static constexpr int kReplay = 3;  // simulated or replayed position
-    static constexpr int kAmigo = 4;   // a friend of the friends' position server
+    static constexpr int kPropio = 0; // fed by a GPS source
+    static constexpr int kReplay = 3; // simulated or replayed position
+    static constexpr int kAmigo = 4;  // a friend of the friends' position server
     // Fixes kept in the recent-fixes track.
     static constexpr int kPuntosRecientes = 8;
     // How long a position set by the viewer stands for the mobile's, ms.
@@ -60,8 +60,8 @@ public:
 
     // ---- Element operations ----
     bool Incre_Extremos(TRectCoord& rect) override;
-    bool GetCoordsView(int a, TPuntoCoord& centro, float& escala, bool& b, float& angulo,
-                       EPreferedPosView& posicion, int c, float& d) override;
+    bool GetCoordsView(int a, TPuntoCoord& centro, float& escala, bool& b, float& angulo, EPreferedPosView& posicion,
+                       int c, float& d) override;
     void SetViewedPos(const TPuntoCoord& punto) override;
     void Nom__Elemento(DString& texto) const override;
     int ObtenHijos_Adv(TVectorElementosGPS& /*hijos*/, TObtenHijosParams* /*params*/) override { return 0; }
@@ -156,17 +156,17 @@ public:
     static std::atomic<bool>& Contador5Reiniciado();
 
     // ---- State (the fleet and the other parts of the live position read and set these) ----
-    TDatos_Orvandal* datos;  // not owned
+    TDatos_Orvandal* datos; // not owned
     int32_t tipo = kPropio;
-    int32_t fuente = 0;      // port index of the source
-    DString identificador;   // empty for the own mobile
+    int32_t fuente = 0;    // port index of the source
+    DString identificador; // empty for the own mobile
     DString descripcion;
-    DString etiqueta;        // property 904
-    DString icono;           // property 903
+    DString etiqueta; // property 904
+    DString icono;    // property 903
     DString texto905, texto907, texto611, texto612;
-    DString imagen;          // property 87
-    int32_t valor906 = 0;    // property 906, the recording's own value
-    DString fichero170;      // property 170, a file the recording refers to
+    DString imagen;       // property 87
+    int32_t valor906 = 0; // property 906, the recording's own value
+    DString fichero170;   // property 170, a file the recording refers to
 
     TTrack* track_grabacion = nullptr; // the live track, of the data set (not owned)
     TTrack* track_backup = nullptr;    // the backup recording, of the data set (not owned)
@@ -204,7 +204,7 @@ public:
     TPuntVolPromedio promediador;
     std::unique_ptr<TElementoGPS> iman; // the on-road magnet's last result
     bool calle_encontrada = false;
-    TPuntoCoord posicion_calle;         // unset when none
+    TPuntoCoord posicion_calle; // unset when none
     TPuntoCoord posicion_visor;
     uint32_t tick_visor = 0;
     bool visor_fijado = false;

@@ -27,11 +27,16 @@ constexpr double kGramosKmAKg = 0.000001;
 // The float setting that also keeps a counter; null for the others.
 TfloatConfig* Ajuste_Contador(int tipo) {
     switch (tipo) {
-    case TContadorViaje::kOdometroTotal: return &Config().Total_Odometer;
-    case TContadorViaje::kOdometroB: return &Config().Total_Odometro_B;
-    case TContadorViaje::kCO2: return &Config().Counter_CO2;
-    case TContadorViaje::kOdometroPerfil: return &Config().Total_Odometer_Profile;
-    default: return nullptr;
+    case TContadorViaje::kOdometroTotal:
+        return &Config().Total_Odometer;
+    case TContadorViaje::kOdometroB:
+        return &Config().Total_Odometro_B;
+    case TContadorViaje::kCO2:
+        return &Config().Counter_CO2;
+    case TContadorViaje::kOdometroPerfil:
+        return &Config().Total_Odometer_Profile;
+    default:
+        return nullptr;
     }
 }
 
@@ -104,8 +109,10 @@ bool TDatosMovilMovingMap::Actualiza_Contador(TContadorViaje& c, float distancia
         const float umbral = Config().Minumum_Altitude_Acumulation;
         if (subida > -umbral) {
             c.subida_pendiente += s * subida;
-            if (subida < 0.0f) c.caida -= s * subida;
-            else c.caida = 0.0f;
+            if (subida < 0.0f)
+                c.caida -= s * subida;
+            else
+                c.caida = 0.0f;
         }
         if (c.subida_pendiente > umbral) {
             incremento = c.subida_pendiente;
@@ -141,8 +148,10 @@ bool TDatosMovilMovingMap::Actualiza_Contador(TContadorViaje& c, float distancia
         }
     }
     c.acumulado += incremento;
-    if (c.cuenta_atras) c.valor -= incremento;
-    else c.valor += incremento;
+    if (c.cuenta_atras)
+        c.valor -= incremento;
+    else
+        c.valor += incremento;
     if (std::fabs(std::trunc(double(c.guardado) - double(c.valor))) > double(paso_guardado)) {
         Guarda_Contador(c);
         return true;

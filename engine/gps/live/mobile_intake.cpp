@@ -29,7 +29,9 @@ constexpr float kRadioRecto = 2000.0f;
 constexpr int kPrimerosRegistros = 31;
 constexpr int kCadaRegistros = 32;
 
-void Log(const std::string& texto) { RegistraComun(texto.c_str(), true); }
+void Log(const std::string& texto) {
+    RegistraComun(texto.c_str(), true);
+}
 
 // The repeat merge of the recent fixes and the live tracks: the last point takes what the new one adds.
 void Fusiona_Repetido(TPuntVol& ultimo, const TPuntVol& nuevo) {
@@ -67,7 +69,8 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
             TPuntVol* ultimo = recientes.PuntoMod(recientes.NumPuntos() - 1);
             if (ultimo != nullptr) {
                 repetido = punto.Tiempo_Valido() && std::fabs(punto.tiempo - ultimo->tiempo) < kTiempoRepeticion;
-                if (repetido) Fusiona_Repetido(*ultimo, punto);
+                if (repetido)
+                    Fusiona_Repetido(*ultimo, punto);
                 else if (ultimo->punto.altitude < 1.0f && punto.punto.altitude >= 0.0f)
                     ultimo->punto.altitude = punto.punto.altitude;
                 anterior = *ultimo;
@@ -133,8 +136,10 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
         rumbo = Calcula_Rumbo();
         TTempsUTC ahora;
         ahora.Set_Ahora();
-        if (!parado) ultimo_movimiento = ahora;
-        else if (!ultimo_movimiento.Es_Valido()) ultimo_movimiento = ahora;
+        if (!parado)
+            ultimo_movimiento = ahora;
+        else if (!ultimo_movimiento.Es_Valido())
+            ultimo_movimiento = ahora;
         if (identificador.IsEmpty()) Acumula_Posicion_Parado(punto, velocidad);
         if (datos.presencias[TDatosGPSActual::kPresRumboVerdadero]) rumbo_compas = datos.rumboVerdadero;
         etapa = 11;
@@ -242,8 +247,10 @@ bool TDatosMovilMovingMap::Punto_Aceptable(const TPuntVol& punto) {
 bool TDatosMovilMovingMap::Filtro_Senyal_Debil(TPuntVol& punto, bool& repetido, const TDatosGPSActual& d) {
     int razon = 0;
     const int ultimo = recientes.NumPuntos() - 1;
-    if (d.velocidad < 0.1f || !bool(Config().Use_GPS_speed)) velocidad = recientes.Velocidad_Punto(ultimo);
-    else velocidad = d.velocidad;
+    if (d.velocidad < 0.1f || !bool(Config().Use_GPS_speed))
+        velocidad = recientes.Velocidad_Punto(ultimo);
+    else
+        velocidad = d.velocidad;
     if (!std::isfinite(velocidad)) velocidad = 0.0f;
     if (!promediador.Activo()) recientes.Cache_Aberracion_Calcula_Velocidad(velocidad, ultimo, razon, tipo);
     if (!bool(Config().Proteccion_Aberrantes) || tipo != kPropio || d.protocolo != "NMEA") return true;
@@ -272,9 +279,12 @@ bool TDatosMovilMovingMap::Filtro_Senyal_Debil(TPuntVol& punto, bool& repetido, 
             Log(linea);
             razon = kRazonHDOP;
         }
-        if (satelites == 4) promediador.Pon_Nivel(3);
-        else if (satelites == 3) promediador.Pon_Nivel(4);
-        else razon = kRazonPocosSatelites;
+        if (satelites == 4)
+            promediador.Pon_Nivel(3);
+        else if (satelites == 3)
+            promediador.Pon_Nivel(4);
+        else
+            razon = kRazonPocosSatelites;
     }
     if (razon == 0) {
         if (!promediador.Activo()) return true;

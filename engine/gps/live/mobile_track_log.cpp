@@ -27,9 +27,13 @@ constexpr int kPuntosExtraCompletos = 4;
 // Track name of the own mobile while it navigates a route.
 constexpr const char* kTextoAutoRuta = "AUTOROUTE";
 
-void Log(const std::string& texto) { RegistraComun(texto.c_str(), true); }
+void Log(const std::string& texto) {
+    RegistraComun(texto.c_str(), true);
+}
 
-bool Es_Punta(const TPuntVol& p) { return p.Tiene_Flag(kPuntoEnlazado) && p.baliza == nullptr && !p.Datos_Extra(); }
+bool Es_Punta(const TPuntVol& p) {
+    return p.Tiene_Flag(kPuntoEnlazado) && p.baliza == nullptr && !p.Datos_Extra();
+}
 
 } // namespace
 
@@ -81,12 +85,11 @@ bool TDatosMovilMovingMap::Anyade_Track(const TPuntVol& punto, bool backup, bool
         etapa = 18 + base;
         if (!backup) Cuenta_Ultimo_Paso();
         etapa = 19 + base;
-        const bool hace_rato =
-            !ultimo_guardado.Es_Valido() || [&] {
-                TTempsUTC ahora;
-                ahora.Set_Ahora();
-                return ahora.Segs1970() - ultimo_guardado.Segs1970() > kSegundosEntreGuardados;
-            }();
+        const bool hace_rato = !ultimo_guardado.Es_Valido() || [&] {
+            TTempsUTC ahora;
+            ahora.Set_Ahora();
+            return ahora.Segs1970() - ultimo_guardado.Segs1970() > kSegundosEntreGuardados;
+        }();
         if (tipo != kAmigo && indice >= 0 && hace_rato) Guarda_Track(*t, backup);
         etapa = 20 + base;
         if (!backup) {
@@ -106,7 +109,8 @@ bool TDatosMovilMovingMap::Anyade_Track(const TPuntVol& punto, bool backup, bool
 }
 
 void TDatosMovilMovingMap::Guarda_Track(TTrack& t, bool backup) {
-    TThreadBlockElem bloqueo(&t, true, backup ? "MMap:Anyade-6 track_recording_backup" : "MMap:Anyade-6 track_recording");
+    TThreadBlockElem bloqueo(&t, true,
+                             backup ? "MMap:Anyade-6 track_recording_backup" : "MMap:Anyade-6 track_recording");
     const char* sufijo = backup ? " (backup)" : "";
     const int antes = t.NumPuntos();
     const float largo_antes = t.Longitud_Total();
@@ -128,8 +132,8 @@ void TDatosMovilMovingMap::Guarda_Track(TTrack& t, bool backup) {
                       double(largo_antes), double(t.Longitud_Total()));
         Log(linea);
     }
-    const long ms = long(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
+    const long ms =
+        long(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - inicio).count());
     std::string fin = std::string("Ends recording MovingMap track") + sufijo;
     if (g_maxima > 0.0f) {
         char g[48];
@@ -225,8 +229,10 @@ bool TDatosMovilMovingMap::Nombre_Fichero_Track(TStringNomFitx& nombre, DString&
     }());
     if (!identificador.IsEmpty()) {
         std::string s;
-        if (int(Config().Default_Naming_Track) == 4) s = identificador.c_str();
-        else s = std::string(tipo == kAmigo ? "TrkAmigo-" : "TrackMovingMap-") + " " + identificador.c_str();
+        if (int(Config().Default_Naming_Track) == 4)
+            s = identificador.c_str();
+        else
+            s = std::string(tipo == kAmigo ? "TrkAmigo-" : "TrackMovingMap-") + " " + identificador.c_str();
         char dia[24];
         std::snprintf(dia, sizeof dia, "-%04d-%02d-%02d.trk", fecha.anyo, fecha.mes, fecha.dia);
         s += dia;
@@ -235,8 +241,10 @@ bool TDatosMovilMovingMap::Nombre_Fichero_Track(TStringNomFitx& nombre, DString&
     }
     texto = "";
     if (objetivo != nullptr) {
-        if (objetivo->EsRuta()) texto = kTextoAutoRuta;
-        else texto = objetivo->Nombre().nom_fitx_sinext();
+        if (objetivo->EsRuta())
+            texto = kTextoAutoRuta;
+        else
+            texto = objetivo->Nombre().nom_fitx_sinext();
     }
     if (TTrack::Nombre_Track_Automatico(nombre, carpeta.c_str(), fecha, texto.c_str())) {
         Inicializa_Contadores(false);

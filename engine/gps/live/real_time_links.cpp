@@ -12,13 +12,25 @@ std::atomic<TCreadorMovilReplay> creador_replay{nullptr};
 
 } // namespace
 
-void RegistraCreadorLectorTiempoReal(TCreadorLectorTiempoReal creador) { creador_lector = creador; }
-TCreadorLectorTiempoReal CreadorLectorTiempoReal() { return creador_lector; }
-void RegistraEmisorPosicionPropia(TEmisorPosicionPropia* e) { emisor = e; }
-TEmisorPosicionPropia* EmisorPosicionPropia() { return emisor; }
+void RegistraCreadorLectorTiempoReal(TCreadorLectorTiempoReal creador) {
+    creador_lector = creador;
+}
+TCreadorLectorTiempoReal CreadorLectorTiempoReal() {
+    return creador_lector;
+}
+void RegistraEmisorPosicionPropia(TEmisorPosicionPropia* e) {
+    emisor = e;
+}
+TEmisorPosicionPropia* EmisorPosicionPropia() {
+    return emisor;
+}
 void RegistraCreadoresMoviles(TCreadorMovilAmigo amigo, TCreadorMovilReplay replay) {
     creador_amigo = amigo;
     creador_replay = replay;
 }
-TCreadorMovilAmigo CreadorMovilAmigo() { return creador_amigo; }
-TCreadorMovilReplay CreadorMovilReplay() { return creador_replay; }
+TCreadorMovilAmigo CreadorMovilAmigo() {
+    return creador_amigo;
+}
+TCreadorMovilReplay CreadorMovilReplay() {
+    return creador_replay;
+}

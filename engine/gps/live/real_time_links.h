@@ -51,10 +51,9 @@ TEmisorPosicionPropia* EmisorPosicionPropia();
 
 // Makers of the two mobile subclasses (friend mobiles bound to a friend element, replay mobiles). Until the
 // friend and replay subsystem registers them, the fleet makes plain mobiles.
-using TCreadorMovilAmigo = TDatosMovilMovingMap* (*)(TDatos_Orvandal* datos, TControlFlota* flota,
-                                                      TElementoGPS* amigo);
+using TCreadorMovilAmigo = TDatosMovilMovingMap* (*)(TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* amigo);
 using TCreadorMovilReplay = TDatosMovilMovingMap* (*)(TDatos_Orvandal* datos, TControlFlota* flota,
-                                                       TElementoGPS* elemento, float factor);
+                                                      TElementoGPS* elemento, float factor);
 void RegistraCreadoresMoviles(TCreadorMovilAmigo amigo, TCreadorMovilReplay replay);
 TCreadorMovilAmigo CreadorMovilAmigo();
 TCreadorMovilReplay CreadorMovilReplay();

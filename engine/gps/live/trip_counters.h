@@ -14,7 +14,7 @@ struct TContadorViaje {
     // Kinds with a rule of their own.
     static constexpr int kOdometroTotal = 1;
     static constexpr int kOdometroB = 2;
-    static constexpr int kParcialUnaVez = 5; // reset only once per run; reads 0 before
+    static constexpr int kParcialUnaVez = 5;    // reset only once per run; reads 0 before
     static constexpr int kTiempoTotalFijo = 10; // its total stopwatch is never stopped with the others
     static constexpr int kCO2 = 11;
     static constexpr int kOdometroPerfil = 16;

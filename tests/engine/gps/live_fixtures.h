@@ -58,8 +58,7 @@ private:
 };
 
 // A setting set for the scope of a test.
-template <class T, class V>
-class Ajuste {
+template <class T, class V> class Ajuste {
 public:
     Ajuste(T& ajuste, V valor) : ajuste_(ajuste) {
         ajuste_.GetValorStr(antes_);

@@ -201,8 +201,7 @@ TEST_F(LiveFleet, ClearingLogsAnUnsaveableTrackAndRecreatesTheOwnMobile) {
     flota->Movil(0)->track_grabacion = &track;
     flota->Movil(0)->Anyade(true, FixNorte(0.0, kT0), true);
     flota->Vacia();
-    EXPECT_NE(log.Text().find("----> TControlFlota::Vacia track_recording->Gravate "), std::string::npos)
-        << log.Text();
+    EXPECT_NE(log.Text().find("----> TControlFlota::Vacia track_recording->Gravate "), std::string::npos) << log.Text();
     ASSERT_EQ(flota->NumMoviles(), 1);
     EXPECT_TRUE(flota->Movil(0)->identificador.IsEmpty());
     EXPECT_FALSE(flota->Movil(0)->Tiene_Posicion());

@@ -34,8 +34,8 @@ TEST_F(LiveIntake, AJumpIsRefusedUntilASecondFixConfirmsIt) {
     // place (the far one was noise and is forgotten).
     struct Caso {
         const char* nombre;
-        double tercero;     // metres north of the start
-        double esperado;    // where the mobile ends, metres north
+        double tercero;  // metres north of the start
+        double esperado; // where the mobile ends, metres north
     } casos[] = {{"confirmed", 100001.0 + 5.0, 100006.0}, {"forgotten", 10.0, 10.0}};
     for (const Caso& c : casos) {
         TDatosMovilMovingMap m(nullptr, nullptr);
