@@ -48,10 +48,13 @@ TControlFlota::~TControlFlota() {
 // ---- Element operations ----
 
 bool TControlFlota::Incre_Extremos(TRectCoord& rect) {
+    // Only an extent the mobiles made is widened: the data set widens its own tiny extents itself.
+    bool alguno = false;
     for (auto& m : moviles_)
-        m->Incre_Extremos(rect);
+        alguno = m->Incre_Extremos(rect) || alguno;
     TPuntoCoord centro;
-    if (rect.Centro(centro) && rect.Ancho_Metros() < kExtensionMinima && rect.Alto_Metros() < kExtensionMinima)
+    if (alguno && rect.Centro(centro) && rect.Ancho_Metros() < kExtensionMinima &&
+        rect.Alto_Metros() < kExtensionMinima)
         rect.Incrementa(centro, kMargenExtension);
     return true;
 }
