@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "gps/fleet.h"
+#include "gps/live/fleet.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
 #include "model/interfaces/data_set_neighbours.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/geodesy/datum_table.h"
-#include "gps/fleet.h"
+#include "gps/live/fleet.h"
 #include "gps/gps_state.h"
 #include "gps/nmea_sentences.h"
 #include "model/dataset/data_set.h"

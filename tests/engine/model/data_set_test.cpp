@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/program_language.h"
-#include "gps/fleet.h"
+#include "gps/live/fleet.h"
 #include "geodesy/datums.h"
 #include "geodesy/rect_coord.h"
 #include "maps/map_set.h"

@@ -1,0 +1,125 @@
+// TControlFlota: the fleet of mobiles of the moving map. The data set creates one (its maker is registered
+// by gps_hooks.cpp); the viewer, the facade and the data set reach the mobiles only through it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "gps/gps_state.h"
+#include "gps/live/mobile.h"
+#include "gps/live/real_time_links.h"
+#include "model/interfaces/data_set_neighbours.h"
+
+class IDCcoord;
+struct TPointIG;
+
+// Owns the mobiles (index 0 normally the own one), chooses the current mobile, starts and stops the
+// real-time readers of ports 0 to 2 and takes what they read. The reader threads call SetDatosGPS and
+// RecibePosicion (with BuscaMovil, Crea_Nuevo_Movil, IniciaMovil) on their own thread; everything else runs
+// on the UI thread. The list of mobiles is guarded by the fleet's element block.
+class TControlFlota : public TControlFlotaBase {
+public:
+    // Ports that carry a real-time reader.
+    static constexpr int kNumPuertos = 3;
+    // The port whose reader sends the own position to the friends' server.
+    static constexpr int kPuertoServidor = 2;
+    // A stopping reader is waited for this many times this long.
+    static constexpr int kEsperasParada = 20;
+    static constexpr uint32_t kMsEsperaParada = 100;
+    // The short name of the friends' position server protocol: its records make friend mobiles.
+    static constexpr const char* kProtocoloAmigos = "Friends-z";
+    // GPS state codes.
+    static constexpr int kSinFuente = 0, kConectando = 2, kNoConectado = 3, kSinFix = 4, kConFix = 5, kReplay = 6;
+
+    TControlFlota(TElementoGPS* padre, TDatos_Orvandal* datos);
+    ~TControlFlota() override;
+
+    // ---- Element operations ----
+    bool Incre_Extremos(TRectCoord& rect) override;
+    void Vacia() override;
+    TElementoGPS* ObtenHijoSelect() override { return MovilActual(false); }
+    int TieneHijos() const override { return int(moviles_.size()); }
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    // True while the port-2 reader (the friends' server or the broadcast) runs.
+    virtual bool FuenteServidorActiva() const;
+
+    // ---- Mobiles and the current mobile ----
+    int NumMoviles() const { return int(moviles_.size()); }
+    // Null outside the list.
+    TDatosMovilMovingMap* Movil(int indice) const;
+    TDatosMovilMovingMap* MovilActual(bool con_propio) const;
+    TElementoGPS* MovilActual() const override { return MovilActual(true); }
+    int IndiceMovilActual() const;
+    void SetMovilActual(TElementoGPS* movil) override;
+    bool SetIndiceMovilActual(int indice);
+    TDatosMovilMovingMap* MovilPropio() const;
+    int EligeMovil(bool propio_primero) const;
+    void EligePrimeroActivo();
+    int IndiceMovil(const char* identificador) const;
+    int IndiceMovilGrabando(const TElementoGPS* elemento) const;
+    int Localiza_Movil(IDCcoord& dc, int tolerancia, const TPointIG& punto);
+    void EliminaMovil(TDatosMovilMovingMap* movil);
+    bool HayMovilConPosicion() const;
+    void PosicionMovilActual(TPuntoCoord& punto) const;
+    void CreaMovilPropio();
+
+    // ---- Position sources ----
+    void IniciaFuente(int puerto, TEventoGPSb* sink);
+    bool ActivaFuente(int tipo, TEventoGPSb* evento, int opciones, bool inicia) override;
+    void ParaTiempoReal(int tipo, int bandera) override;
+    void ParaTiempoReal(int tipo) { ParaTiempoReal(tipo, 0); }
+    void ParaFuente(int tipo) override;
+    using TControlFlotaBase::ParaFuente;
+    void ParaTodo();
+    bool FuenteActiva(int tipo) const override;
+    bool EsActivo() const override;
+    bool EsActivoNormal() const;
+    int EstadoGPS() const;
+    int EstadoEnvioPosiciones(DString* texto) const;
+    static int ModoGrabacion();
+    bool GuardaParametrosGPS() { return false; }
+    int TipoFuenteActiva() const { return tipo_fuente_activa_; }
+    int IndiceReplayPendiente() const { return replay_pendiente_; }
+
+    // ---- From the real-time readers ----
+    void SetDatosGPS(const TDatosGPSActual& datos);
+    // A copy of the fleet's GPS state record, taken under its lock.
+    TDatosGPSActual DatosGPS() const;
+    void RecibePosicion(int puerto, const TDatosGPSActual& datos, bool& cambiado);
+    int BuscaMovil(int puerto, const TDatosGPSActual& datos);
+    int Crea_Nuevo_Movil(int puerto, const TDatosGPSActual& datos);
+    void IniciaMovil(int puerto, TDatosMovilMovingMap* movil, const TTempsUTC& tiempo);
+
+    // ---- Recording timer and trip totals ----
+    void ActualizaCronometro();
+    void ReiniciaCronometro();
+    uint32_t CronometroGrabacion() const { return crono_transcurrido_; }
+    void GuardaTotales();
+
+    // ---- Hooks the data set and viewer call ----
+    TElementoGPS* MovilDeElemento(const TElementoGPS* elemento) const override;
+    TElementoGPS* TrackDeMovil(const TElementoGPS* movil) const override;
+    TElementoGPS* MovilPorNombre(const char* nombre) const override;
+    // Writes the fix's GGA sentence into the simulated serial input.
+    bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
+
+private:
+    int IndiceDe(const TElementoGPS* movil) const;
+    // The mobile's recording track, while the data set holds it, stops pointing back to it.
+    void SueltaTrack(TDatosMovilMovingMap& movil);
+
+    std::vector<std::unique_ptr<TDatosMovilMovingMap>> moviles_;
+    TTempsUTC ultima_recepcion_;
+    mutable std::mutex cerrojo_gps_; // the GPS state record is written by reader threads, read by the UI
+    TDatosGPSActual gps_;
+    int entrenamiento_ = 0;
+    mutable int indice_actual_ = -1;
+    int replay_pendiente_ = -1;
+    uint32_t crono_pausa_ = 0, crono_inicio_ = 0, crono_transcurrido_ = 0;
+    TEventoGPSb* sink_ = nullptr;
+    int tipo_fuente_activa_ = -1;
+    std::unique_ptr<TLectorTiempoReal> lectores_[kNumPuertos];
+};

@@ -1,0 +1,229 @@
+// TDatosMovilMovingMap: one mobile of the moving map (the own receiver, another receiver, a friend, a track
+// replay). The fleet (fleet.h) creates, owns and feeds it.
+//
+// Files: mobile.cpp (construction, position and heading queries, names, properties and their settings,
+// context menu), mobile_intake.cpp (taking a fix in: altitude, clock, jump check, repeats, weak-signal
+// filter, course, turn), mobile_track_log.cpp (the live track: recorded points, saves, segments, file
+// names), mobile_counters.cpp (trip counters, stopwatches, the stopped-position average).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "base/dstring.h"
+#include "base/time_values.h"
+#include "geodesy/point.h"
+#include "gps/gps_state.h"
+#include "gps/live/trip_counters.h"
+#include "model/elements/element.h"
+#include "tracks/track_point.h"
+#include "tracks/track_recording_state.h"
+#include "tracks/tracks.h"
+
+class TDatos_Orvandal;
+
+// One mobile. Owned by the fleet. The intake runs on the real-time thread of its source (and on the UI
+// thread for the viewer's own records) under the mobile's write block "MMap:Anyade"; painting and data
+// fields read it on the UI thread. Its recent-fixes track and the recording tracks have blocks of their own.
+class TDatosMovilMovingMap : public TElementoGPS, public TPropietarioTrackLog {
+public:
+    // The element type code of a mobile.
+    static constexpr TTipoObjetoGPS kTipoObjeto = TTipoObjetoGPS(12);
+    // Kinds.
+    static constexpr int kPropio = 0; // fed by a GPS source
+    static constexpr int kReplay = 3; // simulated or replayed position
+    static constexpr int kAmigo = 4;  // a friend of the friends' position server
+    // Fixes kept in the recent-fixes track.
+    static constexpr int kPuntosRecientes = 8;
+    // How long a position set by the viewer stands for the mobile's, ms.
+    static constexpr uint32_t kMsPosicionVisor = 900;
+    // Below this speed (m/s) the mobile counts as stopped.
+    static constexpr float kVelocidadParado = 1.0f;
+    // Jump check: farther than this from the reference (m), or faster than kVelocidadSalto (m/s).
+    static constexpr double kDistanciaSalto = 100000.0;
+    static constexpr double kVelocidadSalto = 500.0;
+    // The device clock is set only when it is farther than this from GPS time, s.
+    static constexpr double kDesfaseReloj = 20.0;
+    // Two fixes closer in time than this (s) are the same fix.
+    static constexpr double kTiempoRepeticion = 0.001;
+    // Gap limit of the live track's segment link, s.
+    static constexpr double kHuecoEnlace = 900.0;
+    // Between two saves of the live track, s.
+    static constexpr double kSegundosEntreGuardados = 60.0;
+    // Reason codes of the weak-signal filter.
+    static constexpr int kRazonPocosSatelites = 1;
+    static constexpr int kRazonHDOP = 4;
+
+    TDatosMovilMovingMap(TDatos_Orvandal* datos, TElementoGPS* padre);
+    ~TDatosMovilMovingMap() override;
+
+    // ---- Element operations ----
+    bool Incre_Extremos(TRectCoord& rect) override;
+    bool GetCoordsView(int a, TPuntoCoord& centro, float& escala, bool& b, float& angulo, EPreferedPosView& posicion,
+                       int c, float& d) override;
+    void SetViewedPos(const TPuntoCoord& punto) override;
+    void Nom__Elemento(DString& texto) const override;
+    int ObtenHijos_Adv(TVectorElementosGPS& /*hijos*/, TObtenHijosParams* /*params*/) override { return 0; }
+    void Obten_Campos_Props(TCampos& campos) override;
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    bool IsFile() const override { return true; }
+    bool IsVisible() override { return activo && tiene_posicion && TieneFlag(kFlagVisible); }
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // The recording mode word the recording track's aberration check reads: the kind.
+    int Modo_Registro() const override { return tipo; }
+
+    // ---- New operations ----
+    // The element a replay mobile replays; none here.
+    virtual TElementoGPS* ElementoAnimado() const { return nullptr; }
+    virtual void Nombre_Mostrado(DString& texto) const;
+    // Makes the live track of a friend (the friend subclass); nothing here.
+    virtual void Crea_Track_Vivo() {}
+
+    // ---- Fix intake (mobile_intake.cpp) ----
+    // Takes one GPS state record; true when it became a new position and its navigation step succeeded.
+    bool Anyade(bool forzar, const TDatosGPSActual& datos, bool anyade_track);
+    // False when the record has no usable altitude (it is then never recorded).
+    bool Corrige_Altura(TDatosGPSActual& datos);
+    void Ajusta_Reloj(const TDatosGPSActual& datos);
+    // False for a jump (or a position out of range).
+    bool Punto_Aceptable(const TPuntVol& punto);
+    bool Filtro_Senyal_Debil(TPuntVol& punto, bool& repetido, const TDatosGPSActual& datos);
+    float Calcula_Rumbo();
+    void Calcula_Giro(const TDatosGPSActual& datos);
+    void Iman_Carretera();
+    // Stores the record and applies its property list and description.
+    void Copia_Datos_GPS(const TDatosGPSActual& datos);
+    // The process-wide start flag and count of dated records (tests put them back).
+    static void ReiniciaEstadoProceso();
+    static int RegistrosConFecha() { return registros_con_fecha_.load(); }
+
+    // ---- Position queries (mobile.cpp) ----
+    // flags: bit 0 route snap, bit 1 street snap.
+    void Ultima_Posicion(TPuntoCoord& punto, int flags, bool usa_visor, bool usa_dem);
+    TPuntVol Ultimo_Punto();
+    void Posicion_Mostrada(TPuntoCoord& punto);
+    float Rumbo_Mostrado() const;
+    double Segundos_Desde_Ultimo_Fix() const;
+    float Velocidad_Reciente(double segundos);
+    TTrack* Track_Activo();
+    static bool Grabando();
+    bool Activo() const { return activo; }
+    bool Tiene_Posicion() const { return tiene_posicion; }
+    void Desactiva();
+    void Reinicia(int fuente, TTrack* track);
+    void Asigna_Track(TTrack* track);
+    bool Flota_Con_Varios() const;
+    float Valor_Vertical() const;
+
+    // ---- Properties (mobile.cpp) ----
+    void Guarda_Propiedades();
+    void Carga_Propiedades();
+    // Applies "X<field>=<value>*" items; other items are skipped.
+    void Aplica_Propiedades(const char* texto, bool desde_ajustes);
+
+    // ---- Live track (mobile_track_log.cpp) ----
+    bool Anyade_Track(const TPuntVol& punto, bool backup, bool aceptado, int& etapa);
+    void Cambia_Modo_Grabacion(int modo);
+    bool Cambia_Ploteo();
+    void Borra_Tramo_Track(int indice);
+    void Borra_Ultimo_Tramo();
+    void Nuevo_Color_Tramo();
+    void Nuevo_Estilo_Tramo();
+    void Marca_Ultimo_Punto();
+    bool Nombre_Fichero_Track(TStringNomFitx& nombre, DString& texto);
+
+    // ---- Trip counters (mobile_counters.cpp) ----
+    void Cuenta_Ultimo_Paso();
+    void Actualiza_Contadores(float distancia, float subida, float velocidad, float energia);
+    bool Actualiza_Contador(TContadorViaje& c, float distancia, float subida, float velocidad, float energia);
+    void Reinicia_Contador(TContadorViaje& c, double paso_distancia, double paso_ms);
+    void Inicializa_Contadores(bool carga);
+    void Inicializa_Contador(TContadorViaje& c, int numero, bool carga);
+    void Guarda_Contador(TContadorViaje& c);
+    void Guarda_Contadores();
+    void Para_Cronometros(bool solo_movimiento);
+    float Valor_Contador(int n) const;
+    float Tiempo_Parado(int n) const;
+    float Tiempo_Total(int n) const;
+    float Velocidad_Media_Contador(int n, bool solo_movimiento) const;
+    bool Get_Contador(int n, float& valor, bool& cuenta_atras) const;
+    bool Set_Contador(int n, float valor, bool cuenta_atras);
+    void Acumula_Posicion_Parado(const TPuntVol& punto, float velocidad);
+    bool Posicion_Media(TPuntoCoord& punto) const;
+    // Whether counter 5 was reset in this run (tests put it back).
+    static std::atomic<bool>& Contador5Reiniciado();
+
+    // ---- State (the fleet and the other parts of the live position read and set these) ----
+    TDatos_Orvandal* datos; // not owned
+    int32_t tipo = kPropio;
+    int32_t fuente = 0;    // port index of the source
+    DString identificador; // empty for the own mobile
+    DString descripcion;
+    DString etiqueta; // property 904
+    DString icono;    // property 903
+    DString texto905, texto907, texto611, texto612;
+    DString imagen;       // property 87
+    int32_t valor906 = 0; // property 906, the recording's own value
+    DString fichero170;   // property 170, a file the recording refers to
+
+    TTrack* track_grabacion = nullptr; // the live track, of the data set (not owned)
+    TTrack* track_backup = nullptr;    // the backup recording, of the data set (not owned)
+    TTrack recientes;                  // the last kPuntosRecientes fixes; owned, not in the data set
+    TTempsUTC ultimo_guardado;         // when the recording track was last written
+
+    bool activo = false;
+    bool tiene_posicion = false;
+    bool parado = false;
+    float velocidad = 0.0f;
+    float rumbo = 0.0f;
+    float rumbo_compas = -1.0f;
+    float rumbo_ruta = -1.0f;
+    float rumbo_calle = -1.0f;
+    float radio_giro = 0.0f;
+    float radios_previos[2] = {0.0f, 0.0f};
+    int32_t sentido_giro = 0;
+    float aceleracion_longitudinal = 0.0f;
+    float aceleracion_lateral = 0.0f;
+    float g_maxima = 0.0f;
+    bool quiere_aceleracion = false;
+    bool mantiene_rumbo = false;
+    uint32_t tick_extrapolacion = 0;
+    TDatosGPSActual gps;
+    // The altitude of the last record taken in, which a record without one (RMC) takes over. Kept apart
+    // from gps, which the fleet also overwrites with every record of a lone mobile's reader.
+    float altitud_previa = TDatosGPSActual::kSinAltitud;
+    uint32_t tick_ultima_entrada = 0;
+    int32_t minuto_ultima_posicion = -1;
+    TTempsUTC ultimo_movimiento;
+    double suma_lon_parado = 0.0, suma_lat_parado = 0.0;
+    int32_t muestras_parado = 0;
+    TPuntVol sospechoso;
+    bool sospechoso_pendiente = false;
+    TPuntVolPromedio promediador;
+    std::unique_ptr<TElementoGPS> iman; // the on-road magnet's last result
+    bool calle_encontrada = false;
+    TPuntoCoord posicion_calle; // unset when none
+    TPuntoCoord posicion_visor;
+    uint32_t tick_visor = 0;
+    bool visor_fijado = false;
+    float velocidad_maxima = 0.0f, altitud_maxima = 0.0f, tercer_maximo = 0.0f;
+    bool ultimo_recibido = false;
+
+    // Navigation values the position and heading queries read (the navigation fills them).
+    TTrackRutaBase* objetivo = nullptr; // not owned
+    float distancia_fuera = -1.0f;      // off the navigated line, m
+    TPuntoCoord posicion_objetivo;      // nearest point of the target line
+
+    TContadorViaje contadores[TContadorViaje::kNumContadores];
+    TUltimosIncrementos ultimos;
+
+private:
+    // Offering a point to a track, split in its two outcomes.
+    int Inserta_Registrado(TTrack& t, const TPuntVol& punto, bool backup, double hueco);
+    void Guarda_Track(TTrack& t, bool backup);
+    // The stage number the intake's guard reports.
+    static std::atomic<bool> arranque_;
+    static std::atomic<int> registros_con_fecha_;
+};

@@ -1,0 +1,286 @@
+// The live track of a mobile (which fixes become recorded points, the provisional tip, gap links, saves and
+// their log lines, names, segments, recording switched off and on) and its trip counters.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gps/live/mobile.h"
+#include "live_fixtures.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using namespace live_test;
+
+std::vector<double> Tiempos(const TTrack& t) {
+    std::vector<double> r;
+    for (int i = 0; i < t.NumPuntos(); ++i)
+        r.push_back(t.Punto(i)->tiempo - kT0);
+    return r;
+}
+
+// Moves the device clock forward (the saves are at least a minute apart on it).
+void AdelantaReloj(double segundos) {
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    TTempsUTC(ahora + TDifTemps(segundos)).Set_Hora_PC();
+}
+
+class LiveTrackLog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prepara();
+        track.SetNombre(TStringNomFitx(carpeta.Path("live.trk").c_str()));
+        movil.Asigna_Track(&track);
+    }
+    void TearDown() override {
+        track.propietario_log = nullptr;
+        orvan_platform::ResetSimulatedClock();
+    }
+    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
+    Ajuste<TintConfig, int> graba{Config().GravarTrack_MovingMap, 1};
+    test_support::TempFolder carpeta;
+    TTrack track;
+    TDatosMovilMovingMap movil{nullptr, nullptr};
+};
+
+TEST_F(LiveTrackLog, ByTimeEveryThreeSecondsWithTheNewestFixAsTip) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 3);
+    for (int s = 0; s <= 10; ++s)
+        movil.Anyade(true, FixNorte(2.0 * s, kT0 + s), true);
+    // The first two fixes, then every third second from the last recorded one; the tip repeats the newest.
+    EXPECT_EQ(Tiempos(track), (std::vector<double>{0, 1, 4, 7, 10, 10}));
+    movil.Anyade(true, FixNorte(22.0, kT0 + 11), true);
+    EXPECT_EQ(Tiempos(track), (std::vector<double>{0, 1, 4, 7, 10, 11}));
+}
+
+TEST_F(LiveTrackLog, TheGapLimitFollowsLongIntervals) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    struct Caso {
+        int intervalo;
+        double hueco;
+        bool enlazado;
+    } casos[] = {{3, 899.0, true}, {3, 901.0, false}, {60, 1799.0, true}, {60, 1801.0, false}};
+    for (const Caso& c : casos) {
+        Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, c.intervalo);
+        TTrack t;
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        m.Asigna_Track(&t);
+        m.Anyade(true, FixNorte(0.0, kT0), true);
+        m.Anyade(true, FixNorte(5.0, kT0 + 1), true);
+        m.Anyade(true, FixNorte(10.0, kT0 + 1 + c.hueco), true);
+        ASSERT_GE(t.NumPuntos(), 3) << c.intervalo;
+        EXPECT_EQ(t.Punto(1)->Tiene_Flag(kPuntoEnlazado), c.enlazado) << c.intervalo << " " << c.hueco;
+        t.propietario_log = nullptr;
+    }
+}
+
+TEST_F(LiveTrackLog, ByDistanceTheTipMovesUntilTenMetres) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 1);
+    movil.Anyade(true, FixNorte(0.0, kT0), true);
+    movil.Anyade(true, FixNorte(0.0, kT0 + 1), true);
+    ASSERT_EQ(Tiempos(track), (std::vector<double>{0, 1, 1}));
+    movil.Anyade(true, FixNorte(9.9, kT0 + 2), true);
+    EXPECT_EQ(Tiempos(track), (std::vector<double>{0, 1, 2}));
+    movil.Anyade(true, FixNorte(10.03, kT0 + 3), true);
+    EXPECT_EQ(Tiempos(track), (std::vector<double>{0, 1, 3, 3}));
+}
+
+TEST_F(LiveTrackLog, SavesAMinuteApartAndTheFileReadsBack) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    Ajuste<TintConfig, int> intervalo(Config().Intervalo_Grabacion, 3);
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    for (int s = 0; s <= 30; ++s)
+        movil.Anyade(true, FixNorte(2.0 * s, kT0 + s), true);
+    std::string texto = log.Text();
+    EXPECT_NE(texto.find("Starts recording MovingMap track n=2 " + carpeta.Path("live.trk")), std::string::npos)
+        << texto;
+    EXPECT_EQ(texto.find("Starts recording", texto.find("Ends recording MovingMap track")), std::string::npos)
+        << "a second save within the minute";
+    AdelantaReloj(61.0);
+    movil.Anyade(true, FixNorte(2.0 * 31, kT0 + 31), true);
+    texto = log.Text();
+    EXPECT_NE(texto.find("Ends recording MovingMap track t="), std::string::npos) << texto;
+    // The file holds the recorded points: all but the tip.
+    std::vector<double> esperados = Tiempos(track);
+    esperados.pop_back();
+    TTrack leido;
+    DString error;
+    ASSERT_TRUE(leido.LeeEx(TStringNomFitx(carpeta.Path("live.trk").c_str()), error, nullptr, false, ""))
+        << error.c_str();
+    EXPECT_EQ(Tiempos(leido), esperados);
+    for (int i = 0; i < leido.NumPuntos(); ++i)
+        EXPECT_NEAR(leido.Punto(i)->punto.Latitud(), track.Punto(i)->punto.Latitud(), 1e-6) << i;
+}
+
+TEST_F(LiveTrackLog, AnUnwritableFileIsLoggedAndRecordingGoesOn) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    track.SetNombre(TStringNomFitx(carpeta.Path("missing-folder/x/live.trk").c_str()));
+    for (int s = 0; s <= 6; ++s)
+        movil.Anyade(true, FixNorte(2.0 * s, kT0 + s), true);
+    const std::string texto = log.Text();
+    EXPECT_NE(texto.find(" error= "), std::string::npos) << texto;
+    EXPECT_GE(track.NumPuntos(), 3);
+}
+
+TEST_F(LiveTrackLog, FileNamesOfRemoteMobiles) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.identificador = "alice";
+    m.gps.hora.SetSegs1970(kT0);
+    const TTempsLocal local(m.gps.hora);
+    char dia[16];
+    std::snprintf(dia, sizeof dia, "%04d-%02d-%02d", local.anyo, local.mes, local.dia);
+    Ajuste<TstringConfig, const char*> carpeta_tracks(Config().Recorded_Tracks4, carpeta.Root().c_str());
+    struct Caso {
+        int tipo, nombrado;
+        std::string nombre;
+    } casos[] = {{TDatosMovilMovingMap::kPropio, 5, std::string("TrackMovingMap- alice-") + dia + ".trk"},
+                 {TDatosMovilMovingMap::kAmigo, 5, std::string("TrkAmigo- alice-") + dia + ".trk"},
+                 {TDatosMovilMovingMap::kAmigo, 4, std::string("alice-") + dia + ".trk"}};
+    for (const Caso& c : casos) {
+        Ajuste<TintConfig, int> nombrado(Config().Default_Naming_Track, c.nombrado);
+        m.tipo = c.tipo;
+        TStringNomFitx nombre;
+        DString texto;
+        EXPECT_TRUE(m.Nombre_Fichero_Track(nombre, texto));
+        EXPECT_STREQ(nombre.nom_fitx_ext(), c.nombre.c_str());
+    }
+}
+
+TEST_F(LiveTrackLog, SegmentsColoursStylesAndRecordingSwitchedOffAndOn) {
+    Ajuste<TintConfig, int> modo(Config().Modo_Intervalo_Grabacion, 0);
+    for (int s = 0; s <= 7; ++s)
+        movil.Anyade(true, FixNorte(3.0 * s, kT0 + s), true);
+    track.Recalculate(true, false, false, nullptr);
+    const int tramos = track.Num_Tramos();
+    EXPECT_TRUE(movil.Cambia_Ploteo());
+    EXPECT_FALSE(track.Punto(track.NumPuntos() - 1)->Tiene_Flag(kPuntoEnlazado));
+    EXPECT_GE(track.Num_Tramos(), tramos);
+
+    movil.Nuevo_Estilo_Tramo();
+    const int inicio = std::max(0, track.Inicio_Tramo(track.NumPuntos() - 1));
+    ASSERT_NE(track.Punto(inicio)->tramo, nullptr);
+    EXPECT_EQ(track.Punto(inicio)->tramo->tipo_linea, 1);
+    track.PuntoMod(inicio)->tramo->tipo_linea = 9;
+    movil.Nuevo_Estilo_Tramo();
+    EXPECT_EQ(track.Punto(inicio)->tramo->tipo_linea, 10);
+    movil.Nuevo_Estilo_Tramo();
+    EXPECT_EQ(track.Punto(inicio)->tramo->tipo_linea, 1);
+    movil.Nuevo_Color_Tramo();
+    EXPECT_NE(track.Punto(inicio)->tramo->color, -1);
+
+    // Switched off, the link is cut at the last point; switched on, the track resumes at the mobile.
+    movil.Cambia_Modo_Grabacion(0);
+    const int n = track.NumPuntos();
+    EXPECT_FALSE(track.Punto(n - 1)->Tiene_Flag(kPuntoEnlazado));
+    movil.Anyade(true, FixNorte(100.0, kT0 + 30), true);
+    movil.Cambia_Modo_Grabacion(1);
+    EXPECT_NEAR(track.Punto(track.NumPuntos() - 1)->punto.Latitud(), movil.Ultimo_Punto().punto.Latitud(), 1e-9);
+    // The marks the segments made go while their track is whole.
+    track.Vacia();
+}
+
+// ---- Trip counters ----
+
+class TripCounters : public ::testing::Test {
+protected:
+    void SetUp() override { Prepara(); }
+    Ajuste<TfloatConfig, float> umbral{Config().Minumum_Altitude_Acumulation, 5.0f};
+    Ajuste<TfloatConfig, float> moviendo{Config().MinSpeed_Moving2, 0.14f};
+    Ajuste<TfloatConfig, float> odometro{Config().Total_Odometer, 0.0f};
+    Ajuste<TfloatConfig, float> co2{Config().Counter_CO2, 0.0f};
+    Ajuste<TstringConfig, const char*> odometros{Config().Append_Odometros, ""};
+    TDatosMovilMovingMap movil{nullptr, nullptr};
+};
+
+TEST_F(TripCounters, AscentCountsOncePastTheThresholdAndADescentClearsIt) {
+    TContadorViaje& subida = movil.contadores[3];
+    movil.Actualiza_Contador(subida, 10.0f, 4.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(subida.valor, 0.0f);
+    EXPECT_FLOAT_EQ(subida.subida_pendiente, 4.0f);
+    movil.Actualiza_Contador(subida, 10.0f, 2.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(subida.valor, 6.0f);
+    EXPECT_FLOAT_EQ(subida.subida_pendiente, 0.0f);
+    movil.Actualiza_Contador(subida, 10.0f, 4.0f, 2.0f, 0.0f);
+    movil.Actualiza_Contador(subida, 10.0f, -6.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(subida.subida_pendiente, 0.0f);
+    EXPECT_FLOAT_EQ(subida.valor, 6.0f);
+}
+
+TEST_F(TripCounters, AStoppedMobileAddsNoDistanceButAscent) {
+    movil.Actualiza_Contadores(50.0f, 6.0f, 0.0f, 0.0f);
+    EXPECT_FLOAT_EQ(movil.contadores[0].valor, 0.0f);
+    EXPECT_FLOAT_EQ(movil.contadores[5].valor, 0.0f);
+    EXPECT_FLOAT_EQ(movil.contadores[3].valor, 6.0f);
+    movil.Actualiza_Contadores(30.0f, 40.0f, 3.0f, 0.0f);
+    EXPECT_FLOAT_EQ(movil.contadores[0].valor, 50.0f); // the 3D distance
+    EXPECT_FLOAT_EQ(movil.contadores[10].valor, 30.0f);
+}
+
+TEST_F(TripCounters, ResetByWholeStepsKeepsTheRemainder) {
+    TContadorViaje& c = movil.contadores[0];
+    c.valor = c.acumulado = 12500.0f;
+    movil.Reinicia_Contador(c, 5000.0, 0.0);
+    EXPECT_FLOAT_EQ(c.valor, 2500.0f);
+    EXPECT_FLOAT_EQ(c.acumulado, 2500.0f);
+    c.valor = 100.0f;
+    c.acumulado = 12500.0f;
+    c.cuenta_atras = true;
+    movil.Reinicia_Contador(c, 5000.0, 0.0);
+    EXPECT_FLOAT_EQ(c.valor, 10100.0f);
+    EXPECT_FALSE(c.cuenta_atras);
+}
+
+TEST_F(TripCounters, OdometerAndCo2SettingsAreWrittenPastTheirSteps) {
+    Ajuste<TintConfig, int> vehiculo(Config().Vehicle_Type, 2);
+    Ajuste<TintConfig, int> consumo(Config().Comsumo_CO2_g_per_km, 100000); // 0.1 kg a metre
+    TContadorViaje& odo = movil.contadores[TContadorViaje::kOdometroTotal];
+    TContadorViaje& kg = movil.contadores[TContadorViaje::kCO2];
+    for (int i = 0; i < 5; ++i)
+        movil.Actualiza_Contador(odo, 1000.0f, 0.0f, 5.0f, 0.0f);
+    EXPECT_FLOAT_EQ(float(Config().Total_Odometer), 0.0f);
+    movil.Actualiza_Contador(odo, 1000.0f, 0.0f, 5.0f, 0.0f);
+    EXPECT_FLOAT_EQ(float(Config().Total_Odometer), 6000.0f);
+    movil.Actualiza_Contador(kg, 15.0f, 0.0f, 5.0f, 0.0f); // 1.5 kg
+    EXPECT_FLOAT_EQ(float(Config().Counter_CO2), 0.0f);
+    movil.Actualiza_Contador(kg, 6.0f, 0.0f, 5.0f, 0.0f); // 2.1 kg
+    EXPECT_NEAR(float(Config().Counter_CO2), 2.1f, 1e-4f);
+}
+
+TEST_F(TripCounters, CounterFiveResetsOncePerRunAndReadsZeroBefore) {
+    TDatosMovilMovingMap::Contador5Reiniciado() = false;
+    TContadorViaje& c = movil.contadores[TContadorViaje::kParcialUnaVez];
+    c.valor = 700.0f;
+    EXPECT_FLOAT_EQ(movil.Valor_Contador(5), 0.0f);
+    movil.Reinicia_Contador(c, 0.0, 0.0);
+    EXPECT_FLOAT_EQ(movil.Valor_Contador(5), 0.0f);
+    c.valor = 300.0f;
+    EXPECT_FLOAT_EQ(movil.Valor_Contador(5), 300.0f);
+    movil.Reinicia_Contador(c, 0.0, 0.0);
+    EXPECT_FLOAT_EQ(c.valor, 300.0f);
+}
+
+TEST_F(TripCounters, CountersSurviveThroughTheSettings) {
+    movil.contadores[7].valor = 42.5f;
+    movil.contadores[TContadorViaje::kOdometroTotal].valor = 1234.0f;
+    movil.Guarda_Contadores();
+    TDatosMovilMovingMap otro(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(otro.contadores[7].valor, 42.5f);
+    EXPECT_FLOAT_EQ(otro.contadores[TContadorViaje::kOdometroTotal].valor, 1234.0f);
+}
+
+TEST_F(TripCounters, DamagedSavedCountersReadAsZero) {
+    Config().Append_Odometros = "nan,1,2;1e40,0,0;7.5;-inf,5,5;4,1000,500;";
+    TDatosMovilMovingMap leido(nullptr, nullptr);
+    EXPECT_FLOAT_EQ(leido.contadores[0].valor, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[3].valor, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[4].valor, 4.0f);
+    leido.Actualiza_Contador(leido.contadores[0], 10.0f, 0.0f, 2.0f, 0.0f);
+    EXPECT_FLOAT_EQ(leido.contadores[0].valor, 10.0f);
+}
+
+} // namespace
