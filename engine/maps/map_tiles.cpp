@@ -377,6 +377,14 @@ void TRasterFileTilesMultLayer::Cierra() {
     niveles.Vacia();
 }
 
+bool TRasterFileTilesMultLayer::GetPaginacion(TPaginacionRaster& out) {
+    out = TPaginacionRaster();
+    out.anchoCelda = ancho_celda;
+    out.altoCelda = alto_celda;
+    out.niveles = niveles.Count();
+    return ancho_celda > 0 && alto_celda > 0;
+}
+
 bool TRasterFileTilesMultLayer::Abre(const TStringNomFitx& name, DString& error, int, const char*, TMonitorProc*) {
     if (niveles.Count() > 0) return true;
     Cierra();

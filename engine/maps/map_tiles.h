@@ -83,6 +83,8 @@ public:
               TMonitorProc* monitor) override;
     int Bits_Per_Pixel() override { return 16; }
     int GetNumLevels() override { return niveles.Count(); }
+    // The cells the cache cuts the set into: the first level's "tilex" and "tiley".
+    bool GetPaginacion(TPaginacionRaster& out) override;
 
     // Reads a description node; fichero is the description's own name (patterns are relative to it).
     bool Lee(const TItemXML& raiz, const TStringNomFitx& fichero, DString& error);
