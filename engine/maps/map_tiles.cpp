@@ -379,10 +379,11 @@ void TRasterFileTilesMultLayer::Cierra() {
 
 bool TRasterFileTilesMultLayer::GetPaginacion(TPaginacionRaster& out) {
     out = TPaginacionRaster();
-    out.anchoCelda = ancho_celda;
-    out.altoCelda = alto_celda;
+    // A description without "tilex" and "tiley" is cut at its tile files.
+    out.anchoCelda = ancho_celda > 0 ? ancho_celda : ancho_fichero;
+    out.altoCelda = alto_celda > 0 ? alto_celda : alto_fichero;
     out.niveles = niveles.Count();
-    return ancho_celda > 0 && alto_celda > 0;
+    return out.anchoCelda > 0 && out.altoCelda > 0;
 }
 
 bool TRasterFileTilesMultLayer::Abre(const TStringNomFitx& name, DString& error, int, const char*, TMonitorProc*) {

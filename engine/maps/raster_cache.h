@@ -111,7 +111,9 @@ public:
     // Paints every cell the zone (level pixels: left x0, right x1, top y0, bottom y1) touches into the
     // target rectangle of params.dib. False with "TLevelRaster_BASE::Lee_Zona_Ex err1" in the status text
     // for 1025 cells or more, or with an error text when nothing was painted.
-    bool Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino, TParamsSubTDib& params);
+    // ordenDeCelda: the target was made for this read and takes the channel order of the cells.
+    bool Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino, TParamsSubTDib& params,
+                     bool ordenDeCelda = false);
 
     int32_t columnas = 0;
     int32_t filas = 0;
@@ -173,7 +175,7 @@ public:
     int32_t bits = 0;
 
 private:
-    bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params);
+    bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, bool ordenDeCelda);
 
     std::unique_ptr<TVisorGrandesBitmaps> fuente;
     std::vector<std::unique_ptr<TLevelRaster_BASE>> niveles;

@@ -70,7 +70,7 @@ void TLevelRaster_BASE::Vacia(TMonitorProc* monitor) {
 }
 
 bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino,
-                                    TParamsSubTDib& params) {
+                                    TParamsSubTDib& params, bool ordenDeCelda) {
     const int32_t w = fuente->paso_x, h = fuente->paso_y;
     int32_t c0, c1, r0, r1;
     RangoCeldas(x0, x1, w, columnas, c0, c1);
@@ -140,6 +140,8 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
                     d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
                     s.bottom = bh;
                 }
+                // A target this read made takes the channel order of the first cell painted into it.
+                if (ordenDeCelda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24) params.dib->SetBGR(bm.GetBGR());
                 ok = s.right > s.left && s.bottom > s.top &&
                      (d.right <= d.left || d.bottom <= d.top || params.dib->StretchDIBits(d, s, bm));
                 if (ok) params.pintado = 1;
@@ -267,10 +269,12 @@ int TVisorOrvandalFormat_Cache::EligeNivel(const TRectIG& zonaIn, const TRectIG&
     return nivel;
 }
 
-bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params) {
+bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params,
+                                          bool ordenDeCelda) {
     TLevelRaster_BASE* nivel = niveles[size_t(n)].get();
     const double e = nivel->escala;
-    return nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params);
+    return nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params,
+                              ordenDeCelda);
 }
 
 bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination,
@@ -287,8 +291,10 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
         return false;
     }
     // The target bitmap is made here when the caller gave an empty one or one too small for the target.
+    bool creado = false;
     if (!params.dib->Es_Ok(15) || params.dib->Width() < destination.right ||
         params.dib->AHeight() < destination.bottom) {
+        creado = true;
         const int profundidad = bits > 8 ? bits : 24;
         const int h = destination.bottom;
         if (!params.dib->Crea(destination.right, alto < 0 ? -h : h, profundidad)) {
@@ -297,7 +303,7 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
         }
         params.dib->SetAllPixels(TColorIG(255, 255, 255));
     }
-    return LeeNivel(n, source, destination, params);
+    return LeeNivel(n, source, destination, params, creado);
 }
 
 bool TVisorOrvandalFormat_Cache::Lee_Datos_Extra(DString& text, DString& error) {

@@ -222,10 +222,6 @@ TEST_F(ImageFormat, RasterMapFormatsSayWhatIsWrongOrMissing) {
     ASSERT_TRUE(image.Lee(P("big.rtile").c_str(), error)) << error.c_str();
     ASSERT_NE(image.Visor(), nullptr);
     EXPECT_EQ(image.Visor()->GetNumLevels(), 1);
-    Spit(P("nocells.rtile"), "<t pixelstotx=\"4096\" pixelstoty=\"4096\"><level nlevel=\"0\" filetilex=\"256\" "
-                             "filetiley=\"256\" filename=\"t%03d_%03d.png\"/></t>");
-    EXPECT_FALSE(image.Lee(P("nocells.rtile").c_str(), error));
-    EXPECT_STREQ(error.c_str(), "Error in blockLen value nocells.rtile");
     // A loaded image is cut into cells: the pixels go to the cell source.
     ASSERT_TRUE(image.Lee((kImages + "png/rgb.png").c_str(), error));
     EXPECT_TRUE(image.FragmentaEnCeldas());

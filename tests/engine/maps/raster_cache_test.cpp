@@ -494,7 +494,8 @@ TEST_F(RasterCache, ShutdownDuringAReadCancelsItAndJoinsTheThread) {
 
 TEST_F(RasterCache, ImageCutIntoCellsReadsBackEqualToThePicture) {
     TDibIGformat imagen;
-    ASSERT_TRUE(imagen.Crea(3000, -2000, 24));
+    // Blue-first channel order, as pictures read from files have.
+    ASSERT_TRUE(imagen.Crea(3000, -2000, 24, TDibIG::kOrdenBGR));
     for (int y = 0; y < 2000; y++)
         for (int x = 0; x < 3000; x++)
             imagen.SetPixel(x, y, TColorIG(uint8_t(x * 7), uint8_t(y * 3), uint8_t((x + y) / 13)), -1);
