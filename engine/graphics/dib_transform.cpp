@@ -397,6 +397,8 @@ bool TDibIG::Genera_SubTdib_dir(const TRectIG& R1, const TRectIG& R2, TDibIG& ta
     double fx = double(n) / ow, fy = double(m) / oh;
     if (!target.Crea(ow, Height() < 0 ? -oh : oh, Bits_Per_Pixel(), GetNumColorsPallete(), GetPallete(), true))
         return false;
+    // Pixels are copied as bytes: the target keeps this bitmap's channel order.
+    if (Bits_Per_Pixel() >= 24) target.SetBGR(GetBGR());
     target.SetAllPixels(TColorIG(255, 255, 255));
     MonitorTotal(monitor, oh);
     int bits = Bits_Per_Pixel(), bpp = bits / 8;

@@ -34,6 +34,24 @@ struct TParamsSubTDib {
     // to mark, -1 none.
     int32_t tipo_pintado = 0;
     int32_t punto_seleccionado = -1;
+
+    // What the cell sources read and report (maps/raster_cache.h): whether cells may be read in the
+    // background, texts the cells report, the mean completeness of the painted cells, what was painted
+    // (0 nothing, 1 into dib), whether only cached cells are wanted, whether a coarser cell may stand in
+    // for a missing one, the level bias subtracted at the level choice, and the level slot (negative:
+    // receives the chosen level as its complement; else forces that level).
+    bool multithread = true;
+    DString estado;
+    double completitud = 1.0;
+    int32_t pintado = 0;
+    bool sin_lectura = false;
+    bool sustitutas = true;
+    float sesgo_nivel = 0.0f;
+    int32_t* nivel = nullptr;
+    uint8_t opcion_celda = 32;
+    // A cell source that stores a downloaded tile writes it to this path and sets the keep flag.
+    const DString* fichero_tile = nullptr;
+    bool guarda_tile = false;
 };
 
 // How a source is cut into cells, as the paged sources describe themselves; the cell cache of the

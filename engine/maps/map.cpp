@@ -13,6 +13,7 @@
 #include "graphics/image_format.h"
 #include "graphics/image_options.h"
 #include "maps/map_tiles.h"
+#include "maps/raster_cache.h"
 #include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "waypoints/layer_files.h"
@@ -158,7 +159,10 @@ void TMapa::Suelta_Imagen() {
 
 TRasterFileTilesMultLayer* TMapa::Fuente_Tiles() const {
     if (!imagen) return nullptr;
-    return dynamic_cast<TRasterFileTilesMultLayer*>(imagen->Visor());
+    TVisorGrandesBitmaps* visor = imagen->Visor();
+    // A large set is served through the cell cache, which holds the set.
+    if (auto* cache = dynamic_cast<TVisorOrvandalFormat_Cache*>(visor)) visor = cache->Fuente();
+    return dynamic_cast<TRasterFileTilesMultLayer*>(visor);
 }
 
 const TDescripcionTiles* TMapa::Nombre_TileList() const {

@@ -11,6 +11,7 @@
 #include "graphics/dib.h"
 #include "graphics/image_options.h"
 #include "maps/dem9.h"
+#include "maps/raster_cache.h"
 #include "maps/map_tiles.h"
 #include "maps/raster_format.h"
 
@@ -168,6 +169,18 @@ std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoVisorOrvandalForma
 int TListaMapasPlugIn::DecodificaDEM9(const uint8_t* data, int32_t length, TDibIG& target) {
     if (!data || length < 0) return -1;
     return Descomprime_DEM9_Dib(data, static_cast<size_t>(length), target);
+}
+
+std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevaCacheCeldas(std::unique_ptr<TVisorGrandesBitmaps>& source,
+                                                                          const TParamsCacheCeldas& params,
+                                                                          DString& error) {
+    if (!source) {
+        error = kSinCache;
+        return nullptr;
+    }
+    return std::make_unique<TVisorOrvandalFormat_Cache>(std::move(source), params.anchoCelda, params.altoCelda,
+                                                        params.flag1 != 0, params.factor, params.flag2 != 0,
+                                                        params.flag4 != 0, params.valor, 0);
 }
 
 std::unique_ptr<TVisorGrandesBitmaps> TListaMapasPlugIn::NuevoRasterTiles(DString&) {

@@ -44,6 +44,10 @@ public:
     std::unique_ptr<TVisorGrandesBitmaps> NuevoRasterTiles(DString& error) override;
     bool AbreRasterTilesXML(TVisorGrandesBitmaps& tiles, const TItemXML& node, const TStringNomFitx& name,
                             DString& error) override;
+    // The cached reader over source (maps/raster_cache.h): threaded (flag1), level bias (factor), disk
+    // tile cache (flag2), clip to the image (flag4) and per-cell threads (valor).
+    std::unique_ptr<TVisorGrandesBitmaps> NuevaCacheCeldas(std::unique_ptr<TVisorGrandesBitmaps>& source,
+                                                           const TParamsCacheCeldas& params, DString& error) override;
 
     // The plug-in reading files of this extension, or null.
     TPlugInImagen* PlugInDe(const char* ext) const;

@@ -377,6 +377,15 @@ void TRasterFileTilesMultLayer::Cierra() {
     niveles.Vacia();
 }
 
+bool TRasterFileTilesMultLayer::GetPaginacion(TPaginacionRaster& out) {
+    out = TPaginacionRaster();
+    // A description without "tilex" and "tiley" is cut at its tile files.
+    out.anchoCelda = ancho_celda > 0 ? ancho_celda : ancho_fichero;
+    out.altoCelda = alto_celda > 0 ? alto_celda : alto_fichero;
+    out.niveles = niveles.Count();
+    return out.anchoCelda > 0 && out.altoCelda > 0;
+}
+
 bool TRasterFileTilesMultLayer::Abre(const TStringNomFitx& name, DString& error, int, const char*, TMonitorProc*) {
     if (niveles.Count() > 0) return true;
     Cierra();

@@ -10,6 +10,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "base/threads.h"
 #include "base/vectors.h"
 #include "graphics/large_bitmaps.h"
 #include "graphics/vector_math.h"
@@ -17,10 +18,28 @@
 class TItemXML;
 class TMonitorProc;
 
-// One resolution level of a set: a grid of tile files named by a pattern. Owned by its set; read on the
-// thread that owns the set.
+class TDibIGformat;
+
+// One tile a level was asked for: its image (null when not opened or unreadable) and whether its file
+// exists. Owned by the level's list of the four most recent requests.
+struct TDibIGTileFitx {
+    std::unique_ptr<TDibIGformat> imagen;
+    int32_t columna = -1;
+    int32_t fila = -1;
+    bool existe = false;
+    bool abrir = false;
+    DString fichero;
+    ~TDibIGTileFitx();
+};
+
+// One resolution level of a set: a grid of tile files named by a pattern. Owned by its set; its tile
+// lookups and reads run under its own lock, so the cache's reading thread and the painting thread may
+// share it.
 class TRasterFileTiles {
 public:
+    // Tile records a level keeps.
+    static constexpr size_t kMaxTilesAbiertos = 4;
+
     virtual ~TRasterFileTiles() = default;
     virtual void Vacia();
 
@@ -63,6 +82,24 @@ public:
     int32_t paso_x = 0, paso_y = 0;       // "dtx", "dty"
     int32_t orden = 1;                    // 2: the pattern takes the row value first
     int32_t limite_ratio = 0;             // largest zone-to-destination ratio this level serves
+
+    // The record of a tile, found or made (the oldest of four dropped); with abrir, null when the tile
+    // does not exist or cannot be read (error: " " or the reason), and a failed tile is not tried again
+    // while its record stays.
+    TDibIGTileFitx* Abre_Tile(int columna, int fila, DString& error, TMonitorProc* monitor, bool abrir);
+    // Reads a zone of this level (level pixels) from the tile holding its top-left corner.
+    bool Lee_Zona(const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params);
+    // Whether the tile at a full-resolution point exists, and its file name (with language text 306 of
+    // "DezorOZI" before it when it does not).
+    bool Tile_Existe_en_Punto(int x, int y);
+    bool Texto_Tile(int x, int y, DString& texto);
+    // Requests of tile files made so far (the reads of tile images).
+    int32_t LecturasTiles() const { return lecturas_tiles; }
+
+private:
+    std::vector<std::unique_ptr<TDibIGTileFitx>> abiertos; // most recent first
+    TCriticalSectionZVK lock;
+    int32_t lecturas_tiles = 0;
 };
 
 // The source of a whole tiled set. Owned by the image that serves it (or the cache in front of it).
@@ -83,6 +120,17 @@ public:
               TMonitorProc* monitor) override;
     int Bits_Per_Pixel() override { return 16; }
     int GetNumLevels() override { return niveles.Count(); }
+    // The cells the cache cuts the set into: the first level's "tilex" and "tiley" (its tile file size
+    // when they are not given).
+    bool GetPaginacion(TPaginacionRaster& out) override;
+    // A set is never loaded whole.
+    bool CabeEnMemoria() override { return false; }
+    // Reads a zone from the level that suits its reduction.
+    bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
+    // The level number of the first level whose tile at the point exists; 0 when none.
+    int Nivel_con_Tile(int x, int y);
+    // The first level's tile text at the point; false without levels.
+    bool Texto_Tile(int x, int y, DString& texto);
 
     // Reads a description node; fichero is the description's own name (patterns are relative to it).
     bool Lee(const TItemXML& raiz, const TStringNomFitx& fichero, DString& error);

@@ -1,11 +1,14 @@
 // Feeds the tiled raster description reader (TRasterFileTilesMultLayer::Abre, the "*.rmapt" and
 // "*.rtile" files of tiled maps): the input is the description file. A description that is read gives
-// a name for every tile of its grid; the names and the listing of tile files stay within bounds.
+// a name for every tile of its grid; the names and the listing of tile files stay within bounds; the
+// cell pyramid over it is refused or has cells on every level.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz_support.h"
 #include "maps/map_tiles.h"
+#include "maps/raster_cache.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string ruta = fuzz::WriteFile("set.rmapt", std::string(reinterpret_cast<const char*>(data), size));
@@ -29,6 +32,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (n.Tile_de_Nombre(nombre.c_str(), c2, f2, r))
                     FUZZ_CHECK(r.x2 - r.x1 == double(n.ancho_fichero), "a parsed tile has another width");
             }
+    }
+    // The set served through the cell cache: the pyramid over any size and cell size the description
+    // gives is refused or sound.
+    {
+        auto fuente = std::make_unique<TRasterFileTilesMultLayer>();
+        TPaginacionRaster p;
+        if (fuente->Abre(TStringNomFitx(ruta.c_str()), error, 1, nullptr, nullptr)) fuente->GetPaginacion(p);
+        TVisorOrvandalFormat_Cache cache(std::move(fuente), p.anchoCelda, p.altoCelda, false, 0.75f, false, false, 0,
+                                         0);
+        if (cache.Abre(TStringNomFitx(ruta.c_str()), error, 1, "/forcetiles", nullptr)) {
+            FUZZ_CHECK(cache.GetNumLevels() >= 1 && cache.GetNumLevels() <= 64, "a pyramid of no or too many levels");
+            for (const auto& nivel : cache.Niveles())
+                FUZZ_CHECK(nivel->columnas >= 1 && nivel->filas >= 1, "a pyramid level without cells");
+        }
     }
     std::vector<DString> lista;
     set.Lista_Ficheros(lista, true, nullptr);

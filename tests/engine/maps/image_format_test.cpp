@@ -211,20 +211,22 @@ TEST_F(ImageFormat, RasterMapFormatsSayWhatIsWrongOrMissing) {
     Spit(P("m.rmap"), "x");
     EXPECT_FALSE(image.Lee(P("m.rmap").c_str(), error));
     EXPECT_STREQ(error.c_str(), "Wrong File Header, the file is corrupted. x m.rmap");
-    // Tiled sets are read, but one too large to be held whole needs the cell cache.
+    // Tiled sets are read; one too large to be held whole is served through the cell cache, in cells of
+    // its first level's "tilex" and "tiley".
     Spit(P("t.rtile"), "x");
     error = "";
     EXPECT_FALSE(image.Lee(P("t.rtile").c_str(), error));
     EXPECT_GT(error.strlen(), 0);
     Spit(P("big.rtile"), "<t pixelstotx=\"4096\" pixelstoty=\"4096\"><level nlevel=\"0\" filetilex=\"256\" "
-                         "filetiley=\"256\" filename=\"t%03d_%03d.png\"/></t>");
-    EXPECT_FALSE(image.Lee(P("big.rtile").c_str(), error));
-    EXPECT_NE(std::string(error.c_str()).find(TServiciosMapasRaster::kSinCache), std::string::npos) << error.c_str();
-    // A loaded image cannot be turned into cells until a cell cache is registered; it keeps its pixels.
+                         "filetiley=\"256\" tilex=\"256\" tiley=\"256\" filename=\"t%03d_%03d.png\"/></t>");
+    ASSERT_TRUE(image.Lee(P("big.rtile").c_str(), error)) << error.c_str();
+    ASSERT_NE(image.Visor(), nullptr);
+    EXPECT_EQ(image.Visor()->GetNumLevels(), 1);
+    // A loaded image is cut into cells: the pixels go to the cell source.
     ASSERT_TRUE(image.Lee((kImages + "png/rgb.png").c_str(), error));
-    EXPECT_FALSE(image.FragmentaEnCeldas());
-    EXPECT_TRUE(image.Es_Ok());
-    EXPECT_EQ(image.Width(), 31);
+    EXPECT_TRUE(image.FragmentaEnCeldas());
+    ASSERT_NE(image.Visor(), nullptr);
+    EXPECT_EQ(image.Visor()->Width(), 31);
 }
 
 TEST_F(ImageFormat, LargePhotoStaysASourceUnlessToldOtherwise) {

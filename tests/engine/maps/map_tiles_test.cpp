@@ -10,6 +10,7 @@
 
 #include "base/xml.h"
 #include "graphics/image_format.h"
+#include "maps/raster_cache.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 
@@ -225,7 +226,11 @@ TEST_F(MapTiles, TheImageReaderMakesTheSetForADescriptionFile) {
     TDibIGformat imagen;
     DString error;
     ASSERT_TRUE(imagen.Lee(TStringNomFitx(P("m.rmapt").c_str()), error)) << error.c_str();
-    auto* set = dynamic_cast<TRasterFileTilesMultLayer*>(imagen.Visor());
+    // Served through the cell cache, in cells of its tile files.
+    auto* cache = dynamic_cast<TVisorOrvandalFormat_Cache*>(imagen.Visor());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->ancho_celda, 256);
+    auto* set = dynamic_cast<TRasterFileTilesMultLayer*>(cache->Fuente());
     ASSERT_NE(set, nullptr);
     EXPECT_EQ(set->Width(), 768);
     EXPECT_EQ(set->columnas, 3);

@@ -1,0 +1,309 @@
+// The raster cell cache: every large raster (raster map files, tiled sets, images cut into cells) is
+// painted through a cached reader, TVisorOrvandalFormat_Cache, that builds a pyramid of levels over its
+// source and takes cells from the one program-wide cache, TCacheCeldas_GENERAL, which holds decoded cells
+// within a memory budget and reads missing ones on a background thread.
+//
+// Files: raster_cache.h (this: cells, levels, the cache and the program-wide entry points),
+// raster_cache.cpp (the cache, its reading thread and the entry points), raster_cache_reader.cpp (the
+// cached reader: pyramid, level choice and zone painting), raster_disk_cache.* (downloaded tiles kept on
+// disk).
+//
+// Locks, outermost first: the cache lock, a cell's own pixel lock, then the global cell-use lock of
+// TBlockerCelda, which is always innermost. Cells are read without the cache lock.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/dstring.h"
+#include "base/file_name.h"
+#include "base/threads.h"
+#include "graphics/image_format.h"
+#include "graphics/large_bitmaps.h"
+
+class TCacheCeldas_GENERAL;
+class TLevelRaster_BASE;
+class TMonitorProc;
+class TVisorOrvandalFormat_Cache;
+
+// A cell a cache hands out: its use count and the tick of its last use, both changed only under the
+// global cell-use lock. A cell with a use count above 0 is never evicted or deleted.
+struct TBlockedCell {
+    int32_t blocked_use = 0;
+    uint32_t ultimo_uso = 0;
+};
+
+// Holds one use of a cell for the length of a scope. One thread.
+class TBlockerCelda {
+public:
+    TBlockerCelda() = default;
+    TBlockerCelda(const TBlockerCelda&) = delete;
+    TBlockerCelda& operator=(const TBlockerCelda&) = delete;
+    ~TBlockerCelda() { Libera(); }
+
+    // Counts one use and stamps the last use (warning 1211 when this holder already holds a cell).
+    void Block(TBlockedCell* celda, bool toca = true);
+    // Gives the use back (warning 1210 when the count is already 0).
+    void Libera();
+    TBlockedCell* Celda() const { return celda; }
+
+private:
+    TBlockedCell* celda = nullptr;
+};
+
+// The use count of a cell, read under the global cell-use lock.
+int32_t UsosCelda(const TBlockedCell& celda);
+// The last-use tick of a cell, read under the global cell-use lock.
+uint32_t UltimoUsoCelda(const TBlockedCell& celda);
+
+// One cached cell: its bitmap, read from the source at its level, and its reading state. Created and
+// owned by the cache entry; its bitmap is replaced under its own pixel lock, so a painter holds that lock
+// while it copies pixels. The queue flags and timings are guarded by the cache lock.
+class TCeldaRaster_GENERAL : public TBlockedCell {
+public:
+    TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* fuente, TLevelRaster_BASE* nivel, int32_t columna, int32_t fila);
+    ~TCeldaRaster_GENERAL();
+
+    // Reads the cell now (disk tile cache first when the source allows it); true when loaded.
+    bool Lee_Raster_2(TMonitorProc* monitor);
+    // Completeness of a cell that is not loaded: 0.02 queued, the read's progress while read, 1.0 else.
+    // Call under the cache lock.
+    double Completitud(uint32_t ahora) const;
+    // The status text, copied under the pixel lock.
+    DString Estado() const;
+
+    bool Cargada() const { return cargada.load(std::memory_order_acquire); }
+
+    TVisorOrvandalFormat_Cache* const fuente;
+    TLevelRaster_BASE* const nivel;
+    const int32_t columna;
+    const int32_t fila;
+    TRectIG rect{0, 0, 0, 0}; // in full-resolution pixels
+
+    // Guards dib and estado.
+    mutable std::mutex pixeles;
+    TDibIGformat dib;
+    DString estado;
+    std::atomic<bool> cargada{false};
+    std::atomic<bool> releer{false};
+    std::atomic<int64_t> memoria{0};
+    std::atomic<int32_t> lecturas{0}; // reads done, for the diagnostics
+
+    // Under the cache lock.
+    bool encolada = false;
+    bool flag_thread_ahora = false;
+    uint32_t inicio_lectura = 0;
+    int32_t tiempo_esperado = 0;
+};
+
+// One level of the pyramid of a cached reader: the image reduced by its scale, cut into cells. Owned by
+// its reader; a serial number never reused tells its cells apart in the cache.
+class TLevelRaster_BASE {
+public:
+    explicit TLevelRaster_BASE(TVisorOrvandalFormat_Cache* fuente);
+    virtual ~TLevelRaster_BASE();
+
+    // Resets the level and has the cache drop its cells.
+    virtual void Vacia(TMonitorProc* monitor = nullptr);
+    // Paints every cell the zone (level pixels: left x0, right x1, top y0, bottom y1) touches into the
+    // target rectangle of params.dib. False with "TLevelRaster_BASE::Lee_Zona_Ex err1" in the status text
+    // for 1025 cells or more, or with an error text when nothing was painted.
+    // ordenDeCelda: the target was made for this read and takes the channel order of the cells.
+    bool Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino, TParamsSubTDib& params,
+                     bool ordenDeCelda = false);
+
+    int32_t columnas = 0;
+    int32_t filas = 0;
+    int32_t serial;
+    int32_t ancho = -1;
+    int32_t alto = -1;
+    float indice = 0.0f;
+    float escala = 0.0f;
+    TVisorOrvandalFormat_Cache* fuente;
+    TLevelRaster_BASE* mas_basta = nullptr;
+    TLevelRaster_BASE* mas_fina = nullptr;
+};
+
+// The cached reader: a source (the wrapped reader, owned) served through a pyramid of levels and the
+// program-wide cell cache. Owned by the image that serves it; zone reads on one thread at a time.
+class TVisorOrvandalFormat_Cache : public TVisorGrandesBitmaps {
+public:
+    static constexpr const char* kErrorZona = "TVisorOrvandalFormat_Cache::Lee_Zona_Ex err1";
+    static constexpr const char* kErrorPaso = "Error in blockLen value";
+    static constexpr const char* kErrorTamano = "TVisorOrvandalFormat_Cache: the image has no pixels";
+    // Levels below the whole-image one are not built under 2^6 = 64 pixels.
+    static constexpr int kNivelesOmitidos = 6;
+
+    TVisorOrvandalFormat_Cache(std::unique_ptr<TVisorGrandesBitmaps> fuente, int32_t anchoCelda, int32_t altoCelda,
+                               bool threaded, float sesgo, bool discoCache, bool recorte, int32_t hilosCelda,
+                               int32_t solape);
+    ~TVisorOrvandalFormat_Cache() override;
+
+    void Cierra() override;
+    // Opens the wrapped source and builds the pyramid; "/forcetiles" builds one for a small source too.
+    bool Abre(const TStringNomFitx& name, DString& error, int flag, const char* options,
+              TMonitorProc* monitor) override;
+    bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
+    bool CabeEnMemoria() override { return fuente ? fuente->CabeEnMemoria() : true; }
+    int Bits_Per_Pixel() override { return bits; }
+    bool Lee_Datos_Extra(DString& text, DString& error) override;
+    bool GetPaginacion(TPaginacionRaster& out) override;
+    int MemoriaUsada() override;
+    int GetNumLevels() override { return num_niveles; }
+
+    // The level a zone of this source drawn into destination reads from (Lee_Zona_Ex's choice, with the
+    // parameters' bias and level slot).
+    int EligeNivel(const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, DString& error);
+    // Whether cells are clipped to the image's valid area.
+    bool ClipToImage() const;
+
+    TVisorGrandesBitmaps* Fuente() const { return fuente.get(); }
+    const std::vector<std::unique_ptr<TLevelRaster_BASE>>& Niveles() const { return niveles; }
+    const TStringNomFitx& Nombre() const { return nombre; }
+    bool ModoDirecto() const { return modo_directo; }
+
+    const int32_t ancho_celda, alto_celda;
+    const int32_t paso_x, paso_y;
+    const bool threaded;
+    const float sesgo;
+    const bool disco_cache;
+    const bool recorte;
+    const int32_t hilos_celda;
+    int32_t bits = 0;
+
+private:
+    bool LeeNivel(int nivel, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params, bool ordenDeCelda);
+
+    std::unique_ptr<TVisorGrandesBitmaps> fuente;
+    std::vector<std::unique_ptr<TLevelRaster_BASE>> niveles;
+    int32_t num_niveles = 0;
+    bool modo_directo = false;
+    bool piramide_lista = false;
+    TStringNomFitx nombre;
+};
+
+// One cache entry: the cell (owned) and where it belongs.
+struct TElemCeldaCache_GENERAL {
+    std::unique_ptr<TCeldaRaster_GENERAL> celda;
+    TLevelRaster_BASE* nivel = nullptr;
+    int32_t serial = 0;
+    int32_t fila = 0;
+    int32_t columna = 0;
+    int32_t uso = 0;
+    uint32_t tick = 0;
+};
+
+class TThreadCacheGlobal;
+
+// The one program-wide raster cell cache (CacheCeldasRaster). Any thread; see the lock order above.
+class TCacheCeldas_GENERAL {
+public:
+    static constexpr const char* kOverCached = "Raster Over-Cached";
+    static constexpr const char* kNoDescarga = "TCacheCeldas_GENERAL::Descarga_Antiguo : no puede descargar!";
+    static constexpr const char* kErrorLectura = "Error Reading Tile Image";
+    // Free physical memory under which eviction starts, and up to which it goes on.
+    static constexpr uint64_t kMemoriaBaja = 0x300000;
+    static constexpr uint64_t kMemoriaObjetivo = 4718592;
+    // Queued cells not painted for this long are left unread.
+    static constexpr uint32_t kMsPintadaReciente = 1000;
+    // Failed cells are queued again at most this often.
+    static constexpr uint32_t kMsReencola = 120000;
+
+    TCacheCeldas_GENERAL();
+    ~TCacheCeldas_GENERAL();
+
+    // Drops every cell of the level, waiting (100 ms steps, at most 1000) for reads in progress.
+    void VaciaCapa(TLevelRaster_BASE* nivel, TMonitorProc* monitor);
+    // Cancels the reads of the level's cells.
+    void Cancela_Capa(TLevelRaster_BASE* nivel);
+    // The cell, found or created (read now, or queued when params.multithread and the source is
+    // threaded), blocked in bloqueo; null outside the level or when a read at once fails.
+    TCeldaRaster_GENERAL* Busca_o_Crea(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, TParamsSubTDib& params,
+                                       TBlockerCelda& bloqueo);
+    // The cached cell, blocked, or null; never reads.
+    TCeldaRaster_GENERAL* Busca(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, TBlockerCelda& bloqueo,
+                                bool toca);
+    // A loaded cell of a coarser level covering the same place, blocked; divisor receives its reduction
+    // relative to the given level.
+    TCeldaRaster_GENERAL* Busca_Sustituta(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, int& divisor,
+                                          TBlockerCelda& bloqueo);
+    // Discards the derived pictures of the source's cells (they are rebuilt at the next paint).
+    void Refresca_Fuente(TVisorOrvandalFormat_Cache* fuente);
+    // Queues again the cells that failed or asked for another read.
+    void Reencola_Fallidas();
+    // Evicts least recently used cells while over the budget or short of free memory.
+    void Descarga_Antiguo();
+    // One background read: of the given cell, or of the most recently painted queued cell (false when
+    // there is none).
+    bool Lee_Raster_Thread(TCeldaRaster_GENERAL* celda, TMonitorProc* monitor);
+
+    // The entry points' work (see below).
+    int64_t Memoria();
+    bool Ocupada() const;
+    DString Texto();
+    void Vacia(bool todo);
+    void LiberaTexturas();
+    int32_t NumElementos();
+    int32_t TiempoUltimaLectura() const { return ultima_lectura.load(); }
+    // Megabytes (float) the cells hold, and the budget the eviction compares them with.
+    float UsadoMb();
+    float PresupuestoMb() const;
+    bool OverCachedAvisado() const { return over_cached.load(); }
+
+    void SetEstadoVisor(const int32_t* estado) { estado_visor.store(estado); }
+    void SetCallback(void (*funcion)(int32_t), int32_t argumento);
+
+private:
+    friend class TThreadCacheGlobal;
+    TCeldaRaster_GENERAL* BuscaSinBloqueo(TLevelRaster_BASE* nivel, int32_t fila, int32_t columna, bool toca);
+    void Anade(std::unique_ptr<TCeldaRaster_GENERAL> celda, TLevelRaster_BASE* nivel);
+    void TerminaLectura(TCeldaRaster_GENERAL* celda, uint32_t inicio);
+    void Cancela(TCeldaRaster_GENERAL* celda);
+
+    mutable TCriticalSectionZVK lock;
+    std::vector<std::unique_ptr<TElemCeldaCache_GENERAL>> elementos;
+    int32_t secuencia = 100;
+    std::unique_ptr<TThreadCacheGlobal> hilo;
+    std::atomic<int32_t> lecturas{0};
+    std::atomic<int32_t> ultima_lectura{0};
+    std::atomic<uint32_t> inicio_lectura{0};
+    std::atomic<int32_t> leyendo{0};
+    int32_t tiempo_esperado = 4000;
+    uint32_t ultimo_reencolado = 0;
+    std::atomic<bool> over_cached{false};
+    int32_t avisos_memoria = 0;
+    std::atomic<const int32_t*> estado_visor{nullptr};
+    std::mutex callback_lock;
+    void (*callback)(int32_t) = nullptr;
+    int32_t callback_arg = 0;
+};
+
+// The global cache, made on first use; CierraCacheRaster deletes it.
+TCacheCeldas_GENERAL& CacheCeldasRaster();
+
+// ---- Program-wide entry points (engine facade, device viewer, set of loaded maps)
+int64_t MemoriaCacheRaster();
+int32_t TiempoCacheRaster();
+// "None..." when no background read runs, else "Downloading.... " and the time it has taken.
+DString TextoCacheRaster();
+// True while the reading thread exists and is not idle.
+bool CacheRasterOcupada();
+// The device viewer's state value: while it differs from 2 the memory budget is halved.
+void SetEstadoVisorCacheRaster(const int32_t* estado);
+// Called with its argument after every background read (null removes it).
+void SetCallbackCacheRaster(void (*funcion)(int32_t), int32_t argumento);
+// Drops every cell neither in use nor being read.
+void VaciaCacheRaster();
+// Drops every cell.
+void VaciaCacheRasterTodo();
+void LiberaTexturasCacheRaster();
+// Deletes the disk tile cache's own files and marks the folder for a new scan.
+void BorraDiscoCacheRaster();
+// At engine shutdown: deletes the cache (stopping its thread) and the disk tile cache index.
+void CierraCacheRaster();
+
+// The free physical memory the eviction reads; tests replace it with fixed figures (null: the system's).
+void SetMemoriaLibreCacheRaster(uint64_t (*funcion)());

@@ -1,0 +1,328 @@
+// The cached reader: the pyramid of levels over a wrapped source, the level chosen for a zone, and the
+// walk that paints a zone of a level cell by cell from the cell cache.
+//
+// Pyramid: level 0 is the whole image; level i halves level i - 1 (integer division) and reads through the
+// wrapped source at scale 2^i. Levels stop at floor(log2(largest side)) - 6 (or the source's own count)
+// and after the first level of one column. Level choice: B = log2(zone / target) - bias - the read's own
+// bias; the level is floor(B - 0.01 + 1), at least 0, so with a bias of 0.75 the next coarser level is
+// taken from a ratio of about 1.69 on.
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cmath>
+
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
+#include "graphics/image_options.h"
+#include "maps/raster_cache.h"
+
+namespace {
+
+std::atomic<int32_t> g_serial_niveles{1};
+
+// Cells a 2D zone read paints at most.
+constexpr int64_t kMaxCeldasZona = 1024;
+
+struct MapaLineal {
+    double escala = 0.0;
+    double desplazamiento = 0.0;
+    double operator()(double v) const { return v * escala + desplazamiento; }
+};
+
+MapaLineal HazMapa(double a0, double a1, double b0, double b1) {
+    MapaLineal m;
+    const double span = a1 - a0;
+    if (std::fabs(span) < 1e-12) return m;
+    m.escala = (b1 - b0) / span;
+    m.desplazamiento = b0 - a0 * m.escala;
+    return m;
+}
+
+// The first and last cell of an edge pair along one axis.
+void RangoCeldas(double v0, double v1, int32_t paso, int32_t cuenta, int32_t& primera, int32_t& ultima) {
+    const float q0 = float(v0) / float(paso), q1 = float(v1) / float(paso);
+    primera = std::max(0, int32_t(q0));
+    ultima = int32_t(q1 + 0.0999999f);
+    if (ultima > primera && std::fabs(double(ultima) - double(q1)) < 1e-8) ultima--;
+    ultima = std::min(ultima, cuenta - 1);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// Levels
+
+TLevelRaster_BASE::TLevelRaster_BASE(TVisorOrvandalFormat_Cache* f) : serial(g_serial_niveles++), fuente(f) {}
+
+TLevelRaster_BASE::~TLevelRaster_BASE() {
+    Vacia(nullptr);
+}
+
+void TLevelRaster_BASE::Vacia(TMonitorProc* monitor) {
+    ancho = alto = -1;
+    columnas = filas = 0;
+    indice = escala = 0.0f;
+    try {
+        CacheCeldasRaster().VaciaCapa(this, monitor);
+    } catch (...) {
+        Warning_Orvandal(1212, "TLevelRaster_BASE::Vacia() undef error in mapa->CacheCeldas->VaciaCapa ", 0);
+    }
+}
+
+bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, const TRectIG& destino,
+                                    TParamsSubTDib& params, bool ordenDeCelda) {
+    const int32_t w = fuente->paso_x, h = fuente->paso_y;
+    int32_t c0, c1, r0, r1;
+    RangoCeldas(x0, x1, w, columnas, c0, c1);
+    RangoCeldas(std::min(y0, y1), std::max(y0, y1), h, filas, r0, r1);
+    const int64_t n = int64_t(std::max(0, c1 - c0 + 1)) * std::max(0, r1 - r0 + 1);
+    if (n >= kMaxCeldasZona + 1) {
+        params.estado = "TLevelRaster_BASE::Lee_Zona_Ex err1";
+        return false;
+    }
+    const MapaLineal mx = HazMapa(x0, x1, destino.left, destino.right);
+    const MapaLineal my = HazMapa(y0, y1, destino.top, destino.bottom);
+    TMonitorProc local;
+    TMonitorProc* monitor = params.monitor ? params.monitor : &local;
+    if (n > 0) monitor->Start(n);
+
+    TCacheCeldas_GENERAL& cache = CacheCeldasRaster();
+    double suma = 0.0;
+    int32_t pintadas = 0;
+    const int32_t zx0 = int32_t(x0), zx1 = int32_t(x1), zy0 = int32_t(std::min(y0, y1)),
+                  zy1 = int32_t(std::max(y0, y1));
+    for (int32_t r = r0; r <= r1; r++) {
+        for (int32_t c = c0; c <= c1; c++) {
+            const int32_t cx0 = std::max(c * w, zx0), cx1 = std::min((c + 1) * w, zx1);
+            const int32_t cy0 = std::max(r * h, zy0), cy1 = std::min((r + 1) * h, zy1);
+            if (cx1 <= cx0 || cy1 <= cy0) continue;
+            TRectIG src(cx0 - c * w, cy0 - r * h, cx1 - c * w, cy1 - r * h);
+            TRectIG dst(int32_t(mx(cx0)), int32_t(my(cy0)), int32_t(mx(cx1)), int32_t(my(cy1)));
+
+            TBlockerCelda bloqueo;
+            TCeldaRaster_GENERAL* celda = cache.Busca_o_Crea(this, r, c, params, bloqueo);
+            double completitud = 1.0;
+            int divisor = 1;
+            if (!celda || !celda->Cargada()) {
+                completitud = 0.02;
+                if (celda) {
+                    const DString estado = celda->Estado();
+                    if (estado.strlen() > 0) params.estado = estado;
+                }
+                TBlockerCelda sustituta;
+                TCeldaRaster_GENERAL* s =
+                    params.sustitutas ? cache.Busca_Sustituta(this, r, c, divisor, sustituta) : nullptr;
+                if (s) {
+                    const int k = divisor;
+                    src = TRectIG((c % k) * (w / k) + src.left / k, (r % k) * (h / k) + src.top / k,
+                                  std::min(w, (c % k) * (w / k) + src.right / k),
+                                  std::min(h, (r % k) * (h / k) + src.bottom / k));
+                    bloqueo.Libera();
+                    bloqueo.Block(s, false);
+                    celda = s;
+                } else {
+                    celda = nullptr;
+                }
+            }
+            bool ok = false;
+            if (celda && params.dib) {
+                std::lock_guard<std::mutex> pix(celda->pixeles);
+                const TDibIG& bm = celda->dib;
+                // Cells at the image's right and bottom edges are narrower than the cell size: the part
+                // of the zone beyond them is left unpainted.
+                TRectIG s = src, d = dst;
+                const int bw = bm.Width(), bh = bm.AHeight();
+                if (s.right > bw && s.right > s.left) {
+                    d.right = d.left + int32_t(double(bw - s.left) / (s.right - s.left) * (d.right - d.left));
+                    s.right = bw;
+                }
+                if (s.bottom > bh && s.bottom > s.top) {
+                    d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
+                    s.bottom = bh;
+                }
+                // A target this read made takes the channel order of the first cell painted into it.
+                if (ordenDeCelda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24) params.dib->SetBGR(bm.GetBGR());
+                ok = s.right > s.left && s.bottom > s.top &&
+                     (d.right <= d.left || d.bottom <= d.top || params.dib->StretchDIBits(d, s, bm));
+                if (ok) params.pintado = 1;
+            } else if (params.error.strlen() == 0) {
+                params.error = "TCeldaRaster_BASE::Pinta_Celda err1";
+            }
+            if (ok) suma += completitud;
+            pintadas++;
+            monitor->Incre(1);
+            if (monitor->HayStop()) break;
+        }
+        if (monitor->HayStop()) break;
+    }
+    params.completitud = pintadas ? std::max(0.05, suma / pintadas) : 1.0;
+    if (params.pintado == 0) {
+        if (params.error.strlen() == 0) params.error = "TLevelRaster_BASE::Lee_Zona_Ex err2";
+        return false;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The cached reader
+
+TVisorOrvandalFormat_Cache::TVisorOrvandalFormat_Cache(std::unique_ptr<TVisorGrandesBitmaps> f, int32_t anchoCelda,
+                                                       int32_t altoCelda, bool th, float sesgo_, bool discoCache,
+                                                       bool recorte_, int32_t hilosCelda, int32_t solape)
+    : ancho_celda(anchoCelda), alto_celda(altoCelda), paso_x(anchoCelda - solape), paso_y(altoCelda - solape),
+      threaded(th), sesgo(sesgo_), disco_cache(discoCache), recorte(recorte_), hilos_celda(hilosCelda),
+      fuente(std::move(f)) {}
+
+TVisorOrvandalFormat_Cache::~TVisorOrvandalFormat_Cache() {
+    Cierra();
+}
+
+void TVisorOrvandalFormat_Cache::Cierra() {
+    for (auto& n : niveles)
+        CacheCeldasRaster().Cancela_Capa(n.get());
+    niveles.clear();
+    num_niveles = 0;
+    piramide_lista = false;
+    fuente.reset();
+}
+
+bool TVisorOrvandalFormat_Cache::Abre(const TStringNomFitx& name, DString& error, int flag, const char* options,
+                                      TMonitorProc* monitor) {
+    piramide_lista = false;
+    nombre = name;
+    const bool forzar = TieneOpcionImagen(options, "/forcetiles");
+    if (!fuente) {
+        error = "TVisorOrvandalFormat_Cache: no source";
+        return false;
+    }
+    if (!fuente->Abre(name, error, flag, options, monitor)) return false;
+    ancho = fuente->Width();
+    alto = fuente->Height();
+    bits = fuente->Bits_Per_Pixel();
+    modo_directo = false;
+    if (ancho < 1 || alto == 0 || alto == INT32_MIN) {
+        error = kErrorTamano;
+        return false;
+    }
+    if (fuente->CabeEnMemoria() && !forzar) {
+        modo_directo = true;
+        return true;
+    }
+    niveles.clear();
+    const int lado = std::max(ancho, std::abs(alto));
+    int n = lado > 0 ? int(std::log(double(lado)) / std::log(2.0)) - kNivelesOmitidos : 0;
+    if (fuente->GetNumLevels() > 0) n = fuente->GetNumLevels();
+    if (paso_x < 1 || paso_y < 1) {
+        error = kErrorPaso;
+        return false;
+    }
+    if (n < 0) n = 1;
+    auto nivel0 = std::make_unique<TLevelRaster_BASE>(this);
+    nivel0->ancho = ancho;
+    nivel0->alto = alto;
+    nivel0->columnas = (ancho - 1) / paso_x + 1;
+    nivel0->filas = (std::abs(alto) - 1) / paso_y + 1;
+    nivel0->indice = 0.0f;
+    nivel0->escala = 1.0f;
+    niveles.push_back(std::move(nivel0));
+    for (int i = 1; i < n; i++) {
+        TLevelRaster_BASE* previo = niveles.back().get();
+        if (previo->columnas <= 1) break;
+        auto nivel = std::make_unique<TLevelRaster_BASE>(this);
+        nivel->ancho = previo->ancho / 2;
+        nivel->alto = previo->alto / 2;
+        nivel->columnas = (nivel->ancho - 1) / paso_x + 1;
+        nivel->filas = (std::abs(nivel->alto) - 1) / paso_y + 1;
+        nivel->indice = float(i);
+        nivel->escala = float(std::pow(2.0, i));
+        nivel->mas_fina = previo;
+        previo->mas_basta = nivel.get();
+        niveles.push_back(std::move(nivel));
+    }
+    num_niveles = int32_t(niveles.size());
+    piramide_lista = true;
+    return true;
+}
+
+int TVisorOrvandalFormat_Cache::EligeNivel(const TRectIG& zonaIn, const TRectIG& destino, TParamsSubTDib& params,
+                                           DString& error) {
+    TRectIG zona = zonaIn;
+    if (zona.bottom == std::abs(alto)) zona.bottom = std::abs(alto) - 1;
+    if (destino.right - destino.left < 1 || zona.right - zona.left < 1) {
+        error = kErrorZona;
+        return -1;
+    }
+    const float rx = float(zona.right - zona.left) / float(destino.right - destino.left);
+    double alturaDestino = destino.bottom - destino.top;
+    if (alturaDestino == 0) alturaDestino = 0.1;
+    const double ry = double(zona.bottom - zona.top + 1) / alturaDestino;
+    const float ratio = float(std::min(double(rx), ry));
+    const float b = std::log2(ratio) - sesgo - params.sesgo_nivel;
+    int nivel = std::max(0, int(double(b) - 0.01 + 1.0));
+    if (params.nivel) {
+        if (*params.nivel < 0)
+            *params.nivel = ~nivel;
+        else
+            nivel = *params.nivel;
+    }
+    if (nivel >= num_niveles) nivel = num_niveles - 1;
+    return nivel;
+}
+
+bool TVisorOrvandalFormat_Cache::LeeNivel(int n, const TRectIG& zona, const TRectIG& destino, TParamsSubTDib& params,
+                                          bool ordenDeCelda) {
+    TLevelRaster_BASE* nivel = niveles[size_t(n)].get();
+    const double e = nivel->escala;
+    return nivel->Lee_Zona_Ex(zona.left / e, zona.right / e, zona.top / e, zona.bottom / e, destino, params,
+                              ordenDeCelda);
+}
+
+bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination,
+                                             TParamsSubTDib& params) {
+    if (modo_directo) return fuente && fuente->Lee_Zona_Ex(source, destination, params);
+    if (!piramide_lista || niveles.empty()) {
+        params.error = kErrorZona;
+        return false;
+    }
+    const int n = EligeNivel(source, destination, params, params.error);
+    if (n < 0) return false;
+    if (!params.dib) {
+        params.error = kErrorZona;
+        return false;
+    }
+    // The target bitmap is made here when the caller gave an empty one or one too small for the target.
+    bool creado = false;
+    if (!params.dib->Es_Ok(15) || params.dib->Width() < destination.right ||
+        params.dib->AHeight() < destination.bottom) {
+        creado = true;
+        const int profundidad = bits > 8 ? bits : 24;
+        const int h = destination.bottom;
+        if (!params.dib->Crea(destination.right, alto < 0 ? -h : h, profundidad)) {
+            params.error = kErrorZona;
+            return false;
+        }
+        params.dib->SetAllPixels(TColorIG(255, 255, 255));
+    }
+    return LeeNivel(n, source, destination, params, creado);
+}
+
+bool TVisorOrvandalFormat_Cache::Lee_Datos_Extra(DString& text, DString& error) {
+    return fuente && fuente->Lee_Datos_Extra(text, error);
+}
+
+bool TVisorOrvandalFormat_Cache::GetPaginacion(TPaginacionRaster& out) {
+    out = TPaginacionRaster();
+    out.anchoCelda = ancho_celda;
+    out.altoCelda = alto_celda;
+    out.escala = sesgo;
+    out.niveles = num_niveles;
+    return true;
+}
+
+int TVisorOrvandalFormat_Cache::MemoriaUsada() {
+    return TVisorGrandesBitmaps::MemoriaUsada() + (fuente ? fuente->MemoriaUsada() : 0);
+}
+
+bool TVisorOrvandalFormat_Cache::ClipToImage() const {
+    return nombre.es_extension("ecw") || recorte;
+}
