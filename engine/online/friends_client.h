@@ -1,26 +1,45 @@
 // TZPosClient: the client of the friends and positions service. Each request is an XML tree "tx",
-// encoded into letters and digits and sent in the query of the service's one path; the answer is an XML
-// document. It carries the exchange layer and the search of the imported contacts among the service's
+// encoded into letters and digits and sent in the query of the service's one path (or, when too long for
+// a query, uploaded as a file); the answer is an XML document. It carries the exchange layer, the session
+// (login, registration, unregistration, re-login when the service reports an expired session), the
+// evaluations every answer goes through and the search of the imported contacts among the service's
 // users; the friends position source and the friends pages call it.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
+#include "base/threads.h"
 
+class TFriend;
+class TFrMessage;
 class TItemXML;
 class TManagerPhoneList;
 class TMonitorProc;
 class TStringNomFitx;
 
-// One client per friends position source, which creates and deletes it. Exchanges may run on the polling
-// thread and on slow-process threads at the same time; the session id is a plain field written by
-// whichever exchange finishes.
+// The user's own entry as the service knows it ("MyData" of the answers).
+struct TZPosMyData {
+    DString name, descr, icon, facebook, intTel, currency;
+    int32_t mid = 0;    // the user's own friend id; 0 until an answer carries one
+    int32_t nFiles = 0; // files the user shares
+    int32_t flags = 0;  // option bits of the account, passed on to the friends list
+};
+
+// One client per friends position source, which creates and deletes it. Exchanges run on the polling
+// thread and on slow-process threads at the same time: the counters and the session id are atomics, and
+// the own data, tel and the stored friends answer are guarded by the client's lock. Whoever also takes the
+// friends list's lock takes this one first.
 class TZPosClient {
 public:
     // The path of the service that every request goes to, after the base address (setting
     // "GPRS"/"GPRS_Friends_Sending_Host__").
     static constexpr const char* kRuta = "/lapatata?xml=";
+    // The query's end; a request uploaded as a file has kSubida in place of the encoded text.
+    static constexpr const char* kFinQuery = "&a=1";
+    static constexpr const char* kSubida = "POST";
     // Encoded requests from this length on do not fit a query: they are uploaded as a file.
     static constexpr int kMaxPeticionURL = 100000;
     // Failed exchanges are retried this many times, kPausaReintento ms apart.
@@ -28,10 +47,24 @@ public:
     static constexpr int kPausaReintento = 1000;
     // The largest answer read back, in bytes.
     static constexpr int64_t kMaxRespuesta = 64 << 20;
+    // The most of an unreadable answer that its warning quotes, in bytes.
+    static constexpr int kMaxRespuestaAviso = 1000;
+    // The longest text of the own data accepted from an answer, in bytes.
+    static constexpr int kMaxTextoPropio = 64 * 1024;
 
-    TZPosClient() = default;
+    // Warnings.
+    static constexpr int kAvisoSesionCaducada = 42002;
+    static constexpr int kAvisoFalloRelogin = 42003;
+    static constexpr int kAvisoLogin = 42006;
+    static constexpr int kAvisoFormato = 42007;
+
+    TZPosClient();
+    ~TZPosClient();
     TZPosClient(const TZPosClient&) = delete;
     TZPosClient& operator=(const TZPosClient&) = delete;
+
+    // Ends the session: sid 0, posCounter 1, the stored friends answer dropped.
+    void ResetSession();
 
     // One HTTP exchange of a request text; true with the answer's body in respuesta, else false with the
     // HTTP client's text. fichero (may be null) is a file that goes with the request.
@@ -40,10 +73,62 @@ public:
     // Writes the tx tree, exchanges it with retries and parses the answer into rx; false with the error.
     bool TransRecX(const TItemXML& tx, TItemXML& rx, DString& error, TMonitorProc* monitor,
                    const TStringNomFitx* fichero);
+    // TransRecX with the session id as the first child of tx; an answer saying the session expired
+    // (nerror 1) logs in again with tel and repeats the request once with the new id.
+    bool TransRecSession(TItemXML& tx, TItemXML& rx, DString& error, TMonitorProc* monitor);
+
+    // Adds "Software" and "Hardware" (the device) to the element; always true.
+    bool AddDeviceInfo(TItemXML& elemento, DString& error);
+    // Adds "FriendsUpdate" to the tx root: the time and posCounter (0 unless conContador).
+    void AddFriendsUpdate(TItemXML& tx, bool conContador);
+
+    // Open a session with the identifier (phone number or e-mail address); nerror is the service's
+    // numeric error (0 when none). Register asks for a validation code unless one is given.
+    bool Login(const DString& identificador, DString& error, int& nerror, TMonitorProc* monitor);
+    bool Register(const DString& identificador, const char* codigo, DString& error, int& nerror, TMonitorProc* monitor);
+    // Deletes the user's account on the service; needs the own mid.
+    bool tUnregister(int modo, DString& error, TMonitorProc* monitor);
+
+    // The evaluations of an answer. ParseLoginAnswer changes nothing when it fails; ParseMyData refuses
+    // (false, error) an element with a value that is not a number or a text over kMaxTextoPropio bytes,
+    // changing nothing.
+    bool ParseLoginAnswer(TItemXML& rx, DString& error, int& nerror);
+    bool ParseMyData(const TItemXML& elemento, DString* error = nullptr);
+    void ParseCommonAnswer(TItemXML& rx);
+    // Takes the whole content of elemento as the stored friends answer; elemento is left empty.
+    void StoreFriendsAnswer(TItemXML& elemento);
+
     // Looks the imported contacts up among the service's users: the list is sent in "ExternalFriends"
     // and the friend ids the service found are stored in the contacts. False with the exchange's or the
     // answer's error text.
     bool ExternalFriends(TManagerPhoneList& lista, DString& error, TMonitorProc* monitor);
 
-    int32_t sid = 0; // session id; 0: no session
+    // The client's lock: guards the stored friends answer, the own data and tel. Recursive.
+    TCriticalSectionZVK& Lock() const { return cerrojo; }
+    // The stored friends answer (null until an answer carried one); read it under Lock().
+    TItemXML* FriendsAnswer() const { return friendsAnswer.get(); }
+    // Copies of the own data and tel, taken under the lock; the friends list edits the copy and sets it.
+    TZPosMyData MyData() const;
+    void SetMyData(const TZPosMyData& datos);
+    DString Tel() const;
+
+    std::atomic<int32_t> maskNotify{0xFFFF}; // the notifications the user wants
+    std::atomic<int32_t> msgCounter{0};      // of the last answer with "Messages"
+    std::atomic<int32_t> posCounter{1};      // of the last merged friends answer
+    std::atomic<int32_t> sid{0};             // session id; 0: no session
+    // The report slots: set by the merges, read and cleared by the viewer's friends timer. They point into
+    // the friends list; the client never follows them.
+    std::atomic<TFrMessage*> newMessage{nullptr};
+    std::atomic<TFrMessage*> readMessage{nullptr};
+    std::atomic<TFriend*> movedFriend{nullptr};
+
+private:
+    // Login and Register: the request element named peticion, the exchange and the answer's evaluation.
+    bool Abre(const char* peticion, const DString& identificador, const char* codigo, DString& error, int& nerror,
+              TMonitorProc* monitor);
+
+    mutable TCriticalSectionZVK cerrojo;
+    std::unique_ptr<TItemXML> friendsAnswer;
+    TZPosMyData myData;
+    DString tel;
 };

@@ -3,11 +3,15 @@
 
 #include "base/file_backends.h"
 #include "base/program_language.h"
+#include "gps/friends_service_port.h"
 #include "gps/protocols/protocol_list.h"
+#include "model/dataset/gps_transfers.h"
 #include "graphics/image_url.h"
 #include "online/engine_stages_online.h"
 #include "online/file_download.h"
+#include "online/friends_client_port.h"
 #include "online/http_client.h"
+#include "online/mail_sending.h"
 #include "online/track_upload.h"
 #include "tracks/tracks.h"
 
@@ -32,10 +36,15 @@ void RegistraHooksOnline() {
     TDibIGurl::SetDownloader(Descargador_Imagenes_Url());
     TTrack::SetComandasCompartir(ComandasCompartir);
     RegistraEtapasOnline();
+    RegistraMailMAPI();
+    RegistraCreadorClienteAmigos(CreaClienteAmigosZPos);
 }
 
 void TerminaHooksOnline() {
     TDibIGurl::SetDownloader(TDibIGurl::TDownloader{});
     TThreadFileDownload::DeleteGlobals();
     BorraListaProtocolos(ListaProtocolos());
+    RegistraEnviaMail(nullptr, nullptr);
+    DescargaMAPI32();
+    RegistraCreadorClienteAmigos(nullptr);
 }

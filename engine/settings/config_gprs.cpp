@@ -18,7 +18,7 @@ TAjustesGPRS::TAjustesGPRS(TConfiguracion* c)
       GPRS_User_Password(true, "GPRS", "GPRS_User_Password", c, "", true),
       GPRS_Last_Time(true, "GPRS", "GPRS_Last_Time", c, 0),
       GPRS_Sending_Nick(true, "GPRS", "GPRS_Sending_Nick", c, ""),
-      GPRS_Sending_Email(true, "GPRS", "GPRS_Sending_Email", c, ""),
+      GPRS_Sending_Email(true, "GPRS", "GPRS_Sending_Email", c, "", true),
       GPRS_Sending_Config_Ok(true, "GPRS", "GPRS_Sending_Config_Ok", c, false),
       GPRS_Kbyte_reconnect(true, "GPRS", "GPRS_Kbyte_reconnect", c, 500),
       GPRS_Envia_por_web(true, "GPRS", "GPRS_Envia_por_web", c, 0),
@@ -27,7 +27,7 @@ TAjustesGPRS::TAjustesGPRS(TConfiguracion* c)
       GPSR_pushToken_sent(true, "GPRS", "GPSR_pushToken_sent", c, false),
       Password_Private_Channel(true, "GPRS", "Password_Private_Channel", c, "", true),
       GPRS_parameter(true, "GPRS", "GPRS_parameter", c, 0),
-      Social_Picture_Host(true, "GPRS", "Social_Picture_Host", c, "https://graph.facebook.com") {}
+      Social_Picture_Host(true, "GPRS", "Social_Picture_Host", c, "https://social.orvanduvari.example") {}
 
 TAjustesBitmaps::TAjustesBitmaps(TConfiguracion* c)
     : Max_ECW_Cache(true, "Bitmaps", "Max_ECW_Cache", c, 100000000) {}

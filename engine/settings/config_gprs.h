@@ -25,7 +25,7 @@ struct TAjustesGPRS {
     TCryptStringConfig GPRS_User_Password; // enciphered; a text stored in clear is migrated
     TintConfig GPRS_Last_Time;
     TstringConfig GPRS_Sending_Nick;
-    TstringConfig GPRS_Sending_Email;
+    TCryptStringConfig GPRS_Sending_Email; // the login identity, enciphered; a text stored in clear is migrated
     TboolConfig GPRS_Sending_Config_Ok;
     TintConfig GPRS_Kbyte_reconnect;
     TintConfig GPRS_Envia_por_web;

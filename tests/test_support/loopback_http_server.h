@@ -159,7 +159,8 @@ private:
         std::string req;
         char buf[8192];
         size_t end;
-        while ((end = req.find("\r\n\r\n")) == std::string::npos && req.size() < 65536) {
+        // Request lines of services that carry their whole request in the query run past 100 KB.
+        while ((end = req.find("\r\n\r\n")) == std::string::npos && req.size() < (1u << 20)) {
             ssize_t r = ::recv(c, buf, sizeof buf, 0);
             if (r <= 0) return;
             req.append(buf, static_cast<size_t>(r));

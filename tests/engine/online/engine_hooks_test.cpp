@@ -3,6 +3,7 @@
 // README's "Hooks" table names the same hooks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "base/program_language.h"
 #include "geodesy/geodesy_settings.h"
 #include "graphics/dib.h"
+#include "gps/friends_service_port.h"
 #include "graphics/image_url.h"
 #include "graphics/raster_map_services.h"
 #include "graphics/symbol_cache.h"
@@ -26,6 +28,7 @@
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/dataset/route_conversion.h"
+#include "online/mail_sending.h"
 #include "settings/config.h"
 #include "test_support/engine_hooks.h"
 #include "tracks/tracks.h"
@@ -121,6 +124,21 @@ std::vector<THook> HooksDelPrograma() {
              mapa.fichero_vectorial = "demo.mpvf";
              return mapa.Crea_Vectorial() != nullptr;
          }},
+        // The mail sender: with no mail program on PATH a registered sender says so, an empty hook does not.
+        {"RegistraEnviaMail", [] { RegistraEnviaMail(nullptr, nullptr); },
+         [] {
+             const char* path = std::getenv("PATH");
+             const std::string antes = path ? path : "";
+             ::setenv("PATH", "", 1);
+             DescargaMAPI32();
+             DString error;
+             Envia_Mail("a@b.cd", "", "", "s", "", "", error, 0);
+             ::setenv("PATH", antes.c_str(), 1);
+             DescargaMAPI32();
+             return std::string(error.c_str()) != kErrorSinMail;
+         }},
+        {"RegistraCreadorClienteAmigos", [] { RegistraCreadorClienteAmigos(nullptr); },
+         [] { return CreaClienteAmigos() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

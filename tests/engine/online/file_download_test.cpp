@@ -3,6 +3,10 @@
 // address of graphics downloading through it with the server's Content-Type.
 #include "online/file_download.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -194,8 +198,13 @@ TEST_F(FileDownload, WithoutACompletionTheContinuationIsFired) {
 std::vector<std::pair<int, std::string>> g_cancelWarnings;
 
 TEST_F(FileDownload, ACancelThatIsNotObeyedInTimeIsWarned) {
+    // The transfer's partial file is a FIFO nobody reads: opening it blocks the download thread where it
+    // cannot look at the cancel, so the wait surely runs out whatever the machine's load. Opening the FIFO
+    // for reading afterwards lets the transfer go on, see the cancel and end.
     test_support::LoopbackHttpServer server(Docs{{"/slow", std::string(200000, 's')}});
     server.SetTrickle("/slow", 1000, 20);
+    const std::string part = P("slow") + ".temp.part";
+    ASSERT_EQ(::mkfifo(part.c_str(), 0600), 0);
     Warning_Orvandal_SetReceiver(
         [](void*, int code, const char* text, int) {
             std::lock_guard<std::mutex> l(g_lock);
@@ -203,16 +212,34 @@ TEST_F(FileDownload, ACancelThatIsNotObeyedInTimeIsWarned) {
         },
         nullptr);
     TThreadFileDownload::SetEsperaCancel(1, 1);
+    int reader = -1;
     {
         TThreadFileDownload t;
+        // Declared after t so that it runs first: even a failed assertion lets the thread go before the join.
+        struct ReleaseFifo {
+            const std::string& path;
+            int& fd;
+            ~ReleaseFifo() {
+                if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            }
+        } release{part, reader};
         t.DownLoadFile(TStringNomFitx(P("slow").c_str()), server.Url("/slow").c_str(), "", Record, this);
-        ASSERT_TRUE(test_support::WaitUntil([&] { return server.Requests() >= 1; }));
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        DString state;
-        t.GetStringState(state);
-        EXPECT_STREQ(state.c_str(), " Descargando ");
+        ASSERT_TRUE(test_support::WaitUntil([&] {
+            DString state;
+            t.GetStringState(state);
+            return std::string(state.c_str()) == " Descargando ";
+        }));
         t.Cancel();
+        {
+            std::lock_guard<std::mutex> l(g_lock);
+            EXPECT_EQ(g_cancelWarnings.size(), 1u) << "the warning comes while the transfer is still held";
+        }
+        // A blocked writer's open returns once a reader is there; the writer gives up after its first piece,
+        // well within the pipe's buffer.
+        reader = ::open(part.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
     }
+    if (reader >= 0) ::close(reader);
     TThreadFileDownload::SetEsperaCancel(0, 0);
     Warning_Orvandal_SetReceiver(nullptr, nullptr);
     std::lock_guard<std::mutex> l(g_lock);

@@ -126,7 +126,7 @@ TEST(FriendsClient, ExternalFriendsSendsTheContactsAndStoresTheFoundIds) {
 }
 
 struct FailureCase {
-    const char* body; // served for the service path
+    std::string body; // served for the service path
     const char* error;
     int warning; // expected warning code, 0 none
     int requests = 1;
@@ -160,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 0},
                     FailureCase{"error=service down", "error=service down", 0},
                     FailureCase{"<rx><unclosed", "Format xml error reading response from AMIGOS server", 42007},
-                    // An empty answer is an HTTP failure: three attempts for each of the client's exchanges.
+                    // A body of one zero byte reads as an empty answer.
+                    FailureCase{std::string(1, '\0'), "Format xml error reading response from AMIGOS server", 42007},
+                    // No body at all is an HTTP failure: three attempts for each of the client's exchanges.
                     FailureCase{"", "Error reading HTTP : no response", 0,
                                 TClienteHttp::kMaxIntentos*(1 + TZPosClient::kReintentos)}));
 
@@ -189,25 +191,6 @@ TEST(FriendsClient, AStopRequestEndsTheRetries) {
     EXPECT_FALSE(client.TransRecX(tx, rx, error, &monitor, nullptr));
     EXPECT_LE(server.Requests(), 1);
     EXPECT_TRUE(monitor.HayStop());
-}
-
-TEST(FriendsClient, AnOverLongRequestIsRefusedBeforeAnythingIsSent) {
-    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/lapatata", "<rx/>"}});
-    ASSERT_TRUE(server.Ok());
-    ServiceHost host(server);
-    std::string texto;
-    for (int i = 0; i < 3000; ++i)
-        texto += "name" + std::to_string(i) + "|" + std::to_string(100000 + i) + ";";
-    TManagerPhoneList* lista = TManagerPhoneList::Carga(texto.c_str());
-    ASSERT_NE(lista, nullptr);
-    TMonitorProc monitor;
-    monitor.Cancelar();
-    TZPosClient client;
-    DString error;
-    EXPECT_FALSE(client.ExternalFriends(*lista, error, &monitor));
-    EXPECT_STREQ(error.c_str(), "zPos internal error in large TX command");
-    EXPECT_EQ(server.Requests(), 0);
-    lista->Vacia();
 }
 
 } // namespace

@@ -88,12 +88,14 @@ TEST_F(SecretSettings, TextsThatDoNotDecipherReadAsEmpty) {
 
 TEST_F(SecretSettings, SecretsStoredInClearAreMigratedOnce) {
     Spit(Home("gps.ini"), "[General]\r\nMySarvikToken=0123456789abcdef0123456789abcdef\r\n"
-                          "DropBoxToken2=plain token\r\n[GPRS]\r\nGPRS_User_Password=\r\n");
+                          "DropBoxToken2=plain token\r\n[GPRS]\r\nGPRS_User_Password=\r\n"
+                          "GPRS_Sending_Email=hiker@mail.example\r\n");
     auto c = std::make_unique<TConfig>();
     c->Init();
     EXPECT_STREQ(c->MySarvikToken.c_str(), "0123456789abcdef0123456789abcdef");
     EXPECT_STREQ(c->DropBoxToken2.c_str(), "plain token");
     EXPECT_STREQ(c->GPRS_User_Password.c_str(), "");
+    EXPECT_STREQ(c->GPRS_Sending_Email.c_str(), "hiker@mail.example");
     DString t;
     ASSERT_TRUE(c->GetValorStr("General", "DropBoxToken2", t));
     EXPECT_STREQ(t.c_str(), "plain token");
@@ -101,6 +103,8 @@ TEST_F(SecretSettings, SecretsStoredInClearAreMigratedOnce) {
     const std::string file = Slurp(Home("gps.ini"));
     EXPECT_EQ(file.find("plain token"), std::string::npos);
     EXPECT_EQ(file.find("0123456789abcdef0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(file.find("hiker@mail.example"), std::string::npos);
+    EXPECT_EQ(Decipher(TConfiguracion::kClaveAjustes, IniValue(file, "GPRS", "GPRS_Sending_Email")), "hiker@mail.example");
     const char* key = TConfiguracion::kClaveAjustes;
     EXPECT_EQ(Decipher(key, IniValue(file, "General", "DropBoxToken2")), "plain token");
     EXPECT_EQ(Decipher(key, IniValue(file, "General", "MySarvikToken")), "0123456789abcdef0123456789abcdef");
