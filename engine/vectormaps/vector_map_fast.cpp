@@ -71,11 +71,6 @@ bool LeeCadena(TFicheroZVK& f, DString& s) {
     return f.PosActual64() == pos + 3 + l;
 }
 
-bool SaltaCadena(TFicheroZVK& f) {
-    DString s;
-    return LeeCadena(f, s);
-}
-
 // Three doubles; unset when longitude or latitude exceeds 360 in absolute value.
 bool LeePunto(TFicheroZVK& f, TPuntoCoord& p, bool& rellenado) {
     double x = 0, y = 0, z = 0;

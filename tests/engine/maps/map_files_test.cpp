@@ -56,7 +56,7 @@ TEST_F(MapFiles, AMapFileOpensByItsExtensionWhateverItsCase) {
         {"MAP.RMAP", false, "Error: " + P("MAP.RMAP") + " File not found"},
         {"a.rTmAp", false, "Error: " + P("a.rTmAp") + " File not found"},
         {"a.mpv", false, "Format not supported: a.mpv"},
-        {"a.mpvf", false, "Format not supported: a.mpvf"},
+        {"a.mpvf", false, "Error: " + P("a.mpvf") + " File not found"},
         {"a.xyz", false, std::string(IdiomaGPS().mapas[24].c_str()) + " " + P("a.xyz")},
     };
     for (const Caso& c : casos) {

@@ -19,6 +19,7 @@
 #include "test_support/temp_folder.h"
 #include "waypoints/layer_files.h"
 #include "waypoints/layer_set.h"
+#include "vectormaps/vectormaps_hooks.h"
 #include "waypoints/polyline_layer.h"
 
 namespace {
@@ -187,10 +188,18 @@ TEST_F(Map, AMissingOrBrokenDescriptionFailsTheLoad) {
     EXPECT_FALSE(raster.Carga_Datos(error, true, nullptr, nullptr));
     EXPECT_EQ(std::string(error.c_str()), "Error: Raster image file not found: m.png (map )");
 
+    // Loading makes the vector map object (its file is read when it is first used); where no vector
+    // map kind is registered the load fails instead.
     TMapa vectorial;
     vectorial.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
-    EXPECT_FALSE(vectorial.Carga_Datos(error, true, nullptr, nullptr));
+    EXPECT_TRUE(vectorial.Carga_Datos(error, true, nullptr, nullptr)) << error.c_str();
+    EXPECT_NE(vectorial.Crea_Vectorial(), nullptr);
+    SetCreadorMapaVectorial(nullptr);
+    TMapa sin_creador;
+    sin_creador.fichero_vectorial = TStringNomFitx(P("v.mpvf").c_str());
+    EXPECT_FALSE(sin_creador.Carga_Datos(error, true, nullptr, nullptr));
     EXPECT_STREQ(error.c_str(), "Format not supported: v.mpvf");
+    RegistraHooksVectormaps();
 }
 
 // ---- Layers ----
