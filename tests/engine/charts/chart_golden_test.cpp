@@ -22,6 +22,7 @@
 #include "graphics/image_format.h"
 #include "graphics/imagen.h"
 #include "graphics/rasterizer16.h"
+#include "chart_canvas.h"
 #include "model/dataset/chart_image.h"
 #include "online/track_upload.h"
 #include "platform/file_system.h"
@@ -32,25 +33,13 @@
 
 namespace {
 
-constexpr uint32_t kBlanco = 0xFFFFFFu;
+using chart_test::kBlanco;
+using chart_test::Lienzo;
 
 std::string Datos(const char* relativo) {
     return std::string(ORVAN_TEST_DATA) + "/" + relativo;
 }
 
-// A white 16-bit bitmap with a context painting into it; the golden-image helpers read it.
-struct Lienzo {
-    TDibIGrasterizable bmp;
-    IDC dc;
-    int w, h;
-    Lienzo(int w_, int h_) : w(w_), h(h_) {
-        EXPECT_TRUE(bmp.Crea(w, h));
-        bmp.GetRasterizer()->Clear(TColorIG(kBlanco));
-        dc.BeginPaint(bmp);
-    }
-    ~Lienzo() { dc.EndPaint(); }
-    uint16_t at(int x, int y) const { return bmp.GetPixel(x, y).Col16bits_565(); }
-};
 
 // The label widths of a layout come from the previous paint's decimals: a screen shows the second paint,
 // so a golden image does too.

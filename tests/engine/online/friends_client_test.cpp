@@ -16,36 +16,18 @@
 #include "model/forms/imported_contacts.h"
 #include "online/http_client.h"
 #include "settings/config.h"
+#include "test_support/friends_service.h"
 #include "test_support/loopback_http_server.h"
 
 namespace {
 
-// The request text the client sent: the query's "xml" value decoded back (4 symbols -> 5 hexadecimal
-// digits -> bytes; the padding is zero bytes at the end).
+// The request text the client sent: the query's "xml" value decoded back.
 std::string DecodedRequest(const std::string& path) {
     const std::string ruta = TZPosClient::kRuta;
     size_t at = path.find(ruta);
     size_t end = path.rfind("&a=1");
     if (at == std::string::npos || end == std::string::npos || end < at + ruta.size()) return "";
-    std::string code = path.substr(at + ruta.size(), end - at - ruta.size());
-    std::string hex;
-    for (size_t i = 0; i + 4 <= code.size(); i += 4) {
-        unsigned v = 0;
-        for (size_t k = 0; k < 4; ++k) {
-            const char* p = std::strchr(kSimbolosTexto32, code[i + k]);
-            if (!p || !*p) return "";
-            v = v * 32 + unsigned(p - kSimbolosTexto32);
-        }
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "%05X", v);
-        hex += buf;
-    }
-    std::string bytes;
-    for (size_t i = 0; i + 2 <= hex.size(); i += 2)
-        bytes += char(std::stoi(hex.substr(i, 2), nullptr, 16));
-    while (!bytes.empty() && bytes.back() == 0)
-        bytes.pop_back();
-    return bytes;
+    return test_support::FriendsService::Decode(path.substr(at + ruta.size(), end - at - ruta.size()));
 }
 
 // Points the service address at a server for one test.
