@@ -267,6 +267,10 @@ bool TPDAUIEngineXml::ParseElement(char* text, int& position, int length, int de
 
 void TPDAUIEngineXml::AppendChild(TPDAUIEngineXml* child) {
     child->parent = this;
+    // The list grows by a fixed step; doubling its room at each power of two keeps a parent of very
+    // many children (a long key file, a big list page) from copying its slots again on every step.
+    const int n = children.Count();
+    if (n >= 64 && (n & (n - 1)) == 0) children.Reserve(2 * n);
     children.Inserta(child);
 }
 
