@@ -144,8 +144,11 @@ bool Exists(const std::string& path) {
 std::unique_ptr<TDibIG> ReadBitmap(const std::string& path) {
     auto bitmap = std::make_unique<TDibIGformat>();
     DString error;
-    // A vector image holds no pixels until it is painted at a size.
-    if (!bitmap->Lee(TStringNomFitx(path.c_str()), error) || !(bitmap->Es_Ok() || bitmap->es_Vect())) return nullptr;
+    // A skin bitmap is read whole, however wide: a strip of icons is wider than what a large image keeps
+    // as tiles to read later. A vector image holds no pixels until it is painted at a size.
+    if (!bitmap->Lee(TStringNomFitx(path.c_str()), error, nullptr, "/notiles") ||
+        !(bitmap->Es_Ok() || bitmap->es_Vect()))
+        return nullptr;
     return bitmap;
 }
 

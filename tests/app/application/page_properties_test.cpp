@@ -84,6 +84,9 @@ TEST_F(Properties, IconsPreferTheirOwnBitmapAndElseTheStripCell) {
     TDibIG* field = app.GetFieldIcon(98);
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->Width(), 24);
+    TDibIG* type = app.GetElementTypeIcon(2);
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Width(), 32);
     // An object that sets neither an icon nor an index gets type -1: none.
     EXPECT_EQ(app.GetItemIcon(nullptr), nullptr);
 }

@@ -13,6 +13,7 @@
 #include "base/buffered_file.h"
 #include "base/pack_file.h"
 #include "graphics/dib.h"
+#include "test_support/golden_image.h"
 #include "test_support/temp_folder.h"
 #include "test_support/windowless_engine.h"
 
@@ -142,6 +143,27 @@ TEST_F(ResourceCacheTest, StripCellsAreCutAndCachedUnderTheirKeys) {
                             "icons[1,-5,24]", "icons[99999999,24,24]", "icons[0,24,99999999]", "icons[1,2]",
                             "icons[1,2,3,4]", "[0,1,1]", "nowhere[0,1,1]"}) {
         EXPECT_EQ(cache.GetBitmap(bad), nullptr) << bad;
+    }
+}
+
+// A strip wider than what large images keep as tiles to read later (icons by object type: 80 cells of 32)
+// is read whole, so every cell has pixels.
+TEST_F(ResourceCacheTest, AStripWiderThanALargeImageIsReadWhole) {
+    TempFolder skins;
+    skins.MakeFolder("test");
+    struct Franjas {
+        int w = 2560, h = 32;
+        uint16_t at(int x, int) const { return (x / 32) % 2 ? 0x001F : 0xF800; } // red, blue, red...
+    } strip;
+    ASSERT_TRUE(goldenimage::EscribePNG(skins.Path("test/types.png"), strip));
+    UseSkins(skins.Root(), "test");
+    TPDAUIEngineResourceCache fresh(&engine);
+    for (int index : {0, 1, 34, 79}) {
+        SCOPED_TRACE(index);
+        TDibIG* cell = fresh.GetBitmapCell("types", index, 32, 32);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->Width(), 32);
+        EXPECT_EQ(ColourAt(cell, 16, 16), index % 2 ? "blue" : "red");
     }
 }
 
