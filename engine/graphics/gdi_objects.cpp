@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "base/codepages.h"
 #include "base/dustring.h"
 #include "graphics/idc.h"
 #include "platform/font_faces.h"
@@ -29,24 +30,6 @@ const char16_t kCaraDialogo[] = u"MS Shell Dlg";
 // Bounds of the screen scale and of the prepared height that a device font is tried for.
 constexpr float kEscalaMaxima = 1e6f;
 constexpr float kAlturaMaxima = 1e6f;
-
-void AnadeUTF8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
-}
 
 } // namespace
 
@@ -105,7 +88,8 @@ std::string NombreFuenteUTF8(const LOGFONTW& lf) {
         } else if (u >= 0xD800 && u <= 0xDFFF) {
             u = 0xFFFD;
         }
-        AnadeUTF8(out, u);
+        char bytes[4];
+        out.append(bytes, size_t(UTF8_Codifica(u, bytes)));
     }
     return out;
 }

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/codepages.h"
+
 namespace {
 
 char Mayuscula(char c) {
@@ -21,24 +23,6 @@ bool MismoNombre(const std::string& a, const char* b) {
     for (size_t i = 0; i < n; i++)
         if (Mayuscula(a[i]) != Mayuscula(b[i])) return false;
     return true;
-}
-
-void AnyadeUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 int ValorHex(char c) {
@@ -256,7 +240,8 @@ public:
                 } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
                     cp = 0xFFFD;
                 }
-                AnyadeUtf8(out, cp);
+                char bytes[4];
+                out.append(bytes, size_t(UTF8_Codifica(cp, bytes)));
                 break;
             }
             default:
