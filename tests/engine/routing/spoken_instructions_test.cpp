@@ -98,7 +98,7 @@ TEST(SpokenInstructions, AnnouncingAStretchTwiceAddsNothing) {
     ASSERT_NE(cont, nullptr);
     EXPECT_EQ(cont->Count(), 1);
     EXPECT_EQ(cont->avisos.Count(), 3);
-    EXPECT_NE(std::string(cont->GetFichero(0).c_str()).find("turnleft.wav"), std::string::npos);
+    EXPECT_NE(std::string((*cont)[0]->Nombre().c_str()).find("turnleft.wav"), std::string::npos);
     EXPECT_EQ(ruta->At(0)->GetContenedor(0), nullptr) << "the start has no voice word";
     EXPECT_NEAR(ruta->At(1)->Radio(), 0.001f, 0.0005f);
 }
