@@ -471,7 +471,9 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
             }
             continue;
         }
-        if (bloque[0] == 0) return gzclose(gz) == Z_OK;
+        // The end marker is a block of zeros; a header that only lacks its name is a member to pass over.
+        if (std::all_of(bloque, bloque + kBloqueTar, [](unsigned char c) { return c == 0; }))
+            return gzclose(gz) == Z_OK;
         int64_t tamano = 0;
         for (int32_t i = kTarTamano; i < kTarTamano + kTarTamanoLong; ++i) {
             unsigned char c = bloque[i];
@@ -498,16 +500,10 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
         if (ultimo.empty() || ultimo == "." || ultimo == ".." || !UneSeguro(folder, completo.c_str(), comprobado))
             continue;
         std::string destino;
-        if (!UneSeguro(folder, ultimo.c_str(), destino)) continue;
+        if (tamano == 0 || !UneSeguro(folder, ultimo.c_str(), destino)) continue;
         out = orvan_platform::OpenStream(destino.c_str(), "wb");
         if (!out) return falla();
         escribe = true;
-        if (tamano == 0) {
-            bool ok = orvan_platform::CloseStream(out);
-            out = nullptr;
-            escribe = false;
-            if (!ok) return falla();
-        }
     }
 }
 
