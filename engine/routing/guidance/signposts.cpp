@@ -51,8 +51,14 @@ const TPlaca* Placa(char tipo) {
 
 } // namespace
 
+bool TSignPostPaint::TieneTipo(const TParte& p) {
+    if (p.texto.empty()) return false;
+    const char c = p.texto[0];
+    return (c >= '0' && c <= '9') || (c >= 'B' && c <= 'J');
+}
+
 std::string TSignPostPaint::TextoParte(const TParte& p) const {
-    if (p.texto.empty()) return std::string();
+    if (!TieneTipo(p)) return p.texto;
     std::string t = p.texto.substr(1);
     if (p.texto[0] == '4') t = std::string(textos_ruta::Texto("DezorOZI", kSeccionTexto4).c_str()) + t;
     return t;
@@ -69,8 +75,8 @@ int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, 
     if (!texto) texto = "";
     DString preparado;
     for (const char* c = texto; *c; ++c) {
-        if (*c == '#') preparado << "@";
-        char u[2] = {*c, 0};
+        // "#" starts a new line like "@"; the character after it is the part's type.
+        char u[2] = {*c == '#' ? '@' : *c, 0};
         preparado << u;
     }
     if (hecho && texto_preparado == preparado && icono == icono_dado) return icono_pintado.cy;
@@ -98,7 +104,9 @@ int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, 
     alto_base = int(float(tam_fuente) * dc.screen_scale);
     int h = alto_base, n = 0, w = 0;
     tamanyo = TSizeIG(0, 0);
-    const auto dentro = [&](int linea) { return max_lineas <= 0 || linea < max_lineas; };
+    // Line numbers count from 0 here: a line break is counted while n is within the maximum, the parts
+    // of lines past it are passed over, and the last line counts only below it.
+    const auto dentro = [&](int linea) { return max_lineas <= 0 || linea <= max_lineas; };
     for (size_t k = 0; k < partes.size(); ++k) {
         const TParte& p = partes[k];
         if (k > 0 && p.separador == '@') {
@@ -119,7 +127,7 @@ int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, 
             w += dc.GetTextExtent(t.c_str(), int(t.size())).cx + kHuecoTexto;
         }
     }
-    if (dentro(n)) {
+    if (max_lineas <= 0 || n < max_lineas) {
         tamanyo.cx = std::max(tamanyo.cx, w);
         tamanyo.cy += h;
     }
@@ -182,7 +190,7 @@ void TSignPostPaint::Pinta(IDC& dc, const TPointIG& p, bool translucido, bool ca
         const std::string t = TextoParte(parte);
         const TSizeIG medida = dc.GetTextExtent(t.c_str(), int(t.size()));
         TRectIG r(x, y, marco.right, marco.bottom);
-        if (const TPlaca* placa = Placa(parte.texto[0])) {
+        if (const TPlaca* placa = TieneTipo(parte) ? Placa(parte.texto[0]) : nullptr) {
             dc.SetBkMode(kOpaco);
             dc.SetBkColor(placa->fondo);
             dc.SetTextColor(placa->letras);

@@ -15,8 +15,9 @@
 class IDC;
 class TDibIG;
 
-// Signpost text: parts after "~" continue the line, parts after "@" (and "#", kept as the part's type)
-// start a new one; the first character of a part is its type:
+// Signpost text: parts after "~" continue the line, parts after "@" or "#" start a new one; a part's
+// first character is its type when it is a digit or a letter "B" to "J", else the whole part is plain
+// text ("B12~Main St": a plate "12", then "Main St"):
 //   "6" the symbol "signpost" + content (drawn as text when missing)   "4" text after language text 320
 //   "B" dark green plate   "C" light blue   "D" light red   (white letters)
 //   "E" orange plate   "F" yellow   "G"-"J" white   (black letters)   any other: plain text
@@ -51,6 +52,8 @@ public:
     const std::vector<TParte>& Partes() const { return partes; }
 
 private:
+    // Whether the part's first character is its type.
+    static bool TieneTipo(const TParte& p);
     // A part's text as drawn (type "4" gets its prefix).
     std::string TextoParte(const TParte& p) const;
     // The signpost symbol of a type "6" part; null when there is none.
