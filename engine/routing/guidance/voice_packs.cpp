@@ -44,8 +44,9 @@ std::string EnAlmacen(const std::string& nombre) {
     const std::string fichero = nombre + ".tar";
     const std::string en_raiz = Une(Une(Raiz(), kCarpetaVozAlmacen), fichero);
     if (Existe(en_raiz)) return en_raiz;
-    const std::string en_programa = Une(Une(TCarpetasConocidas::Busca_Path_Exe().c_str(), kCarpetaVozAlmacen), fichero);
-    if (Existe(en_programa)) return en_programa;
+    TStringNomFitx en_programa(fichero.c_str());
+    TCarpetasConocidas::Set_Path_ExeD(en_programa, kCarpetaVozAlmacen);
+    if (Existe(en_programa.c_str())) return en_programa.c_str();
     return std::string();
 }
 

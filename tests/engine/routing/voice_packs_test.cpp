@@ -31,7 +31,11 @@ class VoicePacks : public test_support::TempFolderTest {
 protected:
     void SetUp() override {
         anterior = TCarpetasConocidas::Ret_Path_AppData().c_str();
+        programa = TCarpetasConocidas::Ret_Path_Exe().c_str();
+        if (programa.empty()) programa = TCarpetasConocidas::Busca_Path_Exe().c_str();
         TCarpetasConocidas::Set_this_Path_de_AppData(dir.c_str());
+        // The program folder holds no store: the shipped packs stay out of these tests.
+        TCarpetasConocidas::Set_this_Path_Exe((dir + "/program/orvan").c_str());
         actual = dir + "/symbols/sounds/current";
         almacen = dir + "/symbols/sounds/store";
         std::filesystem::create_directories(almacen);
@@ -41,6 +45,7 @@ protected:
     void TearDown() override {
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
         TCarpetasConocidas::Set_this_Path_de_AppData(anterior.c_str());
+        TCarpetasConocidas::Set_this_Path_Exe((programa + "/orvan").c_str());
         Config().voice = 1;
     }
     void Pack(const std::string& nombre, const std::vector<Miembro>& miembros) {
@@ -51,8 +56,16 @@ protected:
         if (!Elige_Paquete_Voz(idioma, voz, f)) return "";
         return std::filesystem::path(f.c_str()).filename().string();
     }
-    std::string anterior, actual, almacen;
+    std::string anterior, programa, actual, almacen;
 };
+
+TEST_F(VoicePacks, TheStoreOfTheProgramFolderServesWhenTheDataRootHasNone) {
+    std::filesystem::create_directories(dir + "/program/symbols/sounds/store");
+    Spit(dir + "/program/symbols/sounds/store/en1.tar", Tar({{"after.wav", "x"}}));
+    EXPECT_EQ(Elegido("de", 1), "en1.tar");
+    Pack("de1", {{"after.wav", "y"}});
+    EXPECT_EQ(Elegido("de", 1), "de1.tar");
+}
 
 TEST_F(VoicePacks, TheOtherVoiceThenEnglishStandIn) {
     Pack("es0", {{"after.wav", "x"}});
