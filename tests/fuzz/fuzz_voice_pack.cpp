@@ -14,8 +14,8 @@ namespace fs = std::filesystem;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string raiz = fuzz::FreshFolder("voice_pack");
     TCarpetasConocidas::Set_this_Path_de_AppData(raiz.c_str());
-    const std::string pack = fuzz::WriteFile("voice_pack/symbols/sounds/store/en1.tar",
-                                             {reinterpret_cast<const char*>(data), size});
+    const std::string pack =
+        fuzz::WriteFile("voice_pack/symbols/sounds/store/en1.tar", {reinterpret_cast<const char*>(data), size});
     const std::string actual = raiz + "/symbols/sounds/current";
     DString mensaje;
     Instala_Paquete_Voz("en", 1, mensaje, nullptr);

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr int kCabeceraWav = 44;     // bytes of the RIFF, format and data chunk headers
-constexpr int kBloqueLectura = 1024; // bytes asked of the decoder per read
+constexpr int kCabeceraWav = 44;                  // bytes of the RIFF, format and data chunk headers
+constexpr int kBloqueLectura = 1024;              // bytes asked of the decoder per read
 constexpr uint32_t kMaxDatos = 0xFFFFFFFFu - 36u; // the RIFF length must fit 32 bits
 
 void Pon16(uint8_t* p, uint32_t v) {

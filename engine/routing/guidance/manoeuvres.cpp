@@ -460,7 +460,8 @@ void Routing_NumeraSalidas(TContextoRouting&, TRuta& ruta, int primero, int ulti
             ++n;
         }
         if (n >= 1 && n <= 8)
-            b->codigo_icono = int16_t((b->codigo_icono == kEntradaRotonda ? kSalidaTomada : kEntradaRotondaHoraria) + n);
+            b->codigo_icono =
+                int16_t((b->codigo_icono == kEntradaRotonda ? kSalidaTomada : kEntradaRotondaHoraria) + n);
     }
 }
 
@@ -487,9 +488,8 @@ void Routing_FusionaPuntos(TContextoRouting&, TRuta& ruta, int primero, int& ult
         const bool quita = antes == kNinguna || antes == kRotondaSinSalida || antes == kSalidaPasada ||
                            antes == kInicioConector || antes == kFinConector || antes == kDentroConector || sin_giro;
         if (!quita) continue;
-        const bool sigue_fin_conector =
-            antes == kDecision + kMarcaFlecha && i + 1 < ruta.Count() - 1 &&
-            ruta.At(i + 1)->codigo_icono == kFinConector + kMarcaFlecha;
+        const bool sigue_fin_conector = antes == kDecision + kMarcaFlecha && i + 1 < ruta.Count() - 1 &&
+                                        ruta.At(i + 1)->codigo_icono == kFinConector + kMarcaFlecha;
         if (sigue_fin_conector && ruta.Quita_Punto_Ruta(i + 1)) --ultimo;
         if (ruta.Quita_Punto_Ruta(i)) --ultimo;
     }

@@ -29,11 +29,11 @@ constexpr int16_t kCarrilIzquierdo = 304;
 constexpr int16_t kInicio = 401;
 constexpr int16_t kFin = 402;
 constexpr int16_t kRotondaSinSalida = 403;
-constexpr int16_t kEntradaRotonda = 501;      // counter-clockwise, before numbering
-constexpr int16_t kSalidaPasada = 502;        // a roundabout node whose exit is passed
-constexpr int16_t kSalidaTomada = 504;        // where the roundabout is left
+constexpr int16_t kEntradaRotonda = 501;        // counter-clockwise, before numbering
+constexpr int16_t kSalidaPasada = 502;          // a roundabout node whose exit is passed
+constexpr int16_t kSalidaTomada = 504;          // where the roundabout is left
 constexpr int16_t kEntradaRotondaHoraria = 550; // clockwise, before numbering
-constexpr int16_t kDireccionRecto = 559;      // roundabout directions 559-562, clockwise 563-566
+constexpr int16_t kDireccionRecto = 559;        // roundabout directions 559-562, clockwise 563-566
 constexpr int16_t kEntonces = 600;
 constexpr int16_t kEntraAutopista = 700;
 constexpr int16_t kSalidaAutopistaDerecha = 701;
@@ -61,8 +61,8 @@ struct TAnalisisCruce {
         float desvio_llegada = 0.0f; // from the arriving direction
         float desvio_medio = 0.0f;   // from the mean exit direction
         bool transitable = false;
-        int32_t giro = 0;    // turn value from the arriving link
-        int32_t lejano = 0;  // far node id
+        int32_t giro = 0;   // turn value from the arriving link
+        int32_t lejano = 0; // far node id
         int32_t id_tramo = -1;
     };
     std::vector<TEnlaceCruce> enlaces;

@@ -124,8 +124,10 @@ void Routing_AvisosRuta(TContextoRouting& c, TRuta& ruta, int primero, int& ulti
             } else if (h > 9999) {
                 h -= maniobra::kMarcaFlecha;
                 punto->codigo_icono = int16_t(h);
-                if (h == maniobra::kFinConector) atras = 0.0f;
-                else adelante = largo_f;
+                if (h == maniobra::kFinConector)
+                    atras = 0.0f;
+                else
+                    adelante = largo_f;
             }
             auto flecha = std::make_unique<TPolilineaCoords>();
             if (atras > 0.0f) e->Extrae_Tramo(*flecha, largo_e - atras, largo_e);

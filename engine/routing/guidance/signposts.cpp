@@ -17,9 +17,9 @@ namespace {
 
 constexpr const char* kCara = "Arial";
 constexpr const char* kSimboloSignpost = "signpost";
-constexpr int kMaxSimbolo = 16;        // pixels a signpost symbol takes at most (before the screen scale)
-constexpr int kHuecoSimbolo = 8;       // after a symbol
-constexpr int kHuecoTexto = 11;        // after a text part
+constexpr int kMaxSimbolo = 16;  // pixels a signpost symbol takes at most (before the screen scale)
+constexpr int kHuecoSimbolo = 8; // after a symbol
+constexpr int kHuecoTexto = 11;  // after a text part
 constexpr int kAlfaTranslucido = 176;
 constexpr int kTransparente = 1, kOpaco = 2; // background modes
 constexpr int kSeccionTexto4 = 320;
@@ -70,8 +70,8 @@ TDibIG* TSignPostPaint::Simbolo(const TParte& p) {
     return CacheBMP::GetSymbol(nombre.c_str(), false);
 }
 
-int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, int tam_fuente, bool negrita,
-                                TColorIG, int max_lineas, int espacio_lineas) {
+int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, int tam_fuente, bool negrita, TColorIG,
+                                int max_lineas, int espacio_lineas) {
     if (!texto) texto = "";
     DString preparado;
     for (const char* c = texto; *c; ++c) {
@@ -135,7 +135,8 @@ int TSignPostPaint::NewSignPost(IDC& dc, const char* texto, TDibIG* icono_dado, 
     icono_pintado = TSizeIG(0, 0);
     if (icono) {
         icono_fuente = TSizeIG(icono->Width(), std::abs(icono->Height()));
-        icono_pintado = TSizeIG(int(icono_fuente.cx * dc.screen_scale * 0.5f), int(icono_fuente.cy * dc.screen_scale * 0.5f));
+        icono_pintado =
+            TSizeIG(int(icono_fuente.cx * dc.screen_scale * 0.5f), int(icono_fuente.cy * dc.screen_scale * 0.5f));
         tamanyo.cx += icono_pintado.cx;
         tamanyo.cy = std::max(tamanyo.cy, icono_pintado.cy);
     }
@@ -149,8 +150,10 @@ void TSignPostPaint::Pinta(IDC& dc, const TPointIG& p, bool translucido, bool ca
     dc.SetBrush(TColoresIG::F_White());
     dc.SetPen(TColoresIG::F_LtGray(), 1);
     if (caja) {
-        if (translucido) dc.RectangleA(marco, kAlfaTranslucido);
-        else dc.Rectangle(marco);
+        if (translucido)
+            dc.RectangleA(marco, kAlfaTranslucido);
+        else
+            dc.Rectangle(marco);
     }
     if (fuente_creada) dc.SetFont(fuente);
     dc.SetTextColor(color);

@@ -39,8 +39,8 @@ public:
     int NewSignPost(IDC& dc, const char* texto, TDibIG* icono, int tam_fuente, bool negrita, TColorIG color,
                     int max_lineas, int espacio_lineas);
     // Draws the prepared signpost with its top-left corner at p.
-    void Pinta(IDC& dc, const TPointIG& p, bool translucido, bool caja, int tam_fuente, bool negrita,
-               TColorIG color, int max_lineas, int espacio_lineas);
+    void Pinta(IDC& dc, const TPointIG& p, bool translucido, bool caja, int tam_fuente, bool negrita, TColorIG color,
+               int max_lineas, int espacio_lineas);
     // The lane icon of a lane code letter, none when it is missing (warned once for the program).
     static TDibIG* GetDibLaneInfoChar(char letra);
     // Test only: forgets that a lane icon was missing.

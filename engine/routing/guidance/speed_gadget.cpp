@@ -15,9 +15,9 @@ namespace {
 constexpr int32_t kVelocidadMinima = 10; // below it nothing is drawn
 constexpr int32_t kMargenEscala = 10;
 constexpr int kAlfa = 128;
-constexpr int kFuenteVelocidad = 3;       // the system's stock font
+constexpr int kFuenteVelocidad = 3; // the system's stock font
 constexpr int kDtWordBreak = 16;
-constexpr int32_t kRadarDesde = -499;     // camera distances that count, metres
+constexpr int32_t kRadarDesde = -499; // camera distances that count, metres
 constexpr int32_t kRadarHasta = 1999;
 constexpr int kMaxPitidos = 5;
 constexpr uint32_t kIntervaloLimite = 30000; // ms between series above the road's limit

@@ -19,13 +19,13 @@ public:
     static constexpr const char* kFicheroPitido = "blip1.wav";
 
     int32_t velocidad = 0;
-    int32_t limite = 0;        // below 1: none
-    int32_t limite_radar = 0;  // below 1: none
+    int32_t limite = 0;       // below 1: none
+    int32_t limite_radar = 0; // below 1: none
     DString etiqueta_radar;
     int32_t distancia_radar = 0; // metres; negative after passing the camera
     double escala = 1.0;
     double desplazamiento = 0.0;
-    uint8_t ultimo_tipo = 0;   // 1 road limit, 2 camera
+    uint8_t ultimo_tipo = 0;    // 1 road limit, 2 camera
     uint32_t ultimo_pitido = 0; // tick count of the last beeps
 
     // Draws the bar into the rectangle.

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr float kCercaLento = 60.0f;  // near announcement, metres
+constexpr float kCercaLento = 60.0f;   // near announcement, metres
 constexpr float kCercaRapido = 100.0f; // near announcement on a fast leg
 constexpr float kLejos = 800.0f;
 constexpr float kMedio = 300.0f;
@@ -78,14 +78,23 @@ bool SonidosInstruccion(int codigo, VectorS<TStringNomFitx>& sonidos, int segund
         Anyade(sonidos, "rbcross");
         switch (segundo_codigo) {
         case 560:
-        case 564: Anyade(sonidos, "turnright"); break;
+        case 564:
+            Anyade(sonidos, "turnright");
+            break;
         case 561:
-        case 565: Anyade(sonidos, "turnleft"); break;
+        case 565:
+            Anyade(sonidos, "turnleft");
+            break;
         case 562:
-        case 566: Anyade(sonidos, "takethe"); break;
+        case 566:
+            Anyade(sonidos, "takethe");
+            break;
         case 559:
-        case 563: Anyade(sonidos, "straight"); break;
-        default: break;
+        case 563:
+            Anyade(sonidos, "straight");
+            break;
+        default:
+            break;
         }
         Anyade(sonidos, PalabraManiobra(codigo).c_str());
         return true;

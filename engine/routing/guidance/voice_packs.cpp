@@ -155,7 +155,8 @@ bool Comprueba_Voz_Actual() {
     DString mensaje;
     const DString titulo = IdiomaGPS().gps[kTextoTitulo];
     const DString texto = IdiomaGPS().gps[kTextoProgreso];
-    if (!ServiciosFachada().Ejecuta_Proceso_Lento(Proceso_Voz_Actual, nullptr, mensaje, texto.c_str(), titulo.c_str())) {
+    if (!ServiciosFachada().Ejecuta_Proceso_Lento(Proceso_Voz_Actual, nullptr, mensaje, texto.c_str(),
+                                                  titulo.c_str())) {
         Warning_Orvandal(kWarningVoz, mensaje.c_str(), 0);
         return false;
     }

@@ -117,9 +117,9 @@ TEST(Manoeuvres, TurnsAreSlightNormalOrSharpByTheirAngle) {
         std::vector<double> otros;
         int codigo;
     } casos[] = {
-        {30, {0, 270}, 200},   {100, {0, 270}, 201},   {130, {0, 270}, 202},
-        {330, {0, 90}, 301},   {260, {0, 90}, 302},    {230, {0, 90}, 303},
-        {10, {90, 270}, 0},    // almost straight with no other link near: the road goes on
+        {30, {0, 270}, 200},   {100, {0, 270}, 201}, {130, {0, 270}, 202}, {330, {0, 90}, 301},
+        {260, {0, 90}, 302},   {230, {0, 90}, 303},  {10, {90, 270}, 0}, // almost straight with no other link near: the
+                                                                         // road goes on
         {10, {0.5, 270}, 200}, // with another link close by the slight bend is told
     };
     for (const auto& c : casos)
@@ -127,7 +127,9 @@ TEST(Manoeuvres, TurnsAreSlightNormalOrSharpByTheirAngle) {
 }
 
 TEST(Manoeuvres, AngleBetweenIsSignedToTheRight) {
-    const auto v = [](double grados) { return std::pair<double, double>{std::cos(grados * kRad), std::sin(grados * kRad)}; };
+    const auto v = [](double grados) {
+        return std::pair<double, double>{std::cos(grados * kRad), std::sin(grados * kRad)};
+    };
     const struct {
         double de, a, esperado;
     } casos[] = {{0, 30, 30}, {0, -30, -30}, {0, 100, 100}, {350, 20, 30}, {0, 180, 180}, {90, 0, -90}};
@@ -169,8 +171,8 @@ TEST(Manoeuvres, RoundaboutDirectionsFromEntryAndExitBearings) {
         double entrada, salida;
         int codigo, direccion;
     } casos[] = {
-        {0, 10, 507, 559},  {0, 90, 507, 560},  {0, 270, 507, 561}, {0, 175, 507, 562},
-        {0, 175, 505, 560}, // a U-turn needs more than one exit; with one this reads as its side
+        {0, 10, 507, 559},  {0, 90, 507, 560},  {0, 270, 507, 561},
+        {0, 175, 507, 562}, {0, 175, 505, 560}, // a U-turn needs more than one exit; with one this reads as its side
         {0, 90, 552, 564},  {0, 180, 553, 566}, {0, 10, 201, 0},
     };
     for (const auto& k : casos)

@@ -182,7 +182,8 @@ TEST(RouteDetail, TheRoundaboutExitShowsTheEntrysExitAndDirection) {
     Routing_AvisosRuta(c, *ruta, 0, ultimo);
     EXPECT_EQ(ruta->At(1)->codigo_overlay, 560);
     EXPECT_EQ(ruta->At(2)->codigo_overlay, 560);
-    EXPECT_STREQ(ruta->At(2)->GetSubString(TBaliza::kSimbolo).c_str(), ruta->At(1)->GetSubString(TBaliza::kSimbolo).c_str());
+    EXPECT_STREQ(ruta->At(2)->GetSubString(TBaliza::kSimbolo).c_str(),
+                 ruta->At(1)->GetSubString(TBaliza::kSimbolo).c_str());
 }
 
 } // namespace

@@ -94,8 +94,8 @@ TEST(Signposts, HostileTextsLayOutWithoutHarm) {
     std::string largo;
     for (int i = 0; i < 1000; ++i)
         largo += (i % 3 == 0) ? "@B1234567" : "~Zstreet";
-    const std::string textos[] = {largo, std::string(10240, '@'), std::string(10240, '#'), "\x01\x7f\xff~\xfe@",
-                                  "6~6@6", "4~4"};
+    const std::string textos[] = {
+        largo, std::string(10240, '@'), std::string(10240, '#'), "\x01\x7f\xff~\xfe@", "6~6@6", "4~4"};
     for (const std::string& t : textos) {
         Lamina l(60, 30);
         TSignPostPaint s;

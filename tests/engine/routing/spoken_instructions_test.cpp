@@ -18,9 +18,8 @@ TEST(SpokenInstructions, DistanceWordsRoundToTheVoiceVocabulary) {
         float metros;
         V palabras;
     } casos[] = {
-        {99.0f, {"after", "100", "meters"}},  {98.9f, {"after", "80", "meters"}},
-        {60.0f, {"after", "50", "meters"}},   {850.0f, {"after", "800", "meters"}},
-        {999.0f, {"after", "800", "meters"}}, {1000.0f, {"after", "1Km"}},
+        {99.0f, {"after", "100", "meters"}},  {98.9f, {"after", "80", "meters"}},   {60.0f, {"after", "50", "meters"}},
+        {850.0f, {"after", "800", "meters"}}, {999.0f, {"after", "800", "meters"}}, {1000.0f, {"after", "1Km"}},
         {1200.0f, {"after", "1Km"}},          {1600.0f, {"after", "3Km"}},
     };
     for (const auto& c : casos) {
