@@ -27,9 +27,11 @@ std::set<std::string> Miembros(const std::string& zip) {
 TEST(GuidanceContent, NavigationPacksHoldEveryManoeuvreIcon) {
     for (const char* pack : {"navigation.zip", "navigation_night.zip"}) {
         const std::set<std::string> m = Miembros(kSimbolos + pack);
-        for (int codigo = 0; codigo < 2100; ++codigo)
-            if (const char* icono = IconoManiobra(codigo))
+        for (int codigo = 0; codigo < 2100; ++codigo) {
+            if (const char* icono = IconoManiobra(codigo)) {
                 EXPECT_TRUE(m.count(std::string(icono) + ".png")) << pack << " " << icono;
+            }
+        }
     }
 }
 
