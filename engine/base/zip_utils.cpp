@@ -471,7 +471,9 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
             }
             continue;
         }
-        if (bloque[0] == 0) return gzclose(gz) == Z_OK;
+        // The end marker is a block of zeros; a header that only lacks its name is a member to pass over.
+        if (std::all_of(bloque, bloque + kBloqueTar, [](unsigned char c) { return c == 0; }))
+            return gzclose(gz) == Z_OK;
         int64_t tamano = 0;
         for (int32_t i = kTarTamano; i < kTarTamano + kTarTamanoLong; ++i) {
             unsigned char c = bloque[i];
@@ -484,17 +486,24 @@ bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder
         // Entries of every type may carry data blocks (long names, extended headers): they are
         // passed over whole so that their data is never taken for a header.
         queda = tamano;
-        escribe = (tipo == '0' || tipo == 0) && tamano > 0;
-        if (!escribe) continue;
+        escribe = false;
+        // Only regular files are written, under the last part of their name; links, folders and
+        // members whose name is empty, absolute or climbs with ".." are passed over.
+        if (tipo != '0' && tipo != 0) continue;
         char nombre[kTarNombreLong + 1] = {};
         std::memcpy(nombre, bloque, kTarNombreLong);
-        std::string ultimo = nombre;
+        std::string completo = nombre;
+        std::string ultimo = completo;
         size_t sep = ultimo.find_last_of("/\\");
         if (sep != std::string::npos) ultimo = ultimo.substr(sep + 1);
+        std::string comprobado;
+        if (ultimo.empty() || ultimo == "." || ultimo == ".." || !UneSeguro(folder, completo.c_str(), comprobado))
+            continue;
         std::string destino;
-        if (ultimo == "." || ultimo == ".." || !UneSeguro(folder, ultimo.c_str(), destino)) return falla();
+        if (tamano == 0 || !UneSeguro(folder, ultimo.c_str(), destino)) continue;
         out = orvan_platform::OpenStream(destino.c_str(), "wb");
         if (!out) return falla();
+        escribe = true;
     }
 }
 

@@ -65,8 +65,15 @@ bool Desenzipa_Todo(const TStringNomFitx& archive, const TStringNomFitx& folder,
 // Writes a new archive (deflated) holding sources[i] under names[i].
 bool Enzipa_Ficheros(const TStringNomFitx& archive, const VectorS<DString>& names,
                      const VectorS<TStringNomFitx>& sources);
-// Unpacks the regular files of a gzip-compressed tar file into folder (flat: last name component).
+// Unpacks the regular files of a tar file, plain or gzip-compressed, into folder (flat: each under the
+// last part of its name). Links, folders and members whose name is empty, absolute or has a ".." part
+// are passed over. False when the archive cannot be read to its end marker or a file cannot be written
+// (files written before stay).
 bool Desenzipa_TarGz(const TStringNomFitx& archive, const TStringNomFitx& folder);
+// The same reader under the name the voice pack installer uses.
+inline bool ExtraeTar(const TStringNomFitx& archive, const TStringNomFitx& folder) {
+    return Desenzipa_TarGz(archive, folder);
+}
 
 // Compresses a memory block into a new heap block of length * 1.1 + 20 bytes; none on failure.
 uint8_t* Enzipa_MEM_MEM(const void* data, int32_t length, int32_t& length_out);

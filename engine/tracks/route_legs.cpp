@@ -43,6 +43,12 @@ TPuntRutaOnRoad& TPuntRutaOnRoad::operator=(const TPuntRutaOnRoad& otro) {
         geometria = std::make_unique<TPolilineaCoords>();
         geometria->Copia(*otro.geometria);
     }
+    marca_flecha = otro.marca_flecha;
+    flecha.reset();
+    if (otro.flecha) {
+        flecha = std::make_unique<TPolilineaCoords>();
+        flecha->Copia(*otro.flecha);
+    }
     return *this;
 }
 

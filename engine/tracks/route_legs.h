@@ -39,6 +39,11 @@ public:
     bool rapido = false;                         // speed above kVelocidadRapida
     std::unique_ptr<TPolilineaCoords> geometria; // road geometry, or null
     bool pintar = true;                          // the route painter follows the geometry
+    // The turn arrow the route detailing draws at the leg's start, and its marker: 0 none built, 1 the
+    // leg's own arrow, kFlechaUnida when it was joined into the arrow of the leg before.
+    static constexpr uint8_t kFlechaUnida = 'c';
+    std::unique_ptr<TPolilineaCoords> flecha;
+    uint8_t marca_flecha = 0;
 };
 
 // The leg list of a route with the statistics of its calculation. Records live in one block or one
@@ -81,6 +86,7 @@ public:
     float recargas = 0.0f;                   // field 1219
     int32_t ramas_maximas = 0;               // field 1220
     int32_t nodos_visitados = 0;             // field 1221
+    int32_t detallados = 0;                  // legs 0..detallados-1 hold their road geometry and manoeuvres
 
 private:
     // Every present leg's pointer in order, the list turned to one allocation per leg.

@@ -18,6 +18,7 @@
 #include "routing/network/node_records.h"
 #include "routing/network/routing_error.h"
 #include "routing/search/path_search.h"
+#include "routing/network/node_copy.h"
 #include "settings/config.h"
 #include "tracks/route_legs.h"
 
@@ -28,35 +29,6 @@ constexpr int32_t kIteracionesMaximas = 1000000;
 constexpr int32_t kIteracionesCerca = 50000; // more once within 1 km of the destination
 constexpr int32_t kPeriodoMonitor = 128;
 constexpr float kVelocidadSinCodigo = 16.666667f; // m/s
-
-// A node's record copied with its edges into full form: reading further nodes may release its cell.
-struct TCopiaNodo {
-    static constexpr int32_t kMax = 7;
-    uint8_t nodo[4 + kMax * 8] = {};
-    uint8_t tramos[kMax * 8] = {};
-    int8_t sobre[kMax] = {};
-    TVistaNodo vista;
-
-    explicit TCopiaNodo(const TVistaNodo& v) {
-        vista = v;
-        const int32_t n = std::min(v.num_enlaces, kMax);
-        StoreLE32(nodo, (uint32_t(n) << 28) | (red::Cabecera(v.nodo) & 0x0FFFFFFFu));
-        for (int32_t l = 0; l < n; ++l) {
-            const int32_t e = red::IndiceTramo(v.nodo, l);
-            std::memcpy(tramos + 8 * l, red::Tramo(v.tramos, e), 8);
-            sobre[l] = v.sobre ? v.sobre[e] : 0;
-            const bool externo = red::Externo(v.nodo, l);
-            uint8_t* enl = nodo + 4 + 8 * l;
-            StoreLE32(enl, uint32_t(externo ? 0 : red::Destino(v.nodo, l, v.id)));
-            StoreLE16(enl + 4, uint16_t(l | (red::Abierto(v.nodo, l) ? 1u << 12 : 0) | (externo ? 1u << 13 : 0)));
-            StoreLE16(enl + 6, red::PalabraGiro(v.nodo, l));
-        }
-        vista.nodo = nodo;
-        vista.tramos = tramos;
-        vista.sobre = sobre;
-        vista.num_enlaces = n;
-    }
-};
 
 struct TCaja {
     int64_t oeste = 0, sur = 0, este = 0, norte = 0;
