@@ -11,12 +11,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "base/deferred_calls.h"
+#include "base/threads.h"
 #include "base/threads_jobs.h"
 #include "bench_pairs.h"
+#include "geodesy/datums.h"
 #include "gpsbabel_peer.h"
 #include "model/elements/element_types.h"
 #include "model/fields/field_ids.h"
@@ -28,6 +29,15 @@ namespace {
 
 constexpr int kFiles = 5000;
 const char* const kSamples[] = {"dop-test.gpx", "expertgps.gpx", "24173415.gpx"};
+
+// The summaries measure the tracks on the configured datum.
+void CargaDatums() {
+    DString error;
+    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+        std::fprintf(stderr, "datum table: %s\n", error.c_str());
+        std::exit(1);
+    }
+}
 
 std::string Slurp(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -108,19 +118,36 @@ void BM_Listing_Find(benchmark::State& state) {
     }
 }
 
+// Every deferred call posted signals this event, so the wait for the summaries sleeps between them.
+TEventZVK& Posted() {
+    static TEventZVK* event = [] {
+        auto* e = new TEventZVK;
+        TBasePostExecute::SetCallbackPostBeatTimer([](void* user, int) { static_cast<TEventZVK*>(user)->SetEvent(); },
+                                                   e);
+        return e;
+    }();
+    return *event;
+}
+
 // Every file node's summary read on the job thread, its completion run by the deferred-call beat; the points
-// of all summaries.
+// of all summaries, -1 when they did not all come within the bound.
 int64_t SummariesOurs(TManagerFilesMain& m) {
+    constexpr auto kBound = std::chrono::minutes(5);
+    constexpr uint32_t kWaitMs = 1000;
+    TEventZVK& posted = Posted();
     TVectorElementosGPS files;
     m.Obten_Hijos(files, false, nullptr);
     for (int i = 0; i < files.Count(); ++i)
         static_cast<TManagerFiles*>(files[i])->Carga_Cabecera();
+    const auto start = std::chrono::steady_clock::now();
     int64_t points = 0;
     for (int i = 0; i < files.Count(); ++i) {
         auto* n = static_cast<TManagerFiles*>(files[i]);
-        while (n->estado_resumen != TManagerFiles::kSinResumen) {
+        for (;;) {
             TBasePostExecute::BeatTimer();
-            if (n->estado_resumen != TManagerFiles::kSinResumen) std::this_thread::yield();
+            if (n->estado_resumen == TManagerFiles::kSinResumen) break;
+            if (std::chrono::steady_clock::now() - start > kBound) return -1;
+            posted.WaitForSingleObject(kWaitMs);
         }
         TValCampo v;
         if (n->Retorna_Val_Campo_Global2(CAMPO_PUNTOS_TRACK, v, TParamsRetValCampo())) points += v.AsInteger();
@@ -135,6 +162,7 @@ int64_t Gpsbabel(bool count) {
 
 void BM_Summaries_Ours(benchmark::State& state) {
     BenchFolder();
+    CargaDatums();
     int64_t points = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -145,6 +173,10 @@ void BM_Summaries_Ours(benchmark::State& state) {
         m.Obten_Hijos(tree, true, nullptr);
         state.ResumeTiming();
         points = SummariesOurs(m);
+        if (points < 0) {
+            state.SkipWithError("the summaries did not all come within five minutes");
+            return;
+        }
     }
     state.counters["points"] = static_cast<double>(points);
     // Summaries per second: 5000 over the reported time (wall time; the work runs on the job thread).
@@ -169,6 +201,7 @@ const bool kPairs =
                           return orvan_bench::SameCounts({{"files", ours, ListFind()}});
                       }) &&
     orvan_bench::Pair("summaries of 5000 GPX tracks", "BM_Summaries_Ours", "BM_Summaries_Gpsbabel", "gpsbabel", [] {
+        CargaDatums();
         TManagerFilesMain m(nullptr, OBJ_TRACK);
         m.tipo_nodo = TManagerFiles::kCarpeta;
         m.SetNombre(BenchFolder().path.c_str());

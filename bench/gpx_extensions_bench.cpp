@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_pairs.h"
+#include "geodesy/datums.h"
 #include "gpsbabel_peer.h"
 #include "model/elements/attachments.h"
 #include "model/elements/gpx_extensions.h"
@@ -21,6 +22,12 @@ constexpr int kWaypoints = 50000;
 
 const std::string& BenchFile() {
     static const std::string path = [] {
+        // Waypoints are projected as they are read: the datum table comes first.
+        DString error;
+        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) {
+            std::fprintf(stderr, "datum table: %s\n", error.c_str());
+            std::exit(1);
+        }
         std::string p = orvan_bench::TempFile("caches.gpx");
         std::ofstream out(p, std::ios::binary);
         out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"

@@ -1,13 +1,20 @@
 // Opening a generated 1,000,000-point GPX track of about 100 MB through the track dispatch (TTrack::LeeEx:
-// the streaming read, the datum conversion and the full recalculation) against gpsbabel reading the same
-// file and writing GPX to /dev/null (whole process, gpsbabel -i gpx -f F -o gpx -F /dev/null); the peak
-// resident memory of both, each once in a child process of its own (the table's memory row); and the
+// the streaming read, the datum conversion and the full recalculation) in a child process of its own,
+// against gpsbabel only reading the same file (whole process, gpsbabel -i gpx -f F -x nuketypes,tracks
+// -o gpx -F /dev/null: the tracks are dropped after the reading, so nothing is written); the same for the
+// 812,849-point file of xml_bench (about 100 MB, fixes 0.13 m apart, the times wrapping daily: a
+// receiver left standing); the peak resident memory of both, each once in a child process of its own
+// (the table's memory row); and the
 // same track saved as BTRK (TTrack::GravateComo) and opened again (LeeEx), in MB/s of the BTRK file; and
 // saved as a GPX track and as a TCX course (the XML document writers), in MB/s of the file written.
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -78,13 +85,66 @@ int64_t Abre(const std::string& fichero) {
     return t.NumPuntos();
 }
 
-// gpsbabel's conversion; with cuenta its output is piped to grep, which answers the points written.
-int64_t Gpsbabel(bool cuenta) {
+// The file of xml_bench: a receiver standing still, its fixes 0.13 m apart and its times wrapping daily,
+// about 100 MB; written on first use.
+const std::string& GpxParado() {
+    static const std::string fichero = [] {
+        constexpr int64_t kBytes = 100LL * 1024 * 1024;
+        std::string f = orvan_bench::TempFile("standing.gpx");
+        FILE* out = std::fopen(f.c_str(), "wb");
+        if (!out) return f;
+        int64_t bytes =
+            std::fprintf(out, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                              "<gpx version=\"1.1\" creator=\"bench\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+                              "  <trk>\n    <name>Bench &amp; track</name>\n    <trkseg>\n");
+        for (int64_t i = 0; bytes < kBytes; ++i) {
+            const double lat = 47.0 + double(i % 100000) * 1e-6;
+            const double lon = 8.0 + double(i % 77777) * 1e-6;
+            const int s = int(i % 86400);
+            bytes += std::fprintf(out,
+                                  "      <trkpt lat=\"%.7f\" lon=\"%.7f\">\n        <ele>%.1f</ele>\n"
+                                  "        <time>2020-06-01T%02d:%02d:%02dZ</time>\n      </trkpt>\n",
+                                  lat, lon, 400.0 + double(i % 1000) * 0.1, s / 3600, s / 60 % 60, s % 60);
+        }
+        std::fprintf(out, "    </trkseg>\n  </trk>\n</gpx>\n");
+        std::fclose(out);
+        return f;
+    }();
+    return fichero;
+}
+
+// gpsbabel's reading of the file: the tracks dropped once read, nothing written. With cuenta the track
+// is written out and its points counted instead.
+int64_t Gpsbabel(const std::string& fichero, bool cuenta) {
     std::string out;
-    const std::string cmd =
-        "gpsbabel -i gpx -f " + Gpx() + " -o gpx -F " + (cuenta ? "- | grep -c '<trkpt'" : "/dev/null");
+    const std::string cmd = "gpsbabel -i gpx -f " + fichero +
+                            (cuenta ? " -o gpx -F - | grep -c '<trkpt'" : " -x nuketypes,tracks -o gpx -F /dev/null");
     if (!orvan_bench::CommandOutput(cmd, out)) return -1;
     return cuenta ? std::atoll(out.c_str()) : 0;
+}
+int64_t Gpsbabel(bool cuenta) {
+    return Gpsbabel(Gpx(), cuenta);
+}
+
+// Our opening as a whole process: a child that opens the file and ends; its exit status says whether the
+// points came whole. The wall time of each run, fork to reaping.
+void TimeOursInChild(benchmark::State& state, const std::string& fichero, int64_t puntos) {
+    Datums();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) _exit(Abre(fichero) == puntos ? 0 : 1);
+        int status = 0;
+        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the GPX track did not open whole");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * puntos);
+    state.counters["MB/s"] =
+        benchmark::Counter(MegaBytes(fichero) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Checked once for the timed row and the memory row.
@@ -96,29 +156,44 @@ orvan_bench::Verdict MismosPuntos() {
     return v;
 }
 
+// The points of the standing file as gpsbabel counts them, which ours must open too.
+int64_t PuntosParado() {
+    static const int64_t n = Gpsbabel(GpxParado(), true);
+    return n;
+}
+
 const bool kPairs =
-    orvan_bench::Pair("Open a 1,000,000-point 100 MB GPX track (gpsbabel -o gpx /dev/null, whole process)",
+    orvan_bench::Pair("Open a 1,000,000-point 100 MB GPX track (whole processes; gpsbabel reading only)",
                       "BM_OpenGpx_Ours", "BM_OpenGpx_Gpsbabel", "gpsbabel", MismosPuntos) &&
+    orvan_bench::Pair("Open the 812,849-point GPX of a standing receiver (whole processes; gpsbabel reading only)",
+                      "BM_OpenStandingGpx_Ours", "BM_OpenStandingGpx_Gpsbabel", "gpsbabel",
+                      [] {
+                          Datums();
+                          return orvan_bench::SameCounts({{"track points", Abre(GpxParado()), PuntosParado()}});
+                      }) &&
     orvan_bench::PeakMemory(
         "peak memory, open a 1,000,000-point GPX track", [] { Abre(Gpx()); }, [] { Gpsbabel(false); }, "gpsbabel",
         MismosPuntos);
 
 void BM_OpenGpx_Ours(benchmark::State& state) {
-    Datums();
-    const std::string& f = Gpx();
-    for (auto _ : state)
-        if (Abre(f) != kPuntos) {
-            state.SkipWithError("the GPX track did not open whole");
-            return;
-        }
-    state.SetItemsProcessed(state.iterations() * kPuntos);
-    state.counters["MB/s"] = benchmark::Counter(MegaBytes(f) * double(state.iterations()), benchmark::Counter::kIsRate);
+    TimeOursInChild(state, Gpx(), kPuntos);
 }
 
 void BM_OpenGpx_Gpsbabel(benchmark::State& state) {
     const std::string& f = Gpx();
     orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(false); });
     state.SetItemsProcessed(state.iterations() * kPuntos);
+    state.counters["MB/s"] = benchmark::Counter(MegaBytes(f) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_OpenStandingGpx_Ours(benchmark::State& state) {
+    TimeOursInChild(state, GpxParado(), PuntosParado());
+}
+
+void BM_OpenStandingGpx_Gpsbabel(benchmark::State& state) {
+    const std::string& f = GpxParado();
+    orvan_bench::TimeGpsbabel(state, [] { return Gpsbabel(GpxParado(), false); });
+    state.SetItemsProcessed(state.iterations() * PuntosParado());
     state.counters["MB/s"] = benchmark::Counter(MegaBytes(f) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
@@ -193,8 +268,10 @@ void BM_SaveTcx(benchmark::State& state) {
     GuardaXML(state, "saved.tcx", Guarda_TCX);
 }
 
-BENCHMARK(BM_OpenGpx_Ours)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenGpx_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_OpenGpx_Gpsbabel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenStandingGpx_Ours)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenStandingGpx_Gpsbabel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SaveGpx)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,9 +1,9 @@
 // Reading a generated 100 MB GPX track (about 800,000 points) with the engine's XML reader against
 // the peers that do the same job: streaming through callbacks against libexpat, and reading a whole
-// tree then freeing it against libxml2 (xmlReadFile, xmlFreeDoc). Both streaming consumers do the same
-// work: they count the elements and attributes and add up the latitude, longitude and elevation of
-// every point as numbers. The tree comparisons count the elements and attributes of both trees. The
-// peak resident memory of each reader is compared too, each in a child process of its own.
+// tree then freeing it against libxml2 (xmlReadFile with XML_PARSE_NOBLANKS, xmlFreeDoc). Both streaming
+// consumers do the same work: they count the elements and attributes and add up the latitude,
+// longitude and elevation of every point as numbers. The tree comparisons count the elements and attributes of both
+// trees. The peak resident memory of each reader is compared too, each in a child process of its own.
 //
 // Needs libexpat and libxml2 (Debian libexpat1-dev, libxml2-dev).
 #include <benchmark/benchmark.h>
@@ -211,7 +211,8 @@ void CountXml2(const xmlNode* node, Gathered& g) {
 }
 
 void ReadXml2(Gathered* counts) {
-    xmlDocPtr doc = xmlReadFile(Gpx().path.c_str(), nullptr, XML_PARSE_HUGE);
+    // Without the whitespace-only text nodes between elements, which the engine's tree does not keep either.
+    xmlDocPtr doc = xmlReadFile(Gpx().path.c_str(), nullptr, XML_PARSE_HUGE | XML_PARSE_NOBLANKS);
     if (counts) {
         if (doc)
             CountXml2(xmlDocGetRootElement(doc), *counts);

@@ -143,6 +143,9 @@ Verdict RunCheck(const Check& check) {
         return check();
     } catch (const std::exception& e) {
         return {false, std::string("the check failed: ") + e.what()};
+    } catch (const char* e) {
+        // The engine's containers throw their error texts.
+        return {false, std::string("the check failed: ") + (e ? e : "")};
     }
 }
 

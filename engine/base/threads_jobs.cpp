@@ -1,15 +1,17 @@
 // The posted-jobs worker and its job records.
 #include "base/threads_jobs.h"
 
+#include <exception>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "base/program_log.h"
 #include "platform/thread_platform.h"
 
 namespace {
 
 constexpr int kJobWaitStepMs = 100; // a job being deleted waits for its running work in these steps
-constexpr uint32_t kPauseBetweenJobsMs = 1;
 
 std::atomic<TThreadColaPost*> g_worker{nullptr};
 
@@ -36,7 +38,25 @@ void TThreadPost::Run() {
     jobState = kWorking;
     work.value = owner;
     DString empty;
-    work.Ejecuta(0, &empty);
+    // A job that fails with an exception ends as a job that did nothing: its completion still comes, and
+    // the worker (which would end with the exception) goes on with the next one.
+    const char* fallo = nullptr;
+    std::string texto;
+    try {
+        work.Ejecuta(0, &empty);
+    } catch (const char* e) {
+        fallo = e ? e : "";
+    } catch (const std::exception& e) {
+        texto = e.what();
+        fallo = texto.c_str();
+    } catch (...) {
+        fallo = "unknown exception";
+    }
+    if (fallo) {
+        std::string linea = "TThreadPost: the job ended with an exception: ";
+        linea += fallo;
+        RegistraComun(linea.c_str(), true);
+    }
     PostExecuteF(&TThreadPost::Completion, nullptr, 0);
     // The last touch of the job on the worker: a delete waiting for the work may go on from here.
     jobState = kWorkFinished;
@@ -119,9 +139,9 @@ void TThreadColaPost::Run() {
                 job->jobState = TThreadPost::kWorking;
             }
         }
+        // Jobs follow one another without a pause: the worker's low priority is what yields to the UI.
         if (job) {
             job->Run();
-            orvan_platform::SleepMs(kPauseBetweenJobsMs);
         } else {
             wake.WaitForSingleObject(orvan_platform::kInfinite);
         }

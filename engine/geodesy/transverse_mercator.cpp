@@ -61,6 +61,9 @@ int Datum_Efectivo(int datum) {
 } // namespace
 
 bool TM_Directa(const TPuntoReal& p, const TParamTM& par, int datum, double& este, double& norte) {
+    // Without the datum table (or with an index it does not hold) there is no ellipsoid: false.
+    datum = Datum_Efectivo(datum);
+    if (!DatumExiste(datum)) return false;
     const TDatum& d = DatumPorIndice(datum);
     double phi0 = par.lat0 * kGradARad;
     double phi = p.y * kGradARad;
@@ -117,6 +120,8 @@ bool TM_Inversa_Elipsoide(const TDatum& d, double este, double norte, const TPar
 } // namespace
 
 bool TM_Inversa(double este, double norte, const TParamTM& par, int datum, TPuntoReal& p) {
+    datum = Datum_Efectivo(datum);
+    if (!DatumExiste(datum)) return false;
     return TM_Inversa_Elipsoide(DatumPorIndice(datum), este, norte, par, p);
 }
 

@@ -203,16 +203,25 @@ bool IDC::StretchDIBits_Transparent_PRIV(const TRectIG& dst, const TRectIG& srcP
     if (!Envuelve(bmp, origen)) return false;
     const uint8_t* plano = bmp.GetAlphaBuffer();
     if (key) {
-        // The key colour becomes transparent through a plane of the bitmap's layout.
+        // The key colour becomes transparent through a plane of the bitmap's layout, filled only over the
+        // source rectangle and the one pixel around it that the blitter may reach: the patches of a
+        // nine-slice background then cost the bitmap's area once, not nine times.
         const int w = bmp.Width(), h = bmp.AHeight(), stride = TDibIG::ScanBytes(w, 16) / 2;
         const int64_t bytes = int64_t(stride) * h;
         if (bytes > INT32_MAX - 16) return false;
         uint8_t* nuevo = SetBufferAuxW(int(bytes));
         if (!nuevo) return false;
+        TRectIG zona = src;
+        zona.Normalize();
+        const int x0 = std::max(zona.left - 1, 0), x1 = std::min(zona.right + 1, w);
+        const int y0 = std::max(zona.top - 1, 0), y1 = std::min(zona.bottom + 1, h);
         const uint16_t clave = key->Col16bits_565();
         const uint16_t* px = reinterpret_cast<const uint16_t*>(bmp.GetBits());
-        for (int64_t i = 0; i < bytes; ++i)
-            nuevo[i] = px[i] == clave ? kTransparente : (plano ? plano[i] : 0);
+        for (int y = y0; y < y1; ++y) {
+            const int64_t fila = int64_t(y) * stride;
+            for (int64_t i = fila + x0; i < fila + x1; ++i)
+                nuevo[i] = px[i] == clave ? kTransparente : (plano ? plano[i] : 0);
+        }
         plano = nuevo;
     }
     return DibujaBitmap(dst, [&](TRasterizerZVK16s& r) { return r.Blt(dst, src, origen, plano); });

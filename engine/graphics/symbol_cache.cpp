@@ -59,6 +59,11 @@ struct TAlmacen {
 
     std::mutex cerrojoIndice; // the index and the last symbol request; taken before cerrojo
     std::vector<TIndexBMP> indice;
+    // The places in the index of each symbol name, in index order.
+    std::unordered_map<std::string, std::vector<size_t>> porNombre;
+    // Answers given so far, by the chosen pack's setting and the name asked (nullptr for a symbol no
+    // pack holds): they stand until the packs are indexed again.
+    std::unordered_map<std::string, TDibIG*> resultados;
     bool indexado = false;
     DString ultimoPedido;
     bool hayUltimo = false;
@@ -287,6 +292,10 @@ void Indexa(TAlmacen& a) {
         }
     }
     a.indice.shrink_to_fit();
+    a.porNombre.clear();
+    for (size_t i = 0; i < a.indice.size(); ++i)
+        a.porNombre[a.indice[i].nombre.c_str()].push_back(i);
+    a.resultados.clear();
     a.indexado = true;
 }
 
@@ -444,17 +453,28 @@ TDibIG* CacheBMP::GetSymbol(const char* name, bool warn) {
     a.hayUltimo = true;
     a.ultimoResultado = nullptr;
     if (!a.indexado) Indexa(a);
-    DString actual =
-        Mayus(PathSymbolPack(Ajustes().packBalizas ? Ajustes().packBalizas().c_str() : kPackPorDefecto).nom_fitx_ext());
+    const DString ajuste = Ajustes().packBalizas ? Ajustes().packBalizas() : DString(kPackPorDefecto);
+    std::string clave = ajuste.c_str();
+    clave += '\n';
+    clave += name;
+    if (auto r = a.resultados.find(clave); r != a.resultados.end()) {
+        a.ultimoResultado = r->second;
+        return r->second;
+    }
+    DString actual = Mayus(PathSymbolPack(ajuste.c_str()).nom_fitx_ext());
     DString buscado = Mayus(n.nom_fitx_sinext().c_str());
     TDibIG* d = nullptr;
-    for (int pasada = 0; pasada < 2 && !d; pasada++) {
-        for (const TIndexBMP& item : a.indice) {
-            // A strip stands for the zip of its name: it is the chosen pack when that zip is.
-            if (item.nombre != buscado || (pasada == 0 && item.packZip != actual)) continue;
-            if ((d = GetPackSymbol(item.fichero.c_str(), item.miembro.c_str()))) break;
+    if (auto lugares = a.porNombre.find(buscado.c_str()); lugares != a.porNombre.end()) {
+        for (int pasada = 0; pasada < 2 && !d; pasada++) {
+            for (size_t i : lugares->second) {
+                const TIndexBMP& item = a.indice[i];
+                // A strip stands for the zip of its name: it is the chosen pack when that zip is.
+                if (pasada == 0 && item.packZip != actual) continue;
+                if ((d = GetPackSymbol(item.fichero.c_str(), item.miembro.c_str()))) break;
+            }
         }
     }
+    a.resultados.emplace(std::move(clave), d);
     a.ultimoResultado = d;
     return d;
 }
@@ -676,6 +696,8 @@ void CacheBMP::DeleteGlobals() {
     a.flechaEspejo.reset();
     a.sinButtonsCampos = false;
     a.indice.clear();
+    a.porNombre.clear();
+    a.resultados.clear();
     a.indexado = false;
     a.hayUltimo = false;
     a.ultimoPedido = "";

@@ -16,6 +16,7 @@
 #include <exception>
 
 #include "base/program_language.h"
+#include "geodesy/datums.h"
 #include "geodesy/transverse_mercator.h"
 #include "geodesy/units.h"
 #include "graphics/line_styles.h"
@@ -40,6 +41,8 @@ constexpr int kTextoSexo0 = 92;
 constexpr int kTextoSexo1 = 235;
 // The text of any failure while a field is read.
 constexpr const char* kErrorLectura = "Undef. error in TTrack::Retorna_Val_Campo_Global2";
+// The area is measured on the configured datum's ellipsoid.
+constexpr const char* kSinTablaDatums = "The datum table (datumsb.dat) is not loaded: no area";
 // The pace unit (seconds per distance) that the pace fields show the mean speeds in.
 constexpr int32_t kUnidadRitmo = 27;
 // Distances measured point to point by great circle.
@@ -424,6 +427,10 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
             valor.valor = tiempo_subiendo;
             return texto(Horas(tiempo_subiendo));
         case CAMPO_AREA:
+            if (!DatumExiste(-1)) {
+                valor.texto = kSinTablaDatums;
+                return false;
+            }
             return numero(std::fabs(Area()));
         case CAMPO_COLOR_TRACK:
             return numero(double(color.col));

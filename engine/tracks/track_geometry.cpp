@@ -133,6 +133,20 @@ double TTrack::Velocidad_Vertical_Ventana(int a, int b) const {
     return (double(p1.punto.altitude) - double(p0.punto.altitude)) / dt;
 }
 
+namespace {
+
+// The slope between the window's ends m and k, `atras` and `adelante` metres either side of the point.
+float Pendiente_Ventana(const TPuntVol& pm, const TPuntVol& pk, double atras, double adelante) {
+    const double c = atras + adelante;
+    if (!(c >= 0.001)) return 0.0f;
+    const double dh = pk.Con_Altitud() && pm.Con_Altitud() ? double(pk.punto.altitude) - pm.punto.altitude : 0.0;
+    return float(std::clamp(dh / c, double(-kPendienteMaxima), double(kPendienteMaxima)));
+}
+
+} // namespace
+
+// The window reaches back to the last point at least "Slope_Distance_To_Use" metres before the point
+// and forward to the first at least that far after it (or the track's ends).
 float TTrack::Pendiente_Punto(int s) const {
     const int n = NumPuntos();
     if (s <= 0 || s >= n) return 0.0f;
@@ -151,12 +165,46 @@ float TTrack::Pendiente_Punto(int s) const {
         ++k;
         if (puntos_[size_t(k)].distancia >= 0.0f) adelante = double(puntos_[size_t(k)].distancia) - cs;
     }
-    const double c = atras + adelante;
-    if (!(c >= 0.001)) return 0.0f;
-    const TPuntVol& pk = puntos_[size_t(k)];
-    const TPuntVol& pm = puntos_[size_t(m)];
-    const double dh = pk.Con_Altitud() && pm.Con_Altitud() ? double(pk.punto.altitude) - pm.punto.altitude : 0.0;
-    return float(std::clamp(dh / c, double(-kPendienteMaxima), double(kPendienteMaxima)));
+    return Pendiente_Ventana(puntos_[size_t(m)], puntos_[size_t(k)], atras, adelante);
+}
+
+// With set, non-decreasing distances both ends of the window only move forward as the point does: the
+// back end stays one before the first point nearer than the limit, the front end at the first point at
+// least the limit ahead, so the whole track costs one pass however many fixes do not advance.
+void TTrack::Pendientes_Puntos(std::vector<float>& pendientes) const {
+    const int n = NumPuntos();
+    pendientes.assign(size_t(std::max(n, 0)), 0.0f);
+    bool monotona = true;
+    for (int i = 0; i < n && monotona; ++i)
+        monotona = puntos_[size_t(i)].distancia >= 0.0f &&
+                   (i == 0 || puntos_[size_t(i)].distancia >= puntos_[size_t(i - 1)].distancia);
+    if (!monotona) {
+        for (int s = 1; s < n; ++s)
+            pendientes[size_t(s)] = Pendiente_Punto(s);
+        return;
+    }
+    const double limite = double(float(Config().Slope_Distance_To_Use));
+    // A limit of zero or less leaves every window empty.
+    if (!(limite > 0.0)) return;
+    auto d = [this](int i) { return double(puntos_[size_t(i)].distancia); };
+    int primero_cerca = 0; // the first point less than the limit behind the current one
+    int delante = 1;       // the front end
+    for (int s = 1; s < n; ++s) {
+        const double cs = d(s);
+        while (primero_cerca < s && cs - d(primero_cerca) >= limite)
+            ++primero_cerca;
+        const int m = primero_cerca > 0 ? primero_cerca - 1 : 0;
+        double adelante = 0.0;
+        int k = s;
+        if (s < n - 1) {
+            delante = std::max(delante, s + 1);
+            while (delante < n - 1 && d(delante) - cs < limite)
+                ++delante;
+            k = delante;
+            adelante = d(k) - cs;
+        }
+        pendientes[size_t(s)] = Pendiente_Ventana(puntos_[size_t(m)], puntos_[size_t(k)], cs - d(m), adelante);
+    }
 }
 
 void TTrack::Vector_Velocidad(int a, vector3D& v) const {

@@ -13,6 +13,7 @@
 // main pass.
 #include <cmath>
 #include <exception>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/program_log.h"
@@ -43,7 +44,6 @@ constexpr float kAltitudMinimaInicial = 10000.0f;
 constexpr float kAltitudMaximaInicial = -1000.0f;
 constexpr double kVelocidadSubida = 0.01;    // m/s
 constexpr double kDuracionMismoTiempo = 0.1; // s
-constexpr double kPendienteNoDada = -10.0;
 
 // The run-time point field that a track with cadence offers: speed per cadence.
 constexpr const char* kClaveVelocidadCadencia = "TrkPnt:velcad";
@@ -235,6 +235,10 @@ bool TTrack::Pasada_Energia(TMonitorProc* monitor) {
     const int modo = propietario_log != nullptr ? propietario_log->Modo_Registro() : 0;
     const float minima = float(Config().MinSpeed_Moving2);
     const int metodo = int(Config().Metodo_Energia_Estimada);
+    // Methods 2 and 3 are method 4; the slopes come from one pass and are handed to it.
+    const int metodo_pendiente = metodo == 2 || metodo == 3 ? 4 : metodo;
+    std::vector<float> pendientes;
+    Pendientes_Puntos(pendientes);
     bool atras = false;
     TMonitorProc::Start(monitor, n);
     for (int j = 0; j < n; ++j) {
@@ -252,7 +256,8 @@ bool TTrack::Pasada_Energia(TMonitorProc* monitor) {
         Cache_Aberracion_Calcula_Velocidad(v, j, tipo, modo);
         if (cache_aberracion.velocidad_maxima > 0.0f) velocidad_maxima = cache_aberracion.velocidad_maxima;
         if (v < minima) tiempo_parado += dt;
-        double a = Potencia(j) * dt, b = Energia(j, metodo, kPendienteNoDada) * dt;
+        const float s = pendientes[size_t(j)];
+        double a = Potencia(j) * dt, b = Energia(j, metodo_pendiente, double(s)) * dt;
         if (a < 0.0) a = 0.0;
         if (b < 0.0) b = 0.0;
         energia_total += a;
@@ -262,7 +267,6 @@ bool TTrack::Pasada_Energia(TMonitorProc* monitor) {
             energia_subiendo += a;
             energia_metodo_subiendo += b;
         }
-        const float s = Pendiente_Punto(j);
         pendiente_minima = std::min(pendiente_minima, s);
         pendiente_maxima = std::max(pendiente_maxima, s);
     }

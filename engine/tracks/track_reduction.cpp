@@ -94,46 +94,57 @@ bool TReduccionTrack::Reduce_Puntos(int n) {
         const double lon0 = puntos[0].punto.Longitud();
         const double escala_x = kRadioTierra * kGradosARadianes * std::cos(lat0);
         const double escala_y = kRadioTierra * kGradosARadianes;
-        std::vector<double> xs, ys;
+        // The plane positions follow the points as they go; the legs' directions and lengths are
+        // measured once per half-pass, each shared by the two points at its ends.
+        std::vector<double> xs(puntos.size()), ys(puntos.size()), direcciones, longitudes;
+        for (size_t i = 0; i < puntos.size(); ++i) {
+            double dl = puntos[i].punto.Longitud() - lon0;
+            if (dl > 180.0) dl -= 360.0;
+            if (dl < -180.0) dl += 360.0;
+            xs[i] = dl * escala_x;
+            ys[i] = puntos[i].punto.Latitud() * escala_y;
+        }
         std::vector<TPuntReduce> candidatos;
-        std::vector<TPuntReduce*> orden;
+        // The sort runs over the ratings held next to their candidates' places rather than through
+        // pointers; its comparisons, and so its order among equal ratings, are the same.
+        struct TClave {
+            float valor;
+            int32_t k;
+        };
+        std::vector<TClave> orden;
 
         auto construye = [&]() {
             const size_t m = puntos.size();
-            xs.resize(m);
-            ys.resize(m);
-            for (size_t i = 0; i < m; ++i) {
-                double dl = puntos[i].punto.Longitud() - lon0;
-                if (dl > 180.0) dl -= 360.0;
-                if (dl < -180.0) dl += 360.0;
-                xs[i] = dl * escala_x;
-                ys[i] = puntos[i].punto.Latitud() * escala_y;
+            const size_t tramos = m >= 1 ? m - 1 : 0;
+            direcciones.resize(tramos);
+            longitudes.resize(tramos);
+            for (size_t i = 0; i < tramos; ++i) {
+                const double dx = xs[i + 1] - xs[i], dy = ys[i + 1] - ys[i];
+                direcciones[i] = Direccion(dx, dy);
+                longitudes[i] = std::hypot(dx, dy);
             }
             candidatos.assign(m >= 2 ? m - 2 : 0, TPuntReduce());
             for (size_t i = 1; i + 1 < m; ++i) {
                 TPuntReduce& r = candidatos[i - 1];
-                const double ax = xs[i] - xs[i - 1], ay = ys[i] - ys[i - 1];
-                const double bx = xs[i + 1] - xs[i], by = ys[i + 1] - ys[i];
                 r.indice = int32_t(i);
-                r.giro = float(std::fabs(DiferenciaAngulo(Direccion(bx, by) - Direccion(ax, ay))));
-                r.peso = float((std::hypot(ax, ay) + std::hypot(bx, by)) * 0.5);
+                r.giro = float(std::fabs(DiferenciaAngulo(direcciones[i] - direcciones[i - 1])));
+                r.peso = float((longitudes[i - 1] + longitudes[i]) * 0.5);
                 r.fijo = respeta_fijos && puntos[i].Datos_Extra();
             }
         };
         // Marks the lowest rated candidates (the sorted list's end) and removes their points.
         auto quita = [&](auto clave) {
             construye();
-            orden.clear();
-            for (TPuntReduce& r : candidatos)
-                orden.push_back(&r);
-            std::sort(orden.begin(), orden.end(),
-                      [&](const TPuntReduce* a, const TPuntReduce* b) { return clave(*a) > clave(*b); });
+            orden.resize(candidatos.size());
+            for (size_t k = 0; k < candidatos.size(); ++k)
+                orden[k] = TClave{clave(candidatos[k]), int32_t(k)};
+            std::sort(orden.begin(), orden.end(), [](const TClave& a, const TClave& b) { return a.valor > b.valor; });
             const int actual = int(puntos.size());
             const int maximo = std::min(actual / 4, actual - n);
             int marcados = 0;
             for (auto it = orden.rbegin(); it != orden.rend() && marcados < maximo; ++it) {
-                TPuntReduce& r = **it;
-                const size_t k = size_t(r.indice - 1); // its place in the candidates
+                const size_t k = size_t(it->k);
+                TPuntReduce& r = candidatos[k];
                 const bool vecino =
                     (k > 0 && candidatos[k - 1].quitar) || (k + 1 < candidatos.size() && candidatos[k + 1].quitar);
                 if (r.fijo || vecino) continue;
@@ -145,10 +156,16 @@ bool TReduccionTrack::Reduce_Puntos(int n) {
             for (size_t i = 0; i < puntos.size(); ++i) {
                 const bool fuera = i >= 1 && i + 1 < puntos.size() && candidatos[i - 1].quitar;
                 if (fuera) continue;
-                if (w != i) puntos[w] = std::move(puntos[i]);
+                if (w != i) {
+                    puntos[w] = std::move(puntos[i]);
+                    xs[w] = xs[i];
+                    ys[w] = ys[i];
+                }
                 ++w;
             }
             puntos.resize(w);
+            xs.resize(w);
+            ys.resize(w);
         };
         for (;;) {
             quita([](const TPuntReduce& r) { return r.giro; });

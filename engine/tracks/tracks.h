@@ -468,6 +468,9 @@ public:
     float Velocidad_Ventana(int a, int b) const;
     double Velocidad_Vertical_Ventana(int a, int b) const;
     float Pendiente_Punto(int indice) const;
+    // Pendiente_Punto of every point, in one pass over the points where the cumulative distances are set
+    // and never decrease (a sliding window), point by point otherwise; the answers are the same.
+    void Pendientes_Puntos(std::vector<float>& pendientes) const;
     void Aceleraciones_Punto(int a, float& radio, float& lateral, float& longitudinal, bool ventana_fija,
                              vector3D& media) const;
     void Vector_Velocidad(int a, vector3D& v) const;

@@ -60,6 +60,10 @@ constexpr const char* kMiembroKmz = "doc.kml";
 constexpr int kTextoNoEmpaquetado = 51; // "DezorOZI": the archive could not be written
 constexpr int kMarcasMaximas = 1000;    // a track with more marked points than this loses the marks
 constexpr int32_t kTrozo = 65536;       // bytes read at a time by Busca_Textos_Fichero
+// Once a track of a file has this many points, room for the rest is reserved from the bytes they took.
+constexpr int kPuntosMuestraReserva = 4096;
+// The shortest point element, `<trkpt lat="0" lon="0"/>`, bounds the reservation from above.
+constexpr int64_t kBytesMinimosPunto = 24;
 
 bool Nombre(const TItemXML& n, const char* nombre) {
     return std::strcmp(n.nom.c_str(), nombre) == 0;
@@ -223,6 +227,17 @@ int32_t TElementosGPSLoading::NuevoPuntoTrack(TTrack& track) {
     return kHandlePunto;
 }
 
+// The points still to come, at the density of those read so far, reserved at once: appending a long
+// track then moves no point records. In a file holding more than this track, the room reserved covers
+// the other elements' bytes as well: at most the points the whole file could hold.
+void TElementosGPSLoading::Reserva_Resto(TTrack& track, int32_t fin) {
+    const int64_t tam = estado_.tam_fichero;
+    if (!con_rangos_ || fin <= 0 || tam <= int64_t(fin)) return;
+    const int64_t n = track.NumPuntos();
+    const int64_t resto = (tam - int64_t(fin)) * n / int64_t(fin);
+    track.Reserva_Puntos(n + std::min(resto + resto / 16, tam / kBytesMinimosPunto));
+}
+
 int32_t TElementosGPSLoading::Abre_Elemento(void* contexto, int32_t padre, TItemXML* nodo) {
     auto& c = *static_cast<TElementosGPSLoading*>(contexto);
     if (nodo == nullptr || nodo->declaracion) return 0;
@@ -317,6 +332,7 @@ void TElementosGPSLoading::Hijo_Elemento(void* contexto, int32_t objeto, TItemXM
                 t->PuntoMod(t->NumPuntos() - 1)->punto.lat = kLatitudNoRellenada;
             c.fuera_del_mundo_ = false;
             c.track_punto_ = nullptr;
+            if (t != nullptr && t->NumPuntos() == kPuntosMuestraReserva) c.Reserva_Resto(*t, fin);
         }
         // The track's own children count in GPX documents only.
         if (c.formato == kFormatoGPX) static_cast<TTrack*>(e)->Lee_Elemento_XML(nodo->nom.c_str(), nodo, false);

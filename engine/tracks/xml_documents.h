@@ -86,6 +86,8 @@ private:
     // The waypoint's kept extension elements go into its attachments container.
     void CierraBaliza();
     void CierraTrack(TTrack& track);
+    // Room for the points of the rest of the file, estimated when a track reaches its sample size.
+    void Reserva_Resto(TTrack& track, int32_t fin);
 
     TDatosXMLGPS& estado_;
     std::vector<TElementoGPS*> objetos_; // tracks and routes, by handle - kPrimerHandle

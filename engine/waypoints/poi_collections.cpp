@@ -3,6 +3,7 @@
 #include "waypoints/poi_collections.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@ constexpr TCategoriaRadar kCategorias[] = {
     {"FC", "{G238}", 0}, {"BP", "{G243}", 5},  {"BT", "{G244}", 4},
 };
 constexpr int kPosicionSinCategoria = 255;
+constexpr double kGradosARadianes = M_PI / 180.0;
 // The plain speed-camera icon, and the speed limits whose signs may name a file's icon.
 constexpr const char* kIconoRadar = "radar1";
 constexpr int kLimiteMenor = 30;
@@ -210,6 +212,28 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         int abajo = arriba - 1;
         std::vector<TCandidato> mejores; // a max-heap of the best found so far
         mejores.reserve(maximo + 1);
+        // Once the heap is full, a POI further in longitude than this cannot be nearer than its worst:
+        // by the haversine, sin^2(d/2R) >= cos(lat1) cos(lat2) sin^2(dlon/2), with cos(lat2) bounded below
+        // over the latitudes still in reach. The bound is widened by a margin, and left out at the short
+        // distances the great circle hands to another measure, so that no POI that the exact distance
+        // would keep is passed over.
+        constexpr double kRadioEsfera = 6371000.0;
+        constexpr double kHolgura = 1.0;      // m
+        constexpr double kMinimoPoda = 100.0; // m: under this the distance is not the great circle's
+        const double coseno_lat = std::cos(lat * kGradosARadianes);
+        double lon_maxima = 360.0; // degrees: no bound yet
+        auto acota_longitud = [&]() {
+            lon_maxima = 360.0;
+            if (mejores.size() < maximo) return;
+            const double d = double(mejores.front().distancia) * (1.0 + 1e-6) + kHolgura;
+            if (d < kMinimoPoda) return;
+            const double alcance = std::min(90.0, std::fabs(lat) + d / kMetrosGradoMinimo);
+            const double producto = coseno_lat * std::cos(alcance * kGradosARadianes);
+            if (!(producto > 0.0)) return;
+            const double s = std::sin(std::min(d / (2.0 * kRadioEsfera), M_PI / 2.0)) / std::sqrt(producto);
+            if (s < 1.0) lon_maxima = 2.0 * std::asin(s) / kGradosARadianes * (1.0 + 1e-9);
+        };
+        const double lon = punto.Longitud();
         while (abajo >= 0 || arriba < Count()) {
             const double da = arriba < Count() ? At(arriba)->punto.Latitud() - lat : 1e300;
             const double db = abajo >= 0 ? lat - At(abajo)->punto.Latitud() : 1e300;
@@ -217,14 +241,22 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
             const double cota = (sube ? da : db) * kMetrosGradoMinimo;
             if (mejores.size() == maximo && cota > double(mejores.front().distancia)) break;
             const int i = sube ? arriba++ : abajo--;
+            const TPuntoCoord& q = At(i)->punto;
+            // (A POI without a valid position measures -1 and is always taken.)
+            if (lon_maxima < 360.0 && q.Rellenado() && std::fabs(q.Latitud()) <= 90.0) {
+                const double dl = std::fabs(std::remainder(q.Longitud() - lon, 360.0));
+                if (dl > lon_maxima) continue;
+            }
             const TCandidato k{distancia(i), i};
             if (mejores.size() < maximo) {
                 mejores.push_back(k);
                 std::push_heap(mejores.begin(), mejores.end(), antes);
+                acota_longitud();
             } else if (antes(k, mejores.front())) {
                 std::pop_heap(mejores.begin(), mejores.end(), antes);
                 mejores.back() = k;
                 std::push_heap(mejores.begin(), mejores.end(), antes);
+                acota_longitud();
             }
         }
         c.swap(mejores);

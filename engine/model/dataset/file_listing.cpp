@@ -431,7 +431,14 @@ void TManagerFiles::TrabajoResumen(TFuncEventArgs* args) {
     auto* job = reinterpret_cast<TTrabajoResumen*>(args->event->value2);
     TLectorResumenTrack lector = g_lector.load();
     if (!lector || job->token->nodo.load() == nullptr) return;
-    job->ok = lector(job->fichero, &job->token->monitor, job->resultado, job->error);
+    // A reader that fails with the engine's thrown error texts gives the file no summary and says why.
+    try {
+        job->ok = lector(job->fichero, &job->token->monitor, job->resultado, job->error);
+    } catch (const char* e) {
+        job->ok = false;
+        job->error = e ? e : "";
+        job->error << " (" << job->fichero.c_str() << ")";
+    }
 }
 
 void TManagerFiles::FinResumen(TFuncEventArgs* args) {

@@ -517,6 +517,8 @@ JobLog* g_jobs = nullptr;
 void RecordWork(TFuncEventArgs* args) {
     auto* name = reinterpret_cast<const char*>(args->event->value2);
     if (TThreadZVK::InMainThreadNow()) g_jobs->workOnMainThread = true;
+    // The engine's containers report their faults by throwing the text.
+    if (std::string(name) == "throws") throw "Error in a job";
     if (std::string(name) == "blocker") {
         g_jobs->blockerStarted.SetEvent();
         g_jobs->releaseBlocker.WaitForSingleObject(kBoundMs);
@@ -615,6 +617,21 @@ TEST(PostedJobs, ShutdownDropsWaitingJobsUnrun) {
     // The blocker's completion was posted to the UI thread; the dropped job never ran.
     BeatUntilCompleted(1);
     EXPECT_EQ(log.ran, (std::vector<std::string>{"blocker"}));
+    g_jobs = nullptr;
+}
+
+// A job whose work throws still completes, and the worker lives on for the next jobs.
+TEST(PostedJobs, AJobThatThrowsCompletesAndTheWorkerGoesOn) {
+    JobLog log;
+    g_jobs = &log;
+    int ownerA = 0, ownerB = 0;
+    TThreadColaPost::Post(MakeJob("throws", &ownerA, true));
+    TThreadColaPost::Post(MakeJob("last", &ownerB, true));
+    ASSERT_EQ(log.lastWorkDone.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    BeatUntilCompleted(2);
+    EXPECT_EQ(log.ran, (std::vector<std::string>{"last"}));
+    EXPECT_EQ(log.completed, (std::vector<std::string>{"throws", "last"}));
+    TThreadColaPost::DeleteGlobals();
     g_jobs = nullptr;
 }
 

@@ -72,6 +72,8 @@ bool LectorPrueba(const TStringNomFitx& fichero, TMonitorProc*, TResultadoResume
     if (g_empezado) g_empezado->SetEvent();
     if (g_bloqueo) g_bloqueo->WaitForSingleObject(10000);
     ++g_lecturas;
+    // The engine's containers report their faults by throwing the text.
+    if (std::string(fichero.nom_fitx_ext()).find("throws") != std::string::npos) throw "Error in the reader";
     if (std::string(fichero.nom_fitx_ext()).find("bad") != std::string::npos) {
         error = "Unknown file format opening track: ";
         error << fichero.c_str();
@@ -286,6 +288,27 @@ TEST_F(FileListing, NodeDeletedWhileItsSummaryIsReadIsNeverTouched) {
     EXPECT_TRUE(Espera([] { return g_lecturas == 1 && TBasePostExecute::PendingCount() == 0; }));
     TThreadColaPost::DeleteGlobals();
     EXPECT_EQ(g_lecturas, 1);
+}
+
+// A reader that throws leaves its file without a summary and the files after it get theirs.
+TEST_F(FileListing, AReaderThatThrowsLeavesTheOtherSummariesComing) {
+    Fichero("a.trk", "12345");
+    Fichero("b throws.trk", "1");
+    Fichero("c.trk", "123");
+    auto m = Listado(dir);
+    ASSERT_EQ(Textos(*m).size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        m->Hijo(i)->Carga_Cabecera();
+    ASSERT_TRUE(Espera([&] {
+        for (int i = 0; i < m->NumHijos(); ++i)
+            if (m->Hijo(i)->estado_resumen != TManagerFiles::kSinResumen) return false;
+        return TBasePostExecute::PendingCount() == 0;
+    }));
+    ASSERT_EQ(m->NumHijos(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const std::string nombre = m->Hijo(i)->texto.c_str();
+        EXPECT_EQ(m->Hijo(i)->Resumen() != nullptr, nombre != "b throws.trk") << nombre;
+    }
 }
 
 // The data set stand-in: loads a file as a child element and deletes it again.

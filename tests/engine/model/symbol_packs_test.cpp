@@ -131,6 +131,29 @@ TEST_F(SymbolPacks, GetSymbolPrefersTheCurrentPackFallsBackAndRepeatsTheLastAnsw
     EXPECT_EQ(d->Width(), 11);
 }
 
+// Answers are remembered per chosen pack: names asked in turn keep their answers, and choosing another
+// pack gives that pack's symbol for a name asked before.
+TEST_F(SymbolPacks, RememberedAnswersFollowTheChosenPack) {
+    Zip(symbols + "/other.zip", {{"flag.bmp", 7}, {"lake.png", 9}});
+    Zip(symbols + "/trails.zip", {{"flag.png", 5}, {"pin.bmp", 6}});
+    for (int vuelta = 0; vuelta < 3; ++vuelta) {
+        TDibIG* flag = CacheBMP::GetSymbol("flag");
+        TDibIG* pin = CacheBMP::GetSymbol("pin");
+        TDibIG* lake = CacheBMP::GetSymbol("lake");
+        ASSERT_TRUE(flag && pin && lake) << vuelta;
+        EXPECT_EQ(flag->Width(), 5);
+        EXPECT_EQ(pin->Width(), 6);
+        EXPECT_EQ(lake->Width(), 9);
+        EXPECT_EQ(CacheBMP::GetSymbol("nothing"), nullptr);
+    }
+    Config().IconosBalizas_Combo_2 = "other.zip";
+    ASSERT_NE(CacheBMP::GetSymbol("flag"), nullptr);
+    EXPECT_EQ(CacheBMP::GetSymbol("flag")->Width(), 7);
+    EXPECT_EQ(CacheBMP::GetSymbol("pin")->Width(), 6) << "found only in the other pack";
+    Config().IconosBalizas_Combo_2 = "trails.zip";
+    EXPECT_EQ(CacheBMP::GetSymbol("flag")->Width(), 5);
+}
+
 TEST_F(SymbolPacks, StripBesideAZipStandsForItAndCutsOddWidthsRowByRow) {
     Zip(symbols + "/trails.zip", {{"a.bmp", 4}, {"b.bmp", 4}});
     Zip(symbols + "/another.zip", {{"c.bmp", 7}});

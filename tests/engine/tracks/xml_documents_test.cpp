@@ -332,6 +332,50 @@ TEST_F(DocumentosXML, NoRecalcLeavesTheTrackUnrecalculated) {
     }
 }
 
+// Two long tracks in one file, the first with a second segment, the second followed by waypoints: room
+// is reserved for the rest of the file once a track has a few thousand points, and every point, segment
+// and time still comes in order.
+TEST_F(DocumentosXML, LongTracksReadWholeInOrder) {
+    auto pt = [](int i) {
+        char b[160];
+        std::snprintf(b, sizeof b,
+                      "<trkpt lat=\"%.6f\" lon=\"%.6f\"><ele>%d</ele><time>2020-01-01T%02d:%02d:%02dZ</time></trkpt>\n",
+                      40.0 + i * 1e-5, 2.0 + i * 1e-5, i % 1000, i / 3600 % 24, i / 60 % 60, i % 60);
+        return std::string(b);
+    };
+    const int primero = 6000, segundo = 9000;
+    std::string cuerpo = "<trk><name>one</name><trkseg>";
+    for (int i = 0; i < primero; ++i) {
+        if (i == 5000) cuerpo += "</trkseg><trkseg>";
+        cuerpo += pt(i);
+    }
+    cuerpo += "</trkseg></trk><trk><name>two</name><trkseg>";
+    for (int i = 0; i < segundo; ++i)
+        cuerpo += pt(i);
+    cuerpo += "</trkseg></trk>";
+    for (int i = 0; i < 2000; ++i)
+        cuerpo += "<wpt lat=\"41\" lon=\"3\"><name>W" + std::to_string(i) + "</name></wpt>";
+    const std::string f = P("long.gpx");
+    test_support::Spit(f, Gpx(cuerpo));
+    TVectorElementosGPS v(2, 2, true);
+    DString error;
+    ASSERT_TRUE(Lee(f, v, error, false)) << error.c_str();
+    auto tracks = DeTipo<TTrack>(v, OBJ_TRACK);
+    ASSERT_EQ(tracks.size(), 2u);
+    const int cuentas[] = {primero, segundo};
+    for (int k = 0; k < 2; ++k) {
+        const TTrack& t = *tracks[size_t(k)];
+        ASSERT_EQ(t.NumPuntos(), cuentas[k]) << k;
+        for (int i = 0; i < t.NumPuntos(); i += 997) {
+            EXPECT_NEAR(t.Punto(i)->punto.Latitud(), 40.0 + i * 1e-5, 1e-6) << k << " " << i;
+            EXPECT_EQ(t.Punto(i)->punto.altitude, float(i % 1000)) << k << " " << i;
+        }
+        EXPECT_NEAR(t.Punto(t.NumPuntos() - 1)->punto.Longitud(), 2.0 + (cuentas[k] - 1) * 1e-5, 1e-6) << k;
+    }
+    EXPECT_FALSE(tracks[0]->Punto(4999)->Tiene_Flag(kPuntoEnlazado)) << "the first segment ends at 4999";
+    EXPECT_TRUE(tracks[0]->Punto(5000)->Tiene_Flag(kPuntoEnlazado));
+}
+
 TEST_F(DocumentosXML, ATrackWhoseEveryPointIsMarkedLosesTheMarks) {
     std::string todos, uno;
     for (int i = 0; i < 4; ++i) {

@@ -392,4 +392,43 @@ TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGives) {
     }
 }
 
+// The same over the whole globe and a dense cluster across the antimeridian near the pole: the longitude
+// bound of the search passes over none that a full search keeps.
+TEST(PoiNearby, SortedFilesGiveWhatAFullSearchGivesAcrossTheGlobe) {
+    TBalizasPOIs f(nullptr);
+    uint32_t semilla = 7;
+    auto aleatorio = [&semilla] {
+        semilla = semilla * 1103515245u + 12345u;
+        return (semilla >> 8) / 16777216.0;
+    };
+    for (int i = 0; i < 6000; ++i) {
+        auto* b = new TBaliza(&f);
+        if (i % 3 == 0)
+            b->punto.De_Doubles(-180.0 + aleatorio() * 360.0, -85.0 + aleatorio() * 170.0);
+        else
+            b->punto.De_Doubles(179.5 + aleatorio(), 69.5 + aleatorio()); // wraps past 180 to -179.5
+        b->SetSubString(TBaliza::kNombre, std::to_string(i).c_str());
+        f.Inserta(b, -1, false);
+    }
+    f.Ordena(TBalizasBase::CompararLatitud);
+    const double consultas[][2] = {{179.99, 70.0}, {-179.9, 69.8}, {0.0, 0.0},
+                                   {10.0, 84.0},   {-60.0, -84.9}, {179.0, 50.0}};
+    for (const auto& q : consultas) {
+        TPuntoCoord p;
+        p.De_Doubles(q[0], q[1]);
+        std::vector<std::pair<float, int>> todas;
+        for (int i = 0; i < f.Count(); ++i)
+            todas.push_back({float(p.Distancia(f.At(i)->punto, 1)), i});
+        std::stable_sort(todas.begin(), todas.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        VectorP<TGeoCode> r;
+        f.Lista_Cercanos(p, r);
+        ASSERT_EQ(r.Count(), 50);
+        for (int k = 0; k < 50; ++k) {
+            EXPECT_EQ(r[k]->distancia, todas[size_t(k)].first) << q[0] << " " << q[1] << " " << k;
+            EXPECT_STREQ(r[k]->A_StrCurt().c_str(),
+                         f.At(todas[size_t(k)].second)->GetSubString(TBaliza::kNombre).c_str());
+        }
+    }
+}
+
 } // namespace
