@@ -148,6 +148,13 @@ bool EsSeparador(const TPDAUIEngineElement* e) {
     return dynamic_cast<const TPDAUIEngineElementSeparator*>(e) != nullptr;
 }
 
+// Whether some entry other than a separator is visible.
+bool MuestraEntradas(const TPDAUIEngineElementMenu& menu) {
+    for (int i = 0; i < menu.GetChildCount(); ++i)
+        if (menu.ChildAt(i)->visible && !EsSeparador(menu.ChildAt(i))) return true;
+    return false;
+}
+
 // Hides a visible separator after a visible separator and a trailing one; answers the visible children
 // counted before the trailing separator is hidden.
 int OrdenaSeparadores(TPDAUIEngineElementMenu& menu) {
@@ -272,8 +279,9 @@ int TSarvikApp::FillCommandMenu(TPDAUIEngineElementMenu* menu, TPDAUIEngineEleme
             }
             item->AddChild(sub);
             sub->visible = 0;
-            if (FillCommandMenu(sub, nullptr, *comanda.submenu, depth + 1, command.c_str(), 0, 0, 0, insert, true) == 0)
-                menu->RemoveChild(item);
+            // A submenu that shows no entry (separators alone show nothing) takes its item with it.
+            FillCommandMenu(sub, nullptr, *comanda.submenu, depth + 1, command.c_str(), 0, 0, 0, insert, true);
+            if (!MuestraEntradas(*sub)) menu->RemoveChild(item);
         }
     }
     return OrdenaSeparadores(*menu);
