@@ -3,6 +3,8 @@
 // byte fails its load.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -10,6 +12,7 @@
 #include "app/elements/separator.h"
 #include "app/elements/toolbar.h"
 #include "app/uiengine/core/element_factory.h"
+#include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/record_stream.h"
 #include "base/memory_file.h"
 #include "tests/app/elements/widget_fixture.h"
@@ -151,6 +154,39 @@ TEST_F(MenuRecordTest, ARecordCutAtAnyByteFailsItsLoad) {
             if (HasFailure()) return;
         }
     }
+}
+
+TEST_F(MenuRecordTest, APageOfMenusAndABarReadsBackThroughThePageReader) {
+    // ORVAN_MENUS_SEED=path writes the page's bytes there (the compiled-page fuzz target's menus.qpage).
+    TPDAUIEngineElementPage original("pageMenus");
+    original.Load(&engine, nullptr, nullptr);
+    original.AddChild(MakeMenu().release());
+    auto* bar = new TPDAUIEngineElementToolBar;
+    original.AddChild(bar);
+    bar->SetAttribute("backgroundSubMenu", "#102030");
+    bar->SetAttribute("paddingSubMenu", "2");
+    for (int i = 0; i < 3; ++i) {
+        auto* item = new TPDAUIEngineElementMenuItem;
+        item->SetAttribute("label", "Tool");
+        item->SetAttribute("image", "nine20");
+        bar->AddChild(item);
+    }
+    bar->AddChild(new TPDAUIEngineElementSeparator);
+    const std::string bytes = Saved(original);
+    if (const char* seed = std::getenv("ORVAN_MENUS_SEED")) std::ofstream(seed, std::ios::binary) << bytes;
+    TPDAUIEngineRecordReader reader(bytes.data(), int32_t(bytes.size()));
+    TPDAUIEngineElementPage copy("pageMenus");
+    copy.engine = &engine;
+    DString reason;
+    ASSERT_TRUE(copy.LoadCompiledPage(reader, nullptr, reason)) << reason.c_str();
+    ASSERT_EQ(copy.GetChildCount(), 2);
+    EXPECT_EQ(copy.ChildAt(0)->typeName, "menu");
+    auto* copiedBar = dynamic_cast<TPDAUIEngineElementToolBar*>(copy.ChildAt(1));
+    ASSERT_NE(copiedBar, nullptr);
+    EXPECT_EQ(copiedBar->GetChildCount(), 4);
+    EXPECT_EQ(copiedBar->paddingSubMenu, 2);
+    copy.Unload();
+    original.Unload();
 }
 
 } // namespace
