@@ -497,9 +497,9 @@ bool CommandImages(const std::string& skin) {
     bool ok = true;
     for (int comanda : ComandasConIcono()) {
         const std::string name = "commonCommand" + std::to_string(comanda);
-        ok = ok && SkinImage(skin, name.c_str(), SvgComanda(comanda, kLadoComanda, "#F0F0F0", "#2E4A3C")) &&
+        ok = ok && SkinImage(skin, name.c_str(), SvgComanda(comanda, kLadoComanda, "#26352D", "#DDE8E0")) &&
              SkinImage(skin, (name + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, "#1E2A24", "#B8D8C0")) &&
-             SkinImage(skin, (name + "Disabled").c_str(), SvgComanda(comanda, kLadoComanda, "#7A8A80", "#26352D"));
+             SkinImage(skin, (name + "Disabled").c_str(), SvgComanda(comanda, kLadoComanda, "#7A8A80", "#C8CCC9"));
     }
     // The strip: each cell shows the first command that names it.
     int celdas = 1;
@@ -514,7 +514,7 @@ bool CommandImages(const std::string& skin) {
     for (int i = 0; i < celdas; ++i) {
         const int comanda = comandaDeCelda[size_t(i)];
         if (comanda < 0) continue;
-        const std::string cell = SvgComanda(comanda, kLadoTira, "#F0F0F0", "#2E4A3C");
+        const std::string cell = SvgComanda(comanda, kLadoTira, "#26352D", "#DDE8E0");
         const size_t open = cell.find('>');
         const size_t end = cell.rfind("</svg>");
         body += "<g transform=\"translate(" + std::to_string(i * kLadoTira) + " 0)\">" +
