@@ -6,7 +6,8 @@
 // Files: sarvik_app.cpp (construction, window, UI engine set-up, run, end), app_handshake.cpp (the
 // program/engine handshake and engine bring-up), app_theme.cpp (theme, language and display settings),
 // app_updater.cpp (the card updater and the backup folder), program_entry.cpp (the entry), app_window.cpp
-// (the window engine's program messages), command_executor.cpp (the command executor and its page rows),
+// (the window engine's program messages), command_menus.cpp (menus and tool bars from command lists),
+// command_executor.cpp (the command executor and its page rows),
 // executor_rows.cpp (the commands with logic of their own), deferred_commands.cpp (engine work carried to
 // the UI thread, string events, data-change broadcasts), engine_requests.cpp (the engine's requests answered
 // with pages, and their registration), periodic_checks.cpp (OnAppTimer), app_icons.cpp (icons).
@@ -30,6 +31,9 @@ class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
+class TPDAUIEngineElementMenu;
+class TPDAUIEngineElementMenuItem;
+class TVectorComandas;
 class TDibIG;
 class TValCampo;
 class TMonitorProc;
@@ -235,6 +239,24 @@ public:
     int OnAppTimer();
     void CheckBatteryState();
     void CheckFreeSpace();
+
+    // ---- Menus and tool bars built from command lists (command_menus.cpp)
+    // Adds an item per entry of the list to the menu (a copy of templateItem when given, else a new item
+    // in the menu's style; separators for command 10), each with the command text, the three numbers, its
+    // icons unless noIcons, and the viewer's state of its command; sub-lists become submenus (an item whose
+    // submenu shows nothing is removed). Items go at the end, or at the front with insert. Doubled and
+    // trailing separators are hidden. Answers the number of visible children of the menu.
+    int FillCommandMenu(TPDAUIEngineElementMenu* menu, TPDAUIEngineElementMenuItem* templateItem,
+                        const TVectorComandas& list, int depth, const char* commandText, intptr_t value1,
+                        intptr_t value2, intptr_t value3, bool insert, bool noIcons);
+    // Brings the items' visible, enabled and checked states and their variable images up to date and
+    // rebuilds the recent-files submenus; changed is set when some item's visibility changed.
+    void RefreshCommandMenu(TPDAUIEngineElementMenu* menu, bool& changed);
+    // What the builders ask of the engine, one virtual each so that tests answer for it: the viewer's state
+    // of a command (false without a viewer, the defaults then kept) and the 3D mode of the map view.
+    virtual bool QueryCommandState(const TCommandOrvandaladv& command, int& kind, int& value, bool& visible,
+                                   bool& enabled);
+    virtual int Get3DMode();
 
     // ---- Icons (app_icons.cpp)
     TDibIG* GetFieldIcon(int field);

@@ -13,6 +13,9 @@
 #include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
 #include "app/elements/list_box.h"
+#include "app/elements/menu.h"
+#include "app/elements/separator.h"
+#include "app/elements/toolbar.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
@@ -42,4 +45,8 @@ void RegisterElementMakers() {
     RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
     RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
     RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
+    RegisterElementMaker("menu", &Make<TPDAUIEngineElementMenu>);
+    RegisterElementMaker("menuitem", &Make<TPDAUIEngineElementMenuItem>);
+    RegisterElementMaker("toolbar", &Make<TPDAUIEngineElementToolBar>);
+    RegisterElementMaker("separator", &Make<TPDAUIEngineElementSeparator>);
 }

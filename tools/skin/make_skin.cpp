@@ -3,8 +3,9 @@
 // Usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]
 //
 // Writes PROGRAM_FOLDER/symbols/skins/default/ (skin.xml of the skin version the program requires,
-// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml, pageMainLandscape.xml and
-// pageProperties3.xml),
+// styles.css, the page descriptions pageHelpAbout.xml, pageMain.xml, pageMainLandscape.xml,
+// pageProperties3.xml and pageMapToolbar.xml, the command icons commonCommandN[Pressed|Disabled].png and
+// their strip toolbar_orvan_sv.png, commonCheckBoxSmall.png and commonSeparatorBackground.png),
 // PROGRAM_FOLDER/symbols/internal/pageSplashNormal[Square|Landscape].qbmp (each drawn as SVG, rendered by
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer), the icon strips buttonsCampos24.png and
 // elements32_zq.png (Adwaita symbolic icons on tiles) and PROGRAM_FOLDER/licenses.txt
@@ -15,15 +16,21 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <regex>
+#include <cstdlib>
+#include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "base/buffered_file.h"
 #include "graphics/dib.h"
 #include "maps/image_plugins.h"
+#include "model/dataset/command_catalogue.h"
 #include "model/fields/field_catalogue.h"
+#include "base/vectors.h"
 
 namespace {
 
@@ -85,6 +92,12 @@ std::string StylesCss() {
            "keyboardbox {fontSize:16;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#5F7F6B;"
            "background:#2E4A3C;backgroundPressed:#B8D8C0;backgroundFocus:#3A5C4A;backgroundDisabled:#26352D;"
            "border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;padding:2;}\n"
+           "menu {background:#26352D;border:Solid 1 #5F7F6B;}\n"
+           "menuitem {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;foregroundDisabled:#7A8A80;"
+           "background:#26352D;backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;backgroundFocus:#3A5C4A;"
+           "backgroundDisabled:#26352D;minimumHeight:32;padding:3;paddingInner:4;}\n"
+           "toolbar {background:#1E2A24;backgroundSubMenu:#26352D;paddingSubMenu:2;}\n"
+           "separator {border:Solid 1 #5F7F6B;}\n"
            ".version {fontSize:16;fontBold:true;}\n"
            ".status {fontSize:12;foreground:#B8D8C0;}\n";
 }
@@ -121,6 +134,17 @@ std::string PageProperties3() {
            "  <label id=\"lblCurrentElement\" label=\"\"/>\n"
            "  <box id=\"boxTabButtons\" layout=\"Horizontal\"/>\n"
            "  <box id=\"sliderTabs\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+// The map tool bar page: a title over the tool bar's commands as a menu.
+std::string PageMapToolbar() {
+    return "<page id=\"pageMapToolbar\" class=\"popup\" background=\"#1E2A24\" layout=\"Vertical\" padding=\"4\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <label id=\"lblTitle\" label=\"{H1459}\" flex=\"1\"/>\n"
+           "    <button id=\"btnCancel\" label=\"X\" onCommand=\"cancel\"/>\n"
+           "  </box>\n"
+           "  <menu id=\"mnuMenu\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
            "</page>\n";
 }
 
@@ -399,6 +423,110 @@ bool IconStrips(const std::string& skin) {
     return ok;
 }
 
+// ---- Command icons: "commonCommand" and the number, with "Pressed" and "Disabled", for every command of the
+// default command lists and of the two tool-bar editors; the 16 x 16 strip "toolbar_orvan_sv" by the
+// catalogue's icon cell; "commonCheckBoxSmall" and "commonSeparatorBackground". Each holds an Adwaita
+// symbolic icon from the table below, or the command's number where none fits.
+
+// The default command lists of the source's data folder, read for their command numbers.
+constexpr const char* kListasDefecto[] = {"SvMenuMAIN_D.qxml", "SvMenuTOOLBAR_D.qxml", "SvTools_D.qxml"};
+constexpr int kLadoComanda = 32;
+constexpr int kLadoTira = 16;
+// Icon cells of the strip are numbered below this.
+constexpr int kCeldasMaximas = 1024;
+// Command numbers are looked up below this for their strip cells.
+constexpr int kComandasMaximas = 10000;
+
+// The Adwaita icon of a command, null for its number.
+const char* IconoComanda(int comanda) {
+    switch (comanda) {
+    case 101:
+        return "zoom-in";
+    case 102:
+        return "zoom-out";
+    case 506:
+        return "application-exit";
+    case 509:
+        return "document-open-recent";
+    case 554:
+        return "preferences-system";
+    default:
+        return nullptr;
+    }
+}
+
+// One command icon of side x side: the icon (or the number) in fg on a tile of bg.
+std::string SvgComanda(int comanda, int side, const char* fg, const char* bg) {
+    std::ostringstream s;
+    s << "<rect x=\"1\" y=\"1\" width=\"" << side - 2 << "\" height=\"" << side - 2 << "\" rx=\"4\" fill=\"" << bg
+      << "\"/>";
+    const char* icon = IconoComanda(comanda);
+    const std::string drawing = icon ? IconoAdwaita(icon) : std::string();
+    if (!drawing.empty()) {
+        const double scale = double(side - 8) / kLadoSimbolico;
+        s << "<g transform=\"translate(4 4) scale(" << scale << ")\" fill=\"" << fg << "\">" << drawing << "</g>";
+    } else {
+        s << "<text x=\"" << side / 2 << "\" y=\"" << side * 0.65 << "\" font-family=\"DejaVu Sans\" font-size=\""
+          << (comanda >= 1000 ? side / 3.2 : side / 2.6) << "\" text-anchor=\"middle\" fill=\"" << fg << "\">"
+          << comanda << "</text>";
+    }
+    return Svg(side, side, s.str());
+}
+
+std::set<int> ComandasConIcono() {
+    std::set<int> comandas;
+    const std::regex numero("command=\"([0-9]+)\"");
+    for (const char* lista : kListasDefecto) {
+        std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
+        std::stringstream text;
+        text << f.rdbuf();
+        const std::string xml = text.str();
+        for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+            comandas.insert(std::atoi((*it)[1].str().c_str()));
+    }
+    VectorS<int> editor(64, 64);
+    Set_Comandas_Disponibles_ToolBar_Sarvik_1(editor);
+    Set_Comandas_Disponibles_ToolBar_Sarvik_2(editor);
+    for (int i = 0; i < editor.Count(); ++i)
+        if (*editor[i] > 0) comandas.insert(*editor[i]);
+    comandas.erase(10); // the separator
+    return comandas;
+}
+
+bool CommandImages(const std::string& skin) {
+    bool ok = true;
+    for (int comanda : ComandasConIcono()) {
+        const std::string name = "commonCommand" + std::to_string(comanda);
+        ok = ok && SkinImage(skin, name.c_str(), SvgComanda(comanda, kLadoComanda, "#26352D", "#DDE8E0")) &&
+             SkinImage(skin, (name + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, "#1E2A24", "#B8D8C0")) &&
+             SkinImage(skin, (name + "Disabled").c_str(), SvgComanda(comanda, kLadoComanda, "#7A8A80", "#C8CCC9"));
+    }
+    // The strip: each cell shows the first command that names it.
+    int celdas = 1;
+    std::vector<int> comandaDeCelda(kCeldasMaximas, -1);
+    for (int comanda = 0; comanda < kComandasMaximas; ++comanda) {
+        const int celda = IDiconComanda(comanda, false, false);
+        if (celda < 0 || celda >= kCeldasMaximas) continue;
+        celdas = std::max(celdas, celda + 1);
+        if (comandaDeCelda[size_t(celda)] < 0) comandaDeCelda[size_t(celda)] = comanda;
+    }
+    std::string body;
+    for (int i = 0; i < celdas; ++i) {
+        const int comanda = comandaDeCelda[size_t(i)];
+        if (comanda < 0) continue;
+        const std::string cell = SvgComanda(comanda, kLadoTira, "#26352D", "#DDE8E0");
+        const size_t open = cell.find('>');
+        const size_t end = cell.rfind("</svg>");
+        body += "<g transform=\"translate(" + std::to_string(i * kLadoTira) + " 0)\">" +
+                cell.substr(open + 1, end - open - 1) + "</g>";
+    }
+    ok = ok && SkinImage(skin, "toolbar_orvan_sv", Svg(celdas * kLadoTira, kLadoTira, body));
+    ok = ok && SkinImage(skin, "commonCheckBoxSmall", CheckBoxSvg("#404040", "#FFFFFF", true)) &&
+         SkinImage(skin, "commonSeparatorBackground",
+                   Svg(8, 2, "<rect x=\"0\" y=\"0\" width=\"8\" height=\"2\" fill=\"#5F7F6B\"/>"));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -411,10 +539,11 @@ int main(int argc, char** argv) {
               Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
               Escribe(skin + "/pageMain.xml", PageMain(false)) &&
               Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
-              Escribe(skin + "/pageProperties3.xml", PageProperties3());
+              Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
+              Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar());
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
-    ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin);
+    ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }

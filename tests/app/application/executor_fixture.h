@@ -102,7 +102,27 @@ public:
         return true;
     }
 
+    // The viewer's command states, by command number; a command without one answers false.
+    struct EstadoComanda {
+        int kind = 1, value = 0;
+        bool visible = true, enabled = true;
+    };
+    bool QueryCommandState(const TCommandOrvandaladv& c, int& kind, int& value, bool& visible, bool& enabled) override {
+        ++stateQueries;
+        auto it = states.find(c.comanda);
+        if (it == states.end()) return false;
+        kind = it->second.kind;
+        value = it->second.value;
+        visible = it->second.visible;
+        enabled = it->second.enabled;
+        return true;
+    }
+    int Get3DMode() override { return mode3D; }
+
     bool viewer = true, viewerAnswer = true, stopAnswer = true, routingOk = false, screenOn = true;
+    std::map<int, EstadoComanda> states;
+    int stateQueries = 0;
+    int mode3D = 0;
     TElementoGPS* selected = nullptr;
     std::vector<LlamadaVisor> viewerCalls;
     std::vector<std::pair<int, std::string>> routingLoads;
