@@ -13,6 +13,7 @@
 #include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
 #include "app/elements/list_box.h"
+#include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
@@ -42,4 +43,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("listbox", &Make<TPDAUIEngineElementListBox>);
     RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
     RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
+    RegisterElementMaker("textbox", &Make<TPDAUIEngineElementTextBox>);
 }

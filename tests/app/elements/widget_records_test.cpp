@@ -106,6 +106,21 @@ const RecordCase kCases[] = {
       {"fontListBoxSize", "17"},
       {"mode", "Window"}}},
     {"keyboardbox", {{"showBackKey", "false"}, {"view", "#"}, {"showCapitalLettersAsDefault", "false"}}},
+    {"textbox",
+     {{"value", "N 41\xC2\xB0"},
+      {"onCommandValueChanged", "changed"},
+      {"showVirtualKeyboard", "false"},
+      {"showVirtualKeyboardOnlyOnClick", "false"},
+      {"onlyAllowAppend", "true"},
+      {"onlyAcceptKeyCharNumbers", "true"},
+      {"maxLength", "12"},
+      {"overwrite", "true"},
+      {"overwriteSimple", "true"},
+      {"onCommandCursorChanged", "moved"},
+      {"alwaysShowCursor", "true"},
+      {"useUpDownKeysToUpdateNumericValue", "true"},
+      {"showAsteriscs", "true"}},
+     {{"timerInterval", "750"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
