@@ -13,6 +13,7 @@
 #include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
 #include "app/elements/list_box.h"
+#include "app/elements/progress_bar.h"
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
@@ -44,4 +45,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("combobox", &Make<TPDAUIEngineElementComboBox>);
     RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
     RegisterElementMaker("textbox", &Make<TPDAUIEngineElementTextBox>);
+    RegisterElementMaker("progressbar", &Make<TPDAUIEngineElementProgressBar>);
 }

@@ -75,6 +75,14 @@ const CopyCase kCopyCases[] = {
       {"maximumFontSize", "60"},
       {"maxLines", "1"},
       {"autoCalculateMaxLines", "true"}}},
+    {"progressbar",
+     {{"value", "40"},
+      {"minimumValue", "10"},
+      {"maximumValue", "90"},
+      {"direction", "ImageCards"},
+      {"increment", "7"},
+      {"imageCardsCount", "4"},
+      {"imageScale", "1.5"}}},
 };
 
 TEST_F(WidgetTest, ACloneCopiesEveryAttributeOfItsClass) {

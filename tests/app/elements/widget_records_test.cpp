@@ -121,6 +121,14 @@ const RecordCase kCases[] = {
       {"useUpDownKeysToUpdateNumericValue", "true"},
       {"showAsteriscs", "true"}},
      {{"timerInterval", "750"}}},
+    {"progressbar",
+     {{"value", "40"},
+      {"minimumValue", "10"},
+      {"maximumValue", "90"},
+      {"direction", "BottomToTop"},
+      {"increment", "7"},
+      {"imageCardsCount", "4"},
+      {"imageScale", "1.5"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
