@@ -14,6 +14,7 @@
 #include "app/elements/label.h"
 #include "app/elements/list_box.h"
 #include "app/elements/progress_bar.h"
+#include "app/elements/radio_button.h"
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
@@ -46,4 +47,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("keyboardbox", &Make<TPDAUIEngineElementKeyboardBox>);
     RegisterElementMaker("textbox", &Make<TPDAUIEngineElementTextBox>);
     RegisterElementMaker("progressbar", &Make<TPDAUIEngineElementProgressBar>);
+    RegisterElementMaker("radiobutton", &Make<TPDAUIEngineElementRadioButton>);
 }

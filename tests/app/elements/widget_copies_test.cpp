@@ -83,6 +83,7 @@ const CopyCase kCopyCases[] = {
       {"increment", "7"},
       {"imageCardsCount", "4"},
       {"imageScale", "1.5"}}},
+    {"radiobutton", {{"checked", "true"}, {"imageScale", "1.5"}, {"wordBreak", "true"}, {"maxLines", "2"}}},
 };
 
 TEST_F(WidgetTest, ACloneCopiesEveryAttributeOfItsClass) {

@@ -129,6 +129,7 @@ const RecordCase kCases[] = {
       {"increment", "7"},
       {"imageCardsCount", "4"},
       {"imageScale", "1.5"}}},
+    {"radiobutton", {{"checked", "true"}, {"imageScale", "1.5"}, {"wordBreak", "true"}, {"maxLines", "2"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
