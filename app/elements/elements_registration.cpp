@@ -15,6 +15,7 @@
 #include "app/elements/list_box.h"
 #include "app/elements/progress_bar.h"
 #include "app/elements/radio_button.h"
+#include "app/elements/track_bar.h"
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
@@ -48,4 +49,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("textbox", &Make<TPDAUIEngineElementTextBox>);
     RegisterElementMaker("progressbar", &Make<TPDAUIEngineElementProgressBar>);
     RegisterElementMaker("radiobutton", &Make<TPDAUIEngineElementRadioButton>);
+    RegisterElementMaker("trackbar", &Make<TPDAUIEngineElementTrackBar>);
 }

@@ -84,6 +84,14 @@ const CopyCase kCopyCases[] = {
       {"imageCardsCount", "4"},
       {"imageScale", "1.5"}}},
     {"radiobutton", {{"checked", "true"}, {"imageScale", "1.5"}, {"wordBreak", "true"}, {"maxLines", "2"}}},
+    {"trackbar",
+     {{"value", "30"},
+      {"minimumValue", "5"},
+      {"maximumValue", "60"},
+      {"smallStep", "3"},
+      {"showValueAsText", "true"},
+      {"showBackgroundPressedAsProgress", "true"},
+      {"imagePressedName", "nine20"}}},
 };
 
 TEST_F(WidgetTest, ACloneCopiesEveryAttributeOfItsClass) {
