@@ -15,6 +15,8 @@
 #include "app/elements/list_box.h"
 #include "app/elements/progress_bar.h"
 #include "app/elements/radio_button.h"
+#include "app/elements/slider_label.h"
+#include "app/elements/splitter.h"
 #include "app/elements/track_bar.h"
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
@@ -50,4 +52,6 @@ void RegisterElementMakers() {
     RegisterElementMaker("progressbar", &Make<TPDAUIEngineElementProgressBar>);
     RegisterElementMaker("radiobutton", &Make<TPDAUIEngineElementRadioButton>);
     RegisterElementMaker("trackbar", &Make<TPDAUIEngineElementTrackBar>);
+    RegisterElementMaker("sliderlabel", &Make<TPDAUIEngineElementSliderLabel>);
+    RegisterElementMaker("splitter", &Make<TPDAUIEngineElementSplitter>);
 }

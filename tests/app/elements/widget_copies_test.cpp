@@ -92,6 +92,7 @@ const CopyCase kCopyCases[] = {
       {"showValueAsText", "true"},
       {"showBackgroundPressedAsProgress", "true"},
       {"imagePressedName", "nine20"}}},
+    {"sliderlabel", {{"label", "moving"}, {"sliderVelocity", "3500"}, {"maxLines", "1"}}},
 };
 
 TEST_F(WidgetTest, ACloneCopiesEveryAttributeOfItsClass) {

@@ -138,6 +138,7 @@ const RecordCase kCases[] = {
       {"showValueAsText", "true"},
       {"showBackgroundPressedAsProgress", "true"},
       {"imagePressedName", "nine20"}}},
+    {"sliderlabel", {{"label", "moving"}, {"sliderVelocity", "3500"}, {"maxLines", "1"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
