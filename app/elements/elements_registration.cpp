@@ -17,6 +17,7 @@
 #include "app/elements/radio_button.h"
 #include "app/elements/slider_label.h"
 #include "app/elements/splitter.h"
+#include "app/elements/tab_box.h"
 #include "app/elements/track_bar.h"
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
@@ -54,4 +55,9 @@ void RegisterElementMakers() {
     RegisterElementMaker("trackbar", &Make<TPDAUIEngineElementTrackBar>);
     RegisterElementMaker("sliderlabel", &Make<TPDAUIEngineElementSliderLabel>);
     RegisterElementMaker("splitter", &Make<TPDAUIEngineElementSplitter>);
+    RegisterElementMaker("tabbox", &Make<TPDAUIEngineElementTabBox>);
+    RegisterElementMaker("tabboxbuttons", &Make<TPDAUIEngineElementTabBoxButtons>);
+    RegisterElementMaker("tabboxbutton", &Make<TPDAUIEngineElementTabBoxButton>);
+    RegisterElementMaker("tabboxpages", &Make<TPDAUIEngineElementTabBoxPages>);
+    RegisterElementMaker("tabboxpage", &Make<TPDAUIEngineElementTabBoxPage>);
 }
