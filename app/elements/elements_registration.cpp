@@ -15,6 +15,7 @@
 #include "app/elements/list_box.h"
 #include "app/elements/progress_bar.h"
 #include "app/elements/radio_button.h"
+#include "app/elements/repeater.h"
 #include "app/elements/slider_label.h"
 #include "app/elements/splitter.h"
 #include "app/elements/tab_box.h"
@@ -60,4 +61,6 @@ void RegisterElementMakers() {
     RegisterElementMaker("tabboxbutton", &Make<TPDAUIEngineElementTabBoxButton>);
     RegisterElementMaker("tabboxpages", &Make<TPDAUIEngineElementTabBoxPages>);
     RegisterElementMaker("tabboxpage", &Make<TPDAUIEngineElementTabBoxPage>);
+    RegisterElementMaker("repeater", &Make<TPDAUIEngineElementRepeater>);
+    RegisterElementMaker("repeateritem", &Make<TPDAUIEngineElementRepeaterItem>);
 }
