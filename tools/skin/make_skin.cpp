@@ -9,7 +9,8 @@
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer), the icon strips buttonsCampos24.png and
 // elements32_zq.png (Adwaita symbolic icons on tiles) and PROGRAM_FOLDER/licenses.txt
 // (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
-// the skin, drawn as SVG too, as are the combo box, list, keyboard, scroll bar and text box error images.
+// the skin, drawn as SVG too, as are the combo box, list, keyboard, scroll bar, text box error, radio button
+// and track bar thumb images.
 // Every output is the same on every run.
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +90,13 @@ std::string StylesCss() {
            "foregroundDisabled:#7A8A80;background:#26352D;backgroundFocus:#2E4A3C;backgroundHover:#2E4A3C;"
            "backgroundDisabled:#1E2A24;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;"
            "borderHover:Solid 1 #B8D8C0;padding:4;minimumHeight:28;}\n"
+           "radiobutton {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
+           "progressbar {foreground:#F2C14E;background:#26352D;border:Solid 1 #5F7F6B;minimumHeight:12;}\n"
+           "trackbar {image:trackBarThumb;background:#26352D;backgroundFocus:#2E4A3C;minimumHeight:28;}\n"
+           "tabboxbutton {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;background:#26352D;"
+           "backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;border:Solid 1 #5F7F6B;minimumHeight:28;}\n"
+           "sliderlabel {foreground:#F0F0F0;fontSize:11;}\n"
+           "splitter {background:#5F7F6B;backgroundPressed:#F2C14E;}\n"
            ".version {fontSize:16;fontBold:true;}\n"
            ".status {fontSize:12;foreground:#B8D8C0;}\n";
 }
@@ -319,6 +327,22 @@ bool ScrollImages(const std::string& skin) {
            SkinImage(skin, "commonScrollTransparentVerticalBorder", Svg(8, 16, shadow));
 }
 
+// The radio button marks (16x16: open ring, ring with a dot, the highlight ring drawn under the mark while
+// focused) and the track bar's thumb (12x24).
+bool ChoiceImages(const std::string& skin) {
+    const char* ring = "<circle cx=\"8\" cy=\"8\" r=\"6.5\" fill=\"#FFFFFF\" stroke=\"#404040\" stroke-width=\"1.5\"/>";
+    return SkinImage(skin, "commonRadioButton", Svg(16, 16, ring)) &&
+           SkinImage(skin, "commonRadioButtonChecked",
+                     Svg(16, 16, std::string(ring) + "<circle cx=\"8\" cy=\"8\" r=\"3.5\" fill=\"#2E4A3C\"/>")) &&
+           SkinImage(skin, "commonRadioButtonFocus",
+                     Svg(16, 16, "<circle cx=\"8\" cy=\"8\" r=\"7.5\" fill=\"#F2C14E\"/>")) &&
+           SkinImage(skin, "trackBarThumb",
+                     Svg(12, 24,
+                         "<rect x=\"1\" y=\"1\" width=\"10\" height=\"22\" rx=\"3\" fill=\"#B8D8C0\" "
+                         "stroke=\"#2E4A3C\" stroke-width=\"1\"/>" +
+                             Stroke("M 4 9 L 8 9 M 4 12 L 8 12 M 4 15 L 8 15", "#2E4A3C", 1)));
+}
+
 // The text box's error background, a nine-slice (16-pixel corners): a red field in a rounded frame.
 bool TextBoxImages(const std::string& skin) {
     return SkinImage(skin, "commonTextBoxBackgroundError",
@@ -479,7 +503,7 @@ int main(int argc, char** argv) {
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin);
-    ok = ok && ScrollImages(skin) && TextBoxImages(skin);
+    ok = ok && ScrollImages(skin) && TextBoxImages(skin) && ChoiceImages(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }
