@@ -16,6 +16,14 @@
 #include "app/elements/menu.h"
 #include "app/elements/separator.h"
 #include "app/elements/toolbar.h"
+#include "app/elements/progress_bar.h"
+#include "app/elements/radio_button.h"
+#include "app/elements/repeater.h"
+#include "app/elements/slider_label.h"
+#include "app/elements/splitter.h"
+#include "app/elements/tab_box.h"
+#include "app/elements/track_bar.h"
+#include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
 #include "app/uiengine/core/element_factory.h"
@@ -49,4 +57,17 @@ void RegisterElementMakers() {
     RegisterElementMaker("menuitem", &Make<TPDAUIEngineElementMenuItem>);
     RegisterElementMaker("toolbar", &Make<TPDAUIEngineElementToolBar>);
     RegisterElementMaker("separator", &Make<TPDAUIEngineElementSeparator>);
+    RegisterElementMaker("textbox", &Make<TPDAUIEngineElementTextBox>);
+    RegisterElementMaker("progressbar", &Make<TPDAUIEngineElementProgressBar>);
+    RegisterElementMaker("radiobutton", &Make<TPDAUIEngineElementRadioButton>);
+    RegisterElementMaker("trackbar", &Make<TPDAUIEngineElementTrackBar>);
+    RegisterElementMaker("sliderlabel", &Make<TPDAUIEngineElementSliderLabel>);
+    RegisterElementMaker("splitter", &Make<TPDAUIEngineElementSplitter>);
+    RegisterElementMaker("tabbox", &Make<TPDAUIEngineElementTabBox>);
+    RegisterElementMaker("tabboxbuttons", &Make<TPDAUIEngineElementTabBoxButtons>);
+    RegisterElementMaker("tabboxbutton", &Make<TPDAUIEngineElementTabBoxButton>);
+    RegisterElementMaker("tabboxpages", &Make<TPDAUIEngineElementTabBoxPages>);
+    RegisterElementMaker("tabboxpage", &Make<TPDAUIEngineElementTabBoxPage>);
+    RegisterElementMaker("repeater", &Make<TPDAUIEngineElementRepeater>);
+    RegisterElementMaker("repeateritem", &Make<TPDAUIEngineElementRepeaterItem>);
 }

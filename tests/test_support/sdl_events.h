@@ -57,4 +57,14 @@ inline bool PushWindowEvent(uint32_t windowId, uint8_t event, int data1 = 0, int
     return SDL_PushEvent(&e) == 1;
 }
 
+// Text typed into the window (UTF-8, at most 31 bytes), as SDL's text input gives it.
+inline bool PushText(uint32_t windowId, const char* text) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_TEXTINPUT;
+    e.text.windowID = windowId;
+    SDL_strlcpy(e.text.text, text, sizeof e.text.text);
+    return SDL_PushEvent(&e) == 1;
+}
+
 } // namespace test_support

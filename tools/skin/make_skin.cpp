@@ -10,8 +10,9 @@
 // the engine's SVG plug-in over librsvg, saved with its QBMP writer), the icon strips buttonsCampos24.png and
 // elements32_zq.png (Adwaita symbolic icons on tiles) and PROGRAM_FOLDER/licenses.txt
 // (the copyright file of every package named, from /usr/share/doc); the check box images are PNG files of
-// the skin, drawn as SVG too, as are the combo box, list and keyboard images. Every output is the same on
-// every run.
+// the skin, drawn as SVG too, as are the combo box, list, keyboard, scroll bar, text box error, radio button
+// and track bar thumb images.
+// Every output is the same on every run.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -98,6 +99,17 @@ std::string StylesCss() {
            "backgroundDisabled:#26352D;minimumHeight:32;padding:3;paddingInner:4;}\n"
            "toolbar {background:#1E2A24;backgroundSubMenu:#26352D;paddingSubMenu:2;}\n"
            "separator {border:Solid 1 #5F7F6B;}\n"
+           "textbox {fontSize:12;foreground:#F0F0F0;foregroundFocus:#FFFFFF;foregroundHover:#F0F0F0;"
+           "foregroundDisabled:#7A8A80;background:#26352D;backgroundFocus:#2E4A3C;backgroundHover:#2E4A3C;"
+           "backgroundDisabled:#1E2A24;border:Solid 1 #5F7F6B;borderFocus:Solid 2 #F2C14E;"
+           "borderHover:Solid 1 #B8D8C0;padding:4;minimumHeight:28;}\n"
+           "radiobutton {fontSize:11;foreground:#F0F0F0;foregroundDisabled:#7A8A80;minimumHeight:24;}\n"
+           "progressbar {foreground:#F2C14E;background:#26352D;border:Solid 1 #5F7F6B;minimumHeight:12;}\n"
+           "trackbar {image:trackBarThumb;background:#26352D;backgroundFocus:#2E4A3C;minimumHeight:28;}\n"
+           "tabboxbutton {fontSize:12;foreground:#F0F0F0;foregroundPressed:#1E2A24;background:#26352D;"
+           "backgroundPressed:#B8D8C0;backgroundHover:#3A5C4A;border:Solid 1 #5F7F6B;minimumHeight:28;}\n"
+           "sliderlabel {foreground:#F0F0F0;fontSize:11;}\n"
+           "splitter {background:#5F7F6B;backgroundPressed:#F2C14E;}\n"
            ".version {fontSize:16;fontBold:true;}\n"
            ".status {fontSize:12;foreground:#B8D8C0;}\n";
 }
@@ -285,6 +297,82 @@ bool ListAndKeyboardImages(const std::string& skin) {
            SkinImage(skin, "commonCapitalPressed", Svg(24, 24, Fill(capital, highlight))) &&
            SkinImage(skin, "commonBackspace", Svg(24, 24, Stroke(back, light, 2) + Stroke(cross, light, 2))) &&
            SkinImage(skin, "commonBackspacePressed", Svg(24, 24, Fill(back, highlight) + Stroke(cross, "#1E2A24", 2)));
+}
+
+// The vertical scroll bar's images, 16 pixels wide: a dark tiled background and inner track, square arrow
+// buttons with their pressed variants, the thumb's header, middle, footer and grip, the slim track of the
+// simple mode, the big round arrows of the touch modes (32x32) and the soft edge shadow of the kinetic mode.
+bool ScrollImages(const std::string& skin) {
+    const char* light = "#F0F0F0";
+    const char* button = "<rect x=\"0.5\" y=\"0.5\" width=\"15\" height=\"15\" rx=\"2\" fill=\"#2E4A3C\" "
+                         "stroke=\"#5F7F6B\" stroke-width=\"1\"/>";
+    const char* buttonPressed = "<rect x=\"0.5\" y=\"0.5\" width=\"15\" height=\"15\" rx=\"2\" "
+                                "fill=\"#B8D8C0\" stroke=\"#5F7F6B\" stroke-width=\"1\"/>";
+    const char* upArrow = "M 4 10 L 8 5 L 12 10 Z";
+    const char* downArrow = "M 4 6 L 8 11 L 12 6 Z";
+    const char* round = "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#1E2A24\" fill-opacity=\"0.75\" "
+                        "stroke=\"#B8D8C0\" stroke-width=\"1\"/>";
+    const char* roundPressed = "<circle cx=\"16\" cy=\"16\" r=\"15\" fill=\"#F2C14E\" "
+                               "stroke=\"#B8D8C0\" stroke-width=\"1\"/>";
+    const char* bigUp = "M 8 20 L 16 10 L 24 20";
+    const char* bigDown = "M 8 12 L 16 22 L 24 12";
+    const std::string shadow = "<defs><linearGradient id=\"s\" x1=\"0\" y1=\"0\" x2=\"1\" y2=\"0\">"
+                               "<stop offset=\"0\" stop-color=\"#000000\" stop-opacity=\"0.5\"/>"
+                               "<stop offset=\"1\" stop-color=\"#000000\" stop-opacity=\"0\"/></linearGradient>"
+                               "</defs><rect width=\"8\" height=\"16\" fill=\"url(#s)\"/>";
+    return SkinImage(skin, "commonScrollBackground",
+                     Svg(16, 16, "<rect width=\"16\" height=\"16\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "commonScrollInner",
+                     Svg(16, 16, "<rect x=\"6\" width=\"4\" height=\"16\" fill=\"#1E2A24\"/>")) &&
+           SkinImage(skin, "commonScrollUp", Svg(16, 16, std::string(button) + Fill(upArrow, light))) &&
+           SkinImage(skin, "commonScrollUpPressed",
+                     Svg(16, 16, std::string(buttonPressed) + Fill(upArrow, "#1E2A24"))) &&
+           SkinImage(skin, "commonScrollDown", Svg(16, 16, std::string(button) + Fill(downArrow, light))) &&
+           SkinImage(skin, "commonScrollDownPressed",
+                     Svg(16, 16, std::string(buttonPressed) + Fill(downArrow, "#1E2A24"))) &&
+           SkinImage(skin, "commonScrollUpLarge", Svg(32, 32, std::string(round) + Stroke(bigUp, light, 3))) &&
+           SkinImage(skin, "commonScrollUpLargePressed",
+                     Svg(32, 32, std::string(roundPressed) + Stroke(bigUp, "#1E2A24", 3))) &&
+           SkinImage(skin, "commonScrollDownLarge", Svg(32, 32, std::string(round) + Stroke(bigDown, light, 3))) &&
+           SkinImage(skin, "commonScrollDownLargePressed",
+                     Svg(32, 32, std::string(roundPressed) + Stroke(bigDown, "#1E2A24", 3))) &&
+           SkinImage(skin, "commonScrollTrackHeader",
+                     Svg(16, 4, Fill("M 2 4 L 2 3 Q 2 0 5 0 L 11 0 Q 14 0 14 3 L 14 4 Z", "#B8D8C0"))) &&
+           SkinImage(skin, "commonScrollTrack",
+                     Svg(16, 8, "<rect x=\"2\" width=\"12\" height=\"8\" fill=\"#B8D8C0\"/>")) &&
+           SkinImage(skin, "commonScrollTrackFooter",
+                     Svg(16, 4, Fill("M 2 0 L 2 1 Q 2 4 5 4 L 11 4 Q 14 4 14 1 L 14 0 Z", "#B8D8C0"))) &&
+           SkinImage(skin, "commonScrollTrackBack",
+                     Svg(16, 8,
+                         "<rect x=\"2\" width=\"12\" height=\"8\" fill=\"#B8D8C0\"/>" +
+                             Stroke("M 5 2 L 11 2 M 5 4 L 11 4 M 5 6 L 11 6", "#5F7F6B", 1))) &&
+           SkinImage(skin, "commonScrollTrackSimple",
+                     Svg(4, 16, "<rect x=\"1\" width=\"2\" height=\"16\" fill=\"#5F7F6B\"/>")) &&
+           SkinImage(skin, "commonScrollTransparentVerticalBorder", Svg(8, 16, shadow));
+}
+
+// The radio button marks (16x16: open ring, ring with a dot, the highlight ring drawn under the mark while
+// focused) and the track bar's thumb (12x24).
+bool ChoiceImages(const std::string& skin) {
+    const char* ring = "<circle cx=\"8\" cy=\"8\" r=\"6.5\" fill=\"#FFFFFF\" stroke=\"#404040\" stroke-width=\"1.5\"/>";
+    return SkinImage(skin, "commonRadioButton", Svg(16, 16, ring)) &&
+           SkinImage(skin, "commonRadioButtonChecked",
+                     Svg(16, 16, std::string(ring) + "<circle cx=\"8\" cy=\"8\" r=\"3.5\" fill=\"#2E4A3C\"/>")) &&
+           SkinImage(skin, "commonRadioButtonFocus",
+                     Svg(16, 16, "<circle cx=\"8\" cy=\"8\" r=\"7.5\" fill=\"#F2C14E\"/>")) &&
+           SkinImage(skin, "trackBarThumb",
+                     Svg(12, 24,
+                         "<rect x=\"1\" y=\"1\" width=\"10\" height=\"22\" rx=\"3\" fill=\"#B8D8C0\" "
+                         "stroke=\"#2E4A3C\" stroke-width=\"1\"/>" +
+                             Stroke("M 4 9 L 8 9 M 4 12 L 8 12 M 4 15 L 8 15", "#2E4A3C", 1)));
+}
+
+// The text box's error background, a nine-slice (16-pixel corners): a red field in a rounded frame.
+bool TextBoxImages(const std::string& skin) {
+    return SkinImage(skin, "commonTextBoxBackgroundError",
+                     Svg(40, 40,
+                         "<rect x=\"0.5\" y=\"0.5\" width=\"39\" height=\"39\" rx=\"4\" "
+                         "fill=\"#B03A2E\" stroke=\"#F2C14E\" stroke-width=\"1\"/>"));
 }
 
 std::string Licencias(int argc, char** argv) {
@@ -544,6 +632,7 @@ int main(int argc, char** argv) {
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);
+    ok = ok && ScrollImages(skin) && TextBoxImages(skin) && ChoiceImages(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }

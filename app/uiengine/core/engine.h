@@ -154,6 +154,12 @@ public:
     // Opens text input for a text box: the platform's first, else the application's textInputHook.
     virtual int RequestTextInput(TPDAUIEngineElement* textBox, int flag);
     virtual void EndTextInput() { textInputActive = 0; }
+    // Withdraws the text-input request a text box made: marks it closed.
+    virtual void HideTextInput(TPDAUIEngineElement*) { textInputActive = 0; }
+    // Whether the platform lets a text box ask for its keyboard itself; the window engine never does.
+    virtual bool CanRequestKeyboard() { return false; }
+    // True while the main window has the keyboard focus (the window procedure keeps hasFocus).
+    bool IsWindowFocused() const { return hasFocus != 0; }
     virtual int ShowComboList(intptr_t a, intptr_t b);
     virtual int ForwardInputEvent(intptr_t a, intptr_t b, intptr_t c);
     virtual bool HasHardwareKeyboard() = 0;

@@ -10,6 +10,7 @@
 #include "base/dstring.h"
 
 class TPDAUIEngine;
+class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
 
 class TPDAUIEngineApplication : public TBasePostExecute {
@@ -27,6 +28,8 @@ public:
     // reason in the program log) when the skin does not load.
     virtual bool ApplyTheme();
     virtual void ShowContextMenu(int) {}
+    // Opens the generic context menu of an element (the text box's cut, copy and paste); 0 when none opens.
+    virtual int ShowContextMenuFor(TPDAUIEngineElement*) { return 0; }
     virtual void UpdateWindowTitle() {}
     virtual int ShowInfoMessage(int) { return 0; }
 

@@ -152,6 +152,12 @@ public:
     virtual void OnFocusIn(int x);
     virtual void OnFocusOut();
     virtual int OnInputEvent(intptr_t a, intptr_t b, intptr_t c, intptr_t d, intptr_t e);
+    // Text or files dropped on the element (queryOnly: only whether it would take them). The base passes
+    // it to the parent shifted by its position; false without one.
+    virtual bool OnDrop(int x, int y, const char* files, const char* text, bool queryOnly);
+    // Whether an open text-input request stays open while this element takes the focus: its own
+    // keepsVirtualKeyboard when set (0 no, 1 yes), else its parent's answer, else no.
+    virtual bool KeepsVirtualKeyboard();
     // Every timerInterval ms while the timer runs, with the interval and the engine's time.
     virtual void OnTimer(uint32_t, uint32_t) {}
     // The element leaves its page: popups, timer and the page's references to it are cleared.
@@ -299,6 +305,7 @@ public:
     uint8_t hoverHasPreferenceOverFocused = 0;
     uint8_t ensureVisibleOnFocus = 0;
     int8_t inputMode = -1;
+    int8_t keepsVirtualKeyboard = -1; // -1 unset (ask the parent), 0 no, 1 yes; set by code
     VectorS<cacheData> sizeCache{2, 2};
 
 private:

@@ -197,6 +197,15 @@ int TPDAUIEngineElement::OnInputEvent(intptr_t a, intptr_t b, intptr_t c, intptr
     return parent ? parent->OnInputEvent(a, b, c, d, e) : 0;
 }
 
+bool TPDAUIEngineElement::OnDrop(int x, int y, const char* files, const char* text, bool queryOnly) {
+    return parent ? parent->OnDrop(x + left, y + top, files, text, queryOnly) : false;
+}
+
+bool TPDAUIEngineElement::KeepsVirtualKeyboard() {
+    if (keepsVirtualKeyboard >= 0) return keepsVirtualKeyboard != 0;
+    return parent ? parent->KeepsVirtualKeyboard() : false;
+}
+
 // ---- Commands
 
 int TPDAUIEngineElement::RaiseCommand(const char* commandName, int x, int y, bool sound, int fromPress) {
@@ -325,7 +334,8 @@ void TPDAUIEngineElement::Detach() {
     if (timerRunning) StopTimer();
     if (p) {
         for (TPDAUIEngineElement** ref :
-             {&p->repaintElement, &p->mouseTarget, &p->hovered, &p->keyTarget, &p->focused, &p->textInputElement})
+             {&p->repaintElement, &p->mouseTarget, &p->hovered, &p->keyTarget, &p->focused, &p->textInputElement,
+              &p->lastTextBox, &p->focusReceiver})
             if (*ref == this) *ref = nullptr;
     }
     engine = nullptr;

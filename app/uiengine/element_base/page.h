@@ -170,6 +170,9 @@ public:
     TPDAUIEngineElement* keyTarget = nullptr;
     TPDAUIEngineElement* focused = nullptr; // the element with the keyboard focus
     TPDAUIEngineElement* textInputElement = nullptr;
+    TPDAUIEngineElement* lastTextBox = nullptr;   // the text box that last lost the focus
+    TPDAUIEngineElement* focusReceiver = nullptr; // while SetFocus tells the old element: the one to get it
+    uint8_t editing = 0;                          // a text box of the page is being edited
     DString savedFocusName;
     VectorP<TPDAUIEngineElement> popups{5, 5, false}; // the open popup elements, oldest first; not owned
     VectorS<int32_t> timerElements{5, 5};             // unique numbers of the elements whose timer runs

@@ -126,7 +126,9 @@ void TPDAUIEngineElementPage::SetFocus(TPDAUIEngineElement* element, bool force)
     if (TPDAUIEngineElement* old = focused) {
         focused = nullptr;
         if (old->engine == engine) {
+            focusReceiver = element;
             old->OnFocusOut();
+            focusReceiver = nullptr;
             // The element that lost the focus gave it to another one: that one keeps it.
             if (focused) {
                 OnFocusChanged(focused);

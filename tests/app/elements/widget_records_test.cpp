@@ -11,6 +11,7 @@
 #include "app/elements/button.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/list_box.h"
+#include "app/elements/tab_box.h"
 #include "app/uiengine/core/element_factory.h"
 #include "app/uiengine/element_base/record_stream.h"
 #include "app/uiengine/element_base/page.h"
@@ -106,6 +107,39 @@ const RecordCase kCases[] = {
       {"fontListBoxSize", "17"},
       {"mode", "Window"}}},
     {"keyboardbox", {{"showBackKey", "false"}, {"view", "#"}, {"showCapitalLettersAsDefault", "false"}}},
+    {"textbox",
+     {{"value", "N 41\xC2\xB0"},
+      {"onCommandValueChanged", "changed"},
+      {"showVirtualKeyboard", "false"},
+      {"showVirtualKeyboardOnlyOnClick", "false"},
+      {"onlyAllowAppend", "true"},
+      {"onlyAcceptKeyCharNumbers", "true"},
+      {"maxLength", "12"},
+      {"overwrite", "true"},
+      {"overwriteSimple", "true"},
+      {"onCommandCursorChanged", "moved"},
+      {"alwaysShowCursor", "true"},
+      {"useUpDownKeysToUpdateNumericValue", "true"},
+      {"showAsteriscs", "true"}},
+     {{"timerInterval", "750"}}},
+    {"progressbar",
+     {{"value", "40"},
+      {"minimumValue", "10"},
+      {"maximumValue", "90"},
+      {"direction", "BottomToTop"},
+      {"increment", "7"},
+      {"imageCardsCount", "4"},
+      {"imageScale", "1.5"}}},
+    {"radiobutton", {{"checked", "true"}, {"imageScale", "1.5"}, {"wordBreak", "true"}, {"maxLines", "2"}}},
+    {"trackbar",
+     {{"value", "30"},
+      {"minimumValue", "5"},
+      {"maximumValue", "60"},
+      {"smallStep", "3"},
+      {"showValueAsText", "true"},
+      {"showBackgroundPressedAsProgress", "true"},
+      {"imagePressedName", "nine20"}}},
+    {"sliderlabel", {{"label", "moving"}, {"sliderVelocity", "3500"}, {"maxLines", "1"}}},
 };
 
 std::string Bytes(TFicheroZVKdatos& out) {
@@ -374,6 +408,35 @@ TEST_F(WidgetRecordTest, AKeyboardRecordHoldsNoKeysAndBuildsThemWhenLoaded) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->GetChildCount(), 2);
     EXPECT_NE(b->keyGrid, nullptr);
+}
+
+TEST_F(WidgetRecordTest, ACompiledTabBoxRestoresItsSelectedTab) {
+    std::unique_ptr<TPDAUIEngineElement> made(CreateElement(&engine, "tabbox"));
+    ASSERT_NE(made, nullptr);
+    auto* tabs = static_cast<TPDAUIEngineElementTabBox*>(made.get());
+    tabs->Load(&engine, &page, &page);
+    auto* row = CreateElement(&engine, "tabboxbuttons");
+    auto* stack = CreateElement(&engine, "tabboxpages");
+    tabs->AddChild(row);
+    tabs->AddChild(stack);
+    for (int i = 0; i < 3; ++i) {
+        static_cast<TPDAUIEngineElementBox*>(row)->AddChild(CreateElement(&engine, "tabboxbutton"));
+        static_cast<TPDAUIEngineElementBox*>(stack)->AddChild(CreateElement(&engine, "tabboxpage"));
+    }
+    tabs->SetAttribute("selectedIndex", "2");
+    TFicheroZVKdatos out(kWriteBinary, 0);
+    ASSERT_TRUE(tabs->Save(out));
+    bool ok = false;
+    DString reason;
+    int32_t left = -1;
+    std::unique_ptr<TPDAUIEngineElement> copy = Loaded(Bytes(out), ok, reason, left);
+    ASSERT_TRUE(ok) << reason.c_str();
+    EXPECT_EQ(left, 0);
+    EXPECT_STREQ(copy->GetAttribute("selectedIndex").c_str(), "2");
+    auto* loadedPages = static_cast<TPDAUIEngineElementTabBox*>(copy.get())->pages;
+    ASSERT_NE(loadedPages, nullptr);
+    EXPECT_FALSE(loadedPages->children[0]->visible);
+    EXPECT_TRUE(loadedPages->children[2]->visible);
 }
 
 } // namespace
