@@ -432,16 +432,15 @@ bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS f
 
 TFriendChat* TFriend::GetChat() {
     TFriends* lista = GetFriends();
-    bool pedido = false;
+    if (!chat) chat = new TFriendChat(this);
     if (msgsRequested == 0 && lista) {
+        // The placeholder shows until the answer is handed over (the list ends the loading then).
         msgsRequested = kPrimerosMensajes;
+        chat->StartLoading();
         DString error;
         if (!lista->GetMessages(mid, kPrimerosMensajes, error)) return nullptr;
-        pedido = true;
     }
-    if (!chat) chat = new TFriendChat(this);
     if (lista && !chat->IsLoadingMessages()) lista->LinkChatMessages(this);
-    if (pedido) chat->StartLoading();
     return chat;
 }
 
