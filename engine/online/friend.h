@@ -19,6 +19,16 @@ class TFriends;
 class TListaGastos;
 class TDibIG;
 
+// Object type codes of the friend model.
+constexpr TTipoObjetoGPS OBJ_FRIENDS = static_cast<TTipoObjetoGPS>(67);
+constexpr TTipoObjetoGPS OBJ_FRIEND = static_cast<TTipoObjetoGPS>(68);
+constexpr TTipoObjetoGPS OBJ_FR_MESSAGE = static_cast<TTipoObjetoGPS>(69);
+constexpr TTipoObjetoGPS OBJ_FRIEND_CHAT = static_cast<TTipoObjetoGPS>(70);
+constexpr TTipoObjetoGPS OBJ_LISTA_GASTOS = static_cast<TTipoObjetoGPS>(86);
+constexpr TTipoObjetoGPS OBJ_FRIEND_GROUP = static_cast<TTipoObjetoGPS>(87); // 'W'
+constexpr TTipoObjetoGPS OBJ_ITEM_ACTV = static_cast<TTipoObjetoGPS>(88);
+constexpr TTipoObjetoGPS OBJ_FRIEND_MYSELF = static_cast<TTipoObjetoGPS>(89);
+
 // A friend (also the base of a group and of the loading placeholder). Owned by the friends list; written
 // by the friends merge under the list's lock on the polling thread, read by the user interface.
 class TFriend : public TElementoGPS, public TAmigoMovil {

@@ -58,6 +58,13 @@ TFriends::TFriends(TElementoGPS* padre, TPeticionesAmigos* protocolo)
 TFriends::~TFriends() {
     TFriends* yo = this;
     g_actual.compare_exchange_strong(yo, nullptr);
+    // Every report slot points into this list.
+    if (TZPosClient* c = Cliente()) {
+        c->newMessage = nullptr;
+        c->readMessage = nullptr;
+        c->movedFriend = nullptr;
+    }
+    protocolo = nullptr;
     // Chats link messages: they go first, then the messages.
     friends.Vacia(true);
     groups.Vacia(true);

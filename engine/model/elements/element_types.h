@@ -51,13 +51,5 @@ enum TTipoObjetoGPS : int32_t {
     OBJ_ALARMA_CAMPO = 81,
     OBJ_PERFILES = 83,   // the user profiles list
     OBJ_PERFIL = 84,     // one user profile
-    OBJ_FRIENDS = 67,        // the friends list
-    OBJ_FRIEND = 68,         // a friend of the friends service
-    OBJ_FR_MESSAGE = 69,     // a chat message
-    OBJ_FRIEND_CHAT = 70,    // a friend's chat
-    OBJ_LISTA_GASTOS = 86,   // a chat's expense list
-    OBJ_FRIEND_GROUP = 87,   // a group of friends ('W')
-    OBJ_ITEM_ACTV = 88,      // an entry of the friends activity feed
-    OBJ_FRIEND_MYSELF = 89,  // the user's own entry in the friends list
     OBJ_SINGLETON = 255, // singleton and generic nodes
 };

@@ -112,7 +112,7 @@ struct Session {
     FriendsService service;
     TZPosClient client;
     TFriends list{nullptr};
-    TPeticionesZPosDirectas runner;
+    TPeticionesZPosDirectas runner; // gone before the list, which forgets it first
 };
 
 // ---- Requests ----
