@@ -273,7 +273,7 @@ bool TZPosClient::CommitMyIcon(const TStringNomFitx& fichero, DString& error, TM
     const TStringNomFitx copia(nombre.c_str());
     borra.ficheros.push_back(copia);
     TDibIGformat imagen;
-    if (!imagen.Lee(fichero, error, monitor)) {
+    if (!imagen.Lee(fichero, error, monitor, "/notiles")) {
         Warning_Orvandal(kAvisoIcono, error.c_str(), 1);
         return false;
     }

@@ -111,11 +111,17 @@ struct Session {
 
     FriendsService service;
     TZPosClient client;
+    TPeticionesZPosDirectas runner; // holds the list by reference only; outlives it
     TFriends list{nullptr};
-    TPeticionesZPosDirectas runner; // gone before the list, which forgets it first
 };
 
 // ---- Requests ----
+
+TNewFriend* NewFriend(const char* tel) {
+    auto* n = new TNewFriend;
+    n->tel = tel;
+    return n;
+}
 
 TEST(FriendsRequests, PositionReportWritesThePositionOrOnlyTheUpdate) {
     Session s;
@@ -169,15 +175,15 @@ TEST(FriendsRequests, NewFriendsAskForVersionOneOrTwoAndMatchResultsByTel) {
                                        "<rx error=\"partly\"><NewFriend tel=\"+3461\" telModif=\"+34610\" mid=\"8\"/>"
                                        "<NewFriend tel=\"bob@x.org\" nerror=\"3\" strErr=\"unknown\"/></rx>"});
     VectorP<TNewFriend> one;
-    one.Inserta(new TNewFriend{DString("+3460")});
+    one.Inserta(NewFriend("+3460"));
     DString error;
     ASSERT_TRUE(s.client.CreateNewFriend(one, error, nullptr)) << error.c_str();
     EXPECT_EQ(one[0]->mid, 7);
     EXPECT_STREQ(s.Sent("FriendsCommit")->Busca_Item("NewFriend")->Atributo("v").c_str(), "1");
 
     VectorP<TNewFriend> two;
-    two.Inserta(new TNewFriend{DString("bob@x.org")});
-    two.Inserta(new TNewFriend{DString("+3461")});
+    two.Inserta(NewFriend("bob@x.org"));
+    two.Inserta(NewFriend("+3461"));
     ASSERT_TRUE(s.client.CreateNewFriend(two, error, nullptr));
     EXPECT_STREQ(s.Sent("FriendsCommit", 1)->Busca_Item("NewFriend")->Atributo("v").c_str(), "2");
     EXPECT_EQ(two[0]->nerror, 3);
@@ -221,7 +227,7 @@ TEST(FriendsRequests, SharedFileCarriesPathSizeAndUpperCaseCrc) {
     EXPECT_STREQ(add->Atributo("Size").c_str(), "5");
     EXPECT_STREQ(add->Atributo("crc").c_str(), "3610A686"); // zlib's CRC-32 of "hello"
     EXPECT_STREQ(add->Atributo("type").c_str(), "1");
-    EXPECT_TRUE(s.service.Exchanges().back().uploaded);
+    EXPECT_EQ(s.service.Exchanges().back().method, "POST"); // the file goes with the request
 
     EXPECT_FALSE(s.client.ShareFile(TStringNomFitx(path.c_str()), 2, error, nullptr));
     EXPECT_STREQ(error.c_str(), "Error: no MyData tag after changing my Icon");
@@ -253,9 +259,18 @@ TEST(FriendsRequests, SmallPictureGoesUnchangedAndALargerOneIsReducedFromACopy) 
     EXPECT_FALSE(std::filesystem::exists(sentName)); // the copy is gone
     ASSERT_TRUE(std::filesystem::exists(source));    // the source is untouched
     EXPECT_EQ(std::filesystem::file_size(source), before);
-    // What was uploaded is a picture of at most 1000 pixels a side.
-    const std::string body = s.service.Exchanges().back().text;
-    EXPECT_FALSE(body.empty());
+    // What was uploaded is a JPEG of at most 1000 pixels a side: the file part of the multipart body.
+    const std::string body = s.service.Exchanges().back().body;
+    const size_t start = body.find("\xFF\xD8\xFF");
+    const size_t end = body.rfind("\r\n--");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_TRUE(end != std::string::npos && end > start);
+    const std::string sentCopy = dir.Path("sent.jpg");
+    std::ofstream(sentCopy, std::ios::binary) << body.substr(start, end - start);
+    int width = 0, height = 0, bits = 0;
+    ASSERT_TRUE(TDibIGformat::Lee_Cabecera_File(TStringNomFitx(sentCopy.c_str()), width, height, bits));
+    EXPECT_EQ(width, 640); // 2560 x 1920 halved twice
+    EXPECT_EQ(std::abs(height), 480); // negative: rows top-down
     std::filesystem::remove(source);
     TFitxUtils::Delete_File(temp);
 }
