@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/word_list.h"
 #include "graphics/image_url.h"
 #include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
@@ -157,14 +156,31 @@ bool TFrMessage::AttachmentOrLink(DString& texto, bool& esFichero) const {
     return !texto.IsEmpty();
 }
 
-DString TFrMessage::Param(const char* nombre) {
-    if (xtra.IsEmpty()) return DString();
-    if (!params || paramsLeidos.Strcmp(xtra.c_str()) != 0) {
-        params = std::make_unique<TListaParametros>();
-        params->Lee(xtra, kSeparadoresXtra, kAsignacionXtra);
-        paramsLeidos = xtra.c_str();
+DString TFrMessage::Param(const char* nombre) const {
+    // One pass over the text with the rules of a parameter list: items shorter than 3 characters, without
+    // the colon or starting with it are skipped; the name is trimmed of blanks and tabs, the value is not.
+    // A peer's text may hold any number of items: nothing is stored.
+    const char* p = xtra.c_str();
+    if (!p || !nombre) return DString();
+    const size_t largoNombre = std::strlen(nombre);
+    while (*p) {
+        const size_t largo = std::strcspn(p, kSeparadoresXtra);
+        const char* dos = static_cast<const char*>(std::memchr(p, kAsignacionXtra, largo));
+        if (largo >= 3 && dos && dos != p) {
+            const char* a = p;
+            const char* b = dos;
+            while (a < b && (*a == ' ' || *a == '\t')) ++a;
+            while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+            if (b > a && size_t(b - a) == largoNombre && std::strncmp(a, nombre, largoNombre) == 0) {
+                DString valor;
+                valor.strncpy(dos + 1, int(p + largo - dos - 1));
+                return valor;
+            }
+        }
+        p += largo;
+        if (*p) ++p;
     }
-    return params->Valor(nombre);
+    return DString();
 }
 
 void TFrMessage::PreparaTexto() {
@@ -189,9 +205,8 @@ void TFrMessage::PreparaTexto() {
 
 float TFrMessage::SignedAmount() const {
     if (!IsGasto()) return 0.0f;
-    auto* yo = const_cast<TFrMessage*>(this);
-    const float val = float(std::atof(yo->Param("val").c_str()));
-    const DString pag = yo->Param("pag");
+    const float val = float(std::atof(Param("val").c_str()));
+    const DString pag = Param("pag");
     const int32_t propio = friends ? friends->OwnId() : 0;
     const bool pagueYo = pag.IsEmpty() ? (mine || (propio > 0 && from == propio)) : std::atoi(pag.c_str()) == propio;
     return pagueYo ? val : -val;
@@ -199,15 +214,13 @@ float TFrMessage::SignedAmount() const {
 
 float TFrMessage::Share() const {
     const float s = SignedAmount();
-    auto* yo = const_cast<TFrMessage*>(this);
-    return std::atoi(yo->Param("rept").c_str()) == 2 ? s : s / 2.0f;
+    return std::atoi(Param("rept").c_str()) == 2 ? s : s / 2.0f;
 }
 
 TFriend* TFrMessage::Payer() const {
     if (!friends) return nullptr;
     TFriend* remitente = friends->FindFriend(from);
-    auto* yo = const_cast<TFrMessage*>(this);
-    const int32_t pag = std::atoi(yo->Param("pag").c_str());
+    const int32_t pag = std::atoi(Param("pag").c_str());
     if (!IsGasto() || pag <= 0 || pag == from) return remitente;
     if (TFriend* p = Partner(); p && p->mid == pag) return p;
     if (TFriend* d = friends->FindFriend(to); d && d->mid == pag) return d;

@@ -22,7 +22,6 @@ class TDibIGurl;
 class TFriend;
 class TFriendChat;
 class TFriends;
-class TListaParametros;
 
 // One chat message. Made with the friends list as parent; changed by the merges under the list's lock,
 // painted and hit-tested on the user-interface thread.
@@ -80,8 +79,8 @@ public:
     void DateText(DString& texto) const;
     // The attachment's address (esFichero true) or the link of the text; false when neither.
     bool AttachmentOrLink(DString& texto, bool& esFichero) const;
-    // The value of a parameter of xtra, empty when absent.
-    DString Param(const char* nombre);
+    // The value of a parameter of xtra (items "name:value" separated by "|", CR or LF), empty when absent.
+    DString Param(const char* nombre) const;
     // Decides plain or rich text and finds the link (before painting).
     void PreparaTexto();
     // Expenses: the amount signed by who paid (positive: the user), half of it unless a loan, the payer.
@@ -126,8 +125,6 @@ public:
 
 private:
     std::unique_ptr<TDibIGurl> attachImage;
-    std::unique_ptr<TListaParametros> params;
-    DString paramsLeidos; // the xtra text params was read from
 };
 
 // The placeholder row at the top of a chat while its messages load. Owned by the chat.
