@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/program_language.h"
+#include "base/program_log.h"
 #include "base/time_values.h"
+#include "base/xml.h"
 #include "graphics/color.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
@@ -71,14 +74,21 @@ DString TextoModo(const TOpcionModo (&opciones)[4], int valor) {
 
 int32_t campos_amigos::BitAviso(TEnumCampo campo) {
     switch (int(campo)) {
-    case 3220: return 0x1;
-    case 3221: return 0x2;
-    case 3222: return 0x4;
-    case 3223: return 0x8;
-    case 3224: return 0x10;
+    case 3220:
+        return 0x1;
+    case 3221:
+        return 0x2;
+    case 3222:
+        return 0x4;
+    case 3223:
+        return 0x8;
+    case 3224:
+        return 0x10;
     case 3225:
-    case 3226: return TFriend::kAvisosActivos;
-    default: return 0;
+    case 3226:
+        return TFriend::kAvisosActivos;
+    default:
+        return 0;
     }
 }
 
@@ -102,11 +112,17 @@ void TFriend::Suelta() {
     DropPicture();
     delete chat;
     chat = nullptr;
+    delete sharedFiles;
+    sharedFiles = nullptr;
 }
 
-TFriends* TFriend::GetFriends() const { return dynamic_cast<TFriends*>(TElementoGPS::GetPadre()); }
+TFriends* TFriend::GetFriends() const {
+    return dynamic_cast<TFriends*>(TElementoGPS::GetPadre());
+}
 
-const TPuntoCoord* TFriend::CoordPtr(int64_t /*indice*/) { return &pos; }
+const TPuntoCoord* TFriend::CoordPtr(int64_t /*indice*/) {
+    return &pos;
+}
 
 bool TFriend::GetCoordsView(int /*a*/, TPuntoCoord& centro, float& /*escala*/, bool& /*b*/, float& /*angulo*/,
                             EPreferedPosView& posicion, int /*c*/, float& /*d*/) {
@@ -123,9 +139,13 @@ bool TFriend::IsPositionVisible() const {
     return d.A_Horas() < kHorasPosicionVisible;
 }
 
-double TFriend::LatestTime() const { return std::max(time, std::max(timeC, timeM)); }
+double TFriend::LatestTime() const {
+    return std::max(time, std::max(timeC, timeM));
+}
 
-bool TFriend::IsConnected() const { return Ahora() - LatestTime() < kSegundosConectado; }
+bool TFriend::IsConnected() const {
+    return Ahora() - LatestTime() < kSegundosConectado;
+}
 
 float TFriend::Relevance() const {
     float r = float(Ahora() - LatestTime());
@@ -207,12 +227,19 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
         Prepara_String_Campo(campo, valor, params);
         return true;
     }
-    case 2700: return texto(GetDisplayName().c_str());
-    case 3201: valor.SetDouble(Relevance()); return true;
-    case 3202: return texto(Nombre().c_str());
-    case 3203: return texto(tel.c_str());
-    case 3207: return texto(descr.c_str());
-    case 3210: return texto(facebook.c_str());
+    case 2700:
+        return texto(GetDisplayName().c_str());
+    case 3201:
+        valor.SetDouble(Relevance());
+        return true;
+    case 3202:
+        return texto(Nombre().c_str());
+    case 3203:
+        return texto(tel.c_str());
+    case 3207:
+        return texto(descr.c_str());
+    case 3210:
+        return texto(facebook.c_str());
     case 3204:
     case 3206: {
         const int v = campo == kModeM ? modeM : modeH;
@@ -244,7 +271,9 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
         valor.SetString(icon.c_str());
         return true;
     }
-    case 3212: valor.SetString(currency.c_str()); return true;
+    case 3212:
+        valor.SetString(currency.c_str());
+        return true;
     case 3213:
         if (std::fabs(saldo) < 0.001f) return false;
         valor.SetDouble(saldo);
@@ -264,7 +293,8 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
         valor.texto = Corto(s);
         return true;
     }
-    default: break;
+    default:
+        break;
     }
     if (const int32_t bit = BitAviso(campo)) {
         valor.SetInteger((maskNotify & bit) && (maskNotify & kAvisosActivos) ? 1 : 0);
@@ -298,6 +328,10 @@ bool TFriend::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
 int TFriend::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
     if (mobile)
         if (TElementoGPS* track = mobile->TrackMovil()) hijos.Inserta(track);
+    if (nFiles > 0) {
+        if (!sharedFiles) sharedFiles = new TManagerFilesFriend(this);
+        hijos.Inserta(sharedFiles);
+    }
     return hijos.Count();
 }
 
@@ -328,7 +362,9 @@ void TFriend::Obten_Campos_Props(TCampos& campos) {
     AddNotificationMaster(campos);
 }
 
-void TFriend::AddNotificationMaster(TCampos& campos) const { campos.Anyade(kAvisosMaestro); }
+void TFriend::AddNotificationMaster(TCampos& campos) const {
+    campos.Anyade(kAvisosMaestro);
+}
 
 int TFriend::Campo_Global_Editable(TEnumCampo campo) const {
     switch (int(campo)) {
@@ -336,10 +372,14 @@ int TFriend::Campo_Global_Editable(TEnumCampo campo) const {
     case 3205:
     case 3214:
     case 3225:
-    case 3226: return 1;
-    case 3209: return picture != nullptr;
-    case 2700: return regSt == 5;
-    default: break;
+    case 3226:
+        return 1;
+    case 3209:
+        return picture != nullptr;
+    case 2700:
+        return regSt == 5;
+    default:
+        break;
     }
     if (campo >= kAvisoPrimero && campo <= kAvisoUltimo) return (maskNotify & kAvisosActivos) != 0;
     return 0;
@@ -395,10 +435,13 @@ int TFriend::GetComandaCampo(TEnumCampo campo, DString& texto) {
 bool TFriend::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
     if (!elemento) return false;
     if (elemento == this) return true;
+    if (sharedFiles && (elemento == sharedFiles || sharedFiles->Busca_Elemento_GPS(elemento))) return true;
     return chat && chat->Busca_Elemento_GPS(elemento);
 }
 
-void TFriend::AddSortSubmenu(TVectorComandas& comandas) { comandas.Anyade_Submenu_Sort("Sort", {713, 607, 2700, 3201}); }
+void TFriend::AddSortSubmenu(TVectorComandas& comandas) {
+    comandas.Anyade_Submenu_Sort("Sort", {713, 607, 2700, 3201});
+}
 
 bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     const int f = int(flags);
@@ -456,7 +499,9 @@ void TFriend::RequestUnread(int modo) {
     if (lista && lista->Protocolo()) lista->Protocolo()->SetMessagesStatusB(this, TFrMessage::kEstadoLeido, modo);
 }
 
-bool TFriend::AppendTrackLog(const char* texto) { return mobile ? mobile->AppendTrackLog(texto) : false; }
+bool TFriend::AppendTrackLog(const char* texto) {
+    return mobile ? mobile->AppendTrackLog(texto) : false;
+}
 
 void TFriend::DropPicture() {
     if (pictureOwned) delete picture;
@@ -465,13 +510,42 @@ void TFriend::DropPicture() {
     pictureState = 0;
 }
 
-void TFriend::RemoveSharedFile(const char* /*nombre*/) {
+void TFriend::RemoveSharedFile(const char* nombre) {
     if (nFiles > 0) --nFiles;
+    if (sharedFiles && nombre) sharedFiles->Borra_Fichero(TStringNomFitx(nombre));
+}
+
+// ---- Shared files ----
+
+TManagerFilesFriend::TManagerFilesFriend(TFriend* amigo)
+    : TManagerFilesMain(amigo, -1), amigo(amigo), propios(amigo && amigo->kind == TFriend::kPropio) {
+    opciones_carga = "/OpenView";
+    const char* nombre = Texto_Idioma_Seccion("404", 950);
+    SetNombre(TStringNomFitx(nombre ? nombre : "Files"));
+}
+
+int TManagerFilesFriend::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) {
+    TFriends* lista = amigo ? amigo->GetFriends() : nullptr;
+    if (lista && NumHijos() != amigo->nFiles && estado != kPidiendo && ultimoOk) {
+        estado = kPidiendo;
+        DString error;
+        TItemXML nodo;
+        ultimoOk = lista->Protocolo() && lista->Protocolo()->GetSharedFilesList(amigo->mid, nodo, error);
+        if (!lista->Protocolo()) error = TFriends::kErrorSinProtocolo;
+        if (ultimoOk)
+            Lee_Lista_Remota(nodo);
+        else
+            Warning_Orvandal(kAvisoLista, error.c_str(), 1);
+        estado = kHecho;
+    }
+    return ultimoOk ? TManagerFilesMain::ObtenHijos_Adv(hijos, params) : 0;
 }
 
 // ---- The own entry ----
 
-TFriendMyself::TFriendMyself(TElementoGPS* padre) : TFriend(padre, OBJ_FRIEND_MYSELF) { kind = kPropio; }
+TFriendMyself::TFriendMyself(TElementoGPS* padre) : TFriend(padre, OBJ_FRIEND_MYSELF) {
+    kind = kPropio;
+}
 
 bool TFriendMyself::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
     if (campo == kMoneda) {

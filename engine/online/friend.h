@@ -11,11 +11,13 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "geodesy/point.h"
+#include "model/dataset/folder_managers.h"
 #include "model/elements/element.h"
 #include "model/interfaces/friends_access.h"
 
 class TFriendChat;
 class TFriends;
+class TManagerFilesFriend;
 class TListaGastos;
 class TDibIG;
 
@@ -155,7 +157,30 @@ protected:
     // Drops the owned objects; Vacia and the destructor.
     void Suelta();
 
-    TFriendChat* chat = nullptr; // owned
+    TFriendChat* chat = nullptr;                // owned
+    TManagerFilesFriend* sharedFiles = nullptr; // owned; made when the children are listed
+};
+
+// The files a friend shares, listed from the friends service on the data tree's loading thread. Owned by
+// the friend.
+class TManagerFilesFriend : public TManagerFilesMain {
+public:
+    // Raised when the list cannot be fetched.
+    static constexpr int kAvisoLista = 53003;
+    // Values of estado.
+    static constexpr int kSinPedir = 0, kPidiendo = 1, kHecho = 2;
+
+    explicit TManagerFilesFriend(TFriend* amigo);
+
+    bool CanDoObtenHijos_Adv_Delayed() override { return estado == kSinPedir; }
+    // Fetches the list when the friend's count differs from what is listed (once a request failed, never
+    // again); the files listed, or none after a failure.
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+
+    TFriend* amigo;
+    int estado = kSinPedir;
+    bool ultimoOk = true;
+    bool propios; // the user's own files
 };
 
 // The user's own entry; it shows and edits the friends list's own data. Embedded in the friends list.
@@ -175,7 +200,9 @@ public:
 
 // Field ids of the friend model.
 namespace campos_amigos {
-constexpr TEnumCampo C(int n) { return static_cast<TEnumCampo>(n); }
+constexpr TEnumCampo C(int n) {
+    return static_cast<TEnumCampo>(n);
+}
 constexpr TEnumCampo kTiempo = C(607);
 constexpr TEnumCampo kDistancia = C(713);
 constexpr TEnumCampo kNombreVisible = C(2700);

@@ -120,9 +120,13 @@ bool TFrMessage::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGP
     return true;
 }
 
-TElementoGPS* TFrMessage::AmigoMensaje() const { return Partner(); }
+TElementoGPS* TFrMessage::AmigoMensaje() const {
+    return Partner();
+}
 
-TDibIG* TFrMessage::ImagenMensaje() { return AttachmentPicture(); }
+TDibIG* TFrMessage::ImagenMensaje() {
+    return AttachmentPicture();
+}
 
 TFriend* TFrMessage::Partner() const {
     if (!friends) return nullptr;
@@ -137,7 +141,8 @@ bool TFrMessage::SenderName(DString& nombre, TFriend* amigo) const {
         return true;
     }
     if (inGroup && chat)
-        if (auto* grupo = dynamic_cast<TFriendGroup*>(chat->GetParentFriend())) return grupo->GetMemberName(from, nombre);
+        if (auto* grupo = dynamic_cast<TFriendGroup*>(chat->GetParentFriend()))
+            return grupo->GetMemberName(from, nombre);
     return false;
 }
 
@@ -169,8 +174,10 @@ DString TFrMessage::Param(const char* nombre) const {
         if (largo >= 3 && dos && dos != p) {
             const char* a = p;
             const char* b = dos;
-            while (a < b && (*a == ' ' || *a == '\t')) ++a;
-            while (b > a && (b[-1] == ' ' || b[-1] == '\t')) --b;
+            while (a < b && (*a == ' ' || *a == '\t'))
+                ++a;
+            while (b > a && (b[-1] == ' ' || b[-1] == '\t'))
+                --b;
             if (b > a && size_t(b - a) == largoNombre && std::strncmp(a, nombre, largoNombre) == 0) {
                 DString valor;
                 valor.strncpy(dos + 1, int(p + largo - dos - 1));
@@ -301,7 +308,9 @@ TFriendChat::~TFriendChat() {
         if (expenses.gastos.Existe(i) && expenses.gastos[i]->chat == this) expenses.gastos[i]->chat = nullptr;
 }
 
-TFriend* TFriendChat::GetParentFriend() const { return dynamic_cast<TFriend*>(TElementoGPS::GetPadre()); }
+TFriend* TFriendChat::GetParentFriend() const {
+    return dynamic_cast<TFriend*>(TElementoGPS::GetPadre());
+}
 
 void TFriendChat::SetEditTextNotSent(const char* texto) {
     if (TFriend* f = GetParentFriend()) f->unsentText = texto ? texto : "";
@@ -312,7 +321,9 @@ DString TFriendChat::GetEditTextNotSent() const {
     return f ? DString(f->unsentText.c_str()) : DString();
 }
 
-int TFriendChat::getNumMessages(int tipo) const { return tipo == 1 ? expenses.gastos.Count() : messages.Count(); }
+int TFriendChat::getNumMessages(int tipo) const {
+    return tipo == 1 ? expenses.gastos.Count() : messages.Count();
+}
 
 TFrMessage* TFriendChat::getMessage(int tipo, int indice) const {
     if (tipo == 1) return expenses.gastos[indice];

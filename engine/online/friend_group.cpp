@@ -15,7 +15,9 @@ namespace {
 constexpr TEnumTipoMagnitudes kMagnitudWho = static_cast<TEnumTipoMagnitudes>(20);
 } // namespace
 
-TFriendGroup::TFriendGroup(TElementoGPS* padre) : TFriend(padre, OBJ_FRIEND_GROUP) { SetNombre(TStringNomFitx("")); }
+TFriendGroup::TFriendGroup(TElementoGPS* padre) : TFriend(padre, OBJ_FRIEND_GROUP) {
+    SetNombre(TStringNomFitx(""));
+}
 
 TEnumCampo TFriendGroup::CampoWho(int k) {
     while (int(who.size()) <= k) {

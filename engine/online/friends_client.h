@@ -25,8 +25,7 @@ class TNewFriend;
 class TPuntoCoord;
 class TPuntVol;
 class TStringNomFitx;
-template <class T>
-class VectorP;
+template <class T> class VectorP;
 
 // The user's own entry as the service knows it ("MyData" of the answers).
 struct TZPosMyData {

@@ -77,9 +77,13 @@ TFriends::~TFriends() {
     servicio.SetPadre(nullptr);
 }
 
-TFriends* TFriends::Current() { return g_actual.load(); }
+TFriends* TFriends::Current() {
+    return g_actual.load();
+}
 
-TZPosClient* TFriends::Cliente() const { return protocolo ? protocolo->Cliente() : nullptr; }
+TZPosClient* TFriends::Cliente() const {
+    return protocolo ? protocolo->Cliente() : nullptr;
+}
 
 int32_t TFriends::OwnId() const {
     if (TZPosClient* c = Cliente()) {
@@ -127,7 +131,9 @@ TDibIG* TFriends::GetIcon(int& indice, TStringNomFitx& fichero) {
     return nullptr;
 }
 
-int TFriends::GetComandaCampo(TEnumCampo campo, DString& texto) { return myself.GetComandaCampo(campo, texto); }
+int TFriends::GetComandaCampo(TEnumCampo campo, DString& texto) {
+    return myself.GetComandaCampo(campo, texto);
+}
 
 bool TFriends::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
     if (campo != kIcono) return false;
@@ -227,9 +233,12 @@ bool TFriends::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
         return true;
     };
     switch (int(campo)) {
-    case 3202: return texto(datos.name.c_str());
-    case 3203: return texto(DString(Config().GPRS_Sending_Email).c_str());
-    case 3207: return texto(datos.descr.c_str());
+    case 3202:
+        return texto(datos.name.c_str());
+    case 3203:
+        return texto(DString(Config().GPRS_Sending_Email).c_str());
+    case 3207:
+        return texto(datos.descr.c_str());
     case 3208:
         valor.SetInteger(datos.mid);
         valor.texto = "";
@@ -242,20 +251,29 @@ bool TFriends::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
         valor.SetString(datos.icon.c_str());
         return true;
     }
-    case 3212: return texto(datos.currency.c_str());
-    case 3227: return texto(protocolo ? protocolo->StatusText().c_str() : "");
-    case 3228: return texto(DString(Config().GPRS_Friends_Sending_Host__).c_str());
-    case 3229: return numero(int(Config().GPRS_Sending_Timing));
-    case 3230: return numero(bool(Config().GPRS_Sending_Config_Ok) ? 1 : 0);
-    case 3232: return numero(messages.Count());
-    case 3233: return texto(DString(Config().GPRS_iOS_pushToken).c_str());
+    case 3212:
+        return texto(datos.currency.c_str());
+    case 3227:
+        return texto(protocolo ? protocolo->StatusText().c_str() : "");
+    case 3228:
+        return texto(DString(Config().GPRS_Friends_Sending_Host__).c_str());
+    case 3229:
+        return numero(int(Config().GPRS_Sending_Timing));
+    case 3230:
+        return numero(bool(Config().GPRS_Sending_Config_Ok) ? 1 : 0);
+    case 3232:
+        return numero(messages.Count());
+    case 3233:
+        return texto(DString(Config().GPRS_iOS_pushToken).c_str());
     case 3234:
         valor.SetInteger(iconSize);
         valor.texto = "";
         valor.texto << iconSize;
         return true;
-    case 3235: return texto(datos.intTel.c_str());
-    default: break;
+    case 3235:
+        return texto(datos.intTel.c_str());
+    default:
+        break;
     }
     if (const int32_t bit = BitAviso(campo)) {
         const int32_t mask = c ? int32_t(c->maskNotify) : 0;
@@ -282,8 +300,10 @@ int TFriends::Campo_Global_Editable(TEnumCampo campo) const {
     case 3234:
     case 3212:
     case 3225:
-    case 3226: return 1;
-    default: break;
+    case 3226:
+        return 1;
+    default:
+        break;
     }
     if (campo >= kAvisoPrimero && campo <= kAvisoUltimo) {
         TZPosClient* c = Cliente();
@@ -303,8 +323,12 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
     case 3229:
         Config().GPRS_Sending_Timing = std::clamp(valor.AsInteger(), kIntervaloMin, kIntervaloMax);
         return true;
-    case 3234: iconSize = valor.AsInteger(); return false;
-    case 3231: Config().GPRS_ActivateFriends_at_Start = valor.AsDouble() != 0.0; return true;
+    case 3234:
+        iconSize = valor.AsInteger();
+        return false;
+    case 3231:
+        Config().GPRS_ActivateFriends_at_Start = valor.AsDouble() != 0.0;
+        return true;
     case 3202:
     case 3207:
     case 3235:
@@ -313,11 +337,11 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
         if (!c) return sinCliente();
         TZPosMyData datos = c->MyData();
         const TZPosMyData antes = datos;
-        DString* destino = campo == kNombre ? &datos.name
-                           : campo == kDescr ? &datos.descr
+        DString* destino = campo == kNombre             ? &datos.name
+                           : campo == kDescr            ? &datos.descr
                            : campo == kTelInternacional ? &datos.intTel
-                           : campo == kRedSocial ? &datos.facebook
-                                                 : &datos.currency;
+                           : campo == kRedSocial        ? &datos.facebook
+                                                        : &datos.currency;
         *destino = valor.texto.c_str();
         c->SetMyData(datos);
         if (protocolo->CommitMyData(error)) return true;
@@ -344,7 +368,8 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
         }
         return ok;
     }
-    default: break;
+    default:
+        break;
     }
     if (const int32_t bit = BitAviso(campo)) {
         if (!c) return sinCliente();
@@ -361,9 +386,13 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
 
 // ---- Friends access ----
 
-TElementoGPS* TFriends::AmigoPropio() const { return OwnId() != 0 ? const_cast<TFriendMyself*>(&myself) : nullptr; }
+TElementoGPS* TFriends::AmigoPropio() const {
+    return OwnId() != 0 ? const_cast<TFriendMyself*>(&myself) : nullptr;
+}
 
-TElementoGPS* TFriends::Amigo(int indice) const { return friends.Existe(indice) ? friends[indice] : nullptr; }
+TElementoGPS* TFriends::Amigo(int indice) const {
+    return friends.Existe(indice) ? friends[indice] : nullptr;
+}
 
 int TFriends::IdAmigo(const TElementoGPS* amigo) const {
     if (amigo == &myself) return OwnId();
@@ -390,6 +419,7 @@ TFrMessage* TFriends::FindMessage(int32_t idmsg) {
 }
 
 TFrMessage* TFriends::FindOrCreateMessage(int32_t localId, const char* texto, int32_t tipo, int32_t para) {
+    const int32_t propio = OwnId(); // the client's lock is never taken inside the list's
     TCriticalSectionZVKEntra l(&cerrojo);
     for (int i = 0; i < messages.Count(); ++i)
         if (messages.Existe(i) && messages[i]->localId == localId) return messages[i];
@@ -398,7 +428,7 @@ TFrMessage* TFriends::FindOrCreateMessage(int32_t localId, const char* texto, in
     m->idmsg = 0;
     m->status = TFrMessage::kEstadoCreado;
     m->text = texto ? texto : "";
-    m->from = OwnId();
+    m->from = propio;
     m->to = para;
     m->mine = true;
     messages.Inserta(m);
@@ -517,9 +547,9 @@ void TFriends::PurgeRemovedFriends() {
 void TFriends::LinkChatMessages(TFriend* amigo) {
     if (!amigo || !amigo->Chat()) return;
     TFriendChat* chat = amigo->Chat();
+    const int32_t propio = OwnId(); // the client's lock is never taken inside the list's
     TCriticalSectionZVKEntra l(&cerrojo);
     chat->Vacia();
-    const int32_t propio = OwnId();
     const bool grupo = amigo->IsGroup();
     for (int i = 0; i < messages.Count(); ++i) {
         if (!messages.Existe(i)) continue;
@@ -552,8 +582,8 @@ void TFriends::RefreshChats(int32_t id) {
 }
 
 int TFriends::CountUnreadMessages() {
+    const int32_t propio = OwnId(); // the client's lock is never taken inside the list's
     TCriticalSectionZVKEntra l(&cerrojo);
-    const int32_t propio = OwnId();
     int n = 0;
     for (int i = 0; i < messages.Count(); ++i) {
         if (!messages.Existe(i)) continue;

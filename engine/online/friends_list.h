@@ -25,7 +25,7 @@ class TMonitorProc;
 // One identifier being added as a friend.
 class TNewFriend {
 public:
-    DString tel;   // the identifier; the service may correct it ("telModif")
+    DString tel; // the identifier; the service may correct it ("telModif")
     DString name;
     int32_t mid = 0;
     TFriend* amigo = nullptr; // resolved after the request
@@ -138,8 +138,8 @@ public:
     TFrMessage* FindMessage(int32_t idmsg);
     TFrMessage* FindOrCreateMessage(int32_t localId, const char* texto, int32_t tipo, int32_t para);
     int FindMessageByFile(const char* fichero) const;
-    TFrMessage* SendMessage(int32_t para, const char* texto, int32_t tipo, const TStringNomFitx* fichero, DString& error,
-                            TFrMessage* existente = nullptr, const char* parametros = nullptr);
+    TFrMessage* SendMessage(int32_t para, const char* texto, int32_t tipo, const TStringNomFitx* fichero,
+                            DString& error, TFrMessage* existente = nullptr, const char* parametros = nullptr);
     bool DeleteMessages(TFriend* amigo, DString& error);
     bool DeleteMessage(TFrMessage* mensaje, DString& error);
     bool CreateNewFriends(VectorP<TNewFriend>& nuevos, DString& error);
@@ -174,17 +174,18 @@ public:
     bool IsConnected() const { return connected.load(); }
     int32_t ServerFlags() const { return serverFlags.load(); }
     TFriendMyself& Myself() { return myself; }
-    // The user's own id (from the client's own data, else the one copied by the last merge).
+    // The user's own id (from the client's own data, else the one copied by the last merge). Takes the
+    // client's lock: never call it while holding the list's.
     int32_t OwnId() const;
 
     VectorP<TFriend> friends{10, 10, true};
     VectorP<TFrMessage> messages{10, 10, true};
     VectorP<TFriendGroup> groups{10, 10, true};
 
-    std::atomic<int32_t> contadorCambios{1};  // friends changed
-    std::atomic<int32_t> contadorMovidos{1};  // friends moved
-    std::atomic<int32_t> versionMensajes{1};  // messages changed
-    std::atomic<int32_t> lastMsgCounter{0};   // of the last messages answer
+    std::atomic<int32_t> contadorCambios{1}; // friends changed
+    std::atomic<int32_t> contadorMovidos{1}; // friends moved
+    std::atomic<int32_t> versionMensajes{1}; // messages changed
+    std::atomic<int32_t> lastMsgCounter{0};  // of the last messages answer
     std::atomic<int32_t> ownId{0};
     std::atomic<int32_t> ownFiles{0};
     std::atomic<int32_t> serverFlags{0};

@@ -111,7 +111,8 @@ bool TZPosClient::ParsePos(const char* texto, TPuntoCoord& punto) {
         if (fin == p) return false;
         ++n;
         p = fin;
-        while (*p == ' ') ++p;
+        while (*p == ' ')
+            ++p;
         if (*p == ',')
             ++p;
         else
@@ -272,6 +273,7 @@ void TZPosClient::ParseFriends(TFriends& lista, bool conContador) {
 
 void TZPosClient::ParseMessages(TFriends& lista, TItemXML& mensajes, TMonitorProc* monitor) {
     DString acuse;
+    const int32_t propio = MyData().mid; // the client's lock is never taken inside the list's
     {
         TCriticalSectionZVKEntra ll(&lista.Lock());
         std::unordered_map<int32_t, TFrMessage*> porId;
@@ -281,7 +283,6 @@ void TZPosClient::ParseMessages(TFriends& lista, TItemXML& mensajes, TMonitorPro
             m->inAnswer = false;
             if (m->idmsg > 0) porId.emplace(m->idmsg, m);
         }
-        const int32_t propio = MyData().mid;
         for (int k = 0; k < mensajes.Numero_Items(); ++k) {
             const TItemXML& e = mensajes.Item(k);
             if (e.nom.Strcmp("Message") != 0) continue;

@@ -53,7 +53,9 @@ constexpr int kEstadoDesde = 70;
 constexpr int kEstado2Todos = 100;
 
 // The "sid" child that direct requests carry first.
-void PonSid(TItemXML& tx, int32_t sid) { tx.Anyade_Item_Int("sid", sid, true, 0); }
+void PonSid(TItemXML& tx, int32_t sid) {
+    tx.Anyade_Item_Int("sid", sid, true, 0);
+}
 
 // The answer's "error" into the error text; true when it is empty.
 bool SinError(const TItemXML& rx, DString& error) {
@@ -175,7 +177,9 @@ bool TZPosClient::CreateNewFriend(VectorP<TNewFriend>& nuevos, DString& error, T
 
 bool TZPosClient::RemoveFriend(const DString& identificador, DString& error, TMonitorProc* monitor) {
     TItemXML tx("tx");
-    tx.Nuevo_Item("FriendsCommit")->Nuevo_Item("RemoveFriend")->Anyade_Item("tel", identificador.c_str(), true, -1, true);
+    tx.Nuevo_Item("FriendsCommit")
+        ->Nuevo_Item("RemoveFriend")
+        ->Anyade_Item("tel", identificador.c_str(), true, -1, true);
     AddFriendsUpdate(tx, false);
     TItemXML rx("rx");
     if (!TransRecSession(tx, rx, error, monitor) || !SinError(rx, error)) return false;

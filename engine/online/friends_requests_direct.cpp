@@ -23,7 +23,9 @@ bool TPeticionesZPosDirectas::CommitFriendsChanges(DString& error) {
     return cliente.CommitFriendsChanges(lista, error, nullptr);
 }
 
-bool TPeticionesZPosDirectas::CommitMyData(DString& error) { return cliente.CommitMyData(error, nullptr); }
+bool TPeticionesZPosDirectas::CommitMyData(DString& error) {
+    return cliente.CommitMyData(error, nullptr);
+}
 
 bool TPeticionesZPosDirectas::Unregister(int tipo, DString& error) {
     if (!cliente.tUnregister(tipo, error, nullptr)) return false;
@@ -31,8 +33,8 @@ bool TPeticionesZPosDirectas::Unregister(int tipo, DString& error) {
     return true;
 }
 
-bool TPeticionesZPosDirectas::CreateInvitation(const DString& identidades, int& tipo, DString& texto1,
-                                               DString& texto2, DString& mensaje, DString& error) {
+bool TPeticionesZPosDirectas::CreateInvitation(const DString& identidades, int& tipo, DString& texto1, DString& texto2,
+                                               DString& mensaje, DString& error) {
     return cliente.CreateInvitation(identidades, texto1, texto2, tipo, error, nullptr, &mensaje);
 }
 
@@ -48,7 +50,9 @@ bool TPeticionesZPosDirectas::CommitMyIcon(const TStringNomFitx& fichero, DStrin
     return cliente.CommitMyIcon(fichero, error, nullptr);
 }
 
-bool TPeticionesZPosDirectas::DeleteMessages(int32_t mid, DString& error) { return cliente.DeleteMessages(mid, error); }
+bool TPeticionesZPosDirectas::DeleteMessages(int32_t mid, DString& error) {
+    return cliente.DeleteMessages(mid, error);
+}
 
 bool TPeticionesZPosDirectas::DeleteMessage(int32_t idmsg, DString& error) {
     return cliente.DeleteMessage(idmsg, error);
@@ -79,7 +83,9 @@ bool TPeticionesZPosDirectas::SetMessagesStatusB(TFriend* amigo, int status, int
     return amigo && cliente.SetMessagesStatusB(*amigo, status, error, nullptr);
 }
 
-void TPeticionesZPosDirectas::RefreshFriends() { cliente.ParseFriends(lista, false); }
+void TPeticionesZPosDirectas::RefreshFriends() {
+    cliente.ParseFriends(lista, false);
+}
 
 void TPeticionesZPosDirectas::Desconecta() {
     cliente.ResetSession();

@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(lista.friends.Existe(i), "an empty slot among the friends");
         FUZZ_CHECK(mids.insert(lista.friends[i]->mid).second, "two friends with one id");
         const TPuntoCoord& p = lista.friends[i]->pos;
-        if (p.Rellenado()) FUZZ_CHECK(std::fabs(p.Longitud()) <= 181 && std::fabs(p.Latitud()) <= 91, "a position off the world");
+        if (p.Rellenado())
+            FUZZ_CHECK(std::fabs(p.Longitud()) <= 181 && std::fabs(p.Latitud()) <= 91, "a position off the world");
     }
     std::set<int32_t> ids;
     double antes = -1e300;

@@ -31,7 +31,7 @@ public:
         std::string name;    // of the request element; empty when the text is not a "tx" document
         bool uploaded = false;
         bool parsed = false;
-        std::string sid; // the "sid" child's value, empty when none
+        std::string sid;  // the "sid" child's value, empty when none
         std::string body; // the request's body as it came (a multipart upload's parts)
     };
 

@@ -272,7 +272,8 @@ bool GuardaWav(const std::string& path, std::initializer_list<Nota> notas) {
             double amp = 0.4;
             if (i < fundido) amp *= double(i) / fundido;
             if (total - i < fundido) amp *= double(total - i) / fundido;
-            pcm.push_back(int16_t(std::lround(amp * 32767.0 * std::sin(2.0 * 3.14159265358979 * n.hz * i / kMuestras))));
+            pcm.push_back(
+                int16_t(std::lround(amp * 32767.0 * std::sin(2.0 * 3.14159265358979 * n.hz * i / kMuestras))));
         }
     }
     std::string b;

@@ -26,8 +26,7 @@ class TNewFriend;
 class TPuntoCoord;
 class TStringNomFitx;
 class TZPosClient;
-template <class T>
-class VectorP;
+template <class T> class VectorP;
 
 // The friends list: the user's own entry and the friends, in the list's order. Owned by the data set;
 // user-interface thread.

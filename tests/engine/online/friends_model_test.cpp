@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "base/program_log.h"
 #include "base/time_values.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
@@ -244,6 +246,38 @@ TEST(FriendModel, MenusFollowFlagsForFriendsAndTheOwnEntry) {
     EXPECT_FALSE(answer);
 }
 
+TEST(FriendModel, SharedFilesAreListedFromTheServiceUntilARequestFails) {
+    ListFixture l;
+    TFriend* f = l.Add(5, "Ana");
+    TVectorElementosGPS children;
+    EXPECT_EQ(f->ObtenHijos_Adv(children, nullptr), 0);
+    EXPECT_EQ(f->TieneHijos(), 0);
+    f->nFiles = 2;
+    EXPECT_NE(f->TieneHijos(), 0);
+    ASSERT_EQ(f->ObtenHijos_Adv(children, nullptr), 1);
+    auto* files = dynamic_cast<TManagerFilesFriend*>(children[0]);
+    ASSERT_NE(files, nullptr);
+    EXPECT_TRUE(files->CanDoObtenHijos_Adv_Delayed());
+    EXPECT_TRUE(f->Busca_Elemento_GPS(files));
+
+    std::vector<int> warnings;
+    struct Receiver {
+        static void Receive(void* self, int code, const char*, int) {
+            static_cast<std::vector<int>*>(self)->push_back(code);
+        }
+    };
+    const TFuncWarningOrvandal previous = Warning_Orvandal_GetReceiver();
+    Warning_Orvandal_SetReceiver(&Receiver::Receive, &warnings);
+    l.requests.ok = false;
+    TVectorElementosGPS listed;
+    EXPECT_EQ(files->ObtenHijos_Adv(listed, nullptr), 0);
+    EXPECT_EQ(files->ObtenHijos_Adv(listed, nullptr), 0);
+    Warning_Orvandal_SetReceiver(previous, nullptr);
+    EXPECT_EQ(warnings, std::vector<int>{53003});
+    EXPECT_EQ(std::count(l.requests.calls.begin(), l.requests.calls.end(), "GetSharedFilesList"), 1);
+    EXPECT_FALSE(files->CanDoObtenHijos_Adv_Delayed());
+}
+
 // ---- Chats ----
 
 // The chat with Ana (5): a message from her, one to her and an expense from her, linked from the list;
@@ -296,8 +330,7 @@ TEST(Chats, FirstLinkIsUnderlinedInBlueAndPlainTextStaysPlain) {
     m.PreparaTexto();
     EXPECT_EQ(m.textKind, 2);
     EXPECT_STREQ(m.link.c_str(), "www.x.org");
-    EXPECT_STREQ(m.textShown.c_str(),
-                 "\\rorarazudodir;see \\u;\\color:#0000FF;www.x.org\\-u;\\color:reset; now");
+    EXPECT_STREQ(m.textShown.c_str(), "\\rorarazudodir;see \\u;\\color:#0000FF;www.x.org\\-u;\\color:reset; now");
     TFrMessage plain(nullptr, 0);
     plain.text = "no address here";
     plain.PreparaTexto();

@@ -269,7 +269,7 @@ TEST(FriendsRequests, SmallPictureGoesUnchangedAndALargerOneIsReducedFromACopy) 
     std::ofstream(sentCopy, std::ios::binary) << body.substr(start, end - start);
     int width = 0, height = 0, bits = 0;
     ASSERT_TRUE(TDibIGformat::Lee_Cabecera_File(TStringNomFitx(sentCopy.c_str()), width, height, bits));
-    EXPECT_EQ(width, 640); // 2560 x 1920 halved twice
+    EXPECT_EQ(width, 640);            // 2560 x 1920 halved twice
     EXPECT_EQ(std::abs(height), 480); // negative: rows top-down
     std::filesystem::remove(source);
     TFitxUtils::Delete_File(temp);
@@ -306,9 +306,9 @@ TEST(FriendsRequests, ReadMarksCollectOnlyMessagesSeenOnScreen) {
 
 TEST(FriendsRequests, FeedListsNewestFirstAndAsksAgainAfterAFailure) {
     Session s;
-    s.service.Answer("Activity", {"<rx error=\"down\"/>",
-                                  "<rx><News><ac text=\"A\" val=\"1\" mid=\"5\"/><ac text=\"B\" val=\"2\"/>"
-                                  "<ac text=\"C\" val=\"3\"/><other/></News></rx>"});
+    s.service.Answer("Activity",
+                     {"<rx error=\"down\"/>", "<rx><News><ac text=\"A\" val=\"1\" mid=\"5\"/><ac text=\"B\" val=\"2\"/>"
+                                              "<ac text=\"C\" val=\"3\"/><other/></News></rx>"});
     TFriendsActivity* feed = s.list.GetActivity();
     feed->pausaMs = 0;
     Warnings w;
@@ -378,9 +378,14 @@ TEST(FriendsMerges, PositionsTrackLogsAndIcons) {
         bool set;
         double lon, lat, alt;
     } cases[] = {
-        {"7.5", false, 0, 0, 0},          {"7.5,43.7", true, 7.5, 43.7, 0},   {"7.6,43.8,120", true, 7.6, 43.8, 120},
-        {"nan,43.7", false, 7.6, 43.8, 120}, {"1000,43.7", false, 7.6, 43.8, 120}, {"7,95", false, 7.6, 43.8, 120},
-        {"inf,1", false, 7.6, 43.8, 120},  {"x,y", false, 7.6, 43.8, 120},
+        {"7.5", false, 0, 0, 0},
+        {"7.5,43.7", true, 7.5, 43.7, 0},
+        {"7.6,43.8,120", true, 7.6, 43.8, 120},
+        {"nan,43.7", false, 7.6, 43.8, 120},
+        {"1000,43.7", false, 7.6, 43.8, 120},
+        {"7,95", false, 7.6, 43.8, 120},
+        {"inf,1", false, 7.6, 43.8, 120},
+        {"x,y", false, 7.6, 43.8, 120},
     };
     for (const Case& c : cases) {
         s.Merge(std::string("<Friends><Friend mid=\"5\" icon=\"a.png\" pos=\"") + c.pos + "\"/></Friends>");
@@ -408,9 +413,15 @@ TEST(FriendsMerges, PositionsTrackLogsAndIcons) {
 TEST(FriendsMerges, MessagesAreOrderedByServerTimeAndFillTheReportSlots) {
     Session s;
     s.MergeMessages("<Messages>"
-                    "<Message idmsg=\"3\" status=\"80\" from=\"5\" to=\"1\" t_serv=\"" + Ago(100) + "\" text=\"c\"/>"
-                    "<Message idmsg=\"1\" status=\"110\" from=\"1\" to=\"5\" t_serv=\"" + Ago(300) + "\" text=\"a\"/>"
-                    "<Message idmsg=\"2\" status=\"80\" from=\"1\" to=\"5\" t_serv=\"" + Ago(200) + "\" text=\"b\"/>"
+                    "<Message idmsg=\"3\" status=\"80\" from=\"5\" to=\"1\" t_serv=\"" +
+                    Ago(100) +
+                    "\" text=\"c\"/>"
+                    "<Message idmsg=\"1\" status=\"110\" from=\"1\" to=\"5\" t_serv=\"" +
+                    Ago(300) +
+                    "\" text=\"a\"/>"
+                    "<Message idmsg=\"2\" status=\"80\" from=\"1\" to=\"5\" t_serv=\"" +
+                    Ago(200) +
+                    "\" text=\"b\"/>"
                     "</Messages>");
     ASSERT_EQ(s.list.messages.Count(), 3);
     EXPECT_STREQ(s.list.messages[0]->text.c_str(), "a");
