@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "base/program_log.h"
 #include "base/time_values.h"
+#include "graphics/dib.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
@@ -406,6 +408,24 @@ TEST(FriendsList, GroupRegistersMemberFieldsOnDemandAndValidates) {
     EXPECT_TRUE(g.PropiedadDeleteable(g.CampoWho(0)));
     g.SetNombre(TStringNomFitx("Hikers"));
     EXPECT_TRUE(g.Valida(error));
+}
+
+TEST(FriendsList, StatusIconIsTheStripsFirstSquare) {
+    ListFixture l;
+    TDibIG* strip = l.list.GetStatusStrip();
+    ASSERT_NE(strip, nullptr) << "symbols/internal/FriendsStatus.png of the data folder";
+    EXPECT_EQ(strip->Width(), 10 * std::abs(strip->Height()));
+    TDibIG* icon = l.list.GetStatusIcon();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon, l.list.GetStatusIcon());
+    EXPECT_EQ(icon->Width(), std::abs(strip->Height()));
+    EXPECT_EQ(std::abs(icon->Height()), std::abs(strip->Height()));
+    EXPECT_STREQ(icon->nombre.c_str(), "dibStatus0");
+    // A friend without a picture shows it.
+    TFriend* f = l.Add(5, "Ana");
+    int index = 0;
+    TStringNomFitx name;
+    EXPECT_EQ(f->GetIcon(index, name), icon);
 }
 
 TEST(FriendsList, SendingIntervalIsKeptBetweenTwoAndSixtySeconds) {
