@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "base/program_log.h"
+#include "graphics/app_icon.h"
 #include "graphics/dib.h"
 #include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
@@ -15,6 +16,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/forms/symbol_lists.h"
 #include "online/friend_chat.h"
 #include "online/friends_activity.h"
 #include "online/friends_client.h"
@@ -137,7 +139,12 @@ int TFriends::GetComandaCampo(TEnumCampo campo, DString& texto) {
 
 bool TFriends::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
     if (campo != kIcono) return false;
-    lista.Inserta(new TValCampo(0, "{L26}", nullptr));
+    // The pack's icons, the first choice named as the friends' option page names it.
+    TListasSimbolos::FillWaypointIconList(lista, false);
+    if (lista.Count() > 0 && lista.Existe(0))
+        lista[0]->texto = "{L26}";
+    else
+        lista.Inserta(new TValCampo(0, "{L26}", nullptr), 0);
     return true;
 }
 
@@ -603,6 +610,10 @@ int TFriends::CountRecentFriends() {
     return n;
 }
 
+void TFriends::UpdateBadge() {
+    TAppIcon::GetThis().SetBadgeNumber(CountUnreadMessages());
+}
+
 void TFriends::MarkAllRead() {
     for (int i = 0; i < friends.Count(); ++i)
         if (friends.Existe(i)) friends[i]->RequestUnread(3);
@@ -618,6 +629,7 @@ bool TFriends::Unregister(int tipo, DString& error) {
     }
     Config().GPRS_Sending_Email = "";
     Config().GPRS_Sending_Config_Ok = false;
+    TAppIcon::GetThis().SetBadgeNumber(0);
     return true;
 }
 

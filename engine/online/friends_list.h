@@ -149,6 +149,8 @@ public:
     void RefreshChats(int32_t id);
     int CountUnreadMessages();
     int CountRecentFriends();
+    // The application icon's badge shows the unread messages.
+    void UpdateBadge();
     void MarkAllRead();
     bool Unregister(int tipo, DString& error);
     void Disconnect();
