@@ -304,6 +304,37 @@ TEST(FriendsRequests, ReadMarksCollectOnlyMessagesSeenOnScreen) {
     EXPECT_EQ(s.service.Exchanges().size(), n);
 }
 
+TEST(FriendsRequests, ChatOnDemandAsksForTheLatestHundredOnceAndShowsThemWhenHandedOver) {
+    Session s;
+    s.service.Answer("Messages", {"<rx><Messages msgCounter=\"12\">"
+                                  "<Message idmsg=\"7\" status=\"80\" from=\"5\" to=\"1\" text=\"hi\"/>"
+                                  "<Message idmsg=\"8\" type=\"5\" status=\"80\" from=\"5\" to=\"1\" xtra=\"val:20\"/>"
+                                  "<Message idmsg=\"9\" status=\"80\" from=\"6\" to=\"1\" text=\"other\"/>"
+                                  "</Messages></rx>"});
+    s.Merge("<Friends><Friend mid=\"5\" name=\"Ana\"/><Friend mid=\"6\" name=\"Bob\"/></Friends>");
+    TFriend* ana = s.list.FindFriend(5);
+    const int32_t version = s.list.versionMensajes;
+    TFriendChat* chat = ana->GetChat();
+    ASSERT_NE(chat, nullptr);
+    auto tx = s.Sent("Messages");
+    TItemXML* get = tx->Busca_Item("GetMessages");
+    ASSERT_NE(get, nullptr);
+    EXPECT_STREQ(get->Atributo("mid").c_str(), "5");
+    EXPECT_STREQ(get->Atributo("nmax").c_str(), "100");
+    EXPECT_STREQ(get->Atributo("status").c_str(), "70");
+    EXPECT_STREQ(get->Atributo("status2").c_str(), "0");
+    EXPECT_FALSE(chat->IsLoadingMessages());
+    ASSERT_EQ(chat->getNumMessages(0), 1);
+    EXPECT_STREQ(chat->getMessage(0, 0)->text.c_str(), "hi");
+    EXPECT_EQ(chat->getNumMessages(1), 1);
+    EXPECT_FLOAT_EQ(chat->getMessage(1, 0)->SignedAmount(), -20.0f);
+    EXPECT_EQ(s.list.versionMensajes, version + 1);
+    EXPECT_EQ(s.list.lastMsgCounter, 12);
+    const size_t n = s.service.Exchanges().size();
+    EXPECT_EQ(ana->GetChat(), chat);
+    EXPECT_EQ(s.service.Exchanges().size(), n);
+}
+
 TEST(FriendsRequests, FeedListsNewestFirstAndAsksAgainAfterAFailure) {
     Session s;
     s.service.Answer("Activity",
