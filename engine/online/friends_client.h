@@ -14,11 +14,18 @@
 #include "base/threads.h"
 
 class TFriend;
+class TFriendGroup;
+class TFriends;
+class TFriendsActivity;
 class TFrMessage;
 class TItemXML;
 class TManagerPhoneList;
 class TMonitorProc;
+class TNewFriend;
+class TPuntoCoord;
+class TPuntVol;
 class TStringNomFitx;
+template <class T> class VectorP;
 
 // The user's own entry as the service knows it ("MyData" of the answers).
 struct TZPosMyData {
@@ -102,6 +109,52 @@ public:
     // and the friend ids the service found are stored in the contacts. False with the exchange's or the
     // answer's error text.
     bool ExternalFriends(TManagerPhoneList& lista, DString& error, TMonitorProc* monitor);
+
+    // ---- Service operations (friends_requests.cpp) ----
+    // Each answers true on success, else false with the error text; the monitor may be null.
+    // A picture larger than this is reduced before it is sent as the own picture, in bytes.
+    static constexpr int64_t kMaxBytesIcono = 400000;
+    // The reduced picture's largest side, in pixels.
+    static constexpr int kMaxLadoIcono = 1000;
+    static constexpr int kAvisoIcono = 42005;
+
+    // The position report: "MyPosition" with the fix (none without one) and "FriendsUpdate".
+    bool MyPosition(const TPuntVol* punto, DString& error, TMonitorProc* monitor, bool conContador);
+    bool CreateNewFriend(VectorP<TNewFriend>& nuevos, DString& error, TMonitorProc* monitor);
+    bool RemoveFriend(const DString& identificador, DString& error, TMonitorProc* monitor);
+    // Sends every friend of the list marked modified; nothing to send is success without an exchange.
+    bool CommitFriendsChanges(TFriends& lista, DString& error, TMonitorProc* monitor);
+    bool CommitMyData(DString& error, TMonitorProc* monitor);
+    // tipo 1: a file shared with friends; 2: the own picture (the answer's "MyData" is read).
+    bool ShareFile(const TStringNomFitx& fichero, int tipo, DString& error, TMonitorProc* monitor);
+    // The own picture, reduced first when larger than kMaxBytesIcono (into a temporary copy).
+    bool CommitMyIcon(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    bool ShareFileDelete(const DString& url, DString& error, TMonitorProc* monitor);
+    bool GetSharedFilesList(int32_t mid, TItemXML& nodo, DString& error, TMonitorProc* monitor);
+    bool GetFriendsOf(int32_t mid, TItemXML& nodo, int param, DString& error);
+    bool CreateNewGroup(TFriendGroup& grupo, DString& error, TMonitorProc* monitor);
+    bool CreateInvitation(const DString& identificador, DString& mensaje, DString& titulo, int& tipo, DString& error,
+                          TMonitorProc* monitor, DString* info);
+    bool SendMessage(TFrMessage& mensaje, DString& error, TFriends* lista, TMonitorProc* monitor);
+    bool GetMessages(TFriends& lista, int32_t mid, int nmax, DString& error, TMonitorProc* monitor);
+    bool SetMessageStatus(const DString& ids, int status, DString& error, TMonitorProc* monitor);
+    bool SetMessagesStatus(const int32_t* ids, int n, int status, DString& error, TMonitorProc* monitor);
+    // The messages of the friend's chat seen on screen, below the status and from the friend (or to the
+    // group); none to send is success without an exchange.
+    bool SetMessagesStatusB(TFriend& amigo, int status, DString& error, TMonitorProc* monitor);
+    bool DeleteMessages(int32_t mid, DString& error);
+    bool DeleteMessage(int32_t idmsg, DString& error);
+    bool ActuActivity(TFriendsActivity& actividad, DString& error, TMonitorProc* monitor);
+
+    // ---- Merges (friends_merges.cpp) ----
+    // The stored friends answer into the list, under the client's lock then the list's.
+    void ParseFriends(TFriends& lista, bool conContador);
+    // A "Messages" element into the list's messages, under the list's lock; read marks are acknowledged
+    // after it is released.
+    void ParseMessages(TFriends& lista, TItemXML& mensajes, TMonitorProc* monitor);
+    // A "pos" text "lon,lat[,alt]" in degrees; false (point unchanged) for fewer than two numbers or a
+    // position outside -180..180 / -90..90 or not finite.
+    static bool ParsePos(const char* texto, TPuntoCoord& punto);
 
     // The client's lock: guards the stored friends answer, the own data and tel. Recursive.
     TCriticalSectionZVK& Lock() const { return cerrojo; }

@@ -6,13 +6,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element.h"
 #include "online/ads_controller.h"
-
-// Holds no friend yet.
-class TFriends : public TElementoGPS {
-public:
-    explicit TFriends(TElementoGPS* padre) : TElementoGPS(OBJ_SINGLETON, padre) {}
-    int NumUnread() const { return 0; }
-};
+#include "online/friends_list.h"
 
 // Holds no remote element yet.
 class TRemoteData : public TElementoGPS {

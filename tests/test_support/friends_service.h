@@ -31,7 +31,8 @@ public:
         std::string name;    // of the request element; empty when the text is not a "tx" document
         bool uploaded = false;
         bool parsed = false;
-        std::string sid; // the "sid" child's value, empty when none
+        std::string sid;  // the "sid" child's value, empty when none
+        std::string body; // the request's body as it came (a multipart upload's parts)
     };
 
     FriendsService() : server(std::map<std::string, std::string>{}) {
@@ -83,6 +84,7 @@ private:
         Exchange e;
         e.method = r.method;
         e.path = r.path;
+        e.body = r.body;
         const std::string ruta = "/lapatata?xml=";
         const size_t at = r.path.find(ruta);
         const size_t end = r.path.rfind("&a=1");

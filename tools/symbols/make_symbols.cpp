@@ -5,9 +5,12 @@
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
 // street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp),
 // SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
-// pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"). Every picture is
-// drawn from simple shapes, so the output is the same on every run.
+// pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"), the friends
+// list's status strip internal/FriendsStatus.png and the friends service's sounds sounds/*.wav. Every picture is
+// drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -207,6 +210,103 @@ bool GuardaTira(const std::string& path) {
     return true;
 }
 
+// The friends list's status strip: ten 32 x 32 cells side by side, each a mark placed so that the marks
+// can be laid over one another on a friend's picture (0: a head and shoulders, 1: mode M arrow top left,
+// 2: mode H eye top right, 3: connected dot bottom right, 4: mode M off bar, 5: loading ring, 6: error
+// cross, 7: two heads (a group), 8: alias tick bottom left, 9: favourite star top centre).
+constexpr int kCeldaEstado = 32;
+bool EnCeldaEstado(int celda, double x, double y, TColorIG& c) {
+    switch (celda) {
+    case 0:
+        c = TColorIG(120, 120, 140);
+        return Dentro(x, y, 16, 11, 6) || (y > 19 && Dentro(x, y, 16, 32, 12));
+    case 1:
+        c = TColorIG(0, 150, 0);
+        return Triangulo(x, y, 1, 1, 11, 1, 1, 11);
+    case 2:
+        c = TColorIG(0, 90, 200);
+        return Dentro(x, y, 26, 6, 5) && !Dentro(x, y, 26, 6, 2.5);
+    case 3:
+        c = TColorIG(0, 200, 0);
+        return Dentro(x, y, 26, 26, 5);
+    case 4:
+        c = TColorIG(200, 0, 0);
+        return x >= 1 && x < 12 && y >= 4 && y < 7;
+    case 5:
+        c = TColorIG(255, 170, 0);
+        return Dentro(x, y, 16, 16, 14) && !Dentro(x, y, 16, 16, 11);
+    case 6:
+        c = TColorIG(220, 0, 0);
+        return std::fabs(x - y) < 2.5 || std::fabs(x + y - 32) < 2.5;
+    case 7:
+        c = TColorIG(120, 120, 140);
+        return Dentro(x, y, 10, 12, 5) || Dentro(x, y, 22, 12, 5) || (y > 19 && Dentro(x, y, 16, 32, 13));
+    case 8:
+        c = TColorIG(0, 120, 200);
+        return Triangulo(x, y, 1, 26, 4, 23, 5, 31) || Triangulo(x, y, 4, 29, 11, 21, 13, 23);
+    default:
+        c = TColorIG(255, 200, 0);
+        return Triangulo(x, y, 16, 0, 21, 11, 11, 11) || Triangulo(x, y, 10, 6, 22, 6, 16, 12);
+    }
+}
+
+bool GuardaTiraEstado(const std::string& path) {
+    const Dibujo d{"FriendsStatus.png", kCeldaEstado * 10, kCeldaEstado, [](double x, double y, TColorIG& c) {
+                       const int celda = int(x) / kCeldaEstado;
+                       return EnCeldaEstado(celda, x - celda * kCeldaEstado, y, c);
+                   }};
+    return GuardaPng(d, path);
+}
+
+// The friends service's sounds: short tones as 16-bit mono PCM WAV at 22050 Hz, each a sequence of
+// (frequency Hz, length ms) notes with a 5 ms fade at both ends, the same bytes on every run.
+struct Nota {
+    int hz, ms;
+};
+bool GuardaWav(const std::string& path, std::initializer_list<Nota> notas) {
+    constexpr int kMuestras = 22050;
+    std::vector<int16_t> pcm;
+    for (const Nota& n : notas) {
+        const int total = kMuestras * n.ms / 1000, fundido = kMuestras * 5 / 1000;
+        for (int i = 0; i < total; i++) {
+            double amp = 0.4;
+            if (i < fundido) amp *= double(i) / fundido;
+            if (total - i < fundido) amp *= double(total - i) / fundido;
+            pcm.push_back(
+                int16_t(std::lround(amp * 32767.0 * std::sin(2.0 * 3.14159265358979 * n.hz * i / kMuestras))));
+        }
+    }
+    std::string b;
+    auto u32 = [&b](uint32_t v) {
+        for (int k = 0; k < 4; k++)
+            b += char((v >> (8 * k)) & 0xFF);
+    };
+    auto u16 = [&b](uint16_t v) {
+        b += char(v & 0xFF);
+        b += char(v >> 8);
+    };
+    const uint32_t datos = uint32_t(pcm.size() * 2);
+    b += "RIFF";
+    u32(36 + datos);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1); // PCM
+    u16(1); // mono
+    u32(kMuestras);
+    u32(kMuestras * 2);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(datos);
+    for (int16_t v : pcm)
+        u16(uint16_t(v));
+    FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f && std::fwrite(b.data(), 1, b.size(), f) == b.size();
+    if (f && std::fclose(f) != 0) return false;
+    if (!ok) std::fprintf(stderr, "orvan_make_symbols: cannot write %s\n", path.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -217,6 +317,11 @@ int main(int argc, char** argv) {
     const std::string carpeta = argv[1];
     for (const Dibujo& d : Internos())
         if (!GuardaPng(d, carpeta + "/internal/" + d.nombre)) return 1;
+    if (!GuardaTiraEstado(carpeta + "/internal/FriendsStatus.png")) return 1;
+    if (!GuardaWav(carpeta + "/sounds/soundNewMessage.wav", {{880, 90}, {1320, 120}}) ||
+        !GuardaWav(carpeta + "/sounds/soundMessageReaded.wav", {{660, 70}}) ||
+        !GuardaWav(carpeta + "/sounds/soundNewFriendOn.wav", {{523, 80}, {659, 80}, {784, 140}}))
+        return 1;
     // The pack's PNG files are made in a working folder and zipped.
     const std::string trabajo = carpeta + "/internal/.orvandal";
     VectorS<DString> nombres;
