@@ -261,7 +261,9 @@ int32_t TListaMapasPlugIn::Abre_Raster(const TStringNomFitx& fichero, TRasterPlu
         ext.strncpy(f, int(n));
     }
     std::shared_lock lock(formatos_lock_);
-    const int indice = BuscaExtension(TFormatMapaPlugIn::kTipoMapa, ext.c_str(), false);
+    // Elevation images are read like any other image.
+    int indice = BuscaExtension(TFormatMapaPlugIn::kTipoMapa, ext.c_str(), false);
+    if (indice < 0) indice = BuscaExtension(TFormatMapaPlugIn::kTipoDEMImagen, ext.c_str(), false);
     if (indice < 0) {
         error = kSinPlugIn;
         return 0;

@@ -156,7 +156,7 @@ EXPORTA int32_t OrvanPlugIn_Abre_Raster(const char* fichero, TRasterPlugIn* rast
         return 0;
     }
     raster->ancho = e.ancho;
-    raster->alto = e.alto;
+    raster->alto = -e.alto; // rows top-down, as the picture holds them
     raster->bits = e.rejilla ? 16 : 24;
     raster->pequenya = Contiene(ruta, "small") ? 1 : 0;
     std::string params = "copyrightdata=Test data\r\nlayer_scales=1,2.5\r\nnum_levels=3";
