@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -58,7 +59,8 @@ protected:
 };
 
 TEST_F(PlugInDownloads, TextAndFileDownloadsCarryThePlugInsUserAgent) {
-    test_support::LoopbackHttpServer server({{"/tile.txt", "0123456789abcdef"}, {"/tile.png", "PNGDATA"}});
+    test_support::LoopbackHttpServer server(
+        std::map<std::string, std::string>{{"/tile.txt", "0123456789abcdef"}, {"/tile.png", "PNGDATA"}});
     ASSERT_TRUE(server.Ok());
     const std::string url = server.Url("/tile.txt");
 
@@ -90,7 +92,7 @@ TEST_F(PlugInDownloads, TextAndFileDownloadsCarryThePlugInsUserAgent) {
 }
 
 TEST_F(PlugInDownloads, ALongResponseIsCutInsideTheBuffer) {
-    test_support::LoopbackHttpServer server({{"/long", std::string(100, 'z')}});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/long", std::string(100, 'z')}});
     const std::string url = server.Url("/long");
     // Exactly as many bytes as the count: the terminator must fall inside (ASan watches the heap block).
     auto buffer = std::make_unique<char[]>(10);
@@ -104,7 +106,7 @@ TEST_F(PlugInDownloads, ALongResponseIsCutInsideTheBuffer) {
 }
 
 TEST_F(PlugInDownloads, FailuresAndBadRequestsAnswerZero) {
-    test_support::LoopbackHttpServer server({});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{});
     const std::string url = server.Url("/missing");
     char buffer[16] = {};
     TPeticionDescargaPlugIn p{};
