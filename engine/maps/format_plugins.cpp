@@ -154,8 +154,8 @@ bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
     abre_zona = Simbolo<TAbreZonaPlugIn>(modulo_, "OrvanPlugIn_Abre_Zona");
     cierra_raster = Simbolo<TCierraRasterPlugIn>(modulo_, "OrvanPlugIn_Cierra_Raster");
     get_localizacion = Simbolo<TLocalizacionPlugIn>(modulo_, "OrvanPlugIn_GetLocalizacion");
-    const bool imagenes = std::any_of(tipos_.begin(), tipos_.end(),
-                                      [](const TTipotFitxPlugIn& t) { return t.codigo == kTipoMapa; });
+    const bool imagenes =
+        std::any_of(tipos_.begin(), tipos_.end(), [](const TTipotFitxPlugIn& t) { return t.codigo == kTipoMapa; });
     if (imagenes && (!abre_raster || !abre_zona || !cierra_raster)) {
         error = "Error: Raster functions not found.";
         Descarga();

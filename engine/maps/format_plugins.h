@@ -30,11 +30,11 @@ struct TParamsPlugIn {
     bool cache_it = false;       // "cache_it": read through the cell cache
     int32_t cache_dx = 0;        // "cache_dx", "cache_dy": the cache's cell size
     int32_t cache_dy = 0;
-    bool cache_canRecell = false; // "cache_canRecell"
-    double cache_quality = 0.5;   // "cache_quality"
+    bool cache_canRecell = false;   // "cache_canRecell"
+    double cache_quality = 0.5;     // "cache_quality"
     bool cache_multithread = false; // "cache_multithread"
     int32_t reservado = 0;
-    bool reload = false;             // "reload"
+    bool reload = false;              // "reload"
     std::vector<double> layer_scales; // "layer_scales": comma-separated numbers
     bool barritas = true;             // "barritas": progress bars
     bool cutsburder = false;          // "cutsburder": cut the border

@@ -243,7 +243,8 @@ TFormatMapaPlugIn* TListaMapasPlugIn::BuscaProtocolo(const char* nombre) const {
     std::shared_lock lock(formatos_lock_);
     for (const auto& p : formatos_)
         for (const TTipotFitxPlugIn& t : p->Tipos())
-            if (t.codigo == TFormatMapaPlugIn::kTipoProtocolo && std::strcmp(t.extension.c_str(), nombre ? nombre : "") == 0)
+            if (t.codigo == TFormatMapaPlugIn::kTipoProtocolo &&
+                std::strcmp(t.extension.c_str(), nombre ? nombre : "") == 0)
                 return p.get();
     return nullptr;
 }
@@ -410,7 +411,8 @@ bool TListaMapasPlugIn::AbreZona(TRasterPlugIn& raster, int32_t izquierda, int32
             const char* rot = std::strstr(solo.c_str(), "rotated");
             if (rot && std::strlen(rot) > 7 && (rot[7] == 'E' || rot[7] == 'S' || rot[7] == 'W')) {
                 TDibIG girada;
-                if (girada.Copia_Girando_NSEW(target, rot[7], TColorIG(), false, TColorIG(), nullptr)) target.Swap(girada);
+                if (girada.Copia_Girando_NSEW(target, rot[7], TColorIG(), false, TColorIG(), nullptr))
+                    target.Swap(girada);
             }
             if (zona.alto == -1) target.SetYDirection(false, target.Height());
             ancho = target.Width();
@@ -435,8 +437,7 @@ bool TListaMapasPlugIn::Coords_a_Geocode(TRasterPlugIn* raster, double lon, doub
     if (raster == nullptr) return false;
     std::shared_lock lock(formatos_lock_);
     const int indice = raster->indice;
-    if (indice < 0 || size_t(indice) >= formatos_.size() || !formatos_[size_t(indice)]->get_localizacion)
-        return false;
+    if (indice < 0 || size_t(indice) >= formatos_.size() || !formatos_[size_t(indice)]->get_localizacion) return false;
     TFormatMapaPlugIn& p = *formatos_[size_t(indice)];
     static const int32_t nivel = kNivelLocalizacion;
     raster->nivel_localizacion = &nivel;
@@ -502,8 +503,9 @@ int32_t TListaMapasPlugIn::Save_Raster_Create(const TStringNomFitx& fichero, TGu
     const char* ext = fichero.extension();
     const int indice = BuscaExtension(TFormatMapaPlugIn::kTipoMapa, ext, true);
     if (indice < 0) {
-        error = BuscaExtension(TFormatMapaPlugIn::kTipoMapa, ext, false) >= 0 ? "This PlugIn cannot save images."
-                                                                              : "There is No plugIn for this extension.";
+        error = BuscaExtension(TFormatMapaPlugIn::kTipoMapa, ext, false) >= 0
+                    ? "This PlugIn cannot save images."
+                    : "There is No plugIn for this extension.";
         return 0;
     }
     TFormatMapaPlugIn& p = *formatos_[size_t(indice)];
@@ -591,8 +593,7 @@ bool TListaMapasPlugIn::Save_Raster(const TDibIG& dib, const TStringNomFitx& fic
     if (registro.bits_escribe != dib.Bits_Per_Pixel() || (registro.orden_filas < 0) != (dib.Height() < 0)) {
         bool ok = copia.Asigna(dib);
         if (ok && registro.bits_escribe != dib.Bits_Per_Pixel()) {
-            if (DepthValida(registro.bits_escribe))
-                copia.ConvertDIB_Bits(registro.bits_escribe, TDibIG::kFormato888);
+            if (DepthValida(registro.bits_escribe)) copia.ConvertDIB_Bits(registro.bits_escribe, TDibIG::kFormato888);
             ok = copia.Bits_Per_Pixel() == registro.bits_escribe;
         }
         if (ok && (registro.orden_filas < 0) != (copia.Height() < 0))

@@ -22,8 +22,10 @@ namespace {
 
 // One palette entry: 1 to 8 hexadecimal digits, blanks around them allowed.
 bool LeeHexadecimal(std::string_view campo, uint32_t& valor) {
-    while (!campo.empty() && std::isspace(static_cast<unsigned char>(campo.front()))) campo.remove_prefix(1);
-    while (!campo.empty() && std::isspace(static_cast<unsigned char>(campo.back()))) campo.remove_suffix(1);
+    while (!campo.empty() && std::isspace(static_cast<unsigned char>(campo.front())))
+        campo.remove_prefix(1);
+    while (!campo.empty() && std::isspace(static_cast<unsigned char>(campo.back())))
+        campo.remove_suffix(1);
     if (campo.size() > 2 && campo[0] == '0' && (campo[1] == 'x' || campo[1] == 'X')) campo.remove_prefix(2);
     if (campo.empty() || campo.size() > 8) return false;
     valor = 0;
@@ -69,25 +71,44 @@ bool TFormatMapaPlugIn::LeeParametros(const char* texto, TParamsPlugIn& params, 
         const std::string valor(linea.substr(igual + 1));
         const int entero = std::atoi(valor.c_str());
         const bool bandera = entero != 0;
-        if (clave == "constant_palete") leidos.constant_palete = bandera;
-        else if (clave == "cache_it") leidos.cache_it = bandera;
-        else if (clave == "cache_dx") leidos.cache_dx = entero;
-        else if (clave == "cache_dy") leidos.cache_dy = entero;
-        else if (clave == "cache_canRecell") leidos.cache_canRecell = bandera;
-        else if (clave == "cache_quality") leidos.cache_quality = std::atof(valor.c_str());
-        else if (clave == "cache_multithread") leidos.cache_multithread = bandera;
-        else if (clave == "reload") leidos.reload = bandera;
-        else if (clave == "barritas") leidos.barritas = bandera;
-        else if (clave == "cutsburder") leidos.cutsburder = bandera;
-        else if (clave == "cache_disk") leidos.cache_disk = bandera;
-        else if (clave == "copyright") leidos.copyright = bandera;
-        else if (clave == "show_dib_error") leidos.show_dib_error = bandera;
-        else if (clave == "pixelformat") leidos.pixelformat = entero;
-        else if (clave == "numcolors") leidos.numcolors = entero;
-        else if (clave == "copyrightdata") leidos.copyrightdata = valor.c_str();
-        else if (clave == "num_levels") leidos.num_levels = entero;
+        if (clave == "constant_palete")
+            leidos.constant_palete = bandera;
+        else if (clave == "cache_it")
+            leidos.cache_it = bandera;
+        else if (clave == "cache_dx")
+            leidos.cache_dx = entero;
+        else if (clave == "cache_dy")
+            leidos.cache_dy = entero;
+        else if (clave == "cache_canRecell")
+            leidos.cache_canRecell = bandera;
+        else if (clave == "cache_quality")
+            leidos.cache_quality = std::atof(valor.c_str());
+        else if (clave == "cache_multithread")
+            leidos.cache_multithread = bandera;
+        else if (clave == "reload")
+            leidos.reload = bandera;
+        else if (clave == "barritas")
+            leidos.barritas = bandera;
+        else if (clave == "cutsburder")
+            leidos.cutsburder = bandera;
+        else if (clave == "cache_disk")
+            leidos.cache_disk = bandera;
+        else if (clave == "copyright")
+            leidos.copyright = bandera;
+        else if (clave == "show_dib_error")
+            leidos.show_dib_error = bandera;
+        else if (clave == "pixelformat")
+            leidos.pixelformat = entero;
+        else if (clave == "numcolors")
+            leidos.numcolors = entero;
+        else if (clave == "copyrightdata")
+            leidos.copyrightdata = valor.c_str();
+        else if (clave == "num_levels")
+            leidos.num_levels = entero;
         else if (clave == "layer_scales") {
-            PorComas(valor, [&leidos](std::string_view v) { leidos.layer_scales.push_back(std::atof(std::string(v).c_str())); });
+            PorComas(valor, [&leidos](std::string_view v) {
+                leidos.layer_scales.push_back(std::atof(std::string(v).c_str()));
+            });
         } else if (clave == "palette") {
             std::vector<uint32_t> paleta;
             bool mala = false;

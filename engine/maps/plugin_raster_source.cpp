@@ -36,8 +36,7 @@ struct TVisorPlugInRasters::TDescarga {
     static int32_t Descarga(TServicioDescargaPlugIn* servicio, TPeticionDescargaPlugIn* peticion);
 };
 
-int32_t TVisorPlugInRasters::TDescarga::Descarga(TServicioDescargaPlugIn* servicio,
-                                                  TPeticionDescargaPlugIn* peticion) {
+int32_t TVisorPlugInRasters::TDescarga::Descarga(TServicioDescargaPlugIn* servicio, TPeticionDescargaPlugIn* peticion) {
     if (servicio == nullptr || servicio->tamanyo != int32_t(sizeof(TServicioDescargaPlugIn)) ||
         servicio->host == nullptr || peticion == nullptr || peticion->tamanyo < int32_t(kPeticionMin) ||
         peticion->url == nullptr)
@@ -146,16 +145,16 @@ bool TVisorPlugInRasters::LeeZonaLibreria(const TRectIG& source, const TRectIG& 
         if (params.monitor && params.monitor->HayStop()) return false;
     double escala = -1.0;
     bool movido = false;
-    const bool ok = lista.AbreZona(raster_, source.left, source.top, source.right, source.bottom, w, h, *params.dib,
-                                   params.monitor, params.error, escala, params.fichero_tile, movido,
-                                   int8_t(params.opcion_celda));
+    const bool ok =
+        lista.AbreZona(raster_, source.left, source.top, source.right, source.bottom, w, h, *params.dib, params.monitor,
+                       params.error, escala, params.fichero_tile, movido, int8_t(params.opcion_celda));
     if (ok) params.guarda_tile = movido;
     return ok;
 }
 
-bool TVisorPlugInRasters::ParametrosCache(bool& multithread, double& calidad, int32_t& ancho_celda,
-                                          int32_t& alto_celda, bool& barritas, bool& corta_borde, int32_t& reservado,
-                                          bool& disco, bool& errores_dib) {
+bool TVisorPlugInRasters::ParametrosCache(bool& multithread, double& calidad, int32_t& ancho_celda, int32_t& alto_celda,
+                                          bool& barritas, bool& corta_borde, int32_t& reservado, bool& disco,
+                                          bool& errores_dib) {
     if (!params_.cache_it) return false;
     multithread = params_.cache_multithread;
     calidad = params_.cache_quality;

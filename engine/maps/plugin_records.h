@@ -48,20 +48,20 @@ struct TServicioDescargaPlugIn;
 // bits per pixel when it opens, and may keep its own value; the host sets the rest.
 struct TRasterPlugIn {
     int32_t tamanyo;
-    int32_t propio;   // the plug-in's own value (0 before opening)
-    int32_t ancho;    // set by the plug-in: image width in pixels
-    int32_t alto;     // set by the plug-in: image height in pixels
-    int32_t pequenya; // set by the plug-in: the image counts as small
-    int32_t indice;   // the owning plug-in's index in the list; -1 when closed
-    int32_t bits;     // set by the plug-in: bits per pixel
-    TRespuestaPlugIn* parametros;         // during the opening only: where the parameter text goes
-    const int32_t* nivel_localizacion;    // during a place query only: points to 10
-    TServicioDescargaPlugIn* descarga;    // the source's download service, null when none
-    void* lista;                          // the plug-in list
+    int32_t propio;                    // the plug-in's own value (0 before opening)
+    int32_t ancho;                     // set by the plug-in: image width in pixels
+    int32_t alto;                      // set by the plug-in: image height in pixels
+    int32_t pequenya;                  // set by the plug-in: the image counts as small
+    int32_t indice;                    // the owning plug-in's index in the list; -1 when closed
+    int32_t bits;                      // set by the plug-in: bits per pixel
+    TRespuestaPlugIn* parametros;      // during the opening only: where the parameter text goes
+    const int32_t* nivel_localizacion; // during a place query only: points to 10
+    TServicioDescargaPlugIn* descarga; // the source's download service, null when none
+    void* lista;                       // the plug-in list
     int32_t (*gancho)(TRasterPlugIn* raster, int32_t a, int32_t b); // the host hook; 0 when none
-    const char* opciones;                 // the options text of the opening, may be null
-    void* reservado;                      // null
-    TProgresoPlugIn* progreso;            // during the opening only
+    const char* opciones;                                           // the options text of the opening, may be null
+    void* reservado;                                                // null
+    TProgresoPlugIn* progreso;                                      // during the opening only
 };
 
 // One zone read. The plug-in either fills ancho .. paleta and calls crea(the record), which makes the
@@ -71,37 +71,37 @@ struct TZonaPlugIn {
     static constexpr int32_t kLargoFichero = 512; // bytes of the file name field, terminator included
 
     int32_t tamanyo;
-    void* dib;                              // the target bitmap (host's)
-    int32_t (*crea)(TZonaPlugIn* zona);     // 1 when the bitmap was made
-    int32_t ancho;                          // bitmap to create: width
-    int32_t alto;                           // height (negative: rows top-down); after a file answer -1 asks for top-down rows
-    int32_t bits;                           // bits per pixel
-    int32_t colores;                        // colour count, or RGB order for 16 bits and more
-    const uint32_t* paleta;                 // palette or null
-    uint8_t* pixeles;                       // out: pixel bits of the created bitmap, null when creation failed
-    float escala;                           // scale of the returned zone, -1 when the plug-in leaves it
-    int32_t bytes_fila;                     // out: bytes per row of the created bitmap
-    char fichero[kLargoFichero];            // an image file holding the zone, when answered with a file
+    void* dib;                          // the target bitmap (host's)
+    int32_t (*crea)(TZonaPlugIn* zona); // 1 when the bitmap was made
+    int32_t ancho;                      // bitmap to create: width
+    int32_t alto;                // height (negative: rows top-down); after a file answer -1 asks for top-down rows
+    int32_t bits;                // bits per pixel
+    int32_t colores;             // colour count, or RGB order for 16 bits and more
+    const uint32_t* paleta;      // palette or null
+    uint8_t* pixeles;            // out: pixel bits of the created bitmap, null when creation failed
+    float escala;                // scale of the returned zone, -1 when the plug-in leaves it
+    int32_t bytes_fila;          // out: bytes per row of the created bitmap
+    char fichero[kLargoFichero]; // an image file holding the zone, when answered with a file
     int32_t cero;
-    int8_t opcion;                          // the caller's per-request cell option
+    int8_t opcion; // the caller's per-request cell option
 };
 
 // An image being written: made by the host from the bitmap; the plug-in may change the bits per pixel to
 // write and sets the row order it wants when it creates the file.
 struct TGuardaRasterPlugIn {
     int32_t tamanyo;
-    int32_t indice;        // the writing plug-in's index
+    int32_t indice; // the writing plug-in's index
     int32_t ancho;
     int32_t alto;
-    int32_t bits;          // bits per pixel of the bitmap
-    int32_t colores;       // palette colour count
+    int32_t bits;    // bits per pixel of the bitmap
+    int32_t colores; // palette colour count
     const uint32_t* paleta;
-    int32_t propio[2];     // the plug-in's own
-    int32_t bits_escribe;  // bits per pixel to write (the plug-in may change it)
-    int32_t orden_filas;   // set by the plug-in: positive for rows as in a bitmap of positive height
-    int32_t propio2[2];    // the plug-in's own
+    int32_t propio[2];    // the plug-in's own
+    int32_t bits_escribe; // bits per pixel to write (the plug-in may change it)
+    int32_t orden_filas;  // set by the plug-in: positive for rows as in a bitmap of positive height
+    int32_t propio2[2];   // the plug-in's own
     int32_t cero;
-    void* propio3;         // the plug-in's own
+    void* propio3; // the plug-in's own
 };
 
 // The rows of an image being written: all rows at once.
@@ -119,7 +119,7 @@ struct TPeticionDescargaPlugIn {
     static constexpr int32_t kLargoTexto = 100; // bytes of each text field
 
     int32_t tamanyo;
-    int32_t a_fichero;         // 0: into texto; other: into fichero
+    int32_t a_fichero; // 0: into texto; other: into fichero
     const char* url;
     TProgresoPlugIn* progreso; // its monitor follows the transfer; may be null
     const char* fichero;       // file mode: the local file
@@ -168,6 +168,7 @@ using TGpsSavePointPlugIn = int32_t (*)(void* conexion, void* peticion, void* ca
                                         TRespuestaPlugIn* error);
 using TGpsSaveClosePlugIn = int32_t (*)(void* conexion, int32_t flag);
 using TGpsDeletePlugIn = int32_t (*)(void* conexion, int32_t que, void* peticion, TRespuestaPlugIn* error);
-using TGpsRealTimePlugIn = int32_t (*)(void* conexion, TRespuestaPlugIn* datos, void* registro, TRespuestaPlugIn* error);
+using TGpsRealTimePlugIn = int32_t (*)(void* conexion, TRespuestaPlugIn* datos, void* registro,
+                                       TRespuestaPlugIn* error);
 using TGpsProtocolDataPlugIn = int32_t (*)(const char* protocolo, void* registro);
 }

@@ -64,7 +64,8 @@ protected:
         TDibIG dib;
         ASSERT_TRUE(dib.Crea(300, -200, 24, TDibIG::kOrdenBGR));
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 300; ++x) dib.SetPixel(x, y, TColorIG(uint8_t(x), uint8_t(y), uint8_t((x * 7 + y) & 255)), 255);
+            for (int x = 0; x < 300; ++x)
+                dib.SetPixel(x, y, TColorIG(uint8_t(x), uint8_t(y), uint8_t((x * 7 + y) & 255)), 255);
         ASSERT_TRUE(Lista().GuardaRaster(dib, TStringNomFitx(P("pic.png").c_str()), error, nullptr)) << error.c_str();
     }
     void TearDown() override { Lista().DescargaTodos(); }
@@ -194,15 +195,15 @@ TEST_F(PlugInHost, DialogFiltersTakeTheirEntries) {
          "x|Test PNG tiles (*.tpn)|*.tpn"},
         {[](TVecDatosSubtipo& t, DString& f) { Lista().FiltrosTracks(t, f, true); }, "x|Test tracks (*.ttk)|*.ttk"},
         {[](TVecDatosSubtipo& t, DString& f) { Lista().FiltrosWpts(t, f, true); }, "x"},
-        {[](TVecDatosSubtipo& t, DString& f) { Lista().FiltrosWpts(t, f, false); },
-         "x|Test waypoints (*.twp)|*.twp"},
+        {[](TVecDatosSubtipo& t, DString& f) { Lista().FiltrosWpts(t, f, false); }, "x|Test waypoints (*.twp)|*.twp"},
     };
     for (const Caso& c : casos) {
         TVecDatosSubtipo tabla;
         DString filtro("x");
         c.filtra(tabla, filtro);
         EXPECT_STREQ(filtro.c_str(), c.texto);
-        for (int i = 0; i < tabla.Count(); ++i) EXPECT_EQ(tabla[i]->tipo, kTipoPlugIn);
+        for (int i = 0; i < tabla.Count(); ++i)
+            EXPECT_EQ(tabla[i]->tipo, kTipoPlugIn);
     }
     TVecDatosSubtipo tabla;
     DString filtro;
@@ -338,7 +339,8 @@ TEST_F(PlugInHost, OnlyTheFirstFailedZonesAreLogged) {
     EXPECT_EQ(FallosZonaPlugIn(), 25);
     const std::string texto = log.Text();
     size_t n = 0;
-    for (size_t p = texto.find("zone failed"); p != std::string::npos; p = texto.find("zone failed", p + 1)) ++n;
+    for (size_t p = texto.find("zone failed"); p != std::string::npos; p = texto.find("zone failed", p + 1))
+        ++n;
     EXPECT_EQ(n, 19u);
 }
 
@@ -470,10 +472,10 @@ TEST(PlugInZoneBitmap, TheCreationCallbackRefusesWhatTheBitmapCannotHold) {
         bool crea;
     };
     const Caso casos[] = {
-        {10, 10, 24, 0, true},     {10, -10, 24, 0, true},   {1, 1, 1, 2, true},        {10, 10, 16, 0, true},
-        {0, 10, 24, 0, false},     {-1, 10, 24, 0, false},   {10, 0, 24, 0, false},     {10, 10, 7, 0, false},
-        {10, 10, 0, 0, false},     {1000000000, 1, 24, 0, false}, {40000, -40000, 32, 0, false},
-        {10, 10, 8, 300, false},
+        {10, 10, 24, 0, true},         {10, -10, 24, 0, true},        {1, 1, 1, 2, true},
+        {10, 10, 16, 0, true},         {0, 10, 24, 0, false},         {-1, 10, 24, 0, false},
+        {10, 0, 24, 0, false},         {10, 10, 7, 0, false},         {10, 10, 0, 0, false},
+        {1000000000, 1, 24, 0, false}, {40000, -40000, 32, 0, false}, {10, 10, 8, 300, false},
     };
     for (const Caso& c : casos) {
         TDibIG dib;

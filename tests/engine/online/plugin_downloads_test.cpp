@@ -48,7 +48,8 @@ protected:
         const size_t p = h.find("User-Agent:");
         if (p == std::string::npos) return "";
         size_t i = p + 11;
-        while (i < h.size() && h[i] == ' ') ++i;
+        while (i < h.size() && h[i] == ' ')
+            ++i;
         return h.substr(i, h.find("\r\n", i) - i);
     }
 
