@@ -8,6 +8,7 @@
 namespace {
 
 std::atomic<THttpDownloadFn> g_downloader{nullptr};
+std::atomic<THttpRequestFn> g_requester{nullptr};
 
 constexpr uint32_t kLee = TFicheroZVK::kLee;
 constexpr uint32_t kEscribe = TFicheroZVK::kEscribe;
@@ -189,6 +190,14 @@ void TFicheroZVK_http::SetDownloader(THttpDownloadFn fn) {
 
 THttpDownloadFn TFicheroZVK_http::Downloader() {
     return g_downloader.load();
+}
+
+void TFicheroZVK_http::SetRequester(THttpRequestFn fn) {
+    g_requester.store(fn);
+}
+
+THttpRequestFn TFicheroZVK_http::Requester() {
+    return g_requester.load();
 }
 
 TFicheroZVK_http::~TFicheroZVK_http() {

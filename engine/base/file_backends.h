@@ -102,6 +102,18 @@ private:
 // Downloads a document into a local file; filled by the HTTP client of the online services
 // (online/online_hooks.cpp) when the engine library is loaded.
 using THttpDownloadFn = bool (*)(const char* url, const char* file, DString* error, TMonitorProc* monitor);
+// The same client's GET with a chosen user agent (null: its own), into memory (file null: the body
+// replaces response) or into a file (name and type receive the answer's file name and content type;
+// either may be null). Filled beside the downloader.
+struct THttpPeticion {
+    const char* url = nullptr;
+    const char* agente = nullptr;
+    const char* file = nullptr;
+    DString* response = nullptr;
+    DString* name = nullptr;
+    DString* type = nullptr;
+};
+using THttpRequestFn = bool (*)(const THttpPeticion& request, DString* error, TMonitorProc* monitor);
 
 // An "http://" document: downloaded at Open into a temporary file of its own, then read from there.
 // Cannot be written. Close removes the temporary file.
@@ -122,6 +134,9 @@ public:
     static void SetDownloader(THttpDownloadFn fn);
     // The registered downloader, or null.
     static THttpDownloadFn Downloader();
+    static void SetRequester(THttpRequestFn fn);
+    // The registered request function, or null.
+    static THttpRequestFn Requester();
 
 private:
     std::unique_ptr<TFicheroZVK_stdio> inner;

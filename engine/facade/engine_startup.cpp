@@ -232,7 +232,7 @@ bool TOrvandalEngineInterface::Inicializa2(DString& error) {
     EtapasCapasSuperiores().llena_protocolos();
     CacheBMP::LoadLineStyles();
 
-    if (!TListaMapasPlugIn::Inst().AceptaFicheroRaster(TStringNomFitx("a.png"))) {
+    if (!TListaMapasPlugIn::Inst().HayPlugInPNG()) {
         error = "Error: OrvanPlugIn_PNG file not loaded";
         Marca(error.c_str());
         return false;

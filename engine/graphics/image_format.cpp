@@ -250,8 +250,9 @@ bool TDibIGformat::Lee_Fichero_PlugIn(const TStringNomFitx& name, DString& error
         }
     } else {
         TParamsCacheCeldas params;
-        params.anchoCelda = paginacion.anchoCelda;
-        params.altoCelda = paginacion.altoCelda;
+        // A source forced into cells without naming a size gets the cache's own.
+        if (paginacion.anchoCelda > 0) params.anchoCelda = paginacion.anchoCelda;
+        if (paginacion.altoCelda > 0) params.altoCelda = paginacion.altoCelda;
         params.factor = paginacion.escala > 0 ? float(paginacion.escala) : 0.5f;
         params.valor = int32_t(paginacion.flags);
         std::unique_ptr<TVisorGrandesBitmaps> cache = mapas.NuevaCacheCeldas(source, params, error);

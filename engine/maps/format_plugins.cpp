@@ -2,13 +2,16 @@
 // start-up scan of the program folder for them.
 #include "maps/format_plugins.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "base/folder_iterator.h"
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
+#include "base/string_format.h"
 #include "base/system_helpers.h"
 #include "maps/map_plugins.h"
 #include "platform/file_system.h"
@@ -33,6 +36,15 @@ bool CodigoConocido(int32_t codigo) {
     }
 }
 
+// The longest version text taken from a plug-in.
+constexpr int kLargoTextoMax = 1000;
+
+// What "OrvanPlugIn_InitExtra" receives: the record's size and the program folder.
+struct TInicioExtraPlugIn {
+    int32_t tamanyo;
+    const char* carpeta;
+};
+
 template <typename F> F Simbolo(void* modulo, const char* nombre) {
     return reinterpret_cast<F>(orvan_platform::LibrarySymbol(modulo, nombre));
 }
@@ -43,15 +55,37 @@ TFormatMapaPlugIn::~TFormatMapaPlugIn() {
     Descarga();
 }
 
+void TFormatMapaPlugIn::BorraPuntos() {
+    close_ = nullptr;
+    read_data = read_wpts2 = nullptr;
+    read_wpts = nullptr;
+    lee_calibracion = nullptr;
+    abre_raster = nullptr;
+    abre_zona = nullptr;
+    cierra_raster = nullptr;
+    get_localizacion = nullptr;
+    save_raster_create = nullptr;
+    save_raster_addlines = nullptr;
+    save_raster_close = nullptr;
+    gps_getprotocoldata = nullptr;
+    gps_open = nullptr;
+    gps_close = nullptr;
+    gps_getversion = nullptr;
+    gps_gettracklist = nullptr;
+    gps_download_data = nullptr;
+    gps_save_data_open = nullptr;
+    gps_save_data_newpoint = nullptr;
+    gps_save_data_close = nullptr;
+    gps_delete_data = nullptr;
+    gps_getrealtimedata = nullptr;
+}
+
 void TFormatMapaPlugIn::Descarga() {
     if (modulo_ == nullptr) return;
     if (close_) close_();
     orvan_platform::FreeLibraryModule(modulo_);
     modulo_ = nullptr;
-    close_ = nullptr;
-    read_data = read_wpts2 = nullptr;
-    read_wpts = nullptr;
-    lee_calibracion = nullptr;
+    BorraPuntos();
 }
 
 bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
@@ -65,6 +99,13 @@ bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
         error << orvan_platform::LibraryError().c_str() << " " << ruta_.c_str();
         return false;
     }
+    auto falla = [this, &error](const char* texto, bool conNombre) {
+        error = texto;
+        if (conNombre) error << " " << nombre_.c_str();
+        close_ = nullptr; // a library refused before it started is not closed
+        Descarga();
+        return false;
+    };
     auto version = Simbolo<int32_t (*)()>(modulo_, "OrvanPlugIn_Version");
     if (version == nullptr) {
         error = "Error: Function OrvanPlugIn_Version not found. ";
@@ -73,30 +114,28 @@ bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
         return false;
     }
     version_ = version();
-    if (version_ != 5 && version_ != 4) {
-        error = "Error: This PlugIn is compatible with an older version of Orvandal. ";
-        error << nombre_.c_str();
-        Descarga();
-        return false;
-    }
+    if (version_ != 5 && version_ != 4)
+        return falla("Error: This PlugIn is compatible with an older version of Orvandal.", true);
     if (auto codepage = Simbolo<int32_t (*)()>(modulo_, "OrvanPlugIn_GetCodepage")) codepage_ = codepage();
     if (auto texto = Simbolo<const char* (*)()>(modulo_, "OrvanPlugIn_VersionStr")) {
         const char* t = texto();
-        version_texto_ = t ? t : "";
+        version_texto_ = "";
+        if (t) version_texto_.strncpy(t, int(strnlen(t, kLargoTextoMax)));
+    }
+    if (auto privada = Simbolo<int32_t (*)()>(modulo_, "OrvanPlugIn_VersionPriv")) version_privada_ = privada();
+    if (auto temp = Simbolo<void (*)(const char*)>(modulo_, "OrvanPlugIn_SetTempFolder")) {
+        const DString carpeta = TCarpetasConocidas::Ret_Path_Temp();
+        temp(carpeta.c_str());
     }
     auto init = Simbolo<int32_t (*)(int32_t*)>(modulo_, "OrvanPlugIn_Init");
     close_ = Simbolo<void (*)()>(modulo_, "OrvanPlugIn_Close");
-    if (init == nullptr) {
-        error = "Error: Function Ptr_OrvanPlugIn_Init not found.";
-        close_ = nullptr;
-        Descarga();
-        return false;
-    }
-    if (init(bloque_inicio_) == 0) {
-        error = "Error Initializing.";
-        close_ = nullptr; // it never started
-        Descarga();
-        return false;
+    auto initExtra = Simbolo<void (*)(TInicioExtraPlugIn*)>(modulo_, "OrvanPlugIn_InitExtra");
+    if (init == nullptr) return falla("Error: Function Ptr_OrvanPlugIn_Init not found.", false);
+    if (init(bloque_inicio_) == 0) return falla("Error Initializing.", false);
+    if (initExtra) {
+        const DString carpeta = TCarpetasConocidas::Ret_Path_Exe();
+        TInicioExtraPlugIn extra{int32_t(sizeof(TInicioExtraPlugIn)), carpeta.c_str()};
+        initExtra(&extra);
     }
     auto tipos = Simbolo<const char* (*)()>(modulo_, "OrvanPlugIn_GetTipoArchivos");
     if (tipos == nullptr) {
@@ -110,16 +149,42 @@ bool TFormatMapaPlugIn::Carga(const char* ruta, DString& error) {
         Descarga();
         return false;
     }
-    LeeTipos(declaracion);
-    read_wpts = Simbolo<TLeeWptsPlugIn>(modulo_, "OrvanPlugIn_Read_Wpts");
+    tipos_ = LeeDeclaracion(declaracion);
+    abre_raster = Simbolo<TAbreRasterPlugIn>(modulo_, "OrvanPlugIn_Abre_Raster");
+    abre_zona = Simbolo<TAbreZonaPlugIn>(modulo_, "OrvanPlugIn_Abre_Zona");
+    cierra_raster = Simbolo<TCierraRasterPlugIn>(modulo_, "OrvanPlugIn_Cierra_Raster");
+    get_localizacion = Simbolo<TLocalizacionPlugIn>(modulo_, "OrvanPlugIn_GetLocalizacion");
+    const bool imagenes =
+        std::any_of(tipos_.begin(), tipos_.end(), [](const TTipotFitxPlugIn& t) { return t.codigo == kTipoMapa; });
+    if (imagenes && (!abre_raster || !abre_zona || !cierra_raster)) {
+        error = "Error: Raster functions not found.";
+        Descarga();
+        return false;
+    }
     lee_calibracion = Simbolo<TLeeWptsPlugIn>(modulo_, "OrvanPlugIn_Lee_Calibracion");
+    read_wpts = Simbolo<TLeeWptsPlugIn>(modulo_, "OrvanPlugIn_Read_Wpts");
     read_wpts2 = Simbolo<TLeeDatosPlugIn>(modulo_, "OrvanPlugIn_Read_Wpts2");
     read_data = Simbolo<TLeeDatosPlugIn>(modulo_, "OrvanPlugIn_Read_Data");
+    save_raster_create = Simbolo<TGuardaCreaPlugIn>(modulo_, "OrvanPlugIn_Save_Raster_Create");
+    save_raster_addlines = Simbolo<TGuardaFilasPlugIn>(modulo_, "OrvanPlugIn_Save_Raster_AddLines");
+    save_raster_close = Simbolo<TGuardaCierraPlugIn>(modulo_, "OrvanPlugIn_Save_Raster_Close");
+    gps_getprotocoldata = Simbolo<TGpsProtocolDataPlugIn>(modulo_, "OrvanPlugIn_GPS_GetProtocolData");
+    gps_open = Simbolo<TGpsOpenPlugIn>(modulo_, "OrvanPlugIn_GPS_Open");
+    gps_close = Simbolo<TGpsClosePlugIn>(modulo_, "OrvanPlugIn_GPS_Close");
+    gps_getversion = Simbolo<TGpsVersionPlugIn>(modulo_, "OrvanPlugIn_GPS_GetVersion");
+    gps_gettracklist = Simbolo<TGpsTrackListPlugIn>(modulo_, "OrvanPlugIn_GPS_GetTrackList");
+    gps_download_data = Simbolo<TGpsDownloadPlugIn>(modulo_, "OrvanPlugIn_GPS_Download_Data");
+    gps_save_data_open = Simbolo<TGpsSaveOpenPlugIn>(modulo_, "OrvanPlugIn_GPS_Save_Data_Open");
+    gps_save_data_newpoint = Simbolo<TGpsSavePointPlugIn>(modulo_, "OrvanPlugIn_GPS_Save_Data_NewPoint");
+    gps_save_data_close = Simbolo<TGpsSaveClosePlugIn>(modulo_, "OrvanPlugIn_GPS_Save_Data_Close");
+    gps_delete_data = Simbolo<TGpsDeletePlugIn>(modulo_, "OrvanPlugIn_GPS_Delete_Data");
+    gps_getrealtimedata = Simbolo<TGpsRealTimePlugIn>(modulo_, "OrvanPlugIn_GPS_GetRealTimeData");
     return true;
 }
 
-void TFormatMapaPlugIn::LeeTipos(const char* declaracion) {
-    tipos_.clear();
+std::vector<TTipotFitxPlugIn> TFormatMapaPlugIn::LeeDeclaracion(const char* declaracion) {
+    std::vector<TTipotFitxPlugIn> tipos;
+    if (declaracion == nullptr) return tipos;
     std::vector<std::string> campos;
     std::string campo;
     for (const char* p = declaracion; *p; ++p) {
@@ -139,13 +204,21 @@ void TFormatMapaPlugIn::LeeTipos(const char* declaracion) {
         tipo.escribe = n / 1000 == 1;
         tipo.descripcion = campos[i + 1].c_str();
         tipo.extension = campos[i + 2].c_str();
-        if (CodigoConocido(tipo.codigo)) tipos_.push_back(tipo);
+        if (CodigoConocido(tipo.codigo)) tipos.push_back(tipo);
     }
+    return tipos;
 }
 
 bool TFormatMapaPlugIn::Declara(int32_t codigo, const TStringNomFitx& fichero) const {
     for (const TTipotFitxPlugIn& t : tipos_)
         if (t.codigo == codigo && t.extension.strlen() > 0 && fichero.es_extension(t.extension.c_str())) return true;
+    return false;
+}
+
+bool TFormatMapaPlugIn::DeclaraExtension(int32_t codigo, const char* ext, bool escribe) const {
+    if (ext == nullptr || *ext == 0) return false;
+    for (const TTipotFitxPlugIn& t : tipos_)
+        if (t.codigo == codigo && Dstrcmpi(t.extension.c_str(), ext) == 0) return !escribe || t.escribe;
     return false;
 }
 

@@ -23,6 +23,7 @@
 #include "model/dataset/tile_lists.h"
 
 class IDC;
+class TBalizasBase;
 class TCapasPolilineasMain;
 class TDibIGformat;
 class TFicheroZVK;
@@ -181,6 +182,13 @@ public:
 
     // ---- OziExplorer map files (map_ozi.cpp)
     bool Lee_OziMap(const TStringNomFitx& fichero, DString& error);
+
+    // ---- Address query through the map's format plug-in (map_plugin_queries.cpp)
+    // Asks the plug-in of a map file for its data at a point (degrees, radius as the caller's point
+    // carries it) as waypoints into resultado; read mode 0 empties resultado first and, for the point
+    // asked last (one program-wide point), answers true at once while resultado holds something.
+    static bool InfoDireccion_PlugIn(const TStringNomFitx& fichero, double lon, double lat, float radio,
+                                     TBalizasBase& resultado, int32_t modo, DString& error);
 
     // ---- Calibration (map_calibration.cpp)
     bool Verifica_Calibracion(DString& error);

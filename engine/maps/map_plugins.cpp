@@ -112,6 +112,7 @@ TPlugInImagen* TListaMapasPlugIn::PlugInDe(const char* ext) const {
 
 bool TListaMapasPlugIn::AceptaFicheroRaster(const TStringNomFitx& name) {
     if (PlugInDe(name.extension()) != nullptr) return true;
+    if (AceptaFicheroImagen(name, false)) return true;
     std::shared_lock lock(formatos_lock_);
     return BuscaTipo(TFormatMapaPlugIn::kTipoRaster, name) >= 0;
 }
@@ -141,8 +142,20 @@ bool TListaMapasPlugIn::Lee_Calibracion(const TStringNomFitx& fichero, DString& 
         return false;
     }
     TRespuestaPlugIn texto, fallo;
-    const int32_t ok = p.lee_calibracion(fichero.c_str(), &texto, &fallo);
-    calibracion = texto.texto;
+    DString ruta(fichero.c_str());
+    ruta.ChangeCodepage(p.Codepage());
+    int32_t ok = 0;
+    try {
+        ok = p.lee_calibracion(ruta.c_str(), &texto, &fallo);
+    } catch (...) {
+        error = "Exception in OrvanPlugIn_Lee_Calibracion";
+        return false;
+    }
+    if (texto.texto.strlen() > 0) {
+        calibracion = texto.texto;
+        calibracion.SetCodepage(p.Codepage());
+        calibracion.ChangeCodepage(GetProgramDefaultCodepage());
+    }
     if (!fallo.texto.IsEmpty()) error = fallo.texto;
     if (ok == 0) {
         if (error.IsEmpty()) error = "Error in OrvanPlugIn_Lee_Calibracion";
@@ -154,6 +167,7 @@ bool TListaMapasPlugIn::Lee_Calibracion(const TStringNomFitx& fichero, DString& 
 bool TListaMapasPlugIn::GuardaRaster(const TDibIG& dib, const TStringNomFitx& name, DString& error,
                                      TMonitorProc* monitor) {
     TPlugInImagen* p = PlugInDe(name.extension());
+    if (!p && AceptaFicheroImagen(name, false)) return Save_Raster(dib, name, error, monitor);
     if (!p) {
         error = "Error saving image: Extension not recognized: ";
         error << name.nom_fitx_ext();
@@ -215,11 +229,8 @@ bool TListaMapasPlugIn::LeeImagenMemoria(const char* ext, const uint8_t* data, s
 // ---------------------------------------------------------------------------------------------------
 // The plug-in source
 
-TVisorPlugInRasters::TVisorPlugInRasters(const TListaMapasPlugIn& list) : lista(list) {}
-
-TVisorPlugInRasters::~TVisorPlugInRasters() = default;
-
 void TVisorPlugInRasters::Cierra() {
+    CierraLibreria();
     datos.clear();
     datos.shrink_to_fit();
     decodificada.reset();
@@ -231,11 +242,15 @@ void TVisorPlugInRasters::Cierra() {
 bool TVisorPlugInRasters::Abre(const TStringNomFitx& name, DString& error, int, const char* options,
                                TMonitorProc* monitor) {
     const char* opts = options ? options : "";
+    if (abierto_) return true;
     if (plugIn && !datos.empty() && nombreAbierto == name && opcionesAbiertas == opts) return true;
     Cierra();
     const DString ext = ExtensionImagen(name, opts);
     TPlugInImagen* p = lista.PlugInDe(ext.c_str());
     if (!p) {
+        TStringNomFitx porExtension = name;
+        porExtension.Cambia_Ext(ext.c_str());
+        if (lista.AceptaFicheroImagen(porExtension, false)) return AbreLibreria(name, error, options, monitor);
         error = "Unknown bitmap file extension: ";
         error << name.nom_fitx_ext();
         return false;
@@ -255,7 +270,16 @@ bool TVisorPlugInRasters::Abre(const TStringNomFitx& name, DString& error, int, 
     return true;
 }
 
+int TVisorPlugInRasters::Bits_Per_Pixel() {
+    return abierto_ ? raster_.bits : bits;
+}
+
+bool TVisorPlugInRasters::CabeEnMemoria() {
+    return abierto_ ? raster_.pequenya != 0 : TVisorGrandesBitmaps::CabeEnMemoria();
+}
+
 bool TVisorPlugInRasters::Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) {
+    if (abierto_) return LeeZonaLibreria(source, destination, params);
     if (!params.dib) return false;
     if (!plugIn) {
         params.error = "The image is not open";

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <shared_mutex>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "graphics/raster_map_services.h"
 #include "maps/format_plugins.h"
 #include "maps/image_plugins.h"
+#include "maps/plugin_records.h"
+#include "model/dataset/file_types_table.h"
 #include "waypoints/waypoint_plugins.h"
 
 // The one process-wide list, built at load with the built-in image plug-ins (JPEG, PNG, SVG); format
@@ -90,9 +93,60 @@ public:
     bool Lee_Wpts(const TStringNomFitx& fichero, TPeticionDatosPlugIn& peticion, DString& wpts,
                   DString& error) override;
 
+    // ---- What format plug-ins read and write (plugin_host.cpp) ----
+    // Images (code 1, then elevation images, code 12); with escribe only a plug-in whose first code-1
+    // entry of the extension has the write flag counts for code 1.
+    bool AceptaFicheroImagen(const TStringNomFitx& fichero, bool escribe) const;
+    bool AceptaFicheroDEM(const TStringNomFitx& fichero) const;
+    bool AceptaFicheroDEMImagen(const TStringNomFitx& fichero) const;
+    // Tracks and line layers (code 8), with the write rule of AceptaFicheroImagen.
+    bool AceptaFicheroTipo(const TStringNomFitx& fichero, bool escribe) const;
+    // Whether PNG images can be read: by the built-in reader or an image plug-in.
+    bool HayPlugInPNG() const;
+    // Entries for the open and save dialogs: each appends its pairs "description (*.ext)|*.ext" to
+    // filtro and one plug-in type per entry to tabla. Maps take codes 2 and 11, images code 1, tracks
+    // code 8 and waypoints code 9 (see the file for which entries each takes).
+    void FiltrosMapas(TVecDatosSubtipo& tabla, DString& filtro) const;
+    void FiltrosImagenes(TVecDatosSubtipo& tabla, DString& filtro, bool escribe) const;
+    void FiltrosTracks(TVecDatosSubtipo& tabla, DString& filtro, bool escribe) const;
+    void FiltrosWpts(TVecDatosSubtipo& tabla, DString& filtro, bool escribe) const;
+    // GPS protocols: "description|name" for every one declared; the plug-in of a name (exact case) or null.
+    void ListaProtocolos(std::vector<DString>& lista) const;
+    TFormatMapaPlugIn* BuscaProtocolo(const char* nombre) const;
+
+    // Opens file through the image plug-in of its extension ("/ftype=ext;" in the options chooses
+    // another) into raster, whose size word and plug-in index the caller set; the parameter text
+    // goes into params. The plug-in's answer, 0 with the reason in error.
+    int32_t Abre_Raster(const TStringNomFitx& fichero, TRasterPlugIn& raster, TParamsPlugIn& params, DString& error,
+                        const char* opciones, TMonitorProc* monitor);
+    // Reads the zone (left, top, right, bottom) of an open raster at ancho x alto into target; ancho and
+    // alto become the size delivered. A zone the plug-in answers with a file is read from it and, with a
+    // destino path, moved there (movido tells). False with the reason in error.
+    bool AbreZona(TRasterPlugIn& raster, int32_t izquierda, int32_t arriba, int32_t derecha, int32_t abajo,
+                  int32_t& ancho, int32_t& alto, TDibIG& target, TMonitorProc* monitor, DString& error,
+                  double& escala, const DString* destino, bool& movido, int8_t opcion);
+    // Closes an open raster; its plug-in index becomes -1 in every case.
+    void Cierra_Raster(TRasterPlugIn& raster);
+    // The place a raster's plug-in names at a point (degrees); false with "Err1 ..." or "Err2 ..." in texto.
+    bool Coords_a_Geocode(TRasterPlugIn* raster, double lon, double lat, DString& texto);
+    // Lets the calibration plug-in (code 2) of a map file read its data into the request's callback.
+    bool Read_Data(const TStringNomFitx& fichero, DString& error, TPeticionDatosPlugIn& peticion);
+    // Writes dib through the first plug-in that can write the file's extension.
+    bool Save_Raster(const TDibIG& dib, const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
+    int32_t Save_Raster_Create(const TStringNomFitx& fichero, TGuardaRasterPlugIn& registro, DString& error);
+    int32_t Save_Raster_AddLines(TGuardaRasterPlugIn& registro, TFilasPlugIn& filas, TMonitorProc* monitor,
+                                 DString& error);
+    int32_t Save_Raster_Close(TGuardaRasterPlugIn& registro, bool fallo, TMonitorProc* monitor, DString& error);
+
+    // The format plug-in of an index, or null (for the GPS wrappers and the tests).
+    TFormatMapaPlugIn* Formato(int indice) const;
+
 private:
     // The first format plug-in declaring the file's extension under the code, or -1; under the lock.
     int BuscaTipo(int32_t codigo, const TStringNomFitx& fichero) const;
+    int BuscaExtension(int32_t codigo, const char* ext, bool escribe) const;
+    // Appends the entries of a code the filter takes (plugin_host.cpp).
+    void AnyadeFiltros(TVecDatosSubtipo& tabla, DString& filtro, int32_t codigo, int modo) const;
 
     std::vector<std::unique_ptr<TPlugInImagen>> plugIns;
     mutable std::shared_mutex formatos_lock_;
@@ -100,15 +154,20 @@ private:
     std::vector<std::unique_ptr<TFormatMapaPlugIn>> formatos_;
 };
 
-// A source served by a plug-in. The file is read into memory when opened (only the header is
-// decoded then); the first zone read decodes the whole image, which is kept for later zones. Not
-// paged. Owned by the image that holds it; one thread at a time.
+// A source served by a plug-in. Images of the built-in plug-ins (JPEG, PNG, SVG) are read into memory
+// when opened (only the header is decoded then); the first zone read decodes the whole image, which is
+// kept for later zones. Images of a format plug-in library are opened by the library and read zone by
+// zone through it (plugin_raster_source.cpp), one zone at a time under the source's lock; the library
+// may download through the source's download service. Owned by the image that holds it.
 class TVisorPlugInRasters : public TVisorGrandesBitmaps {
 public:
     // Largest file read into memory.
     static constexpr int64_t kBytesFicheroMax = int64_t(512) << 20;
+    // The user agent of the download service until the plug-in names its own.
+    static constexpr const char* kAgenteDescarga =
+        "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.1; SV1; .NET CLR 1.1.4322)";
 
-    explicit TVisorPlugInRasters(const TListaMapasPlugIn& list);
+    explicit TVisorPlugInRasters(TListaMapasPlugIn& list);
     ~TVisorPlugInRasters() override;
 
     void Cierra() override;
@@ -116,17 +175,52 @@ public:
     bool Abre(const TStringNomFitx& name, DString& error, int flag, const char* options,
               TMonitorProc* monitor) override;
     bool Lee_Zona_Ex(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params) override;
-    int Bits_Per_Pixel() override { return bits; }
+    bool CabeEnMemoria() override;
+    int Bits_Per_Pixel() override;
+    // A library raster's extra data is its calibration text.
+    bool Lee_Datos_Extra(DString& text, DString& error) override;
+    // A library raster that asks for the cell cache is paged in the cells it names.
+    bool GetPaginacion(TPaginacionRaster& out) override;
     int MemoriaUsada() override;
+    int GetNumLevels() override;
+
+    // ---- Library rasters
+    // Whether a format plug-in library serves the open image.
+    bool DeLibreria() const { return abierto_; }
+    // The cell cache the plug-in asks for: false when it asks for none ("cache_it"); otherwise the
+    // cache values and the pixel format taken.
+    bool ParametrosCache(bool& multithread, double& calidad, int32_t& ancho_celda, int32_t& alto_celda,
+                         bool& barritas, bool& corta_borde, int32_t& reservado, bool& disco, bool& errores_dib);
+    // True when the plug-in's parameters name a copyright.
+    bool Copyright() const;
+    // Appends the plug-in's layer scales; false when it gave none.
+    bool EscalasCapas(std::vector<double>& escalas) const;
+    // The place the plug-in names at a point (degrees).
+    bool Localizacion(double lon, double lat, DString& texto);
+    const TParamsPlugIn& Parametros() const { return params_; }
+    TRasterPlugIn& Handle() { return raster_; }
+    // The user agent of the download service.
+    DString Agente() const;
 
 private:
-    const TListaMapasPlugIn& lista;
+    bool AbreLibreria(const TStringNomFitx& name, DString& error, const char* options, TMonitorProc* monitor);
+    bool LeeZonaLibreria(const TRectIG& source, const TRectIG& destination, TParamsSubTDib& params);
+    void CierraLibreria();
+
+    TListaMapasPlugIn& lista;
     TPlugInImagen* plugIn = nullptr;
     std::vector<uint8_t> datos;
     TStringNomFitx nombreAbierto;
     DString opcionesAbiertas;
     std::unique_ptr<TDibIG> decodificada;
     int32_t bits = 0;
+
+    TRasterPlugIn raster_{};
+    TParamsPlugIn params_;
+    std::timed_mutex lock_;
+    bool abierto_ = false;
+    struct TDescarga;
+    std::unique_ptr<TDescarga> descarga_;
 };
 
 // Reads a whole file (plain, zip member, pack member) into data, growing only as its bytes really

@@ -78,6 +78,8 @@ public:
     // -1 without "Content-Length:"; the name's case and the blanks after the colon do not matter.
     static int64_t GetHeaderContentLength(const char* headers);
 
+    // The User-Agent of the requests from now on.
+    void SetAgente(const char* texto) { agent = texto ? texto : kAgente; }
     // Seconds; above 60 they become the connect, send and receive time-outs.
     void SetTimeout(int seconds) { timeout = seconds; }
     // Downloads into files go through the ".part" file and resume it.

@@ -22,6 +22,14 @@ bool DescargaHttp(const char* url, const char* file, DString* error, TMonitorPro
     return client.DownloadToFile(url, file, error, monitor);
 }
 
+bool PeticionHttp(const THttpPeticion& peticion, DString* error, TMonitorProc* monitor) {
+    TClienteHttp client("", "", 0);
+    if (peticion.agente) client.SetAgente(peticion.agente);
+    if (peticion.file) return client.DownloadToFile(peticion.url, peticion.file, error, monitor, peticion.name, peticion.type);
+    DString nada;
+    return client.Get(peticion.url, peticion.response ? *peticion.response : nada, error, monitor);
+}
+
 // The track's menus reach the share commands through a hook of the track library (which does not link
 // the online services). One list given twice means one menu.
 bool ComandasCompartir(const TTrack& track, TVectorComandas& principal, TVectorComandas& segunda, bool submenu) {
@@ -32,6 +40,7 @@ bool ComandasCompartir(const TTrack& track, TVectorComandas& principal, TVectorC
 
 void RegistraHooksOnline() {
     TFicheroZVK_http::SetDownloader(DescargaHttp);
+    TFicheroZVK_http::SetRequester(PeticionHttp);
     SetReceptorTextosTransferencia(&TClienteHttp::SetProgressTexts);
     TDibIGurl::SetDownloader(Descargador_Imagenes_Url());
     TTrack::SetComandasCompartir(ComandasCompartir);

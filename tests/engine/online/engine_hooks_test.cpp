@@ -109,6 +109,8 @@ std::vector<THook> HooksDelPrograma() {
          [] { return CreadorTrabajosGPS() != nullptr; }},
         {"TFicheroZVK_http::SetDownloader", [] { TFicheroZVK_http::SetDownloader(nullptr); },
          [] { return TFicheroZVK_http::Downloader() != nullptr; }},
+        {"TFicheroZVK_http::SetRequester", [] { TFicheroZVK_http::SetRequester(nullptr); },
+         [] { return TFicheroZVK_http::Requester() != nullptr; }},
         {"SetReceptorTextosTransferencia", [] { SetReceptorTextosTransferencia(nullptr); },
          [] { return ReceptorTextosTransferencia() != nullptr; }},
         {"TDibIGurl::SetDownloader", [] { TDibIGurl::SetDownloader({}); },

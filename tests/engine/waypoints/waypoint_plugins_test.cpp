@@ -51,7 +51,7 @@ TEST_F(WaypointPlugIns, DeclaredWaypointExtensionsAreAccepted) {
     EXPECT_TRUE(Lista().AceptaFichero(TStringNomFitx("/x/a.twp")));
     EXPECT_TRUE(Lista().AceptaFichero(TStringNomFitx("/x/A.TWT")));
     EXPECT_TRUE(Lista().AceptaFichero(TStringNomFitx("/x/a.tnr")));
-    EXPECT_FALSE(Lista().AceptaFichero(TStringNomFitx("/x/a.tim"))) << "declared as an image, not waypoints";
+    EXPECT_FALSE(Lista().AceptaFichero(TStringNomFitx("/x/a.tim"))) << "declared as tracks, not waypoints";
     EXPECT_FALSE(Lista().AceptaFichero(TStringNomFitx("/x/a.zzz")));
     EXPECT_EQ(Lista().BuscaPlugIn("orvanplugin_testtext.so"), 1);
 }

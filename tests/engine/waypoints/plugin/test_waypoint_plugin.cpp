@@ -38,7 +38,7 @@ __attribute__((visibility("default"))) void OrvanPlugIn_Close() {}
 
 __attribute__((visibility("default"))) const char* OrvanPlugIn_GetTipoArchivos() {
 #if ORVAN_PLUGIN_KIND == 1
-    return "9|Test waypoints|twp|1001|Test image|tim";
+    return "9|Test waypoints|twp|1008|Test tracks|tim";
 #elif ORVAN_PLUGIN_KIND == 2
     return "9|Test waypoint text|twt";
 #else
