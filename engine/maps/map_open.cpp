@@ -212,9 +212,9 @@ bool TMapa::Abre_Vectorial(const TStringNomFitx& fichero, DString& error, TMonit
 void TMapa::Carga_Estilos_Vectorial(const TStringNomFitx& fichero) {
     // The map's own style file, else "default.qlay" beside it, else in the program's folder.
     TStringNomFitx estilos = fichero;
-    estilos.Cambia_Ext("qlay");
+    estilos.Cambia_Ext(kExtensionEstilos);
     if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) {
-        estilos.Set_nom_fitx_ext("default.qlay");
+        estilos.Set_nom_fitx_ext(kEstilosDefecto);
         if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) {
             if (!TCarpetasConocidas::Set_Path_Exe(estilos)) return;
             if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) return;
