@@ -238,6 +238,39 @@ TEST_F(VectorMapObject, LanguageTheMapLacksShowsDefaultRegionNames) {
     IdiomaGPS().idiomas.nombre_corto = antes;
 }
 
+TEST_F(VectorMapObject, InfoTextOfACachedObject) {
+    orvan_vmap::Mapa m = MapaCuadricula({}, {{kCalle, 0, 0}, {0x2A00, 0, 0}});
+    orvan_vmap::Nivel nv;
+    orvan_vmap::Celda celda = Celda(370000, 4841000, 4000);
+    celda.objetos = {Punto(0x2A00, 100, 100, 2), Linea(kCalle, {{10, 10}, {200, 200}})};
+    orvan_vmap::AnyadeNombre(celda.nombres, " Cafe de Paris |12| Place du Casino |Monaco");
+    nv.celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
+    m.niveles = {nv};
+    auto mapa = Abre(m);
+    DString texto("stale");
+    mapa->Texto_Objeto(0, 0, 0, 0, texto);
+    EXPECT_STREQ(texto.c_str(), "") << "not cached: no text, and no read";
+    EXPECT_EQ(CacheCeldasMPVF::NumCeldas(), 0);
+    {
+        TBlockerCelda h;
+        ASSERT_NE(CacheCeldasMPVF::Busca_o_Lee(*mapa->niveles[0], 0, 0, h), nullptr);
+    }
+    struct Caso {
+        int32_t nivel, objeto;
+        const char* texto;
+    } casos[] = {
+        {0, 0, "Cafe de Paris\r\n12\r\nPlace du Casino\r\nMonaco"},
+        {0, 1, "layer 256"},
+        {0, 2, ""},
+        {0, -1, ""},
+        {1, 0, ""},
+    };
+    for (const auto& c : casos) {
+        mapa->Texto_Objeto(c.nivel, c.objeto, 0, 0, texto);
+        EXPECT_STREQ(texto.c_str(), c.texto) << c.nivel << "," << c.objeto;
+    }
+}
+
 TEST_F(VectorMapObject, TwoThreadsReadingTwoMapsKeepTheCacheConsistent) {
     auto a = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalle, 0, 0}}), "a.mpvf");
     auto b = Abre(MapaCuadricula({{4, 4, 1}}, {{kCalle, 0, 0}}), "b.mpvf");
