@@ -61,6 +61,14 @@ public:
     virtual bool AceptaCualquierDatum() const { return false; }
     virtual float MaxZoom() const { return -1.0f; }
     virtual bool TieneRedUtilizable() const { return false; }
+    // Paints the map into the view (pass value, level in/out: above 0 the level to start at; negative
+    // asks for the chosen level's complement back); false when no level painted.
+    virtual bool Pinta_Mapa(IDCcoord& /*dc*/, int /*pasada*/, int& /*nivel*/) { return false; }
+    // Reads a "qlay" style file into the map's layers; false with the error text.
+    virtual bool Carga_Estilos(const TStringNomFitx& /*fichero*/, DString& error) {
+        error = "Format not supported";
+        return false;
+    }
 };
 // Makes the vector map for a map whose vector map file is "mpvf" or "vmap"; null when it cannot.
 using TCreadorMapaVectorial = TMapaVectorialBase* (*)(TMapa* mapa);
@@ -157,6 +165,8 @@ public:
     bool Prepara_Celdas(TMonitorProc* monitor);
     bool Abre_Vectorial(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor);
     TMapaVectorialBase* Crea_Vectorial();
+    // Reads the style file of the opened vector map ("qlay" beside it, or "default.qlay"), when one exists.
+    void Carga_Estilos_Vectorial(const TStringNomFitx& fichero);
     // Back to an empty map that keeps its settings.
     void Reinicia();
     // Adds one HiperMap layer read from a file; false (and nothing added) when it cannot be made or read.

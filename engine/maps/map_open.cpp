@@ -10,6 +10,7 @@
 #include "base/buffered_file.h"
 #include "base/memory_file.h"
 #include "base/file_utils.h"
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "base/xml.h"
 #include "geodesy/datums.h"
@@ -203,8 +204,25 @@ bool TMapa::Abre_Vectorial(const TStringNomFitx& fichero, DString& error, TMonit
     }
     SetNombre(fichero);
     fichero_vectorial = fichero;
+    Carga_Estilos_Vectorial(fichero);
     zoom_maximo = vectorial->MaxZoom();
     return true;
+}
+
+void TMapa::Carga_Estilos_Vectorial(const TStringNomFitx& fichero) {
+    // The map's own style file, else "default.qlay" beside it, else in the program's folder.
+    TStringNomFitx estilos = fichero;
+    estilos.Cambia_Ext(kExtensionEstilos);
+    if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) {
+        estilos.Set_nom_fitx_ext(kEstilosDefecto);
+        if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) {
+            if (!TCarpetasConocidas::Set_Path_Exe(estilos)) return;
+            if (!TFitxUtils::Verifica_Existencia_Archivo(estilos)) return;
+        }
+    }
+    // Styles read after opening replace the file's own; a style file that fails leaves those.
+    DString error;
+    vectorial->Carga_Estilos(estilos, error);
 }
 
 bool TMapa::Lee_PRJ(const TStringNomFitx& fichero, DString& error) {

@@ -14,6 +14,7 @@
 #include "base/time_values.h"
 #include "base/zip_utils.h"
 #include "graphics/dib.h"
+#include "vectormaps/vector_drawing.h"
 #include "waypoints/layer_set.h"
 
 namespace {
@@ -88,6 +89,8 @@ int TDibVect::LineasLecturaLenta() {
 }
 
 void TDibVect::Vacia() {
+    dibujo.reset();
+    direcciones.clear();
     num_puntos = 0;
     puntos.clear();
     puntos.shrink_to_fit();
@@ -868,7 +871,7 @@ bool TDibVect::DecodificaCelda(TFicheroZVK& f, const TCapasPolilineas* capas, in
                             d.textura2 = uint16_t(g.LeeBits(16));
                         }
                     }
-                    if (TieneParedes(d) && EsLinea(o)) w += o.NumPuntos();
+                    if (TieneParedes(d)) w += o.NumPuntos();
                     if (v >= 5 && g.LeeBits(1)) {
                         const int32_t cuantas = std::max(o.NumPuntos(), nt);
                         const int32_t libre = int32_t(alturas.size());

@@ -21,10 +21,13 @@
 
 #include "base/dstring.h"
 
+class IDCcoord;
 class TCapaPolilineas;
 class TCapasPolilineas;
 class TDibIG;
 class TFicheroZVK;
+struct TDatosDibujoCelda;
+struct TParamsPintaCelda;
 
 // One map object of a cell. Words 0 and 1 hold the fields of the stored fixed record (versions 9-11
 // store exactly these bytes): word 0 bits 0-13 type, 14-24 point count, 25 one-way along the points,
@@ -72,16 +75,16 @@ struct TObjetoCelda {
 
 // The 3D record of an object (19 bytes in the cell's memory accounting).
 struct TDatos3DObjeto {
-    uint16_t altura = 0;           // top height above the ground
-    uint16_t color = 0;            // RGB565
-    uint16_t base = 0;             // base height above the ground
-    uint16_t extra = 0;            // second optional value
-    uint16_t textura = 0;          // 1 + index of the first texture coordinate pair; 0 none
-    uint16_t textura1 = 0xFFFF;    // first texture id; 0xFFFF none
-    uint16_t textura2 = 0xFFFF;    // second texture id
-    uint16_t color_paredes = 0;    // 1 + index of the first wall colour; 0 none
-    uint16_t alturas = 0;          // 1 + index of the first per-point height; 0 none
-    uint8_t tejado = 0;            // roof form (2 bits)
+    uint16_t altura = 0;        // top height above the ground
+    uint16_t color = 0;         // RGB565
+    uint16_t base = 0;          // base height above the ground
+    uint16_t extra = 0;         // second optional value
+    uint16_t textura = 0;       // 1 + index of the first texture coordinate pair; 0 none
+    uint16_t textura1 = 0xFFFF; // first texture id; 0xFFFF none
+    uint16_t textura2 = 0xFFFF; // second texture id
+    uint16_t color_paredes = 0; // 1 + index of the first wall colour; 0 none
+    uint16_t alturas = 0;       // 1 + index of the first per-point height; 0 none
+    uint8_t tejado = 0;         // roof form (2 bits)
 };
 
 // A label of an old cell (versions 9-13): map position (-1 when not set), text and layer.
@@ -142,6 +145,47 @@ public:
     // The object's attribute entries (NumEntradas of them), null when none.
     const TEntradaAtributo* Atributos(int32_t i) const;
 
+    // ---- Drawing (vector_drawing.cpp)
+    // Draws the cell for the pass of the parameters; false when nothing could be drawn.
+    bool Pinta(IDCcoord& dc, TParamsPintaCelda& p);
+    // Visibility of every object at the parameters' view and scale, and the screen points of the visible.
+    void ProyectaObjetos(IDCcoord& dc, const TParamsPintaCelda& p);
+    // The wall colours of every object whose 3D record has walls, into the drawing data.
+    void ColoresParedes();
+    std::unique_ptr<TDatosDibujoCelda> dibujo; // made on the first paint
+
+    // ---- Queries (vector_queries.cpp); points and radii in map units, searches in grid units
+    struct TResultadoBusqueda {
+        int32_t objeto = -1;
+        float posicion = 0.0f; // point index along the object; 0 for point objects and areas
+        double x = 0, y = 0;   // the nearest point on the object, map units
+    };
+    // Test bits of DistanciaObjeto.
+    static constexpr int kPruebaVertices = 1;
+    static constexpr int kPruebaSegmentos = 2;
+    // The object nearest to a point within a radius; with a heading (radians, above 0.001) lines and
+    // areas that run against it are penalised; point objects win within twice the radius.
+    TResultadoBusqueda BuscaObjetoCerca(double x, double y, double radio, float escala_capas, bool solo_carreteras,
+                                        double rumbo, bool con_puntos);
+    // Whether object i lies closer to the grid point (gx, gy) than the best squared distance so far; the
+    // best and the position are updated. rumbo in whole degrees, 0 for none.
+    bool DistanciaObjeto(int32_t i, double gx, double gy, double& mejor, float& posicion, int pruebas, int rumbo,
+                         double* cx = nullptr, double* cy = nullptr);
+    // The next one-point object with a layer after the index within 33 grid units of the point.
+    bool BuscaPuntoCerca(double x, double y, int32_t& indice, float& posicion);
+    // The next one-point object after the index of the layer id (any when negative) within the radius
+    // (map units) whose name, turned to plain capitals, equals the given one (any when empty).
+    bool BuscaPOICerca(double x, double y, int32_t& indice, float& posicion, double radio, const char* nombre,
+                       int32_t capa_id, double* cx = nullptr, double* cy = nullptr);
+    // The direction (degrees) at a fractional point index of an object; -1 without a direction table.
+    double DireccionEn(int32_t objeto, float indice) const;
+    // The difference between a heading (degrees) and the direction there; for two-way lines the smaller
+    // of that and the difference to the opposite direction.
+    int DiferenciaRumbo(int rumbo, int32_t objeto, float indice) const;
+    // Builds the direction table (half degrees per segment) once.
+    void PreparaDirecciones();
+    std::vector<uint8_t> direcciones;
+
     // The slow-read clock (milliseconds); null restores the system tick counter. Tests step it.
     static void SetRelojLectura(uint32_t (*reloj)());
     // Slow-read lines written so far in this run.
@@ -153,7 +197,7 @@ public:
     int gmin = 2;
     int gmax = 4093;
     double min_x = 0, min_y = 0, max_x = 0, max_y = 0; // cell extent in map units
-    float paso = 0.0f;                                   // map units per grid step
+    float paso = 0.0f;                                 // map units per grid step
     int32_t num_puntos = 0;
     std::vector<uint8_t> puntos; // 3 bytes a point
     std::vector<TObjetoCelda> objetos;

@@ -14,6 +14,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "waypoints/layer_files.h"
+#include "vectormaps/vector_drawing.h"
 #include "waypoints/layer_set.h"
 
 namespace {
@@ -38,8 +39,7 @@ int64_t Quedan(TFicheroZVK& f) {
     return total - f.PosActual64();
 }
 
-template <typename T>
-bool LeeLE(TFicheroZVK& f, T& v) {
+template <typename T> bool LeeLE(TFicheroZVK& f, T& v) {
     uint8_t b[sizeof(T)];
     if (!f.LeeBytes(b, int32_t(sizeof(T)))) return false;
     uint64_t u = 0;
@@ -558,7 +558,7 @@ bool TMapaVectorialFast::Lee_Celda(TDibVect& celda, const TLevelVectorialFast& n
     if (n < kMaxLogCeldas) {
         DString t;
         t.Dsprintf("Error reading vmap cell version %d codifiks %d in file %s\n", Version_Codificacion(),
-                  int(codificacion), nombre_fichero.nom_total());
+                   int(codificacion), nombre_fichero.nom_total());
         RegistraComun(t.c_str(), true);
         if (n < kMaxWarningCeldas) Warning_Orvandal(kWarningCelda, t.c_str(), 0);
     }

@@ -31,9 +31,11 @@
 #include "model/elements/polyline.h"
 #include "vectormaps/vector_cell.h"
 
+class IDCcoord;
 class TCapasPolilineasMain;
 class TMapaVectorialFast;
 class TMonitorProc;
+class TStackBocaTunel;
 
 // The map's file and the lock held around every positioning-and-reading sequence on it.
 class TFicheroThreaded : public TFicheroZVK {
@@ -60,6 +62,16 @@ class TLevelVectorialFast {
 public:
     TLevelVectorialFast(TMapaVectorialFast& mapa, int32_t numero, int64_t offset)
         : mapa(mapa), numero(numero), offset(offset) {}
+    // Removes the level's cells from the cell cache.
+    ~TLevelVectorialFast();
+    TLevelVectorialFast(const TLevelVectorialFast&) = delete;
+    TLevelVectorialFast& operator=(const TLevelVectorialFast&) = delete;
+    // Paints the level's visible cells in both passes (vector_map_repaint.cpp); false when the level
+    // needs too many cells, has no projection, or painted nothing while the view takes cached cells only.
+    bool Pinta_Nivel(IDCcoord& dc, int pasada);
+    // Paints one cell of the level; false when it is not available.
+    bool Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& dc, const TRectIG& cliente, const double vista[4],
+                     int pasada);
     // Loads the level header on first use; false when it cannot be read or is not sane.
     bool Lee_Cabecera();
     // Column and row of the cell holding a geographic point (working datum); false outside the grid.
@@ -108,6 +120,38 @@ public:
     bool Lee_Celda(TDibVect& celda, const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
     // The same taking the file's lock.
     bool Lee_Celda_Bloqueando(TDibVect& celda, const TLevelVectorialFast& nivel, int32_t fila, int32_t columna);
+    // ---- The map object's operations (vector_map_object.cpp)
+    // The largest zoom scale the map allows: the last level's scale (none when 4 or more levels end at
+    // 900 or more) against the layers' maximum; -1 for none.
+    float EscalaMaxima() const;
+    float MaxZoom() const override { return EscalaMaxima(); }
+    float ScaleMpix() const { return MetrosPorPixel(); }
+    int NumNiveles() const { return int(niveles.size()); }
+    // False when the map identifier is below 1; else the identifier and the map code.
+    bool GetIdentidad(int32_t& id, DString& codigo) const;
+    // Reads a text style file into the map's layers; false with "Wrong QLAY file: ..." when a layer id
+    // needs more than 14 bits (the map keeps its layers then).
+    bool Carga_Estilos(const TStringNomFitx& estilos, DString& error) override;
+    // Chooses the language of the program among the map's and re-reads the region names when it
+    // changed; true when the language was found.
+    bool ActualizaIdioma();
+    bool Prepara() {
+        listo = true;
+        return true;
+    }
+    bool TieneImagen(int tipo) const { return tipo == 0 || tiene_imagen; }
+    // The info text of an object of a cached cell (level, object, row, column); empty when not cached.
+    void Texto_Objeto(int32_t nivel, int32_t objeto, int32_t fila, int32_t columna, DString& texto);
+
+    // ---- Painting (vector_map_repaint.cpp)
+    bool Pinta_Mapa(IDCcoord& dc, int pasada, int& nivel) override;
+    // The program's diagnostic mode: statistics in the context's text and slow repaints logged.
+    static bool modo_diagnostico;
+    // The repaint clock (ms); null restores the tick counter. Tests step it.
+    static void SetRelojPintado(uint32_t (*reloj)());
+    // Slow-repaint lines logged in this run.
+    static int LineasPintadoLento();
+
     // The cell version of the map's format version.
     int Version_Codificacion() const { return Version_Codificacion(version); }
     static int Version_Codificacion(int32_t version_formato);
@@ -146,6 +190,9 @@ public:
     DString extra_texto;
     std::vector<std::unique_ptr<TLevelVectorialFast>> niveles;
     bool tiene_imagen = false;
+    bool listo = false;
+    DString texto_pintado;                  // the last repaint's statistics and refusals
+    std::unique_ptr<TStackBocaTunel> bocas; // made at the first repaint
 
 private:
     bool Lee_Regiones(DString& error);

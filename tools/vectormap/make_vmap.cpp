@@ -5,7 +5,8 @@
 // Ways and nodes are classified by the tag table (osm_layers.txt), projected to UTM zone 32 on WGS 84
 // with the engine's projection, cut into two levels of cells (500 m and 2 km), lines and areas clipped
 // at the cell borders, and written with this folder's cell writer. Multipolygon relations are not
-// drawn: an area is a closed way. A side table "<out>.ways" lists "link way-id" for the road lines.
+// drawn: an area is a closed way. A side table "<out>.ways" lists "link way-id" for the road lines, and
+// the style file "<out without extension>.qlay" gives the layers their widths and night colours.
 #include <expat.h>
 #include <zlib.h>
 
@@ -219,6 +220,40 @@ std::vector<P> RecortaArea(std::vector<P> pol, double x0, double y0, double x1, 
     if (pol.empty()) return pol;
     lado([&](const P& p) { return p.second <= y1; }, [&](const P& a, const P& b) { return cy(a, b, y1); });
     return pol;
+}
+
+// The colour word of a layer text line (red in the low byte), darkened by f.
+uint32_t PalabraColor(const std::string& hex, double f = 1.0) {
+    const unsigned v = unsigned(std::stoul(hex.substr(1), nullptr, 16));
+    const auto canal = [&](int desplazamiento) { return uint32_t(double((v >> desplazamiento) & 255) * f); };
+    return canal(16) | canal(8) << 8 | canal(0) << 16;
+}
+
+// The style file of the map ("<map>.qlay"), one text layer line a layer: roads of two pixels or more are
+// double lines (a darker casing around the day colour) as wide on the ground as three times their pixel
+// width; paths keep their dash or dot; areas are filled in their colour; points show their names. The
+// night style takes the table's night colour.
+void EscribeEstilos(const std::vector<Capa>& capas, const std::string& ruta) {
+    constexpr int kEstiloDoble = 6, kGuiones = 1, kPuntos = 2;
+    constexpr double kMetrosPorPixel = 3.0, kCasing = 0.7;
+    std::ofstream f(ruta);
+    int k = 0;
+    for (const Capa& c : capas) {
+        const bool calle = c.clave == "highway" && c.estilo == "solid" && c.ancho >= 2;
+        const int estilo = calle ? kEstiloDoble : c.estilo == "dash" ? kGuiones : c.estilo == "dot" ? kPuntos : 0;
+        std::string nombre = c.en;
+        for (char& ch : nombre)
+            if (ch == '_') ch = ' ';
+        const uint32_t dia = PalabraColor(c.dia), noche = PalabraColor(c.noche);
+        const uint32_t linea = calle ? PalabraColor(c.noche) : dia;
+        const uint32_t linea_noche = calle ? PalabraColor(c.noche, kCasing) : noche;
+        const double metros = calle ? kMetrosPorPixel * c.ancho : 0.0;
+        const int relleno = c.tipo == 3 ? 0 : -1;
+        const int nombres = c.tipo == 2 ? 1 : 0;
+        f << "L" << ++k << "=" << c.id << "," << nombre << "," << linea << "," << dia << ",1," << c.escala << ",1,"
+          << relleno << "," << c.ancho << "," << metros << ",0,," << estilo << ",0,0,-1," << nombres << ",0,1,,0,0,"
+          << linea_noche << "," << noche << "\n";
+    }
 }
 
 uint16_t Color565(const std::string& hex) {
@@ -477,6 +512,9 @@ int main(int argc, char** argv) {
     }
     const std::string bytes = Fichero(m);
     std::ofstream(args[2], std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+    std::string estilos = args[2];
+    estilos = estilos.substr(0, estilos.rfind('.')) + ".qlay";
+    EscribeEstilos(capas, estilos);
     std::ofstream lista(args[2] + ".ways");
     for (size_t k = 0; k < vias_link.size(); ++k)
         lista << k << " " << vias_link[k] << "\n";

@@ -1,0 +1,259 @@
+// The street-name strip: joining pieces, trimming and centring the path, and writing turned letters.
+#include "vectormaps/vector_labels.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
+#include "base/dstring.h"
+#include "base/dustring.h"
+#include "graphics/dib.h"
+#include "graphics/idc.h"
+#include "graphics/matrix.h"
+#include "graphics/symbol_cache.h"
+#include "platform/font_faces.h"
+
+namespace {
+
+constexpr const char* kCaraEtiquetas = "Arial";
+constexpr char16_t kFlechaDerecha = u'>';
+constexpr char16_t kFlechaIzquierda = u'<';
+
+int32_t RaizEntera(int64_t v) {
+    return v <= 0 ? 0 : int32_t(std::sqrt(double(v)));
+}
+
+// The label font of one height, opened once and kept for the run (the faces are shared by threads).
+orvan_platform::Font* FuenteEtiquetas(int altura) {
+    static std::mutex cerrojo;
+    static orvan_platform::Font* fuente = nullptr;
+    static int altura_fuente = 0;
+    std::lock_guard<std::mutex> g(cerrojo);
+    if (fuente && altura_fuente == altura) return fuente;
+    if (fuente) orvan_platform::DeleteFont(fuente);
+    orvan_platform::FontRequest r;
+    r.face = kCaraEtiquetas;
+    r.height = altura;
+    fuente = orvan_platform::CreateFont(r);
+    altura_fuente = altura;
+    return fuente;
+}
+
+// A glyph's coverage copied out of the font lock.
+struct Glifo {
+    int32_t x = 0, y = 0, ancho = 0, filas = 0;
+    std::vector<uint8_t> cobertura;
+};
+
+int AnchoFlecha(int altura) {
+    TDibIG* flecha = CacheBMP::GetStreetArrowDib(false);
+    if (!flecha || flecha->Height() <= 0) return altura;
+    return std::max(1, int(flecha->Width()) * altura / int(flecha->Height()));
+}
+
+} // namespace
+
+void TTiraNombre::Reinicia() {
+    camino.clear();
+    texto = nullptr;
+    nombre_ultimo = nullptr;
+    ultimo_escrito = nullptr;
+    direccion = kSinDireccion;
+}
+
+void TTiraNombre::Anyade(IDC& dc, const TPointIG* puntos, int n, const char* nombre, int ancho, const TRectIG& cliente,
+                         int dir, int32_t codepage) {
+    if (n < 2 || (!nombre && dir == 0)) return;
+    if (!camino.empty()) {
+        const bool sigue =
+            puntos[0] == camino.back() && (nombre == texto || nombre == nombre_ultimo) && dir == direccion;
+        if (!sigue) {
+            if (texto == ultimo_escrito) texto = nullptr;
+            const char* nombre_tira = texto;
+            const bool escrito = Pinta(dc, cliente, codepage);
+            camino.clear();
+            direccion = kSinDireccion;
+            if (escrito && nombre_tira) {
+                ultimo_escrito = nombre_tira;
+            } else if (!escrito) {
+                texto = nullptr;
+                nombre_ultimo = nullptr;
+            }
+        }
+    }
+    bool sin_texto = false;
+    if (camino.empty() && nombre && (nombre == texto || nombre == nombre_ultimo)) {
+        if (dir == 0) return;
+        sin_texto = nombre == nombre_ultimo;
+    }
+    const int nuevos = camino.empty() ? n : n - 1;
+    if (int(camino.size()) + nuevos > kMaxPuntos) return;
+    if (camino.empty()) ancho_pluma = ancho;
+    camino.insert(camino.end(), puntos + (n - nuevos), puntos + n);
+    texto = sin_texto ? nullptr : nombre;
+    nombre_ultimo = nombre;
+    if (direccion == kSinDireccion) direccion = dir;
+}
+
+bool TTiraNombre::Pinta(IDC& dc, const TRectIG& cliente, int32_t codepage) {
+    const int n = int(camino.size());
+    if (n < 2 || n > kMaxPuntosEscritos) return false;
+    std::vector<TPointIG> p = camino;
+    int dir = direccion;
+    if (p.front().x > p.back().x) {
+        std::reverse(p.begin(), p.end());
+        if (dir == 1 || dir == -1) dir = -dir;
+    }
+
+    DString t;
+    if (texto && texto != ultimo_escrito)
+        for (const char* c = texto; *c && *c != '|'; ++c)
+            t << *c;
+    if (dir == 1 || dir == -1) {
+        if (!t.IsEmpty()) t << "  ";
+        t << (dir > 0 ? ">" : "<");
+    }
+    if (t.IsEmpty()) return false;
+    DUString w(t.c_str(), int(t.strlen()), codepage);
+    w.HebrewizeTextWhenLeftToRight();
+    std::u16string letras(w.c_str() ? w.c_str() : u"");
+
+    const int altura = std::max(1, int(dc.screen_scale * float(kAlturaFuente)));
+    orvan_platform::Font* fuente = FuenteEtiquetas(altura);
+    std::vector<int32_t> avances(letras.size(), 0);
+    const int ancho_flecha = AnchoFlecha(altura);
+    int ancho_texto = 0;
+    if (fuente && !letras.empty())
+        orvan_platform::TextAdvances(fuente, letras.data(), int32_t(letras.size()), avances.data());
+    for (size_t k = 0; k < letras.size(); ++k) {
+        if (letras[k] == kFlechaDerecha || letras[k] == kFlechaIzquierda) avances[k] = ancho_flecha;
+        ancho_texto += avances[k];
+    }
+
+    std::vector<int32_t> largo(size_t(p.size() - 1));
+    int64_t L = 0;
+    for (size_t k = 0; k + 1 < p.size(); ++k) {
+        const int64_t dx = p[k + 1].x - p[k].x, dy = p[k + 1].y - p[k].y;
+        largo[k] = RaizEntera(dx * dx + dy * dy);
+        L += largo[k];
+    }
+    const int64_t N = int64_t(ancho_texto) + ancho_pluma;
+    size_t a = 0, b = largo.size(); // the segments [a, b) in use
+    int64_t quitado_inicio = 0;
+    while (!cliente.Contains(p[a]) && b - a > 1 && L - largo[a] >= N) {
+        L -= largo[a];
+        quitado_inicio += largo[a];
+        ++a;
+    }
+    while (!cliente.Contains(p[b]) && b - a > 1 && L - largo[b - 1] >= N) {
+        L -= largo[b - 1];
+        --b;
+    }
+    if (L < N) return false;
+    if (L > 2 * N) {
+        bool desde_inicio = true;
+        for (bool cambio = true; cambio;) {
+            cambio = false;
+            for (int intento = 0; intento < 2; ++intento, desde_inicio = !desde_inicio) {
+                const int64_t l = desde_inicio ? largo[a] : largo[b - 1];
+                if (b - a > 1 && L - l > 2 * N) {
+                    L -= l;
+                    if (desde_inicio) {
+                        quitado_inicio += l;
+                        ++a;
+                    } else {
+                        --b;
+                    }
+                    desde_inicio = !desde_inicio;
+                    cambio = true;
+                    break;
+                }
+            }
+        }
+    }
+    double desplazamiento =
+        std::clamp<double>(double(ancho_pluma) / 2.0 - double(quitado_inicio), 0.0, double(kDesplazamientoMaximo));
+
+    const orvan_platform::FontMetrics m =
+        fuente ? orvan_platform::GetFontMetrics(fuente) : orvan_platform::FontMetrics{};
+    const int base = fuente ? m.ascent - m.height / 2 : altura / 2;
+    size_t s = a;
+    for (size_t k = 0; k < letras.size() && s < b; ++k) {
+        while (s < b && largo[s] < kSegmentoMinimo) {
+            ++s;
+            desplazamiento = 0;
+        }
+        if (s >= b) break;
+        const TPointIG& p0 = p[s];
+        const TPointIG& p1 = p[s + 1];
+        const double d = double(largo[s]);
+        const double c = (p1.x - p0.x) / d, sn = (p1.y - p0.y) / d;
+        const double x = p0.x + c * desplazamiento, y = p0.y + sn * desplazamiento;
+        PintaCaracter(dc, letras[k], x, y, c, sn, altura, base);
+        desplazamiento += avances[k];
+        // Beyond the segment's box grown by a pixel: go on along the next segment.
+        const double nx = p0.x + c * desplazamiento, ny = p0.y + sn * desplazamiento;
+        const bool fuera = nx < std::min(p0.x, p1.x) - 1 || nx > std::max(p0.x, p1.x) + 1 ||
+                           ny < std::min(p0.y, p1.y) - 1 || ny > std::max(p0.y, p1.y) + 1;
+        if (fuera) {
+            desplazamiento = desplazamiento - d + 1;
+            ++s;
+        }
+    }
+    escritos.push_back(letras);
+    return true;
+}
+
+int TTiraNombre::PintaCaracter(IDC& dc, char16_t ch, double x0, double y0, double c, double s, int altura, int base) {
+    if (ch == kFlechaDerecha || ch == kFlechaIzquierda) {
+        TDibIG* flecha = CacheBMP::GetStreetArrowDib(ch == kFlechaIzquierda);
+        const int ancho = AnchoFlecha(altura);
+        if (!flecha || flecha->Width() <= 0 || flecha->Height() <= 0) return ancho;
+        const TRectIG origen(0, 0, int32_t(flecha->Width()), int32_t(flecha->Height()));
+        const double mitad = double(ancho) / 2.0;
+        const TPointIG centro(int32_t(x0 + c * mitad), int32_t(y0 + s * mitad));
+        TRectIG destino;
+        TMatriz3RodAvd2 m(centro, origen, float(std::atan2(s, c)), float(altura) / float(flecha->Height()), destino);
+        TAdvStetchDIBitsData datos;
+        datos.flags = TAdvStetchDIBitsData::kTransparente;
+        datos.matrix = &m;
+        dc.StretchDIBits_Adv(destino, origen, *flecha, &datos);
+        return ancho;
+    }
+    orvan_platform::Font* fuente = FuenteEtiquetas(altura);
+    if (!fuente) return 0;
+    Glifo g;
+    const int32_t avance =
+        orvan_platform::RenderText(fuente, &ch, 1, 0, 0, [&](const orvan_platform::GlyphCoverage& v) {
+            if (v.width <= 0 || v.rows <= 0 || !v.coverage || !g.cobertura.empty()) return;
+            g.x = v.x;
+            g.y = v.y;
+            g.ancho = v.width;
+            g.filas = v.rows;
+            g.cobertura.resize(size_t(v.width) * size_t(v.rows));
+            for (int r = 0; r < v.rows; ++r)
+                std::copy_n(v.coverage + size_t(r) * size_t(v.pitch), v.width,
+                            g.cobertura.begin() + ptrdiff_t(r) * v.width);
+        });
+    if (g.cobertura.empty()) return avance;
+    // The glyph's box in the turned frame (u along the segment, v across it, the baseline at v = base).
+    const double u[2] = {double(g.x), double(g.x + g.ancho)};
+    const double v[2] = {double(base + g.y), double(base + g.y + g.filas)};
+    double xmin = 1e18, xmax = -1e18, ymin = 1e18, ymax = -1e18;
+    for (double uu : u)
+        for (double vv : v) {
+            const double X = x0 + uu * c - vv * s, Y = y0 + uu * s + vv * c;
+            xmin = std::min(xmin, X), xmax = std::max(xmax, X), ymin = std::min(ymin, Y), ymax = std::max(ymax, Y);
+        }
+    const TColorIG negro(0, 0, 0);
+    for (int Y = int(std::floor(ymin)); Y <= int(std::ceil(ymax)); ++Y)
+        for (int X = int(std::floor(xmin)); X <= int(std::ceil(xmax)); ++X) {
+            const double dx = X + 0.5 - x0, dy = Y + 0.5 - y0;
+            const int gx = int(std::floor(dx * c + dy * s)) - g.x;
+            const int gy = int(std::floor(-dx * s + dy * c)) - base - g.y;
+            if (gx < 0 || gy < 0 || gx >= g.ancho || gy >= g.filas) continue;
+            const int a = g.cobertura[size_t(gy) * size_t(g.ancho) + size_t(gx)];
+            if (a > 0) dc.SetPixel(X, Y, negro, a);
+        }
+    return avance;
+}

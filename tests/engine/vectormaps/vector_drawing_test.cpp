@@ -1,0 +1,297 @@
+// Drawing a decoded cell on the software context: empty cells, the street-name and arrow hand-over and
+// its settings, the pens of double lines and tunnels, translucent areas cut at a cell border, tunnel
+// mouths that meet, the detail factor of crowded perspective cells and the wall colours of every kind
+// of object.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "geodesy/idc_coord.h"
+#include "settings/config.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "vector_test_maps.h"
+#include "vectormaps/vector_drawing.h"
+
+using namespace vmaptest;
+
+namespace {
+
+constexpr int kAncho = 800, kAlto = 480;
+constexpr uint16_t kBlanco565 = 0xFFFF;
+constexpr int32_t kCalle = 0x0100;
+constexpr int32_t kZona = 0x1500;
+constexpr uint32_t kRojo = 0x0000FF, kAzul = 0xFF0000, kGris = 0x808080, kAmarillo = 0x00FFFF;
+
+// A map context drawing through the software rasterizer onto a white canvas: map units (x, y) at
+// screen (x * s + ox, oy - y * s).
+struct Vista {
+    explicit Vista(double s, double ox = 0, double oy = kAlto) : lienzo(kAncho, kAlto, kBlanco565) {
+        dc.width = float(kAncho);
+        dc.height = float(kAlto);
+        dc.BeginPaintRasterizer(&lienzo.r);
+        TMatriz3 m;
+        m.m[0][0] = s, m.m[0][2] = ox;
+        m.m[1][1] = -s, m.m[1][2] = oy;
+        dc.SetScale(float(s));
+        EXPECT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+        escala = s;
+    }
+    uint16_t at(int x, int y) const { return lienzo.at(x, y); }
+    int Distintos(uint16_t fondo) const { return lienzo.Pintados(fondo); }
+    // Both passes of a cell, as the repaint draws them.
+    void Pinta(TDibVect& d) {
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            TParamsPintaCelda p = Parametros(d, pasada);
+            d.Pinta(dc, p);
+        }
+    }
+    TParamsPintaCelda Parametros(const TDibVect& d, int pasada) {
+        TParamsPintaCelda p;
+        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.vista_x0 = d.min_x - 1e5, p.vista_y0 = d.min_y - 1e5, p.vista_x1 = d.max_x + 1e5, p.vista_y1 = d.max_y + 1e5;
+        p.pasada = pasada;
+        p.escala = float(escala);
+        p.codepage = 65001;
+        return p;
+    }
+    double escala = 1.0;
+    rastertest::Lienzo lienzo;
+    IDCcoord dc;
+};
+
+// Restores the street settings a test changes.
+class AjustesCalles {
+public:
+    AjustesCalles() : nombres(Config().DrawStreetNames), flechas(Config().DrawStreetArrows) {}
+    ~AjustesCalles() {
+        Config().DrawStreetNames = nombres;
+        Config().DrawStreetArrows = flechas;
+    }
+
+private:
+    bool nombres, flechas;
+};
+
+TEST(VectorCellDrawing, CellWithoutPointsDrawsNothing) {
+    TCapasPolilineasMain capas;
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, Celda(0, 0, 4091), &capas));
+    ASSERT_EQ(d.NumPuntos(), 0);
+    Vista v(0.1);
+    TParamsPintaCelda p = v.Parametros(d, 0);
+    EXPECT_FALSE(d.Pinta(v.dc, p));
+    EXPECT_EQ(v.Distintos(kBlanco565), 0);
+}
+
+TEST(VectorCellDrawing, OneWayRoadGetsArrowsOrNamesAsTheSettingsSay) {
+    AjustesCalles guarda;
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 9}});
+    orvan_vmap::Celda c = Celda(0, 0, 4091);
+    orvan_vmap::Objeto o = Linea(kCalle, {{100, 2000}, {2000, 2000}, {4000, 2100}}, 2);
+    o.carretera = true;
+    o.link = 5;
+    o.unico = true;
+    c.objetos = {o};
+    orvan_vmap::AnyadeNombre(c.nombres, "Boulevard");
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+
+    struct Caso {
+        bool nombres, flechas;
+        std::vector<std::u16string> escritos;
+    } casos[] = {
+        {false, true, {u">"}},
+        {true, true, {u"Boulevard  >"}},
+        {true, false, {u"Boulevard"}},
+        {false, false, {}},
+    };
+    for (const auto& k : casos) {
+        Config().DrawStreetNames = k.nombres;
+        Config().DrawStreetArrows = k.flechas;
+        Vista v(0.19);
+        v.Pinta(d);
+        ASSERT_TRUE(d.dibujo);
+        EXPECT_EQ(d.dibujo->tira.escritos, k.escritos) << k.nombres << k.flechas;
+        d.dibujo->tira.escritos.clear();
+        EXPECT_GT(v.Distintos(kBlanco565), 0);
+    }
+}
+
+TEST(VectorCellDrawing, NoNamesOnThinLinesOrWhileTheViewMoves) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 5}});
+    orvan_vmap::Celda c = Celda(0, 0, 4091);
+    c.objetos = {Linea(kCalle, {{100, 2000}, {4000, 2000}}, 2)};
+    orvan_vmap::AnyadeNombre(c.nombres, "Boulevard");
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    Vista v(0.19);
+    v.Pinta(d);
+    EXPECT_TRUE(d.dibujo->tira.escritos.empty());
+}
+
+TEST(VectorCellDrawing, PensOfDoubleLinesAndTunnels) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{1, kGris, kAmarillo, 7, -1.0f, 9},
+                     {2, kGris, kAmarillo, 6, -1.0f, 9},
+                     {3, kGris, kAmarillo, 0, -1.0f, 9},
+                     {4, kGris, kAmarillo, 7, -1.0f, 1},
+                     {5, kGris, kAmarillo, 0, 10.0f, 4},
+                     {6, kGris, 0xFFFFFFFF, 7, -1.0f, 9}});
+    struct Caso {
+        int32_t capa;
+        bool tunel;
+        int pasada;
+        bool dibuja;
+        int estilo;
+        uint32_t color;
+        int ancho;
+    } casos[] = {
+        {1, false, 0, true, 1238, kGris, 9},
+        {1, false, 1, true, 1237, kAmarillo, 9},
+        {1, true, 0, true, 8, kGris, 9},
+        {1, true, 1, true, 8, kGris, 9},
+        {2, false, 0, true, 1235, kGris, 9},
+        {2, false, 1, true, 1236, kAmarillo, 9},
+        {3, false, 0, false, 0, kGris, 9},
+        {3, false, 1, true, 0, kGris, 9},
+        {3, true, 0, false, 8, kGris, 9},
+        {3, true, 1, true, 8, kGris, 9},
+        // Too narrow for a casing: one line in the fill colour.
+        {4, false, 0, false, 0, kAmarillo, 1},
+        {4, false, 1, true, 0, kAmarillo, 1},
+        // 10 m at 0.5 pixels a metre is 5 pixels; the minimum 4 counts as 3.
+        {5, false, 1, true, 0, kGris, 5},
+        {6, false, 1, true, 1237, 0xFFFFFF, 9},
+    };
+    for (const auto& k : casos) {
+        const TPlumaLinea p = dibujo_vectorial::PlumaLinea(capas.Busca_Capa(k.capa), k.tunel, k.pasada, true, 0.5f);
+        EXPECT_EQ(p.dibuja, k.dibuja) << k.capa << k.tunel << k.pasada;
+        if (!p.dibuja) continue;
+        EXPECT_EQ(p.estilo, k.estilo) << k.capa << k.tunel << k.pasada;
+        EXPECT_EQ(p.color.col & 0xFFFFFF, k.color) << k.capa << k.tunel << k.pasada;
+        EXPECT_EQ(p.ancho, k.ancho) << k.capa << k.tunel << k.pasada;
+    }
+    // A tunnel's brush is the fill colour, white without one.
+    EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(6), true, 1, true, 0.5f).relleno.col & 0xFFFFFF, 0xFFFFFFu);
+    // Perspective lines are one pixel unless their minimum says more.
+    EXPECT_EQ(dibujo_vectorial::PlumaLinea(capas.Busca_Capa(5), false, 1, false, 0.5f).ancho, 3);
+}
+
+TEST(VectorCellDrawing, TranslucentAreaCutByTheCellBorderIsBlendedOnceAndItsCutHasNoOutline) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kZona, kAzul, kRojo, 0, -1.0f, 1, 128, 4}});
+    // One area over two neighbouring cells, cut at their shared border x = 4091.
+    orvan_vmap::Celda a = Celda(0, 0, 4091);
+    a.objetos = {Area(kZona, {{3000, 1000}, {4093, 1000}, {4093, 3000}, {3000, 3000}})};
+    orvan_vmap::Celda b = Celda(4091, 0, 4091);
+    b.objetos = {Area(kZona, {{2, 1000}, {1000, 1000}, {1000, 3000}, {2, 3000}})};
+    TDibVect da, db;
+    ASSERT_TRUE(Decodifica(da, a, &capas));
+    ASSERT_TRUE(Decodifica(db, b, &capas));
+    const double s = 0.09;
+    Vista v(s, -200.0);
+    v.Pinta(da);
+    v.Pinta(db);
+    const int x_borde = int(4091 * s - 200.0 + 0.5);
+    const int y_medio = int(kAlto - 2000 * s);
+    // Every fill pixel along the middle row has the colour of a single blend.
+    std::set<uint16_t> colores;
+    int azules_en_corte = 0;
+    for (int x = int(3000 * s - 200.0) + 2; x <= int((4091 + 998) * s - 200.0) - 2; ++x)
+        if (v.at(x, y_medio) != kBlanco565) colores.insert(v.at(x, y_medio));
+    for (int y = int(kAlto - 2998 * s) + 2; y <= int(kAlto - 1002 * s) - 2; ++y)
+        for (int x = x_borde - 1; x <= x_borde + 1; ++x)
+            azules_en_corte += v.at(x, y) == TColorIG(0, 0, 255).Col16bits_565();
+    EXPECT_EQ(colores.size(), 1u) << "pixels blended twice along the cut";
+    EXPECT_EQ(azules_en_corte, 0) << "the cut is outlined";
+    // The outline is there along the top and bottom edges.
+    int azules_arriba = 0;
+    for (int y = int(kAlto - 3000 * s) - 1; y <= int(kAlto - 3000 * s) + 1; ++y)
+        azules_arriba += v.at(int(3500 * s - 200.0), y) == TColorIG(0, 0, 255).Col16bits_565();
+    EXPECT_GT(azules_arriba, 0);
+}
+
+TEST(VectorCellDrawing, TunnelMouthsThatMeetAreNotDrawn) {
+    const TRectIG cliente(0, 0, kAncho, kAlto);
+    TStackBocaTunel bocas;
+    const TPointIG uno[] = {{10, 10}, {100, 10}};
+    const TPointIG otro[] = {{100, 10}, {200, 50}};
+    bocas.Anyade(uno, 2, cliente);
+    bocas.Anyade(otro, 2, cliente);
+    EXPECT_EQ(bocas.Num(), 4);
+    rastertest::DispositivoDe<IDC> l(kAncho, kAlto, TColorIG(255, 255, 255));
+    EXPECT_EQ(bocas.Pinta(l.dc), 2);
+    EXPECT_EQ(bocas.Num(), 0);
+
+    const TPointIG ida[] = {{300, 300}, {400, 300}};
+    const TPointIG vuelta[] = {{300, 300}, {300, 200}};
+    const TPointIG fuera[] = {{-50, 300}, {-10, 300}};
+    bocas.Anyade(ida, 1, cliente); // a single point records nothing
+    EXPECT_EQ(bocas.Num(), 0);
+    bocas.Anyade(fuera, 2, cliente);
+    EXPECT_EQ(bocas.Num(), 0);
+    // A tunnel ending where the next begins: the two mouths at that point are not drawn.
+    const TPointIG a[] = {{300, 300}, {350, 300}};
+    bocas.Anyade(a, 2, cliente);
+    bocas.Anyade(vuelta, 2, cliente);
+    EXPECT_EQ(bocas.Num(), 4);
+    EXPECT_EQ(bocas.Pinta(l.dc), 2); // the far ends stay
+}
+
+TEST(VectorCellDrawing, CrowdedPerspectiveCellsRaiseTheLayerScale) {
+    struct Caso {
+        int32_t objetos;
+        bool perspectiva, moviendo;
+        float factor;
+    } casos[] = {{10000, true, false, 2.0f}, {10000, true, true, 4.0f}, {10000, false, true, 1.0f},
+                 {5000, true, false, 1.0f},  {4000, true, true, 2.0f},  {20000, true, false, 4.0f}};
+    for (const auto& k : casos)
+        EXPECT_FLOAT_EQ(dibujo_vectorial::FactorDetalle(k.objetos, k.perspectiva, k.moviendo), k.factor) << k.objetos;
+}
+
+TEST(VectorCellDrawing, LayerScaleLimitHidesObjectsAtTheDetailScale) {
+    TCapasPolilineasMain capas;
+    // Shown up to 3 m a pixel.
+    PonCapas(capas, {{kCalle, kGris, kAmarillo, 0, -1.0f, 3, -1, 0, 3.0f}});
+    orvan_vmap::Celda c = Celda(0, 0, 4091);
+    c.objetos = {Linea(kCalle, {{100, 300}, {4000, 300}})};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    for (double s : {0.5, 0.2}) { // 2 and 5 m a pixel
+        Vista v(s);
+        v.Pinta(d);
+        EXPECT_EQ(v.Distintos(kBlanco565) > 0, s == 0.5) << s;
+    }
+}
+
+TEST(VectorCellDrawing, WallColoursCoverAreasAndPointsWithWalls) {
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kZona, kGris, kRojo}});
+    orvan_vmap::Celda c = Celda(0, 0, 4091);
+    orvan_vmap::Objeto edificio = Area(kZona, {{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+    edificio.tiene3d = true;
+    edificio.altura = 30;
+    edificio.color = 0xF800;
+    orvan_vmap::Objeto torre = Punto(kZona, 500, 500);
+    torre.tiene3d = true;
+    torre.altura = 50;
+    orvan_vmap::Objeto muro = Linea(kZona, {{600, 600}, {700, 600}, {700, 700}});
+    muro.tiene3d = true;
+    muro.altura = 5;
+    c.objetos = {edificio, torre, muro};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    EXPECT_EQ(d.paredes, 4 + 1 + 3);
+    d.ColoresParedes();
+    ASSERT_TRUE(d.dibujo);
+    ASSERT_EQ(d.dibujo->colores_paredes.size(), 8u);
+    // Every object with walls got its first entry, and the entries hold shaded colours.
+    EXPECT_EQ(d.Datos3D(0)->color_paredes, 1);
+    EXPECT_EQ(d.Datos3D(1)->color_paredes, 5);
+    EXPECT_EQ(d.Datos3D(2)->color_paredes, 6);
+    EXPECT_NE(d.dibujo->colores_paredes[0], 0u);
+}
+
+} // namespace
