@@ -65,6 +65,9 @@ TEST_F(ElementLifetime, ParkedElementsLiveThirtySecondsWhateverTheTick) {
         EXPECT_TRUE(muertos.empty()) << inicio;
         reloj_prueba = inicio + 30000;
         basura.Purga();
+        EXPECT_TRUE(muertos.empty()) << inicio;
+        reloj_prueba = inicio + 30001;
+        basura.Purga();
         EXPECT_EQ(muertos, std::vector<std::string>{"a"}) << inicio;
         reloj_prueba = inicio + 31000;
         basura.Purga();
