@@ -195,6 +195,8 @@ void TThreadTiempoReal::Run() {
             fase_ = kFaseLectura;
             const bool sigue = Lote(lista);
             fase_ = kFaseReposo;
+            // A batch cut short by a stop ends as a stop does (the link kept or closed as asked).
+            if (!sigue && parar_) continue;
             if (!sigue) break;
             EntregaLote(lista);
         }

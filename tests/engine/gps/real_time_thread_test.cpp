@@ -103,8 +103,16 @@ protected:
         }();
         ASSERT_TRUE(idioma);
         CreaListaProtocolos(ListaProtocolos());
-        falso = new ProtocoloFalso;
-        ListaProtocolos().Add(falso);
+        // One fake for the whole run: the list owns it and finds it by name.
+        static ProtocoloFalso* unico = [] {
+            auto* p = new ProtocoloFalso;
+            ListaProtocolos().Inserta(p);
+            return p;
+        }();
+        falso = unico;
+        falso->conecta = true;
+        falso->llamadas = 0;
+        falso->desconexiones = 0;
         Slot(0, TRscombase::kPuertoVirtual, kNombreFalso);
         pitidos = 0;
         TThreadTiempoReal::SetPitidoSistema([] { ++pitidos; });
@@ -125,7 +133,6 @@ protected:
         TThreadTiempoReal::SetPitidoSistema(nullptr);
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
         cola.Cierra();
-        // The fake protocol stays in the list (threads that outlived a test may still hold it).
     }
     static void Slot(int n, int puerto, const char* nombre) {
         auto* r = new TConfigPuerto(&Config());
@@ -481,7 +488,13 @@ TEST_P(RealTimeLogs, TheLastPeerFixBecomesTheCurrentMobilesPosition) {
     }
     double lat = 0, lon = 0;
     bool hay = false;
+    bool sin_respuesta = false; // a position sentence the peer gave no fix for came last
     while (std::getline(chk, linea)) {
+        if (linea.size() > 6 && linea[0] == '$') {
+            const std::string tipo = linea.substr(3, 3);
+            if (tipo == "GGA" || tipo == "RMC" || tipo == "GLL") sin_respuesta = true;
+            continue;
+        }
         double modo = 0, la = 0, lo = 0;
         if (linea.find("\"class\":\"TPV\"") == std::string::npos || !Valor(linea, "mode", modo) || modo < 2 ||
             !Valor(linea, "lat", la) || !Valor(linea, "lon", lo))
@@ -489,8 +502,10 @@ TEST_P(RealTimeLogs, TheLastPeerFixBecomesTheCurrentMobilesPosition) {
         lat = la;
         lon = lo;
         hay = true;
+        sin_respuesta = false;
     }
     if (!hay) GTEST_SKIP() << "the peer reports no fix for " << GetParam();
+    if (sin_respuesta) GTEST_SKIP() << "the peer's output of " << GetParam() << " stops before its last fix";
     pty->Envia(texto);
     TThreadTiempoReal hilo(0, flota);
     ASSERT_TRUE(hilo.Inicia(&sink));

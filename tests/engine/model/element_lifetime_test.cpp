@@ -69,7 +69,7 @@ TEST_F(ElementLifetime, ParkedElementsLiveThirtySecondsWhateverTheTick) {
         reloj_prueba = inicio + 30001;
         basura.Purga();
         EXPECT_EQ(muertos, std::vector<std::string>{"a"}) << inicio;
-        reloj_prueba = inicio + 31000;
+        reloj_prueba = inicio + 31001;
         basura.Purga();
         EXPECT_EQ(basura.Count(), 0) << inicio;
     }

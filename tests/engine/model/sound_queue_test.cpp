@@ -205,10 +205,18 @@ TEST_F(SoundQueue, GpsStateSoundsAreChosenByLanguage) {
     }
     EXPECT_EQ(TThreadPitidos::FicheroEstadoGPS(0).strlen(), 0);
     EXPECT_EQ(TThreadPitidos::FicheroEstadoGPS(6).strlen(), 0);
-    Config().num_idioma = -1;
-    // A missing file is no request.
+    // The program ships every prompt in both languages; the state sound plays it.
+    for (int idioma : {0, 8})
+        for (int tipo = 1; tipo <= 5; ++tipo) {
+            Config().num_idioma = idioma;
+            EXPECT_TRUE(std::filesystem::exists(TThreadPitidos::FicheroEstadoGPS(tipo).c_str()))
+                << TThreadPitidos::FicheroEstadoGPS(tipo).c_str();
+        }
+    Config().num_idioma = 8;
     pitidos->SonidoEstadoGPS(2);
-    EXPECT_EQ(pitidos->Peticiones(), 0);
+    ASSERT_EQ(pitidos->Cola().size(), 1u);
+    EXPECT_EQ(std::string(pitidos->Cola()[0].fichero.nom_fitx_ext()), "conngps_es.wav");
+    Config().num_idioma = -1;
 }
 
 TEST_F(SoundQueue, AFailingPlayerDoesNotSilenceLaterRequests) {
