@@ -175,9 +175,13 @@ TEST_F(SoundQueue, ARepeatedRequestPlaysAgainUntilReplacedOrStopped) {
     pitidos->Ejecuta_WAV("alarm.wav", true, kWavAlarma, 0);
     ASSERT_TRUE(EsperaTocados(2));
     pitidos->Ejecuta_WAV("once.wav", false, kWavNormal, 0);
+    // A repetition may still come before the new request is taken: wait for the new request itself.
     std::vector<std::string> t;
-    ASSERT_TRUE(EsperaTocados(3));
-    t = Tocados();
+    for (size_t n = 3; n < 10; ++n) {
+        ASSERT_TRUE(EsperaTocados(n));
+        t = Tocados();
+        if (std::find(t.begin(), t.end(), "once.wav") != t.end()) break;
+    }
     const size_t hasta = std::find(t.begin(), t.end(), "once.wav") - t.begin();
     ASSERT_LT(hasta, t.size());
     for (size_t i = 0; i < hasta; ++i)
