@@ -33,6 +33,7 @@
 #include "model/dataset/device_id.h"
 #include "model/elements/element_lifetime.h"
 #include "model/fields/field_properties.h"
+#include "model/fields/sound_queue.h"
 #include "model/dataset/shell_services.h"
 #include "platform/system_services.h"
 #include "waypoints/layer_set.h"
@@ -193,6 +194,8 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     datos_ = nullptr;
     delete visor_;
     visor_ = nullptr;
+    // Nothing plays any more; a sound still playing keeps its thread until it ends.
+    TerminaPitidos();
     if (hal_) orvan_platform::FreeLibraryModule(hal_);
     if (recursos_) orvan_platform::FreeLibraryModule(recursos_);
 

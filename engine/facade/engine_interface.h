@@ -10,11 +10,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/dstring.h"
 #include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
+#include "model/fields/field_alarms.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -187,6 +189,23 @@ public:
     void PauseMovingMapCentering(bool pausa);
     bool IsOkToRepaint() const;
 
+    // ---- Periodic work (periodic_work.cpp): the program's periodic check calls these ----
+    // Below this much available memory the memory report is written (and at every check from then on).
+    static constexpr uint64_t kMemoriaBajaBytes = 3145728;
+    // The memory is checked every this many beats; the trip totals are stored this often.
+    static constexpr uint32_t kLatidosMemoria = 128;
+    static constexpr uint32_t kIntervaloTotalesMs = 60000;
+    // One housekeeping beat: the device viewer's timer step, the trip totals, the memory report, the
+    // purge of the data set's delayed deletions. A beat that starts inside another does nothing.
+    void OnTimerBeat();
+    // With "GravarTrack_MovingMap" 1, checks the live position's field alarms against the current mobile.
+    void Comprobar_Alarmas();
+    // The live position's field alarms (made and loaded on first use).
+    TListaAlarmas& Alarmas();
+    // Beats completed since the library loaded, and whether the memory report was written once.
+    static uint32_t LatidosCompletados();
+    static bool MemoriaBajaVista();
+
     TVisor_OrvandalDuvari* Visor() const { return visor_; }
     TDatos_Orvandal_Duvari* Datos() const { return datos_; }
     bool VideoPower() const { return video_power_; }
@@ -210,6 +229,7 @@ private:
     TConfig* config_;                         // the engine's table
     TTamanyosInterfaz tamanyos_;
     bool video_power_ = false;
+    std::unique_ptr<TListaAlarmas> alarmas_;
     void* ventana_app_ = nullptr;
     void* recursos_ = nullptr; // handle of the resources library
     void* hal_ = nullptr;      // handle of the hardware abstraction library

@@ -1,6 +1,8 @@
 // What the engine interface's files share among themselves (not part of the interface).
 #pragma once
 
+#include <cstdint>
+
 class TVisor_Orvandal_Comun;
 
 namespace facade_internal {
@@ -12,5 +14,7 @@ void RegistraServicios();
 // The watch of the storage cards: started by Inicializa2, stopped by the end.
 void IniciaVigilanteTarjetas();
 void ParaVigilanteTarjetas();
+// The memory reader in use (SetLectorMemoria): available virtual and physical memory, bytes.
+void LeeMemoria(uint64_t& virtual_disponible, uint64_t& fisica_disponible);
 
 } // namespace facade_internal

@@ -83,6 +83,10 @@ void ParaVigilanteTarjetas() {
 
 } // namespace facade_internal
 
+void facade_internal::LeeMemoria(uint64_t& virtual_disponible, uint64_t& fisica_disponible) {
+    g_lector_memoria(virtual_disponible, fisica_disponible);
+}
+
 void TOrvandalEngineInterface::SetLectorMemoria(TLectorMemoria lector) {
     g_lector_memoria = lector ? lector : &LectorMemoriaSistema;
 }
@@ -205,6 +209,9 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
         config_->SetDefaultProfiles3 = false;
     }
     config_->Path_EXE = orvan_platform::RunningProgramPath().c_str();
+    // The alarms' bare sound names are looked for here.
+    config_->carpeta_sonidos = config_->MacroFolder(1);
+    config_->carpeta_sonidos << "/symbols/sounds";
 
     recursos_ = CargaDeCarpetaPrograma(kLibreriaRecursos);
     if (!recursos_) {

@@ -1,8 +1,8 @@
 // The sound volume and mute (sound_volume.h).
 #include "facade/sound_volume.h"
 
-#include <algorithm>
 
+#include "model/fields/sound_queue.h"
 #include "platform/system_services.h"
 #include "settings/config.h"
 
@@ -10,7 +10,6 @@ namespace sonido {
 
 namespace {
 constexpr int kMaxVolumen = 100;
-constexpr uint32_t kAmbosCanales = 0x10001u; // the channel value in both halves of the volume word
 } // namespace
 
 int Volumen() {
@@ -40,8 +39,7 @@ void SetMute(bool on) {
 }
 
 void SetVolumenSistema(int p) {
-    const uint32_t canal = uint32_t(std::clamp(p, 0, kMaxVolumen)) * kMaxCanal / kMaxVolumen;
-    orvan_platform::WaveOutSetVolume(kSalidaOnda, canal * kAmbosCanales);
+    TThreadPitidos::SetVolumenSistema(p);
 }
 
 } // namespace sonido

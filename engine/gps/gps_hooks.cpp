@@ -6,6 +6,7 @@
 #include "gps/live/fleet.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
+#include "gps/real_time_thread.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
@@ -34,6 +35,7 @@ void RegistraHooksGps() {
     RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
         return new TControlFlota(padre, datos);
     });
+    RegistraCreadorLectorTiempoReal(&CreaLectorTiempoReal);
     RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
         return std::make_unique<TDatosCommLentos>(datos);
     });

@@ -153,8 +153,17 @@ public:
     int RepintateI(IDC& destino, const TRectIG* rect, bool panning);
     // Paints the whole view into the own drawing context.
     void Pinta_Vista(bool panning);
-    // The real-time message; false while the live position has no handler of its own.
-    bool MsgTiempoReal(int p1, int p2);
+    // The playback timer beat of the engine's periodic work: in the full-processor mode, more than
+    // kPausaTimerPlayMs after the last paint, the live view step and a repaint, and a running track replay's
+    // current mobile is processed as a new fix.
+    static constexpr uint32_t kPausaTimerPlayMs = 2000;
+    static constexpr int kFuenteReplayMovil = 3; // the source kind of a replay mobile
+    void Msg_Timer_Play();
+    // The real-time message: the live view step, then the common viewer's handling.
+    int MsgTiempoReal(int tipo, intptr_t parametro) override;
+    // The program's answer (app_visible); true when it has not registered one.
+    bool Ventana_Visible() override;
+    void Invalida_Mapa() override { Repinta(1, 0); }
     bool EnciendeCPU100() override;
     // Off after ms (0: at once); a running delay keeps its end.
     void ApagaCPU100(uint32_t ms);

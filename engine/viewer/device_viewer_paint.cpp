@@ -261,13 +261,36 @@ void TVisor_OrvandalDuvari::MarcaComanda(const TTempsUTC* cuando) {
         tiempo_comanda_.Set_Ahora();
 }
 
-bool TVisor_OrvandalDuvari::MsgTiempoReal(int /*p1*/, int /*p2*/) {
+int TVisor_OrvandalDuvari::MsgTiempoReal(int tipo, intptr_t parametro) {
     TTempsUTC ahora;
     ahora.Set_Ahora();
     if (comanda_vista_ && ahora.Segs1970() > tiempo_comanda_.Segs1970() + kComandaVistaSegundos) comanda_vista_ = false;
     bool repinta = false;
     PasoVivo(repinta);
-    return false;
+    return TVisor_Orvandal_Comun::MsgTiempoReal(tipo, parametro);
+}
+
+void TVisor_OrvandalDuvari::Msg_Timer_Play() {
+    if (!cpu100_) return;
+    if (GetTickCountAdv() - tick_ultimo_pintado > kPausaTimerPlayMs) {
+        bool repinta = false;
+        PasoVivo(repinta);
+    }
+    Repinta(1, 0);
+    if (Datos() == nullptr) return;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TElementoGPS* movil = flota.MovilActual();
+    TPuntoCoord punto;
+    float rumbo = 0.0f;
+    int fuente = -1;
+    if (movil != nullptr && flota.AnimacionActiva() && flota.FixMovil(movil, punto, rumbo, fuente) &&
+        fuente == kFuenteReplayMovil)
+        NuevoPuntoGPS(movil, true, false);
+}
+
+bool TVisor_OrvandalDuvari::Ventana_Visible() {
+    auto& cb = Callbacks().app_visible;
+    return cb ? cb.funcion(cb.app) : true;
 }
 
 bool TVisor_OrvandalDuvari::EnciendeCPU100() {

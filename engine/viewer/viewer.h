@@ -258,6 +258,43 @@ public:
     void Pon_Anclas_Movil(const TPointIG& normal, const TPointIG& adelantado);
     // The full-processor mode (none without a device viewer).
     virtual bool EnciendeCPU100() { return false; }
+
+    // ---- The live position path (viewer_live.cpp) ----
+    // The fix processing steps that belong to the automatic maps, the proximity alerts and the routing.
+    // Their subsystem registers them (SetPasosPosicionViva); until then each step does nothing.
+    class TPasosPosicionViva {
+    public:
+        virtual ~TPasosPosicionViva() = default;
+        // Automatic maps at the follow position (first processing of a fix only).
+        virtual void Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) = 0;
+        // The proximity update: several waypoints (multiple) or the single-waypoint alert.
+        virtual void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) = 0;
+        // The routing update of the mobile, the last step of every processed fix.
+        virtual void Actu_Thread_Routing(TElementoGPS* movil) = 0;
+    };
+    // Not owned; null unregisters.
+    static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
+    // Repeated re-entries log at most this many lines.
+    static constexpr int kMaxLineasReentrada = 50;
+    // Repaints after a fix wait this many times the last paint's duration.
+    static constexpr float kFactorRepintadoFix = 1.5f;
+    // The text {E1} of "DezorOZI", the title of the status messages, and their message style.
+    static constexpr int kTextoTituloEstado = 1;
+    static constexpr uint32_t kEstiloMensajeEstado = 16;
+    // The real-time message of the GPS readers (kind 1 status with a TMensajeEstadoGPS the viewer takes
+    // over, 4 new fix, 5 state changed; parameter the port slot). Always 0; never throws.
+    virtual int MsgTiempoReal(int tipo, intptr_t parametro);
+    // Processes the latest fix of the mobile when it is the current one.
+    int NuevoPuntoGPS(TElementoGPS* movil, bool usa_fix, bool sin_verificar_visible);
+    // Whether the application window is in front (the device viewer asks the program).
+    virtual bool Ventana_Visible() { return true; }
+    // A repaint that invalidates the map window at once.
+    virtual void Invalida_Mapa() { Repinta_Visor(); }
+    // The process-wide re-entry count of MsgTiempoReal.
+    static int ReentradasTiempoReal();
+    // The status text of a reader's message: "GPS #n " before the text for slots 1 to 9, "GPS #n " alone
+    // for slots from 10; empty for an empty text.
+    static DString TextoEstadoGPS(int puerto, const char* texto);
     // Map window state (TEnumEstadoWinMapa): 0 the plain map.
     int estado_ventana_mapa = 0;
     // The application paused the follow of the live position.

@@ -242,6 +242,30 @@ void TControlFlota::PosicionMovilActual(TPuntoCoord& punto) const {
     if (TDatosMovilMovingMap* m = MovilActual(false)) m->Ultima_Posicion(punto, 3, false, false);
 }
 
+bool TControlFlota::FixMovil(TElementoGPS* movil, TPuntoCoord& punto, float& rumbo, int& fuente) {
+    const int i = IndiceDe(movil);
+    if (i < 0) return false;
+    TDatosMovilMovingMap* m = moviles_[size_t(i)].get();
+    m->Ultima_Posicion(punto, 3, false, false);
+    rumbo = m->Rumbo_Mostrado();
+    fuente = m->tipo == TDatosMovilMovingMap::kReplay ? kFuenteReplay : m->fuente;
+    return true;
+}
+
+bool TControlFlota::MarcaFixProcesado(TElementoGPS* movil) {
+    const int i = IndiceDe(movil);
+    if (i < 0) return false;
+    TDatosMovilMovingMap* m = moviles_[size_t(i)].get();
+    const bool primero = !m->procesado;
+    m->procesado = true;
+    return primero;
+}
+
+void TControlFlota::DesmarcaFixProcesado(TElementoGPS* movil) {
+    const int i = IndiceDe(movil);
+    if (i >= 0) moviles_[size_t(i)]->procesado = false;
+}
+
 void TControlFlota::CreaMovilPropio() {
     if (!moviles_.empty()) return;
     TDatosMovilMovingMap* movil = nullptr;

@@ -30,6 +30,8 @@ public:
     static constexpr uint32_t kMsEsperaParada = 100;
     // The short name of the friends' position server protocol: its records make friend mobiles.
     static constexpr const char* kProtocoloAmigos = "Friends-z";
+    // The source kind of a replay mobile, as the live position path reads it.
+    static constexpr int kFuenteReplay = 3;
     // GPS state codes.
     static constexpr int kSinFuente = 0, kConectando = 2, kNoConectado = 3, kSinFix = 4, kConFix = 5, kReplay = 6;
 
@@ -52,7 +54,11 @@ public:
     TDatosMovilMovingMap* Movil(int indice) const;
     TDatosMovilMovingMap* MovilActual(bool con_propio) const;
     TElementoGPS* MovilActual() const override { return MovilActual(true); }
-    int IndiceMovilActual() const;
+    int IndiceMovilActual() const override;
+    TElementoGPS* MovilEnIndice(int indice) const override { return Movil(indice); }
+    bool FixMovil(TElementoGPS* movil, TPuntoCoord& punto, float& rumbo, int& fuente) override;
+    bool MarcaFixProcesado(TElementoGPS* movil) override;
+    void DesmarcaFixProcesado(TElementoGPS* movil) override;
     void SetMovilActual(TElementoGPS* movil) override;
     bool SetIndiceMovilActual(int indice);
     TDatosMovilMovingMap* MovilPropio() const;
@@ -97,7 +103,7 @@ public:
     void ActualizaCronometro();
     void ReiniciaCronometro();
     uint32_t CronometroGrabacion() const { return crono_transcurrido_; }
-    void GuardaTotales();
+    void GuardaTotales() override;
 
     // ---- Hooks the data set and viewer call ----
     TElementoGPS* MovilDeElemento(const TElementoGPS* elemento) const override;

@@ -175,6 +175,7 @@ public:
 
     bool activo = false;
     bool tiene_posicion = false;
+    bool procesado = false; // the live position path has processed the latest fix
     bool parado = false;
     float velocidad = 0.0f;
     float rumbo = 0.0f;

@@ -78,6 +78,7 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
         }
         etapa = 4;
         tiene_posicion = true;
+        procesado = false;
         activo = true;
         const bool grabando = track_grabacion != nullptr && Grabando();
         const bool backup = !grabando && bool(Config().GravarTrack_MovingMap_BAK) && track_backup != nullptr;

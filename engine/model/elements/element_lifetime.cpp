@@ -26,7 +26,7 @@ void TGarbage_TElementoGPS::Purga() {
     while (lista_.Count() > 0) {
         TElemToDelete* r = lista_[0];
         // Unsigned difference: the age stays right across the tick's wrap-around.
-        if (ahora - r->tiempo < kEsperaMs) break;
+        if (ahora - r->tiempo <= kEsperaMs) break;
         // Take the record out first: the element's destructor may park or purge again.
         lista_.Extrae(0);
         delete r;

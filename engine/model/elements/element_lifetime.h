@@ -37,7 +37,7 @@ public:
     // Cuts the element off its tree (PreDelete) and parks it with the current tick; the list owns it
     // from then on. False for a null element.
     bool Aparca(TElementoGPS* elemento);
-    // Deletes the elements parked kEsperaMs or longer ago. The age is taken modulo 2^32, so the tick's
+    // Deletes the elements parked more than kEsperaMs ago. The age is taken modulo 2^32, so the tick's
     // wrap-around neither frees a young element nor keeps an old one.
     void Purga();
     int Count() const { return lista_.Count(); }

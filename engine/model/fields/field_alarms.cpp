@@ -56,31 +56,6 @@ void PonBooleano(TValCampo& valor, bool b) {
 
 } // namespace
 
-// ---- TThreadPitidos ----
-
-void TThreadPitidos::Encola(const TStringNomFitx& fichero, int tipo) {
-    std::lock_guard<std::mutex> guard(cerrojo_);
-    cola_.push_back(TPeticion{fichero, tipo});
-}
-
-bool TThreadPitidos::Saca(TPeticion& peticion) {
-    std::lock_guard<std::mutex> guard(cerrojo_);
-    if (cola_.empty()) return false;
-    peticion = cola_.front();
-    cola_.pop_front();
-    return true;
-}
-
-int TThreadPitidos::Count() const {
-    std::lock_guard<std::mutex> guard(cerrojo_);
-    return int(cola_.size());
-}
-
-TThreadPitidos& Pitidos() {
-    static TThreadPitidos cola;
-    return cola;
-}
-
 // ---- TAlarmaCampo ----
 
 bool TAlarmaCampo::Es_Campo_Profundidad(TEnumCampo c) {
@@ -457,7 +432,8 @@ void TListaAlarmas::Comprueba_Alarma(TEnumCampo campo, TValCampo& valor, bool me
     if (a->sonido_on && hay_sonido) {
         a->ultima_senyal = ahora;
         (pitidos ? *pitidos : Pitidos())
-            .Encola(sonido, campo == CAMPO_VUELTA ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma);
+            .Ejecuta_WAV(sonido, false, campo == CAMPO_VUELTA ? TThreadPitidos::kTipoAlarmaVuelta : TThreadPitidos::kTipoAlarma,
+                         0);
     }
     if (a->mensaje_on && int(Config().PopupWake_Alert) != 0 && avisos.activo && avisos.activo()) {
         a->ultima_senyal = ahora;

@@ -2,7 +2,7 @@
 // leaves a range, when a watched text changes, or when a depth falls below the boat's draught; its
 // settings live in one text value of the settings file. TListaAlarmas is the moving-map control's list of
 // them: loaded from the settings, checked on every periodic beat (sound, alert, command), saved back.
-// TThreadPitidos is the queue of sound requests that the sound thread of the device shell plays.
+// Their sounds are played by the sound thread (sound_queue.h).
 // Alarms, the list and its checks run on the user-interface thread; the sound queue on any thread.
 #pragma once
 
@@ -16,34 +16,9 @@
 #include "base/vectors.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/sound_queue.h"
 
 class TValCampo;
-
-// Sounds waiting to be played, oldest first. Alarms queue here; the sound thread of the device shell
-// takes them in order (Saca). Safe from any thread.
-class TThreadPitidos {
-public:
-    // Kinds of sound request.
-    static constexpr int kTipoAlarma = 3;       // a field alarm
-    static constexpr int kTipoAlarmaVuelta = 4; // the lap alarm of field 248
-
-    struct TPeticion {
-        TStringNomFitx fichero;
-        int tipo = 0;
-    };
-
-    void Encola(const TStringNomFitx& fichero, int tipo);
-    // The oldest request, removed; false when none waits.
-    bool Saca(TPeticion& peticion);
-    int Count() const;
-
-private:
-    mutable std::mutex cerrojo_;
-    std::deque<TPeticion> cola_;
-};
-
-// The engine's one sound queue, made on first use.
-TThreadPitidos& Pitidos();
 
 // One alarm on a field. Owned by its list (or by the viewer, for the track colouring range "Colorv").
 class TAlarmaCampo : public TElementoGPS {
@@ -152,7 +127,7 @@ public:
     int TieneHijos() const override { return alarmas_.Count(); }
 
     TAvisosAlarma avisos;
-    TThreadPitidos* pitidos = nullptr; // not owned; null: the engine's queue
+    TThreadPitidos* pitidos = nullptr; // not owned; null: the engine's sound thread
 
 private:
     // The sound file as stored, else in the sounds data folder, else in the program's symbols/sounds.

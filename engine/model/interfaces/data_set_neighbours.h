@@ -130,6 +130,23 @@ public:
     virtual void ParaAnimaciones() {}
     virtual TElementoGPS* MovilActual() const { return nullptr; }
     virtual void SetMovilActual(TElementoGPS* /*movil*/) {}
+    // Stores the current mobile's trip totals in the settings; nothing without mobiles.
+    virtual void GuardaTotales() {}
+    // Whether a track replay animation runs; none here.
+    virtual bool AnimacionActiva() const { return false; }
+    // The current mobile's index in the fleet; -1 none.
+    virtual int IndiceMovilActual() const { return -1; }
+    // The mobile at an index; none outside the list.
+    virtual TElementoGPS* MovilEnIndice(int /*indice*/) const { return nullptr; }
+    // What the live position path reads of a mobile's latest fix: its position and course, and its source
+    // kind (0 to 2 the port slots, 3 a track replay). False for no mobile.
+    virtual bool FixMovil(TElementoGPS* /*movil*/, TPuntoCoord& /*punto*/, float& /*rumbo*/, int& /*fuente*/) {
+        return false;
+    }
+    // Marks the mobile's latest fix as processed; true when it was not yet (its first processing).
+    virtual bool MarcaFixProcesado(TElementoGPS* /*movil*/) { return false; }
+    // Clears the mark, so that the latest fix is processed again.
+    virtual void DesmarcaFixProcesado(TElementoGPS* /*movil*/) {}
     // The pending replay mobile that simulates the navigation; none.
     virtual TElementoGPS* MovilSimulacion() const { return nullptr; }
     // Starts the own mobile's navigation along an element from a point index (null: no target).

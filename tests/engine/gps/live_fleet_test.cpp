@@ -11,6 +11,7 @@
 
 #include "geodesy/idc_coord.h"
 #include "gps/live/fleet.h"
+#include "gps/real_time_thread.h"
 #include "live_fixtures.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_root.h"
@@ -62,7 +63,8 @@ protected:
     }
     void TearDown() override {
         flota->ParaTiempoReal(-1);
-        RegistraCreadorLectorTiempoReal(nullptr);
+        // Back to the engine's own reader maker.
+        RegistraCreadorLectorTiempoReal(&CreaLectorTiempoReal);
     }
     test_support::TempFolder carpeta;
     Ajuste<TstringConfig, const char*> ultima{Config().LastGPSPosition, ""};

@@ -65,8 +65,11 @@ TEST_F(ElementLifetime, ParkedElementsLiveThirtySecondsWhateverTheTick) {
         EXPECT_TRUE(muertos.empty()) << inicio;
         reloj_prueba = inicio + 30000;
         basura.Purga();
+        EXPECT_TRUE(muertos.empty()) << inicio;
+        reloj_prueba = inicio + 30001;
+        basura.Purga();
         EXPECT_EQ(muertos, std::vector<std::string>{"a"}) << inicio;
-        reloj_prueba = inicio + 31000;
+        reloj_prueba = inicio + 31001;
         basura.Purga();
         EXPECT_EQ(basura.Count(), 0) << inicio;
     }

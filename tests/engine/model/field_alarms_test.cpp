@@ -86,12 +86,12 @@ protected:
     }
     // Checks the field with the value, as the beat does, and answers how many sounds it queued.
     int Comprueba(int campo, double valor, const char* texto = nullptr) {
-        const int antes = pitidos.Count();
+        const int antes = pitidos.Peticiones();
         TValCampo v;
         v.SetDouble(valor);
         v.texto = texto ? texto : std::to_string(valor).c_str();
         lista.Comprueba_Alarma(TEnumCampo(campo), v, true, true);
-        return pitidos.Count() - antes;
+        return pitidos.Peticiones() - antes;
     }
 
     TListaAlarmas lista{nullptr};
@@ -359,8 +359,8 @@ TEST_F(FieldAlarmsTest, UpperLimitFiresOncePerExcursion) {
     EXPECT_EQ(Comprueba(317, 50.0), 0); // re-arms
     g_tick += 2000;
     EXPECT_EQ(Comprueba(317, 55), 1);
-    TThreadPitidos::TPeticion p;
-    ASSERT_TRUE(pitidos.Saca(p));
+    ASSERT_EQ(pitidos.Cola().size(), 1u);
+    const TWavConTipo p = pitidos.Cola()[0];
     EXPECT_EQ(std::string(p.fichero.c_str()), P("beep.wav"));
     EXPECT_EQ(p.tipo, TThreadPitidos::kTipoAlarma);
     EXPECT_EQ(alertas.size(), 2u);
@@ -428,18 +428,17 @@ TEST_F(FieldAlarmsTest, MissingSoundPlaysNothingButTheMessageShows) {
     Comprueba(317, 10);
     g_tick += 1000;
     EXPECT_EQ(Comprueba(317, 99), 1);
-    TThreadPitidos::TPeticion p;
-    ASSERT_TRUE(pitidos.Saca(p));
+    ASSERT_EQ(pitidos.Cola().size(), 1u);
+    const TWavConTipo p = pitidos.Cola()[0];
     EXPECT_EQ(std::string(p.fichero.nom_fitx_ext()), "beep.wav");
 }
 
 TEST_F(FieldAlarmsTest, LapFieldSoundIsOfItsOwnKind) {
     Alarma(248, 50);
     ASSERT_EQ(Comprueba(248, 99), 1);
-    TThreadPitidos::TPeticion p;
-    ASSERT_TRUE(pitidos.Saca(p));
-    EXPECT_EQ(p.tipo, TThreadPitidos::kTipoAlarmaVuelta);
-    EXPECT_FALSE(pitidos.Saca(p));
+    const std::vector<TWavConTipo> cola = pitidos.Cola();
+    ASSERT_EQ(cola.size(), 1u);
+    EXPECT_EQ(cola[0].tipo, TThreadPitidos::kTipoAlarmaVuelta);
 }
 
 TEST_F(FieldAlarmsTest, CommandAlarmSendsTheFieldAndTheResetCommandStartsAfresh) {
@@ -500,10 +499,10 @@ TEST_F(FieldAlarmsTest, BeatChecksEveryAlarmOnlyWhileRecording) {
     segunda.valores[531] = 9;
     Config().GravarTrack_MovingMap = 0;
     lista.Comprueba_Alarmas(&movil, &segunda);
-    EXPECT_EQ(pitidos.Count(), 0);
+    EXPECT_EQ(pitidos.Peticiones(), 0);
     Config().GravarTrack_MovingMap = 1;
     lista.Comprueba_Alarmas(&movil, &segunda);
-    EXPECT_EQ(pitidos.Count(), 2);
+    EXPECT_EQ(pitidos.Peticiones(), 2);
 }
 
 } // namespace

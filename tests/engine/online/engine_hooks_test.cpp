@@ -34,6 +34,7 @@
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_plugins.h"
 #include "waypoints/xml_gps_state.h"
+#include "gps/live/real_time_links.h"
 
 namespace {
 
@@ -141,6 +142,8 @@ std::vector<THook> HooksDelPrograma() {
          }},
         {"RegistraCreadorClienteAmigos", [] { RegistraCreadorClienteAmigos(nullptr); },
          [] { return CreaClienteAmigos() != nullptr; }},
+        {"RegistraCreadorLectorTiempoReal", [] { RegistraCreadorLectorTiempoReal(nullptr); },
+         [] { return CreadorLectorTiempoReal() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {
