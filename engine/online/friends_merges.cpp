@@ -26,7 +26,7 @@
 #include "base/time_values.h"
 #include "base/xml.h"
 #include "model/elements/element_block.h"
-#include "model/fields/field_alarms.h"
+#include "model/fields/sound_queue.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
 #include "online/friends_list.h"
@@ -253,7 +253,7 @@ void TZPosClient::ParseFriends(TFriends& lista, bool conContador) {
             sonido.Set_Path_ExeD(kCarpetaSonidos);
             DString ruta(sonido.c_str());
             ruta << "/" << kSonidoVuelta;
-            Pitidos().Encola(TStringNomFitx(ruta.c_str()), 0);
+            Pitidos().Ejecuta_WAV(TStringNomFitx(ruta.c_str()), false, kWavNormal, 0);
         }
     }
 

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "base/time_values.h"
 #include "graphics/color.h"
 #include "graphics/idc.h"
-#include "model/fields/field_alarms.h"
+#include "model/fields/sound_queue.h"
 
 namespace {
 
@@ -108,8 +109,9 @@ int TSpeedGadgetZVK::PitaAlarmas(uint32_t ahora) {
     std::string fichero = TCarpetasConocidas::Ret_Path_AppData().c_str();
     if (!fichero.empty() && fichero.back() != '/') fichero += '/';
     fichero += kFicheroPitido;
-    for (int i = 0; i < n; ++i)
-        Pitidos().Encola(TStringNomFitx(fichero.c_str()), TThreadPitidos::kTipoAlarma);
+    // One request of n beeps: it replaces what still waits, so the beeps are never cut short by each other.
+    Pitidos().Ejecuta_WAVs(std::vector<TStringNomFitx>(size_t(n), TStringNomFitx(fichero.c_str())), false,
+                           TThreadPitidos::kTipoAlarma, 0);
     return n;
 }
 

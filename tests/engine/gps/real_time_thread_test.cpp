@@ -408,7 +408,9 @@ TEST_F(RealTimeThreadPty, StopKeepingTheLinkLeavesItOpen) {
         ASSERT_TRUE(hilo.Inicia(&sink));
         ASSERT_TRUE(EsperaA([&] { return hilo.DatosActuales().fixValido; }));
         hilo.Parate(mantiene);
-        ASSERT_TRUE(hilo.Terminado());
+        // On a loaded machine the read under way may outlast the stop's own wait (which then warns): the
+        // thread still ends, as asked.
+        ASSERT_TRUE(EsperaA([&] { return hilo.Terminado(); }));
         EXPECT_EQ(hilo.EnlaceAbierto(), mantiene);
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -15,16 +16,18 @@
 #include "base/time_values.h"
 #include "base/xml.h"
 #include "graphics/image_format.h"
-#include "model/fields/field_alarms.h"
+#include "model/fields/sound_queue.h"
 #include "online/friend_chat.h"
 #include "online/friends_activity.h"
 #include "online/friends_client.h"
 #include "online/friends_list.h"
 #include "online/friends_requests_direct.h"
+#include "platform/system_services.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/friends_service.h"
 #include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
 #include "tracks/track_point.h"
 
 namespace {
@@ -378,24 +381,48 @@ TEST(FriendsMerges, GroupIsCreatedWithMembersAndAbsentFriendsAreMissingUntilList
     EXPECT_EQ(s.list.friends.Count(), 2);
 }
 
+// The sounds the engine's sound thread played (files as they reached the player).
+struct SoundsPlayed {
+    static std::mutex& Lock() {
+        static std::mutex m;
+        return m;
+    }
+    static std::vector<std::u16string>& Files() {
+        static std::vector<std::u16string> files;
+        return files;
+    }
+    static bool Record(const std::u16string& file, uint32_t) {
+        std::lock_guard<std::mutex> g(Lock());
+        Files().push_back(file);
+        return true;
+    }
+    // Whether a played file's name ends with name.
+    static bool Played(const std::u16string& name) {
+        std::lock_guard<std::mutex> g(Lock());
+        for (const std::u16string& file : Files())
+            if (file.size() >= name.size() && file.compare(file.size() - name.size(), name.size(), name) == 0)
+                return true;
+        return false;
+    }
+    SoundsPlayed() { orvan_platform::SetPlaySoundHandler(&Record); }
+    ~SoundsPlayed() { orvan_platform::SetPlaySoundHandler(nullptr); }
+};
+
 TEST(FriendsMerges, FriendComingBackFillsTheMovedSlotAndPlaysTheSoundOnce) {
     Session s;
-    TThreadPitidos::TPeticion drained;
-    while (Pitidos().Saca(drained)) {
-    }
+    SoundsPlayed played;
+    const int before = Pitidos().Peticiones();
     s.Merge("<Friends><Friend mid=\"5\" time=\"" + Ago(3600) + "\"/></Friends>");
     TFriend* f = s.list.FindFriend(5);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(Pitidos().Count(), 0);
+    EXPECT_EQ(Pitidos().Peticiones(), before);
     s.client.movedFriend = nullptr;
     s.Merge("<Friends><Friend mid=\"5\" time=\"" + Ago(60) + "\"/></Friends>");
     EXPECT_EQ(s.client.movedFriend.load(), f);
-    ASSERT_EQ(Pitidos().Count(), 1);
-    TThreadPitidos::TPeticion played;
-    ASSERT_TRUE(Pitidos().Saca(played));
-    EXPECT_STREQ(played.fichero.nom_fitx_ext(), "soundNewFriendOn.wav");
+    EXPECT_EQ(Pitidos().Peticiones(), before + 1);
+    EXPECT_TRUE(test_support::WaitUntil([] { return SoundsPlayed::Played(u"soundNewFriendOn.wav"); }));
     s.Merge("<Friends><Friend mid=\"5\" time=\"" + Ago(30) + "\"/></Friends>");
-    EXPECT_EQ(Pitidos().Count(), 0);
+    EXPECT_EQ(Pitidos().Peticiones(), before + 1);
 }
 
 TEST(FriendsMerges, PositionsTrackLogsAndIcons) {

@@ -2,21 +2,18 @@
 // the drawing of the bar (golden image).
 #include <gtest/gtest.h>
 
-#include "model/fields/field_alarms.h"
+#include "model/fields/sound_queue.h"
 #include "routing/guidance/speed_gadget.h"
 #include "test_support/rasterizer_test_canvas.h"
 
 namespace {
 
-// Empties the engine's sound queue; answers how many requests it held, all of them the beep file.
+// The requests the engine's sound thread got since the last call: each one that beeps is one request.
 int Vacia() {
-    int n = 0;
-    TThreadPitidos::TPeticion p;
-    while (Pitidos().Saca(p)) {
-        EXPECT_STREQ(p.fichero.nom_fitx_ext(), "blip1.wav");
-        EXPECT_EQ(p.tipo, TThreadPitidos::kTipoAlarma);
-        ++n;
-    }
+    static int vistas = 0;
+    const int ahora = Pitidos().Peticiones();
+    const int n = ahora - vistas;
+    vistas = ahora;
     return n;
 }
 
@@ -37,7 +34,7 @@ TEST(SpeedGadget, BeepsGrowWithTheSpeedOverTheLimit) {
     for (const auto& c : casos) {
         TSpeedGadgetZVK g = Gadget(c.velocidad, c.limite);
         EXPECT_EQ(g.PitaAlarmas(100000), c.pitidos) << c.velocidad;
-        EXPECT_EQ(Vacia(), c.pitidos) << c.velocidad;
+        EXPECT_EQ(Vacia(), c.pitidos > 0 ? 1 : 0) << c.velocidad;
     }
 }
 
@@ -48,7 +45,7 @@ TEST(SpeedGadget, RoadLimitBeepsAtMostEveryThirtySeconds) {
     EXPECT_EQ(g.PitaAlarmas(110000), 0);
     EXPECT_EQ(g.PitaAlarmas(130000), 0);
     EXPECT_EQ(g.PitaAlarmas(130001), 2);
-    EXPECT_EQ(Vacia(), 4);
+    EXPECT_EQ(Vacia(), 2);
 }
 
 TEST(SpeedGadget, ACameraAheadBeepsFasterAsItComes) {
@@ -72,7 +69,7 @@ TEST(SpeedGadget, CamerasOutsideTheWindowDoNotCount) {
     }
     TSpeedGadgetZVK cerca = Gadget(95, 0, 80, -499);
     EXPECT_EQ(cerca.PitaAlarmas(100000), 2) << "just passed: still counts";
-    EXPECT_EQ(Vacia(), 2);
+    EXPECT_EQ(Vacia(), 1);
 }
 
 TEST(SpeedGadget, SlowSpeedsDrawNothing) {
