@@ -17,17 +17,20 @@
 #include "base/program_language.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 
 namespace {
 
-// Command numbers with a meaning of their own here.
-constexpr int32_t kComandaSeparador = 10;
-constexpr int32_t kComandaRecientes = 509;   // recent files: a submenu filled by the refresh
-constexpr int32_t kComandaVista3D = 269;     // its pressed image follows the 3D mode
-constexpr int32_t kComandaGrabarTrack = 292; // its image follows TiempoReal/GravarTrack_MovingMap
-constexpr int32_t kComandaDebug = 3015;      // falls back to "commonCheckBoxSmall"
+// Commands with a meaning of their own here: the separator; the recent files, a submenu filled by the
+// refresh; the 3D switch, whose pressed image follows the 3D mode; the track log's pause, whose image
+// follows TiempoReal/GravarTrack_MovingMap; "Debug", which falls back to "commonCheckBoxSmall".
+constexpr int32_t kComandaSeparador = COMANDA_SEPARADOR;
+constexpr int32_t kComandaRecientes = COMANDA_FICHEROS_RECIENTES;
+constexpr int32_t kComandaVista3D = COMANDA_VISTA_3D;
+constexpr int32_t kComandaGrabarTrack = COMANDA_TRACKLOG_PAUSAR;
+constexpr int32_t kComandaDebug = COMANDA_DEBUG;
 
 constexpr const char* kPrefijoIcono = "commonCommand";
 constexpr const char* kPrefijoIconoNuevo = "tools/commonCommand";

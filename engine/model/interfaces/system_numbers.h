@@ -23,6 +23,7 @@ struct TNumeroNombrado {
     X(COMANDA_CACHE_TESELAS_TRACK, 153)          /* cache the remote map tiles along the track */                   \
     X(COMANDA_SEGUIR_ELEMENTO, 154)              /* follow or centre on the element */                              \
     X(COMANDA_CENTRAR, 157)                      /* fit the view to the element (the centring entry) */             \
+    X(COMANDA_VISTA_3D, 269)                     /* the 3D view switch; its pressed image follows the mode */     \
     X(COMANDA_TESELAS_MAPA, 396)                 /* show a map's tile files */                                      \
     X(COMANDA_CERRAR_LISTA_BALIZAS, 403)         /* close the element's waypoint list */                            \
     X(COMANDA_GUARDAR_BALIZAS, 406)              /* save the element or its waypoint list */                        \
@@ -109,6 +110,7 @@ struct TNumeroNombrado {
     X(COMANDA_AMIGOS_ELEMENTO, 2626)             /* friends request for the element */                              \
     X(COMANDA_COMPARTIR_CON_AMIGOS, 2631)        /* share the element's file with friends */                        \
     X(COMANDA_TEXTO_ELEMENTO, 2634)              /* the element's own text operation */                             \
+    X(COMANDA_DEBUG, 3015)                       /* the prototype "Debug" submenu */                              \
     X(COMANDA_ABRIR_DIRECCION, 3027)             /* shell-open the argument */                                      \
     X(COMANDA_SUBMENU_ARCHIVO, 3062)             /* id of the file submenu */                                       \
     X(COMANDA_SUBMENU_EDICION, 3065)             /* id of the edit submenu */                                       \
@@ -130,9 +132,9 @@ struct TNumeroNombrado {
     X(COMANDA_CAMPO_MENU_245, 245)               /* data-field menu of field 71 */                                  \
     X(COMANDA_CAMPO_MENU_246, 246)               /* data-field menu of field 72 */                                  \
     X(COMANDA_CAMPO_MENU_251, 251)               /* data-field menu of field 357 */                                 \
-    X(COMANDA_CAMPO_MENU_290, 290)               /* data-field menu of field 346, first option */                   \
-    X(COMANDA_CAMPO_MENU_291, 291)               /* data-field menu of field 346, second option */                  \
-    X(COMANDA_CAMPO_MENU_292, 292)               /* data-field menu of field 346, third option */                   \
+    X(COMANDA_TRACKLOG_GRABAR, 290)              /* track log: record (also in the menu of field 346) */            \
+    X(COMANDA_TRACKLOG_PARAR, 291)               /* track log: stop (also in the menu of field 346) */              \
+    X(COMANDA_TRACKLOG_PAUSAR, 292)              /* track log: pause, or resume when paused (menu of field 346) */  \
     X(COMANDA_CAMPO_AJUSTE, 561)                 /* data-field menu: the setting named by the argument */           \
     X(COMANDA_CAMPO_CAMBIAR, 2464)               /* data-field menu: its first entry */                             \
     X(COMANDA_CAMPO_MENU_2456, 2456)             /* data-field menu of field 186 */                                 \
