@@ -104,7 +104,7 @@ void TFrameGraficasInferior::Repinta(IDC& dc, const TRectIG& r, bool /*bandera*/
     if (elemento == nullptr || !grafica) return;
     if (pintado && cambio && Ahora() < ultimoPintado + kFactorRepintado * duracionPintado) cambio = false;
     if (!pintado || bitmap.AHeight() != rectBitmap.bottom || cambio) Pinta_Grafica_Bitmap();
-    bool copiado = pintado && bitmap.Es_Ok(16) && dc.StretchDIBits(rectPanel, bitmap.Rect(), bitmap, kSrcCopy);
+    bool copiado = pintado && bitmap.Es_Ok() && dc.StretchDIBits(rectPanel, bitmap.Rect(), bitmap, kSrcCopy);
     if (!copiado) {
         dc.SetPen(TColoresIG::F_LtRed(), 1);
         dc.Line(rectPanel.right - 1, rectPanel.bottom - 1, rectPanel.left, rectPanel.top);

@@ -53,7 +53,8 @@ bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v) {
 
 bool ValorCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, double& valor) {
     TValCampo v;
-    if (!ValCampoPerfil(e, campo, i, v) || v.tipo == 0) return false;
+    // Track points answer their numbers without marking the kind: the answer itself is the test.
+    if (!ValCampoPerfil(e, campo, i, v)) return false;
     valor = v.AsDouble();
     return std::isfinite(valor);
 }

@@ -34,7 +34,7 @@ DString& TVisualizacionY::RutaLogo() {
 
 bool TVisualizacionY::Carga_Logo() {
     if (logoFallido) return false;
-    if (logo.Es_Ok(0)) return true;
+    if (logo.Es_Ok()) return true;
     TStringNomFitx f(kLogo);
     if (RutaLogo().IsEmpty())
         TCarpetasConocidas::Set_Path_ExeD(f, CacheBMP::kCarpetaInternos);
@@ -171,7 +171,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
             const DString nombre = e.Nombre_Punto(indices[j]);
             TValCampo icono;
             const bool conIcono =
-                ValCampoPerfil(e, kCampoIcono, indices[j], icono) && icono.bitmap != nullptr && icono.bitmap->Es_Ok(0);
+                ValCampoPerfil(e, kCampoIcono, indices[j], icono) && icono.bitmap != nullptr && icono.bitmap->Es_Ok();
             if (nombre.IsEmpty() && !conIcono) continue;
             ++nombres;
             const bool ultimoPunto = j + 1 == pts.size();

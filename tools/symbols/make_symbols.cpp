@@ -115,7 +115,7 @@ const std::vector<Dibujo>& Internos() {
              else if (y >= lejos)
                  c = TColorIG(150, 180, 130);
              else
-                 c = TColorIG(std::min(255, int(225 + y)), std::min(255, int(235 + y / 2)), 250);
+                 c = TColorIG(int(200 + y), int(220 + y / 2), 250);
              return true;
          }},
     };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -44,11 +45,11 @@ struct Pantalla {
     }
     ~Pantalla() { dc.EndPaint(); }
     void Limpia() { bmp.GetRasterizer()->Clear(TColoresIG::F_White()); }
-    int Cuenta(TColorIG c) const {
+    int Cuenta(TColorIG c, int x0 = 0, int x1 = -1) const {
         const uint16_t p = c.Col16bits_565();
         int n = 0;
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
+            for (int x = std::max(0, x0); x < (x1 < 0 ? w : std::min(w, x1)); ++x)
                 n += bmp.GetPixel(x, y).Col16bits_565() == p;
         return n;
     }
@@ -136,6 +137,9 @@ TEST_F(ProfileFrame, WithoutAMobileTheZoomedWindowIsCentredAt10000) {
     frame.ZoomDins(); // 4
     frame.Repinta(p.dc, TRectIG(0, 0, 800, 60), false, 1.0f);
     ASSERT_TRUE(frame.grafica);
+    // The rendered graph was copied in: the panel's blue fill, no failure diagonal.
+    EXPECT_GT(p.Cuenta(TColorIG(0xFF0000u)), 800 * 10);
+    EXPECT_EQ(p.Cuenta(TColoresIG::F_LtRed()), 0);
     EXPECT_EQ(frame.posicion, TFrameGraficasInferior::kPosicionSinMovil);
     EXPECT_FALSE(frame.alInicio);
     EXPECT_FALSE(frame.alFinal);
@@ -212,7 +216,9 @@ TEST_F(ProfileFrame, MarkerAtPositionZeroButNotOnTheMobilesOwnTrack) {
     frame.Repinta(p.dc, TRectIG(0, 0, 400, 60), false, 1.0f);
     ASSERT_EQ(frame.elemento, track); // no live track: the first loaded one
     EXPECT_FALSE(frame.Has_Current_Position());
-    EXPECT_GE(p.Cuenta(TColoresIG::F_LtRed()), 2 * 60 - 4) << "the marker line at position 0";
+    const int x = int(frame.grafica->Pixel_X(0.0f));
+    EXPECT_GE(p.Cuenta(TColoresIG::F_LtRed(), x - 1, x + 2), 2 * 60) << "the marker line at position 0";
+    EXPECT_EQ(p.Cuenta(TColoresIG::F_LtRed(), x + 8), 0);
 
     g_progreso = 350.0f;
     frame.Repinta(p.dc, TRectIG(0, 0, 400, 60), false, 1.0f);
