@@ -48,7 +48,9 @@ public:
     static void SetReloj(TReloj reloj);
     static int64_t Ahora();
     // The progress of a mobile along its navigation target (metres from the target's start; negative when
-    // unknown). The navigation towards a target registers it at start; until then every mobile answers -1.
+    // unknown). The live position does not keep that progress yet: until it does, this function gives it;
+    // the host (or a test) may set one; by default every mobile answers -1 (no marker, and a zoomed window
+    // stays at the start).
     using TProgresoMovil = float (*)(const TDatosMovilMovingMap& movil);
     static void SetProgresoMovil(TProgresoMovil f);
     static float ProgresoMovil(const TDatosMovilMovingMap& movil);
