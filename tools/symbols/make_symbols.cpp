@@ -3,11 +3,12 @@
 // Usage: orvan_make_symbols SYMBOLS_FOLDER
 //
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
-// street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp),
+// street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs' logo PimbraGraphs.bmp),
 // SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
 // pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"), the friends
 // list's status strip internal/FriendsStatus.png and the friends service's sounds sounds/*.wav. Every picture is
 // drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -102,6 +103,20 @@ const std::vector<Dibujo>& Internos() {
              c = lente ? (Dentro(x, y, 10, 9, 2) ? TColorIG(120, 180, 255) : TColorIG(230, 230, 230))
                        : TColorIG(50, 50, 50);
              return (x >= 1 && x < 19 && y >= 4 && y < 15) || (x >= 6 && x < 12 && y >= 2 && y < 4);
+         }},
+        // The logo of the profile graphs' style 4, stretched under the curve: a pale sky over two ranges
+        // of hills. Wide and low like the band it fills; every pixel is ink (a BMP has no alpha).
+        {"PimbraGraphs.bmp", 128, 32,
+         [](double x, double y, TColorIG& c) {
+             const double lejos = 14 + 6 * std::sin(x / 128.0 * 2 * M_PI * 1.5) + 2 * std::sin(x / 9.0);
+             const double cerca = 22 + 5 * std::sin(x / 128.0 * 2 * M_PI + 1.0) + 1.5 * std::sin(x / 5.0);
+             if (y >= cerca)
+                 c = TColorIG(90, 140, 70);
+             else if (y >= lejos)
+                 c = TColorIG(150, 180, 130);
+             else
+                 c = TColorIG(int(200 + y), int(220 + y / 2), 250);
+             return true;
          }},
     };
     return d;

@@ -3,6 +3,8 @@
 # distance), for the plot box and axis limits the chart test wrote into peer_input.csv.
 #   ORVAN_REGEN_GOLDEN=1 build/asan/tests/engine/charts/test_charts --gtest_filter='*Peer*'   (writes the input)
 #   /usr/bin/python3 tests/data/charts/make_peer.py tests/data/charts/peer_input.csv tests/data/charts/peer_pixels.csv
+# The profile painter's test writes profile_peer_input.csv the same way (its box is the whole picture):
+#   /usr/bin/python3 tests/data/charts/make_peer.py tests/data/charts/profile_peer_input.csv tests/data/charts/profile_peer_pixels.csv
 # Needs python3-matplotlib. Pixels are counted from the top-left corner of the chart rectangle, like the
 # chart's own; the figure is the chart rectangle at 100 dpi.
 import csv
