@@ -8,7 +8,9 @@
 
 #include "base/buffered_file.h"
 #include "base/memory_file.h"
+#include "test_support/temp_folder.h"
 #include "vectormaps/address_index.h"
+#include "vectormaps/geocode_list.h"
 #include "vmap_index_writer.h"
 
 namespace {
@@ -578,6 +580,33 @@ TEST(AddressSearch, AreaAndAddressAtAPoint) {
     TGeoCode no;
     EXPECT_FALSE(r->indice->Direccion_En(m, 999, 0.5, no));
     EXPECT_STREQ(no.ciudad.c_str(), "Monaco");
+}
+
+class AddressResults : public test_support::TempFolderTest {};
+
+TEST_F(AddressResults, AListOfSearchResultsRoundTripsThroughAFile) {
+    auto r = Lee(MapaPequenyo());
+    TGeoCode q = Consulta("Monaco", "Monaco");
+    q.calle_corta = "A";
+    Resultado res;
+    Busca(*r->indice, q, 0, 50, res);
+    ASSERT_GE(res.lista.Count(), 3);
+    TListaGeoCodes lista;
+    for (int i = 0; i < res.lista.Count(); ++i)
+        lista.lista.Inserta(new TGeoCode(*res.lista[i]));
+    DString error;
+    const TStringNomFitx ruta(P("resultados.gwpt").c_str());
+    ASSERT_TRUE(lista.GravateComo(ruta, error, nullptr, nullptr)) << error.c_str();
+    TListaGeoCodes leida;
+    ASSERT_TRUE(leida.Lee(ruta, error, nullptr)) << error.c_str();
+    ASSERT_EQ(leida.lista.Count(), lista.lista.Count());
+    for (int i = 0; i < lista.lista.Count(); ++i) {
+        DString a, b;
+        lista.lista[i]->A_StrTot(a, false, nullptr);
+        leida.lista[i]->A_StrTot(b, false, nullptr);
+        EXPECT_STREQ(a.c_str(), b.c_str()) << i;
+        EXPECT_STREQ(leida.lista[i]->prefijo.c_str(), lista.lista[i]->prefijo.c_str()) << i;
+    }
 }
 
 } // namespace
