@@ -13,6 +13,7 @@
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
+#include "vectormaps/address_index.h"
 #include "waypoints/layer_files.h"
 #include "vectormaps/vector_drawing.h"
 #include "waypoints/layer_set.h"
@@ -456,7 +457,17 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
             if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > Quedan(fichero)) return corto();
             extra_indice = -1;
             if (version >= 24 && k >= 2 && !LeeLE(fichero, extra_indice)) return corto();
-            // The address index is read by its own reader, which is not part of this map yet: passed over.
+            indice = std::make_unique<TIndiceGeoCodesMPVF>(fichero, &fichero.seccion, nullptr, codepage,
+                                                           nombre.nom_fitx_ext(), this);
+            DString error_indice;
+            if (!indice->Lee(error_indice)) {
+                indice.reset();
+                error = "Error Reading the geocodes index";
+                error << error_indice;
+                return false;
+            }
+            // The POI block's position is the index's extra value.
+            indice->pos_pois = extra_indice;
             if (!fichero.Posicionate64(p + t)) return corto();
         }
     }

@@ -33,6 +33,7 @@
 
 class IDCcoord;
 class TCapasPolilineasMain;
+class TIndiceGeoCodesMPVF;
 class TMapaVectorialFast;
 class TMonitorProc;
 class TStackBocaTunel;
@@ -185,6 +186,7 @@ public:
     DString codigo_mapa;
     int32_t tipo_indice = 0;
     int32_t extra_indice = -1;
+    std::unique_ptr<TIndiceGeoCodesMPVF> indice; // the address index, when the map has one
     int32_t extra_a = 0, extra_b = 0, extra_c = 0;
     double extra_valor = 0.0;
     DString extra_texto;

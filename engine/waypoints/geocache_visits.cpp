@@ -42,7 +42,7 @@ std::string RutaLog() {
     std::string r = carpeta.c_str();
     if (r.empty()) return r;
     if (!r.empty() && r.back() != '/' && r.back() != '\\') r += '/';
-    return r + GeocacheVisits::kFichero;
+    return r + TVisitasGeocache::kFichero;
 }
 
 // UTF-16LE bytes (an odd last byte dropped) to UTF-8.
@@ -105,19 +105,19 @@ void Recorta(std::string& s) {
 
 } // namespace
 
-const char* GeocacheVisits::Tipo(int i) {
+const char* TVisitasGeocache::Tipo(int i) {
     return i >= 0 && i < int(std::size(kTipos)) ? kTipos[i] : "";
 }
 
-int GeocacheVisits::NumeroTipos() {
+int TVisitasGeocache::NumeroTipos() {
     return int(std::size(kTipos));
 }
 
-void GeocacheVisits::Olvida() {
+void TVisitasGeocache::Olvida() {
     Visita() = TVisita();
 }
 
-bool GeocacheVisits::Carga(const char* codigo) {
+bool TVisitasGeocache::Selecciona(const char* codigo) {
     TVisita& v = Visita();
     const char* c = codigo ? codigo : "";
     if (v.codigo == c) return true;
@@ -152,7 +152,7 @@ bool GeocacheVisits::Carga(const char* codigo) {
     return true;
 }
 
-void GeocacheVisits::Guarda() {
+void TVisitasGeocache::Guarda() {
     TVisita& v = Visita();
     if (v.codigo.strlen() == 0 || v.fecha.strlen() == 0) return;
     if (v.tipo.strlen() == 0) v.tipo = kTipos[kTipoNoEncontrado];
@@ -196,8 +196,8 @@ void GeocacheVisits::Guarda() {
     v.ultimo_offset = offset;
 }
 
-void GeocacheVisits::Valor_Campo(const char* codigo, int campo, TValCampo& valor) {
-    Carga(codigo);
+void TVisitasGeocache::Valor_Campo(const char* codigo, int campo, TValCampo& valor) {
+    Selecciona(codigo);
     const TVisita& v = Visita();
     switch (campo) {
     case CAMPO_VISITA_TIPO: {
@@ -220,8 +220,8 @@ void GeocacheVisits::Valor_Campo(const char* codigo, int campo, TValCampo& valor
     }
 }
 
-void GeocacheVisits::Pon_Campo(const char* codigo, int campo, const char* texto) {
-    Carga(codigo);
+void TVisitasGeocache::Pon_Campo(const char* codigo, int campo, const char* texto) {
+    Selecciona(codigo);
     TVisita& v = Visita();
     if (campo == CAMPO_VISITA_TIPO) v.tipo = texto ? texto : "";
     if (campo == CAMPO_VISITA_COMENTARIO) v.comentario = texto ? texto : "";
@@ -233,4 +233,18 @@ void GeocacheVisits::Pon_Campo(const char* codigo, int campo, const char* texto)
     comoUTC.A_str_ISO8601(fecha);
     v.fecha = fecha;
     Guarda();
+}
+
+TVisitasGeocache& VisitasGeocache() {
+    static TVisitasGeocache log;
+    return log;
+}
+
+void Anota_Visita(TVisitasGeocache& log, const char* codigo, int campo, const TValCampo& valor) {
+    log.Pon_Campo(codigo, campo, valor.texto.c_str());
+}
+
+void Lista_Tipos_Visita(TVisitasGeocache& log, VectorP<TValCampo>& lista) {
+    for (int i = 0; i < log.NumeroTipos(); ++i)
+        lista.Inserta(new TValCampo(i, log.Tipo(i), nullptr));
 }

@@ -5,16 +5,17 @@
 #pragma once
 
 #include "base/dstring.h"
+#include "base/vectors.h"
 
 class TValCampo;
 
-class GeocacheVisits {
+class TVisitasGeocache {
 public:
     static constexpr const char* kFichero = "geocache_visits.txt";
 
     // Makes the visit of the code the loaded one: the last line of the log for it, or none. False when
     // the log cannot be read (the visit is then empty).
-    static bool Carga(const char* codigo);
+    static bool Selecciona(const char* codigo);
     // Writes the loaded visit: appended, or over the line written last when it is the same geocache again.
     static void Guarda();
     static void Valor_Campo(const char* codigo, int campo, TValCampo& valor);
@@ -26,3 +27,11 @@ public:
     // Forgets the loaded and last written visit (a new log folder, tests).
     static void Olvida();
 };
+
+// The program's one visit log.
+TVisitasGeocache& VisitasGeocache();
+// Stores a visit field (738 type, 739 time, 740 text) of the geocache with this code: the code is
+// selected, the time stamped now (also for 739, which changes nothing else) and the log written.
+void Anota_Visita(TVisitasGeocache& log, const char* codigo, int campo, const TValCampo& valor);
+// Appends the visit types as the choices of field 738, numbered 0 to 3.
+void Lista_Tipos_Visita(TVisitasGeocache& log, VectorP<TValCampo>& lista);

@@ -269,7 +269,9 @@ void TBalizasPOIs::Lista_Cercanos(const TPuntoCoord& punto, VectorP<TGeoCode>& r
         g->distancia = c[k].distancia;
         g->coord = b->punto;
         g->SetNombre(TStringNomFitx(b->GetSubString(TBaliza::kNombre).c_str()));
+        g->nombre = b->GetSubString(TBaliza::kNombre);
         g->icono = b->icono;
+        g->icono_buscado = true; // the POI's own icon, not a geocode symbol
         resultado.Inserta(g);
     }
     Ordena_Y_Corta_GeoCodes(resultado);

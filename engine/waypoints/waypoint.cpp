@@ -349,8 +349,8 @@ bool TBaliza::EsNavionics(bool con_sufijo) const {
 
 bool TBaliza::EsGeocacheEncontrado() const {
     TValCampo v;
-    GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), CAMPO_VISITA_TIPO, v);
-    return int(v.valor) == 0 && v.texto == GeocacheVisits::Tipo(0);
+    TVisitasGeocache::Valor_Campo(GetSubString(kNombre).c_str(), CAMPO_VISITA_TIPO, v);
+    return int(v.valor) == 0 && v.texto == TVisitasGeocache::Tipo(0);
 }
 
 // ---- Exchange record ----
@@ -764,7 +764,7 @@ bool TBaliza::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, cons
         case CAMPO_VISITA_TIPO:
         case CAMPO_VISITA_FECHA:
         case CAMPO_VISITA_COMENTARIO:
-            GeocacheVisits::Valor_Campo(GetSubString(kNombre).c_str(), c, valor);
+            TVisitasGeocache::Valor_Campo(GetSubString(kNombre).c_str(), c, valor);
             return true;
         case CAMPO_RADIO:
             valor.SetDouble(Radio());
@@ -952,7 +952,7 @@ bool TBaliza::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
     case CAMPO_VISITA_TIPO:
     case CAMPO_VISITA_FECHA:
     case CAMPO_VISITA_COMENTARIO:
-        GeocacheVisits::Pon_Campo(GetSubString(kNombre).c_str(), c, valor.texto.c_str());
+        Anota_Visita(VisitasGeocache(), GetSubString(kNombre).c_str(), c, valor);
         return true;
     case CAMPO_RADIO: {
         TValCampo v = valor;

@@ -187,8 +187,7 @@ bool TBaliza::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>
             lista.Inserta(new TValCampo(i, TextoBalizas(kTextoPosicion + i), nullptr));
         return true;
     case CAMPO_VISITA_TIPO:
-        for (int i = 0; i < GeocacheVisits::NumeroTipos(); ++i)
-            lista.Inserta(new TValCampo(i, GeocacheVisits::Tipo(i), nullptr));
+        Lista_Tipos_Visita(VisitasGeocache(), lista);
         return true;
     default:
         return TElementoGPS::Get_Lista_Campo(dc, campo, lista);

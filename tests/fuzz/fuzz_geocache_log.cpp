@@ -15,19 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }();
     (void)preparado;
     fuzz::WriteFile("visits/geocache_visits.txt", std::string(reinterpret_cast<const char*>(data), size));
-    GeocacheVisits::Olvida();
+    TVisitasGeocache::Olvida();
     TValCampo antes;
-    GeocacheVisits::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, antes);
-    GeocacheVisits::Olvida();
-    GeocacheVisits::Pon_Campo("GCFUZZ", CAMPO_VISITA_COMENTARIO, "fuzz visit");
-    GeocacheVisits::Olvida();
+    TVisitasGeocache::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, antes);
+    TVisitasGeocache::Olvida();
+    TVisitasGeocache::Pon_Campo("GCFUZZ", CAMPO_VISITA_COMENTARIO, "fuzz visit");
+    TVisitasGeocache::Olvida();
     TValCampo nueva;
-    GeocacheVisits::Valor_Campo("GCFUZZ", CAMPO_VISITA_COMENTARIO, nueva);
+    TVisitasGeocache::Valor_Campo("GCFUZZ", CAMPO_VISITA_COMENTARIO, nueva);
     FUZZ_CHECK(nueva.texto == "fuzz visit", nueva.texto.c_str());
-    GeocacheVisits::Olvida();
+    TVisitasGeocache::Olvida();
     TValCampo despues;
-    GeocacheVisits::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, despues);
+    TVisitasGeocache::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, despues);
     FUZZ_CHECK(despues.texto == antes.texto, "an old visit changed when a new one was added");
-    GeocacheVisits::Olvida();
+    TVisitasGeocache::Olvida();
     return 0;
 }

@@ -22,9 +22,12 @@ public:
         return *this;
     }
 
-    // The full text of the place, its parts joined by the separator (none: a blank). The base knows
-    // no address parts and answers the element's name.
-    virtual void A_StrTot(DString& texto, bool /*bandera*/, const char* /*separador*/) const { Nom__Elemento(texto); }
+    // The full text of the place, its parts joined by the separator; true when it is not empty. The base
+    // knows no address parts and answers the element's name.
+    virtual bool A_StrTot(DString& texto, bool /*bandera*/, const char* /*separador*/) const {
+        Nom__Elemento(texto);
+        return !texto.IsEmpty();
+    }
 
     const TPuntoCoord* CoordPtr(int64_t /*indice*/) override { return &coord; }
 

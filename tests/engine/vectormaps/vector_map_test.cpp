@@ -11,7 +11,9 @@
 #include "geodesy/datums.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_map_fast.h"
+#include "vectormaps/address_index.h"
 #include "vmap_container.h"
+#include "vmap_index_writer.h"
 #include "waypoints/layer_set.h"
 
 using namespace orvan_vmap;
@@ -43,7 +45,8 @@ Mapa MapaBase(int version) {
     n.filas = 1;
     n.codigo = 12;
     Celda c;
-    c.version = TMapaVectorialFast::Version_Codificacion(version) ? TMapaVectorialFast::Version_Codificacion(version) : 9;
+    c.version =
+        TMapaVectorialFast::Version_Codificacion(version) ? TMapaVectorialFast::Version_Codificacion(version) : 9;
     c.min_x = 370000;
     c.min_y = 4841000;
     c.max_x = 372000;
@@ -265,16 +268,35 @@ TEST_F(VectorMap, HeaderOnlyReads) {
     EXPECT_TRUE(b.niveles.empty());
 }
 
-TEST_F(VectorMap, RoadNetworkAndIndexBlocksArePassedOverBySize) {
+TEST_F(VectorMap, RoadNetworkIsPassedOverAndTheIndexBlockRead) {
     Mapa m = MapaBase(26);
     m.red = std::string(100, 'n');
     m.tipo_indice = 2;
-    m.indice = std::string(33, 'i');
+    vmap_indice::Indice x;
+    x.version = 8;
+    x.areas = {vmap_indice::Area{"", -1, -1, 0, 0, 1, 1, {}}, vmap_indice::Area{"Monaco", 0, 0, 0, 0, 1, 1, {"98000"}}};
+    int64_t pois = -1;
+    m.indice = vmap_indice::EscribeIndice(x, 0, pois);
+    // Bytes after the index's own data lie inside its block and are passed over with it.
+    m.indice += std::string(9, 'i');
+    // Positions inside the block are absolute: written again where the block lands (same size).
+    const size_t base = Fichero(m).find(m.indice);
+    ASSERT_NE(base, std::string::npos);
+    m.indice = vmap_indice::EscribeIndice(x, int64_t(base), pois) + std::string(9, 'i');
     TMapaVectorialFast mapa;
     DString error;
     ASSERT_TRUE(Lee(mapa, Fichero(m), error)) << error.c_str();
     EXPECT_FALSE(mapa.TieneRedUtilizable());
     EXPECT_EQ(mapa.niveles.size(), 1u);
+    ASSERT_NE(mapa.indice, nullptr);
+    EXPECT_EQ(mapa.indice->NumAreas(), 2);
+    EXPECT_EQ(mapa.indice->pos_pois, 7); // the block's extra value
+
+    m.indice = std::string(33, 'i');
+    TMapaVectorialFast roto;
+    error.Vacia();
+    EXPECT_FALSE(Lee(roto, Fichero(m), error));
+    EXPECT_STREQ(error.c_str(), "Error Reading the geocodes indexerr2 1768515945,8");
 }
 
 TEST_F(VectorMap, EmbeddedIconPack) {
@@ -291,9 +313,7 @@ TEST_F(VectorMap, EmbeddedIconPack) {
     EXPECT_FALSE(std::ifstream(tmp.Path("escape.zip")).good());
 
     // Present with at least S bytes: not rewritten.
-    {
-        std::ofstream(tmp.Path("data/mine.zip"), std::ios::binary) << std::string(80000, 'k');
-    }
+    { std::ofstream(tmp.Path("data/mine.zip"), std::ios::binary) << std::string(80000, 'k'); }
     m.pack_iconos = "mine.zip";
     TMapaVectorialFast b;
     ASSERT_TRUE(Lee(b, Fichero(m), error)) << error.c_str();

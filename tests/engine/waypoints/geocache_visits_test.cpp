@@ -7,6 +7,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
+#include "base/vectors.h"
 #include "waypoints/geocache_visits.h"
 
 namespace {
@@ -20,12 +21,12 @@ protected:
         antes = Config().Data.texto.c_str();
         Config().Data.texto = dir.c_str();
         Config().Data.Parse(true);
-        GeocacheVisits::Olvida();
+        TVisitasGeocache::Olvida();
     }
     void TearDown() override {
         Config().Data.texto = antes.c_str();
         Config().Data.Parse(true);
-        GeocacheVisits::Olvida();
+        TVisitasGeocache::Olvida();
     }
     std::string Log() const { return Slurp(P("geocache_visits.txt")); }
     // The log's bytes as UTF-16LE decoded for ASCII checks (every odd byte zero).
@@ -39,8 +40,8 @@ protected:
 };
 
 TEST_F(GeocacheVisitLog, LinesAreUtf16AndTheSameCacheReplacesItsLine) {
-    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "first");
-    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "second");
+    TVisitasGeocache::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "first");
+    TVisitasGeocache::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "second");
     std::string bytes = Log();
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(bytes.size() % 2, 0u);
@@ -50,8 +51,8 @@ TEST_F(GeocacheVisitLog, LinesAreUtf16AndTheSameCacheReplacesItsLine) {
     EXPECT_EQ(texto.rfind("GC123,", 0), 0u);
     EXPECT_NE(texto.find(",Didn't find it,\"second\"\r\n"), std::string::npos);
     EXPECT_EQ(texto.find("GC123", 1), std::string::npos); // one line
-    GeocacheVisits::Pon_Campo("GC999", CAMPO_VISITA_TIPO, "Found it");
-    GeocacheVisits::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "third");
+    TVisitasGeocache::Pon_Campo("GC999", CAMPO_VISITA_TIPO, "Found it");
+    TVisitasGeocache::Pon_Campo("GC123", CAMPO_VISITA_COMENTARIO, "third");
     texto = Ascii(Log());
     EXPECT_NE(texto.find("\"second\""), std::string::npos);
     EXPECT_NE(texto.find("GC999,"), std::string::npos);
@@ -68,30 +69,30 @@ TEST_F(GeocacheVisitLog, ReadsTheLastLineOfTheExactCode) {
     }
     Spit(P("geocache_visits.txt"), utf16);
     TValCampo v;
-    GeocacheVisits::Valor_Campo("GC123", CAMPO_VISITA_TIPO, v);
+    TVisitasGeocache::Valor_Campo("GC123", CAMPO_VISITA_TIPO, v);
     EXPECT_STREQ(v.texto.c_str(), "Didn't find it"); // no visit
-    GeocacheVisits::Valor_Campo("GC12", CAMPO_VISITA_TIPO, v);
+    TVisitasGeocache::Valor_Campo("GC12", CAMPO_VISITA_TIPO, v);
     EXPECT_STREQ(v.texto.c_str(), "Needs maintenance");
     EXPECT_EQ(int(v.valor), 3);
-    GeocacheVisits::Valor_Campo("GC12", CAMPO_VISITA_FECHA, v);
+    TVisitasGeocache::Valor_Campo("GC12", CAMPO_VISITA_FECHA, v);
     EXPECT_STREQ(v.texto.c_str(), "2022-02-02");
-    GeocacheVisits::Valor_Campo("GC1234", CAMPO_VISITA_COMENTARIO, v);
+    TVisitasGeocache::Valor_Campo("GC1234", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), "other, with comma");
 }
 
 TEST_F(GeocacheVisitLog, NonAsciiCommentsSurviveAReload) {
     const char* comentario = "Caché trouvée près du pont — ß ✓";
-    GeocacheVisits::Pon_Campo("GCABC", CAMPO_VISITA_COMENTARIO, comentario);
-    GeocacheVisits::Olvida();
+    TVisitasGeocache::Pon_Campo("GCABC", CAMPO_VISITA_COMENTARIO, comentario);
+    TVisitasGeocache::Olvida();
     TValCampo v;
-    GeocacheVisits::Valor_Campo("GCABC", CAMPO_VISITA_COMENTARIO, v);
+    TVisitasGeocache::Valor_Campo("GCABC", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), comentario);
 }
 
 TEST_F(GeocacheVisitLog, MissingLogReadsAsNoVisit) {
     TValCampo v;
-    EXPECT_FALSE(GeocacheVisits::Carga("GCNONE"));
-    GeocacheVisits::Valor_Campo("GCNONE", CAMPO_VISITA_COMENTARIO, v);
+    EXPECT_FALSE(TVisitasGeocache::Selecciona("GCNONE"));
+    TVisitasGeocache::Valor_Campo("GCNONE", CAMPO_VISITA_COMENTARIO, v);
     EXPECT_STREQ(v.texto.c_str(), "");
 }
 
@@ -109,6 +110,31 @@ std::string Utf16(const std::string& ascii) {
     return s;
 }
 
+TEST_F(GeocacheVisitLog, TimeFieldStampsTheVisitAndWritesItsLine) {
+    TValCampo valor(0, "ignored", nullptr);
+    Anota_Visita(VisitasGeocache(), "GC739", CAMPO_VISITA_FECHA, valor);
+    const std::string texto = Ascii(Log());
+    // The date field changes neither type nor text: the default type and an empty comment are written,
+    // with a time stamp between the code and the type.
+    ASSERT_EQ(texto.rfind("GC739,", 0), 0u) << texto;
+    EXPECT_NE(texto.find(",Didn't find it,\"\"\r\n"), std::string::npos) << texto;
+    EXPECT_EQ(texto.find("ignored"), std::string::npos);
+    TValCampo fecha;
+    TVisitasGeocache::Valor_Campo("GC739", CAMPO_VISITA_FECHA, fecha);
+    EXPECT_GE(fecha.texto.strlen(), 19) << fecha.texto.c_str(); // ISO 8601 date and time
+}
+
+TEST_F(GeocacheVisitLog, TypeChoicesAreTheFourVisitTypesInOrder) {
+    VectorP<TValCampo> lista;
+    Lista_Tipos_Visita(VisitasGeocache(), lista);
+    const char* const tipos[] = {"Found it", "Didn't find it", "Unattempted", "Needs maintenance"};
+    ASSERT_EQ(lista.Count(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lista[i]->valor, double(i));
+        EXPECT_STREQ(lista[i]->texto.c_str(), tipos[i]);
+    }
+}
+
 } // namespace
 
 TEST_F(GeocacheVisitLog, ANewVisitKeepsTheLogsEncodingAndItsLastLine) {
@@ -123,14 +149,14 @@ TEST_F(GeocacheVisitLog, ANewVisitKeepsTheLogsEncodingAndItsLastLine) {
     };
     for (const auto& c : kCasos) {
         Spit(P("geocache_visits.txt"), c.antes);
-        GeocacheVisits::Olvida();
-        GeocacheVisits::Pon_Campo("GC2", CAMPO_VISITA_COMENTARIO, "new one");
-        GeocacheVisits::Olvida();
+        TVisitasGeocache::Olvida();
+        TVisitasGeocache::Pon_Campo("GC2", CAMPO_VISITA_COMENTARIO, "new one");
+        TVisitasGeocache::Olvida();
         TValCampo valor;
-        GeocacheVisits::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, valor);
+        TVisitasGeocache::Valor_Campo("GC1", CAMPO_VISITA_COMENTARIO, valor);
         EXPECT_STREQ(valor.texto.c_str(), "old one") << c.caso;
-        GeocacheVisits::Olvida();
-        GeocacheVisits::Valor_Campo("GC2", CAMPO_VISITA_COMENTARIO, valor);
+        TVisitasGeocache::Olvida();
+        TVisitasGeocache::Valor_Campo("GC2", CAMPO_VISITA_COMENTARIO, valor);
         EXPECT_STREQ(valor.texto.c_str(), "new one") << c.caso;
         const bool utf16 = c.antes.find('\0') != std::string::npos;
         EXPECT_EQ(Log().find('\0') != std::string::npos, utf16) << c.caso;

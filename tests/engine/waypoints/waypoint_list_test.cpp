@@ -384,7 +384,7 @@ protected:
         antes_datos = Config().Data.texto.c_str();
         Config().Data.texto = dir.c_str();
         Config().Data.Parse(true);
-        GeocacheVisits::Olvida();
+        TVisitasGeocache::Olvida();
         antes_campo = int(Config().Wpts_Ordenar.Campo);
         antes_ocultar = bool(Config().Hide_Found_Geocaches);
         Config().Wpts_Ordenar.Campo = -1;
@@ -392,7 +392,7 @@ protected:
     void TearDown() override {
         Config().Data.texto = antes_datos.c_str();
         Config().Data.Parse(true);
-        GeocacheVisits::Olvida();
+        TVisitasGeocache::Olvida();
         Config().Wpts_Ordenar.Campo = antes_campo;
         Config().Hide_Found_Geocaches = antes_ocultar;
     }
@@ -411,8 +411,8 @@ protected:
 };
 
 TEST_F(WaypointListing, FoundGeocachesOfAGeocacheFileAreHiddenWhileTheSettingSaysSo) {
-    GeocacheVisits::Pon_Campo("GC1", CAMPO_VISITA_TIPO, "Found it");
-    GeocacheVisits::Pon_Campo("GC2", CAMPO_VISITA_TIPO, "Didn't find it");
+    TVisitasGeocache::Pon_Campo("GC1", CAMPO_VISITA_TIPO, "Found it");
+    TVisitasGeocache::Pon_Campo("GC2", CAMPO_VISITA_TIPO, "Didn't find it");
     struct Caso {
         const char* fichero;
         bool ocultar;

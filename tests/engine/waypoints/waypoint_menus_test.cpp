@@ -261,14 +261,14 @@ TEST(WaypointFields, ChoiceListsNumberTheirEntries) {
         int campo;
         int entradas;
     };
-    for (const Caso& c : {Caso{710, 4}, Caso{711, 5}, Caso{738, GeocacheVisits::NumeroTipos()}}) {
+    for (const Caso& c : {Caso{710, 4}, Caso{711, 5}, Caso{738, TVisitasGeocache::NumeroTipos()}}) {
         VectorP<TValCampo> lista(10, 10, true);
         ASSERT_TRUE(b.Get_Lista_Campo(nullptr, TEnumCampo(c.campo), lista)) << c.campo;
         ASSERT_EQ(lista.Count(), c.entradas) << c.campo;
         for (int i = 0; i < lista.Count(); ++i)
             EXPECT_EQ(int(lista[i]->valor), i) << c.campo;
     }
-    EXPECT_STREQ(GeocacheVisits::Tipo(0), "Found it");
+    EXPECT_STREQ(TVisitasGeocache::Tipo(0), "Found it");
 }
 
 TEST(WaypointFields, ChoiceFieldsShowAndTakeTheirListEntries) {

@@ -1,0 +1,706 @@
+// Searches of the address index: cities by name tree or table scan, streets of a city with house
+// numbers and crossings, POIs by name and category, the address along a road and the area at a point
+// (see address_index.h). Every search runs under the index's lock.
+#include "vectormaps/address_index.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include "base/buffered_file.h"
+#include "base/byte_order.h"
+
+TRecogeRedes RecogeRedes();
+
+namespace {
+
+constexpr int kCabezaCalle = 16;
+constexpr int kSegmentoAntiguo = 12;
+constexpr int kSegmentoNuevo = 16;
+// Limit of the tree search that resolves a city.
+constexpr int kLimitePoblacion = 10;
+// The text of a result that stands for more results.
+constexpr const char* kMas = "...";
+// Margin around a reference point of a POI search by point count (metres).
+constexpr float kMargenPOIs = 50000.0f;
+const AreaIdx kTipoArea;
+const POIIdx kTipoPOI;
+
+// Upper-cased, accents simplified, upper-cased again.
+DString Normaliza(const DString& t, int codepage) {
+    DString r = t;
+    if (r.GetCodepage() == 0 && codepage != 0) r.SetCodepage(codepage);
+    r.A_Mayusculas();
+    r.SimplificaAcentosEnyesEtc();
+    r.A_Mayusculas();
+    return r;
+}
+
+class TCierre {
+public:
+    explicit TCierre(TCriticalSectionZVK* s) : s_(s) {
+        if (s_) s_->Entra();
+    }
+    ~TCierre() {
+        if (s_) s_->Sale();
+    }
+    TCierre(const TCierre&) = delete;
+    TCierre& operator=(const TCierre&) = delete;
+
+private:
+    TCriticalSectionZVK* s_;
+};
+
+void Vacia(VectorP<TGeoCode>& r) {
+    r.Vacia(true);
+}
+
+} // namespace
+
+int TIndiceGeoCodesMPVF::Busca(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes,
+                               const TPuntoCoord& referencia) {
+    TCierre cierre(&seccion);
+    Carga_Areas();
+    if (q.categoria >= 0 || !q.lugar.IsEmpty()) return Busca_POIs(q, r, n, siguientes, flags, referencia);
+    if (q.calle.IsEmpty() && q.calle_corta.IsEmpty())
+        return version >= 5 ? Busca_Poblaciones(q, r, flags, n, siguientes)
+                            : Busca_Poblaciones_Lineal(q, r, flags, n, siguientes);
+    const int32_t propio = q.num_ciudad;
+    int k = q.num_ciudad;
+    if (k <= 0) {
+        k = Busca_Poblacion(q.pais, q.ciudad, q.codigo_postal);
+        if (k < 0) return -1;
+        DString a = PaisArea(k), b = q.pais;
+        a.A_Mayusculas();
+        b.A_Mayusculas();
+        if (b.IsEmpty() || a != b) return -1;
+    }
+    if (NivelArea(k) > kNivelMunicipio) k = std::max(PadreArea(k), 0);
+    Carga_Listas();
+    const int c = Busca_Calles(q, r, flags, n, siguientes, k);
+    q.num_ciudad = propio;
+    return c;
+}
+
+int TIndiceGeoCodesMPVF::Busca_Poblaciones(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes) {
+    const DString T = Normaliza(q.distrito.IsEmpty() ? q.ciudad : q.distrito, codepage);
+    const DString C = Normaliza(q.pais, codepage);
+    TBusquedaArbol b(fichero_, kTipoArea, n, codepage);
+    {
+        TCierre cierre(bloqueo_);
+        const int64_t vuelta = fichero_.PosActual64();
+        if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
+            DString patron = C;
+            patron << "#" << T;
+            arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
+        }
+        SituaFicheroIndice(fichero_, vuelta);
+    }
+    siguientes = b.Siguientes();
+    siguientes.ExpandeEnyesStrassenEtc();
+    std::vector<std::unique_ptr<TGeoCode>> grupos[6];
+    int contados = 0;
+    bool desborde = false;
+    const bool con_posicion = (flags & 3) != 0;
+    auto clasifica = [&](std::unique_ptr<TGeoCode> g) {
+        const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
+        const int base = g->distrito.IsEmpty() ? 0 : 3;
+        int grupo;
+        if (S.strstrpos(T.c_str(), 0, false, true, true) == 0) {
+            grupo = base;
+        } else {
+            const int w = S.Obten_Siguiente_Palabra(" ");
+            grupo = w > 0 && S.strstrpos(T.c_str(), w, false, true, true) == w ? base + 1 : base + 2;
+        }
+        auto& v = grupos[grupo];
+        v.insert(v.begin(), std::move(g));
+        ++contados;
+    };
+    auto hace = [&](int area, bool posicion) {
+        auto g = std::make_unique<TGeoCode>(q);
+        Rellena_Zona(area, *g, posicion);
+        return g;
+    };
+    for (const TstItem& e : b.exactas)
+        for (int32_t area : e.items) {
+            if (NivelEfectivo(area) <= 7) continue;
+            auto g = hace(area, con_posicion && area == q.num_ciudad);
+            if (Normaliza(g->pais, codepage) != C) continue;
+            if (q.num_ciudad >= 0 && q.num_ciudad != area) continue;
+            clasifica(std::move(g));
+        }
+    const bool prefijos =
+        (contados < n && int(b.prefijos.size()) < n) || (int(b.prefijos.size()) >= n && siguientes == " ");
+    if (prefijos)
+        for (const TstItem& e : b.prefijos)
+            for (int32_t area : e.items) {
+                if (contados >= n) {
+                    desborde = true;
+                    continue;
+                }
+                if (NivelEfectivo(area) <= 7) continue;
+                auto g = hace(area, con_posicion);
+                if (Normaliza(g->pais, codepage) != C) continue;
+                const DString& S = g->distrito.IsEmpty() ? g->ciudad : g->distrito;
+                const int w = S.Obten_Siguiente_Palabra(" ");
+                const bool segunda = w > 0 && S.strstrpos(T.c_str(), w, false, true, true) == w &&
+                                     S.strstrpos(T.c_str(), 0, false, true, true) != 0;
+                auto& v =
+                    grupos[(g->distrito.IsEmpty() ? 0 : 3) + (S.strstrpos(T.c_str(), 0, false, true, true) == 0 ? 0
+                                                              : segunda                                         ? 1
+                                                                                                                : 2)];
+                if (segunda)
+                    v.insert(v.begin(), std::move(g));
+                else
+                    v.push_back(std::move(g));
+                ++contados;
+            }
+    for (auto& v : grupos)
+        for (auto& g : v)
+            r.Inserta(g.release());
+    if ((desborde || r.Count() >= n || int(b.prefijos.size()) >= n) && !T.IsEmpty() && (flags == 0 || r.Count() > 0)) {
+        auto g = std::make_unique<TGeoCode>();
+        g->ciudad = kMas;
+        r.Inserta(g.release());
+    }
+    if (T.IsEmpty()) Vacia(r);
+    return contados;
+}
+
+int TIndiceGeoCodesMPVF::Busca_Poblaciones_Lineal(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n,
+                                                  DString& siguientes) {
+    const DString T = Normaliza(q.distrito.IsEmpty() ? q.ciudad : q.distrito, codepage);
+    DString C = q.pais;
+    C.A_Mayusculas();
+    const BMString bm(T.c_str());
+    std::set<std::string> sig;
+    int cuenta = 0, exactas = 0;
+    const int desde = (flags & 1) && q.num_ciudad > 0 ? q.num_ciudad : 0;
+    for (int i = desde; i < num_areas; ++i) {
+        if (NivelArea(i) <= 7) continue;
+        const DString nombre = NombreArea(i);
+        if (nombre.IsEmpty()) continue;
+        const DString S = Normaliza(nombre, codepage);
+        const int o = T.IsEmpty() ? 0 : bm.Search(S.c_str(), S.strlen());
+        if (o < 0) continue;
+        if (!C.IsEmpty()) {
+            DString p = PaisArea(i);
+            p.A_Mayusculas();
+            if (p != C) continue;
+        }
+        const bool exacta = S.strlen() == T.strlen();
+        if (exacta) ++exactas;
+        if ((!(flags & 1) || exacta) && (r.Count() < n || exacta)) {
+            auto g = std::make_unique<TGeoCode>(q);
+            Rellena_Zona(i, *g, (flags & 3) != 0);
+            if (flags & 3) {
+                r.Inserta(g.release(), 0);
+                if (flags & 1) return r.Count();
+            } else if (exacta) {
+                r.Inserta(g.release(), 0);
+            } else {
+                r.Inserta(g.release());
+            }
+        }
+        const int k = o + q.ciudad.strlen();
+        if (k < S.strlen()) {
+            DString c = S.GetNextChar(k);
+            c.A_Mayusculas();
+            sig.insert(c.c_str());
+        }
+        ++cuenta;
+    }
+    siguientes.Vacia();
+    for (const std::string& s : sig)
+        siguientes << s.c_str();
+    siguientes.SetCodepage(codepage);
+    if (cuenta > n) {
+        while (r.Count() > exactas)
+            r.Elimina(r.Count() - 1);
+    } else {
+        std::vector<TGeoCode*> v;
+        while (r.Count() > 0) {
+            v.insert(v.begin(), r[r.Count() - 1]);
+            r.Extrae(r.Count() - 1);
+        }
+        std::stable_sort(v.begin(), v.end(),
+                         [](const TGeoCode* a, const TGeoCode* b) { return a->ciudad.strlen() < b->ciudad.strlen(); });
+        for (TGeoCode* g : v)
+            r.Inserta(g);
+    }
+    return cuenta;
+}
+
+int TIndiceGeoCodesMPVF::Busca_Poblacion(const DString& pais, const DString& ciudad, const DString& postal) {
+    if (!postal.IsEmpty() && Carga_Postales())
+        for (int e = 0; e < num_postales; ++e)
+            if (TextoPostal(e) == postal && size_t(e) < claves_postales.size()) return claves_postales[size_t(e)];
+    const DString T = Normaliza(ciudad, codepage);
+    const DString C = Normaliza(pais, codepage);
+    auto respuesta = [&](int a) { return NivelArea(a) > kNivelMunicipio ? PadreArea(a) : a; };
+    if (version >= 5) {
+        TBusquedaArbol b(fichero_, kTipoArea, kLimitePoblacion, codepage);
+        {
+            TCierre cierre(bloqueo_);
+            const int64_t vuelta = fichero_.PosActual64();
+            if (pos_arbol_areas >= 0 && SituaFicheroIndice(fichero_, pos_arbol_areas)) {
+                DString patron = C;
+                patron << "#" << T;
+                arbol_areas.Busca_Prefijo(patron.c_str(), b, version > 6);
+            }
+            SituaFicheroIndice(fichero_, vuelta);
+        }
+        for (const TstItem& e : b.exactas)
+            for (int32_t a : e.items)
+                if (NivelEfectivo(a) > 7) return respuesta(a);
+    }
+    int encontrada = -1;
+    for (int i = 0; i < num_areas; ++i) {
+        if (NivelEfectivo(i) <= 7) continue;
+        const DString S = Normaliza(NombreArea(i), codepage);
+        if (S == T) encontrada = respuesta(i);
+    }
+    return encontrada;
+}
+
+int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& siguientes, int k) {
+    siguientes.Vacia();
+    auto posicion = [](const std::vector<DString>& l, const DString& t) {
+        if (t.IsEmpty()) return -1;
+        for (size_t i = 0; i < l.size(); ++i)
+            if (l[i] == t) return int(i);
+        return -1;
+    };
+    const int P = posicion(prefijos, q.prefijo);
+    const int X = posicion(sufijos, q.sufijo);
+    const DString Q = Normaliza(q.calle_corta.IsEmpty() ? q.calle : q.calle_corta, codepage);
+    const int J = Q.strlen();
+    const BMString bm(Q.c_str());
+    std::set<std::string> sig;
+    int cuenta = 0, exactas = 0, sufijas = 0;
+    std::vector<uint8_t> cruce;
+    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    const TRectCoordF rk = RectArea(k);
+    for (int m = 0; m < num_bloques && cruce.empty(); ++m) {
+        const int clave = ClaveBloque(m);
+        if (clave > k || (m + 1 < num_bloques && ClaveBloque(m + 1) < k)) continue;
+        int64_t tam = 0;
+        const uint8_t* datos = Carga_Bloque(m, k, &tam);
+        if (datos == nullptr) continue;
+        const int registros = CuentaBloque(m);
+        int64_t o = 0;
+        for (int i = 0; i < registros && cruce.empty(); ++i) {
+            if (o + kCabezaCalle > tam) break;
+            const uint8_t* rec = datos + o;
+            const int tr = LoadLE16(rec);
+            if (tr < kCabezaCalle || o + tr > tam) break; // a record of size 0 or past the block ends it
+            o += tr;
+            int area = LoadLE16(rec + 4);
+            for (int a = 0; a < 4; ++a)
+                if (LoadLE16(rec + 4 + 2 * a)) area = LoadLE16(rec + 4 + 2 * a);
+            if (area != k) continue;
+            const int ns = LoadLE16(rec + 2);
+            const int inicio_nombre = kCabezaCalle + ns * ts;
+            if (inicio_nombre >= tr) continue;
+            const char* nombre_bruto = reinterpret_cast<const char*>(rec + inicio_nombre);
+            const std::string crudo(nombre_bruto, strnlen(nombre_bruto, size_t(tr - inicio_nombre)));
+            DString N(crudo.c_str());
+            N.SetCodepage(codepage);
+            N.SimplificaAcentosEnyesEtc();
+            N.A_Mayusculas();
+            const int E = J == 0 ? 0 : bm.Search(N.c_str(), N.strlen());
+            if (E < 0) continue;
+            const int pr = int16_t(LoadLE16(rec + 12)), su = int16_t(LoadLE16(rec + 14));
+            if (P >= 0 && pr != P) continue;
+            if (X >= 0 && su != X) continue;
+            int segmento = -1;
+            float fraccion = 0;
+            if (flags & 1) segmento = Segmento_Numero(rec, tr, version, std::max(q.numero, 1), fraccion);
+            if (!q.cruce.IsEmpty() && N.strlen() == J) cruce.assign(rec, rec + tr);
+            if (segmento >= 0 || !(flags & 1)) {
+                const bool exacta = N.strlen() == J;
+                const bool sufija = !exacta && N.strlen() - E == J;
+                if (exacta)
+                    ++exactas;
+                else if (sufija)
+                    ++sufijas;
+                if (r.Count() < n || exacta || sufija) {
+                    auto g = std::make_unique<TGeoCode>(q);
+                    g->calle.Vacia();
+                    g->prefijo.Vacia();
+                    g->sufijo.Vacia();
+                    if (pr >= 0 && pr < int(prefijos.size()) && !prefijos[size_t(pr)].IsEmpty()) {
+                        g->prefijo = prefijos[size_t(pr)];
+                        g->calle << g->prefijo;
+                        if (g->prefijo.Ultimo_Caracter() != '\'') g->calle << " ";
+                    }
+                    g->calle_corta = crudo.c_str();
+                    g->calle << crudo.c_str();
+                    if (su >= 0 && su < int(sufijos.size()) && !sufijos[size_t(su)].IsEmpty()) {
+                        g->sufijo = sufijos[size_t(su)];
+                        g->calle << " " << g->sufijo;
+                    }
+                    for (DString* t : {&g->ciudad, &g->calle, &g->calle_corta, &g->prefijo})
+                        t->SetCodepage(codepage);
+                    g->num_ciudad = k;
+                    if (flags & 1) {
+                        const uint8_t* s = rec + kCabezaCalle + segmento * ts;
+                        g->id_enlace = int32_t(LoadLE32(s));
+                        TPuntoCoord p;
+                        if (Posicion_Casa(s, fraccion, k, p)) g->coord = p;
+                        (void)rk;
+                    }
+                    if (version >= 4) {
+                        int mn = 0, mx = 0;
+                        for (int s = 0; s < ns && kCabezaCalle + (s + 1) * ts <= tr; ++s)
+                            for (int c = 0; c < 4; ++c) {
+                                const int v = int16_t(LoadLE16(rec + kCabezaCalle + s * ts + 8 + 2 * c));
+                                if (v <= 0) continue;
+                                mn = mn == 0 ? v : std::min(mn, v);
+                                mx = std::max(mx, v);
+                            }
+                        g->numero_minimo = mn;
+                        g->numero_maximo = mx;
+                    }
+                    if (exacta)
+                        r.Inserta(g.release(), 0);
+                    else if (sufija)
+                        r.Inserta(g.release(), std::min(exactas, r.Count()));
+                    else
+                        r.Inserta(g.release());
+                }
+                if (J + E < N.strlen()) sig.insert(N.GetNextChar(J + E).c_str());
+                ++cuenta;
+            }
+        }
+    }
+    if (!q.cruce.IsEmpty() && !cruce.empty()) {
+        cuenta = Busca_Cruces(cruce.data(), q, r, n);
+        exactas = cuenta;
+        sufijas = 0;
+    }
+    for (const std::string& s : sig)
+        siguientes << s.c_str();
+    siguientes.SetCodepage(codepage);
+    if (cuenta > n) {
+        const int quedan = J < 2 ? 0 : std::min(exactas + sufijas, 2 * n);
+        while (r.Count() > quedan)
+            r.Elimina(r.Count() - 1);
+    } else {
+        std::vector<TGeoCode*> v;
+        while (r.Count() > 0) {
+            v.insert(v.begin(), r[r.Count() - 1]);
+            r.Extrae(r.Count() - 1);
+        }
+        std::stable_sort(v.begin(), v.end(),
+                         [](const TGeoCode* a, const TGeoCode* b) { return a->calle.strlen() < b->calle.strlen(); });
+        for (TGeoCode* g : v)
+            r.Inserta(g);
+    }
+    if (r.Count() < cuenta && !Q.IsEmpty() && (flags == 0 || r.Count() > 0)) {
+        auto g = std::make_unique<TGeoCode>();
+        g->calle = kMas;
+        g->ciudad = q.ciudad;
+        g->distrito = q.distrito;
+        g->num_ciudad = q.num_ciudad;
+        r.Inserta(g.release());
+    }
+    return cuenta;
+}
+
+bool TIndiceGeoCodesMPVF::Posicion_Casa(const uint8_t* s, float fraccion, int k, TPuntoCoord& p) {
+    if (datos == nullptr) return false;
+    std::vector<TPuntoCoord> linea;
+    const int32_t clave = int32_t(LoadLE32(s));
+    bool ok;
+    if (datos->NumRedes() == 0) {
+        const TRectCoordF r = RectArea(k);
+        TPuntoCoord a, b;
+        a.De_Floats(r.x1, r.y1);
+        b.De_Floats(r.x2, r.y2);
+        ok = datos->Polilinea(clave, 2, a, b, linea);
+    } else {
+        TPuntoCoord nodo;
+        ok = datos->PosicionNodo(int32_t(LoadLE32(s + 4)), nodo) && datos->Polilinea(clave, 1, nodo, nodo, linea);
+    }
+    if (!ok || linea.empty()) return false;
+    double total = 0;
+    for (size_t i = 1; i < linea.size(); ++i)
+        total += linea[i - 1].Distancia(linea[i], 2);
+    double falta = total * std::clamp(double(fraccion), 0.0, 1.0);
+    for (size_t i = 1; i < linea.size(); ++i) {
+        const double d = linea[i - 1].Distancia(linea[i], 2);
+        if (d >= falta && d > 0) {
+            const double t = falta / d;
+            p.lon = int32_t(double(linea[i - 1].lon) + t * double(linea[i].lon - linea[i - 1].lon));
+            p.lat = int32_t(double(linea[i - 1].lat) + t * double(linea[i].lat - linea[i - 1].lat));
+            return true;
+        }
+        falta -= d;
+    }
+    p = linea.back();
+    return true;
+}
+
+int TIndiceGeoCodesMPVF::Busca_Cruces(const uint8_t* rec, TGeoCode& q, VectorP<TGeoCode>& r, int n) {
+    if (version < 4) return 0;
+    const DString Y = q.cruce;
+    Vacia(r);
+    if (Y == "*") {
+        cruces = std::make_unique<VectorP<TGeoCode>>(50, 50, true);
+        TRecogeRedes recoge = RecogeRedes();
+        if (recoge == nullptr || datos == nullptr || !recoge(mapa)) return 0;
+        std::vector<int32_t> nodos;
+        const int ns = LoadLE16(rec + 2);
+        const int tr = LoadLE16(rec);
+        for (int s = 0; s < ns && kCabezaCalle + (s + 1) * kSegmentoNuevo <= tr; ++s)
+            nodos.push_back(int32_t(LoadLE32(rec + kCabezaCalle + s * kSegmentoNuevo + 4)));
+        int32_t fin = 0;
+        if (ns > 0 && kCabezaCalle + ns * kSegmentoNuevo <= tr &&
+            datos->NodoFinal(int32_t(LoadLE32(rec + kCabezaCalle + (ns - 1) * kSegmentoNuevo)), fin))
+            nodos.push_back(fin);
+        for (int32_t nodo : nodos) {
+            std::vector<DString> nombres;
+            TPuntoCoord p;
+            if (!datos->NombresEnNodo(nodo, nombres)) continue;
+            datos->PosicionNodo(nodo, p);
+            for (const DString& nombre : nombres) {
+                if (nombre.IsEmpty() || nombre == q.calle) continue;
+                bool ya = false;
+                for (int i = 0; i < cruces->Count() && !ya; ++i)
+                    ya = (*cruces)[i]->calle == nombre;
+                if (ya) continue;
+                auto g = std::make_unique<TGeoCode>();
+                g->pais = q.pais;
+                g->ciudad = q.ciudad;
+                g->pais.SetCodepage(codepage);
+                g->ciudad.SetCodepage(codepage);
+                g->calle = nombre;
+                g->cruce = q.calle;
+                g->coord = p;
+                cruces->Inserta(g.release());
+            }
+        }
+    }
+    if (!cruces) return 0;
+    int cuenta = 0, listados = 0;
+    for (int i = 0; i < cruces->Count(); ++i) {
+        TGeoCode* c = (*cruces)[i];
+        c->calle.SetCodepage(codepage);
+        DString U = c->calle;
+        U.A_Mayusculas();
+        U.SimplificaAcentosEnyesEtc();
+        int desde = 0;
+        for (int paso = 0; paso <= U.strlen(); ++paso) {
+            const int e = Y.IsEmpty() ? -1 : U.strstrpos(Y.c_str(), desde);
+            if (e >= 0 || Y == "*" || Y == " ") {
+                if (listados < n) r.Inserta(new TGeoCode(*c));
+                ++listados;
+                ++cuenta;
+            }
+            if (e < 0) break;
+            desde = e + std::max(1, Y.strlen());
+        }
+    }
+    return cuenta;
+}
+
+int TIndiceGeoCodesMPVF::Busca_POIs(TGeoCode& q, VectorP<TGeoCode>& r, int n, DString& siguientes, int flags,
+                                    const TPuntoCoord& referencia) {
+    const DString N = Normaliza(q.lugar, codepage);
+    char prefijo[16] = "????";
+    if (q.categoria >= 0) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "%X", unsigned(q.categoria));
+        if (std::strlen(hex) == 4) {
+            std::memcpy(prefijo, hex, 5);
+            if (prefijo[2] == '0' && prefijo[3] == '0') prefijo[2] = prefijo[3] = '?';
+        }
+    }
+    if (pos_pois < 0) return -1;
+    TCierre cierre(bloqueo_);
+    TFicheroZVK& f = fichero_;
+    const int64_t vuelta = f.PosActual64();
+    int32_t pos_arbol = 0;
+    uint8_t cabeza[4];
+    TCodigoPuntosPOI codigo;
+    auto fuera = [&](int v) {
+        SituaFicheroIndice(f, vuelta);
+        return v;
+    };
+    uint8_t b12[12];
+    if (!SituaFicheroIndice(f, pos_pois) || !f.LeeBytes(b12, 4) || !f.LeeBytes(cabeza, 4) || !f.LeeBytes(b12 + 4, 8))
+        return fuera(-1);
+    pos_arbol = int32_t(LoadLE32(b12));
+    flags_pois = cabeza[0];
+    codigo.bits_x = cabeza[1];
+    codigo.bits_y = cabeza[2];
+    codigo.desplazamiento = cabeza[3];
+    codigo.base_lon = int32_t(LoadLE32(b12 + 4));
+    codigo.base_lat = int32_t(LoadLE32(b12 + 8));
+    if (f.PosActual64() == pos_arbol) return fuera(-1);
+    const bool con_categoria = flags_pois & 1;
+    DString patron;
+    if (con_categoria) patron << prefijo;
+    patron << N;
+    TBusquedaArbol b(f, kTipoPOI, n, codepage);
+    if (!SituaFicheroIndice(f, pos_arbol)) return fuera(-1);
+    arbol_pois.Busca_Prefijo(patron.c_str(), b, version >= 7);
+    auto inserta = [&](TGeoCode* g) {
+        int i = 0;
+        while (i < r.Count() && r[i]->distancia < g->distancia)
+            ++i;
+        r.Inserta(g, i);
+    };
+    bool por_puntos = false, desborde = false;
+    auto resultado = [&](const TRegistroPOI& reg, int categoria, const TPuntoCoord& p) {
+        auto g = std::make_unique<TGeoCode>();
+        g->coord = p;
+        g->puntos = reg.num_puntos;
+        g->lugar = reg.nombre;
+        g->lugar.SetCodepage(codepage);
+        g->categoria = categoria;
+        g->fuente = nombre_fichero;
+        g->distancia = referencia.Distancia(p, 2);
+        return g;
+    };
+    for (const TstItem& e : b.exactas) {
+        int categoria = -1;
+        if (con_categoria && e.clave.strlen() >= 4) categoria = DString(e.clave.Mid(0, 4)).ahextoi();
+        for (int32_t pos : e.items) {
+            TRegistroPOI reg;
+            if (!SituaFicheroIndice(f, pos) || !Lee_Registro(reg, f, codigo, false) || reg.puntos.empty()) continue;
+            if (q.puntos < 1) {
+                auto g = resultado(reg, categoria, reg.puntos[0]);
+                TGeoCode* h = g.release();
+                inserta(h);
+                if (reg.num_puntos > 1) h->distancia = -1.0;
+                continue;
+            }
+            if (!(reg.num_puntos == q.puntos || q.puntos == 1) || Normaliza(reg.nombre, codepage) != N) continue;
+            por_puntos = true;
+            const TPuntoCoord ref = q.puntos == 1 ? q.coord : referencia;
+            if (!Lee_Registro(reg, f, codigo, true)) continue;
+            TRectCoord zona;
+            zona.Incrementa(ref);
+            zona.Incrementa_Margen(kMargenPOIs);
+            VectorS<TGeoCode> cerca(10, 10);
+            for (const TPuntoCoord& p : reg.puntos)
+                if (zona.Contiene(p) || cerca.Count() < 2 * n) {
+                    auto g = resultado(reg, categoria, p);
+                    g->puntos = 1;
+                    g->distancia = ref.Distancia(p, 2);
+                    cerca.Inserta(g.get());
+                }
+            Ordena_Por_Distancia(cerca);
+            for (int i = 0; i < cerca.Count() && i < 2 * n; ++i) {
+                auto* g = new TGeoCode(*cerca[i]);
+                if (q.puntos == 1) g->distancia = referencia.Distancia(g->coord, 2);
+                inserta(g);
+            }
+        }
+    }
+    if (!por_puntos && r.Count() < n && int(b.prefijos.size()) < n)
+        for (const TstItem& e : b.prefijos) {
+            int categoria = -1;
+            if (con_categoria && e.clave.strlen() >= 4) categoria = DString(e.clave.Mid(0, 4)).ahextoi();
+            size_t usados = 0;
+            for (int32_t pos : e.items) {
+                if (r.Count() >= n) break;
+                ++usados;
+                TRegistroPOI reg;
+                if (!SituaFicheroIndice(f, pos) || !Lee_Registro(reg, f, codigo, false) || reg.puntos.empty()) continue;
+                auto g = resultado(reg, categoria, reg.puntos[0]);
+                TGeoCode* h = g.release();
+                inserta(h);
+                if (reg.num_puntos > 1) h->distancia = -1.0;
+            }
+            if (usados < e.items.size()) desborde = true;
+        }
+    if ((desborde || r.Count() >= (por_puntos ? 2 * n : n) || int(b.prefijos.size()) >= n) && !N.IsEmpty() &&
+        (flags == 0 || r.Count() > 0)) {
+        auto g = std::make_unique<TGeoCode>();
+        g->lugar = kMas;
+        g->lugar.SetCodepage(codepage);
+        r.Inserta(g.release());
+    }
+    SituaFicheroIndice(f, vuelta);
+    siguientes = b.Siguientes();
+    siguientes.ExpandeEnyesStrassenEtc();
+    return int(b.total);
+}
+
+bool TIndiceGeoCodesMPVF::Direccion_En(const TPuntoCoord& punto, int32_t clave, double fraccion, TGeoCode& g) {
+    TCierre cierre(&seccion);
+    Carga_Areas();
+    int visto = -1;
+    bool hallado = false;
+    const int ts = version >= 4 ? kSegmentoNuevo : kSegmentoAntiguo;
+    for (int k = Zona_Siguiente(-1, punto, kNivelMunicipio, kNivelMunicipio); k >= 0 && !hallado;
+         k = Zona_Siguiente(k, punto, kNivelMunicipio, kNivelMunicipio)) {
+        visto = k;
+        for (int m = 0; m < num_bloques && !hallado; ++m) {
+            if (ClaveBloque(m) > k || (m + 1 < num_bloques && ClaveBloque(m + 1) < k)) continue;
+            int64_t tam = 0;
+            const uint8_t* datos_bloque = Carga_Bloque(m, k, &tam);
+            if (datos_bloque == nullptr) continue;
+            int64_t o = 0;
+            for (int i = 0; i < CuentaBloque(m) && !hallado; ++i) {
+                if (o + kCabezaCalle > tam) break;
+                const uint8_t* rec = datos_bloque + o;
+                const int tr = LoadLE16(rec);
+                if (tr < kCabezaCalle || o + tr > tam) break;
+                o += tr;
+                const int ns = LoadLE16(rec + 2);
+                for (int s = 0; s < ns && kCabezaCalle + (s + 1) * ts <= tr; ++s) {
+                    const uint8_t* seg = rec + kCabezaCalle + s * ts;
+                    if (int32_t(LoadLE32(seg)) != clave) continue;
+                    const double f = std::clamp(fraccion, 0.0, 1.0);
+                    const int primero = int16_t(LoadLE16(seg + 8)), ultimo = int16_t(LoadLE16(seg + 10));
+                    g.numero = int32_t((1.0 - f) * primero + f * ultimo);
+                    hallado = true;
+                    break;
+                }
+            }
+        }
+    }
+    if (visto >= 0) {
+        g.ciudad = NombreArea(visto);
+        g.ruta_zonas = RutaArea(visto);
+        Carga_Postales();
+        g.codigo_postal = TextoPostal(PostalArea(visto));
+        g.pais = SuperiorArea(visto);
+    }
+    Libera_Bloques();
+    return hallado;
+}
+
+bool TIndiceGeoCodesMPVF::Zona_En(const TPuntoCoord& punto, TGeoCode& g) {
+    TCierre cierre(&seccion);
+    Carga_Areas();
+    int mejor = Zona_Siguiente(-1, punto, 1, kNivelMunicipio);
+    if (mejor < 0) return false;
+    int ultimo = mejor;
+    while (NivelArea(mejor) < kNivelMunicipio) {
+        const int s = Zona_Siguiente(ultimo, punto, 1, kNivelMunicipio);
+        if (s < 0) break;
+        ultimo = s;
+        if (NivelArea(s) > NivelArea(mejor)) mejor = s;
+    }
+    if (NivelArea(mejor) != kNivelMunicipio) {
+        DString ruta = RutaArea(mejor);
+        if (!ruta.IsEmpty()) ruta << " > ";
+        ruta << NombreArea(mejor);
+        g.ruta_zonas << ruta;
+    } else {
+        g.ciudad = NombreArea(mejor);
+        g.ruta_zonas = RutaArea(mejor);
+        Carga_Postales();
+        g.codigo_postal = TextoPostal(PostalArea(mejor));
+    }
+    for (DString* t : {&g.ciudad, &g.ruta_zonas, &g.codigo_postal})
+        t->SetCodepage(codepage);
+    return true;
+}

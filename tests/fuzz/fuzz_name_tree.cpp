@@ -1,0 +1,23 @@
+// Feeds the name-tree search of vector map indexes: the input is a tree block. Searches with every
+// wildcard, plain and packed item lists, must end without reading past the block or looping.
+#include "base/memory_file.h"
+#include "fuzz_support.h"
+#include "vectormaps/name_trees.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kBinario, data, int32_t(size));
+    const AreaIdx areas;
+    const POIIdx pois;
+    for (const char* patron : {"A*", "?B*", "*", "AB"})
+        for (bool empaquetado : {false, true})
+            for (const TreeIdx* tipo : {static_cast<const TreeIdx*>(&areas), static_cast<const TreeIdx*>(&pois)}) {
+                f.Posicionate(0);
+                TArbolNombres arbol;
+                TBusquedaArbol b(f, *tipo, 5, TFicheroZVK::kCpUtf8);
+                arbol.Busca_Patron(patron, b, empaquetado);
+                FUZZ_CHECK(b.prefijos.size() <= 5u, "more prefix results than the limit");
+                for (const TstItem& e : b.exactas)
+                    FUZZ_CHECK(e.items.size() <= size_t(TstItem::kMaxItems), "an item list past its limit");
+            }
+    return 0;
+}
