@@ -52,6 +52,7 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
         app.engine->application = &app;
         app.engine->skin.screenPageTransitionsEnabled = 0;
         Config().Campos_Status_MovingMap_OnOffRoad11 = "Default:21,86,300";
+        Config().UIPageInitialSteps6 = ""; // no start-up steps page over the map
         auto* root = new TPageMain(app);
         root->keep = 1;
         app.rootPage = root;

@@ -227,16 +227,19 @@ TEST_F(MapPage, DrivingSpeedLocksTheScreenOnceAndOnlyTheKeptLockEnds) {
 TEST_F(MapPage, ThePageIndicatorCountsOnlyVisibleCards) {
     Start();
     TPDAUIEngineElementSliderBox* s = Map()->sliderBox;
-    while (s->GetChildCount() > 0)
-        s->RemoveChild(s->ChildAt(0));
-    for (int visible : {1, 0, 1, 1}) {
+    // The skin's cards: the data fields, the empty card and the hidden profile chart; one more hidden card
+    // and one more visible card.
+    for (int visible : {0, 1}) {
         auto* b = new TPDAUIEngineElementBox;
         b->visible = uint8_t(visible);
         s->AddChild(b);
     }
-    s->layoutCardIndex = 2;
+    s->layoutCardIndex = 1;
     Map()->RefreshPage();
     EXPECT_EQ(Map()->btnChangeView->label, "2/3");
+    s->layoutCardIndex = 0;
+    Map()->RefreshPage();
+    EXPECT_EQ(Map()->btnChangeView->label, "1/3");
 }
 
 TEST_F(MapPage, TheStoredCardIsClampedAndForlinSkinsRestoreCardOne) {
