@@ -351,6 +351,7 @@ void TPageMap::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "WM_CLOSE") {
         Run(kComandaSalir);
     } else if (n == "WM_CLOSE_FORCE") {
+        RegistraComun("End requested: ending in order", true);
         Run(kComandaSalirForzado, nullptr, 0.0, nullptr, command.y, command.x);
     } else if (n == "WM_SD_CHANGED") {
         Run(kComandaTarjetaSD, nullptr, 0.0, nullptr, command.y, command.x);
