@@ -258,6 +258,56 @@ public:
                                    bool& enabled);
     virtual int Get3DMode();
 
+    // ---- The map view's services for the map pages (map_services.cpp), one virtual each so that tests
+    // answer for the engine. Without a viewer each does nothing and answers as stated.
+    // Paints the map view into the target's rectangle (RepintateI); false without a viewer.
+    virtual bool PaintMapView(IDC& target, const TRectIG& rect, bool quick);
+    // Pointer events in the viewer's screen coordinates; flags as the viewer takes them (button + 1).
+    virtual void MapMouseDown(int x, int y, int flags, uint32_t time);
+    virtual void MapMouseMove(int x, int y, int flags, uint32_t time);
+    virtual void MapMouseUp(int x, int y, int flags);
+    virtual void MapDoubleClick(int x, int y);
+    // The pointer interaction on the map ended (the map drawing context's end of interaction).
+    virtual void MapPointerEnded();
+    virtual void MapZoomWheel(int steps, const TPointIG& point);
+    // Opens files dropped on the map at the point; false when nothing opened.
+    virtual bool OpenDroppedFiles(const std::vector<std::string>& files, const TPointIG& point);
+    virtual void SetMobileAnchors(const TPointIG& normal, const TPointIG& ahead);
+    // The viewer's map window state (TEnumEstadoWinMapa); 0 the plain map.
+    virtual int MapWindowState();
+    // The real-time message of the GPS readers (MsgTiempoReal): non-zero when the page must refresh.
+    virtual int RealTimeMessage(int kind, intptr_t data);
+    // Whether the viewer is editing the points of an element (the map page then keeps its tool bars).
+    virtual bool EditingPoints();
+    virtual bool Navigating();
+    virtual bool FleetControlActive();
+    virtual bool OkToRepaint();
+    virtual void PauseMapCentering(bool pause);
+    virtual void ReloadCommandLists();
+    // 1 when the map view needs OpenGL, -1 otherwise.
+    virtual int MapNeedsOpenGL();
+    // The viewer's second start-up stage: the start-up files and the start-up work.
+    virtual void StartupStage2();
+    // Runs a command on the viewer directly (its Ejecuta_Comanda); false when it did not run.
+    virtual bool RunOnViewer(int command, const char* text);
+    // Selects the object under the screen point (SetFocus_Objeto_Coords).
+    virtual void FocusObjectAt(int x, int y);
+    virtual void CancelMovingMap();
+    virtual void RunOrvandalApi(int first, int second);
+    // The state's checked value of a command (false when the viewer gives none).
+    bool CommandChecked(int command, const char* text = nullptr);
+    // The map's pointer state the viewer gadget keeps: the last pointer position on the map (screen
+    // coordinates) and the request that the next tap counts as a long press.
+    TPointIG lastMapPointer{0, 0};
+    bool tapAsLongPress = false;
+    // The map page's tool bars are shown; kept here so that the flag outlives a reload of the page, while a
+    // new application starts with them hidden.
+    bool toolBarsShown = false;
+    // Paint the map quickly (set while a zoom button is held, cleared by the map page's "repaint").
+    bool quickMapPaint = false;
+    // The viewer's second start-up stage ran this many times.
+    int startupStage2Runs = 0;
+
     // ---- Icons (app_icons.cpp)
     TDibIG* GetFieldIcon(int field);
     TDibIG* GetElementTypeIcon(int type);

@@ -26,6 +26,7 @@
 #include "app/elements/text_box.h"
 #include "app/elements/vscrollbar.h"
 #include "app/elements/zoomable_image_box.h"
+#include "app/elements/slider_box.h"
 #include "app/uiengine/core/element_factory.h"
 
 namespace {
@@ -70,4 +71,5 @@ void RegisterElementMakers() {
     RegisterElementMaker("tabboxpage", &Make<TPDAUIEngineElementTabBoxPage>);
     RegisterElementMaker("repeater", &Make<TPDAUIEngineElementRepeater>);
     RegisterElementMaker("repeateritem", &Make<TPDAUIEngineElementRepeaterItem>);
+    RegisterElementMaker("sliderbox", &Make<TPDAUIEngineElementSliderBox>);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "base/dstring.h"
+
 #include "app/uiengine/element_base/page.h"
 #include "base/vectors.h"
 
@@ -21,6 +23,14 @@ public:
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     int RequiresOpenGL() override;
+    int OnMouseWheel(int x, int y, int amount) override;
+    void OnKeyDown(int key, bool& handled, bool& suppressed) override;
+    // Rebuilds the page without its "load" command (the start-up chain runs once) and hands the old map
+    // page's busy state to the new one.
+    void Reload() override;
+    // The first frame whose hosted page's variant no longer matches its shape gets the other variant and a
+    // reload; true when one did. Nothing while a page lies above the root page.
+    bool SwitchVariant();
     // The map page's refresh, then a repaint of the root page.
     void RefreshMapPage();
 
@@ -39,8 +49,10 @@ public:
     int32_t realTimeCount = 0;
     int32_t realTimeY = 0;
     int32_t realTimeX = 0;
-    // The start-up chain ended ("showPageInitialStepsEnd").
+    // The start-up chain ended ("showPageInitialStepsEnd"); the steps page was pushed; variant switches.
     bool startupChainDone = false;
+    bool stepsPageShown = false;
+    int32_t variantSwitches = 0;
 
 private:
     void Raise(const char* name);

@@ -189,6 +189,19 @@ public:
     void PauseMovingMapCentering(bool pausa);
     bool IsOkToRepaint() const;
 
+    // ---- The map page's queries (interface_services.cpp): the answers without a viewer are stated there ----
+    // The view's 3D mode: 0 plan, 1 plan in perspective, 2 3D.
+    int Get3DMode() const;
+    // Whether the current mobile is navigating to a target.
+    bool Navegacion_Activada() const;
+    // Whether fleet control is active.
+    bool ControlFlota_EsActivo() const;
+    // 1 when the map view needs OpenGL, -1 otherwise: render mode 1 never, 2 always, any other the setting
+    // "General" / "View2DOpenGL".
+    int RequieresOpenGL() const;
+    // Reads the tool bar, main menu, keys and tools lists again from their command files, in that order.
+    void ReloadMenus();
+
     // ---- Periodic work (periodic_work.cpp): the program's periodic check calls these ----
     // Below this much available memory the memory report is written (and at every check from then on).
     static constexpr uint64_t kMemoriaBajaBytes = 3145728;

@@ -15,6 +15,7 @@
 // Every output is the same on every run.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -391,6 +392,180 @@ std::string Licencias(int argc, char** argv) {
     return text;
 }
 
+// The moving-map page: the map fills it; over the map the top tool bar (slid in on a tap), the navigation row,
+// the upper data strip, the buttons and the bottom slider (the data bar while the bars are hidden, the
+// bottom bar while they show). The landscape variant puts the lower data strip in a column at the right.
+std::string PageMap(bool landscape) {
+    std::ostringstream s;
+    s << "<page id=\"pageMap\" background=\"#1E2A24\" layout=\"Vertical\">\n"
+      << "  <box id=\"boxMainFotoView\" layout=\"HorizontalInverted\" background=\"#26352D\" padding=\"2\" "
+         "fontSize=\"12\" foreground=\"#F0F0F0\" maximumHeight=\"48\" visible=\"false\"/>\n"
+      << "  <box id=\"boxIOS7\" visible=\"false\"/>\n"
+      << "  <box id=\"boxSarvikAds\" visible=\"false\"/>\n"
+      << "  <box id=\"boxTemplates\" visible=\"false\">\n"
+      << "    <menuitem id=\"mniToolbarItemTemplate\"/>\n"
+      << "    <menuitem id=\"mniToolbarInferiorItemTemplate\"/>\n"
+      << "    <box id=\"ctmContextMenu\"/>\n"
+      << "    <box id=\"boxAutoHideMessage\"><label id=\"lblAutoHideMessage\" label=\"\"/></box>\n"
+      << "    <box id=\"usercontrolMapInfoCurrent\"/>\n"
+      << "    <box id=\"boxInfocurrent\"/>\n"
+      << "    <box id=\"boxInfoNext\"/>\n"
+      << "    <box id=\"boxNextEvent\"/>\n"
+      << "    <button id=\"btnPage\" label=\"\"/>\n"
+      << "    <button id=\"btnShowPageRadars\" label=\"\" onCommand=\"showPageRadars\"/>\n"
+      << "    <button id=\"btnTMCEventsOn\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
+      << "    <button id=\"btnTMCEventsOff\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
+      << "  </box>\n"
+      << "  <box layout=\"" << (landscape ? "Horizontal" : "Vertical") << "\" flex=\"1\">\n"
+      << "  <box layout=\"Stack\" flex=\"1\">\n"
+      << "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" foreground=\"#F0F0F0\"/>\n"
+      << "    <box layout=\"Vertical\">\n"
+      << "      <sliderbox id=\"sliderTop\" sliderKind=\"VerticalShowHideInverted\" sliderVelocity=\"500\">\n"
+      << "        <box id=\"boxTopHidden\" layout=\"Horizontal\"/>\n"
+      << "        <box id=\"boxToolbarContainer\" layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\">\n"
+      << "          <toolbar id=\"tlbMainToolBar\" layout=\"Horizontal\" flex=\"1\"/>\n"
+      << "          <button id=\"btnChangeViewButtons\" label=\"&#8644;\" onCommand=\"chageViewButtons\"/>\n"
+      << "        </box>\n"
+      << "      </sliderbox>\n"
+      << "      <toolbar id=\"tlbInferiorToolBar\" layout=\"Horizontal\" visible=\"false\"/>\n"
+      << "      <box id=\"boxNavigation\" layout=\"Horizontal\" padding=\"2\">\n"
+      << "        <box id=\"boxNextManuobreContainer\" layout=\"Vertical\" background=\"#26352D\">\n"
+      << "          <box id=\"boxNextManuobreContainerHead\" layout=\"Horizontal\"/>\n"
+      << "          <box id=\"boxNextManuobre\" layout=\"Horizontal\" minimumHeight=\"40\" minimumWidth=\"60\"/>\n"
+      << "        </box>\n"
+      << "        <box id=\"boxNavigationNextDistance\" layout=\"Horizontal\" background=\"#26352D\" visible=\"false\">\n"
+      << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
+         "foreground=\"#F0F0F0\" minimumWidth=\"80\"/>\n"
+      << "        </box>\n"
+      << "        <box id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
+      << "        <box id=\"boxMenu\" layout=\"Horizontal\">\n"
+      << "          <button id=\"btnNavigationMenu\" image=\"pageMainButtonMenuIcon2\" onCommand=\"showMenu\"/>\n"
+      << "        </box>\n"
+      << "      </box>\n"
+      << "      <box id=\"boxPolivalentDataTemplateSuperior\" layout=\"Horizontal\">\n"
+      << "        <box layout=\"Horizontal\" flex=\"1\">\n"
+      << "          <box id=\"boxPolivalentDataContainerSuperior\" layout=\"Horizontal\" flex=\"1\">\n"
+      << "            <box id=\"boxPolivalentDataItemTemplateSuperior\" layout=\"Vertical\" background=\"#26352D\" "
+         "padding=\"2\" flex=\"1\">\n"
+      << "              <label id=\"lblPolivalentDataItemTitleSuperior\" label=\"\" fontSize=\"10\"/>\n"
+      << "              <box id=\"boxPolivalentDataItemValueSuperior\" fontSize=\"14\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
+      << "              <label id=\"lblUnitsSuperior\" label=\"\" fontSize=\"9\"/>\n"
+      << "            </box>\n"
+      << "          </box>\n"
+      << "        </box>\n"
+      << "      </box>\n"
+      << "      <box layout=\"Horizontal\" flex=\"1\">\n"
+      << "        <box layout=\"Vertical\" flex=\"1\"/>\n"
+      << "        <box layout=\"Vertical\" padding=\"4\">\n"
+      << "          <box id=\"boxContainerZooms\" layout=\"Vertical\">\n"
+      << "            <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+      << "            <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+      << "          </box>\n"
+      << "          <sliderbox id=\"sliderBoxButtons\" sliderKind=\"Vertical\">\n"
+      << "            <box layout=\"Vertical\">\n"
+      << "              <button id=\"btn2D\" label=\"2D\" onCommand=\"change3Dmode\"/>\n"
+      << "              <button id=\"btn3D\" label=\"3D\" onCommand=\"change3Dmode\" visible=\"false\"/>\n"
+      << "              <button id=\"btn3DPlus\" label=\"3D+\" onCommand=\"change3Dmode\" visible=\"false\"/>\n"
+      << "              <button id=\"btnAutoCenter\" label=\"&#8853;\" onCommand=\"changeAutoCenter\"/>\n"
+      << "              <button id=\"btnMute\" label=\"&#9835;\" onCommand=\"muteOnOff\"/>\n"
+      << "            </box>\n"
+      << "            <box layout=\"Vertical\">\n"
+      << "              <button id=\"btnTrackActivate\" label=\"&#9679;\" onCommand=\"trackActivate\"/>\n"
+      << "              <button id=\"btnTrackPause\" image=\"pageStatusTrackPause\" onCommand=\"trackPause\"/>\n"
+      << "              <button id=\"btnTrackStop\" label=\"&#9632;\" onCommand=\"trackStop\"/>\n"
+      << "            </box>\n"
+      << "          </sliderbox>\n"
+      << "          <imagelist id=\"imlFriends\" visible=\"false\"/>\n"
+      << "        </box>\n"
+      << "      </box>\n"
+      << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
+      << "        <box id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
+      << "      </box>\n"
+      << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
+      << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
+      << "      </box>\n"
+      << "      <sliderbox id=\"sliderBottom\" sliderKind=\"VerticalShowHide\" sliderVelocity=\"500\">\n"
+      << "        <box id=\"boxDatabar\" layout=\"Horizontal\" background=\"#1E2A24\">\n"
+      << "          <box id=\"boxChangeView\" layout=\"Vertical\">\n"
+      << "            <button id=\"btnChangeView\" label=\"1/1\" onCommand=\"changeView\"/>\n"
+      << "          </box>\n"
+      << "          <sliderbox id=\"sliderBox\" sliderKind=\"Horizontal\" flex=\"1\">\n";
+    if (!landscape) {
+        s << "            <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Horizontal\">\n"
+          << "              <box id=\"boxPolivalentDataTemplate\" layout=\"Horizontal\" flex=\"1\">\n"
+          << "                <box layout=\"Horizontal\" flex=\"1\">\n"
+          << "                  <box id=\"boxPolivalentDataContainer\" layout=\"Horizontal\" flex=\"1\">\n"
+          << "                    <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
+             "padding=\"2\" flex=\"1\">\n"
+          << "                      <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
+          << "                      <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" "
+             "flex=\"1\"/>\n"
+          << "                      <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
+          << "                    </box>\n"
+          << "                  </box>\n"
+          << "                </box>\n"
+          << "              </box>\n"
+          << "            </box>\n";
+    } else {
+        s << "            <box id=\"boxDataBarCard\" layout=\"Horizontal\"/>\n";
+    }
+    s << "            <box id=\"boxHidePolivalentDataTemplateContainer\" layout=\"Horizontal\"/>\n"
+      << "            <box id=\"usercontrolGraficas_2011B\" visible=\"false\"/>\n"
+      << "          </sliderbox>\n"
+      << "        </box>\n"
+      << "        <box id=\"usercontrolBottomBar\" layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\"/>\n"
+      << "      </sliderbox>\n"
+      << "    </box>\n"
+      << "  </box>\n";
+    if (landscape) {
+        s << "  <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Vertical\" minimumWidth=\"150\">\n"
+          << "    <box id=\"boxPolivalentDataTemplate\" layout=\"Vertical\" flex=\"1\">\n"
+          << "      <box layout=\"Vertical\" flex=\"1\">\n"
+          << "        <box id=\"boxPolivalentDataContainer\" layout=\"Vertical\" flex=\"1\">\n"
+          << "          <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
+             "padding=\"2\" flex=\"1\">\n"
+          << "            <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
+          << "            <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
+          << "            <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
+          << "          </box>\n"
+          << "        </box>\n"
+          << "      </box>\n"
+          << "    </box>\n"
+          << "  </box>\n";
+    }
+    s << "  </box>\n"
+      << "</page>\n";
+    return s.str();
+}
+
+// The images the moving-map page names: its menu, options and zoom-to buttons, the track pause and play
+// marks, the banner's wide background.
+bool MapPageImages(const std::string& skin) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(skin + "/MainMenu", ec);
+    const std::string tile = "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"4\" fill=\"#DDE8E0\"/>";
+    auto icono = [&](const char* body) { return Svg(32, 32, tile + body); };
+    return SkinImage(skin, "pageMainButtonMenuIcon2",
+                     icono("<rect x=\"7\" y=\"9\" width=\"18\" height=\"3\" fill=\"#26352D\"/>"
+                           "<rect x=\"7\" y=\"15\" width=\"18\" height=\"3\" fill=\"#26352D\"/>"
+                           "<rect x=\"7\" y=\"21\" width=\"18\" height=\"3\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "commonOptions",
+                     icono("<circle cx=\"16\" cy=\"16\" r=\"8\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"4\"/>")) &&
+           SkinImage(skin, "MainMenu/pageMenuIcon3014",
+                     icono("<circle cx=\"14\" cy=\"14\" r=\"7\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"3\"/>"
+                           "<path d=\"M19 19 L26 26\" stroke=\"#26352D\" stroke-width=\"4\"/>")) &&
+           SkinImage(skin, "pageStatusTrackPause",
+                     icono("<rect x=\"10\" y=\"8\" width=\"4\" height=\"16\" fill=\"#26352D\"/>"
+                           "<rect x=\"18\" y=\"8\" width=\"4\" height=\"16\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "pageStatusTrackPlay", icono("<path d=\"M11 8 L24 16 L11 24 Z\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "commonCommand453", icono("<circle cx=\"16\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>")) &&
+           SkinImage(skin, "pageMainMaxVelocity2",
+                     Svg(64, 64, "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#FFFFFF\"/>"
+                                 "<circle cx=\"32\" cy=\"32\" r=\"26\" fill=\"none\" stroke=\"#C0392B\" "
+                                 "stroke-width=\"6\"/>"));
+}
+
 } // namespace
 
 // ---- Icon strips: the data-field icons ("buttonsCampos24", 24x24 cells by the field's icon cell) and the
@@ -628,7 +803,9 @@ int main(int argc, char** argv) {
               Escribe(skin + "/pageMain.xml", PageMain(false)) &&
               Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
               Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
-              Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar());
+              Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar()) &&
+              Escribe(skin + "/pageMap.xml", PageMap(false)) &&
+              Escribe(skin + "/pageMapLandscape.xml", PageMap(true)) && MapPageImages(skin);
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);

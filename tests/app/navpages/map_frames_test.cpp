@@ -1,0 +1,88 @@
+// Golden frames of the map screen at 800 x 480 and 480 x 800, with the tool bars hidden and shown, drawn by
+// the program's window engine over SDL's offscreen driver with the program's own skin and no viewer (so the
+// map area shows its background). Page transitions are off, so the bars are in place at once.
+// ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/map_screen_*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application/app_window.h"
+#include "app/application/sarvik_app.h"
+#include "app/elements/elements_registration.h"
+#include "app/navpages/page_main.h"
+#include "app/navpages/page_map.h"
+#include "settings/config.h"
+// This suite runs the program in its own process only, never the built program.
+#ifndef ORVAN_PROGRAM
+#define ORVAN_PROGRAM "OrvanDuvari"
+#endif
+#include "tests/app/application/program_fixture.h"
+#include "test_support/golden_image.h"
+
+namespace {
+
+using app_test::EnHijo;
+using app_test::Instalacion;
+
+struct Captura {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+struct CasoPantalla {
+    const char* nombre;
+    int w, h;
+    bool barras;
+};
+
+class MapScreen : public ::testing::TestWithParam<CasoPantalla> {};
+
+TEST_P(MapScreen, MatchesTheGoldenImage) {
+    const CasoPantalla& c = GetParam();
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        RegisterElementMakers();
+        TSarvikApp app;
+        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, c.w, c.h, -1, -1, 2, "", "");
+        app.engine->OnResize(0, 0, c.w, c.h);
+        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
+        app.engine->application = &app;
+        app.engine->skin.screenPageTransitionsEnabled = 0;
+        Config().Campos_Status_MovingMap_OnOffRoad11 = "Default:21,86,300";
+        Config().UIPageInitialSteps6 = ""; // no start-up steps page over the map
+        auto* root = new TPageMain(app);
+        root->keep = 1;
+        app.rootPage = root;
+        app.engine->ShowPage(root, nullptr, false);
+        ASSERT_NE(root->mapPage, nullptr);
+        if (c.barras) {
+            TPDAUIEngineCommand mostrar(nullptr, "switchMapView");
+            mostrar.argument = "forceToolMode";
+            root->OnCommand(mostrar);
+            ASSERT_TRUE(app.toolBarsShown);
+        }
+        const std::string png = inst.carpeta.Path("frame.png");
+        ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0));
+        Captura captura;
+        ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
+        EXPECT_EQ(captura.w, c.w);
+        EXPECT_EQ(captura.h, c.h);
+        goldenimage::CompruebaDorada(std::string("map_screen_") + c.nombre, captura);
+        app.engine->pages.Elimina_Ptr(root);
+        app.rootPage = nullptr;
+        app.mapPage = nullptr;
+        delete root;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MapScreen,
+                         ::testing::Values(CasoPantalla{"800x480_hidden", 800, 480, false},
+                                           CasoPantalla{"800x480_shown", 800, 480, true},
+                                           CasoPantalla{"480x800_hidden", 480, 800, false},
+                                           CasoPantalla{"480x800_shown", 480, 800, true}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+} // namespace
