@@ -148,11 +148,6 @@ public:
     bool antialias_lineas = false;
     // 3D line drawings made during the current paint (the viewer resets it).
     int32_t lineas3D = 0;
-    // What lies under the vector map being painted, set by the set of loaded maps before each vector map:
-    // [0] 2 when other maps were painted under it, [1] bit 0x1 rasters, bit 0x2 relief layers.
-    int32_t pistas_fondo[2] = {0, 0};
-    // Set before a repaint that must read every raster cell before it returns (no background reads).
-    uint8_t primer_plano = 0;
 
     // ---- Camera and view (written by the map view context)
     TAltServer* altServer = nullptr; // not owned

@@ -163,7 +163,7 @@ TStringNomFitx TIndiceMapas::FicheroIndice() const {
 
 TStringNomFitx TIndiceMapas::FicheroBordes() {
     TStringNomFitx f(kFicheroBordes);
-    f.Set_Path_Exe();
+    TCarpetasConocidas::Set_Path_Exe(f);
     return f;
 }
 

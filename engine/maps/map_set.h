@@ -164,6 +164,13 @@ public:
     int NumMapasAPintar() const;
     bool EstadoCargaTiles(double& porcentaje, DString& texto, double& porcentaje_carga, bool& recarga, IDCcoord* dc);
     void ParametrosIniciales();
+    // What lies under the vector map being painted, as the set computes it before each vector map:
+    // [0] 2 when other maps were painted under it (or the request's value), [1] bit 0x1 rasters, bit 0x2
+    // relief layers; after the painting [1] says what the whole painting held. The view's drawing context
+    // has no place for them yet, so the set keeps them.
+    const int32_t* PistasFondo() const { return pistas_fondo_; }
+    // Set by the viewer before a repaint that must read every raster cell before it returns.
+    uint8_t primer_plano = 0;
     // Slow-paint lines written in this run (at most 10 are written).
     static int LineasPintadoLento();
     static void ReiniciaLineasPintadoLento();
@@ -193,4 +200,5 @@ private:
     std::vector<TElementoGPS*> en_uso_;
     std::unique_ptr<TReglasMezcla> reglas_;
     std::vector<std::pair<const TElementoGPS*, uint32_t>> pintados_; // last painting tick per map
+    int32_t pistas_fondo_[2] = {0, 0};
 };

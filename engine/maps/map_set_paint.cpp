@@ -128,7 +128,7 @@ int TCjtoCharts::PintaMapa(IDCcoord& dc, TElementoGPS* mapa, TParamsPintaMapas& 
     TParamsSubTDib propios;
     TPinturaMapa pintura;
     pintura.sub = sub ? sub : &propios;
-    if (dc.primer_plano) pintura.sub->multithread = false;
+    if (primer_plano) pintura.sub->multithread = false;
     pintura.capas = params.numero4;
     if (num_mapas > 1) {
         if (const TMapa* m = Mapa_(mapa)) {
@@ -180,7 +180,7 @@ void TCjtoCharts::PintaMapas(IDCcoord& dc, TParamsPintaMapas& params, TParamsSub
             if (relieves_cuentan && Relieve_(e)) ++r;
         }
     }
-    dc.pistas_fondo[0] = dc.pistas_fondo[1] = 0;
+    pistas_fondo_[0] = pistas_fondo_[1] = 0;
     if (lista.empty()) return;
 
     int fondo = int(lista.size()) - 1;
@@ -202,11 +202,11 @@ void TCjtoCharts::PintaMapas(IDCcoord& dc, TParamsPintaMapas& params, TParamsSub
         if (Vectorial_(e) && pintados > 0) {
             TMapa* m = Mapa_(e);
             if (m->vectorial->PintaFondoPropio()) {
-                dc.pistas_fondo[0] = dc.pistas_fondo[1] = 0;
+                pistas_fondo_[0] = pistas_fondo_[1] = 0;
             } else {
-                dc.pistas_fondo[1] = (pintados - r > 0 ? 0x1 : 0) | (r > 0 ? 0x2 : 0);
-                if (v > 0) dc.pistas_fondo[0] = 2;
-                if (params.numero3 >= 0) dc.pistas_fondo[0] = params.numero3;
+                pistas_fondo_[1] = (pintados - r > 0 ? 0x1 : 0) | (r > 0 ? 0x2 : 0);
+                if (v > 0) pistas_fondo_[0] = 2;
+                if (params.numero3 >= 0) pistas_fondo_[0] = params.numero3;
             }
         }
         const int ok = PintaMapa(dc, e, params, sub, total);
@@ -220,7 +220,7 @@ void TCjtoCharts::PintaMapas(IDCcoord& dc, TParamsPintaMapas& params, TParamsSub
             TParamsSubTDib propios;
             TPinturaMapa pintura;
             pintura.sub = sub ? sub : &propios;
-            if (dc.primer_plano) pintura.sub->multithread = false;
+            if (primer_plano) pintura.sub->multithread = false;
             pintura.sub->sustitutas = false;
             pintura.color_transparente = -1;
             pintura.alfa = kAlfaSombreado;
@@ -233,7 +233,7 @@ void TCjtoCharts::PintaMapas(IDCcoord& dc, TParamsPintaMapas& params, TParamsSub
             if (m) m->opacidad = alfa;
         }
     }
-    dc.pistas_fondo[1] = (pintados - r > 0 ? 1 : 0) | (r > 0 ? 0x2 : 0);
+    pistas_fondo_[1] = (pintados - r > 0 ? 1 : 0) | (r > 0 ? 0x2 : 0);
 }
 
 bool TCjtoCharts::EstadoCargaTiles(double& porcentaje, DString& texto, double& porcentaje_carga, bool& recarga,

@@ -2,6 +2,7 @@
 // use of the set of loaded maps.
 #include "vectormaps/map_mix_rules.h"
 
+#include "base/known_folders.h"
 #include "base/xml.h"
 #include "maps/map.h"
 #include "vectormaps/vector_map_fast.h"
@@ -65,7 +66,7 @@ void TReglasMezclaMapas::Carga() {
     TStringNomFitx f(fichero);
     if (f.strlen() == 0) {
         f = kFichero;
-        f.Set_Path_Exe();
+        TCarpetasConocidas::Set_Path_Exe(f);
     }
     Carga(f);
 }

@@ -74,7 +74,8 @@ public:
 
 protected:
     bool Pinta_Capas(TElementoGPS& mapa, IDCcoord& dc, TParamsPintaMapas&, TPinturaMapa& p) override {
-        pinturas.push_back({&mapa, {dc.pistas_fondo[0], dc.pistas_fondo[1]}, p.color_transparente, p.alfa,
+        (void)dc;
+        pinturas.push_back({&mapa, {PistasFondo()[0], PistasFondo()[1]}, p.color_transparente, p.alfa,
                             p.opcion_bitmap});
         reloj += ms_por_pintura;
         return true;
@@ -443,7 +444,7 @@ TEST_F(MapSetPaint, AVectorMapLearnsWhatLiesUnderIt) {
     EXPECT_EQ(set.pinturas[1].mapa, vector);
     EXPECT_EQ(set.pinturas[1].pistas[0], 2);
     EXPECT_EQ(set.pinturas[1].pistas[1], 0x1);
-    EXPECT_EQ(dc.pistas_fondo[1], 1);
+    EXPECT_EQ(set.PistasFondo()[1], 1);
     // The request's own value replaces the first hint.
     params.numero3 = 7;
     set.pinturas.clear();
@@ -466,7 +467,7 @@ TEST_F(MapSetPaint, AVectorMapLearnsWhatLiesUnderIt) {
     EXPECT_EQ(set.pinturas[2].mapa, r) << "the shading pass";
     EXPECT_EQ(set.pinturas[2].alfa, 257);
     EXPECT_EQ(set.pinturas[2].opcion, 2);
-    EXPECT_EQ(dc.pistas_fondo[1], 0x2);
+    EXPECT_EQ(set.PistasFondo()[1], 0x2);
 }
 
 TEST_F(MapSetPaint, LoadingProgressOfPlainBitmaps) {
