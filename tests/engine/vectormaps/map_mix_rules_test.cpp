@@ -64,15 +64,18 @@ TEST_F(MixRules, SidesMatchByIdentifierAboveOneOrByExtension) {
 }
 
 TEST_F(MixRules, OneMapMatchingBothSidesIsOnlyAAndTheLaterMatchIsA) {
-    auto a = Mapa("a.mpvf", 5), b = Mapa("b.mpvf", 6);
-    TReglasMezclaMapas r = Reglas(Regla("<map1 type=\"mpvf\"/><map2 type=\"mpvf\"/><layer1 id=\"1\"/>"
+    auto a = Mapa("a.mpvf", 5), b = Mapa("b.mpvf", 6), c = Mapa("c.vmap", 8);
+    TReglasMezclaMapas ambos = Reglas(Regla("<map1 type=\"mpvf\"/><map2 type=\"mpvf\"/><layer1 id=\"1\"/>"
+                                            "<layer2 id=\"2\"/>"));
+    ambos.Aplica({a.get(), b.get()});
+    for (const TMapa* m : {a.get(), b.get()})
+        EXPECT_FALSE(Oculta(*m, 1) || Oculta(*m, 2)) << "maps matching side 1 are never B: no pair";
+    TReglasMezclaMapas r = Reglas(Regla("<map1 type=\"mpvf\"/><map2 type=\"vmap\"/><layer1 id=\"1\"/>"
                                         "<layer2 id=\"2\"/>"));
-    r.Aplica({a.get()});
-    EXPECT_FALSE(Oculta(*a, 1)) << "no second map: the rule does not apply";
-    r.Aplica({a.get(), b.get()});
+    r.Aplica({a.get(), b.get(), c.get()});
     EXPECT_TRUE(Oculta(*b, 1)) << "the later of two side-1 maps is A";
     EXPECT_FALSE(Oculta(*a, 1));
-    EXPECT_FALSE(Oculta(*a, 2)) << "a map matching side 1 is never B";
+    EXPECT_TRUE(Oculta(*c, 2));
 }
 
 TEST_F(MixRules, LayersWithoutVisibleHideAndComeBackAtTheNextApplication) {
