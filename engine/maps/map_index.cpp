@@ -458,7 +458,7 @@ std::vector<TPaisIndice> TIndiceMapas::Paises() const {
     return listas_.paises;
 }
 
-int64_t TIndiceMapas::MemoriaUsada() const {
+int64_t TIndiceMapas::MemoriaUsadaBytes() const {
     std::lock_guard<std::mutex> g(cerrojo_);
     // A fixed cost per elevation entry; map entries by their headers.
     int64_t total = int64_t(listas_.dems.size()) * 304;

@@ -118,6 +118,9 @@ public:
 
     // ---- Loading and scanning (map_index_scan.cpp)
     void Carga(TMonitorProc* monitor, bool forzar);
+    // Carga without a monitor, once the plug-ins that add map kinds are in; what the viewer's start-up
+    // asks through the data set. True.
+    bool Refresh() override;
     bool Escanea(TMonitorProc* monitor, const std::vector<DString>& carpetas, bool& cambiado);
     // Adds or refreshes one file's entry; false while busy or when it cannot be read.
     bool AnyadeFichero(const TStringNomFitx& fichero, bool forzar, TMonitorProc* monitor);
@@ -154,7 +157,8 @@ public:
     bool FicheroDeClaves(int32_t clave1, int32_t clave2, TStringNomFitx& fichero) const;
     void ListaPaises(std::vector<DString>& lista) const;
     std::vector<TPaisIndice> Paises() const;
-    int64_t MemoriaUsada() const;
+    int64_t MemoriaUsadaBytes() const;
+    unsigned MemoriaUsada() override { return unsigned(MemoriaUsadaBytes()); }
 
     void Vacia() override;
     void Cambia_Datums_Todo(int desde, int hasta) override;

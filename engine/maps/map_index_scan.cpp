@@ -374,6 +374,13 @@ void TIndiceMapas::Carga(TMonitorProc* monitor, bool forzar) {
     g_cargando = false;
 }
 
+bool TIndiceMapas::Refresh() {
+    TMonitorProc monitor;
+    TListaMapasPlugIn::Inst().WaintUntillAllLoaded(&monitor);
+    Carga(&monitor, false);
+    return true;
+}
+
 bool TIndiceMapas::AnyadeFichero(const TStringNomFitx& fichero, bool forzar, TMonitorProc* /*monitor*/) {
     if (ocupado) return false;
     TListas l = Copia();

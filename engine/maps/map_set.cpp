@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "graphics/image_format.h"
 #include "maps/map_memory_budget.h"
 #include "maps/raster_cache.h"
 #include "model/dataset/data_set.h"
@@ -188,18 +190,22 @@ bool TCjtoCharts::Anyade_Mapa(TMapa* mapa, const char* opciones, int a, int b, D
     const bool abierto = mapa->vectorial ? true : mapa->Imagen() != nullptr;
     if (!abierto) {
         if (!estaba) cargados_.push_back(mapa);
+        // The two integers of the caller are the image reader's; this system's reader takes none.
         (void)a;
         (void)b;
         const bool ok = mapa->Carga_Datos(error, true, nullptr, opciones ? opciones : "");
         if (!estaba) cargados_.erase(std::remove(cargados_.begin(), cargados_.end(), mapa), cargados_.end());
         if (!ok) return false;
     }
-    if (TDibIGformat* imagen = mapa->Imagen()) {
-        (void)imagen;
+    // An empty picture tells nothing of the map's size.
+    if (const TDibIGformat* imagen = mapa->Imagen(); imagen != nullptr && imagen->Width() > 0) {
+        mapa->ancho = imagen->Width();
+        mapa->alto = std::abs(imagen->Height());
     }
-    if (!cargados_.empty()) {
+    // The blank default map goes when a real map arrives (a map already loaded is not a new arrival).
+    if (!estaba && !cargados_.empty()) {
         TElementoGPS* actual = MapaActual();
-        if (actual != nullptr && actual != mapa && actual->Es_Vacio()) Vacia();
+        if (actual != nullptr && actual->Es_Vacio()) Vacia();
     }
     if (!estaba) {
         cargados_.push_back(mapa);
