@@ -237,8 +237,7 @@ std::shared_ptr<TChartIndex> TIndiceMapas::BuscaEntradaImagen(const TStringNomFi
     std::lock_guard<std::mutex> g(cerrojo_);
     for (const auto& e : listas_.mapas) {
         if (e->fichero_bitmap.strlen() == 0) continue;
-        if (e->fichero_bitmap == fichero || Dstrcmpi(e->fichero_bitmap.c_str(), fichero.nom_fitx_ext()) == 0)
-            return e;
+        if (e->fichero_bitmap == fichero || Dstrcmpi(e->fichero_bitmap.c_str(), fichero.nom_fitx_ext()) == 0) return e;
     }
     return nullptr;
 }

@@ -146,9 +146,10 @@ public:
     std::shared_ptr<TChartIndex> BuscaEntradaImagen(const TStringNomFitx& fichero) const;
     std::shared_ptr<TDemIndex> BuscaDem(const TStringNomFitx& fichero) const;
     bool BuscaFicheroMapa(TStringNomFitx& fichero) const;
-    void MapasEnPunto(const TPuntoCoord& lugar, std::vector<std::shared_ptr<TChartIndex>>& lista, bool remotos, const char* filtro,
-                      bool todos, const std::vector<int32_t>& bits) const;
-    void DemsEnPunto(const TPuntoCoord& lugar, std::vector<std::shared_ptr<TDemIndex>>& lista, const char* filtro, bool todos) const;
+    void MapasEnPunto(const TPuntoCoord& lugar, std::vector<std::shared_ptr<TChartIndex>>& lista, bool remotos,
+                      const char* filtro, bool todos, const std::vector<int32_t>& bits) const;
+    void DemsEnPunto(const TPuntoCoord& lugar, std::vector<std::shared_ptr<TDemIndex>>& lista, const char* filtro,
+                     bool todos) const;
     int MejorDemEnPunto(const TPuntoCoord& lugar, bool sin_excluidos) const;
     int MejorMapaEntre(const TPuntoCoord& a, const TPuntoCoord& b, bool sin_excluidos) const;
     int MejorMapaEnPunto(const TPuntoCoord& lugar, bool sin_excluidos, double resolucion, int regla,
@@ -183,7 +184,7 @@ private:
     // The lists a scan or read works on (a copy of the pointers), swapped in whole under the lock.
     struct TListas {
         std::vector<std::shared_ptr<TChartIndex>> mapas; // sorted by file name with extension, then path
-        std::vector<std::shared_ptr<TDemIndex>> dems;     // sorted by path
+        std::vector<std::shared_ptr<TDemIndex>> dems;    // sorted by path
         std::vector<TPaisIndice> paises;
     };
     friend class TEscaneoIndice;

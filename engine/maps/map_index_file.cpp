@@ -309,8 +309,7 @@ bool TIndiceMapas::GrabaIndiceDe(TListas& l, DString& error) {
     f << static_cast<const TTemps&>(FechaFichero(FicheroBordes()));
     f << int(l.paises.size());
     for (const TPaisIndice& p : l.paises) {
-        f << p.nombre.c_str() << RutaGuardada(p.fichero).c_str() << int(p.clave1) << int(p.clave2)
-          << p.nombre2.c_str();
+        f << p.nombre.c_str() << RutaGuardada(p.fichero).c_str() << int(p.clave1) << int(p.clave2) << p.nombre2.c_str();
     }
     f << int(l.dems.size());
     for (const auto& e : l.dems) {

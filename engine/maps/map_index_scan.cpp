@@ -24,7 +24,7 @@ namespace {
 // The longest scan interval (seconds) below which a failed read of the index file forces a scan.
 constexpr double kIntervaloMaximo = 22895000.0;
 // Map file extensions the scan takes (besides those of map format plug-ins).
-constexpr const char* kExtensionesMapa[] = {"IMP", "MAP",  "TIF",  "ECW",  "MPV",  "MPR",
+constexpr const char* kExtensionesMapa[] = {"IMP", "MAP", "TIF",  "ECW",  "MPV",  "MPR",
                                             "KAP", "DBX", "RMAP", "MPVF", "HMAP", "VMAP"};
 // Folders of tiled raster sets are not entered when this follows their first character.
 constexpr const char* kMarcaTiles = "_RTMAP";

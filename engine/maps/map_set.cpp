@@ -295,8 +295,9 @@ void TCjtoCharts::Desvincula(TElementoGPS* mapa) {
     if (fijado_ == mapa) fijado_ = nullptr;
     en_uso_.erase(std::remove(en_uso_.begin(), en_uso_.end(), mapa), en_uso_.end());
     cargados_.erase(std::remove(cargados_.begin(), cargados_.end(), mapa), cargados_.end());
-    pintados_.erase(std::remove_if(pintados_.begin(), pintados_.end(), [mapa](const auto& p) { return p.first == mapa; }),
-                    pintados_.end());
+    pintados_.erase(
+        std::remove_if(pintados_.begin(), pintados_.end(), [mapa](const auto& p) { return p.first == mapa; }),
+        pintados_.end());
 }
 
 bool TCjtoCharts::QuitaMapa(TElementoGPS* mapa) {
@@ -623,8 +624,8 @@ void TCjtoCharts::Cambia_Datums_Todo(int desde, int hasta) {
 }
 
 void TCjtoCharts::Obten_Campos_Props(TCampos& campos) {
-    for (int c : {kCampoNumMapas, kCampoProyeccion, kCampoPadre, kCampoCacheRaster, kCampoCacheVectorial,
-                  kCampoRouting, kCampoTiempoCache, kCampoEstadoCache, kCampoVacio, kCampoLimiteCache})
+    for (int c : {kCampoNumMapas, kCampoProyeccion, kCampoPadre, kCampoCacheRaster, kCampoCacheVectorial, kCampoRouting,
+                  kCampoTiempoCache, kCampoEstadoCache, kCampoVacio, kCampoLimiteCache})
         campos.Anyade(TEnumCampo(c));
 }
 
@@ -716,9 +717,9 @@ bool TCjtoCharts::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
 void TCjtoCharts::Sincroniza_Relieves() {
     TRelieves* r = RelievesSet();
     if (r == nullptr) return;
-    en_uso_.erase(std::remove_if(en_uso_.begin(), en_uso_.end(),
-                                 [this](TElementoGPS* e) { return IndiceCargado(e) < 0; }),
-                  en_uso_.end());
+    en_uso_.erase(
+        std::remove_if(en_uso_.begin(), en_uso_.end(), [this](TElementoGPS* e) { return IndiceCargado(e) < 0; }),
+        en_uso_.end());
     if (fijado_ != nullptr && IndiceEnUso(fijado_) < 0 && !r->EsPropio(fijado_)) fijado_ = nullptr;
     TVectorElementosGPS de_mapas(10, 10, false);
     for (TElementoGPS* e : en_uso_) {

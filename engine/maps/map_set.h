@@ -44,7 +44,7 @@ using TAbreFicheroMapa = TElementoGPS* (*)(void* contexto, const TStringNomFitx&
 // One map painting as the set asks it (TCjtoCharts::Pinta_Capas): the raster cell parameters and the
 // values the set chooses for this painting.
 struct TPinturaMapa {
-    TParamsSubTDib* sub = nullptr; // not owned
+    TParamsSubTDib* sub = nullptr;   // not owned
     int32_t color_transparente = -1; // -1 none
     int32_t alfa = -1;               // 257: the shading pass; -1 the map's own
     int32_t opcion_bitmap = 0;       // 2: the grey shading picture of the elevation filters
@@ -196,7 +196,7 @@ private:
     void* contexto_abre_ = nullptr;
     uint8_t abriendo_ = 0;
     TElementoGPS* fijado_ = nullptr; // the pinned current map, not owned
-    std::vector<TMapa*> cargados_;    // owned
+    std::vector<TMapa*> cargados_;   // owned
     std::vector<TElementoGPS*> en_uso_;
     std::unique_ptr<TReglasMezcla> reglas_;
     std::vector<std::pair<const TElementoGPS*, uint32_t>> pintados_; // last painting tick per map

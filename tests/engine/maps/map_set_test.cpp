@@ -75,8 +75,8 @@ public:
 protected:
     bool Pinta_Capas(TElementoGPS& mapa, IDCcoord& dc, TParamsPintaMapas&, TPinturaMapa& p) override {
         (void)dc;
-        pinturas.push_back({&mapa, {PistasFondo()[0], PistasFondo()[1]}, p.color_transparente, p.alfa,
-                            p.opcion_bitmap});
+        pinturas.push_back(
+            {&mapa, {PistasFondo()[0], PistasFondo()[1]}, p.color_transparente, p.alfa, p.opcion_bitmap});
         reloj += ms_por_pintura;
         return true;
     }
@@ -88,8 +88,8 @@ protected:
     void SetUp() override {
         Carga_Tabla_Datums();
         TConfig& c = Config();
-        guardados = {int(c.MapsMaxNumber), int(c.MapOrderMode), int(c.PrimaryMapMode),
-                     int(c.Maximum_MegaRAM_for_Maps), int(c.Maximum_MegaRAM_Cache_Maps_v25)};
+        guardados = {int(c.MapsMaxNumber), int(c.MapOrderMode), int(c.PrimaryMapMode), int(c.Maximum_MegaRAM_for_Maps),
+                     int(c.Maximum_MegaRAM_Cache_Maps_v25)};
         c.MapsMaxNumber = 3;
         c.MapOrderMode = 1;
         c.PrimaryMapMode = 1;
@@ -188,7 +188,8 @@ TEST_F(MapSet, APinnedReliefIsCurrentUntilItLeavesByAnyPath) {
         void (*quita)(CjtoPrueba& set, TRelieves& relieves, TElementoGPS* relieve);
     } casos[] = {
         {"Saca_Hijo", [](CjtoPrueba& s, TRelieves&, TElementoGPS* r) { s.Saca_Hijo(r); }},
-        {"relief set", [](CjtoPrueba& s, TRelieves& rs, TElementoGPS* r) {
+        {"relief set",
+         [](CjtoPrueba& s, TRelieves& rs, TElementoGPS* r) {
              rs.Saca_Hijo(r);
              s.Sincroniza_Relieves();
          }},
