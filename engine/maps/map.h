@@ -64,6 +64,14 @@ public:
     // Paints the map into the view (pass value, level in/out: above 0 the level to start at; negative
     // asks for the chosen level's complement back); false when no level painted.
     virtual bool Pinta_Mapa(IDCcoord& /*dc*/, int /*pasada*/, int& /*nivel*/) { return false; }
+    // The countries the map serves: names, second names (empty when the map has none) and the two keys
+    // of its header; false when it names none.
+    virtual bool ListaPaises(std::vector<DString>& /*nombres*/, std::vector<DString>& /*nombres2*/,
+                             int32_t /*claves*/[2]) const {
+        return false;
+    }
+    // The map fills the view with its own background colour (nothing under it shows).
+    virtual bool PintaFondoPropio() const { return false; }
     // Reads a "qlay" style file into the map's layers; false with the error text.
     virtual bool Carga_Estilos(const TStringNomFitx& /*fichero*/, DString& error) {
         error = "Format not supported";

@@ -11,16 +11,194 @@ public:
     bool IsFile() const override { return true; }
 };
 
-// Holds no map yet: every answer is the base's "no map loaded".
-class TCjtoCharts : public TCjtoChartsBase {
+// Files of the set of loaded maps: map_set.cpp (membership, order, choice of maps, memory and data
+// fields), map_set_paint.cpp (painting the maps in use bottom-up, loading progress, start parameters);
+// the map index is map_index.h.
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "maps/map.h"
+#include "maps/map_index.h"
+
+class TRelieves;
+
+// The map combination rules as the set applies them: the vector maps (engine/vectormaps) register the
+// maker of their TReglasMezclaMapas with SetCreadorReglasMezcla when the library loads; until then the
+// set has no rules and applying them changes nothing.
+class TReglasMezcla {
 public:
-    explicit TCjtoCharts(TElementoGPS* padre) : TCjtoChartsBase(padre) {}
+    virtual ~TReglasMezcla() = default;
+    // Shows every layer of the maps' vector maps again, then hides what the rules say for the visible
+    // maps of the list (top of the screen first).
+    virtual void Aplica(const std::vector<TElementoGPS*>& mapas) = 0;
+};
+using TCreadorReglasMezcla = TReglasMezcla* (*)();
+void SetCreadorReglasMezcla(TCreadorReglasMezcla creador);
+
+// How the set opens a map file as if the user opened it (the data set's map opening): the context, the
+// file and the option text; the opened element, or null.
+using TAbreFicheroMapa = TElementoGPS* (*)(void* contexto, const TStringNomFitx& fichero, const char* opciones);
+
+// One map painting as the set asks it (TCjtoCharts::Pinta_Capas): the raster cell parameters and the
+// values the set chooses for this painting.
+struct TPinturaMapa {
+    TParamsSubTDib* sub = nullptr;   // not owned
+    int32_t color_transparente = -1; // -1 none
+    int32_t alfa = -1;               // 257: the shading pass; -1 the map's own
+    int32_t opcion_bitmap = 0;       // 2: the grey shading picture of the elevation filters
+    int32_t capas = 255;             // which parts of the map are drawn
+    int32_t resultado = 0;           // the painting's result code
 };
 
-// Indexes no map yet.
-class TIndiceMapas : public TElementoGPS {
+// The set of loaded maps: owns every map the user has open, keeps the order in which the maps in use
+// lie on the screen (index 0 on top), names the current map, picks maps for places and services, keeps
+// the relief set in step and stays within the map count and memory limits. Owned by the data set;
+// used on the user-interface thread and on the start-up thread under the data set's element block.
+class TCjtoCharts : public TCjtoChartsBase {
 public:
-    explicit TIndiceMapas(TElementoGPS* padre) : TElementoGPS(OBJ_SINGLETON, padre) {}
-    // Replaces a file name by the indexed map file of the same name; false: not indexed.
-    bool BuscaFicheroMapa(TStringNomFitx& /*fichero*/) const { return false; }
+    // Service kinds of MapaParaServicio (the vector map query asked).
+    static constexpr int kServicioRed = 0;         // a usable road network
+    static constexpr int kServicioVectorial = 2;   // any vector map
+    static constexpr int kServicioIndice = 3;      // an address index
+    static constexpr int kServicioDatosIndice = 4; // an address index with entries
+    // Filter bits of MapaEnPunto.
+    static constexpr int kFiltroSoloTiles = 1;
+    static constexpr int kFiltroSinBlanco = 2;
+    static constexpr int kFiltroSinRelieves = 4;
+    // Type bit of maps whose vector map routes.
+    static constexpr int32_t kTipoRouting = 0x1;
+    // Texts of the system.
+    static constexpr const char* kOpcionSinRecientes = "/norecent";
+    static constexpr const char* kMapaRouting = "/routingmap";
+    static constexpr const char* kLineaLenta = "SlowRepaint Pinta_Mapa_Raster_pda : ";
+
+    explicit TCjtoCharts(TElementoGPS* padre);
+    ~TCjtoCharts() override;
+
+    void SetAbreFichero(TAbreFicheroMapa funcion, void* contexto) {
+        abre_fichero_ = funcion;
+        contexto_abre_ = contexto;
+    }
+    // The data set whose map opening the set uses (null: the process's data set).
+    void SetDatos(void* datos) { contexto_abre_ = datos; }
+    TRelieves* RelievesSet() const;
+    TIndiceMapas* Indice() const;
+
+    // ---- Adding, activating, removing (map_set.cpp)
+    // Adds and opens a map; false when it cannot be made room for or opened (the caller still owns it).
+    bool Anyade_Mapa(TMapa* mapa, const char* opciones, int a, int b, DString& error);
+    bool Anyade_Mapa(TElementoGPS* mapa, DString& error) override;
+    void Activa_Mapa(TElementoGPS* mapa) override;
+    // Removes a map from both lists and deletes it; true.
+    bool QuitaMapa(TElementoGPS* mapa);
+    bool Quita_Mapa(TElementoGPS* mapa) override;
+    void PonMapaEnBlanco();
+    void CargaMapasIndice();
+    TElementoGPS* AbreFicheroMapa(const TStringNomFitx& fichero, const char* extra);
+    // Opens the file of a map entry (elevacion false) or elevation entry of the index.
+    TElementoGPS* AbreMapaIndice(bool elevacion, int indice);
+    void QuitaMapasRouting();
+    void QuitaMapasNoRouting();
+    // Makes room for a map needing the bytes: the map count limit, then the memory budget.
+    bool HazSitioMapa(int64_t memoria, int32_t tipo);
+    void Vacia() override;
+    bool Saca_Hijo(TElementoGPS* hijo) override;
+    TTipoObjetoGPS Tipo_Obj_Hijo() override { return OBJ_NINGUNO; }
+
+    // ---- Order of the maps in use
+    void SubeMapa(TElementoGPS* mapa, bool tras_fijos);
+    void BajaMapa(TElementoGPS* mapa);
+    void RotaMapas();
+    bool Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) override;
+
+    // ---- Choice of maps
+    TElementoGPS* MapaActual();
+    TElementoGPS* MapaSuperior() const { return en_uso_.empty() ? nullptr : en_uso_.front(); }
+    TElementoGPS* MapaEnPunto(const TPuntoCoord& lugar, double radio, int filtro);
+    TMapa* MapaParaServicio(int tipo);
+    TMapaVectorialBase* MapaVectorialRouting();
+    TMapa* MapaPorNombre(const char* texto);
+    bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
+    TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;
+    TElementoGPS* BuscaMapaEnUso(const TStringNomFitx* fichero) const;
+    int IndiceMapaTipo(int32_t bits) const;
+
+    // ---- Queries
+    bool HayMapas() const { return !cargados_.empty(); }
+    bool SinMapas() const override;
+    int TieneHijos() const override;
+    float MaxResolucion(int modo);
+    double ResolucionMapaActual() const override;
+    bool HayImagenEnUso() const;
+    bool HayAlturaOImagenEnUso() const;
+    void MapasNoBlancos(std::vector<TElementoGPS*>& lista) const;
+    const std::vector<TElementoGPS*>& EnUso() const { return en_uso_; }
+    int NumMapas() const override { return int(cargados_.size()); }
+    TElementoGPS* Mapa(int indice) const override;
+    TElementoGPS* Busca_Mapa(const TElementoGPS* elemento) const override;
+    TElementoGPS* Busca_Mapa_Fichero(const TStringNomFitx& fichero) const override;
+    bool BuscaFicheroMapa(TStringNomFitx& fichero) const override;
+    bool TieneAltitud() const override;
+
+    // ---- Element operations and fields
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+    void Cambia_Datums_Todo(int desde, int hasta) override;
+    void Obten_Campos_Props(TCampos& campos) override;
+    int Campo_Global_Editable(TEnumCampo campo) const override;
+    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    int64_t MemoriaMapasBytes() const;
+    unsigned MemoriaMapas() const override { return unsigned(MemoriaMapasBytes()); }
+    void Sincroniza_Relieves() override;
+    // Reapplies the combination rules to the maps in use.
+    void Aplica_Reglas();
+
+    // ---- Painting (map_set_paint.cpp)
+    void Pinta_Mapas(IDCcoord& dc, TParamsPintaMapas& params) override { PintaMapas(dc, params, nullptr); }
+    void PintaMapas(IDCcoord& dc, TParamsPintaMapas& params, TParamsSubTDib* sub);
+    int PintaMapa(IDCcoord& dc, TElementoGPS* mapa, TParamsPintaMapas& params, TParamsSubTDib* sub, int num_mapas);
+    void MapasAPintar(std::vector<TElementoGPS*>& lista) const;
+    int NumMapasAPintar() const;
+    bool EstadoCargaTiles(double& porcentaje, DString& texto, double& porcentaje_carga, bool& recarga, IDCcoord* dc);
+    void ParametrosIniciales();
+    // What lies under the vector map being painted, as the set computes it before each vector map:
+    // [0] 2 when other maps were painted under it (or the request's value), [1] bit 0x1 rasters, bit 0x2
+    // relief layers; after the painting [1] says what the whole painting held. The view's drawing context
+    // has no place for them yet, so the set keeps them.
+    const int32_t* PistasFondo() const { return pistas_fondo_; }
+    // Set by the viewer before a repaint that must read every raster cell before it returns.
+    uint8_t primer_plano = 0;
+    // Slow-paint lines written in this run (at most 10 are written).
+    static int LineasPintadoLento();
+    static void ReiniciaLineasPintadoLento();
+
+    // The tick of the map's last painting (0: not painted), which the progress report reads.
+    uint32_t TickUltimoPintado(const TElementoGPS* mapa) const;
+
+protected:
+    // Paints one map (its picture, vector map and layers); the answer is whether something was painted.
+    // Tests replace it to watch what the set asks.
+    virtual bool Pinta_Capas(TElementoGPS& mapa, IDCcoord& dc, TParamsPintaMapas& params, TPinturaMapa& pintura);
+
+private:
+    void Visible_Modificado() override { Aplica_Reglas(); }
+    // Takes the map out of every list of the set (and the pin) without deleting it.
+    void Desvincula(TElementoGPS* mapa);
+    void Agrupa_Sin_Limite();
+    int IndiceCargado(const TElementoGPS* mapa) const;
+    int IndiceEnUso(const TElementoGPS* mapa) const;
+    bool EsBlanco(const TElementoGPS* e) const;
+
+    TAbreFicheroMapa abre_fichero_ = nullptr;
+    void* contexto_abre_ = nullptr;
+    uint8_t abriendo_ = 0;
+    TElementoGPS* fijado_ = nullptr; // the pinned current map, not owned
+    std::vector<TMapa*> cargados_;   // owned
+    std::vector<TElementoGPS*> en_uso_;
+    std::unique_ptr<TReglasMezcla> reglas_;
+    std::vector<std::pair<const TElementoGPS*, uint32_t>> pintados_; // last painting tick per map
+    int32_t pistas_fondo_[2] = {0, 0};
 };

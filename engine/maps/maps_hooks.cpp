@@ -11,8 +11,10 @@ void RegistraHooksMaps() {
     SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
     SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
     RegistraCreadorElemento(OBJ_RELIEVE, [](TElementoGPS* padre) -> TElementoGPS* { return new TRelieve(padre); });
-    RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
-        return new TCjtoCharts(padre);
+    RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
+        auto* mapas = new TCjtoCharts(padre);
+        mapas->SetDatos(datos);
+        return mapas;
     });
     RegistraCreadorVecino(TVecinoDatos::Indice, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
         return new TIndiceMapas(padre);

@@ -34,6 +34,7 @@ constexpr const char* kAlmacenInterno = "iPAQ File Store";
 
 constexpr const char* kCarpetaSimbolos = "symbols";
 constexpr const char* kCarpetaMapas = "Maps";
+constexpr const char* kCarpetaMapasPrograma = "maps"; // the maps shipped in the program folder
 constexpr const char* kCarpetaDatos = "Data";
 constexpr const char* kCarpetaRadares = "Radars";
 constexpr const char* kCarpetaPOI = "POI";
@@ -257,6 +258,9 @@ void TConfig::Crea_Carpetas(bool) {
         if (Maps2.Numero() == 0) {
             const Str mapas = ArbolDatos(kCarpetaMapas);
             if (!mapas.empty()) Maps2.Anyade(DString(mapas.c_str()));
+            // The demonstration maps: those the data root was seeded with, and those shipped with the program.
+            for (const Str& demo : {Une(RaizDatos(), kCarpetaMapas), Une(CarpetaPrograma(), kCarpetaMapasPrograma)})
+                if (ExisteCarpeta(demo) && demo != mapas) Maps2.Anyade(DString(demo.c_str()));
             AddStorageCardMapFolders(Maps2);
             Maps2.Store();
         }

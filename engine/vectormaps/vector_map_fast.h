@@ -130,6 +130,8 @@ public:
     int NumNiveles() const { return int(niveles.size()); }
     // False when the map identifier is below 1; else the identifier and the map code.
     bool GetIdentidad(int32_t& id, DString& codigo) const;
+    // The map's regions as the countries it serves (names and user names), with its identifier and type as keys.
+    bool ListaPaises(std::vector<DString>& nombres, std::vector<DString>& nombres2, int32_t claves[2]) const override;
     // Reads a text style file into the map's layers; false with "Wrong QLAY file: ..." when a layer id
     // needs more than 14 bits (the map keeps its layers then).
     bool Carga_Estilos(const TStringNomFitx& estilos, DString& error) override;

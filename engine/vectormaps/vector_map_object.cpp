@@ -124,3 +124,18 @@ void TMapaVectorialFast::Texto_Objeto(int32_t nivel, int32_t objeto, int32_t fil
     if (modo_diagnostico && d.Objeto(objeto).Velocidad() != 0)
         texto << "  " << 5 * d.Objeto(objeto).Velocidad() << "Km/h";
 }
+
+bool TMapaVectorialFast::ListaPaises(std::vector<DString>& nombres, std::vector<DString>& nombres2,
+                                     int32_t claves[2]) const {
+    if (regiones.empty()) return false;
+    bool segundos = false;
+    for (const TRegionMapa& r : regiones) {
+        nombres.push_back(r.nombre);
+        nombres2.push_back(r.nombre_usuario);
+        if (!r.nombre_usuario.IsEmpty()) segundos = true;
+    }
+    if (!segundos) nombres2.clear();
+    claves[0] = id_mapa;
+    claves[1] = tipo;
+    return true;
+}

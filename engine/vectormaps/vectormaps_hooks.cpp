@@ -2,12 +2,16 @@
 #include "vectormaps/vectormaps_hooks.h"
 
 #include "maps/map.h"
+#include "maps/map_set.h"
+#include "vectormaps/map_mix_rules.h"
 #include "vectormaps/vector_map_fast.h"
 
 void RegistraHooksVectormaps() {
     SetCreadorMapaVectorial(&CreaMapaVectorialFast);
+    SetCreadorReglasMezcla([]() -> TReglasMezcla* { return new TReglasMezclaMapas(); });
 }
 
 void TerminaHooksVectormaps() {
     SetCreadorMapaVectorial(nullptr);
+    SetCreadorReglasMezcla(nullptr);
 }

@@ -346,7 +346,8 @@ bool TVisor_OrvandalDuvari::Proceso_Indice_Mapas(void* visor, DString& /*error*/
     return true;
 }
 
-// The map index lists no map folders yet (engine/maps): the scan is counted.
+// Loads the map index and scans the map folders when it must (the index's Refresh, engine/maps).
 void TVisor_OrvandalDuvari::Escanea_Indice_Mapas(TMonitorProc* /*monitor*/, int /*argumento*/) {
     ++cargas_indice_;
+    if (Datos()) Datos()->Indice().Refresh();
 }

@@ -154,7 +154,7 @@ TEST_F(DataSetFields, MemoryInUseFriendsMessagesAndProtocolTexts) {
 
     EXPECT_STREQ(Pide(603).texto.c_str(), ""); // no protocol configured
     for (int campo : {824, 838, 853, 867})
-        Pide(campo, false); // the empty map set answers none
+        Pide(campo, true); // the map set answers its cache fields, also without maps
 }
 
 TEST_F(DataSetFields, DataPositionCoordinatesAndAltitudeCountAsAnsweredEitherWay) {

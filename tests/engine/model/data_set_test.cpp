@@ -147,10 +147,10 @@ TEST_F(DataSet, AddingRefusesTypesWithoutCollectionAndElementsOfTheWrongClass) {
         EXPECT_STREQ(error.c_str(), "");
     }
     EXPECT_FALSE(datos.Anyade_Objeto(nullptr, error));
-    // The map set installed today opens no map and says so; the map stays the caller's.
+    // An element of the map type that is no map is refused with a reason; it stays the caller's.
     TElementoGPS mapa(OBJ_MAPA, nullptr);
     EXPECT_FALSE(datos.Anyade_Objeto(&mapa, error));
-    EXPECT_NE(std::string(error.c_str()).find("Maps cannot be opened"), std::string::npos);
+    EXPECT_NE(std::string(error.c_str()).find("Not a map"), std::string::npos);
     EXPECT_EQ(mapa.GetPadre(), nullptr);
     EXPECT_EQ(datos.Tracks().Count() + datos.Balizas().Count() + datos.Rutas().Count(), 0);
 }

@@ -58,6 +58,14 @@ protected:
         if (ok) *ok = r;
         return f.nom_total();
     }
+    // The demonstration map folders a fresh map list also names: the data root's seeded "Maps" (when the
+    // installed defaults hold one) and the program's "maps".
+    std::string Demostracion() {
+        std::string d;
+        for (const std::string& f : {root + "/Maps", Program("maps")})
+            if (fs::is_directory(f)) d += ";" + f;
+        return d;
+    }
     // Every entry under the test's folder that lies outside the data root and the program folder.
     std::vector<std::string> OutsideRoots() {
         std::vector<std::string> out;
@@ -87,7 +95,7 @@ TEST_F(ConfigFolders, AFreshSettingsFileGetsItsFoldersInTheDataRoot) {
         {"SpeedCams", root + "/Radars/", true},
         {"CacheWebMaps", root + "/temp/cache/", true},
         {"dir_fonts_extended2", root + "/SarvikData/AppData", true},
-        {"Maps2", root + "/SarvikData/Maps", false},
+        {"Maps2", root + "/SarvikData/Maps" + Demostracion(), false},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(Stored(*c, k.clave), k.carpeta) << k.clave;
@@ -133,7 +141,7 @@ TEST_F(ConfigFolders, StorageCardsJoinAnEmptyMapListOnce) {
                           "/iPAQ\\040File\\040Store jffs2 rw 0 0\n");
     auto c = Start();
     c->Crea_Carpetas(false);
-    const std::string esperado = root + "/SarvikData/Maps;" + P("media/Storage Card");
+    const std::string esperado = root + "/SarvikData/Maps" + Demostracion() + ";" + P("media/Storage Card");
     EXPECT_EQ(Stored(*c, "Maps2"), esperado);
     c->Crea_Carpetas(false); // the list is not empty any more
     EXPECT_EQ(Stored(*c, "Maps2"), esperado);

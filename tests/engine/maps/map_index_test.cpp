@@ -1,0 +1,398 @@
+// Tests of the map index: "indexmap.dat" written and read back (maps, elevation files and the countries of
+// Monaco's vector map), the reasons a file is not used (version, language, borders date, too many
+// countries) and damaged files; the folder scan (file times, tiled-raster folders, an image and its
+// calibration, "mainfile.imp", linked folders in a loop, the scan interval); the best map and elevation
+// file for a place; the country list; and look-ups while another thread scans.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "engine/geodesy/datum_table.h"
+#include "maps/map_index.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using test_support::Slurp;
+using test_support::Spit;
+
+std::string Imp(const std::string& bitmap = "m.png") {
+    return "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+           "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=" +
+           bitmap +
+           "\r\nBitmapWidth=1000\r\nBitmapHeight=800\r\n</Map>\r\n"
+           "<Calibration>\r\nP0=0,0,A,7.0,44.0\r\nP1=1000,800,A,8.0,43.0\r\nP2=1000,0,A,8.0,44.0\r\n"
+           "</Calibration>\r\n";
+}
+
+std::string Monaco() {
+    return std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf";
+}
+
+// Little-endian bytes of an index file made by hand.
+struct Bytes {
+    std::string b;
+    Bytes& I(int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            b += char((uint32_t(v) >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    Bytes& S(const std::string& s) {
+        b += char(s.size() & 0xFF);
+        b += char(s.size() >> 8);
+        b += s;
+        b += '\0';
+        return *this;
+    }
+    Bytes& FechaVacia() {
+        b.append(28, '\0');
+        return *this;
+    }
+};
+
+// An elevation header of the test's text files: "rows cols step_x step_y x1 y1 x2 y2" (steps in metres,
+// corners in degrees).
+bool LeeCabeceraPrueba(TDemIndex& e, const TStringNomFitx& fichero, DString&) {
+    std::ifstream in(fichero.c_str());
+    if (!(in >> e.filas >> e.columnas >> e.paso_x >> e.paso_y >> e.x1 >> e.y1 >> e.x2 >> e.y2)) return false;
+    e.proyeccion = "metres";
+    return true;
+}
+
+class MapIndex : public test_support::TempFolderTest {
+protected:
+    void SetUp() override {
+        Carga_Tabla_Datums();
+        mapas = folder.MakeFolder("Maps");
+        programa = folder.MakeFolder("program");
+        TCarpetasConocidas::Set_this_Path_de_AppData(folder.MakeFolder("data").c_str());
+        TCarpetasConocidas::Set_this_Path_Exe((programa + "/x").c_str());
+        TConfig& c = Config();
+        maps_antes = c.Maps2.texto.d_str();
+        intervalo_antes = TDifTemps(c.Scan_forMaps_Interval).Segundos();
+        c.Maps2.texto = mapas.c_str();
+        c.Maps2.Parse(true);
+        c.Scan_forMaps_Interval = TDifTemps(0);
+        SetLectorCabeceraDem(LeeCabeceraPrueba);
+    }
+    void TearDown() override {
+        SetLectorCabeceraDem(nullptr);
+        TConfig& c = Config();
+        c.Maps2.texto = maps_antes.c_str();
+        c.Maps2.Parse(true);
+        c.Scan_forMaps_Interval = TDifTemps(intervalo_antes);
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+        TCarpetasConocidas::Set_this_Path_Exe("");
+    }
+    std::string M(const std::string& nombre) const { return mapas + "/" + nombre; }
+    std::string IndexFile() const { return indice.FicheroIndice().c_str(); }
+    std::vector<std::string> Nombres(const TIndiceMapas& i) const {
+        std::vector<std::string> n;
+        for (int k = 0; k < i.NumMapas(); ++k)
+            n.push_back(fs::path(i.FicheroMapa(k).c_str()).lexically_relative(mapas).string());
+        return n;
+    }
+    bool Escanea(bool& cambiado) {
+        cambiado = false;
+        return indice.Escanea(nullptr, {DString(mapas.c_str())}, cambiado);
+    }
+
+    std::string mapas, programa;
+    DString maps_antes;
+    double intervalo_antes = 0.0;
+    TIndiceMapas indice{nullptr};
+};
+
+TEST_F(MapIndex, IndexFileRoundTripKeepsMapsElevationsAndCountries) {
+    Spit(M("a.imp"), Imp());
+    fs::copy_file(Monaco(), M("monaco.mpvf"));
+    Spit(M("N43E007.qdem"), "1201 1201 90 90 7 43 8 44");
+    indice.Carga(nullptr, true);
+    ASSERT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp", "monaco.mpvf"}));
+    ASSERT_EQ(indice.NumDems(), 1);
+    ASSERT_TRUE(fs::exists(IndexFile()));
+    EXPECT_EQ(indice.fichero_valido, 1);
+    const std::vector<TPaisIndice> paises = indice.Paises();
+
+    TIndiceMapas leido(nullptr);
+    DString error;
+    ASSERT_TRUE(leido.LeeIndice(error, nullptr)) << error.c_str();
+    EXPECT_EQ(Nombres(leido), Nombres(indice));
+    ASSERT_EQ(leido.NumDems(), 1);
+    auto d = leido.EntradaDem(0);
+    EXPECT_EQ(d->filas, 1201);
+    EXPECT_DOUBLE_EQ(d->paso_x, 90.0);
+    EXPECT_DOUBLE_EQ(d->x2, 8.0);
+    const std::vector<TPaisIndice> leidos = leido.Paises();
+    ASSERT_EQ(leidos.size(), paises.size());
+    for (size_t i = 0; i < paises.size(); ++i) {
+        EXPECT_EQ(leidos[i].nombre, paises[i].nombre);
+        EXPECT_EQ(leidos[i].nombre2, paises[i].nombre2);
+        EXPECT_EQ(leidos[i].fichero, paises[i].fichero);
+        EXPECT_EQ(leidos[i].clave1, paises[i].clave1);
+    }
+    // The map record brings the calibration back: the map covers its place.
+    TPuntoCoord p;
+    p.De_Doubles(7.5, 43.5);
+    EXPECT_TRUE(leido.EntradaMapa(0)->Cubre_Punto(p, 0));
+}
+
+TEST_F(MapIndex, AFileOfAnotherVersionLanguageOrBordersDateIsNotUsed) {
+    Spit(M("a.imp"), Imp());
+    Spit(programa + "/borders.dat", std::string(8, '\0'));
+    indice.Carga(nullptr, true);
+    ASSERT_TRUE(fs::exists(IndexFile()));
+    const std::string bueno = Slurp(IndexFile());
+    DString error;
+
+    // Version 15.
+    std::string v15 = bueno;
+    v15[0] = 15;
+    Spit(IndexFile(), v15);
+    EXPECT_FALSE(indice.LeeIndice(error, nullptr));
+    EXPECT_STREQ(error.c_str(), "version != VERSION_ACTUAL  version= 15");
+
+    // Another language: refused without a text.
+    Bytes otro;
+    otro.I(16).S("xyz").I(0).I(0);
+    Spit(IndexFile(), otro.b);
+    error = "";
+    EXPECT_FALSE(indice.LeeIndice(error, nullptr));
+    EXPECT_TRUE(error.IsEmpty());
+
+    // The borders file moved by less than a day, then by more.
+    Spit(IndexFile(), bueno);
+    const auto t = fs::last_write_time(programa + "/borders.dat");
+    fs::last_write_time(programa + "/borders.dat", t + std::chrono::hours(23));
+    error = "";
+    EXPECT_TRUE(indice.LeeIndice(error, nullptr)) << error.c_str();
+    fs::last_write_time(programa + "/borders.dat", t + std::chrono::hours(25));
+    EXPECT_FALSE(indice.LeeIndice(error, nullptr));
+    EXPECT_NE(std::string(error.c_str()).find(" fails in fechaBorders dif="), std::string::npos) << error.c_str();
+}
+
+TEST_F(MapIndex, MoreThan500CountriesDeleteTheFile) {
+    for (int paises : {500, 501}) {
+        Bytes b;
+        b.I(16).S(IdiomaGPS().idiomas.nombre_corto.c_str()).I(0).I(0).FechaVacia().I(paises);
+        for (int i = 0; i < paises; ++i)
+            b.S("C").S("m.mpvf").I(1).I(2).S("C");
+        b.I(0);
+        Spit(IndexFile(), b.b);
+        DString error;
+        EXPECT_EQ(indice.LeeIndice(error, nullptr), paises == 500) << error.c_str();
+        EXPECT_EQ(fs::exists(IndexFile()), paises == 500);
+        if (paises == 501) {
+            EXPECT_STREQ(error.c_str(), " fails, npaises=501");
+        }
+    }
+}
+
+TEST_F(MapIndex, CountryListIsSortedWithoutRepeats) {
+    Bytes b;
+    b.I(16).S(IdiomaGPS().idiomas.nombre_corto.c_str()).I(0).I(0).FechaVacia().I(4);
+    for (const char* n : {"Monaco", "France", "Monaco", "Andorra"})
+        b.S(n).S("m.mpvf").I(1).I(2).S(n);
+    b.I(0);
+    Spit(IndexFile(), b.b);
+    DString error;
+    ASSERT_TRUE(indice.LeeIndice(error, nullptr)) << error.c_str();
+    std::vector<DString> lista;
+    indice.ListaPaises(lista);
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_STREQ(lista[0].c_str(), "Andorra");
+    EXPECT_STREQ(lista[1].c_str(), "France");
+    EXPECT_STREQ(lista[2].c_str(), "Monaco");
+    TStringNomFitx f;
+    EXPECT_TRUE(indice.FicheroDePais("monaco", f));
+    EXPECT_FALSE(indice.FicheroDePais("Spain", f));
+}
+
+TEST_F(MapIndex, DamagedIndexFilesAreRefusedWithoutCrashing) {
+    Spit(M("a.imp"), Imp());
+    Spit(M("b.imp"), Imp("b.png"));
+    Spit(M("N43E007.qdem"), "10 10 90 90 7 43 8 44");
+    indice.Carga(nullptr, true);
+    const std::string bueno = Slurp(IndexFile());
+    DString error;
+    for (size_t n = 0; n < bueno.size(); ++n) {
+        Spit(IndexFile(), bueno.substr(0, n));
+        EXPECT_FALSE(indice.LeeIndice(error, nullptr)) << "cut at " << n;
+    }
+    Spit(IndexFile(), bueno);
+    EXPECT_TRUE(indice.LeeIndice(error, nullptr));
+    // Lying counts of maps and of elevation files.
+    Bytes mentira;
+    mentira.I(16).S(IdiomaGPS().idiomas.nombre_corto.c_str()).I(0).I(0x7FFFFFFF);
+    Spit(IndexFile(), mentira.b);
+    EXPECT_FALSE(indice.LeeIndice(error, nullptr));
+    Bytes dems;
+    dems.I(16).S(IdiomaGPS().idiomas.nombre_corto.c_str()).I(0).I(0).FechaVacia().I(0).I(1000000);
+    Spit(IndexFile(), dems.b);
+    EXPECT_FALSE(indice.LeeIndice(error, nullptr));
+    // Paths to nowhere read fine; the next scan drops them.
+    Spit(IndexFile(), bueno);
+    fs::remove(M("b.imp"));
+    fs::remove(M("N43E007.qdem"));
+    indice.Carga(nullptr, false);
+    EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
+    EXPECT_EQ(indice.NumDems(), 0);
+}
+
+TEST_F(MapIndex, AFileTimeMovedByMoreThanAMinuteIsIndexedAgain) {
+    Spit(M("a.imp"), Imp());
+    bool cambiado = false;
+    Escanea(cambiado);
+    EXPECT_TRUE(cambiado);
+    const auto t = fs::last_write_time(M("a.imp"));
+    struct Caso {
+        int segundos;
+        bool reindexa;
+    } casos[] = {{0, false}, {60, false}, {-60, false}, {61, true}};
+    // The entry keeps the first time while it is kept.
+    for (const Caso& c : casos) {
+        fs::last_write_time(M("a.imp"), t + std::chrono::seconds(c.segundos));
+        auto antes = indice.EntradaMapa(0);
+        Escanea(cambiado);
+        EXPECT_EQ(cambiado, c.reindexa) << c.segundos;
+        EXPECT_EQ(indice.EntradaMapa(0) != antes, c.reindexa) << c.segundos;
+    }
+}
+
+TEST_F(MapIndex, ScanSkipsTiledRasterFoldersAndFollowsLinksOnce) {
+    fs::create_directories(M("x_RTMAP"));
+    fs::create_directories(M("_RTMAPfirst"));
+    fs::create_directories(M(".hidden"));
+    fs::create_directories(M("loop"));
+    Spit(M("x_RTMAP/t.imp"), Imp());
+    Spit(M("_RTMAPfirst/f.imp"), Imp("f.png"));
+    Spit(M(".hidden/h.imp"), Imp("h.png"));
+    Spit(M("loop/l.imp"), Imp("l.png"));
+    fs::create_directory_symlink(mapas, M("loop/back"));
+    bool cambiado = false;
+    ASSERT_TRUE(Escanea(cambiado));
+    EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"_RTMAPfirst/f.imp", "loop/l.imp"}));
+}
+
+TEST_F(MapIndex, AnImageAndItsCalibrationGiveOneEntryAndMainfileStandsForItsFolder) {
+    Spit(M("a.imp"), Imp("a.tif"));
+    Spit(M("a.tif"), "not read");
+    fs::create_directories(M("set"));
+    Spit(M("set/mainfile.imp"), Imp("s.png"));
+    bool cambiado = false;
+    Escanea(cambiado);
+    EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp", "set"}));
+}
+
+TEST_F(MapIndex, AScanIntervalBelowOneSecondScansAtEveryStart) {
+    Spit(M("a.imp"), Imp());
+    indice.Carga(nullptr, false);
+    ASSERT_EQ(indice.NumMapas(), 1);
+    Spit(M("b.imp"), Imp("b.png"));
+    Config().Scan_forMaps_Interval = TDifTemps(0.5);
+    indice.Carga(nullptr, false);
+    EXPECT_EQ(indice.NumMapas(), 2) << "scanned again";
+    Spit(M("c.imp"), Imp("c.png"));
+    Config().Scan_forMaps_Interval = TDifTemps(3600.0);
+    indice.Carga(nullptr, false);
+    EXPECT_EQ(indice.NumMapas(), 2) << "read from the file: scanned an instant ago";
+}
+
+TEST_F(MapIndex, BestMapAtAPlaceByRule) {
+    for (const char* n : {"a.imp", "b.imp", "c.imp"})
+        Spit(M(n), Imp(std::string(n) + ".png"));
+    bool cambiado = false;
+    Escanea(cambiado);
+    const float metros_pixel[] = {1.0f, 10.0f, 100.0f}; // resolutions 1, 0.1, 0.01
+    for (int i = 0; i < 3; ++i)
+        indice.EntradaMapa(i)->escala_mapa = metros_pixel[i];
+    TPuntoCoord p;
+    p.De_Doubles(7.5, 43.5);
+    struct Caso {
+        int regla;
+        double resolucion;
+        const char* mapa;
+    } casos[] = {
+        {2, 0.12, "b.imp"}, {2, 0.02, "c.imp"}, {3, 0.12, "a.imp"}, {3, 2.0, nullptr},
+        {4, 0.12, "c.imp"}, {4, 0.3, "b.imp"},  {4, 0.05, nullptr}, {0, 0.0, "a.imp"},
+    };
+    for (const Caso& c : casos) {
+        const int i = indice.MejorMapaEnPunto(p, true, c.resolucion, c.regla, {});
+        if (c.mapa == nullptr) {
+            EXPECT_EQ(i, -1) << c.regla << " " << c.resolucion;
+        } else {
+            ASSERT_GE(i, 0) << c.regla << " " << c.resolucion;
+            EXPECT_STREQ(indice.FicheroMapa(i).nom_fitx_ext(), c.mapa) << c.regla << " " << c.resolucion;
+        }
+    }
+    TPuntoCoord fuera;
+    fuera.De_Doubles(20.0, 43.5);
+    EXPECT_EQ(indice.MejorMapaEnPunto(fuera, true, 0.0, 0, {}), -1);
+    indice.MarcaExcluido(indice.FicheroMapa(0));
+    EXPECT_STREQ(indice.FicheroMapa(indice.MejorMapaEnPunto(p, true, 0.0, 0, {})).nom_fitx_ext(), "b.imp");
+}
+
+TEST_F(MapIndex, BestElevationFileTakesFinerCellsOrSmallerGridsOfAlikeCells) {
+    Spit(M("d1.qdem"), "100 100 90 90 7 43 8 44");
+    Spit(M("d2.qdem"), "50 50 85 85 7 43 8 44");   // within 1.1 of 90 and smaller: taken
+    Spit(M("d3.qdem"), "200 200 82 82 7 43 8 44"); // within 1.1 of 85 but larger: not taken
+    Spit(M("d4.qdem"), "300 300 70 70 7 43 8 44"); // below 0.9 of 85: taken
+    Spit(M("d5.qdem"), "10 10 1 1 9 43 10 44");    // elsewhere
+    Spit(M("d6.qdem"), "broken");                  // not an elevation file: dropped
+    bool cambiado = false;
+    Escanea(cambiado);
+    ASSERT_EQ(indice.NumDems(), 5);
+    TPuntoCoord p;
+    p.De_Doubles(7.5, 43.5);
+    EXPECT_STREQ(indice.FicheroDem(indice.MejorDemEnPunto(p, true)).nom_fitx_ext(), "d4.qdem");
+    fs::remove(M("d4.qdem"));
+    Escanea(cambiado);
+    EXPECT_STREQ(indice.FicheroDem(indice.MejorDemEnPunto(p, true)).nom_fitx_ext(), "d2.qdem");
+    std::vector<std::shared_ptr<TDemIndex>> lista;
+    indice.DemsEnPunto(p, lista, "", false);
+    ASSERT_EQ(lista.size(), 3u);
+    EXPECT_STREQ(lista[0]->Nombre().nom_fitx_ext(), "d3.qdem") << "finest cells first";
+}
+
+TEST_F(MapIndex, LookUpsWhileAnotherThreadScans) {
+    for (int i = 0; i < 20; ++i)
+        Spit(M("m" + std::to_string(i) + ".imp"), Imp("m" + std::to_string(i) + ".png"));
+    std::atomic<bool> fin{false};
+    std::thread escaner([&] {
+        for (int i = 0; i < 5; ++i) {
+            bool cambiado = false;
+            indice.Escanea(nullptr, {DString(mapas.c_str())}, cambiado);
+            indice.Vacia();
+        }
+        fin = true;
+    });
+    TPuntoCoord p;
+    p.De_Doubles(7.5, 43.5);
+    int vueltas = 0;
+    while (!fin || vueltas == 0) {
+        const int n = indice.NumMapas();
+        EXPECT_GE(n, 0);
+        indice.MejorMapaEnPunto(p, false, 0.0, 0, {});
+        TStringNomFitx f("m3.png");
+        indice.BuscaFicheroMapa(f);
+        if (auto e = indice.EntradaMapa(n - 1)) {
+            EXPECT_GT(e->Nombre().strlen(), 0);
+        }
+        ++vueltas;
+    }
+    escaner.join();
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// From start to picture as a new user meets it: an empty data root seeded from the installed defaults,
+// the start sequence (plug-in scan, the PNG question, the map index loaded on a start-up thread after the
+// plug-ins), the best map for Monaco's centre opened from the index, and the set of loaded maps painting
+// it at 800 x 480 on the software context, compared with a golden image
+// (tests/data/raster/monaco_map_set.png, rewritten with ORVAN_REGEN_GOLDEN=1; look at it before
+// committing a new one). Then shutdown leaves no reading thread.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "base/known_folders.h"
+#include "base/progress_monitor.h"
+#include "geodesy/datums.h"
+#include "geodesy/idc_coord.h"
+#include "maps/map_plugins.h"
+#include "maps/map_set.h"
+#include "maps/raster_cache.h"
+#include "model/dataset/loaded_elements.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "vectormaps/vector_cell_cache.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kAncho = 800, kAlto = 480;
+constexpr double kCentroLon = 7.4230, kCentroLat = 43.7355;
+constexpr double kMetrosPixel = 2.5;
+
+// The data set's map opening as the set asks it: the map is read whole and added to the set.
+TElementoGPS* AbreEnElConjunto(void* contexto, const TStringNomFitx& fichero, const char* /*opciones*/) {
+    auto* set = static_cast<TCjtoCharts*>(contexto);
+    auto mapa = std::make_unique<TMapa>(set);
+    DString error;
+    if (!mapa->Lee(fichero, error, nullptr) || !set->Anyade_Mapa(mapa.get(), error)) return nullptr;
+    return mapa.release();
+}
+
+TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    test_support::TempFolder tmp;
+    const std::string raiz = tmp.Path("home");
+    test_support::ScopedEnv home("ORVAN_HOME", raiz);
+    test_support::ScopedEnv instalado("ORVAN_DATA_DIR", std::string(test_support::BuildDataFolder()));
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+    TStringNomFitx ini("gps.ini");
+    ASSERT_TRUE(TCarpetasConocidas::Set_Path_AppData(ini)); // seeds the empty data root
+    TCarpetasConocidas::Set_this_Path_Exe((std::string(test_support::BuildDataFolder()) + "/program").c_str());
+    ASSERT_TRUE(fs::exists(std::string(test_support::BuildDataFolder()) + "/maps/monaco.mpvf"));
+    TConfig& c = Config();
+    const DString maps_antes = c.Maps2.texto.d_str();
+    // The default map folders of a fresh start: the data root's and the program's demonstration maps.
+    c.Maps2.texto = (raiz + "/Maps;" + test_support::BuildDataFolder() + "/maps").c_str();
+    c.Maps2.Parse(true);
+    CacheCeldasMPVF::Vacia();
+
+    // Start: the plug-in scan, then the index on a start-up thread once the plug-ins are in.
+    TListaMapasPlugIn& plugins = TListaMapasPlugIn::Inst();
+    DString error;
+    plugins.Init(error);
+    EXPECT_TRUE(plugins.HayPlugInPNG());
+    TIndiceMapas indice(nullptr);
+    std::thread arranque([&] {
+        TMonitorProc monitor;
+        plugins.WaintUntillAllLoaded(&monitor);
+        indice.Carga(&monitor, false);
+    });
+    arranque.join();
+    ASSERT_GE(indice.NumMapas(), 1);
+    EXPECT_TRUE(fs::exists(indice.FicheroIndice().c_str())) << "the first scan writes the index";
+
+    TRelieves relieves(nullptr);
+    TCjtoCharts set(nullptr);
+    set.indice = &indice;
+    set.relieves = &relieves;
+    set.SetAbreFichero(AbreEnElConjunto, &set);
+    TPuntoCoord centro;
+    centro.De_Doubles(kCentroLon, kCentroLat);
+    const int mejor = indice.MejorMapaEnPunto(centro, true, 0.0, 0, {});
+    ASSERT_GE(mejor, 0);
+    EXPECT_STREQ(indice.FicheroMapa(mejor).nom_fitx_ext(), "monaco.mpvf");
+    TElementoGPS* abierto = set.AbreMapaIndice(false, mejor);
+    ASSERT_NE(abierto, nullptr);
+    EXPECT_EQ(set.MapaActual(), abierto);
+    auto* mapa = dynamic_cast<TMapa*>(abierto);
+    auto* v = dynamic_cast<TMapaVectorialFast*>(mapa->vectorial.get());
+    ASSERT_NE(v, nullptr);
+
+    TColorIG fondo;
+    Config().MapBackgroundColor(fondo);
+    rastertest::Lienzo lienzo(kAncho, kAlto, 0);
+    IDCcoord dc;
+    dc.width = float(kAncho);
+    dc.height = float(kAlto);
+    dc.BeginPaintRasterizer(&lienzo.r);
+    dc.SetProyeccion(v->proyeccion);
+    vector3D p;
+    ASSERT_TRUE(v->proyeccion.Proyecta(centro, p, v->datum));
+    const double s = 1.0 / kMetrosPixel;
+    TMatriz3 m;
+    m.m[0][0] = s, m.m[0][2] = kAncho / 2.0 - s * p.x;
+    m.m[1][1] = -s, m.m[1][2] = kAlto / 2.0 + s * p.y;
+    dc.SetScale(float(s));
+    ASSERT_TRUE(dc.PushTransform(m, false, false, 1.0f));
+    TParamsPintaMapas params;
+    params.flag1 = true; // the background first
+    set.PintaMapas(dc, params, nullptr);
+    EXPECT_GT(lienzo.Pintados(fondo.Col16bits_565()), kAncho * kAlto / 50) << v->texto_pintado.c_str();
+    rastertest::CompruebaDorada("monaco_map_set", lienzo);
+
+    // Shutdown.
+    CierraCacheRaster();
+    plugins.DescargaTodos();
+    EXPECT_FALSE(CacheRasterOcupada());
+    c.Maps2.texto = maps_antes.c_str();
+    c.Maps2.Parse(true);
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_Exe("");
+}
+
+} // namespace
