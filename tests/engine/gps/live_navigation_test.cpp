@@ -5,12 +5,20 @@
 
 #include <cmath>
 #include <limits>
+#include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "gps/live/mobile.h"
 #include "live_fixtures.h"
 #include "model/elements/polyline.h"
 #include "model/fields/field_alarms.h"
+#include "routing/guidance/manoeuvres.h"
+#include "routing/guidance/spoken_instructions.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
 #include "tracks/route.h"
 
 namespace {
@@ -46,6 +54,44 @@ std::unique_ptr<TRuta> RutaNorte(int puntos, double paso, bool forma) {
             r->SetTramoOnRoad(i, std::move(f), false);
         }
     return r;
+}
+
+// A shaped route due north through points at the given distances.
+std::unique_ptr<TRuta> RutaPorDistancias(const std::vector<double>& metros) {
+    auto r = std::make_unique<TRuta>(nullptr);
+    for (double d : metros)
+        r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(d), "p"));
+    for (size_t i = 0; i + 1 < metros.size(); ++i) {
+        auto f = std::make_unique<TPolilineaCoords>();
+        for (int k = 0; k <= 10; ++k)
+            f->puntos.push_back(Norte(metros[i] + k * (metros[i + 1] - metros[i]) / 10.0));
+        r->SetTramoOnRoad(int(i), std::move(f), false);
+    }
+    return r;
+}
+
+// The sound lists the sound thread was asked to play, as the program log lists them.
+std::vector<std::vector<std::string>> Peticiones(const std::string& log) {
+    std::vector<std::vector<std::string>> r;
+    std::istringstream in(log);
+    std::string linea;
+    const std::string cabecera = "*** Ejecuta_WAVs (salen al reves):", item = "  >>>>>>> ";
+    while (std::getline(in, linea)) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        if (linea.find(cabecera) != std::string::npos) {
+            r.emplace_back();
+        } else if (const size_t p = linea.find(item); p != std::string::npos && !r.empty()) {
+            r.back().push_back(linea.substr(p + item.size()));
+        }
+    }
+    return r;
+}
+
+std::string Palabra(int codigo) {
+    TStringNomFitx f;
+    if (!SonidoManiobra(codigo, f)) return "?";
+    const std::string s = f.c_str();
+    return s.substr(s.find_last_of("/\\") + 1);
 }
 
 class LiveNavigation : public ::testing::Test {
@@ -388,6 +434,51 @@ TEST_F(LiveNavigation, BadTargetsAndValuesGiveDefinedAnswers) {
         m.Elemento_Destruido(&destino);
         EXPECT_EQ(m.baliza_objetivo, nullptr);
     }
+}
+
+TEST_F(LiveNavigation, AnnouncementsComeInRouteOrderWithThenBeforeACloseTurn) {
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    Ajuste<TboolConfig, bool> mudo{Config().Volumen_Mute, true};
+    // A right turn at 900 m, a left turn 200 m after it, the end at 1800 m.
+    auto ruta = RutaPorDistancias({0.0, 900.0, 1100.0, 1800.0});
+    const int16_t codigos[] = {maniobra::kInicio, maniobra::kDerecha, maniobra::kIzquierda, maniobra::kFin};
+    for (int i = 0; i < 4; ++i)
+        ruta->At(i)->codigo_icono = codigos[i];
+    TContextoRouting contexto(nullptr);
+    Routing_AvisosTramo(contexto, *ruta, 0, 3);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 0.0, 0.0, t);
+    m.Ini_Navegacion(ruta.get(), 0);
+    for (double d = 15.0; d <= 1800.0 && m.objetivo != nullptr; d += 15.0) {
+        m.Anyade(true, FixNorte(d, t), true);
+        t += 1.0;
+    }
+    const auto peticiones = Peticiones(log.Text());
+    const std::string derecha = Palabra(maniobra::kDerecha), izquierda = Palabra(maniobra::kIzquierda),
+                      entonces = Palabra(maniobra::kEntonces);
+    int ultima_derecha = -1, primera_izquierda = -1, con_entonces = 0, con_distancia = 0;
+    for (size_t i = 0; i < peticiones.size(); ++i) {
+        const auto& p = peticiones[i];
+        const auto en = [&](const std::string& w) { return std::find(p.begin(), p.end(), w) - p.begin(); };
+        const long a = en(derecha), b = en(izquierda), e = en(entonces);
+        if (a < long(p.size())) {
+            ultima_derecha = int(i);
+            // The left turn 200 m after it follows every announcement of the right turn, after "then".
+            EXPECT_LT(e, long(p.size())) << i;
+            EXPECT_LT(a, e) << i;
+            EXPECT_LT(e, b) << i;
+            ++con_entonces;
+            if (p.front().rfind("after", 0) == 0) ++con_distancia;
+        } else if (b < long(p.size()) && primera_izquierda < 0) {
+            primera_izquierda = int(i);
+        }
+    }
+    EXPECT_GE(con_entonces, 2);
+    EXPECT_GE(con_distancia, 1);
+    ASSERT_GE(primera_izquierda, 0);
+    EXPECT_LT(ultima_derecha, primera_izquierda);
 }
 
 } // namespace
