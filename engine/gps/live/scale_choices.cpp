@@ -26,7 +26,7 @@ constexpr float kEscalaMapaMinima = 0.000001f;
 
 const char* TextoIdioma(int numero, const char* defecto) {
     const char* t = Texto_Idioma_Seccion(kSeccion, numero);
-    return t != nullptr ? t : defecto;
+    return t != nullptr && t[0] != 0 ? t : defecto;
 }
 
 void Anyade(VectorP<TValCampo>& lista, double valor, const DString& texto) {
