@@ -4,9 +4,11 @@
 #include <memory>
 
 #include "gps/live/fleet.h"
+#include "gps/live/scale_choices.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/real_time_thread.h"
+#include "model/elements/scale_choices_hook.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
@@ -32,6 +34,7 @@ const char* NombreDeLista(int indice) {
 
 void RegistraHooksGps() {
     SetNombresProtocolos(&NombreDeLista);
+    SetListaValoresEscala(&ListaValoresEscala);
     RegistraCreadorVecino(TVecinoDatos::Flota, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
         return new TControlFlota(padre, datos);
     });

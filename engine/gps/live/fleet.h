@@ -13,6 +13,7 @@
 #include "model/interfaces/data_set_neighbours.h"
 
 class IDCcoord;
+class TListaAlarmas;
 struct TPointIG;
 
 // Owns the mobiles (index 0 normally the own one), chooses the current mobile, starts and stops the
@@ -45,6 +46,10 @@ public:
     int TieneHijos() const override { return int(moviles_.size()); }
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
     bool Saca_Hijo(TElementoGPS* hijo) override;
+    // The fleet's own data fields, else the current mobile's with the alarm check (fleet_fields.cpp).
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    // An element is being deleted: no mobile navigates towards it any longer.
+    void Elemento_Destruido(const TElementoGPS* elemento) override;
     // True while the port-2 reader (the friends' server or the broadcast) runs.
     virtual bool FuenteServidorActiva() const;
 
@@ -62,6 +67,8 @@ public:
     void SetMovilActual(TElementoGPS* movil) override;
     bool SetIndiceMovilActual(int indice);
     TDatosMovilMovingMap* MovilPropio() const;
+    // The first replay (simulation) mobile; null without one.
+    TDatosMovilMovingMap* MovilSimulacion() const;
     int EligeMovil(bool propio_primero) const;
     void EligePrimeroActivo();
     int IndiceMovil(const char* identificador) const;
@@ -111,6 +118,8 @@ public:
     TElementoGPS* MovilPorNombre(const char* nombre) const override;
     // Writes the fix's GGA sentence into the simulated serial input.
     bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
+
+    TListaAlarmas* alarmas = nullptr; // the field alarms checked on the mobiles' fields; null: the engine's
 
 private:
     int IndiceDe(const TElementoGPS* movil) const;

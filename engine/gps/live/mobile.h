@@ -4,7 +4,9 @@
 // Files: mobile.cpp (construction, position and heading queries, names, properties and their settings,
 // context menu), mobile_intake.cpp (taking a fix in: altitude, clock, jump check, repeats, weak-signal
 // filter, course, turn), mobile_track_log.cpp (the live track: recorded points, saves, segments, file
-// names), mobile_counters.cpp (trip counters, stopwatches, the stopped-position average).
+// names), mobile_counters.cpp (trip counters, stopwatches, the stopped-position average),
+// mobile_navigation.cpp (navigation towards a waypoint, route or track, point announcements),
+// mobile_fields.cpp (the live data fields of the mobile).
 #pragma once
 
 #include <atomic>
@@ -20,8 +22,13 @@
 #include "tracks/track_point.h"
 #include "tracks/track_recording_state.h"
 #include "tracks/tracks.h"
+#include "waypoints/waypoint.h"
 
 class TDatos_Orvandal;
+class TRuta;
+class TThreadPitidos;
+class TAlarmaCampo;
+class TListaAlarmas;
 
 // One mobile. Owned by the fleet. The intake runs on the real-time thread of its source (and on the UI
 // thread for the viewer's own records) under the mobile's write block "MMap:Anyade"; painting and data
@@ -155,6 +162,42 @@ public:
     // Whether counter 5 was reset in this run (tests put it back).
     static std::atomic<bool>& Contador5Reiniciado();
 
+    // ---- Navigation towards a target (mobile_navigation.cpp) ----
+    // Heads for a waypoint; along a target element it must be one of its points (else the element is dropped).
+    void Ini_Navegacion(TBaliza* baliza);
+    // Follows a route or track from a point index; null stops following an element.
+    void Ini_Navegacion(TTrackRutaBase* elemento, int indice);
+    // One navigation step after a fix or a skip; false only when the extrapolation failed or another step
+    // runs at that moment (nothing is changed then).
+    bool Calcula_Navegacion(int& etapa, int salto);
+    void Salta_Destino(int paso);
+    void Set_Itinerario(TRuta* ruta, int indice);
+    bool Navegando() const;
+    bool Puede_Anterior() const;
+    bool Puede_Siguiente() const;
+    void Punto_Destino(TPuntoCoord& punto) const;
+    void Repite_Aviso(bool inmediato);
+    // Advances the place on a route by the speed over the elapsed ms (plus the look-ahead).
+    bool Extrapola(uint32_t ms, int& etapa);
+    bool TimerPlay();
+    void Marca_Casa();
+    void Reinicia_Navegacion();
+    TEntradaTablaAux* Entrada_Tabla_Aux(int n);
+    // An element is being deleted: every navigation reference to it is dropped.
+    void Elemento_Destruido(const TElementoGPS* elemento);
+    // Queues the announcement of a point: its sound or instruction, the distance words and "then".
+    bool Suena_Punto(TBaliza& punto, bool inmediato, float distancia);
+    // Sets the arrival alarm (field 527 for the own mobile, 531 otherwise).
+    void Alarma_Llegada();
+    // The process-wide navigation state (tests put it back).
+    static void ReiniciaNavegacionProceso();
+    static std::atomic<bool>& NavegacionOcupada() { return navegacion_ocupada_; }
+    // The search radius of the locator that the last step used, metres.
+    float Radio_Busqueda_Usado() const { return radio_usado_; }
+
+    // ---- Data fields (mobile_fields.cpp) ----
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+
     // ---- State (the fleet and the other parts of the live position read and set these) ----
     TDatos_Orvandal* datos; // not owned
     int32_t tipo = kPropio;
@@ -205,6 +248,7 @@ public:
     TPuntVolPromedio promediador;
     std::unique_ptr<TElementoGPS> iman; // the on-road magnet's last result
     bool calle_encontrada = false;
+    float limite_velocidad_calle = -1.0f; // the street's speed limit, m/s; negative unknown
     TPuntoCoord posicion_calle; // unset when none
     TPuntoCoord posicion_visor;
     uint32_t tick_visor = 0;
@@ -220,11 +264,47 @@ public:
     TContadorViaje contadores[TContadorViaje::kNumContadores];
     TUltimosIncrementos ultimos;
 
+    // Navigation (mobile_navigation.cpp). Written by the navigation step, read by fields and painting.
+    TBaliza* baliza_objetivo = nullptr; // the waypoint headed for: the user's, baliza_actual or casa (not owned)
+    TBaliza* ultimo_objetivo = nullptr; // the last waypoint handed to the navigation (not owned)
+    TBaliza baliza_actual;              // mirrors the target element's next point
+    std::unique_ptr<TBaliza> casa;      // the home waypoint
+    int32_t simbolo_siguiente = 0;
+    uint16_t codigo_siguiente = 0, codigo2_siguiente = 0;
+    TRuta* itinerario = nullptr; // not owned
+    int32_t indice_itinerario = -1;
+    bool destino_alcanzado = false;
+    bool objetivo_terminado = false; // a followed track was run to its end
+    float parametro_posicion = -1.0f;
+    float distancia_recorrida = -1.0f;
+    uint32_t registro_posicion = 0; // the locator's state between calls
+    float distancia_siguiente = -1.0f, distancia_final = -1.0f;
+    double tiempo_siguiente = -1.0, tiempo_final = -1.0;
+    double tiempo_crucero_siguiente = -1.0, tiempo_crucero_final = -1.0;
+    float llegada[6] = {-10.0f, -10.0f, -10.0f, -10.0f, -10.0f, -10.0f};
+    float rumbo_objetivo = -1.0f;
+    int32_t fuera_ruta = 0; // fixes off the line in a row
+    TTempsUTC tiempo_fuera_ruta;
+    uint32_t mantener_hasta = 0; // tick before which points are not passed by themselves
+    float ultima_distancia_navegada = -1.0f;
+    float distancia_restante = -1.0f;
+    TAlarmaCampo* alarma_entrenamiento = nullptr; // the training alarm, of the fleet's list (not owned)
+    TElementoGPS* perfil_entrenamiento = nullptr;  // answers unknown fields first (not owned)
+    TThreadPitidos* pitidos = nullptr;             // the announcements' sound queue; null: the engine's
+    TListaAlarmas* alarmas = nullptr;              // the field alarms; null: the engine's
+    int32_t t_proceso = 0;                         // field 73: ms the last navigation step took
+    TPuntoCoord posicion_puntero;                  // the point under the pointer, kept by the viewer
+
 private:
     // Offering a point to a track, split in its two outcomes.
     int Inserta_Registrado(TTrack& t, const TPuntVol& punto, bool backup, double hueco);
     void Guarda_Track(TTrack& t, bool backup);
     // The stage number the intake's guard reports.
+    void Avanza_Fuera_Ruta();
+    void Valores_Tramo(const TPuntoCoord& p, bool en_linea, const TPuntoCoord& cercano, float rumbo_linea);
+    static std::atomic<bool> navegacion_ocupada_;
+    static std::atomic<uint32_t> contador_radio_;
+    float radio_usado_ = 0.0f;
     static std::atomic<bool> arranque_;
     static std::atomic<int> registros_con_fecha_;
 };

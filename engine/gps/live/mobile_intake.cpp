@@ -153,7 +153,8 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
         etapa = 12;
         Calcula_Giro(datos);
         etapa = 13;
-        const bool navegacion = true; // the navigation towards a target answers here once it is built
+        int etapa_navegacion = 0;
+        const bool navegacion = Calcula_Navegacion(etapa_navegacion, 0);
         etapa = 14;
         if (repetido) return false;
         if (grabando) {

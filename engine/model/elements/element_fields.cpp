@@ -3,6 +3,7 @@
 // elements by a field. Element types answer their own fields in their own files and call these for
 // the text. Runs on the thread that asks; nothing here keeps state but the symbol cache's swatches.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "graphics/symbol_cache.h"
 #include "model/elements/element.h"
 #include "model/elements/element_lifetime.h"
+#include "model/elements/scale_choices_hook.h"
 #include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
@@ -298,8 +300,29 @@ void TElementoGPS::Prepara_String_Campo_S(TEnumCampo campo, TValCampo& valor, co
 
 // ---- Choices ---------------------------------------------------------------------------------------
 
-bool TElementoGPS::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
+namespace {
+std::atomic<TListaValoresEscala> g_lista_escalas{nullptr};
+} // namespace
+
+void SetListaValoresEscala(TListaValoresEscala lista) {
+    g_lista_escalas = lista;
+}
+
+TListaValoresEscala GetListaValoresEscala() {
+    return g_lista_escalas;
+}
+
+bool TElementoGPS::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
     const TEnumTipoMagnitudes mag = Magnitud_Campo(campo);
+    if (mag == MAG_ESCALA_MAPA) {
+        const TListaValoresEscala escalas = g_lista_escalas;
+        if (escalas == nullptr) return false;
+        TValCampo actual;
+        if (!Retorna_Val_Campo_Global2(campo, actual, TParamsRetValCampo(true, false, 0, 0, 0))) actual.valor = 0.0;
+        bool anyadido = false;
+        escalas(dc, lista, anyadido, float(actual.valor), false);
+        return true;
+    }
     if (mag == MAG_COLOR) {
         if (campo == CAMPO_COLOR_FONDO_BALIZA)
             lista.Inserta(new TValCampo(kColorBlanco, IdiomaGPS().gps[kTextoColorBlanco].c_str(), nullptr));

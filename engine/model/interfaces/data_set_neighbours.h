@@ -93,6 +93,8 @@ public:
     TControlFlotaBase(TElementoGPS* padre, TDatos_Orvandal* datos) : TElementoGPS(OBJ_SINGLETON, padre), datos(datos) {}
     // Some mobile is active.
     virtual bool EsActivo() const { return false; }
+    // An element of the data is being deleted: whatever navigates towards it forgets it.
+    virtual void Elemento_Destruido(const TElementoGPS* /*elemento*/) {}
     // Stops a position source kind (all when negative) and deactivates its mobiles.
     virtual void ParaFuente(int /*tipo*/) {}
     // Stops the real-time reader thread of a source kind (all when negative), waiting for it.

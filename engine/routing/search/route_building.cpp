@@ -8,6 +8,7 @@
 #include "base/time_values.h"
 #include "graphics/vector_math.h"
 #include "model/elements/polyline.h"
+#include "routing/guidance/route_detail.h"
 #include "routing/network/node_records.h"
 #include "routing/search/path_search.h"
 #include "settings/config.h"
@@ -125,10 +126,15 @@ bool Routing_TerminaRuta(TContextoRouting& c, TPeticionRuta& p, int modo) {
         return true;
     }
     if (!Routing_PuntosDeCamino(c, p)) return false;
-    // The road geometry, names and manoeuvres of the legs are added by the route detailing.
-    p.ms_hasta_detalle = 0;
-    p.ms_detalle = 0;
-    p.ms_puntos = GetTickCountAdv() - t0;
+    const uint32_t t1 = GetTickCountAdv();
+    p.ms_puntos = t1 - t0;
+    // The first legs get their road geometry, names and manoeuvres now; the detail thread does the rest.
+    const int puntos = ruta.Count();
+    int limite = p.tramos_detalle >= 1 && p.tramos_detalle <= puntos - 2 ? p.tramos_detalle : puntos - 1;
+    const uint32_t t2 = GetTickCountAdv();
+    p.ms_hasta_detalle = t2 - t1;
+    Routing_CalculaRutaDetallada(c, ruta, limite, p.monitor);
+    p.ms_detalle = GetTickCountAdv() - t2;
     return true;
 }
 

@@ -22,6 +22,7 @@
 #include "maps/map_plugins.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element_set.h"
+#include "model/elements/scale_choices_hook.h"
 #include "model/elements/element_types.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
@@ -144,6 +145,8 @@ std::vector<THook> HooksDelPrograma() {
          [] { return CreaClienteAmigos() != nullptr; }},
         {"RegistraCreadorLectorTiempoReal", [] { RegistraCreadorLectorTiempoReal(nullptr); },
          [] { return CreadorLectorTiempoReal() != nullptr; }},
+        {"SetListaValoresEscala", [] { SetListaValoresEscala(nullptr); },
+         [] { return GetListaValoresEscala() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

@@ -59,12 +59,14 @@ TEST(ConstruyeRuta, OffRoadStartAndEndAddPointsWithTheirCodes) {
         int32_t codigo_fin;
         std::vector<int> codigos;
     };
+    // The finished route is detailed: the junctions of the straight road carry no manoeuvre and are merged
+    // away, so only the start, the off-road points and the end stay.
     const Caso casos[] = {
-        {30, 30, 0, {401, 1, 1, 402}},
-        {39, 0, 555, {401, 1, 1, 555}},
-        {60, 30, 0, {401, 801, 1, 1, 402}},
-        {30, 60, 0, {401, 1, 1, 802, 402}},
-        {60, 60, 777, {401, 801, 1, 1, 802, 777}},
+        {30, 30, 0, {401, 402}},
+        {39, 0, 555, {401, 555}},
+        {60, 30, 0, {401, 801, 402}},
+        {30, 60, 0, {401, 802, 402}},
+        {60, 60, 777, {401, 801, 802, 777}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.metros_inicio << " " << c.metros_fin);
@@ -82,6 +84,9 @@ TEST(ConstruyeRuta, OffRoadStartAndEndAddPointsWithTheirCodes) {
         if (fuera_fin) {
             EXPECT_EQ(k.ruta.At(k.ruta.Count() - 1)->punto, k.p.fin);
         }
+        // Every leg has its geometry: the road's, or the straight off-road line.
+        for (int i = 0; i + 1 < k.ruta.Count(); ++i)
+            EXPECT_NE(k.ruta.Forma_Tramo(i), nullptr) << i;
         // One leg per point; the legs add up to the road between the placed points (and the straight
         // off-road legs count nothing).
         TTramosOnRoad* t = k.ruta.Get_Tramos_OnRoad();

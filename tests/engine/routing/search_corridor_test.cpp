@@ -137,7 +137,11 @@ TEST(Corredor, RoutesWithAGuideNearHundredWestAndHundredFiftyEast) {
         p.fin = e.Red().PuntoNodo(4);
         TBusquedaRuta b(e.router.get());
         ASSERT_TRUE(Routing_CalculaRuta(b, p, 1e-6, &guia, 0, true)) << p.mensaje.c_str();
-        EXPECT_EQ(ruta.Count(), 4);
+        // The straight road's junctions carry no manoeuvre: the detailed route keeps its two ends, and
+        // its one leg follows the road over the four nodes.
+        ASSERT_EQ(ruta.Count(), 2);
+        ASSERT_NE(ruta.Forma_Tramo(0), nullptr);
+        EXPECT_GE(ruta.Forma_Tramo(0)->puntos.size(), 4u);
         EXPECT_EQ(b.corredor, nullptr);
     }
 }

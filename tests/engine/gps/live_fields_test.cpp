@@ -1,0 +1,314 @@
+// The live data fields of a mobile and of the fleet: no-data texts, limits and derived values, the state
+// rules (counters answer on an inactive mobile), the hand-over of unknown fields, clocks before 2009 and
+// the fleet's own fields with the alarm check of the forwarded ones.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "gps/live/fleet.h"
+#include "live_fixtures.h"
+#include "model/elements/element_root.h"
+#include "model/fields/field_alarms.h"
+#include "model/fields/field_values.h"
+#include "platform/system_clock.h"
+#include "test_support/data_set_double.h"
+#include "tracks/route.h"
+
+namespace {
+
+using namespace live_test;
+
+const TParamsRetValCampo kSI(true, false, 0, 1, 0);
+
+struct Respuesta {
+    bool sabe;
+    double numero;
+    std::string texto;
+};
+
+Respuesta Pide(TElementoGPS& e, int campo) {
+    TValCampo v;
+    const bool r = e.Retorna_Val_Campo_Global2(TEnumCampo(campo), v, kSI);
+    return {r, v.valor, v.texto.c_str()};
+}
+
+// An element that answers one field with a fixed text, as a training profile would.
+class Perfil : public TElementoGPS {
+public:
+    explicit Perfil(int campo) : TElementoGPS(OBJ_SINGLETON, nullptr), campo_(campo) {}
+    bool Retorna_Val_Campo_Global2(TEnumCampo c, TValCampo& v, const TParamsRetValCampo&) override {
+        if (int(c) != campo_) return false;
+        v.texto = "profile";
+        return true;
+    }
+
+private:
+    int campo_;
+};
+
+class LiveFields : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prepara();
+        TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+    }
+    void TearDown() override { orvan_platform::ResetSimulatedClock(); }
+    // An active mobile with two fixes, the last at `alt` metres of altitude.
+    static void Activa(TDatosMovilMovingMap& m, float alt = 50.0f) {
+        m.activo = true;
+        m.Anyade(true, FixNorte(0.0, kT0, alt), true);
+        m.Anyade(true, FixNorte(1.0, kT0 + 1.0, alt), true);
+        m.gps = FixNorte(1.0, kT0 + 1.0, alt);
+        m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->punto.altitude = alt;
+    }
+    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
+    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
+    Ajuste<TfloatConfig, float> usuario{Config().UserMaxSpeed, 0.0f};
+};
+
+TEST_F(LiveFields, MotionAndFixFieldsShowNoDataAtTheirLimits) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    m.velocidad = 0.1f;
+    Respuesta r = Pide(m, 21);
+    EXPECT_TRUE(r.sabe);
+    EXPECT_EQ(r.numero, 0.0);
+    EXPECT_EQ(m.velocidad, 0.0f);
+    m.velocidad = 0.1f;
+    EXPECT_EQ(Pide(m, 390).texto, "--");
+
+    // Without a current fix speed and course have no data.
+    m.gps.fixValido = false;
+    m.velocidad = 5.0f;
+    EXPECT_EQ(Pide(m, 21).texto, "--");
+    EXPECT_EQ(Pide(m, 22).texto, "--");
+    m.gps.fixValido = true;
+
+    // Altitude -9999 and an unknown ground.
+    m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->punto.altitude = -9999.0f;
+    EXPECT_EQ(Pide(m, 41).texto, "--");
+    m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->punto.altitude = 120.0f;
+    EXPECT_EQ(Pide(m, 41).numero, 120.0);
+    EXPECT_EQ(Pide(m, 37).texto, "--");
+    EXPECT_EQ(Pide(m, 57).texto, "--");
+
+    // Signal quality from the satellite count when the receiver gives none.
+    struct Caso {
+        int satelites, calidad;
+        double esperado;
+    } casos[] = {{3, -1, 50.0}, {7, -1, 100.0}, {0, -1, 0.0}, {-1, -1, 0.0}, {7, 35, 35.0}};
+    for (const Caso& c : casos) {
+        m.gps.satelites = c.satelites;
+        m.gps.calidadSenyal = c.calidad;
+        r = Pide(m, 363);
+        EXPECT_TRUE(r.sabe);
+        EXPECT_DOUBLE_EQ(r.numero, c.esperado) << c.satelites << " " << c.calidad;
+    }
+}
+
+TEST_F(LiveFields, GlideRatiosAndAltitudeDifferencesUseTheTargetAndTheFinalPoint) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m, 50.5f);
+    EXPECT_EQ(Pide(m, 315).texto, "--");
+    EXPECT_EQ(Pide(m, 316).texto, "--");
+    EXPECT_FALSE(Pide(m, 312).sabe);
+    TBaliza destino;
+    destino.punto.altitude = 50.0f;
+    m.baliza_objetivo = &destino;
+    m.distancia_siguiente = 2000.0f;
+    EXPECT_DOUBLE_EQ(Pide(m, 315).numero, 100.0);
+    m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->punto.altitude = 250.0f;
+    EXPECT_NEAR(Pide(m, 315).numero, 10.0, 1e-6);
+    EXPECT_NEAR(Pide(m, 337).numero, -200.0, 1e-6);
+
+    // Along a route the final point is the route's last point, for 316 and 338 alike.
+    TRuta ruta(nullptr);
+    for (int i = 0; i < 3; ++i) {
+        TPuntoCoord p;
+        p.De_Doubles(kLon0, kLat0 + i * 0.01);
+        p.altitude = i == 2 ? 150.0f : 0.0f;
+        ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(p, "p"));
+    }
+    m.objetivo = &ruta;
+    m.distancia_final = 5000.0f;
+    EXPECT_NEAR(Pide(m, 316).numero, 50.0, 1e-6);
+    EXPECT_NEAR(Pide(m, 338).numero, -100.0, 1e-6);
+    ruta.At(2)->punto.altitude = -2000.0f;
+    EXPECT_EQ(Pide(m, 338).texto, "--");
+    m.objetivo = nullptr;
+    m.baliza_objetivo = nullptr;
+}
+
+TEST_F(LiveFields, SpeedLimitsTakeTheUsersMaximum) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    struct Caso {
+        bool calle;
+        float limite, usuario_kmh, velocidad;
+        int campo;
+        const char* texto; // nullptr: a number
+        double numero;
+    } casos[] = {
+        {true, 25.0f, 80.0f, 25.0f, 347, nullptr, 25.0 - 80.0 * 0.27777779},
+        {true, 25.0f, 0.0f, 30.0f, 347, nullptr, 5.0},
+        {false, 25.0f, 80.0f, 25.0f, 347, "--", 0.0},
+        {false, -1.0f, 36.0f, 5.0f, 99, nullptr, 10.0},
+        {false, -1.0f, 0.0f, 5.0f, 99, "--", 0.0},
+        {true, 25.0f, 36.0f, 5.0f, 99, nullptr, 10.0},
+        {true, 8.0f, 36.0f, 5.0f, 99, nullptr, 8.0},
+    };
+    for (const Caso& c : casos) {
+        Ajuste<TfloatConfig, float> u{Config().UserMaxSpeed, c.usuario_kmh};
+        m.calle_encontrada = c.calle;
+        m.limite_velocidad_calle = c.limite;
+        m.velocidad = c.velocidad;
+        const Respuesta r = Pide(m, c.campo);
+        EXPECT_TRUE(r.sabe);
+        if (c.texto != nullptr)
+            EXPECT_EQ(r.texto, c.texto) << c.campo;
+        else
+            EXPECT_NEAR(r.numero, c.numero, 1e-4) << c.campo << " " << c.limite;
+    }
+}
+
+TEST_F(LiveFields, ProgressAlongTheTargetInPercent) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    EXPECT_EQ(Pide(m, 311).texto, "--");
+    TRuta ruta(nullptr);
+    TPuntoCoord a, b;
+    a.De_Doubles(kLon0, kLat0);
+    b.De_Doubles(kLon0, kLat0 + 10000.0 * kGradosPorMetro);
+    ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(a, "a"));
+    ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(b, "b"));
+    m.objetivo = &ruta;
+    m.distancia_recorrida = ruta.Longitud_Total() / 4.0f;
+    EXPECT_EQ(Pide(m, 311).texto, "25%");
+    ruta.At(1)->punto = a;
+    EXPECT_EQ(Pide(m, 311).texto, "--");
+    m.objetivo = nullptr;
+}
+
+TEST_F(LiveFields, NavigationFieldsWithoutATargetShowNoData) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    for (int campo : {301, 527, 309, 317, 302, 303, 353, 354, 304, 305, 307, 382, 383, 384}) {
+        const Respuesta r = Pide(m, campo);
+        EXPECT_TRUE(r.sabe) << campo;
+        EXPECT_EQ(r.texto, "--") << campo;
+    }
+    EXPECT_FALSE(Pide(m, 313).sabe);
+    EXPECT_FALSE(Pide(m, 372).sabe);
+    EXPECT_FALSE(Pide(m, 380).sabe);
+    // Unknown times stay unknown: never a negative duration.
+    m.tiempo_siguiente = -1.0;
+    EXPECT_EQ(Pide(m, 302).texto, "--");
+    m.tiempo_siguiente = 3720.0;
+    EXPECT_EQ(Pide(m, 302).texto.substr(0, 5), "01:02");
+}
+
+TEST_F(LiveFields, CountersAnswerOnAnInactiveMobileAndOthersDoNot) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.activo = false;
+    for (int campo : {64, 65, 528, 94, 529, 325, 530, 326, 327, 328, 329, 335, 355, 74, 357})
+        EXPECT_TRUE(Pide(m, campo).sabe) << campo;
+    EXPECT_FALSE(Pide(m, 356).sabe);
+    EXPECT_FALSE(Pide(m, 21).sabe);
+    EXPECT_FALSE(Pide(m, 300).sabe);
+}
+
+TEST_F(LiveFields, UnknownFieldsGoToTheTrainingProfileThenTheRecordingTrack) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    constexpr int kCampoAjeno = 3456;
+    EXPECT_FALSE(Pide(m, kCampoAjeno).sabe);
+    EXPECT_FALSE(Pide(m, -5).sabe);
+    EXPECT_FALSE(Pide(m, 1 << 20).sabe);
+    Perfil perfil(kCampoAjeno);
+    m.perfil_entrenamiento = &perfil;
+    const Respuesta r = Pide(m, kCampoAjeno);
+    EXPECT_TRUE(r.sabe);
+    EXPECT_EQ(r.texto, "profile");
+    m.perfil_entrenamiento = nullptr;
+}
+
+TEST_F(LiveFields, FixAgeInDaysAfterTwoDays) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->tiempo = ahora.Segs1970() - 3.0 * 86400.0 - 100.0;
+    const Respuesta r = Pide(m, 607);
+    EXPECT_EQ(r.texto.substr(0, 2), "3 ");
+    m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->tiempo = 0.0;
+    EXPECT_EQ(Pide(m, 607).texto, "--:--:--");
+    EXPECT_EQ(Pide(m, 608).texto, "--:--:--");
+}
+
+class LiveFleetFields : public LiveFields {
+protected:
+    void SetUp() override {
+        LiveFields::SetUp();
+        flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+        ASSERT_NE(flota, nullptr);
+        flota->alarmas = &alarmas;
+    }
+    void TearDown() override {
+        flota->alarmas = nullptr;
+        LiveFields::TearDown();
+    }
+    Ajuste<TstringConfig, const char*> ultima{Config().LastGPSPosition, ""};
+    TElementoRaiz raiz;
+    TDatosSinVista datos{&raiz};
+    TListaAlarmas alarmas{nullptr};
+    TControlFlota* flota = nullptr;
+};
+
+TEST_F(LiveFleetFields, ClockFieldsShowPlaceholdersBefore2009) {
+    orvan_platform::SystemTime st;
+    st.year = 2005;
+    st.month = 3;
+    st.day = 4;
+    st.hour = 10;
+    ASSERT_TRUE(orvan_platform::SetSystemTimeUtc(st));
+    EXPECT_EQ(Pide(*flota, 86).texto, "--:--");
+    EXPECT_EQ(Pide(*flota, 366).texto, "--:-- ---- -- --");
+    EXPECT_EQ(Pide(*flota, 349).texto, "---- -- --");
+    orvan_platform::ResetSimulatedClock();
+    EXPECT_NE(Pide(*flota, 86).texto, "--:--");
+    EXPECT_EQ(Pide(*flota, 349).texto.size(), 10u);
+}
+
+TEST_F(LiveFleetFields, TimeWithoutPacketsGrowsOnceAFixCame) {
+    EXPECT_EQ(Pide(*flota, 601).texto, "--:--:--");
+    bool cambiado = false;
+    flota->RecibePosicion(0, FixNorte(0.0, kT0), cambiado);
+    const Respuesta r = Pide(*flota, 601);
+    EXPECT_NE(r.texto, "--:--:--");
+    EXPECT_GE(r.numero, 0.0);
+}
+
+TEST_F(LiveFleetFields, EveryFleetFieldIsAnsweredAndOthersGoToTheCurrentMobile) {
+    for (int campo : {49, 86, 349, 366, 549, 90, 330, 346, 391, 520, 601, 602})
+        EXPECT_TRUE(Pide(*flota, campo).sabe) << campo;
+    // Without a simulation mobile 320 and 322 go to the current mobile, 324 is false.
+    EXPECT_FALSE(Pide(*flota, 324).sabe);
+    TDatosMovilMovingMap* m = flota->MovilActual(false);
+    ASSERT_NE(m, nullptr);
+    Activa(*m);
+    // A forwarded field runs the alarm check: an alarm in range of its upper limit marks the value.
+    TAlarmaCampo* a = alarmas.Alarma(TEnumCampo(41));
+    ASSERT_NE(a, nullptr);
+    a->Inicializa();
+    a->superior_on = true;
+    a->limite_superior = 10.0;
+    TValCampo v;
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(41), v, kSI));
+    EXPECT_DOUBLE_EQ(v.valor, 50.0);
+    EXPECT_NE(v.reservado, 0);
+    EXPECT_FALSE(Pide(*flota, 3456).sabe);
+}
+
+} // namespace

@@ -1,0 +1,484 @@
+// A mobile navigating towards a waypoint and along routes and tracks: starting, the locator's search radius,
+// leaving the line and driving against the route, the end of a route with and without itinerary, skips,
+// unknown times, the extrapolation between fixes and targets that are bad or go away.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gps/live/mobile.h"
+#include "live_fixtures.h"
+#include "model/elements/polyline.h"
+#include "model/fields/field_alarms.h"
+#include "routing/guidance/manoeuvres.h"
+#include "routing/guidance/spoken_instructions.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+
+namespace {
+
+using namespace live_test;
+
+// Metres east of the first place, in degrees of longitude.
+double Este(double metros) {
+    return metros * kGradosPorMetro / std::cos(kLat0 * 3.14159265358979323846 / 180.0);
+}
+
+TPuntoCoord Norte(double metros, double este = 0.0) {
+    TPuntoCoord p;
+    p.De_Doubles(kLon0 + Este(este), kLat0 + metros * kGradosPorMetro);
+    p.altitude = 50.0f;
+    return p;
+}
+
+// A route due north with points every `paso` metres; with `forma` each leg carries a straight shape, so
+// that the mobile is located on the legs.
+std::unique_ptr<TRuta> RutaNorte(int puntos, double paso, bool forma) {
+    auto r = std::make_unique<TRuta>(nullptr);
+    for (int i = 0; i < puntos; ++i) {
+        DString nombre;
+        nombre << "p" << i;
+        r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(i * paso), nombre.c_str()));
+    }
+    if (forma)
+        for (int i = 0; i + 1 < puntos; ++i) {
+            auto f = std::make_unique<TPolilineaCoords>();
+            for (int k = 0; k <= 10; ++k)
+                f->puntos.push_back(Norte(i * paso + k * paso / 10.0));
+            r->SetTramoOnRoad(i, std::move(f), false);
+        }
+    return r;
+}
+
+// A shaped route due north through points at the given distances.
+std::unique_ptr<TRuta> RutaPorDistancias(const std::vector<double>& metros) {
+    auto r = std::make_unique<TRuta>(nullptr);
+    for (double d : metros)
+        r->Anyade_Punto_Ruta(r->Nuevo_Punto(Norte(d), "p"));
+    for (size_t i = 0; i + 1 < metros.size(); ++i) {
+        auto f = std::make_unique<TPolilineaCoords>();
+        for (int k = 0; k <= 10; ++k)
+            f->puntos.push_back(Norte(metros[i] + k * (metros[i + 1] - metros[i]) / 10.0));
+        r->SetTramoOnRoad(int(i), std::move(f), false);
+    }
+    return r;
+}
+
+// The sound lists the sound thread was asked to play, as the program log lists them.
+std::vector<std::vector<std::string>> Peticiones(const std::string& log) {
+    std::vector<std::vector<std::string>> r;
+    std::istringstream in(log);
+    std::string linea;
+    const std::string cabecera = "*** Ejecuta_WAVs (salen al reves):", item = "  >>>>>>> ";
+    while (std::getline(in, linea)) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        if (linea.find(cabecera) != std::string::npos) {
+            r.emplace_back();
+        } else if (const size_t p = linea.find(item); p != std::string::npos && !r.empty()) {
+            r.back().push_back(linea.substr(p + item.size()));
+        }
+    }
+    return r;
+}
+
+std::string Palabra(int codigo) {
+    TStringNomFitx f;
+    if (!SonidoManiobra(codigo, f)) return "?";
+    const std::string s = f.c_str();
+    return s.substr(s.find_last_of("/\\") + 1);
+}
+
+class LiveNavigation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Prepara();
+        TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+    }
+    void TearDown() override {
+        TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+        orvan_platform::ResetSimulatedClock();
+    }
+    // Two fixes so that the navigation has a position; the last one at `norte`, `este` metres.
+    static void Situa(TDatosMovilMovingMap& m, double norte, double este, double& t) {
+        m.Anyade(true, Fix(kLon0 + Este(este), kLat0 + (norte - 1.0) * kGradosPorMetro, t), true);
+        t += 1.0;
+        m.Anyade(true, Fix(kLon0 + Este(este), kLat0 + norte * kGradosPorMetro, t), true);
+        t += 1.0;
+    }
+    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
+    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
+    Ajuste<TboolConfig, bool> sin_animar{Config().Animate_Extrapolating, false};
+};
+
+TEST_F(LiveNavigation, StartingTowardsAWaypointPlacesTheMobileBeforeIt) {
+    auto ruta = RutaNorte(4, 500.0, true);
+    TListaAlarmas alarmas(nullptr);
+    Ajuste<TintConfig, int> modo{Config().OffRoadOnRoadMode2, 0};
+    Ajuste<TfloatConfig, float> llegada{Config().End_Navigation_Dist, 30.0f};
+
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.alarmas = &alarmas;
+    m.objetivo = ruta.get();
+    m.Ini_Navegacion(ruta->At(2));
+    EXPECT_EQ(m.objetivo, ruta.get());
+    EXPECT_FLOAT_EQ(m.parametro_posicion, 1.0f);
+    EXPECT_EQ(m.baliza_objetivo, ruta->At(2));
+    // Not the end: no arrival alarm yet.
+    EXPECT_EQ(alarmas.Busca(TEnumCampo(527)), nullptr);
+
+    m.Ini_Navegacion(ruta->At(3));
+    TAlarmaCampo* a = alarmas.Busca(TEnumCampo(527));
+    ASSERT_NE(a, nullptr);
+    EXPECT_TRUE(a->inferior_on);
+    EXPECT_DOUBLE_EQ(a->limite_inferior, 30.0);
+    EXPECT_EQ(a->comanda, 2442);
+
+    // A waypoint that is not on the followed route drops the route.
+    TBaliza ajena;
+    ajena.punto = Norte(5000.0);
+    m.Ini_Navegacion(&ajena);
+    EXPECT_EQ(m.objetivo, nullptr);
+    EXPECT_EQ(m.baliza_objetivo, &ajena);
+    EXPECT_TRUE(m.Navegando());
+}
+
+TEST_F(LiveNavigation, TheOwnRecordingTrackIsNotATarget) {
+    TTrack propio(nullptr);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.track_grabacion = &propio;
+    m.Ini_Navegacion(&propio, 0);
+    EXPECT_EQ(m.objetivo, nullptr);
+    EXPECT_FALSE(m.Navegando());
+    m.track_grabacion = nullptr;
+}
+
+TEST_F(LiveNavigation, AStepWhileAnotherRunsAnswersFalseAndChangesNothing) {
+    auto ruta = RutaNorte(3, 500.0, true);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 100.0, 0.0, t);
+    m.objetivo = ruta.get();
+    m.parametro_posicion = 0.3f;
+    m.distancia_fuera = 7.0f;
+    m.distancia_siguiente = 123.0f;
+    TDatosMovilMovingMap::NavegacionOcupada() = true;
+    int etapa = 0;
+    EXPECT_FALSE(m.Calcula_Navegacion(etapa, 0));
+    EXPECT_FLOAT_EQ(m.parametro_posicion, 0.3f);
+    EXPECT_FLOAT_EQ(m.distancia_fuera, 7.0f);
+    EXPECT_FLOAT_EQ(m.distancia_siguiente, 123.0f);
+    TDatosMovilMovingMap::NavegacionOcupada() = false;
+    EXPECT_TRUE(m.Calcula_Navegacion(etapa, 0));
+    EXPECT_FALSE(TDatosMovilMovingMap::NavegacionOcupada());
+}
+
+TEST_F(LiveNavigation, TheSearchRadiusFollowsThePreviousDistanceOffTheLine) {
+    auto ruta = RutaNorte(3, 500.0, true);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 100.0, 0.0, t);
+    m.objetivo = ruta.get();
+    TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+    int etapa = 0;
+    struct Caso {
+        float previa;
+        float radio;
+    } casos[] = {{0.0f, 1000.0f}, {999.0f, 1000.0f}, {1000.0f, 10000.0f}, {-1.0f, 100000.0f}};
+    for (const Caso& c : casos) {
+        TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+        m.distancia_fuera = c.previa;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_FLOAT_EQ(m.Radio_Busqueda_Usado(), c.radio) << c.previa;
+    }
+    // Every 256th far search looks over the whole line.
+    TDatosMovilMovingMap::ReiniciaNavegacionProceso();
+    for (int i = 1; i <= 512; ++i) {
+        m.distancia_fuera = 1000.0f;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_FLOAT_EQ(m.Radio_Busqueda_Usado(), i % 256 == 0 ? 100000.0f : 10000.0f) << i;
+    }
+}
+
+TEST_F(LiveNavigation, TheOffRouteCounterStartsAtTheRecalculationDistance) {
+    auto ruta = RutaNorte(3, 500.0, true);
+    Ajuste<TintConfig, int> umbral{Config().Dist_To_Recalc_OnRoad2, 40};
+    struct Caso {
+        double este;
+        int cuenta;
+    } casos[] = {{0.0, 0}, {39.0, 0}, {40.5, 1}, {200.0, 1}};
+    for (const Caso& c : casos) {
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 200.0, c.este, t);
+        m.objetivo = ruta.get();
+        m.parametro_posicion = 0.5f;
+        m.distancia_recorrida = 200.0f;
+        m.distancia_fuera = 0.0f;
+        int etapa = 0;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_EQ(m.fuera_ruta, c.cuenta) << c.este;
+        EXPECT_NEAR(m.distancia_fuera, c.este, 1.0) << c.este;
+        EXPECT_NEAR(m.distancia_recorrida, 200.0, 1.0) << c.este;
+        EXPECT_NEAR(m.distancia_siguiente, 300.0 + c.este, 1.5) << c.este;
+        EXPECT_EQ(m.tiempo_fuera_ruta.Es_Valido(), c.cuenta > 0) << c.este;
+    }
+}
+
+TEST_F(LiveNavigation, DrivingAgainstTheRouteCountsAboveFiveKilometresAnHour) {
+    auto ruta = RutaNorte(3, 500.0, true);
+    constexpr double kPi = 3.14159265358979323846;
+    struct Caso {
+        float velocidad;
+        float rumbo;
+        int cuenta;
+    } casos[] = {{6.0f / 3.6f, float(kPi), 1}, {5.0f / 3.6f, float(kPi), 0}, {6.0f / 3.6f, 0.0f, 0}};
+    for (const Caso& c : casos) {
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 200.0, 0.0, t);
+        m.objetivo = ruta.get();
+        m.parametro_posicion = 0.5f;
+        m.distancia_recorrida = 200.0f;
+        m.distancia_fuera = 0.0f;
+        m.fuera_ruta = 0;
+        m.rumbo_ruta = 0.0f;
+        m.velocidad = c.velocidad;
+        m.rumbo = c.rumbo;
+        int etapa = 0;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_EQ(m.fuera_ruta, c.cuenta) << c.velocidad << " " << c.rumbo;
+    }
+}
+
+TEST_F(LiveNavigation, TheEndOfARouteResetsOrWaitsForTheNextDestination) {
+    for (bool con_itinerario : {false, true}) {
+        auto ruta = RutaNorte(3, 300.0, false);
+        auto itinerario = RutaNorte(3, 1000.0, false);
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 0.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        if (con_itinerario) m.Set_Itinerario(itinerario.get(), 0);
+        for (double d = 20.0; d <= 600.0 && m.objetivo != nullptr; d += 20.0) {
+            m.Anyade(true, FixNorte(d, t), true);
+            t += 2.0;
+        }
+        EXPECT_EQ(m.objetivo, nullptr) << con_itinerario;
+        EXPECT_EQ(m.baliza_objetivo, nullptr) << con_itinerario;
+        EXPECT_EQ(m.destino_alcanzado, con_itinerario);
+        if (!con_itinerario) {
+            EXPECT_EQ(m.itinerario, nullptr);
+            EXPECT_FLOAT_EQ(m.parametro_posicion, -1.0f);
+            EXPECT_FLOAT_EQ(m.distancia_final, -1.0f);
+            continue;
+        }
+        // The next destination waits for a skip.
+        EXPECT_EQ(m.indice_itinerario, 0);
+        m.Salta_Destino(1);
+        EXPECT_EQ(m.indice_itinerario, 1);
+        EXPECT_FALSE(m.destino_alcanzado);
+    }
+}
+
+TEST_F(LiveNavigation, SkippingIsPossibleUpToTheEnds) {
+    auto track = std::make_unique<TTrack>(nullptr);
+    for (int i = 0; i < 4; ++i) {
+        TRkBaliza* b = new TRkBaliza(track.get());
+        b->punto = Norte(i * 100.0);
+        track->Inserta(b, -1, false);
+    }
+    ASSERT_EQ(track->Count(), 4);
+    auto ruta = RutaNorte(3, 100.0, false);
+    auto itinerario = RutaNorte(3, 1000.0, false);
+    struct Caso {
+        bool es_ruta;
+        float parametro;
+        int indice; // itinerary index; -1 without itinerary
+        bool anterior, siguiente;
+    } casos[] = {
+        {false, -1.0f, -1, false, true}, {false, 0.0f, -1, true, true},  {false, 1.9f, -1, true, true},
+        {false, 2.0f, -1, true, false},  {true, 0.5f, -1, false, false}, {true, 0.5f, 0, false, true},
+        {true, 0.5f, 1, true, true},     {true, 0.5f, 2, true, false},
+    };
+    for (const Caso& c : casos) {
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        EXPECT_FALSE(m.Puede_Anterior());
+        EXPECT_FALSE(m.Puede_Siguiente());
+        m.objetivo = c.es_ruta ? static_cast<TTrackRutaBase*>(ruta.get()) : track.get();
+        m.parametro_posicion = c.parametro;
+        if (c.indice >= 0) m.Set_Itinerario(itinerario.get(), c.indice);
+        EXPECT_EQ(m.Puede_Anterior(), c.anterior) << c.es_ruta << " " << c.parametro << " " << c.indice;
+        EXPECT_EQ(m.Puede_Siguiente(), c.siguiente) << c.es_ruta << " " << c.parametro << " " << c.indice;
+    }
+}
+
+TEST_F(LiveNavigation, UnknownOrZeroSpeedsLeaveTheTimesUnknown) {
+    // Standing still towards a waypoint: the average speed is 0.
+    {
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        TBaliza destino;
+        destino.punto = Norte(1000.0);
+        double t = kT0;
+        m.Anyade(true, FixNorte(0.0, t), true);
+        m.Anyade(true, FixNorte(0.0, t + 5.0), true);
+        m.Ini_Navegacion(&destino);
+        int etapa = 0;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_NEAR(m.distancia_siguiente, 1000.0, 1.0);
+        EXPECT_DOUBLE_EQ(m.tiempo_siguiente, -1.0);
+        EXPECT_DOUBLE_EQ(m.tiempo_final, -1.0);
+    }
+    // Along a route whose legs carry no times, the route's own times are asked (-1.0) and fail: unknown,
+    // never minus the distances.
+    {
+        auto ruta = RutaNorte(3, 500.0, true);
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 100.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        int etapa = 0;
+        m.Calcula_Navegacion(etapa, 0);
+        EXPECT_GT(m.distancia_siguiente, 0.0f);
+        EXPECT_DOUBLE_EQ(m.tiempo_siguiente, -1.0);
+        EXPECT_DOUBLE_EQ(m.tiempo_final, -1.0);
+    }
+}
+
+TEST_F(LiveNavigation, TheExtrapolationAdvancesAlongTheRouteAndStopsAtItsEnd) {
+    auto ruta = RutaNorte(3, 500.0, true);
+    Ajuste<TboolConfig, bool> animar{Config().Animate_Extrapolating, true};
+    Ajuste<TintConfig, int> adelanto{Config().Future_Extrapolating, 1000};
+    Ajuste<TintConfig, int> iman{Config().OnRoadMagnet_RouteDist, 50};
+    Ajuste<TintConfig, int> refresco{Config().MinRefresh_Extrapolating, 0};
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    m.objetivo = ruta.get();
+    m.parametro_posicion = 0.5f;
+    m.distancia_recorrida = 200.0f;
+    m.distancia_fuera = 2.0f;
+    m.velocidad = 10.0f;
+    m.aceleracion_longitudinal = 0.0f;
+    int etapa = 0;
+    // 1000 ms elapsed plus 1000 ms of look-ahead at 10 m/s: 20 m further.
+    ASSERT_TRUE(m.Extrapola(1000, etapa));
+    EXPECT_NEAR(m.ultima_distancia_navegada, 220.0, 0.01);
+    EXPECT_NEAR(m.baliza_actual.punto.Distancia(Norte(220.0), 1), 0.0, 0.5);
+    EXPECT_NEAR(m.distancia_siguiente, 280.0, 0.5);
+    // Far past the end: the place stops at the route's last point.
+    m.calle_encontrada = true;
+    ASSERT_TRUE(m.Extrapola(500000, etapa));
+    EXPECT_LE(m.ultima_distancia_navegada, ruta->Longitud_Total() + 0.01f);
+    EXPECT_NEAR(m.baliza_actual.punto.Distancia(Norte(1000.0), 1), 0.0, 0.5);
+    // Too slow, too far off the line, or on a track: nothing is extrapolated.
+    m.velocidad = 1.0f;
+    EXPECT_FALSE(m.Extrapola(1000, etapa));
+    m.velocidad = 10.0f;
+    m.distancia_fuera = 60.0f;
+    EXPECT_FALSE(m.Extrapola(1000, etapa));
+}
+
+TEST_F(LiveNavigation, BadTargetsAndValuesGiveDefinedAnswers) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Targets with no point and one point.
+    for (int puntos : {0, 1}) {
+        auto ruta = RutaNorte(puntos, 500.0, false);
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 10.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        int etapa = 0;
+        EXPECT_TRUE(m.Calcula_Navegacion(etapa, 0)) << puntos;
+        TPuntoCoord destino;
+        m.Punto_Destino(destino);
+        EXPECT_EQ(destino.Rellenado(), puntos == 1);
+        m.Salta_Destino(1);
+        m.Salta_Destino(-1);
+        m.Repite_Aviso(true);
+    }
+    // NaN speed and position.
+    {
+        auto ruta = RutaNorte(3, 500.0, true);
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 100.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        m.velocidad = float(nan);
+        int etapa = 0;
+        EXPECT_TRUE(m.Calcula_Navegacion(etapa, 0));
+        EXPECT_FALSE(m.Extrapola(1000, etapa));
+        m.Anyade(true, Fix(nan, nan, t), true);
+        EXPECT_TRUE(m.Calcula_Navegacion(etapa, 0));
+    }
+    // A target deleted while navigated is forgotten.
+    {
+        auto ruta = RutaNorte(3, 500.0, true);
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        double t = kT0;
+        Situa(m, 100.0, 0.0, t);
+        m.Ini_Navegacion(ruta.get(), 0);
+        ASSERT_EQ(m.objetivo, ruta.get());
+        m.Elemento_Destruido(ruta.get());
+        ruta.reset();
+        EXPECT_EQ(m.objetivo, nullptr);
+        EXPECT_FALSE(m.Navegando());
+        int etapa = 0;
+        EXPECT_TRUE(m.Calcula_Navegacion(etapa, 0));
+        TBaliza destino;
+        destino.punto = Norte(500.0);
+        m.Ini_Navegacion(&destino);
+        m.Elemento_Destruido(&destino);
+        EXPECT_EQ(m.baliza_objetivo, nullptr);
+    }
+}
+
+TEST_F(LiveNavigation, AnnouncementsComeInRouteOrderWithThenBeforeACloseTurn) {
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    Ajuste<TboolConfig, bool> mudo{Config().Volumen_Mute, true};
+    // A right turn at 900 m, a left turn 200 m after it, the end at 1800 m.
+    auto ruta = RutaPorDistancias({0.0, 900.0, 1100.0, 1800.0});
+    const int16_t codigos[] = {maniobra::kInicio, maniobra::kDerecha, maniobra::kIzquierda, maniobra::kFin};
+    for (int i = 0; i < 4; ++i)
+        ruta->At(i)->codigo_icono = codigos[i];
+    TContextoRouting contexto(nullptr);
+    Routing_AvisosTramo(contexto, *ruta, 0, 3);
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    double t = kT0;
+    Situa(m, 0.0, 0.0, t);
+    m.Ini_Navegacion(ruta.get(), 0);
+    for (double d = 15.0; d <= 1800.0 && m.objetivo != nullptr; d += 15.0) {
+        m.Anyade(true, FixNorte(d, t), true);
+        t += 1.0;
+    }
+    const auto peticiones = Peticiones(log.Text());
+    const std::string derecha = Palabra(maniobra::kDerecha), izquierda = Palabra(maniobra::kIzquierda),
+                      entonces = Palabra(maniobra::kEntonces);
+    int ultima_derecha = -1, primera_izquierda = -1, con_entonces = 0, con_distancia = 0;
+    for (size_t i = 0; i < peticiones.size(); ++i) {
+        const auto& p = peticiones[i];
+        const auto en = [&](const std::string& w) { return std::find(p.begin(), p.end(), w) - p.begin(); };
+        const long a = en(derecha), b = en(izquierda), e = en(entonces);
+        if (a < long(p.size())) {
+            ultima_derecha = int(i);
+            // The left turn 200 m after it follows every announcement of the right turn, after "then".
+            EXPECT_LT(e, long(p.size())) << i;
+            EXPECT_LT(a, e) << i;
+            EXPECT_LT(e, b) << i;
+            ++con_entonces;
+            if (p.front().rfind("after", 0) == 0) ++con_distancia;
+        } else if (b < long(p.size()) && primera_izquierda < 0) {
+            primera_izquierda = int(i);
+        }
+    }
+    EXPECT_GE(con_entonces, 2);
+    EXPECT_GE(con_distancia, 1);
+    ASSERT_GE(primera_izquierda, 0);
+    EXPECT_LT(ultima_derecha, primera_izquierda);
+}
+
+} // namespace
