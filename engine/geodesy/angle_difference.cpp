@@ -25,7 +25,11 @@ double AngleDifferenceD(double a, double b) {
 int AngleDifferenceDeg(int a, int b) {
     // In 64 bits: the difference of two ints does not overflow there.
     const int64_t d = int64_t(a) - int64_t(b);
-    if (d >= 181) return int((d - 181) % 360) - 179;
-    if (d < -180) return 179 - int((-d - 181) % 360);
-    return int(d);
+    int r = int(d);
+    if (d >= 181)
+        r = int((d - 181) % 360) - 179;
+    else if (d < -180)
+        r = 179 - int((-d - 181) % 360);
+    // Half a turn either way is the same angle: it is given as 180, so the range is -179..180.
+    return r == -180 ? 180 : r;
 }

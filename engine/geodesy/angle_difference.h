@@ -5,5 +5,5 @@
 // a - b in radians, reduced by whole turns into -pi..pi (lowered while above pi, then raised while
 // below -pi). Not finite in, not finite out.
 double AngleDifferenceD(double a, double b);
-// a - b in whole degrees, reduced into -179..180 (a difference of exactly -180 stays -180).
+// a - b in whole degrees, reduced into -179..180 (half a turn either way is 180).
 int AngleDifferenceDeg(int a, int b);

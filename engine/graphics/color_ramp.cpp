@@ -333,6 +333,10 @@ void TColorVariableParams::SetLectorNombreConfig(TLectorNombreConfig lector) {
     g_lector_nombre.store(lector);
 }
 
+TColorVariableParams::TLectorNombreConfig TColorVariableParams::LectorNombreConfig() {
+    return g_lector_nombre.load();
+}
+
 TStringNomFitx TColorVariableParams::ConfigFile() {
     const TLectorNombreConfig lector = g_lector_nombre.load();
     DString nombre = lector ? lector() : DString(kFicheroConfigDefecto);

@@ -88,6 +88,7 @@ public:
     // fills it (settings/settings_hooks.cpp); until then the default "default.hipcolrs" answers.
     using TLectorNombreConfig = DString (*)();
     static void SetLectorNombreConfig(TLectorNombreConfig lector);
+    static TLectorNombreConfig LectorNombreConfig();
 
 protected:
     void Preset(const std::vector<TColorDeg>& paradas);

@@ -24,6 +24,8 @@ namespace {
 
 // The metadata text's separator between the grid header and the projection text.
 constexpr char kSeparadorMetadatos = '|';
+// A line of the projection text that its reader passes over.
+constexpr const char* kLineaNeutraPRJ = "Source elevation-model\n";
 // The program's own elevation files.
 constexpr const char* kExtensionQdem = "QDEM";
 // Language text K24 of section "Mapas": a file of a kind that cannot be opened.
@@ -265,7 +267,10 @@ bool Tdem::Lee_PRJ(const DString& texto, DString& error) {
         error = kErrorPRJ;
         return false;
     }
-    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kTexto, t.data(), int32_t(t.size()));
+    // The holder peeks at the first line and seeks back, which a memory file does not follow: a first
+    // line of a key the holder ignores makes that peek harmless either way.
+    const std::string prj = std::string(kLineaNeutraPRJ) + std::string(t);
+    TFicheroZVKdatos f(TFicheroZVK::kLee | TFicheroZVK::kTexto, prj.data(), int32_t(prj.size()));
     int d = datum;
     DString e;
     if (!proyeccion.Lee_PRJ(f, e, d)) {
@@ -407,7 +412,9 @@ float Tdem::Altitud_XY(double x, double y, int modo, float defecto, int resoluci
     if (fila >= float(filas)) fila = float(filas - 1);
     if (float(resolucion >> 1) > tam_celda) return Muestra(int(columna), int(fila), resolucion, niveles);
 
-    const int c0 = int(columna), c1 = int(columna + 1.0f), r0 = int(fila), r1 = int(fila + 1.0f);
+    // The next column and row are c0 + 1 and r0 + 1: in float, a value just below a whole number plus
+    // 1.0 rounds up to the next but one, which made the last row read the row above it.
+    const int c0 = int(columna), c1 = c0 + 1, r0 = int(fila), r1 = r0 + 1;
     int contador = 0;
     float e[4];
     bool hay[4];
@@ -446,8 +453,9 @@ bool Tdem::MinMax_Zona(float& minimo, float& maximo, const TRectCoord& zona) con
     int c0, c1, f0, f1;
     if (!lector_ || !Rango_Celdas(zona, true, c0, c1, f0, f1)) return false;
     int mn = 32767, mx = 0;
-    for (int f = f0; f <= f1; ++f)
-        for (int c = c0; c <= c1; ++c) {
+    // The range's ends are the last column and row + 1 (clamped to the grid): a pixel rectangle.
+    for (int f = f0; f < std::max(f1, f0 + 1); ++f)
+        for (int c = c0; c < std::max(c1, c0 + 1); ++c) {
             const int crudo = MuestraCruda(c, f);
             if (crudo == kSinMuestra) continue;
             uint16_t u = uint16_t(crudo);

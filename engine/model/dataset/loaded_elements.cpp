@@ -8,6 +8,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "model/interfaces/relief_layer.h"
 #include "model/interfaces/system_numbers.h"
 #include "geodesy/projection.h"
@@ -158,6 +159,17 @@ void TRelieves::OrdenaPropios() {
             if (CeldaDe(propios_[j]) < CeldaDe(propios_[mejor])) mejor = j;
         if (mejor != i) propios_.SwapItems(i, mejor);
     }
+}
+
+bool TRelieves::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) {
+    if (int(campo) != kCampoNumRelieves) return false;
+    valor.SetInteger(propios_.Count());
+    valor.texto.Dsprintf("%d", propios_.Count());
+    return true;
+}
+
+void TRelieves::Obten_Campos_Props(TCampos& campos) {
+    campos.Anyade(TEnumCampo(kCampoNumRelieves));
 }
 
 void TRelieves::LiberaDatos() {

@@ -111,6 +111,11 @@ public:
     bool CortaTerreno(const vector3D& ojo, const vector3D& objetivo, const TProyeccion& proyeccion,
                       TPuntoCoord& lugar) const;
 
+    // Field 2001: the number of own layers.
+    static constexpr int kCampoNumRelieves = 2001;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    void Obten_Campos_Props(TCampos& campos) override;
+
     void Vacia() override;
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override { return todos_.Count(); }

@@ -12,15 +12,14 @@ TEST(AngleDifference, DegreesOverTwoTurnsLandInOneTurnAroundZero) {
     for (int a = -360; a <= 360; ++a)
         for (int b = -360; b <= 360; b += 7) {
             const int d = AngleDifferenceDeg(a, b);
-            // -180 itself is kept as it is; every other difference lands in -179..180.
-            ASSERT_GE(d, a - b == -180 ? -180 : -179) << a << " " << b;
+            ASSERT_GE(d, -179) << a << " " << b;
             ASSERT_LE(d, 180) << a << " " << b;
             ASSERT_EQ(((a - b - d) % 360 + 360) % 360, 0) << a << " " << b;
         }
     struct Caso {
         int a, b, d;
-    } casos[] = {{0, 0, 0},     {180, 0, 180},  {181, 0, -179}, {0, 180, -180}, {-180, 0, 180},
-                 {-181, 0, 179}, {360, 0, 0},   {10, 350, 20},  {350, 10, -20},       {720, 0, 0}};
+    } casos[] = {{0, 0, 0},     {180, 0, 180},  {181, 0, -179}, {0, 180, 180}, {-180, 0, 180}, {-540, 0, 180},
+                 {540, 0, 180}, {-181, 0, 179}, {360, 0, 0},    {10, 350, 20}, {350, 10, -20}, {720, 0, 0}};
     for (const Caso& c : casos)
         EXPECT_EQ(AngleDifferenceDeg(c.a, c.b), c.d) << c.a << " " << c.b;
 }

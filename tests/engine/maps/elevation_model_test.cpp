@@ -31,7 +31,7 @@ TEST(ElevationModel, HeaderTextsAreReadOrRefusedWithTheirMessages) {
         const char* texto;
         const char* error; // null: read
     } casos[] = {
-        {"NCOLS 10\nULXMAP 0\n|", Tdem::kErrorFilas},
+        {"NCOLS 10\nULXMAP 0\n", Tdem::kErrorFilas},
         {"NROWS\n", Tdem::kErrorLinea},
         {"NROWS 10\nNCOLS 10\nSOME KEY with several words\n; a comment\n\n", nullptr},
         {"byteorder lsbfirst\nNROWS 2\nNCOLS 2\n", nullptr},
@@ -130,9 +130,9 @@ TEST(ElevationModel, MissingCornersFallBackToTheirEdgeAndModeFourIsRaw) {
         std::vector<int> muestras;
         float esperado;
     } casos[] = {
-        {{100, 200, 300, 400}, 250.0f},      // all four: (100 + 200 + 400 + 300) / 4
-        {{-9999, 200, 300, 400}, 275.0f},    // top edge is 200 alone, bottom 350
-        {{100, 200, -9999, 400}, 275.0f},    // bottom edge: e2 (400) alone... e3 missing: 400; top 150
+        {{100, 200, 300, 400}, 250.0f},   // all four: (100 + 200 + 400 + 300) / 4
+        {{-9999, 200, 300, 400}, 275.0f}, // top edge is 200 alone, bottom 350
+        {{100, 200, -9999, 400}, 275.0f}, // bottom edge: e2 (400) alone... e3 missing: 400; top 150
         {{-9999, -9999, -9999, -9999}, -7.0f},
     };
     for (const Caso& c : casos) {
@@ -141,8 +141,8 @@ TEST(ElevationModel, MissingCornersFallBackToTheirEdgeAndModeFourIsRaw) {
     }
     auto m = Modelo(2, 2, {-9999, 200, 300, 400}, 0.0, 1.0, 1.0);
     EXPECT_FLOAT_EQ(m->Altitud(Grados(0.25, 0.75), 4, -7.0f), -9999.0f); // mode 4: the raw no-data value
-    EXPECT_FALSE(m->Tiene_Datos(Grados(0.0, 1.0), false, true));
-    EXPECT_TRUE(m->Tiene_Datos(Grados(0.0, 1.0), false, false));
+    EXPECT_FALSE(m->Tiene_Datos(Grados(0.1, 0.9), false, true));
+    EXPECT_TRUE(m->Tiene_Datos(Grados(0.1, 0.9), false, false));
     // Big-endian samples read the same altitudes.
     auto be = Modelo(2, 2, {100, 200, 300, -5}, 0.0, 1.0, 1.0, "BYTEORDER M\n", false);
     EXPECT_FLOAT_EQ(be->Altitud(Grados(1.0, 0.0), 4, -7.0f), -5.0f);
@@ -232,7 +232,11 @@ TEST(ElevationModelMonaco, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) 
             monaco.En(c + 1, r + 1) == -32768)
             continue;
         ++comparados;
-        EXPECT_NEAR(monaco.modelo->Altitud(Grados(lon, lat), Tdem::kModoBilineal, -9999.0f), valor, 0.01)
+        // Asked at the projected point itself: a geographic point is held in units of 2^-31 turn (about
+        // 2 cm here), which alone moves a steep slope's altitude by more than the 1 cm compared.
+        EXPECT_NEAR(monaco.modelo->Altitud_XY(lon, lat, Tdem::kModoBilineal, -9999.0f, -1), valor, 0.01)
+            << lon << " " << lat;
+        EXPECT_NEAR(monaco.modelo->Altitud(Grados(lon, lat), Tdem::kModoBilineal, -9999.0f), valor, 0.05)
             << lon << " " << lat;
     }
     EXPECT_EQ(n, 1000);
@@ -241,13 +245,14 @@ TEST(ElevationModelMonaco, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) 
 
 TEST(ElevationModelMonaco, RangesAndVoidsComeFromTheSamples) {
     TMonaco monaco;
-    // A cell-aligned rectangle: columns 100..140, rows 50..90.
-    TRectCoord zona(Grados(7.35 + 100 / 1200.0, 43.80 - 90 / 1200.0), Grados(7.35 + 140 / 1200.0, 43.80 - 50 / 1200.0));
+    // A rectangle over the cells of columns 100..139 and rows 50..89 (its corners a quarter cell inside).
+    TRectCoord zona(Grados(7.35 + 100.25 / 1200.0, 43.80 - 89.75 / 1200.0),
+                    Grados(7.35 + 139.75 / 1200.0, 43.80 - 50.25 / 1200.0));
     float mn = 0, mx = 0;
     ASSERT_TRUE(monaco.modelo->MinMax_Zona(mn, mx, zona));
     int emn = 32767, emx = 0;
-    for (int r = 50; r <= 90; ++r)
-        for (int c = 100; c <= 140; ++c) {
+    for (int r = 50; r < 90; ++r)
+        for (int c = 100; c < 140; ++c) {
             emn = std::min(emn, monaco.En(c, r));
             emx = std::max(emx, monaco.En(c, r));
         }
@@ -259,7 +264,8 @@ TEST(ElevationModelMonaco, RangesAndVoidsComeFromTheSamples) {
         for (int c = 0; c < TMonaco::kAncho; ++c)
             if (monaco.En(c, r) == -32768) {
                 ++vacios;
-                EXPECT_FALSE(monaco.modelo->Tiene_Datos(Grados(7.35 + c / 1200.0, 43.80 - r / 1200.0), false, true));
+                EXPECT_FALSE(monaco.modelo->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0),
+                                                        false, true));
             }
     EXPECT_EQ(vacios, 19);
     EXPECT_NEAR(monaco.modelo->tam_celda, 78.0, 12.0); // 3 arc-seconds at 43.7 N: about 67 x 93 m

@@ -12,6 +12,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/element_root.h"
+#include "model/fields/field_values.h"
 #include "terrain_fixture.h"
 #include "test_support/data_set_double.h"
 #include "tracks/tracks.h"
@@ -59,6 +60,10 @@ TEST(ReliefLayers, WithoutLayersTheDefaultAnswersAndOneLayerAnswersEverywhere) {
     EXPECT_TRUE(set.HayAlturaEn(Grados(5, 1)));
     EXPECT_FALSE(set.HayAlturaEn(Grados(50, 1)));
     EXPECT_FALSE(set.AnyadeRelieve(una, -1)); // already there
+    TValCampo cuenta;
+    ASSERT_TRUE(set.Retorna_Val_Campo_Global2(TEnumCampo(TRelieves::kCampoNumRelieves), cuenta, TParamsRetValCampo()));
+    EXPECT_EQ(cuenta.AsInteger(), 1);
+    EXPECT_STREQ(cuenta.texto.c_str(), "1");
 }
 
 TEST(ReliefLayers, TheFinerOfTwoLayersAnswersWhateverTheOpeningOrder) {

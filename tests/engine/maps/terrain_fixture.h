@@ -35,13 +35,14 @@ inline std::unique_ptr<TDibIGformat> Lector(int w, int h, const std::vector<int>
 }
 
 // A model over a grid of degrees: (lon0, lat0) is the first sample's place, step in degrees.
-inline std::unique_ptr<Tdem> Modelo(int w, int h, const std::vector<int>& muestras, double lon0, double lat0, double paso,
-                             const char* extra = "BYTEORDER I\nNODATA -9999\n", bool little_endian = true) {
+inline std::unique_ptr<Tdem> Modelo(int w, int h, const std::vector<int>& muestras, double lon0, double lat0,
+                                    double paso, const char* extra = "BYTEORDER I\nNODATA -9999\n",
+                                    bool little_endian = true) {
     Carga_Tabla_Datums();
     std::ostringstream t;
     t.precision(12);
-    t << "NROWS " << h << "\nNCOLS " << w << "\nNBITS 16\nULXMAP " << lon0 << "\nULYMAP " << lat0 << "\nXDIM "
-      << paso << "\nYDIM " << paso << "\n"
+    t << "NROWS " << h << "\nNCOLS " << w << "\nNBITS 16\nULXMAP " << lon0 << "\nULYMAP " << lat0 << "\nXDIM " << paso
+      << "\nYDIM " << paso << "\n"
       << extra << "|" << kGeografica;
     auto m = std::make_unique<Tdem>();
     DString error;
@@ -71,12 +72,11 @@ struct TMonaco {
         Carga_Tabla_Datums();
         modelo = std::make_unique<Tdem>();
         DString error;
-        EXPECT_TRUE(modelo->Abre_Con_Lector(Lector(kAncho, kAlto, muestras),
-                                            DString((hdr + "|" + kGeografica).c_str()), error))
+        EXPECT_TRUE(
+            modelo->Abre_Con_Lector(Lector(kAncho, kAlto, muestras), DString((hdr + "|" + kGeografica).c_str()), error))
             << error.c_str();
     }
     int En(int c, int r) const { return muestras[size_t(r * kAncho + c)]; }
 };
-
 
 } // namespace terrain_test
