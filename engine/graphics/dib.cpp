@@ -10,6 +10,7 @@
 #include "base/dstring.h"
 #include "base/program_log.h"
 #include "base/threads.h"
+#include "graphics/bitmap_filter.h"
 #include "graphics/exif.h"
 #include "platform/dib_section.h"
 
@@ -23,7 +24,6 @@ constexpr int64_t kMaxDibBytes = orvan_platform::kMaxDibSectionBytes;
 constexpr int kBytesObjeto = 120;
 
 TDibIG::TFuncBorraTextura textureDeleter = nullptr;
-TDibIG::TFuncsFiltro filterFuncs;
 
 } // namespace
 
@@ -37,9 +37,6 @@ void TDibIG::SetTextureDeleter(TFuncBorraTextura func) {
 }
 TDibIG::TFuncBorraTextura TDibIG::TextureDeleter() {
     return textureDeleter;
-}
-void TDibIG::SetFilterFunctions(const TFuncsFiltro& funcs) {
-    filterFuncs = funcs;
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -428,10 +425,9 @@ int TDibIG::Bits_Per_Pixel() const {
 }
 
 void TDibIG::Aplica_Filtro(TFiltroDib* filter) {
-    if (!filter || !GetBits() || !filterFuncs.aplicaA || !filterFuncs.aplica) return;
-    if (!filterFuncs.aplicaA(filter, *this)) return;
+    if (!filter || !GetBits() || filter->BitsSalida(*this) == 0) return;
     TDibIG temp;
-    if (filterFuncs.aplica(filter, *this, temp)) Swap(temp);
+    if (filter->Aplica(*this, temp, nullptr, 1.0, nullptr, kFiltroPeticionColor, nullptr)) Swap(temp);
 }
 
 void TDibIG::SetForegroundColor(TColorIG color) {

@@ -252,13 +252,6 @@ public:
     using TFuncBorraTextura = void (*)(uint32_t textureName);
     static void SetTextureDeleter(TFuncBorraTextura func);
     static TFuncBorraTextura TextureDeleter();
-    // The raster maps run their bitmap filters: applies(filter, bitmap) and apply(filter, source,
-    // new target) -> made.
-    struct TFuncsFiltro {
-        bool (*aplicaA)(TFiltroDib* filter, const TDibIG& dib) = nullptr;
-        bool (*aplica)(TFiltroDib* filter, const TDibIG& source, TDibIG& target) = nullptr;
-    };
-    static void SetFilterFunctions(const TFuncsFiltro& funcs);
 
     // ---- Public members that the drawing context and the image readers set
     bool premultiplied = false;

@@ -90,7 +90,10 @@ private:
 
 // ---- TChartBase ----
 
-TChartBase::TChartBase(TElementoGPS* padre) : TElementoGPS(OBJ_MAPA, padre), puntos(2), borde_coords(this) {
+TChartBase::TChartBase(TElementoGPS* padre) : TChartBase(padre, OBJ_MAPA) {}
+
+TChartBase::TChartBase(TElementoGPS* padre, TTipoObjetoGPS tipo)
+    : TElementoGPS(tipo, padre), puntos(2), borde_coords(this) {
     borde_coords.tipo = TPolilineaCoords::kCerrada;
 }
 
@@ -98,7 +101,10 @@ TChartBase::~TChartBase() = default;
 
 // ---- TMapa ----
 
-TMapa::TMapa(TElementoGPS* padre) : TChartBase(padre), tiling_(std::make_unique<TTilingMapa>(*this)) {}
+TMapa::TMapa(TElementoGPS* padre) : TMapa(padre, OBJ_MAPA) {}
+
+TMapa::TMapa(TElementoGPS* padre, TTipoObjetoGPS tipo)
+    : TChartBase(padre, tipo), tiling_(std::make_unique<TTilingMapa>(*this)) {}
 
 TMapa::~TMapa() {
     Suelta_Imagen();

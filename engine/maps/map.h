@@ -90,6 +90,11 @@ public:
     explicit TChartBase(TElementoGPS* padre);
     ~TChartBase() override;
 
+protected:
+    // For the kinds of map with an element type of their own (relief layers).
+    TChartBase(TElementoGPS* padre, TTipoObjetoGPS tipo);
+
+public:
     // Computes the type word when it is 0.
     virtual void Calcula_Tipo() {}
 
@@ -154,6 +159,10 @@ public:
     explicit TMapa(TElementoGPS* padre = nullptr);
     ~TMapa() override;
 
+protected:
+    TMapa(TElementoGPS* padre, TTipoObjetoGPS tipo);
+
+public:
     // ---- Opening and saving (map_open.cpp)
     bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera,
                const char* opciones) override;

@@ -1,15 +1,10 @@
 // The raster-map subsystem's part of the data set as far as it is needed: TRelieve (a relief layer,
-// type 6), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index).
+// type 6, in maps/relief.h), TCjtoCharts (the set of loaded maps, type 25) and TIndiceMapas (the map index).
 #pragma once
 
 #include "model/interfaces/data_set_neighbours.h"
 #include "model/elements/element.h"
-
-class TRelieve : public TElementoGPS {
-public:
-    explicit TRelieve(TElementoGPS* padre = nullptr) : TElementoGPS(OBJ_RELIEVE, padre) {}
-    bool IsFile() const override { return true; }
-};
+#include "maps/relief.h"
 
 // Files of the set of loaded maps: map_set.cpp (membership, order, choice of maps, memory and data
 // fields), map_set_paint.cpp (painting the maps in use bottom-up, loading progress, start parameters);

@@ -6,6 +6,7 @@
 #include "base/base_settings.h"
 #include "geodesy/geodesy_settings.h"
 #include "graphics/symbol_cache.h"
+#include "graphics/color_ramp.h"
 #include "geodesy/units.h"
 #include "settings/config.h"
 
@@ -109,4 +110,5 @@ void RegistraHooksSettings() {
     SetAjustesBase(&ajustes_base);
     SetAjustesGeodesia(&ajustes_geodesia);
     CacheBMP::SetAjustes(AjustesCacheBMP());
+    TColorVariableParams::SetLectorNombreConfig([] { return Config().Hypsometric_Colors.d_str(); });
 }

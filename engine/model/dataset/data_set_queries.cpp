@@ -6,8 +6,8 @@
 // its projected position and the tap; a leg's is the straight distance from the tap to the segment
 // between its two projected points (only when the perpendicular foot lies on the segment).
 //
-// Altitudes come from the relief layers that serve ground altitudes (TAltServer); the first layer that
-// answers for a place gives it.
+// Altitudes come from the relief set (TRelieves): the only layer, or the finest layer with data at the
+// place.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -17,7 +17,6 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/vector_math.h"
 #include "geodesy/distances.h"
-#include "model/interfaces/alt_server.h"
 #include "model/dataset/data_set.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/waypoint_access.h"
@@ -213,38 +212,14 @@ bool TDatos_Orvandal::IsRightToLeft() const {
     return IdiomaGPS().IsRightToLeft();
 }
 
-namespace {
-
-// The altitude a relief layer gives at the place; false when it is no altitude source or has none there.
-bool AlturaDeCapa(TElementoGPS* capa, const TPuntoCoord& lugar, int nivel, float& altura) {
-    auto* servidor = dynamic_cast<TAltServer*>(capa);
-    if (servidor == nullptr) return false;
-    TPuntoCoord p = lugar;
-    if (!servidor->GetAltitude(p, nivel)) return false;
-    altura = p.altitude;
-    return std::isfinite(altura);
-}
-
-} // namespace
-
 int TDatos_Orvandal::RelieveEnPunto(const TPuntoCoord& lugar, bool todas, int& indice) {
-    indice = -1;
-    for (int i = 0; i < relieves_.NumRelieves() && indice < 0; ++i) {
-        TElementoGPS* capa = relieves_.Relieve(i);
-        float altura = 0.0f;
-        if ((todas || capa->TieneFlag(TElementoGPS::kFlagVisible)) && AlturaDeCapa(capa, lugar, 0, altura)) indice = i;
-    }
+    indice = lugar.Rellenado() ? relieves_.RelieveEnPunto(lugar, todas) : -1;
     return indice;
 }
 
-float TDatos_Orvandal::Altura_DEM(const TPuntoCoord& lugar, bool con_progreso, float defecto, float extra) {
+float TDatos_Orvandal::Altura_DEM(const TPuntoCoord& lugar, bool con_progreso, float defecto, float /*extra*/) {
     if (!lugar.Rellenado()) return defecto;
-    const int nivel = con_progreso && std::isfinite(extra) ? int(std::clamp(extra, 0.0f, 255.0f)) : 0;
-    for (int i = 0; i < relieves_.NumRelieves(); ++i) {
-        float altura = 0.0f;
-        if (AlturaDeCapa(relieves_.Relieve(i), lugar, nivel, altura)) return altura;
-    }
-    return defecto;
+    return relieves_.AlturaEn(lugar, con_progreso, defecto);
 }
 
 bool TDatos_Orvandal::Alturas_Track_DEM(TElementoGPS* elemento, DString& texto, bool marca_modificado) {

@@ -1,12 +1,18 @@
 // The loaded-elements node, the navigation preview and the relief-layer set.
 #include "model/dataset/loaded_elements.h"
 
+#include <algorithm>
+
 #include "base/program_language.h"
 #include "base/string_format.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
+#include "model/interfaces/relief_layer.h"
 #include "model/interfaces/system_numbers.h"
+#include "geodesy/projection.h"
+#include "graphics/vector_math.h"
 #include "settings/config.h"
 
 namespace {
@@ -57,8 +63,7 @@ int TLoadedElements::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParam
 }
 
 bool TLoadedElements::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
-    comandas.Anyade_Comanda(COMANDA_CONMUTA_AJUSTE, false, IdiomaGPS().menu[kTextoRamas].c_str(),
-                            kAjusteRamas);
+    comandas.Anyade_Comanda(COMANDA_CONMUTA_AJUSTE, false, IdiomaGPS().menu[kTextoRamas].c_str(), kAjusteRamas);
     TVectorComandas sub;
     sub << COMANDA_FICHEROS_RECIENTES;
     comandas.Anyade_Popup(IdiomaGPS().windows[kTextoSubmenu].c_str(), sub);
@@ -119,11 +124,138 @@ void TRelieves::Reune() {
 }
 
 bool TRelieves::Anyade_Propio(TElementoGPS* relieve) {
+    return AnyadeRelieve(relieve, -1);
+}
+
+namespace {
+
+TCapaRelieve* Capa(TElementoGPS* e) {
+    return dynamic_cast<TCapaRelieve*>(e);
+}
+
+// The cell size a layer is ordered by: 0 without elevation data.
+float CeldaDe(TElementoGPS* e) {
+    const TCapaRelieve* c = Capa(e);
+    return c && c->TieneModelo() ? c->TamanyoCelda() : 0.0f;
+}
+
+} // namespace
+
+bool TRelieves::AnyadeRelieve(TElementoGPS* relieve, int posicion) {
     if (relieve == nullptr || relieve->Tipo_Obj() != OBJ_RELIEVE || todos_.Busca(relieve) >= 0) return false;
-    propios_.Inserta(relieve);
+    if (posicion < 0 || posicion > propios_.Count()) posicion = -1;
+    if (propios_.Inserta(relieve, posicion) < 0) return false;
     relieve->SetPadre(this);
+    OrdenaPropios();
     Reune();
     return true;
+}
+
+void TRelieves::OrdenaPropios() {
+    // Selection: each place takes the finest of the layers left (the first of equals).
+    for (int i = 0; i < propios_.Count(); ++i) {
+        int mejor = i;
+        for (int j = i + 1; j < propios_.Count(); ++j)
+            if (CeldaDe(propios_[j]) < CeldaDe(propios_[mejor])) mejor = j;
+        if (mejor != i) propios_.SwapItems(i, mejor);
+    }
+}
+
+bool TRelieves::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) {
+    if (int(campo) != kCampoNumRelieves) return false;
+    valor.SetInteger(propios_.Count());
+    valor.texto.Dsprintf("%d", propios_.Count());
+    return true;
+}
+
+void TRelieves::Obten_Campos_Props(TCampos& campos) {
+    campos.Anyade(TEnumCampo(kCampoNumRelieves));
+}
+
+void TRelieves::LiberaDatos() {
+    for (int i = 0; i < propios_.Count(); ++i)
+        if (TCapaRelieve* c = Capa(propios_[i])) c->RefrescaRelieve();
+}
+
+int TRelieves::RelieveEnPunto(const TPuntoCoord& lugar, bool todas) const {
+    const bool varias = todos_.Count() > 1;
+    for (int modo = 0; modo <= 1; ++modo)
+        for (int i = 0; i < todos_.Count(); ++i) {
+            TElementoGPS* e = todos_[i];
+            TCapaRelieve* c = Capa(e);
+            if (c == nullptr || (!todas && !e->TieneFlag(TElementoGPS::kFlagVisible))) continue;
+            if (c->TieneDatosEn(lugar, modo, varias)) return i;
+        }
+    return -1;
+}
+
+float TRelieves::AlturaEn(const TPuntoCoord& lugar, bool /*bandera*/, float defecto, int* niveles) const {
+    if (todos_.Count() == 0) return defecto;
+    if (todos_.Count() == 1) {
+        TCapaRelieve* c = Capa(todos_[0]);
+        return c ? c->AlturaEn(lugar, defecto, 0, niveles) : defecto;
+    }
+    const int i = RelieveEnPunto(lugar, true);
+    if (i < 0) return defecto;
+    return Capa(todos_[i])->AlturaEn(lugar, defecto, 0, niveles);
+}
+
+bool TRelieves::HayAlturaEn(const TPuntoCoord& lugar) const {
+    return todos_.Count() > 0 && AlturaEn(lugar, false, -9999.0f) > -9000.0f;
+}
+
+bool TRelieves::RangoAlturas(float& minimo, float& maximo, const TRectCoord& zona) const {
+    for (int i = 0; i < todos_.Count(); ++i) {
+        TCapaRelieve* c = Capa(todos_[i]);
+        float mn = 0.0f, mx = 0.0f;
+        if (c == nullptr || !c->RangoAlturas(mn, mx, zona)) continue;
+        if (i == 0) {
+            minimo = mn;
+            maximo = mx;
+        } else {
+            minimo = std::min(minimo, mn);
+            maximo = std::max(maximo, mx);
+        }
+    }
+    return todos_.Count() > 0;
+}
+
+double TRelieves::CeldaMinima() const {
+    double minima = -1.0;
+    for (int i = 0; i < todos_.Count(); ++i) {
+        const TCapaRelieve* c = Capa(todos_[i]);
+        if (c == nullptr || !c->TieneModelo()) continue;
+        const double t = c->TamanyoCelda();
+        if (minima < 0.0 || t < minima) minima = t;
+    }
+    return minima;
+}
+
+bool TRelieves::CortaTerreno(const vector3D& ojo, const vector3D& objetivo, const TProyeccion& proyeccion,
+                             TPuntoCoord& lugar) const {
+    vector3D d = objetivo - ojo;
+    if (!d.Normalize()) return false;
+    vector3D p = ojo;
+    // A line coming down from above the ceiling starts where it crosses it.
+    if (d.z < 0.0 && ojo.z > kTechoVisual) p = ojo + d * ((kTechoVisual - ojo.z) / d.z);
+    double paso = kPasoVisualInicial, recorrido = 0.0;
+    while (true) {
+        TPuntoCoord aqui;
+        if (!proyeccion.Desproyecta(p, aqui)) return false;
+        const int i = RelieveEnPunto(aqui, true);
+        TCapaRelieve* c = i >= 0 ? Capa(todos_[i]) : nullptr;
+        const double suelo = c ? c->AlturaEn(aqui, -1.0f) : -1.0;
+        if (p.z - suelo <= kAlturaSuelo) {
+            lugar = aqui;
+            return true;
+        }
+        if (c && c->TieneModelo()) paso = c->TamanyoCelda();
+        // A cell size of 0 (or none at all) must still move the walk on.
+        if (!(paso >= kPasoVisualMinimo)) paso = kPasoVisualMinimo;
+        p = p + d * paso;
+        recorrido += paso;
+        if (p.z > kTechoVisual || recorrido > kDistanciaVisualMaxima) return false;
+    }
 }
 
 void TRelieves::Pon_Relieves_Mapas(const TVectorElementosGPS& relieves) {

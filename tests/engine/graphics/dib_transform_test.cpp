@@ -1,6 +1,7 @@
 // Tests of the bitmap transforms: mirroring and row direction, quarter turns, crops, the nearest-pixel
 // stretch and cut-out, resizing and shrinking, premultiplication, transparent colours and the EXIF
 // orientation and marked point kept in the bitmap.
+#include "graphics/bitmap_filter.h"
 #include "graphics/dib.h"
 
 #include <filesystem>
@@ -396,20 +397,20 @@ TEST(DibTransform, DesplazaMovesNativeBytes) {
     EXPECT_EQ(d.GetBits()[0], 4);
 }
 
-TEST(DibTransform, FilterSeamSwapsInTheResult) {
-    TDibIG::TFuncsFiltro funcs;
-    funcs.aplicaA = [](TFiltroDib*, const TDibIG& d) { return d.Bits_Per_Pixel() == 16; };
-    funcs.aplica = [](TFiltroDib*, const TDibIG& src, TDibIG& out) {
-        return out.Crea(src.Width() / 2, src.Height() / 2, 32, TDibIG::kOrdenBGR);
-    };
-    TDibIG::SetFilterFunctions(funcs);
-    TFiltroDib* filter = reinterpret_cast<TFiltroDib*>(&funcs); // any non-null filter object
+TEST(DibTransform, AFilterSwapsItsPictureInOnlyWhereItApplies) {
+    // Halves a 16-bit bitmap into a 32-bit one; other depths are not its business.
+    struct TMitad : TFiltroDib {
+        bool Aplica(const TDibIG& src, TDibIG& out, const TDibIG* const*, double, TPaintParams*, int,
+                    const TMatrizTransformacion*) override {
+            return out.Crea(src.Width() / 2, src.Height() / 2, 32, TDibIG::kOrdenBGR);
+        }
+        int BitsSalida(const TDibIG& d) override { return d.Bits_Per_Pixel() == 16 ? 32 : 0; }
+    } filter;
     TDibIG a, b;
     ASSERT_TRUE(a.Crea(8, -4, 16));
     ASSERT_TRUE(b.Crea(8, -4, 24));
-    a.Aplica_Filtro(filter);
-    b.Aplica_Filtro(filter);
-    TDibIG::SetFilterFunctions(TDibIG::TFuncsFiltro());
+    a.Aplica_Filtro(&filter);
+    b.Aplica_Filtro(&filter);
     EXPECT_EQ(a.Bits_Per_Pixel(), 32);
     EXPECT_EQ(a.Width(), 4);
     EXPECT_EQ(b.Bits_Per_Pixel(), 24);

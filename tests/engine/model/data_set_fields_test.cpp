@@ -119,13 +119,12 @@ public:
     }
 };
 
-class TRelieveLlano : public TRelieve, public TAltServer {
+// A relief layer whose ground lies at one altitude everywhere.
+class TRelieveLlano : public TRelieve {
 public:
     explicit TRelieveLlano(float altura) : altura_(altura) {}
-    bool GetAltitude(TPuntoCoord& punto, int&) override {
-        punto.altitude = altura_;
-        return true;
-    }
+    float AlturaEn(const TPuntoCoord&, float, int, int*) override { return altura_; }
+    bool TieneDatosEn(const TPuntoCoord&, int, bool) override { return true; }
 
 private:
     float altura_;

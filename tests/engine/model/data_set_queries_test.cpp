@@ -145,18 +145,21 @@ TEST_F(DataSetPicks, AnEmptyCountryListClearsTheDefaultCountry) {
 }
 
 // A relief layer over one rectangle of degrees whose ground rises 10 m per degree of longitude.
-class TRelievePrueba : public TRelieve, public TAltServer {
+class TRelievePrueba : public TRelieve {
 public:
     TRelievePrueba(double oeste, double este) : oeste_(oeste), este_(este) {}
-    bool GetAltitude(TPuntoCoord& punto, int& /*nivel*/) override {
+    float AlturaEn(const TPuntoCoord& lugar, float defecto, int, int*) override {
         ++preguntas;
-        if (punto.Longitud() < oeste_ || punto.Longitud() > este_) return false;
-        punto.altitude = float(punto.Longitud() * 10.0);
-        return true;
+        return Cubre(lugar) ? float(lugar.Longitud() * 10.0) : defecto;
+    }
+    bool TieneDatosEn(const TPuntoCoord& lugar, int, bool) override {
+        ++preguntas;
+        return Cubre(lugar);
     }
     int preguntas = 0;
 
 private:
+    bool Cubre(const TPuntoCoord& lugar) const { return lugar.Longitud() >= oeste_ && lugar.Longitud() <= este_; }
     double oeste_, este_;
 };
 

@@ -13,6 +13,7 @@
 #include "base/file_backends.h"
 #include "base/program_language.h"
 #include "geodesy/geodesy_settings.h"
+#include "graphics/color_ramp.h"
 #include "graphics/dib.h"
 #include "gps/friends_service_port.h"
 #include "graphics/image_url.h"
@@ -71,6 +72,8 @@ std::vector<THook> HooksDelPrograma() {
              c.Precision_Display = antes;
              return ok;
          }},
+        {"TColorVariableParams::SetLectorNombreConfig", [] { TColorVariableParams::SetLectorNombreConfig(nullptr); },
+         [] { return TColorVariableParams::LectorNombreConfig() != nullptr; }},
         {"CacheBMP::SetAjustes", [] { CacheBMP::SetAjustes({}); },
          [] {
              const CacheBMP::TAjustes a = CacheBMP::AjustesRegistrados();

@@ -1,0 +1,52 @@
+// TRelieve, a relief layer: one elevation model (maps/elevation_model.h) shown as a map layer and
+// asked for altitudes by the relief set (TRelieves, model/dataset/loaded_elements.h), the data set's
+// altitude commands and the elements resting on the ground.
+#pragma once
+
+#include <memory>
+
+#include "maps/elevation_model.h"
+#include "maps/map.h"
+#include "model/interfaces/alt_server.h"
+#include "model/interfaces/relief_layer.h"
+
+// Owned by the relief set (the user's own reliefs) or by the map that carries it; used on the
+// user-interface thread, its altitude queries on whichever thread asks.
+class TRelieve : public TMapa, public TCapaRelieve, public TAltServer {
+public:
+    explicit TRelieve(TElementoGPS* padre = nullptr);
+    ~TRelieve() override;
+
+    // Accepted kinds: "HDR", "AUX", "PRJ", "GZ", "DAT", "FIL", "TIF", "USGS", "QDEM" and the plug-ins'
+    // elevation files; "3DR" is refused without a message, any other kind with language text K24.
+    bool Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) override;
+    bool LeeEx(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor, bool solo_cabecera,
+               const char* opciones) override;
+    // Takes an elevation model already read (plug-in sources, tests); the relief becomes its parent.
+    void PonModelo(std::unique_ptr<Tdem> modelo);
+    Tdem* Modelo() const { return dem_.get(); }
+
+    bool Es_Vacio() const override { return dem_ == nullptr; }
+    void Vacia() override;
+    bool IsFile() const override { return true; }
+    // A relief read from another format is saved as a grid header: the name with the extension "HDR".
+    TStringNomFitx Get_Nom_Guardar_Como() const override;
+    void Nom__Elemento(DString& texto) const override;
+    bool Incre_Extremos(TRectCoord& rect) override;
+    void Cambia_Datums_Todo(int desde, int hasta) override;
+    bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones) override;
+
+    // TCapaRelieve.
+    float AlturaEn(const TPuntoCoord& lugar, float defecto, int modo = 0, int* niveles = nullptr) override;
+    bool TieneDatosEn(const TPuntoCoord& lugar, int modo, bool bandera) override;
+    bool RangoAlturas(float& minimo, float& maximo, const TRectCoord& zona) override;
+    float TamanyoCelda() const override { return dem_ ? dem_->tam_celda : 0.0f; }
+    bool TieneModelo() const override { return dem_ != nullptr; }
+    void RefrescaRelieve() override;
+
+    // TAltServer: the altitude under the point when the model has one above -9999.
+    bool GetAltitude(TPuntoCoord& punto, int& nivel) override;
+
+private:
+    std::unique_ptr<Tdem> dem_;
+};

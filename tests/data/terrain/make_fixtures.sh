@@ -1,0 +1,71 @@
+#!/bin/sh
+# Remakes the terrain fixtures from the SRTM tile N43E007 (public domain) with gdal-bin; the committed
+# outputs let a fresh clone test without gdal. Run from this folder:
+#   sh make_fixtures.sh /path/to/N43E007.hgt.zip
+set -eu
+zip=${1:-../../../../shared/corpus/maps/N43E007.hgt.zip}
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+unzip -q -o "$zip" -d "$tmp"
+hgt=$tmp/N43E007.hgt
+
+# The Monaco window: columns 420..660, rows 240..420 of the tile (7.35-7.55 E, 43.65-43.80 N), as an
+# ESRI grid (little-endian 16-bit rows, header with ULXMAP/ULYMAP at the first sample's centre).
+gdal_translate -q -of EHdr -srcwin 420 240 241 181 "$hgt" "$tmp/monaco.bil"
+cp "$tmp/monaco.bil" monaco.bil
+grep -v '^$' "$tmp/monaco.hdr" > monaco.hdr
+
+# 1000 points a quarter cell past a grid node (south-east), where the nearest sample and the cell's own
+# sample agree: gdal's value at each.
+python3 - "$tmp/points.txt" <<'PY'
+import random, sys
+random.seed(1201)
+with open(sys.argv[1], "w") as f:
+    for _ in range(1000):
+        c = random.randint(0, 239); r = random.randint(0, 179)
+        lon = 7.35 + (c + 0.25) / 1200.0
+        lat = 43.80 - (r + 0.25) / 1200.0
+        f.write("%.9f %.9f\n" % (lon, lat))
+PY
+gdallocationinfo -valonly -wgs84 "$hgt" < "$tmp/points.txt" > "$tmp/values.txt"
+paste -d ' ' "$tmp/points.txt" "$tmp/values.txt" > monaco_samples.txt
+
+# 1000 random points inside the window with the bilinear value of the four samples around each, read
+# from the grid's own bytes (an independent reading: Python's struct over the .bil).
+python3 - monaco.bil monaco_bilinear.txt <<'PY'
+import random, struct, sys
+w, h = 241, 181
+data = open(sys.argv[1], "rb").read()
+z = struct.unpack("<%dh" % (w * h), data)
+random.seed(4326)
+with open(sys.argv[2], "w") as f:
+    for _ in range(1000):
+        x = random.uniform(0, w - 1.001); y = random.uniform(0, h - 1.001)
+        c0, r0 = int(x), int(y); fx, fy = x - c0, y - r0
+        e = lambda c, r: z[r * w + c]
+        top = e(c0, r0) * (1 - fx) + e(c0 + 1, r0) * fx
+        bot = e(c0, r0 + 1) * (1 - fx) + e(c0 + 1, r0 + 1) * fx
+        v = top * (1 - fy) + bot * fy
+        lon = 7.35 + x / 1200.0; lat = 43.80 - y / 1200.0
+        f.write("%.9f %.9f %.4f\n" % (lon, lat, v))
+PY
+
+# The tint table (range 0-4000) as a gdaldem colour file, and gdaldem's colour relief of the window
+# (three 8-bit bands, band after band) with exact interpolation between the entries.
+cat > tint_table.txt <<'T'
+-10000 0 0 0
+-5000 0 0 119
+-10 0 0 255
+1 0 0 255
+1.001 0 255 0
+1000 255 255 0
+2000 128 64 0
+3000 255 255 255
+4000 0 255 255
+T
+gdaldem color-relief -q -of ENVI -co INTERLEAVE=BSQ monaco.bil tint_table.txt "$tmp/color.raw"
+cp "$tmp/color.raw" monaco_color_relief.rgb
+
+# gdaldem's hill shading of the window (8-bit, 241 x 181; edges computed), for the correlation check.
+gdaldem hillshade -q -of ENVI -compute_edges -s 111120 monaco.bil "$tmp/shade.raw"
+cp "$tmp/shade.raw" monaco_hillshade.gray
