@@ -4,6 +4,8 @@
 // The application's credentials page, the viewer, the track upload and the web account client use it.
 #pragma once
 
+#include <cstdint>
+
 #include "base/dstring.h"
 #include "base/vectors.h"
 

@@ -66,6 +66,26 @@ TEST_F(WebAccount, TheParametersAreEncodedAndEncipheredIntoASecureAddress) {
     EXPECT_EQ(path.find("LOGINCHECK"), std::string::npos);
 }
 
+TEST_F(WebAccount, ThePayloadKeyIsASettingAndNoRequestReachesTheLog) {
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
+    SetClavePayloadWeb("another shared key of the server");
+    service.AnswerAlways(kLoginOk);
+    MySarvikClient c(nullptr);
+    DString error;
+    const bool ok = c.Login("ana", "secret-pw", DString(), DString(), error, false);
+    ASSERT_TRUE(c.Login("ana", "secret-pw", DString(), DString(), error, true));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return service.server.Requests() == 2 && c.IsLoggedIn(); }));
+    SetClavePayloadWeb(nullptr);
+    EXPECT_TRUE(ok) << error.c_str();
+    ASSERT_EQ(service.Requests().size(), 2u);
+    EXPECT_EQ(service.Requests()[0].rfind("func=LOGINCHECK&usr=ana&pwd=secret-pw", 0), 0u);
+    const std::string t = log.Text();
+    EXPECT_EQ(t.find("par="), std::string::npos) << t;
+    EXPECT_EQ(t.find("/login"), std::string::npos) << t;
+    EXPECT_EQ(t.find("secret-pw"), std::string::npos) << t;
+}
+
 TEST_F(WebAccount, TheAddressIsHttpsByDefault) {
     SetBaseUrlOrvanWeb(nullptr);
     EXPECT_EQ(std::string(MySarvikClient::UrlLogin().c_str()),
