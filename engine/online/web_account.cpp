@@ -76,13 +76,8 @@ thread_local int t_profundidad_entrada = 0;
 MySarvikClient::MySarvikClient(TVisor_Orvandal_Comun* visor) : TElementoGPS(kTipo, nullptr), visor_(visor) {}
 
 MySarvikClient::~MySarvikClient() {
-    bool pendiente;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        pendiente = pendiente_;
-    }
-    // A queued login must not complete into a deleted client.
-    if (pendiente) Descargador_Imagenes_Url().cancel(this);
+    // A queued login must not complete into a deleted client: cancel waits for a running completion.
+    if (encolado_.load()) Descargador_Imagenes_Url().cancel(this);
 }
 
 bool MySarvikClient::IsLoggedIn() const {
@@ -265,9 +260,9 @@ bool MySarvikClient::Login(const char* usuario, const char* password, const DStr
         }
         {
             std::lock_guard<std::mutex> guard(lock_);
-            pendiente_ = true;
             ultimo_error_ = "";
         }
+        encolado_.store(true);
         hilo->DownLoadFile(TStringNomFitx(), registro.url.c_str(), "", &FinLoginAsincrono, this);
         return true;
     }
@@ -302,7 +297,6 @@ void MySarvikClient::FinLoginAsincrono(void* usuario, TDownloadData& datos, cons
     }
     std::lock_guard<std::mutex> guard(yo->lock_);
     yo->ultimo_error_ = e;
-    yo->pendiente_ = false;
 }
 
 bool MySarvikClient::NewUser(const char* usuario, const char* password, const char* nombre, const char* apellidos,

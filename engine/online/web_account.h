@@ -6,6 +6,7 @@
 // reaches it through TCuentaWebMySarvik.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 
@@ -99,7 +100,7 @@ private:
     uint32_t login_tick_ = 0;
     bool social_ = false;
     DString ultimo_error_;
-    bool pendiente_ = false; // an asynchronous login was queued
+    std::atomic<bool> encolado_{false}; // an asynchronous login was queued once
 };
 
 // The track upload's view of the web account: the viewer's client and the "MySarvik" credentials.
