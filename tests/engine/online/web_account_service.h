@@ -94,13 +94,16 @@ public:
         return requests;
     }
 
-    test_support::LoopbackHttpServer server{std::map<std::string, std::string>{}};
     std::function<void()> gate; // runs on the server's thread before each answer
 
 private:
     std::mutex lock;
     std::vector<std::string> requests;
     std::function<std::string(const std::string&)> answer;
+
+public:
+    // Declared last, so that it stops (joining its thread) before the members its handler uses go.
+    test_support::LoopbackHttpServer server{std::map<std::string, std::string>{}};
 };
 
 // Records the usage events of the data set.

@@ -74,8 +74,9 @@ TEST_F(WebAccount, ThePayloadKeyIsASettingAndNoRequestReachesTheLog) {
     MySarvikClient c(nullptr);
     DString error;
     const bool ok = c.Login("ana", "secret-pw", DString(), DString(), error, false);
-    ASSERT_TRUE(c.Login("ana", "secret-pw", DString(), DString(), error, true));
-    EXPECT_TRUE(test_support::WaitUntil([&] { return service.server.Requests() == 2 && c.IsLoggedIn(); }));
+    MySarvikClient asincrono(nullptr);
+    ASSERT_TRUE(asincrono.Login("ana", "secret-pw", DString(), DString(), error, true));
+    EXPECT_TRUE(test_support::WaitUntil([&] { return asincrono.IsLoggedIn(); }));
     SetClavePayloadWeb(nullptr);
     EXPECT_TRUE(ok) << error.c_str();
     ASSERT_EQ(service.Requests().size(), 2u);
