@@ -29,6 +29,8 @@
 #include "settings/config.h"
 #include "tracks/track_reduction.h"
 #include "tracks/tracks.h"
+#include "online/web_account.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -330,6 +332,13 @@ bool Autentica_Proveedor_Track(TServiciosCompartirTrack& servicios, const char* 
     DString error;
     if (!cuenta->ServiceAuth(o.c_str(), opciones ? opciones : "", error)) return false;
     return cuenta->IsLoggedIn();
+}
+
+TCuentaWebTrack* TServiciosCompartirTrack::Cuenta() {
+    TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual();
+    if (!visor) return nullptr;
+    if (!cuenta_) cuenta_ = std::make_unique<TCuentaWebMySarvik>(visor);
+    return cuenta_.get();
 }
 
 TServiciosCompartirTrack::~TServiciosCompartirTrack() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ int GetVersionNumber();
 
 // Kinds of the maker's web-service addresses used by track sharing.
 enum TEnumUrlOrvanWeb : int {
+    kUrlLogin = 2,
     kUrlSubidaTrack = 12,
     kUrlPublicaTrack = 13,
     kUrlProveedoresTrack = 14,
@@ -149,13 +151,15 @@ public:
     virtual void Abre_Direccion(const char* direccion);
     // A message to the user (title {E1}); flags as TServiciosFachada's message boxes.
     virtual int Mensaje(const char* texto, uint32_t botones);
-    // The web account client, null when there is none.
-    virtual TCuentaWebTrack* Cuenta() { return nullptr; }
+    // The web account: by default the client of the current viewer with the "MySarvik" credentials
+    // (web_account.h); null when there is no viewer.
+    virtual TCuentaWebTrack* Cuenta();
     // Where the usage event "TrackUploaded" goes; null: not reported.
     virtual TReportadorUsoBase* Reportador() { return nullptr; }
 
 private:
     std::vector<TElementoGPS*> abiertos_; // opened here, closed by Cierra_Elemento
+    std::unique_ptr<TCuentaWebTrack> cuenta_;
 };
 
 // How the application runs a command with an address (3027: open it in the web browser); the program

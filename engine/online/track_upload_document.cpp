@@ -184,6 +184,9 @@ DString GetBaseUrlOrvanWeb() {
 DString GetUrlOrvanWeb(int tipo, const char* param) {
     const char* ruta = nullptr;
     switch (tipo) {
+    case kUrlLogin:
+        ruta = "/login";
+        break;
     case kUrlSubidaTrack:
         ruta = "/sharetrack/track_uploader.php";
         break;

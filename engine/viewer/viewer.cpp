@@ -33,6 +33,10 @@ TVisor_Orvandal_Comun::TVisor_Orvandal_Comun(TDatos_Orvandal* datos)
 }
 
 TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
+    // The online clients go first: the social-network element tells its parent, the viewer, that it dies.
+    elemento_social.reset();
+    cuenta_web.reset();
+    cliente_nube.reset();
     // The profiles tell the viewer they die while it is still whole.
     perfiles_.reset();
     destruyendo_ = true;

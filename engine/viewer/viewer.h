@@ -21,8 +21,11 @@
 #include "viewer/viewer_callbacks.h"
 
 class IDC_Orvandal;
+class MySarvikClient;
 class TDatos_Orvandal;
+class TDropBoxClient;
 class TElementoGPS;
+class TFacebookElem;
 class TFrontEndVisor;
 class TServicioAmigosVisor;
 
@@ -312,6 +315,15 @@ public:
     TPointIG anclas_movil[2] = {TPointIG(-1000, 0), TPointIG(-1000, 0)};
     // Taps on the map that were no pan (the click information is not kept yet).
     int Clicks() const { return clicks_; }
+
+    // ---- Clients of the online services ----
+    // The web account client, the cloud-storage client and the social-network element. Their classes
+    // live above the viewer (engine/online): the online code makes them on first use, with their
+    // deleters, and deletes them at logout; the viewer deletes what is left when it goes.
+    // User-interface thread.
+    std::unique_ptr<MySarvikClient, void (*)(MySarvikClient*)> cuenta_web{nullptr, nullptr};
+    std::unique_ptr<TDropBoxClient, void (*)(TDropBoxClient*)> cliente_nube{nullptr, nullptr};
+    std::unique_ptr<TFacebookElem, void (*)(TFacebookElem*)> elemento_social{nullptr, nullptr};
 
 protected:
     // A data-modified notice for the element (for no particular element when null).

@@ -172,6 +172,10 @@ void TDatos_Orvandal::StatusInformationFTPServerStarted() {
     if (reportador_) reportador_->Reporta("FTPServerStarted", "");
 }
 
+void TDatos_Orvandal::ReportaEvento_Registration() {
+    if (reportador_) reportador_->Reporta("MySarvikRegistration", "");
+}
+
 // ---- Making and adding ------------------------------------------------------------------------
 
 TElementoGPS* TDatos_Orvandal::CreaElementoGPS(int tipo, TElementoGPS* padre) {

@@ -314,6 +314,8 @@ public:
     void SetReportadorUso(std::unique_ptr<TReportadorUsoBase> r) { reportador_ = std::move(r); }
     // Reports the usage event "FTPServerStarted".
     void StatusInformationFTPServerStarted();
+    // Reports the usage event "MySarvikRegistration" (a new web account).
+    void ReportaEvento_Registration();
 
     // The one data set, for the coordinate form's address lookups; null when none exists.
     static TDatos_Orvandal* Instancia();
