@@ -5,14 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tar_test {
 
 struct Miembro {
+    Miembro(std::string n, std::string d, char t = '0', std::string e = {})
+        : nombre(std::move(n)), datos(std::move(d)), tipo(t), enlace(std::move(e)) {}
     std::string nombre;
     std::string datos;
-    char tipo = '0';
+    char tipo;
     std::string enlace; // target of a link
 };
 
