@@ -102,7 +102,6 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
                                  &proximidad_,   &peticion_elemento_, &peticion_elemento2_};
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
-    if (datos_ != nullptr) datos_->Flota().Elemento_Destruido(elemento);
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}

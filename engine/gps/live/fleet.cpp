@@ -42,7 +42,15 @@ TControlFlota::TControlFlota(TElementoGPS* padre, TDatos_Orvandal* datos) : TCon
 
 TControlFlota::~TControlFlota() {
     ParaTiempoReal(-1, 0);
-    moviles_.clear();
+    SueltaMoviles();
+}
+
+// The mobiles leave the list before they are deleted: a mobile being deleted tells the viewer, which asks
+// every mobile of the list to forget it, and the list must then hold only whole mobiles.
+void TControlFlota::SueltaMoviles() {
+    std::vector<std::unique_ptr<TDatosMovilMovingMap>> viejos;
+    viejos.swap(moviles_);
+    viejos.clear();
 }
 
 // ---- Element operations ----
@@ -81,7 +89,7 @@ void TControlFlota::Vacia() {
         SueltaTrack(*m);
     {
         TThreadBlockElem bloqueo(this, true, "TControlFlota::Vacia");
-        moviles_.clear();
+        SueltaMoviles();
         indice_actual_ = -1;
     }
     CreaMovilPropio();
@@ -224,9 +232,12 @@ void TControlFlota::EliminaMovil(TDatosMovilMovingMap* movil) {
     const int i = IndiceDe(movil);
     if (i < 0) return;
     SueltaTrack(*movil);
+    std::unique_ptr<TDatosMovilMovingMap> quitado;
     {
         TThreadBlockElem bloqueo(this, true, "TControlFlota::EliminaMovil");
+        quitado = std::move(moviles_[size_t(i)]);
         moviles_.erase(moviles_.begin() + i);
+        quitado.reset();
     }
     EligePrimeroActivo();
 }
@@ -342,7 +353,7 @@ void TControlFlota::ParaTodo() {
         m->Desactiva();
     ParaTiempoReal(-1, 0);
     TThreadBlockElem bloqueo(this, true, "TControlFlota::ParaTodo");
-    moviles_.clear();
+    SueltaMoviles();
     indice_actual_ = -1;
 }
 

@@ -125,6 +125,8 @@ private:
     int IndiceDe(const TElementoGPS* movil) const;
     // The mobile's recording track, while the data set holds it, stops pointing back to it.
     void SueltaTrack(TDatosMovilMovingMap& movil);
+    // Empties the list, deleting its mobiles only once they have left it.
+    void SueltaMoviles();
 
     std::vector<std::unique_ptr<TDatosMovilMovingMap>> moviles_;
     TTempsUTC ultima_recepcion_;

@@ -176,5 +176,5 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
 
 void TControlFlota::Elemento_Destruido(const TElementoGPS* elemento) {
     for (const auto& m : moviles_)
-        if (m) m->Elemento_Destruido(elemento);
+        if (m && m.get() != elemento) m->Elemento_Destruido(elemento);
 }
