@@ -71,6 +71,19 @@ bool LeeObjeto(const DString& texto, TJsonItem& arbol) {
 // the login page.
 thread_local int t_profundidad_entrada = 0;
 
+// The answer of a request that says "errorMsg" on failure or gives its message under key on success.
+bool LeeMensaje(const TDownloadData& registro, const char* clave, DString& mensaje, DString& error) {
+    TJsonItem arbol;
+    if (!LeeObjeto(registro.respuesta, arbol)) {
+        error = MySarvikClient::kErrorRespuesta;
+        return false;
+    }
+    error = Miembro(arbol, "errorMsg");
+    if (!error.IsEmpty()) return false;
+    mensaje = Miembro(arbol, clave);
+    return true;
+}
+
 } // namespace
 
 MySarvikClient::MySarvikClient(TVisor_Orvandal_Comun* visor) : TElementoGPS(kTipo, nullptr), visor_(visor) {}
@@ -307,15 +320,7 @@ bool MySarvikClient::NewUser(const char* usuario, const char* password, const ch
                         << "&nombre=" << Valor(nombre) << "&apellidos=" << Valor(apellidos) << "&aceptar=1"
                         << "&newsletter=" << (newsletter ? 1 : 0);
     if (!Request(registro, IdiomaGPS().menu[kTextoNuevo].c_str(), error, true)) return false;
-    TJsonItem arbol;
-    if (!LeeObjeto(registro.respuesta, arbol)) {
-        error = kErrorRespuesta;
-        return false;
-    }
-    error = Miembro(arbol, "errorMsg");
-    if (!error.IsEmpty()) return false;
-    mensaje = Miembro(arbol, "Msg");
-    return true;
+    return LeeMensaje(registro, "Msg", mensaje, error);
 }
 
 bool MySarvikClient::RememberPassword(const char* usuario, DString& mensaje, DString& error) {
@@ -323,15 +328,7 @@ bool MySarvikClient::RememberPassword(const char* usuario, DString& mensaje, DSt
     registro.url = UrlLogin();
     registro.parametros << "func=REMEMBERPASSWORD&usr=" << Valor(usuario);
     if (!Request(registro, IdiomaGPS().menu[kTextoRecuerda].c_str(), error, true)) return false;
-    TJsonItem arbol;
-    if (!LeeObjeto(registro.respuesta, arbol)) {
-        error = kErrorRespuesta;
-        return false;
-    }
-    error = Miembro(arbol, "errorMsg");
-    if (!error.IsEmpty()) return false;
-    mensaje = Miembro(arbol, "msg");
-    return true;
+    return LeeMensaje(registro, "msg", mensaje, error);
 }
 
 bool MySarvikClient::RememberPasswordCommand() {

@@ -53,6 +53,20 @@ private:
     TCriticalSectionZVK* s_;
 };
 
+// Puts the results in order of the length of one of their texts (shorter, closer to what was typed, first),
+// keeping the order of equal lengths.
+void OrdenaPorLongitud(VectorP<TGeoCode>& r, DString TGeoCode::*texto) {
+    std::vector<TGeoCode*> v;
+    while (r.Count() > 0) {
+        v.insert(v.begin(), r[r.Count() - 1]);
+        r.Extrae(r.Count() - 1);
+    }
+    std::stable_sort(v.begin(), v.end(),
+                     [texto](const TGeoCode* a, const TGeoCode* b) { return (a->*texto).strlen() < (b->*texto).strlen(); });
+    for (TGeoCode* g : v)
+        r.Inserta(g);
+}
+
 void Vacia(VectorP<TGeoCode>& r) {
     r.Vacia(true);
 }
@@ -220,15 +234,7 @@ int TIndiceGeoCodesMPVF::Busca_Poblaciones_Lineal(TGeoCode& q, VectorP<TGeoCode>
         while (r.Count() > exactas)
             r.Elimina(r.Count() - 1);
     } else {
-        std::vector<TGeoCode*> v;
-        while (r.Count() > 0) {
-            v.insert(v.begin(), r[r.Count() - 1]);
-            r.Extrae(r.Count() - 1);
-        }
-        std::stable_sort(v.begin(), v.end(),
-                         [](const TGeoCode* a, const TGeoCode* b) { return a->ciudad.strlen() < b->ciudad.strlen(); });
-        for (TGeoCode* g : v)
-            r.Inserta(g);
+        OrdenaPorLongitud(r, &TGeoCode::ciudad);
     }
     return cuenta;
 }
@@ -389,15 +395,7 @@ int TIndiceGeoCodesMPVF::Busca_Calles(TGeoCode& q, VectorP<TGeoCode>& r, int fla
         while (r.Count() > quedan)
             r.Elimina(r.Count() - 1);
     } else {
-        std::vector<TGeoCode*> v;
-        while (r.Count() > 0) {
-            v.insert(v.begin(), r[r.Count() - 1]);
-            r.Extrae(r.Count() - 1);
-        }
-        std::stable_sort(v.begin(), v.end(),
-                         [](const TGeoCode* a, const TGeoCode* b) { return a->calle.strlen() < b->calle.strlen(); });
-        for (TGeoCode* g : v)
-            r.Inserta(g);
+        OrdenaPorLongitud(r, &TGeoCode::calle);
     }
     if (r.Count() < cuenta && !Q.IsEmpty() && (flags == 0 || r.Count() > 0)) {
         auto g = std::make_unique<TGeoCode>();
