@@ -424,7 +424,7 @@ std::string PageMap(bool landscape) {
       << "        <box id=\"boxTopHidden\" layout=\"Horizontal\"/>\n"
       << "        <box id=\"boxToolbarContainer\" layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\">\n"
       << "          <toolbar id=\"tlbMainToolBar\" layout=\"Horizontal\" flex=\"1\"/>\n"
-      << "          <button id=\"btnChangeViewButtons\" label=\"&#8644;\" onCommand=\"chageViewButtons\"/>\n"
+      << "          <button id=\"btnChangeViewButtons\" image=\"pageMapChangeView\" onCommand=\"chageViewButtons\"/>\n"
       << "        </box>\n"
       << "      </sliderbox>\n"
       << "      <toolbar id=\"tlbInferiorToolBar\" layout=\"Horizontal\" visible=\"false\"/>\n"
@@ -466,13 +466,13 @@ std::string PageMap(bool landscape) {
       << "              <button id=\"btn2D\" label=\"2D\" onCommand=\"change3Dmode\"/>\n"
       << "              <button id=\"btn3D\" label=\"3D\" onCommand=\"change3Dmode\" visible=\"false\"/>\n"
       << "              <button id=\"btn3DPlus\" label=\"3D+\" onCommand=\"change3Dmode\" visible=\"false\"/>\n"
-      << "              <button id=\"btnAutoCenter\" label=\"&#8853;\" onCommand=\"changeAutoCenter\"/>\n"
-      << "              <button id=\"btnMute\" label=\"&#9835;\" onCommand=\"muteOnOff\"/>\n"
+      << "              <button id=\"btnAutoCenter\" image=\"pageMapAutoCenter\" onCommand=\"changeAutoCenter\"/>\n"
+      << "              <button id=\"btnMute\" image=\"pageMapMute\" onCommand=\"muteOnOff\"/>\n"
       << "            </box>\n"
       << "            <box layout=\"Vertical\">\n"
-      << "              <button id=\"btnTrackActivate\" label=\"&#9679;\" onCommand=\"trackActivate\"/>\n"
+      << "              <button id=\"btnTrackActivate\" image=\"commonCommand453\" onCommand=\"trackActivate\"/>\n"
       << "              <button id=\"btnTrackPause\" image=\"pageStatusTrackPause\" onCommand=\"trackPause\"/>\n"
-      << "              <button id=\"btnTrackStop\" label=\"&#9632;\" onCommand=\"trackStop\"/>\n"
+      << "              <button id=\"btnTrackStop\" image=\"pageStatusTrackStop\" onCommand=\"trackStop\"/>\n"
       << "            </box>\n"
       << "          </sliderbox>\n"
       << "          <imagelist id=\"imlFriends\" visible=\"false\"/>\n"
@@ -538,8 +538,8 @@ std::string PageMap(bool landscape) {
     return s.str();
 }
 
-// The images the moving-map page names: its menu, options and zoom-to buttons, the track pause and play
-// marks, the banner's wide background.
+// The images the moving-map page names: its menu, options and zoom-to buttons, the track pause, play and
+// stop marks, the view-buttons, centring and sound buttons, the banner's wide background.
 bool MapPageImages(const std::string& skin) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -559,6 +559,17 @@ bool MapPageImages(const std::string& skin) {
                      icono("<rect x=\"10\" y=\"8\" width=\"4\" height=\"16\" fill=\"#26352D\"/>"
                            "<rect x=\"18\" y=\"8\" width=\"4\" height=\"16\" fill=\"#26352D\"/>")) &&
            SkinImage(skin, "pageStatusTrackPlay", icono("<path d=\"M11 8 L24 16 L11 24 Z\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "pageStatusTrackStop",
+                     icono("<rect x=\"9\" y=\"9\" width=\"14\" height=\"14\" fill=\"#26352D\"/>")) &&
+           SkinImage(skin, "pageMapAutoCenter",
+                     icono("<circle cx=\"16\" cy=\"16\" r=\"8\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"3\"/>"
+                           "<path d=\"M16 4 V28 M4 16 H28\" stroke=\"#26352D\" stroke-width=\"2\"/>")) &&
+           SkinImage(skin, "pageMapChangeView",
+                     icono("<path d=\"M6 11 H24 L20 7 M26 21 H8 L12 25\" fill=\"none\" stroke=\"#26352D\" "
+                           "stroke-width=\"3\"/>")) &&
+           SkinImage(skin, "pageMapMute",
+                     icono("<path d=\"M7 13 H12 L19 7 V25 L12 19 H7 Z\" fill=\"#26352D\"/>"
+                           "<path d=\"M22 12 Q26 16 22 20\" fill=\"none\" stroke=\"#26352D\" stroke-width=\"2\"/>")) &&
            SkinImage(skin, "commonCommand453", icono("<circle cx=\"16\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>")) &&
            SkinImage(skin, "pageMainMaxVelocity2",
                      Svg(64, 64, "<circle cx=\"32\" cy=\"32\" r=\"30\" fill=\"#FFFFFF\"/>"
