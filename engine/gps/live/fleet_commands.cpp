@@ -311,10 +311,10 @@ bool TControlFlota::ApiQuery(const char* consulta, DString& respuesta) {
         }
         TPuntoCoord p;
         m->Ultima_Posicion(p, 3, false, false);
-        double lon = 0.0, lat = 0.0;
-        p.A_Doubles(lon, lat);
+        // Degrees of the centre of the position's cell, as the waypoint queries answer.
         char numeros[96];
-        std::snprintf(numeros, sizeof numeros, "%.8f,%.8f,%.1f,", lon, lat, double(p.altitude));
+        std::snprintf(numeros, sizeof numeros, "%.8f,%.8f,%.1f,", GradosCentroCelda(p.lon), GradosCentroCelda(p.lat),
+                      double(p.altitude));
         respuesta << numeros << m->identificador.c_str() << "," << m->descripcion.c_str();
     } else if (palabra == "8") {
         respuesta << EstadoGPS();
