@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "gps/live/fleet.h"
+#include "gps/live/friend_replay_mobiles.h"
 #include "gps/live/scale_choices.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
@@ -39,6 +40,14 @@ void RegistraHooksGps() {
         return new TControlFlota(padre, datos);
     });
     RegistraCreadorLectorTiempoReal(&CreaLectorTiempoReal);
+    RegistraCreadoresMoviles(
+        [](TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* amigo) -> TDatosMovilMovingMap* {
+            return new TDatosMovilMovingMapFriend(datos, flota, amigo);
+        },
+        [](TDatos_Orvandal* datos, TControlFlota* flota, TElementoGPS* elemento,
+           float factor) -> TDatosMovilMovingMap* {
+            return new TDatosMovilMovingMapPlayTrack(datos, flota, elemento, factor);
+        });
     RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
         return std::make_unique<TDatosCommLentos>(datos);
     });

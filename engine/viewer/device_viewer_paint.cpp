@@ -167,9 +167,7 @@ int TVisor_OrvandalDuvari::Pinta_Contenido() {
     dc.altServer = this;
     try {
         if (DatosDevice()) Pinta_Capas();
-        if (DatosDevice() && pintado && estado_ventana_mapa != kEstadoGeocode) {
-            // The fleet draws its mobiles (none yet on this system).
-        }
+        if (DatosDevice() && pintado && estado_ventana_mapa != kEstadoGeocode) DatosDevice()->Flota().PintaMoviles(dc);
     } catch (const std::exception& e) {
         // The rest of the view still paints; each distinct failure is logged once.
         const std::string texto = e.what();

@@ -26,3 +26,9 @@ for p in "${prompts[@]}"; do
 done
 # A 25 ms click: a 1800 Hz tone with a fast fade out.
 sox -n -r 22050 -c 1 -b 16 "$out/soundButton.wav" synth 0.025 sine 1800 fade 0 0.025 0.02 vol 0.6
+# The track-leg and field alarm tone: three rising 880/1175/1568 Hz beeps of 120 ms.
+sox -n -r 22050 -c 1 -b 16 "$out/Alarm4.wav" synth 0.12 sine 880 : synth 0.12 sine 1175 : synth 0.12 sine 1568 \
+    fade 0 0.12 0.01 vol 0.6
+# The message box chime: two 660/990 Hz tones of 90 ms.
+sox -n -r 22050 -c 1 -b 16 "$out/soundMessageBox.wav" synth 0.09 sine 660 : synth 0.09 sine 990 fade 0 0.09 0.01 \
+    vol 0.5

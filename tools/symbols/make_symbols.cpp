@@ -2,6 +2,8 @@
 //
 // Usage: orvan_make_symbols SYMBOLS_FOLDER
 //
+// Also writes SYMBOLS_FOLDER/movingmap.zip (the position icons arrow-01.png to arrow-08.png and arrow.bmp)
+// and SYMBOLS_FOLDER/internal/error.png (drawn over a mobile without a fix).
 // Writes SYMBOLS_FOLDER/internal/*.png (the fixed pictures of the map view: tunnel, track point,
 // street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs' logo PimbraGraphs.bmp),
 // SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
@@ -174,6 +176,48 @@ const std::vector<Dibujo>& Simbolos() {
     return d;
 }
 
+// The position-icon pack "movingmap": arrows pointing up (north), 32 x 32, a dark outline around a
+// coloured body; -08 is the replay's green arrow. "arrow.bmp" is the plain fallback, drawn on magenta,
+// the bottom-right colour that a BMP icon's reader makes transparent.
+constexpr int kFlecha = 32;
+bool EnFlecha(double x, double y, double margen) {
+    // Tip at the top centre, two wings at the bottom corners and a notch in the middle of the base.
+    return Triangulo(x, y, 16, 1 + margen, 29 - margen, 30 - margen * 0.6, 16, 23 - margen * 0.4) ||
+           Triangulo(x, y, 16, 1 + margen, 16, 23 - margen * 0.4, 3 + margen, 30 - margen * 0.6);
+}
+Pintor Flecha(TColorIG cuerpo) {
+    return [=](double x, double y, TColorIG& c) {
+        if (!EnFlecha(x, y, 0)) return false;
+        c = EnFlecha(x, y, 2.2) ? cuerpo : TColorIG(30, 30, 30);
+        return true;
+    };
+}
+const std::vector<Dibujo>& Flechas() {
+    static const std::vector<Dibujo> d = {
+        {"arrow-01.png", kFlecha, kFlecha, Flecha(TColorIG(220, 30, 30))},
+        {"arrow-02.png", kFlecha, kFlecha, Flecha(TColorIG(30, 90, 220))},
+        {"arrow-03.png", kFlecha, kFlecha, Flecha(TColorIG(250, 200, 0))},
+        {"arrow-04.png", kFlecha, kFlecha, Flecha(TColorIG(240, 120, 0))},
+        {"arrow-05.png", kFlecha, kFlecha, Flecha(TColorIG(150, 40, 190))},
+        {"arrow-06.png", kFlecha, kFlecha, Flecha(TColorIG(0, 170, 190))},
+        {"arrow-07.png", kFlecha, kFlecha, Flecha(TColorIG(240, 240, 240))},
+        {"arrow-08.png", kFlecha, kFlecha, Flecha(TColorIG(20, 170, 40))},
+        {"arrow.bmp", kFlecha, kFlecha,
+         [](double x, double y, TColorIG& c) {
+             if (!Flecha(TColorIG(0, 0, 0))(x, y, c)) c = TColorIG(255, 0, 255);
+             return true;
+         }},
+    };
+    return d;
+}
+// Drawn over a mobile without a fix: a red ring with a diagonal bar, 24 x 24.
+const Dibujo kError{"error.png", 24, 24, [](double x, double y, TColorIG& c) {
+                        c = TColorIG(230, 0, 0);
+                        const bool anillo = Dentro(x, y, 12, 12, 11.5) && !Dentro(x, y, 12, 12, 8.5);
+                        const bool barra = Dentro(x, y, 12, 12, 9) && std::fabs((x - 12) - (y - 12)) < 2.2;
+                        return anillo || barra;
+                    }};
+
 // A 32-bit picture with alpha (255 opaque), clear where the painter puts no ink.
 bool Dibuja(const Dibujo& d, TDibIGformat& dib) {
     if (!dib.Crea(d.ancho, -d.alto, 32) || !dib.GetBits()) return false;
@@ -333,6 +377,27 @@ int main(int argc, char** argv) {
     for (const Dibujo& d : Internos())
         if (!GuardaPng(d, carpeta + "/internal/" + d.nombre)) return 1;
     if (!GuardaTiraEstado(carpeta + "/internal/FriendsStatus.png")) return 1;
+    if (!GuardaPng(kError, carpeta + "/internal/error.png")) return 1;
+    {
+        const std::string trabajo = carpeta + "/internal/.movingmap";
+        VectorS<DString> nombres;
+        VectorS<TStringNomFitx> fuentes;
+        for (const Dibujo& d : Flechas()) {
+            std::string path = trabajo + "_" + d.nombre;
+            if (!GuardaPng(d, path)) return 1;
+            DString n(d.nombre);
+            TStringNomFitx f(path.c_str());
+            nombres.Inserta(&n);
+            fuentes.Inserta(&f);
+        }
+        const bool ok = Enzipa_Ficheros(TStringNomFitx((carpeta + "/movingmap.zip").c_str()), nombres, fuentes);
+        for (int i = 0; i < fuentes.Count(); i++)
+            std::remove(fuentes[i]->c_str());
+        if (!ok) {
+            std::fprintf(stderr, "orvan_make_symbols: cannot write %s/movingmap.zip\n", carpeta.c_str());
+            return 1;
+        }
+    }
     if (!GuardaWav(carpeta + "/sounds/soundNewMessage.wav", {{880, 90}, {1320, 120}}) ||
         !GuardaWav(carpeta + "/sounds/soundMessageReaded.wav", {{660, 70}}) ||
         !GuardaWav(carpeta + "/sounds/soundNewFriendOn.wav", {{523, 80}, {659, 80}, {784, 140}}))

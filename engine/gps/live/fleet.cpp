@@ -15,6 +15,7 @@
 #include "platform/file_system.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "vectormaps/geocode_list.h"
 
 namespace {
 
@@ -50,7 +51,19 @@ TControlFlota::~TControlFlota() {
 void TControlFlota::SueltaMoviles() {
     std::vector<std::unique_ptr<TDatosMovilMovingMap>> viejos;
     viejos.swap(moviles_);
+    for (auto& m : viejos)
+        Suelta(m);
     viejos.clear();
+}
+
+// A friend's mobile belongs to its friend: the fleet only forgets it (and the mobile its fleet).
+void TControlFlota::Suelta(std::unique_ptr<TDatosMovilMovingMap>& movil) {
+    if (!movil || !movil->Propiedad_Externa()) {
+        movil.reset();
+        return;
+    }
+    movil->SetPadre(nullptr);
+    movil.release();
 }
 
 // ---- Element operations ----
@@ -237,7 +250,7 @@ void TControlFlota::EliminaMovil(TDatosMovilMovingMap* movil) {
         TThreadBlockElem bloqueo(this, true, "TControlFlota::EliminaMovil");
         quitado = std::move(moviles_[size_t(i)]);
         moviles_.erase(moviles_.begin() + i);
-        quitado.reset();
+        Suelta(quitado);
     }
     EligePrimeroActivo();
 }

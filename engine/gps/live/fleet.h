@@ -13,8 +13,17 @@
 #include "model/interfaces/data_set_neighbours.h"
 
 class IDCcoord;
+class TAlarmaCampo;
+class TBaliza;
+class TDatosMovilMovingMapPlayTrack;
+class TGeoCode;
 class TListaAlarmas;
+class TListaGeoCodes;
+class TValCampo;
 struct TPointIG;
+
+// A geocode of kind 7 made from a waypoint: its position and name.
+void GeocodeDeBaliza(const TBaliza& baliza, TGeoCode& geocode);
 
 // Owns the mobiles (index 0 normally the own one), chooses the current mobile, starts and stops the
 // real-time readers of ports 0 to 2 and takes what they read. The reader threads call SetDatosGPS and
@@ -67,8 +76,8 @@ public:
     void SetMovilActual(TElementoGPS* movil) override;
     bool SetIndiceMovilActual(int indice);
     TDatosMovilMovingMap* MovilPropio() const;
-    // The first replay (simulation) mobile; null without one.
-    TDatosMovilMovingMap* MovilSimulacion() const;
+    // The replay mobile at the pending replay index when it replays what the own mobile navigates; else null.
+    TDatosMovilMovingMap* MovilSimulacion() const override;
     int EligeMovil(bool propio_primero) const;
     void EligePrimeroActivo();
     int IndiceMovil(const char* identificador) const;
@@ -119,6 +128,65 @@ public:
     // Writes the fix's GGA sentence into the simulated serial input.
     bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
 
+    // ---- Painting, replays, navigation, training and queries (fleet_commands.cpp) ----
+    // Paints every mobile; the current one with the big label when several are shown.
+    void PintaMoviles(IDCcoord& dc) override;
+    // Replays an element with its replay mobile (made when missing), the current mobile when actual.
+    TDatosMovilMovingMap* AnimaElemento(TElementoGPS* elemento, bool actual);
+    // Puts the element into the main replay slot (0 with the simulated port, else 1).
+    TDatosMovilMovingMap* SimulaElemento(TElementoGPS* elemento);
+    void ParaAnimaciones() override;
+    bool AnimacionActiva() const override;
+    TElementoGPS* MovilReplay(TElementoGPS* elemento, bool crear) override;
+    TEstadoMovilReplay* EstadoReplay(TElementoGPS* movil) override;
+    void ActualizaReplay(TElementoGPS* movil, const TPosicionTrack& posicion) override;
+    // Starts navigation of the current mobile (own as fallback) and writes the resume record.
+    void IniciaNavegacionWaypoint(TBaliza* baliza);
+    void IniciaNavegacion(TElementoGPS* elemento, int indice) override;
+    void IniciaNavegacion(TElementoGPS* elemento, int indice, bool historico);
+    void CancelaNavegaciones();
+    void ParaNavegacion();
+    // A deleted element: no mobile refers to it any more, and its replay mobile goes.
+    void ElementoEliminado(const TElementoGPS* elemento);
+    // The route point the current mobile has reached or is about to reach; null.
+    TBaliza* BalizaAlcanzada();
+    void IniciaEntrenamiento();
+    void EntrenamientoTiempo(float segundos);
+    void EntrenamientoDistancia(int metros);
+    void EntrenamientoRitmo(int valor);
+    void ParaEntrenamiento();
+    bool HayEntrenamiento() const;
+    bool Entrenando() const { return entrenamiento_ != 0; }
+    // Queries "2", "3,<index>" and "8"; anything else answers "Error: command unknown:" and the query.
+    bool ApiQuery(const char* consulta, DString& respuesta) override;
+
+    // ---- Destinations (fleet_destinations.cpp) ----
+    static constexpr int kMaxHistorico = 15;
+    static constexpr int kWarningGuardaHistorico = 49001;
+    static constexpr int kWarningLeeDestinos = 49002;
+    // A list on the file of that name in the application data folder (empty without the file).
+    static TListaGeoCodes* CargaListaGeoCodes(const char* nombre);
+    TListaGeoCodes* ListaHistorico();
+    void AnyadeHistorico(const TGeoCode& geocode);
+    TGeoCode* GeocodeHistorico();
+    TBaliza* UltimoHistorico();
+    TListaGeoCodes* GetListaFavoritos(int tipo);
+    TGeoCode* GetHome();
+    void SetHome(const TGeoCode& geocode);
+    bool GuardaMisDestinos(DString& error);
+    bool GeocodeDestino(TGeoCode& geocode);
+    void PreparaItinerario();
+    void RefrescaItinerario(int tipo, DString& texto);
+
+    // ---- Field alarms (fleet_alarms.cpp) ----
+    TListaAlarmas* Alarmas();
+    void CargaAlarmas();
+    void GuardaAlarmas();
+    TAlarmaCampo* BuscaAlarma(int campo);
+    TAlarmaCampo* AlarmaCampo(int campo);
+    void CompruebaAlarma(int campo, TValCampo& valor, bool metrico, bool dispara);
+    void ComprobarAlarmas();
+
     TListaAlarmas* alarmas = nullptr; // the field alarms checked on the mobiles' fields; null: the engine's
 
 private:
@@ -127,6 +195,11 @@ private:
     void SueltaTrack(TDatosMovilMovingMap& movil);
     // Empties the list, deleting its mobiles only once they have left it.
     void SueltaMoviles();
+    // Deletes a mobile that has left the list, unless another object owns it.
+    static void Suelta(std::unique_ptr<TDatosMovilMovingMap>& movil);
+    TDatosMovilMovingMapPlayTrack* ReplayDe(const TElementoGPS* elemento) const;
+    TDatosMovilMovingMapPlayTrack* NuevoReplay(TElementoGPS* elemento, int indice);
+    TListaGeoCodes* MisDestinos();
 
     std::vector<std::unique_ptr<TDatosMovilMovingMap>> moviles_;
     TTempsUTC ultima_recepcion_;
@@ -139,4 +212,7 @@ private:
     TEventoGPSb* sink_ = nullptr;
     int tipo_fuente_activa_ = -1;
     std::unique_ptr<TLectorTiempoReal> lectores_[kNumPuertos];
+    std::unique_ptr<TListaGeoCodes> historico_, mis_destinos_, itinerario_;
+    TBaliza ultimo_destino_; // the last destination UltimoHistorico answers
+    bool alarmas_cargadas_ = false;
 };

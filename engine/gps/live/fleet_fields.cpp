@@ -57,12 +57,6 @@ TListaAlarmas* AlarmasMotor(TListaAlarmas* propia) {
 
 } // namespace
 
-TDatosMovilMovingMap* TControlFlota::MovilSimulacion() const {
-    for (const auto& m : moviles_)
-        if (m && m->tipo == TDatosMovilMovingMap::kReplay) return m.get();
-    return nullptr;
-}
-
 bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, const TParamsRetValCampo& params) {
     const int c = int(campo);
     TTempsLocal ahora;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <string>
 
+#include "graphics/dib.h"
+#include "graphics/model3d.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_block.h"

@@ -18,13 +18,17 @@
 #include "geodesy/point.h"
 #include "gps/gps_state.h"
 #include "gps/live/trip_counters.h"
+#include "graphics/screen_types.h"
 #include "model/elements/element.h"
 #include "tracks/track_point.h"
 #include "tracks/track_recording_state.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
 
+class IDCcoord;
 class TDatos_Orvandal;
+class TDibIG;
+class TObjeto3D;
 class TRuta;
 class TThreadPitidos;
 class TAlarmaCampo;
@@ -87,6 +91,9 @@ public:
     virtual void Nombre_Mostrado(DString& texto) const;
     // Makes the live track of a friend (the friend subclass); nothing here.
     virtual void Crea_Track_Vivo() {}
+    // True while another object owns the mobile (a linked friend): the fleet then lets go of it
+    // without deleting it.
+    virtual bool Propiedad_Externa() const { return false; }
 
     // ---- Fix intake (mobile_intake.cpp) ----
     // Takes one GPS state record; true when it became a new position and its navigation step succeeded.
@@ -195,6 +202,63 @@ public:
     // The search radius of the locator that the last step used, metres.
     float Radio_Busqueda_Usado() const { return radio_usado_; }
 
+    // ---- Painting and icons (mobile_paint.cpp) ----
+    // Pen and sizes of the drawing.
+    static constexpr int kLadoIcono = 32;         // icons are drawn at most this wide (times Cursor_Size)
+    static constexpr int kMedioCruz = 25;         // the cross drawn without an icon
+    static constexpr int kMedioCruzInterior = 20; // its white inner cross
+    static constexpr double kSegundosSinFix = 600.0;    // a remote mobile silent this long counts as no fix
+    static constexpr double kHorasOcultoAmigo = 9600.0; // a friend silent this long is not drawn
+    static constexpr const char* kIconoPorDefecto = "arrow.bmp";
+    static constexpr const char* kImagenError = "error.png";
+    // Warnings.
+    static constexpr int kWarningModelo3D = 28001;
+    static constexpr int kWarningIcono = 28002;
+    // Draws the mobile (icon or model, label, target line, auxiliary drawings); false when it is not drawn.
+    bool Pinta(IDCcoord& dc, bool etiqueta_grande, bool con_etiqueta);
+    void Pinta_Navegacion(IDCcoord& dc);
+    void Pinta_Icono(IDCcoord& dc, bool etiqueta_grande, bool con_etiqueta);
+    // Draws the bitmap centred on the screen point, turned by the angle (radians, clockwise on screen);
+    // answers the rectangle it covered.
+    TRectIG Pinta_Bitmap(IDCcoord& dc, TDibIG& bmp, float angulo);
+    // A picture of the program's "symbols/internal" drawn over the mobile.
+    void Pinta_BMP_Extra(IDCcoord& dc, const char* nombre);
+    // The auxiliary drawings; escala is the context's pixels per metre.
+    void Pinta_Anillos(IDCcoord& dc, float escala);
+    void Pinta_Anillo_Fijo(IDCcoord& dc, float escala);
+    void Pinta_Linea_Proa(IDCcoord& dc, float escala);
+    void Pinta_Radio_Giro(IDCcoord& dc, float escala);
+    void Pinta_Vectores(IDCcoord& dc);
+    void Pinta_Linea_Elastica(IDCcoord& dc);
+    // The icon file name and the 3D model file name.
+    virtual void Nombre_Icono(DString& nombre) const;
+    virtual void Nombre_Modelo3D(TStringNomFitx& nombre) const;
+    // Loads the icon named by Nombre_Icono (falling back to the default, then warning 28002).
+    virtual void Carga_Icono();
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    // The angle on screen, clockwise from up, that north points to at the point (0 for a north-up map).
+    static float Rotacion_Mapa(IDCcoord& dc, const TPuntoCoord& punto);
+
+    // ---- Sounds and training alarms (mobile_sounds.cpp) ----
+    // The speed alert sound, played at most once in kMsEntreAvisosVelocidad.
+    static constexpr uint32_t kMsEntreAvisosVelocidad = 30000;
+    static constexpr float kKmhAMs = 0.27777779f;
+    // Plays the speed alert when the speed passes the user's or the street's limit (from every moving fix).
+    void Aviso_Velocidad();
+    // The same at a given tick (ms).
+    void Aviso_Velocidad(uint32_t ahora);
+    TAlarmaCampo* Prepara_Alarma(int campo, int comanda, bool segundo_on, float segundo, bool primero_on, float primero,
+                                 int repeticion);
+    TAlarmaCampo* Nueva_Alarma(int campo, int comanda, bool segundo_on, float segundo, bool primero_on, float primero,
+                               int repeticion);
+    void Alarma_Distancia(float metros);
+    void Alarma_Tiempo(float segundos);
+    void Alarma_Ritmo(float valor);
+    void Selecciona_Entrenamiento();
+    int ModoEntrenamiento() const;
+    bool Hay_Entrenamiento() const { return alarma_entrenamiento != nullptr; }
+    void Reinicia_Alarmas_Entrenamiento();
+
     // ---- Data fields (mobile_fields.cpp) ----
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
 
@@ -292,8 +356,30 @@ public:
     TElementoGPS* perfil_entrenamiento = nullptr;  // answers unknown fields first (not owned)
     TThreadPitidos* pitidos = nullptr;             // the announcements' sound queue; null: the engine's
     TListaAlarmas* alarmas = nullptr;              // the field alarms; null: the engine's
+    bool navegacion_historico = false;             // the navigation was started from the history
     int32_t t_proceso = 0;                         // field 73: ms the last navigation step took
     TPuntoCoord posicion_puntero;                  // the point under the pointer, kept by the viewer
+
+    // Painting (mobile_paint.cpp), on the user-interface thread.
+    TDibIG* icono_bmp = nullptr;          // the loaded icon: the symbol cache's or icono_copia
+    std::unique_ptr<TDibIG> icono_copia;  // an icon of the mobile's own (a friend's picture)
+    bool icono_rotable = true;            // drawn turned by the heading
+    DString icono_cargado;                // the name the icon was loaded for
+    std::unique_ptr<TObjeto3D> modelo3d;  // the 3D model, loaded once
+    bool modelo3d_leido = false;
+    TPointIG punto_pantalla;              // where the mobile was last drawn
+    double proyectada[3] = {-1.0, -1.0, -1.0};
+    TPointIG ancla_elastica;              // the far end of the elastic line
+    TPuntoCoord fin_linea_proa;           // the geographic end of the heading line
+    double tiempo_pintado = 0.0;          // the time of the fix last painted, seconds since 1970
+    uint32_t tick_aviso_velocidad = 0;    // the last speed alert; 0 never
+    bool hay_aviso_velocidad = false;     // a speed alert was played
+
+private:
+    float rumbo_pantalla_ = 0.0f; // the painted heading on screen, clockwise from up
+    float rotacion_ = 0.0f;       // where north points on screen, clockwise from up
+
+public:
 
 private:
     // Offering a point to a track, split in its two outcomes.

@@ -137,9 +137,10 @@ bool TDatosMovilMovingMap::Anyade(bool forzar, const TDatosGPSActual& entrada, b
         rumbo = Calcula_Rumbo();
         TTempsUTC ahora;
         ahora.Set_Ahora();
-        if (!parado)
+        if (!parado) {
             ultimo_movimiento = ahora;
-        else if (!ultimo_movimiento.Es_Valido())
+            Aviso_Velocidad();
+        } else if (!ultimo_movimiento.Es_Valido())
             ultimo_movimiento = ahora;
         if (identificador.IsEmpty()) Acumula_Posicion_Parado(punto, velocidad);
         if (datos.presencias[TDatosGPSActual::kPresRumboVerdadero]) rumbo_compas = datos.rumboVerdadero;

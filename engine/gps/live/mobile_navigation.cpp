@@ -572,7 +572,7 @@ void TDatosMovilMovingMap::Reinicia_Navegacion() {
     registro_posicion = 0;
     distancia_fuera = -1.0f;
     destino_alcanzado = false;
-    if (alarma_entrenamiento != nullptr && int(alarma_entrenamiento->campo) != -1) alarma_entrenamiento = nullptr;
+    Reinicia_Alarmas_Entrenamiento();
 }
 
 TEntradaTablaAux* TDatosMovilMovingMap::Entrada_Tabla_Aux(int n) {

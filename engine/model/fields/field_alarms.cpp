@@ -371,6 +371,12 @@ void TListaAlarmas::Carga() {
     }
 }
 
+void TListaAlarmas::Recarga() {
+    alarmas_.Vacia(true);
+    cargada_ = false;
+    Carga();
+}
+
 void TListaAlarmas::Guarda() {
     DString activadas;
     for (int i = 0; i < alarmas_.Count(); ++i) {

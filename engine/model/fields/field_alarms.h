@@ -109,6 +109,8 @@ public:
 
     // Loads the alarms of "Predefined_Alarms" then "Activated_Alarms" once (section "TiempoReal").
     void Carga();
+    // Deletes every alarm and loads the list again from the settings.
+    void Recarga();
     // Writes every alarm's settings, then "Activated_Alarms", and flushes the settings file.
     void Guarda();
     TAlarmaCampo* Busca(TEnumCampo campo) const;

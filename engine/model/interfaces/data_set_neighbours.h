@@ -112,6 +112,8 @@ public:
     virtual TElementoGPS* MovilDeElemento(const TElementoGPS* /*elemento*/) const { return nullptr; }
     // The track of a mobile; none.
     virtual TElementoGPS* TrackDeMovil(const TElementoGPS* /*movil*/) const { return nullptr; }
+    // Paints the mobiles on the map view; nothing here.
+    virtual void PintaMoviles(IDCcoord& /*dc*/) {}
     // Answers the external interface's queries "2", "3" and "8" (the whole query text); false, reply
     // untouched, without mobiles.
     virtual bool ApiQuery(const char* /*consulta*/, DString& /*respuesta*/) { return false; }
