@@ -7,6 +7,7 @@
 #include "app/application/app_window.h"
 #include "app/application/page_makers.h"
 #include "app/application/page_splash.h"
+#include "app/application/user_control_factory.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/skin_compiler.h"
@@ -201,6 +202,7 @@ bool TSarvikApp::InitializeApplication() {
     engine->saveWindowPlacementHook = &HookWindowPlacement;
     engine->rotateScreenHook = &HookRotate;
     engine->stringCommandHook = &HookStringCommand;
+    InstalaFactoriaUserControls(*this, *engine);
     engine->paintBufferOption = c.idc__driver;
     engine->commandSoundsEnabled = c.Beep_on_Clicks ? 1 : 0;
     c.Crea_Carpetas(true);

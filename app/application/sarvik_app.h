@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/application/command_line.h"
+#include "app/elements/user_control_host.h"
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
 #include "facade/engine_interface.h"
@@ -31,6 +32,7 @@ class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
 class TPDAUIEngineElementPage;
+class TPDAUIEngineElementUserControl;
 class TPDAUIEngineElementMenu;
 class TPDAUIEngineElementMenuItem;
 class TVectorComandas;
@@ -67,7 +69,7 @@ struct TPeticionTema {
     std::vector<std::string> imagenes; // the theme image names handed over
 };
 
-class TSarvikApp : public TPDAUIEngineApplication {
+class TSarvikApp : public TPDAUIEngineApplication, public TUserControlHost {
 public:
     // The skin file name the application carries, and the skin asked for when none is set.
     static constexpr const char* kSkinPorDefecto = "vazavodez.qskin";
@@ -174,7 +176,7 @@ public:
     virtual bool LoadRoutingMap(int kind, const char* file);
     // The settings manager of a group; null with the reason in error.
     virtual TElementoGPS* GetConfigManager(int command, const char* group, DString& error);
-    virtual bool ReadGlobalField(int field, TValCampo& value);
+    bool ReadGlobalField(int field, TValCampo& value) override;
     virtual bool DiskFreeKb(const DString& folder, int64_t& kilobytes);
     virtual void StartRepeatingCommand(int command);
     virtual void StorageChanged(bool removed);
@@ -185,6 +187,17 @@ public:
     virtual bool FriendsActive();
     // The short name of the language in use ("en" when unknown).
     virtual DString ShortLanguageName();
+
+    // ---- The user controls (user_control_factory.cpp): their factory, and what they ask of the engine
+    // (TUserControlHost), each answered with the engine interface.
+    // A new, not yet loaded user control for "usercontrol/TYPE" (exact, case-sensitive), owned by the caller;
+    // null for any other name or when memory runs out.
+    TPDAUIEngineElementUserControl* CreateUserControlByName(const char* name);
+    bool ReadGlobalFieldFormatted(int field, TValCampo& value, bool first, bool second) override;
+    bool RunCommandNumber(int command) override { return ExecuteCommandById(command); }
+    bool ScaleData(const TPointIG& p1, TPointIG& p2, DString& text) override;
+    bool GetMapContextMenu(TVectorComandas& list, uint32_t flags, TElementoGPS* object) override;
+    void SelectObject(TElementoGPS* object) override;
 
     // ---- Engine work carried to the UI thread (deferred_commands.cpp)
     void PostEngineCommand(const TCommandOrvandaladv& command);

@@ -58,7 +58,8 @@ TDibIG* TPDAUIEngineElementCheckBox::LookUp(const DString& bitmapName) const {
 }
 
 bool TPDAUIEngineElementCheckBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                       TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+                                       TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                       TFicheroZVK* stream) {
     const bool ok = TPDAUIEngineElement::Load(newEngine, newPage, newParent, node, stream);
     if (!imageCheck.IsEmpty()) checkBitmap = LookUp(imageCheck);
     if (!imageFocus.IsEmpty()) focusBitmap = LookUp(imageFocus);

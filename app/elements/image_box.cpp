@@ -418,7 +418,8 @@ TPDAUIEngineElementImageAnimatedBox::TPDAUIEngineElementImageAnimatedBox() {
 TPDAUIEngineElementImageAnimatedBox::~TPDAUIEngineElementImageAnimatedBox() = default;
 
 bool TPDAUIEngineElementImageAnimatedBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+                                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                               TFicheroZVK* stream) {
     const bool loaded = TPDAUIEngineElementImageBox::Load(newEngine, newPage, newParent, node, stream);
     timerInterval = kFrameIntervalMs;
     return loaded;

@@ -1,4 +1,4 @@
-// The map page's data-field and next-manoeuvre gadgets (see map_gadgets.h).
+// The map page's data-field gadget (see map_gadgets.h).
 #include "app/navpages/map_gadgets.h"
 
 #include "app/application/sarvik_app.h"
@@ -28,7 +28,3 @@ void TGadgetPolivalentDataItem::Paint(IDC& dc, int x, int y) {
     label = FieldText();
     TPDAUIEngineElementLabel::Paint(dc, x, y);
 }
-
-TGadgetNextManuobre::TGadgetNextManuobre(TSarvikApp& app, int field) : app(app), field(field) {}
-
-TGadgetNextManuobre::~TGadgetNextManuobre() = default;

@@ -1,12 +1,12 @@
-// The gadgets the moving-map page makes for its data fields and its next-manoeuvre box, in their least
-// form: TGadgetPolivalentDataItem shows one data field's text as a label (its title, units and field
-// pictures come with the data-field gadgets), TGadgetNextManuobre is an empty canvas that holds the
-// manoeuvre picture's place. Made by the map page in code; owned by their parent box; UI thread only.
+// The gadget the moving-map page makes for its data fields, in its least form: TGadgetPolivalentDataItem
+// shows one data field's text as a label (its title, units and field pictures come with the data-field
+// gadgets). The next-manoeuvre gadget is the element library's (app/elements/guidance_gadgets.h). Made by
+// the map page in code; owned by their parent box; UI thread only.
 #pragma once
 
 #include <cstdint>
 
-#include "app/elements/canvas.h"
+#include "app/elements/guidance_gadgets.h"
 #include "app/elements/label.h"
 
 class TSarvikApp;
@@ -24,13 +24,4 @@ public:
     int32_t field;
     uint8_t large;
     int32_t titleLabel;
-};
-
-class TGadgetNextManuobre : public TPDAUIEngineElementCanvas {
-public:
-    TGadgetNextManuobre(TSarvikApp& app, int field);
-    ~TGadgetNextManuobre() override;
-
-    TSarvikApp& app;
-    int32_t field;
 };

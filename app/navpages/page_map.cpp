@@ -5,9 +5,11 @@
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/auto_fit_label.h"
+#include "app/elements/bottom_bar.h"
 #include "app/elements/button.h"
 #include "app/elements/image_box.h"
 #include "app/elements/label.h"
+#include "app/elements/map_scale.h"
 #include "app/elements/menu.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/toolbar.h"
@@ -218,22 +220,11 @@ bool TPageMap::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, T
         !tlbInferiorToolBar)
         return false;
     Visible(ctmContextMenu, false);
-    // The bottom bar's tools: its user control adds them as buttons of its box.
-    if (auto* bottom = dynamic_cast<TPDAUIEngineElementBox*>(usercontrolBottomBar)) {
-        struct Herramienta {
-            const char* command;
-            const char* image;
-        };
-        for (const Herramienta& h :
-             {Herramienta{"showMenu", "pageMainButtonMenuIcon2"}, Herramienta{"showToolsMenu", "commonOptions"},
-              Herramienta{"showZoomTo", "MainMenu/pageMenuIcon3014"}}) {
-            auto* b = new TPDAUIEngineElementButton();
-            b->id = h.command;
-            b->onCommand = h.command;
-            b->image = h.image;
-            b->flex = 1;
-            bottom->AddChild(b);
-        }
+    // The bottom bar's tools.
+    if (auto* bottom = dynamic_cast<TUserControlBottomBar*>(usercontrolBottomBar)) {
+        bottom->AddTool(nullptr, "showMenu", "pageMainButtonMenuIcon2");
+        bottom->AddTool(nullptr, "showToolsMenu", "commonOptions");
+        bottom->AddTool(nullptr, "showZoomTo", "MainMenu/pageMenuIcon3014");
     }
     // The banner the root page keeps.
     TPageMain* root = parent ? dynamic_cast<TPageMain*>(parent->GetPage()) : nullptr;
@@ -469,6 +460,9 @@ void TPageMap::OnTimer(uint32_t, uint32_t) {
     if (app.toolBarsShown && !tlbMainToolBar->IsOverflowOpen() && ahora - toolBarTime > kEsperaOcultarBarrasMs &&
         ahora - engine->lastInputTime > kEsperaOcultarBarrasMs && !app.EditingPoints())
         HideToolBars();
+    // The scale bar's box shows only with the tool bars, unless its control shows a status message.
+    auto* escala = dynamic_cast<TUserControlMapScaleOrStatus*>(usercontrolMapScaleOrStatus);
+    if (!app.toolBarsShown && escala && escala->IsShowingScale()) Visible(boxScalebar, false);
     RefreshPage();
 }
 

@@ -457,6 +457,7 @@ std::string PageMap(bool landscape) {
       << "      <box layout=\"Horizontal\" flex=\"1\">\n"
       << "        <box layout=\"Vertical\" flex=\"1\"/>\n"
       << "        <box layout=\"Vertical\" padding=\"4\">\n"
+      << "          <usercontrol type=\"usercontrolCompass\" id=\"usercontrolCompassMap\"/>\n"
       << "          <box id=\"boxContainerZooms\" layout=\"Vertical\">\n"
       << "            <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
       << "            <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
@@ -479,7 +480,7 @@ std::string PageMap(bool landscape) {
       << "        </box>\n"
       << "      </box>\n"
       << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
-      << "        <box id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
+      << "        <usercontrol type=\"usercontrolMapScaleOrStatus\" id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
       << "      </box>\n"
       << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
       << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
@@ -513,7 +514,8 @@ std::string PageMap(bool landscape) {
       << "            <box id=\"usercontrolGraficas_2011B\" visible=\"false\"/>\n"
       << "          </sliderbox>\n"
       << "        </box>\n"
-      << "        <box id=\"usercontrolBottomBar\" layout=\"Horizontal\" background=\"#1E2A24\" padding=\"2\"/>\n"
+      << "        <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" background=\"#1E2A24\" "
+         "padding=\"2\"/>\n"
       << "      </sliderbox>\n"
       << "    </box>\n"
       << "  </box>\n";
@@ -801,6 +803,188 @@ bool CommandImages(const std::string& skin) {
     return ok;
 }
 
+// ---- User controls: the fragments of the small controls, the bottom bar, the compass and the map's scale and
+// status controls, and their images: battery levels, status icons, activity icons, the back button, the
+// compass rose, dial, needle and tape, the go-to arrow, the sky plot's background and satellite marker.
+
+// The fragments, by file name.
+struct Fragmento {
+    const char* nombre;
+    const char* xml;
+};
+constexpr Fragmento kFragmentos[] = {
+    {"usercontrolANT", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
+                       "  <imagebox id=\"imgANT\" visible=\"false\"/>\n</usercontrol>\n"},
+    {"usercontrolAudio", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
+                         "  <imagebox id=\"imgAudio\" visible=\"false\"/>\n</usercontrol>\n"},
+    {"usercontrolBattery", "<usercontrol layout=\"Horizontal\" padding=\"2\" minimumWidth=\"48\" minimumHeight=\"20\">\n"
+                           "  <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
+                           "  <progressbar id=\"pgbLevelBattery\" flex=\"1\" foreground=\"#7BC67B\" "
+                           "background=\"#26352D\" border=\"Solid 1 #B8D8C0\"/>\n</usercontrol>\n"},
+    {"usercontrolBattery3", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
+                            "  <imagebox id=\"imgBattery3\" image=\"pageMainBatteryLevel100percent\"/>\n"
+                            "  <progressbar id=\"pgbLevelBattery\" visible=\"false\"/>\n</usercontrol>\n"},
+    {"usercontrolBluetooth", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
+                             "  <imagebox id=\"imgBluetooth\" visible=\"false\"/>\n</usercontrol>\n"},
+    {"usercontrolDistNextRadar", "<usercontrol layout=\"Vertical\" padding=\"2\">\n"
+                                 "  <label id=\"lblTitle\" label=\"\" align=\"Center\" fontSize=\"12\"/>\n"
+                                 "  <progressbar id=\"pgbProgressbar\" maximumValue=\"1000\" flex=\"1\"/>\n"
+                                 "</usercontrol>\n"},
+    {"usercontrolPageIndicator", "<usercontrol minimumHeight=\"16\"/>\n"},
+    {"usercontrolProfile", "<usercontrol layout=\"Horizontal\" minimumWidth=\"24\">\n"
+                           "  <imagebox id=\"imgProfile\"/>\n</usercontrol>\n"},
+    {"usercontrolProfileMain",
+     "<usercontrol layout=\"Horizontal\" padding=\"2\">\n"
+     "  <box id=\"usercontrolProfileMainBox\" layout=\"Horizontal\" flex=\"1\">\n"
+     "    <box id=\"boxImageMenuItemTemplateHorizontal\" layout=\"Horizontal\"><imagebox id=\"imgProfile\"/></box>\n"
+     "    <box id=\"boxLabelHorizontal\" layout=\"Horizontal\" flex=\"1\" pack=\"Center\">\n"
+     "      <label id=\"lblLabel\" label=\"\" fontSize=\"12\"/>\n"
+     "    </box>\n"
+     "    <button id=\"btnProfile\" label=\"&#8250;\" onCommand=\"goToProfilePage\"/>\n"
+     "  </box>\n</usercontrol>\n"},
+    {"usercontrolBottomBar",
+     "<usercontrol layout=\"Horizontal\">\n"
+     "  <box id=\"boxContainer\" layout=\"Horizontal\" flex=\"1\" paddingInner=\"2\"/>\n"
+     "  <box id=\"boxToolTemplate\" layout=\"Vertical\" flex=\"1\" visible=\"false\" minimumHeight=\"40\" "
+     "background=\"#2E4A3C\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" "
+     "backgroundDisabled=\"#26352D\" border=\"Solid 1 #5F7F6B\" padding=\"2\">\n"
+     "    <box id=\"boxImage\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
+     "      <imagebox id=\"imgTool\"/>\n"
+     "    </box>\n"
+     "    <box id=\"boxLabel\" layout=\"Horizontal\" pack=\"Center\" align=\"Center\" flex=\"1\">\n"
+     "      <label id=\"lblTool\" label=\"\" fontSize=\"12\" align=\"Center\"/>\n"
+     "    </box>\n"
+     "  </box>\n</usercontrol>\n"},
+    {"usercontrolCompass", "<usercontrol minimumWidth=\"72\" minimumHeight=\"72\" foreground=\"#26352D\" "
+                           "fontSize=\"14\" fontBold=\"true\"/>\n"},
+    {"usercontrolMapScale", "<usercontrol fontSize=\"11\" foreground=\"#F0F0F0\" padding=\"2\" "
+                            "maximumWidth=\"140\" minimumHeight=\"30\"/>\n"},
+    {"usercontrolMapStatus", "<usercontrol layout=\"Vertical\" padding=\"2\" minimumHeight=\"30\">\n"
+                             "  <label id=\"lblValue\" label=\"\" fontSize=\"11\"/>\n"
+                             "  <progressbar id=\"pgbProgressBar\" minimumHeight=\"6\"/>\n</usercontrol>\n"},
+    {"usercontrolMapScaleOrStatus",
+     "<usercontrol layout=\"Horizontal\">\n"
+     "  <sliderbox id=\"boxSliderBox\" sliderKind=\"Vertical\" flex=\"1\">\n"
+     "    <usercontrol type=\"usercontrolMapScale\" id=\"usercontrolMapScale\"/>\n"
+     "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
+     "  </sliderbox>\n</usercontrol>\n"},
+};
+
+// A battery of a level from 0 to 1 (negative: on external power, with a plug), 32 x 16.
+std::string BateriaSvg(double nivel, const char* color) {
+    std::ostringstream s;
+    s << "<rect x=\"1\" y=\"2\" width=\"27\" height=\"12\" rx=\"2\" fill=\"#1E2A24\" stroke=\"#F0F0F0\" "
+         "stroke-width=\"1.5\"/><rect x=\"28\" y=\"5\" width=\"3\" height=\"6\" fill=\"#F0F0F0\"/>";
+    if (nivel > 0) s << "<rect x=\"3\" y=\"4\" width=\"" << 23.0 * nivel << "\" height=\"8\" fill=\"" << color << "\"/>";
+    if (nivel < 0) s << Fill("M 15 3 L 9 9 L 14 9 L 12 14 L 19 7 L 14 7 Z", "#F2C14E");
+    return Svg(32, 16, s.str());
+}
+
+// A round status icon of 24 x 24 with a drawing in its middle.
+std::string IconoEstado(const char* fondo, const std::string& dibujo) {
+    return Svg(24, 24, std::string("<circle cx=\"12\" cy=\"12\" r=\"11\" fill=\"") + fondo + "\"/>" + dibujo);
+}
+
+bool UserControlImages(const std::string& skin) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* carpeta : {"Other_Status", "buttons_campos", "sports-activity"})
+        fs::create_directories(skin + "/" + carpeta, ec);
+    const char* blanco = "#F0F0F0";
+    bool ok = SkinImage(skin, "pageMainBatteryLevelCharging", BateriaSvg(-1, "")) &&
+              SkinImage(skin, "pageMainBatteryLevelEmpty", BateriaSvg(0.05, "#C0392B")) &&
+              SkinImage(skin, "pageMainBatteryLevel25percent", BateriaSvg(0.25, "#E67E22")) &&
+              SkinImage(skin, "pageMainBatteryLevel50percent", BateriaSvg(0.5, "#F2C14E")) &&
+              SkinImage(skin, "pageMainBatteryLevel75percent", BateriaSvg(0.75, "#7BC67B")) &&
+              SkinImage(skin, "pageMainBatteryLevel100percent", BateriaSvg(1.0, "#7BC67B")) &&
+              SkinImage(skin, "pageMainBatteryLevelCharged", BateriaSvg(1.0, "#2ECC71"));
+    ok = ok && SkinImage(skin, "Other_Status/pagemainANTStatus1",
+                         IconoEstado("#2E4A3C", Stroke("M 6 16 L 12 6 L 18 16 M 8 13 L 16 13", blanco, 2)));
+    ok = ok && SkinImage(skin, "Other_Status/pagemainAudioStatus1",
+                         IconoEstado("#2E4A3C", Fill("M 5 10 L 8 10 L 12 6 L 12 18 L 8 14 L 5 14 Z", blanco) +
+                                                    Stroke("M 15 9 L 20 15 M 20 9 L 15 15", "#E4572E", 2)));
+    ok = ok && SkinImage(skin, "Other_Status/pagemainBluetoothStatus1",
+                         IconoEstado("#1F5FAF", Stroke("M 8 8 L 16 16 L 12 20 L 12 4 L 16 8 L 8 16", blanco, 2)));
+    ok = ok && SkinImage(skin, "buttons_campos/buttonsCampo553",
+                         IconoEstado("#2E4A3C", Fill("M 5 10 L 8 10 L 12 6 L 12 18 L 8 14 L 5 14 Z", blanco) +
+                                                    Stroke("M 15 9 Q 18 12 15 15 M 17 7 Q 22 12 17 17", blanco, 1)));
+    // Activities: walking, cycling, driving, flying, running, then rings.
+    const std::string actividades[] = {
+        Stroke("M 12 5 L 12 13 L 8 19 M 12 13 L 16 19 M 8 9 L 16 9", blanco, 2),
+        Stroke("M 7 16 m -4 0 a 4 4 0 1 0 8 0 a 4 4 0 1 0 -8 0 M 17 16 m -4 0 a 4 4 0 1 0 8 0 a 4 4 0 1 0 -8 0 "
+               "M 7 16 L 11 9 L 17 16 M 11 9 L 15 9",
+               blanco, 1),
+        Fill("M 4 14 L 6 9 L 18 9 L 20 14 L 20 17 L 4 17 Z", blanco),
+        Fill("M 12 3 L 13 10 L 21 13 L 13 13 L 13 18 L 15 20 L 9 20 L 11 18 L 11 13 L 3 13 L 11 10 Z", blanco),
+        Stroke("M 13 5 L 11 12 L 6 14 M 11 12 L 15 15 L 13 20 M 8 9 L 15 8 L 18 11", blanco, 2),
+    };
+    for (int i = 0; i < 10 && ok; ++i) {
+        const std::string name = "sports-activity/activity" + std::to_string(i);
+        const std::string dibujo =
+            i < 5 ? actividades[i]
+                  : "<circle cx=\"12\" cy=\"12\" r=\"" + std::to_string(3 + i % 5) + "\" fill=\"none\" stroke=\"" +
+                        blanco + "\" stroke-width=\"2\"/>";
+        ok = SkinImage(skin, name.c_str(), IconoEstado("#3A5C4A", dibujo));
+    }
+    ok = ok && SkinImage(skin, "commonGoBack",
+                         Svg(32, 32, "<rect x=\"1\" y=\"1\" width=\"30\" height=\"30\" rx=\"4\" fill=\"#DDE8E0\"/>" +
+                                         Stroke("M 19 8 L 11 16 L 19 24", "#26352D", 4)));
+    // The compass rose (96 x 96): a dial with ticks and a north needle; the letters are drawn by the control.
+    std::ostringstream rosa;
+    rosa << "<circle cx=\"48\" cy=\"48\" r=\"46\" fill=\"#DDE8E0\" stroke=\"#26352D\" stroke-width=\"2\"/>";
+    for (int g = 0; g < 360; g += 30)
+        rosa << "<line x1=\"48\" y1=\"4\" x2=\"48\" y2=\"" << (g % 90 == 0 ? 12 : 9)
+             << "\" stroke=\"#26352D\" stroke-width=\"2\" transform=\"rotate(" << g << " 48 48)\"/>";
+    rosa << Fill("M 48 22 L 53 48 L 48 44 L 43 48 Z", "#C0392B") << Fill("M 48 74 L 53 48 L 48 52 L 43 48 Z", "#5F7F6B");
+    ok = ok && SkinImage(skin, "commonCompas", Svg(96, 96, rosa.str()));
+    ok = ok && SkinImage(skin, "commonCompasArrow1",
+                         Svg(24, 24, Fill("M 12 1 L 18 12 L 13 10 L 13 23 L 11 23 L 11 10 L 6 12 Z", "#1F5FAF")));
+    ok = ok && SkinImage(skin, "commonArrowGoto",
+                         Svg(48, 48, Fill("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#2E7D32") +
+                                         Stroke("M 24 3 L 40 42 L 24 33 L 8 42 Z", "#1E2A24", 2)));
+    // The dial (48 x 48) and its needle, drawn turned by the control.
+    ok = ok && SkinImage(skin, "commonCompas3Background",
+                         Svg(48, 48, "<circle cx=\"24\" cy=\"24\" r=\"22\" fill=\"#DDE8E0\" stroke=\"#26352D\" "
+                                     "stroke-width=\"2\"/>" +
+                                         Stroke("M 24 3 L 24 8 M 45 24 L 40 24 M 24 45 L 24 40 M 3 24 L 8 24",
+                                                "#26352D", 2)));
+    ok = ok && SkinImage(skin, "commonCompas3Foreground",
+                         Svg(48, 48, Fill("M 24 8 L 28 24 L 20 24 Z", "#C0392B") +
+                                         Fill("M 24 40 L 28 24 L 20 24 Z", "#5F7F6B")));
+    // The tape: 360 x 32, one column per degree from -180 (south) through north at 180, with the letters.
+    std::ostringstream tira;
+    tira << "<rect width=\"360\" height=\"32\" fill=\"#26352D\"/>";
+    for (int g = 0; g < 360; g += 10)
+        tira << "<line x1=\"" << g << ".5\" y1=\"0\" x2=\"" << g << ".5\" y2=\"" << (g % 90 == 0 ? 12 : g % 30 == 0 ? 9 : 5)
+             << "\" stroke=\"#F0F0F0\" stroke-width=\"1\"/>";
+    const char* letras[] = {"S", "W", "N", "E"};
+    for (int i = 0; i < 4; ++i)
+        tira << "<text x=\"" << i * 90 << "\" y=\"27\" font-family=\"DejaVu Sans\" font-size=\"13\" "
+             << "font-weight=\"bold\" text-anchor=\"middle\" fill=\"" << (i == 2 ? "#E4572E" : "#F0F0F0") << "\">"
+             << letras[i] << "</text>";
+    ok = ok && SkinImage(skin, "commonCompas2Background", Svg(360, 32, tira.str()));
+    ok = ok && SkinImage(skin, "commonCompas2Foreground",
+                         Svg(360, 32, Fill("M 174 0 L 186 0 L 180 9 Z", "#F2C14E") +
+                                          "<rect x=\"179\" y=\"0\" width=\"2\" height=\"32\" fill=\"#F2C14E\"/>"));
+    // The sky plot: horizon, 45 degrees and the cardinal lines (200 x 200); the satellite marker (16 x 16).
+    ok = ok && SkinImage(skin, "pageSatellitesSky",
+                         Svg(200, 200, "<circle cx=\"100\" cy=\"100\" r=\"98\" fill=\"#1E3A5F\" stroke=\"#B8D8C0\" "
+                                       "stroke-width=\"2\"/><circle cx=\"100\" cy=\"100\" r=\"49\" fill=\"none\" "
+                                       "stroke=\"#5F7F6B\" stroke-width=\"1\"/>" +
+                                           Stroke("M 100 2 L 100 198 M 2 100 L 198 100", "#5F7F6B", 1)));
+    ok = ok && SkinImage(skin, "pageSatellitesSkySatellite",
+                         Svg(16, 16, "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"#F2C14E\" stroke=\"#1E2A24\" "
+                                     "stroke-width=\"1\"/>"));
+    return ok;
+}
+
+bool UserControls(const std::string& skin) {
+    bool ok = true;
+    for (const Fragmento& f : kFragmentos)
+        ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
+    return ok && UserControlImages(skin);
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -821,6 +1005,7 @@ int main(int argc, char** argv) {
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);
     ok = ok && ScrollImages(skin) && TextBoxImages(skin) && ChoiceImages(skin);
+    ok = ok && UserControls(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     return ok ? 0 : 1;
 }

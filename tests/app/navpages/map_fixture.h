@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/gadget_visor2d.h"
 #include "app/navpages/page_main.h"
@@ -151,6 +152,7 @@ protected:
         a.engine = engine;
         engine->application = &a;
         engine->hookContext = &a;
+        InstalaFactoriaUserControls(a, *engine);
         engine->skinsPath = (std::string(ORVAN_DATA_DIR) + "/symbols/skins").c_str();
         engine->skin.name = "default";
         engine->skin.defaultSkinName = "default";

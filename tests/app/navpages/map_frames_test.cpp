@@ -9,6 +9,7 @@
 
 #include "app/application/app_window.h"
 #include "app/application/sarvik_app.h"
+#include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
 #include "app/navpages/page_main.h"
 #include "app/navpages/page_map.h"
@@ -50,6 +51,8 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
         app.engine->OnResize(0, 0, c.w, c.h);
         app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
         app.engine->application = &app;
+        app.engine->hookContext = &app;
+        InstalaFactoriaUserControls(app, *app.engine);
         app.engine->skin.screenPageTransitionsEnabled = 0;
         Config().Campos_Status_MovingMap_OnOffRoad11 = "Default:21,86,300";
         Config().UIPageInitialSteps6 = ""; // no start-up steps page over the map
