@@ -2,6 +2,7 @@
 #include "routing/network/vector_map_network.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "geodesy/distances.h"
 #include "model/elements/polyline.h"
@@ -11,6 +12,25 @@
 namespace {
 
 constexpr double kMetrosExtremo = 1.0; // an end point farther than this from the cut line is added
+
+// The vertices nearest to the two points, in line order; invertido when the end comes first. Unlike
+// the router's cut between node positions (TRedMapa::TramoPolilinea) there is no tolerance: the
+// caller's points may lie off the line, and are added to it when they do.
+bool IndicesCercanos(const TPolilineaCoords& poli, const TPuntoCoord& a, const TPuntoCoord& b, int32_t& primero,
+                     int32_t& ultimo, bool& invertido) {
+    primero = ultimo = -1;
+    double mejor_a = 0, mejor_b = 0;
+    for (int32_t i = 0; i < int32_t(poli.puntos.size()); ++i) {
+        const double da = a.Distancia(poli.puntos[size_t(i)], kDistanciaCirculoMaximo);
+        const double db = b.Distancia(poli.puntos[size_t(i)], kDistanciaCirculoMaximo);
+        if (da >= 0 && (primero < 0 || da < mejor_a)) mejor_a = da, primero = i;
+        if (db >= 0 && (ultimo < 0 || db < mejor_b)) mejor_b = db, ultimo = i;
+    }
+    if (primero < 0 || ultimo < 0) return false;
+    invertido = ultimo < primero;
+    if (invertido) std::swap(primero, ultimo);
+    return true;
+}
 
 } // namespace
 
@@ -59,7 +79,7 @@ bool TRedMapaMPVF::Geometria_Tramo(int32_t& link, double, const TPuntoCoord& ini
     resultado.SetNombre(todo.Nombre());
     int32_t primero = -1, ultimo = -1;
     bool invertido = false;
-    if (!TramoPolilinea(todo, inicio, fin, primero, ultimo, invertido)) return false;
+    if (!IndicesCercanos(todo, inicio, fin, primero, ultimo, invertido)) return false;
     resultado.puntos.assign(todo.puntos.begin() + primero, todo.puntos.begin() + ultimo + 1);
     if (invertido) resultado.Invierte();
     if (resultado.puntos.empty() ||
@@ -86,7 +106,7 @@ bool TRedMapaMPVF::Posicion_En_Tramo(int32_t& link, const TPuntoCoord& inicio, c
             !nivel->Recoge_Tramo(inicio, fin, uint32_t(link) & TObjetoCelda::kSinLink, poli, true, kTramoEntrePuntos))
             return false;
         bool invertido = false;
-        if (!TramoPolilinea(poli, inicio, fin, primero, ultimo, invertido)) return false;
+        if (!IndicesCercanos(poli, inicio, fin, primero, ultimo, invertido)) return false;
     }
     // The distance stays the router's squared degrees: it is the bound the next link must beat.
     return ProyectaEnPolilinea(poli, primero, ultimo, punto, distancia, cercano, posicion);

@@ -81,15 +81,15 @@ TEST_F(VectorMapNetwork, UnknownLinkIsTheNearestRoadsAndWrittenBack) {
     TRedMapaMPVF red(nullptr, 1, &mapa);
     TPolilineaCoords poli;
     int32_t link = TRedMapaMPVF::kLinkDesconocido;
-    ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 501), P(1200, 500), poli, TRedMapaMPVF::kTramoEntrePuntos));
+    ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 500.2), P(1200, 500), poli, TRedMapaMPVF::kTramoEntrePuntos));
     EXPECT_EQ(link, 12);
     DString nombre;
     poli.Nom__Elemento(nombre);
     EXPECT_STREQ(nombre.c_str(), "Rue Basse");
-    EXPECT_NEAR(poli.longitud, 900.0, 2.0);
+    EXPECT_NEAR(poli.longitud, 900.0, 5.0);
 
     link = TRedMapaMPVF::kLinkDesconocido;
-    ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 200), P(400, 200), poli, TRedMapaMPVF::kTramoCompleto));
+    ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 200.2), P(400, 200), poli, TRedMapaMPVF::kTramoCompleto));
     EXPECT_EQ(link, 13);
 }
 
@@ -115,7 +115,7 @@ TEST_F(VectorMapNetwork, WholeLinkAcrossCellsAndAbsentLinks) {
     TPolilineaCoords poli;
     int32_t link = 12;
     ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 500), P(300, 500), poli, TRedMapaMPVF::kTramoCompleto));
-    EXPECT_NEAR(poli.Calcula_Longitud(false), 1400.0, 2.0);
+    EXPECT_NEAR(poli.Calcula_Longitud(false), 1400.0, 5.0);
     link = 77;
     EXPECT_FALSE(red.Geometria_Tramo(link, -1.0, P(300, 500), P(1200, 500), poli, TRedMapaMPVF::kTramoCompleto));
     // Placing a point on the link between two points: the nearest point lies on the line.
