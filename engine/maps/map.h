@@ -9,6 +9,7 @@
 // (kind, extent, names, field values and the other element operations).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "graphics/matrix.h"
 #include "model/elements/element.h"
 #include "model/elements/polyline.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/tile_lists.h"
 
 class IDC;
@@ -44,6 +46,28 @@ struct TPuntoCalibracion {
 
     // In use, and neither pixel coordinate below -0.5.
     bool Usable() const { return en_uso != 0 && pixel_x >= -0.5f && pixel_y >= -0.5f; }
+};
+
+// The map object under a screen point, as TMapaVectorialBase::ElementoCercano writes it and the vector
+// map's info text and highlight read it. Filled by the caller's hit test; plain data.
+struct TSeleccionMapaVectorial {
+    uint8_t puntos = 1;      // point objects are wanted
+    int32_t palabra_a = -1;  // level position in the low byte, object index from bit 8
+    int32_t palabra_b = -1;  // row in the high 16 bits, column in the low 16 bits
+    int32_t distancia = -1;  // to the object, screen units
+
+    int32_t Nivel() const { return int32_t(int8_t(palabra_a & 0xFF)); }
+    int32_t Objeto() const { return palabra_a >> 8; }
+    int32_t Fila() const { return palabra_b >> 16; }
+    int32_t Columna() const { return int32_t(int16_t(palabra_b & 0xFFFF)); }
+};
+
+// Progress of a POI search around a point: the cells to visit, those visited and a cancel flag the
+// search page may set from its thread.
+struct TProgresoBusquedaPOIs {
+    int64_t total = 0;
+    int64_t visitadas = 0;
+    std::atomic<bool> cancelada{false};
 };
 
 // The vector map that draws a map. Its reader lives above the raster maps (engine/vectormaps), which
@@ -77,6 +101,31 @@ public:
         error = "Format not supported";
         return false;
     }
+
+    // ---- Searches over the map's own cells (the fast vector map answers them; the rest find nothing)
+    // POIs of a layer (or layer group) around a point, nearest first, at most 50; results in the code
+    // page of the text. Without a monitor the search cannot be cancelled.
+    virtual void BuscaPOIsCerca(const TPuntoCoord& /*punto*/, int32_t /*capa*/, const DString& /*texto*/,
+                                VectorP<TGeoCode>& /*resultados*/, std::vector<TElementoGPS*>* /*elementos*/,
+                                TProgresoBusquedaPOIs* /*progreso*/) {}
+    // The object nearest to a point among the cached cells of the level fitting the view scale; writes
+    // the selection, which stays as it was when nothing is found.
+    virtual void ElementoCercano(const TPuntoCoord& /*punto*/, TSeleccionMapaVectorial& /*seleccion*/,
+                                 double /*radio*/, float /*escala_vista*/) {}
+    // The road (or POI, or area) at a point: street, link, speed limit, direction, address. Flags: 4 a
+    // point object, 8 a named POI of the result's category, 16 the address (or the area) there.
+    virtual bool GeoCodeEnPunto(const TPuntoCoord& /*punto*/, double /*radio*/, TGeoCode& /*resultado*/,
+                                int /*flags*/, float /*escala_capas*/, double /*rumbo*/) {
+        return false;
+    }
+    // The address search of the map's index after its country check; false when the map does not cover
+    // the query's country or has no index.
+    virtual bool BuscaGeoCodes(TGeoCode& /*query*/, VectorP<TGeoCode>& /*resultados*/, int /*flags*/,
+                               int /*maximo*/, DString& /*texto*/, const TPuntoCoord& /*referencia*/) {
+        return false;
+    }
+    // The road network's attribute of the road at a point; false when there is no such road or link.
+    virtual bool DatosRedEnPunto(const TPuntoCoord& /*punto*/, int32_t& /*atributo*/) { return false; }
 };
 // Makes the vector map for a map whose vector map file is "mpvf" or "vmap"; null when it cannot.
 using TCreadorMapaVectorial = TMapaVectorialBase* (*)(TMapa* mapa);

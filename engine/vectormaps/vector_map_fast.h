@@ -52,6 +52,12 @@ using TLectorRedesMapa = bool (*)(TMapaVectorialFast& mapa, TFicheroZVK& f, int6
                                   DString& error);
 void SetLectorRedesMapa(TLectorRedesMapa lector);
 
+// The first road network's attribute of a link at a point, registered by the routing subsystem with
+// the network block reader; until then a map answers no network attribute.
+using TAtributoRedMapa = bool (*)(TMapaVectorialFast& mapa, int32_t link, const TPuntoCoord& punto,
+                                  int32_t& atributo);
+void SetAtributoRedMapa(TAtributoRedMapa funcion);
+
 // A region the map covers, in the default language and in the user's language.
 struct TRegionMapa {
     DString nombre;
@@ -79,6 +85,18 @@ public:
     bool Celda_De_Punto(const TPuntoCoord& p, int32_t& columna, int32_t& fila) const;
     // The cell's rectangle in map units.
     void Rect_Celda(int32_t columna, int32_t fila, double& x0, double& y0, double& x1, double& y1) const;
+
+    // ---- Road geometry (road_geometry.cpp)
+    // Kinds of Recoge_Tramo: 0 and 1 follow the link from the start point's cell through the edges its
+    // pieces touch, every visited cell must hold it; 2 visits the rectangle of cells between the start
+    // and end points' cells and takes the pieces it finds.
+    static constexpr int kRecogeRectangulo = 2;
+    // The pieces of a road link gathered across the level's cells, joined in order into the result;
+    // with debe_encontrar the first visited cell must hold the link. False when no piece was found.
+    bool Recoge_Tramo(const TPuntoCoord& inicio, const TPuntoCoord& fin, uint32_t link, TPolilineaCoords& resultado,
+                      bool debe_encontrar, int tipo);
+    // One cell object as a geographic polyline: name, layer id (owner word), kind and one-way flag.
+    void Pieza_De_Objeto(const TDibVect& celda, int32_t objeto, TPolilineaCoords& pieza) const;
 
     TMapaVectorialFast& mapa;
     int32_t numero;
@@ -145,6 +163,29 @@ public:
     bool TieneImagen(int tipo) const { return tipo == 0 || tiene_imagen; }
     // The info text of an object of a cached cell (level, object, row, column); empty when not cached.
     void Texto_Objeto(int32_t nivel, int32_t objeto, int32_t fila, int32_t columna, DString& texto);
+
+    // ---- Searches over the finest level's cells (vector_searches.cpp)
+    // The point objects of a layer (a layer group from version 24, or anything under layer 11500 for
+    // 11500) in diamond rings around the point's cell: rings 0 to the ring count (0: 8 for layer 11500,
+    // 10 for others). With a name only exact matches, and the search returns after the first ring that
+    // finds one, unsorted; else nearest first, at most 50, with the layers' icons.
+    void Busca_POIs(const TPuntoCoord& punto, int32_t capa, const DString& texto, VectorP<TGeoCode>& resultados,
+                    std::vector<TElementoGPS*>* elementos, TProgresoBusquedaPOIs* progreso, const char* nombre,
+                    int32_t anillos);
+    void BuscaPOIsCerca(const TPuntoCoord& punto, int32_t capa, const DString& texto, VectorP<TGeoCode>& resultados,
+                        std::vector<TElementoGPS*>* elementos, TProgresoBusquedaPOIs* progreso) override {
+        Busca_POIs(punto, capa, texto, resultados, elementos, progreso, nullptr, 0);
+    }
+    void ElementoCercano(const TPuntoCoord& punto, TSeleccionMapaVectorial& seleccion, double radio,
+                         float escala_vista) override;
+    bool GeoCodeEnPunto(const TPuntoCoord& punto, double radio, TGeoCode& resultado, int flags, float escala_capas,
+                        double rumbo) override;
+    bool BuscaGeoCodes(TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int maximo, DString& texto,
+                       const TPuntoCoord& referencia) override;
+    bool DatosRedEnPunto(const TPuntoCoord& punto, int32_t& atributo) override;
+    // The speed limit of a speed class (5 km/h steps) in metres per second, rounded up to whole 5 mph
+    // when the user's speed unit is miles per hour; -1 for class 0.
+    static double LimiteVelocidad(int clase);
 
     // ---- Painting (vector_map_repaint.cpp)
     bool Pinta_Mapa(IDCcoord& dc, int pasada, int& nivel) override;

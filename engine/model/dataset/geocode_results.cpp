@@ -97,6 +97,7 @@ TGeoCode& TGeoCode::operator=(const TGeoCode& o) {
     metros = o.metros;
     distancia = o.distancia;
     velocidad_maxima = o.velocidad_maxima;
+    rumbo = o.rumbo;
     numero_en_via = o.numero_en_via;
     puntos = o.puntos;
     categoria = o.categoria;
@@ -136,6 +137,7 @@ void TGeoCode::Vacia() {
     distancia = -1.0;
     tiempo = -1;
     velocidad_maxima = -1.0;
+    rumbo = -1.0;
     numero_en_via = -1.0f;
     icono = nullptr;
     icono_buscado = false;

@@ -106,6 +106,7 @@ public:
     double distancia = -1.0; // metres from a reference, or cumulative along an itinerary
     int32_t tiempo = -1;     // seconds of an itinerary leg
     double velocidad_maxima = -1.0;
+    double rumbo = -1.0; // degrees: the direction of the road object at the result's position; -1 none
     float numero_en_via = -1.0f;
     TDibIG* icono = nullptr; // not owned (the bitmap cache keeps it)
     bool icono_buscado = false;
