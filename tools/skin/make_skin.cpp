@@ -863,7 +863,10 @@ std::string PageTextViewer() {
 
 // An Adwaita symbolic icon tinted colour on side x side pixels (a glyph ring when the theme lacks it).
 std::string IconoTintado(const char* name, int side, const char* colour) {
-    const std::string drawing = IconoAdwaita(name);
+    std::string drawing = IconoAdwaita(name);
+    // The theme draws its symbolic icons in one dark grey, which takes the tint here.
+    for (size_t at = drawing.find("#2e3436"); at != std::string::npos; at = drawing.find("#2e3436", at))
+        drawing.replace(at, 7, colour);
     std::ostringstream s;
     const double scale = double(side) / kLadoSimbolico;
     if (drawing.empty()) {
