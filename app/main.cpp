@@ -1,9 +1,10 @@
 // The program OrvanDuvari: its arguments joined into the command line the application reads, the
-// termination signals turned into an orderly end, the sound output and the root pages' makers registered
+// termination signals turned into an orderly end, the sound output and the pages' makers registered
 // before the entry.
 #include "app/application/command_line.h"
 #include "app/application/program_entry.h"
 #include "app/navpages/navpages_registration.h"
+#include "app/pages/pages_registration.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_services.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     orvan_app_platform::WatchTerminationSignals(&OnTerminationSignal);
     orvan_app_platform::InstallSoundOutput();
     RegisterNavPages();
+    RegisterDialogPages();
     const int code = EjecutaPrograma(UneArgumentos(argc, argv));
     orvan_app_platform::RemoveSoundOutput();
     return code;

@@ -189,7 +189,7 @@ TElementoGPS* TSarvikApp::SelectedElement() {
 }
 
 int TSarvikApp::MuestraPagina(TPDAUIEngineElementPage* page, const TPDAUIEngineCommand* reply,
-                              TPDAUIEngineElement* host, bool replace, bool modal) {
+                              TPDAUIEngineElement* host, bool replace, bool modal, int* button) {
     if (!page) return 0;
     if (reply) page->closeCommand = *reply;
     if (auto* provisional = dynamic_cast<TPaginaProvisional*>(page)) {
@@ -212,6 +212,10 @@ int TSarvikApp::MuestraPagina(TPDAUIEngineElementPage* page, const TPDAUIEngineC
     // A loop that ended without closing the page (the engine quits) leaves it on the stack: it goes first.
     if (engine->pages.Busca(page) >= 0) {
         if (!engine->ClosePage(page, false)) engine->pages.Elimina_Ptr(page);
+    }
+    if (button) {
+        const DString answer = page->GetAttribute("button");
+        if (!answer.IsEmpty()) *button = std::atoi(answer.c_str());
     }
     delete page;
     return result;

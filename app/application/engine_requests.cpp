@@ -64,10 +64,11 @@ bool Aplaza(TSarvikApp& app, const char* what, std::function<void()> call) {
 
 int TrMessageBox(void* a, const char* text, const char* caption, uint32_t flags, int seconds, TCallbackOrvan* cb) {
     if (Aplaza(App(a), "ShowMessageBox", [a, t = S(text), c = S(caption), flags, seconds, cb] {
-            App(a).ShowMessageBox(t.c_str(), c.c_str(), flags | kFlagEmpuja, seconds, cb);
+            App(a).ShowMessageBox(t.c_str(), c.c_str(), flags | kFlagEmpuja, seconds, cb, nullptr, 0, nullptr, nullptr,
+                                  nullptr, true);
         }))
         return 0;
-    return App(a).ShowMessageBox(text, caption, flags, seconds, cb);
+    return App(a).ShowMessageBox(text, caption, flags, seconds, cb, nullptr, 0, nullptr, nullptr, nullptr, true);
 }
 int TrAlertPopup(void* a, const char* x, const char* y, const char* z, int kind) {
     if (Aplaza(App(a), "ShowAlertBox",
@@ -298,7 +299,8 @@ void TSarvikApp::RegisterEngineCallbacks() {
 
 int TSarvikApp::ShowMessageBox(const char* text, const char* caption, uint32_t flags, int seconds,
                                TCallbackOrvan* callback, const char* returnName, int yesCommand,
-                               const char* yesArgument, const char* cancelCommand, const char* cancelArgument) {
+                               const char* yesArgument, const char* cancelCommand, const char* cancelArgument,
+                               bool engineRequest) {
     std::string texto = S(text);
     {
         // The text goes to the log as data, never as a format.
@@ -337,13 +339,17 @@ int TSarvikApp::ShowMessageBox(const char* text, const char* caption, uint32_t f
     if (yesCommand) args[6] = std::string("OrvanEngCommand:") + std::to_string(yesCommand);
     args.push_back(int64_t((flags & kFlagEnergia) != 0));
     args.push_back(static_cast<const void*>(callback));
+    args.push_back(int64_t(engineRequest && !modal));
     TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageMessageBox", std::move(args));
     if (returnName) page->closeCommand.name = returnName;
     if (!modal) {
         MuestraPagina(page, nullptr, nullptr, false, false);
         return 0;
     }
-    return MuestraPagina(page, nullptr, nullptr, false, true);
+    // A modal box answers with its button, not with its close code.
+    int button = -1;
+    const int code = MuestraPagina(page, nullptr, nullptr, false, true, &button);
+    return button >= 0 ? button : code;
 }
 
 int TSarvikApp::ShowInfoMessage(int type) {
@@ -410,6 +416,14 @@ int TSarvikApp::ShowInputText(const char* title, const char* text, const char* i
                               int64_t(number), int64_t(1), int64_t(flag), static_cast<const void*>(next)}),
                   nullptr, nullptr, false, false);
     return 0;
+}
+
+void TSarvikApp::ShowInputBox(const char* title, const char* message, const char* initial, const char* units, int flags,
+                              bool select, const TPDAUIEngineCommand& reply) {
+    MuestraPagina(CreaPagina(*this, "TPageInputBox",
+                             {S(title), S(message), S(initial), S(units), static_cast<const void*>(nullptr),
+                              int64_t(flags), int64_t(select), int64_t(0), static_cast<const void*>(nullptr)}),
+                  &reply, nullptr, false, false);
 }
 
 int TSarvikApp::ShowInputTime(const char* a, const char* b, const char* c) {

@@ -492,6 +492,9 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
             const auto& r = RegistroPaginasProvisionales()[p->registro];
             exitShown = r.clase == "TPageMessageBox" && !r.args.empty() && std::get_if<int64_t>(&r.args[0]) &&
                         *std::get_if<int64_t>(&r.args[0]) == kCajaSalir;
+        } else if (EsPaginaDeClase(top, "TPageMessageBox")) {
+            // The message box answers its kind by name.
+            exitShown = top->GetAttribute("kind") == DString(std::to_string(kCajaSalir).c_str());
         }
         if (exitShown || c.lockActive()) return true;
         c.MessageBoxPage(kCajaSalir, app.engineInterface.Get_Idioma_GPS(kPreguntaSalir), 0, false);

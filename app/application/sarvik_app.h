@@ -217,9 +217,17 @@ public:
     // ---- The engine's requests answered with pages (engine_requests.cpp)
     // Registers every request callback of the engine interface and the viewer's front end.
     void RegisterEngineCallbacks();
+    // A message box page. Only the engine's own requests (engineRequest) shown without waiting answer the
+    // engine through EndMessageBox when they close.
     int ShowMessageBox(const char* text, const char* caption, uint32_t flags, int seconds, TCallbackOrvan* callback,
                        const char* returnName = nullptr, int yesCommand = 0, const char* yesArgument = nullptr,
-                       const char* cancelCommand = nullptr, const char* cancelArgument = nullptr);
+                       const char* cancelCommand = nullptr, const char* cancelArgument = nullptr,
+                       bool engineRequest = false);
+    // A text question whose answer comes back as the reply command (the page's close command, whose sender
+    // is the text input page): title, message, initial text, units, keyboard flags, whether the initial
+    // text starts selected.
+    void ShowInputBox(const char* title, const char* message, const char* initial, const char* units, int flags,
+                      bool select, const TPDAUIEngineCommand& reply);
     int ShowInfoMessage(int type) override;
     int ShowAlertBox(const char* first, const char* second, const char* third, int kind);
     int ShowProperties(TElementoGPS* object, int kind, TPDAUIEngineCommand* record, const char* text, TFuncEvent* next);
@@ -328,9 +336,10 @@ public:
 
     // ---- Pages (helpers of the executor and the bridge)
     // Shows a page: pushed on host (or the stack) or modally; modal pages are deleted here and their result
-    // returned. The reply, when given and not told otherwise, is copied into its return command.
+    // returned. The reply, when given and not told otherwise, is copied into its return command. A modal
+    // page's "button" attribute, when it has one, goes to button (a message box's answer).
     int MuestraPagina(TPDAUIEngineElementPage* page, const TPDAUIEngineCommand* reply, TPDAUIEngineElement* host,
-                      bool replace, bool modal);
+                      bool replace, bool modal, int* button = nullptr);
     // Sends a command of that name (no sender) to the page's OnCommand.
     static void EnviaComando(TPDAUIEngineElementPage* page, const char* name);
     // The topmost page of the stack made as that class, or null.

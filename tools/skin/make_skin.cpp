@@ -112,7 +112,13 @@ std::string StylesCss() {
            "sliderlabel {foreground:#F0F0F0;fontSize:11;}\n"
            "splitter {background:#5F7F6B;backgroundPressed:#F2C14E;}\n"
            ".version {fontSize:16;fontBold:true;}\n"
-           ".status {fontSize:12;foreground:#B8D8C0;}\n";
+           ".status {fontSize:12;foreground:#B8D8C0;}\n"
+           ".popup {background:#26352D;border:Solid 2 #5F7F6B;padding:6;}\n"
+           ".dialog {background:#1E2A24;}\n"
+           ".dialogTitle {fontSize:15;fontBold:true;foreground:#F2C14E;}\n"
+           ".dialogText {fontSize:13;foreground:#F0F0F0;}\n"
+           ".dialogSeconds {fontSize:13;foreground:#B8D8C0;}\n"
+           ".dialogBar {background:#1E2A24;padding:2;}\n";
 }
 
 // The about page; the splash page shows the same layout.
@@ -985,6 +991,120 @@ bool UserControls(const std::string& skin) {
     return ok && UserControlImages(skin);
 }
 
+// ---- The dialog pages: the message box, the save-files page, the text input page and the text viewer, with
+// their icons (Adwaita symbolic icons, tinted) and the bottom bar as a plain box the bar control fills.
+
+std::string PageMessageBox() {
+    return "<page id=\"pageMessageBox\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <imagebox id=\"imgIcon\" width=\"32\" height=\"32\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxMessage\" layout=\"Vertical\" padding=\"4\">\n"
+           "      <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "      <label id=\"lblSubText\" class=\"dialogText\" label=\"\" wordBreak=\"true\" visible=\"false\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxImage\" layout=\"Vertical\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblSeconds\" class=\"dialogSeconds\" label=\"\" align=\"Center\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageInputSaveFiles() {
+    return "<page id=\"pageInputSaveFiles\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <imagebox id=\"imgIcon\" image=\"commonQuestion\" width=\"32\" height=\"32\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"{E319}\" wordBreak=\"true\"/>\n"
+           "    <checkbox id=\"chkTemplate\" label=\"\" visible=\"false\"/>\n"
+           "    <box id=\"boxOptions\" layout=\"Vertical\" padding=\"4\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageInputBox() {
+    return "<page id=\"pageInputBox\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box layout=\"Horizontal\" padding=\"4\">\n"
+           "      <imagebox id=\"imgIcon\" image=\"commonInformation\" width=\"24\" height=\"24\"/>\n"
+           "      <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    </box>\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    <box layout=\"Horizontal\" padding=\"4\">\n"
+           "      <textbox id=\"txtValue\" flex=\"1\"/>\n"
+           "      <label id=\"lblUnits\" class=\"dialogText\" label=\"\" visible=\"false\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <keyboardbox id=\"kbbKeyboardBox\" height=\"55%\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageTextViewer() {
+    return "<page id=\"pageTextViewer\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    <box id=\"usercontrolSignpost\" layout=\"Vertical\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+// An Adwaita symbolic icon tinted colour on side x side pixels (a glyph ring when the theme lacks it).
+std::string IconoTintado(const char* name, int side, const char* colour) {
+    std::string drawing = IconoAdwaita(name);
+    // The theme draws its symbolic icons in one dark grey, which takes the tint here.
+    for (size_t at = drawing.find("#2e3436"); at != std::string::npos; at = drawing.find("#2e3436", at))
+        drawing.replace(at, 7, colour);
+    std::ostringstream s;
+    const double scale = double(side) / kLadoSimbolico;
+    if (drawing.empty()) {
+        s << "<circle cx=\"" << side / 2.0 << "\" cy=\"" << side / 2.0 << "\" r=\"" << side / 3.0
+          << "\" fill=\"none\" stroke=\"" << colour << "\" stroke-width=\"2\"/>";
+    } else {
+        s << "<g transform=\"scale(" << scale << ")\" fill=\"" << colour << "\" color=\"" << colour << "\">" << drawing
+          << "</g>";
+    }
+    return Svg(side, side, s.str());
+}
+
+bool DialogPages(const std::string& skin) {
+    return Escribe(skin + "/pageMessageBox.xml", PageMessageBox()) &&
+           Escribe(skin + "/pageInputSaveFiles.xml", PageInputSaveFiles()) &&
+           Escribe(skin + "/pageInputBox.xml", PageInputBox()) &&
+           Escribe(skin + "/pageTextViewer.xml", PageTextViewer());
+}
+
+bool DialogImages(const std::string& skin) {
+    struct Imagen {
+        const char* name;
+        const char* icon;
+        int side;
+        const char* colour;
+    };
+    const Imagen imagenes[] = {
+        {"commonInformation", "dialog-information", 32, "#6FA8DC"},
+        {"commonWarning", "dialog-warning", 32, "#F2C14E"},
+        {"commonError", "dialog-error", 32, "#E06666"},
+        {"commonQuestion", "dialog-question", 32, "#6FA8DC"},
+        {"commonOKgreen", "object-select", 24, "#7CCF7C"},
+        {"commonCancel", "process-stop", 24, "#E06666"},
+        {"commonGoBack", "go-previous", 24, "#F0F0F0"},
+        {"commonCopy", "edit-copy", 24, "#F0F0F0"},
+        {"commonPaste", "edit-paste", 24, "#F0F0F0"},
+    };
+    bool ok = true;
+    for (const Imagen& i : imagenes)
+        ok = ok && SkinImage(skin, i.name, IconoTintado(i.icon, i.side, i.colour));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1007,5 +1127,6 @@ int main(int argc, char** argv) {
     ok = ok && ScrollImages(skin) && TextBoxImages(skin) && ChoiceImages(skin);
     ok = ok && UserControls(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
+    ok = ok && DialogPages(skin) && DialogImages(skin);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,108 @@
+// The dialog pages' common frame (see dialog_frame.h).
+#include "app/pages/dialog_frame.h"
+
+#include "app/application/sarvik_app.h"
+#include "app/elements/button.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
+#include "model/dataset/device_data_set.h"
+
+namespace {
+
+void EndMessageBoxMotor(TSarvikApp& app, int button) {
+    app.engineInterface.EndMessageBox(button);
+}
+
+void EndInputTextMotor(TSarvikApp& app, int accepted, const char* text, TFuncEvent* next) {
+    app.engineInterface.EndInputText(accepted, text, next);
+}
+
+TDatos_Orvandal* DatosMotor(TSarvikApp& app) {
+    return app.engineInterface.Datos();
+}
+
+const TServiciosDialogos kServiciosMotor{&EndMessageBoxMotor, &EndInputTextMotor, &DatosMotor};
+const TServiciosDialogos* servicios = &kServiciosMotor;
+
+} // namespace
+
+void SetServiciosDialogos(const TServiciosDialogos* nuevos) {
+    servicios = nuevos ? nuevos : &kServiciosMotor;
+}
+
+const TServiciosDialogos& ServiciosDialogos() {
+    return *servicios;
+}
+
+TPDAUIEngineElement* AnyadeHerramienta(TPDAUIEngineElementPage& page, TPDAUIEngineElement* bar, const char* label,
+                                       const char* command, const char* image) {
+    auto* box = dynamic_cast<TPDAUIEngineElementBox*>(bar);
+    if (!box) return nullptr;
+    auto* b = new TPDAUIEngineElementButton();
+    b->id = command;
+    b->onCommand = command;
+    if (image && *image && page.resources.GetBitmap(image))
+        b->image = image;
+    else {
+        // Button texts carry the system dialogs' accelerator marks, which a touch button does not show.
+        b->label = Traduce(page, label ? label : "");
+        b->label.Elimina_Caracter_Todos('&');
+    }
+    b->flex = 1;
+    box->AddChild(b);
+    return b;
+}
+
+void Muestra(TPDAUIEngineElement* element, bool show) {
+    if (!element || bool(element->visible) == show) return;
+    element->visible = show ? 1 : 0;
+    element->RequestRelayout();
+}
+
+DString Traduce(TPDAUIEngineElementPage& page, const char* text) {
+    DString t(text ? text : "");
+    return page.engine ? page.engine->TranslateText(t) : t;
+}
+
+TPDAUIEngineScrollBarBase* BarraDe(TPDAUIEngineElement* box) {
+    auto* b = dynamic_cast<TPDAUIEngineElementBox*>(box);
+    return b ? b->scrollBar : nullptr;
+}
+
+void PasaABarra(TPDAUIEngineElement* box, TPDAUIEngineCommand& command) {
+    if (TPDAUIEngineScrollBarBase* bar = BarraDe(box)) bar->OnCommand(command);
+}
+
+bool EsComandaScroll(const DString& name) {
+    return name.StartsWith("scroll");
+}
+
+void ReglaContenedor(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDAUIEngineElement* up,
+                     TPDAUIEngineElement* down) {
+    page.TPDAUIEngineElementPage::Relayout();
+    TPDAUIEngineScrollBarBase* bar = BarraDe(box);
+    const bool overflow = bar && bar->visible;
+    Muestra(up, overflow);
+    Muestra(down, overflow);
+    page.TPDAUIEngineElementPage::Relayout();
+}
+
+void ReglaPopup(TPDAUIEngineElementPage& page, TPDAUIEngineElement* up, TPDAUIEngineElement* down) {
+    page.TPDAUIEngineElementPage::Relayout();
+    const bool fits = page.FitPopupHeight();
+    Muestra(up, !fits);
+    Muestra(down, !fits);
+    page.TPDAUIEngineElementPage::Relayout();
+}
+
+void ReglaPopupSimple(TPDAUIEngineElementPage& page) {
+    page.FitPopupHeight();
+    page.TPDAUIEngineElementPage::Relayout();
+}
+
+void EstadoBotonesScroll(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDAUIEngineElement* up,
+                         TPDAUIEngineElement* down) {
+    if (up && up->visible) page.UpdateScrollButtons(up, down, BarraDe(box));
+}

@@ -1,0 +1,172 @@
+// The save-files page (see page_input_save_files.h).
+#include "app/pages/page_input_save_files.h"
+
+#include "app/application/sarvik_app.h"
+#include "app/elements/check_box.h"
+#include "app/pages/dialog_frame.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/box.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element.h"
+
+namespace {
+
+constexpr char kPagina[] = "pageInputSaveFiles";
+// The follow-ups of the modes: close the engine's data, quit.
+constexpr int kComandaCerrar = 2613;
+constexpr int kComandaSalir = 675;
+
+std::string NombreDe(const TElementoGPS* e) {
+    DString nombre;
+    e->Nom__Elemento(nombre);
+    return nombre.c_str() ? nombre.c_str() : "";
+}
+
+} // namespace
+
+TPageInputSaveFiles::TPageInputSaveFiles(TSarvikApp& app, int mode, const DString& title, const DString& message)
+    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode), title(title), message(message) {
+    objects.reserve(10);
+}
+
+TPageInputSaveFiles::~TPageInputSaveFiles() = default;
+
+bool TPageInputSaveFiles::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
+                               TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    auto busca = [&](const char* id) { return FindElementById(id, true); };
+    imgIcon = busca("imgIcon");
+    lblTitle = busca("lblTitle");
+    lblMessage = busca("lblMessage");
+    boxOptions = busca("boxOptions");
+    chkTemplate = busca("chkTemplate");
+    usercontrolBottomBar = busca("usercontrolBottomBar");
+    boxBody = busca("boxBody");
+    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
+    btnNo = AnyadeHerramienta(*this, usercontrolBottomBar, "{B8}", "no", "commonCancel");
+    btnYes = AnyadeHerramienta(*this, usercontrolBottomBar, "{K212}", "yes", "commonOKgreen");
+    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
+    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    return loaded;
+}
+
+void TPageInputSaveFiles::Lista() {
+    objects.clear();
+    Muestra(chkTemplate, false);
+    if (lblTitle && !title.IsEmpty()) lblTitle->label = title;
+    if (lblMessage && !message.IsEmpty()) lblMessage->label = message;
+    Muestra(btnCancel, mode == kGuardarYSalir);
+    auto* opciones = dynamic_cast<TPDAUIEngineElementBox*>(boxOptions);
+    if (opciones) opciones->RemoveAllChildren();
+    TDatos_Orvandal* datos = ServiciosDialogos().datos(app);
+    if (datos) {
+        datos->Guarda_Elementos_autoguardar();
+        TVectorElementosGPS v(10, 10, false);
+        datos->GetElemParaGuardar(v);
+        for (int i = 0; i < v.Count(); ++i)
+            if (v[i]) objects.push_back({v[i], NombreDe(v[i])});
+    }
+    for (const TObjeto& o : objects) {
+        TPDAUIEngineElement* chk = chkTemplate ? chkTemplate->Clone() : nullptr;
+        if (!chk || !opciones) {
+            delete chk;
+            continue;
+        }
+        chk->id = "";
+        chk->SetAttribute("label", o.nombre.c_str());
+        chk->onCommand = "optionChecked";
+        chk->visible = 1;
+        opciones->AddChild(chk);
+        if (auto* c = dynamic_cast<TPDAUIEngineElementCheckBox*>(chk)) c->checked = 1;
+    }
+    if (objects.empty()) {
+        TPDAUIEngineCommand no(nullptr, "no");
+        OnCommand(no);
+        return;
+    }
+    Relayout();
+}
+
+void TPageInputSaveFiles::Relayout() {
+    ReglaPopup(*this, btnScrollUp, btnScrollDown);
+}
+
+void TPageInputSaveFiles::Sigue() {
+    switch (mode) {
+    case kSoloGuardar:
+        break;
+    case kGuardarYCerrar:
+        app.ExecuteCommandById(kComandaCerrar, nullptr, -1.0);
+        break;
+    case kGuardarYSalir:
+        app.ExecuteCommandById(kComandaSalir, nullptr, -1.0);
+        break;
+    default:
+        return;
+    }
+    Close(1);
+}
+
+void TPageInputSaveFiles::Guarda() {
+    auto* opciones = dynamic_cast<TPDAUIEngineElementBox*>(boxOptions);
+    std::vector<TObjeto> marcados;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        auto* c = opciones && int(i) < opciones->GetChildCount()
+                      ? dynamic_cast<TPDAUIEngineElementCheckBox*>(opciones->ChildAt(int(i)))
+                      : nullptr;
+        if (c && c->checked) marcados.push_back(objects[i]);
+    }
+    TDatos_Orvandal* datos = ServiciosDialogos().datos(app);
+    saveFailed = false;
+    if (datos && !marcados.empty()) {
+        // Only objects the data set still holds, under the name the user saw, are saved: one deleted since
+        // the list was made is skipped (its address may belong to another object by now).
+        TVectorElementosGPS ahora(10, 10, false);
+        datos->GetElemParaGuardar(ahora);
+        TVectorElementosGPS v(10, 10, false);
+        for (const TObjeto& o : marcados)
+            for (int j = 0; j < ahora.Count(); ++j)
+                if (ahora[j] == o.elemento && NombreDe(ahora[j]) == o.nombre) {
+                    v.Inserta(ahora[j]);
+                    break;
+                }
+        // A failed save keeps the page open and runs nothing, so quitting never drops what was not saved;
+        // the data set has told the user why.
+        if (v.Count() > 0 && !datos->Guarda_Elementos(v, false)) {
+            saveFailed = true;
+            return;
+        }
+    }
+    Sigue();
+}
+
+void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command) {
+    const DString& n = command.name;
+    if (n == "load") {
+        Lista();
+        return;
+    }
+    if (n == "optionChecked") return;
+    if (n == "yes") {
+        Guarda();
+        return;
+    }
+    if (n == "no") {
+        Sigue();
+        return;
+    }
+    if (n == "cancel") {
+        Close(0);
+        return;
+    }
+    if (EsComandaScroll(n)) {
+        PasaABarra(boxBody, command);
+        return;
+    }
+    if (n == "pageSizeChanged") {
+        Relayout();
+        return;
+    }
+    command.handled = 0;
+}

@@ -1,0 +1,71 @@
+// The text viewer page (see page_text_viewer.h).
+#include "app/pages/page_text_viewer.h"
+
+#include "app/application/sarvik_app.h"
+#include "app/pages/dialog_frame.h"
+
+namespace {
+
+constexpr char kPagina[] = "pageTextViewer";
+
+} // namespace
+
+TPageTextViewer::TPageTextViewer(TSarvikApp& app, const DString& title, const DString& text, bool signpost)
+    : TPDAUIEngineElementPage(kPagina), app(app), title(title), text(text), signpost(signpost) {}
+
+TPageTextViewer::~TPageTextViewer() = default;
+
+bool TPageTextViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                           const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    auto busca = [&](const char* id) { return FindElementById(id, true); };
+    boxContainer = busca("boxContainer");
+    lblTitle = busca("lblTitle");
+    lblText = busca("lblText");
+    usercontrolSignpost = busca("usercontrolSignpost");
+    usercontrolBottomBar = busca("usercontrolBottomBar");
+    AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", "commonGoBack");
+    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
+    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    if (lblTitle && !title.IsEmpty()) lblTitle->label = title;
+    TPDAUIEngineElement* destino = signpost ? usercontrolSignpost : lblText;
+    Muestra(signpost ? lblText : usercontrolSignpost, false);
+    if (destino) {
+        destino->label = text;
+        destino->visible = 1;
+    }
+    return loaded;
+}
+
+void TPageTextViewer::Paint(IDC& dc, int x, int y) {
+    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
+    TPDAUIEngineElementPage::Paint(dc, x, y);
+}
+
+int TPageTextViewer::OnMouseWheel(int x, int y, int amount) {
+    if (boxContainer) return boxContainer->OnMouseWheel(x, y, amount);
+    return TPDAUIEngineElementPage::OnMouseWheel(x, y, amount);
+}
+
+void TPageTextViewer::Relayout() {
+    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
+}
+
+void TPageTextViewer::OnCommand(TPDAUIEngineCommand& command) {
+    const DString& n = command.name;
+    if (n == "load") return;
+    if (n == "cancel") {
+        Close(0);
+        return;
+    }
+    if (n == "pageSizeChanged") {
+        Relayout();
+        return;
+    }
+    if (EsComandaScroll(n)) {
+        PasaABarra(boxContainer, command);
+        return;
+    }
+    command.handled = 0;
+}

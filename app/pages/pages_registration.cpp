@@ -1,0 +1,82 @@
+// The dialog pages' makers (see pages_registration.h). Each reads the arguments its openers pass
+// (page_makers.h, the executor and the engine request bridge); a missing or mistyped argument takes the
+// page's initial value.
+#include "app/pages/pages_registration.h"
+
+#include <string>
+
+#include "app/application/page_makers.h"
+#include "app/application/sarvik_app.h"
+#include "app/pages/page_input_box.h"
+#include "app/pages/page_input_save_files.h"
+#include "app/pages/page_message_box.h"
+#include "app/pages/page_text_viewer.h"
+
+namespace {
+
+int64_t Int(const TArgsPagina& a, size_t i, int64_t def = 0) {
+    return i < a.size() && std::holds_alternative<int64_t>(a[i]) ? std::get<int64_t>(a[i]) : def;
+}
+
+DString Txt(const TArgsPagina& a, size_t i) {
+    return i < a.size() && std::holds_alternative<std::string>(a[i]) ? DString(std::get<std::string>(a[i]).c_str())
+                                                                     : DString();
+}
+
+const void* Ptr(const TArgsPagina& a, size_t i) {
+    return i < a.size() && std::holds_alternative<const void*>(a[i]) ? std::get<const void*>(a[i]) : nullptr;
+}
+
+// Clamps a number to the 32 bits the pages keep.
+int32_t Int32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
+
+// Arguments: kind (-1: information), text, yes command number (0: none), title, seconds, modal, yes command,
+// yes argument, cancel command, cancel argument; from ShowMessageBox also closes-when-charging, the
+// continuation and whether the box answers the engine (an engine request shown without waiting).
+TPDAUIEngineElementPage* CreaCajaMensaje(TSarvikApp& app, const TArgsPagina& a) {
+    auto* p = new TPageMessageBox(app, Int32(Int(a, 4)));
+    const int64_t kind = Int(a, 0, TPageMessageBox::kInformacion);
+    p->kind = kind >= 0 && kind <= TPageMessageBox::kAceptarCancelar ? int32_t(kind) : TPageMessageBox::kInformacion;
+    p->message = Txt(a, 1);
+    const int64_t yes = Int(a, 2);
+    p->yesCommandId = yes > 0 && yes <= INT32_MAX ? int32_t(yes) : -1;
+    p->title = Txt(a, 3);
+    const bool modal = Int(a, 5) != 0;
+    p->yesCommand = Txt(a, 6);
+    p->yesArgument = Txt(a, 7);
+    p->cancelCommand = Txt(a, 8);
+    p->cancelArgument = Txt(a, 9);
+    p->closesWhenCharging = Int(a, 10) != 0;
+    if (const auto* cb = static_cast<const TCallbackOrvan*>(Ptr(a, 11))) p->continuation = *cb;
+    p->answersEngine = Int(a, 12) != 0 && !modal;
+    return p;
+}
+
+// Arguments: mode, then title and message (texts; anything else: none).
+TPDAUIEngineElementPage* CreaGuardarFicheros(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageInputSaveFiles(app, Int32(Int(a, 0)), Txt(a, 1), Txt(a, 2));
+}
+
+// Arguments: title, message, initial text, units, source text box, flags, select, close all, the engine's
+// event.
+TPDAUIEngineElementPage* CreaEntradaTexto(TSarvikApp& app, const TArgsPagina& a) {
+    auto* source = static_cast<TPDAUIEngineElement*>(const_cast<void*>(Ptr(a, 4)));
+    return new TPageInputBox(app, Txt(a, 0), Txt(a, 1), Txt(a, 2), Txt(a, 3), source, Int32(Int(a, 5)), Int(a, 6) != 0,
+                             Int(a, 7) != 0, static_cast<const TFuncEvent*>(Ptr(a, 8)));
+}
+
+// Arguments: title, text, signpost.
+TPDAUIEngineElementPage* CreaVisorTexto(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageTextViewer(app, Txt(a, 0), Txt(a, 1), Int(a, 2) != 0);
+}
+
+} // namespace
+
+void RegisterDialogPages() {
+    RegistraCreadorPagina("TPageMessageBox", &CreaCajaMensaje);
+    RegistraCreadorPagina("TPageInputSaveFiles", &CreaGuardarFicheros);
+    RegistraCreadorPagina("TPageInputBox", &CreaEntradaTexto);
+    RegistraCreadorPagina("TPageTextViewer", &CreaVisorTexto);
+}

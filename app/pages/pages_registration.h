@@ -1,0 +1,5 @@
+// The makers of the menu and dialog pages by class name, registered with the application's page registry
+// (page_makers.h) at program start, before the entry. Running it again changes nothing.
+#pragma once
+
+void RegisterDialogPages();

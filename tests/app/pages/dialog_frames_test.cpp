@@ -1,0 +1,148 @@
+// Golden frames of the dialog pages at 480 x 272 and 800 x 480: the message box of every kind, the save-files
+// page listing three files, the text input page with its letter and numeric keyboards, and the text viewer,
+// each over the root page, drawn by the program's window engine over SDL's offscreen driver with the
+// program's own skin. Page transitions are off. ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/dialog_*.png.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/application/app_window.h"
+#include "app/application/page_makers.h"
+#include "app/application/sarvik_app.h"
+#include "app/elements/elements_registration.h"
+#include "app/pages/dialog_frame.h"
+#include "app/pages/pages_registration.h"
+#include "base/program_language.h"
+#include "geodesy/datums.h"
+#include "model/elements/element_root.h"
+#include "settings/config.h"
+#include "test_support/data_set_double.h"
+// This suite runs the program in its own process only, never the built program.
+#ifndef ORVAN_PROGRAM
+#define ORVAN_PROGRAM "OrvanDuvari"
+#endif
+#include "tests/app/application/program_fixture.h"
+#include "test_support/golden_image.h"
+
+namespace {
+
+using app_test::EnHijo;
+using app_test::Instalacion;
+
+struct Captura {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+TDatos_Orvandal* datosFrames = nullptr;
+
+struct Tamanyo {
+    const char* nombre;
+    int w, h;
+};
+
+class DialogFrames : public ::testing::TestWithParam<Tamanyo> {};
+
+TEST_P(DialogFrames, MatchTheGoldenImages) {
+    const Tamanyo& t = GetParam();
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        RegisterElementMakers();
+        RegisterDialogPages();
+        TSarvikApp app;
+        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, t.w, t.h, -1, -1, 2, "", "");
+        app.engine->OnResize(0, 0, t.w, t.h);
+        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
+        app.engine->application = &app;
+        DString error;
+        ASSERT_TRUE(app.engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
+        app.engine->skin.screenPageTransitionsEnabled = 0;
+        // The English texts, translated as the program does.
+        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+        app.engine->hookContext = &app;
+        app.engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
+            IdiomaGPS().Sustituye_Id_Idioma(text);
+        };
+        // Three modified files for the save-files page, in a data set of the test's.
+        ASSERT_TRUE(ListaDatums().Numero() > 0 || ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        TElementoRaiz raiz;
+        TDatosSinVista datos(&raiz);
+        const std::string muestra = test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/exchange/24173415.gpx");
+        for (const char* nombre : {"Coast walk.gpx", "Ridge loop.gpx", "Harbour.gpx"}) {
+            const std::string ruta = inst.carpeta.Path(nombre);
+            test_support::Spit(ruta, muestra);
+            TElementoGPS* e = datos.Abre_Fichero_XML(TStringNomFitx(ruta.c_str()), error);
+            ASSERT_NE(e, nullptr) << error.c_str();
+            e->PonFlag(TElementoGPS::kFlagModificado, true);
+        }
+        datosFrames = &datos;
+        static const TServiciosDialogos servicios{[](TSarvikApp&, int) {},
+                                                  [](TSarvikApp&, int, const char*, TFuncEvent*) {},
+                                                  [](TSarvikApp&) { return datosFrames; }};
+        SetServiciosDialogos(&servicios);
+        auto* root = new TPDAUIEngineElementPage("pageMain");
+        root->keep = 1;
+        app.rootPage = root;
+        app.engine->ShowPage(root, nullptr, false);
+
+        struct Caso {
+            std::string nombre;
+            std::function<void()> abre;
+        };
+        std::vector<Caso> casos;
+        const char* textos[] = {"Tracks are kept until you delete them.",
+                                "The map is older than the route.",
+                                "The file could not be written.",
+                                "Save the waypoints first?",
+                                "Replace the track on the receiver?",
+                                "Do you want to quit the program?",
+                                "Searching the maps...",
+                                "Send the route to the receiver?"};
+        for (int kind = 0; kind < 8; ++kind)
+            casos.push_back({"message_box_" + std::to_string(kind), [&app, &textos, kind] {
+                                 app.MuestraPagina(CreaPagina(app, "TPageMessageBox",
+                                                              ArgsCajaMensaje(kind, textos[kind], 0, "OrvanDuvari")),
+                                                   nullptr, nullptr, false, false);
+                             }});
+        casos.push_back({"save_files", [&app] { app.ExecuteCommandById(502, nullptr, -1.0, ""); }});
+        casos.push_back(
+            {"input_letters", [&app] { app.ShowInputText("Waypoint name", "", "Summit", "", 0, false, nullptr); }});
+        casos.push_back(
+            {"input_numeric", [&app] { app.ShowInputText("Altitude", "", "1250", "m", 2, false, nullptr); }});
+        casos.push_back({"text_viewer", [&app] {
+                             std::string texto;
+                             for (int i = 1; i <= 30; ++i)
+                                 texto += "Step " + std::to_string(i) + ": follow the path along the ridge.\n";
+                             app.ShowTextView(DString(texto.c_str()), DString("Route notes"), 1);
+                         }});
+        for (const Caso& c : casos) {
+            c.abre();
+            ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
+            const std::string png = inst.carpeta.Path("frame.png");
+            ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0)) << c.nombre;
+            Captura captura;
+            ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
+            goldenimage::CompruebaDorada("dialog_" + c.nombre + "_" + t.nombre, captura);
+            while (app.engine->pages.Count() > 1) {
+                TPDAUIEngineElementPage* top = app.engine->TopPage();
+                top->Close(0);
+                app.engine->CloseMarkedPages(false);
+                if (app.engine->TopPage() == top) break;
+            }
+        }
+        SetServiciosDialogos(nullptr);
+        app.engine->pages.Elimina_Ptr(root);
+        app.rootPage = nullptr;
+        delete root;
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DialogFrames,
+                         ::testing::Values(Tamanyo{"480x272", 480, 272}, Tamanyo{"800x480", 800, 480}),
+                         [](const auto& info) { return std::string(info.param.nombre); });
+
+} // namespace

@@ -1,0 +1,186 @@
+// Quitting through the quit question and the save-files page: the question, its no and yes, the list of
+// modified files with their check boxes, saving the ticked ones (read back by gpsbabel), the follow-up
+// commands of the modes, cancel, a failed save, and objects that went away while the list was shown.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/elements/check_box.h"
+#include "app/uiengine/element_base/box.h"
+#include "dialog_fixture.h"
+#include "geodesy/datums.h"
+#include "model/elements/element_root.h"
+#include "test_support/data_set_double.h"
+#include "test_support/gpsbabel_output.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+using namespace dialogtest;
+
+const std::string kExchange = std::string(ORVAN_TEST_DATA) + "/exchange/";
+
+class QuitFlow : public Dialogs {
+protected:
+    void SetUp() override {
+        Dialogs::SetUp();
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+        }
+        R().datos = &datos;
+    }
+    // A copy of a corpus file opened in the data set and marked modified.
+    TElementoGPS* Modificado(const char* muestra, const char* nombre) {
+        const std::string ruta = carpeta.Path(nombre);
+        test_support::Spit(ruta, test_support::Slurp(kExchange + muestra));
+        DString error;
+        TElementoGPS* e = datos.Abre_Fichero_XML(TStringNomFitx(ruta.c_str()), error);
+        EXPECT_NE(e, nullptr) << error.c_str();
+        if (e) e->PonFlag(TElementoGPS::kFlagModificado, true);
+        return e;
+    }
+    TPageMessageBox* Pregunta() { return dynamic_cast<TPageMessageBox*>(engine->TopPage()); }
+    TPageInputSaveFiles* Guardar() { return dynamic_cast<TPageInputSaveFiles*>(engine->TopPage()); }
+    TPDAUIEngineElementCheckBox* Casilla(TPageInputSaveFiles* p, int i) {
+        auto* box = dynamic_cast<TPDAUIEngineElementBox*>(p->boxOptions);
+        return box && i < box->GetChildCount() ? dynamic_cast<TPDAUIEngineElementCheckBox*>(box->ChildAt(i)) : nullptr;
+    }
+
+    test_support::TempFolder carpeta;
+    TElementoRaiz raiz;
+    TDatosSinVista datos{&raiz};
+};
+
+TEST_F(QuitFlow, QuitAsksOnceAndNoClosesTheQuestion) {
+    App().ExecuteCommandById(506);
+    TPageMessageBox* q = Pregunta();
+    ASSERT_NE(q, nullptr);
+    EXPECT_EQ(q->kind, TPageMessageBox::kSalir);
+    App().ExecuteCommandById(506);
+    EXPECT_EQ(engine->pages.Count(), 2) << "a second quit request opened another page";
+    Envia(q, "no");
+    Tick();
+    EXPECT_EQ(engine->pages.Count(), 1);
+    EXPECT_EQ(App().ran, (std::vector<int>{506, 506}));
+}
+
+TEST_F(QuitFlow, YesSavesTheTickedFilesOnlyAndQuits) {
+    TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
+    TElementoGPS* ruta = Modificado("24173415.gpx", "second.gpx");
+    ASSERT_TRUE(track && ruta);
+    const std::string rutaAntes = test_support::Slurp(carpeta.Path("second.gpx"));
+    App().ExecuteCommandById(506);
+    Envia(Pregunta(), "yes");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->mode, TPageInputSaveFiles::kGuardarYSalir);
+    ASSERT_EQ(g->objects.size(), 2u);
+    ASSERT_NE(Casilla(g, 0), nullptr);
+    ASSERT_NE(Casilla(g, 1), nullptr);
+    EXPECT_TRUE(Casilla(g, 0)->checked);
+    EXPECT_TRUE(Casilla(g, 1)->checked);
+    EXPECT_TRUE(g->btnCancel->visible);
+    // The user unticks the second file: only the first is saved.
+    Casilla(g, 1)->checked = 0;
+    test_support::Spit(carpeta.Path("track.gpx"), "");
+    Envia(g, "yes");
+    EXPECT_EQ(App().ran, (std::vector<int>{506, 675}));
+    EXPECT_FALSE(track->Modificado());
+    EXPECT_TRUE(ruta->Modificado());
+    EXPECT_EQ(test_support::Slurp(carpeta.Path("second.gpx")), rutaAntes);
+    Tick();
+    Tick();
+    EXPECT_EQ(engine->pages.Count(), 1) << "the question did not close after the save page";
+    std::string out;
+    if (!test_support::RunCommand("gpsbabel -i gpx -f " + carpeta.Path("track.gpx") + " -o gpx -F - 2>/dev/null", out))
+        GTEST_SKIP() << "gpsbabel is not installed";
+    const auto puntos = test_support::GpxTrackPoints(out);
+    const auto originales = test_support::GpxTrackPoints(test_support::Slurp(kExchange + "24173415.gpx"));
+    ASSERT_EQ(puntos.size(), originales.size());
+    for (size_t i = 0; i < puntos.size(); i += 50) {
+        EXPECT_NEAR(puntos[i].lat, originales[i].lat, 1e-6) << i;
+        EXPECT_NEAR(puntos[i].lon, originales[i].lon, 1e-6) << i;
+    }
+}
+
+TEST_F(QuitFlow, NothingModifiedQuitsAtOnce) {
+    App().ExecuteCommandById(506);
+    Envia(Pregunta(), "yes");
+    EXPECT_EQ(App().ran, (std::vector<int>{506, 675}));
+    Tick();
+    Tick();
+    EXPECT_EQ(engine->pages.Count(), 1);
+}
+
+TEST_F(QuitFlow, CancelReturnsToTheQuestionWhichClosesWithoutQuitting) {
+    Modificado("24173415.gpx", "second.gpx");
+    App().ExecuteCommandById(506);
+    TPageMessageBox* q = Pregunta();
+    Envia(q, "yes");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    Envia(g, "cancel");
+    Tick();
+    Tick();
+    EXPECT_EQ(engine->pages.Count(), 1);
+    EXPECT_EQ(App().ran, std::vector<int>{506});
+}
+
+TEST_F(QuitFlow, TheCommandsOpenTheirModes) {
+    Modificado("24173415.gpx", "second.gpx");
+    App().ExecuteCommandById(502, nullptr, -1.0, "saveAndClose");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->mode, TPageInputSaveFiles::kGuardarYCerrar);
+    EXPECT_FALSE(g->btnCancel->visible);
+    Envia(g, "no");
+    EXPECT_EQ(App().ran, (std::vector<int>{502, 2613}));
+    EXPECT_EQ(g->result, 1);
+    Tick();
+    App().ExecuteCommandById(503);
+    g = Guardar();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->mode, TPageInputSaveFiles::kGuardarYCerrar);
+    Envia(g, "cancel");
+    Tick();
+    App().ExecuteCommandById(502, nullptr, -1.0, "x");
+    g = Guardar();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->mode, TPageInputSaveFiles::kSoloGuardar);
+}
+
+TEST_F(QuitFlow, AFailedSaveKeepsThePageOpenAndRunsNothing) {
+    TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
+    ASSERT_NE(track, nullptr);
+    App().ExecuteCommandById(502, nullptr, -1.0, "saveAndQuit");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    // The file's folder is gone: the save fails.
+    std::filesystem::remove_all(carpeta.Root());
+    Envia(g, "yes");
+    EXPECT_TRUE(g->saveFailed);
+    EXPECT_EQ(App().ran, std::vector<int>{502});
+    Tick();
+    EXPECT_EQ(Guardar(), g);
+    // "no" still quits as asked.
+    Envia(g, "no");
+    EXPECT_EQ(App().ran, (std::vector<int>{502, 675}));
+}
+
+TEST_F(QuitFlow, AnObjectThatWentAwayIsNotSaved) {
+    Modificado("24173415.gpx", "second.gpx");
+    TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
+    App().ExecuteCommandById(502, nullptr, -1.0, "");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->objects.size(), 2u);
+    // The track stops needing a save (another path saved it) while the page is shown.
+    track->PonFlag(TElementoGPS::kFlagModificado, false);
+    const std::string antes = test_support::Slurp(carpeta.Path("track.gpx"));
+    Envia(g, "yes");
+    EXPECT_EQ(test_support::Slurp(carpeta.Path("track.gpx")), antes);
+    EXPECT_EQ(g->result, 1);
+}
+
+} // namespace
