@@ -10,6 +10,7 @@
 #include "gps/garmin/garmin_records.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
@@ -173,12 +174,14 @@ bool TProtocoloGarmin::Identifica(TProgresoComm* monitor, TDatosReceptor* recept
                 return false;
             }
         }
+        // A line that answers, but not as a Garmin, ends this identification: the caller (the auto-detection
+        // with its other candidates, or the connection's own retries) decides what comes next. Silence is
+        // waited out while keep-trying is set and the link is not quiet: the receiver may be switched on.
         if (fallo && ++fallos > kMaxFallosHandshake) {
-            Comm_TextoEstado(monitor, TextoComm(kTextoSinGarmin));
-            if (enlace->silencioso) {
-                error = TErrorPr(0, TextoComm(kTextoSilencioso), "");
-                return false;
-            }
+            InformaEstadoComm(monitor, TextoComm(kTextoSinGarmin));
+            error = enlace->silencioso ? TErrorPr(0, TextoComm(kTextoSilencioso), "")
+                                       : TErrorPr(1, TextoComm(kTextoSinGarmin), "");
+            return false;
         }
     }
     if (TProgresoComm::Cancelado(monitor)) {

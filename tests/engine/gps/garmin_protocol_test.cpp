@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -60,7 +62,7 @@ std::string Semicirculos(double lat, double lon) {
 // A D108 waypoint as a receiver sends it.
 PaqueteGarmin Baliza108(int id, const std::string& nombre, double lat, double lon) {
     std::string d = std::string("\x00\xFF\x00\x60", 4) + U16Garmin(18) + std::string(18, '\0') + Semicirculos(lat, lon) +
-                    F32Garmin(100.0f) + std::string(16, '\0') + nombre + '\0' + "comment" + '\0' + '\0' + '\0';
+                    F32Garmin(100.0f) + std::string(12, '\0') + nombre + '\0' + "comment" + '\0' + '\0' + '\0';
     d[10] = d[11] = '\xFF';
     return {id, d};
 }
@@ -380,3 +382,66 @@ TEST_F(GarminProtocol, ClockIsSetWithADateRecord) {
 }
 
 } // namespace
+
+namespace {
+
+// What gpsbabel's Garmin serial host downloads from the scripted receiver, as GPX; empty when it fails.
+std::string Gpsbabel(const std::string& opciones, const std::string& dispositivo) {
+    const std::string orden = "timeout 60 gpsbabel " + opciones + " -i garmin -f " + dispositivo + " -o gpx -F - 2>/dev/null";
+    std::string salida;
+    if (FILE* f = popen(orden.c_str(), "r")) {
+        char buf[4096];
+        for (size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;)
+            salida.append(buf, n);
+        if (pclose(f) != 0) salida.clear();
+    }
+    return salida;
+}
+
+// The values of one attribute or element in the order they stand in a GPX text.
+std::vector<std::string> Valores(const std::string& gpx, const std::string& antes, const std::string& despues) {
+    std::vector<std::string> r;
+    for (size_t i = gpx.find(antes); i != std::string::npos; i = gpx.find(antes, i + 1)) {
+        const size_t a = i + antes.size();
+        r.push_back(gpx.substr(a, gpx.find(despues, a) - a));
+    }
+    return r;
+}
+
+} // namespace
+
+// The scripted receiver is first checked against an independent host (gpsbabel's Garmin serial reader);
+// the program's download of the same script must give the same waypoints and track points.
+TEST_F(GarminProtocol, DownloadsEqualWhatGpsbabelGetsFromTheSameReceiver) {
+    if (std::system("gpsbabel -V > /dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277), Baliza108(35, "PORT", 43.7347, 7.4206)};
+    const uint32_t t0 = 946684800u;
+    receptor.tracks = {Cabecera310("WALK", 1), Punto301(43.70, 7.40, t0, true), Punto301(43.71, 7.41, t0 + 60, false)};
+    enlace.Cierra();
+    Atiende();
+    const std::string gpx_balizas = Gpsbabel("-w", pty.Esclavo());
+    const std::string gpx_tracks = Gpsbabel("-t", pty.Esclavo());
+    if (gpx_balizas.empty() || gpx_tracks.empty()) GTEST_SKIP() << "gpsbabel could not talk to the pseudo-terminal";
+    const std::vector<std::string> nombres = Valores(gpx_balizas, "<name>", "</name>");
+    ASSERT_EQ(nombres, (std::vector<std::string>{"CASINO", "PORT"})) << gpx_balizas;
+    const std::vector<std::string> latitudes = Valores(gpx_tracks, "<trkpt lat=\"", "\"");
+    ASSERT_EQ(latitudes.size(), 2u);
+
+    ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
+    Identificado();
+    TBalizas balizas;
+    garmin.Lee_Balizas(nullptr, balizas, &enlace);
+    ASSERT_EQ(balizas.Count(), 2);
+    const std::vector<std::string> lat_balizas = Valores(gpx_balizas, "<wpt lat=\"", "\"");
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(S(balizas.At(i)->GetSubString(TBaliza::kNombre)), nombres[size_t(i)]);
+        EXPECT_NEAR(balizas.At(i)->punto.Latitud(), std::stod(lat_balizas[size_t(i)]), 1e-6);
+    }
+    VectorP<TTrack> tracks(2, 2, true);
+    garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
+    ASSERT_EQ(tracks.Count(), 1);
+    ASSERT_EQ(tracks[0]->NumPuntos(), 2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_NEAR(tracks[0]->Punto(i)->punto.Latitud(), std::stod(latitudes[size_t(i)]), 1e-6);
+    EXPECT_NE(gpx_tracks.find("<name>WALK</name>"), std::string::npos);
+}
