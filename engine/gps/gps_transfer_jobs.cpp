@@ -31,7 +31,7 @@ namespace {
 constexpr const char* kNombreNMEA = "NMEA";
 constexpr const char* kNombreGarmin = "Garmin";
 constexpr int kTextoTituloTransferencia = 39; // "Menu": the title of a transfer's window
-constexpr int kTextoCaption = 1; // "DezorOZI" 1, the caption of errors
+constexpr int kTextoCaption = 1;              // "DezorOZI" 1, the caption of errors
 
 // A waypoint name for a point without one: "P" and its number from 1.
 std::string NombrePunto(const DString& nombre, size_t indice) {
@@ -54,8 +54,8 @@ bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
     TPuertoCom enlace;
     TErrorPr fallo;
     TDatosReceptor local;
-    TDatosReceptor* receptor = t.operacion == TDatosCommLentos::kOpIdentifica ? static_cast<TDatosReceptor*>(t.datos)
-                                                                              : &local;
+    TDatosReceptor* receptor =
+        t.operacion == TDatosCommLentos::kOpIdentifica ? static_cast<TDatosReceptor*>(t.datos) : &local;
     if (ConectaPuertoConfigurado(lista, &progreso, receptor, t.operacion, t.slot, &enlace, fallo, nullptr) != 1) {
         error = fallo.mensaje;
         if (error.IsEmpty()) error = fallo.detalle;
@@ -233,6 +233,10 @@ int TDatosCommLentos::EnviaRutas(TElementoGPS* ruta, bool con_puntos) {
 
 int TDatosCommLentos::Identifica(TDatosReceptor& datos) {
     if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpIdentifica, &datos, 0);
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+}
+
+int TDatosCommLentos::Operacion12() {
     return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
 }
 

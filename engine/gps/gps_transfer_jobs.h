@@ -32,6 +32,9 @@ public:
     int Identifica(TDatosReceptor& datos) override;
     // The link check is the connection: the job fails only when the slot's port cannot be opened.
     int CompruebaGPS(int slot) override;
+    // The spare transfer operation: no protocol of this system carries it out, so it fails with
+    // kErrorNoSoportado rather than counting as done.
+    int Operacion12();
     // NMEA routes are sent with their points.
     bool RutaConPuntos() const override { return true; }
 

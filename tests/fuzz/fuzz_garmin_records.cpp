@@ -16,8 +16,10 @@
 
 namespace {
 
-constexpr int kTipos[] = {100, 103, 104, 107, 108, 109, 110, 150, 151, 152, 154, 155, 201, 202,
-                          300, 301, 302, 303, 304, 310, 311, 312, 600, 601, 700, 800, kTipoSatelitesGarmin, 149};
+constexpr int kTipos[] = {100, 103, 104, 107, 108, 109, 110, 150, 151,
+                          152, 154, 155, 201, 202, 300, 301, 302, 303,
+                          304, 310, 311, 312, 600, 601, 700, 800, kTipoSatelitesGarmin,
+                          149};
 
 void Lee(const TRegistroGarmin& r) {
     if (r.tipo < 200) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kLecturaInicial = 8;     // first read of Recibe: an acknowledgement is exactly this long
+constexpr int kLecturaInicial = 8; // first read of Recibe: an acknowledgement is exactly this long
 constexpr int kLecturaInicialTrans = 7;
 constexpr int kMaxLecturasBasura = 20; // reads without any DLE before the line counts as wrong
 constexpr int kPausaOrdenMs = 200;

@@ -181,9 +181,9 @@ void TCapacidadesGarmin::Aplica_Protocolo(char tag, int numero) {
         break;
     case 'A': {
         // By hundreds: A0xx commands, A1xx waypoints ... A9xx; A4xx and A10xx on store nothing.
-        int32_t* const destino[] = {&protocoloComandos, &protocoloBalizas,  &protocoloRutas, &protocoloTracks,
-                                    nullptr,            &protocoloAlmanaque, &protocoloFecha, &protocoloPosicion,
-                                    &protocoloPVT,      &protocoloA9};
+        int32_t* const destino[] = {
+            &protocoloComandos,  &protocoloBalizas, &protocoloRutas,    &protocoloTracks, nullptr,
+            &protocoloAlmanaque, &protocoloFecha,   &protocoloPosicion, &protocoloPVT,    &protocoloA9};
         const int grupo = numero / 100;
         if (grupo >= 0 && grupo < 10 && destino[grupo] != nullptr) *destino[grupo] = numero;
         if (numero == 1006) curso = true;

@@ -26,9 +26,9 @@ namespace {
 
 constexpr const char* kNombre = "Garmin";
 constexpr const char* kNombreCorto = "GAR";
-constexpr int kTextoEco = 19;          // "Comunicaciones": the line echoes what it is sent
-constexpr int kTextoSinGarmin = 20;    // the receiver does not answer as a Garmin
-constexpr int kTextoSilencioso = 62;   // gave up on a quiet link
+constexpr int kTextoEco = 19;        // "Comunicaciones": the line echoes what it is sent
+constexpr int kTextoSinGarmin = 20;  // the receiver does not answer as a Garmin
+constexpr int kTextoSilencioso = 62; // gave up on a quiet link
 constexpr int kMaxFallosHandshake = 3;
 constexpr int kMaxPaquetesIdentifica = 100;
 constexpr int kPausaIdentificaMs = 200;
@@ -469,8 +469,8 @@ void TProtocoloGarmin::Envia_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tra
     }
 }
 
-void TProtocoloGarmin::Lee_Record_Track(TProgresoComm* monitor, TRscombase* puerto, VectorP<TTrack>& tracks,
-                                        bool& fin, bool cabeceras) {
+void TProtocoloGarmin::Lee_Record_Track(TProgresoComm* monitor, TRscombase* puerto, VectorP<TTrack>& tracks, bool& fin,
+                                        bool cabeceras) {
     fin = false;
     TTrack* actual = tracks.Count() > 0 ? tracks.Ultimo() : nullptr;
     const TPaqueteRx acuse = TPaqueteRx::Dos_Bytes(kPidAck, kPidPuntoTrack);
@@ -553,8 +553,7 @@ void TProtocoloGarmin::Lee_Record_Track(TProgresoComm* monitor, TRscombase* puer
     }
 }
 
-void TProtocoloGarmin::Lee_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tracks, TPuertoCom* enlace,
-                                  bool cabeceras) {
+void TProtocoloGarmin::Lee_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tracks, TPuertoCom* enlace, bool cabeceras) {
     Envia_Orden(enlace, Comando(kCmdTracks), true, 1);
     bool fin = false;
     int llamadas = 0;

@@ -48,12 +48,12 @@ namespace {
 
 constexpr double kSemicirculo = 2147483648.0; // 2^31 semicircles are 180 degrees
 constexpr float kSinAltitud = -9999.0f;
-constexpr double kAltitudInvalida = 1.0e10;   // larger floats mean "no value"
+constexpr double kAltitudInvalida = 1.0e10; // larger floats mean "no value"
 constexpr double kProfundidadMaxima = 20000.0;
-constexpr float kFloatInvalido = 1.0e25f;     // what receivers write for a value they do not have
+constexpr float kFloatInvalido = 1.0e25f; // what receivers write for a value they do not have
 constexpr int kSimboloDefecto = 18;
 constexpr double kSemanaS = 7.0 * 86400.0;
-constexpr int kSemanasVuelta = 1024;          // the 10-bit GPS week number rolls over after this
+constexpr int kSemanasVuelta = 1024; // the 10-bit GPS week number rolls over after this
 constexpr double kCasiCero = 1.0e-5;
 constexpr int kNombreTrackMax = 50;
 constexpr int kNombreRutaMax = 29;
@@ -221,10 +221,10 @@ const TFormatoBaliza* Formato_Baliza(int tipo) {
 
 // The Garmin colour codes 0-15 and the named colours they stand for; code 6 reads as dark cyan too.
 const TColorIG kColores[16] = {
-    TColoresIG::F_Black(),     TColoresIG::F_DarkRed(),  TColoresIG::F_DarkGreen(), TColoresIG::F_DarkYellow(),
-    TColoresIG::F_DarkBlue(),  TColoresIG::F_DarkCyan(), TColoresIG::F_DarkCyan(),  TColoresIG::F_LtGray(),
-    TColoresIG::F_Gray(),      TColoresIG::F_LtRed(),    TColoresIG::F_LtGreen(),   TColoresIG::F_Yellow(),
-    TColoresIG::F_LtBlue(),    TColoresIG::F_Magenta(),  TColoresIG::F_LtCyan(),    TColoresIG::F_White(),
+    TColoresIG::F_Black(),    TColoresIG::F_DarkRed(),  TColoresIG::F_DarkGreen(), TColoresIG::F_DarkYellow(),
+    TColoresIG::F_DarkBlue(), TColoresIG::F_DarkCyan(), TColoresIG::F_DarkCyan(),  TColoresIG::F_LtGray(),
+    TColoresIG::F_Gray(),     TColoresIG::F_LtRed(),    TColoresIG::F_LtGreen(),   TColoresIG::F_Yellow(),
+    TColoresIG::F_LtBlue(),   TColoresIG::F_Magenta(),  TColoresIG::F_LtCyan(),    TColoresIG::F_White(),
 };
 constexpr int kColorNinguno = 255;
 
@@ -237,10 +237,10 @@ void Tamanyo_Registro_Garmin(int tipo, int& fijo, int& variable) {
         int tipo, fijo, variable;
     };
     static constexpr TTamanyo kTamanyos[] = {
-        {100, 58, 0},  {103, 60, 0},  {104, 65, 0},  {107, 65, 0},  {108, 48, 165}, {109, 52, 165},
+        {100, 58, 0},   {103, 60, 0},  {104, 65, 0},  {107, 65, 0},  {108, 48, 165}, {109, 52, 165},
         {110, 62, 165}, {150, 115, 0}, {151, 124, 0}, {152, 124, 0}, {154, 126, 0},  {155, 127, 0},
-        {201, 21, 0},  {202, 0, 30},  {210, 20, 30}, {300, 13, 0},  {301, 21, 0},   {302, 25, 0},
-        {303, 20, 0},  {304, 24, 0},  {310, 2, 51},  {312, 2, 51},  {311, 2, 0},    {600, 8, 0},
+        {201, 21, 0},   {202, 0, 30},  {210, 20, 30}, {300, 13, 0},  {301, 21, 0},   {302, 25, 0},
+        {303, 20, 0},   {304, 24, 0},  {310, 2, 51},  {312, 2, 51},  {311, 2, 0},    {600, 8, 0},
     };
     for (const TTamanyo& t : kTamanyos)
         if (t.tipo == tipo) {
@@ -456,12 +456,28 @@ void Escribe_Link_Ruta_Garmin(TRegistroGarmin& r) {
 bool Lee_Punto_Track_Garmin(const TRegistroGarmin& r, TPuntVol& punto) {
     int minimo = 0, nuevo = 0;
     switch (r.tipo) {
-    case 300: minimo = 13; nuevo = 12; break;
-    case 301: minimo = 21; nuevo = 20; break;
-    case 302: minimo = 25; nuevo = 24; break;
-    case 303: minimo = 20; nuevo = 17; break;
-    case 304: minimo = 24; nuevo = 22; break;
-    default: Falla("Error: estructura D3XX desconocida D" + std::to_string(r.tipo));
+    case 300:
+        minimo = 13;
+        nuevo = 12;
+        break;
+    case 301:
+        minimo = 21;
+        nuevo = 20;
+        break;
+    case 302:
+        minimo = 25;
+        nuevo = 24;
+        break;
+    case 303:
+        minimo = 20;
+        nuevo = 17;
+        break;
+    case 304:
+        minimo = 24;
+        nuevo = 22;
+        break;
+    default:
+        Falla("Error: estructura D3XX desconocida D" + std::to_string(r.tipo));
     }
     Exige(r, minimo);
     if (!Lee_Semicirculos(r, 0, punto.punto)) punto.Pon_Flag(kPuntoValido, false);
@@ -550,7 +566,8 @@ void Lee_Cabecera_Track_Garmin(const TRegistroGarmin& r, TTrack& track) {
 }
 
 void Escribe_Cabecera_Track_Garmin(TRegistroGarmin& r, const TTrack& track, int indice) {
-    if (r.tipo != 310 && r.tipo != 311 && r.tipo != 312) Falla("Error, Unknown D31X structure " + std::to_string(r.tipo));
+    if (r.tipo != 310 && r.tipo != 311 && r.tipo != 312)
+        Falla("Error, Unknown D31X structure " + std::to_string(r.tipo));
     int fijo = 0;
     Reserva(r, fijo);
     if (r.tipo == 311) {

@@ -73,16 +73,16 @@ public:
     std::string productoCrudo;               // not empty: the product data's bytes as they stand
     std::vector<std::string> extendidos;     // 248 packets
     bool conProtocolos = true;
-    std::string protocolos;                  // the array's bytes
+    std::string protocolos; // the array's bytes
     bool conSerie = true;
     uint32_t serie = 12345678;
-    std::vector<PaqueteGarmin> balizas;      // answered to command 7, between the count and the end
-    std::vector<PaqueteGarmin> rutas;        // command 4
-    std::vector<PaqueteGarmin> tracks;       // command 6
-    std::vector<PaqueteGarmin> vueltas;      // command 117, sent at once without waiting
-    std::vector<PaqueteGarmin> pvt;          // sent at once after the start-PVT command
-    PaqueteGarmin posicion{17, ""};          // command 2
-    PaqueteGarmin fecha{14, ""};             // command 5
+    std::vector<PaqueteGarmin> balizas; // answered to command 7, between the count and the end
+    std::vector<PaqueteGarmin> rutas;   // command 4
+    std::vector<PaqueteGarmin> tracks;  // command 6
+    std::vector<PaqueteGarmin> vueltas; // command 117, sent at once without waiting
+    std::vector<PaqueteGarmin> pvt;     // sent at once after the start-PVT command
+    PaqueteGarmin posicion{17, ""};     // command 2
+    PaqueteGarmin fecha{14, ""};        // command 5
 
     // A protocol array from entries such as "L001", "A100", "D108".
     static std::string Protocolos(const std::vector<std::string>& entradas) {

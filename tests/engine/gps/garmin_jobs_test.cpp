@@ -109,4 +109,11 @@ TEST_F(GarminJobs, AFailedOperationIsShownAndAnswersZero) {
     EXPECT_EQ(cajas[0], Texto_Idioma_Seccion("Comunicaciones", 19));
 }
 
+TEST_F(GarminJobs, TheSpareOperationFailsAndSaysSo) {
+    EXPECT_EQ(trabajos.Operacion12(), 0);
+    EXPECT_EQ(std::string(trabajos.UltimoError().c_str()), std::string(TDatosCommLentos::kErrorNoSoportado) + "Garmin");
+    EXPECT_EQ(cajas.size(), 1u);
+    EXPECT_TRUE(receptor.Recibidos().empty());
+}
+
 } // namespace

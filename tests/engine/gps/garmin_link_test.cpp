@@ -42,7 +42,7 @@ TEST(GarminFrames, BuildAndParseAreInverseAndMatchTheIndependentFraming) {
     const std::vector<TPaqueteRx> paquetes = {
         TPaqueteRx(254, {}),
         TPaqueteRx(6, {254, 0}),
-        TPaqueteRx(0xF0, {}),                         // checksum 0x10
+        TPaqueteRx(0xF0, {}),                        // checksum 0x10
         TPaqueteRx(35, std::vector<uint8_t>(16, 7)), // size 0x10
         TPaqueteRx(0x10, {0x10, 0x10, 3}),           // id and data 0x10, a data byte 3
     };
@@ -56,7 +56,8 @@ TEST(GarminFrames, BuildAndParseAreInverseAndMatchTheIndependentFraming) {
         garmin::Lee_Trama(leido, garmin::Quita_DLE(rellena));
         EXPECT_EQ(leido, p) << p.id;
     }
-    EXPECT_EQ(garmin::Rellena_DLE(garmin::Construye_Trama(TPaqueteRx(0xF0, {}))), std::string("\x10\xF0\x00\x10\x10\x10\x03", 7));
+    EXPECT_EQ(garmin::Rellena_DLE(garmin::Construye_Trama(TPaqueteRx(0xF0, {}))),
+              std::string("\x10\xF0\x00\x10\x10\x10\x03", 7));
 }
 
 TEST(GarminFrames, DefectsAreProtocolErrorsWithRetry) {
@@ -98,9 +99,9 @@ TEST(GarminFrames, CompletenessCountsDoubledBytesAndRefusesStrayBytes) {
 TEST(GarminCapabilities, ProtocolArraySetsTheRecordTypes) {
     TCapacidadesGarmin caps;
     std::string texto = "previous";
-    const std::string array = ReceptorGarminFalso::Protocolos({"L001", "A010", "A100", "D108", "A201", "D202", "D108",
-                                                               "D210", "A301", "D310", "D301", "A600", "D600", "A700",
-                                                               "D700", "A800", "D800"});
+    const std::string array =
+        ReceptorGarminFalso::Protocolos({"L001", "A010", "A100", "D108", "A201", "D202", "D108", "D210", "A301", "D310",
+                                         "D301", "A600", "D600", "A700", "D700", "A800", "D800"});
     garmin::Lee_Protocol_Array(caps, TPaqueteRx(253, std::vector<uint8_t>(array.begin(), array.end())), texto);
     EXPECT_EQ(caps.tipoBaliza, 108);
     EXPECT_EQ(caps.tipoCabeceraRuta, 202);
@@ -116,8 +117,8 @@ TEST(GarminCapabilities, ProtocolArraySetsTheRecordTypes) {
     EXPECT_EQ(texto.substr(0, 22), "previous\r\nL001 A010 A1");
     EXPECT_EQ(caps.Pid_Wpt_Data(), 35);
 
-    garmin::Lee_Protocol_Array(caps, TPaqueteRx(253, {'D', 0x21, 3, 'D', 0x22, 3, 'D', 0x8A, 2, 'A', 0x8A, 2, 'L', 2, 0, 'A', 0x8A}),
-                               texto);
+    garmin::Lee_Protocol_Array(
+        caps, TPaqueteRx(253, {'D', 0x21, 3, 'D', 0x22, 3, 'D', 0x8A, 2, 'A', 0x8A, 2, 'L', 2, 0, 'A', 0x8A}), texto);
     EXPECT_EQ(caps.tipoPVT, 801) << "the first D80x counts";
     EXPECT_EQ(caps.tipoFecha, 600) << "D650 stores nothing";
     EXPECT_EQ(caps.protocoloFecha, 650) << "A650 lands in the date-time protocol";

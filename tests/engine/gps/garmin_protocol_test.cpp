@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/deferred_calls.h"
 #include "base/program_language.h"
 #include "garmin_fake_receiver.h"
 #include "gps/garmin/garmin_protocol.h"
@@ -56,13 +58,15 @@ std::string S(const DString& d) {
 }
 
 std::string Semicirculos(double lat, double lon) {
-    return U32Garmin(uint32_t(int32_t(lat * 2147483648.0 / 180.0))) + U32Garmin(uint32_t(int32_t(lon * 2147483648.0 / 180.0)));
+    return U32Garmin(uint32_t(int32_t(lat * 2147483648.0 / 180.0))) +
+           U32Garmin(uint32_t(int32_t(lon * 2147483648.0 / 180.0)));
 }
 
 // A D108 waypoint as a receiver sends it.
 PaqueteGarmin Baliza108(int id, const std::string& nombre, double lat, double lon) {
-    std::string d = std::string("\x00\xFF\x00\x60", 4) + U16Garmin(18) + std::string(18, '\0') + Semicirculos(lat, lon) +
-                    F32Garmin(100.0f) + std::string(12, '\0') + nombre + '\0' + "comment" + '\0' + '\0' + '\0';
+    std::string d = std::string("\x00\xFF\x00\x60", 4) + U16Garmin(18) + std::string(18, '\0') +
+                    Semicirculos(lat, lon) + F32Garmin(100.0f) + std::string(12, '\0') + nombre + '\0' + "comment" +
+                    '\0' + '\0' + '\0';
     d[10] = d[11] = '\xFF';
     return {id, d};
 }
@@ -78,7 +82,7 @@ PaqueteGarmin Cabecera310(const std::string& nombre, int color) {
 }
 
 const std::vector<std::string> kProtocolos = {"L001", "A010", "A100", "D108", "A201", "D202", "D108", "D210",
-                                               "A301", "D310", "D301", "A600", "D600", "A700", "D700"};
+                                              "A301", "D310", "D301", "A600", "D600", "A700", "D700"};
 
 class GarminProtocol : public test_support::TempFolderTest {
 protected:
@@ -278,9 +282,14 @@ TEST_P(GarminTrackLog, ThreeHeadersGiveThreeTracksAndSegmentsAreKept) {
     Config().Comm_Fast_Garmin = GetParam();
     Identificado();
     const uint32_t t0 = 946684800u; // 2019-12-29
-    receptor.tracks = {Cabecera310("ONE", 1), Punto301(43.70, 7.40, t0, true), Punto301(43.71, 7.41, t0 + 1, false),
-                       Punto301(43.72, 7.42, t0 + 2, true), Cabecera310("TWO", 255), Punto301(43.73, 7.43, t0 + 3, true),
-                       Cabecera310("THREE", 4), Punto301(43.74, 7.44, 0, true)};
+    receptor.tracks = {Cabecera310("ONE", 1),
+                       Punto301(43.70, 7.40, t0, true),
+                       Punto301(43.71, 7.41, t0 + 1, false),
+                       Punto301(43.72, 7.42, t0 + 2, true),
+                       Cabecera310("TWO", 255),
+                       Punto301(43.73, 7.43, t0 + 3, true),
+                       Cabecera310("THREE", 4),
+                       Punto301(43.74, 7.44, 0, true)};
     VectorP<TTrack> tracks(2, 2, true);
     tracks.Inserta(new TTrack()); // what the transfer job makes for an empty list
     garmin.Lee_Tracks(nullptr, tracks, &enlace, true);
@@ -378,7 +387,8 @@ TEST_F(GarminProtocol, ClockIsSetWithADateRecord) {
     garmin.Pon_Fecha_Hora(&enlace, TTempsUTC(2026, 12, 15, 8, 30, 5));
     const std::vector<PaqueteGarmin> fechas = receptor.Recibidos(14);
     ASSERT_EQ(fechas.size(), 1u);
-    EXPECT_EQ(fechas[0].datos, std::string("\x0C\x0F", 2) + U16Garmin(2026) + U16Garmin(8) + std::string("\x1E\x05", 2));
+    EXPECT_EQ(fechas[0].datos,
+              std::string("\x0C\x0F", 2) + U16Garmin(2026) + U16Garmin(8) + std::string("\x1E\x05", 2));
 }
 
 } // namespace
@@ -387,7 +397,8 @@ namespace {
 
 // What gpsbabel's Garmin serial host downloads from the scripted receiver, as GPX; empty when it fails.
 std::string Gpsbabel(const std::string& opciones, const std::string& dispositivo) {
-    const std::string orden = "timeout 60 gpsbabel " + opciones + " -i garmin -f " + dispositivo + " -o gpx -F - 2>/dev/null";
+    const std::string orden =
+        "timeout 60 gpsbabel " + opciones + " -i garmin -f " + dispositivo + " -o gpx -F - 2>/dev/null";
     std::string salida;
     if (FILE* f = popen(orden.c_str(), "r")) {
         char buf[4096];
@@ -445,3 +456,39 @@ TEST_F(GarminProtocol, DownloadsEqualWhatGpsbabelGetsFromTheSameReceiver) {
         EXPECT_NEAR(tracks[0]->Punto(i)->punto.Latitud(), std::stod(latitudes[size_t(i)]), 1e-6);
     EXPECT_NE(gpx_tracks.find("<name>WALK</name>"), std::string::npos);
 }
+
+namespace {
+
+TEST_F(GarminProtocol, TrackUploadAsksForItsModeAndFailsWhenNobodyAnswers) {
+    receptor.protocolos = ReceptorGarminFalso::Protocolos({"L001", "A100", "D108", "A301", "D301", "D310"});
+    Identificado();
+    VectorP<TTrack> tracks(2, 2, true);
+    auto* t = new TTrack();
+    t->SetNombre(TStringNomFitx("/t/ride.trk"));
+    TPuntVol p;
+    p.punto.De_Doubles(7.4, 43.7);
+    p.tiempo = 1576442817.0;
+    t->Anyade_Punto(p, -1);
+    tracks.Inserta(t);
+
+    // From a worker while the user-interface thread answers nothing: no mode, nothing sent, an error.
+    std::string error;
+    std::thread trabajador([&] {
+        try {
+            garmin.Envia_Tracks(nullptr, tracks, &enlace);
+        } catch (const TErrorPr& e) {
+            error = e.mensaje.c_str();
+        }
+    });
+    trabajador.join();
+    TBasePostExecute::BeatTimer();
+    EXPECT_EQ(error, TProtocoloGarmin::kErrorSinModoTrack);
+    EXPECT_TRUE(receptor.Recibidos(34).empty());
+
+    // Asked on the user-interface thread, the engine's answer sends the tracks as they are.
+    garmin.Envia_Tracks(nullptr, tracks, &enlace);
+    EXPECT_EQ(receptor.Recibidos(34).size(), 1u);
+    EXPECT_EQ(receptor.Recibidos(99).at(0).datos.substr(2), std::string("ride\0", 5));
+}
+
+} // namespace

@@ -90,7 +90,8 @@ TEST(GarminRecords, VariableStringsFitTheirRoom) {
 }
 
 TEST(GarminRecords, DepthReplacesAMissingAltitude) {
-    for (const auto& [profundidad, esperada] : std::vector<std::pair<float, float>>{{12.5f, -12.5f}, {0.0f, -9999.0f}}) {
+    for (const auto& [profundidad, esperada] :
+         std::vector<std::pair<float, float>>{{12.5f, -12.5f}, {0.0f, -9999.0f}}) {
         std::string d(52, '\0');
         std::memcpy(&d[32], F32Garmin(1.0e25f).data(), 4);
         std::memcpy(&d[36], F32Garmin(profundidad).data(), 4);
@@ -189,7 +190,10 @@ TEST(GarminRecords, PvtCourseSpeedAltitudeAndTime) {
     struct Caso {
         float este, norte, rumbo;
     } casos[] = {
-        {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, float(kPi / 2)}, {0.0f, -1.0f, float(kPi)}, {-1.0f, 0.0f, float(3 * kPi / 2)},
+        {0.0f, 1.0f, 0.0f},
+        {1.0f, 0.0f, float(kPi / 2)},
+        {0.0f, -1.0f, float(kPi)},
+        {-1.0f, 0.0f, float(3 * kPi / 2)},
         {3.0e-6f, -4.0e-6f, float(kPi / 2)},
     };
     for (const Caso& c : casos) {
@@ -233,8 +237,8 @@ TEST(GarminRecords, PvtDatesOfTheWeekRolloverFaultComeForward) {
 TEST(GarminRecords, SatellitesUsedCountAndRatios) {
     std::string todos;
     for (int i = 0; i < 12; ++i)
-        todos += std::string(1, char(i == 0 ? 255 : i)) + U16Garmin(i == 1 ? 65280 : 2000) + char(30) +
-                 U16Garmin(180) + char(0);
+        todos += std::string(1, char(i == 0 ? 255 : i)) + U16Garmin(i == 1 ? 65280 : 2000) + char(30) + U16Garmin(180) +
+                 char(0);
     TDatosGPSActual d;
     Lee_PVT_Garmin(TRegistroGarmin(kTipoSatelitesGarmin, V(todos)), d);
     EXPECT_EQ(d.satelites, -1);
@@ -281,11 +285,15 @@ TEST(GarminRecords, ShortRecordsAndUnterminatedStringsAreRefused) {
         int fijo = 0, variable = 0;
         Tamanyo_Registro_Garmin(tipo, fijo, variable);
         TBaliza b;
-        EXPECT_NE(Error_De([&] { Lee_Waypoint_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo - 1), 'A')), b); }),
+        EXPECT_NE(Error_De([&] {
+                      Lee_Waypoint_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo - 1), 'A')), b);
+                  }),
                   "(no error)")
             << tipo;
         if (variable > 0) {
-            EXPECT_NE(Error_De([&] { Lee_Waypoint_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo + 20), 'A')), b); }),
+            EXPECT_NE(Error_De([&] {
+                          Lee_Waypoint_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo + 20), 'A')), b);
+                      }),
                       "(no error)")
                 << tipo << " unterminated";
         }
@@ -294,8 +302,9 @@ TEST(GarminRecords, ShortRecordsAndUnterminatedStringsAreRefused) {
         int fijo = 0, variable = 0;
         Tamanyo_Registro_Garmin(tipo, fijo, variable);
         TPuntVol p;
-        EXPECT_NE(Error_De([&] { Lee_Punto_Track_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo - 1))), p); }),
-                  "(no error)")
+        EXPECT_NE(
+            Error_De([&] { Lee_Punto_Track_Garmin(TRegistroGarmin(tipo, std::vector<uint8_t>(size_t(fijo - 1))), p); }),
+            "(no error)")
             << tipo;
     }
     TTrack t;
@@ -309,7 +318,9 @@ TEST(GarminRecords, ShortRecordsAndUnterminatedStringsAreRefused) {
         [&] { Lee_Cabecera_Track_Garmin(TRegistroGarmin(312, {1}), t); },
         [&] { Lee_Cabecera_Ruta_Garmin(TRegistroGarmin(202, V("ROUTE")), ruta); },
         [&] { Lee_Cabecera_Ruta_Garmin(TRegistroGarmin(201, V("1ROUTE")), ruta); },
-        [&] { Lee_Fecha_Garmin(TRegistroGarmin(600, {1, 2, 3}), hora); },
+        [&] {
+            Lee_Fecha_Garmin(TRegistroGarmin(600, {1, 2, 3}), hora);
+        },
         [&] { Lee_Posicion_Garmin(TRegistroGarmin(700, std::vector<uint8_t>(15)), d); },
         [&] { Lee_PVT_Garmin(TRegistroGarmin(800, std::vector<uint8_t>(63)), d); },
         [&] { Lee_PVT_Garmin(TRegistroGarmin(kTipoSatelitesGarmin, std::vector<uint8_t>(83)), d); },
