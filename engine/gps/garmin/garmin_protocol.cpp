@@ -479,6 +479,8 @@ void TProtocoloGarmin::Lee_Record_Track(TProgresoComm* monitor, TRscombase* puer
     bool releer = false;
     int errores = 0;
     for (;;) {
+        // A receiver that keeps sending other packets must not hold the transfer past a stop.
+        if (TProgresoComm::Cancelado(monitor)) return;
         TPaqueteRx p;
         bool acusado = false;
         try {
