@@ -2,31 +2,132 @@
 // their maker with the data set.
 #include "gps/gps_transfer_jobs.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "base/program_language.h"
+#include "base/progress_monitor.h"
 #include "base/string_format.h"
+#include "gps/gps_state.h"
 #include "gps/nmea_output.h"
+#include "gps/protocols/comm_progress.h"
+#include "gps/protocols/protocol_list.h"
+#include "gps/protocols/serial_link.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/shell_services.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/serial_port.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
 #include "settings/serial_port_table.h"
+#include "tracks/route.h"
+#include "tracks/tracks.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
-constexpr const char* kProtocoloNMEA = "NMEA";
-constexpr int kTextoCaption = 1; // "DezorOZI" 1, the caption of errors
+constexpr const char* kNombreNMEA = "NMEA";
+constexpr const char* kNombreGarmin = "Garmin";
+constexpr int kTextoTituloTransferencia = 39; // "Menu": the title of a transfer's window
+constexpr int kTextoCaption = 1;              // "DezorOZI" 1, the caption of errors
 
 // A waypoint name for a point without one: "P" and its number from 1.
 std::string NombrePunto(const DString& nombre, size_t indice) {
     return Campo_Nombre_NMEA(nombre.c_str(), "P" + std::to_string(indice + 1));
 }
 
+// One job run through a protocol object: what it works on and what came of it.
+struct TTrabajoProtocolo {
+    int operacion;
+    void* datos;
+    int slot;
+};
+
+// The slow process of a job, on the slow process's worker: connects the slot's protocol on a link of its
+// own, performs the operation and closes the link, whatever the outcome.
+bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
+    const TTrabajoProtocolo& t = *static_cast<TTrabajoProtocolo*>(argumento);
+    TListaProtocolos& lista = ListaProtocolos();
+    TProgresoComm progreso(nullptr, monitor);
+    TPuertoCom enlace;
+    TErrorPr fallo;
+    TDatosReceptor local;
+    TDatosReceptor* receptor =
+        t.operacion == TDatosCommLentos::kOpIdentifica ? static_cast<TDatosReceptor*>(t.datos) : &local;
+    if (ConectaPuertoConfigurado(lista, &progreso, receptor, t.operacion, t.slot, &enlace, fallo, nullptr) != 1) {
+        error = fallo.mensaje;
+        if (error.IsEmpty()) error = fallo.detalle;
+        enlace.Cierra();
+        return false;
+    }
+    TProtocolo* protocolo = ProtocoloConfigurado(lista, t.slot);
+    bool ok = true;
+    try {
+        switch (t.operacion) {
+        case TDatosCommLentos::kOpEnviaBalizas:
+            protocolo->Envia_Balizas(&progreso, *static_cast<TBalizas*>(t.datos), &enlace);
+            break;
+        case TDatosCommLentos::kOpEnviaTracks:
+            protocolo->Envia_Tracks(&progreso, *static_cast<VectorP<TTrack>*>(t.datos), &enlace);
+            break;
+        case TDatosCommLentos::kOpEnviaRutas:
+            protocolo->Envia_Rutas(&progreso, *static_cast<TRuta*>(t.datos), &enlace);
+            break;
+        case TDatosCommLentos::kOpCompruebaGPS: {
+            // Its outcome does not count: the connection was the check.
+            TListaDatosGPS datos;
+            TErrorPr ignorado;
+            try {
+                protocolo->Pregunta_Datos_Actual(datos, &enlace, 0, ignorado, &progreso);
+            } catch (const TErrorPr&) {
+            }
+            break;
+        }
+        default:
+            break; // identification was the connection
+        }
+    } catch (const TErrorPr& e) {
+        error = e.mensaje;
+        if (!e.detalle.IsEmpty()) error << "\r\n" << e.detalle.c_str();
+        ok = false;
+    } catch (const TXErrorRScom& e) {
+        e.GetText(error);
+        ok = false;
+    }
+    protocolo->Desconecta(&enlace);
+    enlace.Cierra();
+    return ok;
+}
+
+DString Titulo_Transferencia() {
+    std::string t = IdiomaGPS().menu[kTextoTituloTransferencia].c_str();
+    t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+    return DString(t.c_str());
+}
+
+bool Es_Protocolo(const TConfigPuerto& registro, const char* nombre) {
+    return Dstrcmpi(registro.nombre_protocolo.c_str(), nombre) == 0;
+}
+
 } // namespace
+
+int TDatosCommLentos::Ejecuta(int operacion, void* datos, int slot) {
+    CreaListaProtocolos(ListaProtocolos());
+    const DString titulo = Titulo_Transferencia();
+    DString mensaje;
+    DescripcionPuertoProtocolo(ListaProtocolos(), slot, operacion, mensaje);
+    TTrabajoProtocolo trabajo{operacion, datos, slot};
+    DString error;
+    if (ServiciosFachada().Ejecuta_Proceso_Lento(Ejecuta_Trabajo, &trabajo, error, mensaje.c_str(), titulo.c_str())) {
+        error_ = "";
+        return 1;
+    }
+    error_ = error;
+    if (datos_ != nullptr && !error_.IsEmpty()) datos_->MessageBox(error_.c_str(), titulo.c_str(), MENSAJE_ERROR);
+    return 0;
+}
 
 // The port of a slot, open for one job.
 class TPuertoTransferencia {
@@ -44,7 +145,7 @@ bool TDatosCommLentos::Conecta(int slot, TPuertoTransferencia& p) {
     const TConfigPuerto registro = *Config().GetComPort(slot);
     DString descripcion;
     registro.Description(descripcion);
-    if (Dstrcmpi(registro.nombre_protocolo.c_str(), kProtocoloNMEA) != 0) {
+    if (Dstrcmpi(registro.nombre_protocolo.c_str(), kNombreNMEA) != 0) {
         Falla(DString(kErrorNoSoportado) << registro.nombre_protocolo.c_str());
         return false;
     }
@@ -78,6 +179,11 @@ bool TDatosCommLentos::Envia(int slot, const std::string& texto) {
 
 int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
     if (lista == nullptr) return 0;
+    if (Es_Protocolo(*Config().GetComPort(slot), kNombreGarmin)) {
+        auto* balizas = dynamic_cast<TBalizas*>(lista);
+        if (balizas == nullptr) return 0;
+        return Ejecuta(kOpEnviaBalizas, balizas, slot);
+    }
     TVectorElementosGPS hijos(10, 10, false);
     lista->ObtenHijos_Adv(hijos, nullptr);
     std::string texto;
@@ -91,11 +197,23 @@ int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
     return Envia(slot, texto) ? 1 : 0;
 }
 
-int TDatosCommLentos::EnviaTracks(const TVectorElementosGPS& /*tracks*/) {
-    return Falla(DString(kErrorNoSoportado) << kProtocoloNMEA);
+int TDatosCommLentos::EnviaTracks(const TVectorElementosGPS& tracks) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) {
+        VectorP<TTrack> lista(10, 10, false);
+        for (int i = 0; i < tracks.Count(); ++i)
+            if (auto* t = dynamic_cast<TTrack*>(tracks[i])) lista.Inserta(t);
+        if (lista.Count() == 0) return 0;
+        return Ejecuta(kOpEnviaTracks, &lista, 0);
+    }
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
 }
 
 int TDatosCommLentos::EnviaRutas(TElementoGPS* ruta, bool con_puntos) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) {
+        auto* r = dynamic_cast<TRuta*>(ruta);
+        if (r == nullptr) return 0;
+        return Ejecuta(kOpEnviaRutas, r, 0);
+    }
     const auto* puntos = dynamic_cast<const TPuntosIntercambio*>(ruta);
     if (puntos == nullptr) return 0;
     std::string texto;
@@ -113,11 +231,17 @@ int TDatosCommLentos::EnviaRutas(TElementoGPS* ruta, bool con_puntos) {
     return Envia(0, texto) ? 1 : 0;
 }
 
-int TDatosCommLentos::Identifica(TDatosReceptor& /*datos*/) {
-    return Falla(DString(kErrorNoSoportado) << kProtocoloNMEA);
+int TDatosCommLentos::Identifica(TDatosReceptor& datos) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpIdentifica, &datos, 0);
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+}
+
+int TDatosCommLentos::Operacion12() {
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
 }
 
 int TDatosCommLentos::CompruebaGPS(int slot) {
+    if (Es_Protocolo(*Config().GetComPort(slot), kNombreGarmin)) return Ejecuta(kOpCompruebaGPS, nullptr, slot);
     TPuertoTransferencia p;
     if (!Conecta(slot, p)) return 0;
     error_ = "";

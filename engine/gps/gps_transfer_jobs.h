@@ -1,9 +1,12 @@
 // TDatosCommLentos, the GPS transfer jobs of the data set (model/dataset/gps_transfers.h): each job opens the
 // serial port of a device slot of the settings ("Com" records, the COM numbers of the serial port table)
-// and talks to the receiver with the slot's protocol. So far the NMEA protocol is the only one: it sends
-// waypoints (WPL) and routes (WPL and RTE); it has no way to send tracks or to ask a receiver who it is,
-// and those jobs fail with kErrorNoSoportado. Jobs run on the user-interface thread one at a time; a
-// failed job shows its error text through the data set's message box.
+// and talks to the receiver with the slot's protocol. NMEA slots are written to directly: waypoints (WPL)
+// and routes (WPL and RTE); NMEA has no way to send tracks or to ask a receiver who it is, and those jobs
+// fail with kErrorNoSoportado. Garmin slots run the protocol object of the protocol list as a slow
+// process (progress window, stop button): the slot's port is opened, the protocol connected, the one
+// operation performed and the port closed again. Other protocols answer kErrorNoSoportado. Jobs are
+// started on the user-interface thread one at a time; a failed job shows its error text through the
+// data set's message box.
 #pragma once
 
 #include <string>
@@ -29,13 +32,28 @@ public:
     int Identifica(TDatosReceptor& datos) override;
     // The link check is the connection: the job fails only when the slot's port cannot be opened.
     int CompruebaGPS(int slot) override;
+    // The spare transfer operation: no protocol of this system carries it out, so it fails with
+    // kErrorNoSoportado rather than counting as done.
+    int Operacion12();
     // NMEA routes are sent with their points.
     bool RutaConPuntos() const override { return true; }
 
     // The error text of the last failed job, empty after a successful one.
     const DString& UltimoError() const { return error_; }
 
+    // The operation codes of the jobs run through a protocol object.
+    enum : int {
+        kOpEnviaBalizas = 1,
+        kOpEnviaTracks = 3,
+        kOpIdentifica = 4,
+        kOpEnviaRutas = 6,
+        kOpCompruebaGPS = 14,
+    };
+
 private:
+    // Runs one operation of the slot's protocol object as a slow process; 1 on success, else 0 with the
+    // error shown.
+    int Ejecuta(int operacion, void* datos, int slot);
     // Writes the text to the receiver of the slot; false (told to the user) when that fails.
     bool Envia(int slot, const std::string& texto);
     // Opens the slot's port when its protocol is NMEA and it is a serial port; false, told, otherwise.

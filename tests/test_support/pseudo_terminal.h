@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -81,6 +82,12 @@ public:
         std::lock_guard<std::mutex> g(mutex_);
         guion_.emplace_back(pregunta, respuesta);
     }
+    // A receiver that answers by itself: called on the pacing thread with every piece the program writes,
+    // its answer is sent at once. Set before the program writes.
+    void Atiende(std::function<std::string(const std::string& recibido)> respondedor) {
+        std::lock_guard<std::mutex> g(mutex_);
+        respondedor_ = std::move(respondedor);
+    }
     // Everything the program wrote so far.
     std::string Escrito() {
         std::lock_guard<std::mutex> g(mutex_);
@@ -95,9 +102,11 @@ private:
             if (poll(&pf, 1, 5) > 0 && (pf.revents & POLLIN)) {
                 char buf[512];
                 const ssize_t n = read(maestro_, buf, sizeof buf);
+                std::string respuesta;
                 if (n > 0) {
                     std::lock_guard<std::mutex> g(mutex_);
                     escrito_.append(buf, size_t(n));
+                    if (respondedor_) respuesta = respondedor_(std::string(buf, size_t(n)));
                     for (auto it = guion_.begin(); it != guion_.end(); ++it)
                         if (escrito_.find(it->first) != std::string::npos) {
                             pendiente_.emplace(pendiente_.begin(), it->second, std::chrono::milliseconds(0));
@@ -105,6 +114,7 @@ private:
                             break;
                         }
                 }
+                Escribe(respuesta);
             }
             std::string texto;
             {
@@ -115,11 +125,15 @@ private:
                 pendiente_.erase(pendiente_.begin());
             }
             siguiente = std::chrono::steady_clock::now();
-            for (size_t hecho = 0; hecho < texto.size();) {
-                const ssize_t n = write(maestro_, texto.data() + hecho, texto.size() - hecho);
-                if (n <= 0) break;
-                hecho += size_t(n);
-            }
+            Escribe(texto);
+        }
+    }
+
+    void Escribe(const std::string& texto) {
+        for (size_t hecho = 0; hecho < texto.size();) {
+            const ssize_t n = write(maestro_, texto.data() + hecho, texto.size() - hecho);
+            if (n <= 0) break;
+            hecho += size_t(n);
         }
     }
 
@@ -132,6 +146,7 @@ private:
     std::vector<std::pair<std::string, std::chrono::milliseconds>> pendiente_;
     std::vector<std::pair<std::string, std::string>> guion_;
     std::string escrito_;
+    std::function<std::string(const std::string&)> respondedor_;
     std::atomic<bool> fin_{false};
     std::thread hilo_;
 };

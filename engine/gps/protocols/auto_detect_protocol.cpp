@@ -4,6 +4,7 @@
 #include <string>
 
 #include "base/program_language.h"
+#include "gps/garmin/garmin_protocol.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
@@ -33,9 +34,9 @@ void TProtocoloGlobal::Crea_Candidatos(int operacion, int puerto) {
     if (operacion == TProtocolo::kOperacionTiempoReal) {
         candidatos_.Inserta(new TProtocoloNMEA());
         candidatos_.Inserta(new TProtocoloNoDisponible("Sirf", "Sirf"));
-        if (puerto == 0) candidatos_.Inserta(new TProtocoloNoDisponible("Garmin", "GAR"));
+        if (puerto == 0) candidatos_.Inserta(new TProtocoloGarmin());
     } else {
-        candidatos_.Inserta(new TProtocoloNoDisponible("Garmin", "GAR"));
+        candidatos_.Inserta(new TProtocoloGarmin());
         candidatos_.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
         candidatos_.Inserta(new TProtocoloNoDisponible("Magellan", "MAG"));
     }

@@ -8,6 +8,7 @@
 
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
+#include "gps/garmin/garmin_protocol.h"
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/serial_link.h"
@@ -82,7 +83,7 @@ TListaProtocolos& ListaProtocolos() {
 void CreaListaProtocolos(TListaProtocolos& lista) {
     if (lista.Count() > 0) return;
     lista.Inserta(new TProtocoloGlobal());
-    lista.Inserta(new TProtocoloNoDisponible("Garmin", "GAR"));
+    lista.Inserta(new TProtocoloGarmin());
     lista.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
     lista.Inserta(new TProtocoloNoDisponible("Magellan", "MAG"));
     lista.Inserta(new TProtocoloNMEA());

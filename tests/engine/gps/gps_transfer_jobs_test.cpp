@@ -170,7 +170,7 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
         {"identify over NMEA", 0, "NMEA",
          [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS&, TDatosReceptor& r) { return t.Identifica(r); },
          TDatosCommLentos::kErrorNoSoportado},
-        {"another protocol", 0, "Garmin",
+        {"another protocol", 0, "Magellan",
          [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
              return t.EnviaWaypoints(&l, 0);
          },
