@@ -231,14 +231,17 @@ void TControlFlota::ElementoEliminado(const TElementoGPS* elemento) {
             if (static_cast<const TElementoGPS*>(m->itinerario) == elemento) m->itinerario = nullptr;
             if (static_cast<const TElementoGPS*>(m->track_grabacion) == elemento) m->track_grabacion = nullptr;
             if (static_cast<const TElementoGPS*>(m->track_backup) == elemento) m->track_backup = nullptr;
-            if (auto* r = dynamic_cast<TDatosMovilMovingMapPlayTrack*>(m); r != nullptr && r->estado.elemento == elemento) {
+            if (auto* r = dynamic_cast<TDatosMovilMovingMapPlayTrack*>(m);
+                r != nullptr && r->estado.elemento == elemento) {
                 r->estado.elemento = nullptr;
                 quita = m->tipo == TDatosMovilMovingMap::kReplay;
             }
         }
         if (quita) {
-            if (replay_pendiente_ == int(i)) replay_pendiente_ = -1;
-            else if (replay_pendiente_ > int(i)) --replay_pendiente_;
+            if (replay_pendiente_ == int(i))
+                replay_pendiente_ = -1;
+            else if (replay_pendiente_ > int(i))
+                --replay_pendiente_;
             EliminaMovil(m);
         }
     }

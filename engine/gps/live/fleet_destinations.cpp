@@ -141,7 +141,8 @@ bool TControlFlota::GeocodeDestino(TGeoCode& geocode) {
         TPuntoIntercambio p;
         if (n <= 0 || !m->objetivo->PuntoIntercambio(n - 1, p)) return false;
         destino.punto = p.punto;
-        if (TBaliza* b = m->objetivo->At(n - 1)) destino.SetSubString(TBaliza::kNombre, b->GetSubString(TBaliza::kNombre).c_str());
+        if (TBaliza* b = m->objetivo->At(n - 1))
+            destino.SetSubString(TBaliza::kNombre, b->GetSubString(TBaliza::kNombre).c_str());
     } else if (m->baliza_objetivo != nullptr) {
         destino.punto = m->baliza_objetivo->punto;
         destino.SetSubString(TBaliza::kNombre, m->baliza_objetivo->GetSubString(TBaliza::kNombre).c_str());

@@ -32,8 +32,7 @@ constexpr const char* kFinLinea = "\r\n";
 
 // ---- Friend ------------------------------------------------------------------------------------------
 
-TDatosMovilMovingMapFriend::TDatosMovilMovingMapFriend(TDatos_Orvandal* datos, TElementoGPS* padre,
-                                                       TElementoGPS* amigo)
+TDatosMovilMovingMapFriend::TDatosMovilMovingMapFriend(TDatos_Orvandal* datos, TElementoGPS* padre, TElementoGPS* amigo)
     : TDatosMovilMovingMap(datos, padre) {
     amigo_ = dynamic_cast<TAmigoMovil*>(amigo);
     if (amigo_ == nullptr) return;

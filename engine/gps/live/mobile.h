@@ -204,9 +204,9 @@ public:
 
     // ---- Painting and icons (mobile_paint.cpp) ----
     // Pen and sizes of the drawing.
-    static constexpr int kLadoIcono = 32;         // icons are drawn at most this wide (times Cursor_Size)
-    static constexpr int kMedioCruz = 25;         // the cross drawn without an icon
-    static constexpr int kMedioCruzInterior = 20; // its white inner cross
+    static constexpr int kLadoIcono = 32;               // icons are drawn at most this wide (times Cursor_Size)
+    static constexpr int kMedioCruz = 25;               // the cross drawn without an icon
+    static constexpr int kMedioCruzInterior = 20;       // its white inner cross
     static constexpr double kSegundosSinFix = 600.0;    // a remote mobile silent this long counts as no fix
     static constexpr double kHorasOcultoAmigo = 9600.0; // a friend silent this long is not drawn
     static constexpr const char* kIconoPorDefecto = "arrow.bmp";
@@ -313,7 +313,7 @@ public:
     std::unique_ptr<TElementoGPS> iman; // the on-road magnet's last result
     bool calle_encontrada = false;
     float limite_velocidad_calle = -1.0f; // the street's speed limit, m/s; negative unknown
-    TPuntoCoord posicion_calle; // unset when none
+    TPuntoCoord posicion_calle;           // unset when none
     TPuntoCoord posicion_visor;
     uint32_t tick_visor = 0;
     bool visor_fijado = false;
@@ -353,34 +353,33 @@ public:
     float ultima_distancia_navegada = -1.0f;
     float distancia_restante = -1.0f;
     TAlarmaCampo* alarma_entrenamiento = nullptr; // the training alarm, of the fleet's list (not owned)
-    TElementoGPS* perfil_entrenamiento = nullptr;  // answers unknown fields first (not owned)
-    TThreadPitidos* pitidos = nullptr;             // the announcements' sound queue; null: the engine's
-    TListaAlarmas* alarmas = nullptr;              // the field alarms; null: the engine's
-    bool navegacion_historico = false;             // the navigation was started from the history
-    int32_t t_proceso = 0;                         // field 73: ms the last navigation step took
-    TPuntoCoord posicion_puntero;                  // the point under the pointer, kept by the viewer
+    TElementoGPS* perfil_entrenamiento = nullptr; // answers unknown fields first (not owned)
+    TThreadPitidos* pitidos = nullptr;            // the announcements' sound queue; null: the engine's
+    TListaAlarmas* alarmas = nullptr;             // the field alarms; null: the engine's
+    bool navegacion_historico = false;            // the navigation was started from the history
+    int32_t t_proceso = 0;                        // field 73: ms the last navigation step took
+    TPuntoCoord posicion_puntero;                 // the point under the pointer, kept by the viewer
 
     // Painting (mobile_paint.cpp), on the user-interface thread.
-    TDibIG* icono_bmp = nullptr;          // the loaded icon: the symbol cache's or icono_copia
-    std::unique_ptr<TDibIG> icono_copia;  // an icon of the mobile's own (a friend's picture)
-    bool icono_rotable = true;            // drawn turned by the heading
-    DString icono_cargado;                // the name the icon was loaded for
-    std::unique_ptr<TObjeto3D> modelo3d;  // the 3D model, loaded once
+    TDibIG* icono_bmp = nullptr;         // the loaded icon: the symbol cache's or icono_copia
+    std::unique_ptr<TDibIG> icono_copia; // an icon of the mobile's own (a friend's picture)
+    bool icono_rotable = true;           // drawn turned by the heading
+    DString icono_cargado;               // the name the icon was loaded for
+    std::unique_ptr<TObjeto3D> modelo3d; // the 3D model, loaded once
     bool modelo3d_leido = false;
-    TPointIG punto_pantalla;              // where the mobile was last drawn
+    TPointIG punto_pantalla; // where the mobile was last drawn
     double proyectada[3] = {-1.0, -1.0, -1.0};
-    TPointIG ancla_elastica;              // the far end of the elastic line
-    TPuntoCoord fin_linea_proa;           // the geographic end of the heading line
-    double tiempo_pintado = 0.0;          // the time of the fix last painted, seconds since 1970
-    uint32_t tick_aviso_velocidad = 0;    // the last speed alert; 0 never
-    bool hay_aviso_velocidad = false;     // a speed alert was played
+    TPointIG ancla_elastica;           // the far end of the elastic line
+    TPuntoCoord fin_linea_proa;        // the geographic end of the heading line
+    double tiempo_pintado = 0.0;       // the time of the fix last painted, seconds since 1970
+    uint32_t tick_aviso_velocidad = 0; // the last speed alert; 0 never
+    bool hay_aviso_velocidad = false;  // a speed alert was played
 
 private:
     float rumbo_pantalla_ = 0.0f; // the painted heading on screen, clockwise from up
     float rotacion_ = 0.0f;       // where north points on screen, clockwise from up
 
 public:
-
 private:
     // Offering a point to a track, split in its two outcomes.
     int Inserta_Registrado(TTrack& t, const TPuntVol& punto, bool backup, double hueco);

@@ -69,8 +69,8 @@ constexpr int kCodigoLlegada = 402, kCodigoEntonces = 600;
 constexpr float kDistanciaPrioridad1 = 800.0f, kDistanciaPrioridad2 = 300.0f;
 // Distance words are said only above this distance, m.
 constexpr float kDistanciaConPalabras = 100.0f;
-// The attachment kinds of a point: sound, a file copied along, text.
-constexpr int kAdjuntoSonido = 3, kAdjuntoCopia = 4, kAdjuntoTexto = 10;
+// The attachment kinds of a point as its container looks them up: sound (wav, ogg), a file copied along, text.
+constexpr int kAdjuntoSonido = 1, kAdjuntoCopia = 4, kAdjuntoTexto = 10;
 // The flag bit of a point cleared in the current-target waypoint.
 constexpr uint32_t kBitIconoFallido = 1u << 20;
 // The home waypoint's flags, name and symbol.

@@ -367,11 +367,12 @@ void TDatosMovilMovingMap::Pinta_Vectores(IDCcoord& dc) {
     dc.SetPen(kRojoClaro, kPlumaFlecha, 0);
     const float a = aceleracion_longitudinal;
     if (std::fabs(a) > kAceleracionMinima && std::fabs(a) < kAceleracionMaxima)
-        dc.Flecha(punto_pantalla, Desde(punto_pantalla, angulo, a * kPixelsAceleracion), kCabezaFlecha, 0, false, 0, 0, kMedioAnguloCabeza);
+        dc.Flecha(punto_pantalla, Desde(punto_pantalla, angulo, a * kPixelsAceleracion), kCabezaFlecha, 0, false, 0, 0,
+                  kMedioAnguloCabeza);
     const float l = aceleracion_lateral;
     if (std::fabs(l) > kAceleracionMinima)
-        dc.Flecha(punto_pantalla, Desde(punto_pantalla, angulo + kMedioPi, l * kPixelsAceleracion),
-                  kCabezaFlecha, 0, false, 0, 0, kMedioAnguloCabeza);
+        dc.Flecha(punto_pantalla, Desde(punto_pantalla, angulo + kMedioPi, l * kPixelsAceleracion), kCabezaFlecha, 0,
+                  false, 0, 0, kMedioAnguloCabeza);
 }
 
 void TDatosMovilMovingMap::Pinta_Linea_Elastica(IDCcoord& dc) {

@@ -160,8 +160,8 @@ void TDatosMovilMovingMap::Reinicia_Alarmas_Entrenamiento() {
     if (!bool(c.TrackLegChangeAlarm)) return;
     const int modo = int(c.TrackLegMode2);
     if (modo == kTramosDistancia) {
-        Prepara_Alarma(kCampoTramoDistancia, kComandaTramo, false, kSinLimite, true,
-                       float(c.TrackLegDistanceInterval), 1);
+        Prepara_Alarma(kCampoTramoDistancia, kComandaTramo, false, kSinLimite, true, float(c.TrackLegDistanceInterval),
+                       1);
         if (TAlarmaCampo* a = lista->Busca(TEnumCampo(kCampoTramoTiempo))) a->Inicializa();
     } else if (modo == kTramosTiempo) {
         Prepara_Alarma(kCampoTramoTiempo, kComandaTramo, false, kSinLimite, true, float(int(c.TrackLegTimeInterval)),

@@ -9,12 +9,14 @@
 
 #include "gps/live/fleet.h"
 #include "live_fixtures.h"
+#include "model/elements/attachments.h"
 #include "model/elements/element_root.h"
 #include "model/fields/field_alarms.h"
 #include "model/fields/field_values.h"
 #include "model/fields/sound_queue.h"
 #include "test_support/data_set_double.h"
 #include "test_support/temp_folder.h"
+#include "waypoints/waypoint.h"
 
 namespace {
 
@@ -33,7 +35,9 @@ protected:
         lista.pitidos = &pitidos;
         lista.avisos.activo = [] { return true; };
         lista.avisos.alerta = [this](const char*, const char*, const char*, bool) { ++popups; };
-        lista.avisos.comanda = [this](int c, const char* texto) { comandas.push_back(std::to_string(c) + ":" + texto); };
+        lista.avisos.comanda = [this](int c, const char* texto) {
+            comandas.push_back(std::to_string(c) + ":" + texto);
+        };
         test_support::Spit(sonido, "RIFF");
     }
     // The alarm of the speed field: above 10 (metric), sound and popup on, the repeat given.
@@ -299,6 +303,42 @@ TEST_F(LiveSounds, GoalsArrivalAndLegsSetUpTheirAlarms) {
     movil.Alarma_Distancia(100.0f);
     movil.Reinicia_Alarmas_Entrenamiento();
     EXPECT_FALSE(movil.Hay_Entrenamiento());
+}
+
+TEST_F(LiveSounds, AWaypointIsAnnouncedWithThePriorityOfItsDistanceAndOnlyPlayableFilesSound) {
+    struct Caso {
+        const char* fichero;
+        float aviso;
+        int prioridad; // 0: nothing sounds
+    } casos[] = {
+        {"point.wav", 799.0f, 2}, {"point.wav", 800.0f, 1}, {"point.OGG", 250.0f, 3}, {"setup.EXE", 800.0f, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.fichero) + " " + std::to_string(c.aviso));
+        const std::string ruta = carpeta.Path(c.fichero);
+        test_support::Spit(ruta, "RIFF");
+        TBaliza w;
+        w.punto.De_Doubles(kLon0, kLat0);
+        w.codigo_icono = 0; // no manoeuvre: the attachment is the sound
+        ASSERT_TRUE(w.CreateContenedor(&w));
+        TContenedor* cont = w.GetContenedor(0);
+        ASSERT_NE(cont, nullptr);
+        ASSERT_NE(cont->Anyade_Fichero(ruta.c_str(), "", 1), nullptr);
+        TAvisoProximidad aviso;
+        aviso.distancia = c.aviso;
+        cont->avisos.Inserta(&aviso);
+        movil.velocidad = 0.0f;
+        const int antes = pitidos.Peticiones();
+        movil.Suena_Punto(w, false, c.aviso);
+        if (c.prioridad == 0) {
+            EXPECT_EQ(pitidos.Peticiones(), antes);
+            continue;
+        }
+        ASSERT_GT(pitidos.Peticiones(), antes);
+        const std::vector<TWavConTipo> cola = pitidos.Cola();
+        ASSERT_FALSE(cola.empty());
+        EXPECT_EQ(cola.back().extra, c.prioridad);
+        EXPECT_NE(std::string(cola.back().fichero.c_str()).find(c.fichero), std::string::npos);
+    }
 }
 
 } // namespace

@@ -40,11 +40,9 @@ protected:
     void SetUp() override {
         Prepara();
         TCarpetasConocidas::Set_this_Path_de_AppData(carpeta.Root().c_str());
-        Warning_Orvandal_SetReceiver(
-            [](void* yo, int codigo, const char*, int) {
-                static_cast<LiveFleetServices*>(yo)->avisos.push_back(codigo);
-            },
-            this);
+        Warning_Orvandal_SetReceiver([](void* yo, int codigo, const char*,
+                                        int) { static_cast<LiveFleetServices*>(yo)->avisos.push_back(codigo); },
+                                     this);
         flota = dynamic_cast<TControlFlota*>(&datos.Flota());
         ASSERT_NE(flota, nullptr);
     }
@@ -512,7 +510,8 @@ TEST_F(LiveFleetServices, UnreadableOrUnwritableListsWarn) {
 }
 
 TEST_F(LiveFleetServices, DamagedListFilesKeepTheirReadableEntries) {
-    test_support::Spit(Historico(), "\xEF\xBB\xBFgarbage line\r\n|||\r\n7.5 43.7|4|FR|Nice||||||||-1|n|\r\n\x01\x02\x03\r\n");
+    test_support::Spit(Historico(),
+                       "\xEF\xBB\xBFgarbage line\r\n|||\r\n7.5 43.7|4|FR|Nice||||||||-1|n|\r\n\x01\x02\x03\r\n");
     TListaGeoCodes* h = flota->ListaHistorico();
     EXPECT_LE(h->lista.Count(), 1);
     flota->AnyadeHistorico(Geo(Norte(10.0), "after"));
