@@ -176,10 +176,19 @@ bool TVisor_Orvandal_Comun::FillMeshAltitudes(int cuantos, const uint8_t* vertic
     reintento = 0;
     const uint32_t inicio = GetTickCountAdv();
     bool faltan = false, agotado = false;
-    for (int k = 0; k < cuantos; ++k) {
+    // A list asked again goes on where the last call stopped: its entries of altitude 0 (the sea) are
+    // sampled again on every pass, and starting over each time would never reach the end of a list
+    // with more of them than one call can sample.
+    const bool continua = vertices == malla_vertices_ && cuantos == malla_cuantos_;
+    const int primero = continua ? malla_siguiente_ : 0;
+    malla_vertices_ = vertices;
+    malla_cuantos_ = cuantos;
+    malla_siguiente_ = 0;
+    for (int k = primero; k < cuantos; ++k) {
         if (alturas[k] == 0) {
             if (GetTickCountAdv() - inicio >= kPresupuestoMallaMs) {
                 agotado = true;
+                malla_siguiente_ = k;
                 break;
             }
             const uint8_t* v = vertices + size_t(k) * 3;
@@ -198,9 +207,11 @@ bool TVisor_Orvandal_Comun::FillMeshAltitudes(int cuantos, const uint8_t* vertic
         }
         if (GetTickCountAdv() - inicio >= kPresupuestoMallaMs && k + 1 < cuantos) {
             agotado = true;
+            malla_siguiente_ = k + 1;
             break;
         }
     }
+    if (!agotado) malla_vertices_ = nullptr;
     if (faltan)
         reintento = GetTickCountAdv() + kReintentoMallaMs;
     else if (agotado)

@@ -140,6 +140,13 @@ bool TVisor_Orvandal_Comun::Paso_Transicion() {
         return false;
     }
     const float zoom = transicion_->ZoomActual();
+    TPuntoCoord centro;
+    float rumbo = kRumboSinCambio, segundo = -1.0f, zoom_vista = -1.0f;
+    bool bandera = false;
+    EPreferedPosView preferida = EPreferedPosView(2);
+    transicion_->GetCoordsView(2, centro, rumbo, bandera, segundo, preferida, 0, zoom_vista);
+    // The flight turns the view to its heading (none asked: the heading stays).
+    if (rumbo > kRumboSinCambio / 2.0f && std::isfinite(rumbo)) dc->SetHeading(rumbo);
     dc->CenterOn(transicion_->CoordActual(), zoom > 0.0f ? zoom : dc->GetScale());
     if (estado == 2) {
         if (foco_ == transicion_.get()) foco_ = nullptr;

@@ -125,8 +125,11 @@ TElementoGPS* TVisor_Orvandal_Comun::Busca_Elemento_Punto_Duvari(const TPointIG&
     const bool solo_mapas = toque && !Config().OnClickPlayAttached;
     if (!solo_mapas) {
         float mejor = -1.0f;
+        // Tracks and routes are point lists too: their points are found below, as points of theirs.
         if (TElementoGPS* b = datos.Busca_Baliza(punto, lugar, mejor, *dc)) {
-            if (mejor < radio) return b;
+            TElementoGPS* lista = b->GetPadre();
+            const bool de_track = lista && (lista->Tipo_Obj() == OBJ_TRACK || lista->Tipo_Obj() == OBJ_RUTA);
+            if (!de_track && mejor < radio) return b;
         }
         if (!toque && estado_ventana_mapa != kEstadoEdicionRutas) {
             int ip, it;

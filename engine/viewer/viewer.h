@@ -548,6 +548,10 @@ private:
     bool abriendo_ficheros_ = false;
     TCursorTeclas cursor_teclas_;
     TChartVacia chart_vacia_;
+    // Where FillMeshAltitudes stopped in the list it was last given (compared, never read through).
+    const uint8_t* malla_vertices_ = nullptr;
+    int malla_cuantos_ = 0;
+    int malla_siguiente_ = 0;
     std::unique_ptr<TTransicionador3D> transicion_;
     DString texto_click_;
     TPuntoCoord punto_click_;

@@ -36,10 +36,10 @@ void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int su
     if (elemento == seleccionado_ && int64_t(subindice) == sub_seleccionado_) return;
     seleccionado_ = elemento;
     seleccionado_muerto_ = false;
-    if (elemento) {
-        tipo_seleccionado_ = elemento->Tipo_Obj();
-        if (!elemento->GetPadre() && elemento != this) elemento->SetPadre(this);
-    }
+    // An element without a parent is not made the viewer's child: it may outlive the viewer and would
+    // then report its end to a viewer that is gone. Elements of the data reach the viewer through their
+    // parents, which is how a dying selection is forgotten.
+    if (elemento) tipo_seleccionado_ = elemento->Tipo_Obj();
     senyalado_ = nullptr;
     senyalado_muerto_ = false;
     sub_seleccionado_ = subindice;

@@ -146,7 +146,8 @@ TEST_F(Altitudes, AReliefImageFillsVoidsWithTheFloorAndAsksAgainLater) {
     TDibIG imagen;
     uint32_t reintento = 77;
     int espaciado = 0;
-    ASSERT_TRUE(visor.GetReliefImage(imagen, m, 64, 64, 64, 0, reintento, espaciado));
+    // 128 pixels of 40 m reach past the grid's east and south edges, where samples are missing.
+    ASSERT_TRUE(visor.GetReliefImage(imagen, m, 128, 128, 64, 0, reintento, espaciado));
     EXPECT_GT(imagen.Width(), 1);
     EXPECT_NE(reintento, 0u);
     EXPECT_GE(int32_t(reintento - g_tick), 2900);
@@ -170,7 +171,7 @@ TEST_F(Altitudes, VertexListsAreFilledInSlicesOfAHundredMilliseconds) {
     m.m[0][0] = 0.04 / 4096.0;
     m.m[1][1] = 0.04 / 4096.0;
     m.m[0][2] = 7.40;
-    m.m[1][2] = 43.72;
+    m.m[1][2] = 43.76; // the hills above the town
     constexpr int kVertices = 10000;
     std::vector<uint8_t> v(size_t(kVertices) * 3);
     for (int k = 0; k < kVertices; ++k) {
@@ -188,12 +189,14 @@ TEST_F(Altitudes, VertexListsAreFilledInSlicesOfAHundredMilliseconds) {
         ASSERT_LT(llamadas, 10000);
     } while (reintento == 2);
     EXPECT_GT(llamadas, 2);
+    // The last call answers 0, or a second ahead when some samples were missing.
+    EXPECT_TRUE(reintento == 0 || (int32_t(reintento - g_tick) > 900 && int32_t(reintento - g_tick) <= 1000))
+        << reintento;
     // Land points got their altitude; sea points stay 0 and are asked again later.
     int tierra = 0;
     for (int16_t a : alturas)
         if (a != 0) ++tierra;
-    EXPECT_GT(tierra, kVertices / 10);
-    EXPECT_TRUE(reintento == 0 || int32_t(reintento - g_tick) > 900) << reintento;
+    EXPECT_GT(tierra, kVertices / 2);
 }
 
 TEST_F(Altitudes, AMeshOutsideTheReliefIsMissingAndAsksAgainInASecond) {

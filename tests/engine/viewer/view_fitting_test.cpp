@@ -6,17 +6,20 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
 #include "engine/maps/terrain_fixture.h"
+#include "maps/map.h"
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/engine_hooks.h"
 #include "tracks/tracks.h"
 #include "viewer/camera_flight.h"
 #include "viewer/device_viewer.h"
@@ -40,10 +43,26 @@ TPuntoCoord Punto(double lon, double lat) {
     return p;
 }
 
+// A map calibrated over Monaco, 0.04 by 0.03 degrees on 6440 by 6680 pixels, that reads no image.
+class MapaBlanco : public TMapa {
+public:
+    MapaBlanco() {
+        TPuntoCoordE a, b;
+        a.kind = b.kind = kTipoGrados;
+        a.x = 7.40, a.y = 43.72, b.x = 7.44, b.y = 43.75;
+        Calibra_Rectangulo(a, b, 6440, 6680, nullptr);
+        mapa_blanco = 0;
+        SetNombre(TStringNomFitx("blanco"));
+        tipo = 2;
+    }
+    bool Carga_Datos(DString&, bool, TMonitorProc*, const char*) override { return true; }
+};
+
 // A device viewer with an 800 x 480 view and a data set; the tests add the data.
 class ViewFitting : public ::testing::Test {
 protected:
-    ViewFitting() : datos(&visor) {}
+    // The map readers are registered before the data set makes its map set.
+    ViewFitting() : hooks_(), datos(&visor) {}
     void SetUp() override {
         g_tick = 1000;
         GetTickCountAdv_SetSource(Reloj);
@@ -90,15 +109,21 @@ protected:
         }
         return true;
     }
-    // Loads the Monaco raster map of the test data.
+    // Puts a map without image into the map set, calibrated over Monaco at about 2 pixels per metre.
     bool CargaMapa() {
+        auto mapa = std::make_unique<MapaBlanco>();
         DString error;
-        TElementoGPS* m = datos.Abrir_Archivo_Chart(
-            TStringNomFitx((std::string(ORVAN_TEST_DATA) + "/maps/monaco_ll.map").c_str()), error, 0, "/noindex");
-        EXPECT_NE(m, nullptr) << error.c_str();
-        return m != nullptr && !datos.Mapas().SinMapas();
+        if (!datos.Mapas().Anyade_Mapa(mapa.get(), error)) {
+            ADD_FAILURE() << error.c_str();
+            return false;
+        }
+        mapa.release();
+        return !datos.Mapas().SinMapas();
     }
 
+    struct THooks {
+        THooks() { ::RegistraHooksMotor(); }
+    } hooks_;
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;
 };
@@ -186,7 +211,7 @@ TEST_F(ViewFitting, FixedRatiosFollowTheCurrentMapsResolution) {
     ASSERT_TRUE(CargaMapa());
     visor.Actu_Rect_Datos(true, nullptr, 0);
     const double r = datos.Mapas().ResolucionMapaActual();
-    ASSERT_GT(r, 1e-8);
+    EXPECT_NEAR(r, 2.0, 0.05); // the map of about 2 pixels per metre
     for (double ratio : {1.0, 2.0, 0.25}) {
         visor.EscalaAlMapa(ratio);
         EXPECT_NEAR(dc().GetScale() / (r * ratio), 1.0, 0.005) << ratio;
@@ -311,6 +336,7 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
     const float mpp = TVisor_Orvandal_Comun::MetrosPorPixelRect(r, dc(), 0.0f);
     dc().CenterOn(Punto(7.30, 43.60), ajuste * 0.1f);
     dc().SetHeading(float(30.0 * kGrado));
+    ASSERT_FALSE(visor.SinPosicionVista());
     visor.Ajusta_Vista_Datos(true, true);
     ASSERT_NE(visor.Transicion(), nullptr);
     ASSERT_TRUE(visor.Transicion()->Activo());
@@ -325,18 +351,19 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
 }
 
 TEST_F(ViewFitting, TheKeyCursorBouncesOffTheTopEdgeAndScrollsTheView) {
-    dc().height = 476; // the cursor starts at row 238 and reaches row 8 after 46 steps up
+    dc().height = 476; // the cursor starts at row 238 and reaches row 13 after 45 steps up
     Track(7.40, 43.72, 7.44, 43.75);
     visor.Actu_Rect_Datos(true, nullptr, 0);
     visor.Conmuta_Cursor_Teclas();
     ASSERT_TRUE(visor.CursorTeclas().activo);
     EXPECT_EQ(visor.CursorTeclas().pantalla.y, 238);
-    for (int i = 0; i < 46; ++i) visor.Tecla_Cursor(38, 0, -1);
-    ASSERT_EQ(visor.CursorTeclas().pantalla.y, 8);
+    for (int i = 0; i < 45; ++i) visor.Tecla_Cursor(38, 0, -1);
+    ASSERT_EQ(visor.CursorTeclas().pantalla.y, 13);
     double x0, y0;
     ASSERT_TRUE(dc().GeoToScreenReal(Punto(7.42, 43.735), x0, y0));
+    // Up to row 8, within 10 pixels of the top: back down by 10 and the view scrolls 10.
     visor.Tecla_Cursor(38, 0, -1);
-    EXPECT_EQ(visor.CursorTeclas().pantalla.y, 13);
+    EXPECT_EQ(visor.CursorTeclas().pantalla.y, 18);
     double x1, y1;
     ASSERT_TRUE(dc().GeoToScreenReal(Punto(7.42, 43.735), x1, y1));
     EXPECT_NEAR(y1 - y0, 10.0, 0.5);

@@ -162,9 +162,11 @@ TEST_F(Selection, PointingWithMinusTwoKeepsThePointedPair) {
 }
 
 TEST_F(Selection, ASelectionForgetsThePointedElement) {
+    visor.SetObjetoSeleccionado(track, -1, false);
     visor.SetObjetoSenyalado(track, 1, 0);
     visor.SetObjetoSeleccionado(nullptr, -1, false);
     EXPECT_EQ(visor.ObjetoSenyalado(), nullptr);
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nullptr);
 }
 
 TEST_F(Selection, InPointEditingATapChangesOnlyThePointedElement) {
@@ -233,6 +235,7 @@ TEST_F(Selection, DeletingPointZeroLeavesNoCurrentPoint) {
 
 TEST_F(Selection, AnElementDeletedBehindTheViewersBackIsForgottenWithOneWarning) {
     auto e = std::make_unique<ElementoPuntos>();
+    e->SetPadre(track);
     visor.SetObjetoSeleccionado(e.get(), 1, true);
     visor.SetObjetoSenyalado(e.get(), 1, 0);
     e.reset();
@@ -251,6 +254,7 @@ TEST_F(Selection, AnElementDeletedBehindTheViewersBackIsForgottenWithOneWarning)
 TEST_F(Selection, APointedElementThatDiesAloneIsReportedAsPointed) {
     visor.SetObjetoSeleccionado(track, -1, false);
     auto e = std::make_unique<ElementoPuntos>();
+    e->SetPadre(&visor);
     visor.SetObjetoSenyalado(e.get(), 0, 0);
     e.reset();
     EXPECT_FALSE(visor.Objeto_Senyalado());
@@ -305,9 +309,9 @@ TEST_F(Selection, ATapFindsOnlyMapsAndReliefUnlessAttachmentsPlayOnClick) {
 TEST_F(Selection, ARouteLegGivesMinusOneMinusTheLeg) {
     auto* ruta = new TRuta;
     for (TPointIG p : {TPointIG{100, 400}, TPointIG{300, 400}, TPointIG{300, 100}}) {
-        TPuntVol v;
-        v.punto = Bajo(p.x, p.y);
-        ruta->Anyade_Punto(v, -1);
+        auto* b = new TBaliza;
+        b->punto = Bajo(p.x, p.y);
+        ruta->Anyade_Punto_Ruta(b);
     }
     DString error;
     ASSERT_TRUE(datos.Anyade_Objeto(ruta, error)) << error.c_str();
