@@ -197,7 +197,8 @@ bool TVisor_Orvandal_Comun::FillMeshAltitudes(int cuantos, const uint8_t* vertic
             const vector2D w = matriz.Transform(vector2D(x, y));
             TPuntoCoord lugar;
             float h = kMuestraPerdida;
-            if (stock.Desproyecta(vector3D(w.x, w.y, 0.0), lugar)) h = capa->AlturaEn(lugar, kMuestraPerdida, kModoInterpolado);
+            if (stock.Desproyecta(vector3D(w.x, w.y, 0.0), lugar))
+                h = capa->AlturaEn(lugar, kMuestraPerdida, kModoInterpolado);
             if (!(h > kMuestraPerdida)) {
                 faltan = true;
                 alturas[k] = 0;

@@ -280,7 +280,8 @@ void TVisor_Orvandal_Comun::Describe_Punto_Click(DString& texto, TPuntoCoord p) 
             const float rumbo = r.Rumbo(p, false);
             if (rumbo >= 0.0f) Anyade_Linea(texto, Formatea(rumbo, kMagnitudRumbo));
         }
-        if (int(c.Hint_Mode_Distance) != 0 && hay_r) Anyade_Linea(texto, Formatea(r.Distancia(p, 1), kMagnitudDistancia));
+        if (int(c.Hint_Mode_Distance) != 0 && hay_r)
+            Anyade_Linea(texto, Formatea(r.Distancia(p, 1), kMagnitudDistancia));
         if (int(c.Hint_Mode_Altitude) != 0 && datos_) {
             const float h = datos_->Altura_DEM(p, false, kSinAltura, 0.0f);
             if (h > kAlturaMinimaClick) Anyade_Linea(texto, Formatea(h, kMagnitudAltura));

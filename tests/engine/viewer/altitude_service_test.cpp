@@ -123,9 +123,9 @@ TEST_F(Altitudes, TheGroundUnderAScreenPointOfThePlainView) {
 
 // A 4 x 4 grid of 0.01 degrees over Monaco with a void (NODATA) and a sample below the floor.
 std::unique_ptr<Tdem> ConVacio() {
-    const std::vector<int> muestras = {10, 20, 30,    40,  //
-                                       10, 20, -9999, 40,  //
-                                       10, 2,  30,    40,  //
+    const std::vector<int> muestras = {10, 20, 30,    40, //
+                                       10, 20, -9999, 40, //
+                                       10, 2,  30,    40, //
                                        10, 20, 30,    40};
     return terrain_test::Modelo(4, 4, muestras, 7.40, 43.76, 0.01);
 }

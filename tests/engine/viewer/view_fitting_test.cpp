@@ -74,7 +74,8 @@ protected:
     }
     void TearDown() override {
         GetTickCountAdv_SetSource(nullptr);
-        for (const char* clave : {"3DRenderMode", "Shading"}) Config().SetValorDefault("3D", clave);
+        for (const char* clave : {"3DRenderMode", "Shading"})
+            Config().SetValorDefault("3D", clave);
         Config().SetValorDefault("TiempoReal", "TrackUp_MovingMap");
         Config().SetValorDefault("TiempoReal", "CenterMode_MovingMap");
     }
@@ -217,7 +218,8 @@ TEST_F(ViewFitting, FixedRatiosFollowTheCurrentMapsResolution) {
         EXPECT_NEAR(dc().GetScale() / (r * ratio), 1.0, 0.005) << ratio;
     }
     const float antes = dc().GetScale();
-    for (double malo : {0.0, -1.0, double(kNaN), double(kInf)}) visor.EscalaAlMapa(malo);
+    for (double malo : {0.0, -1.0, double(kNaN), double(kInf)})
+        visor.EscalaAlMapa(malo);
     EXPECT_FLOAT_EQ(dc().GetScale(), antes);
 }
 
@@ -321,7 +323,8 @@ TEST_F(ViewFitting, SmallRectanglesGetTheMarginOnEverySide) {
         grande.Incrementa_Margen(c.usado);
         TRectIGd caja;
         ASSERT_TRUE(tm.Proyecta_Rect(grande, caja));
-        const double esperada = 0.9 * std::min(800.0 / std::fabs(caja.x2 - caja.x1), 480.0 / std::fabs(caja.y2 - caja.y1));
+        const double esperada =
+            0.9 * std::min(800.0 / std::fabs(caja.x2 - caja.x1), 480.0 / std::fabs(caja.y2 - caja.y1));
         EXPECT_NEAR(dc().GetScale(), esperada, esperada * 1e-3) << c.margen;
     }
 }
@@ -341,7 +344,8 @@ TEST_F(ViewFitting, FittingAllWithAnimationFliesToNineTenthsOfTheFitNorthUp) {
     ASSERT_NE(visor.Transicion(), nullptr);
     ASSERT_TRUE(visor.Transicion()->Activo());
     EXPECT_EQ(visor.ElementoFoco(), visor.Transicion());
-    for (int i = 0; i < 100 && visor.Paso_Transicion(); ++i) g_tick += 100;
+    for (int i = 0; i < 100 && visor.Paso_Transicion(); ++i)
+        g_tick += 100;
     g_tick += 10000;
     visor.Paso_Transicion();
     EXPECT_FALSE(visor.Transicion()->Activo());
@@ -357,7 +361,8 @@ TEST_F(ViewFitting, TheKeyCursorBouncesOffTheTopEdgeAndScrollsTheView) {
     visor.Conmuta_Cursor_Teclas();
     ASSERT_TRUE(visor.CursorTeclas().activo);
     EXPECT_EQ(visor.CursorTeclas().pantalla.y, 238);
-    for (int i = 0; i < 45; ++i) visor.Tecla_Cursor(38, 0, -1);
+    for (int i = 0; i < 45; ++i)
+        visor.Tecla_Cursor(38, 0, -1);
     ASSERT_EQ(visor.CursorTeclas().pantalla.y, 13);
     double x0, y0;
     ASSERT_TRUE(dc().GeoToScreenReal(Punto(7.42, 43.735), x0, y0));
@@ -389,7 +394,8 @@ TEST_F(ViewFitting, TheClickInformationLeavesOutMissingAltitudes) {
     ASSERT_TRUE(datos.Relieves().AnyadeRelieve(relieve, -1));
     visor.Describe_Punto_Click(texto, Punto(7.42, 43.745));
     EXPECT_STRNE(texto.c_str(), "");
-    for (const char* clave : {"Hint_Mode_Standard", "Hint_Mode_Distance", "Hint_Mode_Coordinates", "Hint_Mode_Altitude"})
+    for (const char* clave :
+         {"Hint_Mode_Standard", "Hint_Mode_Distance", "Hint_Mode_Coordinates", "Hint_Mode_Altitude"})
         c.SetValorDefault("Windows", clave);
 }
 

@@ -71,7 +71,10 @@ protected:
         g_reloj_avisos += 100.0; // warnings of an earlier test are not held back
         Warning_Orvandal_SetClock(&RelojAvisos);
         Warning_Orvandal_SetReceiver(
-            [](void*, int codigo, const char* texto, int) { g_avisos.push_back({codigo, texto}); }, nullptr);
+            [](void*, int codigo, const char* texto, int) {
+                g_avisos.push_back({codigo, texto});
+            },
+            nullptr);
         Carga_Tabla_Datums();
         visor.SetDatos(&datos);
         visor.CallbacksDevice().objeto_selecc.Set(&OyeSeleccion, nullptr);
@@ -80,7 +83,8 @@ protected:
         dc.height = 480;
         dc.BindWindow(nullptr, nullptr);
         track = new TTrack;
-        for (int i = 0; i < 10; ++i) Anyade(*track, 400 + 30 * i, 240);
+        for (int i = 0; i < 10; ++i)
+            Anyade(*track, 400 + 30 * i, 240);
         DString error;
         ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
         // The first refresh fits the view to the data; the test then places the view itself.
@@ -339,8 +343,8 @@ TEST_F(Selection, TheReliefUnderThePointIsFoundLast) {
 }
 
 TEST_F(Selection, BadScreenPointsFindNothing) {
-    const TPointIG puntos[] = {{-100000, 50}, {std::numeric_limits<int32_t>::max(), 0},
-                               {0, std::numeric_limits<int32_t>::min()}};
+    const TPointIG puntos[] = {
+        {-100000, 50}, {std::numeric_limits<int32_t>::max(), 0}, {0, std::numeric_limits<int32_t>::min()}};
     for (const TPointIG& p : puntos) {
         int64_t sub = -1;
         EXPECT_EQ(visor.Busca_Elemento_Punto(p, sub, false), nullptr) << p.x << "," << p.y;
