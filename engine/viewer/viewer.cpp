@@ -79,9 +79,15 @@ void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     senyalado_sub_[0] = senyalado_sub_[1] = -1;
     capturado_ = nullptr;
     SetPeticionPendiente(0, nullptr, nullptr);
-    // The view forgets its projection and tells its hooks (bits 1 and 2).
+    // The view forgets its projection (and its placeholder chart), refreshes the data extent and tells
+    // its hooks (bits 1 and 2).
     if (IDC_Orvandal* dc = ContextoMapa()) {
         dc->BorraProyeccion();
+        chart_vacia_ = TChartVacia();
+        if (!abriendo_ficheros_ && !destruyendo_) {
+            Actu_Rect_Datos(false, nullptr, 0);
+            Antes_Ajuste_Vista();
+        }
         dc->OnScaleChanged(-1.0);
         dc->CallHooks(3);
     }
