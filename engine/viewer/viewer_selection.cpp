@@ -71,8 +71,6 @@ bool TVisor_Orvandal_Comun::SetFocus_Objeto_Coords(const TPointIG& punto, bool t
     if (estado_ventana_mapa != kEstadoEdicionPuntos) {
         SetObjetoSeleccionado(e, -1, true);
         sub_seleccionado_ = sub;
-        // The selection forgot the pointed element: the hit is pointed again.
-        SetObjetoSenyalado(e, bajo, alto);
     }
     if (seleccionado_ != antes || sub_seleccionado_ != sub_antes) Repinta_Visor();
     punto_foco_ = punto;
