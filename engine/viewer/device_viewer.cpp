@@ -132,7 +132,8 @@ void TVisor_OrvandalDuvari::Post_DatosModificados(TElementoGPS* elemento, EFlgaD
     if (cb) cb.funcion(cb.app, elemento, tipo);
 }
 
-int TVisor_OrvandalDuvari::Actu_Rect_Datos(int /*a*/, int /*b*/, int /*c*/) {
+int TVisor_OrvandalDuvari::Actu_Rect_Datos(int a, int /*b*/, int c) {
+    Actu_Rect_Datos(a != 0, nullptr, c);
     return 0;
 }
 

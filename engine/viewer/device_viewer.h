@@ -127,9 +127,11 @@ public:
     int PeticionesRepintado() const { return peticiones_repintado_; }
 
     // ---- TVisorDatos ----
+    // The data set's refresh: a (force fit) and c (flags) go to the common viewer's data refresh.
     int Actu_Rect_Datos(int a, int b, int c) override;
+    using TVisor_Orvandal_Comun::Actu_Rect_Datos;
     void Repinta(int a, int b) override;
-    bool SinPosicionViva() const override { return true; }
+    bool SinPosicionViva() const override { return SinPosicionVista(); }
     float FactorZoom() const override { return 1.0f; }
     float EscalaMetros() const override { return 1.0f; }
     TElementoGPS* ElementoVisor() override { return this; }
@@ -178,6 +180,12 @@ public:
     void SetMensajeMapa(const char* texto, const TPuntoCoord& lugar);
     bool MensajeMapaVisible();
     uint32_t TiempoEtapa(int etapa) const { return etapas_[etapa - 1]; }
+
+    // ---- Selection notices (viewer_selection.cpp) ----
+    // The program's selection callback.
+    void Notifica_Objeto_Seleccionado() override;
+    // The program's check-mark refresh callback.
+    void Actu_Checks() override;
 
 private:
     // The content paint: layers with stage timings, the pointer cross and the mobiles.

@@ -347,5 +347,7 @@ bool TVisor_OrvandalDuvari::Paso_Vista_Temporizado(uint32_t /*transcurrido*/, bo
         dc.AnimationStep();
         repinta = true;
     }
-    return dc.flinging || dc.IsAnimating();
+    const bool vuela = Paso_Transicion();
+    if (vuela) repinta = true;
+    return dc.flinging || dc.IsAnimating() || vuela;
 }

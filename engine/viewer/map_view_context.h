@@ -105,6 +105,9 @@ public:
     void DistanceFromScale();
     // The screen row of the horizon of the last RecomputeView (-100 when looking down steeply).
     int HorizonRow() const { return horizonRow_; }
+    // Centres the view on a geographic rectangle at the scale that shows it whole (times 0.9 with the
+    // margin); nothing for a rectangle without centre or of less than a metre each way (view_fitting.cpp).
+    void ZoomToRectCoord(const TRectCoord& rect, bool margen);
 
     // ---- The pointer state machine's operations
     void ScrollBy(const vector2D& d, bool flag, const uint8_t* opciones) override;

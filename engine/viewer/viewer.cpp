@@ -3,6 +3,7 @@
 
 #include "viewer/viewer.h"
 
+#include "viewer/camera_flight.h"
 #include "viewer/map_view_context.h"
 
 #include <atomic>
@@ -59,6 +60,8 @@ void TVisor_Orvandal_Comun::SetObjetoSenyalado(TElementoGPS* elemento, int sub1,
     senyalado_ = elemento;
     senyalado_sub_[0] = sub1;
     senyalado_sub_[1] = sub2;
+    if (elemento) tipo_senyalado_ = elemento->Tipo_Obj();
+    senyalado_muerto_ = false;
 }
 
 void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* elemento, TElementoGPS* elemento2) {
@@ -70,12 +73,21 @@ void TVisor_Orvandal_Comun::SetPeticionPendiente(int tipo, TElementoGPS* element
 void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     seleccionado_ = nullptr;
     senyalado_ = nullptr;
+    sub_seleccionado_ = -1;
+    foco_ = nullptr;
+    seleccionado_muerto_ = senyalado_muerto_ = false;
     senyalado_sub_[0] = senyalado_sub_[1] = -1;
     capturado_ = nullptr;
     SetPeticionPendiente(0, nullptr, nullptr);
-    // The view forgets its projection and tells its hooks (bits 1 and 2).
+    // The view forgets its projection (and its placeholder chart), refreshes the data extent and tells
+    // its hooks (bits 1 and 2).
     if (IDC_Orvandal* dc = ContextoMapa()) {
         dc->BorraProyeccion();
+        chart_vacia_ = TChartVacia();
+        if (!abriendo_ficheros_ && !destruyendo_) {
+            Actu_Rect_Datos(false, nullptr, 0);
+            Antes_Ajuste_Vista();
+        }
         dc->OnScaleChanged(-1.0);
         dc->CallHooks(3);
     }
@@ -100,23 +112,16 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     if (!elemento) return;
     TElementoGPS** palabras[] = {&seleccionado_, &senyalado_,         &capturado_,
                                  &proximidad_,   &peticion_elemento_, &peticion_elemento2_};
+    // The selection and the pointed element are checked after the next data change, which warns once.
+    if (seleccionado_ == elemento) seleccionado_muerto_ = true;
+    if (senyalado_ == elemento) senyalado_muerto_ = true;
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
+    if (foco_ == elemento) foco_ = nullptr;
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}
 
-bool TVisor_Orvandal_Comun::GetCoordProximityCenter(TPuntoCoord& /*centro*/) {
-    return false;
-}
-
-bool TVisor_Orvandal_Comun::GetCurrentBearing(float& /*rumbo*/) {
-    return false;
-}
-
-bool TVisor_Orvandal_Comun::GetAltitude(TPuntoCoord& /*punto*/, int& /*nivel*/) {
-    return false;
-}
 
 // ---- Errors for the user --------------------------------------------------------------------------
 
@@ -152,10 +157,6 @@ void TVisor_Orvandal_Comun::Muestra_Error_Diferido(void*) {
 bool TVisor_Orvandal_Comun::Comanda_Marcada(int comanda) const {
     if (comanda == COMANDA_TESELAS_MAPA) return Config().Draw_Map_File_Tiles;
     return false;
-}
-
-void TVisor_Orvandal_Comun::SetObjetoSeleccionado(TElementoGPS* elemento, int /*subindice*/) {
-    seleccionado_ = elemento;
 }
 
 void TVisor_Orvandal_Comun::ShowError(const char* texto) {

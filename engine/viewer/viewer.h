@@ -12,6 +12,7 @@
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "geodesy/rect_coord.h"
 #include "graphics/screen_types.h"
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
@@ -28,6 +29,7 @@ class TElementoGPS;
 class TFacebookElem;
 class TFrontEndVisor;
 class TServicioAmigosVisor;
+class TTransicionador3D;
 
 // Owned by the engine facade; user-interface thread only, but for ShowError_Diferido and the element
 // notices (GarbageDelete, Destroying), which any thread may send. It does not own the data set, the
@@ -147,8 +149,10 @@ public:
     // Whether the main GPS protocol can run the command; hay_protocolo false when none is configured.
     virtual bool Protocolo_Principal_Puede(int32_t comanda, bool& hay_protocolo) const;
 
-    // The selected element: the default target of a picked image.
-    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice);
+    // The selected element: the default target of a picked image. Selected with notification.
+    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice) {
+        SetObjetoSeleccionado(elemento, subindice, true);
+    }
     TElementoGPS* ObjetoSeleccionado() const { return seleccionado_; }
     // The element pointed on the map and its sub-indexes.
     void SetObjetoSenyalado(TElementoGPS* elemento, int sub1, int sub2);
@@ -185,8 +189,8 @@ public:
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
     bool GetCoordProximityCenter(TPuntoCoord& centro) override;
     bool GetCurrentBearing(float& rumbo) override;
-    // No elevation layers are served yet.
-    bool GetAltitude(TPuntoCoord& punto, int& nivel) override;
+    // The first relief layer's altitude (altitude_service.cpp).
+    bool GetAltitude(TPuntoCoord& punto, int& pendiente) override;
 
     // ---- Errors for the user ----
     // "noerror" shows nothing, a leading "@" shows the rest as information, an empty text is only logged.
@@ -325,6 +329,169 @@ public:
     std::unique_ptr<TDropBoxClient, void (*)(TDropBoxClient*)> cliente_nube{nullptr, nullptr};
     std::unique_ptr<TFacebookElem, void (*)(TFacebookElem*)> elemento_social{nullptr, nullptr};
 
+    // ---- Selection and focus (viewer_selection.cpp) ----
+    // Warning 26001, raised when a selected or pointed element is found gone.
+    static constexpr int kWarningPunteroMalo = 26001;
+    // Map window states: route editing, point editing.
+    static constexpr int kEstadoEdicionRutas = 12;
+    static constexpr int kEstadoEdicionPuntos = 22;
+    // CoordenadaFoco takes the edited point when the focus lies closer than this many pixels to it.
+    static constexpr double kDistanciaFocoPunto = 8.0;
+    // Selects the element (null: none) with its sub-index; nothing when it is already selected with that
+    // sub-index. With notifica the program is told and the view repainted. Re-entrant calls are ignored.
+    void SetObjetoSeleccionado(TElementoGPS* elemento, int subindice, bool notifica);
+    // The pointed element with its sub-index pair packed in 64 bits (low word first); -2 keeps the pair.
+    void SetObjetoSenyalado(TElementoGPS* elemento, int64_t subindice);
+    // The selected element's sub-index (a point index; -1 none) and the pointed pair.
+    int64_t SubSeleccionado() const { return sub_seleccionado_; }
+    void SetSubSeleccionado(int64_t sub) { sub_seleccionado_ = sub; }
+    int SubSenyalado(int i) const { return senyalado_sub_[i & 1]; }
+    // The element under the screen point becomes the pointed one and (but in point editing, state 22)
+    // the selected one; false when it already was. The point becomes the focus point.
+    bool SetFocus_Objeto_Coords(const TPointIG& punto, bool toque);
+    const TPointIG& PuntoFoco() const { return punto_foco_; }
+    // Deletes the selected element's current point; the sub-index steps back. The element's answer.
+    bool BorraPuntoActual();
+    // The ground under the focus point, snapped to the selected waypoint or to the selected track point
+    // when it lies within kDistanciaFocoPunto pixels (always with forzar). False when the focus point
+    // has no ground.
+    bool CoordenadaFoco(TPuntoCoord& punto, TElementoGPS*& elemento, int64_t& subindice, bool forzar);
+    bool EsTipoSeleccionado0() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_TRACK; }
+    bool EsTipoSeleccionado2() const { return seleccionado_ && seleccionado_->Tipo_Obj() == OBJ_BALIZA; }
+    // Checks that the selected and the pointed element still live; a dead one is forgotten with warning
+    // 26001. False when no pointed element is left.
+    bool Objeto_Senyalado();
+    // The element the view follows (null: none).
+    TElementoGPS* ElementoFoco() const { return foco_; }
+    void SetElementoFoco(TElementoGPS* elemento) { foco_ = elemento; }
+    // Called after a selection with notification: the device viewer tells the program.
+    virtual void Notifica_Objeto_Seleccionado() {}
+    // The data changed (the element, or all when null; flags as the program's data-modified notice).
+    virtual void Datos_Modificados(TElementoGPS* elemento, int flags);
+
+    // ---- The hit test (hit_test.cpp) ----
+    // The element under a screen point and its sub-index pair (packed, low word first; -1 none). toque
+    // is set when the test serves a tap. Timed: the duration is kept in UltimoHitTestUs.
+    TElementoGPS* Busca_Elemento_Punto(const TPointIG& punto, int64_t& subindice, bool toque);
+    // The device's searches in their order (see hit_test.cpp).
+    virtual TElementoGPS* Busca_Elemento_Punto_Duvari(const TPointIG& punto, int64_t& subindice, bool toque);
+    int64_t UltimoHitTestUs() const { return duracion_hit_test_us_; }
+    // The pick radius in pixels: "UIWindowsScale" x 5 + 10, as the data set computed it when built.
+    static float RadioSeleccion();
+
+    // ---- Altitudes from the relief layers (altitude_service.cpp) ----
+    bool HasAltitudeData() override;
+    bool FillAltitude(vector3D& punto, int ignorado, int* pendiente) override;
+    bool GetAltitudeAtScreenPoint(const TPointIG& pantalla, TPuntoCoord& out) override;
+    bool GetReliefImage(TDibIG& imagen, const TMatriz3& matriz, int ancho, int alto, int paso, int desplazamiento,
+                        uint32_t& reintento, int& espaciado) override;
+    bool FillMeshAltitudes(int cuantos, const uint8_t* vertices, int16_t* alturas, const TMatriz3& matriz,
+                           uint16_t proyeccion, int inferior, int superior, int desplazamiento,
+                           uint32_t& reintento) override;
+    // Whether the view has nothing to show: no projection, or no live position source and no map.
+    virtual bool SinPosicionVista() const;
+
+    // ---- Fitting the view to the data (view_fitting.cpp) ----
+    // Refreshes the data extent and fits the view to it when asked or when nothing is shown; otherwise
+    // the view stays. Nothing while files are being opened.
+    void Actu_Rect_Datos(bool forzar, TElementoGPS* elemento, int flags);
+    void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
+    // While set (a list of files is opening) the data refresh does nothing.
+    void SetAbriendoFicheros(bool si) { abriendo_ficheros_ = si; }
+    bool AbriendoFicheros() const { return abriendo_ficheros_; }
+    // Set by every fit.
+    bool vista_reajustada = false;
+    // Hooks run before a refit (empty).
+    virtual void Antes_Ajuste_Vista() {}
+    virtual void Antes_Ajuste_Vista2() {}
+    // The placeholder chart's pixels when the view has no size yet.
+    static constexpr int kLadoChartVacia = 500;
+    // The empty placeholder chart laid over the data while no map is loaded: it gives the view its
+    // projection and counts as a map for whether the view shows anything.
+    struct TChartVacia {
+        bool activa = false;
+        TRectCoord rect;
+        int ancho = 0;
+        int alto = 0;
+    };
+    const TChartVacia& ChartVacia() const { return chart_vacia_; }
+    // Warning of a placeholder chart that cannot be set up.
+    static constexpr int kWarningChartVacia = 330123;
+
+    // ---- View commands (view_commands.cpp) ----
+    void ZoomInCmd(const TPointIG* punto, bool mantiene, float factor, float velocidad);
+    void ZoomOutCmd(const TPointIG* punto, bool mantiene, float factor, float velocidad);
+    // The view at ratio x the current map's resolution (pixels per metre), about the centre.
+    void EscalaAlMapa(double ratio);
+    // Projected metres per pixel that fit the rectangle (grown by minimo when narrower); 1e-7 without a
+    // drawing rectangle or projection.
+    static float MetrosPorPixelRect(const TRectCoord& rect, IDC_Orvandal& dc, float minimo);
+    void CentraEnCoordenada(const TPuntoCoord& punto);
+    bool RectanguloVisible(TRectCoord& rect, float margen);
+    void ActualizaExtension(TRectCoord& rect, bool visibles);
+    // Turns, tilts, rolls or raises the view by one step of the command (see view_commands.cpp).
+    void GiraVista(int comanda, int cantidad);
+    void IniciaGiroAnimado(float rumbo);
+    // The animated rotation: step per timer beat (radians) and its target heading.
+    float paso_giro = 0.0f;
+    float rumbo_objetivo = 0.0f;
+    void NorteArriba();
+    void HerramientaZoomRect();
+    void HerramientaPan();
+    void HerramientaGiro();
+    // The pointer tool goes back to the device's default (pan).
+    virtual void Reset_Herramienta();
+    virtual void Notifica_Herramienta() {}
+    virtual void Para_Animacion() {}
+    void ConmutaAutozoom();
+    void ConmutaSombreado();
+    void ConmutaRelieve(const char* texto);
+    void ModoRender3D(const char* texto);
+    void ProporcionZ3D(const char* texto);
+    void VisionNocturna(const char* texto);
+    void ReaplicaVisionNocturna();
+    int ModoVista3D();
+    // The commands of the view and fitting groups; false for a number they do not hold.
+    bool Ejecuta_Comanda_Vista(TCommandOrvandaladv& comanda);
+    bool Ejecuta_Comanda_Ajuste(TCommandOrvandaladv& comanda);
+
+    // ---- Fitting the view to elements, key cursor, click information (element_fitting.cpp) ----
+    bool Zoom_To_Elemento_Ex(TElementoGPS* elemento, float metros_pixel, float margen, bool animado, bool norte);
+    bool Click_Command_Popup_Vistas_Zoom_To_It(TElementoGPS* elemento, bool animado, bool norte) {
+        return Zoom_To_Elemento_Ex(elemento, -1.0f, 100.0f, animado, norte);
+    }
+    void Zoom_To_Elemento(TElementoGPS* elemento) { Zoom_To_Elemento_Ex(elemento, -1.0f, 100.0f, false, false); }
+    // Flies the camera to the point at the scale (heading -10: unchanged); false when no flight starts.
+    bool Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo);
+    // One step of a running camera flight (the live view step calls it); true while it flies.
+    bool Paso_Transicion();
+    // The camera flight (null before the first).
+    TTransicionador3D* Transicion() const { return transicion_.get(); }
+    bool Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado);
+    void Ajusta_Vista_Datos(bool marca, bool animado);
+    void Conmuta_Cursor_Teclas();
+    void Tecla_Cursor(int tecla, int tecla2, int cantidad);
+    // The key cursor: active, its geographic and screen points.
+    struct TCursorTeclas {
+        bool activo = false;
+        TPuntoCoord punto;
+        TPointIG pantalla{0, 0};
+    };
+    const TCursorTeclas& CursorTeclas() const { return cursor_teclas_; }
+    // Moves of the key cursor, its margin to the edges and the scroll at an edge, in pixels.
+    static constexpr int kPasoCursor = 5;
+    static constexpr int kMargenCursor = 10;
+    // The click information of a tapped point: the hint of the element under it, then coordinates,
+    // bearing, distance and altitude lines as the "Windows"/"Hint_Mode_*" settings ask.
+    void Describe_Punto_Click(DString& texto, TPuntoCoord punto);
+    const DString& TextoClick() const { return texto_click_; }
+    const TPuntoCoord& PuntoClick() const { return punto_click_; }
+    double Ratio_Escala_Mapa();
+    bool Centro_Vista(TPuntoCoord& centro);
+    void Zoom_Movil_Actual(int comanda);
+    // Whether the view navigates a route (the key cursor then leaves the selection alone).
+    virtual bool Navegando_Ruta_Vista() { return false; }
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -368,4 +535,24 @@ private:
     bool pulsado_ = false;
     TPointIG punto_puntero_{0, 0};
     int clicks_ = 0;
+    // Selection and focus (viewer_selection.cpp).
+    int64_t sub_seleccionado_ = -1;
+    TTipoObjetoGPS tipo_seleccionado_ = OBJ_NINGUNO;
+    TTipoObjetoGPS tipo_senyalado_ = OBJ_NINGUNO;
+    TPointIG punto_foco_{0, 0};
+    TElementoGPS* foco_ = nullptr; // not owned
+    // Set when the selected or pointed element died while referred to: the next check warns once.
+    bool seleccionado_muerto_ = false;
+    bool senyalado_muerto_ = false;
+    int64_t duracion_hit_test_us_ = 0;
+    bool abriendo_ficheros_ = false;
+    TCursorTeclas cursor_teclas_;
+    TChartVacia chart_vacia_;
+    // Where FillMeshAltitudes stopped in the list it was last given (compared, never read through).
+    const uint8_t* malla_vertices_ = nullptr;
+    int malla_cuantos_ = 0;
+    int malla_siguiente_ = 0;
+    std::unique_ptr<TTransicionador3D> transicion_;
+    DString texto_click_;
+    TPuntoCoord punto_click_;
 };

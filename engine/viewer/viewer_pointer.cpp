@@ -47,6 +47,11 @@ void TVisor_Orvandal_Comun::MouseDown(int x, int y, int flags, uint32_t /*tiempo
     }
     punto_pulsado_ = p;
     pulsado_ = true;
+    // A tap points at (and outside point editing selects) what lies under it.
+    if (estado_ventana_mapa != kEstadoEdicionPuntos) {
+        SetFocus_Objeto_Coords(p, true);
+        texto_click_ = "";
+    }
     dc->OnMouseDown(Puntero(flags), p, 0);
 }
 
@@ -86,6 +91,12 @@ void TVisor_Orvandal_Comun::MouseUp(int x, int y, int flags) {
         return;
     }
     ++clicks_;
+    // A click describes the ground under it for the map message.
+    TPuntoCoord suelo;
+    if (datos_ && GetAltitudeAtScreenPoint(p, suelo)) {
+        Describe_Punto_Click(texto_click_, suelo);
+        suelo.altitude = datos_->Altura_DEM(suelo, false, -9999.0f, 0.0f);
+    }
 }
 
 void TVisor_Orvandal_Comun::MouseDblClick(int x, int y) {

@@ -1,0 +1,315 @@
+// The viewer's fits of the view to elements, rectangles and all the data, the camera flight they start,
+// the key cursor, the click information of a tapped point, and the view centre and zoom ratio
+// (viewer.h). User-interface thread only.
+#include <cmath>
+#include <cstdlib>
+
+#include "model/dataset/data_set.h"
+#include "model/fields/field_values.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/camera_flight.h"
+#include "viewer/map_view_context.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr float kSinAltura = -9999.0f;
+// A fitted element is never shown closer than 1 m per pixel.
+constexpr float kMetrosPixelMinimo = 1.0f;
+// A negative margin means this many metres.
+constexpr float kMargenDefecto = 1000.0f;
+// Fitting everything with animation flies to this fraction of the fitting scale.
+constexpr float kFraccionAjusteTodo = 0.9f;
+// A heading of this value leaves the heading as it is.
+constexpr float kRumboSinCambio = -10.0f;
+// Altitudes at or below this are left out of the click information.
+constexpr float kAlturaMinimaClick = -1000.0f;
+// Magnitudes of the click information's values: distance, altitude, bearing.
+constexpr int kMagnitudDistancia = 1;
+constexpr int kMagnitudAltura = 2;
+constexpr int kMagnitudRumbo = 6;
+// The pan machine's key steps: 15 units (3D move), or amount / 1200 of the view.
+constexpr double kPasoTecla3D = 15.0;
+constexpr double kFactorTecla3D = 0.0501;
+constexpr float kDivisorTecla = 1200.0f;
+constexpr int kTeclaIzquierda = 37, kTeclaArriba = 38, kTeclaDerecha = 39, kTeclaAbajo = 40;
+
+// The view a camera flight reads and moves: the map view context, scales in pixels per metre.
+class TVistaContexto : public TVistaTransicion3D {
+public:
+    explicit TVistaContexto(IDC_Orvandal& dc) : dc_(dc) {}
+    bool TieneProyeccion() const override { return dc_.GetProyeccion() != nullptr; }
+    bool Proyecta(const TPuntoCoord& p, vector3D& out) const override { return dc_.ProyectaPunto(p, out); }
+    bool Desproyecta(const vector3D& v, TPuntoCoord& out) const override {
+        const TProyeccion* p = dc_.GetProyeccion();
+        return p && p->Desproyecta(v, out);
+    }
+    bool GeoToScreen(const TPuntoCoord& p, TPointIG& out) const override { return dc_.GeoToScreen(p, out); }
+    void GetCentro(TPuntoCoord& out) const override { out = dc_.GetTargetGeo(); }
+    float ZoomAEscala(float zoom) const override { return zoom; }
+    float EscalaAZoom(float escala) const override { return escala; }
+    float ZoomDeEscala(float pista) const override { return pista; }
+    float GetEscala() const override { return dc_.GetScale(); }
+    float GetInclinacion() const override { return dc_.pitch; }
+    void SetCambioVista(uint32_t) override {}
+
+private:
+    IDC_Orvandal& dc_;
+};
+
+void Anyade_Linea(DString& texto, const DString& linea) {
+    if (linea.IsEmpty()) return;
+    if (!texto.IsEmpty()) texto << "\r\n";
+    texto << linea.c_str();
+}
+
+DString Formatea(double valor, int magnitud) {
+    TValCampo v;
+    v.valor = valor;
+    TElementoGPS::Prepara_String_Campo_S(TEnumCampo(0), v, TParamsRetValCampo(false, true, 0, 0, 0),
+                                         TEnumTipoMagnitudes(magnitud));
+    return v.texto;
+}
+
+} // namespace
+
+bool TVisor_Orvandal_Comun::Zoom_To_Elemento_Ex(TElementoGPS* elemento, float s, float m, bool animado, bool norte) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!elemento || !dc) return false;
+    TRectCoord rect;
+    if (!elemento->Incre_Extremos(rect) || !rect.Rellenado()) {
+        TElementoGPS* tocayo = Busca_Elemento_GPS_nom(elemento->Nombre());
+        rect = TRectCoord();
+        if (!tocayo || tocayo == elemento || !tocayo->Incre_Extremos(rect) || !rect.Rellenado()) return false;
+    }
+    if (!std::isfinite(s)) s = -1.0f;
+    if (!std::isfinite(m)) m = -1.0f;
+    const TRectIG r = dc->GetDrawRect();
+    const int ancho = r.right - r.left;
+    if (s > 1e-5f && ancho >= 2 && rect.Alto_Metros() / ancho > s) s = -1.0f;
+    if (elemento->GetScaleMPixZooms() > 1e-5f) s = elemento->GetScaleMPixZooms();
+    if (s < 1e-6f) s = std::max(kMetrosPixelMinimo, MetrosPorPixelRect(rect, *dc, m));
+    if (!(s > 1e-5f)) {
+        if (norte) dc->SetHeading(0.0f);
+        Encuadra_Rectangulo(rect, m, animado);
+        Repinta_Visor();
+        dc->MarkUserChange(3);
+        return true;
+    }
+    TPuntoCoord centro;
+    if (!rect.Centro(centro)) return false;
+    if (animado) {
+        TConfig& c = Config();
+        if (int(c.CenterMode_MovingMap) == 0) {
+            c.CenterMode_MovingMap = 3;
+            Actu_Checks();
+        }
+        if (Vuela_A_Punto(centro, 1.0f / s, norte ? 0.0f : kRumboSinCambio)) return true;
+    }
+    if (norte) dc->SetHeading(0.0f);
+    dc->CenterOn(centro, 1.0f / s);
+    Repinta_Visor();
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Vuela_A_Punto(TPuntoCoord punto, float escala, float rumbo) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc || SinPosicionVista() || !std::isfinite(escala)) return false;
+    punto.altitude = datos_->Altura_DEM(punto, false, kSinAltura, 0.0f);
+    if (!transicion_) transicion_ = std::make_unique<TTransicionador3D>();
+    TVistaContexto vista(*dc);
+    if (!transicion_->Inicia(vista, nullptr, punto, 0, escala, rumbo)) return false;
+    TElementoGPS* antes = foco_;
+    if (!EnciendeCPU100()) {
+        foco_ = antes;
+        return false;
+    }
+    foco_ = transicion_.get();
+    dc->userChanges = 0;
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Paso_Transicion() {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc || !transicion_ || !transicion_->Activo()) return false;
+    TVistaContexto vista(*dc);
+    const int estado = transicion_->Avanza(vista);
+    if (estado == 0) {
+        if (foco_ == transicion_.get()) foco_ = nullptr;
+        return false;
+    }
+    const float zoom = transicion_->ZoomActual();
+    TPuntoCoord centro;
+    float rumbo = kRumboSinCambio, segundo = -1.0f, zoom_vista = -1.0f;
+    bool bandera = false;
+    EPreferedPosView preferida = EPreferedPosView(2);
+    transicion_->GetCoordsView(2, centro, rumbo, bandera, segundo, preferida, 0, zoom_vista);
+    // The flight turns the view to its heading (none asked: the heading stays).
+    if (rumbo > kRumboSinCambio / 2.0f && std::isfinite(rumbo)) dc->SetHeading(rumbo);
+    dc->CenterOn(transicion_->CoordActual(), zoom > 0.0f ? zoom : dc->GetScale());
+    if (estado == 2) {
+        if (foco_ == transicion_.get()) foco_ = nullptr;
+        vista_reajustada = true;
+    }
+    return estado == 1;
+}
+
+bool TVisor_Orvandal_Comun::Encuadra_Rectangulo(TRectCoord rect, float margen, bool animado) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc || !rect.Rellenado()) return false;
+    if (margen < 0.0f || !std::isfinite(margen)) margen = kMargenDefecto;
+    if (rect.Es_Pequenyo()) rect.Incrementa_Margen(margen);
+    if (animado) {
+        TPuntoCoord centro;
+        const float mpp = MetrosPorPixelRect(rect, *dc, margen);
+        if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, 1.0f / mpp, kRumboSinCambio)) return true;
+    }
+    dc->ZoomToRectCoord(rect, true);
+    Repinta_Visor();
+    return true;
+}
+
+void TVisor_Orvandal_Comun::Ajusta_Vista_Datos(bool marca, bool animado) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc) return;
+    Reset_Herramienta();
+    Para_Animacion();
+    TRectCoord rect;
+    ActualizaExtension(rect, true);
+    if (!rect.Rellenado()) return;
+    if (animado) {
+        TPuntoCoord centro;
+        const float mpp = MetrosPorPixelRect(rect, *dc, 0.0f);
+        if (rect.Centro(centro) && mpp > 0.0f && Vuela_A_Punto(centro, kFraccionAjusteTodo / mpp, 0.0f)) return;
+    }
+    dc->SetHeading(0.0f);
+    dc->roll = 0.0f;
+    dc->ZoomToRectCoord(rect, true);
+    if (marca) dc->MarkUserChange(3);
+}
+
+void TVisor_Orvandal_Comun::Conmuta_Cursor_Teclas() {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (cursor_teclas_.activo) {
+        cursor_teclas_.activo = false;
+    } else if (dc && !SinPosicionVista()) {
+        const TRectIG r = dc->GetClientRectV();
+        cursor_teclas_.pantalla = TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        cursor_teclas_.activo = dc->ScreenToGeo(cursor_teclas_.pantalla, cursor_teclas_.punto);
+        punto_foco_ = cursor_teclas_.pantalla;
+    }
+    Actu_Checks();
+    Repinta_Visor();
+}
+
+void TVisor_Orvandal_Comun::Tecla_Cursor(int tecla, int tecla2, int cantidad) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc) return;
+    auto dx_de = [](int t) { return t == kTeclaIzquierda ? -1 : (t == kTeclaDerecha ? 1 : 0); };
+    auto dy_de = [](int t) { return t == kTeclaArriba ? -1 : (t == kTeclaAbajo ? 1 : 0); };
+    if (cursor_teclas_.activo && !SinPosicionVista()) {
+        TPointIG& c = cursor_teclas_.pantalla;
+        c.x += kPasoCursor * dx_de(tecla);
+        c.y += kPasoCursor * dy_de(tecla);
+        dc->ScreenToGeo(c, cursor_teclas_.punto);
+        punto_foco_ = c;
+        int64_t sub = -1;
+        TElementoGPS* e = Busca_Elemento_Punto(c, sub, false);
+        if (e != seleccionado_ && !Navegando_Ruta_Vista()) SetObjetoSeleccionado(e, -1, true);
+        const TRectIG r = dc->GetDrawRect();
+        if (c.y < r.top + kMargenCursor) {
+            c.y += kMargenCursor;
+            dc->ScrollPixels(0, kMargenCursor);
+        } else if (c.y > r.bottom - kMargenCursor) {
+            c.y -= kMargenCursor;
+            dc->ScrollPixels(0, -kMargenCursor);
+        } else if (c.x < r.left + kMargenCursor) {
+            c.x += kMargenCursor;
+            dc->ScrollPixels(kMargenCursor, 0);
+        } else if (c.x > r.right - kMargenCursor) {
+            c.x -= kMargenCursor;
+            dc->ScrollPixels(-kMargenCursor, 0);
+        }
+        punto_foco_ = c;
+        dc->ScreenToGeo(c, cursor_teclas_.punto);
+    } else if (dc->pointerMode == TZoomScrolls::kModoRotacion) {
+        const double d = cantidad < 0 ? kPasoTecla3D : cantidad * kFactorTecla3D;
+        const double x = 3.0 * d * dx_de(tecla), y = d * dy_de(tecla);
+        dc->ScrollBy3D(vector3D(x, y, 0.0), false, nullptr);
+    } else {
+        const float fraccion = cantidad < 0 ? -1.0f : float(cantidad) / kDivisorTecla;
+        const float h = float(-dx_de(tecla) - dx_de(tecla2));
+        const float v = float(-dy_de(tecla) - dy_de(tecla2));
+        dc->ScrollStep(fraccion, h, v);
+    }
+    Repinta_Visor();
+}
+
+void TVisor_Orvandal_Comun::Describe_Punto_Click(DString& texto, TPuntoCoord p) {
+    IDC_Orvandal* dc = ContextoMapa();
+    TConfig& c = Config();
+    if (dc && dc->mode == 2) return;
+    const bool activo = int(c.Hint_Mode_Enabled) != 0;
+    if (!activo && !bool(c.OnClickPlayAttached)) return;
+    texto = "";
+    TPuntoCoord r;
+    GetCoordProximityCenter(r);
+    if (int(c.Hint_Mode_Standard) != 0 && activo) {
+        TElementoGPS* e = senyalado_;
+        int64_t sub = int64_t((uint64_t(uint32_t(senyalado_sub_[1])) << 32) | uint32_t(senyalado_sub_[0]));
+        if (!e) {
+            e = seleccionado_;
+            sub = sub_seleccionado_;
+        }
+        if (e) {
+            THintElementoParams h;
+            h.indice = sub;
+            e->Hint_Elemento(h);
+            Anyade_Linea(texto, h.texto);
+        }
+    }
+    if (activo) {
+        if (int(c.Hint_Mode_Coordinates) != 0 && p.En_Rango()) {
+            DString t;
+            p.Coord_a_String(t);
+            Anyade_Linea(texto, t);
+        }
+        const bool hay_r = r.Rellenado() && r.En_Rango();
+        if (int(c.Hint_Mode_Bearing) != 0 && hay_r) {
+            const float rumbo = r.Rumbo(p, false);
+            if (rumbo >= 0.0f) Anyade_Linea(texto, Formatea(rumbo, kMagnitudRumbo));
+        }
+        if (int(c.Hint_Mode_Distance) != 0 && hay_r)
+            Anyade_Linea(texto, Formatea(r.Distancia(p, 1), kMagnitudDistancia));
+        if (int(c.Hint_Mode_Altitude) != 0 && datos_) {
+            const float h = datos_->Altura_DEM(p, false, kSinAltura, 0.0f);
+            if (h > kAlturaMinimaClick) Anyade_Linea(texto, Formatea(h, kMagnitudAltura));
+        }
+    }
+    if (!texto.IsEmpty()) punto_click_ = p;
+}
+
+double TVisor_Orvandal_Comun::Ratio_Escala_Mapa() {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc || SinPosicionVista()) return 0.0;
+    const double r = datos_->Mapas().ResolucionMapaActual();
+    return r > 0.0 ? dc->GetScale() / r : 0.0;
+}
+
+bool TVisor_Orvandal_Comun::Centro_Vista(TPuntoCoord& centro) {
+    IDC_Orvandal* dc = ContextoMapa();
+    if (!dc || SinPosicionVista()) return false;
+    const TRectIG r = dc->GetDrawRect();
+    return dc->ScreenToGeo(TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2), centro);
+}
+
+void TVisor_Orvandal_Comun::Zoom_Movil_Actual(int comanda) {
+    if (!datos_) return;
+    TElementoGPS* movil = datos_->Flota().MovilActual();
+    if (!movil) return;
+    TElementoGPS* e = nullptr;
+    if (comanda == 2551) e = datos_->Flota().TrackDeMovil(movil);
+    // 2553 and 2554 (the navigated element's ends) wait for the navigation targets; 2552 does nothing.
+    if (e) Zoom_To_Elemento_Ex(e, -1.0f, 100.0f, true, false);
+}
