@@ -25,6 +25,15 @@ constexpr int kModoCampoATraves = 0;
 // The stored start command's "none".
 constexpr int kSinComanda = -1;
 
+// Start parameters that begin with "/" are options, unless they begin with the absolute name of an existing
+// file or folder (names of this system begin with "/" too): the text before the first " /".
+bool NombraFichero(const DString& parametros) {
+    std::string t = parametros.c_str();
+    const size_t opciones = t.find(" /");
+    if (opciones != std::string::npos) t = t.substr(0, opciones);
+    return orvan_platform::PathExists(t.c_str());
+}
+
 void Registra(const char* texto) {
     RegistraComun(texto, true);
 }
@@ -49,7 +58,8 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
     contexto_->height = float(alto);
 
     bool abierto = false;
-    if (!parametros_arranque_.IsEmpty() && parametros_arranque_.c_str()[0] != '/') {
+    if (!parametros_arranque_.IsEmpty() &&
+        (parametros_arranque_.c_str()[0] != '/' || NombraFichero(parametros_arranque_))) {
         Abre_Archivo_SinThread(parametros_arranque_.c_str(), "");
         Actu_Checks();
         abierto = true;

@@ -356,6 +356,8 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         datos->Reactiva_Mapa(e);
     } else {
         int k = FileKindByExtension(f, tipo, 0, false);
+        // Exchange files may hold tracks, routes and waypoints at once: their own reader decides.
+        if (tipo < 0 && (ext == "GPX" || ext == "KML" || ext == "KMZ")) k = kIntercambio;
         auto diferido = [&](int clase) {
             if (EnHiloUI()) {
                 if (clase == kTexto)
