@@ -2,15 +2,18 @@
 // workspaces"): the view takes the current map's projection, fits a rectangle of data, and is read from and
 // written into workspaces. User-interface thread.
 //
-// Fitting a rectangle: its corners are projected with the view's projection, the scale (pixels per metre) is
-// the smaller of the two ratios of the drawing rectangle to the projected box, times 0.9 so that about 5 per
-// cent stays free on each side; a rectangle under 1 m both ways moves nothing.
+// Fitting a rectangle: the view centres on it and the scale (pixels per metre) is the smaller of the two ratios
+// of the drawing rectangle to the rectangle's width and height on the ground, times 0.9 so that about 5 per
+// cent stays free on each side; a rectangle under 1 m both ways moves nothing. Ground metres stand for projected
+// ones: over the extent of a data set the projections' scale error is far below what a fit needs.
 #include <algorithm>
 #include <cmath>
 
 #include "geodesy/projection.h"
 #include "geodesy/rect_coord.h"
+#include "maps/map.h"
 #include "model/dataset/data_set.h"
+#include "vectormaps/vector_map_fast.h"
 #include "model/dataset/workspace_files.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
@@ -36,6 +39,13 @@ void TVisor_OrvandalDuvari::Aplica_Proyeccion_Vista() {
     TCjtoChartsBase& mapas = Datos()->Mapas();
     if (mapas.NumMapas() == 0) return;
     TElementoGPS* actual = mapas.Mapa(0);
+    // A vector map draws in its own projection; other maps in that of their calibration.
+    if (auto* m = dynamic_cast<TMapa*>(actual); m && m->Tiene_Vectorial()) {
+        if (auto* v = dynamic_cast<TMapaVectorialFast*>(m->vectorial.get())) {
+            contexto_->SetProyeccion(v->proyeccion);
+            return;
+        }
+    }
     TProyeccion p;
     if (actual && actual->GetProyeccion(p)) contexto_->SetProyeccion(p);
 }
@@ -46,21 +56,10 @@ void TVisor_OrvandalDuvari::Encuadra_Rect_Datos(const TRectCoord& rect_in, doubl
     if (margen > 0.0 && rect.Ancho_Metros() <= kRectPequenyo && rect.Alto_Metros() <= kRectPequenyo)
         rect.Incrementa_Margen(float(margen));
     if (!contexto_->GetProyeccion()) Aplica_Proyeccion_Vista();
-    TProyeccion* proy = contexto_->GetProyeccion();
     TPuntoCoord centro;
-    double ancho = 0.0, alto = 0.0;
-    if (proy) {
-        TRectIGd caja{};
-        if (!proy->Proyecta_Rect(rect, caja)) return;
-        ancho = std::fabs(caja.x2 - caja.x1);
-        alto = std::fabs(caja.y2 - caja.y1);
-        const double medio[2] = {(caja.x1 + caja.x2) / 2.0, (caja.y1 + caja.y2) / 2.0};
-        if (!proy->Desproyecta_XY(medio, centro)) return;
-    } else {
-        if (!rect.Centro(centro)) return;
-        ancho = rect.Ancho_Metros();
-        alto = rect.Alto_Metros();
-    }
+    if (!rect.Centro(centro)) return;
+    const double ancho = rect.Ancho_Metros();
+    const double alto = rect.Alto_Metros();
     const TRectIG r = contexto_->GetDrawRect();
     const double px = std::max(1.0, double(r.right - r.left) > 0 ? double(r.right - r.left) : double(contexto_->width));
     const double py =
@@ -88,7 +87,9 @@ void TVisor_OrvandalDuvari::Restaura_Vista_Workspace(const TEspacioTrabajo& w) {
 
 bool TVisor_OrvandalDuvari::Rellena_Vista_Workspace(TEspacioTrabajo& w) {
     if (!contexto_->GetProyeccion()) return false;
-    const TRectIG r = contexto_->GetDrawRect();
+    TRectIG r = contexto_->GetDrawRect();
+    // Before the first paint the drawing rectangle is not known: the window's size stands for it.
+    if (r.right <= r.left || r.bottom <= r.top) r = TRectIG(0, 0, int(contexto_->width), int(contexto_->height));
     if (r.right <= r.left || r.bottom <= r.top) return false;
     TPuntoCoord a, b;
     if (!contexto_->ScreenToGeo(TPointIG(r.left, r.top), a) || !contexto_->ScreenToGeo(TPointIG(r.right, r.bottom), b))

@@ -43,6 +43,11 @@ int Responde(void* contexto, const char* texto, const char*, uint32_t, int, TCal
 struct VisorConDatos {
     VisorConDatos() : datos(&visor) {
         visor.SetDatos(&datos);
+        // The window's size, as the first start-up stage gives it.
+        visor.Contexto().width = 800.0f;
+        visor.Contexto().height = 480.0f;
+        visor.Contexto().fixedRect = TRectIG(0, 0, 800, 480);
+        visor.Contexto().fixedRectOn = true;
         datos.SetCallbackMessageBox(&Responde, &respuestas);
     }
     TVisorPrueba visor;
@@ -242,6 +247,7 @@ TEST(ViewerDelete, RemovingAnElementTakesItOutOfTheDataSet) {
 class ViewerWorkspace : public ::testing::Test {
 protected:
     void SetUp() override {
+        TThreadZVK__SetThisAsMainThread();
         if (ListaDatums().Numero() == 0) {
             DString error;
             ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
@@ -280,15 +286,18 @@ TEST_F(ViewerWorkspace, TheDemonstrationWorkspaceOpensAtMonaco) {
     ASSERT_TRUE(v.visor.Abre_Workspace(inicio.c_str(), error, nullptr, true)) << error.c_str();
     CompruebaDemo(v);
     EXPECT_TRUE(v.visor.errores.empty()) << v.visor.errores[0];
-    // The view took the map's projection and shows Monaco.
+    // The view took the map's projection and shows the drive: its centre lies near the middle of the screen.
     ASSERT_NE(v.visor.Contexto().GetProyeccion(), nullptr);
-    TPuntoCoord centro;
-    float escala = 0;
-    ASSERT_TRUE(v.visor.Contexto().GetCentreAndScale(centro, escala));
-    double lon = 0, lat = 0;
-    centro.A_Doubles(lon, lat);
-    EXPECT_NEAR(lon, 7.42, 0.05);
-    EXPECT_NEAR(lat, 43.73, 0.05);
+    TRectCoord r;
+    v.datos.Tracks()[0]->Incre_Extremos(r);
+    TPuntoCoord c;
+    ASSERT_TRUE(r.Centro(c));
+    TPointIG p;
+    ASSERT_TRUE(v.visor.Contexto().GeoToScreen(c, p));
+    EXPECT_GT(p.x, 100);
+    EXPECT_LT(p.x, 700);
+    EXPECT_GT(p.y, 50);
+    EXPECT_LT(p.y, 430);
 }
 
 TEST_F(ViewerWorkspace, AWorkspaceSavedAndOpenedAgainRestoresItsFiles) {
