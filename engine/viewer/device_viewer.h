@@ -224,11 +224,6 @@ public:
     bool Rellena_Vista_Workspace(TEspacioTrabajo& espacio) override;
     void Tras_Quitar_Relieve() override;
 
-    // ---- The status report (status_report.cpp) ----
-    // Writes the support zip (program log, settings with their secrets blanked, profiles, previous log, saved
-    // workspace, folder listing) into the parent of the first data folder and tells the user where; false
-    // (told) on failure. zip receives its name.
-    bool Crea_Status_Report(DString& zip);
 
 private:
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
