@@ -20,6 +20,8 @@ fi
 home="$build/home"
 mkdir -p "$home"
 [ -f "$home/gps.ini" ] || cp "$build/data/demo/gps.ini" "$home/gps.ini"
+# The demonstration's start workspace: the automatic opening loads it (Monaco's map, relief, drive and waypoints).
+[ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"
 export ORVAN_HOME="$home" ORVAN_DATA_DIR="$build/data"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then

@@ -290,7 +290,14 @@ bool TSarvikApp::OpenFiles(const std::vector<std::string>& files, bool noOpen) {
         line << f.c_str();
         RegistraComun(line.c_str(), true);
     }
-    // The data set opens them once the file opening of the engine facade is in place.
+    TVisor_OrvandalDuvari* visor = engineInterface.Visor();
+    if (!visor) return false;
+    VectorS<DString> lista(10, 10);
+    for (const std::string& f : files) {
+        const DString d(f.c_str());
+        lista.Inserta(&d);
+    }
+    visor->Abre_Archivos(lista, nullptr, TVisor_Orvandal_Comun::kMostrarRect, -1, "");
     return true;
 }
 

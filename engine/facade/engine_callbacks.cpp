@@ -2,6 +2,7 @@
 // the engine asks it (the common viewer, the device viewer or the data set); each completion hands the
 // program's answer to the device viewer. Called after Inicializa1; before it nothing exists to hold a pair
 // or take an answer and the call is logged.
+#include "model/dataset/file_types_table.h"
 #include "base/program_log.h"
 #include "facade/engine_interface.h"
 
@@ -38,6 +39,8 @@ void TOrvandalEngineInterface::SetCallbackListas(TCbListas f, void* app) {
 void TOrvandalEngineInterface::SetCallbackFileOpen(TCbFileOpen f, void* app) {
     if (!visor_) return SinVisor("SetCallbackFileOpen");
     visor_->Callbacks().file_open.Set(f, app);
+    // The model's synchronous file requests (save as, pick a file) go to the same page.
+    SetCallbackFileOpen_Bridge(f, app);
 }
 
 void TOrvandalEngineInterface::SetCallbackInputText(TCbInputText f, void* app) {

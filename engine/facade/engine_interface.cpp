@@ -189,6 +189,8 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     Libera_Instancia_Unica();
     facade_internal::ParaVigilanteTarjetas();
     EtapasCapasSuperiores().borra_descargas();
+    // The start-up thread loads into the data set: it ends (or is given up on) before the data set goes.
+    if (visor_) visor_->Libera_Thread_Arranque();
     TListaMapasPlugIn::Inst().DescargaTodos();
     delete datos_;
     datos_ = nullptr;

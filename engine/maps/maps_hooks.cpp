@@ -11,6 +11,8 @@ void RegistraHooksMaps() {
     SetServiciosMapasRaster(&TListaMapasPlugIn::Inst());
     SetLectorPlugInBalizas(&TListaMapasPlugIn::Inst());
     RegistraCreadorElemento(OBJ_RELIEVE, [](TElementoGPS* padre) -> TElementoGPS* { return new TRelieve(padre); });
+    // The data set's map opening (Abrir_Archivo_Chart) makes its maps here.
+    RegistraCreadorElemento(OBJ_MAPA, [](TElementoGPS* padre) -> TElementoGPS* { return new TMapa(padre); });
     RegistraCreadorVecino(TVecinoDatos::Mapas, [](TElementoGPS* padre, TDatos_Orvandal* datos) -> TElementoGPS* {
         auto* mapas = new TCjtoCharts(padre);
         mapas->SetDatos(datos);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include <dirent.h>
@@ -528,3 +530,14 @@ int64_t TellStream(FILE* f) {
 FILE* Dfopen(const char* path, const char* mode) {
     return orvan_platform::OpenStream(path, mode);
 }
+
+namespace orvan_platform {
+
+bool RemoveFolderTree(const char* folder) {
+    if (!folder || !IsDirectory(folder)) return false;
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(ResolvePath(folder)), error);
+    return !error;
+}
+
+} // namespace orvan_platform

@@ -106,3 +106,9 @@ int64_t TellStream(FILE* f);
 // The system's name for opening a runtime-library stream from an 8-bit path and a mode text: the same
 // as orvan_platform::OpenStream, which the engine's own code calls.
 FILE* Dfopen(const char* path, const char* mode);
+
+namespace orvan_platform {
+// Deletes a folder with everything below it (links are removed, never followed); false when the folder does
+// not exist or something in it could not be deleted (what was deleted stays deleted).
+bool RemoveFolderTree(const char* folder);
+} // namespace orvan_platform

@@ -101,6 +101,8 @@ TVisor_OrvandalDuvari::TVisor_OrvandalDuvari() : TVisor_Orvandal_Comun(nullptr),
 }
 
 TVisor_OrvandalDuvari::~TVisor_OrvandalDuvari() {
+    // The start-up thread works on this viewer: it is stopped first (its stop waits at most 4 s).
+    Libera_Thread_Arranque();
     if (GetVisorRaiz() == this) SetVisorRaiz(nullptr);
 }
 

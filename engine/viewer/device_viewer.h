@@ -3,6 +3,7 @@
 // window, and answers what the device data set and the element trees ask of the viewer.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,7 +15,9 @@
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 
+class TEspacioTrabajo;
 class TFuncEvent;
+class TThreadStart;
 class TGeoCode;
 class TMonitorProc;
 class TVectorComandas;
@@ -186,6 +189,48 @@ public:
     void Notifica_Objeto_Seleccionado() override;
     // The program's check-mark refresh callback.
     void Actu_Checks() override;
+    // ---- Start-up: the automatic opening (auto_open.cpp) and the start-up thread (startup_thread.h) ----
+    // The workspace of the application-data folder opened at start instead of the viewer's own.
+    static constexpr const char* kWorkspaceInicio = "start.cjt";
+    // The friends push notification's marker in the start parameters.
+    static constexpr const char* kMarcaPush = "/zPosNot=";
+    // The stored start command that keeps the start-up thread from starting, and the values from which down
+    // a stored command runs once.
+    static constexpr int kComandaSinThreadArranque = 2425;
+    static constexpr int kComandaUnaVez = -10;
+    // The first stage, in the splash page's start-up steps: opens what the start parameters name, checks the
+    // data folders, reopens the last workspace ("Cargar_Ultimos_Objetos") and makes the default waypoint
+    // file. True when the navigate-to text started a navigation (none can yet: false).
+    bool Carga_AutoOpen1(const char* parametros, int ancho, int alto, const char* navegar);
+    // The second stage, when the root page has loaded: the stored start command, then the start-up thread.
+    void Carga_AutoOpen2();
+    // 1 during the first stage, 2 during the second, 0 otherwise; the start-up thread sets it to 0 at its end.
+    int EtapaArranque() const { return etapa_arranque_.load(); }
+    void SetEtapaArranque(int etapa) { etapa_arranque_ = etapa; }
+    const DString& ParametrosArranque() const { return parametros_arranque_; }
+    // The value of the push marker: the text after it up to the first blank; empty without one.
+    static DString ValorPush(const char* parametros);
+    // The start-up thread (null before the second stage and after its release); its progress 0 to 100.
+    TThreadStart* ThreadArranque() const { return thread_arranque_; }
+    float ProgresoArranque() const;
+    // Deletes the start-up thread when present (its stop waits at most 4 s), then forgets it.
+    void Libera_Thread_Arranque();
+    // The start-up thread's work: the map index, all maps once ("LoadAllMaps"), the routing map, the data
+    // set's start data; each stop request ends it (start-up stage 0).
+    void Trabajo_Arranque(TMonitorProc* monitor);
+    // Set by the start-up work: NMEA input is accepted; navigation to a lost target resumes.
+    std::atomic<bool> nmea_aceptado{false};
+    std::atomic<bool> reanuda_objetivo{false};
+    // Start data loads done by the start-up work (the data set has no start data of its own yet).
+    int CargasDatosArranque() const { return cargas_datos_arranque_.load(); }
+
+    // ---- The view of opened files and workspaces (device_viewer_files.cpp) ----
+    void Aplica_Proyeccion_Vista() override;
+    void Encuadra_Rect_Datos(const TRectCoord& rect, double margen) override;
+    void Restaura_Vista_Workspace(const TEspacioTrabajo& espacio) override;
+    bool Rellena_Vista_Workspace(TEspacioTrabajo& espacio) override;
+    void Tras_Quitar_Relieve() override;
+
 
 private:
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
@@ -227,4 +272,9 @@ private:
     bool indice_mapas_cargado_ = false;
     int cargas_indice_ = 0;
     TCallbacksVisorDevice callbacks_device_;
+    // Start-up (auto_open.cpp).
+    DString parametros_arranque_;
+    std::atomic<int> etapa_arranque_{0};
+    TThreadStart* thread_arranque_ = nullptr; // owned: deleted by Libera_Thread_Arranque
+    std::atomic<int> cargas_datos_arranque_{0};
 };

@@ -5,6 +5,7 @@
 // device viewer, device_viewer.h) and passes it the commands of menus and pages.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -13,11 +14,13 @@
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "geodesy/rect_coord.h"
+#include "base/vectors.h"
 #include "graphics/screen_types.h"
 #include "model/interfaces/alt_server.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/file_types_table.h"
 #include "viewer/user_profiles.h"
 #include "viewer/viewer_callbacks.h"
 
@@ -26,7 +29,10 @@ class MySarvikClient;
 class TDatos_Orvandal;
 class TDropBoxClient;
 class TElementoGPS;
+class TEspacioTrabajo;
 class TFacebookElem;
+class TMonitorProc;
+class TRectCoord;
 class TFrontEndVisor;
 class TServicioAmigosVisor;
 class TTransicionador3D;
@@ -247,6 +253,93 @@ public:
     // its entries. Nothing when the element lies in no map.
     void Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo);
 
+    // ---- Opening files and views (viewer_files_open.cpp) ----
+    // Show flags of the open path: 1 fit the view to what was opened, 2 fit to the first element later,
+    // 4 its property page, 8 the open view (2 for maps and elevation files, else 4).
+    static constexpr int kMostrarRect = 1;
+    static constexpr int kMostrarZoomDiferido = 2;
+    static constexpr int kMostrarPropiedades = 4;
+    static constexpr int kMostrarVista = 8;
+    // Opens one file (options "/closeIfOpen" alone: closes it instead when it is open). The first opened
+    // element, or null. User-interface thread.
+    TElementoGPS* Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones, int mostrar,
+                               int tipo);
+    // Opens a list of files as one slow process; errors are collected into one message (a leading "@"
+    // when something was opened). The first opened element, or null.
+    TElementoGPS* Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar, int tipo,
+                                const char* opciones);
+    // Opens one file by its kind (the caller's when not -1); null with the error text. Programs and
+    // libraries are never run or loaded: such files are refused. Any thread (the per-file step).
+    TElementoGPS* Abre_Archivo_Tipo(const char* fichero, DString& error, const TPointIG* punto, TMonitorProc* monitor,
+                                    const char* opciones, int tipo);
+    TElementoGPS* Abre_Archivo_SinThread(const char* fichero, const char* opciones);
+    // Opens the element's file again.
+    TElementoGPS* Reabre_Elemento(TElementoGPS* elemento);
+    // Opens entry n (from 1) of the recent-files list; nothing for an empty entry.
+    TElementoGPS* Abre_Reciente(int n, const char* tipo);
+    // With a name opens it (true when something opened); without, asks the application's file chooser
+    // (pending request 9) and answers false.
+    bool Abre_Dialogo_Fichero(const char* fichero, int modo, const char* titulo);
+    // The chooser's answer to Abre_Dialogo_Fichero: the chosen names, separated by "|".
+    void Respuesta_Abre_Dialogo(int resultado, const char* ficheros);
+    // The request Abre_Dialogo_Fichero sent, kept until its answer; null when none waits.
+    TOpenFileNameOrvan* PeticionAbrir() const { return peticion_abrir_.get(); }
+    static constexpr int kPeticionAbrir = 9;
+    static constexpr int kTipoFicheroAbrir = 0;
+    static constexpr int kTextoTituloAbrir = 138; // {H138}
+    // Reads a workspace file and opens what it names (everything closed first with limpiar).
+    bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar);
+    bool Abre_Contenido_Workspace(TEspacioTrabajo& espacio);
+    // Opens a file with the program the desktop associates with it (xdg-open), after the user confirms:
+    // an http/https address or an existing regular file. False with the error text otherwise.
+    virtual bool Abre_Fichero_Externo(const char* fichero, DString& error);
+    // Shows a text or HTML file (kind 15) and a picture (kind 36) through the program; false when it has
+    // no viewer for them.
+    virtual bool Muestra_Texto_Fichero(const char* fichero);
+    virtual bool Muestra_Foto_Fichero(const char* fichero);
+    // The saved view of a workspace (mode, camera, heading and pitch); the map view fills it.
+    virtual void Restaura_Vista_Workspace(const TEspacioTrabajo& /*espacio*/) {}
+    // The view takes the current map's projection (or "PrimaryProjection" in primary map mode 3).
+    virtual void Aplica_Proyeccion_Vista() {}
+    // After the map set changed: the view projection, then the saved view or a fit to all data.
+    virtual void Restaura_Vista_Mapas(bool vista_guardada, bool refresca);
+    // The view fits the rectangle (a small one widened by margen metres); the map view fills it.
+    virtual void Encuadra_Rect_Datos(const TRectCoord& /*rect*/, double /*margen*/) {}
+    // While a list of files is being opened (the data refresh waits for its end).
+    bool AbriendoFicheros() const { return abriendo_ficheros_.load(); }
+    // The log line of every opening.
+    static constexpr const char* kLogAbreArchivo = "---> Abre Archivo : ";
+    // Text {K24} of an unrecognised file, {H769} and {E82} the progress texts.
+    static constexpr int kTextoNoReconocido = 24;
+    static constexpr int kTextoAbriendo = 769;
+    static constexpr int kTextoAbriendoUno = 82;
+
+    // ---- Saving, renaming and deleting (viewer_files_save.cpp) ----
+    // Writes the open files and the view into a workspace file; false (nothing written) without a view.
+    bool Guarda_Workspace(const char* fichero, DString& error);
+    // Fills a workspace record from the open files and the view; false without a valid view.
+    bool Rellena_Workspace(TEspacioTrabajo& espacio);
+    // The view part of it (rectangle, 3D mode, camera, angles); false without a valid view. The map view
+    // fills it.
+    virtual bool Rellena_Vista_Workspace(TEspacioTrabajo& /*espacio*/) { return false; }
+    // The workspace the viewer saves at the end and opens at the start.
+    virtual TStringNomFitx FicheroWorkspaceViewer() const;
+    // "Cargar_Ultimos_Objetos" on: the viewer's workspace, then the data set's automatic save.
+    bool Guarda_Elementos_autoguardar();
+    // Takes the element out of the view and the data set (late deletion); false for no element, one
+    // without parent or one its parent refuses. An element that is no longer alive: true, nothing done.
+    bool Elimina_Objeto(TElementoGPS* elemento, TElementoGPS* segundo, bool quita_indice);
+    // Deletes the element's file from the disk after asking (argument "/force=1": without asking;
+    // "/file:" and a name, possibly quoted: that file instead). Protected elements are refused.
+    bool Borra_Fichero_Disco(TElementoGPS* elemento, const char* argumento);
+    // A new file name for the element (protected elements refused).
+    bool Renombra_Elemento(TElementoGPS* elemento, const char* nuevo);
+    // Removing the last elevation data in view mode 2 turns the view to mode 1 unless "Mode3Dbutton3" is 4.
+    virtual void Tras_Quitar_Relieve() {}
+    // Warning numbers of the saving and removing paths.
+    static constexpr int kWarningSinPadre = 33002;
+    static constexpr int kWarningWorkspace = 33004;
+
     // ---- The map view: pointer input and repaint pacing (viewer_pointer.cpp) ----
     // The map drawing context; null without a map view.
     virtual IDC_Orvandal* ContextoMapa() { return nullptr; }
@@ -398,7 +491,6 @@ public:
     void Ajusta_Vista_Rect(const TRectCoord& rect, bool forzar, TElementoGPS* elemento, int flags);
     // While set (a list of files is opening) the data refresh does nothing.
     void SetAbriendoFicheros(bool si) { abriendo_ficheros_ = si; }
-    bool AbriendoFicheros() const { return abriendo_ficheros_; }
     // Set by every fit.
     bool vista_reajustada = false;
     // Hooks run before a refit (empty).
@@ -545,7 +637,6 @@ private:
     bool seleccionado_muerto_ = false;
     bool senyalado_muerto_ = false;
     int64_t duracion_hit_test_us_ = 0;
-    bool abriendo_ficheros_ = false;
     TCursorTeclas cursor_teclas_;
     TChartVacia chart_vacia_;
     // Where FillMeshAltitudes stopped in the list it was last given (compared, never read through).
@@ -555,4 +646,9 @@ private:
     std::unique_ptr<TTransicionador3D> transicion_;
     DString texto_click_;
     TPuntoCoord punto_click_;
+    // Opening files (viewer_files_open.cpp): the per-file loop's flag (set on the worker) and the
+    // deferred display of texts, pictures and other programs' files opened off the user-interface thread.
+    std::atomic<bool> abriendo_ficheros_{false};
+    std::unique_ptr<TOpenFileNameOrvan> peticion_abrir_;
+    void Abre_Diferido(void* copia);
 };

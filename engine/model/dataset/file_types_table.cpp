@@ -182,7 +182,8 @@ std::string CarpetaScripts() {
 std::mutex g_cerrojo_carpetas;
 DString g_carpetas[kNumCarpetasRecordadas];
 
-TFuncElegirFichero g_elegir = nullptr;
+TFuncFileOpenBridge g_elegir = nullptr;
+std::mutex g_mutex_puente;
 void* g_contexto_elegir = nullptr;
 
 void AnyadePar(DString& filtro, const char* descripcion, const char* patrones) {
@@ -520,49 +521,107 @@ bool Datos_Tipo_Fichero(int modo, DString& filtro, DString& extension, DString& 
     return true;
 }
 
-void SetElegirFichero(TFuncElegirFichero funcion, void* contexto) {
+void SetCallbackFileOpen_Bridge(TFuncFileOpenBridge funcion, void* contexto) {
+    std::lock_guard<std::mutex> g(g_mutex_puente);
     g_elegir = funcion;
     g_contexto_elegir = contexto;
+}
+
+bool HayCallbackFileOpen_Bridge() {
+    std::lock_guard<std::mutex> g(g_mutex_puente);
+    return g_elegir != nullptr;
+}
+
+bool Prepara_OpenFileName(TOpenFileNameOrvan& p, int tipo_fichero, const char* nombre, int modo, const char* titulo,
+                          int32_t tipo_id) {
+    p.solo_carpeta = Config().never_show_other_folders;
+    const bool guardar = modo >= 2 && modo <= 4;
+    TStringNomFitx propuesto(nombre ? nombre : "");
+    DString carpetas, nombre_defecto;
+    int seleccionado = 0;
+    p.tipos.Vacia();
+    p.filtro.Vacia();
+    p.extension.Vacia();
+    DString carpeta;
+    if (!Datos_Tipo_Fichero(tipo_fichero, p.filtro, p.extension, carpeta, carpetas, nombre_defecto, guardar, propuesto,
+                            p.tipos, seleccionado))
+        return false;
+    const char* ext = propuesto.extension();
+    const bool con_ext = ext != nullptr && ext[0] != 0;
+    if (guardar && con_ext) p.extension = Minusculas(ext).c_str();
+    p.tipo = 0;
+    const int por_id = tipo_id >= 0 ? Indice_Tipo(p.tipos, tipo_id) : -1;
+    if (por_id >= 0) {
+        p.tipo = por_id + 1;
+    } else if (guardar && propuesto.strlen() > 0 && con_ext) {
+        const int por_ext = Indice_Extension(p.tipos, propuesto, tipo_fichero);
+        if (por_ext >= 0) {
+            p.tipo = por_ext + 1;
+            propuesto.Elimina_Ultima_Extension();
+        }
+    }
+    p.modo = modo;
+    p.nombre = propuesto.c_str();
+    p.titulo = titulo ? titulo : "";
+    p.carpeta = carpeta;
+    if (modo == 2 || modo == 4) {
+        DString dir, fitx;
+        propuesto.Separa_Path_Fitx(dir, fitx);
+        TStringNomFitx solo(fitx.c_str());
+        const DString sin_ext = solo.nom_fitx_sinext();
+        if (!dir.IsEmpty() && !sin_ext.IsEmpty()) p.carpeta = dir;
+        p.nombre = sin_ext;
+    }
+    p.carpetas_tipo.Vacia();
+    for (int i = 0; i < p.tipos.Count(); ++i) p.carpetas_tipo << p.tipos[i]->carpeta << "|";
+    // The start folder is the preselected type's (the first type's without one).
+    const int indice = p.tipo > 0 ? p.tipo - 1 : 0;
+    if (p.tipos.Existe(indice) && !p.tipos[indice]->carpeta.IsEmpty()) p.carpeta = p.tipos[indice]->carpeta;
+    return true;
 }
 
 bool PideNombreFichero(int modo, TStringNomFitx& nombre, int apertura, const char* titulo, int tipo_preferido,
                        int32_t& subtipo) {
     subtipo = -1;
-    TPeticionFichero p;
-    p.modo = modo;
-    p.apertura = apertura;
-    p.titulo = titulo ? titulo : "";
-    p.nombre = nombre;
-    TVecDatosSubtipo tabla;
-    DString nombre_defecto;
-    int seleccionado = 0;
-    const bool guardar = apertura >= 2;
-    if (!Datos_Tipo_Fichero(modo, p.filtro, p.extension, p.carpeta, p.carpetas, nombre_defecto, guardar, nombre, tabla,
-                            seleccionado))
-        return false;
-    if (p.nombre.strlen() == 0 && nombre_defecto.strlen() > 0) p.nombre = TStringNomFitx(nombre_defecto.c_str());
-    int indice = tipo_preferido >= 0 ? Indice_Tipo(tabla, tipo_preferido) : -1;
-    if (indice < 0) indice = Indice_Extension(tabla, nombre, modo);
-    p.filtro_inicial = indice >= 0 ? indice : seleccionado;
-    if (g_elegir == nullptr) {
+    TFuncFileOpenBridge elegir = nullptr;
+    void* contexto = nullptr;
+    {
+        std::lock_guard<std::mutex> g(g_mutex_puente);
+        elegir = g_elegir;
+        contexto = g_contexto_elegir;
+    }
+    TOpenFileNameOrvan p;
+    if (!Prepara_OpenFileName(p, modo, nombre.c_str(), apertura, titulo, tipo_preferido)) return false;
+    if (elegir == nullptr) {
         ServiciosFachada().MensajeUsuario(kErrorSinSelectorFicheros, titulo, MENSAJE_ERROR);
         return false;
     }
-    if (!g_elegir(g_contexto_elegir, p)) return false;
-    if (p.nombre.strlen() == 0) return false;
-    TStringNomFitx elegido = p.nombre;
-    const char* ext = elegido.extension();
-    if (guardar && (ext == nullptr || ext[0] == 0) && tabla.Existe(p.filtro_elegido)) {
-        const TDatosSubtipo& t = *tabla[p.filtro_elegido];
+    p.sincrono = true;
+    elegir(contexto, p);
+    if (!p.aceptado || p.nombre.IsEmpty()) return false;
+    TStringNomFitx elegido(p.nombre.c_str());
+    DString ext_defecto = p.extension;
+    const int indice = p.tipo - 1;
+    if (p.tipos.Existe(indice)) {
+        const TDatosSubtipo& t = *p.tipos[indice];
         if (t.extensiones.Count() > 0 && t.extensiones[0]->strlen() > 0 && std::strcmp(t.extensiones[0]->c_str(), "*"))
-            elegido.Cambia_Ext(Minusculas(t.extensiones[0]->c_str()).c_str());
-        else if (p.extension.strlen() > 0)
-            elegido.Cambia_Ext(p.extension.c_str());
+            ext_defecto = Minusculas(t.extensiones[0]->c_str()).c_str();
+        subtipo = t.tipo;
+        if (modo == kModoUltimoFormato) Config().Last_Open_Format = p.tipo;
     }
-    subtipo = Tipo_Extension(tabla, elegido, modo);
+    const char* ext = elegido.extension();
+    if ((ext == nullptr || ext[0] == 0) && !ext_defecto.IsEmpty()) elegido.Cambia_Ext(ext_defecto.c_str());
+    if (subtipo < 0) subtipo = Tipo_Extension(p.tipos, elegido, modo);
     DString carpeta, fitx;
     elegido.Separa_Path_Fitx(carpeta, fitx);
     SetUltimaCarpeta(modo, carpeta.c_str());
     nombre = elegido;
+    Anyade_Reciente(nombre.c_str(), "");
     return true;
+}
+
+void Anyade_Reciente(const char* fichero, const char* marca) {
+    if (fichero == nullptr || fichero[0] == 0 || !Config().SaveRecents) return;
+    const bool tal_cual = marca != nullptr && std::strcmp(marca, "#") == 0;
+    Config().RecentFiles.AddFile(fichero, !tal_cual);
 }

@@ -63,29 +63,56 @@ DString UltimaCarpeta(int modo);
 // Empties the remembered folders of kinds 0-59 (engine shutdown).
 void BorraUltimasCarpetas();
 
-// ---- The engine's file request ----
+// ---- The engine's file request: the bridge to the application's file chooser ----
 
-// What the application's file chooser is shown and answers.
-struct TPeticionFichero {
-    int modo = 0;           // file kind
-    int apertura = 0;       // 0 and 1 open, 2 to 4 save
-    DString titulo;         // the chooser's title
-    DString filtro;         // description|patterns pairs
-    int filtro_inicial = 0; // index of the pair preselected
-    DString extension;      // default extension, lower case
-    DString carpeta;        // start folder (may hold several, ";" separated)
-    DString carpetas;       // folders offered
-    TStringNomFitx nombre;  // in: proposed name; out: the chosen file
-    int filtro_elegido = 0; // out: the pair the user chose
+// A file-chooser request, shared with the application's file page (both read and write it). The type
+// table belongs to the request. tipo counts from 1 (0: none): the preselected type going in, the chosen
+// one coming back; the start folder is that same type's folder.
+class TOpenFileNameOrvan {
+public:
+    bool sincrono = false; // the caller waits: the page answers before the callback returns
+    bool aceptado = false; // answer: the user chose a file
+    int32_t modo = 0;      // 0 and 1 open, 2 to 4 save (3 keeps the proposed name whole)
+    DString nombre;        // in: the proposed name; out: the chosen file with its path
+    DString titulo;
+    DString carpeta;       // the start folder
+    DString filtro;        // description|patterns pairs
+    DString carpetas_tipo; // each type's folder followed by "|", in filter order
+    int32_t tipo = 0;      // 1-based position in the filter, 0 none
+    int32_t opcion1 = 0;   // the caller's, passed to the page unchanged
+    int32_t opcion2 = 0;
+    bool solo_carpeta = true; // the page keeps to the start folder
+    DString extension;        // the default extension, added to a chosen name without one
+    TVecDatosSubtipo tipos;
 };
-// The application's chooser: true when the user confirmed a file (in peticion.nombre). Installed by the
-// application at start (none: every request tells the user kErrorSinSelectorFicheros and answers false).
-using TFuncElegirFichero = bool (*)(void* contexto, TPeticionFichero& peticion);
-void SetElegirFichero(TFuncElegirFichero funcion, void* contexto);
 
-// Asks the user for a file of a kind through the chooser: prepares the table, preselects the filter of
-// tipo_preferido (when >= 0) or of the current name's extension, and after a confirmed choice remembers
-// its folder for the kind; nombre becomes the chosen file and subtipo its type code (-1 unknown). A save
-// (modes 2-4) of a name without extension gets the chosen type's first extension.
+// The application's file chooser: answers into the request (aceptado, nombre, tipo). A synchronous request
+// is answered before the call returns. Registered by the engine interface when the application registers
+// its file page (none: every synchronous request tells the user kErrorSinSelectorFicheros and answers false).
+using TFuncFileOpenBridge = int (*)(void* contexto, TOpenFileNameOrvan& peticion);
+void SetCallbackFileOpen_Bridge(TFuncFileOpenBridge funcion, void* contexto);
+// The same registration under the name the model's callers know.
+inline void SetElegirFichero(TFuncFileOpenBridge funcion, void* contexto) {
+    SetCallbackFileOpen_Bridge(funcion, contexto);
+}
+bool HayCallbackFileOpen_Bridge();
+
+// Fills a request of a file kind: the kind's types (for save modes 2-4 those that can be written), filter,
+// default extension and folder; the type tipo_id preselected when the table holds it, else in a save mode the
+// type of the proposed name's extension (the extension then taken off the name). False for a kind outside
+// the table.
+bool Prepara_OpenFileName(TOpenFileNameOrvan& peticion, int tipo_fichero, const char* nombre, int modo,
+                          const char* titulo, int32_t tipo_id = -1);
+
+// Asks the user for a file of a kind through the chooser and waits: prepares the request, and after a
+// confirmed choice the name gets the chosen type's first extension when it has none, the folder is
+// remembered for the kind, "Last_Open_Format" takes the chosen position for kind 41 and the file goes to the
+// recent files. subtipo becomes the chosen type's code (-1 unknown); tipo_preferido (>= 0) is preselected.
 bool PideNombreFichero(int modo, TStringNomFitx& nombre, int apertura, const char* titulo, int tipo_preferido,
                        int32_t& subtipo);
+
+// Adds a file to the recent files while "SaveRecents" is on: with the mark "#" as it is, otherwise through
+// the list's filter of extensions.
+void Anyade_Reciente(const char* fichero, const char* marca);
+// The file kind whose chosen position is stored in "Windows"/"Last_Open_Format".
+constexpr int kModoUltimoFormato = 41;

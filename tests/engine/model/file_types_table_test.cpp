@@ -123,14 +123,20 @@ TEST(FileTypes, ARememberedFolderWinsUntilShutdown) {
 
 struct TSelector {
     std::string elegido;
-    TPeticionFichero vista;
-    static bool Elige(void* c, TPeticionFichero& p) {
+    int tipo_elegido = -1; // -1: the preselected one
+    int modo = -1, tipo = -1;
+    std::string nombre, carpeta;
+    static int Elige(void* c, TOpenFileNameOrvan& p) {
         auto* s = static_cast<TSelector*>(c);
-        s->vista = p;
-        if (s->elegido.empty()) return false;
-        p.nombre = TStringNomFitx(s->elegido.c_str());
-        p.filtro_elegido = p.filtro_inicial;
-        return true;
+        s->modo = p.modo;
+        s->tipo = p.tipo;
+        s->nombre = p.nombre.c_str();
+        s->carpeta = p.carpeta.c_str();
+        if (s->elegido.empty()) return 0;
+        p.nombre = s->elegido.c_str();
+        if (s->tipo_elegido >= 0) p.tipo = s->tipo_elegido;
+        p.aceptado = true;
+        return 1;
     }
 };
 
@@ -142,7 +148,8 @@ TEST(FileTypes, TheFileRequestShowsTheChooserAndRemembersTheFolder) {
     // Cancelled: nothing changes.
     EXPECT_FALSE(PideNombreFichero(0, nombre, 2, "Save", -1, subtipo));
     EXPECT_STREQ(nombre.c_str(), "/old/walk.gpx");
-    EXPECT_EQ(s.vista.filtro_inicial, 2); // the GPX entry of a kind-0 save
+    EXPECT_EQ(s.tipo, 3); // the GPX entry of a kind-0 save, counted from 1
+    EXPECT_EQ(s.nombre, "walk");
     s.elegido = "/new/place/walk2";
     EXPECT_TRUE(PideNombreFichero(0, nombre, 2, "Save", -1, subtipo));
     EXPECT_STREQ(nombre.c_str(), "/new/place/walk2.gpx");
@@ -151,6 +158,56 @@ TEST(FileTypes, TheFileRequestShowsTheChooserAndRemembersTheFolder) {
     BorraUltimasCarpetas();
     SetElegirFichero(nullptr, nullptr);
     EXPECT_FALSE(PideNombreFichero(0, nombre, 0, "Open", -1, subtipo));
+}
+
+// The request the chooser is shown: a save proposes the name without its extension with that extension's
+// type preselected; an open preselects nothing by extension; the preselected type and the start folder are
+// the same entry of the table, in the numbering the answer is read with.
+TEST(FileTypes, ARequestPreselectsOneTypeCountedFromOne) {
+    TOpenFileNameOrvan guardar;
+    ASSERT_TRUE(Prepara_OpenFileName(guardar, 0, "track.gpx", 3, "Save"));
+    ASSERT_GT(guardar.tipo, 0);
+    ASSERT_TRUE(guardar.tipos.Existe(guardar.tipo - 1));
+    EXPECT_EQ(guardar.tipos[guardar.tipo - 1]->tipo, 10); // GPX
+    EXPECT_STREQ(guardar.nombre.c_str(), "track");
+    EXPECT_STREQ(guardar.extension.c_str(), "gpx");
+
+    TOpenFileNameOrvan abrir;
+    ASSERT_TRUE(Prepara_OpenFileName(abrir, 0, "track.gpx", 0, "Open"));
+    EXPECT_EQ(abrir.tipo, 0);
+    EXPECT_STREQ(abrir.nombre.c_str(), "track.gpx");
+
+    TOpenFileNameOrvan por_id;
+    ASSERT_TRUE(Prepara_OpenFileName(por_id, 0, "", 0, "Open", 10));
+    ASSERT_GT(por_id.tipo, 0);
+    EXPECT_EQ(por_id.tipos[por_id.tipo - 1]->tipo, 10);
+    // Each type's folder, in table order.
+    int barras = 0;
+    for (const char* c = por_id.carpetas_tipo.c_str(); *c; ++c)
+        barras += *c == '|';
+    EXPECT_EQ(barras, por_id.tipos.Count());
+}
+
+TEST(FileTypes, TheChosenPositionOfKind41IsRemembered) {
+    TSelector s;
+    s.elegido = "/data/a.gpx";
+    s.tipo_elegido = 2;
+    SetElegirFichero(&TSelector::Elige, &s);
+    TConfig& c = Config();
+    const int antes = c.Last_Open_Format;
+    TStringNomFitx nombre("");
+    int32_t subtipo = 0;
+    TOpenFileNameOrvan prueba;
+    if (!Prepara_OpenFileName(prueba, kModoUltimoFormato, "", 0, "Open") || prueba.tipos.Count() < 2) {
+        SetElegirFichero(nullptr, nullptr);
+        GTEST_SKIP() << "kind 41 offers fewer than two types";
+    }
+    EXPECT_TRUE(PideNombreFichero(kModoUltimoFormato, nombre, 0, "Open", -1, subtipo));
+    EXPECT_EQ(int(c.Last_Open_Format), 2);
+    EXPECT_EQ(subtipo, prueba.tipos[1]->tipo);
+    c.Last_Open_Format = antes;
+    SetElegirFichero(nullptr, nullptr);
+    BorraUltimasCarpetas();
 }
 
 // A file request nobody can answer (no chooser registered, in either of the two ways a request is made)

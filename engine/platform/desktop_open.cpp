@@ -1,0 +1,62 @@
+// posix_spawn implementation of the desktop opener (see desktop_open.h).
+#include "platform/desktop_open.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "platform/browser_launch.h"
+#include "platform/file_system.h"
+
+extern char** environ;
+
+namespace orvan_platform {
+
+namespace {
+
+bool SinControl(const std::string& t) {
+    for (unsigned char c : t)
+        if (c < 32 || c == 127) return false;
+    return true;
+}
+
+} // namespace
+
+bool EsDireccionWeb(const char* texto) {
+    if (!texto) return false;
+    std::string u = texto;
+    std::string inicio = u.substr(0, 8);
+    for (char& c : inicio)
+        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    return (inicio.rfind("https://", 0) == 0 || inicio.rfind("http://", 0) == 0) && SinControl(u);
+}
+
+bool AbreConEscritorio(const char* fichero) {
+    if (!fichero || !*fichero) return false;
+    std::string argumento;
+    if (EsDireccionWeb(fichero)) {
+        argumento = fichero;
+    } else {
+        if (!SinControl(fichero) || !IsRegularFile(fichero)) return false;
+        char absoluto[PATH_MAX];
+        if (::realpath(NativePath(fichero).c_str(), absoluto) == nullptr) return false;
+        argumento = absoluto;
+    }
+    std::string programa = kAbridorEscritorio;
+    char* argv[] = {programa.data(), argumento.data(), nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    std::thread([pid] {
+        int estado = 0;
+        while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace orvan_platform

@@ -1,0 +1,178 @@
+// The device viewer's start-up (device_viewer.h, "Start-up"): the two stages of the automatic opening that the
+// program runs at start (the first in the splash page's steps, the second when the root page has loaded) and the
+// start-up thread's work. Both stages run on the user-interface thread; the work runs on the start-up thread.
+#include <cstring>
+#include <string>
+
+#include "base/known_folders.h"
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
+#include "maps/map_index.h"
+#include "model/dataset/data_set.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+#include "viewer/startup_thread.h"
+
+namespace {
+
+// "AutomapasPreference" values under which routing maps are picked automatically.
+constexpr int kPreferenciaRutable1 = 7;
+constexpr int kPreferenciaRutable2 = 8;
+// "OffRoadOnRoadMode2" of the on-road mode, and of off-road.
+constexpr int kModoEnCarretera = 1;
+constexpr int kModoCampoATraves = 0;
+// The stored start command's "none".
+constexpr int kSinComanda = -1;
+
+// Start parameters that begin with "/" are options, unless they begin with the absolute name of an existing
+// file or folder (names of this system begin with "/" too): the text before the first " /".
+bool NombraFichero(const DString& parametros) {
+    std::string t = parametros.c_str();
+    const size_t opciones = t.find(" /");
+    if (opciones != std::string::npos) t = t.substr(0, opciones);
+    return orvan_platform::PathExists(t.c_str());
+}
+
+void Registra(const char* texto) {
+    RegistraComun(texto, true);
+}
+
+} // namespace
+
+DString TVisor_OrvandalDuvari::ValorPush(const char* parametros) {
+    const char* p = parametros ? std::strstr(parametros, kMarcaPush) : nullptr;
+    if (!p) return DString();
+    p += std::strlen(kMarcaPush);
+    std::string v;
+    while (*p && *p != ' ' && *p != '\t')
+        v += *p++;
+    return DString(v.c_str());
+}
+
+bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, int alto, const char* navegar) {
+    TConfig& c = Config();
+    parametros_arranque_ = parametros ? parametros : "";
+    etapa_arranque_ = 1;
+    contexto_->width = float(ancho);
+    contexto_->height = float(alto);
+
+    bool abierto = false;
+    if (!parametros_arranque_.IsEmpty() &&
+        (parametros_arranque_.c_str()[0] != '/' || NombraFichero(parametros_arranque_))) {
+        Abre_Archivo_SinThread(parametros_arranque_.c_str(), "");
+        Actu_Checks();
+        abierto = true;
+    }
+    Comprueba_Carpetas_Datos(true);
+    const int preferencia = c.AutomapasPreference;
+    const bool seleccion_auto = preferencia == kPreferenciaRutable1 || preferencia == kPreferenciaRutable2;
+
+    if (c.Cargar_Ultimos_Objetos && !abierto) {
+        DString inicio = TCarpetasConocidas::Ret_Path_AppData();
+        if (!inicio.IsEmpty() && !TStringNomFitx::EsSeparador(inicio.c_str()[inicio.strlen() - 1])) inicio << "/";
+        inicio << kWorkspaceInicio;
+        const DString fichero =
+            orvan_platform::IsRegularFile(inicio.c_str()) ? inicio : DString(FicheroWorkspaceViewer().c_str());
+        DString error;
+        // A workspace that cannot be read leaves its error in the log only: the start goes on.
+        if (orvan_platform::IsRegularFile(fichero.c_str()) && !Abre_Workspace(fichero.c_str(), error, nullptr, false)) {
+            DString linea("Carga_AutoOpen1: ");
+            linea << fichero << ": " << error;
+            Registra(linea.c_str());
+        }
+        // Routing maps are picked by the routing subsystem when it is there; nothing to pick without it.
+        Actu_Checks();
+    }
+    if (c.AutomapasON && seleccion_auto) {
+        // No map in use offers road routing without the routing subsystem: the index is loaded and, with no
+        // routing map to pick, the routing mode goes off-road.
+        Carga_Indice_Mapas(nullptr, false, 1);
+        c.OffRoadOnRoadMode2 = kModoCampoATraves;
+        if (auto& cb = Callbacks().skin_changed) cb.funcion(cb.app);
+    }
+    if (c.Use_Active_WPT_File && Datos()) {
+        Datos()->GetBalizasActual();
+        Datos()->Actu_Rect_Datos(0, 0);
+    }
+    if (navegar && navegar[0]) Registra("Carga_AutoOpen1: navigating to an address is not available");
+    etapa_arranque_ = 0;
+    return false;
+}
+
+void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
+    TConfig& c = Config();
+    etapa_arranque_ = 2;
+    if (c.ActivateMovingMap_at_Start) Registra("Carga_AutoOpen2: the moving map is switched on by the GPS layer");
+    const DString push = ValorPush(parametros_arranque_.c_str());
+    const bool hay_push = std::strstr(parametros_arranque_.c_str(), kMarcaPush) != nullptr;
+    if ((c.GPRS_ActivateFriends_at_Start || hay_push) && c.GPRS_Sending_Config_Ok)
+        Registra("Carga_AutoOpen2: the friends list is prepared by the friends service");
+    if (!push.IsEmpty()) {
+        DString linea("Carga_AutoOpen2: friend notification ");
+        linea << push;
+        Registra(linea.c_str());
+    }
+    int comanda = c.ExecCommand_at_Start;
+    if (comanda <= kComandaUnaVez) {
+        c.ExecCommand_at_Start = kSinComanda;
+        comanda = -comanda;
+    }
+    if (comanda > 0) {
+        TCommandOrvandaladv registro(comanda);
+        Ejecuta_Comanda_UI(registro, false);
+    }
+    if (int(c.ExecCommand_at_Start) == kComandaSinThreadArranque) {
+        etapa_arranque_ = 0;
+        return;
+    }
+    Libera_Thread_Arranque();
+    thread_arranque_ = new TThreadStart(*this);
+    if (!thread_arranque_->Start()) Registra("Carga_AutoOpen2: the start-up thread could not be started");
+    etapa_arranque_ = 0;
+}
+
+void TVisor_OrvandalDuvari::Libera_Thread_Arranque() {
+    delete thread_arranque_;
+    thread_arranque_ = nullptr;
+}
+
+float TVisor_OrvandalDuvari::ProgresoArranque() const {
+    return thread_arranque_ ? thread_arranque_->Monitor().Porcentaje() : 100.0f;
+}
+
+void TVisor_OrvandalDuvari::Trabajo_Arranque(TMonitorProc* monitor) {
+    TConfig& c = Config();
+    Carga_Indice_Mapas(monitor, false, 0);
+    if (TMonitorProc::HayStop(monitor)) {
+        etapa_arranque_ = 0;
+        return;
+    }
+    if (c.LoadAllMaps && Datos()) {
+        // Once: the setting goes off at once, so that a start that fails on the maps does not repeat.
+        c.LoadAllMaps = false;
+        c.Flush();
+        Carga_Indice_Mapas(monitor, true, 0);
+        auto* indice = dynamic_cast<TIndiceMapas*>(&Datos()->Indice());
+        const int maximo = c.MapsMaxNumber;
+        int abiertos = 0;
+        for (int i = 0; indice && i < indice->NumMapas() && abiertos < maximo; ++i) {
+            if (TMonitorProc::HayStop(monitor)) break;
+            const TStringNomFitx f = indice->FicheroMapa(i);
+            if (Datos()->Mapas().Busca_Mapa_Fichero(f)) continue;
+            if (Abre_Archivo_SinThread(f.c_str(), "/automaps /norecent")) ++abiertos;
+        }
+    }
+    // The routing map of the on-road mode is the routing subsystem's to load.
+    if (int(c.OffRoadOnRoadMode2) == kModoEnCarretera)
+        Registra("Start-up: no routing map is loaded without the routing subsystem");
+    if (TMonitorProc::HayStop(monitor)) {
+        etapa_arranque_ = 0;
+        return;
+    }
+    // Centring the view on the current mobile when no real map is loaded belongs to the live position's
+    // automatic maps; without a mobile there is nothing to centre on.
+    ++cargas_datos_arranque_; // the data set's start data: none of its own yet
+    nmea_aceptado = true;
+    etapa_arranque_ = 0;
+}

@@ -1,0 +1,624 @@
+// The viewer's open path (viewer.h, "Opening files and views"): every file that the menus, the chooser, the
+// command line, a workspace or the automatic maps open goes through Abre_Archivo or Abre_Archivos, which
+// decide from the extension what the file becomes and hand the reading to the data set. A list opens as one
+// slow process whose per-file step may run on the slow-process worker; what the user sees (errors, texts,
+// pictures, other programs' files) is handed to the user-interface thread as copies through deferred calls.
+//
+// The open path never runs or loads code: program and library files are refused with a message, and files
+// of other programs go to the desktop's opener with the path as its one argument, after the user confirms.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "base/busy_indicator.h"
+#include "base/deferred_calls.h"
+#include "base/file_utils.h"
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "base/progress_monitor.h"
+#include "base/threads.h"
+#include "geodesy/rect_coord.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/file_kinds.h"
+#include "model/dataset/file_types_table.h"
+#include "model/dataset/shell_services.h"
+#include "model/dataset/workspace_files.h"
+#include "model/fields/sound_queue.h"
+#include "model/interfaces/system_numbers.h"
+#include "platform/desktop_open.h"
+#include "platform/file_system.h"
+#include "settings/config.h"
+#include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
+
+namespace {
+
+// Option switches of the open path, found anywhere in the options text.
+constexpr const char* kOpcionSinRecientes = "/norecent";
+constexpr const char* kOpcionOculto = "/visible=0";
+constexpr const char* kOpcionSinThread = "/nothread";
+constexpr const char* kOpcionAutomapas = "/automaps";
+constexpr const char* kOpcionSinError = "/noShowError";
+constexpr const char* kOpcionSinDatosModif = "/noDatosModif";
+constexpr const char* kOpcionVista = "/OpenView";
+constexpr const char* kOpcionTeselas = "/forcetiles";
+constexpr const char* kOpcionCierraSiAbierto = "/closeIfOpen";
+// A name of this prefix lies in the folder of the selected element's file.
+constexpr const char* kPrefijoSeleccion = "|sel:";
+// More than this many files whose first is a TIFF open as tiles.
+constexpr int kTiffsParaTeselas = 5;
+// Progress units of each file of a list.
+constexpr int64_t kUnidadesFichero = 1000;
+// The fit margin in metres, and the first element's scale "from its extent".
+constexpr double kMargenEncuadre = 100.0;
+constexpr double kEscalaDeExtension = -1.0;
+// The message-box style of a question with yes and no, and the yes answer.
+constexpr uint32_t kPreguntaSiNo = MENSAJE_SI_NO;
+
+// File kinds (element type codes) the open path tells apart.
+enum : int {
+    kTrack = 0,
+    kRuta = 1,
+    kBalizas = 3,
+    kRelieve = 6,
+    kMapa = 8,
+    kTexto = 15,
+    kWorkspace = 19,
+    kCarpetaFotos = 35,
+    kFoto = 36,
+    kVideo = 37,
+    kNada = 46,
+    kIntercambio = 49,
+    kRecibido = 58,
+    kSonido = 65,
+};
+
+// The sound kind of a played file.
+constexpr int kTipoSonidoFichero = 3;
+// Files the open path refuses: programs and libraries (opening them would run code).
+const char* const kExtensionesCodigo[] = {"EXE", "DLL", "SO"};
+constexpr const char* kErrorCodigo = "Programs and libraries are not opened: ";
+// Names with control bytes are refused before anything looks at them.
+constexpr const char* kErrorNombre = "Invalid file name: ";
+
+bool Tiene(const char* opciones, const char* interruptor) {
+    return opciones && std::strstr(opciones, interruptor) != nullptr;
+}
+
+std::string Mayusculas(const char* t) {
+    std::string s(t ? t : "");
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return s;
+}
+
+std::string ExtensionMayus(const TStringNomFitx& f) {
+    return Mayusculas(f.extension());
+}
+
+bool TieneControl(const char* t) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(t); *p; ++p)
+        if (*p < 0x20 || *p == 0x7f) return true;
+    return false;
+}
+
+std::string Recorta(const char* t) {
+    std::string s(t ? t : "");
+    const size_t a = s.find_first_not_of(" \t");
+    if (a == std::string::npos) return "";
+    const size_t b = s.find_last_not_of(" \t");
+    return s.substr(a, b - a + 1);
+}
+
+// The file's name with extension, without its folder (for messages).
+DString NombreCorto(const TStringNomFitx& f) {
+    return DString(f.nom_fitx_ext());
+}
+
+// The request of one list opening, shared by the caller and the per-file step.
+struct TPeticionApertura {
+    const VectorS<DString>* ficheros = nullptr;
+    TVectorElementosGPS abiertos{10, 10, false};
+    const TPointIG* punto = nullptr;
+    TVisor_Orvandal_Comun* visor = nullptr;
+    int mostrar = 0;
+    TRectCoord rect;
+    DString opciones;
+    int tipo = -1;
+    DString error;
+};
+
+// A file that the user-interface thread shows or hands on (kinds 15, 36, 37 and sounds).
+struct TAperturaDiferida {
+    int tipo = 0;
+    DString fichero;
+};
+
+bool EnHiloUI() {
+    return TThreadZVK::InMainThreadNow();
+}
+
+} // namespace
+
+// ---- Abre_Archivo and Abre_Archivos ----------------------------------------------------------------
+
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo(const char* fichero, const TPointIG* punto, const char* opciones,
+                                                  int mostrar, int tipo) {
+    if (fichero == nullptr || fichero[0] == 0) return nullptr;
+    if (opciones && std::strcmp(opciones, kOpcionCierraSiAbierto) == 0 && Datos()) {
+        TStringNomFitx nombre(fichero);
+        if (TElementoGPS* abierto = Datos()->Busca_Por_Fichero(nombre)) {
+            Elimina_Objeto(abierto, nullptr, false);
+            return nullptr;
+        }
+    }
+    VectorS<DString> lista(1, 1);
+    {
+        const DString uno(fichero);
+        lista.Inserta(&uno);
+    }
+    return Abre_Archivos(lista, punto, mostrar, tipo, opciones);
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_SinThread(const char* fichero, const char* opciones) {
+    DString o(opciones ? opciones : "");
+    o << " " << kOpcionSinThread;
+    return Abre_Archivo(fichero, nullptr, o.c_str(), 0, -1);
+}
+
+namespace {
+
+// The per-file step of a list opening (the slow process's work).
+bool Paso_Apertura(void* argumento, DString& /*error*/, TMonitorProc* monitor) {
+    auto& p = *static_cast<TPeticionApertura*>(argumento);
+    const VectorS<DString>& lista = *p.ficheros;
+    const int n = lista.Count();
+    if (n > 1) TMonitorProc::Start(monitor, int64_t(n) * kUnidadesFichero);
+    DString opciones = p.opciones;
+    if (n > kTiffsParaTeselas && ExtensionMayus(TStringNomFitx(lista[0]->c_str())) == "TIF") opciones = kOpcionTeselas;
+    for (int i = 0; i < n; ++i) {
+        const TStringNomFitx nombre(lista[i]->c_str());
+        std::unique_ptr<TMonitorProcHijo> hijo;
+        TMonitorProc* m = monitor;
+        if (n > 1 && monitor) {
+            monitor->texto = nombre.nom_fitx_ext();
+            hijo = std::make_unique<TMonitorProcHijo>(monitor, kUnidadesFichero);
+            m = hijo.get();
+        }
+        DString error;
+        TElementoGPS* e = p.visor->Abre_Archivo_Tipo(lista[i]->c_str(), error, p.punto, m, opciones.c_str(), p.tipo);
+        if (e) p.abiertos.Inserta(e);
+        if (!error.IsEmpty()) {
+            if (!p.error.IsEmpty()) p.error << " , ";
+            p.error << error;
+        }
+        if (TMonitorProc::HayStop(monitor)) break;
+        if (p.mostrar == TVisor_Orvandal_Comun::kMostrarRect && e) e->Incre_Extremos(p.rect);
+    }
+    if (p.abiertos.Count() > 0 && !p.error.IsEmpty()) {
+        DString con_arroba("@");
+        con_arroba << p.error;
+        p.error = con_arroba;
+    }
+    return true;
+}
+
+} // namespace
+
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int mostrar,
+                                                   int tipo, const char* opciones) {
+    if (ficheros.Count() == 0) return nullptr;
+    const char* opc = opciones ? opciones : "";
+    DString progreso = IdiomaGPS().menu[kTextoAbriendo];
+    if (ficheros.Count() == 1) {
+        progreso = IdiomaGPS().gps[kTextoAbriendoUno];
+        DString con_nombre;
+        const std::string f = progreso.c_str();
+        const size_t at = f.find("%s");
+        const TStringNomFitx uno(ficheros[0]->c_str());
+        if (at != std::string::npos)
+            con_nombre << f.substr(0, at).c_str() << uno.nom_fitx_ext() << f.substr(at + 2).c_str();
+        else
+            con_nombre << f.c_str() << " " << uno.nom_fitx_ext();
+        progreso = con_nombre;
+    }
+    bool hay_mapas = false, en_hilo_ui = true;
+    for (int i = 0; i < ficheros.Count(); ++i) {
+        const int k = FileKindByExtension(TStringNomFitx(ficheros[i]->c_str()), tipo, 0, false);
+        if (k == kMapa || k == kRelieve) hay_mapas = true;
+        if (k == kFoto || k == kWorkspace) en_hilo_ui = false;
+    }
+    // The list runs on the slow-process worker unless it must stay on this thread.
+    const bool en_este_hilo = Tiene(opc, kOpcionSinThread) || !EnHiloUI() || !en_hilo_ui ||
+                              (hay_mapas && Datos() && Datos()->Flota().EsActivo());
+
+    TPeticionApertura p;
+    p.ficheros = &ficheros;
+    p.punto = punto;
+    p.visor = this;
+    p.mostrar = mostrar;
+    p.opciones = opc;
+    p.tipo = tipo;
+    DString error_proceso;
+    // Data refreshes wait while the list opens; the opening refreshes once at its end.
+    abriendo_ficheros_ = true;
+    if (en_este_hilo) {
+        TMonitorProc monitor;
+        Paso_Apertura(&p, error_proceso, &monitor);
+    } else {
+        ServiciosFachada().Ejecuta_Proceso_Lento(&Paso_Apertura, &p, error_proceso, progreso.c_str(),
+                                                 IdiomaGPS().gps[kTextoTituloEstado].c_str());
+    }
+    abriendo_ficheros_ = false;
+    TElementoGPS* primero = p.abiertos.Count() > 0 ? p.abiertos[0] : nullptr;
+    const bool datos_modif = !Tiene(opc, kOpcionSinDatosModif);
+    if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) Restaura_Vista_Mapas(false, datos_modif);
+
+    const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapas);
+    if (!EnHiloUI()) {
+        // The user-interface thread shows the error; nothing here touches the view.
+        if (!p.error.IsEmpty()) ShowError_Diferido(p.error.c_str(), !muestra_error);
+        return primero;
+    }
+    if (!p.error.IsEmpty() && muestra_error && (primero == nullptr || p.error.c_str()[0] == '@'))
+        ShowError(p.error.c_str());
+    if (mostrar != 0 && primero) {
+        if (p.rect.Rellenado())
+            Encuadra_Rect_Datos(p.rect, kMargenEncuadre);
+        else
+            Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, false);
+    }
+    if (primero && datos_modif) {
+        if (Datos()) Datos()->Actu_Rect_Datos(0, 0);
+        Notifica(primero);
+        SetObjetoSeleccionado(primero, -1);
+    }
+    if (primero) {
+        int flags = mostrar;
+        if (Tiene(opc, kOpcionVista))
+            flags = (primero->Tipo_Obj() == OBJ_MAPA || primero->Tipo_Obj() == OBJ_RELIEVE) ? kMostrarZoomDiferido
+                                                                                            : kMostrarPropiedades;
+        if (flags & kMostrarZoomDiferido) Zoom_To_Elemento_Ex(primero, kEscalaDeExtension, kMargenEncuadre, true);
+        if ((flags & kMostrarPropiedades) && front_end_) front_end_->ShowProperties(primero, primero->Nombre().c_str());
+    }
+    return primero;
+}
+
+void TVisor_Orvandal_Comun::Restaura_Vista_Mapas(bool vista_guardada, bool refresca) {
+    if (!EnHiloUI()) return;
+    Aplica_Proyeccion_Vista();
+    if (refresca && Datos()) Datos()->Actu_Rect_Datos(0, 0);
+    Repinta_Visor();
+    if (vista_guardada || !Datos()) return;
+    // The data shown; without any, the maps.
+    TRectCoord todo;
+    Datos()->Incre_Extremos(todo, false);
+    for (int i = 0; !todo.Rellenado() && i < Datos()->Mapas().NumMapas(); ++i)
+        if (TElementoGPS* m = Datos()->Mapas().Mapa(i)) m->Incre_Extremos(todo);
+    if (todo.Rellenado()) Encuadra_Rect_Datos(todo, 0.0);
+}
+
+// ---- One file -------------------------------------------------------------------------------------
+
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, DString& error, const TPointIG* punto,
+                                                       TMonitorProc* monitor, const char* opciones_in, int tipo) {
+    if (fichero_in == nullptr || fichero_in[0] == 0) return nullptr;
+    {
+        DString linea(kLogAbreArchivo);
+        linea << fichero_in;
+        RegistraComun(linea.c_str(), true);
+    }
+    std::string nombre = Recorta(fichero_in);
+    std::string argumentos;
+    // A quoted name: the quoted text is the file, the rest its argument text.
+    if (nombre.size() > 2 && nombre[0] == '"') {
+        const size_t cierre = nombre.find('"', 2);
+        if (cierre != std::string::npos) {
+            argumentos = Recorta(nombre.substr(cierre + 1).c_str());
+            nombre = nombre.substr(1, cierre - 1);
+        }
+    }
+    if (nombre.empty()) return nullptr;
+    if (TieneControl(nombre.c_str())) {
+        std::string visible = nombre;
+        for (char& ch : visible)
+            if (static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) ch = '?';
+        error = kErrorNombre;
+        error << visible.c_str();
+        return nullptr;
+    }
+    TStringNomFitx f(nombre.c_str());
+    const std::string ext = ExtensionMayus(f);
+    for (const char* codigo : kExtensionesCodigo) {
+        if (ext == codigo) {
+            error = kErrorCodigo;
+            error << NombreCorto(f);
+            return nullptr;
+        }
+    }
+    DString opciones(opciones_in ? opciones_in : "");
+    if (opciones.IsEmpty()) opciones = argumentos.c_str();
+    if (nombre.rfind(kPrefijoSeleccion, 0) == 0) {
+        const std::string resto = nombre.substr(std::strlen(kPrefijoSeleccion));
+        TElementoGPS* sel = ObjetoSeleccionado();
+        if (sel && sel->Nombre().strlen() > 0) {
+            DString carpeta, fitx;
+            sel->Nombre().Separa_Path_Fitx(carpeta, fitx);
+            std::string junto = carpeta.c_str();
+            if (!junto.empty() && !TStringNomFitx::EsSeparador(junto.back())) junto += '/';
+            f = TStringNomFitx((junto + resto).c_str());
+        }
+    }
+    Config().Decodifica_MacrosOrvandal(f);
+
+    TDatos_Orvandal* datos = Datos();
+    TElementoGPS* e = nullptr;
+    if (datos && (e = datos->Busca_Por_Fichero(f)) != nullptr) {
+        datos->Reactiva_Mapa(e);
+    } else {
+        int k = FileKindByExtension(f, tipo, 0, false);
+        // Exchange files may hold tracks, routes and waypoints at once: their own reader decides.
+        if (tipo < 0 && (ext == "GPX" || ext == "KML" || ext == "KMZ")) k = kIntercambio;
+        auto diferido = [&](int clase) {
+            if (EnHiloUI()) {
+                if (clase == kTexto)
+                    Muestra_Texto_Fichero(f.c_str());
+                else if (clase == kFoto)
+                    Muestra_Foto_Fichero(f.c_str());
+                else {
+                    DString e2;
+                    if (!Abre_Fichero_Externo(f.c_str(), e2)) error = e2;
+                }
+                return;
+            }
+            auto* copia = new TAperturaDiferida;
+            copia->tipo = clase;
+            copia->fichero = f.c_str();
+            PostExecuteF(&TVisor_Orvandal_Comun::Abre_Diferido, copia, 0);
+        };
+        switch (k) {
+        case kTrack:
+        case kRuta:
+        case kBalizas:
+        case kRelieve:
+        case kCarpetaFotos:
+            if (datos) e = datos->Crea_Elemento_Fichero(k, f, opciones.c_str(), error, monitor);
+            break;
+        case kMapa:
+            if (datos) {
+                e = datos->Abrir_Archivo_Chart(f, error, 0, opciones.c_str());
+                if (e) Post_DatosModificados(&datos->Indice(), EFlgaDatosModificados(0));
+            }
+            break;
+        case kIntercambio:
+            if (datos) e = datos->Abre_Fichero_XML(f, error);
+            break;
+        case kWorkspace:
+            Abre_Workspace(f.c_str(), error, monitor, true);
+            break;
+        case kTexto:
+        case kFoto:
+        case kVideo:
+            diferido(k);
+            break;
+        case kSonido:
+            if (ext == "WAV")
+                Pitidos().Ejecuta_WAV(f, false, kTipoSonidoFichero, 0);
+            else
+                diferido(kVideo);
+            break;
+        case kNada:
+            break;
+        default:
+            error = IdiomaGPS().mapas[kTextoNoReconocido];
+            error << " " << NombreCorto(f);
+            break;
+        }
+    }
+    if (e) {
+        if (Tiene(opciones.c_str(), kOpcionOculto)) e->PonFlag(TElementoGPS::kFlagVisible, false);
+        if (datos && datos->Mapas().NumMapas() == 1 && (e->Tipo_Obj() == OBJ_MAPA || e->Tipo_Obj() == OBJ_RELIEVE) &&
+            EnHiloUI())
+            Aplica_Proyeccion_Vista();
+        (void)punto; // a drop point moves nothing yet: the altitude service gives no coordinate
+    }
+    if (std::strncmp(f.c_str(), "http://", 7) != 0 && !Tiene(opciones.c_str(), kOpcionSinRecientes))
+        Anyade_Reciente(f.c_str(), "");
+    if (e) {
+        DString linea;
+        linea << kLogAbreArchivo << f.c_str() << " [MEM: " << int64_t(e->MemoriaUsada()) << " bytes]";
+        RegistraComun(linea.c_str(), true);
+    }
+    return e;
+}
+
+void TVisor_Orvandal_Comun::Abre_Diferido(void* copia) {
+    std::unique_ptr<TAperturaDiferida> a(static_cast<TAperturaDiferida*>(copia));
+    DString error;
+    if (a->tipo == kTexto)
+        Muestra_Texto_Fichero(a->fichero.c_str());
+    else if (a->tipo == kFoto)
+        Muestra_Foto_Fichero(a->fichero.c_str());
+    else if (!Abre_Fichero_Externo(a->fichero.c_str(), error))
+        ShowError(error.c_str());
+}
+
+bool TVisor_Orvandal_Comun::Muestra_Texto_Fichero(const char* fichero) {
+    DString linea("No text viewer for ");
+    linea << (fichero ? fichero : "");
+    RegistraComun(linea.c_str(), true);
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::Muestra_Foto_Fichero(const char* fichero) {
+    DString linea("No picture viewer for ");
+    linea << (fichero ? fichero : "");
+    RegistraComun(linea.c_str(), true);
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::Abre_Fichero_Externo(const char* fichero, DString& error) {
+    const char* f = fichero ? fichero : "";
+    const bool web = orvan_platform::EsDireccionWeb(f);
+    if (!web && !orvan_platform::IsRegularFile(f)) {
+        error = "File not found: ";
+        error << f;
+        return false;
+    }
+    // The desktop's opener may start another program: the user says yes first.
+    DString pregunta("Open with another program?\r\n");
+    pregunta << f;
+    const int boton =
+        Datos() ? Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(), kPreguntaSiNo)
+                : ServiciosFachada().MensajeUsuario(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloEstado].c_str(),
+                                                    kPreguntaSiNo);
+    if (boton != RESPUESTA_SI) return false;
+    if (!orvan_platform::AbreConEscritorio(f)) {
+        error = "No program opens ";
+        error << f;
+        return false;
+    }
+    return true;
+}
+
+// ---- Recent files, the chooser and reopening ------------------------------------------------------
+
+TElementoGPS* TVisor_Orvandal_Comun::Reabre_Elemento(TElementoGPS* elemento) {
+    if (elemento == nullptr || elemento->Nombre().strlen() == 0) return nullptr;
+    const DString nombre(elemento->Nombre().c_str());
+    TElementoGPS* e = Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
+    Anyade_Reciente(nombre.c_str(), "");
+    return e;
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Abre_Reciente(int n, const char* /*tipo*/) {
+    const DString nombre = Config().RecentFiles.Recent.Item(n - 1);
+    if (nombre.IsEmpty()) return nullptr;
+    return Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
+}
+
+bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int modo, const char* titulo) {
+    if (fichero && fichero[0]) return Abre_Archivo(fichero, nullptr, "", 0, -1) != nullptr;
+    if (!callbacks_.file_open) return false;
+    auto peticion = std::make_unique<TOpenFileNameOrvan>();
+    Prepara_OpenFileName(*peticion, kTipoFicheroAbrir, "", modo,
+                         titulo ? titulo : IdiomaGPS().menu[kTextoTituloAbrir].c_str());
+    peticion_abrir_ = std::move(peticion);
+    SetPeticionPendiente(kPeticionAbrir, nullptr);
+    callbacks_.file_open.funcion(callbacks_.file_open.app, *peticion_abrir_);
+    return false;
+}
+
+void TVisor_Orvandal_Comun::Respuesta_Abre_Dialogo(int resultado, const char* ficheros) {
+    SetPeticionPendiente(0, nullptr);
+    peticion_abrir_.reset();
+    if (resultado <= 0 || ficheros == nullptr || ficheros[0] == 0) return;
+    VectorS<DString> lista(10, 10);
+    std::string todo(ficheros);
+    size_t a = 0;
+    while (a <= todo.size()) {
+        size_t b = todo.find('|', a);
+        if (b == std::string::npos) b = todo.size();
+        const std::string uno = todo.substr(a, b - a);
+        if (!uno.empty() && uno[0] != '*') {
+            const DString d(uno.c_str());
+            lista.Inserta(&d);
+        }
+        a = b + 1;
+    }
+    Abre_Archivos(lista, nullptr, kMostrarRect, -1, "");
+}
+
+// ---- Workspaces ------------------------------------------------------------------------------------
+
+bool TVisor_Orvandal_Comun::Abre_Workspace(const char* fichero, DString& error, TMonitorProc* /*monitor*/,
+                                           bool limpiar) {
+    TStringNomFitx f(fichero ? fichero : "");
+    const std::string ext = ExtensionMayus(f);
+    if (ext == "GPX" || ext == "KMZ" || ext == "KML") return Datos() && Datos()->Abre_Fichero_XML(f, error) != nullptr;
+    if (limpiar) Clear_All(true);
+    TEspacioTrabajo espacio;
+    if (!espacio.Lee(f, error)) return false;
+    return Abre_Contenido_Workspace(espacio);
+}
+
+namespace {
+
+// A workspace name in full: an absolute name as it is, else in the base folder; macros expanded.
+TStringNomFitx NombreWorkspace(const TStringNomFitx& nombre, const DString& base) {
+    TStringNomFitx f(nombre);
+    Config().Decodifica_MacrosOrvandal(f);
+    if (f.c_str()[0] == '/' || base.IsEmpty() || std::strstr(f.c_str(), "://")) return f;
+    std::string junto = base.c_str();
+    if (!TStringNomFitx::EsSeparador(junto.back())) junto += '/';
+    return TStringNomFitx((junto + f.c_str()).c_str());
+}
+
+bool Existe(const TStringNomFitx& f) {
+    return orvan_platform::PathExists(f.c_str());
+}
+
+} // namespace
+
+bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
+    TConfig& c = Config();
+    const DString carpeta_datos = c.ListEntryText(false);
+    const DString carpeta_mapas = c.MapsListEntryText(false);
+    VectorS<DString> lista(20, 20);
+    auto anyade = [&](const TStringNomFitx& f) {
+        if (f.strlen() > 0 && Existe(f)) {
+            const DString d(f.c_str());
+            lista.Inserta(&d);
+        }
+    };
+    for (int i = 0; i < w.mapas.Count(); ++i) {
+        TStringNomFitx f(w.mapas[i]->nom);
+        c.Decodifica_MacrosOrvandal(f);
+        anyade(f);
+    }
+    for (int i = 0; i < w.tracks.Count(); ++i)
+        anyade(NombreWorkspace(w.tracks[i]->nom, carpeta_datos));
+    TStringNomFitx primera_balizas;
+    for (int i = 0; i < w.balizas.Count(); ++i) {
+        if (w.balizas[i]->nom.strlen() == 0) continue;
+        const TStringNomFitx f = NombreWorkspace(w.balizas[i]->nom, carpeta_datos);
+        if (primera_balizas.strlen() == 0) primera_balizas = f;
+        anyade(f);
+    }
+    for (int i = 0; i < w.relieves.Count(); ++i)
+        if (w.relieves[i]->nom.strlen() > 0) anyade(NombreWorkspace(w.relieves[i]->nom, carpeta_mapas));
+    for (int i = 0; i < w.rutas.Count(); ++i)
+        if (w.rutas[i]->nom.extension() && w.rutas[i]->nom.extension()[0])
+            anyade(NombreWorkspace(w.rutas[i]->nom, carpeta_datos));
+    for (int i = 0; i < w.espacios.Count(); ++i)
+        anyade(NombreWorkspace(w.espacios[i]->nom, carpeta_datos));
+    if (Datos() && Datos()->Fotos())
+        for (int i = 0; i < w.fotos.Count(); ++i)
+            anyade(NombreWorkspace(w.fotos[i]->nom, carpeta_datos));
+
+    Restaura_Vista_Workspace(w);
+    Actu_Checks();
+    Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
+    // The first waypoint file listed is the active one: the waypoint collection keeps the first loaded
+    // list as its working list, and the workspace opens it before the others.
+    // Entries hidden or with a display value: the loaded element takes them.
+    auto aplica = [&](VectorP<TFitxPerfil>& entradas, const DString& base, bool es_mapa) {
+        if (!Datos()) return;
+        for (int i = 0; i < entradas.Count(); ++i) {
+            const TFitxPerfil& en = *entradas[i];
+            if (en.visible && en.transparencia < 0) continue;
+            TStringNomFitx f = es_mapa ? en.nom : NombreWorkspace(en.nom, base);
+            if (es_mapa) c.Decodifica_MacrosOrvandal(f);
+            TElementoGPS* e = Datos()->Busca_Por_Fichero(f);
+            if (!e) continue;
+            e->PonFlag(TElementoGPS::kFlagVisible, en.visible);
+        }
+    };
+    aplica(w.mapas, carpeta_mapas, true);
+    aplica(w.tracks, carpeta_datos, false);
+    aplica(w.balizas, carpeta_datos, false);
+    aplica(w.relieves, carpeta_mapas, false);
+    aplica(w.rutas, carpeta_datos, false);
+    Restaura_Vista_Workspace(w);
+    return true;
+}

@@ -1,0 +1,166 @@
+// The automatic opening at start (the two stages: start parameters, the last or the start workspace, the
+// stored start command, the push marker) and the start-up thread (the index load, the one-time load of all
+// maps, a stop before the loads, deleting the viewer while it runs).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+
+#include "base/known_folders.h"
+#include "base/progress_monitor.h"
+#include "model/dataset/device_data_set.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
+#include "viewer/device_viewer.h"
+#include "viewer/startup_thread.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct VisorConDatos {
+    VisorConDatos() : datos(&visor) { visor.SetDatos(&datos); }
+    // As the engine interface does: the start-up thread goes before the data set it loads into.
+    ~VisorConDatos() { visor.Libera_Thread_Arranque(); }
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+};
+
+// An application-data folder of the test's own, holding the workspaces it names.
+class AutoOpen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
+        antes_cargar = Config().Cargar_Ultimos_Objetos;
+        antes_comanda = Config().ExecCommand_at_Start;
+        Config().Cargar_Ultimos_Objetos = true;
+    }
+    void TearDown() override {
+        Config().Cargar_Ultimos_Objetos = antes_cargar;
+        Config().ExecCommand_at_Start = antes_comanda;
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+    }
+    // A workspace holding one track file.
+    void Workspace(const char* nombre, const char* track) {
+        const std::string f = std::string(test_support::TestDataFolder()) + "/exchange/" + track;
+        test_support::Spit(tmp.Path(nombre),
+                           "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><trks><file name=\"" + f +
+                               "\"/></trks></XCJT>\n");
+    }
+    std::string Track(VisorConDatos& v) {
+        return v.datos.Tracks().Count() == 1 ? v.datos.Tracks()[0]->Nombre().nom_fitx_ext() : "";
+    }
+    test_support::TempFolder tmp;
+    bool antes_cargar = true;
+    int antes_comanda = -1;
+};
+
+TEST_F(AutoOpen, StartParametersOfOptionsOpenTheLastWorkspace) {
+    Workspace("default.cjt", "igc2.igc");
+    VisorConDatos v;
+    EXPECT_FALSE(v.visor.Carga_AutoOpen1("/x", 800, 480, ""));
+    EXPECT_EQ(Track(v), "igc2.igc");
+    EXPECT_EQ(v.visor.EtapaArranque(), 0);
+    EXPECT_STREQ(v.visor.ParametrosArranque().c_str(), "/x");
+}
+
+TEST_F(AutoOpen, TheStartWorkspaceComesBeforeTheLastOne) {
+    Workspace("default.cjt", "igc2.igc");
+    Workspace("start.cjt", "27GLQKF3.igc");
+    VisorConDatos v;
+    v.visor.Carga_AutoOpen1("", 800, 480, "");
+    EXPECT_EQ(Track(v), "27GLQKF3.igc");
+}
+
+TEST_F(AutoOpen, AFileOnTheCommandLineOpensInsteadOfTheWorkspace) {
+    Workspace("default.cjt", "igc2.igc");
+    VisorConDatos v;
+    const std::string f = std::string(test_support::TestDataFolder()) + "/exchange/27GLQKF3.igc";
+    v.visor.Carga_AutoOpen1(f.c_str(), 800, 480, "");
+    EXPECT_EQ(Track(v), "27GLQKF3.igc");
+}
+
+// The stored start command: a value of -10 or less runs once (the setting goes to -1), other negative values
+// run nothing, 2425 keeps the start-up thread from starting.
+TEST_F(AutoOpen, TheStoredStartCommandRunsOnceOrKeepsTheThreadBack) {
+    struct Caso {
+        int guardada;
+        int ejecutada; // -1: none
+        int despues;
+        bool hilo;
+    };
+    const Caso casos[] = {{-101, 101, -1, true}, {-5, -1, -5, true}, {2425, 2425, 2425, false}, {-1, -1, -1, true}};
+    for (const Caso& c : casos) {
+        VisorConDatos v;
+        struct Registro {
+            int comanda = -1;
+        } registro;
+        v.visor.CallbacksDevice().ejecuta_comanda.Set(
+            [](void* app, TCommandOrvandaladv& r, bool) { static_cast<Registro*>(app)->comanda = r.comanda; },
+            &registro);
+        Config().ExecCommand_at_Start = c.guardada;
+        v.visor.Carga_AutoOpen2();
+        EXPECT_EQ(registro.comanda, c.ejecutada) << c.guardada;
+        EXPECT_EQ(int(Config().ExecCommand_at_Start), c.despues) << c.guardada;
+        EXPECT_EQ(v.visor.ThreadArranque() != nullptr, c.hilo) << c.guardada;
+        EXPECT_EQ(v.visor.EtapaArranque(), 0);
+    }
+}
+
+TEST(AutoOpenPush, APushValueEndsAtTheFirstBlank) {
+    EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/a /zPosNot=abc123 /b").c_str(), "abc123");
+    EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/zPosNot=xyz").c_str(), "xyz");
+    EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/zPosNot= rest").c_str(), "");
+    EXPECT_STREQ(TVisor_OrvandalDuvari::ValorPush("/other").c_str(), "");
+}
+
+// ---- The start-up thread -------------------------------------------------------------------------------------
+
+TEST(StartupThread, LoadAllMapsReadsOffAfterTheFirstStart) {
+    TConfig& c = Config();
+    const bool antes = c.LoadAllMaps;
+    c.LoadAllMaps = true;
+    VisorConDatos v;
+    TMonitorProc monitor;
+    v.visor.Trabajo_Arranque(&monitor);
+    EXPECT_FALSE(bool(c.LoadAllMaps));
+    EXPECT_GE(v.visor.CargasIndiceMapas(), 1);
+    EXPECT_EQ(v.visor.CargasDatosArranque(), 1);
+    EXPECT_TRUE(v.visor.nmea_aceptado.load());
+    c.LoadAllMaps = antes;
+}
+
+TEST(StartupThread, AStopDuringTheIndexLoadEndsBeforeAnyOtherLoad) {
+    TConfig& c = Config();
+    const bool antes = c.LoadAllMaps;
+    c.LoadAllMaps = true;
+    VisorConDatos v;
+    v.visor.SetEtapaArranque(2);
+    TMonitorProc monitor;
+    monitor.Cancelar();
+    v.visor.Trabajo_Arranque(&monitor);
+    EXPECT_EQ(v.visor.CargasIndiceMapas(), 1);
+    EXPECT_EQ(v.visor.CargasDatosArranque(), 0);
+    EXPECT_TRUE(bool(c.LoadAllMaps)) << "no map was loaded";
+    EXPECT_EQ(v.visor.EtapaArranque(), 0);
+    c.LoadAllMaps = antes;
+}
+
+// Deleting the viewer right after the start stops the thread and waits for it (bounded: 4 s).
+TEST(StartupThread, DeletingTheViewerRightAfterTheStartStopsTheThread) {
+    const int antes = Config().ExecCommand_at_Start;
+    Config().ExecCommand_at_Start = -1;
+    auto v = std::make_unique<VisorConDatos>();
+    v->visor.Carga_AutoOpen2();
+    ASSERT_NE(v->visor.ThreadArranque(), nullptr);
+    const auto inicio = std::chrono::steady_clock::now();
+    v.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - inicio, std::chrono::seconds(TThreadStart::kEsperas *
+                                                                              TThreadStart::kMsEspera / 1000 + 2));
+    Config().ExecCommand_at_Start = antes;
+}
+
+} // namespace
