@@ -263,7 +263,9 @@ void TVisor_OrvandalDuvari::Comprueba_Carpetas_Datos(bool crear) {
                 RegistraComun(linea.c_str(), true);
             }
         }
-        if (Datos()) Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasCreadas].c_str(), titulo, MENSAJE_SIMPLE);
+        // The notice waits for the next turn of the message loop: made during the start-up steps, it must
+        // not hold them while the user has not seen the program yet.
+        PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
         return;
     }
     if (!Datos()) return;
@@ -273,6 +275,12 @@ void TVisor_OrvandalDuvari::Comprueba_Carpetas_Datos(bool crear) {
     // EndMessageBox later.
     if (boton == RESPUESTA_SI || boton == RESPUESTA_NO || boton == RESPUESTA_CANCELAR || boton == RESPUESTA_OK)
         Respuesta_MessageBox(boton);
+}
+
+void TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas(void*) {
+    if (Datos())
+        Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasCreadas].c_str(), IdiomaGPS().gps[kTextoNombre].c_str(),
+                            MENSAJE_SIMPLE);
 }
 
 void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion) {

@@ -260,6 +260,8 @@ private:
 
     // The deferred step of Reindexa_Tras_Tarjeta.
     void Tarjeta_Insertada(void*);
+    // The deferred notice that the missing data folders were made.
+    void Aviso_Carpetas_Creadas(void*);
     // The scan of the map folders with the monitor (null: none).
     void Escanea_Indice_Mapas(TMonitorProc* monitor, int argumento);
     static bool Proceso_Indice_Mapas(void* visor, DString& error, TMonitorProc* monitor);

@@ -60,8 +60,8 @@ TEST(DataSetFactory, MakesTheTypesItKnowsAndNothingElse) {
     EXPECT_NE(
         dynamic_cast<TBalizas*>(std::unique_ptr<TElementoGPS>(TDatos_Orvandal::CreaElementoGPS(3, nullptr)).get()),
         nullptr);
-    // Maps come from the map-opening path, never from the factory; codes outside 0-255 are nothing.
-    for (int tipo : {8, 4, 59, 255, -1, 256, 100000})
+    // Codes without a maker and codes outside 0-255 are nothing.
+    for (int tipo : {4, 59, 255, -1, 256, 100000})
         EXPECT_EQ(TDatos_Orvandal::CreaElementoGPS(tipo, nullptr), nullptr) << tipo;
     TElementoRaiz padre;
     std::unique_ptr<TElementoGPS> adjunto(TDatos_Orvandal::CreaElementoGPS(73, &padre));
@@ -98,7 +98,7 @@ TEST_F(DataSet, ElementFromFileReportsEachFailureAndKeepsTheReadersText) {
         const char* opciones;
         const char* error;
     } casos[] = {
-        {8, "", TDatos_Orvandal::kErrorCrea},
+        {4, "", TDatos_Orvandal::kErrorCrea},
         {300, "", TDatos_Orvandal::kErrorCrea},
         {TLeible::kCodigo, "fail", "cannot read"},
         {TLeible::kCodigo, "", "Fallo en  DatosC->Anyade_Objeto"}, // read, but no collection takes it

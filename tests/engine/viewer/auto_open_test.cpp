@@ -9,6 +9,7 @@
 
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
+#include "geodesy/datums.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
@@ -21,8 +22,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Tracks are measured on the datums of the program folder: each suite runs in a process of its own.
+void CargaDatums() {
+    if (ListaDatums().Numero() > 0) return;
+    DString error;
+    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+}
+
 struct VisorConDatos {
-    VisorConDatos() : datos(&visor) { visor.SetDatos(&datos); }
+    VisorConDatos() : datos(&visor) {
+        CargaDatums();
+        visor.SetDatos(&datos);
+    }
     // As the engine interface does: the start-up thread goes before the data set it loads into.
     ~VisorConDatos() { visor.Libera_Thread_Arranque(); }
     TVisor_OrvandalDuvari visor;

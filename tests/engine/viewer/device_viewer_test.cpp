@@ -198,6 +198,10 @@ TEST_F(DataFolders, YesCreatesTheMissingFoldersAtOnceOrLater) {
     cajas.respuesta = RESPUESTA_SI;
     v.visor.Comprueba_Carpetas_Datos(false);
     EXPECT_EQ(Existentes(), 4);
+    // The notice that they were made comes on the next turn of the message loop, never inside the step
+    // that made them (at start that step is the splash page's).
+    EXPECT_EQ(cajas.textos.size(), 1u);
+    TBasePostExecute::BeatTimer();
     ASSERT_EQ(cajas.textos.size(), 2u);
     EXPECT_EQ(cajas.textos[1], IdiomaGPS().menu[TVisor_OrvandalDuvari::kTextoCarpetasCreadas].c_str());
     EXPECT_EQ(v.visor.PeticionPendiente(), 0);

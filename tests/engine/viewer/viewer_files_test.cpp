@@ -40,8 +40,16 @@ int Responde(void* contexto, const char* texto, const char*, uint32_t, int, TCal
     return r->first;
 }
 
+// Tracks are measured on the datums of the program folder: each suite runs in a process of its own.
+void CargaDatums() {
+    if (ListaDatums().Numero() > 0) return;
+    DString error;
+    if (!ListaDatums().Lee(error, test_support::BuildDataFolder())) ADD_FAILURE() << error.c_str();
+}
+
 struct VisorConDatos {
     VisorConDatos() : datos(&visor) {
+        CargaDatums();
         visor.SetDatos(&datos);
         // The window's size, as the first start-up stage gives it.
         visor.Contexto().width = 800.0f;
