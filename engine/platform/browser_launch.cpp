@@ -22,8 +22,12 @@ bool OpenInBrowser(const char* url) {
     if (inicio.rfind("https://", 0) != 0 && inicio.rfind("http://", 0) != 0) return false;
     for (unsigned char c : u)
         if (c < 32 || c == 127) return false;
+    return LanzaAbridor(u);
+}
+
+bool LanzaAbridor(std::string argumento) {
     std::string programa = kAbridorEscritorio;
-    char* argv[] = {programa.data(), u.data(), nullptr};
+    char* argv[] = {programa.data(), argumento.data(), nullptr};
     pid_t pid = 0;
     if (::posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
     std::thread([pid] {

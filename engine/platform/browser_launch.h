@@ -2,6 +2,8 @@
 // hands it to the engine as the runner of command 3027 (online/track_upload.h, SetAbreDireccion).
 #pragma once
 
+#include <string>
+
 namespace orvan_platform {
 
 // The opener program, looked up on PATH.
@@ -11,5 +13,9 @@ inline constexpr const char* kAbridorEscritorio = "xdg-open";
 // it; its exit is collected in the background. Only http and https addresses are opened; false for any
 // other text or when the opener cannot be started.
 bool OpenInBrowser(const char* url);
+
+// Starts the opener with argumento as its one argument (no shell) and returns without waiting; its exit is
+// collected in the background. False when it cannot be started. Callers check the argument first.
+bool LanzaAbridor(std::string argumento);
 
 } // namespace orvan_platform

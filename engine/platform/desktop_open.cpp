@@ -1,19 +1,12 @@
-// posix_spawn implementation of the desktop opener (see desktop_open.h).
+// The desktop opener (see desktop_open.h): the argument is checked here and started by LanzaAbridor.
 #include "platform/desktop_open.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <string>
-#include <thread>
 
 #include "platform/browser_launch.h"
 #include "platform/file_system.h"
-
-extern char** environ;
 
 namespace orvan_platform {
 
@@ -47,16 +40,7 @@ bool AbreConEscritorio(const char* fichero) {
         if (::realpath(NativePath(fichero).c_str(), absoluto) == nullptr) return false;
         argumento = absoluto;
     }
-    std::string programa = kAbridorEscritorio;
-    char* argv[] = {programa.data(), argumento.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, programa.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    std::thread([pid] {
-        int estado = 0;
-        while (::waitpid(pid, &estado, 0) < 0 && errno == EINTR) {
-        }
-    }).detach();
-    return true;
+    return LanzaAbridor(argumento);
 }
 
 } // namespace orvan_platform
