@@ -18,7 +18,8 @@ if [ ! -x "$program" ]; then
     exit 1
 fi
 home="$build/home"
-mkdir -p "$home"
+# The data folders a first start would make (and tell the user about): the demonstration starts on the map.
+mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"
 [ -f "$home/gps.ini" ] || cp "$build/data/demo/gps.ini" "$home/gps.ini"
 # The demonstration's start workspace: the automatic opening loads it (Monaco's map, relief, drive and waypoints).
 [ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"

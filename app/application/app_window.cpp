@@ -80,6 +80,8 @@ int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64
         if (!primerFotogramaRaiz && app.rootPage && TopPage() == app.rootPage) {
             primerFotogramaRaiz = true;
             LogFotograma(kLineaPrimerFotogramaRaiz);
+            // The root page is up: the viewer's second start-up stage starts the start-up thread.
+            if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->Carga_AutoOpen2();
         }
     }
     return r;

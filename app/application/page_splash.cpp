@@ -88,8 +88,12 @@ void TPageSplash::OnTimer(uint32_t, uint32_t) {
         LogPaso(step, "hardware settings and start-up files");
         StopTimer();
         app.ApplyHardwareSettings();
-        // The viewer's first start-up stage (Carga_AutoOpen1: the start-up files and the auto-open request)
-        // comes with the viewer's start-up work; nothing to run before it exists.
+        // The viewer's first start-up stage: the files of the command line, the data folders, the last
+        // workspace (or the start workspace of the data folder).
+        if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) {
+            const TRectIG r = engine ? engine->dc.GetClientRect() : TRectIG(0, 0, 0, 0);
+            visor->Carga_AutoOpen1(app.commandLine.c_str(), r.right - r.left, r.bottom - r.top, "");
+        }
         Close(1);
     }
     RequestRepaint();

@@ -13,6 +13,7 @@
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 #include "viewer/startup_thread.h"
+#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -92,7 +93,9 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
         if (auto& cb = Callbacks().skin_changed) cb.funcion(cb.app);
     }
     if (c.Use_Active_WPT_File && Datos()) {
-        Datos()->GetBalizasActual();
+        // The default waypoint file is made sure of quietly: the start tells nothing about where new
+        // waypoints go (that is said when one is added).
+        if (auto* wpts = dynamic_cast<TVecBalizas*>(&Datos()->Balizas())) wpts->Crea_Balizas_Defecto();
         Datos()->Actu_Rect_Datos(0, 0);
     }
     if (navegar && navegar[0]) Registra("Carga_AutoOpen1: navigating to an address is not available");
@@ -103,6 +106,10 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
 void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
     TConfig& c = Config();
     etapa_arranque_ = 2;
+    if (aviso_carpetas_pendiente_) {
+        aviso_carpetas_pendiente_ = false;
+        PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
+    }
     if (c.ActivateMovingMap_at_Start) Registra("Carga_AutoOpen2: the moving map is switched on by the GPS layer");
     const DString push = ValorPush(parametros_arranque_.c_str());
     const bool hay_push = std::strstr(parametros_arranque_.c_str(), kMarcaPush) != nullptr;

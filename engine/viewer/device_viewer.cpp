@@ -263,9 +263,13 @@ void TVisor_OrvandalDuvari::Comprueba_Carpetas_Datos(bool crear) {
                 RegistraComun(linea.c_str(), true);
             }
         }
-        // The notice waits for the next turn of the message loop: made during the start-up steps, it must
-        // not hold them while the user has not seen the program yet.
-        PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
+        // The notice never holds the start: made during the first start-up stage (the splash page's
+        // step), it waits for the second, when the map page is up; otherwise for the next turn of the
+        // message loop.
+        if (etapa_arranque_ == 1)
+            aviso_carpetas_pendiente_ = true;
+        else
+            PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
         return;
     }
     if (!Datos()) return;

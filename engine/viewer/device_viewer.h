@@ -277,6 +277,8 @@ private:
     // Start-up (auto_open.cpp).
     DString parametros_arranque_;
     std::atomic<int> etapa_arranque_{0};
+    // The data folders were made during the first start-up stage: the notice waits for the second.
+    bool aviso_carpetas_pendiente_ = false;
     TThreadStart* thread_arranque_ = nullptr; // owned: deleted by Libera_Thread_Arranque
     std::atomic<int> cargas_datos_arranque_{0};
 };

@@ -11,10 +11,12 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/known_folders.h"
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "engine/geodesy/datum_table.h"
 #include "maps/map_index.h"
 #include "settings/config.h"
@@ -249,6 +251,24 @@ TEST_F(MapIndex, DamagedIndexFilesAreRefusedWithoutCrashing) {
     indice.Carga(nullptr, false);
     EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
     EXPECT_EQ(indice.NumDems(), 0);
+}
+
+// A missing index (a first start) is made by the scan without troubling the user; a file that is there and
+// cannot be read is told (warning 24001 of type 0, which the program shows).
+TEST_F(MapIndex, OnlyAnIndexFileThatCannotBeReadIsToldToTheUser) {
+    static std::vector<std::pair<int, int>> avisos;
+    avisos.clear();
+    const TFuncWarningOrvandal previo = Warning_Orvandal_GetReceiver();
+    Warning_Orvandal_SetReceiver([](void*, int codigo, const char*, int tipo) { avisos.emplace_back(codigo, tipo); },
+                                 nullptr);
+    Spit(M("a.imp"), Imp());
+    indice.Carga(nullptr, false);
+    ASSERT_TRUE(fs::exists(IndexFile()));
+    Spit(IndexFile(), "damaged");
+    indice.Carga(nullptr, false);
+    Warning_Orvandal_SetReceiver(previo, nullptr);
+    EXPECT_EQ(avisos, (std::vector<std::pair<int, int>>{{24001, 1}, {24001, 0}}));
+    EXPECT_EQ(Nombres(indice), (std::vector<std::string>{"a.imp"}));
 }
 
 TEST_F(MapIndex, AFileTimeMovedByMoreThanAMinuteIsIndexedAgain) {

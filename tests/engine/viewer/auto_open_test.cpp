@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "base/progress_monitor.h"
@@ -17,6 +18,7 @@
 #include "test_support/wait_until.h"
 #include "viewer/device_viewer.h"
 #include "viewer/startup_thread.h"
+#include "waypoints/waypoints.h"
 
 namespace fs = std::filesystem;
 
@@ -119,6 +121,35 @@ TEST_F(AutoOpen, TheStoredStartCommandRunsOnceOrKeepsTheThreadBack) {
         EXPECT_EQ(v.visor.ThreadArranque() != nullptr, c.hilo) << c.guardada;
         EXPECT_EQ(v.visor.EtapaArranque(), 0);
     }
+}
+
+// A workspace holding a waypoint file opens at start without a message: the default waypoint file is made
+// sure of quietly and becomes the file new waypoints go to; the loaded file stays shown.
+TEST_F(AutoOpen, TheDefaultWaypointFileIsMadeSureOfWithoutAMessage) {
+    const std::string f = std::string(test_support::BuildDataFolder()) + "/demo/monaco_pois.gpx";
+    test_support::Spit(tmp.Path("default.cjt"), "<?xml version=\"1.0\"?>\n<XCJT version=\"10\"><wpts><file name=\"" +
+                                                    f + "\"/></wpts></XCJT>\n");
+    const bool antes = Config().Use_Active_WPT_File;
+    Config().Use_Active_WPT_File = true;
+    VisorConDatos v;
+    static std::vector<std::string> mensajes;
+    mensajes.clear();
+    v.datos.SetCallbackMessageBox(
+        [](void*, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+            mensajes.emplace_back(texto);
+            return 1;
+        },
+        nullptr);
+    EXPECT_FALSE(v.visor.Carga_AutoOpen1("", 800, 480, ""));
+    Config().Use_Active_WPT_File = antes;
+    EXPECT_TRUE(mensajes.empty()) << mensajes.front();
+    auto* wpts = dynamic_cast<TVecBalizas*>(&v.datos.Balizas());
+    ASSERT_NE(wpts, nullptr);
+    ASSERT_EQ(wpts->Count(), 2);
+    // The default file (not on disk yet: unnamed until it is saved) takes new waypoints; the GPX is shown.
+    ASSERT_NE(wpts->Actual(), nullptr);
+    EXPECT_STREQ(wpts->GetBalizasActual()->Nombre().nom_fitx_ext(), "monaco_pois.gpx");
+    EXPECT_NE(wpts->Actual(), wpts->GetBalizasActual());
 }
 
 TEST(AutoOpenPush, APushValueEndsAtTheFirstBlank) {

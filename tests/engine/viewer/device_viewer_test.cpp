@@ -210,6 +210,23 @@ TEST_F(DataFolders, YesCreatesTheMissingFoldersAtOnceOrLater) {
     EXPECT_EQ(cajas.textos.size(), 2u);
 }
 
+// At start the folders are made in the splash page's step: their notice waits for the second stage (the
+// map page is up), so that no message box holds the splash.
+TEST_F(DataFolders, AtStartTheNoticeWaitsForTheSecondStage) {
+    const int antes = Config().ExecCommand_at_Start;
+    Config().ExecCommand_at_Start = 2425; // no start-up thread
+    v.visor.Carga_AutoOpen1("", 800, 480, "");
+    EXPECT_EQ(Existentes(), 4);
+    TBasePostExecute::BeatTimer();
+    EXPECT_TRUE(cajas.textos.empty());
+    v.visor.Carga_AutoOpen2();
+    Config().ExecCommand_at_Start = antes;
+    EXPECT_TRUE(cajas.textos.empty());
+    TBasePostExecute::BeatTimer();
+    ASSERT_EQ(cajas.textos.size(), 1u);
+    EXPECT_EQ(cajas.textos[0], IdiomaGPS().menu[TVisor_OrvandalDuvari::kTextoCarpetasCreadas].c_str());
+}
+
 TEST_F(DataFolders, APageAnswersLaterThroughTheMessageBoxCompletion) {
     cajas.respuesta = 0; // the program's page is open
     v.visor.Comprueba_Carpetas_Datos(false);
