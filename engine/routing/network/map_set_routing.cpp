@@ -8,6 +8,7 @@
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
 #include "maps/map.h"
+#include "model/elements/polyline.h"
 #include "routing/network/routing_error.h"
 #include "routing/search/path_search.h"
 #include "settings/config.h"
@@ -44,6 +45,18 @@ bool HayRedEnPunto(TCjtoCharts& mapas, const TPuntoCoord& lugar) {
         if (m && m->vectorial && m->vectorial->TieneRedUtilizable() && m->Cubre_Punto(lugar, 0)) return true;
     }
     return false;
+}
+
+// The length of a route's legs along their shapes (straight where a leg has none), metres.
+double LongitudRuta(const TRuta& ruta) {
+    double metros = 0;
+    for (int k = 0; k + 1 < ruta.Count(); ++k) {
+        if (TPolilineaCoords* forma = ruta.Forma_Tramo(k))
+            metros += forma->Calcula_Longitud(false);
+        else
+            metros += ruta.At(k)->punto.Distancia(ruta.At(k + 1)->punto, 1);
+    }
+    return metros;
 }
 
 } // namespace
@@ -257,6 +270,9 @@ bool BuscaRutaPuntos(TCjtoCharts& mapas, TPuntosRuta& r, const TPuntoCoord& prim
         if (TTramosOnRoad* t = tramo ? tramo->Get_Tramos_OnRoad() : nullptr) {
             metros = t->Distancia_Total();
             segundos = t->Tiempo_Total();
+        } else if (tramo) {
+            // A leg on one road edge (or straight off the roads) is a line without on-road legs.
+            metros = LongitudRuta(*tramo);
         }
         const TPuntosRuta::TPunto* previo = i > 0 ? &r.puntos[size_t(i - 1)] : nullptr;
         punto.distancia = (previo ? previo->distancia : 0.0) + metros;

@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
+#include "base/known_folders.h"
+#include "base/progress_monitor.h"
 #include "engine/vectormaps/vector_test_maps.h"
 #include "geodesy/datums.h"
 #include "maps/map.h"
+#include "maps/map_index.h"
 #include "maps/map_set.h"
 #include "osm_road_network.h"
 #include "routing/network/map_set_routing.h"
@@ -68,14 +73,16 @@ protected:
 
 // A map of one straight two-way road at a latitude between two longitudes, the map covering
 // [oeste, este] x [43.70, 43.76]; its network's edge is drawn straight (no road lines in its cell).
-std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, double este) {
+// With larga the block carries the same network again as the map's long-distance level.
+std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, double este, bool larga = false) {
     routing_test::Grafo g;
     g.oeste = oeste;
     g.este = este;
     g.sur = 43.70;
     g.norte = 43.76;
-    g.nodos = {{oeste + 0.001, 43.701}, {lon0, lat}, {lon1, lat}}; // node 0 stands apart
-    g.aristas = {{1, 2}};
+    // Node 0 stands apart; the road has a node halfway.
+    g.nodos = {{oeste + 0.001, 43.701}, {lon0, lat}, {(lon0 + lon1) / 2, lat}, {lon1, lat}};
+    g.aristas = {{1, 2}, {2, 3}};
     const orvan_roadnet::Red red = routing_test::RedDeGrafo(g);
     orvan_vmap::Mapa m;
     m.capas = vmaptest::BloqueCapas({{0x0100, 0x303030, 0xFFFFFFFF}});
@@ -88,10 +95,12 @@ std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, do
     nv.celdas.push_back(orvan_vmap::CeldaCodificada(vmaptest::Celda(360000, 4830000, 30000), m.codificacion));
     m.niveles.push_back(nv);
     // Cell positions in the block are absolute: written again where the block lands.
-    const std::vector<uint8_t> provisional = orvan_roadnet::EscribeBloque({red});
+    const std::vector<orvan_roadnet::Red> redes =
+        larga ? std::vector<orvan_roadnet::Red>{red, red} : std::vector<orvan_roadnet::Red>{red};
+    const std::vector<uint8_t> provisional = orvan_roadnet::EscribeBloque(redes);
     m.red.assign(provisional.begin(), provisional.end());
     const size_t base = orvan_vmap::Fichero(m).find(m.red);
-    const std::vector<uint8_t> bloque = orvan_roadnet::EscribeBloque({red}, nullptr, int64_t(base));
+    const std::vector<uint8_t> bloque = orvan_roadnet::EscribeBloque(redes, nullptr, int64_t(base));
     m.red.assign(bloque.begin(), bloque.end());
     return orvan_vmap::Fichero(m);
 }
@@ -173,6 +182,43 @@ TEST_F(MapSetRoutingHandMade, TwoNetworksJoinOnlyWithJoinableIdsOfOneFamily) {
         else
             EXPECT_STREQ(p.mensaje.c_str(), no_unibles.c_str());
     }
+}
+
+// With a long-distance level in both networks a request without a route gets the coarse route, and route
+// points add up the coarse legs' lengths.
+TEST_F(MapSetRoutingHandMade, CoarseRoutesRunOverTheLongDistanceNetworks) {
+    TMapa* mapa = Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45, true));
+    ASSERT_NE(mapa, nullptr);
+    ASSERT_TRUE(RedesDeMapa(mapa)->segunda->EsUtilizable());
+    const TPuntoCoord a = Punto(7.412, 43.7301), b = Punto(7.438, 43.7301), c = Punto(7.430, 43.7301);
+    TPeticionRuta p;
+    p.inicio = a;
+    p.fin = b;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    std::unique_ptr<TRuta> global(p.ruta);
+    ASSERT_NE(global, nullptr);
+    EXPECT_GE(global->Count(), 1);
+
+    // Farther than 1000 m: the detailed route is searched along the coarse one.
+    TRuta ruta;
+    TPeticionRuta q;
+    q.inicio = a;
+    q.fin = b;
+    q.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, q)) << q.mensaje.c_str();
+    ASSERT_NE(ruta.Get_Tramos_OnRoad(), nullptr);
+    const double recta = a.Distancia(b, 1);
+    EXPECT_NEAR(ruta.Get_Tramos_OnRoad()->Distancia_Total(), recta, 0.05 * recta);
+
+    TPuntosRuta puntos;
+    puntos.puntos.resize(2);
+    puntos.puntos[0].punto = c;
+    puntos.puntos[1].punto = b;
+    ASSERT_TRUE(BuscaRutaPuntos(set, puntos, a, -1.0f, nullptr));
+    EXPECT_NEAR(puntos.puntos[0].distancia, a.Distancia(c, 1), 0.05 * a.Distancia(c, 1));
+    EXPECT_NEAR(puntos.puntos[1].distancia, recta, 0.05 * recta);
+    EXPECT_GT(puntos.puntos[0].tiempo, 0);
+    EXPECT_GE(puntos.puntos[1].tiempo, puntos.puntos[0].tiempo);
 }
 
 // Boulevard des Moulins, then Avenue de la Costa near the casino (both on Monaco's roads).
@@ -346,6 +392,83 @@ TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
         ++pares;
     }
     EXPECT_EQ(pares, 20);
+}
+
+// The data set's map opening as a test sees it: whether another thread could take the routing lock
+// while the map opened, then the map read and added to the set.
+struct AperturaVista {
+    TCjtoCharts* set = nullptr;
+    int aperturas = 0;
+    bool bloqueo_libre = false;
+};
+
+TElementoGPS* AbreMirandoElBloqueo(void* contexto, const TStringNomFitx& fichero, const char* /*opciones*/) {
+    auto* a = static_cast<AperturaVista*>(contexto);
+    TCriticalSectionZVK& bloqueo = a->set->RoutingMapas()->Bloqueo();
+    bool libre = false;
+    std::thread otro([&] {
+        if (bloqueo.TryEntra()) {
+            libre = true;
+            bloqueo.Sale();
+        }
+    });
+    otro.join();
+    a->bloqueo_libre = libre;
+    ++a->aperturas;
+    auto mapa = std::make_unique<TMapa>(a->set);
+    DString error;
+    if (!mapa->Lee(fichero, error, nullptr) || !a->set->Anyade_Mapa(mapa.get(), error)) return nullptr;
+    return mapa.release();
+}
+
+// With no map loaded, a leg opens the map of its place from the map index, before it takes the routing
+// lock (the opening adds to the set, which takes that lock from whatever thread opens), and is then
+// routed on it.
+TEST(MapSetRoutingIndex, ALegOpensTheMapOfItsPlaceFromTheIndexOutsideTheRoutingLock) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    AjustesRuta ajustes;
+    test_support::TempFolder tmp;
+    test_support::ScopedEnv home("ORVAN_HOME", tmp.Path("home"));
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+    TStringNomFitx ini("gps.ini");
+    ASSERT_TRUE(TCarpetasConocidas::Set_Path_AppData(ini));
+    std::filesystem::create_directories(tmp.Path("mapas"));
+    std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", tmp.Path("mapas/monaco.mpvf"));
+    TConfig& c = Config();
+    const DString maps_antes = c.Maps2.texto.d_str();
+    c.Maps2.texto = tmp.Path("mapas").c_str();
+    c.Maps2.Parse(true);
+    CacheCeldasMPVF::Vacia();
+    {
+        TIndiceMapas indice(nullptr);
+        TMonitorProc monitor;
+        indice.Carga(&monitor, false);
+        ASSERT_GE(indice.NumMapas(), 1);
+        TCjtoCharts set(nullptr);
+        set.indice = &indice;
+        AperturaVista vista;
+        vista.set = &set;
+        set.SetAbreFichero(AbreMirandoElBloqueo, &vista);
+        ASSERT_EQ(set.NumMapas(), 0);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = kMoulins;
+        p.fin = kCosta;
+        p.ruta = &ruta;
+        EXPECT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        EXPECT_EQ(vista.aperturas, 1) << "the destination finds the map the start opened";
+        EXPECT_TRUE(vista.bloqueo_libre);
+        EXPECT_EQ(set.NumMapas(), 1);
+        EXPECT_GE(ruta.Count(), 2);
+    }
+    CacheCeldasMPVF::Vacia();
+    c.Maps2.texto = maps_antes.c_str();
+    c.Maps2.Parse(true);
+    TCarpetasConocidas::DeleteGlobals();
 }
 
 } // namespace
