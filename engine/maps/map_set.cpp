@@ -21,6 +21,7 @@
 namespace {
 
 TCreadorReglasMezcla g_creador_reglas = nullptr;
+TCreadorRoutingMapas g_creador_routing = nullptr;
 
 // Language text of the blank default map ("Mapas" section).
 constexpr int kTextoMapaBlanco = 143;
@@ -124,15 +125,26 @@ void SetCreadorReglasMezcla(TCreadorReglasMezcla creador) {
     g_creador_reglas = creador;
 }
 
+void SetCreadorRoutingMapas(TCreadorRoutingMapas creador) {
+    g_creador_routing = creador;
+}
+
+TCreadorRoutingMapas CreadorRoutingMapas() {
+    return g_creador_routing;
+}
+
 // ---- Construction ----
 
 TCjtoCharts::TCjtoCharts(TElementoGPS* padre) : TCjtoChartsBase(padre) {
     SetNombre(TStringNomFitx("Charts"));
     abre_fichero_ = AbreConDatos;
     if (g_creador_reglas) reglas_.reset(g_creador_reglas());
+    if (g_creador_routing) routing_.reset(g_creador_routing(*this));
 }
 
 TCjtoCharts::~TCjtoCharts() {
+    // The router keeps the maps' networks: it goes first.
+    routing_.reset();
     en_uso_.clear();
     fijado_ = nullptr;
     for (TMapa* m : cargados_)
@@ -291,6 +303,8 @@ void TCjtoCharts::Activa_Mapa(TElementoGPS* mapa) {
 
 void TCjtoCharts::Desvincula(TElementoGPS* mapa) {
     if (mapa == nullptr) return;
+    // A road search reads the maps in use under the routing lock: the lists change under it too.
+    TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
     // The pin never outlives its map's membership.
     if (fijado_ == mapa) fijado_ = nullptr;
     en_uso_.erase(std::remove(en_uso_.begin(), en_uso_.end(), mapa), en_uso_.end());
@@ -298,6 +312,7 @@ void TCjtoCharts::Desvincula(TElementoGPS* mapa) {
     pintados_.erase(
         std::remove_if(pintados_.begin(), pintados_.end(), [mapa](const auto& p) { return p.first == mapa; }),
         pintados_.end());
+    if (routing_) routing_->Mapa_Quitado(mapa);
 }
 
 bool TCjtoCharts::QuitaMapa(TElementoGPS* mapa) {

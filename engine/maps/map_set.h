@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/threads.h"
 #include "maps/map.h"
 #include "maps/map_index.h"
 
@@ -31,6 +32,23 @@ public:
 };
 using TCreadorReglasMezcla = TReglasMezcla* (*)();
 void SetCreadorReglasMezcla(TCreadorReglasMezcla creador);
+
+// The set's routing context over the road networks of its maps: engine/routing registers its maker
+// with SetCreadorRoutingMapas when the library loads (routing_hooks.cpp, the router of the set); until
+// then the set has none and road searches over it fail with their error. The set calls it, under its
+// lock, whenever a map leaves the set, so that no search keeps the map's networks.
+class TRoutingMapasBase {
+public:
+    virtual ~TRoutingMapasBase() = default;
+    // The lock that serialises every routing use of the maps' networks.
+    virtual TCriticalSectionZVK& Bloqueo() = 0;
+    // A map is leaving the set (called with the lock held, the map already out of the lists).
+    virtual void Mapa_Quitado(TElementoGPS* mapa) = 0;
+};
+class TCjtoCharts;
+using TCreadorRoutingMapas = TRoutingMapasBase* (*)(TCjtoCharts& mapas);
+void SetCreadorRoutingMapas(TCreadorRoutingMapas creador);
+TCreadorRoutingMapas CreadorRoutingMapas();
 
 // How the set opens a map file as if the user opened it (the data set's map opening): the context, the
 // file and the option text; the opened element, or null.
@@ -173,6 +191,9 @@ public:
     // The tick of the map's last painting (0: not painted), which the progress report reads.
     uint32_t TickUltimoPintado(const TElementoGPS* mapa) const;
 
+    // The routing context of the set (null until engine/routing registers its maker).
+    TRoutingMapasBase* RoutingMapas() const { return routing_.get(); }
+
 protected:
     // Paints one map (its picture, vector map and layers); the answer is whether something was painted.
     // Tests replace it to watch what the set asks.
@@ -196,4 +217,5 @@ private:
     std::unique_ptr<TReglasMezcla> reglas_;
     std::vector<std::pair<const TElementoGPS*, uint32_t>> pintados_; // last painting tick per map
     int32_t pistas_fondo_[2] = {0, 0};
+    std::unique_ptr<TRoutingMapasBase> routing_;
 };

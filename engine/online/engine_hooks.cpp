@@ -8,6 +8,7 @@
 #include "maps/maps_hooks.h"
 #include "model/elements/model_hooks.h"
 #include "online/online_hooks.h"
+#include "routing/routing_hooks.h"
 #include "settings/settings_hooks.h"
 #include "tracks/tracks_hooks.h"
 #include "vectormaps/vectormaps_hooks.h"
@@ -23,12 +24,14 @@ void RegistraHooksMotor() {
     RegistraHooksMaps();
     RegistraHooksVectormaps();
     RegistraHooksFacade();
+    RegistraHooksRouting();
     RegistraHooksGps();
     RegistraHooksOnline();
 }
 
 void TerminaHooksMotor() {
     TerminaHooksOnline();
+    TerminaHooksRouting();
     TerminaHooksVectormaps();
     TerminaHooksMaps();
     TerminaHooksFacade();

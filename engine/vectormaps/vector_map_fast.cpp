@@ -112,6 +112,10 @@ void SetLectorRedesMapa(TLectorRedesMapa lector) {
     g_lector_redes = lector;
 }
 
+TLectorRedesMapa LectorRedesMapa() {
+    return g_lector_redes;
+}
+
 TMapaVectorialBase* CreaMapaVectorialFast(TMapa* mapa) {
     return new TMapaVectorialFast(mapa);
 }

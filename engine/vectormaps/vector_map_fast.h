@@ -51,11 +51,11 @@ public:
 using TLectorRedesMapa = bool (*)(TMapaVectorialFast& mapa, TFicheroZVK& f, int64_t tamanyo, TMonitorProc* monitor,
                                   DString& error);
 void SetLectorRedesMapa(TLectorRedesMapa lector);
+TLectorRedesMapa LectorRedesMapa();
 
 // The first road network's attribute of a link at a point, registered by the routing subsystem with
 // the network block reader; until then a map answers no network attribute.
-using TAtributoRedMapa = bool (*)(TMapaVectorialFast& mapa, int32_t link, const TPuntoCoord& punto,
-                                  int32_t& atributo);
+using TAtributoRedMapa = bool (*)(TMapaVectorialFast& mapa, int32_t link, const TPuntoCoord& punto, int32_t& atributo);
 void SetAtributoRedMapa(TAtributoRedMapa funcion);
 
 // A region the map covers, in the default language and in the user's language.
@@ -238,6 +238,11 @@ public:
     bool listo = false;
     DString texto_pintado;                  // the last repaint's statistics and refusals
     std::unique_ptr<TStackBocaTunel> bocas; // made at the first repaint
+    // The map's routing data (the routing subsystem's TRedesMapa, made by the network block reader);
+    // null without a block or a reader. Declared after the file: it goes before the file does.
+    std::unique_ptr<TElementoGPS> redes;
+    bool red_utilizable = false; // the detailed network has nodes to route on
+    bool TieneRedUtilizable() const override { return red_utilizable; }
 
 private:
     bool Lee_Regiones(DString& error);

@@ -37,17 +37,11 @@ constexpr const char* kSinNombre = "...";   // a street or place without a name
 constexpr float kMillasPorKm = 0.6213608f;  // single precision, as the limits are rounded with it
 constexpr float kMsPorMph = 0.4470475f;
 
-// The first field of a names entry (the text before "|").
+// The field a names entry pointer starts (the text before the next "|").
 DString PrimerCampo(const char* s, int codepage) {
     DString t;
     for (; s && *s && *s != '|'; ++s)
         t << *s;
-    t.SetCodepage(codepage);
-    return t;
-}
-
-DString Texto(const char* s, int codepage) {
-    DString t(s ? s : "");
     t.SetCodepage(codepage);
     return t;
 }
@@ -148,10 +142,10 @@ void TMapaVectorialFast::Busca_POIs(const TPuntoCoord& punto, int32_t capa, cons
                     auto g = std::make_unique<TGeoCode>();
                     g->coord = coord;
                     g->lugar = propio_nombre;
-                    g->descripcion = Texto(dib.GetNombre2(i), codepage);
+                    g->descripcion = PrimerCampo(dib.GetNombre2(i), codepage);
                     g->descripcion.Trim();
                     g->categoria = o.Tipo();
-                    g->calle = Texto(dib.GetNombre3(i), codepage);
+                    g->calle = PrimerCampo(dib.GetNombre3(i), codepage);
                     g->distancia = punto.Distancia(coord, kDistanciaCirculoMaximo);
                     resultados.Inserta(g.release());
                     if (nombre) break;
@@ -282,11 +276,11 @@ bool TMapaVectorialFast::GeoCodeEnPunto(const TPuntoCoord& punto, double radio, 
         resultado.coord = coord;
     }
     const char* calle = dib.GetNombre3(objeto);
-    resultado.calle = calle ? Texto(calle, codepage) : PrimerCampo(dib.GetNombre(objeto), codepage);
+    resultado.calle = calle ? PrimerCampo(calle, codepage) : PrimerCampo(dib.GetNombre(objeto), codepage);
     if (resultado.calle.IsEmpty()) resultado.calle = kSinNombre;
     resultado.id_enlace = int32_t(o.LinkId());
     if ((flags & kFlagPOINombrado) && resultado.categoria < 0) resultado.categoria = o.Tipo();
-    resultado.descripcion = Texto(dib.GetNombre2(objeto), codepage);
+    resultado.descripcion = PrimerCampo(dib.GetNombre2(objeto), codepage);
     resultado.descripcion.Trim();
     resultado.velocidad_maxima = LimiteVelocidad(o.Velocidad());
     if (posicion >= 0.0f) {

@@ -7,6 +7,9 @@
 // at the cell borders, and written with this folder's cell writer. Multipolygon relations are not
 // drawn: an area is a closed way. A side table "<out>.ways" lists "link way-id" for the road lines, and
 // the style file "<out without extension>.qlay" gives the layers their widths and night colours.
+// The map carries the road network of the drivable ways (tools/roadnet, the car profile): each network
+// edge names the road line of its way by link id, so that routes and snapping take the drawn geometry;
+// an edge whose way is not drawn as a road line keeps the straight geometry between its nodes.
 #include <expat.h>
 #include <zlib.h>
 
@@ -25,6 +28,7 @@
 #include "geodesy/point.h"
 #include "geodesy/projection.h"
 #include "graphics/color.h"
+#include "osm_road_network.h"
 #include "vmap_container.h"
 #include "waypoints/layer_set.h"
 
@@ -388,8 +392,14 @@ int main(int argc, char** argv) {
             return c;
         }();
         Elemento e{c ? c : &kDireccion, {proyecta(n)}, {}, id};
+        // Names entry fields: name | second text | third text. A bare address is "street|number" (the
+        // number is its second text); a named POI keeps its name first, the number and the street after.
         auto nombre = n.tags.find("name");
-        e.nombre = direccion ? calle->second + "|" + numero->second : nombre != n.tags.end() ? nombre->second : "";
+        const bool nombrado = nombre != n.tags.end() && !nombre->second.empty();
+        if (nombrado)
+            e.nombre = direccion ? nombre->second + "|" + numero->second + "|" + calle->second : nombre->second;
+        else if (direccion)
+            e.nombre = calle->second + "|" + numero->second;
         elementos.push_back(std::move(e));
     }
 
@@ -433,6 +443,39 @@ int main(int argc, char** argv) {
         set.Anyade_Capa(c.en.c_str(), true, float(c.escala > 0 ? c.escala : -1), &linea, &linea, 1.0f, c.id);
     }
     set.Graba_Fichero(m.capas, 18, "");
+
+    // The road network block, its edges naming the road lines of their ways.
+    {
+        orvan_roadnet::DatosOsm red_osm;
+        std::string error_red;
+        if (!orvan_roadnet::LeeOsm(args[1], red_osm, error_red)) {
+            std::fprintf(stderr, "make_vmap: %s\n", error_red.c_str());
+            return 1;
+        }
+        orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(red_osm, orvan_roadnet::OpcionesRed{});
+        std::unordered_map<int64_t, int32_t> link_de_via;
+        for (size_t k = 0; k < vias_link.size(); ++k)
+            link_de_via.emplace(vias_link[k], int32_t(k));
+        size_t tramo = 0;
+        for (orvan_roadnet::Celda& c : red.red.celdas)
+            for (orvan_roadnet::Tramo& t : c.tramos) {
+                auto it =
+                    tramo < red.via_de_tramo.size() ? link_de_via.find(red.via_de_tramo[tramo]) : link_de_via.end();
+                if (it != link_de_via.end()) t.id = it->second;
+                ++tramo;
+            }
+        // Cell positions in the block are absolute: written again where the block lands (same size).
+        const std::vector<uint8_t> provisional = orvan_roadnet::EscribeBloque({red.red});
+        m.red.assign(provisional.begin(), provisional.end());
+        const size_t base = Fichero(m).find(m.red);
+        const std::vector<uint8_t> bloque = orvan_roadnet::EscribeBloque({red.red}, nullptr, int64_t(base));
+        if (base == std::string::npos || bloque.size() != provisional.size()) {
+            std::fprintf(stderr, "make_vmap: the road network block cannot be placed\n");
+            return 1;
+        }
+        m.red.assign(bloque.begin(), bloque.end());
+        std::printf("make_vmap: road network of %zu nodes, %zu edges\n", red.nodo_osm.size(), tramo);
+    }
 
     const double lados[2] = {500.0, 2000.0};
     for (int nivel = 0; nivel < 2; ++nivel) {

@@ -2,6 +2,7 @@
 #include "routing/network/vector_map_network.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 #include "geodesy/distances.h"
@@ -121,5 +122,25 @@ bool TRedMapaMPVF::GeometriaTramo(int32_t& id_tramo, double tolerancia, const TP
 bool TRedMapaMPVF::DistanciaATramo(int32_t id_tramo, const TPuntoCoord& a, const TPuntoCoord& b, const TPuntoCoord& p,
                                    double& mejor, float& posicion, TPuntoCoord& cercano) {
     int32_t link = id_tramo;
-    return Posicion_En_Tramo(link, a, b, p, posicion, mejor, cercano);
+    if (Posicion_En_Tramo(link, a, b, p, posicion, mejor, cercano)) return true;
+    // An edge whose road no cell draws keeps the network's own straight line between its nodes.
+    return link == kLinkDesconocido && TRedMapa::DistanciaATramo(id_tramo, a, b, p, mejor, posicion, cercano);
+}
+
+bool LeeRedesMapaVectorial(TMapaVectorialFast& mapa, TFicheroZVK& fichero, int64_t, TMonitorProc* monitor,
+                           DString& error) {
+    mapa.redes.reset();
+    mapa.red_utilizable = false;
+    auto redes = std::make_unique<TRedesMapa>(std::make_unique<TRedMapaMPVF>(nullptr, 1, &mapa),
+                                              std::make_unique<TRedMapaMPVF>(nullptr, 0, &mapa));
+    // Cells are read on demand from the map's own file.
+    if (!redes->Lee_Redes(fichero, 1, mapa.datum, monitor, error)) return false;
+    for (TRedMapa* r : {redes->principal.get(), redes->segunda.get()}) {
+        r->SetPadre(redes.get());
+        r->seccion_fichero = &mapa.fichero.seccion;
+        r->codepage_nombres = mapa.codepage;
+    }
+    mapa.red_utilizable = redes->principal->EsUtilizable();
+    mapa.redes = std::move(redes);
+    return true;
 }

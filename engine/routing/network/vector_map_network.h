@@ -11,8 +11,10 @@
 
 #include "routing/network/road_network.h"
 
+class TFicheroZVK;
 class TMapaVectorialFast;
 class TLevelVectorialFast;
+class TMonitorProc;
 
 class TRedMapaMPVF : public TRedMapa {
 public:
@@ -52,3 +54,10 @@ private:
     // The nearest road's link at a point of the level; false when there is none.
     bool LinkCercano(TLevelVectorialFast& nivel, const TPuntoCoord& punto, int32_t& link) const;
 };
+
+// The network block reader the vector maps call (SetLectorRedesMapa, registered by routing_hooks.cpp):
+// reads the block at the file's position into the map's routing data, two TRedMapaMPVF (the detailed
+// network, then the long-distance one) whose cells are loaded later from the map's file under its lock.
+// False with the error text when the block cannot be read.
+bool LeeRedesMapaVectorial(TMapaVectorialFast& mapa, TFicheroZVK& fichero, int64_t tamanyo, TMonitorProc* monitor,
+                           DString& error);

@@ -33,6 +33,7 @@ constexpr TTextoDefecto kTextos[] = {
     {"MovingMap", 169, "The destination is not near a road"},
     {"MovingMap", 170, "The start is not near a road"},
     {"MovingMap", 191, "Destination"},
+    {"MovingMap", 196, "The start and the destination lie on road networks that cannot be joined"},
     {"MovingMap", 211, "Road start"},
     {"MovingMap", 214, "Road end"},
     {"OLC", 21, "Start"},

@@ -7,9 +7,11 @@ set -e
 here=$(dirname "$0")
 osm="$here/../routing/monaco.osm.gz"
 layers="$here/../../../tools/vectormap/osm_layers.txt"
-# monaco.mpvf (format 26, zlib cells), monaco.mpvf.ways (link id, way id of every road line) and
-# monaco.qlay (the style file: widths, double-line roads, night colours).
+# monaco.mpvf (format 26, zlib cells, the road network of the drivable ways with edges naming their
+# road lines), monaco.mpvf.ways (link id, way id of every road line) and monaco.qlay (the style file:
+# widths, double-line roads, night colours). The program's demonstration map (data/maps) is the same file.
 ASAN_OPTIONS=detect_leaks=0 "$1/tools/vectormap/make_vmap" --data "$1/data" "$layers" "$osm" "$here/monaco.mpvf"
+cp "$here/monaco.mpvf" "$here/monaco.qlay" "$here/../../../data/maps/"
 # monaco_osmium_roads.txt: "class way-id name" of every way osmium-tool selects per road class of the
 # table (names as osmium's OPL writes them, %-escapes decoded).
 for class in $(awk '$1 == "highway" { print $2 }' "$layers"); do

@@ -32,7 +32,9 @@
 #include "model/dataset/route_conversion.h"
 #include "online/mail_sending.h"
 #include "settings/config.h"
+#include "maps/map_set.h"
 #include "test_support/engine_hooks.h"
+#include "vectormaps/vector_map_fast.h"
 #include "tracks/tracks.h"
 #include "waypoints/waypoint_plugins.h"
 #include "waypoints/xml_gps_state.h"
@@ -150,6 +152,9 @@ std::vector<THook> HooksDelPrograma() {
          [] { return CreadorLectorTiempoReal() != nullptr; }},
         {"SetListaValoresEscala", [] { SetListaValoresEscala(nullptr); },
          [] { return GetListaValoresEscala() != nullptr; }},
+        {"SetLectorRedesMapa", [] { SetLectorRedesMapa(nullptr); }, [] { return LectorRedesMapa() != nullptr; }},
+        {"SetCreadorRoutingMapas", [] { SetCreadorRoutingMapas(nullptr); },
+         [] { return CreadorRoutingMapas() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

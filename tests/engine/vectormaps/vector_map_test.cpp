@@ -268,7 +268,32 @@ TEST_F(VectorMap, HeaderOnlyReads) {
     EXPECT_TRUE(b.niveles.empty());
 }
 
+// The reader the routing registers reads what it wants of the block; the map goes on after the block
+// by its size whatever the reader left.
+bool LectorQueNoLeeNada(TMapaVectorialFast&, TFicheroZVK&, int64_t, TMonitorProc*, DString&) {
+    return true;
+}
+
+// Puts the registered network block reader back after a test that swaps it.
+struct LectorRedesGuardado {
+    TLectorRedesMapa antes = LectorRedesMapa();
+    ~LectorRedesGuardado() { SetLectorRedesMapa(antes); }
+};
+
+TEST_F(VectorMap, ADamagedRoadNetworkBlockFailsTheMapWithTheReadersText) {
+    if (!LectorRedesMapa()) GTEST_SKIP() << "no network block reader registered";
+    Mapa m = MapaBase(26);
+    m.red = std::string(100, 'n');
+    TMapaVectorialFast mapa;
+    DString error;
+    EXPECT_FALSE(Lee(mapa, Fichero(m), error));
+    EXPECT_STREQ(error.c_str(), "Error reading routing info");
+    EXPECT_FALSE(mapa.TieneRedUtilizable());
+}
+
 TEST_F(VectorMap, RoadNetworkIsPassedOverAndTheIndexBlockRead) {
+    LectorRedesGuardado guardado;
+    SetLectorRedesMapa(&LectorQueNoLeeNada);
     Mapa m = MapaBase(26);
     m.red = std::string(100, 'n');
     m.tipo_indice = 2;

@@ -492,24 +492,30 @@ TEST_F(MonacoSearches, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         EXPECT_LE(r[i - 1]->distancia, r[i]->distancia);
     int32_t c0 = 0, f0 = 0;
     ASSERT_TRUE(mapa.niveles[0]->Celda_De_Punto(casino, c0, f0));
-    int buscados = 0, con_nombre = 0;
+    int buscados = 0;
     for (const Restaurante& esperado : Restaurantes()) {
         int32_t c = 0, f = 0;
         ASSERT_TRUE(mapa.niveles[0]->Celda_De_Punto(LonLat(esperado.lon, esperado.lat), c, f));
         if (std::abs(c - c0) + std::abs(f - f0) > 10) continue;
         ++buscados;
-        // Found at its point. The map's writer names a node with an address by its street and number,
-        // so the name is checked only where the map carries the node's own.
+        // Found at its point under its own name, also where the node has an address too.
         const TGeoCode* hallado = nullptr;
         for (int i = 0; i < r.Count(); ++i)
             if (r[i]->coord.Distancia(LonLat(esperado.lon, esperado.lat), 1) < 1.0) hallado = r[i];
-        if (hallado && esperado.nombre == hallado->lugar.c_str()) ++con_nombre;
         ASSERT_NE(hallado, nullptr) << esperado.nombre;
+        EXPECT_EQ(hallado->lugar.c_str(), esperado.nombre);
         // The great-circle distance of the search against the geodesic: within 1 m and 0.35 %.
         EXPECT_NEAR(hallado->distancia, esperado.metros, 1.0 + 0.0035 * esperado.metros) << esperado.nombre;
     }
     EXPECT_GT(buscados, 0);
-    EXPECT_GT(con_nombre, buscados / 2);
+    // Each text is one field of the names entry: the address number and street never run together.
+    int con_direccion = 0;
+    for (int i = 0; i < r.Count(); ++i) {
+        for (const DString* t : {&r[i]->lugar, &r[i]->descripcion, &r[i]->calle})
+            EXPECT_EQ(std::strchr(t->c_str(), '|'), nullptr) << r[i]->lugar.c_str();
+        if (!r[i]->descripcion.IsEmpty() && !r[i]->calle.IsEmpty()) ++con_direccion;
+    }
+    EXPECT_GT(con_direccion, 0) << "restaurants with an address give its number and street";
 }
 
 TEST_F(MonacoSearches, BoulevardDesMoulinsAtAPoint) {

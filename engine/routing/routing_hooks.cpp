@@ -1,0 +1,17 @@
+// The road routing's registration, run by the engine's wiring list (online/engine_hooks.cpp).
+#include "routing/routing_hooks.h"
+
+#include "maps/map_set.h"
+#include "routing/network/map_set_routing.h"
+#include "routing/network/vector_map_network.h"
+#include "vectormaps/vector_map_fast.h"
+
+void RegistraHooksRouting() {
+    SetLectorRedesMapa(&LeeRedesMapaVectorial);
+    SetCreadorRoutingMapas([](TCjtoCharts& mapas) -> TRoutingMapasBase* { return new TRouterMapas(mapas); });
+}
+
+void TerminaHooksRouting() {
+    SetLectorRedesMapa(nullptr);
+    SetCreadorRoutingMapas(nullptr);
+}

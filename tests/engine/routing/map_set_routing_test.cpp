@@ -1,0 +1,474 @@
+// The road search over the set of loaded maps: Monaco's vector map (tests/data/vectormaps/monaco.mpvf,
+// made by tests/data/vectormaps/make_fixtures.sh) carries its road network, and legs are snapped and
+// searched over the roads of the maps in use, compared with routino on the same extract
+// (tests/data/routing/routino_pairs.txt, made by tests/data/routing/make_routino_pairs.py).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "base/known_folders.h"
+#include "base/progress_monitor.h"
+#include "engine/vectormaps/vector_test_maps.h"
+#include "geodesy/datums.h"
+#include "maps/map.h"
+#include "maps/map_index.h"
+#include "maps/map_set.h"
+#include "osm_road_network.h"
+#include "routing/network/map_set_routing.h"
+#include "routing/network/vector_map_network.h"
+#include "routing/search/path_search.h"
+#include "search_fixture.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+#include "vectormaps/vector_cell_cache.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+using routing_test::AjustesRuta;
+
+TPuntoCoord Punto(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+class MapSetRouting : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
+        CacheCeldasMPVF::Vacia();
+        ASSERT_NE(RouterDeMapas(set), nullptr) << "the routing registers the set's router";
+        monaco = Abre(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf");
+        ASSERT_NE(monaco, nullptr);
+    }
+    void TearDown() override { CacheCeldasMPVF::Vacia(); }
+
+    TMapa* Abre(const std::string& fichero) {
+        auto mapa = std::make_unique<TMapa>(&set);
+        DString error;
+        if (!mapa->Lee(TStringNomFitx(fichero.c_str()), error, nullptr) || !set.Anyade_Mapa(mapa.get(), error)) {
+            ADD_FAILURE() << fichero << ": " << error.c_str();
+            return nullptr;
+        }
+        return mapa.release();
+    }
+
+    AjustesRuta ajustes;
+    TCjtoCharts set{nullptr};
+    TMapa* monaco = nullptr;
+};
+
+// A map of one straight two-way road at a latitude between two longitudes, the map covering
+// [oeste, este] x [43.70, 43.76]; its network's edge is drawn straight (no road lines in its cell).
+// With larga the block carries the same network again as the map's long-distance level.
+std::string MapaCarretera(double lon0, double lon1, double lat, double oeste, double este, bool larga = false) {
+    routing_test::Grafo g;
+    g.oeste = oeste;
+    g.este = este;
+    g.sur = 43.70;
+    g.norte = 43.76;
+    // Node 0 stands apart; the road has a node halfway.
+    g.nodos = {{oeste + 0.001, 43.701}, {lon0, lat}, {(lon0 + lon1) / 2, lat}, {lon1, lat}};
+    g.aristas = {{1, 2}, {2, 3}};
+    const orvan_roadnet::Red red = routing_test::RedDeGrafo(g);
+    orvan_vmap::Mapa m;
+    m.capas = vmaptest::BloqueCapas({{0x0100, 0x303030, 0xFFFFFFFF}});
+    m.lon1 = oeste, m.lat1 = g.norte, m.lon2 = este, m.lat2 = g.sur;
+    m.borde = {{oeste, g.sur}, {este, g.sur}, {este, g.norte}, {oeste, g.norte}};
+    // UTM 32 around Monaco: wider than the border, which bounds the map.
+    m.izquierda = 360000, m.arriba = 4860000, m.derecha = 390000, m.abajo = 4830000;
+    orvan_vmap::Nivel nv;
+    nv.escala = 10;
+    nv.celdas.push_back(orvan_vmap::CeldaCodificada(vmaptest::Celda(360000, 4830000, 30000), m.codificacion));
+    m.niveles.push_back(nv);
+    // Cell positions in the block are absolute: written again where the block lands.
+    const std::vector<orvan_roadnet::Red> redes =
+        larga ? std::vector<orvan_roadnet::Red>{red, red} : std::vector<orvan_roadnet::Red>{red};
+    const std::vector<uint8_t> provisional = orvan_roadnet::EscribeBloque(redes);
+    m.red.assign(provisional.begin(), provisional.end());
+    const size_t base = orvan_vmap::Fichero(m).find(m.red);
+    const std::vector<uint8_t> bloque = orvan_roadnet::EscribeBloque(redes, nullptr, int64_t(base));
+    m.red.assign(bloque.begin(), bloque.end());
+    return orvan_vmap::Fichero(m);
+}
+
+// Sets of hand-made maps, each with one road.
+class MapSetRoutingHandMade : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
+    }
+    TMapa* Abre(const std::string& bytes) {
+        const std::string ruta = tmp.Path("m" + std::to_string(++ficheros) + ".mpvf");
+        vmaptest::Escribe(ruta, bytes);
+        auto mapa = std::make_unique<TMapa>(&set);
+        DString error;
+        if (!mapa->Lee(TStringNomFitx(ruta.c_str()), error, nullptr) || !set.Anyade_Mapa(mapa.get(), error)) {
+            ADD_FAILURE() << ruta << ": " << error.c_str();
+            return nullptr;
+        }
+        return mapa.release();
+    }
+
+    AjustesRuta ajustes;
+    test_support::TempFolder tmp;
+    int ficheros = 0;
+    TCjtoCharts set{nullptr};
+};
+
+// Of the maps in use that take a place, a lower one wins only when it snaps closer than 0.9 times the
+// best distance so far.
+TEST_F(MapSetRoutingHandMade, ALowerMapWinsOnlyWellBelowTheBestSnap) {
+    struct Caso {
+        double lat_inferior; // the lower map's road; the upper map's lies 0.0005 degrees from the place
+        bool gana_inferior;
+    };
+    for (const Caso& c : {Caso{43.7310, false}, Caso{43.73095, false}, Caso{43.7309, true}, Caso{43.7300, false}}) {
+        SCOPED_TRACE(c.lat_inferior);
+        TMapa* inferior = Abre(MapaCarretera(7.41, 7.44, c.lat_inferior, 7.40, 7.45));
+        TMapa* superior = Abre(MapaCarretera(7.41, 7.44, 43.7300, 7.40, 7.45));
+        ASSERT_TRUE(inferior && superior);
+        set.Activa_Mapa(superior);
+        ASSERT_EQ(set.EnUso().front(), superior);
+        TPuntoEnRed r;
+        ASSERT_TRUE(SituaEnRed(set, Punto(7.425, 43.7305), kRadioSituaRed, false, r));
+        EXPECT_EQ(r.redes, RedesDeMapa(c.gana_inferior ? inferior : superior));
+        set.QuitaMapa(superior);
+        set.QuitaMapa(inferior);
+    }
+}
+
+// Start and destination on two maps' networks: they are searched together only when both carry a
+// joinable network id (2 or more) of the same family.
+TEST_F(MapSetRoutingHandMade, TwoNetworksJoinOnlyWithJoinableIdsOfOneFamily) {
+    TMapa* oeste = Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45));
+    TMapa* este = Abre(MapaCarretera(7.46, 7.49, 43.73, 7.45, 7.50));
+    ASSERT_TRUE(oeste && este);
+    const DString no_unibles = textos_ruta::Texto("MovingMap", textos_ruta::kRedesNoUnibles);
+    struct Caso {
+        int32_t id_oeste, familia_oeste, id_este, familia_este;
+        bool unibles;
+    };
+    for (const Caso& c :
+         {Caso{0, 0, 0, 0, false}, Caso{1, 5, 3, 5, false}, Caso{2, 5, 3, 6, false}, Caso{2, 5, 3, 5, true}}) {
+        SCOPED_TRACE(std::to_string(c.id_oeste) + "/" + std::to_string(c.id_este));
+        RedesDeMapa(oeste)->FijaIdRed(c.id_oeste, c.familia_oeste);
+        RedesDeMapa(este)->FijaIdRed(c.id_este, c.familia_este);
+        Routing_ActualizaRedes(set);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = Punto(7.42, 43.7302);
+        p.fin = Punto(7.47, 43.7302);
+        p.ruta = &ruta;
+        BuscaTramoVectorial(set, p);
+        if (c.unibles)
+            EXPECT_STRNE(p.mensaje.c_str(), no_unibles.c_str());
+        else
+            EXPECT_STREQ(p.mensaje.c_str(), no_unibles.c_str());
+    }
+}
+
+// With a long-distance level in both networks a request without a route gets the coarse route, and route
+// points add up the coarse legs' lengths.
+TEST_F(MapSetRoutingHandMade, CoarseRoutesRunOverTheLongDistanceNetworks) {
+    TMapa* mapa = Abre(MapaCarretera(7.41, 7.44, 43.73, 7.40, 7.45, true));
+    ASSERT_NE(mapa, nullptr);
+    ASSERT_TRUE(RedesDeMapa(mapa)->segunda->EsUtilizable());
+    const TPuntoCoord a = Punto(7.412, 43.7301), b = Punto(7.438, 43.7301), c = Punto(7.430, 43.7301);
+    TPeticionRuta p;
+    p.inicio = a;
+    p.fin = b;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    std::unique_ptr<TRuta> global(p.ruta);
+    ASSERT_NE(global, nullptr);
+    EXPECT_GE(global->Count(), 1);
+
+    // Farther than 1000 m: the detailed route is searched along the coarse one.
+    TRuta ruta;
+    TPeticionRuta q;
+    q.inicio = a;
+    q.fin = b;
+    q.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, q)) << q.mensaje.c_str();
+    ASSERT_NE(ruta.Get_Tramos_OnRoad(), nullptr);
+    const double recta = a.Distancia(b, 1);
+    EXPECT_NEAR(ruta.Get_Tramos_OnRoad()->Distancia_Total(), recta, 0.05 * recta);
+
+    TPuntosRuta puntos;
+    puntos.puntos.resize(2);
+    puntos.puntos[0].punto = c;
+    puntos.puntos[1].punto = b;
+    ASSERT_TRUE(BuscaRutaPuntos(set, puntos, a, -1.0f, nullptr));
+    EXPECT_NEAR(puntos.puntos[0].distancia, a.Distancia(c, 1), 0.05 * a.Distancia(c, 1));
+    EXPECT_NEAR(puntos.puntos[1].distancia, recta, 0.05 * recta);
+    EXPECT_GT(puntos.puntos[0].tiempo, 0);
+    EXPECT_GE(puntos.puntos[1].tiempo, puntos.puntos[0].tiempo);
+}
+
+// Boulevard des Moulins, then Avenue de la Costa near the casino (both on Monaco's roads).
+const TPuntoCoord kMoulins = Punto(7.4288, 43.7410);
+const TPuntoCoord kCosta = Punto(7.4262, 43.7392);
+// Out at sea, south of the port: inside no map's network.
+const TPuntoCoord kMar = Punto(7.4300, 43.7200);
+
+TEST_F(MapSetRouting, MonacosMapCarriesARoadNetworkOfItsOwnRoads) {
+    auto* v = dynamic_cast<TMapaVectorialFast*>(monaco->vectorial.get());
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->TieneRedUtilizable());
+    TRedesMapa* redes = RedesDeMapa(monaco);
+    ASSERT_NE(redes, nullptr);
+    EXPECT_GT(redes->principal->num_nodos, 1000);
+    EXPECT_FALSE(redes->segunda->EsUtilizable());
+    EXPECT_EQ(dynamic_cast<TRedMapaMPVF*>(redes->principal.get())->mapa, v);
+    EXPECT_EQ(set.MapaVectorialRouting(), v);
+}
+
+TEST_F(MapSetRouting, APlaceSnapsOntoTheNearestRoadOfTheMapsInUse) {
+    TPuntoEnRed r;
+    ASSERT_TRUE(SituaEnRed(set, kMoulins, kRadioSituaRed, false, r));
+    EXPECT_EQ(r.redes, RedesDeMapa(monaco));
+    EXPECT_TRUE(r.colocacion.Valida());
+    EXPECT_GE(r.distancia, 0.0f);
+    EXPECT_LT(r.distancia, kRadioSituaRed);
+    TPuntoEnRed fuera;
+    EXPECT_FALSE(SituaEnRed(set, kMar, kRadioSituaRed, false, fuera));
+    EXPECT_EQ(fuera.redes, nullptr) << "a failed snap writes nothing";
+    TPuntoCoord sin_fijar;
+    EXPECT_FALSE(SituaEnRed(set, sin_fijar, kRadioSituaRed, false, fuera));
+}
+
+TEST_F(MapSetRouting, ALegIsRoutedOverTheMapsOwnRoads) {
+    TRuta ruta;
+    TPeticionRuta p;
+    p.inicio = kMoulins;
+    p.fin = kCosta;
+    p.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    ASSERT_GE(ruta.Count(), 2);
+    TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+    ASSERT_NE(tramos, nullptr);
+    const double metros = tramos->Distancia_Total();
+    const double recta = kMoulins.Distancia(kCosta, 1);
+    EXPECT_GE(metros, recta * 0.95);
+    EXPECT_LT(metros, recta * 4);
+    EXPECT_LT(ruta.At(0)->punto.Distancia(kMoulins, 1), 100.0);
+    EXPECT_LT(ruta.At(ruta.Count() - 1)->punto.Distancia(kCosta, 1), 100.0);
+}
+
+TEST_F(MapSetRouting, PointsOffEveryNetworkFailWithTheirTexts) {
+    struct Caso {
+        const char* nombre;
+        TPuntoCoord inicio, fin;
+        int texto;
+    };
+    // Both points are snapped before either answer is looked at: a start off the roads is reported
+    // even when the destination is off them too.
+    for (const Caso& c : {Caso{"start off", kMar, kCosta, 170}, Caso{"both off", kMar, kMar, 170},
+                          Caso{"destination off", kMoulins, kMar, 169}}) {
+        SCOPED_TRACE(c.nombre);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = c.inicio;
+        p.fin = c.fin;
+        p.ruta = &ruta;
+        EXPECT_FALSE(BuscaTramoVectorial(set, p));
+        EXPECT_STREQ(p.mensaje.c_str(), textos_ruta::Texto("MovingMap", c.texto).c_str());
+        EXPECT_EQ(ruta.Count(), 0) << "the route is left untouched";
+    }
+}
+
+TEST_F(MapSetRouting, TheShortestRouteSettingBitSwitchesTheHeadingOff) {
+    for (const int32_t params : {23, 23 & ~kParamsSinRumbo}) {
+        Config().Params_Shortest_Route = params;
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = kMoulins;
+        p.fin = kCosta;
+        p.ruta = &ruta;
+        p.rumbo = 1.0f;
+        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        EXPECT_EQ(p.rumbo, (params & kParamsSinRumbo) ? -1.0f : 1.0f) << params;
+    }
+}
+
+// Without a long-distance network there is no coarse route to give: the leg answers false with a
+// message instead of searching into a route that does not exist, and the route points mark it.
+TEST_F(MapSetRouting, ACoarseLegWithoutLongDistanceNetworksFailsAndMarksItsPoint) {
+    TPeticionRuta p;
+    p.inicio = kMoulins;
+    p.fin = kCosta;
+    EXPECT_FALSE(BuscaTramoVectorial(set, p));
+    EXPECT_EQ(p.ruta, nullptr);
+    EXPECT_STREQ(p.mensaje.c_str(), textos_ruta::kSinRedLarga);
+
+    TPuntosRuta puntos;
+    puntos.puntos.resize(3);
+    puntos.puntos[0].punto = kCosta;
+    puntos.puntos[0].tiempo = 77;
+    puntos.puntos[1].punto = kMoulins;
+    puntos.puntos[2].punto = kCosta;
+    puntos.puntos[2].tiempo = 55;
+    puntos.primero = 1;
+    EXPECT_FALSE(BuscaRutaPuntos(set, puntos, kCosta, -1.0f, nullptr));
+    EXPECT_EQ(puntos.puntos[0].tiempo, 77) << "points before the failed leg keep their values";
+    EXPECT_EQ(puntos.puntos[1].tiempo, -2);
+    EXPECT_EQ(puntos.puntos[2].tiempo, 55) << "later points are not touched";
+}
+
+TEST_F(MapSetRouting, AMapLeavingTheSetTakesItsNetworkAwayFromTheRouter) {
+    TRuta ruta;
+    TPeticionRuta p;
+    p.inicio = kMoulins;
+    p.fin = kCosta;
+    p.ruta = &ruta;
+    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+    Routing_ActualizaRedes(set);
+    ASSERT_TRUE(set.QuitaMapa(monaco));
+    monaco = nullptr;
+    TRuta otra;
+    TPeticionRuta q;
+    q.inicio = kMoulins;
+    q.fin = kCosta;
+    q.ruta = &otra;
+    EXPECT_FALSE(BuscaTramoVectorial(set, q));
+    EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::Texto("MovingMap", 170).c_str());
+    Routing_ActualizaRedes(set);
+}
+
+// Shortest legs between pairs of Monaco junctions over the loaded map, against routino's --shortest
+// on the same extract. Ours run 1 to 5 % longer, as the router's own comparison on the network alone
+// (path_search_test.cpp) finds: the two graphs differ in places still to be traced; never shorter.
+TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
+    Config().Algorithm_Shortest_Route = 2;
+    orvan_roadnet::DatosOsm datos;
+    std::string error;
+    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
+    auto nodo = [&](int64_t id) {
+        auto it = std::lower_bound(datos.nodos.begin(), datos.nodos.end(), id,
+                                   [](const orvan_roadnet::NodoOsm& n, int64_t v) { return n.id < v; });
+        EXPECT_TRUE(it != datos.nodos.end() && it->id == id) << id;
+        return Punto(it->lon, it->lat);
+    };
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
+    std::string linea;
+    int pares = 0;
+    while (std::getline(f, linea) && pares < 20) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        int64_t a = 0, b = 0;
+        std::string corto;
+        in >> a >> b >> corto;
+        if (corto == "-") continue;
+        SCOPED_TRACE(linea);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = nodo(a);
+        p.fin = nodo(b);
+        p.ruta = &ruta;
+        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        TTramosOnRoad* tramos = ruta.Get_Tramos_OnRoad();
+        const double km = (tramos ? tramos->Distancia_Total() : 0.0) / 1000.0;
+        const double suyo = std::stod(corto);
+        std::printf("%lld -> %lld: %.3f km (routino %.3f, %+.1f %%)\n", (long long)a, (long long)b, km, suyo,
+                    suyo > 0 ? 100.0 * (km - suyo) / suyo : 0.0);
+        EXPECT_GE(km, 0.99 * suyo);
+        EXPECT_LE(km, 1.05 * suyo + 0.02);
+        ++pares;
+    }
+    EXPECT_EQ(pares, 20);
+}
+
+// The data set's map opening as a test sees it: whether another thread could take the routing lock
+// while the map opened, then the map read and added to the set.
+struct AperturaVista {
+    TCjtoCharts* set = nullptr;
+    int aperturas = 0;
+    bool bloqueo_libre = false;
+};
+
+TElementoGPS* AbreMirandoElBloqueo(void* contexto, const TStringNomFitx& fichero, const char* /*opciones*/) {
+    auto* a = static_cast<AperturaVista*>(contexto);
+    TCriticalSectionZVK& bloqueo = a->set->RoutingMapas()->Bloqueo();
+    bool libre = false;
+    std::thread otro([&] {
+        if (bloqueo.TryEntra()) {
+            libre = true;
+            bloqueo.Sale();
+        }
+    });
+    otro.join();
+    a->bloqueo_libre = libre;
+    ++a->aperturas;
+    auto mapa = std::make_unique<TMapa>(a->set);
+    DString error;
+    if (!mapa->Lee(fichero, error, nullptr) || !a->set->Anyade_Mapa(mapa.get(), error)) return nullptr;
+    return mapa.release();
+}
+
+// With no map loaded, a leg opens the map of its place from the map index, before it takes the routing
+// lock (the opening adds to the set, which takes that lock from whatever thread opens), and is then
+// routed on it.
+TEST(MapSetRoutingIndex, ALegOpensTheMapOfItsPlaceFromTheIndexOutsideTheRoutingLock) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    AjustesRuta ajustes;
+    test_support::TempFolder tmp;
+    test_support::ScopedEnv home("ORVAN_HOME", tmp.Path("home"));
+    TCarpetasConocidas::DeleteGlobals();
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+    TStringNomFitx ini("gps.ini");
+    ASSERT_TRUE(TCarpetasConocidas::Set_Path_AppData(ini));
+    std::filesystem::create_directories(tmp.Path("mapas"));
+    std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", tmp.Path("mapas/monaco.mpvf"));
+    TConfig& c = Config();
+    const DString maps_antes = c.Maps2.texto.d_str();
+    c.Maps2.texto = tmp.Path("mapas").c_str();
+    c.Maps2.Parse(true);
+    CacheCeldasMPVF::Vacia();
+    {
+        TIndiceMapas indice(nullptr);
+        TMonitorProc monitor;
+        indice.Carga(&monitor, false);
+        ASSERT_GE(indice.NumMapas(), 1);
+        TCjtoCharts set(nullptr);
+        set.indice = &indice;
+        AperturaVista vista;
+        vista.set = &set;
+        set.SetAbreFichero(AbreMirandoElBloqueo, &vista);
+        ASSERT_EQ(set.NumMapas(), 0);
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = kMoulins;
+        p.fin = kCosta;
+        p.ruta = &ruta;
+        EXPECT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        EXPECT_EQ(vista.aperturas, 1) << "the destination finds the map the start opened";
+        EXPECT_TRUE(vista.bloqueo_libre);
+        EXPECT_EQ(set.NumMapas(), 1);
+        EXPECT_GE(ruta.Count(), 2);
+    }
+    CacheCeldasMPVF::Vacia();
+    c.Maps2.texto = maps_antes.c_str();
+    c.Maps2.Parse(true);
+    TCarpetasConocidas::DeleteGlobals();
+}
+
+} // namespace
