@@ -13,10 +13,9 @@
 
 namespace {
 
-uint32_t (*g_reloj_arbol)() = nullptr;
-
+// Loads are timed with the engine's tick (tests set its source).
 uint32_t AhoraMs() {
-    return g_reloj_arbol ? g_reloj_arbol() : GetTickCountAdv();
+    return GetTickCountAdv();
 }
 
 constexpr const char* kNombreHilo = "ObtenHijos";
@@ -96,10 +95,6 @@ bool TElementoGPSLoading::Retorna_Descripcion_Listas(DString& texto, bool /*band
 }
 
 // ---- The viewer's side -------------------------------------------------------------------------------
-
-void TVisor_Orvandal_Comun::SetRelojArbol(uint32_t (*reloj)()) {
-    g_reloj_arbol = reloj;
-}
 
 bool TVisor_Orvandal_Comun::Tree_Obten_Hijos(TElementoGPS* elemento, TVectorElementosGPS& hijos,
                                              TObtenHijosParams* params, TFuncFinHijos fin, void* usuario) {

@@ -246,6 +246,15 @@ public:
     static constexpr int kPeticionDemo = 49;            // demonstration data choice: kept by properties
     // A fleet distance below this is not taken.
     static constexpr double kDistanciaFlotaMinima = 1.0;
+    // The three distances the user types for the fleet (metres), each with whether it was set; the fleet
+    // control reads them.
+    struct TDistanciaFlota {
+        double metros = 0.0;
+        bool fijada = false;
+    };
+    TDistanciaFlota distancias_flota[3];
+    // How the waypoint chooser lists the waypoint files (1 for the geocache chooser, 0 normally).
+    int modo_lista_balizas = 0;
     // The popup menu: the device's own flags, then the common viewer's menu.
     void BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento) override;
     bool Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const override;

@@ -39,8 +39,11 @@ TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
     elemento_social.reset();
     cuenta_web.reset();
     cliente_nube.reset();
-    // The data tree's placeholders go first: their workers stop posting to this viewer.
+    // The data tree's placeholders go first: their workers stop posting to this viewer. They leave the
+    // list before they die, so that their own death notices find it without them.
+    std::vector<std::unique_ptr<TElementoGPSLoading>> cargas = std::move(cargas_);
     cargas_.clear();
+    cargas.clear();
     pila_dialogos_.clear();
     // The profiles tell the viewer they die while it is still whole.
     perfiles_.reset();

@@ -719,8 +719,6 @@ public:
     void Tree_Obten_Hijos_ClosedView(void* usuario);
     // Loads waiting for their end (the data set's pending placeholders).
     int CargasPendientes() const { return int(cargas_.size()); }
-    // The tick the loads are timed with (tests set a clock; null: the system's).
-    static void SetRelojArbol(uint32_t (*reloj)());
 
 protected:
     // A data-modified notice for the element (for no particular element when null).

@@ -159,7 +159,7 @@ void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resulta
     cerrar_pagina = false;
     if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
     if (resultado == 0) {
-        if (Datos()) Datos()->Balizas().modo_lista = 0;
+        modo_lista_balizas = 0;
         SetPeticionPendiente(0, nullptr);
     }
     const int tipo = PeticionPendiente();
@@ -206,8 +206,8 @@ void TVisor_OrvandalDuvari::Respuesta_Texto_Kind(int resultado, const char* text
             return;
         }
         const double metros = Unidades().Convierte_a_Metrico(v, MAG_DISTANCIA);
-        if (!std::isfinite(metros) || metros < kDistanciaFlotaMinima || !Datos()) return;
-        TControlFlotaBase::TDistanciaFlota& d = Datos()->Flota().distancias[tipo - kPeticionDistanciaFlota];
+        if (!std::isfinite(metros) || metros < kDistanciaFlotaMinima) return;
+        TDistanciaFlota& d = distancias_flota[tipo - kPeticionDistanciaFlota];
         d.metros = metros;
         d.fijada = true;
         return;

@@ -39,8 +39,6 @@ public:
     bool Contiene(const TElementoGPS* fichero) const { return ficheros_.Busca(fichero) >= 0; }
     bool Propio(const TElementoGPS* fichero) const { return propios_.Busca(fichero) >= 0; }
     TTipoObjetoGPS TipoHijo() const { return tipo_hijo_; }
-    // How a chooser lists the collection (the waypoint files: 1 for the geocache chooser, 0 normally).
-    int modo_lista = 0;
 
     // Empties both lists, deleting the owned files.
     void Vacia() override;

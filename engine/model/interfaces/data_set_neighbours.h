@@ -138,12 +138,6 @@ public:
     virtual void GuardaTotales() {}
     // Whether a track replay animation runs; none here.
     virtual bool AnimacionActiva() const { return false; }
-    // The three distances the user types for the fleet (metres), each with whether it was set.
-    struct TDistanciaFlota {
-        double metros = 0.0;
-        bool fijada = false;
-    };
-    TDistanciaFlota distancias[3];
     // The current mobile's index in the fleet; -1 none.
     virtual int IndiceMovilActual() const { return -1; }
     // The mobile at an index; none outside the list.
