@@ -162,7 +162,8 @@ void TVisor_OrvandalDuvari::Cambios_Opciones() {
     if (int(copias_opciones_.size()) != kNumVigilados) return;
     auto cambio = [this](const char* clave) {
         for (int i = 0; i < kNumVigilados; ++i)
-            if (std::strcmp(kVigilados[i].clave, clave) == 0) return !(ValorAjuste(kVigilados[i]) == copias_opciones_[size_t(i)]);
+            if (std::strcmp(kVigilados[i].clave, clave) == 0)
+                return !(ValorAjuste(kVigilados[i]) == copias_opciones_[size_t(i)]);
         return false;
     };
     auto anterior = [this](const char* clave) {

@@ -18,4 +18,3 @@ public:
 private:
     TVisor_OrvandalDuvari* visor_;
 };
-

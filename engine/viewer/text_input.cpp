@@ -49,13 +49,15 @@ constexpr int kPeticionDebug = 44;
 // The whole text as a finite number; false for anything else.
 bool LeeNumero(const char* texto, double& valor) {
     if (!texto) return false;
-    while (*texto == ' ') ++texto;
+    while (*texto == ' ')
+        ++texto;
     if (!*texto) return false;
     char* fin = nullptr;
     errno = 0;
     valor = std::strtod(texto, &fin);
     if (fin == texto || errno == ERANGE || !std::isfinite(valor)) return false;
-    while (*fin == ' ') ++fin;
+    while (*fin == ' ')
+        ++fin;
     return *fin == '\0';
 }
 
@@ -92,8 +94,8 @@ bool TVisor_Orvandal_Comun::PideTextoModo(int tipo_peticion, TElementoGPS* eleme
                                           const char* texto, const char* inicial, const char* unidad, int modo) {
     if (!callbacks_.input_text) return false;
     SetPeticionPendiente(tipo_peticion, elemento);
-    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, unidad ? unidad : "", modo,
-                                  false, nullptr);
+    callbacks_.input_text.funcion(callbacks_.input_text.app, titulo, texto, inicial, unidad ? unidad : "", modo, false,
+                                  nullptr);
     return true;
 }
 
@@ -117,9 +119,8 @@ bool TVisor_Orvandal_Comun::Pide_Velocidad_Track(TElementoGPS* elemento) {
     if (!track || !Datos() || !Datos()->ContainsElement(elemento)) return false;
     const char* titulo = IdiomaGPS().gps[kTextoTitulo].c_str();
     // A track that has times already is only overwritten on the user's yes.
-    if (track->Duracion().Segundos() > 1.0 &&
-        Datos()->MessageBox(IdiomaGPS().vuelos[kTextoSobrescribirTiempos].c_str(), titulo, MENSAJE_SI_NO) !=
-            RESPUESTA_SI)
+    if (track->Duracion().Segundos() > 1.0 && Datos()->MessageBox(IdiomaGPS().vuelos[kTextoSobrescribirTiempos].c_str(),
+                                                                  titulo, MENSAJE_SI_NO) != RESPUESTA_SI)
         return false;
     if (!track->Pregunta_Firma_Editable(true)) return false;
     DString inicial;

@@ -249,13 +249,15 @@ constexpr int kComandaCrea = 688;
 // A whole decimal number (leading blanks allowed); false for anything else.
 bool LeeEnteroPerfil(const std::string& texto, int& n) {
     const char* p = texto.c_str();
-    while (*p == ' ') ++p;
+    while (*p == ' ')
+        ++p;
     char* fin = nullptr;
     errno = 0;
     const long v = std::strtol(p, &fin, 10);
     if (fin == p || errno == ERANGE || v < -TPerfilesUsuario::kMaxPerfil || v > TPerfilesUsuario::kMaxPerfil)
         return false;
-    while (*fin == ' ') ++fin;
+    while (*fin == ' ')
+        ++fin;
     if (*fin) return false;
     n = int(v);
     return true;
@@ -338,12 +340,14 @@ void TVisor_Orvandal_Comun::Selecciona_Perfil(const char* argumento) {
         DString modo;
         modo << int(c.Preferred_3Dmode);
         Aplica_Modo_3D(modo.c_str(), false);
-        if (auto_routing || c.AutoRouting) RegistraComun("Selecciona_Perfil: the followed route is not recomputed", true);
+        if (auto_routing || c.AutoRouting)
+            RegistraComun("Selecciona_Perfil: the followed route is not recomputed", true);
     }
     if (coma != std::string::npos) {
         const std::string modo = texto.substr(coma + 1);
         if (modo == "0") {
-            if (callbacks_.close_page) callbacks_.close_page.funcion(callbacks_.close_page.app, 0, kPaginaArbol, nullptr);
+            if (callbacks_.close_page)
+                callbacks_.close_page.funcion(callbacks_.close_page.app, 0, kPaginaArbol, nullptr);
         } else if (modo == "1") {
             TCommandOrvandaladv comanda(kComandaPrograma, kTextoEditaPerfiles);
             Ejecuta_Comanda_Programa(comanda);

@@ -111,7 +111,8 @@ void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int
 // The kinds' own steps; false when the answer ends there.
 bool TVisor_OrvandalDuvari::Respuesta_Propiedades_Kind(TElementoGPS* elemento, int resultado) {
     const int tipo = PeticionPendiente();
-    const bool del_modelo = opciones_ && elemento && (elemento == opciones_.get() || opciones_->Busca_Elemento_GPS(elemento));
+    const bool del_modelo =
+        opciones_ && elemento && (elemento == opciones_.get() || opciones_->Busca_Elemento_GPS(elemento));
     if (opciones_) {
         if (tipo == kPeticionOpciones && (del_modelo || !elemento)) Cambios_Opciones();
         if (tipo == kPeticionIdioma && int(copias_opciones_.size()) > 1) {
@@ -200,7 +201,8 @@ void TVisor_OrvandalDuvari::Respuesta_Texto_Kind(int resultado, const char* text
         char* fin = nullptr;
         errno = 0;
         const double v = std::strtod(t, &fin);
-        while (fin && *fin == ' ') ++fin;
+        while (fin && *fin == ' ')
+            ++fin;
         if (fin == t || !fin || *fin || errno == ERANGE || !std::isfinite(v)) {
             ShowError("Not a valid distance");
             return;

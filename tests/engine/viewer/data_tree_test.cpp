@@ -24,13 +24,16 @@ class TNodoLento : public TElementoGPS {
 public:
     explicit TNodoLento(TElementoGPS* padre, bool lento = true) : TElementoGPS(OBJ_SINGLETON, padre), lento_(lento) {
         SetNombre(TStringNomFitx("node"));
-        for (int i = 0; i < 3; ++i) hijos_.push_back(std::make_unique<TElementoGPS>(OBJ_SINGLETON, this));
+        for (int i = 0; i < 3; ++i)
+            hijos_.push_back(std::make_unique<TElementoGPS>(OBJ_SINGLETON, this));
     }
     bool CanDoObtenHijos_Adv_Delayed() override { return lento_; }
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) override {
         ++listados;
-        while (lento_ && !suelta.load()) std::this_thread::yield();
-        for (auto& h : hijos_) hijos.Inserta(h.get());
+        while (lento_ && !suelta.load())
+            std::this_thread::yield();
+        for (auto& h : hijos_)
+            hijos.Inserta(h.get());
         ++terminados;
         return hijos.Count();
     }

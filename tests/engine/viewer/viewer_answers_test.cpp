@@ -94,8 +94,10 @@ protected:
     void TearDown() override {
         Warning_Orvandal_SetReceiver(nullptr, nullptr);
         Warning_Orvandal_SetClock(nullptr);
-        for (const auto& [s, k] : {std::pair{"TiempoReal", "TrackUp_MovingMap"}, {"Windows", "WindowsMaximizeMode"},
-                                   {"General", "Advanced_Level"}, {"Tracks", "TrackLegMode2"},
+        for (const auto& [s, k] : {std::pair{"TiempoReal", "TrackUp_MovingMap"},
+                                   {"Windows", "WindowsMaximizeMode"},
+                                   {"General", "Advanced_Level"},
+                                   {"Tracks", "TrackLegMode2"},
                                    {"Vistas", "Preferred_3Dmode"}})
             Config().SetValorDefault(s, k);
     }
@@ -109,8 +111,10 @@ protected:
         }
         DString error;
         EXPECT_TRUE(datos.Anyade_Objeto(t, error)) << error.c_str();
-        if (modificado) t->TeModifique(TeModifiqueParam(0));
-        else t->TeGuarde();
+        if (modificado)
+            t->TeModifique(TeModifiqueParam(0));
+        else
+            t->TeGuarde();
         return t;
     }
     TBalizas* Lista(const char* nombre, bool modificada) {
