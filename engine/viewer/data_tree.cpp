@@ -33,12 +33,12 @@ public:
     void Run() override {
         SetCurrentThreadPriority(kBelowNormal);
         {
-            std::lock_guard<std::mutex> g(token_->cerrojo);
-            if (token_->elemento) {
+            std::lock_guard<std::mutex> g(token_->en_uso);
+            if (TElementoGPS* nodo = token_->elemento.load()) {
                 TVectorElementosGPS hijos(10, 10, false);
                 TObtenHijosParams params;
                 params.monitor = &token_->monitor;
-                token_->elemento->ObtenHijos_Adv(hijos, &params);
+                nodo->ObtenHijos_Adv(hijos, &params);
             }
         }
         token_->monitor.texto = kTextoFin;
@@ -80,8 +80,7 @@ bool TElementoGPSLoading::Inicia() {
 }
 
 TElementoGPS* TElementoGPSLoading::Elemento() const {
-    std::lock_guard<std::mutex> g(token_->cerrojo);
-    return token_->elemento;
+    return token_->elemento.load();
 }
 
 TDibIG* TElementoGPSLoading::GetIcon(int& indice, TStringNomFitx& /*fichero*/) {

@@ -13,14 +13,22 @@
 #include "viewer/viewer.h"
 
 // What the worker shares with the placeholder and the viewer. The worker never touches the placeholder,
-// the page or the node through anything else: the node's death empties `elemento` (the viewer's
-// Destroying, under `cerrojo`, which the worker holds while it asks the node), and the viewer's death
-// empties `visor` (the worker then posts nothing).
+// the page or the node through anything else. The node's death empties `elemento` (the viewer's
+// Destroying): it takes `en_uso`, which the worker holds while it asks the node, so the user-interface
+// thread waits only when the very node being read dies. The viewer's death empties `visor` under
+// `cerrojo` (the worker then posts nothing).
 struct TTokenCargaHijos {
+    std::mutex en_uso;
+    std::atomic<TElementoGPS*> elemento{nullptr}; // the node; null once it died
     std::mutex cerrojo;
-    TElementoGPS* elemento = nullptr;       // the node; null once it died
     TVisor_Orvandal_Comun* visor = nullptr; // where the completion is posted; null once it died
     TMonitorProc monitor;                   // progress and cancel of the load
+    // The node dies: forgotten, after the worker is done with it.
+    void Olvida(const TElementoGPS* nodo) {
+        if (elemento.load() != nodo) return;
+        std::lock_guard<std::mutex> g(en_uso);
+        if (elemento.load() == nodo) elemento = nullptr;
+    }
 };
 
 // The placeholder: element type 255 under the viewer's element part. Owned by the viewer from its making

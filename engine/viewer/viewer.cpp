@@ -128,10 +128,8 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     // Steps and loads that wait for an answer must find no element that died meanwhile.
     for (TPasoDialogo& paso : pila_dialogos_)
         if (paso.elemento == elemento) paso.elemento = nullptr;
-    for (const auto& c : cargas_) {
-        std::lock_guard<std::mutex> g(c->Token()->cerrojo);
-        if (c->Token()->elemento == elemento) c->Token()->elemento = nullptr;
-    }
+    for (const auto& c : cargas_)
+        c->Token()->Olvida(elemento);
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}

@@ -119,7 +119,13 @@ TEST_F(DataTree, ASlowNodeExpandedTwiceGetsOnePlaceholderAndOneWorker) {
     Fin primero, segundo;
     TVectorElementosGPS a(10, 10, false), b(10, 10, false);
     EXPECT_TRUE(visor.Tree_Obten_Hijos(&nodo, a, nullptr, &AlFin, &primero));
+    // The worker is inside the node now: the user-interface thread must not wait for it.
+    ASSERT_TRUE(test_support::WaitUntil([&] { return nodo.listados.load() == 1; }));
     EXPECT_TRUE(visor.Tree_Obten_Hijos(&nodo, b, nullptr, &AlFin, &segundo));
+    TNodoLento rapido(&visor, false);
+    TVectorElementosGPS c(10, 10, false);
+    EXPECT_FALSE(visor.Tree_Obten_Hijos(&rapido, c, nullptr, &AlFin, &segundo));
+    EXPECT_EQ(c.Count(), 3);
     ASSERT_EQ(a.Count(), 1);
     ASSERT_EQ(b.Count(), 1);
     EXPECT_EQ(a[0], b[0]) << "the same placeholder";
