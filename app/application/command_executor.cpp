@@ -245,10 +245,13 @@ bool TSarvikApp::LoadRoutingMap(int, const char*) {
     return false;
 }
 
-TElementoGPS* TSarvikApp::GetConfigManager(int, const char* group, DString& error) {
-    error = "The settings group \"";
-    error << (group ? group : "") << "\" is not available";
-    return nullptr;
+TElementoGPS* TSarvikApp::GetConfigManager(int command, const char* group, DString& error) {
+    if (!HasViewer()) {
+        error = "The settings group \"";
+        error << (group ? group : "") << "\" is not available";
+        return nullptr;
+    }
+    return engineInterface.Visor()->GetConfigManager(error, command, group);
 }
 
 void TSarvikApp::StartRepeatingCommand(int command) {

@@ -13,6 +13,8 @@
 #include "model/dataset/shell_services.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
+#include "model/forms/options_model.h"
+#include "viewer/options_pages.h"
 #include "model/interfaces/system_numbers.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -58,21 +60,6 @@ const TEntradasCampo kEntradasCampo[] = {
      {COMANDA_ZOOM_PERFIL_XY, COMANDA_ZOOM_PERFIL_X, COMANDA_ZOOM_PERFIL_Y, COMANDA_ZOOM_PERFIL_MENOS}},
 };
 
-// A continuation that has somewhere to go takes the answer and is fired; false when it has none.
-bool DisparaContinuacion(TFuncEvent* continuacion, int codigo, const char* texto) {
-    if (!continuacion || (!continuacion->callback && !continuacion->dispatcher)) return false;
-    DString t(texto ? texto : "");
-    continuacion->Ejecuta(codigo, &t);
-    return true;
-}
-
-// An answer that nothing here handles yet: logged, so that a page that answers into nothing is seen.
-void RespuestaSinManejador(const char* que, int peticion, int resultado) {
-    DString linea(que);
-    linea << ": no handler for pending request " << peticion << " (answer " << resultado << ")";
-    RegistraComun(linea.c_str(), true);
-}
-
 bool EsPendiente(TEnumCampo c) {
     return c == CAMPO_PENDIENTE || c == CAMPO_PENDIENTE_2 || c == CAMPO_PENDIENTE_3 || c == CAMPO_PENDIENTE_4;
 }
@@ -94,6 +81,7 @@ TVisor_OrvandalDuvari::TVisor_OrvandalDuvari() : TVisor_Orvandal_Comun(nullptr),
     SetVisorRaiz(this);
     contexto_ = std::make_unique<IDC_RazudiRAZ>();
     contexto_->BindWindow(nullptr, this);
+    Registra_Servicios_Opciones();
     contexto_->invalidaVentana = [this](bool inmediato) {
         auto& cb = callbacks_device_.invalidate;
         if (cb) cb.funcion(cb.app, inmediato);
@@ -103,6 +91,7 @@ TVisor_OrvandalDuvari::TVisor_OrvandalDuvari() : TVisor_Orvandal_Comun(nullptr),
 TVisor_OrvandalDuvari::~TVisor_OrvandalDuvari() {
     // The start-up thread works on this viewer: it is stopped first (its stop waits at most 4 s).
     Libera_Thread_Arranque();
+    Desregistra_Servicios_Opciones();
     if (GetVisorRaiz() == this) SetVisorRaiz(nullptr);
 }
 
@@ -284,60 +273,6 @@ void TVisor_OrvandalDuvari::Comprueba_Carpetas_Datos(bool crear) {
 void TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas(void*) {
     if (Datos())
         Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasCreadas].c_str(), IdiomaGPS().gps[kTextoNombre].c_str(),
-                            MENSAJE_SIMPLE);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion) {
-    Notifica(elemento);
-    Config().Flush();
-    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
-    if (RespuestaEsperada() != kSinRespuesta) {
-        Respuesta_Propiedades(resultado > 0);
-        return;
-    }
-    if (PeticionPendiente()) RespuestaSinManejador("EndProperties", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resultado, TElementoGPS* /*elegido*/,
-                                             bool& cerrar_pagina, TFuncEvent* continuacion) {
-    cerrar_pagina = false;
-    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
-    if (PeticionPendiente()) RespuestaSinManejador("EndLists", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* /*fichero*/, int /*tipo*/) {
-    if (PeticionPendiente()) RespuestaSinManejador("EndFileOpen", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_Texto(int resultado, const char* texto, TFuncEvent* continuacion) {
-    if (DisparaContinuacion(continuacion, resultado, texto)) return;
-    if (PeticionPendiente()) RespuestaSinManejador("EndInputText", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEvent* continuacion) {
-    // The chosen index travels as the continuation's text, in decimal.
-    DString indice;
-    indice << elegida;
-    if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
-    if (PeticionPendiente()) RespuestaSinManejador("EndAskRadio", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode*/) {
-    if (PeticionPendiente()) RespuestaSinManejador("EndAskGeoCode", PeticionPendiente(), resultado);
-}
-
-void TVisor_OrvandalDuvari::Respuesta_MessageBox(int boton) {
-    if (PeticionPendiente() != kPeticionCarpetasDatos) {
-        if (PeticionPendiente()) RespuestaSinManejador("EndMessageBox", PeticionPendiente(), boton);
-        return;
-    }
-    SetPeticionPendiente(0, nullptr);
-    if (boton == RESPUESTA_SI) {
-        Comprueba_Carpetas_Datos(true);
-        return;
-    }
-    if (Datos())
-        Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasNoCreadas].c_str(), IdiomaGPS().gps[kTextoNombre].c_str(),
                             MENSAJE_SIMPLE);
 }
 

@@ -15,6 +15,7 @@
 #include "viewer/map_view_context.h"
 #include "viewer/viewer.h"
 
+class TConfigManagerMain;
 class TEspacioTrabajo;
 class TFuncEvent;
 class TThreadStart;
@@ -231,6 +232,59 @@ public:
     bool Rellena_Vista_Workspace(TEspacioTrabajo& espacio) override;
     void Tras_Quitar_Relieve() override;
 
+    // ---- Questions and answers (viewer_answers.cpp) ----
+    // Pending kinds the device viewer asks itself.
+    static constexpr int kPeticionOpciones = 2;         // the options page (a settings group)
+    static constexpr int kPeticionBaliza = 3;           // properties of a new waypoint
+    static constexpr int kPeticionBalizaRespuesta = 4;  // properties of a waypoint made for an answer
+    static constexpr int kPeticionRenombrar = 7;        // the new name of a file (text)
+    static constexpr int kPeticionDistanciaFlota = 23;  // 23 to 25: the fleet's three distances (text)
+    static constexpr int kPeticionIdioma = 36;          // the language page
+    static constexpr int kPeticionListaFicheros = 56;   // a list of a file container
+    static constexpr int kPeticionTrackDerivado = 74;   // properties of a derived track
+    static constexpr int kPeticionPerfilNuevo = 76;     // the options page of a new profile
+    static constexpr int kPeticionDemo = 49;            // demonstration data choice: kept by properties
+    // A fleet distance below this is not taken.
+    static constexpr double kDistanciaFlotaMinima = 1.0;
+    // The three distances the user types for the fleet (metres), each with whether it was set; the fleet
+    // control reads them.
+    struct TDistanciaFlota {
+        double metros = 0.0;
+        bool fijada = false;
+    };
+    TDistanciaFlota distancias_flota[3];
+    // How the waypoint chooser lists the waypoint files (1 for the geocache chooser, 0 normally).
+    int modo_lista_balizas = 0;
+    // The popup menu: the device's own flags, then the common viewer's menu.
+    void BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento) override;
+    bool Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const override;
+    // Commands for the program go to its executor (at once on the user-interface thread).
+    bool Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) override;
+
+    // ---- Options pages, language change and settings reset (options_pages.cpp) ----
+    // The section command and the language page command.
+    static constexpr int kComandaOpcionesGPS = 1013;
+    static constexpr int kComandaIdioma = 1514;
+    // The element of the options model that the command opens: the section (empty: the whole model;
+    // command 1013 with none: "GPS"), after reading "options.qxml" once. Null with the error text when
+    // the file cannot be read or has no such section; the model is then dropped and read again next time.
+    TElementoGPS* GetConfigManager(DString& error, int comanda, const char* seccion);
+    // Answers true once after an options page changed "General"/"Advanced_Level".
+    bool RefreshMenu();
+    // The model (null before the first call and after a failure) and how many times the file was read.
+    TElementoGPS* ModeloOpciones() const;
+    int LecturasOpciones() const { return lecturas_opciones_; }
+    // The language change: texts reloaded as a slow process, then what depends on them.
+    void Cambia_Idioma(int idioma);
+    // Every setting back to the defaults file (gps.default of the first data folder, after asking at an
+    // advanced level) or to the built-in defaults; the default profiles are made again.
+    void Reset_Configuracion();
+    // The options page closed: acts on the settings that changed since it opened.
+    void Cambios_Opciones();
+    // The settings the viewer writes through the options model (TServiciosOpciones); registered by the
+    // constructor while this viewer lives.
+    class TServiciosOpcionesVisor;
+
 
 private:
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
@@ -281,4 +335,16 @@ private:
     bool aviso_carpetas_pendiente_ = false;
     TThreadStart* thread_arranque_ = nullptr; // owned: deleted by Libera_Thread_Arranque
     std::atomic<int> cargas_datos_arranque_{0};
+    // Options pages (options_pages.cpp): the model, the values of the watched settings when a page opened.
+    std::unique_ptr<TConfigManagerMain> opciones_;
+    std::vector<DString> copias_opciones_;
+    bool refresca_menu_ = false;
+    bool vehiculo_cambiado_ = false;
+    int lecturas_opciones_ = 0;
+    std::unique_ptr<TServiciosOpcionesVisor> servicios_opciones_;
+    void Registra_Servicios_Opciones();
+    void Desregistra_Servicios_Opciones();
+    // The answers' parts (viewer_answers.cpp).
+    bool Respuesta_Propiedades_Kind(TElementoGPS* elemento, int resultado);
+    void Respuesta_Texto_Kind(int resultado, const char* texto);
 };

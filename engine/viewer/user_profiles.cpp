@@ -3,6 +3,7 @@
 #include "viewer/user_profiles.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +13,11 @@
 #include "base/ini_file.h"
 #include "base/known_folders.h"
 #include "base/program_language.h"
+#include "base/program_log.h"
 #include "base/vectors.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/data_set.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "viewer/viewer.h"
 
@@ -163,4 +168,246 @@ void TVisor_Orvandal_Comun::InitDefaultProfiles(bool recarga) {
     }
     c.Profile = activo;
     perfiles_->Recarga_Perfiles();
+}
+
+// ---- Entries of the data tree and their menus ----------------------------------------------------------
+
+namespace {
+
+constexpr const char* kIconoActividad = "sports-activity/activity";
+// The commands of a profile's menu and the label {H1327} of its selection.
+constexpr int kComandaSelecciona = 2451;
+constexpr int kComandaBorra = 685;
+constexpr int kTextoSelecciona = 1327;
+
+} // namespace
+
+TDibIG* TPerfilUsuario::GetIcon(int& indice, TStringNomFitx& fichero) {
+    DString ruta(kIconoActividad);
+    ruta << actividad_;
+    fichero = TStringNomFitx(ruta.c_str());
+    indice = -1;
+    return nullptr;
+}
+
+bool TPerfilUsuario::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
+    DString numero;
+    numero << numero_;
+    if (int(flags) & kMenuSoloSeleccion) {
+        DString arg(numero);
+        arg << ",0";
+        comandas.Anyade_Comanda(kComandaSelecciona, false, nullptr, arg.c_str());
+        return true;
+    }
+    DString arg(numero);
+    arg << ",1";
+    comandas.Anyade_Comanda(kComandaSelecciona, false, IdiomaGPS().menu[kTextoSelecciona].c_str(), arg.c_str());
+    comandas.Anyade_Comanda(kComandaBorra, false, nullptr, numero.c_str());
+    return true;
+}
+
+int TPerfilesUsuario::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
+    for (const auto& p : perfiles_)
+        if (p) hijos.Inserta(p.get());
+    return hijos.Count();
+}
+
+bool TPerfilesUsuario::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
+    for (const auto& p : perfiles_)
+        if (p.get() == elemento) return true;
+    return false;
+}
+
+int TPerfilesUsuario::Indice(int numero) const {
+    for (size_t i = 0; i < perfiles_.size(); ++i)
+        if (perfiles_[i]->Numero() == numero) return int(i);
+    return -1;
+}
+
+// ---- Creating, switching and deleting profiles ---------------------------------------------------------
+
+namespace {
+
+// Language texts of section H: {H1313} a new profile's description, {H1318} delete it?, {H1319} the only
+// profile stays; {E1} the caption.
+constexpr int kTextoNuevoPerfil = 1313;
+constexpr int kTextoBorrarPerfil = 1318;
+constexpr int kTextoUnicoPerfil = 1319;
+constexpr int kTextoTitulo = 1;
+// The command that tells the program what happened, and its texts.
+constexpr int kComandaPrograma = 2359;
+constexpr const char* kTextoCreadoPlantilla = "create_profile_template";
+constexpr const char* kTextoCreadoCopia = "create_profile_copy";
+constexpr const char* kTextoEditaPerfiles = "editprofiles";
+// The page the selection with mode 0 closes.
+constexpr const char* kPaginaArbol = "pageArbolDeDatos";
+// Profile commands.
+constexpr int kComandaCopia = 686;
+constexpr int kComandaReinicia = 687;
+constexpr int kComandaCrea = 688;
+
+// A whole decimal number (leading blanks allowed); false for anything else.
+bool LeeEnteroPerfil(const std::string& texto, int& n) {
+    const char* p = texto.c_str();
+    while (*p == ' ')
+        ++p;
+    char* fin = nullptr;
+    errno = 0;
+    const long v = std::strtol(p, &fin, 10);
+    if (fin == p || errno == ERANGE || v < -TPerfilesUsuario::kMaxPerfil || v > TPerfilesUsuario::kMaxPerfil)
+        return false;
+    while (*fin == ' ')
+        ++fin;
+    if (*fin) return false;
+    n = int(v);
+    return true;
+}
+
+} // namespace
+
+void TVisor_Orvandal_Comun::Crea_Perfil(const char* argumento) {
+    TConfig& c = Config();
+    int a = -1;
+    if (argumento && *argumento && !LeeEnteroPerfil(argumento, a)) {
+        ShowError("Not a profile number");
+        return;
+    }
+    const int actividad = c.ProfileActivity;
+    const int n = perfiles_->Count();
+    const int b = n > 0 ? (*perfiles_)[n - 1].Numero() + 1 : -1;
+    if (b < 1 || b > TPerfilesUsuario::kMaxPerfil) {
+        ShowError("No profile number is free");
+        return;
+    }
+    bool creado = false;
+    bool de_plantilla = false;
+    if (a < 1) {
+        creado = c.CreateProfile(Plantilla_Actividad(actividad), b);
+        de_plantilla = creado;
+        if (!creado) a = c.Profile;
+    }
+    if (!creado) creado = c.CloneProfileIfNew(a, b);
+    c.Profile = b;
+    if (!creado) return;
+    c.ProfileDefinition = IdiomaGPS().menu[kTextoNuevoPerfil].c_str();
+    if (de_plantilla) c.ProfileActivity = actividad;
+    c.Flush();
+    Recarga_Perfiles();
+    Datos_Modificados(nullptr, 0);
+    TCommandOrvandaladv aviso(kComandaPrograma, de_plantilla ? kTextoCreadoPlantilla : kTextoCreadoCopia);
+    Ejecuta_Comanda_Programa(aviso);
+}
+
+void TVisor_Orvandal_Comun::Reinicia_Perfil() {
+    TConfig& c = Config();
+    const int actividad = c.ProfileActivity;
+    const int t = Plantilla_Actividad(actividad);
+    const int n = c.Profile;
+    const DString descripcion = c.ProfileDefinition.d_str();
+    // The defaults file is made again from the template: the old one goes first.
+    TStringNomFitx defecto;
+    c.GetProfileFilename(n, true, defecto);
+    c.LoadProfile(-1);
+    TStringNomFitx plantilla;
+    c.GetProfileTemplateFilename(t, plantilla);
+    const bool hay_plantilla = TFitxUtils::Existe_Fichero(plantilla);
+    if (hay_plantilla) TFitxUtils::Delete_File(defecto);
+    const bool copiada = hay_plantilla && c.CreateProfile(t, n);
+    c.LoadProfile(n);
+    if (!copiada) return;
+    c.ProfileDefinition = descripcion.c_str();
+    c.ProfileActivity = actividad;
+    c.Flush();
+    Recarga_Perfiles();
+    Datos_Modificados(nullptr, 0);
+}
+
+void TVisor_Orvandal_Comun::Selecciona_Perfil(const char* argumento) {
+    TConfig& c = Config();
+    const std::string texto = argumento ? argumento : "";
+    const size_t coma = texto.find(',');
+    const std::string primera = texto.substr(0, coma);
+    int n = -1;
+    if (!primera.empty() && !LeeEnteroPerfil(primera, n)) {
+        ShowError("Not a profile number");
+        return;
+    }
+    const int activo = c.Profile;
+    const int destino = n < 1 ? activo : n;
+    if (destino != activo || n < 1) {
+        const bool auto_routing = c.AutoRouting;
+        c.Profile = destino;
+        DString modo;
+        modo << int(c.Preferred_3Dmode);
+        Aplica_Modo_3D(modo.c_str(), false);
+        if (auto_routing || c.AutoRouting)
+            RegistraComun("Selecciona_Perfil: the followed route is not recomputed", true);
+    }
+    if (coma != std::string::npos) {
+        const std::string modo = texto.substr(coma + 1);
+        if (modo == "0") {
+            if (callbacks_.close_page)
+                callbacks_.close_page.funcion(callbacks_.close_page.app, 0, kPaginaArbol, nullptr);
+        } else if (modo == "1") {
+            TCommandOrvandaladv comanda(kComandaPrograma, kTextoEditaPerfiles);
+            Ejecuta_Comanda_Programa(comanda);
+        }
+    }
+    Datos_Modificados(nullptr, 0);
+}
+
+void TVisor_Orvandal_Comun::Borra_Perfil(const char* argumento, bool pregunta) {
+    TConfig& c = Config();
+    int n = c.Profile;
+    if (argumento && *argumento && !LeeEnteroPerfil(argumento, n)) {
+        ShowError("Not a profile number");
+        return;
+    }
+    const char* titulo = IdiomaGPS().gps[kTextoTitulo].c_str();
+    if (perfiles_->Count() <= 1) {
+        if (Datos()) Datos()->MessageBox(IdiomaGPS().menu[kTextoUnicoPerfil].c_str(), titulo, MENSAJE_SIMPLE);
+        return;
+    }
+    if (pregunta && (!Datos() || Datos()->MessageBox(IdiomaGPS().menu[kTextoBorrarPerfil].c_str(), titulo,
+                                                     MENSAJE_SI_NO) != RESPUESTA_SI))
+        return;
+    if (n == c.Profile) {
+        const int i = perfiles_->Indice(n);
+        const int otro = i + 1 < perfiles_->Count() ? i + 1 : i - 1;
+        if (otro >= 0) {
+            DString arg;
+            arg << (*perfiles_)[otro].Numero();
+            Selecciona_Perfil(arg.c_str());
+        }
+    }
+    c.DeleteProfile(n);
+    // Deleting drops the chained profile file: the active profile is chained again.
+    if (c.Profile != n) c.LoadProfile(c.Profile);
+    Recarga_Perfiles();
+    Datos_Modificados(nullptr, 0);
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& r) {
+    switch (r.comanda) {
+    case kComandaBorra:
+        Borra_Perfil(r.argumento.c_str(), true);
+        return true;
+    case kComandaCopia: {
+        DString activo;
+        activo << int(Config().Profile);
+        Crea_Perfil(activo.c_str());
+        return true;
+    }
+    case kComandaReinicia:
+        Reinicia_Perfil();
+        return true;
+    case kComandaCrea:
+        Crea_Perfil(r.argumento.c_str());
+        return true;
+    case kComandaSelecciona:
+        Selecciona_Perfil(r.argumento.c_str());
+        return true;
+    default:
+        return false;
+    }
 }

@@ -17,6 +17,12 @@ public:
     TPerfilUsuario(TElementoGPS* lista, const char* nombre, int numero, int actividad);
     int Numero() const { return numero_; }
     int Actividad() const { return actividad_; }
+    // "sports-activity/activity" and the activity number.
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    // With flag 0x400 only 2451 "n,0"; otherwise 2451 "n,1" ({H1327}) and 685 "n".
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // The flag of a menu that only selects.
+    static constexpr int kMenuSoloSeleccion = 0x400;
 
 private:
     int numero_;
@@ -45,6 +51,12 @@ public:
     const TPerfilUsuario& operator[](int i) const { return *perfiles_[static_cast<size_t>(i)]; }
     // The profile whose number is the active "Profile"; null when none is listed.
     TPerfilUsuario* ObtenHijoSelect() override;
+    // The data tree's children: the profiles in order.
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return Count(); }
+    bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;
+    // The index of profile n in the list; -1 when it is not listed.
+    int Indice(int numero) const;
 
     // The number of a profile file name ("gps03.ini" with extension "ini" is 3); 0 when the name is not
     // the settings file's base, digits and that extension, or the number is out of 1..kMaxPerfil.

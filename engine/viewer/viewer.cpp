@@ -4,6 +4,7 @@
 #include "viewer/viewer.h"
 
 #include "viewer/camera_flight.h"
+#include "viewer/data_tree.h"
 #include "viewer/map_view_context.h"
 
 #include <atomic>
@@ -38,6 +39,12 @@ TVisor_Orvandal_Comun::~TVisor_Orvandal_Comun() {
     elemento_social.reset();
     cuenta_web.reset();
     cliente_nube.reset();
+    // The data tree's placeholders go first: their workers stop posting to this viewer. They leave the
+    // list before they die, so that their own death notices find it without them.
+    std::vector<std::unique_ptr<TElementoGPSLoading>> cargas = std::move(cargas_);
+    cargas_.clear();
+    cargas.clear();
+    pila_dialogos_.clear();
     // The profiles tell the viewer they die while it is still whole.
     perfiles_.reset();
     destruyendo_ = true;
@@ -118,6 +125,11 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
     if (foco_ == elemento) foco_ = nullptr;
+    // Steps and loads that wait for an answer must find no element that died meanwhile.
+    for (TPasoDialogo& paso : pila_dialogos_)
+        if (paso.elemento == elemento) paso.elemento = nullptr;
+    for (const auto& c : cargas_)
+        c->Token()->Olvida(elemento);
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}
@@ -161,13 +173,19 @@ bool TVisor_Orvandal_Comun::Comanda_Marcada(int comanda) const {
 
 void TVisor_Orvandal_Comun::ShowError(const char* texto) {
     if (!texto || !*texto) {
-        RegistraComun("ShowError: (empty)", true);
+        Warning_Orvandal(kWarningErrorVacio, "TVisor_Orvandal_Comun::ShowError => mensaje VACIO", 0);
         return;
     }
     if (std::strcmp(texto, kSinError) == 0) return;
     const bool informacion = texto[0] == kPrefijoInformacion;
-    ServiciosFachada().MensajeUsuario(informacion ? texto + 1 : texto, IdiomaGPS().gps[kTextoTituloMensajes].c_str(),
-                                      informacion ? MENSAJE_INFORMACION : MENSAJE_ERROR);
+    const char* mostrado = informacion ? texto + 1 : texto;
+    const char* titulo = IdiomaGPS().gps[kTextoTituloMensajes].c_str();
+    const uint32_t estilo = informacion ? MENSAJE_INFORMACION : MENSAJE_ERROR;
+    // The data set's message path: the program's box when it registered one, else the system's.
+    if (datos_)
+        datos_->MessageBox(mostrado, titulo, estilo);
+    else
+        ServiciosFachada().MensajeUsuario(mostrado, titulo, estilo);
 }
 
 void TVisor_Orvandal_Comun::Notifica(TElementoGPS* elemento) {

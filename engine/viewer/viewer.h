@@ -9,6 +9,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
@@ -36,6 +37,8 @@ class TRectCoord;
 class TFrontEndVisor;
 class TServicioAmigosVisor;
 class TTransicionador3D;
+class TElementoGPSLoading;
+class TVectorComandas;
 
 // Owned by the engine facade; user-interface thread only, but for ShowError_Diferido and the element
 // notices (GarbageDelete, Destroying), which any thread may send. It does not own the data set, the
@@ -584,6 +587,139 @@ public:
     // Whether the view navigates a route (the key cursor then leaves the selection alone).
     virtual bool Navegando_Ruta_Vista() { return false; }
 
+    // ---- Questions to the user and their answers ----
+    // Pending request kinds that the common viewer asks and answers.
+    static constexpr int kPeticionReduccion = 10;       // number of points of a track (text)
+    static constexpr int kPeticionRutaDesdeTrack = 11;  // route points from a track (text)
+    static constexpr int kPeticionGuardar = 17;         // dialog step: save without removal
+    static constexpr int kPeticionGuardarPregunta = 18; // dialog step: ask to save before closing
+    static constexpr int kPeticionGuardarQuitar = 19;   // save, then remove
+    static constexpr int kPeticionGiro = 28;            // a heading in degrees (text)
+    static constexpr int kPeticionVelocidad = 34;       // a constant speed for a track's times (text)
+    static constexpr int kPeticionNombreBalizas = 38;   // the name of a new waypoint file (text)
+    static constexpr int kPeticionNombreRuta = 39;      // the name of a new route file (text)
+    static constexpr int kPeticionAlarmaCampo = 47;     // properties of a field alarm
+    static constexpr int kPeticionGuardarCerrar = 52;   // the ask-to-save question of a closing
+    static constexpr int kPeticionAmigosA = 65;         // the friends list choice: kept by text answers
+    // Text input modes of PideTexto: text, number with a unit, whole number.
+    static constexpr int kEntradaTexto = 0;
+    static constexpr int kEntradaUnidad = 1;
+    static constexpr int kEntradaEntero = 2;
+    // A route from a track has at least this many points.
+    static constexpr int kMinPuntosRuta = 3;
+    // The text input request with its mode and unit text (text_input.cpp); false, nothing pending,
+    // without the program's callback.
+    bool PideTextoModo(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,
+                       const char* inicial, const char* unidad, int modo);
+    // The requests of text_input.cpp: each records its pending kind when the request was sent.
+    bool Pide_Reduccion_Puntos(TElementoGPS* elemento);
+    bool Pide_Ruta_Desde_Track(TElementoGPS* elemento);
+    bool Pide_Velocidad_Track(TElementoGPS* elemento);
+    bool Pide_Nombre_Fichero_Balizas();
+    // The common answer of a text input (ok 1: confirmed): the operation of the pending kind.
+    virtual void Fin_Pide_Texto(int ok, const char* texto);
+    // The pending request's text (the save chain's filters, the friends' message).
+    const DString& TextoPeticion() const { return peticion_texto_; }
+    void SetTextoPeticion(const char* texto) { peticion_texto_ = texto ? texto : ""; }
+
+    // ---- Errors, closing and element menus (element_closing.cpp) ----
+    // Warning of an empty error text.
+    static constexpr int kWarningErrorVacio = 33011;
+    // Menu flags of BuildPopupMenu.
+    static constexpr int kMenuSinMapa = 0x4;
+    static constexpr int kMenuCorto = 0x800;
+    static constexpr int kMenuRestringido = 0x2 | 0x80 | 0x100 | 0x400;
+    // The map window state of point editing, in which the popup has no edit submenu.
+    static constexpr int kEstadoSinSubmenu = 22;
+    // Notice that the program must be restarted ({E317}, system-modal).
+    void Aviso_Reinicio_Programa();
+    void ShowError_Callback(const char* texto) { ShowError(texto); }
+    // True when the file may be written: no element uses it and it does not exist, or the user said yes
+    // (an element that used it is taken out of the view first).
+    bool Confirma_Sobrescribir(const char* fichero);
+    // True when the element is saved in its file (saved now when it was not).
+    bool Asegura_Guardado(TElementoGPS* elemento);
+    // Asks whether to save the modified element before it closes (pending kind 52).
+    void Pregunta_Guardar_Al_Cerrar(TElementoGPS* elemento);
+    // Closes an element: 1 closed (or the friends service left), 0 nothing closed or a question asked.
+    virtual int Cierra_Elemento(TElementoGPS* elemento, int modo);
+    // Whether the element is one the viewer or its data set still holds (the device viewer's answer).
+    virtual bool Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const;
+    // The popup menu of the element (null: the map) with the menu flags.
+    virtual void BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento);
+    bool SetMenuRaro(TVectorComandas& comandas, const char* menu, const char* opciones, bool flag) const override;
+    // The closing commands 281, 353 and 403 and the close-all commands; false for any other number.
+    bool Ejecuta_Comanda_Cierre(TCommandOrvandaladv& comanda);
+    // The close-all command of a mobile (281).
+    void Cierra_Movil(TElementoGPS* elemento);
+
+    // ---- Setting writes, closing lists and ask-to-save answers (ask_to_save.cpp) ----
+    // Writes a setting from text and applies its effect; false when the store refuses the key.
+    virtual bool SetValorConfig(const char* seccion, const char* clave, const char* valor);
+    // Closes the elements of the list; true when nothing waits for the user.
+    bool Comanda_Elementos_Cerrar(TVectorElementosGPS& lista);
+    bool Cierra_Mapas(TElementoGPS* elemento);
+    bool Cierra_Listas_Waypoints(TElementoGPS* elemento);
+    bool Cierra_Tracks(TElementoGPS* elemento);
+    bool Cierra_Rutas(TElementoGPS* elemento);
+    bool Cierra_Capas(TElementoGPS* elemento);
+    bool Cierra_Otros_Tracks(TElementoGPS* elemento);
+    void Guarda_Listas_Waypoints(TElementoGPS* elemento);
+    // The answer to a message box the common viewer asked (6 yes, 7 no, 2 cancel).
+    virtual void Respuesta_MessageBox_Comun(int boton);
+    // The dialog step stack: steps {kind, element, text} run one after another.
+    struct TPasoDialogo {
+        int tipo = 0;
+        TElementoGPS* elemento = nullptr; // cleared when the element dies
+        DString texto;
+    };
+    void Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto);
+    int PasosDialogo() const { return int(pila_dialogos_.size()); }
+    void Vacia_Pila_Dialogos() { pila_dialogos_.clear(); }
+    // Pops the top step and runs it; with none left the pending kind becomes 0. The step's element.
+    TElementoGPS* Continua_Pila_Dialogos();
+    // Saves the element to its file (asking a name when it has none) and removes it when asked; the
+    // dialog chain goes on after it.
+    bool Guarda_Elemento(TElementoGPS* elemento, bool quitar);
+    // Every loaded track is recalculated and coloured again; how many times since construction.
+    void Recalcula_Tracks();
+    int RecalculosTracks() const { return recalculos_tracks_; }
+    // Hands a command to the program's executor (the device viewer's); false when none takes it.
+    virtual bool Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda);
+    // The view's 3D mode from a text (the 3D view commands fill it: until then the request is logged).
+    virtual void Aplica_Modo_3D(const char* texto, bool animado);
+
+    // ---- User profiles (user_profiles.cpp) ----
+    // Command 688/686: a new profile from the template (number below 1) or a copy of that profile.
+    void Crea_Perfil(const char* argumento);
+    // Recreates the active profile from its activity's template, keeping its description and activity.
+    void Reinicia_Perfil();
+    // Command 2451: "n" or "n,mode" switches to profile n (n below 1: re-selects the active one).
+    void Selecciona_Perfil(const char* argumento);
+    // Command 685: deletes the profile (empty: the active one), after asking when pregunta is set.
+    void Borra_Perfil(const char* argumento, bool pregunta);
+    // The profile commands 685 to 688 and 2451; false for any other number.
+    bool Ejecuta_Comanda_Perfiles(TCommandOrvandaladv& comanda);
+
+    // ---- The data tree (data_tree.cpp) ----
+    // The page's end function: (user data, element, result).
+    using TFuncFinHijos = void (*)(void* usuario, TElementoGPS* elemento, int resultado);
+    // Warnings of the data tree's loads: slow, placeholder not pending, page closed.
+    static constexpr int kWarningCargaLenta = 33006;
+    static constexpr int kWarningCargaPerdida = 33007;
+    static constexpr int kWarningCargaSinPagina = 33008;
+    // A load longer than this is logged.
+    static constexpr uint32_t kCargaLentaMs = 1000;
+    // The children of an element for the data tree: true when a placeholder was given (the page's end
+    // function runs on the user-interface thread when the real children are ready), false when the
+    // children were given at once.
+    bool Tree_Obten_Hijos(TElementoGPS* elemento, TVectorElementosGPS& hijos, TObtenHijosParams* params,
+                          TFuncFinHijos fin, void* usuario);
+    // A page closes: its pending loads will not call it.
+    void Tree_Obten_Hijos_ClosedView(void* usuario);
+    // Loads waiting for their end (the data set's pending placeholders).
+    int CargasPendientes() const { return int(cargas_.size()); }
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -651,4 +787,12 @@ private:
     std::atomic<bool> abriendo_ficheros_{false};
     std::unique_ptr<TOpenFileNameOrvan> peticion_abrir_;
     void Abre_Diferido(void* copia);
+    // Questions and answers.
+    DString peticion_texto_;
+    int recalculos_tracks_ = 0;
+    std::vector<TPasoDialogo> pila_dialogos_;
+    // The data tree's pending loads (placeholders owned here until their end runs).
+    std::vector<std::unique_ptr<TElementoGPSLoading>> cargas_;
+    void Fin_Carga_Hijos(void* carga);
+    friend class TElementoGPSLoading;
 };

@@ -1,7 +1,7 @@
 // What the option pages (option_fields.h, options_model.h) ask of the subsystems above the model: the
 // map viewer's settings changes, GPS-restart request, restart message and commands; the GPS input's
 // protocol list; the online services' logins; the IGC naming of tracks; the value lists of list fields.
-// The viewer (engine/viewer) registers its own services at start-up with SetServiciosOpciones; until
+// The device viewer (engine/viewer/options_pages.h) registers its own services while it lives; until
 // then the bases here answer: settings are changed straight in the settings table, nothing else acts.
 // Called on the user-interface thread.
 #pragma once

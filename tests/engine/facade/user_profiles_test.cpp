@@ -5,11 +5,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "base/known_folders.h"
 #include "child_process.h"
 #include "facade/engine_interface.h"
 #include "facade/program_log_gps.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/device_data_set.h"
+#include "model/interfaces/system_numbers.h"
 #include "platform/ui_message_queue.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -154,6 +158,197 @@ TEST(UserProfiles, TheStartMakesTheDefaultsOnceAndKeepsTheUsersFiles) {
         EXPECT_NE(log.find("command:168"), std::string::npos);
         delete motor;
     });
+}
+
+// The program's side of a profile operation: its message boxes (answered as the test says), the commands
+// handed to it, the pages it is asked to close and its language-change notices.
+struct Programa {
+    int respuesta = RESPUESTA_SI;
+    std::vector<std::string> cajas;
+    std::vector<std::string> comandas;
+    std::vector<std::string> paginas;
+    int idiomas = 0;
+};
+int Caja(void* app, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+    auto* p = static_cast<Programa*>(app);
+    p->cajas.emplace_back(texto ? texto : "");
+    return p->respuesta;
+}
+void Comanda(void* app, TCommandOrvandaladv& c, bool) {
+    static_cast<Programa*>(app)->comandas.push_back(std::to_string(c.comanda) + " " + c.argumento.c_str());
+}
+void CierraPagina(void* app, int, const char* nombre, TElementoGPS*) {
+    static_cast<Programa*>(app)->paginas.emplace_back(nombre ? nombre : "");
+}
+void Idioma(void* app) {
+    ++static_cast<Programa*>(app)->idiomas;
+}
+
+// The device viewer with its data set and the program's callbacks.
+struct VisorPerfiles {
+    VisorPerfiles() : datos(&visor) {
+        visor.SetDatos(&datos);
+        datos.SetCallbackMessageBox(&Caja, &programa);
+        visor.CallbacksDevice().ejecuta_comanda.Set(&Comanda, &programa);
+        visor.Callbacks().close_page.Set(&CierraPagina, &programa);
+        visor.Callbacks().language_changed.Set(&Idioma, &programa);
+    }
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+    Programa programa;
+};
+
+TEST(UserProfiles, ANewProfileFromTheTemplateTakesTheNumberAfterTheLast) {
+    Carpetas c;
+    c.Plantilla(4, Perfil("General", 4));
+    for (const char* f : {"gps01.default", "gps02.default", "gps05.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
+    EnHijo([&] {
+        c.Usa();
+        Config().Init();
+        Config().LoadProfile(1);
+        VisorPerfiles v;
+        v.visor.Recarga_Perfiles();
+        v.visor.Crea_Perfil("0");
+        EXPECT_EQ(int(Config().Profile), 6);
+        EXPECT_TRUE(fs::exists(c.Dato("gps06.default")));
+        ASSERT_EQ(v.visor.Perfiles().Count(), 4);
+        EXPECT_EQ(v.visor.Perfiles()[3].Numero(), 6);
+        EXPECT_EQ(v.visor.Perfiles()[3].Actividad(), 4);
+        ASSERT_EQ(v.programa.comandas.size(), 1u);
+        EXPECT_EQ(v.programa.comandas[0], "2359 create_profile_template");
+        // A text that is no number creates nothing.
+        v.visor.Crea_Perfil("x");
+        EXPECT_EQ(v.visor.Perfiles().Count(), 4);
+        EXPECT_EQ(int(Config().Profile), 6);
+    });
+}
+
+TEST(UserProfiles, DeletingTheActiveProfileSwitchesToTheNextOrThePrevious) {
+    struct Caso {
+        int activo, siguiente;
+    };
+    for (const Caso& k : {Caso{2, 5}, Caso{5, 2}}) {
+        Carpetas c;
+        for (const char* f : {"gps01.default", "gps02.default", "gps05.default"}) Spit(c.Dato(f), Perfil("P", 4));
+        Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=" + std::to_string(k.activo) + "\r\n");
+        EnHijo([&] {
+            c.Usa();
+            Config().Init();
+            Config().LoadProfile(k.activo);
+            VisorPerfiles v;
+            v.visor.Recarga_Perfiles();
+            v.visor.Borra_Perfil("", true);
+            EXPECT_EQ(v.programa.cajas.size(), 1u) << "asked first";
+            EXPECT_EQ(int(Config().Profile), k.siguiente);
+            EXPECT_EQ(Config().ProfileLoaded(), k.siguiente) << "the new active profile stays chained";
+            const std::string n = "gps0" + std::to_string(k.activo);
+            EXPECT_FALSE(fs::exists(c.Dato(n + ".default")));
+            EXPECT_FALSE(fs::exists(c.Dato(n + ".ini")));
+            EXPECT_EQ(v.visor.Perfiles().Count(), 2);
+        });
+    }
+}
+
+TEST(UserProfiles, DeletingAnotherProfileKeepsTheActiveOneChainedAndTheOnlyOneStays) {
+    Carpetas c;
+    for (const char* f : {"gps01.default", "gps02.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
+    EnHijo([&] {
+        c.Usa();
+        Config().Init();
+        Config().LoadProfile(1);
+        VisorPerfiles v;
+        v.visor.Recarga_Perfiles();
+        v.visor.Borra_Perfil("2", false);
+        EXPECT_FALSE(fs::exists(c.Dato("gps02.default")));
+        EXPECT_EQ(Config().ProfileLoaded(), 1) << "per-profile settings still go to the active profile's file";
+        // The only profile left is refused with a message; nothing is deleted.
+        v.visor.Borra_Perfil("1", false);
+        EXPECT_EQ(v.programa.cajas.size(), 1u);
+        EXPECT_TRUE(fs::exists(c.Dato("gps01.default")));
+        EXPECT_EQ(int(Config().Profile), 1);
+        // Stray arguments are refused.
+        v.visor.Borra_Perfil("1x", false);
+        EXPECT_TRUE(fs::exists(c.Dato("gps01.default")));
+    });
+}
+
+TEST(UserProfiles, SelectingAProfileLoadsItAndActsOnTheMode) {
+    Carpetas c;
+    for (const char* f : {"gps01.default", "gps03.default"}) Spit(c.Dato(f), Perfil("P", 4));
+    Spit(c.Dato("gps.ini"), "[TiempoReal]\r\nProfile=1\r\n");
+    EnHijo([&] {
+        c.Usa();
+        Config().Init();
+        VisorPerfiles v;
+        v.visor.Recarga_Perfiles();
+        TCommandOrvandaladv r(2451, "3,0");
+        EXPECT_TRUE(v.visor.Ejecuta_Comanda(r));
+        EXPECT_EQ(int(Config().Profile), 3);
+        ASSERT_EQ(v.programa.paginas.size(), 1u);
+        EXPECT_EQ(v.programa.paginas[0], "pageArbolDeDatos");
+        v.visor.Selecciona_Perfil("1,1");
+        EXPECT_EQ(int(Config().Profile), 1);
+        ASSERT_EQ(v.programa.comandas.size(), 1u);
+        EXPECT_EQ(v.programa.comandas[0], "2359 editprofiles");
+        v.visor.Selecciona_Perfil("abc,1");
+        EXPECT_EQ(int(Config().Profile), 1) << "not a number: nothing switches";
+    });
+}
+
+TEST(UserProfiles, AProfilesMenuAndIcon) {
+    TPerfilUsuario p(nullptr, "Bike", 7, 5);
+    TVectorComandas solo;
+    p.SetMenuPopup(solo, EFlagsContextMenuElemGPS(TPerfilUsuario::kMenuSoloSeleccion), -1);
+    ASSERT_EQ(solo.Count(), 1);
+    EXPECT_EQ(solo[0].command, 2451);
+    EXPECT_STREQ(solo[0].param.c_str(), "7,0");
+    EXPECT_TRUE(solo[0].name.IsEmpty());
+    TVectorComandas menu;
+    p.SetMenuPopup(menu, EFlagsContextMenuElemGPS(0), -1);
+    ASSERT_EQ(menu.Count(), 2);
+    EXPECT_STREQ(menu[0].param.c_str(), "7,1");
+    EXPECT_EQ(menu[1].command, 685);
+    EXPECT_STREQ(menu[1].param.c_str(), "7");
+    int indice = 0;
+    TStringNomFitx icono;
+    p.GetIcon(indice, icono);
+    EXPECT_STREQ(icono.c_str(), "sports-activity/activity5");
+}
+
+TEST(UserProfiles, TheLanguageChangeRescansTheProfiles) {
+    Carpetas c;
+    Spit(c.Dato("gps01.default"), Perfil("One", 4));
+    EnHijo([&] {
+        c.Usa();
+        VisorPerfiles v;
+        v.visor.Recarga_Perfiles();
+        Spit(c.Dato("gps02.default"), Perfil("Two", 5));
+        v.visor.Cambia_Idioma(1);
+        EXPECT_EQ(v.visor.Perfiles().Count(), 2);
+        EXPECT_EQ(v.programa.idiomas, 1);
+    });
+}
+
+TEST(UserProfiles, TheSettingsResetTakesGpsDefaultAfterTheYes) {
+    for (int respuesta : {RESPUESTA_SI, RESPUESTA_NO}) {
+        Carpetas c;
+        const std::string data = c.carpeta.MakeFolder("data");
+        Spit(data + "/gps.default", "[Windows]\r\nWindowsMaximizeMode=1\r\n");
+        Spit(c.Dato("gps.ini"), "[General]\r\nAdvanced_Level=1\r\n[Windows]\r\nWindowsMaximizeMode=2\r\n");
+        EnHijo([&] {
+            c.Usa();
+            Config().Init();
+            Config().Data.texto = data.c_str();
+            Config().Data.Parse(true);
+            VisorPerfiles v;
+            v.programa.respuesta = respuesta;
+            v.visor.Reset_Configuracion();
+            EXPECT_EQ(v.programa.cajas.size(), 1u);
+            EXPECT_EQ(int(Config().WindowsMaximizeMode), respuesta == RESPUESTA_SI ? 1 : 3) << respuesta;
+        });
+    }
 }
 
 } // namespace

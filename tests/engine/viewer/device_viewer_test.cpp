@@ -306,20 +306,24 @@ TEST(DeviceViewerAnswers, AContinuationTakesTheAnswerAndLeavesThePendingRequest)
     EXPECT_EQ(visor.PeticionPendiente(), 23) << "answers through a continuation do not touch the request";
 }
 
-TEST(DeviceViewerAnswers, AnAnswerWithNoHandlerIsLoggedAndCallsNothing) {
+TEST(DeviceViewerAnswers, AnAnswerOfAnUnknownKindIsLoggedAndEndsTheRequest) {
     TVisor_OrvandalDuvari visor;
     test_support::TempFolder carpeta;
     test_support::CapturedProgramLog log(carpeta.Path("log.txt"));
     TFuncEvent sin_destino; // no callback: it has nowhere to go
-    visor.SetPeticionPendiente(23, nullptr);
+    constexpr int kDesconocida = 999;
+    visor.SetPeticionPendiente(kDesconocida, nullptr);
     visor.Respuesta_Texto(1, "x", &sin_destino);
-    visor.Respuesta_Texto(1, "x", nullptr);
+    EXPECT_EQ(visor.PeticionPendiente(), 0) << "the common text answer ends every request it does not keep";
+    EXPECT_NE(log.Text().find("Fin_Pide_Texto: no operation for pending request 999"), std::string::npos)
+        << log.Text();
+    visor.SetPeticionPendiente(kDesconocida, nullptr);
     bool cerrar = true;
     visor.Respuesta_Listas(nullptr, 1, nullptr, cerrar, nullptr);
+    EXPECT_EQ(visor.PeticionPendiente(), kDesconocida);
+    EXPECT_NE(log.Text().find("EndLists: no handler for pending request 999"), std::string::npos);
     visor.Respuesta_MessageBox(RESPUESTA_SI);
-    EXPECT_EQ(visor.PeticionPendiente(), 23);
-    EXPECT_NE(log.Text().find("EndInputText: no handler for pending request 23"), std::string::npos) << log.Text();
-    EXPECT_NE(log.Text().find("EndMessageBox: no handler for pending request 23"), std::string::npos);
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
 }
 
 } // namespace

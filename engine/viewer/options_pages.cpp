@@ -1,0 +1,242 @@
+// The device viewer's options pages (device_viewer.h): the options model read from "options.qxml" and
+// handed out by section, the settings whose change needs more than a store (compared when the page
+// closes), the menu refresh flag, the language change and the settings reset; and the options model's
+// services (TServiciosOpciones) that the viewer fills while it lives. User-interface thread.
+#include <cstring>
+#include <string>
+
+#include "base/file_utils.h"
+#include "base/known_folders.h"
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/file_collection.h"
+#include "model/dataset/shell_services.h"
+#include "model/forms/option_services.h"
+#include "model/forms/options_model.h"
+#include "model/interfaces/system_numbers.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+#include "viewer/options_pages.h"
+
+namespace {
+
+// The settings compared when an options page closes, in the order of the copies.
+struct TAjusteVigilado {
+    const char* seccion;
+    const char* clave;
+};
+constexpr TAjusteVigilado kVigilados[] = {
+    {"Coordenadas", "Datum"},
+    {"General", "num_idioma"},
+    {"General", "voice"},
+    {"General", "Advanced_Level"},
+    {"Directorios", "Maps2"},
+    {"Directorios", "Data"},
+    {"Windows", "WindowsMaximizeMode"},
+    {"Windows", "WindowsScale3"},
+    {"Windows", "BacklightSaveBatsTimer"},
+    {"DEM", "Sombreado_Todo_DEM"},
+    {"DEM", "Salto_Color_Todo_DEM"},
+    {"DEM", "Pintar_Curvas_Nivel_DEM"},
+    {"Colores", "Hypsometric_Colors"},
+    {"TiempoReal", "AskReRoutingAtStart"},
+    {"TiempoReal", "Metodo_Energia_Estimada"},
+    {"TiempoReal", "Show_Current_Track_In_Map"},
+    {"TiempoReal", "Profile"},
+    {"TiempoReal", "Vehicle_Type"},
+    {"TiempoReal", "AutoRouting"},
+    {"Tracks", "TrackLegMode2"},
+    {"Tracks", "TrackLegDistanceInterval"},
+    {"Tracks", "TrackLegTimeInterval"},
+    {"Tracks", "TrackLegChangeAlarm"},
+    {"Tracks", "TrackLegChangeAlarmFitx"},
+};
+constexpr int kNumVigilados = int(sizeof(kVigilados) / sizeof(kVigilados[0]));
+
+// The section command 1013 opens without a name.
+constexpr const char* kSeccionGPS = "GPS";
+// The section of a new profile's page.
+constexpr const char* kSeccionPerfilNuevo = "create_profile_template";
+// Commands for the program and the viewer: the screen scale, a vehicle change, the backlight timer.
+constexpr int kComandaEscala = 194;
+constexpr int kComandaVehiculo = 2462;
+constexpr int kComandaLuz = 168;
+constexpr int kComandaListaMapas = 364;
+// Language texts: {H772} the language change's progress, {H547} take gps.default?, {E1} the caption.
+constexpr int kTextoCambioIdioma = 772;
+constexpr int kTextoDefectos = 547;
+constexpr int kTextoTitulo = 1;
+// The settings file's defaults file looked for in the first data folder.
+constexpr const char* kFicheroDefectos = "gps.default";
+
+DString ValorAjuste(const TAjusteVigilado& a) {
+    DString v;
+    Config().GetValorStr(a.seccion, a.clave, v);
+    return v;
+}
+
+struct TCambioIdioma {
+    int idioma;
+};
+
+bool Proceso_Cambio_Idioma(void* valor, DString& /*error*/, TMonitorProc* /*monitor*/) {
+    IdiomaGPS().Cambia_Idioma_Configurado(static_cast<TCambioIdioma*>(valor)->idioma);
+    return true;
+}
+
+} // namespace
+
+bool TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Modifica_Config(TElementoGPS* /*visor*/, const char* seccion,
+                                                                     const char* clave, const char* texto) {
+    return visor_->SetValorConfig(seccion, clave, texto);
+}
+
+void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Reinicia_GPS(TElementoGPS* /*visor*/) {
+    if (visor_->opciones_) visor_->opciones_->reinicio_gps = true;
+}
+
+void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Aviso_Reinicio_Programa(TElementoGPS* /*visor*/) {
+    visor_->Aviso_Reinicio_Programa();
+}
+
+void TVisor_OrvandalDuvari::TServiciosOpcionesVisor::Ejecuta_Comanda(TElementoGPS* /*visor*/, int comanda,
+                                                                     const char* argumento) {
+    TCommandOrvandaladv r(comanda, argumento);
+    if (!visor_->Ejecuta_Comanda(r)) visor_->Ejecuta_Comanda_Elemento(r);
+}
+
+void TVisor_OrvandalDuvari::Registra_Servicios_Opciones() {
+    servicios_opciones_ = std::make_unique<TServiciosOpcionesVisor>(this);
+    SetServiciosOpciones(servicios_opciones_.get());
+}
+
+void TVisor_OrvandalDuvari::Desregistra_Servicios_Opciones() {
+    if (&ServiciosOpciones() == servicios_opciones_.get()) SetServiciosOpciones(nullptr);
+    opciones_.reset();
+}
+
+TElementoGPS* TVisor_OrvandalDuvari::ModeloOpciones() const {
+    return opciones_.get();
+}
+
+TElementoGPS* TVisor_OrvandalDuvari::GetConfigManager(DString& error, int comanda, const char* seccion) {
+    const bool nuevo = !opciones_;
+    if (nuevo) opciones_ = std::make_unique<TConfigManagerMain>(this);
+    std::string nombre = seccion ? seccion : "";
+    if (comanda == kComandaIdioma) {
+        opciones_->Crea_Seleccion_Idioma();
+    } else if (comanda != 0 && nuevo) {
+        ++lecturas_opciones_;
+        if (!opciones_->LeeXML(error)) {
+            opciones_.reset();
+            return nullptr;
+        }
+    }
+    if (nombre.empty() && comanda == kComandaOpcionesGPS) nombre = kSeccionGPS;
+    TElementoGPS* resultado = opciones_.get();
+    if (!nombre.empty()) {
+        resultado = opciones_->Busca_Seccion(nombre.c_str());
+        if (!resultado) {
+            error = "Section ";
+            error << nombre.c_str() << " not found in options.qxml";
+            opciones_.reset();
+            return nullptr;
+        }
+    }
+    copias_opciones_.clear();
+    for (const TAjusteVigilado& a : kVigilados)
+        copias_opciones_.push_back(ValorAjuste(a));
+    opciones_->reinicio_gps = false;
+    SetPeticionPendiente(nombre == kSeccionPerfilNuevo ? kPeticionPerfilNuevo : kPeticionOpciones, nullptr);
+    return resultado;
+}
+
+bool TVisor_OrvandalDuvari::RefreshMenu() {
+    const bool r = refresca_menu_;
+    refresca_menu_ = false;
+    return r;
+}
+
+void TVisor_OrvandalDuvari::Cambios_Opciones() {
+    if (int(copias_opciones_.size()) != kNumVigilados) return;
+    auto cambio = [this](const char* clave) {
+        for (int i = 0; i < kNumVigilados; ++i)
+            if (std::strcmp(kVigilados[i].clave, clave) == 0)
+                return !(ValorAjuste(kVigilados[i]) == copias_opciones_[size_t(i)]);
+        return false;
+    };
+    auto anterior = [this](const char* clave) {
+        for (int i = 0; i < kNumVigilados; ++i)
+            if (std::strcmp(kVigilados[i].clave, clave) == 0) return copias_opciones_[size_t(i)];
+        return DString();
+    };
+    TConfig& c = Config();
+    if (cambio("Datum") && Datos()) Datos()->Cambia_Datums_Todo(std::atoi(anterior("Datum").c_str()), int(c.Datum));
+    if (cambio("num_idioma") || cambio("voice")) Cambia_Idioma(int(c.num_idioma));
+    if (cambio("WindowsMaximizeMode")) {
+        auto& cb = callbacks_device_.actu_screen;
+        if (cb) cb.funcion(cb.app);
+    }
+    if (cambio("WindowsScale3")) {
+        TCommandOrvandaladv r(kComandaEscala);
+        Ejecuta_Comanda_UI(r, true);
+    }
+    if (cambio("Advanced_Level")) refresca_menu_ = true;
+    if (cambio("Metodo_Energia_Estimada")) Recalcula_Tracks();
+    if (cambio("BacklightSaveBatsTimer")) {
+        TCommandOrvandaladv r(kComandaLuz);
+        Ejecuta_Comanda(r);
+    }
+    if (cambio("Profile")) c.ProfileId = int(c.Profile);
+    if (cambio("Vehicle_Type")) vehiculo_cambiado_ = true;
+    if (cambio("Maps2") || cambio("Data")) {
+        if (cambio("Data") && Datos()) Datos()->Vacia_Listas_Carpetas();
+    }
+    copias_opciones_.clear();
+}
+
+void TVisor_OrvandalDuvari::Cambia_Idioma(int idioma) {
+    TCambioIdioma cambio{idioma};
+    DString error;
+    ServiciosFachada().Ejecuta_Proceso_Lento(&Proceso_Cambio_Idioma, &cambio, error,
+                                             IdiomaGPS().menu[kTextoCambioIdioma].c_str(),
+                                             IdiomaGPS().gps[kTextoTitulo].c_str());
+    SetObjetoSeleccionado(nullptr, -1, false);
+    // The options model holds the old texts: it is read again at its next use.
+    opciones_.reset();
+    copias_opciones_.clear();
+    Datos_Modificados(nullptr, 0);
+    auto& cb = Callbacks().language_changed;
+    if (cb) cb.funcion(cb.app);
+    TCommandOrvandaladv lista_mapas(kComandaListaMapas);
+    Ejecuta_Comanda(lista_mapas);
+    if (Datos()) {
+        DString mensaje;
+        if (TElementoGPS* actual = Datos()->Balizas().FicheroActual(mensaje)) Cierra_Elemento(actual, 0);
+    }
+    Recarga_Perfiles();
+}
+
+void TVisor_OrvandalDuvari::Reset_Configuracion() {
+    opciones_.reset();
+    copias_opciones_.clear();
+    TConfig& c = Config();
+    DString defectos;
+    c.Data.Parse(false);
+    DString carpeta = c.Data.Carpeta(0);
+    if (int(c.Advanced_Level) != 0 && !carpeta.IsEmpty() && carpeta.c_str()[0] == '/') {
+        if (carpeta.Ultimo_Caracter() != '/') carpeta << "/";
+        DString fichero(carpeta);
+        fichero << kFicheroDefectos;
+        if (TFitxUtils::Existe_Fichero(TStringNomFitx(fichero.c_str())) && Datos() &&
+            Datos()->MessageBox(IdiomaGPS().menu[kTextoDefectos].c_str(), IdiomaGPS().gps[kTextoTitulo].c_str(),
+                                MENSAJE_SI_NO) == RESPUESTA_SI)
+            defectos = fichero;
+    }
+    c.ResetToDefaults(defectos);
+    InitDefaultProfiles(true);
+    DString modo;
+    modo << int(c.Preferred_3Dmode);
+    Aplica_Modo_3D(modo.c_str(), false);
+}

@@ -1,0 +1,20 @@
+// The options model's services as the device viewer answers them (options_pages.cpp): made and
+// registered by the device viewer's constructor, unregistered by its destructor. UI thread.
+#pragma once
+
+#include "model/forms/option_services.h"
+#include "viewer/device_viewer.h"
+
+// The options model's services: settings through the viewer's SetValorConfig, the restart requests and
+// the commands it runs.
+class TVisor_OrvandalDuvari::TServiciosOpcionesVisor : public TServiciosOpciones {
+public:
+    explicit TServiciosOpcionesVisor(TVisor_OrvandalDuvari* visor) : visor_(visor) {}
+    bool Modifica_Config(TElementoGPS* visor, const char* seccion, const char* clave, const char* texto) override;
+    void Reinicia_GPS(TElementoGPS* visor) override;
+    void Aviso_Reinicio_Programa(TElementoGPS* visor) override;
+    void Ejecuta_Comanda(TElementoGPS* visor, int comanda, const char* argumento) override;
+
+private:
+    TVisor_OrvandalDuvari* visor_;
+};

@@ -1,0 +1,251 @@
+// The device viewer's answers to the program's pages (device_viewer.h: the End* completions of the engine
+// interface). A continuation with a target takes the answer and the pending request is not looked at;
+// otherwise the pending request's kind decides, and the kinds the device viewer did not ask go to the
+// common viewer (text_input.cpp, ask_to_save.cpp). The pending element is cleared when its element dies
+// (the viewer's Destroying), so an answer never reaches an element deleted meanwhile. UI thread only.
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+#include "base/deferred_calls.h"
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "geodesy/units.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/file_collection.h"
+#include "model/forms/options_model.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "model/interfaces/system_numbers.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+// The device popup's own flags: no menu, the one entry 4600, the four entries 3500-3504.
+constexpr int kMenuNada = 0x10;
+constexpr int kMenuUnico = 0x1000;
+constexpr int kMenuCuatro = 0x800;
+constexpr int kComandaUnica = 4600;
+constexpr int kComandasCuatro[] = {3500, 3501, 3502, 3504};
+// The kinds whose text answer ends in the device viewer without more.
+constexpr int kSinMasTexto[] = {19, 17, 9, 1, 5, 72, 41, 3, 4, 47, 12, 35, 13};
+// The kinds a properties answer leaves pending (choosers shown again).
+constexpr int kQuedanPropiedades[] = {1, 5, 72};
+// The command that tells the program a vehicle changed.
+constexpr int kComandaVehiculo = 2462;
+
+// A continuation that has somewhere to go takes the answer and is fired; false when it has none.
+bool DisparaContinuacion(TFuncEvent* continuacion, int codigo, const char* texto) {
+    if (!continuacion || (!continuacion->callback && !continuacion->dispatcher)) return false;
+    DString t(texto ? texto : "");
+    continuacion->Ejecuta(codigo, &t);
+    return true;
+}
+
+// An answer that nothing here handles: logged, so that a page that answers into nothing is seen.
+void RespuestaSinManejador(const char* que, int peticion, int resultado) {
+    DString linea(que);
+    linea << ": no handler for pending request " << peticion << " (answer " << resultado << ")";
+    RegistraComun(linea.c_str(), true);
+}
+
+template <size_t N> bool En(const int (&lista)[N], int v) {
+    for (int x : lista)
+        if (x == v) return true;
+    return false;
+}
+
+} // namespace
+
+// ---- Menus and the alive test ------------------------------------------------------------------------
+
+void TVisor_OrvandalDuvari::BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento) {
+    lista.Vacia();
+    if (elemento && !Es_Elemento_Vivo(elemento, -1)) return;
+    if (flags & kMenuNada) return;
+    if (flags & kMenuUnico) {
+        lista << kComandaUnica;
+        return;
+    }
+    if (flags & kMenuCuatro) {
+        for (int c : kComandasCuatro)
+            lista << c;
+        return;
+    }
+    TVisor_Orvandal_Comun::BuildPopupMenu(lista, flags, elemento);
+}
+
+bool TVisor_OrvandalDuvari::Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const {
+    if (!elemento) return false;
+    if (opciones_ && (elemento == opciones_.get() || opciones_->Busca_Elemento_GPS(elemento))) return true;
+    return TVisor_Orvandal_Comun::Es_Elemento_Vivo(elemento, indice);
+}
+
+bool TVisor_OrvandalDuvari::Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) {
+    if (Ejecuta_Comanda_UI(comanda, true)) return true;
+    return TVisor_Orvandal_Comun::Ejecuta_Comanda_Programa(comanda);
+}
+
+// ---- Properties ------------------------------------------------------------------------------------
+
+void TVisor_OrvandalDuvari::Respuesta_Propiedades_UI(TElementoGPS* elemento, int resultado, TFuncEvent* continuacion) {
+    Notifica(elemento);
+    Config().Flush();
+    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
+    if (!Respuesta_Propiedades_Kind(elemento, resultado)) return;
+    if (RespuestaEsperada() != kSinRespuesta) Respuesta_Propiedades(resultado > 0);
+    const int tipo = PeticionPendiente();
+    if (En(kQuedanPropiedades, tipo)) return;
+    if (tipo == kPeticionTrackDerivado && Datos())
+        if (auto* t = dynamic_cast<TTrack*>(Datos()->TrackOfElement(ElementoPeticion())))
+            t->Recalculate(true, true, true, nullptr);
+    if (vehiculo_cambiado_) {
+        vehiculo_cambiado_ = false;
+        TCommandOrvandaladv r(kComandaVehiculo);
+        Ejecuta_Comanda_UI(r, true);
+    }
+    if (tipo != kPeticionDemo) SetPeticionPendiente(0, nullptr);
+}
+
+// The kinds' own steps; false when the answer ends there.
+bool TVisor_OrvandalDuvari::Respuesta_Propiedades_Kind(TElementoGPS* elemento, int resultado) {
+    const int tipo = PeticionPendiente();
+    const bool del_modelo =
+        opciones_ && elemento && (elemento == opciones_.get() || opciones_->Busca_Elemento_GPS(elemento));
+    if (opciones_) {
+        if (tipo == kPeticionOpciones && (del_modelo || !elemento)) Cambios_Opciones();
+        if (tipo == kPeticionIdioma && int(copias_opciones_.size()) > 1) {
+            // The recorded language is the second watched setting.
+            DString actual;
+            Config().GetValorStr("General", "num_idioma", actual);
+            if (!(actual == copias_opciones_[1])) Cambia_Idioma(int(Config().num_idioma));
+        }
+        if (tipo == kPeticionPerfilNuevo && del_modelo && resultado <= 0) Borra_Perfil("", false);
+    }
+    if (tipo == kPeticionBaliza || tipo == kPeticionBalizaRespuesta) {
+        TElementoGPS* baliza = ElementoPeticion();
+        if (!baliza) {
+            SetPeticionPendiente(0, nullptr);
+            return false;
+        }
+        if (resultado > 0) {
+            baliza->PonFlag(TElementoGPS::kFlagMarcado, false);
+            baliza->Predeterminar();
+            if (tipo == kPeticionBaliza) {
+                TElementoGPS* fichero = const_cast<TElementoGPS*>(baliza->GetPersistentElem());
+                SetPeticionPendiente(0, nullptr);
+                if (fichero) {
+                    fichero->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
+                    Guarda_Elemento(fichero, false);
+                }
+                return false;
+            }
+            Actu_Rect_Datos(false, baliza, 0);
+        } else {
+            if (ElementoProximidad() == baliza) SetElementoProximidad(nullptr);
+            Elimina_Objeto(baliza, nullptr, false);
+        }
+    }
+    if (tipo == kPeticionAlarmaCampo) {
+        Actu_Rect_Datos(false, nullptr, 0);
+    }
+    return true;
+}
+
+// ---- Lists -----------------------------------------------------------------------------------------
+
+void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resultado, TElementoGPS* elegido,
+                                             bool& cerrar_pagina, TFuncEvent* continuacion) {
+    cerrar_pagina = false;
+    if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
+    if (resultado == 0) {
+        modo_lista_balizas = 0;
+        SetPeticionPendiente(0, nullptr);
+    }
+    const int tipo = PeticionPendiente();
+    if (tipo == kPeticionListaFicheros && elegido) {
+        if (TElementoGPS* padre = elegido->GetPadre()) SetObjetoSeleccionado(padre, -1, true);
+        return;
+    }
+    if (tipo != 0) RespuestaSinManejador("EndLists", tipo, resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* /*fichero*/, int /*tipo*/) {
+    if (PeticionPendiente()) RespuestaSinManejador("EndFileOpen", PeticionPendiente(), resultado);
+}
+
+// ---- Text input ------------------------------------------------------------------------------------
+
+void TVisor_OrvandalDuvari::Respuesta_Texto(int resultado, const char* texto, TFuncEvent* continuacion) {
+    if (DisparaContinuacion(continuacion, resultado, texto)) return;
+    Respuesta_Texto_Kind(resultado, texto);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_Texto_Kind(int resultado, const char* texto) {
+    const int tipo = PeticionPendiente();
+    const char* t = texto ? texto : "";
+    if (tipo == kPeticionRenombrar) {
+        TElementoGPS* e = ElementoPeticion();
+        SetPeticionPendiente(0, nullptr);
+        if (resultado == 1 && e && Datos() && *t) {
+            if (Datos()->Renombra_Fichero(e, t)) Datos_Modificados(e, 0);
+        }
+        return;
+    }
+    if (En(kSinMasTexto, tipo)) return;
+    if (tipo >= kPeticionDistanciaFlota && tipo < kPeticionDistanciaFlota + 3) {
+        // The kind's answer is taken whatever the page's code; a value that is no number or is below
+        // a metre changes nothing.
+        SetPeticionPendiente(0, nullptr);
+        char* fin = nullptr;
+        errno = 0;
+        const double v = std::strtod(t, &fin);
+        while (fin && *fin == ' ')
+            ++fin;
+        if (fin == t || !fin || *fin || errno == ERANGE || !std::isfinite(v)) {
+            ShowError("Not a valid distance");
+            return;
+        }
+        const double metros = Unidades().Convierte_a_Metrico(v, MAG_DISTANCIA);
+        if (!std::isfinite(metros) || metros < kDistanciaFlotaMinima) return;
+        TDistanciaFlota& d = distancias_flota[tipo - kPeticionDistanciaFlota];
+        d.metros = metros;
+        d.fijada = true;
+        return;
+    }
+    Fin_Pide_Texto(resultado, t);
+}
+
+// ---- Option questions, message boxes, geocoding ------------------------------------------------------
+
+void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEvent* continuacion) {
+    // The chosen index travels as the continuation's text, in decimal.
+    DString indice;
+    indice << elegida;
+    if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
+    const int tipo = PeticionPendiente();
+    SetPeticionPendiente(0, nullptr);
+    if (tipo) RespuestaSinManejador("EndAskRadio", tipo, resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_GeoCode(int resultado, TGeoCode& /*geocode*/) {
+    const int tipo = PeticionPendiente();
+    SetPeticionPendiente(0, nullptr);
+    if (tipo) RespuestaSinManejador("EndAskGeoCode", tipo, resultado);
+}
+
+void TVisor_OrvandalDuvari::Respuesta_MessageBox(int boton) {
+    if (PeticionPendiente() != kPeticionCarpetasDatos) {
+        Respuesta_MessageBox_Comun(boton);
+        return;
+    }
+    SetPeticionPendiente(0, nullptr);
+    if (boton == RESPUESTA_SI) {
+        Comprueba_Carpetas_Datos(true);
+        return;
+    }
+    if (Datos())
+        Datos()->MessageBox(IdiomaGPS().menu[kTextoCarpetasNoCreadas].c_str(), IdiomaGPS().gps[kTextoNombre].c_str(),
+                            MENSAJE_SIMPLE);
+}
