@@ -129,8 +129,9 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
     const bool latitud = v.find('N') != std::string::npos || v.find('S') != std::string::npos;
     if (cbbDirection) {
         cbbDirection->list->items.Vacia();
-        for (const char* h :
-             latitud ? std::initializer_list<const char*>{"N", "S"} : std::initializer_list<const char*>{"E", "W"})
+        const char* const norteSur[] = {"N", "S"};
+        const char* const esteOeste[] = {"E", "W"};
+        for (const char* h : latitud ? norteSur : esteOeste)
             cbbDirection->list->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(h, nullptr, nullptr));
         cbbDirection->SetAttribute("mode", "Window");
     }

@@ -126,7 +126,9 @@ void TPageFolderOpen::ListaArbol(const DString& start, int level, int depth) {
     }
 }
 
-void TPageFolderOpen::Fill(const DString& folder) {
+void TPageFolderOpen::Fill(const DString& destino) {
+    // A copy: the caller may pass a member that the fill changes.
+    const DString folder = destino;
     rowPaths.clear();
     if (lstItems) {
         lstItems->items.Vacia();
@@ -206,12 +208,16 @@ void TPageFolderOpen::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
     if (n == "load") return;
     if (n == "listBoxElementSelected") {
-        if (lstItems && lstItems->selectedIndex >= 0 && lstItems->selectedIndex < int(rowPaths.size()))
-            Fill(rowPaths[size_t(lstItems->selectedIndex)]);
+        if (lstItems && lstItems->selectedIndex >= 0 && lstItems->selectedIndex < int(rowPaths.size())) {
+            // A copy: the fill empties the row paths.
+            const DString ruta = rowPaths[size_t(lstItems->selectedIndex)];
+            Fill(ruta);
+        }
         return;
     }
     if (n == "openFolderParent") {
-        Fill(CarpetaSuperior(TStringNomFitx(ConBarraFinal(currentFolder).c_str())));
+        const DString arriba = CarpetaSuperior(TStringNomFitx(ConBarraFinal(currentFolder).c_str()));
+        Fill(arriba);
         return;
     }
     if (n == "ok" || n == "cancel") {
