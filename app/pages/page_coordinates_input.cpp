@@ -136,7 +136,6 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
         cbbDirection->SetAttribute("mode", "Window");
     }
     const DString grado = Traduce(*this, "{E97}");
-    const float escala = engine ? engine->skin.scale : 1.0f;
     if (format < 4) {
         const TFormato& f = kFormatos[format];
         if (txtValue[1]) SetFocus(txtValue[1], true);
@@ -159,7 +158,8 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
                 t->visible = 1;
                 Pon(t, palabras[size_t(campo.word)]);
                 t->maxLength = campo.width;
-                if (campo.minimumWidth > 0) t->minimumWidth = int(campo.minimumWidth * escala);
+                // Read as the page file's sizes are: scaled by the skin.
+                if (campo.minimumWidth > 0) t->SetAttribute("minimumWidth", std::to_string(campo.minimumWidth).c_str());
             }
             switch (format) {
             case 0:
@@ -240,6 +240,7 @@ bool TPageCoordinatesInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElement
         t->showVirtualKeyboardOnlyOnClick = 0;
     }
     if (kbbKeyboardBox) {
+        kbbKeyboardBox->ShowNumericKeys();
         kbbKeyboardBox->SetEnabledKeys("1234567890-+");
         kbbKeyboardBox->visible = engine && engine->HasHardwareKeyboard() ? 0 : 1;
     }
