@@ -55,8 +55,8 @@ protected:
         return Dialogs::Abre<TPageFileOpen>("TPageFileOpen", {static_cast<const void*>(&r)});
     }
     // The record holds the engine's type table, which is not copied: each request is made on the heap.
-    static std::unique_ptr<TOpenFileNameOrvan> Peticion(const std::string& folders, const char* filter = "All files|*.*",
-                                                        int mode = 0, const char* file = "") {
+    static std::unique_ptr<TOpenFileNameOrvan>
+    Peticion(const std::string& folders, const char* filter = "All files|*.*", int mode = 0, const char* file = "") {
         auto r = std::make_unique<TOpenFileNameOrvan>();
         r->carpeta = folders.c_str();
         r->filtro = filter;
@@ -166,7 +166,7 @@ TEST_F(FileDialog, ATypeListsTheFilesOfItsPatternsInAnyCase) {
     };
     for (const CasoTipos& c : casos) {
         auto pr = Peticion(f, c.filter);
-    TOpenFileNameOrvan& r = *pr;
+        TOpenFileNameOrvan& r = *pr;
         r.tipo = c.type;
         TPageFileOpen* p = Abre(r);
         ASSERT_NE(p, nullptr);
