@@ -304,6 +304,9 @@ void TPageFileOpen::SubeCarpeta() {
 }
 
 void TPageFileOpen::Responde(bool accepted) {
+    // One answer per request: a second "ok" or "cancel" arriving while the page closes changes nothing.
+    if (answered) return;
+    answered = true;
     if (!options.modal) {
         if (accepted)
             g_end_file_open(app, 1, options.file.c_str(), options.typeIndex + 1);

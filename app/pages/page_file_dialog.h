@@ -77,6 +77,7 @@ public:
     std::vector<DString> shownNames; // one per list row
     bool nameEdited = false;
     bool atRootList = false;
+    bool answered = false; // the request was answered (accepted or cancelled)
 
     TPDAUIEngineElement *lblTitle = nullptr, *boxFile = nullptr, *boxContainer = nullptr, *btnCancel = nullptr,
                         *btnOk = nullptr, *btnOpenFolderParent = nullptr, *usercontrolBottomBar = nullptr;

@@ -261,6 +261,8 @@ TEST_F(FileDialog, OkOnAFileOpensItAtOnceAndAMissingTypedFileIsReported) {
 TEST_F(FileDialog, CancelAnswersTheEngineOnceWithNothing) {
     TPageFileOpen* p = Abre(*Peticion(sd));
     Envia(p, "cancel");
+    Envia(p, "cancel");
+    Envia(p, "ok2");
     engine->CloseMarkedPages(false);
     ASSERT_EQ(Respuestas().size(), 1u);
     EXPECT_EQ(Respuestas()[0].accepted, 0);
