@@ -404,8 +404,25 @@ int TSarvikApp::ShowLists(TElementoGPS* object, int flags, const TTipoObjetoGPS*
 }
 
 int TSarvikApp::ShowFileOpen(TOpenFileNameOrvan& request) {
-    MuestraPagina(CreaPagina(*this, "TPageFileOpen", {static_cast<const void*>(&request)}), nullptr, nullptr, false,
-                  false);
+    TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageFileOpen", {static_cast<const void*>(&request)});
+    if (!request.sincrono) {
+        MuestraPagina(page, nullptr, nullptr, false, false);
+        return 0;
+    }
+    // The caller waits: the page's answer goes into the request before it is deleted.
+    if (!engine) {
+        delete page;
+        request.aceptado = false;
+        return 0;
+    }
+    const int code = engine->ShowModal(page, false);
+    if (engine->pages.Busca(page) >= 0 && !engine->ClosePage(page, false)) engine->pages.Elimina_Ptr(page);
+    request.aceptado = code == 1;
+    if (request.aceptado) {
+        request.nombre = page->GetAttribute("chosenPath");
+        request.tipo = std::atoi(page->GetAttribute("chosenType").c_str());
+    }
+    delete page;
     return 0;
 }
 

@@ -11,6 +11,9 @@
 #include "app/pages/page_input_save_files.h"
 #include "app/pages/page_message_box.h"
 #include "app/pages/page_text_viewer.h"
+#include "app/pages/page_file_dialog.h"
+#include "app/pages/page_folder_chooser.h"
+#include "app/pages/page_coordinates_input.h"
 
 namespace {
 
@@ -72,6 +75,22 @@ TPDAUIEngineElementPage* CreaVisorTexto(TSarvikApp& app, const TArgsPagina& a) {
     return new TPageTextViewer(app, Txt(a, 0), Txt(a, 1), Int(a, 2) != 0);
 }
 
+// Arguments: the engine's file request (TOpenFileNameOrvan, read only: the page answers in its own copy).
+TPDAUIEngineElementPage* CreaDialogoFichero(TSarvikApp& app, const TArgsPagina& a) {
+    const auto* request = static_cast<const TOpenFileNameOrvan*>(Ptr(a, 0));
+    return new TPageFileOpen(app, request ? TOpcionesFileOpen(*request) : TOpcionesFileOpen());
+}
+
+// Arguments: start folder, visible folders (";" list).
+TPDAUIEngineElementPage* CreaSelectorCarpeta(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageFolderOpen(app, Txt(a, 0), Txt(a, 1));
+}
+
+// Arguments: title, value text.
+TPDAUIEngineElementPage* CreaEntradaCoordenadas(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageCoordinatesInputBox(app, Txt(a, 0), Txt(a, 1));
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -79,4 +98,7 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageInputSaveFiles", &CreaGuardarFicheros);
     RegistraCreadorPagina("TPageInputBox", &CreaEntradaTexto);
     RegistraCreadorPagina("TPageTextViewer", &CreaVisorTexto);
+    RegistraCreadorPagina("TPageFileOpen", &CreaDialogoFichero);
+    RegistraCreadorPagina("TPageFolderOpen", &CreaSelectorCarpeta);
+    RegistraCreadorPagina("TPageCoordinatesInputBox", &CreaEntradaCoordenadas);
 }

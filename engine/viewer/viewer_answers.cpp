@@ -171,7 +171,12 @@ void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resulta
     if (tipo != 0) RespuestaSinManejador("EndLists", tipo, resultado);
 }
 
-void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* /*fichero*/, int /*tipo*/) {
+void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* fichero, int /*tipo*/) {
+    // The chooser of Abre_Dialogo_Fichero answers here: the chosen file opens.
+    if (PeticionPendiente() == kPeticionAbrir) {
+        Respuesta_Abre_Dialogo(resultado, fichero);
+        return;
+    }
     if (PeticionPendiente()) RespuestaSinManejador("EndFileOpen", PeticionPendiente(), resultado);
 }
 

@@ -1105,6 +1105,97 @@ bool DialogImages(const std::string& skin) {
     return ok;
 }
 
+// The file dialog, the folder chooser and the coordinate keypad: their pages and the row images of the
+// file lists (folder, file, volume, parent folder), tinted Adwaita symbolic icons.
+std::string PageFileOpen() {
+    return "<page id=\"pageFileOpen\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnOpenFolderParent\" image=\"commonOpenFolderParent\" onCommand=\"openFolderParent\"/>\n"
+           "    <textbox id=\"txtFolder\" flex=\"1\" onCommand=\"folderNameChanged\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstElements\" flex=\"1\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"listBoxElementSelectedChanged\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxFile\" layout=\"Horizontal\" padding=\"2\">\n"
+           "    <textbox id=\"txtFile\" flex=\"1\" onCommand=\"fileNameChangedAndLeaved\" "
+           "onCommandValueChanged=\"fileNameChanged\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <combobox id=\"cbbFileType\" flex=\"1\" onCommand=\"fileTypeChanged\"/>\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageFolderOpen() {
+    return "<page id=\"pageFolderOpen\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnOpenFolderParent\" image=\"commonOpenFolderParent\" onCommand=\"openFolderParent\"/>\n"
+           "    <label id=\"lblFolder\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"listBoxElementSelected\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageCoordinatesInputBox() {
+    const char* campo = " overwrite=\"true\" maxLength=\"2\" minimumWidth=\"30\"/>\n";
+    std::ostringstream s;
+    s << "<page id=\"pageCoordinatesInputBox\" class=\"dialog\" layout=\"Vertical\">\n"
+      << "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+      << "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+      << "    <box id=\"boxValue0\" layout=\"Horizontal\" padding=\"4\" visible=\"false\">\n"
+      << "      <textbox id=\"txtValue0\" overwrite=\"true\" maxLength=\"7\" minimumWidth=\"90\"/>\n"
+      << "      <label id=\"lblUnit0\" class=\"dialogText\" label=\"\"/>\n"
+      << "    </box>\n"
+      << "    <box layout=\"Horizontal\" padding=\"4\">\n"
+      << "      <textbox id=\"txtValue1\"" << campo
+      << "      <label id=\"lblUnit1\" class=\"dialogText\" label=\"\"/>\n"
+      << "      <textbox id=\"txtValue2\" overwrite=\"true\" maxLength=\"7\" minimumWidth=\"30\"/>\n"
+      << "      <label id=\"lblUnit2\" class=\"dialogText\" label=\"\"/>\n"
+      << "      <label id=\"lblUnit2gr\" class=\"dialogText\" label=\"gr\" visible=\"false\"/>\n"
+      << "      <textbox id=\"txtValue3\"" << campo
+      << "      <label id=\"lblUnit3\" class=\"dialogText\" label=\"\"/>\n"
+      << "      <textbox id=\"txtValue4\" overwrite=\"true\" maxLength=\"1\" minimumWidth=\"25\"/>\n"
+      << "      <label id=\"lblUnit4\" class=\"dialogText\" label=\"\"/>\n"
+      << "      <combobox id=\"cbbDirection\" minimumWidth=\"50\" onCommand=\"directionChanged\"/>\n"
+      << "    </box>\n"
+      << "    <label id=\"lblError\" class=\"dialogText\" label=\"\" foreground=\"#E06666\" visible=\"false\"/>\n"
+      << "  </box>\n"
+      << "  <keyboardbox id=\"kbbKeyboardBox\" height=\"50%\"/>\n"
+      << "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+      << "</page>\n";
+    return s.str();
+}
+
+bool FileDialogPages(const std::string& skin) {
+    struct Imagen {
+        const char* name;
+        const char* icon;
+        const char* colour;
+    };
+    const Imagen imagenes[] = {
+        {"commonFolder", "folder", "#F2C14E"},
+        {"commonFile", "text-x-generic", "#F0F0F0"},
+        {"commonDrive", "drive-harddisk", "#B8D8C0"},
+        {"commonOpenFolderParent", "go-up", "#F0F0F0"},
+    };
+    bool ok = Escribe(skin + "/pageFileOpen.xml", PageFileOpen()) &&
+              Escribe(skin + "/pageFolderOpen.xml", PageFolderOpen()) &&
+              Escribe(skin + "/pageCoordinatesInputBox.xml", PageCoordinatesInputBox());
+    for (const Imagen& i : imagenes)
+        ok = ok && SkinImage(skin, i.name, IconoTintado(i.icon, 24, i.colour));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1128,5 +1219,6 @@ int main(int argc, char** argv) {
     ok = ok && UserControls(skin);
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     ok = ok && DialogPages(skin) && DialogImages(skin);
+    ok = ok && FileDialogPages(skin);
     return ok ? 0 : 1;
 }

@@ -65,7 +65,12 @@ void BorraUltimasCarpetas();
 
 // ---- The engine's file request: the bridge to the application's file chooser ----
 
-// A file-chooser request, shared with the application's file page (both read and write it). The type
+// Called by the file page after each listing with the request's context and the listed entries (full paths,
+// ".." first where the page shows it); it may add, remove or reorder them.
+using TFuncFiltroListaFicheros = void (*)(void* contexto, VectorS<TStringNomFitx>& entradas);
+
+// A file-chooser request, shared with the application's file page (both read and write it). The page copies
+// the leading fields, up to solo_carpeta, one by one and writes back aceptado, nombre and tipo. The type
 // table belongs to the request. tipo counts from 1 (0: none): the preselected type going in, the chosen
 // one coming back; the start folder is that same type's folder.
 class TOpenFileNameOrvan {
@@ -75,13 +80,13 @@ public:
     int32_t modo = 0;      // 0 and 1 open, 2 to 4 save (3 keeps the proposed name whole)
     DString nombre;        // in: the proposed name; out: the chosen file with its path
     DString titulo;
-    DString carpeta;       // the start folder
-    DString filtro;        // description|patterns pairs
+    DString carpeta;       // the start folders, separated by ";"; empty: the program's folder
+    DString filtro;        // description|patterns pairs ("Tracks|*.trk;*.plt|All files|*.*")
     DString carpetas_tipo; // each type's folder followed by "|", in filter order
     int32_t tipo = 0;      // 1-based position in the filter, 0 none
-    int32_t opcion1 = 0;   // the caller's, passed to the page unchanged
-    int32_t opcion2 = 0;
-    bool solo_carpeta = true; // the page keeps to the start folder
+    TFuncFiltroListaFicheros filtro_lista = nullptr; // optional
+    void* contexto_filtro = nullptr;                  // passed to filtro_lista
+    bool solo_carpeta = true; // the page keeps to the start folders
     DString extension;        // the default extension, added to a chosen name without one
     TVecDatosSubtipo tipos;
 };

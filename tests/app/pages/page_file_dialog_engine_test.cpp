@@ -1,0 +1,130 @@
+// The file dialog answering the engine's own requests: the viewer's open request (answered when the page
+// closes) opens the GPX chosen in it, and the element saver's waiting save-as request saves a track under the
+// name typed in it, which gpsbabel reads back with its points.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/elements/combo_box.h"
+#include "app/elements/list_box.h"
+#include "app/elements/text_box.h"
+#include "app/pages/page_file_dialog.h"
+#include "dialog_fixture.h"
+#include "geodesy/datums.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/file_types_table.h"
+#include "model/dataset/shell_services.h"
+#include "model/elements/element_saver.h"
+#include "test_support/build_paths.h"
+#include "test_support/gpsbabel_output.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+using namespace dialogtest;
+
+TVisor_OrvandalDuvari* visorActual = nullptr;
+
+// The facade's file requests, as the engine interface answers them: through the chooser bridge.
+class ServiciosConSelector : public TServiciosFachada {
+public:
+    bool PideNombreFichero(int tipo, TStringNomFitx& nombre, int modo, const char* titulo, int& subtipo) override {
+        int32_t s = -1;
+        const bool ok = ::PideNombreFichero(tipo, nombre, modo, titulo, -1, s);
+        subtipo = s;
+        return ok;
+    }
+};
+
+class FileDialogEngine : public Dialogs {
+protected:
+    void SetUp() override {
+        Dialogs::SetUp();
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
+        datos = std::make_unique<TDatos_Orvandal_Duvari>(&visor);
+        visor.SetDatos(datos.get());
+        visorActual = &visor;
+        visor.Callbacks().file_open.Set(
+            [](void* a, TOpenFileNameOrvan& r) { return static_cast<TSarvikApp*>(a)->ShowFileOpen(r); }, &App());
+        SetElegirFichero([](void* a, TOpenFileNameOrvan& r) { return static_cast<TSarvikApp*>(a)->ShowFileOpen(r); },
+                         &App());
+        // The page's answer reaches the viewer as the engine interface would hand it over.
+        SetEndFileOpen([](TSarvikApp&, int a, const char* f, int t) { visorActual->Respuesta_Fichero(a, f, t); });
+        SetServiciosFachada(&servicios);
+    }
+    void TearDown() override {
+        SetServiciosFachada(nullptr);
+        SetElegirFichero(nullptr, nullptr);
+        SetEndFileOpen(nullptr);
+        visorActual = nullptr;
+        Dialogs::TearDown();
+    }
+    // Moves the open dialog to a folder as if typed in its folder box.
+    static void VeA(TPageFileOpen* p, const std::string& folder) {
+        p->txtFolder->value = folder.c_str();
+        Envia(p, "folderNameChanged");
+        ASSERT_EQ(std::string(p->currentFolder.c_str()), folder);
+    }
+    TVisor_OrvandalDuvari visor;
+    std::unique_ptr<TDatos_Orvandal_Duvari> datos;
+    ServiciosConSelector servicios;
+    test_support::TempFolder carpeta;
+};
+
+TEST_F(FileDialogEngine, TheGpxChosenForTheViewersOpenRequestIsLoaded) {
+    const std::string gpx = carpeta.Path("expertgps.gpx");
+    test_support::Spit(gpx,
+                       test_support::Slurp(std::string(test_support::TestDataFolder()) + "/exchange/expertgps.gpx"));
+    visor.Abre_Dialogo_Fichero("", 0, "Open");
+    auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
+    ASSERT_NE(p, nullptr);
+    VeA(p, carpeta.Root());
+    for (int i = 0; i < p->lstElements->items.Count(); ++i)
+        if (std::string(p->lstElements->items[i]->label.c_str()) == "expertgps.gpx") p->lstElements->selectedIndex = i;
+    Envia(p, "ok");
+    EXPECT_TRUE(p->closing);
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&] { return datos->Busca_Por_Fichero(TStringNomFitx(gpx.c_str())) != nullptr && !visor.AbriendoFicheros(); }));
+    EXPECT_EQ(visor.PeticionAbrir(), nullptr);
+}
+
+TEST_F(FileDialogEngine, ATrackSavedAsThroughTheDialogIsReadBackByGpsbabel) {
+    std::string salida;
+    if (!test_support::RunCommand("gpsbabel -V", salida)) GTEST_SKIP() << "gpsbabel is not installed";
+    const std::string origen = carpeta.Path("walk.gpx");
+    test_support::Spit(origen,
+                       test_support::Slurp(std::string(test_support::TestDataFolder()) + "/exchange/24173415.gpx"));
+    DString error;
+    TElementoGPS* e = datos->Abre_Fichero_XML(TStringNomFitx(origen.c_str()), error);
+    ASSERT_NE(e, nullptr) << error.c_str();
+    const std::string destino = carpeta.MakeFolder("saved");
+    engine->onLoop = [&] {
+        auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->options.mode, 3);
+        VeA(p, destino);
+        for (int i = 0; i < p->cbbFileType->list->items.Count(); ++i)
+            if (std::string(p->cbbFileType->list->items[i]->label.c_str()).find("GPX") != std::string::npos &&
+                TPageFileOpen::Patrones(p->options.filter, i).size() == 1 &&
+                std::string(TPageFileOpen::Patrones(p->options.filter, i)[0].c_str()) == "*.gpx") {
+                p->cbbFileType->SetSelectedIndex(i);
+                break;
+            }
+        Envia(p, "fileTypeChanged");
+        p->txtFile->value = "evening";
+        Envia(p, "ok2");
+    };
+    ASSERT_TRUE(GuardaElementos().Guarda_Como(e, -1));
+    engine->onLoop = nullptr;
+    const std::string guardado = destino + "/evening.gpx";
+    ASSERT_TRUE(test_support::Exists(guardado));
+    ASSERT_TRUE(test_support::RunCommand("gpsbabel -i gpx -f '" + guardado + "' -o gpx -F -", salida));
+    EXPECT_EQ(test_support::GpxTrackPoints(salida).size(), 689u);
+}
+
+} // namespace
