@@ -75,7 +75,15 @@ class Menus : public Dialogs {
 protected:
     void SetUp() override {
         Dialogs::SetUp();
-        M() = Motor();
+        // A list's assignment appends: the test's lists are emptied by hand.
+        M().mapa.Vacia();
+        M().campo.Vacia();
+        M().tools.Vacia();
+        M().rutables = false;
+        M().selecciones = M().seleccionesQuitadas = 0;
+        M().flagsMapa.clear();
+        M().flagsTools.clear();
+        M().campos.clear();
         main = std::make_unique<TVectorComandas>();
         M().principal = main.get();
         SetServiciosMenus(&ServiciosPrueba());

@@ -118,13 +118,16 @@ TEST_F(ContextMenu, ADataFieldMenuNeverShows230Or240) {
 TEST_F(ContextMenu, Command2464ReceivesTheOpenersNumber) {
     M().campo.Anyade_Comanda(2464, false, "Number");
     auto* p = Mapa(1, 12, 77);
-    App().viewerCalls.clear();
     App().ran.clear();
+    RegistroPaginasProvisionales().clear();
     Elige(p, p->lstItems, "Number");
     ASSERT_FALSE(App().ran.empty());
     EXPECT_EQ(App().ran.back(), 2464);
-    auto* mi = dynamic_cast<TPDAUIEngineElementMenuItem*>(p->menu->ChildAt(0));
-    EXPECT_EQ(mi->value1, 77);
+    // The command opens the field chooser with the number as its first value.
+    ASSERT_FALSE(RegistroPaginasProvisionales().empty());
+    const TArgsPagina& args = RegistroPaginasProvisionales().back().args;
+    ASSERT_FALSE(args.empty());
+    EXPECT_EQ(std::get<int64_t>(args[0]), 77);
     EXPECT_TRUE(p->closing);
 }
 
@@ -155,6 +158,7 @@ TEST_F(ContextMenu, ASubmenuRowMovesToTheSecondCardAndCancelComesBack) {
 }
 
 TEST_F(ContextMenu, ASuccessfulQuitReplyLogsAndQuits) {
+    M().mapa.Anyade_Comanda(7001, false, "One");
     auto* p = Mapa();
     test_support::TempFolder folder;
     test_support::CapturedProgramLog log(folder.Path("log.txt"));
@@ -172,6 +176,7 @@ TEST_F(ContextMenu, ASuccessfulQuitReplyLogsAndQuits) {
 }
 
 TEST_F(ContextMenu, AFailedReplyLeavesThePageAndReachesThePageBeneath) {
+    M().mapa.Anyade_Comanda(7001, false, "One");
     auto* p = Mapa();
     auto item = std::make_unique<TPDAUIEngineElementMenuItem>();
     TItemComanda otra(7001);
