@@ -187,6 +187,7 @@ void TPageMenuTalvex::Fill(TVectorComandas* list, const TItemComanda* focus) {
         if (siguiente) {
             siguiente->visible = 1;
             siguiente->label = Traduce(*this, kTextoSiguiente);
+            siguiente->label.Elimina_Caracter_Todos('&'); // the dialog button's accelerator mark
             siguiente->onCommand = "showNextPage";
             while (items->GetChildCount() < I - 1)
                 items->AddChild(new TPDAUIEngineElementBox());

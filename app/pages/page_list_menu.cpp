@@ -16,7 +16,8 @@
 namespace {
 
 constexpr char kPagina[] = "pageMenuRaw";
-constexpr char kTituloMenu[] = "{G86}";
+// The first level's title: the main menu's (the list menus show the same main command list).
+constexpr char kTituloMenu[] = "{H163}";
 constexpr char kPrefijoIcono[] = "pageMenuIcon";
 constexpr int kComanda3D = 269;
 

@@ -13,6 +13,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/button.h"
 #include "app/elements/slider_box.h"
+#include "app/elements/vscrollbar.h"
 #include "app/pages/dialog_frame.h"
 #include "app/pages/menu_services.h"
 #include "app/uiengine/core/engine.h"
@@ -328,7 +329,9 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
             siguiente = NewItemBox(boxMenuItemTemplate);
             if (siguiente) {
                 items->AddChild(siguiente);
-                FillItem(Traduce(*this, kTextoSiguiente), kIconoSiguiente, kIconoSiguientePulsado, "showNextPage",
+                DString siguienteTexto = Traduce(*this, kTextoSiguiente);
+                siguienteTexto.Elimina_Caracter_Todos('&');
+                FillItem(siguienteTexto, kIconoSiguiente, kIconoSiguientePulsado, "showNextPage",
                          nullptr, siguiente);
             }
         }
@@ -591,7 +594,7 @@ bool TPageMenu3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
     btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
     btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
     // The page's own scroll tools stand for the bar's arrow buttons.
-    if (TPDAUIEngineScrollBarBase* bar = BarraDe(boxContainer)) bar->SetAttribute("showButtons", "false");
+    if (auto* bar = dynamic_cast<TPDAUIEngineElementVScrollBar*>(BarraDe(boxContainer))) bar->showArrows = 0;
     Muestra(boxMenuItemTemplate, false);
     itemsPerPage = kMinItemsPerPage;
     listSubmenus = false;
