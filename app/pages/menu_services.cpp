@@ -37,9 +37,8 @@ void ToolsMotor(TSarvikApp&, TVectorComandas& list, TElementoGPS*, uint32_t) {
     if (const TVectorComandas* tools = ComandasTools()) list.Anyade(*tools);
 }
 
-const TServiciosMenus kServiciosMotor{&ListaPrincipalMotor, &SinMapasRutables, &SeleccionadoMotor,
-                                      &QuitaSeleccionMotor, &MenuMapaMotor,     &MenuCampoMotor,
-                                      &ToolsMotor};
+const TServiciosMenus kServiciosMotor{&ListaPrincipalMotor, &SinMapasRutables, &SeleccionadoMotor, &QuitaSeleccionMotor,
+                                      &MenuMapaMotor,       &MenuCampoMotor,   &ToolsMotor};
 const TServiciosMenus* servicios = &kServiciosMotor;
 
 } // namespace

@@ -70,8 +70,8 @@ TVectorComandas* TPageMenuTalvex::StartList() const {
     return principal;
 }
 
-bool TPageMenuTalvex::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                           TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageMenuTalvex::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                           const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     boxEntries.clear();
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
@@ -85,8 +85,8 @@ bool TPageMenuTalvex::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     boxBack = busca("boxBack");
     Muestra(boxMenuItemTemplate, false);
     auto* tabla = Caja(boxMenuItems);
-    itemsPerPage = tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns
-                                                          : int(kItemsPerPageDefault);
+    itemsPerPage =
+        tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns : int(kItemsPerPageDefault);
     itemsPerPage = std::max(itemsPerPage, int(kMinItemsPerPage));
     TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
     TVectorComandas* inicio = StartList();

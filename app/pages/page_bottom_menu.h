@@ -21,8 +21,7 @@ public:
     // The page count of a level of n entries (all of them, hidden or not).
     static int PageCountAll(int entries, int itemsPerPage);
 
-    TPDAUIEngineElement *btnMenuItemNextTemplate = nullptr, *btnMenuItemBottomTemplate = nullptr,
-                        *boxBack = nullptr;
+    TPDAUIEngineElement *btnMenuItemNextTemplate = nullptr, *btnMenuItemBottomTemplate = nullptr, *boxBack = nullptr;
 
 protected:
     void CommandDone(TPDAUIEngineCommand& command) override;

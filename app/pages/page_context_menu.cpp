@@ -350,8 +350,7 @@ void TPageContextMenu::OnCommand(TPDAUIEngineCommand& command) {
         if (!e) return;
         TPDAUIEngineCommand reply(this, kRespuesta);
         reply.target = mi;
-        app.ExecuteCommandById(e->command, &reply, -1.0, e->param.c_str(), mi->value1, mi->value2, nullptr,
-                               mi->value3);
+        app.ExecuteCommandById(e->command, &reply, -1.0, e->param.c_str(), mi->value1, mi->value2, nullptr, mi->value3);
         return;
     }
     if (n == "orvanEngine_datosModificados") return;

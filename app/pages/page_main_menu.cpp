@@ -202,8 +202,8 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
     Muestra(boxMenuItemTemplate, false);
     Muestra(boxMenuItemMainTemplate, false);
     auto* tabla = Caja(boxMenuItems);
-    itemsPerPage = tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns
-                                                          : int(kItemsPerPageDefault);
+    itemsPerPage =
+        tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns : int(kItemsPerPageDefault);
     itemsPerPage = std::max(itemsPerPage, int(kMinItemsPerPage));
     listSubmenus = int(Config().WindowsMenus) == 1;
     TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
@@ -331,8 +331,7 @@ void TPageMenu::Fill(TVectorComandas* list, const TItemComanda* focus) {
                 items->AddChild(siguiente);
                 DString siguienteTexto = Traduce(*this, kTextoSiguiente);
                 siguienteTexto.Elimina_Caracter_Todos('&');
-                FillItem(siguienteTexto, kIconoSiguiente, kIconoSiguientePulsado, "showNextPage",
-                         nullptr, siguiente);
+                FillItem(siguienteTexto, kIconoSiguiente, kIconoSiguientePulsado, "showNextPage", nullptr, siguiente);
             }
         }
         if (!foco) {

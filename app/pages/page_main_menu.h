@@ -56,10 +56,10 @@ public:
 
     TPDAUIEngineElement *lblTitle = nullptr, *boxCaption = nullptr, *boxHeader = nullptr,
                         *boxHeaderBackgroundOn = nullptr, *boxHeaderBackgroundOff = nullptr,
-                        *boxHeaderBackground = nullptr, *btnOnRoad = nullptr, *btnOffRoad = nullptr,
-                        *btnQuit = nullptr, *boxMenuItems = nullptr, *boxMenuItemTemplate = nullptr,
-                        *boxMenuItemMainTemplate = nullptr, *boxSubMenuItemTemplate = nullptr, *btnCancel = nullptr,
-                        *btnMap = nullptr, *boxButtons = nullptr, *sliderMenu = nullptr, *boxSubMenuItems = nullptr;
+                        *boxHeaderBackground = nullptr, *btnOnRoad = nullptr, *btnOffRoad = nullptr, *btnQuit = nullptr,
+                        *boxMenuItems = nullptr, *boxMenuItemTemplate = nullptr, *boxMenuItemMainTemplate = nullptr,
+                        *boxSubMenuItemTemplate = nullptr, *btnCancel = nullptr, *btnMap = nullptr,
+                        *boxButtons = nullptr, *sliderMenu = nullptr, *boxSubMenuItems = nullptr;
 
     // Item counts of a paged level: at least this many items per page (the cut steps by one less).
     static constexpr int kMinItemsPerPage = 2;

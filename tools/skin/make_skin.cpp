@@ -1210,7 +1210,8 @@ std::string PageListaComandas(const char* id) {
            "    <box id=\"boxSubItems\" layout=\"Vertical\" flex=\"1\">\n"
            "      <box id=\"boxSubItemsTitle\" layout=\"Horizontal\" padding=\"2\">\n"
            "        <imagebox id=\"imgSubItemsTitle\" width=\"24\" height=\"24\"/>\n"
-           "        <label id=\"lblSubItemsTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "        <label id=\"lblSubItemsTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" "
+           "wordEllipsis=\"true\"/>\n"
            "      </box>\n"
            "      <listbox id=\"lstSubItems\" onCommand=\"menuItemClicked\" flex=\"1\"/>\n"
            "    </box>\n"
@@ -1228,7 +1229,8 @@ std::string PageMenuTalvex() {
            "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
            "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\"/>\n"
            "  </box>\n"
-           "  <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" flex=\"1\"/>\n"
+           "  <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" "
+           "flex=\"1\"/>\n"
            "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\"/>\n" +
            PlantillaMenu("boxMenuItemTemplate", 48, "") +
            "  <button id=\"btnMenuItemNextTemplate\" image=\"pageMenuIcon-2\" label=\"\" mix=\"true\" "
@@ -1305,14 +1307,13 @@ int main(int argc, char** argv) {
     const std::string program = argv[1];
     const std::string skin = program + "/symbols/skins/default";
     const std::string internal = program + "/symbols/internal";
-    bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
-              Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
-              Escribe(skin + "/pageMain.xml", PageMain(false)) &&
-              Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
-              Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
-              Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar()) &&
-              Escribe(skin + "/pageMap.xml", PageMap(false)) &&
-              Escribe(skin + "/pageMapLandscape.xml", PageMap(true)) && MapPageImages(skin);
+    bool ok =
+        Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
+        Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) && Escribe(skin + "/pageMain.xml", PageMain(false)) &&
+        Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
+        Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
+        Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar()) && Escribe(skin + "/pageMap.xml", PageMap(false)) &&
+        Escribe(skin + "/pageMapLandscape.xml", PageMap(true)) && MapPageImages(skin);
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);

@@ -38,26 +38,25 @@ inline Motor& M() {
 }
 
 inline const TServiciosMenus& ServiciosPrueba() {
-    static const TServiciosMenus s{
-        [](TSarvikApp&) { return M().principal; },
-        [](TSarvikApp&) { return M().rutables; },
-        [](TSarvikApp&) -> TElementoGPS* {
-            ++M().selecciones;
-            return nullptr;
-        },
-        [](TSarvikApp&) { ++M().seleccionesQuitadas; },
-        [](TSarvikApp&, TVectorComandas& l, uint32_t f, TElementoGPS*) {
-            M().flagsMapa.push_back(f);
-            l.Anyade(M().mapa);
-        },
-        [](TSarvikApp&, TVectorComandas& l, int field) {
-            M().campos.push_back(field);
-            l.Anyade(M().campo);
-        },
-        [](TSarvikApp&, TVectorComandas& l, TElementoGPS*, uint32_t f) {
-            M().flagsTools.push_back(f);
-            l.Anyade(M().tools);
-        }};
+    static const TServiciosMenus s{[](TSarvikApp&) { return M().principal; },
+                                   [](TSarvikApp&) { return M().rutables; },
+                                   [](TSarvikApp&) -> TElementoGPS* {
+                                       ++M().selecciones;
+                                       return nullptr;
+                                   },
+                                   [](TSarvikApp&) { ++M().seleccionesQuitadas; },
+                                   [](TSarvikApp&, TVectorComandas& l, uint32_t f, TElementoGPS*) {
+                                       M().flagsMapa.push_back(f);
+                                       l.Anyade(M().mapa);
+                                   },
+                                   [](TSarvikApp&, TVectorComandas& l, int field) {
+                                       M().campos.push_back(field);
+                                       l.Anyade(M().campo);
+                                   },
+                                   [](TSarvikApp&, TVectorComandas& l, TElementoGPS*, uint32_t f) {
+                                       M().flagsTools.push_back(f);
+                                       l.Anyade(M().tools);
+                                   }};
     return s;
 }
 

@@ -87,10 +87,13 @@ TEST_P(MenuFrames, MatchTheGoldenImages) {
         principalFrames = &principal;
         mapaFrames = &mapa;
         static const TServiciosMenus servicios{
-            [](TSarvikApp&) { return principalFrames; }, [](TSarvikApp&) { return true; },
-            [](TSarvikApp&) -> TElementoGPS* { return nullptr; }, [](TSarvikApp&) {},
+            [](TSarvikApp&) { return principalFrames; },
+            [](TSarvikApp&) { return true; },
+            [](TSarvikApp&) -> TElementoGPS* { return nullptr; },
+            [](TSarvikApp&) {},
             [](TSarvikApp&, TVectorComandas& l, uint32_t, TElementoGPS*) { l.Anyade(*mapaFrames); },
-            [](TSarvikApp&, TVectorComandas&, int) {}, [](TSarvikApp&, TVectorComandas&, TElementoGPS*, uint32_t) {}};
+            [](TSarvikApp&, TVectorComandas&, int) {},
+            [](TSarvikApp&, TVectorComandas&, TElementoGPS*, uint32_t) {}};
         SetServiciosMenus(&servicios);
         auto* root = new TPDAUIEngineElementPage("pageMain");
         root->keep = 1;

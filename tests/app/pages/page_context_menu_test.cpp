@@ -206,8 +206,7 @@ TEST_F(ContextMenu, ToolsLoadTheContextMenuFileOnTheThirdLayout) {
         App().newStyleSkin = nuevo;
         auto* p = Menu<TPageToolsMenu>("TPageToolsMenu", {static_cast<const void*>(nullptr), int64_t(512)},
                                        "showToolsMenuEnd");
-        EXPECT_NE(std::string(p->fileName.c_str()).find(nuevo ? "pageContextMenu" : "pageToolsMenu"),
-                  std::string::npos)
+        EXPECT_NE(std::string(p->fileName.c_str()).find(nuevo ? "pageContextMenu" : "pageToolsMenu"), std::string::npos)
             << p->fileName.c_str();
         EXPECT_EQ(M().flagsTools.back(), 512u);
         Envia(p, "cancel");

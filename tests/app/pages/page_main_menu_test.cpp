@@ -285,6 +285,29 @@ TEST_F(MainMenu, ARebuildOnScreenKeepsThePosition) {
     EXPECT_NE(Caja(m, m->boxMenuItems, 7100), nullptr);
 }
 
+TEST_F(MainMenu, TheReloadsAfterASettingCommandKeepThePosition) {
+    auto sub = Lista(2, 7100);
+    sub->Anyade_Comanda(566, false, "Routing menus", "Windows|WindowsMenus_Rtng");
+    sub->Anyade_Comanda(595, false, "Reset");
+    main->Anyade_Popup("Settings", sub.release(), 7050);
+    TPageMenu* m = Abre();
+    Raise(Caja(m, m->boxMenuItems, 7050));
+    for (int i : {2, 3}) {
+        const uint32_t antes = m->loadTime;
+        engine->now += 1000;
+        // The reply of the command for its entry, as the executor delivers it.
+        m->entries.push_back(&(*m->lists.back())[i]);
+        TPDAUIEngineCommand reply(m, "menuItemClickedEnd");
+        reply.result = 1;
+        m->OnCommand(reply);
+        EXPECT_NE(m->loadTime, antes) << "rebuilt";
+        EXPECT_EQ(m->lists.size(), 2u);
+        EXPECT_EQ(m->Title(), "Settings");
+        EXPECT_TRUE(m->ranInPlace);
+        EXPECT_FALSE(m->closing);
+    }
+}
+
 TEST_F(MainMenu, LongDeepAndOddListsDoNotBreakIt) {
     main = Lista(1000);
     M().principal = main.get();
@@ -323,12 +346,17 @@ TEST_F(MainMenu, LongDeepAndOddListsDoNotBreakIt) {
 }
 
 TEST_F(MainMenu, ATapOnAnIconRunsItThroughThePointerPath) {
+    main->Anyade_Comanda(202, false, "In place");
     main->Anyade_Comanda(7001, false, "Tap");
     TPageMenu* m = Abre();
-    engine->TopPage()->Relayout();
-    Toca(Caja(m, m->boxMenuItems, 7001));
+    // The refresh in place rebuilds the icon boxes while the tapped one is still handling its tap.
+    Toca(Caja(m, m->boxMenuItems, 202));
     ASSERT_FALSE(App().viewerCalls.empty());
+    EXPECT_EQ(App().viewerCalls.back().command, 202);
+    EXPECT_TRUE(m->ranInPlace);
+    Toca(Caja(m, m->boxMenuItems, 7001));
     EXPECT_EQ(App().viewerCalls.back().command, 7001);
+    EXPECT_TRUE(m->closing);
 }
 
 // ---- The third layout
