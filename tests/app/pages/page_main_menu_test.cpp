@@ -9,6 +9,7 @@
 
 #include "app/elements/button.h"
 #include "app/elements/slider_box.h"
+#include "app/pages/page_bottom_menu.h"
 #include "menu_fixture.h"
 
 namespace {
@@ -59,6 +60,14 @@ TEST_F(MainMenu, EveryVisibleEntryIsOnExactlyOnePageAndTheNextIconLeadsRoundToTh
         Envia(m, "returnToMap");
         Tick();
     }
+}
+
+TEST(MainMenuCut, ATableOfOneCellCutsAsOneOfTwo) {
+    // A page of one cell would cut in steps of zero: the cut takes at least two items per page.
+    for (int visibles : {0, 1, 2, 3, 7})
+        EXPECT_EQ(TPageMenu::PageCount(visibles, 1), TPageMenu::PageCount(visibles, 2)) << visibles;
+    EXPECT_EQ(TPageMenu::PageCount(7, 2), 7);
+    EXPECT_EQ(TPageMenuTalvex::PageCountAll(20, 9), 3);
 }
 
 TEST_F(MainMenu, AHiddenEntryCountsForTheCutButIsNotDrawnAndAnInvisibleOneDoesNotCount) {
