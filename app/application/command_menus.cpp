@@ -214,6 +214,12 @@ bool AplicaEstado(TSarvikApp& app, TPDAUIEngineElementMenuItem& item, const TIte
 
 } // namespace
 
+int TSarvikApp::FillMenuElement(TPDAUIEngineElementMenu* menu, TPDAUIEngineElementMenuItem* templateItem,
+                                const TVectorComandas& list, int depth, const char* commandName, intptr_t value1,
+                                intptr_t value2, intptr_t value3, uint32_t, bool images) {
+    return FillCommandMenu(menu, templateItem, list, depth, commandName, value1, value2, value3, false, !images);
+}
+
 int TSarvikApp::FillCommandMenu(TPDAUIEngineElementMenu* menu, TPDAUIEngineElementMenuItem* templateItem,
                                 const TVectorComandas& list, int depth, const char* commandText, intptr_t value1,
                                 intptr_t value2, intptr_t value3, bool insert, bool noIcons) {

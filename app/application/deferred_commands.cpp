@@ -13,6 +13,7 @@
 #include <strings.h>
 
 #include "app/application/sarvik_app.h"
+#include "facade/command_lists.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/program_log.h"
@@ -130,6 +131,8 @@ void TSarvikApp::BroadcastDataModified(TElementoGPS* object, int flags) {
             event.x = flags;
             page->OnCommand(event);
         }
+        // Every page has heard the notice: no menu holds entries of a replaced main list any more.
+        if (!(flags & kFlagSoloArbol)) Libera_Menus_Retirados();
     }
     engine->repaintSuspended = 0;
     if (engine->repaintPending || (flags & kFlagSoloRepinta)) {

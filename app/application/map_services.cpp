@@ -2,6 +2,7 @@
 // interface (see sarvik_app.h). The viewer's parts that are not there yet answer with their stated defaults:
 // no point editing, no selection under the pointer, no fleet demo to cancel, no remote API.
 #include "app/application/sarvik_app.h"
+#include "app/uiengine/core/engine.h"
 
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
@@ -78,6 +79,8 @@ void TSarvikApp::PauseMapCentering(bool pause) {
 
 void TSarvikApp::ReloadCommandLists() {
     engineInterface.ReloadMenus();
+    // The notice that lets open menus leave the replaced main list, which is freed once it has gone round.
+    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, "orvanEngine_datosModificados"));
 }
 
 int TSarvikApp::MapNeedsOpenGL() {

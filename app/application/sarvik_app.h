@@ -270,6 +270,11 @@ public:
     int FillCommandMenu(TPDAUIEngineElementMenu* menu, TPDAUIEngineElementMenuItem* templateItem,
                         const TVectorComandas& list, int depth, const char* commandText, intptr_t value1,
                         intptr_t value2, intptr_t value3, bool insert, bool noIcons);
+    // The menu pages' builder: FillCommandMenu at the end of the menu, with the skin images unless images is
+    // off. The flags are the opener's and not used by the builder.
+    int FillMenuElement(TPDAUIEngineElementMenu* menu, TPDAUIEngineElementMenuItem* templateItem,
+                        const TVectorComandas& list, int depth, const char* commandName, intptr_t value1,
+                        intptr_t value2, intptr_t value3, uint32_t flags, bool images);
     // Brings the items' visible, enabled and checked states and their variable images up to date and
     // rebuilds the recent-files submenus; changed is set when some item's visibility changed.
     void RefreshCommandMenu(TPDAUIEngineElementMenu* menu, bool& changed);

@@ -79,6 +79,18 @@ bool EsComandaScroll(const DString& name) {
     return name.StartsWith("scroll");
 }
 
+void OnCommandDialogo(TPDAUIEngineElementPage& page, TPDAUIEngineElement* scrollBox, TPDAUIEngineCommand& command) {
+    if (EsComandaScroll(command.name)) {
+        PasaABarra(scrollBox, command);
+        return;
+    }
+    if (command.name == "pageSizeChanged") {
+        page.Relayout();
+        return;
+    }
+    command.handled = 0;
+}
+
 void ReglaContenedor(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDAUIEngineElement* up,
                      TPDAUIEngineElement* down) {
     page.TPDAUIEngineElementPage::Relayout();

@@ -29,6 +29,10 @@ TPDAUIEngineScrollBarBase* BarraDe(TPDAUIEngineElement* box);
 void PasaABarra(TPDAUIEngineElement* box, TPDAUIEngineCommand& command);
 // Whether a command name begins with "scroll".
 bool EsComandaScroll(const DString& name);
+// The tail every dialog page's command handler ends with: "scroll..." commands go to the box's scroll bar,
+// "pageSizeChanged" lays the page out again (through its own Relayout), anything else is left unhandled
+// (handled = 0) for the engine to pass on.
+void OnCommandDialogo(TPDAUIEngineElementPage& page, TPDAUIEngineElement* scrollBox, TPDAUIEngineCommand& command);
 // The container rule: lay out, show the scroll buttons only while the container's bar is visible, lay out
 // again.
 void ReglaContenedor(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDAUIEngineElement* up,

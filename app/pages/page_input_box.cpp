@@ -373,13 +373,5 @@ void TPageInputBox::OnCommand(TPDAUIEngineCommand& command) {
         }
         return;
     }
-    if (EsComandaScroll(n)) {
-        PasaABarra(boxContainer, command);
-        return;
-    }
-    if (n == "pageSizeChanged") {
-        Relayout();
-        return;
-    }
-    command.handled = 0;
+    OnCommandDialogo(*this, boxContainer, command);
 }

@@ -160,13 +160,5 @@ void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command) {
         Close(0);
         return;
     }
-    if (EsComandaScroll(n)) {
-        PasaABarra(boxBody, command);
-        return;
-    }
-    if (n == "pageSizeChanged") {
-        Relayout();
-        return;
-    }
-    command.handled = 0;
+    OnCommandDialogo(*this, boxBody, command);
 }

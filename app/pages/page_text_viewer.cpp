@@ -59,13 +59,5 @@ void TPageTextViewer::OnCommand(TPDAUIEngineCommand& command) {
         Close(0);
         return;
     }
-    if (n == "pageSizeChanged") {
-        Relayout();
-        return;
-    }
-    if (EsComandaScroll(n)) {
-        PasaABarra(boxContainer, command);
-        return;
-    }
-    command.handled = 0;
+    OnCommandDialogo(*this, boxContainer, command);
 }

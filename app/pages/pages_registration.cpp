@@ -14,6 +14,11 @@
 #include "app/pages/page_file_dialog.h"
 #include "app/pages/page_folder_chooser.h"
 #include "app/pages/page_coordinates_input.h"
+#include "app/pages/page_bottom_menu.h"
+#include "app/pages/page_context_menu.h"
+#include "app/pages/page_list_menu.h"
+#include "app/pages/page_main_menu.h"
+#include "app/pages/page_tools_menu.h"
 
 namespace {
 
@@ -91,6 +96,38 @@ TPDAUIEngineElementPage* CreaEntradaCoordenadas(TSarvikApp& app, const TArgsPagi
     return new TPageCoordinatesInputBox(app, Txt(a, 0), Txt(a, 1));
 }
 
+// Arguments of the main menus: the menu kind (-1: the whole main menu).
+TPDAUIEngineElementPage* CreaMenu(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenu(app, Int32(Int(a, 0, -1)));
+}
+
+TPDAUIEngineElementPage* CreaMenu3(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenu3(app, Int32(Int(a, 0, -1)));
+}
+
+TPDAUIEngineElementPage* CreaMenuTalvex(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuTalvex(app, Int32(Int(a, 0, -1)));
+}
+
+// Argument: the entry whose submenu the page shows (anything else: the main list).
+TPDAUIEngineElementPage* CreaMenuRaw(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuRaw(app, static_cast<const TItemComanda*>(Ptr(a, 0)));
+}
+
+// Arguments: an element (its own menu), or flags, field (-1: the map) and number.
+TPDAUIEngineElementPage* CreaMenuContexto(TSarvikApp& app, const TArgsPagina& a) {
+    if (const void* e = Ptr(a, 0))
+        return new TPageContextMenu(app, static_cast<TPDAUIEngineElement*>(const_cast<void*>(e)));
+    return new TPageContextMenu(app, uint32_t(Int32(Int(a, 0))), Int32(Int(a, 1, -1)), Int32(Int(a, 2)));
+}
+
+// Arguments: the object (or a number for none) and the tool flags; a single number gives the flags alone.
+TPDAUIEngineElementPage* CreaMenuTools(TSarvikApp& app, const TArgsPagina& a) {
+    auto* object = static_cast<TElementoGPS*>(const_cast<void*>(Ptr(a, 0)));
+    const bool soloFlags = a.size() == 1 && std::holds_alternative<int64_t>(a[0]);
+    return new TPageToolsMenu(app, object, uint32_t(Int32(soloFlags ? Int(a, 0) : Int(a, 1))));
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -101,4 +138,10 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageFileOpen", &CreaDialogoFichero);
     RegistraCreadorPagina("TPageFolderOpen", &CreaSelectorCarpeta);
     RegistraCreadorPagina("TPageCoordinatesInputBox", &CreaEntradaCoordenadas);
+    RegistraCreadorPagina("TPageMenu", &CreaMenu);
+    RegistraCreadorPagina("TPageMenu3", &CreaMenu3);
+    RegistraCreadorPagina("TPageMenuTalvex", &CreaMenuTalvex);
+    RegistraCreadorPagina("TPageMenuRaw", &CreaMenuRaw);
+    RegistraCreadorPagina("TPageContextMenu", &CreaMenuContexto);
+    RegistraCreadorPagina("TPageToolsMenu", &CreaMenuTools);
 }

@@ -2,6 +2,7 @@
 #include "facade/command_lists.h"
 
 #include <memory>
+#include <vector>
 
 #include "model/dataset/commands.h"
 
@@ -14,6 +15,9 @@ struct TListaGlobal {
 
 TListaGlobal g_listas[] = {
     {"SvMenuMAIN.qxml", nullptr}, {"SvMenuTOOLBAR.qxml", nullptr}, {"SvKeys.qxml", nullptr}, {"SvTools.qxml", nullptr}};
+
+// Main lists replaced by a re-read, kept while open menus may still hold their entries.
+std::vector<std::unique_ptr<TVectorComandas>> g_retiradas;
 
 } // namespace
 
@@ -38,4 +42,19 @@ void Crea_Listas_Comandas() {
 void Borra_Listas_Comandas() {
     for (TListaGlobal& g : g_listas)
         g.lista.reset();
+    g_retiradas.clear();
+}
+
+bool Relee_Menu_Principal() {
+    TListaGlobal& g = g_listas[0];
+    const int32_t tipo = g.lista ? g.lista->kind : TVectorComandas::kVersionado;
+    auto nueva = std::make_unique<TVectorComandas>(g.fichero, tipo);
+    if (!nueva->Lee()) return false;
+    if (g.lista) g_retiradas.push_back(std::move(g.lista));
+    g.lista = std::move(nueva);
+    return true;
+}
+
+void Libera_Menus_Retirados() {
+    g_retiradas.clear();
 }

@@ -14,5 +14,12 @@ TVectorComandas* ComandasTools();         // "SvTools.qxml"
 
 // Makes the lists that do not exist yet, bound to their files and empty, in the order above.
 void Crea_Listas_Comandas();
-// Deletes the four lists.
+// Deletes the four lists (and the main lists kept by Relee_Menu_Principal).
 void Borra_Listas_Comandas();
+// Reads the main menu's command file again into a new list that takes the old one's place. Open menu pages
+// hold entries of the old list on their stacks, so it is kept until Libera_Menus_Retirados, which the
+// program calls once the next data notice has reached every page (a menu that sees a new main list starts
+// afresh). A file that does not read leaves the old list in place; false then.
+bool Relee_Menu_Principal();
+// Deletes the main lists that Relee_Menu_Principal replaced.
+void Libera_Menus_Retirados();

@@ -199,7 +199,8 @@ public:
     // 1 when the map view needs OpenGL, -1 otherwise: render mode 1 never, 2 always, any other the setting
     // "General" / "View2DOpenGL".
     int RequieresOpenGL() const;
-    // Reads the tool bar, main menu, keys and tools lists again from their command files, in that order.
+    // Reads the tool bar, main menu, keys and tools lists again from their command files, in that order; the
+    // main menu into a new list (Relee_Menu_Principal), the old one kept until the next data notice.
     void ReloadMenus();
 
     // ---- Periodic work (periodic_work.cpp): the program's periodic check calls these ----

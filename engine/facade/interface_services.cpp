@@ -35,6 +35,9 @@ int TOrvandalEngineInterface::RequieresOpenGL() const {
 
 void TOrvandalEngineInterface::ReloadMenus() {
     RegistraComun("TOrvandalEngineInterface::ReloadMenus\n", false);
-    for (TVectorComandas* lista : {ComandasToolBar(), ComandasMenuPrincipal(), ComandasTeclas(), ComandasTools()})
+    if (TVectorComandas* lista = ComandasToolBar()) lista->Lee();
+    // The main list is replaced, not read in place: open menus hold its entries until the next data notice.
+    Relee_Menu_Principal();
+    for (TVectorComandas* lista : {ComandasTeclas(), ComandasTools()})
         if (lista) lista->Lee();
 }

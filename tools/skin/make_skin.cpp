@@ -1196,6 +1196,200 @@ bool FileDialogPages(const std::string& skin) {
     return ok;
 }
 
+// ---- The menu pages: the main menu (pages of icons, and the third layout's scrolling page), the context and
+// tools menus, the bottom-button menu and the plain list menu; their icons "pageMenuIcon" and the command
+// number (with the "Checked", "Checked2", "Small", "SmallPressed" and "OffRoad" variants), the third layout's
+// "MainMenu/pageMenuIcon" and the number, the next-page icon "pageMenuIcon-2" and the tools' icons
+// "tools/commonCommand" and the number, drawn from the command icon table above.
+
+// An item box of the icon tables: the icon over its label, with the two check marks; the page clones it.
+std::string PlantillaMenu(const char* id, int side, const char* extra) {
+    std::ostringstream s;
+    s << "  <box id=\"" << id << "\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" padding=\"2\" "
+      << "background=\"#26352D\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" "
+      << "backgroundDisabled=\"#1E2A24\" visible=\"false\"" << extra << ">\n"
+      << "    <box layout=\"Horizontal\" pack=\"Center\" isClickable=\"false\">\n"
+      << "      <imagebox id=\"imgImage\" width=\"" << side << "\" height=\"" << side << "\" isClickable=\"false\"/>\n"
+      << "      <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"16\" height=\"16\" visible=\"false\" "
+         "isClickable=\"false\"/>\n"
+      << "      <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"16\" height=\"16\" "
+         "visible=\"false\" isClickable=\"false\"/>\n"
+      << "    </box>\n"
+      << "    <label id=\"lblLabel\" label=\"\" align=\"Center\" wordEllipsis=\"true\" isClickable=\"false\"/>\n"
+      << "  </box>\n";
+    return s.str();
+}
+
+// A list row template: the icon, the label and the check marks side by side.
+std::string PlantillaFilaMenu(const char* id) {
+    std::ostringstream s;
+    s << "  <box id=\"" << id << "\" layout=\"Horizontal\" align=\"Center\" padding=\"2\" background=\"#26352D\" "
+      << "backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\" backgroundDisabled=\"#1E2A24\" "
+         "visible=\"false\">\n"
+      << "    <imagebox id=\"imgImage\" width=\"24\" height=\"24\" isClickable=\"false\"/>\n"
+      << "    <label id=\"lblLabel\" label=\"\" flex=\"1\" wordEllipsis=\"true\" isClickable=\"false\"/>\n"
+      << "    <imagebox id=\"imgImageCheck\" image=\"commonCheck\" width=\"16\" height=\"16\" visible=\"false\" "
+         "isClickable=\"false\"/>\n"
+      << "    <imagebox id=\"imgImageUncheck\" image=\"commonCheckBox\" width=\"16\" height=\"16\" visible=\"false\" "
+         "isClickable=\"false\"/>\n"
+      << "  </box>\n";
+    return s.str();
+}
+
+std::string PageMenu() {
+    return "<page id=\"pageMenu\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxHeader\" layout=\"Horizontal\" padding=\"2\">\n"
+           "    <box id=\"boxHeaderBackgroundOn\" layout=\"Horizontal\" background=\"#7CCF7C\" "
+           "backgroundDisabled=\"#26352D\" minimumWidth=\"6\"/>\n"
+           "    <box id=\"boxHeaderBackground\" layout=\"Horizontal\" flex=\"1\">\n"
+           "      <button id=\"btnOnRoad\" image=\"pageMenuOnRoad\" onCommand=\"OrvanEngCommand:2530\" flex=\"1\"/>\n"
+           "      <button id=\"btnOffRoad\" image=\"pageMenuOffRoad\" onCommand=\"OrvanEngCommand:2533\" flex=\"1\"/>\n"
+           "      <button id=\"btnQuit\" image=\"pageMenuQuit\" onCommand=\"quit\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxHeaderBackgroundOff\" layout=\"Horizontal\" background=\"#F2C14E\" minimumWidth=\"6\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <sliderbox id=\"sliderMenu\" sliderKind=\"Horizontal\" flex=\"1\">\n"
+           "    <box layout=\"Vertical\" flex=\"1\">\n"
+           "      <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" "
+           "flex=\"1\"/>\n"
+           "      <box id=\"boxSubMenuItems\" layout=\"VerticalScroll\" flex=\"1\" visible=\"false\"/>\n"
+           "    </box>\n"
+           "  </sliderbox>\n"
+           "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\">\n"
+           "    <button id=\"btnMap\" image=\"pageMenuMap\" onCommand=\"returnToMap\" flex=\"1\"/>\n"
+           "  </box>\n" +
+           PlantillaMenu("boxMenuItemTemplate", 48, "") +
+           PlantillaMenu("boxMenuItemMainTemplate", 48, " foreground=\"#F2C14E\"") +
+           PlantillaFilaMenu("boxSubMenuItemTemplate") + "</page>\n";
+}
+
+std::string PageMenu3() {
+    return "<page id=\"pageMenu3\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"1\" layoutColumns=\"2\" padding=\"2\"/>\n"
+           "    <box id=\"boxMenuItemsSmall\" layout=\"Table\" layoutRows=\"5\" layoutColumns=\"2\" padding=\"2\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBottomBarMain\" layout=\"Horizontal\" class=\"dialogBar\">\n"
+           "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\" flex=\"1\"/>\n"
+           "    <button image=\"tools/commonCommand106\" onCommand=\"showToolsMenu\" flex=\"1\"/>\n"
+           "    <button image=\"commonScrollUp\" onCommand=\"scrollUp\" flex=\"1\"/>\n"
+           "    <button image=\"commonScrollDown\" onCommand=\"scrollDown\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\" visible=\"false\"/>\n" +
+           PlantillaMenu("boxMenuItemTemplate", 32, "") + PlantillaMenu("boxMenuItemTemplateBig", 64, "") +
+           PlantillaFilaMenu("boxMenuItemTemplateHorizontal") + "</page>\n";
+}
+
+// The context menu and the tools menu share one layout: a title, the two cards and the bottom bar.
+std::string PageListaComandas(const char* id) {
+    return std::string("<page id=\"") + id +
+           "\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <box id=\"boxHead\" layout=\"Horizontal\" padding=\"4\">\n"
+           "    <label id=\"lblElementTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <sliderbox id=\"slbSliderBox\" sliderKind=\"Horizontal\" flex=\"1\">\n"
+           "    <box id=\"boxItems\" layout=\"Vertical\" flex=\"1\">\n"
+           "      <listbox id=\"lstItems\" onCommand=\"menuItemClicked\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxSubItems\" layout=\"Vertical\" flex=\"1\">\n"
+           "      <box id=\"boxSubItemsTitle\" layout=\"Horizontal\" padding=\"2\">\n"
+           "        <imagebox id=\"imgSubItemsTitle\" width=\"24\" height=\"24\"/>\n"
+           "        <label id=\"lblSubItemsTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" "
+           "wordEllipsis=\"true\"/>\n"
+           "      </box>\n"
+           "      <listbox id=\"lstSubItems\" onCommand=\"menuItemClicked\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "  </sliderbox>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuTalvex() {
+    return "<page id=\"pageMenuTalvex\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <box id=\"boxBack\" layout=\"Horizontal\" visible=\"false\">\n"
+           "      <button image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "    </box>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxMenuItems\" layout=\"Table\" layoutRows=\"3\" layoutColumns=\"3\" padding=\"2\" "
+           "flex=\"1\"/>\n"
+           "  <box id=\"boxButtons\" layout=\"Horizontal\" class=\"dialogBar\"/>\n" +
+           PlantillaMenu("boxMenuItemTemplate", 48, "") +
+           "  <button id=\"btnMenuItemNextTemplate\" image=\"pageMenuIcon-2\" label=\"\" mix=\"true\" "
+           "visible=\"false\"/>\n"
+           "  <button id=\"btnMenuItemBottomTemplate\" label=\"\" flex=\"1\" visible=\"false\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuRaw() {
+    return "<page id=\"pageMenuRaw\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <button image=\"pageMenuMap\" onCommand=\"returnToMap\"/>\n"
+           "  </box>\n"
+           "  <listbox id=\"lstItems\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "</page>\n";
+}
+
+// The command numbers of one default list (the submenu entries' -1 included).
+std::set<int> ComandasDeLista(const char* lista) {
+    std::set<int> comandas;
+    const std::regex numero("command=\"(-?[0-9]+)\"");
+    std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string xml = text.str();
+    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+        comandas.insert(std::atoi((*it)[1].str().c_str()));
+    return comandas;
+}
+
+bool MenuPages(const std::string& skin) {
+    return Escribe(skin + "/pageMenu.xml", PageMenu()) && Escribe(skin + "/pageMenu3.xml", PageMenu3()) &&
+           Escribe(skin + "/pageContextMenu.xml", PageListaComandas("pageContextMenu")) &&
+           Escribe(skin + "/pageToolsMenu.xml", PageListaComandas("pageToolsMenu")) &&
+           Escribe(skin + "/pageMenuTalvex.xml", PageMenuTalvex()) && Escribe(skin + "/pageMenuRaw.xml", PageMenuRaw());
+}
+
+bool MenuImages(const std::string& skin) {
+    std::filesystem::create_directories(skin + "/MainMenu");
+    std::filesystem::create_directories(skin + "/tools");
+    constexpr int kLadoMenu = 48, kLadoPequeno = 24, kLadoGrande = 64;
+    bool ok = true;
+    for (int comanda : ComandasDeLista("SvMenuMAIN_D.qxml")) {
+        const std::string n = "pageMenuIcon" + std::to_string(comanda);
+        ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoMenu, "#26352D", "#DDE8E0")) &&
+             SkinImage(skin, (n + "Checked").c_str(), SvgComanda(comanda, kLadoMenu, "#1E2A24", "#F2C14E")) &&
+             SkinImage(skin, (n + "Checked2").c_str(), SvgComanda(comanda, kLadoMenu, "#1E2A24", "#E4572E")) &&
+             SkinImage(skin, (n + "Small").c_str(), SvgComanda(comanda, kLadoPequeno, "#26352D", "#DDE8E0")) &&
+             SkinImage(skin, (n + "SmallPressed").c_str(), SvgComanda(comanda, kLadoPequeno, "#1E2A24", "#B8D8C0")) &&
+             SkinImage(skin, (n + "OffRoad").c_str(), SvgComanda(comanda, kLadoMenu, "#26352D", "#E8DCC0")) &&
+             SkinImage(skin, ("MainMenu/" + n).c_str(), SvgComanda(comanda, kLadoGrande, "#26352D", "#DDE8E0"));
+    }
+    for (int comanda : ComandasDeLista("SvTools_D.qxml")) {
+        const std::string n = "tools/commonCommand" + std::to_string(comanda);
+        ok = ok && SkinImage(skin, n.c_str(), SvgComanda(comanda, kLadoComanda, "#26352D", "#DDE8E0")) &&
+             SkinImage(skin, (n + "Pressed").c_str(), SvgComanda(comanda, kLadoComanda, "#1E2A24", "#B8D8C0"));
+    }
+    ok = ok && SkinImage(skin, "pageMenuIcon-2", IconoTintado("go-next", kLadoMenu, "#F0F0F0")) &&
+         SkinImage(skin, "pageMenuIcon-2Pressed", IconoTintado("go-next", kLadoMenu, "#F2C14E")) &&
+         SkinImage(skin, "pageMenuMap", IconoTintado("mark-location", 24, "#F0F0F0")) &&
+         SkinImage(skin, "pageMenuQuit", IconoTintado("application-exit", 24, "#E06666")) &&
+         SkinImage(skin, "pageMenuOnRoad", IconoTintado("go-jump", 24, "#7CCF7C")) &&
+         SkinImage(skin, "pageMenuOffRoad", IconoTintado("mark-location", 24, "#F2C14E"));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1204,14 +1398,13 @@ int main(int argc, char** argv) {
     const std::string program = argv[1];
     const std::string skin = program + "/symbols/skins/default";
     const std::string internal = program + "/symbols/internal";
-    bool ok = Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
-              Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) &&
-              Escribe(skin + "/pageMain.xml", PageMain(false)) &&
-              Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
-              Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
-              Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar()) &&
-              Escribe(skin + "/pageMap.xml", PageMap(false)) &&
-              Escribe(skin + "/pageMapLandscape.xml", PageMap(true)) && MapPageImages(skin);
+    bool ok =
+        Escribe(skin + "/skin.xml", SkinXml()) && Escribe(skin + "/styles.css", StylesCss()) &&
+        Escribe(skin + "/pageHelpAbout.xml", PageHelpAbout()) && Escribe(skin + "/pageMain.xml", PageMain(false)) &&
+        Escribe(skin + "/pageMainLandscape.xml", PageMain(true)) &&
+        Escribe(skin + "/pageProperties3.xml", PageProperties3()) &&
+        Escribe(skin + "/pageMapToolbar.xml", PageMapToolbar()) && Escribe(skin + "/pageMap.xml", PageMap(false)) &&
+        Escribe(skin + "/pageMapLandscape.xml", PageMap(true)) && MapPageImages(skin);
     ok = ok && Splash(internal, "pageSplashNormal", 480, 640) && Splash(internal, "pageSplashNormalSquare", 480, 480) &&
          Splash(internal, "pageSplashNormalLandscape", 800, 480);
     ok = ok && CheckBoxImages(skin) && ListAndKeyboardImages(skin) && IconStrips(skin) && CommandImages(skin);
@@ -1220,5 +1413,6 @@ int main(int argc, char** argv) {
     ok = ok && Escribe(program + "/licenses.txt", Licencias(argc, argv));
     ok = ok && DialogPages(skin) && DialogImages(skin);
     ok = ok && FileDialogPages(skin);
+    ok = ok && MenuPages(skin) && MenuImages(skin);
     return ok ? 0 : 1;
 }

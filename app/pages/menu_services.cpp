@@ -1,0 +1,52 @@
+// The engine's answers to the menu pages (see menu_services.h). Until the engine builds context menus and
+// filters tools itself, the map's menu is the selected element's own (none without a selection), a data
+// field has no menu of its own, and the tools are the whole tools command list.
+#include "app/pages/menu_services.h"
+
+#include "app/application/sarvik_app.h"
+#include "facade/command_lists.h"
+#include "model/dataset/commands.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+TVectorComandas* ListaPrincipalMotor(TSarvikApp&) {
+    return ComandasMenuPrincipal();
+}
+
+bool SinMapasRutables(TSarvikApp&) {
+    return false;
+}
+
+TElementoGPS* SeleccionadoMotor(TSarvikApp& app) {
+    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
+    return visor ? visor->ObjetoSeleccionado() : nullptr;
+}
+
+void QuitaSeleccionMotor(TSarvikApp& app) {
+    app.SelectObject(nullptr);
+}
+
+void MenuMapaMotor(TSarvikApp& app, TVectorComandas& list, uint32_t flags, TElementoGPS* selected) {
+    if (selected) app.GetMapContextMenu(list, flags, selected);
+}
+
+void MenuCampoMotor(TSarvikApp&, TVectorComandas&, int) {}
+
+void ToolsMotor(TSarvikApp&, TVectorComandas& list, TElementoGPS*, uint32_t) {
+    if (const TVectorComandas* tools = ComandasTools()) list.Anyade(*tools);
+}
+
+const TServiciosMenus kServiciosMotor{&ListaPrincipalMotor, &SinMapasRutables, &SeleccionadoMotor, &QuitaSeleccionMotor,
+                                      &MenuMapaMotor,       &MenuCampoMotor,   &ToolsMotor};
+const TServiciosMenus* servicios = &kServiciosMotor;
+
+} // namespace
+
+void SetServiciosMenus(const TServiciosMenus* nuevos) {
+    servicios = nuevos ? nuevos : &kServiciosMotor;
+}
+
+const TServiciosMenus& ServiciosMenus() {
+    return *servicios;
+}
