@@ -118,6 +118,7 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
     for (TElementoGPS** p : palabras)
         if (*p == elemento) *p = nullptr;
     if (foco_ == elemento) foco_ = nullptr;
+    std::erase(lista_proximidad_, elemento);
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}

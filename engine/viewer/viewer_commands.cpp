@@ -477,6 +477,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda(int comanda, TElementoGPS* elemento,
 bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandOrvandaladv& comanda) {
     if (grupo == TGrupoComanda::kVista && Ejecuta_Comanda_Vista(comanda)) return true;
     if (grupo == TGrupoComanda::kAjuste && Ejecuta_Comanda_Ajuste(comanda)) return true;
+    if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
+    if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     DString linea("command ");
     linea << int(comanda.comanda) << ": not available yet (group " << int(grupo) << ")";
     RegistraComun(linea.c_str(), true);
