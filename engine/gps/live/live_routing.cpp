@@ -84,6 +84,10 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     }
 
     if (hilo_ != nullptr) {
+        // A route deleted while it was being recalculated is forgotten before anything is handed over.
+        if (TRuta* pendiente = hilo_->RutaPendiente();
+            pendiente != nullptr && !Visor()->Datos()->ContainsElement(pendiente))
+            hilo_->Olvida(pendiente);
         TRuta* nueva = nullptr;
         {
             TThreadBlockElem bloque(movil->objetivo, true, "Actu_Thread_Routing");

@@ -154,22 +154,17 @@ void TThreadRouting::Cancel() {
             pendiente_ = nullptr;
         }
         evento_->SetEvent();
-        if (!EsperaLibre()) {
-            RegistraComun("Fatal: Blocked in TThreadRouting::Cancel\n", true);
-            // The thread still writes into the new route: it is left to the thread, which drops it at the end.
-            std::lock_guard<std::mutex> l(mutex_);
-            if (ocupado_) {
-                abandonado_ = true;
-                listo_ = false;
-                return;
-            }
-        }
+        if (!EsperaLibre()) RegistraComun("Fatal: Blocked in TThreadRouting::Cancel\n", true);
     }
     std::lock_guard<std::mutex> l(mutex_);
-    if (!ocupado_) {
+    if (ocupado_) {
+        // The thread still writes into the new route: it is left to the thread, which drops it at the end.
+        abandonado_ = true;
+        monitor_->Cancelar();
+    } else {
         nueva_.reset();
-        pendiente_ = nullptr;
     }
+    pendiente_ = nullptr;
     listo_ = false;
 }
 

@@ -258,3 +258,16 @@ TEST_F(TrackBack, NothingWithoutRecordingOrPointsOrForOtherFormats) {
     EXPECT_EQ(visor.TrackBack(), nullptr);
     EXPECT_FALSE(TFitxUtils::Existe_Fichero(TStringNomFitx(Copia().c_str())));
 }
+
+TEST_F(RoutingVivo, RouteDeletedWhileRecalculatedIsNotHandedOver) {
+    servicios.bloquea = true;
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->Ocupado(); }));
+    ASSERT_TRUE(visor.Elimina_Objeto(ruta, nullptr, true));
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), nullptr);
+    servicios.Libera();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
+    EXPECT_FALSE(vivo.HiloRouting()->ResultadoListo());
+}
