@@ -38,7 +38,8 @@ struct Servicios : TServiciosRouting {
     bool BuscaTramoVectorial(TPeticionRuta& p) override {
         std::unique_lock<std::mutex> l(m);
         ++calculos;
-        cv.wait(l, [&] { return !bloquea || p.monitor->HayStop(); });
+        while (bloquea && !p.monitor->HayStop())
+            cv.wait_for(l, std::chrono::milliseconds(5));
         p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.inicio, "a"));
         p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.fin, "b"));
         return true;
