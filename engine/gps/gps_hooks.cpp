@@ -5,6 +5,7 @@
 
 #include "gps/live/fleet.h"
 #include "gps/live/friend_replay_mobiles.h"
+#include "gps/live/live_routing.h"
 #include "gps/live/scale_choices.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
@@ -51,4 +52,8 @@ void RegistraHooksGps() {
     RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
         return std::make_unique<TDatosCommLentos>(datos);
     });
+    // The proximity alerts and routing update of the viewer that exists at each fix; no road networks are
+    // handed to it yet, so a recalculation reports that it has none.
+    static TRoutingVivo pasos(nullptr, nullptr);
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
 }

@@ -66,6 +66,7 @@ public:
     // Hands a command to the program's executor: at once when asked on the user-interface thread, else
     // queued there by the program. False unregistered.
     bool Ejecuta_Comanda_UI(TCommandOrvandaladv& comanda, bool inmediato);
+    bool Comanda_A_Programa(TCommandOrvandaladv& comanda) override { return Ejecuta_Comanda_UI(comanda, true); }
     // Data changed: the program's handler (which queues calls from other threads).
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override;
 

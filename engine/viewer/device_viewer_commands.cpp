@@ -79,6 +79,9 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         case 2425:
             Config().SetValorStr("General", "ExecCommand_at_Start", "-1");
             break;
+        case 2485:
+            TrackBack();
+            break;
         case 3219:
             Config().SetValorStr("GPRS", "GPRS_iOS_pushToken", r.argumento.c_str());
             break;

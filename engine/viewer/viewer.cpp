@@ -130,6 +130,7 @@ void TVisor_Orvandal_Comun::Destroying(TElementoGPS* elemento) {
         if (paso.elemento == elemento) paso.elemento = nullptr;
     for (const auto& c : cargas_)
         c->Token()->Olvida(elemento);
+    std::erase(lista_proximidad_, elemento);
 }
 
 void TVisor_Orvandal_Comun::Post_DatosModificados(TElementoGPS* /*elemento*/, EFlgaDatosModificados /*tipo*/) {}

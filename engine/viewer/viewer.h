@@ -719,6 +719,86 @@ public:
     void Tree_Obten_Hijos_ClosedView(void* usuario);
     // Loads waiting for their end (the data set's pending placeholders).
     int CargasPendientes() const { return int(cargas_.size()); }
+    // ---- Routing options, programming-interface codes and the 3D view (routing_commands.cpp) ----
+    // Commands 2501-2507, 2510, 2511 and 2530-2536 on the route settings; any other number does nothing.
+    void Comanda_Opciones_Routing(int comanda, const char* argumento);
+    void Conmuta_AutoRouting(); // 2542
+    void Conmuta_TMC();         // 2538
+    // After a switch between off-road and on-road navigation: the program's skin, then the maps of the mode.
+    virtual void Cambia_Modo_OnRoad();
+    // Set by the routing option commands, cleared when the route is recalculated.
+    bool OpcionesRoutingCambiadas() const { return opciones_routing_cambiadas_; }
+    void SetOpcionesRoutingCambiadas(bool si) { opciones_routing_cambiadas_ = si; }
+    // A numbered command of the external programming interface (see routing_commands.cpp for the codes).
+    int Ejecuta_Comanda_API(int codigo, const char* argumento);
+    // The switch between the plan (0), perspective (1) and 3D (2) views: the next in the cycle, or the
+    // number the text gives; commands 112 and 269.
+    void Cambia_Modo_3D(const char* modo, bool anima);
+    // Whether the 3D view over the terrain can be had here (relief layers are loaded).
+    bool Permite_Modo_3D_Relieve();
+    // The tilt animation: 1 entering a view mode, -1 leaving it, 0 none (the timed view step ends it).
+    float velocidad_inclinacion = 0.0f;
+    static constexpr float kSinInclinacion = 0.0001f;
+    // Hands a command to the program's executor; false when there is no program (the device viewer has one).
+    virtual bool Comanda_A_Programa(TCommandOrvandaladv& /*comanda*/) { return false; }
+    // The commands of the navigation and training groups that the viewer runs itself; false for others.
+    bool Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& comanda);
+
+    // ---- Waypoint proximity alerts (proximity_alerts.cpp) ----
+    // The mirror of the waypoints in range, for other programs, in the application-data folder.
+    static constexpr const char* kFicheroBalizasActuales = "SARVIK_WPT_ACTUAL.wpt";
+    // The single-waypoint alert: the nearest alarm waypoint is announced once.
+    void Aviso_Waypoint_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil);
+    // The multi-waypoint proximity: entry and exit events for the waypoints in range.
+    void Actu_Proximidad_Moving_Map(const TPuntoCoord& fix, TElementoGPS* movil);
+    // 0 when the waypoint is no longer alive, else 1.
+    int Entra_Proximidad_Moving_Map(TElementoGPS* movil, TElementoGPS* baliza);
+    int Sale_Proximidad_Moving_Map(TElementoGPS* baliza);
+    // The waypoints in range at the last fix (not owned).
+    const std::vector<TElementoGPS*>& ListaProximidad() const { return lista_proximidad_; }
+    // The over-speed test of a speed-limit code (km/h / 10; 0 none): speed in km/h plus the margin at most
+    // the limit; never with a negative margin or no limit.
+    static bool Sobrevelocidad(int codigo, float velocidad_ms, float margen_kmh);
+    // The alert text: the limit (code x 10) when there is one, then the name unless it is a radar.
+    static DString Texto_Alerta(int codigo, bool radar, const char* nombre);
+    // The alarm sound of the setting: a "WAV" file that does not exist is looked for in the program
+    // folder's symbols/sounds, then in the first data folder; where found, the setting takes that path.
+    static TStringNomFitx Fichero_Sonido_Alarma(bool radar);
+    // The media of the waypoint's alert; the device viewer plays them (the common viewer has no player).
+    // modo 11 radar, 2 otherwise; secuencia -2 over speed, -4 asked first, -1 plain.
+    virtual void Reproduce_Adjuntos(TElementoGPS* contenedor, int modo, int secuencia, const char* texto,
+                                    bool no_radar);
+    // The media shown for the last alert are put away (the device viewer stops its player).
+    virtual void Limpia_Visor_Fotos() {}
+    virtual void Limpia_Visor_Textos() {}
+    virtual void Para_Medios() {}
+
+    // ---- Navigation, track log and training commands (navigation_commands.cpp) ----
+    // The track log switch: no text toggles (1 to -1, anything else to 1); a number sets the mode (2 means 1;
+    // 1 recording, -1 paused, 0 stopped). A stop with "NavigateStopWhenTriplogStop" off leaves the
+    // navigation running. With interactivo the user is told and the program's follow-up commands run.
+    void Set_GravaTrack(const char* texto, bool interactivo);
+    // Ends the current navigation (and, with para_track_log, the track log).
+    void Para_Navegacion(bool simuladas, bool para_track_log);
+    // Command 2488: "0" a plain free navigation (the track log goes on), else free training.
+    void Entrenamiento_Libre(const char* argumento);
+    // The training goal answers: kind 69 time ("[-]h:m[:s]", seconds), 70 distance (the user's unit,
+    // metres), 71 calories (a whole number). False for a text that is no such value.
+    static bool Lee_Objetivo_Entrenamiento(int tipo, const char* texto, double& valor);
+    static constexpr int kPeticionObjetivoTiempo = 69;
+    static constexpr int kPeticionObjetivoDistancia = 70;
+    static constexpr int kPeticionObjetivoCalorias = 71;
+    // The usage event of a navigation start ("StartNavigating" with the activity name); nothing without a
+    // reporter.
+    void Reporta_Inicio_Navegacion(const char* actividad);
+
+    // ---- Trackback (trackback.cpp) ----
+    // The file name of the reversed copy of the track log, in the first data folder.
+    static constexpr const char* kNombreTrackBack = "trackback1";
+    // Command 2485: while the track log records, its GPX copy "trackback1.GPX" is written, opened in place of
+    // an earlier one, reversed, saved and navigated from its first point (the last recorded position).
+    // Track logs in other formats are not copied. The opened track; null when nothing was done.
+    TElementoGPS* TrackBack();
 
 protected:
     // A data-modified notice for the element (for no particular element when null).
@@ -795,4 +875,13 @@ private:
     std::vector<std::unique_ptr<TElementoGPSLoading>> cargas_;
     void Fin_Carga_Hijos(void* carga);
     friend class TElementoGPSLoading;
+    // Routing options (routing_commands.cpp).
+    bool opciones_routing_cambiadas_ = false;
+    // Proximity alerts (proximity_alerts.cpp): the waypoints in range at the last fix (not owned; cleared
+    // of an element as it dies).
+    std::vector<TElementoGPS*> lista_proximidad_;
+    // Announces a waypoint that came into range (both variants); false when no alert was given.
+    bool Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza);
+    // Writes the waypoints to the mirror file, or deletes it for none.
+    void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
 };

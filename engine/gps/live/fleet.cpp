@@ -153,7 +153,7 @@ TDatosMovilMovingMap* TControlFlota::MovilActual(bool con_propio) const {
     if (moviles_.size() == 1) indice_actual_ = 0;
     if (Movil(indice_actual_) == nullptr) indice_actual_ = EligeMovil(true);
     if (TDatosMovilMovingMap* m = Movil(indice_actual_)) {
-        if (m->track_grabacion != nullptr && datos != nullptr && datos->Busca_Elemento(m->track_grabacion) == nullptr)
+        if (m->track_grabacion != nullptr && datos != nullptr && !datos->ContainsElement(m->track_grabacion))
             m->track_grabacion = nullptr;
         return m;
     }
@@ -595,4 +595,9 @@ bool TControlFlota::EnviaNMEASimulado(const TPosicionTrack& fix) {
     const DString frase = FraseGGA(datos_fix);
     TPuertoSimulado::Entrega(frase.c_str());
     return true;
+}
+
+float TControlFlota::VelocidadMovil(const TElementoGPS* movil) const {
+    const int i = IndiceDe(movil);
+    return i < 0 ? -1.0f : moviles_[size_t(i)]->velocidad;
 }

@@ -127,6 +127,7 @@ public:
     TElementoGPS* MovilPorNombre(const char* nombre) const override;
     // Writes the fix's GGA sentence into the simulated serial input.
     bool EnviaNMEASimulado(const TPosicionTrack& fix) override;
+    float VelocidadMovil(const TElementoGPS* movil) const override;
 
     // ---- Painting, replays, navigation, training and queries (fleet_commands.cpp) ----
     // Paints every mobile; the current one with the big label when several are shown.
@@ -145,7 +146,7 @@ public:
     void IniciaNavegacion(TElementoGPS* elemento, int indice) override;
     void IniciaNavegacion(TElementoGPS* elemento, int indice, bool historico);
     void CancelaNavegaciones();
-    void ParaNavegacion();
+    void ParaNavegacion() override;
     // A deleted element: no mobile refers to it any more, and its replay mobile goes.
     void ElementoEliminado(const TElementoGPS* elemento);
     // The route point the current mobile has reached or is about to reach; null.

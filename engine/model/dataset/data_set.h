@@ -312,6 +312,8 @@ public:
     void SetRemoteData(std::unique_ptr<TElementoGPS> remoto) { remote_ = std::move(remoto); }
     void SetBanners(std::unique_ptr<InAppAdsControllerBase> banners) { banners_ = std::move(banners); }
     void SetReportadorUso(std::unique_ptr<TReportadorUsoBase> r) { reportador_ = std::move(r); }
+    // The usage-event reporter; null when none was installed.
+    TReportadorUsoBase* ReportadorUso() const { return reportador_.get(); }
     // Reports the usage event "FTPServerStarted".
     void StatusInformationFTPServerStarted();
     // Reports the usage event "MySarvikRegistration" (a new web account).

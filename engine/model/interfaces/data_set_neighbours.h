@@ -160,6 +160,10 @@ public:
     // Hands a replayed fix to the simulated serial input (port kind -104) as an NMEA GGA sentence, which
     // the GPS reader then reads as if a receiver had sent it; false when there is no such input.
     virtual bool EnviaNMEASimulado(const TPosicionTrack& /*fix*/) { return false; }
+    // The mobile's speed, metres per second; negative when unknown (always here).
+    virtual float VelocidadMovil(const TElementoGPS* /*movil*/) const { return -1.0f; }
+    // Ends the current mobile's navigation (target and followed element); nothing here.
+    virtual void ParaNavegacion() {}
 
     TDatos_Orvandal* datos; // not owned
 };

@@ -1,0 +1,152 @@
+// The proximity and routing steps of a processed fix (live_routing.h).
+#include "gps/live/live_routing.h"
+
+#include <cmath>
+#include <string>
+
+#include "base/program_log.h"
+#include "base/time_values.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "model/dataset/data_set.h"
+#include "model/elements/element_block.h"
+#include "settings/config.h"
+#include "tracks/route.h"
+#include "waypoints/waypoint.h"
+
+namespace {
+
+TRuta* ComoRuta(TElementoGPS* e) {
+    return e != nullptr && e->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(e) : nullptr;
+}
+
+} // namespace
+
+TRoutingVivo::TRoutingVivo(TVisor_Orvandal_Comun* visor, TServiciosRouting* servicios)
+    : visor_(visor), servicios_(servicios) {}
+
+TRoutingVivo::~TRoutingVivo() = default;
+
+void TRoutingVivo::Pide_Recalculo(TDatosMovilMovingMap& movil) {
+    movil.fuera_ruta = -1;
+}
+
+TVisor_Orvandal_Comun* TRoutingVivo::Visor() const {
+    return visor_ != nullptr ? visor_ : TVisor_Orvandal_Comun::Viewer_Actual();
+}
+
+TThreadRouting& TRoutingVivo::Hilo() {
+    if (!hilo_) hilo_ = std::make_unique<TThreadRouting>(servicios_);
+    return *hilo_;
+}
+
+void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& /*posicion*/, bool /*sin_verificar_visible*/) {
+    // Loading maps at the position needs the map index search of the map set, which the viewer does not
+    // reach yet; the maps loaded stay as they are.
+}
+
+void TRoutingVivo::Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) {
+    if (Visor() == nullptr) return;
+    if (multiple)
+        Visor()->Actu_Proximidad_Moving_Map(fix, movil);
+    else
+        Visor()->Aviso_Waypoint_Moving_Map(fix, movil);
+}
+
+bool TRoutingVivo::Toca_Recalcular(TDatosMovilMovingMap& movil) {
+    if (movil.fuera_ruta < 0) {
+        movil.fuera_ruta = 0;
+        return true;
+    }
+    if (movil.fuera_ruta == 0 || !movil.tiempo_fuera_ruta.Es_Valido()) return false;
+    TTempsUTC ahora;
+    ahora.Set_Ahora();
+    // Whole seconds, as the setting counts them (the stored seconds are single precision: a millisecond of
+    // slack keeps an exact 3 s from reading as 2.9999).
+    const double segundos = std::floor(ahora.Segs1970() - movil.tiempo_fuera_ruta.Segs1970() + 1e-3);
+    return segundos > double(int(Config().Time_To_Recalc_OnRoad2));
+}
+
+void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
+    if (Visor() == nullptr || Visor()->Datos() == nullptr) return;
+    auto* flota = dynamic_cast<TControlFlota*>(&Visor()->Datos()->Flota());
+    auto* movil = dynamic_cast<TDatosMovilMovingMap*>(elemento);
+    if (flota == nullptr || movil == nullptr) return;
+    const bool ocupado = hilo_ != nullptr && hilo_->Ocupado();
+    bool hecho = false;
+    TPuntoCoord posicion;
+    movil->Ultima_Posicion(posicion, 0, false, false);
+    TRuta* navegada = ComoRuta(movil->objetivo);
+
+    if (movil->objetivo != nullptr && Toca_Recalcular(*movil) && navegada != nullptr && posicion.Rellenado()) {
+        Hilo().Recalcula(navegada, posicion, 0);
+        hecho = true;
+    }
+
+    if (hilo_ != nullptr) {
+        // A route deleted while it was being recalculated is forgotten before anything is handed over.
+        if (TRuta* pendiente = hilo_->RutaPendiente();
+            pendiente != nullptr && !Visor()->Datos()->ContainsElement(pendiente))
+            hilo_->Olvida(pendiente);
+        TRuta* nueva = nullptr;
+        {
+            TThreadBlockElem bloque(movil->objetivo, true, "Actu_Thread_Routing");
+            nueva = hilo_->TomaResultado();
+        }
+        if (nueva != nullptr) {
+            RegistraComun(kLogActivando, true);
+            movil->tiempo_fuera_ruta.Set_Ahora();
+            Visor()->SetElementoFoco(nullptr);
+            {
+                TThreadBlockElem bloque(nueva, false, "Actu_Thread_Routing");
+                flota->ParaNavegacion();
+                Visor()->Actu_Rect_Datos(false, nueva, 0);
+                movil->Ini_Navegacion(nueva, 1);
+            }
+            hecho = true;
+        }
+    }
+    if (hecho) return;
+
+    if ((movil->objetivo == nullptr || ocupado) && bool(Config().AutoRouting) &&
+        int(Config().OnRoadVirtualRouteDist_p) > 0 && posicion.Rellenado()) {
+        auto* ruta = new TRuta;
+        ruta->color = TColorIG(kColorRutaVirtual);
+        ruta->estado = kEstadoHaciaPrimerPunto;
+        ruta->ancho = kAnchoRutaVirtual;
+        ruta->valor_estilo = kEstiloRutaVirtual;
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(posicion, ""));
+        DString error;
+        if (!Visor()->Datos()->Anyade_Objeto(ruta, error)) {
+            delete ruta;
+            return;
+        }
+        movil->Ini_Navegacion(ruta, 0);
+        Hilo().Recalcula(ruta, posicion, 0);
+        return;
+    }
+
+    if (navegada != nullptr && navegada->Get_Tramos_OnRoad() != nullptr) Detalle_Adelante(*movil, *navegada);
+}
+
+void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {
+    if (servicios_ == nullptr) return;
+    const int cuantos = ruta.NumPuntos();
+    const float i = std::max(movil.parametro_posicion, 0.0f);
+    const int detallados = ruta.Get_Tramos_OnRoad()->detallados;
+    const int alcance = int(i + float(kAlcanceDetalle));
+    if (detallados >= cuantos || detallados >= alcance) return;
+    int fin = int(i + float(kExtensionDetalle));
+    if (fin > cuantos - 1) fin = cuantos - 1;
+    const uint32_t t0 = GetTickCountAdv();
+    {
+        TThreadBlockElem bloque(&ruta, true, "Actu_Thread_Routing-2");
+        servicios_->Detalla_Tramos(ruta, fin, nullptr);
+        ruta.Limpia_Tabla_Aux();
+    }
+    const uint32_t dt = GetTickCountAdv() - t0;
+    if (dt > kDetalleLentoMs) {
+        const std::string linea = "Slow OnRoadRoute detail dt=" + std::to_string(dt) + "\n";
+        RegistraComun(linea.c_str(), true);
+    }
+}

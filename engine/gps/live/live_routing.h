@@ -1,0 +1,54 @@
+// TRoutingVivo: the steps of a processed fix that the viewer leaves to the layers above it (the proximity
+// alerts of the current mobile and its routing update: the recalculation of the followed route off the road,
+// the hand-over of the recalculated route, the virtual route of automatic routing and the on-road detail
+// ahead). Registered with TVisor_Orvandal_Comun::SetPasosPosicionViva by whoever makes it (the engine
+// interface, or a test); it owns the routing thread.
+#pragma once
+
+#include <memory>
+
+#include "routing/threads/routing_threads.h"
+#include "viewer/viewer.h"
+
+class TControlFlota;
+class TDatosMovilMovingMap;
+class TRuta;
+
+// User-interface thread only; the viewer it serves is the one given (not owned).
+class TRoutingVivo : public TVisor_Orvandal_Comun::TPasosPosicionViva {
+public:
+    // The virtual route's look: colour, width and style value.
+    static constexpr uint32_t kColorRutaVirtual = 42495;
+    static constexpr int32_t kAnchoRutaVirtual = 5;
+    static constexpr float kEstiloRutaVirtual = 8.0f;
+    // The on-road detail reaches this many points ahead of the mobile and extends to this many.
+    static constexpr int kAlcanceDetalle = 5;
+    static constexpr int kExtensionDetalle = 10;
+    static constexpr uint32_t kDetalleLentoMs = 2000;
+    static constexpr const char* kLogActivando = "Activando ruta recalculada\n";
+
+    // visor: the viewer served (null: the viewer that exists at each call); servicios: the road networks the
+    // routing thread computes on (not owned; null: no networks, recalculations fail with their message).
+    TRoutingVivo(TVisor_Orvandal_Comun* visor, TServiciosRouting* servicios);
+    ~TRoutingVivo() override;
+
+    void Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) override;
+    void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) override;
+    void Actu_Thread_Routing(TElementoGPS* movil) override;
+
+    // The next fix of the mobile recalculates its route at once (command 2426).
+    static void Pide_Recalculo(TDatosMovilMovingMap& movil);
+    // The routing thread (null before the first need).
+    TThreadRouting* HiloRouting() const { return hilo_.get(); }
+    // The elapsed whole seconds since the mobile went off the route that trigger a recalculation.
+    static bool Toca_Recalcular(TDatosMovilMovingMap& movil);
+
+private:
+    TThreadRouting& Hilo();
+    TVisor_Orvandal_Comun* Visor() const;
+    void Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta);
+
+    TVisor_Orvandal_Comun* visor_; // not owned
+    TServiciosRouting* servicios_; // not owned
+    std::unique_ptr<TThreadRouting> hilo_;
+};

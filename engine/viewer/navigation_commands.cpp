@@ -1,0 +1,123 @@
+// The viewer's track log switch, the end of a navigation and the free-training command with the reading of
+// the training goal answers (viewer.h). User-interface thread.
+//
+// Track log modes ("TiempoReal"/"GravarTrack_MovingMap"): 1 recording, -1 paused, 0 stopped; a requested
+// 2 means 1.
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/program_language.h"
+#include "base/time_values.h"
+#include "geodesy/units.h"
+#include "model/dataset/data_set.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr int kGrabando = 1;
+constexpr int kPausado = -1;
+constexpr int kParado = 0;
+// Texts of "Menu": paused, resumed, stopped, started.
+constexpr int kTextoPausa = 655;
+constexpr int kTextoReanuda = 656;
+constexpr int kTextoParada = 1126;
+constexpr int kTextoInicio = 684;
+constexpr const char* kSeccionMenu = "Menu";
+constexpr const char* kSeccionTitulo = "DezorOZI";
+// OK with the information icon, in front.
+constexpr uint32_t kEstiloAviso = 4112;
+// The program's command that starts a navigation with the track log.
+constexpr int kComandaNavegarAlGrabar = 3001;
+
+} // namespace
+
+void TVisor_Orvandal_Comun::Reporta_Inicio_Navegacion(const char* actividad) {
+    if (Datos() == nullptr || Datos()->ReportadorUso() == nullptr) return;
+    DString json("{\"activity\":\"");
+    json << (actividad ? actividad : "") << "\"}";
+    Datos()->ReportadorUso()->Reporta("StartNavigating", json.c_str());
+}
+
+void TVisor_Orvandal_Comun::Para_Navegacion(bool /*simuladas*/, bool para_track_log) {
+    if (Datos() != nullptr) Datos()->Flota().ParaNavegacion();
+    if (para_track_log) Set_GravaTrack("0", false);
+    Repinta_Visor();
+}
+
+void TVisor_Orvandal_Comun::Set_GravaTrack(const char* texto, bool interactivo) {
+    const int actual = int(Config().GravarTrack_MovingMap);
+    int nuevo;
+    bool deja_navegacion = false;
+    if (texto == nullptr || *texto == '\0') {
+        nuevo = actual == kGrabando ? kPausado : kGrabando;
+    } else {
+        nuevo = std::atoi(texto);
+        if (nuevo == 2) nuevo = kGrabando;
+        if (nuevo != kGrabando && nuevo != kPausado) nuevo = kParado;
+        deja_navegacion = nuevo == kParado && actual != kParado && !bool(Config().NavigateStopWhenTriplogStop);
+    }
+    if (nuevo == actual && interactivo) return;
+    auto aviso = [&](int numero) {
+        if (Datos() == nullptr) return;
+        const char* t = Texto_Idioma_Seccion(kSeccionMenu, numero);
+        const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, 1);
+        Datos()->MessageBox(t ? t : "", titulo ? titulo : "", kEstiloAviso);
+    };
+    if (nuevo == kPausado && actual != kPausado) {
+        aviso(kTextoPausa);
+    } else if (nuevo == kGrabando && actual == kPausado) {
+        aviso(kTextoReanuda);
+    } else if (nuevo == kParado && actual != kParado) {
+        if (interactivo) aviso(kTextoParada);
+        if (!deja_navegacion && Datos() != nullptr) Datos()->Flota().ParaNavegacion();
+    } else if (nuevo == kGrabando && actual == kParado && interactivo) {
+        if (bool(Config().NavigateWhenTriplogStart2)) {
+            TCommandOrvandaladv navega(kComandaNavegarAlGrabar);
+            Comanda_A_Programa(navega);
+            if (bool(Config().TriplogStartWhenNavigate2)) return; // the navigation start records
+        } else {
+            aviso(kTextoInicio);
+        }
+    }
+    if (actual == kParado && nuevo == kGrabando) Config().ReengancharConElAnterior = false;
+    Config().GravarTrack_MovingMap = nuevo;
+    if (nuevo == kGrabando) Repinta_Visor();
+    Actu_Checks();
+}
+
+void TVisor_Orvandal_Comun::Entrenamiento_Libre(const char* argumento) {
+    const bool plano = argumento != nullptr && std::strcmp(argumento, "0") == 0;
+    Reporta_Inicio_Navegacion(plano ? "Free" : "TrainingFree");
+    Para_Navegacion(false, !plano);
+}
+
+bool TVisor_Orvandal_Comun::Lee_Objetivo_Entrenamiento(int tipo, const char* texto, double& valor) {
+    if (texto == nullptr) return false;
+    switch (tipo) {
+    case kPeticionObjetivoTiempo: {
+        TDifTemps t;
+        if (!t.Lee_Hora(texto)) return false;
+        valor = t.Segundos();
+        return std::isfinite(valor);
+    }
+    case kPeticionObjetivoDistancia: {
+        char* fin = nullptr;
+        const double x = std::strtod(texto, &fin);
+        if (fin == texto || !std::isfinite(x)) return false;
+        valor = Unidades().Convierte_a_Metrico(x, MAG_DISTANCIA);
+        return true;
+    }
+    case kPeticionObjetivoCalorias: {
+        char* fin = nullptr;
+        const long n = std::strtol(texto, &fin, 10);
+        if (fin == texto) return false;
+        valor = double(n);
+        return true;
+    }
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,358 @@
+// The viewer's route option commands, the numbered commands of the external programming interface that
+// reach the viewer, and the switch between the plan, perspective and 3D views (viewer.h). Called by the
+// command executors and the engine interface on the user-interface thread.
+//
+// Route option commands (argument: empty toggles a bit, a number sets it when non-zero, clears it at 0):
+//
+//   2501 / 2502                 "Algorithm_Shortest_Route" := 0 / 1
+//   2503 / 2504 / 2505          bit 1 / 2 / 16 of "Params_Shortest_Route"
+//   2506 / 2510 / 2511 / 2507   "Vehicle_Type" := 0 / 1 / 2 / 3
+//   2530 / 2531 / 2532          "Vehicle_Type" := 1 / 2 / 0, on-road
+//   2533 / 2534 / 2535          "Vehicle_Type" := 1 / 2 / 0, off-road
+//   2536                        "Algorithm_Shortest_Route" := 1 when it was 0, else 0
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "base/program_log.h"
+#include "base/string_format.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/loaded_elements.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/map_view_context.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// Bits of "Params_Shortest_Route" the commands write; 8 and 32 follow the vehicle type.
+constexpr int kBitParam1 = 1;
+constexpr int kBitParam2 = 2;
+constexpr int kBitSinAsfaltar = 16; // unpaved roads allowed
+constexpr int kBitsVehiculo = 8 | 32;
+// The terrain answer when there is none.
+constexpr float kSinTerreno = -9999.0f;
+// The program's command that reloads the theme after a vehicle change.
+constexpr int kComandaTema = 169;
+// Below this scale the 3D view does not try to load an elevation model.
+constexpr float kEscalaMinimaRelieve = 0.01f;
+// The log line of the entry into the 3D view over the terrain.
+constexpr const char* kLogEntra3D = "---> Entramos en modo 3D+\n";
+
+// The fields of a programming-interface argument, split at ",".
+std::vector<std::string> Campos(const char* texto) {
+    std::vector<std::string> campos;
+    std::string actual;
+    for (const char* p = texto ? texto : ""; *p; ++p) {
+        if (*p == ',') {
+            campos.push_back(actual);
+            actual.clear();
+        } else {
+            actual += *p;
+        }
+    }
+    campos.push_back(actual);
+    return campos;
+}
+
+// A bit of "Params_Shortest_Route" from a command argument.
+void CambiaBitParams(int bit, const char* argumento) {
+    int params = int(Config().Params_Shortest_Route);
+    bool pon;
+    if (argumento == nullptr || *argumento == '\0')
+        pon = (params & bit) == 0;
+    else
+        pon = std::atof(argumento) != 0.0;
+    params = pon ? (params | bit) : (params & ~bit);
+    Config().Params_Shortest_Route = params;
+}
+
+} // namespace
+
+void TVisor_Orvandal_Comun::Comanda_Opciones_Routing(int comanda, const char* argumento) {
+    const int modo_antes = int(Config().OffRoadOnRoadMode2);
+    const DString tema_antes = Config().UITheme.d_str();
+    auto vehiculo = [](int tipo) { Config().Vehicle_Type = tipo; };
+    auto vehiculo_modo = [](int tipo, int modo) {
+        Config().Vehicle_Type = tipo;
+        Config().OffRoadOnRoadMode2 = modo;
+    };
+    switch (comanda) {
+    case 2501:
+        Config().Algorithm_Shortest_Route = 0;
+        break;
+    case 2502:
+        Config().Algorithm_Shortest_Route = 1;
+        break;
+    case 2503:
+        CambiaBitParams(kBitParam1, argumento);
+        break;
+    case 2504:
+        CambiaBitParams(kBitParam2, argumento);
+        break;
+    case 2505:
+        CambiaBitParams(kBitSinAsfaltar, argumento);
+        break;
+    case 2506:
+        vehiculo(0);
+        break;
+    case 2510:
+        vehiculo(1);
+        break;
+    case 2511:
+        vehiculo(2);
+        break;
+    case 2507:
+        vehiculo(3);
+        break;
+    case 2530:
+        vehiculo_modo(1, 1);
+        break;
+    case 2531:
+        vehiculo_modo(2, 1);
+        break;
+    case 2532:
+        vehiculo_modo(0, 1);
+        break;
+    case 2533:
+        vehiculo_modo(1, 0);
+        break;
+    case 2534:
+        vehiculo_modo(2, 0);
+        break;
+    case 2535:
+        vehiculo_modo(0, 0);
+        break;
+    case 2536:
+        Config().Algorithm_Shortest_Route = int(Config().Algorithm_Shortest_Route) == 0 ? 1 : 0;
+        break;
+    default:
+        return;
+    }
+    if (int(Config().OffRoadOnRoadMode2) != modo_antes) Cambia_Modo_OnRoad();
+    int params = int(Config().Params_Shortest_Route);
+    params = int(Config().Vehicle_Type) != 0 ? (params & ~kBitsVehiculo) : (params | kBitsVehiculo);
+    Config().Params_Shortest_Route = params;
+    Actu_Checks();
+    opciones_routing_cambiadas_ = true;
+    if ((comanda == 2506 || comanda == 2507 || comanda == 2510 || comanda == 2511) &&
+        Config().UITheme.d_str().Strcmp(tema_antes.c_str()) != 0) {
+        TCommandOrvandaladv tema(kComandaTema);
+        Comanda_A_Programa(tema);
+    }
+}
+
+void TVisor_Orvandal_Comun::Conmuta_AutoRouting() {
+    Config().AutoRouting = !bool(Config().AutoRouting);
+    Cambia_Modo_OnRoad();
+}
+
+void TVisor_Orvandal_Comun::Conmuta_TMC() {
+    Config().Use_TMC_for_Routing = !bool(Config().Use_TMC_for_Routing);
+    opciones_routing_cambiadas_ = true;
+    // The recalculation of the followed route belongs to the routing update of the live position, which
+    // sees the flag at the next fix.
+}
+
+void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
+    auto& piel = Callbacks().skin_changed;
+    if (piel) piel.funcion(piel.app);
+    // Loading the maps of the mode is the automatic maps' (they follow the position at the next fix).
+    Actu_Checks();
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
+    switch (r.comanda) {
+    case 2501:
+    case 2502:
+    case 2503:
+    case 2504:
+    case 2505:
+    case 2506:
+    case 2507:
+    case 2510:
+    case 2511:
+    case 2530:
+    case 2531:
+    case 2532:
+    case 2533:
+    case 2534:
+    case 2535:
+    case 2536:
+        Comanda_Opciones_Routing(r.comanda, r.argumento.c_str());
+        return true;
+    case 2542:
+        Conmuta_AutoRouting();
+        return true;
+    case 2538:
+        Conmuta_TMC();
+        return true;
+    case 2488:
+        Entrenamiento_Libre(r.argumento.c_str());
+        return true;
+    case 112:
+    case 269:
+        Cambia_Modo_3D(r.argumento.c_str(), r.comanda == 269);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Codes (argument fields separated by ","):
+//   6  file path: opened                                   14 longitude, latitude, scale: the view centred
+//   8  number[,text]: that command to the program          25 everything closed, then the quit callback
+//   26 section, key, value: the route settings "Vehicle_TypeQ", "Shortest_RouteQ", "UnpavedQ" of
+//      "TiempoReal"; anything else is ignored
+//   30 file path: its loaded element removed
+// Any other code answers 1 without effect here (the data set's own interface commands are not reached
+// from the viewer).
+int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento) {
+    const std::vector<std::string> campos = Campos(argumento);
+    auto numero = [&](size_t i) { return i < campos.size() ? std::atof(campos[i].c_str()) : 0.0; };
+    switch (codigo) {
+    case 6:
+        Abre_Archivo(argumento ? argumento : "", nullptr, "", 0, -1);
+        return 1;
+    case 8: {
+        const char* coma = argumento ? std::strchr(argumento, ',') : nullptr;
+        TCommandOrvandaladv c(int32_t(numero(0)), coma ? coma + 1 : "");
+        Comanda_A_Programa(c);
+        return 1;
+    }
+    case 14: {
+        if (campos.size() < 3) return 1;
+        const double lon = numero(0), lat = numero(1), escala = numero(2);
+        if (!std::isfinite(lon) || !std::isfinite(lat) || !std::isfinite(escala)) return 1;
+        IDC_Orvandal* dc = ContextoMapa();
+        if (dc == nullptr) return 1;
+        dc->MarkUserChange(1);
+        TPuntoCoord p;
+        p.De_Enteros(Grados_a_Unidades(lon), Grados_a_Unidades(lat)); // degrees x 2^30 / 180
+        dc->CenterOn(p, float(escala));
+        Repinta_Visor();
+        return 1;
+    }
+    case 25:
+        Clear_All(true);
+        if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
+        return 1;
+    case 26: {
+        if (campos.size() < 3 || campos[0] != "TiempoReal") return 1;
+        const std::string& clave = campos[1];
+        const char* valor = campos[2].c_str();
+        if (clave == "Vehicle_TypeQ")
+            Config().Vehicle_Type.SetValorStr(valor, true);
+        else if (clave == "Shortest_RouteQ")
+            Config().Algorithm_Shortest_Route.SetValorStr(valor, true);
+        else if (clave == "UnpavedQ")
+            CambiaBitParams(kBitSinAsfaltar, std::atof(valor) != 0.0 ? "1" : "0");
+        return 1;
+    }
+    case 30: {
+        if (Datos() == nullptr || argumento == nullptr) return 1;
+        TStringNomFitx fichero(argumento);
+        if (TElementoGPS* e = Datos()->Busca_Por_Fichero(fichero)) Elimina_Objeto(e, nullptr, true);
+        return 1;
+    }
+    default:
+        return 1;
+    }
+}
+
+bool TVisor_Orvandal_Comun::Permite_Modo_3D_Relieve() {
+    if (Datos() != nullptr && Datos()->Relieves().NumRelieves() > 0) return true;
+    // Loading an elevation model for the centre on demand is the automatic maps'; without one, no 3D.
+    return false;
+}
+
+void TVisor_Orvandal_Comun::Cambia_Modo_3D(const char* texto, bool anima) {
+    Reset_Herramienta();
+    IDC_Orvandal* dc = ContextoMapa();
+    if (dc == nullptr) return;
+    const int actual = dc->mode;
+    int pedido = (actual + 1) % 3;
+    const bool relieve = Permite_Modo_3D_Relieve();
+    if (pedido == 2 && !relieve) pedido = 0;
+    const bool con_texto = texto != nullptr && *texto != '\0';
+    if (con_texto) {
+        char* fin = nullptr;
+        const long n = std::strtol(texto, &fin, 10);
+        if (fin != texto && n >= 0 && n <= 2) pedido = int(n);
+    }
+    int boton = int(Config().Mode3Dbutton3);
+    if (boton == 4 && pedido > 0) pedido = 2;
+    // Behaviour 3 depends on a visible map drawn from an image, which the map set does not tell here: as 1.
+    if (boton == 3) boton = 1;
+    if (boton == 2 && pedido == 1) pedido = 2;
+    if (pedido == actual) return;
+
+    if (pedido == 2) {
+        if ((relieve || boton == 4) && dc->GetProyeccion() != nullptr) {
+            const TPuntoCoord objetivo = dc->GetTargetGeo();
+            const float terreno = Datos() != nullptr && objetivo.Rellenado()
+                                      ? Datos()->Altura_DEM(objetivo, false, kSinTerreno, 0.0f)
+                                      : kSinTerreno;
+            if (terreno > kSinTerreno && double(terreno) > dc->target.z) {
+                const double diferencia = double(terreno) - dc->target.z;
+                dc->target.z += diferencia;
+                dc->camera.z += diferencia;
+            }
+            RegistraComun(kLogEntra3D, true);
+            dc->mode = 2;
+            Config().Preferred_3Dmode = 2;
+            dc->UpdateCamera();
+            Repinta_Visor();
+            Actu_Checks();
+            if (dc->pitch > 0.1f) return;
+        } else if (boton == 1) {
+            pedido = con_texto ? 1 : 0;
+        }
+    }
+
+    int efectivo = actual;
+    if (velocidad_inclinacion > kSinInclinacion)
+        efectivo = 0;
+    else if (velocidad_inclinacion < -kSinInclinacion)
+        efectivo = 1;
+    if (boton == 1) {
+        if (efectivo == pedido) return;
+        if (efectivo == 2 && pedido == 1) {
+            dc->Exit3D(false);
+            Actu_Checks();
+            return;
+        }
+    } else {
+        efectivo = pedido == 0 ? 1 : 0;
+    }
+
+    if (anima) {
+        if (efectivo == 0) {
+            dc->pitch = 0.0f;
+            dc->mode = pedido;
+            Config().Preferred_3Dmode = pedido;
+            velocidad_inclinacion = 1.0f;
+        } else {
+            velocidad_inclinacion = -1.0f;
+        }
+        dc->SetPanning(true);
+        if (!EnciendeCPU100()) {
+            if (efectivo != 0) {
+                dc->Exit3D(true);
+                velocidad_inclinacion = 0.0f;
+                Actu_Checks();
+            }
+            return;
+        }
+        Repinta_Visor();
+        Actu_Checks();
+        return;
+    }
+    dc->mode = pedido;
+    dc->pitch = pedido == 0 ? 0.0f : IDC_Orvandal::kPitchMaximo;
+    Config().Preferred_3Dmode = pedido;
+    Repinta_Visor();
+    Actu_Checks();
+}

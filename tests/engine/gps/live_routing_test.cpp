@@ -1,0 +1,274 @@
+// The routing update of a processed fix: the recalculation of the followed route after the mobile has been
+// off it long enough (or at once when asked), the hand-over of the recalculated route, and the virtual route
+// of automatic routing while the routing thread is busy.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+
+#include "base/file_utils.h"
+#include "base/string_format.h"
+#include "gps/live/fleet.h"
+#include "gps/live/live_routing.h"
+#include "live_fixtures.h"
+#include "model/dataset/device_data_set.h"
+#include "routing/search/route_request.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
+#include "tracks/route.h"
+#include "tracks/tracks.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+using live_test::Ajuste;
+
+// Answers a two-point route from the start to the target; blocks while asked to.
+struct Servicios : TServiciosRouting {
+    std::mutex m;
+    std::condition_variable cv;
+    bool bloquea = false;
+    int calculos = 0;
+    bool BuscaTramoVectorial(TPeticionRuta& p) override {
+        std::unique_lock<std::mutex> l(m);
+        ++calculos;
+        while (bloquea && !p.monitor->HayStop())
+            cv.wait_for(l, std::chrono::milliseconds(5));
+        p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.inicio, "a"));
+        p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.fin, "b"));
+        return true;
+    }
+    bool Calcula_Itinerario(TElementoGPS*, const TPuntoCoord&, float, TMonitorProc*) override { return false; }
+    void Detalla_Tramos(TRuta&, int, TMonitorProc*) override {}
+    void Pon_En_Suelo(TRuta&) override {}
+    void Libera() {
+        std::lock_guard<std::mutex> l(m);
+        bloquea = false;
+        cv.notify_all();
+    }
+};
+
+class RoutingVivo : public ::testing::Test {
+protected:
+    RoutingVivo() : datos(&visor), vivo(&visor, &servicios) {}
+    void SetUp() override {
+        Carga_Tabla_Datums();
+        visor.SetDatos(&datos);
+        flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+        ASSERT_NE(flota, nullptr);
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(live_test::kLon0, live_test::kLat0, live_test::kT0), cambiado);
+        flota->SetIndiceMovilActual(0);
+        movil = flota->Movil(0);
+        ASSERT_NE(movil, nullptr);
+        // A loaded route of three points that the mobile follows.
+        ruta = new TRuta;
+        for (int i = 0; i < 3; ++i) {
+            TPuntoCoord p;
+            p.De_Doubles(live_test::kLon0 + 0.001 * (i + 1), live_test::kLat0);
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, ""));
+        }
+        DString error;
+        ASSERT_TRUE(datos.Anyade_Objeto(ruta, error)) << error.c_str();
+        movil->Ini_Navegacion(ruta, 1);
+        ASSERT_EQ(movil->objetivo, ruta);
+    }
+    void TearDown() override { servicios.Libera(); }
+    // The mobile went off the route this many seconds ago.
+    void FueraHace(double segundos) {
+        movil->fuera_ruta = 3;
+        TTempsUTC ahora;
+        ahora.Set_Ahora();
+        movil->tiempo_fuera_ruta.SetSegs1970(ahora.Segs1970() - segundos);
+    }
+
+    Servicios servicios;
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+    TRoutingVivo vivo;
+    TControlFlota* flota = nullptr;
+    TDatosMovilMovingMap* movil = nullptr;
+    TRuta* ruta = nullptr;
+};
+
+TEST_F(RoutingVivo, OffRouteLongerThanTheSettingRecalculates) {
+    Ajuste a(Config().Time_To_Recalc_OnRoad2, 2);
+    FueraHace(2.0);
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_EQ(vivo.HiloRouting(), nullptr);
+    FueraHace(3.0);
+    ASSERT_TRUE(TRoutingVivo::Toca_Recalcular(*movil));
+    FueraHace(3.0);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_NE(vivo.HiloRouting(), nullptr);
+    EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), ruta);
+    // Not off the route: nothing more is asked.
+    movil->fuera_ruta = 0;
+    EXPECT_FALSE(TRoutingVivo::Toca_Recalcular(*movil));
+}
+
+TEST_F(RoutingVivo, AskedRecalculationRunsAtTheNextFixAndItsResultIsFollowed) {
+    test_support::TempFolder carpeta;
+    test_support::CapturedProgramLog log(carpeta.Root() + "/log.txt");
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_NE(vivo.HiloRouting(), nullptr);
+    EXPECT_EQ(movil->fuera_ruta, 0);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->ResultadoListo(); }));
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_NE(log.Text().find("Activando ruta recalculada"), std::string::npos);
+    ASSERT_EQ(ruta->NumPuntos(), 2); // the new geometry, from the position to the old last point
+    EXPECT_EQ(movil->objetivo, ruta);
+    EXPECT_TRUE(movil->tiempo_fuera_ruta.Es_Valido());
+}
+
+TEST_F(RoutingVivo, BusyThreadWithAutomaticRoutingMakesAVirtualRoute) {
+    Ajuste a(Config().AutoRouting, true);
+    Ajuste b(Config().OnRoadVirtualRouteDist_p, 300);
+    servicios.bloquea = true;
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->Ocupado(); }));
+    vivo.Actu_Thread_Routing(movil);
+    TRuta* virtual_ = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(virtual_, nullptr);
+    EXPECT_NE(virtual_, ruta);
+    EXPECT_EQ(virtual_->NumPuntos(), 1);
+    EXPECT_EQ(virtual_->color, TColorIG(42495));
+    EXPECT_EQ(virtual_->ancho, 5);
+    EXPECT_FLOAT_EQ(virtual_->valor_estilo, 8.0f);
+    EXPECT_TRUE(Hacia_Primer_Punto(*virtual_));
+    servicios.Libera();
+    // The thread was busy: the virtual route's request was skipped, and the next fix takes the first result.
+    EXPECT_TRUE(vivo.HiloRouting()->Saltado());
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
+}
+
+} // namespace
+
+// ---- Trackback ----
+
+namespace {
+
+// The points of a GPX file as gpsbabel reads them ("No,Latitude,Longitude,..." lines), as "lat,lon" texts
+// of 5 decimals.
+std::vector<std::string> PuntosGpsbabel(const std::string& fichero) {
+    std::vector<std::string> puntos;
+    const std::string orden = "gpsbabel -t -i gpx -f '" + fichero + "' -o unicsv -F - 2>/dev/null";
+    FILE* p = popen(orden.c_str(), "r");
+    if (p == nullptr) return puntos;
+    char linea[256];
+    bool cabecera = true;
+    while (std::fgets(linea, sizeof linea, p)) {
+        if (cabecera) {
+            cabecera = false;
+            continue;
+        }
+        double lat = 0, lon = 0;
+        if (std::sscanf(linea, "%*[^,],%lf,%lf", &lat, &lon) == 2) {
+            char t[64];
+            std::snprintf(t, sizeof t, "%.5f,%.5f", lat, lon);
+            puntos.push_back(t);
+        }
+    }
+    pclose(p);
+    return puntos;
+}
+
+class TrackBack : public RoutingVivo {
+protected:
+    void SetUp() override {
+        RoutingVivo::SetUp();
+        live_test::Prepara();
+        datos_dir = carpeta.MakeFolder("data");
+        Config().Data.texto = datos_dir.c_str();
+        Config().Data.Parse(true);
+        log_track = new TTrack;
+        log_track->SetNombre(TStringNomFitx(carpeta.Path("live.gpx").c_str()));
+        DString error;
+        ASSERT_TRUE(datos.Anyade_Objeto(log_track, error)) << error.c_str();
+        movil->Asigna_Track(log_track);
+        for (int s = 1; s <= 6; ++s)
+            movil->Anyade(true, live_test::FixNorte(50.0 * s, live_test::kT0 + 10 * s), true);
+        ASSERT_GE(log_track->NumPuntos(), 3);
+    }
+    void TearDown() override {
+        Config().SetValorDefault("Directorios", "Data");
+        Config().Data.Parse(true);
+        RoutingVivo::TearDown();
+    }
+    std::string Copia() const { return datos_dir + "/trackback1.GPX"; }
+
+    live_test::Ajuste<TintConfig, int> graba{Config().GravarTrack_MovingMap, 1};
+    test_support::TempFolder carpeta;
+    std::string datos_dir;
+    TTrack* log_track = nullptr; // the data set's
+};
+
+} // namespace
+
+TEST_F(TrackBack, GpxTrackLogIsCopiedReversedOpenedAndNavigatedFromTheLastPosition) {
+    const int n = log_track->NumPuntos();
+    ASSERT_GE(n, 3);
+    test_support::CapturedProgramLog log(carpeta.Path("program.log"));
+    // The current mobile keeps its recording track, which the data set holds.
+    ASSERT_EQ(flota->TrackDeMovil(flota->MovilActual()), log_track);
+    auto* track = dynamic_cast<TTrack*>(visor.TrackBack());
+    EXPECT_TRUE(TFitxUtils::Existe_Fichero(TStringNomFitx(Copia().c_str())));
+    ASSERT_NE(track, nullptr) << log.Text();
+    EXPECT_STREQ(track->Nombre().c_str(), Copia().c_str());
+    ASSERT_EQ(track->NumPuntos(), n);
+    EXPECT_EQ(track->Punto(0)->punto, log_track->Punto(n - 1)->punto);
+    EXPECT_EQ(movil->objetivo, track);
+    // A second trackback replaces the first.
+    TTrack* segundo = dynamic_cast<TTrack*>(visor.TrackBack());
+    ASSERT_NE(segundo, nullptr);
+    EXPECT_EQ(datos.Busca_Por_Fichero(TStringNomFitx(Copia().c_str())), segundo);
+    int copias = 0;
+    for (int i = 0; i < datos.Tracks().Count(); ++i)
+        if (datos.Tracks()[i] != nullptr && Dstrcmpi(datos.Tracks()[i]->Nombre().c_str(), Copia().c_str()) == 0)
+            ++copias;
+    EXPECT_EQ(copias, 1);
+    if (std::system("command -v gpsbabel >/dev/null 2>&1") != 0) GTEST_SKIP() << "gpsbabel is not installed";
+    const std::vector<std::string> leidos = PuntosGpsbabel(Copia());
+    ASSERT_EQ(int(leidos.size()), n);
+    for (int i = 0; i < n; ++i) {
+        char t[64];
+        const TPuntoCoord& p = log_track->Punto(n - 1 - i)->punto;
+        std::snprintf(t, sizeof t, "%.5f,%.5f", p.Latitud(), p.Longitud());
+        EXPECT_EQ(leidos[size_t(i)], t) << i;
+    }
+}
+
+TEST_F(TrackBack, NothingWithoutRecordingOrPointsOrForOtherFormats) {
+    Config().GravarTrack_MovingMap = 0;
+    EXPECT_EQ(visor.TrackBack(), nullptr);
+    Config().GravarTrack_MovingMap = 1;
+    log_track->SetNombre(TStringNomFitx(carpeta.Path("live.kml").c_str()));
+    EXPECT_EQ(visor.TrackBack(), nullptr);
+    EXPECT_FALSE(TFitxUtils::Existe_Fichero(TStringNomFitx(Copia().c_str())));
+    // A track log without points.
+    log_track->SetNombre(TStringNomFitx(carpeta.Path("live.gpx").c_str()));
+    log_track->VaciaPuntos();
+    EXPECT_EQ(visor.TrackBack(), nullptr);
+    EXPECT_FALSE(TFitxUtils::Existe_Fichero(TStringNomFitx(Copia().c_str())));
+}
+
+TEST_F(RoutingVivo, RouteDeletedWhileRecalculatedIsNotHandedOver) {
+    servicios.bloquea = true;
+    TRoutingVivo::Pide_Recalculo(*movil);
+    vivo.Actu_Thread_Routing(movil);
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->Ocupado(); }));
+    ASSERT_TRUE(visor.Elimina_Objeto(ruta, nullptr, true));
+    vivo.Actu_Thread_Routing(movil);
+    EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), nullptr);
+    servicios.Libera();
+    ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
+    EXPECT_FALSE(vivo.HiloRouting()->ResultadoListo());
+}

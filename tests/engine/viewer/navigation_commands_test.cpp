@@ -1,0 +1,553 @@
+// The viewer's route option commands, the programming-interface codes that reach it, the switch between
+// the plan, perspective and 3D views, and the waypoint proximity alerts.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/file_utils.h"
+#include "base/known_folders.h"
+#include "base/time_values.h"
+#include "engine/maps/terrain_fixture.h"
+#include "engine/geodesy/datum_table.h"
+#include "geodesy/projection.h"
+#include "geodesy/units.h"
+#include "gps/live/fleet.h"
+#include "maps/relief.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/loaded_elements.h"
+#include "model/elements/attachments.h"
+#include "settings/config.h"
+#include "test_support/program_log_capture.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+#include "viewer/device_viewer.h"
+#include "viewer/map_view_context.h"
+#include "waypoints/poi_collections.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+using terrain_test::Grados;
+
+// The device viewer with its data set; the media the alerts play are recorded.
+class Visor : public TVisor_OrvandalDuvari {
+public:
+    Visor() : datos(this) { SetDatos(&datos); }
+    void Reproduce_Adjuntos(TElementoGPS* c, int modo, int secuencia, const char* texto, bool) override {
+        medios.push_back({c, modo, secuencia, texto});
+    }
+    void Para_Medios() override { ++paradas; }
+    struct Medio {
+        TElementoGPS* contenedor;
+        int modo, secuencia;
+        std::string texto;
+    };
+    std::vector<Medio> medios;
+    int paradas = 0;
+    TDatos_Orvandal_Duvari datos;
+};
+
+int g_respuesta = 7;
+int g_preguntas = 0;
+int Pregunta(void*, const char*, const char*, uint32_t flags, int, TCallbackOrvan*) {
+    if (flags == 36) ++g_preguntas;
+    return g_respuesta;
+}
+
+int g_pieles = 0;
+void Piel(void*) {
+    ++g_pieles;
+}
+
+// Puts back every setting the tests here write.
+struct Ajustes {
+    ~Ajustes() {
+        const char* claves[][2] = {
+            {"Rutas", "Params_Shortest_Route"},
+            {"Rutas", "Algorithm_Shortest_Route"},
+            {"TiempoReal", "Vehicle_Type"},
+            {"TiempoReal", "OffRoadOnRoadMode2"},
+            {"TiempoReal", "AutoRouting"},
+            {"3D", "Mode3Dbutton3"},
+            {"Vistas", "Preferred_3Dmode"},
+            {"TiempoReal", "SaveNearWaypoints"},
+            {"TiempoReal", "Waypoint_Alarm"},
+            {"TiempoReal", "Nombre_Fitx_Alarma2"},
+            {"TiempoReal", "Nombre_Fitx_Alarma_Radar"},
+            {"TiempoReal", "SpeedAlertRadar"},
+            {"TiempoReal", "AskForPlayAttached"},
+            {"TiempoReal", "PlayRADAR_alert"},
+            {"TiempoReal", "InfoCurrentMultiple"},
+            {"Directorios", "Data"},
+        };
+        for (auto& c : claves)
+            Config().SetValorDefault(c[0], c[1]);
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+    }
+};
+
+class Navegacion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Carga_Tabla_Datums();
+        g_respuesta = 7;
+        g_preguntas = 0;
+        g_pieles = 0;
+        visor.datos.SetCallbackMessageBox(&Pregunta, nullptr);
+        IDC_RazudiRAZ& dc = visor.Contexto();
+        dc.width = 800;
+        dc.height = 480;
+        dc.BindWindow(nullptr, nullptr);
+    }
+    // A view on a transverse Mercator through Monaco at 1 pixel per metre.
+    void Vista() {
+        TProyeccion tm;
+        tm.Crea_TM(7.42);
+        visor.Contexto().SetProyeccion(tm);
+        visor.Actu_Rect_Datos(true, nullptr, 0);
+        visor.Contexto().SetProyeccion(tm);
+        visor.Contexto().CenterOn(Grados(7.42, 43.74), 1.0f);
+    }
+    bool Ejecuta(int comanda, const char* argumento) {
+        TCommandOrvandaladv r(comanda, argumento);
+        return visor.TVisor_Orvandal_Comun::Ejecuta_Comanda(r);
+    }
+
+    Ajustes ajustes;
+    Visor visor;
+};
+
+// ---- Route options ----
+
+TEST_F(Navegacion, RouteOptionCommandsWriteTheirSettings) {
+    Config().Algorithm_Shortest_Route = 1;
+    ASSERT_TRUE(Ejecuta(2536, ""));
+    EXPECT_EQ(int(Config().Algorithm_Shortest_Route), 0);
+    Ejecuta(2536, "");
+    EXPECT_EQ(int(Config().Algorithm_Shortest_Route), 1);
+    EXPECT_TRUE(visor.OpcionesRoutingCambiadas());
+
+    struct Caso {
+        const char* argumento;
+        bool bit;
+    } casos[] = {{"0", false}, {"", true}, {"", false}, {"1", true}, {"1", true}, {"2.5", true}, {"0", false}};
+    Config().Params_Shortest_Route = 23;
+    for (const Caso& c : casos) {
+        Ejecuta(2503, c.argumento);
+        EXPECT_EQ((int(Config().Params_Shortest_Route) & 1) != 0, c.bit) << c.argumento;
+    }
+}
+
+TEST_F(Navegacion, VehicleTypeDecidesBits8And32) {
+    Config().Params_Shortest_Route = 23 | 8 | 32;
+    Ejecuta(2510, ""); // vehicle 1
+    EXPECT_EQ(int(Config().Vehicle_Type), 1);
+    EXPECT_EQ(int(Config().Params_Shortest_Route) & 40, 0);
+    EXPECT_EQ(int(Config().Params_Shortest_Route) & 23, 23); // the other bits stay
+    Ejecuta(2506, "");                                       // vehicle 0
+    EXPECT_EQ(int(Config().Params_Shortest_Route) & 40, 40);
+}
+
+TEST_F(Navegacion, OnRoadSwitchCallsTheSkinOnlyWhenTheModeChanges) {
+    visor.Callbacks().skin_changed.Set(&Piel, nullptr);
+    Config().OffRoadOnRoadMode2 = 0;
+    Ejecuta(2530, "");
+    EXPECT_EQ(int(Config().OffRoadOnRoadMode2), 1);
+    EXPECT_EQ(int(Config().Vehicle_Type), 1);
+    EXPECT_EQ(g_pieles, 1);
+    Ejecuta(2531, "");
+    EXPECT_EQ(g_pieles, 1);
+    Ejecuta(2535, "");
+    EXPECT_EQ(int(Config().OffRoadOnRoadMode2), 0);
+    EXPECT_EQ(g_pieles, 2);
+    const bool antes = bool(Config().AutoRouting);
+    Ejecuta(2542, "");
+    EXPECT_NE(bool(Config().AutoRouting), antes);
+    EXPECT_EQ(g_pieles, 3);
+}
+
+// ---- Programming-interface codes ----
+
+TEST_F(Navegacion, ApiCode14CentresOnThePackedPoint) {
+    Vista();
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(14, "2.5,41.5,1.0"), 1);
+    TPuntoCoord centro;
+    float escala = 0.0f;
+    ASSERT_TRUE(visor.Contexto().GetCentreAndScale(centro, escala));
+    const double por_grado = 1073741824.0 / 180.0;
+    // The projection round trip loses a few packed units (a few centimetres).
+    EXPECT_NEAR(double(centro.lon), 2.5 * por_grado, 50.0);
+    EXPECT_NEAR(double(centro.lat), 41.5 * por_grado, 50.0);
+    EXPECT_FLOAT_EQ(escala, 1.0f);
+    EXPECT_NE(visor.Contexto().userChanges & 1, 0);
+    // Short or broken arguments leave the view.
+    for (const char* malo : {"", "3.0", "nan,1,1", "1,2"}) {
+        EXPECT_EQ(visor.Ejecuta_Comanda_API(14, malo), 1);
+        ASSERT_TRUE(visor.Contexto().GetCentreAndScale(centro, escala));
+        EXPECT_NEAR(double(centro.lon), 2.5 * por_grado, 50.0) << malo;
+    }
+}
+
+TEST_F(Navegacion, ApiCode26SetsOnlyTheRouteSettingsOfTiempoReal) {
+    Config().Params_Shortest_Route = 23;
+    Config().Vehicle_Type = 0;
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(26, "Rutas,UnpavedQ,0"), 1);
+    EXPECT_EQ(int(Config().Params_Shortest_Route), 23);
+    visor.Ejecuta_Comanda_API(26, "TiempoReal,UnpavedQ,0");
+    EXPECT_EQ(int(Config().Params_Shortest_Route), 7);
+    visor.Ejecuta_Comanda_API(26, "TiempoReal,UnpavedQ,1");
+    EXPECT_EQ(int(Config().Params_Shortest_Route), 23);
+    visor.Ejecuta_Comanda_API(26, "TiempoReal,Vehicle_TypeQ,2");
+    EXPECT_EQ(int(Config().Vehicle_Type), 2);
+    visor.Ejecuta_Comanda_API(26, "TiempoReal,Shortest_RouteQ,0");
+    EXPECT_EQ(int(Config().Algorithm_Shortest_Route), 0);
+    visor.Ejecuta_Comanda_API(26, "TiempoReal,Other,5");
+    visor.Ejecuta_Comanda_API(26, "TiempoReal");
+    EXPECT_EQ(int(Config().Vehicle_Type), 2);
+}
+
+// ---- The 3D switch ----
+
+TEST_F(Navegacion, ThreeDButtonBehaviours) {
+    Vista();
+    struct Caso {
+        int boton;
+        const char* texto;
+        int esperado;
+    };
+    // Without relief layers.
+    const Caso casos[] = {
+        {1, "", 1},  {1, "", 0},  // plain cycle without the terrain view
+        {2, "", 2},  {2, "", 0},  // 0 and 2 alternate
+        {4, "1", 2}, {4, "0", 0}, // any non-zero request gives 2
+        {1, "2", 1},              // 2 without relief falls back to the perspective view
+    };
+    for (const Caso& c : casos) {
+        Config().Mode3Dbutton3 = c.boton;
+        visor.Cambia_Modo_3D(c.texto, false);
+        EXPECT_EQ(visor.Contexto().mode, c.esperado) << c.boton << " '" << c.texto << "'";
+        EXPECT_EQ(int(Config().Preferred_3Dmode), visor.Contexto().mode);
+    }
+}
+
+TEST_F(Navegacion, EnteringThreeDOverHigherTerrainLiftsCameraAndTarget) {
+    terrain_test::TMonaco monaco;
+    auto* relieve = new TRelieve;
+    relieve->PonModelo(std::move(monaco.modelo));
+    ASSERT_TRUE(visor.datos.Relieves().AnyadeRelieve(relieve, -1));
+    Vista();
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    const float terreno = visor.datos.Altura_DEM(dc.GetTargetGeo(), false, -9999.0f, 0.0f);
+    ASSERT_GT(terreno, 1.0f);
+    Config().Mode3Dbutton3 = 1;
+    dc.target.z = 0.0;
+    dc.camera.z = 500.0;
+    visor.Cambia_Modo_3D("2", false);
+    EXPECT_EQ(dc.mode, 2);
+    EXPECT_NEAR(dc.target.z, terreno, 0.01);
+    // The camera is placed again from the lifted target (UpdateCamera): it stays above it.
+    EXPECT_GT(dc.camera.z, dc.target.z);
+    // Terrain below the target leaves both.
+    visor.Cambia_Modo_3D("0", false);
+    ASSERT_EQ(dc.mode, 0);
+    dc.target.z = 10000.0;
+    dc.camera.z = 10500.0;
+    visor.Cambia_Modo_3D("2", false);
+    EXPECT_EQ(dc.mode, 2);
+    EXPECT_DOUBLE_EQ(dc.target.z, 10000.0);
+}
+
+// ---- Proximity alerts ----
+
+class Proximidad : public Navegacion {
+protected:
+    void SetUp() override {
+        Navegacion::SetUp();
+        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
+        Config().SaveNearWaypoints = false;
+        Config().Waypoint_Alarm = false;
+        Config().PlayRADAR_alert = false;
+        Config().AskForPlayAttached = false;
+    }
+    TPuntoCoord En(double lon) {
+        TPuntoCoord p;
+        p.De_Doubles(lon, 0.0);
+        return p;
+    }
+    // A waypoint list of (longitude, alarm radius) points on the equator, loaded.
+    TBalizas* Lista(std::initializer_list<std::pair<double, int>> puntos) {
+        auto* lista = new TBalizas;
+        int n = 0;
+        for (auto [lon, radio] : puntos) {
+            auto* b = new TBaliza(lista);
+            b->punto.De_Doubles(lon, 0.0);
+            b->radio_alarma = uint16_t(radio);
+            b->SetSubString(TBaliza::kNombre, ("w" + std::to_string(n++)).c_str());
+            lista->Inserta(b, -1, false);
+        }
+        DString error;
+        EXPECT_TRUE(visor.datos.Anyade_Objeto(lista, error)) << error.c_str();
+        return lista;
+    }
+    std::string Espejo() const { return tmp.Root() + "/" + TVisor_Orvandal_Comun::kFicheroBalizasActuales; }
+    test_support::TempFolder tmp;
+};
+
+TEST_F(Proximidad, SameAlarmWaypointOnConsecutiveFixesIsAnnouncedOnce) {
+    TBalizas* l = Lista({{0.001, 200}});
+    l->At(0)->CreateContenedor(l->At(0));
+    l->At(0)->GetContenedor(0)->Anyade_Fichero("a.jpg", "", ADJ_IMAGEN_PEQUENYA);
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    visor.Aviso_Waypoint_Moving_Map(En(0.0001), nullptr);
+    EXPECT_EQ(visor.medios.size(), 1u);
+    EXPECT_EQ(visor.ElementoProximidad(), l->At(0));
+    // Leaving the range puts the media away; coming back announces it again.
+    visor.Aviso_Waypoint_Moving_Map(En(0.1), nullptr);
+    EXPECT_EQ(visor.ElementoProximidad(), nullptr);
+    EXPECT_EQ(visor.paradas, 1);
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    EXPECT_EQ(visor.medios.size(), 2u);
+}
+
+TEST_F(Proximidad, MirrorFileIsWrittenEvenForAWaypointWithoutContainer) {
+    Config().SaveNearWaypoints = true;
+    Lista({{0.001, 200}});
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    ASSERT_TRUE(TFitxUtils::Existe_Fichero(TStringNomFitx(Espejo().c_str())));
+    std::ifstream f(Espejo());
+    const std::string texto((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    EXPECT_NE(texto.find("w0"), std::string::npos);
+    // No alert was given (no container), but the waypoint is the last one: the next fix does nothing.
+    EXPECT_TRUE(visor.medios.empty());
+    visor.Aviso_Waypoint_Moving_Map(En(0.1), nullptr);
+    EXPECT_FALSE(TFitxUtils::Existe_Fichero(TStringNomFitx(Espejo().c_str())));
+}
+
+TEST_F(Proximidad, RadarAlertsItsLimitWithoutNameAndPlaysTheRadarSound) {
+    test_support::CapturedProgramLog log(tmp.Root() + "/log.txt");
+    const std::string radar_wav = tmp.Root() + "/radar.wav", normal_wav = tmp.Root() + "/normal.wav";
+    for (const std::string& f : {radar_wav, normal_wav})
+        std::ofstream(f) << "RIFF";
+    Config().Waypoint_Alarm = true;
+    Config().PlayRADAR_alert = true;
+    Config().Nombre_Fitx_Alarma_Radar = radar_wav.c_str();
+    Config().Nombre_Fitx_Alarma2 = normal_wav.c_str();
+    auto* radares = new TBalizasPOIs(nullptr, true);
+    auto* b = new TBaliza(radares);
+    b->punto.De_Doubles(0.001, 0.0);
+    b->radio_alarma = 300;
+    b->SetVelocidad(5);
+    b->SetSubString(TBaliza::kNombre, "Camera 12");
+    radares->Inserta(b, -1, false);
+    radares->CreateContenedor(radares);
+    radares->GetContenedor(0)->Anyade_Fichero("radar.jpg", "", ADJ_IMAGEN_PEQUENYA);
+    visor.datos.POIs().Anyade(radares, -1, true);
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    ASSERT_EQ(visor.medios.size(), 1u);
+    EXPECT_EQ(visor.medios[0].texto, "50");
+    EXPECT_EQ(visor.medios[0].modo, 11);
+    EXPECT_EQ(visor.medios[0].contenedor, radares->GetContenedor(0));
+    EXPECT_NE(log.Text().find("*** Ejecuta_WAV radar.wav"), std::string::npos);
+    EXPECT_EQ(log.Text().find("normal.wav"), std::string::npos);
+}
+
+TEST(AlertasProximidad, OverSpeedTestAndAlertText) {
+    struct Caso {
+        int codigo;
+        float velocidad, margen;
+        bool sobre;
+    } casos[] = {
+        {5, 12.5f, 5.0f, true},   // 45 + 5 <= 50
+        {5, 13.0f, 5.0f, false},  // 46.8 + 5 > 50
+        {5, 12.5f, -1.0f, false}, // the test is off
+        {0, 1.0f, 5.0f, false},   // no limit
+        {5, -1.0f, 5.0f, false},  // unknown speed
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(TVisor_Orvandal_Comun::Sobrevelocidad(c.codigo, c.velocidad, c.margen), c.sobre)
+            << c.codigo << " " << c.velocidad << " " << c.margen;
+    EXPECT_STREQ(TVisor_Orvandal_Comun::Texto_Alerta(5, true, "Camera").c_str(), "50");
+    EXPECT_STREQ(TVisor_Orvandal_Comun::Texto_Alerta(5, false, "Town").c_str(), "50 Town");
+    EXPECT_STREQ(TVisor_Orvandal_Comun::Texto_Alerta(0, false, "Town").c_str(), "Town");
+}
+
+TEST_F(Proximidad, AlarmFileFoundOnlyInTheProgramSoundsFolderIsStoredWithItsPath) {
+    const std::string programa = tmp.MakeFolder("program");
+    tmp.MakeFolder("program/symbols/sounds");
+    std::ofstream(programa + "/symbols/sounds/beep.wav") << "RIFF";
+    TCarpetasConocidas::Set_this_Path_Exe((programa + "/x").c_str());
+    Config().Nombre_Fitx_Alarma2 = "beep.wav";
+    const TStringNomFitx f = TVisor_Orvandal_Comun::Fichero_Sonido_Alarma(false);
+    TCarpetasConocidas::Set_this_Path_Exe("");
+    EXPECT_EQ(std::string(f.c_str()), programa + "/symbols/sounds/beep.wav");
+    EXPECT_EQ(std::string(Config().Nombre_Fitx_Alarma2.c_str()), programa + "/symbols/sounds/beep.wav");
+    // A name found nowhere stays as configured.
+    Config().Nombre_Fitx_Alarma2 = "none.wav";
+    EXPECT_STREQ(TVisor_Orvandal_Comun::Fichero_Sonido_Alarma(false).c_str(), "none.wav");
+}
+
+TEST_F(Proximidad, DeclinedAutoplayIsNotOfferedAgain) {
+    Config().AskForPlayAttached = true;
+    TBalizas* l = Lista({{0.001, 200}});
+    TBaliza* b = l->At(0);
+    b->CreateContenedor(b);
+    b->GetContenedor(0)->Anyade_Fichero("a.jpg", "", ADJ_IMAGEN_PEQUENYA);
+    b->GetContenedor(0)->Anyade_Fichero("a.mp4", "", ADJ_VIDEO);
+    g_respuesta = 7; // no
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    EXPECT_EQ(g_preguntas, 1);
+    EXPECT_TRUE(visor.medios.empty());
+    EXPECT_TRUE(b->GetContenedor(0)->reproducido);
+    visor.Aviso_Waypoint_Moving_Map(En(0.1), nullptr);
+    visor.Aviso_Waypoint_Moving_Map(En(0.0), nullptr);
+    EXPECT_EQ(g_preguntas, 1);
+    EXPECT_TRUE(visor.medios.empty());
+}
+
+TEST_F(Proximidad, TwoRangesEnteredGiveTwoEntriesAndLeavingOneGivesOneExit) {
+    test_support::CapturedProgramLog log(tmp.Root() + "/log.txt");
+    Config().InfoCurrentMultiple = true;
+    // w0 reaches 300 m around 0.002, w1 100 m around 0.0005 (about 55 m from 0).
+    TBalizas* l = Lista({{0.002, 300}, {0.0005, 100}});
+    visor.Actu_Proximidad_Moving_Map(En(0.0), nullptr);
+    EXPECT_EQ(visor.ListaProximidad().size(), 2u);
+    std::string texto = log.Text();
+    EXPECT_NE(texto.find("Entra_Proximidad_Moving_Map w0"), std::string::npos);
+    EXPECT_NE(texto.find("Entra_Proximidad_Moving_Map w1"), std::string::npos);
+    // At 0.0022: w1 is 190 m away (out), w0 still in.
+    visor.Actu_Proximidad_Moving_Map(En(0.0022), nullptr);
+    ASSERT_EQ(visor.ListaProximidad().size(), 1u);
+    EXPECT_EQ(visor.ListaProximidad()[0], l->At(0));
+    texto = log.Text();
+    EXPECT_NE(texto.find("Sale_Proximidad_Moving_Map w1"), std::string::npos);
+    EXPECT_EQ(texto.find("Sale_Proximidad_Moving_Map w0"), std::string::npos);
+    // A waypoint deleted while in range is forgotten without an exit event.
+    ASSERT_TRUE(l->Elimina_SubObjeto(0));
+    EXPECT_TRUE(visor.ListaProximidad().empty());
+    visor.Actu_Proximidad_Moving_Map(En(0.5), nullptr);
+    EXPECT_EQ(log.Text().find("Sale_Proximidad_Moving_Map w0"), std::string::npos);
+}
+
+} // namespace
+
+// ---- Track log and training ----
+
+namespace {
+
+struct Reportador : TReportadorUsoBase {
+    std::vector<std::string>* eventos;
+    explicit Reportador(std::vector<std::string>* e) : eventos(e) {}
+    void Reporta(const char* evento, const char* datos) override {
+        eventos->push_back(std::string(evento) + " " + datos);
+    }
+};
+
+class TrackLog : public Navegacion {
+protected:
+    void SetUp() override {
+        Navegacion::SetUp();
+        flota = dynamic_cast<TControlFlota*>(&visor.datos.Flota());
+        ASSERT_NE(flota, nullptr);
+        TDatosGPSActual d;
+        d.posicion.De_Doubles(7.42, 43.73);
+        d.hora.SetSegs1970(1700000000.0);
+        d.horaValida = d.fechaValida = d.fixValido = true;
+        d.satelites = 8;
+        d.hdop = 1.0f;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+        d.simulado = true;
+        d.protocolo = "NMEA";
+        bool cambiado = false;
+        flota->RecibePosicion(0, d, cambiado);
+        flota->SetIndiceMovilActual(0);
+        ruta = new TRuta;
+        for (int i = 0; i < 3; ++i)
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(Grados(7.421 + 0.001 * i, 43.73), ""));
+        DString error;
+        ASSERT_TRUE(visor.datos.Anyade_Objeto(ruta, error));
+        visor.datos.SetReportadorUso(std::make_unique<Reportador>(&eventos));
+    }
+    void TearDown() override {
+        Config().SetValorDefault("TiempoReal", "GravarTrack_MovingMap");
+        Config().SetValorDefault("TiempoReal", "NavigateStopWhenTriplogStop");
+    }
+    bool Navega() { return flota->Movil(0) != nullptr && flota->Movil(0)->objetivo != nullptr; }
+    TControlFlota* flota = nullptr;
+    TRuta* ruta = nullptr;
+    std::vector<std::string> eventos;
+};
+
+} // namespace
+
+TEST_F(TrackLog, SwitchWithoutTextTogglesRecordingAndPauseAndStartsFromStopped) {
+    Config().GravarTrack_MovingMap = 1;
+    const int esperados[] = {-1, 1, -1};
+    for (int e : esperados) {
+        visor.Set_GravaTrack(nullptr, false);
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), e);
+    }
+    Config().GravarTrack_MovingMap = 0;
+    visor.Set_GravaTrack("", false);
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    visor.Set_GravaTrack("2", false);
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    visor.Set_GravaTrack("0", false);
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
+}
+
+TEST_F(TrackLog, StoppingTheLogStopsTheNavigationOnlyWhenSetTo) {
+    for (bool para : {false, true}) {
+        Config().NavigateStopWhenTriplogStop = para;
+        Config().GravarTrack_MovingMap = 1;
+        flota->IniciaNavegacion(ruta, 1);
+        ASSERT_TRUE(Navega());
+        visor.Set_GravaTrack("0", false);
+        EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
+        EXPECT_EQ(Navega(), !para) << para;
+    }
+}
+
+TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
+    Config().GravarTrack_MovingMap = 1;
+    flota->IniciaNavegacion(ruta, 1);
+    ASSERT_TRUE(Ejecuta(2488, "0"));
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 1);
+    EXPECT_FALSE(Navega());
+    Ejecuta(2488, "1");
+    EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
+    ASSERT_EQ(eventos.size(), 2u);
+    EXPECT_EQ(eventos[0], "StartNavigating {\"activity\":\"Free\"}");
+    EXPECT_EQ(eventos[1], "StartNavigating {\"activity\":\"TrainingFree\"}");
+}
+
+TEST(ObjetivosEntrenamiento, AnswersAreReadAsGoals) {
+    struct Caso {
+        int tipo;
+        const char* texto;
+        bool ok;
+        double valor;
+    } casos[] = {
+        {69, "1:30", true, 5400.0}, {69, "-0:10", true, -600.0}, {69, "1:00:30", true, 3630.0}, {69, "90", false, 0.0},
+        {71, "250", true, 250.0},   {71, "x", false, 0.0},       {70, "", false, 0.0},          {72, "1", false, 0.0},
+    };
+    for (const Caso& c : casos) {
+        double v = 0.0;
+        EXPECT_EQ(TVisor_Orvandal_Comun::Lee_Objetivo_Entrenamiento(c.tipo, c.texto, v), c.ok) << c.texto;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.valor) << c.texto;
+        }
+    }
+}
+
+TEST(ObjetivosEntrenamiento, DistanceInKilometresBecomesMetres) {
+    const TEnumUnidades antes = Unidades().Unidad_Por_Defecto(MAG_DISTANCIA);
+    Unidades().Cambia_Default_Unit(MAG_DISTANCIA, UNI_KM);
+    double v = 0.0;
+    EXPECT_TRUE(TVisor_Orvandal_Comun::Lee_Objetivo_Entrenamiento(70, "5", v));
+    Unidades().Cambia_Default_Unit(MAG_DISTANCIA, antes);
+    EXPECT_DOUBLE_EQ(v, 5000.0);
+}
