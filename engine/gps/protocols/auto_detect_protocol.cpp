@@ -8,6 +8,7 @@
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
+#include "gps/protocols/sirf_protocol.h"
 #include "gps/protocols/terminal_protocol.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
@@ -33,7 +34,7 @@ void TProtocoloGlobal::Crea_Candidatos(int operacion, int puerto) {
     candidatos_.Vacia(true);
     if (operacion == TProtocolo::kOperacionTiempoReal) {
         candidatos_.Inserta(new TProtocoloNMEA());
-        candidatos_.Inserta(new TProtocoloNoDisponible("Sirf", "Sirf"));
+        candidatos_.Inserta(new TProtocolo_Sirf());
         if (puerto == 0) candidatos_.Inserta(new TProtocoloGarmin());
     } else {
         candidatos_.Inserta(new TProtocoloGarmin());
