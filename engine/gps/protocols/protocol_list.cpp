@@ -12,6 +12,7 @@
 #include "gps/protocols/aprs_protocol.h"
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/magellan_protocol.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
 #include "gps/protocols/sirf_protocol.h"
@@ -87,7 +88,7 @@ void CreaListaProtocolos(TListaProtocolos& lista) {
     lista.Inserta(new TProtocoloGlobal());
     lista.Inserta(new TProtocoloGarmin());
     lista.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
-    lista.Inserta(new TProtocoloNoDisponible("Magellan", "MAG"));
+    lista.Inserta(new TProtocoloMagellan());
     lista.Inserta(new TProtocoloNMEA());
     lista.Inserta(new TProtocolo_Sirf());
     lista.Inserta(new TProtocolo_APRS());
