@@ -7,6 +7,7 @@
 #include "gps/garmin/garmin_protocol.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/magellan_protocol.h"
+#include "gps/protocols/mlr_protocol.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/sirf_protocol.h"
@@ -39,7 +40,7 @@ void TProtocoloGlobal::Crea_Candidatos(int operacion, int puerto) {
         if (puerto == 0) candidatos_.Inserta(new TProtocoloGarmin());
     } else {
         candidatos_.Inserta(new TProtocoloGarmin());
-        candidatos_.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
+        candidatos_.Inserta(new TProtocoloMLR());
         candidatos_.Inserta(new TProtocoloMagellan());
     }
 }

@@ -13,6 +13,7 @@
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/magellan_protocol.h"
+#include "gps/protocols/mlr_protocol.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
 #include "gps/protocols/sirf_protocol.h"
@@ -87,12 +88,12 @@ void CreaListaProtocolos(TListaProtocolos& lista) {
     if (lista.Count() > 0) return;
     lista.Inserta(new TProtocoloGlobal());
     lista.Inserta(new TProtocoloGarmin());
-    lista.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
+    lista.Inserta(new TProtocoloMLR());
     lista.Inserta(new TProtocoloMagellan());
     lista.Inserta(new TProtocoloNMEA());
     lista.Inserta(new TProtocolo_Sirf());
     lista.Inserta(new TProtocolo_APRS());
-    lista.Inserta(new TProtocoloNoDisponible("MLR nmea mode", "MLR"));
+    lista.Inserta(new TProtocolo_MLR_Nmea());
     lista.Inserta(new TProtocolo_Kenwood_Nmea());
 }
 
