@@ -9,7 +9,7 @@
 //   | 2     | checksum: sum of the payload bytes modulo 2^15            |
 //   | 2     | end 0xB0 0xB3                                             |
 // Message 2, navigation (41 bytes or more): X, Y, Z metres earth-centred (signed 32-bit) at 1, 5, 9; mode
-// byte 1 at 19 (signed, above 0 a fix); HDOP x 5 at 20 (signed); GPS week modulo 1024 at 22 (16-bit);
+// byte 1 at 19 (bits 0-2 the solution, 0 none; bit 6 DOP mask exceeded; bit 7 solution validated); HDOP x 5 at 20 (signed); GPS week modulo 1024 at 22 (16-bit);
 // time of week in hundredths of a second at 24 (32-bit).
 // Message 4, tracker (185 bytes or more): channel count at 7; 12 blocks of 15 bytes from 8: satellite,
 // azimuth (x 1.5 degrees), elevation (x 0.5 degree), state (16-bit), signal values.
@@ -51,6 +51,7 @@ constexpr int kNavHdop = 20;
 constexpr int kNavSemana = 22;
 constexpr int kNavTiempo = 24;
 constexpr double kFactorHdop = 5.0;
+constexpr uint8_t kMascaraSolucion = 0x07; // mode byte 1: the kind of navigation solution, 0 none
 // Tracker message layout.
 constexpr int kTrkCanales = 7;
 constexpr int kTrkPrimerBloque = 8;
@@ -227,7 +228,8 @@ bool TProtocolo_Sirf::Lee_Navegacion_Sirf(const TPaqueteSirf& paquete, VectorP<T
         d.posicion.De_Doubles(r.x, r.y);
         d.posicion.altitude = r.altitude;
     }
-    d.fixValido = convertido && int8_t(p[kNavModo]) > 0;
+    // Only the solution bits say there is a fix: a mode of "no solution, DOP mask exceeded" (0x40) is none.
+    d.fixValido = convertido && (uint8_t(p[kNavModo]) & kMascaraSolucion) != 0;
     d.hdop = float(int8_t(p[kNavHdop]) / kFactorHdop);
     TTempsUTC ahora;
     ahora.Set_Ahora();
