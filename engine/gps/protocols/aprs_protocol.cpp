@@ -2,8 +2,8 @@
 //
 // A monitor line: SOURCE ">" DESTINATION[,PATH...] ":" information field. The field's first character
 // chooses its form:
-//   | "!" "="  | uncompressed position at the start of the field                              |
-//   | "@"      | uncompressed position after a 7-character time stamp                         |
+//   | "!" "="  | position at the start of the field (compressed when it starts with no digit) |
+//   | "@"      | the same after a 7-character time stamp                                     |
 //   | ";"      | object: name (9), "*" or "_" at 10, time stamp, position 17 characters in    |
 //   | "$"      | an NMEA sentence                                                             |
 //   | "`" "'"  | Mic-E: latitude, hemispheres and longitude offset in the destination          |
@@ -111,6 +111,28 @@ bool Base91(const std::string& f, size_t desde, double& valor) {
     return true;
 }
 
+// The compressed form after "!", "=" or a time stamp (p[0] the character before it): symbol table at 1,
+// base-91 latitude at 2-5 and longitude at 6-9, symbol, course and speed, compression type.
+bool PosicionComprimidaEstandar(const std::string& p, double& lat, double& lon) {
+    if (p.size() < kMinComprimida) return false;
+    double a = 0, b = 0;
+    if (!Base91(p, 2, a) || !Base91(p, 6, b)) return false;
+    lat = 90.0 - a / kEscalaLatitud;
+    lon = -180.0 + b / kEscalaLongitud;
+    return std::fabs(lat) <= 90.0 && std::fabs(lon) <= 180.0;
+}
+
+// A position text after its type: uncompressed ones start with latitude digits, compressed ones with
+// their symbol table. The compressed form is not converted between datums.
+bool Posicion(const std::string& p, double& lat, double& lon, bool& convierte) {
+    if (p.size() > 1 && p[1] != ' ' && (p[1] < '0' || p[1] > '9')) {
+        convierte = false;
+        return PosicionComprimidaEstandar(p, lat, lon);
+    }
+    convierte = true;
+    return PosicionNormal(p, lat, lon);
+}
+
 bool PosicionComprimida(const std::string& f, double& lat, double& lon) {
     if (f.size() < kMinComprimida || f[kMarcaComprimida] != '}') return false;
     double a = 0, b = 0;
@@ -179,13 +201,11 @@ bool Decodifica_Linea_APRS(const char* texto, TDatosGPSActual& datos, const TCon
     double cero = kCeroUncompressed;
     switch (f[0]) {
     case '@':
-        posicion = f.size() > kInicioTiempo && PosicionNormal(f.substr(kInicioTiempo), lat, lon);
-        convierte = true;
+        posicion = f.size() > kInicioTiempo && Posicion(f.substr(kInicioTiempo), lat, lon, convierte);
         break;
     case '!':
     case '=':
-        posicion = PosicionNormal(f, lat, lon);
-        convierte = true;
+        posicion = Posicion(f, lat, lon, convierte);
         break;
     case ';':
         posicion = f.size() >= kMinObjeto && (f[kMarcaObjeto] == '*' || f[kMarcaObjeto] == '_') &&
@@ -259,6 +279,11 @@ int TProtocolo_APRS::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPue
         DString linea;
         int longitud = 0;
         if (!Lee_Linea(enlace, linea, longitud, error, false, kMaxVacias, -1)) return 0;
+        while (longitud > 0 && (linea.c_str()[longitud - 1] == '\r' || linea.c_str()[longitud - 1] == '\n'))
+        {
+            linea.SkipLasts(1);
+            --longitud;
+        }
         if (longitud > kLongitudMinima) {
             ultimaLinea = linea;
             TErrorPr frase;
