@@ -239,6 +239,7 @@ void TMapaSatelites::Pintar_Visor_Valores(IDC& dc, const TRectIG& rect) {
     DString valor;
     valor.Dsprintf("%.1f", pdop);
     t << "\r\nPDOP=" << valor;
+    dc.SetFont(kFuente, kFuenteRosa);
     dc.SetTextColor(kNegro);
     dc.SetBkMode(kFondoTransparente);
     TRectIG r = rect;
