@@ -276,7 +276,7 @@ bool TProtocolo_MLR_Nmea::Identifica(TProgresoComm* monitor, TDatosReceptor* rec
                 error = TErrorPr(1, "Error MLR-16", s.textoBruto.c_str());
                 return false;
             }
-            const int campos = s.NumPalabras() - 1;
+            const int campos = s.NumPalabras(); // the type counted
             if (campos < 4) {
                 DString t("Error MLR-18 > ");
                 t << campos;
