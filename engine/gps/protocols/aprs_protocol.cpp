@@ -179,8 +179,7 @@ bool PosicionMicE(std::string destino, const std::string& f, double& lat, double
 
 } // namespace
 
-bool Decodifica_Linea_APRS(const char* texto, TDatosGPSActual& datos, const TConfigPuerto* ajustes,
-                           TErrorPr& error) {
+bool Decodifica_Linea_APRS(const char* texto, TDatosGPSActual& datos, const TConfigPuerto* ajustes, TErrorPr& error) {
     std::string linea = texto != nullptr ? texto : "";
     while (!linea.empty() && (linea.back() == '\r' || linea.back() == '\n'))
         linea.pop_back();
@@ -279,8 +278,7 @@ int TProtocolo_APRS::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPue
         DString linea;
         int longitud = 0;
         if (!Lee_Linea(enlace, linea, longitud, error, false, kMaxVacias, -1)) return 0;
-        while (longitud > 0 && (linea.c_str()[longitud - 1] == '\r' || linea.c_str()[longitud - 1] == '\n'))
-        {
+        while (longitud > 0 && (linea.c_str()[longitud - 1] == '\r' || linea.c_str()[longitud - 1] == '\n')) {
             linea.SkipLasts(1);
             --longitud;
         }

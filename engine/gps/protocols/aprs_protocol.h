@@ -12,8 +12,7 @@ class TDatosGPSActual;
 // every line with ">", the position, fix flag, last sentence and description for a position. True when
 // it held a position. An NMEA sentence that fails its check leaves its error in `error` (message set).
 // ajustes: the slot's settings (its datum); null for the configured datum.
-bool Decodifica_Linea_APRS(const char* linea, TDatosGPSActual& datos, const TConfigPuerto* ajustes,
-                           TErrorPr& error);
+bool Decodifica_Linea_APRS(const char* linea, TDatosGPSActual& datos, const TConfigPuerto* ajustes, TErrorPr& error);
 
 // One object serves one slot; the texts of the base (last line, last unrecognised line) belong to the
 // reader thread that drives it.

@@ -41,9 +41,9 @@ namespace {
 constexpr uint8_t kMarca = 0x8B;
 constexpr int kCabecera = 6;
 constexpr int kTimeoutMs = 3000;
-constexpr int kCola = 4;           // bytes after the records of a data packet
-constexpr int kExtraInicio = 4;    // bytes after a start packet
-constexpr int kExtraInicioR = 12;  // the same for routes
+constexpr int kCola = 4;                               // bytes after the records of a data packet
+constexpr int kExtraInicio = 4;                        // bytes after a start packet
+constexpr int kExtraInicioR = 12;                      // the same for routes
 constexpr int kMaxBasura = TRscombase::kTamanyoBuffer; // garbage skipped before the first marker at most
 constexpr double kUnidadGrados = 180.0 / 2147483648.0;
 constexpr double kInicio1980 = 315964800.0; // 1980-01-06 00:00:00 UTC in seconds since 1970
@@ -183,7 +183,8 @@ void Lee_Paquete_MLR(TRscombase* enlace, TPaqueteMLR& p, bool resincroniza, TPro
             if (mas.size() < k) Lanza_ErrorPr(1, "Error MLR-2", "");
             h = h.substr(k) + mas;
         }
-        if (int(h.size()) < kCabecera) Lanza_ErrorPr(1, TextoComm(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
+        if (int(h.size()) < kCabecera)
+            Lanza_ErrorPr(1, TextoComm(kTextoSinRespuesta), " Se han dejado de recibir paquetes");
         break;
     }
     p.numero = uint8_t(h[1]);
@@ -269,7 +270,8 @@ bool TProtocolo_MLR_Nmea::Identifica(TProgresoComm* monitor, TDatosReceptor* rec
             linea << "\n";
             if (!NmeaCheckSentence(s, linea.c_str(), error)) return false;
             if (std::strcmp(s.identificador.c_str(), "PMLR") != 0) {
-                InformaEstadoComm(monitor, TextoComm(++otras <= kMaxOtrasIdentifica ? kTextoOtraFrase : kTextoMuchasFrases));
+                InformaEstadoComm(monitor,
+                                  TextoComm(++otras <= kMaxOtrasIdentifica ? kTextoOtraFrase : kTextoMuchasFrases));
                 continue;
             }
             if (std::strcmp(s.Palabra(1), "IDGPS") != 0) {

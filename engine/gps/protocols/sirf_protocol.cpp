@@ -9,10 +9,10 @@
 //   | 2     | checksum: sum of the payload bytes modulo 2^15            |
 //   | 2     | end 0xB0 0xB3                                             |
 // Message 2, navigation (41 bytes or more): X, Y, Z metres earth-centred (signed 32-bit) at 1, 5, 9; mode
-// byte 1 at 19 (bits 0-2 the solution, 0 none; bit 6 DOP mask exceeded; bit 7 solution validated); HDOP x 5 at 20 (signed); GPS week modulo 1024 at 22 (16-bit);
-// time of week in hundredths of a second at 24 (32-bit).
-// Message 4, tracker (185 bytes or more): channel count at 7; 12 blocks of 15 bytes from 8: satellite,
-// azimuth (x 1.5 degrees), elevation (x 0.5 degree), state (16-bit), signal values.
+// byte 1 at 19 (bits 0-2 the solution, 0 none; bit 6 DOP mask exceeded; bit 7 solution validated); HDOP x 5 at 20
+// (signed); GPS week modulo 1024 at 22 (16-bit); time of week in hundredths of a second at 24 (32-bit). Message 4,
+// tracker (185 bytes or more): channel count at 7; 12 blocks of 15 bytes from 8: satellite, azimuth (x 1.5 degrees),
+// elevation (x 0.5 degree), state (16-bit), signal values.
 #include "gps/protocols/sirf_protocol.h"
 
 #include <cmath>
@@ -128,7 +128,9 @@ int Sirf_Segundos_Intercalares(double segundos_gps) {
 
 double Sirf_Segundos_UTC(int semana, double segundos_semana, double ahora) {
     const int base = ((semana % kSemanasCiclo) + kSemanasCiclo) % kSemanasCiclo;
-    const auto gps = [&](int k) { return kInicioGPS + (base + double(k) * kSemanasCiclo) * kSegundosSemana + segundos_semana; };
+    const auto gps = [&](int k) {
+        return kInicioGPS + (base + double(k) * kSemanasCiclo) * kSegundosSemana + segundos_semana;
+    };
     int k = 0;
     while (gps(k + 1) <= ahora + kMargenReloj)
         ++k;
@@ -203,7 +205,8 @@ bool TProtocolo_Sirf::Lee_Paquete_Sirf(TRscombase* enlace, TPaqueteSirf& paquete
         suma += uint8_t(c);
     if ((suma & kMascaraChecksum) != U16(cola, 0)) {
         if (descartadas_++ == 0)
-            if (TRegistra* log = TRegistra::GetProgramLog()) log->Escribe("Sirf: frame with a wrong checksum dropped", true);
+            if (TRegistra* log = TRegistra::GetProgramLog())
+                log->Escribe("Sirf: frame with a wrong checksum dropped", true);
         error.reintento = 1;
         error.mensaje = kErrorSirfChecksum;
         return false;

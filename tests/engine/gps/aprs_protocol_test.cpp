@@ -82,7 +82,7 @@ TEST_F(AprsDecoding, LinesWithoutAPosition) {
         "N0CALL>APRS:!9903.50N/07201.75W-Test",                 // beyond the pole
         "N0CALL>APRS:!4903.50N/07201.7",                        // cut short
         "N0CALL>APRS:/5L!!<*e7>7P[xyz",                         // the form that needs "}" at 13
-        "N0CALL>APRS:;LEADER   #092345z4903.50N/07201.75W>Obj",  // object without its mark
+        "N0CALL>APRS:;LEADER   #092345z4903.50N/07201.75W>Obj", // object without its mark
         "N0CALL APRS:!4903.50N/07201.75W-Test",                 // no source
         "N0CALL>APRS!4903.50N/07201.75W-Test",                  // no information field
         "N0CALL>AB,WIDE:`(_fl>/",                               // Mic-E destination too short

@@ -135,9 +135,12 @@ std::vector<std::string> Columnas(const std::string& l) {
     std::string actual;
     bool comillas = false;
     for (const char ch : l) {
-        if (ch == '"') comillas = !comillas;
-        else if (ch == ',' && !comillas) c.push_back(actual), actual.clear();
-        else actual += ch;
+        if (ch == '"')
+            comillas = !comillas;
+        else if (ch == ',' && !comillas)
+            c.push_back(actual), actual.clear();
+        else
+            actual += ch;
     }
     c.push_back(actual);
     return c;

@@ -92,7 +92,10 @@ TEST(MlrRecords, TrackAndWaypointRecords) {
     EXPECT_DOUBLE_EQ(p.tiempo, TTempsUTC(1980, 1, 7, 0, 0, 0).Segs1970());
 
     TBaliza b;
-    const std::string w = BalizaMLR(std::string("AB\x19" "CD ", 6), 43.7, 7.4, 0x0001F4);
+    const std::string w = BalizaMLR(std::string("AB\x19"
+                                                "CD ",
+                                                6),
+                                    43.7, 7.4, 0x0001F4);
     Decodifica_Baliza_MLR(reinterpret_cast<const uint8_t*>(w.data()), b);
     EXPECT_EQ(Texto(b.GetSubString(TBaliza::kNombre)), "AB CD");
     EXPECT_NEAR(b.punto.Latitud(), 43.7, 1e-6);
@@ -103,7 +106,8 @@ TEST(MlrRecords, ProprietarySentencesAndRates) {
     EXPECT_EQ(Texto(Frase_PMLR("$PMLR,24,02,0101,")), "$PMLR,24,02,0101,0399\r\n");
     EXPECT_EQ(Texto(Frase_PMLR("$PMLR,06,00,")), "$PMLR,06,00,02A9\r\n");
     EXPECT_EQ(Texto(Frase_PMLR("$PMLR,26,01,01,")), "$PMLR,26,01,01,0339\r\n");
-    for (const auto& [dada, usada] : std::vector<std::pair<int, int>>{{57600, 38400}, {19200, 19200}, {38400, 38400}, {4800, 38400}})
+    for (const auto& [dada, usada] :
+         std::vector<std::pair<int, int>>{{57600, 38400}, {19200, 19200}, {38400, 38400}, {4800, 38400}})
         EXPECT_EQ(TProtocoloMLR::Velocidad_Normalizada(dada), usada) << dada;
 }
 
@@ -149,9 +153,18 @@ TEST_F(MlrProtocol, DamagedPacketsGiveTheirErrors) {
     } casos[] = {
         {"junk!!" + Fin('T'), false, "Error MLR-1|"},
         {std::string("\x8B\x01Q\x01FIN", 7), false, "Error MLR-3 (TW car: 'Q')|"},
-        {std::string("\x8B\x01T\x07" "FIN", 7), false, "Error MLR-4|"},
-        {std::string("\x8B\x01T\x01" "DX", 6), false, "|error MLR-7"},
-        {std::string("\x8B\x01T\x01" "DEBXT", 9), false, "|error MLR-9"},
+        {std::string("\x8B\x01T\x07"
+                     "FIN",
+                     7),
+         false, "Error MLR-4|"},
+        {std::string("\x8B\x01T\x01"
+                     "DX",
+                     6),
+         false, "|error MLR-7"},
+        {std::string("\x8B\x01T\x01"
+                     "DEBXT",
+                     9),
+         false, "|error MLR-9"},
         {std::string("\x8B\x01T\x01\x05\x01", 6), false, "Error MLR-5|npaq=1 TX=T tipoMsg=0 numdatos=0"},
         {std::string("\x8B\x01T\x01\x00\x05", 6) + std::string(20, 'a'), false,
          "Error MLR-10|npaq=1 TX=T tipoMsg=0 numdatos=0"},
@@ -174,7 +187,6 @@ TEST_F(MlrProtocol, IdentificationTakesItsFields) {
     EXPECT_EQ(Texto(receptor.textos[1]), "21/01/02");
     EXPECT_EQ(Texto(receptor.textos[2]), "VL1");
     EXPECT_NE(pty.Escrito().find("$PMLR,06,00,02A9\r\n"), std::string::npos);
-
 }
 
 TEST_F(MlrProtocol, FiveFieldsGiveTheThirdAlone) {

@@ -138,8 +138,8 @@ protected:
 
 struct LogSirf {
     const char* nombre;
-    int anyo, mes, dia;   // the clock while it is read: the log's own days
-    double adelanto;      // our UTC minus the peer's time, seconds
+    int anyo, mes, dia; // the clock while it is read: the log's own days
+    double adelanto;    // our UTC minus the peer's time, seconds
 };
 
 class SirfLogs : public SirfProtocol, public ::testing::WithParamInterface<LogSirf> {};
@@ -260,11 +260,11 @@ TEST_F(SirfProtocol, DamagedFramesGiveTheirErrorsAndTheNextFrameStillReads) {
         std::string bytes;
         const char* error;
     } casos[] = {
-        {std::string("\xA0\xA2\x00\x03\x02\x01", 6), kErrorSirfDatos},                       // payload cut short
-        {std::string("\xA0\xA2\x00\x01\x02\x00\x02\xB0", 8), kErrorSirfFinal1},               // end cut short
-        {std::string("\xA0\xA2\x00\x01\x02\x00\x02\xB3\xB0", 9), kErrorSirfFinal2},           // end bytes swapped
-        {Trama(std::string(3, '\x02'), false), kErrorSirfChecksum},                            // damaged on the line
-        {std::string("\xA0\xA2\xFF\xFF", 4), kErrorSirfTamanyo},                              // lying length
+        {std::string("\xA0\xA2\x00\x03\x02\x01", 6), kErrorSirfDatos},              // payload cut short
+        {std::string("\xA0\xA2\x00\x01\x02\x00\x02\xB0", 8), kErrorSirfFinal1},     // end cut short
+        {std::string("\xA0\xA2\x00\x01\x02\x00\x02\xB3\xB0", 9), kErrorSirfFinal2}, // end bytes swapped
+        {Trama(std::string(3, '\x02'), false), kErrorSirfChecksum},                 // damaged on the line
+        {std::string("\xA0\xA2\xFF\xFF", 4), kErrorSirfTamanyo},                    // lying length
     };
     for (const Caso& c : casos) {
         enlace.Purge(false);
@@ -304,7 +304,7 @@ TEST(SirfDecoding, ModeAndHdopBytes) {
         uint8_t modo, hdop;
         bool fix;
         float hdop_esperado;
-    } casos[] = {{4, 10, true, 2.0f},   {0x80, 10, false, 2.0f}, {0, 12, false, 2.4f},
+    } casos[] = {{4, 10, true, 2.0f},    {0x80, 10, false, 2.0f},    {0, 12, false, 2.4f},
                  {1, 0xFB, true, -1.0f}, {0x40, 0xFA, false, -1.2f}, {0x13, 16, true, 3.2f}};
     for (const Caso& c : casos) {
         TListaDatosGPS lista;
@@ -331,8 +331,8 @@ TEST(SirfDecoding, TrackerChannelsBecomeTheProgramsSatelliteList) {
     for (int i = 0; i < 12; ++i) {
         const size_t o = 8 + size_t(i) * 15;
         p[o] = char(i + 1);
-        p[o + 1] = char(60);  // 90 degrees
-        p[o + 2] = char(90);  // 45 degrees
+        p[o + 1] = char(60); // 90 degrees
+        p[o + 2] = char(90); // 45 degrees
         p[o + 4] = char(i == 0 ? 0xBF : 0x3F);
     }
     TListaDatosGPS lista;
@@ -359,7 +359,8 @@ TEST(SirfTime, WeeksAreTheLatestNotAfterTheClockAndLeapSecondsAreTakenOff) {
         {2, 267452.0, TTempsUTC(2019, 4, 24, 0, 0, 0).Segs1970(), TTempsUTC(2019, 4, 24, 2, 17, 14).Segs1970()},
         {2, 267452.0, TTempsUTC(2019, 4, 22, 0, 0, 0).Segs1970(), TTempsUTC(1999, 9, 8, 2, 17, 19).Segs1970()},
         // bu303 in 2005: 13 leap seconds then.
-        {302, 398102.28, TTempsUTC(2005, 6, 10, 0, 0, 0).Segs1970(), TTempsUTC(2005, 6, 9, 14, 34, 49).Segs1970() + 0.28},
+        {302, 398102.28, TTempsUTC(2005, 6, 10, 0, 0, 0).Segs1970(),
+         TTempsUTC(2005, 6, 9, 14, 34, 49).Segs1970() + 0.28},
         // Week 500 of the first cycle, before any leap second but the first.
         {500, 0.0, TTempsUTC(1990, 1, 1, 0, 0, 0).Segs1970(), kInicioGPS + 500 * kSemana - 5},
         // A clock before 1980 still gives the first cycle.

@@ -54,8 +54,10 @@ TEST(SkyView, GroupsSignalsDuplicatesAndTheFixState) {
         float elevacion, azimut, senyal;
         bool usado;
         ETipoSatelite tipo;
-    } esperados[] = {{4, 40, 83, 92, true, kSateliteGPS},      {7, 5, 20, 0, false, kSateliteGPS},
-                     {12, 67, 300, 60, true, kSateliteGPS},    {19, 10, 200, 100, false, kSateliteGPS},
+    } esperados[] = {{4, 40, 83, 92, true, kSateliteGPS},
+                     {7, 5, 20, 0, false, kSateliteGPS},
+                     {12, 67, 300, 60, true, kSateliteGPS},
+                     {19, 10, 200, 100, false, kSateliteGPS},
                      {120, 20, 100, 24, false, kSateliteSinClase}};
     ASSERT_EQ(m.Satelites().Count(), 5);
     for (int i = 0; i < 5; ++i) {
@@ -91,10 +93,12 @@ TEST(SkyView, TheProgramsOwnListIsTakenAsItIs) {
 }
 
 TEST(SkyView, BadTextsGiveNoSatellitesAndNoCrash) {
-    const std::vector<std::string> casos = {
-        "$$$", "$GPGSV,1,1,99999999999999999999,x,y,z,w$GPGSA$GPGSV", std::string(10000, '$'),
-        "$ZVKSIRFGSV,0,2147483647," + std::string(10000, ','), "$GPGSV" + std::string(10000, ',') + "$a$b",
-        "$GPGSA,A,3" + std::string(30, ',') + "$a$b"};
+    const std::vector<std::string> casos = {"$$$",
+                                            "$GPGSV,1,1,99999999999999999999,x,y,z,w$GPGSA$GPGSV",
+                                            std::string(10000, '$'),
+                                            "$ZVKSIRFGSV,0,2147483647," + std::string(10000, ','),
+                                            "$GPGSV" + std::string(10000, ',') + "$a$b",
+                                            "$GPGSA,A,3" + std::string(30, ',') + "$a$b"};
     for (const std::string& c : casos) {
         TMapaSatelites m;
         m.Lee_Satelites(DString(c.c_str()), true, true, 0.0f);
@@ -165,7 +169,8 @@ TEST_P(SkyViewLogs, EachCompleteGroupEqualsThePeersSatellites) {
     EXPECT_GT(comparados, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Corpus, SkyViewLogs, ::testing::Values("GPSmap-76S.log", "haicom-305N.log", "bt451.log", "ublox-lea-4h.log"),
+INSTANTIATE_TEST_SUITE_P(Corpus, SkyViewLogs,
+                         ::testing::Values("GPSmap-76S.log", "haicom-305N.log", "bt451.log", "ublox-lea-4h.log"),
                          [](const auto& i) {
                              std::string n = i.param;
                              for (char& c : n)
@@ -177,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(Corpus, SkyViewLogs, ::testing::Values("GPSmap-76S.log"
 class SkyViewPaint : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(test_support::CargaIdiomaGPS()); }
-    void Compara(const rastertest::DispositivoDe<IDC>& d, const char* nombre) { rastertest::CompruebaDorada(nombre, d); }
+    void Compara(const rastertest::DispositivoDe<IDC>& d, const char* nombre) {
+        rastertest::CompruebaDorada(nombre, d);
+    }
     TMapaSatelites mapa;
 };
 
