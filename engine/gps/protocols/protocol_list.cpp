@@ -9,10 +9,14 @@
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "gps/garmin/garmin_protocol.h"
+#include "gps/protocols/aprs_protocol.h"
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/magellan_protocol.h"
+#include "gps/protocols/mlr_protocol.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
+#include "gps/protocols/sirf_protocol.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
@@ -84,12 +88,12 @@ void CreaListaProtocolos(TListaProtocolos& lista) {
     if (lista.Count() > 0) return;
     lista.Inserta(new TProtocoloGlobal());
     lista.Inserta(new TProtocoloGarmin());
-    lista.Inserta(new TProtocoloNoDisponible("MLR", "MLR"));
-    lista.Inserta(new TProtocoloNoDisponible("Magellan", "MAG"));
+    lista.Inserta(new TProtocoloMLR());
+    lista.Inserta(new TProtocoloMagellan());
     lista.Inserta(new TProtocoloNMEA());
-    lista.Inserta(new TProtocoloNoDisponible("Sirf", "Sirf"));
-    lista.Inserta(new TProtocoloNoDisponible("APRS", nullptr));
-    lista.Inserta(new TProtocoloNoDisponible("MLR nmea mode", "MLR"));
+    lista.Inserta(new TProtocolo_Sirf());
+    lista.Inserta(new TProtocolo_APRS());
+    lista.Inserta(new TProtocolo_MLR_Nmea());
     lista.Inserta(new TProtocolo_Kenwood_Nmea());
 }
 

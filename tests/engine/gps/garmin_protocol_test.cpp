@@ -21,7 +21,7 @@
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/config.h"
-#include "test_support/pseudo_terminal.h"
+#include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
 #include "tracks/track_point.h"
@@ -40,21 +40,12 @@ using test_support::U32Garmin;
 
 constexpr double kPi = 3.14159265358979323846;
 
-void CargaIdioma() {
-    static const bool cargado = [] {
-        DString error;
-        return IdiomaGPS().Init2(0, error);
-    }();
-    ASSERT_TRUE(cargado);
-}
-
 std::string Comm(int n) {
-    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
-    return t != nullptr ? t : "";
+    return test_support::TextoComm(n);
 }
 
 std::string S(const DString& d) {
-    return d.c_str();
+    return test_support::Texto(d);
 }
 
 std::string Semicirculos(double lat, double lon) {
@@ -84,20 +75,19 @@ PaqueteGarmin Cabecera310(const std::string& nombre, int color) {
 const std::vector<std::string> kProtocolos = {"L001", "A010", "A100", "D108", "A201", "D202", "D108", "D210",
                                               "A301", "D310", "D301", "A600", "D600", "A700", "D700"};
 
-class GarminProtocol : public test_support::TempFolderTest {
+class GarminProtocol : public test_support::ReceptorEnPty {
 protected:
     void SetUp() override {
-        test_support::TempFolderTest::SetUp();
-        CargaIdioma();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
+        test_support::ReceptorEnPty::SetUp();
+        AbreEnlace(9600);
         Config().Comm_Timeout_Garmin = 300;
         receptor.protocolos = ReceptorGarminFalso::Protocolos(kProtocolos);
     }
     void TearDown() override {
         Config().Comm_Timeout_Garmin = 500;
         Config().Comm_Fast_Garmin = true;
-        test_support::TempFolderTest::TearDown();
+        pty.Atiende(nullptr); // the receiver goes before the pseudo-terminal
+        test_support::ReceptorEnPty::TearDown();
     }
     void Atiende() {
         pty.Atiende([this](const std::string& b) { return receptor.Responde(b); });
@@ -111,9 +101,7 @@ protected:
         ASSERT_TRUE(Identifica(error)) << S(error.mensaje) << " " << S(error.detalle);
     }
 
-    ReceptorGarminFalso receptor; // answers on the pseudo-terminal's thread: outlives it
-    test_support::PseudoTerminal pty{dir};
-    TPuertoCom enlace;
+    ReceptorGarminFalso receptor; // answers on the pseudo-terminal's thread until TearDown
     TProtocoloGarmin garmin;
     TDatosReceptor datos;
 };

@@ -19,7 +19,7 @@
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/config.h"
-#include "test_support/pseudo_terminal.h"
+#include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "tracks/route.h"
@@ -42,21 +42,12 @@ const std::string kGLL = Frase("GPGLL,4916.45,N,12311.12,W,225444,A");
 const std::string kGSV = Frase("GPGSV,1,1,01,07,79,048,42");
 const std::string kZDA = Frase("GPZDA,201530.00,04,07,2002,00,00");
 
-void CargaIdioma() {
-    static const bool cargado = [] {
-        DString error;
-        return IdiomaGPS().Init2(0, error);
-    }();
-    ASSERT_TRUE(cargado);
-}
-
+using test_support::Texto;
 std::string Comm(int n) {
-    const char* t = Texto_Idioma_Seccion("Comunicaciones", n);
-    return t != nullptr ? t : "";
+    return test_support::TextoComm(n);
 }
-
 std::string S(const DString& d) {
-    return d.c_str();
+    return Texto(d);
 }
 
 // Records the real-time messages; a stop is asked after the given number of them.
@@ -74,22 +65,18 @@ public:
     TProgresoComm* progreso = nullptr;
 };
 
-class NmeaProtocol : public test_support::TempFolderTest {
+class NmeaProtocol : public test_support::ReceptorEnPty {
 protected:
     void SetUp() override {
-        test_support::TempFolderTest::SetUp();
-        CargaIdioma();
-        ASSERT_TRUE(pty.Ok());
-        ASSERT_TRUE(enlace.TRscombase::Abre(0, 4800, true));
+        test_support::ReceptorEnPty::SetUp();
+        AbreEnlace(4800);
     }
     void TearDown() override {
         Config().ChipGPS = 0;
         GetTickCountAdv_SetSource(nullptr);
-        test_support::TempFolderTest::TearDown();
+        test_support::ReceptorEnPty::TearDown();
     }
 
-    test_support::PseudoTerminal pty{dir};
-    TPuertoCom enlace;
     TProtocoloNMEA nmea;
 };
 

@@ -1,0 +1,36 @@
+// Feeds SiRF payloads (the input split into frames' payloads at each 0xA0 0xA2, as the frame reader hands
+// them on) to the navigation and tracker decoders: a payload shorter than its message decodes nothing, and
+// a decoded record holds a finite HDOP and a satellite list of at most 12 channels.
+#include <cmath>
+#include <string>
+
+#include "fuzz_support.h"
+#include "gps/gps_state.h"
+#include "gps/protocols/sirf_protocol.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::LoadDatums();
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    size_t inicio = 0;
+    while (inicio <= bytes.size()) {
+        size_t fin = bytes.find("\xA0\xA2", inicio);
+        if (fin == std::string::npos) fin = bytes.size();
+        TPaqueteSirf p;
+        p.datos = bytes.substr(inicio, fin - inicio);
+        p.longitud = uint16_t(p.datos.size());
+        TListaDatosGPS lista;
+        const bool nav = TProtocolo_Sirf::Lee_Navegacion_Sirf(p, lista);
+        FUZZ_CHECK(nav == (p.datos.size() >= 41), "a navigation payload decoded by its size");
+        FUZZ_CHECK(std::isfinite(lista.Actual()->hdop), "HDOP not finite");
+        if (TProtocolo_Sirf::Lee_Satelites_Sirf(p, lista)) {
+            const std::string t = lista.Actual()->frasesSatelites.c_str();
+            size_t comas = 0;
+            for (const char c : t)
+                comas += c == ',';
+            FUZZ_CHECK(comas == 3 + 12 * 5, "a satellite list of twelve channels");
+        }
+        inicio = fin + 2;
+    }
+    Sirf_Segundos_UTC(int(size), double(size), double(size) * 1e6);
+    return 0;
+}
