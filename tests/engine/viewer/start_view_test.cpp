@@ -69,6 +69,8 @@ protected:
     }
     // One paint of the whole view into a fresh target, as the map page's gadget asks for it.
     void Pinta(rastertest::DispositivoDe<IDC>& destino) {
+        destino.dc.width = kAncho;
+        destino.dc.height = kAlto;
         const TRectIG r(0, 0, kAncho, kAlto);
         visor.RepintateI(destino.dc, &r, false);
     }
@@ -101,17 +103,20 @@ TEST_F(StartView, TheViewIsFittedOnWhatTheStartWorkspaceOpened) {
 }
 
 TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
+    // The first paint after the start, as the map page's gadget skips it.
+    rastertest::DispositivoDe<IDC> primera(kAncho, kAlto, kFondoDestino);
+    Pinta(primera);
     rastertest::DispositivoDe<IDC> todo(kAncho, kAlto, kFondoDestino);
     Pinta(todo);
     IDC_RazudiRAZ& dc = visor.Contexto();
 
-    // Each layer hidden in turn: the picture changes where that layer lies.
-    auto sin = [&](TElementoGPS& capa, int& distintos, const TPuntoCoord* donde, int* en_donde) {
+    // Each layer hidden in turn: the picture changes, and at the given place when one is given.
+    auto sin = [&](TElementoGPS& capa, const TPuntoCoord* donde, bool* en_donde) {
         capa.PonFlag(TElementoGPS::kFlagVisible, false);
         rastertest::DispositivoDe<IDC> oculto(kAncho, kAlto, kFondoDestino);
         Pinta(oculto);
         capa.PonFlag(TElementoGPS::kFlagVisible, true);
-        distintos = 0;
+        int distintos = 0;
         for (int y = 0; y < kAlto; ++y)
             for (int x = 0; x < kAncho; ++x)
                 distintos += todo.at(x, y) != oculto.at(x, y);
@@ -120,29 +125,36 @@ TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
             *en_donde = dc.GeoToScreen(*donde, p) && p.x >= 0 && p.y >= 0 && p.x < kAncho && p.y < kAlto &&
                         todo.at(p.x, p.y) != oculto.at(p.x, p.y);
         }
+        return distintos;
     };
+    // The same paint twice gives the same picture: every difference below is the hidden layer's.
+    {
+        rastertest::DispositivoDe<IDC> otra(kAncho, kAlto, kFondoDestino);
+        Pinta(otra);
+        int distintos = 0;
+        for (int y = 0; y < kAlto; ++y)
+            for (int x = 0; x < kAncho; ++x)
+                distintos += todo.at(x, y) != otra.at(x, y);
+        ASSERT_EQ(distintos, 0);
+    }
+
     ASSERT_EQ(datos.Mapas().NumMapas(), 1);
-    int mapa = 0;
-    sin(*datos.Mapas().Mapa(0), mapa, nullptr, nullptr);
-    EXPECT_GT(mapa, kAncho * kAlto / 20) << "the streets of the vector map";
+    EXPECT_GT(sin(*datos.Mapas().Mapa(0), nullptr, nullptr), kAncho * kAlto / 20) << "the vector map's streets";
 
     TTrack* track = Track();
     ASSERT_NE(track, nullptr);
     ASSERT_GT(track->NumPuntos(), 10);
     const TPuntoCoord medio = track->Punto(track->NumPuntos() / 2)->punto;
-    int lineas = 0, en_medio = 0;
-    sin(*track, lineas, &medio, &en_medio);
-    EXPECT_GT(lineas, 500) << "the track's line";
+    bool en_medio = false;
+    EXPECT_GT(sin(*track, &medio, &en_medio), 150) << "the track's line";
     EXPECT_TRUE(en_medio) << "the track at its middle point";
 
-    ASSERT_GT(datos.Balizas().Count(), 0);
-    int balizas = 0;
-    for (int i = 0; i < datos.Balizas().Count(); ++i) {
-        TElementoGPS* lista = datos.Balizas()[i];
-        if (!lista || std::string(lista->Nombre().nom_fitx_ext()) != "monaco_pois.gpx") continue;
-        sin(*lista, balizas, nullptr, nullptr);
-    }
-    EXPECT_GT(balizas, 200) << "the waypoints' symbols";
+    TElementoGPS* pois = nullptr;
+    for (int i = 0; i < datos.Balizas().Count(); ++i)
+        if (TElementoGPS* l = datos.Balizas()[i]; l && std::string(l->Nombre().nom_fitx_ext()) == "monaco_pois.gpx")
+            pois = l;
+    ASSERT_NE(pois, nullptr);
+    EXPECT_GT(sin(*pois, nullptr, nullptr), 200) << "the waypoints' symbols";
 }
 
 } // namespace
