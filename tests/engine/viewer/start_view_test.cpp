@@ -57,7 +57,8 @@ protected:
         // As the demonstration profile has it: the map's extent (Monaco's waters reach far out to sea) does
         // not count when the view is fitted.
         Config().Centrar_Mapas = false;
-        test_support::Spit(tmp.Path("start.cjt"), Lee(std::string(test_support::SourceFolder()) + "/data/demo/start.cjt"));
+        test_support::Spit(tmp.Path("start.cjt"),
+                           Lee(std::string(test_support::SourceFolder()) + "/data/demo/start.cjt"));
         visor.SetDatos(&datos);
         visor.Carga_AutoOpen1("", kAncho, kAlto, "");
     }
@@ -98,8 +99,8 @@ TEST_F(StartView, TheViewIsFittedOnWhatTheStartWorkspaceOpened) {
     EXPECT_LE(b.x, kAncho);
     EXPECT_LE(b.y, kAlto);
     // Fitted, not merely inside: the data fills most of the view in one direction.
-    EXPECT_GT(std::max(double(b.x - a.x) / kAncho, double(b.y - a.y) / kAlto), 0.75) << a.x << "," << a.y << " "
-                                                                                      << b.x << "," << b.y;
+    EXPECT_GT(std::max(double(b.x - a.x) / kAncho, double(b.y - a.y) / kAlto), 0.75)
+        << a.x << "," << a.y << " " << b.x << "," << b.y;
 }
 
 TEST_F(StartView, TheMapTheTrackAndTheWaypointsEachPaintWhereTheyLie) {
