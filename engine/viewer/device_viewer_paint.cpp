@@ -11,6 +11,7 @@
 #include "model/dataset/device_data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -202,15 +203,30 @@ void TVisor_OrvandalDuvari::Pinta_Capas() {
     Marca_Etapa(2);
     const bool muestra_balizas =
         !(PeticionPendiente() == kPeticionVistaRuta && !bool(Config().Show_Waypoints_At_Overview));
+    // The data elements: the loaded tracks (each skips itself when hidden or out of view), the routes,
+    // then whatever else the data set lists for drawing.
+    for (int i = 0; i < datos.Tracks().Count(); ++i)
+        if (auto* track = dynamic_cast<TTrack*>(datos.Tracks()[i])) {
+            TTrack::TParamsPintaTrack estilo;
+            TTrack::Inicia_Parametros_Pintado(estilo);
+            estilo.antialias = dc.antialias_lineas ? 1 : 0;
+            track->Pinta(dc, estilo);
+        }
+    for (int i = 0; i < datos.Rutas().Count(); ++i)
+        if (TElementoGPS* e = datos.Rutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
     for (int i = 0; i < datos.TracksRutas().Count(); ++i)
         if (TElementoGPS* e = datos.TracksRutas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
     Marca_Etapa(3);
     Marca_Etapa(4); // route and navigation overlays: none yet
     Marca_Etapa(6); // POI layers: none yet
     Marca_Etapa(7); // my destinations: none yet
-    if (muestra_balizas)
+    if (muestra_balizas) {
+        // Every waypoint file paints its waypoints (a hidden one nothing).
+        for (int i = 0; i < datos.Balizas().Count(); ++i)
+            if (TElementoGPS* e = datos.Balizas()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
         for (int i = 0; i < datos.Elementos().Count(); ++i)
             if (TElementoGPS* e = datos.Elementos()[i]) e->Pinta_Elemento(dc, nullptr, nullptr);
+    }
     Marca_Etapa(5);
     Marca_Etapa(8); // photos: none yet
     Marca_Etapa(9); // remaining overlays: none yet

@@ -290,11 +290,10 @@ void TVisor_Orvandal_Comun::Restaura_Vista_Mapas(bool vista_guardada, bool refre
     if (refresca && Datos()) Datos()->Actu_Rect_Datos(0, 0);
     Repinta_Visor();
     if (vista_guardada || !Datos()) return;
-    // The data shown; without any, the maps.
+    // All data as the fit of everything takes it: what the "Vistas" centring settings name, everything
+    // when they name nothing that is loaded.
     TRectCoord todo;
-    Datos()->Incre_Extremos(todo, false);
-    for (int i = 0; !todo.Rellenado() && i < Datos()->Mapas().NumMapas(); ++i)
-        if (TElementoGPS* m = Datos()->Mapas().Mapa(i)) m->Incre_Extremos(todo);
+    ActualizaExtension(todo, true);
     if (todo.Rellenado()) Encuadra_Rect_Datos(todo, 0.0);
 }
 
