@@ -72,8 +72,10 @@ bool TPageInputOptionsBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage
     PonTexto(lblMessage, message);
     if (message.IsEmpty()) Muestra(lblMessage, false);
     if (large) {
-        maximumWidth = maximumHeight = kSinLimite;
-        minimumWidth = minimumHeight = 0;
+        SetAttributeInt("maximumWidth", kSinLimite);
+        SetAttributeInt("maximumHeight", kSinLimite);
+        SetAttributeInt("minimumWidth", 0);
+        SetAttributeInt("minimumHeight", 0);
     }
     if (btnOk) btnOk->enabled = 0;
     auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(boxOptions);

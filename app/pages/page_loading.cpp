@@ -45,7 +45,7 @@ void TPageLoading::SetMonitor(TMonitorProc* m) {
 }
 
 int32_t TPageLoading::ValorBarra(double percentage, int32_t maximum) {
-    if (!std::isfinite(percentage) || percentage <= 0) return 0;
+    if (std::isnan(percentage) || percentage <= 0) return 0;
     if (percentage >= double(maximum)) return maximum;
     return int32_t(percentage);
 }
@@ -78,6 +78,7 @@ bool TPageLoading::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
             if (!b) continue;
             b->id = "";
             b->onCommand = "";
+            b->label = " ";
             b->visible = 0;
             b->enabled = 0;
         }

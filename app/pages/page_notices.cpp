@@ -270,6 +270,10 @@ void TPageAdvice::OnCommand(TPDAUIEngineCommand& command) {
 
 TPageBatteryLow::TPageBatteryLow(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaBateria), app(app) {}
 
+TPageBatteryLow::~TPageBatteryLow() {
+    StopTimer();
+}
+
 bool TPageBatteryLow::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);

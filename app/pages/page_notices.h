@@ -99,6 +99,8 @@ public:
     static constexpr double kCritica = 5, kBaja = 10;
 
     explicit TPageBatteryLow(TSarvikApp& app);
+    // Stops the page's own timer while it is still a page.
+    ~TPageBatteryLow() override;
 
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;

@@ -98,6 +98,8 @@ bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
         if (!hueco) continue;
         hueco->id = "";
         hueco->onCommand = "";
+        // A blank, not an empty text: a button without text or image shows the missing-image mark.
+        hueco->label = " ";
         hueco->enabled = 0;
     }
     std::string partes[3];
@@ -115,6 +117,7 @@ bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
         txtValue[i]->showVirtualKeyboardOnlyOnClick = 0;
     }
     if (kbbKeyboardBox) {
+        kbbKeyboardBox->ShowNumericKeys();
         kbbKeyboardBox->SetEnabledKeys(kTeclas);
         kbbKeyboardBox->visible = engine && engine->HasHardwareKeyboard() ? 0 : 1;
     }

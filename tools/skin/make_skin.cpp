@@ -1140,11 +1140,11 @@ std::string PageTimeInputBox() {
     return "<page id=\"pageTimeInputBox\" class=\"dialog\" layout=\"Vertical\">\n"
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
            "  <box layout=\"Horizontal\" padding=\"4\" pack=\"Center\">\n"
-           "    <textbox id=\"txtValue1\" width=\"44\" maxLength=\"2\" value=\"0\"/>\n"
+           "    <textbox id=\"txtValue1\" minimumWidth=\"48\" maxLength=\"2\" value=\"0\"/>\n"
            "    <label id=\"lblUnit1\" class=\"dialogText\" label=\"{R612}\"/>\n"
-           "    <textbox id=\"txtValue2\" width=\"44\" maxLength=\"2\" value=\"00\"/>\n"
+           "    <textbox id=\"txtValue2\" minimumWidth=\"48\" maxLength=\"2\" value=\"00\"/>\n"
            "    <label id=\"lblUnit2\" class=\"dialogText\" label=\"{R613}\"/>\n"
-           "    <textbox id=\"txtValue3\" width=\"44\" maxLength=\"2\" value=\"00\"/>\n"
+           "    <textbox id=\"txtValue3\" minimumWidth=\"48\" maxLength=\"2\" value=\"00\"/>\n"
            "    <label id=\"lblUnit3\" class=\"dialogText\" label=\"{R614}\"/>\n"
            "  </box>\n"
            "  <label id=\"lblMessage\" class=\"dialogText\" label=\"\"/>\n"
@@ -1186,7 +1186,7 @@ std::string PageAlertDownload() {
            "    <label id=\"lblName\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
            "    <box layout=\"Horizontal\">\n"
            "      <label id=\"lblSizeTitle\" class=\"dialogText\" label=\"{R603}\"/>\n"
-           "      <label id=\"lblSize\" class=\"dialogText\" label=\"\" flex=\"1\"/>\n"
+           "      <label id=\"lblSize\" class=\"dialogText\" label=\"\" flex=\"1\" paddingLeft=\"4\"/>\n"
            "    </box>\n"
            "    <label id=\"lblMessage\" class=\"dialogText\" label=\"{R602}\" wordBreak=\"true\"/>\n"
            "  </box>\n"
@@ -1254,16 +1254,19 @@ std::string PageBrightness() {
 }
 
 std::string PageWeather() {
-    return "<page id=\"pageWeather\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"300\">\n"
+    return "<page id=\"pageWeather\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"300\" "
+           "maximumHeight=\"120\">\n"
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R610}\" wordEllipsis=\"true\"/>\n"
            "  <label class=\"dialogText\" label=\"{R611}\" wordBreak=\"true\"/>\n"
            "  <box layout=\"Horizontal\" class=\"dialogBar\">\n"
-           "    <button id=\"btnCancel\" label=\"{B1}\" onCommand=\"cancel\" flex=\"1\"/>\n"
-           "    <button id=\"btnOk\" label=\"{B0}\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\" flex=\"1\"/>\n"
            "  </box>\n"
            "</page>\n";
 }
 
+// The mark that makes a skin text file read as UTF-8 (without it the system's code page is assumed).
+constexpr char kBomUtf8[] = "\xEF\xBB\xBF";
 // The start-up advice in English and Spanish: paragraphs the page shows as they stand.
 constexpr char kConsejoEn[] =
     "Welcome. A few things help you get the most out of the program outdoors.\n\n"
@@ -1297,7 +1300,8 @@ bool NoticePages(const std::string& skin) {
            Escribe(skin + "/pageAdvice.xml", PageAdvice()) && Escribe(skin + "/pageBatteryLow.xml", PageBatteryLow()) &&
            Escribe(skin + "/pageBlocker.xml", PageBlocker()) &&
            Escribe(skin + "/pageBrightness.xml", PageBrightness()) && Escribe(skin + "/pageWeather.xml", PageWeather()) &&
-           Escribe(skin + "/advice_en.txt", kConsejoEn) && Escribe(skin + "/advice_es.txt", kConsejoEs);
+           Escribe(skin + "/advice_en.txt", std::string(kBomUtf8) + kConsejoEn) &&
+           Escribe(skin + "/advice_es.txt", std::string(kBomUtf8) + kConsejoEs);
 }
 
 bool NoticeImages(const std::string& skin) {

@@ -47,7 +47,7 @@ TEST_F(KeyLock, EachKindShowsItsTextAndSetsTheLockFlags) {
     EXPECT_FALSE(Visible(lock->lblSubtext));
     EXPECT_STREQ(lock->lblTitle->label.c_str(), "OrvanDuvari");
     Tick();
-    EXPECT_TRUE(lock->closing);
+    EXPECT_FALSE(EnPila(lock));
 
     // A key pressed while locked: the reminder fallback keeps the page file's second line.
     engine->screenLockText = "";
@@ -103,12 +103,15 @@ TEST_F(KeyLock, EveryBlockerClosesAfterOneSecond) {
     for (int n : {551, 548, 551, 549, 549}) {
         TPageBlocker* p = Comanda(n);
         ASSERT_NE(p, nullptr) << n;
+        p->closeCommand.name = "blockerEnd";
+        root->received.clear();
+        root->results.clear();
         Tick(500);
-        EXPECT_FALSE(p->closing) << n;
+        EXPECT_TRUE(EnPila(p)) << n;
         Tick(600);
-        EXPECT_TRUE(p->closing) << n;
-        EXPECT_EQ(p->result, 1) << n;
-        Tick();
+        EXPECT_FALSE(EnPila(p)) << n;
+        EXPECT_EQ(root->received, std::vector<std::string>{"blockerEnd"}) << n;
+        EXPECT_EQ(root->results, std::vector<int>{1}) << n;
     }
 }
 

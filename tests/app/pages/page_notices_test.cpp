@@ -34,12 +34,14 @@ protected:
 TEST_F(Alerts, TheAlertClosesItselfAfterTheSetSecondsWithOne) {
     TPageAlertPopup* p = Alerta(0);
     ASSERT_NE(p, nullptr);
+    p->closeCommand.name = "alertEnd";
     EXPECT_FALSE(p->fullScreen);
     Tick(9000);
-    EXPECT_FALSE(p->closing);
+    EXPECT_TRUE(EnPila(p));
     Tick(1100);
-    EXPECT_TRUE(p->closing);
-    EXPECT_EQ(p->result, 1);
+    EXPECT_FALSE(EnPila(p));
+    EXPECT_EQ(root->received, std::vector<std::string>{"alertEnd"});
+    EXPECT_EQ(root->results, std::vector<int>{1});
 }
 
 TEST_F(Alerts, ANegativeTimeKeepsTheAlert) {
@@ -56,11 +58,14 @@ TEST_F(Alerts, ASecondAlertReplacesTheFirst) {
     TPageAlertPopup* first = Alerta(0);
     TPageAlertPopup* second = Alerta(1);
     ASSERT_NE(first, second);
+    // The old one is closed and hidden at once, and leaves the stack with the new one on top of it.
     EXPECT_TRUE(first->closing);
+    EXPECT_FALSE(first->visible);
     EXPECT_FALSE(second->closing);
+    Envia(second, "cancel");
     Tick(100);
     EXPECT_FALSE(EnPila(first));
-    EXPECT_TRUE(EnPila(second));
+    EXPECT_FALSE(EnPila(second));
 }
 
 TEST_F(Alerts, EscapeDoesNothing) {
@@ -145,8 +150,10 @@ protected:
         Config().Show_Warning = true;
         Notices::TearDown();
     }
+    // The file's text without its UTF-8 mark.
     static std::string Archivo(const char* name) {
-        return test_support::Slurp(std::string(ORVAN_DATA_DIR) + "/symbols/skins/default/" + name);
+        std::string t = test_support::Slurp(std::string(ORVAN_DATA_DIR) + "/symbols/skins/default/" + name);
+        return t.rfind("\xEF\xBB\xBF", 0) == 0 ? t.substr(3) : t;
     }
     TPageAdvice* Abre() { return Abre<TPageAdvice>("TPageAdvice", {}); }
     using Notices::Abre;
@@ -215,8 +222,8 @@ TEST_F(Battery, TheLevelChoosesTheLookAndAboveTenPercentCloses) {
         // Still being loaded: it stays until its first tick.
         EXPECT_FALSE(p->closing) << c.level;
         Tick();
-        EXPECT_EQ(bool(p->closing), c.closes) << c.level;
-        p->Close(0);
+        EXPECT_EQ(EnPila(p), !c.closes) << c.level;
+        if (EnPila(p)) p->Close(0);
         Tick();
     }
 }
@@ -226,10 +233,12 @@ TEST_F(Battery, AnUnreadableBatteryIsNotLow) {
     App().ExecuteCommandById(671);
     TPageBatteryLow* p = Arriba<TPageBatteryLow>();
     ASSERT_NE(p, nullptr);
+    p->closeCommand.name = "batteryEnd";
     EXPECT_FALSE(p->critical);
     Tick();
-    EXPECT_TRUE(p->closing);
-    EXPECT_EQ(p->result, 1);
+    EXPECT_FALSE(EnPila(p));
+    EXPECT_EQ(root->received, std::vector<std::string>{"batteryEnd"});
+    EXPECT_EQ(root->results, std::vector<int>{1});
 }
 
 TEST_F(Battery, FallingToCriticalSwitchesTheLook) {
