@@ -168,7 +168,8 @@ std::vector<int> TPageInputComboBox::NumerosElegidos(const DString& choice, int 
     const char* s = choice.c_str();
     while (s && *s) {
         const char* fin = s;
-        while (*fin && *fin != ',') ++fin;
+        while (*fin && *fin != ',')
+            ++fin;
         const std::string parte(s, size_t(fin - s));
         char* resto = nullptr;
         const long n = parte.empty() ? 0 : std::strtol(parte.c_str(), &resto, 10);
@@ -179,8 +180,8 @@ std::vector<int> TPageInputComboBox::NumerosElegidos(const DString& choice, int 
     return numeros;
 }
 
-bool TPageInputComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                              TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageInputComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool rebuilt = shown != 0;
     const bool loaded = LoadPage(newEngine, newParent, kPaginaCombo);
@@ -210,7 +211,8 @@ bool TPageInputComboBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     if (combo && combo->list) {
         const TPDAUIEngineElementListBox& fuente = *combo->list;
         for (int i = 0; i < fuente.items.Count(); ++i)
-            if (fuente.items[i]) lstItems->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(*fuente.items[i]));
+            if (fuente.items[i])
+                lstItems->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(*fuente.items[i]));
         lstItems->showImage = fuente.showImage;
         lstItems->showLabel = fuente.showLabel;
         lstItems->minimumItemWidth = int32_t(float(fuente.minimumItemWidth) * (engine ? engine->skin.scale : 1.0f));

@@ -62,7 +62,7 @@ public:
     TSarvikApp& app;
     TElementoGPS* group = nullptr; // the settings group, the engine's
     int32_t field = 0;
-    TPDAUIEngineElement *pgbProgressBar = nullptr, *btnLess = nullptr, *btnMore = nullptr,
-                        *BrightnessPercent = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElement *pgbProgressBar = nullptr, *btnLess = nullptr, *btnMore = nullptr, *BrightnessPercent = nullptr,
+                        *usercontrolBottomBar = nullptr;
     TPDAUIEngineElementTrackBar* tkbTrackBar = nullptr;
 };

@@ -18,8 +18,10 @@ constexpr uint32_t kIntervaloMs = 1000;
 DString SinBlancos(const DString& text) {
     const char* s = text.c_str();
     size_t start = 0, end = size_t(text.strlen());
-    while (start < end && (s[start] == ' ' || s[start] == '\t')) ++start;
-    while (end > start && (s[end - 1] == ' ' || s[end - 1] == '\t')) --end;
+    while (start < end && (s[start] == ' ' || s[start] == '\t'))
+        ++start;
+    while (end > start && (s[end - 1] == ' ' || s[end - 1] == '\t'))
+        --end;
     return DString(std::string(s + start, end - start).c_str());
 }
 

@@ -54,6 +54,6 @@ public:
                         *boxMessageVariable = nullptr, *imgLoading = nullptr, *boxBody = nullptr,
                         *usercontrolBottomBar = nullptr;
     TPDAUIEngineElementProgressBar* pgbProgressBar = nullptr;
-    TPDAUIEngineElement *btnCancel = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr,
-                        *btnBlank1 = nullptr, *btnBlank2 = nullptr;
+    TPDAUIEngineElement *btnCancel = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr, *btnBlank1 = nullptr,
+                        *btnBlank2 = nullptr;
 };

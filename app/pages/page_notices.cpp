@@ -151,8 +151,8 @@ TPageAlertDownload::TPageAlertDownload(TSarvikApp& app, const DString& name, con
 
 TPageAlertDownload::~TPageAlertDownload() = default;
 
-bool TPageAlertDownload::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                              TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageAlertDownload::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaDescarga);
     auto busca = [&](const char* id) { return FindElementById(id, true); };

@@ -114,7 +114,7 @@ public:
 
     TSarvikApp& app;
     bool critical = false;
-    TPDAUIEngineElement *lblTitle = nullptr, *imgImageLow = nullptr, *imgImageCritical = nullptr,
-                        *lblMessage = nullptr, *lblSubMessageLow = nullptr, *lblSubMessageCritical = nullptr,
-                        *btnOk = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElement *lblTitle = nullptr, *imgImageLow = nullptr, *imgImageCritical = nullptr, *lblMessage = nullptr,
+                        *lblSubMessageLow = nullptr, *lblSubMessageCritical = nullptr, *btnOk = nullptr,
+                        *usercontrolBottomBar = nullptr;
 };

@@ -76,8 +76,8 @@ TPageTimeInputBox::TPageTimeInputBox(TSarvikApp& app, const DString&, const DStr
 
 TPageTimeInputBox::~TPageTimeInputBox() = default;
 
-bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                             TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageTimeInputBox::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
     auto busca = [&](const char* id) { return FindElementById(id, true); };

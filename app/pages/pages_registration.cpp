@@ -17,6 +17,7 @@
 #include "app/pages/page_notices.h"
 #include "app/pages/page_time_input.h"
 #include "app/pages/page_weather.h"
+#include "app/pages/page_initial_steps.h"
 #include "app/elements/combo_box.h"
 #include "base/vectors.h"
 #include "facade/slow_processes.h"
@@ -149,6 +150,11 @@ TPDAUIEngineElementPage* CreaTiempo(TSarvikApp& app, const TArgsPagina&) {
     return new TPageWeather(app);
 }
 
+// Arguments: the step list.
+TPDAUIEngineElementPage* CreaPasosIniciales(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageInitialSteps(app, Txt(a, 0).c_str());
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -167,4 +173,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageBlocker", &CreaBloqueo);
     RegistraCreadorPagina("TPageBrightness", &CreaBrillo);
     RegistraCreadorPagina("TPageWeather", &CreaTiempo);
+    RegistraCreadorPagina("TPageInitialSteps", &CreaPasosIniciales);
 }

@@ -36,9 +36,10 @@ inline Avisos& A() {
 }
 
 inline const TServiciosAvisos& ServiciosAvisosPrueba() {
-    static const TServiciosAvisos s{
-        [](TSarvikApp&, int accepted, int index, TFuncEvent* next) { A().radios.push_back({accepted, index, next}); },
-        [](TSarvikApp&) { return A().idioma.c_str(); }};
+    static const TServiciosAvisos s{[](TSarvikApp&, int accepted, int index, TFuncEvent* next) {
+                                        A().radios.push_back({accepted, index, next});
+                                    },
+                                    [](TSarvikApp&) { return A().idioma.c_str(); }};
     return s;
 }
 

@@ -119,12 +119,12 @@ TEST(NoticeFrames, MatchTheGoldenImages) {
                              app.MuestraPagina(CreaPagina(app, "TPageAdvice", {}), nullptr, nullptr, false, false);
                          }});
         casos.push_back({"battery", [&app] {
-                             app.MuestraPagina(CreaPagina(app, "TPageBatteryLow", {}), nullptr, nullptr, false,
-                                               false);
+                             app.MuestraPagina(CreaPagina(app, "TPageBatteryLow", {}), nullptr, nullptr, false, false);
                          }});
         casos.push_back({"blocker", [&app] {
-                             app.MuestraPagina(CreaPagina(app, "TPageBlocker", {int64_t(0), std::string(), std::string()}),
-                                               nullptr, nullptr, false, false);
+                             app.MuestraPagina(
+                                 CreaPagina(app, "TPageBlocker", {int64_t(0), std::string(), std::string()}), nullptr,
+                                 nullptr, false, false);
                          }});
         casos.push_back({"brightness", [&app] {
                              app.MuestraPagina(CreaPagina(app, "TPageBrightness", {}), nullptr, nullptr, false, false);

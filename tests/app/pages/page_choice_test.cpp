@@ -49,8 +49,8 @@ protected:
     TPageInputComboBox* AbreCombo(TPDAUIEngineElementComboBox* combo) {
         // The application's combo-list hook, as the program installs it.
         engine->comboListHook = [](TPDAUIEngineApplication* c, intptr_t combo, intptr_t) {
-            return static_cast<TSarvikApp*>(c)->ShowComboChooser(
-                "", reinterpret_cast<TPDAUIEngineElementComboBox*>(combo));
+            return static_cast<TSarvikApp*>(c)->ShowComboChooser("",
+                                                                 reinterpret_cast<TPDAUIEngineElementComboBox*>(combo));
         };
         combo->ShowList();
         return Arriba<TPageInputComboBox>();
@@ -139,8 +139,8 @@ TEST_F(Choice, TheChoiceTextNamesOnlyItemsOfTheList) {
     struct Caso {
         const char* text;
         std::vector<int> numbers;
-    } casos[] = {{"3,1,9", {3, 1}}, {",,", {}}, {"-1,abc", {}}, {"99999999999", {}}, {"2, 4", {2, 4}}, {"", {}},
-                 {"4,4", {4, 4}}};
+    } casos[] = {{"3,1,9", {3, 1}}, {",,", {}}, {"-1,abc", {}}, {"99999999999", {}},
+                 {"2, 4", {2, 4}},  {"", {}},   {"4,4", {4, 4}}};
     for (const Caso& c : casos)
         EXPECT_EQ(TPageInputComboBox::NumerosElegidos(DString(c.text), 4), c.numbers) << c.text;
 }

@@ -149,8 +149,8 @@ protected:
     TPageBrightness* Abre(int brillo, TElementoGPS* group = nullptr) {
         g_brillo = brillo;
         TPageBrightness* p = Notices::Abre<TPageBrightness>(
-            "TPageBrightness", {static_cast<const void*>(reinterpret_cast<void*>(intptr_t(7))),
-                                static_cast<const void*>(group)});
+            "TPageBrightness",
+            {static_cast<const void*>(reinterpret_cast<void*>(intptr_t(7))), static_cast<const void*>(group)});
         return p;
     }
     static std::string Porcentaje(TPageBrightness* p) { return p->BrightnessPercent->label.c_str(); }

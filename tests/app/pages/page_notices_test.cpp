@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/elements/check_box.h"
+#include "app/pages/page_initial_steps.h"
 #include "notice_fixture.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -165,8 +166,11 @@ TEST_F(Advice, TheAdviceOfTheLanguageOrElseTheEnglishOne) {
     struct Caso {
         const char* idioma;
         const char* archivo;
-    } casos[] = {{"es", "advice_es.txt"}, {"en", "advice_en.txt"}, {"xx", "advice_en.txt"},
-                 {"../pageAdvice.xml", "advice_en.txt"}, {"", "advice_en.txt"}};
+    } casos[] = {{"es", "advice_es.txt"},
+                 {"en", "advice_en.txt"},
+                 {"xx", "advice_en.txt"},
+                 {"../pageAdvice.xml", "advice_en.txt"},
+                 {"", "advice_en.txt"}};
     for (const Caso& c : casos) {
         A().idioma = c.idioma;
         TPageAdvice* p = Abre();
@@ -197,7 +201,48 @@ TEST_F(Advice, AcceptingWithTheBoxTickedTurnsTheAdviceOff) {
     EXPECT_FALSE(bool(Config().Show_Warning));
 }
 
-class Battery : public Notices {
+// The start-up steps with the advice step among steps the page skips.
+TEST_F(Advice, TheStartUpShowsTheAdviceUntilItIsTurnedOffAndItsCancelEndsTheProgram) {
+    auto pasos = [this] {
+        return Abre<TPageInitialSteps>("TPageInitialSteps",
+                                       {std::string("stepShowVideo:intro.avi,stepShowPageAdvice,"
+                                                    "stepLoginMySarvik")},
+                                       "showPageInitialStepsEnd");
+    };
+    TPageInitialSteps* p = pasos();
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->visible);
+    TPageAdvice* advice = Arriba<TPageAdvice>();
+    ASSERT_NE(advice, nullptr);
+    dynamic_cast<TPDAUIEngineElementCheckBox*>(advice->chkCheckBox)->checked = 1;
+    Envia(advice, "ok");
+    Tick();
+    Tick();
+    EXPECT_FALSE(EnPila(p));
+    EXPECT_EQ(root->received, std::vector<std::string>{"showPageInitialStepsEnd"});
+    EXPECT_FALSE(bool(Config().Show_Warning));
+
+    // The next start skips it.
+    root->received.clear();
+    TPageInitialSteps* next = pasos();
+    EXPECT_EQ(Arriba<TPageAdvice>(), nullptr);
+    Tick();
+    EXPECT_FALSE(EnPila(next));
+    EXPECT_EQ(root->received, std::vector<std::string>{"showPageInitialStepsEnd"});
+
+    // Shown again and refused, it ends the program.
+    Config().Show_Warning = true;
+    App().stopAnswer = true;
+    const int quits = engine->quits;
+    pasos();
+    advice = Arriba<TPageAdvice>();
+    ASSERT_NE(advice, nullptr);
+    Envia(advice, "cancel");
+    Tick();
+    EXPECT_EQ(engine->quits, quits + 1);
+}
+
+class BatteryLow : public Notices {
 protected:
     TPageBatteryLow* Abre(double level) {
         App().fields[TPageBatteryLow::kCampoBateria] = level;
@@ -206,12 +251,12 @@ protected:
     }
 };
 
-TEST_F(Battery, TheLevelChoosesTheLookAndAboveTenPercentCloses) {
+TEST_F(BatteryLow, TheLevelChoosesTheLookAndAboveTenPercentCloses) {
     struct Caso {
         double level;
         bool critical;
         bool closes;
-    } casos[] = {{5, true, false},  {0, true, false},   {6, false, false}, {10, false, false},
+    } casos[] = {{5, true, false},    {0, true, false},  {6, false, false},          {10, false, false},
                  {-40, false, false}, {11, false, true}, {std::nan(""), false, true}};
     for (const Caso& c : casos) {
         TPageBatteryLow* p = Abre(c.level);
@@ -228,7 +273,7 @@ TEST_F(Battery, TheLevelChoosesTheLookAndAboveTenPercentCloses) {
     }
 }
 
-TEST_F(Battery, AnUnreadableBatteryIsNotLow) {
+TEST_F(BatteryLow, AnUnreadableBatteryIsNotLow) {
     App().fields.erase(TPageBatteryLow::kCampoBateria);
     App().ExecuteCommandById(671);
     TPageBatteryLow* p = Arriba<TPageBatteryLow>();
@@ -241,7 +286,7 @@ TEST_F(Battery, AnUnreadableBatteryIsNotLow) {
     EXPECT_EQ(root->results, std::vector<int>{1});
 }
 
-TEST_F(Battery, FallingToCriticalSwitchesTheLook) {
+TEST_F(BatteryLow, FallingToCriticalSwitchesTheLook) {
     TPageBatteryLow* p = Abre(8);
     ASSERT_NE(p, nullptr);
     EXPECT_FALSE(p->critical);

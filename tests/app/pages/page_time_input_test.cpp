@@ -18,7 +18,7 @@ TEST(DurationReader, SplitsCutsSignsAndPads) {
         const char* m;
         const char* s;
     } casos[] = {
-        {"1:5:7", "1", "05", "07"},   {"12:345:6", "12", "34", "06"}, {"-1:30:00", "-1", "30", "00"},
+        {"1:5:7", "1", "05", "07"},    {"12:345:6", "12", "34", "06"}, {"-1:30:00", "-1", "30", "00"},
         {"--5:1:2", "-0", "01", "02"}, {"1:2", "0", "00", "00"},       {"1:2:3:4", "0", "00", "00"},
         {"::", "0", "00", "00"},       {"a:b:c", "a", "0b", "0c"},     {"", "0", "00", "00"},
     };
@@ -152,8 +152,8 @@ TEST_F(TimeInput, CancelAnswersTheEngineSoItsQuestionDoesNotStayPending) {
 }
 
 TEST_F(TimeInput, LyingValuesOpenSafely) {
-    for (const std::string& v : {std::string("::"), std::string("a:b:c"), std::string(100, '7'),
-                                 std::string(100, ':'), std::string("\xff\xfe:\x01:")}) {
+    for (const std::string& v : {std::string("::"), std::string("a:b:c"), std::string(100, '7'), std::string(100, ':'),
+                                 std::string("\xff\xfe:\x01:")}) {
         TPageTimeInputBox* p = Abre(v.c_str());
         ASSERT_NE(p, nullptr) << v;
         Envia(p, "cancel");
