@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/application/page_makers.h"
+#include "app/elements/combo_box.h"
 #include "app/application/page_splash.h"
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
@@ -363,8 +364,9 @@ int TSarvikApp::ShowAlertBox(const char* first, const char* second, const char* 
     DString line("=> ShowAlertBox ");
     line << S(first).c_str() << " value " << S(second).c_str() << " tipo " << kind;
     RegistraComun(line.c_str(), true);
+    // With the single-instance check: a new alert replaces the one shown.
     MuestraPagina(CreaPagina(*this, "TPageAlertPopup", {S(first), S(second), S(third), int64_t(kind)}), nullptr,
-                  nullptr, false, false);
+                  nullptr, true, false);
     return 0;
 }
 
@@ -572,18 +574,14 @@ int TSarvikApp::ShowLoadingProgress(TMonitorProc* monitor, const char* text, con
             int64_t(mode == kModoModal),   int64_t(longText), static_cast<const void*>(monitor), S(text), S(text2),
             static_cast<const void*>(flag)};
         TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageLoading", std::move(args));
-        MuestraPagina(page, nullptr, nullptr, false, false);
-        engine->Repaint(1);
-        if (mode == kModoPagina) return 1;
-        // The modal form answers once the process has ended: the caller reads its result then.
-        while (monitor && !monitor->finished.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(kEsperaSplashMs));
+        if (mode == kModoPagina) {
+            MuestraPagina(page, nullptr, nullptr, false, false);
             engine->Repaint(1);
+            return 1;
         }
-        if (engine->pages.Busca(page) >= 0) {
-            page->Close(1);
-            engine->CloseMarkedPages(false);
-        }
+        // The modal form runs the message loop until the page sees the process end (or its monitor go) and
+        // closes itself: the user interface stays alive meanwhile, and the caller reads its result then.
+        MuestraPagina(page, nullptr, nullptr, false, true);
         return 1;
     }
     case kModoActualiza:
@@ -620,4 +618,15 @@ void TSarvikApp::ShowTextView(const DString& text, const DString& title, int kin
     MuestraPagina(
         CreaPagina(*this, "TPageTextViewer", {std::string(title.c_str()), std::string(text.c_str()), int64_t(0)}),
         nullptr, nullptr, false, kind == kModal);
+}
+
+int TSarvikApp::ShowComboChooser(const char* title, TPDAUIEngineElementComboBox* combo) {
+    if (!combo) return 0;
+    TPDAUIEngineElementPage* page =
+        CreaPagina(*this, "TPageInputComboBox", {S(title), static_cast<const void*>(combo)});
+    // The combo's page receives the combo's own command, from the combo, when the choice is made.
+    page->closeCommand.name = combo->onCommand;
+    page->closeCommand.sender = combo;
+    MuestraPagina(page, nullptr, nullptr, false, false);
+    return 0;
 }

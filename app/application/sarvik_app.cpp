@@ -55,6 +55,9 @@ void HookSetBrightness(TPDAUIEngineApplication* context, int level) {
 int HookGetBrightness(TPDAUIEngineApplication*) {
     return Config().Vision_Nocturna ? int(Config().BrightnessNight) : int(Config().Brightness);
 }
+int HookComboList(TPDAUIEngineApplication* context, intptr_t combo, intptr_t) {
+    return App(context).ShowComboChooser("", reinterpret_cast<TPDAUIEngineElementComboBox*>(combo));
+}
 void HookBlockedTap(TPDAUIEngineApplication* context) {
     App(context).ExecuteCommand(COMANDA_BLOQUEO_TECLAS, "");
 }
@@ -202,6 +205,7 @@ bool TSarvikApp::InitializeApplication() {
     engine->saveWindowPlacementHook = &HookWindowPlacement;
     engine->rotateScreenHook = &HookRotate;
     engine->stringCommandHook = &HookStringCommand;
+    engine->comboListHook = &HookComboList;
     InstalaFactoriaUserControls(*this, *engine);
     engine->paintBufferOption = c.idc__driver;
     engine->commandSoundsEnabled = c.Beep_on_Clicks ? 1 : 0;

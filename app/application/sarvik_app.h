@@ -31,6 +31,7 @@
 class TPDAUIEngine;
 class TPDAUIEngineCommand;
 class TPDAUIEngineElement;
+class TPDAUIEngineElementComboBox;
 class TPDAUIEngineElementPage;
 class TPDAUIEngineElementUserControl;
 class TPDAUIEngineElementMenu;
@@ -40,6 +41,7 @@ class TDibIG;
 class TValCampo;
 class TMonitorProc;
 class TPageSplash;
+class TPDAUIEngineElementComboBox;
 class TSarvikApp;
 
 // The root page comes from the map pages above this folder: they register its maker at start
@@ -239,6 +241,9 @@ public:
     int ShowInputTime(const char* a, const char* b, const char* c);
     int ShowAskRadio(const char* title, const char* text, const VectorS<DString>* options, int selected, bool flag,
                      TFuncEvent* next);
+    // The list of a combo box in "Window" mode as a page of its own (the UI engine's combo-list hook); its
+    // close command is the combo's own command with the combo as sender. Answers 0.
+    int ShowComboChooser(const char* title, TPDAUIEngineElementComboBox* combo);
     int ShowAskGeoCode(const char* text, int flags, const char* mapName);
     void ShowToolsMenu(TElementoGPS* object, int flags);
     int ShowContextMenuFor(TPDAUIEngineElement* element);

@@ -98,6 +98,8 @@ void TPDAUIEngineElementComboBox::CopyFrom(const TPDAUIEngineElement& other) {
     hideImageInSelectedItem = o->hideImageInSelectedItem;
     mode = o->mode;
     wrapValue = o->wrapValue;
+    multipleChoice = o->multipleChoice;
+    choiceText = o->choiceText;
 }
 
 // ---- Selection and the list
@@ -203,6 +205,10 @@ void TPDAUIEngineElementComboBox::SetAttribute(const char* n, const char* v) {
     } else if (Is(n, "mode")) {
         if (Is(v, "Default")) mode = kModeDefault;
         if (Is(v, "Window")) mode = kModeWindow;
+    } else if (Is(n, "multipleChoice")) {
+        multipleChoice = Flag(v);
+    } else if (Is(n, "choiceText")) {
+        choiceText = v;
     } else {
         TPDAUIEngineElement::SetAttribute(n, v);
     }
@@ -218,6 +224,8 @@ DString TPDAUIEngineElementComboBox::GetAttribute(const char* n) {
     if (Is(n, "minimumItemWidth")) return Decimal(list->minimumItemWidth);
     if (Is(n, "fontListBoxSize")) return Decimal(list->font.size);
     if (Is(n, "mode")) return DString(mode == kModeWindow ? "Window" : "Default");
+    if (Is(n, "multipleChoice")) return TrueOrFalse(multipleChoice);
+    if (Is(n, "choiceText")) return choiceText;
     return TPDAUIEngineElement::GetAttribute(n);
 }
 

@@ -69,6 +69,10 @@ public:
     uint8_t hideImageInSelectedItem = 1;
     uint8_t wrapValue = 0; // set in code: the value wraps
     uint8_t listWindowOpen = 0;
+    // Several items may be ticked ("multipleChoice"; only the "Window" list offers it); the ticked item
+    // numbers, 1-based, separated by "," ("choiceText").
+    uint8_t multipleChoice = 0;
+    DString choiceText;
 
 private:
     // The alignment painted: Auto resolved by the reading direction.

@@ -19,6 +19,16 @@
 #include "app/pages/page_list_menu.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_tools_menu.h"
+#include "app/pages/page_choice.h"
+#include "app/pages/page_key_lock.h"
+#include "app/pages/page_loading.h"
+#include "app/pages/page_notices.h"
+#include "app/pages/page_time_input.h"
+#include "app/pages/page_weather.h"
+#include "app/pages/page_initial_steps.h"
+#include "app/elements/combo_box.h"
+#include "base/vectors.h"
+#include "facade/slow_processes.h"
 
 namespace {
 
@@ -128,6 +138,79 @@ TPDAUIEngineElementPage* CreaMenuTools(TSarvikApp& app, const TArgsPagina& a) {
     return new TPageToolsMenu(app, object, uint32_t(Int32(soloFlags ? Int(a, 0) : Int(a, 1))));
 }
 
+// Arguments: title, message, the options (a VectorS<DString>, copied), the ticked index, large, no icon,
+// the engine's event.
+TPDAUIEngineElementPage* CreaOpciones(TSarvikApp& app, const TArgsPagina& a) {
+    std::vector<std::string> opciones;
+    if (const auto* v = static_cast<const VectorS<DString>*>(Ptr(a, 2)))
+        for (int i = 0; i < v->Count(); ++i)
+            if ((*v)[i]) opciones.push_back((*v)[i]->c_str());
+    return new TPageInputOptionsBox(app, Txt(a, 0), Txt(a, 1), std::move(opciones), Int32(Int(a, 3, -1)),
+                                    Int(a, 4) != 0, Int(a, 5) != 0, static_cast<const TFuncEvent*>(Ptr(a, 6)));
+}
+
+// Arguments: title, the combo box.
+TPDAUIEngineElementPage* CreaListaCombo(TSarvikApp& app, const TArgsPagina& a) {
+    auto* combo = static_cast<TPDAUIEngineElementComboBox*>(const_cast<void*>(Ptr(a, 1)));
+    return new TPageInputComboBox(app, Txt(a, 0), combo);
+}
+
+// Arguments: caption, question, starting value.
+TPDAUIEngineElementPage* CreaEntradaTiempo(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageTimeInputBox(app, Txt(a, 0), Txt(a, 1), Txt(a, 2));
+}
+
+// Arguments: close when done, full screen, the monitor, message, title (empty: the skin's name).
+TPDAUIEngineElementPage* CreaCargando(TSarvikApp& app, const TArgsPagina& a) {
+    auto* p = new TPageLoading(app, Int(a, 0) != 0, Int(a, 1) != 0);
+    p->SetMonitor(static_cast<TMonitorProc*>(const_cast<void*>(Ptr(a, 2))));
+    p->message = Txt(a, 3);
+    p->title = Txt(a, 4);
+    p->hasTitle = !p->title.IsEmpty();
+    return p;
+}
+
+// Arguments: title, value, extra text, kind.
+TPDAUIEngineElementPage* CreaAlerta(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageAlertPopup(app, Txt(a, 0), Txt(a, 1), Txt(a, 2), Int32(Int(a, 3)));
+}
+
+// Arguments: name, size.
+TPDAUIEngineElementPage* CreaAlertaDescarga(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageAlertDownload(app, Txt(a, 0), Txt(a, 1));
+}
+
+TPDAUIEngineElementPage* CreaConsejo(TSarvikApp& app, const TArgsPagina&) {
+    return new TPageAdvice(app);
+}
+
+TPDAUIEngineElementPage* CreaBateriaBaja(TSarvikApp& app, const TArgsPagina&) {
+    return new TPageBatteryLow(app);
+}
+
+// Arguments: kind, the command's own text (the lock text), the text the executor hands over (the reminder
+// for kind 2, the unlock text for kinds 3 and 4).
+TPDAUIEngineElementPage* CreaBloqueo(TSarvikApp& app, const TArgsPagina& a) {
+    const DString otro = Txt(a, 2);
+    return new TPageBlocker(app, Int32(Int(a, 0)), Txt(a, 1), otro, otro);
+}
+
+// Arguments: the brightness field's number (carried as the command's data word), the settings group.
+TPDAUIEngineElementPage* CreaBrillo(TSarvikApp& app, const TArgsPagina& a) {
+    const auto campo = reinterpret_cast<intptr_t>(Ptr(a, 0));
+    auto* grupo = static_cast<TElementoGPS*>(const_cast<void*>(Ptr(a, 1)));
+    return new TPageBrightness(app, grupo, Int32(int64_t(campo)));
+}
+
+TPDAUIEngineElementPage* CreaTiempo(TSarvikApp& app, const TArgsPagina&) {
+    return new TPageWeather(app);
+}
+
+// Arguments: the step list.
+TPDAUIEngineElementPage* CreaPasosIniciales(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageInitialSteps(app, Txt(a, 0).c_str());
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -144,4 +227,16 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuRaw", &CreaMenuRaw);
     RegistraCreadorPagina("TPageContextMenu", &CreaMenuContexto);
     RegistraCreadorPagina("TPageToolsMenu", &CreaMenuTools);
+    RegistraCreadorPagina("TPageInputOptionsBox", &CreaOpciones);
+    RegistraCreadorPagina("TPageInputComboBox", &CreaListaCombo);
+    RegistraCreadorPagina("TPageTimeInputBox", &CreaEntradaTiempo);
+    RegistraCreadorPagina("TPageLoading", &CreaCargando);
+    RegistraCreadorPagina("TPageAlertPopup", &CreaAlerta);
+    RegistraCreadorPagina("TPageAlertDownload", &CreaAlertaDescarga);
+    RegistraCreadorPagina("TPageAdvice", &CreaConsejo);
+    RegistraCreadorPagina("TPageBatteryLow", &CreaBateriaBaja);
+    RegistraCreadorPagina("TPageBlocker", &CreaBloqueo);
+    RegistraCreadorPagina("TPageBrightness", &CreaBrillo);
+    RegistraCreadorPagina("TPageWeather", &CreaTiempo);
+    RegistraCreadorPagina("TPageInitialSteps", &CreaPasosIniciales);
 }

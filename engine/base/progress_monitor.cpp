@@ -99,8 +99,10 @@ TMonitorProc& TMonitorProc::operator=(const TMonitorProc& other) {
 }
 
 TMonitorProc::~TMonitorProc() {
-    DeleteStr();
     MonitorLockEntra lock;
+    // First, under the lock: a watch that reads now has finished, one that reads later finds it gone.
+    if (vivo) *vivo = false;
+    DeleteStr();
     if (parent) {
         parent->done += share;
         // A newer child may have taken the place meanwhile: only this child's link is cleared.
@@ -255,4 +257,44 @@ TMonitorProcHijo::TMonitorProcHijo(TMonitorProc* parentMonitor, int64_t partOfPa
 void TMonitorProcHijo::Actu() {
     MonitorLockEntra lock;
     if (parent) parent->Actu();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+
+TVigiaMonitor::TVigiaMonitor(TMonitorProc* m) : monitor(m) {
+    if (!m) return;
+    MonitorLockEntra lock;
+    if (!m->vivo) m->vivo = std::make_shared<std::atomic<bool>>(true);
+    vivo = m->vivo;
+}
+
+bool TVigiaMonitor::Vivo() const {
+    if (!monitor || !vivo) return false;
+    MonitorLockEntra lock;
+    return vivo->load();
+}
+
+bool TVigiaMonitor::Lee(TLecturaMonitor& out) const {
+    if (!monitor || !vivo) return false;
+    MonitorLockEntra lock;
+    if (!vivo->load()) return false;
+    out.posicion = monitor->done.load();
+    out.porcentaje = monitor->Porcentaje();
+    out.texto = monitor->Texto_Proceso(true);
+    out.terminado = monitor->finished.load() != 0;
+    out.noAnimation = monitor->noAnimation;
+    return true;
+}
+
+bool TVigiaMonitor::Cancela() const {
+    if (!monitor || !vivo) return false;
+    MonitorLockEntra lock;
+    if (!vivo->load()) return false;
+    monitor->Cancelar();
+    return true;
+}
+
+void TVigiaMonitor::Suelta() {
+    monitor = nullptr;
+    vivo.reset();
 }

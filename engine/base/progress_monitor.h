@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
 
@@ -104,6 +105,44 @@ protected:
 public:
     // A further word for the user interface (no animation), 0 by default.
     int32_t noAnimation = 0;
+
+private:
+    friend class TVigiaMonitor;
+    // Made by the first watch (TVigiaMonitor) and cleared under the monitor lock when the monitor is freed;
+    // never copied with the monitor.
+    std::shared_ptr<std::atomic<bool>> vivo;
+};
+
+// What the user interface reads of a monitor at one time.
+struct TLecturaMonitor {
+    int64_t posicion = -1; // the monitor's done count: -2 and -1 are the callers' "no measurable progress"
+    float porcentaje = 0;
+    DString texto; // Texto_Proceso with the running child's text
+    bool terminado = false;
+    int32_t noAnimation = 0;
+};
+
+// A watch on a monitor that its owner (the engine) may free at any time while a page still shows it: the
+// page reads and cancels through the watch, which does nothing once the monitor is gone. Made on the thread
+// that knows the monitor is alive; read on any thread (the reads take the monitor lock, so the monitor cannot
+// be freed while one runs).
+class TVigiaMonitor {
+public:
+    TVigiaMonitor() = default;
+    explicit TVigiaMonitor(TMonitorProc* monitor);
+
+    bool Vigila() const { return monitor != nullptr; }
+    // False (out untouched) once the monitor has been freed, or without one.
+    bool Lee(TLecturaMonitor& out) const;
+    // TMonitorProc::Cancelar while the monitor lives; false once it is gone.
+    bool Cancela() const;
+    bool Vivo() const;
+    // Lets go of the monitor.
+    void Suelta();
+
+private:
+    TMonitorProc* monitor = nullptr;
+    std::shared_ptr<std::atomic<bool>> vivo;
 };
 
 // A child monitor: counts for share units of its parent's total while it exists, takes the parent's stop state

@@ -14,6 +14,7 @@
 // and track bar thumb images.
 // Every output is the same on every run.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -1390,6 +1391,225 @@ bool MenuImages(const std::string& skin) {
     return ok;
 }
 
+// ---- The choice, time, loading, notice and device pages: option questions, combo lists, duration entry,
+// progress with cancel, alerts, the start-up advice (with its text files), low battery, key lock,
+// brightness and weather, with their images.
+
+std::string PageInputOptionsBox() {
+    return "<page id=\"pageInputOptionsBox\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"320\">\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <imagebox id=\"imgIcon\" image=\"commonQuestion\" width=\"32\" height=\"32\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    <radiobutton id=\"rbtTemplate\" label=\"\" wordBreak=\"true\" visible=\"false\"/>\n"
+           "    <box id=\"boxOptions\" layout=\"Vertical\" padding=\"4\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageInputComboBox() {
+    return "<page id=\"pageInputComboBox\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"itemSelected\" "
+           "onSelectedIndexChangedCommand=\"refreshbuttons\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageTimeInputBox() {
+    return "<page id=\"pageTimeInputBox\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box layout=\"Horizontal\" padding=\"4\" pack=\"Center\">\n"
+           "    <textbox id=\"txtValue1\" minimumWidth=\"48\" maxLength=\"2\" value=\"0\"/>\n"
+           "    <label id=\"lblUnit1\" class=\"dialogText\" label=\"{R612}\"/>\n"
+           "    <textbox id=\"txtValue2\" minimumWidth=\"48\" maxLength=\"2\" value=\"00\"/>\n"
+           "    <label id=\"lblUnit2\" class=\"dialogText\" label=\"{R613}\"/>\n"
+           "    <textbox id=\"txtValue3\" minimumWidth=\"48\" maxLength=\"2\" value=\"00\"/>\n"
+           "    <label id=\"lblUnit3\" class=\"dialogText\" label=\"{R614}\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblMessage\" class=\"dialogText\" label=\"\"/>\n"
+           "  <keyboardbox id=\"kbbKeyboardBox\" flex=\"1\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageLoading() {
+    return "<page id=\"pageLoading\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <box layout=\"Horizontal\">\n"
+           "      <imageanimatedbox id=\"imgLoading\" image=\"pageLoadingAnimation\" frames=\"8\" width=\"32\" "
+           "height=\"32\"/>\n"
+           "      <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxMessageVariable\" layout=\"Vertical\">\n"
+           "      <label id=\"lblMessageVariable\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    </box>\n"
+           "    <progressbar id=\"pgbProgressBar\" height=\"14\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageAlertPopup() {
+    return "<page id=\"pageAlertPopup\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"300\">\n"
+           "  <label id=\"lblWarning\" class=\"dialogTitle\" label=\"{R600}\" align=\"Center\"/>\n"
+           "  <label id=\"lblTitulo\" class=\"dialogText\" label=\"\" align=\"Center\" wordBreak=\"true\"/>\n"
+           "  <label id=\"lblValor\" class=\"dialogTitle\" label=\"\" align=\"Center\" wordBreak=\"true\"/>\n"
+           "</page>\n";
+}
+
+std::string PageAlertDownload() {
+    return "<page id=\"pageAlertDownload\" class=\"popup\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R601}\" wordEllipsis=\"true\"/>\n"
+           "  <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
+           "    <label id=\"lblName\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    <box layout=\"Horizontal\">\n"
+           "      <label id=\"lblSizeTitle\" class=\"dialogText\" label=\"{R603}\"/>\n"
+           "      <label id=\"lblSize\" class=\"dialogText\" label=\"\" flex=\"1\" paddingLeft=\"4\"/>\n"
+           "    </box>\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"{R602}\" wordBreak=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageAdvice() {
+    return "<page id=\"pageAdvice\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R604}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <label id=\"lblAdvice\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "  </box>\n"
+           "  <checkbox id=\"chkCheckBox\" label=\"{R605}\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageBatteryLow() {
+    return "<page id=\"pageBatteryLow\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"300\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <imagebox id=\"imgImageLow\" image=\"pageBatteryLowLow\" width=\"64\" height=\"32\"/>\n"
+           "    <imagebox id=\"imgImageCritical\" image=\"pageBatteryLowCritical\" width=\"64\" height=\"32\" "
+           "visible=\"false\"/>\n"
+           "    <box layout=\"Vertical\" flex=\"1\">\n"
+           "      <label id=\"lblMessage\" class=\"dialogText\" label=\"{R606}\" wordBreak=\"true\"/>\n"
+           "      <label id=\"lblSubMessageLow\" class=\"dialogText\" label=\"{R607}\" wordBreak=\"true\"/>\n"
+           "      <label id=\"lblSubMessageCritical\" class=\"dialogText\" label=\"{R608}\" wordBreak=\"true\" "
+           "visible=\"false\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <button id=\"btnOk\" label=\"{B0}\" onCommand=\"ok\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageBlocker() {
+    return "<page id=\"pageBlocker\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"280\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" align=\"Center\" wordEllipsis=\"true\"/>\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <imagebox id=\"imgLock\" image=\"pageBlockerLock\" width=\"32\" height=\"32\"/>\n"
+           "    <box layout=\"Vertical\" flex=\"1\">\n"
+           "      <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "      <label id=\"lblSubtext\" class=\"dialogSeconds\" label=\"{R618}\" wordBreak=\"true\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageBrightness() {
+    return "<page id=\"pageBrightness\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"320\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R609}\" wordEllipsis=\"true\"/>\n"
+           "  <label id=\"BrightnessPercent\" class=\"dialogText\" label=\"\" align=\"Center\"/>\n"
+           "  <box layout=\"Horizontal\" padding=\"4\">\n"
+           "    <button id=\"btnLess\" label=\"{R615}\" onCommand=\"less\" width=\"64\"/>\n"
+           "    <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
+           "      <progressbar id=\"pgbProgressBar\" height=\"14\" visible=\"false\"/>\n"
+           "      <trackbar id=\"tkbTrackBar\" minimumValue=\"0\" maximumValue=\"100\" smallStep=\"10\"/>\n"
+           "    </box>\n"
+           "    <button id=\"btnMore\" label=\"{R616}\" onCommand=\"more\" width=\"64\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageWeather() {
+    return "<page id=\"pageWeather\" class=\"popup\" layout=\"Vertical\" maximumWidth=\"300\" "
+           "maximumHeight=\"120\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R610}\" wordEllipsis=\"true\"/>\n"
+           "  <label class=\"dialogText\" label=\"{R611}\" wordBreak=\"true\"/>\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\">\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+// The mark that makes a skin text file read as UTF-8 (without it the system's code page is assumed).
+constexpr char kBomUtf8[] = "\xEF\xBB\xBF";
+// The start-up advice in English and Spanish: paragraphs the page shows as they stand.
+constexpr char kConsejoEn[] =
+    "Welcome. A few things help you get the most out of the program outdoors.\n\n"
+    "Keep the map and the data folders on the storage card, and save your tracks often: the program saves "
+    "the track log by itself, but waypoints and routes you edit are only written when you save them.\n\n"
+    "Wait for a good fix before you start recording: the satellite page shows how many satellites are used "
+    "and how precise the position is.\n\n"
+    "Lock the keys before you put the device in a pocket, so that nothing is pressed by mistake.\n\n"
+    "The battery lasts longer with a lower screen brightness and with the screen turned off while you walk.\n\n"
+    "Never follow the guidance blindly: look at the road, the trail and the signs around you. Routes and maps "
+    "may be out of date.\n";
+constexpr char kConsejoEs[] =
+    "Bienvenido. Algunos consejos le ayudan a sacar el máximo partido al programa en el exterior.\n\n"
+    "Guarde los mapas y las carpetas de datos en la tarjeta de memoria y guarde sus tracks a menudo: el "
+    "programa guarda solo el registro del track, pero los waypoints y las rutas que edite solo se escriben "
+    "cuando los guarda.\n\n"
+    "Espere a tener una buena posición antes de empezar a grabar: la página de satélites muestra cuántos "
+    "satélites se usan y la precisión de la posición.\n\n"
+    "Bloquee las teclas antes de guardar el dispositivo en un bolsillo, para que nada se pulse por error.\n\n"
+    "La batería dura más con menos brillo de pantalla y con la pantalla apagada mientras camina.\n\n"
+    "No siga nunca las indicaciones a ciegas: mire la carretera, el camino y las señales a su alrededor. Las "
+    "rutas y los mapas pueden no estar al día.\n";
+
+bool NoticePages(const std::string& skin) {
+    return Escribe(skin + "/pageInputOptionsBox.xml", PageInputOptionsBox()) &&
+           Escribe(skin + "/pageInputComboBox.xml", PageInputComboBox()) &&
+           Escribe(skin + "/pageTimeInputBox.xml", PageTimeInputBox()) &&
+           Escribe(skin + "/pageLoading.xml", PageLoading()) &&
+           Escribe(skin + "/pageAlertPopup.xml", PageAlertPopup()) &&
+           Escribe(skin + "/pageAlertDownload.xml", PageAlertDownload()) &&
+           Escribe(skin + "/pageAdvice.xml", PageAdvice()) && Escribe(skin + "/pageBatteryLow.xml", PageBatteryLow()) &&
+           Escribe(skin + "/pageBlocker.xml", PageBlocker()) &&
+           Escribe(skin + "/pageBrightness.xml", PageBrightness()) && Escribe(skin + "/pageWeather.xml", PageWeather()) &&
+           Escribe(skin + "/advice_en.txt", std::string(kBomUtf8) + kConsejoEn) &&
+           Escribe(skin + "/advice_es.txt", std::string(kBomUtf8) + kConsejoEs);
+}
+
+bool NoticeImages(const std::string& skin) {
+    // The loading animation: eight frames of 32 x 32 side by side, a ring of dots whose bright dot turns.
+    std::ostringstream tira;
+    for (int f = 0; f < 8; ++f) {
+        for (int d = 0; d < 8; ++d) {
+            const double a = d * 3.14159265358979 / 4;
+            const int lit = (d - f + 8) % 8;
+            const char* colour = lit == 0 ? "#F2C14E" : lit == 7 ? "#B8D8C0" : "#5F7F6B";
+            tira << "<circle cx=\"" << f * 32 + 16 + 11 * std::sin(a) << "\" cy=\"" << 16 - 11 * std::cos(a)
+                 << "\" r=\"3\" fill=\"" << colour << "\"/>";
+        }
+    }
+    const std::string candado = "<rect x=\"6\" y=\"14\" width=\"20\" height=\"15\" rx=\"2\" fill=\"#F2C14E\"/>" +
+                                Stroke("M 10 14 L 10 9 A 6 6 0 0 1 22 9 L 22 14", "#F0F0F0", 3) +
+                                "<circle cx=\"16\" cy=\"21\" r=\"2.5\" fill=\"#1E2A24\"/>";
+    return SkinImage(skin, "pageLoadingAnimation", Svg(256, 32, tira.str())) &&
+           SkinImage(skin, "pageBlockerLock", Svg(32, 32, candado)) &&
+           SkinImage(skin, "pageBatteryLowLow", BateriaSvg(0.2, "#E67E22")) &&
+           SkinImage(skin, "pageBatteryLowCritical", BateriaSvg(0.05, "#C0392B"));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1414,5 +1634,6 @@ int main(int argc, char** argv) {
     ok = ok && DialogPages(skin) && DialogImages(skin);
     ok = ok && FileDialogPages(skin);
     ok = ok && MenuPages(skin) && MenuImages(skin);
+    ok = ok && NoticePages(skin) && NoticeImages(skin);
     return ok ? 0 : 1;
 }
