@@ -99,6 +99,8 @@ protected:
 
 TEST_F(RoutingVivo, OffRouteLongerThanTheSettingRecalculates) {
     Ajuste a(Config().Time_To_Recalc_OnRoad2, 2);
+    // The calculation is held while the request is looked at: it stays pending until let go.
+    servicios.bloquea = true;
     FueraHace(2.0);
     vivo.Actu_Thread_Routing(movil);
     EXPECT_EQ(vivo.HiloRouting(), nullptr);
@@ -108,6 +110,7 @@ TEST_F(RoutingVivo, OffRouteLongerThanTheSettingRecalculates) {
     vivo.Actu_Thread_Routing(movil);
     ASSERT_NE(vivo.HiloRouting(), nullptr);
     EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), ruta);
+    servicios.Libera();
     // Not off the route: nothing more is asked.
     movil->fuera_ruta = 0;
     EXPECT_FALSE(TRoutingVivo::Toca_Recalcular(*movil));
