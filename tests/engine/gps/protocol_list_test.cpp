@@ -236,7 +236,8 @@ std::vector<std::string> Intentos(const std::vector<std::string>& textos) {
 TEST_F(ProtocolListPort, DetectionTriesTheRememberedCandidateTwiceThenTheOthersUntilOneAnswers) {
     Config().Last_Autodetect_Protocol = 1;
     const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
-    pty.Pasea(std::vector<std::string>(200, gga), std::chrono::milliseconds(50));
+    // The receiver talks until the test ends, however long the candidates before NMEA take.
+    pty.Pasea(std::vector<std::string>(20000, gga), std::chrono::milliseconds(50));
     TProtocoloGlobal detector;
     TPuertoCom enlace;
     ASSERT_TRUE(enlace.TRscombase::Abre(0, 9600, true));
