@@ -74,9 +74,7 @@ void TVisor_Orvandal_Comun::Recalcula_Tracks() {
 }
 
 void TVisor_Orvandal_Comun::Aplica_Modo_3D(const char* texto, bool animado) {
-    DString linea("3D mode requested: ");
-    linea << (texto ? texto : "") << (animado ? " (animated)" : "") << "; no 3D view command is loaded";
-    RegistraComun(linea.c_str(), true);
+    Cambia_Modo_3D(texto, animado);
 }
 
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) {

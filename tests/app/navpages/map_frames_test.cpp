@@ -19,18 +19,12 @@
 #define ORVAN_PROGRAM "OrvanDuvari"
 #endif
 #include "tests/app/application/program_fixture.h"
-#include "test_support/golden_image.h"
+#include "tests/app/application/window_frames.h"
 
 namespace {
 
 using app_test::EnHijo;
 using app_test::Instalacion;
-
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
 
 struct CasoPantalla {
     const char* nombre;
@@ -67,10 +61,8 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
             root->OnCommand(mostrar);
             ASSERT_TRUE(app.toolBarsShown);
         }
-        const std::string png = inst.carpeta.Path("frame.png");
-        ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0));
-        Captura captura;
-        ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
+        app_test::Captura captura;
+        ASSERT_NO_FATAL_FAILURE(app_test::CapturaPantalla(app, inst, captura));
         EXPECT_EQ(captura.w, c.w);
         EXPECT_EQ(captura.h, c.h);
         goldenimage::CompruebaDorada(std::string("map_screen_") + c.nombre, captura);

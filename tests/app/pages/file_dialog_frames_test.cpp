@@ -24,28 +24,17 @@
 #define ORVAN_PROGRAM "OrvanDuvari"
 #endif
 #include "tests/app/application/program_fixture.h"
-#include "test_support/golden_image.h"
+#include "tests/app/application/window_frames.h"
 
 namespace {
 
 using app_test::EnHijo;
 using app_test::Instalacion;
 
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-struct Tamanyo {
-    const char* nombre;
-    int w, h;
-};
-
-class FileDialogFrames : public ::testing::TestWithParam<Tamanyo> {};
+class FileDialogFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
 TEST_P(FileDialogFrames, MatchTheGoldenImages) {
-    const Tamanyo& t = GetParam();
+    const app_test::Tamanyo& t = GetParam();
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -62,18 +51,7 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
         SetVolumenesPrueba(&volumenes);
 
         TSarvikApp app;
-        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, t.w, t.h, -1, -1, 2, "", "");
-        app.engine->OnResize(0, 0, t.w, t.h);
-        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
-        app.engine->application = &app;
-        DString error;
-        ASSERT_TRUE(app.engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
-        app.engine->skin.screenPageTransitionsEnabled = 0;
-        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-        app.engine->hookContext = &app;
-        app.engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
-            IdiomaGPS().Sustituye_Id_Idioma(text);
-        };
+        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
         auto* root = new TPDAUIEngineElementPage("pageMain");
         root->keep = 1;
         app.rootPage = root;
@@ -114,17 +92,8 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
         for (const Caso& c : casos) {
             c.abre();
             ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            const std::string png = inst.carpeta.Path("frame.png");
-            ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0)) << c.nombre;
-            Captura captura;
-            ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
-            goldenimage::CompruebaDorada("file_dialog_" + c.nombre + "_" + t.nombre, captura);
-            while (app.engine->pages.Count() > 1) {
-                TPDAUIEngineElementPage* top = app.engine->TopPage();
-                top->Close(0);
-                app.engine->CloseMarkedPages(false);
-                if (app.engine->TopPage() == top) break;
-            }
+            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "file_dialog_" + c.nombre + "_" + t.nombre));
+            app_test::CierraHastaRaiz(app);
         }
         SetVolumenesPrueba(nullptr);
         app.engine->pages.Elimina_Ptr(root);
@@ -134,7 +103,8 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FileDialogFrames,
-                         ::testing::Values(Tamanyo{"480x272", 480, 272}, Tamanyo{"800x480", 800, 480}),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+                         ::testing::Values(app_test::Tamanyo{"480x272", 480, 272},
+                                           app_test::Tamanyo{"800x480", 800, 480}),
+                         app_test::NombreTamanyo);
 
 } // namespace

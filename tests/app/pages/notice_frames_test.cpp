@@ -27,18 +27,12 @@
 #define ORVAN_PROGRAM "OrvanDuvari"
 #endif
 #include "tests/app/application/program_fixture.h"
-#include "test_support/golden_image.h"
+#include "tests/app/application/window_frames.h"
 
 namespace {
 
 using app_test::EnHijo;
 using app_test::Instalacion;
-
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
 
 const char* IdiomaIngles(TSarvikApp&) {
     return "en";
@@ -52,19 +46,8 @@ TEST(NoticeFrames, MatchTheGoldenImages) {
         RegisterElementMakers();
         RegisterDialogPages();
         TSarvikApp app;
-        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, kW, kH, -1, -1, 2, "", "");
-        app.engine->OnResize(0, 0, kW, kH);
-        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
-        app.engine->application = &app;
-        DString error;
-        ASSERT_TRUE(app.engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
-        app.engine->skin.screenPageTransitionsEnabled = 0;
+        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, kW, kH));
         app.engine->skin.productName = "OrvanDuvari";
-        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-        app.engine->hookContext = &app;
-        app.engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
-            IdiomaGPS().Sustituye_Id_Idioma(text);
-        };
         app.engine->getBrightnessHook = [](TPDAUIEngineApplication*) { return 60; };
         static const TServiciosAvisos avisos{[](TSarvikApp&, int, int, TFuncEvent*) {}, &IdiomaIngles};
         SetServiciosAvisos(&avisos);
@@ -135,17 +118,8 @@ TEST(NoticeFrames, MatchTheGoldenImages) {
         for (const Caso& c : casos) {
             c.abre();
             ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            const std::string png = inst.carpeta.Path("frame.png");
-            ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0)) << c.nombre;
-            Captura captura;
-            ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
-            goldenimage::CompruebaDorada("notice_" + c.nombre + "_480x272", captura);
-            while (app.engine->pages.Count() > 1) {
-                TPDAUIEngineElementPage* top = app.engine->TopPage();
-                top->Close(0);
-                app.engine->CloseMarkedPages(false);
-                if (app.engine->TopPage() == top) break;
-            }
+            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "notice_" + c.nombre + "_480x272"));
+            app_test::CierraHastaRaiz(app);
         }
         app.engine->inputBlocked = 0;
         SetServiciosDialogos(nullptr);

@@ -1,0 +1,76 @@
+// Golden frames of pages drawn by the program's window engine over SDL's offscreen driver: the engine at a
+// screen size with the installed default skin, English texts translated as the program does and page
+// transitions off; a frame saved and compared with its golden; the pages above the root closed again.
+// Used inside EnHijo (the engine starts once per process); call the void helpers through
+// ASSERT_NO_FATAL_FAILURE.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/application/app_window.h"
+#include "app/application/sarvik_app.h"
+#include "base/program_language.h"
+#include "tests/app/application/program_fixture.h"
+#include "test_support/golden_image.h"
+
+namespace app_test {
+
+struct Captura {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// A screen size of a parameterised frame suite; its name ends the golden's name.
+struct Tamanyo {
+    const char* nombre;
+    int w, h;
+};
+
+inline std::string NombreTamanyo(const ::testing::TestParamInfo<Tamanyo>& info) {
+    return info.param.nombre;
+}
+
+inline void AbreMotorVentana(TSarvikApp& app, const Instalacion& inst, int w, int h) {
+    app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, w, h, -1, -1, 2, "", "");
+    app.engine->OnResize(0, 0, w, h);
+    app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
+    app.engine->application = &app;
+    DString error;
+    ASSERT_TRUE(app.engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
+    app.engine->skin.screenPageTransitionsEnabled = 0;
+    ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    app.engine->hookContext = &app;
+    app.engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
+        IdiomaGPS().Sustituye_Id_Idioma(text);
+    };
+}
+
+// The screen as it stands, read back from a PNG of the test's folder.
+inline void CapturaPantalla(TSarvikApp& app, const Instalacion& inst, Captura& captura) {
+    const std::string png = inst.carpeta.Path("frame.png");
+    ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0));
+    ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
+}
+
+inline void CompruebaFrame(TSarvikApp& app, const Instalacion& inst, const std::string& dorada) {
+    Captura captura;
+    ASSERT_NO_FATAL_FAILURE(CapturaPantalla(app, inst, captura)) << dorada;
+    goldenimage::CompruebaDorada(dorada, captura);
+}
+
+// Closes the pages above the root; stops at a page that will not close.
+inline void CierraHastaRaiz(TSarvikApp& app) {
+    while (app.engine->pages.Count() > 1) {
+        TPDAUIEngineElementPage* top = app.engine->TopPage();
+        top->Close(0);
+        app.engine->CloseMarkedPages(false);
+        if (app.engine->TopPage() == top) break;
+    }
+}
+
+} // namespace app_test
