@@ -9,7 +9,10 @@
 
 #include "base/time_values.h"
 #include "engine/geodesy/datum_table.h"
+#include "gps/protocols/comm_progress.h"
 #include "gps/protocols/mlr_protocol.h"
+#include "gps/protocols/protocol_list.h"
+#include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
 #include "test_support/receiver_link.h"
 #include "test_support/wait_until.h"
@@ -211,11 +214,24 @@ TEST_F(MlrProtocol, NmeaModeTrackStopsAtTheRepeatedFirstPoint) {
     std::vector<std::string> t = {Frase("GPWPL,4300.000,N,00700.000,E,HOUSE Xdesc")};
     for (const char* n : {"0000", "0001", "0002", "0000"})
         t.push_back(Frase(std::string("GPWPL,4300.000,N,00700.000,E,TR") + n + " A 000123 101010 010203"));
-    // After the reset the read starts with: sent later than its purge.
-    pty.Pasea(t, std::chrono::milliseconds(500));
+    // The receiver sends once the read says it waits for the first point, that is after the reset's purge.
+    struct Vigia : TEventoGPSb {
+        test_support::PseudoTerminal* pty = nullptr;
+        std::string lineas;
+        bool Post(uint32_t mensaje, uint64_t wparam, intptr_t) override {
+            const char* texto = reinterpret_cast<const char*>(uintptr_t(wparam));
+            if (mensaje == WM_COMM_ESTADO && std::string(texto).find("TR0000") != std::string::npos) pty->Envia(lineas);
+            return false;
+        }
+        bool PostIfNotPending(uint32_t, uint64_t, intptr_t) override { return false; }
+    } vigia;
+    vigia.pty = &pty;
+    for (const std::string& l : t)
+        vigia.lineas += l;
+    TProgresoComm progreso(&vigia, nullptr);
     VectorP<TTrack> tracks(1, 1, true);
     tracks.Inserta(new TTrack());
-    nmea.Lee_Tracks(nullptr, tracks, &enlace, false);
+    nmea.Lee_Tracks(&progreso, tracks, &enlace, false);
     ASSERT_EQ(tracks[0]->NumPuntos(), 3);
     EXPECT_FLOAT_EQ(tracks[0]->Punto(2)->punto.altitude, 123.0f);
 }
