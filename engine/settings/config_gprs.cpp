@@ -27,8 +27,7 @@ TAjustesGPRS::TAjustesGPRS(TConfiguracion* c)
       GPSR_pushToken_sent(true, "GPRS", "GPSR_pushToken_sent", c, false),
       Password_Private_Channel(true, "GPRS", "Password_Private_Channel", c, "", true),
       GPRS_parameter(true, "GPRS", "GPRS_parameter", c, 0),
-      Social_Picture_Host(true, "GPRS", "Social_Picture_Host", c, "https://social.orvanduvari.example"),
-      GPRS_Tracking_Host(true, "GPRS", "GPRS_Tracking_Host", c, "http://tracking.orvanduvari.example") {}
+      Social_Picture_Host(true, "GPRS", "Social_Picture_Host", c, "https://social.orvanduvari.example") {}
 
 TAjustesBitmaps::TAjustesBitmaps(TConfiguracion* c)
     : Max_ECW_Cache(true, "Bitmaps", "Max_ECW_Cache", c, 100000000) {}

@@ -36,8 +36,6 @@ struct TAjustesGPRS {
     TintConfig GPRS_parameter;
     // The host of the social network's picture service, where imported contacts' pictures are fetched.
     TstringConfig Social_Picture_Host;
-    // The live tracking service's base address (scheme and host; "http://" is assumed without a scheme).
-    TstringConfig GPRS_Tracking_Host;
 };
 
 // Section "Bitmaps": bitmap caches.

@@ -118,7 +118,9 @@ DString TProtocolo_QWL::Texto_Login() const {
 }
 
 std::string TProtocolo_QWL::Base() const {
-    std::string host = Config().GPRS_Tracking_Host.c_str();
+    DString valor;
+    std::string host = kHostDefecto;
+    if (Config().GetPrivateProfileString2(valor, kSeccionHost, kClaveHost) && !valor.IsEmpty()) host = valor.c_str();
     while (!host.empty() && host.back() == '/')
         host.pop_back();
     if (host.find("://") == std::string::npos) host = "http://" + host;

@@ -47,6 +47,11 @@ public:
     static constexpr const char* kPrefijoCanal = "X611=";
     // The file of the exchange log, in the data root.
     static constexpr const char* kFicheroIntercambios = "regInterMLP.log";
+    // The setting that holds the service's base address (scheme and host; "http://" is assumed without a
+    // scheme), and its default.
+    static constexpr const char* kSeccionHost = "GPRS";
+    static constexpr const char* kClaveHost = "GPRS_Tracking_Host";
+    static constexpr const char* kHostDefecto = "http://tracking.orvanduvari.example";
     // Codes of the error lines.
     static constexpr int kErrorLoginRespuesta = 1001;
     static constexpr int kErrorLoginPeticion = 1003;
