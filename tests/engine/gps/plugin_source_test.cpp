@@ -15,6 +15,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/plugin_protocol.h"
+#include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "maps/map_plugins.h"
 #include "model/dataset/gps_transfers.h"
@@ -91,6 +92,21 @@ TEST_F(PlugInSource, TheTextBindsTheFirstPlugInThatDeclaresTheKey) {
 
     TProtocolo_Externo desconocido("Other|nosuchkey");
     EXPECT_EQ(desconocido.PlugIn(), nullptr);
+}
+
+TEST_F(PlugInSource, TheProtocolListTakesOneSourcePerDeclaredSourceBeforeTheNetworkSources) {
+    TListaProtocolos lista;
+    CreaListaProtocolos(lista);
+    const char* esperados[] = {"Test receiver", "Identified receiver", "Second test receiver",
+                               "Receiver without downloads", "Orvan-Friends-Q"};
+    ASSERT_EQ(lista.Count(), kProtocolosFijos + 7);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_STREQ(lista[kProtocolosFijos + i]->GetNombre().c_str(), esperados[i]) << i;
+    // The second library's "testgps" source is served by the first library, which declared the key first.
+    auto* segundo = dynamic_cast<TProtocolo_Externo*>(lista[kProtocolosFijos + 2]);
+    ASSERT_NE(segundo, nullptr);
+    EXPECT_EQ(segundo->PlugIn(), Lista().Formato(0));
+    EXPECT_EQ(dynamic_cast<TProtocolo_Externo*>(lista[kProtocolosFijos + 3])->PlugIn(), Lista().Formato(1));
 }
 
 TEST_F(PlugInSource, CapabilitiesAndBaudRatesComeFromThePlugIn) {
@@ -178,7 +194,9 @@ TEST_F(PlugInSource, RealTimeFailuresSayWhy) {
         lista.Inserta(new TDatosGPSActual());
         TErrorPr error;
         EXPECT_EQ(p.Pregunta_Datos_Actual(lista, &enlace, 0, error, &monitor), 0) << c.nmea;
-        if (c.reintento == 0) EXPECT_STREQ(error.mensaje.c_str(), c.mensaje) << c.nmea;
+        if (c.reintento == 0) {
+            EXPECT_STREQ(error.mensaje.c_str(), c.mensaje) << c.nmea;
+        }
         EXPECT_EQ(error.reintento, c.reintento) << c.nmea;
         EXPECT_FALSE(lista[0]->fixValido);
     }
@@ -216,10 +234,15 @@ TEST_F(PlugInSource, AStopOnTheMonitorReachesThePlugInAndFailsTheDownload) {
     TPuertoCom enlace;
     Conecta(p, enlace);
     Funcion<void (*)(int32_t)>("TestGps_Modo")(2);
-    progreso.Cancelar();
+    // The transfer's monitor is the child of the progress window's, where the user stops (the plug-in's
+    // start of the count does not clear a stop asked there).
+    TMonitorProc ventana;
+    TMonitorProcHijo hijo(&ventana, 1);
+    TProgresoComm parado(nullptr, &hijo);
+    ventana.Cancelar();
     VectorP<TRuta> rutas(5, 5, true);
     try {
-        p.Lee_Rutas(&monitor, rutas, &enlace);
+        p.Lee_Rutas(&parado, rutas, &enlace);
         ADD_FAILURE() << "a stopped download must fail";
     } catch (const TErrorPr& e) {
         EXPECT_STREQ(e.mensaje.c_str(), "stopped");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/tracking_protocol.h"
+#include "model/dataset/gps_transfers.h"
 #include "settings/config.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/program_log_capture.h"
@@ -47,10 +49,6 @@ constexpr long kTiempo = 699685600;
 class TrackingSource : public ::testing::Test {
 protected:
     void SetUp() override { Config().GPRS_Sending_Timing = 15; }
-    VectorP<TDatosGPSActual> Lista() {
-        VectorP<TDatosGPSActual> l(5, 5, true);
-        return l;
-    }
 };
 
 TEST_F(TrackingSource, LoginAnswersGiveTheSessionOrTheReason) {
@@ -73,7 +71,9 @@ TEST_F(TrackingSource, LoginAnswersGiveTheSessionOrTheReason) {
         DString error;
         EXPECT_EQ(p.Lee_Login(c.respuesta, "http://host/login.php", error), c.ok) << c.respuesta;
         EXPECT_STREQ((c.ok ? p.LoginId() : error).c_str(), c.texto.c_str()) << c.respuesta;
-        if (!c.ok) EXPECT_TRUE(p.LoginId().IsEmpty()) << c.respuesta;
+        if (!c.ok) {
+            EXPECT_TRUE(p.LoginId().IsEmpty()) << c.respuesta;
+        }
     }
     EXPECT_STREQ(TProtocolo_QWL::Texto_Error(406).c_str(), "406 LA AUTENTICACION NO ES CORRECTA");
 }
@@ -309,7 +309,7 @@ TEST_F(TrackingSource, FailuresAreRetriedLoggedWithoutSecretsAndReported) {
 }
 
 TEST_F(TrackingSource, AnExpiredSessionLogsInAgainOnTheFirstOrSecondTry) {
-    LoopbackHttpServer servidor({{"/login.php", "STATUS=OK&SESSION_ID=abc"}});
+    LoopbackHttpServer servidor(std::map<std::string, std::string>{{"/login.php", "STATUS=OK&SESSION_ID=abc"}});
     int pedidos = 0;
     servidor.SetHandler("/getstatee.php", [&pedidos](const LoopbackHttpServer::Request&) {
         LoopbackHttpServer::Answer a;

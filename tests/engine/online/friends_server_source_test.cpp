@@ -125,7 +125,9 @@ TEST(FriendsServerSource, IdentifiersLoseTheirBlanksAndALeadingDoubleZeroBecomes
         DString text(c.in), error;
         EXPECT_EQ(source.Normaliza_Telefono(text, error), c.kind) << c.in;
         EXPECT_STREQ(text.c_str(), c.out) << c.in;
-        if (c.error) EXPECT_STREQ(error.c_str(), c.error) << c.in;
+        if (c.error) {
+            EXPECT_STREQ(error.c_str(), c.error) << c.in;
+        }
     }
 }
 

@@ -26,7 +26,7 @@ TConexionGPSPlugIn* g_conexion = nullptr;
 std::vector<std::string> g_guardados;
 
 // A waypoint item at a longitude, named.
-TRegistroBaliza Baliza(double lon, const char* nombre) {
+[[maybe_unused]] TRegistroBaliza Baliza(double lon, const char* nombre) {
     TRegistroBaliza r;
     r.lon = lon;
     r.lat = 43.73;
