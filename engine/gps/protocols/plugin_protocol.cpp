@@ -341,7 +341,7 @@ int TProtocolo_Externo::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, T
         if (r != 2) break;
     }
     if (r == 0 || r == 2) {
-        error = TErrorPr(0, fallo.c_str(), "");
+        error = TErrorPr(0, r == 2 ? kErrorRepeticiones : fallo.c_str(), "");
         return 0;
     }
     const std::string nmea = TextoPlugIn(texto.c_str());

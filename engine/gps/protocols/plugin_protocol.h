@@ -37,7 +37,7 @@ public:
     static constexpr const char* kErrorNmea = "Error en Prot.Trata_Sentencia_NMEA";
     static constexpr const char* kErrorVersion = "Unknow plug-in error reading GPS version data";
     static constexpr const char* kErrorDescarga = "OrvanPlugIn_GPS_Download_Data function not found in the DLL plugin";
-    static constexpr const char* kErrorRegistro = "The GPS plug-in passed a record of the wrong size";
+    static constexpr const char* kErrorRepeticiones = "The GPS plug-in kept asking to be called again";
     // The link's time-outs while a plug-in is connected, ms.
     static constexpr int kTimeoutEnlaceMs = 150;
     // The read callback's slice while it waits for the end character, ms.
