@@ -117,7 +117,7 @@ TEST(FriendsServerSource, IdentifiersLoseTheirBlanksAndALeadingDoubleZeroBecomes
     } cases[] = {
         {"0034 600 11\t22 33", 1, "+34600112233", ""},
         {"+34 600 112 233", 1, "+34600112233", ""},
-        {"0034", 0, "0034", "Error, tel/email too short"},
+        {"0034", 0, "+34", "Error, tel/email too short"},
         {"ann@example.com", 2, "ann@example.com", ""},
         {"00 34 6x0 11 22 33", 0, "00346x0112233", nullptr},
     };
