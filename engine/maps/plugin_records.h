@@ -190,10 +190,10 @@ struct TConexionGPSPlugIn {
 
     int32_t tamanyo;
     int32_t cero;
-    void* enlace;       // the engine's serial link, context of the two callbacks
-    int32_t puerto;     // n for COMn+1; the negative codes of the special links
-    int32_t velocidad;  // kVelocidad
-    int32_t fin_frase;  // the sentence end character of the capabilities (signed byte)
+    void* enlace;      // the engine's serial link, context of the two callbacks
+    int32_t puerto;    // n for COMn+1; the negative codes of the special links
+    int32_t velocidad; // kVelocidad
+    int32_t fin_frase; // the sentence end character of the capabilities (signed byte)
     TEscribeGPSPlugIn escribe;
     TLeeGPSPlugIn lee;
 };
@@ -204,7 +204,7 @@ struct TCapacidadesGPSPlugIn {
     // Bytes 4 to 15 of the record: [0] continuous stream, [1] identify on connection, [2 ...] further
     // capability flags the capability queries read.
     uint8_t banderas[12];
-    const char* velocidades;       // baud rates, decimal numbers separated by ","; may be null
+    const char* velocidades; // baud rates, decimal numbers separated by ","; may be null
     int32_t velocidad_defecto;
     const char* texto_velocidades; // passed on with the baud-rate list
     int8_t fin_frase;              // end character of the read callback; 0 plain reads
@@ -236,8 +236,8 @@ struct TCabeceraGPSPlugIn {
     int32_t reservado[4];
     const char* nombre_ruta; // routes: the route's name, null when none
     int32_t reservado2[7];
-    int32_t identificador;   // track list: the track's identifier
-    int32_t duracion;        // track list: the track's duration, s
+    int32_t identificador; // track list: the track's identifier
+    int32_t duracion;      // track list: the track's duration, s
     int32_t reservado3[2];
 };
 

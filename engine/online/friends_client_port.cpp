@@ -60,7 +60,9 @@ public:
         const TFriends* amigos = dynamic_cast<const TFriends*>(lista);
         return amigos ? amigos->lastMsgCounter.load() : client.msgCounter.load();
     }
-    bool LeePosicion(const char* texto, TPuntoCoord& punto) const override { return TZPosClient::ParsePos(texto, punto); }
+    bool LeePosicion(const char* texto, TPuntoCoord& punto) const override {
+        return TZPosClient::ParsePos(texto, punto);
+    }
     DString Usuario() const override { return client.Tel(); }
     TZPosClient* ZPos() override { return &client; }
     DString Identificador(const TFriend* amigo) const override { return amigo ? amigo->tel : DString(); }
@@ -73,7 +75,6 @@ private:
     static constexpr const char* kErrorSinLista = "The friends list is not attached to the friends service";
     static constexpr int kBitMensajes = 1; // modo: chat messages
     static constexpr int kBitGastos = 2;   // modo: expenses
-
 
     TZPosClient client;
 };
@@ -107,12 +108,16 @@ bool TClienteAmigosZPos::Ejecuta(TDatosProcLento_zPos& d, TListaAmigosPosicion* 
         d.codigoSalida = nerror;
         return ok;
     }
-    case kPeticionRemoveFriend: return client.RemoveFriend(d.texto, error, monitor);
+    case kPeticionRemoveFriend:
+        return client.RemoveFriend(d.texto, error, monitor);
     case kPeticionCreateNewFriend:
         return d.lista && client.CreateNewFriend(*static_cast<VectorP<TNewFriend>*>(d.lista), error, monitor);
-    case kPeticionCommitFriendsChanges: return necesita_lista() && client.CommitFriendsChanges(*amigos, error, monitor);
-    case kPeticionCommitMyData: return client.CommitMyData(error, monitor);
-    case kPeticionSendMessage: return d.mensaje && client.SendMessage(*d.mensaje, error, amigos, monitor);
+    case kPeticionCommitFriendsChanges:
+        return necesita_lista() && client.CommitFriendsChanges(*amigos, error, monitor);
+    case kPeticionCommitMyData:
+        return client.CommitMyData(error, monitor);
+    case kPeticionSendMessage:
+        return d.mensaje && client.SendMessage(*d.mensaje, error, amigos, monitor);
     case kPeticionRegister: {
         const bool ok =
             client.Register(d.texto, d.texto2.IsEmpty() ? nullptr : d.texto2.c_str(), error, nerror, monitor);
@@ -123,23 +128,32 @@ bool TClienteAmigosZPos::Ejecuta(TDatosProcLento_zPos& d, TListaAmigosPosicion* 
         return necesita_lista() && client.GetMessages(*amigos, d.valor, d.valor2, error, monitor);
     case kPeticionSetMessagesStatusB:
         return d.conversacion && client.SetMessagesStatusB(*d.conversacion, d.estado, error, monitor);
-    case kPeticionUnregister: return client.tUnregister(d.valor, error, monitor);
+    case kPeticionUnregister:
+        return client.tUnregister(d.valor, error, monitor);
     case kPeticionCreateInvitation: {
         int tipo = 0;
         const bool ok = client.CreateInvitation(d.texto, d.salida[0], d.salida[1], tipo, error, monitor, &d.salida[2]);
         d.bandera = tipo;
         return ok;
     }
-    case kPeticionShareFile: return d.fichero && client.ShareFile(*d.fichero, 1, error, monitor);
+    case kPeticionShareFile:
+        return d.fichero && client.ShareFile(*d.fichero, 1, error, monitor);
     case kPeticionGetSharedFilesList:
         return d.lista && client.GetSharedFilesList(d.valor, *static_cast<TItemXML*>(d.lista), error, monitor);
-    case kPeticionCommitMyIcon: return d.fichero && client.CommitMyIcon(*d.fichero, error, monitor);
-    case kPeticionDeleteMessages: return client.DeleteMessages(d.valor, error);
-    case kPeticionShareFileDelete: return client.ShareFileDelete(d.texto, error, monitor);
-    case kPeticionCreateNewGroup: return d.grupo && client.CreateNewGroup(*d.grupo, error, monitor);
-    case kPeticionDeleteMessage: return client.DeleteMessage(d.valor, error);
-    case kPeticionActuActivity: return d.actividad && client.ActuActivity(*d.actividad, error, monitor);
-    default: break;
+    case kPeticionCommitMyIcon:
+        return d.fichero && client.CommitMyIcon(*d.fichero, error, monitor);
+    case kPeticionDeleteMessages:
+        return client.DeleteMessages(d.valor, error);
+    case kPeticionShareFileDelete:
+        return client.ShareFileDelete(d.texto, error, monitor);
+    case kPeticionCreateNewGroup:
+        return d.grupo && client.CreateNewGroup(*d.grupo, error, monitor);
+    case kPeticionDeleteMessage:
+        return client.DeleteMessage(d.valor, error);
+    case kPeticionActuActivity:
+        return d.actividad && client.ActuActivity(*d.actividad, error, monitor);
+    default:
+        break;
     }
     error = TProtocolo_zPosServer::kErrorCodigo;
     return false;

@@ -56,11 +56,15 @@ TProtocolo_zPosServer::~TProtocolo_zPosServer() {
 
 bool TProtocolo_zPosServer::Capacidad(int consulta) {
     switch (consulta) {
-    case 1: return false;
+    case 1:
+        return false;
     case 4:
-    case 19: return true;
-    case 18: return TProtocolo::Capacidad(consulta);
-    default: return false;
+    case 19:
+        return true;
+    case 18:
+        return TProtocolo::Capacidad(consulta);
+    default:
+        return false;
     }
 }
 
@@ -82,11 +86,21 @@ void TProtocolo_zPosServer::Actualiza_Mi_Posicion(const TPuntVol& punto) {
 void TProtocolo_zPosServer::Texto_Estado(DString& texto) const {
     const int32_t estado = estado_;
     switch (estado) {
-    case kEstadoNinguno: texto = ""; break;
-    case kEstadoOff: texto = "off"; break;
-    case kEstadoConectando: texto = "connecting"; break;
-    case kEstadoEsperando: texto = "waiting"; break;
-    case kEstadoError: texto = "ERROR"; break;
+    case kEstadoNinguno:
+        texto = "";
+        break;
+    case kEstadoOff:
+        texto = "off";
+        break;
+    case kEstadoConectando:
+        texto = "connecting";
+        break;
+    case kEstadoEsperando:
+        texto = "waiting";
+        break;
+    case kEstadoError:
+        texto = "ERROR";
+        break;
     default:
         texto = "st=";
         texto << estado;
@@ -235,8 +249,7 @@ int TProtocolo_zPosServer::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista
         corrio = true;
         TMonitorProc propio;
         DString texto;
-        if (!cliente_->Ejecuta(*trabajo, amigos_, texto, &propio))
-            Warning_Orvandal(kAvisoPeticion, texto.c_str(), 1);
+        if (!cliente_->Ejecuta(*trabajo, amigos_, texto, &propio)) Warning_Orvandal(kAvisoPeticion, texto.c_str(), 1);
     }
     // 5. The exchange, or the wait.
     const int espera = Config().GPRS_Sending_Timing.GetValor();

@@ -56,13 +56,13 @@ class TProtocolo_zPosServer;
 // the friends list.
 struct TDatosProcLento_zPos {
     DString titulo;
-    DString texto;         // text argument (user, identifier, invitation addresses, url)
-    DString texto2;        // the validation code of a registration
-    int32_t valor = 0;     // value argument
-    int32_t bandera = 0;   // flag argument, or output value
-    int32_t valor2 = 0;    // further values
+    DString texto;       // text argument (user, identifier, invitation addresses, url)
+    DString texto2;      // the validation code of a registration
+    int32_t valor = 0;   // value argument
+    int32_t bandera = 0; // flag argument, or output value
+    int32_t valor2 = 0;  // further values
     int32_t valor3 = 0;
-    int32_t banderas = 0;  // flags
+    int32_t banderas = 0; // flags
     TFriend* amigo = nullptr;
     TFrMessage* mensaje = nullptr;
     int32_t estado = 0; // state value

@@ -320,8 +320,8 @@ bool TProtocolo_Externo::Identifica(TProgresoComm*, TDatosReceptor* receptor, TP
 
 // ---- Real time ----
 
-int TProtocolo_Externo::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom* enlace, int,
-                                              TErrorPr& error, TProgresoComm* monitor) {
+int TProtocolo_Externo::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom* enlace, int, TErrorPr& error,
+                                              TProgresoComm* monitor) {
     if (plugin_ == nullptr) {
         error = TErrorPr(0, "", "");
         return 0;

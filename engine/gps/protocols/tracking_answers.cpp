@@ -96,16 +96,26 @@ std::vector<std::string> TProtocolo_QWL::Separa(const std::string& texto, const 
 
 DString TProtocolo_QWL::Texto_Error(int codigo) {
     switch (codigo) {
-    case 404: return "404 NO SE HA PODIDO INTRODUCIR LA SESSION O ESTA REPETIDO";
-    case 405: return "405 EL CLIENTE NO ESTA EN LA BASE DE DATOS";
-    case 406: return "406 LA AUTENTICACION NO ES CORRECTA";
-    case 407: return "407 ERROR NO SE PUDO ACTUALIZAR EL DESLOGUEO";
-    case 408: return "408 ERROR no se entraron todos los datos de entrada para desloguear";
-    case 409: return "409 NO SE PUSO SESSION_ID que este abierta";
-    case 411: return "411 NO SE HA PODIDO ELIMINAR SESIONES ANTERIORES";
-    case 420: return "420 SESION FINALIZADA POR FALTA DE PETICIONES";
-    case 500: return "500 Internal server error";
-    default: break;
+    case 404:
+        return "404 NO SE HA PODIDO INTRODUCIR LA SESSION O ESTA REPETIDO";
+    case 405:
+        return "405 EL CLIENTE NO ESTA EN LA BASE DE DATOS";
+    case 406:
+        return "406 LA AUTENTICACION NO ES CORRECTA";
+    case 407:
+        return "407 ERROR NO SE PUDO ACTUALIZAR EL DESLOGUEO";
+    case 408:
+        return "408 ERROR no se entraron todos los datos de entrada para desloguear";
+    case 409:
+        return "409 NO SE PUSO SESSION_ID que este abierta";
+    case 411:
+        return "411 NO SE HA PODIDO ELIMINAR SESIONES ANTERIORES";
+    case 420:
+        return "420 SESION FINALIZADA POR FALTA DE PETICIONES";
+    case 500:
+        return "500 Internal server error";
+    default:
+        break;
     }
     DString t("Unknown error: ");
     t << codigo;
@@ -222,7 +232,9 @@ bool TProtocolo_QWL::Lee_Respuesta(const std::vector<std::string>& piezas, Vecto
         if (pieza.empty()) continue;
         const std::string resto = pieza.substr(1);
         switch (pieza[0]) {
-        case 'A': identificador = resto.c_str(); break;
+        case 'A':
+            identificador = resto.c_str();
+            break;
         case 'B': {
             auto r = std::make_unique<TDatosGPSActual>();
             if (Lee_Posicion(pieza, *r)) anyade(std::move(r));
@@ -280,7 +292,8 @@ bool TProtocolo_QWL::Lee_Respuesta(const std::vector<std::string>& piezas, Vecto
             anyade(std::move(r));
             break;
         }
-        default: break;
+        default:
+            break;
         }
     }
     if (!hay_f) {

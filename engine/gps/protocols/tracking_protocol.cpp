@@ -156,8 +156,8 @@ bool TProtocolo_QWL::Get(const std::string& url, std::string& respuesta, DString
 }
 
 void TProtocolo_QWL::Registra_Error(int codigo, const std::string& url, const std::string& rx, const char* texto) {
-    std::string linea = "MLPErr:errcode=" + std::to_string(codigo) + " tx=" + url + "  rx=" + rx + "  descr=" +
-                        (texto != nullptr ? texto : "");
+    std::string linea = "MLPErr:errcode=" + std::to_string(codigo) + " tx=" + url + "  rx=" + rx +
+                        "  descr=" + (texto != nullptr ? texto : "");
     RegistraComun(Oculta_Secretos(linea).c_str(), true);
 }
 
@@ -184,14 +184,14 @@ void TProtocolo_QWL::Registra_Intercambio(const char* nombre, const std::string&
 void TProtocolo_QWL::Informa_Error(const std::string& url, const DString& error, size_t largo_rx,
                                    TMonitorProc* monitor) {
     const std::string sid = LoginId().c_str();
-    const std::string cola = "&urlerr=" + Hexadecimal(url) + "&err=" + Hexadecimal(error.c_str()) +
-                             "&rxlen=" + std::to_string(largo_rx);
+    const std::string cola =
+        "&urlerr=" + Hexadecimal(url) + "&err=" + Hexadecimal(error.c_str()) + "&rxlen=" + std::to_string(largo_rx);
     std::string respuesta;
     DString fallo;
     Get(Base() + "/regerror.php?sid=" + sid + cola, respuesta, fallo, monitor);
     // The log gets the report without the secrets, in the URL and in its hexadecimal copy alike.
-    const std::string registro = Base() + "/regerror.php?sid=" + kOculto + "&urlerr=" +
-                                 Hexadecimal(Oculta_Secretos(url)) + "&err=" + Hexadecimal(error.c_str()) +
+    const std::string registro = Base() + "/regerror.php?sid=" + kOculto +
+                                 "&urlerr=" + Hexadecimal(Oculta_Secretos(url)) + "&err=" + Hexadecimal(error.c_str()) +
                                  "&rxlen=" + std::to_string(largo_rx);
     RegistraComun(("MLP error report: " + registro + " " + Oculta_Secretos(error.c_str())).c_str(), true);
 }
@@ -264,8 +264,8 @@ bool TProtocolo_QWL::Peticion(const std::string& url, std::string& respuesta, st
 
 bool TProtocolo_QWL::Pide_Estado(VectorP<TDatosGPSActual>& lista, TMonitorProc* monitor, DString& error) {
     const DString canal = Canal();
-    std::string url = Base() + "/" + (canal.IsEmpty() ? "getstatee.php" : "getstatebroad.php") + "?sid=" +
-                      LoginId().c_str();
+    std::string url =
+        Base() + "/" + (canal.IsEmpty() ? "getstatee.php" : "getstatebroad.php") + "?sid=" + LoginId().c_str();
     if (!canal.IsEmpty()) url += std::string("&channel=") + canal.c_str();
     std::string respuesta;
     std::vector<std::string> piezas;
@@ -359,8 +359,8 @@ int TProtocolo_QWL::Ciclo(VectorP<TDatosGPSActual>& lista, int reservado, DStrin
     return 1;
 }
 
-int TProtocolo_QWL::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom*, int reservado,
-                                          TErrorPr& error, TProgresoComm* monitor) {
+int TProtocolo_QWL::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom*, int reservado, TErrorPr& error,
+                                          TProgresoComm* monitor) {
     DString texto;
     int r = 0;
     try {
@@ -386,8 +386,8 @@ DString TProtocolo_QWL_Broadcast::Texto_Login() const {
     return t;
 }
 
-int TProtocolo_QWL_Broadcast::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom* enlace,
-                                                    int reservado, TErrorPr& error, TProgresoComm* monitor) {
+int TProtocolo_QWL_Broadcast::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPuertoCom* enlace, int reservado,
+                                                    TErrorPr& error, TProgresoComm* monitor) {
     const int r = TProtocolo_QWL::Pregunta_Datos_Actual(lista, enlace, reservado, error, monitor);
     if (reservado != 0 || r != 1) return r;
     try {

@@ -61,10 +61,19 @@ protected:
 
 TEST_F(ProtocolList, FixedOrderNamesAndShortNames) {
     const std::vector<std::pair<const char*, const char*>> esperados = {
-        {"Auto-Detect", "Auto"}, {"Garmin", "GAR"}, {"MLR", "MLR"},           {"Magellan", "MAG"},     {"NMEA", "NMEA"},
-        {"Sirf", "Sirf"},        {"APRS", "XXX"},   {"MLR nmea mode", "MLR"}, {"Kenwood nmea", "NMEA"},
+        {"Auto-Detect", "Auto"},
+        {"Garmin", "GAR"},
+        {"MLR", "MLR"},
+        {"Magellan", "MAG"},
+        {"NMEA", "NMEA"},
+        {"Sirf", "Sirf"},
+        {"APRS", "XXX"},
+        {"MLR nmea mode", "MLR"},
+        {"Kenwood nmea", "NMEA"},
         // No plug-in declares a GPS source here: the network sources follow the fixed ones.
-        {"Orvan-Friends-Q", "Friends-Q"}, {"Orvan-Broadcast", "Brod"}, {"Orvan-Friends-zPosServer", "Friends-z"}};
+        {"Orvan-Friends-Q", "Friends-Q"},
+        {"Orvan-Broadcast", "Brod"},
+        {"Orvan-Friends-zPosServer", "Friends-z"}};
     ASSERT_EQ(lista.Count(), int(esperados.size()));
     for (size_t i = 0; i < esperados.size(); ++i) {
         EXPECT_STREQ(lista[int(i)]->GetNombre().c_str(), esperados[i].first) << i;

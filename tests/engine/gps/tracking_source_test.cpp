@@ -32,7 +32,9 @@ public:
         Config().WritePrivateProfileString2(TProtocolo_QWL::kSeccionHost, TProtocolo_QWL::kClaveHost,
                                             server.Base().c_str());
     }
-    ~TrackingHost() { Config().WritePrivateProfileString2(TProtocolo_QWL::kSeccionHost, TProtocolo_QWL::kClaveHost, ""); }
+    ~TrackingHost() {
+        Config().WritePrivateProfileString2(TProtocolo_QWL::kSeccionHost, TProtocolo_QWL::kClaveHost, "");
+    }
 };
 
 // A position piece: fix time (s since 2000), hemisphere letters, latitude and longitude in 0.00001°,
@@ -92,7 +94,7 @@ TEST_F(TrackingSource, PositionPiecesReadByTheirColumns) {
         {PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "01"), false, 0, 0, 0}, // 40 characters
         {PiezaB(kTiempo, 'X', 4373000, 'E', 742000, "00123"), false, 0, 0, 0},
         {PiezaB(kTiempo, 'N', 4373000, 'Q', 742000, "00123"), false, 0, 0, 0},
-        {PiezaB(kTiempo, 'N', 9500000, 'E', 742000, "00123"), false, 0, 0, 0},  // beyond the pole
+        {PiezaB(kTiempo, 'N', 9500000, 'E', 742000, "00123"), false, 0, 0, 0},   // beyond the pole
         {PiezaB(kTiempo, 'N', 4373000, 'E', 19000000, "00123"), false, 0, 0, 0}, // beyond 180°
         {PiezaB(0, 'N', 4373000, 'E', 742000, "00123"), true, 43.73, 7.42, 123.0f},
         {"B0123456789abcdefghijN4373000E0074200000123", false, 0, 0, 0},
@@ -137,11 +139,21 @@ TEST_F(TrackingSource, RecordsOfEveryKindAndTheirFaults) {
     VectorP<TDatosGPSActual> lista(5, 5, true);
     lista.Inserta(new TDatosGPSActual());
     DString error;
-    const std::vector<std::string> piezas = {
-        "STATUS=OK", "A12", PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123"),
-        "D00001F", // a panic alarm of value 31 on that position
-        "Chello there", "Mstuck in traffic", "X905=blue", "B short piece", "Zunknown", "D01", "F12", "A13",
-        PiezaB(kTiempo, 'N', 4374000, 'E', 743000, "00001"), "D01FFFF", "G5"};
+    const std::vector<std::string> piezas = {"STATUS=OK",
+                                             "A12",
+                                             PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123"),
+                                             "D00001F", // a panic alarm of value 31 on that position
+                                             "Chello there",
+                                             "Mstuck in traffic",
+                                             "X905=blue",
+                                             "B short piece",
+                                             "Zunknown",
+                                             "D01",
+                                             "F12",
+                                             "A13",
+                                             PiezaB(kTiempo, 'N', 4374000, 'E', 743000, "00001"),
+                                             "D01FFFF",
+                                             "G5"};
     ASSERT_TRUE(p.Lee_Respuesta(piezas, lista, error)) << error.c_str();
     ASSERT_EQ(lista.Count(), 5);
     EXPECT_STREQ(lista[0]->identificador.c_str(), "12");
@@ -163,8 +175,8 @@ TEST_F(TrackingSource, RecordsOfEveryKindAndTheirFaults) {
     // Without an F record the answer fails, positions or not.
     VectorP<TDatosGPSActual> otra(5, 5, true);
     otra.Inserta(new TDatosGPSActual());
-    EXPECT_FALSE(p.Lee_Respuesta({"STATUS=OK", "A1", PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123")}, otra,
-                                 error));
+    EXPECT_FALSE(
+        p.Lee_Respuesta({"STATUS=OK", "A1", PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123")}, otra, error));
     EXPECT_STREQ(error.c_str(), TProtocolo_QWL::kErrorSinF);
     EXPECT_FALSE(p.Lee_Respuesta({"STATUS=OK", "Fnot a number"}, otra, error));
 }
@@ -194,10 +206,10 @@ TEST_F(TrackingSource, TheBroadcastDropsOldRecordsButKeepsTheMessagesOfCurrentMo
         return r;
     };
     VectorP<TDatosGPSActual> lista(5, 5, true);
-    lista.Inserta(registro("1", ahora - 7200, ""));       // two hours old: dropped
-    lista.Inserta(registro("2", ahora - 60, ""));         // current
-    lista.Inserta(registro("2", 0, "old message"));       // old, but its mobile is current
-    lista.Inserta(registro("3", 0, "orphan message"));    // old, its mobile has nothing current
+    lista.Inserta(registro("1", ahora - 7200, ""));    // two hours old: dropped
+    lista.Inserta(registro("2", ahora - 60, ""));      // current
+    lista.Inserta(registro("2", 0, "old message"));    // old, but its mobile is current
+    lista.Inserta(registro("3", 0, "orphan message")); // old, its mobile has nothing current
     TProtocolo_QWL_Broadcast::Recorta(lista, ahora - TProtocolo_QWL_Broadcast::kEdadMaxima);
     ASSERT_EQ(lista.Count(), 2);
     EXPECT_STREQ(lista[0]->identificador.c_str(), "2");
@@ -236,10 +248,10 @@ TEST_F(TrackingSource, SecretsAreHiddenFromLoggedLines) {
 TEST_F(TrackingSource, AConnectionAndACycleFillTheFleetsRecords) {
     test_support::TempFolder carpeta("tracking");
     test_support::CapturedProgramLog registro(carpeta.Path("program.log"));
-    LoopbackHttpServer servidor({{"/login.php", "STATUS=OK&SESSION_ID=abc"},
-                                 {"/getstatebroad.php", "STATUS=OK&F700000000&A5&Mhello"},
-                                 {"/getbroad.php", "STATUS=OK\r\nF700000100\r\nA7\r\n" +
-                                                       PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123")}});
+    LoopbackHttpServer servidor(
+        {{"/login.php", "STATUS=OK&SESSION_ID=abc"},
+         {"/getstatebroad.php", "STATUS=OK&F700000000&A5&Mhello"},
+         {"/getbroad.php", "STATUS=OK\r\nF700000100\r\nA7\r\n" + PiezaB(kTiempo, 'N', 4373000, 'E', 742000, "00123")}});
     ASSERT_TRUE(servidor.Ok());
     TrackingHost host(servidor);
     Config().GPRS_Last_Time = 0;
@@ -323,8 +335,7 @@ TEST_F(TrackingSource, AnExpiredSessionLogsInAgainOnTheFirstOrSecondTry) {
     std::vector<std::string> piezas;
     ASSERT_TRUE(p.Login(error, nullptr)) << error.c_str();
     const int logins = servidor.Requests();
-    EXPECT_TRUE(p.Peticion(servidor.Url("/getstatee.php?sid=abc"), respuesta, piezas, nullptr, error))
-        << error.c_str();
+    EXPECT_TRUE(p.Peticion(servidor.Url("/getstatee.php?sid=abc"), respuesta, piezas, nullptr, error)) << error.c_str();
     EXPECT_EQ(servidor.Requests(), logins + 2); // the expired request and the new login
     EXPECT_STREQ(p.LoginId().c_str(), "abc");
 

@@ -63,7 +63,9 @@ public:
     int32_t ContadorAmigos() const override { return counter; }
     void BajaContadorAmigos() override { --counter; }
     int32_t ContadorLista(const TListaAmigosPosicion*) const override { return listCounter; }
-    bool LeePosicion(const char* texto, TPuntoCoord& punto) const override { return TZPosClient::ParsePos(texto, punto); }
+    bool LeePosicion(const char* texto, TPuntoCoord& punto) const override {
+        return TZPosClient::ParsePos(texto, punto);
+    }
     DString Usuario() const override { return DString(); }
     TZPosClient* ZPos() override { return nullptr; }
     DString Identificador(const TFriend*) const override { return "+34600111222"; }
@@ -115,10 +117,8 @@ TEST(FriendsServerSource, IdentifiersLoseTheirBlanksAndALeadingDoubleZeroBecomes
         const char* out;
         const char* error;
     } cases[] = {
-        {"0034 600 11\t22 33", 1, "+34600112233", ""},
-        {"+34 600 112 233", 1, "+34600112233", ""},
-        {"0034", 0, "+34", "Error, tel/email too short"},
-        {"ann@example.com", 2, "ann@example.com", ""},
+        {"0034 600 11\t22 33", 1, "+34600112233", ""},       {"+34 600 112 233", 1, "+34600112233", ""},
+        {"0034", 0, "+34", "Error, tel/email too short"},    {"ann@example.com", 2, "ann@example.com", ""},
         {"00 34 6x0 11 22 33", 0, "00346x0112233", nullptr},
     };
     for (const Case& c : cases) {
@@ -136,7 +136,9 @@ TEST(FriendsServerSource, ALoginRefusalEndsTheReaderWithTheRetryDetail) {
         int code;
         const char* message;
         const char* detail;
-    } cases[] = {{5, "", "FriendsRetry 5"}, {3, "", "FriendsRetry 3"}, {6, "refused by the service", "FriendsRetry 6"},
+    } cases[] = {{5, "", "FriendsRetry 5"},
+                 {3, "", "FriendsRetry 3"},
+                 {6, "refused by the service", "FriendsRetry 6"},
                  {2, "refused by the service", ""}};
     for (const Case& c : cases) {
         Source s;

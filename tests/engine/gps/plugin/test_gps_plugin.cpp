@@ -114,7 +114,7 @@ EXPORTA int32_t OrvanPlugIn_GPS_GetProtocolData(const char* clave, TCapacidadesG
     caps->texto_velocidades = "bauds";
     caps->fin_frase = '\n';
     caps->banderas[1] = std::strcmp(clave, "testgpsid") == 0 ? 1 : 0; // identify on connection
-    caps->banderas[2] = 1;                                              // byte 6: capability query 5
+    caps->banderas[2] = 1;                                            // byte 6: capability query 5
     return 1;
 }
 
@@ -203,7 +203,8 @@ EXPORTA int32_t OrvanPlugIn_GPS_Download_Data(TConexionGPSPlugIn*, int32_t selec
         paso();
         return 1;
     }
-    default: break;
+    default:
+        break;
     }
     error->asigna(error, "Nothing of that kind");
     return 0;
