@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/friends_server_protocol.h"
+#include "online/friends_client.h"
 #include "online/friends_client_port.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
