@@ -13,7 +13,12 @@ class TCriticalSectionZVK;
 class TFriend;
 class TFrMessage;
 class TItemXML;
+class TListaAmigosPosicion;
 class TMonitorProc;
+class TPuntoCoord;
+class TPuntVol;
+class TZPosClient;
+struct TDatosProcLento_zPos;
 
 constexpr const char* kErrorSinClienteAmigos = "The friends service is not available: no online services are loaded";
 
@@ -47,6 +52,36 @@ public:
 
     // The friend identifier check: the kind (0 refused, with the error text).
     virtual int CheckId(const DString& identificador, DString& error) = 0;
+
+    // ---- What the friends' server source's cycle and requests use ----
+    // The exchange: the own position (null: none) and the friends update; true when the answer came
+    // without an error text. primero: the first exchange of the session was made.
+    virtual bool Exchange(const TPuntVol* punto, DString& error, TMonitorProc* monitor, bool primero) = 0;
+    // The stored friends answer into the friends list (a list of another kind changes nothing).
+    virtual void ParseFriends(TListaAmigosPosicion* lista, bool primero) = 0;
+    virtual bool GetMessages(TListaAmigosPosicion* lista, int32_t mid, int nmax, DString& error,
+                             TMonitorProc* monitor) = 0;
+    // The client's friends counter, which the cycle compares with the list's own; Refresca lowers it.
+    virtual int32_t ContadorAmigos() const = 0;
+    virtual void BajaContadorAmigos() = 0;
+    virtual int32_t ContadorLista(const TListaAmigosPosicion* lista) const = 0;
+    // A "pos" text: longitude, latitude and an optional altitude in WGS 84, into the configured datum;
+    // false (point unchanged) when it does not read.
+    virtual bool LeePosicion(const char* texto, TPuntoCoord& punto) const = 0;
+    // The user of the last login.
+    virtual DString Usuario() const = 0;
+    // The client itself, for the friends list's own reads; null for a client of another kind.
+    virtual TZPosClient* ZPos() = 0;
+    // The identifier text of a friend, and the local number of a message.
+    virtual DString Identificador(const TFriend* amigo) const = 0;
+    virtual int32_t IdMensaje(const TFrMessage* mensaje) const = 0;
+    // Marks the friend's chat messages with the new state before a status request: modo 1 chat messages,
+    // 2 expenses.
+    virtual void MarcaMensajes(TFriend* amigo, int estado, int modo) = 0;
+    // Runs one request of the friends service by its code; false with the error text ("func_zPosS
+    // datos.com" for a code it does not know).
+    virtual bool Ejecuta(TDatosProcLento_zPos& datos, TListaAmigosPosicion* lista, DString& error,
+                         TMonitorProc* monitor) = 0;
 };
 
 using TCreadorClienteAmigos = std::unique_ptr<TClienteAmigos> (*)();

@@ -172,3 +172,84 @@ using TGpsRealTimePlugIn = int32_t (*)(void* conexion, TRespuestaPlugIn* datos, 
                                        TRespuestaPlugIn* error);
 using TGpsProtocolDataPlugIn = int32_t (*)(const char* protocolo, void* registro);
 }
+
+// ---- GPS sources a plug-in declares (file type 10), as the protocol of such a source uses them ----
+// Every record below is made by the host, zero-filled with its size word set, except the items a plug-in
+// hands to the item callback, whose size word the host checks before reading them.
+
+struct TConexionGPSPlugIn;
+// (connection, bytes, length; negative: up to the terminating zero) -> 1 written, 0 failed.
+using TEscribeGPSPlugIn = int32_t (*)(TConexionGPSPlugIn* conexion, const char* bytes, int32_t largo);
+// (connection, time-out ms, buffer, capacity) -> bytes placed in the buffer, negative on failure.
+using TLeeGPSPlugIn = int32_t (*)(TConexionGPSPlugIn* conexion, int32_t timeout_ms, char* buffer, int32_t capacidad);
+
+// The link of one connection: passed to "OrvanPlugIn_GPS_Open" and then as the first argument of every
+// later call; the engine's link holds it until the source disconnects.
+struct TConexionGPSPlugIn {
+    static constexpr int32_t kVelocidad = 9600;
+
+    int32_t tamanyo;
+    int32_t cero;
+    void* enlace;      // the engine's serial link, context of the two callbacks
+    int32_t puerto;    // n for COMn+1; the negative codes of the special links
+    int32_t velocidad; // kVelocidad
+    int32_t fin_frase; // the sentence end character of the capabilities (signed byte)
+    TEscribeGPSPlugIn escribe;
+    TLeeGPSPlugIn lee;
+};
+
+// What a source can do, filled by "OrvanPlugIn_GPS_GetProtocolData".
+struct TCapacidadesGPSPlugIn {
+    int32_t tamanyo;
+    // Bytes 4 to 15 of the record: [0] continuous stream, [1] identify on connection, [2 ...] further
+    // capability flags the capability queries read.
+    uint8_t banderas[12];
+    const char* velocidades; // baud rates, decimal numbers separated by ","; may be null
+    int32_t velocidad_defecto;
+    const char* texto_velocidades; // passed on with the baud-rate list
+    int8_t fin_frase;              // end character of the read callback; 0 plain reads
+};
+
+struct TPeticionDatosGPSPlugIn;
+// (request, header, item) -> 1 the item was taken, 0 otherwise.
+using TRecibeGPSPlugIn = int32_t (*)(TPeticionDatosGPSPlugIn* peticion, const void* cabecera, const void* item);
+
+// The request of every data call.
+struct TPeticionDatosGPSPlugIn {
+    static constexpr int32_t kTracks = 1;
+    static constexpr int32_t kBalizas = 2;
+    static constexpr int32_t kRutas = 3;
+
+    int32_t tamanyo;
+    void* contexto;          // the host's, for the item callback
+    TRecibeGPSPlugIn recibe; // null when no items are expected
+    int32_t cero;
+    int32_t tipo; // kTracks, kBalizas or kRutas
+    int32_t menos_uno;
+    int32_t cero2;
+};
+
+// The header that comes with items: a route point's route name, a listed track's identifier and duration.
+// The host sends one zero-filled with every waypoint it saves.
+struct TCabeceraGPSPlugIn {
+    int32_t tamanyo;
+    int32_t reservado[4];
+    const char* nombre_ruta; // routes: the route's name, null when none
+    int32_t reservado2[7];
+    int32_t identificador; // track list: the track's identifier
+    int32_t duracion;      // track list: the track's duration, s
+    int32_t reservado3[2];
+};
+
+// One track item (a point, or a chunk of flight-log text), and one entry of the track list.
+struct TPuntoTrackGPSPlugIn {
+    int32_t tamanyo;
+    const char* texto; // when not null the item carries only this text chunk
+    double lon;        // degrees, WGS 84
+    double lat;
+    double altitud;  // metres, used when greater than -999
+    double altitud2; // used otherwise
+    double tiempo;   // seconds since 1970; the track list's start time
+    int32_t reservado[4];
+    const char* fecha_hora; // track list: an optional date-time text
+};

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
@@ -12,11 +13,15 @@
 #include "gps/protocols/aprs_protocol.h"
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/friends_server_protocol.h"
+#include "gps/protocols/plugin_protocol.h"
+#include "gps/protocols/tracking_protocol.h"
 #include "gps/protocols/magellan_protocol.h"
 #include "gps/protocols/mlr_protocol.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
 #include "gps/protocols/sirf_protocol.h"
+#include "maps/map_plugins.h"
 #include "model/dataset/gps_events.h"
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
@@ -95,9 +100,23 @@ void CreaListaProtocolos(TListaProtocolos& lista) {
     lista.Inserta(new TProtocolo_APRS());
     lista.Inserta(new TProtocolo_MLR_Nmea());
     lista.Inserta(new TProtocolo_Kenwood_Nmea());
+    std::vector<DString> fuentes;
+    TListaMapasPlugIn::Inst().ListaProtocolos(fuentes);
+    for (const DString& fuente : fuentes)
+        lista.Inserta(new TProtocolo_Externo(fuente.c_str()));
+    lista.Inserta(new TProtocolo_QWL());
+    lista.broadcast = new TProtocolo_QWL_Broadcast();
+    lista.Inserta(lista.broadcast);
+    lista.servidorAmigos = new TProtocolo_zPosServer();
+    lista.Inserta(lista.servidorAmigos);
+    RegistraEmisorPosicionPropia(lista.servidorAmigos);
 }
 
 void BorraListaProtocolos(TListaProtocolos& lista) {
+    if (lista.servidorAmigos != nullptr && EmisorPosicionPropia() == lista.servidorAmigos)
+        RegistraEmisorPosicionPropia(nullptr);
+    lista.broadcast = nullptr;
+    lista.servidorAmigos = nullptr;
     lista.Vacia(true);
 }
 

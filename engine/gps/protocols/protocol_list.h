@@ -9,6 +9,8 @@
 #include "gps/protocols/terminal_protocol.h"
 
 class TConfigPuerto;
+class TProtocolo_QWL_Broadcast;
+class TProtocolo_zPosServer;
 
 // Message posted to a monitor's sink with a status text of a protocol: first parameter a new copy of
 // the text (the receiver frees it with delete[]), second 0.
@@ -50,13 +52,20 @@ public:
 class TListaProtocolos : public VectorP<TProtocolo> {
 public:
     TListaProtocolos() : VectorP<TProtocolo>(5, 5, true) {}
+
+    // Also items of the list (which owns them): the tracking service's broadcast variant and the friends'
+    // server; null until the list is filled.
+    TProtocolo_QWL_Broadcast* broadcast = nullptr;
+    TProtocolo_zPosServer* servidorAmigos = nullptr;
 };
 
 // The engine's list.
 TListaProtocolos& ListaProtocolos();
-// Fills the list in the order of the protocol indices; nothing when it already holds an item.
+// Fills the list in the order of the protocol indices: the fixed protocols, one source per GPS source the
+// loaded plug-ins declare, the tracking service, its broadcast variant and the friends' server (which
+// becomes the fleet's own-position sender). Nothing when the list already holds an item.
 void CreaListaProtocolos(TListaProtocolos& lista);
-// Deletes every protocol (engine shutdown).
+// Deletes every protocol (engine shutdown); the friends' server stops being the own-position sender.
 void BorraListaProtocolos(TListaProtocolos& lista);
 
 // Index of the first protocol of that name, case ignored; -1 none.

@@ -126,4 +126,6 @@ public:
     std::unique_ptr<TRscombase> auxSalida;
     int32_t* estadoConexion = nullptr; // the connecting real-time reader's word, null otherwise
     bool sinAcuse = false;
+    // The connection record of a source behind a plug-in, from its connection to its disconnection.
+    std::shared_ptr<void> conexionExterna;
 };

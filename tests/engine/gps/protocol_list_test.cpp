@@ -12,6 +12,8 @@
 #include "gps/protocols/auto_detect_protocol.h"
 #include "gps/gps_state.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/friends_server_protocol.h"
+#include "gps/protocols/tracking_protocol.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "gps/protocols/serial_port_list.h"
@@ -59,15 +61,28 @@ protected:
 
 TEST_F(ProtocolList, FixedOrderNamesAndShortNames) {
     const std::vector<std::pair<const char*, const char*>> esperados = {
-        {"Auto-Detect", "Auto"}, {"Garmin", "GAR"}, {"MLR", "MLR"},           {"Magellan", "MAG"},     {"NMEA", "NMEA"},
-        {"Sirf", "Sirf"},        {"APRS", "XXX"},   {"MLR nmea mode", "MLR"}, {"Kenwood nmea", "NMEA"}};
+        {"Auto-Detect", "Auto"},
+        {"Garmin", "GAR"},
+        {"MLR", "MLR"},
+        {"Magellan", "MAG"},
+        {"NMEA", "NMEA"},
+        {"Sirf", "Sirf"},
+        {"APRS", "XXX"},
+        {"MLR nmea mode", "MLR"},
+        {"Kenwood nmea", "NMEA"},
+        // No plug-in declares a GPS source here: the network sources follow the fixed ones.
+        {"Orvan-Friends-Q", "Friends-Q"},
+        {"Orvan-Broadcast", "Brod"},
+        {"Orvan-Friends-zPosServer", "Friends-z"}};
     ASSERT_EQ(lista.Count(), int(esperados.size()));
     for (size_t i = 0; i < esperados.size(); ++i) {
         EXPECT_STREQ(lista[int(i)]->GetNombre().c_str(), esperados[i].first) << i;
         EXPECT_STREQ(lista[int(i)]->GetNombreCorto().c_str(), esperados[i].second) << i;
     }
+    EXPECT_EQ(static_cast<TProtocolo*>(lista.broadcast), lista[kProtocolosFijos + 1]);
+    EXPECT_EQ(static_cast<TProtocolo*>(lista.servidorAmigos), lista[kProtocolosFijos + 2]);
     CreaListaProtocolos(lista); // a second fill adds nothing
-    EXPECT_EQ(lista.Count(), kProtocolosFijos);
+    EXPECT_EQ(lista.Count(), kProtocolosFijos + 3);
     EXPECT_EQ(BuscaProtocoloPorNombre(lista, "kenWOOD NMEA"), kProtocoloKenwood);
     EXPECT_EQ(BuscaProtocoloPorNombre(lista, "none"), -1);
 }
