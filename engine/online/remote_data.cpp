@@ -372,7 +372,7 @@ bool TDownloadRemoteData::DownloadDefaultData() {
         const TJsonItem* p = lista->GetArrayItem(i);
         if (!p->GetBool("DownloadAtStart")) continue;
         const DString id(Texto(p, "Id"));
-        TVectorElementosGPS items;
+        TVectorElementosGPS items(10, 10, true);
         bool flag = false;
         DString error;
         bool ok = GetDataFromProvider(id.c_str(), "", items, flag, error, nullptr, nullptr);
@@ -416,9 +416,14 @@ bool TDownloadRemoteData::DownloadDataFromProvider(const char* provider, const c
         error << " url=" << registro.url;
         return false;
     }
+    return LeeRespuestaDatos(registro.respuesta, out, error);
+}
+
+bool TDownloadRemoteData::LeeRespuestaDatos(const DString& answer, TVectorElementosGPS& out, DString& error) {
+    VaciaLista(out);
     results_.reset();
     auto arbol = std::make_unique<TJsonItem>();
-    if (!arbol->Parse(registro.respuesta)) {
+    if (!arbol->Parse(answer)) {
         error = "Data list not understood";
         return false;
     }

@@ -134,6 +134,12 @@ public:
     // Tests: the start-up data may run again.
     static void ReiniciaDatosInicio();
 
+    // Takes in a provider-list answer (ok: the transfer worked); the extra provider is appended in every case.
+    bool DownloadDataProvidersReceived(bool ok, const DString& answer, DString& error);
+    // Takes in a data answer as the results tree and fills out (emptied first) with its notifications and
+    // items; false when it does not parse.
+    bool LeeRespuestaDatos(const DString& answer, TVectorElementosGPS& out, DString& error);
+
     // The text of the language reference ("{H218}") in the loaded language.
     static DString TextoIdioma(const char* referencia);
     // The current results tree (null when none).
@@ -147,7 +153,6 @@ private:
     void SetUrlParams(DString& url, DString& params);
     bool GetResponse(TDownloadData& record, DString& error, bool addParameters, TMonitorProc* monitor);
     bool DownloadDataProviders(DString& error, bool threaded, TMonitorProc* monitor);
-    bool DownloadDataProvidersReceived(bool ok, const DString& answer, DString& error);
     static void CallbackDownloadDataProvider(void* user, TDownloadData& data, const char* error, bool ok);
     void AddExtraProviders();
     bool GetProviderType(const char* provider, bool& extra, DString& error);

@@ -24,6 +24,7 @@
 #include "graphics/image_url.h"
 #include "model/dataset/file_kinds.h"
 #include "model/dataset/shell_services.h"
+#include "model/elements/element_types.h"
 #include "model/elements/element_lifetime.h"
 #include "online/cloud_storage.h"
 #include "online/credentials.h"
@@ -41,6 +42,8 @@ constexpr size_t kMaxParte = 255;
 constexpr size_t kMaxRuta = 4000;
 // The largest size a JSON number holds exactly.
 constexpr double kMaxTamanyo = 9007199254740992.0; // 2^53
+// FileKindByExtension's hint that prefers neither tracks nor waypoints.
+constexpr int kSinPreferencia = -1;
 
 struct TTipoCarpeta {
     const char* tipo;
@@ -58,7 +61,13 @@ constexpr const char* kPrefijoDatos = "/documents/Data/";
 
 // Kinds of file that are opened after a download (FileKindByExtension).
 bool SeAbre(int tipo) {
-    return tipo == 0 || tipo == 3 || tipo == 6 || tipo == 8 || tipo == 19 || tipo == 49;
+    return tipo == OBJ_TRACK || tipo == OBJ_LISTA_BALIZAS || tipo == OBJ_RELIEVE || tipo == OBJ_MAPA ||
+           tipo == OBJ_ESPACIO_TRABAJO || tipo == OBJ_FICHERO_GPX;
+}
+
+// The kind of a file by its extension alone, no kind preferred (a ".txt" is a text, not a track log).
+int TipoFichero(const TStringNomFitx& f) {
+    return FileKindByExtension(f, -1, kSinPreferencia, true);
 }
 
 const char* Texto(const TJsonItem* o, const char* nombre) {
@@ -341,9 +350,9 @@ bool TDownloadRemoteData::DownloadFilesFromProvider(const char* id, VectorS<TStr
             }
             for (int k = 0; !sin_abrir && k < extraidos.Count(); ++k) {
                 const TStringNomFitx* f = extraidos[k];
-                if (f && SeAbre(FileKindByExtension(*f, -1, 0, true))) files.Inserta(f);
+                if (f && SeAbre(TipoFichero(*f))) files.Inserta(f);
             }
-        } else if (!sin_abrir && SeAbre(FileKindByExtension(destino, -1, 0, true))) {
+        } else if (!sin_abrir && SeAbre(TipoFichero(destino))) {
             files.Inserta(&destino);
         }
     }
@@ -425,15 +434,15 @@ bool TDownloadRemoteData::DownloadFilesFromExtraProvider(const char* provider, c
         error << (path ? path : "");
         return false;
     }
-    const int tipo = FileKindByExtension(TStringNomFitx(nombre), -1, 0, true);
+    const int tipo = TipoFichero(TStringNomFitx(nombre));
     const char* macro = kMacroDescargas;
-    if (tipo == 0 || tipo == 49)
+    if (tipo == OBJ_TRACK || tipo == OBJ_FICHERO_GPX)
         macro = "$(OrvandalTracks)";
-    else if (tipo == 1)
+    else if (tipo == OBJ_RUTA)
         macro = "$(OrvandalRoutes)";
-    else if (tipo == 3)
+    else if (tipo == OBJ_LISTA_BALIZAS)
         macro = "$(OrvandalWpts)";
-    else if (tipo == 6 || tipo == 8 || tipo == 19)
+    else if (tipo == OBJ_RELIEVE || tipo == OBJ_MAPA || tipo == OBJ_ESPACIO_TRABAJO)
         macro = "$(OrvandalMaps)";
     TStringNomFitx carpeta;
     if (!Resuelve(macro, carpeta) || !orvan_platform::MakeFolders(carpeta.c_str())) {
@@ -444,7 +453,7 @@ bool TDownloadRemoteData::DownloadFilesFromExtraProvider(const char* provider, c
     TStringNomFitx destino;
     destino.Set_Path_y_Fitx(carpeta.c_str(), nombre);
     if (!visor_->cliente_nube->DownloadFile(path, destino, error)) return false;
-    if (SeAbre(tipo) || tipo == 36) {
+    if (SeAbre(tipo) || tipo == OBJ_FOTO) {
         ServiciosVisorRemoto().AbreArchivo(*visor_, destino.c_str());
         return true;
     }

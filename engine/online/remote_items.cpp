@@ -40,14 +40,15 @@ constexpr int kIconoMapa = 13;
 constexpr int kIconoWorkspace = 59;
 constexpr int kIconoOtro = 55;
 
-// Kinds of file (FileKindByExtension).
-constexpr int kTipoTrack = 0;
-constexpr int kTipoRuta = 1;
-constexpr int kTipoWaypoints = 3;
-constexpr int kTipoRelieve = 6;
-constexpr int kTipoMapa = 8;
-constexpr int kTipoWorkspace = 19;
-constexpr int kTipoGpx = 49;
+// Kinds of file (FileKindByExtension), with no kind preferred.
+constexpr int kSinPreferencia = -1;
+constexpr int kTipoTrack = OBJ_TRACK;
+constexpr int kTipoRuta = OBJ_RUTA;
+constexpr int kTipoWaypoints = OBJ_LISTA_BALIZAS;
+constexpr int kTipoRelieve = OBJ_RELIEVE;
+constexpr int kTipoMapa = OBJ_MAPA;
+constexpr int kTipoWorkspace = OBJ_ESPACIO_TRABAJO;
+constexpr int kTipoGpx = OBJ_FICHERO_GPX;
 
 constexpr const char* kTagImagen = "image";
 constexpr const char* kTagGrafico = "graph";
@@ -249,7 +250,7 @@ int TRemoteElement::IconoTipo() {
     int tipo = -1;
     for (const char* n : {Nombre().c_str(), texto1.c_str(), fileName.c_str()}) {
         if (!n || !*n) continue;
-        tipo = FileKindByExtension(TStringNomFitx(n), -1, 0, true);
+        tipo = FileKindByExtension(TStringNomFitx(n), -1, kSinPreferencia, true);
         if (tipo != -1) break;
     }
     switch (tipo) {
