@@ -249,8 +249,7 @@ bool TDownloadRemoteData::DownloadFile(const char* url, DString& file, const cha
     }
     TDownloadData registro;
     registro.url = url;
-    registro.file = destino.c_str();
-    registro.file << ".tmp";
+    registro.file = (DString(destino.c_str()) << ".tmp").c_str();
     registro.displayName = destino.c_str();
     const DString parcial = DString(registro.file.c_str()) << ".part";
     orvan_platform::RemoveFile(registro.file.c_str());

@@ -38,7 +38,7 @@ constexpr int kIconoWaypoints = 57;
 constexpr int kIconoRelieve = 61;
 constexpr int kIconoMapa = 13;
 constexpr int kIconoWorkspace = 59;
-constexpr int kIconoOtro = 55;
+constexpr int kIconoFicheroOtro = 55;
 
 // Kinds of file (FileKindByExtension), with no kind preferred.
 constexpr int kSinPreferencia = -1;
@@ -268,7 +268,7 @@ int TRemoteElement::IconoTipo() {
     case kTipoWorkspace:
         return kIconoWorkspace;
     default:
-        return kIconoOtro;
+        return kIconoFicheroOtro;
     }
 }
 

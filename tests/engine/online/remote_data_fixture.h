@@ -16,6 +16,7 @@
 #include "base/known_folders.h"
 #include "base/program_log.h"
 #include "model/elements/element.h"
+#include "model/elements/element_lifetime.h"
 #include "model/elements/element_types.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
@@ -26,6 +27,13 @@
 #include "viewer/device_viewer.h"
 
 namespace remote_test {
+
+// An element opened from a downloaded file; like the system's file elements it drops its links when it goes.
+class TElementoAbierto : public TElementoGPS {
+public:
+    TElementoAbierto() : TElementoGPS(OBJ_SINGLETON, nullptr) {}
+    ~TElementoAbierto() override { TTablaLinksElemGPS::Deleted(this); }
+};
 
 // Records what the client asks of the viewer.
 class TServiciosGrabados : public TServiciosVisorRemoto {
@@ -46,7 +54,7 @@ public:
     void CentraSinMapa(TVisor_Orvandal_Comun&) override {}
     TElementoGPS* AbreYVincula(TVisor_Orvandal_Comun&, const char* fichero, TElementoGPS*, const char*) override {
         vinculados.emplace_back(fichero);
-        abiertos_elementos.push_back(std::make_unique<TElementoGPS>(OBJ_SINGLETON, nullptr));
+        abiertos_elementos.push_back(std::make_unique<TElementoAbierto>());
         return abiertos_elementos.back().get();
     }
     void AbreArchivos(TVisor_Orvandal_Comun&, const VectorS<DString>& ficheros) override {
@@ -82,9 +90,8 @@ class RemoteDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(servidor.Ok());
-        servidor.SetHandler("/downloaddata", [this](const test_support::LoopbackHttpServer::Request& r) {
-            return Responde(r);
-        });
+        servidor.SetHandler("/downloaddata",
+                            [this](const test_support::LoopbackHttpServer::Request& r) { return Responde(r); });
         SetBaseUrlOrvanWeb(servidor.Base().c_str());
         TConfig& c = Config();
         data_viejo = c.Data.texto.d_str().c_str();
@@ -169,7 +176,9 @@ protected:
         servidor.SetDocument("/files/" + nombre,
                              test_support::Slurp(std::string(ORVAN_TEST_DATA) + "/online/remote/" + nombre));
     }
-    void Sirve(const std::string& nombre, const std::string& cuerpo) { servidor.SetDocument("/files/" + nombre, cuerpo); }
+    void Sirve(const std::string& nombre, const std::string& cuerpo) {
+        servidor.SetDocument("/files/" + nombre, cuerpo);
+    }
 
     test_support::TempFolder tmp;
     test_support::LoopbackHttpServer servidor{{}};

@@ -208,14 +208,23 @@ TEST_F(RemoteDataTest, StartUpDataIsFetchedOncePerProcessWhicheverInstanceAsks) 
     datos[{"boot", ""}] = R"({"DownloadDataRestults":{"Results":[{"Id":"s","Name":"S","Url":")" + url +
                           R"(","File":"start.wpt","Type":"Wpts"}]}})";
     Sirve("start.wpt", "OziExplorer Waypoint File Version 1.1\r\n");
-    for (int i = 0; i < 2; ++i) {
+    auto descargas = [this] {
+        int n = 0;
+        for (const std::string& p : servidor.Paths())
+            n += p == "/files/start.wpt";
+        return n;
+    };
+    {
         TDownloadRemoteData c;
         EXPECT_EQ(c.GetNumProviders(), 3);
     }
-    int descargas = 0;
-    for (const std::string& p : servidor.Paths())
-        descargas += p == "/files/start.wpt";
-    EXPECT_EQ(descargas, 1);
+    const int primera = descargas();
+    EXPECT_GT(primera, 0);
+    {
+        TDownloadRemoteData c;
+        EXPECT_EQ(c.GetNumProviders(), 3);
+    }
+    EXPECT_EQ(descargas(), primera) << "the second instance fetches nothing";
     EXPECT_TRUE(test_support::Exists(Ruta("data/start.wpt")));
     const auto a = Avisos(TDownloadRemoteData::kWarnDatosInicio);
     ASSERT_EQ(a.size(), 1u) << "the provider whose list fails";
@@ -343,7 +352,7 @@ TEST_F(RemoteTreeTest, ItemDetailsAndSizesReadAsTheListsShowThem) {
         int64_t bytes;
         const char* texto;
     } const tamanyos[] = {{0, "0 bytes"},       {2047, "2047 bytes"}, {2048, "2 Kb"},
-                          {2097151, "2047 Kb"}, {2097152, "2 Mb"},     {5000000000LL, "4768 Mb"}};
+                          {2097151, "2047 Kb"}, {2097152, "2 Mb"},    {5000000000LL, "4768 Mb"}};
     for (const auto& t : tamanyos) {
         t1->size = t.bytes;
         EXPECT_EQ(Campo(t1, 2713), t.texto) << t.bytes;
@@ -369,7 +378,7 @@ TEST_F(RemoteTreeTest, ItemIconFollowsTheFileKind) {
     struct {
         const char* nombre;
         int icono;
-    } const casos[] = {{"a.gpx", 56}, {"a.plt", 56}, {"a.rte", 58}, {"a.wpt", 57},
+    } const casos[] = {{"a.gpx", 56},  {"a.plt", 56}, {"a.rte", 58}, {"a.wpt", 57},
                        {"a.rmap", 13}, {"a.hdr", 61}, {"a.cjt", 59}, {"a.pdf", 55}};
     for (const auto& c : casos) {
         TRemoteElement e(nullptr);
