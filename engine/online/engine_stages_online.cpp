@@ -3,10 +3,15 @@
 // shutdown.
 #include "online/engine_stages_online.h"
 
+#include <memory>
+
 #include "facade/upper_layers.h"
 #include "gps/protocols/protocol_list.h"
+#include "model/dataset/data_set.h"
 #include "online/file_download.h"
+#include "online/remote_elements.h"
 #include "online/track_upload.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -19,8 +24,18 @@ void LlenaProtocolos() {
     CreaListaProtocolos(ListaProtocolos());
 }
 
-void InternetAlInicio(TDatos_Orvandal* /*datos*/) {
+void InternetAlInicio(TDatos_Orvandal* datos) {
     Actualiza_Proveedores_Track();
+    // The remote-data root asks for its provider list on the download thread: start-up does not wait, and
+    // a failure only leaves a log line (the root asks again when it is expanded).
+    if (!datos) return;
+    auto* raiz = dynamic_cast<TRemoteData*>(datos->RemoteData());
+    if (!raiz) {
+        auto nueva = std::make_unique<TRemoteData>(TVisor_Orvandal_Comun::Viewer_Actual());
+        raiz = nueva.get();
+        datos->SetRemoteData(std::move(nueva));
+    }
+    raiz->DownloadData(true, nullptr);
 }
 
 void BorraDescargas() {

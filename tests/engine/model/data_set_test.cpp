@@ -614,7 +614,7 @@ TEST(DataSetLife, OnlineObjectsAreOwnedAndBannersCancelledFirst) {
         TElementoRaiz raiz;
         TDatosSinVista datos(&raiz);
         datos.SetFriends(std::make_unique<TFriends>(&raiz));
-        datos.SetRemoteData(std::make_unique<TRemoteData>(&raiz));
+        datos.SetRemoteData(std::make_unique<TRemoteData>(nullptr));
         datos.SetBanners(std::make_unique<TBannersPrueba>(&registro));
         TVectorElementosGPS hijos;
         datos.LoadedElements()->ObtenHijos_Adv(hijos, nullptr);
