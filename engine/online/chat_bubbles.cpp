@@ -14,6 +14,7 @@
 #include "base/known_folders.h"
 #include "graphics/color.h"
 #include "graphics/idc.h"
+#include "graphics/image_mask.h"
 #include "graphics/symbol_cache.h"
 #include "graphics/text_cursor.h"
 #include "online/friend.h"
@@ -74,8 +75,13 @@ void TFriendChat::PreparaRecursos() {
         TStringNomFitx f(kBurbuja);
         TCarpetasConocidas::Set_Path_ExeD(f, CacheBMP::kCarpetaInternos);
         TDibIG* burbuja = CacheBMP::Carga_DIB_nomfitx(f, false, false);
+        // The mirror is read from the file: the cache's picture is changed in place by its first drawing
+        // (premultiplied, its plane) and a copy of it then draws wrongly.
+        TDibIGyMask espejo;
+        DString error;
         if (burbuja && burbuja->Width() > kMargenCola + kMargenLado &&
-            burbuja->AHeight() > kMargenArriba + kMargenAbajo && bubbleMirror.Asigna(*burbuja)) {
+            burbuja->AHeight() > kMargenArriba + kMargenAbajo && espejo.Lee(f, error)) {
+            bubbleMirror.Swap(espejo);
             bubbleMirror.FlipX();
             bubbleFriend.image = burbuja;
             bubbleFriend.SetBordes(TRectIG(kMargenCola, kMargenArriba, kMargenLado, kMargenAbajo));
@@ -91,6 +97,9 @@ void TFriendChat::PreparaRecursos() {
         TCarpetasConocidas::Set_Path_ExeD(f, CacheBMP::kCarpetaInternos);
         TDibIG* tira = CacheBMP::Carga_DIB_nomfitx(f, false, false);
         statusIcons = tira && tira->AHeight() > 0 ? tira : nullptr;
+        // The symbol pictures are stored without alpha: their bottom-right colour is the clear one, which
+        // the cache finds by itself only for pictures as narrow as an icon.
+        if (statusIcons && !statusIcons->Tiene_Alphas()) statusIcons->Crea_Alphas_RightBottom(statusIcons->Width());
         // The placeholder of attachment pictures is asked for by name (AttachmentPicture).
         TStringNomFitx reloj(kCargandoImagen);
         TCarpetasConocidas::Set_Path_ExeD(reloj, CacheBMP::kCarpetaInternos);
@@ -161,7 +170,10 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
     const int contenido = th + extra;
     const int alto =
         std::max({contenido + 4 * e, rect.Height(), int(2.0f * float(lh) + float(kFilaMinimaPixeles) * s)});
-    if (measureOnly) return alto;
+    if (measureOnly) {
+        dc.RestoreFont();
+        return alto;
+    }
 
     const int crece = caja.top + contenido - caja.bottom;
     caja.bottom = caja.top + contenido;
@@ -280,6 +292,8 @@ int TFrMessage::PintaGloboChat(IDC& dc, const TRectIG& rect, bool /*flag*/, bool
         dc.SetTextColor(TColorIG(0u));
     }
 
+    // The chat's fonts stay selected in no context: the chat may go before it.
+    dc.RestoreFont();
     yBottom = yTop + alto;
     if (!seenOnScreen) {
         const TRectIG cliente = dc.GetClientRect();

@@ -225,6 +225,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
     if (!IsGasto()) return false;
     const char* u = Moneda();
     TRectIG fila = rect;
+    TFontIG pequena; // selected for a while: it lives as long as the painting
     dc.SetBkMode(1);
     dc.SetTextColor(TColorIG(0u));
 
@@ -251,7 +252,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
         SenderName(linea1);
     linea1 << kTot << Importe(SignedAmount()).c_str() << u;
     if (font) {
-        TFontIG pequena(*font);
+        pequena = *font;
         pequena.lf.lfHeight = int32_t(float(pequena.lf.lfHeight) * kFactorLinea1);
         pequena.lf.lfWeight = 0;
         dc.SetFont(pequena);
@@ -305,6 +306,7 @@ bool TFrMessage::Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* f
     r = rect;
     dc.DrawTextA(parte.c_str(), -1, r, kDtUnaLinea | kDtAbajo | kDtDerecha, 0);
     dc.SetTextColor(TColorIG(0u));
+    dc.RestoreFont();
     if (dc.GetClientRect().Contains(rect)) seenOnScreen = true;
     return true;
 }

@@ -138,7 +138,8 @@ void TFriend::FinDescargaFoto(void* usuario, TDownloadData& datos, const char* e
         TThreadBlockElem bloque(amigo, true, "TFriend::FinDescargaFoto");
         auto foto = std::make_unique<TDibIGformat>();
         DString errorLectura;
-        if (!foto->Lee(datos.file, errorLectura) || foto->Width() <= 0 || foto->AHeight() <= 0) {
+        // Read whole: a large picture would otherwise be kept as tiles to read later, without pixels.
+        if (!foto->Lee(datos.file, errorLectura, nullptr, "/notiles") || foto->Width() <= 0 || foto->AHeight() <= 0) {
             if (errorLectura.IsEmpty()) errorLectura = "Error reading picture";
             Warning_Orvandal(kAvisoLeeFoto, errorLectura.c_str(), 1);
             return;

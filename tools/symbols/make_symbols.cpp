@@ -9,8 +9,8 @@
 // SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
 // pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"), the friends
 // list's status strip internal/FriendsStatus.png, the chat's bubble, status strip and loading picture
-// (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's sounds sounds/*.wav. Every picture is
-// drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
+// (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's sounds
+// sounds/*.wav. Every picture is drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -270,11 +270,14 @@ bool GuardaTira(const std::string& path) {
     return true;
 }
 
-// The friends list's status strip: ten 32 x 32 cells side by side, each a mark placed so that the marks
+// The friends list's status strip: ten 64 x 64 cells side by side, each a mark placed so that the marks
 // can be laid over one another on a friend's picture (0: a head and shoulders, 1: mode M arrow top left,
 // 2: mode H eye top right, 3: connected dot bottom right, 4: mode M off bar, 5: loading ring, 6: error
 // cross, 7: two heads (a group), 8: alias tick bottom left, 9: favourite star top centre).
 constexpr int kCeldaEstado = 32;
+// The cells are drawn at twice that size: a list icon is a cell at scale 1, and its unread badge takes the
+// right half of it (32 to 64 across).
+constexpr int kLadoTiraEstado = 64;
 bool EnCeldaEstado(int celda, double x, double y, TColorIG& c) {
     switch (celda) {
     case 0:
@@ -345,7 +348,9 @@ bool EnBurbuja(double x, double y, TColorIG& c) {
 // ticks).
 constexpr int kCeldaChat = 24;
 bool EnEstadoChat(int celda, double x, double y, TColorIG& c) {
-    auto tick = [&](double dx) { return Segmento(x, y, 3 + dx, 13, 8 + dx, 18, 2.6) || Segmento(x, y, 8 + dx, 18, 17 + dx, 6, 2.6); };
+    auto tick = [&](double dx) {
+        return Segmento(x, y, 3 + dx, 13, 8 + dx, 18, 2.6) || Segmento(x, y, 8 + dx, 18, 17 + dx, 6, 2.6);
+    };
     switch (celda) {
     case 0:
         c = TColorIG(140, 140, 140);
@@ -372,8 +377,8 @@ bool EnEstadoChat(int celda, double x, double y, TColorIG& c) {
 const Dibujo kReloj{"loadingImg.png", 24, 24, [](double x, double y, TColorIG& c) {
                         c = TColorIG(90, 90, 110);
                         if ((y >= 2 && y < 4.5) || (y >= 19.5 && y < 22)) return x >= 5 && x < 19;
-                        const bool vaso = Triangulo(x, y, 7, 4.5, 17, 4.5, 12, 12) ||
-                                          Triangulo(x, y, 12, 12, 17, 19.5, 7, 19.5);
+                        const bool vaso =
+                            Triangulo(x, y, 7, 4.5, 17, 4.5, 12, 12) || Triangulo(x, y, 12, 12, 17, 19.5, 7, 19.5);
                         if (!vaso) return false;
                         const bool dentro = Triangulo(x, y, 8.8, 5.5, 15.2, 5.5, 12, 10.5) ||
                                             Triangulo(x, y, 12, 13.5, 15.2, 18.5, 8.8, 18.5);
@@ -393,9 +398,10 @@ bool GuardaArteChat(const std::string& carpeta) {
 }
 
 bool GuardaTiraEstado(const std::string& path) {
-    const Dibujo d{"FriendsStatus.png", kCeldaEstado * 10, kCeldaEstado, [](double x, double y, TColorIG& c) {
-                       const int celda = int(x) / kCeldaEstado;
-                       return EnCeldaEstado(celda, x - celda * kCeldaEstado, y, c);
+    const Dibujo d{"FriendsStatus.png", kLadoTiraEstado * 10, kLadoTiraEstado, [](double x, double y, TColorIG& c) {
+                       const int celda = int(x) / kLadoTiraEstado;
+                       const double f = double(kCeldaEstado) / kLadoTiraEstado;
+                       return EnCeldaEstado(celda, (x - celda * kLadoTiraEstado) * f, y * f, c);
                    }};
     return GuardaPng(d, path);
 }
