@@ -16,6 +16,7 @@
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/imagen.h"
+#include "online/file_download.h"
 #include "online/friend.h"
 #include "online/friends_client.h"
 #include "online/friends_list.h"
@@ -25,6 +26,12 @@
 #include "test_support/wait_until.h"
 
 namespace {
+
+// The process's download thread ends before the process does, as at engine shutdown.
+class DownloadThreadEnds : public ::testing::Environment {
+    void TearDown() override { TThreadFileDownload::DeleteGlobals(); }
+};
+const ::testing::Environment* const g_downloadThreadEnds = ::testing::AddGlobalTestEnvironment(new DownloadThreadEnds);
 
 double Now() {
     TTemps64_UTC t;
