@@ -12,12 +12,12 @@
 #include "base/xml.h"
 #include "graphics/color.h"
 #include "graphics/dib.h"
-#include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "online/file_download.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
 #include "online/friends_list.h"
@@ -97,6 +97,10 @@ TFriend::TFriend(TElementoGPS* padre, TTipoObjetoGPS tipo) : TElementoGPS(tipo, 
 }
 
 TFriend::~TFriend() {
+    // A queued picture download reports to the friend: it is dropped (and a running completion waited
+    // for) before the friend's block is taken, which that completion takes too.
+    if (pictureState == kFotoPedida)
+        if (TThreadFileDownload* hilo = TThreadFileDownload::GetInst()) hilo->Cancel(this);
     {
         TThreadBlockElem bloque(this, true, "TFriend::~TFriend");
         Suelta();
@@ -110,6 +114,8 @@ TFriend::~TFriend() {
 
 void TFriend::Suelta() {
     DropPicture();
+    listIcon.reset();
+    listIconKey = "";
     delete chat;
     chat = nullptr;
     delete sharedFiles;
@@ -340,17 +346,6 @@ int TFriend::TieneHijos() const {
     return nFiles != 0;
 }
 
-TDibIG* TFriend::GetIcon(int& indice, TStringNomFitx& fichero) {
-    indice = -1;
-    fichero = "";
-    if (picture) return picture;
-    // Until pictures are fetched, a picture reference that names a symbol shows that symbol.
-    if (!icon.IsEmpty() && !TStringNomFitx(icon.c_str()).Es_URL_http())
-        if (TDibIG* simbolo = CacheBMP::GetSymbol(icon.c_str(), false)) return simbolo;
-    TFriends* lista = GetFriends();
-    return lista ? lista->GetStatusIcon() : nullptr;
-}
-
 void TFriend::Obten_Campos_Props(TCampos& campos) {
     for (int c : {2700, 3207, 3209, 3203, 3204, 3206, 3210, 3217, 3218, 3208, 3214})
         campos.Anyade(C(c));
@@ -507,7 +502,9 @@ void TFriend::DropPicture() {
     if (pictureOwned) delete picture;
     picture = nullptr;
     pictureOwned = false;
-    pictureState = 0;
+    pictureState = kFotoNada;
+    pictureLoaded.reset();
+    ++pictureVersion;
 }
 
 void TFriend::RemoveSharedFile(const char* nombre) {

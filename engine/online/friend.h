@@ -2,15 +2,18 @@
 // entry, as data elements of the friends list (friends_list.h). The friends merge of the client
 // (friends_merges.cpp) creates and fills them; the viewer, the data tree and the friends pages read them.
 //
-// Files: friend.cpp (fields, names, menus, edits, chat on demand), friends_list.cpp (the list that owns
-// them), friend_chat.cpp (the chat a friend owns).
+// Files: friend.cpp (fields, names, menus, edits, chat on demand), friend_picture.cpp (the picture, its
+// download, the composed list icon and the balance header), friends_list.cpp (the list that owns them),
+// friend_chat.cpp (the chat a friend owns).
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
 #include "geodesy/point.h"
+#include "graphics/image_mask.h"
 #include "model/dataset/folder_managers.h"
 #include "model/elements/element.h"
 #include "model/interfaces/friends_access.h"
@@ -20,6 +23,8 @@ class TFriends;
 class TManagerFilesFriend;
 class TListaGastos;
 class TDibIG;
+class IDC;
+struct TDownloadData;
 
 // Object type codes of the friend model.
 constexpr TTipoObjetoGPS OBJ_FRIENDS = static_cast<TTipoObjetoGPS>(67);
@@ -47,6 +52,15 @@ public:
     static constexpr int kHorasPosicionVisible = 9600;
     // The size of the first message request of a chat.
     static constexpr int32_t kPrimerosMensajes = 100;
+    // Values of pictureState.
+    static constexpr int32_t kFotoNada = 0, kFotoPedida = 1, kFotoEnUso = 3, kFotoLeida = 5;
+    // Warnings of the picture: the download failed, the downloaded file is no picture.
+    static constexpr int kAvisoDescargaFoto = 53001;
+    static constexpr int kAvisoLeeFoto = 53004;
+    // A caller passing this icon number asks for the number only.
+    static constexpr int kSoloIndice = -12345;
+    // The icon number every friend answers.
+    static constexpr int kIconoAmigo = 35;
 
     explicit TFriend(TElementoGPS* padre, TTipoObjetoGPS tipo = OBJ_FRIEND);
     ~TFriend() override;
@@ -102,6 +116,13 @@ public:
     bool AppendTrackLog(const char* texto);
     // Drops the picture (the friends merge calls it when "icon" changed).
     void DropPicture();
+    // The picture for the map and the chat: with pequeno and icons below 32 pixels the track point,
+    // else the friend's picture (its loading progressed), else the list's status icon; null without list.
+    TDibIG* GetIcon(bool pequeno);
+    // Starts, or takes over, the friend's picture (UI thread).
+    void ProgresaFoto();
+    // Paints the balance header of the expense page into the context's client rectangle.
+    virtual void Pinta_Cabecera(IDC& dc);
     // One shared file less.
     void RemoveSharedFile(const char* nombre);
     // Fewer than 296 s since the latest of the three times.
@@ -150,12 +171,25 @@ public:
     bool pictureOwned = false;
     int32_t pictureState = 0;
     int32_t msgsRequested = 0;
+    std::unique_ptr<TDibIGyMask> listIcon;       // the composed list icon
+    DString listIconKey;                         // the state listIcon was composed from
+    std::unique_ptr<TDibIGformat> pictureLoaded; // read by the download thread, waiting to become picture
+    TStringNomFitx pictureFile;                  // temporary file of the picture download
+    // Grows whenever picture changes, so that a picture reloaded at the address of the one before still
+    // gives the list icon a new key.
+    uint32_t pictureVersion = 0;
 
 protected:
     // The value of a field of the entry's own (the own entry reads the list's instead).
     bool ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params);
     // Drops the owned objects; Vacia and the destructor.
     void Suelta();
+    // The composed list icon (friend_picture.cpp); GetIcon of the friend and of the own entry.
+    TDibIG* ComponeIconoLista(int& indice, TStringNomFitx& fichero);
+    // Sets picture (owned or the cache's).
+    void PonFoto(TDibIG* foto, bool propia);
+    // The completion of the picture download, on the download thread.
+    static void FinDescargaFoto(void* usuario, TDownloadData& datos, const char* error, bool ok);
 
     TFriendChat* chat = nullptr;                // owned
     TManagerFilesFriend* sharedFiles = nullptr; // owned; made when the children are listed
@@ -196,6 +230,8 @@ public:
     int Campo_Global_Editable(TEnumCampo campo) const override;
     bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) override;
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    TDibIG* GetIcon(int& indice, TStringNomFitx& fichero) override;
+    using TFriend::GetIcon;
 };
 
 // Field ids of the friend model.

@@ -84,11 +84,8 @@ TDibIG* TFrMessage::GetIcon(int& indice, TStringNomFitx& fichero) {
 
 TDibIG* TFrMessage::GetIconoAutor() {
     TFriend* autor = IsGasto() ? Payer() : (friends ? friends->FindFriend(from) : nullptr);
-    if (autor) {
-        int indice = -1;
-        TStringNomFitx f;
-        if (TDibIG* dib = autor->GetIcon(indice, f)) return dib;
-    }
+    if (autor)
+        if (TDibIG* dib = autor->GetIcon(false)) return dib;
     return friends ? friends->GetStatusIcon() : nullptr;
 }
 
@@ -212,7 +209,8 @@ void TFrMessage::PreparaTexto() {
 
 float TFrMessage::SignedAmount() const {
     if (!IsGasto()) return 0.0f;
-    const float val = float(std::atof(Param("val").c_str()));
+    bool valido = false;
+    const float val = ValorImporte(valido);
     const DString pag = Param("pag");
     const int32_t propio = friends ? friends->OwnId() : 0;
     const bool pagueYo = pag.IsEmpty() ? (mine || (propio > 0 && from == propio)) : std::atoi(pag.c_str()) == propio;

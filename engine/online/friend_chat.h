@@ -3,7 +3,8 @@
 // with its settlement lines TLiqGastos). The friends list owns every message; chats only link to them.
 // The message merge (friends_merges.cpp) creates and updates messages; the chat page paints and hit-tests.
 //
-// Files: friend_chat.cpp.
+// Files: friend_chat.cpp (messages, chats, versions), chat_bubbles.cpp (a message drawn as a bubble of the
+// chat view, the chat's artwork and fonts), expenses.cpp (the settlement and the expense rows).
 #pragma once
 
 #include <cstdint>
@@ -13,11 +14,14 @@
 #include "base/file_name.h"
 #include "base/time_values.h"
 #include "base/vectors.h"
+#include "graphics/dib.h"
+#include "graphics/gdi_objects.h"
 #include "graphics/screen_types.h"
 #include "model/elements/element.h"
 #include "model/interfaces/friends_access.h"
 #include "online/friend.h"
 
+class IDC;
 class TDibIGurl;
 class TFriend;
 class TFriendChat;
@@ -91,6 +95,18 @@ public:
     virtual TDibIG* GetIconoAutor();
     // The picture of a "jpg" attachment, its loading started on first call.
     TDibIGurl* AttachmentPicture();
+    // Lays out and draws the message as a row of the chat view whose left, right and top are rect's and
+    // whose height is at least rect's; with measureOnly nothing is drawn. The row height, or 0 (a row
+    // narrower than 10 pixels measured, or no chat). flag has no effect.
+    int PintaGloboChat(IDC& dc, const TRectIG& rect, bool flag, bool measureOnly);
+    // Paints an expense as a row of the expense list (false for other messages); font is the list's.
+    virtual bool Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* font);
+    // The amount of "val": 0 when it is no finite number within +-1e12 (valido false then, as for an
+    // empty or unreadable text).
+    float ValorImporte(bool& valido) const;
+    // The first version of the chain of versions this one replaces (itself when none); a chain that
+    // loops ends at the message before the one seen again.
+    const TFrMessage* PrimeraVersion() const;
 
     int32_t localId = 0;
     int32_t idmsg = 0;
@@ -144,6 +160,10 @@ class TLiqGastos : public TElementoGPS {
 public:
     explicit TLiqGastos(TElementoGPS* padre);
 
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // Paints the line into a row of the expense list (expenses.cpp).
+    bool Pinta_Item_Lista(IDC& dc, const TRectIG& rect, const TFontIG* font);
+
     int32_t key = -1;
     float paid = 0.0f;
     float dif = 0.0f;
@@ -161,6 +181,14 @@ public:
 
     int TieneHijos() const override { return gastos.Count() > 0; }
     bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // The settlement (expenses.cpp): the counted expenses, the total line and the balance lines; only
+    // the placeholder while the chat loads. The number of children.
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    // The line of a member, made when missing.
+    TLiqGastos* LineaDe(int32_t clave);
+
+    // A peer's amount beyond this is taken as no amount.
+    static constexpr double kImporteMaximo = 1e12;
 
     // The expense with that server id, -1 when none.
     int IndexOfExpense(int32_t id) const;
@@ -205,9 +233,27 @@ public:
     void EndLoading();
     bool IsLoadingMessages() const { return loadingItem != nullptr; }
     TFrMessageLoading* LoadingItem() const { return loadingItem; }
+    // Paints every message, each row at least minHeight high, from y down; y ends below the last row.
+    void Pinta(IDC& dc, const TRectIG& rect, int minHeight, int& y);
+    // Loads the bubble, the status strip and the fonts (once each).
+    void PreparaRecursos();
+    bool HayBurbuja() const { return bubbleFriend.image != nullptr && !bubbleFailed; }
+
+    // Names of the chat's pictures in the symbol cache's internal folder.
+    static constexpr const char* kBurbuja = "chat_bubble.png";
+    static constexpr const char* kEstados = "chat_messages_status.png";
 
     VectorP<TFrMessage> messages{7, 7, false};
     TListaGastos expenses;
+    TDibIGMarco bubbleOwn;    // the user's messages: the mirrored bubble, tail on the right
+    TDibIGMarco bubbleFriend; // the others' messages: tail on the left
+    bool bubbleTried = false;
+    bool bubbleFailed = false;
+    TDibIG bubbleMirror;
+    bool fontsReady = false;
+    TFontIG fontText, fontFile, fontSmall;
+    TDibIG* statusIcons = nullptr; // the cache's
+    bool statusIconsTried = false;
     int32_t newMessageIndex = -1;
 
 private:

@@ -564,8 +564,8 @@ void TFriends::LinkChatMessages(TFriend* amigo) {
         const bool mio = m->from == propio;
         const bool pertenece = (mio && m->to == amigo->mid) || (m->from == amigo->mid && m->to == propio) ||
                                (grupo && m->to == amigo->mid);
-        m->inGroup = grupo;
         if (!pertenece) continue;
+        m->inGroup = grupo;
         chat->AddMessage(m);
         if (mio) m->mine = true;
     }
@@ -748,6 +748,9 @@ TDibIG* TFriends::GetStatusStrip() {
     if (statusStrip || statusStripFailed) return statusStrip;
     statusStrip = CacheBMP::GetInternalDib(kStatusStrip);
     if (!statusStrip) statusStripFailed = true;
+    // Its cells are laid over pictures: the picture is stored without alpha, its bottom-right colour being
+    // the clear one (which the cache finds by itself only for pictures as narrow as an icon).
+    if (statusStrip && !statusStrip->Tiene_Alphas()) statusStrip->Crea_Alphas_RightBottom(statusStrip->Width());
     return statusStrip;
 }
 
@@ -757,7 +760,8 @@ TDibIG* TFriends::GetStatusIcon() {
     if (!tira) return nullptr;
     const int lado = std::abs(tira->Height());
     auto icono = std::make_unique<TDibIG>();
-    if (lado <= 0 || !tira->Copia_Trozo(*icono, TRectIG(0, 0, lado, lado))) return nullptr;
+    // A cut of a copy keeps the cell's transparency, which a copy of its colours would lose.
+    if (lado <= 0 || !icono->Asigna(*tira) || !icono->CropToRect(TRectIG(0, 0, lado, lado))) return nullptr;
     icono->nombre = "dibStatus0";
     statusIcon = std::move(icono);
     return statusIcon.get();

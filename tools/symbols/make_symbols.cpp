@@ -8,8 +8,9 @@
 // street arrow, hover, selection and rest marks of points and waypoints, the photo icon foto.bmp, the profile graphs' logo PimbraGraphs.bmp),
 // SYMBOLS_FOLDER/orvandal.zip (the waypoint symbol pack, one PNG per symbol) and SYMBOLS_FOLDER/orvandal.qbmp (the same
 // pack as one strip of 16-bit icons with a transparency plane, described by "1|orvandal|w|h|names"), the friends
-// list's status strip internal/FriendsStatus.png and the friends service's sounds sounds/*.wav. Every picture is
-// drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
+// list's status strip internal/FriendsStatus.png, the chat's bubble, status strip and loading picture
+// (internal/chat_bubble.png, chat_messages_status.png, loadingImg.png) and the friends service's sounds
+// sounds/*.wav. Every picture is drawn from simple shapes and every sound from plain tones, so the output is the same on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -269,11 +270,14 @@ bool GuardaTira(const std::string& path) {
     return true;
 }
 
-// The friends list's status strip: ten 32 x 32 cells side by side, each a mark placed so that the marks
+// The friends list's status strip: ten 64 x 64 cells side by side, each a mark placed so that the marks
 // can be laid over one another on a friend's picture (0: a head and shoulders, 1: mode M arrow top left,
 // 2: mode H eye top right, 3: connected dot bottom right, 4: mode M off bar, 5: loading ring, 6: error
 // cross, 7: two heads (a group), 8: alias tick bottom left, 9: favourite star top centre).
 constexpr int kCeldaEstado = 32;
+// The cells are drawn at twice that size: a list icon is a cell at scale 1, and its unread badge takes the
+// right half of it (32 to 64 across).
+constexpr int kLadoTiraEstado = 64;
 bool EnCeldaEstado(int celda, double x, double y, TColorIG& c) {
     switch (celda) {
     case 0:
@@ -309,10 +313,95 @@ bool EnCeldaEstado(int celda, double x, double y, TColorIG& c) {
     }
 }
 
+// Within w/2 of the segment a-b.
+bool Segmento(double x, double y, double ax, double ay, double bx, double by, double w) {
+    const double dx = bx - ax, dy = by - ay, l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((x - ax) * dx + (y - ay) * dy) / l2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double px = ax + t * dx - x, py = ay + t * dy - y;
+    return px * px + py * py <= w * w / 4;
+}
+
+// Inside the rectangle [x0, x1) x [y0, y1) with corners rounded by r.
+bool RectRedondo(double x, double y, double x0, double y0, double x1, double y1, double r) {
+    if (x < x0 || x >= x1 || y < y0 || y >= y1) return false;
+    const double cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+    return Dentro(x, y, cx, cy, r);
+}
+
+// The chat's speech bubble, 48 x 40: a rounded body from x = 12 with a tail at the bottom left. The chat
+// cuts it as a nine-part frame with the borders left 20, top 8, right 8, bottom 15, so the tail stays
+// inside the bottom-left part and the body's rounded corners inside the corner parts.
+constexpr int kBurbujaAncho = 48, kBurbujaAlto = 40;
+bool EnBurbuja(double x, double y, TColorIG& c) {
+    auto cuerpo = [](double px, double py, double m) {
+        return RectRedondo(px, py, 12 + m, m, kBurbujaAncho - m, kBurbujaAlto - m, 7 - m) ||
+               Triangulo(px, py, 13, 26 + m, 13, 37 - m, 1 + 2 * m, kBurbujaAlto - 1 - m);
+    };
+    if (!cuerpo(x, y, 0)) return false;
+    c = cuerpo(x, y, 1.5) ? TColorIG(236, 243, 250) : TColorIG(150, 170, 195);
+    return true;
+}
+
+// The delivery status of the user's messages: five 24 x 24 cells side by side (0 not sent: a clock,
+// 1 sent: a grey tick, 2 read: two blue ticks, 3 failed: a red exclamation mark, 4 delivered: two grey
+// ticks).
+constexpr int kCeldaChat = 24;
+bool EnEstadoChat(int celda, double x, double y, TColorIG& c) {
+    auto tick = [&](double dx) {
+        return Segmento(x, y, 3 + dx, 13, 8 + dx, 18, 2.6) || Segmento(x, y, 8 + dx, 18, 17 + dx, 6, 2.6);
+    };
+    switch (celda) {
+    case 0:
+        c = TColorIG(140, 140, 140);
+        return (Dentro(x, y, 12, 12, 10) && !Dentro(x, y, 12, 12, 8)) || Segmento(x, y, 12, 12, 12, 6, 2) ||
+               Segmento(x, y, 12, 12, 16, 14, 2);
+    case 1:
+        c = TColorIG(140, 140, 140);
+        return tick(2);
+    case 2:
+        c = TColorIG(30, 120, 230);
+        return tick(0) || tick(6);
+    case 3:
+        c = TColorIG(220, 30, 30);
+        if (!Dentro(x, y, 12, 12, 11)) return false;
+        if ((x >= 10.5 && x < 13.5 && y >= 5 && y < 14) || Dentro(x, y, 12, 17.5, 1.8)) c = TColorIG(255, 255, 255);
+        return true;
+    default:
+        c = TColorIG(140, 140, 140);
+        return tick(0) || tick(6);
+    }
+}
+
+// The picture shown while an attachment loads: an hourglass, 24 x 24.
+const Dibujo kReloj{"loadingImg.png", 24, 24, [](double x, double y, TColorIG& c) {
+                        c = TColorIG(90, 90, 110);
+                        if ((y >= 2 && y < 4.5) || (y >= 19.5 && y < 22)) return x >= 5 && x < 19;
+                        const bool vaso =
+                            Triangulo(x, y, 7, 4.5, 17, 4.5, 12, 12) || Triangulo(x, y, 12, 12, 17, 19.5, 7, 19.5);
+                        if (!vaso) return false;
+                        const bool dentro = Triangulo(x, y, 8.8, 5.5, 15.2, 5.5, 12, 10.5) ||
+                                            Triangulo(x, y, 12, 13.5, 15.2, 18.5, 8.8, 18.5);
+                        if (dentro) c = (y > 15 || y < 7) ? TColorIG(230, 180, 60) : TColorIG(245, 245, 235);
+                        return true;
+                    }};
+
+bool GuardaArteChat(const std::string& carpeta) {
+    const Dibujo burbuja{"chat_bubble.png", kBurbujaAncho, kBurbujaAlto, EnBurbuja};
+    const Dibujo estados{"chat_messages_status.png", kCeldaChat * 5, kCeldaChat, [](double x, double y, TColorIG& c) {
+                             const int celda = int(x) / kCeldaChat;
+                             return EnEstadoChat(celda, x - celda * kCeldaChat, y, c);
+                         }};
+    return GuardaPng(burbuja, carpeta + "/internal/chat_bubble.png") &&
+           GuardaPng(estados, carpeta + "/internal/chat_messages_status.png") &&
+           GuardaPng(kReloj, carpeta + "/internal/loadingImg.png");
+}
+
 bool GuardaTiraEstado(const std::string& path) {
-    const Dibujo d{"FriendsStatus.png", kCeldaEstado * 10, kCeldaEstado, [](double x, double y, TColorIG& c) {
-                       const int celda = int(x) / kCeldaEstado;
-                       return EnCeldaEstado(celda, x - celda * kCeldaEstado, y, c);
+    const Dibujo d{"FriendsStatus.png", kLadoTiraEstado * 10, kLadoTiraEstado, [](double x, double y, TColorIG& c) {
+                       const int celda = int(x) / kLadoTiraEstado;
+                       const double f = double(kCeldaEstado) / kLadoTiraEstado;
+                       return EnCeldaEstado(celda, (x - celda * kLadoTiraEstado) * f, y * f, c);
                    }};
     return GuardaPng(d, path);
 }
@@ -377,6 +466,7 @@ int main(int argc, char** argv) {
     for (const Dibujo& d : Internos())
         if (!GuardaPng(d, carpeta + "/internal/" + d.nombre)) return 1;
     if (!GuardaTiraEstado(carpeta + "/internal/FriendsStatus.png")) return 1;
+    if (!GuardaArteChat(carpeta)) return 1;
     if (!GuardaPng(kError, carpeta + "/internal/error.png")) return 1;
     {
         const std::string trabajo = carpeta + "/internal/.movingmap";

@@ -359,6 +359,32 @@ TEST(Chats, ExpensesAreCountedApartAndThePlaceholderStaysOnTopUntilHandedOver) {
     EXPECT_TRUE(c.Chat().expenses.selectLast);
 }
 
+TEST(Chats, LinkingAGroupChatMarksOnlyItsOwnMessagesAsGroupMessages) {
+    ListFixture l;
+    TFriend* ana = l.Add(5, "Ana");
+    ana->msgsRequested = TFriend::kPrimerosMensajes;
+    auto* group = new TFriendGroup(&l.list);
+    group->mid = 900;
+    group->msgsRequested = TFriend::kPrimerosMensajes;
+    l.list.friends.Inserta(group);
+    auto message = [&](int32_t from, int32_t to) {
+        auto* m = new TFrMessage(&l.list, 0);
+        m->from = from;
+        m->to = to;
+        l.list.messages.Inserta(m);
+        return m;
+    };
+    TFrMessage* pair = message(5, 1);
+    TFrMessage* inGroup = message(5, 900);
+    ASSERT_NE(ana->GetChat(), nullptr);
+    ASSERT_NE(group->GetChat(), nullptr);
+    l.list.LinkChatMessages(ana);
+    l.list.LinkChatMessages(group);
+    EXPECT_FALSE(pair->inGroup) << "a two-person message shows no sender name";
+    EXPECT_TRUE(inGroup->inGroup);
+    EXPECT_EQ(pair->Partner(), ana);
+}
+
 TEST(Chats, UnsentTextLivesInTheFriend) {
     ChatFixture c;
     c.Chat().SetEditTextNotSent("half a sentence");
@@ -423,9 +449,7 @@ TEST(FriendsList, StatusIconIsTheStripsFirstSquare) {
     EXPECT_STREQ(icon->nombre.c_str(), "dibStatus0");
     // A friend without a picture shows it.
     TFriend* f = l.Add(5, "Ana");
-    int index = 0;
-    TStringNomFitx name;
-    EXPECT_EQ(f->GetIcon(index, name), icon);
+    EXPECT_EQ(f->GetIcon(false), icon);
 }
 
 TEST(FriendsList, SendingIntervalIsKeptBetweenTwoAndSixtySeconds) {
