@@ -30,6 +30,7 @@
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
+#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -598,8 +599,12 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     Restaura_Vista_Workspace(w);
     Actu_Checks();
     Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
-    // The first waypoint file listed is the active one: the waypoint collection keeps the first loaded
-    // list as its working list, and the workspace opens it before the others.
+    // The first waypoint file listed becomes the active one, when it was loaded.
+    if (Datos() && primera_balizas.strlen() > 0)
+        if (auto* balizas = dynamic_cast<TVecBalizas*>(&Datos()->Balizas()))
+            if (TElementoGPS* activa = Datos()->Busca_Por_Fichero(primera_balizas);
+                activa && balizas->Contiene(activa))
+                balizas->Set_Actual(activa);
     // Entries hidden or with a display value: the loaded element takes them.
     auto aplica = [&](VectorP<TFitxPerfil>& entradas, const DString& base, bool es_mapa) {
         if (!Datos()) return;
