@@ -30,7 +30,6 @@
 #include "settings/config.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
-#include "waypoints/waypoints.h"
 
 namespace {
 
@@ -599,12 +598,9 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     Restaura_Vista_Workspace(w);
     Actu_Checks();
     Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
-    // The first waypoint file listed becomes the active one, when it was loaded.
-    if (Datos() && primera_balizas.strlen() > 0)
-        if (auto* balizas = dynamic_cast<TVecBalizas*>(&Datos()->Balizas()))
-            if (TElementoGPS* activa = Datos()->Busca_Por_Fichero(primera_balizas);
-                activa && balizas->Contiene(activa))
-                balizas->Set_Actual(activa);
+    // The first waypoint file listed is the one shown: the collection shows the first visible file, and the
+    // workspace opens it before the others. The file that takes new waypoints stays the collection's choice
+    // (with "Use_Active_WPT_File" the default file, which the start makes sure of).
     // Entries hidden or with a display value: the loaded element takes them.
     auto aplica = [&](VectorP<TFitxPerfil>& entradas, const DString& base, bool es_mapa) {
         if (!Datos()) return;

@@ -352,6 +352,15 @@ TEST(StatusReport, TheZipHoldsTheExistingFilesInOrderWithTheSecretsLeftOut) {
     for (int i = 0; i < nombres.Count(); ++i) lista.emplace_back(nombres[i]->c_str());
     EXPECT_EQ(lista, (std::vector<std::string>{"gps.log", ini, "gps.OLD", "default.cjt",
                                                "Sarvik_20140303_105_report.log"}));
+    // An independent reader agrees: python's zipfile checks every member's CRC and lists the same names.
+    if (std::system("python3 -c 'import zipfile' > /dev/null 2>&1") == 0) {
+        const std::string salida = tmp.Path("names.txt");
+        const std::string orden = "python3 -c \"import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); "
+                                  "assert z.testzip() is None; print(','.join(z.namelist()))\" '" +
+                                  zip + "' > '" + salida + "'";
+        ASSERT_EQ(std::system(orden.c_str()), 0);
+        EXPECT_EQ(test_support::Slurp(salida), "gps.log," + ini + ",gps.OLD,default.cjt,Sarvik_20140303_105_report.log\n");
+    }
     TVisor_Orvandal_Comun::SetRelojInforme(nullptr);
     TCarpetasConocidas::Set_this_Path_de_AppData("");
 }
