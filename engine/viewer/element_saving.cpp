@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/busy_indicator.h"
 #include "base/program_language.h"
@@ -70,42 +71,48 @@ std::string ExtensionFiltro(const char* filtro, int tipo) {
     return patron == "*" ? "" : patron;
 }
 
+// Closing everything after a failed save would throw the unsaved data away: the close-all steps go.
+void Quita_Pasos_Cierre(std::vector<TVisor_Orvandal_Comun::TPasoDialogo>& pila) {
+    pila.erase(std::remove_if(pila.begin(), pila.end(),
+                              [](const TVisor_Orvandal_Comun::TPasoDialogo& p) {
+                                  return p.tipo == TVisor_Orvandal_Comun::kPasoCierraSalir ||
+                                         p.tipo == TVisor_Orvandal_Comun::kPasoCierraTodo;
+                              }),
+               pila.end());
+}
+
 } // namespace
 
 // ---- One element ---------------------------------------------------------------------------------------
 
 bool TVisor_Orvandal_Comun::Guarda_Elemento(TElementoGPS* elemento, bool quitar) {
     bool ok = false;
+    bool fallo = false;
     if (elemento == nullptr || elemento->Es_Vacio()) {
         // Nothing to save: a chain waiting behind it goes on.
     } else if (!elemento->IsFile()) {
         DString linea(kLogGuardaNoFichero);
         linea << elemento->Nombre().c_str();
         Warning_Orvandal(kWarningGuardaNoFichero, linea.c_str(), 1);
+        fallo = true;
     } else {
         DString linea(kLogGuarda);
         linea << elemento->Nombre().c_str();
         RegistraComun(linea.c_str(), true);
-        // Without a file of its own the user names one; the chain waits for that answer.
         if (elemento->Nombre().strlen() == 0 || elemento->TieneFlag(TElementoGPS::kFlagNuevo)) {
+            // Without a file of its own the user names one; the chain waits for that answer.
             if (Guarda_Como(elemento, quitar)) return false;
-            Continua_Pila_Dialogos();
-            return false;
+            fallo = true;
+        } else {
+            ok = GuardaElementos().Guarda_Elemento(elemento->Nombre(), elemento, "");
+            fallo = !ok;
+            if (ok && quitar)
+                Elimina_Objeto(elemento, nullptr, false);
+            else if (ok)
+                Actu_Rect_Datos(false, elemento, 0);
         }
-        ok = GuardaElementos().Guarda_Elemento(elemento->Nombre(), elemento, "");
-        if (ok && quitar)
-            Elimina_Objeto(elemento, nullptr, false);
-        else if (ok)
-            Actu_Rect_Datos(false, elemento, 0);
     }
-    if (!ok && elemento != nullptr) {
-        // Closing everything after a failed save would throw the unsaved data away.
-        pila_dialogos_.erase(std::remove_if(pila_dialogos_.begin(), pila_dialogos_.end(),
-                                            [](const TPasoDialogo& p) {
-                                                return p.tipo == kPasoCierraSalir || p.tipo == kPasoCierraTodo;
-                                            }),
-                             pila_dialogos_.end());
-    }
+    if (fallo) Quita_Pasos_Cierre(pila_dialogos_);
     Continua_Pila_Dialogos();
     return ok;
 }
@@ -160,12 +167,7 @@ void TVisor_Orvandal_Comun::Respuesta_Guarda_Como(int resultado, const char* fic
         Actu_Rect_Datos(false, e, 0);
     }
     if (Datos()) Datos()->Vacia_Listas_Carpetas();
-    if (!ok)
-        pila_dialogos_.erase(std::remove_if(pila_dialogos_.begin(), pila_dialogos_.end(),
-                                            [](const TPasoDialogo& p) {
-                                                return p.tipo == kPasoCierraSalir || p.tipo == kPasoCierraTodo;
-                                            }),
-                             pila_dialogos_.end());
+    if (!ok) Quita_Pasos_Cierre(pila_dialogos_);
     Continua_Pila_Dialogos();
 }
 
