@@ -51,6 +51,18 @@ void Anyade_Param_Entero(VectorP<TParamProy>& lista, uint8_t& valor, const char*
                          int32_t maximo);
 void Anyade_Param_Entero(VectorP<TParamProy>& lista, int32_t& valor, const char* etiqueta);
 void Anyade_Param_Flag(VectorP<TParamProy>& lista, uint8_t& valor, const char* etiqueta);
+// The same builders under the names the file chooser's parameter lists use: a length (kind 2), a yes/no
+// (kind 4) and a small number between limits (kind 5).
+inline void Anyade_Param_Longitud(VectorP<TParamProy>& lista, double& valor, const char* etiqueta) {
+    Anyade_Param_Numero(lista, valor, etiqueta);
+}
+inline void Anyade_Param_SiNo(VectorP<TParamProy>& lista, uint8_t& valor, const char* etiqueta) {
+    Anyade_Param_Flag(lista, valor, etiqueta);
+}
+inline void Anyade_Param_Limitado(VectorP<TParamProy>& lista, uint8_t& valor, const char* etiqueta, int32_t minimo,
+                                  int32_t maximo) {
+    Anyade_Param_Entero(lista, valor, etiqueta, minimo, maximo);
+}
 
 // A projection defined in a file of KEY=VALUE lines ("OrvanProy_*.dat"), from which the projection
 // list builds a projection on a base projection of its own. Plain record.

@@ -169,8 +169,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
     while (!pila_dialogos_.empty()) {
         TPasoDialogo paso = pila_dialogos_.back();
         pila_dialogos_.pop_back();
-        // A step whose element died meanwhile has nothing left to ask.
-        if (!paso.elemento) continue;
+        // A step whose element died meanwhile has nothing left to ask; the closing and opening steps have none.
+        const bool sin_elemento = paso.tipo == kPasoCierraSalir || paso.tipo == kPasoCierraTodo ||
+                                  paso.tipo == kPasoAbreFichero;
+        if (!paso.elemento && !sin_elemento) continue;
         SetPeticionPendiente(paso.tipo, paso.elemento);
         SetTextoPeticion(paso.texto.c_str());
         switch (paso.tipo) {
@@ -181,6 +183,19 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
         case kPeticionGuardarCerrar:
             Pregunta_Guardar_Al_Cerrar(paso.elemento);
             break;
+        case kPasoCierraSalir:
+            SetPeticionPendiente(0, nullptr);
+            Clear_All(true);
+            if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
+            break;
+        case kPasoCierraTodo:
+            SetPeticionPendiente(0, nullptr);
+            Clear_All(true);
+            break;
+        case kPasoAbreFichero:
+            SetPeticionPendiente(0, nullptr);
+            Abre_Archivo(paso.texto.c_str(), nullptr, "", 0, -1);
+            break;
         default:
             break;
         }
@@ -188,22 +203,6 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
     }
     SetPeticionPendiente(0, nullptr);
     return nullptr;
-}
-
-bool TVisor_Orvandal_Comun::Guarda_Elemento(TElementoGPS* elemento, bool quitar) {
-    bool ok = false;
-    if (elemento && Datos()) {
-        TVectorElementosGPS lista(1, 1, false);
-        lista.Inserta(elemento);
-        // The data set's save path asks a name for an element that has none.
-        ok = Datos()->Guarda_Elementos(lista, true);
-        if (ok && quitar)
-            Elimina_Objeto(elemento, nullptr, false);
-        else if (ok)
-            Actu_Rect_Datos(false, elemento, 0);
-    }
-    Continua_Pila_Dialogos();
-    return ok;
 }
 
 void TVisor_Orvandal_Comun::Respuesta_MessageBox_Comun(int boton) {

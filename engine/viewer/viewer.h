@@ -6,6 +6,7 @@
 #pragma once
 
 #include <atomic>
+#include <ctime>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -343,6 +344,79 @@ public:
     static constexpr int kWarningSinPadre = 33002;
     static constexpr int kWarningWorkspace = 33004;
 
+    // ---- Saving elements, the save dialog chain and the file commands (element_saving.cpp) ----
+    // Saves the element under its own name through its file type; an element without a name (or never saved)
+    // goes to Guarda_Como. With quitar it is removed after a successful save. The dialog chain goes on after
+    // it; a failed save drops the chain's close-all steps, so nothing is closed over unsaved data.
+    bool Guarda_Elemento(TElementoGPS* elemento, bool quitar);
+    // Asks the application's file page for a name (save mode 3, answered through Respuesta_Fichero): the
+    // pending request becomes 19 with quitar, else 17, with the page's filter list as its text. False when
+    // no page is registered or the element has no file type to save as.
+    bool Guarda_Como(TElementoGPS* elemento, bool quitar);
+    // The page's answer to Guarda_Como (tipo: the chosen type, counted from 1). OK saves under the chosen
+    // name (the chosen type's extension added when it has none); a failed save keeps the old name. Any other
+    // answer ends the chain.
+    void Respuesta_Guarda_Como(int resultado, const char* fichero, int tipo);
+    // Saves the elements the data set lists as modified (but those marked for the automatic save), one after
+    // another through the dialog chain.
+    void Guarda_Marcados();
+    // Command 752: the element's loaded track, when there is one, is saved to its file.
+    void Guarda_Elemento_Comanda(TElementoGPS* elemento);
+    // Hook run before a save command (empty).
+    virtual void Antes_De_Guardar() {}
+    // Asks the file page (synchronously) for a workspace name and saves the workspace there; a failure is
+    // shown. Nothing without a valid view.
+    void Guarda_Workspace_Como();
+    // The file commands of the general and element tables that save, rename and delete (374, 452, 502, 581,
+    // 582, 598, 599, 752, 860, 866, 902, 2617); false for any other number.
+    bool Ejecuta_Comanda_Ficheros(TCommandOrvandaladv& comanda);
+    static constexpr int kWarningGuardaNoFichero = 33100;
+    // Dialog steps that close everything: for the shutdown (then the quit callback), and plainly.
+    static constexpr int kPasoCierraSalir = 20;
+    static constexpr int kPasoCierraTodo = 21;
+    // Dialog step: open the file the step's text names.
+    static constexpr int kPasoAbreFichero = 32;
+
+    // ---- Deleting elements and waypoints (element_deleting.cpp) ----
+    // The delete command: waypoints go to Borra_Baliza, file elements to Borra_Fichero_Disco, anything else
+    // is removed after asking (not with "/force=1"). False when nothing was deleted.
+    bool Borra_Elemento(TElementoGPS* elemento, const char* opciones);
+    // Deletes a waypoint of a loaded list, or the route point at the selected point index when the element
+    // is a loaded route; asks first unless the options hold "/force=1". False when nothing was deleted.
+    bool Borra_Baliza(TElementoGPS* elemento, const char* opciones);
+    // An element asks to be deleted (mode 1: maps and relief layers are closed as command 353 closes them).
+    // Off the user-interface thread the call is posted there and answers false.
+    bool DeleteElement(TElementoGPS* elemento, int modo) override;
+    static constexpr int kWarningTextoBorrarBaliza = 33005;
+    // The deferred DeleteElement of another thread (the value is its owned request).
+    void Borra_Diferido(void* valor);
+
+    // ---- The status report (status_report.cpp) ----
+    // Command 681: the zip "Sarvik_<date>_<hour><minute>_report.zip" beside the first data folder holding the
+    // program log, a copy of the settings file with the enciphered secrets and cipher keys blanked, the
+    // profile files, the previous log, the saved workspace and a listing of the program, map and data
+    // folders. The user is told where it went. The zip's name, or empty on failure.
+    TStringNomFitx Crea_Informe_Estado();
+    static constexpr int kComandaInformeEstado = 681;
+    // The report's name for a local time ("Sarvik_YYYYMMDD_HHM_report": the minutes without a leading zero).
+    static DString Nombre_Informe_Estado(const std::tm& hora);
+    // The clock of the report's name (null: the local time now); for tests.
+    using TFuncRelojInforme = std::tm (*)();
+    static void SetRelojInforme(TFuncRelojInforme reloj);
+    // Copies a settings file leaving out the values of the keys that hold secrets; false when it cannot be
+    // read or written.
+    static bool Copia_Ajustes_Sin_Secretos(const TStringNomFitx& origen, const TStringNomFitx& destino);
+
+    // ---- Linked files (linked_files.cpp) ----
+    // Opens the file the waypoint's link names (through the open path); a web address or a name of no known
+    // kind goes to Abre_URL. The opened element, or null.
+    TElementoGPS* Abre_Link_Baliza(TElementoGPS* baliza);
+    // Opens the file (unless abierto is given) and links the element to it: the opened element is refreshed
+    // and selected. An element to link that goes away while the file opens is not linked. The opened element,
+    // or null when the file did not open.
+    TElementoGPS* Abre_Fichero_Link(const char* fichero, TElementoGPS* abierto, const char* opciones,
+                                    TElementoGPS* enlazar);
+
     // ---- The map view: pointer input and repaint pacing (viewer_pointer.cpp) ----
     // The map drawing context; null without a map view.
     virtual IDC_Orvandal* ContextoMapa() { return nullptr; }
@@ -678,9 +752,6 @@ public:
     void Vacia_Pila_Dialogos() { pila_dialogos_.clear(); }
     // Pops the top step and runs it; with none left the pending kind becomes 0. The step's element.
     TElementoGPS* Continua_Pila_Dialogos();
-    // Saves the element to its file (asking a name when it has none) and removes it when asked; the
-    // dialog chain goes on after it.
-    bool Guarda_Elemento(TElementoGPS* elemento, bool quitar);
     // Every loaded track is recalculated and coloured again; how many times since construction.
     void Recalcula_Tracks();
     int RecalculosTracks() const { return recalculos_tracks_; }
@@ -866,6 +937,8 @@ private:
     // deferred display of texts, pictures and other programs' files opened off the user-interface thread.
     std::atomic<bool> abriendo_ficheros_{false};
     std::unique_ptr<TOpenFileNameOrvan> peticion_abrir_;
+    // The save-as request Guarda_Como sent, kept until its answer (element_saving.cpp).
+    std::unique_ptr<TOpenFileNameOrvan> peticion_guardar_;
     void Abre_Diferido(void* copia);
     // Questions and answers.
     DString peticion_texto_;

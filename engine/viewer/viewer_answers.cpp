@@ -171,10 +171,16 @@ void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resulta
     if (tipo != 0) RespuestaSinManejador("EndLists", tipo, resultado);
 }
 
-void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* fichero, int /*tipo*/) {
+void TVisor_OrvandalDuvari::Respuesta_Fichero(int resultado, const char* fichero, int tipo) {
     // The chooser of Abre_Dialogo_Fichero answers here: the chosen file opens.
     if (PeticionPendiente() == kPeticionAbrir) {
+        if (resultado > 0 && tipo > 0) Config().Last_Open_Format = tipo;
         Respuesta_Abre_Dialogo(resultado, fichero);
+        return;
+    }
+    // The save-as page of Guarda_Como.
+    if (PeticionPendiente() == kPeticionGuardar || PeticionPendiente() == kPeticionGuardarQuitar) {
+        Respuesta_Guarda_Como(resultado, fichero, tipo);
         return;
     }
     if (PeticionPendiente()) RespuestaSinManejador("EndFileOpen", PeticionPendiente(), resultado);

@@ -480,6 +480,11 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     if ((grupo == TGrupoComanda::kCierre || grupo == TGrupoComanda::kFicheros) && Ejecuta_Comanda_Cierre(comanda))
         return true;
     if (grupo == TGrupoComanda::kPerfiles && Ejecuta_Comanda_Perfiles(comanda)) return true;
+    if (grupo == TGrupoComanda::kFicheros && Ejecuta_Comanda_Ficheros(comanda)) return true;
+    if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaInformeEstado) {
+        Crea_Informe_Estado();
+        return true;
+    }
     if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     DString linea("command ");

@@ -598,8 +598,9 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     Restaura_Vista_Workspace(w);
     Actu_Checks();
     Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
-    // The first waypoint file listed is the active one: the waypoint collection keeps the first loaded
-    // list as its working list, and the workspace opens it before the others.
+    // The first waypoint file listed is the one shown: the collection shows the first visible file, and the
+    // workspace opens it before the others. The file that takes new waypoints stays the collection's choice
+    // (with "Use_Active_WPT_File" the default file, which the start makes sure of).
     // Entries hidden or with a display value: the loaded element takes them.
     auto aplica = [&](VectorP<TFitxPerfil>& entradas, const DString& base, bool es_mapa) {
         if (!Datos()) return;

@@ -26,6 +26,9 @@ constexpr int kTextoBorrarFichero = 104;
 constexpr const char* kLogBorraFichero = "---> Delete File Disk : ";
 constexpr const char* kLogElimina = "---> Elimina Objeto : ";
 constexpr const char* kLogRenombra = "---> Rename Element : ";
+// The pending request of the rename question, and text {I209}, its prompt.
+constexpr int kPeticionRenombrarFichero = 7;
+constexpr int kTextoNuevoNombre = 209;
 
 // Fills the first "%s" of a language text with a name (the name never acts as a format).
 DString ConNombre(const char* formato, const char* nombre) {
@@ -184,13 +187,26 @@ bool TVisor_Orvandal_Comun::Borra_Fichero_Disco(TElementoGPS* e, const char* opc
     return true;
 }
 
-bool TVisor_Orvandal_Comun::Renombra_Elemento(TElementoGPS* e, const char* nuevo) {
-    if (e == nullptr || Protegido(e) || e->Nombre().strlen() == 0 || !Datos()) return false;
+bool TVisor_Orvandal_Comun::Renombra_Elemento(TElementoGPS* elemento, const char* nuevo) {
+    if (elemento == nullptr || !Datos()) return false;
+    // The file that holds the element is what gets the new name.
+    TElementoGPS* e = const_cast<TElementoGPS*>(elemento->GetPersistentElem());
+    if (e == nullptr) e = elemento;
+    if (Protegido(e) || !e->PermisoBorrarArchivo() || e->Nombre().strlen() == 0) return false;
+    if (nuevo == nullptr || nuevo[0] == 0) {
+        // Without a name the user is asked; the answer renames (pending request 7).
+        if (Callbacks().input_text)
+            return PideTexto(kPeticionRenombrarFichero, e, IdiomaGPS().gps[kTextoTituloEstado].c_str(),
+                             IdiomaGPS().vuelos[kTextoNuevoNombre].c_str(), e->Nombre().nom_fitx_sinext().c_str());
+        DString linea(kLogRenombra);
+        linea << e->Nombre().c_str();
+        RegistraComun(linea.c_str(), true);
+        return false;
+    }
     DString linea(kLogRenombra);
     linea << e->Nombre().c_str();
     RegistraComun(linea.c_str(), true);
-    if (nuevo == nullptr || nuevo[0] == 0) return false;
     const bool ok = Datos()->Renombra_Fichero(e, nuevo);
-    if (ok) Notifica(e);
+    if (ok) Datos_Modificados(e, 0);
     return ok;
 }

@@ -307,3 +307,30 @@ TEST(ProjectionParams, EveryCopyKeepsTheProjectionsIdentity) {
         EXPECT_EQ(Definicion(*copia), Definicion(*p)) << clase;
     }
 }
+
+// Descriptors compare their values within 1e-6, and only when both have one; the builders give each its kind.
+TEST(ProjectionParams, DescriptorsAreEqualWithinAMillionth) {
+    double a = 1.0, b = 1.0000005, c = 1.00001;
+    uint8_t si = 1, no = 0, limitado = 3;
+    VectorP<TParamProy> lista(kCapacidadParametros, kCapacidadParametros, true);
+    Anyade_Param_Angulo(lista, a, "a", true);
+    Anyade_Param_Angulo(lista, b, "b", true);
+    Anyade_Param_Angulo(lista, c, "c", true);
+    Anyade_Param_Longitud(lista, a, "length");
+    Anyade_Param_SiNo(lista, si, "yes");
+    Anyade_Param_SiNo(lista, no, "no");
+    Anyade_Param_Limitado(lista, limitado, "zone", 1, 60);
+    ASSERT_EQ(lista.Count(), 7);
+    EXPECT_TRUE(TParamProy::Igual(*lista[0], *lista[1]));
+    EXPECT_FALSE(TParamProy::Igual(*lista[0], *lista[2]));
+    EXPECT_FALSE(TParamProy::Igual(*lista[0], *lista[3])) << "an angle is no length";
+    EXPECT_EQ(lista[3]->tipo, TParamProy::kNumero);
+    EXPECT_EQ(lista[4]->tipo, TParamProy::kFlag);
+    EXPECT_FALSE(TParamProy::Igual(*lista[4], *lista[5]));
+    EXPECT_EQ(lista[6]->tipo, TParamProy::kEnteroCorto);
+    EXPECT_EQ(lista[6]->minimo, 1);
+    EXPECT_EQ(lista[6]->maximo, 60);
+    TParamProy sin_valor = *lista[0];
+    sin_valor.numero = nullptr;
+    EXPECT_FALSE(TParamProy::Igual(sin_valor, *lista[0]));
+}

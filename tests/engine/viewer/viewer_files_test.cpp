@@ -22,6 +22,7 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoints.h"
 
 namespace fs = std::filesystem;
 
@@ -294,6 +295,11 @@ TEST_F(ViewerWorkspace, TheDemonstrationWorkspaceOpensAtMonaco) {
     ASSERT_TRUE(v.visor.Abre_Workspace(inicio.c_str(), error, nullptr, true)) << error.c_str();
     CompruebaDemo(v);
     EXPECT_TRUE(v.visor.errores.empty()) << v.visor.errores[0];
+    // The workspace's first waypoint file is the one shown.
+    auto* balizas = dynamic_cast<TVecBalizas*>(&v.datos.Balizas());
+    ASSERT_NE(balizas, nullptr);
+    ASSERT_NE(balizas->GetBalizasActual(), nullptr);
+    EXPECT_STREQ(balizas->GetBalizasActual()->Nombre().nom_fitx_ext(), "monaco_pois.gpx");
     // The view took the map's projection and shows the drive: its centre lies near the middle of the screen.
     ASSERT_NE(v.visor.Contexto().GetProyeccion(), nullptr);
     TRectCoord r;
