@@ -137,6 +137,8 @@ int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, boo
     }
     TObtenHijosParams params = ParamsHijos(engineFilter, LeaveOutRecordingTrack());
     TVectorElementosGPS hijos(10, 10, false);
+    // The vectors grow by a fixed step: room is made once for a large branch.
+    if (elemento->TieneHijos() > 0) hijos.Reserve(elemento->TieneHijos());
     if (ServiciosArbol().hijos)
         ServiciosArbol().hijos(app, elemento, hijos, &params, diferido ? &TPageArbolDeDatos::OnChildrenLoaded : nullptr,
                                this);
@@ -153,6 +155,7 @@ int TPageArbolDeDatos::ExpandElement(TElementoGPS* elemento, int& mostradas, boo
     }
 
     const int antes = l->items.Count();
+    l->items.Reserve(antes + hijos.Count());
     for (int i = 0; i < hijos.Count(); ++i) {
         TElementoGPS* c = hijos[i];
         if (!c) continue;
