@@ -14,6 +14,7 @@
 #include "app/uiengine/core/engine.h"
 #include "graphics/symbol_cache.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/folder_managers.h"
 #include "model/elements/element_lifetime.h"
 #include "settings/config.h"
 #include "viewer/viewer_callbacks.h"
@@ -61,8 +62,8 @@ DString Trim(const DString& text) {
 
 // ---- Construction ---------------------------------------------------------------------------------
 
-TPageArbolDeDatos::TPageArbolDeDatos(TSarvikApp& app, TElementoGPS* raiz, int modo, const int32_t* tipos_,
-                                     bool chooser, const DString& titulo, bool filaRaiz)
+TPageArbolDeDatos::TPageArbolDeDatos(TSarvikApp& app, TElementoGPS* raiz, int modo, const int32_t* tipos_, bool chooser,
+                                     const DString& titulo, bool filaRaiz)
     : TPDAUIEngineElementPage(kPagina), app(app), raiz(raiz), modo(modo), chooser(chooser), titulo(titulo),
       filaRaiz(filaRaiz) {
     if (!this->raiz && ServiciosArbol().raizVisor) this->raiz = ServiciosArbol().raizVisor(app);
@@ -86,6 +87,13 @@ TPageArbolDeDatos::~TPageArbolDeDatos() {
     bool mantener = false;
     Answer(0, nullptr, mantener);
     if (ServiciosArbol().cerrada) ServiciosArbol().cerrada(app, this);
+    // Branches a finder text opened go back as they were, so that the next tree shows them so.
+    if (!expandedState.empty()) {
+        std::unordered_set<const TElementoGPS*> vivos;
+        if (ServiciosArbol().vivos) ServiciosArbol().vivos(app, raiz, vivos);
+        for (auto it = expandedState.rbegin(); it != expandedState.rend(); ++it)
+            if (vivos.count(it->elemento)) it->elemento->SetBitExpanded(it->expandido);
+    }
     if (raiz && !rootWasExpanded && (!ServiciosArbol().existe || ServiciosArbol().existe(app, raiz)))
         raiz->SetBitExpanded(false);
     Unload();
@@ -169,7 +177,8 @@ bool TPageArbolDeDatos::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
     flyIn.Reset();
 
     Muestra(boxButtons, false);
-    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", chooser ? "commonCancel" : "commonGoBack");
+    btnCancel =
+        AnyadeHerramienta(*this, usercontrolBottomBar, "{B1}", "cancel", chooser ? "commonCancel" : "commonGoBack");
     btnBlank = AnyadeHerramienta(*this, usercontrolBottomBar, "", "", "");
     if (btnBlank) btnBlank->enabled = 0;
     Muestra(btnBlank, false);
@@ -343,8 +352,8 @@ void TPageArbolDeDatos::OnRowTapped(bool avoidSingleClick) {
     TTreeItem* row = l ? Row(l->selectedIndex) : nullptr;
     if (!row || !Existe(row->elemento, row)) return;
     TElementoGPS* e = row->elemento;
-    // Folder-like rows open and close on a tap.
-    if (!avoidSingleClick && e->CanDoObtenHijos_Adv_Delayed()) {
+    // Rows of the file listings open and close on a tap, as folders do.
+    if (!avoidSingleClick && dynamic_cast<TManagerFiles*>(e)) {
         Raise("listBoxElementImageSelected");
         return;
     }
@@ -460,15 +469,15 @@ void TPageArbolDeDatos::ShowCommandButtons() {
         }
         commandButtons = std::make_unique<TVectorComandas>();
         if (!chooser) {
-            const bool tools = ServiciosArbol().tools &&
-                               ServiciosArbol().tools(app, commandButtons.get(), raiz, kFlagsToolsBotones);
+            const bool tools =
+                ServiciosArbol().tools && ServiciosArbol().tools(app, commandButtons.get(), raiz, kFlagsToolsBotones);
             if (!tools && ServiciosArbol().contextMenu)
                 ServiciosArbol().contextMenu(app, *commandButtons, listFlags | kFlagMenuComoBotones, e);
         }
         int at = kPrimerBoton;
         for (int i = 0; btnItemButtonTemplate && i < commandButtons->Count(); ++i) {
             TItemComanda* c = &(*commandButtons)[i];
-            if ( c->command == kSeparador) continue;
+            if (c->command == kSeparador) continue;
             TPDAUIEngineElement* b = btnItemButtonTemplate->Clone();
             if (!b) break;
             b->enabled = 1;
@@ -490,8 +499,8 @@ void TPageArbolDeDatos::ShowCommandButtons() {
             }
             caja->InsertChild(b, at++);
         }
-        if (raiz && int(raiz->Tipo_Obj()) == kTipoListaTracks && Config().UIPageArbolDeDatosTracksShowFilterByCategory &&
-            btnItemButtonTemplate) {
+        if (raiz && int(raiz->Tipo_Obj()) == kTipoListaTracks &&
+            Config().UIPageArbolDeDatosTracksShowFilterByCategory && btnItemButtonTemplate) {
             if (TPDAUIEngineElement* b = btnItemButtonTemplate->Clone()) {
                 b->enabled = b->visible = 1;
                 b->label = DString();

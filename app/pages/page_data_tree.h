@@ -36,7 +36,7 @@ public:
     TElementoGPS* elemento;      // borrowed
     TElementoGPS* padre;         // the element whose children the row was asked with; borrowed
     bool hasDescription = false; // what the element's description answered
-    bool paintedNormally = true;  // cleared for the rows the fly-in draws itself
+    bool paintedNormally = true; // cleared for the rows the fly-in draws itself
     bool prepared = false;
 };
 
@@ -92,8 +92,8 @@ public:
     void WriteCount();
     static int PaintItemHook(void* context, IDC& dc, const TRectIG& rect, int phase, int index, bool selected,
                              bool hovered, bool disabled, bool showLabel, TFontIG* font);
-    static int PaintDescriptionHook(void* context, IDC& dc, const TRectIG& rect, int phase, int index,
-                                    bool selected, bool hovered, bool disabled, bool showLabel, TFontIG* font);
+    static int PaintDescriptionHook(void* context, IDC& dc, const TRectIG& rect, int phase, int index, bool selected,
+                                    bool hovered, bool disabled, bool showLabel, TFontIG* font);
     static int OnListPainted(void* context, IDC& dc, const TRectIG& rect, int phase, int index, bool selected,
                              bool hovered, bool disabled, bool showLabel, TFontIG* font);
     // Whether the element is still in the engine's data (row: the row that shows it, for its branch).

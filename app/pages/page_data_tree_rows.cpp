@@ -17,6 +17,7 @@
 #include "app/uiengine/core/engine.h"
 #include "base/string_format.h"
 #include "graphics/idc.h"
+#include "model/dataset/folder_managers.h"
 #include "model/fields/field_painting.h"
 #include "settings/config.h"
 
@@ -107,8 +108,10 @@ void TPageArbolDeDatos::Rebuild() {
     }
     flyIn.Reset();
     int mostradas = 0;
-    if (raiz) ExpandElement(raiz, mostradas, true);
-    else WriteCount();
+    if (raiz)
+        ExpandElement(raiz, mostradas, true);
+    else
+        WriteCount();
 }
 
 bool TPageArbolDeDatos::LeaveOutRecordingTrack() const {
@@ -337,9 +340,9 @@ void TPageArbolDeDatos::ToggleExpandSelected() {
     row->Prepare(true);
     TElementoGPS* e = row->elemento;
     bool cargando = false;
-    // A folder of files (a slow branch that is not itself a sub-folder) loads first.
-    if (e->CanDoObtenHijos_Adv_Delayed() && row->showCheckBox && !row->checked && !e->IsLoadChecked() &&
-        e->Load_Modificable()) {
+    // A file of the listings (not a folder) that is not loaded loads first.
+    auto* fichero = dynamic_cast<TManagerFiles*>(e);
+    if (fichero && fichero->tipo_nodo == TManagerFiles::kFichero && !row->checked) {
         Raise("listBoxElementCheckedUnchecked");
         cargando = true;
     }
@@ -398,8 +401,8 @@ int TPageArbolDeDatos::PaintItemHook(void* context, IDC&, const TRectIG&, int, i
     return row && !row->paintedNormally ? 1 : 0;
 }
 
-int TPageArbolDeDatos::PaintDescriptionHook(void* context, IDC& dc, const TRectIG& rect, int, int index,
-                                            bool selected, bool pressed, bool disabled, bool, TFontIG*) {
+int TPageArbolDeDatos::PaintDescriptionHook(void* context, IDC& dc, const TRectIG& rect, int, int index, bool selected,
+                                            bool pressed, bool disabled, bool, TFontIG*) {
     auto* p = static_cast<TPageArbolDeDatos*>(context);
     if (!p || !p->engine || p->engine->shutingDown) return 0;
     TTreeItem* row = p->Row(index);

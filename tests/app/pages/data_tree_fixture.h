@@ -220,9 +220,7 @@ protected:
         p->List()->selectedIndex = i;
         Envia(p, "listboxSelectedIndexChanged");
     }
-    void ListaRaise(TPageArbolDeDatos* p, const char* name) {
-        p->List()->RaiseCommand(name, 0, 0, false, 0);
-    }
+    void ListaRaise(TPageArbolDeDatos* p, const char* name) { p->List()->RaiseCommand(name, 0, 0, false, 0); }
     // Completes the oldest slow load as the viewer does: the page is called (unless it went), then the
     // placeholder is deleted.
     void CompletaCarga() {

@@ -145,6 +145,17 @@ TEST_F(DataTree, TheFinderHidesRowsOpensLoadedBranchesAndPutsThemBack) {
     EXPECT_EQ(std::string(Config().UIPageArbolDeDatosFilter.c_str()), "phot") << "an empty text is not stored";
 }
 
+TEST_F(DataTree, ClosingWithAFinderTextPutsTheBranchesBack) {
+    Arma();
+    TPageArbolDeDatos* p = Arbol();
+    Busca(p, "a2");
+    ASSERT_TRUE(a->TieneFlag(TElementoGPS::kFlagExpandido));
+    Envia(p, "cancel");
+    Tick();
+    EXPECT_FALSE(a->TieneFlag(TElementoGPS::kFlagExpandido));
+    EXPECT_EQ(Filas(Arbol()), (Filas_{"a", "c"}));
+}
+
 TEST_F(DataTree, TheFinderTextFromTheInputPageIsConfirmed) {
     Arma();
     TPageArbolDeDatos* p = Arbol();
@@ -355,8 +366,8 @@ TEST_F(DataTree, ChoosingALoadedElementOfAnAcceptedType) {
     w->cargable = true;
     const int32_t tipos[] = {2, -1};
     auto* p = Abre<TPageArbolDeDatos>("TPageArbolDeDatos",
-                                      {static_cast<const void*>(raiz.get()), int64_t(2), static_cast<const void*>(tipos),
-                                       int64_t(1), std::string("Pick"), int64_t(0)});
+                                      {static_cast<const void*>(raiz.get()), int64_t(2),
+                                       static_cast<const void*>(tipos), int64_t(1), std::string("Pick"), int64_t(0)});
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->lblTitle->label, "Pick");
     Elige(p, a);
@@ -406,9 +417,9 @@ TEST_F(DataTree, CancelAnswersNotAcceptedAndTheSecondAnswerCarriesNoEvent) {
     Arma();
     TFuncEvent evento;
     auto* p = Abre<TPageArbolDeDatos>("TPageArbolDeDatos",
-                                      {static_cast<const void*>(raiz.get()), int64_t(1), static_cast<const void*>(nullptr),
-                                       int64_t(1), std::string(), int64_t(0), int64_t(2),
-                                       static_cast<const void*>(&evento), int64_t(0x80)});
+                                      {static_cast<const void*>(raiz.get()), int64_t(1),
+                                       static_cast<const void*>(nullptr), int64_t(1), std::string(), int64_t(0),
+                                       int64_t(2), static_cast<const void*>(&evento), int64_t(0x80)});
     Envia(p, "cancel");
     Tick();
     ASSERT_EQ(A().respuestas.size(), 2u);
@@ -498,8 +509,8 @@ struct CasoFlyIn {
 
 TEST(FlyIn, DurationIsTheDistanceOverThePaceWithinBounds) {
     const CasoFlyIn casos[] = {
-        {0, 1.0f, 10}, {1, 1.0f, 10}, {23, 1.0f, 100}, {-23, 1.0f, 100}, {46, 2.0f, 100},
-        {689, 1.0f, 2995}, {690, 1.0f, 2999}, {100000, 1.0f, 2999},
+        {0, 1.0f, 10},   {1, 1.0f, 10},     {23, 1.0f, 100},   {-23, 1.0f, 100},
+        {46, 2.0f, 100}, {689, 1.0f, 2995}, {690, 1.0f, 2999}, {100000, 1.0f, 2999},
     };
     for (const CasoFlyIn& c : casos)
         EXPECT_EQ(TPageArbolDeDatos::FlyInDuration(c.dy, c.scale), c.ms) << c.dy << " " << c.scale;

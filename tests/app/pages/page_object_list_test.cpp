@@ -26,7 +26,9 @@ protected:
         return Abre<TPageListas>("TPageListas", {static_cast<const void*>(owner ? owner : raiz.get()),
                                                  int64_t(menuKind), int64_t(listMode)});
     }
-    static TPDAUIEngineElementListBox* L(TPageListas* p) { return dynamic_cast<TPDAUIEngineElementListBox*>(p->lstItems); }
+    static TPDAUIEngineElementListBox* L(TPageListas* p) {
+        return dynamic_cast<TPDAUIEngineElementListBox*>(p->lstItems);
+    }
     static void Toca(TPageListas* p, int fila) {
         L(p)->selectedIndex = fila;
         TPDAUIEngineCommand c(L(p), "listBoxElementSelected", 30, 40);
