@@ -526,12 +526,15 @@ void TPageArbolDeDatos::PaintMovingRow(IDC& dc) {
     const int alto = l->itemHeight;
     const int32_t guardado = t.height;
     const bool pintado = t.paintedNormally;
+    // The row's cell stays where the list laid it out: the next step measures the flight to it.
+    const TRectIG celda = t.itemRect;
     t.height = -1;
     t.paintedNormally = true;
     t.itemRect = TRectIG(t.itemRect.left, flyIn.current.y, t.itemRect.right, flyIn.current.y + alto);
     l->PaintItem(dc, 0, 0, t, fila, -1);
     t.height = guardado;
     t.paintedNormally = pintado;
+    t.itemRect = celda;
 }
 
 bool TPageArbolDeDatos::StepFlyIn() {

@@ -552,7 +552,18 @@ TEST_F(DataTree, ANewlyLoadedElementFliesFromItsFilesRowThenTheTreeIsRebuilt) {
     const int duracion = p->flyIn.duration;
     EXPECT_GE(duracion, 10);
     EXPECT_LE(duracion, 2999);
-    engine->now += duracion;
+    EXPECT_EQ(duracion, TPageArbolDeDatos::FlyInDuration(p->flyIn.end.y - p->flyIn.start.y, engine->skin.scale));
+    // Halfway: the moving row is halfway, the new row half grown, the file's row half shrunk.
+    engine->now = p->flyIn.startTick + duracion / 2;
+    engine->Paint();
+    const TPageArbolDeDatos::FlyInAnimation& f = p->flyIn;
+    ASSERT_TRUE(f.running);
+    const double e = TPageArbolDeDatos::EaseInOutQuad(double(duracion / 2) / duracion);
+    EXPECT_NEAR(f.current.y, f.start.y + (f.end.y - f.start.y) * e, 1.0);
+    EXPECT_NE(f.start.y, f.end.y);
+    EXPECT_EQ(f.target->height, int(L(p)->itemHeight * e));
+    EXPECT_EQ(f.source->height, int(L(p)->itemHeight * (1.0 - e)));
+    engine->now = p->flyIn.startTick + duracion;
     engine->Paint();
     EXPECT_FALSE(p->flyIn.running);
     EXPECT_EQ(p->Row(L(p)->selectedIndex)->elemento, nuevo) << "the target is selected at the end";
