@@ -389,8 +389,13 @@ int TSarvikApp::ShowLists(TElementoGPS* object, int flags, const TTipoObjetoGPS*
         if (engine) engine->textInputActive = 0;
         const int mode = (flags & 0x08) ? 0 : (flags & 0x10) ? 1 : 2;
         TArgsPagina args{obj,      int64_t(mode), static_cast<const void*>(types), int64_t(flags & 0x01),
-                         S(title), int64_t(0),    int64_t(menuFlags | 0x02),       static_cast<const void*>(next)};
-        MuestraPagina(CreaPagina(*this, "TPageArbolDeDatos", std::move(args)), nullptr, nullptr, false, false);
+                         S(title), int64_t(0),    int64_t(menuFlags | 0x02),       static_cast<const void*>(next),
+                         int64_t(flags)};
+        // One tree per root: a page the single-instance check refuses is deleted here, and its destructor
+        // answers the request as not accepted.
+        TPDAUIEngineElementPage* page = CreaPagina(*this, "TPageArbolDeDatos", std::move(args));
+        MuestraPagina(page, nullptr, nullptr, true, false);
+        if (engine && engine->pages.Busca(page) < 0 && !dynamic_cast<TPaginaProvisional*>(page)) delete page;
     } else if (flags & 0x40) {
         if (chatPage && engine && engine->pages.Busca(chatPage) >= 0) {
             chatPage->Close(0);

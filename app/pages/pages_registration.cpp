@@ -29,6 +29,8 @@
 #include "app/pages/page_weather.h"
 #include "base/vectors.h"
 #include "facade/slow_processes.h"
+#include "app/pages/page_data_tree.h"
+#include "app/pages/page_object_list.h"
 
 namespace {
 
@@ -211,6 +213,30 @@ TPDAUIEngineElementPage* CreaPasosIniciales(TSarvikApp& app, const TArgsPagina& 
     return new TPageInitialSteps(app, Txt(a, 0).c_str());
 }
 
+// Arguments: root (null: the viewer's), mode, accepted types (a list ended by -1, or null), chooser, title,
+// root row; from the lists callback also the list flags, the engine's event and the callback's flags.
+TPDAUIEngineElementPage* CreaArbolDeDatos(TSarvikApp& app, const TArgsPagina& a) {
+    auto* raiz = static_cast<TElementoGPS*>(const_cast<void*>(Ptr(a, 0)));
+    const int64_t modo = Int(a, 1);
+    auto* p = new TPageArbolDeDatos(app, raiz, modo >= 0 && modo <= 2 ? int(modo) : 0,
+                                    static_cast<const int32_t*>(Ptr(a, 2)), Int(a, 3) != 0, Txt(a, 4), Int(a, 5) != 0);
+    if (a.size() > 6) p->listFlags = uint32_t(Int32(Int(a, 6, 2)));
+    if (const auto* e = static_cast<const TFuncEvent*>(Ptr(a, 7))) p->replyEvent = std::make_unique<TFuncEvent>(*e);
+    const int64_t flags = Int(a, 8);
+    p->engineFilter = (flags & 0x04) != 0;
+    if (flags & 0x100) p->icons = false;
+    p->singleTapConfirms = (flags & 0x1000) != 0;
+    p->filterBox = (flags & 0x200) != 0;
+    p->keepScroll = (flags & 0x800) != 0;
+    return p;
+}
+
+// Arguments: owner, menu kind, list mode.
+TPDAUIEngineElementPage* CreaListas(TSarvikApp& app, const TArgsPagina& a) {
+    auto* owner = static_cast<TElementoGPS*>(const_cast<void*>(Ptr(a, 0)));
+    return new TPageListas(app, owner, Int32(Int(a, 1)), Int32(Int(a, 2)));
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -239,4 +265,6 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageBrightness", &CreaBrillo);
     RegistraCreadorPagina("TPageWeather", &CreaTiempo);
     RegistraCreadorPagina("TPageInitialSteps", &CreaPasosIniciales);
+    RegistraCreadorPagina("TPageArbolDeDatos", &CreaArbolDeDatos);
+    RegistraCreadorPagina("TPageListas", &CreaListas);
 }

@@ -1610,6 +1610,70 @@ bool NoticeImages(const std::string& skin) {
            SkinImage(skin, "pageBatteryLowCritical", BateriaSvg(0.05, "#C0392B"));
 }
 
+// ---- The data tree and object list pages: the tree with its command buttons and finder box, the list of an
+// object's children, and the images the engine's element painters take from the tree page by name.
+
+std::string PageArbolDeDatos() {
+    return "<page id=\"pageArbolDeDatos\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{B30}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxFilter\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
+           "    <textbox id=\"txtFind\" flex=\"1\" onCommand=\"textFinderChanged\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"listBoxElementSelected\" "
+           "onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\" "
+           "onSelectedCheckedUncheckedCommand=\"listBoxElementCheckedUnchecked\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxButtons\" layout=\"Horizontal\" padding=\"2\">\n"
+           "    <box width=\"2\"/>\n"
+           "    <button id=\"btnToolsMenu\" image=\"commonOptions\" onCommand=\"showToolsMenu\" visible=\"false\"/>\n"
+           "    <box flex=\"1\"/>\n"
+           "    <box width=\"2\"/>\n"
+           "  </box>\n"
+           "  <button id=\"btnItemButtonTemplate\" label=\"\" visible=\"false\"/>\n"
+           "  <menu id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageListas() {
+    return "<page id=\"pageListas\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxBody\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" onCommand=\"listBoxElementSelected\"/>\n"
+           "  </box>\n"
+           "  <menu id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <button id=\"btnCancel\" visible=\"false\" onCommand=\"cancel\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+bool DataTreePages(const std::string& skin) {
+    return Escribe(skin + "/pageArbolDeDatos.xml", PageArbolDeDatos()) &&
+           Escribe(skin + "/pageListas.xml", PageListas());
+}
+
+bool DataTreeImages(const std::string& skin) {
+    int celdas = 1;
+    for (int campo = 0; campo < kCamposMaximos; ++campo)
+        celdas = std::max(celdas, IDicon_Campo(TEnumCampo(campo)) + 1);
+    // A small arrow pointing up (the painters rotate it to a bearing), the field icons at 16 pixels, the
+    // category filter, the chat message states (read, unread) and the loading mark.
+    const char* flecha = "<path d=\"M8 1 L14 14 L8 10 L2 14 Z\" fill=\"#F2C14E\"/>";
+    const char* estados = "<circle cx=\"8\" cy=\"8\" r=\"5\" fill=\"#7CCF7C\"/>"
+                          "<circle cx=\"24\" cy=\"8\" r=\"5\" fill=\"#E06666\"/>";
+    const char* carga = "<circle cx=\"8\" cy=\"8\" r=\"6\" fill=\"none\" stroke=\"#F0F0F0\" stroke-width=\"2\" "
+                        "stroke-dasharray=\"20 10\"/>";
+    return SkinImage(skin, "commonMiniArrowDirection", Svg(16, 16, flecha)) &&
+           Tira(skin, "buttonsCampos16", 16, celdas, &IconoCampo) &&
+           SkinImage(skin, "commonFilterTrackCategories", IconoTintado("view-filter", 24, "#F0F0F0")) &&
+           SkinImage(skin, "chat_messages_status", Svg(32, 16, estados)) &&
+           SkinImage(skin, "loadingImg", Svg(16, 16, carga));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1635,5 +1699,6 @@ int main(int argc, char** argv) {
     ok = ok && FileDialogPages(skin);
     ok = ok && MenuPages(skin) && MenuImages(skin);
     ok = ok && NoticePages(skin) && NoticeImages(skin);
+    ok = ok && DataTreePages(skin) && DataTreeImages(skin);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,123 @@
+// The engine's answers to the data tree and object list pages (see data_tree_services.h).
+#include "app/pages/data_tree_services.h"
+
+#include <vector>
+
+#include "app/application/sarvik_app.h"
+#include "app/pages/menu_services.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/loaded_elements.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+// The viewer's root gives no children of its own yet: the tree on it shows the data set's node of the loaded
+// data (maps, collections, element sets, photos, fleet, friends).
+bool RaizSinHijos(TSarvikApp& app, TElementoGPS* elemento, TVectorElementosGPS& hijos) {
+    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
+    if (!visor || elemento != static_cast<TElementoGPS*>(visor) || hijos.Count() > 0) return false;
+    TDatos_Orvandal_Duvari* datos = app.engineInterface.Datos();
+    if (!datos || !datos->LoadedElements()) return false;
+    hijos.Inserta(datos->LoadedElements());
+    return true;
+}
+
+bool HijosMotor(TSarvikApp& app, TElementoGPS* elemento, TVectorElementosGPS& hijos, TObtenHijosParams* params,
+                TVisor_Orvandal_Comun::TFuncFinHijos fin, void* usuario) {
+    if (!elemento) return false;
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) {
+        const bool diferido = visor->Tree_Obten_Hijos(elemento, hijos, params, fin, usuario);
+        if (!diferido) RaizSinHijos(app, elemento, hijos);
+        return diferido;
+    }
+    elemento->ObtenHijos_Adv(hijos, params);
+    return false;
+}
+
+void CerradaMotor(TSarvikApp& app, void* usuario) {
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->Tree_Obten_Hijos_ClosedView(usuario);
+}
+
+// Walks the shown part of the tree: children of raiz and of every expanded element found. A branch that
+// loads its children in the background is not asked (that would block the user interface).
+void VivosMotor(TSarvikApp& app, TElementoGPS* raiz, std::unordered_set<const TElementoGPS*>& vivos) {
+    if (!raiz) return;
+    vivos.insert(raiz);
+    std::vector<TElementoGPS*> pendientes{raiz};
+    while (!pendientes.empty()) {
+        TElementoGPS* e = pendientes.back();
+        pendientes.pop_back();
+        if (e->CanDoObtenHijos_Adv_Delayed()) continue;
+        TVectorElementosGPS hijos(10, 10, false);
+        TObtenHijosParams params;
+        e->ObtenHijos_Adv(hijos, &params);
+        RaizSinHijos(app, e, hijos);
+        for (int i = 0; i < hijos.Count(); ++i) {
+            TElementoGPS* c = hijos[i];
+            if (!c || !vivos.insert(c).second) continue;
+            if (c->TieneFlag(TElementoGPS::kFlagExpandido)) pendientes.push_back(c);
+        }
+    }
+}
+
+// The viewer cannot tell yet whether an element lives: every element counts as living, and the pages'
+// checks of their root or owner take effect once it can.
+bool ExisteMotor(TSarvikApp&, TElementoGPS* elemento) {
+    return elemento != nullptr;
+}
+
+void EndListsMotor(TSarvikApp& app, TElementoGPS* raiz, int resultado, TElementoGPS* elegido, bool& mantener,
+                   TFuncEvent* evento) {
+    app.engineInterface.EndLists(raiz, resultado, elegido, mantener, evento);
+}
+
+bool ToolsMotor(TSarvikApp& app, TVectorComandas* lista, TElementoGPS* objeto, uint32_t flags) {
+    if (!ServiciosMenus().getTools) return false;
+    TVectorComandas propia;
+    TVectorComandas& destino = lista ? *lista : propia;
+    const int antes = destino.Count();
+    ServiciosMenus().getTools(app, destino, objeto, flags);
+    return destino.Count() > antes;
+}
+
+void MenuMotor(TSarvikApp& app, TVectorComandas& lista, uint32_t flags, TElementoGPS* elemento) {
+    if (ServiciosMenus().contextMenuMapa) ServiciosMenus().contextMenuMapa(app, lista, flags, elemento);
+}
+
+void MenuListaMotor(TSarvikApp& app, TVectorComandas& lista, int tipo, TElementoGPS* elemento) {
+    if (elemento) app.GetMapContextMenu(lista, uint32_t(tipo), elemento);
+}
+
+bool SinEscaneo(TSarvikApp&) {
+    return false;
+}
+
+void SeleccionaMotor(TSarvikApp& app, TElementoGPS* elemento) {
+    app.SelectObject(elemento);
+}
+
+TElementoGPS* SeleccionadoMotor(TSarvikApp& app) {
+    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
+    return visor ? visor->ObjetoSeleccionado() : nullptr;
+}
+
+TElementoGPS* RaizMotor(TSarvikApp& app) {
+    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
+    return visor ? static_cast<TElementoGPS*>(visor) : nullptr;
+}
+
+const TServiciosArbol kServiciosMotor{
+    &HijosMotor,     &CerradaMotor, &VivosMotor,      &ExisteMotor,       &EndListsMotor, &ToolsMotor, &MenuMotor,
+    &MenuListaMotor, &SinEscaneo,   &SeleccionaMotor, &SeleccionadoMotor, nullptr,        &RaizMotor};
+const TServiciosArbol* servicios = &kServiciosMotor;
+
+} // namespace
+
+void SetServiciosArbol(const TServiciosArbol* nuevos) {
+    servicios = nuevos ? nuevos : &kServiciosMotor;
+}
+
+const TServiciosArbol& ServiciosArbol() {
+    return *servicios;
+}
