@@ -146,6 +146,23 @@ int TUserControlMapInfoNext::InnerWidth() const {
     return w > 1 ? w : 1;
 }
 
+int TUserControlMapInfoNext::WrappedLines(const DString& text) const {
+    if (!engine || !lblText || text.IsEmpty()) return 1;
+    const int width = InnerWidth();
+    const int wrapped = engine->MeasureText(lblText->font, text, width, kTextWordBreak).cy;
+    // The fewest lines whose height holds the wrapped text (lines overlap by the font's line gap, so the
+    // height of one line does not divide the whole).
+    int lo = 1, hi = kMaxLineasMedidas;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (engine->GetLinesHeight(lblText->font, text, mid, width) >= wrapped)
+            hi = mid;
+        else
+            lo = mid + 1;
+    }
+    return lo;
+}
+
 void TUserControlMapInfoNext::EmptyState() {
     mode = kModoVacio;
     if (lblText) lblText->label = "";
@@ -159,12 +176,7 @@ void TUserControlMapInfoNext::TextState(const DString& text) {
     mode = kModoTexto;
     collapsedLines = 1;
     if (lblText) lblText->label = text;
-    bool fits = true;
-    if (engine && lblText) {
-        const int one = engine->MeasureText(lblText->font, "A", -1, 0).cy;
-        const int wrapped = engine->MeasureText(lblText->font, text, InnerWidth(), kTextWordBreak).cy;
-        fits = wrapped <= one;
-    }
+    const bool fits = WrappedLines(text) <= 1;
     if (!fits || dataFieldMode) {
         neededLines = 2;
         lines = (lines > 1 || dataFieldMode) ? 2 : 1;
@@ -194,13 +206,7 @@ void TUserControlMapInfoNext::NextState(const DString& text, IDC* dc) {
     if (text[0] == kMarcaTexto) {
         const DString plain(text.c_str() + 1);
         if (lblText) lblText->label = plain;
-        neededLines = 1;
-        if (engine && lblText) {
-            const int one = engine->MeasureText(lblText->font, "A", -1, 0).cy;
-            const int wrapped = engine->MeasureText(lblText->font, plain, InnerWidth(), kTextWordBreak).cy;
-            if (one > 0) neededLines = wrapped / one;
-            if (neededLines < 1) neededLines = 1;
-        }
+        neededLines = WrappedLines(plain);
         lines = ChooseLines(previous);
         if (lblText) lblText->maxLines = lines;
         Show(lblText, true);
@@ -211,8 +217,9 @@ void TUserControlMapInfoNext::NextState(const DString& text, IDC* dc) {
             const float scale = engine && engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
             const int size = int(float(lblText->font.size) / scale);
             const int spacing = signpost ? signpost->padding.innerPixels : 0;
-            const int alto = painter.NewSignPost(*dc, text.c_str(), nullptr, size, lblText->font.bold,
-                                                 lblText->foreground[kStateNormal], 0, spacing);
+            painter.NewSignPost(*dc, text.c_str(), nullptr, size, lblText->font.bold, lblText->foreground[kStateNormal],
+                                0, spacing);
+            const int alto = painter.Tamanyo().cy;
             const int perLine = lblText->font.size + spacing;
             neededLines = perLine > 0 ? int(std::ceil(double(alto) / perLine)) : 1;
             if (neededLines < 1) neededLines = 1;
@@ -258,7 +265,10 @@ void TUserControlMapInfoNext::Paint(IDC& dc, int x, int y) {
     TUserControlOrvan::Paint(dc, x, y);
     // The signpost control draws nothing of its own yet: its drawing goes into its box here.
     if (signpost && signpost->visible && !painter.Partes().empty() && lblText) {
-        const TRectIG r = signpost->GetScreenRect();
+        // The signpost's place inside the bar, moved to where the bar is painted now.
+        const TRectIG dentro = signpost->GetScreenRect(), barra = GetScreenRect();
+        const int dx = x + left - barra.left, dy = y + top - barra.top;
+        const TRectIG r(dentro.left + dx, dentro.top + dy, dentro.right + dx, dentro.bottom + dy);
         const float scale = engine && engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
         const int spacing = signpost->padding.innerPixels;
         painter.Pinta(dc, TPointIG(r.left + signpost->padding.leftPixels, r.top + signpost->padding.topPixels), true,

@@ -48,6 +48,8 @@ public:
     static constexpr int kModoVacio = 0, kModoSiguiente = 1, kModoTexto = 3;
     // A field 318 text that starts with it is plain text, not a signpost code.
     static constexpr char kMarcaTexto = ':';
+    // Longer texts count as this many lines: more than any bar shows.
+    static constexpr int kMaxLineasMedidas = 200;
 
     explicit TUserControlMapInfoNext(TSarvikApp& app);
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
@@ -86,4 +88,6 @@ private:
     // Lines shown for the needed lines, as the field 318 states choose them.
     int ChooseLines(int previousMode) const;
     int InnerWidth() const;
+    // The lines a text takes wrapped at the label's inner width (1 to kMaxLineasMedidas).
+    int WrappedLines(const DString& text) const;
 };

@@ -101,14 +101,14 @@ void TUserControlLanes::Paint(IDC& dc, int x, int y) {
         const char c = code[i];
         if (i > 0 && Estrecho(c) != Estrecho(code[i - 1])) cambio = true;
         TDibIG* icono = servicios.IconoCarril(sarvik, c);
-        if (!icono || icono->Width() <= 0 || icono->Height() <= 0) continue;
+        if (!icono || icono->Width() <= 0 || icono->AHeight() <= 0) continue;
         if (!hayPrevio || cambio) {
             if (hayPrevio) X += anchoPrevio;
             ++celdas;
         }
         cambio = false;
-        const int w = int(float(icono->Width()) * s), h = int(float(icono->Height()) * s);
-        dc.StretchDIBits(TRectIG(X, Y, X + w, Y + h), TRectIG(0, 0, icono->Width(), icono->Height()), *icono,
+        const int w = int(float(icono->Width()) * s), h = int(float(icono->AHeight()) * s);
+        dc.StretchDIBits(TRectIG(X, Y, X + w, Y + h), TRectIG(0, 0, icono->Width(), icono->AHeight()), *icono,
                          IDC::kRopCopia);
         hayPrevio = true;
         anchoPrevio = w;

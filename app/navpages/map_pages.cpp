@@ -1,6 +1,7 @@
 // The speed-alert, where-am-I and track graph pages (see map_pages.h).
 #include "app/navpages/map_pages.h"
 
+#include <memory>
 #include <string>
 #include <variant>
 
@@ -15,6 +16,8 @@
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/skin/resource_cache.h"
 #include "base/file_name.h"
+#include "graphics/image_format.h"
+#include "platform/file_system.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element.h"
@@ -60,6 +63,8 @@ void RegistraPaginasMapa() {
 
 TPageSpeedAlert::TPageSpeedAlert(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaAlerta), app(app) {}
 
+TPageSpeedAlert::~TPageSpeedAlert() = default;
+
 DString TPageSpeedAlert::ImagePath() {
     TStringNomFitx fichero(kFicheroBase);
     fichero.Set_Path_Exe();
@@ -76,11 +81,15 @@ bool TPageSpeedAlert::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPaginaAlerta);
     imbImage = FindElementById("imbImage", true);
-    if (imbImage && engine) {
+    if (imbImage) {
+        // The skin's resource cache reads only inside the skin, so the page reads the program's own image.
         const DString ruta = ImagePath();
-        if (TDibIG* bitmap = engine->resources.GetBitmap(ruta.c_str(), true)) {
+        auto imagen = std::make_unique<TDibIGformat>();
+        DString error;
+        if (orvan_platform::PathExists(ruta.c_str()) && imagen->Lee(TStringNomFitx(ruta.c_str()), error)) {
+            image = std::move(imagen);
             imbImage->image = ruta;
-            imbImage->imageBitmap = bitmap;
+            imbImage->imageBitmap = image.get();
         }
     }
     return loaded;

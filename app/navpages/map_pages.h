@@ -9,7 +9,10 @@
 // Made through the application's page makers; owned by the page stack once shown; UI thread only.
 #pragma once
 
+#include <memory>
+
 #include "app/uiengine/element_base/page.h"
+#include "graphics/dib.h"
 #include "base/dstring.h"
 
 class TGadgetVisor2D;
@@ -31,8 +34,13 @@ public:
     // The image's path: the program's folder, "symbols", "internal", kImagen.
     static DString ImagePath();
 
+    ~TPageSpeedAlert() override;
+
     TSarvikApp& app;
     TPDAUIEngineElement* imbImage = nullptr;
+    // The program's alert image when it was read (the image box shows it; the page's own, freed after its
+    // elements).
+    std::unique_ptr<TDibIG> image;
 };
 
 class TPageWhereIAm : public TPDAUIEngineElementPage {

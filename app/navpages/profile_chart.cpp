@@ -323,7 +323,7 @@ void TUserControlGraficas_2011B::Paint(IDC& dc, int x, int y) {
 }
 
 TPuntoGraf TUserControlGraficas_2011B::PointAt(int x, int y, bool& valid) const {
-    TPuntoGraf p = chart->findPuntoCoords(x + chartRect.left, y + chartRect.top, true);
+    TPuntoGraf p = chart->findPuntoCoords(x + chartRect.left, y + chartRect.top, false);
     valid = p.x1 != -1.0f && p.y1 != -1.0f && p.x2 != -1.0f && p.y2 != -1.0f;
     return p;
 }
