@@ -1,8 +1,17 @@
 // The map pages' makers (see navpages_registration.h).
 #include "app/navpages/navpages_registration.h"
 
+#include <new>
+
 #include "app/application/sarvik_app.h"
+#include "app/application/user_control_factory.h"
+#include "app/navpages/friends_controls.h"
+#include "app/navpages/info_bars.h"
+#include "app/navpages/lane_advice.h"
+#include "app/navpages/map_pages.h"
 #include "app/navpages/page_main.h"
+#include "app/navpages/profile_chart.h"
+#include "app/navpages/speed_limit.h"
 
 namespace {
 
@@ -10,8 +19,27 @@ TPDAUIEngineElementPage* MakeRootPage(TSarvikApp& app) {
     return new TPageMain(app);
 }
 
+template <class Control> TPDAUIEngineElementUserControl* Make(TSarvikApp& app) {
+    return new (std::nothrow) Control(app);
+}
+
+// The map page's chart: interactive, zoom buttons over the chart, its own chart object.
+constexpr int kModoVistaMapa = 1;
+
+TPDAUIEngineElementUserControl* MakeChart(TSarvikApp& app) {
+    return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, kModoVistaMapa, 0, nullptr);
+}
+
 } // namespace
 
 void RegisterNavPages() {
     SetCreadorPaginaRaiz(&MakeRootPage);
+    RegistraCreadorUserControl("usercontrol/usercontrolMapInfoCurrent", &Make<TUserControlMapInfoCurrent>);
+    RegistraCreadorUserControl("usercontrol/usercontrolMapInfoNext", &Make<TUserControlMapInfoNext>);
+    RegistraCreadorUserControl("usercontrol/usercontrolLanes", &Make<TUserControlLanes>);
+    RegistraCreadorUserControl("usercontrol/usercontrolMaxVelocity", &Make<TUserControlMaxVelocity>);
+    RegistraCreadorUserControl("usercontrol/usercontrolFriends", &Make<TUserControlFriends>);
+    RegistraCreadorUserControl("usercontrol/usercontrolFriendChat", &Make<TUserControlFriendChat>);
+    RegistraCreadorUserControl("usercontrol/usercontrolGraficas_2011B", &MakeChart);
+    RegistraPaginasMapa();
 }

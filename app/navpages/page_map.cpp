@@ -16,6 +16,7 @@
 #include "app/navpages/gadget_visor2d.h"
 #include "app/navpages/map_gadgets.h"
 #include "app/navpages/page_main.h"
+#include "app/navpages/profile_chart.h"
 #include "app/uiengine/core/engine.h"
 #include "facade/command_lists.h"
 #include "model/dataset/commands.h"
@@ -452,6 +453,18 @@ void TPageMap::HideToolBars() {
     app.toolBarsShown = false;
     toolBarTime = Now();
     RequestRelayout();
+}
+
+void TPageMap::Paint(IDC& dc, int x, int y) {
+    TPDAUIEngineElementPage::Paint(dc, x, y);
+    auto* grafico = dynamic_cast<TUserControlGraficas_2011B*>(usercontrolGraficas_2011B);
+    if (!grafico) return;
+    // Outside the visible area: the paint only follows the engine's track and notes whether there is work.
+    constexpr int kFueraDePantalla = -500;
+    const uint8_t antes = grafico->visible;
+    grafico->Paint(dc, kFueraDePantalla, kFueraDePantalla);
+    grafico->visible = grafico->IsIdle() ? 0 : 1;
+    if (grafico->visible != antes) RequestRelayout();
 }
 
 void TPageMap::OnTimer(uint32_t, uint32_t) {

@@ -44,6 +44,9 @@ public:
     void OnKeyDown(int key, bool& handled, bool& suppressed) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
+    // The page, then the profile chart once more outside the screen (its paint brings its track up to date);
+    // the chart shows exactly while it is not idle.
+    void Paint(IDC& dc, int x, int y) override;
     int RequiresOpenGL() override;
     bool IsAnimating() override;
     void SetCPU100Mode(bool on) override { SetFullCpuMode(on); }

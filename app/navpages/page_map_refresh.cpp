@@ -9,6 +9,7 @@
 #include "app/elements/toolbar.h"
 #include "app/navpages/gadget_visor2d.h"
 #include "app/navpages/page_map.h"
+#include "app/navpages/profile_chart.h"
 #include "app/uiengine/core/engine.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_values.h"
@@ -249,8 +250,10 @@ void TPageMap::RefreshPage() {
     }
     if (visor) visor->fullScreenFlag = fullScreenMode;
     RefreshPanels();
-    // The profile chart shows while its control has work; its control keeps it idle for now.
-    Visible(usercontrolGraficas_2011B, false);
+    if (auto* grafico = dynamic_cast<TUserControlGraficas_2011B*>(usercontrolGraficas_2011B))
+        Visible(usercontrolGraficas_2011B, !grafico->IsIdle());
+    else
+        Visible(usercontrolGraficas_2011B, false);
     if (btnTrackPause) {
         SetChecked(btnTrackPause, app.CommandChecked(kComandaPausa, "0"));
         btnTrackPause->image = int(c.GravarTrack_MovingMap) != 0 ? "pageStatusTrackPause" : "commonCommand453";

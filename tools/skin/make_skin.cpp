@@ -414,8 +414,6 @@ std::string PageMap(bool landscape) {
       << "    <menuitem id=\"mniToolbarInferiorItemTemplate\"/>\n"
       << "    <box id=\"ctmContextMenu\"/>\n"
       << "    <box id=\"boxAutoHideMessage\"><label id=\"lblAutoHideMessage\" label=\"\"/></box>\n"
-      << "    <box id=\"usercontrolMapInfoCurrent\"/>\n"
-      << "    <box id=\"boxInfocurrent\"/>\n"
       << "    <box id=\"boxInfoNext\"/>\n"
       << "    <box id=\"boxNextEvent\"/>\n"
       << "    <button id=\"btnPage\" label=\"\"/>\n"
@@ -444,7 +442,7 @@ std::string PageMap(bool landscape) {
       << "          <box id=\"boxNavigationNextDistanceGadget\" layout=\"Horizontal\" fontSize=\"16\" "
          "foreground=\"#F0F0F0\" minimumWidth=\"80\"/>\n"
       << "        </box>\n"
-      << "        <box id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
+      << "        <usercontrol type=\"usercontrolMapInfoNext\" id=\"usercontrolMapInfoNext\" flex=\"1\"/>\n"
       << "        <box id=\"boxMenu\" layout=\"Horizontal\">\n"
       << "          <button id=\"btnNavigationMenu\" image=\"pageMainButtonMenuIcon2\" onCommand=\"showMenu\"/>\n"
       << "        </box>\n"
@@ -462,7 +460,10 @@ std::string PageMap(bool landscape) {
       << "        </box>\n"
       << "      </box>\n"
       << "      <box layout=\"Horizontal\" flex=\"1\">\n"
-      << "        <box layout=\"Vertical\" flex=\"1\"/>\n"
+      << "        <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
+      << "          <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\"/>\n"
+      << "          <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
+      << "        </box>\n"
       << "        <box layout=\"Vertical\" padding=\"4\">\n"
       << "          <usercontrol type=\"usercontrolCompass\" id=\"usercontrolCompassMap\"/>\n"
       << "          <box id=\"boxContainerZooms\" layout=\"Vertical\">\n"
@@ -483,8 +484,11 @@ std::string PageMap(bool landscape) {
       << "              <button id=\"btnTrackStop\" image=\"pageStatusTrackStop\" onCommand=\"trackStop\"/>\n"
       << "            </box>\n"
       << "          </sliderbox>\n"
-      << "          <imagelist id=\"imlFriends\" visible=\"false\"/>\n"
+      << "          <usercontrol type=\"usercontrolFriends\" id=\"usercontrolFriends\"/>\n"
       << "        </box>\n"
+      << "      </box>\n"
+      << "      <box id=\"boxInfocurrent\" layout=\"Horizontal\" padding=\"2\">\n"
+      << "        <usercontrol type=\"usercontrolMapInfoCurrent\" id=\"usercontrolMapInfoCurrent\" flex=\"1\"/>\n"
       << "      </box>\n"
       << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
       << "        <usercontrol type=\"usercontrolMapScaleOrStatus\" id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
@@ -518,7 +522,8 @@ std::string PageMap(bool landscape) {
         s << "            <box id=\"boxDataBarCard\" layout=\"Horizontal\"/>\n";
     }
     s << "            <box id=\"boxHidePolivalentDataTemplateContainer\" layout=\"Horizontal\"/>\n"
-      << "            <box id=\"usercontrolGraficas_2011B\" visible=\"false\"/>\n"
+      << "            <usercontrol type=\"usercontrolGraficas_2011B\" id=\"usercontrolGraficas_2011B\" "
+         "visible=\"false\"/>\n"
       << "          </sliderbox>\n"
       << "        </box>\n"
       << "        <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" background=\"#1E2A24\" "
@@ -1674,6 +1679,139 @@ bool DataTreeImages(const std::string& skin) {
            SkinImage(skin, "loadingImg", Svg(16, 16, carga));
 }
 
+// ---- The map screen's information controls: the road information bars, the lane row, the speed-limit sign, the
+// friends status icon and chat list, the profile chart; the speed-alert, where-am-I and track graph pages; their
+// images (more and less arrows, the sign and its exceeded form, the friends status icons, the alert image of the
+// program's internal symbols).
+
+constexpr Fragmento kFragmentosMapa[] = {
+    {"usercontrolMapInfoCurrent",
+     "<usercontrol layout=\"Horizontal\" background=\"#26352D\" padding=\"4\" align=\"Center\">\n"
+     "  <label id=\"lblValue\" label=\"\" fontSize=\"14\" fontBold=\"true\" foreground=\"#F0F0F0\" flex=\"1\" "
+     "wordEllipsis=\"true\" visible=\"false\"/>\n"
+     "  <box id=\"usercontrolCompass\" visible=\"false\"/>\n"
+     "  <button id=\"btnMore\" image=\"commonMore\" onCommand=\"showMore\" visible=\"false\"/>\n"
+     "</usercontrol>\n"},
+    {"usercontrolMapInfoNext",
+     "<usercontrol layout=\"Horizontal\" background=\"#26352D\" padding=\"4\" align=\"Center\">\n"
+     "  <box layout=\"Vertical\" flex=\"1\">\n"
+     "    <label id=\"lblText\" label=\"\" fontSize=\"16\" fontBold=\"true\" foreground=\"#F0F0F0\" "
+     "wordBreak=\"true\" wordEllipsis=\"true\"/>\n"
+     "    <box id=\"usercontrolSignpost\" layout=\"Vertical\" minimumHeight=\"24\" paddingInner=\"2\" "
+     "visible=\"false\"/>\n"
+     "  </box>\n"
+     "  <box id=\"boxbtnShowAttachments\" layout=\"Horizontal\" visible=\"false\">\n"
+     "    <button id=\"btnShowAttachments\" image=\"commonMore\" onCommand=\"showAttachments\"/>\n"
+     "  </box>\n"
+     "  <box id=\"boxMoreLess\" layout=\"Vertical\" pack=\"End\" visible=\"false\">\n"
+     "    <imagebox id=\"imbMore\" image=\"imbMore\" visible=\"false\"/>\n"
+     "    <imagebox id=\"imbLess\" image=\"imbLess\" visible=\"false\"/>\n"
+     "  </box>\n"
+     "</usercontrol>\n"},
+    {"usercontrolLanes", "<usercontrol background=\"#1E2A24\" border=\"Solid 1 #5F7F6B\" padding=\"2\" "
+                         "minimumHeight=\"40\"/>\n"},
+    {"usercontrolMaxVelocity",
+     "<usercontrol layout=\"Stack\" minimumWidth=\"48\" minimumHeight=\"48\">\n"
+     "  <label id=\"lblMaxVelocityValue\" label=\"\" fontSize=\"16\" fontBold=\"true\" foreground=\"#1E1E1E\" "
+     "foregroundDisabled=\"#FFFFFF\" align=\"Center\" pack=\"Center\" background=\"$pageMainMaxVelocity\" "
+     "backgroundDisabled=\"$pageMainMaxVelocityExceeded\"/>\n"
+     "  <label id=\"lblMaxVelocityBigValue\" label=\"\" fontSize=\"24\" fontBold=\"true\" foreground=\"#1E1E1E\" "
+     "foregroundDisabled=\"#FFFFFF\" align=\"Center\" pack=\"Center\" minimumWidth=\"72\" minimumHeight=\"72\" "
+     "background=\"$pageMainMaxVelocity\" backgroundDisabled=\"$pageMainMaxVelocityExceeded\" visible=\"false\"/>\n"
+     "</usercontrol>\n"},
+    {"usercontrolFriends", "<usercontrol layout=\"Stack\" minimumWidth=\"30\" minimumHeight=\"30\">\n"
+                           "  <imagebox id=\"imlFriends\" visible=\"false\"/>\n</usercontrol>\n"},
+    {"usercontrolFriendChat",
+     "<usercontrol layout=\"Vertical\" fontSize=\"12\" foreground=\"#1E1E1E\">\n"
+     "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
+     "  <box layout=\"Vertical\" visible=\"false\">\n"
+     "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Vertical\"/>\n"
+     "  </box>\n"
+     "</usercontrol>\n"},
+    {"usercontrolGraficas_2011B",
+     "<usercontrol layout=\"Horizontal\" background=\"#FFFFFF\" foreground=\"#26352D\" minimumHeight=\"120\" "
+     "padding=\"2\">\n"
+     "  <box flex=\"1\"/>\n"
+     "  <box layout=\"Vertical\" padding=\"2\">\n"
+     "    <button id=\"btnGraficasZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+     "    <button id=\"btnGraficasZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+     "    <button id=\"btnGraficasZoomReset\" label=\"1:1\" onCommand=\"zoomReset\"/>\n"
+     "  </box>\n"
+     "</usercontrol>\n"},
+};
+
+std::string PageSpeedAlert() {
+    return "<page id=\"pageSpeedAlert\" class=\"popup\" layout=\"Vertical\" background=\"#26352D\" padding=\"8\">\n"
+           "  <box layout=\"Horizontal\" pack=\"Center\">\n"
+           "    <imagebox id=\"imbImage\" image=\"pageMainMaxVelocityExceeded\"/>\n"
+           "  </box>\n"
+           "  <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "</page>\n";
+}
+
+std::string PageWhereIAm() {
+    return "<page id=\"pageWhereIAm\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblCurrentAddress\" class=\"dialogTitle\" label=\"\" wordBreak=\"true\"/>\n"
+           "  <label id=\"lblCoordinates\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "  <box id=\"boxVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageTrackGraph() {
+    return "<page id=\"pageTrackGraph\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// The speed-limit sign: a red ring on white, and its exceeded form filled red, 48 x 48.
+std::string SenyalVelocidad(bool excedida) {
+    return Svg(48, 48, std::string("<circle cx=\"24\" cy=\"24\" r=\"21\" fill=\"") + (excedida ? "#C0392B" : "#FFFFFF") +
+                           "\" stroke=\"#C0392B\" stroke-width=\"5\"/>");
+}
+
+bool MapScreenControls(const std::string& skin, const std::string& internal) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(skin + "/Amigos_Status", ec);
+    bool ok = true;
+    for (const Fragmento& f : kFragmentosMapa)
+        ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
+    ok = ok && Escribe(skin + "/pageSpeedAlert.xml", PageSpeedAlert()) &&
+         Escribe(skin + "/pageWhereIAm.xml", PageWhereIAm()) &&
+         Escribe(skin + "/pageTrackGraph.xml", PageTrackGraph());
+    const char* claro = "#F0F0F0";
+    ok = ok && SkinImage(skin, "imbMore", Svg(16, 16, Stroke("M 3 5 L 8 11 L 13 5", claro, 3))) &&
+         SkinImage(skin, "imbLess", Svg(16, 16, Stroke("M 3 11 L 8 5 L 13 11", claro, 3))) &&
+         SkinImage(skin, "commonMore",
+                   Svg(24, 24, "<circle cx=\"6\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"12\" cy=\"12\" "
+                               "r=\"2.5\" fill=\"#F0F0F0\"/><circle cx=\"18\" cy=\"12\" r=\"2.5\" fill=\"#F0F0F0\"/>")) &&
+         SkinImage(skin, "pageMainMaxVelocity", SenyalVelocidad(false)) &&
+         SkinImage(skin, "pageMainMaxVelocityExceeded", SenyalVelocidad(true));
+    // The friends service's states: 1 connecting (grey), 2 online (green), 3 with trouble (orange).
+    const char* estados[] = {"#9AA5A0", "#4CAF50", "#E67E22"};
+    for (int i = 0; i < 3 && ok; ++i) {
+        const std::string nombre = "Amigos_Status/pagemainFriendsStatus" + std::to_string(i + 1);
+        const std::string dibujo = std::string("<circle cx=\"9\" cy=\"10\" r=\"4\" fill=\"#FFFFFF\"/>") +
+                                   "<circle cx=\"16\" cy=\"10\" r=\"3.5\" fill=\"#FFFFFF\"/>" +
+                                   Fill("M 3 20 A 6 5 0 0 1 15 20 Z", "#FFFFFF") +
+                                   Fill("M 12 19 A 5 4 0 0 1 21 19 Z", "#FFFFFF");
+        ok = SkinImage(skin, nombre.c_str(), IconoEstado(estados[i], dibujo));
+    }
+    // The alert page's own image (the program's internal symbols): the exceeded sign with an exclamation mark.
+    ok = ok && SkinImage(internal, "pageSpeedAlertImage",
+                         Svg(96, 96,
+                             "<circle cx=\"48\" cy=\"48\" r=\"42\" fill=\"#C0392B\" stroke=\"#FFFFFF\" "
+                             "stroke-width=\"6\"/><rect x=\"43\" y=\"20\" width=\"10\" height=\"38\" rx=\"4\" "
+                             "fill=\"#FFFFFF\"/><circle cx=\"48\" cy=\"72\" r=\"6\" fill=\"#FFFFFF\"/>"));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1700,5 +1838,6 @@ int main(int argc, char** argv) {
     ok = ok && MenuPages(skin) && MenuImages(skin);
     ok = ok && NoticePages(skin) && NoticeImages(skin);
     ok = ok && DataTreePages(skin) && DataTreeImages(skin);
+    ok = ok && MapScreenControls(skin, internal);
     return ok ? 0 : 1;
 }

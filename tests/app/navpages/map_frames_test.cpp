@@ -11,6 +11,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
+#include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_main.h"
 #include "app/navpages/page_map.h"
 #include "settings/config.h"
@@ -40,6 +41,7 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
     EnHijo([&] {
         inst.Usa();
         RegisterElementMakers();
+        RegisterNavPages(); // the map screen's controls, as the program registers them
         TSarvikApp app;
         app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, c.w, c.h, -1, -1, 2, "", "");
         app.engine->OnResize(0, 0, c.w, c.h);
