@@ -70,8 +70,8 @@ seconds=${RUN_SECONDS:-20}
 log_start=$(stat -c %s "$home/orvandal_log.txt" 2>/dev/null || echo 0)
 echo "No display: running OrvanDuvari for $seconds seconds on a virtual screen..."
 # Inside the virtual screen: start, wait (bounded) for the root page's first frame, let the position move
-# until RUN_SECONDS have passed since the start, save the screen, end the program in order and keep its
-# exit status.
+# until RUN_SECONDS have passed since the start (and a few seconds since that frame), save the screen, end
+# the program in order and keep its exit status.
 RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
     "$0" "$@" > "$RUN_LOG" 2>&1 &
     pid=$!
@@ -81,7 +81,9 @@ RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds"
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    while [ $((SECONDS - start)) -lt "$RUN_SECONDS" ] && kill -0 "$pid" 2>/dev/null; do
+    # At least a few seconds after the first frame, for the map to be painted on a slow machine.
+    settled=$((SECONDS + 3))
+    while { [ $((SECONDS - start)) -lt "$RUN_SECONDS" ] || [ "$SECONDS" -lt "$settled" ]; } && kill -0 "$pid" 2>/dev/null; do
         sleep 1
     done
     import -window root "$RUN_SHOT" 2>/dev/null || true

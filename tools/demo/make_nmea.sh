@@ -4,7 +4,7 @@
 # make_demo.sh) and the SRTM tile over Monaco for the altitudes. Needs python3; the log is committed, so a
 # fresh clone needs neither this script nor its inputs. Where gpsbabel is installed the log is read back
 # with it and its point count is checked against the track's.
-#   sh make_nmea.sh [N43E007.hgt.zip]
+#   sh make_nmea.sh [N43E007.hgt.zip]   (the SRTM tile of the shared corpus by default)
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

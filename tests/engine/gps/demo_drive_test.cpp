@@ -173,7 +173,8 @@ TEST_F(DemoDrive, TheProfileStartsSlotZeroOnTheReplayerAndTheOwnMobileTakesTheLo
     ASSERT_NE(flota, nullptr);
     ASSERT_TRUE(flota->FuenteActiva(0)) << "the moving map at start starts the reader of slot 0";
 
-    // Each new position of the current mobile is one of the log's, and they come in the log's order.
+    // From the first fix on, each new position of the current mobile is one of the log's, and they come in
+    // the log's order.
     std::vector<size_t> tomadas;
     const bool llegaron = test_support::WaitUntil(
         [&] {
@@ -189,6 +190,8 @@ TEST_F(DemoDrive, TheProfileStartsSlotZeroOnTheReplayerAndTheOwnMobileTakesTheLo
                 if (tomadas.empty() || tomadas.back() != i) tomadas.push_back(i);
                 return tomadas.size() >= size_t(kFixes);
             }
+            // Until its first fix the own mobile stands at the last known position of the settings.
+            if (tomadas.empty()) return false;
             ADD_FAILURE() << "a position not in the log: " << lon << " " << lat;
             return true;
         },
