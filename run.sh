@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds in release mode and runs the program OrvanDuvari on the bundled data,
-# with a home seeded from data/demo (build/release/home). With a display the program opens its 800 x 480
-# window and runs until it is closed. Without one it runs for a few seconds on a virtual screen (xvfb-run),
-# the screen is saved to build/release/run-screenshot.png, the program is asked to end (SIGTERM, an
-# orderly end) and a short summary follows: the time to the first frame, the screenshot, the exit status.
+# with a home seeded from data/demo (build/release/home) and the demonstration drive replayed as a GPS
+# receiver (tools/demo/replay_nmea.py on a pseudo-terminal that the profile's slot 0 reads). With a display
+# the program opens its 800 x 480 window and runs until it is closed. Without one it runs for RUN_SECONDS
+# (default 20) on a virtual screen (xvfb-run), the screen is saved to build/release/run-screenshot.png, the
+# program is asked to end (SIGTERM, an orderly end) and a short summary follows: the time to the first
+# frame, the fixes taken and the distance the position moved, the screenshot, the exit status.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 build="$root/build/release"
@@ -25,28 +27,65 @@ mkdir -p "$home/SarvikData/Data" "$home/SarvikData/Maps" "$home/Radars"
 [ -f "$home/start.cjt" ] || cp "$build/data/demo/start.cjt" "$home/start.cjt"
 export ORVAN_HOME="$home" ORVAN_DATA_DIR="$build/data"
 
+# The receiver: the drive's NMEA log played on a pseudo-terminal linked at the home's "gps-receiver", the
+# device the profile's port table gives slot 0. Started before the program, ended after it.
+replay_log="$build/replay.log"
+replay_pid=""
+stop_replay() {
+    if [ -n "$replay_pid" ]; then
+        kill -TERM "$replay_pid" 2>/dev/null || true
+        wait "$replay_pid" 2>/dev/null || true
+        replay_pid=""
+    fi
+}
+trap stop_replay EXIT
+if command -v python3 > /dev/null; then
+    python3 "$root/tools/demo/replay_nmea.py" "$build/data/demo/monaco_drive.nmea" "$home/gps-receiver" \
+        > "$replay_log" 2>&1 &
+    replay_pid=$!
+    for _ in $(seq 1 100); do
+        [ -L "$home/gps-receiver" ] && break
+        kill -0 "$replay_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -L "$home/gps-receiver" ] || echo "The GPS replayer did not start (see $rel/replay.log): the position will not move" >&2
+else
+    echo "python3 is missing: the GPS replayer does not run and the position will not move" >&2
+fi
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-    exec "$program" "$@"
+    status=0
+    "$program" "$@" || status=$?
+    exit "$status"
 fi
 
 # No display: a few seconds on a virtual screen of the window's size.
 log="$build/run.log"
 shot="$build/run-screenshot.png"
 status_file=$(mktemp)
-trap 'rm -f "$status_file"' EXIT
+trap 'rm -f "$status_file"; stop_replay' EXIT
 rm -f "$shot"
-echo "No display: running OrvanDuvari for a few seconds on a virtual screen..."
-# Inside the virtual screen: start, wait (bounded) for the root page's first frame, let it settle, save the
-# screen, end the program in order and keep its exit status.
-RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
+seconds=${RUN_SECONDS:-20}
+# The program log grows from run to run: this run's lines start past its present size.
+log_start=$(stat -c %s "$home/orvandal_log.txt" 2>/dev/null || echo 0)
+echo "No display: running OrvanDuvari for $seconds seconds on a virtual screen..."
+# Inside the virtual screen: start, wait (bounded) for the root page's first frame, let the position move
+# until RUN_SECONDS have passed since the start (and a few seconds since that frame), save the screen, end
+# the program in order and keep its exit status.
+RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" RUN_SECONDS="$seconds" xvfb-run -a -s "-screen 0 800x480x24" bash -c '
     "$0" "$@" > "$RUN_LOG" 2>&1 &
     pid=$!
+    start=$SECONDS
     for _ in $(seq 1 150); do
         grep -q "Root page first frame:" "$RUN_LOG" 2>/dev/null && break
         kill -0 "$pid" 2>/dev/null || break
         sleep 0.1
     done
-    sleep 2
+    # At least a few seconds after the first frame, for the map to be painted on a slow machine.
+    settled=$((SECONDS + 3))
+    while { [ $((SECONDS - start)) -lt "$RUN_SECONDS" ] || [ "$SECONDS" -lt "$settled" ]; } && kill -0 "$pid" 2>/dev/null; do
+        sleep 1
+    done
     import -window root "$RUN_SHOT" 2>/dev/null || true
     kill -TERM "$pid" 2>/dev/null || true
     status=0
@@ -54,10 +93,15 @@ RUN_LOG="$log" RUN_SHOT="$shot" RUN_STATUS="$status_file" xvfb-run -a -s "-scree
     echo "$status" > "$RUN_STATUS"
 ' "$program" "$@" || true
 
+stop_replay
 status=$(cat "$status_file" 2>/dev/null || true)
 [ -n "$status" ] || status=1
 first=$(grep -m1 -o "First frame: [0-9]* ms" "$log" | grep -o "[0-9]* ms" || echo "none")
 root_first=$(grep -m1 -o "Root page first frame: [0-9]* ms" "$log" | grep -o "[0-9]* ms" || echo "none")
+# The reader of the GPS slot logs, when it is stopped, the fixes it handed on and the path they draw.
+moved=$(tail -c +"$((log_start + 1))" "$home/orvandal_log.txt" 2>/dev/null |
+    grep -a -o "MovingMap thread: [0-9]* fixes taken, [0-9]* m moved" | tail -n 1 | sed 's/MovingMap thread: //' || true)
+[ -n "$moved" ] || moved="none (the GPS slot did not read; see $rel/replay.log and the program log)"
 if [ -f "$shot" ]; then
     screenshot="$rel/run-screenshot.png"
 else
@@ -68,6 +112,7 @@ cat <<SUMMARY
 Summary
   Program:     $rel/app/OrvanDuvari ran on a virtual 800 x 480 screen and was asked to end (SIGTERM).
   First frame: $first after start; the root page's first frame: $root_first.
+  Position:    $moved (the demonstration drive replayed on $rel/home/gps-receiver).
   Screenshot:  $screenshot
   Exit status: $status (program output: $rel/run.log; program log: $rel/home/orvandal_log.txt)
   Tests:       ./test.sh builds with the sanitizers and runs every test.

@@ -10,10 +10,14 @@
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/real_time_thread.h"
+#include "maps/map_set.h"
 #include "model/elements/scale_choices_hook.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
+#include "routing/threads/routing_services.h"
 #include "settings/com_ports.h"
+#include "viewer/viewer.h"
 
 namespace {
 
@@ -30,6 +34,14 @@ const char* NombreDeLista(int indice) {
         return nombre.c_str();
     }
     return indice >= 0 && indice < kProtocolosFijos ? kFijos[indice] : nullptr;
+}
+
+// The map set of the current viewer's data set; null without one. Asked from the routing threads: the
+// viewer pointer is atomic, and a viewer's data set and map set stay for its whole life.
+TCjtoCharts* MapasDelVisor() {
+    TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual();
+    TDatos_Orvandal* datos = visor != nullptr ? visor->Datos() : nullptr;
+    return datos != nullptr ? dynamic_cast<TCjtoCharts*>(&datos->Mapas()) : nullptr;
 }
 
 } // namespace
@@ -52,8 +64,9 @@ void RegistraHooksGps() {
     RegistraCreadorTrabajosGPS([](TDatos_Orvandal* datos) -> std::unique_ptr<TTrabajosGPS> {
         return std::make_unique<TDatosCommLentos>(datos);
     });
-    // The proximity alerts and routing update of the viewer that exists at each fix; no road networks are
-    // handed to it yet, so a recalculation reports that it has none.
-    static TRoutingVivo pasos(nullptr, nullptr);
+    // The proximity alerts and routing update of the viewer that exists at each fix, routing over the maps
+    // its data set has loaded.
+    static TServiciosRoutingMapas servicios(&MapasDelVisor);
+    static TRoutingVivo pasos(nullptr, &servicios);
     TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
 }

@@ -2,6 +2,8 @@
 // the fleet, the messages to the user-interface thread and the GPS state sounds.
 #include "gps/real_time_thread.h"
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 #include <string>
 
@@ -20,6 +22,9 @@ namespace {
 
 // The system's default beep: the "SystemDefault" sound alias, played without waiting.
 constexpr const char16_t* kAliasPitido = u"SystemDefault";
+// The distance method of the path the fixes draw: great circle (TPuntoCoord::Distancia).
+constexpr int kMetrosGeodesicos = 1;
+constexpr double kSegundosDia = 86400.0;
 constexpr uint32_t kSndAsync = 0x0001;
 constexpr uint32_t kSndAlias = 0x00010000;
 
@@ -181,6 +186,10 @@ void TThreadTiempoReal::Run() {
             if (parar_) {
                 protocolo_->Para_Stream(&enlace_);
                 Log("Fin bucle ppal MovingMap thread");
+                char resumen[96];
+                std::snprintf(resumen, sizeof resumen, "MovingMap thread: %lld fixes taken, %.0f m moved",
+                              static_cast<long long>(fixes_tomados_), metros_recorridos_);
+                Log(resumen);
                 if (!mantener_enlace_) {
                     protocolo_->Desconecta(&enlace_);
                     CierraEnlace();
@@ -296,6 +305,15 @@ void TThreadTiempoReal::EntregaLote(VectorP<TDatosGPSActual>& lista) {
             }
             // The fleet reports one change word: the mobile moved or changed and wants a repaint.
             repinta = repinta || cambiado;
+            // One receiver fix comes as several records (GGA, RMC...): a fix is new when its place is, or its
+            // time of day (a GGA before the first date carries the computer's date).
+            const double paso = fixes_tomados_ > 0 ? ultimo_fix_.Distancia(d.posicion, kMetrosGeodesicos) : 0.0;
+            const double hora_del_dia = std::fmod(d.hora.Segs1970(), kSegundosDia);
+            const bool hora_nueva = d.horaValida && hora_del_dia != hora_ultimo_fix_;
+            if (fixes_tomados_ == 0 || paso > 0.0 || hora_nueva) ++fixes_tomados_;
+            if (paso > 0.0) metros_recorridos_ += paso;
+            ultimo_fix_ = d.posicion;
+            if (d.horaValida) hora_ultimo_fix_ = hora_del_dia;
         }
         if (parar_) {
             fase_ = kFaseReposo;

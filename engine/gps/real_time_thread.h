@@ -120,6 +120,12 @@ private:
     std::atomic<int> fase_{kFaseReposo};
     std::atomic<int64_t> entregados_{0};
     std::atomic<int64_t> en_lote_{0};
+    // The fixes handed to the fleet since the start and the path they draw, for the log line at the stop
+    // (the reader's thread only).
+    int64_t fixes_tomados_ = 0;
+    double metros_recorridos_ = 0.0;
+    TPuntoCoord ultimo_fix_;
+    double hora_ultimo_fix_ = -1.0; // seconds of the day
     TTempsUTC inicio_lectura_;
     TTempsUTC ultimo_anunciado_;
 };

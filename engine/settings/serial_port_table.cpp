@@ -1,7 +1,8 @@
 // The table of COM numbers and the port descriptions (serial_port_table.h).
 //
 // Stored form of "Com"/"Dispositivos_Puertos": entries "n=path" joined by ";", n a port number from 0
-// to kMaxNumero; entries that do not read so are dropped when the table is next stored.
+// to kMaxNumero; entries that do not read so are dropped when the table is next stored. A path that does
+// not begin with "/" is taken in the data root (a profile's own device link).
 #include "settings/serial_port_table.h"
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "base/known_folders.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 
@@ -111,7 +113,13 @@ DString TTablaPuertosSerie::Texto_Puerto(int puerto) {
 }
 
 std::string TTablaPuertosSerie::Dispositivo(int puerto) {
-    for (const auto& [n, ruta] : Lee_Tabla())
-        if (n == puerto) return ruta;
+    for (const auto& [n, ruta] : Lee_Tabla()) {
+        if (n != puerto) continue;
+        if (ruta[0] == '/') return ruta;
+        // A relative path lies in the data root: a profile names a device of its own home that way.
+        std::string raiz = TCarpetasConocidas::Ret_Path_AppData().c_str();
+        if (!raiz.empty() && raiz.back() != '/') raiz += '/';
+        return raiz + ruta;
+    }
     return std::string();
 }

@@ -28,7 +28,8 @@ public:
     static std::vector<TDescPuertoSerie> Descripciones();
     // The description text of a port number: its entry's text, else "COM" and the number + 1.
     static DString Texto_Puerto(int puerto);
-    // The device path the table gives a port number; empty when it has none.
+    // The device path the table gives a port number, a relative one taken in the data root; empty when it
+    // has none.
     static std::string Dispositivo(int puerto);
     // The table's entries as stored (number, path), read from the setting; malformed entries dropped.
     static std::vector<std::pair<int, std::string>> Lee_Tabla();

@@ -25,6 +25,8 @@ constexpr int kModoEnCarretera = 1;
 constexpr int kModoCampoATraves = 0;
 // The stored start command's "none".
 constexpr int kSinComanda = -1;
+// The position source of the own mobile: the first port slot.
+constexpr int kFuenteMovilPropio = 0;
 
 // Start parameters that begin with "/" are options, unless they begin with the absolute name of an existing
 // file or folder (names of this system begin with "/" too): the text before the first " /".
@@ -110,7 +112,12 @@ void TVisor_OrvandalDuvari::Carga_AutoOpen2() {
         aviso_carpetas_pendiente_ = false;
         PostExecuteF(&TVisor_OrvandalDuvari::Aviso_Carpetas_Creadas, nullptr, 0);
     }
-    if (c.ActivateMovingMap_at_Start) Registra("Carga_AutoOpen2: the moving map is switched on by the GPS layer");
+    // The moving map switched on: the own mobile's source (slot 0) starts reading, unless a source runs already.
+    if (c.ActivateMovingMap_at_Start && Datos() && !Datos()->Flota().EsActivo()) {
+        Datos()->Conmuta_Movil(0, true, nullptr, true, kFuenteMovilPropio);
+        Repinta_Visor();
+        Actu_Checks();
+    }
     const DString push = ValorPush(parametros_arranque_.c_str());
     const bool hay_push = std::strstr(parametros_arranque_.c_str(), kMarcaPush) != nullptr;
     if ((c.GPRS_ActivateFriends_at_Start || hay_push) && c.GPRS_Sending_Config_Ok)

@@ -8,6 +8,7 @@
 #   monaco_drive.gpx   the demonstration drive: a track along the harbour and the coast roads, one point a second
 #   start.cjt          the start workspace naming them with the Monaco vector map (data/maps/monaco.mpvf)
 # The relief is left out: the elevation readers of this engine open no grid file of their own yet.
+# The drive's NMEA log (monaco_drive.nmea) is made from monaco_drive.gpx by make_nmea.sh: run it after this.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)

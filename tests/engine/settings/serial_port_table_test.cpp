@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "base/known_folders.h"
 #include "platform/serial_devices.h"
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
@@ -105,3 +106,16 @@ TEST_F(SerialPortTable, MissingDeviceFolderListsNothing) {
 }
 
 } // namespace
+
+TEST_F(SerialPortTable, ARelativeDevicePathLiesInTheDataRoot) {
+    TCarpetasConocidas::Set_this_Path_de_AppData(dir.c_str());
+    Config().Dispositivos_Puertos = "0=gps-receiver;1=/dev/ttyUSB0;2=sub/gps";
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(0), P("gps-receiver"));
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(1), "/dev/ttyUSB0");
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(2), P("sub/gps"));
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(3), "");
+    // A refresh keeps the entries that name no listed device.
+    TTablaPuertosSerie::Refresca();
+    EXPECT_EQ(TTablaPuertosSerie::Dispositivo(0), P("gps-receiver"));
+    TCarpetasConocidas::Set_this_Path_de_AppData("");
+}
