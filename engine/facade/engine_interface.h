@@ -260,6 +260,28 @@ public:
     // Opens the files through the viewer (fitting the view as zoom asks); true when something opened.
     bool Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int zoom);
 
+    // ---- Languages, texts, the 3D view, fields and training (language_services.cpp) ----
+    int GetIdioma_Count() const;
+    // The name of language n; the empty text when there is none.
+    const char* GetIdioma_Name(int n) const;
+    // Stores n in "General" / "num_idioma", then the viewer switches language.
+    void CambiaIdioma(int n);
+    int IsCodePage_RigtToLeft(int codepage) const;
+    const char* NomCurtIdioma2() const;
+    void Sustituye_Id_Idioma(DString& texto) const;
+    void GetExtraVersionInfo(DString& texto) const { texto = ""; }
+    // Command 269 with the mode number as its text.
+    static constexpr int kComandaModo3D = 269;
+    void Set3DMode(int modo);
+    bool IsReal3DPosible() const;
+    // A global field of the viewer, with the options {si, con_unidad, false, true, false}.
+    bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad);
+    // The element after the given one (by paso).
+    TElementoGPS* ElementoGPS_Siguiente_Elem(TElementoGPS* elemento, int paso);
+    // The setting that holds the data fields of the current mobile's training mode (no training: the free
+    // mode's); null without mobiles or for an unknown mode.
+    TstringConfig* GetTrainingConfig() const;
+
     // ---- Periodic work (periodic_work.cpp): the program's periodic check calls these ----
     // Below this much available memory the memory report is written (and at every check from then on).
     static constexpr uint64_t kMemoriaBajaBytes = 3145728;

@@ -178,6 +178,7 @@ public:
     bool GeocodeDestino(TGeoCode& geocode) override;
     void PreparaItinerario() override;
     void RefrescaItinerario(int tipo, DString& texto) override;
+    bool ModoEntrenamiento(int& modo) const override;
 
     // ---- Field alarms (fleet_alarms.cpp) ----
     TListaAlarmas* Alarmas();

@@ -186,6 +186,9 @@ public:
     virtual bool GeocodeDestino(TGeoCode& /*geocode*/) { return false; }
     virtual void PreparaItinerario() {}
     virtual void RefrescaItinerario(int /*tipo*/, DString& /*texto*/) {}
+    // The training mode of the current mobile (or the first one): 0 or -1 none, else the mode's number;
+    // false without mobiles.
+    virtual bool ModoEntrenamiento(int& /*modo*/) const { return false; }
 
     TDatos_Orvandal* datos; // not owned
 };
