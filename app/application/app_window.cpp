@@ -59,6 +59,15 @@ int64_t TSarvikEngineWindow::WindowProc(uint32_t message, uint64_t wParam, int64
         app.OpenFiles(tokens.Ficheros(), false);
         return 0;
     }
+    case orvan_platform::kMensajeApi: {
+        // Another program of the same user (the socket checked the sender): code and channel in wParam,
+        // the message's text in the record, which lives until the next message is taken.
+        const auto* record = reinterpret_cast<const std::string*>(lParam);
+        const std::string text = record ? *record : std::string();
+        if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor())
+            visor->Ejec_Orvandal_API(uint32_t(wParam), uint32_t(wParam >> 32), text.c_str());
+        return 0;
+    }
     case orvan_platform::kMensajeAlFrente:
         if (window) ShowUiWindow(window, true);
         return TPDAUIEngineWinCE::WindowProc(kWmActivate, kActivateActive, 0);

@@ -198,7 +198,6 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     visor_ = nullptr;
     // Nothing plays any more; a sound still playing keeps its thread until it ends.
     TerminaPitidos();
-    if (hal_) orvan_platform::FreeLibraryModule(hal_);
     if (recursos_) orvan_platform::FreeLibraryModule(recursos_);
 
     // Language texts handed to the lower folders are no longer served.

@@ -12,15 +12,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/fields/field_alarms.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
+class TBaliza;
+class TGeoCode;
+class TListaGeoCodes;
 class TRegistraGPS;
+class TVectorComandas;
 namespace orvan_platform {
 class ColaMensajesUI;
 }
@@ -203,6 +209,79 @@ public:
     // main menu into a new list (Relee_Menu_Principal), the old one kept until the next data notice.
     void ReloadMenus();
 
+    // ---- Menus, tools and context menus (menu_services.cpp) ----
+    // The tool bar, main menu and key lists back to their default files; the user's tools list stays.
+    void ResetMenus();
+    // The tools of an element (or, without one, of the map) for the flags: items of the tools list whose
+    // element-type code (TItemComanda::command) is the element's type (below 256) or shares a bit with
+    // the flags, and whose kind (TItemComanda::toolgroup) fits flag bits 31 (kind 1) and 30 (kind 2).
+    // Without a list: whether one such item has commands, building nothing. With one: the items'
+    // commands appended, the list named from the first matching label (with the element's name). A
+    // calculated road route has no tools.
+    static constexpr uint32_t kBitToolsContexto = 1u << 31;
+    static constexpr uint32_t kBitToolsTipo2 = 1u << 30;
+    static constexpr int kMaxTipoTools = 256;
+    bool GetTools(TVectorComandas* lista, TElementoGPS* elemento, EFlagsTools flags);
+    // The context menu: the element's context tools, else (or for a mark of type 68) the map's popup
+    // menu. Always true.
+    static constexpr int kTipoSinTools = 68;
+    bool GetContextMenu(TVectorComandas& lista, EFlagsContextMenuElemGPS flags, TElementoGPS* elemento);
+    // The viewer's popup menu for the element (or the map); the list takes the element's name.
+    void GetContextMenuMapa(TVectorComandas& lista, EFlagsContextMenuElemGPS flags, TElementoGPS* elemento);
+    // The context menu of a data field of the profile graph; the list takes the field's name.
+    void GetContextMenuPolivData(TVectorComandas& lista, TEnumCampo campo);
+
+    // ---- Geocoding, destinations, itineraries and files (destination_services.cpp) ----
+    // Nothing (false, null, 0) before Inicializa1. The destination lists are the fleet's.
+    bool HayMapasGeocodes() const;
+    int GetAdvGeocodingCaps() const;
+    bool GetCountryList(std::vector<DString>& paises, int& indice) const;
+    bool SetDefaultCountry(const char* pais);
+    std::u16string GetCountryMapKeyboard() const;
+    // The geocode of a kind: 0 the current mobile's position, 4 the newest history entry, 5 home, 6 the
+    // current navigation's destination; false for any other kind or when there is none.
+    bool GetGeocode(TGeoCode& geocode, TGeoCodeKind tipo) const;
+    TGeoCode* GetHomeGeocode() const;
+    // A place with a coordinate becomes the home place; with confirma the user is told (R106).
+    static constexpr int kTextoCasaFijada = 106;
+    void SetHomePosition(const TGeoCode& geocode, bool confirma);
+    TListaGeoCodes* GetListaBalizasHistorics() const;
+    TListaGeoCodes* GetMyDestinations(int tipo) const;
+    bool SaveMyDestinations(int tipo, DString& error);
+    void PrepareItinerary();
+    // Checks the destinations of the kind (the complaint goes to error). With cancelar nothing is started.
+    void RefreshItinerary(int tipo, DString& error, bool cancelar);
+    // Navigation to a place or a waypoint: the place goes into the destination history and the current
+    // mobile navigates to it.
+    void Moving_Map_Goto_Geocode(const TGeoCode& geocode);
+    void Moving_Map_Goto_Waypoint(TBaliza* baliza);
+    // The current mobile's position in degrees; false (0, 0) without one.
+    bool GetCoords(float& lon, float& lat) const;
+    // Opens the files through the viewer (fitting the view as zoom asks); true when something opened.
+    bool Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int zoom);
+
+    // ---- Languages, texts, the 3D view, fields and training (language_services.cpp) ----
+    int GetIdioma_Count() const;
+    // The name of language n; the empty text when there is none.
+    const char* GetIdioma_Name(int n) const;
+    // Stores n in "General" / "num_idioma", then the viewer switches language.
+    void CambiaIdioma(int n);
+    int IsCodePage_RigtToLeft(int codepage) const;
+    const char* NomCurtIdioma2() const;
+    void Sustituye_Id_Idioma(DString& texto) const;
+    void GetExtraVersionInfo(DString& texto) const { texto = ""; }
+    // Command 269 with the mode number as its text.
+    static constexpr int kComandaModo3D = 269;
+    void Set3DMode(int modo);
+    bool IsReal3DPosible() const;
+    // A global field of the viewer, with the options {si, con_unidad, false, true, false}.
+    bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad);
+    // The element after the given one (by paso).
+    TElementoGPS* ElementoGPS_Siguiente_Elem(TElementoGPS* elemento, int paso);
+    // The setting that holds the data fields of the current mobile's training mode (no training: the free
+    // mode's); null without mobiles or for an unknown mode.
+    TstringConfig* GetTrainingConfig() const;
+
     // ---- Periodic work (periodic_work.cpp): the program's periodic check calls these ----
     // Below this much available memory the memory report is written (and at every check from then on).
     static constexpr uint64_t kMemoriaBajaBytes = 3145728;
@@ -246,6 +325,5 @@ private:
     std::unique_ptr<TListaAlarmas> alarmas_;
     void* ventana_app_ = nullptr;
     void* recursos_ = nullptr; // handle of the resources library
-    void* hal_ = nullptr;      // handle of the hardware abstraction library
     bool registro_avisos_ = false;
 };

@@ -17,6 +17,7 @@
 #include "base/time_zones.h"
 #include "facade/engine_interface.h"
 #include "facade/engine_interface_internal.h"
+#include "facade/hardware_binder.h"
 #include "facade/program_log_gps.h"
 #include "facade/upper_layers.h"
 #include "geodesy/datums.h"
@@ -36,10 +37,6 @@
 namespace {
 
 // The hardware abstraction library of the program folder, and its optional start-up entry.
-constexpr const char* kLibreriaHAL = "OrvanHAL.so";
-constexpr const char* kHalInitMSThread = "HAL_Init_MSThread";
-constexpr const char* kErrorHAL =
-    "Error loading OrvanHAL.dll (possible causes: OrvanHAL.dll doesn't exist or missing functions in OS DLL)";
 constexpr const char* kFicheroZonas = "timezones.dat";
 // Language texts from the start of the file: the two extra arguments of the load are not used here.
 constexpr int kSinVariante = -1;
@@ -142,15 +139,15 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
     EtapasCapasSuperiores().inicia_descargas();
 
     Marca("Inicializa1-2");
-    // Without the hardware library the engine goes on: its services answer their defaults.
-    hal_ = CargaDeCarpetaPrograma(kLibreriaHAL);
-    if (!hal_) {
-        error = kErrorHAL;
-        Marca(kErrorHAL);
-    }
-    if (hal_) {
-        using TInitMSThread = void (*)(bool);
-        if (auto f = reinterpret_cast<TInitMSThread>(orvan_platform::LibrarySymbol(hal_, kHalInitMSThread))) f(true);
+    // Without the hardware library the engine goes on: the entries not found are never called.
+    {
+        DString error_hal;
+        const bool hal = TOrvanHALWrapper::Inst().Enlaza(TCarpetasConocidas::Busca_Path_Exe().c_str(), error_hal);
+        if (!hal) {
+            error = error_hal;
+            Marca(error_hal.c_str());
+        }
+        TOrvanHALWrapper::Inst().Init_MSThread(hal);
     }
 
     bool ok = IdiomaGPS().Init2(config_->num_idioma, error, kSinVariante, kSinVariante);

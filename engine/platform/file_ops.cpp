@@ -40,6 +40,17 @@ bool DiskFreeBytes(const char* path, uint64_t& bytes) {
     return true;
 }
 
+bool DiskSpaceBytes(const char* path, uint64_t& available, uint64_t& total, uint64_t& free) {
+    available = total = free = 0;
+    struct statvfs st {};
+    if (!path || ::statvfs(ResolvePath(path).c_str(), &st) != 0) return false;
+    const uint64_t bloque = static_cast<uint64_t>(st.f_frsize);
+    available = static_cast<uint64_t>(st.f_bavail) * bloque;
+    total = static_cast<uint64_t>(st.f_blocks) * bloque;
+    free = static_cast<uint64_t>(st.f_bfree) * bloque;
+    return true;
+}
+
 bool FileWriteTime(const char* path, int64_t& seconds) {
     struct stat st {};
     if (!path || ::stat(ResolvePath(path).c_str(), &st) != 0) return false;

@@ -14,6 +14,8 @@ bool MoveFileTo(const char* from, const char* to);
 
 // Bytes free for the user on the volume holding path; false when it cannot be read.
 bool DiskFreeBytes(const char* path, uint64_t& bytes);
+// The volume's bytes free for the user, its size and its bytes free in all; false when it cannot be read.
+bool DiskSpaceBytes(const char* path, uint64_t& available, uint64_t& total, uint64_t& free);
 
 // Last write of a file in seconds since 1970 (UTC); false when missing.
 bool FileWriteTime(const char* path, int64_t& seconds);

@@ -182,6 +182,13 @@ void InstanciaUnica::Atiende(int cliente) {
                 return;
             }
         if (cola_->Post(mensaje, 0, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
+    } else if (mensaje == kMensajeApi) {
+        // The code and the parameter word first; a record too short to hold them is dropped.
+        if (texto->size() < 8) return;
+        const auto* b = reinterpret_cast<const unsigned char*>(texto->data());
+        const uint64_t palabra = uint64_t(LeeU32(b)) | uint64_t(LeeU32(b + 4)) << 32;
+        texto->erase(0, 8);
+        if (cola_->Post(mensaje, palabra, reinterpret_cast<intptr_t>(texto.get()), &LiberaTexto)) texto.release();
     } else {
         cola_->Post(mensaje, mensaje == kMensajeAlFrente ? 1 : 0, 0);
     }
@@ -207,6 +214,15 @@ bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::str
     const bool ok = EscribeTodo(fd, cabecera, sizeof cabecera) && EscribeTodo(fd, texto.data(), texto.size());
     ::close(fd);
     return ok;
+}
+
+bool EnviaMensajeApi(const std::string& nombre, uint32_t codigo, uint32_t parametro, const std::string& texto) {
+    unsigned char cabecera[8];
+    PonU32(cabecera, codigo);
+    PonU32(cabecera + 4, parametro);
+    std::string registro(reinterpret_cast<const char*>(cabecera), sizeof cabecera);
+    registro += texto;
+    return EnviaAInstancia(nombre, kMensajeApi, registro);
 }
 
 } // namespace orvan_platform

@@ -24,6 +24,11 @@ class ColaMensajesUI;
 constexpr uint32_t kMensajeLinea = 0x004A;    // a forwarded command line; lparam: a std::string record
 constexpr uint32_t kMensajeAlFrente = 0x0006; // come to the front (wparam 1: activated)
 constexpr uint32_t kMaxTexto = 64 * 1024;     // longest text a record may carry
+// A numbered message of another program of the same user (the external programming interface). Its
+// record's text starts with the code and the parameter word (uint32 each, little-endian), then the
+// parameter's text; the queue's message carries wparam = code | parameter << 32 and a std::string record
+// with the text.
+constexpr uint32_t kMensajeApi = 0x8400;
 
 // The folder of the lock and the socket (made owner-only when missing); empty when none can be had.
 std::string CarpetaInstancia();
@@ -62,5 +67,9 @@ private:
 bool HayInstancia(const std::string& nombre);
 // Sends one record to the running instance of the name; false when none listens or the text is too long.
 bool EnviaAInstancia(const std::string& nombre, uint32_t mensaje, const std::string& texto);
+
+// Sends a numbered message of the external programming interface to the running instance; false when
+// none listens.
+bool EnviaMensajeApi(const std::string& nombre, uint32_t codigo, uint32_t parametro, const std::string& texto);
 
 } // namespace orvan_platform

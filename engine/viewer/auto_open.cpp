@@ -100,9 +100,9 @@ bool TVisor_OrvandalDuvari::Carga_AutoOpen1(const char* parametros, int ancho, i
         if (auto* wpts = dynamic_cast<TVecBalizas*>(&Datos()->Balizas())) wpts->Crea_Balizas_Defecto();
         Datos()->Actu_Rect_Datos(0, 0);
     }
-    if (navegar && navegar[0]) Registra("Carga_AutoOpen1: navigating to an address is not available");
+    const bool navega = navegar && navegar[0] && Navega_A_Direccion(navegar);
     etapa_arranque_ = 0;
-    return false;
+    return navega;
 }
 
 void TVisor_OrvandalDuvari::Carga_AutoOpen2() {

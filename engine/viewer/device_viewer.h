@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -202,7 +203,7 @@ public:
     static constexpr int kComandaUnaVez = -10;
     // The first stage, in the splash page's start-up steps: opens what the start parameters name, checks the
     // data folders, reopens the last workspace ("Cargar_Ultimos_Objetos") and makes the default waypoint
-    // file. True when the navigate-to text started a navigation (none can yet: false).
+    // file. True when the navigate-to text started a navigation (Navega_A_Direccion).
     bool Carga_AutoOpen1(const char* parametros, int ancho, int alto, const char* navegar);
     // The second stage, when the root page has loaded: the stored start command, then the start-up thread.
     void Carga_AutoOpen2();
@@ -286,6 +287,32 @@ public:
     // constructor while this viewer lives.
     class TServiciosOpcionesVisor;
 
+    // ---- The external programming interface (device_viewer_api.cpp) ----
+    // Message codes with a meaning of their own: accept NMEA input, one NMEA sentence, a data packet.
+    static constexpr uint32_t kApiAceptaNMEA = 2;
+    static constexpr uint32_t kApiNMEA = 3;
+    static constexpr uint32_t kApiPaquete = 15;
+    // One numbered message of another program of the same user: the code, the parameter word (the
+    // channel its reply goes to; for code 15 also the packet's) and the text the message carries. Logs
+    // the code, acts, replies through the transport (viewer/external_api.h). User-interface thread.
+    void Ejec_Orvandal_API(uint32_t codigo, uint32_t parametro, const char* texto);
+    // Also stops outside NMEA input until code 2 asks for it again.
+    void Clear_All(bool sin_repintar) override;
+    // NMEA sentences from outside: into the simulated serial input, read as a receiver's.
+    void LeeNuevoPunto_NMEA(const char* texto, bool externo);
+    // NMEA texts taken from outside since construction.
+    int SentenciasApi() const { return sentencias_api_; }
+
+    // ---- Navigate-to addresses and navigation target texts (navigate_to.cpp) ----
+    // Starts the navigation a navigate-to address names ("sarvik://navigateto/?lat=..&lon=.." with
+    // optional vehicle, mode and description); false, nothing changed, for anything else.
+    bool Navega_A_Direccion(const char* direccion);
+    // Set once an address started a navigation; the start-up skips its resume question then.
+    bool NavegaA() const { return navega_a_; }
+    // The navigation target text of command 2480 ("#HISTORIC", "N", "N>W|T|R", "a>b>file[>name]"); an
+    // empty argument or "/start" takes "TiempoReal" / "Default_Navigation".
+    void Navega_Objetivo(const char* argumento);
+
 
 private:
     // The content paint: layers with stage timings, the pointer cross and the mobiles.
@@ -348,4 +375,11 @@ private:
     // The answers' parts (viewer_answers.cpp).
     bool Respuesta_Propiedades_Kind(TElementoGPS* elemento, int resultado);
     void Respuesta_Texto_Kind(int resultado, const char* texto);
+    // The external interface's parts (device_viewer_api.cpp).
+    void Ejec_Paquete_Api(uint32_t canal);
+    void Consulta_Api(const char* argumento, DString& respuesta);
+    bool Campo_Api(TEnumCampo campo, TValCampo& valor);
+    void Tras_NMEA_Api();
+    int sentencias_api_ = 0;
+    bool navega_a_ = false;
 };

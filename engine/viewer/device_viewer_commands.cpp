@@ -82,6 +82,9 @@ bool TVisor_OrvandalDuvari::Ejecuta_Comanda(TCommandOrvandaladv& r) {
         case 2485:
             TrackBack();
             break;
+        case 2480:
+            Navega_Objetivo(r.argumento.c_str());
+            break;
         case 3219:
             Config().SetValorStr("GPRS", "GPRS_iOS_pushToken", r.argumento.c_str());
             break;

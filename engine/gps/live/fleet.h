@@ -142,7 +142,7 @@ public:
     TEstadoMovilReplay* EstadoReplay(TElementoGPS* movil) override;
     void ActualizaReplay(TElementoGPS* movil, const TPosicionTrack& posicion) override;
     // Starts navigation of the current mobile (own as fallback) and writes the resume record.
-    void IniciaNavegacionWaypoint(TBaliza* baliza);
+    void IniciaNavegacionWaypoint(TBaliza* baliza) override;
     void IniciaNavegacion(TElementoGPS* elemento, int indice) override;
     void IniciaNavegacion(TElementoGPS* elemento, int indice, bool historico);
     void CancelaNavegaciones();
@@ -167,17 +167,18 @@ public:
     static constexpr int kWarningLeeDestinos = 49002;
     // A list on the file of that name in the application data folder (empty without the file).
     static TListaGeoCodes* CargaListaGeoCodes(const char* nombre);
-    TListaGeoCodes* ListaHistorico();
-    void AnyadeHistorico(const TGeoCode& geocode);
-    TGeoCode* GeocodeHistorico();
-    TBaliza* UltimoHistorico();
-    TListaGeoCodes* GetListaFavoritos(int tipo);
-    TGeoCode* GetHome();
-    void SetHome(const TGeoCode& geocode);
-    bool GuardaMisDestinos(DString& error);
-    bool GeocodeDestino(TGeoCode& geocode);
-    void PreparaItinerario();
-    void RefrescaItinerario(int tipo, DString& texto);
+    TListaGeoCodes* ListaHistorico() override;
+    void AnyadeHistorico(const TGeoCode& geocode) override;
+    TGeoCode* GeocodeHistorico() override;
+    TBaliza* UltimoHistorico() override;
+    TListaGeoCodes* GetListaFavoritos(int tipo) override;
+    TGeoCode* GetHome() override;
+    void SetHome(const TGeoCode& geocode) override;
+    bool GuardaMisDestinos(DString& error) override;
+    bool GeocodeDestino(TGeoCode& geocode) override;
+    void PreparaItinerario() override;
+    void RefrescaItinerario(int tipo, DString& texto) override;
+    bool ModoEntrenamiento(int& modo) const override;
 
     // ---- Field alarms (fleet_alarms.cpp) ----
     TListaAlarmas* Alarmas();

@@ -187,3 +187,11 @@ void TControlFlota::RefrescaItinerario(int tipo, DString& texto) {
     }
     if (itinerario_) itinerario_->RefreshItinerary(inicio);
 }
+
+bool TControlFlota::ModoEntrenamiento(int& modo) const {
+    const TDatosMovilMovingMap* m = MovilActual(false);
+    if (m == nullptr) m = Movil(0);
+    if (m == nullptr) return false;
+    modo = m->ModoEntrenamiento();
+    return true;
+}

@@ -16,7 +16,10 @@
 #include "model/interfaces/track_position.h"
 
 class IDCcoord;
+class TBaliza;
 class TDatos_Orvandal;
+class TGeoCode;
+class TListaGeoCodes;
 class TEventoGPSb;
 
 // A map paint request, handed by the viewer to the map set, which gives the fields their meaning; the
@@ -164,6 +167,28 @@ public:
     virtual float VelocidadMovil(const TElementoGPS* /*movil*/) const { return -1.0f; }
     // Ends the current mobile's navigation (target and followed element); nothing here.
     virtual void ParaNavegacion() {}
+
+    // ---- Destinations (the engine interface, the navigate-to addresses and the external interface) ----
+    // The destination history: adds a place (an entry within 50 m is updated and moved to the top
+    // instead), its most recent entry as a geocode or as a waypoint; none here.
+    virtual void AnyadeHistorico(const TGeoCode& /*geocode*/) {}
+    virtual TGeoCode* GeocodeHistorico() { return nullptr; }
+    virtual TBaliza* UltimoHistorico() { return nullptr; }
+    virtual TListaGeoCodes* ListaHistorico() { return nullptr; }
+    // Starts the current mobile's navigation to a waypoint; nothing here.
+    virtual void IniciaNavegacionWaypoint(TBaliza* /*baliza*/) {}
+    // The saved destinations of a kind (the itinerary for its kind), the home place, their saving; the
+    // destination of the current navigation; the itinerary's preparation and check.
+    virtual TListaGeoCodes* GetListaFavoritos(int /*tipo*/) { return nullptr; }
+    virtual TGeoCode* GetHome() { return nullptr; }
+    virtual void SetHome(const TGeoCode& /*geocode*/) {}
+    virtual bool GuardaMisDestinos(DString& /*error*/) { return false; }
+    virtual bool GeocodeDestino(TGeoCode& /*geocode*/) { return false; }
+    virtual void PreparaItinerario() {}
+    virtual void RefrescaItinerario(int /*tipo*/, DString& /*texto*/) {}
+    // The training mode of the current mobile (or the first one): 0 or -1 none, else the mode's number;
+    // false without mobiles.
+    virtual bool ModoEntrenamiento(int& /*modo*/) const { return false; }
 
     TDatos_Orvandal* datos; // not owned
 };
