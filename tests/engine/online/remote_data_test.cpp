@@ -8,6 +8,11 @@
 #include <string>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "base/deferred_calls.h"
 #include "base/progress_monitor.h"
 #include "model/dataset/commands.h"
@@ -254,11 +259,15 @@ TEST_F(RemoteDataTest, AsynchronousListRefreshesTheViewerOnTheUserInterfaceThrea
 }
 
 TEST_F(RemoteDataTest, UnreachableServiceAtStartLeavesOneLogLineNoMessageAndAnEmptyRootUntilExpanded) {
-    {
-        // A port that was just closed: nothing listens there.
-        test_support::LoopbackHttpServer cerrado{{}};
-        SetBaseUrlOrvanWeb(cerrado.Base().c_str());
-    }
+    // A port held bound without listening: connections are refused, and no other test can take it meanwhile.
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t largo = sizeof addr;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &largo);
+    SetBaseUrlOrvanWeb(("http://127.0.0.1:" + std::to_string(ntohs(addr.sin_port))).c_str());
     TVisor_OrvandalDuvari visor;
     TRemoteData raiz(&visor);
     raiz.DownloadData(true, nullptr); // returns at once: start-up does not wait
@@ -275,6 +284,7 @@ TEST_F(RemoteDataTest, UnreachableServiceAtStartLeavesOneLogLineNoMessageAndAnEm
     proveedores = kProveedores;
     TVectorElementosGPS hijos;
     EXPECT_EQ(raiz.ObtenHijos_Adv(hijos, nullptr), 2);
+    ::close(fd);
 }
 
 TEST_F(RemoteDataTest, DestroyedClientGetsNoCompletionNorRefresh) {
