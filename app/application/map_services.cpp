@@ -6,6 +6,7 @@
 
 #include "base/program_log.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/gps_events.h"
 
 bool TSarvikApp::PaintMapView(IDC& target, const TRectIG& rect, bool quick) {
     TVisor_OrvandalDuvari* visor = engineInterface.Visor();
@@ -53,7 +54,12 @@ int TSarvikApp::MapWindowState() {
 
 int TSarvikApp::RealTimeMessage(int kind, intptr_t data) {
     TVisor_OrvandalDuvari* visor = engineInterface.Visor();
-    return visor ? visor->MsgTiempoReal(kind, data) : 0;
+    if (!visor) return 0;
+    // A status record stays the window queue's until its next message is taken (a message box shown for
+    // it takes one); the viewer takes over and frees a record of its own.
+    if (kind == int(kTiempoRealEstado) && data != 0)
+        data = reinterpret_cast<intptr_t>(new TMensajeEstadoGPS(*reinterpret_cast<const TMensajeEstadoGPS*>(data)));
+    return visor->MsgTiempoReal(kind, data);
 }
 
 bool TSarvikApp::EditingPoints() {

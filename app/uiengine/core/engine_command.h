@@ -29,6 +29,8 @@ public:
     // (y) and second (x) parameter.
     int32_t y = 0;
     int32_t x = 0;
+    // Native message commands: the second parameter whole, for messages that carry a pointer in it.
+    int64_t parametroNativo = 0;
     TPDAUIEngineElement* target = nullptr; // the element the command concerns, when its maker names one
     uint8_t result = 0;                    // the receiver's answer; a closing page's result code
     uint8_t handled = 1;                   // a receiver that does not handle the command clears it

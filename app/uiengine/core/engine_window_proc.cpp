@@ -184,6 +184,7 @@ bool TPDAUIEngineWinCE::DeliverNativeMessage(uint32_t message, uint64_t wParam, 
         TPDAUIEngineCommand command(nullptr, entry->commandName.c_str());
         command.y = int32_t(wParam);
         command.x = int32_t(lParam);
+        command.parametroNativo = lParam;
         command.result = 0;
         entry->target->OnCommand(command);
     }

@@ -176,6 +176,7 @@ protected:
     // Sends a command to the root page as the window procedure does; answers its handled flag.
     int Send(const char* name, int y = 0, int x = 0, const char* argument = nullptr) {
         TPDAUIEngineCommand c(nullptr, name, x, y);
+        c.parametroNativo = x;
         if (argument) c.argument = argument;
         root->OnCommand(c);
         return c.handled;

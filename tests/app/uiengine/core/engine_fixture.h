@@ -29,6 +29,7 @@ struct ReceivedCommand {
     std::string name;
     int32_t x = 0;
     int32_t y = 0;
+    int64_t parametroNativo = 0;
 };
 
 class RecordingPage : public TPDAUIEngineElementPage {
@@ -36,7 +37,7 @@ public:
     explicit RecordingPage(const char* name = "pageTest") : TPDAUIEngineElementPage(name) {}
 
     void OnCommand(TPDAUIEngineCommand& command) override {
-        received.push_back(ReceivedCommand{command.name.c_str(), command.x, command.y});
+        received.push_back(ReceivedCommand{command.name.c_str(), command.x, command.y, command.parametroNativo});
         if (onCommand) onCommand(command);
     }
     void Paint(IDC&, int, int) override {

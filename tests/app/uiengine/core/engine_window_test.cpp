@@ -52,6 +52,20 @@ TEST(EngineWindow, PrivateMessageReachesMainPageWithFirstParameterAsY) {
     EXPECT_FALSE(engine.deadlineHit);
 }
 
+TEST(EngineWindow, ASecondParameterBeyondThirtyTwoBitsReachesThePageWhole) {
+    // A GPS status message carries its record's address there.
+    RecordingPage page("pageMain");
+    RecordingEngine engine;
+    engine.AddNativeMessageCommand(kPostTiempoReal, "WM_POSTIEMPOREAL", &page);
+    Settle(engine, true);
+    const int64_t direccion = 0x7F12345678F0;
+    ASSERT_TRUE(PostUiMessage(engine.window, kPostTiempoReal, 1, direccion));
+    RunLoop(engine, page);
+    ASSERT_EQ(page.Commands().size(), 1u);
+    EXPECT_EQ(page.Commands()[0].y, 1);
+    EXPECT_EQ(page.Commands()[0].parametroNativo, direccion);
+}
+
 TEST(EngineWindow, PrivateMessageWithoutPageGoesToDefaultProcedure) {
     RecordingPage page("pageMain");
     RecordingEngine engine;
