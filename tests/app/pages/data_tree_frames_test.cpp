@@ -18,7 +18,7 @@
 #define ORVAN_PROGRAM "OrvanDuvari"
 #endif
 #include "tests/app/application/program_fixture.h"
-#include "test_support/golden_image.h"
+#include "tests/app/application/window_frames.h"
 
 namespace {
 
@@ -26,21 +26,10 @@ using app_test::EnHijo;
 using app_test::Instalacion;
 using namespace treetest;
 
-struct Captura {
-    int w = 0, h = 0;
-    std::vector<uint16_t> px;
-    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
-};
-
-struct Tamanyo {
-    const char* nombre;
-    int w, h;
-};
-
-class DataTreeFrames : public ::testing::TestWithParam<Tamanyo> {};
+class DataTreeFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
 TEST_P(DataTreeFrames, MatchTheGoldenImages) {
-    const Tamanyo& t = GetParam();
+    const app_test::Tamanyo& t = GetParam();
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -48,18 +37,7 @@ TEST_P(DataTreeFrames, MatchTheGoldenImages) {
         RegisterDialogPages();
         SetServiciosArbol(&ServiciosArbolPrueba());
         TSarvikApp app;
-        app.engine = new TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, t.w, t.h, -1, -1, 2, "", "");
-        app.engine->OnResize(0, 0, t.w, t.h);
-        app.engine->skinsPath = (inst.programa + "/symbols/skins").c_str();
-        app.engine->application = &app;
-        DString error;
-        ASSERT_TRUE(app.engine->LoadSkin("default", "green", "green", "green", error)) << error.c_str();
-        app.engine->skin.screenPageTransitionsEnabled = 0;
-        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
-        app.engine->hookContext = &app;
-        app.engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
-            IdiomaGPS().Sustituye_Id_Idioma(text);
-        };
+        ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
         auto* root = new TPDAUIEngineElementPage("pageMain");
         root->keep = 1;
         app.rootPage = root;
@@ -133,17 +111,8 @@ TEST_P(DataTreeFrames, MatchTheGoldenImages) {
         for (const Caso& c : casos) {
             c.abre();
             ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            const std::string png = inst.carpeta.Path("frame.png");
-            ASSERT_TRUE(app.engine->SaveScreenshot(png.c_str(), 0)) << c.nombre;
-            Captura captura;
-            ASSERT_TRUE(goldenimage::LeePNG(png, captura.w, captura.h, captura.px));
-            goldenimage::CompruebaDorada("data_tree_" + c.nombre + "_" + t.nombre, captura);
-            while (app.engine->pages.Count() > 1) {
-                TPDAUIEngineElementPage* top = app.engine->TopPage();
-                top->Close(0);
-                app.engine->CloseMarkedPages(false);
-                if (app.engine->TopPage() == top) break;
-            }
+            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "data_tree_" + c.nombre + "_" + t.nombre));
+            app_test::CierraHastaRaiz(app);
         }
         if (volado) TTablaLinksElemGPS::Deleted(volado);
         app.engine->pages.Elimina_Ptr(root);
@@ -154,7 +123,8 @@ TEST_P(DataTreeFrames, MatchTheGoldenImages) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DataTreeFrames,
-                         ::testing::Values(Tamanyo{"480x272", 480, 272}, Tamanyo{"800x480", 800, 480}),
-                         [](const auto& info) { return std::string(info.param.nombre); });
+                         ::testing::Values(app_test::Tamanyo{"480x272", 480, 272},
+                                           app_test::Tamanyo{"800x480", 800, 480}),
+                         app_test::NombreTamanyo);
 
 } // namespace
