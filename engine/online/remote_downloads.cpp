@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -210,7 +211,7 @@ bool TDownloadRemoteData::GetFilePath(const char* file, const char* type, TStrin
     const char* macro = kMacroDescargas;
     for (const TTipoCarpeta& t : kCarpetasTipo)
         if (Es(type, t.tipo)) macro = t.macro;
-    if (Es(macro, kMacroRadaresDescarga) && !carpeta_radares_.IsEmpty()) {
+    if (std::string_view(macro) == kMacroRadaresDescarga && !carpeta_radares_.IsEmpty()) {
         folder = carpeta_radares_.c_str();
         folder.Set_Final_Slash();
     } else if (!Resuelve(macro, folder)) {
