@@ -8,6 +8,7 @@
 #include <climits>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include <strings.h>
@@ -72,15 +73,28 @@ bool TSarvikApp::ParseEngineCommandText(const std::string& text, int& number, st
     return true;
 }
 
+bool TSarvikApp::PostToEngine(const TPDAUIEngineCommand& command) {
+    std::lock_guard<std::mutex> hold(engineGate);
+    if (engineGateClosed || !engine) return false;
+    engine->PostEngineCommand(command);
+    return true;
+}
+
+bool TSarvikApp::WakeEngine() {
+    std::lock_guard<std::mutex> hold(engineGate);
+    if (engineGateClosed || !engine) return false;
+    engine->WakeTimer();
+    return true;
+}
+
 void TSarvikApp::PostEngineCommand(const TCommandOrvandaladv& command) {
-    if (!engine) return;
     std::string name = kPrefijoComanda;
     name += std::to_string(command.comanda);
     if (!command.argumento.IsEmpty()) {
         name += ',';
         name += command.argumento.c_str();
     }
-    engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, name.c_str()));
+    PostToEngine(TPDAUIEngineCommand(nullptr, name.c_str()));
 }
 
 void TSarvikApp::OnEngineCommand(TCommandOrvandaladv& command, bool runNow) {
@@ -105,7 +119,7 @@ void TSarvikApp::OnDataModified(TElementoGPS* object, int flags) {
     }
     // The queued notice carries no object: it stands for every notice merged into it, and its object may
     // be gone by the next tick. Pages rebuild from the data then.
-    engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, kDatosModificados));
+    PostToEngine(TPDAUIEngineCommand(nullptr, kDatosModificados));
 }
 
 void TSarvikApp::BroadcastDataModified(TElementoGPS* object, int flags) {
@@ -155,7 +169,7 @@ void TSarvikApp::BroadcastLoadGraphData() {
 }
 
 void TSarvikApp::OnUpdateGraph() {
-    if (engine) engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, kCargaGraficas));
+    PostToEngine(TPDAUIEngineCommand(nullptr, kCargaGraficas));
 }
 
 void TSarvikApp::NotifySelectionChanged() {
@@ -173,14 +187,14 @@ void TSarvikApp::ClosePagesFromEngine(int number, const char* pageName, TElement
         TPDAUIEngineCommand event(nullptr, kCierraEsta);
         event.argument = pageName;
         event.target = reinterpret_cast<TPDAUIEngineElement*>(object);
-        engine->PostEngineCommand(event);
+        PostToEngine(event);
     } else if (number < 0) {
         TPDAUIEngineCommand event(nullptr, kCierraHastaPrimera);
         event.argument = std::to_string(engine->GetTime()).c_str();
         if (named) event.argument << "," << pageName;
-        engine->PostEngineCommand(event);
+        PostToEngine(event);
     } else if (engine->pages.Count() > number + 1) {
-        engine->PostEngineCommand(TPDAUIEngineCommand(nullptr, kCierraUltima));
+        PostToEngine(TPDAUIEngineCommand(nullptr, kCierraUltima));
     }
 }
 

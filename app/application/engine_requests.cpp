@@ -559,11 +559,9 @@ int TSarvikApp::ShowAlertDownload(const char* first, const char* second) {
 
 int TSarvikApp::ShowLoadingProgress(TMonitorProc* monitor, const char* text, const char* text2, bool* flag, int mode,
                                     bool longText) {
+    // The wake-up comes from the slow process's thread.
+    if (mode == kModoDespierta) return WakeEngine() ? 1 : 0;
     if (!engine || engine->shutingDown) return 0;
-    if (mode == kModoDespierta) {
-        engine->WakeTimer();
-        return 1;
-    }
     if (splashPage && engine->pages.Count() == 1 && engine->TopPage() == splashPage) {
         if (text) splashPage->SetStatus(text);
         while (monitor && !monitor->finished.load()) {

@@ -2,6 +2,7 @@
 #include "app/application/sarvik_app.h"
 
 #include <cstdlib>
+#include <mutex>
 #include <string>
 
 #include "app/application/app_window.h"
@@ -108,7 +109,17 @@ TSarvikApp::TSarvikApp() {
 }
 
 TSarvikApp::~TSarvikApp() {
-    if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) visor->SetFrontEnd(nullptr);
+    // The engine's start-up thread posts data notices to the window: it ends (or, past its bounded wait, is
+    // cancelled and left to end) before the window goes, and from then on nothing another thread posts
+    // reaches the window.
+    if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) {
+        visor->Libera_Thread_Arranque();
+        visor->SetFrontEnd(nullptr);
+    }
+    {
+        std::lock_guard<std::mutex> hold(engineGate);
+        engineGateClosed = true;
+    }
     engineInterface.Close();
     delete splashPage;
     splashPage = nullptr;

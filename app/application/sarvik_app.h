@@ -12,11 +12,13 @@
 // the UI thread, string events, data-change broadcasts), engine_requests.cpp (the engine's requests answered
 // with pages, and their registration), periodic_checks.cpp (OnAppTimer), app_icons.cpp (icons).
 //
-// Made and deleted by the entry (program_entry.h); UI thread only.
+// Made and deleted by the entry (program_entry.h); UI thread only, but for the entries that carry engine
+// work to the UI thread (deferred_commands.cpp), which any thread may call.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -202,6 +204,10 @@ public:
     void SelectObject(TElementoGPS* object) override;
 
     // ---- Engine work carried to the UI thread (deferred_commands.cpp)
+    // The one way work from any thread reaches the window: the command is queued and the timer woken under
+    // engineGate; false, and nothing done, without a window or once the destructor has closed the gate.
+    bool PostToEngine(const TPDAUIEngineCommand& command);
+    bool WakeEngine();
     void PostEngineCommand(const TCommandOrvandaladv& command);
     void OnEngineCommand(TCommandOrvandaladv& command, bool runNow);
     void OnDataModified(TElementoGPS* object, int flags);
@@ -398,6 +404,10 @@ public:
     DString bannerFile, bannerText;
     bool bannerShown = false, bannerExtra = false;
     std::unique_ptr<TFrontEndVisor> frontEnd;
+    // Held while another thread posts to the window (PostToEngine, WakeEngine); closed for good by the
+    // destructor before the window goes, so that a late notice of an engine thread is dropped.
+    std::mutex engineGate;
+    bool engineGateClosed = false;
     // The skin is made for the new-style menu and status pages.
     bool newStyleSkin = false;
     // The last screenshot written by 550 (empty when it failed).

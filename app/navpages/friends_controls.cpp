@@ -7,7 +7,6 @@
 #include "app/navpages/map_controls_services.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
-#include "app/uiengine/text/font_manager.h"
 #include "graphics/app_icon.h"
 #include "graphics/idc.h"
 #include "model/elements/element.h"
@@ -16,12 +15,21 @@
 
 namespace {
 
-// The bubble stand-in: its inner padding, corner radius, the share of the width it takes and its colours.
-constexpr int kRellenoGlobo = 6;
-constexpr int kRadioGlobo = 6;
-constexpr int kAnchoGloboPorCien = 80;
-constexpr uint32_t kColorGloboMio = 0xC6F0DC, kColorGloboOtro = 0xFFFFFF, kColorMarco = 0x808080;
-constexpr uint32_t kColorResalte = 0x4EC1F2;
+// While a message is drawn or measured the drawing context's screen scale, which sizes the bubble and its
+// fonts, is the UI's; the context gets its own back afterwards.
+class EscalaUI {
+public:
+    EscalaUI(IDC& dc, const TPDAUIEngine* engine) : dc(dc), antes(dc.screen_scale) {
+        if (engine) dc.screen_scale = engine->skin.scale;
+    }
+    ~EscalaUI() { dc.screen_scale = antes; }
+    EscalaUI(const EscalaUI&) = delete;
+    EscalaUI& operator=(const EscalaUI&) = delete;
+
+private:
+    IDC& dc;
+    const float antes;
+};
 
 bool Entero(TSarvikApp& app, int field, int& out) {
     TValCampo v;
@@ -161,26 +169,11 @@ TFrMessage* TUserControlFriendChat::MessageOf(const TPDAUIEngineElement* item) c
 
 int TUserControlFriendChat::MeasureBubble(TFrMessage& message, int width) {
     if (!engine) return 0;
-    const int ancho = width * kAnchoGloboPorCien / 100 - 2 * kRellenoGlobo;
-    const DString texto(message.TextoMensaje());
-    const int alto =
-        engine->MeasureText(font, texto.IsEmpty() ? DString("A") : texto, ancho > 1 ? ancho : 1, kTextWordBreak).cy;
-    return alto + 3 * kRellenoGlobo;
+    EscalaUI escala(engine->dc, engine);
+    return message.PintaGloboChat(engine->dc, TRectIG(0, 0, width, 0), false, true);
 }
 
 void TUserControlFriendChat::PaintBubble(TFrMessage& message, IDC& dc, const TRectIG& rect, bool highlighted) {
-    if (!engine) return;
-    const int ancho = (rect.right - rect.left) * kAnchoGloboPorCien / 100;
-    TRectIG globo(rect.left, rect.top + kRellenoGlobo / 2, rect.left + ancho, rect.bottom - kRellenoGlobo / 2);
-    if (message.mine) {
-        globo.left = rect.right - ancho;
-        globo.right = rect.right;
-    }
-    dc.SetPen(TColorIG(highlighted ? kColorResalte : kColorMarco), 1);
-    dc.SetBrush(TColorIG(message.mine ? kColorGloboMio : kColorGloboOtro));
-    dc.Rectangle_Arrodonit(globo, kRadioGlobo);
-    TRectIG texto(globo.left + kRellenoGlobo, globo.top + kRellenoGlobo, globo.right - kRellenoGlobo,
-                  globo.bottom - kRellenoGlobo);
-    engine->DrawText(dc, font, foreground[kStateNormal], nullptr, DString(message.TextoMensaje()), texto,
-                     kTextWordBreak, -1);
+    EscalaUI escala(dc, engine);
+    message.PintaGloboChat(dc, rect, highlighted, false);
 }

@@ -53,8 +53,8 @@ public:
     // A release on item index at (x, y) in list content coordinates: opens the attachment of a link
     // rectangle that holds the point (right and bottom edges outside).
     void ClickAttachment(int index, int x, int y) override;
-    // The height of a message's bubble at a width, and its painting (the chat bubble's stand-in: the message
-    // text in a rounded frame, mine to the right).
+    // The height of a message's row at a width, measured on the UI engine's drawing context, and its
+    // painting: the chat's bubble (TFrMessage::PintaGloboChat) at the UI's scale.
     int MeasureBubble(TFrMessage& message, int width);
     void PaintBubble(TFrMessage& message, IDC& dc, const TRectIG& rect, bool highlighted);
 

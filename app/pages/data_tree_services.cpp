@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/application/sarvik_app.h"
-#include "app/pages/menu_services.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/loaded_elements.h"
@@ -73,16 +72,11 @@ void EndListsMotor(TSarvikApp& app, TElementoGPS* raiz, int resultado, TElemento
 }
 
 bool ToolsMotor(TSarvikApp& app, TVectorComandas* lista, TElementoGPS* objeto, uint32_t flags) {
-    if (!ServiciosMenus().getTools) return false;
-    TVectorComandas propia;
-    TVectorComandas& destino = lista ? *lista : propia;
-    const int antes = destino.Count();
-    ServiciosMenus().getTools(app, destino, objeto, flags);
-    return destino.Count() > antes;
+    return app.engineInterface.GetTools(lista, objeto, EFlagsTools(flags));
 }
 
 void MenuMotor(TSarvikApp& app, TVectorComandas& lista, uint32_t flags, TElementoGPS* elemento) {
-    if (ServiciosMenus().contextMenuMapa) ServiciosMenus().contextMenuMapa(app, lista, flags, elemento);
+    app.engineInterface.GetContextMenuMapa(lista, EFlagsContextMenuElemGPS(flags), elemento);
 }
 
 void MenuListaMotor(TSarvikApp& app, TVectorComandas& lista, int tipo, TElementoGPS* elemento) {

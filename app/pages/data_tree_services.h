@@ -33,9 +33,11 @@ struct TServiciosArbol {
     // Answers the engine's list request (cerrar: the engine keeps the page open when it sets it).
     void (*endLists)(TSarvikApp& app, TElementoGPS* raiz, int resultado, TElementoGPS* elegido, bool& mantener,
                      TFuncEvent* evento) = nullptr;
-    // Appends the tools of an object; true when it has any. Default: the menu pages' tools.
+    // Appends the tools of an object (without a list: whether it has any); true when it has any. Default:
+    // the engine interface's GetTools.
     bool (*tools)(TSarvikApp& app, TVectorComandas* lista, TElementoGPS* objeto, uint32_t flags) = nullptr;
-    // Appends the context menu of an element for the flags. Default: the menu pages' map menu.
+    // Appends the context menu of an element for the flags. Default: the engine interface's
+    // GetContextMenuMapa (the viewer's popup menu).
     void (*contextMenu)(TSarvikApp& app, TVectorComandas& lista, uint32_t flags, TElementoGPS* elemento) = nullptr;
     // Appends the object list's menu of an element (menu kind). Default: the element's own menu.
     void (*contextMenuLista)(TSarvikApp& app, TVectorComandas& lista, int tipo, TElementoGPS* elemento) = nullptr;

@@ -43,6 +43,24 @@ void PonTexto(TPDAUIEngineElement* e, const DString& text) {
     e->RequestRelayout();
 }
 
+// A notice's own timer, started again on every load: a tick every ms.
+void ArrancaTemporizador(TPDAUIEngineElementPage& page, uint32_t ms) {
+    page.StopTimer();
+    page.timerInterval = ms;
+    page.StartTimer();
+}
+
+// The answers a notice closes on: "ok" with 1, "cancel" with 0; false for any other command.
+bool CierraPorRespuesta(TPDAUIEngineElementPage& page, const DString& command) {
+    if (command == "ok")
+        page.Close(1);
+    else if (command == "cancel")
+        page.Close(0);
+    else
+        return false;
+    return true;
+}
+
 // ASCII letters in capitals; other bytes (UTF-8 sequences included) as they are.
 DString Mayusculas(const DString& text) {
     std::string s = text.c_str();
@@ -74,7 +92,6 @@ TPageAlertPopup::~TPageAlertPopup() {
 bool TPageAlertPopup::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    StopTimer();
     const bool loaded = LoadPage(newEngine, newParent, kPaginaAlerta);
     // The map stays painted around the alert.
     fullScreen = 0;
@@ -100,10 +117,10 @@ bool TPageAlertPopup::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     PonTexto(lblTitulo, titulo);
     PonTexto(lblValor, valor);
     const int segundos = int(Config().PopupWake_Alert);
-    if (segundos >= 0) {
-        timerInterval = uint32_t(segundos) * kMsPorSegundo;
-        StartTimer();
-    }
+    if (segundos >= 0)
+        ArrancaTemporizador(*this, uint32_t(segundos) * kMsPorSegundo);
+    else
+        StopTimer();
     return loaded;
 }
 
@@ -187,14 +204,7 @@ void TPageAlertDownload::OnCommand(TPDAUIEngineCommand& command) {
         Relayout();
         return;
     }
-    if (n == "ok") {
-        Close(1);
-        return;
-    }
-    if (n == "cancel") {
-        Close(0);
-        return;
-    }
+    if (CierraPorRespuesta(*this, n)) return;
     command.handled = 0;
 }
 
@@ -250,15 +260,9 @@ void TPageAdvice::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "ok") {
         auto* chk = dynamic_cast<TPDAUIEngineElementCheckBox*>(chkCheckBox);
         Config().Show_Warning = !(chk && chk->checked);
-        answer = "ok";
-        Close(1);
-        return;
     }
-    if (n == "cancel") {
-        answer = "cancel";
-        Close(0);
-        return;
-    }
+    if (n == "ok" || n == "cancel") answer = n;
+    if (CierraPorRespuesta(*this, n)) return;
     if (EsComandaScroll(n)) {
         PasaABarra(boxContainer, command);
         return;
@@ -277,7 +281,6 @@ TPageBatteryLow::~TPageBatteryLow() {
 bool TPageBatteryLow::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                            const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    StopTimer();
     const bool loaded = LoadPage(newEngine, newParent, kPaginaBateria);
     auto busca = [&](const char* id) { return FindElementById(id, true); };
     lblTitle = busca("lblTitle");
@@ -291,8 +294,7 @@ bool TPageBatteryLow::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* new
     AnyadeHerramienta(*this, usercontrolBottomBar, "{B0}", "ok", "commonGoBack");
     if (lblTitle && lblTitle->label.IsEmpty() && engine) PonTexto(lblTitle, engine->skin.productName);
     Refresh();
-    timerInterval = kIntervaloBateriaMs;
-    StartTimer();
+    ArrancaTemporizador(*this, kIntervaloBateriaMs);
     return loaded;
 }
 
@@ -328,13 +330,6 @@ void TPageBatteryLow::OnCommand(TPDAUIEngineCommand& command) {
         Relayout();
         return;
     }
-    if (n == "ok") {
-        Close(1);
-        return;
-    }
-    if (n == "cancel") {
-        Close(0);
-        return;
-    }
+    if (CierraPorRespuesta(*this, n)) return;
     command.handled = 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "graphics/image_url.h"
 #include "graphics/symbol_cache.h"
@@ -30,6 +31,23 @@ bool BuscaEnlace(const char* texto, size_t& inicio, size_t& largo) {
     inicio = size_t(mejor - texto);
     largo = std::strcspn(mejor, " \r\n\t");
     return true;
+}
+
+// The rich-text code of a backslash.
+constexpr const char* kBarraLiteral = "\\\\;";
+
+// A peer's text put into rich text as typed: a backslash, which would open a code, is written as the code
+// for a backslash.
+void AnyadeLiteral(DString& out, const std::string& texto) {
+    std::string r;
+    r.reserve(texto.size());
+    for (char c : texto) {
+        if (c == '\\')
+            r += kBarraLiteral;
+        else
+            r += c;
+    }
+    out << r.c_str();
 }
 
 } // namespace
@@ -202,8 +220,11 @@ void TFrMessage::PreparaTexto() {
     const std::string t(text.c_str());
     link = t.substr(inicio, largo).c_str();
     textShown = kMarcaRica;
-    textShown << t.substr(0, inicio).c_str() << kAbreEnlace << link.c_str() << kCierraEnlace
-              << t.substr(inicio + largo).c_str();
+    AnyadeLiteral(textShown, t.substr(0, inicio));
+    textShown << kAbreEnlace;
+    AnyadeLiteral(textShown, t.substr(inicio, largo));
+    textShown << kCierraEnlace;
+    AnyadeLiteral(textShown, t.substr(inicio + largo));
     textKind = 2;
 }
 

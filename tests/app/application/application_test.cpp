@@ -1,7 +1,8 @@
 // The application object in process, one child process per case (the engine interface starts and ends
-// once per process): the handshake's refusals, the splash's abort, the theme, night and override
-// requests, the key file fallback, the settings it stores, a missing language font, "/compileskins", the
-// about page's keys, and a live-position message posted by a worker reaching the root page.
+// once per process): the handshake's refusals, the splash's abort, the end that stops the engine's threads
+// before the window goes, the theme, night and override requests, the key file fallback, the settings it
+// stores, a missing language font, "/compileskins", the about page's keys, and a live-position message
+// posted by a worker reaching the root page.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "settings/config.h"
 #include "test_support/ui_window_engine.h"
 #include "test_support/windowless_engine.h"
+#include "viewer/device_viewer.h"
+#include "viewer/startup_thread.h"
 
 namespace {
 
@@ -121,6 +124,64 @@ TEST(HandshakeLog, AllMismatchesGoInOneLineSizesFirstMaskLast) {
                                   std::to_string(sizeof(TConfig) - 8) + "mask 1:283 2: 282";
         EXPECT_TRUE(Tiene(inst.Log(), linea)) << linea << "\n" << inst.Log();
         TSarvikApp::SetAjusteHandshake(nullptr);
+    });
+}
+
+// ---- The end
+
+// What the window saw as it went: whether the viewer still had its start-up thread, and how many commands
+// an engine command posted from another thread queued (a command, not a data notice, which the queue merges
+// with one the start-up thread may have left).
+struct AlIrse {
+    bool visto = false;
+    bool hiloArranque = true;
+    int encolados = -1;
+};
+
+// A window engine that looks, while it goes, at what the engine's threads could still reach.
+class VentanaQueMira : public TSarvikEngineWindow {
+public:
+    VentanaQueMira(TSarvikApp& app, AlIrse& nota)
+        : TSarvikEngineWindow(app, nullptr, "test", "test", 1, 1.0f, 480, 272, -1, -1, 2, "", ""), duenyo(app),
+          nota(nota) {}
+    ~VentanaQueMira() override {
+        nota.visto = true;
+        TVisor_OrvandalDuvari* visor = duenyo.engineInterface.Visor();
+        nota.hiloArranque = visor && visor->ThreadArranque();
+        const int antes = QueuedCommandCount();
+        std::thread([this] { duenyo.PostEngineCommand(TCommandOrvandaladv(kComandaPrueba)); }).join();
+        nota.encolados = QueuedCommandCount() - antes;
+    }
+    static constexpr int kComandaPrueba = 101;
+    TSarvikApp& duenyo;
+    AlIrse& nota;
+};
+
+TEST(ProgramEnd, TheStartUpThreadEndsAndLatePostsAreDroppedBeforeTheWindowGoes) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        AlIrse nota;
+        auto app = std::make_unique<TSarvikApp>();
+        auto* window = new VentanaQueMira(*app, nota);
+        app->engine = window;
+        app->engine->application = app.get();
+        app->engineInterface.Inicializa0();
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, window->window);
+        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        TVisor_OrvandalDuvari* visor = app->engineInterface.Visor();
+        ASSERT_NE(visor, nullptr);
+        visor->Carga_AutoOpen2();
+        ASSERT_NE(visor->ThreadArranque(), nullptr) << "the start-up thread was not made";
+        // Before the window goes a command from another thread still reaches it.
+        const int antes = window->QueuedCommandCount();
+        std::thread([&] { app->PostEngineCommand(TCommandOrvandaladv(VentanaQueMira::kComandaPrueba)); }).join();
+        EXPECT_EQ(window->QueuedCommandCount() - antes, 1);
+        app.reset();
+        ASSERT_TRUE(nota.visto);
+        EXPECT_FALSE(nota.hiloArranque) << "the window went while the start-up thread could still post to it";
+        EXPECT_EQ(nota.encolados, 0) << "a post from another thread reached a window that was going";
     });
 }
 

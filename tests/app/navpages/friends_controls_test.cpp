@@ -1,5 +1,5 @@
 // The friends status icon and the chat view: the status bitmap, the unread badge's place and size, the list
-// of a chat's messages and the taps on their link rectangles.
+// of a chat's messages, their rows drawn as the chat's bubbles, and the taps on their link rectangles.
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -129,6 +129,48 @@ TEST_F(FriendsControls, TapOpensAnAttachmentOnlyInsideALinkRectangle) {
     mensajes[1]->linkRects[0] = TRectIG(0, 70, 50, 80); // a left edge of 0 is not set
     view->ClickAttachment(1, 5, 75);
     EXPECT_EQ(servicios.descargas.size(), 1u);
+}
+
+TEST_F(FriendsControls, RowsAreTheChatsBubblesMeasuredAndPaintedAtTheUiScale) {
+    // The drawing library's text goes through the UI engine's fonts, as in the program.
+    struct TextoDelMotor {
+        TPDAUIEngine* e;
+        explicit TextoDelMotor(TPDAUIEngine* e) : e(e) { e->SetMapTextRenderer(true); }
+        ~TextoDelMotor() { e->SetMapTextRenderer(false); }
+    } texto(engine);
+    TUserControlFriendChat* view = ChatView();
+    Chat(2);
+    std::string largo;
+    for (int i = 0; i < 60; ++i)
+        largo += "words ";
+    mensajes[1]->text = largo.c_str();
+    view->FillMessages(chat.get(), false);
+    auto* corta = dynamic_cast<TPDAUIEngineElementRepeaterItem*>(view->rptRepeater->ChildAt(0));
+    auto* larga = dynamic_cast<TPDAUIEngineElementRepeaterItem*>(view->rptRepeater->ChildAt(1));
+    ASSERT_NE(corta, nullptr);
+    ASSERT_NE(larga, nullptr);
+    ASSERT_NE(corta->measureHook, nullptr);
+    ASSERT_NE(corta->paintHook, nullptr);
+    const float escalaContexto = engine->dc.screen_scale;
+    const float escalaUI = engine->skin.scale;
+    int alto = 0, altoLargo = 0, altoDoble = 0;
+    ASSERT_TRUE(corta->measureHook(corta->measureUserData, corta, 300, alto));
+    ASSERT_TRUE(larga->measureHook(larga->measureUserData, larga, 300, altoLargo));
+    EXPECT_GT(alto, 0);
+    EXPECT_GT(altoLargo, alto) << "a long text wraps onto more lines";
+    EXPECT_EQ(engine->dc.screen_scale, escalaContexto);
+    // The row follows the UI's scale, whatever the context's own was.
+    engine->skin.scale = escalaUI * 2;
+    ASSERT_TRUE(corta->measureHook(corta->measureUserData, corta, 300, altoDoble));
+    engine->skin.scale = escalaUI;
+    EXPECT_GT(altoDoble, alto);
+    EXPECT_EQ(engine->dc.screen_scale, escalaContexto);
+    // Painting draws the bubble in the row and gives the context its scale back.
+    widgettest::Canvas canvas(300, alto);
+    canvas.device.dc.screen_scale = 3.0f;
+    corta->paintHook(corta->paintUserData, corta, canvas.device.dc, 0, 0, 300, alto, 0);
+    EXPECT_EQ(canvas.device.dc.screen_scale, 3.0f);
+    EXPECT_GT(canvas.InkOutside(TRectIG(0, 0, 0, 0)), 0);
 }
 
 } // namespace

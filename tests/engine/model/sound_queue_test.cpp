@@ -32,7 +32,8 @@ struct Sistema {
     std::vector<std::string> tocados;
     std::vector<uint32_t> volumenes;
     bool retiene = false;
-    int lanza = 0; // players that throw before anything plays
+    int lanza = 0;  // players that throw before anything plays
+    int dentro = 0; // players not yet returned: a thread left to itself may still be in one
 };
 Sistema* sistema = nullptr;
 
@@ -50,8 +51,11 @@ bool Toca(const std::u16string& fichero, uint32_t) {
         throw std::runtime_error("broken player");
     }
     sistema->tocados.push_back(Utf8(fichero));
+    ++sistema->dentro;
     sistema->cv.notify_all();
     sistema->cv.wait(l, [] { return !sistema->retiene; });
+    --sistema->dentro;
+    sistema->cv.notify_all();
     return true;
 }
 
@@ -78,6 +82,9 @@ protected:
     }
     void TearDown() override {
         Suelta();
+        // The state below is the test's: no thread, the ones handed over to themselves included, may still be
+        // in the player when it goes.
+        EXPECT_TRUE(EsperaFueraDelReproductor()) << "a sound thread is still in the player";
         pitidos.reset();
         orvan_platform::SetPlaySoundHandler(nullptr);
         orvan_platform::SetWaveOutCalls(orvan_platform::WaveOutCalls());
@@ -88,6 +95,11 @@ protected:
     bool EsperaTocados(size_t n, milliseconds limite = milliseconds(10000)) {
         std::unique_lock<std::mutex> l(estado.m);
         return estado.cv.wait_for(l, limite, [&] { return estado.tocados.size() >= n; });
+    }
+    // Waits (bounded) until every player asked has returned.
+    bool EsperaFueraDelReproductor(milliseconds limite = milliseconds(10000)) {
+        std::unique_lock<std::mutex> l(estado.m);
+        return estado.cv.wait_for(l, limite, [&] { return estado.dentro == 0; });
     }
     void Retiene() {
         std::lock_guard<std::mutex> l(estado.m);
@@ -249,6 +261,8 @@ TEST_F(SoundQueue, AThreadThatDoesNotEndIsLeftToItself) {
     Suelta();
     pitidos->Ejecuta_WAV("after.wav", false, kWavNormal, 0);
     ASSERT_TRUE(EsperaTocados(2));
+    // The thread left to itself returns from the player before the test's state goes.
+    EXPECT_TRUE(EsperaFueraDelReproductor());
 }
 
 } // namespace

@@ -340,6 +340,22 @@ TEST(Chats, FirstLinkIsUnderlinedInBlueAndPlainTextStaysPlain) {
     EXPECT_TRUE(plain.link.IsEmpty());
 }
 
+TEST(Chats, APeersMarkupAroundALinkIsShownAsTypedNotObeyed) {
+    // Codes of the peer's own before, inside and after the link, and a false underline that would move the
+    // link's boxes: every backslash becomes the code of a backslash.
+    TFrMessage m(nullptr, 0);
+    m.text = "\\image:x.png|40|30;\\u;see www.x.org/a\\b now\\color:#FF0000;";
+    m.PreparaTexto();
+    EXPECT_EQ(m.textKind, 2);
+    EXPECT_STREQ(m.link.c_str(), "www.x.org/a\\b");
+    EXPECT_STREQ(m.textShown.c_str(),
+                 "\\rorarazudodir;\\\\;image:x.png|40|30;\\\\;u;see "
+                 "\\u;\\color:#0000FF;www.x.org/a\\\\;b\\-u;\\color:reset; now\\\\;color:#FF0000;");
+    // The only underline code left is the link's own.
+    const std::string shown = m.textShown.c_str();
+    EXPECT_EQ(shown.find("\\u;"), shown.find("\\u;\\color:#0000FF;www."));
+}
+
 TEST(Chats, ExpensesAreCountedApartAndThePlaceholderStaysOnTopUntilHandedOver) {
     ChatFixture c;
     EXPECT_EQ(c.Chat().getNumMessages(1), 1);
