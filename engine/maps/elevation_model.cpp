@@ -18,6 +18,9 @@
 #include "graphics/image_format.h"
 #include "graphics/large_bitmaps.h"
 #include "maps/hill_shading.h"
+#include "maps/map.h"
+#include "settings/config.h"
+#include "base/progress_monitor.h"
 #include "maps/map_plugins.h"
 
 namespace {
@@ -376,6 +379,8 @@ int Tdem::MuestraCruda(int columna, int fila) const {
     if (TVisorGrandesBitmaps* fuente = lector_->Visor()) {
         if (columna >= fuente->Width() || fila >= std::abs(fuente->Height())) return kSinMuestra;
         v = fuente->GetPixelIndex(columna, fila);
+        // Cached sources answer this for a sample they cannot read.
+        if (v == uint32_t(kSinMuestra)) return kSinMuestra;
     } else {
         if (lector_->Bits_Per_Pixel() != 16 || columna >= lector_->Width() || fila >= std::abs(lector_->Height()))
             return kSinMuestra;
@@ -548,8 +553,39 @@ bool Tdem::Lee_Indice(TFicheroZVK& f) {
 
 // ---- Relief colouring
 
-void Tdem::Crea_Relieve(bool refresco, TMonitorProc* /*monitor*/) {
+void Tdem::Calibra_Relieve() {
+    if (!relieve) return;
+    TMapa& m = *relieve;
+    m.proyeccion = proyeccion;
+    m.puntos.clear();
+    m.borde_coords.Vacia();
+    m.borde_pixels.clear();
+    m.ancho = columnas;
+    m.alto = filas;
+    // Three points a tenth inside the grid's corners: top-left, bottom-right, bottom-left.
+    const int e = int(columnas * 0.1), h = int(filas * 0.1), mm = int(columnas * 0.9), t = int(filas * 0.9);
+    for (const auto& [c, f] : {std::pair{e, h}, {mm, t}, {e, t}}) {
+        TPuntoCoord g;
+        if (!Celda_a_Coord(c, f, g)) continue;
+        TPuntoCalibracion p;
+        p.pixel_x = float(c);
+        p.pixel_y = float(f);
+        p.coord = TPuntoCoordE(g);
+        m.puntos.push_back(p);
+    }
+    m.datum = Config().TAjustesCoordenadas::Datum;
+    DString error;
+    if (m.Verifica_Calibracion(error)) m.Calcula_Matriz();
+}
+
+void Tdem::Crea_Relieve(bool refresco, TMonitorProc* monitor) {
     if (filtro_ && !refresco) return;
+    if (monitor) monitor->texto = kTextoCreandoColores;
+    Calibra_Relieve();
+    if (relieve) {
+        relieve->fichero_bitmap = Nombre();
+        relieve->SetNombre(Nombre());
+    }
     if (!filtro_) filtro_ = std::make_unique<TFiltroDibDem>();
     filtro_->little_endian = little_endian;
     filtro_->resolucion = int32_t(std::clamp(double(tam_celda) * 2.0, 0.0, 2147483647.0));

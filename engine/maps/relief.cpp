@@ -3,10 +3,15 @@
 #include "maps/relief.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "base/program_language.h"
+#include "geodesy/idc_coord.h"
+#include "graphics/idc.h"
+#include "graphics/image_format.h"
+#include "graphics/matrix.h"
 #include "maps/map_plugins.h"
 #include "model/elements/element_block.h"
 
@@ -20,6 +25,8 @@ constexpr const char* kExtensionesRelieve[] = {"HDR", "AUX", "PRJ", "GZ", "DAT",
 constexpr const char* kExtensionRechazada = "3DR";
 // The altitude that counts as none.
 constexpr float kSinAltura = -9999.0f;
+// Largest side of the picture a relief paints in one go (a screen seldom has more pixels).
+constexpr int kLadoMaximoPintura = 4096;
 
 bool ExtensionAceptada(const TStringNomFitx& fichero) {
     for (const char* e : kExtensionesRelieve)
@@ -35,6 +42,74 @@ TRelieve::TRelieve(TElementoGPS* padre) : TMapa(padre, OBJ_RELIEVE) {}
 TRelieve::~TRelieve() {
     TThreadBlockElem bloqueo(this, true, "TRelieve::~TRelieve");
     dem_.reset();
+}
+
+void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* /*sels*/) {
+    TDibIGformat* lector = dem_ ? dem_->Lector() : nullptr;
+    TVisorGrandesBitmaps* visor = lector ? lector->Visor() : nullptr;
+    if (!visor || dem_->columnas < 1 || dem_->filas < 1) return;
+
+    // The cells under the view: the ground points of the client rectangle's corners and edge middles.
+    const TRectIG cliente = dc.GetClientRect();
+    TRectCoord vista;
+    const int xs[3] = {cliente.left, (cliente.left + cliente.right) / 2, cliente.right};
+    const int ys[3] = {cliente.top, (cliente.top + cliente.bottom) / 2, cliente.bottom};
+    for (int x : xs)
+        for (int y : ys) {
+            TPuntoCoord p;
+            if (dc.ScreenToGeoD(x, y, p)) vista.Incrementa(p);
+        }
+    int c0 = 0, c1 = dem_->columnas, f0 = 0, f1 = dem_->filas;
+    if (vista.estado != 0) {
+        int a0, a1, b0, b1;
+        if (!dem_->Rango_Celdas(vista, false, a0, a1, b0, b1)) return;
+        c0 = std::max(0, a0 - 1);
+        c1 = std::min(dem_->columnas, a1 + 1);
+        f0 = std::max(0, b0 - 1);
+        f1 = std::min(dem_->filas, b1 + 1);
+    }
+    if (c1 <= c0 || f1 <= f0) return;
+
+    // Picture pixel (u, v) spans cell u from its sample's centre - 0.5 to + 0.5.
+    auto pantalla = [&](double u, double v, double& x, double& y) {
+        double xy[2];
+        dem_->Celda_a_XY(u - 0.5, v - 0.5, xy[0], xy[1]);
+        TPuntoCoord g;
+        return dem_->proyeccion.Desproyecta_XY(xy, g, dem_->datum) && dc.GeoToScreenReal(g, x, y);
+    };
+    double x00, y00, x10, y10, x01, y01;
+    if (!pantalla(c0, f0, x00, y00) || !pantalla(c1, f0, x10, y10) || !pantalla(c0, f1, x01, y01)) return;
+    const double ancho_pantalla = std::hypot(x10 - x00, y10 - y00), alto_pantalla = std::hypot(x01 - x00, y01 - y00);
+    // The picture is read at the view's resolution, never finer than the samples.
+    const int tw = int(std::clamp(std::ceil(std::min(double(c1 - c0), ancho_pantalla)), 1.0, double(kLadoMaximoPintura)));
+    const int th = int(std::clamp(std::ceil(std::min(double(f1 - f0), alto_pantalla)), 1.0, double(kLadoMaximoPintura)));
+
+    TParamsSubTDib propios;
+    TParamsSubTDib& params = sub ? *sub : propios;
+    TDibIGformat imagen;
+    TDibIG* destino_previo = params.dib;
+    const bool multihilo = params.multithread;
+    params.dib = &imagen;
+    // Elevation cells decode in a few milliseconds: the ones missing are read now rather than painted
+    // blank and repainted.
+    params.multithread = false;
+    const bool leido = visor->Lee_Zona_Ex(TRectIG(c0, f0, c1, f1), TRectIG(0, 0, tw, th), params);
+    params.dib = destino_previo;
+    params.multithread = multihilo;
+    if (!leido || !imagen.GetBits()) return;
+
+    TMatriz3 m;
+    m.m[0][0] = (x10 - x00) / tw;
+    m.m[0][1] = (x01 - x00) / th;
+    m.m[0][2] = x00;
+    m.m[1][0] = (y10 - y00) / tw;
+    m.m[1][1] = (y01 - y00) / th;
+    m.m[1][2] = y00;
+    TAdvStetchDIBitsData datos;
+    datos.flags = TAdvStetchDIBitsData::kAlpha;
+    datos.alpha = opacidad;
+    datos.matrix = &m;
+    dc.StretchDIBits_Adv(cliente, TRectIG(0, 0, tw, th), imagen, &datos);
 }
 
 bool TRelieve::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {

@@ -35,6 +35,11 @@ public:
     bool Incre_Extremos(TRectCoord& rect) override;
     void Cambia_Datums_Todo(int desde, int hasta) override;
     bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones) override;
+    // Paints the part of the model the view shows: the filter's picture of the cells (sub's
+    // opcion_bitmap: 1 hypsometric colours with hill shading, 2 the grey shading alone) at the pyramid
+    // level that suits the view, placed by the screen positions of its corners, at the map's opacity
+    // (257 multiplies the picture into what lies below). Nothing without a model or a reader.
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
 
     // TCapaRelieve.
     float AlturaEn(const TPuntoCoord& lugar, float defecto, int modo = 0, int* niveles = nullptr) override;
