@@ -54,8 +54,11 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
     TRectCoord vista;
     const int xs[3] = {cliente.left, (cliente.left + cliente.right) / 2, cliente.right};
     const int ys[3] = {cliente.top, (cliente.top + cliente.bottom) / 2, cliente.bottom};
+    // A context that knows no size of its own gets the whole model (the drawing clips it).
+    const bool con_tamano = cliente.right > cliente.left && cliente.bottom > cliente.top;
     for (int x : xs)
         for (int y : ys) {
+            if (!con_tamano) continue;
             TPuntoCoord p;
             if (dc.ScreenToGeoD(x, y, p)) vista.Incrementa(p);
         }

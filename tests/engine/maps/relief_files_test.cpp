@@ -94,6 +94,13 @@ orvan_qdem::TRejilla RejillaMonaco(const TMonaco& monaco) {
 class ElevationFiles : public test_support::TempFolderTest {
 protected:
     ElevationFiles() {
+        // The tint table the engine start loads (the global ramp is a rainbow until then).
+        TColorVariableHipsometrico& rampa = ColoresHipsometricos();
+        {
+            std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+            rampa.SetDefault();
+            rampa.Libera_Tablas();
+        }
         const orvan_qdem::TRejilla g = RejillaMonaco(monaco);
         std::string error;
         // Cells of 64 samples: the window spans 4 x 3 cells and a pyramid of three layers.
@@ -214,66 +221,81 @@ TEST(DemonstrationRelief, TheShippedTileCoversMonacoWithTheSrtmSamples) {
 // ---- The relief on screen
 
 // The picture of one 64 x 64 cell at level 0 through the cached reader.
-TDibIGformat Celda(Tdem& m, int columna, int fila, int peticion) {
-    TDibIGformat destino;
+void Celda(Tdem& m, int columna, int fila, int peticion, TDibIGformat& destino) {
     TParamsSubTDib params(&destino);
     params.multithread = false;
     params.opcion_bitmap = peticion;
     EXPECT_TRUE(m.Lector()->Visor()->Lee_Zona_Ex(TRectIG(columna * 64, fila * 64, columna * 64 + 64, fila * 64 + 64),
                                                  TRectIG(0, 0, 64, 64), params))
         << params.error.c_str();
-    return destino;
 }
 
 // The cell's samples as the 16-bit tile the filter takes.
-TDibIG Tile(const TMonaco& monaco, int columna, int fila) {
-    TDibIG t;
+void Tile(const TMonaco& monaco, int columna, int fila, TDibIG& t) {
     EXPECT_TRUE(t.Crea(64, -64, 16));
     for (int y = 0; y < 64; ++y) {
         auto* p = reinterpret_cast<uint16_t*>(t.GetBits() + size_t(y) * size_t(t.LineSizeBytes()));
         for (int x = 0; x < 64; ++x) p[x] = uint16_t(int16_t(monaco.En(columna * 64 + x, fila * 64 + y)));
     }
-    return t;
 }
 
 TEST_F(ElevationFiles, CellsShowTheFiltersPictureOrTheirSamples) {
     auto m = Abre();
     ASSERT_NE(m->Filtro(), nullptr);
     for (auto [c, f] : {std::pair{1, 1}, {2, 0}}) {
-        const TDibIG tile = Tile(monaco, c, f);
+        TDibIG tile;
+        Tile(monaco, c, f, tile);
         TDibIG color, gris;
         ASSERT_TRUE(m->Filtro()->Aplica(tile, color, nullptr, 1.0, nullptr, kFiltroPeticionColor, nullptr));
         ASSERT_TRUE(m->Filtro()->Aplica(tile, gris, nullptr, 1.0, nullptr, kFiltroPeticionSombras, nullptr));
-        const TDibIGformat pc = Celda(*m, c, f, kFiltroPeticionColor);
-        const TDibIGformat pg = Celda(*m, c, f, kFiltroPeticionSombras);
-        const TDibIGformat crudo = Celda(*m, c, f, TCeldaRaster_GENERAL::kPeticionOriginal);
-        int distintos = 0;
+        TDibIGformat pc, pg, crudo;
+        Celda(*m, c, f, kFiltroPeticionColor, pc);
+        Celda(*m, c, f, kFiltroPeticionSombras, pg);
+        Celda(*m, c, f, TCeldaRaster_GENERAL::kPeticionOriginal, crudo);
+        int colores = 0, grises = 0, muestras = 0;
         for (int y = 0; y < 64; ++y)
             for (int x = 0; x < 64; ++x) {
-                distintos += pc.GetPixel(x, y) != color.GetPixel(x, y);
-                distintos += pg.GetPixel(x, y).Red() != gris.GetPixel(x, y).Red();
-                distintos += int16_t(crudo.GetPixelIndex(x, y)) != monaco.En(c * 64 + x, f * 64 + y);
+                colores += pc.GetPixel(x, y) != color.GetPixel(x, y);
+                // The grey picture reaches the 5-6-5 target with 5 bits of red.
+                grises += std::abs(pg.GetPixel(x, y).Red() - gris.GetPixel(x, y).Red()) > 7;
+                muestras += int16_t(crudo.GetPixelIndex(x, y)) != monaco.En(c * 64 + x, f * 64 + y);
             }
-        EXPECT_EQ(distintos, 0) << c << "," << f;
+        EXPECT_EQ(colores, 0) << c << "," << f;
+        EXPECT_EQ(grises, 0) << c << "," << f;
+        EXPECT_EQ(muestras, 0) << c << "," << f;
+        EXPECT_EQ(pc.Bits_Per_Pixel(), 16);
     }
 }
 
 TEST_F(ElevationFiles, ANewRampRepaintsTheCellsAfterTheRefresh) {
     auto m = Abre();
-    const TDibIGformat antes = Celda(*m, 2, 1, kFiltroPeticionColor);
+    TDibIGformat antes;
+    Celda(*m, 0, 0, kFiltroPeticionColor, antes);
     TColorVariableHipsometrico& rampa = ColoresHipsometricos();
     ASSERT_TRUE(rampa.Guarda(TStringNomFitx(P("guardada.hipcolrs").c_str())));
-    rampa.SetAzulRojo();
-    rampa.SetRango(0, 100);
+    {
+        // As the ramp's settings page changes it: new stops, then the tables let go.
+        std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+        rampa.SetAzulRojo();
+        rampa.SetRango(0, 100);
+        rampa.Libera_Tablas();
+    }
     // Until the refresh the cell keeps the picture it has.
-    EXPECT_EQ(Celda(*m, 2, 1, kFiltroPeticionColor).GetPixel(10, 10), antes.GetPixel(10, 10));
+    TDibIGformat igual;
+    Celda(*m, 0, 0, kFiltroPeticionColor, igual);
+    EXPECT_EQ(igual.GetPixel(10, 10), antes.GetPixel(10, 10));
     m->Refresca_Relieve();
-    const TDibIGformat despues = Celda(*m, 2, 1, kFiltroPeticionColor);
+    TDibIGformat despues;
+    Celda(*m, 0, 0, kFiltroPeticionColor, despues);
     int distintos = 0;
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) distintos += despues.GetPixel(x, y) != antes.GetPixel(x, y);
     DString error;
     EXPECT_TRUE(rampa.Lee(TStringNomFitx(P("guardada.hipcolrs").c_str()), error)) << error.c_str();
+    {
+        std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+        rampa.Libera_Tablas();
+    }
     m->Refresca_Relieve();
     EXPECT_GT(distintos, 64 * 64 / 2);
 }
@@ -283,6 +305,7 @@ struct VistaMonaco : rastertest::DispositivoDe<IDCcoord> {
     static constexpr int kLado = 240;
     explicit VistaMonaco(TColorIG fondo) : DispositivoDe(kLado, kLado, fondo) {
         EXPECT_TRUE(test_support::VistaTM(dc, Grados(7.45, 43.725), 0.01f, kLado / 2.0f, kLado / 2.0f));
+        dc.BeginPaint(img, nullptr);
     }
     TColorIG En(const TPuntoCoord& p) {
         TPointIG s;
@@ -295,8 +318,8 @@ TEST_F(ElevationFiles, TheReliefLayerPaintsItsColoursWhereTheModelLies) {
     TRelieve relieve;
     DString error;
     ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
-    const TColorIG blanco(255, 255, 255);
-    VistaMonaco vista(blanco);
+    VistaMonaco vista(TColorIG(255, 255, 255));
+    const TColorIG blanco = vista.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
     TParamsSubTDib params;
     relieve.Pinta_Elemento(vista.dc, &params, nullptr);
 
@@ -309,7 +332,7 @@ TEST_F(ElevationFiles, TheReliefLayerPaintsItsColoursWhereTheModelLies) {
     EXPECT_NE(cmonte, blanco);
     EXPECT_NE(cmar, cmonte);
     EXPECT_GT(cmar.Blue(), cmar.Green());   // water blue
-    EXPECT_GT(cmonte.Green(), cmonte.Blue()); // green to yellow on land
+    EXPECT_GT(cmonte.Green(), cmonte.Blue()) << cmonte.Red() << " " << cmonte.Green(); // green to yellow on land
     // Outside the model's extent nothing is painted.
     EXPECT_EQ(vista.En(Grados(7.30, 43.725)), blanco);
     EXPECT_EQ(vista.En(Grados(7.45, 43.62)), blanco);
