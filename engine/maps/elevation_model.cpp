@@ -19,6 +19,8 @@
 #include "graphics/large_bitmaps.h"
 #include "maps/hill_shading.h"
 #include "maps/map.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "base/progress_monitor.h"
 #include "maps/map_plugins.h"
@@ -327,6 +329,76 @@ bool Tdem::Incre_Extremos(TRectCoord& rect) {
     rect.Incrementa(a);
     rect.Incrementa(b);
     return true;
+}
+
+// ---- Property fields
+
+namespace {
+
+// Field numbers of the model's property list.
+constexpr int kCampoNombre = 1601;
+constexpr int kCampoTamCelda = 1602;
+constexpr int kCampoProyeccionDem = 812;
+constexpr int kCampoTamano = 813;
+constexpr int kCampoBits = 814;
+constexpr int kCampoReservado = 815;
+constexpr int kCampoDatum = 816;
+constexpr int kCampoFilas = 1603;
+constexpr int kCampoColumnas = 1604;
+// The rest of the list, answered by the element base.
+constexpr int kCamposBase[] = {807, 844, 849, 814, 848, 856};
+
+} // namespace
+
+void Tdem::Obten_Campos_Props(TCampos& campos) {
+    for (int c : {kCampoNombre, kCampoTamCelda, kCampoProyeccionDem, kCampoDatum, kCampoFilas, kCampoColumnas})
+        campos.Anyade(TEnumCampo(c));
+    for (int c : kCamposBase) campos.Anyade(TEnumCampo(c));
+}
+
+bool Tdem::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    DString t;
+    switch (int(campo)) {
+    case kCampoProyeccionDem:
+        if (proyeccion.Get() != nullptr) proyeccion.Nombre_Completo(t);
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoTamano:
+        t << columnas << " x " << filas;
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoBits:
+        valor.SetInteger(bytes_muestra * 8);
+        t << bytes_muestra * 8;
+        valor.texto = t;
+        return true;
+    case kCampoReservado:
+        valor.SetString("");
+        return true;
+    case kCampoDatum:
+        if (DatumExiste(datum)) ListaDatums().Nombre(t, datum);
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoTamCelda: {
+        double kx = 1.0, ky = 1.0;
+        if (extension.Rellenado()) proyeccion.Factores_Escala(extension.esquina1.A_PuntoCoord(), kx, ky);
+        t << double(paso_x) * kx << " x " << double(paso_y) * ky;
+        valor.SetString(t.c_str());
+        return true;
+    }
+    case kCampoFilas:
+        valor.SetInteger(filas);
+        t << filas;
+        valor.texto = t;
+        return true;
+    case kCampoColumnas:
+        valor.SetInteger(columnas);
+        t << columnas;
+        valor.texto = t;
+        return true;
+    default:
+        return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, params);
+    }
 }
 
 // ---- Geometry

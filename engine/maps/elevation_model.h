@@ -108,6 +108,11 @@ public:
     bool Incre_Extremos(TRectCoord& rect) override;
     void Cambia_Datums_Todo(int desde, int hasta) override;
 
+    // Property fields: the grid's projection (812), size (813), bits (814), datum (816), cell size in
+    // metres (1602), rows (1603) and columns (1604); others go to the element base.
+    void Obten_Campos_Props(TCampos& campos) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+
     // The index record.
     bool Guarda_Indice(TFicheroZVK& f) const;
     bool Lee_Indice(TFicheroZVK& f);

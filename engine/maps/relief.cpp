@@ -13,7 +13,11 @@
 #include "graphics/image_format.h"
 #include "graphics/matrix.h"
 #include "maps/map_plugins.h"
+#include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
+#include "model/interfaces/system_numbers.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 
 namespace {
 
@@ -25,6 +29,18 @@ constexpr const char* kExtensionesRelieve[] = {"HDR", "AUX", "PRJ", "GZ", "DAT",
 constexpr const char* kExtensionRechazada = "3DR";
 // The altitude that counts as none.
 constexpr float kSinAltura = -9999.0f;
+// Property fields of the file name, and the texts of a field nothing answers.
+constexpr int kCampoFichero = 1601;
+constexpr int kCampoFicheroMapa = 2707;
+constexpr const char* kErrorInterno = "Internal Error";
+constexpr const char* kErrorCampo = "Undef. error in TRelieve::Retorna_Val_Campo_Global2";
+// Commands of the relief's context menu (the command catalogue's numbers).
+constexpr int32_t kComandaPropiedades = 151;
+constexpr int32_t kComandaCentrar = 157;
+constexpr int32_t kComandaSeparador = 10;
+constexpr int32_t kComandasReducidas[] = {343, 354, 157};
+constexpr int32_t kComandasRelieve[] = {653, 650, 10};
+constexpr int32_t kComandaRelieveMapa = 652;
 // Largest side of the picture a relief paints in one go (a screen seldom has more pixels).
 constexpr int kLadoMaximoPintura = 4096;
 
@@ -172,6 +188,51 @@ void TRelieve::Cambia_Datums_Todo(int desde, int hasta) {
 bool TRelieve::Carga_Datos(DString& /*error*/, bool /*abrir*/, TMonitorProc* monitor, const char* /*opciones*/) {
     if (dem_) dem_->Crea_Relieve(true, monitor);
     return true;
+}
+
+void TRelieve::Obten_Campos_Props(TCampos& campos) {
+    if (dem_)
+        dem_->Obten_Campos_Props(campos);
+    else
+        campos.Anyade(TEnumCampo(kCampoFichero));
+}
+
+bool TRelieve::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    try {
+        if (int(campo) == kCampoFichero || int(campo) == kCampoFicheroMapa) {
+            valor.SetString(Nombre().nom_fitx_ext());
+            Prepara_String_Campo(campo, valor, params);
+            return true;
+        }
+        if (dem_ && dem_->Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+        if (TMapa::Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+        valor.SetString(kErrorInterno);
+        return false;
+    } catch (...) {
+        valor.SetString(kErrorCampo);
+        return false;
+    }
+}
+
+bool TRelieve::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) {
+    if (flags & MENU_SOLO_PROPIEDADES) {
+        comandas << kComandaPropiedades;
+        return true;
+    }
+    if (flags & MENU_MINIMO) return true;
+    if (flags & MENU_REDUCIDO) {
+        for (int32_t c : kComandasReducidas) comandas << c;
+        return true;
+    }
+    if (flags & MENU_EN_LISTA) comandas << kComandaCentrar << kComandaSeparador;
+    for (int32_t c : kComandasRelieve) comandas << c;
+    if (!(flags & MENU_SIN_ENVIAR)) comandas << kComandaRelieveMapa;
+    TMapa::SetMenuPopup(comandas, EFlagsContextMenuElemGPS(flags & (MENU_SIN_ENVIAR | MENU_EN_LISTA)), n);
+    return true;
+}
+
+bool TRelieve::Modificado() const {
+    return TieneFlag(kFlagModificado) || (dem_ && dem_->Modificado());
 }
 
 float TRelieve::AlturaEn(const TPuntoCoord& lugar, float defecto, int modo, int* niveles) {

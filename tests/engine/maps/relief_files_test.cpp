@@ -18,6 +18,11 @@
 #include "maps/hill_shading.h"
 #include "maps/raster_cache.h"
 #include "maps/relief.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/loaded_elements.h"
+#include "model/interfaces/system_numbers.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 #include "qdem_writer.h"
 #include "terrain_fixture.h"
 #include "test_support/rasterizer_test_canvas.h"
@@ -218,6 +223,33 @@ TEST(DemonstrationRelief, TheShippedTileCoversMonacoWithTheSrtmSamples) {
     VaciaCacheRasterTodo();
 }
 
+// ---- Menus
+
+std::vector<int> Comandas(TElementoGPS& e, int flags) {
+    TVectorComandas c;
+    e.SetMenuPopup(c, EFlagsContextMenuElemGPS(flags), 0);
+    std::vector<int> v;
+    for (int i = 0; i < c.Count(); ++i) v.push_back(c[i].command);
+    return v;
+}
+
+TEST(ReliefMenus, TheFlagsChooseTheReliefsCommands) {
+    TRelieve relieve;
+    EXPECT_EQ(Comandas(relieve, MENU_SOLO_PROPIEDADES | MENU_REDUCIDO), std::vector<int>{151});
+    EXPECT_TRUE(Comandas(relieve, MENU_MINIMO).empty());
+    EXPECT_EQ(Comandas(relieve, MENU_REDUCIDO), (std::vector<int>{343, 354, 157}));
+    const std::vector<int> lista = Comandas(relieve, MENU_EN_LISTA);
+    ASSERT_GE(lista.size(), 6u);
+    EXPECT_EQ(std::vector<int>(lista.begin(), lista.begin() + 6), (std::vector<int>{157, 10, 653, 650, 10, 652}));
+    const std::vector<int> sin_enviar = Comandas(relieve, MENU_SIN_ENVIAR);
+    ASSERT_GE(sin_enviar.size(), 3u);
+    EXPECT_EQ(std::vector<int>(sin_enviar.begin(), sin_enviar.begin() + 3), (std::vector<int>{653, 650, 10}));
+    EXPECT_EQ(std::count(sin_enviar.begin(), sin_enviar.end(), 652), 0);
+
+    TRelieves set(nullptr);
+    EXPECT_EQ(Comandas(set, 0), (std::vector<int>{601, 602, 605, 151}));
+}
+
 // ---- The relief on screen
 
 // The picture of one 64 x 64 cell at level 0 through the cached reader.
@@ -355,6 +387,33 @@ TEST_F(ElevationFiles, TheReliefIsCalibratedOnItsGrid) {
         EXPECT_NEAR(pixel[0], c, 0.05) << c << "," << f;
         EXPECT_NEAR(pixel[1], f, 0.05) << c << "," << f;
     }
+}
+
+TEST_F(ElevationFiles, TheReliefsPropertiesComeFromItsFileAndGrid) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    TParamsRetValCampo params;
+    struct Caso {
+        int campo;
+        const char* texto;
+    } casos[] = {{1601, "monaco.qdem"}, {813, "241 x 181"}, {814, "16"}, {1603, "181"}, {1604, "241"}};
+    for (const Caso& c : casos) {
+        TValCampo v;
+        ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, params)) << c.campo;
+        EXPECT_STREQ(v.texto.c_str(), c.texto) << c.campo;
+    }
+    TValCampo datum;
+    ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(816), datum, params));
+    EXPECT_NE(std::string(datum.texto.c_str()).find("84"), std::string::npos) << datum.texto.c_str();
+    TValCampo celda;
+    ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(1602), celda, params));
+    EXPECT_NE(std::string(celda.texto.c_str()).find(" x "), std::string::npos);
+
+    TRelieve vacio;
+    TCampos campos;
+    vacio.Obten_Campos_Props(campos);
+    EXPECT_EQ(campos.Count(), 1);
 }
 
 TEST_F(ElevationFiles, TheShadingPassMultipliesItsGreyIntoWhatLiesBelow) {
