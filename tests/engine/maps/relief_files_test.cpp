@@ -206,6 +206,7 @@ TEST_F(ElevationFiles, RangesVoidsAndTheEdgesComeFromTheSamples) {
 }
 
 TEST(DemonstrationRelief, TheShippedTileCoversMonacoWithTheSrtmSamples) {
+    Carga_Tabla_Datums();
     const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
     Tdem m;
     DString error;
