@@ -100,8 +100,10 @@ void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_S
     if (!pantalla(c0, f0, x00, y00) || !pantalla(c1, f0, x10, y10) || !pantalla(c0, f1, x01, y01)) return;
     const double ancho_pantalla = std::hypot(x10 - x00, y10 - y00), alto_pantalla = std::hypot(x01 - x00, y01 - y00);
     // The picture is read at the view's resolution, never finer than the samples.
-    const int tw = int(std::clamp(std::ceil(std::min(double(c1 - c0), ancho_pantalla)), 1.0, double(kLadoMaximoPintura)));
-    const int th = int(std::clamp(std::ceil(std::min(double(f1 - f0), alto_pantalla)), 1.0, double(kLadoMaximoPintura)));
+    const int tw =
+        int(std::clamp(std::ceil(std::min(double(c1 - c0), ancho_pantalla)), 1.0, double(kLadoMaximoPintura)));
+    const int th =
+        int(std::clamp(std::ceil(std::min(double(f1 - f0), alto_pantalla)), 1.0, double(kLadoMaximoPintura)));
 
     TParamsSubTDib propios;
     TParamsSubTDib& params = sub ? *sub : propios;
@@ -221,11 +223,13 @@ bool TRelieve::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS 
     }
     if (flags & MENU_MINIMO) return true;
     if (flags & MENU_REDUCIDO) {
-        for (int32_t c : kComandasReducidas) comandas << c;
+        for (int32_t c : kComandasReducidas)
+            comandas << c;
         return true;
     }
     if (flags & MENU_EN_LISTA) comandas << kComandaCentrar << kComandaSeparador;
-    for (int32_t c : kComandasRelieve) comandas << c;
+    for (int32_t c : kComandasRelieve)
+        comandas << c;
     if (!(flags & MENU_SIN_ENVIAR)) comandas << kComandaRelieveMapa;
     TMapa::SetMenuPopup(comandas, EFlagsContextMenuElemGPS(flags & (MENU_SIN_ENVIAR | MENU_EN_LISTA)), n);
     return true;

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     }
     std::vector<uint8_t> bytes;
     uint8_t buf[65536];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+        bytes.insert(bytes.end(), buf, buf + n);
     std::fclose(f);
     const auto lado = int32_t(std::lround(std::sqrt(double(bytes.size() / 2))));
     if (lado < 2 || size_t(lado) * size_t(lado) * 2 != bytes.size()) {
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
     orvan_qdem::TRejilla g;
     g.ancho = g.alto = lado;
     g.muestras.resize(size_t(lado) * size_t(lado));
-    for (size_t i = 0; i < g.muestras.size(); ++i) g.muestras[i] = int16_t(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+    for (size_t i = 0; i < g.muestras.size(); ++i)
+        g.muestras[i] = int16_t(uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
     const double paso = 1.0 / double(lado - 1);
     const std::string metadatos = orvan_qdem::MetadatosGeograficos(g, lon, lat + 1, paso, kVacioSrtm);
     std::string error;

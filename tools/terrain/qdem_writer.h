@@ -60,7 +60,8 @@ public:
         std::vector<uint8_t> out;
         out.reserve(palabras_.size() * 4);
         for (uint32_t w : palabras_)
-            for (int k = 0; k < 4; ++k) out.push_back(uint8_t(w >> (8 * k)));
+            for (int k = 0; k < 4; ++k)
+                out.push_back(uint8_t(w >> (8 * k)));
         return out;
     }
 
@@ -85,10 +86,14 @@ inline int32_t Prediccion(int p, const int16_t* fila, const int16_t* arriba, int
     const int32_t left = fila[i - 1];
     const int32_t up = arriba ? arriba[i] : 0;
     switch (p) {
-    case 0: return left;
-    case 1: return left + (i >= 2 ? left - fila[i - 2] : 0);
-    case 2: return (left + up) >> 1;
-    default: return up;
+    case 0:
+        return left;
+    case 1:
+        return left + (i >= 2 ? left - fila[i - 2] : 0);
+    case 2:
+        return (left + up) >> 1;
+    default:
+        return up;
     }
 }
 
@@ -110,8 +115,10 @@ inline TSegmento MejorSegmento(const int16_t* fila, const int16_t* arriba, int32
             if (u != 0) cero = false;
             ancho = std::max(ancho, AnchoConSigno(u));
         }
-        if (cero) ancho = 0;
-        else if (ancho < 2) ancho = 2;
+        if (cero)
+            ancho = 0;
+        else if (ancho < 2)
+            ancho = 2;
         if (ancho > kAnchoMaximoResiduo) ancho = kAnchoEntero;
         const int64_t coste = 7 + int64_t(ancho) * (b - a);
         if (mejor.coste < 0 || coste < mejor.coste) mejor = TSegmento{ancho == kAnchoEntero ? 0 : p, ancho, coste};
@@ -169,15 +176,18 @@ inline std::vector<uint8_t> CodificaDEM9(const int16_t* datos, int32_t w, int32_
         }
         b.Escribe(uint32_t(mejor_s), 3);
         const int ancho_inicio = r == 0 ? kAnchoEntero : d;
-        if (ancho_inicio >= kAnchoEntero) b.Escribe(uint16_t(fila[0]), ancho_inicio);
-        else b.Escribe(uint32_t(int32_t(fila[0]) - arriba[0]), ancho_inicio);
+        if (ancho_inicio >= kAnchoEntero)
+            b.Escribe(uint16_t(fila[0]), ancho_inicio);
+        else
+            b.Escribe(uint32_t(int32_t(fila[0]) - arriba[0]), ancho_inicio);
         const int32_t largo = w >> mejor_s;
         for (int32_t j = 0; j < int32_t(mejores.size()); ++j) {
             const TSegmento& s = mejores[size_t(j)];
             b.Escribe(uint32_t(s.predictor), 3);
             b.Escribe(s.ancho == 0 ? 0u : uint32_t(s.ancho - 1), 4);
             for (int32_t i = j == 0 ? 1 : j * largo; i < (j + 1) * largo; ++i) {
-                if (s.ancho == kAnchoEntero) b.Escribe(uint16_t(fila[i]), kAnchoEntero);
+                if (s.ancho == kAnchoEntero)
+                    b.Escribe(uint16_t(fila[i]), kAnchoEntero);
                 else if (s.ancho > 0)
                     b.Escribe(uint32_t(int32_t(fila[i]) - Prediccion(s.predictor, fila, arriba, i)), s.ancho);
             }
@@ -193,20 +203,24 @@ inline TRejilla Reduce(const TRejilla& g) {
     r.alto = g.alto / 2;
     r.muestras.resize(size_t(r.ancho) * size_t(r.alto));
     for (int32_t y = 0; y < r.alto; ++y)
-        for (int32_t x = 0; x < r.ancho; ++x) r.muestras[size_t(y) * r.ancho + x] = g.En(2 * x, 2 * y);
+        for (int32_t x = 0; x < r.ancho; ++x)
+            r.muestras[size_t(y) * r.ancho + x] = g.En(2 * x, 2 * y);
     return r;
 }
 
 class TBytes {
 public:
     void I32(int32_t v) {
-        for (int k = 0; k < 4; ++k) datos.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+        for (int k = 0; k < 4; ++k)
+            datos.push_back(uint8_t(uint32_t(v) >> (8 * k)));
     }
     void I64(int64_t v) {
-        for (int k = 0; k < 8; ++k) datos.push_back(uint8_t(uint64_t(v) >> (8 * k)));
+        for (int k = 0; k < 8; ++k)
+            datos.push_back(uint8_t(uint64_t(v) >> (8 * k)));
     }
     void PonI64(size_t pos, int64_t v) {
-        for (int k = 0; k < 8; ++k) datos[pos + size_t(k)] = uint8_t(uint64_t(v) >> (8 * k));
+        for (int k = 0; k < 8; ++k)
+            datos[pos + size_t(k)] = uint8_t(uint64_t(v) >> (8 * k));
     }
     void Anade(const void* p, size_t n) {
         const auto* b = static_cast<const uint8_t*>(p);
@@ -236,7 +250,8 @@ inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string&
     f.I32(0); // colours
     f.I32(int32_t(capas.size()));
     const size_t pos_capas = f.datos.size();
-    for (size_t i = 0; i < capas.size(); ++i) f.I64(0);
+    for (size_t i = 0; i < capas.size(); ++i)
+        f.I64(0);
     for (size_t i = 0; i < capas.size(); ++i) {
         const TRejilla& c = capas[i];
         f.PonI64(pos_capas + i * 8, int64_t(f.datos.size()));
@@ -246,7 +261,8 @@ inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string&
         f.I32(cols);
         f.I32(filas);
         const size_t tabla = f.datos.size();
-        for (int32_t k = 0; k < cols * filas; ++k) f.I64(0);
+        for (int32_t k = 0; k < cols * filas; ++k)
+            f.I64(0);
         for (int32_t r = 0; r < filas; ++r)
             for (int32_t col = 0; col < cols; ++col) {
                 const int32_t w = std::min(lado, c.ancho - col * lado), h = std::min(lado, c.alto - r * lado);
@@ -268,8 +284,8 @@ inline std::vector<uint8_t> ComponeQdem(const TRejilla& grid, const std::string&
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
-inline bool EscribeQdem(const std::string& ruta, const TRejilla& grid, const std::string& metadatos,
-                        std::string& error, int32_t lado = 256) {
+inline bool EscribeQdem(const std::string& ruta, const TRejilla& grid, const std::string& metadatos, std::string& error,
+                        int32_t lado = 256) {
     if (grid.ancho < 1 || grid.alto < 1 || grid.muestras.size() != size_t(grid.ancho) * size_t(grid.alto)) {
         error = "the grid is empty or its samples do not fill it";
         return false;

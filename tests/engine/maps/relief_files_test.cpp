@@ -60,7 +60,8 @@ TEST(ElevationTileEncoder, EveryKindOfTileDecodesToItsSamples) {
     for (const Caso& c : casos) {
         std::vector<int16_t> datos;
         for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) datos.push_back(int16_t(c.muestra(x, y)));
+            for (int x = 0; x < c.w; ++x)
+                datos.push_back(int16_t(c.muestra(x, y)));
         const std::vector<uint8_t> flujo = orvan_qdem::CodificaDEM9(datos.data(), c.w, c.h, c.w);
         EXPECT_EQ(Decodifica(flujo, c.w, c.h), datos) << c.nombre;
     }
@@ -77,7 +78,8 @@ TEST(ElevationTileEncoder, EveryTileOfTheMonacoWindowRoundTripsAndPacks) {
             const int w = std::min(64, TMonaco::kAncho - x0), h = std::min(64, TMonaco::kAlto - y0);
             std::vector<int16_t> datos;
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) datos.push_back(int16_t(monaco.En(x0 + x, y0 + y)));
+                for (int x = 0; x < w; ++x)
+                    datos.push_back(int16_t(monaco.En(x0 + x, y0 + y)));
             const std::vector<uint8_t> flujo = orvan_qdem::CodificaDEM9(datos.data(), w, h, w);
             bytes += flujo.size();
             EXPECT_EQ(Decodifica(flujo, w, h), datos) << x0 << "," << y0;
@@ -92,7 +94,8 @@ orvan_qdem::TRejilla RejillaMonaco(const TMonaco& monaco) {
     orvan_qdem::TRejilla g;
     g.ancho = TMonaco::kAncho;
     g.alto = TMonaco::kAlto;
-    for (int v : monaco.muestras) g.muestras.push_back(int16_t(v));
+    for (int v : monaco.muestras)
+        g.muestras.push_back(int16_t(v));
     return g;
 }
 
@@ -109,9 +112,8 @@ protected:
         const orvan_qdem::TRejilla g = RejillaMonaco(monaco);
         std::string error;
         // Cells of 64 samples: the window spans 4 x 3 cells and a pyramid of three layers.
-        EXPECT_TRUE(orvan_qdem::EscribeQdem(P("monaco.qdem"), g,
-                                            orvan_qdem::MetadatosGeograficos(g, 7.35, 43.80, 1.0 / 1200.0, -32768),
-                                            error, 64))
+        EXPECT_TRUE(orvan_qdem::EscribeQdem(
+            P("monaco.qdem"), g, orvan_qdem::MetadatosGeograficos(g, 7.35, 43.80, 1.0 / 1200.0, -32768), error, 64))
             << error;
     }
     ~ElevationFiles() override { VaciaCacheRasterTodo(); }
@@ -193,7 +195,8 @@ TEST_F(ElevationFiles, RangesVoidsAndTheEdgesComeFromTheSamples) {
         for (int c = 0; c < TMonaco::kAncho; ++c)
             if (monaco.En(c, r) == -32768) {
                 ++vacios;
-                EXPECT_FALSE(m->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false, true));
+                EXPECT_FALSE(
+                    m->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false, true));
             }
     EXPECT_EQ(vacios, 19);
     // The last column and row (in the narrow cells at the file's right and bottom edges).
@@ -230,7 +233,8 @@ std::vector<int> Comandas(TElementoGPS& e, int flags) {
     TVectorComandas c;
     e.SetMenuPopup(c, EFlagsContextMenuElemGPS(flags), 0);
     std::vector<int> v;
-    for (int i = 0; i < c.Count(); ++i) v.push_back(c[i].command);
+    for (int i = 0; i < c.Count(); ++i)
+        v.push_back(c[i].command);
     return v;
 }
 
@@ -268,7 +272,8 @@ void Tile(const TMonaco& monaco, int columna, int fila, TDibIG& t) {
     EXPECT_TRUE(t.Crea(64, -64, 16));
     for (int y = 0; y < 64; ++y) {
         auto* p = reinterpret_cast<uint16_t*>(t.GetBits() + size_t(y) * size_t(t.LineSizeBytes()));
-        for (int x = 0; x < 64; ++x) p[x] = uint16_t(int16_t(monaco.En(columna * 64 + x, fila * 64 + y)));
+        for (int x = 0; x < 64; ++x)
+            p[x] = uint16_t(int16_t(monaco.En(columna * 64 + x, fila * 64 + y)));
     }
 }
 
@@ -322,7 +327,8 @@ TEST_F(ElevationFiles, ANewRampRepaintsTheCellsAfterTheRefresh) {
     Celda(*m, 0, 0, kFiltroPeticionColor, despues);
     int distintos = 0;
     for (int y = 0; y < 64; ++y)
-        for (int x = 0; x < 64; ++x) distintos += despues.GetPixel(x, y) != antes.GetPixel(x, y);
+        for (int x = 0; x < 64; ++x)
+            distintos += despues.GetPixel(x, y) != antes.GetPixel(x, y);
     DString error;
     EXPECT_TRUE(rampa.Lee(TStringNomFitx(P("guardada.hipcolrs").c_str()), error)) << error.c_str();
     {
@@ -364,7 +370,7 @@ TEST_F(ElevationFiles, TheReliefLayerPaintsItsColoursWhereTheModelLies) {
     EXPECT_NE(cmar, blanco);
     EXPECT_NE(cmonte, blanco);
     EXPECT_NE(cmar, cmonte);
-    EXPECT_GT(cmar.Blue(), cmar.Green());   // water blue
+    EXPECT_GT(cmar.Blue(), cmar.Green());                                              // water blue
     EXPECT_GT(cmonte.Green(), cmonte.Blue()) << cmonte.Red() << " " << cmonte.Green(); // green to yellow on land
     // Outside the model's extent nothing is painted.
     EXPECT_EQ(vista.En(Grados(7.30, 43.725)), blanco);
