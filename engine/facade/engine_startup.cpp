@@ -25,6 +25,7 @@
 #include "geodesy/projection_list.h"
 #include "geodesy/sun_position.h"
 #include "geodesy/units.h"
+#include "graphics/color_ramp.h"
 #include "graphics/color.h"
 #include "graphics/symbol_cache.h"
 #include "maps/map_plugins.h"
@@ -179,6 +180,8 @@ bool TOrvandalEngineInterface::Inicializa1(DString& error) {
 
     Marca("Inicializa1-4");
     TColoresIG::Lee_Predeterminados(config_->Basic__Colors.d_str().c_str());
+    // The hypsometric ramp the reliefs are coloured with: the user's file, else the tint table.
+    ColoresHipsometricos().Carga_Config();
 
     Marca("Inicializa1-5");
     TStringNomFitx zonas(kFicheroZonas);

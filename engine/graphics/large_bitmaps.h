@@ -49,6 +49,9 @@ struct TParamsSubTDib {
     float sesgo_nivel = 0.0f;
     int32_t* nivel = nullptr;
     uint8_t opcion_celda = 32;
+    // The picture a cell shows when its source has a bitmap filter (graphics/bitmap_filter.h): the
+    // filter's request kind (1 colour, 2 grey shading); -2 the cell's own pixels, unfiltered.
+    int32_t opcion_bitmap = 1;
     // A cell source that stores a downloaded tile writes it to this path and sets the keep flag.
     const DString* fichero_tile = nullptr;
     bool guarda_tile = false;

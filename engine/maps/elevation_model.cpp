@@ -18,6 +18,11 @@
 #include "graphics/image_format.h"
 #include "graphics/large_bitmaps.h"
 #include "maps/hill_shading.h"
+#include "maps/map.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
+#include "settings/config.h"
+#include "base/progress_monitor.h"
 #include "maps/map_plugins.h"
 
 namespace {
@@ -326,6 +331,76 @@ bool Tdem::Incre_Extremos(TRectCoord& rect) {
     return true;
 }
 
+// ---- Property fields
+
+namespace {
+
+// Field numbers of the model's property list.
+constexpr int kCampoNombre = 1601;
+constexpr int kCampoTamCelda = 1602;
+constexpr int kCampoProyeccionDem = 812;
+constexpr int kCampoTamano = 813;
+constexpr int kCampoBits = 814;
+constexpr int kCampoReservado = 815;
+constexpr int kCampoDatum = 816;
+constexpr int kCampoFilas = 1603;
+constexpr int kCampoColumnas = 1604;
+// The rest of the list, answered by the element base.
+constexpr int kCamposBase[] = {807, 844, 849, 814, 848, 856};
+
+} // namespace
+
+void Tdem::Obten_Campos_Props(TCampos& campos) {
+    for (int c : {kCampoNombre, kCampoTamCelda, kCampoProyeccionDem, kCampoDatum, kCampoFilas, kCampoColumnas})
+        campos.Anyade(TEnumCampo(c));
+    for (int c : kCamposBase) campos.Anyade(TEnumCampo(c));
+}
+
+bool Tdem::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    DString t;
+    switch (int(campo)) {
+    case kCampoProyeccionDem:
+        if (proyeccion.Get() != nullptr) proyeccion.Nombre_Completo(t);
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoTamano:
+        t << columnas << " x " << filas;
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoBits:
+        valor.SetInteger(bytes_muestra * 8);
+        t << bytes_muestra * 8;
+        valor.texto = t;
+        return true;
+    case kCampoReservado:
+        valor.SetString("");
+        return true;
+    case kCampoDatum:
+        if (DatumExiste(datum)) ListaDatums().Nombre(t, datum);
+        valor.SetString(t.c_str());
+        return true;
+    case kCampoTamCelda: {
+        double kx = 1.0, ky = 1.0;
+        if (extension.Rellenado()) proyeccion.Factores_Escala(extension.esquina1.A_PuntoCoord(), kx, ky);
+        t << double(paso_x) * kx << " x " << double(paso_y) * ky;
+        valor.SetString(t.c_str());
+        return true;
+    }
+    case kCampoFilas:
+        valor.SetInteger(filas);
+        t << filas;
+        valor.texto = t;
+        return true;
+    case kCampoColumnas:
+        valor.SetInteger(columnas);
+        t << columnas;
+        valor.texto = t;
+        return true;
+    default:
+        return TElementoGPS::Retorna_Val_Campo_Global2(campo, valor, params);
+    }
+}
+
 // ---- Geometry
 
 void Tdem::Celda_a_XY(double columna, double fila, double& x, double& y) const {
@@ -376,6 +451,8 @@ int Tdem::MuestraCruda(int columna, int fila) const {
     if (TVisorGrandesBitmaps* fuente = lector_->Visor()) {
         if (columna >= fuente->Width() || fila >= std::abs(fuente->Height())) return kSinMuestra;
         v = fuente->GetPixelIndex(columna, fila);
+        // Cached sources answer this for a sample they cannot read.
+        if (v == uint32_t(kSinMuestra)) return kSinMuestra;
     } else {
         if (lector_->Bits_Per_Pixel() != 16 || columna >= lector_->Width() || fila >= std::abs(lector_->Height()))
             return kSinMuestra;
@@ -548,8 +625,39 @@ bool Tdem::Lee_Indice(TFicheroZVK& f) {
 
 // ---- Relief colouring
 
-void Tdem::Crea_Relieve(bool refresco, TMonitorProc* /*monitor*/) {
+void Tdem::Calibra_Relieve() {
+    if (!relieve) return;
+    TMapa& m = *relieve;
+    m.proyeccion = proyeccion;
+    m.puntos.clear();
+    m.borde_coords.Vacia();
+    m.borde_pixels.clear();
+    m.ancho = columnas;
+    m.alto = filas;
+    // Three points a tenth inside the grid's corners: top-left, bottom-right, bottom-left.
+    const int e = int(columnas * 0.1), h = int(filas * 0.1), mm = int(columnas * 0.9), t = int(filas * 0.9);
+    for (const auto& [c, f] : {std::pair{e, h}, {mm, t}, {e, t}}) {
+        TPuntoCoord g;
+        if (!Celda_a_Coord(c, f, g)) continue;
+        TPuntoCalibracion p;
+        p.pixel_x = float(c);
+        p.pixel_y = float(f);
+        p.coord = TPuntoCoordE(g);
+        m.puntos.push_back(p);
+    }
+    m.datum = Config().TAjustesCoordenadas::Datum;
+    DString error;
+    if (m.Verifica_Calibracion(error)) m.Calcula_Matriz();
+}
+
+void Tdem::Crea_Relieve(bool refresco, TMonitorProc* monitor) {
     if (filtro_ && !refresco) return;
+    if (monitor) monitor->texto = kTextoCreandoColores;
+    Calibra_Relieve();
+    if (relieve) {
+        relieve->fichero_bitmap = Nombre();
+        relieve->SetNombre(Nombre());
+    }
     if (!filtro_) filtro_ = std::make_unique<TFiltroDibDem>();
     filtro_->little_endian = little_endian;
     filtro_->resolucion = int32_t(std::clamp(double(tam_celda) * 2.0, 0.0, 2147483647.0));

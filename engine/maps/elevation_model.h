@@ -63,6 +63,7 @@ public:
     static constexpr const char* kErrorPaso = "Error in dx or dy value";
     static constexpr const char* kErrorPRJ = "Error reading the projection of the elevation file";
     static constexpr const char* kErrorSinMetadatos = "The elevation file has no metadata";
+    static constexpr const char* kTextoCreandoColores = "Creating hypsometric colors...";
 
     explicit Tdem(TElementoGPS* padre = nullptr, TMapa* relieve = nullptr);
     ~Tdem() override;
@@ -77,6 +78,8 @@ public:
     // failure the reader is dropped and the model keeps no reader.
     bool Abre_Con_Lector(std::unique_ptr<TDibIGformat> lector, const DString& metadatos, DString& error);
     bool BitsLoaded() const { return lector_ != nullptr; }
+    // The open reader (null when closed or header-only); the relief paints its cells through it.
+    TDibIGformat* Lector() const { return lector_.get(); }
     void CloseBits();
     bool IsFile() const override { return true; }
 
@@ -105,6 +108,11 @@ public:
     bool Incre_Extremos(TRectCoord& rect) override;
     void Cambia_Datums_Todo(int desde, int hasta) override;
 
+    // Property fields: the grid's projection (812), size (813), bits (814), datum (816), cell size in
+    // metres (1602), rows (1603) and columns (1604); others go to the element base.
+    void Obten_Campos_Props(TCampos& campos) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+
     // The index record.
     bool Guarda_Indice(TFicheroZVK& f) const;
     bool Lee_Indice(TFicheroZVK& f);
@@ -112,6 +120,9 @@ public:
     // The colouring filter with the model's byte order, resolution and no-data value, attached to the
     // reader (made on the first call, refreshed on later ones with refresh).
     void Crea_Relieve(bool refresco, TMonitorProc* monitor = nullptr);
+    // The relief map's calibration from the grid: the model's projection, three points a tenth inside
+    // its corners, the image size of the grid, the configured datum, and its matrix.
+    void Calibra_Relieve();
     void Refresca_Relieve();
     TFiltroDibDem* Filtro() const { return filtro_.get(); }
 

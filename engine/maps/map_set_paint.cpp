@@ -109,7 +109,12 @@ int TCjtoCharts::NumMapasAPintar() const {
 
 bool TCjtoCharts::Pinta_Capas(TElementoGPS& mapa, IDCcoord& dc, TParamsPintaMapas& /*params*/, TPinturaMapa& pintura) {
     if (Relieve_(&mapa)) {
+        // The relief shows the elevation filter's picture the painting asks for (the shading pass: 2);
+        // the caller's parameters get their own request kind back for the next map.
+        const int32_t previa = pintura.sub->opcion_bitmap;
+        if (pintura.opcion_bitmap != 0) pintura.sub->opcion_bitmap = pintura.opcion_bitmap;
         mapa.Pinta_Elemento(dc, pintura.sub, nullptr);
+        pintura.sub->opcion_bitmap = previa;
         return true;
     }
     TMapa* m = Mapa_(&mapa);

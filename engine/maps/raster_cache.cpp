@@ -9,6 +9,7 @@
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/time_values.h"
+#include "graphics/bitmap_filter.h"
 #include "maps/raster_disk_cache.h"
 #include "settings/config.h"
 
@@ -101,6 +102,36 @@ DString TCeldaRaster_GENERAL::Estado() const {
     return estado;
 }
 
+const TDibIG* TCeldaRaster_GENERAL::Dib_Para_Pintar(int peticion, TMonitorProc* /*monitor*/,
+                                                    const TDibIG* const* vecinos) {
+    TFiltroDib* filtro = fuente->Filtro();
+    if (peticion == kPeticionOriginal || !filtro || !Cargada()) return &dib;
+    const int k = peticion == kFiltroPeticionColor ? 0 : 1;
+    if (estado_derivados[k] == 0 && derivados[k] && peticion != kFiltroPeticionSombras) return derivados[k].get();
+    if (!dib.Es_Ok(15)) return &dib;
+    auto nuevo = std::make_unique<TDibIG>();
+    if (filtro->Aplica(dib, *nuevo, vecinos, double(nivel->escala), nullptr, peticion, nullptr)) {
+        derivados[k] = std::move(nuevo);
+        estado_derivados[k] = 0;
+    } else {
+        derivados[k].reset();
+        estado_derivados[k] = 2;
+    }
+    int64_t total = dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0;
+    for (const auto& d : derivados)
+        if (d) total += int64_t(d->MemoriaUsada());
+    memoria.store(total);
+    return derivados[k] ? derivados[k].get() : &dib;
+}
+
+void TCeldaRaster_GENERAL::Borra_Derivados() {
+    for (int k = 0; k < 2; ++k) {
+        derivados[k].reset();
+        estado_derivados[k] = 2;
+    }
+    memoria.store(dib.Es_Ok(15) ? int64_t(dib.MemoriaUsada()) : 0);
+}
+
 double TCeldaRaster_GENERAL::Completitud(uint32_t ahora) const {
     if (encolada) return 0.02;
     if (flag_thread_ahora) {
@@ -146,6 +177,7 @@ bool TCeldaRaster_GENERAL::Lee_Raster_2(TMonitorProc* monitor) {
         std::lock_guard<std::mutex> guard(pixeles);
         if (ok) {
             dib.Swap(leido);
+            Borra_Derivados();
             estado = "";
         } else {
             estado = error;
@@ -365,6 +397,7 @@ void TCacheCeldas_GENERAL::Refresca_Fuente(TVisorOrvandalFormat_Cache* fuente) {
         if (e->celda->fuente != fuente) continue;
         std::lock_guard<std::mutex> pix(e->celda->pixeles);
         e->celda->dib.Deletea_Textura();
+        e->celda->Borra_Derivados();
     }
 }
 

@@ -64,6 +64,8 @@ uint32_t UltimoUsoCelda(const TBlockedCell& celda);
 // while it copies pixels. The queue flags and timings are guarded by the cache lock.
 class TCeldaRaster_GENERAL : public TBlockedCell {
 public:
+    // The request kind that shows a cell's own pixels.
+    static constexpr int kPeticionOriginal = -2;
     TCeldaRaster_GENERAL(TVisorOrvandalFormat_Cache* fuente, TLevelRaster_BASE* nivel, int32_t columna, int32_t fila);
     ~TCeldaRaster_GENERAL();
 
@@ -77,6 +79,15 @@ public:
 
     bool Cargada() const { return cargada.load(std::memory_order_acquire); }
 
+    // The picture to show for a request kind of the source's bitmap filter (TParamsSubTDib::
+    // opcion_bitmap): dib itself for kind -2 or without a filter; else the filter's picture, built on
+    // first use (and every time for kind 2, the shading that follows the settings), dib when the filter
+    // fails. vecinos: the four neighbouring cells' bitmaps when the filter asks for them. Call with
+    // pixeles held.
+    const TDibIG* Dib_Para_Pintar(int peticion, TMonitorProc* monitor, const TDibIG* const* vecinos);
+    // Drops the filter's pictures; they are built again at the next paint. Call with pixeles held.
+    void Borra_Derivados();
+
     TVisorOrvandalFormat_Cache* const fuente;
     TLevelRaster_BASE* const nivel;
     const int32_t columna;
@@ -87,6 +98,10 @@ public:
     mutable std::mutex pixeles;
     TDibIGformat dib;
     DString estado;
+    // The filter's pictures of dib: [0] the colour picture (request kind 1), [1] that of every other
+    // kind; their states: 0 built, 2 not built or the filter failed.
+    std::unique_ptr<TDibIG> derivados[2];
+    int32_t estado_derivados[2] = {2, 2};
     std::atomic<bool> cargada{false};
     std::atomic<bool> releer{false};
     std::atomic<int64_t> memoria{0};
@@ -136,6 +151,8 @@ public:
     static constexpr const char* kErrorTamano = "TVisorOrvandalFormat_Cache: the image has no pixels";
     // Levels below the whole-image one are not built under 2^6 = 64 pixels.
     static constexpr int kNivelesOmitidos = 6;
+    // The pixel value of a pixel that cannot be read.
+    static constexpr int32_t kSinValorPixel = -32767;
 
     TVisorOrvandalFormat_Cache(std::unique_ptr<TVisorGrandesBitmaps> fuente, int32_t anchoCelda, int32_t altoCelda,
                                bool threaded, float sesgo, bool discoCache, bool recorte, int32_t hilosCelda,
@@ -161,6 +178,15 @@ public:
     bool ClipToImage() const;
 
     TVisorGrandesBitmaps* Fuente() const { return fuente.get(); }
+    // The bitmap filter the cells' pictures are made with (null: cells show their own pixels). Attaching
+    // or removing one has the cache rebuild the pictures of this source's cells.
+    TFiltroDib* Filtro() const { return filtro; }
+    void Aplica_Filtro(TFiltroDib* filter) override;
+    void ResetFiltro() override;
+    // The raw pixel value of full-resolution pixel (x, y), read from its level-0 cell (read now when
+    // not cached): a 16-bit sample for elevation sources; uint32_t(-32767) when the cell cannot be read
+    // or the pixel is outside the image.
+    uint32_t GetPixelIndex(int x, int y) override;
     const std::vector<std::unique_ptr<TLevelRaster_BASE>>& Niveles() const { return niveles; }
     const TStringNomFitx& Nombre() const { return nombre; }
     bool ModoDirecto() const { return modo_directo; }

@@ -13,6 +13,7 @@
 
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
+#include "graphics/bitmap_filter.h"
 #include "graphics/image_options.h"
 #include "maps/raster_cache.h"
 
@@ -126,8 +127,29 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
             }
             bool ok = false;
             if (celda && params.dib) {
+                // Filters that draw across tile edges get the four neighbouring cells that are cached
+                // (never read for this): above, below, left, right. Only the painting thread holds more
+                // than one cell's pixel lock at once.
+                TFiltroDib* filtro = fuente->Filtro();
+                TBlockerCelda bloqueos[4];
+                std::unique_lock<std::mutex> pixeles_vecinos[4];
+                const TDibIG* vecinos[4] = {nullptr, nullptr, nullptr, nullptr};
+                bool con_vecinos = false;
+                if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal &&
+                    filtro->NecesitaVecinos(params.opcion_bitmap) && celda->nivel == this) {
+                    con_vecinos = true;
+                    const int32_t dr[4] = {-1, 1, 0, 0}, dc[4] = {0, 0, -1, 1};
+                    for (int k = 0; k < 4; ++k) {
+                        TCeldaRaster_GENERAL* v =
+                            cache.Busca(this, celda->fila + dr[k], celda->columna + dc[k], bloqueos[k], false);
+                        if (!v || !v->Cargada()) continue;
+                        pixeles_vecinos[k] = std::unique_lock<std::mutex>(v->pixeles);
+                        vecinos[k] = &v->dib;
+                    }
+                }
                 std::lock_guard<std::mutex> pix(celda->pixeles);
-                const TDibIG& bm = celda->dib;
+                const TDibIG& bm =
+                    *celda->Dib_Para_Pintar(params.opcion_bitmap, params.monitor, con_vecinos ? vecinos : nullptr);
                 // Cells at the image's right and bottom edges are narrower than the cell size: the part
                 // of the zone beyond them is left unpainted.
                 TRectIG s = src, d = dst;
@@ -295,7 +317,15 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
     if (!params.dib->Es_Ok(15) || params.dib->Width() < destination.right ||
         params.dib->AHeight() < destination.bottom) {
         creado = true;
-        const int profundidad = bits > 8 ? bits : 24;
+        int profundidad = bits > 8 ? bits : 24;
+        // Filtered cells paint their pictures: the target takes the filter's depth.
+        if (filtro && params.opcion_bitmap != TCeldaRaster_GENERAL::kPeticionOriginal && params.opcion_bitmap != -1) {
+            TDibIG muestra;
+            if (muestra.Crea(1, 1, bits)) {
+                const int salida = filtro->BitsSalida(muestra);
+                if (salida >= 1) profundidad = salida;
+            }
+        }
         const int h = destination.bottom;
         if (!params.dib->Crea(destination.right, alto < 0 ? -h : h, profundidad)) {
             params.error = kErrorZona;
@@ -304,6 +334,39 @@ bool TVisorOrvandalFormat_Cache::Lee_Zona_Ex(const TRectIG& source, const TRectI
         params.dib->SetAllPixels(TColorIG(255, 255, 255));
     }
     return LeeNivel(n, source, destination, params, creado);
+}
+
+void TVisorOrvandalFormat_Cache::Aplica_Filtro(TFiltroDib* filter) {
+    filtro = filter;
+    CacheCeldasRaster().Refresca_Fuente(this);
+}
+
+void TVisorOrvandalFormat_Cache::ResetFiltro() {
+    filtro = nullptr;
+    CacheCeldasRaster().Refresca_Fuente(this);
+}
+
+uint32_t TVisorOrvandalFormat_Cache::GetPixelIndex(int x, int y) {
+    const uint32_t sin_valor = uint32_t(kSinValorPixel);
+    if (modo_directo) return fuente ? fuente->GetPixelIndex(x, y) : sin_valor;
+    if (!piramide_lista || niveles.empty() || x < 0 || y < 0 || x >= ancho || y >= std::abs(alto)) return sin_valor;
+    TLevelRaster_BASE* nivel = niveles.front().get();
+    TParamsSubTDib params;
+    params.multithread = false;
+    TBlockerCelda bloqueo;
+    TCeldaRaster_GENERAL* celda = CacheCeldasRaster().Busca_o_Crea(nivel, y / paso_y, x / paso_x, params, bloqueo);
+    if (!celda || !celda->Cargada()) return sin_valor;
+    std::lock_guard<std::mutex> pix(celda->pixeles);
+    const TDibIG& dib = celda->dib;
+    const int cx = x - (x / paso_x) * paso_x, cy = y - (y / paso_y) * paso_y;
+    if (!dib.GetBits() || cx >= dib.Width() || cy >= dib.AHeight()) return sin_valor;
+    if (dib.Bits_Per_Pixel() == 16) {
+        // Rows in the order of the source: a bottom-up cell keeps its first image row last.
+        const int fila = dib.Height() < 0 ? cy : dib.AHeight() - 1 - cy;
+        const uint8_t* p = dib.GetBits() + size_t(fila) * size_t(dib.LineSizeBytes()) + size_t(cx) * 2;
+        return uint32_t(p[0]) | uint32_t(p[1]) << 8;
+    }
+    return dib.GetPixelIndex(cx, cy);
 }
 
 bool TVisorOrvandalFormat_Cache::Lee_Datos_Extra(DString& text, DString& error) {

@@ -3,12 +3,21 @@
 #include "maps/relief.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "base/program_language.h"
+#include "geodesy/idc_coord.h"
+#include "graphics/idc.h"
+#include "graphics/image_format.h"
+#include "graphics/matrix.h"
 #include "maps/map_plugins.h"
+#include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
+#include "model/interfaces/system_numbers.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
 
 namespace {
 
@@ -20,6 +29,20 @@ constexpr const char* kExtensionesRelieve[] = {"HDR", "AUX", "PRJ", "GZ", "DAT",
 constexpr const char* kExtensionRechazada = "3DR";
 // The altitude that counts as none.
 constexpr float kSinAltura = -9999.0f;
+// Property fields of the file name, and the texts of a field nothing answers.
+constexpr int kCampoFichero = 1601;
+constexpr int kCampoFicheroMapa = 2707;
+constexpr const char* kErrorInterno = "Internal Error";
+constexpr const char* kErrorCampo = "Undef. error in TRelieve::Retorna_Val_Campo_Global2";
+// Commands of the relief's context menu (the command catalogue's numbers).
+constexpr int32_t kComandaPropiedades = 151;
+constexpr int32_t kComandaCentrar = 157;
+constexpr int32_t kComandaSeparador = 10;
+constexpr int32_t kComandasReducidas[] = {343, 354, 157};
+constexpr int32_t kComandasRelieve[] = {653, 650, 10};
+constexpr int32_t kComandaRelieveMapa = 652;
+// Largest side of the picture a relief paints in one go (a screen seldom has more pixels).
+constexpr int kLadoMaximoPintura = 4096;
 
 bool ExtensionAceptada(const TStringNomFitx& fichero) {
     for (const char* e : kExtensionesRelieve)
@@ -35,6 +58,79 @@ TRelieve::TRelieve(TElementoGPS* padre) : TMapa(padre, OBJ_RELIEVE) {}
 TRelieve::~TRelieve() {
     TThreadBlockElem bloqueo(this, true, "TRelieve::~TRelieve");
     dem_.reset();
+}
+
+void TRelieve::Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* /*sels*/) {
+    TDibIGformat* lector = dem_ ? dem_->Lector() : nullptr;
+    TVisorGrandesBitmaps* visor = lector ? lector->Visor() : nullptr;
+    if (!visor || dem_->columnas < 1 || dem_->filas < 1) return;
+
+    // The cells under the view: the ground points of the client rectangle's corners and edge middles.
+    const TRectIG cliente = dc.GetClientRect();
+    TRectCoord vista;
+    const int xs[3] = {cliente.left, (cliente.left + cliente.right) / 2, cliente.right};
+    const int ys[3] = {cliente.top, (cliente.top + cliente.bottom) / 2, cliente.bottom};
+    // A context that knows no size of its own gets the whole model (the drawing clips it).
+    const bool con_tamano = cliente.right > cliente.left && cliente.bottom > cliente.top;
+    for (int x : xs)
+        for (int y : ys) {
+            if (!con_tamano) continue;
+            TPuntoCoord p;
+            if (dc.ScreenToGeoD(x, y, p)) vista.Incrementa(p);
+        }
+    int c0 = 0, c1 = dem_->columnas, f0 = 0, f1 = dem_->filas;
+    if (vista.estado != 0) {
+        int a0, a1, b0, b1;
+        if (!dem_->Rango_Celdas(vista, false, a0, a1, b0, b1)) return;
+        c0 = std::max(0, a0 - 1);
+        c1 = std::min(dem_->columnas, a1 + 1);
+        f0 = std::max(0, b0 - 1);
+        f1 = std::min(dem_->filas, b1 + 1);
+    }
+    if (c1 <= c0 || f1 <= f0) return;
+
+    // Picture pixel (u, v) spans cell u from its sample's centre - 0.5 to + 0.5.
+    auto pantalla = [&](double u, double v, double& x, double& y) {
+        double xy[2];
+        dem_->Celda_a_XY(u - 0.5, v - 0.5, xy[0], xy[1]);
+        TPuntoCoord g;
+        return dem_->proyeccion.Desproyecta_XY(xy, g, dem_->datum) && dc.GeoToScreenReal(g, x, y);
+    };
+    double x00, y00, x10, y10, x01, y01;
+    if (!pantalla(c0, f0, x00, y00) || !pantalla(c1, f0, x10, y10) || !pantalla(c0, f1, x01, y01)) return;
+    const double ancho_pantalla = std::hypot(x10 - x00, y10 - y00), alto_pantalla = std::hypot(x01 - x00, y01 - y00);
+    // The picture is read at the view's resolution, never finer than the samples.
+    const int tw =
+        int(std::clamp(std::ceil(std::min(double(c1 - c0), ancho_pantalla)), 1.0, double(kLadoMaximoPintura)));
+    const int th =
+        int(std::clamp(std::ceil(std::min(double(f1 - f0), alto_pantalla)), 1.0, double(kLadoMaximoPintura)));
+
+    TParamsSubTDib propios;
+    TParamsSubTDib& params = sub ? *sub : propios;
+    TDibIGformat imagen;
+    TDibIG* destino_previo = params.dib;
+    const bool multihilo = params.multithread;
+    params.dib = &imagen;
+    // Elevation cells decode in a few milliseconds: the ones missing are read now rather than painted
+    // blank and repainted.
+    params.multithread = false;
+    const bool leido = visor->Lee_Zona_Ex(TRectIG(c0, f0, c1, f1), TRectIG(0, 0, tw, th), params);
+    params.dib = destino_previo;
+    params.multithread = multihilo;
+    if (!leido || !imagen.GetBits()) return;
+
+    TMatriz3 m;
+    m.m[0][0] = (x10 - x00) / tw;
+    m.m[0][1] = (x01 - x00) / th;
+    m.m[0][2] = x00;
+    m.m[1][0] = (y10 - y00) / tw;
+    m.m[1][1] = (y01 - y00) / th;
+    m.m[1][2] = y00;
+    TAdvStetchDIBitsData datos;
+    datos.flags = TAdvStetchDIBitsData::kAlpha;
+    datos.alpha = opacidad;
+    datos.matrix = &m;
+    dc.StretchDIBits_Adv(cliente, TRectIG(0, 0, tw, th), imagen, &datos);
 }
 
 bool TRelieve::Lee(const TStringNomFitx& fichero, DString& error, TMonitorProc* monitor) {
@@ -94,6 +190,53 @@ void TRelieve::Cambia_Datums_Todo(int desde, int hasta) {
 bool TRelieve::Carga_Datos(DString& /*error*/, bool /*abrir*/, TMonitorProc* monitor, const char* /*opciones*/) {
     if (dem_) dem_->Crea_Relieve(true, monitor);
     return true;
+}
+
+void TRelieve::Obten_Campos_Props(TCampos& campos) {
+    if (dem_)
+        dem_->Obten_Campos_Props(campos);
+    else
+        campos.Anyade(TEnumCampo(kCampoFichero));
+}
+
+bool TRelieve::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
+    try {
+        if (int(campo) == kCampoFichero || int(campo) == kCampoFicheroMapa) {
+            valor.SetString(Nombre().nom_fitx_ext());
+            Prepara_String_Campo(campo, valor, params);
+            return true;
+        }
+        if (dem_ && dem_->Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+        if (TMapa::Retorna_Val_Campo_Global2(campo, valor, params)) return true;
+        valor.SetString(kErrorInterno);
+        return false;
+    } catch (...) {
+        valor.SetString(kErrorCampo);
+        return false;
+    }
+}
+
+bool TRelieve::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) {
+    if (flags & MENU_SOLO_PROPIEDADES) {
+        comandas << kComandaPropiedades;
+        return true;
+    }
+    if (flags & MENU_MINIMO) return true;
+    if (flags & MENU_REDUCIDO) {
+        for (int32_t c : kComandasReducidas)
+            comandas << c;
+        return true;
+    }
+    if (flags & MENU_EN_LISTA) comandas << kComandaCentrar << kComandaSeparador;
+    for (int32_t c : kComandasRelieve)
+        comandas << c;
+    if (!(flags & MENU_SIN_ENVIAR)) comandas << kComandaRelieveMapa;
+    TMapa::SetMenuPopup(comandas, EFlagsContextMenuElemGPS(flags & (MENU_SIN_ENVIAR | MENU_EN_LISTA)), n);
+    return true;
+}
+
+bool TRelieve::Modificado() const {
+    return TieneFlag(kFlagModificado) || (dem_ && dem_->Modificado());
 }
 
 float TRelieve::AlturaEn(const TPuntoCoord& lugar, float defecto, int modo, int* niveles) {

@@ -35,6 +35,21 @@ public:
     bool Incre_Extremos(TRectCoord& rect) override;
     void Cambia_Datums_Todo(int desde, int hasta) override;
     bool Carga_Datos(DString& error, bool abrir, TMonitorProc* monitor, const char* opciones) override;
+    // Paints the part of the model the view shows: the filter's picture of the cells (sub's
+    // opcion_bitmap: 1 hypsometric colours with hill shading, 2 the grey shading alone) at the pyramid
+    // level that suits the view, placed by the screen positions of its corners, at the map's opacity
+    // (257 multiplies the picture into what lies below). Nothing without a model or a reader.
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+
+    // Property fields: the file name (1601, 2707), then the model's fields, then the map's; a field
+    // none answers is "Internal Error".
+    void Obten_Campos_Props(TCampos& campos) override;
+    bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
+    // The relief's context menu: its properties alone (MENU_SOLO_PROPIEDADES), nothing (MENU_MINIMO),
+    // the short list menu (MENU_REDUCIDO), else its own commands and the map's.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
+    // Changed since the last save, or its model is.
+    bool Modificado() const override;
 
     // TCapaRelieve.
     float AlturaEn(const TPuntoCoord& lugar, float defecto, int modo = 0, int* niveles = nullptr) override;

@@ -88,6 +88,7 @@ with open(out + "/monaco_drive.gpx", "w", encoding="utf-8", newline="\n") as f:
 with open(out + "/start.cjt", "w", encoding="utf-8", newline="\n") as f:
     f.write('<?xml version="1.0" encoding="UTF-8"?>\n<XCJT version="10">\n')
     f.write('  <maps><file name="$(Orvandal)/maps/monaco.mpvf"/></maps>\n')
+    f.write('  <dems><file name="$(Orvandal)/maps/N43E007.qdem"/></dems>\n')
     f.write('  <trks><file name="$(Orvandal)/demo/monaco_drive.gpx"/></trks>\n')
     f.write('  <wpts><file name="$(Orvandal)/demo/monaco_pois.gpx"/></wpts>\n')
     f.write("</XCJT>\n")

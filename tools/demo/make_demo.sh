@@ -7,7 +7,7 @@
 #   monaco_pois.gpx    waypoints: the tourism and amenity nodes of the extract that have a name
 #   monaco_drive.gpx   the demonstration drive: a track along the harbour and the coast roads, one point a second
 #   start.cjt          the start workspace naming them with the Monaco vector map (data/maps/monaco.mpvf)
-# The relief is left out: the elevation readers of this engine open no grid file of their own yet.
+#                      and the relief of Monaco (maps/N43E007.qdem, which the build makes: tools/terrain)
 # The drive's NMEA log (monaco_drive.nmea) is made from monaco_drive.gpx by make_nmea.sh: run it after this.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)

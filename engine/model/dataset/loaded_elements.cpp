@@ -172,6 +172,12 @@ void TRelieves::Obten_Campos_Props(TCampos& campos) {
     campos.Anyade(TEnumCampo(kCampoNumRelieves));
 }
 
+bool TRelieves::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {
+    // The command catalogue's numbers of the relief set's entries.
+    for (int32_t c : {601, 602, 605, 151}) comandas << c;
+    return true;
+}
+
 void TRelieves::LiberaDatos() {
     for (int i = 0; i < propios_.Count(); ++i)
         if (TCapaRelieve* c = Capa(propios_[i])) c->RefrescaRelieve();

@@ -115,6 +115,8 @@ public:
     static constexpr int kCampoNumRelieves = 2001;
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     void Obten_Campos_Props(TCampos& campos) override;
+    // The set's context menu: open, close all, relief settings and properties.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
     void Vacia() override;
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;

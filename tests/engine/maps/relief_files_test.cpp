@@ -1,0 +1,448 @@
+// Elevation files written by our writer (tools/terrain/qdem_writer.h) and read back by the engine: the
+// packed tile encoder against the decoder, a "qdem" of the SRTM window of Monaco against gdal's samples,
+// the demonstration relief the build makes, and the relief on screen: the cells' filtered pictures and
+// the relief layer painted into a view.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "geodesy/idc_coord.h"
+#include "graphics/color_ramp.h"
+#include "graphics/image_format.h"
+#include "maps/dem9.h"
+#include "maps/hill_shading.h"
+#include "maps/raster_cache.h"
+#include "maps/relief.h"
+#include "model/dataset/commands.h"
+#include "model/dataset/loaded_elements.h"
+#include "model/interfaces/system_numbers.h"
+#include "model/fields/field_lists.h"
+#include "model/fields/field_values.h"
+#include "qdem_writer.h"
+#include "terrain_fixture.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "test_support/tm_view.h"
+
+namespace {
+
+using namespace terrain_test;
+
+// ---- The packed tile encoder against the engine's decoder
+
+std::vector<int16_t> Decodifica(const std::vector<uint8_t>& flujo, int w, int h) {
+    std::vector<int16_t> salida(size_t(w) * size_t(h), 12345);
+    EXPECT_EQ(Descomprime_DEM9(flujo.data(), flujo.size(), w, -h, w, salida.data(), salida.size()), 1);
+    return salida;
+}
+
+TEST(ElevationTileEncoder, EveryKindOfTileDecodesToItsSamples) {
+    struct Caso {
+        const char* nombre;
+        int w, h;
+        int (*muestra)(int x, int y);
+    } casos[] = {
+        {"zeros", 64, 64, [](int, int) { return 0; }},
+        {"constant", 64, 64, [](int, int) { return 1234; }},
+        {"slope", 64, 48, [](int x, int y) { return 3 * x - 7 * y; }},
+        {"steps every 8", 64, 64, [](int x, int y) { return (x / 8) * 100 + y; }},
+        {"voids and peaks", 40, 33, [](int x, int y) { return (x * y) % 7 == 0 ? -32768 : 32767 - x; }},
+        {"alternating extremes", 16, 16, [](int x, int y) { return (x + y) % 2 ? 32767 : -32768; }},
+        {"one column", 1, 20, [](int, int y) { return y * 1000 - 5000; }},
+        {"one row", 37, 1, [](int x, int) { return x * x; }},
+        {"odd width", 177, 5, [](int x, int y) { return int(300 * std::sin(x * 0.1) + y); }},
+    };
+    for (const Caso& c : casos) {
+        std::vector<int16_t> datos;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                datos.push_back(int16_t(c.muestra(x, y)));
+        const std::vector<uint8_t> flujo = orvan_qdem::CodificaDEM9(datos.data(), c.w, c.h, c.w);
+        EXPECT_EQ(Decodifica(flujo, c.w, c.h), datos) << c.nombre;
+    }
+    // A tile of zeros is two bits: kind 0.
+    std::vector<int16_t> ceros(64 * 64, 0);
+    EXPECT_EQ(orvan_qdem::CodificaDEM9(ceros.data(), 64, 64, 64).size(), 4u);
+}
+
+TEST(ElevationTileEncoder, EveryTileOfTheMonacoWindowRoundTripsAndPacks) {
+    TMonaco monaco;
+    size_t bytes = 0;
+    for (int y0 = 0; y0 < TMonaco::kAlto; y0 += 64)
+        for (int x0 = 0; x0 < TMonaco::kAncho; x0 += 64) {
+            const int w = std::min(64, TMonaco::kAncho - x0), h = std::min(64, TMonaco::kAlto - y0);
+            std::vector<int16_t> datos;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    datos.push_back(int16_t(monaco.En(x0 + x, y0 + y)));
+            const std::vector<uint8_t> flujo = orvan_qdem::CodificaDEM9(datos.data(), w, h, w);
+            bytes += flujo.size();
+            EXPECT_EQ(Decodifica(flujo, w, h), datos) << x0 << "," << y0;
+        }
+    // Coast, cliffs and sea: well under the 2 bytes a sample of the raw grid.
+    EXPECT_LT(bytes, size_t(TMonaco::kAncho * TMonaco::kAlto));
+}
+
+// ---- A qdem of the Monaco window
+
+orvan_qdem::TRejilla RejillaMonaco(const TMonaco& monaco) {
+    orvan_qdem::TRejilla g;
+    g.ancho = TMonaco::kAncho;
+    g.alto = TMonaco::kAlto;
+    for (int v : monaco.muestras)
+        g.muestras.push_back(int16_t(v));
+    return g;
+}
+
+class ElevationFiles : public test_support::TempFolderTest {
+protected:
+    ElevationFiles() {
+        // The tint table the engine start loads (the global ramp is a rainbow until then).
+        TColorVariableHipsometrico& rampa = ColoresHipsometricos();
+        {
+            std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+            rampa.SetDefault();
+            rampa.Libera_Tablas();
+        }
+        const orvan_qdem::TRejilla g = RejillaMonaco(monaco);
+        std::string error;
+        // Cells of 64 samples: the window spans 4 x 3 cells and a pyramid of three layers.
+        EXPECT_TRUE(orvan_qdem::EscribeQdem(
+            P("monaco.qdem"), g, orvan_qdem::MetadatosGeograficos(g, 7.35, 43.80, 1.0 / 1200.0, -32768), error, 64))
+            << error;
+    }
+    ~ElevationFiles() override { VaciaCacheRasterTodo(); }
+
+    std::unique_ptr<Tdem> Abre(const char* opciones = nullptr) {
+        auto m = std::make_unique<Tdem>();
+        DString error;
+        EXPECT_TRUE(m->LeeEx(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr, false, opciones))
+            << error.c_str();
+        return m;
+    }
+
+    TMonaco monaco;
+};
+
+TEST_F(ElevationFiles, TheFileOpensWithItsHeaderAndPyramid) {
+    auto m = Abre();
+    EXPECT_EQ(m->columnas, TMonaco::kAncho);
+    EXPECT_EQ(m->filas, TMonaco::kAlto);
+    EXPECT_TRUE(m->little_endian);
+    EXPECT_EQ(m->nodata, -32768);
+    ASSERT_NE(m->Lector(), nullptr);
+    ASSERT_NE(m->Lector()->Visor(), nullptr);
+    EXPECT_EQ(m->Lector()->Visor()->GetNumLevels(), 3);
+    ASSERT_NE(m->Filtro(), nullptr); // the relief's colouring is attached at the open
+
+    Tdem cabecera;
+    DString error;
+    ASSERT_TRUE(cabecera.Lee_Solo_Cabecera(TStringNomFitx(P("monaco.qdem").c_str()), error)) << error.c_str();
+    EXPECT_FALSE(cabecera.BitsLoaded());
+    EXPECT_EQ(cabecera.columnas, TMonaco::kAncho);
+}
+
+TEST_F(ElevationFiles, TheCellsOwnSampleEqualsGdallocationinfo) {
+    auto m = Abre();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/monaco_samples.txt");
+    double lon, lat, valor;
+    int n = 0;
+    while (f >> lon >> lat >> valor) {
+        ++n;
+        EXPECT_FLOAT_EQ(m->Altitud(Grados(lon, lat), Tdem::kModoMuestra, -1.0f), float(valor)) << lon << " " << lat;
+    }
+    EXPECT_EQ(n, 1000);
+}
+
+TEST_F(ElevationFiles, BilinearAltitudesEqualAnIndependentReadingWithin1Cm) {
+    auto m = Abre();
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/terrain/monaco_bilinear.txt");
+    double lon, lat, valor;
+    int comparados = 0;
+    while (f >> lon >> lat >> valor) {
+        const int c = int((lon - 7.35) * 1200.0), r = int((43.80 - lat) * 1200.0);
+        if (monaco.En(c, r) == -32768 || monaco.En(c + 1, r) == -32768 || monaco.En(c, r + 1) == -32768 ||
+            monaco.En(c + 1, r + 1) == -32768)
+            continue;
+        ++comparados;
+        EXPECT_NEAR(m->Altitud_XY(lon, lat, Tdem::kModoBilineal, -9999.0f, -1), valor, 0.01) << lon << " " << lat;
+    }
+    EXPECT_GT(comparados, 990);
+}
+
+TEST_F(ElevationFiles, RangesVoidsAndTheEdgesComeFromTheSamples) {
+    auto m = Abre();
+    // Columns 50..129 and rows 40..99: the rectangle crosses cell borders of the file.
+    TRectCoord zona(Grados(7.35 + 50.25 / 1200.0, 43.80 - 99.75 / 1200.0),
+                    Grados(7.35 + 129.75 / 1200.0, 43.80 - 40.25 / 1200.0));
+    float mn = 0, mx = 0;
+    ASSERT_TRUE(m->MinMax_Zona(mn, mx, zona));
+    int emn = 32767, emx = 0;
+    for (int r = 40; r < 100; ++r)
+        for (int c = 50; c < 130; ++c) {
+            emn = std::min(emn, monaco.En(c, r));
+            emx = std::max(emx, monaco.En(c, r));
+        }
+    EXPECT_EQ(mn, float(emn));
+    EXPECT_EQ(mx, float(emx));
+    int vacios = 0;
+    for (int r = 0; r < TMonaco::kAlto; ++r)
+        for (int c = 0; c < TMonaco::kAncho; ++c)
+            if (monaco.En(c, r) == -32768) {
+                ++vacios;
+                EXPECT_FALSE(
+                    m->Tiene_Datos(Grados(7.35 + (c + 0.25) / 1200.0, 43.80 - (r + 0.25) / 1200.0), false, true));
+            }
+    EXPECT_EQ(vacios, 19);
+    // The last column and row (in the narrow cells at the file's right and bottom edges).
+    for (int r : {0, 100, TMonaco::kAlto - 1})
+        EXPECT_FLOAT_EQ(m->Muestra(TMonaco::kAncho - 1, r, -1), float(monaco.En(TMonaco::kAncho - 1, r))) << r;
+    for (int c : {0, 200, TMonaco::kAncho - 1})
+        EXPECT_FLOAT_EQ(m->Muestra(c, TMonaco::kAlto - 1, -1), float(monaco.En(c, TMonaco::kAlto - 1))) << c;
+    // Outside the grid the model answers its no-data value.
+    EXPECT_FLOAT_EQ(m->Muestra(TMonaco::kAncho, 0, -1), -32768.0f);
+}
+
+TEST(DemonstrationRelief, TheShippedTileCoversMonacoWithTheSrtmSamples) {
+    Carga_Tabla_Datums();
+    const std::string ruta = std::string(ORVAN_DATA_DIR) + "/maps/N43E007.qdem";
+    Tdem m;
+    DString error;
+    ASSERT_TRUE(m.Lee(TStringNomFitx(ruta.c_str()), error, nullptr)) << ruta << ": " << error.c_str();
+    EXPECT_EQ(m.columnas, 1201);
+    EXPECT_EQ(m.filas, 1201);
+    TRectCoord r;
+    ASSERT_TRUE(m.Incre_Extremos(r));
+    EXPECT_TRUE(r.Contiene(Grados(7.42, 43.73)));
+    // The window of the fixtures starts at column 420, row 240 of the tile.
+    TMonaco monaco;
+    for (auto [c, r2] : {std::pair{0, 0}, {120, 90}, {240, 180}, {17, 171}, {200, 33}})
+        EXPECT_FLOAT_EQ(m.Muestra(420 + c, 240 + r2, -1), float(monaco.En(c, r2))) << c << "," << r2;
+    EXPECT_EQ(m.Lector()->Visor()->GetNumLevels(), 4);
+    VaciaCacheRasterTodo();
+}
+
+// ---- Menus
+
+std::vector<int> Comandas(TElementoGPS& e, int flags) {
+    TVectorComandas c;
+    e.SetMenuPopup(c, EFlagsContextMenuElemGPS(flags), 0);
+    std::vector<int> v;
+    for (int i = 0; i < c.Count(); ++i)
+        v.push_back(c[i].command);
+    return v;
+}
+
+TEST(ReliefMenus, TheFlagsChooseTheReliefsCommands) {
+    TRelieve relieve;
+    EXPECT_EQ(Comandas(relieve, MENU_SOLO_PROPIEDADES | MENU_REDUCIDO), std::vector<int>{151});
+    EXPECT_TRUE(Comandas(relieve, MENU_MINIMO).empty());
+    EXPECT_EQ(Comandas(relieve, MENU_REDUCIDO), (std::vector<int>{343, 354, 157}));
+    const std::vector<int> lista = Comandas(relieve, MENU_EN_LISTA);
+    ASSERT_GE(lista.size(), 6u);
+    EXPECT_EQ(std::vector<int>(lista.begin(), lista.begin() + 6), (std::vector<int>{157, 10, 653, 650, 10, 652}));
+    const std::vector<int> sin_enviar = Comandas(relieve, MENU_SIN_ENVIAR);
+    ASSERT_GE(sin_enviar.size(), 3u);
+    EXPECT_EQ(std::vector<int>(sin_enviar.begin(), sin_enviar.begin() + 3), (std::vector<int>{653, 650, 10}));
+    EXPECT_EQ(std::count(sin_enviar.begin(), sin_enviar.end(), 652), 0);
+
+    TRelieves set(nullptr);
+    EXPECT_EQ(Comandas(set, 0), (std::vector<int>{601, 602, 605, 151}));
+}
+
+// ---- The relief on screen
+
+// The picture of one 64 x 64 cell at level 0 through the cached reader.
+void Celda(Tdem& m, int columna, int fila, int peticion, TDibIGformat& destino) {
+    TParamsSubTDib params(&destino);
+    params.multithread = false;
+    params.opcion_bitmap = peticion;
+    EXPECT_TRUE(m.Lector()->Visor()->Lee_Zona_Ex(TRectIG(columna * 64, fila * 64, columna * 64 + 64, fila * 64 + 64),
+                                                 TRectIG(0, 0, 64, 64), params))
+        << params.error.c_str();
+}
+
+// The cell's samples as the 16-bit tile the filter takes.
+void Tile(const TMonaco& monaco, int columna, int fila, TDibIG& t) {
+    EXPECT_TRUE(t.Crea(64, -64, 16));
+    for (int y = 0; y < 64; ++y) {
+        auto* p = reinterpret_cast<uint16_t*>(t.GetBits() + size_t(y) * size_t(t.LineSizeBytes()));
+        for (int x = 0; x < 64; ++x)
+            p[x] = uint16_t(int16_t(monaco.En(columna * 64 + x, fila * 64 + y)));
+    }
+}
+
+TEST_F(ElevationFiles, CellsShowTheFiltersPictureOrTheirSamples) {
+    auto m = Abre();
+    ASSERT_NE(m->Filtro(), nullptr);
+    for (auto [c, f] : {std::pair{1, 1}, {2, 0}}) {
+        TDibIG tile;
+        Tile(monaco, c, f, tile);
+        TDibIG color, gris;
+        ASSERT_TRUE(m->Filtro()->Aplica(tile, color, nullptr, 1.0, nullptr, kFiltroPeticionColor, nullptr));
+        ASSERT_TRUE(m->Filtro()->Aplica(tile, gris, nullptr, 1.0, nullptr, kFiltroPeticionSombras, nullptr));
+        TDibIGformat pc, pg, crudo;
+        Celda(*m, c, f, kFiltroPeticionColor, pc);
+        Celda(*m, c, f, kFiltroPeticionSombras, pg);
+        Celda(*m, c, f, TCeldaRaster_GENERAL::kPeticionOriginal, crudo);
+        int colores = 0, grises = 0, muestras = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                colores += pc.GetPixel(x, y) != color.GetPixel(x, y);
+                // The grey picture reaches the 5-6-5 target with 5 bits of red.
+                grises += std::abs(pg.GetPixel(x, y).Red() - gris.GetPixel(x, y).Red()) > 7;
+                muestras += int16_t(crudo.GetPixelIndex(x, y)) != monaco.En(c * 64 + x, f * 64 + y);
+            }
+        EXPECT_EQ(colores, 0) << c << "," << f;
+        EXPECT_EQ(grises, 0) << c << "," << f;
+        EXPECT_EQ(muestras, 0) << c << "," << f;
+        EXPECT_EQ(pc.Bits_Per_Pixel(), 16);
+    }
+}
+
+TEST_F(ElevationFiles, ANewRampRepaintsTheCellsAfterTheRefresh) {
+    auto m = Abre();
+    TDibIGformat antes;
+    Celda(*m, 0, 0, kFiltroPeticionColor, antes);
+    TColorVariableHipsometrico& rampa = ColoresHipsometricos();
+    ASSERT_TRUE(rampa.Guarda(TStringNomFitx(P("guardada.hipcolrs").c_str())));
+    {
+        // As the ramp's settings page changes it: new stops, then the tables let go.
+        std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+        rampa.SetAzulRojo();
+        rampa.SetRango(0, 100);
+        rampa.Libera_Tablas();
+    }
+    // Until the refresh the cell keeps the picture it has.
+    TDibIGformat igual;
+    Celda(*m, 0, 0, kFiltroPeticionColor, igual);
+    EXPECT_EQ(igual.GetPixel(10, 10), antes.GetPixel(10, 10));
+    m->Refresca_Relieve();
+    TDibIGformat despues;
+    Celda(*m, 0, 0, kFiltroPeticionColor, despues);
+    int distintos = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            distintos += despues.GetPixel(x, y) != antes.GetPixel(x, y);
+    DString error;
+    EXPECT_TRUE(rampa.Lee(TStringNomFitx(P("guardada.hipcolrs").c_str()), error)) << error.c_str();
+    {
+        std::lock_guard<std::recursive_mutex> bloqueo(rampa.Bloqueo());
+        rampa.Libera_Tablas();
+    }
+    m->Refresca_Relieve();
+    EXPECT_GT(distintos, 64 * 64 / 2);
+}
+
+// A 16-bit memory device with a view of Monaco: 0.01 pixel a metre, the window's centre in the middle.
+struct VistaMonaco : rastertest::DispositivoDe<IDCcoord> {
+    static constexpr int kLado = 240;
+    explicit VistaMonaco(TColorIG fondo) : DispositivoDe(kLado, kLado, fondo) {
+        EXPECT_TRUE(test_support::VistaTM(dc, Grados(7.45, 43.725), 0.01f, kLado / 2.0f, kLado / 2.0f));
+        dc.BeginPaint(img, nullptr);
+    }
+    TColorIG En(const TPuntoCoord& p) {
+        TPointIG s;
+        EXPECT_TRUE(dc.GeoToScreen(p, s));
+        return img.GetRasterizer()->GetPixel(s);
+    }
+};
+
+TEST_F(ElevationFiles, TheReliefLayerPaintsItsColoursWhereTheModelLies) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    VistaMonaco vista(TColorIG(255, 255, 255));
+    const TColorIG blanco = vista.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
+    TParamsSubTDib params;
+    relieve.Pinta_Elemento(vista.dc, &params, nullptr);
+
+    // The sea off Monaco (0 m) takes the ramp's colour of the coast level; the hills behind it
+    // (about 500 m) another one; both the picture's, not the background.
+    const TPuntoCoord mar = Grados(7.45, 43.70), monte = Grados(7.40, 43.76);
+    ASSERT_EQ(monaco.En(int((7.45 - 7.35) * 1200), int((43.80 - 43.70) * 1200)), 0);
+    const TColorIG cmar = vista.En(mar), cmonte = vista.En(monte);
+    EXPECT_NE(cmar, blanco);
+    EXPECT_NE(cmonte, blanco);
+    EXPECT_NE(cmar, cmonte);
+    EXPECT_GT(cmar.Blue(), cmar.Green());                                              // water blue
+    EXPECT_GT(cmonte.Green(), cmonte.Blue()) << cmonte.Red() << " " << cmonte.Green(); // green to yellow on land
+    // Outside the model's extent nothing is painted.
+    EXPECT_EQ(vista.En(Grados(7.30, 43.725)), blanco);
+    EXPECT_EQ(vista.En(Grados(7.45, 43.62)), blanco);
+}
+
+TEST_F(ElevationFiles, TheReliefIsCalibratedOnItsGrid) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    EXPECT_EQ(relieve.ancho, TMonaco::kAncho);
+    EXPECT_EQ(relieve.alto, TMonaco::kAlto);
+    ASSERT_EQ(relieve.puntos.size(), 3u);
+    EXPECT_EQ(relieve.puntos[0].pixel_x, 24.0f);
+    EXPECT_EQ(relieve.puntos[1].pixel_y, 162.0f);
+    EXPECT_STREQ(relieve.fichero_bitmap.c_str(), P("monaco.qdem").c_str());
+    // Any sample's place maps back onto its cell.
+    for (auto [c, f] : {std::pair{0, 0}, {120, 90}, {240, 180}, {7, 170}}) {
+        double pixel[2];
+        ASSERT_TRUE(relieve.Coord_A_Pixel(TPuntoCoordE(Grados(7.35 + c / 1200.0, 43.80 - f / 1200.0)), pixel, -1));
+        EXPECT_NEAR(pixel[0], c, 0.05) << c << "," << f;
+        EXPECT_NEAR(pixel[1], f, 0.05) << c << "," << f;
+    }
+}
+
+TEST_F(ElevationFiles, TheReliefsPropertiesComeFromItsFileAndGrid) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    TParamsRetValCampo params;
+    struct Caso {
+        int campo;
+        const char* texto;
+    } casos[] = {{1601, "monaco.qdem"}, {813, "241 x 181"}, {814, "16"}, {1603, "181"}, {1604, "241"}};
+    for (const Caso& c : casos) {
+        TValCampo v;
+        ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(c.campo), v, params)) << c.campo;
+        EXPECT_STREQ(v.texto.c_str(), c.texto) << c.campo;
+    }
+    TValCampo datum;
+    ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(816), datum, params));
+    EXPECT_NE(std::string(datum.texto.c_str()).find("84"), std::string::npos) << datum.texto.c_str();
+    TValCampo celda;
+    ASSERT_TRUE(relieve.Retorna_Val_Campo_Global2(TEnumCampo(1602), celda, params));
+    EXPECT_NE(std::string(celda.texto.c_str()).find(" x "), std::string::npos);
+
+    TRelieve vacio;
+    TCampos campos;
+    vacio.Obten_Campos_Props(campos);
+    EXPECT_EQ(campos.Count(), 1);
+}
+
+TEST_F(ElevationFiles, TheShadingPassMultipliesItsGreyIntoWhatLiesBelow) {
+    TRelieve relieve;
+    DString error;
+    ASSERT_TRUE(relieve.Lee(TStringNomFitx(P("monaco.qdem").c_str()), error, nullptr)) << error.c_str();
+    VistaMonaco vista(TColorIG(255, 255, 255));
+    TParamsSubTDib params;
+    params.opcion_bitmap = kFiltroPeticionSombras;
+    relieve.opacidad = TRasterizerZVK16::kAlphaMultiplica;
+    relieve.Pinta_Elemento(vista.dc, &params, nullptr);
+    // Flat sea: white x 232 / 256 (in 5-6-5 levels); slopes differ from it.
+    const TColorIG mar = vista.En(Grados(7.45, 43.70));
+    EXPECT_NEAR(mar.Red(), 232, 8);
+    EXPECT_EQ(mar.Red(), mar.Blue());
+    int grises = 0;
+    for (int y = 0; y < VistaMonaco::kLado; ++y)
+        for (int x = 0; x < VistaMonaco::kLado; ++x) {
+            const TColorIG c = vista.img.GetRasterizer()->GetPixel(TPointIG(x, y));
+            if (c.Red() < 200) ++grises;
+        }
+    EXPECT_GT(grises, 100); // the hills' slopes facing away are darker
+}
+
+} // namespace
