@@ -232,6 +232,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     const bool en_este_hilo = Tiene(opc, kOpcionSinThread) || !EnHiloUI() || !en_hilo_ui ||
                               (hay_mapas && Datos() && Datos()->Flota().EsActivo());
 
+    // Maps and elevation files change the view's projection: the view is kept where it is.
+    TEstadoVista vista;
+    if (hay_mapas && EnHiloUI()) GuardaEstadoVista(vista);
+
     TPeticionApertura p;
     p.ficheros = &ficheros;
     p.punto = punto;
@@ -252,7 +256,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     abriendo_ficheros_ = false;
     TElementoGPS* primero = p.abiertos.Count() > 0 ? p.abiertos[0] : nullptr;
     const bool datos_modif = !Tiene(opc, kOpcionSinDatosModif);
-    if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) Restaura_Vista_Mapas(false, datos_modif);
+    if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) {
+        Restaura_Vista_Mapas(vista.valido, datos_modif);
+        RestauraEstadoVista(vista);
+    }
 
     const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapas);
     if (!EnHiloUI()) {
