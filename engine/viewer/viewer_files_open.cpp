@@ -78,6 +78,9 @@ constexpr int kTipoSonidoFichero = 3;
 // Files the open path refuses: programs and libraries (opening them would run code).
 const char* const kExtensionesCodigo[] = {"EXE", "DLL", "SO"};
 constexpr const char* kErrorCodigo = "Programs and libraries are not opened: ";
+// Move switches of a dropped element: only asks whether it can move; moves only one without a place.
+constexpr int32_t kDesplazaConsulta = 0x02;
+constexpr int32_t kDesplazaSinPosicion = 0x04;
 // Names with control bytes are refused before anything looks at them.
 constexpr const char* kErrorNombre = "Invalid file name: ";
 
@@ -426,7 +429,12 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         if (datos && datos->Mapas().NumMapas() == 1 && (e->Tipo_Obj() == OBJ_MAPA || e->Tipo_Obj() == OBJ_RELIEVE) &&
             EnHiloUI())
             Aplica_Proyeccion_Vista();
-        (void)punto; // a drop point moves nothing yet: the altitude service gives no coordinate
+        // Dropped on the map: an element that can take a place (a photo without one) goes where it was dropped.
+        if (punto && EnHiloUI() && e->Desplaza_a(TPuntoCoord(), -1, EFlagsDesplazaObj(kDesplazaConsulta))) {
+            TPuntoCoord destino;
+            if (GetAltitudeAtScreenPoint(*punto, destino))
+                e->Desplaza_a(destino, -1, EFlagsDesplazaObj(kDesplazaSinPosicion));
+        }
     }
     if (std::strncmp(f.c_str(), "http://", 7) != 0 && !Tiene(opciones.c_str(), kOpcionSinRecientes))
         Anyade_Reciente(f.c_str(), "");
