@@ -384,6 +384,15 @@ public:
     float escala_mapa = -1.0f;         // metres per pixel from "MapScale"; used above 0.01
     std::unique_ptr<THijos> hijos;
     std::unique_ptr<TManagerTileList> tile_list;
+    uint8_t abierto_automatico = 0; // opened by the viewer's automatic map choice
+    uint8_t elegido_usuario = 0;    // the set flag: brought to the front by the user, kept ahead of others
+
+    // ---- Kinds of map that serve a kind of service (map_geometry.cpp)
+    // The kinds the viewer looks for when it picks maps of the map index for a service kind (its map
+    // selection preference); empty: every map serves.
+    static std::vector<int32_t> Tipos_Por_Fichero(int servicio);
+    // The kinds the set of loaded maps looks for in its own maps for a service kind.
+    static std::vector<int32_t> Tipos_Por_Fichero2(int servicio);
 
 private:
     class TTilingMapa;

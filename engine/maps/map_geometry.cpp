@@ -51,6 +51,53 @@ bool TMapa::EsDeTipo(const std::vector<int32_t>& kinds) const {
     return std::any_of(kinds.begin(), kinds.end(), [this](int32_t k) { return EsDeTipo1(k); });
 }
 
+// Service kinds and the kinds of map serving them. The viewer's list: 1 maps drawn from an image, 5 maps
+// with a road network or a vector map, 6 maps with address data, 7, 8 and 12 maps of those routing
+// kinds, 9 vector maps, 10 and 11 any map, 13 routing maps; any other kind every raster-calibrated map
+// (bit 2, which every map has). The set's own list keeps only the service kinds that need a vector map.
+std::vector<int32_t> TMapa::Tipos_Por_Fichero(int servicio) {
+    switch (servicio) {
+    case 1:
+        return {kTipoImagen};
+    case 5:
+        return {kTipoRedRutas, kTipoVectorial};
+    case 6:
+        return {kTipoDirecciones};
+    case 7:
+        return {4097};
+    case 8:
+        return {2049};
+    case 9:
+        return {kTipoVectorial};
+    case 10:
+    case 11:
+        return {};
+    case 12:
+        return {8193};
+    case 13:
+        return {1, kTipoRedRutas};
+    default:
+        return {kTipoRaster};
+    }
+}
+
+std::vector<int32_t> TMapa::Tipos_Por_Fichero2(int servicio) {
+    switch (servicio) {
+    case 5:
+        return {kTipoRedRutas};
+    case 7:
+        return {4097};
+    case 8:
+        return {2049};
+    case 12:
+        return {8193};
+    case 13:
+        return {1, kTipoRedRutas};
+    default:
+        return {};
+    }
+}
+
 bool TMapa::TieneImagen() const {
     if (imagen || fichero_bitmap.strlen() > 1) return true;
     for (int i = 0; i < NumHijos(); ++i)

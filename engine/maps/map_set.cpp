@@ -54,9 +54,10 @@ const TMapa* ComoMapa(const TElementoGPS* e) {
     return dynamic_cast<const TMapa*>(e);
 }
 
-// A map kept on top of the others by the user (the set flag of the map); none is on this system yet.
-bool EsFijo(const TElementoGPS* /*e*/) {
-    return false;
+// A map kept ahead of the others by the user (the set flag of the map).
+bool EsFijo(const TElementoGPS* e) {
+    const auto* m = dynamic_cast<const TMapa*>(e);
+    return m != nullptr && m->elegido_usuario != 0;
 }
 
 bool EsRelieve(const TElementoGPS* e) {
@@ -596,6 +597,14 @@ bool TCjtoCharts::TieneAltitud() const {
     for (TElementoGPS* e : en_uso_)
         if (EsRelieve(e)) return true;
     return false;
+}
+
+void TCjtoCharts::Indexa_Mapa(TElementoGPS* mapa, int /*argumento*/) {
+    TIndiceMapas* indice_mapas = Indice();
+    if (indice_mapas == nullptr || mapa == nullptr || mapa->Tipo_Obj() != OBJ_MAPA || EsBlanco(mapa)) return;
+    const TStringNomFitx fichero = mapa->Nombre();
+    if (fichero.strlen() == 0 || indice_mapas->BuscaEntrada(fichero)) return;
+    indice_mapas->AnyadeFichero(fichero, false, nullptr);
 }
 
 void TCjtoCharts::MapasNoBlancos(std::vector<TElementoGPS*>& lista) const {

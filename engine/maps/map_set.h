@@ -154,6 +154,8 @@ public:
     TElementoGPS* Busca_Mapa_Fichero(const TStringNomFitx& fichero) const override;
     bool BuscaFicheroMapa(TStringNomFitx& fichero) const override;
     bool TieneAltitud() const override;
+    // A map the user opened becomes known to the map index (nothing when it is indexed already).
+    void Indexa_Mapa(TElementoGPS* mapa, int argumento) override;
 
     // ---- Element operations and fields
     bool Busca_Elemento_GPS(const TElementoGPS* elemento) const override;

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "maps/map_index.h"
+#include "model/dataset/data_set.h"
 #include "model/dataset/file_kinds.h"
 #include "model/elements/element_lifetime.h"
 #include "viewer/viewer.h"
@@ -58,7 +60,13 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Fichero_Link(const char* fichero, TEle
     }
     if (enlazar) {
         TElementoGPS* socio = marcador.Socio();
-        if (socio && Es_Elemento_Vivo(socio, -1)) TTablaLinksElemGPS::Linka(socio, e);
+        if (socio && !Es_Elemento_Vivo(socio, -1)) socio = nullptr;
+        // The element went away while the file opened: a map keeps its link with its entry of the map index.
+        std::shared_ptr<TChartIndex> entrada;
+        if (!socio && Datos())
+            if (auto* indice = dynamic_cast<TIndiceMapas*>(&Datos()->Indice()))
+                if ((entrada = indice->BuscaEntrada(e->Nombre()))) socio = entrada.get();
+        if (socio) TTablaLinksElemGPS::Linka(socio, e);
         Datos_Modificados(e, kFlagsEnlazado);
         SetObjetoSeleccionado(e, -1);
     }

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "base/program_log.h"
+#include "maps/map.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element.h"
 #include "model/elements/element_root.h"
@@ -204,14 +205,25 @@ TElementoGPS* TVisor_Orvandal_Comun::Amigos() const {
 void TVisor_Orvandal_Comun::Dibuja_Tiles_Mapa(TElementoGPS* elemento, int modo) {
     TElementoGPS* mapa = elemento ? elemento->GetPadreTipo(OBJ_MAPA) : nullptr;
     if (!mapa) return;
-    if (modo == -1)
+    auto* propio = dynamic_cast<TMapa*>(mapa);
+    if (modo == kTilesDelMapa) {
+        if (propio) propio->opcion_pintado = 1;
+    } else if (modo == -1) {
         Config().Draw_Map_File_Tiles = !Config().Draw_Map_File_Tiles;
-    else
+    } else {
         Config().Draw_Map_File_Tiles = modo != 0;
-    if (!Config().Draw_Map_File_Tiles) return;
+    }
+    if (!Config().Draw_Map_File_Tiles && !(propio && propio->opcion_pintado)) {
+        Repinta_Visor();
+        return;
+    }
+    // The map whose tiles are drawn is the one in front, shown where the view is.
+    Activa_Mapa_Vista(mapa);
+    Mapa_Al_Frente(mapa);
     // The map lists its tile list among its children; the list reads its entries once.
     TVectorElementosGPS hijos;
     mapa->ObtenHijos_Adv(hijos, nullptr);
     for (int i = 0; i < hijos.Count(); ++i)
         if (auto* lista = dynamic_cast<TManagerTileList*>(hijos[i])) lista->Carga_Tiles(nullptr);
+    Repinta_Visor();
 }

@@ -78,6 +78,9 @@ constexpr int kTipoSonidoFichero = 3;
 // Files the open path refuses: programs and libraries (opening them would run code).
 const char* const kExtensionesCodigo[] = {"EXE", "DLL", "SO"};
 constexpr const char* kErrorCodigo = "Programs and libraries are not opened: ";
+// Move switches of a dropped element: only asks whether it can move; moves only one without a place.
+constexpr int32_t kDesplazaConsulta = 0x02;
+constexpr int32_t kDesplazaSinPosicion = 0x04;
 // Names with control bytes are refused before anything looks at them.
 constexpr const char* kErrorNombre = "Invalid file name: ";
 
@@ -232,6 +235,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     const bool en_este_hilo = Tiene(opc, kOpcionSinThread) || !EnHiloUI() || !en_hilo_ui ||
                               (hay_mapas && Datos() && Datos()->Flota().EsActivo());
 
+    // Maps and elevation files change the view's projection: the view is kept where it is.
+    TEstadoVista vista;
+    if (hay_mapas && EnHiloUI()) GuardaEstadoVista(vista);
+
     TPeticionApertura p;
     p.ficheros = &ficheros;
     p.punto = punto;
@@ -252,7 +259,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivos(const VectorS<DString>& fiche
     abriendo_ficheros_ = false;
     TElementoGPS* primero = p.abiertos.Count() > 0 ? p.abiertos[0] : nullptr;
     const bool datos_modif = !Tiene(opc, kOpcionSinDatosModif);
-    if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) Restaura_Vista_Mapas(false, datos_modif);
+    if (primero && (hay_mapas || primero->Tipo_Obj() == OBJ_MAPA)) {
+        Restaura_Vista_Mapas(vista.valido, datos_modif);
+        RestauraEstadoVista(vista);
+    }
 
     const bool muestra_error = !Tiene(opc, kOpcionSinError) && !Tiene(opc, kOpcionAutomapas);
     if (!EnHiloUI()) {
@@ -419,7 +429,12 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
         if (datos && datos->Mapas().NumMapas() == 1 && (e->Tipo_Obj() == OBJ_MAPA || e->Tipo_Obj() == OBJ_RELIEVE) &&
             EnHiloUI())
             Aplica_Proyeccion_Vista();
-        (void)punto; // a drop point moves nothing yet: the altitude service gives no coordinate
+        // Dropped on the map: an element that can take a place (a photo without one) goes where it was dropped.
+        if (punto && EnHiloUI() && e->Desplaza_a(TPuntoCoord(), -1, EFlagsDesplazaObj(kDesplazaConsulta))) {
+            TPuntoCoord destino;
+            if (GetAltitudeAtScreenPoint(*punto, destino))
+                e->Desplaza_a(destino, -1, EFlagsDesplazaObj(kDesplazaSinPosicion));
+        }
     }
     if (std::strncmp(f.c_str(), "http://", 7) != 0 && !Tiene(opciones.c_str(), kOpcionSinRecientes))
         Anyade_Reciente(f.c_str(), "");

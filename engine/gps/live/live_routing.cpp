@@ -40,9 +40,10 @@ TThreadRouting& TRoutingVivo::Hilo() {
     return *hilo_;
 }
 
-void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& /*posicion*/, bool /*sin_verificar_visible*/) {
-    // Loading maps at the position needs the map index search of the map set, which the viewer does not
-    // reach yet; the maps loaded stay as they are.
+void TRoutingVivo::Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) {
+    if (Visor() == nullptr) return;
+    TElementoGPS* movil = Visor()->Datos() ? Visor()->Datos()->Flota().MovilActual() : nullptr;
+    Visor()->Automapas_Posicion(posicion, movil, sin_verificar_visible);
 }
 
 void TRoutingVivo::Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) {
