@@ -33,12 +33,13 @@ void IniciaDescargas() {
     TThreadFileDownload::Init();
 }
 
+// The protocol list holds the friends' server, which the viewer's friends service drives.
 void LlenaProtocolos() {
     CreaListaProtocolos(ListaProtocolos());
+    IniciaServicioAmigos();
 }
 
 void InternetAlInicio(TDatos_Orvandal* datos) {
-    IniciaServicioAmigos();
     Actualiza_Proveedores_Track();
     // The remote-data root asks for its provider list on the download thread: start-up does not wait, and
     // a failure only leaves a log line (the root asks again when it is expanded).

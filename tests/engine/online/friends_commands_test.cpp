@@ -700,6 +700,15 @@ TEST_F(FriendsCommands, AChatWhoseFirstMessagesFailedGoesWithItsFriendCleanly) {
     datos.SetFriends(nullptr);
 }
 
+TEST_F(FriendsCommands, PhotoSourcesRemoveThePictureOrNeedASocialId) {
+    TFriends& list = List();
+    service.Friends_OnPhotoSource(3);
+    EXPECT_EQ(NoticesWithFlags(&list.Myself(), 0), 1);
+    service.Friends_SetFacebookPicture();
+    ASSERT_FALSE(visor.errors.empty());
+    EXPECT_EQ(visor.errors.back(), TServicioAmigos::kErrorFotoSocial);
+}
+
 TEST_F(FriendsCommands, AChatWithoutAFriendWarns) {
     TElementoGPS map(OBJ_SINGLETON, nullptr);
     EXPECT_FALSE(service.Click_Command_Friends_Chat(&map, 0));
@@ -832,6 +841,16 @@ TEST_F(Attachments, APeerNamedFileLandsInTheDownloadFolderWithoutExecuteBitsAndO
         EXPECT_EQ(Of("box")[0].prompt, "Do you want to open " + expected + " ?");
         EXPECT_EQ(service.opened, std::vector<std::string>{expected});
     }
+}
+
+TEST_F(Attachments, AFileTheProgramOpensIsNamedWithoutItsFolderAndOpenedAsData) {
+    Serve("/files/t", "<gpx version=\"1.1\" creator=\"test\"></gpx>");
+    TFrMessage* m = Received("../walk.gpx", "/files/t");
+    buttons = {6};
+    service.Click_Command_Friends_DownloadAtach(m);
+    ASSERT_EQ(Of("box").size(), 1u);
+    EXPECT_EQ(Of("box")[0].prompt, "Do you want to open walk.gpx ?");
+    EXPECT_TRUE(service.opened.empty()); // not handed to the shell
 }
 
 TEST_F(Attachments, NoOpensNothingAndANameWithNothingUsableIsRefused) {
