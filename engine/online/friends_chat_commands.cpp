@@ -10,6 +10,7 @@
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/file_types_table.h"
+#include "model/dataset/shell_services.h"
 #include "model/elements/element_vector.h"
 #include "model/fields/field_values.h"
 #include "online/friend.h"
@@ -337,9 +338,25 @@ void TServicioAmigos::Friends_SendObject(TElementoGPS* objeto, TElementoGPS* ami
 
 // ---- Attachments and pictures ------------------------------------------------------------------------------
 
-bool TServicioAmigos::DescargaAdjunto(const char* url, const TStringNomFitx& destino, DString& error) {
+namespace {
+
+struct TDescarga {
+    const char* url;
+    const TStringNomFitx* destino;
+};
+
+bool TrabajoDescarga(void* argumento, DString& error, TMonitorProc* monitor) {
+    auto* d = static_cast<TDescarga*>(argumento);
     TClienteHttp cliente("", "", 0);
-    return cliente.DownloadToFile(url, destino.c_str(), &error, nullptr);
+    return cliente.DownloadToFile(d->url, d->destino->c_str(), &error, monitor);
+}
+
+} // namespace
+
+bool TServicioAmigos::DescargaAdjunto(const char* url, const TStringNomFitx& destino, DString& error) {
+    // Behind the progress window, which the user may cancel.
+    TDescarga d{url, &destino};
+    return ServiciosFachada().Ejecuta_Proceso_Lento(&TrabajoDescarga, &d, error, destino.nom_fitx_ext(), "");
 }
 
 void TServicioAmigos::Click_Command_Friends_DownloadAtach(TElementoGPS* elemento) {
