@@ -9,6 +9,7 @@
 #include "facade/engine_interface_internal.h"
 #include "maps/raster_cache.h"
 #include "model/interfaces/data_set_neighbours.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ void TOrvandalEngineInterface::OnTimerBeat() {
     if (g_latido_en_marcha) return;
     MarcaLatido marca;
     if (visor_ != nullptr) visor_->Msg_Timer_Play();
+    if (TServicioAmigosVisor* amigos = ServicioAmigosRegistrado()) amigos->Friends_TimerStep();
 
     const uint32_t ahora = GetTickCountAdv();
     if (ahora - g_ultimos_totales > kIntervaloTotalesMs) {

@@ -1,6 +1,6 @@
 // The online services' start-up and shutdown stages (engine_stages_online.h): the download thread, the
-// list of GPS protocols, the track upload providers' request, and the end of the download thread at
-// shutdown.
+// list of GPS protocols, the track upload providers' request, the viewer's friends service, and the end of
+// the download thread at shutdown.
 #include "online/engine_stages_online.h"
 
 #include <memory>
@@ -9,19 +9,34 @@
 #include "gps/protocols/protocol_list.h"
 #include "model/dataset/data_set.h"
 #include "online/file_download.h"
+#include "online/friends_commands.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
 #include "viewer/viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
+
+// The viewer's friends service, made with the start-up's viewer and ended at shutdown.
+std::unique_ptr<TServicioAmigos> g_servicio_amigos;
+
+void IniciaServicioAmigos() {
+    TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual();
+    if (!visor || g_servicio_amigos) return;
+    g_servicio_amigos = std::make_unique<TServicioAmigos>(*visor);
+    visor->SetServicioAmigos(g_servicio_amigos.get());
+    RegistraServicioAmigos(g_servicio_amigos.get());
+}
 
 void IniciaDescargas() {
     TThreadFileDownload::GetInst();
     TThreadFileDownload::Init();
 }
 
+// The protocol list holds the friends' server, which the viewer's friends service drives.
 void LlenaProtocolos() {
     CreaListaProtocolos(ListaProtocolos());
+    IniciaServicioAmigos();
 }
 
 void InternetAlInicio(TDatos_Orvandal* datos) {
@@ -39,6 +54,11 @@ void InternetAlInicio(TDatos_Orvandal* datos) {
 }
 
 void BorraDescargas() {
+    if (g_servicio_amigos) {
+        RegistraServicioAmigos(nullptr);
+        if (TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual()) visor->SetServicioAmigos(nullptr);
+        g_servicio_amigos.reset();
+    }
     TThreadFileDownload::DeleteGlobals();
 }
 

@@ -316,6 +316,8 @@ TFriendChat::TFriendChat(TFriend* amigo) : TElementoGPS(OBJ_FRIEND_CHAT, amigo),
 TFriendChat::~TFriendChat() {
     {
         TThreadBlockElem bloque(this, true, "TFriendChat::~TFriendChat");
+        // A placeholder whose loading never ended still stands among the messages: out before it goes.
+        if (loadingItem) messages.Elimina_Ptr(loadingItem);
         delete loadingItem;
         delete loadingItemDone;
         loadingItem = loadingItemDone = nullptr;

@@ -19,6 +19,7 @@
 #include "settings/config.h"
 #include "tracks/tracks.h"
 #include "viewer/device_viewer.h"
+#include "viewer/viewer_services.h"
 
 namespace {
 
@@ -32,6 +33,10 @@ constexpr int kComandasCuatro[] = {3500, 3501, 3502, 3504};
 constexpr int kSinMasTexto[] = {19, 17, 9, 1, 5, 72, 41, 3, 4, 47, 12, 35, 13};
 // The kinds a properties answer leaves pending (choosers shown again).
 constexpr int kQuedanPropiedades[] = {1, 5, 72};
+// The awaited kinds of the friends service: 57-67 and its social-network page, 73.
+constexpr int kPrimeraPeticionAmigos = 57;
+constexpr int kUltimaPeticionAmigos = 67;
+constexpr int kPeticionPaginaSocial = 73;
 // The command that tells the program a vehicle changed.
 constexpr int kComandaVehiculo = 2462;
 
@@ -48,6 +53,19 @@ void RespuestaSinManejador(const char* que, int peticion, int resultado) {
     DString linea(que);
     linea << ": no handler for pending request " << peticion << " (answer " << resultado << ")";
     RegistraComun(linea.c_str(), true);
+}
+
+// An answer awaited by the friends service (kinds 57-67 and its social-network page, 73) goes to it, the
+// pending request cleared first; false for any other kind or without a service.
+bool Respuesta_Servicio_Amigos(TVisor_OrvandalDuvari& visor, bool aceptada, const char* texto, int eleccion,
+                               TElementoGPS* elegido) {
+    const int tipo = visor.PeticionPendiente();
+    TServicioAmigosVisor* servicio = ServicioAmigosRegistrado();
+    if (!servicio || !((tipo >= kPrimeraPeticionAmigos && tipo <= kUltimaPeticionAmigos) ||
+                       tipo == kPeticionPaginaSocial))
+        return false;
+    visor.SetPeticionPendiente(0, nullptr);
+    return servicio->Respuesta_Amigos(tipo, aceptada, texto, eleccion, elegido);
 }
 
 template <size_t N> bool En(const int (&lista)[N], int v) {
@@ -159,6 +177,7 @@ void TVisor_OrvandalDuvari::Respuesta_Listas(TElementoGPS* /*raiz*/, int resulta
                                              bool& cerrar_pagina, TFuncEvent* continuacion) {
     cerrar_pagina = false;
     if (DisparaContinuacion(continuacion, resultado, nullptr)) return;
+    if (Respuesta_Servicio_Amigos(*this, resultado > 0, "", 0, elegido)) return;
     if (resultado == 0) {
         modo_lista_balizas = 0;
         SetPeticionPendiente(0, nullptr);
@@ -196,6 +215,7 @@ void TVisor_OrvandalDuvari::Respuesta_Texto(int resultado, const char* texto, TF
 void TVisor_OrvandalDuvari::Respuesta_Texto_Kind(int resultado, const char* texto) {
     const int tipo = PeticionPendiente();
     const char* t = texto ? texto : "";
+    if (Respuesta_Servicio_Amigos(*this, resultado == 1, t, 0, nullptr)) return;
     if (tipo == kPeticionRenombrar) {
         TElementoGPS* e = ElementoPeticion();
         SetPeticionPendiente(0, nullptr);
@@ -235,6 +255,7 @@ void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEv
     DString indice;
     indice << elegida;
     if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
+    if (Respuesta_Servicio_Amigos(*this, resultado > 0, indice.c_str(), elegida, nullptr)) return;
     const int tipo = PeticionPendiente();
     SetPeticionPendiente(0, nullptr);
     if (tipo) RespuestaSinManejador("EndAskRadio", tipo, resultado);

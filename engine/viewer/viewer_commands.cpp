@@ -487,6 +487,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
         Crea_Informe_Estado();
         return true;
     }
+    if (grupo == TGrupoComanda::kOnline && servicio_amigos_ && servicio_amigos_->Ejecuta_Comanda_Amigos(comanda))
+        return true;
     if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     DString linea("command ");

@@ -5,6 +5,8 @@
 // Respuesta_Propiedades while the viewer awaits answer 61) composes the message and sends it through
 // the friends service. After an expense is sent the friend's list of expenses is shown.
 
+#include <atomic>
+
 #include "base/file_name.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -41,7 +43,17 @@ TElementoGPS* AmigoDe(TElementoGPS* elemento) {
     return mensaje ? mensaje->AmigoMensaje() : nullptr;
 }
 
+std::atomic<TServicioAmigosVisor*> g_servicio_amigos{nullptr};
+
 } // namespace
+
+TServicioAmigosVisor* ServicioAmigosRegistrado() {
+    return g_servicio_amigos.load();
+}
+
+void RegistraServicioAmigos(TServicioAmigosVisor* servicio) {
+    g_servicio_amigos = servicio;
+}
 
 TStringNomFitx& TVisor_Orvandal_Comun::FicheroImagen() {
     static TStringNomFitx fichero;

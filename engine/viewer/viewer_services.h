@@ -5,6 +5,7 @@
 
 #include "base/dstring.h"
 
+class TCommandOrvandaladv;
 class TElementoGPS;
 
 // The application's pages, driven from the user-interface thread.
@@ -35,4 +36,36 @@ public:
     // The friend's expense list, fetched, with its unread expense messages marked read; null with the
     // error text.
     virtual TElementoGPS* ListaGastos(TElementoGPS* amigo, DString& error) = 0;
+
+    // ---- The friends commands (engine/online: TServicioAmigos); each answers as if nothing were there
+    // until a service fills it ----
+    // A friends command of the general or element tables (3201-3237, 3301-3303, 2626); false when the number
+    // is none of them.
+    virtual bool Ejecuta_Comanda_Amigos(TCommandOrvandaladv& /*comanda*/) { return false; }
+    // The friends on/off switch: stops a running service, else starts it (the account dialog first when the
+    // account is not confirmed; "nolist" starts it without showing the list). False while a dialog is open.
+    virtual bool ShowDataTree(int /*tipo*/, const char* /*texto*/) { return false; }
+    // One step of the friends polling, on every timer beat of the engine.
+    virtual void Friends_TimerStep() {}
+    // Opens the chat of the element's friend (part 1: its expense list); false when there is none.
+    virtual bool Click_Command_Friends_Chat(TElementoGPS* /*elemento*/, int /*parte*/) { return false; }
+    // The number on a chat (3211) or expense (3226) button: the unread messages of the element's chat.
+    virtual int GetBadgeNumber(TElementoGPS* /*elemento*/, int /*comanda*/) { return 0; }
+    // An answer of awaited kind 57-67 or 73 that came without a continuation (accepted, the text, the chosen
+    // index, the element chosen in a list); false when the kind is not the friends'.
+    virtual bool Respuesta_Amigos(int /*tipo*/, bool /*aceptada*/, const char* /*texto*/, int /*eleccion*/,
+                                  TElementoGPS* /*elegido*/) {
+        return false;
+    }
+    // The friends' photo view (modes 1-3); false when it cannot be shown.
+    virtual bool Muestra_Fotos_Amigos(int /*modo*/) { return false; }
+    // The friends list is connected.
+    virtual bool AmigosListos() const { return false; }
 };
+
+// The friends service of the running program, for the code that reaches the viewer only in its device form
+// (the engine's timer beat, the answers of the application's pages). Whoever hands the viewer its service
+// (TVisor_Orvandal_Comun::SetServicioAmigos) registers it here too, and registers null before it goes; null
+// until then, and those callers then do nothing.
+TServicioAmigosVisor* ServicioAmigosRegistrado();
+void RegistraServicioAmigos(TServicioAmigosVisor* servicio);
