@@ -11,6 +11,7 @@
 #include "online/file_download.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
+#include "online/usage_reports.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -29,6 +30,7 @@ void InternetAlInicio(TDatos_Orvandal* datos) {
     // The remote-data root asks for its provider list on the download thread: start-up does not wait, and
     // a failure only leaves a log line (the root asks again when it is expanded).
     if (!datos) return;
+    if (!datos->ReportadorUso()) datos->SetReportadorUso(TReportadorUso::Crea());
     auto* raiz = dynamic_cast<TRemoteData*>(datos->RemoteData());
     if (!raiz) {
         auto nueva = std::make_unique<TRemoteData>(TVisor_Orvandal_Comun::Viewer_Actual());

@@ -236,6 +236,14 @@ void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEv
     indice << elegida;
     if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
     const int tipo = PeticionPendiente();
+    if (tipo == kPeticionCanal) {
+        Respuesta_Canal(resultado, elegida);
+        return;
+    }
+    if (tipo == kPeticionDatosDemo) {
+        Respuesta_Datos_Demo(resultado, elegida);
+        return;
+    }
     SetPeticionPendiente(0, nullptr);
     if (tipo) RespuestaSinManejador("EndAskRadio", tipo, resultado);
 }
