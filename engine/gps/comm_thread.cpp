@@ -90,11 +90,9 @@ TReconocimientoGPS Reconoce_Datos_GPS(const char* bytes, int longitud) {
         a0 += c == kSirfInicio1;
         a2 += c == kSirfInicio2;
     }
-    if (longitud >= kMinimoNMEA) {
-        if (altos <= kMaximoAltosNMEA && dolares > 0 && comas > 0 && finales > 0) return TReconocimientoGPS::kNMEA;
-    } else if (longitud >= kMinimoSirf) {
-        if (altos >= kMinimoAltosSirf && a0 > 0 && a2 > 0) return TReconocimientoGPS::kSirf;
-    }
+    if (longitud >= kMinimoNMEA && altos <= kMaximoAltosNMEA && dolares > 0 && comas > 0 && finales > 0)
+        return TReconocimientoGPS::kNMEA;
+    if (longitud >= kMinimoSirf && altos >= kMinimoAltosSirf && a0 > 0 && a2 > 0) return TReconocimientoGPS::kSirf;
     return TReconocimientoGPS::kNada;
 }
 
@@ -165,7 +163,8 @@ void TThreadComm::Run() {
             if (operacion_ == kSoloConecta) return;
         }
         protocolo = Protocolo();
-        if (protocolo == nullptr && operacion_ != kBuscaGPS) Lanza_ErrorPr(0, TProtocoloNoDisponible::kErrorNoDisponible, "");
+        if (protocolo == nullptr && operacion_ != kBuscaGPS)
+            Lanza_ErrorPr(0, TProtocoloNoDisponible::kErrorNoDisponible, "");
         exito = Ejecuta(protocolo, mensaje);
     } catch (const TXErrorRScom& e) {
         DString texto;
@@ -350,8 +349,8 @@ bool TThreadComm::BuscaGPS(TResultadoBusquedaGPS& resultado, TProgresoComm* prog
         for (int puerto = kPrimerPuertoBusqueda; puerto <= kUltimoPuertoBusqueda; ++puerto) {
             if (TProgresoComm::Cancelado(progreso)) break;
             auto texto_progreso = [&](int velocidad) {
-                const std::string t = Rellena(TextoComm(kTextoBuscando), "COM" + std::to_string(puerto + 1) + "  " +
-                                                                             std::to_string(velocidad));
+                const std::string t = Rellena(TextoComm(kTextoBuscando),
+                                              "COM" + std::to_string(puerto + 1) + "  " + std::to_string(velocidad));
                 Comm_TextoEstado(progreso, t.c_str());
             };
             Comm_ProgresoPaso(progreso, 0, puerto);
@@ -383,4 +382,3 @@ bool TThreadComm::BuscaGPS(TResultadoBusquedaGPS& resultado, TProgresoComm* prog
     resultado.encontrado = false;
     return false;
 }
-

@@ -12,6 +12,7 @@
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
 #include "online/usage_reports.h"
+#include "online/weather_answer.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -27,6 +28,7 @@ void LlenaProtocolos() {
 
 void InternetAlInicio(TDatos_Orvandal* datos) {
     Actualiza_Proveedores_Track();
+    Envia_Peticion_Actualizacion();
     // The remote-data root asks for its provider list on the download thread: start-up does not wait, and
     // a failure only leaves a log line (the root asks again when it is expanded).
     if (!datos) return;

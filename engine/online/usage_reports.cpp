@@ -56,7 +56,8 @@ StatusInformationData TReportadorUso::DatosCliente() {
 
 std::unique_ptr<TReportadorUso> TReportadorUso::Crea() {
     const DString url = GetUrlOrvanWeb(kUrlStatusInformation);
-    return std::make_unique<TReportadorUso>(std::make_unique<OrvanStatusInformationClient>(DatosCliente(), url.c_str()));
+    return std::make_unique<TReportadorUso>(
+        std::make_unique<OrvanStatusInformationClient>(DatosCliente(), url.c_str()));
 }
 
 void TReportadorUso::Reporta(const char* evento, const char* datos) {

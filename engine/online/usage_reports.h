@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "model/interfaces/data_set_neighbours.h"
-
-class StatusInformationClientBase;
-struct StatusInformationData;
+#include "online/status_information.h"
 
 class TReportadorUso : public TReportadorUsoBase {
 public:

@@ -4,10 +4,20 @@
 #include <cstdlib>
 #include <memory>
 
+#include "base/ciphers.h"
+#include "base/file_name.h"
+#include "base/program_language.h"
+#include "facade/program_log_gps.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/tracking_protocol.h"
 #include "online/json_item.h"
+#include "model/dataset/device_id.h"
+#include "online/file_download.h"
 #include "online/remote_elements.h"
+#include "online/status_information.h"
+#include "settings/config.h"
+#include "viewer/online_lists.h"
+#include "viewer/web_addresses.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -73,4 +83,28 @@ void QuitaServiciosOnlineVisor() {
     TVisor_Orvandal_Comun::SetLectorTiempo(nullptr);
     TVisor_Orvandal_Comun::SetConsultaDescargaRemota(nullptr);
     TVisor_Orvandal_Comun::SetFijaCanalBroadcast(nullptr);
+}
+
+std::string Parametros_Peticion_Actualizacion(const char* direccion) {
+    DString dispositivo;
+    GetDeviceId(dispositivo);
+    const char* programa = Texto_Idioma_Seccion("DezorOZI", 1);
+    // The push token is an account secret: it travels only where it cannot be read on the way.
+    const std::string token =
+        Direccion_Admite_Credenciales(direccion) ? std::string(Config().GPRS_iOS_pushToken.d_str().c_str()) : "";
+    return Parametros_Actualizacion(dispositivo.c_str(), GetVersionString(), int(Config().num_idioma),
+                                    programa ? programa : "", GetPlatformName(), token);
+}
+
+void Envia_Peticion_Actualizacion() {
+    DString url = GetUrlOrvanWeb(kUrlActualizacion);
+    const std::string texto = Parametros_Peticion_Actualizacion(url.c_str());
+    TCryptZVK cripto("TwoFish");
+    const DString clave = ClavePayloadWeb();
+    cripto.Carga_Llave(clave.c_str());
+    DString cifrado;
+    if (!cripto.Encripta(DString(texto.c_str()), cifrado)) return;
+    url << "?par=" << cifrado;
+    if (TThreadFileDownload* t = TThreadFileDownload::GetInst())
+        t->DownLoadFile(TStringNomFitx(), url.c_str(), "", nullptr, TVisor_Orvandal_Comun::Viewer_Actual());
 }

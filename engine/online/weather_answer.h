@@ -25,3 +25,11 @@ bool Lee_Observacion_Tiempo(const std::string& respuesta, TObservacionTiempo& o)
 // channel.
 void RegistraServiciosOnlineVisor();
 void QuitaServiciosOnlineVisor();
+
+// The update and push-token request of the start-up: the parameter text (device, version, language,
+// program, platform and the push token without blanks and angle brackets) enciphered ("TwoFish" under the
+// web payload key, ClavePayloadWeb) as the "par=" of web address kind 20, handed to the download thread.
+// The token is left out when the address is neither https nor loopback. Its answer is not used.
+void Envia_Peticion_Actualizacion();
+// The parameter text as it is enciphered (for the tests).
+std::string Parametros_Peticion_Actualizacion(const char* direccion);

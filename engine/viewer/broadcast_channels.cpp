@@ -40,9 +40,8 @@ const char* TextoE(int n) {
 
 int64_t Ahora() {
     if (g_reloj) return g_reloj();
-    return int64_t(std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count());
+    return int64_t(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
 // Percent-encodes a query value.
@@ -102,7 +101,8 @@ void TVisor_Orvandal_Comun::Canales_Broadcast() {
     p.url = GetUrlOrvanWeb(kUrlCanalesBroadcast).c_str();
     p.url += "?ver=2&lang=" + std::to_string(int(Config().num_idioma)) + "&pw=";
     // The private channel's password travels only where it cannot be read on the way.
-    if (Direccion_Admite_Credenciales(p.url.c_str())) p.url += Codifica(Config().Password_Private_Channel.d_str().c_str());
+    if (Direccion_Admite_Credenciales(p.url.c_str()))
+        p.url += Codifica(Config().Password_Private_Channel.d_str().c_str());
     DString error;
     std::string texto_error;
     std::vector<TCanalBroadcast> canales;

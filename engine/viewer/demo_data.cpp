@@ -205,8 +205,8 @@ void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     }
     peticion_texto_ = respuesta.c_str();
     SetPeticionPendiente(kPeticionDatosDemo, nullptr);
-    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoE(kTextoCaption), TextoH(kTextoPregunta), &opciones,
-                                 -1, false, nullptr);
+    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoE(kTextoCaption), TextoH(kTextoPregunta), &opciones, -1,
+                                 false, nullptr);
 }
 
 bool TVisor_Orvandal_Comun::Respuesta_Datos_Demo(int resultado, int indice) {

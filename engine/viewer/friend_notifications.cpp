@@ -78,7 +78,8 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
             return e->amigos->EsperaAmigo(e->id, monitor);
         };
         DString error;
-        if (!ServiciosFachada().Ejecuta_Proceso_Lento(paso, &espera, error, TextoH(kTextoEspera), TextoE(kTextoCaption)))
+        if (!ServiciosFachada().Ejecuta_Proceso_Lento(paso, &espera, error, TextoH(kTextoEspera),
+                                                      TextoE(kTextoCaption)))
             return;
         amigo = g_amigos->BuscaAmigo(n.id);
         if (!amigo) {
@@ -93,7 +94,7 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
         g_amigos->AbreChat(amigo);
         break;
     case 'C':
-        Zoom_To_Elemento(amigo);
+        Zoom_To_Elemento_Ex(amigo, -1.0, 100.0, false);
         break;
     case 'D':
     case 'E':

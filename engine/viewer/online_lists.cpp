@@ -85,7 +85,8 @@ bool Lee_Lista_Canales(const std::string& respuesta, int64_t ahora, std::vector<
         return false;
     }
     int64_t servidor = 0;
-    if (lineas[1].rfind(kFecha, 0) != 0 || !Numero(lineas[1].substr(std::char_traits<char>::length(kFecha)), servidor)) {
+    if (lineas[1].rfind(kFecha, 0) != 0 ||
+        !Numero(lineas[1].substr(std::char_traits<char>::length(kFecha)), servidor)) {
         error = std::string(kErrorListaCanales) + " wrong date";
         return false;
     }

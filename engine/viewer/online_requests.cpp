@@ -193,6 +193,15 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
     case 258:
         Canales_Broadcast();
         return true;
+    case 580: {
+        // The element's file as a mail attachment, saved first.
+        auto* p = e ? const_cast<TElementoGPS*>(e->GetPersistentElem()) : nullptr;
+        if (p && Asegura_Guardado(p) && Datos()) Datos()->Envia_Por_Mail(p->Nombre().c_str());
+        return true;
+    }
+    case 1517:
+        Descarga_Fuente_Idioma(r.argumento.c_str());
+        return true;
     case 3221:
         Notificacion_Amigo(r.argumento.c_str());
         return true;

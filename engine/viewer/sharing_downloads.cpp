@@ -1,16 +1,18 @@
 // The viewer's services that reach outside the map view: showing where a path is, caching remote map
 // tiles along a track, the weather at a point, and the choice of the attachments a container plays.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "base/buffered_file.h"
+#include "base/program_language.h"
 #include "base/file_backends.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
-#include "base/program_language.h"
 #include "model/dataset/command_catalogue.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
@@ -20,6 +22,7 @@
 #include "settings/typed_settings.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "viewer/web_addresses.h"
 
 namespace {
 
@@ -33,6 +36,13 @@ constexpr int kTextoUnMapa = 343;
 constexpr int kTextoParado = 81;
 constexpr int kTextoDescarga = 218;
 constexpr int kTextoCaption = 1;
+// {H1298} download the language's font?, {H1301} the language cannot be shown, {H1292} the font did not come.
+constexpr int kTextoPreguntaFuente = 1298;
+constexpr int kTextoSinFuenteIdioma = 1301;
+constexpr int kTextoFuenteNoDescargada = 1292;
+constexpr uint32_t kEstiloSiNo = 36;
+constexpr uint32_t kEstiloError = 16;
+constexpr int kRespuestaSi = 6;
 // Tile levels cached around each track point.
 constexpr int kNivelesCache = 4;
 
@@ -229,4 +239,58 @@ std::vector<int> TVisor_Orvandal_Comun::Entradas_A_Reproducir(const std::vector<
         r.push_back(int(i));
     }
     return r;
+}
+
+void TVisor_Orvandal_Comun::Cambia_Idioma_Visor(int idioma) {
+    Config().num_idioma = idioma;
+}
+
+void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
+    if (!Datos()) return;
+    const int vuelta = std::atoi(argumento ? argumento : "0");
+    const int elegido = Config().num_idioma;
+    int n = vuelta == elegido ? 0 : vuelta;
+    // The question is asked in a language the device can show.
+    Config().num_idioma = n;
+    Cambia_Idioma_Visor(n);
+    const bool si =
+        Datos()->MessageBox(TextoH(kTextoPreguntaFuente), TextoE(kTextoCaption), kEstiloSiNo) == kRespuestaSi;
+    bool descargado = false;
+    const char* fuente = TIdiomaDefGPS::ExtraFontsName(elegido);
+    if (si && fuente && *fuente && std::strpbrk(fuente, "/\\") == nullptr) {
+        TStringNomFitx carpeta(Config().dir_fonts_extended2.d_str().c_str());
+        Config().Decodifica_MacrosOrvandal(carpeta);
+        orvan_platform::MakeFolders(carpeta.c_str());
+        // A download into a file: the address and the target.
+        struct TDescarga {
+            std::string url, fichero;
+        } d{std::string(GetUrlOrvanWeb(kUrlPlugIns).c_str()) + fuente + ".ttf",
+            std::string(carpeta.c_str()) + "/" + fuente + ".ttf"};
+        auto paso = [](void* a, DString& error, TMonitorProc* monitor) {
+            auto* w = static_cast<TDescarga*>(a);
+            THttpRequestFn peticion = TFicheroZVK_http::Requester();
+            if (!peticion) {
+                error = "No HTTP client";
+                return false;
+            }
+            THttpPeticion q;
+            q.url = w->url.c_str();
+            q.file = w->fichero.c_str();
+            DString nada;
+            q.response = &nada;
+            return peticion(q, &error, monitor);
+        };
+        DString error;
+        descargado =
+            ServiciosFachada().Ejecuta_Proceso_Lento(paso, &d, error, TextoH(kTextoDescarga), TextoE(kTextoCaption));
+    }
+    if (descargado) {
+        Config().num_idioma = elegido;
+        Cambia_Idioma_Visor(elegido);
+    } else if (elegido == vuelta) {
+        Config().num_idioma = 0;
+        Datos()->MessageBox(TextoH(kTextoSinFuenteIdioma), TextoE(kTextoCaption), kEstiloError);
+    } else if (si) {
+        Datos()->MessageBox(TextoH(kTextoFuenteNoDescargada), TextoE(kTextoCaption), kEstiloError);
+    }
 }

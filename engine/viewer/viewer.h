@@ -913,6 +913,13 @@ public:
     static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
                                                   int a);
 
+    // Command 1517: the language to return to is the argument; asks (in that language) whether to download
+    // the chosen language's extra font, downloads it into "dir_fonts_extended2" and switches to the chosen
+    // language when it came.
+    void Descarga_Fuente_Idioma(const char* argumento);
+    // Switches the viewer's language (the device viewer reloads the texts; here only the setting changes).
+    virtual void Cambia_Idioma_Visor(int idioma);
+
     // ---- Online requests (online_requests.cpp) ----
     // The commands of the transfers, sharing, downloads, broadcast channels and friend notifications; false
     // for any other number.

@@ -40,8 +40,8 @@ enum TEnumUrlOrvanWeb : int {
 // ("WebServices" / "Scheme<kind>", "https" by default, "http" the only other value taken); the host is the
 // web server, the device-services host, the friends server or the main web site, and for kinds 32 and
 // 33 the parameter, which every other kind ignores. The device-services host is "WebServices" /
-// "DeviceServicesHost" when set, the friends server "FriendsServer", the main site "MainWebSite". Kind 16 ends with the language number. An empty text
-// for a kind outside the table. Any thread.
+// "DeviceServicesHost" when set, the friends server "FriendsServer", the main site "MainWebSite". Kind 16 ends with the
+// language number. An empty text for a kind outside the table. Any thread.
 DString GetUrlOrvanWeb(int tipo, const char* param = "");
 // The web server's scheme and host (the base that SetBaseUrlOrvanWeb replaces).
 DString GetBaseUrlOrvanWeb();

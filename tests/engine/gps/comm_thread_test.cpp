@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "base/program_language.h"
 #include "gps/comm_thread.h"
 #include "gps/protocols/comm_progress.h"
 #include "gps/protocols/plugin_protocol.h"
@@ -86,8 +88,9 @@ TEST(CommThread, RecognisesNmeaAndSirfOnlyWithEnoughBytes) {
         {std::string(40, '$'), TReconocimientoGPS::kNada},
         {nmea40.substr(0, 29) + std::string(11, char(0xC3)), TReconocimientoGPS::kNada},
         {sirf, TReconocimientoGPS::kSirf},
+        {sirf + sirf + sirf, TReconocimientoGPS::kSirf}, // past 40 bytes, not NMEA: still SiRF
         {sirf.substr(0, 19), TReconocimientoGPS::kNada},
-        {std::string(sirf).replace(1, 1, "y"), TReconocimientoGPS::kNada}, // no 0xA2
+        {std::string(sirf).replace(1, 1, "y"), TReconocimientoGPS::kNada},  // no 0xA2
         {std::string(sirf).replace(5, 2, "zz"), TReconocimientoGPS::kNada}, // 2 high bytes only
         {"", TReconocimientoGPS::kNada},
     };
@@ -99,8 +102,9 @@ TEST(CommThread, TitlesFollowTheOperationTable) {
     ASSERT_TRUE(test_support::CargaIdiomaGPS());
     DString t1, t15, t25;
     EXPECT_TRUE(TituloOperacionComm(1, nullptr, t1));
-    EXPECT_FALSE(t1.IsEmpty());
-    EXPECT_EQ(std::string(t1.c_str()).find('&'), std::string::npos);
+    std::string menu35 = Texto_Idioma_Seccion("Menu", 35) ? Texto_Idioma_Seccion("Menu", 35) : "";
+    menu35.erase(std::remove(menu35.begin(), menu35.end(), '&'), menu35.end());
+    EXPECT_EQ(std::string(t1.c_str()), menu35);
     EXPECT_TRUE(TituloOperacionComm(15, nullptr, t15));
     EXPECT_EQ(std::string(t15.c_str()), std::string(t1.c_str()));
     EXPECT_FALSE(TituloOperacionComm(25, nullptr, t25));

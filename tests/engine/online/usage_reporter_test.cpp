@@ -13,6 +13,8 @@
 #include "online/file_download.h"
 #include "online/status_information.h"
 #include "online/usage_reports.h"
+#include "online/weather_answer.h"
+#include "settings/config.h"
 #include "test_support/gpsbabel_output.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
@@ -50,8 +52,10 @@ std::string Documento(const std::string& path) {
         }
     }
     for (char& c : s) {
-        if (c == '@') c = '=';
-        else if (c == '\\') c = '/';
+        if (c == '@')
+            c = '=';
+        else if (c == '\\')
+            c = '/';
     }
     TCryptZVK cripto("ZipTwoFishBase64");
     cripto.Carga_Llave(ClavePayloadWeb().c_str());
@@ -113,7 +117,7 @@ TEST_F(UsageReporter, EventsAreBatchedPerIntervalAndTheRestSentAtTheEnd) {
     r->Reporta("FTPServerStarted", "");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Eventos(0).empty()); // nothing before the interval has passed
-    g_ahora += 11; // now past it: this event takes the two waiting ones along
+    g_ahora += 11;                   // now past it: this event takes the two waiting ones along
     r->Reporta("AmigosActivated", nullptr);
     auto docs = Eventos(1);
     ASSERT_EQ(docs.size(), 1u);
@@ -135,8 +139,7 @@ TEST_F(UsageReporter, EventTextsParseWithQuotesAndBackslashesInNames) {
     const char* nombres[] = {"Free", "say \"hi\"", "back\\slash", "tab\there", "\\\"", ""};
     for (const char* n : nombres) {
         const std::string json = ObjetoJsonUso("Activity", n);
-        EXPECT_EQ(Python(json, "d['Activity']"), n)
-            << json;
+        EXPECT_EQ(Python(json, "d['Activity']"), n) << json;
     }
     // And through the client: the event's attributes arrive whole in the document sent.
     auto r = TReportadorUso::Crea();
@@ -157,6 +160,44 @@ TEST_F(UsageReporter, ClientRecordDescribesTheProgram) {
     EXPECT_FALSE(d.deviceId.IsEmpty());
     ASSERT_FALSE(d.platform.IsEmpty());
     EXPECT_TRUE(d.platform.c_str()[0] >= 'A' && d.platform.c_str()[0] <= 'Z');
+}
+
+TEST_F(UsageReporter, UpdateRequestCarriesTheCleanedPushTokenEnciphered) {
+    servidor.SetDocument("/updatesarvik", "OK");
+    Config().GPRS_iOS_pushToken = "<740f4707 bebcf74f>";
+    Envia_Peticion_Actualizacion();
+    std::string par;
+    for (int i = 0; i < 200 && par.empty(); ++i) {
+        for (const auto& q : servidor.Received())
+            if (q.path.rfind("/updatesarvik?par=", 0) == 0)
+                par = q.path.substr(std::string("/updatesarvik?par=").size());
+        if (par.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Config().GPRS_iOS_pushToken = "";
+    ASSERT_FALSE(par.empty());
+    TCryptZVK cripto("TwoFish");
+    cripto.Carga_Llave(ClavePayloadWeb().c_str());
+    DString texto;
+    ASSERT_TRUE(cripto.Desencripta(DString(par.c_str()), texto));
+    const std::string t = texto.c_str();
+    EXPECT_EQ(t.rfind("devid=", 0), 0u) << t;
+    EXPECT_NE(t.find("&ver=3.0&lang="), std::string::npos) << t;
+    EXPECT_NE(t.find("&bdn=&tkpush=740f4707bebcf74f"), std::string::npos) << t;
+    // Never in clear on a plain connection to another host.
+    EXPECT_EQ(Parametros_Peticion_Actualizacion("http://updates.example/x").find("740f"), std::string::npos);
+}
+
+TEST_F(UsageReporter, WeatherAnswersAreReadOnlyWithAnObservation) {
+    TObservacionTiempo o;
+    EXPECT_TRUE(Lee_Observacion_Tiempo(
+        R"({"current_observation":{"display_location":{"full":"Monaco"},"weather":"Clear","temp_c":21.5,"wind_degrees":"40"}})",
+        o));
+    EXPECT_EQ(o.lugar, "Monaco");
+    EXPECT_DOUBLE_EQ(o.temperatura, 21.5);
+    EXPECT_DOUBLE_EQ(o.gradosViento, 40);
+    for (const char* malo :
+         {"", "{", "[]", R"({"current_observation":[1]})", R"({"response":{"error":"x"}})", "<html>500</html>"})
+        EXPECT_FALSE(Lee_Observacion_Tiempo(malo, o)) << malo;
 }
 
 } // namespace

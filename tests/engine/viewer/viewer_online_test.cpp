@@ -25,6 +25,8 @@
 #include "test_support/wait_until.h"
 #include "viewer/viewer_services.h"
 #include "viewer/web_addresses.h"
+#include "base/program_language.h"
+#include "tracks/tracks.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
 
@@ -129,8 +131,7 @@ protected:
             },
             this);
         visor->Callbacks().ask_radio.Set(
-            [](void* app, const char* titulo, const char* texto, VectorS<DString>* opciones, int, bool,
-               TFuncEvent*) {
+            [](void* app, const char* titulo, const char* texto, VectorS<DString>* opciones, int, bool, TFuncEvent*) {
                 Pregunta p{titulo, texto, {}};
                 for (int i = 0; opciones && i < opciones->Count(); ++i)
                     p.opciones.push_back((*opciones)[i]->c_str());
@@ -163,7 +164,7 @@ protected:
 
 TBaliza* NuevaBaliza(TBalizas& lista, const char* nombre) {
     auto* b = new TBaliza(nullptr);
-    b->SetNombre(TStringNomFitx(nombre));
+    b->SetSubString(TBaliza::kNombre, nombre);
     lista.Inserta(b, -1, false);
     return b;
 }
@@ -376,7 +377,8 @@ TEST_F(DatosDemo, ListShowsSizesAndAChoiceDownloadsItsFilesIntoTheirFolders) {
     servidor.SetHandler("/sarvikdata/", [this](const test_support::LoopbackHttpServer::Request& r) {
         test_support::LoopbackHttpServer::Answer a;
         if (r.path.find("&tipo=LISTA") != std::string::npos) {
-            a.body = "START=Orvandal SarvikData\r\n1=maps|Monaco|16385\r\n2=all|All|16384\r\nEND=Orvandal SarvikData\r\n";
+            a.body =
+                "START=Orvandal SarvikData\r\n1=maps|Monaco|16385\r\n2=all|All|16384\r\nEND=Orvandal SarvikData\r\n";
         } else if (r.path.find("&tipo=all") != std::string::npos) {
             a.body = "START=Orvandal SarvikData\n" + Fichero("1", "/documents/Maps/", "/f/m.rmap", "m.rmap") +
                      Fichero("2", "/documents/Data/trips/", "/f/d.gpx", "d.gpx") +
@@ -490,6 +492,86 @@ TEST_F(ViewerOnline, FileExplorerOpensExistingFoldersAndTellsOfMissingPaths) {
     EXPECT_FALSE(visor->Show_File_Explorer((dir + "/nothing here").c_str()));
     ASSERT_EQ(visor->errores.size(), 1u);
     EXPECT_FALSE(visor->errores[0].empty());
+}
+
+TEST_F(ViewerOnline, WeatherAnswerNamingNoPlaceIsNotRead) {
+    static int leidas = 0;
+    TVisor_Orvandal_Comun::SetLectorTiempo([](const std::string&) {
+        ++leidas;
+        return true;
+    });
+    EXPECT_FALSE(TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(R"({"response":{"error":{"type":"querynotfound"}}})"));
+    EXPECT_EQ(leidas, 0);
+    EXPECT_TRUE(TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(R"({"current_observation":{}})"));
+    EXPECT_EQ(leidas, 1);
+    TVisor_Orvandal_Comun::SetLectorTiempo(nullptr);
+    const std::string url = TVisor_Orvandal_Comun::Url_Tiempo_Punto(43.7, 7.4).c_str();
+    EXPECT_EQ(url.rfind("https://", 0), 0u);
+    EXPECT_NE(url.find("/api/9af0b1c6e2d7a548/geolookup/conditions/q/43.70000000,7.40000000.json"), std::string::npos)
+        << url;
+}
+
+TEST_F(ViewerOnline, ContainerPlaysOnlyTheAlarmSoundOrAllButIt) {
+    const std::vector<std::pair<int, std::string>> entradas = {{1, "RUC.WAV"}, {1, "bell.wav"}, {2, "a.jpg"},
+                                                               {3, "x.dat"},   {6, "always"},   {4, "never"}};
+    EXPECT_EQ(TVisor_Orvandal_Comun::Entradas_A_Reproducir(entradas, 0, -3), (std::vector<int>{0}));
+    EXPECT_EQ(TVisor_Orvandal_Comun::Entradas_A_Reproducir(entradas, 0, -4), (std::vector<int>{1, 2, 4}));
+    EXPECT_EQ(TVisor_Orvandal_Comun::Entradas_A_Reproducir(entradas, 5, -1), (std::vector<int>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(TVisor_Orvandal_Comun::Entradas_A_Reproducir(entradas, 0, -2), (std::vector<int>{2, 4}));
+}
+
+TEST_F(ViewerOnline, CachingMapsAlongATrackNeedsOneMapAndTheCache) {
+    class ConMapas : public VisorPrueba {
+    public:
+        using VisorPrueba::VisorPrueba;
+        void Mapas_En_Uso(TVectorElementosGPS& m) const override {
+            for (int i = 0; i < mapas; ++i)
+                m.Inserta(const_cast<TElementoGPS*>(&mapa));
+        }
+        void Cachea_Tiles_Punto(TElementoGPS*, const TPuntoCoord&, int) override { ++pedidos; }
+        int mapas = 2;
+        int pedidos = 0;
+        TElementoGPS mapa{OBJ_SINGLETON, nullptr};
+    } v(datos.get());
+    TTrack track;
+    DString error;
+    EXPECT_FALSE(v.Cache_Mapas_Track(&track, error));
+    EXPECT_EQ(std::string(error.c_str()),
+              Texto_Idioma_Seccion("DezorOZI", 343) ? Texto_Idioma_Seccion("DezorOZI", 343) : "");
+    v.mapas = 1;
+    Config().use_cache_webmaps = false;
+    error = "";
+    EXPECT_FALSE(v.Cache_Mapas_Track(&track, error));
+    EXPECT_EQ(std::string(error.c_str()), "Cache of remote maps is disabled!");
+    Config().use_cache_webmaps = true;
+    EXPECT_TRUE(v.Cache_Mapas_Track(&track, error));
+    EXPECT_EQ(v.pedidos, 0); // an empty track: nothing to cache
+}
+
+TEST_F(ViewerOnline, LanguageFontQuestionIsAskedInTheGivenLanguage) {
+    static int idioma_al_preguntar = -5;
+    const int antes = Config().num_idioma;
+    datos->SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+            if (flags == 36) idioma_al_preguntar = Config().num_idioma;
+            static_cast<std::vector<std::string>*>(c)->push_back(std::to_string(flags) + ":" + texto);
+            return 7; // no
+        },
+        &cajas);
+    Config().num_idioma = 3;
+    visor->Descarga_Fuente_Idioma("1");
+    EXPECT_EQ(idioma_al_preguntar, 1);
+    EXPECT_EQ(int(Config().num_idioma), 1); // a no keeps the language of the argument
+    ASSERT_EQ(cajas.size(), 1u);
+    // Returning to the chosen language itself: asked in language 0; without the font it stays 0 and says so.
+    cajas.clear();
+    Config().num_idioma = 2;
+    visor->Descarga_Fuente_Idioma("2");
+    EXPECT_EQ(idioma_al_preguntar, 0);
+    EXPECT_EQ(int(Config().num_idioma), 0);
+    ASSERT_EQ(cajas.size(), 2u);
+    EXPECT_EQ(cajas[1].rfind("16:", 0), 0u);
+    Config().num_idioma = antes;
 }
 
 } // namespace

@@ -75,9 +75,10 @@ TEST_F(WebAddresses, AccountDataTravelsOnlyOverHttpsOrToLoopback) {
         const char* url;
         bool ok;
     } casos[] = {
-        {"https://x.example/a", true},     {"http://127.0.0.1:80/a", true}, {"http://localhost/a", true},
-        {"http://[::1]:8/a", true},        {"http://x.example/a", false},   {"http://127.0.0.1@x.example/", false},
-        {"ftp://127.0.0.1/", false},       {"", false},
+        {"https://x.example/a", true}, {"http://127.0.0.1:80/a", true},
+        {"http://localhost/a", true},  {"http://[::1]:8/a", true},
+        {"http://x.example/a", false}, {"http://127.0.0.1@x.example/", false},
+        {"ftp://127.0.0.1/", false},   {"", false},
     };
     for (const auto& c : casos)
         EXPECT_EQ(Direccion_Admite_Credenciales(c.url), c.ok) << c.url;
