@@ -12,6 +12,8 @@
 #include "online/friends_commands.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
+#include "online/usage_reports.h"
+#include "online/weather_answer.h"
 #include "viewer/viewer.h"
 #include "viewer/viewer_services.h"
 
@@ -41,9 +43,11 @@ void LlenaProtocolos() {
 
 void InternetAlInicio(TDatos_Orvandal* datos) {
     Actualiza_Proveedores_Track();
+    Envia_Peticion_Actualizacion();
     // The remote-data root asks for its provider list on the download thread: start-up does not wait, and
     // a failure only leaves a log line (the root asks again when it is expanded).
     if (!datos) return;
+    if (!datos->ReportadorUso()) datos->SetReportadorUso(TReportadorUso::Crea());
     auto* raiz = dynamic_cast<TRemoteData*>(datos->RemoteData());
     if (!raiz) {
         auto nueva = std::make_unique<TRemoteData>(TVisor_Orvandal_Comun::Viewer_Actual());

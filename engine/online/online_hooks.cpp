@@ -13,6 +13,7 @@
 #include "online/http_client.h"
 #include "online/mail_sending.h"
 #include "online/track_upload.h"
+#include "online/weather_answer.h"
 #include "tracks/tracks.h"
 
 namespace {
@@ -47,6 +48,7 @@ void RegistraHooksOnline() {
     RegistraEtapasOnline();
     RegistraMailMAPI();
     RegistraCreadorClienteAmigos(CreaClienteAmigosZPos);
+    RegistraServiciosOnlineVisor();
 }
 
 void TerminaHooksOnline() {
@@ -56,4 +58,5 @@ void TerminaHooksOnline() {
     RegistraEnviaMail(nullptr, nullptr);
     DescargaMAPI32();
     RegistraCreadorClienteAmigos(nullptr);
+    QuitaServiciosOnlineVisor();
 }

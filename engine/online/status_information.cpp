@@ -17,23 +17,31 @@
 #include "online/file_download.h"
 #include "online/http_client.h"
 #include "online/json_item.h"
+#include "settings/config.h"
+#include "settings/typed_settings.h"
 
 namespace {
 
 std::mutex g_clave_lock;
-std::string g_clave = kClavePayloadWebDefecto;
+std::string g_clave; // set by SetClavePayloadWeb; empty: the setting
 std::atomic<int64_t (*)()> g_reloj{nullptr};
 
 } // namespace
 
 DString ClavePayloadWeb() {
-    std::lock_guard<std::mutex> l(g_clave_lock);
-    return DString(g_clave.c_str());
+    {
+        std::lock_guard<std::mutex> l(g_clave_lock);
+        if (!g_clave.empty()) return DString(g_clave.c_str());
+    }
+    // A deployment that changes the server's key changes this setting; it lives as long as the process.
+    static TstringConfig* ajuste = new TstringConfig(true, "WebServices", "PayloadKey", &Config(), kClavePayloadWebDefecto);
+    const DString clave = ajuste->d_str();
+    return clave.IsEmpty() ? DString(kClavePayloadWebDefecto) : clave;
 }
 
 void SetClavePayloadWeb(const char* clave) {
     std::lock_guard<std::mutex> l(g_clave_lock);
-    g_clave = clave && *clave ? clave : kClavePayloadWebDefecto;
+    g_clave = clave ? clave : "";
 }
 
 void StatusInformationClientBase::SetReloj(int64_t (*reloj)()) { g_reloj = reloj; }

@@ -31,11 +31,12 @@ struct StatusInformationData {
     DString downloadsFolder; // not sent
 };
 
-// The key of the enciphered payloads of the web server (usage reports, banner requests, web account).
-// Process-wide setting; the default is the server's.
+// The key of the enciphered payloads of the web server (usage reports, banner requests, web account,
+// the update request): "WebServices" / "PayloadKey", the server's by default; SetClavePayloadWeb
+// overrides it for the process.
 constexpr const char* kClavePayloadWebDefecto = "Missing payload, resend at once";
 DString ClavePayloadWeb();
-// null or empty: back to the default.
+// null or empty: back to the setting.
 void SetClavePayloadWeb(const char* clave);
 
 class StatusInformationClientBase {

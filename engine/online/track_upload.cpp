@@ -249,7 +249,8 @@ void Recibe_Proveedores_Track(void* usuario, TDownloadData& datos, const char* /
 void Actualiza_Proveedores_Track(TThreadFileDownload* hilo) {
     DString param("version=");
     param << GetVersionNumber() << "&Device_product=Sarvik&lang=" << int(Config().num_idioma);
-    const DString url = GetUrlOrvanWeb(kUrlProveedoresTrack, param.c_str());
+    DString url = GetUrlOrvanWeb(kUrlProveedoresTrack);
+    url << param.c_str();
     if (TThreadFileDownload* t = hilo ? hilo : TThreadFileDownload::GetInst())
         t->DownLoadFile(TStringNomFitx(), url.c_str(), "", Recibe_Proveedores_Track, hilo);
 }
@@ -519,7 +520,8 @@ void Tras_Subida(TServiciosCompartirTrack& servicios, const TParamsCompartir& p,
     }
     DString nombre(nombre_documento.c_str());
     nombre.Codifica_String_url(true, true);
-    DString publica = GetUrlOrvanWeb(kUrlPublicaTrack, "jname=");
+    DString publica = GetUrlOrvanWeb(kUrlPublicaTrack);
+    publica << "jname=";
     publica << nombre;
     servicios.Abre_Direccion(publica.c_str());
 }

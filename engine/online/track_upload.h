@@ -12,6 +12,7 @@
 
 #include "base/dstring.h"
 #include "base/file_name.h"
+#include "viewer/web_addresses.h"
 
 struct TDownloadData;
 class TElementoGPS;
@@ -20,31 +21,6 @@ class TReportadorUsoBase;
 class TThreadFileDownload;
 class TTrack;
 class TVectorComandas;
-
-// ---- Program version and the maker's web services
-
-// The program's version text ("3.0") and its three-digit number (300).
-const char* GetVersionString();
-int GetVersionNumber();
-
-// Kinds of the maker's web-service addresses used by track sharing.
-enum TEnumUrlOrvanWeb : int {
-    kUrlLogin = 2,
-    kUrlSubidaTrack = 12,
-    kUrlPublicaTrack = 13,
-    kUrlProveedoresTrack = 14,
-    kUrlStatusInformation = 28,
-};
-// The address of a service of the maker's web site: the base address, the kind's path and param; an empty
-// text for other kinds. The base is "https://" and the configured web host unless SetBaseUrlOrvanWeb gave
-// another one.
-DString GetUrlOrvanWeb(int tipo, const char* param = "");
-// The base address alone (scheme and host).
-DString GetBaseUrlOrvanWeb();
-// Replaces the base address (scheme and host, no "/" at its end); null or empty: back to the default.
-void SetBaseUrlOrvanWeb(const char* base);
-// Whether login identifiers may travel to url: https, or plain http to a loopback host only.
-bool Direccion_Admite_Credenciales(const char* url);
 
 // ---- The web account as far as sharing needs it
 

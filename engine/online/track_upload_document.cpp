@@ -26,13 +26,8 @@
 
 namespace {
 
-constexpr const char* kVersion = "3.0";
-constexpr int kVersionNumero = 300;
 // Files that go into the document whole: a track file, a chart or an attachment.
 constexpr int64_t kMaxFicheroDocumento = int64_t(64) << 20;
-
-std::mutex g_base_lock;
-std::string g_base; // empty: "https://" and the configured web host
 
 std::string Hex(const void* data, size_t n) {
     static const char kDigitos[] = "0123456789ABCDEF";
@@ -162,70 +157,6 @@ TJsonItem* Adjuntos(TTrack& track) {
 }
 
 } // namespace
-
-const char* GetVersionString() {
-    return kVersion;
-}
-
-int GetVersionNumber() {
-    return kVersionNumero;
-}
-
-DString GetBaseUrlOrvanWeb() {
-    std::string base;
-    {
-        std::lock_guard<std::mutex> guard(g_base_lock);
-        base = g_base;
-    }
-    if (base.empty()) base = std::string("https://") + Config().ServidorWeb();
-    return DString(base.c_str());
-}
-
-DString GetUrlOrvanWeb(int tipo, const char* param) {
-    const char* ruta = nullptr;
-    switch (tipo) {
-    case kUrlLogin:
-        ruta = "/login";
-        break;
-    case kUrlSubidaTrack:
-        ruta = "/sharetrack/track_uploader.php";
-        break;
-    case kUrlPublicaTrack:
-        ruta = "/sharetrack/publishtrack.php?";
-        break;
-    case kUrlProveedoresTrack:
-        ruta = "/sharetrack/providers.php?";
-        break;
-    case kUrlStatusInformation:
-        ruta = "/middleware/StatusInformation/index.php?par=";
-        break;
-    default:
-        return DString();
-    }
-    DString url = GetBaseUrlOrvanWeb();
-    url << ruta << (param ? param : "");
-    return url;
-}
-
-void SetBaseUrlOrvanWeb(const char* base) {
-    std::lock_guard<std::mutex> guard(g_base_lock);
-    g_base = base ? base : "";
-    while (!g_base.empty() && g_base.back() == '/')
-        g_base.pop_back();
-}
-
-bool Direccion_Admite_Credenciales(const char* url) {
-    std::string u = url ? url : "";
-    for (char& c : u)
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    if (u.rfind("https://", 0) == 0) return true;
-    if (u.rfind("http://", 0) != 0) return false;
-    std::string host = u.substr(7, u.find_first_of("/?#", 7) - 7);
-    if (host.find('@') != std::string::npos) return false;
-    if (host.rfind("[::1]", 0) == 0) return host.size() == 5 || host[5] == ':';
-    host = host.substr(0, host.find(':'));
-    return host == "localhost" || host.rfind("127.", 0) == 0;
-}
 
 bool Genera_Documento_Subida(TTrack& track, const TStringNomFitx& salida, const TStringNomFitx& fichero_track,
                              const char* proveedor, const TStringNomFitx& grafico, const TStringNomFitx& copia_mapa,

@@ -43,4 +43,11 @@ bool AbreConEscritorio(const char* fichero) {
     return LanzaAbridor(argumento);
 }
 
+bool AbreCarpetaConEscritorio(const char* carpeta) {
+    if (!carpeta || !*carpeta || !SinControl(carpeta) || !IsDirectory(carpeta)) return false;
+    char absoluto[PATH_MAX];
+    if (::realpath(NativePath(carpeta).c_str(), absoluto) == nullptr) return false;
+    return LanzaAbridor(absoluto);
+}
+
 } // namespace orvan_platform

@@ -11,5 +11,7 @@ bool EsDireccionWeb(const char* texto);
 // over (a file by its absolute path, so that no name reads as an option); false for anything else or when
 // the opener cannot be started.
 bool AbreConEscritorio(const char* fichero);
+// The same for an existing folder (by its absolute path): the desktop's file manager shows it.
+bool AbreCarpetaConEscritorio(const char* carpeta);
 
 } // namespace orvan_platform

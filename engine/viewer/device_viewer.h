@@ -278,6 +278,7 @@ public:
     int LecturasOpciones() const { return lecturas_opciones_; }
     // The language change: texts reloaded as a slow process, then what depends on them.
     void Cambia_Idioma(int idioma);
+    void Cambia_Idioma_Visor(int idioma) override { Cambia_Idioma(idioma); }
     // Every setting back to the defaults file (gps.default of the first data folder, after asking at an
     // advanced level) or to the built-in defaults; the default profiles are made again.
     void Reset_Configuracion();

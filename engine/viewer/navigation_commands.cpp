@@ -13,6 +13,7 @@
 #include "model/dataset/data_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "viewer/usage_events.h"
 #include "viewer/viewer.h"
 
 namespace {
@@ -36,8 +37,8 @@ constexpr int kComandaNavegarAlGrabar = 3001;
 
 void TVisor_Orvandal_Comun::Reporta_Inicio_Navegacion(const char* actividad) {
     if (Datos() == nullptr || Datos()->ReportadorUso() == nullptr) return;
-    DString json("{\"activity\":\"");
-    json << (actividad ? actividad : "") << "\"}";
+    // The name is escaped: a quote or backslash in it must not end the JSON text early.
+    const std::string json = ObjetoJsonUso("Activity", actividad);
     Datos()->ReportadorUso()->Reporta("StartNavigating", json.c_str());
 }
 

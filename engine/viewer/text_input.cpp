@@ -146,6 +146,15 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
         ShowError(error.c_str());
     };
 
+    if (tipo == kPeticionClaveCanal) {
+        Respuesta_Clave_Canal(ok, t);
+        return;
+    }
+    if (tipo == kPeticionMensajeAmigo) {
+        SetPeticionPendiente(0, nullptr);
+        if (aceptado && elemento && *t) Friends_SendMessage(elemento, t, kMensajeTexto, nullptr, nullptr, nullptr);
+        return;
+    }
     if (aceptado) switch (tipo) {
         case kPeticionReduccion: {
             TTrack* track = TrackDe(elemento);

@@ -10,6 +10,8 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/deferred_calls.h"
@@ -927,6 +929,131 @@ public:
     // Track logs in other formats are not copied. The opened track; null when nothing was done.
     TElementoGPS* TrackBack();
 
+    // ---- Device transfers (device_transfer.cpp) ----
+    // Stops the fleet's GPS link source (slot 0); whether it was running. With actu_checks the check
+    // marks are refreshed.
+    virtual bool ParaGPS(bool actu_checks);
+    // After a transfer that stopped the GPS link: the device viewer switches the moving map back on.
+    virtual bool Reanuda_MovingMap() { return true; }
+    // Commands 454, 855 and 756: the element's waypoint (alone, in a list of its own), its loaded route
+    // or its loaded track to the receiver of slot 0; false when there is nothing to send or it failed.
+    // The live reading is stopped meanwhile and resumed on every way out.
+    bool Envia_Balizas_GPS(TElementoGPS* elemento);
+    bool Envia_Ruta_GPS(TElementoGPS* elemento);
+    bool Envia_Track_GPS(TElementoGPS* elemento);
+
+    // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
+    // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http
+    // address is opened with the desktop's opener; any other path is told to the user with warning
+    // 33001. False when nothing was opened.
+    bool Show_File_Explorer(const char* ruta);
+    // Command 153: caches the remote map tiles along a track, as a slow process. False with the error text.
+    bool Cache_Mapas_Track(TElementoGPS* elemento, DString& error);
+    // The maps in use at the view (the map view fills it; none here).
+    virtual void Mapas_En_Uso(TVectorElementosGPS& /*mapas*/) const {}
+    // Caches the remote tiles of a map around a point at a level (the map view fills it; nothing here).
+    virtual void Cachea_Tiles_Punto(TElementoGPS* /*mapa*/, const TPuntoCoord& /*punto*/, int /*nivel*/) {}
+    // Command 174: the weather observation at the point (downloaded as a slow process; the values are
+    // read and dropped). False when nothing was read.
+    bool Tiempo_Punto(const char* argumento, double latitud, double longitud);
+    // The weather answer: false for one that names no place ("querynotfound") or is no JSON object
+    // with "current_observation". The reader is the online services' (SetLectorTiempo).
+    static bool Lee_Respuesta_Tiempo(const std::string& respuesta);
+    using TLectorTiempo = bool (*)(const std::string& respuesta);
+    // Filled by engine/online (online_hooks.cpp); until then an answer is never read.
+    static void SetLectorTiempo(TLectorTiempo lector);
+    // The weather request's address for the point (the key and host are settings).
+    static DString Url_Tiempo_Punto(double latitud, double longitud);
+    // Entries of an attachment container to play: a = -3 only the alarm sound, -4 all but it, -2 sounds only
+    // when t is 5. Each entry is (kind, file name); the indexes of the entries that play, in order.
+    static std::vector<int> Entradas_A_Reproducir(const std::vector<std::pair<int, std::string>>& entradas, int t,
+                                                  int a);
+
+    // Command 1517: the language to return to is the argument; asks (in that language) whether to download
+    // the chosen language's extra font, downloads it into "dir_fonts_extended2" and switches to the chosen
+    // language when it came.
+    void Descarga_Fuente_Idioma(const char* argumento);
+    // Switches the viewer's language (the device viewer reloads the texts; here only the setting changes).
+    virtual void Cambia_Idioma_Visor(int idioma);
+
+    // ---- Online requests (online_requests.cpp) ----
+    // The commands of the transfers, sharing, downloads, broadcast channels and friend notifications; false
+    // for any other number.
+    virtual bool Ejecuta_Comanda_Online(TCommandOrvandaladv& comanda);
+    // Kind 1 the friends position server, 2 the position broadcast: started on source slot 2, or stopped
+    // when that source runs. Any other kind sets "GPRS_Sending_Enabled".
+    virtual void Conecta_Servidor_Amigos(int tipo);
+    // The web account login: "/userCancelled" in the options sends nothing and answers false.
+    bool Login_Cuenta_Web(const char* opciones);
+    bool LoginCancelado() const { return login_cancelado_; }
+    // Asks for a text to send to the friend of the element (or of its parents); nothing without one.
+    void Mensaje_A_Amigo(TElementoGPS* elemento);
+    static constexpr int kPeticionMensajeAmigo = 60;
+    // The friends service's kind of a plain text message.
+    static constexpr int kMensajeTexto = 1;
+    // The wait for remote data still downloading, as a slow process: at most kPasosEsperaRemota steps of one
+    // second. True when the download ended.
+    bool WaitForRemoteDataDownloaded();
+    bool Espera_Datos_Remotos(TMonitorProc* monitor);
+    static constexpr int kPasosEsperaRemota = 600;
+    // Tests: the pause between two checks of the wait (null: a real sleep of the step).
+    using TPausaEspera = void (*)(int ms);
+    static void SetPausaEspera(TPausaEspera pausa);
+    // Whether the data set's remote-data element is still downloading (filled by engine/online; until then
+    // nothing counts as downloading).
+    using TConsultaDescarga = bool (*)(TElementoGPS* remoto);
+    static void SetConsultaDescargaRemota(TConsultaDescarga consulta);
+    // The web account's login with the options (filled by engine/online; until then the login fails with
+    // kErrorSinCuentaWeb).
+    using TLoginCuenta = bool (*)(TVisor_Orvandal_Comun& visor, const char* opciones, DString& error);
+    static void SetLoginCuentaWeb(TLoginCuenta login);
+    static constexpr const char* kErrorSinCuentaWeb = "No web account client is available";
+
+    // ---- Broadcast channels, demonstration data and friend notifications (broadcast_channels.cpp,
+    // demo_data.cpp, friend_notifications.cpp) ----
+    // Command 258: stops a running broadcast, else downloads the channel list and asks for a channel
+    // (pending kind 48).
+    void Canales_Broadcast();
+    static constexpr int kPeticionCanal = 48;
+    static constexpr int kPeticionClaveCanal = 27;
+    // The answers of the channel choice (kind 48) and the private channel's password (kind 27).
+    void Respuesta_Canal(int resultado, int indice);
+    void Respuesta_Clave_Canal(int resultado, const char* clave);
+    // Starts broadcasting on the channel (an empty id clears the channel).
+    void Inicia_Broadcast(const char* canal);
+    // The device's UTC time for the channel list's clock check (tests replace it).
+    using TRelojCanales = int64_t (*)();
+    static void SetRelojCanales(TRelojCanales reloj);
+    // Hands the channel text ("X611=" and the id, empty to clear) to the broadcast protocol (filled by
+    // engine/online; until then the channel is only logged as not set).
+    using TFijaCanal = void (*)(const char* canal);
+    static void SetFijaCanalBroadcast(TFijaCanal fija);
+    // Downloads the demonstration data list and asks for a kind (pending kind 49).
+    void Lista_Datos_Demo();
+    static constexpr int kPeticionDatosDemo = 49;
+    // The answer of the kind choice: downloads its files. False with the error shown.
+    bool Respuesta_Datos_Demo(int resultado, int indice);
+    // Downloads the files of a kind into the data folders; false with the error text (tests call it alone).
+    bool Descarga_Datos_Demo(const std::string& tipo, DString& error);
+    // A friend notification (command 3221 and the start-up's automatic opening); see friend_notifications.cpp.
+    void Notificacion_Amigo(const char* texto);
+    // The friends list as the notification needs it (engine/online fills it; none until then).
+    class TAmigosNotificacion {
+    public:
+        virtual ~TAmigosNotificacion() = default;
+        // The friend's element, null when not in the list.
+        virtual TElementoGPS* BuscaAmigo(int32_t id) = 0;
+        virtual bool TienePosicion(TElementoGPS* amigo) = 0;
+        virtual bool ChatAbierto(TElementoGPS* amigo) = 0;
+        // Wakes the friends connection.
+        virtual void Despierta() = 0;
+        // Waits, bounded and cancellable, until the list holds the friend; false when it does not.
+        virtual bool EsperaAmigo(int32_t id, TMonitorProc* monitor) = 0;
+        // Opens the chat with the friend.
+        virtual void AbreChat(TElementoGPS* amigo) = 0;
+    };
+    static void SetAmigosNotificacion(TAmigosNotificacion* amigos);
+
 protected:
     // A data-modified notice for the element (for no particular element when null).
     static void Notifica(TElementoGPS* elemento);
@@ -1013,4 +1140,6 @@ private:
     bool Alerta_Baliza(TElementoGPS* movil, TElementoGPS* baliza);
     // Writes the waypoints to the mirror file, or deletes it for none.
     void Espejo_Balizas(const std::vector<TElementoGPS*>& balizas);
+    // Online requests (online_requests.cpp).
+    bool login_cancelado_ = false;
 };

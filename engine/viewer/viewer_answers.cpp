@@ -257,6 +257,14 @@ void TVisor_OrvandalDuvari::Respuesta_Opcion(int resultado, int elegida, TFuncEv
     if (DisparaContinuacion(continuacion, resultado, indice.c_str())) return;
     if (Respuesta_Servicio_Amigos(*this, resultado > 0, indice.c_str(), elegida, nullptr)) return;
     const int tipo = PeticionPendiente();
+    if (tipo == kPeticionCanal) {
+        Respuesta_Canal(resultado, elegida);
+        return;
+    }
+    if (tipo == kPeticionDatosDemo) {
+        Respuesta_Datos_Demo(resultado, elegida);
+        return;
+    }
     SetPeticionPendiente(0, nullptr);
     if (tipo) RespuestaSinManejador("EndAskRadio", tipo, resultado);
 }

@@ -73,7 +73,7 @@ public:
     bool Consulta_Velocidades() override { return true; }
 
     // The tracks the source offers, appended to the list.
-    void Lista_Tracks(TProgresoComm* monitor, VectorP<TTracksDisp>& lista, TPuertoCom* enlace);
+    void Lista_Tracks(TProgresoComm* monitor, VectorP<TTracksDisp>& lista, TPuertoCom* enlace) override;
     // The text returned with the baud-rate list (the capabilities' own), empty when none.
     DString Texto_Velocidades();
 

@@ -19,6 +19,7 @@ class TPuertoCom;
 class TRuta;
 class TTempsUTC;
 class TTrack;
+class TTracksDisp;
 struct TDatosReceptor;
 
 // A failed protocol operation. retry 0: the connection or operation cannot go on; any other value: a
@@ -77,6 +78,8 @@ public:
     virtual bool Identifica(TProgresoComm* monitor, TDatosReceptor* receptor, TPuertoCom* enlace, bool insistir,
                             int operacion, TErrorPr& error);
     virtual void Lee_Tracks(TProgresoComm* monitor, VectorP<TTrack>& tracks, TPuertoCom* enlace, bool cabeceras);
+    // The tracks the receiver holds, by name, in its order; the base lists none.
+    virtual void Lista_Tracks(TProgresoComm* /*monitor*/, VectorP<TTracksDisp>& /*lista*/, TPuertoCom* /*enlace*/) {}
     virtual void Envia_Balizas(TProgresoComm* /*monitor*/, TBalizas& /*balizas*/, TPuertoCom* /*enlace*/) {}
     virtual void Envia_Tracks(TProgresoComm* /*monitor*/, VectorP<TTrack>& /*tracks*/, TPuertoCom* /*enlace*/) {}
     // Empties the container, appends a new list named by text 11 of "Balizas" and a running number of

@@ -520,8 +520,8 @@ TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
     Ejecuta(2488, "1");
     EXPECT_EQ(int(Config().GravarTrack_MovingMap), 0);
     ASSERT_EQ(eventos.size(), 2u);
-    EXPECT_EQ(eventos[0], "StartNavigating {\"activity\":\"Free\"}");
-    EXPECT_EQ(eventos[1], "StartNavigating {\"activity\":\"TrainingFree\"}");
+    EXPECT_EQ(eventos[0], "StartNavigating {\"Activity\": \"Free\"}");
+    EXPECT_EQ(eventos[1], "StartNavigating {\"Activity\": \"TrainingFree\"}");
 }
 
 TEST(ObjetivosEntrenamiento, AnswersAreReadAsGoals) {

@@ -1,0 +1,170 @@
+// Broadcast channels (command 258): the channel list of the device-services host, the user's choice
+// and the start of the position broadcast on the chosen channel as the fleet's third source.
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "base/file_backends.h"
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/shell_services.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "viewer/online_lists.h"
+#include "viewer/viewer.h"
+#include "viewer/web_addresses.h"
+
+namespace {
+
+constexpr int kSlotBroadcast = 2;
+constexpr int kTipoBroadcast = 2;
+constexpr const char* kTituloDescarga = "Descargando lista de Canales";
+constexpr const char* kPreguntaCanal = "Seleccione Canal:";
+constexpr const char* kPideClave = "Enter Private channel Password";
+constexpr const char* kPrefijoCanal = "X611=";
+constexpr uint32_t kEstiloError = 16;
+constexpr int kTextoCaption = 1;
+// A channel list longer than this is no channel list.
+constexpr size_t kMaxRespuesta = 1 << 20;
+
+TVisor_Orvandal_Comun::TRelojCanales g_reloj = nullptr;
+TVisor_Orvandal_Comun::TFijaCanal g_fija_canal = nullptr;
+
+const char* TextoE(int n) {
+    const char* t = Texto_Idioma_Seccion("DezorOZI", n);
+    return t ? t : "";
+}
+
+int64_t Ahora() {
+    if (g_reloj) return g_reloj();
+    return int64_t(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
+}
+
+// Percent-encodes a query value.
+std::string Codifica(const char* texto) {
+    static const char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char* p = texto ? texto : ""; *p; ++p) {
+        const auto c = static_cast<unsigned char>(*p);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+            c == '.' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+struct TPeticion {
+    std::string url;
+    DString respuesta;
+};
+
+bool Descarga(void* argumento, DString& error, TMonitorProc* monitor) {
+    auto* p = static_cast<TPeticion*>(argumento);
+    THttpRequestFn peticion = TFicheroZVK_http::Requester();
+    if (!peticion) {
+        error = "No HTTP client";
+        return false;
+    }
+    THttpPeticion q;
+    q.url = p->url.c_str();
+    q.response = &p->respuesta;
+    return peticion(q, &error, monitor);
+}
+
+} // namespace
+
+void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
+    g_reloj = reloj;
+}
+
+void TVisor_Orvandal_Comun::SetFijaCanalBroadcast(TFijaCanal fija) {
+    g_fija_canal = fija;
+}
+
+void TVisor_Orvandal_Comun::Canales_Broadcast() {
+    if (!callbacks_.ask_radio || !Datos()) return;
+    if (Datos()->Flota().FuenteActiva(kSlotBroadcast)) {
+        Conecta_Servidor_Amigos(kTipoBroadcast);
+        Actu_Checks();
+        return;
+    }
+    TPeticion p;
+    p.url = GetUrlOrvanWeb(kUrlCanalesBroadcast).c_str();
+    p.url += "?ver=2&lang=" + std::to_string(int(Config().num_idioma)) + "&pw=";
+    // The private channel's password travels only where it cannot be read on the way.
+    if (Direccion_Admite_Credenciales(p.url.c_str()))
+        p.url += Codifica(Config().Password_Private_Channel.d_str().c_str());
+    DString error;
+    std::string texto_error;
+    std::vector<TCanalBroadcast> canales;
+    if (ServiciosFachada().Ejecuta_Proceso_Lento(Descarga, &p, error, kTituloDescarga, TextoE(kTextoCaption))) {
+        std::string respuesta(p.respuesta.c_str(), std::min<size_t>(size_t(p.respuesta.strlen()), kMaxRespuesta));
+        if (!Lee_Lista_Canales(respuesta, Ahora(), canales, texto_error)) error = texto_error.c_str();
+    } else if (error.IsEmpty()) {
+        error = kErrorListaCanales;
+    }
+    if (!error.IsEmpty()) {
+        Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), kEstiloError);
+        return;
+    }
+    if (canales.empty()) return;
+    const int privado = int(canales.size());
+    canales.push_back({kIdCanalPrivado, kNombreCanalPrivado});
+    VectorS<DString> opciones(int(canales.size()), 4);
+    for (const TCanalBroadcast& c : canales) {
+        const DString nombre(c.nombre.c_str());
+        opciones.Inserta(&nombre);
+    }
+    peticion_texto_ = Texto_Peticion_Canales(canales, privado).c_str();
+    SetPeticionPendiente(kPeticionCanal, nullptr);
+    callbacks_.ask_radio.funcion(callbacks_.ask_radio.app, TextoE(kTextoCaption), kPreguntaCanal, &opciones, -1, false,
+                                 nullptr);
+}
+
+void TVisor_Orvandal_Comun::Respuesta_Canal(int resultado, int indice) {
+    const std::string pendiente = peticion_texto_.c_str();
+    SetPeticionPendiente(0, nullptr);
+    if (resultado != 1 || indice < 0) return;
+    // count, private index, ids...
+    std::vector<std::string> partes;
+    size_t desde = 0;
+    for (size_t en; (en = pendiente.find(',', desde)) != std::string::npos; desde = en + 1)
+        partes.push_back(pendiente.substr(desde, en - desde));
+    if (partes.size() < 2) return;
+    const int cuantos = std::atoi(partes[0].c_str());
+    const int privado = std::atoi(partes[1].c_str());
+    if (indice >= cuantos || size_t(indice) + 2 >= partes.size()) return;
+    if (indice == privado && callbacks_.input_text) {
+        PideTexto(kPeticionClaveCanal, nullptr, TextoE(kTextoCaption), kPideClave, "");
+        return;
+    }
+    Inicia_Broadcast(partes[size_t(indice) + 2].c_str());
+}
+
+void TVisor_Orvandal_Comun::Respuesta_Clave_Canal(int resultado, const char* clave) {
+    SetPeticionPendiente(0, nullptr);
+    if (resultado != 1) return;
+    Inicia_Broadcast(clave);
+}
+
+void TVisor_Orvandal_Comun::Inicia_Broadcast(const char* canal) {
+    Config().AutomapasON = false;
+    Config().Usar_Linea_Proa2 = 0;
+    const std::string id = canal ? canal : "";
+    const std::string texto = id.empty() ? std::string() : kPrefijoCanal + id;
+    if (g_fija_canal)
+        g_fija_canal(texto.c_str());
+    else
+        RegistraComun("Inicia_Broadcast: no broadcast protocol takes the channel", true);
+    Conecta_Servidor_Amigos(kTipoBroadcast);
+    Actu_Checks();
+}

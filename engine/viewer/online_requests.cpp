@@ -1,0 +1,211 @@
+// The viewer's online requests: the friends position server and the position broadcast as the fleet's
+// third source, the web account login, messages to friends and the wait for remote data.
+#include <string>
+#include <thread>
+
+#include "base/program_language.h"
+#include "base/progress_monitor.h"
+#include "geodesy/point.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/shell_services.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/com_ports.h"
+#include "settings/config.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+// The fleet's source slot of the friends server and the broadcast, and the record's port kind.
+constexpr int kSlotServidor = 2;
+constexpr int kTipoServidorAmigos = 1;
+constexpr int kTipoBroadcast = 2;
+constexpr const char* kNombreBroadcast = "Orvan-Broadcast";
+constexpr const char* kNombreServidorAmigos = "Orvan-Friends-zPosServer";
+constexpr const char* kMarcaFinOpciones = "!@";
+constexpr const char* kUsuarioCancela = "/userCancelled";
+constexpr const char* kPromptMensaje = "Mensaje a enviar a ";
+// Language texts: {H800} a message to every friend; {H871} waiting for remote data; {E1} the caption.
+constexpr int kTextoMensajeTodos = 800;
+constexpr int kTextoEsperaRemota = 871;
+constexpr int kTextoCaption = 1;
+constexpr int kPasoEsperaMs = 1000;
+
+TVisor_Orvandal_Comun::TPausaEspera g_pausa = nullptr;
+TVisor_Orvandal_Comun::TConsultaDescarga g_consulta_descarga = nullptr;
+TVisor_Orvandal_Comun::TLoginCuenta g_login = nullptr;
+
+const char* TextoH(int n) {
+    const char* t = Texto_Idioma_Seccion("Menu", n);
+    return t ? t : "";
+}
+
+const char* TextoE(int n) {
+    const char* t = Texto_Idioma_Seccion("DezorOZI", n);
+    return t ? t : "";
+}
+
+void Pausa(int ms) {
+    if (g_pausa)
+        g_pausa(ms);
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool Descargando(TElementoGPS* remoto) {
+    return g_consulta_descarga != nullptr && g_consulta_descarga(remoto);
+}
+
+} // namespace
+
+void TVisor_Orvandal_Comun::SetPausaEspera(TPausaEspera pausa) {
+    g_pausa = pausa;
+}
+
+void TVisor_Orvandal_Comun::SetConsultaDescargaRemota(TConsultaDescarga consulta) {
+    g_consulta_descarga = consulta;
+}
+
+void TVisor_Orvandal_Comun::SetLoginCuentaWeb(TLoginCuenta login) {
+    g_login = login;
+}
+
+void TVisor_Orvandal_Comun::Conecta_Servidor_Amigos(int tipo) {
+    if (tipo != kTipoServidorAmigos && tipo != kTipoBroadcast) {
+        Config().GPRS_Sending_Enabled = true;
+        Repinta_Visor();
+        Actu_Checks();
+        return;
+    }
+    if (!Datos()) return;
+    if (Datos()->Flota().FuenteActiva(kSlotServidor)) {
+        Datos()->Conmuta_Movil(0, false, nullptr, true, kSlotServidor);
+        Config().GPRS_Sending_Enabled = false;
+        if (tipo == kTipoServidorAmigos) {
+            if (TElementoGPS* amigos = Amigos()) {
+                amigos->Refresh();
+                Post_DatosModificados(amigos, EFlgaDatosModificados(2));
+            }
+        }
+        Repinta_Visor();
+        return;
+    }
+    TConfigPuerto* registro = Config().GetComPort(kSlotServidor);
+    registro->nombre_protocolo = tipo == kTipoBroadcast ? kNombreBroadcast : kNombreServidorAmigos;
+    registro->puerto = TConfigPuerto::kPuertoInternet;
+    Config().SaveComPorts();
+    Datos()->Conmuta_Movil(0, true, nullptr, false, kSlotServidor);
+    Repinta_Visor();
+    Actu_Checks();
+}
+
+bool TVisor_Orvandal_Comun::Login_Cuenta_Web(const char* opciones) {
+    std::string o = opciones ? opciones : "";
+    o += kMarcaFinOpciones;
+    if (o.find(kUsuarioCancela) != std::string::npos) {
+        login_cancelado_ = true;
+        Notifica(nullptr);
+        return false;
+    }
+    login_cancelado_ = false;
+    DString error;
+    if (!g_login) {
+        ShowError(kErrorSinCuentaWeb);
+        return false;
+    }
+    const bool ok = g_login(*this, o.c_str(), error);
+    if (ok)
+        Notifica(nullptr);
+    else if (!error.IsEmpty())
+        ShowError(error.c_str());
+    return ok;
+}
+
+void TVisor_Orvandal_Comun::Mensaje_A_Amigo(TElementoGPS* elemento) {
+    TElementoGPS* amigo = elemento;
+    while (amigo && int(amigo->Tipo_Obj()) != kTipoAmigo)
+        amigo = amigo->GetPadre();
+    if (!amigo) return;
+    std::string prompt;
+    if (elemento == Amigos()) {
+        prompt = TextoH(kTextoMensajeTodos);
+    } else {
+        DString nombre;
+        amigo->Nom__Elemento(nombre);
+        prompt = std::string(kPromptMensaje) + nombre.c_str();
+    }
+    PideTexto(kPeticionMensajeAmigo, amigo, TextoE(kTextoCaption), prompt.c_str(), "");
+}
+
+bool TVisor_Orvandal_Comun::Espera_Datos_Remotos(TMonitorProc* monitor) {
+    TElementoGPS* remoto = Datos() ? Datos()->RemoteData() : nullptr;
+    if (!remoto) return true;
+    TMonitorProc::Start(monitor, kPasosEsperaRemota);
+    for (int paso = 0; paso < kPasosEsperaRemota; ++paso) {
+        if (!Descargando(remoto)) return true;
+        if (TMonitorProc::HayStop(monitor)) return false;
+        Pausa(kPasoEsperaMs);
+        TMonitorProc::Incre(monitor, 1);
+    }
+    return !Descargando(remoto);
+}
+
+bool TVisor_Orvandal_Comun::WaitForRemoteDataDownloaded() {
+    TElementoGPS* remoto = Datos() ? Datos()->RemoteData() : nullptr;
+    if (!remoto || !Descargando(remoto)) return true;
+    auto paso = [](void* visor, DString&, TMonitorProc* monitor) {
+        return static_cast<TVisor_Orvandal_Comun*>(visor)->Espera_Datos_Remotos(monitor);
+    };
+    DString error;
+    return ServiciosFachada().Ejecuta_Proceso_Lento(paso, this, error, TextoH(kTextoEsperaRemota),
+                                                    TextoE(kTextoCaption));
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Online(TCommandOrvandaladv& r) {
+    TElementoGPS* e = r.elemento;
+    switch (r.comanda) {
+    case 454:
+        Envia_Balizas_GPS(e);
+        return true;
+    case 855:
+        Envia_Ruta_GPS(e);
+        return true;
+    case 756:
+        Envia_Track_GPS(e);
+        return true;
+    case 153: {
+        DString error;
+        if (!Cache_Mapas_Track(e, error) && !error.IsEmpty()) ShowError(error.c_str());
+        return true;
+    }
+    case 174: {
+        TPuntoCoord centro;
+        if (GetCoordProximityCenter(centro) && centro.Rellenado())
+            Tiempo_Punto(r.argumento.c_str(), centro.Latitud(), centro.Longitud());
+        return true;
+    }
+    case 2609: {
+        if (!r.argumento.IsEmpty()) Show_File_Explorer(r.argumento.c_str());
+        if (e) {
+            if (const TElementoGPS* p = e->GetPersistentElem()) Show_File_Explorer(p->Nombre().c_str());
+        }
+        return true;
+    }
+    case 258:
+        Canales_Broadcast();
+        return true;
+    case 580: {
+        // The element's file as a mail attachment, saved first.
+        auto* p = e ? const_cast<TElementoGPS*>(e->GetPersistentElem()) : nullptr;
+        if (p && Asegura_Guardado(p) && Datos()) Datos()->Envia_Por_Mail(p->Nombre().c_str());
+        return true;
+    }
+    case 1517:
+        Descarga_Fuente_Idioma(r.argumento.c_str());
+        return true;
+    case 3221:
+        Notificacion_Amigo(r.argumento.c_str());
+        return true;
+    default:
+        return false;
+    }
+}
