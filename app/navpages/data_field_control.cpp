@@ -76,6 +76,7 @@ bool TUserControlPolivalentDataItem::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
 }
 
 void TUserControlPolivalentDataItem::BuildInner() {
+    GetFont();
     const TColorIG fg = foreground[kStateNormal];
     const float s = widgets::SkinScale();
     TPDAUIEngineElement* e = nullptr;
@@ -165,8 +166,13 @@ void TUserControlPolivalentDataItem::BuildInner() {
         break;
     }
     }
-    e->flex = 1;
+    // The inner controls load fragments of their own: the sizes and colours set here come after.
+    const TColorIG color = e->foreground[kStateNormal];
     AddChild(e);
+    e->flex = 1;
+    e->foreground[kStateNormal] = color;
+    if (field == kCampoRumbo || field == kCampoLimite)
+        e->minimumWidth = e->minimumHeight = e->minimumWidthWritten = e->minimumHeightWritten = 0;
     inner = e;
 }
 

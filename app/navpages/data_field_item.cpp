@@ -70,6 +70,11 @@ void Para(TPDAUIEngineElement& e, int s, TColorIG c) {
     e.foreground[s] = c;
 }
 
+// No minimum size: the control takes the room the item gives it.
+void SinMinimos(TPDAUIEngineElement& e) {
+    e.minimumWidth = e.minimumHeight = e.minimumWidthWritten = e.minimumHeightWritten = 0;
+}
+
 // The first child of a box, or null.
 TPDAUIEngineElement* Primero(const TPDAUIEngineElementBox& b) {
     return b.GetChildCount() > 0 ? b.ChildAt(0) : nullptr;
@@ -149,6 +154,7 @@ void TGadgetPolivalentDataItem::BuildProgress() {
 }
 
 void TGadgetPolivalentDataItem::BuildContent() {
+    GetFont(); // the labels take the gadget's font as resolved for the skin
     const TColorIG fg = foreground[kStateNormal];
     switch (field) {
     case kCampoFlechaDestino: {
@@ -171,10 +177,11 @@ void TGadgetPolivalentDataItem::BuildContent() {
     case kCampoRadar: {
         TPDAUIEngineElement* c = field == kCampoRumbo ? static_cast<TPDAUIEngineElement*>(new TUserControlCompass(app))
                                                       : new TUserControlDistNextRadar(app);
+        AddChild(c);
+        // After the load: the control's fragment sets sizes and colours of its own.
         Para(*c, kStateNormal, fg);
         c->flex = 1;
-        c->minimumWidth = c->minimumHeight = c->minimumWidthWritten = c->minimumHeightWritten = 0;
-        AddChild(c);
+        SinMinimos(*c);
         return;
     }
     case kCampoCalleSiguiente: {
@@ -217,27 +224,27 @@ void TGadgetPolivalentDataItem::BuildContent() {
         TPDAUIEngineElementUserControl* c = app.CreateUserControlByName(large ? "usercontrol/usercontrolVelocityBig"
                                                                               : "usercontrol/usercontrolVelocity");
         if (!c) return;
+        AddChild(c);
         c->flex = 1;
         if (large)
-            c->minimumWidth = c->minimumHeight = c->minimumWidthWritten = c->minimumHeightWritten = 0;
+            SinMinimos(*c);
         else
             Para(*c, kStateNormal, fg);
-        AddChild(c);
         return;
     }
     case kCampoSatelites: {
         TPDAUIEngineElementUserControl* c = app.CreateUserControlByName("usercontrol/usercontrolSatellites");
         if (!c) return;
-        c->id = "usercontrolSatellites";
         AddChild(c);
+        c->id = "usercontrolSatellites";
         return;
     }
     case kCampoEscala:
     case kCampoEscala1502:
     case kCampoEscala1503: {
         auto* c = new TUserControlMapScale(app);
-        c->flex = 0;
         AddChild(c);
+        c->flex = 0;
         return;
     }
     case kCampoProgreso:
@@ -249,11 +256,11 @@ void TGadgetPolivalentDataItem::BuildContent() {
     default:
         if (field == kCampoBateria && large) {
             auto* c = new TUserControlBattery(app);
+            AddChild(c);
             c->id = "usercontrolBattery";
             c->maximumHeight = c->maximumHeightWritten = kMaximoAltoBateria;
             c->maximumWidth = c->maximumWidthWritten = kMaximoAnchoBateria;
-            c->minimumWidth = c->minimumHeight = c->minimumWidthWritten = c->minimumHeightWritten = 0;
-            AddChild(c);
+            SinMinimos(*c);
             return;
         }
         AddValueLabel(kLineasValor, true);
@@ -357,6 +364,8 @@ void TGadgetPolivalentDataItem::Refresh() {
     if (field == kCampoBateria && large) return;
     TPDAUIEngineElement* l = Primero(*this);
     if (!l) return;
+    // The gadget's font size is known once the skin has resolved it: the label never shrinks below it.
+    if (auto* ajustable = dynamic_cast<TPDAUIEngineElementAutoFitLabel*>(l)) ajustable->minimumFontSize = font.size;
     DString texto = value.AsString();
     Para(*l, kStateNormal, colour);
     for (int s : {kStatePressed, kStateDisabled, kStateFocus, kStateHover})

@@ -98,6 +98,7 @@ TEST_F(DataFieldItem, ContentFollowsTheField) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(testing::Message() << c.field << (c.large ? " large" : ""));
         auto* g = Host(new TGadgetPolivalentDataItem(App(), c.field, c.large, 0));
+        g->Refresh();
         EXPECT_TRUE(c.check(g));
         // Built once: a second load adds nothing.
         const int hijos = g->GetChildCount();
