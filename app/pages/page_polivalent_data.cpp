@@ -97,6 +97,8 @@ bool TPagePolivalentData::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
     ctmContextMenu = FindElementById("ctmContextMenu", true);
     pageIndicator = dynamic_cast<TUserControlPageIndicator*>(FindElementById("usercontrolPageIndicator", false));
     bottomBar = dynamic_cast<TUserControlBottomBar*>(FindElementById("usercontrolBottomBar", false));
+    // Classic skins count the cards in the title; the dots are the new-style skins' own.
+    if (pageIndicator && !app.newStyleSkin) pageIndicator->visible = 0;
     if (boxSlider) boxSlider->layoutCardIndex = int(Config().UIPagePolivalentDataIndex);
     BuildCards();
     if (boxSlider) {
