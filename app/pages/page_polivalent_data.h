@@ -84,5 +84,6 @@ private:
     TPDAUIEngineElement* MakeItem();
 };
 
-// Registers the maker of "TPagePolivalentData" (arguments: show first, show last).
+// Registers the maker of "TPagePolivalentData" (arguments: show first, show last) and those of the editor,
+// the two choosers and the language chooser (page_data_choosers.h).
 void RegistraPaginasDatos();
