@@ -6,6 +6,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/application/user_control_factory.h"
 #include "app/navpages/friends_controls.h"
+#include "app/navpages/data_field_control.h"
 #include "app/navpages/info_bars.h"
 #include "app/navpages/lane_advice.h"
 #include "app/navpages/map_pages.h"
@@ -42,4 +43,5 @@ void RegisterNavPages() {
     RegistraCreadorUserControl("usercontrol/usercontrolFriendChat", &Make<TUserControlFriendChat>);
     RegistraCreadorUserControl("usercontrol/usercontrolGraficas_2011B", &MakeChart);
     RegistraPaginasMapa();
+    RegistraCreadorUserControl("usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>);
 }

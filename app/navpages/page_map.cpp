@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 
+#include "app/application/data_page_list.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/auto_fit_label.h"
 #include "app/elements/bottom_bar.h"
@@ -123,21 +124,10 @@ void TPageMap::ShowShortMessage(const char* text) {
 }
 
 std::vector<int> TPageMap::CamposDeLista(const char* lista) {
-    std::vector<int> campos;
-    std::string texto(lista ? lista : "");
-    const size_t fin = texto.find(';');
-    if (fin != std::string::npos) texto.resize(fin);
-    const size_t dos = texto.find(':');
-    if (dos != std::string::npos) texto = texto.substr(dos + 1);
-    if (texto.empty()) return campos;
-    size_t desde = 0;
-    while (campos.size() < size_t(kMaxCampos)) {
-        const size_t coma = texto.find(',', desde);
-        const std::string parte = texto.substr(desde, coma == std::string::npos ? std::string::npos : coma - desde);
-        campos.push_back(std::atoi(parte.c_str()));
-        if (coma == std::string::npos) break;
-        desde = coma + 1;
-    }
+    // The data bar is the list's first item.
+    const std::vector<TItemPaginaDatos> items = LeeListaPaginasDatos(lista ? lista : "");
+    std::vector<int> campos = items.empty() ? std::vector<int>() : items[0].Campos();
+    if (campos.size() > size_t(kMaxCampos)) campos.resize(size_t(kMaxCampos));
     return campos;
 }
 

@@ -62,8 +62,8 @@ public:
     bool IsBusy() { return IsAnimating(); }
     void ShowIOS7Box() { showIOS7 = 1; }
 
-    // The field numbers of a data-field list text: the first ';' entry, the text after its first ':',
-    // numbers separated by ',' (a part that is not a number gives 0). At most kMaxCampos are taken.
+    // The field numbers of the data-page list's first item, the data bar (app/application/data_page_list.h:
+    // empty pieces dropped, a part that is not a number gives 0). At most kMaxCampos are taken.
     static constexpr int kMaxCampos = 64;
     static std::vector<int> CamposDeLista(const char* lista);
 

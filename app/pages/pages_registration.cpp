@@ -31,6 +31,7 @@
 #include "facade/slow_processes.h"
 #include "app/pages/page_data_tree.h"
 #include "app/pages/page_object_list.h"
+#include "app/pages/page_polivalent_data.h"
 
 namespace {
 
@@ -267,4 +268,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageInitialSteps", &CreaPasosIniciales);
     RegistraCreadorPagina("TPageArbolDeDatos", &CreaArbolDeDatos);
     RegistraCreadorPagina("TPageListas", &CreaListas);
+    RegistraPaginasDatos();
 }

@@ -14,6 +14,7 @@
 // and track bar thumb images.
 // Every output is the same on every run.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -1812,6 +1813,241 @@ bool MapScreenControls(const std::string& skin, const std::string& internal) {
     return ok;
 }
 
+// ---- The data-field pages: the data pages with their thirteen layouts and field item, the data page editor,
+// the layout and field choosers, the language chooser; the data-field value control's fragment and the plain
+// fragments of the speed and satellites controls (a value label the data-field gadget fills until those
+// controls have classes of their own); the progress bar of the level fields, the layout thumbnails
+// "pagePolivalentDataTemplate"N, the main-field mark, the page arrows and the language badges "languageFlags".
+
+constexpr Fragmento kFragmentosDatos[] = {
+    {"usercontrolPolivalentDataItem", "<usercontrol layout=\"Vertical\"/>\n"},
+    {"usercontrolVelocity", "<usercontrol layout=\"Vertical\">\n"
+                            "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\"/>\n"
+                            "</usercontrol>\n"},
+    {"usercontrolVelocityBig", "<usercontrol layout=\"Vertical\">\n"
+                               "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\" "
+                               "fontSize=\"40\"/>\n"
+                               "</usercontrol>\n"},
+    {"usercontrolSatellites", "<usercontrol layout=\"Vertical\">\n"
+                              "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\"/>\n"
+                              "</usercontrol>\n"},
+};
+
+// A slot of a layout: one item goes in it.
+std::string Ranura(int flex = 1) {
+    return "<box class=\"fieldContainer\" layout=\"Vertical\" flex=\"" + std::to_string(flex) + "\" padding=\"2\"/>";
+}
+
+// A row (or column) of n slots.
+std::string FilaRanuras(int n, bool horizontal = true, int flex = 1) {
+    std::string t = std::string("<box layout=\"") + (horizontal ? "Horizontal" : "Vertical") + "\" flex=\"" +
+                    std::to_string(flex) + "\">";
+    for (int i = 0; i < n; ++i)
+        t += Ranura();
+    return t + "</box>";
+}
+
+// The slots of each layout, in the order the fields fill them (the main field, where a layout has one, in a
+// larger slot).
+std::string CuerpoLayout(int n) {
+    switch (n) {
+    case 0:
+    case 6:
+        return FilaRanuras(2) + FilaRanuras(2);
+    case 1:
+    case 11:
+        return FilaRanuras(4) + FilaRanuras(4);
+    case 2:
+        return FilaRanuras(1);
+    case 3:
+        return FilaRanuras(1) + FilaRanuras(1);
+    case 4:
+        return FilaRanuras(1) + FilaRanuras(1) + FilaRanuras(1);
+    case 5:
+        return FilaRanuras(2) + FilaRanuras(1, true, 2);
+    case 7:
+        return FilaRanuras(3) + FilaRanuras(1, true, 2);
+    case 8:
+        return FilaRanuras(2) + FilaRanuras(1, true, 2) + FilaRanuras(2);
+    case 9:
+        return FilaRanuras(3) + FilaRanuras(3);
+    case 10:
+        return FilaRanuras(3) + FilaRanuras(2) + FilaRanuras(1, true, 2) + FilaRanuras(1);
+    default: // 12: two slots in a column at the left, the main one at the right
+        return "<box layout=\"Horizontal\" flex=\"1\">" + FilaRanuras(2, false) + Ranura(2) + "</box>";
+    }
+}
+
+std::string PagePolivalentData() {
+    std::string t =
+        "<page id=\"pagePolivalentData\" class=\"dialog\" layout=\"Vertical\">\n"
+        "  <box layout=\"Horizontal\" padding=\"4\">\n"
+        "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+        "  </box>\n"
+        "  <sliderbox id=\"boxSlider\" sliderKind=\"Horizontal\" flex=\"1\"/>\n"
+        "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+        "  <usercontrol type=\"usercontrolPageIndicator\" id=\"usercontrolPageIndicator\"/>\n"
+        "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n";
+    for (int n = 0; n <= 12; ++n)
+        t += "  <box id=\"boxPageTemplate" + std::to_string(n) + "\" layout=\"Vertical\" flex=\"1\" visible=\"false\">" +
+             CuerpoLayout(n) + "</box>\n";
+    t += "  <box id=\"boxFieldTemplate\" layout=\"Vertical\" background=\"#26352D\" border=\"Solid 1 #5F7F6B\" "
+         "padding=\"3\" visible=\"false\">\n"
+         "    <box layout=\"Horizontal\">\n"
+         "      <label id=\"lblTitle\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\" flex=\"1\" "
+         "wordEllipsis=\"true\"/>\n"
+         "      <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+         "    </box>\n"
+         "    <box id=\"boxValue\" fontSize=\"24\" fontBold=\"true\" foreground=\"#F2C14E\" flex=\"1\" "
+         "minimumHeight=\"20\"/>\n"
+         "  </box>\n"
+         "</page>\n";
+    return t;
+}
+
+std::string PagePolivalentDataSelector() {
+    return "<page id=\"pagePolivalentDataSelector\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxType\" layout=\"Horizontal\" padding=\"4\" align=\"Center\">\n"
+           "    <combobox id=\"cbbPanels\" flex=\"1\" onCommand=\"panelChanged\"/>\n"
+           "    <button id=\"btnAddPage\" label=\"+\" onCommand=\"addPage\" minimumWidth=\"36\"/>\n"
+           "    <button id=\"btnRemovePage\" label=\"-\" onCommand=\"removePage\" minimumWidth=\"36\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxElements\" layout=\"Vertical\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxElementTemplate\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" visible=\"false\">\n"
+           "    <checkbox id=\"chkElement\" label=\"\" flex=\"1\" isFocusable=\"true\"/>\n"
+           "    <imagebox id=\"imgImportant\" image=\"pagePolivalentDataImportant\" visible=\"false\"/>\n"
+           "    <box id=\"boxMoveUp\" onCommand=\"moveUp\" padding=\"2\"><imagebox image=\"commonScrollUp\"/></box>\n"
+           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox image=\"commonScrollDown\"/></box>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// The layout and field choosers: a title, the list, the page's OK and cancel buttons and, for new-style skins,
+// the bottom bar in a container.
+std::string PaginaListaDatos(const char* id, const char* titulo, const char* comandoLista) {
+    return std::string("<page id=\"") + id +
+           "\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <label class=\"dialogTitle\" label=\"" + titulo + "\" padding=\"4\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" itemHeight=\"36\" onCommand=\"" + comandoLista +
+           "\" onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\" pack=\"End\">\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+std::string PageChooseLanguage() {
+    return "<page id=\"pageChooseLanguage\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxBody\" layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" itemHeight=\"40\" onCommand=\"oksingleclick\" "
+           "onSelectedIndexChangedCommand=\"listBoxElementSelectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// A layout's thumbnail, 48 x 32: its slots as light cells (the main one amber) on a dark card.
+std::string MiniaturaLayout(int n) {
+    struct Celda {
+        double x, y, w, h;
+        bool principal;
+    };
+    std::vector<Celda> c;
+    auto fila = [&](double y, double h, int k, bool principal = false) {
+        for (int i = 0; i < k; ++i)
+            c.push_back({i * 1.0 / k, y, 1.0 / k, h, principal});
+    };
+    switch (n) {
+    case 0:
+    case 6: fila(0, .5, 2); fila(.5, .5, 2); break;
+    case 1:
+    case 11: fila(0, .5, 4); fila(.5, .5, 4); break;
+    case 2: fila(0, 1, 1); break;
+    case 3: fila(0, .5, 1); fila(.5, .5, 1); break;
+    case 4: fila(0, 1 / 3.0, 1); fila(1 / 3.0, 1 / 3.0, 1); fila(2 / 3.0, 1 / 3.0, 1); break;
+    case 5: fila(0, 1 / 3.0, 2); fila(1 / 3.0, 2 / 3.0, 1, true); break;
+    case 7: fila(0, 1 / 3.0, 3); fila(1 / 3.0, 2 / 3.0, 1, true); break;
+    case 8: fila(0, .25, 2); fila(.25, .5, 1, true); fila(.75, .25, 2); break;
+    case 9: fila(0, .5, 3); fila(.5, .5, 3); break;
+    case 10: fila(0, .2, 3); fila(.2, .2, 2); fila(.4, .4, 1, true); fila(.8, .2, 1); break;
+    default:
+        c = {{0, 0, 1 / 3.0, .5, false}, {0, .5, 1 / 3.0, .5, false}, {1 / 3.0, 0, 2 / 3.0, 1, true}};
+        break;
+    }
+    std::ostringstream s;
+    s << "<rect x=\"0\" y=\"0\" width=\"48\" height=\"32\" rx=\"3\" fill=\"#1E2A24\"/>";
+    for (const Celda& k : c)
+        s << "<rect x=\"" << 2 + k.x * 44 + 1 << "\" y=\"" << 2 + k.y * 28 + 1 << "\" width=\"" << k.w * 44 - 2
+          << "\" height=\"" << k.h * 28 - 2 << "\" fill=\"" << (k.principal ? "#F2C14E" : "#B8D8C0") << "\"/>";
+    return Svg(48, 32, s.str());
+}
+
+// The languages of the language texts (their short names, in file order) for the badges of "languageFlags".
+std::vector<std::string> IdiomasTextos(const std::string& fuente) {
+    std::vector<std::string> cortos;
+    std::ifstream f(fuente);
+    std::string linea;
+    bool dentro = false;
+    while (std::getline(f, linea)) {
+        if (!linea.empty() && linea[0] == '[') {
+            if (dentro) break;
+            dentro = linea == "[Idiomas]";
+            continue;
+        }
+        if (!dentro || linea.empty() || linea[0] == '#') continue;
+        const size_t a = linea.find('|');
+        const size_t b = a == std::string::npos ? a : linea.find('|', a + 1);
+        if (b != std::string::npos) cortos.push_back(linea.substr(a + 1, b - a - 1));
+    }
+    return cortos;
+}
+
+bool DataFieldPages(const std::string& skin, const std::string& textos) {
+    bool ok = true;
+    for (const Fragmento& f : kFragmentosDatos)
+        ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
+    ok = ok && Escribe(skin + "/pagePolivalentData.xml", PagePolivalentData()) &&
+         Escribe(skin + "/pagePolivalentDataSelector.xml", PagePolivalentDataSelector()) &&
+         Escribe(skin + "/pagePolivalentDataSelectorTemplate.xml",
+                 PaginaListaDatos("pagePolivalentDataSelectorTemplate", "{H166}", "ok")) &&
+         Escribe(skin + "/pagePolivalentDataSelectorField.xml",
+                 PaginaListaDatos("pagePolivalentDataSelectorField", "{H166}", "listBoxElementImageSelected")) &&
+         Escribe(skin + "/pageChooseLanguage.xml", PageChooseLanguage());
+    ok = ok && SkinImage(skin, "commonProgressBar",
+                         Svg(100, 16, "<rect x=\"0.5\" y=\"0.5\" width=\"99\" height=\"15\" rx=\"4\" fill=\"#1E2A24\" "
+                                      "stroke=\"#5F7F6B\"/>")) &&
+         SkinImage(skin, "commonProgressBarFull",
+                   Svg(100, 16, "<rect x=\"1\" y=\"1\" width=\"98\" height=\"14\" rx=\"4\" fill=\"#4CAF50\"/>")) &&
+         SkinImage(skin, "pagePolivalentDataImportant",
+                   Svg(16, 16, Fill("M 8 1 L 10 6 L 15 6 L 11 9.5 L 12.5 15 L 8 11.5 L 3.5 15 L 5 9.5 L 1 6 L 6 6 Z",
+                                    "#F2C14E"))) &&
+         SkinImage(skin, "commonLeft", Svg(24, 24, Stroke("M 15 5 L 8 12 L 15 19", "#F0F0F0", 3))) &&
+         SkinImage(skin, "commonRight", Svg(24, 24, Stroke("M 9 5 L 16 12 L 9 19", "#F0F0F0", 3)));
+    for (int n = 0; n <= 12 && ok; ++n)
+        ok = SkinImage(skin, ("pagePolivalentDataTemplate" + std::to_string(n)).c_str(), MiniaturaLayout(n));
+    // The badges: one 32 x 32 cell per language, its short name upper-cased on a plain round badge.
+    const std::vector<std::string> idiomas = IdiomasTextos(textos);
+    const int celdas = std::max<int>(1, int(idiomas.size()));
+    std::ostringstream s;
+    for (int i = 0; i < celdas; ++i) {
+        std::string corto = i < int(idiomas.size()) ? idiomas[size_t(i)] : "?";
+        for (char& ch : corto)
+            ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        s << "<circle cx=\"" << i * 32 + 16 << "\" cy=\"16\" r=\"14\" fill=\"#26352D\" stroke=\"#B8D8C0\" "
+          << "stroke-width=\"2\"/><text x=\"" << i * 32 + 16 << "\" y=\"21\" font-family=\"DejaVu Sans\" "
+          << "font-size=\"12\" font-weight=\"bold\" fill=\"#F2C14E\" text-anchor=\"middle\">" << corto << "</text>";
+    }
+    ok = ok && SkinImage(skin, "languageFlags", Svg(32 * celdas, 32, s.str()));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -1839,5 +2075,6 @@ int main(int argc, char** argv) {
     ok = ok && NoticePages(skin) && NoticeImages(skin);
     ok = ok && DataTreePages(skin) && DataTreeImages(skin);
     ok = ok && MapScreenControls(skin, internal);
+    ok = ok && DataFieldPages(skin, ORVAN_TEXTS_FILE);
     return ok ? 0 : 1;
 }

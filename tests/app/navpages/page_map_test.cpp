@@ -35,7 +35,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, FieldList,
                          ::testing::Values(CasoLista{"w:21,86,300;x:1,2", {21, 86, 300}}, CasoLista{"21", {21}},
                                            CasoLista{"", {}}, CasoLista{";;;", {}}, CasoLista{":", {}},
                                            CasoLista{"a:b,c", {0, 0}}, CasoLista{nullptr, {}},
-                                           CasoLista{"x:5,,7", {5, 0, 7}}));
+                                           CasoLista{"x:5,,7", {5, 7}}));
 
 TEST(FieldListBounds, TenThousandFieldsAreCutToTheStripsLimit) {
     std::string lista = "w:";

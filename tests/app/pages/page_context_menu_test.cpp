@@ -9,6 +9,7 @@
 #include "app/elements/menu.h"
 #include "app/elements/slider_box.h"
 #include "app/elements/text_box.h"
+#include "app/pages/page_data_choosers.h"
 #include "menu_fixture.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
@@ -123,11 +124,11 @@ TEST_F(ContextMenu, Command2464ReceivesTheOpenersNumber) {
     Elige(p, p->lstItems, "Number");
     ASSERT_FALSE(App().ran.empty());
     EXPECT_EQ(App().ran.back(), 2464);
-    // The command opens the field chooser with the number as its first value.
-    ASSERT_FALSE(RegistroPaginasProvisionales().empty());
-    const TArgsPagina& args = RegistroPaginasProvisionales().back().args;
-    ASSERT_FALSE(args.empty());
-    EXPECT_EQ(std::get<int64_t>(args[0]), 77);
+    // The command opens the field chooser with the number as its position code.
+    auto* chooser =
+        dynamic_cast<TPagePolivalentDataSelectorField*>(App().BuscaPaginaClase("TPagePolivalentDataSelectorField"));
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->positionCode, 77);
     EXPECT_TRUE(p->closing);
 }
 
