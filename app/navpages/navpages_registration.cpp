@@ -12,6 +12,7 @@
 #include "app/navpages/page_main.h"
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
+#include "app/navpages/status_pages.h"
 
 namespace {
 
@@ -42,4 +43,5 @@ void RegisterNavPages() {
     RegistraCreadorUserControl("usercontrol/usercontrolFriendChat", &Make<TUserControlFriendChat>);
     RegistraCreadorUserControl("usercontrol/usercontrolGraficas_2011B", &MakeChart);
     RegistraPaginasMapa();
+    RegistraPaginasEstado();
 }
