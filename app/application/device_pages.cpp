@@ -183,6 +183,10 @@ TPageVolume::TPageVolume(TSarvikApp& app, bool autoClose, int field, TElementoGP
     }
 }
 
+TPageVolume::~TPageVolume() {
+    StopTimer();
+}
+
 int TPageVolume::Value() const {
     return tkbTrackBarVolume ? tkbTrackBarVolume->value : 0;
 }

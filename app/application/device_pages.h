@@ -52,6 +52,8 @@ public:
 
     // field: the settings field edited (0: the device volume); settings: the group element that owns it.
     TPageVolume(TSarvikApp& app, bool autoClose, int field, TElementoGPS* settings);
+    // The page's own timer stops while the page is whole.
+    ~TPageVolume() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void Relayout() override;

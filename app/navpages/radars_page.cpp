@@ -20,6 +20,10 @@ constexpr const char* kPlantillas[] = {"boxFieldTemplate1", "boxFieldTemplate2",
 
 TPageRadars::TPageRadars(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
 
+TPageRadars::~TPageRadars() {
+    StopTimer();
+}
+
 bool TPageRadars::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);

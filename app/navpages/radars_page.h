@@ -22,6 +22,8 @@ public:
     static constexpr int kComandaEstado = 600, kComandaSalir = 506, kMenuOpciones = 3059;
 
     explicit TPageRadars(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageRadars() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void Paint(IDC& dc, int x, int y) override;

@@ -64,7 +64,9 @@ TPageSatellites::TPageSatellites(TSarvikApp& app)
     if (e && (e->skin.title == kSkinMasBarras || e->skin.title == "zunda")) levels = kNivelesZunda;
 }
 
-TPageSatellites::~TPageSatellites() = default;
+TPageSatellites::~TPageSatellites() {
+    StopTimer();
+}
 
 uint32_t TPageSatellites::ColorBarra(bool used, int kind) {
     if (!used) return kind == kSateliteSBAS ? 0x2B66C7u : 0xFFFFFFu;
@@ -230,11 +232,15 @@ void TPageSatellites::Refresh() {
         if (btnConnectGPS) btnConnectGPS->pressed = s > kUltimoEstadoDesconectado ? 1 : 0;
     }
     if (imgStatusSatellite && engine && s >= 0 && s <= kUltimoEstado) {
+        // Before the first layout the element has only its minimum size.
         const float escala = engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
-        TDibIG* celda = engine->resources.GetBitmapCell(kTiraEstado, s, int(float(imgStatusSatellite->width) / escala),
-                                                        int(float(imgStatusSatellite->height) / escala));
+        const int w = imgStatusSatellite->width > 0 ? imgStatusSatellite->width : imgStatusSatellite->minimumWidth;
+        const int h = imgStatusSatellite->height > 0 ? imgStatusSatellite->height : imgStatusSatellite->minimumHeight;
         imgStatusSatellite->image = kTiraEstado;
-        imgStatusSatellite->imageBitmap = celda;
+        imgStatusSatellite->imageBitmap =
+            w > 0 && h > 0
+                ? engine->resources.GetBitmapCell(kTiraEstado, s, int(float(w) / escala), int(float(h) / escala))
+                : nullptr;
     }
     // Precision, while there is a fix.
     const double hdop = sky->hdop > 0.0 ? sky->hdop : (hayDop ? dop.valor : 0.0);

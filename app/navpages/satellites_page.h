@@ -37,6 +37,7 @@ public:
     static constexpr int kImagenConFix = 5, kImagenSinFix = 7;
 
     explicit TPageSatellites(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
     ~TPageSatellites() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;

@@ -47,6 +47,10 @@ void RegistraPaginasEstado() {
 
 TPageStatus::TPageStatus(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
 
+TPageStatus::~TPageStatus() {
+    StopTimer();
+}
+
 bool TPageStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);

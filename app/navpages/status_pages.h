@@ -24,6 +24,8 @@ public:
     static constexpr uint32_t kFlagsHerramientas = 0x8000;
 
     explicit TPageStatus(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageStatus() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
@@ -50,6 +52,8 @@ public:
     static constexpr int kCampoSensores = 557;
 
     explicit TPageStatus3(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageStatus3() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void Paint(IDC& dc, int x, int y) override;

@@ -53,6 +53,10 @@ int Numero(TSarvikApp& app, int field) {
 
 TPageStatus3::TPageStatus3(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
 
+TPageStatus3::~TPageStatus3() {
+    StopTimer();
+}
+
 bool TPageStatus3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);

@@ -35,6 +35,10 @@ bool EmpiezaPorScroll(const DString& name) {
 
 TPageControl3::TPageControl3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaControl), app(app) {}
 
+TPageControl3::~TPageControl3() {
+    StopTimer();
+}
+
 bool TPageControl3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
@@ -195,6 +199,10 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
 
 TPageDestination3::TPageDestination3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaDestino), app(app) {}
 
+TPageDestination3::~TPageDestination3() {
+    StopTimer();
+}
+
 bool TPageDestination3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
@@ -261,6 +269,10 @@ void TPageDestination3::OnCommand(TPDAUIEngineCommand& command) {
 // ---- Trip computer
 
 TPageTriplog3::TPageTriplog3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaTriplog), app(app) {}
+
+TPageTriplog3::~TPageTriplog3() {
+    StopTimer();
+}
 
 bool TPageTriplog3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                          const TPDAUIEngineXml* node, TFicheroZVK* stream) {

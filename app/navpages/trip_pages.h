@@ -30,6 +30,8 @@ public:
     static constexpr int kOpcionHerramientas = 2048;
 
     explicit TPageControl3(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageControl3() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
@@ -56,6 +58,8 @@ public:
     static constexpr int kCamposCarta = 8;
 
     explicit TPageDestination3(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageDestination3() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void Paint(IDC& dc, int x, int y) override;
@@ -79,6 +83,8 @@ public:
     static constexpr int kCamposCarta = 8;
 
     explicit TPageTriplog3(TSarvikApp& app);
+    // The page's own timer stops while the page is whole.
+    ~TPageTriplog3() override;
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnTimer(uint32_t interval, uint32_t now) override;

@@ -1902,7 +1902,8 @@ std::string PageSatellites() {
     std::ostringstream s;
     s << "<page id=\"pageSatellites\" class=\"dialog\" layout=\"Vertical\">\n"
       << "  <box layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\" paddingInner=\"6\">\n"
-      << "    <imagebox id=\"imgStatusSatellite\" minimumWidth=\"24\" minimumHeight=\"24\"/>\n"
+      << "    <imagebox id=\"imgStatusSatellite\" minimumWidth=\"32\" minimumHeight=\"32\" maximumWidth=\"32\" "
+         "maximumHeight=\"32\"/>\n"
       << "    <imagelist id=\"imlSatelliteStatus1\" image=\"pageSatellitesStatus\"/>\n"
       << "    <imagelist id=\"imlSatelliteStatus2\" image=\"pageSatellitesStatus\"/>\n"
       << "    <label id=\"lblStatusConnected\" class=\"dialogTitle\" label=\"\" flex=\"1\"/>\n"
@@ -2046,7 +2047,7 @@ std::string PaginaCampos(const char* page, const char* title, const char* cardTe
       << "  </box>\n"
       << "  <box layout=\"Vertical\" visible=\"false\">\n"
       << "    <box id=\"" << cardTemplate << "\" layout=\"Table\" layoutColumns=\"" << columns << "\" layoutRows=\""
-      << rows << "\" flex=\"1\" padding=\"4\" paddingInner=\"4\">\n";
+      << rows << "\" minimumHeight=\"" << rows * 64 + 8 << "\" padding=\"4\" paddingInner=\"4\">\n";
     for (int i = 0; i < rows * columns; ++i)
         s << "      <box class=\"fieldContainer\" layout=\"Vertical\" minimumHeight=\"60\"/>\n";
     s << "    </box>\n" << PlantillaCampo("boxFieldTemplate", 22) << "  </box>\n"
@@ -2063,7 +2064,7 @@ std::string PageShutdown() {
            "    <button id=\"btnShutdown\" label=\"Exit\" image=\"pageMenuQuit\" onCommand=\"shutdown\"/>\n"
            "    <box layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\">\n"
            "      <button id=\"btnBrightnessDown\" label=\"-\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
-           "      <trackbar id=\"tkbTrackBar\" flex=\"1\" value=\"60\"/>\n"
+           "      <trackbar id=\"tkbTrackBar\" flex=\"1\" minimumWidth=\"200\" value=\"60\"/>\n"
            "      <progressbar id=\"pgbBrightness\" flex=\"1\" visible=\"false\"/>\n"
            "      <button id=\"btnBrightnessUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
            "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
@@ -2077,10 +2078,9 @@ std::string PageVolume() {
     return "<page id=\"pageVolume\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"Volume\" padding=\"4\"/>\n"
            "  <box layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" padding=\"6\">\n"
-           "    <button id=\"btnVolumeIcon\" label=\"\" image=\"buttons_campos/buttonsCampo553\" minimumWidth=\"96\" "
-           "onCommand=\"mute\"/>\n"
+           "    <button id=\"btnVolumeIcon\" label=\"\" minimumWidth=\"96\" onCommand=\"mute\"/>\n"
            "    <button id=\"btnVolumeDown\" label=\"-\" minimumWidth=\"40\" onCommand=\"volumeDown\"/>\n"
-           "    <trackbar id=\"tkbTrackBarVolume\" flex=\"1\"/>\n"
+           "    <trackbar id=\"tkbTrackBarVolume\" flex=\"1\" minimumWidth=\"200\"/>\n"
            "    <progressbar id=\"pgbVolumne\" flex=\"1\" visible=\"false\"/>\n"
            "    <button id=\"btnVolumeUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"volumeUp\"/>\n"
            "  </box>\n"
