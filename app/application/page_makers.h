@@ -56,6 +56,6 @@ TArgsPagina ArgsCajaMensaje(int kind, const char* text, int yesNumber = 0, const
                             bool modal = false, const char* yesCommand = "", const char* yesArgument = "",
                             const char* cancelCommand = "", const char* cancelArgument = "");
 
-// Registers the makers of this folder's own pages (the properties and about pages); running it again
-// changes nothing.
+// Registers the makers of this folder's own pages (the properties, about, power-key and volume pages);
+// running it again changes nothing.
 void RegistraPaginasAplicacion();

@@ -1,6 +1,7 @@
 // The properties page (see page_properties.h).
 #include "app/application/page_properties.h"
 
+#include "app/application/device_pages.h"
 #include "app/application/page_help_about.h"
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
@@ -127,4 +128,5 @@ TPDAUIEngineElementPage* CreaAcercaDe(TSarvikApp& app, const TArgsPagina&) {
 void RegistraPaginasAplicacion() {
     RegistraCreadorPagina("TPageProperties3", &CreaPropiedades);
     RegistraCreadorPagina("TPageHelpAbout", &CreaAcercaDe);
+    RegistraPaginasDispositivo();
 }

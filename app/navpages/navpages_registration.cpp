@@ -13,6 +13,7 @@
 #include "app/navpages/page_main.h"
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
+#include "app/navpages/status_pages.h"
 
 namespace {
 
@@ -44,4 +45,5 @@ void RegisterNavPages() {
     RegistraCreadorUserControl("usercontrol/usercontrolGraficas_2011B", &MakeChart);
     RegistraPaginasMapa();
     RegistraCreadorUserControl("usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>);
+    RegistraPaginasEstado();
 }

@@ -2048,6 +2048,372 @@ bool DataFieldPages(const std::string& skin, const std::string& textos) {
     return ok;
 }
 
+// ---- The status family: the status pages (both forms), the satellites, radars, recording-control, destination
+// and trip computer pages, the power-key and volume pages; their images (the green and yellow button
+// backgrounds, the recording state icons, the status field icons, the GPS state strips).
+
+// A row of the classic status page: a title, a bar with its percentage and the button that opens its page.
+std::string FilaEstado(const char* box, const char* title, const char* bar, const char* label, const char* command,
+                       const char* extra = "") {
+    std::ostringstream s;
+    s << "    <box id=\"" << box << "\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" padding=\"2\">\n"
+      << "      <button id=\"btn" << box + 3 << "\" label=\"" << title << "\" minimumWidth=\"150\" onCommand=\""
+      << command << "\"/>\n"
+      << "      <progressbar id=\"" << bar << "\" flex=\"1\" minimumHeight=\"18\" timerInterval=\"200\"/>\n"
+      << "      <label id=\"" << label << "\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+      << extra << "    </box>\n";
+    return s.str();
+}
+
+std::string PageStatus() {
+    return "<page id=\"pageStatus\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E217}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <button id=\"btnMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Vertical\" flex=\"1\" padding=\"4\" paddingInner=\"2\">\n" +
+           FilaEstado("boxBattery", "Battery", "pgbBattery", "lblBattery", "showPageBattery") +
+           FilaEstado("boxVolume", "Volume", "pgbVolume", "lblVolume", "showPageVolume",
+                      "      <imagebox id=\"imgVolumeMuted\" image=\"Other_Status/pagemainAudioStatus1\" "
+                      "visible=\"false\"/>\n") +
+           FilaEstado("boxBrightness", "Brightness", "pgbBrightness", "lblBrightness", "showPageBrightness") +
+           FilaEstado("boxSatellite", "{H1404}", "pgbSatellite", "lblSatellite", "showPageSatellites") +
+           "    <box id=\"boxTrack\" layout=\"Vertical\" padding=\"4\" border=\"Solid 1 #5F7F6B\">\n"
+           "      <label id=\"lblTrackStatus\" label=\"\" class=\"dialogText\"/>\n"
+           "      <box layout=\"Horizontal\" paddingInner=\"4\">\n"
+           "        <button id=\"btnTrackRecord\" label=\"{H1014}\" image=\"pageStatusTrackPlay\" flex=\"1\" "
+           "onCommand=\"trackRecord\"/>\n"
+           "        <button id=\"btnTrackPause\" label=\"{H9}\" flex=\"1\" onCommand=\"trackPause\"/>\n"
+           "        <button id=\"btnTrackStop\" label=\"Stop\" image=\"pageStatusTrackStop\" flex=\"1\" "
+           "onCommand=\"trackStop\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageStatus3() {
+    return "<page id=\"pageStatus3\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E217}\" padding=\"4\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxStatusItems\" layout=\"Vertical\" paddingInner=\"2\" padding=\"2\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Vertical\" visible=\"false\">\n"
+           "    <box id=\"boxStatusItemTemplate\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" "
+           "padding=\"4\" minimumHeight=\"44\" background=\"#26352D\" backgroundPressed=\"#3A5C4A\" "
+           "border=\"Solid 1 #5F7F6B\" propagateState=\"true\">\n"
+           "      <imagebox id=\"imgStatusItemIcon\" minimumWidth=\"24\" minimumHeight=\"24\"/>\n"
+           "      <box id=\"boxStat\" layout=\"Vertical\" flex=\"1\">\n"
+           "        <box id=\"boxStatusItemUp\" layout=\"Horizontal\">\n"
+           "          <label id=\"lblStatusItemTitle\" label=\"\" flex=\"1\" fontSize=\"13\" wordEllipsis=\"true\"/>\n"
+           "          <label id=\"lblStatusItemValue\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\"/>\n"
+           "          <label id=\"lblStatusItemValueProfile\" label=\"\" fontSize=\"13\" foreground=\"#F2C14E\" "
+           "visible=\"false\"/>\n"
+           "        </box>\n"
+           "        <box id=\"boxStatus\" layout=\"Horizontal\">\n"
+           "          <progressbar id=\"pgbStatus\" flex=\"1\" minimumHeight=\"8\"/>\n"
+           "          <progressbar id=\"pgbStatusOnOff\" minimumWidth=\"40\" minimumHeight=\"8\" visible=\"false\" "
+           "maximumValue=\"1\"/>\n"
+           "        </box>\n"
+           "      </box>\n"
+           "      <box id=\"boxStatusThreeSensors\" layout=\"Horizontal\" flex=\"1\" align=\"Center\" "
+           "paddingInner=\"4\" visible=\"false\">\n"
+           "        <label id=\"lblStatusThreeSensorsTitle\" label=\"\" flex=\"1\" fontSize=\"13\"/>\n"
+           "        <imagebox id=\"imgStatusItemHeart\"/>\n"
+           "        <progressbar id=\"pgbStatusOnOffHeart\" minimumWidth=\"24\" maximumValue=\"1\"/>\n"
+           "        <imagebox id=\"imgStatusItemCad\"/>\n"
+           "        <progressbar id=\"pgbStatusOnOffCadence\" minimumWidth=\"24\" maximumValue=\"1\"/>\n"
+           "        <imagebox id=\"imgStatusItemSpeed\"/>\n"
+           "        <progressbar id=\"pgbStatusOnOffSpeed\" minimumWidth=\"24\" maximumValue=\"1\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// The satellites page: the sky plot beside the signal bars, the state, precision, position and time below.
+std::string PageSatellites() {
+    std::ostringstream s;
+    s << "<page id=\"pageSatellites\" class=\"dialog\" layout=\"Vertical\">\n"
+      << "  <box layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\" paddingInner=\"6\">\n"
+      << "    <imagebox id=\"imgStatusSatellite\" minimumWidth=\"32\" minimumHeight=\"32\" maximumWidth=\"32\" "
+         "maximumHeight=\"32\"/>\n"
+      << "    <imagelist id=\"imlSatelliteStatus1\" image=\"pageSatellitesStatus\"/>\n"
+      << "    <imagelist id=\"imlSatelliteStatus2\" image=\"pageSatellitesStatus\"/>\n"
+      << "    <label id=\"lblStatusConnected\" class=\"dialogTitle\" label=\"\" flex=\"1\"/>\n"
+      << "    <label id=\"lblSatellitePercentage\" label=\"\" fontSize=\"13\"/>\n"
+      << "    <box id=\"boxBattery\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"2\">\n"
+      << "      <imagebox id=\"imgBatteryAC\" image=\"pageMainBatteryLevelCharging\" visible=\"false\"/>\n"
+      << "      <progressbar id=\"pgbBatteryProgressBar\" minimumWidth=\"40\" minimumHeight=\"14\"/>\n"
+      << "      <label id=\"lblBattery\" label=\"\" fontSize=\"11\"/>\n"
+      << "    </box>\n"
+      << "    <box id=\"boxRds\" visible=\"false\"><label id=\"lblRdsStatus\" label=\"\"/></box>\n"
+      << "    <button id=\"btnConnectGPS\" label=\"GPS\" onCommand=\"connectGPS\"/>\n"
+      << "    <button id=\"btnSettingsGPS\" image=\"commonOptions\" onCommand=\"settingsGPS\"/>\n"
+      << "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+      << "  </box>\n"
+      << "  <box layout=\"Horizontal\" flex=\"1\" padding=\"4\" paddingInner=\"6\">\n"
+      << "    <box id=\"boxSkyContainer\" layout=\"Vertical\" minimumWidth=\"200\">\n"
+      << "      <box id=\"boxSky\" layout=\"Vertical\" flex=\"1\" image=\"pageSatellitesSky\" fontSize=\"9\" "
+         "foreground=\"#1E1E1E\"/>\n"
+      << "    </box>\n"
+      << "    <box layout=\"Vertical\" flex=\"1\" paddingInner=\"4\">\n"
+      << "      <box layout=\"Horizontal\" flex=\"1\" paddingInner=\"1\">\n";
+    for (int i = 0; i < 24; ++i)
+        s << "        <box layout=\"Vertical\" flex=\"1\"" << (i >= 20 ? " visible=\"false\"" : "") << ">\n"
+          << "          <progressbar id=\"pgbLevel" << i << "\" direction=\"BottomToTop\" flex=\"1\" "
+          << "minimumWidth=\"8\" foreground=\"#0EBD96\"/>\n"
+          << "          <label id=\"lblLevel" << i << "\" label=\"\" fontSize=\"9\" align=\"Center\"/>\n"
+          << "        </box>\n";
+    s << "      </box>\n"
+      << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
+      << "        <label id=\"lblStatusPrecision\" label=\"Precision\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblStatusPrecisionValue\" label=\"\" fontSize=\"12\" foreground=\"#F2C14E\"/>\n"
+      << "        <label id=\"lblAltitudeValue\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblAltitudeUnits\" label=\"\" fontSize=\"12\"/>\n"
+      << "      </box>\n"
+      << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
+      << "        <label id=\"lblPositionVariable1Name\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblPositionVariable1Value\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblPositionVariable2Name\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblPositionVariable2Value\" label=\"\" fontSize=\"12\"/>\n"
+      << "      </box>\n"
+      << "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
+      << "        <label id=\"lblDateDay\" label=\"\" fontSize=\"12\"/>\n"
+      << "        <label id=\"lblDateHour\" label=\"\" fontSize=\"12\"/>\n"
+      << "      </box>\n"
+      << "    </box>\n"
+      << "  </box>\n"
+      << "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\" "
+         "visible=\"false\"/>\n"
+      << "</page>\n";
+    return s.str();
+}
+
+// A field template of the radars, trip computer and destination pages: title and units above the value.
+std::string PlantillaCampo(const char* id, int fontSize) {
+    std::ostringstream s;
+    s << "    <box id=\"" << id << "\" layout=\"Vertical\" padding=\"3\" background=\"#26352D\" "
+      << "border=\"Solid 1 #5F7F6B\">\n"
+      << "      <box layout=\"Horizontal\">\n"
+      << "        <label id=\"lblTitle\" label=\"\" fontSize=\"11\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+      << "        <label id=\"lblUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+      << "      </box>\n"
+      << "      <box id=\"boxValue\" flex=\"1\" fontSize=\"" << fontSize << "\" fontBold=\"true\" "
+      << "foreground=\"#F2C14E\" minimumHeight=\"" << fontSize + 8 << "\"/>\n"
+      << "    </box>\n";
+    return s.str();
+}
+
+std::string PageRadars() {
+    return "<page id=\"pageRadars\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"Radars\" flex=\"1\"/>\n"
+           "    <button id=\"btnMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"showStatusPage\"/>\n"
+           "    <button id=\"btnOptions\" image=\"commonOptions\" onCommand=\"options\"/>\n"
+           "    <button id=\"btnQuit\" image=\"commonGoBack\" onCommand=\"quit\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" flex=\"1\" paddingInner=\"2\" padding=\"2\">\n"
+           "    <box class=\"boxFieldTemplate2\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "    <box id=\"boxBiestable1\" layout=\"Vertical\" flex=\"1\">\n"
+           "      <box class=\"boxFieldTemplate1\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxBiestable2\" layout=\"Vertical\" flex=\"1\" visible=\"false\">\n"
+           "      <box class=\"boxFieldTemplate1\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box layout=\"Table\" layoutColumns=\"4\" layoutRows=\"2\" flex=\"1\" paddingInner=\"2\" padding=\"2\">\n"
+           "    <box class=\"boxFieldTemplate3\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate3\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate3\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate3\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate4\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate4\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate4\" layout=\"Vertical\"/>\n"
+           "    <box class=\"boxFieldTemplate4\" layout=\"Vertical\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Vertical\" visible=\"false\">\n" +
+           PlantillaCampo("boxFieldTemplate1", 28) + PlantillaCampo("boxFieldTemplate2", 28) +
+           PlantillaCampo("boxFieldTemplate3", 18) + PlantillaCampo("boxFieldTemplate4", 18) +
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageControl3() {
+    return "<page id=\"pageControl3\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitleTriplog\" class=\"dialogTitle\" label=\"{E217}\" padding=\"4\"/>\n"
+           "  <box layout=\"Vertical\" flex=\"1\" padding=\"6\" paddingInner=\"6\">\n"
+           "    <label id=\"lblMainField\" label=\"\" fontSize=\"28\" fontBold=\"true\" align=\"Center\" "
+           "foreground=\"#F2C14E\"/>\n"
+           "    <label id=\"lblDestination\" label=\"\" fontSize=\"13\" align=\"Center\" wordEllipsis=\"true\"/>\n"
+           "    <box id=\"boxField\" layout=\"Horizontal\" paddingInner=\"6\" pack=\"Center\"/>\n"
+           "    <box id=\"boxTrack\" layout=\"Vertical\" paddingInner=\"4\">\n"
+           "      <label id=\"lblTrackStatus\" label=\"\" class=\"dialogText\" align=\"Center\"/>\n"
+           "      <box layout=\"Horizontal\" paddingInner=\"6\">\n"
+           "        <button id=\"btnTrackRecord\" label=\"{H1014}\" image=\"pageStatusTrackPlay\" flex=\"1\" "
+           "onCommand=\"trackRecord\"/>\n"
+           "        <button id=\"btnTrackPause\" label=\"{H9}\" flex=\"1\" onCommand=\"trackPause\" "
+           "visible=\"false\"/>\n"
+           "        <button id=\"btnTrackStop\" label=\"Stop\" image=\"pageStatusTrackStop\" flex=\"1\" "
+           "onCommand=\"trackStop\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "    <box id=\"boxFieldTrack\" layout=\"Horizontal\" paddingInner=\"6\" pack=\"Center\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Vertical\" visible=\"false\">\n"
+           "    <box id=\"boxCampoTemplate\" layout=\"Horizontal\" align=\"Center\" paddingInner=\"4\" padding=\"4\" "
+           "background=\"#26352D\" border=\"Solid 1 #5F7F6B\" minimumWidth=\"120\">\n"
+           "      <imagebox id=\"imgImage\" minimumWidth=\"24\" minimumHeight=\"24\"/>\n"
+           "      <label id=\"lblLabel\" label=\"\" fontSize=\"14\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// A page of data fields: the card template with its containers, the field template, the slider it goes in.
+std::string PaginaCampos(const char* page, const char* title, const char* cardTemplate, int rows, int columns) {
+    std::ostringstream s;
+    s << "<page id=\"" << page << "\" class=\"dialog\" layout=\"Vertical\">\n"
+      << "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"" << title << "\" padding=\"4\"/>\n"
+      << "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+      << "    <box id=\"boxSlider\" layout=\"Vertical\" flex=\"1\"/>\n"
+      << "  </box>\n"
+      << "  <box layout=\"Vertical\" visible=\"false\">\n"
+      << "    <box id=\"" << cardTemplate << "\" layout=\"Table\" layoutColumns=\"" << columns << "\" layoutRows=\""
+      << rows << "\" minimumHeight=\"" << rows * 64 + 8 << "\" padding=\"4\" paddingInner=\"4\">\n";
+    for (int i = 0; i < rows * columns; ++i)
+        s << "      <box class=\"fieldContainer\" layout=\"Vertical\" minimumHeight=\"60\"/>\n";
+    s << "    </box>\n" << PlantillaCampo("boxFieldTemplate", 22) << "  </box>\n"
+      << "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+      << "</page>\n";
+    return s.str();
+}
+
+std::string PageShutdown() {
+    return "<page id=\"pageShutdown\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"Power\" padding=\"4\"/>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\" paddingInner=\"6\" padding=\"4\">\n"
+           "    <button id=\"btnBlock\" label=\"Lock\" onCommand=\"block\"/>\n"
+           "    <button id=\"btnShutdown\" label=\"Exit\" image=\"pageMenuQuit\" onCommand=\"shutdown\"/>\n"
+           "    <box layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\">\n"
+           "      <button id=\"btnBrightnessDown\" label=\"-\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
+           "      <trackbar id=\"tkbTrackBar\" flex=\"1\" minimumWidth=\"200\" value=\"60\"/>\n"
+           "      <progressbar id=\"pgbBrightness\" flex=\"1\" visible=\"false\"/>\n"
+           "      <button id=\"btnBrightnessUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"brightnessChanged\"/>\n"
+           "      <label id=\"lblBrightness\" label=\"\" minimumWidth=\"56\" fontSize=\"13\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+std::string PageVolume() {
+    return "<page id=\"pageVolume\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"Volume\" padding=\"4\"/>\n"
+           "  <box layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" padding=\"6\">\n"
+           "    <button id=\"btnVolumeIcon\" label=\"\" minimumWidth=\"96\" onCommand=\"mute\"/>\n"
+           "    <button id=\"btnVolumeDown\" label=\"-\" minimumWidth=\"40\" onCommand=\"volumeDown\"/>\n"
+           "    <trackbar id=\"tkbTrackBarVolume\" flex=\"1\" minimumWidth=\"200\"/>\n"
+           "    <progressbar id=\"pgbVolumne\" flex=\"1\" visible=\"false\"/>\n"
+           "    <button id=\"btnVolumeUp\" label=\"+\" minimumWidth=\"40\" onCommand=\"volumeUp\"/>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+// A button background of 48 x 32 in the colour, lighter when focused, darker when pressed, grey when disabled.
+std::string FondoBoton(const char* fill, const char* edge) {
+    return Svg(48, 32, std::string("<rect x=\"0.5\" y=\"0.5\" width=\"47\" height=\"31\" rx=\"5\" fill=\"") + fill +
+                           "\" stroke=\"" + edge + "\" stroke-width=\"1\"/>");
+}
+
+// A GPS state cell: a satellite glyph on a disc of the state's colour.
+std::string CeldaSatelite(int x, int side, const char* colour) {
+    std::ostringstream s;
+    const double c = side / 2.0, r = side / 2.0 - 1;
+    s << "<circle cx=\"" << x + c << "\" cy=\"" << c << "\" r=\"" << r << "\" fill=\"" << colour << "\"/>"
+      << "<g transform=\"translate(" << x << " 0) scale(" << side / 24.0 << ")\" fill=\"#FFFFFF\">"
+      << "<rect x=\"9\" y=\"9\" width=\"6\" height=\"6\" transform=\"rotate(45 12 12)\"/>"
+      << "<rect x=\"3\" y=\"10\" width=\"5\" height=\"4\"/><rect x=\"16\" y=\"10\" width=\"5\" height=\"4\"/></g>";
+    return s.str();
+}
+
+bool StatusPages(const std::string& skin) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    for (const char* carpeta : {"Triplog_Status", "buttons_campos", "MainMenu", "sports-activity"})
+        fs::create_directories(skin + "/" + carpeta, ec);
+    bool ok = Escribe(skin + "/pageStatus.xml", PageStatus()) && Escribe(skin + "/pageStatus3.xml", PageStatus3()) &&
+              Escribe(skin + "/pageSatellites.xml", PageSatellites()) &&
+              Escribe(skin + "/pageRadars.xml", PageRadars()) && Escribe(skin + "/pageControl3.xml", PageControl3()) &&
+              Escribe(skin + "/pageDestination3.xml",
+                      PaginaCampos("pageDestination3", "Destination", "boxPageTemplate6", 2, 2)) &&
+              Escribe(skin + "/pageTriplog3.xml", PaginaCampos("pageTriplog3", "Trip computer", "boxPageTemplate9", 3, 2)) &&
+              Escribe(skin + "/pageShutdown.xml", PageShutdown()) && Escribe(skin + "/pageVolume.xml", PageVolume());
+    // The pause button's backgrounds: green while stopped, yellow while recording or paused.
+    const struct {
+        const char* nombre;
+        const char* relleno;
+        const char* borde;
+    } fondos[] = {
+        {"commonButtonGreen", "#2E7D4F", "#5FBF7F"},         {"commonButtonGreenFocused", "#3A9A62", "#F2C14E"},
+        {"commonButtonGreenPressed", "#1F5A38", "#5FBF7F"},  {"commonButtonGreenDisabled", "#3A4A40", "#5F7F6B"},
+        {"commonButtonYellow", "#B8902A", "#F2C14E"},        {"commonButtonYellowFocused", "#D0A636", "#FFFFFF"},
+        {"commonButtonYellowPressed", "#8A6A1C", "#F2C14E"}, {"commonButtonYellowDisabled", "#4A4530", "#5F7F6B"},
+    };
+    for (const auto& f : fondos)
+        ok = ok && SkinImage(skin, f.nombre, FondoBoton(f.relleno, f.borde));
+    const char* claro = "#F0F0F0";
+    ok = ok &&
+         SkinImage(skin, "Triplog_Status/stop",
+                   IconoEstado("#5F7F6B", "<rect x=\"7\" y=\"7\" width=\"10\" height=\"10\" fill=\"#FFFFFF\"/>")) &&
+         SkinImage(skin, "Triplog_Status/pause",
+                   IconoEstado("#B8902A", "<rect x=\"7\" y=\"6\" width=\"3.5\" height=\"12\" fill=\"#FFFFFF\"/>"
+                                          "<rect x=\"13.5\" y=\"6\" width=\"3.5\" height=\"12\" fill=\"#FFFFFF\"/>")) &&
+         SkinImage(skin, "Triplog_Status/rec",
+                   IconoEstado("#C0392B", "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#FFFFFF\"/>")) &&
+         SkinImage(skin, "buttons_campos/buttonsCampo98",
+                   Svg(24, 24, "<rect x=\"3\" y=\"7\" width=\"16\" height=\"10\" rx=\"2\" fill=\"none\" "
+                               "stroke=\"#F0F0F0\" stroke-width=\"2\"/><rect x=\"19\" y=\"10\" width=\"2.5\" "
+                               "height=\"4\" fill=\"#F0F0F0\"/><rect x=\"5\" y=\"9\" width=\"9\" height=\"6\" "
+                               "fill=\"#7BC67B\"/>")) &&
+         SkinImage(skin, "buttons_campos/buttonsCampo363",
+                   Svg(24, 24, "<g fill=\"#F0F0F0\"><rect x=\"3\" y=\"15\" width=\"3\" height=\"6\"/>"
+                               "<rect x=\"8\" y=\"11\" width=\"3\" height=\"10\"/><rect x=\"13\" y=\"7\" "
+                               "width=\"3\" height=\"14\"/><rect x=\"18\" y=\"3\" width=\"3\" height=\"18\"/></g>")) &&
+         SkinImage(skin, "buttons_campos/buttonsCampo551",
+                   Svg(24, 24, Stroke("M 8 6 A 8 8 0 1 0 16 6", claro, 2) + Stroke("M 12 3 L 12 12", claro, 2))) &&
+         SkinImage(skin, "buttons_campos/buttonsCampo552",
+                   Svg(24, 24, "<circle cx=\"12\" cy=\"12\" r=\"5\" fill=\"#F2C14E\"/>" +
+                                   Stroke("M 12 2 L 12 4 M 12 20 L 12 22 M 2 12 L 4 12 M 20 12 L 22 12 M 5 5 L 6.5 "
+                                          "6.5 M 17.5 17.5 L 19 19 M 5 19 L 6.5 17.5 M 17.5 6.5 L 19 5",
+                                          "#F2C14E", 2))) &&
+         SkinImage(skin, "MainMenu/pageMenuIcon342",
+                   Svg(24, 24, Fill("M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z", "#B8D8C0") +
+                                   Stroke("M 9 3 L 9 18 M 15 6 L 15 21", "#1E2A24", 1)));
+    // The activities of the profile row (walking, cycling, driving, flying, other).
+    const char* actividades[] = {"#7BC67B", "#4A90D9", "#E67E22", "#9B59B6", "#9AA5A0"};
+    for (int i = 0; i < 5 && ok; ++i) {
+        const std::string nombre = "sports-activity/activity" + std::to_string(i);
+        ok = SkinImage(skin, nombre.c_str(),
+                       IconoEstado(actividades[i], "<circle cx=\"12\" cy=\"12\" r=\"4\" fill=\"#FFFFFF\"/>"));
+    }
+    // The GPS state strips, one cell per state 0 to 7: none, none, connecting, not connected, no fix, fix,
+    // replay, and the page's "no fix" cell; 24 pixels for the image lists, 32 for the state image.
+    const char* colores[] = {"#7A8A80", "#7A8A80", "#E67E22", "#C0392B", "#D4AC0D", "#27AE60", "#4A90D9", "#7A8A80"};
+    for (int lado : {24, 32}) {
+        std::string cuerpo;
+        for (int i = 0; i < 8; ++i)
+            cuerpo += CeldaSatelite(i * lado, lado, colores[i]);
+        ok = ok && SkinImage(skin, lado == 24 ? "pageSatellitesStatus" : "pageMainSatelliteImageList",
+                             Svg(8 * lado, lado, cuerpo));
+    }
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2076,5 +2442,6 @@ int main(int argc, char** argv) {
     ok = ok && DataTreePages(skin) && DataTreeImages(skin);
     ok = ok && MapScreenControls(skin, internal);
     ok = ok && DataFieldPages(skin, ORVAN_TEXTS_FILE);
+    ok = ok && StatusPages(skin);
     return ok ? 0 : 1;
 }

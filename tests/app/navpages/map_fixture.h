@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ public:
         direct.push_back(command);
         return true;
     }
+    // A field's number from fields, with its text and object when the test gave them.
+    bool ReadGlobalField(int field, TValCampo& value) override {
+        if (!executor_test::AppPrueba::ReadGlobalField(field, value)) return false;
+        if (auto t = fieldTexts.find(field); t != fieldTexts.end()) value.texto = t->second.c_str();
+        if (auto o = fieldObjects.find(field); o != fieldObjects.end()) value.objeto = o->second;
+        return true;
+    }
+    bool ReadGlobalFieldFormatted(int field, TValCampo& value, bool, bool) override {
+        return ReadGlobalField(field, value);
+    }
     void Reset() {
         ran.clear();
         paints.clear();
@@ -90,6 +101,10 @@ public:
         dropped.clear();
         realTime.clear();
         direct.clear();
+        fields.clear();
+        fieldTexts.clear();
+        fieldObjects.clear();
+        states.clear();
         quickPaints = pointerEnds = anchorCalls = menuReloads = startupStage2Runs = pagesAtStage2 = 0;
         commandAnswer = true;
         realTimeAnswer = 0;
@@ -112,6 +127,8 @@ public:
     std::vector<std::string> dropped;
     std::vector<std::pair<int, int>> realTime; // kind, data
     std::vector<int> direct;
+    std::map<int, std::string> fieldTexts;
+    std::map<int, void*> fieldObjects;
     int quickPaints = 0, pointerEnds = 0, anchorCalls = 0, menuReloads = 0, pagesAtStage2 = 0;
     bool commandAnswer = true;
     int realTimeAnswer = 0;
