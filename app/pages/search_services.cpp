@@ -185,7 +185,7 @@ DString TextoDistancia(double metres) {
     if (metres == -1.0) return texto;
     double valor = metres;
     TEnumUnidades unidad{};
-    Unidades().Convierte_a_Longitud_Oportuna(valor, unidad, texto, true, 1, true);
+    Unidades().Convierte_a_Longitud_Oportuna(valor, unidad, texto, true, 0, true);
     return texto;
 }
 

@@ -99,7 +99,8 @@ TEST_F(Address, StepsForwardAndBackSearchingTheTypedTextAgain) {
     Envia(p, "cancel");
     Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(I().acciones.back(), "answer 0");
+    EXPECT_TRUE(Hizo("answer 0"));
+    EXPECT_TRUE(Hizo("clear geocodes")) << "the page clears the engine's geocode cache when it goes";
 }
 
 TEST_F(Address, HouseNumbersTakeDigitsOnly) {
@@ -125,10 +126,10 @@ TEST_F(Address, CrossingStepListsTheCrossingsAndOkTakesOne) {
     EXPECT_EQ(p->ltbResult->selectedIndex, -1);
     p->ltbResult->selectedIndex = 0;
     Envia(p, "resultListElementSelected");
+    EXPECT_EQ(p->result, 1);
+    EXPECT_STREQ(p->address.calle.c_str(), "Rue du Gabian");
     Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(p->result, 1);
-    // Cancel from a crossing goes back to the street step.
 }
 
 TEST_F(Address, CancelInTheCrossingStepGoesBackToTheStreet) {
@@ -187,7 +188,7 @@ TEST_F(Address, ModesActOnTheChosenAddress) {
     for (const CasoModo& c : casos) {
         SCOPED_TRACE(c.mode);
         I().acciones.clear();
-        App().ran.clear();
+        dialogtest::App().ran.clear();
         TPageMenuAddress* p = Pagina(c.mode);
         ANumero(p);
         Teclea(p, "6");
@@ -195,15 +196,14 @@ TEST_F(Address, ModesActOnTheChosenAddress) {
         Cierra();
         EXPECT_EQ(EnPila(p), !c.cierra);
         if (*c.accion) {
-            ASSERT_FALSE(I().acciones.empty());
-            EXPECT_EQ(I().acciones.back(), c.accion);
+            EXPECT_TRUE(Hizo(c.accion));
             EXPECT_STREQ(I().entregados.back().calle.c_str(), "Avenue des Papalins");
             EXPECT_EQ(I().entregados.back().numero, 6);
             EXPECT_EQ(I().entregados.back().tipo_geocode, 1);
         }
         if (c.mode == 5) {
-            ASSERT_FALSE(App().ran.empty());
-            EXPECT_EQ(App().ran.back(), TPageMenuAddress::kComandaMuestraEnMapa);
+            ASSERT_FALSE(dialogtest::App().ran.empty());
+            EXPECT_EQ(dialogtest::App().ran.back(), TPageMenuAddress::kComandaMuestraEnMapa);
         }
     }
 }

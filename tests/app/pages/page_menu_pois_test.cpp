@@ -47,7 +47,7 @@ TEST_F(Pois, FixedCategoriesListBothFirstOnesFirstUnderTheirOwnName) {
     Envia(p, "ok");
     Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(I().acciones.back(), "navigate");
+    EXPECT_TRUE(Hizo("navigate"));
     EXPECT_STREQ(I().entregados.back().lugar.c_str(), "Esso");
     EXPECT_EQ(I().entregados.back().tipo_geocode, 3);
 }
@@ -81,7 +81,7 @@ TEST_F(Pois, CancellingTheFirstReferenceAnswersTheQuestionWithZero) {
     Cierra();
     Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(I().acciones.back(), "answer 0");
+    EXPECT_TRUE(Hizo("answer 0"));
 }
 
 TEST_F(Pois, AChosenReferenceIsSearchedAroundAfterTheCategory) {
@@ -106,13 +106,13 @@ TEST_F(Pois, ModeThreeShowsThePoiOnTheMapAndStays) {
     // Mode 4's list with mode 3's action: the page is made for mode 3 after its list is filled.
     TPageMenuPOIS* p = Pagina(4, "4619");
     p->mode = 3;
-    App().ran.clear();
+    dialogtest::App().ran.clear();
     Envia(p, "ok");
     Cierra();
     EXPECT_TRUE(EnPila(p));
-    EXPECT_EQ(I().acciones.back(), "select");
-    ASSERT_FALSE(App().ran.empty());
-    EXPECT_EQ(App().ran.back(), 157);
+    EXPECT_TRUE(Hizo("select"));
+    ASSERT_FALSE(dialogtest::App().ran.empty());
+    EXPECT_EQ(dialogtest::App().ran.back(), 157);
 }
 
 TEST_F(Pois, ArrowsWrapAroundTheRows) {
@@ -169,7 +169,7 @@ TEST_F(ByName, TypingEnablesOnlyTheNextLetters) {
 
 TEST_F(ByName, AGroupOpensItsPlacesAndTheChosenOneIsCompleted) {
     I().direccion.ciudad = "Monaco";
-    TPageMenuPOISByName* p = Pagina(2);
+    TPageMenuPOISByName* p = Pagina(0);
     Teclea(p, "Pha");
     Envia(p, "ok");
     auto* lugares = dynamic_cast<TPageMenuPOISByNameDetails*>(engine->TopPage());
@@ -182,12 +182,11 @@ TEST_F(ByName, AGroupOpensItsPlacesAndTheChosenOneIsCompleted) {
     Envia(lugares, "listboxSelectedIndexChanged");
     Envia(lugares, "ok");
     Cierra();
-    Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(p->result, 1);
-    EXPECT_EQ(p->chosen.tipo_geocode, 3);
-    EXPECT_STREQ(p->chosen.descripcion.c_str(), "completed");
     EXPECT_EQ(I().llamadas.back().flags, 1);
+    ASSERT_TRUE(Hizo("navigate"));
+    EXPECT_EQ(I().entregados.back().tipo_geocode, 3);
+    EXPECT_STREQ(I().entregados.back().descripcion.c_str(), "completed");
 }
 
 TEST_F(ByName, ACancelledPlacesPageLeavesTheNamePageAsItWas) {
@@ -206,7 +205,7 @@ TEST_F(ByName, CancellingTheFirstCategoryChoiceClosesAndAnswersZero) {
     Envia(p, "cancel");
     Cierra();
     EXPECT_FALSE(EnPila(p));
-    EXPECT_EQ(I().acciones.back(), "answer 0");
+    EXPECT_TRUE(Hizo("answer 0"));
 }
 
 TEST_F(ByName, ThePlaceNameMapOpensTheVariantWithoutCategories) {
@@ -225,8 +224,8 @@ protected:
     TPageMenuPOIDetail* Pagina(const TGeoCode& poi, bool cerca = false) {
         TGeoCode ref;
         ref.coord.De_Doubles(7.4275, 43.7399);
-        auto* p = new TPageMenuPOIDetail(App(), poi, ref, cerca);
-        App().MuestraPagina(p, nullptr, nullptr, false, false);
+        auto* p = new TPageMenuPOIDetail(dialogtest::App(), poi, ref, cerca);
+        dialogtest::App().MuestraPagina(p, nullptr, nullptr, false, false);
         return p;
     }
     static std::vector<std::string> Filas(TPageMenuPOIDetail* p) {

@@ -21,6 +21,7 @@
 #include "app/pages/page_menu_pois_by_name.h"
 #include "app/pages/search_services.h"
 #include "dialog_fixture.h"
+#include "base/program_language.h"
 #include "model/dataset/geocode_results.h"
 #include "settings/config.h"
 
@@ -93,7 +94,7 @@ inline int Busca(const std::vector<Lugar>& lista, const std::string& prefijo, st
     const std::string p = Mayus(prefijo);
     for (const Lugar& l : lista) {
         const std::string nombre = Mayus(l.*campo);
-        std::string alt = Mayus(l.distrito);
+        const std::string alt = Mayus(l.distrito);
         const bool coincide = nombre.compare(0, p.size(), p) == 0 ||
                               (campo == &Lugar::ciudad && !alt.empty() && alt.compare(0, p.size(), p) == 0);
         if (!coincide) continue;
@@ -163,6 +164,8 @@ inline int GeocodeACoords(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int fl
         return Busca(I().cruces, c, &Lugar::calle, r, n, next);
     }
     if (!q.calle.IsEmpty() || q.num_ciudad >= 0) return Busca(I().calles, q.calle.c_str(), &Lugar::calle, r, n, next);
+    // An empty city text lists nothing, as the address index does.
+    if (q.ciudad.IsEmpty()) return 0;
     return Busca(I().ciudades, q.ciudad.c_str(), &Lugar::ciudad, r, n, next);
 }
 
@@ -213,7 +216,7 @@ inline const TServiciosBusqueda& Servicios() {
         [](TSarvikApp&) { I().acciones.push_back("clear raster"); },
         [](TSarvikApp&) { I().acciones.push_back("clear geocodes"); },
         [](TSarvikApp&, int flags, TElementoGPS* c, int centro, const TGeoCode&, const char*,
-           std::vector<TElementoGPS*>&, VectorP<TGeoCode>& r) {
+           std::vector<TElementoGPS*>&, VectorP<TGeoCode>&) {
             if (!c) {
                 ++I().pedidosRaiz;
                 I().acciones.push_back("root " + std::to_string(flags));
@@ -252,9 +255,17 @@ inline const TServiciosBusqueda& Servicios() {
 inline void Monaco() {
     Indice& i = I();
     i = Indice();
-    i.ciudades = {{"Monaco", "Monaco", "", "", "", "98000", "", 6},
-                  {"Monaco", "Monaco", "Monaco-Ville", "", "", "98000", "", 6},
-                  {"France", "Beausoleil", "", "", "", "06240", "", 9}};
+    auto ciudad = [](const char* pais, const char* nombre, const char* distrito, const char* postal, int indice) {
+        Lugar l;
+        l.pais = pais;
+        l.ciudad = nombre;
+        l.distrito = distrito;
+        l.postal = postal;
+        l.indice = indice;
+        return l;
+    };
+    i.ciudades = {ciudad("Monaco", "Monaco", "", "98000", 6), ciudad("Monaco", "Monaco", "Monaco-Ville", "98000", 6),
+                  ciudad("France", "Beausoleil", "", "06240", 9)};
     Lugar papalins;
     papalins.pais = "Monaco";
     papalins.ciudad = "Monaco";
@@ -298,6 +309,12 @@ protected:
         SetServiciosBusqueda(&Servicios());
         Config().Recent_Cities.Clear();
         Config().Show_Route_Overview = 0;
+        // The English texts, translated as the program does.
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+        engine->translateTextHook = [](TPDAUIEngineApplication*, DString& text, int) {
+            IdiomaGPS().Sustituye_Id_Idioma(text);
+        };
     }
     void TearDown() override {
         Dialogs::TearDown();
@@ -310,6 +327,10 @@ protected:
         for (int i = 0; l && i < l->items.Count(); ++i)
             v.push_back(l->items[i]->label.c_str());
         return v;
+    }
+    // Whether the engine was asked for that action.
+    static bool Hizo(const std::string& accion) {
+        return std::find(I().acciones.begin(), I().acciones.end(), accion) != I().acciones.end();
     }
     // The characters the keyboard was last told to enable ("*" all).
     static std::string Teclas(TPDAUIEngineElementKeyboardBox* k) { return k ? k->enabledKeys.c_str() : ""; }
