@@ -114,15 +114,20 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         EXPECT_LE(r.Count(), TGeoCode::kMaxResultados);
         for (int i = 1; i < r.Count(); ++i)
             EXPECT_LE(r[i - 1]->distancia, r[i]->distancia);
-        // The nearest named restaurant of the extract comes first, at GeodSolve's distance within 0.35 %.
+        // The named restaurant nodes of the extract within 500 m are listed at GeodSolve's distance (within
+        // 1 m and 0.35 %); the map also holds restaurants drawn as areas, which the peer's list leaves out.
         const std::vector<Restaurante> esperados = Restaurantes();
-        ASSERT_FALSE(esperados.empty());
-        const TGeoCode* primero = nullptr;
-        for (int i = 0; i < r.Count() && !primero; ++i)
-            if (!r[i]->lugar.IsEmpty()) primero = r[i];
-        ASSERT_NE(primero, nullptr);
-        EXPECT_STREQ(primero->lugar.c_str(), esperados[0].nombre.c_str());
-        EXPECT_NEAR(primero->distancia, esperados[0].metros, 1.0 + 0.0035 * esperados[0].metros);
+        int comparados = 0;
+        for (const Restaurante& e : esperados) {
+            if (e.metros > 500.0) break;
+            const TGeoCode* hallado = nullptr;
+            for (int i = 0; i < r.Count() && !hallado; ++i)
+                if (e.nombre == r[i]->lugar.c_str()) hallado = r[i];
+            ASSERT_NE(hallado, nullptr) << e.nombre;
+            EXPECT_NEAR(hallado->distancia, e.metros, 1.0 + 0.0035 * e.metros) << e.nombre;
+            ++comparados;
+        }
+        EXPECT_GE(comparados, 2);
 
         // The same search by the map's name; another map's name finds nothing.
         VectorP<TGeoCode> por_nombre(10, 10, true);
