@@ -32,6 +32,11 @@
 #include "app/pages/page_data_tree.h"
 #include "app/pages/page_object_list.h"
 #include "app/pages/page_polivalent_data.h"
+#include "app/pages/page_choose_country.h"
+#include "app/pages/page_menu_address.h"
+#include "app/pages/page_menu_poi_detail.h"
+#include "app/pages/page_menu_pois.h"
+#include "app/pages/page_menu_pois_by_name.h"
 
 namespace {
 
@@ -238,6 +243,42 @@ TPDAUIEngineElementPage* CreaListas(TSarvikApp& app, const TArgsPagina& a) {
     return new TPageListas(app, owner, Int32(Int(a, 1)), Int32(Int(a, 2)));
 }
 
+// Arguments of the address search: title, mode.
+TPDAUIEngineElementPage* CreaBusquedaDireccion(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuAddress(app, Txt(a, 0), Int32(Int(a, 1)));
+}
+
+TPDAUIEngineElementPage* CreaEligePais(TSarvikApp& app, const TArgsPagina&) {
+    return new TPageChooseCountry(app);
+}
+
+// Arguments of the POI category page: title, mode, map name, category numbers.
+TPDAUIEngineElementPage* CreaPOIs(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuPOIS(app, Txt(a, 0), Int32(Int(a, 1)), Txt(a, 2), Txt(a, 3));
+}
+
+// Arguments of the POI name pages: title, mode, map name.
+TPDAUIEngineElementPage* CreaPOIsPorNombre(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuPOISByName(app, Txt(a, 0), Int32(Int(a, 1)), Txt(a, 2));
+}
+
+TPDAUIEngineElementPage* CreaPOIsLugares(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuPOISBdTulv(app, Txt(a, 0), Int32(Int(a, 1)), Txt(a, 2));
+}
+
+// Argument: the place standing for several (a TGeoCode, copied).
+TPDAUIEngineElementPage* CreaLugaresDeNombre(TSarvikApp& app, const TArgsPagina& a) {
+    const auto* g = static_cast<const TGeoCode*>(Ptr(a, 0));
+    return new TPageMenuPOISByNameDetails(app, g ? *g : TGeoCode());
+}
+
+// Arguments: the POI and the reference (TGeoCode, copied), the near-reference flag.
+TPDAUIEngineElementPage* CreaDetallePOI(TSarvikApp& app, const TArgsPagina& a) {
+    const auto* poi = static_cast<const TGeoCode*>(Ptr(a, 0));
+    const auto* ref = static_cast<const TGeoCode*>(Ptr(a, 1));
+    return new TPageMenuPOIDetail(app, poi ? *poi : TGeoCode(), ref ? *ref : TGeoCode(), Int(a, 2) != 0);
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -269,4 +310,11 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageArbolDeDatos", &CreaArbolDeDatos);
     RegistraCreadorPagina("TPageListas", &CreaListas);
     RegistraPaginasDatos();
+    RegistraCreadorPagina("TPageMenuAddress", &CreaBusquedaDireccion);
+    RegistraCreadorPagina("TPageChooseCountry", &CreaEligePais);
+    RegistraCreadorPagina("TPageMenuPOIS", &CreaPOIs);
+    RegistraCreadorPagina("TPageMenuPOISByName", &CreaPOIsPorNombre);
+    RegistraCreadorPagina("TPageMenuPOISBdTulv", &CreaPOIsLugares);
+    RegistraCreadorPagina("TPageMenuPOISByNameDetails", &CreaLugaresDeNombre);
+    RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
 }

@@ -16,6 +16,7 @@
 
 #include "base/dstring.h"
 #include "base/time_values.h"
+#include "base/vectors.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/fields/field_alarms.h"
@@ -259,6 +260,39 @@ public:
     bool GetCoords(float& lon, float& lat) const;
     // Opens the files through the viewer (fitting the view as zoom asks); true when something opened.
     bool Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int zoom);
+
+    // ---- Address and POI searches over the loaded maps (geocode_services.cpp); nothing before Inicializa1 ----
+    // Flags of Geocode_a_Coords: complete a known place; search around the query's own coordinate.
+    static constexpr int kGeocodeCompleta = 1;
+    static constexpr int kGeocodeCentroPropio = 8;
+    // Flags of GetProximityPOIS: at once on the calling thread, only each map's "POIs" node, maps only.
+    static constexpr int kPOIsAlMomento = 4;
+    static constexpr int kPOIsSoloRaiz = 16;
+    static constexpr int kPOIsSoloMapas = 32;
+    // Addresses, places or POIs matching the query, appended to resultados (which takes them), with the
+    // characters that may follow the typed text ("*" any). A query of kind 0 answers itself at the current
+    // position. The query's map name (fuente) chooses the map; else every vector map in use is asked until
+    // one finds something. The number of matches, which may exceed the results; 0 none.
+    int Geocode_a_Coords(TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n, DString& siguientes);
+    // The geocode's coordinate from its address (the first completed match); false when none is found.
+    bool ReCalcula_Coord_Geocode(TGeoCode& geocode);
+    // The address at a point from the vector maps covering it (flags as the vector map's point query);
+    // false when none is found.
+    bool Coords_a_Geocode(const TPuntoCoord& punto, float radio, TGeoCode& direccion, int flags, int reservado,
+                          double escala, double rumbo);
+    // Without a category: the category roots of the maps (each map's "POIs" layer, or its whole layer set
+    // when it has none) into elementos. With one: the POIs of that layer around the centre (kind 0 the
+    // current position, 1 the navigation's destination, 2 the geocode's coordinate; unset falls back to the
+    // current position), nearest first, at most 50, into resultados. A map name limits the maps ("/routingmap"
+    // the routing map). Always true.
+    bool GetProximityPOIS(int flags, TElementoGPS* categoria, int centro, const TGeoCode& geocode, const char* mapa,
+                          std::vector<TElementoGPS*>& elementos, VectorP<TGeoCode>& resultados);
+    // The same with a category number, carried by a temporary layer.
+    bool GetProximityPOIS(int flags, int32_t categoria, int centro, const TGeoCode& geocode, const char* mapa,
+                          std::vector<TElementoGPS*>& elementos, VectorP<TGeoCode>& resultados);
+    // Frees the raster cells not in use, and the address indexes' cached blocks.
+    void ClearRasterCache();
+    void ClearGeocodeCache();
 
     // ---- Languages, texts, the 3D view, fields and training (language_services.cpp) ----
     int GetIdioma_Count() const;

@@ -124,6 +124,8 @@ public:
                                int /*maximo*/, DString& /*texto*/, const TPuntoCoord& /*referencia*/) {
         return false;
     }
+    // The number of matches the last BuscaGeoCodes found (it may exceed the results listed).
+    int32_t cuenta_busqueda = 0;
     // The road network's attribute of the road at a point; false when there is no such road or link.
     virtual bool DatosRedEnPunto(const TPuntoCoord& /*punto*/, int32_t& /*atributo*/) { return false; }
 };

@@ -331,12 +331,14 @@ bool TMapaVectorialFast::BuscaGeoCodes(TGeoCode& query, VectorP<TGeoCode>& resul
             return false;
         }
     }
+    cuenta_busqueda = 0;
     if (!indice) {
         restaura();
         return false;
     }
     const int primero = resultados.Count();
     const int cuenta = indice->Busca(query, resultados, flags, maximo, texto, referencia);
+    cuenta_busqueda = cuenta;
 
     if (!query.lugar.IsEmpty() && (flags & kFlagColocaLugares)) {
         for (int i = primero; i < resultados.Count(); ++i) {

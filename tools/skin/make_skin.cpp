@@ -2414,6 +2414,143 @@ bool StatusPages(const std::string& skin) {
     return ok;
 }
 
+// ---- The address and POI search pages: the address search with its country chooser, the POI list around a
+// point, the POI name searches and the POI detail page; the row images of cities and streets and the details
+// button (tinted Adwaita symbolic icons).
+
+std::string PageMenuAddress() {
+    return "<page id=\"pageMenuAddress\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E279}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblSubTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <button id=\"btnChooseCountry\" label=\"\" onCommand=\"chooseCountry\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <label id=\"lblStreet\" class=\"dialogText\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "    <box id=\"boxStreet\" layout=\"Horizontal\" visible=\"false\"/>\n"
+           "    <box layout=\"Horizontal\" padding=\"2\">\n"
+           "      <textbox id=\"txtValue\" flex=\"1\"/>\n"
+           "      <label id=\"lblValueDomain\" class=\"dialogText\" label=\"\" visible=\"false\"/>\n"
+           "      <label id=\"lblResultCount\" class=\"dialogText\" label=\"\"/>\n"
+           "      <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxChooseIntersection\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
+           "      <button label=\"{U65} +\" onCommand=\"chooseIntersection\" flex=\"1\"/>\n"
+           "    </box>\n"
+           "    <listbox id=\"ltbResult\" flex=\"1\" onCommand=\"resultListElementSelected\"/>\n"
+           "  </box>\n"
+           "  <keyboardbox id=\"kbdKeyboardBox\" height=\"45%\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageChooseCountry() {
+    return "<page id=\"pageChooseCountry\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" showCheckBox=\"true\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"listBoxElementSelectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnCancel\" label=\"{B1}\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "    <button id=\"btnOk\" label=\"{B0}\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuPOIS() {
+    return "<page id=\"pageMenuPOIS\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E223}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxBodyHeader\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
+           "    <button id=\"btnReference\" label=\"{J41}\" onCommand=\"changeReference\" flex=\"1\"/>\n"
+           "    <button id=\"btnCategory\" label=\"{Y9}\" onCommand=\"changeCategory\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblFooter\" class=\"dialogText\" label=\"\" align=\"Center\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuPOISByName(bool lugares) {
+    std::string s = std::string("<page id=\"") + (lugares ? "pageMenuPOISBdTulv" : "pageMenuPOISByName") +
+                    "\" class=\"dialog\" layout=\"Vertical\">\n"
+                    "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E223} / {Y10}\" wordEllipsis=\"true\"/>\n";
+    if (!lugares)
+        s += "  <box layout=\"Horizontal\" padding=\"2\">\n"
+             "    <box id=\"boxCountry\" layout=\"Horizontal\" flex=\"1\">\n"
+             "      <button id=\"btnCountry\" label=\"\" onCommand=\"changeCountry\" flex=\"1\"/>\n"
+             "    </box>\n"
+             "    <button id=\"btnCategory\" label=\"{Y9}\" onCommand=\"changeCategory\" flex=\"1\"/>\n"
+             "  </box>\n";
+    s += "  <box layout=\"Horizontal\" padding=\"2\">\n"
+         "    <textbox id=\"txtName\" flex=\"1\" onCommandValueChanged=\"searchElements\"/>\n"
+         "    <label id=\"lblFooter\" class=\"dialogText\" label=\"\"/>\n"
+         "  </box>\n";
+    s += lugares ? "  <box layout=\"Vertical\" flex=\"1\">\n" : "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n";
+    s += "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" onCommand=\"ok\" "
+         "onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\"/>\n"
+         "  </box>\n"
+         "  <keyboardbox id=\"kbbKeyboardBox\" height=\"45%\"/>\n";
+    if (lugares) {
+        s += "  <box layout=\"Horizontal\" padding=\"2\">\n"
+             "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\" flex=\"1\"/>\n"
+             "    <button id=\"btnDetails\" image=\"commonDetails\" onCommand=\"showDetails\" flex=\"1\"/>\n"
+             "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\" flex=\"1\"/>\n"
+             "  </box>\n";
+    } else {
+        s += "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n";
+    }
+    return s + "</page>\n";
+}
+
+std::string PageMenuPOISByNameDetails() {
+    return "<page id=\"pageMenuPOISByNameDetails\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E223}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"listboxSelectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblFooter\" class=\"dialogText\" label=\"\" align=\"Center\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuPOIDetail() {
+    return "<page id=\"pageMenuPOIDetail\" class=\"popup\" layout=\"Vertical\" margin=\"8\">\n"
+           "  <box layout=\"Horizontal\" pack=\"Center\" padding=\"4\">\n"
+           "    <imagebox id=\"imgDetail\" width=\"32\" height=\"32\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxResult\" layout=\"Vertical\" padding=\"4\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxResultTemplate\" layout=\"Horizontal\" padding=\"2\" visible=\"false\">\n"
+           "    <label id=\"lblResultTemplateTitle\" class=\"dialogText\" label=\"\" width=\"35%\" fontBold=\"true\"/>\n"
+           "    <label id=\"lblResultTemplateValue\" class=\"dialogText\" label=\"\" flex=\"1\" wordBreak=\"true\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+bool SearchPages(const std::string& skin) {
+    return Escribe(skin + "/pageMenuAddress.xml", PageMenuAddress()) &&
+           Escribe(skin + "/pageChooseCountry.xml", PageChooseCountry()) &&
+           Escribe(skin + "/pageMenuPOIS.xml", PageMenuPOIS()) &&
+           Escribe(skin + "/pageMenuPOISByName.xml", PageMenuPOISByName(false)) &&
+           Escribe(skin + "/pageMenuPOISBdTulv.xml", PageMenuPOISByName(true)) &&
+           Escribe(skin + "/pageMenuPOISByNameDetails.xml", PageMenuPOISByNameDetails()) &&
+           Escribe(skin + "/pageMenuPOIDetail.xml", PageMenuPOIDetail());
+}
+
+bool SearchImages(const std::string& skin) {
+    return SkinImage(skin, "commonCity", IconoTintado("mark-location", 24, "#F2C14E")) &&
+           SkinImage(skin, "commonStreet", IconoTintado("find-location", 24, "#F0F0F0")) &&
+           SkinImage(skin, "commonDetails", IconoTintado("dialog-information", 24, "#F0F0F0"));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2443,5 +2580,6 @@ int main(int argc, char** argv) {
     ok = ok && MapScreenControls(skin, internal);
     ok = ok && DataFieldPages(skin, ORVAN_TEXTS_FILE);
     ok = ok && StatusPages(skin);
+    ok = ok && SearchPages(skin) && SearchImages(skin);
     return ok ? 0 : 1;
 }

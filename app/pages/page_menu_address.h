@@ -1,0 +1,82 @@
+// TPageMenuAddress: the address search in steps (city, street, then a house number or a crossing street)
+// on the page's own keyboard, which enables only the characters the address index says may follow; the
+// chosen address navigates, becomes home, answers the engine's question, goes back to the opener or is
+// shown on the map, as the opener's mode says. Opened by the command executor (272, 278), the engine's
+// geocode question and the location and route pages. Owned by the page stack; UI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "app/uiengine/element_base/page.h"
+#include "base/dstring.h"
+#include "base/vectors.h"
+#include "model/dataset/geocode_results.h"
+
+class TSarvikApp;
+class TPDAUIEngineElementKeyboardBox;
+class TPDAUIEngineElementListBox;
+class TPDAUIEngineElementTextBox;
+
+class TPageMenuAddress : public TPDAUIEngineElementPage {
+public:
+    // Modes: navigate, set home, answer the engine's question, hand back, show on the map.
+    enum EModo : int32_t { kNavegar = 0, kCasa = 1, kResponde = 2, kDevuelve = 3, kMuestraEnMapa = 5 };
+    // Steps of the search.
+    enum EPaso : int32_t { kCiudad = 0, kCalle = 1, kNumero = 2, kCruce = 3 };
+    // Every search asks for this many results.
+    static constexpr int kResultados = 10;
+    // Bit of the engine's geocoding capabilities: a list of countries is available.
+    static constexpr int kCapacidadPaises = 2;
+    // Numbered command that shows the selected element on the map.
+    static constexpr int kComandaMuestraEnMapa = 157;
+
+    TPageMenuAddress(TSarvikApp& app, const DString& title, int mode);
+    ~TPageMenuAddress() override;
+
+    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
+    void Paint(IDC& dc, int x, int y) override;
+    void OnKeyDown(int key, bool& handled, bool& suppressed) override;
+    void OnKeyChar(int key, bool& handled, bool& suppressed) override;
+    void OnKeyUp(int key, bool& handled, bool& suppressed) override;
+    void OnCommand(TPDAUIEngineCommand& command) override;
+    void Unload() override;
+    void Relayout() override;
+
+    // The typing routine: one character, "<" (delete) or empty.
+    void Teclea(const DString& input);
+    void MuestraRecientes();
+
+    TSarvikApp& app;
+    DString title;
+    int32_t mode = 0;
+    int32_t step = kCiudad;
+    VectorP<TGeoCode> results{5, 5, true};
+    TGeoCode address;
+    DString typedCity, typedStreet;
+
+    TPDAUIEngineElement *lblTitle = nullptr, *lblSubTitle = nullptr, *btnChooseCountry = nullptr,
+                        *lblStreet = nullptr, *boxStreet = nullptr, *lblValueDomain = nullptr,
+                        *boxChooseIntersection = nullptr, *lblResultCount = nullptr, *btnOk = nullptr,
+                        *boxContainer = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElementTextBox* txtValue = nullptr;
+    TPDAUIEngineElementListBox* ltbResult = nullptr;
+    TPDAUIEngineElementKeyboardBox* kbdKeyboardBox = nullptr;
+    TPDAUIEngineElement *btnCancel = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr;
+
+private:
+    void Permite(const DString& keys);
+    void TeclaBorrar(bool on);
+    void RellenaLista();
+    void VaciaResultados();
+    void Elige();
+    void Acepta();
+    void Cancela();
+    void RefrescaTipo();
+    void EligeCruce();
+    void CambiaPais(TPDAUIEngineCommand& command);
+    DString Texto() const;
+    void PonTexto(const DString& text);
+    void Cuenta(int matches);
+    bool FilaElegida() const;
+};

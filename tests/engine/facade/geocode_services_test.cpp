@@ -1,0 +1,164 @@
+// The engine interface's POI and address searches over the Monaco vector map: the restaurants around Place du
+// Casino nearest first with GeodSolve's distances (tests/data/vectormaps/make_search_fixtures.sh), the
+// category roots, a map without an address index and searches before there is a data set.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "base/vectors.h"
+#include "child_process.h"
+#include "facade/engine_interface.h"
+#include "model/dataset/geocode_results.h"
+#include "platform/ui_message_queue.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/temp_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using facade_test::EnHijo;
+
+struct Instalacion {
+    Instalacion() {
+        programa = carpeta.MakeFolder("program");
+        datos = carpeta.MakeFolder("home");
+        for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR))
+            fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
+        test_support::Spit(datos + "/gps.ini", "[General]\r\nnum_idioma=-1\r\nUse_Internet_At_Start=0\r\n");
+    }
+    void Usa() const {
+        ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
+        ::setenv("ORVAN_HOME", datos.c_str(), 1);
+        TCarpetasConocidas::Set_this_Path_Exe((programa + "/OrvanDuvari").c_str());
+        TCarpetasConocidas::Set_this_Path_de_AppData(datos.c_str());
+    }
+    test_support::TempFolder carpeta;
+    std::string programa, datos;
+};
+
+bool Arranca(TOrvandalEngineInterface& motor, DString& error) {
+    motor.Inicializa0();
+    motor.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+    return motor.Inicializa(error) && motor.Inicializa2(error);
+}
+
+// The restaurants layer of the Monaco map.
+constexpr int32_t kRestaurantes = 0x2A00;
+
+struct Restaurante {
+    double metros;
+    std::string nombre;
+};
+
+std::vector<Restaurante> Restaurantes() {
+    std::vector<Restaurante> v;
+    std::ifstream in(std::string(test_support::TestDataFolder()) + "/vectormaps/monaco_restaurants_geod.txt");
+    std::string linea;
+    while (std::getline(in, linea)) {
+        std::istringstream s(linea);
+        double lon = 0, lat = 0;
+        Restaurante r;
+        s >> lon >> lat >> r.metros;
+        s.get();
+        std::getline(s, r.nombre);
+        v.push_back(r);
+    }
+    std::sort(v.begin(), v.end(), [](const Restaurante& a, const Restaurante& b) { return a.metros < b.metros; });
+    return v;
+}
+
+TEST(GeocodeServices, NothingIsFoundBeforeTheDataSet) {
+    EnHijo([] {
+        auto* motor = new TOrvandalEngineInterface;
+        VectorP<TGeoCode> r(5, 5, true);
+        DString next;
+        TGeoCode q;
+        q.ciudad = "MON";
+        EXPECT_EQ(motor->Geocode_a_Coords(q, r, 0, 10, next), 0);
+        std::vector<TElementoGPS*> e;
+        EXPECT_TRUE(motor->GetProximityPOIS(4, kRestaurantes, 2, q, "", e, r));
+        EXPECT_EQ(r.Count(), 0);
+        TGeoCode d;
+        EXPECT_FALSE(motor->Coords_a_Geocode(q.coord, 0.0f, d, 16, 0, 0.0, -1.0));
+        motor->ClearGeocodeCache();
+        delete motor;
+    });
+}
+
+TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
+    Instalacion inst;
+    EnHijo([&] {
+        inst.Usa();
+        auto* motor = new TOrvandalEngineInterface;
+        DString error;
+        ASSERT_TRUE(Arranca(*motor, error)) << error.c_str();
+        VectorS<DString> ficheros;
+        const DString mapa((std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf").c_str());
+        ficheros.Inserta(&mapa);
+        ASSERT_TRUE(motor->Abre_Archivos(ficheros, nullptr, 0));
+
+        TGeoCode casino;
+        casino.tipo_geocode = 2;
+        casino.coord.De_Doubles(7.4275, 43.7399);
+        std::vector<TElementoGPS*> encontrados;
+        VectorP<TGeoCode> r(10, 10, true);
+        ASSERT_TRUE(motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "", encontrados, r));
+        ASSERT_GT(r.Count(), 0);
+        EXPECT_LE(r.Count(), TGeoCode::kMaxResultados);
+        for (int i = 1; i < r.Count(); ++i)
+            EXPECT_LE(r[i - 1]->distancia, r[i]->distancia);
+        // The named restaurant nodes of the extract within 500 m are listed at GeodSolve's distance (within
+        // 1 m and 0.35 %); the map also holds restaurants drawn as areas, which the peer's list leaves out.
+        const std::vector<Restaurante> esperados = Restaurantes();
+        int comparados = 0;
+        for (const Restaurante& e : esperados) {
+            if (e.metros > 500.0) break;
+            const TGeoCode* hallado = nullptr;
+            for (int i = 0; i < r.Count() && !hallado; ++i)
+                if (e.nombre == r[i]->lugar.c_str()) hallado = r[i];
+            ASSERT_NE(hallado, nullptr) << e.nombre;
+            EXPECT_NEAR(hallado->distancia, e.metros, 1.0 + 0.0035 * e.metros) << e.nombre;
+            ++comparados;
+        }
+        EXPECT_GE(comparados, 2);
+
+        // The same search by the map's name; another map's name finds nothing.
+        VectorP<TGeoCode> por_nombre(10, 10, true);
+        motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "MONACO.MPVF", encontrados, por_nombre);
+        EXPECT_EQ(por_nombre.Count(), r.Count());
+        VectorP<TGeoCode> otro(10, 10, true);
+        motor->GetProximityPOIS(4, kRestaurantes, 2, casino, "other.mpvf", encontrados, otro);
+        EXPECT_EQ(otro.Count(), 0);
+
+        // The category root: the map's layers (it has no "POIs" node of its own).
+        std::vector<TElementoGPS*> raices;
+        VectorP<TGeoCode> nada(10, 10, true);
+        TGeoCode vacio;
+        motor->GetProximityPOIS(20, nullptr, 0, vacio, "", raices, nada);
+        ASSERT_EQ(raices.size(), 1u);
+        EXPECT_NE(raices[0], nullptr);
+
+        // The map has no address index: address and name searches find nothing and enable every key.
+        TGeoCode q;
+        q.ciudad = "MON";
+        VectorP<TGeoCode> direcciones(5, 5, true);
+        DString next;
+        EXPECT_EQ(motor->Geocode_a_Coords(q, direcciones, 0, 10, next), 0);
+        EXPECT_STREQ(next.c_str(), "*");
+        EXPECT_EQ(direcciones.Count(), 0);
+        motor->ClearGeocodeCache();
+        motor->ClearRasterCache();
+
+        motor->Close();
+        delete motor;
+    });
+}
+
+} // namespace
