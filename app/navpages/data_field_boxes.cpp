@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/navpages/map_gadgets.h"
+#include "app/navpages/data_field_item.h"
 #include "app/uiengine/element_base/box.h"
 #include "model/fields/field_catalogue.h"
 
