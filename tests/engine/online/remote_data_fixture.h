@@ -181,7 +181,6 @@ protected:
     }
 
     test_support::TempFolder tmp;
-    test_support::LoopbackHttpServer servidor{{}};
     TServiciosGrabados servicios;
     std::mutex cerrojo;
     std::string proveedores;
@@ -192,6 +191,8 @@ protected:
     std::vector<TAviso> avisos;
     TFuncWarningOrvandal receptor_viejo = nullptr;
     std::string data_viejo, maps_viejo, cams_viejo;
+    // Last, so that it goes first: its thread may still be answering (through the members above) when a test ends.
+    test_support::LoopbackHttpServer servidor{{}};
 };
 
 } // namespace remote_test
