@@ -93,7 +93,8 @@ protected:
         }
         return r;
     }
-    // What python3's JSON reader makes of the text: the value the expression takes, or "ERROR".
+    // What python3's JSON reader makes of the text: the value the expression takes (written without single
+    // quotes: it goes inside a single-quoted shell word), or "ERROR".
     std::string Python(const std::string& json, const std::string& expresion) {
         const std::string f = P("doc.json");
         test_support::Spit(f, json);
@@ -139,7 +140,7 @@ TEST_F(UsageReporter, EventTextsParseWithQuotesAndBackslashesInNames) {
     const char* nombres[] = {"Free", "say \"hi\"", "back\\slash", "tab\there", "\\\"", ""};
     for (const char* n : nombres) {
         const std::string json = ObjetoJsonUso("Activity", n);
-        EXPECT_EQ(Python(json, "d['Activity']"), n) << json;
+        EXPECT_EQ(Python(json, "d[\"Activity\"]"), n) << json;
     }
     // And through the client: the event's attributes arrive whole in the document sent.
     auto r = TReportadorUso::Crea();
@@ -147,8 +148,8 @@ TEST_F(UsageReporter, EventTextsParseWithQuotesAndBackslashesInNames) {
     r.reset();
     const auto docs = Eventos(1);
     ASSERT_EQ(docs.size(), 1u);
-    EXPECT_EQ(Python(docs[0], "[e for e in d['orvan_StatusInformation']['provider_data']['events'] if "
-                              "e['key']=='StartNavigating'][0]['segmentation']['Activity']"),
+    EXPECT_EQ(Python(docs[0], "[e for e in d[\"orvan_StatusInformation\"][\"provider_data\"][\"events\"] if "
+                              "e[\"key\"]==\"StartNavigating\"][0][\"segmentation\"][\"Activity\"]"),
               "x\"y\\z");
 }
 
