@@ -13,6 +13,7 @@
 #include "base/file_name.h"
 #include "base/program_log.h"
 #include "model/dataset/command_catalogue.h"
+#include "model/dataset/geocode_results.h"
 #include "model/fields/field_values.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
@@ -420,6 +421,13 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         c.Push("TPageMenuPOIS", {std::string(), int64_t(4), std::string(), c.text()}, true, false);
         return true;
     case 185:
+        // The home place on its own map; without one, the question whether to set it.
+        if (TGeoCode* casa = app.engineInterface.GetHomeGeocode()) {
+            TElementoGPS* elemento = casa;
+            c.app.MuestraPagina(CreaPagina(c.app, "TPageShowInMap", {Elem(elemento)}), c.reply, nullptr, false, false);
+            return true;
+        }
+        [[fallthrough]];
     case 271: {
         // No home place is known until the address search keeps one.
         c.MessageBoxPage(kCajaPregunta, app.engineInterface.Get_Idioma_Movingmap(kSinCasa), 367, true);

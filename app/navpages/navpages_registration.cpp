@@ -14,6 +14,8 @@
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
 #include "app/navpages/status_pages.h"
+#include "app/navpages/map_status_controls.h"
+#include "app/navpages/show_in_map_control.h"
 
 namespace {
 
@@ -46,4 +48,12 @@ void RegisterNavPages() {
     RegistraPaginasMapa();
     RegistraCreadorUserControl("usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>);
     RegistraPaginasEstado();
+    RegistraCreadorUserControl("usercontrol/usercontrolVelocity", &Make<TUserControlVelocity>);
+    RegistraCreadorUserControl("usercontrol/usercontrolVelocityBig", &Make<TUserControlVelocityBig>);
+    RegistraCreadorUserControl("usercontrol/usercontrolSignpost", &Make<TUserControlSignpost>);
+    RegistraCreadorUserControl("usercontrol/usercontrolRadarBar", &Make<TUserControlRadarBar>);
+    RegistraCreadorUserControl("usercontrol/usercontrolSatellites", &Make<TUserControlSatellites>);
+    RegistraCreadorUserControl("usercontrol/usercontrolTriplog", &Make<TUserControlTriplog>);
+    RegistraCreadorUserControl("usercontrol/usercontrolSarvikAds", &Make<TUserControlSarvikAds>);
+    RegistraCreadorUserControl("usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>);
 }

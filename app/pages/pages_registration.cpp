@@ -37,6 +37,7 @@
 #include "app/pages/page_menu_poi_detail.h"
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/page_menu_pois_by_name.h"
+#include "app/pages/page_show_in_map.h"
 
 namespace {
 
@@ -279,6 +280,11 @@ TPDAUIEngineElementPage* CreaDetallePOI(TSarvikApp& app, const TArgsPagina& a) {
     return new TPageMenuPOIDetail(app, poi ? *poi : TGeoCode(), ref ? *ref : TGeoCode(), Int(a, 2) != 0);
 }
 
+// Argument: the element shown (not owned).
+TPDAUIEngineElementPage* CreaMostrarEnMapa(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageShowInMap(app, static_cast<TElementoGPS*>(const_cast<void*>(Ptr(a, 0))));
+}
+
 } // namespace
 
 void RegisterDialogPages() {
@@ -317,4 +323,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuPOISBdTulv", &CreaPOIsLugares);
     RegistraCreadorPagina("TPageMenuPOISByNameDetails", &CreaLugaresDeNombre);
     RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
+    RegistraCreadorPagina("TPageShowInMap", &CreaMostrarEnMapa);
 }
