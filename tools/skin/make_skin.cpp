@@ -1828,8 +1828,10 @@ constexpr Fragmento kFragmentosDatos[] = {
                                "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\" "
                                "fontSize=\"40\"/>\n"
                                "</usercontrol>\n"},
-    {"usercontrolSatellites", "<usercontrol layout=\"Vertical\">\n"
-                              "  <autofitlabel id=\"lblValue\" label=\"\" flex=\"1\" align=\"Center\" pack=\"Center\"/>\n"
+    {"usercontrolSatellites", "<usercontrol layout=\"Stack\">\n"
+                              "  <imagelist id=\"imlSatellite\" image=\"GPS_Status/pagemainSatelliteLevels\" "
+                              "visible=\"false\"/>\n"
+                              "  <imagebox id=\"imlSatellite3\" align=\"Center\" maintainAspect=\"true\"/>\n"
                               "</usercontrol>\n"},
 };
 
@@ -2551,6 +2553,110 @@ bool SearchImages(const std::string& skin) {
            SkinImage(skin, "commonDetails", IconoTintado("dialog-information", 24, "#F0F0F0"));
 }
 
+// ---- The show-in-map page and the status controls of the map pages: the page "pageShowInMap" and the
+// fragments of the show-in-map, signpost, radar bar, track-log and banner controls; the radar bar's five
+// images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
+// (the tenth cell is the recording mark) and the banner "defaultBanner".
+
+std::string PageShowInMap() {
+    return "<page id=\"pageShowInMap\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "    <label id=\"lblTitle\" label=\"\" class=\"dialogTitle\" flex=\"1\"/>\n"
+           "    <button id=\"btnGotoMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Stack\" flex=\"1\">\n"
+           "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
+           "      <box layout=\"Vertical\">\n"
+           "        <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+           "        <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+           "        <button id=\"btnAutoCenter\" image=\"pageMapAutoCenter\" onCommand=\"changeAutoCenter\" "
+           "visible=\"false\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box id=\"ctmContextMenu\" layout=\"Vertical\" visible=\"false\"/>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\"/>\n"
+           "</page>\n";
+}
+
+constexpr Fragmento kFragmentosMapaElemento[] = {
+    {"usercontrolShowInMap", "<usercontrol layout=\"Stack\">\n"
+                             "  <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
+                             "  <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
+                             "    <box layout=\"Vertical\">\n"
+                             "      <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+                             "      <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+                             "      <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\" "
+                             "visible=\"false\"/>\n"
+                             "    </box>\n"
+                             "  </box>\n"
+                             "  <box id=\"ctmContextMenu\" layout=\"Vertical\" visible=\"false\"/>\n"
+                             "</usercontrol>\n"},
+    {"usercontrolSignpost", "<usercontrol layout=\"Vertical\" minimumHeight=\"24\" fontSize=\"14\" fontBold=\"true\" "
+                            "foreground=\"#FFFFFF\" background=\"#26352D\"/>\n"},
+    {"usercontrolRadarBar", "<usercontrol layout=\"Vertical\" minimumWidth=\"72\" minimumHeight=\"120\" "
+                            "fontSize=\"10\" foreground=\"#000000\"/>\n"},
+    {"usercontrolTriplog", "<usercontrol layout=\"Vertical\">\n"
+                           "  <imagebox id=\"imgTriplog\" align=\"Center\" maintainAspect=\"true\"/>\n"
+                           "</usercontrol>\n"},
+    {"usercontrolSarvikAds", "<usercontrol layout=\"Vertical\" minimumHeight=\"48\">\n"
+                             "  <imagebox id=\"imgbTemplate\" visible=\"false\"/>\n"
+                             "  <sliderbox id=\"sliderBoxContainer\" flex=\"1\"/>\n"
+                             "</usercontrol>\n"},
+};
+
+// One reception level: five bars, the first level ones lit.
+std::string NivelSatelites(int x, int nivel) {
+    std::ostringstream s;
+    for (int i = 0; i < 5; ++i) {
+        const int alto = 6 + i * 5;
+        s << "<rect x=\"" << x + 3 + i * 6 << "\" y=\"" << 30 - alto << "\" width=\"4\" height=\"" << alto
+          << "\" fill=\"" << (i < nivel ? "#27AE60" : "#5F7F6B") << "\"/>";
+    }
+    return s.str();
+}
+
+bool MapElementControls(const std::string& skin) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(skin + "/GPS_Status", ec);
+    bool ok = Escribe(skin + "/pageShowInMap.xml", PageShowInMap());
+    for (const Fragmento& f : kFragmentosMapaElemento)
+        ok = ok && Escribe(skin + "/" + f.nombre + ".xml", f.xml);
+    ok = ok &&
+         SkinImage(skin, "userControlRadaBarBase",
+                   Svg(24, 100, "<rect x=\"4\" y=\"0\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#27AE60\"/>"
+                                "<rect x=\"4\" y=\"50\" width=\"16\" height=\"50\" rx=\"3\" fill=\"#C0392B\"/>"
+                                "<rect x=\"2\" y=\"49\" width=\"20\" height=\"2\" fill=\"#FFFFFF\"/>")) &&
+         SkinImage(skin, "userControlRadaBarDist", Svg(24, 8, "<rect x=\"0\" y=\"3\" width=\"24\" height=\"2\" "
+                                                              "fill=\"#F0F0F0\"/>")) &&
+         SkinImage(skin, "userControlRadaBarPointer1",
+                   Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#F0F0F0"))) &&
+         SkinImage(skin, "userControlRadaBarPointer2",
+                   Svg(30, 12, Fill("M 0 0 L 30 6 L 0 12 Z", "#E74C3C"))) &&
+         SkinImage(skin, "userControlRadaBarRadar",
+                   Svg(16, 16, "<rect x=\"1\" y=\"4\" width=\"14\" height=\"9\" rx=\"2\" fill=\"#2C3E50\"/>"
+                               "<circle cx=\"8\" cy=\"8.5\" r=\"3\" fill=\"#F2C14E\"/>"));
+    std::string tira;
+    for (int i = 0; i < 10; ++i)
+        tira += i < 6 ? NivelSatelites(i * 32, i)
+                      : (i == 9 ? "<circle cx=\"" + std::to_string(i * 32 + 16) + "\" cy=\"16\" r=\"7\" fill=\"#C0392B\"/>"
+                                : std::string());
+    ok = ok && SkinImage(skin, "GPS_Status/pagemainSatelliteLevels", Svg(320, 32, tira));
+    for (int nivel = 0; nivel <= 5 && ok; ++nivel) {
+        const std::string nombre = "GPS_Status/pagemainSatelliteLevel" + std::to_string(nivel);
+        ok = SkinImage(skin, nombre.c_str(), Svg(32, 32, NivelSatelites(0, nivel)));
+    }
+    ok = ok && SkinImage(skin, "defaultBanner",
+                         Svg(400, 48, "<rect width=\"400\" height=\"48\" rx=\"6\" fill=\"#26352D\"/>"
+                                      "<text x=\"200\" y=\"32\" text-anchor=\"middle\" font-family=\"DejaVu Sans\" "
+                                      "font-size=\"24\" font-weight=\"bold\" fill=\"#F2C14E\">OrvanDuvari</text>"));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2581,5 +2687,6 @@ int main(int argc, char** argv) {
     ok = ok && DataFieldPages(skin, ORVAN_TEXTS_FILE);
     ok = ok && StatusPages(skin);
     ok = ok && SearchPages(skin) && SearchImages(skin);
+    ok = ok && MapElementControls(skin);
     return ok ? 0 : 1;
 }
