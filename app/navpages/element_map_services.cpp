@@ -107,7 +107,8 @@ void TServiciosMapaElemento::PausaCentrado(TSarvikApp& app, bool pausa) {
 }
 
 void TServiciosMapaElemento::FocoEnPuntero(TSarvikApp& app) {
-    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->SetFocus_Objeto_Coords(app.lastMapPointer, false);
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor())
+        visor->SetFocus_Objeto_Coords(app.lastMapPointer, false);
 }
 
 // The bar shows with "TiempoReal"/"UseSpeedGadget_p", never while a point is picked on the map; the record
@@ -129,8 +130,8 @@ bool TServiciosMapaElemento::BarraRadar(TSarvikApp& app, TRegistroBarraRadar& re
     registro.referencia = entero(kCampoReferencia);
     registro.marca = entero(kCampoMarca);
     TValCampo texto;
-    registro.texto = visor->Retorna_Val_Campo_Global2(TEnumCampo(kCampoTextoMarca), texto, params) ? texto.texto
-                                                                                                  : DString();
+    registro.texto =
+        visor->Retorna_Val_Campo_Global2(TEnumCampo(kCampoTextoMarca), texto, params) ? texto.texto : DString();
     if (visor->EstadoWinMapa() == kEstadoEligePunto) return false;
     return bool(c.UseSpeedGadget_p);
 }

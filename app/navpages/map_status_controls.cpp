@@ -48,14 +48,15 @@ constexpr const char* kPaginasAjustadas[] = {"pagepolivalentdata", "pagemap"};
 
 TUserControlVelocity::TUserControlVelocity(TSarvikApp& app) : TUserControlVelocity(app, "usercontrolVelocity") {}
 
-TUserControlVelocity::TUserControlVelocity(TSarvikApp& app, const char* type) : TUserControlOrvan(app, type), sarvik(app) {}
+TUserControlVelocity::TUserControlVelocity(TSarvikApp& app, const char* type)
+    : TUserControlOrvan(app, type), sarvik(app) {}
 
 bool TUserControlVelocity::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parentElement,
                                 const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (!TUserControlOrvan::Load(e, p, parentElement, node, stream)) return false;
     lblValue = Bind("lblValue");
-    TPDAUIEngineElementPage* pagina = GetPage();
-    DString nombre = pagina ? pagina->pageName : DString();
+    // The page the control was loaded into (an inner page's own name, not its host's).
+    DString nombre = page ? page->pageName : DString();
     nombre.A_Minusculas();
     bool ajustada = false;
     for (const char* n : kPaginasAjustadas)
@@ -105,7 +106,8 @@ void TUserControlVelocity::Paint(IDC& dc, int x, int y) {
     lblValue->foreground[kStateNormal] = antes;
 }
 
-TUserControlVelocityBig::TUserControlVelocityBig(TSarvikApp& app) : TUserControlVelocity(app, "usercontrolVelocityBig") {}
+TUserControlVelocityBig::TUserControlVelocityBig(TSarvikApp& app)
+    : TUserControlVelocity(app, "usercontrolVelocityBig") {}
 
 bool TUserControlVelocityBig::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parentElement,
                                    const TPDAUIEngineXml* node, TFicheroZVK* stream) {
@@ -177,7 +179,8 @@ void TUserControlSignpost::Paint(IDC& dc, int x, int y) {
 
 // ---- Radar bar
 
-TUserControlRadarBar::TUserControlRadarBar(TSarvikApp& app) : TUserControlOrvan(app, "usercontrolRadarBar"), sarvik(app) {}
+TUserControlRadarBar::TUserControlRadarBar(TSarvikApp& app)
+    : TUserControlOrvan(app, "usercontrolRadarBar"), sarvik(app) {}
 
 bool TUserControlRadarBar::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEngineElement* parentElement,
                                 const TPDAUIEngineXml* node, TFicheroZVK* stream) {
@@ -185,7 +188,7 @@ bool TUserControlRadarBar::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPD
     ready = true;
     for (int i = 0; i < 5; ++i) {
         images[i] = ImagenSkin(*this, kImagenes[i]);
-        ready = ready && images[i] && images[i]->Width() > 0 && images[i]->Height() > 0;
+        ready = ready && images[i] && gadgets::BitmapWidth(*images[i]) > 0 && gadgets::BitmapHeight(*images[i]) > 0;
     }
     return true;
 }
@@ -213,18 +216,19 @@ void TUserControlRadarBar::Paint(IDC& dc, int x, int y) {
     fondo.kind = kBackgroundNineSlice;
     fondo.image = kImagenes[0];
     fondo.bitmap = &base;
-    fondo.Paint(dc, TRectIG(c.left, c.top, c.left + base.Width(), c.bottom), 255);
+    fondo.Paint(dc, TRectIG(c.left, c.top, c.left + gadgets::BitmapWidth(base), c.bottom), 255);
     // Pointer.
     drewPointer2 = r.puntero > r.referencia;
     TDibIG& puntero = *images[drewPointer2 ? 3 : 2];
-    const int py = Position(r.puntero) - puntero.Height() / 2;
-    pointerRect = TRectIG(c.left - 6, py, c.left + puntero.Width(), py + puntero.Height());
-    gadgets::DrawPart(dc, pointerRect, TRectIG(0, 0, puntero.Width(), puntero.Height()), puntero);
+    const int py = Position(r.puntero) - gadgets::BitmapHeight(puntero) / 2;
+    pointerRect = TRectIG(c.left - 6, py, c.left + gadgets::BitmapWidth(puntero), py + gadgets::BitmapHeight(puntero));
+    gadgets::DrawPart(dc, pointerRect, TRectIG(0, 0, gadgets::BitmapWidth(puntero), gadgets::BitmapHeight(puntero)),
+                      puntero);
     // Marker and its text.
     TDibIG& marca = *images[4];
-    const int my = Position(r.marca) - marca.Height() / 2;
-    markerRect = TRectIG(c.left + 16 - marca.Width(), my, c.left + 16, my + marca.Height());
-    gadgets::DrawPart(dc, markerRect, TRectIG(0, 0, marca.Width(), marca.Height()), marca);
+    const int my = Position(r.marca) - gadgets::BitmapHeight(marca) / 2;
+    markerRect = TRectIG(c.left + 16 - gadgets::BitmapWidth(marca), my, c.left + 16, my + gadgets::BitmapHeight(marca));
+    gadgets::DrawPart(dc, markerRect, TRectIG(0, 0, gadgets::BitmapWidth(marca), gadgets::BitmapHeight(marca)), marca);
     textRect = TRectIG(markerRect.right, markerRect.top, markerRect.right + 40, markerRect.top + 40);
     dc.SetBrush(TColoresIG::F_Yellow());
     dc.SetPen(TColoresIG::F_Yellow(), 1);
@@ -271,8 +275,9 @@ void TUserControlSatellites::Paint(IDC& dc, int x, int y) {
     constexpr int kCelda = 32, kDecima = 9;
     const bool tercera = engine && engine->skin.svgImages != 0;
     if (int(Config().GravarTrack_MovingMap) != 1 || level != 5 || tercera || !imlSatellite) return;
-    TDibIG* tira = imlSatellite->imageBitmap;
-    if (!tira || tira->Width() < (kDecima + 1) * kCelda || tira->Height() < kCelda) return;
+    TDibIG* tira =
+        imlSatellite->imageBitmap ? imlSatellite->imageBitmap : ImagenSkin(*imlSatellite, imlSatellite->image.c_str());
+    if (!tira || gadgets::BitmapWidth(*tira) < (kDecima + 1) * kCelda || gadgets::BitmapHeight(*tira) < kCelda) return;
     gadgets::DrawPart(dc, gadgets::OuterBox(*this, x, y), TRectIG(kDecima * kCelda, 0, (kDecima + 1) * kCelda, kCelda),
                       *tira);
     overlayDrawn = true;

@@ -59,8 +59,8 @@ void EjecutaItemMenu(TSarvikApp& app, TPDAUIEngineElement* sender, TPDAUIEngineC
     const TItemComanda* comanda = item ? item->GetCommandItem() : nullptr;
     if (!comanda) return;
     TPDAUIEngineCommand reply(sender, "menuItemClickedEnd", item);
-    app.ExecuteCommandById(comanda->command, &reply, -1.0, comanda->param.c_str(), item->value1, item->value2,
-                           nullptr, 0);
+    app.ExecuteCommandById(comanda->command, &reply, -1.0, comanda->param.c_str(), item->value1, item->value2, nullptr,
+                           0);
 }
 
 } // namespace mapa_elemento

@@ -57,8 +57,8 @@ public:
 
     TSarvikApp& sarvik;
     TElementoGPS* element = nullptr; // not owned
-    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *btnZoomIn = nullptr, *btnZoomOut = nullptr,
-                        *btnCancel = nullptr, *ctmContextMenu = nullptr;
+    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *btnZoomIn = nullptr, *btnZoomOut = nullptr, *btnCancel = nullptr,
+                        *ctmContextMenu = nullptr;
     TGadgetVisor2D* map = nullptr; // owned by boxGadgetVisor2D
     bool centringPending = true;
     // The control put the viewer into the show-in-map state and has not put it back.

@@ -21,7 +21,6 @@ constexpr char kPagina[] = "pageShowInMap";
 // The map's click command, which the page leaves unhandled.
 constexpr char kComandaClick[] = "asd";
 
-
 } // namespace
 
 TPageShowInMap::TPageShowInMap(TSarvikApp& app, TElementoGPS* element)

@@ -36,9 +36,9 @@ public:
 
     TSarvikApp& app;
     TElementoGPS* element = nullptr; // not owned
-    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *boxCaption = nullptr, *btnZoomIn = nullptr,
-                        *btnZoomOut = nullptr, *btnCancel = nullptr, *ctmContextMenu = nullptr,
-                        *btnAutoCenter = nullptr, *usercontrolBottomBar = nullptr;
+    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *boxCaption = nullptr, *btnZoomIn = nullptr, *btnZoomOut = nullptr,
+                        *btnCancel = nullptr, *ctmContextMenu = nullptr, *btnAutoCenter = nullptr,
+                        *usercontrolBottomBar = nullptr;
     TGadgetVisor2D* map = nullptr; // owned by boxGadgetVisor2D
     bool centringPending = true;
     bool animatedCentring = false;

@@ -1,0 +1,346 @@
+// The status controls of the map pages made by the application's factory in the map page of the program's
+// own skin: the speed's warning colours and unit, the signpost's height and kept text, the radar bar's scale,
+// the reception level and track-log images, the banner's hour, and the show-in-map control's viewer state.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "app/elements/auto_fit_label.h"
+#include "app/elements/image_box.h"
+#include "app/elements/label.h"
+#include "app/navpages/map_status_controls.h"
+#include "app/navpages/show_in_map_control.h"
+#include "geodesy/units.h"
+#include "tests/app/navpages/element_map_fixture.h"
+
+namespace {
+
+using elemmap::ElementMap;
+
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST_F(ElementMap, SpeedIsRedOnlyAboveAPositiveLimit) {
+    const struct {
+        double speed;
+        int alert;
+        double limit;
+        int highlight;
+    } casos[] = {{60, 0, 50, 1},   {50, 0, 50, 0},   {60, 0, 0, 0},    {60, 0, -5, 0},
+                 {40, 2, 50, 2},   {60, 2, 50, 1},   {kNan, 0, 50, 0}, {60, 0, kNan, 0},
+                 {kInf, 0, 50, 0}, {60, 0, kInf, 0}, {-kInf, 3, 0, 3}};
+    for (const auto& c : casos)
+        EXPECT_EQ(TUserControlVelocity::Highlight(c.speed, c.alert, c.limit), c.highlight)
+            << c.speed << " " << c.alert << " " << c.limit;
+}
+
+TEST_F(ElementMap, SmallSpeedPaintsRedOrBlueAndRestoresItsColour) {
+    auto* v = Place<TUserControlVelocity>("usercontrolVelocity");
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(v->lblValue, nullptr);
+    const TColorIG propio = v->lblValue->foreground[kStateNormal];
+    const struct {
+        double speed;
+        int alert;
+        int highlight;
+    } casos[] = {{30, 0, 0}, {80, 0, 1}, {30, 4, 4}};
+    for (const auto& c : casos) {
+        mapa.Numero(21, c.speed, "88", c.alert);
+        mapa.Numero(352, 50);
+        Paint(v);
+        EXPECT_EQ(v->lastHighlight, c.highlight) << c.speed;
+        EXPECT_EQ(v->lblValue->foreground[kStateNormal].col, propio.col) << c.speed;
+    }
+    EXPECT_EQ(TColorIG(TUserControlVelocity::kRojoAviso).col, TColorIG(253, 3, 20).col);
+}
+
+TEST_F(ElementMap, SmallSpeedAppendsTheUnitOnlyWithoutAUnitsLabel) {
+    // Two boxes without units labels around the control.
+    auto* fuera = new TPDAUIEngineElementBox;
+    Map()->AddChild(fuera);
+    auto* dentro = new TPDAUIEngineElementBox;
+    fuera->AddChild(dentro);
+    auto* v = static_cast<TUserControlVelocity*>(App().CreateUserControlByName("usercontrol/usercontrolVelocity"));
+    dentro->AddChild(v);
+    v->SetBounds(0, 0, 100, 40);
+    mapa.Numero(21, 52, "52", 0, UNI_KM_H);
+    Paint(v);
+    const std::string unidad = Unidades().Nombre_Unidad(UNI_KM_H);
+    ASSERT_FALSE(unidad.empty());
+    EXPECT_EQ(std::string(v->lblValue->label.c_str()), "52 " + unidad);
+    mapa.Numero(21, 52, "52", 0, UNI_NULA);
+    Paint(v);
+    EXPECT_STREQ(v->lblValue->label.c_str(), "52");
+
+    // With a units label beside it in its box the unit goes there.
+    auto* caja = new TPDAUIEngineElementBox;
+    Map()->AddChild(caja);
+    auto* unidades = new TPDAUIEngineElementLabel;
+    unidades->id = "lblUnits";
+    caja->AddChild(unidades);
+    auto* w = static_cast<TUserControlVelocity*>(App().CreateUserControlByName("usercontrol/usercontrolVelocity"));
+    caja->AddChild(w);
+    w->SetBounds(0, 0, 100, 40);
+    mapa.Numero(21, 52, "52", 0, UNI_KM_H);
+    Paint(w);
+    EXPECT_STREQ(w->lblValue->label.c_str(), "52");
+    EXPECT_EQ(std::string(unidades->label.c_str()), unidad);
+}
+
+TEST_F(ElementMap, SmallSpeedOnTheMapPageIsBoldOneFittedLine) {
+    auto* v = Place<TUserControlVelocity>("usercontrolVelocity");
+    ASSERT_NE(v, nullptr);
+    auto* fit = dynamic_cast<TPDAUIEngineElementAutoFitLabel*>(v->lblValue);
+    ASSERT_NE(fit, nullptr);
+    EXPECT_TRUE(fit->font.bold);
+    EXPECT_EQ(fit->maxLines, 1);
+}
+
+TEST_F(ElementMap, BigSpeedIsRedAndBorderedForAnyAlertAndNeverShowsTheUnit) {
+    auto* v = Place<TUserControlVelocityBig>("usercontrolVelocityBig");
+    ASSERT_NE(v, nullptr);
+    mapa.Numero(21, 30, "30", 3, UNI_KM_H);
+    mapa.Numero(352, 0);
+    Paint(v);
+    EXPECT_EQ(v->lastHighlight, 1);
+    EXPECT_STREQ(v->lblValue->label.c_str(), "30");
+    EXPECT_FALSE(v->lblValue->font.bordered);
+    mapa.Numero(21, 30, "30", 0, UNI_KM_H);
+    Paint(v);
+    EXPECT_EQ(v->lastHighlight, 0);
+}
+
+TEST_F(ElementMap, SignpostHeightFitsFiveLinesAboveItsMinimum) {
+    auto* s = Place<TUserControlSignpost>("usercontrolSignpost", 300, 100);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->padding.innerPixels, 2);
+    const int cinco = s->GetPreferredHeight(300);
+    s->lineCount = 1;
+    const int una = s->GetPreferredHeight(300);
+    EXPECT_GT(cinco, una);
+    s->minimumHeight = 5000;
+    EXPECT_EQ(s->GetPreferredHeight(300), 5000);
+    s->label = "";
+    EXPECT_EQ(s->GetPreferredHeight(0), 5000);
+}
+
+TEST_F(ElementMap, SignpostKeepsThePreviousTextWhenTheLabelEmpties) {
+    auto* s = Place<TUserControlSignpost>("usercontrolSignpost", 300, 100);
+    ASSERT_NE(s, nullptr);
+    s->label = "B12~Main St@Nice";
+    Paint(s);
+    const size_t partes = s->painter.Partes().size();
+    EXPECT_GE(partes, 2u);
+    s->label = "";
+    Paint(s);
+    EXPECT_EQ(s->painter.Partes().size(), partes);
+    // A very long text and a control of no size draw without harm.
+    s->label = DString(std::string(10000, 'x').c_str());
+    Paint(s);
+    s->SetBounds(0, 0, 0, 0);
+    Paint(s);
+}
+
+TEST_F(ElementMap, RadarBarPlacesValuesOnAHundredUnitSpan) {
+    auto* r = Place<TUserControlRadarBar>("usercontrolRadarBar", 80, 200);
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->ready);
+    mapa.radar = {60, 50, 50, "120"};
+    Paint(r);
+    const int top = r->topLimit, bottom = r->bottomLimit;
+    ASSERT_GT(bottom, top);
+    EXPECT_FLOAT_EQ(r->pixelsPerUnit, float(bottom - top) * 0.01f);
+    const int centro = (top + bottom) / 2;
+    EXPECT_EQ(r->centre, centro);
+    const struct {
+        int64_t value;
+        int position;
+    } casos[] = {{50, centro},
+                 {60, centro + int(10 * r->pixelsPerUnit)},
+                 {101, bottom},
+                 {-1, top},
+                 {int64_t(INT32_MAX), bottom},
+                 {int64_t(INT32_MIN), top}};
+    for (const auto& c : casos)
+        EXPECT_EQ(r->Position(c.value), c.position) << c.value;
+    // The second pointer only above the reference; the text box is 40 x 40 at the marker's top-right corner.
+    EXPECT_TRUE(r->drewPointer2);
+    EXPECT_EQ(r->textRect.left, r->markerRect.right);
+    EXPECT_EQ(r->textRect.top, r->markerRect.top);
+    EXPECT_EQ(r->textRect.right - r->textRect.left, 40);
+    EXPECT_EQ(r->textRect.bottom - r->textRect.top, 40);
+    EXPECT_EQ(canvas.at(r->textRect.right - 2, r->textRect.bottom - 2), 0xFFE0); // yellow
+    mapa.radar = {50, 50, 50, ""};
+    Paint(r);
+    EXPECT_FALSE(r->drewPointer2);
+    mapa.radar = {INT32_MAX, INT32_MIN, INT32_MIN, "x"};
+    Paint(r);
+    mapa.radar = {INT32_MIN, INT32_MAX, INT32_MAX, "x"};
+    Paint(r);
+}
+
+TEST_F(ElementMap, RadarBarIsBlankWhenHiddenOrAnImageIsMissing) {
+    auto* r = Place<TUserControlRadarBar>("usercontrolRadarBar", 80, 200);
+    ASSERT_NE(r, nullptr);
+    mapa.radar = {60, 50, 50, "x"};
+    mapa.barraVisible = false;
+    Paint(r);
+    EXPECT_EQ(canvas.InkOutside(TRectIG(0, 0, 0, 0)), 0);
+    mapa.barraVisible = true;
+    r->ready = false;
+    Paint(r);
+    EXPECT_EQ(canvas.InkOutside(TRectIG(0, 0, 0, 0)), 0);
+    EXPECT_EQ(r->markerRect.right, 0);
+}
+
+TEST_F(ElementMap, SatellitesShowTheLevelImageAndTheRecordingCell) {
+    auto* s = Place<TUserControlSatellites>("usercontrolSatellites", 40, 40);
+    ASSERT_NE(s, nullptr);
+    ASSERT_NE(s->imlSatellite3, nullptr);
+    EXPECT_EQ(s->timerInterval, 1000u);
+    EXPECT_TRUE(s->timerRunning);
+    for (int nivel = 0; nivel <= 5; ++nivel) {
+        mapa.Numero(330, nivel);
+        Paint(s);
+        EXPECT_EQ(s->level, nivel);
+        EXPECT_EQ(std::string(s->imlSatellite3->image.c_str()),
+                  "GPS_Status/pagemainSatelliteLevel" + std::to_string(nivel));
+        EXPECT_NE(s->imlSatellite3->imageBitmap, nullptr) << nivel;
+        EXPECT_TRUE(s->imlSatellite3->visible);
+        EXPECT_FALSE(s->overlayDrawn) << nivel;
+    }
+    for (int nivel : {999, -5}) {
+        mapa.Numero(330, nivel);
+        Paint(s);
+        EXPECT_TRUE(s->imlSatellite3->visible) << nivel;
+        EXPECT_EQ(s->imlSatellite3->imageBitmap, nullptr) << nivel;
+    }
+    const struct {
+        int level, recording;
+        bool svg, overlay;
+    } casos[] = {
+        {5, 1, false, true}, {4, 1, false, false}, {5, 0, false, false}, {5, -1, false, false}, {5, 1, true, false}};
+    for (const auto& c : casos) {
+        mapa.Numero(330, c.level);
+        Config().GravarTrack_MovingMap = c.recording;
+        engine->skin.svgImages = c.svg ? 1 : 0;
+        Paint(s);
+        EXPECT_EQ(s->overlayDrawn, c.overlay) << c.level << " " << c.recording << " " << c.svg;
+    }
+    engine->skin.svgImages = 0;
+}
+
+TEST_F(ElementMap, TrackLogImageFollowsTheRecordingMode) {
+    auto* t = Place<TUserControlTriplog>("usercontrolTriplog", 40, 40);
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(t->imgTriplog, nullptr);
+    const struct {
+        int mode;
+        const char* image;
+    } casos[] = {{0, "Triplog_Status/stop"},
+                 {1, "Triplog_Status/rec"},
+                 {7, "Triplog_Status/rec"},
+                 {-1, "Triplog_Status/pause"},
+                 {-9, "Triplog_Status/pause"}};
+    for (const auto& c : casos) {
+        Config().GravarTrack_MovingMap = c.mode;
+        Paint(t);
+        EXPECT_STREQ(t->imgTriplog->image.c_str(), c.image) << c.mode;
+    }
+}
+
+TEST_F(ElementMap, BannerHidesAfterAnHourAndARemovedOneStopsItsTimer) {
+    auto* b = Place<TUserControlSarvikAds>("usercontrolSarvikAds", 400, 48);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(b->defaultBanner);
+    EXPECT_EQ(b->bannerIndex, -1);
+    EXPECT_TRUE(b->timerRunning);
+    auto* slider = dynamic_cast<TPDAUIEngineElementBox*>(b->sliderBoxContainer);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_EQ(slider->children.Count(), 1);
+    EXPECT_NE(slider->children[0]->imageBitmap, nullptr);
+    engine->now += TUserControlSarvikAds::kDuracion - 1;
+    engine->OnTimer();
+    EXPECT_TRUE(b->visible);
+    engine->now += 20;
+    engine->OnTimer();
+    EXPECT_FALSE(b->visible);
+    EXPECT_FALSE(b->timerRunning);
+
+    auto* otro = Place<TUserControlSarvikAds>("usercontrolSarvikAds", 400, 48);
+    ASSERT_NE(otro, nullptr);
+    EXPECT_TRUE(otro->timerRunning);
+    otro->Detach();
+    EXPECT_FALSE(otro->timerRunning);
+    otro->visible = 1;
+    engine->now += 2 * TUserControlSarvikAds::kDuracion;
+    engine->OnTimer();
+    EXPECT_TRUE(otro->visible);
+}
+
+TEST_F(ElementMap, ShowInMapControlHasNoElementAndLeavesTheStateItSet) {
+    auto* c = Place<TUserControlShowInMap>("usercontrolShowInMap", 300, 200);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->element, nullptr);
+    EXPECT_NE(c->map, nullptr);
+    EXPECT_EQ(mapa.estado, 20);
+    ASSERT_EQ(mapa.De(123).size(), 1u);
+    EXPECT_EQ(mapa.De(123)[0].elemento, nullptr);
+    Paint(c);
+    EXPECT_EQ(mapa.De(123).size(), 2u);
+    EXPECT_FALSE(c->centringPending);
+    Paint(c);
+    EXPECT_EQ(mapa.De(123).size(), 2u);
+
+    const int paginas = engine->pages.Count();
+    TPDAUIEngineCommand ok(nullptr, "ok");
+    c->OnCommand(ok);
+    EXPECT_EQ(mapa.estado, 0);
+    EXPECT_EQ(engine->pages.Count(), paginas);
+    EXPECT_FALSE(Map()->closing);
+
+    TPDAUIEngineCommand refresh(nullptr, "refresh");
+    c->OnCommand(refresh);
+    EXPECT_TRUE(c->centringPending);
+    Paint(c);
+    EXPECT_EQ(mapa.De(123).size(), 3u);
+    EXPECT_EQ(mapa.De(123)[2].argumento, "");
+}
+
+TEST_F(ElementMap, ShowInMapControlPutsTheViewerBackWhenItsPageDropsIt) {
+    auto* c = Place<TUserControlShowInMap>("usercontrolShowInMap", 300, 200);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(mapa.estado, 20);
+    c->Detach();
+    EXPECT_EQ(mapa.estado, 0);
+    mapa.estados.clear();
+    c->Detach();
+    EXPECT_TRUE(mapa.estados.empty());
+}
+
+TEST_F(ElementMap, ShowInMapControlCancelAndGotoMap) {
+    auto* c = Place<TUserControlShowInMap>("usercontrolShowInMap", 300, 200);
+    ASSERT_NE(c, nullptr);
+    mapa.cursor = true;
+    TPDAUIEngineCommand cancel(nullptr, "cancel");
+    c->OnCommand(cancel);
+    EXPECT_FALSE(mapa.cursor);
+    EXPECT_EQ(mapa.estado, 20);
+    c->OnCommand(cancel);
+    EXPECT_EQ(mapa.estado, 0);
+    EXPECT_TRUE(mapa.fines.empty());
+    TPDAUIEngineCommand gotoMap(nullptr, "gotoMap");
+    c->OnCommand(gotoMap);
+    ASSERT_EQ(mapa.fines.size(), 1u);
+    EXPECT_EQ(mapa.fines[0].first, nullptr);
+    EXPECT_EQ(mapa.fines[0].second, 2);
+    // The wheel goes to the map.
+    App().wheels.clear();
+    c->OnMouseWheel(10, 10, 120);
+    EXPECT_FALSE(App().wheels.empty());
+}
+
+} // namespace
