@@ -2596,7 +2596,7 @@ constexpr Fragmento kFragmentosMapaElemento[] = {
                              "  <box id=\"ctmContextMenu\" layout=\"Vertical\" visible=\"false\"/>\n"
                              "</usercontrol>\n"},
     {"usercontrolSignpost", "<usercontrol layout=\"Vertical\" minimumHeight=\"24\" fontSize=\"14\" fontBold=\"true\" "
-                            "foreground=\"#FFFFFF\" background=\"#26352D\"/>\n"},
+                            "foreground=\"#1E2A24\" background=\"#FFFFFF\"/>\n"},
     {"usercontrolRadarBar", "<usercontrol layout=\"Vertical\" minimumWidth=\"72\" minimumHeight=\"120\" "
                             "fontSize=\"10\" foreground=\"#000000\"/>\n"},
     {"usercontrolTriplog", "<usercontrol layout=\"Vertical\">\n"

@@ -96,6 +96,10 @@ protected:
         MapControls::SetUp();
         SetServiciosMapaElemento(&mapa);
         TConfig& c = Config();
+        zoomAntes = bool(c.UIPageMapShowZoomButtons);
+        menuAntes = bool(c.UIPageMapCanShowContextMenu);
+        vistaAntes = int(c.Show_Route_Overview);
+        trackAntes = int(c.GravarTrack_MovingMap);
         c.UIPageMapShowZoomButtons = true;
         c.UIPageMapCanShowContextMenu = true;
         c.Show_Route_Overview = 0;
@@ -103,6 +107,13 @@ protected:
     }
     void TearDown() override {
         SetServiciosMapaElemento(nullptr);
+        TConfig& c = Config();
+        c.UIPageMapShowZoomButtons = zoomAntes;
+        c.UIPageMapCanShowContextMenu = menuAntes;
+        c.Show_Route_Overview = vistaAntes;
+        c.GravarTrack_MovingMap = trackAntes;
+        engine->skin.name = "default";
+        engine->skin.svgImages = 0;
         MapControls::TearDown();
     }
     // A control made by the application's factory from its type name, loaded into the map page and placed.
@@ -124,6 +135,9 @@ protected:
 
     static maptest::AppMapa& App() { return maptest::App(); }
     ServiciosPrueba mapa;
+    // The settings the tests change, as they were.
+    bool zoomAntes = false, menuAntes = false;
+    int vistaAntes = 0, trackAntes = 0;
     widgettest::Canvas canvas{800, 480};
 };
 
