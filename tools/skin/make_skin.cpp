@@ -1814,9 +1814,9 @@ bool MapScreenControls(const std::string& skin, const std::string& internal) {
 }
 
 // ---- The data-field pages: the data pages with their thirteen layouts and field item, the data page editor,
-// the layout and field choosers, the language chooser; the data-field value control's fragment and the plain
-// fragments of the speed and satellites controls (a value label the data-field gadget fills until those
-// controls have classes of their own); the progress bar of the level fields, the layout thumbnails
+// the layout and field choosers, the language chooser; the data-field value control's fragment and the
+// fragments of the speed controls (their value label) and of the satellites control (the level strip and
+// the level image); the progress bar of the level fields, the layout thumbnails
 // "pagePolivalentDataTemplate"N, the main-field mark, the page arrows and the language badges "languageFlags".
 
 constexpr Fragmento kFragmentosDatos[] = {
