@@ -49,7 +49,7 @@ struct Mapa {
     int32_t id_mapa = 0;
     std::string codigo_mapa;
     int tipo_indice = 0;
-    std::string indice; // index block bytes (after its size field)
+    std::string indice;       // index block bytes (after its size field)
     int32_t extra_indice = 7; // the index's extra value: the POI block's file position (-1 none)
     int32_t extra_a = 0, extra_b = 0, extra_c = 0;
     double extra_valor = 0;
