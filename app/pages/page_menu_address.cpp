@@ -396,6 +396,11 @@ void TPageMenuAddress::Acepta() {
     }
     address.tipo_geocode = kGeoCodeResultado;
     const TServiciosBusqueda& s = ServiciosBusqueda();
+    // A street (and house number) taken from the list has no position yet: it is placed before it is
+    // navigated to, made home or handed to the engine, which all need one.
+    const bool actua = mode == kNavegar || mode == kCasa || mode == kResponde;
+    if (actua && step != kCruce && !address.calle.IsEmpty() && !address.coord.Rellenado())
+        s.reCalculaCoord(app, address);
     switch (mode) {
     case kNavegar:
         s.navegaA(app, address);

@@ -14,6 +14,7 @@
 #include "geodesy/datums.h"
 #include "geodesy/point.h"
 #include "vectormaps/address_index.h"
+#include "vectormaps/map_road_data.h"
 #include "waypoints/layer_files.h"
 #include "vectormaps/vector_drawing.h"
 #include "waypoints/layer_set.h"
@@ -461,7 +462,9 @@ bool TMapaVectorialFast::Lee_Cabecera(const TStringNomFitx& nombre, DString& err
             if (!LeeLE(fichero, t) || t < 4 || int64_t(t) - 4 > Quedan(fichero)) return corto();
             extra_indice = -1;
             if (version >= 24 && k >= 2 && !LeeLE(fichero, extra_indice)) return corto();
-            indice = std::make_unique<TIndiceGeoCodesMPVF>(fichero, &fichero.seccion, nullptr, codepage,
+            indice.reset();
+            carreteras = std::make_unique<TCarreterasMapaMPVF>(*this);
+            indice = std::make_unique<TIndiceGeoCodesMPVF>(fichero, &fichero.seccion, carreteras.get(), codepage,
                                                            nombre.nom_fitx_ext(), this);
             DString error_indice;
             if (!indice->Lee(error_indice)) {

@@ -33,6 +33,7 @@
 
 class IDCcoord;
 class TCapasPolilineasMain;
+class TDatosCarreteras;
 class TIndiceGeoCodesMPVF;
 class TMapaVectorialFast;
 class TMonitorProc;
@@ -229,6 +230,9 @@ public:
     DString codigo_mapa;
     int32_t tipo_indice = 0;
     int32_t extra_indice = -1;
+    // The road lines the address index places house numbers on; declared before the index, which
+    // holds it and goes first.
+    std::unique_ptr<TDatosCarreteras> carreteras;
     std::unique_ptr<TIndiceGeoCodesMPVF> indice; // the address index, when the map has one
     int32_t extra_a = 0, extra_b = 0, extra_c = 0;
     double extra_valor = 0.0;

@@ -1,7 +1,8 @@
 // make_vmap: the demonstration fast vector map from an OpenStreetMap XML extract (plain or gzip).
-//   make_vmap [--version V] [--coding C] [--borders FILE] [--icons FILE] [--data FOLDER] layers.txt in.osm.gz
-//             out.mpvf
-// (--data: the folder of the datum table, the build's data folder)
+//   make_vmap [--version V] [--index-version I] [--coding C] [--borders FILE] [--icons FILE] [--data FOLDER]
+//             layers.txt in.osm.gz out.mpvf
+// (--data: the folder of the datum table, the build's data folder; --index-version: the address index's
+// format, 4 to 8, 0 for none; 8 by default)
 // Ways and nodes are classified by the tag table (osm_layers.txt), projected to UTM zone 32 on WGS 84
 // with the engine's projection, cut into two levels of cells (500 m and 2 km), lines and areas clipped
 // at the cell borders, and written with this folder's cell writer. Multipolygon relations are not
@@ -10,10 +11,10 @@
 // The map carries the road network of the drivable ways (tools/roadnet, the car profile): each network
 // edge names the road line of its way by link id, so that routes and snapping take the drawn geometry;
 // an edge whose way is not drawn as a road line keeps the straight geometry between its nodes.
-#include <expat.h>
-#include <zlib.h>
-
+// The address and POI index (areas, streets with house numbers, postcodes, POIs) is built by
+// osm_address_index.h; the cells do not depend on it.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -28,130 +29,16 @@
 #include "geodesy/point.h"
 #include "geodesy/projection.h"
 #include "graphics/color.h"
+#include "osm_address_index.h"
+#include "osm_extract.h"
 #include "osm_road_network.h"
 #include "vmap_container.h"
 #include "waypoints/layer_set.h"
 
 using namespace orvan_vmap;
+using namespace orvan_osm;
 
 namespace {
-
-struct Capa {
-    std::string clave, valor;
-    int32_t id = 0;
-    int tipo = 1; // 1 line, 2 point, 3 area
-    std::string en, fr, dia, noche, estilo;
-    int ancho = 1;
-    double escala = 0;
-};
-
-struct Nodo {
-    double lon = 0, lat = 0;
-    std::map<std::string, std::string> tags;
-};
-
-struct Via {
-    int64_t id = 0;
-    std::vector<int64_t> nodos;
-    std::map<std::string, std::string> tags;
-};
-
-struct Osm {
-    std::unordered_map<int64_t, Nodo> nodos;
-    std::vector<int64_t> orden_nodos;
-    std::vector<Via> vias;
-    Nodo* nodo = nullptr;
-    Via* via = nullptr;
-};
-
-void Inicio(void* u, const char* nombre, const char** at) {
-    Osm& o = *static_cast<Osm*>(u);
-    auto attr = [&](const char* k) -> const char* {
-        for (int i = 0; at[i]; i += 2)
-            if (std::strcmp(at[i], k) == 0) return at[i + 1];
-        return nullptr;
-    };
-    if (std::strcmp(nombre, "node") == 0) {
-        const int64_t id = std::atoll(attr("id"));
-        Nodo& n = o.nodos[id];
-        n.lat = std::atof(attr("lat"));
-        n.lon = std::atof(attr("lon"));
-        o.orden_nodos.push_back(id);
-        o.nodo = &n;
-    } else if (std::strcmp(nombre, "way") == 0) {
-        o.vias.push_back(Via{});
-        o.vias.back().id = std::atoll(attr("id"));
-        o.via = &o.vias.back();
-    } else if (std::strcmp(nombre, "nd") == 0 && o.via) {
-        o.via->nodos.push_back(std::atoll(attr("ref")));
-    } else if (std::strcmp(nombre, "tag") == 0) {
-        const char* k = attr("k");
-        const char* v = attr("v");
-        if (!k || !v) return;
-        if (o.via)
-            o.via->tags[k] = v;
-        else if (o.nodo)
-            o.nodo->tags[k] = v;
-    } else if (std::strcmp(nombre, "relation") == 0) {
-        o.nodo = nullptr;
-        o.via = nullptr;
-    }
-}
-
-void Fin(void* u, const char* nombre) {
-    Osm& o = *static_cast<Osm*>(u);
-    if (std::strcmp(nombre, "node") == 0) o.nodo = nullptr;
-    if (std::strcmp(nombre, "way") == 0) o.via = nullptr;
-}
-
-bool LeeOsm(const std::string& f, Osm& o) {
-    gzFile g = gzopen(f.c_str(), "rb");
-    if (!g) return false;
-    XML_Parser p = XML_ParserCreate(nullptr);
-    XML_SetUserData(p, &o);
-    XML_SetElementHandler(p, Inicio, Fin);
-    char buf[65536];
-    bool ok = true;
-    for (;;) {
-        const int n = gzread(g, buf, sizeof buf);
-        if (n < 0 || XML_Parse(p, buf, n, n == 0) == XML_STATUS_ERROR) {
-            ok = n == 0 ? ok : false;
-            if (n != 0) break;
-        }
-        if (n == 0) break;
-    }
-    XML_ParserFree(p);
-    gzclose(g);
-    return ok;
-}
-
-std::vector<Capa> LeeCapas(const std::string& f) {
-    std::vector<Capa> capas;
-    std::ifstream in(f);
-    std::string linea;
-    while (std::getline(in, linea)) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream s(linea);
-        Capa c;
-        std::string id, tipo;
-        s >> c.clave >> c.valor >> id >> tipo >> c.en >> c.fr >> c.dia >> c.noche >> c.ancho >> c.estilo >> c.escala;
-        c.id = int32_t(std::stol(id, nullptr, 0)) & 0x3FFF;
-        c.tipo = tipo == "point" ? 2 : tipo == "area" ? 3 : 1;
-        std::replace(c.en.begin(), c.en.end(), '_', ' ');
-        std::replace(c.fr.begin(), c.fr.end(), '_', ' ');
-        capas.push_back(c);
-    }
-    return capas;
-}
-
-const Capa* Clasifica(const std::vector<Capa>& capas, const std::map<std::string, std::string>& tags, int tipo) {
-    for (const Capa& c : capas) {
-        if ((c.tipo == 2) != (tipo == 2)) continue;
-        auto it = tags.find(c.clave);
-        if (it != tags.end() && (c.valor == "*" || it->second == c.valor)) return &c;
-    }
-    return nullptr;
-}
 
 using P = std::pair<double, double>;
 
@@ -280,13 +167,15 @@ struct Elemento {
 } // namespace
 
 int main(int argc, char** argv) {
-    int version = 26, coding = 1;
+    int version = 26, coding = 1, version_indice = 8;
     std::string bordes, iconos, datos;
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--version" && i + 1 < argc)
             version = std::atoi(argv[++i]);
+        else if (a == "--index-version" && i + 1 < argc)
+            version_indice = std::atoi(argv[++i]);
         else if (a == "--coding" && i + 1 < argc)
             coding = std::atoi(argv[++i]);
         else if (a == "--borders" && i + 1 < argc)
@@ -299,8 +188,8 @@ int main(int argc, char** argv) {
             args.push_back(a);
     }
     if (args.size() != 3) {
-        std::fprintf(stderr, "usage: make_vmap [--version V] [--coding C] [--borders F] [--icons F] layers.txt "
-                             "in.osm.gz out.mpvf\n");
+        std::fprintf(stderr, "usage: make_vmap [--version V] [--index-version I] [--coding C] [--borders F] "
+                             "[--icons F] layers.txt in.osm.gz out.mpvf\n");
         return 2;
     }
     DString error;
@@ -553,6 +442,30 @@ int main(int argc, char** argv) {
             }
         m.niveles.push_back(std::move(nv));
     }
+    // The address and POI index: its file positions are absolute, so the file is laid out once to
+    // learn where the block lands (the block's size does not move it), and the POI block's position
+    // becomes the index's extra value.
+    size_t calles = 0, pois = 0;
+    if (version_indice > 0 && version >= 10) {
+        std::unordered_map<int64_t, int32_t> link_de_via;
+        for (size_t k = 0; k < vias_link.size(); ++k)
+            link_de_via.emplace(vias_link[k], int32_t(k));
+        const vmap_indice::Indice x = ConstruyeIndice(osm, capas, link_de_via, version_indice);
+        calles = x.calles.size();
+        pois = x.pois.size();
+        m.tipo_indice = 2;
+        int64_t base = -1, pos_pois = -1;
+        m.indice = "?";
+        Fichero(m, &base);
+        m.indice = vmap_indice::EscribeIndice(x, base, pos_pois);
+        m.extra_indice = int32_t(pos_pois);
+        int64_t comprobada = -1;
+        Fichero(m, &comprobada);
+        if (base < 0 || comprobada != base || pos_pois > INT32_MAX) {
+            std::fprintf(stderr, "make_vmap: the address index cannot be placed\n");
+            return 1;
+        }
+    }
     const std::string bytes = Fichero(m);
     std::ofstream(args[2], std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
     std::string estilos = args[2];
@@ -570,7 +483,7 @@ int main(int argc, char** argv) {
         Polilinea(b, m.borde);
         std::ofstream(bordes, std::ios::binary).write(b.b.data(), std::streamsize(b.size()));
     }
-    std::printf("make_vmap: %zu elements, %zu road lines, %zu bytes\n", elementos.size(), vias_link.size(),
-                bytes.size());
+    std::printf("make_vmap: %zu elements, %zu road lines, %zu streets, %zu POIs, %zu bytes\n", elementos.size(),
+                vias_link.size(), calles, pois, bytes.size());
     return 0;
 }

@@ -49,7 +49,8 @@ struct Mapa {
     int32_t id_mapa = 0;
     std::string codigo_mapa;
     int tipo_indice = 0;
-    std::string indice; // index block bytes (after its size field)
+    std::string indice;       // index block bytes (after its size field)
+    int32_t extra_indice = 7; // the index's extra value: the POI block's file position (-1 none)
     int32_t extra_a = 0, extra_b = 0, extra_c = 0;
     double extra_valor = 0;
     std::string extra_texto;
@@ -119,8 +120,10 @@ inline void Cabecera(Bytes& b, const Mapa& m) {
     }
 }
 
-// The whole file.
-inline std::string Fichero(const Mapa& m) {
+// The whole file; pos_indice receives the file position of the index block's first byte (-1 none).
+// The index holds file positions: write the file once to learn it, then again with the block.
+inline std::string Fichero(const Mapa& m, int64_t* pos_indice = nullptr) {
+    if (pos_indice) *pos_indice = -1;
     Bytes b;
     Cabecera(b, m);
     const int v = m.version;
@@ -148,7 +151,8 @@ inline std::string Fichero(const Mapa& m) {
         if (m.tipo_indice != 0) {
             const bool extra = v >= 24 && m.tipo_indice >= 2;
             b.I32(int32_t(4 + (extra ? 4 : 0) + m.indice.size()));
-            if (extra) b.I32(7);
+            if (extra) b.I32(m.extra_indice);
+            if (pos_indice) *pos_indice = int64_t(b.size());
             b.Append(m.indice);
         }
     }

@@ -58,6 +58,8 @@ struct Indice {
     int tam_postal = 8;
     // Streets per block (a municipality's streets may span several blocks).
     size_t calles_por_bloque = 1000;
+    // The searched form of a name in the trees' keys; null: ASCII upper case.
+    std::string (*normaliza)(const std::string&) = nullptr;
 };
 
 // Little-endian appends.
@@ -366,8 +368,12 @@ inline std::string EscribeIndice(const Indice& x, int64_t base, int64_t& pos_poi
         U32(o, 0);
         std::map<std::string, std::vector<int32_t>> claves;
         for (size_t i = 0; i < x.areas.size(); ++i) {
-            const std::string n = nombres_normalizados ? Mayusculas(x.areas[i].nombre) : x.areas[i].nombre;
-            claves[Mayusculas(PaisDe(x, int(i))) + "#" + n].push_back(int32_t(i));
+            if (x.areas[i].nivel < 0) continue; // the root is no place to search
+            const std::string n = !nombres_normalizados ? x.areas[i].nombre
+                                  : x.normaliza         ? x.normaliza(x.areas[i].nombre)
+                                                        : Mayusculas(x.areas[i].nombre);
+            const std::string pais = x.normaliza ? x.normaliza(PaisDe(x, int(i))) : Mayusculas(PaisDe(x, int(i)));
+            claves[pais + "#" + n].push_back(int32_t(i));
         }
         ArbolTST arbol(claves, empaquetado, 16, 20);
         o += arbol.Escribe(base + int64_t(o.size()));
@@ -445,7 +451,7 @@ inline std::string EscribeIndice(const Indice& x, int64_t base, int64_t& pos_poi
             o += b.bytes;
             char cat[16] = "";
             if (x.claves_con_categoria) std::snprintf(cat, sizeof cat, "%04X", unsigned(p.categoria) & 0xFFFF);
-            claves[cat + Mayusculas(p.nombre)].push_back(int32_t(pos));
+            claves[cat + (x.normaliza ? x.normaliza(p.nombre) : Mayusculas(p.nombre))].push_back(int32_t(pos));
         }
         Patch32(o, cabeza, uint32_t(base + int64_t(o.size())));
         ArbolTST arbol(claves, empaquetado, 14, 30);

@@ -42,3 +42,31 @@ done > "$lonlat"
 cs2cs -f %.6f +proj=longlat +datum=WGS84 +to +proj=utm +zone=32 +datum=WGS84 "$lonlat" |
     paste -d ' ' "$lonlat" - | awk '{ print $1, $2, $3, $4 }' > "$here/monaco_cs2cs_pois.txt"
 rm -f "$lonlat"
+# monaco_osmium_streets.txt: the names of the named highway ways that osmium-tool finds in the
+# municipality of Monaco (relation 2220322; a way with one node inside counts: the "complete_ways" strategy),
+# one a line, sorted, %-escapes decoded.
+tmp=$(mktemp -d)
+# The relation's quarters (its member relations) are left out of the polygon: overlapping rings of one
+# polygon would cancel each other.
+osmium getid -r -O -f osm "$osm" r2220322 -o "$tmp/all.osm"
+quarters=$(osmium getid -O -f opl "$osm" r2220322 -o - | tr ' ,' '\n\n' | sed -n 's/^[Mm]*r\([0-9]*\)@.*/r\1/p')
+osmium removeid -O -f osm "$tmp/all.osm" $quarters -o "$tmp/boundary.osm"
+osmium extract -O -p "$tmp/boundary.osm" -s complete_ways "$osm" -o "$tmp/inside.osm.pbf"
+osmium tags-filter -O -R "$tmp/inside.osm.pbf" w/highway -o "$tmp/highways.osm.pbf"
+osmium tags-filter -O -R -f opl "$tmp/highways.osm.pbf" w/name -o - | grep '^w' |
+    python3 -c '
+import re, sys
+names = set()
+for line in sys.stdin:
+    tags = [t for t in line.split(" ") if t.startswith("T")][0][1:]
+    for kv in tags.split(","):
+        if kv.startswith("name="):
+            names.add(re.sub(r"%([0-9a-fA-F]+)%", lambda m: chr(int(m.group(1), 16)), kv[5:]))
+for n in sorted(names):
+    print(n)
+' > "$here/monaco_osmium_streets.txt"
+# monaco_osmium_poi_tags.txt: osmium-tool's "count key value" of the amenity, shop and tourism tags
+# of the named nodes (the POIs of the address index).
+osmium tags-filter -O -R "$osm" n/name -o "$tmp/named.osm.pbf"
+osmium tags-count "$tmp/named.osm.pbf" 'amenity=*' 'shop=*' 'tourism=*' | tr -d '"' > "$here/monaco_osmium_poi_tags.txt"
+rm -rf "$tmp"

@@ -1,6 +1,6 @@
 // The engine interface's POI and address searches over the Monaco vector map: the restaurants around Place du
 // Casino nearest first with GeodSolve's distances (tests/data/vectormaps/make_search_fixtures.sh), the
-// category roots, a map without an address index and searches before there is a data set.
+// category roots, the map's address index and searches before there is a data set.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,12 +145,40 @@ TEST(GeocodeServices, RestaurantsAroundPlaceDuCasinoNearestFirst) {
         ASSERT_EQ(raices.size(), 1u);
         EXPECT_NE(raices[0], nullptr);
 
-        // The map has no address index: address and name searches find nothing and enable every key.
+        // The map's address index answers the address searches: cities, then a street of the chosen
+        // city with its house number placed on the street; a country the map does not cover finds
+        // nothing and enables every key.
         TGeoCode q;
+        q.pais = "Monaco";
         q.ciudad = "MON";
-        VectorP<TGeoCode> direcciones(5, 5, true);
+        VectorP<TGeoCode> ciudades(5, 5, true);
         DString next;
-        EXPECT_EQ(motor->Geocode_a_Coords(q, direcciones, 0, 10, next), 0);
+        EXPECT_EQ(motor->Geocode_a_Coords(q, ciudades, 0, 10, next), 2);
+        ASSERT_EQ(ciudades.Count(), 2);
+        EXPECT_STREQ(ciudades[0]->ciudad.c_str(), "Monaco");
+        EXPECT_STREQ(ciudades[1]->distrito.c_str(), "Monaco-Ville");
+
+        // As the address page asks: the chosen city's fields and the typed street.
+        TGeoCode calle;
+        calle.pais = ciudades[0]->pais;
+        calle.ciudad = ciudades[0]->ciudad;
+        calle.num_ciudad = ciudades[0]->num_ciudad;
+        calle.calle = "PAPALINS";
+        calle.numero = 6;
+        VectorP<TGeoCode> calles(5, 5, true);
+        EXPECT_GE(motor->Geocode_a_Coords(calle, calles, 1, 10, next), 1);
+        ASSERT_GE(calles.Count(), 1);
+        EXPECT_STREQ(calles[0]->calle.c_str(), "Avenue des Papalins");
+        TPuntoCoord casa; // the node that carries number 6, 40 m off the street's line
+        casa.De_Doubles(7.4171877, 43.7292829);
+        ASSERT_TRUE(calles[0]->coord.Rellenado());
+        EXPECT_LT(calles[0]->coord.Distancia(casa, 2), 60.0);
+
+        TGeoCode fuera;
+        fuera.pais = "Spain";
+        fuera.ciudad = "MON";
+        VectorP<TGeoCode> direcciones(5, 5, true);
+        EXPECT_EQ(motor->Geocode_a_Coords(fuera, direcciones, 0, 10, next), 0);
         EXPECT_STREQ(next.c_str(), "*");
         EXPECT_EQ(direcciones.Count(), 0);
         motor->ClearGeocodeCache();

@@ -1,0 +1,131 @@
+// The address search page over the demonstration map of Monaco (data/maps/monaco.mpvf): the cities,
+// streets and house numbers it lists come from the map's own address index, asked the way the engine
+// asks its loaded vector maps; the other engine services are the stand-in's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "geodesy/datums.h"
+#include "search_fixture.h"
+#include "test_support/build_paths.h"
+#include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+using namespace searchtest;
+
+TMapaVectorialFast* MapaDemo() {
+    static std::unique_ptr<TMapaVectorialFast> mapa = [] {
+        DString error;
+        if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error, test_support::BuildDataFolder()))
+            return std::unique_ptr<TMapaVectorialFast>();
+        auto m = std::make_unique<TMapaVectorialFast>();
+        TPolilineaCoords borde;
+        const std::string f = std::string(test_support::SourceFolder()) + "/data/maps/monaco.mpvf";
+        if (!m->Lee_Cabecera(TStringNomFitx(f.c_str()), error, nullptr, borde, false)) m.reset();
+        return m;
+    }();
+    return mapa.get();
+}
+
+// What the engine does with a query for its vector maps: the default country when none is given.
+int BuscaEnMapa(TSarvikApp&, TGeoCode& q, VectorP<TGeoCode>& r, int flags, int n, DString& next) {
+    I().llamadas.push_back({flags, n, q});
+    TMapaVectorialFast* m = MapaDemo();
+    if (!m) return 0;
+    TGeoCode copia(q);
+    if (copia.pais.IsEmpty() && copia.lugar.IsEmpty() && copia.categoria < 0) copia.pais = "Monaco";
+    if (!m->BuscaGeoCodes(copia, r, flags, n, next, TPuntoCoord())) return 0;
+    return m->cuenta_busqueda > 0 ? m->cuenta_busqueda : r.Count();
+}
+
+bool RecalculaEnMapa(TSarvikApp& app, TGeoCode& g) {
+    VectorP<TGeoCode> r(5, 5, true);
+    DString next;
+    TGeoCode q(g);
+    if (BuscaEnMapa(app, q, r, 1, 1, next) <= 0 || r.Count() == 0 || !r[0]->coord.Rellenado()) return false;
+    g.coord = r[0]->coord;
+    return true;
+}
+
+class AddressOnTheDemoMap : public Search {
+protected:
+    void SetUp() override {
+        Search::SetUp();
+        ASSERT_NE(MapaDemo(), nullptr);
+        ASSERT_NE(MapaDemo()->indice, nullptr) << "the demonstration map carries its address index";
+        servicios = Servicios();
+        servicios.geocodeACoords = &BuscaEnMapa;
+        servicios.reCalculaCoord = &RecalculaEnMapa;
+        SetServiciosBusqueda(&servicios);
+    }
+    TPageMenuAddress* Pagina() {
+        TPageMenuAddress* p = Abre<TPageMenuAddress>("TPageMenuAddress", {std::string(), int64_t(0)});
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    static void Teclea(TPageMenuAddress* p, const std::string& s) {
+        for (char c : s)
+            Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
+    }
+    static std::string Texto(TPageMenuAddress* p) { return p->txtValue->value.c_str(); }
+    TServiciosBusqueda servicios;
+};
+
+} // namespace
+
+TEST_F(AddressOnTheDemoMap, ACityAStreetAndAHouseNumberLeadToThePlace) {
+    TPageMenuAddress* p = Pagina();
+    Teclea(p, "MON");
+    EXPECT_EQ(Texto(p), "MON");
+    EXPECT_EQ(Filas(p->ltbResult), (std::vector<std::string>{"Monaco (98000)", "Monaco-Ville (Monaco, 98000)"}));
+    // Only the letters that continue a city are typed.
+    Teclea(p, "X");
+    EXPECT_EQ(Texto(p), "MON");
+    p->ltbResult->selectedIndex = 0;
+    Envia(p, "resultListElementSelected");
+    ASSERT_EQ(p->step, TPageMenuAddress::kCalle);
+
+    Teclea(p, "PAPAL");
+    const std::vector<std::string> calles = Filas(p->ltbResult);
+    ASSERT_FALSE(calles.empty());
+    EXPECT_EQ(calles[0], "Avenue des Papalins");
+    p->ltbResult->selectedIndex = 0;
+    Envia(p, "resultListElementSelected");
+    ASSERT_EQ(p->step, TPageMenuAddress::kNumero);
+
+    Teclea(p, "6");
+    I().acciones.clear();
+    I().entregados.clear();
+    Envia(p, "ok");
+    Cierra();
+    ASSERT_TRUE(Hizo("navigate"));
+    const TGeoCode& g = I().entregados.back();
+    EXPECT_STREQ(g.calle.c_str(), "Avenue des Papalins");
+    EXPECT_EQ(g.numero, 6);
+    ASSERT_TRUE(g.coord.Rellenado());
+    TPuntoCoord casa; // the node that carries number 6, 40 m off the street's line
+    casa.De_Doubles(7.4171877, 43.7292829);
+    EXPECT_LT(g.coord.Distancia(casa, 2), 60.0);
+}
+
+TEST_F(AddressOnTheDemoMap, TheFrenchCommunesAreFoundInFrance) {
+    I().paises = {"France", "Monaco"};
+    TPageMenuAddress* p = Pagina();
+    Teclea(p, "B");
+    const std::vector<std::string> filas = Filas(p->ltbResult);
+    ASSERT_FALSE(filas.empty());
+    EXPECT_EQ(filas[0].rfind("Beausoleil", 0), 0u) << filas[0];
+}
+
+TEST_F(AddressOnTheDemoMap, PoisByNameComeFromTheMapsPoiIndex) {
+    auto* p = Abre<TPageMenuPOISByName>("TPageMenuPOISByName", {std::string(), int64_t(0), std::string("monaco.mpvf")});
+    ASSERT_NE(p, nullptr);
+    for (char c : std::string("PHARM"))
+        Envia(p, ("key" + std::to_string(int(static_cast<unsigned char>(c)))).c_str());
+    const std::vector<std::string> filas = Filas(p->lstItems);
+    for (const char* nombre : {"Pharmacie des Moulins", "Pharmacie Ferry", "Pharmacie Marsan"})
+        EXPECT_NE(std::find(filas.begin(), filas.end(), nombre), filas.end()) << nombre;
+}
