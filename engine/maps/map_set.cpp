@@ -14,11 +14,17 @@
 #include "maps/map_memory_budget.h"
 #include "maps/raster_cache.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
 namespace {
+
+// The address at a place: the road search's reach in the vector map's projected units (metres in the
+// metric projections vector maps use), and the flag that asks for the address there too.
+constexpr double kRadioDireccion = 50.0;
+constexpr int kFlagDireccion = 16;
 
 TCreadorReglasMezcla g_creador_reglas = nullptr;
 TCreadorRoutingMapas g_creador_routing = nullptr;
@@ -508,6 +514,19 @@ TMapa* TCjtoCharts::MapaParaServicio(int tipo) {
     for (TElementoGPS* e : en_uso_) {
         TMapa* m = ComoMapa(e);
         if (m != nullptr && ServicioVectorial(*m, tipo)) return m;
+    }
+    return nullptr;
+}
+
+TElementoGPS* TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& lugar) {
+    if (!lugar.Rellenado()) return nullptr;
+    for (TElementoGPS* e : en_uso_) {
+        TMapa* m = ComoMapa(e);
+        if (m == nullptr || !m->vectorial || !m->Cubre_Punto(lugar, 0)) continue;
+        auto g = std::make_unique<TGeoCode>();
+        if (!m->vectorial->GeoCodeEnPunto(lugar, kRadioDireccion, *g, kFlagDireccion, 1.0f, -1.0)) continue;
+        if (g->fuente.IsEmpty()) g->fuente = m->Nombre().nom_fitx_ext();
+        return g.release();
     }
     return nullptr;
 }

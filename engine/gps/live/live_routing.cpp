@@ -130,6 +130,25 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     if (navegada != nullptr && navegada->Get_Tramos_OnRoad() != nullptr) Detalle_Adelante(*movil, *navegada);
 }
 
+bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* destino) {
+    auto* movil = dynamic_cast<TDatosMovilMovingMap*>(elemento);
+    TRuta* ruta = ComoRuta(destino);
+    if (movil == nullptr || ruta == nullptr) return false;
+    TPuntoCoord posicion;
+    movil->Ultima_Posicion(posicion, 0, false, false);
+    if (!posicion.Rellenado()) return false;
+    // A calculation for an earlier destination would hand over a route to the wrong place.
+    if (hilo_ != nullptr && (hilo_->Ocupado() || hilo_->RutaPendiente() != nullptr || hilo_->ResultadoListo()))
+        hilo_->Cancel();
+    if (Hilo().Recalcula(ruta, posicion, 0)) {
+        movil->fuera_ruta = 0;
+        movil->tiempo_fuera_ruta.Set_Ahora();
+    } else {
+        Pide_Recalculo(*movil);
+    }
+    return true;
+}
+
 void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {
     if (servicios_ == nullptr) return;
     const int cuantos = ruta.NumPuntos();
