@@ -150,13 +150,18 @@ TCjtoCharts::TCjtoCharts(TElementoGPS* padre) : TCjtoChartsBase(padre) {
 }
 
 TCjtoCharts::~TCjtoCharts() {
-    // The router keeps the maps' networks: it goes first.
+    // A road search on the routing thread reads the maps under the routing lock: they leave the lists under
+    // it, after a search in progress has ended. The router keeps the maps' networks: it goes before them.
+    std::vector<TMapa*> mapas;
+    {
+        TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
+        en_uso_.clear();
+        fijado_ = nullptr;
+        mapas.swap(cargados_);
+    }
     routing_.reset();
-    en_uso_.clear();
-    fijado_ = nullptr;
-    for (TMapa* m : cargados_)
+    for (TMapa* m : mapas)
         delete m;
-    cargados_.clear();
 }
 
 TRelieves* TCjtoCharts::RelievesSet() const {
@@ -398,12 +403,21 @@ void TCjtoCharts::QuitaMapasNoRouting() {
 }
 
 void TCjtoCharts::Vacia() {
-    en_uso_.clear();
-    fijado_ = nullptr;
-    pintados_.clear();
-    while (!cargados_.empty()) {
-        TMapa* m = cargados_.back();
-        cargados_.pop_back();
+    std::vector<TMapa*> mapas;
+    {
+        // As in the destructor: a road search in progress ends before the maps leave.
+        TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
+        en_uso_.clear();
+        fijado_ = nullptr;
+        pintados_.clear();
+        mapas.swap(cargados_);
+        if (routing_)
+            for (TMapa* m : mapas)
+                routing_->Mapa_Quitado(m);
+    }
+    while (!mapas.empty()) {
+        TMapa* m = mapas.back();
+        mapas.pop_back();
         // Deleted late (it may still be painted); without anyone to take it, now.
         if (!GarbageDelete(m)) delete m;
     }

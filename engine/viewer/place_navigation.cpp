@@ -10,6 +10,7 @@
 #include "maps/map_set.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
+#include "model/elements/element_block.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "tracks/route.h"
@@ -117,10 +118,14 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
                 return 1;
             }
         }
-        ruta->VaciaPuntos();
-        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(posicion, ""));
-        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str()));
-        ruta->RecalculateTodo();
+        {
+            // The detail and paint of a reused route read it from other threads.
+            TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Waypoint");
+            ruta->VaciaPuntos();
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(posicion, ""));
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str()));
+            ruta->RecalculateTodo();
+        }
 
         flota.IniciaNavegacion(ruta, kIndiceDestino);
         flota.AnyadeHistorico(destino);

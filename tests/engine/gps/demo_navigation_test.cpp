@@ -23,6 +23,7 @@
 
 #include "base/known_folders.h"
 #include "gps/live/fleet.h"
+#include "gps/live/live_routing.h"
 #include "gps/protocols/protocol_list.h"
 #include "live_fixtures.h"
 #include "maps/map_set.h"
@@ -167,6 +168,14 @@ protected:
         visor.SetDatos(&datos);
     }
     void TearDown() override {
+        // No road search of this test outlives its maps.
+        if (auto* vivo = dynamic_cast<TRoutingVivo*>(TVisor_Orvandal_Comun::PasosPosicionViva());
+            vivo != nullptr && vivo->HiloRouting() != nullptr) {
+            TThreadRouting* hilo = vivo->HiloRouting();
+            EXPECT_TRUE(test_support::WaitUntil([&] { return !hilo->Ocupado(); }, std::chrono::seconds(60),
+                                                std::chrono::milliseconds(20)));
+            hilo->Cancel();
+        }
         datos.Flota().ParaTiempoReal(-1, 0);
         visor.Libera_Thread_Arranque();
         Termina();
@@ -200,6 +209,9 @@ protected:
     test_support::TempFolder tmp;
     Ajuste<TboolConfig, bool> cargar{Config().Cargar_Ultimos_Objetos, true};
     Ajuste<TboolConfig, bool> centrar{Config().Centrar_Mapas, false};
+    // No track log: the test's fixes leave no files behind.
+    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
+    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
     RutaRoutino suya;
     std::map<std::string, std::string> perfil;
     pid_t replay = 0;
@@ -290,6 +302,138 @@ TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
     std::printf("next manoeuvre in %.0f m\n", v.valor);
     EXPECT_GE(v.valor, 0.0);
     EXPECT_LE(v.valor / 1000.0, km);
+}
+
+// The routes of the data set named as the navigation's.
+int RutasDeNavegacion(TDatos_Orvandal& datos) {
+    int n = 0;
+    for (int i = 0; i < datos.Rutas().Count(); ++i)
+        if (TElementoGPS* e = datos.Rutas()[i]; e != nullptr && std::string(e->Nombre().c_str()) == TVecRutas::kRutaNavegacion)
+            ++n;
+    return n;
+}
+
+TEST_F(DemoNavigation, WithoutAutomaticRoutingOrARoadMapThePlaceIsNavigatedStraight) {
+    // No workspace: no map is loaded.
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    const TPuntoCoord b = Punto(suya.lon_b, suya.lat_b);
+    // Straight to the place: no route, the waypoint headed for stands at the place, the history has it.
+    auto recto = [&](const char* caso) {
+        TDatosMovilMovingMap* movil = flota->MovilActual(true);
+        ASSERT_NE(movil, nullptr) << caso;
+        EXPECT_EQ(movil->objetivo, nullptr) << caso;
+        ASSERT_NE(movil->baliza_objetivo, nullptr) << caso;
+        EXPECT_LT(movil->baliza_objetivo->punto.Distancia(b, 1), 1.0) << caso;
+        EXPECT_EQ(RutasDeNavegacion(datos), 0) << caso;
+        const TGeoCode* ultimo = flota->GeocodeHistorico();
+        ASSERT_NE(ultimo, nullptr) << caso;
+        EXPECT_LT(ultimo->coord.Distancia(b, 1), 1.0) << caso;
+    };
+    {
+        Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, false);
+        ASSERT_TRUE(visor.Navega_A_Lugar(b, "Fontvieille"));
+        recto("automatic routing off");
+    }
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    flota->ParaNavegacion();
+    ASSERT_TRUE(visor.Navega_A_Lugar(b, "Fontvieille"));
+    recto("no map with roads");
+    // A place without a position is no destination.
+    EXPECT_FALSE(visor.Navega_A_Lugar(TPuntoCoord(), "nowhere"));
+}
+
+TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsReused) {
+    Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    int segundos = 0;
+    auto fix = [&] {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
+    };
+    fix();
+    fix();
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+
+    // Bad arguments change nothing.
+    for (const char* malo : {"", "abc", "7.41", "200,43.7", "7.41,95", "nan,43.7"}) {
+        EXPECT_EQ(visor.Ejecuta_Comanda_API(17, malo), 1) << malo;
+        EXPECT_EQ(movil->objetivo, nullptr) << malo;
+    }
+    // Longitude, latitude and the name as the fifth field.
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "%.7f,%.7f,,,Fontvieille", suya.lon_b, suya.lat_b);
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(17, texto), 1);
+    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(ruta, nullptr);
+    ASSERT_EQ(ruta->NumPuntos(), 2) << "the position and the place, until the road route comes";
+    EXPECT_STREQ(ruta->At(1)->GetSubString(TBaliza::kNombre).c_str(), "Fontvieille");
+    EXPECT_LT(ruta->At(0)->punto.Distancia(Punto(suya.lon_a, suya.lat_a), 1), 1.0);
+
+    // A second place: the same route takes it.
+    const TPuntoCoord albert = Punto(kLonAlbert, kLatAlbert);
+    ASSERT_TRUE(visor.Navega_A_Lugar(albert, kAlbert));
+    EXPECT_EQ(static_cast<TElementoGPS*>(movil->objetivo), ruta);
+    EXPECT_EQ(RutasDeNavegacion(datos), 1);
+    EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(albert, 1), 1.0);
+    // Its road route arrives, to the second place.
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            return ruta->Get_Tramos_OnRoad() != nullptr;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(20)))
+        << "no road route came from the routing thread";
+    EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(albert, 1), 30.0);
+}
+
+TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    std::vector<std::string> cajas;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+            static_cast<std::vector<std::string>*>(c)->push_back(texto ? texto : "");
+            return 1;
+        },
+        &cajas);
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    int segundos = 0;
+    auto fix = [&] {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
+    };
+    fix();
+    fix();
+    // Out at sea, far from every road of the map.
+    ASSERT_TRUE(visor.Navega_A_Lugar(Punto(7.5, 43.6), "sea"));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            return !cajas.empty();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20)))
+        << "the failed search was not told";
+    for (int i = 0; i < 5; ++i)
+        fix();
+    EXPECT_EQ(cajas.size(), 1u) << "told once";
+    EXPECT_FALSE(cajas[0].empty());
+    // The straight line to the place stays navigated.
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(ruta->Get_Tramos_OnRoad(), nullptr);
+    datos.SetCallbackMessageBox(nullptr, nullptr);
 }
 
 TEST_F(DemoNavigation, TheStreetAtThePositionComesFromTheLoadedMap) {
