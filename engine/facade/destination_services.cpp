@@ -111,13 +111,22 @@ void TOrvandalEngineInterface::RefreshItinerary(int tipo, DString& error, bool c
 
 void TOrvandalEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& geocode) {
     if (!datos_ || !geocode.coord.Rellenado()) return;
+    // The viewer routes on the roads from the live position when automatic routing is on.
+    if (visor_ != nullptr) {
+        visor_->Navega_A_Geocode(geocode);
+        return;
+    }
     TControlFlotaBase& flota = datos_->Flota();
     flota.AnyadeHistorico(geocode);
     if (TBaliza* destino = flota.UltimoHistorico()) flota.IniciaNavegacionWaypoint(destino);
 }
 
 void TOrvandalEngineInterface::Moving_Map_Goto_Waypoint(TBaliza* baliza) {
-    if (datos_ && baliza) datos_->Flota().IniciaNavegacionWaypoint(baliza);
+    if (!datos_ || !baliza) return;
+    if (visor_ != nullptr)
+        visor_->Moving_Map_Goto_Waypoint(baliza, nullptr, false, 0, false);
+    else
+        datos_->Flota().IniciaNavegacionWaypoint(baliza);
 }
 
 bool TOrvandalEngineInterface::GetCoords(float& lon, float& lat) const {

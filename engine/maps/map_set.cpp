@@ -14,11 +14,17 @@
 #include "maps/map_memory_budget.h"
 #include "maps/raster_cache.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
 namespace {
+
+// The address at a place: the road search's reach in the vector map's projected units (metres in the
+// metric projections vector maps use), and the flag that asks for the address there too.
+constexpr double kRadioDireccion = 50.0;
+constexpr int kFlagDireccion = 16;
 
 TCreadorReglasMezcla g_creador_reglas = nullptr;
 TCreadorRoutingMapas g_creador_routing = nullptr;
@@ -144,13 +150,18 @@ TCjtoCharts::TCjtoCharts(TElementoGPS* padre) : TCjtoChartsBase(padre) {
 }
 
 TCjtoCharts::~TCjtoCharts() {
-    // The router keeps the maps' networks: it goes first.
+    // A road search on the routing thread reads the maps under the routing lock: they leave the lists under
+    // it, after a search in progress has ended. The router keeps the maps' networks: it goes before them.
+    std::vector<TMapa*> mapas;
+    {
+        TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
+        en_uso_.clear();
+        fijado_ = nullptr;
+        mapas.swap(cargados_);
+    }
     routing_.reset();
-    en_uso_.clear();
-    fijado_ = nullptr;
-    for (TMapa* m : cargados_)
+    for (TMapa* m : mapas)
         delete m;
-    cargados_.clear();
 }
 
 TRelieves* TCjtoCharts::RelievesSet() const {
@@ -392,12 +403,21 @@ void TCjtoCharts::QuitaMapasNoRouting() {
 }
 
 void TCjtoCharts::Vacia() {
-    en_uso_.clear();
-    fijado_ = nullptr;
-    pintados_.clear();
-    while (!cargados_.empty()) {
-        TMapa* m = cargados_.back();
-        cargados_.pop_back();
+    std::vector<TMapa*> mapas;
+    {
+        // As in the destructor: a road search in progress ends before the maps leave.
+        TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
+        en_uso_.clear();
+        fijado_ = nullptr;
+        pintados_.clear();
+        mapas.swap(cargados_);
+        if (routing_)
+            for (TMapa* m : mapas)
+                routing_->Mapa_Quitado(m);
+    }
+    while (!mapas.empty()) {
+        TMapa* m = mapas.back();
+        mapas.pop_back();
         // Deleted late (it may still be painted); without anyone to take it, now.
         if (!GarbageDelete(m)) delete m;
     }
@@ -508,6 +528,19 @@ TMapa* TCjtoCharts::MapaParaServicio(int tipo) {
     for (TElementoGPS* e : en_uso_) {
         TMapa* m = ComoMapa(e);
         if (m != nullptr && ServicioVectorial(*m, tipo)) return m;
+    }
+    return nullptr;
+}
+
+TElementoGPS* TCjtoCharts::Coords_a_Geocode(const TPuntoCoord& lugar) {
+    if (!lugar.Rellenado()) return nullptr;
+    for (TElementoGPS* e : en_uso_) {
+        TMapa* m = ComoMapa(e);
+        if (m == nullptr || !m->vectorial || !m->Cubre_Punto(lugar, 0)) continue;
+        auto g = std::make_unique<TGeoCode>();
+        if (!m->vectorial->GeoCodeEnPunto(lugar, kRadioDireccion, *g, kFlagDireccion, 1.0f, -1.0)) continue;
+        if (g->fuente.IsEmpty()) g->fuente = m->Nombre().nom_fitx_ext();
+        return g.release();
     }
     return nullptr;
 }

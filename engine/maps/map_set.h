@@ -132,6 +132,9 @@ public:
     TElementoGPS* MapaEnPunto(const TPuntoCoord& lugar, double radio, int filtro);
     TMapa* MapaParaServicio(int tipo);
     TMapaVectorialBase* MapaVectorialRouting();
+    // The address at the place (a new TGeoCode the caller owns): the answer of the first vector map in use
+    // that covers the place and finds a road or an address there (flag 16); null when none does.
+    TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override;
     TMapa* MapaPorNombre(const char* texto);
     bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
     TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;

@@ -141,7 +141,7 @@ bool TVisor_OrvandalDuvari::Navega_A_Direccion(const char* texto) {
     if (Datos()) {
         TControlFlotaBase& flota = Datos()->Flota();
         flota.AnyadeHistorico(geocode);
-        if (TBaliza* destino = flota.UltimoHistorico()) flota.IniciaNavegacionWaypoint(destino);
+        if (TBaliza* destino = flota.UltimoHistorico()) Moving_Map_Goto_Waypoint(destino, &geocode, false, 0, false);
     }
     navega_a_ = true;
     return true;

@@ -10,6 +10,9 @@
 //   2530 / 2531 / 2532          "Vehicle_Type" := 1 / 2 / 0, on-road
 //   2533 / 2534 / 2535          "Vehicle_Type" := 1 / 2 / 0, off-road
 //   2536                        "Algorithm_Shortest_Route" := 1 when it was 0, else 0
+//
+// Commands 288 and 289 navigate to the last pressed point of the map and to the current position
+// (place_navigation.cpp).
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -192,6 +195,18 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
     case 2488:
         Entrenamiento_Libre(r.argumento.c_str());
         return true;
+    case 288:
+        Navega_A_Punto_Pulsado();
+        return true;
+    case 289: {
+        if (Datos() == nullptr) return true;
+        TControlFlotaBase& flota = Datos()->Flota();
+        TPuntoCoord posicion;
+        float rumbo = 0.0f;
+        int fuente = 0;
+        if (flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente)) Navega_A_Lugar(posicion, "");
+        return true;
+    }
     case 112:
     case 269:
         Cambia_Modo_3D(r.argumento.c_str(), r.comanda == 269);
@@ -204,6 +219,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
 // Codes (argument fields separated by ","):
 //   6  file path: opened                                   14 longitude, latitude, scale: the view centred
 //   8  number[,text]: that command to the program          25 everything closed, then the quit callback
+//   17 longitude, latitude[,,,name]: that place navigated to (the route from the position, Navega_A_Lugar)
 //   26 section, key, value: the route settings "Vehicle_TypeQ", "Shortest_RouteQ", "UnpavedQ" of
 //      "TiempoReal"; anything else is ignored
 //   30 file path: its loaded element removed
@@ -233,6 +249,15 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         p.De_Enteros(Grados_a_Unidades(lon), Grados_a_Unidades(lat)); // degrees x 2^30 / 180
         dc->CenterOn(p, float(escala));
         Repinta_Visor();
+        return 1;
+    }
+    case 17: {
+        if (campos.size() < 2) return 1;
+        const double lon = numero(0), lat = numero(1);
+        if (!std::isfinite(lon) || !std::isfinite(lat) || std::fabs(lon) > 180.0 || std::fabs(lat) > 90.0) return 1;
+        TPuntoCoord p;
+        p.De_Doubles(lon, lat);
+        Navega_A_Lugar(p, campos.size() >= 5 ? campos[4].c_str() : "");
         return 1;
     }
     case 25:

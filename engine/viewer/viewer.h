@@ -38,6 +38,8 @@ class TFacebookElem;
 class TMonitorProc;
 class TRectCoord;
 class TFrontEndVisor;
+class TBaliza;
+class TGeoCode;
 class TServicioAmigosVisor;
 class TTransicionador3D;
 class TElementoGPSLoading;
@@ -506,9 +508,15 @@ public:
         virtual void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) = 0;
         // The routing update of the mobile, the last step of every processed fix.
         virtual void Actu_Thread_Routing(TElementoGPS* movil) = 0;
+        // The road route of the mobile's navigated route (a start point at the position and the
+        // destination as its last point) is searched off the user-interface thread from the position and
+        // handed over at a later fix. False when no road routing is registered (the default).
+        virtual bool Calcula_Ruta_Movil(TElementoGPS* /*movil*/, TElementoGPS* /*ruta*/) { return false; }
     };
     // Not owned; null unregisters.
     static void SetPasosPosicionViva(TPasosPosicionViva* pasos);
+    // The registered steps; null when none.
+    static TPasosPosicionViva* PasosPosicionViva();
     // Repeated re-entries log at most this many lines.
     static constexpr int kMaxLineasReentrada = 50;
     // Repaints after a fix wait this many times the last paint's duration.
@@ -920,6 +928,30 @@ public:
     // The usage event of a navigation start ("StartNavigating" with the activity name); nothing without a
     // reporter.
     void Reporta_Inicio_Navegacion(const char* actividad);
+
+    // ---- Navigation to a place (place_navigation.cpp) ----
+    // The own mobile navigates to the waypoint. With "AutoRouting" on, a map in use with a road network, a
+    // registered live routing and a known position, the route "NavigationRoute.rte" (reused, else made)
+    // runs from the position to the waypoint, is navigated and its road route is searched off the
+    // user-interface thread (Calcula_Ruta_Movil), replacing the straight line once found; otherwise the
+    // navigation goes straight to the waypoint (Navega_A_Baliza). lugar (may be null) is the place the
+    // waypoint stands for: it becomes the newest history destination. Without a current mobile the fleet
+    // starts its own mobile straight to the waypoint. The message's answer for a waypoint without a
+    // position, 0 after a failure, else 1.
+    int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
+                                 bool mantiene_ruta);
+    // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the
+    // newest history destination first.
+    void Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar);
+    // A place with a position becomes the newest history destination and is navigated to
+    // (Moving_Map_Goto_Waypoint); false without a data set, a mobile or a position.
+    bool Navega_A_Geocode(const TGeoCode& lugar);
+    // A place of kind 10 at the point with the name (Navega_A_Geocode).
+    bool Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre);
+    // Command 288: the last pressed point of the map (its position and altitude) is navigated to.
+    bool Navega_A_Punto_Pulsado();
+    // The file name of the route navigation calculates (the route collection's kRutaNavegacion).
+    static const char* NombreRutaNavegacion();
 
     // ---- Trackback (trackback.cpp) ----
     // The file name of the reversed copy of the track log, in the first data folder.

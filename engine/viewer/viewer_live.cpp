@@ -35,6 +35,10 @@ void TVisor_Orvandal_Comun::SetPasosPosicionViva(TPasosPosicionViva* pasos) {
     pasos_posicion = pasos;
 }
 
+TVisor_Orvandal_Comun::TPasosPosicionViva* TVisor_Orvandal_Comun::PasosPosicionViva() {
+    return pasos_posicion;
+}
+
 int TVisor_Orvandal_Comun::ReentradasTiempoReal() {
     return reentradas_tiempo_real;
 }

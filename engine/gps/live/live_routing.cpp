@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "gps/live/fleet.h"
@@ -15,6 +16,15 @@
 #include "waypoints/waypoint.h"
 
 namespace {
+
+// The message of a failed road search: its caption (text 1 of "DezorOZI"), the text without a message of
+// its own (192 of "MovingMap"), OK with the information icon in front.
+constexpr const char* kSeccionMovingMap = "MovingMap";
+constexpr const char* kSeccionTitulo = "DezorOZI";
+constexpr int kTextoSinRuta = 192;
+constexpr int kTextoTitulo = 1;
+constexpr uint32_t kEstiloAviso = 4112;
+constexpr const char* kSinRutaDefecto = "No route found";
 
 TRuta* ComoRuta(TElementoGPS* e) {
     return e != nullptr && e->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(e) : nullptr;
@@ -87,12 +97,26 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     if (hilo_ != nullptr) {
         // A route deleted while it was being recalculated is forgotten before anything is handed over.
         if (TRuta* pendiente = hilo_->RutaPendiente();
-            pendiente != nullptr && !Visor()->Datos()->ContainsElement(pendiente))
+            pendiente != nullptr && !Visor()->Datos()->ContainsElement(pendiente)) {
             hilo_->Olvida(pendiente);
+            aviso_fallo_ = false;
+        }
         TRuta* nueva = nullptr;
         {
             TThreadBlockElem bloque(movil->objetivo, true, "Actu_Thread_Routing");
             nueva = hilo_->TomaResultado();
+        }
+        if (nueva != nullptr) aviso_fallo_ = false;
+        if (nueva == nullptr && aviso_fallo_ && !hilo_->Ocupado() && hilo_->RutaPendiente() == nullptr &&
+            !hilo_->ResultadoListo()) {
+            // The search a navigation start asked for failed: the user is told why, once.
+            aviso_fallo_ = false;
+            DString texto = hilo_->TextoError();
+            const char* sin_ruta = Texto_Idioma_Seccion(kSeccionMovingMap, kTextoSinRuta);
+            if (texto.IsEmpty() && sin_ruta != nullptr) texto = sin_ruta;
+            if (texto.IsEmpty()) texto = kSinRutaDefecto;
+            const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTitulo);
+            Visor()->Datos()->MessageBox(texto.c_str(), titulo ? titulo : "", kEstiloAviso);
         }
         if (nueva != nullptr) {
             RegistraComun(kLogActivando, true);
@@ -128,6 +152,26 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     }
 
     if (navegada != nullptr && navegada->Get_Tramos_OnRoad() != nullptr) Detalle_Adelante(*movil, *navegada);
+}
+
+bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* destino) {
+    auto* movil = dynamic_cast<TDatosMovilMovingMap*>(elemento);
+    TRuta* ruta = ComoRuta(destino);
+    if (movil == nullptr || ruta == nullptr) return false;
+    TPuntoCoord posicion;
+    movil->Ultima_Posicion(posicion, 0, false, false);
+    if (!posicion.Rellenado()) return false;
+    // A calculation for an earlier destination would hand over a route to the wrong place.
+    if (hilo_ != nullptr && (hilo_->Ocupado() || hilo_->RutaPendiente() != nullptr || hilo_->ResultadoListo()))
+        hilo_->Cancel();
+    if (Hilo().Recalcula(ruta, posicion, 0)) {
+        aviso_fallo_ = true;
+        movil->fuera_ruta = 0;
+        movil->tiempo_fuera_ruta.Set_Ahora();
+    } else {
+        Pide_Recalculo(*movil);
+    }
+    return true;
 }
 
 void TRoutingVivo::Detalle_Adelante(TDatosMovilMovingMap& movil, TRuta& ruta) {

@@ -35,6 +35,11 @@ public:
     void Automapas_Posicion(const TPuntoCoord& posicion, bool sin_verificar_visible) override;
     void Proximidad(const TPuntoCoord& fix, TElementoGPS* movil, bool multiple) override;
     void Actu_Thread_Routing(TElementoGPS* movil) override;
+    // Searches the road route of the mobile's navigated route from the mobile's position on the routing
+    // thread (a calculation in flight is cancelled first); the result is taken over at a later fix. When
+    // the thread cannot take it now, the next fix asks again. Should the search fail, a later fix shows its
+    // message (text 192 of "MovingMap" when it has none). False for no mobile, no route or no position.
+    bool Calcula_Ruta_Movil(TElementoGPS* movil, TElementoGPS* ruta) override;
 
     // The next fix of the mobile recalculates its route at once (command 2426).
     static void Pide_Recalculo(TDatosMovilMovingMap& movil);
@@ -51,4 +56,6 @@ private:
     TVisor_Orvandal_Comun* visor_; // not owned
     TServiciosRouting* servicios_; // not owned
     std::unique_ptr<TThreadRouting> hilo_;
+    // A road route asked for by a navigation start: its failure is shown to the user once.
+    bool aviso_fallo_ = false;
 };

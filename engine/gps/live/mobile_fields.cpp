@@ -8,17 +8,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "base/program_language.h"
 #include "base/time_values.h"
 #include "geodesy/sun_position.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_values.h"
+#include "routing/guidance/manoeuvres.h"
 #include "settings/config.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_segments.h"
 
 namespace {
 
@@ -64,6 +70,12 @@ enum : int {
     C_74 = 74,
     C_TRACK = 356,
     // Table B.
+    C_PUNTERO = 0,
+    C_POSICION = 19,
+    C_PLANEO = 58,
+    C_PENDIENTE = 59,
+    C_POTENCIA = 61,
+    C_ENVIO = 81,
     C_DIST_PUNTERO = 18,
     C_RUMBO_PUNTERO = 20,
     C_VELOCIDAD = 21,
@@ -132,6 +144,11 @@ enum : int {
     C_PARADO10 = 83,
     C_TOTAL10 = 85,
     C_DURACION = 84,
+    C_TRACK110 = 110,
+    C_TRACK111 = 111,
+    C_NOMBRE_VUELTA = 240,
+    C_VUELTA_ANTERIOR = 247,
+    C_NOMBRE_VUELTA_PRIV = 248,
     C_MEDIA_TRACK = 229,
     // Table D.
     C_DIST_SIG = 300,
@@ -163,6 +180,8 @@ enum : int {
     C_PLANEO_FIN = 316,
     C_VEL3D = 321,
     C_MANIOBRA = 351,
+    C_MANIOBRA2 = 367,
+    C_MANIOBRA6 = 371,
     C_LIMITE_MANIOBRA = 352,
     C_LLEGADA1 = 382,
     C_LLEGADA3 = 383,
@@ -171,6 +190,10 @@ enum : int {
     C_TERRENO2 = 386,
     C_TERRENO3 = 387,
     // Table E.
+    C_DIRECCION = 46,
+    C_CALLE = 95,
+    C_PK = 96,
+    C_DIRECCION_AHORA = 395,
     C_LIMITE = 99,
     C_EXCESO = 347,
     C_SALIDA_SOL = 340,
@@ -199,6 +222,83 @@ void SinDatos(TValCampo& v, double numero = 0.0) {
 bool Texto(TValCampo& v, const char* t) {
     v.texto = t;
     return true;
+}
+
+// Route point codes that carry no instruction: none, a plain point not yet evaluated, the start. Codes of a
+// connector chain are marked for the route arrows by adding kMarcaConector.
+constexpr int kCodigoNinguno = 0;
+constexpr int kCodigoPlano = 1;
+constexpr int kCodigoInicio = 401;
+constexpr int kMarcaConector = 10000;
+// The road of a manoeuvre: its speed class counts in steps of 10 km/h, classes 0 to 15.
+constexpr double kPasoClaseKmh = 10.0;
+constexpr int kClaseMaxima = 15;
+constexpr double kSinLimiteManiobra = -100.0;
+
+bool EsManiobra(int codigo) {
+    if (codigo >= kMarcaConector) codigo -= kMarcaConector;
+    if (codigo == kCodigoNinguno || codigo == kCodigoPlano || codigo == kCodigoInicio) return false;
+    return IconoManiobra(codigo) != nullptr;
+}
+
+// The n-th manoeuvre (1: the next) ahead of the mobile on the road route it follows: the route point's index
+// and its distance from the mobile along the route (the point's distance from the start minus the distance
+// along). False without a calculated road route, a located position or such a manoeuvre. The caller holds
+// a read block of the route.
+bool ManiobraAdelante(const TDatosMovilMovingMap& m, int n, int& indice, double& distancia) {
+    const TTrackRutaBase* ruta = m.objetivo;
+    if (ruta == nullptr || !ruta->Tiene_Tramos_OnRoad() || !(m.distancia_recorrida >= 0.0f) ||
+        !(m.parametro_posicion >= 0.0f))
+        return false;
+    const int desde = int(std::floor(m.parametro_posicion)) + 1;
+    for (int k = std::max(desde, 0); k < ruta->Count(); ++k) {
+        const TBaliza* b = ruta->At(k);
+        if (b == nullptr || !EsManiobra(b->codigo_icono)) continue;
+        const double d = double(ruta->Distancia_Desde_Inicio(k)) - double(m.distancia_recorrida);
+        if (d < 0.0) continue;
+        if (--n > 0) continue;
+        indice = k;
+        distancia = d;
+        return true;
+    }
+    return false;
+}
+
+// The road the route takes at its point: the speed limit of its speed class (the leg's speed in whole
+// 10 km/h steps), m/s; negative without a leg there.
+double LimiteTramo(const TTrackRutaBase& ruta, int indice) {
+    if (ruta.Tipo_Obj() != OBJ_RUTA) return -1.0;
+    const TTramosOnRoad* tramos = static_cast<const TRuta&>(ruta).Get_Tramos_OnRoad();
+    if (tramos == nullptr || indice < 0 || indice >= tramos->Count() || (*tramos)[indice] == nullptr) return -1.0;
+    const double kmh = double((*tramos)[indice]->velocidad) * 3.6;
+    const int clase = std::clamp(int(std::lround(kmh / kPasoClaseKmh)), 0, kClaseMaxima);
+    return double(clase) * kPasoClaseKmh / 3.6;
+}
+
+// The text of position sending while it is off.
+constexpr const char* kEnvioApagado = "Off";
+// A slope that is not given to the power at a point.
+constexpr double kSinPendiente = -10.0;
+// The name of a lap when a track has none: the "Vuelos" text and the first number.
+constexpr const char* kSeccionVuelos = "Vuelos";
+constexpr int kTextoVuelta = 302;
+
+// The position text of field 19: its last TAB (from index 2 on) becomes a line break, then each CR
+// becomes CR LF and each TAB two blanks.
+std::string TextoPosicion(const char* texto) {
+    std::string t = texto != nullptr ? texto : "";
+    const size_t tab = t.rfind('\t');
+    if (tab != std::string::npos && tab >= 2) t[tab] = '\r';
+    std::string r;
+    for (char ch : t) {
+        if (ch == '\r')
+            r += "\r\n";
+        else if (ch == '\t')
+            r += "  ";
+        else
+            r += ch;
+    }
+    return r;
 }
 
 // Hours and minutes of a duration, as the times to the next point and to the end show them.
@@ -302,6 +402,44 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = p.Rumbo(posicion_puntero, false);
             break;
         }
+        case C_PUNTERO: {
+            DString t;
+            if (posicion_puntero.Rellenado()) posicion_puntero.Coord_a_String(t);
+            return Texto(v, t.c_str());
+        }
+        case C_POSICION: {
+            if (!gps.fixValido) return Texto(v, kSinDatos);
+            TPuntoCoord p;
+            Ultima_Posicion(p, 0, false, false);
+            DString t;
+            if (p.Rellenado()) p.Coord_a_String(t, true, int(config.DatumDisplay));
+            return Texto(v, TextoPosicion(t.c_str()).c_str());
+        }
+        case C_PLANEO:
+            v.valor = gps.presencias[TDatosGPSActual::kPresValor13]
+                          ? double(gps.instrumentos[TDatosGPSActual::kPlaneo])
+                          : double(recientes.Planeo_Punto(recientes.NumPuntos() - 1));
+            break;
+        case C_PENDIENTE: {
+            TTrack* activo_t = Track_Activo();
+            if (activo_t == nullptr || activo_t->NumPuntos() == 0 || !(velocidad >= float(config.MinSpeed_Moving2))) {
+                SinDatos(v);
+                return true;
+            }
+            v.valor = activo_t->Pendiente_Punto(activo_t->NumPuntos() - 1);
+            break;
+        }
+        case C_POTENCIA: {
+            TTrack* activo_t = Track_Activo();
+            double pendiente = kSinPendiente;
+            if (activo_t != nullptr && activo_t->NumPuntos() > 0 && velocidad >= float(config.MinSpeed_Moving2))
+                pendiente = activo_t->Pendiente_Punto(activo_t->NumPuntos() - 1);
+            v.valor = recientes.NumPuntos() > 0 ? recientes.Energia(recientes.NumPuntos() - 1, -1, pendiente) : 0.0;
+            break;
+        }
+        case C_ENVIO:
+            // No task of position sending runs in this program: sending is off.
+            return Texto(v, kEnvioApagado);
         case C_VELOCIDAD:
         case C_VELOCIDAD2:
             if (!fix || !std::isfinite(velocidad)) {
@@ -515,6 +653,27 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             if (track_grabacion == nullptr) return true;
             HorasMinutos(v, track_grabacion->Duracion().Segundos(), true);
             return true;
+        case C_TRACK110:
+        case C_TRACK111:
+            if (track_grabacion == nullptr) return true;
+            return track_grabacion->Retorna_Val_Campo_Global2(campo, v, params);
+        case C_NOMBRE_VUELTA:
+        case C_NOMBRE_VUELTA_PRIV: {
+            if (track_grabacion == nullptr) return true;
+            DString t;
+            if (TTramoTrack* vuelta = track_grabacion->Tramo(track_grabacion->Num_Tramos() - 1)) {
+                vuelta->Nom__Elemento(t);
+            } else if (int(config.TrackLegMode2) == 0) {
+                const char* palabra = Texto_Idioma_Seccion(kSeccionVuelos, kTextoVuelta);
+                t = palabra != nullptr ? palabra : "";
+                t << " 1";
+            }
+            return Texto(v, t.c_str());
+        }
+        case C_VUELTA_ANTERIOR:
+            if (track_grabacion == nullptr || track_grabacion->Num_Tramos() < 2) return true;
+            v.objeto = track_grabacion->Tramo(track_grabacion->Num_Tramos() - 2);
+            return true;
         case C_TRAMO_VEL:
         case C_TRAMO_VEL2:
         case C_MEDIA6:
@@ -696,9 +855,45 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = recientes.Velocidad_Punto(recientes.NumPuntos() - 1);
             break;
         case C_MANIOBRA:
-        case C_LIMITE_MANIOBRA:
-            SinDatos(v, c == C_MANIOBRA ? kSinManiobra : -100.0);
-            return true;
+        case C_MANIOBRA2:
+        case C_MANIOBRA2 + 1:
+        case C_MANIOBRA2 + 2:
+        case C_MANIOBRA2 + 3:
+        case C_MANIOBRA6: {
+            const int n = c == C_MANIOBRA ? 1 : c - (C_MANIOBRA2 - 2);
+            int indice = -1;
+            double d = -1.0;
+            bool hay = false;
+            if (objetivo != nullptr) {
+                TThreadBlockElem bloqueo(objetivo, false, "MMap:CAMPONAV_maniobra");
+                hay = ManiobraAdelante(*this, n, indice, d);
+            }
+            if (!hay && n == 1 && objetivo != nullptr && distancia_siguiente >= 0.0f) {
+                d = distancia_siguiente;
+                hay = true;
+            }
+            if (!hay) {
+                SinDatos(v, kSinManiobra);
+                return true;
+            }
+            v.valor = d;
+            break;
+        }
+        case C_LIMITE_MANIOBRA: {
+            double limite = -1.0;
+            if (objetivo != nullptr) {
+                TThreadBlockElem bloqueo(objetivo, false, "MMap:CAMPONAV_maniobra");
+                int indice = -1;
+                double d = -1.0;
+                if (ManiobraAdelante(*this, 1, indice, d)) limite = LimiteTramo(*objetivo, indice);
+            }
+            if (limite < 0.0) {
+                SinDatos(v, kSinLimiteManiobra);
+                return true;
+            }
+            v.valor = limite;
+            break;
+        }
         case C_LLEGADA1:
         case C_LLEGADA3:
         case C_LLEGADA2: {
@@ -716,6 +911,32 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             SinDatos(v);
             return true;
         // ---- Table E ----
+        case C_DIRECCION:
+        case C_CALLE:
+        case C_PK: {
+            const auto* g = dynamic_cast<const TGeoCode*>(iman.get());
+            DString t;
+            if (g != nullptr) {
+                if (c == C_DIRECCION)
+                    g->A_StrTot(t, false, nullptr);
+                else if (c == C_CALLE)
+                    g->GetCompleteStreet(t);
+                else
+                    g->A_StrPk(t);
+            }
+            return Texto(v, t.c_str());
+        }
+        case C_DIRECCION_AHORA: {
+            TPuntoCoord p;
+            Ultima_Posicion(p, 0, false, false);
+            if (datos == nullptr || !p.Rellenado()) return false;
+            std::unique_ptr<TElementoGPS> hallado(datos->Coords_a_Geocode(p));
+            const auto* g = dynamic_cast<const TGeoCode*>(hallado.get());
+            if (g == nullptr) return false;
+            DString t;
+            g->A_StrTot(t, false, nullptr);
+            return Texto(v, t.c_str());
+        }
         case C_LIMITE:
         case C_EXCESO: {
             const double usuario = double(float(config.UserMaxSpeed)) * kKmhAMs;

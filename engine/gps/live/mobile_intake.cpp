@@ -10,6 +10,7 @@
 #include "gps/live/mobile.h"
 #include "gps/live/real_time_links.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
 #include "settings/config.h"
 
@@ -362,6 +363,9 @@ void TDatosMovilMovingMap::Iman_Carretera() {
             calle_encontrada = lugar != nullptr && lugar->Rellenado() && p.Distancia(*lugar, 1) <= double(distancia);
         }
     }
+    // The street's speed limit, as the vector map gives it (m/s; negative unknown).
+    const auto* calle = calle_encontrada ? dynamic_cast<const TGeoCode*>(iman.get()) : nullptr;
+    limite_velocidad_calle = calle != nullptr && calle->velocidad_maxima > 0.0 ? float(calle->velocidad_maxima) : -1.0f;
     if (calle_encontrada && (int(Config().OnRoadMagnet) & 2) != 0) {
         posicion_calle = *iman->CoordPtr(-1);
         if (int(Config().OnRoadMagnet_Bearing) != 0) {

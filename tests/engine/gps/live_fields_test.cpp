@@ -14,7 +14,10 @@
 #include "model/fields/field_values.h"
 #include "platform/system_clock.h"
 #include "test_support/data_set_double.h"
+#include "model/dataset/geocode_results.h"
 #include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/tracks.h"
 
 namespace {
 
@@ -189,6 +192,168 @@ TEST_F(LiveFields, ProgressAlongTheTargetInPercent) {
     ruta.At(1)->punto = a;
     EXPECT_EQ(Pide(m, 311).texto, "--");
     m.objetivo = nullptr;
+}
+
+// A road route of six points 100 m apart, as the routing leaves it: legs with their distances and speeds,
+// and a manoeuvre code in each point: start, none, right, plain, left, end.
+void RutaConManiobras(TRuta& ruta) {
+    const int16_t codigos[] = {401, 0, 201, 1, 302, 402};
+    for (int i = 0; i < 6; ++i) {
+        TPuntoCoord p;
+        p.De_Doubles(kLon0, kLat0 + i * 100.0 * kGradosPorMetro);
+        TBaliza* b = ruta.Nuevo_Punto(p, "p");
+        b->codigo_icono = codigos[i];
+        ruta.Anyade_Punto_Ruta(b);
+    }
+    auto tramos = std::make_unique<TTramosOnRoad>();
+    // Leg 2 leaves the right turn on a 50 km/h road; the others are 90 km/h roads.
+    for (int i = 0; i < 5; ++i)
+        tramos->Anyade_Tramo(i, i + 1, 100.0f, i == 2 ? 13.9f : 25.0f, 0, -1);
+    ruta.SetTramosOnRoad(std::move(tramos));
+}
+
+TEST_F(LiveFields, ManoeuvresAheadAreMeasuredFromTheDistanceAlong) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    EXPECT_EQ(Pide(m, 351).texto, "--");
+    EXPECT_EQ(Pide(m, 351).numero, -1000.0);
+    EXPECT_EQ(Pide(m, 352).numero, -100.0);
+    TRuta ruta(nullptr);
+    RutaConManiobras(ruta);
+    m.objetivo = &ruta;
+    struct Caso {
+        float recorrido, parametro;
+        int campo;
+        double numero; // -1000: no data
+    } casos[] = {
+        // Half-way between points 1 and 2: the right turn is 50 m ahead, then the left turn, then the end;
+        // the start, a point without manoeuvre and a plain point are no manoeuvres.
+        {150.0f, 1.5f, 351, 50.0},
+        {150.0f, 1.5f, 367, 250.0},
+        {150.0f, 1.5f, 368, 350.0},
+        {150.0f, 1.5f, 369, -1000.0},
+        {150.0f, 1.5f, 371, -1000.0},
+        // Past the right turn.
+        {210.0f, 2.1f, 351, 190.0},
+        {210.0f, 2.1f, 367, 290.0},
+        // Before the start is located nothing is ahead.
+        {-1.0f, -1.0f, 367, -1000.0},
+    };
+    for (const Caso& c : casos) {
+        m.distancia_recorrida = c.recorrido;
+        m.parametro_posicion = c.parametro;
+        m.distancia_siguiente = -1.0f;
+        const Respuesta r = Pide(m, c.campo);
+        EXPECT_TRUE(r.sabe);
+        EXPECT_NEAR(r.numero, c.numero, 1e-3) << c.campo << " at " << c.recorrido;
+        if (c.numero == -1000.0) {
+            EXPECT_EQ(r.texto, "--") << c.campo;
+        }
+    }
+    // The speed limit of the road the next manoeuvre takes: its 50 km/h class, then the 90 km/h one.
+    m.distancia_recorrida = 150.0f;
+    m.parametro_posicion = 1.5f;
+    EXPECT_NEAR(Pide(m, 352).numero, 50.0 / 3.6, 1e-4);
+    m.distancia_recorrida = 210.0f;
+    m.parametro_posicion = 2.1f;
+    EXPECT_NEAR(Pide(m, 352).numero, 90.0 / 3.6, 1e-4);
+    // Past the last manoeuvre, and along a route without road legs, the distance to the next point stands in.
+    m.distancia_recorrida = 520.0f;
+    m.parametro_posicion = 5.0f;
+    m.distancia_siguiente = 77.0f;
+    EXPECT_NEAR(Pide(m, 351).numero, 77.0, 1e-4);
+    EXPECT_EQ(Pide(m, 352).texto, "--");
+    TRuta recta(nullptr);
+    TPuntoCoord a, b;
+    a.De_Doubles(kLon0, kLat0);
+    b.De_Doubles(kLon0, kLat0 + 0.01);
+    recta.Anyade_Punto_Ruta(recta.Nuevo_Punto(a, "a"));
+    recta.Anyade_Punto_Ruta(recta.Nuevo_Punto(b, "b"));
+    m.objetivo = &recta;
+    m.distancia_recorrida = 10.0f;
+    m.parametro_posicion = 0.1f;
+    EXPECT_NEAR(Pide(m, 351).numero, 77.0, 1e-4);
+    m.distancia_siguiente = -1.0f;
+    EXPECT_EQ(Pide(m, 351).texto, "--");
+    m.objetivo = nullptr;
+}
+
+TEST_F(LiveFields, AddressFieldsShowTheStreetTheMagnetFound) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    // No street known: empty texts, still answered; the address looked up now needs a data set.
+    for (int campo : {46, 95, 96}) {
+        const Respuesta r = Pide(m, campo);
+        EXPECT_TRUE(r.sabe) << campo;
+        EXPECT_EQ(r.texto, "") << campo;
+    }
+    EXPECT_FALSE(Pide(m, 395).sabe);
+    auto calle = std::make_unique<TGeoCode>();
+    calle->ciudad = "Monaco";
+    calle->calle = "Boulevard Albert 1er";
+    calle->kilometro = 2450;
+    m.iman = std::move(calle);
+    m.calle_encontrada = true;
+    EXPECT_EQ(Pide(m, 95).texto, "Boulevard Albert 1er");
+    const std::string todo = Pide(m, 46).texto;
+    EXPECT_NE(todo.find("Monaco"), std::string::npos) << todo;
+    EXPECT_NE(todo.find("Boulevard Albert 1er"), std::string::npos) << todo;
+    DString pk;
+    ASSERT_TRUE(static_cast<TGeoCode*>(m.iman.get())->A_StrPk(pk));
+    EXPECT_EQ(Pide(m, 96).texto, pk.c_str());
+    EXPECT_FALSE(Pide(m, 96).texto.empty());
+}
+
+TEST_F(LiveFields, PositionGlideSlopeAndLapFields) {
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    // The position: "--" without a fix; else the configured text with its last tab as a line break and
+    // other tabs as two blanks.
+    m.gps.fixValido = false;
+    EXPECT_EQ(Pide(m, 19).texto, "--");
+    m.gps.fixValido = true;
+    TPuntoCoord p;
+    m.Ultima_Posicion(p, 0, false, false);
+    DString configurado;
+    p.Coord_a_String(configurado, true, int(Config().DatumDisplay));
+    std::string esperado = configurado.c_str();
+    const size_t tab = esperado.rfind('\t');
+    ASSERT_NE(tab, std::string::npos) << esperado;
+    esperado.replace(tab, 1, "\r\n");
+    for (size_t k; (k = esperado.find('\t')) != std::string::npos;)
+        esperado.replace(k, 1, "  ");
+    EXPECT_EQ(Pide(m, 19).texto, esperado);
+    // The pointer's position in the configured format; nothing while there is no pointer.
+    EXPECT_EQ(Pide(m, 0).texto, "");
+    m.posicion_puntero = p;
+    DString puntero;
+    p.Coord_a_String(puntero);
+    EXPECT_EQ(Pide(m, 0).texto, puntero.c_str());
+
+    // The glide ratio: the instrument's when it gives one, else the recent fixes' (level flight: 0).
+    EXPECT_EQ(Pide(m, 58).numero, 0.0);
+    m.gps.instrumentos[TDatosGPSActual::kPlaneo] = 12.5f;
+    m.gps.presencias[TDatosGPSActual::kPresValor13] = true;
+    EXPECT_FLOAT_EQ(float(Pide(m, 58).numero), 12.5f);
+
+    // The slope of the active track only while moving.
+    m.velocidad = 0.0f;
+    EXPECT_EQ(Pide(m, 59).texto, "--");
+    // Sending positions: no task runs here.
+    EXPECT_EQ(Pide(m, 81).texto, "Off");
+
+    // Laps of the recording track: none without one; the first lap's name while the track has no lap.
+    EXPECT_TRUE(Pide(m, 240).sabe);
+    EXPECT_EQ(Pide(m, 240).texto, "");
+    TTrack grabacion(nullptr);
+    m.track_grabacion = &grabacion;
+    Ajuste<TintConfig, int> sin_vueltas{Config().TrackLegMode2, 0};
+    const std::string primera = Pide(m, 248).texto;
+    EXPECT_EQ(primera.substr(primera.size() >= 2 ? primera.size() - 2 : 0), " 1") << primera;
+    TValCampo v;
+    EXPECT_TRUE(m.Retorna_Val_Campo_Global2(TEnumCampo(247), v, kSI));
+    EXPECT_EQ(v.objeto, nullptr) << "no lap before the last";
+    m.track_grabacion = nullptr;
 }
 
 TEST_F(LiveFields, NavigationFieldsWithoutATargetShowNoData) {

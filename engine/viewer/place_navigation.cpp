@@ -1,0 +1,178 @@
+// The viewer's navigation to a place: to a waypoint (with a road route from the live position when automatic
+// routing is on), to a place of the address search or the history, to a point and to the last pressed point
+// of the map (viewer.h). User-interface thread; the road search itself runs on the live routing's thread,
+// which the GPS input registers (TPasosPosicionViva::Calcula_Ruta_Movil).
+#include <cstring>
+#include <string>
+
+#include "base/program_language.h"
+#include "base/program_log.h"
+#include "maps/map_set.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "model/elements/element_block.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "tracks/route.h"
+#include "tracks/track_collections.h"
+#include "viewer/viewer.h"
+#include "waypoints/waypoint.h"
+
+namespace {
+
+// Texts of "MovingMap": the destination has no position; of "DezorOZI": the program's name (captions).
+constexpr int kTextoSinPosicion = 173;
+constexpr const char* kSeccionMovingMap = "MovingMap";
+constexpr const char* kSeccionTitulo = "DezorOZI";
+constexpr int kTextoTitulo = 1;
+// OK with the information icon, in front.
+constexpr uint32_t kEstiloAviso = 4112;
+// Place kind of a coordinate with a name.
+constexpr int kGeoCodeCoordenada = 10;
+// The navigated route leads to its second point (the first is the start at the position).
+constexpr int kIndiceDestino = 1;
+constexpr const char* kLogExcepcion = "Undef. Exception: TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint\n";
+
+// The first route of the collection with that file name; none.
+TRuta* RutaDeNombre(TListaFicheros& rutas, const char* nombre) {
+    for (int i = 0; i < rutas.Count(); ++i) {
+        TElementoGPS* e = rutas[i];
+        if (e != nullptr && e->Tipo_Obj() == OBJ_RUTA && std::strcmp(e->Nombre().c_str(), nombre) == 0)
+            return static_cast<TRuta*>(e);
+    }
+    return nullptr;
+}
+
+// A map in use whose vector map has a usable road network.
+bool HayMapaRouting(TDatos_Orvandal& datos) {
+    auto* mapas = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
+    return mapas != nullptr && mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;
+}
+
+} // namespace
+
+const char* TVisor_Orvandal_Comun::NombreRutaNavegacion() {
+    return TVecRutas::kRutaNavegacion;
+}
+
+void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lugar) {
+    if (Datos() == nullptr || baliza == nullptr) return;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TBaliza* destino = baliza;
+    if (!Datos()->ContainsElement(baliza)) {
+        // A waypoint of no file (a search result, a pressed point) lives on as the history's newest entry.
+        TGeoCode g;
+        if (lugar != nullptr) g = *lugar;
+        g.coord = baliza->punto;
+        if (g.nombre.IsEmpty()) g.nombre = baliza->GetSubString(TBaliza::kNombre);
+        flota.AnyadeHistorico(g);
+        destino = flota.UltimoHistorico();
+    }
+    if (destino != nullptr) flota.IniciaNavegacionWaypoint(destino);
+    Repinta_Visor();
+    Actu_Checks();
+}
+
+int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool /*silencioso*/,
+                                                    int32_t /*aviso*/, bool /*mantiene_ruta*/) {
+    if (Datos() == nullptr || baliza == nullptr) return 0;
+    TControlFlotaBase& flota = Datos()->Flota();
+    TElementoGPS* movil = flota.MovilActual();
+    const bool con_lugar = lugar != nullptr && lugar->coord.Rellenado();
+    if (!baliza->punto.Rellenado() && !con_lugar) {
+        const char* texto = Texto_Idioma_Seccion(kSeccionMovingMap, kTextoSinPosicion);
+        const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTitulo);
+        return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
+                                   kEstiloAviso);
+    }
+    try {
+        // The place and its name are copied now: the history below may replace the entry the waypoint is.
+        TGeoCode destino;
+        if (con_lugar) destino = *lugar;
+        destino.coord = con_lugar ? lugar->coord : baliza->punto;
+        if (destino.nombre.IsEmpty()) destino.nombre = baliza->GetSubString(TBaliza::kNombre);
+
+        TPuntoCoord posicion;
+        float rumbo = 0.0f;
+        int fuente = 0;
+        const bool con_posicion = flota.FixMovil(movil, posicion, rumbo, fuente) && posicion.Rellenado();
+        TPasosPosicionViva* pasos = PasosPosicionViva();
+        const char* recto = movil == nullptr                ? "no mobile"
+                            : !bool(Config().AutoRouting)    ? "automatic routing off"
+                            : pasos == nullptr               ? "no live routing"
+                            : !con_posicion                  ? "no position"
+                            : !HayMapaRouting(*Datos())      ? "no map with roads in use"
+                                                             : nullptr;
+        if (recto != nullptr) {
+            RegistraComun((std::string("Moving_Map_Goto_Waypoint: straight to the destination, ") + recto + "\n").c_str(),
+                          true);
+            Navega_A_Baliza(baliza, lugar);
+            return 1;
+        }
+
+        Para_Navegacion(false, false);
+        // The route that takes the calculation: the navigation route of an earlier calculation, else a new one.
+        TListaFicheros& rutas = Datos()->Rutas();
+        TRuta* ruta = RutaDeNombre(rutas, NombreRutaNavegacion());
+        if (ruta == nullptr) {
+            ruta = new TRuta(&rutas);
+            ruta->SetNombre(TStringNomFitx(NombreRutaNavegacion()));
+            DString error;
+            if (!Datos()->Anyade_Objeto(ruta, error)) {
+                delete ruta;
+                RegistraComun((std::string("Moving_Map_Goto_Waypoint: ") + error.c_str() + "\n").c_str(), true);
+                Navega_A_Baliza(baliza, lugar);
+                return 1;
+            }
+        }
+        {
+            // The detail and paint of a reused route read it from other threads.
+            TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Waypoint");
+            ruta->VaciaPuntos();
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(posicion, ""));
+            ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(destino.coord, destino.nombre.c_str()));
+            ruta->RecalculateTodo();
+        }
+
+        flota.IniciaNavegacion(ruta, kIndiceDestino);
+        flota.AnyadeHistorico(destino);
+        if (!pasos->Calcula_Ruta_Movil(movil, ruta)) {
+            // No road search after all: the straight line stays, and so does the navigation along it.
+            RegistraComun("Moving_Map_Goto_Waypoint: no road routing, straight to the destination\n", true);
+        }
+        Actu_Rect_Datos(false, ruta, 0);
+        Repinta_Visor();
+        Actu_Checks();
+        return 1;
+    } catch (...) {
+        RegistraComun(kLogExcepcion, true);
+        return 0;
+    }
+}
+
+bool TVisor_Orvandal_Comun::Navega_A_Geocode(const TGeoCode& lugar) {
+    if (Datos() == nullptr || !lugar.coord.Rellenado()) return false;
+    TControlFlotaBase& flota = Datos()->Flota();
+    Reporta_Inicio_Navegacion("GoToPlaceGeoCode");
+    flota.AnyadeHistorico(lugar);
+    TBaliza* destino = flota.UltimoHistorico();
+    if (destino == nullptr) return false;
+    destino->punto = lugar.coord;
+    if (Moving_Map_Goto_Waypoint(destino, &lugar, false, 0, false) == 0) return false;
+    Config().Journey_Identifier = int(Config().Journey_Identifier) + 1;
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Navega_A_Lugar(const TPuntoCoord& punto, const char* nombre) {
+    TGeoCode g;
+    g.coord = punto;
+    g.tipo_geocode = TGeoCodeKind(kGeoCodeCoordenada);
+    g.nombre = nombre != nullptr ? nombre : "";
+    return Navega_A_Geocode(g);
+}
+
+bool TVisor_Orvandal_Comun::Navega_A_Punto_Pulsado() {
+    TPuntoCoord punto;
+    if (!GetAltitudeAtScreenPoint(punto_pulsado_, punto) || !punto.Rellenado()) return false;
+    return Navega_A_Lugar(punto, "");
+}

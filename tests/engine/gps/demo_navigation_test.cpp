@@ -1,0 +1,472 @@
+// Navigation to a place as the running program starts it: the demonstration's start workspace (data/demo's
+// "start.cjt", with Monaco's vector map), its profile's slot 0 reading NMEA from a receiver replayed on a
+// pseudo-terminal (tools/demo/replay_nmea.py) that stands at the end of the demonstration drive, the fixes
+// handed to the viewer as the reader's real-time message does, and the viewer's navigation to a place with
+// automatic routing on. The road route is searched on the routing thread from the live position; its length
+// is compared with routino's between the same junctions (tests/data/routing/routino_demo_route.txt).
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/known_folders.h"
+#include "gps/live/fleet.h"
+#include "gps/live/live_routing.h"
+#include "gps/protocols/protocol_list.h"
+#include "live_fixtures.h"
+#include "maps/map_set.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "model/dataset/gps_events.h"
+#include "settings/com_ports.h"
+#include "settings/config.h"
+#include "test_support/build_paths.h"
+#include "test_support/receiver_link.h"
+#include "test_support/temp_folder.h"
+#include "test_support/wait_until.h"
+#include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_collections.h"
+#include "viewer/device_viewer.h"
+
+extern char** environ;
+
+namespace {
+
+using live_test::Ajuste;
+
+constexpr int kAncho = 800;
+constexpr int kAlto = 480;
+// Epochs of the standing receiver's log (looped by the replayer) and the replay's time factor.
+constexpr int kEpocas = 30;
+constexpr const char* kVelocidadReplay = "4";
+// The log's minutes with four decimals place the receiver within a metre of the junction.
+constexpr double kEnElCruce = 2.0;
+// Field numbers: distance and time to the end, distance to the next manoeuvre, the street of the magnet and
+// the address looked up now.
+constexpr int kCampoDistanciaFin = 301;
+constexpr int kCampoTiempoFin = 303;
+constexpr int kCampoManiobra = 351;
+constexpr int kCampoCalle = 95;
+constexpr int kCampoDireccion = 395;
+// Half-way between two nodes of the way "Avenue Albert II" of the OpenStreetMap extract
+// (tests/data/routing/monaco.osm.gz, way 166399500: (7.4154946, 43.7290051) and (7.4162477, 43.7295435)).
+constexpr double kLonAlbert = 7.41587115, kLatAlbert = 43.7292743;
+constexpr const char* kAlbert = "Avenue Albert II";
+
+std::string Fuente(const std::string& relativo) {
+    return std::string(test_support::SourceFolder()) + "/" + relativo;
+}
+
+std::string Lee(const std::string& f) {
+    std::ifstream in(f, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TPuntoCoord Punto(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+// The keys of one section of an ini file.
+std::map<std::string, std::string> Seccion(const std::string& fichero, const std::string& seccion) {
+    std::ifstream in(fichero);
+    std::map<std::string, std::string> claves;
+    std::string linea;
+    bool dentro = false;
+    while (std::getline(in, linea)) {
+        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
+        if (!linea.empty() && linea[0] == '[') {
+            dentro = linea == "[" + seccion + "]";
+            continue;
+        }
+        const size_t igual = linea.find('=');
+        if (dentro && igual != std::string::npos) claves[linea.substr(0, igual)] = linea.substr(igual + 1);
+    }
+    return claves;
+}
+
+// routino's answer: the two junctions and the shortest route's length.
+struct RutaRoutino {
+    double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0;
+};
+
+bool LeeRoutino(RutaRoutino& r) {
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_demo_route.txt");
+    std::string linea;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        long long a = 0, b = 0;
+        in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km;
+        return bool(in);
+    }
+    return false;
+}
+
+// A sentence with its "*hh" checksum and line end.
+std::string Frase(const std::string& cuerpo) {
+    unsigned suma = 0;
+    for (char c : cuerpo)
+        suma ^= static_cast<unsigned char>(c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
+    return "$" + cuerpo + cola;
+}
+
+// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
+std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
+    const char hemisferio = grados < 0 ? negativo : positivo;
+    grados = std::fabs(grados);
+    const int g = int(grados);
+    char t[32];
+    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
+    return t;
+}
+
+// A receiver standing at the place: GGA and RMC once a second, speed 0.
+std::string LogParado(double lon, double lat) {
+    const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
+    std::string log;
+    for (int i = 0; i < kEpocas; ++i) {
+        char hora[16];
+        std::snprintf(hora, sizeof hora, "2215%02d.00", i);
+        log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
+        log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
+    }
+    return log;
+}
+
+class DemoNavigation : public ::testing::Test {
+protected:
+    DemoNavigation() : datos(&visor) {}
+    void SetUp() override {
+        live_test::Prepara();
+        ASSERT_TRUE(test_support::CargaIdiomaGPS());
+        if (ListaProtocolos().Count() == 0) CreaListaProtocolos(ListaProtocolos());
+        Carga_Tabla_Datums();
+        ASSERT_TRUE(LeeRoutino(suya));
+        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
+        test_support::Spit(tmp.Path("start.cjt"), Lee(Fuente("data/demo/start.cjt")));
+        test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a));
+        perfil = Seccion(Fuente("data/demo/gps.ini"), "Com");
+        visor.SetDatos(&datos);
+    }
+    void TearDown() override {
+        // No road search of this test outlives its maps.
+        if (auto* vivo = dynamic_cast<TRoutingVivo*>(TVisor_Orvandal_Comun::PasosPosicionViva());
+            vivo != nullptr && vivo->HiloRouting() != nullptr) {
+            TThreadRouting* hilo = vivo->HiloRouting();
+            EXPECT_TRUE(test_support::WaitUntil([&] { return !hilo->Ocupado(); }, std::chrono::seconds(60),
+                                                std::chrono::milliseconds(20)));
+            hilo->Cancel();
+        }
+        datos.Flota().ParaTiempoReal(-1, 0);
+        visor.Libera_Thread_Arranque();
+        Termina();
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+        Config().LoadComPorts();
+    }
+    void ArrancaReplay() {
+        const std::string script = Fuente("tools/demo/replay_nmea.py");
+        const std::string enlace = tmp.Path("gps-receiver");
+        std::vector<std::string> args = {"python3", script, tmp.Path("harbour.nmea"), enlace, "--speed",
+                                         kVelocidadReplay};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ASSERT_EQ(posix_spawnp(&replay, "python3", nullptr, nullptr, argv.data(), environ), 0);
+        ASSERT_TRUE(test_support::WaitUntil([&] { return std::filesystem::is_symlink(enlace); },
+                                            std::chrono::seconds(30), std::chrono::milliseconds(20)))
+            << "the replayer did not link its pseudo-terminal";
+    }
+    void Termina() {
+        if (replay <= 0) return;
+        kill(replay, SIGTERM);
+        int estado = 0;
+        waitpid(replay, &estado, 0);
+        replay = 0;
+    }
+    // The reader's real-time message of a new fix, as the program's window hands it to the viewer.
+    void Mensaje() { visor.MsgTiempoReal(int(kTiempoRealFix), 0); }
+
+    test_support::TempFolder tmp;
+    Ajuste<TboolConfig, bool> cargar{Config().Cargar_Ultimos_Objetos, true};
+    Ajuste<TboolConfig, bool> centrar{Config().Centrar_Mapas, false};
+    // No track log: the test's fixes leave no files behind.
+    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
+    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
+    RutaRoutino suya;
+    std::map<std::string, std::string> perfil;
+    pid_t replay = 0;
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+};
+
+TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
+    Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    Ajuste<TboolConfig, bool> al_inicio(Config().ActivateMovingMap_at_Start, true);
+    Ajuste<TstringConfig, const char*> tabla(Config().Dispositivos_Puertos, perfil["Dispositivos_Puertos"].c_str());
+    TstringConfig registro0(true, "Com", "config0", &Config(), "");
+    Ajuste<TstringConfig, const char*> slot0(registro0, perfil["config0"].c_str());
+    Config().LoadComPorts();
+
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    ASSERT_EQ(datos.Mapas().NumMapas(), 1) << "the start workspace opens Monaco's map";
+    ArrancaReplay();
+    visor.Carga_AutoOpen2();
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    ASSERT_TRUE(flota->FuenteActiva(0)) << "the moving map at start starts the reader of slot 0";
+
+    // The own mobile stands at the junction once the replayed fixes arrive.
+    const TPuntoCoord a = Punto(suya.lon_a, suya.lat_a);
+    const TPuntoCoord b = Punto(suya.lon_b, suya.lat_b);
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            Mensaje();
+            if (!flota->HayMovilConPosicion()) return false;
+            TPuntoCoord p;
+            flota->PosicionMovilActual(p);
+            return p.Distancia(a, 1) < kEnElCruce;
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20)))
+        << "the replayed fixes did not reach the own mobile";
+
+    // Navigating to the place: the navigation route runs from the position to the place at once.
+    ASSERT_TRUE(visor.Navega_A_Lugar(b, "Fontvieille"));
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(ruta, nullptr) << "the mobile follows a route";
+    EXPECT_STREQ(ruta->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+    EXPECT_TRUE(datos.ContainsElement(ruta)) << "the route is one of the data set's, drawn with them";
+
+    // The road route comes from the routing thread and is taken over at a later fix.
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            Mensaje();
+            return ruta->Get_Tramos_OnRoad() != nullptr;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(20)))
+        << "no road route came from the routing thread";
+    // A fix after the hand-over places the mobile on the new route.
+    const int tramos = ruta->NumPuntos();
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            Mensaje();
+            return movil->distancia_final > 0.0f;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20)));
+    EXPECT_EQ(static_cast<TElementoGPS*>(movil->objetivo), ruta) << "the mobile follows the road route";
+    ASSERT_GT(tramos, 10);
+    EXPECT_LT(ruta->At(0)->punto.Distancia(a, 1), 30.0);
+    EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(b, 1), 30.0);
+
+    // As long as routino's shortest route between the same junctions, within the road search's tolerance
+    // against routino (never shorter; up to 5 % longer, as the graphs differ in places).
+    const double km = ruta->Get_Tramos_OnRoad()->Distancia_Total() / 1000.0;
+    std::printf("%d points, %.3f km (routino %.3f km)\n", ruta->NumPuntos(), km, suya.km);
+    EXPECT_GE(km, 0.99 * suya.km) << km << " km against routino's " << suya.km;
+    EXPECT_LE(km, 1.05 * suya.km + 0.02) << km << " km against routino's " << suya.km;
+
+    // The navigation fields answer (in SI units): the distance to the end is the route's, the time to the end
+    // is known from the route's legs, and the next manoeuvre lies ahead on the route.
+    TValCampo v;
+    const TParamsRetValCampo params(true, false, 0, 1, 0);
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoDistanciaFin), v, params));
+    std::printf("distance to the end %.0f m, ", v.valor);
+    EXPECT_NEAR(v.valor / 1000.0, km, 0.05 * km);
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoTiempoFin), v, params));
+    std::printf("time to the end %s (%.0f s, the legs' %.0f s), ", v.texto.c_str(), v.valor,
+                ruta->Get_Tramos_OnRoad()->Tiempo_Total());
+    EXPECT_NEAR(v.valor, ruta->Get_Tramos_OnRoad()->Tiempo_Total(), 0.1 * ruta->Get_Tramos_OnRoad()->Tiempo_Total());
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoManiobra), v, params));
+    std::printf("next manoeuvre in %.0f m\n", v.valor);
+    EXPECT_GE(v.valor, 0.0);
+    EXPECT_LE(v.valor / 1000.0, km);
+}
+
+// The routes of the data set named as the navigation's.
+int RutasDeNavegacion(TDatos_Orvandal& datos) {
+    int n = 0;
+    for (int i = 0; i < datos.Rutas().Count(); ++i)
+        if (TElementoGPS* e = datos.Rutas()[i]; e != nullptr && std::string(e->Nombre().c_str()) == TVecRutas::kRutaNavegacion)
+            ++n;
+    return n;
+}
+
+TEST_F(DemoNavigation, WithoutAutomaticRoutingOrARoadMapThePlaceIsNavigatedStraight) {
+    // No workspace: no map is loaded.
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    const TPuntoCoord b = Punto(suya.lon_b, suya.lat_b);
+    // Straight to the place: no route, the waypoint headed for stands at the place, the history has it.
+    auto recto = [&](const char* caso) {
+        TDatosMovilMovingMap* movil = flota->MovilActual(true);
+        ASSERT_NE(movil, nullptr) << caso;
+        EXPECT_EQ(movil->objetivo, nullptr) << caso;
+        ASSERT_NE(movil->baliza_objetivo, nullptr) << caso;
+        EXPECT_LT(movil->baliza_objetivo->punto.Distancia(b, 1), 1.0) << caso;
+        EXPECT_EQ(RutasDeNavegacion(datos), 0) << caso;
+        const TGeoCode* ultimo = flota->GeocodeHistorico();
+        ASSERT_NE(ultimo, nullptr) << caso;
+        EXPECT_LT(ultimo->coord.Distancia(b, 1), 1.0) << caso;
+    };
+    {
+        Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, false);
+        ASSERT_TRUE(visor.Navega_A_Lugar(b, "Fontvieille"));
+        recto("automatic routing off");
+    }
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    flota->ParaNavegacion();
+    ASSERT_TRUE(visor.Navega_A_Lugar(b, "Fontvieille"));
+    recto("no map with roads");
+    // A place without a position is no destination.
+    EXPECT_FALSE(visor.Navega_A_Lugar(TPuntoCoord(), "nowhere"));
+}
+
+TEST_F(DemoNavigation, TheProgrammingInterfaceNavigatesAndTheNavigationRouteIsReused) {
+    Ajuste<TintConfig, int> algoritmo(Config().Algorithm_Shortest_Route, 2);
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    int segundos = 0;
+    auto fix = [&] {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
+    };
+    fix();
+    fix();
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+
+    // Bad arguments change nothing.
+    for (const char* malo : {"", "abc", "7.41", "200,43.7", "7.41,95", "nan,43.7"}) {
+        EXPECT_EQ(visor.Ejecuta_Comanda_API(17, malo), 1) << malo;
+        EXPECT_EQ(movil->objetivo, nullptr) << malo;
+    }
+    // Longitude, latitude and the name as the fifth field.
+    char texto[96];
+    std::snprintf(texto, sizeof texto, "%.7f,%.7f,,,Fontvieille", suya.lon_b, suya.lat_b);
+    EXPECT_EQ(visor.Ejecuta_Comanda_API(17, texto), 1);
+    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(ruta, nullptr);
+    ASSERT_EQ(ruta->NumPuntos(), 2) << "the position and the place, until the road route comes";
+    EXPECT_STREQ(ruta->At(1)->GetSubString(TBaliza::kNombre).c_str(), "Fontvieille");
+    EXPECT_LT(ruta->At(0)->punto.Distancia(Punto(suya.lon_a, suya.lat_a), 1), 1.0);
+
+    // A second place: the same route takes it.
+    const TPuntoCoord albert = Punto(kLonAlbert, kLatAlbert);
+    ASSERT_TRUE(visor.Navega_A_Lugar(albert, kAlbert));
+    EXPECT_EQ(static_cast<TElementoGPS*>(movil->objetivo), ruta);
+    EXPECT_EQ(RutasDeNavegacion(datos), 1);
+    EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(albert, 1), 1.0);
+    // Its road route arrives, to the second place.
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            return ruta->Get_Tramos_OnRoad() != nullptr;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(20)))
+        << "no road route came from the routing thread";
+    EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(albert, 1), 30.0);
+}
+
+TEST_F(DemoNavigation, AFailedRoadSearchIsToldToTheUserOnce) {
+    Ajuste<TboolConfig, bool> automatico(Config().AutoRouting, true);
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    std::vector<std::string> cajas;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+            static_cast<std::vector<std::string>*>(c)->push_back(texto ? texto : "");
+            return 1;
+        },
+        &cajas);
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    int segundos = 0;
+    auto fix = [&] {
+        bool cambiado = false;
+        flota->RecibePosicion(0, live_test::Fix(suya.lon_a, suya.lat_a, live_test::kT0 + ++segundos), cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor.NuevoPuntoGPS(flota->Movil(0), true, false);
+    };
+    fix();
+    fix();
+    // Out at sea, far from every road of the map.
+    ASSERT_TRUE(visor.Navega_A_Lugar(Punto(7.5, 43.6), "sea"));
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            fix();
+            return !cajas.empty();
+        },
+        std::chrono::seconds(60), std::chrono::milliseconds(20)))
+        << "the failed search was not told";
+    for (int i = 0; i < 5; ++i)
+        fix();
+    EXPECT_EQ(cajas.size(), 1u) << "told once";
+    EXPECT_FALSE(cajas[0].empty());
+    // The straight line to the place stays navigated.
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+    auto* ruta = dynamic_cast<TRuta*>(static_cast<TElementoGPS*>(movil->objetivo));
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(ruta->Get_Tramos_OnRoad(), nullptr);
+    datos.SetCallbackMessageBox(nullptr, nullptr);
+}
+
+TEST_F(DemoNavigation, TheStreetAtThePositionComesFromTheLoadedMap) {
+    visor.Carga_AutoOpen1("", kAncho, kAlto, "");
+    ASSERT_EQ(datos.Mapas().NumMapas(), 1);
+    const TPuntoCoord albert = Punto(kLonAlbert, kLatAlbert);
+
+    // The data set's address at a place: the street the extract names there.
+    std::unique_ptr<TElementoGPS> hallado(datos.Coords_a_Geocode(albert));
+    auto* g = dynamic_cast<TGeoCode*>(hallado.get());
+    ASSERT_NE(g, nullptr) << "no address on Monaco's map";
+    EXPECT_STREQ(g->calle.c_str(), kAlbert);
+    EXPECT_LT(g->coord.Distancia(albert, 1), 10.0) << "the street's point lies by the place";
+    // Out at sea there is none.
+    EXPECT_EQ(std::unique_ptr<TElementoGPS>(datos.Coords_a_Geocode(Punto(7.5, 43.6))), nullptr);
+
+    // The own mobile there, with the road magnet on: its street and the address at its position.
+    Ajuste<TintConfig, int> iman(Config().OnRoadMagnet_StreetDist, 30);
+    auto* flota = dynamic_cast<TControlFlota*>(&datos.Flota());
+    ASSERT_NE(flota, nullptr);
+    bool cambiado = false;
+    for (int i = 0; i < 2; ++i)
+        flota->RecibePosicion(0, live_test::Fix(kLonAlbert, kLatAlbert, live_test::kT0 + i), cambiado);
+    flota->SetIndiceMovilActual(0);
+    TDatosMovilMovingMap* movil = flota->MovilActual(false);
+    ASSERT_NE(movil, nullptr);
+    EXPECT_TRUE(movil->calle_encontrada);
+    TValCampo v;
+    const TParamsRetValCampo params(true, false, 0, 1, 0);
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoCalle), v, params));
+    EXPECT_STREQ(v.texto.c_str(), kAlbert);
+    ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoDireccion), v, params));
+    EXPECT_NE(std::string(v.texto.c_str()).find(kAlbert), std::string::npos) << v.texto.c_str();
+}
+
+} // namespace
