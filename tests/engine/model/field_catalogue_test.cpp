@@ -127,7 +127,7 @@ TEST_F(FieldCatalogue, EveryFieldInUseHasANameInEveryLanguage) {
         }
     }
     IdiomaGPS().Cambia_Idioma_Configurado(0);
-    EXPECT_EQ(fijos, 703) << "the catalogue lists 703 fields in use";
+    EXPECT_EQ(fijos, 704) << "the catalogue lists 704 fields in use";
 }
 
 // The names follow the language, and the names that earlier stood under the wrong numbers are each at
