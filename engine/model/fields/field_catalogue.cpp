@@ -23,7 +23,7 @@ constexpr int kBaseTextoNombre = 1000;      // section MovingMap: full name (all
 constexpr int kBaseTextoAbreviacion = 5000; // section MovingMap: own abbreviation of field n
 constexpr int kBaseTextoHint = 5000;        // section DezorOZI: own hint of field n
 
-enum : uint8_t { kNombreIdioma = 0, kNombreFijo = 1, kSinNombre = 2 };
+enum : uint8_t { kNombreIdioma = 0, kNombreFijo = 1 };
 
 struct TInfoCampo {
     bool en_uso = false;
@@ -57,7 +57,6 @@ const std::vector<TInfoCampo>& Tabla() {
     static const std::vector<TInfoCampo> tabla = [] {
         std::vector<TInfoCampo> t(size_t(kUltimoCampoFijo) + 1);
         RecorreLista(kCamposEnUso, [&](int i) { t[size_t(i)].en_uso = true; });
-        RecorreLista(kCamposSinNombre, [&](int i) { t[size_t(i)].tipo_nombre = kSinNombre; });
         RecorreLista(kCamposConHint, [&](int i) { t[size_t(i)].hint_propio = true; });
         RecorreLista(kCamposConAbreviacion, [&](int i) { t[size_t(i)].abreviacion_propia = true; });
         for (int m = 0; m < kNumMagnitudes; ++m)
@@ -127,8 +126,7 @@ void Nombre_Campo(TEnumCampo campo, DString& texto, int forma) {
         if (c->tipo_nombre == kNombreFijo) {
             texto = kNombresFijos[c->nombre_fijo].nombre;
             dado = true;
-        } else if (c->tipo_nombre == kNombreIdioma &&
-                   (campo < CAMPO_PRIMER_TIPO_POI || campo > CAMPO_ULTIMO_TIPO_POI)) {
+        } else if (c->tipo_nombre == kNombreIdioma) {
             if (const char* t = TextoIdioma(IdiomaGPS().movingmap, kBaseTextoNombre + campo)) {
                 texto = t;
                 if (campo == 1 || campo == 2) texto << " (UTC)";
@@ -136,6 +134,7 @@ void Nombre_Campo(TEnumCampo campo, DString& texto, int forma) {
             }
         }
     }
+    // A configured point-of-interest type names its distance field; without one the field keeps its own name.
     if (campo >= CAMPO_PRIMER_TIPO_POI && campo <= CAMPO_ULTIMO_TIPO_POI) {
         const DString tipo = TipoPoi(campo - CAMPO_PRIMER_TIPO_POI);
         if (!tipo.IsEmpty()) {

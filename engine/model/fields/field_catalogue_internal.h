@@ -27,7 +27,6 @@ struct TCodigoIGC {
 };
 
 extern const char* const kCamposEnUso;
-extern const char* const kCamposSinNombre;
 extern const char* const kCamposConHint;
 extern const char* const kCamposConAbreviacion;
 extern const TMagnitudCampos kMagnitudes[];

@@ -1,24 +1,18 @@
 // The fixed field catalogue's data: which identifiers are in use, their magnitudes, the fields with a
-// fixed (untranslated) name or with none, the icon cells and the IGC codes. Written as the lists of
+// fixed (untranslated) name, the icon cells and the IGC codes. Written as the lists of
 // numbers and ranges ("63-65") that field_catalogue.cpp reads once into its lookup table.
 #include "model/fields/field_catalogue_internal.h"
 
 namespace campos_internos {
 
-// Every fixed identifier in use.
+// Every fixed identifier in use. 839 is listed in the general group of a track's properties.
 const char* const kCamposEnUso =
     "0-39,41-52,56-119,121-133,135-149,151-186,188-221,223-252,300-335,337-357,360-364,366-374,376-378,"
-    "380-399,401-407,520,522-531,548-557,560,561,601-612,701-711,713-736,738-743,801-819,821-838,841-846,"
+    "380-399,401-407,520,522-531,548-557,560,561,601-612,701-711,713-736,738-743,801-819,821-839,841-846,"
     "848-850,852-871,901-908,1001-1010,1101-1112,1114-1126,1128,1201-1222,1301-1305,1307,1401,1502,1503,"
     "1601-1604,1701-1708,1802-1807,1901,1902,2001,2101,2103,2201-2207,2209,2212,2213,2319,2401-2403,"
     "2501-2509,2514-2517,2601-2611,2700-2702,2706-2709,2711,2713,2718,2719,2801,2802,2851-2861,2870,2871,"
     "2901,3001-3004,3101-3111,3201-3214,3217-3236,3301,3302,3501,3502";
-
-// Fields that have no name text at all (their name is the error name).
-const char* const kCamposSinNombre =
-    "11,28,50-52,135,136,146,148,151,218,239,247,355,356,364,374,380,394,726,728,729,742,837,841,846,863,"
-    "1121-1124,1126,1128,1701-1708,1805,1901,1902,2001,2201-2206,2212,2319,2601-2611,2709,2801,2802,2870,"
-    "2871,3502";
 
 const TMagnitudCampos kMagnitudes[] = {
     {1, "14,18,63-65,107,112,143,145,148,153,241,301,309,324,335,357,527,528,1008,1202,1208,1302,1704"},

@@ -70,7 +70,7 @@ TEST_F(FieldCatalogue, NamesOfThreeAndTwoLengthsPickTheirFormWithoutAmpersands) 
 
 TEST_F(FieldCatalogue, FixedErrorAndNumberedNames) {
     EXPECT_EQ(Nombre(2855), "5");
-    EXPECT_EQ(Nombre(50), "Error (50)");
+    EXPECT_EQ(Nombre(50), "Acceleration X");
     EXPECT_EQ(Nombre(40), "Error (40)");
     EXPECT_EQ(Nombre(1210), " timecalc_red1");
     EXPECT_EQ(Nombre(3103), "");
@@ -87,8 +87,82 @@ TEST_F(FieldCatalogue, DistanceToPoiNamesComeFromTheSetting) {
     c.DistToNext_Poi_Types = "Fuel,Parking";
     EXPECT_EQ(Nombre(367), "DistTo: Fuel");
     EXPECT_EQ(Nombre(368), "DistTo: Parking");
-    EXPECT_EQ(Nombre(369), "Error (369)");
+    // A field without a configured type keeps its own name.
+    EXPECT_EQ(Nombre(369), "Distance to fourth turn");
     c.DistToNext_Poi_Types = antes;
+}
+
+// Every fixed field in use, in every language of the language file: each of the three forms is a name of
+// its own (no error name, no missing-text mark), the abbreviation too, and the fields with a hint of their
+// own find its text.
+TEST_F(FieldCatalogue, EveryFieldInUseHasANameInEveryLanguage) {
+    const int idiomas = IdiomaGPS().Numero_Idiomas();
+    ASSERT_GE(idiomas, 2) << "English and Spanish";
+    // The fields whose hint is a text of its own rather than the name.
+    const int kConHint[] = {107, 112, 124, 127, 153, 180, 181, 182, 183, 186, 197,
+                            219, 220, 223, 227, 228, 741, 806, 810, 812, 816, 817};
+    int fijos = 0;
+    for (int idioma = 0; idioma < idiomas; ++idioma) {
+        IdiomaGPS().Cambia_Idioma_Configurado(idioma);
+        for (int campo = 0; campo <= 3502; ++campo) {
+            if (!Es_Campo_Fijo(TEnumCampo(campo))) continue;
+            if (idioma == 0) ++fijos;
+            for (int forma = 0; forma < 3; ++forma) {
+                const std::string n = Nombre(campo, forma);
+                EXPECT_NE(n.rfind("Error (", 0), 0u) << "language " << idioma << ", form " << forma << ": " << n;
+                EXPECT_EQ(n.find("_???_"), std::string::npos) << campo << " in language " << idioma;
+                // Only the two alarm limits have the empty name (their abbreviations show instead).
+                if (campo != 3103 && campo != 3105) {
+                    EXPECT_FALSE(n.empty()) << campo << " form " << forma;
+                }
+            }
+            DString a;
+            Abreviacion_Campo(TEnumCampo(campo), a);
+            EXPECT_NE(std::string(a.c_str()).rfind("Error (", 0), 0u) << campo;
+        }
+        for (int campo : kConHint) {
+            DString hint;
+            Hint_Campo(TEnumCampo(campo), hint);
+            EXPECT_NE(std::string(hint.c_str()), Nombre(campo)) << "field " << campo << " has no hint text";
+        }
+    }
+    IdiomaGPS().Cambia_Idioma_Configurado(0);
+    EXPECT_EQ(fijos, 704) << "the catalogue lists 704 fields in use";
+}
+
+// The names follow the language, and the names that earlier stood under the wrong numbers are each at
+// their own field.
+TEST_F(FieldCatalogue, NamesMatchTheirFieldsInEnglishAndSpanish) {
+    struct Caso {
+        int campo;
+        const char* ingles;
+        const char* espanol;
+    } const casos[] = {
+        {21, "Speed", "Velocidad"},
+        {108, "Duration", "Duración"},
+        {110, "Start time", "Hora de inicio"},
+        {112, "Length", "Longitud"},
+        {363, "GPS reception", "Recepción GPS"},
+        {550, "Track recording", "Grabación del track"},
+        {551, "Power", "Apagado"},
+        {552, "Brightness", "Brillo"},
+        {553, "Volume", "Volumen"},
+        {561, "Athlete profile", "Perfil del deportista"},
+        {708, "Text colour", "Color del texto"},
+        {709, "Background colour", "Color de fondo"},
+        {2701, "File name", "Nombre del fichero"},
+        {2702, "Note", "Nota"},
+        {3101, "Alarm field", "Campo de la alarma"},
+    };
+    for (int idioma : {0, 1}) {
+        IdiomaGPS().Cambia_Idioma_Configurado(idioma);
+        for (const Caso& c : casos)
+            EXPECT_EQ(Nombre(c.campo), idioma == 0 ? c.ingles : c.espanol) << c.campo;
+    }
+    IdiomaGPS().Cambia_Idioma_Configurado(0);
+    DString a;
+    Abreviacion_Campo(TEnumCampo(101), a);
+    EXPECT_STREQ(a.c_str(), "Plt") << "the pilot's own abbreviation";
 }
 
 TEST_F(FieldCatalogue, MagnitudesIconsAndUnits) {

@@ -79,6 +79,11 @@ void PonFlecha() {
 
 class FieldPainting : public ::testing::Test {
 protected:
+    // The field names come from the language file, whatever ran before.
+    static void SetUpTestSuite() {
+        DString error;
+        ASSERT_TRUE(IdiomaGPS().Init2(0, error)) << error.c_str();
+    }
     void SetUp() override {
         CacheBMP::DeleteGlobals();
         normal.Create("DejaVu Sans", 12, 1.0f, false, 1.0f, false);
