@@ -14,6 +14,7 @@
 #include "app/navpages/profile_chart.h"
 #include "app/navpages/speed_limit.h"
 #include "app/navpages/status_pages.h"
+#include "app/navpages/properties_control.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ TPDAUIEngineElementUserControl* MakeChart(TSarvikApp& app) {
     return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, kModoVistaMapa, 0, nullptr);
 }
 
+// The property grid of the properties page, and the one the user-control factory makes (no object, mode -1).
+TRejillaPropiedades* MakePropertyGrid(TSarvikApp& app, TElementoGPS* object, int mode) {
+    return new (std::nothrow) TUserControlProperties(app, object, mode);
+}
+
+TPDAUIEngineElementUserControl* MakePropertiesControl(TSarvikApp& app) {
+    return new (std::nothrow) TUserControlProperties(app, nullptr, -1);
+}
+
 } // namespace
 
 void RegisterNavPages() {
@@ -46,4 +56,6 @@ void RegisterNavPages() {
     RegistraPaginasMapa();
     RegistraCreadorUserControl("usercontrol/usercontrolPolivalentDataItem", &Make<TUserControlPolivalentDataItem>);
     RegistraPaginasEstado();
+    SetCreadorRejillaPropiedades(&MakePropertyGrid);
+    RegistraCreadorUserControl("usercontrol/usercontrolProperties", &MakePropertiesControl);
 }
