@@ -610,9 +610,9 @@ bool TUserControlProperties::Fila(int& i) {
             Atributo(btnButton, "mix", "true");
             if (btnButton) {
                 TPDAUIEngineResourceCache* cache = btnButton->ResourceContext();
-                const char* image = check->checked ? "commonCheckFull" : S(check->image).c_str();
-                btnButton->image = image;
-                btnButton->imageBitmap = cache && *image ? cache->GetBitmap(image) : nullptr;
+                const std::string image = check->checked ? std::string("commonCheckFull") : S(check->image);
+                btnButton->image = image.c_str();
+                btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
                 if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
             }
             Atributo(btnButton, "for", S(check->id));

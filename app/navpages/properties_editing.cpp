@@ -294,6 +294,8 @@ void TUserControlProperties::Navega(const TDatosCampo& entry) {
             rebuild = false;
     }
     if (rebuild) {
+        // The place a rebuilt page reopens the grid at.
+        startField = entry;
         HostCopia(entry);
         if (auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(sliderProperties)) {
             slider->SetAttribute("sliderKind", "Horizontal");

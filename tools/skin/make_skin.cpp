@@ -2618,6 +2618,21 @@ bool SearchImages(const std::string& skin) {
            SkinImage(skin, "commonDetails", IconoTintado("dialog-information", 24, "#F0F0F0"));
 }
 
+// ---- The property grid's images: the more-items arrow of its link rows, the four backgrounds of its
+// button-look rows (normal, focused, pressed, disabled; FondoBoton above) and the ticked check of its check-box
+// rows.
+
+bool PropertyGridImages(const std::string& skin) {
+    return SkinImage(skin, "commonMoreItems3",
+                     Svg(16, 16, "<path d=\"M 5 2 L 11 8 L 5 14\" fill=\"none\" stroke=\"#F0F0F0\" "
+                                 "stroke-width=\"2.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>")) &&
+           SkinImage(skin, "commonButton", FondoBoton("#2E4A3C", "#5F7F6B")) &&
+           SkinImage(skin, "commonButtonFocused", FondoBoton("#3A5C4A", "#F2A33A")) &&
+           SkinImage(skin, "commonButtonPressed", FondoBoton("#B8D8C0", "#5F7F6B")) &&
+           SkinImage(skin, "commonButtonDisabled", FondoBoton("#26352D", "#3A4A42")) &&
+           SkinImage(skin, "commonCheckFull", CheckBoxSvg("#404040", "#FFFFFF", true));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2648,5 +2663,6 @@ int main(int argc, char** argv) {
     ok = ok && DataFieldPages(skin, ORVAN_TEXTS_FILE);
     ok = ok && StatusPages(skin);
     ok = ok && SearchPages(skin) && SearchImages(skin);
+    ok = ok && PropertyGridImages(skin);
     return ok ? 0 : 1;
 }

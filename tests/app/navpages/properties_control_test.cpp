@@ -23,6 +23,10 @@
 #include "model/fields/field_catalogue.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
+#include "geodesy/datums.h"
+#include "test_support/temp_folder.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 #include "tests/app/application/executor_fixture.h"
 
 namespace {
@@ -67,12 +71,15 @@ public:
     explicit Elemento(const char* n = "Object", TElementoGPS* padre = nullptr)
         : TElementoGPS(TTipoObjetoGPS(2), padre), nombre(n) {}
     void Obten_Campos_Props(TCampos& c) override {
-        for (int f : order) {
-            TDatosCampo& d = c.Anyade(TEnumCampo(f));
-            d.texto1 = campos[f].format.c_str();
-            for (int s : campos[f].group)
-                d.Anyade(TEnumCampo(s));
-        }
+        for (int f : order)
+            Entrada(c, f);
+    }
+    // An entry with its sub-field group filled, at every depth.
+    void Entrada(TCampos& c, int f) {
+        TDatosCampo& d = c.Anyade(TEnumCampo(f));
+        d.texto1 = campos[f].format.c_str();
+        for (int s : campos[f].group)
+            Entrada(d.GetCampos(), s);
     }
     TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo f) const override {
         auto it = campos.find(int(f));
@@ -220,6 +227,17 @@ protected:
         return names;
     }
     static std::string Fila(int field) { return "row:" + std::to_string(field); }
+    // An element of a field's row, by id; a failure when there is none.
+    static TPDAUIEngineElement* EnFila(Rejilla* g, int field, const char* id) {
+        static TPDAUIEngineElement vacio;
+        for (int i = 0; i < g->boxFields->GetChildCount(); ++i) {
+            auto* row = dynamic_cast<TPDAUIEngineElementBox*>(g->boxFields->ChildAt(i));
+            if (!row || row->name != Fila(field).c_str()) continue;
+            if (TPDAUIEngineElement* e = row->FindElementById(id, false)) return e;
+        }
+        ADD_FAILURE() << "no " << id << " in row " << field;
+        return &vacio;
+    }
     TPDAUIEngineElement* Editor(const char* prefix, int field) {
         return page ? page->FindElementByName((std::string(prefix) + ":" + std::to_string(field)).c_str()) : nullptr;
     }
@@ -277,7 +295,7 @@ TEST_F(PropertyGrid, EachMagnitudeGetsItsEditorAndHiddenFieldsAreLeftOut) {
     const int texto = Registra("text", 49), numero = Registra("number", 5), hora = Registra("time", 10),
               check = Registra("check", 22), lista = Registra("list", 5), fichero = Registra("file", 29),
               carpeta = Registra("folder", 28), coord = Registra("coord", 33), enlace = Registra("link", 27),
-              grupo = Registra("group", 25), accion = Registra("action", 26, 3001),
+              grupo = Registra("group", 30), accion = Registra("action", 26, 3001),
               accionNo = Registra("actionOff", 26, 3002), oculto = Registra("hidden", 106),
               etiqueta = Registra("label", 104), etiqueta2 = Registra("label2", 105),
               vacio = Registra("labelEmpty", 104), noVisible = Registra("invisible", 49),
@@ -292,7 +310,7 @@ TEST_F(PropertyGrid, EachMagnitudeGetsItsEditorAndHiddenFieldsAreLeftOut) {
     e.campos[carpeta] = C(28, 0, "/data/maps", true, true);
     e.campos[coord] = C(33, 0, "43.7 7.4", true, true);
     e.campos[enlace] = C(27, 0, "", true, true);
-    e.campos[grupo] = C(25, 0, "", true, true);
+    e.campos[grupo] = C(30, 0, "", true, true);
     e.campos[grupo].group = {sub};
     e.campos[sub] = C(49, 0, "inner", true, true);
     e.campos[accion] = C(26, 0, "", true, true);
@@ -371,12 +389,11 @@ TEST_F(PropertyGrid, PercentagesColoursAndBooleansDescribeTheirValues) {
     EXPECT_EQ(std::string(Editor("button", transp)->onCommand.c_str()), "showPageTranspOpacity");
     // A colour without a format of its own is described with {H1464}; a boolean has no description.
     const std::string colourFormat = engine->TranslateText("{H1464}").c_str();
-    EXPECT_EQ(Descripcion(Editor("label", color)),
+    EXPECT_EQ(std::string(EnFila(g, color, "lblDescription")->label.c_str()),
               std::string(FormatoDescripcionPropiedad(colourFormat.c_str(), "Red").c_str()));
-    TPDAUIEngineElement* checkRow = Editor("checkbox", booleano);
-    ASSERT_NE(checkRow, nullptr);
-    EXPECT_EQ(Descripcion(page->FindElementById(checkRow->id.c_str(), false)), "<none>");
-    const std::string longDescription = Descripcion(Editor("label", largo));
+    EXPECT_EQ(EnFila(g, booleano, "lblDescription")->visible, 0);
+    EXPECT_TRUE(EnFila(g, booleano, "lblDescription")->label.IsEmpty());
+    const std::string longDescription = EnFila(g, largo, "lblDescription")->label.c_str();
     EXPECT_EQ(longDescription.size(), 990u);
 }
 
@@ -558,10 +575,10 @@ TEST_F(PropertyGrid, AnActionPostsItsEngineCommand) {
 
 TEST_F(PropertyGrid, OkAndCancelEachLeaveOneGroupBeforeEndingTheEditing) {
     Elemento e;
-    const int g1 = Registra("group1", 25), g2 = Registra("group2", 25), leaf = Registra("leaf", 49);
-    e.campos[g1] = C(25, 0, "", true, true);
+    const int g1 = Registra("group1", 27), g2 = Registra("group2", 27), leaf = Registra("leaf", 49);
+    e.campos[g1] = C(27, 0, "", true, true);
     e.campos[g1].group = {g2};
-    e.campos[g2] = C(25, 0, "", true, true);
+    e.campos[g2] = C(27, 0, "", true, true);
     e.campos[g2].group = {leaf};
     e.campos[leaf] = C(49, 0, "deep", true, true);
     e.order = {g1};
@@ -586,10 +603,31 @@ TEST_F(PropertyGrid, OkAndCancelEachLeaveOneGroupBeforeEndingTheEditing) {
     EXPECT_EQ(page->result, 1);
 }
 
+TEST_F(PropertyGrid, ARebuiltPageReopensTheGridInsideTheGroup) {
+    Elemento e;
+    const int g1 = Registra("group1", 27), leaf = Registra("leaf", 49);
+    e.campos[g1] = C(27, 0, "", true, true);
+    e.campos[g1].group = {leaf};
+    e.campos[leaf] = C(49, 0, "inside", true, true);
+    e.order = {g1};
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    Envia(g, Editor("button", g1), "showElement");
+    ASSERT_NE(Editor("textbox", leaf), nullptr);
+    page->Reload();
+    g = dynamic_cast<Rejilla*>(page->grid);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->history.size(), 1u);
+    EXPECT_NE(Editor("textbox", leaf), nullptr) << "the rebuilt grid is not inside the group";
+    Envia(g, nullptr, "cancel");
+    EXPECT_TRUE(g->history.empty());
+    EXPECT_NE(Editor("button", g1), nullptr);
+}
+
 TEST_F(PropertyGrid, ALanguageChangeMakesTheNextOkEndAtOnce) {
     Elemento e;
-    const int g1 = Registra("group1", 25), leaf = Registra("leaf", 49);
-    e.campos[g1] = C(25, 0, "", true, true);
+    const int g1 = Registra("group1", 27), leaf = Registra("leaf", 49);
+    e.campos[g1] = C(27, 0, "", true, true);
     e.campos[g1].group = {leaf};
     e.campos[leaf] = C(49, 0, "x", true, true);
     e.order = {g1};
@@ -767,9 +805,9 @@ TEST_F(PropertyGrid, HugeAndDeepFieldSetsDoNotCrash) {
     // Groups nested 100 deep, entered one by one and left again.
     Elemento d;
     std::vector<int> groups;
-    for (int i = 0; i < 100; ++i) groups.push_back(Registra("nest" + std::to_string(i), 25));
+    for (int i = 0; i < 100; ++i) groups.push_back(Registra("nest" + std::to_string(i), 27));
     for (int i = 0; i < 100; ++i) {
-        d.campos[groups[i]] = C(25, 0, "", true, true);
+        d.campos[groups[i]] = C(27, 0, "", true, true);
         if (i + 1 < 100) d.campos[groups[i]].group = {groups[i + 1]};
     }
     d.order = {groups[0]};
@@ -784,6 +822,54 @@ TEST_F(PropertyGrid, HugeAndDeepFieldSetsDoNotCrash) {
     for (int i = 0; i < 99; ++i) Envia(g, nullptr, "cancel");
     EXPECT_TRUE(g->history.empty());
     EXPECT_EQ(page->closing, 0);
+}
+
+// ---- A real object: a waypoint of a GPX file
+
+TEST_F(PropertyGrid, AWaypointsNameTypedInIsOnTheWaypointAndInTheSavedFileAndNextStepsThroughTheFile) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, ORVAN_DATA_DIR)) << error.c_str();
+    }
+    TBalizas lista;
+    DString error;
+    const std::string source = std::string(ORVAN_TEST_DATA) + "/waypoints/ozi-alt.gpx";
+    ASSERT_TRUE(lista.LeeEx(TStringNomFitx(source.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(lista.Count(), 3);
+    TBaliza* first = lista.At(0);
+    Rejilla* g = Abre(first);
+    ASSERT_NE(g, nullptr);
+    EXPECT_GT(Filas(g).size(), 1u);
+    // The name is a row of its own or sits in a group: enter the group that holds it.
+    const int name = 701;
+    if (!Editor("textbox", name)) {
+        for (const TDatosCampo& entry : std::vector<TDatosCampo>(g->rowEntries))
+            if (entry.SubCampos() && entry.SubCampos()->BuscaDatoCampo(TEnumCampo(name))) {
+                Envia(g, Editor("button", int(entry.campo)), "showElement");
+                break;
+            }
+    }
+    auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(Editor("textbox", name));
+    ASSERT_NE(box, nullptr) << "no name row";
+    EXPECT_EQ(std::string(box->value.c_str()), "HIGH");
+    box->value = "Le Rocher";
+    Envia(g, box, "textBoxValueChanged");
+    EXPECT_STREQ(first->GetSubString(TBaliza::kNombre).c_str(), "Le Rocher");
+    test_support::TempFolder folder;
+    const std::string saved = folder.Path("saved.gpx");
+    ASSERT_TRUE(lista.GravateComo(TStringNomFitx(saved.c_str()), error, nullptr, "")) << error.c_str();
+    TBalizas again;
+    ASSERT_TRUE(again.LeeEx(TStringNomFitx(saved.c_str()), error, nullptr, false, "")) << error.c_str();
+    ASSERT_EQ(again.Count(), 3);
+    EXPECT_STREQ(again.At(0)->GetSubString(TBaliza::kNombre).c_str(), "Le Rocher");
+    // Back out of any group, then step to the next waypoint.
+    while (!g->history.empty()) Envia(g, nullptr, "cancel");
+    Envia(g, nullptr, "showElementNext");
+    EXPECT_EQ(g->current, lista.At(1));
+    Envia(g, nullptr, "showElementPrevious");
+    EXPECT_EQ(g->current, first);
+    page->Close(0);
+    Tick();
 }
 
 } // namespace
