@@ -1,5 +1,6 @@
 // The property grid's rows and buttons of the object's commands: the tools row of the third-layout skins, the
 // thin separator and the command column of the classic skins, and running a command (see properties_control.h).
+#include <cstdio>
 #include <string>
 
 #include "app/application/sarvik_app.h"
@@ -46,8 +47,9 @@ void TUserControlProperties::FilaHerramientas(TPDAUIEngineElementBox* row, TPDAU
         // A thin dark separator; the commands go to the command column.
         auto* line = new TPDAUIEngineElementBox();
         line->minimumHeight = line->minimumHeightWritten = kAltoSeparador;
-        line->SetAttribute("background", "#424242");
-        (void)kColorSeparador;
+        char colour[8];
+        std::snprintf(colour, sizeof colour, "#%06X", unsigned(kColorSeparador));
+        line->SetAttribute("background", colour);
         if (valueBox) valueBox->AddChild(line);
         return;
     }

@@ -675,8 +675,8 @@ bool TUserControlProperties::Fila(int& i) {
             if (mag == kMagListaDoble) {
                 TValCampo segundo;
                 current->Retorna_Val_Campo_Global2(campo, segundo, TParamsRetValCampo(false, true, 1, 1, 0));
+                // The second value travels in the combo box's choice text.
                 combo->choiceText = segundo.texto;
-                combo->wrapValue = combo->wrapValue; // the combo box keeps the second value in choiceText
             }
             Coloca(combo, "combobox");
             CaraBoton(combo);

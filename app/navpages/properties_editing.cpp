@@ -140,7 +140,7 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
 
     if (n == "load" || n == "pageSizeChanged") {
         UpdateLayout();
-    } else if (n == "refresh") {
+    } else if (n == "refresh" || n == "refill") {
         BuildRows(-1);
         RequestRepaint();
     } else if (n == "showElementPrevious" || n == "showElementNext") {

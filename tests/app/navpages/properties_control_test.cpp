@@ -27,11 +27,12 @@
 #include "test_support/temp_folder.h"
 #include "waypoints/waypoint.h"
 #include "waypoints/waypoint_list.h"
-#include "tests/app/application/executor_fixture.h"
+#include "tests/app/navpages/map_fixture.h"
 
 namespace {
 
-using namespace executor_test;
+using maptest::App;
+using executor_test::PaginaEco;
 
 // One field of the test element.
 struct Campo {
@@ -185,25 +186,47 @@ TRejillaPropiedades* HazRejilla(TSarvikApp& app, TElementoGPS* object, int mode)
     return new Rejilla(app, object, mode);
 }
 
-class PropertyGrid : public Executor {
+class PropertyGrid : public maptest::MapPages {
 protected:
     void SetUp() override {
-        Executor::SetUp();
+        MapPages::SetUp();
         g_motor = Motor();
-        RegisterElementMakers();
-        InstalaFactoriaUserControls(App(), *engine);
-        engine->skinsPath = (std::string(ORVAN_DATA_DIR) + "/symbols/skins").c_str();
-        engine->skin.name = "default";
-        engine->skin.defaultSkinName = "default";
-        engine->skin.bitmapExtension = "png";
         engine->OnResize(0, 0, 480, 272);
+        base = new PaginaEco("pageMain");
+        base->keep = 1;
+        App().rootPage = base;
+        engine->ShowPage(base, nullptr, false);
         SetCreadorRejillaPropiedades(&HazRejilla);
         Config().num_idioma = 0;
         Config().Advanced_Level = 0;
     }
     void TearDown() override {
         SetCreadorRejillaPropiedades(nullptr);
-        Executor::TearDown();
+        App().newStyleSkin = false;
+        CloseAbove();
+        engine->pages.Elimina_Ptr(base);
+        delete base;
+        App().rootPage = nullptr;
+        MapPages::TearDown();
+    }
+    // Settles the closing pages as the engine's tick does.
+    void Tick() { engine->CloseMarkedPages(false); }
+    PaginaEco* Empuja(const char* name) {
+        auto* p = new PaginaEco(name);
+        engine->ShowPage(p, nullptr, false);
+        return p;
+    }
+    static const TRegistroPagina& Ultima() {
+        static TRegistroPagina vacio;
+        EXPECT_FALSE(RegistroPaginasProvisionales().empty());
+        return RegistroPaginasProvisionales().empty() ? vacio : RegistroPaginasProvisionales().back();
+    }
+    static int64_t Int(const TRegistroPagina& r, size_t i) {
+        return i < r.args.size() && std::holds_alternative<int64_t>(r.args[i]) ? std::get<int64_t>(r.args[i]) : -999;
+    }
+    static std::string Txt(const TRegistroPagina& r, size_t i) {
+        return i < r.args.size() && std::holds_alternative<std::string>(r.args[i]) ? std::get<std::string>(r.args[i])
+                                                                                   : "<none>";
     }
     // The properties page on the object in a mode, shown without waiting.
     Rejilla* Abre(TElementoGPS* object, int mode = 0) {
@@ -249,6 +272,7 @@ protected:
     static std::string Descripcion(TPDAUIEngineElement* e) { return e ? e->GetAttribute("descriptionLabel").c_str() : "<none>"; }
 
     TPageProperties3* page = nullptr;
+    PaginaEco* base = nullptr;
 };
 
 // ---- The description format
@@ -449,13 +473,13 @@ TEST_F(PropertyGrid, ACheckBoxWritesOneOrZeroAndRunsItsCommand) {
         auto* box = dynamic_cast<TPDAUIEngineElementCheckBox*>(Editor("checkbox", check));
         ASSERT_NE(box, nullptr);
         box->checked = uint8_t(tick);
-        App().viewerCalls.clear();
+        App().ran.clear();
         Envia(g, box, "checkBoxValueChanged");
         ASSERT_FALSE(e.writes.empty());
         EXPECT_EQ(e.writes.back().number, tick);
-        ASSERT_EQ(App().viewerCalls.size(), 1u);
-        EXPECT_EQ(App().viewerCalls[0].command, 9123);
-        EXPECT_EQ(App().viewerCalls[0].text, "arg");
+        ASSERT_EQ(App().ran.size(), 1u);
+        EXPECT_EQ(App().ran[0].number, 9123);
+        EXPECT_EQ(App().ran[0].text, "arg");
         // The row is rebuilt from the object.
         EXPECT_EQ(dynamic_cast<TPDAUIEngineElementCheckBox*>(Editor("checkbox", check))->checked, tick);
     }
@@ -550,7 +574,7 @@ TEST_F(PropertyGrid, ChoosersWriteTheirAnswerAndNothingOnceTheObjectIsGone) {
     EXPECT_TRUE(e.writes.empty());
     // An answer from a page the grid did not open is not taken.
     g_motor.alive = true;
-    TPDAUIEngineCommand stray(root, "showFolderOpenEnd");
+    TPDAUIEngineCommand stray(base, "showFolderOpenEnd");
     stray.result = 1;
     g->OnCommand(stray);
     EXPECT_TRUE(e.writes.empty());
@@ -760,7 +784,24 @@ TEST_F(PropertyGrid, TheCommandColumnShowsTheObjectsCommandsByState) {
     for (int i = 0; i < all.Count(); ++i)
         if (all[i + all.Base()]->name.StartsWith("tool:")) ++tools;
     EXPECT_EQ(tools, 3) << "separators and unavailable commands get no tool";
-    App().newStyleSkin = false;
+}
+
+TEST_F(PropertyGrid, InLandscapeATooTallCommandColumnIsSqueezedToEqualHeights) {
+    engine->OnResize(0, 0, 800, 480);
+    Elemento e;
+    for (int i = 0; i < 30; ++i) g_motor.tools.Anyade_Comanda(4100 + i, false, "Command", "");
+    Rejilla* g = Abre(&e);
+    ASSERT_NE(g, nullptr);
+    g->UpdateLayout();
+    int first = -1, sum = 0;
+    for (int i = 0; i < g->boxButtons3->GetChildCount(); ++i) {
+        TPDAUIEngineElement* c = g->boxButtons3->ChildAt(i);
+        if (!c->visible) continue;
+        if (first < 0) first = c->minimumHeight;
+        EXPECT_EQ(c->minimumHeight, first) << i;
+        sum += c->height;
+    }
+    EXPECT_LE(sum, g->boxButtons3->height);
 }
 
 TEST_F(PropertyGrid, AfterACommandTheObjectsDeletionClosesThePageAnd758ClosesAllAboveTheFirst) {
