@@ -255,9 +255,8 @@ bool TUserControlProperties::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPa
     if (startField.SubCampos()) {
         BuildRows(startField.campo);
     } else {
-        TElementoGPS* linked = current && int(startField.campo) >= 0
-                                   ? current->Retorna_Val_Campo_Elemento(startField.campo)
-                                   : nullptr;
+        TElementoGPS* linked =
+            current && int(startField.campo) >= 0 ? current->Retorna_Val_Campo_Elemento(startField.campo) : nullptr;
         if (linked) {
             current = linked;
             HostCopia(startField);
@@ -292,7 +291,8 @@ void TUserControlProperties::BuildRows(int field) {
     if (!boxFields) return;
     if (p) {
         // The rows' editors leave with their rows: nothing of the page may point at them any more.
-        if (p->textInputElement && boxFields->FindByNumber(p->textInputElement->uniqueNumber)) p->textInputElement = nullptr;
+        if (p->textInputElement && boxFields->FindByNumber(p->textInputElement->uniqueNumber))
+            p->textInputElement = nullptr;
         if (p->lastTextBox && boxFields->FindByNumber(p->lastTextBox->uniqueNumber)) p->lastTextBox = nullptr;
     }
     boxFields->RemoveAllChildren();
@@ -312,8 +312,7 @@ void TUserControlProperties::BuildRows(int field) {
     // Header.
     DString info;
     bool previous = false, next = false;
-    const bool neighbours =
-        current && app.engineInterface.ElementoGPS_Siguientes_Info(current, info, previous, next);
+    const bool neighbours = current && app.engineInterface.ElementoGPS_Siguientes_Info(current, info, previous, next);
     if (btnElementPrevious) btnElementPrevious->enabled = previous ? 1 : 0;
     if (btnElementNext) btnElementNext->enabled = next ? 1 : 0;
     Ver(btnElementPrevious, neighbours);
@@ -356,7 +355,8 @@ void TUserControlProperties::BuildRows(int field) {
             Fila(i);
 
     BotonesPorModo();
-    const bool headShown = (btnElementPrevious && btnElementPrevious->visible) || (btnElementNext && btnElementNext->visible);
+    const bool headShown =
+        (btnElementPrevious && btnElementPrevious->visible) || (btnElementNext && btnElementNext->visible);
     Ver(boxHead, headShown);
     if (!TercerDiseno()) backCaption = "<";
     Titulo(field);
@@ -633,7 +633,7 @@ bool TUserControlProperties::Fila(int& i) {
             combo->list->SetAttribute("paddingInner", std::to_string(kRellenoIcono).c_str());
             combo->list->SetAttribute("itemPadding", std::to_string(kRellenoIcono).c_str());
             TPDAUIEngineResourceCache* cache = ResourceContext();
-            combo->imageBitmap = value.bitmap ? value.bitmap
+            combo->imageBitmap = value.bitmap                    ? value.bitmap
                                  : (!unchanged.empty() && cache) ? cache->GetBitmap(unchanged.c_str())
                                                                  : nullptr;
             Coloca(combo, "combobox");

@@ -25,9 +25,8 @@
 
 namespace {
 
-constexpr int kMagHora = 10, kMagFecha = 16, kMagIcono = 19, kMagContenedor = 25, kMagCarpeta = 28,
-              kMagFichero = 29, kMagMemo = 32, kMagTexto = 49, kMagIdioma = 50, kMagTransparencia = 40,
-              kMagListaDoble = 107;
+constexpr int kMagHora = 10, kMagFecha = 16, kMagIcono = 19, kMagContenedor = 25, kMagCarpeta = 28, kMagFichero = 29,
+              kMagMemo = 32, kMagTexto = 49, kMagIdioma = 50, kMagTransparencia = 40, kMagListaDoble = 107;
 // The field whose list shows the language flags in the self-drawing list.
 constexpr int kCampoIdioma = 10021;
 // Cells of the language-flag strip.
@@ -145,8 +144,8 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         RequestRepaint();
     } else if (n == "showElementPrevious" || n == "showElementNext") {
         const bool previous = n == "showElementPrevious";
-        TElementoGPS* other = current ? app.engineInterface.ElementoGPS_Siguiente_Elem(current, previous ? -1 : 1)
-                                      : nullptr;
+        TElementoGPS* other =
+            current ? app.engineInterface.ElementoGPS_Siguiente_Elem(current, previous ? -1 : 1) : nullptr;
         if (other) {
             current = other;
             BuildRows(-1);
@@ -212,7 +211,8 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         RellenaLista(command, n == "fillElementFieldOptionsComboAutoPintable");
     } else if (n == "comboBoxOrientationChanged") {
         if (p)
-            if (auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(p->FindElementByName(command.argument.c_str())))
+            if (auto* combo =
+                    dynamic_cast<TPDAUIEngineElementComboBox*>(p->FindElementByName(command.argument.c_str())))
                 combo->ShowList();
     } else if (n == "comboBoxCancelled") {
     } else if (n == "comboBoxValueChanged") {
@@ -240,8 +240,8 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         current->Retorna_Val_Campo_Global1(TEnumCampo(field), value, false, false);
         DString title;
         Nombre_Campo(TEnumCampo(field), title, 0);
-        app.MuestraPagina(CreaPagina(app, "TPageTextViewer", {S(title), S(value.texto), int64_t(0)}), nullptr,
-                          nullptr, false, false);
+        app.MuestraPagina(CreaPagina(app, "TPageTextViewer", {S(title), S(value.texto), int64_t(0)}), nullptr, nullptr,
+                          false, false);
     } else if (n == "showPageVolume" || n == "showPageBrightness" || n == "showPageTranspOpacity") {
         if (!entry || !current) return;
         TPDAUIEngineCommand reply(nullptr, "refresh");
@@ -259,8 +259,8 @@ void TUserControlProperties::OnCommand(TPDAUIEngineCommand& command) {
         Selecciona(current);
         app.ExecuteCommandById(kComandaMostrarEnMapa);
     } else if (n == "showToolsMenu") {
-        app.MuestraPagina(CreaPagina(app, "TPageToolsMenu", {static_cast<const void*>(current), int64_t(0)}),
-                          nullptr, nullptr, false, false);
+        app.MuestraPagina(CreaPagina(app, "TPageToolsMenu", {static_cast<const void*>(current), int64_t(0)}), nullptr,
+                          nullptr, false, false);
     } else if (n == "okEndAndClosePageUntilFirst") {
         app.BroadcastDataModified(nullptr, 0);
         if (engine) engine->ClosePagesAbove(0, nullptr);
@@ -327,7 +327,8 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
                 TDibIG* image = int(campo) == kCampoIdioma && cache
                                     ? cache->GetBitmapCell(kBanderas, int(v->valor), kCeldaBandera, kCeldaBandera)
                                     : nullptr;
-                combo->list->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
+                combo->list->items.Inserta(
+                    new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
                 if (v->texto == combo->value) combo->list->selectedIndex = combo->list->items.Count() - 1;
             }
         }
@@ -345,7 +346,8 @@ void TUserControlProperties::RellenaLista(TPDAUIEngineCommand& command, bool aut
         if (!v) continue;
         TDibIG* image = nullptr;
         if (mag == kMagIcono) image = v->bitmap;
-        if (mag == kMagIdioma && cache) image = cache->GetBitmapCell(kBanderas, int(v->valor), kCeldaBandera, kCeldaBandera);
+        if (mag == kMagIdioma && cache)
+            image = cache->GetBitmapCell(kBanderas, int(v->valor), kCeldaBandera, kCeldaBandera);
         combo->list->items.Inserta(new TPDAUIEngineElementListBox::TListBoxItem(v->texto.c_str(), image, nullptr));
         if (mag == kMagIcono) {
             std::string t = Recorta(S(v->texto));

@@ -31,8 +31,8 @@
 
 namespace {
 
-using maptest::App;
 using executor_test::PaginaEco;
+using maptest::App;
 
 // One field of the test element.
 struct Campo {
@@ -49,8 +49,7 @@ struct Campo {
     std::vector<int> group;                              // the fields of its sub-field group
 };
 
-Campo C(int mag, double number, const std::string& text, bool has = true, bool editable = false,
-        bool visible = true) {
+Campo C(int mag, double number, const std::string& text, bool has = true, bool editable = false, bool visible = true) {
     Campo c;
     c.mag = mag;
     c.number = number;
@@ -63,8 +62,8 @@ Campo C(int mag, double number, const std::string& text, bool has = true, bool e
 
 // A test field registered under its own key, so that it has a name; the same key gives the same number.
 int Registra(const std::string& key, int mag, int command = 0) {
-    return int(RegistraCampo(("PropTest:" + key).c_str(), ("Field " + key).c_str(), TEnumTipoMagnitudes(mag), -1,
-                             command, 1));
+    return int(
+        RegistraCampo(("PropTest:" + key).c_str(), ("Field " + key).c_str(), TEnumTipoMagnitudes(mag), -1, command, 1));
 }
 
 class Elemento : public TElementoGPS {
@@ -269,7 +268,9 @@ protected:
         g->OnCommand(c);
     }
     // The descriptionLabel of a row's button face, or of its value button.
-    static std::string Descripcion(TPDAUIEngineElement* e) { return e ? e->GetAttribute("descriptionLabel").c_str() : "<none>"; }
+    static std::string Descripcion(TPDAUIEngineElement* e) {
+        return e ? e->GetAttribute("descriptionLabel").c_str() : "<none>";
+    }
 
     TPageProperties3* page = nullptr;
     PaginaEco* base = nullptr;
@@ -346,31 +347,33 @@ TEST_F(PropertyGrid, EachMagnitudeGetsItsEditorAndHiddenFieldsAreLeftOut) {
     e.campos[noVisible] = C(49, 0, "x", true, true, false);
     e.campos[lectura] = C(5, 3, "3");
     e.campos[cifrado] = C(100, 0, "s3cr3t-token", true, true);
-    e.order = {texto, numero, hora, check, lista, fichero, carpeta, coord, enlace, grupo, accion, accionNo,
-               oculto, etiqueta, etiqueta2, vacio, noVisible, lectura, cifrado};
+    e.order = {texto,  numero,   hora,   check,    lista,     fichero, carpeta,   coord,   enlace, grupo,
+               accion, accionNo, oculto, etiqueta, etiqueta2, vacio,   noVisible, lectura, cifrado};
     App().states[3002] = {1, 0, false, true};
     Rejilla* g = Abre(&e);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(page->closing, 0) << "the fragment did not load";
-    const std::vector<std::string> want = {Fila(2716),  Fila(texto),    Fila(numero), Fila(hora),   Fila(check),
-                                           Fila(lista), Fila(fichero),  Fila(carpeta), Fila(coord), Fila(enlace),
-                                           Fila(grupo), Fila(accion),   Fila(etiqueta), Fila(lectura), Fila(cifrado)};
+    const std::vector<std::string> want = {Fila(2716),  Fila(texto),   Fila(numero),   Fila(hora),    Fila(check),
+                                           Fila(lista), Fila(fichero), Fila(carpeta),  Fila(coord),   Fila(enlace),
+                                           Fila(grupo), Fila(accion),  Fila(etiqueta), Fila(lectura), Fila(cifrado)};
     std::vector<std::string> got = Filas(g);
     // The tools row of a classic skin is a separator: present, first.
     EXPECT_EQ(got, want);
     struct Espera {
         const char* prefix;
         int field;
-    } editores[] = {{"textbox", texto},  {"textbox", numero}, {"textbox", hora},   {"checkbox", check},
+    } editores[] = {{"textbox", texto},  {"textbox", numero},   {"textbox", hora},     {"checkbox", check},
                     {"combobox", lista}, {"combobox", fichero}, {"combobox", carpeta}, {"combobox", coord},
-                    {"button", enlace},  {"button", grupo},   {"button", accion},  {"label", etiqueta},
+                    {"button", enlace},  {"button", grupo},     {"button", accion},    {"label", etiqueta},
                     {"label", lectura},  {"button", cifrado}};
-    for (const Espera& x : editores) EXPECT_NE(Editor(x.prefix, x.field), nullptr) << x.prefix << ":" << x.field;
+    for (const Espera& x : editores)
+        EXPECT_NE(Editor(x.prefix, x.field), nullptr) << x.prefix << ":" << x.field;
     auto* chooser = dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", fichero));
     ASSERT_NE(chooser, nullptr);
     EXPECT_EQ(std::string(chooser->beforeShowListCommand.c_str()), "showFileOpen");
     EXPECT_EQ(std::string(chooser->value.c_str()), "monaco.png");
-    EXPECT_EQ(std::string(dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", coord))->beforeShowListCommand.c_str()),
+    EXPECT_EQ(std::string(
+                  dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", coord))->beforeShowListCommand.c_str()),
               "showCoordinatesInputBox");
     // Only the text magnitudes take any key.
     EXPECT_EQ(dynamic_cast<TPDAUIEngineElementTextBox*>(Editor("textbox", texto))->onlyAcceptKeyCharNumbers, 0);
@@ -427,7 +430,8 @@ TEST_F(PropertyGrid, TypedValuesAreConvertedByMagnitude) {
     Elemento e;
     const int hora = Registra("time", 10), fecha = Registra("date", 16), numero = Registra("number", 5),
               texto = Registra("text", 49);
-    for (int f : {hora, fecha, numero, texto}) e.campos[f] = C(int(e.Magnitud_Campo(TEnumCampo(f))), 0, "", true, true);
+    for (int f : {hora, fecha, numero, texto})
+        e.campos[f] = C(int(e.Magnitud_Campo(TEnumCampo(f))), 0, "", true, true);
     e.campos[hora].mag = 10;
     e.campos[fecha].mag = 16;
     e.campos[numero].mag = 5;
@@ -519,7 +523,8 @@ TEST_F(PropertyGrid, AListComboWritesTheChosenNumberAndTextAndARefusalShowsTheOb
     EXPECT_EQ(Int(box, 0), 1);
     EXPECT_EQ(Txt(box, 1), "Not allowed");
     g->BuildRows(-1);
-    EXPECT_EQ(std::string(dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", lista))->value.c_str()), "Three");
+    EXPECT_EQ(std::string(dynamic_cast<TPDAUIEngineElementComboBox*>(Editor("combobox", lista))->value.c_str()),
+              "Three");
 }
 
 TEST_F(PropertyGrid, ADataNoticeDuringAnOpenListWaitsForTheValueChange) {
@@ -789,7 +794,8 @@ TEST_F(PropertyGrid, TheCommandColumnShowsTheObjectsCommandsByState) {
 TEST_F(PropertyGrid, InLandscapeATooTallCommandColumnIsSqueezedToEqualHeights) {
     engine->OnResize(0, 0, 800, 480);
     Elemento e;
-    for (int i = 0; i < 30; ++i) g_motor.tools.Anyade_Comanda(4100 + i, false, "Command", "");
+    for (int i = 0; i < 30; ++i)
+        g_motor.tools.Anyade_Comanda(4100 + i, false, "Command", "");
     Rejilla* g = Abre(&e);
     ASSERT_NE(g, nullptr);
     g->UpdateLayout();
@@ -846,7 +852,8 @@ TEST_F(PropertyGrid, HugeAndDeepFieldSetsDoNotCrash) {
     // Groups nested 100 deep, entered one by one and left again.
     Elemento d;
     std::vector<int> groups;
-    for (int i = 0; i < 100; ++i) groups.push_back(Registra("nest" + std::to_string(i), 27));
+    for (int i = 0; i < 100; ++i)
+        groups.push_back(Registra("nest" + std::to_string(i), 27));
     for (int i = 0; i < 100; ++i) {
         d.campos[groups[i]] = C(27, 0, "", true, true);
         if (i + 1 < 100) d.campos[groups[i]].group = {groups[i + 1]};
@@ -860,7 +867,8 @@ TEST_F(PropertyGrid, HugeAndDeepFieldSetsDoNotCrash) {
         Envia(g, link, "showElement");
     }
     EXPECT_EQ(g->history.size(), 99u);
-    for (int i = 0; i < 99; ++i) Envia(g, nullptr, "cancel");
+    for (int i = 0; i < 99; ++i)
+        Envia(g, nullptr, "cancel");
     EXPECT_TRUE(g->history.empty());
     EXPECT_EQ(page->closing, 0);
 }
@@ -904,7 +912,8 @@ TEST_F(PropertyGrid, AWaypointsNameTypedInIsOnTheWaypointAndInTheSavedFileAndNex
     ASSERT_EQ(again.Count(), 3);
     EXPECT_STREQ(again.At(0)->GetSubString(TBaliza::kNombre).c_str(), "Le Rocher");
     // Back out of any group, then step to the next waypoint.
-    while (!g->history.empty()) Envia(g, nullptr, "cancel");
+    while (!g->history.empty())
+        Envia(g, nullptr, "cancel");
     Envia(g, nullptr, "showElementNext");
     EXPECT_EQ(g->current, lista.At(1));
     Envia(g, nullptr, "showElementPrevious");
