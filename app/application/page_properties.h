@@ -12,6 +12,7 @@
 
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
+#include "app/uiengine/element_base/user_control.h"
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
 #include "model/fields/field_lists.h"
@@ -28,7 +29,7 @@ struct TLugarPropiedades {
 
 // The property grid the page hosts. The grid's own page folder registers its maker
 // (SetCreadorRejillaPropiedades); until then TRejillaPropiedadesProvisional stands in.
-class TRejillaPropiedades : public TPDAUIEngineElementBox {
+class TRejillaPropiedades : public TPDAUIEngineElementUserControl {
 public:
     // Its place, to be saved across a reload, and given back after one.
     virtual TLugarPropiedades GetLugar() const = 0;
@@ -43,6 +44,11 @@ void SetCreadorRejillaPropiedades(TCreadorRejillaPropiedades creador);
 class TRejillaPropiedadesProvisional : public TRejillaPropiedades {
 public:
     TRejillaPropiedadesProvisional(TElementoGPS* object, int kind) : object(object), kind(kind) {}
+    // A plain box: the stand-in has no fragment of its own.
+    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
+              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override {
+        return TPDAUIEngineElementBox::Load(engine, page, parent, node, stream);
+    }
     void OnCommand(TPDAUIEngineCommand& command) override;
     TLugarPropiedades GetLugar() const override { return lugar; }
     void SetLugar(const TLugarPropiedades& l) override { lugar = l; }

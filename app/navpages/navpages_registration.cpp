@@ -16,6 +16,7 @@
 #include "app/navpages/status_pages.h"
 #include "app/navpages/map_status_controls.h"
 #include "app/navpages/show_in_map_control.h"
+#include "app/navpages/properties_control.h"
 
 namespace {
 
@@ -32,6 +33,15 @@ constexpr int kModoVistaMapa = 1;
 
 TPDAUIEngineElementUserControl* MakeChart(TSarvikApp& app) {
     return new (std::nothrow) TUserControlGraficas_2011B(app, nullptr, kModoVistaMapa, 0, nullptr);
+}
+
+// The property grid of the properties page, and the one the user-control factory makes (no object, mode -1).
+TRejillaPropiedades* MakePropertyGrid(TSarvikApp& app, TElementoGPS* object, int mode) {
+    return new (std::nothrow) TUserControlProperties(app, object, mode);
+}
+
+TPDAUIEngineElementUserControl* MakePropertiesControl(TSarvikApp& app) {
+    return new (std::nothrow) TUserControlProperties(app, nullptr, -1);
 }
 
 } // namespace
@@ -56,4 +66,6 @@ void RegisterNavPages() {
     RegistraCreadorUserControl("usercontrol/usercontrolTriplog", &Make<TUserControlTriplog>);
     RegistraCreadorUserControl("usercontrol/usercontrolSarvikAds", &Make<TUserControlSarvikAds>);
     RegistraCreadorUserControl("usercontrol/usercontrolShowInMap", &Make<TUserControlShowInMap>);
+    SetCreadorRejillaPropiedades(&MakePropertyGrid);
+    RegistraCreadorUserControl("usercontrol/usercontrolProperties", &MakePropertiesControl);
 }

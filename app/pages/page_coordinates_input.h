@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application/chooser_result.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 
@@ -24,7 +25,7 @@ class TPDAUIEngineElementComboBox;
 class TPDAUIEngineElementKeyboardBox;
 class TPDAUIEngineElementTextBox;
 
-class TPageCoordinatesInputBox : public TPDAUIEngineElementPage {
+class TPageCoordinatesInputBox : public TPDAUIEngineElementPage, public TResultadoSelector {
 public:
     TPageCoordinatesInputBox(TSarvikApp& app, const DString& title, const DString& value);
     ~TPageCoordinatesInputBox() override;
@@ -37,6 +38,8 @@ public:
     void Relayout() override;
     // "resultText": the composed value.
     DString GetAttribute(const char* name) override;
+    // The composed value.
+    DString TextoElegido() override { return resultText; }
 
     // The form of a value text (0 to 4, table above).
     static int Formato(const std::string& value);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/application/chooser_result.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -45,7 +46,7 @@ struct TOpcionesFileOpen {
 using TFuncEndFileOpen = void (*)(TSarvikApp& app, int accepted, const char* file, int type);
 void SetEndFileOpen(TFuncEndFileOpen funcion);
 
-class TPageFileOpen : public TPDAUIEngineElementPage {
+class TPageFileOpen : public TPDAUIEngineElementPage, public TResultadoSelector {
 public:
     static constexpr int kModoAbrir = 0, kModoGuardar = 3;
 
@@ -62,6 +63,8 @@ public:
     // "chosenPath": the accepted full path; "chosenType": the chosen type in the engine's numbering (from 1).
     // The application's bridge reads them after a modal run.
     DString GetAttribute(const char* name) override;
+    // The accepted full path (empty when cancelled).
+    DString TextoElegido() override { return GetAttribute("chosenPath"); }
 
     // The patterns of a filter's type (the part after its description, split at ";"); none for a type the
     // filter lacks or whose pattern part is missing.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "app/application/chooser_result.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -14,7 +15,7 @@
 class TSarvikApp;
 class TPDAUIEngineElementListBox;
 
-class TPageFolderOpen : public TPDAUIEngineElementPage {
+class TPageFolderOpen : public TPDAUIEngineElementPage, public TResultadoSelector {
 public:
     // The start folder may be in short form ("Docs\..."); visibleFolders is a ";" list whose folder macros are
     // expanded.
@@ -29,6 +30,8 @@ public:
     void Relayout() override;
     // "currentFolder": the result.
     DString GetAttribute(const char* name) override;
+    // The folder shown when the page closed.
+    DString TextoElegido() override { return currentFolder; }
 
     // Lists the folder: the volumes at the device root, else its tree.
     void Fill(const DString& folder);

@@ -312,6 +312,11 @@ public:
     bool Retorna_Val_Campo_Global(TEnumCampo campo, TValCampo& valor, bool si, bool con_unidad);
     // The element after the given one (by paso).
     TElementoGPS* ElementoGPS_Siguiente_Elem(TElementoGPS* elemento, int paso);
+    // Whether the element has neighbours to step to: its "position/count" among its siblings appended to the
+    // text and whether a previous and a next one exist; false (flags cleared) without them.
+    bool ElementoGPS_Siguientes_Info(TElementoGPS* elemento, DString& texto, bool& anterior, bool& siguiente);
+    // A property page's write of a field: the element's own write; false with its error text when it refused.
+    bool Modifica_Campo_Global3(TElementoGPS* elemento, TEnumCampo campo, const TValCampo& valor, DString& error);
     // The setting that holds the data fields of the current mobile's training mode (no training: the free
     // mode's); null without mobiles or for an unknown mode.
     TstringConfig* GetTrainingConfig() const;

@@ -71,6 +71,21 @@ TElementoGPS* TOrvandalEngineInterface::ElementoGPS_Siguiente_Elem(TElementoGPS*
     return elemento ? elemento->Siguiente_Elem(paso) : nullptr;
 }
 
+bool TOrvandalEngineInterface::ElementoGPS_Siguientes_Info(TElementoGPS* elemento, DString& texto, bool& anterior,
+                                                           bool& siguiente) {
+    anterior = siguiente = false;
+    if (!elemento || !elemento->Siguientes_Info(texto, anterior, siguiente)) {
+        anterior = siguiente = false;
+        return false;
+    }
+    return anterior || siguiente;
+}
+
+bool TOrvandalEngineInterface::Modifica_Campo_Global3(TElementoGPS* elemento, TEnumCampo campo, const TValCampo& valor,
+                                                      DString& error) {
+    return elemento && elemento->Modifica_Campo_Global2(campo, valor, error);
+}
+
 TstringConfig* TOrvandalEngineInterface::GetTrainingConfig() const {
     int modo = 0;
     if (!datos_ || !datos_->Flota().ModoEntrenamiento(modo)) return nullptr;

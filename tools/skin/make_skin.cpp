@@ -881,6 +881,73 @@ constexpr Fragmento kFragmentos[] = {
      "    <usercontrol type=\"usercontrolMapScale\" id=\"usercontrolMapScale\"/>\n"
      "    <usercontrol type=\"usercontrolMapStatus\" id=\"usercontrolMapStatus\"/>\n"
      "  </sliderbox>\n</usercontrol>\n"},
+    // The property grid: title, header, the rows' scrolling box beside the command column, the bottom bar,
+    // and the hidden templates the grid clones.
+    {"usercontrolProperties",
+     "<usercontrol layout=\"Vertical\" flex=\"1\">\n"
+     "  <label id=\"lblTitle\" label=\"\" fontSize=\"14\" fontBold=\"true\" padding=\"3\" foreground=\"#F0F0F0\"/>\n"
+     "  <box id=\"boxHead\" layout=\"Horizontal\" visible=\"false\">\n"
+     "    <button id=\"btnElementPrevious\" label=\"&lt;\" onCommand=\"showElementPrevious\"/>\n"
+     "    <label id=\"lblElementTitle\" label=\"\" flex=\"1\" align=\"Center\"/>\n"
+     "    <button id=\"btnElementNext\" label=\"&gt;\" onCommand=\"showElementNext\"/>\n"
+     "  </box>\n"
+     "  <box layout=\"Horizontal\" flex=\"1\">\n"
+     "    <sliderbox id=\"sliderProperties\" sliderKind=\"Horizontal\" flex=\"1\">\n"
+     "      <box id=\"boxFields\" layout=\"VerticalScroll\" flex=\"1\" paddingInner=\"2\" padding=\"2\"/>\n"
+     "    </sliderbox>\n"
+     "    <box id=\"boxButtons3\" layout=\"Vertical\" paddingInner=\"2\" padding=\"2\">\n"
+     "      <box id=\"boxButtons3First\" minimumHeight=\"1\"/>\n"
+     "      <box id=\"boxButtons3Second\" minimumHeight=\"1\"/>\n"
+     "      <box id=\"boxButtons3Third\" minimumHeight=\"1\"/>\n"
+     "      <box id=\"boxButtons3Fourth\" minimumHeight=\"1\"/>\n"
+     "      <box id=\"boxButtons3Fifth\" minimumHeight=\"1\" flex=\"1\"/>\n"
+     "    </box>\n"
+     "  </box>\n"
+     "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" background=\"#1E2A24\"/>\n"
+     "  <box id=\"boxTemplates\" visible=\"false\">\n"
+     "    <box id=\"boxFieldTemplate\" layout=\"Horizontal\" padding=\"2\" background=\"#26352D\" "
+     "backgroundFocus=\"#3A5C4A\" border=\"Solid 1 #5F7F6B\" minimumHeight=\"34\">\n"
+     "      <label id=\"lblFieldTitle\" label=\"\" fontSize=\"12\" foreground=\"#F0F0F0\"/>\n"
+     "      <box id=\"boxFieldBody\" layout=\"Horizontal\" flex=\"1\">\n"
+     "        <box id=\"boxTitleDesc\" layout=\"Vertical\">\n"
+     "          <label id=\"lblDescription\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+     "        </box>\n"
+     "        <box id=\"boxFieldValue\" layout=\"Horizontal\" flex=\"1\"/>\n"
+     "        <label id=\"lblFieldUnits\" label=\"\" fontSize=\"11\" foreground=\"#B8D8C0\"/>\n"
+     "      </box>\n"
+     "      <button id=\"btnButton\" label=\"\" flex=\"1\" visible=\"false\" align=\"Start\" "
+     "foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "      <button id=\"btnButtonNoEdit\" label=\"\" flex=\"1\" visible=\"false\" align=\"Start\" "
+     "foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "      <button id=\"btnFieldRemove\" label=\"X\" visible=\"false\"/>\n"
+     "    </box>\n"
+     "    <button id=\"btnItemButtonTemplate\" label=\"\" minimumHeight=\"32\" background=\"#2E4A3C\" "
+     "backgroundPressed=\"#B8D8C0\" foreground=\"#F0F0F0\" fontSize=\"12\"/>\n"
+     "    <button id=\"btnTemplate\" label=\"\" align=\"Start\" foreground=\"#F0F0F0\" fontSize=\"13\"/>\n"
+     "    <button id=\"btnGrey\" label=\"\" align=\"Start\" background=\"#3A4A42\" foreground=\"#F0F0F0\" "
+     "fontSize=\"13\"/>\n"
+     "    <combobox id=\"cbbTemplate\" mode=\"Window\"/>\n"
+     "    <combobox id=\"cbbTemplateAutoPintable\" mode=\"Window\"/>\n"
+     "    <combobox id=\"cbbTemplateIconized\" mode=\"Window\"/>\n"
+     "    <label id=\"lblTemplate\" label=\"\" fontSize=\"13\" foreground=\"#F0F0F0\"/>\n"
+     "    <textbox id=\"txtTemplate\" flex=\"1\" fontSize=\"13\"/>\n"
+     "    <checkbox id=\"chkTemplate\"/>\n"
+     "    <button id=\"btnStringEncryptTemplate\" label=\"\" align=\"Start\" foreground=\"#F0F0F0\"/>\n"
+     "    <imagebox id=\"imgTemplate\"/>\n"
+     "    <trackbar id=\"tkbTrackBar\"/>\n"
+     "    <trackbar id=\"tkbTrackBarVolume\"/>\n"
+     "    <box id=\"boxContainer\"/>\n"
+     "    <box id=\"boxButtonsToolsTemplate\" layout=\"Horizontal\" flex=\"1\" paddingInner=\"4\"/>\n"
+     "    <box id=\"boxToolTemplate\" layout=\"Vertical\" minimumWidth=\"40\" minimumHeight=\"40\" "
+     "background=\"#2E4A3C\" backgroundPressed=\"#B8D8C0\" backgroundFocus=\"#3A5C4A\">\n"
+     "      <imagebox id=\"imgTool\"/>\n"
+     "      <label id=\"lblTool\" label=\"\" fontSize=\"11\"/>\n"
+     "    </box>\n"
+     "    <box id=\"boxImgLabelTemplate\" layout=\"Horizontal\" padding=\"2\">\n"
+     "      <imagebox id=\"image\"/>\n"
+     "    </box>\n"
+     "  </box>\n"
+     "</usercontrol>\n"},
 };
 
 // A battery of a level from 0 to 1 (negative: on external power, with a plug), 32 x 16.
@@ -2657,6 +2724,21 @@ bool MapElementControls(const std::string& skin) {
     return ok;
 }
 
+// ---- The property grid's images: the more-items arrow of its link rows, the four backgrounds of its
+// button-look rows (normal, focused, pressed, disabled; FondoBoton above) and the ticked check of its check-box
+// rows.
+
+bool PropertyGridImages(const std::string& skin) {
+    return SkinImage(skin, "commonMoreItems3",
+                     Svg(16, 16, "<path d=\"M 5 2 L 11 8 L 5 14\" fill=\"none\" stroke=\"#F0F0F0\" "
+                                 "stroke-width=\"2.5\" stroke-linecap=\"round\" stroke-linejoin=\"round\"/>")) &&
+           SkinImage(skin, "commonButton", FondoBoton("#2E4A3C", "#5F7F6B")) &&
+           SkinImage(skin, "commonButtonFocused", FondoBoton("#3A5C4A", "#F2A33A")) &&
+           SkinImage(skin, "commonButtonPressed", FondoBoton("#B8D8C0", "#5F7F6B")) &&
+           SkinImage(skin, "commonButtonDisabled", FondoBoton("#26352D", "#3A4A42")) &&
+           SkinImage(skin, "commonCheckFull", CheckBoxSvg("#404040", "#FFFFFF", true));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2688,5 +2770,6 @@ int main(int argc, char** argv) {
     ok = ok && StatusPages(skin);
     ok = ok && SearchPages(skin) && SearchImages(skin);
     ok = ok && MapElementControls(skin);
+    ok = ok && PropertyGridImages(skin);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,1077 @@
+// The property grid's load, rows, editors, layout, paint and keys (see properties_control.h).
+#include "app/navpages/properties_control.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "app/application/sarvik_app.h"
+#include "app/elements/bottom_bar.h"
+#include "app/elements/check_box.h"
+#include "app/elements/combo_box.h"
+#include "app/elements/slider_box.h"
+#include "app/elements/text_box.h"
+#include "app/elements/value_combo.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/scroll_bar_base.h"
+#include "base/known_folders.h"
+#include "facade/engine_interface.h"
+#include "geodesy/units.h"
+#include "model/elements/element.h"
+#include "model/fields/field_catalogue.h"
+#include "model/fields/field_values.h"
+#include "settings/config.h"
+
+namespace {
+
+// Magnitudes that choose a row's editor.
+enum Magnitud : int {
+    kMagNinguna = 0,
+    kMagHora = 10,
+    kMagColor = 14,
+    kMagFecha = 16,
+    kMagCoordenada = 18,
+    kMagIcono = 19,
+    kMagBooleano = 22,
+    kMagContenedor = 25,
+    kMagAccion = 26,
+    kMagEnlace = 27,
+    kMagCarpeta = 28,
+    kMagFichero = 29,
+    kMagMasItems = 30,
+    kMagMemo = 32,
+    kMagCoordAngular = 33,
+    kMagCoordProyectada = 34,
+    kMagPorcentaje = 36,
+    kMagTransparencia = 40,
+    kMagImagen = 42,
+    kMagProfundidad = 46,
+    kMagLugar = 47,
+    kMagTexto = 49,
+    kMagOpacidad = 52,
+    kMagCifrado = 100,
+    kMagTema = 101,
+    kMagEtiqueta = 104,
+    kMagEtiqueta2 = 105,
+    kMagOculto = 106,
+    kMagListaDoble = 107,
+};
+
+// Show styles of a field entry.
+constexpr int kEstiloMasItems = 2;
+constexpr int kEstiloBoton = 3;
+constexpr int kEstiloMosaico = 4;
+// The check box whose button face stays disabled.
+constexpr int kCampoSinBoton = 806;
+// A parent of this name is never shown as the parent part of the title.
+constexpr char kNombreRaiz[] = "Orvandal Sarvik";
+// The mode whose title shows no parent part.
+constexpr int kModoSinPadre = 7;
+// Key codes.
+constexpr int kTab = 9, kIzquierda = 37, kArriba = 38, kDerecha = 39, kAbajo = 40;
+// Minimum item width of the icon list, times the skin scale; paddings of its items.
+constexpr int kAnchoIcono = 40;
+constexpr int kRellenoIcono = 5;
+// Tile grid of icon rows.
+constexpr int kColumnasMosaico = 2, kFilasMosaico = 4;
+// Command ids and field whose buttons are centred with a padding of 15 x the skin scale.
+constexpr int kComandaCentrada1 = 684, kComandaCentrada2 = 395, kCampoCentrado = 2901;
+constexpr int kRellenoCentrado = 15;
+// The grid's fragment.
+constexpr char kTipo[] = "usercontrol/usercontrolProperties";
+
+std::string S(const DString& d) {
+    return d.c_str() ? d.c_str() : "";
+}
+
+std::string Recorta(const std::string& s, const char* set = " \t") {
+    const size_t a = s.find_first_not_of(set);
+    if (a == std::string::npos) return std::string();
+    const size_t b = s.find_last_not_of(set);
+    return s.substr(a, b - a + 1);
+}
+
+void Texto(TPDAUIEngineElement* e, const std::string& text) {
+    if (e) e->label = text.c_str();
+}
+
+void Ver(TPDAUIEngineElement* e, bool visible) {
+    if (e) e->visible = visible ? 1 : 0;
+}
+
+void Atributo(TPDAUIEngineElement* e, const char* name, const std::string& value) {
+    if (e) e->SetAttribute(name, value.c_str());
+}
+
+TPDAUIEngineElement* En(TPDAUIEngineElementBox* box, const char* id) {
+    return box ? box->FindElementById(id, false) : nullptr;
+}
+
+// The grey foreground of disabled link and action buttons, in all five states.
+void Gris(TPDAUIEngineElement* e) {
+    if (!e || e->enabled) return;
+    for (TColorIG& c : e->foreground)
+        c = TColoresIG::F_Gray();
+}
+
+// Length of the UTF-8 sequence starting with byte c (1 for a stray byte).
+size_t LargoUtf8(unsigned char c) {
+    if (c >= 0xF0 && c < 0xF8) return 4;
+    if (c >= 0xE0) return c < 0xF0 ? 3 : 1;
+    if (c >= 0xC0) return 2;
+    return 1;
+}
+
+// The first n characters of a UTF-8 text (a stray byte counts as one character); never cuts a sequence.
+std::string PrimerosCaracteres(const std::string& s, int n) {
+    size_t pos = 0;
+    for (int i = 0; i < n && pos < s.size(); ++i) {
+        const size_t largo = LargoUtf8(static_cast<unsigned char>(s[pos]));
+        if (pos + largo > s.size()) break;
+        pos += largo;
+    }
+    return s.substr(0, pos);
+}
+
+} // namespace
+
+DString FormatoDescripcionPropiedad(const DString& formato, const DString& valor) {
+    const std::string f = S(formato);
+    const std::string v = PrimerosCaracteres(S(valor), TUserControlProperties::kMaxDescripcion);
+    std::string out;
+    out.reserve(f.size() + v.size());
+    for (size_t i = 0; i < f.size(); ++i) {
+        if (f[i] == '%' && i + 1 < f.size() && f[i + 1] == 's') {
+            out += v;
+            ++i;
+        } else if (f[i] == '%' && i + 1 < f.size() && f[i + 1] == '%') {
+            out += '%';
+            ++i;
+        } else {
+            out += f[i];
+        }
+    }
+    return DString(out.c_str());
+}
+
+TUserControlProperties::TUserControlProperties(TSarvikApp& app, TElementoGPS* object, int mode)
+    : app(app), current(object), initial(object), mode(mode) {
+    typeName = kTipo;
+    flex = 1;
+}
+
+TUserControlProperties::~TUserControlProperties() = default;
+
+TPDAUIEngineElement* TUserControlProperties::Busca(const char* id, bool report) {
+    return FindElementById(id, report);
+}
+
+bool TUserControlProperties::TercerDiseno() const {
+    return app.newStyleSkin;
+}
+
+int TUserControlProperties::Magnitud(int field) const {
+    return current ? int(current->Magnitud_Campo(TEnumCampo(field))) : kMagNinguna;
+}
+
+TLugarPropiedades TUserControlProperties::GetLugar() const {
+    TLugarPropiedades l;
+    l.currentObject = current;
+    l.record = startField;
+    l.stack = history;
+    return l;
+}
+
+void TUserControlProperties::SetLugar(const TLugarPropiedades& lugar) {
+    if (lugar.currentObject) current = static_cast<TElementoGPS*>(const_cast<void*>(lugar.currentObject));
+    startField = lugar.record;
+    history = lugar.stack;
+}
+
+void TUserControlProperties::HostCopia(const TDatosCampo& entry) {
+    auto* host = dynamic_cast<TPageProperties3*>(GetPage());
+    if (!host) return;
+    host->saved.record = entry;
+    host->saved.currentObject = current;
+    host->saved.stack = history;
+}
+
+const TDatosCampo* TUserControlProperties::EntradaDe(const TPDAUIEngineElement* element) const {
+    if (!element || element->tagValue <= 0 || size_t(element->tagValue) > rowEntries.size()) return nullptr;
+    return &rowEntries[size_t(element->tagValue) - 1];
+}
+
+int TUserControlProperties::Etiqueta(const TDatosCampo& entry) {
+    rowEntries.push_back(entry);
+    return int(rowEntries.size());
+}
+
+// ---- Load
+
+bool TUserControlProperties::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
+                                  TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    const bool loaded = TPDAUIEngineElementUserControl::Load(newEngine, newPage, newParent, node, stream);
+    flex = 1;
+    lblTitle = Busca("lblTitle", true);
+    boxHead = Busca("boxHead", true);
+    btnElementPrevious = Busca("btnElementPrevious", true);
+    lblElementTitle = Busca("lblElementTitle", true);
+    btnElementNext = Busca("btnElementNext", true);
+    boxFields = dynamic_cast<TPDAUIEngineElementBox*>(Busca("boxFields", true));
+    boxFieldTemplate = Busca("boxFieldTemplate", true);
+    btnItemButtonTemplate = Busca("btnItemButtonTemplate", true);
+    btnTemplate = Busca("btnTemplate", true);
+    btnGrey = Busca("btnGrey", true);
+    cbbTemplate = Busca("cbbTemplate", true);
+    cbbTemplateAutoPintable = Busca("cbbTemplateAutoPintable", true);
+    cbbTemplateIconized = Busca("cbbTemplateIconized", true);
+    lblTemplate = Busca("lblTemplate", true);
+    txtTemplate = Busca("txtTemplate", true);
+    chkTemplate = Busca("chkTemplate", true);
+    btnStringEncryptTemplate = Busca("btnStringEncryptTemplate", true);
+    for (const char* id : {"imgTemplate", "tkbTrackBar", "tkbTrackBarVolume", "boxContainer"})
+        Busca(id, true);
+    sliderProperties = Busca("sliderProperties", true);
+    bottomBar = dynamic_cast<TUserControlBottomBar*>(Busca("usercontrolBottomBar", true));
+    boxButtonsToolsTemplate = Busca("boxButtonsToolsTemplate", true);
+    boxToolTemplate = Busca("boxToolTemplate", true);
+    boxButtons3 = dynamic_cast<TPDAUIEngineElementBox*>(Busca("boxButtons3", true));
+    if (bottomBar) {
+        btnBack = bottomBar->AddTool(nullptr, "cancel", "commonGoBack");
+        btnCancel = bottomBar->AddTool(nullptr, "cancel", "commonCancel");
+        Ver(btnCancel, false);
+        btnSpacer = bottomBar->AddTool(nullptr, "", "");
+        if (btnSpacer) btnSpacer->enabled = 0;
+        btnTools = bottomBar->AddTool(nullptr, "showToolsMenu", "commonOptions");
+        if (btnTools) btnTools->enabled = 1;
+        btnOk = bottomBar->AddTool(nullptr, "ok", "commonOKgreen");
+        if (mode != kModoSinScroll) {
+            btnScrollUp = bottomBar->AddTool(nullptr, "scrollUp", "commonScrollUp");
+            btnScrollDown = bottomBar->AddTool(nullptr, "scrollDown", "commonScrollDown");
+        }
+    }
+    if (auto* slider = dynamic_cast<TPDAUIEngineElementSliderBox*>(sliderProperties)) slider->SetSelectedIndex(0);
+    if (btnTools) btnTools->visible = Herramientas(nullptr, current, 0) ? 1 : 0;
+    if (startField.SubCampos()) {
+        BuildRows(startField.campo);
+    } else {
+        TElementoGPS* linked =
+            current && int(startField.campo) >= 0 ? current->Retorna_Val_Campo_Elemento(startField.campo) : nullptr;
+        if (linked) {
+            current = linked;
+            HostCopia(startField);
+        }
+        BuildRows(-1);
+    }
+    Ver(btnItemButtonTemplate, false);
+    if (TPDAUIEngineElementPage* p = GetPage(); p && p->focusToFirstVisibleElementOnLoad) {
+        if (firstFocus) {
+            p->SetFocus(firstFocus, false);
+        } else if (boxFields) {
+            p->SetFocus(boxFields, false);
+            p->FocusDown();
+        }
+    }
+    languageAtLoad = Config().num_idioma;
+    return loaded;
+}
+
+// ---- Rows
+
+void TUserControlProperties::BuildRows(int field) {
+    if (!engine) return;
+    TPDAUIEngineElementPage* p = GetPage();
+    const bool tools = Herramientas(nullptr, current, 0);
+    if (btnTools) btnTools->visible = tools ? 1 : 0;
+    // Keep the focused element (by name) and the scroll position.
+    DString focusName;
+    if (p && p->focused) focusName = p->focused->name;
+    int scrollPos = 0;
+    if (boxFields && boxFields->scrollBar) scrollPos = int(boxFields->scrollBar->position + 0.5f);
+    if (!boxFields) return;
+    if (p) {
+        // The rows' editors leave with their rows: nothing of the page may point at them any more.
+        if (p->textInputElement && boxFields->FindByNumber(p->textInputElement->uniqueNumber))
+            p->textInputElement = nullptr;
+        if (p->lastTextBox && boxFields->FindByNumber(p->lastTextBox->uniqueNumber)) p->lastTextBox = nullptr;
+    }
+    boxFields->RemoveAllChildren();
+    rowEntries.clear();
+    ClearCommandItems();
+    tileGrid = new TPDAUIEngineElementBox();
+    tileGrid->layout = kLayoutTable;
+    tileGrid->layoutColumns = kColumnasMosaico;
+    tileGrid->layoutRows = kFilasMosaico;
+    tileGrid->flex = 1;
+    tileGrid->layoutTableOnCellOverflowYResizeCell = 1;
+    tileGrid->isFocusable = 0;
+    tileGrid->visible = 0;
+    boxFields->InsertChild(tileGrid, 0);
+    firstFocus = nullptr;
+
+    // Header.
+    DString info;
+    bool previous = false, next = false;
+    const bool neighbours = current && app.engineInterface.ElementoGPS_Siguientes_Info(current, info, previous, next);
+    if (btnElementPrevious) btnElementPrevious->enabled = previous ? 1 : 0;
+    if (btnElementNext) btnElementNext->enabled = next ? 1 : 0;
+    Ver(btnElementPrevious, neighbours);
+    Ver(btnElementNext, neighbours);
+    std::string name;
+    if (current) {
+        DString n;
+        if (current->Tipo_Obj() == OBJ_ALARMA_CAMPO)
+            n = engine->TranslateText("{G210}");
+        else
+            current->Nom__Elemento(n);
+        name = S(n);
+    }
+    std::string title;
+    if (current && mode != kModoSinPadre) {
+        if (TElementoGPS* padre = current->GetPadre()) {
+            DString pn;
+            padre->Nom__Elemento(pn);
+            if (!pn.IsEmpty() && S(pn) != kNombreRaiz) title = S(pn) + " > ";
+        }
+    }
+    title += name;
+    const size_t bar = title.find('|');
+    if (bar != std::string::npos) title.erase(bar);
+    Texto(lblTitle, title);
+    Texto(lblElementTitle, "");
+
+    // Field set.
+    fields.Vacia();
+    if (history.empty()) {
+        if (current) current->Obten_Campos_Props(fields);
+        if (fields.Busca(TEnumCampo(kCampoHerramientas)) < 0) fields.Anyade(TEnumCampo(kCampoHerramientas), nullptr, 0);
+    } else {
+        if (TCampos* sub = history.back().SubCampos()) fields = *sub;
+        field = int(history.back().campo);
+    }
+    historyFlag = !history.empty();
+    if (current)
+        for (int i = 0; i < fields.Count(); ++i)
+            Fila(i);
+
+    BotonesPorModo();
+    const bool headShown =
+        (btnElementPrevious && btnElementPrevious->visible) || (btnElementNext && btnElementNext->visible);
+    Ver(boxHead, headShown);
+    if (!TercerDiseno()) backCaption = "<";
+    Titulo(field);
+    Ver(boxHead, false);
+
+    TPDAUIEngineCommand botones(nullptr, "showContextMenuAsButtons");
+    OnCommand(botones);
+    if (p && !focusName.IsEmpty()) {
+        if (TPDAUIEngineElement* again = p->FindElementByName(focusName.c_str())) {
+            UpdateLayout();
+            if (boxFields->scrollBar) {
+                boxFields->scrollBar->position = float(scrollPos);
+                boxFields->scrollBar->Clamp();
+            }
+            again->EnsureVisible(0, 0);
+        }
+    }
+    if (p) {
+        p->Relayout();
+        if (p->shown) p->Relayout();
+    }
+    RequestRepaint();
+}
+
+bool TUserControlProperties::Fila(int& i) {
+    TDatosCampo* entryPtr = fields[i + fields.Base()];
+    if (!entryPtr) return false;
+    const TDatosCampo entry = *entryPtr;
+    const TEnumCampo campo = entry.campo;
+    const int f = int(campo);
+    if (!current->Campo_Global_Visible(campo)) return false;
+    const int mag = Magnitud(f);
+    DString title;
+    Nombre_Campo(campo, title, 0);
+    TValCampo value;
+    const bool hasValue = current->Retorna_Val_Campo_Global1(campo, value, false, false);
+    if (mag == kMagOculto || (!hasValue && (mag == kMagEtiqueta || mag == kMagEtiqueta2))) return false;
+    bool editable = current->Campo_Global_Editable(campo) != 0;
+    if (mag == kMagAccion) {
+        int kind = 0, checked = 0;
+        bool visible = true, enabled = true;
+        if (EstadoComanda(GetCommandCampoReg(campo), "", current, kind, checked, visible, enabled)) {
+            if (!visible) return false;
+            if (!enabled) editable = false;
+        }
+    }
+    const std::string unchanged = S(value.texto);
+    std::string valueText = unchanged;
+    if (mag == kMagIcono) valueText = S(TStringNomFitx(unchanged.c_str()).nom_fitx_sinext());
+    if (mag == kMagFichero) valueText = TStringNomFitx(unchanged.c_str()).nom_fitx_ext();
+    if (mag == kMagCarpeta) {
+        TStringNomFitx corto(unchanged.c_str());
+        TCarpetasConocidas::ReducePathUser(corto, true);
+        valueText = S(corto);
+    }
+    const bool deletable = current->PropiedadDeleteable(campo);
+    TstringConfig* listSetting = nullptr;
+    TstringConfig* choiceSetting = nullptr;
+    const bool dataFieldList = current->Get_DataField_List(campo, &listSetting, &choiceSetting);
+
+    TPDAUIEngineElement* clone = boxFieldTemplate ? boxFieldTemplate->Clone() : nullptr;
+    auto* row = dynamic_cast<TPDAUIEngineElementBox*>(clone);
+    if (!row) {
+        delete clone;
+        return false;
+    }
+    row->visible = 1;
+    row->enabled = 1;
+    row->id = "";
+    row->name = ("row:" + std::to_string(f)).c_str();
+    boxFields->AddChild(row);
+    TPDAUIEngineElement* boxFieldValue = En(row, "boxFieldValue");
+    TPDAUIEngineElement* btnButton = En(row, "btnButton");
+    TPDAUIEngineElement* btnButtonNoEdit = En(row, "btnButtonNoEdit");
+    TPDAUIEngineElement* boxTitleDesc = En(row, "boxTitleDesc");
+    TPDAUIEngineElement* lblFieldTitle = En(row, "lblFieldTitle");
+    TPDAUIEngineElement* lblDescription = En(row, "lblDescription");
+    TPDAUIEngineElement* lblFieldUnits = En(row, "lblFieldUnits");
+    TPDAUIEngineElement* btnFieldRemove = En(row, "btnFieldRemove");
+    TPDAUIEngineElement* boxFieldBody = En(row, "boxFieldBody");
+    auto* valueBox = dynamic_cast<TPDAUIEngineElementBox*>(boxFieldValue);
+    Ver(lblFieldUnits, false);
+    const std::string titleText = Recorta(S(title), " ");
+    Texto(lblFieldTitle, titleText);
+
+    // Description. The value of an encrypted field is never shown in its row.
+    std::string description;
+    if (mag != kMagCifrado) {
+        DString format = entry.texto1;
+        if (format.IsEmpty() && !valueText.empty()) {
+            if (mag == kMagColor)
+                format = engine->TranslateText("{H1464}");
+            else if (mag != kMagBooleano)
+                format = "%s";
+        }
+        if (!valueText.empty()) description = S(FormatoDescripcionPropiedad(format, valueText.c_str()));
+    }
+    Texto(lblDescription, description);
+    Ver(lblDescription, !description.empty());
+
+    const int tag = Etiqueta(entry);
+    const std::string suffix = ":" + std::to_string(f);
+    // Gives an editor its row's settings and puts it into the row's value box.
+    auto Coloca = [&](TPDAUIEngineElement* editor, const char* prefix, bool setEnabled = true) {
+        editor->tagValue = tag;
+        editor->name = (std::string(prefix) + suffix).c_str();
+        editor->focusNotifyElement = row;
+        if (valueBox) valueBox->AddChild(editor);
+        if (setEnabled) editor->enabled = editable ? 1 : 0;
+        if (!editable && boxFieldValue) boxFieldValue->isFocusable = 1;
+        if (!firstFocus) firstFocus = editable ? editor : boxFieldValue;
+    };
+    // The row shows btnButton, which works the editor hidden in boxFieldBody.
+    auto CaraBoton = [&](TPDAUIEngineElement* editor) {
+        editor->id = "";
+        editor->EnsureId();
+        Atributo(lblFieldTitle, "for", S(editor->id));
+        Texto(btnButton, titleText);
+        Atributo(btnButton, "descriptionLabel", lblDescription ? S(lblDescription->label) : std::string());
+        Atributo(btnButton, "for", S(editor->id));
+        if (btnButton) btnButton->onCommandSound = editor->onCommandSound;
+        Ver(btnButton, true);
+        Ver(boxFieldBody, false);
+    };
+    auto Clona = [](TPDAUIEngineElement* plantilla) -> TPDAUIEngineElement* {
+        TPDAUIEngineElement* e = plantilla ? plantilla->Clone() : nullptr;
+        if (e) e->visible = 1;
+        return e;
+    };
+    auto IdUnico = [&](TPDAUIEngineElement* e) {
+        e->id = "";
+        e->EnsureId();
+        Atributo(lblFieldTitle, "for", S(e->id));
+        Texto(lblFieldTitle, "");
+        Ver(lblFieldTitle, false);
+    };
+
+    bool commonEnd = true;
+    if (f == kCampoHerramientas) {
+        FilaHerramientas(row, boxFieldValue, boxTitleDesc, btnButton, boxFieldBody);
+        commonEnd = false;
+    } else if (mag == kMagCarpeta || mag == kMagFichero || mag == kMagCoordenada || mag == kMagImagen ||
+               mag == kMagContenedor || mag == kMagCoordAngular || mag == kMagCoordProyectada || dataFieldList) {
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
+        if (combo) {
+            const char* before = "showEjecutaDialogPropiedad";
+            if (mag == kMagFichero || mag == kMagImagen)
+                before = "showFileOpen";
+            else if (mag == kMagCarpeta)
+                before = "showFolderOpen";
+            else if (mag == kMagCoordAngular || mag == kMagCoordProyectada)
+                before = "showCoordinatesInputBox";
+            else if (dataFieldList)
+                before = "showDataFieldChooser";
+            combo->beforeShowListCommand = before;
+            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+            combo->value = valueText.c_str();
+            if (dataFieldList && valueText.empty()) combo->value = engine->TranslateText("{E174}");
+            Coloca(combo, "combobox");
+            CaraBoton(combo);
+            Ver(boxTitleDesc, false);
+        }
+    } else if (mag == kMagPorcentaje || mag == kMagTransparencia || mag == kMagOpacidad) {
+        Ver(boxTitleDesc, false);
+        Ver(boxFieldBody, true);
+        Ver(btnButton, false);
+        TPDAUIEngineElement* button = Clona(btnButton);
+        if (button) {
+            button->label = titleText.c_str();
+            DString group;
+            current->Nom__Elemento(group);
+            const bool settings = current->Tipo_Obj() == OBJ_CONFIG_MANAGER;
+            button->onCommand = settings && group == "audio"        ? "showPageVolume"
+                                : settings && group == "brightness" ? "showPageBrightness"
+                                                                    : "showPageTranspOpacity";
+            std::string d = description;
+            if ((mag == kMagTransparencia || mag == kMagOpacidad) && !d.empty()) {
+                const long level = std::clamp(std::strtol(d.c_str(), nullptr, 10), 0L, 255L);
+                long n = ((level + 1) * 100) / 255;
+                if (mag == kMagOpacidad) n = 100 - n;
+                d = std::to_string(n);
+            }
+            Atributo(button, "descriptionLabel", d + "%");
+            if (d.empty()) button->align = kAlignStart;
+            Coloca(button, "button");
+        }
+    } else if (mag == kMagEnlace || mag == kMagMasItems || entry.SubCampos()) {
+        Ver(boxTitleDesc, false);
+        TPDAUIEngineElement* button = Clona(btnTemplate);
+        if (button) {
+            button->flex = 1;
+            button->label = titleText.c_str();
+            button->onCommand = "showElement";
+            Atributo(button, "descriptionLabel", description);
+            if (description.empty()) button->align = kAlignStart;
+            Coloca(button, "button");
+            IdUnico(button);
+            if (mag == kMagMasItems) StyleActionButton(entry, button, kMagMasItems, -1);
+            Gris(button);
+        }
+        Ver(btnButton, false);
+        if (boxFieldBody) boxFieldBody->flex = 1;
+    } else if (mag == kMagAccion || mag == kMagLugar) {
+        Ver(boxTitleDesc, false);
+        TPDAUIEngineElement* button = Clona(mag == kMagAccion ? btnGrey : btnTemplate);
+        if (button) {
+            button->flex = 1;
+            button->label = titleText.c_str();
+            button->onCommand = mag == kMagAccion ? "ejecutaAccion" : "editGeocode";
+            Coloca(button, "button");
+            IdUnico(button);
+            if (mag == kMagAccion) {
+                TValCampo second;
+                current->Retorna_Val_Campo_Global1(campo, second, false, false);
+                Atributo(button, "mix", "false");
+                button->image = "";
+                button->imageBitmap = nullptr;
+                const int command = GetCommandCampoReg(campo);
+                int kind = 0, checked = 0;
+                bool visible = true, enabled = true;
+                if (EstadoComanda(command, "", current, kind, checked, visible, enabled) && checked >= 1) {
+                    Atributo(button, "mix", "true");
+                    TPDAUIEngineResourceCache* cache = button->ResourceContext();
+                    button->image = "commonOKgreen";
+                    button->imageBitmap = cache ? cache->GetBitmap("commonOKgreen") : nullptr;
+                    Atributo(button, "imageAlign", "End");
+                }
+                if (second.bitmap) {
+                    Atributo(button, "mix", "true");
+                    button->imageBitmap = second.bitmap;
+                    Atributo(button, "imageAlign", "Start");
+                }
+                StyleActionButton(entry, button, kMagAccion, command);
+            }
+            Gris(button);
+        }
+        Ver(btnButton, false);
+        if (boxFieldBody) boxFieldBody->flex = 1;
+    } else if (mag == kMagBooleano) {
+        auto* check = dynamic_cast<TPDAUIEngineElementCheckBox*>(Clona(chkTemplate));
+        if (check) {
+            check->checked = value.valor != 0 ? 1 : 0;
+            check->onCommand = "checkBoxValueChanged";
+            Coloca(check, "checkbox");
+            Atributo(boxFieldValue, "align", "Center");
+            check->id = "";
+            check->EnsureId();
+            Atributo(lblFieldTitle, "for", S(check->id));
+            Texto(btnButton, titleText);
+            Atributo(btnButton, "descriptionLabel", lblDescription ? S(lblDescription->label) : std::string());
+            Atributo(btnButton, "mix", "true");
+            if (btnButton) {
+                TPDAUIEngineResourceCache* cache = btnButton->ResourceContext();
+                const std::string image = check->checked ? std::string("commonCheckFull") : S(check->image);
+                btnButton->image = image.c_str();
+                btnButton->imageBitmap = cache && !image.empty() ? cache->GetBitmap(image.c_str()) : nullptr;
+                if (!check->checked) btnButton->imageBitmap = check->imageBitmap;
+            }
+            Atributo(btnButton, "for", S(check->id));
+            Ver(boxFieldBody, false);
+            Ver(boxTitleDesc, false);
+            if (f == kCampoSinBoton && btnButton) btnButton->enabled = 0;
+        }
+    } else if (mag == kMagIcono) {
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplateIconized));
+        if (combo) {
+            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+            combo->list->showImage = 1;
+            combo->list->minimumItemWidth = int(kAnchoIcono * engine->skin.scale);
+            combo->hideImageInSelectedItem = 0;
+            combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
+            combo->onCommand = "comboBoxValueChanged";
+            combo->value = (" " + Recorta(valueText)).c_str();
+            combo->list->SetAttribute("paddingInner", std::to_string(kRellenoIcono).c_str());
+            combo->list->SetAttribute("itemPadding", std::to_string(kRellenoIcono).c_str());
+            TPDAUIEngineResourceCache* cache = ResourceContext();
+            combo->imageBitmap = value.bitmap                    ? value.bitmap
+                                 : (!unchanged.empty() && cache) ? cache->GetBitmap(unchanged.c_str())
+                                                                 : nullptr;
+            Coloca(combo, "combobox");
+            CaraBoton(combo);
+            Atributo(btnButton, "mix", "true");
+            if (btnButton && !unchanged.empty() && cache) {
+                btnButton->image = unchanged.c_str();
+                btnButton->imageBitmap = cache->GetBitmap(unchanged.c_str());
+            }
+            Ver(boxTitleDesc, false);
+        }
+    } else if (current->HayPintaPropiedad(campo)) {
+        auto* gadget = new TGadgetElementoGPSAutoPintable(app, current, f);
+        if (cbbTemplateAutoPintable) gadget->CopyFrom(*cbbTemplateAutoPintable);
+        gadget->visible = 1;
+        if (entry.texto1.IsEmpty()) Ver(lblDescription, false);
+        gadget->mode = TPDAUIEngineElementComboBox::kModeWindow;
+        gadget->beforeShowListCommand = "fillElementFieldOptionsComboAutoPintable";
+        gadget->onCommand = "comboBoxValueChanged";
+        gadget->value = Recorta(valueText).c_str();
+        Coloca(gadget, "combobox");
+        CaraBoton(gadget);
+        Ver(boxTitleDesc, false);
+        if (value.bitmap && btnButton) {
+            Atributo(btnButton, "mix", "true");
+            btnButton->imageBitmap = value.bitmap;
+        }
+    } else if (current->Hay_Lista_Campo(campo)) {
+        TValCampo again;
+        current->Retorna_Val_Campo_Global1(campo, again, false, true);
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
+        if (combo) {
+            Ver(btnButton, true);
+            if (entry.texto1.IsEmpty()) Ver(lblDescription, false);
+            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+            combo->beforeShowListCommand = "fillElementFieldOptionsCombo";
+            combo->onCommand = "comboBoxValueChanged";
+            combo->value = Recorta(S(again.texto)).c_str();
+            if (mag == kMagListaDoble) {
+                TValCampo segundo;
+                current->Retorna_Val_Campo_Global2(campo, segundo, TParamsRetValCampo(false, true, 1, 1, 0));
+                // The second value travels in the combo box's choice text.
+                combo->choiceText = segundo.texto;
+            }
+            Coloca(combo, "combobox");
+            CaraBoton(combo);
+        }
+    } else if (mag == kMagTema) {
+        auto* combo = dynamic_cast<TPDAUIEngineElementComboBox*>(Clona(cbbTemplate));
+        if (combo) {
+            combo->mode = TPDAUIEngineElementComboBox::kModeWindow;
+            combo->onCommand = "comboBoxValueUIThemeChanged";
+            combo->value = valueText.c_str();
+            const std::string themes = S(engine->skin.themeList);
+            size_t start = 0;
+            int index = 0;
+            while (start <= themes.size()) {
+                size_t end = themes.find(';', start);
+                if (end == std::string::npos) end = themes.size();
+                const std::string item = themes.substr(start, end - start);
+                start = end + 1;
+                const size_t eq = item.find('=');
+                if (eq == std::string::npos) continue;
+                const std::string key = item.substr(0, eq);
+                const std::string text = PrimerosCaracteres(item.substr(eq + 1), 999);
+                auto* li = new TPDAUIEngineElementListBox::TListBoxItem(text.c_str(), nullptr, nullptr);
+                li->visible = item.find("dark") == std::string::npos;
+                combo->list->items.Inserta(li);
+                if (key == valueText) {
+                    combo->value = text.c_str();
+                    combo->list->selectedIndex = index;
+                }
+                ++index;
+            }
+            Coloca(combo, "combobox");
+            CaraBoton(combo);
+            Ver(boxTitleDesc, false);
+        }
+    } else if (mag == kMagCifrado) {
+        TPDAUIEngineElement* button = Clona(btnStringEncryptTemplate);
+        if (button) {
+            button->flex = 1;
+            button->label = engine->TranslateText("{R239}");
+            button->label << " " << titleText.c_str();
+            button->onCommand = "showStringEncriptValue";
+            Coloca(button, "button", false);
+            button->id = "";
+            button->EnsureId();
+        }
+        Ver(btnButton, false);
+    } else if (mag == kMagEtiqueta) {
+        Texto(lblFieldTitle, valueText);
+        Ver(lblFieldTitle, true);
+        TPDAUIEngineElement* label = Clona(lblTemplate);
+        if (label) {
+            std::string second;
+            if (i + 1 < fields.Count()) {
+                TDatosCampo* n = fields[i + 1 + fields.Base()];
+                TValCampo nv;
+                if (n && Magnitud(int(n->campo)) == kMagEtiqueta2 &&
+                    current->Retorna_Val_Campo_Global1(n->campo, nv, false, false)) {
+                    second = S(nv.texto);
+                    ++i;
+                }
+            }
+            label->label = Recorta(second).c_str();
+            Coloca(label, "label", false);
+            label->enabled = 1;
+            Ver(boxTitleDesc, false);
+            Texto(btnButton, valueText);
+            Atributo(btnButton, "descriptionLabel", S(label->label));
+            Ver(boxFieldBody, false);
+        }
+    } else if (editable) {
+        auto* text = dynamic_cast<TPDAUIEngineElementTextBox*>(Clona(txtTemplate));
+        if (text) {
+            text->enabled = 1;
+            text->onCommand = "textBoxValueChanged";
+            if (mag == kMagNinguna || mag == kMagMemo || mag == kMagTexto) {
+                text->value = Recorta(valueText).c_str();
+                text->onlyAcceptKeyCharNumbers = 0;
+            } else {
+                const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
+                Texto(lblFieldUnits, unit ? unit : "");
+                Ver(lblFieldUnits, true);
+                text->value = Recorta(valueText, " ").c_str();
+                text->onlyAcceptKeyCharNumbers = mag == kMagHora || mag == kMagFecha ? 0 : 1;
+            }
+            Coloca(text, "textbox", false);
+            text->id = "";
+            text->EnsureId();
+            Atributo(lblFieldTitle, "for", S(text->id));
+            Ver(btnButton, false);
+            Ver(lblDescription, false);
+            Ver(boxTitleDesc, true);
+            Ver(boxFieldBody, true);
+            if (boxTitleDesc) boxTitleDesc->flex = 0;
+            if (boxFieldBody) boxFieldBody->flex = 0;
+            row->layout = kLayoutVertical;
+            if (auto* body = dynamic_cast<TPDAUIEngineElementBox*>(boxFieldBody)) body->layout = kLayoutHorizontal;
+        }
+    } else {
+        TPDAUIEngineElement* label = Clona(lblTemplate);
+        if (label) {
+            std::string shown = valueText;
+            const char* unit = Unidades().Nombre_Unidad(TEnumUnidades(value.unidad), false);
+            const std::string unitText = unit ? unit : "";
+            if (mag != kMagNinguna && !unitText.empty()) shown += " " + unitText;
+            label->label = Recorta(shown, " ").c_str();
+            label->enabled = 1;
+            if (lblFieldUnits && !lblFieldUnits->label.IsEmpty()) Ver(lblFieldUnits, true);
+            if (btnButtonNoEdit) {
+                Ver(btnButtonNoEdit, true);
+                btnButtonNoEdit->label = mag == kMagProfundidad ? engine->TranslateText("{H480}") : title;
+                std::string d = mag == kMagProfundidad ? valueText : description;
+                if (!unitText.empty()) d += " " + unitText;
+                Atributo(btnButtonNoEdit, "descriptionLabel", d);
+            }
+            Ver(boxFieldBody, false);
+            Ver(boxTitleDesc, false);
+            if (entry.mostrar == kEstiloMosaico && tileGrid) {
+                auto* tile = dynamic_cast<TPDAUIEngineElementBox*>(Clona(Busca("boxImgLabelTemplate", true)));
+                if (tile) {
+                    tile->flex = 1;
+                    tile->isFocusable = 0;
+                    tile->id = "";
+                    if (TPDAUIEngineElement* image = En(tile, "image")) image->imageBitmap = app.GetFieldIcon(f);
+                    label->flex = 1;
+                    label->SetAttribute("maxLines", "1");
+                    label->isFocusable = 0;
+                    label->tagValue = tag;
+                    label->name = ("label" + suffix).c_str();
+                    tileGrid->AddChild(tile);
+                    tile->AddChild(label);
+                    Ver(lblFieldTitle, false);
+                    row->visible = 0;
+                    tileGrid->visible = 1;
+                    tileGrid->isFocusable = 1;
+                } else {
+                    delete label;
+                }
+            } else {
+                if (!firstFocus) firstFocus = label;
+                Coloca(label, "label", false);
+            }
+        }
+    }
+    if (!commonEnd) return true;
+    if (lblFieldTitle && lblFieldTitle->label.IsEmpty()) Ver(lblFieldTitle, false);
+    Ver(btnFieldRemove, deletable);
+    if (deletable && btnFieldRemove) {
+        btnFieldRemove->tagValue = tag;
+        btnFieldRemove->onCommand = "eliminaPropiedad";
+    }
+    return true;
+}
+
+void TUserControlProperties::BotonesPorModo() {
+    auto Pon = [](TPDAUIEngineElement* e, int v) {
+        if (e && v >= 0) e->visible = uint8_t(v);
+    };
+    const bool toolsShown = btnTools && btnTools->visible;
+    switch (mode) {
+    case 0:
+        Pon(btnSpacer, !toolsShown);
+        Pon(btnOk, 0);
+        Pon(btnBack, 1);
+        Pon(btnCancel, 0);
+        break;
+    case 1:
+        Pon(btnTools, 0);
+        if (current == initial) {
+            Pon(btnSpacer, 0);
+            Pon(btnOk, 1);
+            Pon(btnBack, 0);
+            Pon(btnCancel, 1);
+        } else {
+            Pon(btnSpacer, 1);
+            Pon(btnOk, 0);
+            Pon(btnBack, 1);
+            Pon(btnCancel, 0);
+        }
+        break;
+    case 2:
+        Pon(btnTools, 0);
+        Pon(btnSpacer, 0);
+        Pon(btnOk, 0);
+        Pon(btnBack, 1);
+        Pon(btnCancel, 0);
+        break;
+    case 4:
+    case 5:
+    case 7:
+    case 9:
+        Pon(btnTools, 0);
+        Pon(btnSpacer, 0);
+        Pon(btnOk, 1);
+        Pon(btnBack, 0);
+        Pon(btnCancel, 1);
+        break;
+    case 6:
+    case 8:
+        Pon(btnSpacer, 0);
+        Pon(btnOk, 1);
+        Pon(btnBack, 0);
+        Pon(btnCancel, 1);
+        break;
+    default:
+        break;
+    }
+    if (engine && S(engine->skin.name).find("zunda") != std::string::npos && mode != 1 && mode != 6 && mode != 8 &&
+        mode != 9) {
+        Pon(btnOk, 0);
+        Pon(btnBack, 0);
+        Pon(btnCancel, 0);
+    }
+    if (bottomBar) bottomBar->visible = ((btnOk && btnOk->visible) || (btnBack && btnBack->visible)) ? 1 : 0;
+}
+
+void TUserControlProperties::Titulo(int field) {
+    const std::string title = lblTitle ? S(lblTitle->label) : std::string();
+    const bool headHidden = !boxHead || !boxHead->visible;
+    const size_t last = title.rfind('>');
+    std::string keptAside;
+    if (headHidden && last != std::string::npos && last > 0) {
+        Texto(lblElementTitle, PrimerosCaracteres(title.substr(last + 1), 999));
+        if (!TercerDiseno()) backCaption = ("< " + title.substr(0, last)).c_str();
+        Texto(lblTitle, last + 2 <= title.size() ? title.substr(last + 2) : std::string());
+        Ver(lblTitle, true);
+    } else if (!headHidden && (title.empty() || title[0] != '>')) {
+        if (last == std::string::npos) {
+            Texto(lblElementTitle, title);
+            backCaption = "< ";
+        } else {
+            Texto(lblElementTitle, PrimerosCaracteres(title.substr(last + 1), 999));
+            if (!TercerDiseno()) backCaption = ("< " + title.substr(0, last)).c_str();
+            Texto(lblTitle, last + 2 <= title.size() ? title.substr(last + 2) : std::string());
+        }
+    }
+    if (!history.empty() && field >= 0) {
+        keptAside = lblTitle ? S(lblTitle->label) : std::string();
+        DString group;
+        Nombre_Campo(TEnumCampo(field), group, 0);
+        Texto(lblTitle, S(group));
+    }
+    auto* host = dynamic_cast<TPageProperties3*>(GetPage());
+    if (!host) return;
+    if (host->lblTitle) {
+        const std::string caption = S(host->requestText);
+        if (!caption.empty()) {
+            host->lblTitle->label = caption.c_str();
+            if (headHidden) Texto(lblTitle, caption);
+        } else {
+            host->lblTitle->label = lblTitle ? lblTitle->label : DString();
+        }
+    }
+    if (host->lblCurrentElement) {
+        DString t("Element: ");
+        if (lblElementTitle) t << lblElementTitle->label;
+        host->lblCurrentElement->label = t;
+    }
+    if (!TercerDiseno() && host->btnTitleOk)
+        host->btnTitleOk->label = keptAside.empty() ? backCaption : DString(("< " + keptAside).c_str());
+}
+
+void TUserControlProperties::StyleActionButton(const TDatosCampo& entry, TPDAUIEngineElement* button, int magnitude,
+                                               int command) {
+    if (!button || int(entry.campo) == -1) return;
+    int style = entry.mostrar;
+    if (style == 1 && magnitude == kMagAccion) style = kEstiloBoton;
+    if (style == 1 && magnitude == kMagMasItems) style = kEstiloMasItems;
+    TColorIG colour = TColoresIG::F_White();
+    if (engine && S(engine->skin.theme).find("dark") != std::string::npos) {
+        const TPDAUIEngineTheme& rules = engine->skin.themeRules;
+        for (int i = 0; i < rules.ColorRuleCount(); ++i) {
+            const TPDAUIEngineTheme::TThemeRuleColor& rule = rules.ColorRule(i);
+            if (rule.page.IsEmpty() && rule.color == TColoresIG::F_White()) colour = rule.replaceby;
+        }
+    }
+    TPDAUIEngineResourceCache* cache = button->ResourceContext();
+    if (style == kEstiloMasItems && !TercerDiseno()) {
+        button->image = "commonMoreItems3";
+        button->imageBitmap = cache ? cache->GetBitmap("commonMoreItems3") : nullptr;
+        Atributo(button, "imageAlign", "End");
+        Atributo(button, "mix", "true");
+    }
+    if (style == kEstiloBoton && !TercerDiseno()) {
+        Atributo(button, "background", "commonButton");
+        Atributo(button, "backgroundFocus", "commonButtonFocused");
+        Atributo(button, "backgroundHover", "commonButtonFocused");
+        Atributo(button, "backgroundPressed", "commonButtonPressed");
+        Atributo(button, "backgroundDisabled", "commonButtonDisabled");
+        Atributo(button, "marginRight", "0");
+        for (TColorIG& c : button->foreground)
+            c = colour;
+    }
+    if (command == kComandaCentrada1 || command == kComandaCentrada2 || int(entry.campo) == kCampoCentrado) {
+        button->align = kAlignCenter;
+        button->pack = kAlignCenter;
+        if (button->parent) {
+            const std::string pad = std::to_string(int(kRellenoCentrado * (engine ? engine->skin.scale : 1.0f)));
+            for (const char* side : {"paddingLeft", "paddingRight", "paddingTop", "paddingBottom"})
+                button->parent->SetAttribute(side, pad.c_str());
+        }
+    }
+}
+
+// ---- Layout, paint and keys
+
+void TUserControlProperties::UpdateLayout() {
+    TPDAUIEngineElementPage* p = GetPage();
+    if (p) p->Relayout();
+    TPDAUIEngineScrollBarBase* bar = boxFields ? boxFields->scrollBar : nullptr;
+    if (btnScrollUp && btnScrollDown) {
+        const bool shown = bar && bar->visible;
+        Ver(btnScrollUp, shown);
+        Ver(btnScrollDown, shown);
+        if (bar) {
+            const float pos = bar->position;
+            const float end = float(bar->contentHeight - bar->viewHeight);
+            btnScrollUp->enabled = pos > 0 ? 1 : 0;
+            btnScrollDown->enabled = pos < end ? 1 : 0;
+        }
+    }
+    if (p) p->Relayout();
+    if (engine && engine->skin.width > engine->skin.height && boxButtons3) {
+        int sum = 0, count = 0;
+        for (int i = 0; i < boxButtons3->GetChildCount(); ++i) {
+            TPDAUIEngineElement* c = boxButtons3->ChildAt(i);
+            if (c && c->visible) {
+                sum += c->height;
+                ++count;
+            }
+        }
+        if (count > 0 && sum > boxButtons3->height) {
+            const int h = (boxButtons3->height - boxButtons3->margin.topPixels - boxButtons3->margin.bottomPixels -
+                           boxButtons3->padding.topPixels - boxButtons3->padding.bottomPixels -
+                           boxButtons3->padding.innerPixels) /
+                          count;
+            for (int i = 0; i < boxButtons3->GetChildCount(); ++i) {
+                TPDAUIEngineElement* c = boxButtons3->ChildAt(i);
+                if (!c || !c->visible) continue;
+                c->height = c->heightWritten = c->minimumHeight = c->minimumHeightWritten = std::max(h, 0);
+                c->heightUnit = c->minimumHeightUnit = 0;
+            }
+            boxButtons3->padding.innerPixels = 1;
+            boxButtons3->padding.innerWritten = 1;
+            if (p) p->Relayout();
+        }
+    }
+}
+
+void TUserControlProperties::Paint(IDC& dc, int x, int y) {
+    if (btnScrollUp && btnScrollDown && boxFields && boxFields->scrollBar) {
+        TPDAUIEngineScrollBarBase* bar = boxFields->scrollBar;
+        const float pos = bar->position;
+        const float end = float(bar->contentHeight - bar->viewHeight);
+        btnScrollUp->enabled = pos > 0 ? 1 : 0;
+        btnScrollDown->enabled = pos < end ? 1 : 0;
+        if (!btnScrollUp->enabled) btnScrollUp->pressed = 0;
+        if (!btnScrollDown->enabled) btnScrollDown->pressed = 0;
+        if (btnScrollUp->pressed || btnScrollDown->pressed) {
+            scrollStopSent = false;
+        } else if (!scrollStopSent) {
+            scrollStopSent = true;
+            TPDAUIEngineCommand stop(nullptr, "scroll");
+            bar->OnCommand(stop);
+            RequestRepaint();
+        }
+    }
+    TRejillaPropiedades::Paint(dc, x, y);
+}
+
+void TUserControlProperties::OnKeyDown(int key, bool& handled, bool& suppressed) {
+    TPDAUIEngineElementPage* p = GetPage();
+    bool used = false;
+    if (p) {
+        if (key == kArriba) {
+            p->FocusUp();
+            used = true;
+        } else if (key == kAbajo) {
+            p->FocusDown();
+            used = true;
+        } else if (key == kTab) {
+            if (engine && engine->skin.rtl)
+                p->FocusPrevious();
+            else
+                p->FocusNext();
+            used = true;
+        }
+    }
+    if ((key == kIzquierda && btnElementPrevious && btnElementPrevious->visible) ||
+        (key == kDerecha && btnElementNext && btnElementNext->visible))
+        used = true;
+    if (used) {
+        handled = true;
+        suppressed = true;
+        return;
+    }
+    TRejillaPropiedades::OnKeyDown(key, handled, suppressed);
+}
