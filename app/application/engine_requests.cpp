@@ -536,16 +536,19 @@ bool TSarvikApp::ShowPhotoView(const char* file, const char* text, int kind) {
 }
 
 void TSarvikApp::ShowAttachment(TElementoGPS* key, const char* file, const char* text, int kind) {
-    if (kind > 0 && mapPage && IsImageSmallIcon(file)) {
-        ShowBanner(file, text, true, false);
+    // A small picture, or a file that is not there, goes to the map page's banner (or nowhere). A web
+    // address is no file here: the viewer downloads it.
+    const bool direccion = TStringNomFitx(S(file).c_str()).Es_URL_http();
+    if (kind > 0 && !direccion && IsImageSmallIcon(file)) {
+        if (mapPage) ShowBanner(file, text, true, false);
         return;
     }
     if (kind < 1 && mapPage) ShowBanner(file, text, false, false);
     TArgsPagina attachment{static_cast<const void*>(key), S(file), S(text), int64_t(kind)};
     if (TPDAUIEngineElementPage* viewer = BuscaPaginaClase("TPageAttachmentViewer")) {
-        TPDAUIEngineCommand update(nullptr, "updateAttachment");
-        update.argument = S(file).c_str();
-        update.x = kind;
+        // The open viewer reads the attachment's arguments while it handles the command.
+        TPDAUIEngineCommand update(nullptr, kComandoActualizaAdjunto);
+        update.parametroNativo = reinterpret_cast<intptr_t>(&attachment);
         viewer->OnCommand(update);
         return;
     }

@@ -317,4 +317,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuPOISBdTulv", &CreaPOIsLugares);
     RegistraCreadorPagina("TPageMenuPOISByNameDetails", &CreaLugaresDeNombre);
     RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
+    RegistraPaginasEnLinea();
 }
