@@ -527,7 +527,9 @@ bool TSarvikApp::ShowPhotoView(const char* file, const char* text, int kind) {
         ShowBanner(file, text, false, false);
         return false;
     }
-    if (IsImageSmallIcon(file) && kind != 3) {
+    // A web address is no file here: the viewer downloads it.
+    const bool direccion = TStringNomFitx(S(file).c_str()).Es_URL_http();
+    if (!direccion && IsImageSmallIcon(file) && kind != 3) {
         ShowBanner(file, text, true, kind == 2);
         return false;
     }
@@ -552,7 +554,9 @@ void TSarvikApp::ShowAttachment(TElementoGPS* key, const char* file, const char*
         viewer->OnCommand(update);
         return;
     }
-    if (kind < 0) return;
+    // A kind below 1 only sets the banner: it opens no viewer of its own (an empty page the user would
+    // have to close).
+    if (kind < 1) return;
     MuestraPagina(CreaPagina(*this, "TPageAttachmentViewer", std::move(attachment)), nullptr, nullptr, false, false);
 }
 

@@ -87,8 +87,8 @@ bool TPageAdviceFriends::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* 
     TThreadFileDownload* hilo = TThreadFileDownload::GetInst();
     if (!hilo || url.IsEmpty()) {
         std::lock_guard<std::mutex> guard(lock);
-        result = TAvisoAmigos();
-        result.text = "No download service";
+        descarga = TAvisoAmigos();
+        descarga.text = "No download service";
         resultReady = true;
         PostExecuteF(&TPageAdviceFriends::MuestraDescarga, nullptr, 0);
         return loaded;
@@ -109,7 +109,7 @@ void TPageAdviceFriends::FinDescarga(void* user, TDownloadData& data, const char
     }
     {
         std::lock_guard<std::mutex> guard(page->lock);
-        page->result = a;
+        page->descarga = a;
         page->resultReady = true;
     }
     // The page's labels and tools belong to the UI thread: the whole update runs there.
@@ -122,7 +122,7 @@ void TPageAdviceFriends::MuestraDescarga(void*) {
         std::lock_guard<std::mutex> guard(lock);
         if (!resultReady) return;
         resultReady = false;
-        a = result;
+        a = descarga;
     }
     downloading = false;
     if (a.ok) {

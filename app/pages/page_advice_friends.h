@@ -55,5 +55,5 @@ private:
     // Written by the download thread, read by the UI thread.
     std::mutex lock;
     bool resultReady = false;
-    TAvisoAmigos result;
+    TAvisoAmigos descarga;
 };

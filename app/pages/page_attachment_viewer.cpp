@@ -3,7 +3,6 @@
 
 #include <climits>
 #include <cmath>
-#include <initializer_list>
 
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
@@ -136,10 +135,9 @@ bool TPageAttachmentViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPag
     Muestra(toolDeletePoint, false);
     toolNext = AnyadeHerramienta(*this, usercontrolBottomBar, ">", "next", "commonRight");
     // One set of the four controls is the skin's: the other stays hidden.
-    for (TPDAUIEngineElement* e : app.newStyleSkin ? std::initializer_list<TPDAUIEngineElement*>{btnPlay, btnFull,
-                                                                                                 btnOriginal, btnMarker}
-                                                   : std::initializer_list<TPDAUIEngineElement*>{toolPlay, toolFull,
-                                                                                                 toolOriginal, toolMark})
+    TPDAUIEngineElement* const botones[] = {btnPlay, btnFull, btnOriginal, btnMarker};
+    TPDAUIEngineElement* const herramientas[] = {toolPlay, toolFull, toolOriginal, toolMark};
+    for (TPDAUIEngineElement* e : app.newStyleSkin ? botones : herramientas)
         Muestra(e, false);
     const bool marca = imgImage && imgImage->markMode;
     Marca(toolMark, marca);
@@ -230,14 +228,23 @@ void TPageAttachmentViewer::ShowCurrent() {
         MuestraControles(false, true);
         if (imgImage) {
             if (EsDireccion(a.file)) {
-                Muestra(imgLoading, true);
-                Muestra(imgImage, false);
-                imgImage->imageBitmap = nullptr;
-                if (engine) engine->downloadManager.Download(imgImage, a.file.c_str(), DString(), false);
+                // The picture on screen is this address's already: no second download.
+                const bool mostrada = a.file == shownUrl && pendingDownloads == 0 && imgImage->imageBitmap;
+                Muestra(imgLoading, !mostrada);
+                Muestra(imgImage, mostrada);
+                if (!mostrada && engine) {
+                    imgImage->imageBitmap = nullptr;
+                    ++pendingDownloads;
+                    shownUrl = a.file;
+                    engine->downloadManager.Download(imgImage, a.file.c_str(), DString(), false);
+                }
             } else {
+                shownUrl = DString();
                 Muestra(imgLoading, false);
                 Muestra(imgImage, true);
                 TDibIG* bmp = resources.GetFileBitmap(a.file.c_str());
+                // The photo's EXIF record comes along: the mark point lives there.
+                if (bmp && bmp->Es_Ok()) bmp->LeeOrientacion_Exif(TStringNomFitx(a.file.c_str()));
                 if (!bmp || !bmp->Es_Ok()) bmp = resources.GetBitmap(kImagenError);
                 if (bmp) bmp->ReduceImageSizeMax(kLadoMaximo, false);
                 imgImage->imageBitmap = bmp;
@@ -282,7 +289,9 @@ void TPageAttachmentViewer::Mueve(int step) {
 }
 
 void TPageAttachmentViewer::ImagenLista(bool ok) {
-    if (!imgImage) return;
+    // Downloads end in the order they were asked for: only the last one asked decides what shows.
+    if (pendingDownloads > 0) --pendingDownloads;
+    if (!imgImage || pendingDownloads > 0) return;
     // A download that failed shows the error picture rather than the loading one forever.
     if (!ok || !imgImage->imageBitmap) imgImage->imageBitmap = resources.GetBitmap(kImagenError);
     if (imgImage->imageBitmap) imgImage->imageBitmap->ReduceImageSizeMax(kLadoMaximo, false);

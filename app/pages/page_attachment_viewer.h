@@ -69,6 +69,9 @@ public:
     TSarvikApp& app;
     std::vector<Attachment> attachments;
     int32_t current = -1;
+    // The address whose picture the image box shows or is fetching, and the downloads not ended yet.
+    DString shownUrl;
+    int32_t pendingDownloads = 0;
 
     TPDAUIEngineElement *lblTitle = nullptr, *lblZoom = nullptr, *btnZoomIn = nullptr, *btnZoomOut = nullptr,
                         *btnNext = nullptr, *btnPrevious = nullptr, *btnPlay = nullptr, *btnFull = nullptr,

@@ -80,6 +80,8 @@ bool TPageImageViewer::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     } else if (imgImageZoomable) {
         Muestra(imgImageBox, false);
         TDibIG* bmp = resources.GetFileBitmap(file.c_str());
+        // The photo's EXIF record comes along: the mark point lives there.
+        if (bmp) bmp->LeeOrientacion_Exif(TStringNomFitx(file.c_str()));
         if (bmp) bmp->ReduceImageSizeMax(kLadoMaximo, false);
         imgImageZoomable->imageBitmap = bmp;
     }
