@@ -2681,7 +2681,7 @@ std::string PageLoginPasswordInputBox() {
            "        <button label=\"f\" onCommand=\"facebookRegister\" flex=\"1\"/>\n"
            "      </box>\n"
            "      <box layout=\"Horizontal\">\n"
-           "        <button id=\"btnCancel\" label=\"{B1}\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "        <button id=\"btnCancel\" label=\"{H1345}\" onCommand=\"cancel\" flex=\"1\"/>\n"
            "        <button id=\"btnOk\" label=\"{H1230}\" onCommand=\"ok\" flex=\"1\"/>\n"
            "      </box>\n"
            "    </box>\n"

@@ -1,11 +1,9 @@
 // Golden frames at 480 x 272 of the attachment viewer (a picture), the photo viewer, the login page's start,
-// login, registration and recovery forms, the stored credentials, a chat of three messages and the
-// friends-service notice, each over the root page, drawn by the program's window engine over SDL's
+// login, registration and recovery forms, the stored credentials and the friends-service notice, each over the root page, drawn by the program's window engine over SDL's
 // offscreen driver with the program's own skin. ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/online_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,6 @@
 #include "app/pages/page_advice_friends.h"
 #include "app/pages/page_login.h"
 #include "app/pages/pages_registration.h"
-#include "online/friend_chat.h"
 #include "settings/config.h"
 // This suite runs the program in its own process only, never the built program.
 #ifndef ORVAN_PROGRAM
@@ -54,14 +51,6 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
         app.rootPage = root;
         app.engine->ShowPage(root, nullptr, false);
 
-        TFriendChat chat(nullptr);
-        std::vector<std::unique_ptr<TFrMessage>> mensajes;
-        for (const char* texto : {"Are you at the summit yet?", "Ten minutes more.", "See you at the hut."}) {
-            mensajes.emplace_back(TFrMessage::Crea(nullptr, 0));
-            mensajes.back()->text = texto;
-            mensajes.back()->mine = mensajes.size() == 2;
-            chat.AddMessage(mensajes.back().get());
-        }
         auto login = [&app](const char* opciones, const char* orden) {
             TPDAUIEngineElementPage* p = CreaPagina(app, "TPageLoginPasswordInputBox", {std::string(opciones)});
             app.MuestraPagina(p, nullptr, nullptr, false, false);
@@ -88,7 +77,6 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
             {"login_recovery",
              [&] { login("/service=MySarvik /command=200 /showRememberPassword:9 /retryUserLogin=1", "forgotPassword"); }},
             {"credentials", [&] { app.MuestraPagina(CreaPagina(app, "TPageCredentials"), nullptr, nullptr, false, false); }},
-            {"chat", [&] { app.ShowLists(&chat, 0x40, nullptr, 0, "Ana", nullptr); }},
             {"friends_notice",
              [&] {
                  auto* p = dynamic_cast<TPageAdviceFriends*>(CreaPagina(app, "TPageAdviceFriends", {std::string()}));

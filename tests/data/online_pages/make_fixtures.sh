@@ -28,3 +28,5 @@ SVG
 rsvg-convert -w 120 -h 80 drawing.svg -o drawing.png
 sox -n -r 8000 -c 1 -b 16 beep.wav synth 0.2 sine 440
 printf 'A text attachment.\nSecond line.\n' > note.txt
+# The golden frames tests/data/raster/online_*_480x272.png are remade by the OnlineFrames suite with
+# ORVAN_REGEN_GOLDEN=1 (ctest -R OnlineFrames).
