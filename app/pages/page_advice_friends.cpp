@@ -63,8 +63,8 @@ void TPageAdviceFriends::CancelaDescarga() {
     if (TThreadFileDownload* hilo = TThreadFileDownload::GetInst()) hilo->Cancel(static_cast<void*>(this));
 }
 
-bool TPageAdviceFriends::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
-                              TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+bool TPageAdviceFriends::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
+                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
     lblTitle = FindElementById("lblTitle", true);
@@ -148,10 +148,10 @@ void TPageAdviceFriends::OnCommand(TPDAUIEngineCommand& command) {
             Close(1);
             return;
         }
-        app.MuestraPagina(CreaPagina(app, "TPageMessageBox",
-                                     ArgsCajaMensaje(-1, Traduce(*this, kSinMarcar).c_str(), 0,
-                                                     NombrePrograma(app).c_str())),
-                          nullptr, nullptr, false, false);
+        app.MuestraPagina(
+            CreaPagina(app, "TPageMessageBox",
+                       ArgsCajaMensaje(-1, Traduce(*this, kSinMarcar).c_str(), 0, NombrePrograma(app).c_str())),
+            nullptr, nullptr, false, false);
         return;
     }
     if (n == "cancel") {

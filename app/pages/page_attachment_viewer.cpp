@@ -21,18 +21,17 @@ constexpr char kPagina[] = "pageAttachmentViewer";
 constexpr char kImagenError[] = "commonError";
 
 const TServiciosAdjuntos& Defecto() {
-    static const TServiciosAdjuntos s{
-        [](TSarvikApp& app, const char* file) {
-            if (app.engine) app.engine->PlaySound(file, 0, 0);
-        },
-        [](TSarvikApp& app, const char* file, DString& error) {
-            TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
-            if (!v) {
-                error = "No viewer to open the file";
-                return false;
-            }
-            return v->Abre_Fichero_Externo(file, error);
-        }};
+    static const TServiciosAdjuntos s{[](TSarvikApp& app, const char* file) {
+                                          if (app.engine) app.engine->PlaySound(file, 0, 0);
+                                      },
+                                      [](TSarvikApp& app, const char* file, DString& error) {
+                                          TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
+                                          if (!v) {
+                                              error = "No viewer to open the file";
+                                              return false;
+                                          }
+                                          return v->Abre_Fichero_Externo(file, error);
+                                      }};
     return s;
 }
 

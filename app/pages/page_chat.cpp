@@ -38,34 +38,34 @@ TVisor_OrvandalDuvari* Visor(TSarvikApp& app) {
 }
 
 const TServiciosChat& Defecto() {
-    static const TServiciosChat s{
-        [](TSarvikApp& app, const TElementoGPS* e) {
-            TVisor_OrvandalDuvari* v = Visor(app);
-            return e && v && v->Datos() && v->Datos()->Busca_Elemento(e) != nullptr;
-        },
-        [](TSarvikApp& app, TElementoGPS* amigo, const char* texto) {
-            if (TVisor_OrvandalDuvari* v = Visor(app))
-                v->Friends_SendMessage(amigo, texto, TPageChat::kTipoTexto, nullptr, nullptr, nullptr);
-        },
-        [](TSarvikApp&, TElementoGPS* e, int comanda) {
-            TServicioAmigosVisor* s = ServicioAmigosRegistrado();
-            return s ? s->GetBadgeNumber(e, comanda) : 0;
-        },
-        [](TSarvikApp& app, TElementoGPS* owner, TFuncEvent* event) {
-            bool cerrar = false;
-            app.engineInterface.EndLists(owner, 0, nullptr, cerrar, event);
-        },
-        [](TSarvikApp& app, TCommandOrvandaladv& c) {
-            if (TVisor_OrvandalDuvari* v = Visor(app)) v->Ejecuta_Comanda_Elemento(c);
-        },
-        [](TSarvikApp&, TFriendChat* chat) -> uint32_t {
-            TFriend* amigo = chat ? chat->GetParentFriend() : nullptr;
-            TFriends* lista = amigo ? amigo->GetFriends() : nullptr;
-            return lista ? uint32_t(lista->ServerFlags()) : 0u;
-        },
-        [](TSarvikApp& app, TElementoGPS* e) {
-            if (TVisor_OrvandalDuvari* v = Visor(app)) v->SetObjetoSeleccionado(e, -1);
-        }};
+    static const TServiciosChat s{[](TSarvikApp& app, const TElementoGPS* e) {
+                                      TVisor_OrvandalDuvari* v = Visor(app);
+                                      return e && v && v->Datos() && v->Datos()->Busca_Elemento(e) != nullptr;
+                                  },
+                                  [](TSarvikApp& app, TElementoGPS* amigo, const char* texto) {
+                                      if (TVisor_OrvandalDuvari* v = Visor(app))
+                                          v->Friends_SendMessage(amigo, texto, TPageChat::kTipoTexto, nullptr, nullptr,
+                                                                 nullptr);
+                                  },
+                                  [](TSarvikApp&, TElementoGPS* e, int comanda) {
+                                      TServicioAmigosVisor* s = ServicioAmigosRegistrado();
+                                      return s ? s->GetBadgeNumber(e, comanda) : 0;
+                                  },
+                                  [](TSarvikApp& app, TElementoGPS* owner, TFuncEvent* event) {
+                                      bool cerrar = false;
+                                      app.engineInterface.EndLists(owner, 0, nullptr, cerrar, event);
+                                  },
+                                  [](TSarvikApp& app, TCommandOrvandaladv& c) {
+                                      if (TVisor_OrvandalDuvari* v = Visor(app)) v->Ejecuta_Comanda_Elemento(c);
+                                  },
+                                  [](TSarvikApp&, TFriendChat* chat) -> uint32_t {
+                                      TFriend* amigo = chat ? chat->GetParentFriend() : nullptr;
+                                      TFriends* lista = amigo ? amigo->GetFriends() : nullptr;
+                                      return lista ? uint32_t(lista->ServerFlags()) : 0u;
+                                  },
+                                  [](TSarvikApp& app, TElementoGPS* e) {
+                                      if (TVisor_OrvandalDuvari* v = Visor(app)) v->SetObjetoSeleccionado(e, -1);
+                                  }};
     return s;
 }
 
@@ -127,8 +127,8 @@ bool TPageChat::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
             if (cuenta > 0) b->label << " (" << cuenta << ")";
         }
     }
-    if (TPDAUIEngineElement* enviar =
-            AnyadeHerramienta(*this, usercontrolBottomBar, Traduce(*this, kEtiquetaEnviar).c_str(), "send", "commonSend"))
+    if (TPDAUIEngineElement* enviar = AnyadeHerramienta(*this, usercontrolBottomBar,
+                                                        Traduce(*this, kEtiquetaEnviar).c_str(), "send", "commonSend"))
         enviar->inputMode = kValorHerramientaOk;
     if (lblTitle) lblTitle->label = title;
     if (usercontrolFriendChat) {
@@ -236,7 +236,8 @@ void TPageChat::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == kDatosModificados) {
         DatosModificados();
     } else if (n == "orvanEngine_cambiadoObjetoSeleccionado" || n == "pageSizeChanged") {
-        if (usercontrolFriendChat && usercontrolFriendChat->rptRepeater) usercontrolFriendChat->rptRepeater->ScrollToEnd();
+        if (usercontrolFriendChat && usercontrolFriendChat->rptRepeater)
+            usercontrolFriendChat->rptRepeater->ScrollToEnd();
     } else if (n == "gastos") {
         if (chat) {
             TCommandOrvandaladv orden(kComandaGastos, nullptr, chat->GetParentFriend());

@@ -415,10 +415,10 @@ void TPageLoginPasswordInputBox::Termina() {
 
 void TPageLoginPasswordInputBox::Ok() {
     if (Visible(boxConditions) && !Marcada(chkAccepted)) {
-        app.MuestraPagina(CreaPagina(app, "TPageMessageBox",
-                                     ArgsCajaMensaje(-1, Traduce(*this, "{H837}").c_str(), 0,
-                                                     NombrePrograma(app).c_str())),
-                          nullptr, nullptr, false, false);
+        app.MuestraPagina(
+            CreaPagina(app, "TPageMessageBox",
+                       ArgsCajaMensaje(-1, Traduce(*this, "{H837}").c_str(), 0, NombrePrograma(app).c_str())),
+            nullptr, nullptr, false, false);
         return;
     }
     Credentials(options.service.c_str(), app.engineInterface.Visor()).SetLogin(Valor(txtLogin).c_str());

@@ -102,8 +102,9 @@ public:
                                 *chkNewsletter = nullptr;
     TPDAUIEngineElementKeyboardBox* kbbKeyboardBox = nullptr;
     TPDAUIEngineElement *btnOk = nullptr, *btnCancel = nullptr, *boxForgotPassword = nullptr, *btnNewRegister = nullptr,
-                        *boxFBRegister = nullptr, *boxFBLogin = nullptr, *boxConditions = nullptr, *boxRemember = nullptr,
-                        *boxRememberRegister = nullptr, *boxPassword = nullptr, *boxNewRegister = nullptr;
+                        *boxFBRegister = nullptr, *boxFBLogin = nullptr, *boxConditions = nullptr,
+                        *boxRemember = nullptr, *boxRememberRegister = nullptr, *boxPassword = nullptr,
+                        *boxNewRegister = nullptr;
     TPDAUIEngineElementSliderBox* sliderMain = nullptr;
     TPDAUIEngineElement *lblLoginError = nullptr, *lblPasswordError = nullptr, *lblNameError = nullptr,
                         *lblSurnameError = nullptr, *usercontrolBottomBar = nullptr;

@@ -8,7 +8,8 @@ DString CodificaValorLogin(const char* valor) {
     std::string out;
     for (const char* p = valor ? valor : ""; *p; ++p) {
         const auto c = static_cast<unsigned char>(*p);
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' || c == '_' || c == '~') {
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
             out += char(c);
         } else {
             out += '%';

@@ -53,20 +53,19 @@ inline const TServiciosAdjuntos& AdjuntosPrueba() {
 }
 
 inline const TServiciosChat& ChatPrueba() {
-    static const TServiciosChat s{
-        [](TSarvikApp&, const TElementoGPS*) { return Reg().existe; },
-        [](TSarvikApp&, TElementoGPS* amigo, const char* texto) {
-            Reg().amigos.push_back(amigo);
-            Reg().mensajes.push_back(texto ? texto : "");
-        },
-        [](TSarvikApp&, TElementoGPS*, int) { return Reg().badge; },
-        [](TSarvikApp&, TElementoGPS* owner, TFuncEvent* event) {
-            Reg().endListsOwners.push_back(owner);
-            Reg().endListsEvents.push_back(event);
-        },
-        [](TSarvikApp&, TCommandOrvandaladv& c) { Reg().comandas.push_back(c.comanda); },
-        [](TSarvikApp&, TFriendChat*) { return Reg().opciones; },
-        [](TSarvikApp&, TElementoGPS*) {}};
+    static const TServiciosChat s{[](TSarvikApp&, const TElementoGPS*) { return Reg().existe; },
+                                  [](TSarvikApp&, TElementoGPS* amigo, const char* texto) {
+                                      Reg().amigos.push_back(amigo);
+                                      Reg().mensajes.push_back(texto ? texto : "");
+                                  },
+                                  [](TSarvikApp&, TElementoGPS*, int) { return Reg().badge; },
+                                  [](TSarvikApp&, TElementoGPS* owner, TFuncEvent* event) {
+                                      Reg().endListsOwners.push_back(owner);
+                                      Reg().endListsEvents.push_back(event);
+                                  },
+                                  [](TSarvikApp&, TCommandOrvandaladv& c) { Reg().comandas.push_back(c.comanda); },
+                                  [](TSarvikApp&, TFriendChat*) { return Reg().opciones; },
+                                  [](TSarvikApp&, TElementoGPS*) {}};
     return s;
 }
 
@@ -91,9 +90,7 @@ protected:
         SetServiciosAdjuntos(nullptr);
         SetServiciosChat(nullptr);
     }
-    static std::string Data(const char* name) {
-        return std::string(ORVAN_TEST_DATA) + "/online_pages/" + name;
-    }
+    static std::string Data(const char* name) { return std::string(ORVAN_TEST_DATA) + "/online_pages/" + name; }
     // The names of the commands waiting in the UI engine's queue, taken out of it.
     std::vector<std::string> Cola() {
         std::vector<std::string> nombres;

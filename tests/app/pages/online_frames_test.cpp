@@ -1,6 +1,7 @@
 // Golden frames at 480 x 272 of the attachment viewer (a picture), the photo viewer, the login page's start,
-// login, registration and recovery forms, the stored credentials and the friends-service notice, each over the root page, drawn by the program's window engine over SDL's
-// offscreen driver with the program's own skin. ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/online_*.png.
+// login, registration and recovery forms, the stored credentials and the friends-service notice, each over the root
+// page, drawn by the program's window engine over SDL's offscreen driver with the program's own skin.
+// ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/online_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -65,18 +66,25 @@ TEST_P(OnlineFrames, MatchTheGoldenImages) {
              [&] {
                  app.ShowAttachment(reinterpret_cast<TElementoGPS*>(intptr_t(1)), Data("edge65.png").c_str(),
                                     "Summit cairn", 2);
-                 app.ShowAttachment(reinterpret_cast<TElementoGPS*>(intptr_t(1)), Data("note.txt").c_str(),
-                                    "Notes", 1);
+                 app.ShowAttachment(reinterpret_cast<TElementoGPS*>(intptr_t(1)), Data("note.txt").c_str(), "Notes", 1);
              }},
             {"image_viewer", [&] { app.ShowPhotoView(Data("marked.jpg").c_str(), "Hut", 1); }},
-            {"login_start", [&] { login("/service=MySarvik /command=200 /showNewRegister:7 /showRememberPassword:9", ""); }},
-            {"login_form", [&] { login("/service=MySarvik /command=200 /showNewRegister:7 /showRememberPassword:9",
-                                       "userAlready"); }},
+            {"login_start",
+             [&] { login("/service=MySarvik /command=200 /showNewRegister:7 /showRememberPassword:9", ""); }},
+            {"login_form",
+             [&] {
+                 login("/service=MySarvik /command=200 /showNewRegister:7 /showRememberPassword:9", "userAlready");
+             }},
             {"login_register",
-             [&] { login("/service=MySarvik /command=200 /showNewRegister:7 /msg=Choose a password!@", "newRegister"); }},
+             [&] {
+                 login("/service=MySarvik /command=200 /showNewRegister:7 /msg=Choose a password!@", "newRegister");
+             }},
             {"login_recovery",
-             [&] { login("/service=MySarvik /command=200 /showRememberPassword:9 /retryUserLogin=1", "forgotPassword"); }},
-            {"credentials", [&] { app.MuestraPagina(CreaPagina(app, "TPageCredentials"), nullptr, nullptr, false, false); }},
+             [&] {
+                 login("/service=MySarvik /command=200 /showRememberPassword:9 /retryUserLogin=1", "forgotPassword");
+             }},
+            {"credentials",
+             [&] { app.MuestraPagina(CreaPagina(app, "TPageCredentials"), nullptr, nullptr, false, false); }},
             {"friends_notice",
              [&] {
                  auto* p = dynamic_cast<TPageAdviceFriends*>(CreaPagina(app, "TPageAdviceFriends", {std::string()}));

@@ -23,8 +23,10 @@ TEST(LoginOptions, EmailRules) {
     const struct {
         const char* text;
         bool valid;
-    } casos[] = {{"a@b.c", true},  {"@b.c", false},     {"ab@.c", false},   {"a@b.", false},    {"a@bc", false},
-                 {"", false},      {"a.b@c", false},    {"x@y.z.w", true},  {"a@b@c.d", true} /* the last @ counts */, {"ana@mail.es", true}};
+    } casos[] = {{"a@b.c", true},      {"@b.c", false},   {"ab@.c", false},
+                 {"a@b.", false},      {"a@bc", false},   {"", false},
+                 {"a.b@c", false},     {"x@y.z.w", true}, {"a@b@c.d", true} /* the last @ counts */,
+                 {"ana@mail.es", true}};
     for (const auto& c : casos)
         EXPECT_EQ(EsEmailValido(DString(c.text)), c.valid) << c.text;
     EXPECT_TRUE(EsPasswordValido(DString("123456")));
@@ -82,8 +84,7 @@ TEST(LoginOptions, SwitchesCountAlsoAtTheStartOfTheText) {
 
 TEST(LoginOptions, TypedValuesComeBackUnchangedAndRewriteNoOption) {
     const TOpcionesLogin o = TOpcionesLogin::Lee(DString("/fitx=track.gpx!@ /providerId=7!@ /providerName=Web@"));
-    const char* valores[] = {"plain1", "a /remember=1", "x!@ /fitx=evil!@", "a@b", "50% +1", "ñandú #@# /pwd=z",
-                             " "};
+    const char* valores[] = {"plain1", "a /remember=1", "x!@ /fitx=evil!@", "a@b", "50% +1", "ñandú #@# /pwd=z", " "};
     for (const char* v : valores) {
         TDatosLogin d;
         d.password = v;
@@ -103,8 +104,12 @@ TEST(LoginOptions, TypedValuesComeBackUnchangedAndRewriteNoOption) {
 
 TEST(LoginOptions, HugeAndBrokenOptionTextsAreReadWithoutHarm) {
     std::string largo(100000, 'x');
-    const std::string textos[] = {"/service=" + largo, "/fitx=" + largo, "/msg=/msg=/msg=!@!@", "/command=",
-                                  "/showNewRegister:99999999999999999999", "/fitx=/fitx=/fitx=" + largo};
+    const std::string textos[] = {"/service=" + largo,
+                                  "/fitx=" + largo,
+                                  "/msg=/msg=/msg=!@!@",
+                                  "/command=",
+                                  "/showNewRegister:99999999999999999999",
+                                  "/fitx=/fitx=/fitx=" + largo};
     for (const std::string& t : textos) {
         const TOpcionesLogin o = TOpcionesLogin::Lee(DString(t.c_str()));
         const DString answer = ComponeRespuestaLogin(o, TDatosLogin());

@@ -229,7 +229,8 @@ TEST(FriendsNoticeAnswer, OnlyTheNoticeAfterTheStatusLine) {
 }
 
 TEST_F(FriendsNotice, NoticeFromTheServerEnablesTheBoxAndOk) {
-    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/notice", "STATUS=OK\r\nBe kind to your friends."}});
+    test_support::LoopbackHttpServer server(
+        std::map<std::string, std::string>{{"/notice", "STATUS=OK\r\nBe kind to your friends."}});
     ASSERT_TRUE(server.Ok());
     TPageAdviceFriends* p = AbreAviso(server.Url("/notice"));
     EXPECT_FALSE(p->chkCheckBox->enabled);

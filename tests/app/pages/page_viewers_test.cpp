@@ -156,7 +156,8 @@ TEST_F(AttachmentViewer, PictureAtAnAddressShowsLoadingThenFits) {
             png.append(buf, n);
         std::fclose(f);
     }
-    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/pic.png", png}}, std::map<std::string, std::string>{{"/pic.png", "image/png"}});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/pic.png", png}},
+                                            std::map<std::string, std::string>{{"/pic.png", "image/png"}});
     ASSERT_TRUE(server.Ok());
     server.SetStatus("/broken.png", 500);
     engine->tempPath = test_support::ProcessTempFolder().MakeFolder("downloads").c_str();
@@ -209,7 +210,8 @@ TEST_F(AttachmentViewer, DeletingTheMarkPointKeepsEveryOtherTag) {
             // Pointers to other directories and the maker note hold offsets that differ between writers, and
             // the thumbnail offset, and our writer signs the photo as its software (keys as the reader gives them,
             // bytes exchanged).
-            if (t->key == 0x2588 || t->key == 0x05A0 || t->key == 0x7C92 || t->key == 0x3101 || t->key == 0x0102) continue;
+            if (t->key == 0x2588 || t->key == 0x05A0 || t->key == 0x7C92 || t->key == 0x3101 || t->key == 0x0102)
+                continue;
             if (t->data) v.append(reinterpret_cast<const char*>(t->data.get()), size_t(t->DataBytes()));
             s.insert(v);
         }
@@ -300,7 +302,8 @@ TEST_F(ImageViewer, PhotoAtAnAddressOpensEmptyAndFitsWhenItArrives) {
             jpg.append(buf, n);
         std::fclose(f);
     }
-    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/photo.jpg", jpg}}, std::map<std::string, std::string>{{"/photo.jpg", "image/jpeg"}});
+    test_support::LoopbackHttpServer server(std::map<std::string, std::string>{{"/photo.jpg", jpg}},
+                                            std::map<std::string, std::string>{{"/photo.jpg", "image/jpeg"}});
     ASSERT_TRUE(server.Ok());
     App().ShowPhotoView(server.Url("/photo.jpg").c_str(), "web", 1);
     TPageImageViewer* v = Arriba<TPageImageViewer>();
