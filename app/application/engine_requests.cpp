@@ -527,7 +527,9 @@ bool TSarvikApp::ShowPhotoView(const char* file, const char* text, int kind) {
         ShowBanner(file, text, false, false);
         return false;
     }
-    if (IsImageSmallIcon(file) && kind != 3) {
+    // A web address is no file here: the viewer downloads it.
+    const bool direccion = TStringNomFitx(S(file).c_str()).Es_URL_http();
+    if (!direccion && IsImageSmallIcon(file) && kind != 3) {
         ShowBanner(file, text, true, kind == 2);
         return false;
     }
@@ -536,20 +538,25 @@ bool TSarvikApp::ShowPhotoView(const char* file, const char* text, int kind) {
 }
 
 void TSarvikApp::ShowAttachment(TElementoGPS* key, const char* file, const char* text, int kind) {
-    if (kind > 0 && mapPage && IsImageSmallIcon(file)) {
-        ShowBanner(file, text, true, false);
+    // A small picture, or a file that is not there, goes to the map page's banner (or nowhere). A web
+    // address is no file here: the viewer downloads it.
+    const bool direccion = TStringNomFitx(S(file).c_str()).Es_URL_http();
+    if (kind > 0 && !direccion && IsImageSmallIcon(file)) {
+        if (mapPage) ShowBanner(file, text, true, false);
         return;
     }
     if (kind < 1 && mapPage) ShowBanner(file, text, false, false);
     TArgsPagina attachment{static_cast<const void*>(key), S(file), S(text), int64_t(kind)};
     if (TPDAUIEngineElementPage* viewer = BuscaPaginaClase("TPageAttachmentViewer")) {
-        TPDAUIEngineCommand update(nullptr, "updateAttachment");
-        update.argument = S(file).c_str();
-        update.x = kind;
+        // The open viewer reads the attachment's arguments while it handles the command.
+        TPDAUIEngineCommand update(nullptr, kComandoActualizaAdjunto);
+        update.parametroNativo = reinterpret_cast<intptr_t>(&attachment);
         viewer->OnCommand(update);
         return;
     }
-    if (kind < 0) return;
+    // A kind below 1 only sets the banner: it opens no viewer of its own (an empty page the user would
+    // have to close).
+    if (kind < 1) return;
     MuestraPagina(CreaPagina(*this, "TPageAttachmentViewer", std::move(attachment)), nullptr, nullptr, false, false);
 }
 

@@ -56,6 +56,11 @@ TArgsPagina ArgsCajaMensaje(int kind, const char* text, int yesNumber = 0, const
                             bool modal = false, const char* yesCommand = "", const char* yesArgument = "",
                             const char* cancelCommand = "", const char* cancelArgument = "");
 
+// The command an open attachment viewer receives for each new attachment: its parametroNativo points at
+// the attachment's arguments (the key, file, text and kind a "TPageAttachmentViewer" is made with), valid
+// while the command is handled.
+inline constexpr const char* kComandoActualizaAdjunto = "updateAttachment";
+
 // Registers the makers of this folder's own pages (the properties, about, power-key and volume pages);
 // running it again changes nothing.
 void RegistraPaginasAplicacion();

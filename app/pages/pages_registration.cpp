@@ -324,4 +324,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuPOISByNameDetails", &CreaLugaresDeNombre);
     RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
     RegistraCreadorPagina("TPageShowInMap", &CreaMostrarEnMapa);
+    RegistraPaginasEnLinea();
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void RegisterDialogPages();
+// The attachment and photo viewers and the online pages' makers (online_pages_registration.cpp), run by
+// RegisterDialogPages.
+void RegistraPaginasEnLinea();

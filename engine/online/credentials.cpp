@@ -8,6 +8,7 @@
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
 #include "online/cloud_storage.h"
+#include "online/login_options.h"
 #include "online/web_account.h"
 #include "platform/browser_launch.h"
 #include "settings/config.h"
@@ -94,7 +95,7 @@ bool Credentials::ServiceAuth(const char* opciones_extra, const char* opciones_t
     const bool cuenta = Es(servicio_, kMySarvik);
     if (!dropbox && !cuenta) return false;
     DString opciones(opciones_texto ? opciones_texto : "");
-    DString password = opciones.GetParam("/pwd=", " ");
+    DString password = LeeValorLogin(opciones, "/pwd=", " ");
     const int recuerda = opciones.GetParam("/remember=", " ").atoi();
     const bool con_password = !password.IsEmpty();
     const DString login = GetLogin();

@@ -21,6 +21,7 @@
 #include "online/credentials.h"
 #include "online/file_download.h"
 #include "online/http_client.h"
+#include "online/login_options.h"
 #include "online/json_item.h"
 #include "online/social_network.h"
 #include "online/status_information.h"
@@ -353,9 +354,9 @@ bool MySarvikClient::Register(const char* opciones_texto) {
     if (FacebookMode()) return ConectaSocial(&MySarvikClient::ConnectFacebookRegisterCallback);
 
     const DString usuario = Credentials(Credentials::kMySarvik, visor_).GetLogin();
-    const DString password = opciones.GetParam("/pwd=", " ");
-    const DString nombre = opciones.GetParam("/name=", kFinMsg);
-    const DString apellidos = opciones.GetParam("/surname=", kFinMsg);
+    const DString password = LeeValorLogin(opciones, "/pwd=", " ");
+    const DString nombre = LeeValorLogin(opciones, "/name=", kFinMsg);
+    const DString apellidos = LeeValorLogin(opciones, "/surname=", kFinMsg);
     const bool newsletter = opciones.GetParam("/newsletter=", " ").atoi() != 0;
     const bool recuerda = opciones.GetParam("/rememberRegister=", " ").atoi() != 0;
 

@@ -2739,6 +2739,227 @@ bool PropertyGridImages(const std::string& skin) {
            SkinImage(skin, "commonCheckFull", CheckBoxSvg("#404040", "#FFFFFF", true));
 }
 
+// ---- The attachment and photo viewers and the online pages: login and registration, stored credentials,
+// friends chat and the friends-service notice; their images (fit and actual size, the mark point, play, send,
+// the expenses tool, the chat bubble and the loading mark of a picture on its way).
+
+std::string PageAttachmentViewer() {
+    return "<page id=\"pageAttachmentViewer\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnPrevious\" image=\"commonLeft\" onCommand=\"previous\" visible=\"false\"/>\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblZoom\" class=\"dialogText\" label=\"\"/>\n"
+           "    <button id=\"btnNext\" image=\"commonRight\" onCommand=\"next\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"Stack\" flex=\"1\">\n"
+           "    <box id=\"boxText\" layout=\"VerticalScroll\" padding=\"4\" visible=\"false\">\n"
+           "      <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxImage\" layout=\"Stack\" visible=\"false\">\n"
+           "      <imagezoomeablebox id=\"imgImage\" onCommand=\"refreshControls\"/>\n"
+           "      <box layout=\"Vertical\" align=\"Center\" pack=\"Center\">\n"
+           "        <imagebox id=\"imgLoading\" image=\"commonLoading\" visible=\"false\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "    <box id=\"boxAudio\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" visible=\"false\">\n"
+           "      <imagebox image=\"tools/commonCommand2000\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxAttachment\" layout=\"Vertical\" align=\"Center\" pack=\"Center\" visible=\"false\">\n"
+           "      <imagebox image=\"commonDetails\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\" visible=\"false\"/>\n"
+           "    <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\" visible=\"false\"/>\n"
+           "    <button id=\"btnPlay\" image=\"tools/commonCommand2000\" onCommand=\"play\" flex=\"1\"/>\n"
+           "    <button id=\"btnFull\" image=\"commonImageFullSize\" onCommand=\"viewFull\" flex=\"1\"/>\n"
+           "    <button id=\"btnOriginal\" image=\"commonImageOriginalSize\" onCommand=\"viewOriginal\" flex=\"1\"/>\n"
+           "    <button id=\"btnMarker\" image=\"markPoint\" onCommand=\"markPoint\" flex=\"1\"/>\n"
+           "    <button id=\"btnDelMark\" label=\"x\" onCommand=\"deletePoint\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageImageViewer() {
+    return "<page id=\"pageImageViewer\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblZoom\" class=\"dialogText\" label=\"\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"Stack\" flex=\"1\">\n"
+           "    <imagezoomeablebox id=\"imgImageZoomable\" onCommand=\"refreshControls\"/>\n"
+           "    <box layout=\"Vertical\" align=\"Center\" pack=\"Center\">\n"
+           "      <imagebox id=\"imgImageBox\" visible=\"false\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\" visible=\"false\"/>\n"
+           "    <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageLoginPasswordInputBox() {
+    return "<page id=\"pageLoginPasswordInputBox\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{H852}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblService\" class=\"dialogText\" label=\"\"/>\n"
+           "  </box>\n"
+           "  <label id=\"lblExplanation\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "  <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" foreground=\"#F2C14E\" "
+           "visible=\"false\"/>\n"
+           "  <sliderbox id=\"sliderMain\" sliderKind=\"Horizontal\" flex=\"1\">\n"
+           "    <box layout=\"Vertical\" padding=\"4\">\n"
+           "      <label id=\"lblWelcome\" class=\"dialogText\" label=\"{H1399}\" wordBreak=\"true\"/>\n"
+           "      <button id=\"btnUserAlready\" label=\"{H1230}\" onCommand=\"userAlready\"/>\n"
+           "      <button id=\"btnNewRegister\" label=\"{H978}\" onCommand=\"newRegister\"/>\n"
+           "      <box id=\"boxFBLogin\" layout=\"Horizontal\" visible=\"false\">\n"
+           "        <button label=\"f\" onCommand=\"facebookLogin\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "    <box layout=\"VerticalScroll\" padding=\"2\">\n"
+           "      <box layout=\"Horizontal\">\n"
+           "        <label class=\"dialogText\" label=\"E-mail\" width=\"30%\"/>\n"
+           "        <textbox id=\"txtLogin\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
+           "      </box>\n"
+           "      <label id=\"lblLoginError\" class=\"dialogText\" label=\"a@b.cc\" foreground=\"#E06666\" "
+           "visible=\"false\"/>\n"
+           "      <box id=\"boxPassword\" layout=\"Vertical\">\n"
+           "        <box layout=\"Horizontal\">\n"
+           "          <label class=\"dialogText\" label=\"****\" width=\"30%\"/>\n"
+           "          <textbox id=\"txtPassword\" flex=\"1\" showAsteriscs=\"true\" "
+           "onCommandValueChanged=\"refreshButtons\"/>\n"
+           "        </box>\n"
+           "        <label id=\"lblPasswordError\" class=\"dialogText\" label=\"&gt;= 6\" foreground=\"#E06666\" "
+           "visible=\"false\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxNewRegister\" layout=\"Vertical\" visible=\"false\">\n"
+           "        <box layout=\"Horizontal\">\n"
+           "          <label class=\"dialogText\" label=\"{B19}\" width=\"30%\"/>\n"
+           "          <textbox id=\"txtName\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
+           "        </box>\n"
+           "        <label id=\"lblNameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "visible=\"false\"/>\n"
+           "        <box layout=\"Horizontal\">\n"
+           "          <label class=\"dialogText\" label=\"+\" width=\"30%\"/>\n"
+           "          <textbox id=\"txtSurname\" flex=\"1\" onCommandValueChanged=\"refreshButtons\"/>\n"
+           "        </box>\n"
+           "        <label id=\"lblSurnameError\" class=\"dialogText\" label=\"&gt;= 2\" foreground=\"#E06666\" "
+           "visible=\"false\"/>\n"
+           "        <checkbox id=\"chkNewsletter\" label=\"News\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxRemember\" layout=\"Horizontal\">\n"
+           "        <checkbox id=\"chkRemember\" label=\"{H1230}\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxRememberRegister\" layout=\"Horizontal\" visible=\"false\">\n"
+           "        <checkbox id=\"chkRememberRegister\" label=\"{H1230}\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxConditions\" layout=\"Horizontal\" visible=\"false\">\n"
+           "        <checkbox id=\"chkAccepted\" label=\"\"/>\n"
+           "        <button label=\"?\" onCommand=\"openConditions\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxForgotPassword\" layout=\"Horizontal\">\n"
+           "        <button label=\"{H1095}\" onCommand=\"forgotPassword\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "      <box id=\"boxFBRegister\" layout=\"Horizontal\" visible=\"false\">\n"
+           "        <button label=\"f\" onCommand=\"facebookRegister\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "      <box layout=\"Horizontal\">\n"
+           "        <button id=\"btnCancel\" label=\"{H1345}\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "        <button id=\"btnOk\" label=\"{H1230}\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "  </sliderbox>\n"
+           "  <keyboardbox id=\"kbbKeyboardBox\" height=\"45%\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageCredentials() {
+    return "<page id=\"pageCredentials\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{H1412}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxListCredentials\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\"/>\n"
+           "  <box id=\"boxCredentialTemplate\" layout=\"Horizontal\" padding=\"4\" visible=\"false\">\n"
+           "    <box layout=\"Vertical\" flex=\"1\">\n"
+           "      <label id=\"lblService\" class=\"dialogTitle\" label=\"\"/>\n"
+           "      <label id=\"lblLogin\" class=\"dialogText\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "    </box>\n"
+           "    <button id=\"btnLogout\" label=\"{H1413}\" onCommand=\"\" visible=\"false\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnOk\" label=\"{B0}\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageChat() {
+    return "<page id=\"pageChat\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+           "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolFriendChat\" id=\"usercontrolFriendChat\" flex=\"1\" "
+           "background=\"#E8F0EA\"/>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <textbox id=\"textBox\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "  <box id=\"ctmContextMenu\" visible=\"false\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageAdviceFriends() {
+    return "<page id=\"pageAdviceFriends\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R89}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <label id=\"lblAdvice\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
+           "  </box>\n"
+           "  <checkbox id=\"chkCheckBox\" label=\"{B0}\"/>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+bool OnlinePages(const std::string& skin) {
+    return Escribe(skin + "/pageAttachmentViewer.xml", PageAttachmentViewer()) &&
+           Escribe(skin + "/pageImageViewer.xml", PageImageViewer()) &&
+           Escribe(skin + "/pageLoginPasswordInputBox.xml", PageLoginPasswordInputBox()) &&
+           Escribe(skin + "/pageCredentials.xml", PageCredentials()) && Escribe(skin + "/pageChat.xml", PageChat()) &&
+           Escribe(skin + "/pageAdviceFriends.xml", PageAdviceFriends());
+}
+
+bool OnlineImages(const std::string& skin) {
+    const char* claro = "#F0F0F0";
+    // The chat bubble: a rounded body with its tail at the bottom left.
+    const std::string burbuja =
+        Fill("M 8 2 L 40 2 Q 46 2 46 8 L 46 28 Q 46 34 40 34 L 16 34 L 6 39 L 9 34 L 8 34 Q 2 34 2 28 L 2 8 Q 2 2 8 2 Z",
+             "#FFFFFF") +
+        Stroke("M 8 2 L 40 2 Q 46 2 46 8 L 46 28 Q 46 34 40 34 L 16 34 L 6 39 L 9 34 L 8 34 Q 2 34 2 28 L 2 8 Q 2 2 8 "
+               "2 Z",
+               "#9AA5A0", 1);
+    return SkinImage(skin, "commonImageFullSize",
+                     Svg(24, 24, Stroke("M 3 9 L 3 3 L 9 3 M 15 3 L 21 3 L 21 9 M 21 15 L 21 21 L 15 21 M 9 21 L 3 "
+                                        "21 L 3 15",
+                                        claro, 2))) &&
+           SkinImage(skin, "commonImageOriginalSize",
+                     Svg(24, 24, Stroke("M 3 3 L 21 3 L 21 21 L 3 21 Z", claro, 2) +
+                                     "<text x=\"12\" y=\"16\" font-family=\"DejaVu Sans\" font-size=\"9\" "
+                                     "text-anchor=\"middle\" fill=\"#F0F0F0\">1:1</text>")) &&
+           SkinImage(skin, "markPoint",
+                     Svg(24, 24, Stroke("M 12 2 L 12 8 M 12 16 L 12 22 M 2 12 L 8 12 M 16 12 L 22 12", claro, 2) +
+                                     "<circle cx=\"12\" cy=\"12\" r=\"3\" fill=\"#E06666\"/>")) &&
+           SkinImage(skin, "tools/commonCommand2000", IconoTintado("media-playback-start", 24, claro)) &&
+           SkinImage(skin, "tools/commonCommand3226", IconoTintado("accessories-calculator", 24, claro)) &&
+           SkinImage(skin, "commonSend", IconoTintado("mail-send", 24, claro)) &&
+           SkinImage(skin, "commonLoading",
+                     Svg(32, 32, "<circle cx=\"16\" cy=\"16\" r=\"12\" fill=\"none\" stroke=\"#F0F0F0\" "
+                                 "stroke-width=\"3\" stroke-dasharray=\"30 12\"/>")) &&
+           SkinImage(skin, "chat_bubble", Svg(48, 40, burbuja));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2771,5 +2992,6 @@ int main(int argc, char** argv) {
     ok = ok && SearchPages(skin) && SearchImages(skin);
     ok = ok && MapElementControls(skin);
     ok = ok && PropertyGridImages(skin);
+    ok = ok && OnlinePages(skin) && OnlineImages(skin);
     return ok ? 0 : 1;
 }

@@ -124,7 +124,17 @@ void PDAUIEngineDownloadManager::GetBitmapAsyncEndInUIThread(int32_t jobNumber, 
         element = engine->pages[i]->FindByNumber(job.element);
         if (element) page = engine->pages[i];
     }
-    if (!element || !ok) return;
+    if (!element) return;
+    auto fails = [&] {
+        TPDAUIEngineCommand command(nullptr, kImageErrorCommand);
+        command.target = element;
+        page->OnCommand(command);
+        page->RequestRepaint();
+    };
+    if (!ok) {
+        fails();
+        return;
+    }
     DString file = job.target;
     for (const TTypeExtension& t : kTypeExtensions) {
         if (!mimeType || std::strcmp(mimeType, t.mime) != 0) continue;
@@ -145,6 +155,7 @@ void PDAUIEngineDownloadManager::GetBitmapAsyncEndInUIThread(int32_t jobNumber, 
         DString text("Downloaded image cannot be read: ");
         text << file;
         engine->DebugLog(text.c_str(), 0);
+        fails();
         return;
     }
     element->imageBitmap = bitmap;

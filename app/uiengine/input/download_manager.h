@@ -32,6 +32,9 @@ public:
     static constexpr const char* kCompletionName = "PDAUIEngineDownloadManager.GetBitmapAsyncEndInUIThread";
     // The command the element's page receives once the image is shown.
     static constexpr const char* kImageEndCommand = "imageAsyncEnd";
+    // The command the element's page receives when the download failed or gave no readable image (the
+    // element keeps what it showed).
+    static constexpr const char* kImageErrorCommand = "imageAsyncError";
     // Random characters after the element number of a temporary name.
     static constexpr int kRandomChars = 8;
 
@@ -47,8 +50,8 @@ public:
     void Download(TPDAUIEngineElement* element, const char* url, const DString& targetFile, bool reload);
     // The download thread's completion: posts the job number, the success and the MIME type.
     static void OnDownloadFinished(void* user, TDownloadData& data, const char* text, bool ok);
-    // The completion on the UI thread. Dropped for an unknown job, an element no page holds any more, a
-    // failed download or a file that is no readable image (the element keeps what it showed).
+    // The completion on the UI thread. Dropped for an unknown job or an element no page holds any more; a
+    // failed download or a file that is no readable image sends the page kImageErrorCommand instead.
     void GetBitmapAsyncEndInUIThread(int32_t job, bool ok, const char* mimeType);
 
     // The reply's type, or from the address's extension when the server sent none: "image/jpg" for "jpg"

@@ -56,6 +56,11 @@ public:
     // "strip_index"; null for a negative index or a strip narrower than the cell's left edge. Columns past
     // the strip's right edge stay empty.
     TDibIG* GetBitmapCell(const char* stripName, int index, int width, int height, bool reload = false);
+    // A picture file outside the skin by its full path (the photo and attachment viewers' files), cached
+    // under the path; null when it cannot be read.
+    TDibIG* GetFileBitmap(const char* path, bool reload = false) {
+        return path && *path ? LoadDownloaded(path, reload) : nullptr;
+    }
     // The whole text file, looked for in the skin (landscape variant first in landscape mode), the default
     // skin, then "base"; name becomes the file name that opened. Empty when none opens (error then says
     // why).

@@ -205,7 +205,7 @@ TEST_F(DownloadTest, CommasInTheFolderAndTheTypeLoadTheRightFile) {
     EXPECT_TRUE(fs::exists(odd + "/x,1,y.png"));
 }
 
-TEST_F(DownloadTest, FailedOrDamagedDownloadsChangeNothing) {
+TEST_F(DownloadTest, FailedOrDamagedDownloadsKeepTheImageAndTellThePage) {
     TDibIG keep;
     ASSERT_TRUE(keep.Crea(4, 4, 24));
     for (const char* path : {"/missing.png", "/dropped.png", "/garbage.png", "/cut.png", "/huge.png", "/loop.png"}) {
@@ -214,7 +214,7 @@ TEST_F(DownloadTest, FailedOrDamagedDownloadsChangeNothing) {
         Manager().Download(element, server.Url(path).c_str(), DString(), false);
         ASSERT_TRUE(Complete()) << path;
         EXPECT_EQ(element->imageBitmap, &keep) << path;
-        EXPECT_TRUE(page.names.empty()) << path;
+        EXPECT_EQ(page.names, (std::vector<std::string>{"imageAsyncError"})) << path;
     }
     EXPECT_EQ(Manager().PendingJobs(), 0);
 }
