@@ -79,6 +79,14 @@ TPageMenuSkinManager::~TPageMenuSkinManager() {
     if (lstItems) lstItems->items.Vacia(true);
 }
 
+void TPageMenuSkinManager::Unload() {
+    if (lstItems) lstItems->items.Vacia(true);
+    lstItems = nullptr;
+    lblTitle = btnCancel = nullptr;
+    TPDAUIEngineElementPage::Unload();
+    previews.clear();
+}
+
 bool TPageMenuSkinManager::ImagenEnPaquete(const std::string& image) {
     if (image.empty() || Separador(image[0])) return false;
     if (image.size() > 1 && image[1] == ':') return false; // a drive letter
@@ -95,9 +103,6 @@ bool TPageMenuSkinManager::ImagenEnPaquete(const std::string& image) {
 bool TPageMenuSkinManager::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                 TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
     if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    // A rebuild drops the old list's items before the elements they belong to go.
-    if (lstItems) lstItems->items.Vacia(true);
-    lstItems = nullptr;
     const bool loaded = LoadPage(newEngine, newParent, kPagina);
     lblTitle = FindElementById("lblTitle", true);
     lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(FindElementById("lstItems", true));

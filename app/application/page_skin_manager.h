@@ -26,6 +26,8 @@ public:
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
+    // The list's items go with the elements they belong to.
+    void Unload() override;
 
     // Rebuilds the list from the skins folder.
     void FillSkinList();

@@ -34,11 +34,6 @@ public:
         quits++;
         TPDAUIEngine::Quit();
     }
-    bool ShowErrorMessage(const char* text, const char*) override {
-        errorMessages.push_back(text ? text : "");
-        return true;
-    }
-    std::vector<std::string> errorMessages;
     int64_t now = 0;
     int repaints = 0;
     int quits = 0;

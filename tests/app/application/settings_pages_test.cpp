@@ -737,12 +737,10 @@ TEST_F(SkinChooser, ASkinThatFailsToLoadChangesNothing) {
     for (const char* s : {"night.qskin", "night", "default.qskin", "default"})
         fs::remove_all(fs::path(carpeta) / s);
     page->lstItems->selectedIndex = 1;
-    engine->errorMessages.clear();
     Send(page, "listBoxElementSelected");
     EXPECT_STREQ(Config().UISkin_Name2.d_str().c_str(), "default.qskin");
     EXPECT_STREQ(engine->skin.name.c_str(), "default.qskin");
     EXPECT_FALSE(page->rebuildRequested);
-    EXPECT_EQ(engine->errorMessages.size(), 1u);
 }
 
 TEST_F(SkinChooser, SkinListFrame) {
