@@ -46,8 +46,9 @@ bool TPageUIEngineStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage*
 
 DString TPageUIEngineStatus::Report() {
     DString r;
-    if (!engine) return r;
-    TPDAUIEngine& e = *engine;
+    TPDAUIEngine* motor = engine ? engine : app.engine;
+    if (!motor) return r;
+    TPDAUIEngine& e = *motor;
     const TPDAUIEngineSkinSettings& s = e.skin;
     r << "PDAUIEngine\n";
     Linea(r, "GetDebugMemoryUsed", static_cast<long long>(e.GetDebugMemoryUsed()));
