@@ -3,8 +3,11 @@
 
 #include "app/application/device_pages.h"
 #include "app/application/page_help_about.h"
+#include "app/application/page_keys_selector.h"
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
+#include "app/application/page_transp_opacity.h"
+#include "app/application/page_ui_engine_status.h"
 #include "app/application/splash_image.h"
 #include "app/uiengine/core/engine.h"
 #include "model/elements/element.h"
@@ -129,4 +132,7 @@ void RegistraPaginasAplicacion() {
     RegistraCreadorPagina("TPageProperties3", &CreaPropiedades);
     RegistraCreadorPagina("TPageHelpAbout", &CreaAcercaDe);
     RegistraPaginasDispositivo();
+    RegistraPaginaTransparencia();
+    RegistraPaginaEstadoUI();
+    RegistraPaginasEditores();
 }

@@ -1,18 +1,55 @@
 // The start-up steps page (see page_initial_steps.h).
 #include "app/pages/page_initial_steps.h"
 
+#include <cstring>
+
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
+#include "app/pages/page_data_tree.h"
 #include "app/pages/page_notices.h"
 #include "app/uiengine/core/engine.h"
+#include "base/file_name.h"
 #include "base/program_log.h"
+#include "facade/engine_interface.h"
+#include "model/dataset/geocode_results.h"
 #include "settings/config.h"
+#include "viewer/viewer.h"
 
 namespace {
 
 constexpr char kPagina[] = "pageInitialSteps";
+constexpr char kSiguiente[] = "nextStep";
+constexpr char kAnterior[] = "previousStep";
+constexpr char kIrA[] = "gotoStep:";
+constexpr char kPasoSplash[] = "stepShowSplash";
+constexpr char kPasoVideo[] = "stepShowVideo:";
+constexpr char kPasoIdioma[] = "stepShowPageIdioma:";
+constexpr char kPasoIdiomaFin[] = "stepShowPageIdiomaEnd:";
 constexpr char kPasoConsejo[] = "stepShowPageAdvice";
-constexpr char kPasoConsejoFin[] = "stepShowPageAdviceEnd";
+constexpr char kPasoReanudar[] = "stepShowContinueOrNewNavigation";
+constexpr char kPasoLogin[] = "stepLoginMySarvik";
+constexpr char kPasoDatos[] = "stepWaitForDefaultData";
+constexpr char kPasoCategorias[] = "stepShowSelectCategoriesFilter";
+constexpr char kPasoNavegar[] = "stepNavigateTo:";
+constexpr char kFin[] = "End";
+constexpr char kIdiomaNunca[] = "never";
+constexpr char kIdiomaPrimera[] = "first";
+constexpr char kIdiomaSiempre[] = "always";
+constexpr char kNavegacionPrevia[] = "previous";
+constexpr char kHistorico[] = "#HISTORIC";
+constexpr char kTextoReanudar[] = "{R197}";
+constexpr char kGrupoCategorias[] = "catfilters";
+// Markers of a stored navigation's kind, dropped from the text shown.
+constexpr const char* kMarcasRuta[] = {"N>", "W>", "T>", "R>"};
+
+bool Empieza(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The part of a step before its first ":".
+std::string Nombre(const std::string& step) {
+    return step.substr(0, step.find(':'));
+}
 
 } // namespace
 
@@ -27,59 +64,270 @@ TPageInitialSteps::TPageInitialSteps(TSarvikApp& app, const char* text) : TPDAUI
             paso += *c;
         }
     }
+    Config().AskReRoutingAtStart = std::strstr(text ? text : "", kPasoReanudar) != nullptr;
 }
 
 TPageInitialSteps::~TPageInitialSteps() = default;
 
 bool TPageInitialSteps::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                              const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    const bool loaded = TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    bool loaded = false;
+    if (node || stream) {
+        loaded = TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    } else {
+        loaded = LoadPage(newEngine, newParent, kPagina);
+        lblTitle = FindElementById("lblTitle", false);
+    }
     visible = 0;
     fullScreen = 0;
     return loaded;
 }
 
-void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
-    const DString& n = command.name;
-    auto envia = [this](const char* name) {
-        TPDAUIEngineCommand c(this, name);
-        OnCommand(c);
-        return c.handled != 0;
-    };
-    if (n == "load") {
-        visible = 0;
-        if (current < 0) envia("nextStep");
+std::string TPageInitialSteps::JoinedSteps() const {
+    std::string s;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        if (i) s += ',';
+        s += steps[i];
+    }
+    return s;
+}
+
+bool TPageInitialSteps::OpenVideo(const DString& file) {
+    // The viewer's attachment player is not part of this program yet: the step is logged and passed.
+    DString line("Start-up video not played: ");
+    line << file;
+    RegistraComun(line.c_str(), true);
+    return false;
+}
+
+bool TPageInitialSteps::IsPushStart() {
+    return false;
+}
+
+void TPageInitialSteps::WaitForDefaultData() {
+    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) visor->WaitForRemoteDataDownloaded();
+}
+
+bool TPageInitialSteps::Envia(const char* name, int result, TPDAUIEngineElement* sender) {
+    TPDAUIEngineCommand c(sender ? sender : this, name);
+    c.result = uint8_t(result);
+    OnCommand(c);
+    return c.handled != 0;
+}
+
+void TPageInitialSteps::Termina() {
+    Config().UIPageInitialSteps6 = JoinedSteps().c_str();
+    if (!closing) Close(1);
+}
+
+void TPageInitialSteps::Avanza() {
+    if (inLoop) {
+        ++pendingNext;
         return;
     }
-    if (n == "nextStep") {
-        // Steps this page does not know are skipped.
-        for (++current; current < int(steps.size()); ++current)
-            if (envia(steps[size_t(current)].c_str())) return;
-        if (!closing) Close(1);
+    inLoop = true;
+    pendingNext = 1;
+    while (pendingNext > 0 && !closing) {
+        --pendingNext;
+        if (current < int(steps.size())) ++current;
+        if (current >= int(steps.size())) {
+            Termina();
+            break;
+        }
+        // A step this page does not know is skipped.
+        if (!Envia(steps[size_t(current)].c_str())) ++pendingNext;
+    }
+    pendingNext = 0;
+    inLoop = false;
+}
+
+void TPageInitialSteps::MuestraConRetorno(const char* pageClass, const char* replyName, bool selfSender) {
+    TPDAUIEngineElementPage* p = CreaPagina(app, pageClass, {});
+    if (!p) {
+        Envia(kSiguiente);
+        return;
+    }
+    TPDAUIEngineCommand fin(selfSender ? static_cast<TPDAUIEngineElement*>(this) : p, replyName);
+    app.MuestraPagina(p, &fin, nullptr, false, false);
+}
+
+void TPageInitialSteps::EjecutaConRespuesta(int number, const char* text, const char* replyName) {
+    awaitedReply = replyName;
+    TPDAUIEngineCommand reply(this, replyName);
+    app.ExecuteCommandById(number, &reply, -1.0, text);
+    // A command that opened no page and brought no reply would leave the sequence waiting for ever.
+    if (!awaitedReply.IsEmpty() && !closing && (!engine || engine->TopPage() == this)) {
+        awaitedReply = "";
+        Envia(kSiguiente);
+    }
+}
+
+DString TPageInitialSteps::NavigationText(const DString& routing) {
+    if (routing == kHistorico) {
+        TGeoCode geo;
+        if (app.engineInterface.GetGeocode(geo, kGeoCodeHistorico)) return geo.A_StrCurt();
+        return DString();
+    }
+    std::string s = routing.c_str();
+    for (const char* marca : kMarcasRuta)
+        for (size_t at = s.find(marca); at != std::string::npos; at = s.find(marca, at))
+            s.erase(at, std::strlen(marca));
+    const std::string primera = s.substr(0, s.find('>'));
+    return DString(TStringNomFitx(primera.c_str()).nom_fitx_ext());
+}
+
+void TPageInitialSteps::OnCommand(TPDAUIEngineCommand& command) {
+    const std::string n = command.name.c_str();
+    TConfig& cfg = Config();
+    if (n == "load") {
+        visible = 0;
+        if (current < 0) Envia(kSiguiente);
+        return;
+    }
+    if (n == kSiguiente) {
+        Avanza();
+        return;
+    }
+    if (n == kAnterior) {
+        if (current > 0) --current;
+        if (current >= 0 && current < int(steps.size()) && Empieza(steps[size_t(current)], kPasoVideo) && current > 0)
+            --current;
+        if (current < 0 || current >= int(steps.size())) return;
+        if (!Envia(steps[size_t(current)].c_str())) {
+            current = 1000;
+            Envia(kSiguiente);
+        }
+        return;
+    }
+    if (Empieza(n, kIrA)) {
+        const std::string nombre = n.substr(std::strlen(kIrA), kMaxNombrePaso);
+        const std::string buscado = Nombre(nombre);
+        for (size_t i = 0; i < steps.size(); ++i) {
+            if (Nombre(steps[i]) != buscado) continue;
+            current = int(i);
+            break;
+        }
+        Envia(nombre.c_str());
+        return;
+    }
+    // ---- The steps and their ends
+    if (n == kPasoSplash) {
+        MuestraConRetorno("TPageHelpAbout", (std::string(kPasoSplash) + kFin).c_str(), false);
+        return;
+    }
+    if (n == std::string(kPasoSplash) + kFin) {
+        Envia(kSiguiente);
+        return;
+    }
+    if (Empieza(n, kPasoVideo)) {
+        OpenVideo(DString(n.c_str() + std::strlen(kPasoVideo)));
+        Envia(kSiguiente);
+        return;
+    }
+    if (Empieza(n, kPasoIdioma)) {
+        const std::string modo = n.substr(std::strlen(kPasoIdioma));
+        if (modo == kIdiomaNunca) {
+            Envia(kSiguiente);
+            return;
+        }
+        MuestraConRetorno("TPageChooseLanguage", (std::string(kPasoIdiomaFin) + modo).c_str(), false);
+        return;
+    }
+    if (Empieza(n, kPasoIdiomaFin)) {
+        const std::string modo = n.substr(std::strlen(kPasoIdiomaFin));
+        if (modo == kIdiomaPrimera && current >= 0 && current < int(steps.size()))
+            steps[size_t(current)] = std::string(kPasoIdioma) + kIdiomaNunca;
+        if (modo == kIdiomaSiempre) cfg.Filtro_Categoria_Idioma3 = cfg.num_idioma.GetValor();
+        Envia(kSiguiente);
         return;
     }
     if (n == kPasoConsejo) {
-        if (!bool(Config().Show_Warning)) {
-            envia(kPasoConsejoFin);
+        if (!bool(cfg.Show_Warning)) {
+            Envia((std::string(kPasoConsejo) + kFin).c_str());
             return;
         }
-        TPDAUIEngineElementPage* consejo = CreaPagina(app, "TPageAdvice", {});
-        TPDAUIEngineCommand fin(consejo, kPasoConsejoFin);
-        app.MuestraPagina(consejo, &fin, nullptr, false, false);
+        MuestraConRetorno("TPageAdvice", (std::string(kPasoConsejo) + kFin).c_str(), false);
         return;
     }
-    if (n == kPasoConsejoFin) {
+    if (n == std::string(kPasoConsejo) + kFin) {
         const auto* consejo = dynamic_cast<const TPageAdvice*>(command.sender);
         if (consejo && consejo->answer == "cancel") {
-            // The user refused the advice: the program ends.
+            // The user refused the advice: the program ends when the live position lets it.
             if (app.StopRealTime()) {
-                RegistraComun("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd", true);
+                DString line("----> SHUTDOWN TPageMain::OnCommand showPageAdviceEnd");
+                RegistraComun(line.c_str(), true);
                 if (engine) engine->Quit();
                 Close(1);
             }
             return;
         }
-        envia("nextStep");
+        Envia(kSiguiente);
+        return;
+    }
+    if (n == kPasoReanudar) {
+        const DString ruta = cfg.IsRoutingNow.d_str();
+        if (ruta.IsEmpty()) {
+            Envia(kSiguiente);
+            return;
+        }
+        const DString formato = engine ? engine->TranslateText(DString(kTextoReanudar)) : DString(kTextoReanudar);
+        // The translated text is a format with one text placeholder; only "%s" is filled.
+        std::string texto = formato.c_str();
+        const size_t at = texto.find("%s");
+        if (at != std::string::npos) texto.replace(at, 2, NavigationText(ruta).c_str());
+        app.ShowMessageBox(texto.c_str(), "", kEstiloPregunta, 0, nullptr, (std::string(kPasoReanudar) + kFin).c_str());
+        return;
+    }
+    if (n == std::string(kPasoReanudar) + kFin) {
+        if (command.result == 0) {
+            cfg.IsRoutingNow = "";
+            Envia(kSiguiente);
+        } else {
+            Envia((std::string(kIrA) + kPasoNavegar + kNavegacionPrevia).c_str());
+        }
+        return;
+    }
+    if (n == kPasoLogin) {
+        if (bool(cfg.UIShowMySarvikLogin) && !IsPushStart()) app.ExecuteCommandById(kComandaLogin);
+        Envia(kSiguiente);
+        return;
+    }
+    if (n == kPasoDatos) {
+        WaitForDefaultData();
+        Envia(kSiguiente);
+        return;
+    }
+    if (n == kPasoCategorias) {
+        EjecutaConRespuesta(kComandaOpciones, kGrupoCategorias, (std::string(kPasoCategorias) + kFin).c_str());
+        return;
+    }
+    if (n == std::string(kPasoCategorias) + kFin) {
+        // A reply that comes after the step went on without it changes nothing.
+        if (awaitedReply.IsEmpty()) return;
+        awaitedReply = "";
+        Envia(kSiguiente);
+        return;
+    }
+    if (Empieza(n, kPasoNavegar)) {
+        const std::string argumento = n.substr(std::strlen(kPasoNavegar));
+        const DString direccion =
+            argumento == kNavegacionPrevia ? cfg.IsRoutingNow.d_str() : cfg.Default_Navigation.d_str();
+        if (direccion.IsEmpty()) {
+            Envia(kSiguiente);
+            return;
+        }
+        EjecutaConRespuesta(kComandaNavegar, direccion.c_str(), (std::string("stepNavigateTo") + kFin).c_str());
+        return;
+    }
+    if (n == std::string("stepNavigateTo") + kFin) {
+        if (awaitedReply.IsEmpty()) return;
+        awaitedReply = "";
+        const auto* arbol = dynamic_cast<const TPageArbolDeDatos*>(command.sender);
+        if (arbol && command.result == 0) {
+            Envia(kAnterior);
+        } else {
+            Envia(kSiguiente);
+        }
         return;
     }
     command.handled = 0;

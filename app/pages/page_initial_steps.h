@@ -1,28 +1,67 @@
-// TPageInitialSteps, as far as the start-up needs it so far: the invisible page that runs the start-up step
-// list of "Windows"/"UIPageInitialSteps6" after the root page opens. It knows the advice step (the advice page
-// while "Windows"/"Show_Warning" is on; its "cancel" ends the program) and skips every other step, leaving
-// the list as it was; then it closes with 1 and the root page hears "showPageInitialStepsEnd". Made by the
-// root page, owned by the page stack; UI thread only.
+// TPageInitialSteps ("pageInitialSteps"): the invisible page that runs the start-up step list of
+// "Windows"/"UIPageInitialSteps6" after the root page opens: the about page, a video, the language chooser,
+// the advice page, the question whether to resume the last navigation, the resumption, the web account
+// login, the wait for default data and the category filter. Each step is a command the page sends itself;
+// each ends with "nextStep", at once or when the page it opened closes. After the last step the list is
+// stored back (a language step "first" becomes "never") and the page closes with 1, so the root page hears
+// "showPageInitialStepsEnd". Made by the root page, owned by the page stack; UI thread only.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/uiengine/element_base/page.h"
+#include "base/dstring.h"
 
 class TSarvikApp;
 
 class TPageInitialSteps : public TPDAUIEngineElementPage {
 public:
+    // Longest step name "gotoStep:" takes.
+    static constexpr size_t kMaxNombrePaso = 999;
+    // The web account login, the options page of a group, the navigation to an address.
+    static constexpr int kComandaLogin = 200, kComandaOpciones = 561, kComandaNavegar = 2480;
+    // The resume question's message box: OK and Cancel, pushed.
+    static constexpr uint32_t kEstiloPregunta = 4097;
+
     TPageInitialSteps(TSarvikApp& app, const char* steps);
     ~TPageInitialSteps() override;
 
-    // The page has no look of its own: nothing is read from the skin.
     bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
 
+    // The steps joined with "," (what is stored when the sequence ends).
+    std::string JoinedSteps() const;
+    // The text the resume question names for a stored navigation.
+    DString NavigationText(const DString& routing);
+
+    // What the steps ask of the viewer, one virtual each so that tests answer for it.
+    // Opens a video file as an attachment; false when it could not.
+    virtual bool OpenVideo(const DString& file);
+    // Whether the program was started by a push message (the login then waits).
+    virtual bool IsPushStart();
+    // Waits for the remote default data still downloading.
+    virtual void WaitForDefaultData();
+
     TSarvikApp& app;
+    TPDAUIEngineElement* lblTitle = nullptr;
     std::vector<std::string> steps;
     int current = -1;
+
+private:
+    // Sends a command to the page itself; whether it was handled.
+    bool Envia(const char* name, int result = 0, TPDAUIEngineElement* sender = nullptr);
+    // "nextStep": runs the following steps in a loop (a step that ends at once asks for another turn
+    // rather than recursing, so a long list cannot exhaust the stack).
+    void Avanza();
+    // Runs a command with this page's reply; when it opens no page and answers nothing, the step goes on.
+    void EjecutaConRespuesta(int number, const char* text, const char* replyName);
+    // Pushes a page made by name whose return command is replyName (sender: the page, or this page).
+    void MuestraConRetorno(const char* pageClass, const char* replyName, bool selfSender);
+    void Termina();
+
+    bool inLoop = false;
+    int pendingNext = 0;
+    DString awaitedReply; // the reply a command of a step should bring; empty once it came
 };

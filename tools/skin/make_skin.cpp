@@ -55,7 +55,7 @@ bool Escribe(const std::string& path, const std::string& text) {
 std::string SkinXml() {
     std::ostringstream s;
     s << "<skin version=\"" << kVersionSkin << "\" author=\"OrvanDuvari\" title=\"Default\" "
-      << "description=\"The skin every other skin falls back on\">\n"
+      << "description=\"The skin every other skin falls back on\" image=\"skinPreview\">\n"
       << "  <fontName value=\"arial\"/>\n"
       << "  <bitmapExtension value=\"png\"/>\n"
       << "  <soundClick value=\"soundClick\"/>\n"
@@ -2960,6 +2960,133 @@ bool OnlineImages(const std::string& skin) {
            SkinImage(skin, "chat_bubble", Svg(48, 40, burbuja));
 }
 
+// ---- The application's settings pages: start-up steps, transparency, UI engine status, key assignment,
+// tool bar buttons and the skin chooser; the skins' previews and the second skin the chooser offers.
+
+std::string PageInitialSteps() {
+    return "<page id=\"pageInitialSteps\" class=\"dialog\" layout=\"Vertical\" visible=\"false\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"\"/>\n"
+           "</page>\n";
+}
+
+std::string PageTranspOpacity() {
+    return "<page id=\"pageTranspOpacity\" class=\"popup\" layout=\"Vertical\" margin=\"24\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R5234}\" padding=\"4\"/>\n"
+           "  <label id=\"TransparencyPercent\" class=\"dialogText\" label=\"\" align=\"Center\" padding=\"4\"/>\n"
+           "  <box layout=\"Horizontal\" align=\"Center\" paddingInner=\"6\" padding=\"6\">\n"
+           "    <button id=\"btnLess\" label=\"-\" minimumWidth=\"40\" onCommand=\"less\"/>\n"
+           "    <trackbar id=\"tkbTrackBar\" flex=\"1\" minimumWidth=\"200\"/>\n"
+           "    <progressbar id=\"pgbProgressBar\" flex=\"1\" visible=\"false\"/>\n"
+           "    <button id=\"btnMore\" label=\"+\" minimumWidth=\"40\" onCommand=\"more\"/>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+std::string PageUIEngineStatus() {
+    return "<page id=\"pageUIEngineStatus\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label class=\"dialogTitle\" label=\"{R5235}\" flex=\"1\" padding=\"4\"/>\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <label id=\"lblMessage\" class=\"dialogText\" label=\"\" wordBreak=\"true\" fontSize=\"10\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+std::string PageKeysSelector() {
+    return "<page id=\"pageKeysSelector\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R5236}\" padding=\"4\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <repeater id=\"rptRepeater\" layout=\"Vertical\"/>\n"
+           "  </box>\n"
+           "  <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" "
+           "visible=\"false\">\n"
+           "    <label id=\"lblElementTitle\" class=\"dialogText\" label=\"\" width=\"45%\" wordEllipsis=\"true\"/>\n"
+           "    <combobox id=\"cbbElementCommand\" flex=\"1\"/>\n"
+           "  </repeateritem>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+std::string PageToolbarButtonsSelector() {
+    return "<page id=\"pageToolbarButtonsSelector\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\" align=\"Center\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R5237}\" flex=\"1\" padding=\"4\"/>\n"
+           "    <button id=\"btnReset\" label=\"{R5238}\" onCommand=\"reset\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxBody\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box id=\"boxElements\" layout=\"Vertical\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxElementTemplate\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" visible=\"false\">\n"
+           "    <checkbox id=\"chkElement\" label=\"\" flex=\"1\" isFocusable=\"true\"/>\n"
+           "    <box id=\"boxMoveUp\" onCommand=\"moveUp\" padding=\"2\"><imagebox image=\"commonScrollUp\"/></box>\n"
+           "    <box id=\"boxMoveDown\" onCommand=\"moveDown\" padding=\"2\"><imagebox image=\"commonScrollDown\"/></box>\n"
+           "  </box>\n"
+           "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\" class=\"dialogBar\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuSkinManager() {
+    return "<page id=\"pageMenuSkinManager\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R5239}\" padding=\"4\"/>\n"
+           "  <box id=\"boxBody\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" itemHeight=\"56\" showDescription=\"true\" showCheckBox=\"true\" "
+           "onCommand=\"listBoxElementSelected\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" class=\"dialogBar\" pack=\"End\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\" isFocusable=\"true\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+// A skin's preview, 64 x 40: a page of the skin's colours with a title bar and two buttons.
+std::string VistaSkin(const char* page, const char* bar, const char* button) {
+    std::ostringstream s;
+    s << "<rect width=\"64\" height=\"40\" rx=\"3\" fill=\"" << page << "\"/>"
+      << "<rect width=\"64\" height=\"9\" rx=\"3\" fill=\"" << bar << "\"/>"
+      << "<rect x=\"6\" y=\"15\" width=\"52\" height=\"3\" fill=\"" << button << "\" opacity=\"0.6\"/>"
+      << "<rect x=\"6\" y=\"21\" width=\"38\" height=\"3\" fill=\"" << button << "\" opacity=\"0.6\"/>"
+      << "<rect x=\"6\" y=\"29\" width=\"24\" height=\"8\" rx=\"2\" fill=\"" << button << "\"/>"
+      << "<rect x=\"34\" y=\"29\" width=\"24\" height=\"8\" rx=\"2\" fill=\"" << button << "\"/>";
+    return Svg(64, 40, s.str());
+}
+
+// The second skin: the default skin's pages in darker colours, its own title, description and preview.
+std::string SkinNocheXml() {
+    std::ostringstream s;
+    s << "<skin version=\"" << kVersionSkin << "\" author=\"OrvanDuvari\" title=\"Night\" "
+      << "description=\"Dark pages for driving at night\" image=\"skinPreview\">\n"
+      << "  <fontName value=\"arial\"/>\n"
+      << "  <bitmapExtension value=\"png\"/>\n"
+      << "  <defaultSkinName value=\"default\"/>\n"
+      << "</skin>\n";
+    return s.str();
+}
+
+bool SettingsPages(const std::string& skinsFolder) {
+    namespace fs = std::filesystem;
+    const std::string skin = skinsFolder + "/default";
+    const std::string noche = skinsFolder + "/night";
+    std::error_code ec;
+    fs::create_directories(noche, ec);
+    std::string estilos = StylesCss();
+    // The night skin darkens the pages and dialogs; everything else is the default skin's.
+    estilos += "page {background:#0B0F0D;foreground:#C8C8C8;}\n"
+               ".dialog {background:#0B0F0D;}\n"
+               ".dialogTitle {foreground:#D08A3A;}\n";
+    return Escribe(skin + "/pageInitialSteps.xml", PageInitialSteps()) &&
+           Escribe(skin + "/pageTranspOpacity.xml", PageTranspOpacity()) &&
+           Escribe(skin + "/pageUIEngineStatus.xml", PageUIEngineStatus()) &&
+           Escribe(skin + "/pageKeysSelector.xml", PageKeysSelector()) &&
+           Escribe(skin + "/pageToolbarButtonsSelector.xml", PageToolbarButtonsSelector()) &&
+           Escribe(skin + "/pageMenuSkinManager.xml", PageMenuSkinManager()) &&
+           SkinImage(skin, "skinPreview", VistaSkin("#1E2A24", "#2E4A3C", "#B8D8C0")) &&
+           Escribe(noche + "/skin.xml", SkinNocheXml()) && Escribe(noche + "/styles.css", estilos) &&
+           SkinImage(noche, "skinPreview", VistaSkin("#0B0F0D", "#3A2A14", "#D08A3A"));
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -2993,5 +3120,6 @@ int main(int argc, char** argv) {
     ok = ok && MapElementControls(skin);
     ok = ok && PropertyGridImages(skin);
     ok = ok && OnlinePages(skin) && OnlineImages(skin);
+    ok = ok && SettingsPages(program + "/symbols/skins");
     return ok ? 0 : 1;
 }

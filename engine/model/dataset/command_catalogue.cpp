@@ -329,6 +329,7 @@ constexpr TEntradaCatalogo kCatalogo[] = {
     {563, "Ext2", 36, 36},
     {564, "{B34}", -1, -1},
     {566, "CONFIG-BOOL", -1, -1},
+    {577, "{R5235}", -1, -1},
     {578, "Command_Archivo_Elementos_Abiertos", -1, -1},
     {580, "{E141}", 266, 266},
     {581, "{E9}", -1, -1},

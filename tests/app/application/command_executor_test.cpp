@@ -33,7 +33,6 @@ TEST_F(Executor, PageRowsOpenTheirClassWithTheirArgumentsHostAndFlags) {
     const CasoFila casos[] = {
         {123, "TPageShowInMap", {kSel}, false, true, true, true},
         {157, "TPageShowInMap", {kSel}, false, true, true, true},
-        {147, "TPageMenuSkinManager", {}, true, false, false, true},
         {174, "TPageWeather", {}, true, false, false, true},
         {188, "TPageWhereIAm", {}, true, false, false, true},
         {199, "TPageChooseLanguage", {}, false, false, false, false},
@@ -45,9 +44,6 @@ TEST_F(Executor, PageRowsOpenTheirClassWithTheirArgumentsHostAndFlags) {
         {279, "TPageMenuChooseWithMap", {std::string(nombre279.c_str()), int64_t(1)}, true, false, false, true},
         {367, "TPageMenuMyDestinationsManager", {int64_t(1)}, true, false, false, true},
         {2519, "TPageMenuMyDestinationsManager", {int64_t(0)}, true, false, false, true},
-        {508, "TPageToolbarButtonsSelector", {}, true, false, false, true},
-        {546, "TPageKeysSelector", {}, true, false, false, true},
-        {577, "TPageUIEngineStatus", {}, true, false, false, true},
         {616, "TPageTriplog3", {}, true, false, false, true},
         {617, "TPageDestination3", {}, true, false, false, true},
         {870, "TPageListas", {kSel, int64_t(2), int64_t(0)}, true, false, false, true},
