@@ -11,6 +11,7 @@
 #include "app/uiengine/element_base/page.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "model/fields/field_values.h"
+#include "settings/config.h"
 
 namespace status_pages {
 
@@ -146,6 +147,46 @@ void BotonesScroll(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDA
 
 void CierraHastaRaiz(TPDAUIEngine* engine) {
     if (engine) engine->ClosePagesAbove(0, "");
+}
+
+bool EjecutaComandoGrabacion(TSarvikApp& app, const DString& name) {
+    if (name == "trackRecord") {
+        if (!app.CommandChecked(kComandaGrabar, "0")) app.ExecuteCommandById(kComandaGrabar, nullptr, -1.0, "0");
+    } else if (name == "trackPause") {
+        app.ExecuteCommandById(kComandaPausa);
+    } else if (name == "trackStop") {
+        if (!app.CommandChecked(kComandaParar, "0")) app.ExecuteCommandById(kComandaParar, nullptr, -1.0, "0");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool RefrescaFilaGrabacion(TSarvikApp& app, TPDAUIEngine* engine, const TFilaGrabacion& row,
+                           const TVistaGrabacion** vista) {
+    TConfig& cfg = Config();
+    if (cfg.UIPageStatusHideTrackLogButtons) {
+        Muestra(row.box, false);
+        return false;
+    }
+    Muestra(row.box, true);
+    if (row.stop) row.stop->enabled = app.CommandChecked(kComandaParar, "0") ? 0 : 1;
+    PonImagen(row.pause, "");
+    const TVistaGrabacion* v = VistaGrabacion(cfg.GravarTrack_MovingMap.GetValor());
+    if (v) {
+        PonTexto(row.status, Traduce(engine, v->estado));
+        PonTexto(row.pause, Traduce(engine, v->pausa));
+        PonFondosBoton(row.pause, v->color);
+    }
+    const bool graba = cfg.Modo_Intervalo_Grabacion.GetValor() != kModoSinGrabacion;
+    if (row.record) row.record->enabled = graba ? 1 : 0;
+    if (row.pause) row.pause->enabled = graba ? 1 : 0;
+    if (vista) *vista = v;
+    return true;
+}
+
+bool EsComandoScroll(const DString& name) {
+    return std::strncmp(name.c_str(), "scroll", 6) == 0;
 }
 
 } // namespace status_pages

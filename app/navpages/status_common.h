@@ -58,6 +58,25 @@ struct TVistaGrabacion {
 // Null for a value other than 0, -1 and 1.
 const TVistaGrabacion* VistaGrabacion(int state);
 
+// The track log commands "trackRecord", "trackPause" and "trackStop" (record and stop only when the log is
+// not already in that state); false, with nothing run, for any other name.
+bool EjecutaComandoGrabacion(TSarvikApp& app, const DString& name);
+
+// The track log's row of a page: its box, the record, pause and stop buttons and the status text.
+struct TFilaGrabacion {
+    TPDAUIEngineElement* box;
+    TPDAUIEngineElement* record;
+    TPDAUIEngineElement* pause;
+    TPDAUIEngineElement* stop;
+    TPDAUIEngineElement* status;
+};
+// Hides the row with "UIPageStatusHideTrackLogButtons" and answers false. Otherwise shows it: the stop button
+// enabled unless the log is stopped, the recording state's status text, pause text and pause backgrounds, the
+// record and pause buttons enabled unless the recording mode records nothing; vista (when given) gets the
+// state's view (null for an unknown state).
+bool RefrescaFilaGrabacion(TSarvikApp& app, TPDAUIEngine* engine, const TFilaGrabacion& row,
+                           const TVistaGrabacion** vista = nullptr);
+
 // The element's image from its page's (or the engine's) skin resources; an empty name clears it.
 void PonImagen(TPDAUIEngineElement* element, const char* name);
 // The button's backgrounds of "commonButton" + colour: normal, focused and hovered, pressed, disabled.
@@ -84,5 +103,7 @@ void BotonesScroll(TPDAUIEngineElementPage& page, TPDAUIEngineElement* box, TPDA
                    TPDAUIEngineElement* down);
 // Closes every page above the root page.
 void CierraHastaRaiz(TPDAUIEngine* engine);
+// A "scroll..." command of the bottom bar.
+bool EsComandoScroll(const DString& name);
 
 } // namespace status_pages

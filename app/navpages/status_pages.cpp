@@ -45,20 +45,10 @@ void RegistraPaginasEstado() {
     RegistraCreadorPagina("TPageTriplog3", &Crea<TPageTriplog3>);
 }
 
-TPageStatus::TPageStatus(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageStatus::TPageStatus(TSarvikApp& app) : TPaginaRefrescada(app, kPagina) {}
 
-TPageStatus::~TPageStatus() {
-    StopTimer();
-}
-
-bool TPageStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                       const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
-    struct {
-        TPDAUIEngineElement** element;
-        const char* id;
-    } const elementos[] = {
+void TPageStatus::Prepara() {
+    BuscaElementos({
         {&boxBattery, "boxBattery"},
         {&pgbBattery, "pgbBattery"},
         {&pgbVolume, "pgbVolume"},
@@ -79,9 +69,7 @@ bool TPageStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage
         {&btnMap, "btnMap"},
         {&boxTrack, "boxTrack"},
         {&boxBrightness, "boxBrightness"},
-    };
-    for (const auto& e : elementos)
-        *e.element = FindElementById(e.id, true);
+    });
     // The device has a touch screen and a mouse, which chooses the cancel button over the satellites one.
     if (focusToFirstVisibleElementOnLoad && btnCancel) SetFocus(btnCancel, true);
     if (engine && engine->pages.Count() > 1) {
@@ -100,9 +88,6 @@ bool TPageStatus::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage
         }
     }
     Refresh();
-    timerInterval = kIntervalo;
-    StartTimer();
-    return loaded;
 }
 
 void TPageStatus::Refresh() {
@@ -144,29 +129,16 @@ void TPageStatus::Refresh() {
     const int r = LeeCampo(app, kCampoRecepcion, recepcion) ? Recorta(recepcion.valor, 0, 100) : 0;
     PonValorBarra(pgbSatellite, r);
     PonTexto(lblSatellite, ConSufijo(r, kPorCiento));
-    // The track log.
-    if (cfg.UIPageStatusHideTrackLogButtons) {
-        Muestra(boxTrack, false);
-    } else {
-        Muestra(boxTrack, true);
-        if (btnTrackStop) btnTrackStop->enabled = app.CommandChecked(kComandaParar, "0") ? 0 : 1;
-        PonImagen(btnTrackPause, "");
-        if (const TVistaGrabacion* vista = VistaGrabacion(cfg.GravarTrack_MovingMap.GetValor())) {
-            PonTexto(lblTrackStatus, Traduce(engine, vista->estado));
-            PonTexto(btnTrackPause, Traduce(engine, vista->pausa));
-            if (btnTrackPause) {
-                PonFondosBoton(btnTrackPause, vista->color);
-                if (vista != VistaGrabacion(-1)) btnTrackPause->pressed = 0;
-            }
-        }
+    // The track log, and its state in the title.
+    const TVistaGrabacion* vista = nullptr;
+    if (RefrescaFilaGrabacion(app, engine, {boxTrack, btnTrackRecord, btnTrackPause, btnTrackStop, lblTrackStatus},
+                              &vista)) {
+        if (vista && vista != VistaGrabacion(-1) && btnTrackPause) btnTrackPause->pressed = 0;
         if (lblTitle) {
             DString titulo = Traduce(engine, kTitulo);
             if (lblTrackStatus && !lblTrackStatus->label.IsEmpty()) titulo << kSeparadorTitulo << lblTrackStatus->label;
             lblTitle->label = titulo;
         }
-        const bool graba = cfg.Modo_Intervalo_Grabacion.GetValor() != kModoSinGrabacion;
-        if (btnTrackRecord) btnTrackRecord->enabled = graba ? 1 : 0;
-        if (btnTrackPause) btnTrackPause->enabled = graba ? 1 : 0;
     }
     RequestRelayout();
     RequestRepaint();
@@ -193,16 +165,7 @@ void TPageStatus::OnCommand(TPDAUIEngineCommand& command) {
             return;
         }
     }
-    if (n == "refresh") {
-        Refresh();
-    } else if (n == "trackRecord") {
-        if (!app.CommandChecked(kComandaGrabar, "0")) app.ExecuteCommandById(kComandaGrabar, nullptr, -1.0, "0");
-        Refresh();
-    } else if (n == "trackPause") {
-        app.ExecuteCommandById(kComandaPausa);
-        Refresh();
-    } else if (n == "trackStop") {
-        if (!app.CommandChecked(kComandaParar, "0")) app.ExecuteCommandById(kComandaParar, nullptr, -1.0, "0");
+    if (n == "refresh" || EjecutaComandoGrabacion(app, n)) {
         Refresh();
     } else if (n == "gotoMap") {
         if (TPDAUIEngineElementPage* root = app.GetRootPage()) {

@@ -1,8 +1,6 @@
 // TPageStatus3, the status page of the new-style skins: one row per status field (see status_pages.h).
 #include "app/navpages/status_pages.h"
 
-#include <cstring>
-
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/bottom_bar.h"
@@ -51,20 +49,13 @@ int Numero(TSarvikApp& app, int field) {
 
 } // namespace
 
-TPageStatus3::TPageStatus3(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
+TPageStatus3::TPageStatus3(TSarvikApp& app) : TPaginaRefrescada(app, kPagina) {}
 
-TPageStatus3::~TPageStatus3() {
-    StopTimer();
-}
-
-bool TPageStatus3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                        const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPagina);
-    boxContainer = FindElementById("boxContainer", true);
-    boxStatusItems = FindElementById("boxStatusItems", true);
-    boxStatusItemTemplate = FindElementById("boxStatusItemTemplate", true);
-    bottomBar = dynamic_cast<TUserControlBottomBar*>(FindElementById("usercontrolBottomBar", true));
+void TPageStatus3::Prepara() {
+    BuscaElementos({{&boxContainer, "boxContainer"},
+                    {&boxStatusItems, "boxStatusItems"},
+                    {&boxStatusItemTemplate, "boxStatusItemTemplate"}});
+    bottomBar = BarraInferior();
     if (bottomBar) {
         bottomBar->AddTool("", "cancel", "commonGoBack");
         bottomBar->AddTool("", "showToolsMenu", "commonOptions");
@@ -82,9 +73,6 @@ bool TPageStatus3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPag
     }
     BuildItems();
     UpdateItems();
-    timerInterval = kIntervalo;
-    StartTimer();
-    return loaded;
 }
 
 void TPageStatus3::BuildItems() {
@@ -294,16 +282,7 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
         app.ExecuteCommandById(kComandaAmigos, &closeCommand);
     } else if (n == "showPagePower") {
         app.ExecuteCommandById(kComandaApagar);
-    } else if (n == "refresh" || n == "orvanEngine_datosModificados") {
-        UpdateItems();
-    } else if (n == "trackRecord") {
-        if (!app.CommandChecked(kComandaGrabar, "0")) app.ExecuteCommandById(kComandaGrabar, nullptr, -1.0, "0");
-        UpdateItems();
-    } else if (n == "trackPause") {
-        app.ExecuteCommandById(kComandaPausa);
-        UpdateItems();
-    } else if (n == "trackStop") {
-        if (!app.CommandChecked(kComandaParar, "0")) app.ExecuteCommandById(kComandaParar, nullptr, -1.0, "0");
+    } else if (n == "refresh" || n == "orvanEngine_datosModificados" || EjecutaComandoGrabacion(app, n)) {
         UpdateItems();
     } else if (n == "returnToMap") {
         closeCommand.name = "refresh";
@@ -315,7 +294,7 @@ void TPageStatus3::OnCommand(TPDAUIEngineCommand& command) {
                           false);
     } else if (n == "goToProfilePage") {
         app.ExecuteCommandById(kComandaPerfiles);
-    } else if (std::strncmp(n.c_str(), "scroll", 6) == 0) {
+    } else if (EsComandoScroll(n)) {
         PasaABarra(boxContainer, command);
     } else {
         command.handled = 0;

@@ -1,8 +1,6 @@
 // The recording-control, destination and trip computer pages (see trip_pages.h).
 #include "app/navpages/trip_pages.h"
 
-#include <cstring>
-
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
 #include "app/elements/bottom_bar.h"
@@ -10,7 +8,6 @@
 #include "app/navpages/status_common.h"
 #include "app/uiengine/core/engine.h"
 #include "model/fields/field_values.h"
-#include "settings/config.h"
 
 using namespace status_pages;
 using namespace data_field_boxes;
@@ -25,28 +22,14 @@ constexpr char kTextoVacio[] = "--";
 constexpr int kComandaPaginasDatos = 193, kComandaPerfiles = 2452, kComandaMenu = 3001, kComandaZoom = 3014;
 constexpr int kMenuPrincipal = -1;
 
-bool EmpiezaPorScroll(const DString& name) {
-    return std::strncmp(name.c_str(), "scroll", 6) == 0;
-}
-
 } // namespace
 
 // ---- Recording control
 
-TPageControl3::TPageControl3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaControl), app(app) {}
+TPageControl3::TPageControl3(TSarvikApp& app) : TPaginaRefrescada(app, kPaginaControl) {}
 
-TPageControl3::~TPageControl3() {
-    StopTimer();
-}
-
-bool TPageControl3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPaginaControl);
-    struct {
-        TPDAUIEngineElement** element;
-        const char* id;
-    } const elementos[] = {
+void TPageControl3::Prepara() {
+    BuscaElementos({
         {&btnTrackRecord, "btnTrackRecord"},
         {&btnTrackPause, "btnTrackPause"},
         {&btnTrackStop, "btnTrackStop"},
@@ -58,10 +41,8 @@ bool TPageControl3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
         {&boxField, "boxField"},
         {&boxFieldTrack, "boxFieldTrack"},
         {&boxCampoTemplate, "boxCampoTemplate"},
-    };
-    for (const auto& e : elementos)
-        *e.element = FindElementById(e.id, true);
-    bottomBar = dynamic_cast<TUserControlBottomBar*>(FindElementById("usercontrolBottomBar", true));
+    });
+    bottomBar = BarraInferior();
     if (bottomBar) {
         bottomBar->AddTool("", "cancel", "commonGoBack");
         bottomBar->AddTool("", "showToolsMenu", "commonOptions");
@@ -71,9 +52,6 @@ bool TPageControl3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
     BuildRow(boxFieldTrack, kCamposAbajo, 2);
     // The layout's title stays: the page has no title of its own to put there.
     Refresh();
-    timerInterval = kIntervalo;
-    StartTimer();
-    return loaded;
 }
 
 void TPageControl3::BuildRow(TPDAUIEngineElement* row, const int* fields, int count) {
@@ -121,24 +99,14 @@ void TPageControl3::Refresh() {
     }
     TValCampo principal;
     if (LeeCampo(app, kCampoPrincipal, principal)) PonTexto(lblMainField, principal.AsString());
-    TConfig& cfg = Config();
-    if (cfg.UIPageStatusHideTrackLogButtons) {
-        Muestra(boxTrack, false);
-    } else {
-        Muestra(boxTrack, true);
-        if (btnTrackStop) btnTrackStop->enabled = app.CommandChecked(kComandaParar, "0") ? 0 : 1;
-        PonImagen(btnTrackPause, "");
-        const int estado = cfg.GravarTrack_MovingMap.GetValor();
-        if (const TVistaGrabacion* vista = VistaGrabacion(estado)) {
-            PonTexto(lblTrackStatus, Traduce(engine, vista->estado));
-            PonTexto(btnTrackPause, Traduce(engine, vista->pausa));
-            PonFondosBoton(btnTrackPause, vista->color);
-            Muestra(btnTrackRecord, estado == 0);
-            Muestra(btnTrackPause, estado != 0);
-        }
-        const bool graba = cfg.Modo_Intervalo_Grabacion.GetValor() != kModoSinGrabacion;
-        if (btnTrackRecord) btnTrackRecord->enabled = graba ? 1 : 0;
-        if (btnTrackPause) btnTrackPause->enabled = graba ? 1 : 0;
+    // The track log: record while stopped, pause while recording or paused.
+    const TVistaGrabacion* vista = nullptr;
+    if (RefrescaFilaGrabacion(app, engine, {boxTrack, btnTrackRecord, btnTrackPause, btnTrackStop, lblTrackStatus},
+                              &vista) &&
+        vista) {
+        const bool parado = vista == VistaGrabacion(0);
+        Muestra(btnTrackRecord, parado);
+        Muestra(btnTrackPause, !parado);
     }
     RequestRelayout();
     RequestRepaint();
@@ -177,17 +145,10 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
     } else if (n == "showZoomTo") {
         TPDAUIEngineCommand reply(this, "menuItemClickedEnd");
         app.ExecuteCommandById(kComandaZoom, &reply);
-    } else if (n == "trackRecord") {
-        if (!app.CommandChecked(kComandaGrabar, "0")) app.ExecuteCommandById(kComandaGrabar, nullptr, -1.0, "0");
+    } else if (EjecutaComandoGrabacion(app, n)) {
         Refresh();
-    } else if (n == "trackPause") {
-        app.ExecuteCommandById(kComandaPausa);
-        Refresh();
-        app.BroadcastDataModified(nullptr, 0);
-    } else if (n == "trackStop") {
-        if (!app.CommandChecked(kComandaParar, "0")) app.ExecuteCommandById(kComandaParar, nullptr, -1.0, "0");
-        Refresh();
-        app.BroadcastDataModified(nullptr, 0);
+        // Pausing and stopping change what the other pages show of the log.
+        if (n != "trackRecord") app.BroadcastDataModified(nullptr, 0);
     } else if (n == "cancel") {
         Close(0);
     } else {
@@ -197,21 +158,14 @@ void TPageControl3::OnCommand(TPDAUIEngineCommand& command) {
 
 // ---- Destination
 
-TPageDestination3::TPageDestination3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaDestino), app(app) {}
+TPageDestination3::TPageDestination3(TSarvikApp& app) : TPaginaRefrescada(app, kPaginaDestino) {}
 
-TPageDestination3::~TPageDestination3() {
-    StopTimer();
-}
-
-bool TPageDestination3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                             const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPaginaDestino);
-    boxPageTemplate6 = FindElementById("boxPageTemplate6", true);
-    boxFieldTemplate = FindElementById("boxFieldTemplate", true);
-    boxSlider = FindElementById("boxSlider", true);
-    boxContainer = FindElementById("boxContainer", true);
-    bottomBar = dynamic_cast<TUserControlBottomBar*>(FindElementById("usercontrolBottomBar", true));
+void TPageDestination3::Prepara() {
+    BuscaElementos({{&boxPageTemplate6, "boxPageTemplate6"},
+                    {&boxFieldTemplate, "boxFieldTemplate"},
+                    {&boxSlider, "boxSlider"},
+                    {&boxContainer, "boxContainer"}});
+    bottomBar = BarraInferior();
     if (bottomBar) {
         bottomBar->AddTool("", "cancel", "commonGoBack");
         bottomBar->AddTool("", "showToolsMenu", "commonOptions");
@@ -225,11 +179,8 @@ bool TPageDestination3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* n
     ConstruyeCarta(app, boxPageTemplate6, boxSlider, boxFieldTemplate, kCampos, kCamposCarta, estilo, boxes, nullptr);
     Relayout();
     RequestRepaint();
-    timerInterval = kIntervalo;
-    StartTimer();
     TPDAUIEngineCommand botones(nullptr, "refreshButtons");
     OnCommand(botones);
-    return loaded;
 }
 
 void TPageDestination3::Paint(IDC& dc, int x, int y) {
@@ -257,7 +208,7 @@ void TPageDestination3::OnCommand(TPDAUIEngineCommand& command) {
         CierraHastaRaiz(engine);
     } else if (n == "refreshButtons") {
         RequestRepaint();
-    } else if (EmpiezaPorScroll(n)) {
+    } else if (EsComandoScroll(n)) {
         PasaABarra(boxContainer, command);
     } else if (n == "cancel") {
         Close(0);
@@ -268,20 +219,12 @@ void TPageDestination3::OnCommand(TPDAUIEngineCommand& command) {
 
 // ---- Trip computer
 
-TPageTriplog3::TPageTriplog3(TSarvikApp& app) : TPDAUIEngineElementPage(kPaginaTriplog), app(app) {}
+TPageTriplog3::TPageTriplog3(TSarvikApp& app) : TPaginaRefrescada(app, kPaginaTriplog) {}
 
-TPageTriplog3::~TPageTriplog3() {
-    StopTimer();
-}
-
-bool TPageTriplog3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
-                         const TPDAUIEngineXml* node, TFicheroZVK* stream) {
-    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
-    const bool loaded = LoadPage(newEngine, newParent, kPaginaTriplog);
-    boxSlider = FindElementById("boxSlider", true);
-    boxPageTemplate9 = FindElementById("boxPageTemplate9", true);
-    boxFieldTemplate = FindElementById("boxFieldTemplate", true);
-    bottomBar = dynamic_cast<TUserControlBottomBar*>(FindElementById("usercontrolBottomBar", true));
+void TPageTriplog3::Prepara() {
+    BuscaElementos(
+        {{&boxSlider, "boxSlider"}, {&boxPageTemplate9, "boxPageTemplate9"}, {&boxFieldTemplate, "boxFieldTemplate"}});
+    bottomBar = BarraInferior();
     if (bottomBar) {
         bottomBar->AddTool("", "cancel", "commonGoBack");
         bottomBar->AddTool("", "returnToMap", "MainMenu/pageMenuIcon342");
@@ -294,9 +237,6 @@ bool TPageTriplog3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPa
                    &emptyContainers);
     RequestRelayout();
     RequestRepaint();
-    timerInterval = kIntervalo;
-    StartTimer();
-    return loaded;
 }
 
 void TPageTriplog3::OnTimer(uint32_t, uint32_t) {

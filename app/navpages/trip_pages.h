@@ -4,21 +4,20 @@
 //   TPageDestination3 ("pageDestination3"): four data fields about the destination on one card (command 617).
 //   TPageTriplog3 ("pageTriplog3"): the trip computer, a page of data fields laid out from a skin template
 //     (command 616).
-// Each refreshes every second. Made through the application's page makers; owned by the page stack once
-// shown; UI thread only.
+// Each refreshes every second (TPaginaRefrescada). Made through the application's page makers; owned by the page stack
+// once shown; UI thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
-#include "app/uiengine/element_base/page.h"
+#include "app/navpages/refreshing_page.h"
 
 class TSarvikApp;
 class TUserControlBottomBar;
 
-class TPageControl3 : public TPDAUIEngineElementPage {
+class TPageControl3 : public TPaginaRefrescada {
 public:
-    static constexpr uint32_t kIntervalo = 1000;
     // The upper row's fields, the lower row's, the destination and the main value.
     static constexpr int kCamposArriba[] = {301, 303};
     static constexpr int kCamposAbajo[] = {112, 124};
@@ -30,70 +29,62 @@ public:
     static constexpr int kOpcionHerramientas = 2048;
 
     explicit TPageControl3(TSarvikApp& app);
-    // The page's own timer stops while the page is whole.
-    ~TPageControl3() override;
-    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
     void Refresh();
 
-    TSarvikApp& app;
     TPDAUIEngineElement *btnTrackRecord = nullptr, *btnTrackPause = nullptr, *btnTrackStop = nullptr;
     TPDAUIEngineElement *lblTrackStatus = nullptr, *lblMainField = nullptr, *lblDestination = nullptr,
                         *lblTitleTriplog = nullptr;
     TPDAUIEngineElement *boxTrack = nullptr, *boxField = nullptr, *boxFieldTrack = nullptr, *boxCampoTemplate = nullptr;
     TUserControlBottomBar* bottomBar = nullptr;
 
+protected:
+    void Prepara() override;
+
 private:
     void BuildRow(TPDAUIEngineElement* row, const int* fields, int count);
     void RefreshRow(TPDAUIEngineElement* row);
 };
 
-class TPageDestination3 : public TPDAUIEngineElementPage {
+class TPageDestination3 : public TPaginaRefrescada {
 public:
-    static constexpr uint32_t kIntervalo = 1000;
     static constexpr char kCampos[] = "301,303,305,338";
     // Slots of a card: the field list is padded with -1 up to this many.
     static constexpr int kCamposCarta = 8;
 
     explicit TPageDestination3(TSarvikApp& app);
-    // The page's own timer stops while the page is whole.
-    ~TPageDestination3() override;
-    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void Paint(IDC& dc, int x, int y) override;
     void Relayout() override;
     void OnTimer(uint32_t interval, uint32_t now) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
 
-    TSarvikApp& app;
     TPDAUIEngineElement *boxPageTemplate6 = nullptr, *boxFieldTemplate = nullptr, *boxSlider = nullptr,
                         *boxContainer = nullptr;
     TUserControlBottomBar* bottomBar = nullptr;
     TPDAUIEngineElement *btnScrollUp = nullptr, *btnScrollDown = nullptr;
     // The field boxes of the card, in slot order.
     std::vector<TPDAUIEngineElement*> boxes;
+
+protected:
+    void Prepara() override;
 };
 
-class TPageTriplog3 : public TPDAUIEngineElementPage {
+class TPageTriplog3 : public TPaginaRefrescada {
 public:
-    static constexpr uint32_t kIntervalo = 1000;
     static constexpr char kCampos[] = "65,346,124,83,306,326";
     static constexpr int kCamposCarta = 8;
 
     explicit TPageTriplog3(TSarvikApp& app);
-    // The page's own timer stops while the page is whole.
-    ~TPageTriplog3() override;
-    bool Load(TPDAUIEngine* engine, TPDAUIEngineElementPage* page, TPDAUIEngineElement* parent,
-              const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     void OnTimer(uint32_t interval, uint32_t now) override;
     void OnCommand(TPDAUIEngineCommand& command) override;
 
-    TSarvikApp& app;
     TPDAUIEngineElement *boxSlider = nullptr, *boxPageTemplate9 = nullptr, *boxFieldTemplate = nullptr;
     TUserControlBottomBar* bottomBar = nullptr;
     // The field boxes in container order, and the containers left empty.
     std::vector<TPDAUIEngineElement*> boxes;
     std::vector<TPDAUIEngineElement*> emptyContainers;
+
+protected:
+    void Prepara() override;
 };

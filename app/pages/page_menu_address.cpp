@@ -113,8 +113,7 @@ bool TPageMenuAddress::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* ne
     } else {
         Muestra(btnChooseCountry, false);
     }
-    step = kCiudad;
-    RaiseCommand("refreshSearchType", 0, 0, false, 0);
+    PasaA(kCiudad);
     Teclea(DString());
     if (ltbResult && ltbResult->items.Count() == 0) MuestraRecientes();
     if (txtValue) SetFocus(txtValue, true);
@@ -176,10 +175,33 @@ void TPageMenuAddress::Cuenta(int matches) {
 
 void TPageMenuAddress::VaciaResultados() {
     results.Vacia();
-    if (ltbResult) {
-        ltbResult->items.Vacia();
-        ltbResult->selectedIndex = -1;
-    }
+    VaciaLista();
+}
+
+void TPageMenuAddress::VaciaLista() {
+    if (!ltbResult) return;
+    ltbResult->items.Vacia();
+    ltbResult->selectedIndex = -1;
+}
+
+void TPageMenuAddress::TomaResultados(VectorP<TGeoCode>& halladas, int matches) {
+    VaciaResultados();
+    for (int i = 0; i < halladas.Count(); ++i)
+        results.Inserta(halladas[i]);
+    halladas.Vacia(false);
+    Cuenta(matches);
+    RellenaLista();
+}
+
+void TPageMenuAddress::PasaA(int32_t nuevo) {
+    step = nuevo;
+    RaiseCommand("refreshSearchType", 0, 0, false, 0);
+}
+
+void TPageMenuAddress::RetecleaUltimo(const DString& texto) {
+    const DString ultimo = Ultimo(texto);
+    PonTexto(Mayusculas(SinUltimo(texto)));
+    Teclea(ultimo);
 }
 
 void TPageMenuAddress::Teclea(const DString& entrada) {
@@ -213,12 +235,7 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
                 MuestraRecientes();
             }
         } else {
-            VaciaResultados();
-            for (int i = 0; i < halladas.Count(); ++i)
-                results.Inserta(halladas[i]);
-            halladas.Vacia(false);
-            Cuenta(n);
-            RellenaLista();
+            TomaResultados(halladas, n);
             if (!texto.IsEmpty() || !borra) {
                 anyade();
                 Permite(next);
@@ -240,22 +257,14 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
                                                  : ServiciosBusqueda().geocodeACoords(app, q, halladas, 0, kResultados,
                                                                                       next);
         if (n <= 0 || halladas.Count() == 0) {
-            if (ltbResult) {
-                ltbResult->items.Vacia();
-                ltbResult->selectedIndex = -1;
-            }
+            VaciaLista();
             if (textoTrasBorrar.IsEmpty() && borra) {
                 PonTexto(Utf8(""));
                 Permite("*");
                 if (btnOk) btnOk->enabled = 1;
             }
         } else {
-            VaciaResultados();
-            for (int i = 0; i < halladas.Count(); ++i)
-                results.Inserta(halladas[i]);
-            halladas.Vacia(false);
-            Cuenta(n);
-            RellenaLista();
+            TomaResultados(halladas, n);
             if (!texto.IsEmpty() || !borra) {
                 anyade();
                 Permite(next);
@@ -290,12 +299,7 @@ void TPageMenuAddress::Teclea(const DString& entrada) {
         q.cruce = buscado.IsEmpty() ? Utf8(" ") : buscado;
         const int n = ServiciosBusqueda().geocodeACoords(app, q, halladas, 0, kResultados, next);
         if (n > 0 && halladas.Count() > 0) {
-            VaciaResultados();
-            for (int i = 0; i < halladas.Count(); ++i)
-                results.Inserta(halladas[i]);
-            halladas.Vacia(false);
-            Cuenta(n);
-            RellenaLista();
+            TomaResultados(halladas, n);
             anyade();
             Permite(borra && Texto().IsEmpty() ? DString("*") : next);
             if (btnOk) btnOk->enabled = 1;
@@ -362,20 +366,18 @@ void TPageMenuAddress::Elige() {
         address = r;
         if (!address.pais.IsEmpty()) ServiciosBusqueda().reCalculaCoord(app, address);
         Config().Recent_Cities.Nuevo_Archivo(EntradaReciente(address));
-        step = kCalle;
         VaciaResultados();
         Permite("*");
         ServiciosBusqueda().setDefaultCountry(app, address.pais.c_str());
-        RaiseCommand("refreshSearchType", 0, 0, false, 0);
+        PasaA(kCalle);
         if (txtValue) SetFocus(txtValue, true);
     } else if (step == kCalle) {
         if (EsMas(r.ciudad) || EsMas(r.calle)) return;
         address = r;
         VaciaResultados();
         Permite("*");
-        step = kNumero;
         if (kbdKeyboardBox) kbdKeyboardBox->ShowNumericKeys();
-        RaiseCommand("refreshSearchType", 0, 0, false, 0);
+        PasaA(kNumero);
         if (txtValue) SetFocus(txtValue, true);
     } else if (step == kCruce) {
         if (EsMas(r.ciudad) || EsMas(r.calle)) return;
@@ -439,19 +441,17 @@ void TPageMenuAddress::Cancela() {
     case kCalle:
         VaciaResultados();
         Permite("*");
-        step = kCiudad;
+        step = kCiudad; // the recent cities are listed as the city step lists them
         MuestraRecientes();
-        RaiseCommand("refreshSearchType", 0, 0, false, 0);
+        PasaA(kCiudad);
         break;
     case kNumero:
-        step = kCalle;
-        RaiseCommand("refreshSearchType", 0, 0, false, 0);
+        PasaA(kCalle);
         break;
     default:
         VaciaResultados();
         Permite("*");
-        step = kCalle;
-        RaiseCommand("refreshSearchType", 0, 0, false, 0);
+        PasaA(kCalle);
         break;
     }
     if (txtValue) SetFocus(txtValue, true);
@@ -483,11 +483,7 @@ void TPageMenuAddress::RefrescaTipo() {
             btnChooseCountry->enabled = 1;
         }
         if (tercera && btnOk) btnOk->enabled = FilaElegida() ? 1 : 0;
-        if (!typedCity.IsEmpty()) {
-            const DString ultimo = Ultimo(typedCity);
-            PonTexto(SinUltimo(typedCity));
-            Teclea(ultimo);
-        }
+        if (!typedCity.IsEmpty()) RetecleaUltimo(typedCity);
     } else if (step == kCalle) {
         if (lblSubTitle) {
             lblSubTitle->visible = 1;
@@ -496,11 +492,8 @@ void TPageMenuAddress::RefrescaTipo() {
         Muestra(lblTitle, false);
         Muestra(lblValueDomain, false);
         Muestra(boxChooseIntersection, false);
-        if (ltbResult) {
-            ltbResult->visible = 1;
-            ltbResult->items.Vacia();
-            ltbResult->selectedIndex = -1;
-        }
+        if (ltbResult) ltbResult->visible = 1;
+        VaciaLista();
         if (kbdKeyboardBox) kbdKeyboardBox->ShowLetterKeys();
         address.numero = 0;
         if (btnChooseCountry) {
@@ -510,11 +503,7 @@ void TPageMenuAddress::RefrescaTipo() {
         if (tercera && btnOk) btnOk->enabled = 1;
         results.Vacia();
         TeclaBorrar(false);
-        if (!typedStreet.IsEmpty()) {
-            const DString ultimo = Ultimo(typedStreet);
-            PonTexto(SinUltimo(typedStreet));
-            Teclea(ultimo);
-        }
+        if (!typedStreet.IsEmpty()) RetecleaUltimo(typedStreet);
     } else if (step == kNumero) {
         VaciaResultados();
         if (lblSubTitle) {
@@ -572,19 +561,13 @@ void TPageMenuAddress::RefrescaTipo() {
 }
 
 void TPageMenuAddress::EligeCruce() {
-    step = kCruce;
-    RaiseCommand("refreshSearchType", 0, 0, false, 0);
+    PasaA(kCruce);
     address.cruce = "*";
     VectorP<TGeoCode> halladas(5, 5, true);
     DString next;
     const int n = ServiciosBusqueda().geocodeACoords(app, address, halladas, 0, kResultados, next);
     if (n > 0 && halladas.Count() > 0) {
-        VaciaResultados();
-        for (int i = 0; i < halladas.Count(); ++i)
-            results.Inserta(halladas[i]);
-        halladas.Vacia(false);
-        Cuenta(n);
-        RellenaLista();
+        TomaResultados(halladas, n);
         TeclaBorrar(false);
     }
     if (txtValue) SetFocus(txtValue, true);
@@ -596,14 +579,13 @@ void TPageMenuAddress::CambiaPais(TPDAUIEngineCommand& command) {
     if (!ServiciosBusqueda().setDefaultCountry(app, pagina->country.c_str())) return;
     address = TGeoCode();
     address.pais = pagina->country;
-    step = kCiudad;
     if (kbdKeyboardBox) kbdKeyboardBox->ShowLetterKeys();
     Permite("*");
     VaciaResultados();
     typedCity = "";
     typedStreet = "";
     address.numero = 0;
-    RaiseCommand("refreshSearchType", 0, 0, false, 0);
+    PasaA(kCiudad);
     Teclea(DString());
     if (ltbResult && ltbResult->items.Count() == 0) MuestraRecientes();
 }
@@ -696,9 +678,7 @@ void TPageMenuAddress::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "refreshEnabledKeys") {
         const DString t = Texto();
         if (!t.IsEmpty()) {
-            const DString ultimo = Ultimo(t);
-            PonTexto(Mayusculas(SinUltimo(t)));
-            Teclea(ultimo);
+            RetecleaUltimo(t);
         } else {
             Permite("*");
         }

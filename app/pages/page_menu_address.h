@@ -69,6 +69,14 @@ private:
     void TeclaBorrar(bool on);
     void RellenaLista();
     void VaciaResultados();
+    // Empties the shown list (the results stay).
+    void VaciaLista();
+    // Takes the found results (emptying halladas) and shows them with their count.
+    void TomaResultados(VectorP<TGeoCode>& halladas, int matches);
+    // Moves to the step and lets the page set itself up for it.
+    void PasaA(int32_t nuevo);
+    // Types the text's last character again after the rest, so that the keys and results follow it.
+    void RetecleaUltimo(const DString& texto);
     void Elige();
     void Acepta();
     void Cancela();

@@ -17,6 +17,7 @@
 #include "base/threads.h"
 #include "base/time_values.h"
 #include "platform/file_system.h"
+#include "platform/system_clock.h"
 #include "platform/thread_platform.h"
 
 namespace {
@@ -48,11 +49,10 @@ size_t ExtensionStart(const std::string& path) {
     return dot;
 }
 
-// Seconds since 1970 of the (system) UTC clock.
+// Seconds since 1970 of the machine's UTC clock. Not the system clock of the time values: that one follows the
+// receiver's time once a fix sets it, and the log records when things happened on this machine.
 double UtcSecondsNow() {
-    TTemps64_UTC now;
-    now.Set_Ahora();
-    return now.segs;
+    return orvan_platform::MachineUtcSeconds();
 }
 
 bool BrokenDown(double secondsSince1970, std::tm& out) {

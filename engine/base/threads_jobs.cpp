@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kJobWaitStepMs = 100; // a job being deleted waits for its running work in these steps
-
 std::atomic<TThreadColaPost*> g_worker{nullptr};
 
 } // namespace
@@ -26,16 +24,25 @@ TThreadPost::~TThreadPost() {
     // Still waiting: taken out (not deleted again by the removal below). Otherwise the worker may have taken it
     // (it marks the job working under the same lock) and its work must end before the job goes.
     if (worker) worker->Unlink(this);
-    while (jobState.load() == kWorking)
-        orvan_platform::SleepMs(kJobWaitStepMs);
+    {
+        std::unique_lock<std::mutex> guard(stateMutex);
+        stateChanged.wait(guard, [this] { return jobState.load() != kWorking; });
+    }
     if (worker)
         worker->RemoveJobs(owner);
     else
         WaitEnd(-1);
 }
 
+void TThreadPost::SetJobState(int32_t state) {
+    // Set and signalled under the guard: a delete waiting for the change cannot free the job in between.
+    std::lock_guard<std::mutex> guard(stateMutex);
+    jobState = state;
+    stateChanged.notify_all();
+}
+
 void TThreadPost::Run() {
-    jobState = kWorking;
+    SetJobState(kWorking);
     work.value = owner;
     DString empty;
     // A job that fails with an exception ends as a job that did nothing: its completion still comes, and
@@ -59,7 +66,7 @@ void TThreadPost::Run() {
     }
     PostExecuteF(&TThreadPost::Completion, nullptr, 0);
     // The last touch of the job on the worker: a delete waiting for the work may go on from here.
-    jobState = kWorkFinished;
+    SetJobState(kWorkFinished);
 }
 
 void TThreadPost::Completion(void*) {
@@ -136,7 +143,7 @@ void TThreadColaPost::Run() {
             if (pending.Count() > 0) {
                 job = pending[0];
                 pending.Extrae(0);
-                job->jobState = TThreadPost::kWorking;
+                job->SetJobState(TThreadPost::kWorking);
             }
         }
         // Jobs follow one another without a pause: the worker's low priority is what yields to the UI.

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 
 #include "base/deferred_calls.h"
 #include "base/threads.h"
@@ -33,8 +35,13 @@ public:
 private:
     friend class TThreadColaPost;
     void Completion(void*);
+    // Sets the state and wakes a delete waiting for the work.
+    void SetJobState(int32_t state);
 
     std::atomic<int32_t> jobState{kWaiting};
+    // Guard and signal of the state's changes, for a delete that waits while the work runs.
+    std::mutex stateMutex;
+    std::condition_variable stateChanged;
 };
 
 // The single posted-jobs worker, made by the first Post and deleted by DeleteGlobals. Runs the jobs strictly

@@ -10,6 +10,7 @@
 #include "model/dataset/data_set.h"
 #include "online/file_download.h"
 #include "online/friends_commands.h"
+#include "online/friends_notifications.h"
 #include "online/remote_elements.h"
 #include "online/track_upload.h"
 #include "online/usage_reports.h"
@@ -19,8 +20,10 @@
 
 namespace {
 
-// The viewer's friends service, made with the start-up's viewer and ended at shutdown.
+// The viewer's friends service and the friend notifications' answers over it, made with the start-up's
+// viewer and ended at shutdown.
 std::unique_ptr<TServicioAmigos> g_servicio_amigos;
+std::unique_ptr<TNotificacionesAmigos> g_notificaciones_amigos;
 
 void IniciaServicioAmigos() {
     TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual();
@@ -28,6 +31,8 @@ void IniciaServicioAmigos() {
     g_servicio_amigos = std::make_unique<TServicioAmigos>(*visor);
     visor->SetServicioAmigos(g_servicio_amigos.get());
     RegistraServicioAmigos(g_servicio_amigos.get());
+    g_notificaciones_amigos = std::make_unique<TNotificacionesAmigos>(*g_servicio_amigos);
+    TVisor_Orvandal_Comun::SetAmigosNotificacion(g_notificaciones_amigos.get());
 }
 
 void IniciaDescargas() {
@@ -59,6 +64,8 @@ void InternetAlInicio(TDatos_Orvandal* datos) {
 
 void BorraDescargas() {
     if (g_servicio_amigos) {
+        TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr);
+        g_notificaciones_amigos.reset();
         RegistraServicioAmigos(nullptr);
         if (TVisor_Orvandal_Comun* visor = TVisor_Orvandal_Comun::Viewer_Actual()) visor->SetServicioAmigos(nullptr);
         g_servicio_amigos.reset();

@@ -131,7 +131,8 @@ bool TServicioAmigos::HayFuenteAmigos() {
 
 bool TServicioAmigos::Conecta_Servidor_Amigos(int tipo) {
     if (!visor_.Datos()) return false;
-    return visor_.Datos()->Flota().ActivaFuente(kFuenteAmigos, nullptr, tipo, true);
+    visor_.Conecta_Servidor_Amigos(tipo);
+    return HayFuenteAmigos();
 }
 
 void TServicioAmigos::ParaFuenteAmigos() {

@@ -178,10 +178,13 @@ public:
     TEventZVK& EventoListos() { return listos_; }
 
 protected:
+    // The friend notifications' answers use the protocol and the wait below.
+    friend class TNotificacionesAmigos;
+
     // ---- What the commands need of the rest of the program; the tests replace them ----
     // Whether the friends position source runs (the fleet's port 2 reader).
     virtual bool HayFuenteAmigos();
-    // Starts the friends position source.
+    // Starts the friends position source (through the viewer's friends server switch).
     virtual bool Conecta_Servidor_Amigos(int tipo);
     // Stops the friends positions in the fleet.
     virtual void ParaFuenteAmigos();

@@ -275,6 +275,10 @@ double SystemUtcSeconds() {
     return HostUtcSeconds() + st.clockOffset;
 }
 
+double MachineUtcSeconds() {
+    return HostUtcSeconds();
+}
+
 void GetSystemTimeUtc(SystemTime& out) {
     SecondsToFields(SystemUtcSeconds(), out);
 }

@@ -54,6 +54,9 @@ bool TransitionLocalSeconds(const SystemTime& rule, int year, int64_t& localSeco
 
 // The simulated system clock: the host's UTC plus the offset that SetSystemTimeUtc last left.
 double SystemUtcSeconds();
+// The machine's own UTC, which setting the simulated clock (from a receiver's fix, say) never moves: for the
+// records of when something happened on this machine, such as the program log.
+double MachineUtcSeconds();
 void GetSystemTimeUtc(SystemTime& st);
 // The system local time: the simulated UTC through the simulated zone.
 void GetSystemTimeLocal(SystemTime& st);

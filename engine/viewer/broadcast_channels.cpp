@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "base/file_backends.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/shell_services.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "viewer/http_request_step.h"
 #include "viewer/online_lists.h"
 #include "viewer/viewer.h"
 #include "viewer/web_addresses.h"
@@ -44,42 +44,6 @@ int64_t Ahora() {
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
 }
 
-// Percent-encodes a query value.
-std::string Codifica(const char* texto) {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char* p = texto ? texto : ""; *p; ++p) {
-        const auto c = static_cast<unsigned char>(*p);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-            c == '.' || c == '~') {
-            out += char(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
-
-struct TPeticion {
-    std::string url;
-    DString respuesta;
-};
-
-bool Descarga(void* argumento, DString& error, TMonitorProc* monitor) {
-    auto* p = static_cast<TPeticion*>(argumento);
-    THttpRequestFn peticion = TFicheroZVK_http::Requester();
-    if (!peticion) {
-        error = "No HTTP client";
-        return false;
-    }
-    THttpPeticion q;
-    q.url = p->url.c_str();
-    q.response = &p->respuesta;
-    return peticion(q, &error, monitor);
-}
-
 } // namespace
 
 void TVisor_Orvandal_Comun::SetRelojCanales(TRelojCanales reloj) {
@@ -97,16 +61,17 @@ void TVisor_Orvandal_Comun::Canales_Broadcast() {
         Actu_Checks();
         return;
     }
-    TPeticion p;
+    TPeticionHttpVisor p;
     p.url = GetUrlOrvanWeb(kUrlCanalesBroadcast).c_str();
     p.url += "?ver=2&lang=" + std::to_string(int(Config().num_idioma)) + "&pw=";
     // The private channel's password travels only where it cannot be read on the way.
     if (Direccion_Admite_Credenciales(p.url.c_str()))
-        p.url += Codifica(Config().Password_Private_Channel.d_str().c_str());
+        p.url += Codifica_Valor_Url(Config().Password_Private_Channel.d_str().c_str());
     DString error;
     std::string texto_error;
     std::vector<TCanalBroadcast> canales;
-    if (ServiciosFachada().Ejecuta_Proceso_Lento(Descarga, &p, error, kTituloDescarga, TextoE(kTextoCaption))) {
+    if (ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error, kTituloDescarga,
+                                                 TextoE(kTextoCaption))) {
         std::string respuesta(p.respuesta.c_str(), std::min<size_t>(size_t(p.respuesta.strlen()), kMaxRespuesta));
         if (!Lee_Lista_Canales(respuesta, Ahora(), canales, texto_error)) error = texto_error.c_str();
     } else if (error.IsEmpty()) {

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "base/file_backends.h"
 #include "base/file_name.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -15,6 +14,7 @@
 #include "model/dataset/shell_services.h"
 #include "platform/file_system.h"
 #include "settings/config.h"
+#include "viewer/http_request_step.h"
 #include "viewer/online_lists.h"
 #include "viewer/viewer.h"
 #include "viewer/web_addresses.h"
@@ -68,29 +68,6 @@ std::string Url_Demo(const char* tipo) {
            Parametros_Demo(GetVersionNumber(), int(Config().num_idioma), tipo, dispositivo.c_str(), aleatorio.c_str());
 }
 
-bool Pide(const std::string& url, const char* fichero, DString& respuesta, DString& error, TMonitorProc* monitor) {
-    THttpRequestFn peticion = TFicheroZVK_http::Requester();
-    if (!peticion) {
-        error = "No HTTP client";
-        return false;
-    }
-    THttpPeticion q;
-    q.url = url.c_str();
-    q.file = fichero;
-    q.response = &respuesta;
-    return peticion(q, &error, monitor);
-}
-
-struct TDescargaLista {
-    std::string url;
-    DString respuesta;
-};
-
-bool Descarga_Lista(void* argumento, DString& error, TMonitorProc* monitor) {
-    auto* d = static_cast<TDescargaLista*>(argumento);
-    return Pide(d->url, nullptr, d->respuesta, error, monitor);
-}
-
 // A folder of the settings with its macros expanded.
 std::string Carpeta_Ajuste(const DString& carpeta) {
     TStringNomFitx f(carpeta.c_str());
@@ -107,7 +84,7 @@ struct TDescargaFicheros {
 bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
     auto* d = static_cast<TDescargaFicheros*>(argumento);
     DString respuesta;
-    if (!Pide(Url_Demo(d->tipo.c_str()), nullptr, respuesta, error, monitor)) return false;
+    if (!PideHttpVisor(Url_Demo(d->tipo.c_str()), nullptr, respuesta, error, monitor)) return false;
     const std::string texto(respuesta.c_str(), std::min<size_t>(size_t(respuesta.strlen()), kMaxRespuesta));
     std::vector<TFicheroDemo> ficheros;
     std::string error_servidor;
@@ -160,7 +137,7 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
         const std::string destino = carpeta + "/" + f.nombre;
         if (monitor) monitor->texto = (std::string(TextoE(kTextoFichero)) + " " + f.nombre).c_str();
         DString nada, e;
-        if (!Pide(f.direccion, destino.c_str(), nada, e, monitor)) {
+        if (!PideHttpVisor(f.direccion, destino.c_str(), nada, e, monitor)) {
             if (std::string(e.c_str()).find("404") != std::string::npos) e = kError404;
             if (TMonitorProc::HayStop(monitor)) {
                 d->parado = true;
@@ -182,9 +159,10 @@ bool Descarga_Ficheros(void* argumento, DString& error, TMonitorProc* monitor) {
 void TVisor_Orvandal_Comun::Lista_Datos_Demo() {
     if (!Datos()) return;
     RegistraComun(TextoH(kTextoDescarga), true);
-    TDescargaLista d{Url_Demo(kTipoLista), DString()};
+    TPeticionHttpVisor d;
+    d.url = Url_Demo(kTipoLista);
     DString error;
-    if (!ServiciosFachada().Ejecuta_Proceso_Lento(Descarga_Lista, &d, error, TextoH(kTextoDescarga),
+    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
                                                   TextoE(kTextoCaption))) {
         Datos()->MessageBox(error.c_str(), TextoE(kTextoCaption), kEstiloError);
         return;

@@ -18,6 +18,8 @@ TVisor_Orvandal_Comun::TAmigosNotificacion* g_amigos = nullptr;
 bool g_en_curso = false;
 
 constexpr const char* kOpcionPreguntar = "actv=1";
+// The friends service's option that prepares the list without its page.
+constexpr const char* kSinPagina = "nolist";
 constexpr const char* kTituloSinAmigo = "zPos_Not:";
 // Message box: OK and cancel, error icon; the answers that go on.
 constexpr uint32_t kEstiloPregunta = 1 | 16;
@@ -61,7 +63,10 @@ void TVisor_Orvandal_Comun::Notificacion_Amigo(const char* texto) {
     TGuarda guarda;
     TNotificacionAmigo n;
     if (!Lee_Notificacion_Amigo(texto ? texto : "", n)) return;
-    if (!Datos() || !Amigos() || !g_amigos) return;
+    if (!Datos() || !g_amigos) return;
+    // No friends list yet: the friends service prepares it without showing a page.
+    if (!Amigos() && servicio_amigos_) servicio_amigos_->ShowDataTree(0, kSinPagina);
+    if (!Amigos()) return;
     TElementoGPS* amigo = g_amigos->BuscaAmigo(n.id);
     if (n.letra == 'B' && amigo) {
         g_amigos->Despierta();

@@ -52,8 +52,9 @@ bool Numero(const std::string& texto, int64_t& valor) {
     return errno == 0;
 }
 
-// Percent-encodes everything but the unreserved characters: a value never adds a parameter.
-std::string Codifica(const char* texto) {
+} // namespace
+
+std::string Codifica_Valor_Url(const char* texto) {
     static const char kHex[] = "0123456789ABCDEF";
     std::string out;
     for (const char* p = texto ? texto : ""; *p; ++p) {
@@ -69,8 +70,6 @@ std::string Codifica(const char* texto) {
     }
     return out;
 }
-
-} // namespace
 
 bool Lee_Lista_Canales(const std::string& respuesta, int64_t ahora, std::vector<TCanalBroadcast>& canales,
                        std::string& error) {
@@ -216,8 +215,8 @@ bool Nombre_Fichero_Demo_Valido(const std::string& nombre) {
 
 std::string Parametros_Demo(int version, int idioma, const char* tipo, const char* dispositivo, const char* aleatorio) {
     std::string t = "/?version=" + std::to_string(version) + "&Device_product=" + kProductoDemo +
-                    "&lang=" + std::to_string(idioma) + "&tipo=" + Codifica(tipo) + "&devid=" + Codifica(dispositivo) +
-                    "&iphoneproduct=&" + Codifica(aleatorio);
+                    "&lang=" + std::to_string(idioma) + "&tipo=" + Codifica_Valor_Url(tipo) +
+                    "&devid=" + Codifica_Valor_Url(dispositivo) + "&iphoneproduct=&" + Codifica_Valor_Url(aleatorio);
     return t;
 }
 

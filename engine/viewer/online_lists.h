@@ -24,6 +24,9 @@
 
 #include "base/dstring.h"
 
+// Percent-encodes everything but the unreserved characters of a query value: a value never adds a parameter.
+std::string Codifica_Valor_Url(const char* texto);
+
 // ---- Broadcast channels
 
 struct TCanalBroadcast {

@@ -9,7 +9,6 @@
 
 #include "base/buffered_file.h"
 #include "base/program_language.h"
-#include "base/file_backends.h"
 #include "base/program_log.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
@@ -21,6 +20,7 @@
 #include "settings/config.h"
 #include "settings/typed_settings.h"
 #include "tracks/tracks.h"
+#include "viewer/http_request_step.h"
 #include "viewer/viewer.h"
 #include "viewer/web_addresses.h"
 
@@ -74,24 +74,6 @@ const char* TextoE(int n) {
 const char* TextoH(int n) {
     const char* t = Texto_Idioma_Seccion("Menu", n);
     return t ? t : "";
-}
-
-struct TPeticionTiempo {
-    std::string url;
-    DString respuesta;
-};
-
-bool Descarga_Tiempo(void* argumento, DString& error, TMonitorProc* monitor) {
-    auto* p = static_cast<TPeticionTiempo*>(argumento);
-    THttpRequestFn peticion = TFicheroZVK_http::Requester();
-    if (!peticion) {
-        error = "No HTTP client";
-        return false;
-    }
-    THttpPeticion q;
-    q.url = p->url.c_str();
-    q.response = &p->respuesta;
-    return peticion(q, &error, monitor);
 }
 
 } // namespace
@@ -188,10 +170,10 @@ bool TVisor_Orvandal_Comun::Lee_Respuesta_Tiempo(const std::string& respuesta) {
 }
 
 bool TVisor_Orvandal_Comun::Tiempo_Punto(const char* /*argumento*/, double latitud, double longitud) {
-    TPeticionTiempo p;
+    TPeticionHttpVisor p;
     p.url = Url_Tiempo_Punto(latitud, longitud).c_str();
     DString error;
-    if (!ServiciosFachada().Ejecuta_Proceso_Lento(Descarga_Tiempo, &p, error, TextoH(kTextoDescarga),
+    if (!ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &p, error, TextoH(kTextoDescarga),
                                                   TextoE(kTextoCaption))) {
         // The address carries the service key: only the error text reaches the log.
         RegistraComun((std::string("Tiempo_Punto: ") + error.c_str()).c_str(), true);
@@ -262,27 +244,12 @@ void TVisor_Orvandal_Comun::Descarga_Fuente_Idioma(const char* argumento) {
         Config().Decodifica_MacrosOrvandal(carpeta);
         orvan_platform::MakeFolders(carpeta.c_str());
         // A download into a file: the address and the target.
-        struct TDescarga {
-            std::string url, fichero;
-        } d{std::string(GetUrlOrvanWeb(kUrlPlugIns).c_str()) + fuente + ".ttf",
-            std::string(carpeta.c_str()) + "/" + fuente + ".ttf"};
-        auto paso = [](void* a, DString& error, TMonitorProc* monitor) {
-            auto* w = static_cast<TDescarga*>(a);
-            THttpRequestFn peticion = TFicheroZVK_http::Requester();
-            if (!peticion) {
-                error = "No HTTP client";
-                return false;
-            }
-            THttpPeticion q;
-            q.url = w->url.c_str();
-            q.file = w->fichero.c_str();
-            DString nada;
-            q.response = &nada;
-            return peticion(q, &error, monitor);
-        };
+        TPeticionHttpVisor d;
+        d.url = std::string(GetUrlOrvanWeb(kUrlPlugIns).c_str()) + fuente + ".ttf";
+        d.fichero = std::string(carpeta.c_str()) + "/" + fuente + ".ttf";
         DString error;
-        descargado =
-            ServiciosFachada().Ejecuta_Proceso_Lento(paso, &d, error, TextoH(kTextoDescarga), TextoE(kTextoCaption));
+        descargado = ServiciosFachada().Ejecuta_Proceso_Lento(PasoPeticionHttpVisor, &d, error, TextoH(kTextoDescarga),
+                                                              TextoE(kTextoCaption));
     }
     if (descargado) {
         Config().num_idioma = elegido;

@@ -141,6 +141,32 @@ inline AppPrueba& App() {
     return *app;
 }
 
+// Shows an echo page as the application's root page (kept open) and forgets the placeholder pages that
+// earlier tests recorded.
+inline PaginaEco* PonPaginaRaiz(TSarvikApp& a, TPDAUIEngine& engine, const char* name) {
+    auto* root = new PaginaEco(name);
+    root->keep = 1;
+    a.rootPage = root;
+    engine.ShowPage(root, nullptr, false);
+    RegistroPaginasProvisionales().clear();
+    return root;
+}
+
+// Empties the page stack (deleting every page but the root), unhooks the application from its pages and the
+// engine, and deletes the root; the engine is the caller's to delete.
+inline void QuitaPaginas(TSarvikApp& a, TPDAUIEngine& engine, TPDAUIEngineElementPage* root) {
+    while (engine.pages.Count() > 0) {
+        TPDAUIEngineElementPage* top = engine.TopPage();
+        engine.pages.Elimina_Ptr(top);
+        if (top != root) delete top;
+    }
+    a.rootPage = nullptr;
+    a.mapPage = nullptr;
+    a.chatPage = nullptr;
+    a.engine = nullptr;
+    delete root;
+}
+
 class Executor : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -169,24 +195,10 @@ protected:
             static_cast<TSarvikApp*>(c)->OnEngineStringCommand(n, arg, v, r, v2);
         };
         TThreadZVK__SetThisAsMainThread();
-        root = new PaginaEco("pageMain");
-        root->keep = 1;
-        a.rootPage = root;
-        engine->ShowPage(root, nullptr, false);
-        RegistroPaginasProvisionales().clear();
+        root = PonPaginaRaiz(a, *engine, "pageMain");
     }
     void TearDown() override {
-        AppPrueba& a = App();
-        while (engine->pages.Count() > 0) {
-            TPDAUIEngineElementPage* top = engine->TopPage();
-            engine->pages.Elimina_Ptr(top);
-            if (top != root) delete top;
-        }
-        a.rootPage = nullptr;
-        a.mapPage = nullptr;
-        a.chatPage = nullptr;
-        a.engine = nullptr;
-        delete root;
+        QuitaPaginas(App(), *engine, root);
         delete engine;
     }
     // Pushes a page of the test's on the stack.

@@ -104,23 +104,10 @@ protected:
         engine->skin.screenPageTransitionsEnabled = 0;
         TThreadZVK__SetThisAsMainThread();
         engine->OnResize(0, 0, 800, 480);
-        root = new executor_test::PaginaEco("pageRoot");
-        root->keep = 1;
-        a.rootPage = root;
-        engine->ShowPage(root, nullptr, false);
-        RegistroPaginasProvisionales().clear();
+        root = executor_test::PonPaginaRaiz(a, *engine, "pageRoot");
     }
     void TearDown() override {
-        AppDatos& a = App();
-        while (engine->pages.Count() > 0) {
-            TPDAUIEngineElementPage* top = engine->TopPage();
-            engine->pages.Elimina_Ptr(top);
-            if (top != root) delete top;
-        }
-        a.rootPage = nullptr;
-        a.mapPage = nullptr;
-        a.engine = nullptr;
-        delete root;
+        executor_test::QuitaPaginas(App(), *engine, root);
         delete engine;
     }
     // Shows a page on the stack and lays it out.

@@ -17,6 +17,7 @@
 #include "base/known_folders.h"
 #include "base/threads.h"
 #include "base/time_values.h"
+#include "platform/system_clock.h"
 #include "test_support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,17 @@ TEST_F(ProgramLog, StartBannerEntriesNestingAndClosingEntry) {
     EXPECT_EQ(MaskStamps(Slurp(path)), expected);
 }
 
+// The instant that the stamp of a log's one entry (CR LF first) names, read as UTC; -1 without a stamp.
+std::time_t StampedSeconds(const std::string& text) {
+    std::tm parts{};
+    if (text.size() < 2 || std::sscanf(text.c_str() + 2, "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon,
+                                       &parts.tm_mday, &parts.tm_hour, &parts.tm_min, &parts.tm_sec) != 6)
+        return -1;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return timegm(&parts);
+}
+
 TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
     std::string path = File("zone.txt");
     TDifTemps saved = Get_Diferencia_Horaria();
@@ -125,13 +137,7 @@ TEST_F(ProgramLog, StampIsTheUtcClockPlusTheZoneDifference) {
     Set_Diferencia_Horaria(saved);
     std::string text = Slurp(path);
     ASSERT_EQ(MaskStamps(text), "\r\n<stamp>  zoned");
-    std::tm parts{};
-    ASSERT_EQ(std::sscanf(text.c_str() + 2, "%d-%d-%d %d:%d:%d", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
-                          &parts.tm_hour, &parts.tm_min, &parts.tm_sec),
-              6);
-    parts.tm_year -= 1900;
-    parts.tm_mon -= 1;
-    std::time_t stamped = timegm(&parts);
+    std::time_t stamped = StampedSeconds(text);
     EXPECT_GE(stamped, before + static_cast<std::time_t>(kDifference));
     EXPECT_LE(stamped, after + static_cast<std::time_t>(kDifference));
 }
@@ -400,6 +406,66 @@ TEST_F(ProgramLog, WarningFromAWorkerThreadCarriesThePrefix) {
     ASSERT_EQ(g_received.size(), 1u);
     EXPECT_EQ(g_received[0].text, "     th->from a worker");
     EXPECT_NE(Slurp(path).find("       th->from a worker"), std::string::npos);
+}
+
+// Sets the system clock as a receiver's fix does, to a date far from the machine's (a replayed recording), and
+// puts it back at the end of the scope.
+class SystemClockSetByAFix {
+public:
+    explicit SystemClockSetByAFix(const orvan_platform::SystemTime& fix) {
+        EXPECT_TRUE(orvan_platform::SetSystemTimeUtc(fix));
+    }
+    ~SystemClockSetByAFix() { orvan_platform::ResetSimulatedClock(); }
+    SystemClockSetByAFix(const SystemClockSetByAFix&) = delete;
+    SystemClockSetByAFix& operator=(const SystemClockSetByAFix&) = delete;
+};
+
+TEST_F(ProgramLog, StampsAndDatedNamesKeepTheMachineClockWhenAFixSetsTheSystemClock) {
+    std::string path = File("fix.txt");
+    std::string dated = File("fix___DATE__.txt");
+    const double difference = Get_Diferencia_Horaria().Segundos();
+    std::time_t before = std::time(nullptr);
+    {
+        SystemClockSetByAFix fix({2014, 3, 0, 5, 10, 20, 30, 0});
+        TRegistra log(path.c_str(), true);
+        log.Inicia();
+        log.Escribe("after the fix", true);
+        TRegistra datedLog(dated.c_str(), true);
+        datedLog.Inicia();
+        datedLog.Escribe("today", false);
+    }
+    std::time_t after = std::time(nullptr);
+
+    std::string text = Slurp(path);
+    ASSERT_EQ(MaskStamps(text), "\r\n<stamp>  after the fix");
+    const double stamped = static_cast<double>(StampedSeconds(text)) - difference;
+    // std::time may lag the clock the log reads by a little across a second boundary.
+    EXPECT_GE(stamped, static_cast<double>(before) - 1.0) << text;
+    EXPECT_LE(stamped, static_cast<double>(after) + 1.0) << text;
+
+    std::tm today = *std::gmtime(&after);
+    char date[32];
+    std::snprintf(date, sizeof date, "%d-%02d-%02d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
+    EXPECT_EQ(Slurp(File(("fix_" + std::string(date) + ".txt").c_str())), "\r\ntoday");
+}
+
+// A fix that moves the system clock by years does not let a repeated warning through at once.
+TEST_F(ProgramLog, RepeatedWarningIsHeldBackAcrossAFixThatMovesTheSystemClock) {
+    std::string path = File("fix_warn.txt");
+    TRegistra log(path.c_str(), true);
+    log.Inicia();
+    g_received.clear();
+    Warning_Orvandal_SetReceiver(Receive, &g_received);
+    Warning_Orvandal(7, "before the fix", 3);
+    orvan_platform::SystemTime later;
+    orvan_platform::GetSystemTimeUtc(later);
+    later.year = static_cast<uint16_t>(later.year + 4); // four years keep a 29 February valid
+    {
+        SystemClockSetByAFix fix(later);
+        Warning_Orvandal(7, "after the fix", 3);
+    }
+    ASSERT_EQ(g_received.size(), 1u);
+    EXPECT_EQ(g_received[0].text, "before the fix");
 }
 
 } // namespace

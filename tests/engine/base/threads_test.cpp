@@ -605,18 +605,83 @@ TEST(PostedJobs, RemoveJobsAndDestroyingAWaitingJobDropItUnrun) {
     g_jobs = nullptr;
 }
 
+// Deletes the posted-jobs worker on its own thread, so that the test can go on while the shutdown waits for the
+// running job.
+class ShutdownThread : public TThreadZVK {
+public:
+    ShutdownThread() : TThreadZVK("Shutdown") {}
+    void Run() override { TThreadColaPost::DeleteGlobals(); }
+};
+
+// A job that tells when it is destroyed.
+class SignallingJob : public TThreadPost {
+public:
+    explicit SignallingJob(TEventZVK& destroyed) : destroyed(destroyed) {}
+    ~SignallingJob() override { destroyed.SetEvent(); }
+    TEventZVK& destroyed;
+};
+
 TEST(PostedJobs, ShutdownDropsWaitingJobsUnrun) {
     JobLog log;
     g_jobs = &log;
     int owner = 0;
     TThreadColaPost::Post(MakeJob("blocker", &owner, true));
     ASSERT_EQ(log.blockerStarted.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
-    TThreadColaPost::Post(MakeJob("never", &owner, true));
+    TEventZVK neverDropped;
+    auto* never = new SignallingJob(neverDropped);
+    never->work = TFuncEvent(RecordWork, nullptr, reinterpret_cast<intptr_t>("never"));
+    never->done = TFuncEvent(RecordDone, nullptr, reinterpret_cast<intptr_t>("never"));
+    never->owner = &owner;
+    never->autoDelete = true;
+    TThreadColaPost::Post(never);
+    // The shutdown drops the waiting job while the blocker still runs; only then does the blocker end.
+    ShutdownThread shutdown;
+    ASSERT_TRUE(shutdown.Start());
+    ASSERT_EQ(neverDropped.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
     log.releaseBlocker.SetEvent();
-    TThreadColaPost::DeleteGlobals();
+    shutdown.WaitEnd(static_cast<int>(kBoundMs));
+    ASSERT_EQ(shutdown.GetState(), TThreadZVK::kFinished);
+    EXPECT_EQ(TThreadColaPost::GetWorker(), nullptr);
     // The blocker's completion was posted to the UI thread; the dropped job never ran.
     BeatUntilCompleted(1);
     EXPECT_EQ(log.ran, (std::vector<std::string>{"blocker"}));
+    EXPECT_EQ(log.completed, (std::vector<std::string>{"blocker"}));
+    g_jobs = nullptr;
+}
+
+// Deletes a job on its own thread.
+class JobDeleter : public TThreadZVK {
+public:
+    explicit JobDeleter(TThreadPost* job) : TThreadZVK("JobDeleter"), job(job) {}
+    void Run() override {
+        deleting.SetEvent();
+        delete job;
+        TCriticalSectionZVKEntra lock(&g_jobs->lock);
+        g_jobs->ran.push_back("deleted");
+    }
+    TThreadPost* job;
+    TEventZVK deleting;
+};
+
+// The owner of a running job deletes it: the delete waits for the work (AddressSanitizer reports the worker's
+// last touch of a job freed under it), and the job's completion is withdrawn with it.
+TEST(PostedJobs, DeletingAJobWhoseWorkRunsWaitsForTheWork) {
+    JobLog log;
+    g_jobs = &log;
+    int owner = 0;
+    TThreadPost* job = MakeJob("blocker", &owner, false);
+    TThreadColaPost::Post(job);
+    ASSERT_EQ(log.blockerStarted.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    JobDeleter deleter(job);
+    ASSERT_TRUE(deleter.Start());
+    ASSERT_EQ(deleter.deleting.WaitForSingleObject(kBoundMs), TEventZVK::kSignalled);
+    log.releaseBlocker.SetEvent();
+    deleter.WaitEnd(static_cast<int>(kBoundMs));
+    ASSERT_EQ(deleter.GetState(), TThreadZVK::kFinished);
+    EXPECT_EQ(log.ran, (std::vector<std::string>{"blocker", "deleted"}));
+    TBasePostExecute::BeatTimer();
+    EXPECT_TRUE(log.completed.empty());
+    TThreadColaPost::DeleteGlobals();
     g_jobs = nullptr;
 }
 

@@ -13,6 +13,7 @@
 #include "base/known_folders.h"
 #include "base/vectors.h"
 #include "child_process.h"
+#include "engine_install.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/geocode_results.h"
 #include "platform/ui_message_queue.h"
@@ -23,31 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using facade_test::Arranca;
 using facade_test::EnHijo;
-
-struct Instalacion {
-    Instalacion() {
-        programa = carpeta.MakeFolder("program");
-        datos = carpeta.MakeFolder("home");
-        for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR))
-            fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
-        test_support::Spit(datos + "/gps.ini", "[General]\r\nnum_idioma=-1\r\nUse_Internet_At_Start=0\r\n");
-    }
-    void Usa() const {
-        ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
-        ::setenv("ORVAN_HOME", datos.c_str(), 1);
-        TCarpetasConocidas::Set_this_Path_Exe((programa + "/OrvanDuvari").c_str());
-        TCarpetasConocidas::Set_this_Path_de_AppData(datos.c_str());
-    }
-    test_support::TempFolder carpeta;
-    std::string programa, datos;
-};
-
-bool Arranca(TOrvandalEngineInterface& motor, DString& error) {
-    motor.Inicializa0();
-    motor.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
-    return motor.Inicializa(error) && motor.Inicializa2(error);
-}
+using facade_test::Instalacion;
 
 // The restaurants layer of the Monaco map.
 constexpr int32_t kRestaurantes = 0x2A00;

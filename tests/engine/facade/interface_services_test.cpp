@@ -9,6 +9,7 @@
 #include "base/known_folders.h"
 #include "base/vectors.h"
 #include "child_process.h"
+#include "engine_install.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/commands.h"
@@ -23,26 +24,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+using facade_test::Arranca;
 using facade_test::EnHijo;
-
-// The program folder (the build's data files linked in) and an empty data root, used in the child.
-struct Instalacion {
-    Instalacion() {
-        programa = carpeta.MakeFolder("program");
-        datos = carpeta.MakeFolder("home");
-        for (const auto& e : fs::directory_iterator(ORVAN_DATA_DIR))
-            fs::create_symlink(e.path(), fs::path(programa) / e.path().filename());
-        test_support::Spit(datos + "/gps.ini", "[General]\r\nnum_idioma=-1\r\nUse_Internet_At_Start=0\r\n");
-    }
-    void Usa() const {
-        ::setenv("ORVAN_DATA_DIR", programa.c_str(), 1);
-        ::setenv("ORVAN_HOME", datos.c_str(), 1);
-        TCarpetasConocidas::Set_this_Path_Exe((programa + "/OrvanDuvari").c_str());
-        TCarpetasConocidas::Set_this_Path_de_AppData(datos.c_str());
-    }
-    test_support::TempFolder carpeta;
-    std::string programa, datos;
-};
+using facade_test::Instalacion;
 
 // A tools-list item: its element-type code, kind, label and commands.
 void Herramienta(TVectorComandas& tools, int codigo, int tipo, const char* etiqueta, std::initializer_list<int> comandas) {
@@ -158,12 +142,6 @@ TEST(InterfaceServices, MenuResetKeepsTheToolsAndTheReloadReadsTheFourLists) {
         }
         delete motor;
     });
-}
-
-bool Arranca(TOrvandalEngineInterface& motor, DString& error) {
-    motor.Inicializa0();
-    motor.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
-    return motor.Inicializa(error) && motor.Inicializa2(error);
 }
 
 TEST(InterfaceServices, PageServicesReachTheViewerTheDataSetAndTheFleet) {

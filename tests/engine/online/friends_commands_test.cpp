@@ -20,6 +20,7 @@
 
 #include "base/deferred_calls.h"
 #include "base/program_language.h"
+#include "base/progress_monitor.h"
 #include "base/xml.h"
 #include "gps/protocols/friends_server_protocol.h"
 #include "model/dataset/data_set.h"
@@ -28,6 +29,7 @@
 #include "online/friends_client.h"
 #include "online/friends_client_port.h"
 #include "online/friends_list.h"
+#include "online/friends_notifications.h"
 #include "online/social_network.h"
 #include "geodesy/datums.h"
 #include "settings/config.h"
@@ -61,6 +63,9 @@ public:
     void Post_DatosModificados(TElementoGPS* elemento, EFlgaDatosModificados tipo) override {
         notices.emplace_back(elemento, int(tipo));
     }
+    // The friends server switch, recorded (the fleet's sources are not started here).
+    void Conecta_Servidor_Amigos(int tipo) override { servers.push_back(tipo); }
+    std::vector<int> servers;
     std::vector<std::string> errors;
     std::vector<std::pair<TElementoGPS*, int>> notices;
 };
@@ -72,6 +77,8 @@ public:
         : TServicioAmigos(v), protocol(p), downloads(std::move(downloads)) {}
 
     bool running = false;
+    // The start goes through the service's own switch (the viewer's) instead of the recorded one.
+    bool throughViewer = false;
     int starts = 0, stops = 0, saves = 0;
     uint64_t now = 1000;
     uint64_t stopTakes = 0;
@@ -88,8 +95,9 @@ public:
 
 protected:
     bool HayFuenteAmigos() override { return running; }
-    bool Conecta_Servidor_Amigos(int) override {
+    bool Conecta_Servidor_Amigos(int tipo) override {
         ++starts;
+        if (throughViewer) return TServicioAmigos::Conecta_Servidor_Amigos(tipo);
         running = true;
         return true;
     }
@@ -316,6 +324,14 @@ TEST_F(FriendsCommands, AConfirmedAccountStartsWithoutADialogAndShowsTheListUnle
         }
     }
     EXPECT_EQ(service.starts, 2);
+}
+
+TEST_F(FriendsCommands, TheSwitchStartsTheFriendsServerThroughTheViewerAsKindOne) {
+    service.throughViewer = true;
+    Config().GPRS_Sending_Email = "+34600112233";
+    Config().GPRS_Sending_Config_Ok = true;
+    ASSERT_TRUE(service.ShowDataTree(0, "nolist"));
+    EXPECT_EQ(visor.servers, std::vector<int>{1});
 }
 
 TEST_F(FriendsCommands, AnEmptyIdentityOpensTheAccountDialogAndStartsNothing) {
@@ -865,6 +881,70 @@ TEST_F(Attachments, NoOpensNothingAndANameWithNothingUsableIsRefused) {
     service.Click_Command_Friends_DownloadAtach(bad);
     ASSERT_EQ(visor.errors.size(), 1u);
     EXPECT_TRUE(service.opened.empty());
+}
+
+// ---- Friend notifications -------------------------------------------------------------------------------
+
+// The viewer's friend notifications answered by the service's list, as the online start-up registers them.
+class FriendNotifications : public FriendsCommands {
+protected:
+    FriendNotifications() : answers(service) { TVisor_Orvandal_Comun::SetAmigosNotificacion(&answers); }
+    ~FriendNotifications() override { TVisor_Orvandal_Comun::SetAmigosNotificacion(nullptr); }
+    size_t Waits() const { return service.waits.size(); }
+    TNotificacionesAmigos answers;
+};
+
+TEST_F(FriendNotifications, AChatNotificationOpensTheFriendsChatUnlessItIsAlreadyOpen) {
+    TFriend* ann = AddFriend(7, "Ann");
+    List().connected = true;
+    visor.Notificacion_Amigo("B7,hello");
+    auto lists = Of("list");
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].options, TServicioAmigos::kModoListaChat);
+    ASSERT_NE(ann->Chat(), nullptr);
+    EXPECT_EQ(lists[0].root, ann->Chat());
+    EXPECT_EQ(Waits(), 0u);
+
+    visor.Notificacion_Amigo("B7,again");
+    EXPECT_EQ(Of("list").size(), 1u);
+}
+
+TEST_F(FriendNotifications, AFriendNotInTheListIsWaitedForThenNamedAsMissing) {
+    struct Case {
+        bool connected;
+        size_t waits; // steps of 100 ms: up to 400 for the list, then 10 more for the friend
+    };
+    for (const Case& c : {Case{false, 410}, Case{true, 10}}) {
+        asked.clear();
+        service.waits.clear();
+        List().connected = c.connected;
+        visor.Notificacion_Amigo("D9");
+        EXPECT_EQ(Waits(), c.waits) << c.connected;
+        const auto boxes = Of("box");
+        ASSERT_EQ(boxes.size(), 1u) << c.connected;
+        EXPECT_EQ(boxes[0].prompt, "Friend id=9");
+    }
+}
+
+TEST_F(FriendNotifications, ACancelledWaitEndsAtOnceWithoutAnAnswer) {
+    List();
+    TMonitorProc monitor;
+    monitor.Cancelar();
+    EXPECT_FALSE(answers.EsperaAmigo(9, &monitor));
+    EXPECT_EQ(Waits(), 0u);
+}
+
+TEST_F(FriendNotifications, WithoutAFriendsListTheServicePreparesItWithoutAPage) {
+    Config().GPRS_Sending_Email = "+34600112233";
+    Config().GPRS_Sending_Config_Ok = true;
+    ASSERT_EQ(datos.Friends(), nullptr);
+    visor.Notificacion_Amigo("B5");
+    EXPECT_EQ(service.starts, 1);
+    EXPECT_NE(datos.Friends(), nullptr);
+    EXPECT_TRUE(Of("list").empty()) << "no friends page, and no chat of an unknown friend";
+    const auto boxes = Of("box");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].prompt, "Friend id=5");
 }
 
 } // namespace
