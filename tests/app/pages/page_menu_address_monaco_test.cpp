@@ -16,18 +16,20 @@ namespace {
 
 using namespace searchtest;
 
+// The map is kept to the end of the process on purpose: the engine's cell cache is a static of its own, gone
+// before a map held in a static here would be.
 TMapaVectorialFast* MapaDemo() {
-    static std::unique_ptr<TMapaVectorialFast> mapa = [] {
+    static TMapaVectorialFast* const mapa = [] {
         DString error;
         if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error, test_support::BuildDataFolder()))
-            return std::unique_ptr<TMapaVectorialFast>();
+            return static_cast<TMapaVectorialFast*>(nullptr);
         auto m = std::make_unique<TMapaVectorialFast>();
         TPolilineaCoords borde;
         const std::string f = std::string(test_support::SourceFolder()) + "/data/maps/monaco.mpvf";
         if (!m->Lee_Cabecera(TStringNomFitx(f.c_str()), error, nullptr, borde, false)) m.reset();
-        return m;
+        return m.release();
     }();
-    return mapa.get();
+    return mapa;
 }
 
 // What the engine does with a query for its vector maps: the default country when none is given.
