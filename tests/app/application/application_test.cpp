@@ -148,9 +148,18 @@ public:
         nota.visto = true;
         TVisor_OrvandalDuvari* visor = duenyo.engineInterface.Visor();
         nota.hiloArranque = visor && visor->ThreadArranque();
-        const int antes = QueuedCommandCount();
+        const int antes = ComandasDePrueba();
         std::thread([this] { duenyo.PostEngineCommand(TCommandOrvandaladv(kComandaPrueba)); }).join();
-        nota.encolados = QueuedCommandCount() - antes;
+        nota.encolados = ComandasDePrueba() - antes;
+    }
+    // Only this test's command is counted: the start-up thread may queue its own ones meanwhile.
+    int ComandasDePrueba() {
+        TCriticalSectionZVKEntra hold(&queueLock);
+        const std::string nombre = "OrvanEngCommand:" + std::to_string(kComandaPrueba);
+        int n = 0;
+        for (const TPDAUIEngineCommand& c : commandQueue)
+            if (nombre == c.name.c_str()) ++n;
+        return n;
     }
     static constexpr int kComandaPrueba = 101;
     TSarvikApp& duenyo;
@@ -175,9 +184,9 @@ TEST(ProgramEnd, TheStartUpThreadEndsAndLatePostsAreDroppedBeforeTheWindowGoes) 
         visor->Carga_AutoOpen2();
         ASSERT_NE(visor->ThreadArranque(), nullptr) << "the start-up thread was not made";
         // Before the window goes a command from another thread still reaches it.
-        const int antes = window->QueuedCommandCount();
+        const int antes = window->ComandasDePrueba();
         std::thread([&] { app->PostEngineCommand(TCommandOrvandaladv(VentanaQueMira::kComandaPrueba)); }).join();
-        EXPECT_EQ(window->QueuedCommandCount() - antes, 1);
+        EXPECT_EQ(window->ComandasDePrueba() - antes, 1);
         app.reset();
         ASSERT_TRUE(nota.visto);
         EXPECT_FALSE(nota.hiloArranque) << "the window went while the start-up thread could still post to it";
