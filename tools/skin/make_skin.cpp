@@ -3087,6 +3087,46 @@ bool SettingsPages(const std::string& skinsFolder) {
            SkinImage(noche, "skinPreview", VistaSkin("#0B0F0D", "#3A2A14", "#D08A3A"));
 }
 
+// ---- The places' images that the destination pages share (the location chooser's sources, recent and
+// favourite destinations, the itinerary and route planning): tinted Adwaita symbolic icons, and a folded map
+// drawn here (the theme has none).
+
+std::string MapaPlegado(int side, const char* colour) {
+    const double k = side / 24.0;
+    std::ostringstream s;
+    s << "<g transform=\"scale(" << k << ")\" fill=\"none\" stroke=\"" << colour
+      << "\" stroke-width=\"2\" stroke-linejoin=\"round\">"
+      << "<path d=\"M 3 6 L 9 3 L 15 6 L 21 3 L 21 18 L 15 21 L 9 18 L 3 21 Z\"/>"
+      << "<path d=\"M 9 3 L 9 18 M 15 6 L 15 21\"/></g>";
+    return Svg(side, side, s.str());
+}
+
+bool PlaceImages(const std::string& skin) {
+    struct Imagen {
+        const char* name;
+        const char* icon;
+        const char* colour;
+    };
+    const Imagen imagenes[] = {
+        {"commonHistoric", "document-open-recent", "#F0F0F0"},
+        {"commonCurrentPosition", "find-location", "#6FA8DC"},
+        {"commonAddress", "x-office-address-book", "#F0F0F0"},
+        {"commonPOI", "mark-location", "#E69138"},
+        {"commonHome", "go-home", "#F2C14E"},
+        {"commonMyDestination", "starred", "#F2C14E"},
+        {"commonWaypoint", "view-pin", "#E06666"},
+        {"commonEdit", "document-edit", "#F0F0F0"},
+        {"commonMyDestinationsAdd", "list-add", "#7CCF7C"},
+        {"commonMyDestinationsDelete", "edit-delete", "#E06666"},
+        {"commonMyDestinationsRename", "insert-text", "#F0F0F0"},
+        {"commonMyDestinationsGo", "go-next", "#7CCF7C"},
+    };
+    bool ok = SkinImage(skin, "commonMap", MapaPlegado(24, "#7CCF7C"));
+    for (const Imagen& i : imagenes)
+        ok = ok && SkinImage(skin, i.name, IconoTintado(i.icon, 24, i.colour));
+    return ok;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -3121,5 +3161,6 @@ int main(int argc, char** argv) {
     ok = ok && PropertyGridImages(skin);
     ok = ok && OnlinePages(skin) && OnlineImages(skin);
     ok = ok && SettingsPages(program + "/symbols/skins");
+    ok = ok && PlaceImages(skin);
     return ok ? 0 : 1;
 }

@@ -455,6 +455,62 @@ bool GuardaWav(const std::string& path, std::initializer_list<Nota> notas) {
     return ok;
 }
 
+// The geocode symbol pack symbols/geocodes.zip: the marks the place lists draw by a place's kind, 24 x 24:
+// a clock for a recent destination (Historic.png), a house for the home (Home.png) and a star for any
+// other saved destination (favorites.png).
+const std::vector<Dibujo>& SimbolosGeocodes() {
+    static const std::vector<Dibujo> d = {
+        {"Historic.png", kIcono, kIcono,
+         [](double x, double y, TColorIG& c) {
+             c = TColorIG(40, 90, 160);
+             const bool esfera = Dentro(x, y, 12, 12, 11) && !Dentro(x, y, 12, 12, 8.5);
+             const bool agujas = Segmento(x, y, 12, 12, 12, 5.5, 2.2) || Segmento(x, y, 12, 12, 16.5, 14.5, 2.2);
+             if (Dentro(x, y, 12, 12, 8.5) && !agujas) c = TColorIG(255, 255, 255);
+             return Dentro(x, y, 12, 12, 11) || esfera;
+         }},
+        {"Home.png", kIcono, kIcono,
+         [](double x, double y, TColorIG& c) {
+             c = TColorIG(200, 60, 40);
+             if (Triangulo(x, y, 12, 2, 23, 12, 1, 12)) return true;
+             c = TColorIG(240, 200, 80);
+             const bool puerta = x >= 10 && x < 14 && y >= 16;
+             return x >= 4 && x < 20 && y >= 12 && y < 23 && !puerta;
+         }},
+        {"favorites.png", kIcono, kIcono,
+         [](double x, double y, TColorIG& c) {
+             c = TColorIG(250, 190, 0);
+             return Triangulo(x, y, 12, 1, 18.5, 19, 5.5, 19) || Triangulo(x, y, 1, 9, 23, 9, 12, 17) ||
+                    Triangulo(x, y, 12, 13, 19.5, 23, 4.5, 23);
+         }},
+    };
+    return d;
+}
+
+// Draws the pack's files in a working folder and zips them as name.zip in the folder.
+bool GuardaPaquete(const std::string& carpeta, const char* nombre, const std::vector<Dibujo>& dibujos) {
+    const std::string trabajo = carpeta + "/internal/." + nombre;
+    VectorS<DString> nombres;
+    VectorS<TStringNomFitx> fuentes;
+    bool ok = true;
+    for (const Dibujo& d : dibujos) {
+        std::string path = trabajo + "_" + d.nombre;
+        DString n(d.nombre);
+        TStringNomFitx f(path.c_str());
+        nombres.Inserta(&n);
+        fuentes.Inserta(&f);
+        if (!GuardaPng(d, path)) {
+            ok = false;
+            break;
+        }
+    }
+    const std::string zip = carpeta + "/" + nombre + ".zip";
+    ok = ok && Enzipa_Ficheros(TStringNomFitx(zip.c_str()), nombres, fuentes);
+    for (int i = 0; i < fuentes.Count(); i++)
+        std::remove(fuentes[i]->c_str());
+    if (!ok) std::fprintf(stderr, "orvan_make_symbols: cannot write %s\n", zip.c_str());
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -488,6 +544,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (!GuardaPaquete(carpeta, "geocodes", SimbolosGeocodes())) return 1;
     if (!GuardaWav(carpeta + "/sounds/soundNewMessage.wav", {{880, 90}, {1320, 120}}) ||
         !GuardaWav(carpeta + "/sounds/soundMessageReaded.wav", {{660, 70}}) ||
         !GuardaWav(carpeta + "/sounds/soundNewFriendOn.wav", {{523, 80}, {659, 80}, {784, 140}}))
