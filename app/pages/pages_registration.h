@@ -6,3 +6,6 @@ void RegisterDialogPages();
 // The attachment and photo viewers and the online pages' makers (online_pages_registration.cpp), run by
 // RegisterDialogPages.
 void RegistraPaginasEnLinea();
+// The map point chooser, the course and distance page and the recent destinations page's makers
+// (place_pages_registration.cpp), run by RegisterDialogPages.
+void RegistraPaginasLugar();

@@ -258,6 +258,11 @@ public:
     void Moving_Map_Goto_Waypoint(TBaliza* baliza);
     // The current mobile's position in degrees; false (0, 0) without one.
     bool GetCoords(float& lon, float& lat) const;
+    // The point reached from inicio along a course (radians clockwise from north) for a distance (metres)
+    // on the sphere of radius 6371000 m, the longitude not wrapped (course_services.cpp). The result is
+    // unset when the start is unset or the course or the distance is not a finite number.
+    void GetPointByCourseAndDistance(const TPuntoCoord& inicio, TPuntoCoord& resultado, double rumbo,
+                                     double distancia) const;
     // Opens the files through the viewer (fitting the view as zoom asks); true when something opened.
     bool Abre_Archivos(const VectorS<DString>& ficheros, const TPointIG* punto, int zoom);
 

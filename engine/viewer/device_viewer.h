@@ -157,6 +157,10 @@ public:
 
     IDC_RazudiRAZ& Contexto() { return *contexto_; }
     IDC_Orvandal* ContextoMapa() override { return contexto_.get(); }
+    // The map window states in which the view is drawn as a plan (19 picking an address, 20 showing an
+    // element, 24 picking a bearing, 25): entering one keeps the view mode and shows the plan; going back
+    // to state 0 from one brings the kept 3D mode back (point_picking.cpp).
+    void SetEstado(int estado) override;
     // Paints the view into the target (its rectangle when given). Returns 0.
     int RepintateI(IDC& destino, const TRectIG* rect, bool panning);
     // Paints the whole view into the own drawing context.

@@ -143,7 +143,16 @@ public:
     void SetPeticionRedibujado(bool si) { redibujado_ = si; }
     // The map window state (TEnumEstadoWinMapa).
     int EstadoWinMapa() const { return estado_win_mapa_; }
-    virtual void SetEstado(int estado) { estado_win_mapa_ = estado; }
+    // Every change of state forgets the pointer-down point (GetSelectedPos answers from a new tap only).
+    virtual void SetEstado(int estado) {
+        estado_win_mapa_ = estado;
+        puntero_fijado_ = false;
+    }
+    // The point the user picked on the map while a page asks for one (map window state 19): the key
+    // cursor's point while the cursor is on, else the ground under the last pointer-down since the state
+    // was set, with the address the vector maps give there (point_picking.cpp). False when no point was
+    // picked or the screen point has no ground under it.
+    bool GetSelectedPos(TGeoCode& geocode);
     // Pending input kind of the debug command's text.
     static constexpr int kPeticionDebug = 44;
     // Command 566: "section|key" negates the setting's number, "section|key|v" sets v, "section|key|a|b"
@@ -1129,6 +1138,8 @@ private:
     bool pulsado_ = false;
     TPointIG punto_puntero_{0, 0};
     int clicks_ = 0;
+    // A pointer-down came since the last change of the map window state (punto_pulsado_ holds it).
+    bool puntero_fijado_ = false;
     // Selection and focus (viewer_selection.cpp).
     int64_t sub_seleccionado_ = -1;
     TTipoObjetoGPS tipo_seleccionado_ = OBJ_NINGUNO;

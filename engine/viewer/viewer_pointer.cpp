@@ -47,6 +47,7 @@ void TVisor_Orvandal_Comun::MouseDown(int x, int y, int flags, uint32_t /*tiempo
     }
     punto_pulsado_ = p;
     pulsado_ = true;
+    puntero_fijado_ = true;
     // A tap points at (and outside point editing selects) what lies under it.
     if (estado_ventana_mapa != kEstadoEdicionPuntos) {
         SetFocus_Objeto_Coords(p, true);

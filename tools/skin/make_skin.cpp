@@ -3087,6 +3087,78 @@ bool SettingsPages(const std::string& skinsFolder) {
            SkinImage(noche, "skinPreview", VistaSkin("#0B0F0D", "#3A2A14", "#D08A3A"));
 }
 
+// ---- The pages that pick a place: the map point chooser "pageMenuChooseWithMap" (a live map under a caption
+// with the tapped point's street), the course and distance page "pageMenuGotoByCourseAndDistance" (two
+// number fields that raise "refresh" as they are edited, and the two bearing buttons) and the recent
+// destinations page "pageMenuHistoric".
+
+std::string PageMenuChooseWithMap() {
+    return "<page id=\"pageMenuChooseWithMap\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\"/>\n"
+           "    <box layout=\"Vertical\" flex=\"1\">\n"
+           "      <label id=\"lblTitle\" label=\"{R5304}\" class=\"dialogTitle\" wordEllipsis=\"true\"/>\n"
+           "      <label id=\"lblPosition\" label=\"\" class=\"dialogText\" wordEllipsis=\"true\" "
+           "visible=\"false\"/>\n"
+           "    </box>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n"
+           "  <box layout=\"Stack\" flex=\"1\">\n"
+           "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
+           "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
+           "      <box layout=\"Vertical\">\n"
+           "        <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
+           "        <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
+           "        <button id=\"btnAutoCenter\" image=\"pageMapAutoCenter\" onCommand=\"changeAutoCenter\" "
+           "visible=\"false\"/>\n"
+           "      </box>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuGotoByCourseAndDistance() {
+    return "<page id=\"pageMenuGotoByCourseAndDistance\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E62}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
+           "    <label class=\"dialogText\" label=\"{R5301}\"/>\n"
+           "    <box layout=\"Horizontal\" padding=\"2\">\n"
+           "      <textbox id=\"txtBearing\" flex=\"1\" maxLength=\"12\" onCommandValueChanged=\"refresh\"/>\n"
+           "      <button id=\"btnSetCurrentBearing\" image=\"commonCurrentPosition\" "
+           "onCommand=\"setCurrentBearing\"/>\n"
+           "      <button id=\"btnSetBearingByMap\" image=\"commonMap\" onCommand=\"setBearingByMap\"/>\n"
+           "    </box>\n"
+           "    <label class=\"dialogText\" label=\"{R5302}\"/>\n"
+           "    <box layout=\"Horizontal\" padding=\"2\">\n"
+           "      <textbox id=\"txtDistance\" flex=\"1\" maxLength=\"12\" onCommandValueChanged=\"refresh\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuHistoric() {
+    return "<page id=\"pageMenuHistoric\" class=\"dialog\" layout=\"Vertical\" "
+           "focusToFirstVisibleElementOnLoad=\"true\">\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R5303}\" wordEllipsis=\"true\" flex=\"1\"/>\n"
+           "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
+           "  </box>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"listBoxElementSelected\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+bool PlacePickPages(const std::string& skin) {
+    return Escribe(skin + "/pageMenuChooseWithMap.xml", PageMenuChooseWithMap()) &&
+           Escribe(skin + "/pageMenuGotoByCourseAndDistance.xml", PageMenuGotoByCourseAndDistance()) &&
+           Escribe(skin + "/pageMenuHistoric.xml", PageMenuHistoric());
+}
+
 // ---- The places' images that the destination pages share (the location chooser's sources, recent and
 // favourite destinations, the itinerary and route planning): tinted Adwaita symbolic icons, and a folded map
 // drawn here (the theme has none).
@@ -3162,5 +3234,6 @@ int main(int argc, char** argv) {
     ok = ok && OnlinePages(skin) && OnlineImages(skin);
     ok = ok && SettingsPages(program + "/symbols/skins");
     ok = ok && PlaceImages(skin);
+    ok = ok && PlacePickPages(skin);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,161 @@
+// The course and distance page (see page_menu_goto_by_course.h). The point is the engine's (the
+// place-picking services' point by course and distance); the current position, the navigation and the
+// bearing field come through the search and element map services.
+#include "app/pages/page_menu_goto_by_course.h"
+
+#include "app/application/sarvik_app.h"
+#include "app/elements/text_box.h"
+#include "app/navpages/element_map_services.h"
+#include "app/pages/dialog_frame.h"
+#include "app/pages/page_menu_choose_with_map.h"
+#include "app/pages/place_pick_services.h"
+#include "app/pages/search_services.h"
+#include "app/uiengine/core/engine.h"
+#include "model/fields/field_values.h"
+#include "tracks/route.h"
+
+namespace {
+
+constexpr char kPagina[] = "pageMenuGotoByCourseAndDistance";
+constexpr char kFinRumboMapa[] = "setBearingByMapEnd";
+// Language text {E219}: no position to start from.
+constexpr char kTextoSinPosicion[] = "{E219}";
+// An information box without buttons to wait for.
+constexpr uint32_t kCajaInformacion = 0x1000;
+
+TPDAUIEngineElementTextBox* Caja(TPDAUIEngineElement* e) {
+    return dynamic_cast<TPDAUIEngineElementTextBox*>(e);
+}
+
+int32_t Numero(TPDAUIEngineElement* e) {
+    const TPDAUIEngineElementTextBox* t = Caja(e);
+    if (!t || t->value.IsEmpty()) return -1;
+    return t->value.atoi();
+}
+
+// The route the selected element is, or lies in; null for anything else.
+TRuta* RutaDe(TElementoGPS* e) {
+    if (!e) return nullptr;
+    if (auto* r = dynamic_cast<TRuta*>(e)) return r;
+    return dynamic_cast<TRuta*>(e->GetPadre());
+}
+
+} // namespace
+
+TPageMenuGotoByCourseAndDistance::TPageMenuGotoByCourseAndDistance(TSarvikApp& app, int mode)
+    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode) {}
+
+TPageMenuGotoByCourseAndDistance::~TPageMenuGotoByCourseAndDistance() = default;
+
+bool TPageMenuGotoByCourseAndDistance::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
+                                            TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node,
+                                            TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    auto busca = [&](const char* id) { return FindElementById(id, true); };
+    txtBearing = busca("txtBearing");
+    txtDistance = busca("txtDistance");
+    btnSetCurrentBearing = busca("btnSetCurrentBearing");
+    btnSetBearingByMap = busca("btnSetBearingByMap");
+    usercontrolBottomBar = busca("usercontrolBottomBar");
+    boxContainer = busca("boxContainer");
+    AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
+    barOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
+    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
+    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    if (barOk) barOk->enabled = 0;
+    return loaded;
+}
+
+void TPageMenuGotoByCourseAndDistance::Paint(IDC& dc, int x, int y) {
+    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
+    TPDAUIEngineElementPage::Paint(dc, x, y);
+}
+
+void TPageMenuGotoByCourseAndDistance::Relayout() {
+    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
+}
+
+int32_t TPageMenuGotoByCourseAndDistance::Bearing() const {
+    return Numero(txtBearing);
+}
+
+int32_t TPageMenuGotoByCourseAndDistance::Distance() const {
+    return Numero(txtDistance);
+}
+
+bool TPageMenuGotoByCourseAndDistance::InputsValid() const {
+    const int32_t rumbo = Bearing();
+    return Distance() >= 1 && rumbo >= 0 && rumbo <= 359;
+}
+
+void TPageMenuGotoByCourseAndDistance::Refresh() {
+    TPDAUIEngineCommand c(this, "refresh");
+    OnCommand(c);
+}
+
+void TPageMenuGotoByCourseAndDistance::SetBearingText(const DString& text) {
+    if (TPDAUIEngineElementTextBox* t = Caja(txtBearing)) t->SetValue(text, text.strlen(), false);
+    Refresh();
+}
+
+void TPageMenuGotoByCourseAndDistance::Ok() {
+    if (!InputsValid()) return;
+    TGeoCode inicio;
+    ServiciosBusqueda().geocodeDeTipo(app, inicio, kGeoCodeMovil);
+    // A new point continues the route being edited.
+    if (TRuta* ruta = RutaDe(ServiciosElegirLugar().seleccionado(app)))
+        if (TBaliza* ultimo = ruta->At(ruta->Count() - 1)) inicio.coord = ultimo->punto;
+    const double curso = double(float(Bearing()) * kGradoARadian);
+    TGeoCode destino;
+    ServiciosElegirLugar().puntoPorRumbo(app, inicio.coord, destino.coord, curso, double(Distance()));
+    if (!destino.coord.Rellenado()) {
+        // Without a start there is no point: say so and stay, rather than close as if one was found.
+        app.ShowMessageBox(Traduce(*this, kTextoSinPosicion).c_str(), "", kCajaInformacion, 0, nullptr);
+        return;
+    }
+    if (mode == kModoNavegar) {
+        ServiciosBusqueda().navegaA(app, destino);
+        Close(1);
+    } else if (mode == kModoDevolver) {
+        resultGeocode = destino;
+        Close(1);
+    }
+}
+
+void TPageMenuGotoByCourseAndDistance::OnCommand(TPDAUIEngineCommand& command) {
+    const DString& n = command.name;
+    if (n == "load") {
+        Relayout();
+    } else if (n == "cancel") {
+        Close(0);
+    } else if (n == "refresh") {
+        if (barOk) barOk->enabled = InputsValid() ? 1 : 0;
+        RequestRepaint();
+    } else if (n == "setCurrentBearing") {
+        TValCampo v;
+        ServiciosMapaElemento().Campo(app, TPageMenuChooseWithMap::kCampoRumbo, v);
+        SetBearingText(v.texto);
+    } else if (n == "setBearingByMap") {
+        auto* p = new TPageMenuChooseWithMap(app, DString(), TPageMenuChooseWithMap::kModoRumbo);
+        p->closeCommand = TPDAUIEngineCommand(nullptr, kFinRumboMapa);
+        if (engine) {
+            engine->ShowPage(p, nullptr, false);
+        } else {
+            delete p;
+        }
+    } else if (n == kFinRumboMapa) {
+        auto* p = dynamic_cast<TPageMenuChooseWithMap*>(command.sender);
+        if (p && command.result != 0) {
+            DString texto;
+            texto << int(p->bearing);
+            SetBearingText(texto);
+        } else {
+            Refresh();
+        }
+    } else if (n == "ok") {
+        Ok();
+    } else {
+        OnCommandDialogo(*this, boxContainer, command);
+    }
+}
