@@ -1,0 +1,91 @@
+// The viewer's side of picking a point: the selected position from the last pointer-down (forgotten at
+// every change of the map window state) or the key cursor, and the plan-only states that keep the 3D mode
+// and bring it back on the way out.
+#include <gtest/gtest.h>
+
+#include "engine/maps/terrain_fixture.h"
+#include "geodesy/projection.h"
+#include "model/dataset/device_data_set.h"
+#include "model/dataset/geocode_results.h"
+#include "settings/config.h"
+#include "viewer/device_viewer.h"
+
+namespace {
+
+using terrain_test::Grados;
+
+class PointPicking : public ::testing::Test {
+protected:
+    PointPicking() : datos(&visor) {}
+    void SetUp() override {
+        visor.SetDatos(&datos);
+        IDC_RazudiRAZ& dc = visor.Contexto();
+        dc.width = 800;
+        dc.height = 480;
+        dc.BindWindow(nullptr, nullptr);
+        boton = int(Config().Mode3Dbutton3);
+        preferido = int(Config().Preferred_3Dmode);
+        Config().Mode3Dbutton3 = 1;
+    }
+    void TearDown() override {
+        Config().Mode3Dbutton3 = boton;
+        Config().Preferred_3Dmode = preferido;
+    }
+    // A plain view on a transverse Mercator through Monaco at 1 pixel per metre.
+    void Vista() {
+        TProyeccion tm;
+        tm.Crea_TM(7.42);
+        visor.Contexto().SetProyeccion(tm);
+        visor.Actu_Rect_Datos(true, nullptr, 0);
+        visor.Contexto().SetProyeccion(tm);
+        visor.Contexto().CenterOn(Grados(7.42, 43.74), 1.0f);
+    }
+
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+    int boton = 0, preferido = 0;
+};
+
+TEST_F(PointPicking, SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
+    Vista();
+    TGeoCode g;
+    EXPECT_FALSE(visor.GetSelectedPos(g));
+    visor.SetEstado(19);
+    visor.MouseDown(400, 240, 1, 0);
+    ASSERT_TRUE(visor.GetSelectedPos(g));
+    EXPECT_LT(g.coord.Distancia(Grados(7.42, 43.74), 1), 2.0);
+    // No map gives an address here: the point alone.
+    EXPECT_TRUE(g.calle.IsEmpty());
+    // A new state forgets the old tap.
+    visor.SetEstado(0);
+    EXPECT_FALSE(visor.GetSelectedPos(g));
+    visor.SetEstado(19);
+    EXPECT_FALSE(visor.GetSelectedPos(g));
+    visor.MouseDown(500, 240, 1, 0);
+    ASSERT_TRUE(visor.GetSelectedPos(g));
+    EXPECT_GT(g.coord.Longitud(), 7.42);
+}
+
+TEST_F(PointPicking, PlanOnlyStatesKeepTheViewModeAndBringItBack) {
+    Vista();
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    dc.mode = 1;
+    visor.SetEstado(19);
+    EXPECT_EQ(visor.EstadoWinMapa(), 19);
+    EXPECT_EQ(dc.mode, 0);
+    EXPECT_EQ(visor.ModoVistaGuardado(), 1);
+    // From one plan-only state to another the first mode stays kept.
+    visor.SetEstado(24);
+    EXPECT_EQ(dc.mode, 0);
+    EXPECT_EQ(visor.ModoVistaGuardado(), 1);
+    visor.SetEstado(0);
+    EXPECT_EQ(dc.mode, 1);
+    EXPECT_EQ(visor.ModoVistaGuardado(), -1);
+    // Other states leave the view alone.
+    visor.SetEstado(18);
+    EXPECT_EQ(dc.mode, 1);
+    visor.SetEstado(0);
+    EXPECT_EQ(dc.mode, 1);
+}
+
+} // namespace
