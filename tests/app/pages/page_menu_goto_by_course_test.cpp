@@ -75,9 +75,6 @@ TEST_F(CourseAndDistance, PointAgreesWithGeodSolveOnTheSphere) {
     for (const auto& l : lineas) {
         R().posicion = TPuntoCoord();
         R().posicion.De_Doubles(l.Number(0), l.Number(1));
-        // The fixture's start is one the point words hold exactly.
-        ASSERT_EQ(R().posicion.Longitud(), l.Number(0)) << l.text;
-        ASSERT_EQ(R().posicion.Latitud(), l.Number(1)) << l.text;
         TPageMenuGotoByCourseAndDistance* p = Open(1);
         ASSERT_NE(p, nullptr);
         Type(p, l.fields[2].c_str(), l.fields[3].c_str());

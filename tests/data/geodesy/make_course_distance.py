@@ -3,10 +3,11 @@
 6371000 m, by GeographicLib's GeodSolve (Debian geographiclib-tools 2.1.2: GeodSolve -e 6371000 0 -p 12),
 for the course and distance page's tests.
 
-Each line: start lon, start lat (degrees the point words hold exactly), bearing (whole degrees as typed),
-distance (m), end lat, end lon. The start is rounded to the point words first (2^31/360 units a degree,
-toward zero, positive words reading one unit high) and the course is the bearing times 0.017453292 in
-single precision, so GeodSolve is given exactly what the program computes from.
+Each line: start lon, start lat (degrees as given to the program), bearing (whole degrees as typed),
+distance (m), end lat, end lon. GeodSolve starts from the start as the program holds it (rounded to the
+point words: 2^31/360 units a degree, toward zero, positive words reading one unit high) along the course
+the program computes (the bearing times 0.017453292 in single precision), so it is given exactly what the
+program computes from.
 """
 import math
 import struct
@@ -39,4 +40,4 @@ for lon, lat, bearing, dist in CASES:
     azi = f32(f32(float(bearing)) * f32(0.017453292)) * 180.0 / math.pi
     out = subprocess.run(["GeodSolve", "-e", "6371000", "0", "-p", "12"], input=f"{lat0!r} {lon0!r} {azi!r} {dist}\n",
                          capture_output=True, text=True, check=True).stdout.split()
-    print(f"{lon0!r} {lat0!r} {bearing} {dist} {out[0]} {out[1]}")
+    print(f"{lon!r} {lat!r} {bearing} {dist} {out[0]} {out[1]}")
