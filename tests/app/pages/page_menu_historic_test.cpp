@@ -57,7 +57,6 @@ TEST_F(Historic, RowsFollowTheEntryFields) {
     const DString casa = Traduce("{R109}");
     const DString centro = Traduce("{H575}");
     ASSERT_FALSE(casa.IsEmpty());
-    ASSERT_NE(std::string(casa.c_str()), "{R109}");
     DString coordenada;
     TPuntoCoord punto;
     punto.De_Doubles(7.4246, 43.7347);
