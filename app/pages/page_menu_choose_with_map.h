@@ -52,9 +52,9 @@ public:
     // The picked bearing in whole degrees (mode 3), read by the opener after "ok".
     int32_t bearing = 0;
 
-    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *lblTitle = nullptr, *lblPosition = nullptr,
-                        *btnZoomIn = nullptr, *btnZoomOut = nullptr, *btnOk = nullptr, *btnCancel = nullptr,
-                        *btnAutoCenter = nullptr, *usercontrolBottomBar = nullptr, *barOk = nullptr;
+    TPDAUIEngineElement *boxGadgetVisor2D = nullptr, *lblTitle = nullptr, *lblPosition = nullptr, *btnZoomIn = nullptr,
+                        *btnZoomOut = nullptr, *btnOk = nullptr, *btnCancel = nullptr, *btnAutoCenter = nullptr,
+                        *usercontrolBottomBar = nullptr, *barOk = nullptr;
     TGadgetVisor2D* map = nullptr; // owned by boxGadgetVisor2D
     // The page put the viewer into its point-picking state and has not put it back.
     bool stateSet = false;

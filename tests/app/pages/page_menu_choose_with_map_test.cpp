@@ -17,8 +17,7 @@ using placetest::R;
 class ChooseWithMap : public placetest::PlacePick {
 protected:
     TPageMenuChooseWithMap* Open(int mode, const char* title = "Pick") {
-        return PlacePick::Open<TPageMenuChooseWithMap>("TPageMenuChooseWithMap",
-                                                        {std::string(title), int64_t(mode)});
+        return PlacePick::Open<TPageMenuChooseWithMap>("TPageMenuChooseWithMap", {std::string(title), int64_t(mode)});
     }
     // The map gives a point with that street and number at Monaco's port.
     static void Tap(const char* street, int number) {
@@ -35,8 +34,8 @@ TEST_F(ChooseWithMap, ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
         int mode;
         const char* exit; // "above": closed by the pages above the root closing
         int state;
-    } casos[] = {{0, "ok", 19},    {0, "cancel", 19}, {1, "ok", 19},   {2, "cancel", 19},
-                 {3, "ok", 24},    {3, "cancel", 24}, {0, "above", 19}, {3, "above", 24}};
+    } casos[] = {{0, "ok", 19}, {0, "cancel", 19}, {1, "ok", 19},    {2, "cancel", 19},
+                 {3, "ok", 24}, {3, "cancel", 24}, {0, "above", 19}, {3, "above", 24}};
     for (const auto& c : casos) {
         Tap("Boulevard des Moulins", 12);
         TPageMenuChooseWithMap* p = Open(c.mode);
@@ -142,12 +141,9 @@ TEST_F(ChooseWithMap, BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
         double value;
         bool present;
         int bearing;
-    } casos[] = {{123.9, true, 123},
-                 {0.0, true, 0},
-                 {359.99, true, 359},
-                 {std::numeric_limits<double>::quiet_NaN(), true, 0},
-                 {1e99, true, 0},
-                 {45.0, false, 0}};
+    } casos[] = {{123.9, true, 123},  {0.0, true, 0},
+                 {359.99, true, 359}, {std::numeric_limits<double>::quiet_NaN(), true, 0},
+                 {1e99, true, 0},     {45.0, false, 0}};
     for (const auto& c : casos) {
         mapa.campos.clear();
         if (c.present) mapa.Numero(47, c.value);

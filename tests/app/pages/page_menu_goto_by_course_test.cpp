@@ -26,8 +26,7 @@ constexpr double kToleranciaGrados = 2.5e-7;
 class CourseAndDistance : public placetest::PlacePick {
 protected:
     TPageMenuGotoByCourseAndDistance* Open(int mode) {
-        return PlacePick::Open<TPageMenuGotoByCourseAndDistance>("TPageMenuGotoByCourseAndDistance",
-                                                                  {int64_t(mode)});
+        return PlacePick::Open<TPageMenuGotoByCourseAndDistance>("TPageMenuGotoByCourseAndDistance", {int64_t(mode)});
     }
     // Types the two fields as the user does (each edit raises "refresh").
     static void Type(TPageMenuGotoByCourseAndDistance* p, const char* bearing, const char* distance) {
@@ -46,10 +45,9 @@ TEST_F(CourseAndDistance, OkOnlyForBearingsFromZeroTo359AndDistancesFromOneMetre
         const char* bearing;
         const char* distance;
         bool valid;
-    } casos[] = {{"0", "1", true},        {"359", "1", true},  {"123°", "10", true}, {"360", "1", false},
-                 {"-1", "5", false},      {"", "5", false},    {"10", "0", false},   {"10", "", false},
-                 {"10", "-3", false},     {"1e99", "10", true}, {"9999999999", "10", false},
-                 {"45", "1000000000000", true}};
+    } casos[] = {{"0", "1", true},    {"359", "1", true},   {"123°", "10", true},        {"360", "1", false},
+                 {"-1", "5", false},  {"", "5", false},     {"10", "0", false},          {"10", "", false},
+                 {"10", "-3", false}, {"1e99", "10", true}, {"9999999999", "10", false}, {"45", "1000000000000", true}};
     for (const auto& c : casos) {
         TPageMenuGotoByCourseAndDistance* p = Open(1);
         ASSERT_NE(p, nullptr);

@@ -66,10 +66,12 @@ TEST_F(Historic, RowsFollowTheEntryFields) {
         std::string main, second;
     } casos[] = {
         {{5, "My flat", "", "", "", -1, "", true}, casa.c_str(), ""},
-        {{4, "HOME", "Monaco", "Monaco", "Boulevard des Moulins", 12, "", true}, "Boulevard des Moulins, 12",
+        {{4, "HOME", "Monaco", "Monaco", "Boulevard des Moulins", 12, "", true},
+         "Boulevard des Moulins, 12",
          "Monaco, Monaco"},
         {{4, casa.c_str(), "", "Monaco", "", -1, "", true}, "Monaco", ""},
-        {{4, "Office", "Monaco", "Monaco", "Avenue des Papalins", 3, "", true}, "Office",
+        {{4, "Office", "Monaco", "Monaco", "Avenue des Papalins", 3, "", true},
+         "Office",
          "Monaco, Monaco, Avenue des Papalins, 3"},
         {{4, "Office", "", "Monaco", "", -1, "", false}, "Office", "Monaco"},
         {{4, "", "Monaco", "", "", -1, "Café de Paris", true}, "Café de Paris", coordenada.c_str()},

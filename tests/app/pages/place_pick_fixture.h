@@ -73,8 +73,7 @@ inline const TServiciosElegirLugar& Lugar() {
             R().cursos.push_back(curso);
             app.engineInterface.GetPointByCourseAndDistance(a, b, curso, distancia);
         },
-        [](TSarvikApp&) { return R().historicos.get(); },
-        [](TSarvikApp&) { return R().seleccionado; }};
+        [](TSarvikApp&) { return R().historicos.get(); }, [](TSarvikApp&) { return R().seleccionado; }};
     return s;
 }
 
