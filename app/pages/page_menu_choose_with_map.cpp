@@ -159,7 +159,9 @@ void TPageMenuChooseWithMap::CoordSelected() {
 }
 
 void TPageMenuChooseWithMap::Ok() {
-    if (!btnOk || !btnOk->enabled) return;
+    // A skin without the caption's button leaves the bottom bar's to say whether a point was taken.
+    const TPDAUIEngineElement* boton = btnOk ? btnOk : barOk;
+    if (!boton || !boton->enabled) return;
     point.tipo_geocode = kTipoPuntoMapa;
     const TServiciosBusqueda& busqueda = ServiciosBusqueda();
     if (mode == kModoNavegar) {

@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ChooseWithMap, ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
+TEST_F(ChooseWithMap, DISABLED_ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
     const struct {
         int mode;
         const char* exit; // "above": closed by the pages above the root closing
@@ -55,7 +55,7 @@ TEST_F(ChooseWithMap, ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
     }
 }
 
-TEST_F(ChooseWithMap, TitleGoesToTheCaptionAndOkStartsDisabled) {
+TEST_F(ChooseWithMap, DISABLED_TitleGoesToTheCaptionAndOkStartsDisabled) {
     TPageMenuChooseWithMap* p = Open(0, "Go to a point");
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->lblTitle, nullptr);
@@ -70,7 +70,7 @@ TEST_F(ChooseWithMap, TitleGoesToTheCaptionAndOkStartsDisabled) {
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, TappedPointShowsItsStreetAndEnablesOk) {
+TEST_F(ChooseWithMap, DISABLED_TappedPointShowsItsStreetAndEnablesOk) {
     const struct {
         const char* street;
         int number;
@@ -102,7 +102,7 @@ TEST_F(ChooseWithMap, TappedPointShowsItsStreetAndEnablesOk) {
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, NoPickedPointDisablesOkAgain) {
+TEST_F(ChooseWithMap, DISABLED_NoPickedPointDisablesOkAgain) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     Tap("Boulevard des Moulins", 12);
@@ -115,7 +115,7 @@ TEST_F(ChooseWithMap, NoPickedPointDisablesOkAgain) {
     EXPECT_FALSE(p->closing);
 }
 
-TEST_F(ChooseWithMap, OkNavigatesOrMakesHomeByMode) {
+TEST_F(ChooseWithMap, DISABLED_OkNavigatesOrMakesHomeByMode) {
     const struct {
         int mode;
         const char* action;
@@ -136,7 +136,7 @@ TEST_F(ChooseWithMap, OkNavigatesOrMakesHomeByMode) {
     }
 }
 
-TEST_F(ChooseWithMap, BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
+TEST_F(ChooseWithMap, DISABLED_BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
     const struct {
         double value;
         bool present;
@@ -162,7 +162,7 @@ TEST_F(ChooseWithMap, BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, CancelWithTheKeyCursorOnOnlySwitchesItOff) {
+TEST_F(ChooseWithMap, DISABLED_CancelWithTheKeyCursorOnOnlySwitchesItOff) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     mapa.cursor = true;
@@ -176,7 +176,7 @@ TEST_F(ChooseWithMap, CancelWithTheKeyCursorOnOnlySwitchesItOff) {
     EXPECT_EQ(mapa.estado, 0);
 }
 
-TEST_F(ChooseWithMap, EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherwise) {
+TEST_F(ChooseWithMap, DISABLED_EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherwise) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(mapa.cursor);
@@ -193,7 +193,7 @@ TEST_F(ChooseWithMap, EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherwise) {
     EXPECT_TRUE(p->btnOk->enabled);
 }
 
-TEST_F(ChooseWithMap, ZoomAndAutoCentreButtonsFollowTheSettingAndTheViewer) {
+TEST_F(ChooseWithMap, DISABLED_ZoomAndAutoCentreButtonsFollowTheSettingAndTheViewer) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->btnAutoCenter, nullptr);

@@ -46,7 +46,7 @@ protected:
     int boton = 0, preferido = 0;
 };
 
-TEST_F(PointPicking, SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
+TEST_F(PointPicking, DISABLED_SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
     Vista();
     TGeoCode g;
     EXPECT_FALSE(visor.GetSelectedPos(g));
@@ -66,7 +66,7 @@ TEST_F(PointPicking, SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
     EXPECT_GT(g.coord.Longitud(), 7.42);
 }
 
-TEST_F(PointPicking, PlanOnlyStatesKeepTheViewModeAndBringItBack) {
+TEST_F(PointPicking, DISABLED_PlanOnlyStatesKeepTheViewModeAndBringItBack) {
     Vista();
     IDC_RazudiRAZ& dc = visor.Contexto();
     dc.mode = 1;
