@@ -29,7 +29,7 @@ protected:
     }
 };
 
-TEST_F(ChooseWithMap, DISABLED_ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
+TEST_F(ChooseWithMap, ViewerInPickingStateWhileShownAndPlainMapAfterEveryExit) {
     const struct {
         int mode;
         const char* exit; // "above": closed by the pages above the root closing
@@ -55,7 +55,7 @@ TEST_F(ChooseWithMap, DISABLED_ViewerInPickingStateWhileShownAndPlainMapAfterEve
     }
 }
 
-TEST_F(ChooseWithMap, DISABLED_TitleGoesToTheCaptionAndOkStartsDisabled) {
+TEST_F(ChooseWithMap, TitleGoesToTheCaptionAndOkStartsDisabled) {
     TPageMenuChooseWithMap* p = Open(0, "Go to a point");
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->lblTitle, nullptr);
@@ -70,7 +70,7 @@ TEST_F(ChooseWithMap, DISABLED_TitleGoesToTheCaptionAndOkStartsDisabled) {
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, DISABLED_TappedPointShowsItsStreetAndEnablesOk) {
+TEST_F(ChooseWithMap, TappedPointShowsItsStreetAndEnablesOk) {
     const struct {
         const char* street;
         int number;
@@ -102,7 +102,7 @@ TEST_F(ChooseWithMap, DISABLED_TappedPointShowsItsStreetAndEnablesOk) {
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, DISABLED_NoPickedPointDisablesOkAgain) {
+TEST_F(ChooseWithMap, NoPickedPointDisablesOkAgain) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     Tap("Boulevard des Moulins", 12);
@@ -115,7 +115,7 @@ TEST_F(ChooseWithMap, DISABLED_NoPickedPointDisablesOkAgain) {
     EXPECT_FALSE(p->closing);
 }
 
-TEST_F(ChooseWithMap, DISABLED_OkNavigatesOrMakesHomeByMode) {
+TEST_F(ChooseWithMap, OkNavigatesOrMakesHomeByMode) {
     const struct {
         int mode;
         const char* action;
@@ -136,7 +136,7 @@ TEST_F(ChooseWithMap, DISABLED_OkNavigatesOrMakesHomeByMode) {
     }
 }
 
-TEST_F(ChooseWithMap, DISABLED_BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
+TEST_F(ChooseWithMap, BearingModeEnablesOkAtOnceAndReturnsTheTruncatedField) {
     const struct {
         double value;
         bool present;
@@ -162,7 +162,7 @@ TEST_F(ChooseWithMap, DISABLED_BearingModeEnablesOkAtOnceAndReturnsTheTruncatedF
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(ChooseWithMap, DISABLED_CancelWithTheKeyCursorOnOnlySwitchesItOff) {
+TEST_F(ChooseWithMap, CancelWithTheKeyCursorOnOnlySwitchesItOff) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     mapa.cursor = true;
@@ -176,7 +176,7 @@ TEST_F(ChooseWithMap, DISABLED_CancelWithTheKeyCursorOnOnlySwitchesItOff) {
     EXPECT_EQ(mapa.estado, 0);
 }
 
-TEST_F(ChooseWithMap, DISABLED_EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherwise) {
+TEST_F(ChooseWithMap, EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherwise) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     ASSERT_FALSE(mapa.cursor);
@@ -193,7 +193,7 @@ TEST_F(ChooseWithMap, DISABLED_EnterPicksWithTheKeyCursorOnAndSwitchesItOnOtherw
     EXPECT_TRUE(p->btnOk->enabled);
 }
 
-TEST_F(ChooseWithMap, DISABLED_ZoomAndAutoCentreButtonsFollowTheSettingAndTheViewer) {
+TEST_F(ChooseWithMap, ZoomAndAutoCentreButtonsFollowTheSettingAndTheViewer) {
     TPageMenuChooseWithMap* p = Open(0);
     ASSERT_NE(p, nullptr);
     ASSERT_NE(p->btnAutoCenter, nullptr);

@@ -40,7 +40,7 @@ protected:
     static double Diferencia(double a, double b) { return std::fabs(std::remainder(a - b, 360.0)); }
 };
 
-TEST_F(CourseAndDistance, DISABLED_OkOnlyForBearingsFromZeroTo359AndDistancesFromOneMetre) {
+TEST_F(CourseAndDistance, OkOnlyForBearingsFromZeroTo359AndDistancesFromOneMetre) {
     const struct {
         const char* bearing;
         const char* distance;
@@ -67,7 +67,7 @@ TEST_F(CourseAndDistance, DISABLED_OkOnlyForBearingsFromZeroTo359AndDistancesFro
     EXPECT_TRUE(R().acciones.empty());
 }
 
-TEST_F(CourseAndDistance, DISABLED_PointAgreesWithGeodSolveOnTheSphere) {
+TEST_F(CourseAndDistance, PointAgreesWithGeodSolveOnTheSphere) {
     const auto lineas = test_support::ReadTable("geodesy/course_distance.txt");
     ASSERT_FALSE(lineas.empty());
     for (const auto& l : lineas) {
@@ -88,7 +88,7 @@ TEST_F(CourseAndDistance, DISABLED_PointAgreesWithGeodSolveOnTheSphere) {
     }
 }
 
-TEST_F(CourseAndDistance, DISABLED_ModeZeroNavigatesToThePointAndCloses) {
+TEST_F(CourseAndDistance, ModeZeroNavigatesToThePointAndCloses) {
     TPageMenuGotoByCourseAndDistance* p = Open(0);
     ASSERT_NE(p, nullptr);
     Type(p, "90", "1000");
@@ -105,7 +105,7 @@ TEST_F(CourseAndDistance, DISABLED_ModeZeroNavigatesToThePointAndCloses) {
     EXPECT_FALSE(p->resultGeocode.coord.Rellenado());
 }
 
-TEST_F(CourseAndDistance, DISABLED_StartsFromTheLastPointOfTheSelectedRoute) {
+TEST_F(CourseAndDistance, StartsFromTheLastPointOfTheSelectedRoute) {
     TRuta ruta;
     TPuntoCoord a, b;
     a.De_Doubles(7.40, 43.72);
@@ -139,7 +139,7 @@ TEST_F(CourseAndDistance, DISABLED_StartsFromTheLastPointOfTheSelectedRoute) {
     R().seleccionado = nullptr;
 }
 
-TEST_F(CourseAndDistance, DISABLED_WithoutAStartPositionItSaysSoAndStays) {
+TEST_F(CourseAndDistance, WithoutAStartPositionItSaysSoAndStays) {
     for (double lat : {std::nan(""), 1e300}) {
         R().posicion = TPuntoCoord();
         R().posicion.De_Doubles(7.4, lat);
@@ -156,7 +156,7 @@ TEST_F(CourseAndDistance, DISABLED_WithoutAStartPositionItSaysSoAndStays) {
     }
 }
 
-TEST_F(CourseAndDistance, DISABLED_CurrentBearingComesFromTheDataFieldText) {
+TEST_F(CourseAndDistance, CurrentBearingComesFromTheDataFieldText) {
     mapa.Numero(47, 123.0, "123°");
     TPageMenuGotoByCourseAndDistance* p = Open(1);
     ASSERT_NE(p, nullptr);
@@ -168,7 +168,7 @@ TEST_F(CourseAndDistance, DISABLED_CurrentBearingComesFromTheDataFieldText) {
     EXPECT_TRUE(p->barOk->enabled);
 }
 
-TEST_F(CourseAndDistance, DISABLED_BearingFromTheMapChooserFillsTheFieldOnlyWhenItIsAccepted) {
+TEST_F(CourseAndDistance, BearingFromTheMapChooserFillsTheFieldOnlyWhenItIsAccepted) {
     TPageMenuGotoByCourseAndDistance* p = Open(1);
     ASSERT_NE(p, nullptr);
     Type(p, "7", "250");

@@ -53,7 +53,7 @@ protected:
     DString Traduce(const char* t) { return engine->TranslateText(DString(t)); }
 };
 
-TEST_F(Historic, DISABLED_RowsFollowTheEntryFields) {
+TEST_F(Historic, RowsFollowTheEntryFields) {
     const DString casa = Traduce("{R109}");
     const DString centro = Traduce("{H575}");
     ASSERT_FALSE(casa.IsEmpty());
@@ -101,7 +101,7 @@ TEST_F(Historic, DISABLED_RowsFollowTheEntryFields) {
     EXPECT_EQ(std::string(p->lblInfo->label.c_str()), "(" + std::string(cuenta.c_str()) + ")");
 }
 
-TEST_F(Historic, DISABLED_EmptyOrMissingListShowsZeroAndOkDoesNothing) {
+TEST_F(Historic, EmptyOrMissingListShowsZeroAndOkDoesNothing) {
     for (bool missing : {false, true}) {
         if (missing) {
             R().historicos.reset();
@@ -127,7 +127,7 @@ TEST_F(Historic, DISABLED_EmptyOrMissingListShowsZeroAndOkDoesNothing) {
     }
 }
 
-TEST_F(Historic, DISABLED_ModeZeroMovesTheMapAndModeOneHandsTheEntryBack) {
+TEST_F(Historic, ModeZeroMovesTheMapAndModeOneHandsTheEntryBack) {
     List({{4, "Office", "Monaco", "Monaco", "", -1, "", true}, {4, "Port", "Monaco", "Monaco", "", -1, "", true}});
     R().historicos->lista[1]->coord.De_Doubles(7.4250, 43.7350);
     for (int mode : {0, 1}) {
@@ -154,7 +154,7 @@ TEST_F(Historic, DISABLED_ModeZeroMovesTheMapAndModeOneHandsTheEntryBack) {
     }
 }
 
-TEST_F(Historic, DISABLED_ArrowsWrapAroundTheRows) {
+TEST_F(Historic, ArrowsWrapAroundTheRows) {
     List({{4, "A", "", "", "", -1, "", true}, {4, "B", "", "", "", -1, "", true}, {4, "C", "", "", "", -1, "", true}});
     TPageMenuHistoric* p = Open(1);
     ASSERT_NE(p, nullptr);
@@ -170,7 +170,7 @@ TEST_F(Historic, DISABLED_ArrowsWrapAroundTheRows) {
     }
 }
 
-TEST_F(Historic, DISABLED_OkAfterTheListShrankDoesNothing) {
+TEST_F(Historic, OkAfterTheListShrankDoesNothing) {
     List({{4, "A", "", "", "", -1, "", true}, {4, "B", "", "", "", -1, "", true}});
     TPageMenuHistoric* p = Open(0);
     ASSERT_NE(p, nullptr);

@@ -34,7 +34,7 @@ bool PuntoElegido(TSarvikApp&, TGeoCode& g) {
     return true;
 }
 
-TEST_P(PlacePickFrames, DISABLED_MatchTheGoldenImages) {
+TEST_P(PlacePickFrames, MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
     Instalacion inst;
     EnHijo([&] {

@@ -5,6 +5,7 @@
 
 #include "engine/maps/terrain_fixture.h"
 #include "geodesy/projection.h"
+#include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "settings/config.h"
@@ -31,8 +32,13 @@ protected:
         Config().Mode3Dbutton3 = boton;
         Config().Preferred_3Dmode = preferido;
     }
-    // A plain view on a transverse Mercator through Monaco at 1 pixel per metre.
+    // A plain view on a transverse Mercator through Monaco at 1 pixel per metre, over Monaco's relief (a view
+    // with nothing loaded has no position to pick from).
     void Vista() {
+        terrain_test::TMonaco monaco;
+        auto* relieve = new TRelieve;
+        relieve->PonModelo(std::move(monaco.modelo));
+        ASSERT_TRUE(datos.Relieves().AnyadeRelieve(relieve, -1));
         TProyeccion tm;
         tm.Crea_TM(7.42);
         visor.Contexto().SetProyeccion(tm);
@@ -46,7 +52,7 @@ protected:
     int boton = 0, preferido = 0;
 };
 
-TEST_F(PointPicking, DISABLED_SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
+TEST_F(PointPicking, SelectedPositionIsTheLastPointerDownSinceTheStateChanged) {
     Vista();
     TGeoCode g;
     EXPECT_FALSE(visor.GetSelectedPos(g));
@@ -66,7 +72,7 @@ TEST_F(PointPicking, DISABLED_SelectedPositionIsTheLastPointerDownSinceTheStateC
     EXPECT_GT(g.coord.Longitud(), 7.42);
 }
 
-TEST_F(PointPicking, DISABLED_PlanOnlyStatesKeepTheViewModeAndBringItBack) {
+TEST_F(PointPicking, PlanOnlyStatesKeepTheViewModeAndBringItBack) {
     Vista();
     IDC_RazudiRAZ& dc = visor.Contexto();
     dc.mode = 1;
