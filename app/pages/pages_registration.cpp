@@ -38,6 +38,7 @@
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/page_menu_pois_by_name.h"
 #include "app/pages/page_show_in_map.h"
+#include "app/pages/page_menu_my_destinations.h"
 
 namespace {
 
@@ -325,4 +326,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
     RegistraCreadorPagina("TPageShowInMap", &CreaMostrarEnMapa);
     RegistraPaginasEnLinea();
+    RegistraPaginasFavoritos();
 }
