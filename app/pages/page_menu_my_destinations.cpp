@@ -164,8 +164,7 @@ void TPageMenuMyDestinations::Unload() {
     if (lstItems) lstItems->items.Vacia();
     TPDAUIEngineElementPage::Unload();
     txtFilter = nullptr;
-    lblInfo = usercontrolBottomBar = boxContainer = btnCancel = btnOk = btnScrollUp = btnScrollDown =
-        nullptr;
+    lblInfo = usercontrolBottomBar = boxContainer = btnCancel = btnOk = btnScrollUp = btnScrollDown = nullptr;
     lstItems = nullptr;
 }
 
@@ -193,8 +192,8 @@ void TPageMenuMyDestinations::Refresca() {
         for (int i = 0; lista && i < lista->lista.Count(); ++i) {
             TGeoCode& g = *lista->lista[i];
             if (!PasaFiltro(g, filtro)) continue;
-            auto* fila = new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(),
-                                                                      g.CalculaSimbolo(), &g);
+            auto* fila =
+                new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(), g.CalculaSimbolo(), &g);
             fila->id = i;
             fila->description = LineaSecundaria(g);
             fila->showDescription = !fila->description.IsEmpty();

@@ -76,9 +76,8 @@ public:
     bool chosen = false;
 
     TPDAUIEngineElementTextBox* txtFilter = nullptr;
-    TPDAUIEngineElement *lblInfo = nullptr, *usercontrolBottomBar = nullptr,
-                        *boxContainer = nullptr, *btnCancel = nullptr, *btnOk = nullptr, *btnScrollUp = nullptr,
-                        *btnScrollDown = nullptr;
+    TPDAUIEngineElement *lblInfo = nullptr, *usercontrolBottomBar = nullptr, *boxContainer = nullptr,
+                        *btnCancel = nullptr, *btnOk = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr;
     TPDAUIEngineElementListBox* lstItems = nullptr;
 
 private:

@@ -90,8 +90,8 @@ void TPageMenuMyDestinationsManager::Refresca(const TGeoCode* select, int row) {
         for (int i = 0; lista && i < lista->lista.Count(); ++i) {
             TGeoCode& g = *lista->lista[i];
             if (!PasaFiltro(g, filtro)) continue;
-            auto* fila = new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(),
-                                                                      g.CalculaSimbolo(), &g);
+            auto* fila =
+                new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(), g.CalculaSimbolo(), &g);
             fila->id = i;
             fila->description = LineaSecundaria(g);
             fila->showDescription = !fila->description.IsEmpty();
@@ -162,8 +162,8 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
             if (GuardaFavoritos(app, *this)) Close(1);
             return;
         }
-        TPDAUIEngineElementPage* p = CreaPagina(app, "TPageMenuMyDestinationsManagerNew",
-                                                {static_cast<const void*>(&copia), int64_t(0)});
+        TPDAUIEngineElementPage* p =
+            CreaPagina(app, "TPageMenuMyDestinationsManagerNew", {static_cast<const void*>(&copia), int64_t(0)});
         p->closeCommand = TPDAUIEngineCommand(nullptr, "addEnd");
         if (engine) engine->ShowPage(p, nullptr, false);
         return;

@@ -81,8 +81,8 @@ public:
 
     TPDAUIEngineElementRadioButton *rdbIsHome = nullptr, *rdbIsOther = nullptr;
     TPDAUIEngineElementTextBox* txtName = nullptr;
-    TPDAUIEngineElement *boxName = nullptr, *usercontrolBottomBar = nullptr, *boxContainer = nullptr,
-                        *btnOk = nullptr, *btnScrollUp = nullptr, *btnScrollDown = nullptr;
+    TPDAUIEngineElement *boxName = nullptr, *usercontrolBottomBar = nullptr, *boxContainer = nullptr, *btnOk = nullptr,
+                        *btnScrollUp = nullptr, *btnScrollDown = nullptr;
 
 private:
     DString NombreEscrito() const;
