@@ -128,6 +128,7 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
         Muestra(btnGo, fila);
         Muestra(btnDelete, fila);
         Muestra(btnRename, fila);
+        RequestRelayout();
         RequestRepaint();
         return;
     }
