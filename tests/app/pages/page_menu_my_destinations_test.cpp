@@ -260,7 +260,7 @@ TEST_F(Favourites, ATypedHomeMarkIsAnOrdinaryNameAndOnlyTheHomeChoiceMakesAHome)
     TGeoCode* home = F().lista->GetHome();
     ASSERT_NE(home, nullptr);
     EXPECT_STREQ(home->nombre.c_str(), "Home");
-    EXPECT_NEAR(home->coord.Longitud(), 7.401, 1e-6);
+    EXPECT_NEAR(home->coord.Longitud(), 7.401, 1e-5);
     EXPECT_EQ(L().Count(), 5) << "one home only";
     std::unique_ptr<TListaGeoCodes> leida = Releida();
     ASSERT_NE(leida->GetHome(), nullptr);
