@@ -18,6 +18,8 @@
 #include "platform/file_system.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
+#include "viewer/device_viewer.h"
+#include "viewer/map_view_context.h"
 
 namespace {
 
@@ -88,6 +90,35 @@ struct TContexto {
         Push("TPageMessageBox", ArgsCajaMensaje(kind, text, yesCommand), withReply, false);
     }
 };
+
+// The map cursor's point: the key cursor's while it is on, else the point under the centre of the map view,
+// where the map cursor stands. False without a map view.
+bool PuntoCursorMapa(TSarvikApp& app, TPuntoCoord& punto) {
+    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
+    if (!visor) return false;
+    if (visor->CursorTeclas().activo) {
+        punto = visor->CursorTeclas().punto;
+        return punto.Rellenado();
+    }
+    IDC_Orvandal* dc = visor->ContextoMapa();
+    if (!dc) return false;
+    const TRectIG r = dc->GetDrawRect();
+    return dc->ScreenToGeo(TPointIG((r.left + r.right) / 2, (r.top + r.bottom) / 2), punto) && punto.Rellenado();
+}
+
+// A new favourite at the map cursor: its address when the maps know one, else the bare point (save mode 1:
+// the page adds and saves it itself).
+void NuevoFavoritoEnCursor(TContexto& c) {
+    TPuntoCoord punto;
+    if (!PuntoCursorMapa(c.app, punto)) return;
+    TGeoCode lugar;
+    // Radius 0 and kind 16 ask for the address at the very point; no scale or heading.
+    if (!c.app.engineInterface.Coords_a_Geocode(punto, 0.0f, lugar, 16, 0, 0.0, -1.0)) {
+        lugar = TGeoCode();
+        lugar.coord = punto;
+    }
+    c.Push("TPageMenuMyDestinationsManagerNew", {static_cast<const void*>(&lugar), int64_t(1)}, true, false);
+}
 
 void WakeAndSound(TContexto& c) {
     c.app.engineInterface.WakeUpClick();
@@ -429,12 +460,14 @@ bool EjecutaFilaPropia(TSarvikApp& app, TCommandOrvandaladv& command, TPDAUIEngi
         }
         [[fallthrough]];
     case 271: {
-        // No home place is known until the address search keeps one.
+        // With a home place the viewer goes there; without one, the question whether to set it (367).
+        if (n == 271 && app.engineInterface.GetHomeGeocode()) return false;
         c.MessageBoxPage(kCajaPregunta, app.engineInterface.Get_Idioma_Movingmap(kSinCasa), 367, true);
         return true;
     }
     case 1101:
-        return true; // the map cursor's point comes with the map view
+        NuevoFavoritoEnCursor(c);
+        return true;
     case 187:
     case 562:
     case 596:

@@ -38,6 +38,7 @@
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/page_menu_pois_by_name.h"
 #include "app/pages/page_show_in_map.h"
+#include "app/pages/page_menu_my_destinations.h"
 
 namespace {
 
@@ -326,4 +327,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageShowInMap", &CreaMostrarEnMapa);
     RegistraPaginasEnLinea();
     RegistraPaginasLugar();
+    RegistraPaginasFavoritos();
 }

@@ -2620,6 +2620,52 @@ bool SearchImages(const std::string& skin) {
            SkinImage(skin, "commonDetails", IconoTintado("dialog-information", 24, "#F0F0F0"));
 }
 
+// ---- The favourite destinations: the list with its filter, the manager and the new-favourite page. The bottom
+// bars' tools are the pages' own; their images are the shared "common" ones.
+
+std::string PageMenuMyDestinations(bool gestor) {
+    std::string s = std::string("<page id=\"") + (gestor ? "pageMenuMyDestinationsManager" : "pageMenuMyDestinations") +
+                    "\" class=\"dialog\" layout=\"Vertical\">\n"
+                    "  <box layout=\"Horizontal\" padding=\"2\">\n"
+                    "    <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R4651}\" flex=\"1\" wordEllipsis=\"true\"/>\n"
+                    "    <label id=\"lblInfo\" class=\"dialogText\" label=\"\"/>\n"
+                    "  </box>\n"
+                    "  <box layout=\"Horizontal\" padding=\"2\">\n"
+                    "    <textbox id=\"txtFilter\" flex=\"1\" onCommandValueChanged=\"refresh\"/>\n"
+                    "  </box>\n"
+                    "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+                    "    <listbox id=\"lstItems\" flex=\"1\" showDescription=\"true\" ";
+    s += gestor ? "" : "onCommand=\"ok\" ";
+    s += "onSelectedIndexChangedCommand=\"listBoxElementSelectedIndexChanged\"/>\n"
+         "  </box>\n"
+         "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+         "</page>\n";
+    return s;
+}
+
+std::string PageMenuMyDestinationsManagerNew() {
+    return "<page id=\"pageMenuMyDestinationsManagerNew\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label class=\"dialogTitle\" label=\"{R4651}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\">\n"
+           "    <box layout=\"Vertical\" padding=\"4\">\n"
+           "      <radiobutton id=\"rdbIsHome\" label=\"{R109}\" onCommand=\"radioButtonChanged\"/>\n"
+           "      <radiobutton id=\"rdbIsOther\" label=\"{R4652}\" onCommand=\"radioButtonChanged\"/>\n"
+           "    </box>\n"
+           "    <box id=\"boxName\" layout=\"Vertical\" padding=\"4\">\n"
+           "      <label class=\"dialogText\" label=\"{R4653}\"/>\n"
+           "      <textbox id=\"txtName\" onCommandValueChanged=\"refreshButtons\"/>\n"
+           "    </box>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+bool FavouritesPages(const std::string& skin) {
+    return Escribe(skin + "/pageMenuMyDestinations.xml", PageMenuMyDestinations(false)) &&
+           Escribe(skin + "/pageMenuMyDestinationsManager.xml", PageMenuMyDestinations(true)) &&
+           Escribe(skin + "/pageMenuMyDestinationsManagerNew.xml", PageMenuMyDestinationsManagerNew());
+}
+
 // ---- The show-in-map page and the status controls of the map pages: the page "pageShowInMap" and the
 // fragments of the show-in-map, signpost, radar bar, track-log and banner controls; the radar bar's five
 // images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
@@ -3235,5 +3281,6 @@ int main(int argc, char** argv) {
     ok = ok && SettingsPages(program + "/symbols/skins");
     ok = ok && PlaceImages(skin);
     ok = ok && PlacePickPages(skin);
+    ok = ok && FavouritesPages(skin);
     return ok ? 0 : 1;
 }

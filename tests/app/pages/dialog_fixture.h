@@ -91,6 +91,12 @@ public:
     void SetClipboardText(const DString& text) override { clipboard = text.c_str(); }
     DString GetClipboardText() override { return DString(clipboard.c_str()); }
     std::string clipboard;
+    // The texts of the error boxes shown, oldest first.
+    bool ShowErrorMessage(const char* text, const char*) override {
+        errors.push_back(text ? text : "");
+        return true;
+    }
+    std::vector<std::string> errors;
     // Run at the start of each loop (the user's answer), when set.
     std::function<void()> onLoop;
 };

@@ -1,0 +1,280 @@
+// The favourites list page and what the favourites pages share (see page_menu_my_destinations.h).
+#include "app/pages/page_menu_my_destinations.h"
+
+#include <memory>
+
+#include "app/application/page_makers.h"
+#include "app/application/sarvik_app.h"
+#include "app/elements/list_box.h"
+#include "app/elements/text_box.h"
+#include "app/pages/dialog_frame.h"
+#include "app/pages/page_menu_my_destinations_manager.h"
+#include "app/pages/page_menu_pois.h"
+#include "app/pages/search_services.h"
+#include "app/uiengine/core/engine.h"
+#include "facade/engine_interface.h"
+#include "vectormaps/geocode_list.h"
+
+namespace {
+
+constexpr char kPagina[] = "pageMenuMyDestinations";
+// Numbered command that opens the favourites manager.
+constexpr int kComandaGestor = 2519;
+// Shown when a save fails without saying why.
+constexpr char kTextoNoGuardado[] = "{R4654}";
+
+TListaGeoCodes* ListaMotor(TSarvikApp& app) {
+    return app.engineInterface.GetMyDestinations(kTipoFavoritos);
+}
+bool GuardaMotor(TSarvikApp& app, DString& error) {
+    return app.engineInterface.SaveMyDestinations(kTipoFavoritos, error);
+}
+
+const TServiciosFavoritos kServiciosMotor{&ListaMotor, &GuardaMotor};
+const TServiciosFavoritos* servicios = &kServiciosMotor;
+
+int64_t Int(const TArgsPagina& a, size_t i) {
+    return i < a.size() && std::holds_alternative<int64_t>(a[i]) ? std::get<int64_t>(a[i]) : 0;
+}
+int32_t Int32(int64_t v) {
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32_t(v);
+}
+
+// Argument: the mode.
+TPDAUIEngineElementPage* CreaLista(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuMyDestinations(app, Int32(Int(a, 0)));
+}
+// Argument: the home mode.
+TPDAUIEngineElementPage* CreaGestor(TSarvikApp& app, const TArgsPagina& a) {
+    return new TPageMenuMyDestinationsManager(app, Int32(Int(a, 0)));
+}
+// Arguments: the place (a TGeoCode, copied), the save mode.
+TPDAUIEngineElementPage* CreaNuevo(TSarvikApp& app, const TArgsPagina& a) {
+    const void* p = !a.empty() && std::holds_alternative<const void*>(a[0]) ? std::get<const void*>(a[0]) : nullptr;
+    const auto* g = static_cast<const TGeoCode*>(p);
+    return new TPageMenuMyDestinationsManagerNew(app, g ? *g : TGeoCode(), Int32(Int(a, 1)));
+}
+
+} // namespace
+
+void SetServiciosFavoritos(const TServiciosFavoritos* nuevos) {
+    servicios = nuevos ? nuevos : &kServiciosMotor;
+}
+
+const TServiciosFavoritos& ServiciosFavoritos() {
+    return *servicios;
+}
+
+std::string TextoFiltro(const DString& text) {
+    DString t(text);
+    t.SetCodepage(text.GetCodepage());
+    t.SimplificaAcentosEnyesEtc();
+    t.A_Mayusculas();
+    return t.c_str() ? t.c_str() : "";
+}
+
+bool PasaFiltro(const TGeoCode& g, const std::string& filter) {
+    if (filter.empty()) return true;
+    auto contiene = [&](const DString& campo) {
+        return !campo.IsEmpty() && TextoFiltro(campo).find(filter) != std::string::npos;
+    };
+    return contiene(g.nombre) || contiene(g.ciudad) || contiene(g.lugar);
+}
+
+DString LineaPrincipal(TPDAUIEngineElementPage& page, const TGeoCode& g) {
+    if (g.tipo_geocode == kGeoCodeCasa) return Traduce(page, "{R109}");
+    return g.nombre;
+}
+
+DString LineaSecundaria(const TGeoCode& g) {
+    DString linea;
+    if (!g.ciudad.IsEmpty()) {
+        linea << g.ciudad;
+        DString calle;
+        g.GetCompleteStreet(calle);
+        if (!calle.IsEmpty()) linea << ", " << calle;
+        if (g.numero > 0) linea << ", " << int(g.numero);
+    } else if (!g.lugar.IsEmpty()) {
+        linea = g.lugar;
+    }
+    return linea;
+}
+
+bool GuardaFavoritos(TSarvikApp& app, TPDAUIEngineElementPage& page) {
+    DString error;
+    const bool ok = ServiciosFavoritos().guarda(app, error);
+    if (ok && error.IsEmpty()) return true;
+    if (error.IsEmpty()) error = Traduce(page, kTextoNoGuardado);
+    if (page.engine) page.engine->ShowErrorMessage(error.c_str(), page.engine->skin.productName.c_str());
+    return false;
+}
+
+TGeoCode* AnyadeFavorito(TSarvikApp& app, TPDAUIEngineElementPage& page, const TGeoCode& place, const DString& name,
+                         bool home) {
+    TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
+    if (!lista) return nullptr;
+    auto g = std::make_unique<TGeoCode>(place);
+    // The symbol follows the kind, which may change here.
+    g->icono = nullptr;
+    g->icono_buscado = false;
+    if (home) {
+        g->nombre = Traduce(page, "{R109}");
+        TGeoCode* casa = g.release();
+        lista->Anyade_Home(casa);
+        return casa;
+    }
+    g->nombre = name;
+    lista->lista.Inserta(g.get());
+    return g.release();
+}
+
+TPageMenuMyDestinations::TPageMenuMyDestinations(TSarvikApp& app, int mode)
+    : TPDAUIEngineElementPage(kPagina), app(app), mode(mode) {}
+
+TPageMenuMyDestinations::~TPageMenuMyDestinations() = default;
+
+bool TPageMenuMyDestinations::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
+                                   TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
+    if (node || stream) return TPDAUIEngineElementPage::Load(newEngine, newPage, newParent, node, stream);
+    const bool loaded = LoadPage(newEngine, newParent, kPagina);
+    auto busca = [&](const char* id) { return FindElementById(id, true); };
+    txtFilter = dynamic_cast<TPDAUIEngineElementTextBox*>(busca("txtFilter"));
+    lstItems = dynamic_cast<TPDAUIEngineElementListBox*>(busca("lstItems"));
+    lblInfo = busca("lblInfo");
+    boxContainer = busca("boxContainer");
+    usercontrolBottomBar = busca("usercontrolBottomBar");
+    btnCancel = AnyadeHerramienta(*this, usercontrolBottomBar, "", "cancel", "commonCancel");
+    btnOk = AnyadeHerramienta(*this, usercontrolBottomBar, "", "ok", "commonOKgreen");
+    AnyadeHerramienta(*this, usercontrolBottomBar, "", "edit", "commonEdit");
+    btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
+    btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
+    Refresca();
+    if (focusToFirstVisibleElementOnLoad) {
+        if (lstItems && lstItems->items.Count() > 0) {
+            SetFocus(lstItems, true);
+        } else if (btnCancel) {
+            SetFocus(btnCancel, true);
+        }
+    }
+    BotonOk();
+    return loaded;
+}
+
+void TPageMenuMyDestinations::Unload() {
+    if (lstItems) lstItems->items.Vacia();
+    TPDAUIEngineElementPage::Unload();
+    txtFilter = nullptr;
+    lblInfo = usercontrolBottomBar = boxContainer = btnCancel = btnOk = btnScrollUp = btnScrollDown = nullptr;
+    lstItems = nullptr;
+}
+
+void TPageMenuMyDestinations::Paint(IDC& dc, int x, int y) {
+    EstadoBotonesScroll(*this, boxContainer, btnScrollUp, btnScrollDown);
+    TPDAUIEngineElementPage::Paint(dc, x, y);
+}
+
+void TPageMenuMyDestinations::Relayout() {
+    ReglaContenedor(*this, boxContainer, btnScrollUp, btnScrollDown);
+}
+
+void TPageMenuMyDestinations::BotonOk() {
+    if (btnOk) btnOk->enabled = lstItems && lstItems->SelectedItem() ? 1 : 0;
+}
+
+void TPageMenuMyDestinations::Refresca() {
+    TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
+    if (lista) lista->Sort_By(0);
+    if (lstItems) {
+        lstItems->items.Vacia();
+        lstItems->selectedIndex = -1;
+        lstItems->scrollBar.position = 0;
+        const std::string filtro = txtFilter ? TextoFiltro(txtFilter->value) : std::string();
+        for (int i = 0; lista && i < lista->lista.Count(); ++i) {
+            TGeoCode& g = *lista->lista[i];
+            if (!PasaFiltro(g, filtro)) continue;
+            auto* fila =
+                new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(), g.CalculaSimbolo(), &g);
+            fila->id = i;
+            fila->description = LineaSecundaria(g);
+            fila->showDescription = !fila->description.IsEmpty();
+            lstItems->items.Inserta(fila);
+        }
+        if (lstItems->items.Count() > 0) {
+            lstItems->selectedIndex = 0;
+            lstItems->EnsureItemVisible(0);
+        }
+    }
+    if (lblInfo) lblInfo->label = TextoPie(*this, lstItems ? lstItems->items.Count() : 0, true);
+    BotonOk();
+    RequestRelayout();
+    RequestRepaint();
+}
+
+void TPageMenuMyDestinations::OnKeyDown(int key, bool& handled, bool& suppressed) {
+    (void)suppressed;
+    const int n = lstItems ? lstItems->items.Count() : 0;
+    if (n > 0 && (key == kTeclaAbajo || key == kTeclaArriba)) {
+        int i = lstItems->selectedIndex;
+        if (key == kTeclaAbajo) {
+            i = i < 0 || i >= n - 1 ? 0 : i + 1;
+        } else {
+            i = i <= 0 ? n - 1 : i - 1;
+        }
+        lstItems->selectedIndex = i;
+        lstItems->EnsureItemVisible(i);
+        BotonOk();
+        handled = true;
+    }
+    RequestRepaint();
+}
+
+void TPageMenuMyDestinations::OnCommand(TPDAUIEngineCommand& command) {
+    const DString& n = command.name;
+    if (n == "load") {
+        TPDAUIEngineElementPage::Relayout();
+        return;
+    }
+    if (n == "listBoxElementSelectedIndexChanged") {
+        BotonOk();
+        RequestRepaint();
+        return;
+    }
+    if (n == "refresh") {
+        Refresca();
+        return;
+    }
+    if (n == "edit") {
+        TPDAUIEngineCommand respuesta(this, "refresh");
+        app.ExecuteCommandById(kComandaGestor, &respuesta);
+        return;
+    }
+    if (n == "ok") {
+        auto* fila = lstItems ? lstItems->SelectedItem() : nullptr;
+        auto* g = fila ? static_cast<TGeoCode*>(fila->userData) : nullptr;
+        TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
+        // The row's entry may have left the list since the rows were built.
+        if (!g || !lista || lista->lista.Busca(g) < 0) return;
+        favourite = *g;
+        favourite.tipo_geocode = kGeoCodeFavorito;
+        chosen = true;
+        if (mode == kModoMapa) ServiciosBusqueda().navegaA(app, favourite);
+        Close(1);
+        return;
+    }
+    if (n == "cancel") {
+        Close(0);
+        return;
+    }
+    OnCommandDialogo(*this, boxContainer, command);
+}
+
+const TGeoCode* FavoritoElegido(const TPDAUIEngineElementPage* page) {
+    const auto* p = dynamic_cast<const TPageMenuMyDestinations*>(page);
+    return p && p->chosen ? &p->favourite : nullptr;
+}
+
+void RegistraPaginasFavoritos() {
+    RegistraCreadorPagina("TPageMenuMyDestinations", &CreaLista);
+    RegistraCreadorPagina("TPageMenuMyDestinationsManager", &CreaGestor);
+    RegistraCreadorPagina("TPageMenuMyDestinationsManagerNew", &CreaNuevo);
+}
