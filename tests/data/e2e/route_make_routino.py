@@ -46,6 +46,7 @@ if found_route is None:
     raise SystemExit("routino found no route between %d and %d" % (a, b))
 with open(os.path.join(here, "route_routino.txt"), "w") as f:
     f.write(router.header("route_make_routino.py"))
+    f.write("# from OpenStreetMap data, (c) OpenStreetMap contributors, ODbL 1.0 (tests/data/routing/COPYING)\n")
     f.write("# osm node a, lon a, lat a, osm node b, lon b, lat b, --shortest km, house node, lon, lat\n")
     f.write("%d %.7f %.7f %d %.7f %.7f %.3f %d %.7f %.7f\n" % (a, nodes[a][0], nodes[a][1], b, nodes[b][0],
                                                              nodes[b][1], found_route[0], h, place[0], place[1]))
