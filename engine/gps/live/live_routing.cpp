@@ -90,7 +90,10 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     TRuta* navegada = ComoRuta(movil->objetivo);
 
     if (movil->objetivo != nullptr && Toca_Recalcular(*movil) && navegada != nullptr && posicion.Rellenado()) {
-        Hilo().Recalcula(navegada, posicion, 0);
+        // The thread may still run a search for another route, given up on but not yet ended: this route
+        // is then asked for again at the next fix, or it would keep its old line until the mobile left it.
+        if (!Hilo().Recalcula(navegada, posicion, 0) && hilo_->Ocupado() && hilo_->RutaPendiente() != navegada)
+            Pide_Recalculo(*movil);
         hecho = true;
     }
 
