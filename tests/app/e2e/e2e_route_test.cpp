@@ -70,7 +70,7 @@ constexpr int kArranqueMs = 120000;
 constexpr int kPasoMs = 30000;
 constexpr int kRutaMs = 120000;
 constexpr int kLlamadaUIS = 60;
-constexpr unsigned kLimiteHijoS = 480;
+constexpr unsigned kLimiteHijoS = 290;
 // The replayed receiver's log: this many epochs, looped by the replayer.
 constexpr int kEpocas = 30;
 // The log's minutes with four decimals place the receiver within a metre of the junction.
