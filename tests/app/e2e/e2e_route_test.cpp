@@ -218,9 +218,9 @@ TRuta* RutaSeguida() {
     return objetivo != nullptr && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
 }
 
-// The element under the box whose command is the given one; null when none.
+// The shown element under e (e itself included) whose command is the given one; null when none.
 TPDAUIEngineElement* ConComanda(TPDAUIEngineElement* e, const std::string& comanda) {
-    if (e == nullptr) return nullptr;
+    if (e == nullptr || !e->visible) return nullptr;
     if (comanda == e->onCommand.c_str()) return e;
     if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(e))
         for (int i = 0; i < caja->GetChildCount(); ++i)
@@ -338,13 +338,13 @@ private:
         // The house number, then "ok".
         ASSERT_NO_FATAL_FAILURE(Teclea('6'));
         TRectIG ok;
-        bool ok_visible = false;
+        bool ok_activo = false;
         ui.Corre([&] {
-            TPageMenuAddress* p = PaginaDireccion();
-            ok_visible = p->btnOk != nullptr && p->btnOk->visible && p->btnOk->enabled;
-            if (ok_visible) ok = p->btnOk->GetScreenRect();
+            TPDAUIEngineElement* boton = ConComanda(PaginaDireccion(), "ok");
+            ok_activo = boton != nullptr && boton->enabled;
+            if (ok_activo) ok = boton->GetScreenRect();
         });
-        ASSERT_TRUE(ok_visible) << "no \"ok\" button to tap";
+        ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
         Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
 
         // The page closes and the map is on top again, navigating.
@@ -405,7 +405,7 @@ private:
                 const int codigos[] = {int(static_cast<unsigned char>(c)), std::tolower(static_cast<unsigned char>(c))};
                 for (int codigo : codigos) {
                     TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
-                    if (tecla == nullptr || !tecla->visible) continue;
+                    if (tecla == nullptr) continue;
                     activa = tecla->enabled != 0;
                     r = tecla->GetScreenRect();
                     return true;
