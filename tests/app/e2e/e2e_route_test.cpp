@@ -71,8 +71,9 @@ constexpr int kPasoMs = 30000;
 constexpr int kRutaMs = 120000;
 constexpr int kLlamadaUIS = 60;
 constexpr unsigned kLimiteHijoS = 290;
-// The replayed receiver's log: this many epochs, looped by the replayer.
-constexpr int kEpocas = 30;
+// The replayed receiver's log: this many epochs, one a second from 22:15:00 (longer than a case runs, so
+// that the clock of the fixes never goes back when the replayer loops).
+constexpr int kEpocas = 600;
 // The log's minutes with four decimals place the receiver within a metre of the junction.
 constexpr double kEnElCruce = 2.0;
 // The address search's command, and the field of the distance to the next manoeuvre.
@@ -135,8 +136,9 @@ std::string LogParado(double lon, double lat) {
     const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
     std::string log;
     for (int i = 0; i < kEpocas; ++i) {
-        char hora[16];
-        std::snprintf(hora, sizeof hora, "2215%02d.00", i);
+        const int t = 22 * 3600 + 15 * 60 + i;
+        char hora[32];
+        std::snprintf(hora, sizeof hora, "%02d%02d%02d.00", t / 3600, t / 60 % 60, t % 60);
         log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
         log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
     }
