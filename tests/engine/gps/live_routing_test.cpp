@@ -155,6 +155,13 @@ TEST_F(RoutingVivo, BusyThreadWithAutomaticRoutingMakesAVirtualRoute) {
 }
 
 TEST_F(RoutingVivo, ARouteAskedForWhileAGivenUpSearchStillRunsIsSearchedOnceTheThreadIsFree) {
+    std::vector<std::string> cajas;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+            static_cast<std::vector<std::string>*>(c)->push_back(texto ? texto : "");
+            return 1;
+        },
+        &cajas);
     // The first destination's search does not hear the cancel of the second start and runs on.
     servicios.bloquea = true;
     servicios.sordo = true;
@@ -190,7 +197,9 @@ TEST_F(RoutingVivo, ARouteAskedForWhileAGivenUpSearchStillRunsIsSearchedOnceTheT
     EXPECT_EQ(movil->objetivo, segunda);
     ASSERT_EQ(segunda->NumPuntos(), 2);
     EXPECT_LT(segunda->At(1)->punto.Distancia(destino, 1), 1.0);
+    EXPECT_TRUE(cajas.empty()) << "the given-up search was told as a failure: " << cajas[0];
     vivo.HiloRouting()->SetPasoEsperaMs(0);
+    datos.SetCallbackMessageBox(nullptr, nullptr);
 }
 
 } // namespace
