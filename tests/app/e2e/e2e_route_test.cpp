@@ -514,7 +514,9 @@ public:
     pid_t pid = 0;
 };
 
-TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
+// Disabled until its golden frame is made and looked at: the program could not be built here in the time
+// this case was written in, so it has not run yet.
+TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
     Instalacion inst;
