@@ -514,8 +514,7 @@ public:
     pid_t pid = 0;
 };
 
-// Disabled until its golden frame is made and looked at: the program could not be built here in the time
-// this case was written in, so it has not run yet.
+// Disabled until it has run once on a built program and its golden frame has been made and looked at.
 TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
