@@ -90,7 +90,10 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
     TRuta* navegada = ComoRuta(movil->objetivo);
 
     if (movil->objetivo != nullptr && Toca_Recalcular(*movil) && navegada != nullptr && posicion.Rellenado()) {
-        Hilo().Recalcula(navegada, posicion, 0);
+        // The thread may still run a search for another route, given up on but not yet ended: this route
+        // is then asked for again at the next fix, or it would keep its old line until the mobile left it.
+        if (!Hilo().Recalcula(navegada, posicion, 0) && hilo_->Ocupado() && hilo_->RutaPendiente() != navegada)
+            Pide_Recalculo(*movil);
         hecho = true;
     }
 
@@ -107,8 +110,9 @@ void TRoutingVivo::Actu_Thread_Routing(TElementoGPS* elemento) {
             nueva = hilo_->TomaResultado();
         }
         if (nueva != nullptr) aviso_fallo_ = false;
-        if (nueva == nullptr && aviso_fallo_ && !hilo_->Ocupado() && hilo_->RutaPendiente() == nullptr &&
-            !hilo_->ResultadoListo()) {
+        // A search still to be asked for (the thread was taken when it was wanted) has not failed yet.
+        if (nueva == nullptr && aviso_fallo_ && movil->fuera_ruta >= 0 && !hilo_->Ocupado() &&
+            hilo_->RutaPendiente() == nullptr && !hilo_->ResultadoListo()) {
             // The search a navigation start asked for failed: the user is told why, once.
             aviso_fallo_ = false;
             DString texto = hilo_->TextoError();
@@ -164,8 +168,9 @@ bool TRoutingVivo::Calcula_Ruta_Movil(TElementoGPS* elemento, TElementoGPS* dest
     // A calculation for an earlier destination would hand over a route to the wrong place.
     if (hilo_ != nullptr && (hilo_->Ocupado() || hilo_->RutaPendiente() != nullptr || hilo_->ResultadoListo()))
         hilo_->Cancel();
+    // The search of this start tells its failure, whether it is asked for now or at a later fix.
+    aviso_fallo_ = true;
     if (Hilo().Recalcula(ruta, posicion, 0)) {
-        aviso_fallo_ = true;
         movil->fuera_ruta = 0;
         movil->tiempo_fuera_ruta.Set_Ahora();
     } else {

@@ -29,16 +29,17 @@ namespace {
 
 using live_test::Ajuste;
 
-// Answers a two-point route from the start to the target; blocks while asked to.
+// Answers a two-point route from the start to the target; blocks while asked to (deaf: even to a cancel).
 struct Servicios : TServiciosRouting {
     std::mutex m;
     std::condition_variable cv;
     bool bloquea = false;
+    bool sordo = false;
     int calculos = 0;
     bool BuscaTramoVectorial(TPeticionRuta& p) override {
         std::unique_lock<std::mutex> l(m);
         ++calculos;
-        while (bloquea && !p.monitor->HayStop())
+        while (bloquea && (sordo || !p.monitor->HayStop()))
             cv.wait_for(l, std::chrono::milliseconds(5));
         p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.inicio, "a"));
         p.ruta->Anyade_Punto_Ruta(p.ruta->Nuevo_Punto(p.fin, "b"));
@@ -151,6 +152,54 @@ TEST_F(RoutingVivo, BusyThreadWithAutomaticRoutingMakesAVirtualRoute) {
     // The thread was busy: the virtual route's request was skipped, and the next fix takes the first result.
     EXPECT_TRUE(vivo.HiloRouting()->Saltado());
     ASSERT_TRUE(test_support::WaitUntil([&] { return !vivo.HiloRouting()->Ocupado(); }));
+}
+
+TEST_F(RoutingVivo, ARouteAskedForWhileAGivenUpSearchStillRunsIsSearchedOnceTheThreadIsFree) {
+    std::vector<std::string> cajas;
+    datos.SetCallbackMessageBox(
+        [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+            static_cast<std::vector<std::string>*>(c)->push_back(texto ? texto : "");
+            return 1;
+        },
+        &cajas);
+    // The first destination's search does not hear the cancel of the second start and runs on.
+    servicios.bloquea = true;
+    servicios.sordo = true;
+    ASSERT_TRUE(vivo.Calcula_Ruta_Movil(movil, ruta));
+    ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->Ocupado(); }));
+    vivo.HiloRouting()->SetPasoEsperaMs(1);
+    // A second destination, from the position: its route is followed and its search asked for.
+    TPuntoCoord posicion, destino;
+    movil->Ultima_Posicion(posicion, 0, false, false);
+    destino.De_Doubles(live_test::kLon0, live_test::kLat0 + 0.01);
+    auto* segunda = new TRuta;
+    segunda->Anyade_Punto_Ruta(segunda->Nuevo_Punto(posicion, ""));
+    segunda->Anyade_Punto_Ruta(segunda->Nuevo_Punto(destino, ""));
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(segunda, error)) << error.c_str();
+    movil->Ini_Navegacion(segunda, 1);
+    ASSERT_TRUE(vivo.Calcula_Ruta_Movil(movil, segunda));
+    EXPECT_EQ(vivo.HiloRouting()->RutaPendiente(), nullptr) << "the thread is still the first search's";
+    // Fixes while the given-up search runs, then once it has ended: the second route is searched and handed
+    // over.
+    for (int i = 0; i < 3; ++i)
+        vivo.Actu_Thread_Routing(movil);
+    servicios.Libera();
+    ASSERT_TRUE(test_support::WaitUntil(
+        [&] {
+            vivo.Actu_Thread_Routing(movil);
+            std::lock_guard<std::mutex> l(servicios.m);
+            return servicios.calculos == 2 && !vivo.HiloRouting()->Ocupado() &&
+                   vivo.HiloRouting()->RutaPendiente() == nullptr && !vivo.HiloRouting()->ResultadoListo();
+        },
+        std::chrono::seconds(20), std::chrono::milliseconds(10)))
+        << "the second destination's route was never searched";
+    EXPECT_EQ(movil->objetivo, segunda);
+    ASSERT_EQ(segunda->NumPuntos(), 2);
+    EXPECT_LT(segunda->At(1)->punto.Distancia(destino, 1), 1.0);
+    EXPECT_TRUE(cajas.empty()) << "the given-up search was told as a failure: " << cajas[0];
+    vivo.HiloRouting()->SetPasoEsperaMs(0);
+    datos.SetCallbackMessageBox(nullptr, nullptr);
 }
 
 } // namespace

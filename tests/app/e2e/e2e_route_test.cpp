@@ -1,0 +1,553 @@
+// The program end to end, from the address search to navigation: the whole program in process (a child
+// process per case, since the engine starts once per process) on the demonstration home (data/demo's
+// profile and start workspace with Monaco's map) with automatic routing on in its user profile, its GPS
+// slot reading a receiver replayed on a pseudo-terminal (tools/demo/replay_nmea.py) that stands at the end
+// of the demonstration drive on the harbour. A driver thread works the program as a user would: the address
+// search opened by its command, "M", "O", "N" tapped on the page's keyboard (each key among the enabled ones),
+// "Monaco" chosen, the street typed until "Avenue des Papalins" leads the list and chosen, 6 tapped, "ok".
+// The page closes, the own mobile follows the road route the routing thread found, its next manoeuvre lies
+// ahead, its length is routino's between the same places (tests/data/e2e/route_routino.txt) and the screen
+// is the golden frame tests/data/e2e/route_navigation_800x480.png (ORVAN_REGEN_GOLDEN=1 rewrites it).
+// The driver reads and changes the pages only through calls it has the UI thread run.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application/program_entry.h"
+#include "app/application/sarvik_app.h"
+#include "app/elements/keyboard_box.h"
+#include "app/elements/list_box.h"
+#include "app/elements/text_box.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/pages/page_menu_address.h"
+#include "app/pages/pages_registration.h"
+#include "app/platform/ui_window.h"
+#include "app/uiengine/core/engine.h"
+#include "base/deferred_calls.h"
+#include "gps/live/fleet.h"
+#include "gps/live/mobile.h"
+#include "model/dataset/data_set.h"
+#include "platform/ui_message_queue.h"
+#include "test_support/golden_image.h"
+#include "tests/app/application/program_fixture.h"
+#include "tracks/route.h"
+#include "tracks/route_legs.h"
+#include "tracks/track_collections.h"
+#include "viewer/device_viewer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using app_test::EnHijo;
+using app_test::Espera;
+using app_test::Instalacion;
+
+constexpr int kAncho = 800;
+constexpr int kAlto = 480;
+// Generous: the sanitized program on a loaded machine.
+constexpr int kArranqueMs = 120000;
+constexpr int kPasoMs = 30000;
+constexpr int kRutaMs = 120000;
+constexpr int kLlamadaUIS = 60;
+constexpr unsigned kLimiteHijoS = 290;
+// The replayed receiver's log: this many epochs, one a second from 22:15:00 (longer than a case runs, so
+// that the clock of the fixes never goes back when the replayer loops).
+constexpr int kEpocas = 600;
+// The log's minutes with four decimals place the receiver within a metre of the junction.
+constexpr double kEnElCruce = 2.0;
+// The address search's command, and the field of the distance to the next manoeuvre.
+constexpr int kComandaDireccion = 272;
+constexpr int kCampoManiobra = 351;
+// The house of the address (the node that carries its number) lies 40 m off the street's line.
+constexpr double kCercaDeLaCasa = 100.0;
+// The frame: a pixel differs when a channel of it is off by more than this (of 255); at most this share of
+// the pixels may differ (the clock and the live fields change between runs).
+constexpr int kToleranciaCanal = 24;
+constexpr double kMaxDistintos = 0.02;
+constexpr const char* kRaiz = "Root page first frame:";
+
+// routino's answer: the receiver's junction, the junction by the house, their shortest route, the house.
+struct RutaRoutino {
+    double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0, lon_casa = 0, lat_casa = 0;
+};
+
+bool LeeRoutino(RutaRoutino& r) {
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/e2e/route_routino.txt");
+    std::string linea;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        long long a = 0, b = 0, casa = 0;
+        in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km >> casa >> r.lon_casa >> r.lat_casa;
+        return bool(in);
+    }
+    return false;
+}
+
+TPuntoCoord Punto(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+// A sentence with its "*hh" checksum and line end.
+std::string Frase(const std::string& cuerpo) {
+    unsigned suma = 0;
+    for (char c : cuerpo)
+        suma ^= static_cast<unsigned char>(c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
+    return "$" + cuerpo + cola;
+}
+
+// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
+std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
+    const char hemisferio = grados < 0 ? negativo : positivo;
+    grados = std::fabs(grados);
+    const int g = int(grados);
+    char t[32];
+    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
+    return t;
+}
+
+// A receiver standing at the place: GGA and RMC once a second, speed 0.
+std::string LogParado(double lon, double lat) {
+    const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
+    std::string log;
+    for (int i = 0; i < kEpocas; ++i) {
+        const int t = 22 * 3600 + 15 * 60 + i;
+        char hora[32];
+        std::snprintf(hora, sizeof hora, "%02d%02d%02d.00", t / 3600, t / 60 % 60, t % 60);
+        log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
+        log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
+    }
+    return log;
+}
+
+std::string Mayusculas(std::string s) {
+    for (char& c : s)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool Tiene(const std::string& texto, const std::string& parte) {
+    return texto.find(parte) != std::string::npos;
+}
+
+// Calls run on the program's UI thread through the engine's deferred calls, waited for by the caller. A call
+// the UI thread does not run in time ends the child process: it may still run later, on state that is gone.
+class HiloUI : public TBasePostExecute {
+public:
+    void Corre(std::function<void()> f) {
+        auto* tarea = new Tarea{std::move(f), {}};
+        std::future<void> hecho = tarea->hecho.get_future();
+        PostExecuteF(&HiloUI::Ejecuta, tarea, 0);
+        if (hecho.wait_for(std::chrono::seconds(kLlamadaUIS)) != std::future_status::ready) {
+            ADD_FAILURE() << "the UI thread ran no call for " << kLlamadaUIS << " s";
+            std::fflush(nullptr);
+            ::_exit(1);
+        }
+    }
+    // Polls the predicate on the UI thread every 100 ms for at most ms.
+    bool EsperaEnUI(const std::function<bool()>& hecho, int ms) {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        for (;;) {
+            bool si = false;
+            Corre([&] { si = hecho(); });
+            if (si) return true;
+            if (std::chrono::steady_clock::now() > fin) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+
+private:
+    struct Tarea {
+        std::function<void()> f;
+        std::promise<void> hecho;
+    };
+    void Ejecuta(void* valor) {
+        std::unique_ptr<Tarea> tarea(static_cast<Tarea*>(valor));
+        tarea->f();
+        tarea->hecho.set_value();
+    }
+};
+
+// ---- What the driver looks at, on the UI thread
+
+TSarvikApp* App() {
+    TPDAUIEngine* engine = TPDAUIEngine::Current();
+    return engine != nullptr ? dynamic_cast<TSarvikApp*>(engine->application) : nullptr;
+}
+
+TControlFlota* Flota() {
+    TSarvikApp* app = App();
+    TVisor_OrvandalDuvari* visor = app != nullptr ? app->engineInterface.Visor() : nullptr;
+    TDatos_Orvandal* datos = visor != nullptr ? visor->Datos() : nullptr;
+    return datos != nullptr ? dynamic_cast<TControlFlota*>(&datos->Flota()) : nullptr;
+}
+
+TPageMenuAddress* PaginaDireccion() {
+    TPDAUIEngine* engine = TPDAUIEngine::Current();
+    return engine != nullptr ? dynamic_cast<TPageMenuAddress*>(engine->TopPage()) : nullptr;
+}
+
+// The route the own mobile follows; null when it follows none.
+TRuta* RutaSeguida() {
+    TControlFlota* flota = Flota();
+    TDatosMovilMovingMap* movil = flota != nullptr ? flota->MovilActual(false) : nullptr;
+    TElementoGPS* objetivo = movil != nullptr ? static_cast<TElementoGPS*>(movil->objetivo) : nullptr;
+    return objetivo != nullptr && objetivo->Tipo_Obj() == OBJ_RUTA ? static_cast<TRuta*>(objetivo) : nullptr;
+}
+
+// The shown element under e (e itself included) whose command is the given one; null when none.
+TPDAUIEngineElement* ConComanda(TPDAUIEngineElement* e, const std::string& comanda) {
+    if (e == nullptr || !e->visible) return nullptr;
+    if (comanda == e->onCommand.c_str()) return e;
+    if (auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(e))
+        for (int i = 0; i < caja->GetChildCount(); ++i)
+            if (TPDAUIEngineElement* hallado = ConComanda(caja->ChildAt(i), comanda)) return hallado;
+    return nullptr;
+}
+
+std::vector<std::string> Filas(TPageMenuAddress* p) {
+    std::vector<std::string> v;
+    for (int i = 0; p->ltbResult != nullptr && i < p->ltbResult->items.Count(); ++i)
+        v.push_back(p->ltbResult->items[i]->label.c_str());
+    return v;
+}
+
+// A tap at a screen point, as the window's pointer messages bring it.
+void Toca(int x, int y) {
+    namespace ui = orvan_app_platform;
+    const int64_t donde = ui::MakeLParam(x, y);
+    orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonDown, ui::kMkLButton, intptr_t(donde));
+    orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonUp, 0, intptr_t(donde));
+}
+
+struct Frame {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px;
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+};
+
+// The channels of an RGB565 pixel widened to 8 bits.
+void Canales(uint16_t p, int c[3]) {
+    c[0] = ((p >> 11) & 31) * 255 / 31;
+    c[1] = ((p >> 5) & 63) * 255 / 63;
+    c[2] = (p & 31) * 255 / 31;
+}
+
+void CompruebaFrame(const Frame& f, const std::string& nombre) {
+    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
+    for (const char* variable : {"ORVAN_REGEN_GOLDEN", "ORVAN_UPDATE_GOLDEN"})
+        if (const char* v = std::getenv(variable); v != nullptr && std::string(v) == "1") {
+            ASSERT_TRUE(goldenimage::EscribePNG(ruta, f)) << ruta;
+            return;
+        }
+    Frame dorado;
+    ASSERT_TRUE(goldenimage::LeePNG(ruta, dorado.w, dorado.h, dorado.px)) << "missing golden frame " << ruta;
+    ASSERT_EQ(dorado.w, f.w);
+    ASSERT_EQ(dorado.h, f.h);
+    long distintos = 0;
+    for (int y = 0; y < f.h; ++y)
+        for (int x = 0; x < f.w; ++x) {
+            int a[3], b[3];
+            Canales(f.at(x, y), a);
+            Canales(dorado.at(x, y), b);
+            for (int k = 0; k < 3; ++k)
+                if (std::abs(a[k] - b[k]) > kToleranciaCanal) {
+                    ++distintos;
+                    break;
+                }
+        }
+    EXPECT_LE(double(distintos), kMaxDistintos * f.w * f.h) << nombre << ": " << distintos << " pixels differ";
+}
+
+// ---- The run
+
+class AddressToNavigation {
+public:
+    AddressToNavigation(const Instalacion& inst, const RutaRoutino& suya) : inst(inst), suya(suya) {}
+
+    void Conduce() {
+        Pasos();
+        PideCierreOrdenado();
+    }
+
+private:
+    void Pasos() {
+        ASSERT_TRUE(Espera([&] { return Tiene(inst.Log(), kRaiz); }, kArranqueMs)) << inst.Log();
+        // The own mobile stands at the junction once the replayed fixes arrive.
+        const TPuntoCoord a = Punto(suya.lon_a, suya.lat_a);
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [&] {
+                TControlFlota* flota = Flota();
+                if (flota == nullptr || !flota->HayMovilConPosicion()) return false;
+                TPuntoCoord p;
+                flota->PosicionMovilActual(p);
+                return p.Distancia(a, 1) < kEnElCruce;
+            },
+            kArranqueMs))
+            << "the replayed fixes did not reach the own mobile\n"
+            << inst.Log();
+
+        // The address search, by its command, in its navigating mode.
+        ui.Corre([] { App()->ExecuteCommandById(kComandaDireccion); });
+        ASSERT_TRUE(ui.EsperaEnUI([] { return PaginaDireccion() != nullptr; }, kPasoMs)) << "no address search page";
+        int modo = -1;
+        ui.Corre([&] { modo = PaginaDireccion()->mode; });
+        ASSERT_EQ(modo, TPageMenuAddress::kNavegar);
+
+        // The city.
+        for (char c : std::string("MON"))
+            ASSERT_NO_FATAL_FAILURE(Teclea(c));
+        ASSERT_NO_FATAL_FAILURE(Elige("MONACO (", TPageMenuAddress::kCalle));
+
+        // The street, typed until it leads the list.
+        bool primera = false;
+        for (char c : std::string("PAPALINS")) {
+            ASSERT_NO_FATAL_FAILURE(Teclea(c));
+            ui.Corre([&] {
+                const std::vector<std::string> filas = Filas(PaginaDireccion());
+                primera = !filas.empty() && Mayusculas(filas[0]) == "AVENUE DES PAPALINS";
+            });
+            if (primera) break;
+        }
+        ASSERT_TRUE(primera) << "\"Avenue des Papalins\" never led the list";
+        ASSERT_NO_FATAL_FAILURE(Elige("AVENUE DES PAPALINS", TPageMenuAddress::kNumero));
+
+        // The house number, then "ok".
+        ASSERT_NO_FATAL_FAILURE(Teclea('6'));
+        TRectIG ok;
+        bool ok_activo = false;
+        ui.Corre([&] {
+            TPDAUIEngineElement* boton = ConComanda(PaginaDireccion(), "ok");
+            ok_activo = boton != nullptr && boton->enabled;
+            if (ok_activo) ok = boton->GetScreenRect();
+        });
+        ASSERT_TRUE(ok_activo) << "no \"ok\" to tap";
+        Toca((ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2);
+
+        // The page closes and the map is on top again, navigating.
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [] {
+                TSarvikApp* app = App();
+                return PaginaDireccion() == nullptr && app->engine->TopPage() == app->GetRootPage();
+            },
+            kPasoMs))
+            << "the address search did not close onto the map";
+        const TPuntoCoord casa = Punto(suya.lon_casa, suya.lat_casa);
+        ui.Corre([&] {
+            TRuta* ruta = RutaSeguida();
+            ASSERT_NE(ruta, nullptr) << "the mobile follows no route";
+            EXPECT_STREQ(ruta->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+            ASSERT_GE(ruta->NumPuntos(), 2);
+            EXPECT_LT(ruta->At(ruta->NumPuntos() - 1)->punto.Distancia(casa, 1), kCercaDeLaCasa);
+        });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        // The road route comes from the routing thread and is handed over to the live navigation.
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [] {
+                TRuta* ruta = RutaSeguida();
+                TDatosMovilMovingMap* movil = Flota()->MovilActual(false);
+                return ruta != nullptr && ruta->Get_Tramos_OnRoad() != nullptr && movil->distancia_final > 0.0f;
+            },
+            kRutaMs))
+            << "no road route was handed over to the navigation\n"
+            << inst.Log();
+        ui.Corre([&] { CompruebaRuta(a, casa); });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+
+        // The route on the map: a few fixes later, the frame.
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        const std::string png = inst.carpeta.Path("route.png");
+        bool guardado = false;
+        ui.Corre([&] { guardado = App()->engine->SaveScreenshot(png.c_str(), 0); });
+        ASSERT_TRUE(guardado);
+        Frame f;
+        ASSERT_TRUE(goldenimage::LeePNG(png, f.w, f.h, f.px));
+        ASSERT_EQ(f.w, kAncho);
+        ASSERT_EQ(f.h, kAlto);
+        CompruebaFrame(f, "route_navigation_800x480");
+    }
+
+    // A tap on the page's key of the character, which must be enabled; then the typed text goes on with it.
+    // The keyboard lays out its keys again after each key, so the key is looked up until it is shown.
+    void Teclea(char c) {
+        bool activa = false;
+        TRectIG r;
+        std::string antes;
+        const bool hallada = ui.EsperaEnUI(
+            [&] {
+                TPageMenuAddress* p = PaginaDireccion();
+                if (p == nullptr || p->kbdKeyboardBox == nullptr) return false;
+                antes = p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+                const int codigos[] = {int(static_cast<unsigned char>(c)), std::tolower(static_cast<unsigned char>(c))};
+                for (int codigo : codigos) {
+                    TPDAUIEngineElement* tecla = ConComanda(p->kbdKeyboardBox, "key" + std::to_string(codigo));
+                    if (tecla == nullptr) continue;
+                    activa = tecla->enabled != 0;
+                    r = tecla->GetScreenRect();
+                    return true;
+                }
+                return false;
+            },
+            kPasoMs);
+        ASSERT_TRUE(hallada) << "no key for '" << c << "' on the address search's keyboard";
+        EXPECT_TRUE(activa) << "the key '" << c << "' is not among the enabled ones";
+        Toca((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        const std::string esperado = Mayusculas(antes + c);
+        std::string ahora;
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [&] {
+                TPageMenuAddress* p = PaginaDireccion();
+                ahora = p != nullptr && p->txtValue != nullptr ? p->txtValue->value.c_str() : "";
+                return Mayusculas(ahora).rfind(esperado, 0) == 0;
+            },
+            kPasoMs))
+            << "typed \"" << ahora << "\", expected \"" << esperado << "\"";
+    }
+
+    // Chooses the first row that begins with the text (in capitals) and waits for the step that follows.
+    void Elige(const std::string& inicio, int paso) {
+        int fila = -1;
+        std::vector<std::string> filas;
+        ui.Corre([&] {
+            TPageMenuAddress* p = PaginaDireccion();
+            ASSERT_NE(p, nullptr);
+            filas = Filas(p);
+            for (size_t i = 0; i < filas.size() && fila < 0; ++i)
+                if (Mayusculas(filas[i]).rfind(inicio, 0) == 0) fila = int(i);
+            if (fila < 0) return;
+            p->ltbResult->selectedIndex = fila;
+            TPDAUIEngineCommand elegida(nullptr, "resultListElementSelected");
+            p->OnCommand(elegida);
+        });
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        ASSERT_GE(fila, 0) << "no row begins with \"" << inicio << "\" among " << filas.size();
+        ASSERT_TRUE(ui.EsperaEnUI(
+            [&] {
+                TPageMenuAddress* p = PaginaDireccion();
+                return p != nullptr && p->step == paso;
+            },
+            kPasoMs))
+            << "choosing \"" << inicio << "\" did not lead to step " << paso;
+    }
+
+    // The followed road route, on the UI thread.
+    void CompruebaRuta(const TPuntoCoord& a, const TPuntoCoord& casa) {
+        TControlFlota* flota = Flota();
+        TRuta* ruta = RutaSeguida();
+        ASSERT_NE(ruta, nullptr);
+        EXPECT_STREQ(ruta->Nombre().c_str(), TVecRutas::kRutaNavegacion);
+        EXPECT_TRUE(App()->engineInterface.Visor()->Datos()->ContainsElement(ruta)) << "the route is drawn with the data";
+        ASSERT_GT(ruta->NumPuntos(), 10);
+        const TPuntoCoord fin = ruta->At(ruta->NumPuntos() - 1)->punto;
+        EXPECT_LT(ruta->At(0)->punto.Distancia(a, 1), 30.0);
+        EXPECT_LT(fin.Distancia(casa, 1), kCercaDeLaCasa);
+
+        // As long as routino's shortest route between the same places, within the road search's tolerance
+        // against routino (never shorter, up to 5 % longer). routino's route ends at the junction nearest the
+        // house; the router's ends where the house meets the road: the way between the two ends is allowed
+        // for, at one and a half times its straight length.
+        const double km = ruta->Get_Tramos_OnRoad()->Distancia_Total() / 1000.0;
+        const double entre = 1.5 * fin.Distancia(Punto(suya.lon_b, suya.lat_b), 1) / 1000.0;
+        std::printf("%d points, %.3f km (routino %.3f km, ends %.0f m apart)\n", ruta->NumPuntos(), km, suya.km,
+                    entre * 1000.0 / 1.5);
+        EXPECT_GE(km, 0.99 * suya.km - entre) << km << " km against routino's " << suya.km;
+        EXPECT_LE(km, 1.05 * suya.km + 0.02 + entre) << km << " km against routino's " << suya.km;
+
+        // The next manoeuvre lies ahead on the route.
+        TValCampo v;
+        const TParamsRetValCampo params(true, false, 0, 1, 0);
+        ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoManiobra), v, params));
+        EXPECT_GE(v.valor, 0.0);
+        EXPECT_LE(v.valor / 1000.0, km);
+    }
+
+    const Instalacion& inst;
+    const RutaRoutino& suya;
+    HiloUI ui;
+};
+
+// The replayer of a log on the home's receiver link, ended in order with the case.
+class Receptor {
+public:
+    Receptor(const std::string& log, const std::string& enlace) {
+        const std::string script = std::string(ORVAN_SOURCE_DIR) + "/tools/demo/replay_nmea.py";
+        std::vector<std::string> args = {"python3", script, log, enlace};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) pid = 0;
+    }
+    ~Receptor() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+    }
+    Receptor(const Receptor&) = delete;
+    Receptor& operator=(const Receptor&) = delete;
+    pid_t pid = 0;
+};
+
+// Disabled until it has run once on a built program and its golden frame has been made and looked at.
+TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
+    RutaRoutino suya;
+    ASSERT_TRUE(LeeRoutino(suya));
+    Instalacion inst;
+    // The demonstration home: its profile, start workspace and folders; automatic routing on in the user
+    // profile (the key is one of the profile's), on the shortest routes routino is asked for.
+    const std::string demo = std::string(ORVAN_DATA_DIR) + "/demo";
+    inst.Ajustes(test_support::Slurp(demo + "/gps.ini"));
+    fs::copy_file(demo + "/start.cjt", inst.datos + "/start.cjt");
+    for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
+        fs::create_directories(fs::path(inst.datos) / carpeta);
+    test_support::Spit(inst.datos + "/gps01.ini",
+                       "[TiempoReal]\r\nAutoRouting=1\r\n[Rutas]\r\nAlgorithm_Shortest_Route=2\r\n");
+    const std::string log = inst.carpeta.Path("harbour.nmea");
+    test_support::Spit(log, LogParado(suya.lon_a, suya.lat_a));
+    const std::string enlace = inst.datos + "/gps-receiver";
+    Receptor receptor(log, enlace);
+    ASSERT_GT(receptor.pid, 0);
+    ASSERT_TRUE(Espera([&] { return fs::is_symlink(enlace); }, kPasoMs)) << "the replayer did not link its terminal";
+
+    EnHijo([&] {
+        inst.Usa();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // A run that hangs ends the child, and the case fails.
+        ::alarm(kLimiteHijoS);
+        RegisterNavPages();
+        RegisterDialogPages();
+        AddressToNavigation recorrido(inst, suya);
+        std::thread conductor([&] { recorrido.Conduce(); });
+        EXPECT_EQ(EjecutaPrograma(""), 0);
+        conductor.join();
+    });
+}
+
+} // namespace
