@@ -6,14 +6,22 @@
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
 #include "base/program_language.h"
+#include "facade/command_lists.h"
 #include "facade/engine_interface.h"
+#include "model/dataset/commands.h"
 
 namespace {
 
 TSarvikApp::TAjusteHandshake g_ajuste = nullptr;
 
-// The engine's command files, read in this order.
-constexpr const char* kFicherosComandas[] = {"SvMenuTOOLBAR.qxml", "SvMenuMAIN.qxml", "SvKeys.qxml", "SvTools.qxml"};
+// The engine's command lists, read from their files in this order: tool bar ("SvMenuTOOLBAR.qxml"), main
+// menu ("SvMenuMAIN.qxml"), keys ("SvKeys.qxml"), tools ("SvTools.qxml"). Each comes from the skin's file,
+// else the user's, else the program folder's default; a list whose files all fail stays empty and is warned
+// about in the program log.
+void LeeListasComandas() {
+    for (TVectorComandas* lista : {ComandasToolBar(), ComandasMenuPrincipal(), ComandasTeclas(), ComandasTools()})
+        if (lista) lista->Lee();
+}
 
 } // namespace
 
@@ -52,9 +60,8 @@ bool TSarvikApp::InitEngineInterface() {
         ShowError(message.c_str());
         return false;
     }
-    // The command files are named here in the order they are read.
-    (void)kFicherosComandas;
     RegisterEngineCallbacks();
+    LeeListasComandas();
     if (engine) {
         DString layout;
         for (char16_t ch : engineInterface.GetCountryKeyboard())
