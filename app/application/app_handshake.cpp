@@ -5,10 +5,12 @@
 
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
+#include "base/known_folders.h"
 #include "base/program_language.h"
 #include "facade/command_lists.h"
 #include "facade/engine_interface.h"
 #include "model/dataset/commands.h"
+#include "platform/file_system.h"
 
 namespace {
 
@@ -21,6 +23,20 @@ TSarvikApp::TAjusteHandshake g_ajuste = nullptr;
 void LeeListasComandas() {
     for (TVectorComandas* lista : {ComandasToolBar(), ComandasMenuPrincipal(), ComandasTeclas(), ComandasTools()})
         if (lista) lista->Lee();
+}
+
+// The error box's text when the data root has no write permission; the folder follows it.
+constexpr const char* kCarpetaDatosSoloLectura =
+    "The data folder is read-only: settings, tracks and waypoints will not be saved. Folder: ";
+
+// Settings and data are saved in the data root: a root without write permission is told to the user once
+// at start, and the program goes on with what it can read.
+void AvisaCarpetaDatosSoloLectura(TSarvikApp& app) {
+    const DString carpeta = TCarpetasConocidas::Ret_Path_AppData();
+    if (carpeta.IsEmpty() || !orvan_platform::IsReadOnly(carpeta.c_str())) return;
+    DString texto(kCarpetaDatosSoloLectura);
+    texto << carpeta;
+    app.ShowError(texto.c_str());
 }
 
 } // namespace
@@ -62,6 +78,7 @@ bool TSarvikApp::InitEngineInterface() {
     }
     RegisterEngineCallbacks();
     LeeListasComandas();
+    AvisaCarpetaDatosSoloLectura(*this);
     if (engine) {
         DString layout;
         for (char16_t ch : engineInterface.GetCountryKeyboard())
