@@ -99,7 +99,7 @@ TEST(EndToEndBadInput, ADamagedFileInTheStartWorkspaceGivesOneMessageAndTheRestO
     app_test::EnHijo([&] {
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
-            ASSERT_TRUE(p.EsperaArranque()) << casa.Log();
+            ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
             const Cargado c = LoCargado(p);
             EXPECT_EQ(c.mapas, 1);
             EXPECT_EQ(c.tracks, 1);
@@ -118,7 +118,7 @@ TEST(EndToEndBadInput, AMissingMapLeavesAnEmptyMapAndAMessageNamingIt) {
     app_test::EnHijo([&] {
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
-            ASSERT_TRUE(p.EsperaArranque()) << casa.Log();
+            ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
             const Cargado c = LoCargado(p);
             EXPECT_EQ(c.mapas, 0);
             EXPECT_EQ(c.tracks, 1);

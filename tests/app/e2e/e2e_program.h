@@ -409,14 +409,15 @@ public:
         return app_test::Espera([&] { return casa.Log().find(linea) != std::string::npos; }, ms);
     }
     // Waits for the root page's first frame and the end of the start-up: the workspace opened (a map, the
-    // track and the waypoints, or what of them opens) and the start-up thread done.
-    bool EsperaArranque(int ms = kArranqueMs) {
+    // track and the waypoints, or what of them opens) and the start-up thread done; with raizEncima also for
+    // the root page on top (no message over it).
+    bool EsperaArranque(int ms = kArranqueMs, bool raizEncima = true) {
         if (!EsperaLog(kLineaRaiz, ms)) return false;
         return EsperaUI(
-            [](TSarvikApp& app) {
+            [raizEncima](TSarvikApp& app) {
                 TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
                 return app.started && v && v->ProgresoArranque() >= 100.0f &&
-                       app.engine->TopPage() == app.rootPage;
+                       (!raizEncima || app.engine->TopPage() == app.rootPage);
             },
             ms);
     }
