@@ -258,7 +258,8 @@ inline std::string PonAjuste(std::string ini, const std::string& seccion, const 
 // The demonstration home the program runs on, made in the test's process (before the child): a program
 // folder linked from the build's data (with entries left out on request), a home seeded as run.sh seeds it
 // (data/demo's gps.ini and start.cjt, the data folders a first start would make) and the test profile: page
-// transitions and smooth camera moves off, so that every frame is the settled one.
+// transitions and smooth camera moves off, so that every frame is the settled one, and a data bar of fields
+// the log fixes.
 class CasaDemo {
 public:
     explicit CasaDemo(std::set<std::string> sin = {}) : inst(std::move(sin)) {
@@ -266,6 +267,8 @@ public:
         std::string ini = test_support::Slurp(demo + "gps.ini");
         ini = PonAjuste(ini, "Windows", "UITransitionsEnabled", "0");
         ini = PonAjuste(ini, "Vistas", "Smooth_Camera_Pannings", "0");
+        // The data bar: the fix's altitude and speed, which the replayed log fixes (no clock in a golden frame).
+        ini = PonAjuste(ini, "TiempoReal", "Campos_Status_MovingMap_OnOffRoad11", "Default:41,21");
         inst.Ajustes(ini);
         test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
         for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
