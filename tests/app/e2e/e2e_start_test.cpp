@@ -111,15 +111,17 @@ TDatosMovilMovingMap* MovilPropio(TSarvikApp& app) {
 
 // The text of the data bar's speed value, empty when the bar shows none. UI thread.
 std::string VelocidadBarra(TSarvikApp& app) {
-    auto* pagina = dynamic_cast<TPDAUIEngineElementBox*>(app.mapPage);
-    if (!pagina) return "";
-    VectorP<TPDAUIEngineElement> todos(64, 64, false);
-    pagina->CollectDescendants(todos, true);
-    for (int i = 0; i < todos.Count(); ++i) {
-        auto* g = dynamic_cast<TGadgetPolivalentDataItem*>(todos[i]);
-        if (!g || g->field != kCampoVelocidad) continue;
-        g->Refresh();
-        if (TPDAUIEngineElement* l = g->FindElementById("lblValue", false)) return l->label.c_str();
+    for (TPDAUIEngineElementPage* p : {app.mapPage, app.rootPage}) {
+        auto* pagina = dynamic_cast<TPDAUIEngineElementBox*>(p);
+        if (!pagina) continue;
+        VectorP<TPDAUIEngineElement> todos(64, 64, false);
+        pagina->CollectDescendants(todos, true);
+        for (int i = 0; i < todos.Count(); ++i) {
+            auto* g = dynamic_cast<TGadgetPolivalentDataItem*>(todos[i]);
+            if (!g || g->field != kCampoVelocidad) continue;
+            g->Refresh();
+            if (TPDAUIEngineElement* l = g->FindElementById("lblValue", false)) return l->label.c_str();
+        }
     }
     return "";
 }
