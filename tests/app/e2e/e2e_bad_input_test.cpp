@@ -6,9 +6,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/pages/page_main_menu.h"
+#include "app/pages/page_message_box.h"
 #include "e2e_program.h"
 #include "gps/live/fleet.h"
 
@@ -16,16 +20,6 @@ namespace {
 
 using e2e::Programa;
 namespace fs = std::filesystem;
-
-// The program log's line of an error box.
-constexpr const char* kCajaError = "Error box: ";
-
-int Cuenta(const std::string& texto, const std::string& parte) {
-    int n = 0;
-    for (size_t i = texto.find(parte); i != std::string::npos; i = texto.find(parte, i + 1))
-        ++n;
-    return n;
-}
 
 int EstadoGps(TSarvikApp& app) {
     TDatos_Orvandal* d = app.engineInterface.Datos();
@@ -44,6 +38,23 @@ Cargado LoCargado(Programa& p) {
         c = {d->Mapas().NumMapas(), d->Tracks().Count(), d->Balizas().Count()};
     });
     return c;
+}
+
+// The texts of the message boxes on the page stack, bottom first. UI thread.
+std::vector<std::string> Mensajes(TSarvikApp& app) {
+    std::vector<std::string> out;
+    for (int i = 0; i < app.engine->pages.Count(); ++i)
+        if (auto* m = dynamic_cast<TPageMessageBox*>(app.engine->pages[i])) out.push_back(m->message.c_str());
+    return out;
+}
+
+// Waits for the first message box and a little more (for a second one that would follow it); the texts.
+std::vector<std::string> EsperaMensajes(Programa& p) {
+    std::vector<std::string> m;
+    p.EsperaUI([&](TSarvikApp& app) { return !(m = Mensajes(app)).empty(); });
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    p.EnUI([&](TSarvikApp& app) { m = Mensajes(app); });
+    return m;
 }
 
 bool MenuAbierto(TSarvikApp& app) {
@@ -100,15 +111,15 @@ TEST(EndToEndBadInput, ADamagedFileInTheStartWorkspaceGivesOneMessageAndTheRestO
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
+            const std::vector<std::string> m = EsperaMensajes(p);
+            ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+            EXPECT_NE(m[0].find("broken.gpx"), std::string::npos) << m[0];
             const Cargado c = LoCargado(p);
             EXPECT_EQ(c.mapas, 1);
             EXPECT_EQ(c.tracks, 1);
             EXPECT_GE(c.balizas, 1);
             p.Cierra();
         });
-        const std::string log = casa.Log();
-        EXPECT_EQ(Cuenta(log, kCajaError), 1) << log;
-        EXPECT_NE(log.find("broken.gpx"), std::string::npos) << log;
     });
 }
 
@@ -119,17 +130,15 @@ TEST(EndToEndBadInput, AMissingMapLeavesAnEmptyMapAndAMessageNamingIt) {
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
+            const std::vector<std::string> m = EsperaMensajes(p);
+            ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
+            EXPECT_NE(m[0].find("monaco.mpvf"), std::string::npos) << m[0];
             const Cargado c = LoCargado(p);
             EXPECT_EQ(c.mapas, 0);
             EXPECT_EQ(c.tracks, 1);
             EXPECT_GE(c.balizas, 1);
             p.Cierra();
         });
-        const std::string log = casa.Log();
-        EXPECT_EQ(Cuenta(log, kCajaError), 1) << log;
-        const size_t caja = log.find(kCajaError);
-        ASSERT_NE(caja, std::string::npos) << log;
-        EXPECT_NE(log.find("monaco.mpvf", caja), std::string::npos) << log;
     });
 }
 
