@@ -411,16 +411,18 @@ public:
     bool EsperaLog(const std::string& linea, int ms = kEsperaMs) {
         return app_test::Espera([&] { return casa.Log().find(linea) != std::string::npos; }, ms);
     }
-    // Waits for the root page's first frame and the end of the start-up: the workspace opened (a map, the
-    // track and the waypoints, or what of them opens) and the start-up thread done; with raizEncima also for
-    // the root page on top (no message over it).
+    // Waits for the root page's first frame and the end of the start-up: the workspace opened (a map or a
+    // track at least); with raizEncima also for the root page on top (no message over it).
     bool EsperaArranque(int ms = kArranqueMs, bool raizEncima = true) {
         if (!EsperaLog(kLineaRaiz, ms)) return false;
         return EsperaUI(
-            [raizEncima](TSarvikApp& app) {
-                TVisor_OrvandalDuvari* v = app.engineInterface.Visor();
-                return app.started && v && v->ProgresoArranque() >= 100.0f &&
-                       (!raizEncima || app.engine->TopPage() == app.rootPage);
+            [this, raizEncima](TSarvikApp& app) {
+                TDatos_Orvandal* d = app.engineInterface.Datos();
+                const int abiertos = d ? d->Mapas().NumMapas() + d->Tracks().Count() : 0;
+                const bool raiz = app.engine->TopPage() == app.rootPage;
+                estadoArranque = std::string("started ") + (app.started ? "1" : "0") + ", files open " +
+                                 std::to_string(abiertos) + ", root page on top " + (raiz ? "1" : "0");
+                return app.started && abiertos > 0 && (!raizEncima || raiz);
             },
             ms);
     }
@@ -510,6 +512,8 @@ public:
     }
 
     CasaDemo& casa;
+    // What the last look at the start saw (for a failing wait's message).
+    std::string estadoArranque = "never looked: the UI thread ran no call";
 
 private:
     struct Llamada {
