@@ -5,15 +5,39 @@
 
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
+#include "base/known_folders.h"
 #include "base/program_language.h"
+#include "facade/command_lists.h"
 #include "facade/engine_interface.h"
+#include "model/dataset/commands.h"
+#include "platform/file_system.h"
 
 namespace {
 
 TSarvikApp::TAjusteHandshake g_ajuste = nullptr;
 
-// The engine's command files, read in this order.
-constexpr const char* kFicherosComandas[] = {"SvMenuTOOLBAR.qxml", "SvMenuMAIN.qxml", "SvKeys.qxml", "SvTools.qxml"};
+// The engine's command lists, read from their files in this order: tool bar ("SvMenuTOOLBAR.qxml"), main
+// menu ("SvMenuMAIN.qxml"), keys ("SvKeys.qxml"), tools ("SvTools.qxml"). Each comes from the skin's file,
+// else the user's, else the program folder's default; a list whose files all fail stays empty and is warned
+// about in the program log.
+void LeeListasComandas() {
+    for (TVectorComandas* lista : {ComandasToolBar(), ComandasMenuPrincipal(), ComandasTeclas(), ComandasTools()})
+        if (lista) lista->Lee();
+}
+
+// The error box's text when the data root has no write permission; the folder follows it.
+constexpr const char* kCarpetaDatosSoloLectura =
+    "The data folder is read-only: settings, tracks and waypoints will not be saved. Folder: ";
+
+// Settings and data are saved in the data root: a root without write permission is told to the user once
+// at start, and the program goes on with what it can read.
+void AvisaCarpetaDatosSoloLectura(TSarvikApp& app) {
+    const DString carpeta = TCarpetasConocidas::Ret_Path_AppData();
+    if (carpeta.IsEmpty() || !orvan_platform::IsReadOnly(carpeta.c_str())) return;
+    DString texto(kCarpetaDatosSoloLectura);
+    texto << carpeta;
+    app.ShowError(texto.c_str());
+}
 
 } // namespace
 
@@ -52,9 +76,9 @@ bool TSarvikApp::InitEngineInterface() {
         ShowError(message.c_str());
         return false;
     }
-    // The command files are named here in the order they are read.
-    (void)kFicherosComandas;
     RegisterEngineCallbacks();
+    LeeListasComandas();
+    AvisaCarpetaDatosSoloLectura(*this);
     if (engine) {
         DString layout;
         for (char16_t ch : engineInterface.GetCountryKeyboard())

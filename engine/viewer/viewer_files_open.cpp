@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "base/buffered_file.h"
 #include "base/busy_indicator.h"
 #include "base/deferred_calls.h"
 #include "base/file_utils.h"
@@ -579,11 +580,17 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     const DString carpeta_datos = c.ListEntryText(false);
     const DString carpeta_mapas = c.MapsListEntryText(false);
     VectorS<DString> lista(20, 20);
+    // Entries whose files are gone are not opened; the user is told about them in one message.
+    DString faltan;
     auto anyade = [&](const TStringNomFitx& f) {
-        if (f.strlen() > 0 && Existe(f)) {
-            const DString d(f.c_str());
-            lista.Inserta(&d);
+        if (f.strlen() == 0) return;
+        if (!Existe(f)) {
+            if (!faltan.IsEmpty()) faltan << " , ";
+            faltan << f.c_str();
+            return;
         }
+        const DString d(f.c_str());
+        lista.Inserta(&d);
     };
     for (int i = 0; i < w.mapas.Count(); ++i) {
         TStringNomFitx f(w.mapas[i]->nom);
@@ -613,6 +620,15 @@ bool TVisor_Orvandal_Comun::Abre_Contenido_Workspace(TEspacioTrabajo& w) {
     Restaura_Vista_Workspace(w);
     Actu_Checks();
     Abre_Archivos(lista, nullptr, 0, -1, kOpcionSinRecientes);
+    if (!faltan.IsEmpty()) {
+        DString texto;
+        TFicheroZVK::ComposeStringError(&texto, false, faltan.c_str());
+        // A workspace opened by the slow-process worker has its message shown by the user-interface thread.
+        if (EnHiloUI())
+            ShowError(texto.c_str());
+        else
+            ShowError_Diferido(texto.c_str(), false);
+    }
     // The first waypoint file listed is the one shown: the collection shows the first visible file, and the
     // workspace opens it before the others. The file that takes new waypoints stays the collection's choice
     // (with "Use_Active_WPT_File" the default file, which the start makes sure of).

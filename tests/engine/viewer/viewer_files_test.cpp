@@ -346,9 +346,12 @@ TEST(ViewerWorkspaceErrors, AWorkspaceNamingMissingFilesAndProgramsOpensTheRest)
     DString error;
     EXPECT_TRUE(v.visor.Abre_Workspace(w.c_str(), error, nullptr, true));
     EXPECT_EQ(v.datos.Tracks().Count(), 1);
-    // The missing file is skipped; the program gives the one message.
-    ASSERT_EQ(v.visor.errores.size(), 1u);
+    // The program is refused with the opening's message; the missing file is not opened and is named in a
+    // message of its own.
+    ASSERT_EQ(v.visor.errores.size(), 2u);
     EXPECT_NE(v.visor.errores[0].find("evil.exe"), std::string::npos);
+    EXPECT_NE(v.visor.errores[1].find("missing.gpx"), std::string::npos) << v.visor.errores[1];
+    EXPECT_EQ(v.visor.errores[1].find("evil.exe"), std::string::npos) << v.visor.errores[1];
     EXPECT_FALSE(v.visor.Abre_Workspace(tmp.Path("none.cjt").c_str(), error, nullptr, true));
 }
 

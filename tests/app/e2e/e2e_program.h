@@ -1,0 +1,547 @@
+// The program OrvanDuvari end to end, for the scripted runs of tests/app/e2e: the whole program in a child
+// process of the test (the engine starts once per process: run each script inside app_test::EnHijo) on the
+// demonstration home (data/demo's gps.ini and start.cjt: Monaco's vector map over its relief, the drive as a
+// track, the town's waypoints), the demonstration drive played as the GPS receiver on the test's clock (epoch
+// by epoch on a pseudo-terminal linked at the home's "gps-receiver", the device of the profile's slot 0), page
+// transitions and animations off, input pushed as SDL events on the offscreen video driver, and frames
+// compared with golden PNGs in tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them).
+//
+// A script runs on a driver thread while the child's main thread runs the program as its entry does (the
+// application object made, started behind the splash page, its root page run as the main loop, deleted). The
+// script reads and changes the program only through EnUI (a deferred call, run on the UI thread by its
+// 100 ms timer) and through SDL events; every wait is bounded.
+//
+//   e2e::CasaDemo casa;                     // in the test process: the home and its program folder
+//   app_test::EnHijo([&] {
+//       e2e::Programa p(casa);
+//       p.Corre([&](e2e::Programa& p) {     // on the driver thread
+//           ASSERT_TRUE(p.EsperaMapa());
+//           p.CompruebaDorada("start");
+//           p.Cierra();
+//       });
+//   });
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/application/app_window.h"
+#include "app/application/command_line.h"
+#include "app/application/program_entry.h"
+#include "app/application/sarvik_app.h"
+#include "app/elements/elements_registration.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/pages/pages_registration.h"
+#include "app/platform/sound_output.h"
+#include "app/platform/ui_services.h"
+#include "app/uiengine/core/engine.h"
+#include "app/uiengine/element_base/box.h"
+#include "app/uiengine/element_base/page.h"
+#include "base/deferred_calls.h"
+#include "base/vectors.h"
+#include "facade/program_log_gps.h"
+#include "facade/single_instance.h"
+#include "test_support/golden_image.h"
+#include "test_support/sdl_events.h"
+#include "test_support/temp_folder.h"
+#include "test_support/ui_window_engine.h"
+#include "tests/app/application/program_fixture.h"
+#include "viewer/device_viewer.h"
+
+namespace e2e {
+
+namespace fs = std::filesystem;
+
+// The window of the demonstration profile.
+constexpr int kAncho = 800;
+constexpr int kAlto = 480;
+// Generous bounds: the sanitized program on a loaded machine.
+constexpr int kArranqueMs = 120000;
+constexpr int kEsperaMs = 30000;
+// The program log's line of the root page's first frame.
+constexpr const char* kLineaRaiz = "Root page first frame:";
+// Knots to kilometres per hour (the RMC sentence gives knots).
+constexpr double kKmhPorNudo = 1.852;
+
+// ---- The demonstration drive's log
+
+// One epoch of the NMEA log (the sentences up to the next change of the UTC time of GGA or RMC, as the
+// demonstration's replayer cuts it) and the fix its RMC sentence gives.
+struct Epoca {
+    std::string bytes;
+    bool fix = false; // an RMC sentence with status A
+    double lat = 0.0, lon = 0.0;
+    double nudos = 0.0;
+    double kmh() const { return nudos * kKmhPorNudo; }
+};
+
+// "ddmm.mmmm" or "dddmm.mmmm" with its hemisphere, as degrees; false for an empty or bad field.
+inline bool GradosNmea(const std::string& valor, const std::string& hemisferio, double& grados) {
+    if (valor.size() < 4) return false;
+    char* fin = nullptr;
+    const double v = std::strtod(valor.c_str(), &fin);
+    if (fin == valor.c_str()) return false;
+    const double g = std::floor(v / 100.0);
+    grados = g + (v - g * 100.0) / 60.0;
+    if (hemisferio == "S" || hemisferio == "W") grados = -grados;
+    return true;
+}
+
+inline std::vector<std::string> Campos(const std::string& linea) {
+    std::vector<std::string> campos;
+    std::string campo;
+    for (char c : linea.substr(0, linea.find('*'))) {
+        if (c == ',') {
+            campos.push_back(campo);
+            campo.clear();
+        } else {
+            campo += c;
+        }
+    }
+    campos.push_back(campo);
+    return campos;
+}
+
+inline std::vector<Epoca> LeeEpocas(const std::string& ruta) {
+    std::vector<Epoca> epocas;
+    std::ifstream in(ruta, std::ios::binary);
+    std::string linea, hora;
+    Epoca actual;
+    while (std::getline(in, linea)) {
+        while (!linea.empty() && (linea.back() == '\r' || linea.back() == '\n'))
+            linea.pop_back();
+        if (linea.size() < 7 || linea[0] != '$') continue;
+        const std::vector<std::string> c = Campos(linea);
+        const std::string tipo = c[0].substr(3, 3);
+        if ((tipo == "GGA" || tipo == "RMC") && c.size() > 1 && c[1].size() >= 6) {
+            if (!hora.empty() && c[1] != hora && !actual.bytes.empty()) {
+                epocas.push_back(actual);
+                actual = Epoca{};
+            }
+            hora = c[1];
+        }
+        if (tipo == "RMC" && c.size() > 7 && c[2] == "A") {
+            actual.fix = GradosNmea(c[3], c[4], actual.lat) && GradosNmea(c[5], c[6], actual.lon);
+            actual.nudos = std::strtod(c[7].c_str(), nullptr);
+        }
+        actual.bytes += linea + "\r\n";
+    }
+    if (!actual.bytes.empty()) epocas.push_back(actual);
+    return epocas;
+}
+
+// ---- The receiver
+
+// The demonstration drive as a receiver on a pseudo-terminal whose device is linked at the home's
+// "gps-receiver": the test sends the next epochs when it chooses (the test's clock), and can take the
+// receiver away as a killed replayer would (both sides closed). Owned by the script; one thread.
+class Receptor {
+public:
+    Receptor(const std::string& enlace, std::vector<Epoca> epocas) : epocas_(std::move(epocas)), enlace_(enlace) {
+        char nombre[256] = {};
+        if (::openpty(&maestro_, &esclavo_, nombre, nullptr, nullptr) != 0) return;
+        // Raw from the start, as a serial line: no echo and no line-end translation before the program sets it up.
+        termios t{};
+        ::tcgetattr(esclavo_, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(esclavo_, TCSANOW, &t);
+        std::error_code ec;
+        fs::remove(enlace_, ec);
+        fs::create_symlink(nombre, enlace_, ec);
+        ok_ = !ec;
+    }
+    ~Receptor() {
+        Corta();
+        std::error_code ec;
+        fs::remove(enlace_, ec);
+    }
+    Receptor(const Receptor&) = delete;
+    Receptor& operator=(const Receptor&) = delete;
+
+    bool Ok() const { return ok_; }
+    // Sends the next n epochs at once; false when the log or the receiver ended first.
+    bool Envia(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (maestro_ < 0 || enviadas_ >= epocas_.size()) return false;
+            const std::string& b = epocas_[enviadas_].bytes;
+            for (size_t hecho = 0; hecho < b.size();) {
+                const ssize_t w = ::write(maestro_, b.data() + hecho, b.size() - hecho);
+                if (w <= 0) return false;
+                hecho += size_t(w);
+            }
+            ++enviadas_;
+        }
+        return true;
+    }
+    // Epochs sent so far, and the last one (the log's first before any was sent).
+    size_t Enviadas() const { return enviadas_; }
+    const Epoca& Ultima() const { return epocas_[enviadas_ > 0 ? enviadas_ - 1 : 0]; }
+    // The nth fix of the log (1 the first), or null.
+    const Epoca* Fix(int n) const {
+        for (const Epoca& e : epocas_)
+            if (e.fix && --n == 0) return &e;
+        return nullptr;
+    }
+    // Sends epochs until the nth fix of the log has gone; false when it cannot.
+    bool EnviaHastaFix(int n) {
+        int fixes = 0;
+        for (size_t i = 0; i < enviadas_; ++i)
+            fixes += epocas_[i].fix ? 1 : 0;
+        while (fixes < n) {
+            if (!Envia(1)) return false;
+            fixes += Ultima().fix ? 1 : 0;
+        }
+        return true;
+    }
+    // The receiver goes away: its terminal is closed on both sides, so the program's reader sees the line end.
+    void Corta() {
+        if (maestro_ >= 0) ::close(maestro_);
+        if (esclavo_ >= 0) ::close(esclavo_);
+        maestro_ = esclavo_ = -1;
+    }
+
+private:
+    std::vector<Epoca> epocas_;
+    std::string enlace_;
+    int maestro_ = -1, esclavo_ = -1;
+    size_t enviadas_ = 0;
+    bool ok_ = false;
+};
+
+// ---- The home
+
+// Sets key=valor in [seccion] of an ini text (CR LF lines), adding the section or the key where missing.
+inline std::string PonAjuste(std::string ini, const std::string& seccion, const std::string& clave,
+                             const std::string& valor) {
+    const std::string cabecera = "[" + seccion + "]";
+    const std::string linea = clave + "=" + valor + "\r\n";
+    size_t s = ini.find(cabecera);
+    if (s == std::string::npos) {
+        if (!ini.empty() && ini.back() != '\n') ini += "\r\n";
+        return ini + cabecera + "\r\n" + linea;
+    }
+    size_t inicio = ini.find('\n', s);
+    inicio = inicio == std::string::npos ? ini.size() : inicio + 1;
+    size_t fin = ini.find("\n[", inicio);
+    fin = fin == std::string::npos ? ini.size() : fin + 1;
+    for (size_t p = inicio; p < fin;) {
+        size_t eol = ini.find('\n', p);
+        eol = eol == std::string::npos ? ini.size() : eol + 1;
+        if (ini.compare(p, clave.size() + 1, clave + "=") == 0) return ini.replace(p, eol - p, linea);
+        p = eol;
+    }
+    return ini.insert(fin, linea);
+}
+
+// The demonstration home the program runs on, made in the test's process (before the child): a program
+// folder linked from the build's data (with entries left out on request), a home seeded as run.sh seeds it
+// (data/demo's gps.ini and start.cjt, the data folders a first start would make) and the test profile: page
+// transitions and smooth camera moves off, so that every frame is the settled one, and a data bar of fields
+// the log fixes.
+class CasaDemo {
+public:
+    explicit CasaDemo(std::set<std::string> sin = {}) : inst(std::move(sin)) {
+        const std::string demo = std::string(ORVAN_DATA_DIR) + "/demo/";
+        std::string ini = test_support::Slurp(demo + "gps.ini");
+        ini = PonAjuste(ini, "Windows", "UITransitionsEnabled", "0");
+        ini = PonAjuste(ini, "Vistas", "Smooth_Camera_Pannings", "0");
+        // The data bar: the fix's altitude and speed, which the replayed log fixes (no clock in a golden frame).
+        ini = PonAjuste(ini, "TiempoReal", "Campos_Status_MovingMap_OnOffRoad11", "Default:41,21");
+        inst.Ajustes(ini);
+        test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
+        for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
+            fs::create_directories(fs::path(inst.datos) / carpeta);
+    }
+    // A setting of the profile changed before the start.
+    void Ajuste(const std::string& seccion, const std::string& clave, const std::string& valor) {
+        inst.Ajustes(PonAjuste(inst.Ini(), seccion, clave, valor));
+    }
+    std::string Receptor() const { return inst.datos + "/gps-receiver"; }
+    std::string Log() const { return inst.Log(); }
+    std::string Ini() const { return inst.Ini(); }
+
+    app_test::Instalacion inst;
+};
+
+// ---- Frames
+
+struct Captura {
+    int w = 0, h = 0;
+    std::vector<uint16_t> px; // RGB565
+    uint16_t at(int x, int y) const { return px[size_t(y) * size_t(w) + size_t(x)]; }
+    bool operator==(const Captura& o) const { return w == o.w && h == o.h && px == o.px; }
+};
+
+// Per channel, in the 8-bit scale of the PNG, a pixel may differ by this much and count as equal.
+constexpr int kToleranciaCanal = 24;
+// At most this share (per mille) of a frame's pixels may differ beyond the tolerance.
+constexpr int kMaxDistintosPorMil = 3;
+
+// Compares the frame with tests/data/e2e/<nombre>.png, or writes it there under ORVAN_REGEN_GOLDEN=1 or
+// ORVAN_UPDATE_GOLDEN=1. A failing frame is also written to $ORVAN_E2E_FRAMES/<nombre>.png when that is set.
+inline void CompruebaDorada(const std::string& nombre, const Captura& c) {
+    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/e2e/" + nombre + ".png";
+    auto activo = [](const char* v) { return std::getenv(v) && std::string(std::getenv(v)) == "1"; };
+    if (activo("ORVAN_REGEN_GOLDEN") || activo("ORVAN_UPDATE_GOLDEN")) {
+        fs::create_directories(fs::path(ruta).parent_path());
+        ASSERT_TRUE(goldenimage::EscribePNG(ruta, c)) << ruta;
+        return;
+    }
+    Captura d;
+    ASSERT_TRUE(goldenimage::LeePNG(ruta, d.w, d.h, d.px)) << "missing or unreadable golden frame " << ruta;
+    ASSERT_EQ(d.w, c.w) << nombre;
+    ASSERT_EQ(d.h, c.h) << nombre;
+    auto canal = [](uint16_t p, int i) {
+        const int v[3] = {(p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
+        return v[i];
+    };
+    int distintos = 0;
+    for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) {
+            const uint16_t a = c.at(x, y), b = d.at(x, y);
+            for (int i = 0; i < 3; ++i)
+                if (std::abs(canal(a, i) - canal(b, i)) > kToleranciaCanal) {
+                    ++distintos;
+                    break;
+                }
+        }
+    const int tope = c.w * c.h * kMaxDistintosPorMil / 1000;
+    if (distintos > tope) {
+        if (const char* carpeta = std::getenv("ORVAN_E2E_FRAMES"))
+            goldenimage::EscribePNG(std::string(carpeta) + "/" + nombre + ".png", c);
+    }
+    EXPECT_LE(distintos, tope) << nombre << ": " << distintos << " pixels differ from " << ruta;
+}
+
+// ---- The program
+
+// The program run in this (child) process with a script beside it. Made and run on the child's main thread,
+// which becomes the program's UI thread; the script runs on a driver thread of its own.
+class Programa : public TBasePostExecute {
+public:
+    explicit Programa(CasaDemo& casa) : casa(casa) {}
+    ~Programa() override = default;
+    Programa(const Programa&) = delete;
+    Programa& operator=(const Programa&) = delete;
+
+    // Runs the program as its entry does, with the script on a driver thread; returns once the program has
+    // ended and the script has returned. A script that fails asks the program to end, so that nothing hangs.
+    void Corre(const std::function<void(Programa&)>& guion) {
+        casa.inst.Usa();
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+        std::thread conductor([&] {
+            guion(*this);
+            if (!terminado_) PideCierreOrdenado();
+        });
+        TSarvikEngineWindow::SetTiempoEntrada(orvan_app_platform::MonotonicMilliseconds());
+        orvan_app_platform::InstallSoundOutput();
+        RegisterNavPages();
+        RegisterDialogPages();
+        // The only instance: the home's runtime folder is the test's own.
+        const bool primera = Ejecuta_CmdLine(Utf8AUtf16(""), kClaseVentanaPrincipal);
+        EXPECT_TRUE(primera) << "another instance took the start";
+        RegisterElementMakers();
+        if (primera) {
+            auto app = std::make_unique<TSarvikAppWinCE>();
+            {
+                std::lock_guard<std::mutex> g(mutex_);
+                app_ = app.get();
+            }
+            iniciado_ = app->InitializeApplication();
+            if (iniciado_) app->RunApplication();
+            {
+                std::lock_guard<std::mutex> g(mutex_);
+                app_ = nullptr;
+            }
+            app.reset();
+        }
+        orvan_app_platform::RemoveSoundOutput();
+        terminado_ = true;
+        conductor.join();
+    }
+
+    // Runs f on the UI thread with the application; false when it did not run within ms (the program ended
+    // or its UI thread is stuck).
+    bool EnUI(const std::function<void(TSarvikApp&)>& f, int ms = kEsperaMs) {
+        if (terminado_) return false;
+        auto llamada = std::make_shared<Llamada>();
+        llamada->f = f;
+        std::future<void> hecha = llamada->hecha.get_future();
+        PostExecuteF(&Programa::Ejecuta, new std::shared_ptr<Llamada>(llamada), 0);
+        if (hecha.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready) return true;
+        // Late: the call must not run once the caller's state it refers to has gone.
+        std::lock_guard<std::mutex> g(llamada->mutex);
+        llamada->abandonada = true;
+        return false;
+    }
+    // Polls the predicate on the UI thread until it holds; false when it did not within ms.
+    bool EsperaUI(const std::function<bool(TSarvikApp&)>& hecho, int ms = kEsperaMs) {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < fin && !terminado_) {
+            bool si = false;
+            if (EnUI([&](TSarvikApp& app) { si = hecho(app); }, ms) && si) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    // Waits until the program log holds the line (from this run's start).
+    bool EsperaLog(const std::string& linea, int ms = kEsperaMs) {
+        return app_test::Espera([&] { return casa.Log().find(linea) != std::string::npos; }, ms);
+    }
+    // Waits for the root page's first frame and the end of the start-up: the workspace opened (a map or a
+    // track at least); with raizEncima also for the root page on top (no message over it).
+    bool EsperaArranque(int ms = kArranqueMs, bool raizEncima = true) {
+        if (!EsperaLog(kLineaRaiz, ms)) return false;
+        return EsperaUI(
+            [this, raizEncima](TSarvikApp& app) {
+                TDatos_Orvandal* d = app.engineInterface.Datos();
+                const int abiertos = d ? d->Mapas().NumMapas() + d->Tracks().Count() : 0;
+                const bool raiz = app.engine->TopPage() == app.rootPage;
+                estadoArranque = std::string("started ") + (app.started ? "1" : "0") + ", files open " +
+                                 std::to_string(abiertos) + ", root page on top " + (raiz ? "1" : "0");
+                return app.started && abiertos > 0 && (!raizEncima || raiz);
+            },
+            ms);
+    }
+    // The program's window id for SDL events.
+    uint32_t Ventana() {
+        if (ventana_ == 0)
+            EnUI([&](TSarvikApp& app) {
+                ventana_ = test_support::WindowId(*static_cast<TSarvikEngineWindow*>(app.engine));
+            });
+        return ventana_;
+    }
+    // A tap at x, y of the window, as SDL would queue it.
+    void Toca(int x, int y) {
+        const uint32_t id = Ventana();
+        test_support::PushMouseMotion(id, 0, x, y);
+        test_support::PushMouseButton(id, true, SDL_BUTTON_LEFT, x, y);
+        test_support::PushMouseButton(id, false, SDL_BUTTON_LEFT, x, y);
+    }
+    // A tap in the middle of the first visible element of the top page whose onCommand is comando; false
+    // when there is none.
+    bool TocaComando(const char* comando) {
+        int x = -1, y = -1;
+        EnUI([&](TSarvikApp& app) {
+            if (TPDAUIEngineElement* e = BuscaComando(app.engine->TopPage(), comando)) {
+                const TRectIG r = e->GetScreenRect();
+                x = (r.left + r.right) / 2;
+                y = (r.top + r.bottom) / 2;
+            }
+        });
+        if (x < 0) return false;
+        Toca(x, y);
+        return true;
+    }
+    void Tecla(SDL_Keycode k) {
+        const uint32_t id = Ventana();
+        test_support::PushKey(id, true, k);
+        test_support::PushKey(id, false, k);
+    }
+    void Texto(const char* utf8) { test_support::PushText(Ventana(), utf8); }
+    // The program asked to end in order without its question, as SIGTERM does.
+    void Cierra() { PideCierreOrdenado(); }
+    bool Terminado() const { return terminado_; }
+    bool Iniciado() const { return iniciado_; }
+
+    // The frame as the program paints it now (read back from a PNG it saves).
+    bool Frame(Captura& c) {
+        const std::string png = casa.inst.carpeta.Path("frame-" + std::to_string(++frames_) + ".png");
+        bool guardada = false;
+        if (!EnUI([&](TSarvikApp& app) { guardada = app.engine->SaveScreenshot(png.c_str(), 0); })) return false;
+        const bool leida = guardada && goldenimage::LeePNG(png, c.w, c.h, c.px);
+        std::error_code ec;
+        fs::remove(png, ec);
+        return leida;
+    }
+    // A settled frame: two frames half a second apart that are the same (drawing jobs and deferred repaints
+    // done); false when none settled within ms.
+    bool FrameEstable(Captura& c, int ms = kEsperaMs) {
+        const auto fin = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        Captura antes;
+        if (!Frame(antes)) return false;
+        while (std::chrono::steady_clock::now() < fin) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            if (!Frame(c)) return false;
+            if (c == antes) return true;
+            antes = c;
+        }
+        return false;
+    }
+    // A settled frame compared with its golden.
+    void Dorada(const std::string& nombre) {
+        Captura c;
+        ASSERT_TRUE(FrameEstable(c)) << nombre << ": the frame did not settle";
+        ASSERT_EQ(c.w, kAncho) << nombre;
+        ASSERT_EQ(c.h, kAlto) << nombre;
+        CompruebaDorada(nombre, c);
+    }
+
+    // The first visible and enabled element under root whose onCommand is comando; UI thread.
+    static TPDAUIEngineElement* BuscaComando(TPDAUIEngineElement* root, const char* comando) {
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(root);
+        if (!caja) return nullptr;
+        VectorP<TPDAUIEngineElement> todos(16, 16, false);
+        caja->CollectDescendants(todos, true);
+        for (int i = 0; i < todos.Count(); ++i)
+            if (todos[i] && todos[i]->onCommand == comando) return todos[i];
+        return nullptr;
+    }
+
+    CasaDemo& casa;
+    // What the last look at the start saw (for a failing wait's message).
+    std::string estadoArranque = "never looked: the UI thread ran no call";
+
+private:
+    struct Llamada {
+        std::function<void(TSarvikApp&)> f;
+        std::promise<void> hecha;
+        std::mutex mutex;
+        bool abandonada = false;
+    };
+    void Ejecuta(void* valor) {
+        std::unique_ptr<std::shared_ptr<Llamada>> llamada(static_cast<std::shared_ptr<Llamada>*>(valor));
+        TSarvikApp* app = nullptr;
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            app = app_;
+        }
+        Llamada& l = **llamada;
+        std::lock_guard<std::mutex> g(l.mutex);
+        if (l.abandonada) return;
+        if (app) l.f(*app);
+        l.hecha.set_value();
+    }
+
+    std::mutex mutex_;
+    TSarvikApp* app_ = nullptr;
+    std::atomic<bool> terminado_{false};
+    std::atomic<bool> iniciado_{false};
+    uint32_t ventana_ = 0;
+    int frames_ = 0;
+};
+
+} // namespace e2e
