@@ -400,9 +400,10 @@ std::string Licencias(int argc, char** argv) {
     return text;
 }
 
-// The status controls the moving-map page places over the map: where each goes ("izquierda" the column under
-// the speed-limit sign: the speed with its units label and the speed-camera bar; "estado" the status line: the
-// reception level and the track log's state; "banner" the banner strip above the status line).
+// The status controls of the moving-map page: where each goes ("izquierda" the column under the speed-limit
+// sign: the speed with its units label beside the speed-camera bar; "estado" the status line: the reception
+// level and the track log's state; "banner" the banner strip above the map, which gives its height back to the
+// map when it leaves the layout).
 std::string MapPageStatusControls(const std::string& sitio) {
     if (sitio == "izquierda")
         return "          <box layout=\"Horizontal\">\n"
@@ -413,15 +414,16 @@ std::string MapPageStatusControls(const std::string& sitio) {
                "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"9\" "
                "foreground=\"#F0F0F0\" align=\"Center\"/>\n"
                "            </box>\n"
-               "          </box>\n"
-               "          <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n";
+               "            <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n"
+               "          </box>\n";
     if (sitio == "estado")
         return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"24\" "
                "minimumHeight=\"24\"/>\n"
                "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"24\" "
                "minimumHeight=\"24\"/>\n";
     if (sitio == "banner")
-        return "      <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\"/>\n";
+        return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\" "
+               "background=\"#1E2A24\"/>\n";
     return std::string();
 }
 
@@ -447,6 +449,7 @@ std::string PageMap(bool landscape) {
       << "    <button id=\"btnTMCEventsOn\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "    <button id=\"btnTMCEventsOff\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "  </box>\n"
+      << MapPageStatusControls("banner")
       << "  <box layout=\"" << (landscape ? "Horizontal" : "Vertical") << "\" flex=\"1\">\n"
       << "  <box layout=\"Stack\" flex=\"1\">\n"
       << "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" foreground=\"#F0F0F0\"/>\n"
@@ -520,7 +523,6 @@ std::string PageMap(bool landscape) {
       << "      <box id=\"boxScalebar\" layout=\"Horizontal\">\n"
       << "        <usercontrol type=\"usercontrolMapScaleOrStatus\" id=\"usercontrolMapScaleOrStatus\" flex=\"1\"/>\n"
       << "      </box>\n"
-      << MapPageStatusControls("banner")
       << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
       << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
       << MapPageStatusControls("estado")

@@ -7,6 +7,7 @@
 
 #include "app/elements/label.h"
 #include "app/navpages/info_bars.h"
+#include "app/navpages/map_status_controls.h"
 #include "tests/app/navpages/map_controls_fixture.h"
 
 namespace {
@@ -122,6 +123,37 @@ TEST_F(InfoBars, NextBarSignpostOfThreeLinesGrowsAndShrinksOnTaps) {
     EXPECT_EQ(bar->lines, 1);
     EXPECT_TRUE(Shown(bar->imbMore));
     EXPECT_TRUE(RegistroPaginasProvisionales().empty());
+}
+
+// The skin places the signpost control in the bar: it takes the code and the lines shown, and draws the sign
+// (its white box) where the bar lays it out.
+TEST_F(InfoBars, NextBarDrawsTheSignpostWithTheSignpostControl) {
+    const char* codigo = "B7~Nice@E80~Genova@Monaco Ville";
+    servicios.Texto(318, codigo);
+    TUserControlMapInfoNext* bar = Next();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->signpostControl, nullptr);
+    widgettest::Canvas canvas(800, 480);
+    bar->lines = 1;
+    bar->expanded = false;
+    bar->Refresh(&canvas.device.dc);
+    EXPECT_STREQ(bar->signpostControl->label.c_str(), codigo);
+    EXPECT_EQ(bar->signpostControl->lineCount, 1);
+    Tap(bar);
+    ASSERT_EQ(bar->lines, 3);
+    EXPECT_EQ(bar->signpostControl->lineCount, 3);
+    root->Relayout();
+    const TRectIG r = bar->signpostControl->GetScreenRect();
+    ASSERT_GT(r.right - r.left, 0);
+    ASSERT_GT(r.bottom - r.top, 0);
+    // The page paints over the white canvas there; only the sign leaves white in the signpost's place.
+    widgettest::Canvas conSenyal(800, 480), sinSenyal(800, 480);
+    Map()->Paint(conSenyal.device.dc, 0, 0);
+    bar->signpostControl->visible = 0;
+    Map()->Paint(sinSenyal.device.dc, 0, 0);
+    const TRectIG con = conSenyal.BoundsOf(0xFFFF, r), vacio = sinSenyal.BoundsOf(0xFFFF, r);
+    EXPECT_GT(con.right - con.left, 0) << "no sign drawn in the bar";
+    EXPECT_EQ(vacio.right - vacio.left, 0) << "the page does not paint the bar";
 }
 
 TEST_F(InfoBars, NextBarPlainTextOfFiveLinesOpensTheViewer) {
