@@ -128,7 +128,7 @@ public:
     std::vector<Puntero> pointer, wheels;
     std::vector<std::string> dropped;
     std::vector<std::pair<int, int>> realTime; // kind, data
-    std::vector<std::pair<int, int>> focused; // the points the map's focus was asked for
+    std::vector<std::pair<int, int>> focused;  // the points the map's focus was asked for
     std::vector<int> direct;
     std::map<int, std::string> fieldTexts;
     std::map<int, void*> fieldObjects;
