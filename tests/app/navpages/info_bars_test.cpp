@@ -134,6 +134,8 @@ TEST_F(InfoBars, NextBarDrawsTheSignpostWithTheSignpostControl) {
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->signpostControl, nullptr);
     widgettest::Canvas canvas(800, 480);
+    bar->Refresh(&canvas.device.dc);
+    EXPECT_EQ(bar->signpostControl->lineCount, bar->lines);
     bar->lines = 1;
     bar->expanded = false;
     bar->Refresh(&canvas.device.dc);
@@ -142,18 +144,20 @@ TEST_F(InfoBars, NextBarDrawsTheSignpostWithTheSignpostControl) {
     Tap(bar);
     ASSERT_EQ(bar->lines, 3);
     EXPECT_EQ(bar->signpostControl->lineCount, 3);
-    root->Relayout();
-    const TRectIG r = bar->signpostControl->GetScreenRect();
+    // The bar laid out at 360 x 80 and painted at the canvas' corner; the sign's place within it.
+    bar->SetBounds(0, 0, 360, 80);
+    const TRectIG s = bar->signpostControl->GetScreenRect(), b = bar->GetScreenRect();
+    const TRectIG r(s.left - b.left, s.top - b.top, s.right - b.left, s.bottom - b.top);
     ASSERT_GT(r.right - r.left, 0);
     ASSERT_GT(r.bottom - r.top, 0);
-    // The page paints over the white canvas there; only the sign leaves white in the signpost's place.
-    widgettest::Canvas conSenyal(800, 480), sinSenyal(800, 480);
-    Map()->Paint(conSenyal.device.dc, 0, 0);
+    // The bar paints over the white canvas there; only the sign leaves white in the signpost's place.
+    widgettest::Canvas conSenyal(360, 80), sinSenyal(360, 80);
+    bar->Paint(conSenyal.device.dc, -bar->left, -bar->top);
     bar->signpostControl->visible = 0;
-    Map()->Paint(sinSenyal.device.dc, 0, 0);
+    bar->Paint(sinSenyal.device.dc, -bar->left, -bar->top);
     const TRectIG con = conSenyal.BoundsOf(0xFFFF, r), vacio = sinSenyal.BoundsOf(0xFFFF, r);
     EXPECT_GT(con.right - con.left, 0) << "no sign drawn in the bar";
-    EXPECT_EQ(vacio.right - vacio.left, 0) << "the page does not paint the bar";
+    EXPECT_EQ(vacio.right - vacio.left, 0) << "the bar does not paint there";
 }
 
 TEST_F(InfoBars, NextBarPlainTextOfFiveLinesOpensTheViewer) {

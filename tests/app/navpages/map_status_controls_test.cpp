@@ -376,7 +376,10 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
         root->Relayout();
         const std::string tam = std::to_string(t.w) + "x" + std::to_string(t.h);
 
-        auto* speed = Control<TUserControlVelocity>("usercontrolVelocity");
+        // The data strip's speed field has a speed control of its own: the page's is the one in its box.
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(Map()->FindElementById("boxVelocity", false));
+        ASSERT_NE(caja, nullptr) << tam;
+        auto* speed = dynamic_cast<TUserControlVelocity*>(caja->FindElementById("usercontrolVelocity", false));
         auto* radar = Control<TUserControlRadarBar>("usercontrolRadarBar");
         auto* levels = Control<TUserControlSatellites>("usercontrolSatellites");
         auto* log = Control<TUserControlTriplog>("usercontrolTriplog");
