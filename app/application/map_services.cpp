@@ -105,8 +105,10 @@ bool TSarvikApp::RunOnViewer(int command, const char* text) {
     return visor && visor->Ejecuta_Comanda(command, nullptr, text ? text : "");
 }
 
-void TSarvikApp::FocusObjectAt(int, int) {
-    // The viewer's selection under a screen point is not there yet: the context menu shows the map's.
+// The point is in the coordinates the viewer's mouse handlers take (the map's last pointer position); the
+// flag is off, as for every focus that a long press or a context menu asks for.
+void TSarvikApp::FocusObjectAt(int x, int y) {
+    if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) visor->SetFocus_Objeto_Coords(TPointIG(x, y), false);
 }
 
 void TSarvikApp::CancelMovingMap() {

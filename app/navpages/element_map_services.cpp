@@ -107,8 +107,7 @@ void TServiciosMapaElemento::PausaCentrado(TSarvikApp& app, bool pausa) {
 }
 
 void TServiciosMapaElemento::FocoEnPuntero(TSarvikApp& app) {
-    if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor())
-        visor->SetFocus_Objeto_Coords(app.lastMapPointer, false);
+    app.FocusObjectAt(app.lastMapPointer.x, app.lastMapPointer.y);
 }
 
 // The bar shows with "TiempoReal"/"UseSpeedGadget_p", never while a point is picked on the map; the record

@@ -8,6 +8,7 @@
 #include "app/application/sarvik_app.h"
 #include "app/elements/label.h"
 #include "app/navpages/map_controls_services.h"
+#include "app/navpages/map_status_controls.h"
 #include "app/uiengine/core/engine.h"
 #include "app/uiengine/core/engine_command.h"
 #include "app/uiengine/text/font_manager.h"
@@ -122,6 +123,7 @@ bool TUserControlMapInfoNext::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, 
     if (!TUserControlOrvan::Load(e, p, parentElement, node, stream)) return false;
     lblText = dynamic_cast<TPDAUIEngineElementLabel*>(Bind("lblText"));
     signpost = Bind("usercontrolSignpost");
+    signpostControl = dynamic_cast<TUserControlSignpost*>(signpost);
     boxbtnShowAttachments = Bind("boxbtnShowAttachments");
     btnShowAttachments = Bind("btnShowAttachments");
     imbMore = Bind("imbMore");
@@ -214,15 +216,22 @@ void TUserControlMapInfoNext::NextState(const DString& text, IDC* dc) {
     } else {
         if (dc && lblText && lblText->label != text) {
             lblText->label = text;
-            const float scale = engine && engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
-            const int size = int(float(lblText->font.size) / scale);
-            const int spacing = signpost ? signpost->padding.innerPixels : 0;
-            painter.NewSignPost(*dc, text.c_str(), nullptr, size, lblText->font.bold, lblText->foreground[kStateNormal],
-                                0, spacing);
-            const int alto = painter.Tamanyo().cy;
-            const int perLine = lblText->font.size + spacing;
-            neededLines = perLine > 0 ? int(std::ceil(double(alto) / perLine)) : 1;
-            if (neededLines < 1) neededLines = 1;
+            neededLines = 1;
+            // The control draws the signpost from the drawing prepared here; it prepares none of its own for
+            // the same text.
+            if (signpostControl) {
+                signpostControl->label = text;
+                const float scale = engine && engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
+                const int size = int(float(lblText->font.size) / scale);
+                const int spacing = signpostControl->padding.innerPixels;
+                TSignPostPaint& painter = signpostControl->painter;
+                painter.NewSignPost(*dc, text.c_str(), nullptr, size, lblText->font.bold,
+                                    lblText->foreground[kStateNormal], 0, spacing);
+                const int alto = painter.Tamanyo().cy;
+                const int perLine = lblText->font.size + spacing;
+                neededLines = perLine > 0 ? int(std::ceil(double(alto) / perLine)) : 1;
+                if (neededLines < 1) neededLines = 1;
+            }
         }
         lines = ChooseLines(previous);
         Show(lblText, false);
@@ -255,7 +264,7 @@ void TUserControlMapInfoNext::Refresh(IDC* dc) {
         rememberedMode = mode;
         rememberedLines = lines;
         rememberedBox = box;
-        if (signpost) signpost->tagValue = lines;
+        if (signpostControl) signpostControl->lineCount = lines;
         if (page) page->RequestRelayout();
     }
 }
@@ -263,18 +272,6 @@ void TUserControlMapInfoNext::Refresh(IDC* dc) {
 void TUserControlMapInfoNext::Paint(IDC& dc, int x, int y) {
     if (engine && engine->GetTime() - lastRefresh > kIntervaloRefresco) Refresh(&dc);
     TUserControlOrvan::Paint(dc, x, y);
-    // The signpost control draws nothing of its own yet: its drawing goes into its box here.
-    if (signpost && signpost->visible && !painter.Partes().empty() && lblText) {
-        // The signpost's place inside the bar, moved to where the bar is painted now.
-        const TRectIG dentro = signpost->GetScreenRect(), barra = GetScreenRect();
-        const int dx = x + left - barra.left, dy = y + top - barra.top;
-        const TRectIG r(dentro.left + dx, dentro.top + dy, dentro.right + dx, dentro.bottom + dy);
-        const float scale = engine && engine->skin.scale > 0.0f ? engine->skin.scale : 1.0f;
-        const int spacing = signpost->padding.innerPixels;
-        painter.Pinta(dc, TPointIG(r.left + signpost->padding.leftPixels, r.top + signpost->padding.topPixels), true,
-                      false, int(float(lblText->font.size) / scale), lblText->font.bold,
-                      lblText->foreground[kStateNormal], lines, spacing);
-    }
 }
 
 void TUserControlMapInfoNext::OnMouseUp(int x, int y, int button, bool& handled) {

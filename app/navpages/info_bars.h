@@ -10,11 +10,11 @@
 #include <cstdint>
 
 #include "app/elements/user_controls.h"
-#include "routing/guidance/signposts.h"
 
 class IDC;
 class TSarvikApp;
 class TPDAUIEngineElementLabel;
+class TUserControlSignpost;
 
 class TUserControlMapInfoCurrent : public TUserControlOrvan {
 public:
@@ -63,6 +63,8 @@ public:
     TSarvikApp& sarvik;
     TPDAUIEngineElementLabel* lblText = nullptr;
     TPDAUIEngineElement* signpost = nullptr;
+    // The same element when the skin places the signpost control there (else null: no drawing).
+    TUserControlSignpost* signpostControl = nullptr;
     TPDAUIEngineElement* boxbtnShowAttachments = nullptr;
     TPDAUIEngineElement* btnShowAttachments = nullptr;
     TPDAUIEngineElement* imbMore = nullptr;
@@ -78,8 +80,6 @@ public:
     bool rememberedBox = false;
     int64_t lastRefresh = 0;
     int32_t maxLines = 3; // "UIInfoNextMaxLines", read at construction
-    // The signpost's drawing (the signpost control's painter until that control is built).
-    TSignPostPaint painter;
 
 private:
     void EmptyState();

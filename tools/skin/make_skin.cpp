@@ -400,6 +400,33 @@ std::string Licencias(int argc, char** argv) {
     return text;
 }
 
+// The status controls of the moving-map page: where each goes ("izquierda" the column under the speed-limit
+// sign: the speed with its units label beside the speed-camera bar; "estado" the status line: the reception
+// level and the track log's state; "banner" the banner strip above the map, which gives its height back to the
+// map when it leaves the layout).
+std::string MapPageStatusControls(const std::string& sitio) {
+    if (sitio == "izquierda")
+        return "          <box layout=\"Horizontal\">\n"
+               "            <box id=\"boxVelocity\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
+               "minimumWidth=\"72\">\n"
+               "              <usercontrol type=\"usercontrolVelocity\" id=\"usercontrolVelocity\" fontSize=\"16\" "
+               "foreground=\"#F2C14E\" minimumHeight=\"28\"/>\n"
+               "              <label id=\"lblPolivalentDataItemUnits\" label=\"\" fontSize=\"9\" "
+               "foreground=\"#F0F0F0\" align=\"Center\"/>\n"
+               "            </box>\n"
+               "            <usercontrol type=\"usercontrolRadarBar\" id=\"usercontrolRadarBar\"/>\n"
+               "          </box>\n";
+    if (sitio == "estado")
+        return "        <usercontrol type=\"usercontrolSatellites\" id=\"usercontrolSatellites\" minimumWidth=\"24\" "
+               "minimumHeight=\"24\"/>\n"
+               "        <usercontrol type=\"usercontrolTriplog\" id=\"usercontrolTriplog\" minimumWidth=\"24\" "
+               "minimumHeight=\"24\"/>\n";
+    if (sitio == "banner")
+        return "  <usercontrol type=\"usercontrolSarvikAds\" id=\"usercontrolSarvikAds\" maximumHeight=\"48\" "
+               "background=\"#1E2A24\"/>\n";
+    return std::string();
+}
+
 // The moving-map page: the map fills it; over the map the top tool bar (slid in on a tap), the navigation row,
 // the upper data strip, the buttons and the bottom slider (the data bar while the bars are hidden, the
 // bottom bar while they show). The landscape variant puts the lower data strip in a column at the right.
@@ -422,6 +449,7 @@ std::string PageMap(bool landscape) {
       << "    <button id=\"btnTMCEventsOn\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "    <button id=\"btnTMCEventsOff\" label=\"\" onCommand=\"showEventsTMCPage\"/>\n"
       << "  </box>\n"
+      << MapPageStatusControls("banner")
       << "  <box layout=\"" << (landscape ? "Horizontal" : "Vertical") << "\" flex=\"1\">\n"
       << "  <box layout=\"Stack\" flex=\"1\">\n"
       << "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" foreground=\"#F0F0F0\"/>\n"
@@ -464,6 +492,7 @@ std::string PageMap(bool landscape) {
       << "        <box layout=\"Vertical\" flex=\"1\" padding=\"4\">\n"
       << "          <usercontrol type=\"usercontrolLanes\" id=\"usercontrolLanes\"/>\n"
       << "          <usercontrol type=\"usercontrolMaxVelocity\" id=\"usercontrolMaxVelocity\"/>\n"
+      << MapPageStatusControls("izquierda")
       << "        </box>\n"
       << "        <box layout=\"Vertical\" padding=\"4\">\n"
       << "          <usercontrol type=\"usercontrolCompass\" id=\"usercontrolCompassMap\"/>\n"
@@ -496,6 +525,7 @@ std::string PageMap(bool landscape) {
       << "      </box>\n"
       << "      <box id=\"boxStatusContainer\" layout=\"Horizontal\">\n"
       << "        <label id=\"lblTime\" label=\"\" flex=\"1\"/>\n"
+      << MapPageStatusControls("estado")
       << "      </box>\n"
       << "      <sliderbox id=\"sliderBottom\" sliderKind=\"VerticalShowHide\" sliderVelocity=\"500\">\n"
       << "        <box id=\"boxDatabar\" layout=\"Horizontal\" background=\"#1E2A24\">\n"
@@ -1124,7 +1154,7 @@ std::string PageTextViewer() {
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
            "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
            "    <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
-           "    <box id=\"usercontrolSignpost\" layout=\"Vertical\" visible=\"false\"/>\n"
+           "    <usercontrol type=\"usercontrolSignpost\" id=\"usercontrolSignpost\" visible=\"false\"/>\n"
            "  </box>\n"
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
            "</page>\n";
@@ -1765,8 +1795,8 @@ constexpr Fragmento kFragmentosMapa[] = {
      "  <box layout=\"Vertical\" flex=\"1\">\n"
      "    <label id=\"lblText\" label=\"\" fontSize=\"16\" fontBold=\"true\" foreground=\"#F0F0F0\" "
      "wordBreak=\"true\" wordEllipsis=\"true\"/>\n"
-     "    <box id=\"usercontrolSignpost\" layout=\"Vertical\" minimumHeight=\"24\" paddingInner=\"2\" "
-     "visible=\"false\"/>\n"
+     "    <usercontrol type=\"usercontrolSignpost\" id=\"usercontrolSignpost\" minimumHeight=\"24\" "
+     "paddingInner=\"2\" visible=\"false\"/>\n"
      "  </box>\n"
      "  <box id=\"boxbtnShowAttachments\" layout=\"Horizontal\" visible=\"false\">\n"
      "    <button id=\"btnShowAttachments\" image=\"commonMore\" onCommand=\"showAttachments\"/>\n"

@@ -64,6 +64,34 @@ TEST_F(ViewerGadget, ATapWithTheBarsHiddenShowsThemAndStillEndsTheClick) {
     EXPECT_FALSE(App().toolBarsShown);
 }
 
+// A long press on the map gives the viewer's focus to what lies under the press (in the viewer's own
+// coordinates) before the map's context menu opens; with context menus off neither happens.
+TEST_F(ViewerGadget, ALongPressFocusesWhatLiesUnderItBeforeTheContextMenu) {
+    TGadgetVisor2D* g = Gadget();
+    ASSERT_NE(g, nullptr);
+    const bool antes = bool(Config().UIPageMapCanShowContextMenu);
+    for (bool menus : {false, true}) {
+        Config().UIPageMapCanShowContextMenu = menus;
+        App().focused.clear();
+        RegistroPaginasProvisionales().clear();
+        bool handled = false;
+        g->OnContextMenu(40, 30, handled);
+        EXPECT_TRUE(handled);
+        if (!menus) {
+            EXPECT_TRUE(App().focused.empty());
+            EXPECT_TRUE(RegistroPaginasProvisionales().empty());
+            continue;
+        }
+        ASSERT_EQ(App().focused.size(), 1u);
+        EXPECT_EQ(App().focused[0].first, 40 + g->screenRect.left);
+        EXPECT_EQ(App().focused[0].second, 30 + g->screenRect.top);
+        ASSERT_EQ(RegistroPaginasProvisionales().size(), 1u);
+        EXPECT_EQ(RegistroPaginasProvisionales()[0].clase, "TPageContextMenu");
+    }
+    Config().UIPageMapCanShowContextMenu = antes;
+    CloseAbove();
+}
+
 TEST_F(ViewerGadget, TheViewerGetsScreenCoordinatesAndTheButtonPlusOne) {
     TGadgetVisor2D* g = Gadget();
     ASSERT_NE(g, nullptr);

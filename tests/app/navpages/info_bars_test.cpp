@@ -7,6 +7,7 @@
 
 #include "app/elements/label.h"
 #include "app/navpages/info_bars.h"
+#include "app/navpages/map_status_controls.h"
 #include "tests/app/navpages/map_controls_fixture.h"
 
 namespace {
@@ -122,6 +123,41 @@ TEST_F(InfoBars, NextBarSignpostOfThreeLinesGrowsAndShrinksOnTaps) {
     EXPECT_EQ(bar->lines, 1);
     EXPECT_TRUE(Shown(bar->imbMore));
     EXPECT_TRUE(RegistroPaginasProvisionales().empty());
+}
+
+// The skin places the signpost control in the bar: it takes the code and the lines shown, and draws the sign
+// (its white box) where the bar lays it out.
+TEST_F(InfoBars, NextBarDrawsTheSignpostWithTheSignpostControl) {
+    const char* codigo = "B7~Nice@E80~Genova@Monaco Ville";
+    servicios.Texto(318, codigo);
+    TUserControlMapInfoNext* bar = Next();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->signpostControl, nullptr);
+    widgettest::Canvas canvas(800, 480);
+    bar->Refresh(&canvas.device.dc);
+    EXPECT_EQ(bar->signpostControl->lineCount, bar->lines);
+    bar->lines = 1;
+    bar->expanded = false;
+    bar->Refresh(&canvas.device.dc);
+    EXPECT_STREQ(bar->signpostControl->label.c_str(), codigo);
+    EXPECT_EQ(bar->signpostControl->lineCount, 1);
+    Tap(bar);
+    ASSERT_EQ(bar->lines, 3);
+    EXPECT_EQ(bar->signpostControl->lineCount, 3);
+    // The bar laid out at 360 x 80 and painted at the canvas' corner; the sign's place within it.
+    bar->SetBounds(0, 0, 360, 80);
+    const TRectIG s = bar->signpostControl->GetScreenRect(), b = bar->GetScreenRect();
+    const TRectIG r(s.left - b.left, s.top - b.top, s.right - b.left, s.bottom - b.top);
+    ASSERT_GT(r.right - r.left, 0);
+    ASSERT_GT(r.bottom - r.top, 0);
+    // The bar paints over the white canvas there; only the sign leaves white in the signpost's place.
+    widgettest::Canvas conSenyal(360, 80), sinSenyal(360, 80);
+    bar->Paint(conSenyal.device.dc, -bar->left, -bar->top);
+    bar->signpostControl->visible = 0;
+    bar->Paint(sinSenyal.device.dc, -bar->left, -bar->top);
+    const TRectIG con = conSenyal.BoundsOf(0xFFFF, r), vacio = sinSenyal.BoundsOf(0xFFFF, r);
+    EXPECT_GT(con.right - con.left, 0) << "no sign drawn in the bar";
+    EXPECT_EQ(vacio.right - vacio.left, 0) << "the bar does not paint there";
 }
 
 TEST_F(InfoBars, NextBarPlainTextOfFiveLinesOpensTheViewer) {

@@ -74,6 +74,7 @@ public:
     bool OkToRepaint() override { return true; }
     void PauseMapCentering(bool) override {}
     void ReloadCommandLists() override { ++menuReloads; }
+    void FocusObjectAt(int x, int y) override { focused.push_back({x, y}); }
     int MapNeedsOpenGL() override { return -1; }
     void StartupStage2() override {
         ++startupStage2Runs;
@@ -100,6 +101,7 @@ public:
         wheels.clear();
         dropped.clear();
         realTime.clear();
+        focused.clear();
         direct.clear();
         fields.clear();
         fieldTexts.clear();
@@ -126,6 +128,7 @@ public:
     std::vector<Puntero> pointer, wheels;
     std::vector<std::string> dropped;
     std::vector<std::pair<int, int>> realTime; // kind, data
+    std::vector<std::pair<int, int>> focused;  // the points the map's focus was asked for
     std::vector<int> direct;
     std::map<int, std::string> fieldTexts;
     std::map<int, void*> fieldObjects;

@@ -15,6 +15,7 @@
 #include "app/navpages/page_main.h"
 #include "app/navpages/page_map.h"
 #include "settings/config.h"
+#include "settings/typed_settings.h"
 // This suite runs the program in its own process only, never the built program.
 #ifndef ORVAN_PROGRAM
 #define ORVAN_PROGRAM "OrvanDuvari"
@@ -40,6 +41,12 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
+        // Earlier tests of this process leave the page settings as they needed them: the screen is drawn
+        // with the defaults of the page's settings and of the track log and speed-camera bar it shows.
+        for (TvarConfig* v : Config().Vinculados())
+            if (v->GetSeccion() && std::string(v->GetSeccion()) == "Windows") v->ResetValor();
+        Config().GravarTrack_MovingMap.ResetValor();
+        Config().UseSpeedGadget_p.ResetValor();
         RegisterElementMakers();
         RegisterNavPages(); // the map screen's controls, as the program registers them
         TSarvikApp app;

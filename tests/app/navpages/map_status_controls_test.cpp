@@ -5,14 +5,18 @@
 
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
 #include <string>
 
 #include "app/elements/auto_fit_label.h"
 #include "app/elements/image_box.h"
 #include "app/elements/label.h"
+#include "app/navpages/info_bars.h"
 #include "app/navpages/map_status_controls.h"
+#include "app/navpages/page_map.h"
 #include "app/navpages/show_in_map_control.h"
+#include "app/pages/page_text_viewer.h"
 #include "geodesy/units.h"
 #include "tests/app/navpages/element_map_fixture.h"
 
@@ -344,3 +348,86 @@ TEST_F(ElementMap, ShowInMapControlCancelAndGotoMap) {
 }
 
 } // namespace
+
+// ---- On the map page and in the text viewer
+
+// The map page of the program's skin places the status controls, each made as its own class with room in the
+// layout, in both variants of the page: the speed with its own units label (not a data strip's), the
+// speed-camera bar with all its images, the reception level and the track log on the status line, the banner
+// strip, and the signpost control inside the next-street bar.
+TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
+    TConfig& c = Config();
+    const bool estado = bool(c.UIPageMapShowStatusbar);
+    c.UIPageMapShowStatusbar = true;
+    struct Caso {
+        int w, h;
+    } tamanyos[] = {{800, 480}, {480, 800}};
+    for (const Caso& t : tamanyos) {
+        if (root) {
+            engine->pages.Elimina_Ptr(root);
+            delete root;
+            root = nullptr;
+            App().rootPage = nullptr;
+            App().mapPage = nullptr;
+        }
+        Start(t.w, t.h);
+        ASSERT_NE(Map(), nullptr);
+        Map()->RefreshPage();
+        root->Relayout();
+        const std::string tam = std::to_string(t.w) + "x" + std::to_string(t.h);
+
+        // The data strip's speed field has a speed control of its own: the page's is the one in its box.
+        auto* caja = dynamic_cast<TPDAUIEngineElementBox*>(Map()->FindElementById("boxVelocity", false));
+        ASSERT_NE(caja, nullptr) << tam;
+        auto* speed = dynamic_cast<TUserControlVelocity*>(caja->FindElementById("usercontrolVelocity", false));
+        auto* radar = Control<TUserControlRadarBar>("usercontrolRadarBar");
+        auto* levels = Control<TUserControlSatellites>("usercontrolSatellites");
+        auto* log = Control<TUserControlTriplog>("usercontrolTriplog");
+        auto* banner = Control<TUserControlSarvikAds>("usercontrolSarvikAds");
+        auto* next = Control<TUserControlMapInfoNext>("usercontrolMapInfoNext");
+        ASSERT_TRUE(speed && radar && levels && log && banner && next) << tam;
+        EXPECT_EQ(dynamic_cast<TUserControlVelocityBig*>(speed), nullptr) << tam;
+        ASSERT_NE(speed->lblValue, nullptr) << tam;
+        EXPECT_TRUE(speed->lblValue->font.bold) << tam << ": the map page's small speed is bold";
+        TPDAUIEngineElement* units = speed->UnitsLabel();
+        ASSERT_NE(units, nullptr) << tam;
+        EXPECT_EQ(units->parent, speed->parent) << tam;
+        EXPECT_TRUE(radar->ready) << tam << ": a speed-camera bar image is missing from the skin";
+        EXPECT_NE(levels->imlSatellite3, nullptr) << tam;
+        EXPECT_NE(log->imgTriplog, nullptr) << tam;
+        EXPECT_TRUE(banner->defaultBanner) << tam;
+        EXPECT_NE(dynamic_cast<TUserControlSignpost*>(next->signpost), nullptr) << tam;
+        for (TPDAUIEngineElement* e : std::initializer_list<TPDAUIEngineElement*>{speed, radar, levels, log, banner}) {
+            EXPECT_TRUE(e->visible) << tam << " " << e->id.c_str();
+            EXPECT_GT(e->width, 0) << tam << " " << e->id.c_str();
+            EXPECT_GT(e->height, 0) << tam << " " << e->id.c_str();
+        }
+    }
+    c.UIPageMapShowStatusbar = estado;
+}
+
+// The text viewer shows a signpost with the signpost control (its box drawn on the page) and plain text in
+// its label.
+TEST_F(ElementMap, TextViewerDrawsASignpostWithTheSignpostControl) {
+    const char* codigo = "B7~Nice@E80~Genova";
+    for (bool senyal : {true, false}) {
+        auto* visor = new TPageTextViewer(App(), DString("Next"), DString(codigo), senyal);
+        engine->ShowPage(visor, nullptr, false);
+        visor->Relayout();
+        auto* control = dynamic_cast<TUserControlSignpost*>(visor->usercontrolSignpost);
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(visor->lblText, nullptr);
+        EXPECT_EQ(control->visible != 0, senyal);
+        EXPECT_EQ(visor->lblText->visible != 0, !senyal);
+        if (senyal) {
+            EXPECT_STREQ(control->label.c_str(), codigo);
+            const TRectIG r = control->GetScreenRect();
+            ASSERT_GT(r.right - r.left, 0);
+            ASSERT_GT(r.bottom - r.top, 0);
+            control->Paint(canvas.device.dc, 0, 0);
+            EXPECT_GE(control->painter.Partes().size(), 2u);
+            EXPECT_GT(canvas.InkOutside(TRectIG(0, 0, 0, 0)), 0) << "nothing drawn";
+        }
+        CloseAbove();
+    }
+}
