@@ -325,4 +325,5 @@ void RegisterDialogPages() {
     RegistraCreadorPagina("TPageMenuPOIDetail", &CreaDetallePOI);
     RegistraCreadorPagina("TPageShowInMap", &CreaMostrarEnMapa);
     RegistraPaginasEnLinea();
+    RegistraPaginasPlanificacion();
 }

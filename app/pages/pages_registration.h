@@ -6,3 +6,6 @@ void RegisterDialogPages();
 // The attachment and photo viewers and the online pages' makers (online_pages_registration.cpp), run by
 // RegisterDialogPages.
 void RegistraPaginasEnLinea();
+// The location source chooser, route planning and itinerary pages' makers
+// (planning_pages_registration.cpp), run by RegisterDialogPages.
+void RegistraPaginasPlanificacion();
