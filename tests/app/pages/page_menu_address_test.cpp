@@ -183,8 +183,8 @@ struct CasoModo {
 };
 
 TEST_F(Address, ModesActOnTheChosenAddress) {
-    const CasoModo casos[] = {
-        {0, "navigate", true}, {1, "home", true}, {2, "answer 1", true}, {3, "", true}, {5, "select", true}};
+    const CasoModo casos[] = {{0, "navigate", true}, {1, "home", true}, {2, "answer 1", true},
+                              {3, "", true},         {5, "select", true}};
     for (const CasoModo& c : casos) {
         SCOPED_TRACE(c.mode);
         I().acciones.clear();
