@@ -74,7 +74,11 @@ std::string S(const DString& t) {
 TPageChooseLocation::TPageChooseLocation(TSarvikApp& app, const DString& title, int mode, bool hideLive)
     : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode), hideLive(hideLive) {}
 
-TPageChooseLocation::~TPageChooseLocation() = default;
+TPageChooseLocation::~TPageChooseLocation() {
+    if (coordinateField && coordinateWaypoint && coordinateField != coordinateWaypoint.get() &&
+        static_cast<const TElementoGPS*>(coordinateField)->GetPadre() == coordinateWaypoint.get())
+        coordinateField->SetPadre(nullptr);
+}
 
 bool TPageChooseLocation::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
                                TPDAUIEngineElement* newParent, const TPDAUIEngineXml* node, TFicheroZVK* stream) {
@@ -136,7 +140,7 @@ void TPageChooseLocation::AbreFuente(TPDAUIEngineElementPage* page, const char* 
     std::string reply = request;
     reply += "End";
     page->closeCommand = TPDAUIEngineCommand(nullptr, reply.c_str());
-    if (engine) engine->ShowPage(page, nullptr, false);
+    app.MuestraPagina(page, nullptr, nullptr, false, false);
 }
 
 void TPageChooseLocation::AbreCoordenadas() {
@@ -150,6 +154,7 @@ void TPageChooseLocation::AbreCoordenadas() {
     if (ServiciosBusqueda().geocodeDeTipo(app, aqui, kTipoPosicion) && aqui.coord.Rellenado())
         baliza->punto = aqui.coord;
     TElementoGPS* campo = baliza->Retorna_Val_Campo_Elemento(TEnumCampo(kCampoCoordenada));
+    coordinateField = campo;
     AbreFuente(CreaPagina(app, "TPageProperties3",
                           {static_cast<const void*>(campo ? campo : baliza), int64_t(kModoPropiedadCampo)}),
                "selectCoordinates");
@@ -242,6 +247,11 @@ void TPageChooseLocation::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "selectCoordinatesEnd") {
         // The waypoint lived only for the coordinates page: it goes whatever the answer.
         std::unique_ptr<TElementoGPS> baliza = std::move(coordinateWaypoint);
+        // The field's node is shared by every properties page: it must not keep pointing at the waypoint.
+        if (coordinateField && coordinateField != baliza.get() &&
+            static_cast<const TElementoGPS*>(coordinateField)->GetPadre() == baliza.get())
+            coordinateField->SetPadre(nullptr);
+        coordinateField = nullptr;
         auto* b = dynamic_cast<TBaliza*>(baliza.get());
         if (command.result != 1 || !b || !b->punto.Rellenado()) return;
         location = TGeoCode();

@@ -56,6 +56,7 @@ public:
     TGeoCode location;
     TElementoGPS* chosenWaypoint = nullptr;           // the data set's
     std::unique_ptr<TElementoGPS> coordinateWaypoint; // made for the coordinates source, until its reply
+    TElementoGPS* coordinateField = nullptr;          // the waypoint's coordinate field node, the engine's
 
     TPDAUIEngineElement *lblTitle = nullptr, *boxContainer = nullptr, *usercontrolBottomBar = nullptr, *barOk = nullptr,
                         *btnScrollUp = nullptr, *btnScrollDown = nullptr;

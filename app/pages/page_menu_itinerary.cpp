@@ -171,7 +171,7 @@ void TPageMenuItinerary::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "add") {
         TPDAUIEngineElementPage* p = CreaPagina(app, "TPageChooseLocation", {std::string(), int64_t(0), int64_t(1)});
         p->closeCommand = TPDAUIEngineCommand(nullptr, "addEnd");
-        if (engine) engine->ShowPage(p, nullptr, false);
+        app.MuestraPagina(p, nullptr, nullptr, false, false);
         return;
     }
     if (n == "addEnd") {

@@ -180,7 +180,7 @@ void TPageRouteSimulator::EligeFuente(bool desde) {
     auto abre = [&](TPDAUIEngineElementPage* p, const char* peticion) {
         if (!p) return;
         p->closeCommand = TPDAUIEngineCommand(nullptr, (std::string(peticion) + extremo + "End").c_str());
-        if (engine) engine->ShowPage(p, nullptr, false);
+        app.MuestraPagina(p, nullptr, nullptr, false, false);
     };
     switch (fila->id) {
     case kPosicion:
