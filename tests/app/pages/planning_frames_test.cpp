@@ -24,7 +24,8 @@ using namespace plantest;
 
 class PlanningFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
-TEST_P(PlanningFrames, MatchTheGoldenImages) {
+// Disabled until its golden PNGs are made and looked at (ORVAN_REGEN_GOLDEN=1): none exist yet.
+TEST_P(PlanningFrames, DISABLED_MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
     Instalacion inst;
     EnHijo([&] {
