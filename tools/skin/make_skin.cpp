@@ -3103,11 +3103,13 @@ std::string PageChooseLocation() {
 // One end of the route: its source combo and, under it, the chosen place (a tap opens the list again).
 std::string ExtremoRuta(const char* end, const char* caption) {
     const std::string e = end;
-    return std::string("    <label class=\"dialogText\" label=\"") + caption + "\" fontBold=\"true\" padding=\"2\"/>\n" +
-           "    <combobox id=\"cbb" + e + "\" mode=\"Window\" onCommand=\"" + (e == "From" ? "from" : "to") +
-           "Changed\"/>\n" + "    <box layout=\"Vertical\" padding=\"2\" onCommand=\"" + (e == "From" ? "from" : "to") +
-           "Change\">\n" + "      <label id=\"lbl" + e + "\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n" +
-           "    </box>\n";
+    const std::string orden = e == "From" ? "from" : "to";
+    std::string s =
+        "    <label class=\"dialogText\" label=\"" + std::string(caption) + "\" fontBold=\"true\" padding=\"2\"/>\n";
+    s += "    <combobox id=\"cbb" + e + "\" mode=\"Window\" onCommand=\"" + orden + "Changed\"/>\n";
+    s += "    <box layout=\"Vertical\" padding=\"2\" onCommand=\"" + orden + "Change\">\n";
+    s += "      <label id=\"lbl" + e + "\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n";
+    return s + "    </box>\n";
 }
 
 std::string PageRouteSimulator() {
