@@ -1,6 +1,5 @@
 // The engine interface's destination lists: each kind in memory and in its own file, saved through a
 // temporary copy so that a failed save keeps the old file, and the last simulated pair of places.
-// The cases are DISABLED_ until they have been run once: drop the prefix to run them.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +35,7 @@ std::string Nombres(const std::string& fichero) {
     return s;
 }
 
-TEST(MyDestinations, DISABLED_EachKindIsKeptInMemoryAndSavedToItsOwnFile) {
+TEST(MyDestinations, EachKindIsKeptInMemoryAndSavedToItsOwnFile) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -73,7 +72,7 @@ TEST(MyDestinations, DISABLED_EachKindIsKeptInMemoryAndSavedToItsOwnFile) {
     });
 }
 
-TEST(MyDestinations, DISABLED_AFailedSaveKeepsTheOldFileAndSaysWhy) {
+TEST(MyDestinations, AFailedSaveKeepsTheOldFileAndSaysWhy) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -105,7 +104,7 @@ TEST(MyDestinations, DISABLED_AFailedSaveKeepsTheOldFileAndSaysWhy) {
     });
 }
 
-TEST(MyDestinations, DISABLED_WithoutAnEngineNothingIsSavedAndTheErrorSaysSo) {
+TEST(MyDestinations, WithoutAnEngineNothingIsSavedAndTheErrorSaysSo) {
     EnHijo([] {
         auto* motor = new TOrvandalEngineInterface;
         DString error;
@@ -118,7 +117,7 @@ TEST(MyDestinations, DISABLED_WithoutAnEngineNothingIsSavedAndTheErrorSaysSo) {
     });
 }
 
-TEST(MyDestinations, DISABLED_SimulationKeepsItsPairAndRefusesAnEndWithoutPosition) {
+TEST(MyDestinations, SimulationKeepsItsPairAndRefusesAnEndWithoutPosition) {
     Instalacion inst;
     EnHijo([&] {
         inst.Usa();
@@ -128,7 +127,7 @@ TEST(MyDestinations, DISABLED_SimulationKeepsItsPairAndRefusesAnEndWithoutPositi
         TGeoCode desde, hasta, a, b;
         desde.tipo_geocode = 2;
         desde.coord.De_Doubles(7.4160, 43.7310);
-        hasta.tipo_geocode = 0; // the current position: there is none
+        hasta.tipo_geocode = 3; // a place without a position
         EXPECT_FALSE(motor->Simulate(desde, hasta));
         EXPECT_FALSE(motor->GetLastSimulateGeocodes(a, b));
 
