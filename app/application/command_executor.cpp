@@ -241,8 +241,8 @@ bool TSarvikApp::StopRealTime() {
     return true;
 }
 
-bool TSarvikApp::LoadRoutingMap(int, const char*) {
-    return false;
+bool TSarvikApp::LoadRoutingMap(int kind, const char* name) {
+    return engineInterface.Carga_Mapa_Vectorial_Routing(kind, name);
 }
 
 TElementoGPS* TSarvikApp::GetConfigManager(int command, const char* group, DString& error) {

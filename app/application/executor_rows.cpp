@@ -211,6 +211,8 @@ bool FilaRouting(TContexto& c, int n) {
         return false;
     case 2465:
         if (!c.app.LoadRoutingMap(3, "")) return falla(kCajaAviso), false;
+        // An empty itinerary starts with the destination of the current navigation.
+        c.app.engineInterface.PrepareItinerary();
         c.Push("TPageMenuItinerary", {int64_t(1)}, true, true);
         return false;
     case 807:

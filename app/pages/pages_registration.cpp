@@ -328,4 +328,5 @@ void RegisterDialogPages() {
     RegistraPaginasEnLinea();
     RegistraPaginasLugar();
     RegistraPaginasFavoritos();
+    RegistraPaginasPlanificacion();
 }

@@ -9,3 +9,6 @@ void RegistraPaginasEnLinea();
 // The map point chooser, the course and distance page and the recent destinations page's makers
 // (place_pages_registration.cpp), run by RegisterDialogPages.
 void RegistraPaginasLugar();
+// The location source chooser, route planning and itinerary pages' makers
+// (planning_pages_registration.cpp), run by RegisterDialogPages.
+void RegistraPaginasPlanificacion();

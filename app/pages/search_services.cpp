@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/application/sarvik_app.h"
+#include "app/pages/planning_services.h"
 #include "app/uiengine/core/engine.h"
 #include "base/buffered_file.h"
 #include "facade/engine_interface.h"
@@ -102,8 +103,8 @@ void SeleccionaMotor(TSarvikApp& app, const TGeoCode& g) {
     CopiaSeleccionada() = std::move(nueva);
 }
 
-const TGeoCode* SinLugar(TPDAUIEngineElementPage*) {
-    return nullptr;
+const TGeoCode* SinLugar(TPDAUIEngineElementPage* chooser) {
+    return LugarDePagina(chooser);
 }
 
 bool VistaGeneralMotor(TSarvikApp&) {

@@ -1,15 +1,29 @@
 // The engine interface's services of places: the address indexes, the geocodes of the current position,
 // history, home and destination, the saved destinations and the itinerary (all the fleet's), the
 // navigation to a place, and the opening of files (see engine_interface.h).
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
 #include "base/dstring.h"
 #include "base/program_language.h"
+#include "base/time_values.h"
 #include "facade/engine_interface.h"
+#include "geodesy/distances.h"
+#include "maps/map_set.h"
+#include "model/elements/element_block.h"
 #include "settings/config.h"
+#include "tracks/route.h"
+#include "vectormaps/geocode_list.h"
+#include "waypoints/waypoint.h"
 
 namespace {
 
 // Language text {E1}: the program's name, the caption of its confirmations.
 constexpr int kTextoTituloPrograma = 1;
+// The errors of SaveMyDestinations that no file layer gave a text for.
+constexpr const char* kErrorSinDestinos = "No destination list to save";
+constexpr const char* kErrorGuardaDestinos = "The destinations could not be saved: ";
 
 } // namespace
 
@@ -90,12 +104,44 @@ TListaGeoCodes* TOrvandalEngineInterface::GetListaBalizasHistorics() const {
     return datos_ ? datos_->Flota().ListaHistorico() : nullptr;
 }
 
-TListaGeoCodes* TOrvandalEngineInterface::GetMyDestinations(int tipo) const {
-    return datos_ ? datos_->Flota().GetListaFavoritos(tipo) : nullptr;
+TPlanificadorRutas* TOrvandalEngineInterface::Planificador() const {
+    if (!planificador_)
+        if (TCreadorPlanificadorRutas crea = CreadorPlanificadorRutas()) planificador_ = crea();
+    return planificador_.get();
 }
 
-bool TOrvandalEngineInterface::SaveMyDestinations(int /*tipo*/, DString& error) {
-    return datos_ && datos_->Flota().GuardaMisDestinos(error);
+TListaGeoCodes* TOrvandalEngineInterface::GetMyDestinations(int tipo) const {
+    TListaGeoCodes* lista = datos_ ? datos_->Flota().GetListaFavoritos(tipo) : nullptr;
+    if (lista == nullptr || tipo != kListaItinerario || !planificador_) return lista;
+    // The legs the thread finished, by stop: they belong to the list only while it still holds the stops
+    // they were calculated for (in number and place); an edit since then leaves the entries as they are.
+    const std::vector<TTramoItinerario> tramos = planificador_->Tramos();
+    if (int(tramos.size()) != lista->lista.Count() || tramos.size() != paradas_calculadas_.size()) return lista;
+    for (int i = 0; i < lista->lista.Count(); ++i)
+        if (!(lista->lista[i]->coord == paradas_calculadas_[size_t(i)])) return lista;
+    for (int i = 0; i < lista->lista.Count(); ++i) {
+        const TTramoItinerario& t = tramos[size_t(i)];
+        if (t.tiempo == TTramoItinerario::kSinCalcular) continue;
+        lista->lista[i]->tiempo = t.tiempo;
+        if (t.tiempo >= 0) lista->lista[i]->distancia = t.distancia;
+    }
+    return lista;
+}
+
+bool TOrvandalEngineInterface::SaveMyDestinations(int tipo, DString& error) {
+    error.Vacia();
+    TListaGeoCodes* lista = GetMyDestinations(tipo);
+    if (lista == nullptr) {
+        error = kErrorSinDestinos;
+        return false;
+    }
+    // The list writes through "<file>.$$$", renamed over the old file only when the whole list is in it.
+    if (lista->GravateComo(lista->Nombre(), error, nullptr, nullptr)) return true;
+    if (error.IsEmpty()) {
+        error = kErrorGuardaDestinos;
+        error << lista->Nombre().c_str();
+    }
+    return false;
 }
 
 void TOrvandalEngineInterface::PrepareItinerary() {
@@ -103,10 +149,24 @@ void TOrvandalEngineInterface::PrepareItinerary() {
 }
 
 void TOrvandalEngineInterface::RefreshItinerary(int tipo, DString& error, bool cancelar) {
-    // The road calculation over the itinerary belongs to the routing thread of the routing layer; here
-    // the destinations are checked and prepared, and a cancel has nothing of its own to stop.
-    if (cancelar || !datos_) return;
+    TPlanificadorRutas* planificador = Planificador();
+    if (cancelar) {
+        if (planificador) planificador->CancelaItinerario();
+        return;
+    }
+    if (!datos_) return;
+    // The fleet checks the list and lays the straight distances from the start; the routing thread then
+    // replaces them leg by leg with the road's.
     datos_->Flota().RefrescaItinerario(tipo, error);
+    if (!error.IsEmpty() || tipo != kListaItinerario || planificador == nullptr) return;
+    TListaGeoCodes* lista = datos_->Flota().GetListaFavoritos(tipo);
+    if (lista == nullptr) return;
+    TGeoCode inicio;
+    if (!GetGeocode(inicio, kGeoCodeMovil) && !GetGeocode(inicio, kGeoCodeHistorico)) return;
+    paradas_calculadas_.clear();
+    for (int i = 0; i < lista->lista.Count(); ++i)
+        paradas_calculadas_.push_back(lista->lista[i]->coord);
+    planificador->IniciaItinerario(inicio.coord, paradas_calculadas_);
 }
 
 void TOrvandalEngineInterface::Moving_Map_Goto_Geocode(const TGeoCode& geocode) {
@@ -127,6 +187,123 @@ void TOrvandalEngineInterface::Moving_Map_Goto_Waypoint(TBaliza* baliza) {
         visor_->Moving_Map_Goto_Waypoint(baliza, nullptr, false, 0, false);
     else
         datos_->Flota().IniciaNavegacionWaypoint(baliza);
+}
+
+namespace {
+
+// The route of that file name among the data set's routes, made and added when there is none; null when
+// the data set refuses it.
+TRuta* RutaPropia(TDatos_Orvandal& datos, const char* nombre) {
+    TListaFicheros& rutas = datos.Rutas();
+    for (int i = 0; i < rutas.Count(); ++i) {
+        TElementoGPS* e = rutas[i];
+        if (e != nullptr && e->Tipo_Obj() == OBJ_RUTA && std::strcmp(e->Nombre().c_str(), nombre) == 0)
+            return static_cast<TRuta*>(e);
+    }
+    auto ruta = std::make_unique<TRuta>(&rutas);
+    ruta->SetNombre(TStringNomFitx(nombre));
+    DString error;
+    if (!datos.Anyade_Objeto(ruta.get(), error)) return nullptr;
+    return ruta.release();
+}
+
+// The replay speed of a simulated straight route, which has no road times (m/s, 50 km/h).
+constexpr double kVelocidadSimulacionRecta = 50.0 / 3.6;
+
+} // namespace
+
+bool TOrvandalEngineInterface::Moving_Map_Goto_Itinerary() {
+    TListaGeoCodes* lista = GetMyDestinations(kListaItinerario);
+    if (lista == nullptr || visor_ == nullptr) return false;
+    TControlFlotaBase& flota = datos_->Flota();
+    TElementoGPS* movil = flota.MovilActual();
+    TGeoCode inicio;
+    const bool con_inicio = GetGeocode(inicio, kGeoCodeMovil);
+    int paradas = 0;
+    for (int i = 0; i < lista->lista.Count(); ++i)
+        if (lista->lista[i]->coord.Rellenado()) ++paradas;
+    if (paradas == 0) return false;
+    TRuta* ruta = RutaPropia(*datos_, kRutaItinerario);
+    if (ruta == nullptr) return false;
+    visor_->Para_Navegacion(false, false);
+    {
+        // The detail and paint of a reused route read it from other threads.
+        TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Itinerary");
+        ruta->VaciaPuntos();
+        if (con_inicio) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(inicio.coord, ""));
+        for (int i = 0; i < lista->lista.Count(); ++i) {
+            const TGeoCode* g = lista->lista[i];
+            if (g->coord.Rellenado()) ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(g->coord, g->A_StrCurt().c_str()));
+        }
+        ruta->RecalculateTodo();
+    }
+    // From the position the route leads to its second point; without one, to its first.
+    flota.IniciaNavegacion(ruta, con_inicio ? 1 : 0);
+    if (TVisor_Orvandal_Comun::TPasosPosicionViva* pasos = TVisor_Orvandal_Comun::PasosPosicionViva();
+        pasos != nullptr && movil != nullptr && con_inicio)
+        pasos->Calcula_Ruta_Movil(movil, ruta);
+    visor_->Actu_Rect_Datos(false, ruta, 0);
+    visor_->Repinta_Visor();
+    return true;
+}
+
+bool TOrvandalEngineInterface::Simulate(const TGeoCode& desde, const TGeoCode& hasta) {
+    if (!datos_) return false;
+    // Kind 0 stands for the current position and kind 5 for home: both are read now.
+    auto posicion = [this](const TGeoCode& g, TGeoCode& lugar) {
+        if (g.tipo_geocode == kGeoCodeMovil) return GetGeocode(lugar, kGeoCodeMovil);
+        if (g.tipo_geocode == kGeoCodeCasa && !g.coord.Rellenado()) return GetGeocode(lugar, kGeoCodeCasa);
+        lugar = g;
+        return g.coord.Rellenado();
+    };
+    TGeoCode a, b;
+    if (!posicion(desde, a) || !posicion(hasta, b)) return false;
+    simulado_desde_ = std::make_unique<TGeoCode>(desde);
+    simulado_hasta_ = std::make_unique<TGeoCode>(hasta);
+    TRuta* ruta = RutaPropia(*datos_, kRutaSimulada);
+    if (ruta == nullptr) return false;
+    TTemps64_UTC ahora;
+    ahora.Set_Ahora();
+    {
+        TThreadBlockElem bloque(ruta, true, "Simulate");
+        ruta->VaciaPuntos();
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(a.coord, a.A_StrCurt().c_str()));
+        ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(b.coord, b.A_StrCurt().c_str()));
+        ruta->RecalculateTodo();
+        TPlanificadorRutas* planificador = Planificador();
+        if (planificador != nullptr && planificador->RutaPorCarretera(*ruta)) {
+            ruta->Asigna_Tiempos_OnRoad(ahora.segs);
+        } else {
+            const double metros = a.coord.Distancia(b.coord, kDistanciaCirculoMaximo);
+            if (TBaliza* p = ruta->At(0)) p->tiempo = ahora.segs;
+            if (TBaliza* p = ruta->At(1)) p->tiempo = ahora.segs + std::max(1.0, metros / kVelocidadSimulacionRecta);
+        }
+    }
+    datos_->replay.elemento = ruta;
+    datos_->replay.tiempo = ahora.segs;
+    datos_->replay.pausado = false;
+    datos_->Prepara_Animacion(false);
+    if (visor_ != nullptr) {
+        visor_->Actu_Rect_Datos(false, ruta, 0);
+        visor_->Repinta_Visor();
+    }
+    return true;
+}
+
+bool TOrvandalEngineInterface::HayMapasRutablesOnRoad() const {
+    auto* mapas = datos_ ? dynamic_cast<TCjtoCharts*>(&datos_->Mapas()) : nullptr;
+    return mapas != nullptr && mapas->MapaParaServicio(TCjtoCharts::kServicioRed) != nullptr;
+}
+
+bool TOrvandalEngineInterface::Carga_Mapa_Vectorial_Routing(int /*tipo*/, const char* /*nombre*/) {
+    return HayMapasRutablesOnRoad();
+}
+
+bool TOrvandalEngineInterface::GetLastSimulateGeocodes(TGeoCode& desde, TGeoCode& hasta) const {
+    if (!simulado_desde_ || !simulado_hasta_) return false;
+    desde = *simulado_desde_;
+    hasta = *simulado_hasta_;
+    return true;
 }
 
 bool TOrvandalEngineInterface::GetCoords(float& lon, float& lat) const {

@@ -191,6 +191,8 @@ TOrvandalEngineInterface::~TOrvandalEngineInterface() {
     EtapasCapasSuperiores().borra_descargas();
     // The start-up thread loads into the data set: it ends (or is given up on) before the data set goes.
     if (visor_) visor_->Libera_Thread_Arranque();
+    // The routing thread of the itinerary reads the viewer's maps: it ends before they go.
+    planificador_.reset();
     TListaMapasPlugIn::Inst().DescargaTodos();
     delete datos_;
     datos_ = nullptr;

@@ -20,6 +20,7 @@
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/fields/field_alarms.h"
+#include "facade/route_planning.h"
 #include "settings/config.h"
 #include "viewer/device_viewer.h"
 
@@ -247,11 +248,39 @@ public:
     static constexpr int kTextoCasaFijada = 106;
     void SetHomePosition(const TGeoCode& geocode, bool confirma);
     TListaGeoCodes* GetListaBalizasHistorics() const;
+    // The list of the kind as held in memory (0 my destinations, 1 the itinerary), loaded from its file on
+    // first use; the same list at every call, edits included, until the engine ends. Itinerary legs that
+    // the routing thread has finished since the last call are written into its entries first.
+    static constexpr int kListaMisDestinos = 0;
+    static constexpr int kListaItinerario = 1;
     TListaGeoCodes* GetMyDestinations(int tipo) const;
+    // Writes the list of the kind to its own file ("MyDestinations.gwpt" or "Itinerary.gwpt") through a
+    // temporary copy that replaces the old file only once complete: a failed save keeps the old file and
+    // says why in error. True on success.
     bool SaveMyDestinations(int tipo, DString& error);
     void PrepareItinerary();
-    // Checks the destinations of the kind (the complaint goes to error). With cancelar nothing is started.
+    // With cancelar: stops a running leg calculation of the itinerary. Without: checks the destinations of
+    // the kind (the complaint goes to error) and starts the calculation of the legs on the routing thread
+    // from the current position (else the newest history entry); the entries' times read -1 until their
+    // leg is done, -2 for the first leg that failed.
     void RefreshItinerary(int tipo, DString& error, bool cancelar);
+    // Starts navigation along the itinerary's stops: a route "Itinerary.rte" from the current position
+    // through the stops, followed by the current mobile (on the roads when automatic routing can). False
+    // without stops with a position.
+    static constexpr const char* kRutaItinerario = "Itinerary.rte";
+    bool Moving_Map_Goto_Itinerary();
+    // Plans the route between two places (kind 0: the current position; 5: home), keeps the pair for
+    // GetLastSimulateGeocodes, and replays it as the simulated position: a route "SimulatedRoute.rte"
+    // on the roads where the maps allow. False when either end has no position.
+    static constexpr const char* kRutaSimulada = "SimulatedRoute.rte";
+    bool Simulate(const TGeoCode& desde, const TGeoCode& hasta);
+    // The two places of the last simulation; false when there was none.
+    bool GetLastSimulateGeocodes(TGeoCode& desde, TGeoCode& hasta) const;
+    // Whether a loaded map in use has a road network to route on. Carga_Mapa_Vectorial_Routing answers
+    // the same: the maps the start-up and the automatic loading opened are the ones there are (the kind and
+    // name are not looked at).
+    bool HayMapasRutablesOnRoad() const;
+    bool Carga_Mapa_Vectorial_Routing(int tipo, const char* nombre);
     // Navigation to a place or a waypoint: the place goes into the destination history and the current
     // mobile navigates to it.
     void Moving_Map_Goto_Geocode(const TGeoCode& geocode);
@@ -370,4 +399,9 @@ private:
     void* ventana_app_ = nullptr;
     void* recursos_ = nullptr; // handle of the resources library
     bool registro_avisos_ = false;
+    // Route planning and itinerary legs (destination_services.cpp): made at the first need.
+    TPlanificadorRutas* Planificador() const;
+    mutable std::unique_ptr<TPlanificadorRutas> planificador_;
+    std::unique_ptr<TGeoCode> simulado_desde_, simulado_hasta_;
+    std::vector<TPuntoCoord> paradas_calculadas_; // the stops of the last leg calculation started
 };

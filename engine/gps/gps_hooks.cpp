@@ -6,6 +6,7 @@
 #include "gps/live/fleet.h"
 #include "gps/live/friend_replay_mobiles.h"
 #include "gps/live/live_routing.h"
+#include "gps/live/route_planner.h"
 #include "gps/live/scale_choices.h"
 #include "gps/gps_transfer_jobs.h"
 #include "gps/protocols/protocol_list.h"
@@ -69,4 +70,6 @@ void RegistraHooksGps() {
     static TServiciosRoutingMapas servicios(&MapasDelVisor);
     static TRoutingVivo pasos(nullptr, &servicios);
     TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    // The engine interface's route planning and itinerary legs, over the same maps.
+    SetCreadorPlanificadorRutas(&CreaPlanificadorRutasMapas);
 }

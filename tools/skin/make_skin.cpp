@@ -3275,6 +3275,77 @@ bool PlaceImages(const std::string& skin) {
     return ok;
 }
 
+// ---- The location source chooser, route planning and itinerary pages
+
+std::string PageChooseLocation() {
+    return "<page id=\"pageChooseLocation\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R144}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"Vertical\" flex=\"1\">\n"
+           "    <listbox id=\"lstItems\" flex=\"1\" onCommand=\"ok\" "
+           "onSelectedIndexChangedCommand=\"selectedIndexChanged\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
+           "</page>\n";
+}
+
+// One end of the route: its source combo and, under it, the chosen place (a tap opens the list again).
+std::string ExtremoRuta(const char* end, const char* caption) {
+    const std::string e = end;
+    const std::string orden = e == "From" ? "from" : "to";
+    std::string s =
+        "    <label class=\"dialogText\" label=\"" + std::string(caption) + "\" fontBold=\"true\" padding=\"2\"/>\n";
+    s += "    <combobox id=\"cbb" + e + "\" mode=\"Window\" onCommand=\"" + orden + "Changed\"/>\n";
+    s += "    <box layout=\"Vertical\" padding=\"2\" onCommand=\"" + orden + "Change\">\n";
+    s += "      <label id=\"lbl" + e + "\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n";
+    return s + "    </box>\n";
+}
+
+std::string PageRouteSimulator() {
+    return "<page id=\"pageRouteSimulator\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R4661}\" wordEllipsis=\"true\"/>\n"
+           "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n" +
+           ExtremoRuta("From", "{J39}") + ExtremoRuta("To", "{J40}") +
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnCancel\" image=\"commonCancel\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\" visible=\"false\"/>\n"
+           "</page>\n";
+}
+
+std::string PageMenuItinerary() {
+    return "<page id=\"pageMenuItinerary\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R148}\" wordEllipsis=\"true\"/>\n"
+           "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
+           "  <box layout=\"Vertical\" visible=\"false\">\n"
+           "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\">\n"
+           "      <box layout=\"Vertical\" flex=\"1\">\n"
+           "        <label id=\"lblElementTitle\" class=\"dialogText\" label=\"\" fontBold=\"true\" "
+           "wordEllipsis=\"true\"/>\n"
+           "        <label id=\"lblElementDescription\" class=\"dialogText\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "        <label id=\"lblElementDistance\" class=\"dialogText\" label=\"\" wordEllipsis=\"true\"/>\n"
+           "      </box>\n"
+           "      <button id=\"btnMoveUp\" image=\"commonScrollUp\" onCommand=\"moveUp\"/>\n"
+           "      <button id=\"btnMoveDown\" image=\"commonScrollDown\" onCommand=\"moveDown\"/>\n"
+           "    </repeateritem>\n"
+           "  </box>\n"
+           "  <box layout=\"Horizontal\" padding=\"2\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\" flex=\"1\"/>\n"
+           "    <button id=\"btnAdd\" image=\"commonMyDestinationsAdd\" onCommand=\"add\" flex=\"1\"/>\n"
+           "    <button id=\"btnRemove\" image=\"commonMyDestinationsDelete\" onCommand=\"delete\" flex=\"1\"/>\n"
+           "    <button id=\"btnZoom\" image=\"commonMap\" onCommand=\"zoom\" flex=\"1\"/>\n"
+           "    <button id=\"btnGo\" image=\"commonMyDestinationsGo\" onCommand=\"go\" flex=\"1\"/>\n"
+           "  </box>\n"
+           "</page>\n";
+}
+
+bool PlanningPages(const std::string& skin) {
+    return Escribe(skin + "/pageChooseLocation.xml", PageChooseLocation()) &&
+           Escribe(skin + "/pageRouteSimulator.xml", PageRouteSimulator()) &&
+           Escribe(skin + "/pageMenuItinerary.xml", PageMenuItinerary());
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: orvan_make_skin PROGRAM_FOLDER [DEBIAN_PACKAGE...]\n");
@@ -3312,5 +3383,6 @@ int main(int argc, char** argv) {
     ok = ok && PlaceImages(skin);
     ok = ok && PlacePickPages(skin);
     ok = ok && FavouritesPages(skin);
+    ok = ok && PlanningPages(skin);
     return ok ? 0 : 1;
 }

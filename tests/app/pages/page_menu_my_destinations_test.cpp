@@ -298,7 +298,7 @@ TEST_F(Favourites, DeletingAsksFirstAndSelectsTheNewLastRow) {
     Envia(m, "delete");
     auto* caja = dynamic_cast<TPageMessageBox*>(engine->TopPage());
     ASSERT_NE(caja, nullptr);
-    EXPECT_STREQ(caja->message.c_str(), "Delete this favourite?");
+    EXPECT_STREQ(caja->message.c_str(), "Delete the selected entry?");
     // "No" keeps it.
     Envia(caja, "no");
     Cierra();

@@ -14,6 +14,7 @@
 #include "base/program_language.h"
 #include "geodesy/geodesy_settings.h"
 #include "graphics/color_ramp.h"
+#include "facade/route_planning.h"
 #include "graphics/dib.h"
 #include "gps/friends_service_port.h"
 #include "graphics/image_url.h"
@@ -155,6 +156,8 @@ std::vector<THook> HooksDelPrograma() {
         {"SetLectorRedesMapa", [] { SetLectorRedesMapa(nullptr); }, [] { return LectorRedesMapa() != nullptr; }},
         {"SetCreadorRoutingMapas", [] { SetCreadorRoutingMapas(nullptr); },
          [] { return CreadorRoutingMapas() != nullptr; }},
+        {"SetCreadorPlanificadorRutas", [] { SetCreadorPlanificadorRutas(nullptr); },
+         [] { return CreadorPlanificadorRutas() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

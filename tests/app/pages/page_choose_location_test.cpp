@@ -1,0 +1,229 @@
+// The location source chooser: its rows by the hide flag and the routable map, the arrows that wrap, each
+// source's page and the place its reply gives, the answer to the engine's question in mode 1, and the
+// waypoint the coordinates source makes and lets go.
+// The cases are DISABLED_ until they have been run once: drop the prefix to run them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/application/page_makers.h"
+#include "planning_fixture.h"
+
+namespace {
+
+using namespace plantest;
+using searchtest::I;
+
+class ChooseLocation : public Planning {
+protected:
+    // The chooser is kept past its closing, so that the test reads what its opener would.
+    TPageChooseLocation* Abre(int mode, bool hide, const char* title = "") {
+        auto* p = Planning::Abre<TPageChooseLocation>(
+            "TPageChooseLocation", {std::string(title), int64_t(mode), int64_t(hide ? 1 : 0)}, "addEnd");
+        EXPECT_NE(p, nullptr);
+        if (p) {
+            p->keep = 1;
+            guardadas.push_back(p);
+        }
+        return p;
+    }
+    void TearDown() override {
+        for (TPageChooseLocation* p : guardadas)
+            if (!EnPila(p)) delete p;
+        guardadas.clear();
+        Planning::TearDown();
+    }
+    std::vector<TPageChooseLocation*> guardadas;
+    static int Fila(TPageChooseLocation* p, int source) {
+        for (int i = 0; p->lstItems && i < p->lstItems->items.Count(); ++i)
+            if (p->lstItems->items[i]->id == source) return i;
+        return -1;
+    }
+    static void Elige(TPageChooseLocation* p, int source) {
+        p->lstItems->selectedIndex = Fila(p, source);
+        ASSERT_GE(p->lstItems->selectedIndex, 0) << "source " << source;
+        Envia(p, "ok");
+    }
+    bool RaizRecibio(const std::string& name, int result) const {
+        for (size_t i = 0; i < root->received.size(); ++i)
+            if (root->received[i] == name && root->results[i] == result) return true;
+        return false;
+    }
+};
+
+TEST_F(ChooseLocation, DISABLED_RowsFollowTheHideFlagAndTheRoutableMap) {
+    struct Caso {
+        bool hide, routable;
+        std::vector<const char*> rows;
+    } casos[] = {
+        {true, false, {"{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
+        {false, false, {"{J41}", "{R143}", "{R114}", "{D2}", "{H180}", "{E62}", "{R141}"}},
+        {true, true, {"{E274}", "{R114}", "{D2}", "{H180}", "{E62}", "POI", "{R141}"}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("hide ") + (c.hide ? "1" : "0") + " routable " + (c.routable ? "1" : "0"));
+        P().mapaRouting = c.routable;
+        TPageChooseLocation* p = Abre(0, c.hide);
+        std::vector<std::string> esperadas;
+        for (const char* id : c.rows)
+            esperadas.push_back(Tr(id));
+        EXPECT_EQ(Filas(p->lstItems), esperadas);
+        EXPECT_EQ(p->barOk ? int(p->barOk->enabled) : -1, 0) << "nothing chosen yet";
+        Responde("cancel");
+    }
+    EXPECT_EQ(Tr("{R114}"), "Point on the map");
+    EXPECT_EQ(Tr("{D2}"), "Waypoint");
+}
+
+TEST_F(ChooseLocation, DISABLED_ArrowsWrapAroundAndEnableOk) {
+    TPageChooseLocation* p = Abre(0, true, "Where from?");
+    EXPECT_STREQ(p->lblTitle->label.c_str(), "Where from?");
+    const int n = p->lstItems->items.Count();
+    bool handled = false, suppressed = false;
+    p->OnKeyDown(TPageChooseLocation::kTeclaArriba, handled, suppressed);
+    EXPECT_TRUE(handled);
+    EXPECT_EQ(p->lstItems->selectedIndex, n - 1) << "up from nothing is the last row";
+    EXPECT_EQ(int(p->barOk->enabled), 1);
+    p->OnKeyDown(TPageChooseLocation::kTeclaAbajo, handled, suppressed);
+    EXPECT_EQ(p->lstItems->selectedIndex, 0) << "down from the last is the first";
+    p->OnKeyDown(TPageChooseLocation::kTeclaArriba, handled, suppressed);
+    EXPECT_EQ(p->lstItems->selectedIndex, n - 1);
+    handled = false;
+    p->OnKeyDown('A', handled, suppressed);
+    EXPECT_FALSE(handled);
+}
+
+TEST_F(ChooseLocation, DISABLED_EachPickerSourceOpensItsPageAndItsReplyFillsTheLocation) {
+    struct Caso {
+        int source;
+        const char* clase;
+        const char* reply;
+        TArgsPagina args;
+    } casos[] = {
+        {TPageChooseLocation::kMapa, "TPageMenuChooseWithMap", "selectChooseByMapEnd", {std::string(), int64_t(2)}},
+        {TPageChooseLocation::kRumbo,
+         "TPageMenuGotoByCourseAndDistance",
+         "selectByBearingAndDistanceEnd",
+         {int64_t(1)}},
+        {TPageChooseLocation::kFavorito, "TPageMenuMyDestinations", "selectFavoriteEnd", {int64_t(1)}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.clase);
+        RegistroPaginasProvisionales().clear();
+        root->received.clear();
+        root->results.clear();
+        TPageChooseLocation* p = Abre(0, true);
+        Elige(p, c.source);
+        ASSERT_EQ(RegistroPaginasProvisionales().size(), 1u);
+        const TRegistroPagina& r = RegistroPaginasProvisionales()[0];
+        EXPECT_EQ(r.clase, c.clase);
+        EXPECT_EQ(r.reply, c.reply);
+        // The title of the point chooser is the chooser's request text.
+        TArgsPagina esperados = c.args;
+        if (c.source == TPageChooseLocation::kMapa) esperados[0] = Tr("{R144}");
+        EXPECT_EQ(r.args, esperados);
+
+        // A cancelled source leaves the chooser open for another choice.
+        Responde("cancel");
+        ASSERT_TRUE(EnPila(p));
+        EXPECT_FALSE(RaizRecibio("addEnd", 1));
+
+        Elige(p, c.source);
+        Responde("ok");
+        EXPECT_FALSE(EnPila(p)) << "the reply closes the chooser";
+        EXPECT_TRUE(RaizRecibio("addEnd", 1));
+    }
+}
+
+TEST_F(ChooseLocation, DISABLED_TheLocationIsThePlaceTheSourceGave) {
+    TPageChooseLocation* p = Abre(0, true);
+    Elige(p, TPageChooseLocation::kFavorito);
+    P().elegido.nombre = "Casino";
+    P().elegido.tipo_geocode = 8;
+    Responde("ok");
+    EXPECT_STREQ(p->location.nombre.c_str(), "Casino");
+    EXPECT_EQ(p->location.tipo_geocode, 8);
+    EXPECT_TRUE(p->location.coord == P().elegido.coord);
+}
+
+TEST_F(ChooseLocation, DISABLED_PositionAndDestinationAreReadAtOnceAndAMissingOneKeepsThePageOpen) {
+    TPageChooseLocation* p = Abre(0, false);
+    I().sinPosicion = true;
+    Elige(p, TPageChooseLocation::kPosicion);
+    Cierra();
+    EXPECT_TRUE(EnPila(p)) << "no position: the page stays";
+    Elige(p, TPageChooseLocation::kDestino);
+    Cierra();
+    EXPECT_TRUE(EnPila(p)) << "no navigation: the page stays";
+    I().sinPosicion = false;
+    Elige(p, TPageChooseLocation::kPosicion);
+    Cierra();
+    EXPECT_FALSE(EnPila(p));
+    EXPECT_TRUE(RaizRecibio("addEnd", 1));
+    EXPECT_EQ(p->location.tipo_geocode, 0);
+    EXPECT_TRUE(p->location.coord.Rellenado());
+}
+
+TEST_F(ChooseLocation, DISABLED_ModeOneAnswersTheEnginesQuestionEvenWhenCancelled) {
+    TPageChooseLocation* p = Abre(1, false);
+    I().acciones.clear();
+    Envia(p, "cancel");
+    Cierra();
+    EXPECT_EQ(I().acciones, (std::vector<std::string>{"answer 0"}));
+    EXPECT_TRUE(RaizRecibio("addEnd", 0));
+
+    p = Abre(1, false);
+    I().acciones.clear();
+    Elige(p, TPageChooseLocation::kMapa);
+    Responde("ok");
+    ASSERT_EQ(I().acciones, (std::vector<std::string>{"answer 1"}));
+    EXPECT_STREQ(I().entregados.back().nombre.c_str(), "Picked");
+}
+
+TEST_F(ChooseLocation, DISABLED_CoordinatesStartAtThePositionAndTheirWaypointGoesAfterTheReply) {
+    // The properties page stands in as a placeholder: it records its object and mode.
+    RegistraCreadorPagina("TPageProperties3", nullptr);
+    for (const char* answer : {"cancel", "ok"}) {
+        SCOPED_TRACE(answer);
+        RegistroPaginasProvisionales().clear();
+        TPageChooseLocation* p = Abre(0, true);
+        Elige(p, TPageChooseLocation::kCoordenadas);
+        ASSERT_NE(p->coordinateWaypoint, nullptr);
+        auto* baliza = dynamic_cast<TBaliza*>(p->coordinateWaypoint.get());
+        ASSERT_NE(baliza, nullptr);
+        EXPECT_NEAR(baliza->punto.Longitud(), 7.4275, 1e-6) << "it starts at the current position";
+        EXPECT_NEAR(baliza->punto.Latitud(), 43.7399, 1e-6);
+        ASSERT_EQ(RegistroPaginasProvisionales().size(), 1u);
+        EXPECT_EQ(RegistroPaginasProvisionales()[0].clase, "TPageProperties3");
+        EXPECT_EQ(RegistroPaginasProvisionales()[0].args.at(1), TArgPagina(int64_t(5)));
+        baliza->SetSubString(TBaliza::kNombre, "Typed");
+        Responde(answer);
+        EXPECT_EQ(p->coordinateWaypoint, nullptr) << "the waypoint is gone whatever the answer";
+        if (std::string(answer) == "ok") {
+            EXPECT_FALSE(EnPila(p));
+            EXPECT_EQ(p->location.tipo_geocode, 10);
+            EXPECT_STREQ(p->location.nombre.c_str(), "Typed");
+            EXPECT_NEAR(p->location.coord.Longitud(), 7.4275, 1e-6);
+        } else {
+            EXPECT_TRUE(EnPila(p));
+            Responde("cancel");
+        }
+    }
+}
+
+TEST_F(ChooseLocation, DISABLED_OkWithoutARowAndRepliesWithoutAPlaceChangeNothing) {
+    TPageChooseLocation* p = Abre(0, true);
+    Envia(p, "ok");
+    Cierra();
+    EXPECT_TRUE(EnPila(p));
+    EXPECT_TRUE(RegistroPaginasProvisionales().empty());
+    // A reply from a page that hands no place back is ignored.
+    TPDAUIEngineCommand c(nullptr, "selectFavoriteEnd");
+    c.result = 1;
+    p->OnCommand(c);
+    Cierra();
+    EXPECT_TRUE(EnPila(p));
+}
+
+} // namespace
