@@ -459,11 +459,11 @@ int TSarvikApp::EditTextBox(const char* title, const char* message, const char* 
                             int mode, bool flag) {
     auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(textBox);
     if (!box) return 0;
-    MuestraPagina(CreaPagina(*this, "TPageInputBox",
-                             {S(title), S(message), std::string(box->value.c_str()), S(units),
-                              static_cast<const void*>(textBox), int64_t(mode), int64_t(1), int64_t(0),
-                              static_cast<const void*>(nullptr)}),
-                  nullptr, nullptr, false, false);
+    MuestraPagina(
+        CreaPagina(*this, "TPageInputBox",
+                   {S(title), S(message), std::string(box->value.c_str()), S(units), static_cast<const void*>(textBox),
+                    int64_t(mode), int64_t(1), int64_t(0), static_cast<const void*>(nullptr)}),
+        nullptr, nullptr, false, false);
     (void)flag; // the handheld's own text editor: not on this platform
     return 0;
 }

@@ -541,8 +541,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
     struct TAbrir {
         int32_t comanda, tipo_fichero, titulo;
     };
-    static constexpr TAbrir kAbrir[] = {{301, 2, 3},   {402, 4, 12},  {554, 41, -1}, {601, 12, 62},
-                                        {701, 0, 6},   {801, 5, 18},  {901, 11, 25}};
+    static constexpr TAbrir kAbrir[] = {{301, 2, 3}, {402, 4, 12}, {554, 41, -1}, {601, 12, 62},
+                                        {701, 0, 6}, {801, 5, 18}, {901, 11, 25}};
     for (const TAbrir& a : kAbrir) {
         if (a.comanda != r.comanda) continue;
         // 554 opens the file its argument names, when it names one.
