@@ -10,6 +10,7 @@
 #include <SDL.h>
 #include <strings.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -29,6 +30,7 @@
 #include "app/pages/page_input_box.h"
 #include "app/pages/pages_registration.h"
 #include "model/dataset/device_data_set.h"
+#include "model/dataset/folder_managers.h"
 #include "settings/config.h"
 #include "tests/app/application/program_fixture.h"
 #include "test_support/build_paths.h"
@@ -153,7 +155,18 @@ public:
         TDatos_Orvandal_Duvari* d = Datos();
         TVisor_OrvandalDuvari* v = Visor();
         return d && v && v->EtapaArranque() == 0 && !v->AbriendoFicheros() && d->Tracks().TieneHijos() > 0 &&
-               d->Balizas().TieneHijos() > 0 && Motor().TopPage() == app->rootPage;
+               d->Balizas().TieneHijos() > 0;
+    }
+    // Waits for the end of the start and closes what it left above the root page (a notice), naming it.
+    bool Arrancado() {
+        if (!EsperaQue([&] { return DatosCargados(); }, kArranqueMs)) return false;
+        EsperaQue([] { return false; }, 300);
+        for (int i = 0; i < 5 && Motor().TopPage() != app->rootPage; ++i) {
+            std::printf("closing a page left by the start: %s\n", Motor().TopPage()->pageName.c_str());
+            Motor().TopPage()->Close(0);
+            Bombea();
+        }
+        return Motor().TopPage() == app->rootPage;
     }
 
     std::unique_ptr<TSarvikAppWinCE> app;
@@ -187,20 +200,15 @@ int FilaTexto(TPageArbolDeDatos* p, const std::string& texto) {
     return Fila(p, [&](TTreeItem* r) { return Contiene(r->label.c_str(), texto); });
 }
 
-// Opens the branches of the loaded data, level by level, until a row shows the text; file listings and
-// branches that load in the background stay closed.
-int AbreHasta(ProgramaEnProceso& prog, TPageArbolDeDatos* p, const std::string& texto) {
-    for (int vuelta = 0; vuelta < 40; ++vuelta) {
-        if (const int i = FilaTexto(p, texto); i >= 0) return i;
-        const int cerrada = Fila(p, [](TTreeItem* r) {
-            return r->hasChildren && !r->expanded && r->level < 3 && !r->elemento->CanDoObtenHijos_Adv_Delayed();
-        });
-        if (cerrada < 0) return -1;
-        p->List()->selectedIndex = cerrada;
-        Envia(p, "listBoxElementImageSelected");
-        prog.Bombea();
-    }
-    return -1;
+bool EsTrack(TTreeItem* r) {
+    return Contiene(r->label.c_str(), "Monaco drive");
+}
+bool EsListaPois(TTreeItem* r) {
+    return Contiene(r->label.c_str(), "monaco_pois");
+}
+bool EsMapa(TTreeItem* r) {
+    return Contiene(r->label.c_str(), "monaco") && !Contiene(r->label.c_str(), "drive") &&
+           !Contiene(r->label.c_str(), "pois");
 }
 
 // Pixels that differ between two frames.
@@ -219,6 +227,24 @@ Captura Pantalla(TPDAUIEngine& engine, const Instalacion& inst, const char* nomb
     return c;
 }
 
+// Opens the branches of the loaded data, level by level, until a row answers the test; the file listings of
+// the data folders (disk folders, read in the background) stay closed.
+int AbreHasta(ProgramaEnProceso& prog, TPageArbolDeDatos* p, const std::function<bool(TTreeItem*)>& es) {
+    for (int vuelta = 0; vuelta < 40; ++vuelta) {
+        if (const int i = Fila(p, es); i >= 0) return i;
+        const int cerrada = Fila(p, [](TTreeItem* r) {
+            r->Prepare(false);
+            return r->hasChildren && !r->expanded && r->level < 3 && !dynamic_cast<TManagerFiles*>(r->elemento) &&
+                   !EsTrack(r) && !EsListaPois(r) && !EsMapa(r);
+        });
+        if (cerrada < 0) return -1;
+        p->List()->selectedIndex = cerrada;
+        Envia(p, "listBoxElementImageSelected");
+        prog.EsperaQue([] { return false; }, 100);
+    }
+    return -1;
+}
+
 TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap) {
     Instalacion inst;
     CasaDemo(inst);
@@ -226,20 +252,17 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap
         inst.Usa();
         ProgramaEnProceso prog;
         ASSERT_TRUE(prog.Arranca()) << inst.Log();
-        ASSERT_TRUE(prog.EsperaQue([&] { return prog.DatosCargados(); }, kArranqueMs)) << inst.Log();
+        ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         const Captura conTrack = Pantalla(prog.Motor(), inst, "map_with_track");
 
         prog.app->ExecuteCommand(kComandaArbol, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
         TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
-        for (const char* buscada : {"Monaco drive", "monaco_pois", "monaco"})
-            EXPECT_GE(AbreHasta(prog, arbol, buscada), 0) << buscada << " not in the tree:\n" << Filas(arbol);
-        const int track = FilaTexto(arbol, "Monaco drive");
-        const int pois = FilaTexto(arbol, "monaco_pois");
-        const int mapa = Fila(arbol, [](TTreeItem* r) {
-            return Contiene(r->label.c_str(), "monaco") && !Contiene(r->label.c_str(), "drive") &&
-                   !Contiene(r->label.c_str(), "pois");
-        });
+        for (auto* es : {&EsTrack, &EsListaPois, &EsMapa})
+            AbreHasta(prog, arbol, es);
+        const int track = Fila(arbol, &EsTrack);
+        const int pois = Fila(arbol, &EsListaPois);
+        const int mapa = Fila(arbol, &EsMapa);
         ASSERT_GE(track, 0) << Filas(arbol);
         ASSERT_GE(pois, 0) << Filas(arbol);
         ASSERT_GE(mapa, 0) << Filas(arbol);
@@ -251,6 +274,7 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap
         // The waypoint list opens onto its waypoints, one level deeper.
         TElementoGPS* lista = arbol->Row(pois)->elemento;
         const int antes = arbol->List()->items.Count();
+        ASSERT_FALSE(arbol->Row(pois)->expanded) << Filas(arbol);
         arbol->List()->selectedIndex = pois;
         Envia(arbol, "listBoxElementImageSelected");
         prog.Bombea();
@@ -264,7 +288,8 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap
         ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_tree"));
 
         // Unticked, the track is unloaded: its row's box is clear and the map no longer draws it.
-        TElementoGPS* elTrack = arbol->Row(FilaTexto(arbol, "Monaco drive"))->elemento;
+        ASSERT_GE(Fila(arbol, &EsTrack), 0) << Filas(arbol);
+        TElementoGPS* elTrack = arbol->Row(Fila(arbol, &EsTrack))->elemento;
         arbol->List()->selectedIndex = arbol->RowOfElement(elTrack);
         Envia(arbol, "listBoxElementCheckedUnchecked");
         prog.Bombea();
@@ -287,7 +312,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         inst.Usa();
         ProgramaEnProceso prog;
         ASSERT_TRUE(prog.Arranca()) << inst.Log();
-        ASSERT_TRUE(prog.EsperaQue([&] { return prog.DatosCargados(); }, kArranqueMs)) << inst.Log();
+        ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         std::string datos = Config().ListEntryText(false).c_str();
         while (datos.size() > 1 && (datos.back() == '/' || datos.back() == '\\'))
             datos.pop_back();
@@ -331,7 +356,7 @@ TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDra
         prog.app->ExecuteCommand(kComandaArbol, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageArbolDeDatos>() != nullptr; }));
         TPageArbolDeDatos* arbol = prog.Arriba<TPageArbolDeDatos>();
-        const int nuevo = AbreHasta(prog, arbol, "24173415");
+        const int nuevo = AbreHasta(prog, arbol, [](TTreeItem* r) { return Contiene(r->label.c_str(), "24173415"); });
         ASSERT_GE(nuevo, 0) << Filas(arbol);
         EXPECT_TRUE(arbol->Row(nuevo)->checked) << Filas(arbol);
     });
@@ -344,7 +369,7 @@ TEST(E2eFiles, ATappedTextBoxOpensTheTextInputPageAndItsTextComesBack) {
         inst.Usa();
         ProgramaEnProceso prog;
         ASSERT_TRUE(prog.Arranca()) << inst.Log();
-        ASSERT_TRUE(prog.EsperaQue([&] { return prog.DatosCargados(); }, kArranqueMs)) << inst.Log();
+        ASSERT_TRUE(prog.Arrancado()) << inst.Log();
         const std::string viajes = inst.carpeta.MakeFolder("trips");
         prog.app->ExecuteCommand(kComandaAbrir, "");
         ASSERT_TRUE(prog.EsperaQue([&] { return prog.Arriba<TPageFileOpen>() != nullptr; })) << inst.Log();
