@@ -150,7 +150,7 @@ public:
             Bombea();
     }
     template <class P> P* Arriba() { return dynamic_cast<P*>(Motor().TopPage()); }
-    // The start is over: the root page is up and the start workspace's track and waypoints are loaded.
+    // The start is over: the start workspace's track and waypoints are loaded and no file is opening.
     bool DatosCargados() {
         TDatos_Orvandal_Duvari* d = Datos();
         TVisor_OrvandalDuvari* v = Visor();
