@@ -4,8 +4,8 @@
 // open-file command shows the file dialog on the home's data folder, and a GPX copied there and chosen is
 // loaded, listed in the tree and drawn; a tapped text box opens the text input page and gets its text back.
 // One child process per case (the engine starts once per process); golden frames at 800x480 in
-// tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them). Disabled until their golden
-// frames are written and looked at.
+// tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them). The data tree case is disabled:
+// the tree shows no row for the loaded map and no check box for the waypoint list yet.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -30,6 +30,7 @@
 #include "app/pages/page_file_dialog.h"
 #include "app/pages/page_input_box.h"
 #include "app/pages/pages_registration.h"
+#include "base/threads.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/config.h"
 #include "tests/app/application/program_fixture.h"
@@ -116,6 +117,8 @@ void CompruebaFrame(TPDAUIEngine& engine, const Instalacion& inst, const std::st
 class ProgramaEnProceso {
 public:
     bool Arranca() {
+        // The forked child's thread runs the program: it is the UI thread the engine checks for.
+        TThreadZVK__SetThisAsMainThread();
         RegisterElementMakers();
         RegisterNavPages();
         RegisterDialogPages();
@@ -305,7 +308,7 @@ TEST(E2eFiles, DISABLED_TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesIt
     });
 }
 
-TEST(E2eFiles, DISABLED_TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDrawn) {
+TEST(E2eFiles, TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsListedAndDrawn) {
     Instalacion inst;
     CasaDemo(inst);
     EnHijo([&] {
@@ -362,7 +365,7 @@ TEST(E2eFiles, DISABLED_TheOpenFileCommandShowsTheDataFolderAndTheChosenGpxIsLis
     });
 }
 
-TEST(E2eFiles, DISABLED_ATappedTextBoxOpensTheTextInputPageAndItsTextComesBack) {
+TEST(E2eFiles, ATappedTextBoxOpensTheTextInputPageAndItsTextComesBack) {
     Instalacion inst;
     CasaDemo(inst);
     EnHijo([&] {
