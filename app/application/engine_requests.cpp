@@ -4,6 +4,8 @@
 //
 // Threads: the trampolines marked "UI" expect the UI thread; called from another thread they log the call
 // and post it to the UI thread (answering 0 at once), so that no page is ever touched off the UI thread.
+#include <strings.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -12,6 +14,7 @@
 
 #include "app/application/page_makers.h"
 #include "app/elements/combo_box.h"
+#include "app/elements/text_box.h"
 #include "app/application/page_splash.h"
 #include "app/application/sarvik_app.h"
 #include "app/uiengine/core/engine.h"
@@ -44,6 +47,8 @@ constexpr char kMapaBdTulv[] = "Noms de lieux IGN.vmap";
 // Slow-process modes.
 constexpr int kModoModal = 0, kModoPagina = 1, kModoActualiza = 2, kModoCierra = 3, kModoDespierta = 4;
 constexpr int kEsperaSplashMs = 100;
+// The text input page's keyboard mode for a text box of numbers only.
+constexpr int kTecladoNumerico = 2;
 
 TSarvikApp& App(void* app) {
     return *static_cast<TSarvikApp*>(app);
@@ -448,6 +453,32 @@ void TSarvikApp::ShowInputBox(const char* title, const char* message, const char
                              {S(title), S(message), S(initial), S(units), static_cast<const void*>(nullptr),
                               int64_t(flags), int64_t(select), int64_t(0), static_cast<const void*>(nullptr)}),
                   &reply, nullptr, false, false);
+}
+
+int TSarvikApp::EditTextBox(const char* title, const char* message, const char* units, TPDAUIEngineElement* textBox,
+                            int mode, bool flag) {
+    auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(textBox);
+    if (!box) return 0;
+    MuestraPagina(
+        CreaPagina(*this, "TPageInputBox",
+                   {S(title), S(message), std::string(box->value.c_str()), S(units), static_cast<const void*>(textBox),
+                    int64_t(mode), int64_t(1), int64_t(0), static_cast<const void*>(nullptr)}),
+        nullptr, nullptr, false, false);
+    (void)flag; // the handheld's own text editor: not on this platform
+    return 0;
+}
+
+int TSarvikApp::OnTextBoxFocus(TPDAUIEngineElement* textBox) {
+    // These pages type into their text box with a keyboard of their own.
+    static const char* const kConTeclado[] = {"pageInputBox", "pageCoordinatesInputBox", "pageMenuPOISByName",
+                                              "pageTimeInputBox"};
+    auto* box = dynamic_cast<TPDAUIEngineElementTextBox*>(textBox);
+    if (!engine || !box) return 0;
+    if (TPDAUIEngineElementPage* top = engine->TopPage())
+        for (const char* nombre : kConTeclado)
+            if (strcasecmp(top->pageName.c_str(), nombre) == 0) return 0;
+    EditTextBox("", "", "", textBox, box->onlyAcceptKeyCharNumbers ? kTecladoNumerico : 0, false);
+    return 1;
 }
 
 int TSarvikApp::ShowInputTime(const char* a, const char* b, const char* c) {

@@ -44,8 +44,8 @@ bool HookWakeUp(TPDAUIEngineApplication* context, orvan_app_platform::UiWindow*,
     return App(context).engineInterface.WakeUpClick();
 }
 void HookQuit(TPDAUIEngineApplication*) {}
-int HookTextInput(TPDAUIEngineApplication*, TPDAUIEngineElement*) {
-    return 0;
+int HookTextInput(TPDAUIEngineApplication* context, TPDAUIEngineElement* textBox) {
+    return App(context).OnTextBoxFocus(textBox);
 }
 int HookInputEvent(TPDAUIEngineApplication*, intptr_t, intptr_t, intptr_t) {
     return 0;

@@ -235,9 +235,16 @@ void TPageInputBox::Tecla(int key) {
     txtValue->OnKeyUp(key, handled, suppressed);
 }
 
+void TPageInputBox::Responde(int code, const DString& text) {
+    // Editing another page's text box answers no engine request: an answer would end whatever request the
+    // engine has waiting (an open file chooser's, for one) with this text.
+    if (source) return;
+    ServiciosDialogos().endInputText(app, code, text.c_str(), &continuation);
+}
+
 void TPageInputBox::Acepta() {
     resultText = TextoActual();
-    ServiciosDialogos().endInputText(app, 1, resultText.c_str(), &continuation);
+    Responde(1, resultText);
     if (TPDAUIEngineElementTextBox* fuente = Fuente()) {
         fuente->SetValue(resultText, txtValue ? txtValue->caret : 0, false);
         if (!fuente->onCommand.IsEmpty()) fuente->RaiseCommand(fuente->onCommand.c_str(), 0, 0, false, 0);
@@ -263,7 +270,7 @@ void TPageInputBox::Cancela() {
         OnCommand(pregunta);
         return;
     }
-    ServiciosDialogos().endInputText(app, 0, texto.c_str(), &continuation);
+    Responde(0, texto);
     Close(0);
 }
 
@@ -368,7 +375,7 @@ void TPageInputBox::OnCommand(TPDAUIEngineCommand& command) {
     if (n == "showCancelAdviceEnd") {
         auto* caja = dynamic_cast<TPageMessageBox*>(command.sender);
         if (caja && caja->button == TPageMessageBox::kSi) {
-            ServiciosDialogos().endInputText(app, 0, TextoActual().c_str(), &continuation);
+            Responde(0, TextoActual());
             Close(0);
         }
         return;

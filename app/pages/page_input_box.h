@@ -68,6 +68,8 @@ private:
     void Recuerda();
     void Escribe(uint32_t code);
     void Tecla(int key);
+    // The engine's text request answered (none for a text box edited in place).
+    void Responde(int code, const DString& text);
     void Acepta();
     void Cancela();
     DString TextoActual() const;

@@ -350,15 +350,20 @@ public:
     TElementoGPS* Reabre_Elemento(TElementoGPS* elemento);
     // Opens entry n (from 1) of the recent-files list; nothing for an empty entry.
     TElementoGPS* Abre_Reciente(int n, const char* tipo);
-    // With a name opens it (true when something opened); without, asks the application's file chooser
-    // (pending request 9) and answers false.
-    bool Abre_Dialogo_Fichero(const char* fichero, int modo, const char* titulo);
+    // With a name opens it (true when something opened); without, asks the application's file chooser for
+    // a file of the kind (file_types_table.h; pending request 9) and answers false. A second request while
+    // one waits is refused (the open page holds the first).
+    bool Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo);
+    // The commands that open a file, by name or through the chooser (301, 402, 554, 601, 701, 801, 901);
+    // false for any other number.
+    bool Ejecuta_Comanda_Abrir(TCommandOrvandaladv& comanda);
     // The chooser's answer to Abre_Dialogo_Fichero: the chosen names, separated by "|".
     void Respuesta_Abre_Dialogo(int resultado, const char* ficheros);
     // The request Abre_Dialogo_Fichero sent, kept until its answer; null when none waits.
     TOpenFileNameOrvan* PeticionAbrir() const { return peticion_abrir_.get(); }
     static constexpr int kPeticionAbrir = 9;
     static constexpr int kTipoFicheroAbrir = 0;
+    static constexpr int kAperturaAbrir = 0; // the chooser's open mode (file_types_table.h)
     static constexpr int kTextoTituloAbrir = 138; // {H138}
     // Reads a workspace file and opens what it names (everything closed first with limpiar).
     bool Abre_Workspace(const char* fichero, DString& error, TMonitorProc* monitor, bool limpiar);

@@ -481,6 +481,8 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
         return true;
     if (grupo == TGrupoComanda::kPerfiles && Ejecuta_Comanda_Perfiles(comanda)) return true;
     if (grupo == TGrupoComanda::kFicheros && Ejecuta_Comanda_Ficheros(comanda)) return true;
+    if ((grupo == TGrupoComanda::kFicheros || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Abrir(comanda))
+        return true;
     if ((grupo == TGrupoComanda::kFicheros || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Automapas(comanda))
         return true;
     if (grupo == TGrupoComanda::kVisor && comanda.comanda == kComandaInformeEstado) {

@@ -512,15 +512,49 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Reciente(int n, const char* /*tipo*/) 
     return Abre_Archivo(nombre.c_str(), nullptr, "", 0, -1);
 }
 
-bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int modo, const char* titulo) {
+bool TVisor_Orvandal_Comun::Abre_Dialogo_Fichero(const char* fichero, int tipo_fichero, const char* titulo) {
     if (fichero && fichero[0]) return Abre_Archivo(fichero, nullptr, "", 0, -1) != nullptr;
-    if (!callbacks_.file_open) return false;
+    if (!callbacks_.file_open) {
+        RegistraComun("Abre_Dialogo_Fichero: no file chooser is registered", true);
+        return false;
+    }
+    // The chooser's page reads the waiting request until it answers: a second one would replace it.
+    if (peticion_abrir_) {
+        RegistraComun("Abre_Dialogo_Fichero: a file chooser is open already", true);
+        return false;
+    }
     auto peticion = std::make_unique<TOpenFileNameOrvan>();
-    Prepara_OpenFileName(*peticion, kTipoFicheroAbrir, "", modo,
-                         titulo ? titulo : IdiomaGPS().menu[kTextoTituloAbrir].c_str());
+    if (!Prepara_OpenFileName(*peticion, tipo_fichero, "", kAperturaAbrir,
+                              titulo ? titulo : IdiomaGPS().menu[kTextoTituloAbrir].c_str())) {
+        DString linea("Abre_Dialogo_Fichero: no file kind ");
+        linea << tipo_fichero;
+        RegistraComun(linea.c_str(), true);
+        return false;
+    }
     peticion_abrir_ = std::move(peticion);
     SetPeticionPendiente(kPeticionAbrir, nullptr);
     callbacks_.file_open.funcion(callbacks_.file_open.app, *peticion_abrir_);
+    return false;
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Abrir(TCommandOrvandaladv& r) {
+    // The chooser's kind and its title (text of the "Menu" section; -1: the chooser's own title) by command.
+    struct TAbrir {
+        int32_t comanda, tipo_fichero, titulo;
+    };
+    static constexpr TAbrir kAbrir[] = {{301, 2, 3}, {402, 4, 12}, {554, 41, -1}, {601, 12, 62},
+                                        {701, 0, 6}, {801, 5, 18}, {901, 11, 25}};
+    for (const TAbrir& a : kAbrir) {
+        if (a.comanda != r.comanda) continue;
+        // 554 opens the file its argument names, when it names one.
+        if (r.comanda == 554 && !r.argumento.IsEmpty()) {
+            Abre_Dialogo_Fichero(r.argumento.c_str(), a.tipo_fichero, nullptr);
+            return true;
+        }
+        const DString titulo = a.titulo >= 0 ? IdiomaGPS().menu[a.titulo] : DString();
+        Abre_Dialogo_Fichero("", a.tipo_fichero, a.titulo >= 0 ? titulo.c_str() : nullptr);
+        return true;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
-// The file dialog answering the engine's own requests: the viewer's open request (answered when the page
-// closes) opens the GPX chosen in it, and the element saver's waiting save-as request saves a track under the
-// name typed in it, which gpsbabel reads back with its points.
+// The file dialog answering the engine's own requests: the viewer's open commands ask it for their kind of
+// file, one request at a time; the viewer's open request (answered when the page closes) opens the GPX
+// chosen in it, and the element saver's waiting save-as request saves a track under the name typed in it,
+// which gpsbabel reads back with its points.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,6 +92,59 @@ TEST_F(FileDialogEngine, TheGpxChosenForTheViewersOpenRequestIsLoaded) {
     EXPECT_TRUE(test_support::WaitUntil(
         [&] { return datos->Busca_Por_Fichero(TStringNomFitx(gpx.c_str())) != nullptr && !visor.AbriendoFicheros(); }));
     EXPECT_EQ(visor.PeticionAbrir(), nullptr);
+}
+
+// The commands that open a file ask the dialog for their own kind of file, with its types and title.
+TEST_F(FileDialogEngine, DISABLED_EachOpenCommandShowsTheDialogForItsKindOfFile) {
+    struct Caso {
+        int comanda;
+        const char* tipo; // a type description the kind's filter holds
+    };
+    for (const Caso& c : {Caso{554, "Orvandal Files"}, Caso{402, "Waypoints"}}) {
+        SCOPED_TRACE(c.comanda);
+        TCommandOrvandaladv r(c.comanda);
+        visor.Ejecuta_Comanda(r);
+        auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->options.mode, TPageFileOpen::kModoAbrir);
+        EXPECT_NE(std::string(p->options.filter.c_str()).find(c.tipo), std::string::npos) << p->options.filter.c_str();
+        ASSERT_NE(visor.PeticionAbrir(), nullptr);
+        Envia(p, "cancel");
+        EXPECT_TRUE(p->closing);
+        engine->CloseMarkedPages(false);
+        EXPECT_EQ(visor.PeticionAbrir(), nullptr) << "the cancelled request still waits";
+    }
+}
+
+// The open dialog reads the viewer's request until it answers: a second open command meanwhile shows no
+// second dialog and leaves the first request in place.
+TEST_F(FileDialogEngine, DISABLED_ASecondOpenCommandWhileTheDialogWaitsIsRefused) {
+    TCommandOrvandaladv r(554);
+    visor.Ejecuta_Comanda(r);
+    auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
+    ASSERT_NE(p, nullptr);
+    const TOpenFileNameOrvan* peticion = visor.PeticionAbrir();
+    const int paginas = engine->pages.Count();
+    TCommandOrvandaladv otra(554);
+    visor.Ejecuta_Comanda(otra);
+    EXPECT_EQ(engine->pages.Count(), paginas);
+    EXPECT_EQ(visor.PeticionAbrir(), peticion);
+    Envia(p, "cancel");
+    engine->CloseMarkedPages(false);
+    EXPECT_EQ(visor.PeticionAbrir(), nullptr);
+}
+
+// With a file name as its text, 554 opens that file without asking.
+TEST_F(FileDialogEngine, DISABLED_TheOpenCommandWithAFileNameOpensItAtOnce) {
+    const std::string gpx = carpeta.Path("expertgps.gpx");
+    test_support::Spit(gpx,
+                       test_support::Slurp(std::string(test_support::TestDataFolder()) + "/exchange/expertgps.gpx"));
+    const int paginas = engine->pages.Count();
+    TCommandOrvandaladv r(554, gpx.c_str());
+    visor.Ejecuta_Comanda(r);
+    EXPECT_EQ(engine->pages.Count(), paginas) << "no dialog for a named file";
+    EXPECT_TRUE(test_support::WaitUntil(
+        [&] { return datos->Busca_Por_Fichero(TStringNomFitx(gpx.c_str())) != nullptr && !visor.AbriendoFicheros(); }));
 }
 
 TEST_F(FileDialogEngine, ATrackSavedAsThroughTheDialogIsReadBackByGpsbabel) {

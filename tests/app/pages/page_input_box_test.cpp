@@ -196,6 +196,8 @@ TEST_F(InputBox, ASourceTextBoxGetsTheTextTheCaretAndItsCommand) {
     EXPECT_EQ(fuente->caret, 4);
     EXPECT_NE(std::find(fuentePagina->received.begin(), fuentePagina->received.end(), "nameChanged"),
               fuentePagina->received.end());
+    // The engine asked for nothing: no answer would end a request it has waiting.
+    EXPECT_TRUE(R().textos.empty());
     Tick();
     // A source whose page went away is left alone.
     TPageInputBox* q = Pagina("x", 0, false, false, fuente);
