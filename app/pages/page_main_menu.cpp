@@ -402,19 +402,14 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
     PonImagen(*this, img, image);
     box->visible = 1;
     box->isFocusable = 1;
-    int estilo = 0, valor = 0;
+    int estilo = 0;
     bool marcado = false;
     if (entry) {
-        TCommandOrvandaladv q(entry->command, entry->param.c_str());
-        bool visible = true, enabled = true;
-        if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-            estilo = valor = 0;
-            visible = enabled = true;
-        }
-        box->visible = visible ? 1 : 0;
-        box->enabled = enabled ? 1 : 0;
-        marcado = valor != 0;
-        if (entry->inverse) marcado = !marcado;
+        const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+        box->visible = estado.visible ? 1 : 0;
+        box->enabled = estado.enabled ? 1 : 0;
+        estilo = estado.estilo;
+        marcado = estado.marcado;
     }
     if (estilo == 1) {
         Muestra(check, marcado);
@@ -717,18 +712,11 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
     box->visible = 1;
     box->isFocusable = 1;
     if (!entry) return;
-    TCommandOrvandaladv q(entry->command, entry->param.c_str());
-    int estilo = 0, valor = 0;
-    bool visible = true, enabled = true;
-    if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-        estilo = valor = 0;
-        visible = enabled = true;
-    }
-    box->visible = visible ? 1 : 0;
-    box->enabled = enabled ? 1 : 0;
-    bool marcado = valor != 0;
-    if (entry->inverse) marcado = !marcado;
-    if (estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
+    const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+    box->visible = estado.visible ? 1 : 0;
+    box->enabled = estado.enabled ? 1 : 0;
+    const bool marcado = estado.marcado;
+    if (estado.estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
         resources.GetBitmap(checkedImage.c_str()))
         PonImagen(*this, img, checkedImage);
     if (entry->command == kComanda3D) {
