@@ -206,19 +206,23 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
         tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns : int(kItemsPerPageDefault);
     itemsPerPage = std::max(itemsPerPage, int(kMinItemsPerPage));
     listSubmenus = int(Config().WindowsMenus) == 1;
+    ShowMainList();
+    if (bool(Config().UIPageMenuHideExitButton)) Muestra(btnQuit, false);
+    return loaded;
+}
+
+void TPageMenu::ShowMainList() {
     TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
     if (shown && !lists.empty() && principal == rootSeen) {
         Fill(lists.back(), nullptr);
-    } else {
-        if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
-            std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
-            if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
-            SinFondo(boxMenuItemTemplate);
-        }
-        StartAfresh(principal);
+        return;
     }
-    if (bool(Config().UIPageMenuHideExitButton)) Muestra(btnQuit, false);
-    return loaded;
+    if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
+        std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
+        if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
+        SinFondo(boxMenuItemTemplate);
+    }
+    StartAfresh(principal);
 }
 
 void TPageMenu::StartAfresh(TVectorComandas* principal) {
@@ -592,17 +596,7 @@ bool TPageMenu3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
     Muestra(boxMenuItemTemplate, false);
     itemsPerPage = kMinItemsPerPage;
     listSubmenus = false;
-    TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
-    if (shown && !lists.empty() && principal == rootSeen) {
-        Fill(lists.back(), nullptr);
-    } else {
-        if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
-            std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
-            if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
-            SinFondo(boxMenuItemTemplate);
-        }
-        StartAfresh(principal);
-    }
+    ShowMainList();
     return loaded;
 }
 
