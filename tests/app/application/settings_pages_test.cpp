@@ -592,10 +592,9 @@ TEST_F(ToolbarPage, ToolbarButtonsFrame) {
     goldenimage::CompruebaDorada("settings_toolbar", canvas.device);
 }
 
-// ---- Skin chooser over compiled packs
-// Disabled: in this test process the file layer opens no member of the packs the skin compiler writes
-// ("PACK!/skin.xml" answers "File not found"), so no pack is listed; to be taken up with the file layer's
-// pack reading.
+// ---- Skin chooser over compiled packs (the application registers the reader of pack members)
+// Disabled until they have been run once over the application's pack reader; the skin list frame has no
+// golden image yet (ORVAN_REGEN_GOLDEN=1 writes tests/data/raster/settings_skins.png, to be looked at).
 
 class SkinChooser : public SettingsPages {
 protected:
@@ -662,6 +661,20 @@ TEST_F(SkinChooser, DISABLED_ListsOnlyCompiledPacksOfTheRequiredVersion) {
     EXPECT_FALSE(TPageMenuSkinManager::ImagenEnPaquete("a\\..\\..\\b"));
     EXPECT_FALSE(TPageMenuSkinManager::ImagenEnPaquete("C:\\x"));
     EXPECT_TRUE(TPageMenuSkinManager::ImagenEnPaquete("skinPreview"));
+}
+
+TEST_F(SkinChooser, DISABLED_ThePackIsLoadedRatherThanTheFolderOfItsName) {
+    // Both the folder and the pack: the pack's name loads the pack.
+    DString error;
+    ASSERT_TRUE(engine->LoadSkin("night.qskin", "", "", "", error)) << error.c_str();
+    EXPECT_STREQ(engine->skin.name.c_str(), "night.qskin");
+    EXPECT_EQ(int(engine->skin.compiled), 1);
+    // Only the pack: the plain name finds it too.
+    fs::remove_all(fs::path(carpeta) / "night");
+    ASSERT_TRUE(engine->LoadSkin("night", "", "", "", error)) << error.c_str();
+    EXPECT_STREQ(engine->skin.name.c_str(), "night.qskin");
+    EXPECT_EQ(int(engine->skin.compiled), 1);
+    EXPECT_STREQ(engine->skin.title.c_str(), "Night");
 }
 
 TEST_F(SkinChooser, DISABLED_AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) {
