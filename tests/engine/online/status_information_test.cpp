@@ -16,7 +16,7 @@
 #include "online/file_download.h"
 #include "online/track_upload.h"
 #include "test_support/loopback_http_server.h"
-#include "tests/engine/online/status_server_fixture.h"
+#include "status_server_fixture.h"
 
 namespace {
 

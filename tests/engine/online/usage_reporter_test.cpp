@@ -18,7 +18,7 @@
 #include "test_support/gpsbabel_output.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
-#include "tests/engine/online/status_server_fixture.h"
+#include "status_server_fixture.h"
 #include "viewer/usage_events.h"
 #include "viewer/web_addresses.h"
 
