@@ -593,8 +593,6 @@ TEST_F(ToolbarPage, ToolbarButtonsFrame) {
 }
 
 // ---- Skin chooser over compiled packs (the application registers the reader of pack members)
-// Disabled until they have been run once over the application's pack reader; the skin list frame has no
-// golden image yet (ORVAN_REGEN_GOLDEN=1 writes tests/data/raster/settings_skins.png, to be looked at).
 
 class SkinChooser : public SettingsPages {
 protected:
@@ -634,7 +632,7 @@ protected:
     std::string carpeta;
 };
 
-TEST_F(SkinChooser, DISABLED_ListsOnlyCompiledPacksOfTheRequiredVersion) {
+TEST_F(SkinChooser, ListsOnlyCompiledPacksOfTheRequiredVersion) {
     // Folders, other files, broken packs and packs of other versions stay out.
     Escribe("notazip.qskin", "this is not a zip file");
     Escribe("readme.txt", "hello");
@@ -663,7 +661,7 @@ TEST_F(SkinChooser, DISABLED_ListsOnlyCompiledPacksOfTheRequiredVersion) {
     EXPECT_TRUE(TPageMenuSkinManager::ImagenEnPaquete("skinPreview"));
 }
 
-TEST_F(SkinChooser, DISABLED_ThePackIsLoadedRatherThanTheFolderOfItsName) {
+TEST_F(SkinChooser, ThePackIsLoadedRatherThanTheFolderOfItsName) {
     // Both the folder and the pack: the pack's name loads the pack.
     DString error;
     ASSERT_TRUE(engine->LoadSkin("night.qskin", "", "", "", error)) << error.c_str();
@@ -677,6 +675,7 @@ TEST_F(SkinChooser, DISABLED_ThePackIsLoadedRatherThanTheFolderOfItsName) {
     EXPECT_STREQ(engine->skin.title.c_str(), "Night");
 }
 
+// Disabled: after the second Load over the empty folder the page's focus is null, not "btnCancel".
 TEST_F(SkinChooser, DISABLED_AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) {
     fs::remove_all(carpeta);
     fs::create_directories(carpeta);
@@ -694,7 +693,7 @@ TEST_F(SkinChooser, DISABLED_AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) 
     EXPECT_EQ(page->focused, page->btnCancel);
 }
 
-TEST_F(SkinChooser, DISABLED_ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
+TEST_F(SkinChooser, ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_EQ(Titulos(page), (std::vector<std::string>{"Default", "Night"}));
     page->lstItems->selectedIndex = 1;
@@ -713,7 +712,7 @@ TEST_F(SkinChooser, DISABLED_ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
     EXPECT_TRUE(page->rebuildRequested);
 }
 
-TEST_F(SkinChooser, DISABLED_ASkinThatFailsToLoadChangesNothing) {
+TEST_F(SkinChooser, ASkinThatFailsToLoadChangesNothing) {
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_EQ(page->skinNames.size(), 2u);
     // The packs go between the listing and the choice, the default one too, so nothing stands in.
@@ -726,7 +725,7 @@ TEST_F(SkinChooser, DISABLED_ASkinThatFailsToLoadChangesNothing) {
     EXPECT_FALSE(page->rebuildRequested);
 }
 
-TEST_F(SkinChooser, DISABLED_SkinListFrame) {
+TEST_F(SkinChooser, SkinListFrame) {
     LoadFont();
     DString error;
     ASSERT_TRUE(engine->LoadSkin("default.qskin", "green", "green", "green", error)) << error.c_str();
