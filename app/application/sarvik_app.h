@@ -26,6 +26,7 @@
 #include "app/elements/user_control_host.h"
 #include "app/uiengine/core/engine_application.h"
 #include "base/dstring.h"
+#include "base/pack_file.h"
 #include "facade/engine_interface.h"
 #include "viewer/viewer_services.h"
 #include "model/interfaces/system_numbers.h"
@@ -370,6 +371,9 @@ public:
     // The engine's version details for the about page (empty: none).
     DString GetExtraVersionInfo() const { return extraVersionInfo; }
 
+    // The reader that lets the buffered files open members of packs (compiled skins "NAME.qskin", track and
+    // waypoint streams): registered before the engine interface is made and cleared after it is gone.
+    TArchivoMultipleReadR packReader;
     TOrvandalEngineInterface engineInterface;
     TPDAUIEngineElementPage* rootPage = nullptr; // owned
     TPDAUIEngineElementPage* mapPage = nullptr;  // the root page's, not owned

@@ -326,39 +326,18 @@ void TPDAUIEngineElementButton::Paint(IDC& dc, int x, int y) {
 void TPDAUIEngineElementButton::SetAttribute(const char* n, const char* value) {
     if (!n) return;
     if (!value) value = "";
-    struct NamedImage {
-        const char* name;
-        DString TPDAUIEngineElementButton::*text;
-        TDibIG* TPDAUIEngineElementButton::*bitmap;
-    };
     using B = TPDAUIEngineElementButton;
-    static constexpr NamedImage kImages[] = {
+    static constexpr NamedImage<B> kImages[] = {
         {"imagePressed", &B::imagePressed, &B::pressedBitmap},
         {"imageFocus", &B::imageFocus, &B::focusBitmap},
         {"imageDisabled", &B::imageDisabled, &B::disabledBitmap},
     };
-    struct BoolField {
-        const char* name;
-        uint8_t TPDAUIEngineElementButton::*field;
-    };
-    static constexpr BoolField kFlags[] = {
+    static constexpr FlagField<B> kFlags[] = {
         {"autoPress", &B::autoPress},       {"raiseMultipleCommandsWhenPressed", &B::raiseMultipleCommandsWhenPressed},
         {"wordEllipsis", &B::wordEllipsis}, {"mix", &B::mix},
         {"description", &B::description},   {"wordBreak", &B::wordBreak},
     };
-    for (const NamedImage& i : kImages) {
-        if (Is(n, i.name)) {
-            this->*i.text = value;
-            if (*value) this->*i.bitmap = LookUp(this->*i.text);
-            return;
-        }
-    }
-    for (const BoolField& f : kFlags) {
-        if (Is(n, f.name)) {
-            this->*f.field = Flag(value);
-            return;
-        }
-    }
+    if (SetTableAttribute(*this, n, value, kImages, kFlags, [this](const DString& s) { return LookUp(s); })) return;
     if (const char* at = std::strstr(n, kDescriptionFontPrefix)) {
         descriptionFont.SetAttribute(at + sizeof kDescriptionFontPrefix - 1, value);
     } else if (Is(n, "onMultipleCommandEnd")) {

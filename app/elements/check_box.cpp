@@ -239,40 +239,19 @@ void TPDAUIEngineElementCheckBox::Paint(IDC& dc, int x, int y) {
 void TPDAUIEngineElementCheckBox::SetAttribute(const char* n, const char* value) {
     if (!n) return;
     if (!value) value = "";
-    struct NamedImage {
-        const char* name;
-        DString TPDAUIEngineElementCheckBox::*text;
-        TDibIG* TPDAUIEngineElementCheckBox::*bitmap;
-    };
     using K = TPDAUIEngineElementCheckBox;
-    static constexpr NamedImage kImages[] = {
+    static constexpr NamedImage<K> kImages[] = {
         {"imageCheck", &K::imageCheck, &K::checkBitmap},
         {"imageFocus", &K::imageFocus, &K::focusBitmap},
         {"imageHover", &K::imageHover, &K::hoverBitmap},
     };
-    struct BoolField {
-        const char* name;
-        uint8_t TPDAUIEngineElementCheckBox::*field;
-    };
-    static constexpr BoolField kFlags[] = {
+    static constexpr FlagField<K> kFlags[] = {
         {"checked", &K::checked},
         {"wordBreak", &K::wordBreak},
         {"wordEllipsis", &K::wordEllipsis},
         {"onlyUncheckOnImageClick", &K::onlyUncheckOnImageClick},
     };
-    for (const NamedImage& i : kImages) {
-        if (Is(n, i.name)) {
-            this->*i.text = value;
-            if (*value) this->*i.bitmap = LookUp(this->*i.text);
-            return;
-        }
-    }
-    for (const BoolField& f : kFlags) {
-        if (Is(n, f.name)) {
-            this->*f.field = Flag(value);
-            return;
-        }
-    }
+    if (SetTableAttribute(*this, n, value, kImages, kFlags, [this](const DString& s) { return LookUp(s); })) return;
     if (Is(n, "imageScale")) {
         imageScale = ImageScale(value);
     } else if (Is(n, "maxLines")) {

@@ -89,6 +89,20 @@ void TUserControlOrvan::IconHeight(TPDAUIEngineElement* image) {
     image->minimumHeight = height;
 }
 
+void TUserControlOrvan::PaintStatusIcon(IDC& dc, int x, int y, TPDAUIEngineElement* icon, bool off, bool on,
+                                        const char* image) {
+    IconHeight(icon);
+    bool changed = false;
+    if (off) {
+        changed = Show(icon, false);
+    } else if (on) {
+        SetSkinImage(icon, image);
+        changed = Show(icon, true);
+    }
+    if (changed) RequestRelayout();
+    TUserControlOrvan::Paint(dc, x, y);
+}
+
 // ---- ANT+
 
 TUserControlANT::TUserControlANT(TUserControlHost& app) : TUserControlOrvan(app, "usercontrolANT") {}
@@ -101,17 +115,9 @@ bool TUserControlANT::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TPDAUIEn
 }
 
 void TUserControlANT::Paint(IDC& dc, int x, int y) {
-    IconHeight(imgANT);
     const TValCampo a = Field(kCampoAnt1), b = Field(kCampoAnt2), c = Field(kCampoAnt3);
-    bool changed = false;
-    if (Iguala(a, 0) && Iguala(b, 0) && Iguala(c, 0)) {
-        changed = Show(imgANT, false);
-    } else if (Iguala(a, 1) || Iguala(b, 1) || Iguala(c, 1)) {
-        SetSkinImage(imgANT, kImagenAnt);
-        changed = Show(imgANT, true);
-    }
-    if (changed) RequestRelayout();
-    TUserControlOrvan::Paint(dc, x, y);
+    PaintStatusIcon(dc, x, y, imgANT, Iguala(a, 0) && Iguala(b, 0) && Iguala(c, 0),
+                    Iguala(a, 1) || Iguala(b, 1) || Iguala(c, 1), kImagenAnt);
 }
 
 // ---- Sound
@@ -254,17 +260,8 @@ bool TUserControlBluetooth::Load(TPDAUIEngine* e, TPDAUIEngineElementPage* p, TP
 }
 
 void TUserControlBluetooth::Paint(IDC& dc, int x, int y) {
-    IconHeight(imgBluetooth);
     const TValCampo v = Field(kCampoBluetooth);
-    bool changed = false;
-    if (Iguala(v, 0)) {
-        changed = Show(imgBluetooth, false);
-    } else if (Iguala(v, 1)) {
-        SetSkinImage(imgBluetooth, kImagenBluetooth);
-        changed = Show(imgBluetooth, true);
-    }
-    if (changed) RequestRelayout();
-    TUserControlOrvan::Paint(dc, x, y);
+    PaintStatusIcon(dc, x, y, imgBluetooth, Iguala(v, 0), Iguala(v, 1), kImagenBluetooth);
 }
 
 // ---- Camera distance

@@ -37,6 +37,10 @@ protected:
     TValCampo Field(int field, bool* valid = nullptr);
     // The image element takes the control's height, so that the icon fills it.
     void IconHeight(TPDAUIEngineElement* image);
+    // Paints a status icon control: the icon takes the control's height, hides when off, shows the skin
+    // image when on and stays as it was otherwise; the control is laid out again when the icon's
+    // visibility changed.
+    void PaintStatusIcon(IDC& dc, int x, int y, TPDAUIEngineElement* icon, bool off, bool on, const char* image);
 };
 
 // ANT+ sensor status: fields 554 to 556 all 0 hide the icon, any of them 1 shows it.

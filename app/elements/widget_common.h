@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +72,41 @@ inline float ImageScale(const char* value) {
 // The scale an image draws at: its own, or the skin's when it is 0.1 or less.
 inline float EffectiveImageScale(float imageScale) {
     return imageScale <= 0.1f ? SkinScale() : imageScale;
+}
+
+// A widget's attribute naming a skin image: the name as text and the bitmap it is looked up as.
+template <class W> struct NamedImage {
+    const char* name;
+    DString W::*text;
+    TDibIG* W::*bitmap;
+};
+
+// A widget's true/false attribute.
+template <class W> struct FlagField {
+    const char* name;
+    uint8_t W::*field;
+};
+
+// Sets the attribute when one of the tables names it: an image takes the text and, when it is not empty,
+// the bitmap lookUp finds for it (the one before stays otherwise); a flag takes Flag(value). False when
+// neither table names it.
+template <class W, std::size_t I, std::size_t F, class LookUpFn>
+bool SetTableAttribute(W& widget, const char* n, const char* value, const NamedImage<W> (&images)[I],
+                       const FlagField<W> (&flags)[F], LookUpFn lookUp) {
+    for (const NamedImage<W>& i : images) {
+        if (Is(n, i.name)) {
+            widget.*i.text = value;
+            if (*value) widget.*i.bitmap = lookUp(widget.*i.text);
+            return true;
+        }
+    }
+    for (const FlagField<W>& f : flags) {
+        if (Is(n, f.name)) {
+            widget.*f.field = Flag(value);
+            return true;
+        }
+    }
+    return false;
 }
 
 // The result of the first cache entry for that available width (height); false when there is none.

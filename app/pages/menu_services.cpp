@@ -7,6 +7,7 @@
 #include "facade/command_lists.h"
 #include "model/dataset/commands.h"
 #include "viewer/device_viewer.h"
+#include "viewer/viewer_callbacks.h"
 
 namespace {
 
@@ -49,4 +50,16 @@ void SetServiciosMenus(const TServiciosMenus* nuevos) {
 
 const TServiciosMenus& ServiciosMenus() {
     return *servicios;
+}
+
+TEstadoComandaMenu EstadoComandaMenu(TSarvikApp& app, const TItemComanda& entry, bool inverse) {
+    TEstadoComandaMenu estado;
+    TCommandOrvandaladv q(entry.command, entry.param.c_str());
+    int valor = 0;
+    if (!app.QueryCommandState(q, estado.estilo, valor, estado.visible, estado.enabled)) {
+        estado.estilo = valor = 0;
+        estado.visible = estado.enabled = true;
+    }
+    estado.marcado = (valor != 0) != inverse;
+    return estado;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class TElementoGPS;
+class TItemComanda;
 class TSarvikApp;
 class TVectorComandas;
 
@@ -27,3 +28,14 @@ struct TServiciosMenus {
 };
 void SetServiciosMenus(const TServiciosMenus* servicios);
 const TServiciosMenus& ServiciosMenus();
+
+// A menu entry's command as the viewer states it (TSarvikApp::QueryCommandState): its style (1: it shows a
+// check mark), whether it is checked (its value, turned over for an inverse entry), visible and enabled. A
+// query that fails gives style 0, unchecked, visible and enabled.
+struct TEstadoComandaMenu {
+    int estilo = 0;
+    bool marcado = false;
+    bool visible = true;
+    bool enabled = true;
+};
+TEstadoComandaMenu EstadoComandaMenu(TSarvikApp& app, const TItemComanda& entry, bool inverse);

@@ -67,6 +67,32 @@ TAdjuntoArgs LeeAdjunto(const TArgsPagina& a) {
     return r;
 }
 
+bool ComandoZoom(TPDAUIEngineElementPage& page, TPDAUIEngineCommand& command,
+                 TPDAUIEngineElementImageZoomeableBox* image, TPDAUIEngineElement* lblZoom) {
+    const DString& n = command.name;
+    if (n == "load") {
+        TSarvikApp::EnviaComando(&page, "refreshControls");
+        page.Relayout();
+        if (image) image->ZoomToFit();
+    } else if (n == "viewFull") {
+        if (image) image->ZoomToFit();
+    } else if (n == "viewOriginal") {
+        if (image) image->ResetZoom();
+    } else if (n == "zoomIn") {
+        if (image) image->ZoomIn(command.y);
+    } else if (n == "zoomOut") {
+        if (image) image->ZoomOut(command.y);
+    } else if (n == "refreshControls") {
+        if (lblZoom && image) {
+            lblZoom->label = TextoZoom(image->zoom);
+            lblZoom->RequestRelayout();
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void SetServiciosAdjuntos(const TServiciosAdjuntos* servicios) {
     g_servicios = servicios;
 }
@@ -303,24 +329,8 @@ void TPageAttachmentViewer::ImagenLista(bool ok) {
 
 void TPageAttachmentViewer::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
-    if (n == "load") {
-        TSarvikApp::EnviaComando(this, "refreshControls");
-        Relayout();
-        if (imgImage) imgImage->ZoomToFit();
-    } else if (n == "viewFull") {
-        if (imgImage) imgImage->ZoomToFit();
-    } else if (n == "viewOriginal") {
-        if (imgImage) imgImage->ResetZoom();
-    } else if (n == "zoomIn") {
-        if (imgImage) imgImage->ZoomIn(command.y);
-    } else if (n == "zoomOut") {
-        if (imgImage) imgImage->ZoomOut(command.y);
-    } else if (n == "refreshControls") {
-        if (lblZoom && imgImage) {
-            lblZoom->label = TextoZoom(imgImage->zoom);
-            lblZoom->RequestRelayout();
-        }
-    } else if (n == "cancel") {
+    if (ComandoZoom(*this, command, imgImage, lblZoom)) return;
+    if (n == "cancel") {
         Close(0);
     } else if (n == "previous") {
         Mueve(-1);

@@ -105,3 +105,8 @@ TAdjuntoArgs LeeAdjunto(const TArgsPagina& args);
 DString TextoZoom(float zoom);
 // The zoom buttons show with a pointing device and the setting "UIPageMapShowZoomButtons".
 bool MuestraBotonesZoom(TPDAUIEngine* engine);
+// The picture and attachment viewers' zoom commands on their image box: "load" (the controls refreshed, the
+// page laid out, the image fitted), "viewFull", "viewOriginal", "zoomIn", "zoomOut" (at the command's y)
+// and "refreshControls" (the zoom label). False for any other command; a missing box or label does nothing.
+bool ComandoZoom(TPDAUIEngineElementPage& page, TPDAUIEngineCommand& command,
+                 TPDAUIEngineElementImageZoomeableBox* image, TPDAUIEngineElement* lblZoom);

@@ -252,19 +252,14 @@ void TPageMenuTalvex::FillItem(const DString& label, const DString& image, const
     }
     box->visible = 1;
     box->isFocusable = 1;
-    int estilo = 0, valor = 0;
+    int estilo = 0;
     bool marcado = false;
     if (entry) {
-        TCommandOrvandaladv q(entry->command, entry->param.c_str());
-        bool visible = true, enabled = true;
-        if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-            estilo = valor = 0;
-            visible = enabled = true;
-        }
-        box->visible = visible ? 1 : 0;
-        box->enabled = enabled ? 1 : 0;
-        marcado = valor != 0;
-        if (entry->inverse) marcado = !marcado;
+        const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+        box->visible = estado.visible ? 1 : 0;
+        box->enabled = estado.enabled ? 1 : 0;
+        estilo = estado.estilo;
+        marcado = estado.marcado;
     }
     if (!check || !uncheck) return;
     if (estilo == 1) {

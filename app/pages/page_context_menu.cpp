@@ -119,16 +119,11 @@ void TPageMenuFilas::FillList(TPDAUIEngineElement* list, TPDAUIEngineElement* so
             fila->label = texto;
             fila->userData = c;
             fila->image = mi->imageBitmap;
-            TCommandOrvandaladv q(e->command, e->param.c_str());
-            int estilo = 0, valor = 0;
-            bool visible = true, enabled = true;
-            if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-                estilo = valor = 0;
-                visible = enabled = true;
-            }
-            fila->checked = valor != 0;
-            fila->showCheckBox = estilo != 0;
-            fila->enabled = enabled;
+            const TEstadoComandaMenu estado = EstadoComandaMenu(app, *e, false);
+            bool visible = estado.visible;
+            fila->checked = estado.marcado;
+            fila->showCheckBox = estado.estilo != 0;
+            fila->enabled = estado.enabled;
             if (allVisible) {
                 visible = true;
                 fila->enabled = e->habilitado;

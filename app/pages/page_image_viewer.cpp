@@ -117,24 +117,8 @@ bool TPageImageViewer::IsAnimating() {
 
 void TPageImageViewer::OnCommand(TPDAUIEngineCommand& command) {
     const DString& n = command.name;
-    if (n == "load") {
-        TSarvikApp::EnviaComando(this, "refreshControls");
-        Relayout();
-        if (imgImageZoomable) imgImageZoomable->ZoomToFit();
-    } else if (n == "viewFull") {
-        if (imgImageZoomable) imgImageZoomable->ZoomToFit();
-    } else if (n == "viewOriginal") {
-        if (imgImageZoomable) imgImageZoomable->ResetZoom();
-    } else if (n == "zoomIn") {
-        if (imgImageZoomable) imgImageZoomable->ZoomIn(command.y);
-    } else if (n == "zoomOut") {
-        if (imgImageZoomable) imgImageZoomable->ZoomOut(command.y);
-    } else if (n == "refreshControls") {
-        if (lblZoom && imgImageZoomable) {
-            lblZoom->label = TextoZoom(imgImageZoomable->zoom);
-            lblZoom->RequestRelayout();
-        }
-    } else if (n == "markPoint") {
+    if (ComandoZoom(*this, command, imgImageZoomable, lblZoom)) return;
+    if (n == "markPoint") {
         if (!imgImageZoomable) return;
         imgImageZoomable->markMode = imgImageZoomable->markMode ? 0 : 1;
         Marca(toolMark, imgImageZoomable->markMode != 0);

@@ -74,19 +74,11 @@ void TPageMenuRaw::Fill() {
         fila->userData = const_cast<TItemComanda*>(&e);
         DString img(e.icon);
         if (img.IsEmpty()) img << kPrefijoIcono << e.command;
-        TCommandOrvandaladv q(e.command, e.param.c_str());
-        int estilo = 0, valor = 0;
-        bool visible = true, enabled = true;
-        if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-            estilo = valor = 0;
-            visible = enabled = true;
-        }
-        fila->visible = visible;
-        fila->enabled = enabled;
-        bool marcado = valor != 0;
-        if (e.inverse) marcado = !marcado;
-        fila->showCheckBox = estilo == 1;
-        fila->checked = marcado;
+        const TEstadoComandaMenu estado = EstadoComandaMenu(app, e, e.inverse);
+        fila->visible = estado.visible;
+        fila->enabled = estado.enabled;
+        fila->showCheckBox = estado.estilo == 1;
+        fila->checked = estado.marcado;
         if (e.command == kComanda3D) {
             const int modo = app.Get3DMode();
             if (modo == 1) img << "Checked";

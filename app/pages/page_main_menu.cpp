@@ -206,19 +206,23 @@ bool TPageMenu::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, 
         tabla && tabla->layout == kLayoutTable ? tabla->layoutRows * tabla->layoutColumns : int(kItemsPerPageDefault);
     itemsPerPage = std::max(itemsPerPage, int(kMinItemsPerPage));
     listSubmenus = int(Config().WindowsMenus) == 1;
+    ShowMainList();
+    if (bool(Config().UIPageMenuHideExitButton)) Muestra(btnQuit, false);
+    return loaded;
+}
+
+void TPageMenu::ShowMainList() {
     TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
     if (shown && !lists.empty() && principal == rootSeen) {
         Fill(lists.back(), nullptr);
-    } else {
-        if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
-            std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
-            if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
-            SinFondo(boxMenuItemTemplate);
-        }
-        StartAfresh(principal);
+        return;
     }
-    if (bool(Config().UIPageMenuHideExitButton)) Muestra(btnQuit, false);
-    return loaded;
+    if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
+        std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
+        if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
+        SinFondo(boxMenuItemTemplate);
+    }
+    StartAfresh(principal);
 }
 
 void TPageMenu::StartAfresh(TVectorComandas* principal) {
@@ -402,19 +406,14 @@ void TPageMenu::FillItem(const DString& label, const DString& image, const DStri
     PonImagen(*this, img, image);
     box->visible = 1;
     box->isFocusable = 1;
-    int estilo = 0, valor = 0;
+    int estilo = 0;
     bool marcado = false;
     if (entry) {
-        TCommandOrvandaladv q(entry->command, entry->param.c_str());
-        bool visible = true, enabled = true;
-        if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-            estilo = valor = 0;
-            visible = enabled = true;
-        }
-        box->visible = visible ? 1 : 0;
-        box->enabled = enabled ? 1 : 0;
-        marcado = valor != 0;
-        if (entry->inverse) marcado = !marcado;
+        const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+        box->visible = estado.visible ? 1 : 0;
+        box->enabled = estado.enabled ? 1 : 0;
+        estilo = estado.estilo;
+        marcado = estado.marcado;
     }
     if (estilo == 1) {
         Muestra(check, marcado);
@@ -597,17 +596,7 @@ bool TPageMenu3::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage,
     Muestra(boxMenuItemTemplate, false);
     itemsPerPage = kMinItemsPerPage;
     listSubmenus = false;
-    TVectorComandas* principal = ServiciosMenus().listaPrincipal(app);
-    if (shown && !lists.empty() && principal == rootSeen) {
-        Fill(lists.back(), nullptr);
-    } else {
-        if (engine && engine->skin.width == 240 && engine->skin.height == 240 &&
-            std::string(engine->skin.name.c_str()).find("morlecca") != std::string::npos) {
-            if (auto* t = Caja(boxMenuItemTemplate)) Muestra(t->FindElementById("imgImage", false), false);
-            SinFondo(boxMenuItemTemplate);
-        }
-        StartAfresh(principal);
-    }
+    ShowMainList();
     return loaded;
 }
 
@@ -717,18 +706,11 @@ void TPageMenu3::FillItem(const DString& label, const DString& image, const DStr
     box->visible = 1;
     box->isFocusable = 1;
     if (!entry) return;
-    TCommandOrvandaladv q(entry->command, entry->param.c_str());
-    int estilo = 0, valor = 0;
-    bool visible = true, enabled = true;
-    if (!app.QueryCommandState(q, estilo, valor, visible, enabled)) {
-        estilo = valor = 0;
-        visible = enabled = true;
-    }
-    box->visible = visible ? 1 : 0;
-    box->enabled = enabled ? 1 : 0;
-    bool marcado = valor != 0;
-    if (entry->inverse) marcado = !marcado;
-    if (estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
+    const TEstadoComandaMenu estado = EstadoComandaMenu(app, *entry, entry->inverse);
+    box->visible = estado.visible ? 1 : 0;
+    box->enabled = estado.enabled ? 1 : 0;
+    const bool marcado = estado.marcado;
+    if (estado.estilo == 1 && marcado && img && img->visible && !checkedImage.IsEmpty() &&
         resources.GetBitmap(checkedImage.c_str()))
         PonImagen(*this, img, checkedImage);
     if (entry->command == kComanda3D) {

@@ -71,6 +71,9 @@ public:
 
 protected:
     TPageMenu(TSarvikApp& app, int kind, const char* pageName);
+    // At load: the level on screen again when the page was shown before over the same main list, else a
+    // fresh walk (the 240 x 240 "morlecca" skins drop the item template's icon and background first).
+    void ShowMainList();
     // The start of a fresh walk: the start list and its title on the stacks.
     void StartAfresh(TVectorComandas* mainList);
     // Whether the engine reports the entry's command visible.

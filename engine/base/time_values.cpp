@@ -106,6 +106,13 @@ void Append(DString& out, const char* fmt, int v) {
     out << buf;
 }
 
+// The time of day after the date already in out, with the separator between.
+void AnyadeHora(const TTemps& t, DString& out, const char* separator, bool seconds, bool ms) {
+    DString hora;
+    t.A_str_Hora(hora, true, true, seconds, ms);
+    out << separator << hora;
+}
+
 } // namespace
 
 // ---- Tick ------------------------------------------------------------------------------------------------------
@@ -441,31 +448,23 @@ void TTemps::A_str_Hora(DString& out, bool h, bool m, bool s, bool ms) const {
 }
 
 void TTemps::A_str_dd_mmm_aa_Hora(DString& out) const {
-    DString hora_txt;
     A_str_dd_mmm_aa(out);
-    A_str_Hora(hora_txt, true, true, true, false);
-    out << " " << hora_txt;
+    AnyadeHora(*this, out, " ", true, false);
 }
 
 void TTemps::A_str_dd_mmm_aa__hora_mseg(DString& out) const {
-    DString hora_txt;
     A_str_dd_mmm_aa(out);
-    A_str_Hora(hora_txt, true, true, true, true);
-    out << " " << hora_txt;
+    AnyadeHora(*this, out, " ", true, true);
 }
 
 void TTemps::A_str_dd_mmm_aaaa_Hora(DString& out) const {
-    DString hora_txt;
     A_str_dd_mmm_aaaa(out);
-    A_str_Hora(hora_txt, true, true, true, false);
-    out << " " << hora_txt;
+    AnyadeHora(*this, out, " ", true, false);
 }
 
 void TTemps::A_str_dd_mm_aaaa_Hora(DString& out) const {
-    DString hora_txt;
     A_str_dd_mm_aaaa(out);
-    A_str_Hora(hora_txt, true, true, true, false);
-    out << "   " << hora_txt;
+    AnyadeHora(*this, out, "   ", true, false);
 }
 
 void TTemps::A_str_aaaa_mm_dd(DString& out) const {
@@ -476,10 +475,8 @@ void TTemps::A_str_aaaa_mm_dd(DString& out) const {
 }
 
 void TTemps::A_str_aaaa_mm_dd_Hora(DString& out, bool seconds) const {
-    DString hora_txt;
     A_str_aaaa_mm_dd(out);
-    A_str_Hora(hora_txt, true, true, seconds, false);
-    out << " " << hora_txt;
+    AnyadeHora(*this, out, " ", seconds, false);
 }
 
 // ---- Text input ------------------------------------------------------------------------------------------------

@@ -469,57 +469,56 @@ void TPuntoCoordE::Limita_X() {
     }
 }
 
+namespace {
+
+// -1, 0 or 1 as a is below, equal to or above b.
+int Orden(double a, double b) {
+    if (a < b) return -1;
+    return a > b ? 1 : 0;
+}
+
+// What a comparison or choice of UTM points gives for the two points taken as extended UTM points.
+template <class F> auto EnUTM(const TPuntoCoordE& a, const TPuntoCoordE& b, F f) {
+    TPuntoUTM ua, ub;
+    a.A_PuntoUTM_Extendido(ua);
+    b.A_PuntoUTM_Extendido(ub);
+    return f(ua, ub);
+}
+
+// The point of the UTM choice (Min_X or Max_X) of two UTM points.
+TPuntoCoordE EligeUTM(const TPuntoCoordE& p, const TPuntoCoordE& esquina,
+                      TPuntoUTM (*elige)(const TPuntoUTM&, const TPuntoUTM&)) {
+    TPuntoCoordE r;
+    r.De_PuntoUTM(EnUTM(p, esquina, elige));
+    return r;
+}
+
+} // namespace
+
 int TPuntoCoordE::Compara_X(const TPuntoCoordE& a, const TPuntoCoordE& b) {
-    if (a.kind == b.kind && a.kind != kTipoUTM) {
-        if (a.x < b.x) return -1;
-        return a.x > b.x ? 1 : 0;
-    }
+    if (a.kind == b.kind && a.kind != kTipoUTM) return Orden(a.x, b.x);
     if (b.kind == kTipoGrados) {
         TPuntoCoordE c = a;
         c.Convierte(kTipoGrados, true, -1);
-        if (c.x < b.x) return -1;
-        return c.x > b.x ? 1 : 0;
+        return Orden(c.x, b.x);
     }
-    TPuntoUTM ua, ub;
-    a.A_PuntoUTM_Extendido(ua);
-    b.A_PuntoUTM_Extendido(ub);
-    return TPuntoUTM::Compara_X(ua, ub);
+    return EnUTM(a, b, &TPuntoUTM::Compara_X);
 }
 
 int TPuntoCoordE::Compara_Y(const TPuntoCoordE& a, const TPuntoCoordE& b) {
-    if (a.kind == b.kind && a.kind != kTipoUTM) {
-        if (a.y < b.y) return -1;
-        return a.y > b.y ? 1 : 0;
-    }
-    TPuntoUTM ua, ub;
-    a.A_PuntoUTM_Extendido(ua);
-    b.A_PuntoUTM_Extendido(ub);
-    return TPuntoUTM::Compara_Y(ua, ub);
+    if (a.kind == b.kind && a.kind != kTipoUTM) return Orden(a.y, b.y);
+    return EnUTM(a, b, &TPuntoUTM::Compara_Y);
 }
 
 TPuntoCoordE TPuntoCoordE::Min_X(const TPuntoCoordE& p, const TPuntoCoordE& esquina) {
     if (p.kind != esquina.kind) return p;
-    if (p.kind == kTipoUTM) {
-        TPuntoUTM up, ue;
-        p.A_PuntoUTM_Extendido(up);
-        esquina.A_PuntoUTM_Extendido(ue);
-        TPuntoCoordE r;
-        r.De_PuntoUTM(TPuntoUTM::Min_X(up, ue));
-        return r;
-    }
+    if (p.kind == kTipoUTM) return EligeUTM(p, esquina, &TPuntoUTM::Min_X);
     return p.x < esquina.x ? p : esquina;
 }
 
 TPuntoCoordE TPuntoCoordE::Max_X(const TPuntoCoordE& p, const TPuntoCoordE& esquina) {
     if (p.kind != esquina.kind) return p;
-    if (p.kind == kTipoUTM) {
-        TPuntoUTM up, ue;
-        p.A_PuntoUTM_Extendido(up);
-        esquina.A_PuntoUTM_Extendido(ue);
-        TPuntoCoordE r;
-        r.De_PuntoUTM(TPuntoUTM::Max_X(up, ue));
-        return r;
-    }
+    if (p.kind == kTipoUTM) return EligeUTM(p, esquina, &TPuntoUTM::Max_X);
     return p.x > esquina.x ? p : esquina;
 }
 

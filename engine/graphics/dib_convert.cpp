@@ -33,6 +33,20 @@ uint16_t Word555(const uint8_t* p) {
     return uint16_t(((p[2] & 0xF8) << 7) | ((p[1] >> 3) << 5) | (p[0] >> 3));
 }
 
+// The converters' pixel walk: w x h pixels from src (rows srcStride apart, srcBytes a pixel) into dst (rows
+// dstStride apart, dstBytes a pixel), pixel(p, q) converting one. A template, so that each converter's
+// loop compiles as if written out.
+template <class Pixel>
+void PorPixel(const uint8_t* src, int srcStride, int srcBytes, uint8_t* dst, int dstStride, int dstBytes, int w, int h,
+              Pixel pixel) {
+    for (int y = 0; y < h; y++) {
+        const uint8_t* p = src + int64_t(y) * srcStride;
+        uint8_t* q = dst + int64_t(y) * dstStride;
+        for (int x = 0; x < w; x++, p += srcBytes, q += dstBytes)
+            pixel(p, q);
+    }
+}
+
 } // namespace
 
 bool TDibIG::TomaScratch(int bits, TScratch& s, bool keepExif) {
@@ -166,24 +180,19 @@ void TDibIG::ConvertDIB_32_24(const TColorIG* bg) {
     TScratch s;
     if (!TomaScratch(32, s, false)) return;
     if (!CreaDesdeScratch(s, 24, s.bgr ? kOrdenBGR : kOrdenRGB)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 24), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 4, q += 3) {
-            if (!bg) {
-                q[0] = p[0];
-                q[1] = p[1];
-                q[2] = p[2];
-            } else {
-                int a = p[3];
-                q[0] = uint8_t((a * p[0] + (256 - a) * bg->Blue()) >> 8);
-                q[1] = uint8_t((a * p[1] + (256 - a) * bg->Green()) >> 8);
-                q[2] = uint8_t((a * p[2] + (256 - a) * bg->Red()) >> 8);
-            }
-        }
-    }
+    PorPixel(s.pixels.get(), s.stride, 4, GetBits(), ScanBytes(s.width, 24), 3, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) {
+                 if (!bg) {
+                     q[0] = p[0];
+                     q[1] = p[1];
+                     q[2] = p[2];
+                 } else {
+                     int a = p[3];
+                     q[0] = uint8_t((a * p[0] + (256 - a) * bg->Blue()) >> 8);
+                     q[1] = uint8_t((a * p[1] + (256 - a) * bg->Green()) >> 8);
+                     q[2] = uint8_t((a * p[2] + (256 - a) * bg->Red()) >> 8);
+                 }
+             });
 }
 
 void TDibIG::ConvertDIB_16_24(int format) {
@@ -191,23 +200,18 @@ void TDibIG::ConvertDIB_16_24(int format) {
     if (!TomaScratch(16, s, true)) return;
     // The pixels are written blue first: the new storage says so.
     if (!CreaDesdeScratch(s, 24, kOrdenBGR)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 24), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 2, q += 3) {
-            uint16_t v = LoadLE16(p);
-            q[0] = uint8_t((v & 0x1F) << 3);
-            if (format == kFormato555) {
-                q[1] = uint8_t(((v >> 5) & 0x1F) << 3);
-                q[2] = uint8_t(((v >> 10) & 0x1F) << 3);
-            } else {
-                q[1] = uint8_t((v & 0x7E0) >> 3);
-                q[2] = uint8_t((v >> 8) & 0xF8);
-            }
-        }
-    }
+    PorPixel(s.pixels.get(), s.stride, 2, GetBits(), ScanBytes(s.width, 24), 3, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) {
+                 uint16_t v = LoadLE16(p);
+                 q[0] = uint8_t((v & 0x1F) << 3);
+                 if (format == kFormato555) {
+                     q[1] = uint8_t(((v >> 5) & 0x1F) << 3);
+                     q[2] = uint8_t(((v >> 10) & 0x1F) << 3);
+                 } else {
+                     q[1] = uint8_t((v & 0x7E0) >> 3);
+                     q[2] = uint8_t((v >> 8) & 0xF8);
+                 }
+             });
 }
 
 void TDibIG::ConvertDIB_16_32(int) {
@@ -260,64 +264,42 @@ void TDibIG::ConvertDIB_24_16(int format) {
     TScratch s;
     if (!TomaScratch(24, s, false)) return;
     if (!CreaDesdeScratch(s, 16, format == -1 ? kFormato565 : format)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 16), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 3, q += 2)
-            StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p));
-    }
+    PorPixel(s.pixels.get(), s.stride, 3, GetBits(), ScanBytes(s.width, 16), 2, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p)); });
 }
 
 void TDibIG::ConvertDIB_24_32(uint8_t alpha) {
     TScratch s;
     if (!TomaScratch(24, s, true)) return;
     if (!CreaDesdeScratch(s, 32, s.bgr ? kOrdenBGR : kOrdenRGB)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 32), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 3, q += 4) {
-            q[0] = p[0];
-            q[1] = p[1];
-            q[2] = p[2];
-            q[3] = alpha;
-        }
-    }
+    PorPixel(s.pixels.get(), s.stride, 3, GetBits(), ScanBytes(s.width, 32), 4, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) {
+                 q[0] = p[0];
+                 q[1] = p[1];
+                 q[2] = p[2];
+                 q[3] = alpha;
+             });
 }
 
 void TDibIG::ConvertDIB_32_16(int format, const TColorIG*) {
     TScratch s;
     if (!TomaScratch(32, s, false)) return;
     if (!CreaDesdeScratch(s, 16, 0)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 16), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 4, q += 2)
-            StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p));
-    }
+    PorPixel(s.pixels.get(), s.stride, 4, GetBits(), ScanBytes(s.width, 16), 2, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) { StoreLE16(q, format == kFormato555 ? Word555(p) : Word565(p)); });
 }
 
 void TDibIG::ConvertDIB_48_24() {
     TScratch s;
     if (!TomaScratch(48, s, false)) return;
     if (!CreaDesdeScratch(s, 24, s.bgr ? kOrdenBGR : kOrdenRGB)) return;
-    uint8_t* dst = GetBits();
-    int dstStride = ScanBytes(s.width, 24), w = s.width, h = std::abs(s.height);
-    for (int y = 0; y < h; y++) {
-        const uint8_t* p = s.pixels.get() + int64_t(y) * s.stride;
-        uint8_t* q = dst + int64_t(y) * dstStride;
-        for (int x = 0; x < w; x++, p += 6, q += 3) {
-            // Channels are little-endian 16-bit words: their high bytes are 5, 3 and 1.
-            q[0] = p[5];
-            q[1] = p[3];
-            q[2] = p[1];
-        }
-    }
+    PorPixel(s.pixels.get(), s.stride, 6, GetBits(), ScanBytes(s.width, 24), 3, s.width, std::abs(s.height),
+             [&](const uint8_t* p, uint8_t* q) {
+                 // Channels are little-endian 16-bit words: their high bytes are 5, 3 and 1.
+                 q[0] = p[5];
+                 q[1] = p[3];
+                 q[2] = p[1];
+             });
 }
 
 void TDibIG::ConvierteDIB_Pal_24o16(TDibIG& target, int bits, int format) const {

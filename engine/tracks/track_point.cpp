@@ -412,21 +412,18 @@ bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const ch
     const char* t = texto != nullptr ? texto : valor.texto.c_str();
     switch (int(campo)) {
     case CAMPO_FECHA_UTC:
-    case CAMPO_FECHA: {
-        TTemps leida;
-        if (LeeTiempoDeCampo(t, valor, true, leida)) {
-            TTempsUTC actual = Tiempo();
-            actual.Copia_Fecha(leida);
-            Asigna_Tiempo(actual);
-        }
-        return true;
-    }
+    case CAMPO_FECHA:
     case CAMPO_HORA_UTC:
     case CAMPO_HORA: {
+        // The date fields change the day and keep the time of day; the time fields the other way round.
+        const bool fecha = int(campo) == CAMPO_FECHA_UTC || int(campo) == CAMPO_FECHA;
         TTemps leida;
-        if (LeeTiempoDeCampo(t, valor, false, leida)) {
+        if (LeeTiempoDeCampo(t, valor, fecha, leida)) {
             TTempsUTC actual = Tiempo();
-            actual.Copia_Hora(leida);
+            if (fecha)
+                actual.Copia_Fecha(leida);
+            else
+                actual.Copia_Hora(leida);
             Asigna_Tiempo(actual);
         }
         return true;

@@ -75,6 +75,38 @@ std::vector<std::string> Words(const char* text) {
     return words;
 }
 
+// The width each side of a style gives up, in border widths (the sides of border.h's style list).
+struct TLados {
+    int32_t style;
+    uint8_t top, bottom, left, right;
+};
+constexpr TLados kLados[] = {
+    {kBorderSolid, 1, 1, 1, 1},
+    {kBorderRound, 1, 1, 1, 1},
+    {kBorderOutset, 1, 1, 1, 1},
+    {kBorderDotted, 1, 1, 1, 1},
+    {kBorderGroove, 1, 1, 1, 1},
+    {kBorderTop, 1, 0, 0, 0},
+    {kBorderLeft, 0, 0, 1, 0},
+    {kBorderRight, 0, 0, 0, 1},
+    {kBorderBottom, 0, 1, 0, 0},
+    {kBorderBottomOutset, 0, 2, 0, 0},
+    {kBorderLeftRightBottom, 0, 1, 1, 1},
+    {kBorderLeftRightTop, 1, 0, 1, 1},
+    {kBorderRightBottom, 0, 1, 0, 1},
+    {kBorderLeftBottom, 0, 1, 1, 0},
+    {kBorderLeftTop, 1, 0, 1, 0},
+    {kBorderTopBottom, 1, 0, 1, 0},
+    {kBorderBottomBarMainMenu, 0, 1, 0, 0},
+};
+
+// A style's sides; none for the styles the table lacks (none, the triangles, unknown numbers).
+TLados Lados(int32_t style) {
+    for (const TLados& l : kLados)
+        if (l.style == style) return l;
+    return TLados{style, 0, 0, 0, 0};
+}
+
 } // namespace
 
 void TPDAUIEngineBorder::Parse(const char* text) {
@@ -106,76 +138,19 @@ void TPDAUIEngineBorder::Parse(const char* text) {
 }
 
 int TPDAUIEngineBorder::TopWidth() const {
-    switch (style) {
-    case kBorderSolid:
-    case kBorderRound:
-    case kBorderOutset:
-    case kBorderDotted:
-    case kBorderGroove:
-    case kBorderTop:
-    case kBorderLeftRightTop:
-    case kBorderLeftTop:
-    case kBorderTopBottom:
-        return width;
-    default:
-        return 0;
-    }
+    return Lados(style).top * width;
 }
 
 int TPDAUIEngineBorder::BottomWidth() const {
-    switch (style) {
-    case kBorderSolid:
-    case kBorderRound:
-    case kBorderOutset:
-    case kBorderDotted:
-    case kBorderGroove:
-    case kBorderBottom:
-    case kBorderLeftRightBottom:
-    case kBorderRightBottom:
-    case kBorderLeftBottom:
-    case kBorderBottomBarMainMenu:
-        return width;
-    case kBorderBottomOutset:
-        return 2 * width;
-    default:
-        return 0;
-    }
+    return Lados(style).bottom * width;
 }
 
 int TPDAUIEngineBorder::LeftWidth() const {
-    switch (style) {
-    case kBorderSolid:
-    case kBorderRound:
-    case kBorderOutset:
-    case kBorderDotted:
-    case kBorderGroove:
-    case kBorderLeft:
-    case kBorderLeftRightBottom:
-    case kBorderLeftRightTop:
-    case kBorderLeftBottom:
-    case kBorderLeftTop:
-    case kBorderTopBottom:
-        return width;
-    default:
-        return 0;
-    }
+    return Lados(style).left * width;
 }
 
 int TPDAUIEngineBorder::RightWidth() const {
-    switch (style) {
-    case kBorderSolid:
-    case kBorderRound:
-    case kBorderOutset:
-    case kBorderDotted:
-    case kBorderGroove:
-    case kBorderRight:
-    case kBorderLeftRightBottom:
-    case kBorderLeftRightTop:
-    case kBorderRightBottom:
-        return width;
-    default:
-        return 0;
-    }
+    return Lados(style).right * width;
 }
 
 void TPDAUIEngineBorder::DeflateRect(TRectIG& r, const TPDAUIEngineBorder& b) {

@@ -5,94 +5,32 @@
 
 #include <gtest/gtest.h>
 
-#include "app/application/user_control_factory.h"
 #include "app/elements/bottom_bar.h"
-#include "app/elements/elements_registration.h"
 #include "app/elements/track_bar.h"
-#include "model/elements/element.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
-#include "tests/app/application/executor_fixture.h"
+#include "tests/app/application/app_pages_fixture.h"
+#include "tests/app/elements/device_fixture.h"
 #include "tests/app/elements/widget_fixture.h"
 
 namespace {
 
 // A settings group whose volume field is set, or refuses with an error, and names a command or none.
-class GrupoAudio : public TElementoGPS {
+class GrupoAudio : public apppagestest::CampoPrueba {
 public:
-    GrupoAudio() : TElementoGPS(TTipoObjetoGPS(1), nullptr) {}
-    bool Retorna_Val_Campo_Global2(TEnumCampo, TValCampo& v, const TParamsRetValCampo&) override {
-        v.valor = valor;
-        v.texto = "";
-        v.texto << valor;
-        return true;
-    }
-    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v, DString& error) override {
-        escritos.push_back({int(campo), int(v.valor)});
-        if (!fallo.empty()) {
-            error = fallo.c_str();
-            return false;
-        }
-        valor = int(v.valor);
-        return true;
-    }
-    int GetComandaCampo(TEnumCampo, DString& texto) override {
-        texto = "audio";
-        return comanda;
-    }
-    int valor = 40;
-    int comanda = -1;
-    std::string fallo;
-    std::vector<std::pair<int, int>> escritos;
+    GrupoAudio() : CampoPrueba(40, "audio") {}
 };
 
-class DevicePages : public executor_test::Executor {
+class DevicePages : public apppagestest::AppPages, protected devicetest::DeviceState {
 protected:
     void SetUp() override {
-        Executor::SetUp();
-        RegisterElementMakers();
-        RegistraPaginasAplicacion();
-        InstalaFactoriaUserControls(executor_test::App(), *engine);
-        engine->skinsPath = (std::string(ORVAN_DATA_DIR) + "/symbols/skins").c_str();
-        engine->skin.name = "default";
-        engine->skin.defaultSkinName = "default";
-        engine->skin.bitmapExtension = "png";
-        engine->skin.screenPageTransitionsEnabled = 0;
-        engine->OnResize(0, 0, 800, 480);
-        Volume() = 50;
-        Mute() = false;
-        Brightness() = 60;
-        engine->getVolumeHook = [](TPDAUIEngineApplication*) { return Volume(); };
-        engine->setVolumeHook = [](TPDAUIEngineApplication*, int v) { Volume() = v; };
-        engine->getMuteHook = [](TPDAUIEngineApplication*) { return Mute(); };
-        engine->setMuteHook = [](TPDAUIEngineApplication*, bool m) { Mute() = m; };
-        engine->getBrightnessHook = [](TPDAUIEngineApplication*) { return Brightness(); };
-        engine->setBrightnessHook = [](TPDAUIEngineApplication*, int v) { Brightness() = v; };
+        AppPages::SetUp();
+        InstallDeviceHooks(*engine);
         TConfig& c = Config();
         c.UIBrightness = 0;
         c.Vision_Nocturna = 0;
         c.Brightness = 100;
         c.BrightnessNight = 15;
-    }
-    template <class P> P* Show(P* page) {
-        engine->ShowPage(page, nullptr, false);
-        return page;
-    }
-    static void Send(TPDAUIEngineElementPage* page, const char* name, TPDAUIEngineElement* sender = nullptr) {
-        TPDAUIEngineCommand c(sender, name);
-        page->OnCommand(c);
-    }
-    static int& Volume() {
-        static int v = 50;
-        return v;
-    }
-    static bool& Mute() {
-        static bool m = false;
-        return m;
-    }
-    static int& Brightness() {
-        static int b = 60;
-        return b;
     }
 };
 

@@ -18,6 +18,7 @@
 #include "settings/config.h"
 #include "test_support/temp_folder.h"
 #include "test_support/windowless_engine.h"
+#include "tests/app/application/process_app.h"
 
 namespace executor_test {
 
@@ -134,11 +135,7 @@ public:
 };
 
 inline AppPrueba& App() {
-    static AppPrueba* app = [] {
-        TCarpetasConocidas::Set_this_Path_de_AppData(test_support::ProcessTempFolder().MakeFolder("home").c_str());
-        return new AppPrueba();
-    }();
-    return *app;
+    return app_test::AplicacionDeProceso<AppPrueba>();
 }
 
 // Shows an echo page as the application's root page (kept open) and forgets the placeholder pages that

@@ -16,10 +16,8 @@
 #include "app/application/page_toolbar_buttons.h"
 #include "app/application/page_transp_opacity.h"
 #include "app/application/page_ui_engine_status.h"
-#include "app/application/user_control_factory.h"
 #include "app/elements/check_box.h"
 #include "app/elements/combo_box.h"
-#include "app/elements/elements_registration.h"
 #include "app/elements/list_box.h"
 #include "app/elements/track_bar.h"
 #include "app/uiengine/core/skin_compiler.h"
@@ -34,7 +32,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "test_support/golden_image.h"
-#include "tests/app/application/executor_fixture.h"
+#include "tests/app/application/app_pages_fixture.h"
 #include "tests/app/elements/widget_fixture.h"
 
 namespace fs = std::filesystem;
@@ -42,30 +40,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // An element whose transparency field holds a stored value, or refuses with an error.
-class ElementoTransparente : public TElementoGPS {
+class ElementoTransparente : public apppagestest::CampoPrueba {
 public:
-    ElementoTransparente() : TElementoGPS(TTipoObjetoGPS(1), nullptr) {}
-    bool Retorna_Val_Campo_Global2(TEnumCampo, TValCampo& v, const TParamsRetValCampo&) override {
-        v.valor = guardado;
-        return true;
-    }
-    bool Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v, DString& error) override {
-        escritos.push_back({int(campo), int(v.valor)});
-        if (!fallo.empty()) {
-            error = fallo.c_str();
-            return false;
-        }
-        guardado = int(v.valor);
-        return true;
-    }
-    int GetComandaCampo(TEnumCampo, DString& texto) override {
-        texto = "";
-        return comanda;
-    }
-    int guardado = 0;
-    int comanda = -1;
-    std::string fallo;
-    std::vector<std::pair<int, int>> escritos;
+    ElementoTransparente() : CampoPrueba(0, "") {}
 };
 
 // The application-data path of a file name.
@@ -89,19 +66,10 @@ struct BloqueoFichero {
     std::string path;
 };
 
-class SettingsPages : public executor_test::Executor {
+class SettingsPages : public apppagestest::AppPages {
 protected:
     void SetUp() override {
-        Executor::SetUp();
-        RegisterElementMakers();
-        RegistraPaginasAplicacion();
-        InstalaFactoriaUserControls(executor_test::App(), *engine);
-        engine->skinsPath = (std::string(ORVAN_DATA_DIR) + "/symbols/skins").c_str();
-        engine->skin.name = "default";
-        engine->skin.defaultSkinName = "default";
-        engine->skin.bitmapExtension = "png";
-        engine->skin.screenPageTransitionsEnabled = 0;
-        engine->OnResize(0, 0, 800, 480);
+        AppPages::SetUp();
         engine->keysManager.definitions.Vacia();
         Sonidos() = 0;
         engine->playSoundHook = [](TPDAUIEngineApplication*, const DString&, int) { ++Sonidos(); };
@@ -113,16 +81,6 @@ protected:
     static int& Sonidos() {
         static int n = 0;
         return n;
-    }
-    template <class P> P* Show(P* page) {
-        engine->ShowPage(page, nullptr, false);
-        return page;
-    }
-    static void Send(TPDAUIEngineElementPage* page, const char* name, TPDAUIEngineElement* sender = nullptr,
-                     int result = 0) {
-        TPDAUIEngineCommand c(sender, name);
-        c.result = uint8_t(result);
-        page->OnCommand(c);
     }
     bool MessageBoxOnTop() { return EsPaginaDeClase(engine->TopPage(), "TPageMessageBox"); }
     void LoadFont() {
@@ -147,7 +105,7 @@ TEST_F(SettingsPages, TransparencyStoredScaleOfAPercent) {
 
 TEST_F(SettingsPages, TransparencyOpensFromThePropertyCommandAndStoresInverted) {
     ElementoTransparente elemento;
-    elemento.guardado = 128; // 50 % opacity, inverted
+    elemento.valor = 128; // 50 % opacity, inverted
     executor_test::App().ExecuteCommandById(4703, nullptr, -1.0, nullptr, 855, 1, nullptr,
                                             reinterpret_cast<intptr_t>(&elemento));
     auto* page = dynamic_cast<TPageTranspOpacity*>(engine->TopPage());
@@ -179,7 +137,7 @@ TEST_F(SettingsPages, TransparencyLessAndMoreStopAtTheEnds) {
         Send(page, "trackBarValueChanged");
         Send(page, c.command);
         EXPECT_EQ(page->Value(), c.result) << c.start << c.command;
-        EXPECT_EQ(elemento.guardado, TPageTranspOpacity::ValorGuardado(c.result, false)) << c.start;
+        EXPECT_EQ(elemento.valor, TPageTranspOpacity::ValorGuardado(c.result, false)) << c.start;
         EXPECT_EQ(page->btnLess->enabled != 0, c.lessEnabled) << c.start << c.command;
         EXPECT_EQ(page->btnMore->enabled != 0, c.moreEnabled) << c.start << c.command;
         EXPECT_STREQ(page->TransparencyPercent->label.c_str(), (std::to_string(c.result) + " %").c_str());
@@ -195,7 +153,7 @@ TEST_F(SettingsPages, TransparencyFailingSettingShowsTheErrorAndKeepsTheSlider) 
     Send(page, "trackBarValueChanged");
     EXPECT_EQ(page->Value(), 70);
     EXPECT_TRUE(MessageBoxOnTop());
-    EXPECT_EQ(elemento.guardado, 0);
+    EXPECT_EQ(elemento.valor, 0);
     // The field's command still runs.
     ASSERT_FALSE(executor_test::App().viewerCalls.empty());
     EXPECT_EQ(executor_test::App().viewerCalls.back().command, 3210);
@@ -634,10 +592,7 @@ TEST_F(ToolbarPage, ToolbarButtonsFrame) {
     goldenimage::CompruebaDorada("settings_toolbar", canvas.device);
 }
 
-// ---- Skin chooser over compiled packs
-// Disabled: in this test process the file layer opens no member of the packs the skin compiler writes
-// ("PACK!/skin.xml" answers "File not found"), so no pack is listed; to be taken up with the file layer's
-// pack reading.
+// ---- Skin chooser over compiled packs (the application registers the reader of pack members)
 
 class SkinChooser : public SettingsPages {
 protected:
@@ -677,7 +632,7 @@ protected:
     std::string carpeta;
 };
 
-TEST_F(SkinChooser, DISABLED_ListsOnlyCompiledPacksOfTheRequiredVersion) {
+TEST_F(SkinChooser, ListsOnlyCompiledPacksOfTheRequiredVersion) {
     // Folders, other files, broken packs and packs of other versions stay out.
     Escribe("notazip.qskin", "this is not a zip file");
     Escribe("readme.txt", "hello");
@@ -706,6 +661,21 @@ TEST_F(SkinChooser, DISABLED_ListsOnlyCompiledPacksOfTheRequiredVersion) {
     EXPECT_TRUE(TPageMenuSkinManager::ImagenEnPaquete("skinPreview"));
 }
 
+TEST_F(SkinChooser, ThePackIsLoadedRatherThanTheFolderOfItsName) {
+    // Both the folder and the pack: the pack's name loads the pack.
+    DString error;
+    ASSERT_TRUE(engine->LoadSkin("night.qskin", "", "", "", error)) << error.c_str();
+    EXPECT_STREQ(engine->skin.name.c_str(), "night.qskin");
+    EXPECT_EQ(int(engine->skin.compiled), 1);
+    // Only the pack: the plain name finds it too.
+    fs::remove_all(fs::path(carpeta) / "night");
+    ASSERT_TRUE(engine->LoadSkin("night", "", "", "", error)) << error.c_str();
+    EXPECT_STREQ(engine->skin.name.c_str(), "night.qskin");
+    EXPECT_EQ(int(engine->skin.compiled), 1);
+    EXPECT_STREQ(engine->skin.title.c_str(), "Night");
+}
+
+// Disabled: after the second Load over the empty folder the page's focus is null, not "btnCancel".
 TEST_F(SkinChooser, DISABLED_AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) {
     fs::remove_all(carpeta);
     fs::create_directories(carpeta);
@@ -723,7 +693,7 @@ TEST_F(SkinChooser, DISABLED_AnEmptyFolderGivesAnEmptyListWithTheFocusOnCancel) 
     EXPECT_EQ(page->focused, page->btnCancel);
 }
 
-TEST_F(SkinChooser, DISABLED_ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
+TEST_F(SkinChooser, ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_EQ(Titulos(page), (std::vector<std::string>{"Default", "Night"}));
     page->lstItems->selectedIndex = 1;
@@ -742,7 +712,7 @@ TEST_F(SkinChooser, DISABLED_ChoosingASkinLoadsItStoresItAndRebuildsThePage) {
     EXPECT_TRUE(page->rebuildRequested);
 }
 
-TEST_F(SkinChooser, DISABLED_ASkinThatFailsToLoadChangesNothing) {
+TEST_F(SkinChooser, ASkinThatFailsToLoadChangesNothing) {
     auto* page = Show(new TPageMenuSkinManager(executor_test::App()));
     ASSERT_EQ(page->skinNames.size(), 2u);
     // The packs go between the listing and the choice, the default one too, so nothing stands in.
@@ -755,7 +725,7 @@ TEST_F(SkinChooser, DISABLED_ASkinThatFailsToLoadChangesNothing) {
     EXPECT_FALSE(page->rebuildRequested);
 }
 
-TEST_F(SkinChooser, DISABLED_SkinListFrame) {
+TEST_F(SkinChooser, SkinListFrame) {
     LoadFont();
     DString error;
     ASSERT_TRUE(engine->LoadSkin("default.qskin", "green", "green", "green", error)) << error.c_str();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,40 @@ inline void CierraHastaRaiz(TSarvikApp& app) {
         top->Close(0);
         app.engine->CloseMarkedPages(false);
         if (app.engine->TopPage() == top) break;
+    }
+}
+
+// A root page "pageMain", kept, shown as the application's root.
+inline TPDAUIEngineElementPage* MuestraRaiz(TSarvikApp& app) {
+    auto* root = new TPDAUIEngineElementPage("pageMain");
+    root->keep = 1;
+    app.rootPage = root;
+    app.engine->ShowPage(root, nullptr, false);
+    return root;
+}
+
+// Takes the root page of MuestraRaiz off the stack and deletes it.
+inline void QuitaRaiz(TSarvikApp& app, TPDAUIEngineElementPage* root) {
+    app.engine->pages.Elimina_Ptr(root);
+    app.rootPage = nullptr;
+    delete root;
+}
+
+// A page a frame suite opens over the root page, and the name its golden takes.
+struct CasoFrame {
+    std::string nombre;
+    std::function<void()> abre;
+};
+
+// Opens each case over the root page, compares the screen with the golden prefix + name + "_" + the size's
+// name, and closes the pages above the root again.
+inline void CompruebaCasos(TSarvikApp& app, const Instalacion& inst, const std::vector<CasoFrame>& casos,
+                           const std::string& prefijo, const Tamanyo& t) {
+    for (const CasoFrame& c : casos) {
+        c.abre();
+        ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
+        ASSERT_NO_FATAL_FAILURE(CompruebaFrame(app, inst, prefijo + c.nombre + "_" + t.nombre));
+        CierraHastaRaiz(app);
     }
 }
 

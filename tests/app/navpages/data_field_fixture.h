@@ -19,6 +19,7 @@
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tests/app/application/executor_fixture.h"
+#include "tests/app/application/process_app.h"
 
 namespace datatest {
 
@@ -65,11 +66,7 @@ public:
 };
 
 inline AppDatos& App() {
-    static AppDatos* app = [] {
-        TCarpetasConocidas::Set_this_Path_de_AppData(test_support::ProcessTempFolder().MakeFolder("home").c_str());
-        return new AppDatos();
-    }();
-    return *app;
+    return app_test::AplicacionDeProceso<AppDatos>();
 }
 
 class DataFields : public ::testing::Test {

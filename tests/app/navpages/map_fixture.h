@@ -17,6 +17,7 @@
 #include "app/navpages/page_map.h"
 #include "settings/config.h"
 #include "tests/app/application/executor_fixture.h"
+#include "tests/app/application/process_app.h"
 
 namespace maptest {
 
@@ -141,11 +142,7 @@ public:
 };
 
 inline AppMapa& App() {
-    static AppMapa* app = [] {
-        TCarpetasConocidas::Set_this_Path_de_AppData(test_support::ProcessTempFolder().MakeFolder("home").c_str());
-        return new AppMapa();
-    }();
-    return *app;
+    return app_test::AplicacionDeProceso<AppMapa>();
 }
 
 class MapPages : public ::testing::Test {

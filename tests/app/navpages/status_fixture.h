@@ -11,6 +11,7 @@
 
 #include "app/navpages/navpages_registration.h"
 #include "settings/config.h"
+#include "tests/app/elements/device_fixture.h"
 #include "tests/app/elements/widget_fixture.h"
 #include "tests/app/navpages/map_fixture.h"
 
@@ -58,7 +59,7 @@ inline std::string Frases(const std::vector<Satelite>& sats, double hdop = 1.0) 
     return t;
 }
 
-class StatusPages : public maptest::MapPages {
+class StatusPages : public maptest::MapPages, protected devicetest::DeviceState {
 protected:
     void SetUp() override {
         MapPages::SetUp();
@@ -72,15 +73,7 @@ protected:
         c.UIPageSatellitesUseSN = false;
         c.UIPageMenuHideExitButton = false;
         c.IsANTPlus = false;
-        Volume() = 50;
-        Mute() = false;
-        Brightness() = 60;
-        engine->getVolumeHook = [](TPDAUIEngineApplication*) { return Volume(); };
-        engine->setVolumeHook = [](TPDAUIEngineApplication*, int v) { Volume() = v; };
-        engine->getMuteHook = [](TPDAUIEngineApplication*) { return Mute(); };
-        engine->setMuteHook = [](TPDAUIEngineApplication*, bool m) { Mute() = m; };
-        engine->getBrightnessHook = [](TPDAUIEngineApplication*) { return Brightness(); };
-        engine->setBrightnessHook = [](TPDAUIEngineApplication*, int v) { Brightness() = v; };
+        InstallDeviceHooks(*engine);
         EXPECT_TRUE(
             engine->fontManager.RegisterFontFile(widgettest::kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial"));
         Start();
@@ -98,18 +91,6 @@ protected:
         TPDAUIEngineCommand c(sender, name);
         page->OnCommand(c);
         return c.handled;
-    }
-    static int& Volume() {
-        static int v = 50;
-        return v;
-    }
-    static bool& Mute() {
-        static bool m = false;
-        return m;
-    }
-    static int& Brightness() {
-        static int b = 60;
-        return b;
     }
 };
 

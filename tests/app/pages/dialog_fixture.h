@@ -22,6 +22,7 @@
 #include "app/uiengine/text/font_manager.h"
 #include "settings/config.h"
 #include "tests/app/application/executor_fixture.h"
+#include "tests/app/application/process_app.h"
 
 namespace dialogtest {
 
@@ -63,11 +64,7 @@ public:
 };
 
 inline AppDialogos& App() {
-    static AppDialogos* app = [] {
-        TCarpetasConocidas::Set_this_Path_de_AppData(test_support::ProcessTempFolder().MakeFolder("home").c_str());
-        return new AppDialogos();
-    }();
-    return *app;
+    return app_test::AplicacionDeProceso<AppDialogos>();
 }
 
 // A modal run's loop: the clock moves on a quarter second per turn and the engine ticks, until the page

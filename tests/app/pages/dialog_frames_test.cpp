@@ -62,16 +62,9 @@ TEST_P(DialogFrames, MatchTheGoldenImages) {
                                                   [](TSarvikApp&, int, const char*, TFuncEvent*) {},
                                                   [](TSarvikApp&) { return datosFrames; }};
         SetServiciosDialogos(&servicios);
-        auto* root = new TPDAUIEngineElementPage("pageMain");
-        root->keep = 1;
-        app.rootPage = root;
-        app.engine->ShowPage(root, nullptr, false);
+        auto* root = app_test::MuestraRaiz(app);
 
-        struct Caso {
-            std::string nombre;
-            std::function<void()> abre;
-        };
-        std::vector<Caso> casos;
+        std::vector<app_test::CasoFrame> casos;
         const char* textos[] = {"Tracks are kept until you delete them.",
                                 "The map is older than the route.",
                                 "The file could not be written.",
@@ -97,16 +90,9 @@ TEST_P(DialogFrames, MatchTheGoldenImages) {
                                  texto += "Step " + std::to_string(i) + ": follow the path along the ridge.\n";
                              app.ShowTextView(DString(texto.c_str()), DString("Route notes"), 1);
                          }});
-        for (const Caso& c : casos) {
-            c.abre();
-            ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "dialog_" + c.nombre + "_" + t.nombre));
-            app_test::CierraHastaRaiz(app);
-        }
+        ASSERT_NO_FATAL_FAILURE(app_test::CompruebaCasos(app, inst, casos, "dialog_", t));
         SetServiciosDialogos(nullptr);
-        app.engine->pages.Elimina_Ptr(root);
-        app.rootPage = nullptr;
-        delete root;
+        app_test::QuitaRaiz(app, root);
     });
 }
 

@@ -52,10 +52,7 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
 
         TSarvikApp app;
         ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
-        auto* root = new TPDAUIEngineElementPage("pageMain");
-        root->keep = 1;
-        app.rootPage = root;
-        app.engine->ShowPage(root, nullptr, false);
+        auto* root = app_test::MuestraRaiz(app);
 
         TOpenFileNameOrvan abrir;
         abrir.titulo = "Open tracks";
@@ -70,11 +67,7 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
         guardar.modo = 3;
         guardar.nombre = "Evening ride";
 
-        struct Caso {
-            std::string nombre;
-            std::function<void()> abre;
-        };
-        std::vector<Caso> casos;
+        std::vector<app_test::CasoFrame> casos;
         casos.push_back({"open", [&app, &abrir] { app.ShowFileOpen(abrir); }});
         casos.push_back({"save", [&app, &guardar] { app.ShowFileOpen(guardar); }});
         casos.push_back({"folder_chooser", [&app, sd] {
@@ -89,16 +82,9 @@ TEST_P(FileDialogFrames, MatchTheGoldenImages) {
                                                               {std::string("Latitude"), std::string(valores[f])}),
                                                    nullptr, nullptr, false, false);
                              }});
-        for (const Caso& c : casos) {
-            c.abre();
-            ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "file_dialog_" + c.nombre + "_" + t.nombre));
-            app_test::CierraHastaRaiz(app);
-        }
+        ASSERT_NO_FATAL_FAILURE(app_test::CompruebaCasos(app, inst, casos, "file_dialog_", t));
         SetVolumenesPrueba(nullptr);
-        app.engine->pages.Elimina_Ptr(root);
-        app.rootPage = nullptr;
-        delete root;
+        app_test::QuitaRaiz(app, root);
     });
 }
 

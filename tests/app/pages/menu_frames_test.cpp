@@ -73,10 +73,7 @@ TEST_P(MenuFrames, MatchTheGoldenImages) {
             [](TSarvikApp&, TVectorComandas&, int) {},
             [](TSarvikApp&, TVectorComandas&, TElementoGPS*, uint32_t) {}};
         SetServiciosMenus(&servicios);
-        auto* root = new TPDAUIEngineElementPage("pageMain");
-        root->keep = 1;
-        app.rootPage = root;
-        app.engine->ShowPage(root, nullptr, false);
+        auto* root = app_test::MuestraRaiz(app);
 
         auto abre = [&app](const char* clase, TArgsPagina args) {
             TPDAUIEngineElementPage* p = CreaPagina(app, clase, std::move(args));
@@ -87,11 +84,7 @@ TEST_P(MenuFrames, MatchTheGoldenImages) {
             TPDAUIEngineCommand c(nullptr, name);
             p->OnCommand(c);
         };
-        struct Caso {
-            std::string nombre;
-            std::function<void()> abre;
-        };
-        std::vector<Caso> casos;
+        std::vector<app_test::CasoFrame> casos;
         casos.push_back({"main_root", [&] { abre("TPageMenu", {int64_t(-1)}); }});
         casos.push_back({"main_page2", [&] { envia(abre("TPageMenu", {int64_t(-1)}), "showNextPage"); }});
         casos.push_back({"main_list", [&] {
@@ -135,16 +128,9 @@ TEST_P(MenuFrames, MatchTheGoldenImages) {
                              abre("TPageMenuTalvex", {int64_t(-1)});
                              principalFrames = &principal;
                          }});
-        for (const Caso& c : casos) {
-            c.abre();
-            ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "menu_" + c.nombre + "_" + t.nombre));
-            app_test::CierraHastaRaiz(app);
-        }
+        ASSERT_NO_FATAL_FAILURE(app_test::CompruebaCasos(app, inst, casos, "menu_", t));
         SetServiciosMenus(nullptr);
-        app.engine->pages.Elimina_Ptr(root);
-        app.rootPage = nullptr;
-        delete root;
+        app_test::QuitaRaiz(app, root);
     });
 }
 

@@ -5,9 +5,6 @@
 // mobile takes the log's fixes one after the other, and the reader's stop logs the fixes and the distance.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -22,6 +19,7 @@
 #include "base/known_folders.h"
 #include "gps/live/fleet.h"
 #include "gps/protocols/protocol_list.h"
+#include "demo_fixture.h"
 #include "live_fixtures.h"
 #include "model/dataset/device_data_set.h"
 #include "settings/com_ports.h"
@@ -33,10 +31,10 @@
 #include "test_support/wait_until.h"
 #include "viewer/device_viewer.h"
 
-extern char** environ;
-
 namespace {
 
+using demo_test::Fuente;
+using demo_test::Seccion;
 using live_test::Ajuste;
 
 // Fixes to take before the drive counts as followed, and the replay's time factor (the log is 1 Hz).
@@ -44,28 +42,6 @@ constexpr int kFixes = 10;
 constexpr const char* kVelocidadReplay = "4";
 // The log writes minutes with four decimals: a position read back lies within this many degrees.
 constexpr double kToleranciaGrados = 1e-6;
-
-std::string Fuente(const std::string& relativo) {
-    return std::string(test_support::SourceFolder()) + "/" + relativo;
-}
-
-// The keys of one section of an ini file ("" for a missing key).
-std::map<std::string, std::string> Seccion(const std::string& fichero, const std::string& seccion) {
-    std::ifstream in(fichero);
-    std::map<std::string, std::string> claves;
-    std::string linea;
-    bool dentro = false;
-    while (std::getline(in, linea)) {
-        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-        if (!linea.empty() && linea[0] == '[') {
-            dentro = linea == "[" + seccion + "]";
-            continue;
-        }
-        const size_t igual = linea.find('=');
-        if (dentro && igual != std::string::npos) claves[linea.substr(0, igual)] = linea.substr(igual + 1);
-    }
-    return claves;
-}
 
 TPuntoCoord Punto(const std::pair<double, double>& lon_lat) {
     TPuntoCoord p;
@@ -120,35 +96,18 @@ protected:
     }
     // The replayer on the drive's log, linked at the home's "gps-receiver"; waits for the link.
     void ArrancaReplay() {
-        const std::string script = Fuente("tools/demo/replay_nmea.py");
-        const std::string nmea = Fuente("data/demo/monaco_drive.nmea");
         enlace = tmp.Path("gps-receiver");
-        std::vector<std::string> args = {"python3", script, nmea, enlace, "--speed", kVelocidadReplay};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&replay, "python3", nullptr, nullptr, argv.data(), environ), 0);
-        ASSERT_TRUE(test_support::WaitUntil([&] { return std::filesystem::is_symlink(enlace); },
-                                            std::chrono::seconds(30), std::chrono::milliseconds(20)))
-            << "the replayer did not link its pseudo-terminal";
+        replay.Arranca(Fuente("data/demo/monaco_drive.nmea"), enlace, kVelocidadReplay);
     }
     // Ends the replayer in order; its exit status.
-    int Termina() {
-        if (replay <= 0) return -1;
-        kill(replay, SIGTERM);
-        int estado = 0;
-        waitpid(replay, &estado, 0);
-        replay = 0;
-        return WIFEXITED(estado) ? WEXITSTATUS(estado) : 128 + WTERMSIG(estado);
-    }
+    int Termina() { return replay.Termina(); }
 
     test_support::TempFolder tmp;
     test_support::CapturedProgramLog registro{tmp.Path("log.txt")};
     std::map<std::string, std::string> perfil;
     std::vector<std::pair<double, double>> log;
     std::string enlace;
-    pid_t replay = 0;
+    demo_test::Replay replay;
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;
 };

@@ -6,9 +6,6 @@
 // is compared with routino's between the same junctions (tests/data/routing/routino_demo_route.txt).
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -25,6 +22,7 @@
 #include "gps/live/fleet.h"
 #include "gps/live/live_routing.h"
 #include "gps/protocols/protocol_list.h"
+#include "demo_fixture.h"
 #include "live_fixtures.h"
 #include "maps/map_set.h"
 #include "model/dataset/device_data_set.h"
@@ -41,10 +39,14 @@
 #include "tracks/track_collections.h"
 #include "viewer/device_viewer.h"
 
-extern char** environ;
-
 namespace {
 
+using demo_test::Fuente;
+using demo_test::Lee;
+using demo_test::LeeRoutino;
+using demo_test::Punto;
+using demo_test::RutaRoutino;
+using demo_test::Seccion;
 using live_test::Ajuste;
 
 constexpr int kAncho = 800;
@@ -65,59 +67,6 @@ constexpr int kCampoDireccion = 395;
 // (tests/data/routing/monaco.osm.gz, way 166399500: (7.4154946, 43.7290051) and (7.4162477, 43.7295435)).
 constexpr double kLonAlbert = 7.41587115, kLatAlbert = 43.7292743;
 constexpr const char* kAlbert = "Avenue Albert II";
-
-std::string Fuente(const std::string& relativo) {
-    return std::string(test_support::SourceFolder()) + "/" + relativo;
-}
-
-std::string Lee(const std::string& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-
-// The keys of one section of an ini file.
-std::map<std::string, std::string> Seccion(const std::string& fichero, const std::string& seccion) {
-    std::ifstream in(fichero);
-    std::map<std::string, std::string> claves;
-    std::string linea;
-    bool dentro = false;
-    while (std::getline(in, linea)) {
-        if (!linea.empty() && linea.back() == '\r') linea.pop_back();
-        if (!linea.empty() && linea[0] == '[') {
-            dentro = linea == "[" + seccion + "]";
-            continue;
-        }
-        const size_t igual = linea.find('=');
-        if (dentro && igual != std::string::npos) claves[linea.substr(0, igual)] = linea.substr(igual + 1);
-    }
-    return claves;
-}
-
-// routino's answer: the two junctions and the shortest route's length.
-struct RutaRoutino {
-    double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0;
-};
-
-bool LeeRoutino(RutaRoutino& r) {
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_demo_route.txt");
-    std::string linea;
-    while (std::getline(f, linea)) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        long long a = 0, b = 0;
-        in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km;
-        return bool(in);
-    }
-    return false;
-}
 
 // A sentence with its "*hh" checksum and line end.
 std::string Frase(const std::string& cuerpo) {
@@ -182,27 +131,8 @@ protected:
         TCarpetasConocidas::Set_this_Path_de_AppData("");
         Config().LoadComPorts();
     }
-    void ArrancaReplay() {
-        const std::string script = Fuente("tools/demo/replay_nmea.py");
-        const std::string enlace = tmp.Path("gps-receiver");
-        std::vector<std::string> args = {"python3", script, tmp.Path("harbour.nmea"), enlace, "--speed",
-                                         kVelocidadReplay};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&replay, "python3", nullptr, nullptr, argv.data(), environ), 0);
-        ASSERT_TRUE(test_support::WaitUntil([&] { return std::filesystem::is_symlink(enlace); },
-                                            std::chrono::seconds(30), std::chrono::milliseconds(20)))
-            << "the replayer did not link its pseudo-terminal";
-    }
-    void Termina() {
-        if (replay <= 0) return;
-        kill(replay, SIGTERM);
-        int estado = 0;
-        waitpid(replay, &estado, 0);
-        replay = 0;
-    }
+    void ArrancaReplay() { replay.Arranca(tmp.Path("harbour.nmea"), tmp.Path("gps-receiver"), kVelocidadReplay); }
+    void Termina() { replay.Termina(); }
     // The reader's real-time message of a new fix, as the program's window hands it to the viewer.
     void Mensaje() { visor.MsgTiempoReal(int(kTiempoRealFix), 0); }
 
@@ -214,7 +144,7 @@ protected:
     Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
     RutaRoutino suya;
     std::map<std::string, std::string> perfil;
-    pid_t replay = 0;
+    demo_test::Replay replay;
     TVisor_OrvandalDuvari visor;
     TDatos_Orvandal_Duvari datos;
 };
@@ -308,7 +238,8 @@ TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
 int RutasDeNavegacion(TDatos_Orvandal& datos) {
     int n = 0;
     for (int i = 0; i < datos.Rutas().Count(); ++i)
-        if (TElementoGPS* e = datos.Rutas()[i]; e != nullptr && std::string(e->Nombre().c_str()) == TVecRutas::kRutaNavegacion)
+        if (TElementoGPS* e = datos.Rutas()[i];
+            e != nullptr && std::string(e->Nombre().c_str()) == TVecRutas::kRutaNavegacion)
             ++n;
     return n;
 }

@@ -14,6 +14,7 @@
 #include "base/known_folders.h"
 #include "gps/live/fleet.h"
 #include "gps/live/live_routing.h"
+#include "demo_fixture.h"
 #include "live_fixtures.h"
 #include "maps/map_set.h"
 #include "model/dataset/device_data_set.h"
@@ -29,6 +30,11 @@
 
 namespace {
 
+using demo_test::Fuente;
+using demo_test::Lee;
+using demo_test::LeeRoutino;
+using demo_test::Punto;
+using demo_test::RutaRoutino;
 using live_test::Ajuste;
 
 constexpr int kAncho = 800;
@@ -37,45 +43,13 @@ constexpr int kAlto = 480;
 // (about 5 m).
 constexpr double kSobreLaCalle = 5e-5;
 
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-
-std::string Lee(const std::string& f) {
-    std::ifstream in(f, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// routino's answer: the two junctions and the shortest route's length.
-struct RutaRoutino {
-    double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0;
-};
-
-bool LeeRoutino(RutaRoutino& r) {
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_demo_route.txt");
-    std::string linea;
-    while (std::getline(f, linea)) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        long long a = 0, b = 0;
-        in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km;
-        return bool(in);
-    }
-    return false;
-}
-
 class DemoRouting : public ::testing::Test {
 protected:
     DemoRouting() : datos(&visor) {}
     void SetUp() override {
         Carga_Tabla_Datums();
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
-        test_support::Spit(tmp.Path("start.cjt"),
-                           Lee(std::string(test_support::SourceFolder()) + "/data/demo/start.cjt"));
+        test_support::Spit(tmp.Path("start.cjt"), Lee(Fuente("data/demo/start.cjt")));
         visor.SetDatos(&datos);
         visor.Carga_AutoOpen1("", kAncho, kAlto, "");
         ASSERT_EQ(datos.Mapas().NumMapas(), 1) << "the start workspace opens Monaco's map";

@@ -16,13 +16,12 @@
 #include "online/file_download.h"
 #include "online/track_upload.h"
 #include "test_support/loopback_http_server.h"
+#include "status_server_fixture.h"
 
 namespace {
 
-constexpr const char* kRuta = "/middleware/StatusInformation/index.php";
-
-int64_t g_ahora = 1500000000;
-int64_t Reloj() { return g_ahora; }
+using status_test::Ahora;
+using status_test::kRuta;
 
 StatusInformationData Datos() {
     StatusInformationData d;
@@ -40,33 +39,10 @@ StatusInformationData Datos() {
     return d;
 }
 
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The printed document of a "par=" value: percent-decoded, "@" and "\" back, deciphered.
+// The printed document of a request's "par=" value.
 std::string Descifra(const std::string& par) {
-    std::string s;
-    for (size_t i = 0; i < par.size(); ++i) {
-        if (par[i] == '%' && i + 2 < par.size() + 0 && Hex(par[i + 1]) >= 0 && Hex(par[i + 2]) >= 0) {
-            s += static_cast<char>(Hex(par[i + 1]) * 16 + Hex(par[i + 2]));
-            i += 2;
-        } else {
-            s += par[i];
-        }
-    }
-    for (char& c : s) {
-        if (c == '@') c = '=';
-        else if (c == '\\') c = '/';
-    }
-    TCryptZVK cripto("ZipTwoFishBase64");
-    cripto.Carga_Llave(kClavePayloadWebDefecto);
-    DString salida;
-    if (!cripto.Desencripta(DString(s.c_str()), salida)) return "<undecipherable>";
-    return salida.c_str();
+    std::string documento;
+    return status_test::DescifraPar(par, kClavePayloadWebDefecto, documento) ? documento : "<undecipherable>";
 }
 
 std::string Documento(const test_support::LoopbackHttpServer::Request& r) {
@@ -74,32 +50,20 @@ std::string Documento(const test_support::LoopbackHttpServer::Request& r) {
     return p == std::string::npos ? "<no par>" : Descifra(r.path.substr(p + 5));
 }
 
-const std::string kOrvan = R"("orvan_data":{"product":"Sarvik","environment":"Release","platform":"linux","version":300}}})";
+const std::string kOrvan =
+    R"("orvan_data":{"product":"Sarvik","environment":"Release","platform":"linux","version":300}}})";
 
-class StatusInformationTest : public ::testing::Test {
+class StatusInformationTest : public status_test::ConServidorEstado<::testing::Test> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(servidor.Ok());
-        servidor.SetDocument(kRuta, "OK");
-        g_ahora = 1500000000;
-        StatusInformationClientBase::SetReloj(Reloj);
-        SetBaseUrlOrvanWeb(servidor.Base().c_str());
-    }
-    void TearDown() override {
-        StatusInformationClientBase::SetReloj(nullptr);
-        SetBaseUrlOrvanWeb(nullptr);
-    }
-    // The download thread ends before the process does, as at engine shutdown.
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
     // The documents the server received, in order, after waiting for n of them.
     std::vector<std::string> Documentos(int n) {
         for (int i = 0; i < 100 && servidor.Requests() < n; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::vector<std::string> r;
-        for (const auto& q : servidor.Received()) r.push_back(Documento(q));
+        for (const auto& q : servidor.Received())
+            r.push_back(Documento(q));
         return r;
     }
-    test_support::LoopbackHttpServer servidor{{}};
 };
 
 } // namespace
@@ -121,11 +85,12 @@ TEST_F(StatusInformationTest, BeginSessionSendsTheEnvelopeAsynchronously) {
     EXPECT_EQ(docs[0], R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456","timestamp":1500000000,)"
                        R"("metrics":{"_os":"linux","_os_version":"Version not supported","_device":"Sarvik",)"
                        R"("_resolution":"480 x 800","_carrier":"","_app_version":"3.0.0"},"begin_session":1,)"
-                       R"("sdk_version":"1.0"},)" + kOrvan);
+                       R"("sdk_version":"1.0"},)" +
+                           kOrvan);
 }
 
 TEST_F(StatusInformationTest, AClockBefore2008LeavesTheTimestampOutAndTheSessionUnstarted) {
-    g_ahora = 1200000000;
+    Ahora() = 1200000000;
     OrvanStatusInformationClient c(Datos(), GetUrlOrvanWeb(kUrlStatusInformation).c_str());
     c.BeginSession();
     EXPECT_EQ(c.SessionStart(), 0);
@@ -135,7 +100,8 @@ TEST_F(StatusInformationTest, AClockBefore2008LeavesTheTimestampOutAndTheSession
     ASSERT_EQ(docs.size(), 2u);
     EXPECT_EQ(docs[0].find("timestamp"), std::string::npos);
     EXPECT_EQ(docs[1], R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456",)"
-                       R"("session_duration":0,"end_session":1},)" + kOrvan);
+                       R"("session_duration":0,"end_session":1},)" +
+                           kOrvan);
 }
 
 TEST_F(StatusInformationTest, EventsAreBuiltFromCountSumAndAttributes) {
@@ -148,14 +114,20 @@ TEST_F(StatusInformationTest, EventsAreBuiltFromCountSumAndAttributes) {
         const char* attributes;
         std::string esperado;
     } casos[] = {
-        {0, 0, nullptr, R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
-        {-3, -2.5, "", R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {0, 0, nullptr,
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {-3, -2.5, "",
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
         {4, 2.5, R"({"Activity":"Hiking","n":2})",
          R"({"key":"E","count":4,"sum":2.5,"segmentation":{"Activity":"Hiking","n":2,"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
-        {1, 0, "not json", R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
-        {1, 0, "[1,2]", R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
-        {1, 0, binario.c_str(), R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
-        {1, 0, profundo.c_str(), R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {1, 0, "not json",
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {1, 0, "[1,2]",
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {1, 0, binario.c_str(),
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
+        {1, 0, profundo.c_str(),
+         R"({"key":"E","count":1,"segmentation":{"Application":"Sarvik","Version":"3.0.0","OS":"linux"}})"},
     };
     OrvanStatusInformationClient c(Datos(), GetUrlOrvanWeb(kUrlStatusInformation).c_str());
     std::string eventos;
@@ -169,7 +141,8 @@ TEST_F(StatusInformationTest, EventsAreBuiltFromCountSumAndAttributes) {
     EXPECT_FALSE(c.Pending());
     const auto docs = Documentos(1);
     ASSERT_EQ(docs.size(), 1u);
-    const std::string inicio = R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456","timestamp":1500000000,"events":[)";
+    const std::string inicio =
+        R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456","timestamp":1500000000,"events":[)";
     ASSERT_EQ(docs[0].substr(0, inicio.size()), inicio);
     EXPECT_EQ(docs[0].substr(inicio.size(), eventos.size()), eventos);
     EXPECT_NE(docs[0].find(std::string(300000, 'x') + R"(","Application":"Sarvik")"), std::string::npos);
@@ -185,12 +158,12 @@ TEST_F(StatusInformationTest, FlushSendsOnlyWhatIsPendingAndTheSessionEndsOnce) 
 
     c.BeginSession();
     Documentos(1);
-    g_ahora += 75;
+    Ahora() += 75;
     c.AddEvent("MapOpened", 1, 0, R"({"MapId":1})");
     c.Flush(true); // the events synchronously, the session update through the download thread
     EXPECT_GE(servidor.Requests(), 2);
     Documentos(3);
-    g_ahora += 5;
+    Ahora() += 5;
     c.EndSession();
     EXPECT_EQ(servidor.Requests(), 4);
     c.Flush(true);
@@ -200,9 +173,11 @@ TEST_F(StatusInformationTest, FlushSendsOnlyWhatIsPendingAndTheSessionEndsOnce) 
     ASSERT_EQ(docs.size(), 4u);
     EXPECT_NE(docs[1].find(R"("events":[{"key":"MapOpened","count":1,"segmentation":{"MapId":1,)"), std::string::npos);
     EXPECT_EQ(docs[2], R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456","timestamp":1500000075,)"
-                       R"("session_duration":75},)" + kOrvan);
+                       R"("session_duration":75},)" +
+                           kOrvan);
     EXPECT_EQ(docs[3], R"({"orvan_StatusInformation":{"provider_data":{"device_id":"AB123-456","timestamp":1500000080,)"
-                       R"("session_duration":80,"end_session":1},)" + kOrvan);
+                       R"("session_duration":80,"end_session":1},)" +
+                           kOrvan);
 }
 
 // "=" and "/" of the Base64 text travel as "@" and "\", percent-encoded; the rest decodes back exactly.
@@ -211,7 +186,8 @@ TEST(StatusInformationEncoding, PaddingAndSlashTravelEncoded) {
     cripto.Carga_Llave(kClavePayloadWebDefecto);
     for (int i = 0; i < 500; ++i) {
         std::string relleno; // little to compress, so that the lengths vary
-        for (int j = 0; j < i % 61; ++j) relleno += static_cast<char>('a' + (j * j * 31 + i) % 26);
+        for (int j = 0; j < i % 61; ++j)
+            relleno += static_cast<char>('a' + (j * j * 31 + i) % 26);
         const std::string texto = "{\"n\":" + std::to_string(i) + ",\"s\":\"" + relleno + "\"}";
         DString b64;
         ASSERT_TRUE(cripto.Encripta(DString(texto.c_str()), b64));

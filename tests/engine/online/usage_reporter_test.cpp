@@ -18,67 +18,26 @@
 #include "test_support/gpsbabel_output.h"
 #include "test_support/loopback_http_server.h"
 #include "test_support/temp_folder.h"
+#include "status_server_fixture.h"
 #include "viewer/usage_events.h"
 #include "viewer/web_addresses.h"
 
 namespace {
 
-constexpr const char* kRuta = "/middleware/StatusInformation/index.php";
+using status_test::Ahora;
+using status_test::kRuta;
 
-int64_t g_ahora = 1500000000;
-int64_t Reloj() {
-    return g_ahora;
-}
-
-int Hex(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
-
-// The printed document of a "par=" value: percent-decoded, "@" and "\" back, deciphered.
+// The printed document of a request's "par=" value ("" without one or when it does not decipher).
 std::string Documento(const std::string& path) {
     const size_t p = path.find("?par=");
-    if (p == std::string::npos) return "";
-    const std::string par = path.substr(p + 5);
-    std::string s;
-    for (size_t i = 0; i < par.size(); ++i) {
-        if (par[i] == '%' && i + 2 < par.size() && Hex(par[i + 1]) >= 0 && Hex(par[i + 2]) >= 0) {
-            s += static_cast<char>(Hex(par[i + 1]) * 16 + Hex(par[i + 2]));
-            i += 2;
-        } else {
-            s += par[i];
-        }
-    }
-    for (char& c : s) {
-        if (c == '@')
-            c = '=';
-        else if (c == '\\')
-            c = '/';
-    }
-    TCryptZVK cripto("ZipTwoFishBase64");
-    cripto.Carga_Llave(ClavePayloadWeb().c_str());
-    DString salida;
-    if (!cripto.Desencripta(DString(s.c_str()), salida)) return "";
-    return salida.c_str();
+    std::string documento;
+    if (p == std::string::npos || !status_test::DescifraPar(path.substr(p + 5), ClavePayloadWeb().c_str(), documento))
+        return "";
+    return documento;
 }
 
-class UsageReporter : public test_support::TempFolderTest {
+class UsageReporter : public status_test::ConServidorEstado<test_support::TempFolderTest> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(servidor.Ok());
-        servidor.SetDocument(kRuta, "OK");
-        g_ahora = 1500000000;
-        StatusInformationClientBase::SetReloj(Reloj);
-        SetBaseUrlOrvanWeb(servidor.Base().c_str());
-    }
-    void TearDown() override {
-        StatusInformationClientBase::SetReloj(nullptr);
-        SetBaseUrlOrvanWeb(nullptr);
-    }
-    static void TearDownTestSuite() { TThreadFileDownload::DeleteGlobals(); }
-
     // The event documents received so far (those holding "events"), after waiting for n of them.
     std::vector<std::string> Eventos(size_t n) {
         std::vector<std::string> r;
@@ -106,26 +65,24 @@ protected:
             out.pop_back();
         return out;
     }
-
-    test_support::LoopbackHttpServer servidor{{}};
 };
 
 TEST_F(UsageReporter, EventsAreBatchedPerIntervalAndTheRestSentAtTheEnd) {
     auto r = TReportadorUso::Crea();
-    g_ahora += 10;
+    Ahora() += 10;
     r->Reporta("MapOpened", R"({"Map": "a.rmap", "MapId": 1})");
-    g_ahora += TReportadorUso::kIntervaloEnvioSegs - 20;
+    Ahora() += TReportadorUso::kIntervaloEnvioSegs - 20;
     r->Reporta("FTPServerStarted", "");
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(Eventos(0).empty()); // nothing before the interval has passed
-    g_ahora += 11;                   // now past it: this event takes the two waiting ones along
+    Ahora() += 11;                   // now past it: this event takes the two waiting ones along
     r->Reporta("AmigosActivated", nullptr);
     auto docs = Eventos(1);
     ASSERT_EQ(docs.size(), 1u);
     EXPECT_NE(docs[0].find("\"MapOpened\""), std::string::npos);
     EXPECT_NE(docs[0].find("\"FTPServerStarted\""), std::string::npos);
     EXPECT_NE(docs[0].find("\"AmigosActivated\""), std::string::npos);
-    g_ahora += 5;
+    Ahora() += 5;
     r->Reporta("DropBoxFileUploaded", nullptr);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_EQ(Eventos(1).size(), 1u);
