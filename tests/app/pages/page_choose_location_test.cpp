@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(ChooseLocation, DISABLED_RowsFollowTheHideFlagAndTheRoutableMap) {
+TEST_F(ChooseLocation, RowsFollowTheHideFlagAndTheRoutableMap) {
     struct Caso {
         bool hide, routable;
         std::vector<const char*> rows;
@@ -76,7 +76,7 @@ TEST_F(ChooseLocation, DISABLED_RowsFollowTheHideFlagAndTheRoutableMap) {
     EXPECT_EQ(Tr("{D2}"), "Waypoint");
 }
 
-TEST_F(ChooseLocation, DISABLED_ArrowsWrapAroundAndEnableOk) {
+TEST_F(ChooseLocation, ArrowsWrapAroundAndEnableOk) {
     TPageChooseLocation* p = Abre(0, true, "Where from?");
     EXPECT_STREQ(p->lblTitle->label.c_str(), "Where from?");
     const int n = p->lstItems->items.Count();
@@ -147,7 +147,7 @@ TEST_F(ChooseLocation, DISABLED_TheLocationIsThePlaceTheSourceGave) {
     EXPECT_TRUE(p->location.coord == P().elegido.coord);
 }
 
-TEST_F(ChooseLocation, DISABLED_PositionAndDestinationAreReadAtOnceAndAMissingOneKeepsThePageOpen) {
+TEST_F(ChooseLocation, PositionAndDestinationAreReadAtOnceAndAMissingOneKeepsThePageOpen) {
     TPageChooseLocation* p = Abre(0, false);
     I().sinPosicion = true;
     Elige(p, TPageChooseLocation::kPosicion);
@@ -181,7 +181,7 @@ TEST_F(ChooseLocation, DISABLED_ModeOneAnswersTheEnginesQuestionEvenWhenCancelle
     EXPECT_STREQ(I().entregados.back().nombre.c_str(), "Picked");
 }
 
-TEST_F(ChooseLocation, DISABLED_CoordinatesStartAtThePositionAndTheirWaypointGoesAfterTheReply) {
+TEST_F(ChooseLocation, CoordinatesStartAtThePositionAndTheirWaypointGoesAfterTheReply) {
     // The properties page stands in as a placeholder: it records its object and mode.
     RegistraCreadorPagina("TPageProperties3", nullptr);
     for (const char* answer : {"cancel", "ok"}) {
@@ -212,7 +212,7 @@ TEST_F(ChooseLocation, DISABLED_CoordinatesStartAtThePositionAndTheirWaypointGoe
     }
 }
 
-TEST_F(ChooseLocation, DISABLED_OkWithoutARowAndRepliesWithoutAPlaceChangeNothing) {
+TEST_F(ChooseLocation, OkWithoutARowAndRepliesWithoutAPlaceChangeNothing) {
     TPageChooseLocation* p = Abre(0, true);
     Envia(p, "ok");
     Cierra();

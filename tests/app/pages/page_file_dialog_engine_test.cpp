@@ -118,7 +118,7 @@ TEST_F(FileDialogEngine, DISABLED_EachOpenCommandShowsTheDialogForItsKindOfFile)
 
 // The open dialog reads the viewer's request until it answers: a second open command meanwhile shows no
 // second dialog and leaves the first request in place.
-TEST_F(FileDialogEngine, DISABLED_ASecondOpenCommandWhileTheDialogWaitsIsRefused) {
+TEST_F(FileDialogEngine, ASecondOpenCommandWhileTheDialogWaitsIsRefused) {
     TCommandOrvandaladv r(554);
     visor.Ejecuta_Comanda(r);
     auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
@@ -135,7 +135,7 @@ TEST_F(FileDialogEngine, DISABLED_ASecondOpenCommandWhileTheDialogWaitsIsRefused
 }
 
 // With a file name as its text, 554 opens that file without asking.
-TEST_F(FileDialogEngine, DISABLED_TheOpenCommandWithAFileNameOpensItAtOnce) {
+TEST_F(FileDialogEngine, TheOpenCommandWithAFileNameOpensItAtOnce) {
     const std::string gpx = carpeta.Path("expertgps.gpx");
     test_support::Spit(gpx,
                        test_support::Slurp(std::string(test_support::TestDataFolder()) + "/exchange/expertgps.gpx"));

@@ -96,7 +96,7 @@ TEST_F(RouteSimulator, DISABLED_RepliesSelectTheEntryOfTheirKindAndAnUnknownKind
     EXPECT_EQ(p->from.tipo_geocode, antes.tipo_geocode);
 }
 
-TEST_F(RouteSimulator, DISABLED_TheSourcesFollowTheRoutingMaps) {
+TEST_F(RouteSimulator, TheSourcesFollowTheRoutingMaps) {
     TPageRouteSimulator* p = Abre();
     std::vector<int> sin;
     for (int i = 0; i < p->cbbFrom->list->items.Count(); ++i)
@@ -112,7 +112,7 @@ TEST_F(RouteSimulator, DISABLED_TheSourcesFollowTheRoutingMaps) {
     EXPECT_EQ(p->cbbTo->list->items[4]->label.c_str(), Tr("{R115}") + ", " + Tr("{Y10}"));
 }
 
-TEST_F(RouteSimulator, DISABLED_NoHomeShowsTheMessageAndKeepsTheEnd) {
+TEST_F(RouteSimulator, NoHomeShowsTheMessageAndKeepsTheEnd) {
     P().rutables = true;
     TPageRouteSimulator* p = Abre();
     Toma(p, true, TPageRouteSimulator::kCasa);
@@ -123,7 +123,7 @@ TEST_F(RouteSimulator, DISABLED_NoHomeShowsTheMessageAndKeepsTheEnd) {
     EXPECT_EQ(int(p->btnOk->enabled), 0);
 }
 
-TEST_F(RouteSimulator, DISABLED_PlaceLabelsShowTheCrossingAndTheHouseNumber) {
+TEST_F(RouteSimulator, PlaceLabelsShowTheCrossingAndTheHouseNumber) {
     TGeoCode cruce;
     cruce.calle = "Avenue des Papalins";
     cruce.cruce = "Rue du Gabian";

@@ -94,7 +94,7 @@ protected:
     double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0;
 };
 
-TEST_F(RoutePlanner, DISABLED_LegsAreSummedFromTheStartAndTheFirstUnreachableStopFails) {
+TEST_F(RoutePlanner, LegsAreSummedFromTheStartAndTheFirstUnreachableStopFails) {
     // Out at sea, kilometres from any road of the map: no leg reaches it.
     const TPuntoCoord mar = Punto(7.50, 43.70);
     const std::vector<TPuntoCoord> paradas = {Punto(lon_b, lat_b), Punto(lon_a, lat_a), mar, Punto(lon_b, lat_b)};
@@ -117,7 +117,7 @@ TEST_F(RoutePlanner, DISABLED_LegsAreSummedFromTheStartAndTheFirstUnreachableSto
     EXPECT_EQ(t[3].tiempo, TTramoItinerario::kSinCalcular) << "the calculation stops at the failed leg";
 }
 
-TEST_F(RoutePlanner, DISABLED_ARoadRouteReplacesTheStraightLine) {
+TEST_F(RoutePlanner, ARoadRouteReplacesTheStraightLine) {
     TRuta ruta;
     ruta.SetNombre(TStringNomFitx("Planned.rte"));
     ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(Punto(lon_a, lat_a), "a"));
@@ -134,7 +134,7 @@ TEST_F(RoutePlanner, DISABLED_ARoadRouteReplacesTheStraightLine) {
     EXPECT_EQ(mar.Count(), 2) << "a route without a road route stays as it was";
 }
 
-TEST_F(RoutePlanner, DISABLED_ANewRequestOrACancelDropsTheOldResults) {
+TEST_F(RoutePlanner, ANewRequestOrACancelDropsTheOldResults) {
     std::vector<TPuntoCoord> paradas(6, Punto(lon_b, lat_b));
     planificador->IniciaItinerario(Punto(lon_a, lat_a), paradas);
     planificador->CancelaItinerario();
