@@ -7,6 +7,10 @@
 #include "app/application/sarvik_app.h"
 #include "app/pages/page_choose_location.h"
 #include "app/pages/page_menu_address.h"
+#include "app/pages/page_menu_choose_with_map.h"
+#include "app/pages/page_menu_goto_by_course.h"
+#include "app/pages/page_menu_historic.h"
+#include "app/pages/page_menu_my_destinations.h"
 #include "app/pages/page_menu_pois.h"
 #include "app/pages/page_menu_pois_by_name.h"
 #include "facade/engine_interface.h"
@@ -92,6 +96,14 @@ const TGeoCode* LugarDePagina(TPDAUIEngineElementPage* page) {
     if (auto* p = dynamic_cast<TPageMenuAddress*>(page)) return &p->address;
     if (auto* p = dynamic_cast<TPageMenuPOISByName*>(page)) return &p->chosen;
     if (auto* p = dynamic_cast<TPageMenuPOIS*>(page)) return &p->chosen;
+    // The map point chooser hands back a point in every mode but the bearing's, which gives no place.
+    if (auto* p = dynamic_cast<TPageMenuChooseWithMap*>(page))
+        return p->mode != TPageMenuChooseWithMap::kModoRumbo && p->point.coord.Rellenado() ? &p->point : nullptr;
+    if (auto* p = dynamic_cast<TPageMenuGotoByCourseAndDistance*>(page))
+        return p->resultGeocode.coord.Rellenado() ? &p->resultGeocode : nullptr;
+    if (auto* p = dynamic_cast<TPageMenuHistoric*>(page))
+        return p->destination.coord.Rellenado() ? &p->destination : nullptr;
+    if (dynamic_cast<TPageMenuMyDestinations*>(page)) return FavoritoElegido(page);
     auto it = Lectores().find(page->pageClass);
     return it != Lectores().end() && it->second ? it->second(page) : nullptr;
 }

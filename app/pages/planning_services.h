@@ -37,8 +37,9 @@ void SetServiciosPlanificacion(const TServiciosPlanificacion* servicios);
 const TServiciosPlanificacion& ServiciosPlanificacion();
 
 // The place a picker page chose, read from the page that just closed with 1 (the sender of its close
-// command); null for a page that hands no place back. The address search, POI, POI name and location source
-// pages of this folder are known; the other pickers register their reader by class name.
+// command); null for a page that hands no place back. The address search, POI, POI name, location source,
+// map point, course and distance, recent and favourite destination pages are known; other pickers register
+// their reader by class name.
 using TLectorLugar = const TGeoCode* (*)(TPDAUIEngineElementPage* page);
 void RegistraLectorLugar(const char* pageClass, TLectorLugar reader);
 const TGeoCode* LugarDePagina(TPDAUIEngineElementPage* page);

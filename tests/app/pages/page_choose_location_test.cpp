@@ -1,9 +1,9 @@
 // The location source chooser: its rows by the hide flag and the routable map, the arrows that wrap, each
 // source's page and the place its reply gives, the answer to the engine's question in mode 1, and the
 // waypoint the coordinates source makes and lets go.
-// The cases are DISABLED_ until they have been run once: drop the prefix to run them.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +13,7 @@
 namespace {
 
 using namespace plantest;
+using dialogtest::App;
 using searchtest::I;
 
 class ChooseLocation : public Planning {
@@ -94,54 +95,72 @@ TEST_F(ChooseLocation, ArrowsWrapAroundAndEnableOk) {
     EXPECT_FALSE(handled);
 }
 
-TEST_F(ChooseLocation, DISABLED_EachPickerSourceOpensItsPageAndItsReplyFillsTheLocation) {
+TEST_F(ChooseLocation, EachPickerSourceOpensItsPageAndItsReplyFillsTheLocation) {
+    // The picker page of each source, in the mode that hands its place back.
     struct Caso {
         int source;
         const char* clase;
-        const char* reply;
-        TArgsPagina args;
+        std::function<int(TPDAUIEngineElementPage*)> modo;
+        int esperado;
     } casos[] = {
-        {TPageChooseLocation::kMapa, "TPageMenuChooseWithMap", "selectChooseByMapEnd", {std::string(), int64_t(2)}},
-        {TPageChooseLocation::kRumbo,
-         "TPageMenuGotoByCourseAndDistance",
-         "selectByBearingAndDistanceEnd",
-         {int64_t(1)}},
-        {TPageChooseLocation::kFavorito, "TPageMenuMyDestinations", "selectFavoriteEnd", {int64_t(1)}},
+        {TPageChooseLocation::kMapa, "TPageMenuChooseWithMap",
+         [](TPDAUIEngineElementPage* p) { return dynamic_cast<TPageMenuChooseWithMap*>(p)->mode; },
+         TPageMenuChooseWithMap::kModoPunto},
+        {TPageChooseLocation::kRumbo, "TPageMenuGotoByCourseAndDistance",
+         [](TPDAUIEngineElementPage* p) { return dynamic_cast<TPageMenuGotoByCourseAndDistance*>(p)->mode; },
+         TPageMenuGotoByCourseAndDistance::kModoDevolver},
+        {TPageChooseLocation::kFavorito, "TPageMenuMyDestinations",
+         [](TPDAUIEngineElementPage* p) { return dynamic_cast<TPageMenuMyDestinations*>(p)->mode; },
+         TPageMenuMyDestinations::kModoDevuelve},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.clase);
-        RegistroPaginasProvisionales().clear();
         root->received.clear();
         root->results.clear();
         TPageChooseLocation* p = Abre(0, true);
         Elige(p, c.source);
-        ASSERT_EQ(RegistroPaginasProvisionales().size(), 1u);
-        const TRegistroPagina& r = RegistroPaginasProvisionales()[0];
-        EXPECT_EQ(r.clase, c.clase);
-        EXPECT_EQ(r.reply, c.reply);
-        // The title of the point chooser is the chooser's request text.
-        TArgsPagina esperados = c.args;
-        if (c.source == TPageChooseLocation::kMapa) esperados[0] = Tr("{R144}");
-        EXPECT_EQ(r.args, esperados);
+        TPDAUIEngineElementPage* picker = Arriba();
+        ASSERT_NE(picker, p);
+        EXPECT_EQ(picker->pageClass, c.clase);
+        EXPECT_EQ(c.modo(picker), c.esperado);
+        if (c.source == TPageChooseLocation::kMapa) {
+            // The title of the point chooser is the chooser's request text.
+            EXPECT_EQ(std::string(dynamic_cast<TPageMenuChooseWithMap*>(picker)->title.c_str()), Tr("{R144}"));
+        }
 
         // A cancelled source leaves the chooser open for another choice.
         Responde("cancel");
         ASSERT_TRUE(EnPila(p));
         EXPECT_FALSE(RaizRecibio("addEnd", 1));
+        EXPECT_FALSE(p->location.coord.Rellenado());
 
         Elige(p, c.source);
-        Responde("ok");
+        RespondeLugar();
         EXPECT_FALSE(EnPila(p)) << "the reply closes the chooser";
         EXPECT_TRUE(RaizRecibio("addEnd", 1));
+        EXPECT_TRUE(p->location.coord.Rellenado());
     }
 }
 
-TEST_F(ChooseLocation, DISABLED_TheLocationIsThePlaceTheSourceGave) {
+TEST_F(ChooseLocation, TheCoursePageGivesThePointAlongTheCourseFromThePosition) {
+    TPageChooseLocation* p = Abre(0, true);
+    Elige(p, TPageChooseLocation::kRumbo);
+    RespondeLugar(); // 90 degrees, 100 m
+    ASSERT_FALSE(EnPila(p));
+    TPuntoCoord inicio, esperado;
+    inicio.De_Doubles(7.4275, 43.7399);
+    App().engineInterface.GetPointByCourseAndDistance(inicio, esperado,
+                                                      double(90.0f * TPageMenuGotoByCourseAndDistance::kGradoARadian),
+                                                      100.0);
+    EXPECT_TRUE(p->location.coord == esperado);
+    EXPECT_GT(p->location.coord.Longitud(), 7.4275) << "east of the position";
+}
+
+TEST_F(ChooseLocation, TheLocationIsThePlaceTheSourceGave) {
     TPageChooseLocation* p = Abre(0, true);
     Elige(p, TPageChooseLocation::kFavorito);
     P().elegido.nombre = "Casino";
-    P().elegido.tipo_geocode = 8;
-    Responde("ok");
+    RespondeLugar();
     EXPECT_STREQ(p->location.nombre.c_str(), "Casino");
     EXPECT_EQ(p->location.tipo_geocode, 8);
     EXPECT_TRUE(p->location.coord == P().elegido.coord);
@@ -165,7 +184,7 @@ TEST_F(ChooseLocation, PositionAndDestinationAreReadAtOnceAndAMissingOneKeepsThe
     EXPECT_TRUE(p->location.coord.Rellenado());
 }
 
-TEST_F(ChooseLocation, DISABLED_ModeOneAnswersTheEnginesQuestionEvenWhenCancelled) {
+TEST_F(ChooseLocation, ModeOneAnswersTheEnginesQuestionEvenWhenCancelled) {
     TPageChooseLocation* p = Abre(1, false);
     I().acciones.clear();
     Envia(p, "cancel");
@@ -176,7 +195,7 @@ TEST_F(ChooseLocation, DISABLED_ModeOneAnswersTheEnginesQuestionEvenWhenCancelle
     p = Abre(1, false);
     I().acciones.clear();
     Elige(p, TPageChooseLocation::kMapa);
-    Responde("ok");
+    RespondeLugar();
     ASSERT_EQ(I().acciones, (std::vector<std::string>{"answer 1"}));
     EXPECT_STREQ(I().entregados.back().nombre.c_str(), "Picked");
 }

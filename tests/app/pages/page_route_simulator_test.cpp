@@ -1,7 +1,6 @@
 // The route planning page: both ends on the position disable "ok", the pickers' replies fill an end and
 // select the entry of its kind, home without a home, the place labels, "ok" simulating and closing (or
 // staying with the route overview), and the last simulated pair shown again.
-// The cases are DISABLED_ until they have been run once: drop the prefix to run them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -44,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(RouteSimulator, DISABLED_BothEndsOnThePositionDisableOkAndAPickedEndEnablesIt) {
+TEST_F(RouteSimulator, BothEndsOnThePositionDisableOkAndAPickedEndEnablesIt) {
     TPageRouteSimulator* p = Abre();
     EXPECT_EQ(Valor(p->cbbFrom), TPageRouteSimulator::kPosicion);
     EXPECT_EQ(Valor(p->cbbTo), TPageRouteSimulator::kPosicion);
@@ -54,10 +53,11 @@ TEST_F(RouteSimulator, DISABLED_BothEndsOnThePositionDisableOkAndAPickedEndEnabl
     EXPECT_TRUE(P().simulados.empty()) << "a disabled ok simulates nothing";
 
     Toma(p, false, TPageRouteSimulator::kMapa);
-    ASSERT_EQ(RegistroPaginasProvisionales().size(), 1u);
-    EXPECT_EQ(RegistroPaginasProvisionales()[0].clase, "TPageMenuChooseWithMap");
-    EXPECT_EQ(RegistroPaginasProvisionales()[0].reply, "pageMenuChooseWithMapToEnd");
-    Responde("ok");
+    auto* chooser = dynamic_cast<TPageMenuChooseWithMap*>(Arriba());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->mode, TPageMenuChooseWithMap::kModoPunto);
+    EXPECT_STREQ(chooser->closeCommand.name.c_str(), "pageMenuChooseWithMapToEnd");
+    RespondeLugar();
     EXPECT_EQ(int(p->btnOk->enabled), 1);
     EXPECT_EQ(p->to.tipo_geocode, 2);
     EXPECT_EQ(int(p->lblTo->visible), 1);
@@ -69,24 +69,27 @@ TEST_F(RouteSimulator, DISABLED_BothEndsOnThePositionDisableOkAndAPickedEndEnabl
     EXPECT_EQ(int(p->lblTo->visible), 0);
 }
 
-TEST_F(RouteSimulator, DISABLED_RepliesSelectTheEntryOfTheirKindAndAnUnknownKindKeepsTheCombo) {
+TEST_F(RouteSimulator, RepliesSelectTheEntryOfTheirKindAndAnUnknownKindKeepsTheCombo) {
     P().rutables = true;
     TPageRouteSimulator* p = Abre();
+    // A recent destination hands back the place with the kind it was saved with.
     struct Caso {
         int value;    // the entry the user takes
         int kind;     // the kind of the place the picker hands back
         int selected; // the entry shown afterwards
     } casos[] = {
         {TPageRouteSimulator::kHistorico, 4, TPageRouteSimulator::kHistorico},
-        {TPageRouteSimulator::kFavorito, 3, TPageRouteSimulator::kPOI}, // a POI picked from anywhere: "{R115}"
-        {TPageRouteSimulator::kMapa, 11, TPageRouteSimulator::kMapa},   // no entry of kind 11: as it was
+        {TPageRouteSimulator::kHistorico, 3, TPageRouteSimulator::kPOI}, // a POI: "{R115}"
+        {TPageRouteSimulator::kFavorito, 0, TPageRouteSimulator::kFavorito}, // the favourites page's own kind
+        {TPageRouteSimulator::kMapa, 0, TPageRouteSimulator::kMapa},
+        {TPageRouteSimulator::kHistorico, 11, TPageRouteSimulator::kHistorico}, // no entry of kind 11: as it was
     };
     for (const Caso& c : casos) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(c.value * 100 + c.kind);
         P().elegido.tipo_geocode = c.kind;
         Toma(p, true, c.value);
-        Responde("ok");
-        EXPECT_EQ(p->from.tipo_geocode, c.kind);
+        RespondeLugar();
+        EXPECT_EQ(p->from.tipo_geocode, c.kind == 0 ? c.value : c.kind);
         EXPECT_EQ(Valor(p->cbbFrom), c.selected);
     }
     // A cancelled picker leaves the end as it was.
@@ -94,6 +97,7 @@ TEST_F(RouteSimulator, DISABLED_RepliesSelectTheEntryOfTheirKindAndAnUnknownKind
     Toma(p, true, TPageRouteSimulator::kHistorico);
     Responde("cancel");
     EXPECT_EQ(p->from.tipo_geocode, antes.tipo_geocode);
+    EXPECT_TRUE(p->from.coord == antes.coord);
 }
 
 TEST_F(RouteSimulator, TheSourcesFollowTheRoutingMaps) {
@@ -143,18 +147,16 @@ TEST_F(RouteSimulator, PlaceLabelsShowTheCrossingAndTheHouseNumber) {
     EXPECT_EQ(std::string(TextoLugarRuta(*p, favorito).c_str()), "Work");
 }
 
-TEST_F(RouteSimulator, DISABLED_OkSimulatesAndClosesUnlessTheOverviewIsOnAndReopeningShowsTheLastPair) {
+TEST_F(RouteSimulator, OkSimulatesAndClosesUnlessTheOverviewIsOnAndReopeningShowsTheLastPair) {
     for (int overview : {1, 0}) {
         SCOPED_TRACE(overview);
         Config().Show_Route_Overview = overview;
         TPageRouteSimulator* p = Abre();
         Toma(p, true, TPageRouteSimulator::kMapa);
-        Responde("ok");
+        RespondeLugar();
         P().elegido.nombre = "Casino";
-        P().elegido.tipo_geocode = 4;
-        P().rutables = true;
         Toma(p, false, TPageRouteSimulator::kFavorito);
-        Responde("ok");
+        RespondeLugar();
         const size_t antes = P().simulados.size();
         Envia(p, "ok");
         Cierra();
@@ -164,12 +166,11 @@ TEST_F(RouteSimulator, DISABLED_OkSimulatesAndClosesUnlessTheOverviewIsOnAndReop
         EXPECT_EQ(EnPila(p), overview == 1);
         if (overview == 1) Responde("cancel");
         P().elegido.nombre = "Picked";
-        P().elegido.tipo_geocode = 2;
     }
     TPageRouteSimulator* p = Abre();
     EXPECT_EQ(p->from.tipo_geocode, 2);
     EXPECT_STREQ(p->to.nombre.c_str(), "Casino");
-    EXPECT_EQ(Valor(p->cbbTo), TPageRouteSimulator::kHistorico);
+    EXPECT_EQ(Valor(p->cbbTo), TPageRouteSimulator::kFavorito);
     EXPECT_EQ(int(p->btnOk->enabled), 1);
 }
 
