@@ -27,7 +27,11 @@ constexpr int32_t kSinCalcular = -1, kFallido = -2;
 
 TPageMenuItinerary::TPageMenuItinerary(TSarvikApp& app) : TPDAUIEngineElementPage(kPagina), app(app) {}
 
-TPageMenuItinerary::~TPageMenuItinerary() = default;
+TPageMenuItinerary::~TPageMenuItinerary() {
+    // The refill timer stops while the page is still whole: the element's own destructor would look for the
+    // timer list in a page that is no longer one.
+    StopTimer();
+}
 
 bool TPageMenuItinerary::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementPage* newPage, TPDAUIEngineElement* newParent,
                               const TPDAUIEngineXml* node, TFicheroZVK* stream) {

@@ -1,7 +1,6 @@
 // The itinerary editor: its rows and leg texts, the refill every two seconds that keeps the selection, the
 // edits that save and restart the legs (additions too), the delete question, "go" and "cancel", save
 // errors shown with the rows kept, and buttons on an empty list.
-// The cases are DISABLED_ until they have been run once: drop the prefix to run them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -57,7 +56,7 @@ protected:
     }
 };
 
-TEST_F(Itinerary, DISABLED_RowsShowNumberNameAddressAndTheLegsAsFarAsTheyAreKnown) {
+TEST_F(Itinerary, RowsShowNumberNameAddressAndTheLegsAsFarAsTheyAreKnown) {
     TresParadas();
     Lista().lista.Inserta(Parada("Beyond", "Monaco", "Rue Grimaldi", 0, 5000.0, -2));
     TPageMenuItinerary* p = Abre();
@@ -85,14 +84,14 @@ TEST_F(Itinerary, DISABLED_RowsShowNumberNameAddressAndTheLegsAsFarAsTheyAreKnow
     EXPECT_EQ(Activo(p, 3, "btnMoveDown"), 0);
 }
 
-TEST_F(Itinerary, DISABLED_HomeIsTitledAsHomeWithoutANumber) {
+TEST_F(Itinerary, HomeIsTitledAsHomeWithoutANumber) {
     Lista().lista.Inserta(Parada("###HOME", "Monaco", "Rue Grimaldi", 3, 100.0, 10));
     Lista().lista[0]->tipo_geocode = 5;
     TPageMenuItinerary* p = Abre();
     EXPECT_EQ(Texto(p, 0, "lblElementTitle"), Tr("{R109}"));
 }
 
-TEST_F(Itinerary, DISABLED_TheRefillEveryTwoSecondsFollowsTheLegsAndKeepsTheSelection) {
+TEST_F(Itinerary, TheRefillEveryTwoSecondsFollowsTheLegsAndKeepsTheSelection) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     p->rptRepeater->SetSelectedIndex(1);
@@ -108,7 +107,7 @@ TEST_F(Itinerary, DISABLED_TheRefillEveryTwoSecondsFollowsTheLegsAndKeepsTheSele
     EXPECT_EQ(p->rptRepeater->GetSelectedIndex(), -1);
 }
 
-TEST_F(Itinerary, DISABLED_MovesSaveRestartTheLegsAndKeepTheStopSelected) {
+TEST_F(Itinerary, MovesSaveRestartTheLegsAndKeepTheStopSelected) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     Mueve(p, 2, "btnMoveUp", "moveUp");
@@ -126,7 +125,7 @@ TEST_F(Itinerary, DISABLED_MovesSaveRestartTheLegsAndKeepTheStopSelected) {
     EXPECT_EQ(P().guardados, 2);
 }
 
-TEST_F(Itinerary, DISABLED_ASaveErrorIsShownAndTheRowsStay) {
+TEST_F(Itinerary, ASaveErrorIsShownAndTheRowsStay) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     P().errorGuardar = "Disk full";
@@ -139,7 +138,7 @@ TEST_F(Itinerary, DISABLED_ASaveErrorIsShownAndTheRowsStay) {
     EXPECT_EQ(Nombres(Lista())[0], "Casino") << "the edit stays in memory";
 }
 
-TEST_F(Itinerary, DISABLED_DeleteAsksFirstAndSelectsTheNewLastRow) {
+TEST_F(Itinerary, DeleteAsksFirstAndSelectsTheNewLastRow) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     p->rptRepeater->SetSelectedIndex(2);
@@ -171,7 +170,7 @@ TEST_F(Itinerary, DISABLED_DeleteAsksFirstAndSelectsTheNewLastRow) {
     EXPECT_EQ(int(p->btnAdd->enabled), 1);
 }
 
-TEST_F(Itinerary, DISABLED_AnAddedStopIsSavedAndTheLegsRestart) {
+TEST_F(Itinerary, AnAddedStopIsSavedAndTheLegsRestart) {
     TPageMenuItinerary* p = Abre();
     Envia(p, "add");
     auto* chooser = dynamic_cast<TPageChooseLocation*>(Arriba());
@@ -195,7 +194,7 @@ TEST_F(Itinerary, DISABLED_AnAddedStopIsSavedAndTheLegsRestart) {
     EXPECT_EQ(Lista().lista.Count(), 1);
 }
 
-TEST_F(Itinerary, DISABLED_GoStopsTheCalculationNavigatesAndClosesDownToTheMap) {
+TEST_F(Itinerary, GoStopsTheCalculationNavigatesAndClosesDownToTheMap) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     Envia(p, "go");
@@ -205,7 +204,7 @@ TEST_F(Itinerary, DISABLED_GoStopsTheCalculationNavigatesAndClosesDownToTheMap) 
     EXPECT_EQ(engine->pages.Count(), 1) << "only the bottom page stays";
 }
 
-TEST_F(Itinerary, DISABLED_CancelStopsTheCalculationAndCloses) {
+TEST_F(Itinerary, CancelStopsTheCalculationAndCloses) {
     TPageMenuItinerary* p = Abre();
     Envia(p, "cancel");
     Cierra();
@@ -213,7 +212,7 @@ TEST_F(Itinerary, DISABLED_CancelStopsTheCalculationAndCloses) {
     EXPECT_FALSE(EnPila(p));
 }
 
-TEST_F(Itinerary, DISABLED_ZoomHandsTheMapACopyAndShowsIt) {
+TEST_F(Itinerary, ZoomHandsTheMapACopyAndShowsIt) {
     TresParadas();
     TPageMenuItinerary* p = Abre();
     Envia(p, "zoom");
@@ -226,7 +225,7 @@ TEST_F(Itinerary, DISABLED_ZoomHandsTheMapACopyAndShowsIt) {
     EXPECT_EQ(App().ran, (std::vector<int>{TPageMenuItinerary::kComandaMuestraEnMapa}));
 }
 
-TEST_F(Itinerary, DISABLED_ButtonsOnAnEmptyListDoNothing) {
+TEST_F(Itinerary, ButtonsOnAnEmptyListDoNothing) {
     TPageMenuItinerary* p = Abre();
     EXPECT_EQ(p->rptRepeater->children.Count(), 0);
     for (const char* c : {"delete", "deleteEnd", "zoom", "moveUp", "moveDown", "refresh"})
