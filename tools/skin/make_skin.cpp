@@ -3317,9 +3317,10 @@ std::string PageRouteSimulator() {
 std::string PageMenuItinerary() {
     return "<page id=\"pageMenuItinerary\" class=\"dialog\" layout=\"Vertical\">\n"
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{R148}\" wordEllipsis=\"true\"/>\n"
-           "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\"/>\n"
+           "  <repeater id=\"rptRepeater\" layout=\"VerticalScroll\" flex=\"1\" background=\"#1E2A24\"/>\n"
            "  <box layout=\"Vertical\" visible=\"false\">\n"
-           "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\">\n"
+           "    <repeateritem id=\"rpiRepeaterItem\" layout=\"Horizontal\" padding=\"2\" align=\"Center\" "
+           "background=\"#26352D\">\n"
            "      <box layout=\"Vertical\" flex=\"1\">\n"
            "        <label id=\"lblElementTitle\" class=\"dialogText\" label=\"\" fontBold=\"true\" "
            "wordEllipsis=\"true\"/>\n"

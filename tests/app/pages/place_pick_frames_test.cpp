@@ -46,10 +46,7 @@ TEST_P(PlacePickFrames, MatchTheGoldenImages) {
         SetServiciosElegirLugar(&servicios);
         TSarvikApp app;
         ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
-        auto* root = new TPDAUIEngineElementPage("pageMain");
-        root->keep = 1;
-        app.rootPage = root;
-        app.engine->ShowPage(root, nullptr, false);
+        TPDAUIEngineElementPage* root = app_test::MuestraRaiz(app);
         TPDAUIEngineElementPage* p =
             CreaPagina(app, "TPageMenuChooseWithMap", {std::string("Go to a point on the map"), int64_t(2)});
         app.MuestraPagina(p, nullptr, nullptr, false, false);
@@ -57,9 +54,7 @@ TEST_P(PlacePickFrames, MatchTheGoldenImages) {
         p->OnCommand(tap);
         ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, std::string("place_pick_chooser_") + t.nombre));
         app_test::CierraHastaRaiz(app);
-        app.engine->pages.Elimina_Ptr(root);
-        app.rootPage = nullptr;
-        delete root;
+        app_test::QuitaRaiz(app, root);
         SetServiciosElegirLugar(nullptr);
     });
 }

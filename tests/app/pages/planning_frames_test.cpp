@@ -1,10 +1,10 @@
-// Golden frames of the planning pages at 480 x 272 and 800 x 480: the location source chooser, the route
-// planning page with both ends chosen and the itinerary of three stops (one leg done, one calculating, one
-// failed); drawn by the program's window engine over SDL's offscreen driver with the program's own skin, over
-// the stand-in services of planning_fixture.h. ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/planning_*.png.
+// Golden frames of the planning pages at 480 x 272 and 800 x 480: the location source chooser, the favourites
+// manager with home and two favourites, the route planning page with both ends chosen and the itinerary of
+// three stops (one leg done, one calculating, one failed); drawn by the program's window engine over SDL's
+// offscreen driver with the program's own skin, over the stand-in services of planning_fixture.h.
+// ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/planning_*.png.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +24,7 @@ using namespace plantest;
 
 class PlanningFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
-// Disabled until its golden PNGs are made and looked at (ORVAN_REGEN_GOLDEN=1): none exist yet.
-TEST_P(PlanningFrames, DISABLED_MatchTheGoldenImages) {
+TEST_P(PlanningFrames, MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
     Instalacion inst;
     EnHijo([&] {
@@ -34,6 +33,11 @@ TEST_P(PlanningFrames, DISABLED_MatchTheGoldenImages) {
         RegisterDialogPages();
         searchtest::Monaco();
         SetServiciosBusqueda(&searchtest::Servicios());
+        P().listas[0] = std::make_unique<TListaGeoCodes>();
+        TGeoCode* casa = Parada("", "Monaco", "Rue Grimaldi", 12, 0.0, 0);
+        P().listas[0]->Anyade_Home(casa);
+        P().listas[0]->lista.Inserta(Parada("Work", "Monaco", "Avenue des Papalins", 6, 0.0, 0));
+        P().listas[0]->lista.Inserta(Parada("École", "Monaco", "Rue de l'Église", 0, 0.0, 0));
         P().listas[1] = std::make_unique<TListaGeoCodes>();
         P().listas[1]->lista.Inserta(Parada("Port Hercule", "Monaco", "Quai Albert Ier", 0, 1200.0, 180));
         P().listas[1]->lista.Inserta(Parada("Casino", "Monaco", "Place du Casino", 2, 2500.0, -1));
@@ -52,34 +56,28 @@ TEST_P(PlanningFrames, DISABLED_MatchTheGoldenImages) {
         hasta.ciudad = "Monaco";
         P().simulados = {{desde, hasta}};
         SetServiciosPlanificacion(&ServiciosPlan());
+        SetServiciosFavoritos(&FavoritosPlan());
         TSarvikApp app;
         ASSERT_NO_FATAL_FAILURE(app_test::AbreMotorVentana(app, inst, t.w, t.h));
-        auto* root = new TPDAUIEngineElementPage("pageMain");
-        root->keep = 1;
-        app.rootPage = root;
-        app.engine->ShowPage(root, nullptr, false);
+        TPDAUIEngineElementPage* root = app_test::MuestraRaiz(app);
 
-        struct Caso {
-            std::string nombre;
-            const char* clase;
-            TArgsPagina args;
+        auto abre = [&](const char* clase, TArgsPagina args) {
+            return [&app, clase, args] {
+                app.MuestraPagina(CreaPagina(app, clase, args), nullptr, nullptr, false, false);
+            };
         };
-        const std::vector<Caso> casos = {
-            {"choose_location", "TPageChooseLocation", {std::string(), int64_t(0), int64_t(0)}},
-            {"route_planning", "TPageRouteSimulator", {}},
-            {"itinerary", "TPageMenuItinerary", {int64_t(1)}},
+        const std::vector<app_test::CasoFrame> casos = {
+            {"choose_location", abre("TPageChooseLocation", {std::string(), int64_t(0), int64_t(0)})},
+            {"favourites_manager", abre("TPageMenuMyDestinationsManager", {int64_t(0)})},
+            {"route_planning", abre("TPageRouteSimulator", {})},
+            {"itinerary", abre("TPageMenuItinerary", {int64_t(1)})},
         };
-        for (const Caso& c : casos) {
-            app.MuestraPagina(CreaPagina(app, c.clase, c.args), nullptr, nullptr, false, false);
-            ASSERT_GT(app.engine->pages.Count(), 1) << c.nombre;
-            ASSERT_NO_FATAL_FAILURE(app_test::CompruebaFrame(app, inst, "planning_" + c.nombre + "_" + t.nombre));
-            app_test::CierraHastaRaiz(app);
-        }
-        app.engine->pages.Elimina_Ptr(root);
-        app.rootPage = nullptr;
-        delete root;
+        ASSERT_NO_FATAL_FAILURE(app_test::CompruebaCasos(app, inst, casos, "planning_", t));
+        app_test::QuitaRaiz(app, root);
+        SetServiciosFavoritos(nullptr);
         SetServiciosPlanificacion(nullptr);
         SetServiciosBusqueda(nullptr);
+        P().listas[0].reset();
         P().listas[1].reset();
     });
 }
