@@ -12,6 +12,10 @@
 namespace {
 
 constexpr int kEstadoNormal = 0;
+// Picking a point on the map; showing an element (the show-in-map page).
+constexpr int kEstadoElegir = 19, kEstadoMostrar = 20;
+// The heading of the plan states, in radians: a hair off north.
+constexpr float kRumboPlano = 0.01f;
 
 // The states drawn as a plan: 19 picking an address, 20 showing an element, 24 picking a bearing, 25.
 bool SoloPlano(int estado) {
@@ -45,16 +49,27 @@ void TVisor_OrvandalDuvari::SetEstado(int estado) {
     IDC_Orvandal* dc = ContextoMapa();
     if (dc == nullptr) return;
     if (estado == kEstadoNormal) {
+        // The view the show-in-map page left is the user's: the moving map does not take it back at once.
+        if (antes == kEstadoMostrar) dc->MarkUserChange(IDC_Orvandal::kCambioPan);
         if (!SoloPlano(antes) || modo_vista_guardado_ <= 0) return;
         const std::string modo = std::to_string(modo_vista_guardado_);
         modo_vista_guardado_ = -1;
         Cambia_Modo_3D(modo.c_str(), false);
         return;
     }
+    if (estado == kEstadoElegir || estado == kEstadoMostrar) {
+        // A drag on the map pans it, north almost up.
+        dc->SetPanning(false);
+        dc->defaultMode = TZoomScrolls::kModoPan;
+        dc->SetHeading(kRumboPlano);
+    }
     if (!SoloPlano(estado)) return;
     // A switch between two plan-only states keeps the mode the first one saw.
     if (!SoloPlano(antes)) modo_vista_guardado_ = dc->mode;
     if (dc->mode != 0) Cambia_Modo_3D("0", false);
+    dc->pitch = 0.0f;
+    // The zoom limits of the plan view apply again.
+    dc->ZoomBy(1.0f, nullptr);
     Repinta_Visor();
     Actu_Checks();
 }

@@ -1,6 +1,6 @@
 // The viewer's side of picking a point: the selected position from the last pointer-down (forgotten at
-// every change of the map window state) or the key cursor, and the plan-only states that keep the 3D mode
-// and bring it back on the way out.
+// every change of the map window state) or the key cursor, the plan-only states that keep the 3D mode and
+// bring it back on the way out, and what the picking and showing states set up on the view.
 #include <gtest/gtest.h>
 
 #include "engine/maps/terrain_fixture.h"
@@ -92,6 +92,39 @@ TEST_F(PointPicking, PlanOnlyStatesKeepTheViewModeAndBringItBack) {
     EXPECT_EQ(dc.mode, 1);
     visor.SetEstado(0);
     EXPECT_EQ(dc.mode, 1);
+}
+
+TEST_F(PointPicking, PickingAndShowingPanAPlanNorthUpAndLeavingTheShowingIsTheUsersView) {
+    Vista();
+    IDC_RazudiRAZ& dc = visor.Contexto();
+    struct Caso {
+        int estado;
+        bool panNorte;     // panning off, pan by default, heading 0.01 rad
+        int cambiosSalida; // the user-change bits after the return to state 0
+    } casos[] = {{19, true, 0}, {20, true, 3}, {24, false, 0}, {18, false, 0}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.estado);
+        dc.SetHeading(1.0f);
+        dc.pitch = 0.5f;
+        dc.defaultMode = TZoomScrolls::kModoNinguno;
+        dc.SetPanning(true);
+        dc.userChanges = 0;
+        visor.SetEstado(c.estado);
+        if (c.panNorte) {
+            EXPECT_FLOAT_EQ(dc.GetHeading(), 0.01f);
+            EXPECT_EQ(dc.defaultMode, TZoomScrolls::kModoPan);
+            EXPECT_FALSE(dc.IsPanning());
+        } else {
+            EXPECT_FLOAT_EQ(dc.GetHeading(), 1.0f);
+            EXPECT_EQ(dc.defaultMode, TZoomScrolls::kModoNinguno);
+        }
+        // Every plan-only state looks straight down; others keep the tilt.
+        EXPECT_FLOAT_EQ(dc.pitch, c.estado == 18 ? 0.5f : 0.0f);
+        EXPECT_EQ(dc.userChanges, 0) << "entering is no change of the user's";
+        dc.SetPanning(false);
+        visor.SetEstado(0);
+        EXPECT_EQ(dc.userChanges, c.cambiosSalida);
+    }
 }
 
 } // namespace
