@@ -8,6 +8,10 @@
 #include <vector>
 
 #include "app/application/page_makers.h"
+#include "app/pages/page_data_tree.h"
+#include "app/pages/page_menu_address.h"
+#include "app/pages/page_menu_pois.h"
+#include "app/pages/page_menu_pois_by_name.h"
 #include "planning_fixture.h"
 
 namespace {
@@ -154,6 +158,60 @@ TEST_F(ChooseLocation, TheCoursePageGivesThePointAlongTheCourseFromThePosition) 
                                                       100.0);
     EXPECT_TRUE(p->location.coord == esperado);
     EXPECT_GT(p->location.coord.Longitud(), 7.4275) << "east of the position";
+}
+
+TEST_F(ChooseLocation, TheAddressPoiAndWaypointRepliesFillTheLocation) {
+    // The pickers as they close: the reply's sender is the picker with its place taken.
+    TGeoCode lugar;
+    lugar.nombre = "Café de Paris";
+    lugar.tipo_geocode = 3;
+    lugar.coord.De_Doubles(7.4276, 43.7396);
+    TPageMenuAddress direccion(App(), DString(), 3);
+    direccion.address = lugar;
+    direccion.address.coord = TPuntoCoord(); // the address search hands back no coordinate yet
+    TPageMenuPOIS pois(App(), DString(), 2, DString(), DString());
+    pois.chosen = lugar;
+    TPageMenuPOISByName porNombre(App(), DString(), 2, DString());
+    porNombre.chosen = lugar;
+    TBaliza baliza;
+    baliza.SetSubString(TBaliza::kNombre, "Fountain");
+    baliza.punto.De_Doubles(7.421, 43.731);
+    TPageArbolDeDatos arbol(App(), nullptr, 2, nullptr, true, DString(), false);
+    arbol.chosen = &baliza;
+    struct Caso {
+        const char* reply;
+        TPDAUIEngineElementPage* picker;
+        const char* nombre;
+        int kind;
+        double lon;
+    } casos[] = {
+        {"selectAddressEnd", &direccion, "Café de Paris", 3, 7.42}, // the coordinate recalculated
+        {"selectPOIEnd", &pois, "Café de Paris", 3, 7.4276},
+        {"selectPOIEnd", &porNombre, "Café de Paris", 3, 7.4276},
+        {"selectWaypointEnd", &arbol, "Fountain", 7, 7.421},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.reply);
+        for (int result : {0, 1}) {
+            root->received.clear();
+            root->results.clear();
+            TPageChooseLocation* p = Abre(0, true);
+            TPDAUIEngineCommand reply(c.picker, c.reply);
+            reply.result = uint8_t(result);
+            p->OnCommand(reply);
+            Cierra();
+            EXPECT_EQ(EnPila(p), result == 0) << "a cancelled picker leaves the chooser open";
+            if (result == 0) {
+                EXPECT_FALSE(p->location.coord.Rellenado());
+                Responde("cancel");
+                continue;
+            }
+            EXPECT_TRUE(RaizRecibio("addEnd", 1));
+            EXPECT_STREQ(p->location.nombre.c_str(), c.nombre);
+            EXPECT_EQ(p->location.tipo_geocode, c.kind);
+            EXPECT_NEAR(p->location.coord.Longitud(), c.lon, 1e-6);
+        }
+    }
 }
 
 TEST_F(ChooseLocation, TheLocationIsThePlaceTheSourceGave) {
