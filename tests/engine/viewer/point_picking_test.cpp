@@ -1,6 +1,7 @@
 // The viewer's side of picking a point: the selected position from the last pointer-down (forgotten at
 // every change of the map window state) or the key cursor, the plan-only states that keep the 3D mode and
-// bring it back on the way out, and what the picking and showing states set up on the view.
+// bring it back on the way out, what the picking and showing states set up on the view, and a tap on the
+// demonstration map of Monaco.
 #include <gtest/gtest.h>
 
 #include "engine/maps/terrain_fixture.h"
@@ -8,7 +9,9 @@
 #include "maps/relief.h"
 #include "model/dataset/device_data_set.h"
 #include "model/dataset/geocode_results.h"
+#include "geodesy/datums.h"
 #include "settings/config.h"
+#include "test_support/build_paths.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -124,6 +127,36 @@ TEST_F(PointPicking, PickingAndShowingPanAPlanNorthUpAndLeavingTheShowingIsTheUs
         dc.SetPanning(false);
         visor.SetEstado(0);
         EXPECT_EQ(dc.userChanges, c.cambiosSalida);
+    }
+}
+
+// Over the demonstration map of Monaco, a tap on a street picks the tapped point with that street's address;
+// a tap out at sea picks the point alone.
+TEST_F(PointPicking, ATapOnAMonacoStreetGivesItsAddressAndOffTheStreetsThePointAlone) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    Vista();
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    struct Caso {
+        double lon, lat;
+        const char* calle;
+    } casos[] = {
+        {7.4275, 43.7399, "Avenue des Spélugues"}, // beside the Casino
+        {7.4500, 43.7300, ""},                     // out at sea
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.calle);
+        visor.Contexto().CenterOn(Grados(c.lon, c.lat), 1.0f);
+        visor.SetEstado(19);
+        visor.MouseDown(400, 240, 1, 0);
+        TGeoCode g;
+        ASSERT_TRUE(visor.GetSelectedPos(g));
+        EXPECT_LT(g.coord.Distancia(Grados(c.lon, c.lat), 1), 2.0) << "the tapped point itself";
+        EXPECT_STREQ(g.calle.c_str(), c.calle);
+        visor.SetEstado(0);
     }
 }
 
