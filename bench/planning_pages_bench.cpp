@@ -1,0 +1,128 @@
+// The planning pages at their pace: the itinerary editor's refill of 50 stops, which its timer runs every
+// 2 s while the routing thread fills the legs (budget 5 ms), and the favourites page's filter over 5,000
+// favourites, run at every key typed in its filter box (budget 30 ms); both on the program's own skin at
+// 800 x 480, pinned to two cores (taskset -c 0,1). The lists are answered by stand-in services. No peer
+// library implements these pages, so the run reports our time alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "app/application/sarvik_app.h"
+#include "app/elements/elements_registration.h"
+#include "app/elements/repeater.h"
+#include "app/elements/text_box.h"
+#include "app/pages/page_menu_itinerary.h"
+#include "app/pages/page_menu_my_destinations.h"
+#include "app/pages/planning_services.h"
+#include "model/dataset/geocode_results.h"
+#include "tests/test_support/windowless_engine.h"
+#include "vectormaps/geocode_list.h"
+
+namespace {
+
+constexpr int kStops = 50;
+constexpr int kFavourites = 5000;
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TListaGeoCodes* lista = nullptr;
+
+TListaGeoCodes* Destinos(TSarvikApp&, int) {
+    return lista;
+}
+
+TListaGeoCodes* Favoritos(TSarvikApp&) {
+    return lista;
+}
+
+bool Guarda(TSarvikApp&, DString&) {
+    return true;
+}
+
+TGeoCode* Lugar(int i) {
+    auto* g = new TGeoCode();
+    g->nombre = ("Stop " + std::to_string(i)).c_str();
+    g->ciudad = i % 3 ? "Monaco" : "Beausoleil";
+    g->calle = ("Rue " + std::to_string(i % 40)).c_str();
+    g->lugar = i % 7 ? "" : "École";
+    g->numero = i % 20;
+    g->distancia = 350.0 * (i + 1);
+    g->tiempo = i % 2 ? 60 * i : -1;
+    g->coord.De_Doubles(7.40 + 0.0001 * i, 43.72 + 0.0001 * i);
+    return g;
+}
+
+struct Scene {
+    WindowlessEngine engine;
+    TSarvikApp app;
+    TListaGeoCodes geocodes;
+    TServiciosPlanificacion planificacion;
+    TServiciosFavoritos favoritos{&Favoritos, &Guarda};
+
+    explicit Scene(int n) {
+        RegisterElementMakers();
+        engine.skinsPath = ORVAN_DATA_DIR "/symbols/skins";
+        engine.skin.name = "default";
+        engine.skin.defaultSkinName = "default";
+        engine.skin.bitmapExtension = "png";
+        engine.fontManager.RegisterFontFile(kDejaVu, "/usr/share/fonts/truetype/dejavu", "arial");
+        engine.application = &app;
+        engine.hookContext = &app;
+        engine.OnResize(0, 0, 800, 480);
+        app.engine = &engine;
+        for (int i = 0; i < n; ++i)
+            geocodes.lista.Inserta(Lugar(i));
+        lista = &geocodes;
+        planificacion = ServiciosPlanificacion();
+        planificacion.destinos = &Destinos;
+        SetServiciosPlanificacion(&planificacion);
+        SetServiciosFavoritos(&favoritos);
+    }
+    ~Scene() {
+        SetServiciosFavoritos(nullptr);
+        SetServiciosPlanificacion(nullptr);
+        lista = nullptr;
+        app.engine = nullptr;
+    }
+};
+
+void BM_ItineraryRefillOf50Stops(benchmark::State& state) {
+    Scene s(kStops);
+    TPageMenuItinerary page(s.app);
+    page.listKind = 1;
+    page.Load(&s.engine, nullptr, nullptr);
+    if (!page.rptRepeater) {
+        state.SkipWithError("the skin has no itinerary page");
+        return;
+    }
+    page.StopTimer();
+    int n = 0;
+    for (auto _ : state) {
+        page.Refill(n++ % kStops);
+        benchmark::DoNotOptimize(page.rptRepeater->children.Count());
+    }
+    state.SetLabel("no peer: no other library builds these rows");
+}
+BENCHMARK(BM_ItineraryRefillOf50Stops)->Unit(benchmark::kMillisecond);
+
+void BM_FavouritesFilterKeystrokeOver5000(benchmark::State& state) {
+    Scene s(kFavourites);
+    TPageMenuMyDestinations page(s.app, TPageMenuMyDestinations::kModoDevuelve);
+    page.Load(&s.engine, nullptr, nullptr);
+    if (!page.txtFilter) {
+        state.SkipWithError("the skin has no favourites page");
+        return;
+    }
+    // The user types "ecole" a key at a time, then clears it.
+    const char* textos[] = {"e", "ec", "eco", "ecol", "ecole", ""};
+    int n = 0;
+    for (auto _ : state) {
+        page.txtFilter->value = textos[n++ % 6];
+        page.Refresca();
+        benchmark::DoNotOptimize(page.lstItems);
+    }
+    state.SetLabel("no peer: no other library filters these rows");
+}
+BENCHMARK(BM_FavouritesFilterKeystrokeOver5000)->Unit(benchmark::kMillisecond);
+
+} // namespace
