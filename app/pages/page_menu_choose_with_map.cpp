@@ -181,6 +181,8 @@ void TPageMenuChooseWithMap::Ok() {
         closeCommand.sender = this;
         TPDAUIEngineCommand reply = closeCommand;
         reply.result = 1;
+        // The opener has its answer: the engine does not deliver it again when the page leaves.
+        closeCommand.name.Vacia();
         opener->OnCommand(reply);
     }
     Close(1);

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "app/application/page_makers.h"
 #include "app/pages/page_menu_choose_with_map.h"
 #include "tests/app/pages/place_pick_fixture.h"
 
@@ -214,6 +215,46 @@ TEST_F(ChooseWithMap, ZoomAndAutoCentreButtonsFollowTheSettingAndTheViewer) {
     EXPECT_FALSE(q->btnZoomIn->visible);
     EXPECT_FALSE(q->btnZoomOut->visible);
     EXPECT_FALSE(q->btnAutoCenter->visible);
+}
+
+} // namespace
+
+namespace {
+
+// A page that counts the replies it gets, by name.
+class Opener : public TPDAUIEngineElementPage {
+public:
+    Opener() : TPDAUIEngineElementPage("pageOpener") {}
+    void OnCommand(TPDAUIEngineCommand& c) override {
+        if (c.name == "picked") {
+            ++replies;
+            lastResult = c.result;
+            lastSender = c.sender;
+        }
+    }
+    int replies = 0;
+    int lastResult = -1;
+    TPDAUIEngineElement* lastSender = nullptr;
+};
+
+// An opener that names itself in the reply (as the command executor's reply does) hears "ok" once, from the
+// chooser, with the point to read.
+TEST_F(ChooseWithMap, AnOpenerNamedInTheReplyHearsOkOnce) {
+    auto* opener = new Opener();
+    engine->ShowPage(opener, nullptr, false);
+    auto* p = dynamic_cast<TPageMenuChooseWithMap*>(
+        CreaPagina(App(), "TPageMenuChooseWithMap", {std::string("Pick"), int64_t(2)}));
+    ASSERT_NE(p, nullptr);
+    const TPDAUIEngineCommand reply(opener, "picked");
+    App().MuestraPagina(p, &reply, nullptr, false, false);
+    Tap("Boulevard des Moulins", 12);
+    Send(p, "coordSelected");
+    Send(p, "ok");
+    engine->CloseMarkedPages(false);
+    EXPECT_EQ(opener->replies, 1);
+    EXPECT_EQ(opener->lastResult, 1);
+    EXPECT_EQ(opener->lastSender, p);
+    // The opener goes with the fixture's pages.
 }
 
 } // namespace
