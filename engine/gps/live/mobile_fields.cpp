@@ -367,8 +367,8 @@ float Valor_Terreno(TDatosMovilMovingMap& m, int n) {
         if (proa >= kProaMinima && proa <= kProaMaxima) lugar = m.fin_linea_proa;
     }
     float a = 0.0f, b = 0.0f;
-    if (lugar.Rellenado() && consulta_terreno != nullptr && consulta_terreno(m.datos, lugar, a, b) && std::isfinite(a) &&
-        std::isfinite(b))
+    if (lugar.Rellenado() && consulta_terreno != nullptr && consulta_terreno(m.datos, lugar, a, b) &&
+        std::isfinite(a) && std::isfinite(b))
         campo.valor = std::min(a, b);
     return campo.valor;
 }
