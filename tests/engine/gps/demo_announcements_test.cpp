@@ -237,6 +237,8 @@ protected:
         replay.Termina();
         TCarpetasConocidas::Set_this_Path_de_AppData("");
         Config().LoadComPorts();
+        // The replayed receiver's times may have set the clock.
+        orvan_platform::ResetSimulatedClock();
     }
     // The reader's real-time message of a new fix, as the program's window hands it to the viewer.
     void Mensaje() { visor.MsgTiempoReal(int(kTiempoRealFix), 0); }
