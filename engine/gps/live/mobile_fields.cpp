@@ -16,6 +16,7 @@
 #include "base/time_values.h"
 #include "geodesy/sun_position.h"
 #include "gps/live/mobile.h"
+#include "gps/live/terrain_query.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/elements/element_block.h"
@@ -193,6 +194,7 @@ enum : int {
     C_DIRECCION = 46,
     C_CALLE = 95,
     C_PK = 96,
+    C_NUMERO_VIA = 218,
     C_DIRECCION_AHORA = 395,
     C_LIMITE = 99,
     C_EXCESO = 347,
@@ -275,6 +277,23 @@ double LimiteTramo(const TTrackRutaBase& ruta, int indice) {
     return double(clase) * kPasoClaseKmh / 3.6;
 }
 
+// The terrain fields 385 to 387 ask the data set's terrain query at most this often each, and only while
+// the profile's activity is one of these two. Fields are asked on the user-interface thread: the refresh
+// times, shared by every mobile, and the values kept between queries are plain.
+constexpr uint32_t kRefrescoTerrenoMs = 3000;
+constexpr int kActividadTerreno1 = 16, kActividadTerreno2 = 17;
+constexpr float kSinTerreno = -10.0f;
+// The look-ahead line's modes (Usar_Linea_Proa2) that place the point of field 387.
+constexpr int kProaMinima = 1, kProaMaxima = 3;
+
+TConsultaTerreno consulta_terreno = nullptr;
+struct TCampoTerreno {
+    bool consultado = false;
+    uint32_t tick = 0;
+    float valor = kSinTerreno;
+};
+TCampoTerreno campos_terreno[3];
+
 // The text of position sending while it is off.
 constexpr const char* kEnvioApagado = "Off";
 // A slope that is not given to the power at a point.
@@ -306,6 +325,52 @@ void HorasMinutos(TValCampo& v, double segundos, bool con_segundos) {
     TDifTemps d(segundos);
     v.valor = segundos;
     d.A_str_Hora(v.texto, true, true, con_segundos, false);
+}
+
+} // namespace
+
+void SetConsultaTerreno(TConsultaTerreno consulta) {
+    consulta_terreno = consulta;
+    for (TCampoTerreno& c : campos_terreno)
+        c = TCampoTerreno();
+}
+
+TConsultaTerreno ConsultaTerreno() {
+    return consulta_terreno;
+}
+
+namespace {
+
+// The value of terrain field 385 + n for the mobile: its position (0), the target's next point (1) or the
+// look-ahead point (2), asked anew once the field's refresh time has passed.
+float Valor_Terreno(TDatosMovilMovingMap& m, int n) {
+    TCampoTerreno& campo = campos_terreno[n];
+    TConfig& config = Config();
+    const int actividad = config.ProfileActivity;
+    if (actividad != kActividadTerreno1 && actividad != kActividadTerreno2) return campo.valor;
+    const uint32_t ahora = GetTickCountAdv();
+    if (campo.consultado && ahora - campo.tick < kRefrescoTerrenoMs) return campo.valor;
+    campo.consultado = true;
+    campo.tick = ahora;
+    TPuntoCoord lugar;
+    if (n == 0) {
+        m.Ultima_Posicion(lugar, 0, false, false);
+    } else if (n == 1) {
+        campo.valor = kSinTerreno;
+        if (m.objetivo != nullptr && m.parametro_posicion >= -1.0f) {
+            const int k = int(std::floor(m.parametro_posicion)) + 1;
+            if (k >= 0 && k < m.objetivo->Count() && m.objetivo->At(k) != nullptr) lugar = m.objetivo->At(k)->punto;
+        }
+    } else {
+        campo.valor = kSinTerreno;
+        const int proa = config.Usar_Linea_Proa2;
+        if (proa >= kProaMinima && proa <= kProaMaxima) lugar = m.fin_linea_proa;
+    }
+    float a = 0.0f, b = 0.0f;
+    if (lugar.Rellenado() && consulta_terreno != nullptr && consulta_terreno(m.datos, lugar, a, b) &&
+        std::isfinite(a) && std::isfinite(b))
+        campo.valor = std::min(a, b);
+    return campo.valor;
 }
 
 } // namespace
@@ -907,9 +972,15 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         }
         case C_TERRENO1:
         case C_TERRENO2:
-        case C_TERRENO3:
-            SinDatos(v);
-            return true;
+        case C_TERRENO3: {
+            const float x = Valor_Terreno(*this, c - C_TERRENO1);
+            if (x < -2.0f || (c == C_TERRENO2 && objetivo == nullptr)) {
+                SinDatos(v);
+                return true;
+            }
+            v.valor = x;
+            break;
+        }
         // ---- Table E ----
         case C_DIRECCION:
         case C_CALLE:
@@ -926,6 +997,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             }
             return Texto(v, t.c_str());
         }
+        case C_NUMERO_VIA:
+            // The nearest-street result of the vector maps carries no road number: unknown, as a negative one.
+            SinDatos(v, 0.0);
+            return true;
         case C_DIRECCION_AHORA: {
             TPuntoCoord p;
             Ultima_Posicion(p, 0, false, false);

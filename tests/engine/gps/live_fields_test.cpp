@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "gps/live/fleet.h"
+#include "gps/live/terrain_query.h"
 #include "live_fixtures.h"
 #include "model/elements/element_root.h"
 #include "model/fields/field_alarms.h"
@@ -288,6 +290,11 @@ TEST_F(LiveFields, AddressFieldsShowTheStreetTheMagnetFound) {
         EXPECT_EQ(r.texto, "") << campo;
     }
     EXPECT_FALSE(Pide(m, 395).sabe);
+    // The street result has no road number: no data, number 0.
+    const Respuesta numero = Pide(m, 218);
+    EXPECT_TRUE(numero.sabe);
+    EXPECT_EQ(numero.texto, "--");
+    EXPECT_EQ(numero.numero, 0.0);
     auto calle = std::make_unique<TGeoCode>();
     calle->ciudad = "Monaco";
     calle->calle = "Boulevard Albert 1er";
@@ -372,6 +379,67 @@ TEST_F(LiveFields, NavigationFieldsWithoutATargetShowNoData) {
     EXPECT_EQ(Pide(m, 302).texto, "--");
     m.tiempo_siguiente = 3720.0;
     EXPECT_EQ(Pide(m, 302).texto.substr(0, 5), "01:02");
+}
+
+// A terrain query that answers two values from the place's latitude (the smaller one first or second by
+// turns), counting its calls.
+int consultas_terreno = 0;
+bool TerrenoDePrueba(TDatos_Orvandal*, const TPuntoCoord& lugar, float& a, float& b) {
+    ++consultas_terreno;
+    const float metros = float((lugar.Latitud() - kLat0) / kGradosPorMetro);
+    a = metros + 1.0f;
+    b = metros;
+    if (consultas_terreno % 2 == 0) std::swap(a, b);
+    return true;
+}
+
+TEST_F(LiveFields, TerrainFieldsAskTheQueryEveryThreeSecondsAtTheirPlaces) {
+    TickFijo tick;
+    Ajuste<TintConfig, int> actividad{Config().ProfileActivity, 16};
+    Ajuste<TintConfig, int> proa{Config().Usar_Linea_Proa2, 1};
+    SetConsultaTerreno(&TerrenoDePrueba);
+    AlSalir sin_consulta([] { SetConsultaTerreno(nullptr); });
+    consultas_terreno = 0;
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    // At the position, 1 m north: the smaller of the two answers.
+    EXPECT_NEAR(Pide(m, 385).numero, 1.0, 0.05);
+    EXPECT_EQ(consultas_terreno, 1);
+    // Within 3 s the stored value, without a query, even after a move; at 3 s a new one.
+    m.Anyade(true, FixNorte(30.0, kT0 + 2.0), true);
+    Tick() += 2999;
+    EXPECT_NEAR(Pide(m, 385).numero, 1.0, 0.05);
+    EXPECT_EQ(consultas_terreno, 1);
+    Tick() += 1;
+    EXPECT_NEAR(Pide(m, 385).numero, 30.0, 0.05);
+    EXPECT_EQ(consultas_terreno, 2);
+
+    // The next point of the target: none without a target.
+    EXPECT_EQ(Pide(m, 386).texto, "--");
+    TRuta ruta(nullptr);
+    for (double d : {0.0, 120.0, 400.0})
+        ruta.Anyade_Punto_Ruta(ruta.Nuevo_Punto(FixNorte(d, kT0).posicion, "p"));
+    m.objetivo = &ruta;
+    m.parametro_posicion = 0.4f;
+    Tick() += 3000;
+    EXPECT_NEAR(Pide(m, 386).numero, 120.0, 0.05);
+    // The look-ahead point, only while the look-ahead line is drawn.
+    m.fin_linea_proa = FixNorte(250.0, kT0).posicion;
+    EXPECT_NEAR(Pide(m, 387).numero, 250.0, 0.05);
+    Ajuste<TintConfig, int> sin_proa{Config().Usar_Linea_Proa2, 0};
+    Tick() += 3000;
+    EXPECT_EQ(Pide(m, 387).texto, "--");
+    m.objetivo = nullptr;
+
+    // Below -2 no data; outside the two activities no query at all.
+    m.Anyade(true, FixNorte(-40.0, kT0 + 12.0), true);
+    Tick() += 3000;
+    EXPECT_EQ(Pide(m, 385).texto, "--");
+    const int antes = consultas_terreno;
+    Ajuste<TintConfig, int> otra{Config().ProfileActivity, 3};
+    Tick() += 3000;
+    Pide(m, 385);
+    EXPECT_EQ(consultas_terreno, antes);
 }
 
 TEST_F(LiveFields, CountersAnswerOnAnInactiveMobileAndOthersDoNot) {
