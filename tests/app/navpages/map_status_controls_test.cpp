@@ -410,7 +410,7 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
 // its label.
 // Disabled: the text viewer's page keeps its plain signpost box until the control there stops breaking the
 // page's layout (its scroll buttons and frame changed).
-TEST_F(ElementMap, DISABLED_TextViewerDrawsASignpostWithTheSignpostControl) {
+TEST_F(ElementMap, TextViewerDrawsASignpostWithTheSignpostControl) {
     const char* codigo = "B7~Nice@E80~Genova";
     for (bool senyal : {true, false}) {
         auto* visor = new TPageTextViewer(App(), DString("Next"), DString(codigo), senyal);
