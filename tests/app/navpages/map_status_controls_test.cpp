@@ -408,8 +408,6 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
 
 // The text viewer shows a signpost with the signpost control (its box drawn on the page) and plain text in
 // its label.
-// Disabled: the text viewer's page keeps its plain signpost box until the control there stops breaking the
-// page's layout (its scroll buttons and frame changed).
 TEST_F(ElementMap, TextViewerDrawsASignpostWithTheSignpostControl) {
     const char* codigo = "B7~Nice@E80~Genova";
     for (bool senyal : {true, false}) {
