@@ -1154,7 +1154,7 @@ std::string PageTextViewer() {
            "  <label id=\"lblTitle\" class=\"dialogTitle\" label=\"{E1}\" wordEllipsis=\"true\"/>\n"
            "  <box id=\"boxContainer\" layout=\"VerticalScroll\" flex=\"1\" padding=\"4\">\n"
            "    <label id=\"lblText\" class=\"dialogText\" label=\"\" wordBreak=\"true\"/>\n"
-           "    <box id=\"usercontrolSignpost\" layout=\"Vertical\" visible=\"false\"/>\n"
+           "    <usercontrol type=\"usercontrolSignpost\" id=\"usercontrolSignpost\" visible=\"false\"/>\n"
            "  </box>\n"
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
            "</page>\n";

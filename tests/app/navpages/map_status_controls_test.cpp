@@ -148,6 +148,31 @@ TEST_F(ElementMap, SignpostKeepsThePreviousTextWhenTheLabelEmpties) {
     Paint(s);
 }
 
+// The sign's white box is drawn only when the control's background is not transparent; the text is drawn
+// either way. Painted over grey, so that the box shows.
+TEST_F(ElementMap, SignpostDrawsItsBoxOnlyWithAVisibleBackground) {
+    auto* s = Place<TUserControlSignpost>("usercontrolSignpost", 300, 100);
+    ASSERT_NE(s, nullptr);
+    s->label = "B12~Main St@Nice";
+    int blancos[2] = {}, tinta[2] = {};
+    for (int alfa : {0, 255}) {
+        s->background[kStateNormal].alpha = uint8_t(alfa);
+        widgettest::Canvas lienzo(300, 100);
+        lienzo.device.dc.SetBrush(TColorIG(128, 128, 128));
+        lienzo.device.dc.Rectangle(TRectIG(0, 0, 300, 100));
+        const uint16_t gris = lienzo.at(0, 0);
+        s->Paint(lienzo.device.dc, 0, 0);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 300; ++x) {
+                blancos[alfa ? 1 : 0] += lienzo.at(x, y) == widgettest::kWhite565;
+                tinta[alfa ? 1 : 0] += lienzo.at(x, y) != gris;
+            }
+    }
+    EXPECT_GT(tinta[0], 0) << "the text without the box";
+    // The road number's plate has white of its own; the box adds a whole field of it.
+    EXPECT_GT(blancos[1], blancos[0] + 300) << "the box";
+}
+
 TEST_F(ElementMap, RadarBarPlacesValuesOnAHundredUnitSpan) {
     auto* r = Place<TUserControlRadarBar>("usercontrolRadarBar", 80, 200);
     ASSERT_NE(r, nullptr);
@@ -408,9 +433,7 @@ TEST_F(ElementMap, MapPagePlacesTheStatusControlsInBothVariants) {
 
 // The text viewer shows a signpost with the signpost control (its box drawn on the page) and plain text in
 // its label.
-// Disabled: the text viewer's page keeps its plain signpost box until the control there stops breaking the
-// page's layout (its scroll buttons and frame changed).
-TEST_F(ElementMap, DISABLED_TextViewerDrawsASignpostWithTheSignpostControl) {
+TEST_F(ElementMap, TextViewerDrawsASignpostWithTheSignpostControl) {
     const char* codigo = "B7~Nice@E80~Genova";
     for (bool senyal : {true, false}) {
         auto* visor = new TPageTextViewer(App(), DString("Next"), DString(codigo), senyal);

@@ -11,6 +11,7 @@
 #include "app/application/app_window.h"
 #include "app/application/page_makers.h"
 #include "app/application/sarvik_app.h"
+#include "app/application/user_control_factory.h"
 #include "app/elements/elements_registration.h"
 #include "app/pages/dialog_frame.h"
 #include "app/pages/pages_registration.h"
@@ -85,6 +86,8 @@ TEST_P(DialogFrames, MatchTheGoldenImages) {
         casos.push_back(
             {"input_numeric", [&app] { app.ShowInputText("Altitude", "", "1250", "m", 2, false, nullptr); }});
         casos.push_back({"text_viewer", [&app] {
+                             // The viewer's signpost is a user control, made by the program's factory.
+                             InstalaFactoriaUserControls(app, *app.engine);
                              std::string texto;
                              for (int i = 1; i <= 30; ++i)
                                  texto += "Step " + std::to_string(i) + ": follow the path along the ridge.\n";

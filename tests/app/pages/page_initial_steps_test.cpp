@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/application/user_control_factory.h"
 #include "app/pages/page_choose_language.h"
 #include "app/pages/page_initial_steps.h"
 #include "notice_fixture.h"
@@ -24,10 +25,14 @@ public:
         return true;
     }
     bool IsPushStart() override { return pushStart; }
-    void WaitForDefaultData() override { ++waits; }
+    void WaitForDefaultData() override { ++Esperas(); }
     std::vector<std::string> videos;
     bool pushStart = false;
-    int waits = 0;
+    // Counted outside the page, which is gone once the sequence ends.
+    static int& Esperas() {
+        static int n = 0;
+        return n;
+    }
 };
 
 constexpr char kPorDefecto[] = "stepShowContinueOrNewNavigation,stepShowPageIdioma:first,stepShowPageAdvice,"
@@ -38,12 +43,16 @@ protected:
     void SetUp() override {
         Notices::SetUp();
         RegistraPaginasAplicacion();
+        // The language chooser's bottom bar is a user control: without the factory the page misses it
+        // and the engine stops.
+        InstalaFactoriaUserControls(App(), *engine);
         TConfig& c = Config();
         c.Show_Warning = true;
         c.UIShowMySarvikLogin = true;
         c.IsRoutingNow = "";
         c.Default_Navigation = "";
         App().stopAnswer = true;
+        PasosPrueba::Esperas() = 0;
     }
     void TearDown() override {
         TConfig& c = Config();
@@ -76,9 +85,7 @@ protected:
     }
 };
 
-// Disabled until its page-closing sequence is checked against the engine's tick (it ends earlier than
-// the test expects and then reads the deleted page).
-TEST_F(InitialSteps, DISABLED_DefaultListRefusingTheResumeQuestion) {
+TEST_F(InitialSteps, DefaultListRefusingTheResumeQuestion) {
     Config().IsRoutingNow = "N>/data/routes/home.rte>2";
     PasosPrueba* p = Inicia(kPorDefecto);
     EXPECT_FALSE(p->visible);
@@ -126,9 +133,7 @@ TEST_F(InitialSteps, DefaultListAcceptingTheResumeQuestionResumesTheNavigation) 
     EXPECT_STREQ(Config().IsRoutingNow.d_str().c_str(), "N>/data/routes/home.rte>2");
 }
 
-// Disabled until its page-closing sequence is checked against the engine's tick (it ends earlier than
-// the test expects and then reads the deleted page).
-TEST_F(InitialSteps, DISABLED_WithoutAStoredNavigationThereIsNoQuestionAndTheLanguageIsAskedOnce) {
+TEST_F(InitialSteps, WithoutAStoredNavigationThereIsNoQuestionAndTheLanguageIsAskedOnce) {
     Config().Show_Warning = false;
     Config().UIShowMySarvikLogin = false;
     PasosPrueba* p = Inicia(kPorDefecto);
@@ -145,9 +150,7 @@ TEST_F(InitialSteps, DISABLED_WithoutAStoredNavigationThereIsNoQuestionAndTheLan
     EXPECT_TRUE(Ended(next));
 }
 
-// Disabled until its page-closing sequence is checked against the engine's tick (it ends earlier than
-// the test expects and then reads the deleted page).
-TEST_F(InitialSteps, DISABLED_PreviousStepGoesBackPastAVideo) {
+TEST_F(InitialSteps, PreviousStepGoesBackPastAVideo) {
     Config().num_idioma = 1;
     Config().Filtro_Categoria_Idioma3 = 0;
     PasosPrueba* p = Inicia("stepShowPageIdioma:always,stepShowVideo:intro.avi,stepShowPageAdvice");
@@ -162,20 +165,26 @@ TEST_F(InitialSteps, DISABLED_PreviousStepGoesBackPastAVideo) {
     EXPECT_EQ(p->videos.size(), 1u) << "the video is not played again";
 }
 
-// Disabled until its page-closing sequence is checked against the engine's tick (it ends earlier than
-// the test expects and then reads the deleted page).
-TEST_F(InitialSteps, DISABLED_UnknownStepsAreSkippedAndGotoToAMissingStepRunsItInPlace) {
+// A page's return command goes to the page that is on top once it closed: the language page opened by
+// "gotoStep:" over the waiting advice page answers the advice page, and the sequence goes on when the
+// advice page closes.
+TEST_F(InitialSteps, UnknownStepsAreSkippedAndGotoToAMissingStepRunsItInPlace) {
     Config().UIShowMySarvikLogin = false;
     PasosPrueba* p = Inicia("stepUnknown,stepShowPageAdvice,stepOther:5,stepWaitForDefaultData");
-    ASSERT_NE(Arriba<TPageAdvice>(), nullptr);
+    TPageAdvice* advice = Arriba<TPageAdvice>();
+    ASSERT_NE(advice, nullptr);
     EXPECT_EQ(p->current, 1);
     Envia(p, "gotoStep:stepShowPageIdioma:always");
     EXPECT_EQ(p->current, 1) << "no step of that name: the current one stays";
-    EXPECT_NE(Arriba<TPageChooseLanguage>(), nullptr);
     Cierra(Arriba<TPageChooseLanguage>(), 1);
-    // Its end moved the sequence on past the advice: the unknown step is skipped, the wait runs.
+    EXPECT_TRUE(EnPila(p));
+    EXPECT_EQ(PasosPrueba::Esperas(), 0);
+    EXPECT_EQ(engine->TopPage(), advice);
+    // The advice's end moves the sequence on: the unknown step is skipped, the wait runs.
+    Envia(advice, "ok");
     Tick();
-    EXPECT_EQ(p->waits, 1);
+    EXPECT_EQ(PasosPrueba::Esperas(), 1);
+    EXPECT_TRUE(Ended(p));
     EXPECT_STREQ(Config().UIPageInitialSteps6.d_str().c_str(),
                  "stepUnknown,stepShowPageAdvice,stepOther:5,stepWaitForDefaultData");
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "app/application/user_control_factory.h"
 #include "app/elements/keyboard_box.h"
 #include "app/elements/label.h"
 #include "app/elements/text_box.h"
@@ -145,9 +146,12 @@ TEST_F(InputBox, TextAndCaretSurviveARotation) {
 }
 
 TEST_F(InputBox, CloseAllLeavesOnlyTheFirstPage) {
+    // The viewer's signpost is a user control: without the factory the viewer stops the engine.
+    InstalaFactoriaUserControls(App(), *engine);
     Abre<TPageTextViewer>("TPageTextViewer", {std::string("t"), std::string("x"), int64_t(0)});
     TPageInputBox* p = Pagina("x", 0, false, true);
     ASSERT_EQ(engine->pages.Count(), 3);
+    ASSERT_FALSE(engine->shutingDown);
     Envia(p, "ok");
     Tick();
     EXPECT_EQ(engine->pages.Count(), 1);

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/application/user_control_factory.h"
 #include "app/uiengine/element_base/scroll_bar_base.h"
 #include "dialog_fixture.h"
 
@@ -11,7 +12,14 @@ namespace {
 
 using namespace dialogtest;
 
-class TextViewer : public Dialogs {};
+// The page's signpost is a user control: the program's factory makes it.
+class TextViewer : public Dialogs {
+protected:
+    void SetUp() override {
+        Dialogs::SetUp();
+        InstalaFactoriaUserControls(App(), *engine);
+    }
+};
 
 TEST_F(TextViewer, ScrollButtonsShowOnlyWhenTheTextOverflows) {
     App().ShowTextView(DString("A short text"), DString("Title"), 1);
