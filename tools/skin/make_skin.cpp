@@ -2701,15 +2701,10 @@ bool FavouritesPages(const std::string& skin) {
 // images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
 // (the tenth cell is the recording mark) and the banner "defaultBanner".
 
-std::string PageShowInMap() {
-    return "<page id=\"pageShowInMap\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
-           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
-           "    <label id=\"lblTitle\" label=\"\" class=\"dialogTitle\" flex=\"1\"/>\n"
-           "    <button id=\"btnGotoMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
-           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
-           "  </box>\n"
-           "  <box layout=\"Stack\" flex=\"1\">\n"
+// The live map of a page with its zoom buttons over it, and the auto-centre button the page shows while the
+// user pans.
+std::string MapaConZoom() {
+    return "  <box layout=\"Stack\" flex=\"1\">\n"
            "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
            "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
            "      <box layout=\"Vertical\">\n"
@@ -2719,7 +2714,18 @@ std::string PageShowInMap() {
            "visible=\"false\"/>\n"
            "      </box>\n"
            "    </box>\n"
-           "  </box>\n"
+           "  </box>\n";
+}
+
+std::string PageShowInMap() {
+    return "<page id=\"pageShowInMap\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "    <label id=\"lblTitle\" label=\"\" class=\"dialogTitle\" flex=\"1\"/>\n"
+           "    <button id=\"btnGotoMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n" +
+           MapaConZoom() +
            "  <box id=\"ctmContextMenu\" layout=\"Vertical\" visible=\"false\"/>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\"/>\n"
            "</page>\n";
@@ -3178,18 +3184,8 @@ std::string PageMenuChooseWithMap() {
            "visible=\"false\"/>\n"
            "    </box>\n"
            "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
-           "  </box>\n"
-           "  <box layout=\"Stack\" flex=\"1\">\n"
-           "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
-           "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
-           "      <box layout=\"Vertical\">\n"
-           "        <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
-           "        <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
-           "        <button id=\"btnAutoCenter\" image=\"pageMapAutoCenter\" onCommand=\"changeAutoCenter\" "
-           "visible=\"false\"/>\n"
-           "      </box>\n"
-           "    </box>\n"
-           "  </box>\n"
+           "  </box>\n" +
+           MapaConZoom() +
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
            "</page>\n";
 }
