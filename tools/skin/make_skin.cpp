@@ -792,17 +792,24 @@ std::string SvgComanda(int comanda, int side, const char* fg, const char* bg) {
     return Svg(side, side, s.str());
 }
 
+// The command numbers of one default list (the submenu entries' -1 included).
+std::set<int> ComandasDeLista(const char* lista) {
+    std::set<int> comandas;
+    const std::regex numero("command=\"(-?[0-9]+)\"");
+    std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string xml = text.str();
+    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+        comandas.insert(std::atoi((*it)[1].str().c_str()));
+    return comandas;
+}
+
 std::set<int> ComandasConIcono() {
     std::set<int> comandas;
-    const std::regex numero("command=\"([0-9]+)\"");
-    for (const char* lista : kListasDefecto) {
-        std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
-        std::stringstream text;
-        text << f.rdbuf();
-        const std::string xml = text.str();
-        for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
-            comandas.insert(std::atoi((*it)[1].str().c_str()));
-    }
+    for (const char* lista : kListasDefecto)
+        for (int comanda : ComandasDeLista(lista))
+            if (comanda >= 0) comandas.insert(comanda);
     VectorS<int> editor(64, 64);
     Set_Comandas_Disponibles_ToolBar_Sarvik_1(editor);
     Set_Comandas_Disponibles_ToolBar_Sarvik_2(editor);
@@ -1443,19 +1450,6 @@ std::string PageMenuRaw() {
            "  </box>\n"
            "  <listbox id=\"lstItems\" onCommand=\"ok\" flex=\"1\"/>\n"
            "</page>\n";
-}
-
-// The command numbers of one default list (the submenu entries' -1 included).
-std::set<int> ComandasDeLista(const char* lista) {
-    std::set<int> comandas;
-    const std::regex numero("command=\"(-?[0-9]+)\"");
-    std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    const std::string xml = text.str();
-    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
-        comandas.insert(std::atoi((*it)[1].str().c_str()));
-    return comandas;
 }
 
 bool MenuPages(const std::string& skin) {
