@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/dstring.h"
@@ -427,6 +428,32 @@ std::string MapPageStatusControls(const std::string& sitio) {
     return std::string();
 }
 
+// The map page's data strip template: its container, the template box and one item (title, value, units),
+// indent spaces in; the boxes run along layout (the strip under the map, or the column at its right).
+std::string PlantillaDatos(int indent, const char* layout, const char* containerExtra) {
+    const std::string l = layout;
+    const std::pair<int, std::string> lineas[] = {
+        {0, "<box id=\"boxPolivalentDataTemplateContainer\" layout=\"" + l + "\"" + containerExtra + ">"},
+        {1, "<box id=\"boxPolivalentDataTemplate\" layout=\"" + l + "\" flex=\"1\">"},
+        {2, "<box layout=\"" + l + "\" flex=\"1\">"},
+        {3, "<box id=\"boxPolivalentDataContainer\" layout=\"" + l + "\" flex=\"1\">"},
+        {4, "<box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
+            "flex=\"1\">"},
+        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>"},
+        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>"},
+        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>"},
+        {4, "</box>"},
+        {3, "</box>"},
+        {2, "</box>"},
+        {1, "</box>"},
+        {0, "</box>"},
+    };
+    std::string s;
+    for (const auto& [nivel, linea] : lineas)
+        s += std::string(size_t(indent + 2 * nivel), ' ') + linea + "\n";
+    return s;
+}
+
 // The moving-map page: the map fills it; over the map the top tool bar (slid in on a tap), the navigation row,
 // the upper data strip, the buttons and the bottom slider (the data bar while the bars are hidden, the
 // bottom bar while they show). The landscape variant puts the lower data strip in a column at the right.
@@ -534,21 +561,7 @@ std::string PageMap(bool landscape) {
       << "          </box>\n"
       << "          <sliderbox id=\"sliderBox\" sliderKind=\"Horizontal\" flex=\"1\">\n";
     if (!landscape) {
-        s << "            <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Horizontal\">\n"
-          << "              <box id=\"boxPolivalentDataTemplate\" layout=\"Horizontal\" flex=\"1\">\n"
-          << "                <box layout=\"Horizontal\" flex=\"1\">\n"
-          << "                  <box id=\"boxPolivalentDataContainer\" layout=\"Horizontal\" flex=\"1\">\n"
-          << "                    <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
-             "padding=\"2\" flex=\"1\">\n"
-          << "                      <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
-          << "                      <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" "
-             "flex=\"1\"/>\n"
-          << "                      <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
-          << "                    </box>\n"
-          << "                  </box>\n"
-          << "                </box>\n"
-          << "              </box>\n"
-          << "            </box>\n";
+        s << PlantillaDatos(12, "Horizontal", "");
     } else {
         s << "            <box id=\"boxDataBarCard\" layout=\"Horizontal\"/>\n";
     }
@@ -563,20 +576,7 @@ std::string PageMap(bool landscape) {
       << "    </box>\n"
       << "  </box>\n";
     if (landscape) {
-        s << "  <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Vertical\" minimumWidth=\"150\">\n"
-          << "    <box id=\"boxPolivalentDataTemplate\" layout=\"Vertical\" flex=\"1\">\n"
-          << "      <box layout=\"Vertical\" flex=\"1\">\n"
-          << "        <box id=\"boxPolivalentDataContainer\" layout=\"Vertical\" flex=\"1\">\n"
-          << "          <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
-             "padding=\"2\" flex=\"1\">\n"
-          << "            <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
-          << "            <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
-          << "            <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
-          << "          </box>\n"
-          << "        </box>\n"
-          << "      </box>\n"
-          << "    </box>\n"
-          << "  </box>\n";
+        s << PlantillaDatos(2, "Vertical", " minimumWidth=\"150\"");
     }
     s << "  </box>\n"
       << "</page>\n";
