@@ -176,13 +176,7 @@ bool TPageMenuMyDestinations::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementP
     btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
     btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
     Refresca();
-    if (focusToFirstVisibleElementOnLoad) {
-        if (lstItems && lstItems->items.Count() > 0) {
-            SetFocus(lstItems, true);
-        } else if (btnCancel) {
-            SetFocus(btnCancel, true);
-        }
-    }
+    FocoInicialLista(*this, lstItems, btnCancel);
     BotonOk();
     return loaded;
 }
@@ -227,16 +221,7 @@ void TPageMenuMyDestinations::Refresca() {
 
 void TPageMenuMyDestinations::OnKeyDown(int key, bool& handled, bool& suppressed) {
     (void)suppressed;
-    const int n = lstItems ? lstItems->items.Count() : 0;
-    if (n > 0 && (key == kTeclaAbajo || key == kTeclaArriba)) {
-        int i = lstItems->selectedIndex;
-        if (key == kTeclaAbajo) {
-            i = i < 0 || i >= n - 1 ? 0 : i + 1;
-        } else {
-            i = i <= 0 ? n - 1 : i - 1;
-        }
-        lstItems->selectedIndex = i;
-        lstItems->EnsureItemVisible(i);
+    if (MueveFilaCircular(lstItems, key)) {
         BotonOk();
         handled = true;
     }

@@ -49,13 +49,7 @@ bool TPageMenuMyDestinationsManager::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
     btnRename = AnyadeHerramienta(*this, usercontrolBottomBar, "", "rename", "commonMyDestinationsRename");
     btnGo = AnyadeHerramienta(*this, usercontrolBottomBar, "", "go", "commonMyDestinationsGo");
     Refresca(nullptr, -1);
-    if (focusToFirstVisibleElementOnLoad) {
-        if (lstItems && lstItems->items.Count() > 0) {
-            SetFocus(lstItems, true);
-        } else if (btnCancel) {
-            SetFocus(btnCancel, true);
-        }
-    }
+    FocoInicialLista(*this, lstItems, btnCancel);
     return loaded;
 }
 
