@@ -16,6 +16,7 @@
 #include "app/pages/page_menu_my_destinations_manager.h"
 #include "app/pages/pages_registration.h"
 #include "base/base_hooks.h"
+#include "favourites_fixture.h"
 #include "vectormaps/geocode_list.h"
 #ifndef ORVAN_PROGRAM
 #define ORVAN_PROGRAM "OrvanDuvari"
@@ -27,23 +28,12 @@ namespace {
 
 using app_test::EnHijo;
 using app_test::Instalacion;
+using favouritestest::Favorito;
 
 class FavouritesFrames : public ::testing::TestWithParam<app_test::Tamanyo> {};
 
 // The list the pages show; the frames save nothing.
 TListaGeoCodes* lista = nullptr;
-
-TGeoCode* Favorito(const char* nombre, const char* ciudad, const char* calle, int numero, double lon, double lat,
-                   const char* lugar = "") {
-    auto* g = new TGeoCode();
-    g->nombre = nombre;
-    g->ciudad = ciudad;
-    g->calle = calle;
-    g->numero = numero;
-    g->lugar = lugar;
-    g->coord.De_Doubles(lon, lat);
-    return g;
-}
 
 TEST_P(FavouritesFrames, MatchTheGoldenImages) {
     const app_test::Tamanyo& t = GetParam();
