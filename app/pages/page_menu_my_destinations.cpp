@@ -100,6 +100,33 @@ DString LineaSecundaria(const TGeoCode& g) {
     return linea;
 }
 
+int RellenaFavoritos(TPDAUIEngineElementPage& page, TPDAUIEngineElementListBox& rows, TListaGeoCodes* lista,
+                     const TPDAUIEngineElementTextBox* filter, const TGeoCode* select) {
+    rows.items.Vacia();
+    rows.selectedIndex = -1;
+    int elegida = -1;
+    const std::string filtro = filter ? TextoFiltro(filter->value) : std::string();
+    for (int i = 0; lista && i < lista->lista.Count(); ++i) {
+        TGeoCode& g = *lista->lista[i];
+        if (!PasaFiltro(g, filtro)) continue;
+        auto* fila =
+            new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(page, g).c_str(), g.CalculaSimbolo(), &g);
+        fila->id = i;
+        fila->description = LineaSecundaria(g);
+        fila->showDescription = !fila->description.IsEmpty();
+        const int indice = rows.items.Inserta(fila);
+        if (select && elegida < 0 && g == *select) elegida = indice;
+    }
+    return elegida;
+}
+
+TGeoCode* FavoritoDeFila(TSarvikApp& app, const TPDAUIEngineElementListBox* rows) {
+    auto* fila = rows ? rows->SelectedItem() : nullptr;
+    auto* g = fila ? static_cast<TGeoCode*>(fila->userData) : nullptr;
+    TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
+    return g && lista && lista->lista.Busca(g) >= 0 ? g : nullptr;
+}
+
 bool GuardaFavoritos(TSarvikApp& app, TPDAUIEngineElementPage& page) {
     DString error;
     const bool ok = ServiciosFavoritos().guarda(app, error);
@@ -149,13 +176,7 @@ bool TPageMenuMyDestinations::Load(TPDAUIEngine* newEngine, TPDAUIEngineElementP
     btnScrollUp = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollUp", "commonScrollUp");
     btnScrollDown = AnyadeHerramienta(*this, usercontrolBottomBar, "", "scrollDown", "commonScrollDown");
     Refresca();
-    if (focusToFirstVisibleElementOnLoad) {
-        if (lstItems && lstItems->items.Count() > 0) {
-            SetFocus(lstItems, true);
-        } else if (btnCancel) {
-            SetFocus(btnCancel, true);
-        }
-    }
+    FocoInicialLista(*this, lstItems, btnCancel);
     BotonOk();
     return loaded;
 }
@@ -185,20 +206,8 @@ void TPageMenuMyDestinations::Refresca() {
     TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
     if (lista) lista->Sort_By(0);
     if (lstItems) {
-        lstItems->items.Vacia();
-        lstItems->selectedIndex = -1;
         lstItems->scrollBar.position = 0;
-        const std::string filtro = txtFilter ? TextoFiltro(txtFilter->value) : std::string();
-        for (int i = 0; lista && i < lista->lista.Count(); ++i) {
-            TGeoCode& g = *lista->lista[i];
-            if (!PasaFiltro(g, filtro)) continue;
-            auto* fila =
-                new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(), g.CalculaSimbolo(), &g);
-            fila->id = i;
-            fila->description = LineaSecundaria(g);
-            fila->showDescription = !fila->description.IsEmpty();
-            lstItems->items.Inserta(fila);
-        }
+        RellenaFavoritos(*this, *lstItems, lista, txtFilter, nullptr);
         if (lstItems->items.Count() > 0) {
             lstItems->selectedIndex = 0;
             lstItems->EnsureItemVisible(0);
@@ -212,16 +221,7 @@ void TPageMenuMyDestinations::Refresca() {
 
 void TPageMenuMyDestinations::OnKeyDown(int key, bool& handled, bool& suppressed) {
     (void)suppressed;
-    const int n = lstItems ? lstItems->items.Count() : 0;
-    if (n > 0 && (key == kTeclaAbajo || key == kTeclaArriba)) {
-        int i = lstItems->selectedIndex;
-        if (key == kTeclaAbajo) {
-            i = i < 0 || i >= n - 1 ? 0 : i + 1;
-        } else {
-            i = i <= 0 ? n - 1 : i - 1;
-        }
-        lstItems->selectedIndex = i;
-        lstItems->EnsureItemVisible(i);
+    if (MueveFilaCircular(lstItems, key)) {
         BotonOk();
         handled = true;
     }
@@ -249,11 +249,8 @@ void TPageMenuMyDestinations::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "ok") {
-        auto* fila = lstItems ? lstItems->SelectedItem() : nullptr;
-        auto* g = fila ? static_cast<TGeoCode*>(fila->userData) : nullptr;
-        TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
-        // The row's entry may have left the list since the rows were built.
-        if (!g || !lista || lista->lista.Busca(g) < 0) return;
+        const TGeoCode* g = FavoritoDeFila(app, lstItems);
+        if (!g) return;
         favourite = *g;
         favourite.tipo_geocode = kGeoCodeFavorito;
         chosen = true;

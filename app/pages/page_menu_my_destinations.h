@@ -42,6 +42,13 @@ bool PasaFiltro(const TGeoCode& favourite, const std::string& filter);
 // the place text.
 DString LineaPrincipal(TPDAUIEngineElementPage& page, const TGeoCode& favourite);
 DString LineaSecundaria(const TGeoCode& favourite);
+// Empties the rows and lists the favourites that pass the text of the filter box (all without a box), each
+// row's data the entry it shows. The row of the first entry equal to select, else -1.
+int RellenaFavoritos(TPDAUIEngineElementPage& page, TPDAUIEngineElementListBox& rows, TListaGeoCodes* lista,
+                     const TPDAUIEngineElementTextBox* filter, const TGeoCode* select);
+// The entry the selected row shows while it is still in the engine's list (it may have left the list since
+// the rows were built), else null.
+TGeoCode* FavoritoDeFila(TSarvikApp& app, const TPDAUIEngineElementListBox* rows);
 // Saves the list; shows the error (or, when the failure says nothing, a text of its own) and answers false.
 bool GuardaFavoritos(TSarvikApp& app, TPDAUIEngineElementPage& page);
 // Adds a copy of the place to the list: as the home (named with the translation of "{R109}", replacing any

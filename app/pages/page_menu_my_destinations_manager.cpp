@@ -49,13 +49,7 @@ bool TPageMenuMyDestinationsManager::Load(TPDAUIEngine* newEngine, TPDAUIEngineE
     btnRename = AnyadeHerramienta(*this, usercontrolBottomBar, "", "rename", "commonMyDestinationsRename");
     btnGo = AnyadeHerramienta(*this, usercontrolBottomBar, "", "go", "commonMyDestinationsGo");
     Refresca(nullptr, -1);
-    if (focusToFirstVisibleElementOnLoad) {
-        if (lstItems && lstItems->items.Count() > 0) {
-            SetFocus(lstItems, true);
-        } else if (btnCancel) {
-            SetFocus(btnCancel, true);
-        }
-    }
+    FocoInicialLista(*this, lstItems, btnCancel);
     return loaded;
 }
 
@@ -74,30 +68,10 @@ void TPageMenuMyDestinationsManager::Relayout() {
     TPDAUIEngineElementPage::Relayout();
 }
 
-TGeoCode* TPageMenuMyDestinationsManager::Seleccionado() const {
-    auto* fila = lstItems ? lstItems->SelectedItem() : nullptr;
-    auto* g = fila ? static_cast<TGeoCode*>(fila->userData) : nullptr;
-    TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
-    return g && lista && lista->lista.Busca(g) >= 0 ? g : nullptr;
-}
-
 void TPageMenuMyDestinationsManager::Refresca(const TGeoCode* select, int row) {
     TListaGeoCodes* lista = ServiciosFavoritos().lista(app);
     if (lstItems) {
-        lstItems->items.Vacia();
-        lstItems->selectedIndex = -1;
-        const std::string filtro = txtFilter ? TextoFiltro(txtFilter->value) : std::string();
-        for (int i = 0; lista && i < lista->lista.Count(); ++i) {
-            TGeoCode& g = *lista->lista[i];
-            if (!PasaFiltro(g, filtro)) continue;
-            auto* fila =
-                new TPDAUIEngineElementListBox::TListBoxItem(LineaPrincipal(*this, g).c_str(), g.CalculaSimbolo(), &g);
-            fila->id = i;
-            fila->description = LineaSecundaria(g);
-            fila->showDescription = !fila->description.IsEmpty();
-            const int indice = lstItems->items.Inserta(fila);
-            if (select && lstItems->selectedIndex < 0 && g == *select) lstItems->selectedIndex = indice;
-        }
+        lstItems->selectedIndex = RellenaFavoritos(*this, *lstItems, lista, txtFilter, select);
         const int n = lstItems->items.Count();
         if (n == 0) {
             lstItems->selectedIndex = -1;
@@ -182,7 +156,7 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "delete") {
-        TGeoCode* g = Seleccionado();
+        TGeoCode* g = FavoritoDeFila(app, lstItems);
         if (!g) return;
         pendiente_ = g;
         filaPendiente_ = lstItems->selectedIndex;
@@ -203,7 +177,7 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "rename") {
-        TGeoCode* g = Seleccionado();
+        TGeoCode* g = FavoritoDeFila(app, lstItems);
         if (!g) return;
         pendiente_ = g;
         const char* titulo = engine ? engine->skin.productName.c_str() : "";
@@ -228,7 +202,7 @@ void TPageMenuMyDestinationsManager::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "go") {
-        TGeoCode* g = Seleccionado();
+        TGeoCode* g = FavoritoDeFila(app, lstItems);
         if (!g) return;
         const TGeoCode copia(*g);
         busqueda.navegaA(app, copia);

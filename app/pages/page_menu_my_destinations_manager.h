@@ -45,8 +45,6 @@ public:
     TPDAUIEngineElementListBox* lstItems = nullptr;
 
 private:
-    // The entry the selected row shows while it is still in the engine's list, else null.
-    TGeoCode* Seleccionado() const;
     // The entry a question is about (delete, rename) and the row it stood at; checked again on the answer.
     TGeoCode* pendiente_ = nullptr;
     int filaPendiente_ = -1;

@@ -99,6 +99,29 @@ void CancelaModoPOI(TSarvikApp& app, TPDAUIEngineElementPage& page, int mode, TG
     if (mode >= 0 && mode <= maxMode) page.Close(0);
 }
 
+void FocoInicialLista(TPDAUIEngineElementPage& page, TPDAUIEngineElementListBox* list, TPDAUIEngineElement* cancel) {
+    if (!page.focusToFirstVisibleElementOnLoad) return;
+    if (list && list->items.Count() > 0) {
+        page.SetFocus(list, true);
+    } else if (cancel) {
+        page.SetFocus(cancel, true);
+    }
+}
+
+bool MueveFilaCircular(TPDAUIEngineElementListBox* list, int key) {
+    const int n = list ? list->items.Count() : 0;
+    if (n == 0 || (key != TPageMenuPOIS::kTeclaAbajo && key != TPageMenuPOIS::kTeclaArriba)) return false;
+    int i = list->selectedIndex;
+    if (key == TPageMenuPOIS::kTeclaAbajo) {
+        i = i < 0 || i >= n - 1 ? 0 : i + 1;
+    } else {
+        i = i <= 0 ? n - 1 : i - 1;
+    }
+    list->selectedIndex = i;
+    list->EnsureItemVisible(i);
+    return true;
+}
+
 TPageMenuPOIS::TPageMenuPOIS(TSarvikApp& app, const DString& title, int mode, const DString& map,
                              const DString& categories)
     : TPDAUIEngineElementPage(kPagina), app(app), title(title), mode(mode), categoryList(categories), mapName(map) {
@@ -244,18 +267,7 @@ void TPageMenuPOIS::Cancela() {
 
 void TPageMenuPOIS::OnKeyDown(int key, bool& handled, bool& suppressed) {
     (void)suppressed;
-    const int n = lstItems ? lstItems->items.Count() : 0;
-    if (n > 0 && (key == kTeclaAbajo || key == kTeclaArriba)) {
-        int i = lstItems->selectedIndex;
-        if (key == kTeclaAbajo) {
-            i = i < 0 || i >= n - 1 ? 0 : i + 1;
-        } else {
-            i = i <= 0 ? n - 1 : i - 1;
-        }
-        lstItems->selectedIndex = i;
-        lstItems->EnsureItemVisible(i);
-        handled = true;
-    }
+    if (MueveFilaCircular(lstItems, key)) handled = true;
     RequestRepaint();
 }
 

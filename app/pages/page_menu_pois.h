@@ -35,6 +35,12 @@ void CancelaModoPOI(TSarvikApp& app, TPDAUIEngineElementPage& page, int mode, TG
 bool EsFilaMas(const TGeoCode& g);
 // The footer text: the "{E224}" format with the row count, in brackets when asked.
 DString TextoPie(TPDAUIEngineElementPage& page, int rows, bool brackets);
+// The focus a list page takes on loading when its file asks for it: the list when it has rows, else the cancel
+// button (either may be missing).
+void FocoInicialLista(TPDAUIEngineElementPage& page, TPDAUIEngineElementListBox* list, TPDAUIEngineElement* cancel);
+// The down and up arrows move the list's selection by one row, wrapping around at either end, and show the
+// row; false (nothing moved) for other keys or a list without rows.
+bool MueveFilaCircular(TPDAUIEngineElementListBox* list, int key);
 
 class TPageMenuPOIS : public TPDAUIEngineElementPage {
 public:

@@ -434,13 +434,7 @@ void TPageMenuPOISByNameDetails::Rellena() {
         lstItems->selectedIndex = 0;
         lstItems->EnsureItemVisible(0);
     }
-    if (focusToFirstVisibleElementOnLoad) {
-        if (filas > 0) {
-            SetFocus(lstItems, true);
-        } else if (btnCancel) {
-            SetFocus(btnCancel, true);
-        }
-    }
+    FocoInicialLista(*this, lstItems, btnCancel);
 }
 
 void TPageMenuPOISByNameDetails::OnCommand(TPDAUIEngineCommand& command) {

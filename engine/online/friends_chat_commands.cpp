@@ -48,14 +48,6 @@ constexpr int kMensajeFichero = 4;
 // Characters a file name of ours never holds.
 constexpr const char* kNoEnNombre = "\\/:*?\"<>|";
 
-DString TextoMenuChat(int n) {
-    const char* t = IdiomaGPS().menu.Texto(n);
-    if (t && *t) return DString(t);
-    DString ref("{H");
-    ref << n << "}";
-    return ref;
-}
-
 DString Formatea1(const char* formato, const char* a, const char* b = nullptr) {
     DString out;
     const char* args[2] = {a ? a : "", b ? b : ""};
@@ -200,7 +192,7 @@ bool TServicioAmigos::Click_Command_Friends_Chat(TElementoGPS* elemento, int par
         Warning_Orvandal(kAvisoSinChat, "Click_Command_Friends_Chat err2", 0);
         return false;
     }
-    DString titulo = TextoMenuChat(kTextoChat);
+    DString titulo = TextoMenuAmigos(kTextoChat);
     titulo << " " << f->GetDisplayName().c_str();
     TElementoGPS* raiz = parte == 1 ? static_cast<TElementoGPS*>(&chat->expenses) : chat;
     if (auto& cb = visor_.Callbacks().listas)
@@ -280,13 +272,13 @@ void TServicioAmigos::Click_Command_Friends_SendTo(TElementoGPS* elemento, const
     elegidor_ = std::move(elegidor);
     espera_elemento_ = elemento;
     espera_elemento2_ = nullptr;
-    PideLista(kEsperaAmigoObjeto, elegidor_.get(), kModoListaEnvio, 2, TextoMenuChat(kTextoElegirAmigo).c_str());
+    PideLista(kEsperaAmigoObjeto, elegidor_.get(), kModoListaEnvio, 2, TextoMenuAmigos(kTextoElegirAmigo).c_str());
 }
 
 void TServicioAmigos::Friends_AskObjectMessage(TElementoGPS* objeto, TElementoGPS* amigo) {
     auto* f = dynamic_cast<TFriend*>(amigo);
     if (!f) return;
-    DString prompt = TextoMenuChat(kTextoMensajeObjeto);
+    DString prompt = TextoMenuAmigos(kTextoMensajeObjeto);
     prompt << f->GetDisplayName().c_str();
     PideTexto(kEsperaTextoObjeto, prompt.c_str(), "", 0, kPasoTextoObjeto, objeto, f);
 }

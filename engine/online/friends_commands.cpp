@@ -57,16 +57,6 @@ constexpr int kTextoTituloParada = 775;
 // The social-network invitation's message.
 constexpr const char* kMensajeInvitacionSocial = "--< string que nos tiene que entregar el amigos.";
 
-// A language text of the menu section; the reference itself when the language has no such text, so that a
-// missing text still says which one it is.
-DString TextoMenu(int n) {
-    const char* t = IdiomaGPS().menu.Texto(n);
-    if (t && *t) return DString(t);
-    DString ref("{H");
-    ref << n << "}";
-    return ref;
-}
-
 // The caption of the questions, {E1}.
 DString Titulo() {
     const char* t = IdiomaGPS().gps.Texto(kTextoTituloMensajes);
@@ -112,6 +102,14 @@ bool TrabajoParada(void* argumento, DString& /*error*/, TMonitorProc* /*monitor*
 }
 
 } // namespace
+
+DString TextoMenuAmigos(int n) {
+    const char* t = IdiomaGPS().menu.Texto(n);
+    if (t && *t) return DString(t);
+    DString ref("{H");
+    ref << n << "}";
+    return ref;
+}
 
 DString& TServicioAmigos::IdentidadConfirmada() {
     static DString identidad;
@@ -176,7 +174,7 @@ void TServicioAmigos::ShowFriendsList() {
     TFriends* l = Lista();
     if (!l) return;
     pagina_amigos_ = true;
-    PideLista(0, l, kModoListaAmigos, 2, TextoMenu(kTextoListaAmigos).c_str());
+    PideLista(0, l, kModoListaAmigos, 2, TextoMenuAmigos(kTextoListaAmigos).c_str());
 }
 
 bool TServicioAmigos::VistaFoto(const TStringNomFitx& fichero, int modo) {
@@ -426,7 +424,7 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
         if (!amigo) return true;
         DString prompt;
         if (r.comanda == 3212 || (l && amigo == l->GetServiceFriend())) {
-            prompt = TextoMenu(800);
+            prompt = TextoMenuAmigos(800);
         } else {
             prompt = "Mensaje a enviar a ";
             prompt << amigo->GetDisplayName().c_str();
@@ -552,7 +550,7 @@ void TServicioAmigos::Friends_StopService() {
     }};
     DString error;
     ServiciosFachada().Ejecuta_Proceso_Lento(&TrabajoParada, &parada, error, Titulo().c_str(),
-                                             TextoMenu(kTextoTituloParada).c_str());
+                                             TextoMenuAmigos(kTextoTituloParada).c_str());
     Config().GPRS_Sending_Enabled = false;
     if (TFriends* l = Lista()) {
         TRelojTierra reloj;
@@ -574,13 +572,13 @@ void TServicioAmigos::Friends_AskPhone(int tipo) {
         Dispara_Continuacion_Pagina(false);
         return;
     }
-    PideTexto(kEsperaCuenta, TextoMenu(780).c_str(), inicial.c_str(), kEntradaCuenta, kPasoCuenta);
+    PideTexto(kEsperaCuenta, TextoMenuAmigos(780).c_str(), inicial.c_str(), kEntradaCuenta, kPasoCuenta);
 }
 
 bool TServicioAmigos::Friends_ConfirmPhone(const char* identidad) {
     DString& confirmada = IdentidadConfirmada();
     if (!confirmada.IsEmpty() && confirmada == identidad) return true;
-    if (Pregunta(Formatea(TextoMenu(801), identidad).c_str(), kMbPregunta) == kBotonSi) {
+    if (Pregunta(Formatea(TextoMenuAmigos(801), identidad).c_str(), kMbPregunta) == kBotonSi) {
         confirmada = identidad;
         return true;
     }
@@ -615,7 +613,7 @@ bool TServicioAmigos::Friends_Login(const char* texto) {
     if (ok) ok = p->Login(identidad, error, codigo);
     if (ok || codigo != 0) {
         if (codigo == kCodigoRegistrar) {
-            if (Pregunta(Formatea(TextoMenu(781), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) {
+            if (Pregunta(Formatea(TextoMenuAmigos(781), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) {
                 Config().GPRS_Sending_Config_Ok = false;
                 return false;
             }
@@ -632,7 +630,7 @@ bool TServicioAmigos::Friends_Login(const char* texto) {
             ok = p->Register(identidad, error, codigo, nullptr);
         }
         if (codigo == kCodigoValidar) {
-            PideTexto(kEsperaCodigo, TextoMenu(782).c_str(), "", kEntradaCodigo, kPasoCodigo, nullptr, nullptr,
+            PideTexto(kEsperaCodigo, TextoMenuAmigos(782).c_str(), "", kEntradaCodigo, kPasoCodigo, nullptr, nullptr,
                       identidad.c_str());
             return true;
         }
@@ -686,7 +684,7 @@ void TServicioAmigos::Click_Command_Friends_Unregister() {
     const DString identidad = Config().GPRS_Sending_Email.d_str();
     VectorS<DString> opciones;
     for (int t : {819, 820}) {
-        const DString opcion = Formatea(TextoMenu(t), identidad.c_str());
+        const DString opcion = Formatea(TextoMenuAmigos(t), identidad.c_str());
         opciones.Inserta(&opcion);
     }
     PideEleccion(kEsperaBaja, "", opciones, 0, kPasoBaja);
@@ -696,7 +694,7 @@ void TServicioAmigos::Friends_OnUnregisterChoice(int eleccion) {
     if (eleccion < 0 || eleccion > 1) return;
     if (eleccion == 1) {
         const DString identidad = Config().GPRS_Sending_Email.d_str();
-        if (Pregunta(Formatea(TextoMenu(821), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
+        if (Pregunta(Formatea(TextoMenuAmigos(821), identidad.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
     }
     Click_Command_Friends_Disconnect();
     Crea_Lista();
@@ -713,20 +711,21 @@ void TServicioAmigos::Friends_OnUnregisterChoice(int eleccion) {
 void TServicioAmigos::Click_Command_Friends_Add() {
     VectorS<DString> opciones;
     for (int t : {824, 825, 854}) {
-        const DString opcion = TextoMenu(t);
+        const DString opcion = TextoMenuAmigos(t);
         opciones.Inserta(&opcion);
     }
-    PideEleccion(kEsperaMetodo, TextoMenu(853).c_str(), opciones, 1, kPasoMetodo);
+    PideEleccion(kEsperaMetodo, TextoMenuAmigos(853).c_str(), opciones, 1, kPasoMetodo);
 }
 
 void TServicioAmigos::Click_Command_Friends_Add_paso2(int metodo, const char* texto) {
     RegistraComun("TVisor_Orvandal_Comun::Click_Command_Friends_Add_paso2", true);
     switch (metodo) {
     case 1:
-        PideTexto(kEsperaIdentificador, TextoMenu(825).c_str(), texto ? texto : "", kEntradaCuenta, kPasoIdentificador);
+        PideTexto(kEsperaIdentificador, TextoMenuAmigos(825).c_str(), texto ? texto : "", kEntradaCuenta,
+                  kPasoIdentificador);
         break;
     case 2:
-        PideTexto(kEsperaIdentificador, TextoMenu(854).c_str(), texto && *texto ? texto : "+", kEntradaTelefono,
+        PideTexto(kEsperaIdentificador, TextoMenuAmigos(854).c_str(), texto && *texto ? texto : "+", kEntradaTelefono,
                   kPasoIdentificador);
         break;
     case 3:
@@ -818,7 +817,7 @@ bool TServicioAmigos::Friends_Invite(int tipo, std::vector<TNewFriend*>& nuevos)
         peticion << nuevos[i]->tel.c_str();
     }
     const int texto = tipo == kIdentificadorMail ? 839 : tipo == kIdentificadorSocial ? 1101 : 840;
-    if (Pregunta(Formatea(TextoMenu(texto), muestra.c_str()).c_str(), kMbAviso) != kBotonSi) return false;
+    if (Pregunta(Formatea(TextoMenuAmigos(texto), muestra.c_str()).c_str(), kMbAviso) != kBotonSi) return false;
     DString error, mensaje;
     bool ok = false;
     if (tipo == kIdentificadorSocial) {
@@ -843,7 +842,7 @@ void TServicioAmigos::Click_Command_Friends_Remove(TElementoGPS* elemento) {
     TFriends* l = Lista();
     if (!amigo || !l) return;
     const DString nombre = amigo->GetDisplayName();
-    if (Pregunta(Formatea(TextoMenu(1279), nombre.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
+    if (Pregunta(Formatea(TextoMenuAmigos(1279), nombre.c_str()).c_str(), kMbPregunta) != kBotonSi) return;
     DString error;
     visor_.Destroying(amigo); // the viewer holds no word to it from here on
     if (!l->RemoveFriend(amigo, error)) {
@@ -947,7 +946,7 @@ int TServicioAmigos::ConnectFacebookAmigos(TFuncEvent* continuacion) {
         }
         ConnectFacebookAmigos_p2(continuacion);
     } else {
-        Click_Command_Facebook_Page(TextoMenu(1089).c_str(), nullptr);
+        Click_Command_Facebook_Page(TextoMenuAmigos(1089).c_str(), nullptr);
     }
     return 0;
 }

@@ -276,6 +276,10 @@ private:
     static DString& IdentidadConfirmada();
 };
 
+// A language text of the menu section; the reference itself ("{Hn}") when the language has no such text, so
+// that a missing text still says which one it is.
+DString TextoMenuAmigos(int n);
+
 // The attachment name of a peer confined to one file name inside a folder: only its last path part is kept,
 // control bytes, "..", and the characters a file name may not hold are dropped, and it is cut to a bounded
 // length keeping its extension. Empty when nothing usable is left (the caller then refuses the download).

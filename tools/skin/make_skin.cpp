@@ -25,6 +25,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/dstring.h"
@@ -427,6 +428,32 @@ std::string MapPageStatusControls(const std::string& sitio) {
     return std::string();
 }
 
+// The map page's data strip template: its container, the template box and one item (title, value, units),
+// indent spaces in; the boxes run along layout (the strip under the map, or the column at its right).
+std::string PlantillaDatos(int indent, const char* layout, const char* containerExtra) {
+    const std::string l = layout;
+    const std::pair<int, std::string> lineas[] = {
+        {0, "<box id=\"boxPolivalentDataTemplateContainer\" layout=\"" + l + "\"" + containerExtra + ">"},
+        {1, "<box id=\"boxPolivalentDataTemplate\" layout=\"" + l + "\" flex=\"1\">"},
+        {2, "<box layout=\"" + l + "\" flex=\"1\">"},
+        {3, "<box id=\"boxPolivalentDataContainer\" layout=\"" + l + "\" flex=\"1\">"},
+        {4, "<box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" padding=\"2\" "
+            "flex=\"1\">"},
+        {5, "<label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>"},
+        {5, "<box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>"},
+        {5, "<label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>"},
+        {4, "</box>"},
+        {3, "</box>"},
+        {2, "</box>"},
+        {1, "</box>"},
+        {0, "</box>"},
+    };
+    std::string s;
+    for (const auto& [nivel, linea] : lineas)
+        s += std::string(size_t(indent + 2 * nivel), ' ') + linea + "\n";
+    return s;
+}
+
 // The moving-map page: the map fills it; over the map the top tool bar (slid in on a tap), the navigation row,
 // the upper data strip, the buttons and the bottom slider (the data bar while the bars are hidden, the
 // bottom bar while they show). The landscape variant puts the lower data strip in a column at the right.
@@ -534,21 +561,7 @@ std::string PageMap(bool landscape) {
       << "          </box>\n"
       << "          <sliderbox id=\"sliderBox\" sliderKind=\"Horizontal\" flex=\"1\">\n";
     if (!landscape) {
-        s << "            <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Horizontal\">\n"
-          << "              <box id=\"boxPolivalentDataTemplate\" layout=\"Horizontal\" flex=\"1\">\n"
-          << "                <box layout=\"Horizontal\" flex=\"1\">\n"
-          << "                  <box id=\"boxPolivalentDataContainer\" layout=\"Horizontal\" flex=\"1\">\n"
-          << "                    <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
-             "padding=\"2\" flex=\"1\">\n"
-          << "                      <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
-          << "                      <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" "
-             "flex=\"1\"/>\n"
-          << "                      <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
-          << "                    </box>\n"
-          << "                  </box>\n"
-          << "                </box>\n"
-          << "              </box>\n"
-          << "            </box>\n";
+        s << PlantillaDatos(12, "Horizontal", "");
     } else {
         s << "            <box id=\"boxDataBarCard\" layout=\"Horizontal\"/>\n";
     }
@@ -563,20 +576,7 @@ std::string PageMap(bool landscape) {
       << "    </box>\n"
       << "  </box>\n";
     if (landscape) {
-        s << "  <box id=\"boxPolivalentDataTemplateContainer\" layout=\"Vertical\" minimumWidth=\"150\">\n"
-          << "    <box id=\"boxPolivalentDataTemplate\" layout=\"Vertical\" flex=\"1\">\n"
-          << "      <box layout=\"Vertical\" flex=\"1\">\n"
-          << "        <box id=\"boxPolivalentDataContainer\" layout=\"Vertical\" flex=\"1\">\n"
-          << "          <box id=\"boxPolivalentDataItemTemplate\" layout=\"Vertical\" background=\"#26352D\" "
-             "padding=\"2\" flex=\"1\">\n"
-          << "            <label id=\"lblPolivalentDataItemTitle\" label=\"\" fontSize=\"10\"/>\n"
-          << "            <box id=\"boxPolivalentDataItemValue\" fontSize=\"16\" foreground=\"#F2C14E\" flex=\"1\"/>\n"
-          << "            <label id=\"lblUnits\" label=\"\" fontSize=\"9\"/>\n"
-          << "          </box>\n"
-          << "        </box>\n"
-          << "      </box>\n"
-          << "    </box>\n"
-          << "  </box>\n";
+        s << PlantillaDatos(2, "Vertical", " minimumWidth=\"150\"");
     }
     s << "  </box>\n"
       << "</page>\n";
@@ -792,17 +792,24 @@ std::string SvgComanda(int comanda, int side, const char* fg, const char* bg) {
     return Svg(side, side, s.str());
 }
 
+// The command numbers of one default list (the submenu entries' -1 included).
+std::set<int> ComandasDeLista(const char* lista) {
+    std::set<int> comandas;
+    const std::regex numero("command=\"(-?[0-9]+)\"");
+    std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
+    std::stringstream text;
+    text << f.rdbuf();
+    const std::string xml = text.str();
+    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
+        comandas.insert(std::atoi((*it)[1].str().c_str()));
+    return comandas;
+}
+
 std::set<int> ComandasConIcono() {
     std::set<int> comandas;
-    const std::regex numero("command=\"([0-9]+)\"");
-    for (const char* lista : kListasDefecto) {
-        std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
-        std::stringstream text;
-        text << f.rdbuf();
-        const std::string xml = text.str();
-        for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
-            comandas.insert(std::atoi((*it)[1].str().c_str()));
-    }
+    for (const char* lista : kListasDefecto)
+        for (int comanda : ComandasDeLista(lista))
+            if (comanda >= 0) comandas.insert(comanda);
     VectorS<int> editor(64, 64);
     Set_Comandas_Disponibles_ToolBar_Sarvik_1(editor);
     Set_Comandas_Disponibles_ToolBar_Sarvik_2(editor);
@@ -1443,19 +1450,6 @@ std::string PageMenuRaw() {
            "  </box>\n"
            "  <listbox id=\"lstItems\" onCommand=\"ok\" flex=\"1\"/>\n"
            "</page>\n";
-}
-
-// The command numbers of one default list (the submenu entries' -1 included).
-std::set<int> ComandasDeLista(const char* lista) {
-    std::set<int> comandas;
-    const std::regex numero("command=\"(-?[0-9]+)\"");
-    std::ifstream f(std::string(ORVAN_SOURCE_DATA) + "/" + lista, std::ios::binary);
-    std::stringstream text;
-    text << f.rdbuf();
-    const std::string xml = text.str();
-    for (std::sregex_iterator it(xml.begin(), xml.end(), numero), end; it != end; ++it)
-        comandas.insert(std::atoi((*it)[1].str().c_str()));
-    return comandas;
 }
 
 bool MenuPages(const std::string& skin) {
@@ -2701,15 +2695,10 @@ bool FavouritesPages(const std::string& skin) {
 // images, the reception levels "GPS_Status/pagemainSatelliteLevel"0 to 5 with their strip of 32-pixel cells
 // (the tenth cell is the recording mark) and the banner "defaultBanner".
 
-std::string PageShowInMap() {
-    return "<page id=\"pageShowInMap\" class=\"dialog\" layout=\"Vertical\">\n"
-           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
-           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
-           "    <label id=\"lblTitle\" label=\"\" class=\"dialogTitle\" flex=\"1\"/>\n"
-           "    <button id=\"btnGotoMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
-           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
-           "  </box>\n"
-           "  <box layout=\"Stack\" flex=\"1\">\n"
+// The live map of a page with its zoom buttons over it, and the auto-centre button the page shows while the
+// user pans.
+std::string MapaConZoom() {
+    return "  <box layout=\"Stack\" flex=\"1\">\n"
            "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
            "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
            "      <box layout=\"Vertical\">\n"
@@ -2719,7 +2708,18 @@ std::string PageShowInMap() {
            "visible=\"false\"/>\n"
            "      </box>\n"
            "    </box>\n"
-           "  </box>\n"
+           "  </box>\n";
+}
+
+std::string PageShowInMap() {
+    return "<page id=\"pageShowInMap\" class=\"dialog\" layout=\"Vertical\">\n"
+           "  <box id=\"boxCaption\" layout=\"Horizontal\" class=\"dialogBar\" align=\"Center\">\n"
+           "    <button id=\"btnCancel\" image=\"commonGoBack\" onCommand=\"cancel\"/>\n"
+           "    <label id=\"lblTitle\" label=\"\" class=\"dialogTitle\" flex=\"1\"/>\n"
+           "    <button id=\"btnGotoMap\" image=\"MainMenu/pageMenuIcon342\" onCommand=\"gotoMap\"/>\n"
+           "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
+           "  </box>\n" +
+           MapaConZoom() +
            "  <box id=\"ctmContextMenu\" layout=\"Vertical\" visible=\"false\"/>\n"
            "  <usercontrol type=\"usercontrolBottomBar\" id=\"usercontrolBottomBar\"/>\n"
            "</page>\n";
@@ -3178,18 +3178,8 @@ std::string PageMenuChooseWithMap() {
            "visible=\"false\"/>\n"
            "    </box>\n"
            "    <button id=\"btnOk\" image=\"commonOKgreen\" onCommand=\"ok\"/>\n"
-           "  </box>\n"
-           "  <box layout=\"Stack\" flex=\"1\">\n"
-           "    <box id=\"boxGadgetVisor2D\" layout=\"Vertical\" flex=\"1\"/>\n"
-           "    <box layout=\"Horizontal\" pack=\"End\" padding=\"4\">\n"
-           "      <box layout=\"Vertical\">\n"
-           "        <button id=\"btnZoomIn\" image=\"commonCommand101\" onCommand=\"zoomIn\"/>\n"
-           "        <button id=\"btnZoomOut\" image=\"commonCommand102\" onCommand=\"zoomOut\"/>\n"
-           "        <button id=\"btnAutoCenter\" image=\"pageMapAutoCenter\" onCommand=\"changeAutoCenter\" "
-           "visible=\"false\"/>\n"
-           "      </box>\n"
-           "    </box>\n"
-           "  </box>\n"
+           "  </box>\n" +
+           MapaConZoom() +
            "  <box id=\"usercontrolBottomBar\" class=\"dialogBar\" layout=\"Horizontal\"/>\n"
            "</page>\n";
 }

@@ -15,8 +15,9 @@
 
 namespace {
 
-// The pack of geocode symbols in the program's folder, and the symbol of each kind.
-constexpr const char* kPackSimbolos = "symbols/geocodes.zip";
+// The pack of geocode symbols in the program's folder (its folder, its name), and the symbol of each kind.
+constexpr const char* kCarpetaSimbolos = "symbols";
+constexpr const char* kPackSimbolos = "geocodes.zip";
 constexpr const char* kSimboloHistorico = "Historic.png";
 constexpr const char* kSimboloCasa = "Home.png";
 constexpr const char* kSimboloOtros = "favorites.png";
@@ -161,7 +162,8 @@ TDibIG* TGeoCode::CalculaSimbolo() {
                                  : tipo_geocode == kGeoCodeCasa    ? kSimboloCasa
                                                                    : kSimboloOtros;
     TStringNomFitx pack(kPackSimbolos);
-    TCarpetasConocidas::Set_Path_Exe_o_AppData(pack);
+    // The pack ships with the program; the data folder (the user's) has none.
+    TCarpetasConocidas::Set_Path_ExeD(pack, kCarpetaSimbolos);
     DString ruta(pack.c_str());
     ruta << "!/" << nombre_simbolo;
     icono = CacheBMP::Carga_DIB_nomfitx(TStringNomFitx(ruta.c_str()), false, false);

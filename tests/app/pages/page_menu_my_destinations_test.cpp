@@ -11,6 +11,7 @@
 #include "app/pages/page_menu_my_destinations.h"
 #include "app/pages/page_menu_my_destinations_manager.h"
 #include "app/elements/radio_button.h"
+#include "favourites_fixture.h"
 #include "search_fixture.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/geocode_list.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace searchtest;
+using favouritestest::Favorito;
 
 struct Favoritos {
     std::unique_ptr<TListaGeoCodes> lista;
@@ -43,18 +45,6 @@ const TServiciosFavoritos& ServiciosPrueba() {
                                                                          nullptr, nullptr);
                                        }};
     return s;
-}
-
-TGeoCode* Favorito(const char* nombre, const char* ciudad, const char* calle, int numero, double lon, double lat,
-                   const char* lugar = "") {
-    auto* g = new TGeoCode();
-    g->nombre = nombre;
-    g->ciudad = ciudad;
-    g->calle = calle;
-    g->numero = numero;
-    g->lugar = lugar;
-    g->coord.De_Doubles(lon, lat);
-    return g;
 }
 
 class Favourites : public Search {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/application/app_window.h"
+#include "base/base_hooks.h"
 #include "search_fixture.h"
 #ifndef ORVAN_PROGRAM
 #define ORVAN_PROGRAM "OrvanDuvari"
@@ -41,6 +42,9 @@ TEST_P(SearchFrames, MatchTheGoldenImages) {
         inst.Usa();
         RegisterElementMakers();
         RegisterDialogPages();
+        // The POI rows' symbols come from the program's geocode symbol pack, a zip the engine's start makes
+        // readable; this test starts no engine.
+        RegistraHooksBase();
         Monaco();
         I().direccion.ciudad = "Monaco";
         I().direccion.calle = "Place du Casino";

@@ -35,6 +35,8 @@
 namespace {
 
 using routing_test::AjustesRuta;
+using routing_test::ParesRoutino;
+using routing_test::ParRoutino;
 
 TPuntoCoord Punto(double lon, double lat) {
     TPuntoCoord p;
@@ -365,17 +367,13 @@ TEST_F(MapSetRouting, ShortestLegsAgreeWithRoutinoOnMonaco) {
         EXPECT_TRUE(it != datos.nodos.end() && it->id == id) << id;
         return Punto(it->lon, it->lat);
     };
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
-    std::string linea;
     int pares = 0;
-    while (std::getline(f, linea) && pares < 20) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        int64_t a = 0, b = 0;
-        std::string corto;
-        in >> a >> b >> corto;
+    for (const ParRoutino& par : ParesRoutino()) {
+        if (pares >= 20) break;
+        const int64_t a = par.a, b = par.b;
+        const std::string& corto = par.corto;
         if (corto == "-") continue;
-        SCOPED_TRACE(linea);
+        SCOPED_TRACE(par.linea);
         TRuta ruta;
         TPeticionRuta p;
         p.inicio = nodo(a);

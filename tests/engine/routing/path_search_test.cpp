@@ -371,17 +371,12 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     std::map<int64_t, int32_t> indice;
     for (size_t n = 0; n < red.nodo_osm.size(); ++n)
         indice[red.nodo_osm[n].id] = int32_t(n);
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
-    std::string linea;
     int32_t pares = 0;
-    while (std::getline(f, linea)) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        int64_t a = 0, b = 0;
-        std::string corto, rapido_km, rapido_min;
-        in >> a >> b >> corto >> rapido_km >> rapido_min;
+    for (const ParRoutino& par : ParesRoutino()) {
+        const int64_t a = par.a, b = par.b;
+        const std::string& corto = par.corto;
         if (corto == "-") continue;
-        SCOPED_TRACE(linea);
+        SCOPED_TRACE(par.linea);
         ASSERT_TRUE(indice.count(a) && indice.count(b));
         ASSERT_GT(indice[a], 0);
         ASSERT_GT(indice[b], 0);
@@ -393,7 +388,7 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
         Config().Algorithm_Shortest_Route = 1;
         const Resultado q = Busca(e, indice[a], indice[b]);
         ASSERT_TRUE(q.ok) << q.mensaje.c_str();
-        const double minutos = q.segundos / 60.0, suyo = std::stod(rapido_min);
+        const double minutos = q.segundos / 60.0, suyo = std::stod(par.rapidoMin);
         EXPECT_GE(minutos, suyo * 0.99 - 0.02);
         std::printf("%lld -> %lld: shortest %.3f km (routino %s), fastest %.2f min (routino %.2f, excess %+.1f %%)\n",
                     (long long)a, (long long)b, s.metros / 1000.0, corto.c_str(), minutos, suyo,

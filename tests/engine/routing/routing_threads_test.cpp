@@ -291,20 +291,16 @@ TEST(ThreadRouting, RerouteOverMonacoAgreesWithRoutino) {
     std::map<int64_t, int32_t> indice;
     for (size_t n = 0; n < red.nodo_osm.size(); ++n)
         indice[red.nodo_osm[n].id] = int32_t(n);
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
-    std::string linea;
     int pares = 0;
     TServiciosRoutingRed servicios(e.router.get(), nullptr);
     TThreadRouting hilo(&servicios);
     Config().Algorithm_Shortest_Route = 2;
-    while (std::getline(f, linea) && pares < 4) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        int64_t a = 0, b = 0;
-        std::string corto;
-        in >> a >> b >> corto;
+    for (const ParRoutino& par : ParesRoutino()) {
+        if (pares >= 4) break;
+        const int64_t a = par.a, b = par.b;
+        const std::string& corto = par.corto;
         if (corto == "-" || std::stod(corto) < 0.3 || !indice.count(a) || !indice.count(b)) continue;
-        SCOPED_TRACE(linea);
+        SCOPED_TRACE(par.linea);
         const orvan_roadnet::NodoOsm& na = red.nodo_osm[size_t(indice[a])];
         const orvan_roadnet::NodoOsm& nb = red.nodo_osm[size_t(indice[b])];
         TRuta ruta;

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <fstream>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "geodesy/datums.h"
@@ -117,5 +121,29 @@ struct AjustesRuta {
         Config().OnRoadVirtualRouteDist_p = 0;
     }
 };
+
+// One line of routino's answers over the Monaco extract (tests/data/routing/routino_pairs.txt, made by
+// make_routino_pairs.py): two OSM node ids, the shortest route's km ("-" when routino found no route), the
+// quickest route's km and minutes, and the line itself for the failure messages.
+struct ParRoutino {
+    int64_t a = 0, b = 0;
+    std::string corto, rapidoKm, rapidoMin, linea;
+};
+
+// The file's pairs in order; comment and empty lines are passed over.
+inline std::vector<ParRoutino> ParesRoutino() {
+    std::vector<ParRoutino> pares;
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_pairs.txt");
+    std::string linea;
+    while (std::getline(f, linea)) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        ParRoutino p;
+        in >> p.a >> p.b >> p.corto >> p.rapidoKm >> p.rapidoMin;
+        p.linea = linea;
+        pares.push_back(p);
+    }
+    return pares;
+}
 
 } // namespace routing_test
