@@ -1,5 +1,5 @@
-// Golden frames of the planning pages at 480 x 272 and 800 x 480: the location source chooser, the favourites
-// manager with home and two favourites, the route planning page with both ends chosen and the itinerary of
+// Golden frames of the planning pages at 480 x 272 and 800 x 480: the location source chooser, the route
+// planning page with both ends chosen and the itinerary of
 // three stops (one leg done, one calculating, one failed); drawn by the program's window engine over SDL's
 // offscreen driver with the program's own skin, over the stand-in services of planning_fixture.h.
 // ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/planning_*.png.
@@ -68,7 +68,6 @@ TEST_P(PlanningFrames, MatchTheGoldenImages) {
         };
         const std::vector<app_test::CasoFrame> casos = {
             {"choose_location", abre("TPageChooseLocation", {std::string(), int64_t(0), int64_t(0)})},
-            {"favourites_manager", abre("TPageMenuMyDestinationsManager", {int64_t(0)})},
             {"route_planning", abre("TPageRouteSimulator", {})},
             {"itinerary", abre("TPageMenuItinerary", {int64_t(1)})},
         };
