@@ -83,14 +83,6 @@ int64_t Gpsbabel(bool cuenta) {
     return n;
 }
 
-int64_t Reduce() {
-    TTrack t;
-    Llena(t, kPuntosComparados);
-    TReduccionTrack r(&t);
-    r.Reduce_Puntos(kObjetivo);
-    return t.NumPuntos();
-}
-
 // The reduction as gpsbabel does it, from the file: a fresh process of this program reads the GPX and
 // reduces its track to kObjetivo points; it answers the points kept.
 const bool kReduccionFichero = orvan_bench::FreshWork("reduce_gpx", [](const std::string& fichero) -> int64_t {
