@@ -1,4 +1,4 @@
-// Point location and drawing of a 100,000-point track. Location: 10,000 searches of a point near the
+// Point location and drawing of a 100,000-point track. Location: 1,000 searches of a point near the
 // track (vertices and legs, with the progress along the line) by TPolilineaCoords::Localiza_Punto in
 // the plane of a transverse Mercator, against GEOS (GEOSDistance for the nearest leg and GEOSProject for
 // the progress; and with the line prepared, GEOSPreparedDistanceWithin) on the same planar line and
@@ -24,7 +24,7 @@
 namespace {
 
 constexpr int kPuntos = 100000;
-constexpr int kBusquedas = 10000;
+constexpr int kBusquedas = 1000; // each search walks the whole line on both sides
 constexpr double kMetrosGrado = 111319.49;
 
 // A winding track without loops: eastward at about 10 m per point, swinging north and south.
@@ -135,8 +135,10 @@ Geos& G() {
     return g;
 }
 
-// Both give the progress to within 0.2 % (ours is measured on the ground, GEOS in the plane, whose
-// scale differs by less than that near the central meridian).
+// Both give the progress to within 1 %: ours is measured on the ground, GEOS in the plane of the
+// transverse Mercator, whose scale grows away from its central meridian; the track runs 1,000 km east of
+// it, where the plane's scale is about 1.2 % above the ground's, and the progress carries that scale averaged
+// from the start (0.4 % at the farthest searches seen).
 orvan_bench::Verdict SameProgress(bool preparada) {
     std::vector<double> a(kBusquedas), b(kBusquedas);
     Ours(a);
@@ -146,13 +148,13 @@ orvan_bench::Verdict SameProgress(bool preparada) {
         G().Busca(b);
     for (int k = 0; k < kBusquedas; ++k)
         if (b[size_t(k)] > 0.0) a[size_t(k)] /= b[size_t(k)], b[size_t(k)] = 1.0;
-    return orvan_bench::SameValues("progress, relative", a.data(), b.data(), kBusquedas, 2e-3, "");
+    return orvan_bench::SameValues("progress, relative", a.data(), b.data(), kBusquedas, 1e-2, "");
 }
 
 const bool kPair =
-    orvan_bench::Pair("Locate 10,000 points on a 100,000-point track", "BM_Localiza_Punto", "BM_GEOS_DistanceProject",
+    orvan_bench::Pair("Locate 1,000 points on a 100,000-point track", "BM_Localiza_Punto", "BM_GEOS_DistanceProject",
                       "GEOS", [] { return SameProgress(false); }) &&
-    orvan_bench::Pair("Locate 10,000 points on a 100,000-point track (GEOS: prepared line)", "BM_Localiza_Punto",
+    orvan_bench::Pair("Locate 1,000 points on a 100,000-point track (GEOS: prepared line)", "BM_Localiza_Punto",
                       "BM_GEOS_PreparedProject", "GEOS prepared", [] { return SameProgress(true); });
 
 void BM_Localiza_Punto(benchmark::State& state) {
