@@ -201,15 +201,11 @@ void Print(const std::vector<Row>& rows, const std::string& table_file) {
 
 bool Pair(const char* work, const char* ours_benchmark, const char* peer_benchmark, const char* peer_label,
           Check check) {
-    // The table keeps one row per work: the same work against a second peer gets a row of its own, named
-    // with that peer, instead of pooling both peers' times into one row.
-    std::string name = work;
+    std::vector<std::string> taken;
     for (const TimedPair& p : TimedPairs())
-        if (p.work == name) {
-            name += std::string(" (") + peer_label + ")";
-            break;
-        }
-    TimedPairs().push_back({name, ours_benchmark, peer_benchmark, peer_label, std::move(check)});
+        taken.push_back(p.work);
+    TimedPairs().push_back(
+        {DistinctWork(taken, work, peer_label), ours_benchmark, peer_benchmark, peer_label, std::move(check)});
     return true;
 }
 
