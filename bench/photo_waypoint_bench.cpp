@@ -2,16 +2,15 @@
 // waypoints (icons and circles, no labels beyond ten on screen) and of 50,000 (more than 5,000 on screen:
 // one pixel each) into an off-screen 16-bit buffer. Photo folders: scanning a folder of 500 geotagged
 // JPEGs (position, time and thumbnail of each) against exiftool reading the GPS position of the same
-// folder ("exiftool -fast -n -GPSPosition"), each as a whole process: ours in a child process, so that
-// both sides pay their start-up. The datum table comes from the program's data folder (ORVAN_DATA_DIR).
+// folder ("exiftool -fast -n -GPSPosition"), each as a whole process: ours in a fresh process of this
+// program (orvan_bench::RunFresh), so that both sides pay their start-up. The datum table comes from the
+// program's data folder (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -113,31 +112,23 @@ const std::string& Carpeta() {
     return carpeta;
 }
 
-// Our scan in a child process: answers the photos read with a position, -1 when the child failed.
+// Our scan of a folder: the photos read with a position.
+int64_t Escanea(const std::string& carpeta) {
+    CargaDatums();
+    TFotos f;
+    DString error;
+    f.vigilar = 0;
+    f.Lee(TStringNomFitx(carpeta.c_str()), error, nullptr);
+    int64_t con_posicion = 0;
+    for (int i = 0; i < f.NumFotos(); ++i)
+        con_posicion += f.Foto(i)->posicion.Rellenado();
+    return con_posicion;
+}
+const bool kEscaneo = orvan_bench::FreshWork("photo_scan", Escanea);
+
+// Our scan as a whole process of its own, as exiftool runs: -1 when it failed.
 int EscanearEnHijo() {
-    int tubo[2];
-    if (pipe(tubo) != 0) return -1;
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(tubo[0]);
-        CargaDatums();
-        TFotos f;
-        DString error;
-        f.vigilar = 0;
-        f.Lee(TStringNomFitx(Carpeta().c_str()), error, nullptr);
-        int con_posicion = 0;
-        for (int i = 0; i < f.NumFotos(); ++i)
-            con_posicion += f.Foto(i)->posicion.Rellenado();
-        const ssize_t w = write(tubo[1], &con_posicion, sizeof con_posicion);
-        _exit(w == sizeof con_posicion ? 0 : 1);
-    }
-    close(tubo[1]);
-    int n = -1;
-    if (read(tubo[0], &n, sizeof n) != sizeof n) n = -1;
-    close(tubo[0]);
-    int estado = 0;
-    waitpid(pid, &estado, 0);
-    return n;
+    return int(orvan_bench::RunFresh("photo_scan", Carpeta()));
 }
 
 int Exiftool() {

@@ -1,9 +1,10 @@
-// Point location and drawing of a 100,000-point track. Location: 10,000 searches of a point near the
+// Point location and drawing of a 100,000-point track. Location: 1,000 searches of a point near the
 // track (vertices and legs, with the progress along the line) by TPolilineaCoords::Localiza_Punto in
 // the plane of a transverse Mercator, against GEOS (GEOSDistance for the nearest leg and GEOSProject for
-// the progress) on the same planar line and points. Drawing: the track on an 800 x 480 software context,
-// on the first paint (planar cache computed) and on later paints (cache reused). The datum table comes
-// from the program's data folder (ORVAN_DATA_DIR).
+// the progress; and with the line prepared, GEOSPreparedDistanceWithin) on the same planar line and
+// points. Drawing: the track on an 800 x 480 software context, on the first paint (planar cache computed)
+// and on later paints (cache reused). The datum table comes from the program's data folder
+// (ORVAN_DATA_DIR).
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -23,7 +24,7 @@
 namespace {
 
 constexpr int kPuntos = 100000;
-constexpr int kBusquedas = 10000;
+constexpr int kBusquedas = 1000; // each search walks the whole line on both sides
 constexpr double kMetrosGrado = 111319.49;
 
 // A winding track without loops: eastward at about 10 m per point, swinging north and south.
@@ -104,6 +105,7 @@ struct Geos {
             puntos.push_back(GEOSGeom_createPointFromXY_r(h, d.qx[size_t(k)], d.qy[size_t(k)]));
     }
     ~Geos() {
+        if (preparada) GEOSPreparedGeom_destroy_r(h, preparada);
         for (GEOSGeometry* p : puntos)
             GEOSGeom_destroy_r(h, p);
         GEOSGeom_destroy_r(h, linea);
@@ -116,6 +118,16 @@ struct Geos {
             progreso[size_t(k)] = dist <= 50.0 ? GEOSProject_r(h, linea, puntos[size_t(k)]) : -1.0;
         }
     }
+    // The same with the line prepared once (its legs indexed) for the distance test; GEOS has no prepared
+    // projection, so the progress is still measured along the whole line.
+    void BuscaPreparada(std::vector<double>& progreso) {
+        if (!preparada) preparada = GEOSPrepare_r(h, linea);
+        for (int k = 0; k < kBusquedas; ++k) {
+            const bool cerca = GEOSPreparedDistanceWithin_r(h, preparada, puntos[size_t(k)], 50.0) == 1;
+            progreso[size_t(k)] = cerca ? GEOSProject_r(h, linea, puntos[size_t(k)]) : -1.0;
+        }
+    }
+    const GEOSPreparedGeometry* preparada = nullptr;
 };
 
 Geos& G() {
@@ -123,19 +135,27 @@ Geos& G() {
     return g;
 }
 
-// Both give the progress to within 0.2 % (ours is measured on the ground, GEOS in the plane, whose
-// scale differs by less than that near the central meridian).
-orvan_bench::Verdict SameProgress() {
+// Both give the progress to within 1 %: ours is measured on the ground, GEOS in the plane of the
+// transverse Mercator, whose scale grows away from its central meridian; the track runs 1,000 km east of
+// it, where the plane's scale is about 1.2 % above the ground's, and the progress carries that scale averaged
+// from the start (0.4 % at the farthest searches seen).
+orvan_bench::Verdict SameProgress(bool preparada) {
     std::vector<double> a(kBusquedas), b(kBusquedas);
     Ours(a);
-    G().Busca(b);
+    if (preparada)
+        G().BuscaPreparada(b);
+    else
+        G().Busca(b);
     for (int k = 0; k < kBusquedas; ++k)
         if (b[size_t(k)] > 0.0) a[size_t(k)] /= b[size_t(k)], b[size_t(k)] = 1.0;
-    return orvan_bench::SameValues("progress, relative", a.data(), b.data(), kBusquedas, 2e-3, "");
+    return orvan_bench::SameValues("progress, relative", a.data(), b.data(), kBusquedas, 1e-2, "");
 }
 
-const bool kPair = orvan_bench::Pair("Locate 10,000 points on a 100,000-point track", "BM_Localiza_Punto",
-                                     "BM_GEOS_DistanceProject", "GEOS", SameProgress);
+const bool kPair =
+    orvan_bench::Pair("Locate 1,000 points on a 100,000-point track", "BM_Localiza_Punto", "BM_GEOS_DistanceProject",
+                      "GEOS", [] { return SameProgress(false); }) &&
+    orvan_bench::Pair("Locate 1,000 points on a 100,000-point track (GEOS: prepared line)", "BM_Localiza_Punto",
+                      "BM_GEOS_PreparedProject", "GEOS prepared", [] { return SameProgress(true); });
 
 void BM_Localiza_Punto(benchmark::State& state) {
     std::vector<double> p(kBusquedas);
@@ -151,6 +171,17 @@ void BM_GEOS_DistanceProject(benchmark::State& state) {
     Geos& g = G();
     for (auto _ : state) {
         g.Busca(p);
+        benchmark::DoNotOptimize(p.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kBusquedas);
+}
+
+void BM_GEOS_PreparedProject(benchmark::State& state) {
+    std::vector<double> p(kBusquedas);
+    Geos& g = G();
+    g.BuscaPreparada(p); // prepared before timing, as a program would keep it
+    for (auto _ : state) {
+        g.BuscaPreparada(p);
         benchmark::DoNotOptimize(p.data());
     }
     state.SetItemsProcessed(state.iterations() * kBusquedas);
@@ -190,5 +221,6 @@ void BM_Paint_LaterPaint(benchmark::State& state) {
 
 BENCHMARK(BM_Localiza_Punto)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GEOS_DistanceProject)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GEOS_PreparedProject)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint_FirstPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Paint_LaterPaint)->Unit(benchmark::kMillisecond);

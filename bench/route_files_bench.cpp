@@ -1,8 +1,9 @@
 // Routes: building a route of 200 wanted points from a 1,000,000-point track (reduction plus leg shapes),
-// and from a 10,000-point track against gpsbabel simplifying the same track, as GPX, to 200 points (the
-// whole process, gpsbabel -t -i gpx -x simplify,count=200; its simplification grows with the square of the
-// points: 100,000 points take it over a minute, so the comparison runs on the smaller track); and saving
-// and loading a 500-point route with 100,000 shape points as RTE.
+// and from a 10,000-point track, in memory and from its GPX file in a fresh process of ours, against
+// gpsbabel simplifying the same GPX to 200 points (the whole process, gpsbabel -t -i gpx -x
+// simplify,count=200; its simplification grows with the square of the points: 100,000 points take it over
+// a minute, so the comparison runs on the smaller track); and saving and loading a 500-point route with
+// 100,000 shape points as RTE.
 //
 // RTE is this system's own route text; no other program reads or writes it, so its rows have no peer.
 // gpsbabel's readers of other route texts (GPX, or the route files of other programs) parse another
@@ -125,15 +126,25 @@ int CargaRte() {
     return Puntos(r);
 }
 
+// The route built as gpsbabel builds it, from the file: a fresh process of this program reads the GPX
+// track and builds the route; it answers the route's points.
+const bool kRutaFichero = orvan_bench::FreshWork("route_from_gpx", [](const std::string& fichero) -> int64_t {
+    DString error;
+    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) return -1;
+    TTrack t;
+    if (!t.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) return -1;
+    return RutaDesdeTrack(t);
+});
+
 orvan_bench::Verdict MismosPuntosReducidos() {
     // The route keeps "Start", the 198 inner reduced points and "End".
-    return orvan_bench::SameCounts(
-        {{"route points", RutaDesdeTrack(*D().track_par), Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
+    return orvan_bench::SameCounts({{"route points", orvan_bench::RunFresh("route_from_gpx", D().gpx_track),
+                                     Gpsbabel(D().gpx_track, "-x simplify,count=200")}});
 }
 
 const bool kPairReduccion =
-    orvan_bench::Pair("Route of 200 points from a 10,000-point track (gpsbabel simplify, whole process)",
-                      "BM_RouteFromTrack10k", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
+    orvan_bench::Pair("Route of 200 points from a 10,000-point GPX track (whole processes; gpsbabel simplify)",
+                      "BM_RouteFromGpxFile10k", "BM_Gpsbabel_Simplify", "gpsbabel", MismosPuntosReducidos);
 
 void BM_RouteFromTrack(benchmark::State& state) {
     D();
@@ -146,6 +157,16 @@ void BM_RouteFromTrack10k(benchmark::State& state) {
     D();
     for (auto _ : state)
         benchmark::DoNotOptimize(RutaDesdeTrack(*D().track_par));
+    state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
+}
+
+void BM_RouteFromGpxFile10k(benchmark::State& state) {
+    D();
+    for (auto _ : state)
+        if (orvan_bench::RunFresh("route_from_gpx", D().gpx_track) < 0) {
+            state.SkipWithError("the GPX track was not read into a route");
+            return;
+        }
     state.SetItemsProcessed(state.iterations() * kPuntosTrackPar);
 }
 
@@ -175,7 +196,8 @@ void BM_SaveRte(benchmark::State& state) {
 
 BENCHMARK(BM_RouteFromTrack)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RouteFromTrack10k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RouteFromGpxFile10k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadRte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveRte)->Unit(benchmark::kMillisecond);
 

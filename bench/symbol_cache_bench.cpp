@@ -1,7 +1,8 @@
 // The symbol cache on a generated symbols folder of 20 packs of 200 icons (24 x 24, qbmp strips):
 // indexing the folder, 10,000 lookups of mixed names (present in the chosen pack, only in another,
 // missing), and loading one pack whole from its strip against reading the same 200 icons as separate
-// PNG files with libpng (png_image API), the way a pack of loose pictures is read. The PNGs are made
+// PNG files with libpng (png_image API), the way a pack of loose pictures is read, and as one PNG strip
+// (one file on both sides). The PNGs are made
 // from the strip's pixels, and before timing the check compares every icon's RGBA pixels on both sides.
 #include <benchmark/benchmark.h>
 #include <png.h>
@@ -60,6 +61,16 @@ std::vector<uint8_t> Rgba(const TDibIG& dib, int y0) {
 // The program folder with its symbols folder, made once; removed at exit.
 struct TCarpeta {
     std::string root, pngs;
+    std::vector<uint8_t> enTira; // pack 0's icons as RGBA, one under another
+    std::string tiraPng() const { return pngs + "/strip.png"; }
+    static void EscribePng(const std::string& fichero, int alto, const std::vector<uint8_t>& rgba) {
+        png_image img{};
+        img.version = PNG_IMAGE_VERSION;
+        img.width = kSide;
+        img.height = png_uint_32(alto);
+        img.format = PNG_FORMAT_RGBA;
+        png_image_write_to_file(&img, fichero.c_str(), 0, rgba.data(), 0, nullptr);
+    }
     TCarpeta() {
         root = orvan_bench::TempFile("symbols_bench");
         orvan_platform::MakeFolders((root + "/symbols").c_str());
@@ -82,15 +93,12 @@ struct TCarpeta {
                 // The PNGs hold the strip's own pixels, so that both sides must give the same ones.
                 if (p == 0) {
                     std::vector<uint8_t> rgba = Rgba(tira, i * kSide);
-                    png_image img{};
-                    img.version = PNG_IMAGE_VERSION;
-                    img.width = kSide;
-                    img.height = kSide;
-                    img.format = PNG_FORMAT_RGBA;
-                    png_image_write_to_file(&img, (pngs + "/" + IconName(i) + ".png").c_str(), 0, rgba.data(), 0,
-                                            nullptr);
+                    EscribePng(pngs + "/" + IconName(i) + ".png", kSide, rgba);
+                    enTira.insert(enTira.end(), rgba.begin(), rgba.end());
                 }
             }
+            // And all of them as one PNG strip, the icons one under another as in the pack.
+            if (p == 0) EscribePng(tiraPng(), kSide * kIcons, enTira);
             TFicheroZVK f;
             DString error;
             f.Abre(TStringNomFitx((root + "/symbols/" + Name(p) + ".qbmp").c_str()),
@@ -139,6 +147,17 @@ int LeePngs(std::vector<uint8_t>& buffer) {
     return n;
 }
 
+// Reads the 200 icons from one PNG strip with libpng; the number of icons read (0 on failure).
+int LeeTiraPng(std::vector<uint8_t>& buffer) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, Carpeta().tiraPng().c_str())) return 0;
+    img.format = PNG_FORMAT_RGBA;
+    buffer.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, buffer.data(), 0, nullptr)) return 0;
+    return int(img.height) / kSide;
+}
+
 void BM_IndexSymbolPacks(benchmark::State& state) {
     Carpeta();
     for (auto _ : state) {
@@ -181,6 +200,28 @@ void BM_LoadPack_Libpng(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPack_Libpng)->Unit(benchmark::kMillisecond);
 
+void BM_LoadPack_LibpngStrip(benchmark::State& state) {
+    Carpeta();
+    std::vector<uint8_t> buffer;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LeeTiraPng(buffer));
+}
+BENCHMARK(BM_LoadPack_LibpngStrip)->Unit(benchmark::kMillisecond);
+
+// The RGBA pixels of the 200 cached icons of pack 0, one after another.
+std::string PixelesNuestros() {
+    const TStringNomFitx pack = CacheBMP::PathSymbolPack(Name(0).c_str());
+    std::string a;
+    for (int i = 0; i < kIcons; i++) {
+        const TDibIG* d =
+            CacheBMP::Carga_DIB_nomfitx(TStringNomFitx((std::string(pack.c_str()) + "/" + IconName(i)).c_str()), true);
+        if (!d || d->Width() != kSide || d->AHeight() != kSide) return {};
+        const std::vector<uint8_t> nuestro = Rgba(*d, 0);
+        a.append(nuestro.begin(), nuestro.end());
+    }
+    return a;
+}
+
 // Both sides give every icon with the same pixels: the cached icons of the strip against the PNGs
 // as libpng decodes them.
 orvan_bench::Verdict MismosPixeles() {
@@ -208,7 +249,20 @@ orvan_bench::Verdict MismosPixeles() {
     return orvan_bench::SameBytes("RGBA pixels of the 200 icons", a, b);
 }
 
+// The same against one PNG strip: like for like, one file of the same 200 icons on both sides.
+orvan_bench::Verdict MismosPixelesTira() {
+    std::vector<uint8_t> buffer;
+    const int nuestros = CargaTira(), suyos = LeeTiraPng(buffer);
+    if (nuestros != kIcons || suyos != kIcons)
+        return orvan_bench::SameCounts({{"icons", nuestros, suyos}, {"icons wanted", kIcons, kIcons}});
+    const std::string a = PixelesNuestros();
+    if (a.empty()) return {false, "an icon of the pack is cut wrong"};
+    return orvan_bench::SameBytes("RGBA pixels of the 200 icons", a, std::string(buffer.begin(), buffer.end()));
+}
+
 const bool kPack = orvan_bench::Pair("load a pack of 200 icons: qbmp strip vs separate PNGs", "BM_LoadPack_Ours",
-                                     "BM_LoadPack_Libpng", "libpng", MismosPixeles);
+                                     "BM_LoadPack_Libpng", "libpng", MismosPixeles) &&
+                   orvan_bench::Pair("load a pack of 200 icons: qbmp strip vs one PNG strip", "BM_LoadPack_Ours",
+                                     "BM_LoadPack_LibpngStrip", "libpng", MismosPixelesTira);
 
 } // namespace

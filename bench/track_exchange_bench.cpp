@@ -1,5 +1,5 @@
 // Opening a generated 1,000,000-point GPX track of about 100 MB through the track dispatch (TTrack::LeeEx:
-// the streaming read, the datum conversion and the full recalculation) in a child process of its own,
+// the streaming read, the datum conversion and the full recalculation) in a fresh process of its own,
 // against gpsbabel only reading the same file (whole process, gpsbabel -i gpx -f F -x nuketypes,tracks
 // -o gpx -F /dev/null: the tracks are dropped after the reading, so nothing is written); the same for the
 // 812,849-point file of xml_bench (about 100 MB, fixes 0.13 m apart, the times wrapping daily: a
@@ -10,9 +10,6 @@
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -126,17 +123,17 @@ int64_t Gpsbabel(bool cuenta) {
     return Gpsbabel(Gpx(), cuenta);
 }
 
-// Our opening as a whole process: a child that opens the file and ends; its exit status says whether the
-// points came whole. The wall time of each run, fork to reaping.
-void TimeOursInChild(benchmark::State& state, const std::string& fichero, int64_t puntos) {
+// Our opening as a whole process: a fresh process of this program opens the file and ends, as a user's
+// tool would; it answers the points read. The wall time of each run, start to end.
+const bool kApertura = orvan_bench::FreshWork("open_track", [](const std::string& fichero) {
     Datums();
+    return Abre(fichero);
+});
+
+void TimeOursInChild(benchmark::State& state, const std::string& fichero, int64_t puntos) {
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) _exit(Abre(fichero) == puntos ? 0 : 1);
-        int status = 0;
-        if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (orvan_bench::RunFresh("open_track", fichero) != puntos) {
             state.SkipWithError("the GPX track did not open whole");
             return;
         }

@@ -1,10 +1,10 @@
 // The program's own track files on a generated 1,000,000-point track: TRK and BTRK written through the
 // save dispatch (TTrack::GravateComo) and read through the open dispatch (TTrack::LeeEx, with its
-// recalculation), in MB/s of the file and points/s; the reads against gpsbabel reading the same points
-// as an IGC flight log (whole process, gpsbabel -t -i igc -f F -o unicsv -F /dev/null; without -t its unicsv
-// writer leaves the track points out). And the appending
-// save of a recording track (TTrack::GravateAppendReduciendo): 600 new points onto a signed TRK file of
-// 100,000 and of 1,000,000 points, whose time does not grow with the file, and onto a signed IGC log.
+// recalculation), in MB/s of the file and points/s, in this process and as a whole process of its own;
+// the whole-process reads against gpsbabel reading the same points as an IGC flight log (whole process, gpsbabel -t -i
+// igc -f F -o unicsv -F /dev/null; without -t its unicsv writer leaves the track points out). And the appending save of
+// a recording track (TTrack::GravateAppendReduciendo): 600 new points onto a signed TRK file of 100,000 and of
+// 1,000,000 points, whose time does not grow with the file, and onto a signed IGC log.
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparisons; the datum table comes from ORVAN_DATA_DIR.
 #include <benchmark/benchmark.h>
@@ -131,15 +131,26 @@ int64_t PuntosGpsbabel() {
     return n;
 }
 
+// Our opening as a whole process, as gpsbabel runs: a fresh process of this program opens the file and
+// answers the points read.
+const bool kApertura = orvan_bench::FreshWork("open_track", [](const std::string& fichero) {
+    Datums();
+    return Abre(fichero);
+});
+
+// gpsbabel reads no TRK or BTRK: its side reads the same points as IGC, so the rows compare times of
+// unlike formats and the check compares the points only.
 const bool kPairs =
-    orvan_bench::Pair("Open a 1,000,000-point TRK track (gpsbabel reading IGC, whole process)", "BM_OpenTrk",
-                      "BM_Gpsbabel_Igc", "gpsbabel",
+    orvan_bench::Pair("Open a 1,000,000-point TRK track (whole processes; gpsbabel reads IGC: times only)",
+                      "BM_OpenTrkFresh", "BM_Gpsbabel_Igc", "gpsbabel",
                       [] {
-                          return orvan_bench::SameCounts({{"points", Abre(D().trk), PuntosGpsbabel()}});
+                          return orvan_bench::SameCounts(
+                              {{"points", orvan_bench::RunFresh("open_track", D().trk), PuntosGpsbabel()}});
                       }) &&
-    orvan_bench::Pair("Open a 1,000,000-point BTRK track (gpsbabel reading IGC, whole process)", "BM_OpenBtrk",
-                      "BM_Gpsbabel_Igc", "gpsbabel", [] {
-                          return orvan_bench::SameCounts({{"points", Abre(D().btrk), PuntosGpsbabel()}});
+    orvan_bench::Pair("Open a 1,000,000-point BTRK track (whole processes; gpsbabel reads IGC: times only)",
+                      "BM_OpenBtrkFresh", "BM_Gpsbabel_Igc", "gpsbabel", [] {
+                          return orvan_bench::SameCounts(
+                              {{"points", orvan_bench::RunFresh("open_track", D().btrk), PuntosGpsbabel()}});
                       });
 
 void Caudal(benchmark::State& state, const std::string& fichero) {
@@ -152,6 +163,15 @@ void Caudal(benchmark::State& state, const std::string& fichero) {
 void Abre(benchmark::State& state, const std::string& fichero) {
     for (auto _ : state)
         if (Abre(fichero) != kPuntos) {
+            state.SkipWithError("the track did not open whole");
+            return;
+        }
+    Caudal(state, fichero);
+}
+
+void AbreFresco(benchmark::State& state, const std::string& fichero) {
+    for (auto _ : state)
+        if (orvan_bench::RunFresh("open_track", fichero) != kPuntos) {
             state.SkipWithError("the track did not open whole");
             return;
         }
@@ -173,6 +193,12 @@ void BM_OpenTrk(benchmark::State& state) {
 }
 void BM_OpenBtrk(benchmark::State& state) {
     Abre(state, D().btrk);
+}
+void BM_OpenTrkFresh(benchmark::State& state) {
+    AbreFresco(state, D().trk);
+}
+void BM_OpenBtrkFresh(benchmark::State& state) {
+    AbreFresco(state, D().btrk);
 }
 void BM_SaveTrk(benchmark::State& state) {
     Guarda(state, D().trk);
@@ -235,6 +261,8 @@ void BM_AppendSaveIgc(benchmark::State& state) {
 
 BENCHMARK(BM_OpenTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_OpenBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_OpenTrkFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_OpenBtrkFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Gpsbabel_Igc)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_SaveTrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK(BM_SaveBtrk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);

@@ -1,7 +1,8 @@
 // Track recording: the full recalculation of a generated 1,000,000-point track (aim: under 0.5 s),
-// its reduction to 10,000 points, the same reduction of 100,000 points against gpsbabel simplifying
-// them written as GPX (whole process, gpsbabel -i gpx -f F -x simplify,count=10000 -o gpx; the
-// algorithms differ, so the kept counts are compared and both times reported; gpsbabel's simplify
+// its reduction to 10,000 points, the same reduction of 100,000 points written as GPX, read and reduced
+// by a fresh process of ours against gpsbabel simplifying them (whole processes both, gpsbabel -i gpx -f
+// F -x simplify,count=10000 -o gpx; the algorithms differ, so the kept counts are compared and both
+// times reported; gpsbabel's simplify
 // takes minutes on 100,000 points and hours on a million, so the comparison uses the smaller track and
 // one run of gpsbabel), and 100,000 fixes appended one by one as the live
 // position records them (the time per append of the first and of the last 1000 are reported as
@@ -82,21 +83,24 @@ int64_t Gpsbabel(bool cuenta) {
     return n;
 }
 
-int64_t Reduce() {
+// The reduction as gpsbabel does it, from the file: a fresh process of this program reads the GPX and
+// reduces its track to kObjetivo points; it answers the points kept.
+const bool kReduccionFichero = orvan_bench::FreshWork("reduce_gpx", [](const std::string& fichero) -> int64_t {
+    Datums();
     TTrack t;
-    Llena(t, kPuntosComparados);
+    DString error;
+    if (!t.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "")) return -1;
     TReduccionTrack r(&t);
     r.Reduce_Puntos(kObjetivo);
     return t.NumPuntos();
-}
+});
 
-const bool kPair = orvan_bench::Pair("Reduce 100,000 track points to 10,000 (gpsbabel simplify, whole process)",
-                                     "BM_ReducePuntos/100000", "BM_Gpsbabel_Simplify", "gpsbabel", [] {
-                                         if (!orvan_bench::Selected("BM_Gpsbabel_Simplify"))
-                                             return orvan_bench::Verdict{};
-                                         Datums();
-                                         return orvan_bench::SameCounts({{"kept points", Reduce(), Gpsbabel(true)}});
-                                     });
+const bool kPair = orvan_bench::Pair(
+    "Reduce a 100,000-point GPX track to 10,000 (whole processes; gpsbabel simplify)", "BM_ReduceGpxFile",
+    "BM_Gpsbabel_Simplify", "gpsbabel", [] {
+        if (!orvan_bench::Selected("BM_Gpsbabel_Simplify")) return orvan_bench::Verdict{};
+        return orvan_bench::SameCounts({{"kept points", orvan_bench::RunFresh("reduce_gpx", Gpx()), Gpsbabel(true)}});
+    });
 
 void BM_Recalculate(benchmark::State& state) {
     Datums();
@@ -125,6 +129,16 @@ void BM_ReducePuntos(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_ReduceGpxFile(benchmark::State& state) {
+    const std::string& f = Gpx();
+    for (auto _ : state)
+        if (orvan_bench::RunFresh("reduce_gpx", f) < 0) {
+            state.SkipWithError("the GPX track was not read and reduced");
+            return;
+        }
+    state.SetItemsProcessed(state.iterations() * kPuntosComparados);
 }
 
 void BM_Gpsbabel_Simplify(benchmark::State& state) {
@@ -156,6 +170,7 @@ void BM_AppendFixes(benchmark::State& state) {
 
 BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReducePuntos)->Arg(kPuntosComparados)->Arg(kPuntos)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReduceGpxFile)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_Gpsbabel_Simplify)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_AppendFixes)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
-// Waypoint files: loading a generated 100,000-waypoint WPT file against gpsbabel reading the same points
-// as LOC (the whole process, gpsbabel -i geo ... -o unicsv -F /dev/null); saving that file as WPT; and the
-// proximity search of speed-camera alarms over 15,000 cameras (aim: under 1 ms a call).
+// Waypoint files: loading a generated 100,000-waypoint WPT file, in this process and as a whole process
+// of its own, the latter against gpsbabel reading the same points as LOC (the whole process, gpsbabel -i geo ... -o
+// unicsv -F /dev/null); saving that file as WPT; and the proximity search of speed-camera alarms over 15,000 cameras
+// (aim: under 1 ms a call).
 //
 // Needs gpsbabel (Debian gpsbabel) for the comparison.
 #include <benchmark/benchmark.h>
@@ -55,12 +56,23 @@ const Ficheros& F() {
     return f;
 }
 
-int CargaWpt() {
+int CargaWpt(const std::string& fichero) {
     TBalizas lista;
     DString error;
-    lista.LeeEx(TStringNomFitx(F().wpt.c_str()), error, nullptr, false, "");
+    lista.LeeEx(TStringNomFitx(fichero.c_str()), error, nullptr, false, "");
     return lista.Count();
 }
+int CargaWpt() {
+    return CargaWpt(F().wpt);
+}
+
+// Our loading as a whole process, as gpsbabel runs: a fresh process of this program loads the file and
+// answers the waypoints read.
+const bool kCarga = orvan_bench::FreshWork("load_wpt", [](const std::string& fichero) -> int64_t {
+    DString error;
+    if (ListaDatums().Numero() == 0 && !ListaDatums().Lee(error)) return -1;
+    return CargaWpt(fichero);
+});
 
 int Gpsbabel(const char* salida) {
     std::string out;
@@ -73,15 +85,27 @@ int Gpsbabel(const char* salida) {
 }
 
 orvan_bench::Verdict MismosPuntos() {
-    return orvan_bench::SameCounts({{"waypoints", CargaWpt(), Gpsbabel("-")}});
+    return orvan_bench::SameCounts({{"waypoints", orvan_bench::RunFresh("load_wpt", F().wpt), Gpsbabel("-")}});
 }
 
-const bool kPair = orvan_bench::Pair("Load 100,000 waypoints (WPT; gpsbabel LOC, whole process)", "BM_LoadWpt",
-                                     "BM_Gpsbabel_Loc", "gpsbabel", MismosPuntos);
+// gpsbabel reads no WPT: its side reads the same points as LOC, so the row compares times of unlike
+// formats and the check compares the waypoints only.
+const bool kPair =
+    orvan_bench::Pair("Load 100,000 waypoints (whole processes; WPT against gpsbabel reading LOC: times only)",
+                      "BM_LoadWptFresh", "BM_Gpsbabel_Loc", "gpsbabel", MismosPuntos);
 
 void BM_LoadWpt(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(CargaWpt());
+    state.SetItemsProcessed(state.iterations() * kBalizas);
+}
+
+void BM_LoadWptFresh(benchmark::State& state) {
+    for (auto _ : state)
+        if (orvan_bench::RunFresh("load_wpt", F().wpt) != kBalizas) {
+            state.SkipWithError("the WPT file did not load whole");
+            return;
+        }
     state.SetItemsProcessed(state.iterations() * kBalizas);
 }
 
@@ -123,7 +147,8 @@ void BM_BuscaProximidad(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadWpt)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Gpsbabel_Loc)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadWptFresh)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Gpsbabel_Loc)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SaveWpt)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BuscaProximidad)->Unit(benchmark::kMicrosecond);
 

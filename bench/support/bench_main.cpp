@@ -5,9 +5,10 @@
 // tools/bench.sh gathers into one table).
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,6 +56,35 @@ std::vector<std::string>& TempFiles() {
 std::vector<MemoryPair>& MemoryPairs() {
     static std::vector<MemoryPair> pairs;
     return pairs;
+}
+
+using Work = std::function<int64_t(const std::string&)>;
+std::map<std::string, Work>& FreshWorks() {
+    static std::map<std::string, Work> works;
+    return works;
+}
+
+// What the parent hands a fresh process: the work's name, its argument and the pipe for its count.
+constexpr char kChildWork[] = "--orvan_fresh=";
+constexpr char kChildArgument[] = "--orvan_fresh_argument=";
+constexpr char kChildPipe[] = "--orvan_fresh_pipe=";
+
+// Runs the work of a fresh process (the arguments of RunFresh) and writes its count to the pipe; the
+// process's exit status.
+int RunChild(const std::string& name, const std::string& argument, int pipe_fd) {
+    const auto it = FreshWorks().find(name);
+    if (it == FreshWorks().end()) {
+        std::fprintf(stderr, "no work named %s in this benchmark program\n", name.c_str());
+        return 2;
+    }
+    int64_t count = -1;
+    try {
+        count = it->second(argument);
+    } catch (...) {
+        count = -1;
+    }
+    const bool sent = write(pipe_fd, &count, sizeof count) == ssize_t(sizeof count);
+    return sent && count >= 0 ? 0 : 1;
 }
 
 // The benchmark filter as Google Benchmark reads it: a regular expression, negated by a leading "-".
@@ -171,7 +201,11 @@ void Print(const std::vector<Row>& rows, const std::string& table_file) {
 
 bool Pair(const char* work, const char* ours_benchmark, const char* peer_benchmark, const char* peer_label,
           Check check) {
-    TimedPairs().push_back({work, ours_benchmark, peer_benchmark, peer_label, std::move(check)});
+    std::vector<std::string> taken;
+    for (const TimedPair& p : TimedPairs())
+        taken.push_back(p.work);
+    TimedPairs().push_back(
+        {DistinctWork(taken, work, peer_label), ours_benchmark, peer_benchmark, peer_label, std::move(check)});
     return true;
 }
 
@@ -210,10 +244,51 @@ bool CommandOutput(const std::string& command, std::string& output) {
     return pclose(p) == 0;
 }
 
+bool FreshWork(const char* name, std::function<int64_t(const std::string& argument)> work) {
+    FreshWorks()[name] = std::move(work);
+    return true;
+}
+
+int64_t RunFresh(const char* name, const std::string& argument) {
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0) return -1;
+    // The child's end stays open across its exec; the parent's read end does not reach the child.
+    const int child_fd = dup(fds[1]);
+    close(fds[1]);
+    if (child_fd < 0) {
+        close(fds[0]);
+        return -1;
+    }
+    const std::string work_arg = std::string(kChildWork) + name;
+    const std::string argument_arg = kChildArgument + argument;
+    const std::string pipe_arg = kChildPipe + std::to_string(child_fd);
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        char* const args[] = {const_cast<char*>("orvan_bench_fresh"), const_cast<char*>(work_arg.c_str()),
+                              const_cast<char*>(argument_arg.c_str()), const_cast<char*>(pipe_arg.c_str()), nullptr};
+        execv("/proc/self/exe", args);
+        _exit(127);
+    }
+    close(child_fd);
+    int64_t count = -1;
+    if (pid < 0 || read(fds[0], &count, sizeof count) != ssize_t(sizeof count)) count = -1;
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0 && (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) count = -1;
+    return count;
+}
+
 } // namespace orvan_bench
 
 int main(int argc, char** argv) {
     using namespace orvan_bench;
+    // A fresh process of RunFresh: only its work, no benchmarks.
+    if (argc == 4 && std::strncmp(argv[1], kChildWork, sizeof kChildWork - 1) == 0 &&
+        std::strncmp(argv[2], kChildArgument, sizeof kChildArgument - 1) == 0 &&
+        std::strncmp(argv[3], kChildPipe, sizeof kChildPipe - 1) == 0)
+        return RunChild(argv[1] + sizeof kChildWork - 1, argv[2] + sizeof kChildArgument - 1,
+                        std::atoi(argv[3] + sizeof kChildPipe - 1));
     std::string table_file;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {

@@ -10,6 +10,7 @@
 // name, then "/" and the arguments when there are any ("BM_MapFrame/antialias:1").
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -39,5 +40,14 @@ std::string TempFile(const char* name);
 
 // The standard output of a shell command (the command of a peer tool); false when it fails.
 bool CommandOutput(const std::string& command, std::string& output);
+
+// Work that a benchmark times as a whole process of its own, as a peer tool is timed: registered under a
+// name (answers true so that it can initialise a static), run by RunFresh, which executes this program
+// anew with the name and one argument (a file or folder made by the parent). The fresh process pays what
+// a tool started by a user pays (loading, the engine's start, reading the datum table) and shares nothing
+// with the parent. The work answers a count (>= 0) or -1 on failure.
+bool FreshWork(const char* name, std::function<int64_t(const std::string& argument)> work);
+// The count of the named work run in a fresh process, -1 when it failed or the process did not end well.
+int64_t RunFresh(const char* name, const std::string& argument);
 
 } // namespace orvan_bench

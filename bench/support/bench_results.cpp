@@ -133,6 +133,14 @@ std::string FormatValue(double value, Measure measure) {
     return Printf("%.3g ns", value * 1e9);
 }
 
+std::string DistinctWork(const std::vector<std::string>& taken, const std::string& work,
+                         const std::string& peer_label) {
+    std::string name = work;
+    for (int n = 2; std::find(taken.begin(), taken.end(), name) != taken.end(); ++n)
+        name = work + " (" + peer_label + (n > 2 ? " " + std::to_string(n - 1) : "") + ")";
+    return name;
+}
+
 void PairTable::AddPair(const std::string& work, const std::string& peer_label, Measure measure) {
     if (Find(work)) return;
     Pair p;

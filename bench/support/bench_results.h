@@ -93,6 +93,11 @@ double Median(std::vector<double> values);
 // "412 ms", "3.1 s", "85 us"; "312 MiB".
 std::string FormatValue(double value, Measure measure);
 
+// The row name of a comparison of work against peer_label, given the works already registered: the work
+// itself, or, when it is taken (the same work against another peer), the work followed by the peer in
+// brackets, so that two peers never pool their times into one row.
+std::string DistinctWork(const std::vector<std::string>& taken, const std::string& work, const std::string& peer_label);
+
 // A rows file line: the five fields separated by tabs (tabs and line ends inside fields become
 // blanks), and its header line.
 std::string TableLine(const Row& row);

@@ -144,7 +144,7 @@ inline double Percentile(std::vector<double> v, double p) {
 }
 
 // The counters of a latency benchmark: median and 99th percentile of both sides (microseconds) and the
-// ratio of the medians; an error when a side lost samples.
+// ratio of the medians, labelled with the driver's polling floor; an error when a side lost samples.
 inline void ReportLatencies(benchmark::State& state, const std::vector<double>& bare,
                             const std::vector<double>& engine) {
     if (int(bare.size()) < kLatencySamples || int(engine.size()) < kLatencySamples) {
@@ -159,6 +159,9 @@ inline void ReportLatencies(benchmark::State& state, const std::vector<double>& 
     state.counters["engine_median_us"] = engineMedian;
     state.counters["engine_p99_us"] = Percentile(engine, 0.99);
     state.counters["ratio_median"] = engineMedian / bareMedian;
+    // SDL's off-screen driver has no blocking wait: SDL_WaitEvent polls its queue every millisecond, so both
+    // sides' figures sit on that floor and the ratio says more than either figure alone.
+    state.SetLabel("off-screen SDL driver: waits poll, about 1 ms floor on both sides");
 }
 
 } // namespace orvan_bench

@@ -169,4 +169,26 @@ TEST(BenchResults, TableLinesKeepTheirFiveFields) {
     EXPECT_EQ(line, "a b\t1 ms\tp 2 ms\t0.50\tyes");
 }
 
+// The same work against a second peer must get a row of its own: sharing the name would pool both
+// peers' repetitions into one median.
+TEST(BenchResults, TheSameWorkAgainstAnotherPeerGetsItsOwnRow) {
+    using orvan_bench::DistinctWork;
+    std::vector<std::string> taken;
+    for (const char* peer : {"libjsoncpp", "RapidJSON", "RapidJSON"})
+        taken.push_back(DistinctWork(taken, "JSON walk", peer));
+    EXPECT_EQ(taken, (std::vector<std::string>{"JSON walk", "JSON walk (RapidJSON)", "JSON walk (RapidJSON 2)"}));
+
+    PairTable t;
+    for (size_t i = 0; i < 2; ++i) {
+        t.AddPair(taken[i], i == 0 ? "libjsoncpp" : "RapidJSON");
+        t.AddValue(taken[i], true, 0.03);
+        t.AddValue(taken[i], false, i == 0 ? 0.15 : 0.008);
+        t.SetVerdict(taken[i], {true, "alike"});
+    }
+    const std::vector<Row> rows = t.Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].ratio, "5.00");
+    EXPECT_EQ(rows[1].ratio, "0.27");
+}
+
 } // namespace
