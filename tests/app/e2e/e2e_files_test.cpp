@@ -295,7 +295,9 @@ TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap
             Envia(arbol, "listBoxElementImageSelected");
             prog.Bombea();
             EXPECT_EQ(abierta(), !cerrar) << Filas(arbol);
-            if (cerrar) EXPECT_LT(arbol->List()->items.Count(), abiertas) << Filas(arbol);
+            if (cerrar) {
+                EXPECT_LT(arbol->List()->items.Count(), abiertas) << Filas(arbol);
+            }
         }
         EXPECT_EQ(arbol->List()->items.Count(), abiertas) << Filas(arbol);
         ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_tree"));
