@@ -6,29 +6,15 @@
 #include "app/application/sarvik_app.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/device_data_set.h"
-#include "model/dataset/loaded_elements.h"
 #include "viewer/device_viewer.h"
 
 namespace {
-
-// The viewer's root gives no children of its own yet: the tree on it shows the data set's node of the loaded
-// data (maps, collections, element sets, photos, fleet, friends).
-bool RaizSinHijos(TSarvikApp& app, TElementoGPS* elemento, TVectorElementosGPS& hijos) {
-    TVisor_OrvandalDuvari* visor = app.engineInterface.Visor();
-    if (!visor || elemento != static_cast<TElementoGPS*>(visor) || hijos.Count() > 0) return false;
-    TDatos_Orvandal_Duvari* datos = app.engineInterface.Datos();
-    if (!datos || !datos->LoadedElements()) return false;
-    hijos.Inserta(datos->LoadedElements());
-    return true;
-}
 
 bool HijosMotor(TSarvikApp& app, TElementoGPS* elemento, TVectorElementosGPS& hijos, TObtenHijosParams* params,
                 TVisor_Orvandal_Comun::TFuncFinHijos fin, void* usuario) {
     if (!elemento) return false;
     if (TVisor_OrvandalDuvari* visor = app.engineInterface.Visor()) {
-        const bool diferido = visor->Tree_Obten_Hijos(elemento, hijos, params, fin, usuario);
-        if (!diferido) RaizSinHijos(app, elemento, hijos);
-        return diferido;
+        return visor->Tree_Obten_Hijos(elemento, hijos, params, fin, usuario);
     }
     elemento->ObtenHijos_Adv(hijos, params);
     return false;
@@ -40,7 +26,7 @@ void CerradaMotor(TSarvikApp& app, void* usuario) {
 
 // Walks the shown part of the tree: children of raiz and of every expanded element found. A branch that
 // loads its children in the background is not asked (that would block the user interface).
-void VivosMotor(TSarvikApp& app, TElementoGPS* raiz, std::unordered_set<const TElementoGPS*>& vivos) {
+void VivosMotor(TSarvikApp&, TElementoGPS* raiz, std::unordered_set<const TElementoGPS*>& vivos) {
     if (!raiz) return;
     vivos.insert(raiz);
     std::vector<TElementoGPS*> pendientes{raiz};
@@ -51,7 +37,6 @@ void VivosMotor(TSarvikApp& app, TElementoGPS* raiz, std::unordered_set<const TE
         TVectorElementosGPS hijos(10, 10, false);
         TObtenHijosParams params;
         e->ObtenHijos_Adv(hijos, &params);
-        RaizSinHijos(app, e, hijos);
         for (int i = 0; i < hijos.Count(); ++i) {
             TElementoGPS* c = hijos[i];
             if (!c || !vivos.insert(c).second) continue;

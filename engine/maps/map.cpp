@@ -131,6 +131,11 @@ int TMapa::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams*) {
     return hijos.Count();
 }
 
+bool TMapa::UnLoad() {
+    // A successful delete may free this map: nothing of it is touched afterwards.
+    return DeleteElement(this, 0);
+}
+
 int TMapa::TieneHijos() const {
     return Nombre_TileList() ? 1 : 0;
 }

@@ -320,6 +320,9 @@ public:
 
     // ---- Element operations
     bool IsFile() const override { return true; }
+    // A map is loaded and unloaded from the data tree's check box; unloading closes it (DeleteElement).
+    bool Visible_Modificable() override { return true; }
+    bool UnLoad() override;
     // The tile list (made when first needed) when the map has one.
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     int TieneHijos() const override;

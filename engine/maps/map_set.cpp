@@ -599,6 +599,15 @@ int TCjtoCharts::TieneHijos() const {
     return int(en_uso_.size());
 }
 
+int TCjtoCharts::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
+    for (TElementoGPS* e : en_uso_) {
+        if (e == nullptr || EsBlanco(e)) continue;
+        e->PonFlag(kFlagMarcado, true);
+        hijos.Inserta(e);
+    }
+    return hijos.Count();
+}
+
 float TCjtoCharts::MaxResolucion(int modo) {
     float r = -1.0f;
     for (TMapa* m : cargados_)

@@ -145,6 +145,8 @@ public:
     bool HayMapas() const { return !cargados_.empty(); }
     bool SinMapas() const override;
     int TieneHijos() const override;
+    // The data tree's children: each map in use but the blank map, marked as handed out (flag 0x40).
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
     float MaxResolucion(int modo);
     double ResolucionMapaActual() const override;
     bool HayImagenEnUso() const;

@@ -167,6 +167,8 @@ public:
     void ApoyaSuelo(TAltServer* servidor, int* nivel) override;
     // With on-road legs only the points that show something (name, icon and symbol) are listed.
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    // A route is loaded and unloaded from the data tree's check box.
+    bool Visible_Modificable() override { return true; }
     // Refused while the route has on-road legs.
     bool UnLoad() override;
     void TeModifique(TeModifiqueParam param) override;

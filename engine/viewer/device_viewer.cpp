@@ -193,6 +193,16 @@ bool TVisor_OrvandalDuvari::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCamp
     return TVisor_Orvandal_Comun::Retorna_Val_Campo_Global2(campo, valor, params);
 }
 
+int TVisor_OrvandalDuvari::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /*params*/) {
+    TDatos_Orvandal* datos = Datos();
+    if (!datos) return hijos.Count();
+    TElementoGPS* contenedores[] = {&datos->Mapas(), &datos->Tracks(), &datos->Balizas(),
+                                    &datos->POIs(),  &datos->Rutas(),  &datos->Relieves()};
+    for (TElementoGPS* c : contenedores)
+        hijos.Inserta(c);
+    return hijos.Count();
+}
+
 void TVisor_OrvandalDuvari::Menu_Contexto_Campo(TVectorComandas& lista, TEnumCampo campo) {
     lista.Anyade_Comanda(COMANDA_CAMPO_CAMBIAR);
     const int magnitud = int(Magnitud_Campo(campo));

@@ -99,6 +99,12 @@ public:
     // The values answered as global fields 554 to 556 (no engine operation writes them yet).
     uint8_t valores_externos[3] = {0, 0, 0};
 
+    // ---- The viewer as the data tree's root ----
+    // The data set's containers, in this order: the map set, the track files, the waypoint files, the POI
+    // files, the route files and the relief set. Answers the vector's count.
+    int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    int TieneHijos() const override { return datos_device_ ? 1 : 0; }
+
     // ---- Storage cards, data folders and the map index ----
     // A card was inserted: after espera_ms (on the user-interface thread, from the deferred-call queue)
     // the data folders are checked without creating them and the map index is loaded again.

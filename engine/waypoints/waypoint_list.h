@@ -203,6 +203,8 @@ public:
     void SetRadar(bool radar) { radar_ = radar; }
 
     bool IsFile() const override { return TBalizasBase::IsFile(); }
+    // A waypoint file is loaded and unloaded from the data tree's check box.
+    bool Visible_Modificable() override { return true; }
     // Unloading a file deletes it (the element that owns it does, through DeleteElement).
     bool UnLoad() override;
     void Vacia() override;

@@ -4,8 +4,7 @@
 // open-file command shows the file dialog on the home's data folder, and a GPX copied there and chosen is
 // loaded, listed in the tree and drawn; a tapped text box opens the text input page and gets its text back.
 // One child process per case (the engine starts once per process); golden frames at 800x480 in
-// tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them). The data tree case is disabled:
-// the tree shows no row for the loaded map and no check box for the waypoint list yet.
+// tests/data/e2e (ORVAN_REGEN_GOLDEN=1 or ORVAN_UPDATE_GOLDEN=1 writes them).
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -38,6 +37,7 @@
 #include "test_support/golden_image.h"
 #include "test_support/sdl_events.h"
 #include "test_support/ui_window_engine.h"
+#include "viewer/data_tree.h"
 #include "viewer/device_viewer.h"
 
 namespace {
@@ -230,25 +230,30 @@ Captura Pantalla(TPDAUIEngine& engine, const Instalacion& inst, const char* nomb
     return c;
 }
 
-// Opens the branches of the loaded data, level by level, until a row answers the test; branches read in the
-// background (disk folders) stay closed.
+// Opens the branches of the loaded data, level by level, until a row answers the test. A branch read in the
+// background (the track collection, which also lists the track folder) shows its placeholder row until its
+// children come; disk folders below the top level stay closed.
 int AbreHasta(ProgramaEnProceso& prog, TPageArbolDeDatos* p, const std::function<bool(TTreeItem*)>& es) {
     for (int vuelta = 0; vuelta < 40; ++vuelta) {
         if (const int i = Fila(p, es); i >= 0) return i;
         const int cerrada = Fila(p, [](TTreeItem* r) {
             r->Prepare(false);
-            return r->hasChildren && !r->expanded && r->level < 3 && !r->elemento->CanDoObtenHijos_Adv_Delayed() &&
-                   !EsTrack(r) && !EsListaPois(r) && !EsMapa(r);
+            return r->hasChildren && !r->expanded && r->level < 3 &&
+                   (r->level == 0 || !r->elemento->CanDoObtenHijos_Adv_Delayed()) && !EsTrack(r) && !EsListaPois(r) &&
+                   !EsMapa(r);
         });
         if (cerrada < 0) return -1;
         p->List()->selectedIndex = cerrada;
         Envia(p, "listBoxElementImageSelected");
-        prog.EsperaQue([] { return false; }, 100);
+        prog.EsperaQue([&] {
+            return prog.Visor()->CargasPendientes() == 0 &&
+                   Fila(p, [](TTreeItem* r) { return dynamic_cast<TElementoGPSLoading*>(r->elemento) != nullptr; }) < 0;
+        });
     }
     return -1;
 }
 
-TEST(E2eFiles, DISABLED_TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap) {
+TEST(E2eFiles, TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesItOffTheMap) {
     Instalacion inst;
     CasaDemo(inst);
     EnHijo([&] {
@@ -274,20 +279,27 @@ TEST(E2eFiles, DISABLED_TheDataTreeListsTheLoadedDataAndUntickingTheTrackTakesIt
             EXPECT_TRUE(arbol->Row(i)->checked) << arbol->Row(i)->label.c_str() << "\n" << Filas(arbol);
         }
 
-        // The waypoint list opens onto its waypoints, one level deeper.
+        // A waypoint file opens expanded (its expanded bit is set as it is made): its waypoints stand one
+        // level deeper. A tap on its image closes it, a second opens it again.
         TElementoGPS* lista = arbol->Row(pois)->elemento;
-        const int antes = arbol->List()->items.Count();
-        ASSERT_FALSE(arbol->Row(pois)->expanded) << Filas(arbol);
-        arbol->List()->selectedIndex = pois;
-        Envia(arbol, "listBoxElementImageSelected");
-        prog.Bombea();
-        const int filaLista = arbol->RowOfElement(lista);
-        ASSERT_GE(filaLista, 0);
-        EXPECT_TRUE(arbol->Row(filaLista)->expanded);
-        EXPECT_GT(arbol->List()->items.Count(), antes) << Filas(arbol);
-        const int roca = FilaTexto(arbol, "A Roca");
-        ASSERT_GT(roca, filaLista) << Filas(arbol);
-        EXPECT_EQ(arbol->Row(roca)->level, arbol->Row(filaLista)->level + 1);
+        auto abierta = [&] {
+            const int fila = arbol->RowOfElement(lista);
+            const int roca = FilaTexto(arbol, "A Roca");
+            return fila >= 0 && arbol->Row(fila)->expanded && roca > fila &&
+                   arbol->Row(roca)->level == arbol->Row(fila)->level + 1;
+        };
+        EXPECT_TRUE(abierta()) << Filas(arbol);
+        const int abiertas = arbol->List()->items.Count();
+        for (bool cerrar : {true, false}) {
+            arbol->List()->selectedIndex = arbol->RowOfElement(lista);
+            Envia(arbol, "listBoxElementImageSelected");
+            prog.Bombea();
+            EXPECT_EQ(abierta(), !cerrar) << Filas(arbol);
+            if (cerrar) {
+                EXPECT_LT(arbol->List()->items.Count(), abiertas) << Filas(arbol);
+            }
+        }
+        EXPECT_EQ(arbol->List()->items.Count(), abiertas) << Filas(arbol);
         ASSERT_NO_FATAL_FAILURE(CompruebaFrame(prog.Motor(), inst, "files_tree"));
 
         // Unticked, the track is unloaded: its row's box is clear and the map no longer draws it.

@@ -95,19 +95,20 @@ TEST_F(FileDialogEngine, TheGpxChosenForTheViewersOpenRequestIsLoaded) {
 }
 
 // The commands that open a file ask the dialog for their own kind of file, with its types and title.
-TEST_F(FileDialogEngine, DISABLED_EachOpenCommandShowsTheDialogForItsKindOfFile) {
+TEST_F(FileDialogEngine, EachOpenCommandShowsTheDialogForItsKindOfFile) {
     struct Caso {
         int comanda;
         const char* tipo; // a type description the kind's filter holds
     };
-    for (const Caso& c : {Caso{554, "Orvandal Files"}, Caso{402, "Waypoints"}}) {
+    for (const Caso& c : {Caso{554, "Google Earth Files"}, Caso{402, "Waypoints"}}) {
         SCOPED_TRACE(c.comanda);
         TCommandOrvandaladv r(c.comanda);
         visor.Ejecuta_Comanda(r);
         auto* p = dynamic_cast<TPageFileOpen*>(engine->TopPage());
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->options.mode, TPageFileOpen::kModoAbrir);
-        EXPECT_NE(std::string(p->options.filter.c_str()).find(c.tipo), std::string::npos) << p->options.filter.c_str();
+        const std::string filtro = p->options.filter.c_str();
+        EXPECT_NE(filtro.find(c.tipo), std::string::npos) << filtro;
         ASSERT_NE(visor.PeticionAbrir(), nullptr);
         Envia(p, "cancel");
         EXPECT_TRUE(p->closing);

@@ -166,6 +166,23 @@ TEST_F(MapSet, ARealMapReplacesTheBlankDefaultMap) {
     EXPECT_FALSE(set.SinMapas());
 }
 
+TEST_F(MapSet, TheDataTreeListsTheMapsInUseButTheBlankMapEachWithACheckBox) {
+    set.PonMapaEnBlanco();
+    TVectorElementosGPS hijos(10, 10, false);
+    EXPECT_EQ(set.ObtenHijos_Adv(hijos, nullptr), 0) << "the blank default map is no row";
+    Config().MapsMaxNumber = 0;
+    MapaPrueba* a = Anyade("a", 2, 10.0f);
+    MapaPrueba* b = Anyade("b", 4, 1.0f);
+    ASSERT_EQ(set.EnUso().size(), 2u);
+    EXPECT_EQ(set.ObtenHijos_Adv(hijos, nullptr), 2);
+    for (int i = 0; i < hijos.Count(); ++i) {
+        EXPECT_EQ(hijos[i], set.EnUso()[size_t(i)]) << "in the order of the maps in use";
+        EXPECT_TRUE(hijos[i]->TieneFlag(TElementoGPS::kFlagMarcado));
+    }
+    EXPECT_TRUE(a->Load_Modificable());
+    EXPECT_TRUE(b->Load_Modificable());
+}
+
 TEST_F(MapSet, PrimaryMapModeTwoMakesTheFirstLoadedMapCurrent) {
     Config().MapsMaxNumber = 0;
     MapaPrueba* a = Anyade("a");

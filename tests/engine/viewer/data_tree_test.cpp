@@ -13,6 +13,8 @@
 #include "base/program_log.h"
 #include "base/time_values.h"
 #include "model/dataset/device_data_set.h"
+#include "tracks/route.h"
+#include "waypoints/waypoint_list.h"
 #include "test_support/wait_until.h"
 #include "viewer/data_tree.h"
 #include "viewer/device_viewer.h"
@@ -217,6 +219,25 @@ TEST_F(DataTree, AViewerDeletedWhileALoadRunsLeavesTheWorkerSafe) {
     nodo.suelta = true;
     ASSERT_TRUE(test_support::WaitUntil([&] { return nodo.terminados.load() == 1; }));
     TBasePostExecute::BeatTimer();
+}
+
+// The data tree on the viewer: the data set's containers are its children, and the files under them that
+// the tree loads and unloads have a check box.
+TEST_F(DataTree, TheViewerListsTheDataSetsContainersAndFilesHaveCheckBoxes) {
+    EXPECT_GT(visor.TieneHijos(), 0);
+    TVectorElementosGPS hijos(10, 10, false);
+    ASSERT_EQ(visor.ObtenHijos_Adv(hijos, nullptr), 6);
+    const std::vector<TElementoGPS*> esperados{&datos.Mapas(), &datos.Tracks(), &datos.Balizas(),
+                                               &datos.POIs(),  &datos.Rutas(),  &datos.Relieves()};
+    for (size_t i = 0; i < esperados.size(); ++i)
+        EXPECT_EQ(hijos[int(i)], esperados[i]) << i;
+
+    TBalizas balizas;
+    TRuta ruta;
+    TElementoGPS nodo(OBJ_SINGLETON, nullptr);
+    EXPECT_TRUE(balizas.Load_Modificable()) << "a waypoint file";
+    EXPECT_TRUE(ruta.Load_Modificable()) << "a route";
+    EXPECT_FALSE(nodo.Load_Modificable()) << "a plain node";
 }
 
 } // namespace
