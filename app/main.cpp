@@ -1,10 +1,9 @@
 // The program OrvanDuvari: its arguments joined into the command line the application reads, the
-// termination signals turned into an orderly end, the sound output and the pages' makers registered
-// before the entry.
+// termination signals turned into an orderly end, the sound output installed and the program's wiring list
+// run before the entry.
 #include "app/application/command_line.h"
 #include "app/application/program_entry.h"
-#include "app/navpages/navpages_registration.h"
-#include "app/pages/pages_registration.h"
+#include "app/pages/program_hooks.h"
 #include "app/platform/sound_output.h"
 #include "app/platform/ui_services.h"
 
@@ -19,8 +18,7 @@ void OnTerminationSignal(int) {
 int main(int argc, char** argv) {
     orvan_app_platform::WatchTerminationSignals(&OnTerminationSignal);
     orvan_app_platform::InstallSoundOutput();
-    RegisterNavPages();
-    RegisterDialogPages();
+    RegistraHooksPrograma();
     const int code = EjecutaPrograma(UneArgumentos(argc, argv));
     orvan_app_platform::RemoveSoundOutput();
     return code;

@@ -299,6 +299,8 @@ function(orvan_app_test_folder name)
     endif()
     add_executable(test_app_${name} ${srcs})
     orvan_test_pch(test_app_${name} ${srcs})
+    # The UI engine's part of the program's wiring list, run before the tests as the program runs it at start.
+    target_sources(test_app_${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/app/program_hooks_environment.cpp)
     orvan_link_app(test_app_${name})
     target_link_libraries(test_app_${name} PRIVATE OrvanTestSupport GTest::gtest GTest::gtest_main Threads::Threads
         ${ARG_LIBS})

@@ -7,7 +7,6 @@
 #include "app/application/app_window.h"
 #include "app/application/command_line.h"
 #include "app/application/sarvik_app.h"
-#include "app/elements/elements_registration.h"
 #include "app/platform/ui_services.h"
 #include "facade/single_instance.h"
 #include "platform/ui_message_queue.h"
@@ -26,7 +25,6 @@ int EjecutaPrograma(const std::string& lineaUtf8) {
         line.clear();
     }
     if (!Ejecuta_CmdLine(Utf8AUtf16(line), kClaseVentanaPrincipal)) return 0;
-    RegisterElementMakers();
     auto app = std::make_unique<TSarvikAppWinCE>();
     app->commandLine = line;
     app->commandTokens = TLineaComandos(line);

@@ -10,6 +10,7 @@
 #include "graphics/idc.h"
 #include "model/elements/element.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
@@ -17,10 +18,6 @@
 
 namespace {
 
-// Field ids with their own scale and step.
-constexpr int32_t kCampoAltitud = 6;
-constexpr int32_t kCampoDistancia = 14;
-constexpr int32_t kCampoHora = 35;
 // Smallest total band height and scale the layout divides by.
 constexpr double kBandaMinima = 1e-5;
 constexpr float kEscalaMinima = 0.001f;
@@ -41,7 +38,7 @@ const TParamsRetValCampo kOpciones(false, false, 0, 1, 0);
 } // namespace
 
 bool ValCampoPerfil(TTrackRutaBase& e, int32_t campo, int i, TValCampo& v) {
-    if (campo == kCampoDistancia) {
+    if (campo == CAMPO_DISTANCIA_RECORRIDA) {
         v.SetDouble(e.Distancia_En_Perfil(i));
         return true;
     }
@@ -75,7 +72,7 @@ TTrackRutaBase* TDatosGrafica::Elemento(int i) const {
 bool TVisualizacionX::Valor(TTrackRutaBase& e, int i, double& x) const {
     switch (modo != nullptr ? *modo : kDistancia) {
     case kCampo:
-        return ValorCampoPerfil(e, campo != nullptr ? *campo : kCampoHora, i, x);
+        return ValorCampoPerfil(e, campo != nullptr ? *campo : CAMPO_HORA, i, x);
     case kTiempo: {
         if (inicio.Es_Vacio()) {
             x = 0.0;
@@ -102,20 +99,20 @@ TVisualizacionY::TVisualizacionY(int32_t campo_, TColorIG color_, TDatosGrafica*
 
 void TVisualizacionY::Defaults(int32_t campo, float& escala, float& paso) {
     switch (campo) {
-    case 3:
-    case 4:
-    case 8:
+    case CAMPO_VELOCIDAD_SUELO:
+    case CAMPO_VELOCIDAD_AIRE:
+    case CAMPO_VELOCIDAD_VIENTO:
         escala = 20.0f, paso = 1.0f;
         break; // speeds
-    case 9:
+    case CAMPO_DIRECCION_VIENTO:
         escala = 15.0f, paso = 15.0f;
         break; // an angle
-    case 10:
-    case 31:
-    case 60:
+    case CAMPO_VARIO:
+    case CAMPO_PLANEO_PUNTO:
+    case CAMPO_PENDIENTE_PUNTO:
         escala = 40.0f, paso = 1.0f;
         break; // vertical speeds, m/s
-    case 74:
+    case CAMPO_TEMPERATURA:
         escala = 70.0f, paso = 10.0f;
         break; // a temperature
     default:
@@ -185,7 +182,7 @@ void TGraficaPerfil::Prepara_Series(bool ruta, bool compacto_, const TCampos* ca
         modoX = TVisualizacionX::kCampo;
         campoX = *campo;
     } else {
-        campoX = kCampoHora;
+        campoX = CAMPO_HORA;
         modoX = ruta ? TVisualizacionX::kDistancia : int32_t(Config().ParamX_Graficas);
         // The setting's default (-1) names no axis: such graphs run over distance.
         if (modoX < TVisualizacionX::kTiempo || modoX > TVisualizacionX::kCampo) modoX = TVisualizacionX::kDistancia;
@@ -199,7 +196,7 @@ void TGraficaPerfil::Prepara_Series(bool ruta, bool compacto_, const TCampos* ca
             if (campos->Existe(i)) anyade((*campos)[i]->campo);
     } else if (compacto_) {
         superpuestas = true;
-        anyade(kCampoAltitud);
+        anyade(CAMPO_ALTITUD);
     } else {
         TCampos lista;
         lista << Config().Graficas.d_str().c_str();

@@ -9,15 +9,13 @@
 #include "graphics/color_ramp.h"
 #include "graphics/idc.h"
 #include "graphics/symbol_cache.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 #include "tracks/tracks.h"
 
 namespace {
 
-constexpr int32_t kCampoAltitud = 6;
-constexpr int32_t kCampoTerreno = 12;
-constexpr int32_t kCampoIcono = 331;
 // Only the first named points get a label; style 4 draws a drop line under this many.
 constexpr int kMaxNombres = 50;
 constexpr int kMaxLineasRegla = 20;
@@ -99,7 +97,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
     }
     if (c.usar) relleno = c.relleno;
     const bool rellena =
-        est == 1 || est == 3 || est == kEstiloLogo || est == kEstiloVentana || s.campo == kCampoTerreno;
+        est == 1 || est == 3 || est == kEstiloLogo || est == kEstiloVentana || s.campo == CAMPO_ALTITUD_TERRENO;
     const TColorIG linea(0x0000CCu);
     const TColorIG contorno = c.usar ? c.linea : (est == kEstiloLogo ? TColoresIG::F_White() : TColorIG(0u));
     if (c.usar)
@@ -126,7 +124,7 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
         double x = std::max(xv + margen, xPrevio);
         xPrevio = x;
         if (!ValorCampoPerfil(e, s.campo, i, valor)) continue;
-        if (s.campo == kCampoAltitud && valor == kSinAltitud) continue;
+        if (s.campo == CAMPO_ALTITUD && valor == kSinAltitud) continue;
         const double y = double(s.base) - (valor - s.minimo) * s.escala;
         if (!plano_) {
             if (x < xEje) {
@@ -170,8 +168,8 @@ void TGraficaPerfil::Curva_Elemento(TVisualizacionY& s, TTrackRutaBase& e, int e
             if (indices[j] < 0) continue;
             const DString nombre = e.Nombre_Punto(indices[j]);
             TValCampo icono;
-            const bool conIcono =
-                ValCampoPerfil(e, kCampoIcono, indices[j], icono) && icono.bitmap != nullptr && icono.bitmap->Es_Ok();
+            const bool conIcono = ValCampoPerfil(e, CAMPO_ICONO_PUNTO, indices[j], icono) && icono.bitmap != nullptr &&
+                                  icono.bitmap->Es_Ok();
             if (nombre.IsEmpty() && !conIcono) continue;
             ++nombres;
             const bool ultimoPunto = j + 1 == pts.size();

@@ -1,4 +1,4 @@
-// The engine facade's registration, run by the engine's wiring list (online/engine_hooks.cpp).
+// The engine facade's registration, run by the engine's wiring list (charts/engine_hooks.cpp).
 #pragma once
 
 // Fills the command lists' program version and makes the four global command lists (command_lists.h).

@@ -19,6 +19,7 @@
 #include "graphics/large_bitmaps.h"
 #include "maps/hill_shading.h"
 #include "maps/map.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
@@ -335,23 +336,15 @@ bool Tdem::Incre_Extremos(TRectCoord& rect) {
 
 namespace {
 
-// Field numbers of the model's property list.
-constexpr int kCampoNombre = 1601;
-constexpr int kCampoTamCelda = 1602;
-constexpr int kCampoProyeccionDem = 812;
-constexpr int kCampoTamano = 813;
-constexpr int kCampoBits = 814;
-constexpr int kCampoReservado = 815;
-constexpr int kCampoDatum = 816;
-constexpr int kCampoFilas = 1603;
-constexpr int kCampoColumnas = 1604;
 // The rest of the list, answered by the element base.
-constexpr int kCamposBase[] = {807, 844, 849, 814, 848, 856};
+constexpr int kCamposBase[] = {CAMPO_MAPA_MEMORIA, CAMPO_MAPA_COPYRIGHT, CAMPO_MAPA_DESCRIPCION,
+                               CAMPO_MAPA_BITS,    CAMPO_MAPA_TESELA,    CAMPO_MAPA_NIVEL};
 
 } // namespace
 
 void Tdem::Obten_Campos_Props(TCampos& campos) {
-    for (int c : {kCampoNombre, kCampoTamCelda, kCampoProyeccionDem, kCampoDatum, kCampoFilas, kCampoColumnas})
+    for (int c : {CAMPO_RELIEVE_FICHERO, CAMPO_RELIEVE_TAMANYO_CELDA, CAMPO_MAPA_PROYECCION, CAMPO_MAPA_DATUM,
+                  CAMPO_RELIEVE_FILAS, CAMPO_RELIEVE_COLUMNAS})
         campos.Anyade(TEnumCampo(c));
     for (int c : kCamposBase) campos.Anyade(TEnumCampo(c));
 }
@@ -359,39 +352,39 @@ void Tdem::Obten_Campos_Props(TCampos& campos) {
 bool Tdem::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     DString t;
     switch (int(campo)) {
-    case kCampoProyeccionDem:
+    case CAMPO_MAPA_PROYECCION:
         if (proyeccion.Get() != nullptr) proyeccion.Nombre_Completo(t);
         valor.SetString(t.c_str());
         return true;
-    case kCampoTamano:
+    case CAMPO_MAPA_TAMANYO:
         t << columnas << " x " << filas;
         valor.SetString(t.c_str());
         return true;
-    case kCampoBits:
+    case CAMPO_MAPA_BITS:
         valor.SetInteger(bytes_muestra * 8);
         t << bytes_muestra * 8;
         valor.texto = t;
         return true;
-    case kCampoReservado:
+    case CAMPO_MAPA_TAMANYO_TERRENO:
         valor.SetString("");
         return true;
-    case kCampoDatum:
+    case CAMPO_MAPA_DATUM:
         if (DatumExiste(datum)) ListaDatums().Nombre(t, datum);
         valor.SetString(t.c_str());
         return true;
-    case kCampoTamCelda: {
+    case CAMPO_RELIEVE_TAMANYO_CELDA: {
         double kx = 1.0, ky = 1.0;
         if (extension.Rellenado()) proyeccion.Factores_Escala(extension.esquina1.A_PuntoCoord(), kx, ky);
         t << double(paso_x) * kx << " x " << double(paso_y) * ky;
         valor.SetString(t.c_str());
         return true;
     }
-    case kCampoFilas:
+    case CAMPO_RELIEVE_FILAS:
         valor.SetInteger(filas);
         t << filas;
         valor.texto = t;
         return true;
-    case kCampoColumnas:
+    case CAMPO_RELIEVE_COLUMNAS:
         valor.SetInteger(columnas);
         t << columnas;
         valor.texto = t;

@@ -16,6 +16,7 @@
 #include "model/dataset/data_set.h"
 #include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
 
@@ -31,21 +32,6 @@ TCreadorRoutingMapas g_creador_routing = nullptr;
 
 // Language text of the blank default map ("Mapas" section).
 constexpr int kTextoMapaBlanco = 143;
-// Data fields of the set.
-constexpr int kCampoMemoria = 807;
-constexpr int kCampoProyeccion = 812;
-constexpr int kCampoMemoriaExtra = 823;
-constexpr int kCampoCacheRaster = 824;
-constexpr int kCampoVacio = 829;
-constexpr int kCampoPadre = 831;
-constexpr int kCampoLimiteCache = 832;
-constexpr int kCampoCacheVectorial = 838;
-constexpr int kCampoRouting = 850;
-constexpr int kCampoTiempoCache = 853;
-constexpr int kCampoMapaActual = 863;
-constexpr int kCampoEstadoCache = 867;
-constexpr int kCampoNumMapas = 2101;
-constexpr int kCampoMemoriaBytes = 2706;
 // Zoom levels outside 0..1000 mean no limit.
 constexpr float kZoomMaximoLimitado = 1000.0f;
 // Alpha up to which a transparent map does not answer the first pass of MapaEnPunto.
@@ -690,18 +676,19 @@ void TCjtoCharts::Cambia_Datums_Todo(int desde, int hasta) {
 }
 
 void TCjtoCharts::Obten_Campos_Props(TCampos& campos) {
-    for (int c : {kCampoNumMapas, kCampoProyeccion, kCampoPadre, kCampoCacheRaster, kCampoCacheVectorial, kCampoRouting,
-                  kCampoTiempoCache, kCampoEstadoCache, kCampoVacio, kCampoLimiteCache})
+    for (int c : {CAMPO_NUM_MAPAS, CAMPO_MAPA_PROYECCION, CAMPO_MEMORIA_INDICE_MAPAS, CAMPO_MEMORIA_CACHE_MAPAS,
+                  CAMPO_MEMORIA_CACHE_MPVF, CAMPO_MEMORIA_REDES, CAMPO_TIEMPO_ULTIMA_CELDA, CAMPO_ESTADO_CACHE_MAPAS,
+                  CAMPO_MEMORIA_ECW, CAMPO_LIMITE_CACHE_MAPAS})
         campos.Anyade(TEnumCampo(c));
 }
 
 int TCjtoCharts::Campo_Global_Editable(TEnumCampo campo) const {
-    return int(campo) == kCampoVacio || int(campo) == kCampoLimiteCache ? 1 : 0;
+    return int(campo) == CAMPO_MEMORIA_ECW || int(campo) == CAMPO_LIMITE_CACHE_MAPAS ? 1 : 0;
 }
 
 bool TCjtoCharts::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& /*error*/) {
-    if (int(campo) == kCampoVacio) return true;
-    if (int(campo) == kCampoLimiteCache) {
+    if (int(campo) == CAMPO_MEMORIA_ECW) return true;
+    if (int(campo) == CAMPO_LIMITE_CACHE_MAPAS) {
         Config().Maximum_MegaRAM_Cache_Maps_v25 = valor.AsString().atoi();
         return true;
     }
@@ -720,51 +707,51 @@ bool TCjtoCharts::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, 
     valor.valor = 0.0;
     DString t;
     switch (int(campo)) {
-    case kCampoMemoria:
+    case CAMPO_MAPA_MEMORIA:
         t << double(MemoriaMapasBytes()) * 0.000001 << " MB";
         valor.SetString(t.c_str());
         return true;
-    case kCampoTiempoCache:
+    case CAMPO_TIEMPO_ULTIMA_CELDA:
         t << TiempoCacheRaster() << "ms";
         valor.SetString(t.c_str());
         return true;
-    case kCampoProyeccion: {
+    case CAMPO_MAPA_PROYECCION: {
         TMapa* m = ComoMapa(MapaActual());
         if (m != nullptr && m->proyeccion.Get() != nullptr) t = m->proyeccion.Get()->Nombre();
         break;
     }
-    case kCampoMemoriaExtra:
+    case CAMPO_MEMORIA_RMAP_QDEM:
         t = "0 MB";
         break;
-    case kCampoCacheRaster:
+    case CAMPO_MEMORIA_CACHE_MAPAS:
         t << MemoriaCacheRaster() / 1024 << " kB";
         break;
-    case kCampoVacio:
+    case CAMPO_MEMORIA_ECW:
         break;
-    case kCampoPadre:
+    case CAMPO_MEMORIA_INDICE_MAPAS:
         if (TElementoGPS* p = GetPadre()) return p->Retorna_Val_Campo_Global2(campo, valor, params);
         return false;
-    case kCampoLimiteCache:
+    case CAMPO_LIMITE_CACHE_MAPAS:
         t << int(Config().Maximum_MegaRAM_Cache_Maps_v25) << " MB";
         break;
-    case kCampoCacheVectorial:
+    case CAMPO_MEMORIA_CACHE_MPVF:
         t << "0 kB";
         break;
-    case kCampoRouting:
+    case CAMPO_MEMORIA_REDES:
         t << "0 kB";
         break;
-    case kCampoMapaActual: {
+    case CAMPO_MAPA_ACTUAL: {
         if (TElementoGPS* m = MapaActual()) m->Nom__Elemento(t);
         break;
     }
-    case kCampoEstadoCache:
+    case CAMPO_ESTADO_CACHE_MAPAS:
         t = TextoCacheRaster();
         break;
-    case kCampoNumMapas:
+    case CAMPO_NUM_MAPAS:
         valor.SetInteger(int32_t(cargados_.size()));
         Prepara_String_Campo(campo, valor, params);
         return true;
-    case kCampoMemoriaBytes:
+    case CAMPO_MEMORIA:
         valor.SetDouble(double(MemoriaMapasBytes()));
         t << MemoriaMapasBytes();
         valor.texto = t;

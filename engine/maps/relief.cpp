@@ -16,6 +16,7 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/interfaces/system_numbers.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 
@@ -29,9 +30,7 @@ constexpr const char* kExtensionesRelieve[] = {"HDR", "AUX", "PRJ", "GZ", "DAT",
 constexpr const char* kExtensionRechazada = "3DR";
 // The altitude that counts as none.
 constexpr float kSinAltura = -9999.0f;
-// Property fields of the file name, and the texts of a field nothing answers.
-constexpr int kCampoFichero = 1601;
-constexpr int kCampoFicheroMapa = 2707;
+// The texts of a field nothing answers.
 constexpr const char* kErrorInterno = "Internal Error";
 constexpr const char* kErrorCampo = "Undef. error in TRelieve::Retorna_Val_Campo_Global2";
 // Commands of the relief's context menu (the command catalogue's numbers).
@@ -196,12 +195,12 @@ void TRelieve::Obten_Campos_Props(TCampos& campos) {
     if (dem_)
         dem_->Obten_Campos_Props(campos);
     else
-        campos.Anyade(TEnumCampo(kCampoFichero));
+        campos.Anyade(TEnumCampo(CAMPO_RELIEVE_FICHERO));
 }
 
 bool TRelieve::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
     try {
-        if (int(campo) == kCampoFichero || int(campo) == kCampoFicheroMapa) {
+        if (int(campo) == CAMPO_RELIEVE_FICHERO || int(campo) == CAMPO_NOMBRE_CORTO) {
             valor.SetString(Nombre().nom_fitx_ext());
             Prepara_String_Campo(campo, valor, params);
             return true;

@@ -15,8 +15,10 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/file_download.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
@@ -74,18 +76,18 @@ DString TextoModo(const TOpcionModo (&opciones)[4], int valor) {
 
 int32_t campos_amigos::BitAviso(TEnumCampo campo) {
     switch (int(campo)) {
-    case 3220:
+    case CAMPO_AVISO_CONECTA:
         return 0x1;
-    case 3221:
+    case CAMPO_AVISO_MOVIMIENTO:
         return 0x2;
-    case 3222:
+    case CAMPO_AVISO_MENSAJES:
         return 0x4;
-    case 3223:
+    case CAMPO_AVISO_CERCA:
         return 0x8;
-    case 3224:
+    case CAMPO_AVISO_ESTADO:
         return 0x10;
-    case 3225:
-    case 3226:
+    case CAMPO_AVISOS:
+    case CAMPO_AVISOS_2:
         return TFriend::kAvisosActivos;
     default:
         return 0;
@@ -192,11 +194,11 @@ void TFriend::Vacia() {
 }
 
 bool TFriend::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (campo == kModeM) {
+    if (campo == CAMPO_AMIGO_COMPARTE_POSICION) {
         ListaModo(kOpcionesModeM, modeM, lista);
         return true;
     }
-    if (campo == kModeH) {
+    if (campo == CAMPO_AMIGO_COMPARTE_TRACK) {
         ListaModo(kOpcionesModeH, modeH, lista);
         return true;
     }
@@ -215,15 +217,15 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
     };
     const double ahora = Ahora();
     switch (int(campo)) {
-    case 607:
-    case 3217:
-    case 3218: {
-        const double s = ahora - (campo == kSinPaqConn ? timeC : time);
+    case CAMPO_EDAD_FIX:
+    case CAMPO_AMIGO_SIN_POSICION:
+    case CAMPO_AMIGO_SIN_CONEXION: {
+        const double s = ahora - (campo == CAMPO_AMIGO_SIN_CONEXION ? timeC : time);
         valor.SetDouble(s);
         valor.texto = Corto(s);
         return true;
     }
-    case 713: {
+    case CAMPO_DISTANCIA: {
         const float d = Distance();
         valor.SetDouble(d);
         if (d < -0.5f) {
@@ -233,28 +235,28 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
         Prepara_String_Campo(campo, valor, params);
         return true;
     }
-    case 2700:
+    case CAMPO_NOMBRE:
         return texto(GetDisplayName().c_str());
-    case 3201:
+    case CAMPO_AMIGO_RELEVANCIA:
         valor.SetDouble(Relevance());
         return true;
-    case 3202:
+    case CAMPO_AMIGO_NOMBRE:
         return texto(Nombre().c_str());
-    case 3203:
+    case CAMPO_AMIGO_CONTACTO:
         return texto(tel.c_str());
-    case 3207:
+    case CAMPO_AMIGO_DESCRIPCION:
         return texto(descr.c_str());
-    case 3210:
+    case CAMPO_AMIGO_FACEBOOK:
         return texto(facebook.c_str());
-    case 3204:
-    case 3206: {
-        const int v = campo == kModeM ? modeM : modeH;
+    case CAMPO_AMIGO_COMPARTE_POSICION:
+    case CAMPO_AMIGO_COMPARTE_TRACK: {
+        const int v = campo == CAMPO_AMIGO_COMPARTE_POSICION ? modeM : modeH;
         valor.SetInteger(v);
-        valor.texto = TextoModo(campo == kModeM ? kOpcionesModeM : kOpcionesModeH, v);
+        valor.texto = TextoModo(campo == CAMPO_AMIGO_COMPARTE_POSICION ? kOpcionesModeM : kOpcionesModeH, v);
         Prepara_String_Campo(campo, valor, params);
         return true;
     }
-    case 3205: {
+    case CAMPO_AMIGO_FIN_POSICION: {
         valor.SetString("");
         if (modeMTimeEnd >= 1.0) {
             TTempsUTC t;
@@ -265,33 +267,33 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
         }
         return true;
     }
-    case 3208:
+    case CAMPO_AMIGO_ID:
         valor.SetInteger(mid);
         valor.texto = "";
         valor.texto << mid;
         return true;
-    case 3209: {
+    case CAMPO_FOTO_PROPIA: {
         int indice = -1;
         TStringNomFitx f;
         valor.bitmap = GetIcon(indice, f);
         valor.SetString(icon.c_str());
         return true;
     }
-    case 3212:
+    case CAMPO_AMIGO_MONEDA:
         valor.SetString(currency.c_str());
         return true;
-    case 3213:
+    case CAMPO_AMIGO_SALDO:
         if (std::fabs(saldo) < 0.001f) return false;
         valor.SetDouble(saldo);
         valor.texto = "";
         valor.texto << double(saldo);
         valor.color = saldo > 0 ? kVerdeClaro : kRojoClaro;
         return true;
-    case 3214:
+    case CAMPO_AMIGO_FAVORITO:
         valor.SetInteger(favorite ? 1 : 0);
         Prepara_String_Campo(campo, valor, params);
         return true;
-    case 3219: {
+    case CAMPO_AMIGO_RETRASO: {
         double s = ahora - LatestTime();
         if (s < 1.0) s = 1.0;
         if (s >= 8640000.0) return false;
@@ -310,8 +312,8 @@ bool TFriend::ValorPropio(TEnumCampo campo, TValCampo& valor, const TParamsRetVa
 }
 
 TElementoGPS* TFriend::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
-    if (campo == kGastos) return GetGastos();
-    if (campo == kChat) return GetChat();
+    if (campo == CAMPO_AMIGO_GASTOS) return GetGastos();
+    if (campo == CAMPO_AMIGO_CHAT) return GetChat();
     return nullptr;
 }
 
@@ -319,7 +321,7 @@ bool TFriend::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/) {
     texto = "";
     if (Distance() > -0.1f) {
         TValCampo v;
-        if (ValorPropio(kDistancia, v, TParamsRetValCampo())) texto << v.texto.c_str() << "   ";
+        if (ValorPropio(CAMPO_DISTANCIA, v, TParamsRetValCampo())) texto << v.texto.c_str() << "   ";
     }
     double s = Ahora() - LatestTime();
     if (s < 1.0) s = 1.0;
@@ -347,36 +349,38 @@ int TFriend::TieneHijos() const {
 }
 
 void TFriend::Obten_Campos_Props(TCampos& campos) {
-    for (int c : {2700, 3207, 3209, 3203, 3204, 3206, 3210, 3217, 3218, 3208, 3214})
-        campos.Anyade(C(c));
+    for (TEnumCampo c : {CAMPO_NOMBRE, CAMPO_AMIGO_DESCRIPCION, CAMPO_FOTO_PROPIA, CAMPO_AMIGO_CONTACTO,
+                         CAMPO_AMIGO_COMPARTE_POSICION, CAMPO_AMIGO_COMPARTE_TRACK, CAMPO_AMIGO_FACEBOOK,
+                         CAMPO_AMIGO_SIN_POSICION, CAMPO_AMIGO_SIN_CONEXION, CAMPO_AMIGO_ID, CAMPO_AMIGO_FAVORITO})
+        campos.Anyade(c);
     TFriends* lista = GetFriends();
     if (lista && (lista->ServerFlags() & 1)) {
-        campos.Anyade(kMoneda);
-        campos.Anyade(kSaldo);
+        campos.Anyade(CAMPO_AMIGO_MONEDA);
+        campos.Anyade(CAMPO_AMIGO_SALDO);
     }
     AddNotificationMaster(campos);
 }
 
 void TFriend::AddNotificationMaster(TCampos& campos) const {
-    campos.Anyade(kAvisosMaestro);
+    campos.Anyade(CAMPO_AVISOS);
 }
 
 int TFriend::Campo_Global_Editable(TEnumCampo campo) const {
     switch (int(campo)) {
-    case 3204:
-    case 3205:
-    case 3214:
-    case 3225:
-    case 3226:
+    case CAMPO_AMIGO_COMPARTE_POSICION:
+    case CAMPO_AMIGO_FIN_POSICION:
+    case CAMPO_AMIGO_FAVORITO:
+    case CAMPO_AVISOS:
+    case CAMPO_AVISOS_2:
         return 1;
-    case 3209:
+    case CAMPO_FOTO_PROPIA:
         return picture != nullptr;
-    case 2700:
+    case CAMPO_NOMBRE:
         return regSt == 5;
     default:
         break;
     }
-    if (campo >= kAvisoPrimero && campo <= kAvisoUltimo) return (maskNotify & kAvisosActivos) != 0;
+    if (campo >= CAMPO_AVISO_CONECTA && campo <= CAMPO_AVISO_ESTADO) return (maskNotify & kAvisosActivos) != 0;
     return 0;
 }
 
@@ -387,7 +391,7 @@ bool TFriend::Commit(DString& error) {
 }
 
 bool TFriend::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
-    if (campo == kModeM) {
+    if (campo == CAMPO_AMIGO_COMPARTE_POSICION) {
         const int32_t nuevo = valor.AsInteger();
         if (nuevo == modeM) return true;
         const int32_t antes = modeM;
@@ -409,12 +413,12 @@ bool TFriend::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
         }
         return true;
     }
-    if (campo == kNombreVisible) {
+    if (campo == CAMPO_NOMBRE) {
         if (regSt != 5) return false;
         alias = valor.texto.c_str();
         return Commit(error);
     }
-    if (campo == kFavorito) {
+    if (campo == CAMPO_AMIGO_FAVORITO) {
         favorite = valor.AsDouble() != 0.0;
         return Commit(error);
     }
@@ -422,8 +426,8 @@ bool TFriend::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, D
 }
 
 int TFriend::GetComandaCampo(TEnumCampo campo, DString& texto) {
-    if (campo == kIcono) return kind == kPropio ? 3215 : 3217;
-    if (int(campo) == 3236 && kind == kPropio) return 3301;
+    if (campo == CAMPO_FOTO_PROPIA) return kind == kPropio ? COMANDA_FOTO_GENERAL : COMANDA_VER_FOTO_AMIGO;
+    if (campo == CAMPO_AMIGOS_FACEBOOK && kind == kPropio) return COMANDA_PAGINA_FACEBOOK;
     return TElementoGPS::GetComandaCampo(campo, texto);
 }
 
@@ -445,24 +449,24 @@ bool TFriend::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS f
     const bool visible = IsPositionVisible();
     if (f == 0x400) {
         if (nmsgC > 0 || IsGroup())
-            comandas << 3211;
+            comandas << COMANDA_AMIGO_CHAT;
         else if (nmsgG < 1)
-            comandas << 151;
+            comandas << COMANDA_PROPIEDADES;
         else
-            comandas << 3226;
+            comandas << COMANDA_LISTA_GASTOS;
     } else if (f == 0x80) {
-        if (visible) comandas << 157;
-        comandas << 3211;
-        if (gastos) comandas << 3225 << 3226;
+        if (visible) comandas << COMANDA_CENTRAR;
+        comandas << COMANDA_AMIGO_CHAT;
+        if (gastos) comandas << COMANDA_NUEVO_GASTO << COMANDA_LISTA_GASTOS;
     } else if (f == 0x40) {
         comandas.Anyade_Comanda(3204, false, "0");
-        comandas << 3201 << 151 << 3211;
-        if (visible) comandas << 123;
+        comandas << COMANDA_AMIGO_NUEVO << COMANDA_PROPIEDADES << COMANDA_AMIGO_CHAT;
+        if (visible) comandas << COMANDA_MOSTRAR_ELEMENTO;
     } else {
-        comandas << 151;
-        if (gastos) comandas << 3225 << 3226;
-        comandas << 3211 << 3205;
-        if (visible) comandas << 123 << 154 << 3223;
+        comandas << COMANDA_PROPIEDADES;
+        if (gastos) comandas << COMANDA_NUEVO_GASTO << COMANDA_LISTA_GASTOS;
+        comandas << COMANDA_AMIGO_CHAT << COMANDA_AMIGO_QUITAR;
+        if (visible) comandas << COMANDA_MOSTRAR_ELEMENTO << COMANDA_SEGUIR_ELEMENTO << COMANDA_NAVEGAR_A_AMIGO;
         AddSortSubmenu(comandas);
     }
     return true;
@@ -545,7 +549,7 @@ TFriendMyself::TFriendMyself(TElementoGPS* padre) : TFriend(padre, OBJ_FRIEND_MY
 }
 
 bool TFriendMyself::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (campo == kMoneda) {
+    if (campo == CAMPO_AMIGO_MONEDA) {
         for (const char* m : {"EUR", "USD", "CHF"})
             lista.Inserta(new TValCampo(1.0, m, nullptr));
         return true;
@@ -557,12 +561,13 @@ bool TFriendMyself::Get_Lista_Campo(IDCcoord* dc, TEnumCampo campo, VectorP<TVal
 void TFriendMyself::Nom__Elemento(DString& texto) const {
     TFriends* lista = GetFriends();
     TValCampo v;
-    if (lista && lista->Retorna_Val_Campo_Global2(kNombre, v, TParamsRetValCampo()) && !v.texto.IsEmpty()) {
+    if (lista && lista->Retorna_Val_Campo_Global2(CAMPO_AMIGO_NOMBRE, v, TParamsRetValCampo()) && !v.texto.IsEmpty()) {
         texto = v.texto.c_str();
         return;
     }
     texto = "{H785} ";
-    if (lista && lista->Retorna_Val_Campo_Global2(kTel, v, TParamsRetValCampo())) texto << v.texto.c_str();
+    if (lista && lista->Retorna_Val_Campo_Global2(CAMPO_AMIGO_CONTACTO, v, TParamsRetValCampo()))
+        texto << v.texto.c_str();
 }
 
 bool TFriendMyself::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
@@ -574,7 +579,8 @@ bool TFriendMyself::Retorna_Descripcion_Listas(DString& texto, bool /*bandera*/)
     TFriends* lista = GetFriends();
     TValCampo v;
     texto = "";
-    if (lista && lista->Retorna_Val_Campo_Global2(kDescr, v, TParamsRetValCampo())) texto = v.texto.c_str();
+    if (lista && lista->Retorna_Val_Campo_Global2(CAMPO_AMIGO_DESCRIPCION, v, TParamsRetValCampo()))
+        texto = v.texto.c_str();
     return true;
 }
 
@@ -597,15 +603,16 @@ bool TFriendMyself::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuEle
     TFriends* lista = GetFriends();
     const bool gastos = lista && (lista->ServerFlags() & 1);
     if (f == 0x400) {
-        comandas << 151;
+        comandas << COMANDA_PROPIEDADES;
     } else if (f == 0x200 || f == 0x80) {
         return false;
     } else if (f == 0x40) {
         comandas.Anyade_Comanda(3204, false, "0");
-        comandas << 3201 << 151;
+        comandas << COMANDA_AMIGO_NUEVO << COMANDA_PROPIEDADES;
     } else {
-        comandas << 151 << 3209 << 3214 << 3212;
-        if (gastos) comandas << 3235;
+        comandas << COMANDA_PROPIEDADES << COMANDA_AMIGOS_BAJA << COMANDA_AMIGOS_DESCONECTAR
+                 << COMANDA_MENSAJE_SERVICIO;
+        if (gastos) comandas << COMANDA_ACTIVIDAD_AMIGOS;
     }
     return true;
 }

@@ -234,36 +234,8 @@ public:
     using TFriend::GetIcon;
 };
 
-// Field ids of the friend model.
+// The friend model's fields are named in model/fields/field_ids.h (CAMPO_AMIGO_*, CAMPO_AVISO*, CAMPO_AMIGOS_*).
 namespace campos_amigos {
-constexpr TEnumCampo C(int n) {
-    return static_cast<TEnumCampo>(n);
-}
-constexpr TEnumCampo kTiempo = C(607);
-constexpr TEnumCampo kDistancia = C(713);
-constexpr TEnumCampo kNombreVisible = C(2700);
-constexpr TEnumCampo kRelevancia = C(3201);
-constexpr TEnumCampo kNombre = C(3202);
-constexpr TEnumCampo kTel = C(3203);
-constexpr TEnumCampo kModeM = C(3204);
-constexpr TEnumCampo kModeMFin = C(3205);
-constexpr TEnumCampo kModeH = C(3206);
-constexpr TEnumCampo kDescr = C(3207);
-constexpr TEnumCampo kMid = C(3208);
-constexpr TEnumCampo kIcono = C(3209);
-constexpr TEnumCampo kFacebook = C(3210);
-constexpr TEnumCampo kMoneda = C(3212);
-constexpr TEnumCampo kSaldo = C(3213);
-constexpr TEnumCampo kFavorito = C(3214);
-constexpr TEnumCampo kGastos = C(3215);
-constexpr TEnumCampo kChat = C(3216);
-constexpr TEnumCampo kSinPaqPos = C(3217);
-constexpr TEnumCampo kSinPaqConn = C(3218);
-constexpr TEnumCampo kRetraso = C(3219);
-constexpr TEnumCampo kAvisoPrimero = C(3220);
-constexpr TEnumCampo kAvisoUltimo = C(3224);
-constexpr TEnumCampo kAvisosMaestro = C(3225);
-constexpr TEnumCampo kAvisosMaestro2 = C(3226);
 // The notification bit of a field (3220-3226), 0 for any other field.
 int32_t BitAviso(TEnumCampo campo);
 } // namespace campos_amigos

@@ -11,6 +11,7 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_values.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend.h"
 #include "online/friends_list.h"
 
@@ -123,9 +124,9 @@ bool TFrMessage::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, c
 
 bool TFrMessage::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     if (!(int(flags) & 0x40)) {
-        comandas << 1906;
-        if (!fileUrl.IsEmpty()) comandas << 3216;
-        if (status == kEstadoFallo) comandas << 3224;
+        comandas << COMANDA_COPIAR_TEXTO;
+        if (!fileUrl.IsEmpty()) comandas << COMANDA_DESCARGAR_ADJUNTO;
+        if (status == kEstadoFallo) comandas << COMANDA_REENVIAR_MENSAJE;
     }
     if (IsGasto() && friends && (friends->ServerFlags() & 1)) {
         comandas.Anyade_Comanda(3225, false, "Anyadir Gasto");
@@ -283,7 +284,7 @@ TListaGastos::~TListaGastos() = default;
 
 bool TListaGastos::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
     if (int(flags) == 0x40) {
-        comandas << 3211;
+        comandas << COMANDA_AMIGO_CHAT;
         comandas.Anyade_Comanda(3225, false, "Anyadir Gasto");
     }
     return true;
@@ -430,6 +431,6 @@ bool TFriendChat::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
 }
 
 bool TFriendChat::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS /*flags*/, int /*n*/) {
-    comandas << 3207;
+    comandas << COMANDA_AMIGO_MENSAJE;
     return true;
 }

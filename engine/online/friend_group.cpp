@@ -4,6 +4,7 @@
 
 #include "base/progress_monitor.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "online/friends_list.h"
@@ -38,7 +39,7 @@ int TFriendGroup::PosicionWho(TEnumCampo campo) const {
 }
 
 bool TFriendGroup::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) {
-    if (campo == kNombreVisible) {
+    if (campo == CAMPO_NOMBRE) {
         valor.SetString(Nombre().c_str());
         return true;
     }
@@ -59,14 +60,14 @@ bool TFriendGroup::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
 }
 
 void TFriendGroup::Obten_Campos_Props(TCampos& campos) {
-    campos.Anyade(kNombreVisible);
-    campos.Anyade(kIcono);
+    campos.Anyade(CAMPO_NOMBRE);
+    campos.Anyade(CAMPO_FOTO_PROPIA);
     for (int k = 0; k <= int(members.size()); ++k)
         campos.Anyade(CampoWho(k));
 }
 
 int TFriendGroup::Campo_Global_Editable(TEnumCampo campo) const {
-    if (campo == kNombreVisible || campo == kIcono) return 1;
+    if (campo == CAMPO_NOMBRE || campo == CAMPO_FOTO_PROPIA) return 1;
     return PosicionWho(campo) == int(members.size()) ? 1 : 0;
 }
 
@@ -92,7 +93,7 @@ bool TFriendGroup::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<T
 
 bool TFriendGroup::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, DString& error) {
     TFriends* lista = GetFriends();
-    if (campo == kNombreVisible) {
+    if (campo == CAMPO_NOMBRE) {
         SetNombre(TStringNomFitx(valor.texto.c_str()));
         TeModifique(static_cast<TeModifiqueParam>(0));
         return lista ? lista->CommitFriendsChanges(error) : true;

@@ -12,6 +12,7 @@
 #include "model/dataset/file_types_table.h"
 #include "model/dataset/shell_services.h"
 #include "model/elements/element_vector.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
@@ -31,11 +32,6 @@ namespace {
 // Object types the commands look for above an element.
 constexpr TTipoObjetoGPS kTipoChat = TTipoObjetoGPS(70);
 constexpr TTipoObjetoGPS kTipoBaliza = TTipoObjetoGPS(2);
-// Commands whose badge the chat buttons show.
-constexpr int kComandaChat = 3211;
-constexpr int kComandaGastos = 3226;
-// The user's picture field of the own entry.
-constexpr int kCampoFoto = 3209;
 // The send-to chooser's page: list flags and the title {H1013}; the object's message prompt {H1012}.
 constexpr int kTextoElegirAmigo = 1013;
 constexpr int kTextoMensajeObjeto = 1012;
@@ -252,8 +248,8 @@ int TServicioAmigos::GetBadgeNumber(TElementoGPS* elemento, int comanda) {
     if (!chat) return 0;
     TFriend* f = chat->GetParentFriend();
     if (!f) return 0;
-    if (comanda == kComandaGastos) return f->nmsgG;
-    if (comanda == kComandaChat) return f->nmsgC;
+    if (comanda == COMANDA_LISTA_GASTOS) return f->nmsgG;
+    if (comanda == COMANDA_AMIGO_CHAT) return f->nmsgC;
     return f->nmsgC + f->nmsgG;
 }
 
@@ -405,7 +401,7 @@ void TServicioAmigos::Friends_OnPhotoSource(int fuente) {
         if (!l) return;
         TValCampo vacio;
         DString error;
-        if (l->Myself().Modifica_Campo_Global2(TEnumCampo(kCampoFoto), vacio, error))
+        if (l->Myself().Modifica_Campo_Global2(TEnumCampo(CAMPO_FOTO_PROPIA), vacio, error))
             DatosModificados(&l->Myself(), 0);
         else
             Error(error.c_str());
@@ -438,7 +434,7 @@ void TServicioAmigos::Friends_SetFacebookPicture() {
     TValCampo valor;
     valor.texto = direccion;
     DString error;
-    if (l->Myself().Modifica_Campo_Global2(TEnumCampo(kCampoFoto), valor, error))
+    if (l->Myself().Modifica_Campo_Global2(TEnumCampo(CAMPO_FOTO_PROPIA), valor, error))
         DatosModificados(&l->Myself(), 0);
     else
         Error(error.c_str());

@@ -36,9 +36,6 @@ namespace {
 
 // The fleet's port whose reader is the friends position source, and its source kind for ParaFuente.
 constexpr int kFuenteAmigos = 2;
-// Commands the account steps run.
-constexpr int kComandaListaAmigos = 3204;
-constexpr int kComandaConfigAmigos = 3209;
 // The answer codes of the login.
 constexpr int kCodigoRegistrar = 2;
 constexpr int kCodigoConfirmar = 3;
@@ -399,13 +396,13 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
     TElementoGPS* e = r.elemento;
     const char* arg = r.argumento.c_str();
     switch (r.comanda) {
-    case 3201:
+    case COMANDA_AMIGO_NUEVO:
         Click_Command_Friends_Add();
         return true;
-    case 3202:
+    case COMANDA_AMIGOS_TELEFONO:
         Friends_AskPhone(0);
         return true;
-    case kComandaListaAmigos:
+    case COMANDA_LISTA_AMIGOS:
         // "0..." switches the service on; anything else shows the list, switching the service on first.
         if (HayFuenteAmigos()) {
             if (arg[0] != '0') ShowFriendsList();
@@ -413,17 +410,17 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
             ShowDataTree(0, arg[0] == '0' ? arg : nullptr);
         }
         return true;
-    case 3206:
+    case COMANDA_AMIGOS_PROPIEDADES:
         Crea_Lista();
         if (TFriends* l = Lista()) AbrePropiedades(l, "{R89}", nullptr);
         return true;
-    case 3207:
-    case 3212: {
+    case COMANDA_AMIGO_MENSAJE:
+    case COMANDA_MENSAJE_SERVICIO: {
         TFriends* l = Lista();
-        TFriend* amigo = r.comanda == 3212 ? (l ? l->GetServiceFriend() : nullptr) : dynamic_cast<TFriend*>(e);
+        TFriend* amigo = r.comanda == COMANDA_MENSAJE_SERVICIO ? (l ? l->GetServiceFriend() : nullptr) : dynamic_cast<TFriend*>(e);
         if (!amigo) return true;
         DString prompt;
-        if (r.comanda == 3212 || (l && amigo == l->GetServiceFriend())) {
+        if (r.comanda == COMANDA_MENSAJE_SERVICIO || (l && amigo == l->GetServiceFriend())) {
             prompt = TextoMenuAmigos(800);
         } else {
             prompt = "Mensaje a enviar a ";
@@ -432,55 +429,55 @@ bool TServicioAmigos::Ejecuta_Comanda_Amigos(TCommandOrvandaladv& r) {
         PideTexto(kEsperaMensaje, prompt.c_str(), "", 0, kPasoMensaje, amigo);
         return true;
     }
-    case 3224:
+    case COMANDA_REENVIAR_MENSAJE:
         if (dynamic_cast<TFrMessage*>(e)) visor_.Friends_SendMessage(nullptr, "", 0, nullptr, e, nullptr);
         return true;
-    case 3205:
+    case COMANDA_AMIGO_QUITAR:
         Click_Command_Friends_Remove(e);
         return true;
-    case kComandaConfigAmigos:
+    case COMANDA_AMIGOS_BAJA:
         Click_Command_Friends_Unregister();
         return true;
-    case 3211:
+    case COMANDA_AMIGO_CHAT:
         Click_Command_Friends_Chat(e, 0);
         return true;
-    case 3214:
+    case COMANDA_AMIGOS_DESCONECTAR:
         Click_Command_Friends_Disconnect();
         return true;
-    case 3215:
-    case 3234:
+    case COMANDA_FOTO_GENERAL:
+    case COMANDA_FOTO_GASTO:
         visor_.PideFoto(TVisor_Orvandal_Comun::kFotoFichero, nullptr);
         return true;
-    case 3216:
+    case COMANDA_DESCARGAR_ADJUNTO:
         Click_Command_Friends_DownloadAtach(e);
         return true;
-    case 3217:
+    case COMANDA_VER_FOTO_AMIGO:
         Click_Command_Friends_ShowPicture(e);
         return true;
-    case 3218:
+    case COMANDA_BORRAR_MENSAJES:
         Click_Command_Friends_DeleteAll(e);
         return true;
-    case 3227:
-    case 3230:
+    case COMANDA_BORRAR_MENSAJE:
+    case COMANDA_CANCELAR_GASTO:
         Click_Command_Friends_DeleteMsg(e);
         return true;
-    case 3228:
+    case COMANDA_CREAR_GRUPO:
         Click_Command_Friends_Create_Group(e);
         return true;
-    case 3229:
+    case COMANDA_LIQUIDAR:
         Click_Command_Friends_Liquidar(e);
         return true;
-    case 3232:
-    case 3233:
+    case COMANDA_AMIGOS_SIN_ACCION:
+    case COMANDA_AMIGOS_SIN_ACCION_2:
         return true;
-    case 3301:
+    case COMANDA_PAGINA_FACEBOOK:
         Click_Command_Facebook_Page(nullptr, nullptr);
         return true;
-    case 3302:
-    case 3303:
+    case COMANDA_LOGIN_FACEBOOK:
+    case COMANDA_LOGIN_FACEBOOK_2:
         Click_Command_Facebook_Login(0);
         return true;
-    case 2626:
+    case COMANDA_AMIGOS_ELEMENTO:
         Click_Command_Friends_SendTo(e, arg);
         return true;
     default:
@@ -600,7 +597,7 @@ void TServicioAmigos::Login_Correcto(const char* identidad, const char* argument
     Config().GPRS_Sending_Email = identidad;
     Config().GPRS_Sending_Config_Ok = true;
     GuardaAjustes();
-    EjecutaComanda(kComandaListaAmigos, argumento);
+    EjecutaComanda(COMANDA_LISTA_AMIGOS, argumento);
 }
 
 bool TServicioAmigos::Friends_Login(const char* texto) {

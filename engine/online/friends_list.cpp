@@ -14,9 +14,11 @@
 #include "model/dataset/commands.h"
 #include "model/elements/element_block.h"
 #include "model/fields/field_catalogue.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/forms/symbol_lists.h"
+#include "model/interfaces/system_numbers.h"
 #include "online/friend_chat.h"
 #include "online/friends_activity.h"
 #include "online/friends_client.h"
@@ -31,12 +33,6 @@ std::atomic<TFriends*> g_actual{nullptr};
 std::atomic<bool> g_registroHecho{false};
 
 constexpr const char* kStatusStrip = "FriendsStatus.png";
-constexpr TEnumCampo kActividad = C(3237);
-constexpr TEnumCampo kIntervalo = C(3229);
-constexpr TEnumCampo kTamIcono = C(3234);
-constexpr TEnumCampo kTelInternacional = C(3235);
-constexpr TEnumCampo kRedSocial = C(3236);
-constexpr TEnumCampo kActivarAlInicio = C(3231);
 // The sending interval is kept between these seconds.
 constexpr int kIntervaloMin = 2;
 constexpr int kIntervaloMax = 60;
@@ -138,7 +134,7 @@ int TFriends::GetComandaCampo(TEnumCampo campo, DString& texto) {
 }
 
 bool TFriends::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValCampo>& lista) {
-    if (campo != kIcono) return false;
+    if (campo != CAMPO_FOTO_PROPIA) return false;
     // The pack's icons, the first choice named as the friends' option page names it.
     TListasSimbolos::FillWaypointIconList(lista, false);
     if (lista.Count() > 0 && lista.Existe(0))
@@ -149,7 +145,7 @@ bool TFriends::Get_Lista_Campo(IDCcoord* /*dc*/, TEnumCampo campo, VectorP<TValC
 }
 
 TElementoGPS* TFriends::Retorna_Val_Campo_Elemento(TEnumCampo campo) {
-    return campo == kActividad ? GetActivity() : nullptr;
+    return campo == CAMPO_AMIGOS_ACTIVIDAD ? GetActivity() : nullptr;
 }
 
 bool TFriends::Busca_Elemento_GPS(const TElementoGPS* elemento) const {
@@ -173,13 +169,13 @@ bool TFriends::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS 
     const int f = int(flags);
     if (f == 0x80) return true;
     if (f == 0x40) {
-        comandas << 3201 << 3214;
+        comandas << COMANDA_AMIGO_NUEVO << COMANDA_AMIGOS_DESCONECTAR;
         return true;
     }
-    comandas << 151 << 3201;
+    comandas << COMANDA_PROPIEDADES << COMANDA_AMIGO_NUEVO;
     TFriend::AddSortSubmenu(comandas);
-    comandas << 3209 << 3214 << 3212;
-    if (serverFlags & 1) comandas << 3235;
+    comandas << COMANDA_AMIGOS_BAJA << COMANDA_AMIGOS_DESCONECTAR << COMANDA_MENSAJE_SERVICIO;
+    if (serverFlags & 1) comandas << COMANDA_ACTIVIDAD_AMIGOS;
     return true;
 }
 
@@ -212,7 +208,7 @@ void TFriends::SortByConfig() {
     Config().Amigos_Ordenar.Coords.AsTPuntoCoord(punto);
     TPuntoCoord centro;
     if (Config().Amigos_Ordenar.KindPos == 0 && GetCoordProximityCenter(centro)) punto = centro;
-    SortBy(C(campo), Config().Amigos_Ordenar.Sentido, &punto);
+    SortBy(TEnumCampo(campo), Config().Amigos_Ordenar.Sentido, &punto);
 }
 
 void TFriends::Vacia() {
@@ -240,44 +236,44 @@ bool TFriends::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
         return true;
     };
     switch (int(campo)) {
-    case 3202:
+    case CAMPO_AMIGO_NOMBRE:
         return texto(datos.name.c_str());
-    case 3203:
+    case CAMPO_AMIGO_CONTACTO:
         return texto(DString(Config().GPRS_Sending_Email).c_str());
-    case 3207:
+    case CAMPO_AMIGO_DESCRIPCION:
         return texto(datos.descr.c_str());
-    case 3208:
+    case CAMPO_AMIGO_ID:
         valor.SetInteger(datos.mid);
         valor.texto = "";
         valor.texto << datos.mid;
         return true;
-    case 3209: {
+    case CAMPO_FOTO_PROPIA: {
         int indice = -1;
         TStringNomFitx f;
         valor.bitmap = myself.GetIcon(indice, f);
         valor.SetString(datos.icon.c_str());
         return true;
     }
-    case 3212:
+    case CAMPO_AMIGO_MONEDA:
         return texto(datos.currency.c_str());
-    case 3227:
+    case CAMPO_AMIGOS_ESTADO:
         return texto(protocolo ? protocolo->StatusText().c_str() : "");
-    case 3228:
+    case CAMPO_AMIGOS_SERVIDOR:
         return texto(DString(Config().GPRS_Friends_Sending_Host__).c_str());
-    case 3229:
+    case CAMPO_AMIGOS_INTERVALO:
         return numero(int(Config().GPRS_Sending_Timing));
-    case 3230:
+    case CAMPO_AMIGOS_CONFIGURADO:
         return numero(bool(Config().GPRS_Sending_Config_Ok) ? 1 : 0);
-    case 3232:
+    case CAMPO_AMIGOS_TOTAL_MENSAJES:
         return numero(messages.Count());
-    case 3233:
+    case CAMPO_AMIGOS_TOKEN_PUSH:
         return texto(DString(Config().GPRS_iOS_pushToken).c_str());
-    case 3234:
+    case CAMPO_AMIGOS_TAMANYO_ICONO:
         valor.SetInteger(iconSize);
         valor.texto = "";
         valor.texto << iconSize;
         return true;
-    case 3235:
+    case CAMPO_AMIGOS_TEL_INTERNACIONAL:
         return texto(datos.intTel.c_str());
     default:
         break;
@@ -291,28 +287,29 @@ bool TFriends::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, con
 }
 
 void TFriends::Obten_Campos_Props(TCampos& campos) {
-    for (int c : {3203, 3202, 3207, 3209, 3229, 3231, 3236, 3225})
-        campos.Anyade(C(c));
-    if (serverFlags & 1) campos.Anyade(kMoneda);
+    for (TEnumCampo c : {CAMPO_AMIGO_CONTACTO, CAMPO_AMIGO_NOMBRE, CAMPO_AMIGO_DESCRIPCION, CAMPO_FOTO_PROPIA,
+                         CAMPO_AMIGOS_INTERVALO, CAMPO_AMIGOS_AL_ARRANCAR, CAMPO_AMIGOS_FACEBOOK, CAMPO_AVISOS})
+        campos.Anyade(c);
+    if (serverFlags & 1) campos.Anyade(CAMPO_AMIGO_MONEDA);
 }
 
 int TFriends::Campo_Global_Editable(TEnumCampo campo) const {
     switch (int(campo)) {
-    case 3229:
-    case 3209:
-    case 3202:
-    case 3207:
-    case 3235:
-    case 3231:
-    case 3234:
-    case 3212:
-    case 3225:
-    case 3226:
+    case CAMPO_AMIGOS_INTERVALO:
+    case CAMPO_FOTO_PROPIA:
+    case CAMPO_AMIGO_NOMBRE:
+    case CAMPO_AMIGO_DESCRIPCION:
+    case CAMPO_AMIGOS_TEL_INTERNACIONAL:
+    case CAMPO_AMIGOS_AL_ARRANCAR:
+    case CAMPO_AMIGOS_TAMANYO_ICONO:
+    case CAMPO_AMIGO_MONEDA:
+    case CAMPO_AVISOS:
+    case CAMPO_AVISOS_2:
         return 1;
     default:
         break;
     }
-    if (campo >= kAvisoPrimero && campo <= kAvisoUltimo) {
+    if (campo >= CAMPO_AVISO_CONECTA && campo <= CAMPO_AVISO_ESTADO) {
         TZPosClient* c = Cliente();
         return c && (c->maskNotify & TFriend::kAvisosActivos) != 0;
     }
@@ -327,27 +324,27 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
         return false;
     };
     switch (int(campo)) {
-    case 3229:
+    case CAMPO_AMIGOS_INTERVALO:
         Config().GPRS_Sending_Timing = std::clamp(valor.AsInteger(), kIntervaloMin, kIntervaloMax);
         return true;
-    case 3234:
+    case CAMPO_AMIGOS_TAMANYO_ICONO:
         iconSize = valor.AsInteger();
         return false;
-    case 3231:
+    case CAMPO_AMIGOS_AL_ARRANCAR:
         Config().GPRS_ActivateFriends_at_Start = valor.AsDouble() != 0.0;
         return true;
-    case 3202:
-    case 3207:
-    case 3235:
-    case 3236:
-    case 3212: {
+    case CAMPO_AMIGO_NOMBRE:
+    case CAMPO_AMIGO_DESCRIPCION:
+    case CAMPO_AMIGOS_TEL_INTERNACIONAL:
+    case CAMPO_AMIGOS_FACEBOOK:
+    case CAMPO_AMIGO_MONEDA: {
         if (!c) return sinCliente();
         TZPosMyData datos = c->MyData();
         const TZPosMyData antes = datos;
-        DString* destino = campo == kNombre             ? &datos.name
-                           : campo == kDescr            ? &datos.descr
-                           : campo == kTelInternacional ? &datos.intTel
-                           : campo == kRedSocial        ? &datos.facebook
+        DString* destino = campo == CAMPO_AMIGO_NOMBRE             ? &datos.name
+                           : campo == CAMPO_AMIGO_DESCRIPCION            ? &datos.descr
+                           : campo == CAMPO_AMIGOS_TEL_INTERNACIONAL ? &datos.intTel
+                           : campo == CAMPO_AMIGOS_FACEBOOK        ? &datos.facebook
                                                         : &datos.currency;
         *destino = valor.texto.c_str();
         c->SetMyData(datos);
@@ -355,7 +352,7 @@ bool TFriends::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& valor, 
         c->SetMyData(antes);
         return false;
     }
-    case 3209: {
+    case CAMPO_FOTO_PROPIA: {
         if (!c) return sinCliente();
         const TStringNomFitx fichero(valor.texto.c_str());
         bool ok;

@@ -24,6 +24,7 @@
 #include "geodesy/point.h"
 #include "model/dataset/shell_services.h"
 #include "model/elements/element.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_values.h"
 #include "online/cloud_storage.h"
 #include "online/credentials.h"
@@ -528,12 +529,23 @@ struct TCampoDetalle {
     int campo;
 };
 // Text details in the order they are written.
-constexpr TCampoDetalle kTextosAntes[] = {{"File", 2701}, {"Name", 2401}, {"Description", 849}};
-constexpr TCampoDetalle kTextosDespues[] = {
-    {"Author", 3301},  {"AuthorPicture", 3302}, {"Distance", 112}, {"DistanceAlt", 153}, {"MeanSpeed", 127},
-    {"Pace", 223},     {"MeanHR", 182},         {"Energy", 174},   {"CumClimb", 124},    {"Duration", 108},
-    {"Activity", 403}, {"Rating", 404},         {"Dificulty", 402}};
-constexpr TCampoDetalle kTextosFinal[] = {{"Terrain", 407}, {"Graph", 399}, {"Image", 398}};
+constexpr TCampoDetalle kTextosAntes[] = {
+    {"File", CAMPO_NOMBRE_FICHERO}, {"Name", CAMPO_FOTO_FICHERO}, {"Description", CAMPO_MAPA_DESCRIPCION}};
+constexpr TCampoDetalle kTextosDespues[] = {{"Author", CAMPO_REMOTO_AUTOR},
+                                            {"AuthorPicture", CAMPO_REMOTO_FOTO_AUTOR},
+                                            {"Distance", CAMPO_LONGITUD_TRACK},
+                                            {"DistanceAlt", CAMPO_LONGITUD_3D},
+                                            {"MeanSpeed", CAMPO_VELOCIDAD_MEDIA},
+                                            {"Pace", CAMPO_RITMO},
+                                            {"MeanHR", CAMPO_PULSO_MEDIO},
+                                            {"Energy", CAMPO_ENERGIA},
+                                            {"CumClimb", CAMPO_SUBIDA},
+                                            {"Duration", CAMPO_TIEMPO_TOTAL},
+                                            {"Activity", CAMPO_CATEGORIA_ACTIVIDAD},
+                                            {"Rating", CAMPO_CATEGORIA_VALORACION},
+                                            {"Dificulty", CAMPO_CATEGORIA_DIFICULTAD}};
+constexpr TCampoDetalle kTextosFinal[] = {
+    {"Terrain", CAMPO_CATEGORIA_TERRENO}, {"Graph", CAMPO_GRAFICO}, {"Image", CAMPO_IMAGEN}};
 
 void EscribeTexto(TElementoGPS* e, int campo, const char* texto) {
     TValCampo v;
@@ -559,16 +571,16 @@ bool TDownloadRemoteData::GetDataDetailsFromProvider(const char* id, TElementoGP
     const TJsonItem* lat = r->GetObjectItem("Lat");
     const TJsonItem* lon = r->GetObjectItem("Lon");
     if (lat && lon && lat->Tipo() == TJsonItem::kNumber && lon->Tipo() == TJsonItem::kNumber) {
-        EscribeNumero(element, kCampoLat, lat->ValorDouble());
-        EscribeNumero(element, kCampoLon, lon->ValorDouble());
+        EscribeNumero(element, CAMPO_COORD_LATITUD, lat->ValorDouble());
+        EscribeNumero(element, CAMPO_COORD_LONGITUD, lon->ValorDouble());
     }
     for (const TCampoDetalle& c : kTextosDespues)
         EscribeTexto(element, c.campo, Texto(r, c.miembro));
-    if (r->GetObjectItem("Circular")) EscribeNumero(element, kCampoCircular, r->GetBool("Circular") ? 1 : 0);
+    if (r->GetObjectItem("Circular")) EscribeNumero(element, CAMPO_CATEGORIA_CIRCULAR, r->GetBool("Circular") ? 1 : 0);
     for (const TCampoDetalle& c : kTextosFinal)
         EscribeTexto(element, c.campo, Texto(r, c.miembro));
     if (const TJsonItem* t = r->GetObjectItem("Size"); t && t->Tipo() == TJsonItem::kNumber)
-        EscribeNumero(element, kCampoTamanyo, t->ValorDouble());
+        EscribeNumero(element, CAMPO_TAMANYO, t->ValorDouble());
     EscribeTexto(element, 2718, Texto(r, "ExternalUrl"));
     return true;
 }
@@ -597,8 +609,8 @@ bool TDownloadRemoteData::GetDataDetailsFromExtraProvider(const char* provider, 
     if (info.is_dir) return false;
     const TStringNomFitx ruta(id);
     if (element) {
-        EscribeTexto(element, kCampoFichero, ruta.nom_fitx_ext());
-        EscribeNumero(element, kCampoTamanyo, double(info.bytes));
+        EscribeTexto(element, CAMPO_NOMBRE_FICHERO, ruta.nom_fitx_ext());
+        EscribeNumero(element, CAMPO_TAMANYO, double(info.bytes));
         return true;
     }
     *name = ruta.nom_fitx_ext();

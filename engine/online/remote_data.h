@@ -77,16 +77,6 @@ public:
     static constexpr int32_t kItem = 1;
     static constexpr int32_t kCarpeta = 2;
     static constexpr int32_t kNotificacion = 3;
-    // Field ids written by the details (element form).
-    enum : int {
-        kCampoFichero = 2701,
-        kCampoNombre = 2401,
-        kCampoDescripcion = 849,
-        kCampoLat = 2508,
-        kCampoLon = 2509,
-        kCampoCircular = 406,
-        kCampoTamanyo = 2713,
-    };
 
     TDownloadRemoteData();
     ~TDownloadRemoteData();

@@ -8,6 +8,7 @@
 #include "graphics/symbol_cache.h"
 #include "graphics/dib.h"
 #include "model/dataset/commands.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "online/cloud_storage.h"
@@ -97,7 +98,7 @@ TRemoteNotification::TRemoteNotification(int kind, const char* title, const char
 
 bool TRemoteNotification::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor,
                                                     const TParamsRetValCampo& /*params*/) {
-    if (int(campo) != TDownloadRemoteData::kCampoDescripcion) return false;
+    if (int(campo) != CAMPO_MAPA_DESCRIPCION) return false;
     valor.SetString(description.c_str());
     return true;
 }
@@ -109,7 +110,7 @@ bool TRemoteNotification::Retorna_Descripcion_Listas(DString& texto, bool /*band
 
 bool TRemoteNotification::Pinta_Descripcion_Listas(IDC& dc, const TRectIG& rect, const TParamsPintaDescr& params) {
     TCampos campos;
-    campos.Anyade(TEnumCampo(TDownloadRemoteData::kCampoDescripcion));
+    campos.Anyade(TEnumCampo(CAMPO_MAPA_DESCRIPCION));
     Pinta_Lista_Campos(dc, rect, campos, params);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "model/dataset/commands.h"
 #include "model/dataset/file_kinds.h"
 #include "model/elements/element_lifetime.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "online/remote_elements.h"
@@ -16,14 +17,6 @@
 
 namespace {
 
-// Fields of the item's details.
-enum : int {
-    kAutor = 3301,
-    kFotoAutor = 3302,
-    kGrafico = 399,
-    kImagen = 398,
-    kDireccionExterna = 2718,
-};
 // Units of the position: degrees times 2^31 / 360.
 constexpr double kUnidadesPorGrado = 2147483648.0 / 360.0;
 constexpr int32_t kLatitudSinPoner = 0x7FFFFFF0;
@@ -94,39 +87,39 @@ bool TRemoteElement::LoadDetails(bool listing) {
 
 DString* TRemoteElement::Texto(int campo) {
     switch (campo) {
-    case 2401:
+    case CAMPO_FOTO_FICHERO:
         return &name;
-    case 849:
+    case CAMPO_MAPA_DESCRIPCION:
         return &description;
-    case 2701:
+    case CAMPO_NOMBRE_FICHERO:
         return &fileName;
-    case kAutor:
+    case CAMPO_REMOTO_AUTOR:
         return &author;
-    case 404:
+    case CAMPO_CATEGORIA_VALORACION:
         return &rating;
-    case 112:
+    case CAMPO_LONGITUD_TRACK:
         return &distance;
-    case 153:
+    case CAMPO_LONGITUD_3D:
         return &distanceAlt;
-    case 127:
+    case CAMPO_VELOCIDAD_MEDIA:
         return &meanSpeed;
-    case 223:
+    case CAMPO_RITMO:
         return &pace;
-    case 182:
+    case CAMPO_PULSO_MEDIO:
         return &meanHR;
-    case 174:
+    case CAMPO_ENERGIA:
         return &energy;
-    case 124:
+    case CAMPO_SUBIDA:
         return &cumClimb;
-    case 108:
+    case CAMPO_TIEMPO_TOTAL:
         return &duration;
-    case 403:
+    case CAMPO_CATEGORIA_ACTIVIDAD:
         return &activity;
-    case 402:
+    case CAMPO_CATEGORIA_DIFICULTAD:
         return &difficulty;
-    case 407:
+    case CAMPO_CATEGORIA_TERRENO:
         return &terrain;
-    case kDireccionExterna:
+    case CAMPO_ENLACE_REMOTO:
         return &externalUrl;
     default:
         return nullptr;
@@ -135,11 +128,11 @@ DString* TRemoteElement::Texto(int campo) {
 
 TDibIG** TRemoteElement::Imagen(int campo) {
     switch (campo) {
-    case kImagen:
+    case CAMPO_IMAGEN:
         return &imageBitmap;
-    case kGrafico:
+    case CAMPO_GRAFICO:
         return &graphBitmap;
-    case kFotoAutor:
+    case CAMPO_REMOTO_FOTO_AUTOR:
         return &authorBitmap;
     default:
         return nullptr;
@@ -150,25 +143,25 @@ bool TRemoteElement::Modifica_Campo_Global2(TEnumCampo campo, const TValCampo& v
     const int c = int(campo);
     if (DString* t = Texto(c)) {
         *t = valor.texto;
-    } else if (c == TDownloadRemoteData::kCampoLat) {
+    } else if (c == CAMPO_COORD_LATITUD) {
         position.lat = Unidades(valor.AsDouble());
-    } else if (c == TDownloadRemoteData::kCampoLon) {
+    } else if (c == CAMPO_COORD_LONGITUD) {
         position.lon = Unidades(valor.AsDouble());
         if (position.lon == kLatitudSinPoner) position.lat = kLatitudSinPoner;
-    } else if (c == TDownloadRemoteData::kCampoTamanyo) {
+    } else if (c == CAMPO_TAMANYO) {
         const double v = valor.AsDouble();
         // Sizes beyond what a double holds exactly, negative or not a number stay unknown.
         size = (std::isfinite(v) && v >= 0 && v <= 9007199254740992.0) ? int64_t(v) : -1;
-    } else if (c == TDownloadRemoteData::kCampoCircular) {
+    } else if (c == CAMPO_CATEGORIA_CIRCULAR) {
         circular = valor.AsDouble() != 0 ? 1 : 0;
-    } else if (c == kImagen || c == kGrafico || c == kFotoAutor) {
-        DString& direccion = c == kImagen ? image : c == kGrafico ? graph : authorPicture;
+    } else if (c == CAMPO_IMAGEN || c == CAMPO_GRAFICO || c == CAMPO_REMOTO_FOTO_AUTOR) {
+        DString& direccion = c == CAMPO_IMAGEN ? image : c == CAMPO_GRAFICO ? graph : authorPicture;
         direccion = valor.texto;
         if (!direccion.IsEmpty()) {
             TStringNomFitx temporal;
             QueueDownload(direccion.c_str(),
-                          c == kImagen    ? kTagImagen
-                          : c == kGrafico ? kTagGrafico
+                          c == CAMPO_IMAGEN    ? kTagImagen
+                          : c == CAMPO_GRAFICO ? kTagGrafico
                                           : kTagAutor,
                           temporal);
         }
@@ -202,11 +195,11 @@ bool TRemoteElement::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valo
         valor.bitmap = *b;
         return true;
     }
-    if (c == TDownloadRemoteData::kCampoCircular) {
+    if (c == CAMPO_CATEGORIA_CIRCULAR) {
         valor.SetString(TDownloadRemoteData::TextoIdioma(circular != 0 ? "{B7}" : "{B8}").c_str());
         return true;
     }
-    if (c == TDownloadRemoteData::kCampoTamanyo) {
+    if (c == CAMPO_TAMANYO) {
         DString t;
         if (size < kLimiteBytes)
             t << (long long)size << " bytes";
@@ -231,15 +224,15 @@ void TRemoteElement::Obten_Campos_Props(TCampos& campos) {
     texto(2401);
     texto(849);
     texto(2701);
-    if (size >= 0) campos.Anyade(TEnumCampo(TDownloadRemoteData::kCampoTamanyo));
-    texto(kAutor);
-    imagen(kFotoAutor);
+    if (size >= 0) campos.Anyade(TEnumCampo(CAMPO_TAMANYO));
+    texto(CAMPO_REMOTO_AUTOR);
+    imagen(CAMPO_REMOTO_FOTO_AUTOR);
     for (int c : {112, 153, 127, 223, 182, 174, 124, 108, 403, 404, 402, 407})
         texto(c);
-    if (circular >= 0) campos.Anyade(TEnumCampo(TDownloadRemoteData::kCampoCircular));
-    texto(kDireccionExterna);
-    imagen(kGrafico);
-    imagen(kImagen);
+    if (circular >= 0) campos.Anyade(TEnumCampo(CAMPO_CATEGORIA_CIRCULAR));
+    texto(CAMPO_ENLACE_REMOTO);
+    imagen(CAMPO_GRAFICO);
+    imagen(CAMPO_IMAGEN);
 }
 
 const TPuntoCoord* TRemoteElement::CoordPtr(int64_t /*indice*/) {

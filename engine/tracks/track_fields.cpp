@@ -554,7 +554,7 @@ bool TTrack::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const
                 valor.objeto = cont;
             }
             return true;
-        case 839: // the word the binary element stream reader sets (no catalogue entry)
+        case CAMPO_PALABRA_STREAM:
             return numero(palabra_stream);
         case CAMPO_NUM_TRACKS:
             return numero(1.0);

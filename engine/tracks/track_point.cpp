@@ -433,7 +433,7 @@ bool TPuntVol::Modifica_Campo(TEnumCampo campo, const TValCampo& valor, const ch
         return true;
     case CAMPO_ALTITUD:
     case CAMPO_ALTITUD_GPS:
-    case CAMPO_ALTITUD_TERRENO:
+    case CAMPO_ALTITUD_CAMBIO:
         punto.altitude = float(valor.AsDouble());
         return true;
     case CAMPO_SATELITES: {

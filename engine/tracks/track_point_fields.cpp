@@ -123,7 +123,7 @@ bool TTrack::Retorna_Val_Campo_Punto(TEnumCampo campo, int64_t indice, TValCampo
         return numero(Direccion_Punto(j));
     case CAMPO_RADIO_GIRO:
     case CAMPO_ACELERACION_LONGITUDINAL:
-    case 40: { // lateral acceleration (no catalogue entry)
+    case CAMPO_ACELERACION_LATERAL_PUNTO: {
         float radio = 0.0f, lateral = 0.0f, longitudinal = 0.0f;
         vector3D media;
         Aceleraciones_Punto(j, radio, lateral, longitudinal, false, media);

@@ -45,11 +45,6 @@ constexpr int kTagCount = int(sizeof tagTable / sizeof *tagTable);
 // Tags of user controls, which the application makes.
 constexpr char kUserControlPrefix[] = "usercontrol";
 
-// Clone makes its copies through the factory.
-const struct FactoryRegistrar {
-    FactoryRegistrar() { TPDAUIEngineElement::SetElementFactory(&CreateElement); }
-} factoryRegistrar;
-
 } // namespace
 
 TPDAUIEngineElement* CreateElement(TPDAUIEngine* engine, const char* tagName) {
@@ -70,6 +65,11 @@ TPDAUIEngineElement* CreateElement(TPDAUIEngine* engine, const char* tagName) {
     element->id << tagName;
     if (engine) element->id << static_cast<int>(++engine->elementCounter);
     return element;
+}
+
+void RegistraHooksUiEngine() {
+    // Clone makes its copies through the factory.
+    TPDAUIEngineElement::SetElementFactory(&CreateElement);
 }
 
 bool RegisterElementMaker(const char* tagName, TElementMaker maker) {

@@ -1,7 +1,8 @@
 // The element factory: a new, empty element of the class a tag names ("box", "label" ...), for the box
 // loader, for Clone and for pages that build elements in code. The engine's own tags are tested in a fixed
 // order, case-sensitively; the classes of the element library register their makers for their tags in
-// RegisterElementMakers (app/elements/elements_registration.h), which the program runs at start. Tags beginning "usercontrol" go to the application's
+// RegisterElementMakers (app/elements/elements_registration.h). Both registrations run from the program's
+// wiring list at start (app/pages/program_hooks.h). Tags beginning "usercontrol" go to the application's
 // createElementHook. UI thread.
 #pragma once
 
@@ -14,9 +15,13 @@ using TElementMaker = TPDAUIEngineElement* (*)();
 // number of the engine's element counter into its default id: the tag followed by that number.
 TPDAUIEngineElement* CreateElement(TPDAUIEngine* engine, const char* tagName);
 
-// Fills the maker of one of the engine's tags; false for a tag outside the table. Called by static
-// registrars of the element library.
+// Fills the maker of one of the engine's tags; false for a tag outside the table. Called by the element
+// library's registration.
 bool RegisterElementMaker(const char* tagName, TElementMaker maker);
+
+// The UI engine's registration: hands the factory to TPDAUIEngineElement::SetElementFactory, through which
+// Clone makes its copies (without it no clone is made). Running it again changes nothing.
+void RegistraHooksUiEngine();
 
 // The tags of the table, in the order they are tested.
 int ElementTagCount();

@@ -1,6 +1,6 @@
 // The chart image of an element: a track's or route's profile chart painted over white into a bitmap
 // and saved as an image file. Called by the track upload's default graph and the viewer's chart-image
-// command; the charts (engine/charts, charts_hooks.cpp) fill the hook when the engine library loads.
+// command; the charts (engine/charts, charts_hooks.cpp) fill the hook from the engine's wiring list.
 #pragma once
 
 class DString;

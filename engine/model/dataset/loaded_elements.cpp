@@ -7,6 +7,7 @@
 #include "base/string_format.h"
 #include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
+#include "model/fields/field_ids.h"
 #include "model/fields/field_lists.h"
 #include "model/fields/field_values.h"
 #include "model/interfaces/relief_layer.h"
@@ -162,14 +163,14 @@ void TRelieves::OrdenaPropios() {
 }
 
 bool TRelieves::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo&) {
-    if (int(campo) != kCampoNumRelieves) return false;
+    if (int(campo) != CAMPO_NUM_RELIEVES) return false;
     valor.SetInteger(propios_.Count());
     valor.texto.Dsprintf("%d", propios_.Count());
     return true;
 }
 
 void TRelieves::Obten_Campos_Props(TCampos& campos) {
-    campos.Anyade(TEnumCampo(kCampoNumRelieves));
+    campos.Anyade(TEnumCampo(CAMPO_NUM_RELIEVES));
 }
 
 bool TRelieves::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS, int) {

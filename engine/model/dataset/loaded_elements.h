@@ -111,8 +111,7 @@ public:
     bool CortaTerreno(const vector3D& ojo, const vector3D& objetivo, const TProyeccion& proyeccion,
                       TPuntoCoord& lugar) const;
 
-    // Field 2001: the number of own layers.
-    static constexpr int kCampoNumRelieves = 2001;
+    // Answers CAMPO_NUM_RELIEVES: the number of own layers.
     bool Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& valor, const TParamsRetValCampo& params) override;
     void Obten_Campos_Props(TCampos& campos) override;
     // The set's context menu: open, close all, relief settings and properties.

@@ -157,19 +157,19 @@ void Nombre_Campo(TEnumCampo campo, DString& texto, int forma) {
 
 void Abreviacion_Campo(TEnumCampo campo, DString& texto) {
     switch (int(campo)) {
-    case 0:
+    case CAMPO_COORDENADAS_RATON:
         texto = " ";
         return;
-    case 333:
+    case CAMPO_VELOCIDAD_PERMITIDA:
         texto = "Perm.Sp";
         return;
-    case 1304:
+    case CAMPO_TRAMO_NUMERO:
         texto = "#";
         return;
-    case 3103:
+    case CAMPO_ALARMA_SUPERIOR:
         texto = "Max";
         return;
-    case 3105:
+    case CAMPO_ALARMA_INFERIOR:
         texto = "Min";
         return;
     default:
@@ -206,11 +206,11 @@ TEnumTipoMagnitudes Magnitud_Campo(TEnumCampo campo) {
 
 TEnumUnidades Unidad_Campo(TEnumCampo campo) {
     switch (int(campo)) {
-    case 223:
+    case CAMPO_RITMO:
         return UNI_MIN_KM;
-    case 313:
+    case CAMPO_RUMBO_OBJETIVO:
         return UNI_NULA;
-    case 828:
+    case CAMPO_TIEMPO_RECARGA:
         return UNI_MINUTOS;
     default:
         return Unidades().Unidad_Por_Defecto(Magnitud_Campo(campo));

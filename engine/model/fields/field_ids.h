@@ -21,8 +21,11 @@
     X(CAMPO_VELOCIDAD_AIRE, 4)             /* airspeed (IGC "IAS", "TAS") */                                        \
     X(CAMPO_ENLACE_PUNTO, 5)               /* the point's link */                                                   \
     X(CAMPO_ALTITUD, 6)                    /* altitude */                                                           \
+    X(CAMPO_VELOCIDAD_VIENTO, 8)           /* wind speed */                                                         \
+    X(CAMPO_DIRECCION_VIENTO, 9)           /* wind direction */                                                     \
     X(CAMPO_VARIO, 10)                     /* vertical speed (IGC "VAR") */                                         \
     X(CAMPO_COLOR_PUNTO, 11)               /* the point's colour */                                                 \
+    X(CAMPO_ALTITUD_TERRENO, 12)           /* terrain altitude at the point (the relief) */                         \
     X(CAMPO_SATELITES, 13)                 /* satellites in use */                                                  \
     X(CAMPO_DISTANCIA_RECORRIDA, 14)       /* distance travelled from the first point (IGC "DST") */                \
     X(CAMPO_NUMERO_PUNTO, 15)              /* the point's index in its track */                                     \
@@ -39,6 +42,7 @@
     X(CAMPO_FECHA, 34)                     /* date of the point, local time */                                      \
     X(CAMPO_HORA, 35)                      /* time of the point, local time */                                      \
     X(CAMPO_PUNTO_VALIDO, 38)              /* "Valid XY point" */                                                   \
+    X(CAMPO_ACELERACION_LATERAL_PUNTO, 40) /* lateral acceleration at a track point (no catalogue entry) */         \
     X(CAMPO_ALTITUD_FIX, 41)               /* altitude of the last fix */                                           \
     X(CAMPO_ALTITUD_GPS, 43)               /* altitude given by the receiver */                                     \
     X(CAMPO_ALTITUD_BAROMETRICA, 44)       /* barometric altitude */                                                \
@@ -183,6 +187,7 @@
     X(CAMPO_DISTANCIA_SIGUIENTE, 300)      /* distance to the next point */                                         \
     X(CAMPO_DISTANCIA_FINAL, 301)          /* distance to the end of the navigation */                              \
     X(CAMPO_TIEMPO_FINAL, 303)             /* time to the end of the navigation */                                  \
+    X(CAMPO_RUMBO_OBJETIVO, 313)           /* direction to the target */                                            \
     X(CAMPO_IMAGEN_BALIZA, 314)            /* a waypoint's picture (live: the next one's) */                        \
     X(CAMPO_DISTANCIA_FUERA_LINEA, 317)    /* distance off the line */                                              \
     X(CAMPO_DISTANCIA_SIMULACION, 320)     /* simulated mobile's lead, metres */                                    \
@@ -190,7 +195,8 @@
     X(CAMPO_PREVIEW_PRIMERO, 329)          /* first field of the navigation preview */                              \
     X(CAMPO_ICONO_PUNTO, 331)              /* the point's icon */                                                   \
     X(CAMPO_IMAGEN_PUNTO, 332)             /* the point's image */                                                  \
-    X(CAMPO_ALTITUD_TERRENO, 336)          /* altitude of the ground at the point */                                \
+    X(CAMPO_VELOCIDAD_PERMITIDA, 333)      /* "Max. Permited Speed" */                                              \
+    X(CAMPO_ALTITUD_CAMBIO, 336)           /* a track point's altitude when changed, as 6, 43 (no catalogue entry) */ \
     X(CAMPO_MARCAS_HASTA_PUNTO, 343)       /* marks from the first point up to the point */                         \
     X(CAMPO_DISTANCIA_RADAR, 351)          /* distance to the next radar or manoeuvre */                            \
     X(CAMPO_CALIDAD_SENAL, 363)            /* GPS reception, percent */                                             \
@@ -208,6 +214,8 @@
     X(CAMPO_MENSAJES_AMIGOS, 394)          /* state of the friends service */                                       \
     X(CAMPO_SENSOR_PORCENTAJE2, 396)       /* a second sensor value in percent (ANT+) */                            \
     X(CAMPO_SENSOR_CUENTA2, 397)           /* a second sensor count (ANT+) */                                       \
+    X(CAMPO_IMAGEN, 398)                   /* an item's picture (by address) */                                     \
+    X(CAMPO_GRAFICO, 399)                  /* an item's profile graph (by address) */                               \
     X(CAMPO_CATEGORIA_IDIOMA, 401)         /* track category: language */                                           \
     X(CAMPO_CATEGORIA_DIFICULTAD, 402)     /* track category: difficulty */                                         \
     X(CAMPO_CATEGORIA_ACTIVIDAD, 403)      /* track category: activity */                                           \
@@ -229,6 +237,7 @@
     X(CAMPO_ESTADO_PERFIL, 561)            /* status page: the athlete's profile */                                 \
     X(CAMPO_MENSAJES_NO_TRATADOS, 603)     /* "Not Treated Messages" */                                             \
     X(CAMPO_MENSAJES_ULTIMOS, 604)         /* "Last Messages" */                                                    \
+    X(CAMPO_EDAD_FIX, 607)                 /* age of the last fix (a friend's, a mobile's) */                       \
     X(CAMPO_NOMBRE_BALIZA, 701)            /* waypoint: name */                                                     \
     X(CAMPO_DESCRIPCION_BALIZA, 702)       /* waypoint: description */                                              \
     X(CAMPO_ICONO_BALIZA, 703)             /* waypoint: icon */                                                     \
@@ -269,16 +278,31 @@
     X(CAMPO_RUMBO_RELATIVO, 743)           /* bearing relative to the current course */                             \
     X(CAMPO_MAPA_FICHERO, 801)             /* map: the map file */                                                  \
     X(CAMPO_MAPA_NOMBRE, 802)              /* map: title, else the file name without extension */                   \
+    X(CAMPO_MAPA_MEMORIA, 807)             /* map: memory used */                                                   \
     X(CAMPO_MAPA_BITMAP, 810)              /* map: bitmap file */                                                   \
+    X(CAMPO_MAPA_PROYECCION, 812)          /* map: projection */                                                    \
     X(CAMPO_MAPA_TAMANYO, 813)             /* map: width x height in pixels */                                      \
+    X(CAMPO_MAPA_BITS, 814)                /* map: bits per pixel */                                                \
+    X(CAMPO_MAPA_TAMANYO_TERRENO, 815)     /* map: size on the ground */                                            \
+    X(CAMPO_MAPA_DATUM, 816)               /* map: datum */                                                         \
     X(CAMPO_MAPA_PUNTOS, 817)              /* map: number of calibration points */                                  \
+    X(CAMPO_MEMORIA_RMAP_QDEM, 823)        /* "Memory used for RMAP and QDEM" */                                    \
     X(CAMPO_MEMORIA_CACHE_MAPAS, 824)      /* "Map's cache Memory" */                                               \
+    X(CAMPO_TIEMPO_RECARGA, 828)           /* map: reload time */                                                   \
+    X(CAMPO_MEMORIA_ECW, 829)              /* "Max Memory for ECW driver" */                                        \
+    X(CAMPO_LIMITE_CACHE_MAPAS, 832)       /* map cache limit */                                                    \
     X(CAMPO_MAPA_ZOOM_MINIMO, 833)         /* map: minimum zoom */                                                  \
     X(CAMPO_MAPA_ZOOM_MAXIMO, 834)         /* map: maximum zoom */                                                  \
     X(CAMPO_MEMORIA_CACHE_MPVF, 838)       /* "MPVF Map's cache Memory" */                                          \
+    X(CAMPO_MAPA_COPYRIGHT, 844)           /* "CAMPOMAP_copyright_info" */                                          \
+    X(CAMPO_MAPA_TESELA, 848)              /* "CAMPOMAP_tilesize" */                                                \
+    X(CAMPO_PALABRA_STREAM, 839)           /* the word the binary element stream reader sets */                     \
+    X(CAMPO_MAPA_DESCRIPCION, 849)         /* map or item: description */                                           \
+    X(CAMPO_MEMORIA_REDES, 850)            /* "Network Memory" */                                                   \
     X(CAMPO_TIEMPO_ULTIMA_CELDA, 853)      /* "TimeLastCell" */                                                     \
     X(CAMPO_MAPA_OPACIDAD, 855)            /* map: opacity */                                                       \
     X(CAMPO_MAPA_NIVEL, 856)               /* map: forced or automatic resolution level */                          \
+    X(CAMPO_MAPA_ACTUAL, 863)              /* the current map */                                                    \
     X(CAMPO_ESTADO_CACHE_MAPAS, 867)       /* "Cache Maps Status" */                                                \
     X(CAMPO_ICONO_MOVIL, 903)              /* the mobile's icon */                                                  \
     X(CAMPO_CAPA_ID, 1101)                 /* layer: identifier */                                                  \
@@ -335,6 +359,10 @@
     X(CAMPO_RADIO, 1401)                   /* waypoint: circle radius */                                            \
     X(CAMPO_ESCALA, 1502)                  /* "Scale %" */                                                          \
     X(CAMPO_METROS_PIXEL, 1503)            /* "Scale m/pix" */                                                      \
+    X(CAMPO_RELIEVE_FICHERO, 1601)         /* elevation model: file */                                              \
+    X(CAMPO_RELIEVE_TAMANYO_CELDA, 1602)   /* elevation model: cell size */                                         \
+    X(CAMPO_RELIEVE_FILAS, 1603)           /* elevation model: rows */                                              \
+    X(CAMPO_RELIEVE_COLUMNAS, 1604)        /* elevation model: columns */                                           \
     X(CAMPO_LISTA_NOMBRE, 1802)            /* waypoint file: name */                                                \
     X(CAMPO_LISTA_PUNTOS, 1803)            /* waypoint file: number of points */                                    \
     X(CAMPO_LISTA_VISIBLE, 1804)           /* waypoint file: visible */                                             \
@@ -343,6 +371,8 @@
     X(CAMPO_LISTA_FICHERO, 1807)           /* waypoint file: the file name with its folder */                       \
     X(CAMPO_NUM_TRACKS, 1901)              /* number of tracks */                                                   \
     X(CAMPO_NUM_PUNTOS, 1902)              /* number of points of all tracks */                                     \
+    X(CAMPO_NUM_RELIEVES, 2001)            /* number of elevation models loaded */                                  \
+    X(CAMPO_NUM_MAPAS, 2101)               /* number of maps loaded */                                              \
     X(CAMPO_MEMORIA_PROCESO, 2207)         /* "Alloc Memory" */                                                     \
     X(CAMPO_MEMORIA_SIMBOLOS, 2209)        /* "Icon Memory:" */                                                     \
     X(CAMPO_CAPA_ICONO, 2319)              /* layer: icon (no name) */                                              \
@@ -368,6 +398,7 @@
     X(CAMPO_NOMBRE_CORTO, 2707)            /* the element's name without folder */                                  \
     X(CAMPO_VISIBLE, 2708)                 /* the element is visible */                                             \
     X(CAMPO_FICHERO_PADRE, 2711)           /* the parent's file */                                                  \
+    X(CAMPO_TAMANYO, 2713)                 /* size of a remote element's file */                                    \
     X(CAMPO_ENLACE_REMOTO, 2718)           /* remote link */                                                        \
     X(CAMPO_ADJUNTO_MARCA, 2801)           /* attachment: mark */                                                   \
     X(CAMPO_ADJUNTO_TIPO, 2802)            /* attachment: kind */                                                   \
@@ -386,7 +417,44 @@
     X(CAMPO_ALARMA_REPITE, 3109)           /* alarm: repeat interval */                                             \
     X(CAMPO_ALARMA_CALADO_ON, 3110)        /* alarm: draught on */                                                  \
     X(CAMPO_ALARMA_AVISO_EXTRA, 3111)      /* alarm: extra warning */                                               \
+    X(CAMPO_AMIGO_RELEVANCIA, 3201)        /* friend: relevance */                                                  \
+    X(CAMPO_AMIGO_NOMBRE, 3202)            /* friend: name */                                                       \
+    X(CAMPO_AMIGO_CONTACTO, 3203)          /* friend: phone or e-mail */                                            \
+    X(CAMPO_AMIGO_COMPARTE_POSICION, 3204) /* friend: my position shared with them */                               \
+    X(CAMPO_AMIGO_FIN_POSICION, 3205)      /* "MyPos TimeEnd": end of the shared position */                        \
+    X(CAMPO_AMIGO_COMPARTE_TRACK, 3206)    /* friend: my track shared with them */                                  \
+    X(CAMPO_AMIGO_DESCRIPCION, 3207)       /* friend: description */                                                \
+    X(CAMPO_AMIGO_ID, 3208)                /* friend: user id */                                                    \
     X(CAMPO_FOTO_PROPIA, 3209)             /* friends: own photo */                                                 \
+    X(CAMPO_AMIGO_FACEBOOK, 3210)          /* friend: "Facebook" */                                                 \
+    X(CAMPO_AMIGO_MONEDA, 3212)            /* friend: currency */                                                   \
+    X(CAMPO_AMIGO_SALDO, 3213)             /* friend: balance of shared expenses */                                 \
+    X(CAMPO_AMIGO_FAVORITO, 3214)          /* friend: "Is Favorite" */                                              \
+    X(CAMPO_AMIGO_GASTOS, 3215)            /* friend: the expense list (an element value) */                        \
+    X(CAMPO_AMIGO_CHAT, 3216)              /* friend: the chat (an element value) */                                \
+    X(CAMPO_AMIGO_SIN_POSICION, 3217)      /* "SinPaq_Pos": time since the last position */                         \
+    X(CAMPO_AMIGO_SIN_CONEXION, 3218)      /* "SinPaq_Conn": time since the last connection */                      \
+    X(CAMPO_AMIGO_RETRASO, 3219)           /* "Retraso": delay of the last position */                              \
+    X(CAMPO_AVISO_CONECTA, 3220)           /* notify: when they connect (first of the bits 3220-3224) */            \
+    X(CAMPO_AVISO_MOVIMIENTO, 3221)        /* notify: when they start moving */                                     \
+    X(CAMPO_AVISO_MENSAJES, 3222)          /* notify: when there are messages to read */                            \
+    X(CAMPO_AVISO_CERCA, 3223)             /* notify: when they pass near me */                                     \
+    X(CAMPO_AVISO_ESTADO, 3224)            /* notify: when their state changes (last of the bits) */                \
+    X(CAMPO_AVISOS, 3225)                  /* notifications on or off */                                            \
+    X(CAMPO_AVISOS_2, 3226)                /* notifications on or off (second switch) */                            \
+    X(CAMPO_AMIGOS_ESTADO, 3227)           /* "Friends STATUS" */                                                   \
+    X(CAMPO_AMIGOS_SERVIDOR, 3228)         /* "Friends HOST ip" */                                                  \
+    X(CAMPO_AMIGOS_INTERVALO, 3229)        /* friends: sending interval */                                          \
+    X(CAMPO_AMIGOS_CONFIGURADO, 3230)      /* "Friends Config.Ok" */                                                \
+    X(CAMPO_AMIGOS_AL_ARRANCAR, 3231)      /* friends: start the service at start */                                \
+    X(CAMPO_AMIGOS_TOTAL_MENSAJES, 3232)   /* "Total num of msg" */                                                 \
+    X(CAMPO_AMIGOS_TOKEN_PUSH, 3233)       /* "Token Push" */                                                       \
+    X(CAMPO_AMIGOS_TAMANYO_ICONO, 3234)    /* "Icon Size" */                                                        \
+    X(CAMPO_AMIGOS_TEL_INTERNACIONAL, 3235)/* "intTel": own phone with country code */                              \
+    X(CAMPO_AMIGOS_FACEBOOK, 3236)         /* own "Facebook" */                                                     \
+    X(CAMPO_AMIGOS_ACTIVIDAD, 3237)        /* friends: the activity list (an element value) */                      \
+    X(CAMPO_REMOTO_AUTOR, 3301)            /* remote element: author */                                             \
+    X(CAMPO_REMOTO_FOTO_AUTOR, 3302)       /* remote element: the author's picture (by address) */                  \
     X(CAMPO_PENDIENTE, 59)                 /* slope (its menu sets the slope display) */                            \
     X(CAMPO_CONTADOR_TOTAL1, 64)           /* distance counter, total 1 */                                          \
     X(CAMPO_CONTADOR, 65)                  /* distance counter (the trip odometer) */                               \

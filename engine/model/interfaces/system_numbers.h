@@ -115,11 +115,36 @@ struct TNumeroNombrado {
     X(COMANDA_SUBMENU_ARCHIVO, 3062)             /* id of the file submenu */                                       \
     X(COMANDA_SUBMENU_EDICION, 3065)             /* id of the edit submenu */                                       \
     X(COMANDA_CERRAR_SESION, 3067)               /* log out of the service of the argument */                       \
+    X(COMANDA_AMIGO_NUEVO, 3201)                 /* add a friend */                                                 \
+    X(COMANDA_AMIGOS_TELEFONO, 3202)             /* ask for the own phone */                                        \
+    X(COMANDA_LISTA_AMIGOS, 3204)                /* the friends list ("0...": switch the service on) */             \
+    X(COMANDA_AMIGO_QUITAR, 3205)                /* remove the friend */                                            \
+    X(COMANDA_AMIGOS_PROPIEDADES, 3206)          /* the friends service's property page */                          \
+    X(COMANDA_AMIGO_MENSAJE, 3207)               /* send the friend a message */                                    \
+    X(COMANDA_AMIGOS_BAJA, 3209)                 /* unregister from the friends service */                          \
+    X(COMANDA_AMIGO_CHAT, 3211)                  /* the chat with the friend */                                     \
+    X(COMANDA_MENSAJE_SERVICIO, 3212)            /* send the service a message */                                   \
+    X(COMANDA_AMIGOS_DESCONECTAR, 3214)          /* disconnect from the friends service */                          \
+    X(COMANDA_DESCARGAR_ADJUNTO, 3216)           /* download the message's attachment */                            \
+    X(COMANDA_VER_FOTO_AMIGO, 3217)              /* show the friend's picture */                                    \
+    X(COMANDA_BORRAR_MENSAJES, 3218)             /* "delete_all_Messages" */                                        \
+    X(COMANDA_NAVEGAR_A_AMIGO, 3223)             /* navigate to the friend's position */                            \
+    X(COMANDA_REENVIAR_MENSAJE, 3224)            /* send a failed message again */                                  \
+    X(COMANDA_BORRAR_MENSAJE, 3227)              /* "Delete_Msg" */                                                 \
+    X(COMANDA_CREAR_GRUPO, 3228)                 /* "Create_Group" */                                               \
+    X(COMANDA_LIQUIDAR, 3229)                    /* "Liquidar": settle the expenses */                              \
+    X(COMANDA_CANCELAR_GASTO, 3230)              /* "Cancelar_Gasto" */                                             \
+    X(COMANDA_ACTIVIDAD_AMIGOS, 3235)            /* "Activdad": the friends' activity */                            \
+    X(COMANDA_PAGINA_FACEBOOK, 3301)             /* the "Facebook" page */                                          \
+    X(COMANDA_LOGIN_FACEBOOK, 3302)              /* log in with "Facebook" */                                       \
+    X(COMANDA_LOGIN_FACEBOOK_2, 3303)            /* log in with "Facebook" (second entry) */                        \
     X(COMANDA_CITA, 3210)                        /* appointment with a friend */                                    \
     X(COMANDA_FOTO_GENERAL, 3215)                /* image picker, from anywhere */                                  \
     X(COMANDA_NUEVO_GASTO, 3225)                 /* "Anyadir Gasto" */                                              \
     X(COMANDA_LISTA_GASTOS, 3226)                /* "Lista de Gastos" */                                            \
     X(COMANDA_MODIFICAR_GASTO, 3231)             /* "Modificar_Gasto" */                                            \
+    X(COMANDA_AMIGOS_SIN_ACCION, 3232)           /* a friends element command that does nothing */                  \
+    X(COMANDA_AMIGOS_SIN_ACCION_2, 3233)         /* a second one */                                                 \
     X(COMANDA_FOTO_GASTO, 3234)                  /* image picker for the expense photo */                           \
     X(COMANDA_HW_BATERIA, 167)                   /* apply the battery pack setting (hardware start) */              \
     X(COMANDA_HW_RETROILUMINACION, 168)          /* apply the backlight time-out (hardware start) */                \

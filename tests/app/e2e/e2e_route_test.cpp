@@ -40,6 +40,7 @@
 #include "app/navpages/navpages_registration.h"
 #include "app/pages/page_menu_address.h"
 #include "app/pages/pages_registration.h"
+#include "app/pages/program_hooks.h"
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "base/deferred_calls.h"
@@ -541,8 +542,7 @@ TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         // A run that hangs ends the child, and the case fails.
         ::alarm(kLimiteHijoS);
-        RegisterNavPages();
-        RegisterDialogPages();
+        RegistraHooksPrograma(); // as main() does before the entry
         AddressToNavigation recorrido(inst, suya);
         std::thread conductor([&] { recorrido.Conduce(); });
         EXPECT_EQ(EjecutaPrograma(""), 0);

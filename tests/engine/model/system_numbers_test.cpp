@@ -50,10 +50,16 @@ TEST(SystemNumbers, MenuSwitchesAreSingleBits) {
 }
 
 TEST(SystemNumbers, NamedFieldsAreFieldsOfTheCatalogue) {
-    // Answered by track points as the ground altitude, though the catalogue gives it no entry.
-    const std::set<int64_t> fuera_del_catalogo = {CAMPO_ALTITUD_TERRENO};
+    // Answered by their objects though the catalogue gives them no entry: a track point takes 336 as its
+    // altitude when changed and answers 40, its lateral acceleration; a friend answers 3215 and 3216 as
+    // element values (its expense list and chat), the friends list 3237 (its activity).
+    const std::set<int64_t> fuera_del_catalogo = {CAMPO_ALTITUD_CAMBIO, CAMPO_ACELERACION_LATERAL_PUNTO,
+                                                  CAMPO_AMIGO_GASTOS, CAMPO_AMIGO_CHAT, CAMPO_AMIGOS_ACTIVIDAD};
     for (const TNumeroNombrado& n : kNombresCampos) {
-        if (fuera_del_catalogo.count(n.valor)) continue;
+        if (fuera_del_catalogo.count(n.valor)) {
+            EXPECT_FALSE(Es_Campo_Fijo(TEnumCampo(n.valor))) << n.nombre << " is in the catalogue after all";
+            continue;
+        }
         EXPECT_TRUE(Es_Campo_Fijo(TEnumCampo(n.valor))) << n.nombre << " = " << n.valor;
     }
 }

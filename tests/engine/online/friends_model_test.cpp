@@ -23,7 +23,10 @@
 
 namespace {
 
-using campos_amigos::C;
+// Friend fields by number, as the server and the property pages know them.
+constexpr TEnumCampo C(int n) {
+    return static_cast<TEnumCampo>(n);
+}
 
 double Now() {
     TTemps64_UTC t;

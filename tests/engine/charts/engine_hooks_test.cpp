@@ -26,6 +26,7 @@
 #include "model/elements/element_set.h"
 #include "model/elements/scale_choices_hook.h"
 #include "model/elements/element_types.h"
+#include "model/dataset/chart_image.h"
 #include "model/dataset/commands.h"
 #include "model/fields/field_catalogue.h"
 #include "model/dataset/folder_managers.h"
@@ -158,6 +159,8 @@ std::vector<THook> HooksDelPrograma() {
          [] { return CreadorRoutingMapas() != nullptr; }},
         {"SetCreadorPlanificadorRutas", [] { SetCreadorPlanificadorRutas(nullptr); },
          [] { return CreadorPlanificadorRutas() != nullptr; }},
+        {"SetCreadorGraficoElemento", [] { SetCreadorGraficoElemento(nullptr); },
+         [] { return CreadorGraficoElemento() != nullptr; }},
     };
     // The element factory: every type code whose class the engine has.
     struct Tipo {

@@ -1,4 +1,4 @@
-// The engine's wiring list: the one place that fills the hooks lower folders declare for higher ones.
+// The engine's wiring list, in the top engine folder that sees every other: the one place that fills the hooks lower folders declare for higher ones.
 // Each folder that fills hooks has one registration function (<folder>/<folder>_hooks.h); the list calls
 // them in layer order, lowest first. It runs once when the engine library loads (engine_hooks.cpp holds
 // the library's only static initializer) and ends with the library; tests run the same list again

@@ -1,7 +1,8 @@
 // The engine's wiring list and the engine library's one static initializer (see engine_hooks.h).
-#include "online/engine_hooks.h"
+#include "charts/engine_hooks.h"
 
 #include "base/base_hooks.h"
+#include "charts/charts_hooks.h"
 #include "facade/facade_hooks.h"
 #include "gps/gps_hooks.h"
 #include "graphics/graphics_hooks.h"
@@ -27,6 +28,7 @@ void RegistraHooksMotor() {
     RegistraHooksRouting();
     RegistraHooksGps();
     RegistraHooksOnline();
+    RegistraHooksCharts();
 }
 
 void TerminaHooksMotor() {

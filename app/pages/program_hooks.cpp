@@ -1,0 +1,14 @@
+// The program's wiring list (see program_hooks.h).
+#include "app/pages/program_hooks.h"
+
+#include "app/elements/elements_registration.h"
+#include "app/navpages/navpages_registration.h"
+#include "app/pages/pages_registration.h"
+#include "app/uiengine/core/element_factory.h"
+
+void RegistraHooksPrograma() {
+    RegistraHooksUiEngine();
+    RegisterElementMakers();
+    RegisterNavPages();
+    RegisterDialogPages();
+}
