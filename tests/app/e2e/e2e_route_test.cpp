@@ -194,7 +194,9 @@ std::vector<std::string> Filas(TPageMenuAddress* p) {
 void Toca(int x, int y) {
     namespace ui = orvan_app_platform;
     const int64_t donde = ui::MakeLParam(x, y);
+    orvan_platform::ColaVentanaPrincipal().Post(ui::kWmMouseMove, 0, intptr_t(donde));
     orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonDown, ui::kMkLButton, intptr_t(donde));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonUp, 0, intptr_t(donde));
 }
 

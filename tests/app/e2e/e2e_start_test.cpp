@@ -342,6 +342,8 @@ TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
                             std::pair{a.esquina2.x, b.esquina2.x}, std::pair{a.esquina2.y, b.esquina2.y}})
             EXPECT_NEAR(g, f, 2e-5);
         EXPECT_EQ(guardado.mapas.Count(), 1);
+        ASSERT_EQ(guardado.relieves.Count(), 1) << "the relief is one of the open files";
+        EXPECT_TRUE(fs::is_regular_file(guardado.relieves[0]->nom.c_str())) << guardado.relieves[0]->nom.c_str();
         EXPECT_EQ(guardado.tracks.Count(), 1);
         EXPECT_GE(guardado.balizas.Count(), 1);
     });
