@@ -285,6 +285,13 @@ int TSarvikApp::RunApplication() {
         rootPage->keep = 1;
         if (engine->runMode == 1) {
             engine->ShowModal(rootPage, false);
+            // The main loop has returned: the program ends. Once the start-up thread no longer loads into the
+            // data set, the viewer closes its data as at shutdown, saving the open files and the last view to
+            // its workspace.
+            if (TVisor_OrvandalDuvari* visor = engineInterface.Visor()) {
+                visor->Libera_Thread_Arranque();
+                visor->Clear_All_Apagando();
+            }
         } else {
             engine->ShowPage(rootPage, nullptr, false);
         }

@@ -185,7 +185,7 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
             break;
         case kPasoCierraSalir:
             SetPeticionPendiente(0, nullptr);
-            Clear_All(true);
+            Clear_All_Apagando();
             if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
             break;
         case kPasoCierraTodo:

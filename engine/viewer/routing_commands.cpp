@@ -261,7 +261,7 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         return 1;
     }
     case 25:
-        Clear_All(true);
+        Clear_All_Apagando();
         if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
         return 1;
     case 26: {

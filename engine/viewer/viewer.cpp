@@ -92,14 +92,30 @@ void TVisor_Orvandal_Comun::Clear_All(bool sin_repintar) {
     if (IDC_Orvandal* dc = ContextoMapa()) {
         dc->BorraProyeccion();
         chart_vacia_ = TChartVacia();
-        if (!abriendo_ficheros_ && !destruyendo_) {
-            Actu_Rect_Datos(false, nullptr, 0);
-            Antes_Ajuste_Vista();
+        // At the end of the program the view is neither refitted nor told.
+        if (!apagando_) {
+            if (!abriendo_ficheros_ && !destruyendo_) {
+                Actu_Rect_Datos(false, nullptr, 0);
+                Antes_Ajuste_Vista();
+            }
+            dc->OnScaleChanged(-1.0);
+            dc->CallHooks(3);
         }
-        dc->OnScaleChanged(-1.0);
-        dc->CallHooks(3);
     }
     if (!sin_repintar) Repinta_Visor();
+}
+
+void TVisor_Orvandal_Comun::Clear_All_Apagando() {
+    RegistraComun("Clear_All_2", true);
+    if (datos_) datos_->Flota().ParaTiempoReal(-1, 0);
+    if (Config().Cargar_Ultimos_Objetos) {
+        DString error;
+        if (!Guarda_Workspace(FicheroWorkspaceViewer().c_str(), error) && !error.IsEmpty())
+            Warning_Orvandal(kWarningWorkspace, error.c_str(), 1);
+    }
+    apagando_ = true;
+    Clear_All(true);
+    apagando_ = false;
 }
 
 bool TVisor_Orvandal_Comun::PideTexto(int tipo_peticion, TElementoGPS* elemento, const char* titulo, const char* texto,

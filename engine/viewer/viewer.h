@@ -194,6 +194,11 @@ public:
     // Forgets the selection, the pointed and captured elements and the pending request; repaints unless
     // sin_repintar.
     virtual void Clear_All(bool sin_repintar);
+    // Clear_All at the end of the program: the real-time readers of every position source stop; with
+    // "Windows"/"Cargar_Ultimos_Objetos" on, the open files and the view are saved to the viewer's workspace
+    // (FicheroWorkspaceViewer; a failure with a text is warned, 33004); then Clear_All without a repaint and
+    // without refitting the view. The view is saved once: a second call finds it dropped and writes nothing.
+    void Clear_All_Apagando();
     // Asks for a repaint of the map view (nothing without a map view).
     virtual void Repinta_Visor() {}
 
@@ -1126,6 +1131,8 @@ private:
     TElementoGPS* peticion_elemento2_ = nullptr; // not owned
     int respuesta_esperada_ = kSinRespuesta;
     bool destruyendo_ = false;
+    // Clear_All_Apagando runs: Clear_All leaves the view as it is.
+    bool apagando_ = false;
     // Command execution state (viewer_commands.cpp).
     bool benchmark_pintado_ = false;
     bool redibujado_ = false;

@@ -83,6 +83,8 @@ bool TVisor_Orvandal_Comun::Rellena_Workspace(TEspacioTrabajo& w) {
     };
     for (int i = 0; i < datos->Mapas().NumMapas(); ++i)
         if (TElementoGPS* m = datos->Mapas().Mapa(i); m && m->Nombre().strlen() > 0) entrada(w.mapas, m);
+    for (int i = 0; i < datos->Relieves().NumRelieves(); ++i)
+        if (TElementoGPS* r = datos->Relieves().Relieve(i); r && r->Nombre().strlen() > 0) entrada(w.relieves, r);
     for (int i = 0; i < datos->Tracks().Count(); ++i) {
         TElementoGPS* t = datos->Tracks()[i];
         // Tracks never saved and the live tracks of mobiles are not files the workspace can name.

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,7 +52,7 @@ std::vector<std::string> Mensajes(TSarvikApp& app) {
 // Waits for the first message box and a little more (for a second one that would follow it); the texts.
 std::vector<std::string> EsperaMensajes(Programa& p) {
     std::vector<std::string> m;
-    p.EsperaUI([&](TSarvikApp& app) { return !(m = Mensajes(app)).empty(); });
+    p.EsperaUI([&](TSarvikApp& app) { return !(m = Mensajes(app)).empty(); }, e2e::kArranqueMs);
     std::this_thread::sleep_for(std::chrono::seconds(2));
     p.EnUI([&](TSarvikApp& app) { m = Mensajes(app); });
     return m;
@@ -97,10 +98,18 @@ TEST(EndToEndBadInput, TheReceiverGoingAwayShowsTheLossAndTheProgramGoesOnAndEnd
     });
 }
 
-// Off, as the next: the start's message box comes up behind the splash and the root page's first frame does
-// not follow while it waits; the script must answer the box first.
-TEST(EndToEndBadInput, DISABLED_ADamagedFileInTheStartWorkspaceGivesOneMessageAndTheRestOpens) {
-    e2e::CasaDemo casa;
+// A start that cannot open everything its workspace names: one message box, shown while the splash page is
+// still up, names what did not open; once it is answered the program starts on the rest.
+struct InicioDanyado {
+    const char* nombre;
+    // Breaks the home or the program folder before the start.
+    std::function<void(e2e::CasaDemo&)> rompe;
+    // What the message names, and what opens all the same.
+    const char* nombrado;
+    int mapas, tracks;
+};
+
+void PonDanyadoEnInicio(e2e::CasaDemo& casa) {
     const std::string danyado = casa.inst.datos + "/broken.gpx";
     test_support::Spit(danyado, "<gpx><trk><trkseg><trkpt lat=");
     std::string cjt = test_support::Slurp(casa.inst.datos + "/start.cjt");
@@ -109,40 +118,39 @@ TEST(EndToEndBadInput, DISABLED_ADamagedFileInTheStartWorkspaceGivesOneMessageAn
     ASSERT_NE(i, std::string::npos) << cjt;
     cjt.insert(i + trks.size(), "<file name=\"" + danyado + "\"/>");
     test_support::Spit(casa.inst.datos + "/start.cjt", cjt);
+}
+
+const InicioDanyado kIniciosDanyados[] = {
+    {"DamagedTrackFile", PonDanyadoEnInicio, "broken.gpx", 1, 1},
+    {"MissingMap", [](e2e::CasaDemo& casa) { QuitaDeMapas(casa, "monaco.mpvf"); }, "monaco.mpvf", 0, 1},
+};
+
+class EndToEndBadStart : public ::testing::TestWithParam<InicioDanyado> {};
+
+TEST_P(EndToEndBadStart, OneMessageNamesWhatDidNotOpenAndTheRestOpens) {
+    const InicioDanyado& caso = GetParam();
+    e2e::CasaDemo casa;
+    ASSERT_NO_FATAL_FAILURE(caso.rompe(casa));
     app_test::EnHijo([&] {
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
-            ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
             const std::vector<std::string> m = EsperaMensajes(p);
-            ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
-            EXPECT_NE(m[0].find("broken.gpx"), std::string::npos) << m[0];
+            ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m) << "\n" << casa.Log();
+            EXPECT_NE(m[0].find(caso.nombrado), std::string::npos) << m[0];
+            ASSERT_TRUE(p.TocaComando("yes")) << "the message box has no button";
+            ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque << "\n" << casa.Log();
             const Cargado c = LoCargado(p);
-            EXPECT_EQ(c.mapas, 1);
-            EXPECT_EQ(c.tracks, 1);
+            EXPECT_EQ(c.mapas, caso.mapas);
+            EXPECT_EQ(c.tracks, caso.tracks);
             EXPECT_GE(c.balizas, 1);
             p.Cierra();
+            EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
         });
     });
 }
 
-TEST(EndToEndBadInput, DISABLED_AMissingMapLeavesAnEmptyMapAndAMessageNamingIt) {
-    e2e::CasaDemo casa;
-    QuitaDeMapas(casa, "monaco.mpvf");
-    app_test::EnHijo([&] {
-        Programa programa(casa);
-        programa.Corre([&](Programa& p) {
-            ASSERT_TRUE(p.EsperaArranque(e2e::kArranqueMs, false)) << casa.Log();
-            const std::vector<std::string> m = EsperaMensajes(p);
-            ASSERT_EQ(m.size(), 1u) << ::testing::PrintToString(m);
-            EXPECT_NE(m[0].find("monaco.mpvf"), std::string::npos) << m[0];
-            const Cargado c = LoCargado(p);
-            EXPECT_EQ(c.mapas, 0);
-            EXPECT_EQ(c.tracks, 1);
-            EXPECT_GE(c.balizas, 1);
-            p.Cierra();
-        });
-    });
-}
+INSTANTIATE_TEST_SUITE_P(Starts, EndToEndBadStart, ::testing::ValuesIn(kIniciosDanyados),
+                         [](const ::testing::TestParamInfo<InicioDanyado>& i) { return std::string(i.param.nombre); });
 
 TEST(EndToEndBadInput, AReadOnlyHomeIsToldAndTheProgramRunsOn) {
     e2e::CasaDemo casa;

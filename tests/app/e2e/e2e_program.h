@@ -60,6 +60,7 @@
 #include "app/uiengine/element_base/box.h"
 #include "app/uiengine/element_base/page.h"
 #include "base/deferred_calls.h"
+#include "base/threads.h"
 #include "base/vectors.h"
 #include "facade/program_log_gps.h"
 #include "facade/single_instance.h"
@@ -215,6 +216,13 @@ public:
         }
         return true;
     }
+    // Sends the last epoch sent again (a receiver repeating its last fix); false when none was sent or the
+    // receiver ended.
+    bool Repite() {
+        if (maestro_ < 0 || enviadas_ == 0) return false;
+        const std::string& b = epocas_[enviadas_ - 1].bytes;
+        return ::write(maestro_, b.data(), b.size()) == ssize_t(b.size());
+    }
     // The receiver goes away: its terminal is closed on both sides, so the program's reader sees the line end.
     void Corta() {
         if (maestro_ >= 0) ::close(maestro_);
@@ -258,8 +266,7 @@ inline std::string PonAjuste(std::string ini, const std::string& seccion, const 
 // The demonstration home the program runs on, made in the test's process (before the child): a program
 // folder linked from the build's data (with entries left out on request), a home seeded as run.sh seeds it
 // (data/demo's gps.ini and start.cjt, the data folders a first start would make) and the test profile: page
-// transitions and smooth camera moves off, so that every frame is the settled one, and a data bar of fields
-// the log fixes.
+// transitions and smooth camera moves off, so that every frame is the settled one.
 class CasaDemo {
 public:
     explicit CasaDemo(std::set<std::string> sin = {}) : inst(std::move(sin)) {
@@ -267,8 +274,6 @@ public:
         std::string ini = test_support::Slurp(demo + "gps.ini");
         ini = PonAjuste(ini, "Windows", "UITransitionsEnabled", "0");
         ini = PonAjuste(ini, "Vistas", "Smooth_Camera_Pannings", "0");
-        // The data bar: the fix's altitude and speed, which the replayed log fixes (no clock in a golden frame).
-        ini = PonAjuste(ini, "TiempoReal", "Campos_Status_MovingMap_OnOffRoad11", "Default:41,21");
         inst.Ajustes(ini);
         test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
         for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
@@ -350,6 +355,9 @@ public:
     // ended and the script has returned. A script that fails asks the program to end, so that nothing hangs.
     void Corre(const std::function<void(Programa&)>& guion) {
         casa.inst.Usa();
+        // The engine took the thread that loaded it (the test process's, before the fork) for its UI thread:
+        // this thread runs the program's UI, as the program's main thread does.
+        TThreadZVK__SetThisAsMainThread();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::thread conductor([&] {

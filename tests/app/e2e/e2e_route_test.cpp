@@ -11,9 +11,6 @@
 // The driver reads and changes the pages only through calls it has the UI thread run.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -44,18 +41,18 @@
 #include "app/platform/ui_window.h"
 #include "app/uiengine/core/engine.h"
 #include "base/deferred_calls.h"
+#include "base/threads.h"
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/data_set.h"
 #include "platform/ui_message_queue.h"
 #include "test_support/golden_image.h"
 #include "tests/app/application/program_fixture.h"
+#include "tests/engine/gps/demo_fixture.h"
 #include "tracks/route.h"
 #include "tracks/route_legs.h"
 #include "tracks/track_collections.h"
 #include "viewer/device_viewer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -63,6 +60,7 @@ namespace fs = std::filesystem;
 using app_test::EnHijo;
 using app_test::Espera;
 using app_test::Instalacion;
+using demo_test::Punto;
 
 constexpr int kAncho = 800;
 constexpr int kAlto = 480;
@@ -88,62 +86,17 @@ constexpr int kToleranciaCanal = 24;
 constexpr double kMaxDistintos = 0.02;
 constexpr const char* kRaiz = "Root page first frame:";
 
-// routino's answer: the receiver's junction, the junction by the house, their shortest route, the house.
-struct RutaRoutino {
-    double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0, lon_casa = 0, lat_casa = 0;
+// routino's answer (tests/data/e2e/route_routino.txt): the receiver's junction, the junction by the house,
+// their shortest route, then the house's node and place.
+struct RutaRoutino : demo_test::RutaRoutino {
+    double lon_casa = 0, lat_casa = 0;
 };
 
 bool LeeRoutino(RutaRoutino& r) {
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/e2e/route_routino.txt");
-    std::string linea;
-    while (std::getline(f, linea)) {
-        if (linea.empty() || linea[0] == '#') continue;
-        std::istringstream in(linea);
-        long long a = 0, b = 0, casa = 0;
-        in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km >> casa >> r.lon_casa >> r.lat_casa;
-        return bool(in);
-    }
-    return false;
-}
-
-TPuntoCoord Punto(double lon, double lat) {
-    TPuntoCoord p;
-    p.De_Doubles(lon, lat);
-    return p;
-}
-
-// A sentence with its "*hh" checksum and line end.
-std::string Frase(const std::string& cuerpo) {
-    unsigned suma = 0;
-    for (char c : cuerpo)
-        suma ^= static_cast<unsigned char>(c);
-    char cola[8];
-    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
-    return "$" + cuerpo + cola;
-}
-
-// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
-std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
-    const char hemisferio = grados < 0 ? negativo : positivo;
-    grados = std::fabs(grados);
-    const int g = int(grados);
-    char t[32];
-    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
-    return t;
-}
-
-// A receiver standing at the place: GGA and RMC once a second, speed 0.
-std::string LogParado(double lon, double lat) {
-    const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
-    std::string log;
-    for (int i = 0; i < kEpocas; ++i) {
-        const int t = 22 * 3600 + 15 * 60 + i;
-        char hora[32];
-        std::snprintf(hora, sizeof hora, "%02d%02d%02d.00", t / 3600, t / 60 % 60, t % 60);
-        log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
-        log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
-    }
-    return log;
+    if (!demo_test::LeeRoutino(r, "e2e/route_routino.txt") || r.resto.size() < 3) return false;
+    r.lon_casa = r.resto[1];
+    r.lat_casa = r.resto[2];
+    return true;
 }
 
 std::string Mayusculas(std::string s) {
@@ -242,7 +195,9 @@ std::vector<std::string> Filas(TPageMenuAddress* p) {
 void Toca(int x, int y) {
     namespace ui = orvan_app_platform;
     const int64_t donde = ui::MakeLParam(x, y);
+    orvan_platform::ColaVentanaPrincipal().Post(ui::kWmMouseMove, 0, intptr_t(donde));
     orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonDown, ui::kMkLButton, intptr_t(donde));
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
     orvan_platform::ColaVentanaPrincipal().Post(ui::kWmLButtonUp, 0, intptr_t(donde));
 }
 
@@ -493,29 +448,9 @@ private:
     HiloUI ui;
 };
 
-// The replayer of a log on the home's receiver link, ended in order with the case.
-class Receptor {
-public:
-    Receptor(const std::string& log, const std::string& enlace) {
-        const std::string script = std::string(ORVAN_SOURCE_DIR) + "/tools/demo/replay_nmea.py";
-        std::vector<std::string> args = {"python3", script, log, enlace};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawnp(&pid, "python3", nullptr, nullptr, argv.data(), environ) != 0) pid = 0;
-    }
-    ~Receptor() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    Receptor(const Receptor&) = delete;
-    Receptor& operator=(const Receptor&) = delete;
-    pid_t pid = 0;
-};
-
-// Disabled until it has run once on a built program and its golden frame has been made and looked at.
+// Off: the program starts, the position stands at the junction and the address search opens in its navigating
+// mode, but a tap on the enabled "M" key of its keyboard (a pointer press and release posted to the window)
+// types nothing: the text box stays empty. Its golden frame is not made yet.
 TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
@@ -530,14 +465,15 @@ TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     test_support::Spit(inst.datos + "/gps01.ini",
                        "[TiempoReal]\r\nAutoRouting=1\r\n[Rutas]\r\nAlgorithm_Shortest_Route=2\r\n");
     const std::string log = inst.carpeta.Path("harbour.nmea");
-    test_support::Spit(log, LogParado(suya.lon_a, suya.lat_a));
+    test_support::Spit(log, demo_test::LogParado(suya.lon_a, suya.lat_a, kEpocas));
     const std::string enlace = inst.datos + "/gps-receiver";
-    Receptor receptor(log, enlace);
-    ASSERT_GT(receptor.pid, 0);
-    ASSERT_TRUE(Espera([&] { return fs::is_symlink(enlace); }, kPasoMs)) << "the replayer did not link its terminal";
+    demo_test::Replay receptor;
+    ASSERT_NO_FATAL_FAILURE(receptor.Arranca(log, enlace, "1"));
 
     EnHijo([&] {
         inst.Usa();
+        // The engine took the test process's thread (before the fork) for its UI thread: this one runs it.
+        TThreadZVK__SetThisAsMainThread();
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         ::setenv("SDL_AUDIODRIVER", "dummy", 1);
         // A run that hangs ends the child, and the case fails.

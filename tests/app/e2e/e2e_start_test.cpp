@@ -7,14 +7,17 @@
 
 #include <dirent.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/navpages/data_field_item.h"
+#include "app/navpages/map_status_controls.h"
 #include "app/pages/page_input_save_files.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_message_box.h"
@@ -22,10 +25,12 @@
 #include "gps/live/fleet.h"
 #include "gps/live/mobile.h"
 #include "model/dataset/commands.h"
+#include "model/dataset/workspace_files.h"
 
 namespace {
 
 using e2e::Programa;
+namespace fs = std::filesystem;
 
 // The commands of the main menu's entries this run goes through.
 constexpr int kComandaDireccion = 272; // address search
@@ -125,10 +130,19 @@ std::string VelocidadBarra(TSarvikApp& app) {
         VectorP<TPDAUIEngineElement> todos(64, 64, false);
         pagina->CollectDescendants(todos, true);
         for (int i = 0; i < todos.Count(); ++i) {
+            // The speed control the data bar shows (the one laid out on the screen: the bar's templates keep
+            // copies of no size), or a data field item of the speed.
+            if (auto* v = dynamic_cast<TUserControlVelocity*>(todos[i])) {
+                const TRectIG r = v->GetScreenRect();
+                if (v->lblValue && r.right > r.left && r.bottom > r.top) return v->lblValue->label.c_str();
+                continue;
+            }
             auto* g = dynamic_cast<TGadgetPolivalentDataItem*>(todos[i]);
             if (!g || g->field != kCampoVelocidad) continue;
             g->Refresh();
-            if (TPDAUIEngineElement* l = g->FindElementById("lblValue", false)) return l->label.c_str();
+            // An item that holds the speed control shows the value there.
+            if (TPDAUIEngineElement* l = g->FindElementById("lblValue", false); l && !l->label.IsEmpty())
+                return l->label.c_str();
         }
     }
     return "";
@@ -180,6 +194,9 @@ std::vector<e2e::Epoca> Drive() {
 TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
+        // A receiver that is there and silent: without one the start tells that the port does not open.
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;
@@ -232,15 +249,15 @@ TEST(EndToEnd, TheMenuButtonOpensTheMainMenuAndItsExitEndsTheProgramInOrder) {
 }
 
 
-// Off: in the in-process run the map view paints nothing yet (an empty map; the viewer's GeoToScreen answers
-// -9999 and the marker is never drawn), so there is no golden start frame to keep.
-TEST(EndToEnd, DISABLED_StartsOnMonacoAndFollowsTheDrive) {
+TEST(EndToEnd, StartsOnMonacoFollowsTheDriveAndSavesTheLastViewAtTheEnd) {
     e2e::CasaDemo casa;
     app_test::EnHijo([&] {
         e2e::Receptor gps(casa.Receptor(), Drive());
         ASSERT_TRUE(gps.Ok());
         const e2e::Epoca* decimo = gps.Fix(10);
         ASSERT_NE(decimo, nullptr) << "the drive has fewer than ten fixes";
+        const std::string espacio = casa.inst.datos + "/default.cjt";
+        TEspacioTrabajo vista_final;
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             // 1. The start: the map page on Monaco with the drive's track and the town's waypoints.
@@ -257,6 +274,23 @@ TEST(EndToEnd, DISABLED_StartsOnMonacoAndFollowsTheDrive) {
 
             // 2. Ten fixes: the marker is drawn where the viewer projects the tenth, the data bar shows its speed.
             ASSERT_TRUE(gps.EnviaHastaFix(10));
+            // The receiver stands at the tenth fix, repeating it, so that the program does not take the
+            // silence for a lost signal while the test looks.
+            std::atomic<bool> parado{false};
+            std::thread repite([&] {
+                while (!parado) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                    if (!parado) gps.Repite();
+                }
+            });
+            struct Para {
+                std::atomic<bool>& parado;
+                std::thread& hilo;
+                ~Para() {
+                    parado = true;
+                    hilo.join();
+                }
+            } para{parado, repite};
             TPointIG marcador{}, proyectado{};
             const bool en_sitio = p.EsperaUI([&](TSarvikApp& app) {
                 TDatosMovilMovingMap* m = MovilPropio(app);
@@ -277,6 +311,11 @@ TEST(EndToEnd, DISABLED_StartsOnMonacoAndFollowsTheDrive) {
             EXPECT_NEAR(Numero(velocidad), decimo->kmh(), 0.5) << "the data bar shows \"" << velocidad << "\"";
             p.Dorada("e2e_2_ten_fixes");
 
+            // The view at the end, as the viewer would save it; nothing is saved before the end.
+            ASSERT_TRUE(p.EnUI([&](TSarvikApp& app) {
+                ASSERT_TRUE(app.engineInterface.Visor()->Rellena_Vista_Workspace(vista_final));
+            }));
+            EXPECT_FALSE(fs::exists(espacio)) << espacio << " was written before the end";
             p.Cierra();
             EXPECT_TRUE(app_test::Espera([&] { return p.Terminado(); }, e2e::kEsperaMs)) << "the program did not end";
         });
@@ -284,11 +323,29 @@ TEST(EndToEnd, DISABLED_StartsOnMonacoAndFollowsTheDrive) {
         // Nothing of the program runs on: the threads it started have ended.
         const std::vector<std::string> hilos = Hilos();
         EXPECT_EQ(hilos.size(), 1u) << "threads left: " << ::testing::PrintToString(hilos);
-        // The last position is in the settings file after the end.
+        // The last position is in the settings file after the end. It is kept at the first fix of each minute:
+        // the drive's first ten fixes (22:13:20 to 22:13:29) lie in one minute, so it is the first fix's.
+        const e2e::Epoca* primero = gps.Fix(1);
         double lat = 0, lon = 0;
         ASSERT_TRUE(UltimaPosicion(casa.Ini(), lat, lon)) << casa.Ini();
-        EXPECT_NEAR(lat, decimo->lat, 2e-6);
-        EXPECT_NEAR(lon, decimo->lon, 2e-6);
+        EXPECT_NEAR(lat, primero->lat, 2e-6);
+        EXPECT_NEAR(lon, primero->lon, 2e-6);
+        // The end saved the open files and the last view to the viewer's workspace.
+        TEspacioTrabajo guardado;
+        DString error;
+        ASSERT_TRUE(guardado.Lee(TStringNomFitx(espacio.c_str()), error)) << espacio << ": " << error.c_str();
+        ASSERT_TRUE(guardado.vista_definida);
+        // Corners in degrees, within about two metres (the file keeps single precision).
+        const TRectCoord& a = guardado.rect_vista;
+        const TRectCoord& b = vista_final.rect_vista;
+        for (auto [g, f] : {std::pair{a.esquina1.x, b.esquina1.x}, std::pair{a.esquina1.y, b.esquina1.y},
+                            std::pair{a.esquina2.x, b.esquina2.x}, std::pair{a.esquina2.y, b.esquina2.y}})
+            EXPECT_NEAR(g, f, 2e-5);
+        EXPECT_EQ(guardado.mapas.Count(), 1);
+        ASSERT_EQ(guardado.relieves.Count(), 1) << "the relief is one of the open files";
+        EXPECT_TRUE(fs::is_regular_file(guardado.relieves[0]->nom.c_str())) << guardado.relieves[0]->nom.c_str();
+        EXPECT_EQ(guardado.tracks.Count(), 1);
+        EXPECT_GE(guardado.balizas.Count(), 1);
     });
 }
 
@@ -296,6 +353,8 @@ TEST(EndToEnd, TheSpanishProfileShowsTheMainMenuInSpanish) {
     e2e::CasaDemo casa;
     casa.Ajuste("General", "num_idioma", "1");
     app_test::EnHijo([&] {
+        e2e::Receptor gps(casa.Receptor(), Drive());
+        ASSERT_TRUE(gps.Ok());
         Programa programa(casa);
         programa.Corre([&](Programa& p) {
             ASSERT_TRUE(p.EsperaArranque()) << p.estadoArranque;

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -62,23 +64,61 @@ inline std::map<std::string, std::string> Seccion(const std::string& fichero, co
     return claves;
 }
 
-// routino's answer (tests/data/routing/routino_demo_route.txt): the two junctions and the shortest route's
-// length.
+// routino's answer in a file of tests/data (tests/data/routing/routino_demo_route.txt unless named): the two
+// junctions and the shortest route's length, then the numbers each file adds on the line (rest).
 struct RutaRoutino {
     double lon_a = 0, lat_a = 0, lon_b = 0, lat_b = 0, km = 0;
+    std::vector<double> resto;
 };
 
-inline bool LeeRoutino(RutaRoutino& r) {
-    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_demo_route.txt");
+inline bool LeeRoutino(RutaRoutino& r, const std::string& fichero = "routing/routino_demo_route.txt") {
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/" + fichero);
     std::string linea;
     while (std::getline(f, linea)) {
         if (linea.empty() || linea[0] == '#') continue;
         std::istringstream in(linea);
         long long a = 0, b = 0;
         in >> a >> r.lon_a >> r.lat_a >> b >> r.lon_b >> r.lat_b >> r.km;
-        return bool(in);
+        if (!in) return false;
+        for (double v = 0; in >> v;)
+            r.resto.push_back(v);
+        return true;
     }
     return false;
+}
+
+// An NMEA sentence with its "*hh" checksum and line end.
+inline std::string Frase(const std::string& cuerpo) {
+    unsigned suma = 0;
+    for (char c : cuerpo)
+        suma ^= static_cast<unsigned char>(c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
+    return "$" + cuerpo + cola;
+}
+
+// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
+inline std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
+    const char hemisferio = grados < 0 ? negativo : positivo;
+    grados = std::fabs(grados);
+    const int g = int(grados);
+    char t[32];
+    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
+    return t;
+}
+
+// A receiver standing at the place: GGA and RMC once a second from 22:15:00, speed 0, for that many epochs.
+inline std::string LogParado(double lon, double lat, int epocas) {
+    const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
+    std::string log;
+    for (int i = 0; i < epocas; ++i) {
+        const int t = 22 * 3600 + 15 * 60 + i;
+        char hora[32];
+        std::snprintf(hora, sizeof hora, "%02d%02d%02d.00", t / 3600 % 24, t / 60 % 60, t % 60);
+        log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
+        log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
+    }
+    return log;
 }
 
 // The replayer playing an NMEA log on a pseudo-terminal linked at a path; ended (SIGTERM) by Termina or

@@ -44,6 +44,7 @@ namespace {
 using demo_test::Fuente;
 using demo_test::Lee;
 using demo_test::LeeRoutino;
+using demo_test::LogParado;
 using demo_test::Punto;
 using demo_test::RutaRoutino;
 using demo_test::Seccion;
@@ -68,39 +69,6 @@ constexpr int kCampoDireccion = 395;
 constexpr double kLonAlbert = 7.41587115, kLatAlbert = 43.7292743;
 constexpr const char* kAlbert = "Avenue Albert II";
 
-// A sentence with its "*hh" checksum and line end.
-std::string Frase(const std::string& cuerpo) {
-    unsigned suma = 0;
-    for (char c : cuerpo)
-        suma ^= static_cast<unsigned char>(c);
-    char cola[8];
-    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
-    return "$" + cuerpo + cola;
-}
-
-// Degrees as NMEA "(d)ddmm.mmmm" and the hemisphere.
-std::string GradosNMEA(double grados, int digitos, char positivo, char negativo) {
-    const char hemisferio = grados < 0 ? negativo : positivo;
-    grados = std::fabs(grados);
-    const int g = int(grados);
-    char t[32];
-    std::snprintf(t, sizeof t, "%0*d%07.4f,%c", digitos, g, (grados - g) * 60.0, hemisferio);
-    return t;
-}
-
-// A receiver standing at the place: GGA and RMC once a second, speed 0.
-std::string LogParado(double lon, double lat) {
-    const std::string lugar = GradosNMEA(lat, 2, 'N', 'S') + "," + GradosNMEA(lon, 3, 'E', 'W');
-    std::string log;
-    for (int i = 0; i < kEpocas; ++i) {
-        char hora[16];
-        std::snprintf(hora, sizeof hora, "2215%02d.00", i);
-        log += Frase(std::string("GPGGA,") + hora + "," + lugar + ",1,08,0.9,38.1,M,48.0,M,,");
-        log += Frase(std::string("GPRMC,") + hora + ",A," + lugar + ",0.00,77.0,141123,,,A");
-    }
-    return log;
-}
-
 class DemoNavigation : public ::testing::Test {
 protected:
     DemoNavigation() : datos(&visor) {}
@@ -112,7 +80,7 @@ protected:
         ASSERT_TRUE(LeeRoutino(suya));
         TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
         test_support::Spit(tmp.Path("start.cjt"), Lee(Fuente("data/demo/start.cjt")));
-        test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a));
+        test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a, kEpocas));
         perfil = Seccion(Fuente("data/demo/gps.ini"), "Com");
         visor.SetDatos(&datos);
     }
