@@ -61,7 +61,7 @@ TEST(ReliefLayers, WithoutLayersTheDefaultAnswersAndOneLayerAnswersEverywhere) {
     EXPECT_FALSE(set.HayAlturaEn(Grados(50, 1)));
     EXPECT_FALSE(set.AnyadeRelieve(una, -1)); // already there
     TValCampo cuenta;
-    ASSERT_TRUE(set.Retorna_Val_Campo_Global2(TEnumCampo(TRelieves::kCampoNumRelieves), cuenta, TParamsRetValCampo()));
+    ASSERT_TRUE(set.Retorna_Val_Campo_Global2(CAMPO_NUM_RELIEVES, cuenta, TParamsRetValCampo()));
     EXPECT_EQ(cuenta.AsInteger(), 1);
     EXPECT_STREQ(cuenta.texto.c_str(), "1");
 }
