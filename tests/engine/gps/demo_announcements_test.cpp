@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "base/known_folders.h"
-#include "demo_fixture.h"
+#include "demo_viewer_fixture.h"
 #include "gps/live/fleet.h"
 #include "gps/live/live_routing.h"
 #include "gps/protocols/protocol_list.h"
@@ -210,50 +210,9 @@ std::string Junta(const std::vector<std::string>& palabras) {
     return s;
 }
 
-class DemoAnnouncements : public ::testing::Test {
+class DemoAnnouncements : public demo_test::DemoViewerTest {
 protected:
-    DemoAnnouncements() : datos(&visor) {}
-    void SetUp() override {
-        live_test::Prepara();
-        ASSERT_TRUE(test_support::CargaIdiomaGPS());
-        if (ListaProtocolos().Count() == 0) CreaListaProtocolos(ListaProtocolos());
-        Carga_Tabla_Datums();
-        ASSERT_TRUE(LeeRoutino(suya));
-        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
-        test_support::Spit(tmp.Path("start.cjt"), Lee(Fuente("data/demo/start.cjt")));
-        perfil = Seccion(Fuente("data/demo/gps.ini"), "Com");
-        visor.SetDatos(&datos);
-    }
-    void TearDown() override {
-        if (auto* vivo = dynamic_cast<TRoutingVivo*>(TVisor_Orvandal_Comun::PasosPosicionViva());
-            vivo != nullptr && vivo->HiloRouting() != nullptr) {
-            TThreadRouting* hilo = vivo->HiloRouting();
-            EXPECT_TRUE(test_support::WaitUntil([&] { return !hilo->Ocupado(); }, std::chrono::seconds(60),
-                                                std::chrono::milliseconds(20)));
-            hilo->Cancel();
-        }
-        datos.Flota().ParaTiempoReal(-1, 0);
-        visor.Libera_Thread_Arranque();
-        replay.Termina();
-        TCarpetasConocidas::Set_this_Path_de_AppData("");
-        Config().LoadComPorts();
-        // The replayed receiver's times may have set the clock.
-        orvan_platform::ResetSimulatedClock();
-    }
-    // The reader's real-time message of a new fix, as the program's window hands it to the viewer.
-    void Mensaje() { visor.MsgTiempoReal(int(kTiempoRealFix), 0); }
-
-    test_support::TempFolder tmp;
-    Ajuste<TboolConfig, bool> cargar{Config().Cargar_Ultimos_Objetos, true};
-    Ajuste<TboolConfig, bool> centrar{Config().Centrar_Mapas, false};
-    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
-    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
     Ajuste<TboolConfig, bool> mudo{Config().Volumen_Mute, true};
-    RutaRoutino suya;
-    std::map<std::string, std::string> perfil;
-    demo_test::Replay replay;
-    TVisor_OrvandalDuvari visor;
-    TDatos_Orvandal_Duvari datos;
 };
 
 // What the test sees of the mobile between two fixes.

@@ -22,7 +22,7 @@
 #include "gps/live/fleet.h"
 #include "gps/live/live_routing.h"
 #include "gps/protocols/protocol_list.h"
-#include "demo_fixture.h"
+#include "demo_viewer_fixture.h"
 #include "live_fixtures.h"
 #include "maps/map_set.h"
 #include "model/dataset/device_data_set.h"
@@ -69,52 +69,13 @@ constexpr int kCampoDireccion = 395;
 constexpr double kLonAlbert = 7.41587115, kLatAlbert = 43.7292743;
 constexpr const char* kAlbert = "Avenue Albert II";
 
-class DemoNavigation : public ::testing::Test {
+class DemoNavigation : public demo_test::DemoViewerTest {
 protected:
-    DemoNavigation() : datos(&visor) {}
     void SetUp() override {
-        live_test::Prepara();
-        ASSERT_TRUE(test_support::CargaIdiomaGPS());
-        if (ListaProtocolos().Count() == 0) CreaListaProtocolos(ListaProtocolos());
-        Carga_Tabla_Datums();
-        ASSERT_TRUE(LeeRoutino(suya));
-        TCarpetasConocidas::Set_this_Path_de_AppData(tmp.Root().c_str());
-        test_support::Spit(tmp.Path("start.cjt"), Lee(Fuente("data/demo/start.cjt")));
+        demo_test::DemoViewerTest::SetUp();
         test_support::Spit(tmp.Path("harbour.nmea"), LogParado(suya.lon_a, suya.lat_a, kEpocas));
-        perfil = Seccion(Fuente("data/demo/gps.ini"), "Com");
-        visor.SetDatos(&datos);
-    }
-    void TearDown() override {
-        // No road search of this test outlives its maps.
-        if (auto* vivo = dynamic_cast<TRoutingVivo*>(TVisor_Orvandal_Comun::PasosPosicionViva());
-            vivo != nullptr && vivo->HiloRouting() != nullptr) {
-            TThreadRouting* hilo = vivo->HiloRouting();
-            EXPECT_TRUE(test_support::WaitUntil([&] { return !hilo->Ocupado(); }, std::chrono::seconds(60),
-                                                std::chrono::milliseconds(20)));
-            hilo->Cancel();
-        }
-        datos.Flota().ParaTiempoReal(-1, 0);
-        visor.Libera_Thread_Arranque();
-        Termina();
-        TCarpetasConocidas::Set_this_Path_de_AppData("");
-        Config().LoadComPorts();
     }
     void ArrancaReplay() { replay.Arranca(tmp.Path("harbour.nmea"), tmp.Path("gps-receiver"), kVelocidadReplay); }
-    void Termina() { replay.Termina(); }
-    // The reader's real-time message of a new fix, as the program's window hands it to the viewer.
-    void Mensaje() { visor.MsgTiempoReal(int(kTiempoRealFix), 0); }
-
-    test_support::TempFolder tmp;
-    Ajuste<TboolConfig, bool> cargar{Config().Cargar_Ultimos_Objetos, true};
-    Ajuste<TboolConfig, bool> centrar{Config().Centrar_Mapas, false};
-    // No track log: the test's fixes leave no files behind.
-    Ajuste<TintConfig, int> sin_grabar{Config().GravarTrack_MovingMap, 0};
-    Ajuste<TboolConfig, bool> sin_backup{Config().GravarTrack_MovingMap_BAK, false};
-    RutaRoutino suya;
-    std::map<std::string, std::string> perfil;
-    demo_test::Replay replay;
-    TVisor_OrvandalDuvari visor;
-    TDatos_Orvandal_Duvari datos;
 };
 
 TEST_F(DemoNavigation, APlaceIsReachedByARoadRouteFromTheReplayedLivePosition) {
