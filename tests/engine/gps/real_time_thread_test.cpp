@@ -190,12 +190,15 @@ TEST_F(RealTimeThread, AFixPostsAFixThenAStateChangeAndReachesTheFleet) {
     hilo.Parate(false);
     EXPECT_TRUE(hilo.Terminado());
 
-    // The connecting record first, then the fix and its state change; each for port 0.
+    // The connecting record first, then the fix and its state change; each for port 0. A fix message
+    // that is still waiting when the next one comes is not posted twice, so when the test was slow to
+    // take the connecting record the two fixes arrive as one.
     const std::vector<Tomado> t = Toma();
-    ASSERT_GE(t.size(), 3u);
-    EXPECT_EQ(t[0].tipo, kTiempoRealFix);
-    EXPECT_EQ(t[1].tipo, kTiempoRealFix);
-    EXPECT_EQ(t[2].tipo, kTiempoRealCambioEstado);
+    ASSERT_GE(t.size(), 2u);
+    ASSERT_LE(t.size(), 3u);
+    for (size_t i = 0; i + 1 < t.size(); ++i)
+        EXPECT_EQ(t[i].tipo, kTiempoRealFix);
+    EXPECT_EQ(t.back().tipo, kTiempoRealCambioEstado);
     for (const Tomado& m : t)
         EXPECT_EQ(m.parametro, 0);
     TPuntoCoord p;
