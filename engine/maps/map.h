@@ -348,6 +348,39 @@ public:
     // the plain grid when the map's projection is the view's.
     void Pinta_Tiles(IDC& dc, const TMatriz3& pixel_a_pantalla, bool misma_proyeccion, bool modo_3d);
 
+    // ---- Painting (map_paint.cpp)
+    // Pinta_Capas flag: the raster image is drawn.
+    static constexpr uint32_t kCapaRaster = 0x1;
+    // Whether the map shows at a view's inverse scale and rotation (radians): visible, within its
+    // orientation range when it has one, and within its zoom limits when they are above 1e-6.
+    bool Visible_En(double escala_inversa, double rotacion);
+    // Nothing in 3D mode; the border when selected (the whole overlay as well with selection flag 4).
+    void Pinta_Elemento(IDCcoord& dc, TParamsSubTDib* sub, TTElementoGPS_Sels* sels) override;
+    // The overlay: the raster (flag kCapaRaster) and the vector map. False only when the raster was
+    // asked for and not drawn and no vector map drew, or when the map does not show at this view.
+    bool Pinta_Capas(IDCcoord& dc, TParamsSubTDib* sub, uint32_t flags);
+    // The image drawn whole, or in pieces each with its own fit when a large map is drawn in another
+    // projection at a small scale ([Mapa] UseTrapezoidMatrix).
+    bool Pinta_Raster(IDCcoord& dc, TParamsSubTDib* sub);
+    // One pixel rectangle of the image warped onto the screen.
+    bool Pinta_Trozo(IDCcoord& dc, const TRectIG& pixeles, bool trozo, TParamsSubTDib* sub);
+    // Where a pixel rectangle lands on the screen (cut to the client area) and the part of it the
+    // screen shows (the whole rectangle for a piece). False when nothing of it is on the screen.
+    bool Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool trozo, const TRectIG& pixeles);
+    // The coordinate border: flag 1 selected (0xFF00F0, 8 wide), 2 second selection (red, 2 wide), else
+    // the map frame colour, 1 wide. Not in 3D mode 2, not for a world map.
+    void Pinta_Borde(IDCcoord& dc, uint32_t flags);
+    // The pieces of a rectangle dx x dy metres: one per 400 km plus one, at most 16 a side (8 at an
+    // inverse scale of 1000 or more), scaled down together.
+    static void Trozos(double dx, double dy, double escala_inversa, int& columnas, int& filas);
+    // The letter of the picture a compass-oriented map ("CBIR") shows at a view rotation (radians).
+    static char Letra_Orientacion(double rotacion);
+    // The view's rotation in radians (0 north up), from its projected -> screen transform.
+    static double Rotacion_Vista(IDCcoord& dc);
+    char letra_orientacion = '*'; // the picture asked of a compass-oriented map at the last paint
+    uint32_t tiempo_capas = 0;    // tick of the last overlay
+    int32_t modo_pintado = 0;     // the last draw: 1 transparent colour, 2 opacity, 3 both, 0 plain
+
     // ---- Layers
     // The map's layer set, made empty on first need; owned by the map unless it is shared through the
     // engine's list of layer files.

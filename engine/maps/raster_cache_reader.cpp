@@ -162,6 +162,14 @@ bool TLevelRaster_BASE::Lee_Zona_Ex(double x0, double x1, double y0, double y1, 
                     d.bottom = d.top + int32_t(double(bh - s.top) / (s.bottom - s.top) * (d.bottom - d.top));
                     s.bottom = bh;
                 }
+                // Zones and cells are measured in picture lines from the top; a bitmap of positive height
+                // stores its bottom line first, so its lines are turned into memory rows (cells and the
+                // target of a file share their row order).
+                if (bm.Height() > 0) s = TRectIG(s.left, bh - s.bottom, s.right, bh - s.top);
+                if (params.dib->Height() > 0) {
+                    const int32_t alto_destino = params.dib->AHeight();
+                    d = TRectIG(d.left, alto_destino - d.bottom, d.right, alto_destino - d.top);
+                }
                 // A target this read made takes the channel order of the first cell painted into it.
                 if (ordenDeCelda && params.pintado == 0 && bm.Bits_Per_Pixel() >= 24) params.dib->SetBGR(bm.GetBGR());
                 ok = s.right > s.left && s.bottom > s.top &&

@@ -1,0 +1,247 @@
+// Tests of painting a map into the view: a map of the program's own raster format opened as a map and
+// painted where its calibration puts it, the visibility test, the piece split, the letter of a
+// compass-oriented map, the drawing mode of opacity and transparent colour, and the selected border.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <thread>
+
+#include "engine/geodesy/datum_table.h"
+#include "geodesy/idc_coord.h"
+#include "graphics/image_format.h"
+#include "maps/map.h"
+#include "maps/raster_cache.h"
+#include "model/elements/element_selection.h"
+#include "raster_file_writer.h"
+#include "test_support/rasterizer_test_canvas.h"
+#include "test_support/temp_folder.h"
+#include "test_support/tm_view.h"
+
+namespace {
+
+using test_support::Spit;
+using test_support::TempFolderTest;
+using namespace rasterfile;
+
+TPuntoCoord Grados(double lon, double lat) {
+    TPuntoCoord p;
+    p.De_Doubles(lon, lat);
+    return p;
+}
+
+// A 16 x 16 map over longitudes 7-8 and latitudes 43-44, its four 8 x 8 cells red, green, black and
+// yellow (left to right, top to bottom), with coarser layers of one colour.
+Fichero MapaCuatroColores() {
+    Fichero f = Piramide();
+    f.colores[10] = 0xFF0000u;
+    f.colores[11] = 0x00FF00u;
+    f.colores[12] = 0x000000u;
+    f.colores[13] = 0xFFFF00u;
+    f.extra = "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+              "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=m.rmap\r\nBitmapWidth=16\r\nBitmapHeight=16\r\n"
+              "</Map>\r\n<Calibration>\r\nP0=0,0,A,7.0,44.0\r\nP1=16,16,A,8.0,43.0\r\nP2=16,0,A,8.0,44.0\r\n"
+              "</Calibration>\r\n";
+    return f;
+}
+
+// A 16-bit memory device 240 pixels a side with the point (7.5, 43.5) in the middle, 2 pixels a km.
+struct Vista : rastertest::DispositivoDe<IDCcoord> {
+    static constexpr int kLado = 240;
+    Vista() : DispositivoDe(kLado, kLado, TColorIG(255, 255, 255)) {
+        EXPECT_TRUE(test_support::VistaTM(dc, Grados(7.5, 43.5), 0.002f, kLado / 2.0f, kLado / 2.0f));
+        dc.BeginPaint(img, nullptr);
+    }
+    TColorIG En(const TPuntoCoord& p) {
+        TPointIG s;
+        EXPECT_TRUE(dc.GeoToScreen(p, s));
+        return img.GetRasterizer()->GetPixel(s);
+    }
+};
+
+class MapPaint : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        Carga_Tabla_Datums();
+    }
+    // The map file opened as a map with its picture loaded.
+    void Abre(TMapa& m, const Fichero& f = MapaCuatroColores()) {
+        Spit(P("m.rmap"), f.Escribe());
+        DString error;
+        ASSERT_TRUE(m.LeeEx(TStringNomFitx(P("m.rmap").c_str()), error, nullptr, false, nullptr)) << error.c_str();
+        ASSERT_TRUE(m.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
+        ASSERT_NE(m.Imagen(), nullptr);
+    }
+};
+
+TEST_F(MapPaint, ARasterMapFilePaintsEachCellWhereItsCalibrationPutsIt) {
+    TMapa m;
+    Abre(m);
+    EXPECT_NE(m.Imagen()->Visor(), nullptr); // read by cells, not held whole
+    Vista v;
+    const TColorIG fondo = v.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
+    // A paint asks the cache's thread for the missing cells; the view repaints until they are read.
+    bool pintado = false;
+    for (int i = 0; i < 500 && !pintado; ++i) {
+        pintado = m.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster) && m.factor_pintado[0] > 0.99f;
+        if (!pintado) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(pintado) << m.texto_aviso.c_str();
+
+    const TColorIG rojo = v.En(Grados(7.25, 43.75)), verde = v.En(Grados(7.75, 43.75));
+    const TColorIG negro = v.En(Grados(7.25, 43.25)), amarillo = v.En(Grados(7.75, 43.25));
+    EXPECT_LT(rojo.Green(), 40);
+    EXPECT_GT(rojo.Red() + rojo.Blue(), 200);
+    EXPECT_GT(verde.Green(), 200);
+    EXPECT_LT(verde.Red() + verde.Blue(), 40);
+    EXPECT_LT(negro.Red() + negro.Green() + negro.Blue(), 40);
+    EXPECT_GT(amarillo.Green(), 200);
+    EXPECT_GT(amarillo.Red() + amarillo.Blue(), 200);
+    EXPECT_LT(std::min(amarillo.Red(), amarillo.Blue()), 40);
+    // Outside the map the view keeps its background.
+    for (const TPuntoCoord& fuera : {Grados(6.9, 43.5), Grados(8.1, 43.5), Grados(7.5, 44.03), Grados(7.5, 42.97)})
+        EXPECT_EQ(v.En(fuera), fondo);
+    EXPECT_EQ(m.modo_pintado, 0);
+    EXPECT_LT(m.nivel_forzado, 0); // the automatic level chosen, as its complement
+}
+
+// A file whose cells hold value a in their first four rows in memory and b in the last four: with a
+// positive height the first rows are the bottom lines, with a negative one the top lines.
+TEST_F(MapPaint, ZonesReadThroughTheCacheKeepThePicturesRowOrder) {
+    for (int signo : {1, -1}) {
+        Fichero f = Piramide();
+        f.alto = 16 * signo;
+        auto celda = [&](uint8_t a, uint8_t b) {
+            std::string raw(8 * 8, char(a));
+            std::fill(raw.begin() + 32, raw.end(), char(b));
+            return Celda{kCeldaZlib, 8, 8 * signo, Zlib(raw)};
+        };
+        f.capas[0].alto = 16 * signo;
+        f.capas[0].celdas = {celda(10, 20), celda(10, 20), celda(30, 40), celda(30, 40)};
+        for (size_t i = 1; i < f.capas.size(); ++i) {
+            f.capas[i].alto *= signo;
+            for (Celda& c : f.capas[i].celdas)
+                c.alto *= signo;
+        }
+        const std::string nombre = signo > 0 ? "arriba.rmap" : "abajo.rmap";
+        Spit(P(nombre), f.Escribe());
+        TDibIGformat imagen;
+        DString error;
+        ASSERT_TRUE(imagen.Lee(TStringNomFitx(P(nombre).c_str()), error, nullptr, "/forcetiles")) << error.c_str();
+        ASSERT_NE(imagen.Visor(), nullptr);
+        TDibIGformat zona;
+        TParamsSubTDib params(&zona);
+        params.multithread = false;
+        TRectIG origen(0, 0, 16, 16);
+        ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, 16, 16), origen, params)) << params.error.c_str();
+        // Picture line y (from the top) as the bitmap stores it.
+        auto linea = [&](int y) { return zona.GetPixel(0, zona.Height() > 0 ? zona.AHeight() - 1 - y : y).Red(); };
+        const int arriba0 = signo > 0 ? 20 : 10, abajo0 = signo > 0 ? 10 : 20;
+        const int arriba1 = signo > 0 ? 40 : 30, abajo1 = signo > 0 ? 30 : 40;
+        EXPECT_EQ(linea(0), arriba0) << signo;
+        EXPECT_EQ(linea(7), abajo0) << signo;
+        EXPECT_EQ(linea(8), arriba1) << signo;
+        EXPECT_EQ(linea(15), abajo1) << signo;
+    }
+}
+
+TEST_F(MapPaint, AMapOutsideItsZoomLimitsOrOrientationIsNotPainted) {
+    TMapa m;
+    Abre(m);
+    Vista v;
+    m.zoom_minimo = 1e9f; // no view shows it
+    EXPECT_FALSE(m.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster));
+    EXPECT_EQ(v.Distintos(v.at(0, 0)), 0);
+}
+
+TEST(MapVisibility, ZoomLimitsAndOrientationRange) {
+    struct Caso {
+        float zoom_min, zoom_max, orientacion, rango;
+        double escala, rotacion;
+        bool visible;
+    } casos[] = {
+        {50, -1, -1, -1, 40, 0, false},     {50, -1, -1, -1, 60, 0, true},   {-1, 100, -1, -1, 120, 0, false},
+        {-1, 100, -1, -1, 80, 0, true},     {-1, -1, -1, -1, 1e7, 0, true},  {-1, -1, 0, 0.5f, 1, 0.3, true},
+        {-1, -1, 0, 0.5f, 1, 0.6, false},   {-1, -1, 0, 0.5f, 1, -0.3, true}, {-1, -1, 0, 0.5f, 1, 2 * std::numbers::pi - 0.2, true},
+        {-1, -1, 0, 0.5f, 1, std::numbers::pi, false},
+    };
+    for (const Caso& c : casos) {
+        TMapa m;
+        m.zoom_minimo = c.zoom_min;
+        m.zoom_maximo = c.zoom_max;
+        m.orientacion = c.orientacion;
+        m.orientacion_rango = c.rango;
+        EXPECT_EQ(m.Visible_En(c.escala, c.rotacion), c.visible)
+            << c.zoom_min << " " << c.zoom_max << " " << c.orientacion << " " << c.escala << " " << c.rotacion;
+    }
+}
+
+TEST(MapPieces, OnePiecePerFourHundredKilometresCappedBySixteenOrEight) {
+    struct Caso {
+        double dx, dy, escala;
+        int columnas, filas;
+    } casos[] = {
+        {1200000, 600000, 500, 4, 2}, {300000, 200000, 500, 1, 1},    {10000000, 10000000, 500, 16, 16},
+        {10000000, 10000000, 2000, 8, 8}, {10000000, 2000000, 500, 16, 3}, {0, 0, 500, 1, 1},
+    };
+    for (const Caso& c : casos) {
+        int columnas = 0, filas = 0;
+        TMapa::Trozos(c.dx, c.dy, c.escala, columnas, filas);
+        EXPECT_EQ(columnas, c.columnas) << c.dx << " x " << c.dy << " at " << c.escala;
+        EXPECT_EQ(filas, c.filas) << c.dx << " x " << c.dy << " at " << c.escala;
+    }
+}
+
+TEST(MapPieces, ACompassOrientedMapShowsThePictureOfTheViewsRotation) {
+    const double pi = std::numbers::pi;
+    EXPECT_EQ(TMapa::Letra_Orientacion(0.0), 'N');
+    EXPECT_EQ(TMapa::Letra_Orientacion(pi / 2), 'W');
+    EXPECT_EQ(TMapa::Letra_Orientacion(-pi / 2), 'E');
+    EXPECT_EQ(TMapa::Letra_Orientacion(pi), 'S');
+    EXPECT_EQ(TMapa::Letra_Orientacion(-pi + 0.1), 'S');
+}
+
+TEST_F(MapPaint, OpacityWithATransparentColourDrawsInModeThreeAndBlends) {
+    TMapa m;
+    Abre(m);
+    m.opacidad = 128;
+    m.color_transparente = 0x0000FF;
+    Vista v;
+    TParamsSubTDib params;
+    params.multithread = false; // the cells read at once
+    ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+    EXPECT_EQ(m.modo_pintado, 3);
+    // Black at half opacity over white is a mid grey.
+    const TColorIG gris = v.En(Grados(7.25, 43.25));
+    EXPECT_NEAR(gris.Green(), 128, 24);
+}
+
+TEST_F(MapPaint, ASelectedMapsBorderIsDrawnEightPixelsWideInItsColour) {
+    TMapa m;
+    Abre(m);
+    Vista v;
+    const TColorIG fondo = v.img.GetRasterizer()->GetPixel(TPointIG(0, 0));
+    TTElementoGPS_Sels sels;
+    sels.flags = TTElementoGPS_Sels::kSeleccionado;
+    m.Pinta_Elemento(v.dc, nullptr, &sels);
+    TPointIG borde;
+    ASSERT_TRUE(v.dc.GeoToScreen(Grados(7.0, 43.5), borde));
+    const TColorIG esperado(uint32_t(0xFF00F0u));
+    auto es_borde = [&](int dx) {
+        const TColorIG c = v.img.GetRasterizer()->GetPixel(TPointIG(borde.x + dx, borde.y));
+        return std::abs(c.Red() - esperado.Red()) < 16 && std::abs(c.Green() - esperado.Green()) < 16 &&
+               std::abs(c.Blue() - esperado.Blue()) < 16;
+    };
+    int ancho = 0;
+    for (int dx = -8; dx <= 8; ++dx)
+        ancho += es_borde(dx);
+    EXPECT_GE(ancho, 7);
+    EXPECT_LE(ancho, 9);
+    // The picture itself was not asked for.
+    EXPECT_EQ(v.En(Grados(7.75, 43.75)), fondo);
+}
+
+} // namespace
