@@ -293,7 +293,9 @@ bool TVisorOrvandalFormat::LeeRegistroCelda(TDibIG& target, DString& error) {
     std::vector<uint8_t> datos(static_cast<size_t>(largo));
     if (largo > 0 && !fichero.LeeBytes(datos.data(), largo)) return false;
     TDibIG dib;
-    if (!dib.Crea(w, h, bits, static_cast<int>(colores.size()), colores.empty() ? nullptr : colores.data())) {
+    // Cells of 24 and 32 bits hold their pixels as device-independent bitmaps do: blue, green, red.
+    const int orden = bits >= 24 ? TDibIG::kOrdenBGR : static_cast<int>(colores.size());
+    if (!dib.Crea(w, h, bits, orden, colores.empty() ? nullptr : colores.data())) {
         ErrorCreandoBmp();
         return false;
     }

@@ -3,6 +3,8 @@
 // compass-oriented map, the drawing mode of opacity and transparent colour, and the selected border.
 #include <gtest/gtest.h>
 
+#include <png.h>
+
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -16,6 +18,7 @@
 #include "maps/raster_cache.h"
 #include "model/elements/element_selection.h"
 #include "raster_file_writer.h"
+#include "rmap_writer.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "test_support/tm_view.h"
@@ -25,6 +28,7 @@ namespace {
 using test_support::Spit;
 using test_support::TempFolderTest;
 using namespace rasterfile;
+using rastertest::CompruebaDorada;
 
 TPuntoCoord Grados(double lon, double lat) {
     TPuntoCoord p;
@@ -242,6 +246,80 @@ TEST_F(MapPaint, ASelectedMapsBorderIsDrawnEightPixelsWideInItsColour) {
     EXPECT_LE(ancho, 9);
     // The picture itself was not asked for.
     EXPECT_EQ(v.En(Grados(7.75, 43.75)), fondo);
+}
+
+// The colour relief of Monaco (tests/data/maps, made from the SRTM tile by GDAL) as 8-bit red, green, blue.
+rmap_writer::TImagenRGB ReliveMonaco() {
+    rmap_writer::TImagenRGB r;
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    const std::string ruta = std::string(ORVAN_TEST_DATA) + "/maps/monaco.png";
+    EXPECT_TRUE(png_image_begin_read_from_file(&img, ruta.c_str())) << ruta;
+    img.format = PNG_FORMAT_RGB;
+    r.ancho = int32_t(img.width);
+    r.alto = int32_t(img.height);
+    r.rgb.resize(PNG_IMAGE_SIZE(img));
+    EXPECT_TRUE(png_image_finish_read(&img, nullptr, r.rgb.data(), 0, nullptr));
+    return r;
+}
+
+// Its calibration: the corners of GDAL's geotransform (monaco_ll.gdalinfo.txt).
+constexpr const char* kCalibracionMonaco =
+    "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+    "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=monaco.rmap\r\nBitmapWidth=96\r\nBitmapHeight=60\r\n"
+    "</Map>\r\n<Calibration>\r\nP0=0,0,A,7.379583333333334,43.760416666666664\r\n"
+    "P1=96,60,A,7.459583333333334,43.710416666666664\r\nP2=96,0,A,7.459583333333334,43.760416666666664\r\n"
+    "</Calibration>\r\n";
+
+TEST_F(MapPaint, TheMonacoReliefWrittenByOurWriterReadsBackPixelForPixelAtEveryLayer) {
+    const rmap_writer::TImagenRGB fuente = ReliveMonaco();
+    ASSERT_EQ(fuente.ancho, 96);
+    std::string e;
+    ASSERT_TRUE(rmap_writer::EscribeRmap(P("monaco.rmap"), fuente, kCalibracionMonaco, 32, e)) << e;
+    const std::vector<rmap_writer::TImagenRGB> capas = rmap_writer::Piramide(fuente, 32);
+    ASSERT_EQ(capas.size(), 3u); // 96 x 60, 48 x 30, 24 x 15
+
+    TDibIGformat imagen;
+    DString error;
+    ASSERT_TRUE(imagen.Lee(TStringNomFitx(P("monaco.rmap").c_str()), error, nullptr, "/forcetiles")) << error.c_str();
+    ASSERT_NE(imagen.Visor(), nullptr);
+    for (size_t n = 0; n < capas.size(); ++n) {
+        const rmap_writer::TImagenRGB& capa = capas[n];
+        TDibIGformat zona;
+        TParamsSubTDib params(&zona);
+        params.multithread = false;
+        TRectIG origen(0, 0, fuente.ancho, fuente.alto);
+        ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, capa.ancho, capa.alto), origen, params))
+            << n << " " << params.error.c_str();
+        int distintos = 0;
+        for (int y = 0; y < capa.alto; ++y)
+            for (int x = 0; x < capa.ancho; ++x) {
+                const TColorIG c = zona.GetPixel(x, zona.Height() > 0 ? zona.AHeight() - 1 - y : y);
+                const uint8_t* p = capa.Pixel(x, y);
+                distintos += c.Red() != p[0] || c.Green() != p[1] || c.Blue() != p[2];
+            }
+        EXPECT_EQ(distintos, 0) << "layer " << n;
+    }
+}
+
+// The relief as a map in an 800 x 480 view (golden image tests/data/raster/map_monaco_relief.png).
+TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoTheView) {
+    std::string e;
+    ASSERT_TRUE(rmap_writer::EscribeRmap(P("monaco.rmap"), ReliveMonaco(), kCalibracionMonaco, 32, e)) << e;
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(m.LeeEx(TStringNomFitx(P("monaco.rmap").c_str()), error, nullptr, false, nullptr)) << error.c_str();
+    ASSERT_TRUE(m.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
+    rastertest::DispositivoDe<IDCcoord> v(800, 480, TColorIG(255, 255, 255));
+    ASSERT_TRUE(test_support::VistaTM(v.dc, Grados(7.4195833, 43.7354167), 0.075f, 400.0f, 240.0f));
+    v.dc.BeginPaint(v.img, nullptr);
+    TParamsSubTDib params;
+    params.multithread = false;
+    ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+    TTElementoGPS_Sels sels;
+    sels.flags = TTElementoGPS_Sels::kSeleccion2;
+    m.Pinta_Elemento(v.dc, nullptr, &sels);
+    CompruebaDorada("map_monaco_relief", v);
 }
 
 } // namespace

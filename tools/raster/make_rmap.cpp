@@ -1,0 +1,67 @@
+// make_rmap: writes a picture as the program's own raster map file, a pyramid of zlib cells with the
+// picture's calibration (a sectioned IMP text) as its extra data.
+// Usage: make_rmap picture.png calibration.imp out.rmap [cell side, default 256]
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "rmap_writer.h"
+
+namespace {
+
+// The PNG as 8-bit red, green, blue (palettes, greys and alpha converted; alpha dropped).
+bool LeePng(const std::string& ruta, rmap_writer::TImagenRGB& out, std::string& error) {
+    png_image img{};
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, ruta.c_str())) {
+        error = ruta + ": " + img.message;
+        return false;
+    }
+    img.format = PNG_FORMAT_RGB;
+    out.ancho = int32_t(img.width);
+    out.alto = int32_t(img.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr)) {
+        error = ruta + ": " + img.message;
+        png_image_free(&img);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4 || argc > 5) {
+        std::cerr << "usage: make_rmap picture.png calibration.imp out.rmap [cell side]\n";
+        return 2;
+    }
+    const int lado = argc == 5 ? std::atoi(argv[4]) : 256;
+    if (lado < 8 || lado > 4096) {
+        std::cerr << "make_rmap: the cell side must be 8 to 4096\n";
+        return 2;
+    }
+    std::string error;
+    rmap_writer::TImagenRGB imagen;
+    if (!LeePng(argv[1], imagen, error)) {
+        std::cerr << "make_rmap: " << error << "\n";
+        return 1;
+    }
+    std::ifstream f(argv[2], std::ios::binary);
+    if (!f) {
+        std::cerr << "make_rmap: cannot read " << argv[2] << "\n";
+        return 1;
+    }
+    std::ostringstream texto;
+    texto << f.rdbuf();
+    if (!rmap_writer::EscribeRmap(argv[3], imagen, texto.str(), lado, error)) {
+        std::cerr << "make_rmap: " << error << "\n";
+        return 1;
+    }
+    return 0;
+}
