@@ -157,8 +157,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     const int col0 = acota(c0, columnas - 1), col1 = acota(c1, columnas - 1);
     const int fil0 = acota(f0, filas - 1), fil1 = acota(f1, filas - 1);
 
-    const int una_pasada = 0;
-    const int pasadas = una_pasada == TParamsPintaCelda::kSoloAreas ? 1 : 2;
+    const int pasadas = dc.una_pasada == TParamsPintaCelda::kSoloAreas ? 1 : 2;
     const int K = dc.mode == 0 ? kMaxCeldasPlano : (dc.mode == 1 ? kMaxCeldasModo1 : kMaxCeldasModo2);
     const int N = (col1 - col0 + 1) * (fil1 - fil0 + 1);
     if (dc.mode == 0 && N > K) {
@@ -244,6 +243,7 @@ bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& d
     p.cliente = cliente;
     p.vista_x0 = vista[0], p.vista_y0 = vista[1], p.vista_x1 = vista[2], p.vista_y1 = vista[3];
     p.pasada = pasada;
+    p.una_pasada = dc.una_pasada;
     p.codepage = mapa.codepage;
     p.nivel = numero;
     p.codigo_proyeccion = mapa.proyeccion.GetCodigo();
