@@ -45,6 +45,7 @@ struct TParamsPintaCelda {
     int flags_areas = 0;              // bit 0 skips area fills, bit 1 halves opaque translucent fills
     bool moviendo = false;            // the view is moving: no names or arrows
     TStackBocaTunel* bocas = nullptr; // pass 1 only
+    int* caras = nullptr;             // building faces drawn in this frame (the OpenGL path)
 };
 
 // The mouths of the tunnels drawn in one repaint: recorded by the cells of pass 1, drawn once after all

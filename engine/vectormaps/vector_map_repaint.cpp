@@ -198,6 +198,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     const uint32_t t1 = Ahora();
     if (!mapa.bocas) mapa.bocas = std::make_unique<TStackBocaTunel>();
     mapa.bocas->Reinicia();
+    mapa.caras_edificios = 0;
 
     const double vista_celdas[4] = {vista_mapa[0], vista_mapa[1], vista_mapa[2], vista_mapa[3]};
     int pintadas = 0;
@@ -250,6 +251,7 @@ bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& d
     p.estilo = Config().Vision_Nocturna;
     p.moviendo = dc.IsPanning() || dc.ModoRapido();
     if (pasada == 1) p.bocas = mapa.bocas.get();
+    p.caras = &mapa.caras_edificios;
 
     // The map-to-view transform of the cell, when the view shows another projection or datum.
     TProyeccion* vista_proy = dc.GetProyeccion();
