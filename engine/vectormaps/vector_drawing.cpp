@@ -378,7 +378,8 @@ private:
     }
 
     // The walls (when the building is at least kAlturaMinimaParedes high and has a flat roof) and the roof
-    // of a building at their heights above flat ground, in map units; counted in the frame's faces.
+    // of a building at their heights above flat ground, in view units (the 3D driver's world); counted in
+    // the frame's faces.
     void Edificio(int32_t i, const TDatos3DObjeto& r) {
         IDCbase3D* g = dc.Get3D();
         const TObjetoCelda& o = c.Objeto(i);
@@ -389,6 +390,12 @@ private:
         for (int32_t j = 0; j < n; ++j) {
             double x = 0, y = 0;
             c.GetPuntoMapa(o.primer_punto + j, x, y);
+            if (p.a_vista) {
+                const TMatriz3& t = *p.a_vista;
+                const double vx = t.m[0][0] * x + t.m[0][1] * y + t.m[0][2];
+                y = t.m[1][0] * x + t.m[1][1] * y + t.m[1][2];
+                x = vx;
+            }
             arriba[size_t(j)] = vector3D(x, y, techo);
             abajo[size_t(j)] = vector3D(x, y, suelo);
         }

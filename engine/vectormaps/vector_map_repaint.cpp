@@ -271,6 +271,7 @@ bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& d
         }
         empujada = dc.PushTransform(celda->transformacion, false, true, 1.0f);
         if (!empujada) return false;
+        p.a_vista = &celda->transformacion;
     }
 
     // Ground distance per pixel at the cell: the 3D views use a fixed one; the flat view the scale at the

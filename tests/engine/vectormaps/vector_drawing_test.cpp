@@ -324,7 +324,8 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
     struct Caso {
         int limite;
         size_t dibujos; // triangle fans drawn in pass 1
-    } casos[] = {{8000, 4 + 1 + 1}, {5, 4 + 1}};
+        double dx;      // the view's units are the map's moved this far east
+    } casos[] = {{8000, 4 + 1 + 1, 0.0}, {5, 4 + 1, 0.0}, {8000, 4 + 1 + 1, 500.0}};
     for (const auto& k : casos) {
         Limite limite(k.limite);
         gl_test::G().Limpia();
@@ -339,6 +340,8 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
         ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
         l.dc.mode = 2;
         int caras = 0;
+        TMatriz3 a_vista;
+        a_vista.m[0][2] = k.dx;
         for (int pasada = 0; pasada < 2; ++pasada) {
             TParamsPintaCelda p;
             p.cliente = TRectIG(0, 0, kAncho, kAlto);
@@ -346,6 +349,7 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
             p.pasada = pasada;
             p.escala = 0.1f;
             p.caras = &caras;
+            if (k.dx != 0.0) p.a_vista = &a_vista;
             d.Pinta(l.dc, p);
             if (pasada == 0) {
                 EXPECT_TRUE(gl_test::G().dibujos.empty()) << "buildings wait for pass 1";
@@ -369,7 +373,7 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
         for (int j = 0; j < 4; ++j)
             EXPECT_EQ(dib[4].v[size_t(3 * j + 2)], 30.0);
         // Grid (100, 100) in map units: the grid starts at 2.
-        EXPECT_NEAR(dib[4].v[0], 1098.0, 0.5);
+        EXPECT_NEAR(dib[4].v[0], 1098.0 + k.dx, 0.5);
         EXPECT_NEAR(dib[4].v[1], 2098.0, 0.5);
         if (k.dibujos == 6) {
             ASSERT_EQ(dib[5].n, 3);
