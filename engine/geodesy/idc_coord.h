@@ -148,6 +148,9 @@ public:
     bool antialias_lineas = false;
     // 3D line drawings made during the current paint (the viewer resets it).
     int32_t lineas3D = 0;
+    // The single-pass switch of vector map painting: 0 both passes; 1 areas only, in one pass; 2 lines
+    // and the areas of layers with area flags.
+    int una_pasada = 0;
 
     // ---- Camera and view (written by the map view context)
     TAltServer* altServer = nullptr; // not owned

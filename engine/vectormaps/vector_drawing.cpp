@@ -8,6 +8,7 @@
 #include "geodesy/idc_coord.h"
 #include "graphics/dib.h"
 #include "graphics/idc.h"
+#include "graphics/idc_base3d.h"
 #include "graphics/matrix.h"
 #include "graphics/symbol_cache.h"
 #include "settings/config.h"
@@ -217,6 +218,7 @@ class TPintorCelda {
 public:
     TPintorCelda(TDibVect& c, IDCcoord& dc, TParamsPintaCelda& p) : c(c), d(*c.dibujo), dc(dc), p(p) {
         plano = dc.mode == 0;
+        abierto_3d = dc.mode == 2 && dc.Get3D() != nullptr;
         nombres = Config().DrawStreetNames;
         flechas = Config().DrawStreetArrows;
         pois = Config().ShowPOIs_on_Map;
@@ -224,6 +226,13 @@ public:
 
     void Objeto(int32_t i) {
         const TObjetoCelda& o = c.Objeto(i);
+        if (abierto_3d && o.NumPuntos() > 1) {
+            // In the OpenGL path an object whose 3D record gives it a height is a building, drawn in pass 1.
+            if (const TDatos3DObjeto* r = c.Datos3D(i); r && (r->altura > 1 || r->extra != 0)) {
+                if (p.pasada == 1 && p.una_pasada != TParamsPintaCelda::kSoloAreas) Edificio(i, *r);
+                return;
+            }
+        }
         if (o.NumPuntos() == 1) {
             if (p.pasada == 1 && p.una_pasada != TParamsPintaCelda::kSoloAreas) Punto(i);
         } else if (TDibVect::EsArea(o)) {
@@ -368,10 +377,62 @@ private:
         }
     }
 
+    // The walls (when the building is at least kAlturaMinimaParedes high and has a flat roof) and the roof
+    // of a building at their heights above flat ground, in view units (the 3D driver's world); counted in
+    // the frame's faces.
+    void Edificio(int32_t i, const TDatos3DObjeto& r) {
+        IDCbase3D* g = dc.Get3D();
+        const TObjetoCelda& o = c.Objeto(i);
+        const int32_t n = o.NumPuntos();
+        const double techo = double(r.altura), suelo = double(r.base);
+        arriba.resize(size_t(n));
+        abajo.resize(size_t(n));
+        for (int32_t j = 0; j < n; ++j) {
+            double x = 0, y = 0;
+            c.GetPuntoMapa(o.primer_punto + j, x, y);
+            if (p.a_vista) {
+                const TMatriz3& t = *p.a_vista;
+                const double vx = t.m[0][0] * x + t.m[0][1] * y + t.m[0][2];
+                y = t.m[1][0] * x + t.m[1][1] * y + t.m[1][2];
+                x = vx;
+            }
+            arriba[size_t(j)] = vector3D(x, y, techo);
+            abajo[size_t(j)] = vector3D(x, y, suelo);
+        }
+        if (r.tejado == 1 && n == 4) arriba[2].z = arriba[3].z = suelo;
+        const TColorIG color = De565(r.color);
+        int caras = 0;
+        if (techo - suelo >= kAlturaMinimaParedes && r.tejado == 0) {
+            if (c.TieneParedes(r) && d.colores_paredes.empty()) c.ColoresParedes();
+            for (int32_t j = 0; j < n; ++j) {
+                const size_t a = size_t(j), b = size_t((j + 1) % n);
+                const size_t k = size_t(r.color_paredes) - 1 + a;
+                const TColorIG pared =
+                    r.color_paredes > 0 && k < d.colores_paredes.size() ? TColorIG(d.colores_paredes[k]) : color;
+                const vector3D q[4] = {abajo[a], abajo[b], arriba[b], arriba[a]};
+                const TColorIG colores[4] = {pared, pared, pared, pared};
+                g->Polygon3D(q, 4, colores);
+                ++caras;
+            }
+            caras += n;
+        }
+        if (n >= 3) {
+            colores_techo.assign(size_t(n), color);
+            g->Polygon3D(arriba.data(), n, colores_techo.data());
+            ++caras;
+        }
+        if (p.caras) *p.caras += caras;
+    }
+
+    static constexpr double kAlturaMinimaParedes = 11.0;
+
     TDibVect& c;
     TDatosDibujoCelda& d;
     IDCcoord& dc;
     TParamsPintaCelda& p;
+    std::vector<vector3D> arriba, abajo;
+    std::vector<TColorIG> colores_techo;
+    bool abierto_3d = false;
     bool plano = true;
     bool nombres = true, flechas = true, pois = true;
     std::vector<TPointIG> buffer;
@@ -396,8 +457,13 @@ bool TDibVect::Pinta(IDCcoord& dc, TParamsPintaCelda& p) {
     if (p.pasada == 0 || !d.preparado) ProyectaObjetos(dc, p);
     d.tira.Reinicia();
     TPintorCelda pintor(*this, dc, p);
-    for (int32_t i = 0; i < NumObjetos(); ++i)
+    // The OpenGL path stops once the frame has drawn "MaxBuildingFacesToDraw" faces.
+    const bool limita_caras = dc.mode == 2 && p.caras;
+    const int max_caras = limita_caras ? int(Config().MaxBuildingFacesToDraw) : 0;
+    for (int32_t i = 0; i < NumObjetos(); ++i) {
+        if (limita_caras && *p.caras > max_caras) break;
         if (d.visible[size_t(i)]) pintor.Objeto(i);
+    }
     d.tira.Pinta(dc, p.cliente, p.codepage);
     dc.RestorePen();
     dc.RestoreBrush();

@@ -20,6 +20,7 @@ class IDC;
 class IDCcoord;
 class TCapaPolilineas;
 class TStackBocaTunel;
+struct TMatriz3;
 
 // What the repaint hands the drawing of one cell for one pass.
 struct TParamsPintaCelda {
@@ -45,6 +46,8 @@ struct TParamsPintaCelda {
     int flags_areas = 0;              // bit 0 skips area fills, bit 1 halves opaque translucent fills
     bool moviendo = false;            // the view is moving: no names or arrows
     TStackBocaTunel* bocas = nullptr; // pass 1 only
+    int* caras = nullptr;             // building faces drawn in this frame (the OpenGL path)
+    const TMatriz3* a_vista = nullptr; // map units to view units when the view shows another projection
 };
 
 // The mouths of the tunnels drawn in one repaint: recorded by the cells of pass 1, drawn once after all

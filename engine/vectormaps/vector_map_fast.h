@@ -242,6 +242,7 @@ public:
     bool listo = false;
     DString texto_pintado;                  // the last repaint's statistics and refusals
     std::unique_ptr<TStackBocaTunel> bocas; // made at the first repaint
+    int caras_edificios = 0;                // building faces drawn in the current repaint
     // The map's routing data (the routing subsystem's TRedesMapa, made by the network block reader);
     // null without a block or a reader. Declared after the file: it goes before the file does.
     std::unique_ptr<TElementoGPS> redes;

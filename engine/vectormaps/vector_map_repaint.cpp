@@ -157,8 +157,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     const int col0 = acota(c0, columnas - 1), col1 = acota(c1, columnas - 1);
     const int fil0 = acota(f0, filas - 1), fil1 = acota(f1, filas - 1);
 
-    const int una_pasada = 0;
-    const int pasadas = una_pasada == TParamsPintaCelda::kSoloAreas ? 1 : 2;
+    const int pasadas = dc.una_pasada == TParamsPintaCelda::kSoloAreas ? 1 : 2;
     const int K = dc.mode == 0 ? kMaxCeldasPlano : (dc.mode == 1 ? kMaxCeldasModo1 : kMaxCeldasModo2);
     const int N = (col1 - col0 + 1) * (fil1 - fil0 + 1);
     if (dc.mode == 0 && N > K) {
@@ -199,6 +198,7 @@ bool TLevelVectorialFast::Pinta_Nivel(IDCcoord& dc, int /*pasada*/) {
     const uint32_t t1 = Ahora();
     if (!mapa.bocas) mapa.bocas = std::make_unique<TStackBocaTunel>();
     mapa.bocas->Reinicia();
+    mapa.caras_edificios = 0;
 
     const double vista_celdas[4] = {vista_mapa[0], vista_mapa[1], vista_mapa[2], vista_mapa[3]};
     int pintadas = 0;
@@ -244,12 +244,14 @@ bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& d
     p.cliente = cliente;
     p.vista_x0 = vista[0], p.vista_y0 = vista[1], p.vista_x1 = vista[2], p.vista_y1 = vista[3];
     p.pasada = pasada;
+    p.una_pasada = dc.una_pasada;
     p.codepage = mapa.codepage;
     p.nivel = numero;
     p.codigo_proyeccion = mapa.proyeccion.GetCodigo();
     p.estilo = Config().Vision_Nocturna;
     p.moviendo = dc.IsPanning() || dc.ModoRapido();
     if (pasada == 1) p.bocas = mapa.bocas.get();
+    p.caras = &mapa.caras_edificios;
 
     // The map-to-view transform of the cell, when the view shows another projection or datum.
     TProyeccion* vista_proy = dc.GetProyeccion();
@@ -269,6 +271,7 @@ bool TLevelVectorialFast::Pinta_Celda(int32_t fila, int32_t columna, IDCcoord& d
         }
         empujada = dc.PushTransform(celda->transformacion, false, true, 1.0f);
         if (!empujada) return false;
+        p.a_vista = &celda->transformacion;
     }
 
     // Ground distance per pixel at the cell: the 3D views use a fixed one; the flat view the scale at the

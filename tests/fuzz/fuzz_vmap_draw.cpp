@@ -1,12 +1,13 @@
 // Draws and queries one vector map cell read as fuzz_vmap_cell reads it (the first byte chooses coding,
 // cell version and coordinate code; the rest is the cell). A cell that decodes is drawn in both passes,
-// flat and in perspective, on a small software canvas with tunnel mouths and street names, then asked for
+// flat, in perspective and in the OpenGL path (a recording driver), on a small software canvas with tunnel mouths and street names, then asked for
 // the object near its centre (with and without heading, roads only or not), the point objects and POIs
 // near it, the direction of every object and its wall colours: none of it may read or write outside the
 // cell's tables.
 #include <vector>
 
 #include "base/memory_file.h"
+#include "engine/graphics/opengl_test_support.h"
 #include "fuzz_support.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/rasterizer16.h"
@@ -16,6 +17,11 @@
 #include "waypoints/polyline_layer.h"
 
 namespace {
+
+// A map context with a driver for the OpenGL path attached (owned by the context).
+struct IDCcoordGL : IDCcoord {
+    void Pon3D(IDCbase3D* driver) { idc3d = driver; }
+};
 
 constexpr int kAncho = 96, kAlto = 64;
 
@@ -61,8 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     TRasterizerZVK16s r;
     r.Init16(kAncho, kAlto, 565, pixeles.data());
     const double lado = d.max_x > d.min_x ? d.max_x - d.min_x : 1.0;
-    for (int modo = 0; modo < 2; ++modo) {
-        IDCcoord dc;
+    for (int modo = 0; modo < 3; ++modo) {
+        IDCcoordGL dc;
+        gl_test::G().Limpia();
+        if (modo == 2) dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
         dc.width = float(kAncho);
         dc.height = float(kAlto);
         dc.BeginPaintRasterizer(&r);
@@ -74,6 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (!dc.PushTransform(m, false, false, 1.0f)) return 0;
         dc.mode = modo; // the perspective flag of the drawing; points still go through W
         TStackBocaTunel bocas;
+        int caras = 0;
         for (int pasada = 0; pasada < 2; ++pasada) {
             TParamsPintaCelda p;
             p.cliente = TRectIG(0, 0, kAncho, kAlto);
@@ -83,6 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             p.codepage = 65001;
             p.contorno = uint8_t(data[0] >> 7);
             p.bocas = pasada == 1 ? &bocas : nullptr;
+            p.caras = &caras;
             d.Pinta(dc, p);
         }
         bocas.Pinta(dc);

@@ -15,6 +15,6 @@ ogr2ogr -f GPKG -t_srs EPSG:32632 -where "highway IN ($classes)" "$tmp/roads.gpk
 cx=373004.36
 cy=4843704.49
 gdal_rasterize -q -burn 1 -ot Byte -init 0 -ts 800 480 \
-    -te $(echo "$cx $cy" | awk '{ print $1 - 320, $2 - 192, $1 + 320, $2 + 192 }') "$tmp/roads.gpkg" "$tmp/roads.tif"
+    -te $(echo "$cx $cy" | awk '{ printf "%.2f %.2f %.2f %.2f", $1 - 320, $2 - 192, $1 + 320, $2 + 192 }') "$tmp/roads.gpkg" "$tmp/roads.tif"
 gdal_translate -q -of PNG -ot Byte -scale 0 1 255 0 -b 1 -b 1 -b 1 "$tmp/roads.tif" "$here/monaco_gdal_roads.png"
 rm -f "$here/monaco_gdal_roads.png.aux.xml"

@@ -137,10 +137,7 @@ TEST_P(MonacoGolden, StreetsWithNamesMatchTheGoldenImage) {
 TEST_F(MonacoDrawing, RoadsAgreeWithGdalRasterizeOfTheSameWays) {
     constexpr double kCx = 373004.36, kCy = 4843704.49, kS = 1.25;
     constexpr int32_t kPrimeraCalle = 0x0101, kUltimaCalle = 0x0123;
-    // About two in three pixels agree within one pixel today; the rest lie two or three pixels apart along
-    // the long roads at the top of the view (an offset not yet explained), so the bar stands below the
-    // nine in ten the drawing is meant to reach.
-    constexpr double kAcuerdo = 0.6;
+    constexpr double kAcuerdo = 0.9;
     TMapaVectorialFast mapa;
     DString error;
     TPolilineaCoords borde;

@@ -1,7 +1,7 @@
 // Drawing a decoded cell on the software context: empty cells, the street-name and arrow hand-over and
 // its settings, the pens of double lines and tunnels, translucent areas cut at a cell border, tunnel
-// mouths that meet, the detail factor of crowded perspective cells and the wall colours of every kind
-// of object.
+// mouths that meet, the detail factor of crowded perspective cells, the wall colours of every kind
+// of object and the buildings of the OpenGL path.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +11,7 @@
 #include "test_support/rasterizer_test_canvas.h"
 #include "vector_test_maps.h"
 #include "vectormaps/vector_drawing.h"
+#include "../graphics/opengl_test_support.h"
 
 using namespace vmaptest;
 
@@ -292,6 +293,96 @@ TEST(VectorCellDrawing, WallColoursCoverAreasAndPointsWithWalls) {
     EXPECT_EQ(d.Datos3D(1)->color_paredes, 5);
     EXPECT_EQ(d.Datos3D(2)->color_paredes, 6);
     EXPECT_NE(d.dibujo->colores_paredes[0], 0u);
+}
+
+// A map context in paint mode 2 with a recording OpenGL driver attached (owned by the context).
+struct IDCcoordGL : IDCcoord {
+    void Pon3D(IDCbase3D* driver) { idc3d = driver; }
+};
+
+TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFaceLimit) {
+    struct Limite {
+        int antes;
+        explicit Limite(int n) : antes(Config().MaxBuildingFacesToDraw) { Config().MaxBuildingFacesToDraw = n; }
+        ~Limite() { Config().MaxBuildingFacesToDraw = antes; }
+    };
+    TCapasPolilineasMain capas;
+    PonCapas(capas, {{kZona, kGris, kRojo}});
+    orvan_vmap::Celda c = Celda(1000, 2000, 4091); // one map unit a grid unit
+    orvan_vmap::Objeto alto = Area(kZona, {{100, 100}, {200, 100}, {200, 200}, {100, 200}});
+    alto.tiene3d = true;
+    alto.altura = 30;
+    alto.color = 0xF800; // red
+    orvan_vmap::Objeto bajo = Area(kZona, {{300, 100}, {400, 100}, {400, 200}});
+    bajo.tiene3d = true;
+    bajo.altura = 8; // too low for walls: its roof only
+    bajo.color = 0x001F;
+    c.objetos = {alto, bajo, Area(kZona, {{500, 500}, {600, 500}, {600, 600}})};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+
+    struct Caso {
+        int limite;
+        size_t dibujos; // triangle fans drawn in pass 1
+        double dx;      // the view's units are the map's moved this far east
+    } casos[] = {{8000, 4 + 1 + 1, 0.0}, {5, 4 + 1, 0.0}, {8000, 4 + 1 + 1, 500.0}};
+    for (const auto& k : casos) {
+        Limite limite(k.limite);
+        gl_test::G().Limpia();
+        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+        l.dc.width = float(kAncho);
+        l.dc.height = float(kAlto);
+        TMatriz3 m;
+        m.m[0][0] = 0.1, m.m[0][2] = -100.0;
+        m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
+        l.dc.SetScale(0.1f);
+        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+        l.dc.mode = 2;
+        int caras = 0;
+        TMatriz3 a_vista;
+        a_vista.m[0][2] = k.dx;
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            TParamsPintaCelda p;
+            p.cliente = TRectIG(0, 0, kAncho, kAlto);
+            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+            p.pasada = pasada;
+            p.escala = 0.1f;
+            p.caras = &caras;
+            if (k.dx != 0.0) p.a_vista = &a_vista;
+            d.Pinta(l.dc, p);
+            if (pasada == 0) {
+                EXPECT_TRUE(gl_test::G().dibujos.empty()) << "buildings wait for pass 1";
+            }
+        }
+        const auto& dib = gl_test::G().dibujos;
+        ASSERT_EQ(dib.size(), k.dibujos) << k.limite;
+        for (const auto& f : dib)
+            EXPECT_EQ(f.modo, GLenum(GL_TRIANGLE_FAN));
+        // Four walls from the ground to 30 units along the square's edges, then its roof at 30.
+        for (int w = 0; w < 4; ++w) {
+            ASSERT_EQ(dib[size_t(w)].n, 4);
+            const auto& v = dib[size_t(w)].v;
+            EXPECT_EQ(v[2], 0.0);
+            EXPECT_EQ(v[5], 0.0);
+            EXPECT_EQ(v[8], 30.0);
+            EXPECT_EQ(v[11], 30.0);
+            EXPECT_NEAR(std::hypot(v[3] - v[0], v[4] - v[1]), 100.0, 0.5) << "wall " << w;
+        }
+        ASSERT_EQ(dib[4].n, 4);
+        for (int j = 0; j < 4; ++j)
+            EXPECT_EQ(dib[4].v[size_t(3 * j + 2)], 30.0);
+        // Grid (100, 100) in map units: the grid starts at 2.
+        EXPECT_NEAR(dib[4].v[0], 1098.0 + k.dx, 0.5);
+        EXPECT_NEAR(dib[4].v[1], 2098.0, 0.5);
+        if (k.dibujos == 6) {
+            ASSERT_EQ(dib[5].n, 3);
+            EXPECT_EQ(dib[5].v[2], 8.0);
+        }
+        EXPECT_EQ(caras, 4 + 4 + 1 + (k.dibujos == 6 ? 1 : 0)) << k.limite;
+        // The plain area is still filled through the 2D path in pass 0; nothing else reached the canvas.
+        EXPECT_GT(l.Distintos(kBlanco565), 0);
+    }
 }
 
 } // namespace

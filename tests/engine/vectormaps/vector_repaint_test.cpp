@@ -1,8 +1,10 @@
 // The vector map repaint: the level chosen by the view's scale, the limit of cells a level may need (and
 // the next level tried), levels of scale 0, a given starting level, the statistics and the slow-repaint
-// log of the diagnostic mode.
+// log of the diagnostic mode, the order cells are painted in, the single-pass switch and the cells the
+// perspective views choose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -184,3 +186,119 @@ TEST_F(VectorRepaint, DiagnosticModeWritesStatisticsAndLogsAtMostTenSlowRepaints
 }
 
 } // namespace
+
+namespace {
+
+// The level-0 cells of a 3 x 3 level in the order the reads of the other level's cells evict them from
+// the cache: the least recently used first, one a read once the cache holds ten.
+std::vector<std::pair<int, int>> OrdenDeUso(const TMapaVectorialFast& mapa) {
+    const TLevelVectorialFast& pintado = *mapa.niveles[0];
+    const TLevelVectorialFast& otro = *mapa.niveles[1];
+    std::vector<std::pair<int, int>> orden;
+    for (int k = 0; k < 9; ++k) {
+        TBlockerCelda holder;
+        EXPECT_NE(CacheCeldasMPVF::Busca_o_Lee(otro, k / 3, k % 3, holder), nullptr);
+        for (int f = 0; f < 3; ++f)
+            for (int c = 0; c < 3; ++c)
+                if (!CacheCeldasMPVF::Contiene(pintado, f, c) &&
+                    std::find(orden.begin(), orden.end(), std::make_pair(f, c)) == orden.end())
+                    orden.push_back({f, c});
+    }
+    return orden;
+}
+
+} // namespace
+
+TEST_F(VectorRepaint, FlatViewPaintsRowByRowFromTheTopLeft) {
+    auto mapa = Abre(Cuadricula({{3, 3, 0}, {3, 3, 0}}));
+    Vista v(*mapa, 300, 300, kIzquierda, kArriba, 300.0 / kLado);
+    int nivel = -1;
+    ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel));
+    ASSERT_EQ(nivel, ~0);
+    ASSERT_EQ(CacheCeldasMPVF::NumCeldas(), 9);
+    // Pass 1 used the cells last, in the order it painted them (the last cell is never evicted here).
+    const std::vector<std::pair<int, int>> esperado = {{0, 0}, {0, 1}, {0, 2}, {1, 0},
+                                                       {1, 1}, {1, 2}, {2, 0}, {2, 1}};
+    EXPECT_EQ(OrdenDeUso(*mapa), esperado);
+}
+
+TEST_F(VectorRepaint, SinglePassSwitchPaintsAreasOnlyInPassZero) {
+    constexpr int32_t kZona = 0x1500;
+    constexpr uint32_t kRojo = 0x0000FF, kVerde = 0x00FF00;
+    orvan_vmap::Mapa m = Cuadricula({{1, 1, 0}});
+    m.capas = BloqueCapas({{kCalle, 0x303030, 0xFFFFFFFF, 0, -1.0f, 5}, {kZona, kRojo, kVerde}});
+    orvan_vmap::Celda celda = Celda(float(kIzquierda), float(kArriba - kLado), float(kLado));
+    orvan_vmap::Objeto tunel = Linea(kCalle, {{100, 3000}, {4000, 3000}});
+    tunel.tunel = true;
+    celda.objetos = {Area(kZona, {{100, 100}, {2000, 100}, {2000, 2000}, {100, 2000}}),
+                     Linea(kCalle, {{100, 3500}, {4000, 3500}}), tunel};
+    m.niveles[0].celdas = {orvan_vmap::CeldaCodificada(celda, m.codificacion)};
+    auto mapa = Abre(m);
+    TMapaVectorialFast::modo_diagnostico = true;
+    for (int una : {0, 1}) {
+        Vista v(*mapa, 400, 400, kIzquierda, kArriba, 400.0 / kLado);
+        v.dc.una_pasada = una;
+        int nivel = -1;
+        ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << una;
+        const std::string texto = mapa->texto_pintado.c_str();
+        EXPECT_NE(texto.find(una ? "pasos=0,0\r\n" : "pasos=0,1\r\n"), std::string::npos) << texto;
+        // The area's fill in both cases; the road only with both passes.
+        EXPECT_GT(v.Distintos(0xFFFF), 0) << una;
+        const uint16_t verde = TColorIG(kVerde).Col16bits_565();
+        EXPECT_EQ(v.at(100, 300), verde) << una;
+        const int fila_calle = int(400 - 3500 * 400.0 / 4091);
+        EXPECT_EQ(v.at(200, fila_calle) != 0xFFFF, una == 0) << una;
+    }
+}
+
+TEST_F(VectorRepaint, PerspectiveViewsPaintTheCellsNearestTheEyeUpToTheirLimit) {
+    // 8 x 8 cells of 500 m; the visible ground covers columns and rows 2 to 4, the eye below row 4.
+    auto mapa = Abre(Cuadricula({{8, 8, 0}, {1, 1, 0}}));
+    TMapaVectorialFast::modo_diagnostico = true;
+    struct Caso {
+        int modo;
+        std::vector<std::pair<int, int>> leidas; // row, column
+    } casos[] = {
+        {1, {{4, 2}, {4, 3}, {4, 4}, {3, 2}, {3, 3}, {3, 4}}},
+        {2, {{4, 2}, {4, 3}, {4, 4}, {3, 3}}},
+    };
+    for (const auto& c : casos) {
+        CacheCeldasMPVF::Vacia();
+        Vista v(*mapa, 200, 200, kIzquierda, kArriba, 0.05);
+        v.dc.mode = c.modo;
+        const double x0 = kIzquierda + 1100, x1 = kIzquierda + 2400, y0 = kArriba - 1100, y1 = kArriba - 2400;
+        v.dc.groundQuad[0] = vector2D(x0, y0);
+        v.dc.groundQuad[1] = vector2D(x1, y0);
+        v.dc.groundQuad[2] = vector2D(x1, y1);
+        v.dc.groundQuad[3] = vector2D(x0, y1);
+        v.dc.camera = vector3D(kIzquierda + 1750, kArriba - 3000, 500);
+        int nivel = -1;
+        ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << c.modo;
+        EXPECT_EQ(nivel, ~0) << c.modo;
+        const std::string texto = mapa->texto_pintado.c_str();
+        EXPECT_NE(texto.find("MPVF ncells=9\r\n"), std::string::npos) << texto;
+        EXPECT_NE(texto.find("MPVF ncpp  =" + std::to_string(c.leidas.size()) + "\r\n"), std::string::npos) << texto;
+        for (int f = 0; f < 8; ++f)
+            for (int col = 0; col < 8; ++col) {
+                const bool leida = std::find(c.leidas.begin(), c.leidas.end(), std::make_pair(f, col)) != c.leidas.end();
+                EXPECT_EQ(CacheCeldasMPVF::Contiene(*mapa->niveles[0], f, col), leida)
+                    << "mode " << c.modo << " cell " << f << "," << col;
+            }
+    }
+
+    // A level of more cells than 64 times the limit under the visible ground gives way to the next.
+    TMapaVectorialFast::modo_diagnostico = false;
+    mapa = Abre(Cuadricula({{20, 20, 0}, {1, 1, 0}}));
+    for (int modo : {1, 2}) {
+        Vista v(*mapa, 200, 200, kIzquierda, kArriba, 0.05);
+        v.dc.mode = modo;
+        v.dc.groundQuad[0] = vector2D(kIzquierda - 10, kArriba + 10);
+        v.dc.groundQuad[1] = vector2D(kIzquierda + kLado + 10, kArriba + 10);
+        v.dc.groundQuad[2] = vector2D(kIzquierda + kLado + 10, kArriba - kLado - 10);
+        v.dc.groundQuad[3] = vector2D(kIzquierda - 10, kArriba - kLado - 10);
+        int nivel = -1;
+        ASSERT_TRUE(mapa->Pinta_Mapa(v.dc, 0, nivel)) << modo;
+        EXPECT_EQ(nivel, ~1) << modo;
+        EXPECT_NE(std::string(mapa->texto_pintado.c_str()).find("ncells>maxcells\r\n "), std::string::npos) << modo;
+    }
+}
