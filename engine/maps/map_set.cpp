@@ -10,6 +10,7 @@
 
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/string_format.h"
 #include "graphics/image_format.h"
 #include "maps/map_memory_budget.h"
 #include "maps/raster_cache.h"
@@ -32,6 +33,8 @@ TCreadorRoutingMapas g_creador_routing = nullptr;
 
 // Language text of the blank default map ("Mapas" section).
 constexpr int kTextoMapaBlanco = 143;
+// The start of a web address (a map whose image is fetched by it).
+constexpr const char* kPrefijoWeb = "http://";
 // Zoom levels outside 0..1000 mean no limit.
 constexpr float kZoomMaximoLimitado = 1000.0f;
 // Alpha up to which a transparent map does not answer the first pass of MapaEnPunto.
@@ -536,6 +539,29 @@ TMapaVectorialBase* TCjtoCharts::MapaVectorialRouting() {
     return m ? m->vectorial.get() : nullptr;
 }
 
+void TCjtoCharts::Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo) {
+    const auto listado = [&lista](const DString& nombre) {
+        return std::any_of(lista.begin(), lista.end(), [&nombre](const DString& n) { return n == nombre; });
+    };
+    if (TMapaVectorialBase* routing = MapaVectorialRouting()) {
+        std::vector<DString> nombres, nombres2;
+        int32_t claves[2] = {0, 0};
+        if (routing->ListaPaises(nombres, nombres2, claves)) {
+            for (size_t j = 0; j < nombres.size(); ++j) {
+                if (!buscado.IsEmpty() && Dstrcmpi(nombres[j].c_str(), buscado.c_str()) == 0 && j < nombres2.size())
+                    alternativo = nombres2[j];
+                if (!nombres[j].IsEmpty() && !listado(nombres[j])) lista.push_back(nombres[j]);
+            }
+        }
+    }
+    if (TIndiceMapas* indice_mapas = Indice()) {
+        std::vector<DString> paises;
+        indice_mapas->ListaPaises(paises);
+        for (const DString& p : paises)
+            if (!p.IsEmpty() && !listado(p)) lista.push_back(p);
+    }
+}
+
 TMapa* TCjtoCharts::MapaPorNombre(const char* texto) {
     if (texto == nullptr) return nullptr;
     if (std::strcmp(texto, kMapaRouting) == 0) return MapaParaServicio(kServicioVectorial);
@@ -591,7 +617,41 @@ int TCjtoCharts::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /
         e->PonFlag(kFlagMarcado, true);
         hijos.Inserta(e);
     }
+    HijosDelIndice(hijos);
     return hijos.Count();
+}
+
+void TCjtoCharts::HijosDelIndice(TVectorElementosGPS& hijos) const {
+    TIndiceMapas* indice_mapas = Indice();
+    if (indice_mapas == nullptr) return;
+    const bool todo = !lugar_referencia.Rellenado();
+    std::vector<std::shared_ptr<TChartIndex>> mapas;
+    indice_mapas->MapasEnPunto(lugar_referencia, mapas, true, nullptr, todo, {});
+    // Vector maps, other maps of image kind 0, then remote maps and maps of web images.
+    std::vector<TElementoGPS*> grupos[3];
+    for (const auto& e : mapas) {
+        const TStringNomFitx fichero = e->Nombre();
+        if (BuscaMapaCargado(&fichero) != nullptr) continue;
+        const bool web = std::strncmp(e->fichero_bitmap.c_str(), kPrefijoWeb, std::strlen(kPrefijoWeb)) == 0;
+        const int grupo = (e->remoto != 0 || web) ? 2 : (e->fichero_vectorial.strlen() > 0 ? 0 : 1);
+        grupos[grupo].push_back(e.get());
+    }
+    std::vector<std::shared_ptr<TDemIndex>> dems;
+    indice_mapas->DemsEnPunto(lugar_referencia, dems, nullptr, todo);
+    std::vector<TElementoGPS*> elevaciones;
+    const TRelieves* rs = RelievesSet();
+    for (const auto& d : dems)
+        if (rs == nullptr || rs->BuscaRelieve(d->Nombre()) == nullptr) elevaciones.push_back(d.get());
+    const auto por_nombre = [](const TElementoGPS* a, const TElementoGPS* b) {
+        return Dstrcmpi(a->Nombre().nom_fitx_ext(), b->Nombre().nom_fitx_ext()) < 0;
+    };
+    for (auto* lista : {&grupos[0], &grupos[1], &grupos[2], &elevaciones}) {
+        std::stable_sort(lista->begin(), lista->end(), por_nombre);
+        for (TElementoGPS* e : *lista) {
+            e->PonFlag(kFlagMarcado, false);
+            hijos.Inserta(e);
+        }
+    }
 }
 
 float TCjtoCharts::MaxResolucion(int modo) {

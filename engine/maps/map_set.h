@@ -136,6 +136,10 @@ public:
     // that covers the place and finds a road or an address there (flag 16); null when none does.
     TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override;
     TMapa* MapaPorNombre(const char* texto);
+    // The countries of the maps for the country chooser, appended to the list: the routing map's names
+    // (when the wanted name is one of them, the alternative becomes its name in the map's second list),
+    // then the map index's countries not listed yet.
+    void Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo);
     bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
     TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;
     TElementoGPS* BuscaMapaEnUso(const TStringNomFitx* fichero) const;
@@ -145,8 +149,12 @@ public:
     bool HayMapas() const { return !cargados_.empty(); }
     bool SinMapas() const override;
     int TieneHijos() const override;
-    // The data tree's children: each map in use but the blank map, marked as handed out (flag 0x40).
+    // The data tree's children: each map in use but the blank map, marked as handed out (flag 0x40); then
+    // the index's maps at the reference place that are not loaded (vector maps, other maps, remote and web
+    // maps, each group by name) and its elevation files there that the relief set does not hold, unmarked.
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    // The place whose indexed maps the data tree lists (unset: the whole index).
+    TPuntoCoord lugar_referencia;
     float MaxResolucion(int modo);
     double ResolucionMapaActual() const override;
     bool HayImagenEnUso() const;
@@ -214,6 +222,7 @@ private:
     int IndiceCargado(const TElementoGPS* mapa) const;
     int IndiceEnUso(const TElementoGPS* mapa) const;
     bool EsBlanco(const TElementoGPS* e) const;
+    void HijosDelIndice(TVectorElementosGPS& hijos) const;
 
     TAbreFicheroMapa abre_fichero_ = nullptr;
     void* contexto_abre_ = nullptr;

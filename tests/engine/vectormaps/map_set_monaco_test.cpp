@@ -6,11 +6,14 @@
 // committing a new one). Then shutdown leaves no reading thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
@@ -18,10 +21,13 @@
 #include "maps/map_set.h"
 #include "maps/raster_cache.h"
 #include "model/dataset/loaded_elements.h"
+#include "model/elements/element_root.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/data_set_double.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
+#include "vectormaps/address_index.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 
@@ -126,6 +132,64 @@ TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
     c.Maps2.Parse(true);
     TCarpetasConocidas::DeleteGlobals();
     TCarpetasConocidas::Set_this_Path_Exe("");
+}
+
+// The country chooser lists the countries of the indexed maps and of the routing map, and the default
+// country stays when it is among them.
+TEST(MapSetMonaco, TheCountryListHoldsTheIndexedCountriesAndKeepsTheDefault) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    test_support::TempFolder tmp;
+    const std::string mapas = tmp.MakeFolder("Maps");
+    fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");
+    TElementoRaiz raiz;
+    TDatosSinVista datos(&raiz);
+    auto* set = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
+    auto* indice = dynamic_cast<TIndiceMapas*>(&datos.Indice());
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(indice, nullptr);
+    indice->carpetas_explicitas = mapas.c_str();
+    indice->Carga(nullptr, true);
+    ASSERT_EQ(indice->NumMapas(), 1);
+    std::vector<DString> indexados;
+    indice->ListaPaises(indexados);
+    ASSERT_FALSE(indexados.empty());
+
+    TConfig& c = Config();
+    const DString antes = c.DefaultCountry.d_str();
+    struct Caso {
+        bool abierto;
+    } casos[] = {{false}, {true}};
+    for (const Caso& caso : casos) {
+        if (caso.abierto) {
+            set->SetAbreFichero(AbreEnElConjunto, set);
+            ASSERT_NE(set->AbreMapaIndice(false, 0), nullptr);
+            ASSERT_NE(set->MapaVectorialRouting(), nullptr) << "Monaco's map routes";
+        }
+        c.DefaultCountry = indexados.back().c_str();
+        std::vector<DString> lista;
+        int posicion = -1;
+        ASSERT_TRUE(datos.GetCountryList(lista, posicion)) << "opened " << caso.abierto;
+        for (const DString& n : indexados)
+            EXPECT_EQ(std::count(lista.begin(), lista.end(), n), 1) << n.c_str() << ", opened " << caso.abierto;
+        ASSERT_GE(posicion, 0);
+        ASSERT_LT(size_t(posicion), lista.size());
+        EXPECT_STREQ(lista[size_t(posicion)].c_str(), indexados.back().c_str());
+        EXPECT_STREQ(c.DefaultCountry.c_str(), indexados.back().c_str()) << "the default country is kept";
+        // The address search is offered once a map with address data routes; its keyboard is the map's.
+        EXPECT_EQ((datos.GetAdvGeocodingCaps() & TDatos_Orvandal::kGeocodingDirecciones) != 0, caso.abierto);
+        if (caso.abierto) {
+            auto* v = dynamic_cast<TMapaVectorialFast*>(set->MapaVectorialRouting());
+            ASSERT_TRUE(v && v->indice);
+            EXPECT_EQ(std::u16string(datos.GetCountryMapKeyboard()), v->indice->GetTeclado());
+        } else {
+            EXPECT_EQ(std::u16string(datos.GetCountryMapKeyboard()),
+                      std::u16string(TIdiomaDef::GetStaticCountryKeyboard()));
+        }
+    }
+    c.DefaultCountry = antes;
 }
 
 } // namespace
