@@ -20,7 +20,7 @@
 #include "graphics/vector_math.h"
 #include "geodesy/distances.h"
 #include "model/dataset/data_set.h"
-#include "model/dataset/map_geocoding.h"
+#include "model/dataset/map_services.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/waypoint_access.h"
 #include "settings/config.h"
@@ -161,26 +161,10 @@ TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPun
     return nullptr;
 }
 
-void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& /*pantalla*/, float& mejor, int& indice, IDCcoord& /*dc*/) {
-    mejor = -1.0f;
-    indice = -1;
-    if (!Config().Pintar_RecuadrosMapas) return;
-    // The map index holds no entries yet, so there is no outline to hit.
-}
-
-TElementoGPS* TDatos_Orvandal::Coords_a_Geocode(const TPuntoCoord& lugar) {
-    try {
-        return mapas_->Coords_a_Geocode(lugar);
-    } catch (...) {
-        // Damaged map data must not end the caller's work: no address.
-        Warning_Orvandal(kWarningGeocode, "TDatos_Orvandal::Coords_a_Geocode", 0);
-        return nullptr;
-    }
-}
-
 namespace {
 TPaisesMapas g_paises_mapas = nullptr;
 TDireccionesMapas g_direcciones_mapas = nullptr;
+TMarcosMapas g_marcos_mapas = nullptr;
 // The routing map's keyboard as GetCountryMapKeyboard last handed it out (user-interface thread).
 std::u16string g_teclado_mapa;
 } // namespace
@@ -191,6 +175,27 @@ void SetPaisesMapas(TPaisesMapas funcion) {
 
 void SetDireccionesMapas(TDireccionesMapas funcion) {
     g_direcciones_mapas = funcion;
+}
+
+void SetMarcosMapas(TMarcosMapas funcion) {
+    g_marcos_mapas = funcion;
+}
+
+void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc) {
+    mejor = -1.0f;
+    indice = -1;
+    if (!Config().Pintar_RecuadrosMapas) return;
+    if (g_marcos_mapas != nullptr) g_marcos_mapas(*indice_, pantalla, mejor, indice, dc);
+}
+
+TElementoGPS* TDatos_Orvandal::Coords_a_Geocode(const TPuntoCoord& lugar) {
+    try {
+        return mapas_->Coords_a_Geocode(lugar);
+    } catch (...) {
+        // Damaged map data must not end the caller's work: no address.
+        Warning_Orvandal(kWarningGeocode, "TDatos_Orvandal::Coords_a_Geocode", 0);
+        return nullptr;
+    }
 }
 
 uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {
