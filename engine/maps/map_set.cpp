@@ -562,6 +562,64 @@ void TCjtoCharts::Lista_Paises(std::vector<DString>& lista, const DString& busca
     }
 }
 
+namespace {
+
+// The vector map's country names (both lists) hold the country.
+bool SirvePais(TMapa& m, const DString& pais) {
+    if (!m.vectorial) return false;
+    std::vector<DString> nombres, nombres2;
+    int32_t claves[2] = {0, 0};
+    if (!m.vectorial->ListaPaises(nombres, nombres2, claves)) return false;
+    for (const auto* lista : {&nombres, &nombres2})
+        for (const DString& n : *lista)
+            if (Dstrcmpi(n.c_str(), pais.c_str()) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int TCjtoCharts::Geocode_a_Coords(const TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n,
+                                  DString& siguientes, const TPuntoCoord& referencia) {
+    TGeoCode q(query);
+    if (q.pais.IsEmpty()) q.pais = Config().DefaultCountry.d_str();
+    // The answer of one map: its count of matches when it finds some, else 0.
+    const auto pregunta = [&](TMapa* m) -> int {
+        if (m == nullptr || !m->vectorial || n <= 0) return 0;
+        TGeoCode copia(q);
+        DString texto;
+        VectorP<TGeoCode> halladas(5, 5, true);
+        if (!m->vectorial->BuscaGeoCodes(copia, halladas, flags, n, texto, referencia)) return 0;
+        const int cuenta = std::max(int(m->vectorial->cuenta_busqueda), halladas.Count());
+        if (cuenta <= 0) return 0;
+        siguientes = texto;
+        for (int i = 0; i < halladas.Count(); ++i)
+            resultados.Inserta(halladas[i]);
+        halladas.Vacia(false);
+        return cuenta;
+    };
+    if (!q.fuente.IsEmpty()) {
+        if (const int c = pregunta(MapaPorNombre(q.fuente.c_str())); c > 0) return c;
+    }
+    if (!q.pais.IsEmpty()) {
+        TMapa* servicio = nullptr;
+        for (TElementoGPS* e : en_uso_)
+            if (TMapa* m = ComoMapa(e); m != nullptr && SirvePais(*m, q.pais)) {
+                servicio = m;
+                break;
+            }
+        TStringNomFitx fichero;
+        if (servicio == nullptr && Indice() != nullptr && Indice()->FicheroDePais(q.pais.c_str(), fichero)) {
+            servicio = BuscaMapaCargado(&fichero);
+            if (servicio == nullptr && AbreFicheroMapa(fichero, kOpcionSinError) != nullptr)
+                servicio = BuscaMapaCargado(&fichero);
+        }
+        if (const int c = pregunta(servicio); c > 0) return c;
+    }
+    for (size_t i = 0; i < en_uso_.size(); ++i)
+        if (const int c = pregunta(ComoMapa(en_uso_[i])); c > 0) return c;
+    return -1;
+}
+
 TMapa* TCjtoCharts::MapaPorNombre(const char* texto) {
     if (texto == nullptr) return nullptr;
     if (std::strcmp(texto, kMapaRouting) == 0) return MapaParaServicio(kServicioVectorial);

@@ -84,6 +84,7 @@ public:
     static constexpr int32_t kTipoRouting = 0x1;
     // Texts of the system.
     static constexpr const char* kOpcionSinRecientes = "/norecent";
+    static constexpr const char* kOpcionSinError = "/noShowError";
     static constexpr const char* kMapaRouting = "/routingmap";
     static constexpr const char* kLineaLenta = "SlowRepaint Pinta_Mapa_Raster_pda : ";
 
@@ -136,6 +137,12 @@ public:
     // that covers the place and finds a road or an address there (flag 16); null when none does.
     TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override;
     TMapa* MapaPorNombre(const char* texto);
+    // The address search over the maps: an empty country is the "DefaultCountry" setting; the map the
+    // query names (its source), else the map serving its country (opened from the map index when none
+    // in use does), else each map in use in order. The number of matches of the first map that finds
+    // some (the results appended), or -1. The query is searched as a copy and left as it was.
+    int Geocode_a_Coords(const TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n, DString& siguientes,
+                         const TPuntoCoord& referencia);
     // The countries of the maps for the country chooser, appended to the list: the routing map's names
     // (when the wanted name is one of them, the alternative becomes its name in the map's second list),
     // then the map index's countries not listed yet.

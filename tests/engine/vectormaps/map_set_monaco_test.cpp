@@ -20,6 +20,7 @@
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
 #include "maps/raster_cache.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/element_root.h"
 #include "settings/config.h"
@@ -189,6 +190,68 @@ TEST(MapSetMonaco, TheCountryListHoldsTheIndexedCountriesAndKeepsTheDefault) {
                       std::u16string(TIdiomaDef::GetStaticCountryKeyboard()));
         }
     }
+    c.DefaultCountry = antes;
+}
+
+// An address in a country no map in use serves opens the country's map from the index; the search then
+// answers from it, and a country no map serves finds nothing.
+TEST(MapSetMonaco, AnAddressSearchOpensTheMapOfItsCountryFromTheIndex) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    test_support::TempFolder tmp;
+    const std::string mapas = tmp.MakeFolder("Maps");
+    fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");
+    TIndiceMapas indice(nullptr);
+    indice.carpetas_explicitas = mapas.c_str();
+    indice.Carga(nullptr, true);
+    TStringNomFitx fichero;
+    ASSERT_TRUE(indice.FicheroDePais("Monaco", fichero));
+    TRelieves relieves(nullptr);
+    TCjtoCharts set(nullptr);
+    set.indice = &indice;
+    set.relieves = &relieves;
+    set.SetAbreFichero(AbreEnElConjunto, &set);
+    TConfig& c = Config();
+    const DString antes = c.DefaultCountry.d_str();
+
+    const auto consulta = [](const char* pais, const char* ciudad) {
+        TGeoCode q;
+        q.pais = pais;
+        q.ciudad = ciudad;
+        q.pais.SetCodepage(TFicheroZVK::kCpUtf8);
+        q.ciudad.SetCodepage(TFicheroZVK::kCpUtf8);
+        return q;
+    };
+    VectorP<TGeoCode> r(5, 5, true);
+    DString siguientes;
+    c.DefaultCountry = "";
+    EXPECT_EQ(set.Geocode_a_Coords(consulta("Atlantis", "MON"), r, 0, 10, siguientes, TPuntoCoord()), -1);
+    EXPECT_EQ(set.NumMapas(), 0) << "no map serves Atlantis";
+    EXPECT_EQ(r.Count(), 0);
+
+    const TGeoCode q = consulta("Monaco", "MON");
+    EXPECT_GT(set.Geocode_a_Coords(q, r, 0, 10, siguientes, TPuntoCoord()), 0);
+    ASSERT_EQ(set.NumMapas(), 1) << "Monaco's map opened from the index";
+    ASSERT_GE(r.Count(), 1);
+    EXPECT_STREQ(r[0]->ciudad.c_str(), "Monaco");
+    EXPECT_STREQ(q.pais.c_str(), "Monaco") << "the query is left as it was";
+
+    // An empty country is the default one; a country the open map does not serve answers -1.
+    struct Caso {
+        const char* pais;
+        const char* por_defecto;
+        bool halla;
+    } casos[] = {{"", "Monaco", true}, {"", "", false}, {"Atlantis", "Monaco", false}};
+    for (const Caso& k : casos) {
+        c.DefaultCountry = k.por_defecto;
+        VectorP<TGeoCode> otra(5, 5, true);
+        const int cuenta = set.Geocode_a_Coords(consulta(k.pais, "MON"), otra, 0, 10, siguientes, TPuntoCoord());
+        EXPECT_EQ(cuenta > 0, k.halla) << "country '" << k.pais << "', default '" << k.por_defecto << "'";
+        EXPECT_EQ(otra.Count() > 0, k.halla);
+    }
+    EXPECT_EQ(set.NumMapas(), 1);
     c.DefaultCountry = antes;
 }
 
