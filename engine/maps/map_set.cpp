@@ -10,6 +10,7 @@
 
 #include "base/program_language.h"
 #include "base/program_log.h"
+#include "base/string_format.h"
 #include "graphics/image_format.h"
 #include "maps/map_memory_budget.h"
 #include "maps/raster_cache.h"
@@ -32,6 +33,8 @@ TCreadorRoutingMapas g_creador_routing = nullptr;
 
 // Language text of the blank default map ("Mapas" section).
 constexpr int kTextoMapaBlanco = 143;
+// The start of a web address (a map whose image is fetched by it).
+constexpr const char* kPrefijoWeb = "http://";
 // Zoom levels outside 0..1000 mean no limit.
 constexpr float kZoomMaximoLimitado = 1000.0f;
 // Alpha up to which a transparent map does not answer the first pass of MapaEnPunto.
@@ -536,6 +539,87 @@ TMapaVectorialBase* TCjtoCharts::MapaVectorialRouting() {
     return m ? m->vectorial.get() : nullptr;
 }
 
+void TCjtoCharts::Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo) {
+    const auto listado = [&lista](const DString& nombre) {
+        return std::any_of(lista.begin(), lista.end(), [&nombre](const DString& n) { return n == nombre; });
+    };
+    if (TMapaVectorialBase* routing = MapaVectorialRouting()) {
+        std::vector<DString> nombres, nombres2;
+        int32_t claves[2] = {0, 0};
+        if (routing->ListaPaises(nombres, nombres2, claves)) {
+            for (size_t j = 0; j < nombres.size(); ++j) {
+                if (!buscado.IsEmpty() && Dstrcmpi(nombres[j].c_str(), buscado.c_str()) == 0 && j < nombres2.size())
+                    alternativo = nombres2[j];
+                if (!nombres[j].IsEmpty() && !listado(nombres[j])) lista.push_back(nombres[j]);
+            }
+        }
+    }
+    if (TIndiceMapas* indice_mapas = Indice()) {
+        std::vector<DString> paises;
+        indice_mapas->ListaPaises(paises);
+        for (const DString& p : paises)
+            if (!p.IsEmpty() && !listado(p)) lista.push_back(p);
+    }
+}
+
+namespace {
+
+// The vector map's country names (both lists) hold the country.
+bool SirvePais(TMapa& m, const DString& pais) {
+    if (!m.vectorial) return false;
+    std::vector<DString> nombres, nombres2;
+    int32_t claves[2] = {0, 0};
+    if (!m.vectorial->ListaPaises(nombres, nombres2, claves)) return false;
+    for (const auto* lista : {&nombres, &nombres2})
+        for (const DString& n : *lista)
+            if (Dstrcmpi(n.c_str(), pais.c_str()) == 0) return true;
+    return false;
+}
+
+} // namespace
+
+int TCjtoCharts::Geocode_a_Coords(const TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n,
+                                  DString& siguientes, const TPuntoCoord& referencia) {
+    TGeoCode q(query);
+    if (q.pais.IsEmpty()) q.pais = Config().DefaultCountry.d_str();
+    // The answer of one map: its count of matches when it finds some, else 0.
+    const auto pregunta = [&](TMapa* m) -> int {
+        if (m == nullptr || !m->vectorial || n <= 0) return 0;
+        TGeoCode copia(q);
+        DString texto;
+        VectorP<TGeoCode> halladas(5, 5, true);
+        if (!m->vectorial->BuscaGeoCodes(copia, halladas, flags, n, texto, referencia)) return 0;
+        const int cuenta = std::max(int(m->vectorial->cuenta_busqueda), halladas.Count());
+        if (cuenta <= 0) return 0;
+        siguientes = texto;
+        for (int i = 0; i < halladas.Count(); ++i)
+            resultados.Inserta(halladas[i]);
+        halladas.Vacia(false);
+        return cuenta;
+    };
+    if (!q.fuente.IsEmpty()) {
+        if (const int c = pregunta(MapaPorNombre(q.fuente.c_str())); c > 0) return c;
+    }
+    if (!q.pais.IsEmpty()) {
+        TMapa* servicio = nullptr;
+        for (TElementoGPS* e : en_uso_)
+            if (TMapa* m = ComoMapa(e); m != nullptr && SirvePais(*m, q.pais)) {
+                servicio = m;
+                break;
+            }
+        TStringNomFitx fichero;
+        if (servicio == nullptr && Indice() != nullptr && Indice()->FicheroDePais(q.pais.c_str(), fichero)) {
+            servicio = BuscaMapaCargado(&fichero);
+            if (servicio == nullptr && AbreFicheroMapa(fichero, kOpcionSinError) != nullptr)
+                servicio = BuscaMapaCargado(&fichero);
+        }
+        if (const int c = pregunta(servicio); c > 0) return c;
+    }
+    for (size_t i = 0; i < en_uso_.size(); ++i)
+        if (const int c = pregunta(ComoMapa(en_uso_[i])); c > 0) return c;
+    return -1;
+}
+
 TMapa* TCjtoCharts::MapaPorNombre(const char* texto) {
     if (texto == nullptr) return nullptr;
     if (std::strcmp(texto, kMapaRouting) == 0) return MapaParaServicio(kServicioVectorial);
@@ -591,7 +675,41 @@ int TCjtoCharts::ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* /
         e->PonFlag(kFlagMarcado, true);
         hijos.Inserta(e);
     }
+    HijosDelIndice(hijos);
     return hijos.Count();
+}
+
+void TCjtoCharts::HijosDelIndice(TVectorElementosGPS& hijos) const {
+    TIndiceMapas* indice_mapas = Indice();
+    if (indice_mapas == nullptr) return;
+    const bool todo = !lugar_referencia.Rellenado();
+    std::vector<std::shared_ptr<TChartIndex>> mapas;
+    indice_mapas->MapasEnPunto(lugar_referencia, mapas, true, nullptr, todo, {});
+    // Vector maps, other maps of image kind 0, then remote maps and maps of web images.
+    std::vector<TElementoGPS*> grupos[3];
+    for (const auto& e : mapas) {
+        const TStringNomFitx fichero = e->Nombre();
+        if (BuscaMapaCargado(&fichero) != nullptr) continue;
+        const bool web = std::strncmp(e->fichero_bitmap.c_str(), kPrefijoWeb, std::strlen(kPrefijoWeb)) == 0;
+        const int grupo = (e->remoto != 0 || web) ? 2 : (e->fichero_vectorial.strlen() > 0 ? 0 : 1);
+        grupos[grupo].push_back(e.get());
+    }
+    std::vector<std::shared_ptr<TDemIndex>> dems;
+    indice_mapas->DemsEnPunto(lugar_referencia, dems, nullptr, todo);
+    std::vector<TElementoGPS*> elevaciones;
+    const TRelieves* rs = RelievesSet();
+    for (const auto& d : dems)
+        if (rs == nullptr || rs->BuscaRelieve(d->Nombre()) == nullptr) elevaciones.push_back(d.get());
+    const auto por_nombre = [](const TElementoGPS* a, const TElementoGPS* b) {
+        return Dstrcmpi(a->Nombre().nom_fitx_ext(), b->Nombre().nom_fitx_ext()) < 0;
+    };
+    for (auto* lista : {&grupos[0], &grupos[1], &grupos[2], &elevaciones}) {
+        std::stable_sort(lista->begin(), lista->end(), por_nombre);
+        for (TElementoGPS* e : *lista) {
+            e->PonFlag(kFlagMarcado, false);
+            hijos.Inserta(e);
+        }
+    }
 }
 
 float TCjtoCharts::MaxResolucion(int modo) {

@@ -84,6 +84,7 @@ public:
     static constexpr int32_t kTipoRouting = 0x1;
     // Texts of the system.
     static constexpr const char* kOpcionSinRecientes = "/norecent";
+    static constexpr const char* kOpcionSinError = "/noShowError";
     static constexpr const char* kMapaRouting = "/routingmap";
     static constexpr const char* kLineaLenta = "SlowRepaint Pinta_Mapa_Raster_pda : ";
 
@@ -136,6 +137,16 @@ public:
     // that covers the place and finds a road or an address there (flag 16); null when none does.
     TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override;
     TMapa* MapaPorNombre(const char* texto);
+    // The address search over the maps: an empty country is the "DefaultCountry" setting; the map the
+    // query names (its source), else the map serving its country (opened from the map index when none
+    // in use does), else each map in use in order. The number of matches of the first map that finds
+    // some (the results appended), or -1. The query is searched as a copy and left as it was.
+    int Geocode_a_Coords(const TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n, DString& siguientes,
+                         const TPuntoCoord& referencia);
+    // The countries of the maps for the country chooser, appended to the list: the routing map's names
+    // (when the wanted name is one of them, the alternative becomes its name in the map's second list),
+    // then the map index's countries not listed yet.
+    void Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo);
     bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
     TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;
     TElementoGPS* BuscaMapaEnUso(const TStringNomFitx* fichero) const;
@@ -145,8 +156,12 @@ public:
     bool HayMapas() const { return !cargados_.empty(); }
     bool SinMapas() const override;
     int TieneHijos() const override;
-    // The data tree's children: each map in use but the blank map, marked as handed out (flag 0x40).
+    // The data tree's children: each map in use but the blank map, marked as handed out (flag 0x40); then
+    // the index's maps at the reference place that are not loaded (vector maps, other maps, remote and web
+    // maps, each group by name) and its elevation files there that the relief set does not hold, unmarked.
     int ObtenHijos_Adv(TVectorElementosGPS& hijos, TObtenHijosParams* params) override;
+    // The place whose indexed maps the data tree lists (unset: the whole index).
+    TPuntoCoord lugar_referencia;
     float MaxResolucion(int modo);
     double ResolucionMapaActual() const override;
     bool HayImagenEnUso() const;
@@ -214,6 +229,7 @@ private:
     int IndiceCargado(const TElementoGPS* mapa) const;
     int IndiceEnUso(const TElementoGPS* mapa) const;
     bool EsBlanco(const TElementoGPS* e) const;
+    void HijosDelIndice(TVectorElementosGPS& hijos) const;
 
     TAbreFicheroMapa abre_fichero_ = nullptr;
     void* contexto_abre_ = nullptr;

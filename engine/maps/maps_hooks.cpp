@@ -2,8 +2,10 @@
 #include "maps/maps_hooks.h"
 
 #include "graphics/raster_map_services.h"
+#include "maps/map_index_outlines.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
+#include "model/dataset/map_services.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "waypoints/waypoint_plugins.h"
 
@@ -21,9 +23,15 @@ void RegistraHooksMaps() {
     RegistraCreadorVecino(TVecinoDatos::Indice, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
         return new TIndiceMapas(padre);
     });
+    SetPaisesMapas([](TCjtoChartsBase& mapas, std::vector<DString>& lista, const DString& buscado, DString& alternativo) {
+        if (auto* cjto = dynamic_cast<TCjtoCharts*>(&mapas)) cjto->Lista_Paises(lista, buscado, alternativo);
+    });
+    SetMarcosMapas(&BuscaMarcoIndice);
 }
 
 void TerminaHooksMaps() {
     SetServiciosMapasRaster(nullptr);
     SetLectorPlugInBalizas(nullptr);
+    SetPaisesMapas(nullptr);
+    SetMarcosMapas(nullptr);
 }

@@ -3,15 +3,32 @@
 
 #include "maps/map.h"
 #include "maps/map_set.h"
+#include "model/dataset/map_services.h"
+#include "vectormaps/address_index.h"
 #include "vectormaps/map_mix_rules.h"
 #include "vectormaps/vector_map_fast.h"
+
+namespace {
+
+// The routing map's address index: whether it holds areas, and its keyboard.
+bool DireccionesMapaRouting(TCjtoChartsBase& mapas, std::u16string& teclado) {
+    auto* cjto = dynamic_cast<TCjtoCharts*>(&mapas);
+    auto* v = cjto ? dynamic_cast<TMapaVectorialFast*>(cjto->MapaVectorialRouting()) : nullptr;
+    if (v == nullptr || !v->indice || v->indice->NumAreas() <= 0) return false;
+    teclado = v->indice->GetTeclado();
+    return true;
+}
+
+} // namespace
 
 void RegistraHooksVectormaps() {
     SetCreadorMapaVectorial(&CreaMapaVectorialFast);
     SetCreadorReglasMezcla([]() -> TReglasMezcla* { return new TReglasMezclaMapas(); });
+    SetDireccionesMapas(&DireccionesMapaRouting);
 }
 
 void TerminaHooksVectormaps() {
     SetCreadorMapaVectorial(nullptr);
     SetCreadorReglasMezcla(nullptr);
+    SetDireccionesMapas(nullptr);
 }

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -18,6 +20,7 @@
 #include "graphics/vector_math.h"
 #include "geodesy/distances.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/map_services.h"
 #include "model/interfaces/exchange_points.h"
 #include "model/interfaces/waypoint_access.h"
 #include "settings/config.h"
@@ -158,11 +161,31 @@ TElementoGPS* TDatos_Orvandal::Busca_Baliza(const TPointIG& pantalla, const TPun
     return nullptr;
 }
 
-void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& /*pantalla*/, float& mejor, int& indice, IDCcoord& /*dc*/) {
+namespace {
+TPaisesMapas g_paises_mapas = nullptr;
+TDireccionesMapas g_direcciones_mapas = nullptr;
+TMarcosMapas g_marcos_mapas = nullptr;
+// The routing map's keyboard as GetCountryMapKeyboard last handed it out (user-interface thread).
+std::u16string g_teclado_mapa;
+} // namespace
+
+void SetPaisesMapas(TPaisesMapas funcion) {
+    g_paises_mapas = funcion;
+}
+
+void SetDireccionesMapas(TDireccionesMapas funcion) {
+    g_direcciones_mapas = funcion;
+}
+
+void SetMarcosMapas(TMarcosMapas funcion) {
+    g_marcos_mapas = funcion;
+}
+
+void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc) {
     mejor = -1.0f;
     indice = -1;
     if (!Config().Pintar_RecuadrosMapas) return;
-    // The map index holds no entries yet, so there is no outline to hit.
+    if (g_marcos_mapas != nullptr) g_marcos_mapas(*indice_, pantalla, mejor, indice, dc);
 }
 
 TElementoGPS* TDatos_Orvandal::Coords_a_Geocode(const TPuntoCoord& lugar) {
@@ -177,6 +200,8 @@ TElementoGPS* TDatos_Orvandal::Coords_a_Geocode(const TPuntoCoord& lugar) {
 
 uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {
     uint32_t bits = 0;
+    std::u16string teclado;
+    if (g_direcciones_mapas != nullptr && g_direcciones_mapas(*mapas_, teclado)) bits |= kGeocodingDirecciones;
     if (relieves_.NumRelieves() > 0) bits |= kGeocodingRelieve;
     return bits;
 }
@@ -184,8 +209,9 @@ uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {
 bool TDatos_Orvandal::GetCountryList(std::vector<DString>& lista, int& posicion) {
     TConfig& config = Config();
     DString buscado = config.DefaultCountry.d_str();
-    const DString alternativo = buscado;
-    // The map index lists no countries yet; the list stays as the index leaves it.
+    DString alternativo = buscado;
+    // The routing map's countries and the map index's.
+    if (g_paises_mapas != nullptr) g_paises_mapas(*mapas_, lista, buscado, alternativo);
     posicion = 0;
     for (int i = 0; i < int(lista.size()); ++i) {
         if (lista[size_t(i)].Strcmp(buscado.c_str()) == 0 || lista[size_t(i)].Strcmp(alternativo.c_str()) == 0)
@@ -204,7 +230,11 @@ const char16_t* TDatos_Orvandal::GetKeyboard() {
 }
 
 const char16_t* TDatos_Orvandal::GetCountryMapKeyboard() {
-    // No loaded vector map defines a keyboard of its own yet.
+    std::u16string teclado;
+    if (g_direcciones_mapas != nullptr && g_direcciones_mapas(*mapas_, teclado) && !teclado.empty()) {
+        g_teclado_mapa = std::move(teclado);
+        return g_teclado_mapa.c_str();
+    }
     return TIdiomaDef::GetStaticCountryKeyboard();
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,10 +19,13 @@
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "engine/geodesy/datum_table.h"
+#include "geodesy/idc_coord.h"
 #include "maps/map_index.h"
+#include "maps/map_index_outlines.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
+#include "test_support/tm_view.h"
 
 namespace fs = std::filesystem;
 
@@ -416,3 +420,96 @@ TEST_F(MapIndex, LookUpsWhileAnotherThreadScans) {
 }
 
 } // namespace
+
+namespace {
+
+// A calibration file of a map over lon0..lon1, lat0..lat1 with an optional outline (lon, lat vertices).
+std::string ImpEn(const std::string& bitmap, double lon0, double lat0, double lon1, double lat1,
+                  const std::vector<std::pair<double, double>>& borde = {}) {
+    const auto n = [](double v) { return std::to_string(v); };
+    std::string t = "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+                    "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmap=" +
+                    bitmap + "\r\nBitmapWidth=1000\r\nBitmapHeight=1000\r\n</Map>\r\n<Calibration>\r\nP0=0,0,A," +
+                    n(lon0) + "," + n(lat1) + "\r\nP1=1000,1000,A," + n(lon1) + "," + n(lat0) + "\r\nP2=1000,0,A," +
+                    n(lon1) + "," + n(lat1) + "\r\n</Calibration>\r\n";
+    if (!borde.empty()) {
+        t += "<MainPolygonCoords>\r\n";
+        for (size_t i = 0; i < borde.size(); ++i)
+            t += "M" + std::to_string(i) + "=" + n(borde[i].first) + "," + n(borde[i].second) + "\r\n";
+        t += "</MainPolygonCoords>\r\n";
+    }
+    return t;
+}
+
+} // namespace
+
+// The view: transverse Mercator on meridian 0, (0, 0) at screen (100, 100), one pixel a kilometre (a
+// hundredth of a degree is about 1.1 pixels).
+TEST_F(MapIndex, AMapOutlineWithinNinePixelsOfThePointIsPicked) {
+    IDCcoord dc;
+    ASSERT_TRUE(test_support::VistaTM(dc, 0.001f, 100, 100));
+    fs::create_directories(M("outlines"));
+    // "rect" has the rectangle of its image as outline, "poly" an outline of its own.
+    Spit(M("outlines/rect.imp"), ImpEn("rect.png", 0.0, 0.0, 0.5, 0.5));
+    Spit(M("outlines/poly.imp"), ImpEn("poly.png", 1.0, 0.0, 1.5, 0.5, {{1.0, 0.0}, {1.5, 0.1}, {1.5, 0.5}, {1.0, 0.5}}));
+    Spit(M("other.imp"), ImpEn("other.png", 3.0, 0.0, 3.5, 0.5));
+    indice.Carga(nullptr, true);
+    ASSERT_EQ(indice.NumMapas(), 3);
+    const auto numero = [&](const char* nombre) {
+        for (int i = 0; nombre && i < indice.NumMapas(); ++i)
+            if (std::string(indice.FicheroMapa(i).nom_fitx_ext()) == nombre) return i;
+        return -1;
+    };
+    const auto pantalla = [&](double lon, double lat, int abajo) {
+        TPuntoCoord c;
+        c.De_Doubles(lon, lat);
+        double x = 0, y = 0;
+        EXPECT_TRUE(dc.GeoToScreenReal(c, x, y));
+        return TPointIG(int32_t(std::lround(x)), int32_t(std::lround(y)) + abajo);
+    };
+    TConfig& c = Config();
+    const DString carpeta_antes = c.Dir_Mapas_Marcos.d_str();
+    struct Caso {
+        const char* que;
+        TPointIG punto;
+        const char* carpeta;
+        const char* entrada; // null: none
+    } casos[] = {
+        {"on the outline", pantalla(1.0, 0.25, 0), "", "poly.imp"},
+        {"8 pixels under the outline", pantalla(1.0, 0.0, 8), "", "poly.imp"},
+        {"12 pixels under the outline", pantalla(1.0, 0.0, 12), "", nullptr},
+        {"8 pixels under the image's rectangle", pantalla(0.25, 0.0, 8), "", "rect.imp"},
+        {"outside the folder", pantalla(3.25, 0.0, 0), "outlines", nullptr},
+        {"every entry without a folder", pantalla(3.25, 0.0, 0), "", "other.imp"},
+    };
+    for (const Caso& k : casos) {
+        c.Dir_Mapas_Marcos = k.carpeta[0] ? M(k.carpeta).c_str() : "";
+        float mejor = -1.0f;
+        int entrada = -1;
+        BuscaMarcoIndice(indice, k.punto, mejor, entrada, dc);
+        EXPECT_EQ(entrada, numero(k.entrada)) << k.que;
+        EXPECT_EQ(mejor, k.entrada ? 0.0f : -1.0f) << k.que;
+    }
+    // An entry without outline comes nearest by its rectangle: a corner by its horizontal plus vertical
+    // pixels plus 1, an edge by its distance.
+    c.Dir_Mapas_Marcos = "";
+    auto sin_borde = indice.EntradaMapa(numero("other.imp"));
+    sin_borde->borde_coords.puntos.clear();
+    sin_borde->borde_pixels.clear();
+    const TPointIG esquina = pantalla(3.5, 0.0, 0);
+    struct Cerca {
+        TPointIG punto;
+        float mejor;
+    } cercas[] = {
+        {pantalla(3.25, 0.0, 20), 20.0f},
+        {TPointIG(esquina.x + 6, esquina.y + 8), 15.0f},
+    };
+    for (const Cerca& k : cercas) {
+        float mejor = -1.0f;
+        int entrada = -1;
+        BuscaMarcoIndice(indice, k.punto, mejor, entrada, dc);
+        EXPECT_EQ(entrada, numero("other.imp"));
+        EXPECT_NEAR(mejor, k.mejor, 0.6f);
+    }
+    c.Dir_Mapas_Marcos = carpeta_antes.c_str();
+}

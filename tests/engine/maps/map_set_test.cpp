@@ -5,18 +5,23 @@
 // the reload of maps whose reload time ran out.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/known_folders.h"
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/image_format.h"
+#include "maps/map_index.h"
 #include "maps/map_memory_budget.h"
 #include "maps/map_set.h"
 #include "model/dataset/loaded_elements.h"
 #include "model/fields/field_values.h"
 #include "settings/config.h"
+#include "test_support/build_paths.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 
@@ -181,6 +186,91 @@ TEST_F(MapSet, TheDataTreeListsTheMapsInUseButTheBlankMapEachWithACheckBox) {
     }
     EXPECT_TRUE(a->Load_Modificable());
     EXPECT_TRUE(b->Load_Modificable());
+}
+
+// A calibration file over the rectangle lon0..lon1, lat0..lat1 with the given lines added to its map section.
+std::string Imp(double lon0, double lat0, double lon1, double lat1, const std::string& mapa) {
+    const auto n = [](double v) { return std::to_string(v); };
+    return "Orvandal MAP File\r\n<Header>\r\nVersion=2\r\nProjection=1,Lat/Long,\r\nCoordinates=1\r\n"
+           "Datum=WGS 84\r\n</Header>\r\n<Map>\r\nBitmapWidth=1000\r\nBitmapHeight=800\r\n" +
+           mapa + "</Map>\r\n<Calibration>\r\nP0=0,0,A," + n(lon0) + "," + n(lat1) + "\r\nP1=1000,800,A," + n(lon1) +
+           "," + n(lat0) + "\r\nP2=1000,0,A," + n(lon1) + "," + n(lat1) + "\r\n</Calibration>\r\n";
+}
+
+// An elevation header of the test's text files: "rows cols step_x step_y x1 y1 x2 y2".
+bool LeeCabeceraDemPrueba(TDemIndex& e, const TStringNomFitx& fichero, DString&) {
+    std::ifstream in(fichero.c_str());
+    if (!(in >> e.filas >> e.columnas >> e.paso_x >> e.paso_y >> e.x1 >> e.y1 >> e.x2 >> e.y2)) return false;
+    e.proyeccion = "metres";
+    return true;
+}
+
+// The data tree under the set also offers what the map index holds and is not open.
+class MapSetTree : public MapSet {
+protected:
+    void SetUp() override {
+        MapSet::SetUp();
+        TCarpetasConocidas::Set_this_Path_de_AppData(carpeta.MakeFolder("data").c_str());
+        mapas = carpeta.MakeFolder("Maps");
+        SetLectorCabeceraDem(LeeCabeceraDemPrueba);
+        indice.carpetas_explicitas = mapas.c_str();
+        set.indice = &indice;
+    }
+    void TearDown() override {
+        set.indice = nullptr;
+        SetLectorCabeceraDem(nullptr);
+        TCarpetasConocidas::Set_this_Path_de_AppData("");
+        MapSet::TearDown();
+    }
+    std::string M(const std::string& nombre) const { return mapas + "/" + nombre; }
+    std::vector<std::string> Hijos() {
+        TVectorElementosGPS hijos(10, 10, false);
+        const int n = set.ObtenHijos_Adv(hijos, nullptr);
+        EXPECT_EQ(n, hijos.Count());
+        std::vector<std::string> r;
+        for (int i = 0; i < hijos.Count(); ++i)
+            r.push_back(std::string(hijos[i]->Nombre().nom_fitx_ext()) +
+                        (hijos[i]->TieneFlag(TElementoGPS::kFlagMarcado) ? " *" : ""));
+        return r;
+    }
+
+    test_support::TempFolder carpeta;
+    std::string mapas;
+    TIndiceMapas indice{nullptr};
+};
+
+TEST_F(MapSetTree, TheIndexsMapsAndElevationFilesNotOpenFollowTheMapsInUseInTheirGroups) {
+    test_support::Spit(M("b.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=b.png\r\n"));
+    test_support::Spit(M("A.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=a.png\r\n"));
+    std::filesystem::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", M("v.mpvf"));
+    test_support::Spit(M("remote.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=r.png\r\nRemote=1\r\n"));
+    test_support::Spit(M("c_web.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=http://tiles.invalid/x.png\r\n"));
+    test_support::Spit(M("open.imp"), Imp(7.0, 43.0, 8.0, 44.0, "Bitmap=o.png\r\n"));
+    test_support::Spit(M("far.imp"), Imp(20.0, 43.0, 21.0, 44.0, "Bitmap=f.png\r\n"));
+    test_support::Spit(M("N43E007.qdem"), "10 10 90 90 7 43 8 44");
+    test_support::Spit(M("held.qdem"), "10 10 90 90 7 43 8 44");
+    test_support::Spit(M("far.qdem"), "10 10 90 90 20 43 21 44");
+    indice.Carga(nullptr, true);
+    ASSERT_EQ(indice.NumMapas(), 7);
+    ASSERT_EQ(indice.NumDems(), 3);
+
+    Config().MapsMaxNumber = 0;
+    Anyade(M("open.imp").c_str());
+    auto propio = std::make_unique<TRelieve>(nullptr);
+    propio->SetNombre(TStringNomFitx(M("held.qdem").c_str()));
+    ASSERT_TRUE(relieves.Anyade_Propio(propio.release()));
+    set.Sincroniza_Relieves();
+
+    set.lugar_referencia.De_Doubles(7.42, 43.73); // in Monaco
+    EXPECT_EQ(Hijos(), (std::vector<std::string>{"open.imp *", "held.qdem *", "v.mpvf", "A.imp", "b.imp", "c_web.imp",
+                                                 "remote.imp", "N43E007.qdem"}));
+    set.lugar_referencia = TPuntoCoord();
+    EXPECT_EQ(Hijos(), (std::vector<std::string>{"open.imp *", "held.qdem *", "v.mpvf", "A.imp", "b.imp", "far.imp",
+                                                 "c_web.imp", "remote.imp", "far.qdem", "N43E007.qdem"}))
+        << "an unset place lists the whole index";
+    // The set has no index: the maps in use alone.
+    set.indice = nullptr;
+    EXPECT_EQ(Hijos(), (std::vector<std::string>{"open.imp *", "held.qdem *"}));
 }
 
 TEST_F(MapSet, PrimaryMapModeTwoMakesTheFirstLoadedMapCurrent) {

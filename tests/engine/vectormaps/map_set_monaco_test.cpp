@@ -6,22 +6,29 @@
 // committing a new one). Then shutdown leaves no reading thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/known_folders.h"
+#include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "geodesy/datums.h"
 #include "geodesy/idc_coord.h"
 #include "maps/map_plugins.h"
 #include "maps/map_set.h"
 #include "maps/raster_cache.h"
+#include "model/dataset/geocode_results.h"
 #include "model/dataset/loaded_elements.h"
+#include "model/elements/element_root.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
+#include "test_support/data_set_double.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
+#include "vectormaps/address_index.h"
 #include "vectormaps/vector_cell_cache.h"
 #include "vectormaps/vector_map_fast.h"
 
@@ -126,6 +133,126 @@ TEST(MapSetMonaco, ANewUserSeesMonacoFromTheIndexedMaps) {
     c.Maps2.Parse(true);
     TCarpetasConocidas::DeleteGlobals();
     TCarpetasConocidas::Set_this_Path_Exe("");
+}
+
+// The country chooser lists the countries of the indexed maps and of the routing map, and the default
+// country stays when it is among them.
+TEST(MapSetMonaco, TheCountryListHoldsTheIndexedCountriesAndKeepsTheDefault) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    test_support::TempFolder tmp;
+    const std::string mapas = tmp.MakeFolder("Maps");
+    fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");
+    TElementoRaiz raiz;
+    TDatosSinVista datos(&raiz);
+    auto* set = dynamic_cast<TCjtoCharts*>(&datos.Mapas());
+    auto* indice = dynamic_cast<TIndiceMapas*>(&datos.Indice());
+    ASSERT_NE(set, nullptr);
+    ASSERT_NE(indice, nullptr);
+    indice->carpetas_explicitas = mapas.c_str();
+    indice->Carga(nullptr, true);
+    ASSERT_EQ(indice->NumMapas(), 1);
+    std::vector<DString> indexados;
+    indice->ListaPaises(indexados);
+    ASSERT_FALSE(indexados.empty());
+
+    TConfig& c = Config();
+    const DString antes = c.DefaultCountry.d_str();
+    struct Caso {
+        bool abierto;
+    } casos[] = {{false}, {true}};
+    for (const Caso& caso : casos) {
+        if (caso.abierto) {
+            set->SetAbreFichero(AbreEnElConjunto, set);
+            ASSERT_NE(set->AbreMapaIndice(false, 0), nullptr);
+            ASSERT_NE(set->MapaVectorialRouting(), nullptr) << "Monaco's map routes";
+        }
+        c.DefaultCountry = indexados.back().c_str();
+        std::vector<DString> lista;
+        int posicion = -1;
+        ASSERT_TRUE(datos.GetCountryList(lista, posicion)) << "opened " << caso.abierto;
+        for (const DString& n : indexados)
+            EXPECT_EQ(std::count(lista.begin(), lista.end(), n), 1) << n.c_str() << ", opened " << caso.abierto;
+        ASSERT_GE(posicion, 0);
+        ASSERT_LT(size_t(posicion), lista.size());
+        EXPECT_STREQ(lista[size_t(posicion)].c_str(), indexados.back().c_str());
+        EXPECT_STREQ(c.DefaultCountry.c_str(), indexados.back().c_str()) << "the default country is kept";
+        // The address search is offered once a map with address data routes; its keyboard is the map's.
+        EXPECT_EQ((datos.GetAdvGeocodingCaps() & TDatos_Orvandal::kGeocodingDirecciones) != 0, caso.abierto);
+        if (caso.abierto) {
+            auto* v = dynamic_cast<TMapaVectorialFast*>(set->MapaVectorialRouting());
+            ASSERT_TRUE(v && v->indice);
+            EXPECT_EQ(std::u16string(datos.GetCountryMapKeyboard()), v->indice->GetTeclado());
+        } else {
+            EXPECT_EQ(std::u16string(datos.GetCountryMapKeyboard()),
+                      std::u16string(TIdiomaDef::GetStaticCountryKeyboard()));
+        }
+    }
+    c.DefaultCountry = antes;
+}
+
+// An address in a country no map in use serves opens the country's map from the index; the search then
+// answers from it, and a country no map serves finds nothing.
+TEST(MapSetMonaco, AnAddressSearchOpensTheMapOfItsCountryFromTheIndex) {
+    if (ListaDatums().Numero() == 0) {
+        DString error;
+        ASSERT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+    }
+    test_support::TempFolder tmp;
+    const std::string mapas = tmp.MakeFolder("Maps");
+    fs::copy_file(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf", mapas + "/monaco.mpvf");
+    TIndiceMapas indice(nullptr);
+    indice.carpetas_explicitas = mapas.c_str();
+    indice.Carga(nullptr, true);
+    TStringNomFitx fichero;
+    ASSERT_TRUE(indice.FicheroDePais("Monaco", fichero));
+    TRelieves relieves(nullptr);
+    TCjtoCharts set(nullptr);
+    set.indice = &indice;
+    set.relieves = &relieves;
+    set.SetAbreFichero(AbreEnElConjunto, &set);
+    TConfig& c = Config();
+    const DString antes = c.DefaultCountry.d_str();
+
+    const auto consulta = [](const char* pais, const char* ciudad) {
+        TGeoCode q;
+        q.pais = pais;
+        q.ciudad = ciudad;
+        q.pais.SetCodepage(TFicheroZVK::kCpUtf8);
+        q.ciudad.SetCodepage(TFicheroZVK::kCpUtf8);
+        return q;
+    };
+    VectorP<TGeoCode> r(5, 5, true);
+    DString siguientes;
+    c.DefaultCountry = "";
+    EXPECT_EQ(set.Geocode_a_Coords(consulta("Atlantis", "MON"), r, 0, 10, siguientes, TPuntoCoord()), -1);
+    EXPECT_EQ(set.NumMapas(), 0) << "no map serves Atlantis";
+    EXPECT_EQ(r.Count(), 0);
+
+    const TGeoCode q = consulta("Monaco", "MON");
+    EXPECT_GT(set.Geocode_a_Coords(q, r, 0, 10, siguientes, TPuntoCoord()), 0);
+    ASSERT_EQ(set.NumMapas(), 1) << "Monaco's map opened from the index";
+    ASSERT_GE(r.Count(), 1);
+    EXPECT_STREQ(r[0]->ciudad.c_str(), "Monaco");
+    EXPECT_STREQ(q.pais.c_str(), "Monaco") << "the query is left as it was";
+
+    // An empty country is the default one; a country the open map does not serve answers -1.
+    struct Caso {
+        const char* pais;
+        const char* por_defecto;
+        bool halla;
+    } casos[] = {{"", "Monaco", true}, {"", "", false}, {"Atlantis", "Monaco", false}};
+    for (const Caso& k : casos) {
+        c.DefaultCountry = k.por_defecto;
+        VectorP<TGeoCode> otra(5, 5, true);
+        const int cuenta = set.Geocode_a_Coords(consulta(k.pais, "MON"), otra, 0, 10, siguientes, TPuntoCoord());
+        EXPECT_EQ(cuenta > 0, k.halla) << "country '" << k.pais << "', default '" << k.por_defecto << "'";
+        EXPECT_EQ(otra.Count() > 0, k.halla);
+    }
+    EXPECT_EQ(set.NumMapas(), 1);
+    c.DefaultCountry = antes;
 }
 
 } // namespace

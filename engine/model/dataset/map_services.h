@@ -1,0 +1,32 @@
+// What the data set's calls (GetCountryList, GetAdvGeocodingCaps, GetCountryMapKeyboard, Busca_Marco_Mapa)
+// ask the maps: the raster maps register the country list and the outlines of the map index, the vector
+// maps the routing map's address data, when the library loads (maps_hooks.cpp, vectormaps_hooks.cpp);
+// until then the maps have none.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/dstring.h"
+
+class IDCcoord;
+class TCjtoChartsBase;
+class TElementoGPS;
+struct TPointIG;
+
+// Appends the countries of the set's routing map and of its map index to the list; when the wanted name
+// is one of the routing map's, the alternative becomes its name in the map's second list.
+using TPaisesMapas = void (*)(TCjtoChartsBase& mapas, std::vector<DString>& lista, const DString& buscado,
+                              DString& alternativo);
+void SetPaisesMapas(TPaisesMapas funcion);
+
+// Whether the set's routing map has address data, with the keyboard layout its address index defines
+// (empty when it defines none).
+using TDireccionesMapas = bool (*)(TCjtoChartsBase& mapas, std::u16string& teclado);
+void SetDireccionesMapas(TDireccionesMapas funcion);
+
+// The map index's outline nearest to a screen point: the entry's number and the best distance in pixels
+// (0 on an outline polygon); both left as they are when no entry comes nearer.
+using TMarcosMapas = void (*)(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada,
+                              IDCcoord& dc);
+void SetMarcosMapas(TMarcosMapas funcion);
