@@ -65,7 +65,12 @@ public:
     }
     // The friends server switch, recorded (the fleet's sources are not started here).
     void Conecta_Servidor_Amigos(int tipo) override { servers.push_back(tipo); }
+    void Destroying(TElementoGPS* elemento) override {
+        forgotten.push_back(elemento);
+        TVisor_Orvandal_Comun::Destroying(elemento);
+    }
     std::vector<int> servers;
+    std::vector<TElementoGPS*> forgotten;
     std::vector<std::string> errors;
     std::vector<std::pair<TElementoGPS*, int>> notices;
 };
@@ -515,6 +520,32 @@ TEST_F(FriendsCommands, RefusedIdentifiersShowTheErrorALineBreakAndTheName) {
     service.Friends_AddList("+34600000001,+34600000002", nullptr, true);
     EXPECT_EQ(visor.errors, (std::vector<std::string>{"already\r\n+34600000001", "blocked\r\n+34600000002"}));
     EXPECT_TRUE(Of("box").empty());
+}
+
+TEST_F(FriendsCommands, RemovingAsksWithTheNameAndThenForgetsTheFriendInTheViewerAndTheList) {
+    List();
+    TFriend* ana = AddFriend(7, "Ana");
+    AddFriend(8, "Bob");
+    buttons = {7}; // no
+    service.Click_Command_Friends_Remove(ana);
+    ASSERT_EQ(Of("box").size(), 1u);
+    EXPECT_EQ(Of("box")[0].prompt, "Remove Ana?");
+    EXPECT_EQ(Of("box")[0].options, int(TServicioAmigos::kMbPregunta));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(visor.forgotten.empty());
+    ASSERT_EQ(List().FindFriend(7), ana);
+
+    // Yes: the service is told, the viewer forgets it and the answer that no longer lists it drops it.
+    server.Answer("FriendsCommit", {"<rx><Friends><Friend mid=\"8\" name=\"Bob\"/></Friends></rx>"});
+    buttons = {6};
+    service.Click_Command_Friends_Remove(ana);
+    const auto r = Requests();
+    EXPECT_NE(std::find(r.begin(), r.end(), "FriendsCommit"), r.end());
+    EXPECT_EQ(SentAttribute("FriendsCommit", "RemoveFriend", "tel"), "Ana");
+    EXPECT_NE(std::find(visor.forgotten.begin(), visor.forgotten.end(), ana), visor.forgotten.end());
+    EXPECT_EQ(List().FindFriend(7), nullptr);
+    EXPECT_NE(List().FindFriend(8), nullptr);
+    EXPECT_TRUE(visor.errors.empty());
 }
 
 TEST_F(FriendsCommands, AnEmptyCommittedListIsRefused) {
