@@ -24,6 +24,7 @@
 #include "base/xml.h"
 #include "gps/protocols/friends_server_protocol.h"
 #include "model/dataset/data_set.h"
+#include "model/fields/field_ids.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
@@ -623,6 +624,32 @@ TEST_F(FriendsCommands, NothingMovedRepaintsTheShownListAtMostOnceAMinute) {
     ++list.contadorCambios;
     service.Friends_TimerStep();
     EXPECT_EQ(NoticesWithFlags(&list, 0), 1);
+}
+
+TEST_F(FriendsCommands, MovedCountersSortTheListAndChangedOnesAlsoPurgeTheMissingFriends) {
+    Config().Amigos_Ordenar.Campo = CAMPO_NOMBRE;
+    Config().Amigos_Ordenar.Sentido = 1;
+    TFriends& list = List();
+    AddFriend(5, "zoe");
+    TFriend* bob = AddFriend(6, "bob");
+    AddFriend(7, "ana");
+    auto names = [&list] {
+        std::vector<std::string> v;
+        for (int i = 0; i < list.friends.Count(); ++i)
+            if (list.friends.Existe(i)) v.emplace_back(list.friends[i]->alias.c_str());
+        return v;
+    };
+    service.Friends_TimerStep(); // takes the counters
+    bob->missing = true;
+    ++list.contadorMovidos; // moved only: sorted, the missing friend kept
+    service.Friends_TimerStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"ana", "bob", "zoe"}));
+    ++list.contadorCambios; // changed: the missing friend goes
+    service.Friends_TimerStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"ana", "zoe"}));
+    EXPECT_EQ(list.FindFriend(6), nullptr);
+    Config().Amigos_Ordenar.Campo = Config().Amigos_Ordenar.Campo.Defecto();
+    Config().Amigos_Ordenar.Sentido = Config().Amigos_Ordenar.Sentido.Defecto();
 }
 
 TEST_F(FriendsCommands, ANewMessageAndAReturningFriendPlayOnlyTheMessageSound) {
