@@ -69,6 +69,15 @@ const TJsonItem* ListaResultados(const TJsonItem* arbol) {
     return Miembro(Miembro(arbol, "DownloadDataRestults"), "Results");
 }
 
+// The results of a data tree by their "Id" text; the first of equal ids wins, as a search from the start.
+void IndexaResultados(const TJsonItem* arbol, std::unordered_map<std::string, const TJsonItem*>& indice) {
+    indice.clear();
+    const TJsonItem* res = ListaResultados(arbol);
+    if (!res || res->Tipo() != TJsonItem::kArray) return;
+    for (const TJsonItem* r = res->Hijo(); r; r = r->Siguiente())
+        indice.emplace(Texto(r, "Id"), r);
+}
+
 // Empties the list, deleting the elements when it owns them.
 void VaciaLista(TVectorElementosGPS& out) {
     out.Vacia(out.Owns());
@@ -333,6 +342,11 @@ const TJsonItem* TDownloadRemoteData::Miembro_Resultados() const {
     return ListaResultados(results_.get());
 }
 
+const TJsonItem* TDownloadRemoteData::BuscaResultado(const char* id) const {
+    const auto it = indiceResultados_.find(id ? id : "");
+    return it == indiceResultados_.end() ? nullptr : it->second;
+}
+
 const TJsonItem* TDownloadRemoteData::BuscaProveedor(const char* provider) const {
     const TJsonItem* lista = ListaProveedores(providers_);
     const int n = lista ? lista->GetArraySize() : 0;
@@ -422,6 +436,7 @@ bool TDownloadRemoteData::DownloadDataFromProvider(const char* provider, const c
 
 bool TDownloadRemoteData::LeeRespuestaDatos(const DString& answer, TVectorElementosGPS& out, DString& error) {
     VaciaLista(out);
+    indiceResultados_.clear();
     results_.reset();
     auto arbol = std::make_unique<TJsonItem>();
     if (!arbol->Parse(answer)) {
@@ -429,16 +444,16 @@ bool TDownloadRemoteData::LeeRespuestaDatos(const DString& answer, TVectorElemen
         return false;
     }
     results_ = std::move(arbol);
+    IndexaResultados(results_.get(), indiceResultados_);
     const TJsonItem* raiz = Miembro(results_.get(), "DownloadDataRestults");
-    if (const TJsonItem* notas = Miembro(raiz, "Notifications")) {
-        for (int i = 0; i < notas->GetArraySize(); ++i) {
-            const TJsonItem* n = notas->GetArrayItem(i);
+    // The arrays are walked member by member: indexing them is linear in the position.
+    if (const TJsonItem* notas = Miembro(raiz, "Notifications"); notas && notas->Tipo() == TJsonItem::kArray) {
+        for (const TJsonItem* n = notas->Hijo(); n; n = n->Siguiente()) {
             if (*Texto(n, "Title") && *Texto(n, "Description")) out.Inserta(Notificacion(n));
         }
     }
-    if (const TJsonItem* res = Miembro(raiz, "Results")) {
-        for (int i = 0; i < res->GetArraySize(); ++i) {
-            const TJsonItem* r = res->GetArrayItem(i);
+    if (const TJsonItem* res = Miembro(raiz, "Results"); res && res->Tipo() == TJsonItem::kArray) {
+        for (const TJsonItem* r = res->Hijo(); r; r = r->Siguiente()) {
             const char* nombre = Texto(r, "Name");
             const char* id = Texto(r, "Id");
             if (!*nombre || !*id) {
@@ -514,16 +529,6 @@ bool TDownloadRemoteData::GetDataDetails(const char* provider, const char* id, T
 
 namespace {
 
-const TJsonItem* BuscaResultado(const TJsonItem* arbol, const char* id) {
-    const TJsonItem* res = ListaResultados(arbol);
-    const int n = res ? res->GetArraySize() : 0;
-    for (int i = 0; i < n; ++i) {
-        const TJsonItem* r = res->GetArrayItem(i);
-        if (Es(Texto(r, "Id"), id)) return r;
-    }
-    return nullptr;
-}
-
 struct TCampoDetalle {
     const char* miembro;
     int campo;
@@ -564,7 +569,7 @@ void EscribeNumero(TElementoGPS* e, int campo, double numero) {
 } // namespace
 
 bool TDownloadRemoteData::GetDataDetailsFromProvider(const char* id, TElementoGPS* element, DString& /*error*/) {
-    const TJsonItem* r = BuscaResultado(results_.get(), id);
+    const TJsonItem* r = BuscaResultado(id);
     if (!r || !element) return false;
     for (const TCampoDetalle& c : kTextosAntes)
         EscribeTexto(element, c.campo, Texto(r, c.miembro));
@@ -587,7 +592,7 @@ bool TDownloadRemoteData::GetDataDetailsFromProvider(const char* id, TElementoGP
 
 bool TDownloadRemoteData::GetDataDetailsFromProvider(const char* id, DString& name, DString& details,
                                                      DString& /*error*/) {
-    const TJsonItem* r = BuscaResultado(results_.get(), id);
+    const TJsonItem* r = BuscaResultado(id);
     if (!r) return false;
     name = Texto(r, "Name");
     details = Texto(r, "Description");
@@ -623,9 +628,8 @@ bool TDownloadRemoteData::GetDataDetailsFromExtraProvider(const char* provider, 
 
 bool TDownloadRemoteData::GetSearchData(TVectorElementosGPS& out, DString& error) {
     const TJsonItem* res = ListaResultados(results_.get());
-    const int n = res ? res->GetArraySize() : 0;
-    for (int i = 0; i < n; ++i) {
-        const TJsonItem* r = res->GetArrayItem(i);
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
+         r = r->Siguiente()) {
         if (*Texto(r, "Id") && *Texto(r, "Name"))
             out.Inserta(Item(Texto(r, "Name"), Texto(r, "Id"), Texto(r, "Image"), kItem));
     }

@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -148,6 +150,9 @@ private:
     bool GetProviderType(const char* provider, bool& extra, DString& error);
     bool GetProviderName(const char* provider, DString& name, DString& error);
     const TJsonItem* BuscaProveedor(const char* provider) const;
+    // The first result of the current results tree with that id (null when none), through the index the
+    // data answer's reading builds: the details of every listed item are looked up one by one.
+    const TJsonItem* BuscaResultado(const char* id) const;
     const TJsonItem* Miembro_Proveedores() const; // "Providers" of the providers tree
     const TJsonItem* Miembro_Resultados() const;  // "Results" of the results tree
     bool DownloadDataFromProvider(const char* provider, const char* folder, TVectorElementosGPS& out, DString& error,
@@ -174,6 +179,7 @@ private:
     TJsonItem* providers_ = nullptr;
     bool ownsProviders_ = true;
     std::unique_ptr<TJsonItem> results_;
+    std::unordered_map<std::string, const TJsonItem*> indiceResultados_; // of results_, by "Id"
     TVisor_Orvandal_Comun* visor_ = nullptr;
     std::atomic<bool> downloading_{false}; // written by the download thread, read by the UI thread
     DString carpeta_radares_;

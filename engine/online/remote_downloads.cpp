@@ -290,14 +290,14 @@ bool TDownloadRemoteData::CallbackDownloadFilesFromProvider(void* job, DString& 
 bool TDownloadRemoteData::DownloadFilesFromProvider(const char* id, VectorS<TStringNomFitx>& files,
                                                     TMonitorProc* monitor, DString& error) {
     const TJsonItem* res = Miembro_Resultados();
-    const int n = res ? res->GetArraySize() : 0;
     bool alguno = false;
-    for (int i = 0; i < n; ++i) {
+    // Every entry of the item (an item may have several); the array walked member by member.
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
+         r = r->Siguiente()) {
         if (TMonitorProc::HayStop(monitor)) {
             error = "Operation canceled";
             break;
         }
-        const TJsonItem* r = res->GetArrayItem(i);
         if (!Es(Texto(r, "Id"), id)) continue;
         const char* url = Texto(r, "Url");
         DString fichero(Texto(r, "File"));
@@ -415,9 +415,8 @@ void TDownloadRemoteData::ShowDownloadMessageIfAny(const char* provider, const c
     if (p && p->GetBool("Hidden")) return;
     if (!visor_) return;
     const TJsonItem* res = Miembro_Resultados();
-    const int n = res ? res->GetArraySize() : 0;
-    for (int i = 0; i < n; ++i) {
-        const TJsonItem* r = res->GetArrayItem(i);
+    for (const TJsonItem* r = res && res->Tipo() == TJsonItem::kArray ? res->Hijo() : nullptr; r;
+         r = r->Siguiente()) {
         if (Es(Texto(r, "Id"), id) && *Texto(r, "msg"))
             ServiciosVisorRemoto().Mensaje(*visor_, Texto(r, "msg"), IdiomaGPS().gps[1].c_str());
     }

@@ -24,6 +24,7 @@
 #include "base/xml.h"
 #include "gps/protocols/friends_server_protocol.h"
 #include "model/dataset/data_set.h"
+#include "model/fields/field_ids.h"
 #include "online/friend.h"
 #include "online/friend_chat.h"
 #include "online/friends_client.h"
@@ -65,7 +66,12 @@ public:
     }
     // The friends server switch, recorded (the fleet's sources are not started here).
     void Conecta_Servidor_Amigos(int tipo) override { servers.push_back(tipo); }
+    void Destroying(TElementoGPS* elemento) override {
+        forgotten.push_back(elemento);
+        TVisor_Orvandal_Comun::Destroying(elemento);
+    }
     std::vector<int> servers;
+    std::vector<TElementoGPS*> forgotten;
     std::vector<std::string> errors;
     std::vector<std::pair<TElementoGPS*, int>> notices;
 };
@@ -517,6 +523,32 @@ TEST_F(FriendsCommands, RefusedIdentifiersShowTheErrorALineBreakAndTheName) {
     EXPECT_TRUE(Of("box").empty());
 }
 
+TEST_F(FriendsCommands, RemovingAsksWithTheNameAndThenForgetsTheFriendInTheViewerAndTheList) {
+    List();
+    TFriend* ana = AddFriend(7, "Ana");
+    AddFriend(8, "Bob");
+    buttons = {7}; // no
+    service.Click_Command_Friends_Remove(ana);
+    ASSERT_EQ(Of("box").size(), 1u);
+    EXPECT_EQ(Of("box")[0].prompt, "Remove Ana?");
+    EXPECT_EQ(Of("box")[0].options, int(TServicioAmigos::kMbPregunta));
+    EXPECT_TRUE(Requests().empty());
+    EXPECT_TRUE(visor.forgotten.empty());
+    ASSERT_EQ(List().FindFriend(7), ana);
+
+    // Yes: the service is told, the viewer forgets it and the answer that no longer lists it drops it.
+    server.Answer("FriendsCommit", {"<rx><Friends><Friend mid=\"8\" name=\"Bob\"/></Friends></rx>"});
+    buttons = {6};
+    service.Click_Command_Friends_Remove(ana);
+    const auto r = Requests();
+    EXPECT_NE(std::find(r.begin(), r.end(), "FriendsCommit"), r.end());
+    EXPECT_EQ(SentAttribute("FriendsCommit", "RemoveFriend", "tel"), "Ana");
+    EXPECT_NE(std::find(visor.forgotten.begin(), visor.forgotten.end(), ana), visor.forgotten.end());
+    EXPECT_EQ(List().FindFriend(7), nullptr);
+    EXPECT_NE(List().FindFriend(8), nullptr);
+    EXPECT_TRUE(visor.errors.empty());
+}
+
 TEST_F(FriendsCommands, AnEmptyCommittedListIsRefused) {
     List();
     EXPECT_FALSE(service.Friends_AddList("  ,; ", nullptr, true));
@@ -592,6 +624,32 @@ TEST_F(FriendsCommands, NothingMovedRepaintsTheShownListAtMostOnceAMinute) {
     ++list.contadorCambios;
     service.Friends_TimerStep();
     EXPECT_EQ(NoticesWithFlags(&list, 0), 1);
+}
+
+TEST_F(FriendsCommands, MovedCountersSortTheListAndChangedOnesAlsoPurgeTheMissingFriends) {
+    Config().Amigos_Ordenar.Campo = CAMPO_NOMBRE;
+    Config().Amigos_Ordenar.Sentido = 1;
+    TFriends& list = List();
+    AddFriend(5, "zoe");
+    TFriend* bob = AddFriend(6, "bob");
+    AddFriend(7, "ana");
+    auto names = [&list] {
+        std::vector<std::string> v;
+        for (int i = 0; i < list.friends.Count(); ++i)
+            if (list.friends.Existe(i)) v.emplace_back(list.friends[i]->alias.c_str());
+        return v;
+    };
+    service.Friends_TimerStep(); // takes the counters
+    bob->missing = true;
+    ++list.contadorMovidos; // moved only: sorted, the missing friend kept
+    service.Friends_TimerStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"ana", "bob", "zoe"}));
+    ++list.contadorCambios; // changed: the missing friend goes
+    service.Friends_TimerStep();
+    EXPECT_EQ(names(), (std::vector<std::string>{"ana", "zoe"}));
+    EXPECT_EQ(list.FindFriend(6), nullptr);
+    Config().Amigos_Ordenar.Campo = Config().Amigos_Ordenar.Campo.Defecto();
+    Config().Amigos_Ordenar.Sentido = Config().Amigos_Ordenar.Sentido.Defecto();
 }
 
 TEST_F(FriendsCommands, ANewMessageAndAReturningFriendPlayOnlyTheMessageSound) {

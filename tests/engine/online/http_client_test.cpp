@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -215,6 +216,31 @@ TEST(HttpClient, ResumesAPartialFile) {
     EXPECT_EQ(r[0].headers.find("Range:"), std::string::npos);
     EXPECT_NE(r[1].headers.find("\r\nRange: bytes=1000-\r\n"), std::string::npos);
     EXPECT_NE(r[1].headers.find("\r\nUser-Agent:Orvandal"), std::string::npos);
+}
+
+// The resumed file is byte for byte what curl makes of the same partial file on the same server.
+TEST(HttpClient, AResumedFileIsWhatCurlResumes) {
+    if (std::system("command -v curl >/dev/null 2>&1") != 0) GTEST_SKIP() << "curl is not installed";
+    const std::string body = Bytes(5000, 11);
+    LoopbackHttpServer server({{"/f", body}});
+    ASSERT_TRUE(server.Ok());
+    test_support::TempFolder folder;
+    const std::string ours = folder.Path("ours.bin");
+    const std::string theirs = folder.Path("theirs.bin");
+    // A partial file whose bytes differ from the body: both programs must keep them and append the rest.
+    const std::string partial(1000, 'p');
+    Spit(ours + ".part", partial);
+    Spit(theirs, partial);
+    TClienteHttp client("", "", 0);
+    client.SetResumeMode(true);
+    DString error;
+    ASSERT_TRUE(client.DownloadToFile(server.Url("/f").c_str(), ours.c_str(), &error, nullptr)) << error.c_str();
+    const std::string orden = "curl -s -S -C - -o '" + theirs + "' '" + server.Url("/f") + "'";
+    ASSERT_EQ(std::system(orden.c_str()), 0) << orden;
+    const std::string a = Slurp(ours), b = Slurp(theirs);
+    EXPECT_EQ(a.size(), 5000u);
+    EXPECT_TRUE(a == b) << a.size() << " / " << b.size();
+    EXPECT_TRUE(a.substr(1000) == body.substr(1000));
 }
 
 TEST(HttpClient, AWholeAnswerToARangeRestartsThePartialFile) {

@@ -201,6 +201,15 @@ TEST_F(RemoteDataTest, DetailsComeOnlyFromTheInstanceThatListedTheItem) {
     EXPECT_FALSE(otra.GetDataDetails("abc", "t1", nombre, detalles, error));
     ASSERT_TRUE(lista.GetDataFromProvider("abc", "f1", out, flag, error, nullptr, nullptr));
     EXPECT_FALSE(lista.GetDataDetails("abc", "t1", nombre, detalles, error)) << "replaced by the newer answer";
+    // Ids match exactly and the first of equal ids gives the details.
+    datos[{"abc", "f2"}] = R"({"DownloadDataRestults":{"Results":[{"Id":"d","Name":"First"},
+                              {"Id":"d","Name":"Second"},{"Id":"D","Name":"Upper"},{"Id":7,"Name":"Number"}]}})";
+    ASSERT_TRUE(lista.GetDataFromProvider("abc", "f2", out, flag, error, nullptr, nullptr));
+    ASSERT_TRUE(lista.GetDataDetails("abc", "d", nombre, detalles, error));
+    EXPECT_STREQ(nombre.c_str(), "First");
+    ASSERT_TRUE(lista.GetDataDetails("abc", "D", nombre, detalles, error));
+    EXPECT_STREQ(nombre.c_str(), "Upper");
+    EXPECT_FALSE(lista.GetDataDetails("abc", "7", nombre, detalles, error)) << "an id that is no text is no id";
 }
 
 // ---- Start-up data ------------------------------------------------------------------------------------
