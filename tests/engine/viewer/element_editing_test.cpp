@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "base/program_language.h"
+#include "geodesy/datums.h"
+#include "test_support/build_paths.h"
 #include "engine/gps/garmin_fake_receiver.h"
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/gps_transfers.h"
@@ -65,6 +67,10 @@ protected:
             return IdiomaGPS().Init2(0, error);
         }();
         EXPECT_TRUE(cargado);
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            EXPECT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
         EXPECT_TRUE(pty.Ok());
         visor.SetDatos(&datos);
         if (Config().GetComPort(0) == nullptr) Config().SetComPort(new TConfigPuerto(&Config()), 0);
@@ -114,7 +120,9 @@ protected:
 TEST_F(ViewerReceive, WaypointsAndRoutesFromTheReceiverLandInTheDataSetMarkedModified) {
     EXPECT_TRUE(visor.Tiene_Funcion(TVisor_Orvandal_Comun::kFuncionRecibeGPS));
     receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277), Baliza108(35, "PORT", 43.7347, 7.4206)};
-    receptor.rutas = {{29, std::string("tour\0", 5)}, Baliza108(30, "R1", 43.73, 7.42), Enlace210(),
+    receptor.rutas = {{29, std::string("tour\0", 5)},
+                      Baliza108(30, "R1", 43.73, 7.42),
+                      Enlace210(),
                       Baliza108(30, "R2", 43.74, 7.43)};
 
     EXPECT_TRUE(Ejecuta(1002));
