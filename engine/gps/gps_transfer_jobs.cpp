@@ -45,6 +45,14 @@ struct TTrabajoProtocolo {
     int slot;
 };
 
+// Hands what a read job made over to the caller's vector; a read that failed part way keeps (deletes)
+// what it had read, so the caller gets all of a transfer or nothing.
+template <class T> void Entrega(VectorP<T>& leidos, TVectorElementosGPS& destino) {
+    for (int i = 0; i < leidos.Count(); ++i)
+        if (leidos[i] != nullptr) destino.Inserta(leidos[i]);
+    leidos.Vacia(false);
+}
+
 // The slow process of a job, on the slow process's worker: connects the slot's protocol on a link of its
 // own, performs the operation and closes the link, whatever the outcome.
 bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
@@ -75,6 +83,18 @@ bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
         case TDatosCommLentos::kOpEnviaRutas:
             protocolo->Envia_Rutas(&progreso, *static_cast<TRuta*>(t.datos), &enlace);
             break;
+        case TDatosCommLentos::kOpRecibeBalizas: {
+            VectorP<TBalizas> listas(1, 1, true);
+            protocolo->Lee_Balizas_Nueva_Lista(&progreso, listas, &enlace);
+            Entrega(listas, *static_cast<TVectorElementosGPS*>(t.datos));
+            break;
+        }
+        case TDatosCommLentos::kOpRecibeRutas: {
+            VectorP<TRuta> rutas(4, 4, true);
+            protocolo->Lee_Rutas(&progreso, rutas, &enlace);
+            Entrega(rutas, *static_cast<TVectorElementosGPS*>(t.datos));
+            break;
+        }
         case TDatosCommLentos::kOpCompruebaGPS: {
             // Its outcome does not count: the connection was the check.
             TListaDatosGPS datos;
@@ -246,4 +266,14 @@ int TDatosCommLentos::CompruebaGPS(int slot) {
     if (!Conecta(slot, p)) return 0;
     error_ = "";
     return 1;
+}
+
+int TDatosCommLentos::RecibeWaypoints(TVectorElementosGPS& listas) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeBalizas, &listas, 0);
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+}
+
+int TDatosCommLentos::RecibeRutas(TVectorElementosGPS& rutas) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeRutas, &rutas, 0);
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
 }

@@ -32,6 +32,10 @@ public:
     int Identifica(TDatosReceptor& datos) override;
     // The link check is the connection: the job fails only when the slot's port cannot be opened.
     int CompruebaGPS(int slot) override;
+    // Garmin receivers are read through the protocol object; NMEA has no request for its stored waypoints
+    // or routes, and those jobs fail with kErrorNoSoportado.
+    int RecibeWaypoints(TVectorElementosGPS& listas) override;
+    int RecibeRutas(TVectorElementosGPS& rutas) override;
     // The spare transfer operation: no protocol of this system carries it out, so it fails with
     // kErrorNoSoportado rather than counting as done.
     int Operacion12();
@@ -46,7 +50,9 @@ public:
         kOpEnviaBalizas = 1,
         kOpEnviaTracks = 3,
         kOpIdentifica = 4,
+        kOpRecibeBalizas = 5,
         kOpEnviaRutas = 6,
+        kOpRecibeRutas = 7,
         kOpCompruebaGPS = 14,
     };
 

@@ -270,6 +270,8 @@ public:
     // The popup menu: the device's own flags, then the common viewer's menu.
     void BuildPopupMenu(TVectorComandas& lista, int flags, TElementoGPS* elemento) override;
     bool Es_Elemento_Vivo(const TElementoGPS* elemento, int indice) const override;
+    // The device viewer reads waypoints and routes from the receiver.
+    bool Tiene_Funcion(int funcion) const override { return funcion == kFuncionRecibeGPS; }
     // Commands for the program go to its executor (at once on the user-interface thread).
     bool Ejecuta_Comanda_Programa(TCommandOrvandaladv& comanda) override;
 

@@ -992,6 +992,27 @@ public:
     bool Envia_Balizas_GPS(TElementoGPS* elemento);
     bool Envia_Ruta_GPS(TElementoGPS* elemento);
     bool Envia_Track_GPS(TElementoGPS* elemento);
+    // Whether this viewer offers a function; kFuncionRecibeGPS lets it read waypoints and routes from the
+    // receiver. The common viewer offers none.
+    virtual bool Tiene_Funcion(int /*funcion*/) const { return false; }
+    static constexpr int kFuncionRecibeGPS = 6;
+    // Commands 1002 and 1003, with the plain map only, after Reset_Herramienta: the receiver's waypoints (one
+    // new list) and routes join the data set's waypoint and route files, marked modified, and the view fits
+    // them. The live reading is stopped meanwhile and resumed on every way out. With exactly one waypoint
+    // file and that one unmodified, it is closed first (nothing unsaved is lost). False when the viewer
+    // lacks the function, the transfer failed (the jobs told the user) or nothing was received.
+    bool Recibe_Balizas_GPS();
+    bool Recibe_Rutas_GPS();
+
+    // ---- Element editing commands (element_editing.cpp) ----
+    // The commands of the editing group this viewer carries out; false for any other.
+    bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
+    // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is
+    // refreshed with a fit when it moved. Whether it moved.
+    bool Desplaza_Elemento(TElementoGPS* elemento, int paso);
+    // Command 769: deletes the segment of the element's track holding the selected point, after text I215
+    // asks (not with "/force=1"); nothing while "Tracks"/"TrackLegMode2" is not 0. Whether it deleted.
+    bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones);
 
     // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
     // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http

@@ -491,6 +491,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Grupo_Comanda(TGrupoComanda grupo, TCommandO
     }
     if (grupo == TGrupoComanda::kOnline && servicio_amigos_ && servicio_amigos_->Ejecuta_Comanda_Amigos(comanda))
         return true;
+    if (grupo == TGrupoComanda::kEdicion && Ejecuta_Comanda_Edicion(comanda)) return true;
     if (grupo == TGrupoComanda::kNavegacion && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if (grupo == TGrupoComanda::kEntrenamiento && Ejecuta_Comanda_Navegacion(comanda)) return true;
     if ((grupo == TGrupoComanda::kOnline || grupo == TGrupoComanda::kVisor) && Ejecuta_Comanda_Online(comanda))

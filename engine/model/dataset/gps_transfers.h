@@ -45,6 +45,12 @@ public:
     virtual int CompruebaGPS(int slot) = 0;
     // The configured protocol of the main receiver transfers routes with their points.
     virtual bool RutaConPuntos() const = 0;
+    // Reads the waypoints of the receiver of slot 0 into one new waypoint list appended to listas
+    // (operation 5), and its routes, each a new route appended to rutas (operation 7). The vectors own
+    // what was appended (the caller hands them on or deletes them). Jobs that cannot read answer 0 having
+    // appended nothing, as these do.
+    virtual int RecibeWaypoints(TVectorElementosGPS& /*listas*/) { return 0; }
+    virtual int RecibeRutas(TVectorElementosGPS& /*rutas*/) { return 0; }
 };
 
 // Makes the transfer jobs of a data set (registered by the GPS input subsystem; a later registration

@@ -1,0 +1,152 @@
+// The viewer's element editing commands (viewer.h, "Element editing commands") and the reading of waypoints
+// and routes from the receiver (viewer.h, "Device transfers"): each finds the loaded object the command's
+// element stands for, works through the data set and the element classes and ends with the data refresh.
+// User-interface thread.
+#include <cstring>
+
+#include "base/program_language.h"
+#include "model/dataset/data_set.h"
+#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/data_set_neighbours.h"
+#include "settings/config.h"
+#include "tracks/tracks.h"
+#include "viewer/viewer.h"
+
+namespace {
+
+constexpr int kComandaRecibeBalizas = 1002;
+constexpr int kComandaRecibeRutas = 1003;
+constexpr int kComandaBorraTramo = 769;
+constexpr int kComandaSube = 2601;
+constexpr int kComandaBaja = 2602;
+constexpr const char* kOpcionForzar = "/force=1";
+// {I215}: delete the track segment?
+constexpr const char* kTextoBorraTramo = "{I215}";
+constexpr int kTextoTituloError = 1; // {E1}
+
+// Switches the live reading back on when the transfer leaves, however it leaves.
+class TReanudaLectura {
+public:
+    TReanudaLectura(TVisor_Orvandal_Comun& visor, bool activa) : visor_(visor), activa_(activa) {}
+    ~TReanudaLectura() {
+        if (activa_) visor_.Reanuda_MovingMap();
+    }
+    TReanudaLectura(const TReanudaLectura&) = delete;
+    TReanudaLectura& operator=(const TReanudaLectura&) = delete;
+
+private:
+    TVisor_Orvandal_Comun& visor_;
+    bool activa_;
+};
+
+// Hands the received elements to the data set, each marked modified; what the data set refuses is deleted.
+// How many joined.
+int Anyade_Recibidos(TDatos_Orvandal& datos, TVectorElementosGPS& recibidos) {
+    int anyadidos = 0;
+    for (int i = 0; i < recibidos.Count(); ++i) {
+        TElementoGPS* e = recibidos[i];
+        if (!e) continue;
+        e->PonFlag(TElementoGPS::kFlagModificado, true);
+        DString error;
+        if (datos.Anyade_Objeto(e, error)) {
+            ++anyadidos;
+            recibidos.Extrae(i--);
+        }
+    }
+    return anyadidos;
+}
+
+} // namespace
+
+// ---- Reading from the receiver ----------------------------------------------------------------------
+
+bool TVisor_Orvandal_Comun::Recibe_Balizas_GPS() {
+    if (EstadoWinMapa() != 0 || !Datos()) return false;
+    Reset_Herramienta();
+    if (!Tiene_Funcion(kFuncionRecibeGPS)) return false;
+    TDatos_Orvandal& d = *Datos();
+    TTrabajosGPS* trabajos = d.TrabajosGPS();
+    if (!trabajos) return false;
+    int anyadidos = 0;
+    {
+        TReanudaLectura reanuda(*this, ParaGPS(true));
+        TVectorElementosGPS recibidos(1, 1, true);
+        if (trabajos->RecibeWaypoints(recibidos) == 0 || recibidos.Count() == 0) return false;
+        // A lone waypoint file that holds nothing unsaved makes room for the received list.
+        if (d.Balizas().Count() == 1) {
+            TElementoGPS* unica = d.Balizas()[0];
+            if (unica && !unica->Modificado()) Elimina_Objeto(unica, nullptr, false);
+        }
+        anyadidos = Anyade_Recibidos(d, recibidos);
+    }
+    Actu_Rect_Datos(true, nullptr, 0);
+    Actu_Checks();
+    return anyadidos > 0;
+}
+
+bool TVisor_Orvandal_Comun::Recibe_Rutas_GPS() {
+    if (EstadoWinMapa() != 0 || !Datos()) return false;
+    Reset_Herramienta();
+    if (!Tiene_Funcion(kFuncionRecibeGPS)) return false;
+    TDatos_Orvandal& d = *Datos();
+    TTrabajosGPS* trabajos = d.TrabajosGPS();
+    if (!trabajos) return false;
+    int anyadidos = 0;
+    {
+        TReanudaLectura reanuda(*this, ParaGPS(true));
+        // The routes of a failed transfer are discarded with the vector.
+        TVectorElementosGPS recibidos(4, 4, true);
+        if (trabajos->RecibeRutas(recibidos) == 0) return false;
+        anyadidos = Anyade_Recibidos(d, recibidos);
+    }
+    Actu_Rect_Datos(true, nullptr, 0);
+    Actu_Checks();
+    return anyadidos > 0;
+}
+
+// ---- Editing ----------------------------------------------------------------------------------------
+
+bool TVisor_Orvandal_Comun::Desplaza_Elemento(TElementoGPS* elemento, int paso) {
+    if (!elemento || !Datos()) return false;
+    TElementoGPS* padre = elemento->GetPadre();
+    if (!padre || !padre->Desplaza_Orden_hijo(elemento, paso)) return false;
+    Actu_Rect_Datos(true, nullptr, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones) {
+    if (!elemento || !Datos() || int(Config().TrackLegMode2) != 0) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    const int64_t punto = SubSeleccionado();
+    if (!track || punto < 0 || punto >= track->NumPuntos()) return false;
+    if (!(opciones && std::strstr(opciones, kOpcionForzar))) {
+        DString pregunta(kTextoBorraTramo);
+        IdiomaGPS().Sustituye_Id_Idioma(pregunta);
+        if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
+            RESPUESTA_SI)
+            return false;
+    }
+    track->Borra_Tramo(int(punto));
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
+    switch (r.comanda) {
+    case kComandaRecibeBalizas:
+        Recibe_Balizas_GPS();
+        return true;
+    case kComandaRecibeRutas:
+        Recibe_Rutas_GPS();
+        return true;
+    case kComandaSube:
+    case kComandaBaja:
+        Desplaza_Elemento(r.elemento, r.comanda == kComandaSube ? -1 : 1);
+        return true;
+    case kComandaBorraTramo:
+        Borra_Tramo_Track(r.elemento, r.argumento.c_str());
+        return true;
+    default:
+        return false;
+    }
+}

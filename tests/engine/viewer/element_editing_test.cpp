@@ -1,0 +1,234 @@
+// The viewer's element editing commands: reading waypoints and routes from a receiver (a scripted Garmin
+// receiver on a pseudo-terminal, through the GPS subsystem's transfer jobs) into the data set, moving an
+// element in its parent, and deleting a track segment.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/program_language.h"
+#include "geodesy/datums.h"
+#include "test_support/build_paths.h"
+#include "engine/gps/garmin_fake_receiver.h"
+#include "gps/gps_transfer_jobs.h"
+#include "model/dataset/gps_transfers.h"
+#include "model/interfaces/system_numbers.h"
+#include "settings/com_ports.h"
+#include "settings/config.h"
+#include "test_support/pseudo_terminal.h"
+#include "test_support/temp_folder.h"
+#include "tracks/route.h"
+#include "tracks/tracks.h"
+#include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
+
+namespace {
+
+using test_support::F32Garmin;
+using test_support::PaqueteGarmin;
+using test_support::ReceptorGarminFalso;
+using test_support::U16Garmin;
+using test_support::U32Garmin;
+
+std::string Semicirculos(double lat, double lon) {
+    return U32Garmin(uint32_t(int32_t(lat * 2147483648.0 / 180.0))) +
+           U32Garmin(uint32_t(int32_t(lon * 2147483648.0 / 180.0)));
+}
+
+// A D108 waypoint as a receiver sends it (record 35 in a waypoint transfer, 30 in a route).
+PaqueteGarmin Baliza108(int id, const std::string& nombre, double lat, double lon) {
+    std::string d = std::string("\x00\xFF\x00\x60", 4) + U16Garmin(18) + std::string(18, '\0') +
+                    Semicirculos(lat, lon) + F32Garmin(100.0f) + std::string(12, '\0') + nombre + '\0' + "comment" +
+                    '\0' + '\0' + '\0';
+    d[10] = d[11] = '\xFF';
+    return {id, d};
+}
+
+// A D210 route link (class 0, a line).
+PaqueteGarmin Enlace210() {
+    return {98, U16Garmin(0) + std::string(18, '\0') + '\0'};
+}
+
+std::string Nombre(TElementoGPS* e) {
+    DString n;
+    e->Nom__Elemento(n);
+    return n.c_str();
+}
+
+// The device viewer bound to its data set, the data set's transfer jobs those of the GPS subsystem, and a
+// scripted Garmin receiver on the port of slot 0.
+class ViewerReceive : public test_support::TempFolderTest {
+protected:
+    ViewerReceive() : datos(&visor) {
+        static const bool cargado = [] {
+            DString error;
+            return IdiomaGPS().Init2(0, error);
+        }();
+        EXPECT_TRUE(cargado);
+        if (ListaDatums().Numero() == 0) {
+            DString error;
+            EXPECT_TRUE(ListaDatums().Lee(error, test_support::BuildDataFolder())) << error.c_str();
+        }
+        EXPECT_TRUE(pty.Ok());
+        visor.SetDatos(&datos);
+        if (Config().GetComPort(0) == nullptr) Config().SetComPort(new TConfigPuerto(&Config()), 0);
+        antes = *Config().GetComPort(0);
+        TConfigPuerto* r = Config().GetComPort(0);
+        r->puerto = 0;
+        r->velocidad = 9600;
+        r->nombre_protocolo = "Garmin";
+        Config().Comm_Timeout_Garmin = 300;
+        receptor.protocolos = ReceptorGarminFalso::Protocolos({"L001", "A100", "D108", "A201", "D202", "D108", "D210"});
+        pty.Atiende([this](const std::string& b) { return receptor.Responde(b); });
+        datos.SetTrabajosGPS(std::make_unique<TDatosCommLentos>(&datos));
+        datos.SetCallbackMessageBox(
+            [](void* c, const char* texto, const char*, uint32_t, int, TCallbackOrvan*) {
+                auto& t = *static_cast<ViewerReceive*>(c);
+                t.cajas.push_back(texto);
+                return t.respuesta;
+            },
+            this);
+    }
+    ~ViewerReceive() override {
+        *Config().GetComPort(0) = antes;
+        Config().Comm_Timeout_Garmin = 500;
+    }
+    bool Ejecuta(int comanda, TElementoGPS* elemento = nullptr, const char* argumento = "") {
+        TCommandOrvandaladv r(comanda, argumento, elemento);
+        return visor.Ejecuta_Comanda_Elemento(r);
+    }
+    TBalizas* NuevaLista(const char* nombre, bool modificada) {
+        auto* lista = new TBalizas(nullptr);
+        lista->SetNombre(TStringNomFitx(nombre));
+        lista->PonFlag(TElementoGPS::kFlagModificado, modificada);
+        DString error;
+        EXPECT_TRUE(datos.Anyade_Objeto(lista, error)) << error.c_str();
+        return lista;
+    }
+
+    ReceptorGarminFalso receptor; // answers on the pseudo-terminal's thread: outlives it
+    test_support::PseudoTerminal pty{dir};
+    TConfigPuerto antes{&Config()};
+    TVisor_OrvandalDuvari visor;
+    TDatos_Orvandal_Duvari datos;
+    std::vector<std::string> cajas;
+    int respuesta = RESPUESTA_SI;
+};
+
+TEST_F(ViewerReceive, WaypointsAndRoutesFromTheReceiverLandInTheDataSetMarkedModified) {
+    EXPECT_TRUE(visor.Tiene_Funcion(TVisor_Orvandal_Comun::kFuncionRecibeGPS));
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277), Baliza108(35, "PORT", 43.7347, 7.4206)};
+    receptor.rutas = {{29, std::string("tour\0", 5)},
+                      Baliza108(30, "R1", 43.73, 7.42),
+                      Enlace210(),
+                      Baliza108(30, "R2", 43.74, 7.43)};
+
+    EXPECT_TRUE(Ejecuta(1002));
+    ASSERT_EQ(datos.Balizas().Count(), 1) << (cajas.empty() ? "" : cajas[0]);
+    auto* lista = dynamic_cast<TBalizas*>(datos.Balizas()[0]);
+    ASSERT_NE(lista, nullptr);
+    ASSERT_EQ(lista->Count(), 2);
+    EXPECT_EQ(Nombre(lista->At(0)), "CASINO");
+    EXPECT_EQ(Nombre(lista->At(1)), "PORT");
+    EXPECT_TRUE(lista->Modificado()) << "received data is unsaved";
+
+    EXPECT_TRUE(Ejecuta(1003));
+    ASSERT_EQ(datos.Rutas().Count(), 1) << (cajas.empty() ? "" : cajas[0]);
+    auto* ruta = dynamic_cast<TRuta*>(datos.Rutas()[0]);
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(std::string(ruta->Nombre().c_str()), "tour");
+    ASSERT_EQ(ruta->Count(), 2);
+    EXPECT_EQ(Nombre(ruta->At(1)), "R2");
+    EXPECT_TRUE(ruta->Modificado());
+    EXPECT_TRUE(cajas.empty()) << cajas[0];
+}
+
+TEST_F(ViewerReceive, ALoneUnmodifiedWaypointFileMakesRoomAModifiedOneStays) {
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
+    TBalizas* guardada = NuevaLista("/data/saved.wpt", false);
+    EXPECT_TRUE(Ejecuta(1002));
+    ASSERT_EQ(datos.Balizas().Count(), 1);
+    EXPECT_NE(datos.Balizas()[0], guardada);
+
+    // A list with changes of the user's is never closed for the received one.
+    TElementoGPS* recibida = datos.Balizas()[0];
+    ASSERT_TRUE(recibida->Modificado());
+    EXPECT_TRUE(Ejecuta(1002));
+    ASSERT_EQ(datos.Balizas().Count(), 2);
+    EXPECT_EQ(datos.Balizas()[0], recibida);
+}
+
+TEST_F(ViewerReceive, AFailedRouteTransferAddsNothingAndIsTold) {
+    // A whole first route, then a packet no route transfer carries: the transfer fails part way, and the
+    // route read before the failure is discarded with the rest.
+    receptor.rutas = {{29, std::string("tour\0", 5)}, Baliza108(30, "R1", 43.73, 7.42), {77, "x"}};
+    EXPECT_TRUE(Ejecuta(1003));
+    EXPECT_EQ(datos.Rutas().Count(), 0);
+    EXPECT_EQ(cajas.size(), 1u);
+}
+
+TEST_F(ViewerReceive, TheCommonViewerOffersNoReadingFromTheReceiver) {
+    TVisor_Orvandal_Comun comun(&datos);
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
+    EXPECT_FALSE(comun.Tiene_Funcion(TVisor_Orvandal_Comun::kFuncionRecibeGPS));
+    EXPECT_FALSE(comun.Recibe_Balizas_GPS());
+    EXPECT_EQ(datos.Balizas().Count(), 0);
+    EXPECT_TRUE(receptor.Recibidos().empty()) << "the receiver is not even asked";
+}
+
+TEST_F(ViewerReceive, AnNmeaReceiverCannotBeReadAndSaysSo) {
+    Config().GetComPort(0)->nombre_protocolo = "NMEA";
+    EXPECT_FALSE(visor.Recibe_Balizas_GPS());
+    EXPECT_EQ(datos.Balizas().Count(), 0);
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0], std::string(TDatosCommLentos::kErrorNoSoportado) + "NMEA");
+}
+
+// ---- Editing ----
+
+TEST_F(ViewerReceive, MovingTheFirstElementUpChangesNothingTheSecondMoves) {
+    auto* ruta = new TRuta();
+    TPuntoCoord p;
+    p.De_Doubles(7.42, 43.73);
+    ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, "A"));
+    ruta->Anyade_Punto_Ruta(ruta->Nuevo_Punto(p, "B"));
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(ruta, error)) << error.c_str();
+    TElementoGPS* a = ruta->At(0);
+    TElementoGPS* b = ruta->At(1);
+
+    EXPECT_FALSE(visor.Desplaza_Elemento(a, -1));
+    EXPECT_EQ(ruta->At(0), a);
+    EXPECT_TRUE(Ejecuta(2601, b));
+    EXPECT_EQ(ruta->At(0), b);
+    EXPECT_EQ(ruta->At(1), a);
+    EXPECT_FALSE(visor.Desplaza_Elemento(a, +1)) << "the last one cannot go down";
+}
+
+TEST_F(ViewerReceive, DeletingATrackSegmentAsksUnlessForced) {
+    auto* track = new TTrack();
+    for (int i = 0; i < 6; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    ASSERT_EQ(track->NumPuntos(), 6);
+    track->PuntoMod(3)->Crea_Datos_Tramo(); // a second segment from point 3
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+    visor.SetSubSeleccionado(4);
+
+    respuesta = RESPUESTA_NO;
+    EXPECT_FALSE(visor.Borra_Tramo_Track(track, ""));
+    EXPECT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(track->NumPuntos(), 6);
+
+    EXPECT_TRUE(visor.Borra_Tramo_Track(track, "/force=1"));
+    EXPECT_EQ(cajas.size(), 1u) << "forced: no question";
+    EXPECT_EQ(track->NumPuntos(), 3) << "the second segment went, the first stays";
+}
+
+} // namespace
