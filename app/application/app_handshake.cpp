@@ -68,6 +68,8 @@ bool TSarvikApp::InitEngineInterface() {
         return false;
     }
     if (engine) {
+        // The engine's start settles a language never chosen (-1) on the first one: that is the one in use.
+        engine->skin.idLang = Config().num_idioma;
         engine->skin.rtl = engineInterface.GetIdioma_IsRightToLeft() ? 1 : 0;
         engine->skin.productName = engineInterface.Get_Idioma_GPS(kTextoTituloIdioma);
         if (engine->skin.productName.IsEmpty()) engine->skin.productName = kProducto;

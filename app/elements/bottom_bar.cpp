@@ -83,6 +83,12 @@ TPDAUIEngineElement* TUserControlBottomBar::AddTool(const char* label, const cha
             lblTool->label = engine ? engine->TranslateText(text) : text;
         }
     }
+    if (EmptyText(label) && EmptyText(command) && EmptyText(image)) {
+        for (int s = 0; s < kStateCount; ++s) {
+            t->background[s] = TPDAUIEngineBackground();
+            t->border[s] = TPDAUIEngineBorder();
+        }
+    }
     t->onCommand = cmd;
     w->onCommand = cmd;
     t->enabled = 1;
@@ -104,6 +110,7 @@ TPDAUIEngineElement* TUserControlBottomBar::AddTool(const char* label, const cha
         w->propagateState = 0;
         w->AddChild(t);
         boxContainer->AddChild(w);
+        frames.insert(w);
     }
     boxContainer->visible = 1;
     return t;
@@ -135,6 +142,7 @@ bool TUserControlBottomBar::ShowElementTools(TElementoGPS* object, uint32_t flag
                 badgeObject = nullptr;
                 badgeCommand = 0;
             }
+            frames.erase(last);
             boxContainer->RemoveChild(last);
         }
     }
@@ -199,4 +207,27 @@ void TUserControlBottomBar::Paint(IDC& dc, int x, int y) {
     text << count;
     dc.UseFontCallbacks(true);
     TAppIcon::GetThis().Pinta_IconoBadgeNumber(dc, badge, text.c_str(), TColorIG(kColorBadge), false);
+}
+
+void TUserControlBottomBar::SyncFrames() {
+    if (!boxContainer) return;
+    for (int i = 0; i < boxContainer->GetChildCount(); ++i) {
+        auto* c = dynamic_cast<TPDAUIEngineElementBox*>(boxContainer->ChildAt(i));
+        if (c && frames.count(c) && c->GetChildCount() > 0) c->visible = c->ChildAt(0)->visible;
+    }
+}
+
+int TUserControlBottomBar::GetPreferredHeight(int availableWidth) {
+    SyncFrames();
+    return TUserControlOrvan::GetPreferredHeight(availableWidth);
+}
+
+int TUserControlBottomBar::GetPreferredWidth(int availableHeight) {
+    SyncFrames();
+    return TUserControlOrvan::GetPreferredWidth(availableHeight);
+}
+
+void TUserControlBottomBar::SetBounds(int x, int y, int w, int h) {
+    SyncFrames();
+    TUserControlOrvan::SetBounds(x, y, w, h);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 
 #include "app/elements/user_controls.h"
 
@@ -34,10 +35,15 @@ public:
               const TPDAUIEngineXml* node = nullptr, TFicheroZVK* stream = nullptr) override;
     // The box's paint, then the badge's count over its button when it is 1 or more.
     void Paint(IDC& dc, int x, int y) override;
+    // The layout, with every button's frame shown exactly when its button is.
+    int GetPreferredHeight(int availableWidth) override;
+    int GetPreferredWidth(int availableHeight) override;
+    void SetBounds(int x, int y, int w, int h) override;
 
     // Appends a button raising command: the skin image alone when the skin has it, else the label translated.
-    // Scroll commands raise on the press; outside popup pages they sit in a frame that takes no focus. Null
-    // when the fragment has no template.
+    // Scroll commands raise on the press; outside popup pages they sit in a frame that takes no focus, shown
+    // and hidden with the button. A tool without label, command and image is a spacer: it keeps its cell
+    // and draws nothing. Null when the fragment has no template.
     TPDAUIEngineElement* AddTool(const char* label, const char* command, const char* image);
     // As AddTool; the button shows the viewer's count for that command and object.
     TPDAUIEngineElement* AddBadgeTool(const char* label, const char* command, const char* image, int commandId,
@@ -61,6 +67,10 @@ public:
     TElementoGPS* badgeObject = nullptr;
 
 private:
+    // Gives every frame its button's visibility.
+    void SyncFrames();
+    // The frames of the scroll buttons, children of boxContainer.
+    std::set<const TPDAUIEngineElement*> frames;
     // The button each tool's command item belongs to (items owned by commands).
     std::map<const TPDAUIEngineElement*, const TItemComanda*> toolItems;
 };

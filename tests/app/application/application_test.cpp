@@ -194,6 +194,26 @@ TEST(ProgramEnd, TheStartUpThreadEndsAndLatePostsAreDroppedBeforeTheWindowGoes) 
     });
 }
 
+// ---- Language
+
+TEST(EngineStart, ALanguageNeverChosenBecomesTheUiEnginesLanguageInUse) {
+    Instalacion inst;
+    inst.Ajustes("[General]\r\nUse_Internet_At_Start=0\r\n");
+    EnHijo([&] {
+        inst.Usa();
+        auto app = AppConVentana();
+        // As the application's start leaves it before the engine starts.
+        app->engine->skin.idLang = Config().num_idioma;
+        ASSERT_EQ(app->engine->skin.idLang, -1);
+        app->engineInterface.Inicializa0();
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
+                                             static_cast<TSarvikEngineWindow*>(app->engine)->window);
+        ASSERT_TRUE(app->InitEngineInterface()) << app->lastError.c_str();
+        EXPECT_EQ(int(Config().num_idioma), 0);
+        EXPECT_EQ(app->engine->skin.idLang, 0);
+    });
+}
+
 // ---- Splash
 
 TEST(Splash, ATickThatFindsTheEngineStillStartingAbortsAndQuits) {
@@ -317,7 +337,8 @@ TEST(Language, AMissingFontFallsBackToEnglishAtStartAndToThePreviousLanguageLate
 
         // Once the engine is up the previous language comes back through the command that switches to it.
         app->engineInterface.Inicializa0();
-        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr, nullptr);
+        app->engineInterface.Inicializa2_hWnd(&orvan_platform::ColaVentanaPrincipal(), nullptr,
+                                             static_cast<TSarvikEngineWindow*>(app->engine)->window);
         DString error;
         ASSERT_TRUE(app->engineInterface.Inicializa(error)) << error.c_str();
         app->engine->skin.idLang = 0;

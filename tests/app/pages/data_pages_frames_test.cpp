@@ -1,5 +1,6 @@
 // Golden frames of the data-field pages at 480 x 272 and 800 x 480: a data page of layouts 4, 8 and 11 with
-// fixed field values, the data page editor on a data page and the field chooser with its first group open;
+// fixed field values, the data page editor on a data page, the field chooser with its first group open and
+// the language chooser as the start-up steps open it (current language marked, one blank cell in the bar);
 // drawn by the program's window engine over SDL's offscreen driver with the program's own skin.
 // ORVAN_REGEN_GOLDEN=1 rewrites tests/data/raster/data_pages_*.png.
 #include <gtest/gtest.h>
@@ -88,6 +89,15 @@ TEST_P(DataPageFrames, MatchTheGoldenImages) {
                              ASSERT_FALSE(f->groups.empty());
                              f->groups[0] = true;
                              f->Fill();
+                         }});
+        // The language chooser as the start-up steps open it, the current language marked.
+        casos.push_back({"language", [&] {
+                             app.engine->skin.idLang = 1;
+                             TPDAUIEngineElementPage* p = CreaPagina(app, "TPageChooseLanguage");
+                             p->closeCommand.name = "stepShowPageIdiomaEnd:first";
+                             app.MuestraPagina(p, nullptr, nullptr, false, false);
+                             // The mark does not depend on where the focus is.
+                             p->focused = nullptr;
                          }});
         for (const Caso& c : casos) {
             c.abre();

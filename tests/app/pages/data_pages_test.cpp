@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "app/elements/bottom_bar.h"
 #include "app/elements/combo_box.h"
 #include "app/elements/list_box.h"
 #include "app/elements/menu.h"
@@ -457,6 +458,45 @@ TEST_F(DataPages, LanguageChooserFromTheStartUpStepsHasNoWayBack) {
     EXPECT_FALSE(p->btnBack->visible);
     EXPECT_TRUE(p->btnSpacer->visible);
     EXPECT_FALSE(p->btnOk->visible);
+}
+
+// The cells the bottom bar shows and whether each draws anything.
+struct Celdas {
+    int visibles = 0;
+    int vacias = 0; // shown but drawing neither background nor border
+};
+Celdas CeldasBarra(TUserControlBottomBar* bar) {
+    Celdas r;
+    bar->GetPage()->Relayout();
+    for (int i = 0; i < bar->boxContainer->GetChildCount(); ++i) {
+        TPDAUIEngineElement* c = bar->boxContainer->ChildAt(i);
+        if (!c->visible) continue;
+        ++r.visibles;
+        bool pinta = false;
+        for (int s = 0; s < kStateCount; ++s)
+            pinta = pinta || c->background[s].kind != kBackgroundNone || c->border[s].style != kBorderNone;
+        if (!pinta) ++r.vacias;
+    }
+    return r;
+}
+
+TEST_F(DataPages, LanguageChooserBarShowsOnlyItsWayBackOrABlankSpacer) {
+    engine->skin.idLang = 0;
+    struct Caso {
+        const char* reply;
+        int visibles, vacias;
+    } casos[] = {{nullptr, 1, 0}, {"stepShowPageIdiomaEnd:first", 1, 1}};
+    for (const Caso& c : casos) {
+        auto* p = new PaginaIdiomas(App());
+        p->names = {"English", "Español"};
+        Show(p, c.reply);
+        Send(p, "load");
+        ASSERT_NE(p->bottomBar, nullptr);
+        const Celdas k = CeldasBarra(p->bottomBar);
+        EXPECT_EQ(k.visibles, c.visibles) << (c.reply ? c.reply : "command");
+        EXPECT_EQ(k.vacias, c.vacias) << (c.reply ? c.reply : "command");
+        EXPECT_EQ(p->selectedLanguage, 0);
+    }
 }
 
 } // namespace
