@@ -294,6 +294,24 @@ private:
             if (p.flags_areas & 1) rellena = false;
             alfa = 255;
         }
+        if (abierto_3d && (flags_capa & kFlagArea3D)) {
+            // The OpenGL path lays an area of a 3D-flagged layer on the ground as one polygon.
+            const int32_t np = o.NumPuntos();
+            if (!rellena || np < 3) return;
+            const TDatos3DObjeto* r = c.Datos3D(i);
+            const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
+            arriba.resize(size_t(np));
+            colores_techo.assign(size_t(np), color);
+            for (int32_t j = 0; j < np; ++j) {
+                int32_t gx = 0, gy = 0;
+                c.GetPuntoRejilla(o.primer_punto + j, gx, gy);
+                float v[3];
+                AVista(gx, gy, 0.0, v);
+                arriba[size_t(j)] = vector3D(v[0], v[1], 0.0);
+            }
+            dc.Get3D()->Polygon3D(arriba.data(), np, colores_techo.data());
+            return;
+        }
         const int n = Puntos(o);
         if (n < 2) return;
         if (rellena) {

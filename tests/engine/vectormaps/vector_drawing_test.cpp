@@ -460,4 +460,41 @@ TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
     }
 }
 
+TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
+    TCapasPolilineasMain capas;
+    // Area flag bit 0: a flat 3D polygon.
+    PonCapas(capas, {{kZona, kGris, kRojo, 0, -1.0f, 1, -1, 1}});
+    orvan_vmap::Celda c = Celda(1000, 2000, 4091);
+    c.objetos = {Area(kZona, {{100, 100}, {200, 100}, {200, 200}, {100, 200}})};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    gl_test::G().Limpia();
+    rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+    l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+    l.dc.width = float(kAncho);
+    l.dc.height = float(kAlto);
+    TMatriz3 m;
+    m.m[0][0] = 0.1, m.m[0][2] = -100.0;
+    m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
+    ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+    l.dc.mode = 2;
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        TParamsPintaCelda p;
+        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+        p.pasada = pasada;
+        p.escala = 0.1f;
+        d.Pinta(l.dc, p);
+    }
+    const auto& dib = gl_test::G().dibujos;
+    ASSERT_EQ(dib.size(), 1u) << "one polygon, in pass 0";
+    EXPECT_EQ(dib[0].modo, GLenum(GL_TRIANGLE_FAN));
+    ASSERT_EQ(dib[0].n, 4);
+    EXPECT_NEAR(dib[0].v[0], 1098.0, 0.5);
+    EXPECT_NEAR(dib[0].v[1], 2098.0, 0.5);
+    for (size_t z = 2; z < dib[0].v.size(); z += 3)
+        EXPECT_EQ(dib[0].v[z], 0.0);
+    EXPECT_EQ(l.Distintos(kBlanco565), 0) << "nothing through the 2D path";
+}
+
 } // namespace
