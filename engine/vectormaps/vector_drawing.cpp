@@ -9,6 +9,7 @@
 #include "graphics/dib.h"
 #include "graphics/idc.h"
 #include "graphics/idc_base3d.h"
+#include "graphics/idc_opengl.h"
 #include "graphics/matrix.h"
 #include "graphics/symbol_cache.h"
 #include "settings/config.h"
@@ -261,9 +262,13 @@ private:
         if (!pl.dibuja) return;
         const int n = Puntos(o);
         if (n < 2) return;
-        dc.SetBrush(pl.relleno);
-        dc.SetPen(pl.color, pl.ancho, pl.estilo);
-        dc.Polyline(buffer.data(), n, nullptr, pl.ancho, false);
+        if (abierto_3d) {
+            Cinta(o, pl);
+        } else {
+            dc.SetBrush(pl.relleno);
+            dc.SetPen(pl.color, pl.ancho, pl.estilo);
+            dc.Polyline(buffer.data(), n, nullptr, pl.ancho, false);
+        }
         if (p.pasada != 1) return;
         if (o.tunel && p.bocas) p.bocas->Anyade(buffer.data(), n, p.cliente);
         if (pl.ancho > kAnchoMinimoNombres && !p.moviendo && (nombres || flechas)) {
@@ -288,6 +293,24 @@ private:
         } else if (flags_capa & kFlagAreaOpaca) {
             if (p.flags_areas & 1) rellena = false;
             alfa = 255;
+        }
+        if (abierto_3d && (flags_capa & kFlagArea3D)) {
+            // The OpenGL path lays an area of a 3D-flagged layer on the ground as one polygon.
+            const int32_t np = o.NumPuntos();
+            if (!rellena || np < 3) return;
+            const TDatos3DObjeto* r = c.Datos3D(i);
+            const TColorIG color = r ? De565(r->color) : TColorIG(e->color_relleno.col & 0xFFFFFF);
+            arriba.resize(size_t(np));
+            colores_techo.assign(size_t(np), color);
+            for (int32_t j = 0; j < np; ++j) {
+                int32_t gx = 0, gy = 0;
+                c.GetPuntoRejilla(o.primer_punto + j, gx, gy);
+                float v[3];
+                AVista(gx, gy, 0.0, v);
+                arriba[size_t(j)] = vector3D(v[0], v[1], 0.0);
+            }
+            dc.Get3D()->Polygon3D(arriba.data(), np, colores_techo.data());
+            return;
         }
         const int n = Puntos(o);
         if (n < 2) return;
@@ -424,6 +447,59 @@ private:
         if (p.caras) *p.caras += caras;
     }
 
+    // A point of the cell's grid in view units (the 3D driver's world) at a height.
+    void AVista(double gx, double gy, double z, float* xyz) const {
+        const double d = double(c.gmax - c.gmin);
+        double x = c.min_x + (gx - c.gmin) * (c.max_x - c.min_x) / d;
+        double y = c.min_y + (gy - c.gmin) * (c.max_y - c.min_y) / d;
+        if (p.a_vista) {
+            const TMatriz3& t = *p.a_vista;
+            const double vx = t.m[0][0] * x + t.m[0][1] * y + t.m[0][2];
+            y = t.m[1][0] * x + t.m[1][1] * y + t.m[1][2];
+            x = vx;
+        }
+        xyz[0] = float(x), xyz[1] = float(y), xyz[2] = float(z);
+    }
+
+    // A road of the OpenGL path: a ribbon on the ground, its points moved across their segment by the
+    // half-width in grid units (pen width x 1.3 over the grid step; the inner line of a double line about
+    // half of it); narrower than a unit, a line strip. Nothing with "RasterizationMode" 2.
+    void Cinta(const TObjetoCelda& o, const TPlumaLinea& pl) {
+        auto* gl = dynamic_cast<IDCOpenGL*>(dc.Get3D());
+        if (!gl || int(Config().RasterizationMode) == 2 || !(c.paso > 0)) return;
+        int medio = int(float(pl.ancho) * 1.3f / c.paso);
+        if (pl.estilo == kEstiloInterior6 || pl.estilo == kEstiloInterior7) {
+            medio = medio / 2 - 2;
+            if (medio < 2) medio += 4;
+        }
+        const int32_t n = o.NumPuntos();
+        std::vector<int32_t> gx(static_cast<size_t>(n)), gy(static_cast<size_t>(n));
+        for (int32_t j = 0; j < n; ++j)
+            c.GetPuntoRejilla(o.primer_punto + j, gx[size_t(j)], gy[size_t(j)]);
+        gl->SetColor(pl.estilo == kEstiloTunel ? pl.relleno : pl.color);
+        xyz.clear();
+        if (medio < 1) {
+            xyz.resize(size_t(n) * 3);
+            for (int32_t j = 0; j < n; ++j)
+                AVista(gx[size_t(j)], gy[size_t(j)], 0.0, &xyz[size_t(j) * 3]);
+            gl->DrawFloatArray3D(xyz.data(), GL_LINE_STRIP, n);
+            return;
+        }
+        xyz.resize(size_t(n) * 6);
+        for (int32_t j = 0; j < n; ++j) {
+            // The segment leaving the point; the last point takes the one arriving.
+            const size_t a = size_t(j + 1 < n ? j : j - 1), b = a + 1;
+            const double dx = double(gx[b] - gx[a]), dy = double(gy[b] - gy[a]);
+            const double l = std::hypot(dx, dy);
+            const int32_t nx = l > 0 ? int32_t(std::lround(-dy * medio / l)) : 0;
+            const int32_t ny = l > 0 ? int32_t(std::lround(dx * medio / l)) : 0;
+            const size_t k = size_t(j);
+            AVista(gx[k] + nx, gy[k] + ny, 0.0, &xyz[k * 6]);
+            AVista(gx[k] - nx, gy[k] - ny, 0.0, &xyz[k * 6 + 3]);
+        }
+        gl->DrawFloatArray3D(xyz.data(), GL_TRIANGLE_STRIP, 2 * n);
+    }
+
     static constexpr double kAlturaMinimaParedes = 11.0;
 
     TDibVect& c;
@@ -431,6 +507,7 @@ private:
     IDCcoord& dc;
     TParamsPintaCelda& p;
     std::vector<vector3D> arriba, abajo;
+    std::vector<float> xyz;
     std::vector<TColorIG> colores_techo;
     bool abierto_3d = false;
     bool plano = true;

@@ -1,7 +1,7 @@
 // Drawing a decoded cell on the software context: empty cells, the street-name and arrow hand-over and
 // its settings, the pens of double lines and tunnels, translucent areas cut at a cell border, tunnel
 // mouths that meet, the detail factor of crowded perspective cells, the wall colours of every kind
-// of object and the buildings of the OpenGL path.
+// of object and the buildings and road ribbons of the OpenGL path.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -383,6 +383,118 @@ TEST(VectorCellDrawing, BuildingsOfThePerspectivePathAreWallsAndRoofsUpToTheFace
         // The plain area is still filled through the 2D path in pass 0; nothing else reached the canvas.
         EXPECT_GT(l.Distintos(kBlanco565), 0);
     }
+}
+
+TEST(VectorCellDrawing, RoadsOfThePerspectivePathAreRibbonsOnTheGround) {
+    struct Ajuste {
+        int antes;
+        explicit Ajuste(int modo) : antes(Config().RasterizationMode) { Config().RasterizationMode = modo; }
+        ~Ajuste() { Config().RasterizationMode = antes; }
+    };
+    struct Dibujo {
+        int pasada;
+        GLenum modo;
+        int n;
+        double medio; // half the ribbon's width in map units
+    };
+    struct Caso {
+        const char* que;
+        int estilo, pixels;
+        float paso; // map units a grid unit
+        int rasterizacion;
+        std::vector<Dibujo> dibujos;
+    } casos[] = {
+        {"plain road", 0, 9, 1.0f, 0, {{1, GL_TRIANGLE_STRIP, 4, 11.0}}},
+        {"double line: casing, then a narrower inside", 7, 9, 1.0f, 0,
+         {{0, GL_TRIANGLE_STRIP, 4, 11.0}, {1, GL_TRIANGLE_STRIP, 4, 3.0}}},
+        {"narrower than a grid unit", 0, 1, 10.0f, 0, {{1, GL_LINE_STRIP, 2, 0.0}}},
+        {"rasterization mode 2", 0, 9, 1.0f, 2, {}},
+    };
+    for (const auto& k : casos) {
+        Ajuste ajuste(k.rasterizacion);
+        TCapasPolilineasMain capas;
+        PonCapas(capas, {{kCalle, kGris, kAmarillo, k.estilo, -1.0f, k.pixels}});
+        orvan_vmap::Celda c = Celda(1000, 2000, 4091 * k.paso);
+        c.objetos = {Linea(kCalle, {{100, 300}, {4000, 300}})};
+        TDibVect d;
+        ASSERT_TRUE(Decodifica(d, c, &capas));
+        rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+        l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+        l.dc.width = float(kAncho);
+        l.dc.height = float(kAlto);
+        TMatriz3 m;
+        m.m[0][0] = 0.1 / k.paso, m.m[0][2] = -100.0;
+        m.m[1][1] = -0.1 / k.paso, m.m[1][2] = kAlto + 200.0;
+        ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+        l.dc.mode = 2;
+        std::vector<Dibujo> vistos;
+        std::vector<std::vector<double>> vertices;
+        for (int pasada = 0; pasada < 2; ++pasada) {
+            gl_test::G().Limpia();
+            TParamsPintaCelda p;
+            p.cliente = TRectIG(0, 0, kAncho, kAlto);
+            p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+            p.pasada = pasada;
+            p.escala = 0.1f / k.paso;
+            d.Pinta(l.dc, p);
+            for (const auto& f : gl_test::G().dibujos) {
+                vistos.push_back({pasada, f.modo, f.n, f.n == 4 ? (f.v[1] - f.v[4]) / 2 : 0.0});
+                vertices.push_back(f.v);
+            }
+        }
+        ASSERT_EQ(vistos.size(), k.dibujos.size()) << k.que;
+        for (size_t i = 0; i < vistos.size(); ++i) {
+            EXPECT_EQ(vistos[i].pasada, k.dibujos[i].pasada) << k.que;
+            EXPECT_EQ(vistos[i].modo, k.dibujos[i].modo) << k.que;
+            ASSERT_EQ(vistos[i].n, k.dibujos[i].n) << k.que;
+            EXPECT_NEAR(vistos[i].medio, k.dibujos[i].medio, 1e-3) << k.que;
+            // On the ground along the road's line (grid y 300), from its first point to its last.
+            const auto& v = vertices[i];
+            const double y = 2000.0 + 298.0 * k.paso;
+            const double centro = vistos[i].modo == GLenum(GL_TRIANGLE_STRIP) ? (v[1] + v[4]) / 2 : v[1];
+            EXPECT_NEAR(centro, y, 1e-2) << k.que;
+            EXPECT_NEAR(v[0], 1000.0 + 98.0 * k.paso, 1e-2) << k.que;
+            for (size_t z = 2; z < v.size(); z += 3)
+                EXPECT_EQ(v[z], 0.0) << k.que;
+        }
+    }
+}
+
+TEST(VectorCellDrawing, AreasOfThreeDLayersLieOnTheGroundInThePerspectivePath) {
+    TCapasPolilineasMain capas;
+    // Area flag bit 0: a flat 3D polygon.
+    PonCapas(capas, {{kZona, kGris, kRojo, 0, -1.0f, 1, -1, 1}});
+    orvan_vmap::Celda c = Celda(1000, 2000, 4091);
+    c.objetos = {Area(kZona, {{100, 100}, {200, 100}, {200, 200}, {100, 200}})};
+    TDibVect d;
+    ASSERT_TRUE(Decodifica(d, c, &capas));
+    gl_test::G().Limpia();
+    rastertest::DispositivoDe<IDCcoordGL> l(kAncho, kAlto, TColorIG(255, 255, 255));
+    l.dc.Pon3D(new IDCOpenGL(&gl_test::TablaGrabadora()));
+    l.dc.width = float(kAncho);
+    l.dc.height = float(kAlto);
+    TMatriz3 m;
+    m.m[0][0] = 0.1, m.m[0][2] = -100.0;
+    m.m[1][1] = -0.1, m.m[1][2] = kAlto + 200.0;
+    ASSERT_TRUE(l.dc.PushTransform(m, false, false, 1.0f));
+    l.dc.mode = 2;
+    for (int pasada = 0; pasada < 2; ++pasada) {
+        TParamsPintaCelda p;
+        p.cliente = TRectIG(0, 0, kAncho, kAlto);
+        p.vista_x0 = -1e6, p.vista_y0 = -1e6, p.vista_x1 = 1e6, p.vista_y1 = 1e6;
+        p.pasada = pasada;
+        p.escala = 0.1f;
+        d.Pinta(l.dc, p);
+    }
+    const auto& dib = gl_test::G().dibujos;
+    ASSERT_EQ(dib.size(), 1u) << "one polygon, in pass 0";
+    EXPECT_EQ(dib[0].modo, GLenum(GL_TRIANGLE_FAN));
+    ASSERT_EQ(dib[0].n, 4);
+    EXPECT_NEAR(dib[0].v[0], 1098.0, 0.5);
+    EXPECT_NEAR(dib[0].v[1], 2098.0, 0.5);
+    for (size_t z = 2; z < dib[0].v.size(); z += 3)
+        EXPECT_EQ(dib[0].v[z], 0.0);
+    EXPECT_EQ(l.Distintos(kBlanco565), 0) << "nothing through the 2D path";
 }
 
 } // namespace
