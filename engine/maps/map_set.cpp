@@ -536,6 +536,16 @@ TMapaVectorialBase* TCjtoCharts::MapaVectorialRouting() {
     return m ? m->vectorial.get() : nullptr;
 }
 
+bool TCjtoCharts::PaisesRouting(std::vector<DString>& nombres, std::vector<DString>& nombres2) {
+    TMapaVectorialBase* routing = MapaVectorialRouting();
+    int32_t claves[2] = {0, 0};
+    return routing != nullptr && routing->ListaPaises(nombres, nombres2, claves);
+}
+
+void TCjtoCharts::PaisesIndice(std::vector<DString>& lista) const {
+    if (const TIndiceMapas* ind = Indice()) ind->ListaPaises(lista);
+}
+
 TMapa* TCjtoCharts::MapaPorNombre(const char* texto) {
     if (texto == nullptr) return nullptr;
     if (std::strcmp(texto, kMapaRouting) == 0) return MapaParaServicio(kServicioVectorial);

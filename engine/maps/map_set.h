@@ -135,6 +135,8 @@ public:
     // The address at the place (a new TGeoCode the caller owns): the answer of the first vector map in use
     // that covers the place and finds a road or an address there (flag 16); null when none does.
     TElementoGPS* Coords_a_Geocode(const TPuntoCoord& lugar) override;
+    bool PaisesRouting(std::vector<DString>& nombres, std::vector<DString>& nombres2) override;
+    void PaisesIndice(std::vector<DString>& lista) const override;
     TMapa* MapaPorNombre(const char* texto);
     bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
     TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "base/program_language.h"
+#include "base/buffered_file.h"
 #include "base/program_log.h"
 #include "geodesy/idc_coord.h"
 #include "graphics/vector_math.h"
@@ -184,11 +185,33 @@ uint32_t TDatos_Orvandal::GetAdvGeocodingCaps() const {
 bool TDatos_Orvandal::GetCountryList(std::vector<DString>& lista, int& posicion) {
     TConfig& config = Config();
     DString buscado = config.DefaultCountry.d_str();
-    const DString alternativo = buscado;
-    // The map index lists no countries yet; the list stays as the index leaves it.
+    DString alternativo = buscado;
+    // The routing map's countries: the wanted one when it is among them (its counterpart in the map's
+    // second list the alternative), else the map's first.
+    std::vector<DString> nombres, nombres2;
+    if (mapas_ && mapas_->PaisesRouting(nombres, nombres2)) {
+        bool hallado = false;
+        for (size_t j = 0; j < nombres.size() && !hallado; ++j) {
+            DString enMapa(buscado);
+            enMapa.ChangeCodepage(nombres[j].GetCodepage());
+            if (nombres[j].Strcmpi(enMapa.c_str()) != 0) continue;
+            hallado = true;
+            if (j < nombres2.size()) alternativo = nombres2[j];
+        }
+        if (!hallado) {
+            buscado = nombres.empty() ? DString() : nombres[0];
+            alternativo = nombres2.empty() ? DString() : nombres2[0];
+        }
+    }
+    // The map index's countries, in UTF-8 as the wanted names are compared.
+    if (mapas_) mapas_->PaisesIndice(lista);
+    buscado.ChangeCodepage(TFicheroZVK::kCpUtf8);
+    alternativo.ChangeCodepage(TFicheroZVK::kCpUtf8);
     posicion = 0;
     for (int i = 0; i < int(lista.size()); ++i) {
-        if (lista[size_t(i)].Strcmp(buscado.c_str()) == 0 || lista[size_t(i)].Strcmp(alternativo.c_str()) == 0)
+        const DString& n = lista[size_t(i)];
+        if ((!buscado.IsEmpty() && n.Strcmpi(buscado.c_str()) == 0) ||
+            (!alternativo.IsEmpty() && n.Strcmpi(alternativo.c_str()) == 0))
             posicion = i;
     }
     if (posicion >= int(lista.size())) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/dstring.h"
 #include "base/file_name.h"
@@ -82,6 +83,13 @@ public:
     // The address of a place from the vector maps' address data, a new geocoding result (type of the
     // vector-map subsystem) that the caller owns; none here. May throw on damaged map data.
     virtual TElementoGPS* Coords_a_Geocode(const TPuntoCoord& /*lugar*/) { return nullptr; }
+    // The country names of the routing map's vector map (its first list and its second, which may be
+    // empty); false when there is no routing map with a country list. None here.
+    virtual bool PaisesRouting(std::vector<DString>& /*nombres*/, std::vector<DString>& /*nombres2*/) {
+        return false;
+    }
+    // Appends the map index's country names (UTF-8); none here.
+    virtual void PaisesIndice(std::vector<DString>& /*lista*/) const {}
 
     // The relief-layer set and the map index, both the data set's (not owned).
     TElementoGPS* relieves = nullptr;
