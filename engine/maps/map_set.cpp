@@ -539,27 +539,29 @@ TMapaVectorialBase* TCjtoCharts::MapaVectorialRouting() {
     return m ? m->vectorial.get() : nullptr;
 }
 
-void TCjtoCharts::Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo) {
-    const auto listado = [&lista](const DString& nombre) {
-        return std::any_of(lista.begin(), lista.end(), [&nombre](const DString& n) { return n == nombre; });
-    };
+void TCjtoCharts::Lista_Paises(std::vector<DString>& lista, DString& buscado, DString& alternativo) {
+    // The routing map's countries: the wanted one when it is among them (its counterpart in the map's
+    // second list the alternative), else the map's first.
     if (TMapaVectorialBase* routing = MapaVectorialRouting()) {
         std::vector<DString> nombres, nombres2;
         int32_t claves[2] = {0, 0};
         if (routing->ListaPaises(nombres, nombres2, claves)) {
-            for (size_t j = 0; j < nombres.size(); ++j) {
-                if (!buscado.IsEmpty() && Dstrcmpi(nombres[j].c_str(), buscado.c_str()) == 0 && j < nombres2.size())
-                    alternativo = nombres2[j];
-                if (!nombres[j].IsEmpty() && !listado(nombres[j])) lista.push_back(nombres[j]);
+            bool hallado = false;
+            for (size_t j = 0; j < nombres.size() && !hallado; ++j) {
+                DString en_mapa(buscado);
+                en_mapa.ChangeCodepage(nombres[j].GetCodepage());
+                if (nombres[j].Strcmpi(en_mapa.c_str()) != 0) continue;
+                hallado = true;
+                if (j < nombres2.size()) alternativo = nombres2[j];
+            }
+            if (!hallado) {
+                buscado = nombres.empty() ? DString() : nombres[0];
+                alternativo = nombres2.empty() ? DString() : nombres2[0];
             }
         }
     }
-    if (TIndiceMapas* indice_mapas = Indice()) {
-        std::vector<DString> paises;
-        indice_mapas->ListaPaises(paises);
-        for (const DString& p : paises)
-            if (!p.IsEmpty() && !listado(p)) lista.push_back(p);
-    }
+    // The list itself is the map index's countries.
+    if (TIndiceMapas* indice_mapas = Indice()) indice_mapas->ListaPaises(lista);
 }
 
 namespace {

@@ -143,10 +143,10 @@ public:
     // some (the results appended), or -1. The query is searched as a copy and left as it was.
     int Geocode_a_Coords(const TGeoCode& query, VectorP<TGeoCode>& resultados, int flags, int n, DString& siguientes,
                          const TPuntoCoord& referencia);
-    // The countries of the maps for the country chooser, appended to the list: the routing map's names
-    // (when the wanted name is one of them, the alternative becomes its name in the map's second list),
-    // then the map index's countries not listed yet.
-    void Lista_Paises(std::vector<DString>& lista, const DString& buscado, DString& alternativo);
+    // The country chooser's list, the map index's countries appended to it. With a routing map the wanted
+    // name is looked up among its countries: found, the alternative becomes its name in the map's second
+    // list; not found, both become the map's first names.
+    void Lista_Paises(std::vector<DString>& lista, DString& buscado, DString& alternativo);
     bool HayServicioEn(int tipo, const std::vector<int32_t>& bits);
     TMapa* BuscaMapaCargado(const TStringNomFitx* fichero) const;
     TElementoGPS* BuscaMapaEnUso(const TStringNomFitx* fichero) const;

@@ -23,7 +23,7 @@ void RegistraHooksMaps() {
     RegistraCreadorVecino(TVecinoDatos::Indice, [](TElementoGPS* padre, TDatos_Orvandal*) -> TElementoGPS* {
         return new TIndiceMapas(padre);
     });
-    SetPaisesMapas([](TCjtoChartsBase& mapas, std::vector<DString>& lista, const DString& buscado, DString& alternativo) {
+    SetPaisesMapas([](TCjtoChartsBase& mapas, std::vector<DString>& lista, DString& buscado, DString& alternativo) {
         if (auto* cjto = dynamic_cast<TCjtoCharts*>(&mapas)) cjto->Lista_Paises(lista, buscado, alternativo);
     });
     SetMarcosMapas(&BuscaMarcoIndice);

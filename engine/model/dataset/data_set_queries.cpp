@@ -14,6 +14,7 @@
 #include <string>
 #include <utility>
 
+#include "base/buffered_file.h"
 #include "base/program_language.h"
 #include "base/program_log.h"
 #include "geodesy/idc_coord.h"
@@ -210,11 +211,15 @@ bool TDatos_Orvandal::GetCountryList(std::vector<DString>& lista, int& posicion)
     TConfig& config = Config();
     DString buscado = config.DefaultCountry.d_str();
     DString alternativo = buscado;
-    // The routing map's countries and the map index's.
+    // The wanted name settled against the routing map's countries; the list is the map index's (UTF-8).
     if (g_paises_mapas != nullptr) g_paises_mapas(*mapas_, lista, buscado, alternativo);
+    buscado.ChangeCodepage(TFicheroZVK::kCpUtf8);
+    alternativo.ChangeCodepage(TFicheroZVK::kCpUtf8);
     posicion = 0;
     for (int i = 0; i < int(lista.size()); ++i) {
-        if (lista[size_t(i)].Strcmp(buscado.c_str()) == 0 || lista[size_t(i)].Strcmp(alternativo.c_str()) == 0)
+        const DString& n = lista[size_t(i)];
+        if ((!buscado.IsEmpty() && n.Strcmpi(buscado.c_str()) == 0) ||
+            (!alternativo.IsEmpty() && n.Strcmpi(alternativo.c_str()) == 0))
             posicion = i;
     }
     if (posicion >= int(lista.size())) {

@@ -14,9 +14,10 @@ class TCjtoChartsBase;
 class TElementoGPS;
 struct TPointIG;
 
-// Appends the countries of the set's routing map and of its map index to the list; when the wanted name
-// is one of the routing map's, the alternative becomes its name in the map's second list.
-using TPaisesMapas = void (*)(TCjtoChartsBase& mapas, std::vector<DString>& lista, const DString& buscado,
+// Appends the map index's countries to the list and settles the wanted name against the routing map's
+// countries: found, the alternative becomes its name in the map's second list; not found, both become the
+// map's first names.
+using TPaisesMapas = void (*)(TCjtoChartsBase& mapas, std::vector<DString>& lista, DString& buscado,
                               DString& alternativo);
 void SetPaisesMapas(TPaisesMapas funcion);
 

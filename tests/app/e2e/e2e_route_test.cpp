@@ -448,10 +448,7 @@ private:
     HiloUI ui;
 };
 
-// Off: the program starts, the position stands at the junction and the address search opens in its navigating
-// mode, but a tap on the enabled "M" key of its keyboard (a pointer press and release posted to the window)
-// types nothing: the text box stays empty. Its golden frame is not made yet.
-TEST(E2eRoute, DISABLED_TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
+TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     RutaRoutino suya;
     ASSERT_TRUE(LeeRoutino(suya));
     Instalacion inst;

@@ -377,3 +377,56 @@ TEST_F(AutoMaps, AMapLinkedForAnElementThatWentAwayKeepsItsIndexEntryAsPartner) 
 }
 
 } // namespace
+
+namespace {
+
+// The country list of the address search: the map index's countries, with the default country among them.
+// The routing map's countries come first in the choice: a default country it does not serve gives way to the
+// map's first. The setting keeps what the list found.
+TEST_F(AutoMaps, TheCountryListHoldsTheRoutingMapsCountriesAndKeepsTheDefaultOne) {
+    struct Caso {
+        const char* antes;
+        bool con_mapa;
+        const char* esperado; // the chosen row and the setting afterwards ("" for none)
+    };
+    const Caso casos[] = {
+        {"", true, "Monaco"},         // nothing chosen yet: the routing map's first country
+        {"France", true, "France"},   // one the routing map serves stays
+        {"FRANCE", true, "France"},   // in other capitals too
+        {"Atlantis", true, "Monaco"}, // one it does not serve gives way to the map's first
+        {"France", false, "France"},  // without a routing map, the index's entry
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.antes) + (c.con_mapa ? " with the map open" : " without a map"));
+        NuevoVisor();
+        if (c.con_mapa) {
+            ASSERT_NE(visor_->Abre_Archivo((carpeta_mapas + "/monaco.mpvf").c_str(), nullptr, "/nothread", 0, -1),
+                      nullptr);
+        }
+        Config().DefaultCountry = c.antes;
+        std::vector<DString> lista;
+        int posicion = -1;
+        ASSERT_TRUE(datos->GetCountryList(lista, posicion));
+        std::vector<std::string> nombres;
+        for (const DString& n : lista)
+            nombres.emplace_back(n.c_str());
+        EXPECT_EQ(nombres, (std::vector<std::string>{"France", "Monaco"}));
+        ASSERT_GE(posicion, 0);
+        ASSERT_LT(posicion, int(lista.size()));
+        EXPECT_STREQ(lista[size_t(posicion)].c_str(), c.esperado);
+        EXPECT_STRCASEEQ(Config().DefaultCountry.d_str().c_str(), c.esperado);
+    }
+}
+
+// Without a routing map, a default country the index does not list is not made up: the list's first row is
+// the one shown and the setting stays as it is.
+TEST_F(AutoMaps, WithoutARoutingMapAnUnknownDefaultCountryStaysAsItIs) {
+    Config().DefaultCountry = "";
+    std::vector<DString> lista;
+    int posicion = -1;
+    ASSERT_TRUE(datos->GetCountryList(lista, posicion));
+    EXPECT_EQ(posicion, 0);
+    EXPECT_STREQ(Config().DefaultCountry.d_str().c_str(), "");
+}
+
+} // namespace
