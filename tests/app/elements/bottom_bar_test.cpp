@@ -81,6 +81,42 @@ TEST_F(BottomBar, ScrollButtonsRaiseOnPressAndSitInAFrameOutsidePopups) {
     EXPECT_EQ(ok->commandOnMouseDown, 0);
 }
 
+// A hidden scroll button takes its frame's cell with it at the next layout, and gives it back when shown.
+TEST_F(BottomBar, AScrollButtonsFrameIsShownExactlyWithItsButton) {
+    TUserControlBottomBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    TPDAUIEngineElement* back = bar->AddTool("", "cancel", "commonGoBack");
+    TPDAUIEngineElement* down = bar->AddTool("", "scrollDown", "commonScrollDown");
+    ASSERT_TRUE(back && down && down->parent);
+    TPDAUIEngineElement* frame = down->parent;
+    down->visible = 0;
+    bar->SetBounds(0, 0, 240, 44);
+    EXPECT_EQ(frame->visible, 0);
+    EXPECT_EQ(back->width, bar->boxContainer->width) << "the back button takes the whole row";
+    down->visible = 1;
+    bar->SetBounds(0, 0, 240, 44);
+    EXPECT_EQ(frame->visible, 1);
+    EXPECT_GT(frame->width, 0);
+    EXPECT_LT(back->width, bar->boxContainer->width);
+}
+
+// A tool without label, command and image keeps its cell and draws nothing; others keep their look.
+TEST_F(BottomBar, AnEmptyToolIsABlankSpacer) {
+    TUserControlBottomBar* bar = Bar();
+    ASSERT_NE(bar, nullptr);
+    TPDAUIEngineElement* spacer = bar->AddTool("", "", "");
+    TPDAUIEngineElement* text = bar->AddTool("Back", "", "");
+    ASSERT_TRUE(spacer && text);
+    for (int s = 0; s < kStateCount; ++s) {
+        EXPECT_EQ(spacer->background[s].kind, kBackgroundNone) << s;
+        EXPECT_EQ(spacer->border[s].style, kBorderNone) << s;
+    }
+    EXPECT_NE(text->background[kStateNormal].kind, kBackgroundNone);
+    EXPECT_NE(text->border[kStateNormal].style, kBorderNone);
+    bar->SetBounds(0, 0, 240, 44);
+    EXPECT_GT(spacer->width, 0);
+}
+
 TEST_F(BottomBar, ToolsReplaceOnlyTheToolsAfterThePageButtons) {
     TUserControlBottomBar* bar = Bar();
     ASSERT_NE(bar, nullptr);
