@@ -7,9 +7,11 @@
 #include <cstring>
 #include <set>
 
+#include "base/program_language.h"
 #include "base/program_log.h"
 #include "base/string_format.h"
 #include "maps/map_memory_budget.h"
+#include "model/dataset/commands.h"
 #include "model/dataset/data_set.h"
 #include "settings/config.h"
 
@@ -96,6 +98,36 @@ void TChartIndex::DesvinculaLink(TElementoGPS* otro, bool /*mismo*/) {
     if (otro == cargado) cargado = nullptr;
 }
 
+namespace {
+
+// Commands of an index entry's menu.
+constexpr int32_t kComandaEntradaLista = 343;
+constexpr int32_t kComandaEntradaLista2 = 364;
+constexpr int32_t kComandaAbreEntrada = 361;
+constexpr int32_t kComandaEntrada = 329;
+// Language text ("Mapas" section) of the opening command's label.
+constexpr int kTextoAbreMapa = 104;
+
+void MenuEntrada(const TStringNomFitx& fichero, TVectorComandas& comandas, EFlagsContextMenuElemGPS flags) {
+    if (flags & MENU_MINIMO) return;
+    if (flags & MENU_EN_LISTA) {
+        if (flags & MENU_REDUCIDO) comandas << kComandaEntradaLista << kComandaEntradaLista2;
+        comandas << COMANDA_BORRAR_FICHERO;
+        return;
+    }
+    DString etiqueta(IdiomaGPS().mapas[kTextoAbreMapa].c_str());
+    etiqueta << ": \"" << fichero.nom_fitx_ext() << "\"";
+    comandas.Anyade_Comanda(kComandaAbreEntrada, false, etiqueta.c_str());
+    comandas << kComandaEntrada;
+}
+
+} // namespace
+
+bool TChartIndex::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
+    MenuEntrada(Nombre(), comandas, flags);
+    return true;
+}
+
 // ---- TDemIndex ----
 
 TDemIndex::TDemIndex(TElementoGPS* padre) : TElementoGPS(OBJ_MODELO_ELEVACION, padre) {
@@ -128,6 +160,11 @@ bool TDemIndex::UnLoad() {
 
 void TDemIndex::DesvinculaLink(TElementoGPS* otro, bool /*mismo*/) {
     if (otro == cargado) cargado = nullptr;
+}
+
+bool TDemIndex::SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int /*n*/) {
+    MenuEntrada(Nombre(), comandas, flags);
+    return true;
 }
 
 bool TDemIndex::Contiene(const TPuntoCoord& lugar) const {

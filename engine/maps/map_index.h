@@ -32,6 +32,8 @@ public:
     bool Load() override;
     bool UnLoad() override;
     void DesvinculaLink(TElementoGPS* otro, bool mismo) override;
+    // Nothing in the minimal menu; in lists the entry's file commands, else opening the entry's file.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
     // Keeps the name the sort compares with in step with the file name.
     void PonFichero(const TStringNomFitx& fichero);
 
@@ -56,6 +58,8 @@ public:
     bool Load() override;
     bool UnLoad() override;
     void DesvinculaLink(TElementoGPS* otro, bool mismo) override;
+    // As a map entry's menu.
+    bool SetMenuPopup(TVectorComandas& comandas, EFlagsContextMenuElemGPS flags, int n) override;
 
     // The elevation index record; false when it is cut short or lies.
     bool Lee_Indice(TFicheroZVK& f, DString& error);

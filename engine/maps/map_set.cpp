@@ -331,20 +331,32 @@ bool TCjtoCharts::Quita_Mapa(TElementoGPS* mapa) {
 }
 
 void TCjtoCharts::PonMapaEnBlanco() {
-    en_uso_.clear();
-    fijado_ = nullptr;
-    pintados_.clear();
-    while (cargados_.size() > 1) {
+    std::vector<TMapa*> fuera;
+    {
+        // As every way out of the set: a road search in progress ends before the maps leave or the kept
+        // one is emptied, and the router lets their networks go.
+        TCriticalSectionZVKEntra bloqueo(routing_ ? &routing_->Bloqueo() : nullptr);
+        en_uso_.clear();
+        fijado_ = nullptr;
+        pintados_.clear();
+        while (cargados_.size() > 1) {
+            fuera.push_back(cargados_.front());
+            cargados_.erase(cargados_.begin());
+        }
+        if (routing_) {
+            for (TMapa* m : fuera)
+                routing_->Mapa_Quitado(m);
+            if (!cargados_.empty()) routing_->Mapa_Quitado(cargados_.front());
+        }
+        if (cargados_.empty()) cargados_.push_back(new TMapa(this));
         TMapa* m = cargados_.front();
-        cargados_.erase(cargados_.begin());
-        delete m;
+        en_uso_.push_back(m);
+        m->Reinicia();
+        m->SetNombre(TStringNomFitx(IdiomaGPS().mapas[kTextoMapaBlanco]));
+        m->mapa_blanco = 1;
     }
-    if (cargados_.empty()) cargados_.push_back(new TMapa(this));
-    TMapa* m = cargados_.front();
-    en_uso_.push_back(m);
-    m->Reinicia();
-    m->SetNombre(TStringNomFitx(IdiomaGPS().mapas[kTextoMapaBlanco]));
-    m->mapa_blanco = 1;
+    for (TMapa* m : fuera)
+        delete m;
     Sincroniza_Relieves();
 }
 

@@ -22,6 +22,8 @@
 #include "geodesy/idc_coord.h"
 #include "maps/map_index.h"
 #include "maps/map_index_outlines.h"
+#include "model/dataset/commands.h"
+#include "model/interfaces/system_numbers.h"
 #include "settings/config.h"
 #include "test_support/build_paths.h"
 #include "test_support/temp_folder.h"
@@ -512,4 +514,34 @@ TEST_F(MapIndex, AMapOutlineWithinNinePixelsOfThePointIsPicked) {
         EXPECT_NEAR(mejor, k.mejor, 0.6f);
     }
     c.Dir_Mapas_Marcos = carpeta_antes.c_str();
+}
+
+TEST_F(MapIndex, AnEntrysMenuOpensItsFileOrInListsHandlesTheFile) {
+    TChartIndex mapa;
+    mapa.PonFichero(TStringNomFitx(M("monaco.mpvf").c_str()));
+    TDemIndex dem;
+    dem.SetNombre(TStringNomFitx(M("N43E007.qdem").c_str()));
+    struct Caso {
+        int flags;
+        std::vector<int32_t> comandas;
+    } casos[] = {
+        {MENU_MINIMO, {}},
+        {MENU_MINIMO | MENU_EN_LISTA, {}},
+        {MENU_EN_LISTA, {COMANDA_BORRAR_FICHERO}},
+        {MENU_EN_LISTA | MENU_REDUCIDO, {343, 364, COMANDA_BORRAR_FICHERO}},
+        {MENU_NORMAL, {361, 329}},
+    };
+    for (const Caso& k : casos)
+        for (TElementoGPS* e : {static_cast<TElementoGPS*>(&mapa), static_cast<TElementoGPS*>(&dem)}) {
+            TVectorComandas comandas;
+            EXPECT_TRUE(e->SetMenuPopup(comandas, EFlagsContextMenuElemGPS(k.flags), 0));
+            std::vector<int32_t> dadas;
+            for (int i = 0; i < comandas.Count(); ++i)
+                dadas.push_back(comandas[i].command);
+            EXPECT_EQ(dadas, k.comandas) << "flags " << k.flags << " " << e->Nombre().c_str();
+        }
+    TVectorComandas comandas;
+    mapa.SetMenuPopup(comandas, MENU_NORMAL, 0);
+    const std::string etiqueta = comandas[0].name.c_str();
+    EXPECT_EQ(etiqueta, std::string(IdiomaGPS().mapas[104].c_str()) + ": \"monaco.mpvf\"");
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -334,23 +336,68 @@ TEST_F(MapSetRouting, ACoarseLegWithoutLongDistanceNetworksFailsAndMarksItsPoint
 }
 
 TEST_F(MapSetRouting, AMapLeavingTheSetTakesItsNetworkAwayFromTheRouter) {
-    TRuta ruta;
-    TPeticionRuta p;
-    p.inicio = kMoulins;
-    p.fin = kCosta;
-    p.ruta = &ruta;
-    ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
-    Routing_ActualizaRedes(set);
-    ASSERT_TRUE(set.QuitaMapa(monaco));
+    // The blank map drops every map but one and turns that one blank: both leave the router.
+    struct Via {
+        const char* nombre;
+        bool otro; // another map opened after Monaco (the blank map keeps the last map opened)
+        void (*quita)(TCjtoCharts& set, TMapa* monaco);
+    } vias[] = {
+        {"QuitaMapa", false, [](TCjtoCharts& s, TMapa* m) { ASSERT_TRUE(s.QuitaMapa(m)); }},
+        {"the blank map, Monaco kept as it", false, [](TCjtoCharts& s, TMapa*) { s.PonMapaEnBlanco(); }},
+        {"the blank map, Monaco dropped", true, [](TCjtoCharts& s, TMapa*) { s.PonMapaEnBlanco(); }},
+    };
+    test_support::TempFolder tmp;
+    const std::string otro = tmp.Path("road.mpvf");
+    vmaptest::Escribe(otro, MapaCarretera(8.0, 8.05, 43.73, 7.95, 8.1));
+    const int maximo_antes = Config().MapsMaxNumber;
+    Config().MapsMaxNumber = 0;
+    for (const Via& v : vias) {
+        SCOPED_TRACE(v.nombre);
+        set.Vacia();
+        monaco = Abre(std::string(ORVAN_TEST_DATA) + "/vectormaps/monaco.mpvf");
+        ASSERT_NE(monaco, nullptr);
+        if (v.otro) {
+            ASSERT_NE(Abre(otro), nullptr);
+        }
+        TRuta ruta;
+        TPeticionRuta p;
+        p.inicio = kMoulins;
+        p.fin = kCosta;
+        p.ruta = &ruta;
+        ASSERT_TRUE(BuscaTramoVectorial(set, p)) << p.mensaje.c_str();
+        Routing_ActualizaRedes(set);
+        v.quita(set, monaco);
+        monaco = nullptr;
+        TRuta otra;
+        TPeticionRuta q;
+        q.inicio = kMoulins;
+        q.fin = kCosta;
+        q.ruta = &otra;
+        EXPECT_FALSE(BuscaTramoVectorial(set, q));
+        EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::Texto("MovingMap", 170).c_str());
+        Routing_ActualizaRedes(set);
+    }
+    Config().MapsMaxNumber = maximo_antes;
+}
+
+TEST_F(MapSetRouting, TheBlankMapWaitsForARoadSearchInProgress) {
+    TRoutingMapasBase* routing = set.RoutingMapas();
+    ASSERT_NE(routing, nullptr);
+    std::atomic<bool> hecho{false};
+    std::thread blanco;
+    {
+        // A road search holds the routing lock while it reads the maps.
+        TCriticalSectionZVKEntra bloqueo(&routing->Bloqueo());
+        blanco = std::thread([&] {
+            set.PonMapaEnBlanco();
+            hecho = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_FALSE(hecho) << "Monaco's map left while the search read it";
+    }
+    blanco.join();
+    EXPECT_TRUE(hecho);
     monaco = nullptr;
-    TRuta otra;
-    TPeticionRuta q;
-    q.inicio = kMoulins;
-    q.fin = kCosta;
-    q.ruta = &otra;
-    EXPECT_FALSE(BuscaTramoVectorial(set, q));
-    EXPECT_STREQ(q.mensaje.c_str(), textos_ruta::Texto("MovingMap", 170).c_str());
-    Routing_ActualizaRedes(set);
 }
 
 // Shortest legs between pairs of Monaco junctions over the loaded map, against routino's --shortest
