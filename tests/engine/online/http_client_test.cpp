@@ -220,6 +220,35 @@ sys.stdin.read()
     ::pclose(servidor);
 }
 
+// A redirect is followed to another web address only: never to a local file or another scheme.
+TEST(HttpClient, RedirectsGoToWebAddressesOnly) {
+    LoopbackHttpServer server(std::map<std::string, std::string>{{"/there", "arrived"}});
+    ASSERT_TRUE(server.Ok());
+    for (const char* destino : {"/there", "file:///etc/hostname", "ftp://127.0.0.1/x"}) {
+        server.SetHandler("/r", [destino](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Answer a;
+            a.status = 302;
+            a.headers = std::string("Location: ") + destino + "\r\n";
+            a.body = "moved";
+            return a;
+        });
+        TClienteHttp client("", "", 0);
+        DString answer, error;
+        const bool ok = client.Get(server.Url("/r").c_str(), answer, &error, nullptr);
+        if (destino[0] == '/') {
+            EXPECT_TRUE(ok) << error.c_str();
+            EXPECT_STREQ(answer.c_str(), "arrived");
+        } else {
+            EXPECT_FALSE(ok) << destino;
+            EXPECT_EQ(std::string(answer.c_str()).find("arrived"), std::string::npos) << destino;
+            std::string host = Slurp("/etc/hostname");
+            if (!host.empty()) {
+                EXPECT_EQ(std::string(answer.c_str()).find(host), std::string::npos) << destino;
+            }
+        }
+    }
+}
+
 TEST(HttpClient, AConnectionResetIsSentOnceMoreWithoutTheRange) {
     LoopbackHttpServer server(std::map<std::string, std::string>{});
     ASSERT_TRUE(server.Ok());
