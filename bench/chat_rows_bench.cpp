@@ -1,7 +1,9 @@
 // The chat page's work on its rows: measuring 1000 chat rows of word-wrapped text of mixed length (the
 // layout pass), painting one screen of rows at 800x480, and a friend's list icon answered from its cache.
 // No peer draws these rows: the times are reported per row against the aims (50 ms for the layout of the
-// 1000 rows, 16 ms for a screen, 1 microsecond for a cached icon).
+// 1000 rows, 16 ms for a screen, 1 microsecond for a cached icon). The icon is composed over the status
+// strip of the data folder (ORVAN_DATA_DIR, which tools/bench.sh sets): its "icon" counter is 0 when the
+// strip was not found and only the empty answer was timed.
 #include <benchmark/benchmark.h>
 
 #include <string>

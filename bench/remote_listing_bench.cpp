@@ -2,7 +2,8 @@
 // into notifications and items, then the details of every listed item written into its element. Paired
 // with the engine's JSON parse of the same answer alone, the part of the work that is not the listing's
 // (the parse itself is compared with libjsoncpp by json_answer_bench). Both sides must see the same
-// number of results before anything is timed.
+// number of results before anything is timed. The results carry no picture addresses: the pictures an
+// element asks for are the download thread's work, not the listing's.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -30,10 +31,9 @@ const std::string& Answer() {
                           "%s{\"Id\":\"r%06d\",\"Name\":\"Trail %d of the valley\",\"Type\":\"%s\",\"Size\":%d,"
                           "\"Lat\":%.6f,\"Lon\":%.6f,\"File\":\"trail%d.gpx\",\"Description\":\"A generated trail "
                           "number %d with enough words to look like a real description.\",\"Author\":\"someone\","
-                          "\"Distance\":\"%d km\",\"Duration\":\"3 h\",\"Circular\":%s,\"Rating\":\"4\","
-                          "\"Image\":\"https://data.example/img/r%06d.png\"}",
+                          "\"Distance\":\"%d km\",\"Duration\":\"3 h\",\"Circular\":%s,\"Rating\":\"4\"}",
                           i ? "," : "", i, i, i % 50 == 0 ? "Folder" : "track", 1000 + i * 37, 42.0 + i * 1e-4,
-                          1.5 + i * 1e-4, i, i, 1 + i % 40, i % 2 ? "true" : "false", i);
+                          1.5 + i * 1e-4, i, i, 1 + i % 40, i % 2 ? "true" : "false");
             s += item;
         }
         s += "]}}";

@@ -70,8 +70,11 @@ public:
         forgotten.push_back(elemento);
         TVisor_Orvandal_Comun::Destroying(elemento);
     }
+    // The photo request of the viewer, recorded (no camera or file dialog here).
+    void PideFoto(int tipo, TElementoGPS* elemento) override { photos.emplace_back(tipo, elemento); }
     std::vector<int> servers;
     std::vector<TElementoGPS*> forgotten;
+    std::vector<std::pair<int, TElementoGPS*>> photos;
     std::vector<std::string> errors;
     std::vector<std::pair<TElementoGPS*, int>> notices;
 };
@@ -776,6 +779,13 @@ TEST_F(FriendsCommands, AChatWhoseFirstMessagesFailedGoesWithItsFriendCleanly) {
 
 TEST_F(FriendsCommands, PhotoSourcesRemoveThePictureOrNeedASocialId) {
     TFriends& list = List();
+    // 0 the camera, 1 the file dialog; an unknown source does nothing.
+    service.Friends_OnPhotoSource(0);
+    service.Friends_OnPhotoSource(1);
+    service.Friends_OnPhotoSource(7);
+    EXPECT_EQ(visor.photos, (std::vector<std::pair<int, TElementoGPS*>>{
+                                {1, nullptr}, {TVisor_Orvandal_Comun::kFotoFichero, nullptr}}));
+    EXPECT_TRUE(visor.errors.empty());
     service.Friends_OnPhotoSource(3);
     EXPECT_EQ(NoticesWithFlags(&list.Myself(), 0), 1);
     service.Friends_SetFacebookPicture();

@@ -158,6 +158,97 @@ TEST(HttpClient, OpeningFailuresCarryTheirNumbers) {
     EXPECT_STREQ(error.c_str(), "Error opening URL 12006");
 }
 
+// An https server on the loopback interface with a self-signed certificate: the client refuses it (the
+// certificate is checked), while curl told to skip the check reaches it, so the server itself works.
+TEST(HttpClient, AnHttpsServerWithAnUntrustedCertificateIsRefused) {
+    if (std::system("command -v openssl >/dev/null 2>&1 && command -v python3 >/dev/null 2>&1 && "
+                    "command -v curl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "openssl, python3 or curl is not installed";
+    test_support::TempFolder folder;
+    const std::string key = folder.Path("key.pem"), cert = folder.Path("cert.pem");
+    const std::string port = folder.Path("port"), log = folder.Path("log");
+    const std::string certificado = "openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=127.0.0.1 "
+                                    "-addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                    key + "' -out '" + cert + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(certificado.c_str()), 0);
+    // Serves "secret" to every GET, one log line per request, until its standard input closes.
+    const std::string script = R"PY(
+import http.server, ssl, sys, threading
+cert, key, port, log = sys.argv[1:5]
+class H(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log, "a") as f: f.write(self.path + "\n")
+        self.send_response(200); self.send_header("Content-Length", "6"); self.end_headers()
+        self.wfile.write(b"secret")
+    def log_message(self, *a): pass
+s = http.server.HTTPServer(("127.0.0.1", 0), H)
+c = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER); c.load_cert_chain(cert, key)
+s.socket = c.wrap_socket(s.socket, server_side=True)
+threading.Thread(target=s.serve_forever, daemon=True).start()
+open(port + ".tmp", "w").write(str(s.server_address[1]))
+import os; os.rename(port + ".tmp", port)
+sys.stdin.read()
+)PY";
+    const std::string programa = folder.Path("tls_server.py");
+    Spit(programa, script);
+    const std::string orden =
+        "python3 '" + programa + "' '" + cert + "' '" + key + "' '" + port + "' '" + log + "' 2>/dev/null";
+    FILE* servidor = ::popen(orden.c_str(), "w");
+    ASSERT_NE(servidor, nullptr);
+    for (int i = 0; i < 200 && !Exists(port); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(Exists(port));
+    const std::string url = "https://127.0.0.1:" + Slurp(port) + "/f";
+
+    TClienteHttp client("", "", 0);
+    DString answer, error;
+    EXPECT_FALSE(client.Get(url.c_str(), answer, &error, nullptr));
+    EXPECT_GT(error.strlen(), 0);
+    EXPECT_EQ(answer.strlen(), 0);
+    EXPECT_FALSE(Exists(log)) << "no request reached the server";
+
+    std::string peer;
+    if (FILE* p = ::popen(("curl -sk '" + url + "'").c_str(), "r")) {
+        char buffer[64];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            peer.append(buffer, n);
+        ::pclose(p);
+    }
+    EXPECT_EQ(peer, "secret");
+    EXPECT_EQ(Slurp(log), "/f\n");
+    ::pclose(servidor);
+}
+
+// A redirect is followed to another web address only: never to a local file or another scheme.
+TEST(HttpClient, RedirectsGoToWebAddressesOnly) {
+    LoopbackHttpServer server(std::map<std::string, std::string>{{"/there", "arrived"}});
+    ASSERT_TRUE(server.Ok());
+    for (const char* destino : {"/there", "file:///etc/hostname", "ftp://127.0.0.1/x"}) {
+        server.SetHandler("/r", [destino](const LoopbackHttpServer::Request&) {
+            LoopbackHttpServer::Answer a;
+            a.status = 302;
+            a.headers = std::string("Location: ") + destino + "\r\n";
+            a.body = "moved";
+            return a;
+        });
+        TClienteHttp client("", "", 0);
+        DString answer, error;
+        const bool ok = client.Get(server.Url("/r").c_str(), answer, &error, nullptr);
+        if (destino[0] == '/') {
+            EXPECT_TRUE(ok) << error.c_str();
+            EXPECT_STREQ(answer.c_str(), "arrived");
+        } else {
+            EXPECT_FALSE(ok) << destino;
+            EXPECT_EQ(std::string(answer.c_str()).find("arrived"), std::string::npos) << destino;
+            std::string host = Slurp("/etc/hostname");
+            if (!host.empty()) {
+                EXPECT_EQ(std::string(answer.c_str()).find(host), std::string::npos) << destino;
+            }
+        }
+    }
+}
+
 TEST(HttpClient, AConnectionResetIsSentOnceMoreWithoutTheRange) {
     LoopbackHttpServer server(std::map<std::string, std::string>{});
     ASSERT_TRUE(server.Ok());
