@@ -13,6 +13,7 @@
 
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/idc_coord.h"
+#include "geodesy/projection.h"
 #include "graphics/image_format.h"
 #include "maps/map.h"
 #include "maps/raster_cache.h"
@@ -320,6 +321,40 @@ TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoTheView) {
     sels.flags = TTElementoGPS_Sels::kSeleccion2;
     m.Pinta_Elemento(v.dc, nullptr, &sels);
     CompruebaDorada("map_monaco_relief", v);
+}
+
+// The same map in a UTM zone 32 view turned 30 degrees (golden image map_monaco_relief_utm_rotated.png):
+// the image is warped by the fit through its corners and the view reports its rotation.
+TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoARotatedUtmView) {
+    std::string e;
+    ASSERT_TRUE(rmap_writer::EscribeRmap(P("monaco.rmap"), ReliveMonaco(), kCalibracionMonaco, 32, e)) << e;
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(m.LeeEx(TStringNomFitx(P("monaco.rmap").c_str()), error, nullptr, false, nullptr)) << error.c_str();
+    ASSERT_TRUE(m.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
+    rastertest::DispositivoDe<IDCcoord> v(800, 480, TColorIG(255, 255, 255));
+    TProyeccion utm;
+    ASSERT_TRUE(utm.Crea_Por_Id(kProyUTM));
+    const char zona[2] = {32, 'T'};
+    utm.SetZona(zona);
+    v.dc.SetProyeccion(utm);
+    vector3D c;
+    ASSERT_TRUE(v.dc.ProyectaPunto(Grados(7.4195833, 43.7354167), c));
+    const double s = 0.075, a = std::numbers::pi / 6;
+    // Projected metres to screen: scaled, y down, turned clockwise by a about the centre.
+    TMatriz3 t;
+    t.m[0][0] = s * std::cos(a), t.m[0][1] = s * std::sin(a);
+    t.m[1][0] = s * std::sin(a), t.m[1][1] = -s * std::cos(a);
+    t.m[0][2] = 400.0 - t.m[0][0] * c.x - t.m[0][1] * c.y;
+    t.m[1][2] = 240.0 - t.m[1][0] * c.x - t.m[1][1] * c.y;
+    v.dc.SetScale(float(s));
+    ASSERT_TRUE(v.dc.PushTransform(t, false, false, 1.0f));
+    v.dc.BeginPaint(v.img, nullptr);
+    EXPECT_NEAR(TMapa::Rotacion_Vista(v.dc), a, 1e-9);
+    TParamsSubTDib params;
+    params.multithread = false;
+    ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+    CompruebaDorada("map_monaco_relief_utm_rotated", v);
 }
 
 } // namespace
