@@ -36,7 +36,9 @@ constexpr int kAnchoSeleccion = 8;
 constexpr uint32_t kColorSeleccion2 = 0xFF0000u;
 constexpr int kAnchoSeleccion2 = 2;
 
-bool Finito(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+bool Finito(double a, double b) {
+    return std::isfinite(a) && std::isfinite(b);
+}
 
 } // namespace
 
@@ -182,10 +184,9 @@ bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool
     anyade((l + r) / 2, b);
     anyade(l, (t + b) / 2);
     anyade(r, (t + b) / 2);
-    pantalla = TRectIG(int(std::max(std::floor(xmin), double(cliente.left))),
-                       int(std::max(std::floor(ymin), double(cliente.top))),
-                       int(std::min(std::ceil(xmax), double(cliente.right))),
-                       int(std::min(std::ceil(ymax), double(cliente.bottom))));
+    pantalla = TRectIG(
+        int(std::max(std::floor(xmin), double(cliente.left))), int(std::max(std::floor(ymin), double(cliente.top))),
+        int(std::min(std::ceil(xmax), double(cliente.right))), int(std::min(std::ceil(ymax), double(cliente.bottom))));
     if (pantalla.right <= pantalla.left || pantalla.bottom <= pantalla.top) return false;
 
     origen = pixeles;

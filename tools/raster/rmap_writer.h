@@ -55,8 +55,7 @@ inline TImagenRGB Reduce(const TImagenRGB& p) {
 // The layers of a picture: layer 0 and its reductions.
 inline std::vector<TImagenRGB> Piramide(const TImagenRGB& p, int32_t lado) {
     std::vector<TImagenRGB> capas{p};
-    while ((capas.back().ancho > lado || capas.back().alto > lado) && capas.back().ancho >= 2 &&
-           capas.back().alto >= 2)
+    while ((capas.back().ancho > lado || capas.back().alto > lado) && capas.back().ancho >= 2 && capas.back().alto >= 2)
         capas.push_back(Reduce(capas.back()));
     return capas;
 }
@@ -156,8 +155,8 @@ inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
-inline bool EscribeRmap(const std::string& ruta, const TImagenRGB& imagen, const std::string& calibracion,
-                        int32_t lado, std::string& error) {
+inline bool EscribeRmap(const std::string& ruta, const TImagenRGB& imagen, const std::string& calibracion, int32_t lado,
+                        std::string& error) {
     std::vector<uint8_t> bytes;
     if (!ComponeRmap(imagen, calibracion, lado, bytes)) {
         error = "picture or cell size not usable";

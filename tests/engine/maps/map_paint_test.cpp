@@ -168,9 +168,15 @@ TEST(MapVisibility, ZoomLimitsAndOrientationRange) {
         double escala, rotacion;
         bool visible;
     } casos[] = {
-        {50, -1, -1, -1, 40, 0, false},     {50, -1, -1, -1, 60, 0, true},   {-1, 100, -1, -1, 120, 0, false},
-        {-1, 100, -1, -1, 80, 0, true},     {-1, -1, -1, -1, 1e7, 0, true},  {-1, -1, 0, 0.5f, 1, 0.3, true},
-        {-1, -1, 0, 0.5f, 1, 0.6, false},   {-1, -1, 0, 0.5f, 1, -0.3, true}, {-1, -1, 0, 0.5f, 1, 2 * std::numbers::pi - 0.2, true},
+        {50, -1, -1, -1, 40, 0, false},
+        {50, -1, -1, -1, 60, 0, true},
+        {-1, 100, -1, -1, 120, 0, false},
+        {-1, 100, -1, -1, 80, 0, true},
+        {-1, -1, -1, -1, 1e7, 0, true},
+        {-1, -1, 0, 0.5f, 1, 0.3, true},
+        {-1, -1, 0, 0.5f, 1, 0.6, false},
+        {-1, -1, 0, 0.5f, 1, -0.3, true},
+        {-1, -1, 0, 0.5f, 1, 2 * std::numbers::pi - 0.2, true},
         {-1, -1, 0, 0.5f, 1, std::numbers::pi, false},
     };
     for (const Caso& c : casos) {
@@ -189,7 +195,7 @@ TEST(MapPieces, OnePiecePerFourHundredKilometresCappedBySixteenOrEight) {
         double dx, dy, escala;
         int columnas, filas;
     } casos[] = {
-        {1200000, 600000, 500, 4, 2}, {300000, 200000, 500, 1, 1},    {10000000, 10000000, 500, 16, 16},
+        {1200000, 600000, 500, 4, 2},     {300000, 200000, 500, 1, 1},     {10000000, 10000000, 500, 16, 16},
         {10000000, 10000000, 2000, 8, 8}, {10000000, 2000000, 500, 16, 3}, {0, 0, 500, 1, 1},
     };
     for (const Caso& c : casos) {
