@@ -3,8 +3,10 @@
 // compass-oriented map, the drawing mode of opacity and transparent colour, and the selected border.
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -361,6 +363,71 @@ TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoARotatedUtmView) {
     params.multithread = false;
     ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
     CompruebaDorada("map_monaco_relief_utm_rotated", v);
+}
+
+// The cell's JPEG bytes decoded by libjpeg itself, as 8-bit red, green, blue.
+rmap_writer::TImagenRGB DecodificaJpeg(const std::vector<uint8_t>& bytes) {
+    rmap_writer::TImagenRGB r;
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    r.ancho = int32_t(d.output_width);
+    r.alto = int32_t(d.output_height);
+    r.rgb.resize(size_t(r.ancho) * size_t(r.alto) * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW fila = &r.rgb[size_t(d.output_scanline) * size_t(r.ancho) * 3];
+        jpeg_read_scanlines(&d, &fila, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return r;
+}
+
+// JPEG cells (kind 7) of the relief read through the engine equal what libjpeg decodes from the same
+// bytes, within a step or two of rounding, and stay close to the source picture.
+TEST_F(MapPaint, JpegCellsOfTheMonacoReliefDecodeAsLibjpegDecodesThem) {
+    const rmap_writer::TImagenRGB fuente = ReliveMonaco();
+    std::string e;
+    ASSERT_TRUE(
+        rmap_writer::EscribeRmap(P("monaco_jpeg.rmap"), fuente, kCalibracionMonaco, 32, e, rmap_writer::kCeldaJpeg))
+        << e;
+    TDibIGformat imagen;
+    DString error;
+    ASSERT_TRUE(imagen.Lee(TStringNomFitx(P("monaco_jpeg.rmap").c_str()), error, nullptr, "/forcetiles"))
+        << error.c_str();
+    TDibIGformat zona;
+    TParamsSubTDib params(&zona);
+    params.multithread = false;
+    TRectIG origen(0, 0, fuente.ancho, fuente.alto);
+    ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, fuente.ancho, fuente.alto), origen, params))
+        << params.error.c_str();
+    int peor_par = 0;
+    double suma_fuente = 0.0;
+    for (int32_t f = 0; f < 2; ++f)
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t x0 = c * 32, y0 = f * 32, w = 32, h = std::min(32, fuente.alto - y0);
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(rmap_writer::CeldaJpeg(fuente, x0, y0, w, h, bytes));
+            const rmap_writer::TImagenRGB par = DecodificaJpeg(bytes);
+            ASSERT_EQ(par.ancho, w);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t zy = zona.Height() > 0 ? zona.AHeight() - 1 - (y0 + y) : y0 + y;
+                    const TColorIG v = zona.GetPixel(x0 + x, zy);
+                    const uint8_t* q = par.Pixel(x, y);
+                    const uint8_t* s = fuente.Pixel(x0 + x, y0 + y);
+                    peor_par = std::max(
+                        {peor_par, std::abs(v.Red() - q[0]), std::abs(v.Green() - q[1]), std::abs(v.Blue() - q[2])});
+                    suma_fuente += std::abs(v.Red() - s[0]) + std::abs(v.Green() - s[1]) + std::abs(v.Blue() - s[2]);
+                }
+        }
+    EXPECT_LE(peor_par, 2);
+    EXPECT_LT(suma_fuente / (96.0 * 60.0 * 3.0), 4.0);
 }
 
 } // namespace
