@@ -22,6 +22,7 @@
 #include "model/elements/element_selection.h"
 #include "raster_file_writer.h"
 #include "rmap_writer.h"
+#include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "test_support/tm_view.h"
@@ -428,6 +429,64 @@ TEST_F(MapPaint, JpegCellsOfTheMonacoReliefDecodeAsLibjpegDecodesThem) {
         }
     EXPECT_LE(peor_par, 2);
     EXPECT_LT(suma_fuente / (96.0 * 60.0 * 3.0), 4.0);
+}
+
+// A green picture of 130 x 65 pixels on a UTM map whose corners are these degrees.
+void MapaUtmVerde(TMapa& m, double oeste, double este, double norte, double sur) {
+    ASSERT_TRUE(m.proyeccion.Crea_Por_Id(kProyUTM));
+    auto punto = [](double px, double py, double lon, double lat) {
+        TPuntoCalibracion p;
+        p.pixel_x = float(px);
+        p.pixel_y = float(py);
+        p.coord.kind = kTipoGrados;
+        p.coord.x = lon;
+        p.coord.y = lat;
+        return p;
+    };
+    m.puntos = {punto(0, 0, oeste, norte), punto(130, 0, este, norte), punto(0, 65, oeste, sur)};
+    DString e;
+    ASSERT_TRUE(m.Verifica_Calibracion(e) && m.Calcula_Matriz()) << e.c_str();
+    m.imagen = std::make_unique<TDibIGformat>();
+    ASSERT_TRUE(m.imagen->Crea(130, -65, 24));
+    m.imagen->SetAllPixels(TColorIG(0, 200, 0));
+    m.ancho = 130;
+    m.alto = 65;
+    m.fichero_bitmap = "verde.png";
+}
+
+// With UseTrapezoidMatrix, a UTM map about 1300 x 650 km in a Mercator view at inverse scale 500 is cut
+// into 4 x 2 pieces and one of about 300 x 200 km into one piece; without the setting it is drawn whole.
+TEST_F(MapPaint, LargeMapsInAnotherProjectionAreDrawnInPieces) {
+    const bool previo = bool(Config().UseTrapezoidMatrix);
+    struct Caso {
+        double oeste, este, norte, sur;
+        bool trapecios;
+        int trozos;
+    } casos[] = {{-8, 10, 50, 44.2, true, 8}, {-1, 3.2, 48, 46.2, true, 1}, {-8, 10, 50, 44.2, false, 0}};
+    for (const Caso& c : casos) {
+        Config().UseTrapezoidMatrix = c.trapecios;
+        TMapa m;
+        MapaUtmVerde(m, c.oeste, c.este, c.norte, c.sur);
+        rastertest::DispositivoDe<IDCcoord> v(200, 200, TColorIG(255, 255, 255));
+        TProyeccion mercator;
+        ASSERT_TRUE(mercator.Crea_Por_Id(kProyMercator));
+        v.dc.SetProyeccion(mercator);
+        vector3D centro;
+        ASSERT_TRUE(v.dc.ProyectaPunto(Grados(1.0, 47.0), centro));
+        const double s = 0.002; // inverse scale 500
+        TMatriz3 t;
+        t.m[0][0] = s, t.m[0][2] = 100.0 - s * centro.x;
+        t.m[1][1] = -s, t.m[1][2] = 100.0 + s * centro.y;
+        v.dc.SetScale(float(s));
+        ASSERT_TRUE(v.dc.PushTransform(t, false, false, 1.0f));
+        v.dc.BeginPaint(v.img, nullptr);
+        EXPECT_TRUE(m.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster)) << c.este - c.oeste;
+        EXPECT_EQ(m.trozos_pintados, c.trozos) << c.este - c.oeste << " " << c.trapecios;
+        const TColorIG medio = v.img.GetRasterizer()->GetPixel(TPointIG(100, 100));
+        EXPECT_GT(medio.Green(), 180) << c.este - c.oeste;
+        EXPECT_LT(medio.Red(), 30) << c.este - c.oeste;
+    }
+    Config().UseTrapezoidMatrix = previo;
 }
 
 } // namespace
