@@ -380,6 +380,7 @@ public:
     char letra_orientacion = '*'; // the picture asked of a compass-oriented map at the last paint
     uint32_t tiempo_capas = 0;    // tick of the last overlay
     int32_t modo_pintado = 0;     // the last draw: 1 transparent colour, 2 opacity, 3 both, 0 plain
+    int32_t trozos_pintados = 0;  // pieces the last raster paint was cut into; 0 drawn whole
 
     // ---- Layers
     // The map's layer set, made empty on first need; owned by the map unless it is shared through the

@@ -36,7 +36,9 @@ constexpr int kAnchoSeleccion = 8;
 constexpr uint32_t kColorSeleccion2 = 0xFF0000u;
 constexpr int kAnchoSeleccion2 = 2;
 
-bool Finito(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+bool Finito(double a, double b) {
+    return std::isfinite(a) && std::isfinite(b);
+}
 
 } // namespace
 
@@ -117,8 +119,10 @@ bool TMapa::Pinta_Raster(IDCcoord& dc, TParamsSubTDib* sub) {
     const double mpp = MetrosPorPixel();
     const bool grande = std::max(double(w) * mpp, double(h) * mpp) > kLadoMinimoTrozos;
     if (!(Config().UseTrapezoidMatrix && dc.mode == 0 && grande && dc.GetInverseScale() > kEscalaMinimaTrozos &&
-          !proyeccion.Igual(*vista)))
+          !proyeccion.Igual(*vista))) {
+        trozos_pintados = 0;
         return Pinta_Trozo(dc, todo, false, sub);
+    }
 
     // The part of the image within the latitudes the view can show.
     TRectIG zona = todo;
@@ -146,8 +150,10 @@ bool TMapa::Pinta_Raster(IDCcoord& dc, TParamsSubTDib* sub) {
     }
     int columnas = 1, filas = 1;
     Trozos(double(zona.Width()) * mpp, double(zona.Height()) * mpp, dc.GetInverseScale(), columnas, filas);
+    trozos_pintados = columnas * filas;
     const int aw = std::max(1, zona.Width() / columnas), ah = std::max(1, zona.Height() / filas);
-    bool ultimo = false;
+    // Drawn when any piece drew (pieces off the screen draw nothing).
+    bool alguno = false;
     for (int i = 0; i < columnas; ++i)
         for (int j = 0; j < filas; ++j) {
             TRectIG t(zona.left + i * aw, zona.top + j * ah, zona.left + (i + 1) * aw, zona.top + (j + 1) * ah);
@@ -155,9 +161,9 @@ bool TMapa::Pinta_Raster(IDCcoord& dc, TParamsSubTDib* sub) {
             if (j == filas - 1) t.bottom = zona.bottom;
             t.right = std::min(t.right, w);
             t.bottom = std::min(t.bottom, h);
-            ultimo = Pinta_Trozo(dc, t, true, sub);
+            alguno = Pinta_Trozo(dc, t, true, sub) || alguno;
         }
-    return ultimo;
+    return alguno;
 }
 
 bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool trozo, const TRectIG& pixeles) {
@@ -182,10 +188,9 @@ bool TMapa::Rect_Pantalla(IDCcoord& dc, TRectIG& origen, TRectIG& pantalla, bool
     anyade((l + r) / 2, b);
     anyade(l, (t + b) / 2);
     anyade(r, (t + b) / 2);
-    pantalla = TRectIG(int(std::max(std::floor(xmin), double(cliente.left))),
-                       int(std::max(std::floor(ymin), double(cliente.top))),
-                       int(std::min(std::ceil(xmax), double(cliente.right))),
-                       int(std::min(std::ceil(ymax), double(cliente.bottom))));
+    pantalla = TRectIG(
+        int(std::max(std::floor(xmin), double(cliente.left))), int(std::max(std::floor(ymin), double(cliente.top))),
+        int(std::min(std::ceil(xmax), double(cliente.right))), int(std::min(std::ceil(ymax), double(cliente.bottom))));
     if (pantalla.right <= pantalla.left || pantalla.bottom <= pantalla.top) return false;
 
     origen = pixeles;

@@ -1,6 +1,6 @@
 // make_rmap: writes a picture as the program's own raster map file, a pyramid of zlib cells with the
 // picture's calibration (a sectioned IMP text) as its extra data.
-// Usage: make_rmap picture.png calibration.imp out.rmap [cell side, default 256]
+// Usage: make_rmap picture.png calibration.imp out.rmap [cell side, default 256] [jpeg: JPEG cells]
 #include <png.h>
 
 #include <cstdio>
@@ -37,11 +37,12 @@ bool LeePng(const std::string& ruta, rmap_writer::TImagenRGB& out, std::string& 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4 || argc > 5) {
-        std::cerr << "usage: make_rmap picture.png calibration.imp out.rmap [cell side]\n";
+    if (argc < 4 || argc > 6 || (argc == 6 && std::string(argv[5]) != "jpeg")) {
+        std::cerr << "usage: make_rmap picture.png calibration.imp out.rmap [cell side] [jpeg]\n";
         return 2;
     }
-    const int lado = argc == 5 ? std::atoi(argv[4]) : 256;
+    const int lado = argc >= 5 ? std::atoi(argv[4]) : 256;
+    const int32_t tipo = argc == 6 ? rmap_writer::kCeldaJpeg : rmap_writer::kCeldaZlib;
     if (lado < 8 || lado > 4096) {
         std::cerr << "make_rmap: the cell side must be 8 to 4096\n";
         return 2;
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
     }
     std::ostringstream texto;
     texto << f.rdbuf();
-    if (!rmap_writer::EscribeRmap(argv[3], imagen, texto.str(), lado, error)) {
+    if (!rmap_writer::EscribeRmap(argv[3], imagen, texto.str(), lado, error, tipo)) {
         std::cerr << "make_rmap: " << error << "\n";
         return 1;
     }

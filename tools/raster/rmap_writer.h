@@ -1,7 +1,7 @@
 // Writer of the program's own raster map files ("rmap"): the raster container of the engine's reader
-// (engine/maps/raster_format.h) holding a pyramid of 24-bit pictures in zlib cells (kind 2) and a map
-// calibration text (a sectioned IMP file) as its extra data. Header only and independent of the engine,
-// so the engine's readers are tested against it; used by make_rmap and by the map tests.
+// (engine/maps/raster_format.h) holding a pyramid of 24-bit pictures in zlib cells (kind 2) or JPEG cells
+// (kind 7, libjpeg) and a map calibration text (a sectioned IMP file) as its extra data. Header only and independent of
+// the engine, so the engine's readers are tested against it; used by make_rmap and by the map tests.
 //
 // File written (little-endian; offsets are 64-bit absolute positions):
 //   "OrvandalRasterImage" | int32 version 10 | int32 kept value 0 | int32 coding mode 0 | int32 width |
@@ -10,16 +10,19 @@
 //   per layer: int32 width | int32 -height | int32 columns | int32 rows | int64 cell offsets (row-major)
 //   per cell:  int32 kind 2 | int32 width | int32 -height | int32 length | zlib stream of the cell's rows
 //              (blue, green, red per pixel as in device-independent bitmaps, each row padded to 4 bytes)
+//   or:        int32 kind 7 | int32 length | a whole JPEG file of the cell (quality kCalidadJpeg)
 //   extra:     int32 kind 1 | int32 length | calibration text (UTF-8, no terminator)
 // Layer n is layer 0 sampled every 2^n pixels (its sides halve, rounding down); layers are added while
 // the last one has more than one column or row of cells, and never past a side of one pixel.
 #pragma once
 
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,8 @@ inline constexpr char kMagia[] = "OrvandalRasterImage";
 inline constexpr int kLargoMagia = 19;
 inline constexpr int32_t kVersion = 10;
 inline constexpr int32_t kCeldaZlib = 2;
+inline constexpr int32_t kCeldaJpeg = 7;
+inline constexpr int kCalidadJpeg = 95;
 inline constexpr int32_t kExtraTexto = 1;
 
 // A picture of 8-bit red, green, blue pixels, rows top first.
@@ -55,8 +60,7 @@ inline TImagenRGB Reduce(const TImagenRGB& p) {
 // The layers of a picture: layer 0 and its reductions.
 inline std::vector<TImagenRGB> Piramide(const TImagenRGB& p, int32_t lado) {
     std::vector<TImagenRGB> capas{p};
-    while ((capas.back().ancho > lado || capas.back().alto > lado) && capas.back().ancho >= 2 &&
-           capas.back().alto >= 2)
+    while ((capas.back().ancho > lado || capas.back().alto > lado) && capas.back().ancho >= 2 && capas.back().alto >= 2)
         capas.push_back(Reduce(capas.back()));
     return capas;
 }
@@ -97,9 +101,40 @@ inline bool CeldaZlib(const TImagenRGB& p, int32_t x0, int32_t y0, int32_t w, in
     return true;
 }
 
+// The cell of w x h pixels at (x0, y0) as a JPEG file image; false when libjpeg fails.
+inline bool CeldaJpeg(const TImagenRGB& p, int32_t x0, int32_t y0, int32_t w, int32_t h, std::vector<uint8_t>& out) {
+    jpeg_compress_struct c{};
+    jpeg_error_mgr err{};
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char* buffer = nullptr;
+    unsigned long largo = 0;
+    jpeg_mem_dest(&c, &buffer, &largo);
+    c.image_width = JDIMENSION(w);
+    c.image_height = JDIMENSION(h);
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, kCalidadJpeg, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    std::vector<uint8_t> fila(size_t(w) * 3);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x)
+            for (int k = 0; k < 3; ++k)
+                fila[size_t(x) * 3 + size_t(k)] = p.Pixel(x0 + x, y0 + y)[k];
+        JSAMPROW r = fila.data();
+        jpeg_write_scanlines(&c, &r, 1);
+    }
+    jpeg_finish_compress(&c);
+    jpeg_destroy_compress(&c);
+    out.assign(buffer, buffer + largo);
+    std::free(buffer);
+    return !out.empty();
+}
+
 // The whole file in memory: the picture's pyramid in cells of lado x lado pixels and the calibration text.
 inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion, int32_t lado,
-                        std::vector<uint8_t>& salida) {
+                        std::vector<uint8_t>& salida, int32_t tipo = kCeldaZlib) {
     if (imagen.ancho < 1 || imagen.alto < 1 || lado < 1 ||
         imagen.rgb.size() != size_t(imagen.ancho) * size_t(imagen.alto) * 3)
         return false;
@@ -138,8 +173,15 @@ inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion
                 const int32_t x0 = col * lado, y0 = r * lado;
                 const int32_t w = std::min(lado, c.ancho - x0), h = std::min(lado, c.alto - y0);
                 std::vector<uint8_t> z;
-                if (!CeldaZlib(c, x0, y0, w, h, z)) return false;
                 f.I64At(tabla + 8 * size_t(r * columnas + col), int64_t(f.b.size()));
+                if (tipo == kCeldaJpeg) {
+                    if (!CeldaJpeg(c, x0, y0, w, h, z)) return false;
+                    f.I32(kCeldaJpeg);
+                    f.I32(int32_t(z.size()));
+                    f.Raw(z.data(), z.size());
+                    continue;
+                }
+                if (!CeldaZlib(c, x0, y0, w, h, z)) return false;
                 f.I32(kCeldaZlib);
                 f.I32(w);
                 f.I32(-h);
@@ -156,10 +198,10 @@ inline bool ComponeRmap(const TImagenRGB& imagen, const std::string& calibracion
 }
 
 // Writes the file through a temporary file renamed over the target; false with the reason.
-inline bool EscribeRmap(const std::string& ruta, const TImagenRGB& imagen, const std::string& calibracion,
-                        int32_t lado, std::string& error) {
+inline bool EscribeRmap(const std::string& ruta, const TImagenRGB& imagen, const std::string& calibracion, int32_t lado,
+                        std::string& error, int32_t tipo = kCeldaZlib) {
     std::vector<uint8_t> bytes;
-    if (!ComponeRmap(imagen, calibracion, lado, bytes)) {
+    if (!ComponeRmap(imagen, calibracion, lado, bytes, tipo)) {
         error = "picture or cell size not usable";
         return false;
     }

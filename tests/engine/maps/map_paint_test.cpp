@@ -3,8 +3,10 @@
 // compass-oriented map, the drawing mode of opacity and transparent colour, and the selected border.
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <numbers>
@@ -13,12 +15,14 @@
 
 #include "engine/geodesy/datum_table.h"
 #include "geodesy/idc_coord.h"
+#include "geodesy/projection.h"
 #include "graphics/image_format.h"
 #include "maps/map.h"
 #include "maps/raster_cache.h"
 #include "model/elements/element_selection.h"
 #include "raster_file_writer.h"
 #include "rmap_writer.h"
+#include "settings/config.h"
 #include "test_support/rasterizer_test_canvas.h"
 #include "test_support/temp_folder.h"
 #include "test_support/tm_view.h"
@@ -167,9 +171,15 @@ TEST(MapVisibility, ZoomLimitsAndOrientationRange) {
         double escala, rotacion;
         bool visible;
     } casos[] = {
-        {50, -1, -1, -1, 40, 0, false},     {50, -1, -1, -1, 60, 0, true},   {-1, 100, -1, -1, 120, 0, false},
-        {-1, 100, -1, -1, 80, 0, true},     {-1, -1, -1, -1, 1e7, 0, true},  {-1, -1, 0, 0.5f, 1, 0.3, true},
-        {-1, -1, 0, 0.5f, 1, 0.6, false},   {-1, -1, 0, 0.5f, 1, -0.3, true}, {-1, -1, 0, 0.5f, 1, 2 * std::numbers::pi - 0.2, true},
+        {50, -1, -1, -1, 40, 0, false},
+        {50, -1, -1, -1, 60, 0, true},
+        {-1, 100, -1, -1, 120, 0, false},
+        {-1, 100, -1, -1, 80, 0, true},
+        {-1, -1, -1, -1, 1e7, 0, true},
+        {-1, -1, 0, 0.5f, 1, 0.3, true},
+        {-1, -1, 0, 0.5f, 1, 0.6, false},
+        {-1, -1, 0, 0.5f, 1, -0.3, true},
+        {-1, -1, 0, 0.5f, 1, 2 * std::numbers::pi - 0.2, true},
         {-1, -1, 0, 0.5f, 1, std::numbers::pi, false},
     };
     for (const Caso& c : casos) {
@@ -188,7 +198,7 @@ TEST(MapPieces, OnePiecePerFourHundredKilometresCappedBySixteenOrEight) {
         double dx, dy, escala;
         int columnas, filas;
     } casos[] = {
-        {1200000, 600000, 500, 4, 2}, {300000, 200000, 500, 1, 1},    {10000000, 10000000, 500, 16, 16},
+        {1200000, 600000, 500, 4, 2},     {300000, 200000, 500, 1, 1},     {10000000, 10000000, 500, 16, 16},
         {10000000, 10000000, 2000, 8, 8}, {10000000, 2000000, 500, 16, 3}, {0, 0, 500, 1, 1},
     };
     for (const Caso& c : casos) {
@@ -320,6 +330,163 @@ TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoTheView) {
     sels.flags = TTElementoGPS_Sels::kSeleccion2;
     m.Pinta_Elemento(v.dc, nullptr, &sels);
     CompruebaDorada("map_monaco_relief", v);
+}
+
+// The same map in a UTM zone 32 view turned 30 degrees (golden image map_monaco_relief_utm_rotated.png):
+// the image is warped by the fit through its corners and the view reports its rotation.
+TEST_F(MapPaint, TheMonacoReliefRasterMapPaintsIntoARotatedUtmView) {
+    std::string e;
+    ASSERT_TRUE(rmap_writer::EscribeRmap(P("monaco.rmap"), ReliveMonaco(), kCalibracionMonaco, 32, e)) << e;
+    TMapa m;
+    DString error;
+    ASSERT_TRUE(m.LeeEx(TStringNomFitx(P("monaco.rmap").c_str()), error, nullptr, false, nullptr)) << error.c_str();
+    ASSERT_TRUE(m.LeeImagen(true, error, nullptr, nullptr)) << error.c_str();
+    rastertest::DispositivoDe<IDCcoord> v(800, 480, TColorIG(255, 255, 255));
+    TProyeccion utm;
+    ASSERT_TRUE(utm.Crea_Por_Id(kProyUTM));
+    const char zona[2] = {32, 'T'};
+    utm.SetZona(zona);
+    v.dc.SetProyeccion(utm);
+    vector3D c;
+    ASSERT_TRUE(v.dc.ProyectaPunto(Grados(7.4195833, 43.7354167), c));
+    const double s = 0.075, a = std::numbers::pi / 6;
+    // Projected metres to screen: scaled, y down, turned clockwise by a about the centre.
+    TMatriz3 t;
+    t.m[0][0] = s * std::cos(a), t.m[0][1] = s * std::sin(a);
+    t.m[1][0] = s * std::sin(a), t.m[1][1] = -s * std::cos(a);
+    t.m[0][2] = 400.0 - t.m[0][0] * c.x - t.m[0][1] * c.y;
+    t.m[1][2] = 240.0 - t.m[1][0] * c.x - t.m[1][1] * c.y;
+    v.dc.SetScale(float(s));
+    ASSERT_TRUE(v.dc.PushTransform(t, false, false, 1.0f));
+    v.dc.BeginPaint(v.img, nullptr);
+    EXPECT_NEAR(TMapa::Rotacion_Vista(v.dc), a, 1e-9);
+    TParamsSubTDib params;
+    params.multithread = false;
+    ASSERT_TRUE(m.Pinta_Capas(v.dc, &params, TMapa::kCapaRaster)) << m.texto_aviso.c_str();
+    CompruebaDorada("map_monaco_relief_utm_rotated", v);
+}
+
+// The cell's JPEG bytes decoded by libjpeg itself, as 8-bit red, green, blue.
+rmap_writer::TImagenRGB DecodificaJpeg(const std::vector<uint8_t>& bytes) {
+    rmap_writer::TImagenRGB r;
+    jpeg_decompress_struct d{};
+    jpeg_error_mgr err{};
+    d.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&d);
+    jpeg_mem_src(&d, bytes.data(), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&d, TRUE);
+    d.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&d);
+    r.ancho = int32_t(d.output_width);
+    r.alto = int32_t(d.output_height);
+    r.rgb.resize(size_t(r.ancho) * size_t(r.alto) * 3);
+    while (d.output_scanline < d.output_height) {
+        JSAMPROW fila = &r.rgb[size_t(d.output_scanline) * size_t(r.ancho) * 3];
+        jpeg_read_scanlines(&d, &fila, 1);
+    }
+    jpeg_finish_decompress(&d);
+    jpeg_destroy_decompress(&d);
+    return r;
+}
+
+// JPEG cells (kind 7) of the relief read through the engine equal what libjpeg decodes from the same
+// bytes, within a step or two of rounding, and stay close to the source picture.
+TEST_F(MapPaint, JpegCellsOfTheMonacoReliefDecodeAsLibjpegDecodesThem) {
+    const rmap_writer::TImagenRGB fuente = ReliveMonaco();
+    std::string e;
+    ASSERT_TRUE(
+        rmap_writer::EscribeRmap(P("monaco_jpeg.rmap"), fuente, kCalibracionMonaco, 32, e, rmap_writer::kCeldaJpeg))
+        << e;
+    TDibIGformat imagen;
+    DString error;
+    ASSERT_TRUE(imagen.Lee(TStringNomFitx(P("monaco_jpeg.rmap").c_str()), error, nullptr, "/forcetiles"))
+        << error.c_str();
+    TDibIGformat zona;
+    TParamsSubTDib params(&zona);
+    params.multithread = false;
+    TRectIG origen(0, 0, fuente.ancho, fuente.alto);
+    ASSERT_TRUE(imagen.Genera_SubTdib2(TRectIG(0, 0, fuente.ancho, fuente.alto), origen, params))
+        << params.error.c_str();
+    int peor_par = 0;
+    double suma_fuente = 0.0;
+    for (int32_t f = 0; f < 2; ++f)
+        for (int32_t c = 0; c < 3; ++c) {
+            const int32_t x0 = c * 32, y0 = f * 32, w = 32, h = std::min(32, fuente.alto - y0);
+            std::vector<uint8_t> bytes;
+            ASSERT_TRUE(rmap_writer::CeldaJpeg(fuente, x0, y0, w, h, bytes));
+            const rmap_writer::TImagenRGB par = DecodificaJpeg(bytes);
+            ASSERT_EQ(par.ancho, w);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    const int32_t zy = zona.Height() > 0 ? zona.AHeight() - 1 - (y0 + y) : y0 + y;
+                    const TColorIG v = zona.GetPixel(x0 + x, zy);
+                    const uint8_t* q = par.Pixel(x, y);
+                    const uint8_t* s = fuente.Pixel(x0 + x, y0 + y);
+                    peor_par = std::max(
+                        {peor_par, std::abs(v.Red() - q[0]), std::abs(v.Green() - q[1]), std::abs(v.Blue() - q[2])});
+                    suma_fuente += std::abs(v.Red() - s[0]) + std::abs(v.Green() - s[1]) + std::abs(v.Blue() - s[2]);
+                }
+        }
+    EXPECT_LE(peor_par, 2);
+    EXPECT_LT(suma_fuente / (96.0 * 60.0 * 3.0), 4.0);
+}
+
+// A green picture of 130 x 65 pixels on a UTM map whose corners are these degrees.
+void MapaUtmVerde(TMapa& m, double oeste, double este, double norte, double sur) {
+    ASSERT_TRUE(m.proyeccion.Crea_Por_Id(kProyUTM));
+    auto punto = [](double px, double py, double lon, double lat) {
+        TPuntoCalibracion p;
+        p.pixel_x = float(px);
+        p.pixel_y = float(py);
+        p.coord.kind = kTipoGrados;
+        p.coord.x = lon;
+        p.coord.y = lat;
+        return p;
+    };
+    m.puntos = {punto(0, 0, oeste, norte), punto(130, 0, este, norte), punto(0, 65, oeste, sur)};
+    DString e;
+    ASSERT_TRUE(m.Verifica_Calibracion(e) && m.Calcula_Matriz()) << e.c_str();
+    m.imagen = std::make_unique<TDibIGformat>();
+    ASSERT_TRUE(m.imagen->Crea(130, -65, 24));
+    m.imagen->SetAllPixels(TColorIG(0, 200, 0));
+    m.ancho = 130;
+    m.alto = 65;
+    m.fichero_bitmap = "verde.png";
+}
+
+// With UseTrapezoidMatrix, a UTM map about 1300 x 650 km in a Mercator view at inverse scale 500 is cut
+// into 4 x 2 pieces and one of about 300 x 200 km into one piece; without the setting it is drawn whole.
+TEST_F(MapPaint, LargeMapsInAnotherProjectionAreDrawnInPieces) {
+    const bool previo = bool(Config().UseTrapezoidMatrix);
+    struct Caso {
+        double oeste, este, norte, sur;
+        bool trapecios;
+        int trozos;
+    } casos[] = {{-8, 10, 50, 44.2, true, 8}, {-1, 3.2, 48, 46.2, true, 1}, {-8, 10, 50, 44.2, false, 0}};
+    for (const Caso& c : casos) {
+        Config().UseTrapezoidMatrix = c.trapecios;
+        TMapa m;
+        MapaUtmVerde(m, c.oeste, c.este, c.norte, c.sur);
+        rastertest::DispositivoDe<IDCcoord> v(200, 200, TColorIG(255, 255, 255));
+        TProyeccion mercator;
+        ASSERT_TRUE(mercator.Crea_Por_Id(kProyMercator));
+        v.dc.SetProyeccion(mercator);
+        vector3D centro;
+        ASSERT_TRUE(v.dc.ProyectaPunto(Grados(1.0, 47.0), centro));
+        const double s = 0.002; // inverse scale 500
+        TMatriz3 t;
+        t.m[0][0] = s, t.m[0][2] = 100.0 - s * centro.x;
+        t.m[1][1] = -s, t.m[1][2] = 100.0 + s * centro.y;
+        v.dc.SetScale(float(s));
+        ASSERT_TRUE(v.dc.PushTransform(t, false, false, 1.0f));
+        v.dc.BeginPaint(v.img, nullptr);
+        EXPECT_TRUE(m.Pinta_Capas(v.dc, nullptr, TMapa::kCapaRaster)) << c.este - c.oeste;
+        EXPECT_EQ(m.trozos_pintados, c.trozos) << c.este - c.oeste << " " << c.trapecios;
+        const TColorIG medio = v.img.GetRasterizer()->GetPixel(TPointIG(100, 100));
+        EXPECT_GT(medio.Green(), 180) << c.este - c.oeste;
+        EXPECT_LT(medio.Red(), 30) << c.este - c.oeste;
+    }
+    Config().UseTrapezoidMatrix = previo;
 }
 
 } // namespace

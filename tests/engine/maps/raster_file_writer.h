@@ -17,11 +17,13 @@ namespace rasterfile {
 struct Bytes {
     std::string b;
     Bytes& I32(int32_t v) {
-        for (int i = 0; i < 4; ++i) b += char(uint32_t(v) >> (8 * i) & 0xff);
+        for (int i = 0; i < 4; ++i)
+            b += char(uint32_t(v) >> (8 * i) & 0xff);
         return *this;
     }
     Bytes& I64(int64_t v) {
-        for (int i = 0; i < 8; ++i) b += char(uint64_t(v) >> (8 * i) & 0xff);
+        for (int i = 0; i < 8; ++i)
+            b += char(uint64_t(v) >> (8 * i) & 0xff);
         return *this;
     }
     Bytes& Raw(const std::string& s) {
@@ -29,7 +31,8 @@ struct Bytes {
         return *this;
     }
     void I64At(size_t pos, int64_t v) {
-        for (int i = 0; i < 8; ++i) b[pos + i] = char(uint64_t(v) >> (8 * i) & 0xff);
+        for (int i = 0; i < 8; ++i)
+            b[pos + i] = char(uint64_t(v) >> (8 * i) & 0xff);
     }
 };
 
@@ -81,24 +84,29 @@ struct Fichero {
         f.I32(ancho).I32(alto).I32(bits).I32(0).I32(ancho_celda).I32(alto_celda);
         const size_t pos_extra = f.b.size();
         f.I64(0).I32(int32_t(colores.size()));
-        for (uint32_t c : colores) f.I32(int32_t(c));
+        for (uint32_t c : colores)
+            f.I32(int32_t(c));
         f.I32(int32_t(capas.size()));
         const size_t pos_capas = f.b.size();
-        for (size_t i = 0; i < capas.size(); ++i) f.I64(0);
+        for (size_t i = 0; i < capas.size(); ++i)
+            f.I64(0);
         for (size_t i = 0; i < capas.size(); ++i) {
             const Capa& c = capas[i];
             if (c.ausente) continue;
             f.I64At(pos_capas + 8 * i, int64_t(f.b.size()));
             f.I32(c.ancho).I32(c.alto).I32(c.columnas).I32(c.filas);
             const size_t tabla = f.b.size();
-            for (size_t k = 0; k < c.celdas.size(); ++k) f.I64(0);
+            for (size_t k = 0; k < c.celdas.size(); ++k)
+                f.I64(0);
             for (size_t k = 0; k < c.celdas.size(); ++k) {
                 const Celda& cel = c.celdas[k];
                 f.I64At(tabla + 8 * k, int64_t(f.b.size()));
                 f.I32(cel.tipo);
                 const int32_t largo = cel.largo >= 0 ? cel.largo : int32_t(cel.datos.size());
-                if (cel.tipo == kCeldaJpeg) f.I32(largo).Raw(cel.datos);
-                else if (cel.tipo != kCeldaVacia) f.I32(cel.ancho).I32(cel.alto).I32(largo).Raw(cel.datos);
+                if (cel.tipo == kCeldaJpeg)
+                    f.I32(largo).Raw(cel.datos);
+                else if (cel.tipo != kCeldaVacia)
+                    f.I32(cel.ancho).I32(cel.alto).I32(largo).Raw(cel.datos);
             }
         }
         if (con_extra) {
@@ -119,7 +127,8 @@ inline Celda CeldaGris(int32_t w, int32_t h, uint8_t valor, int32_t tipo = kCeld
 
 inline std::vector<uint32_t> Grises() {
     std::vector<uint32_t> t(256);
-    for (uint32_t i = 0; i < 256; ++i) t[i] = i * 0x010101u;
+    for (uint32_t i = 0; i < 256; ++i)
+        t[i] = i * 0x010101u;
     return t;
 }
 
@@ -127,7 +136,8 @@ inline std::vector<uint32_t> Grises() {
 inline Fichero Piramide() {
     Fichero f;
     f.colores = Grises();
-    f.capas.push_back({16, 16, 2, 2, {CeldaGris(8, 8, 10), CeldaGris(8, 8, 11), CeldaGris(8, 8, 12), CeldaGris(8, 8, 13)}});
+    f.capas.push_back(
+        {16, 16, 2, 2, {CeldaGris(8, 8, 10), CeldaGris(8, 8, 11), CeldaGris(8, 8, 12), CeldaGris(8, 8, 13)}});
     f.capas.push_back({8, 8, 1, 1, {CeldaGris(8, 8, 20)}});
     f.capas.push_back({4, 4, 1, 1, {CeldaGris(4, 4, 30)}});
     return f;
