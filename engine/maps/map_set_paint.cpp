@@ -123,8 +123,7 @@ bool TCjtoCharts::Pinta_Capas(TElementoGPS& mapa, IDCcoord& dc, TParamsPintaMapa
         int nivel = -1;
         return m->vectorial->Pinta_Mapa(dc, 0, nivel);
     }
-    // Raster pictures paint through their own painting, which this system does not have yet.
-    return false;
+    return m->Pinta_Capas(dc, pintura.sub, TMapa::kCapaRaster);
 }
 
 int TCjtoCharts::PintaMapa(IDCcoord& dc, TElementoGPS* mapa, TParamsPintaMapas& params, TParamsSubTDib* sub,
