@@ -3,14 +3,17 @@
 // element stands for, works through the data set and the element classes and ends with the data refresh.
 // User-interface thread.
 #include <cstring>
+#include <memory>
 
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
@@ -23,6 +26,11 @@ constexpr const char* kOpcionForzar = "/force=1";
 // {I215}: delete the track segment?
 constexpr const char* kTextoBorraTramo = "{I215}";
 constexpr int kTextoTituloError = 1; // {E1}
+// {H329}: the new waypoint file is told, with the system's message style.
+constexpr const char* kTextoNuevasBalizas = "{H329}";
+constexpr uint32_t kEstiloSistema = 4096;
+constexpr const char* kExtensionBalizas = "wpt";
+constexpr const char* kExtensionRutas = "rte";
 
 // Switches the live reading back on when the transfer leaves, however it leaves.
 class TReanudaLectura {
@@ -102,6 +110,57 @@ bool TVisor_Orvandal_Comun::Recibe_Rutas_GPS() {
     Actu_Rect_Datos(true, nullptr, 0);
     Actu_Checks();
     return anyadidos > 0;
+}
+
+// ---- New files --------------------------------------------------------------------------------------
+
+namespace {
+
+// The new file's name in the first data folder with the extension; empty without a name or a folder.
+TStringNomFitx Fichero_Nuevo(const char* nombre, const char* extension) {
+    TStringNomFitx f;
+    if (!nombre || !*nombre || Config().Data.Numero() < 1) return f;
+    f.Set_Path_y_Fitx(Config().Data.Carpeta(0).c_str(), nombre);
+    f.Cambia_Ext(extension);
+    return f;
+}
+
+} // namespace
+
+TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Balizas(const char* nombre) {
+    if (!Datos()) return nullptr;
+    const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionBalizas);
+    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    auto lista = std::make_unique<TBalizas>(nullptr);
+    lista->SetNombre(f);
+    lista->PonFlag(TElementoGPS::kFlagNuevo, false);
+    lista->PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    if (!Datos()->Anyade_Objeto(lista.get(), error)) return nullptr;
+    TElementoGPS* nueva = lista.release();
+    SetObjetoSeleccionado(nueva, -1);
+    Actu_Rect_Datos(false, nueva, 0);
+    DString aviso(kTextoNuevasBalizas);
+    IdiomaGPS().Sustituye_Id_Idioma(aviso);
+    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloSistema);
+    return nueva;
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Rutas(const char* nombre) {
+    if (!Datos()) return nullptr;
+    const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionRutas);
+    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    auto ruta = std::make_unique<TRuta>();
+    ruta->SetNombre(f);
+    ruta->PonFlag(TElementoGPS::kFlagNuevo, false);
+    ruta->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
+    ruta->PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    if (!Datos()->Anyade_Objeto(ruta.get(), error)) return nullptr;
+    TElementoGPS* nueva = ruta.release();
+    SetObjetoSeleccionado(nueva, -1);
+    Actu_Rect_Datos(false, nueva, 0);
+    return nueva;
 }
 
 // ---- Editing ----------------------------------------------------------------------------------------

@@ -1005,6 +1005,11 @@ public:
     bool Recibe_Rutas_GPS();
 
     // ---- Element editing commands (element_editing.cpp) ----
+    // A new waypoint ("wpt") or route ("rte") file of the name in the first data folder, after
+    // Confirma_Sobrescribir; it joins its collection marked modified and is selected (the waypoint file
+    // is told with text H329). Null when refused, without a data folder or an empty name.
+    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre);
+    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre);
     // The commands of the editing group this viewer carries out; false for any other.
     bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
     // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is

@@ -3,6 +3,8 @@
 // element in its parent, and deleting a track segment.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -229,6 +231,40 @@ TEST_F(ViewerReceive, DeletingATrackSegmentAsksUnlessForced) {
     EXPECT_TRUE(visor.Borra_Tramo_Track(track, "/force=1"));
     EXPECT_EQ(cajas.size(), 1u) << "forced: no question";
     EXPECT_EQ(track->NumPuntos(), 3) << "the second segment went, the first stays";
+}
+
+// New files lie in the first data folder; an existing one is replaced only on the user's yes.
+TEST_F(ViewerReceive, ANewWaypointFileWithAnExistingNameAsksAndNoCreatesNothing) {
+    const std::string antes_datos = Config().Data.texto.d_str().c_str();
+    Config().Data.texto = dir.c_str();
+    Config().Data.Parse(true);
+    std::ofstream(dir + "/home.wpt") << "kept\n";
+
+    respuesta = RESPUESTA_NO;
+    EXPECT_EQ(visor.Nuevo_Fichero_Balizas("home"), nullptr);
+    EXPECT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(datos.Balizas().Count(), 0);
+
+    respuesta = RESPUESTA_SI;
+    TElementoGPS* nueva = visor.Nuevo_Fichero_Balizas("home");
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_EQ(datos.Balizas().Count(), 1);
+    EXPECT_EQ(std::string(nueva->Nombre().nom_total()), dir + "/home.wpt");
+    EXPECT_TRUE(nueva->Modificado());
+    EXPECT_FALSE(nueva->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nueva);
+    EXPECT_EQ(cajas.size(), 3u) << "the question, then the notice of the new file";
+    EXPECT_TRUE(std::filesystem::exists(dir + "/home.wpt")) << "nothing is written before a save";
+
+    // A route file of a free name asks nothing.
+    TElementoGPS* ruta = visor.Nuevo_Fichero_Rutas("coast");
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(datos.Rutas().Count(), 1);
+    EXPECT_EQ(cajas.size(), 3u);
+    EXPECT_EQ(visor.Nuevo_Fichero_Rutas(""), nullptr);
+
+    Config().Data.texto = antes_datos.c_str();
+    Config().Data.Parse(true);
 }
 
 } // namespace
