@@ -22,6 +22,11 @@ constexpr int kComandaRecibeRutas = 1003;
 constexpr int kComandaBorraTramo = 769;
 constexpr int kComandaSube = 2601;
 constexpr int kComandaBaja = 2602;
+constexpr int kComandaDivideTramo = 768;
+constexpr int kComandaInvierteTrack = 2215;
+constexpr int kComandaVacia = 2621;
+// {H545}: empty the element?
+constexpr const char* kTextoVacia = "{H545}";
 constexpr const char* kOpcionForzar = "/force=1";
 // {I215}: delete the track segment?
 constexpr const char* kTextoBorraTramo = "{I215}";
@@ -190,8 +195,50 @@ bool TVisor_Orvandal_Comun::Borra_Tramo_Track(TElementoGPS* elemento, const char
     return true;
 }
 
+bool TVisor_Orvandal_Comun::Divide_Tramo_Seleccion(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    const int64_t punto = SubSeleccionado();
+    if (!track || punto < 0 || punto >= track->NumPuntos() || !track->Pregunta_Firma_Editable(true)) return false;
+    if (!track->Divide_Tramo(int(punto))) return false;
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Invierte_Track(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    if (!track) return false;
+    track->Invierte();
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Vacia_Elemento(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    DString pregunta(kTextoVacia);
+    IdiomaGPS().Sustituye_Id_Idioma(pregunta);
+    if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
+        RESPUESTA_SI)
+        return false;
+    const TStringNomFitx nombre = elemento->Nombre();
+    elemento->Vacia();
+    elemento->SetNombre(nombre);
+    Actu_Rect_Datos(true, nullptr, 0);
+    return true;
+}
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
+    case kComandaDivideTramo:
+        Divide_Tramo_Seleccion(r.elemento);
+        return true;
+    case kComandaInvierteTrack:
+        Invierte_Track(r.elemento);
+        return true;
+    case kComandaVacia:
+        Vacia_Elemento(r.elemento);
+        return true;
     case kComandaRecibeBalizas:
         Recibe_Balizas_GPS();
         return true;

@@ -1018,6 +1018,12 @@ public:
     // Command 769: deletes the segment of the element's track holding the selected point, after text I215
     // asks (not with "/force=1"); nothing while "Tracks"/"TrackLegMode2" is not 0. Whether it deleted.
     bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones);
+    // Command 768: splits the element's track after the selected point (not when its signature forbids
+    // editing); command 2215: reverses the track. Whether the track changed.
+    bool Divide_Tramo_Seleccion(TElementoGPS* elemento);
+    bool Invierte_Track(TElementoGPS* elemento);
+    // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
+    bool Vacia_Elemento(TElementoGPS* elemento);
 
     // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
     // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http

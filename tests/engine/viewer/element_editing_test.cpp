@@ -267,4 +267,40 @@ TEST_F(ViewerReceive, ANewWaypointFileWithAnExistingNameAsksAndNoCreatesNothing)
     Config().Data.Parse(true);
 }
 
+TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
+    auto* track = new TTrack();
+    track->SetNombre(TStringNomFitx("/data/walk.trk"));
+    for (int i = 0; i < 6; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+
+    visor.SetSubSeleccionado(2);
+    EXPECT_TRUE(Ejecuta(768, track));
+    EXPECT_EQ(track->Inicio_Tramo(4), 3) << "a new segment after the selected point";
+    EXPECT_EQ(track->Inicio_Tramo(1), 0);
+
+    const int n = track->NumPuntos();
+    const double ultima = track->Punto(n - 1)->punto.Longitud();
+    EXPECT_TRUE(Ejecuta(2215, track));
+    EXPECT_DOUBLE_EQ(track->Punto(0)->punto.Longitud(), ultima);
+
+    respuesta = RESPUESTA_NO;
+    EXPECT_TRUE(Ejecuta(2621, track));
+    EXPECT_EQ(track->NumPuntos(), n);
+    respuesta = RESPUESTA_SI;
+    EXPECT_TRUE(Ejecuta(2621, track));
+    EXPECT_EQ(track->NumPuntos(), 0);
+    EXPECT_EQ(std::string(track->Nombre().nom_total()), "/data/walk.trk") << "emptied, the file name kept";
+    EXPECT_EQ(cajas.size(), 2u);
+
+    // A selected index past the end splits nothing.
+    visor.SetSubSeleccionado(40);
+    EXPECT_FALSE(visor.Divide_Tramo_Seleccion(track));
+}
+
 } // namespace
