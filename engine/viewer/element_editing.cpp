@@ -84,7 +84,12 @@ bool TVisor_Orvandal_Comun::Recibe_Balizas_GPS() {
     {
         TReanudaLectura reanuda(*this, ParaGPS(true));
         TVectorElementosGPS recibidos(1, 1, true);
-        if (trabajos->RecibeWaypoints(recibidos) == 0 || recibidos.Count() == 0) return false;
+        if (trabajos->RecibeWaypoints(recibidos) == 0) return false;
+        // A receiver without waypoints changes nothing the user has open.
+        bool alguna = false;
+        for (int i = 0; i < recibidos.Count(); ++i)
+            alguna = alguna || (recibidos[i] && recibidos[i]->TieneHijos() > 0);
+        if (!alguna) return false;
         // A lone waypoint file that holds nothing unsaved makes room for the received list.
         if (d.Balizas().Count() == 1) {
             TElementoGPS* unica = d.Balizas()[0];

@@ -148,8 +148,13 @@ TEST_F(ViewerReceive, WaypointsAndRoutesFromTheReceiverLandInTheDataSetMarkedMod
 }
 
 TEST_F(ViewerReceive, ALoneUnmodifiedWaypointFileMakesRoomAModifiedOneStays) {
-    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
     TBalizas* guardada = NuevaLista("/data/saved.wpt", false);
+    // A receiver holding no waypoints leaves the open file alone.
+    EXPECT_FALSE(visor.Recibe_Balizas_GPS());
+    ASSERT_EQ(datos.Balizas().Count(), 1);
+    EXPECT_EQ(datos.Balizas()[0], guardada);
+
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
     EXPECT_TRUE(Ejecuta(1002));
     ASSERT_EQ(datos.Balizas().Count(), 1);
     EXPECT_NE(datos.Balizas()[0], guardada);
