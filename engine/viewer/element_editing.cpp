@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr int kComandaRecibeTracks = 1001;
 constexpr int kComandaRecibeBalizas = 1002;
 constexpr int kComandaRecibeRutas = 1003;
 constexpr int kComandaBorraTramo = 769;
@@ -119,6 +120,23 @@ bool TVisor_Orvandal_Comun::Recibe_Rutas_GPS() {
     }
     Actu_Rect_Datos(true, nullptr, 0);
     Actu_Checks();
+    return anyadidos > 0;
+}
+
+bool TVisor_Orvandal_Comun::Recibe_Tracks_GPS() {
+    if (!Datos()) return false;
+    TDatos_Orvandal& d = *Datos();
+    TTrabajosGPS* trabajos = d.TrabajosGPS();
+    if (!trabajos) return false;
+    int anyadidos = 0;
+    {
+        TReanudaLectura reanuda(*this, ParaGPS(true));
+        TVectorElementosGPS recibidos(4, 4, true);
+        if (trabajos->RecibeTracks(recibidos) == 0) return false;
+        anyadidos = Anyade_Recibidos(d, recibidos);
+    }
+    Actu_Rect_Datos(false, nullptr, 0);
+    Repinta_Visor();
     return anyadidos > 0;
 }
 
@@ -243,6 +261,9 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
         return true;
     case kComandaVacia:
         Vacia_Elemento(r.elemento);
+        return true;
+    case kComandaRecibeTracks:
+        Recibe_Tracks_GPS();
         return true;
     case kComandaRecibeBalizas:
         Recibe_Balizas_GPS();

@@ -1003,6 +1003,9 @@ public:
     // lacks the function, the transfer failed (the jobs told the user) or nothing was received.
     bool Recibe_Balizas_GPS();
     bool Recibe_Rutas_GPS();
+    // Command 1001: the receiver's track log joins the data set's track files, each track marked
+    // modified; the live reading is paused meanwhile when it ran. False when nothing was received.
+    bool Recibe_Tracks_GPS();
 
     // ---- Element editing commands (element_editing.cpp) ----
     // A new waypoint ("wpt") or route ("rte") file of the name in the first data folder, after

@@ -147,6 +147,22 @@ TEST_F(ViewerReceive, WaypointsAndRoutesFromTheReceiverLandInTheDataSetMarkedMod
     EXPECT_TRUE(cajas.empty()) << cajas[0];
 }
 
+TEST_F(ViewerReceive, TheReceiversTrackLogJoinsTheTrackFiles) {
+    const uint32_t t0 = 946684800u;
+    receptor.tracks = {{99, std::string(1, '\x01') + char(1) + "WALK" + '\0'},
+                       {34, Semicirculos(43.70, 7.40) + U32Garmin(t0) + F32Garmin(50.0f) + F32Garmin(1.0e25f) + '\x01'},
+                       {34, Semicirculos(43.71, 7.41) + U32Garmin(t0 + 60) + F32Garmin(50.0f) + F32Garmin(1.0e25f) +
+                                std::string(1, '\x00')}};
+    receptor.protocolos = ReceptorGarminFalso::Protocolos(
+        {"L001", "A100", "D108", "A201", "D202", "D108", "D210", "A301", "D310", "D301"});
+    EXPECT_TRUE(Ejecuta(1001));
+    ASSERT_EQ(datos.Tracks().Count(), 1) << (cajas.empty() ? "" : cajas[0]);
+    auto* track = dynamic_cast<TTrack*>(datos.Tracks()[0]);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->NumPuntos(), 2);
+    EXPECT_TRUE(track->Modificado());
+}
+
 TEST_F(ViewerReceive, ALoneUnmodifiedWaypointFileMakesRoomAModifiedOneStays) {
     TBalizas* guardada = NuevaLista("/data/saved.wpt", false);
     // A receiver holding no waypoints leaves the open file alone.
