@@ -95,6 +95,12 @@ bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
             Entrega(rutas, *static_cast<TVectorElementosGPS*>(t.datos));
             break;
         }
+        case TDatosCommLentos::kOpRecibeTracks: {
+            VectorP<TTrack> tracks(4, 4, true);
+            protocolo->Lee_Tracks(&progreso, tracks, &enlace, true);
+            Entrega(tracks, *static_cast<TVectorElementosGPS*>(t.datos));
+            break;
+        }
         case TDatosCommLentos::kOpCompruebaGPS: {
             // Its outcome does not count: the connection was the check.
             TListaDatosGPS datos;
@@ -275,5 +281,10 @@ int TDatosCommLentos::RecibeWaypoints(TVectorElementosGPS& listas) {
 
 int TDatosCommLentos::RecibeRutas(TVectorElementosGPS& rutas) {
     if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeRutas, &rutas, 0);
+    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+}
+
+int TDatosCommLentos::RecibeTracks(TVectorElementosGPS& tracks) {
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeTracks, &tracks, 0);
     return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
 }

@@ -32,10 +32,11 @@ public:
     int Identifica(TDatosReceptor& datos) override;
     // The link check is the connection: the job fails only when the slot's port cannot be opened.
     int CompruebaGPS(int slot) override;
-    // Garmin receivers are read through the protocol object; NMEA has no request for its stored waypoints
-    // or routes, and those jobs fail with kErrorNoSoportado.
+    // Garmin receivers are read through the protocol object; NMEA has no request for its stored waypoints,
+    // routes or tracks, and those jobs fail with kErrorNoSoportado.
     int RecibeWaypoints(TVectorElementosGPS& listas) override;
     int RecibeRutas(TVectorElementosGPS& rutas) override;
+    int RecibeTracks(TVectorElementosGPS& tracks) override;
     // The spare transfer operation: no protocol of this system carries it out, so it fails with
     // kErrorNoSoportado rather than counting as done.
     int Operacion12();
@@ -48,6 +49,7 @@ public:
     // The operation codes of the jobs run through a protocol object.
     enum : int {
         kOpEnviaBalizas = 1,
+        kOpRecibeTracks = 2,
         kOpEnviaTracks = 3,
         kOpIdentifica = 4,
         kOpRecibeBalizas = 5,

@@ -3,26 +3,40 @@
 // element stands for, works through the data set and the element classes and ends with the data refresh.
 // User-interface thread.
 #include <cstring>
+#include <memory>
 
 #include "base/program_language.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/gps_transfers.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
+#include "tracks/route.h"
 #include "tracks/tracks.h"
 #include "viewer/viewer.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
+constexpr int kComandaRecibeTracks = 1001;
 constexpr int kComandaRecibeBalizas = 1002;
 constexpr int kComandaRecibeRutas = 1003;
 constexpr int kComandaBorraTramo = 769;
 constexpr int kComandaSube = 2601;
 constexpr int kComandaBaja = 2602;
+constexpr int kComandaDivideTramo = 768;
+constexpr int kComandaInvierteTrack = 2215;
+constexpr int kComandaVacia = 2621;
+// {H545}: empty the element?
+constexpr const char* kTextoVacia = "{H545}";
 constexpr const char* kOpcionForzar = "/force=1";
 // {I215}: delete the track segment?
 constexpr const char* kTextoBorraTramo = "{I215}";
 constexpr int kTextoTituloError = 1; // {E1}
+// {H329}: the new waypoint file is told, with the system's message style.
+constexpr const char* kTextoNuevasBalizas = "{H329}";
+constexpr uint32_t kEstiloSistema = 4096;
+constexpr const char* kExtensionBalizas = "wpt";
+constexpr const char* kExtensionRutas = "rte";
 
 // Switches the live reading back on when the transfer leaves, however it leaves.
 class TReanudaLectura {
@@ -71,7 +85,12 @@ bool TVisor_Orvandal_Comun::Recibe_Balizas_GPS() {
     {
         TReanudaLectura reanuda(*this, ParaGPS(true));
         TVectorElementosGPS recibidos(1, 1, true);
-        if (trabajos->RecibeWaypoints(recibidos) == 0 || recibidos.Count() == 0) return false;
+        if (trabajos->RecibeWaypoints(recibidos) == 0) return false;
+        // A receiver without waypoints changes nothing the user has open.
+        bool alguna = false;
+        for (int i = 0; i < recibidos.Count(); ++i)
+            alguna = alguna || (recibidos[i] && recibidos[i]->TieneHijos() > 0);
+        if (!alguna) return false;
         // A lone waypoint file that holds nothing unsaved makes room for the received list.
         if (d.Balizas().Count() == 1) {
             TElementoGPS* unica = d.Balizas()[0];
@@ -104,6 +123,74 @@ bool TVisor_Orvandal_Comun::Recibe_Rutas_GPS() {
     return anyadidos > 0;
 }
 
+bool TVisor_Orvandal_Comun::Recibe_Tracks_GPS() {
+    if (!Datos()) return false;
+    TDatos_Orvandal& d = *Datos();
+    TTrabajosGPS* trabajos = d.TrabajosGPS();
+    if (!trabajos) return false;
+    int anyadidos = 0;
+    {
+        TReanudaLectura reanuda(*this, ParaGPS(true));
+        TVectorElementosGPS recibidos(4, 4, true);
+        if (trabajos->RecibeTracks(recibidos) == 0) return false;
+        anyadidos = Anyade_Recibidos(d, recibidos);
+    }
+    Actu_Rect_Datos(false, nullptr, 0);
+    Repinta_Visor();
+    return anyadidos > 0;
+}
+
+// ---- New files --------------------------------------------------------------------------------------
+
+namespace {
+
+// The new file's name in the first data folder with the extension; empty without a name or a folder.
+TStringNomFitx Fichero_Nuevo(const char* nombre, const char* extension) {
+    TStringNomFitx f;
+    if (!nombre || !*nombre || Config().Data.Numero() < 1) return f;
+    f.Set_Path_y_Fitx(Config().Data.Carpeta(0).c_str(), nombre);
+    f.Cambia_Ext(extension);
+    return f;
+}
+
+} // namespace
+
+TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Balizas(const char* nombre) {
+    if (!Datos()) return nullptr;
+    const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionBalizas);
+    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    auto lista = std::make_unique<TBalizas>(nullptr);
+    lista->SetNombre(f);
+    lista->PonFlag(TElementoGPS::kFlagNuevo, false);
+    lista->PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    if (!Datos()->Anyade_Objeto(lista.get(), error)) return nullptr;
+    TElementoGPS* nueva = lista.release();
+    SetObjetoSeleccionado(nueva, -1);
+    Actu_Rect_Datos(false, nueva, 0);
+    DString aviso(kTextoNuevasBalizas);
+    IdiomaGPS().Sustituye_Id_Idioma(aviso);
+    Datos()->MessageBox(aviso.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), kEstiloSistema);
+    return nueva;
+}
+
+TElementoGPS* TVisor_Orvandal_Comun::Nuevo_Fichero_Rutas(const char* nombre) {
+    if (!Datos()) return nullptr;
+    const TStringNomFitx f = Fichero_Nuevo(nombre, kExtensionRutas);
+    if (f.strlen() == 0 || !Confirma_Sobrescribir(f.nom_total())) return nullptr;
+    auto ruta = std::make_unique<TRuta>();
+    ruta->SetNombre(f);
+    ruta->PonFlag(TElementoGPS::kFlagNuevo, false);
+    ruta->PonFlag(TElementoGPS::kFlagGuardarAuto, true);
+    ruta->PonFlag(TElementoGPS::kFlagModificado, true);
+    DString error;
+    if (!Datos()->Anyade_Objeto(ruta.get(), error)) return nullptr;
+    TElementoGPS* nueva = ruta.release();
+    SetObjetoSeleccionado(nueva, -1);
+    Actu_Rect_Datos(false, nueva, 0);
+    return nueva;
+}
+
 // ---- Editing ----------------------------------------------------------------------------------------
 
 bool TVisor_Orvandal_Comun::Desplaza_Elemento(TElementoGPS* elemento, int paso) {
@@ -131,8 +218,53 @@ bool TVisor_Orvandal_Comun::Borra_Tramo_Track(TElementoGPS* elemento, const char
     return true;
 }
 
+bool TVisor_Orvandal_Comun::Divide_Tramo_Seleccion(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    const int64_t punto = SubSeleccionado();
+    if (!track || punto < 0 || punto >= track->NumPuntos() || !track->Pregunta_Firma_Editable(true)) return false;
+    if (!track->Divide_Tramo(int(punto))) return false;
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Invierte_Track(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    auto* track = dynamic_cast<TTrack*>(Datos()->TrackOfElement(elemento));
+    if (!track) return false;
+    track->Invierte();
+    Actu_Rect_Datos(false, track, 0);
+    return true;
+}
+
+bool TVisor_Orvandal_Comun::Vacia_Elemento(TElementoGPS* elemento) {
+    if (!elemento || !Datos()) return false;
+    DString pregunta(kTextoVacia);
+    IdiomaGPS().Sustituye_Id_Idioma(pregunta);
+    if (Datos()->MessageBox(pregunta.c_str(), IdiomaGPS().gps[kTextoTituloError].c_str(), MENSAJE_SI_NO) !=
+        RESPUESTA_SI)
+        return false;
+    const TStringNomFitx nombre = elemento->Nombre();
+    elemento->Vacia();
+    elemento->SetNombre(nombre);
+    Actu_Rect_Datos(true, nullptr, 0);
+    return true;
+}
+
 bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Edicion(TCommandOrvandaladv& r) {
     switch (r.comanda) {
+    case kComandaDivideTramo:
+        Divide_Tramo_Seleccion(r.elemento);
+        return true;
+    case kComandaInvierteTrack:
+        Invierte_Track(r.elemento);
+        return true;
+    case kComandaVacia:
+        Vacia_Elemento(r.elemento);
+        return true;
+    case kComandaRecibeTracks:
+        Recibe_Tracks_GPS();
+        return true;
     case kComandaRecibeBalizas:
         Recibe_Balizas_GPS();
         return true;

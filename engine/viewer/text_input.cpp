@@ -221,7 +221,11 @@ void TVisor_Orvandal_Comun::Fin_Pide_Texto(int ok, const char* texto) {
             break;
         }
         case kPeticionNombreBalizas:
+            if (aceptado) Nuevo_Fichero_Balizas(t);
+            break;
         case kPeticionNombreRuta:
+            if (aceptado) Nuevo_Fichero_Rutas(t);
+            break;
         default:
             // New files, training goals and the friends' answers belong to their own parts: they are
             // logged until those parts answer here.

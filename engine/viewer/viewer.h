@@ -1003,8 +1003,16 @@ public:
     // lacks the function, the transfer failed (the jobs told the user) or nothing was received.
     bool Recibe_Balizas_GPS();
     bool Recibe_Rutas_GPS();
+    // Command 1001: the receiver's track log joins the data set's track files, each track marked
+    // modified; the live reading is paused meanwhile when it ran. False when nothing was received.
+    bool Recibe_Tracks_GPS();
 
     // ---- Element editing commands (element_editing.cpp) ----
+    // A new waypoint ("wpt") or route ("rte") file of the name in the first data folder, after
+    // Confirma_Sobrescribir; it joins its collection marked modified and is selected (the waypoint file
+    // is told with text H329). Null when refused, without a data folder or an empty name.
+    TElementoGPS* Nuevo_Fichero_Balizas(const char* nombre);
+    TElementoGPS* Nuevo_Fichero_Rutas(const char* nombre);
     // The commands of the editing group this viewer carries out; false for any other.
     bool Ejecuta_Comanda_Edicion(TCommandOrvandaladv& comanda);
     // Commands 2601 and 2602: the element moves one place up (-1) or down (+1) in its parent; the data is
@@ -1013,6 +1021,12 @@ public:
     // Command 769: deletes the segment of the element's track holding the selected point, after text I215
     // asks (not with "/force=1"); nothing while "Tracks"/"TrackLegMode2" is not 0. Whether it deleted.
     bool Borra_Tramo_Track(TElementoGPS* elemento, const char* opciones);
+    // Command 768: splits the element's track after the selected point (not when its signature forbids
+    // editing); command 2215: reverses the track. Whether the track changed.
+    bool Divide_Tramo_Seleccion(TElementoGPS* elemento);
+    bool Invierte_Track(TElementoGPS* elemento);
+    // Command 2621: after text H545 is answered yes, the element is emptied keeping its file name.
+    bool Vacia_Elemento(TElementoGPS* elemento);
 
     // ---- Sharing, attachments and downloads (sharing_downloads.cpp) ----
     // Command 2609: shows where a path is. An existing folder, an existing file (its folder) or an http

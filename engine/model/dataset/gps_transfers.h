@@ -51,6 +51,8 @@ public:
     // appended nothing, as these do.
     virtual int RecibeWaypoints(TVectorElementosGPS& /*listas*/) { return 0; }
     virtual int RecibeRutas(TVectorElementosGPS& /*rutas*/) { return 0; }
+    // Reads the receiver's track log, each track appended to tracks (operation 2), the same way.
+    virtual int RecibeTracks(TVectorElementosGPS& /*tracks*/) { return 0; }
 };
 
 // Makes the transfer jobs of a data set (registered by the GPS input subsystem; a later registration

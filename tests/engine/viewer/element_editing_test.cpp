@@ -3,6 +3,8 @@
 // element in its parent, and deleting a track segment.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -145,9 +147,30 @@ TEST_F(ViewerReceive, WaypointsAndRoutesFromTheReceiverLandInTheDataSetMarkedMod
     EXPECT_TRUE(cajas.empty()) << cajas[0];
 }
 
+TEST_F(ViewerReceive, TheReceiversTrackLogJoinsTheTrackFiles) {
+    const uint32_t t0 = 946684800u;
+    receptor.tracks = {{99, std::string(1, '\x01') + char(1) + "WALK" + '\0'},
+                       {34, Semicirculos(43.70, 7.40) + U32Garmin(t0) + F32Garmin(50.0f) + F32Garmin(1.0e25f) + '\x01'},
+                       {34, Semicirculos(43.71, 7.41) + U32Garmin(t0 + 60) + F32Garmin(50.0f) + F32Garmin(1.0e25f) +
+                                std::string(1, '\x00')}};
+    receptor.protocolos = ReceptorGarminFalso::Protocolos(
+        {"L001", "A100", "D108", "A201", "D202", "D108", "D210", "A301", "D310", "D301"});
+    EXPECT_TRUE(Ejecuta(1001));
+    ASSERT_EQ(datos.Tracks().Count(), 1) << (cajas.empty() ? "" : cajas[0]);
+    auto* track = dynamic_cast<TTrack*>(datos.Tracks()[0]);
+    ASSERT_NE(track, nullptr);
+    EXPECT_EQ(track->NumPuntos(), 2);
+    EXPECT_TRUE(track->Modificado());
+}
+
 TEST_F(ViewerReceive, ALoneUnmodifiedWaypointFileMakesRoomAModifiedOneStays) {
-    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
     TBalizas* guardada = NuevaLista("/data/saved.wpt", false);
+    // A receiver holding no waypoints leaves the open file alone.
+    EXPECT_FALSE(visor.Recibe_Balizas_GPS());
+    ASSERT_EQ(datos.Balizas().Count(), 1);
+    EXPECT_EQ(datos.Balizas()[0], guardada);
+
+    receptor.balizas = {Baliza108(35, "CASINO", 43.7396, 7.4277)};
     EXPECT_TRUE(Ejecuta(1002));
     ASSERT_EQ(datos.Balizas().Count(), 1);
     EXPECT_NE(datos.Balizas()[0], guardada);
@@ -229,6 +252,76 @@ TEST_F(ViewerReceive, DeletingATrackSegmentAsksUnlessForced) {
     EXPECT_TRUE(visor.Borra_Tramo_Track(track, "/force=1"));
     EXPECT_EQ(cajas.size(), 1u) << "forced: no question";
     EXPECT_EQ(track->NumPuntos(), 3) << "the second segment went, the first stays";
+}
+
+// New files lie in the first data folder; an existing one is replaced only on the user's yes.
+TEST_F(ViewerReceive, ANewWaypointFileWithAnExistingNameAsksAndNoCreatesNothing) {
+    const std::string antes_datos = Config().Data.texto.d_str().c_str();
+    Config().Data.texto = dir.c_str();
+    Config().Data.Parse(true);
+    std::ofstream(dir + "/home.wpt") << "kept\n";
+
+    respuesta = RESPUESTA_NO;
+    EXPECT_EQ(visor.Nuevo_Fichero_Balizas("home"), nullptr);
+    EXPECT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(datos.Balizas().Count(), 0);
+
+    respuesta = RESPUESTA_SI;
+    TElementoGPS* nueva = visor.Nuevo_Fichero_Balizas("home");
+    ASSERT_NE(nueva, nullptr);
+    EXPECT_EQ(datos.Balizas().Count(), 1);
+    EXPECT_EQ(std::string(nueva->Nombre().nom_total()), dir + "/home.wpt");
+    EXPECT_TRUE(nueva->Modificado());
+    EXPECT_FALSE(nueva->TieneFlag(TElementoGPS::kFlagNuevo));
+    EXPECT_EQ(visor.ObjetoSeleccionado(), nueva);
+    EXPECT_EQ(cajas.size(), 3u) << "the question, then the notice of the new file";
+    EXPECT_TRUE(std::filesystem::exists(dir + "/home.wpt")) << "nothing is written before a save";
+
+    // A route file of a free name asks nothing.
+    TElementoGPS* ruta = visor.Nuevo_Fichero_Rutas("coast");
+    ASSERT_NE(ruta, nullptr);
+    EXPECT_EQ(datos.Rutas().Count(), 1);
+    EXPECT_EQ(cajas.size(), 3u);
+    EXPECT_EQ(visor.Nuevo_Fichero_Rutas(""), nullptr);
+
+    Config().Data.texto = antes_datos.c_str();
+    Config().Data.Parse(true);
+}
+
+TEST_F(ViewerReceive, SplittingReversingAndEmptyingATrack) {
+    auto* track = new TTrack();
+    track->SetNombre(TStringNomFitx("/data/walk.trk"));
+    for (int i = 0; i < 6; ++i) {
+        TPuntVol v;
+        v.punto.De_Doubles(7.42 + i * 0.001, 43.73);
+        v.tiempo = 1.0e5 + i * 60.0;
+        track->Anyade_Punto_Temps(v, 900.0);
+    }
+    DString error;
+    ASSERT_TRUE(datos.Anyade_Objeto(track, error)) << error.c_str();
+
+    visor.SetSubSeleccionado(2);
+    EXPECT_TRUE(Ejecuta(768, track));
+    EXPECT_EQ(track->Inicio_Tramo(4), 3) << "a new segment after the selected point";
+    EXPECT_EQ(track->Inicio_Tramo(1), 0);
+
+    const int n = track->NumPuntos();
+    const double ultima = track->Punto(n - 1)->punto.Longitud();
+    EXPECT_TRUE(Ejecuta(2215, track));
+    EXPECT_DOUBLE_EQ(track->Punto(0)->punto.Longitud(), ultima);
+
+    respuesta = RESPUESTA_NO;
+    EXPECT_TRUE(Ejecuta(2621, track));
+    EXPECT_EQ(track->NumPuntos(), n);
+    respuesta = RESPUESTA_SI;
+    EXPECT_TRUE(Ejecuta(2621, track));
+    EXPECT_EQ(track->NumPuntos(), 0);
+    EXPECT_EQ(std::string(track->Nombre().nom_total()), "/data/walk.trk") << "emptied, the file name kept";
+    EXPECT_EQ(cajas.size(), 2u);
+
+    // A selected index past the end splits nothing.
+    visor.SetSubSeleccionado(40);
+    EXPECT_FALSE(visor.Divide_Tramo_Seleccion(track));
 }
 
 } // namespace
