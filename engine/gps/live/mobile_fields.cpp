@@ -47,6 +47,8 @@ constexpr double kSegundosDosDias = 2.0 * 86400.0;
 // The text of "days" for a fix age.
 constexpr const char* kSeccionDias = "DezorOZI";
 constexpr int kTextoDias = 138;
+// The bit of "Vision_Nocturna__Auto" that lets the day state tell a road by daylight (3).
+constexpr int kBitVisionNocturnaCarretera = 2;
 // The number a manoeuvre field shows without a manoeuvre, and the speed field without a road.
 constexpr double kSinManiobra = -1000.0;
 // The text of an unanswered exception.
@@ -1054,6 +1056,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             }
             TSunPosition sol(ultimo.punto, gps.hora);
             v.valor = sol.IsSunOn(gps.hora) ? 1 : 2;
+            // Daylight on a road the vector map flags, with the automatic night vision's bit 1: twilight.
+            if (v.valor == 1 && calle_encontrada && calle_carretera &&
+                (int(config.Vision_Nocturna__Auto) & kBitVisionNocturnaCarretera) != 0)
+                v.valor = 3;
             v.texto = "";
             v.texto << int(v.valor);
             return true;

@@ -441,7 +441,8 @@ bool TDatosMovilMovingMap::Extrapola(uint32_t ms, int& etapa) {
         int(config.Future_Extrapolating) != 0 && tipo != kReplay ? uint32_t(int(config.Future_Extrapolating)) : 0;
     if (ms < uint32_t(std::max(0, int(config.MinRefresh_Extrapolating)))) return false;
     etapa = kEtapaExtrapola + 1;
-    if (ms > 1000 && !calle_encontrada) return false;
+    // Beyond a second only along a street the vector map flags as a road.
+    if (ms > 1000 && !(calle_encontrada && calle_carretera)) return false;
     etapa = kEtapaExtrapola + 2;
     const int iman = config.OnRoadMagnet_RouteDist;
     if (objetivo == nullptr || distancia_fuera > float(iman) || parametro_posicion < 0.0f) return false;
