@@ -148,6 +148,7 @@ void TRuta::Estilo_Formas() {
 }
 
 bool TRuta::SetTramoOnRoad(int k, std::unique_ptr<TPolilineaCoords> forma, bool ajusta) {
+    Olvida_Distancias();
     TBaliza* b = At(k);
     if (b == nullptr) return false;
     b->BorraForma();
@@ -167,6 +168,7 @@ bool TRuta::SetTramoOnRoad(int k, std::unique_ptr<TPolilineaCoords> forma, bool 
 }
 
 bool TRuta::Quita_Punto_Ruta(int i) {
+    Olvida_Distancias();
     if (i <= 0 || i >= Count() - 1) return false;
     TBaliza* anterior = At(i - 1);
     TBaliza* punto = At(i);
@@ -190,6 +192,8 @@ void TRuta::Asigna_Tiempos_OnRoad(double inicio) {
 }
 
 void TRuta::Intercambia_Contenido(TRuta& otra) {
+    Olvida_Distancias();
+    otra.Olvida_Distancias();
     Intercambia(otra);
     tramos_.swap(otra.tramos_);
     for (int i = 0; i < Count(); ++i)
@@ -199,6 +203,7 @@ void TRuta::Intercambia_Contenido(TRuta& otra) {
 }
 
 void TRuta::Copia(const TRuta& otra) {
+    Olvida_Distancias();
     if (&otra == this) return;
     BorraPuntos();
     SetNombre(otra.Nombre());
@@ -250,6 +255,7 @@ TPolilineaCoords* TRuta::Polilinea_Auxiliar() {
 // ---- Editing ----
 
 void TRuta::Invierte() {
+    Olvida_Distancias();
     const int n = Count();
     if (n == 0) return;
     At(n - 1)->BorraForma();
@@ -271,6 +277,7 @@ void TRuta::Invierte() {
 }
 
 void TRuta::Intercambia_Puntos(int a, int b) {
+    Olvida_Distancias();
     if (a == b || At(a) == nullptr || At(b) == nullptr) return;
     const int c = std::min(a, b), d = std::max(a, b);
     if (TBaliza* p = At(c - 1)) p->BorraForma();
@@ -307,10 +314,20 @@ int TRuta::Num_Puntos_Perfil() const {
     return n;
 }
 
-float TRuta::Distancia_Entre_Puntos(int a, int b) const {
+void TRuta::Olvida_Distancias() const {
+    std::lock_guard<std::mutex> cierre(cerrojo_distancias_);
+    distancias_validas_ = false;
+}
+
+void TRuta::Prepara_Distancias() const {
     const int n = Count();
+    const int num_tramos = tramos_ ? tramos_->Count() : -1;
+    if (distancias_validas_ && int(acumuladas_.size()) == n && tramos_distancias_ == tramos_.get() &&
+        num_tramos_distancias_ == num_tramos)
+        return;
+    acumuladas_.assign(size_t(std::max(n, 0)), 0.0);
     double d = 0.0;
-    for (int i = std::max(a, 0); i < std::min(b, n - 1); ++i) {
+    for (int i = 0; i + 1 < n; ++i) {
         double tramo;
         if (tramos_) {
             tramo = tramos_->Existe(i) ? double((*tramos_)[i]->distancia) : 0.0;
@@ -322,8 +339,20 @@ float TRuta::Distancia_Entre_Puntos(int a, int b) const {
         if (const TPolilineaCoords* f = Forma_Tramo(i); f != nullptr && double(f->longitud) > tramo)
             tramo = double(f->longitud);
         d += tramo;
+        acumuladas_[size_t(i) + 1] = d;
     }
-    return float(d);
+    distancias_validas_ = true;
+    tramos_distancias_ = tramos_.get();
+    num_tramos_distancias_ = num_tramos;
+}
+
+float TRuta::Distancia_Entre_Puntos(int a, int b) const {
+    const int desde = std::max(a, 0);
+    const int hasta = std::min(b, Count() - 1);
+    if (desde >= hasta) return 0.0f;
+    std::lock_guard<std::mutex> cierre(cerrojo_distancias_);
+    Prepara_Distancias();
+    return float(acumuladas_[size_t(hasta)] - acumuladas_[size_t(desde)]);
 }
 
 bool TRuta::Perfil_A_Punto(int indice, int& posicion, int& en_grupo) const {
@@ -605,6 +634,7 @@ bool TRuta::PuntoIntercambio(int indice, TPuntoIntercambio& punto) const {
 }
 
 void TRuta::AnyadePuntoIntercambio(const TPuntoIntercambio& punto) {
+    Olvida_Distancias();
     auto* b = new TBaliza(this);
     b->punto = punto.punto;
     b->punto.altitude = punto.altitud;
@@ -621,6 +651,7 @@ bool TRuta::PonAltitudIntercambio(int indice, float altitud) {
 }
 
 void TRuta::VaciaPuntos() {
+    Olvida_Distancias();
     BorraPuntos();
     tramos_.reset();
 }
@@ -643,6 +674,7 @@ bool TRuta::PolilineaCarretera(int punto, std::vector<TPuntoCoord>& puntos) cons
 // ---- Element behaviour ----
 
 void TRuta::Vacia() {
+    Olvida_Distancias();
     TTrackRutaBase::Vacia();
     tramos_.reset();
 }
@@ -662,6 +694,7 @@ bool TRuta::Cierra_Tarea_Fai() {
 }
 
 void TRuta::TeModifique(TeModifiqueParam param) {
+    Olvida_Distancias();
     TTrackRutaBase::TeModifique(param);
     if (Nombre().strlen() == 0) {
         DString patron = Config().ListEntryText(false);
@@ -753,6 +786,7 @@ bool TRuta::Aceptas_Drag(TElementoGPS* elemento, bool copia) {
 }
 
 TElementoGPS* TRuta::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& params, DString& error) {
+    Olvida_Distancias();
     if (params.bandera || hijo == nullptr) return nullptr;
     auto* otra = hijo->Tipo_Obj() == OBJ_RUTA ? dynamic_cast<TRuta*>(hijo) : nullptr;
     if (otra == nullptr) return TTrackRutaBase::Inserta_Hijo(hijo, params, error);
@@ -769,6 +803,7 @@ TElementoGPS* TRuta::Inserta_Hijo(TElementoGPS* hijo, const TParamsInsertaHijo& 
 }
 
 bool TRuta::Desplaza_Orden_hijo(TElementoGPS* hijo, int paso) {
+    Olvida_Distancias();
     if (!TTrackRutaBase::Desplaza_Orden_hijo(hijo, paso)) return false;
     if (paso != 0) TeModifique(TeModifiqueParam(0));
     return true;

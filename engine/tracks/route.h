@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <vector>
 
 #include "base/time_values.h"
 #include "graphics/color.h"
@@ -57,13 +59,20 @@ public:
     // Copies another route's name, style code, state byte and points (not colour, width or legs).
     void Copia(const TRuta& otra);
     // Hands the on-road legs to the route (null removes them).
-    void SetTramosOnRoad(std::unique_ptr<TTramosOnRoad> tramos) { tramos_ = std::move(tramos); }
+    void SetTramosOnRoad(std::unique_ptr<TTramosOnRoad> tramos) {
+        tramos_ = std::move(tramos);
+        Olvida_Distancias();
+    }
     // Empties the route for the line: "Start" and "End" at its ends, width 5, a copy of the line on leg 0.
     bool Ruta_De_Linea(const TPolilineaCoords& linea) override;
     // The auxiliary polyline, made under the route on first request.
     TPolilineaCoords* Polilinea_Auxiliar();
 
     // ---- Measures ----
+    // The leg lengths are kept as distances from the first point, worked out on the first request after a
+    // change. The route's own edits drop them; code that changes a point's place, a leg's shape or an
+    // on-road leg's distance in place, without TeModifique, calls this.
+    void Olvida_Distancias() const;
     // Signed area of the polygon of the points in the configured plane, square metres.
     double Area() const;
     // Total length minus the task radii (end points once, the others twice).
@@ -228,8 +237,19 @@ private:
     void Estilo_Formas();
     void Estilo_Forma(TPolilineaCoords& forma) const;
 
+    // Fills acumuladas_ when it is stale; the caller holds cerrojo_distancias_.
+    void Prepara_Distancias() const;
+
     std::unique_ptr<TPolilineaCoords> auxiliar_;
     std::unique_ptr<TTramosOnRoad> tramos_;
+    // The distances from the first point to each point (Distancia_Entre_Puntos in O(1)). Readers on several
+    // threads (navigation, drawing) may fill them at once, hence the lock. They are stale when dropped, and
+    // also when the point count, the on-road legs or their count differ from what they were made with.
+    mutable std::mutex cerrojo_distancias_;
+    mutable std::vector<double> acumuladas_;
+    mutable bool distancias_validas_ = false;
+    mutable const TTramosOnRoad* tramos_distancias_ = nullptr;
+    mutable int num_tramos_distancias_ = -1;
     uint32_t reintento_apoyo_ = 0; // tick before which the terrain draping waits; 0 none
 };
 

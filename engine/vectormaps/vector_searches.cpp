@@ -289,6 +289,7 @@ bool TMapaVectorialFast::GeoCodeEnPunto(const TPuntoCoord& punto, double radio, 
     }
     resultado.sentido_unico = o.SentidoUnico() ? 1 : (o.sentido_contrario ? 255 : 0);
     resultado.tunel = o.tunel ? 1 : 0;
+    resultado.bandera = o.Carretera() ? 1 : 0; // the object is a road: the live position's street checks
     double fraccion = posicion;
     if (o.NumPuntos() > 2) fraccion /= double(o.NumPuntos() - 1);
     if ((flags & kFlagDireccion) && indice) indice->Direccion_En(punto, resultado.id_enlace, fraccion, resultado);

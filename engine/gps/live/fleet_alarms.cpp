@@ -7,13 +7,6 @@
 #include "model/fields/field_alarms.h"
 #include "model/fields/field_values.h"
 
-namespace {
-
-// Field 531 is read from the simulation mobile.
-constexpr int kCampoSimulacion = 531;
-
-} // namespace
-
 TListaAlarmas* TControlFlota::Alarmas() {
     if (alarmas != nullptr) return alarmas;
     TOrvandalEngineInterface* motor = TOrvandalEngineInterface::Instancia();
@@ -57,7 +50,8 @@ void TControlFlota::ComprobarAlarmas() {
     if (!alarmas_cargadas_) CargaAlarmas();
     for (int i = 0; i < lista->Count(); ++i) {
         const int campo = int((*lista)[i]->campo);
-        TDatosMovilMovingMap* fuente = campo == kCampoSimulacion ? MovilSimulacion() : actual;
+        // Field 531 is read from the simulation mobile.
+        TDatosMovilMovingMap* fuente = campo == CAMPO_SEGUNDA_FUENTE ? MovilSimulacion() : actual;
         if (fuente == nullptr) continue;
         TValCampo valor;
         if (fuente->Retorna_Val_Campo_Global2(TEnumCampo(campo), valor, TParamsRetValCampo(false, true, 0, 1, 0)))

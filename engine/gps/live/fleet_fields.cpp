@@ -18,30 +18,9 @@ constexpr const char* kSinHoraFecha = "--:-- ---- -- --";
 constexpr const char* kSinFecha = "---- -- --";
 // The device clock counts as unset before this year.
 constexpr int kAnyoMinimo = 2009;
-// The alarm on the distance off the line, left out of the list while nothing is navigated.
-constexpr int kCampoFueraLinea = 317;
 // The text of an empty alarm list.
 constexpr const char* kSeccionVacia = "Balizas";
 constexpr int kTextoVacia = 12;
-
-enum : int {
-    F_FRASES = 49,
-    F_SATELITES = 90,
-    F_ESTADO = 330,
-    F_ENVIO = 391,
-    F_CRONO = 346,
-    F_SIN_PAQUETES = 601,
-    F_HORA = 86,
-    F_HORA_REF = 549,
-    F_HORA_SEG = 366,
-    F_FECHA = 349,
-    F_MOVIL = 602,
-    F_DIF_DISTANCIA = 320,
-    F_DIF_TIEMPO = 322,
-    F_SIM_RECORRIDO = 324,
-    F_ALARMAS = 520,
-    F_RECORRIDO = 309,
-};
 
 void Numero(TValCampo& v, int n) {
     v.valor = n;
@@ -61,28 +40,28 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
     const int c = int(campo);
     TTempsLocal ahora;
     switch (c) {
-    case F_FRASES: {
+    case CAMPO_FRASES_SATELITES: {
         const TDatosGPSActual d = DatosGPS();
         v.texto = d.frasesSatelites;
         v.texto << d.frasesGSA.c_str();
         return true;
     }
-    case F_SATELITES: {
+    case CAMPO_SATELITES_MOVIL: {
         const TDatosGPSActual d = DatosGPS();
         Numero(v, d.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos ? 0 : d.satelites);
         return true;
     }
-    case F_ESTADO:
+    case CAMPO_ESTADO_GPS:
         Numero(v, EstadoGPS());
         return true;
-    case F_ENVIO:
+    case CAMPO_ESTADO_AMIGOS:
         Numero(v, EstadoEnvioPosiciones(nullptr));
         return true;
-    case F_CRONO:
+    case CAMPO_MENU_346:
         v.valor = CronometroGrabacion() / 1000.0;
         TDifTemps(v.valor).A_str_Hora(v.texto, true, true, true, false);
         return true;
-    case F_SIN_PAQUETES: {
+    case CAMPO_TIEMPO_SIN_PAQUETES: {
         if (!ultima_recepcion_.Es_Valido()) {
             v.texto = kSinHora;
             return true;
@@ -93,35 +72,35 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
         TDifTemps(v.valor).A_str_Hora(v.texto, true, true, true, false);
         return true;
     }
-    case F_HORA:
-    case F_HORA_REF:
-    case F_HORA_SEG:
-    case F_FECHA:
-        if (c == F_HORA_REF)
+    case CAMPO_HORA_PC:
+    case CAMPO_HORA_NMEA:
+    case CAMPO_HORA_PC_SEGUNDOS:
+    case CAMPO_FECHA_PC:
+        if (c == CAMPO_HORA_NMEA)
             ahora.Set_Ahora_Referencia();
         else
             ahora.Set_Ahora();
         if (ahora.anyo < kAnyoMinimo) {
-            v.texto = c == F_HORA ? kSinHoraCorta : c == F_FECHA ? kSinFecha : kSinHoraFecha;
+            v.texto = c == CAMPO_HORA_PC ? kSinHoraCorta : c == CAMPO_FECHA_PC ? kSinFecha : kSinHoraFecha;
             return true;
         }
         v.valor = ahora.Segs1970();
-        if (c == F_FECHA)
+        if (c == CAMPO_FECHA_PC)
             ahora.A_str_aaaa_mm_dd(v.texto);
         else
-            ahora.A_str_Hora(v.texto, true, true, c == F_HORA_SEG, false);
+            ahora.A_str_Hora(v.texto, true, true, c == CAMPO_HORA_PC_SEGUNDOS, false);
         return true;
-    case F_MOVIL: {
+    case CAMPO_MOVIL_ELEGIDO: {
         TDatosMovilMovingMap* m = Movil(indice_actual_);
         if (m != nullptr) v.texto = m->identificador;
         return true;
     }
-    case F_DIF_DISTANCIA:
-    case F_DIF_TIEMPO: {
+    case CAMPO_DISTANCIA_SIMULACION:
+    case CAMPO_DIFERENCIA_SIMULACION: {
         TDatosMovilMovingMap* propio = MovilPropio();
         TDatosMovilMovingMap* sim = MovilSimulacion();
         if (propio == nullptr || sim == nullptr) break;
-        if (c == F_DIF_DISTANCIA) {
+        if (c == CAMPO_DISTANCIA_SIMULACION) {
             v.valor = double(sim->distancia_recorrida) - double(propio->distancia_recorrida);
             Prepara_String_Campo(campo, v, params);
             return true;
@@ -132,14 +111,14 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
         Prepara_String_Campo(campo, v, params);
         return true;
     }
-    case F_SIM_RECORRIDO: {
+    case CAMPO_DISTANCIA_HECHA_SIMULACION: {
         TDatosMovilMovingMap* sim = MovilSimulacion();
         if (sim == nullptr) return false;
-        const bool r = sim->Retorna_Val_Campo_Global2(TEnumCampo(F_RECORRIDO), v, params);
+        const bool r = sim->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_DISTANCIA_HECHA), v, params);
         v.valido = r ? 1 : 0;
         return r;
     }
-    case F_ALARMAS: {
+    case CAMPO_PREVIEW_ULTIMO: {
         v.texto = "";
         TDatosMovilMovingMap* propio = MovilPropio();
         const bool sin_linea = propio == nullptr || propio->objetivo == nullptr || propio->objetivo_terminado;
@@ -147,7 +126,7 @@ bool TControlFlota::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo& v, co
             for (int i = 0; i < lista->Count(); ++i) {
                 TAlarmaCampo* a = (*lista)[i];
                 if (a == nullptr || !a->IsVisible() || !(a->superior_on || a->inferior_on)) continue;
-                if (int(a->campo) == kCampoFueraLinea && sin_linea) continue;
+                if (int(a->campo) == CAMPO_DISTANCIA_FUERA_LINEA && sin_linea) continue;
                 DString nombre;
                 Nombre_Campo(a->campo, nombre, 0);
                 v.texto << nombre.c_str() << "\r\n";

@@ -21,19 +21,11 @@ namespace {
 
 constexpr double kPiVivo = 3.14159265358979323846;
 
-// Property fields of a mobile.
-constexpr int kCampoImagen = 87;
-constexpr int kCampoFichero170 = 170;
-constexpr int kCampoTexto611 = 611, kCampoTexto612 = 612;
-constexpr int kCampoIcono = 903, kCampoEtiqueta = 904, kCampoTexto905 = 905, kCampoValor906 = 906;
-constexpr int kCampoTexto907 = 907, kCampoFlag908 = 908;
-// The order in which the properties are listed.
-constexpr int kCamposProps[] = {605, 904, 903, 907, 905, 906, 908, 46, 606, 19, 41, 65, 21, 306, 323, 72, 79};
-constexpr int kCamposPropsFin[] = {84, 85, 83, 110, 111, 608, 609};
+// The order in which a mobile's properties are listed.
+constexpr int kCamposProps[] = {CAMPO_ID_MOVIL, CAMPO_ETIQUETA_MOVIL, CAMPO_ICONO_MOVIL, CAMPO_EMAIL_MOVIL, CAMPO_MATRICULA, CAMPO_COLOR_TRACK_MOVIL, CAMPO_TRACK_VISIBLE, CAMPO_DIRECCION, CAMPO_NOMBRE_MOVIL, CAMPO_POSICION, CAMPO_ALTITUD_FIX, CAMPO_CONTADOR, CAMPO_VELOCIDAD_MOVIL, CAMPO_MENU_306, CAMPO_VELOCIDAD_MEDIA_MOVIENDO, CAMPO_MENU_72, CAMPO_PUNTOS_TRACK_MOVIL};
+constexpr int kCamposPropsFin[] = {CAMPO_DURACION_TRACK_MOVIL, CAMPO_MENU_85, CAMPO_MENU_83, CAMPO_INICIO_TRACK, CAMPO_FIN_TRACK, CAMPO_HORA_UTC_FIX, CAMPO_HORA_LOCAL_FIX};
 
-// Context menu commands.
-constexpr int kComandaActual = 280, kComandaSeguir = 282, kComandaMensaje = 286, kComandaCentrar = 247;
-constexpr int kComandaEliminar = 281, kComandaPropiedades = 154;
+// Context menu flags.
 constexpr int kMenuSinElemento = 0x80, kMenuForzado = 0x02;
 
 // The track's field 906 is kept in its spare value, 908 in its third element flag bit.
@@ -140,27 +132,27 @@ void TDatosMovilMovingMap::Nombre_Mostrado(DString& texto) const {
 void TDatosMovilMovingMap::Obten_Campos_Props(TCampos& campos) {
     for (int c : kCamposProps)
         campos.Anyade(TEnumCampo(c));
-    if (!identificador.IsEmpty()) campos.Anyade(TEnumCampo(607));
+    if (!identificador.IsEmpty()) campos.Anyade(TEnumCampo(CAMPO_EDAD_FIX));
     for (int c : kCamposPropsFin)
         campos.Anyade(TEnumCampo(c));
-    campos.Anyade(TEnumCampo(kCampoFichero170));
-    campos.Anyade(TEnumCampo(kCampoImagen));
+    campos.Anyade(TEnumCampo(CAMPO_ICONO_3D));
+    campos.Anyade(TEnumCampo(CAMPO_IMAGEN_MOVIL));
 }
 
 int TDatosMovilMovingMap::Campo_Global_Editable(TEnumCampo campo) const {
     switch (int(campo)) {
-    case kCampoImagen:
-    case kCampoTexto611:
-    case kCampoTexto612:
-    case kCampoIcono:
-    case kCampoEtiqueta:
-    case kCampoValor906:
-    case kCampoFlag908:
+    case CAMPO_IMAGEN_MOVIL:
+    case CAMPO_CANAL:
+    case CAMPO_FLOTA:
+    case CAMPO_ICONO_MOVIL:
+    case CAMPO_ETIQUETA_MOVIL:
+    case CAMPO_COLOR_TRACK_MOVIL:
+    case CAMPO_TRACK_VISIBLE:
         return 1;
-    case kCampoFichero170:
+    case CAMPO_ICONO_3D:
         return 0;
     default:
-        return identificador.IsEmpty() && int(campo) >= 903 && int(campo) <= 908 ? 1 : 0;
+        return identificador.IsEmpty() && int(campo) >= CAMPO_ICONO_MOVIL && int(campo) <= CAMPO_TRACK_VISIBLE ? 1 : 0;
     }
 }
 
@@ -168,16 +160,16 @@ bool TDatosMovilMovingMap::Modifica_Campo_Global2(TEnumCampo campo, const TValCa
     const DString texto = valor.AsString();
     bool guarda = false;
     switch (int(campo)) {
-    case kCampoImagen:
+    case CAMPO_IMAGEN_MOVIL:
         imagen = texto;
         break;
-    case kCampoTexto611:
+    case CAMPO_CANAL:
         texto611 = texto;
         break;
-    case kCampoTexto612:
+    case CAMPO_FLOTA:
         texto612 = texto;
         break;
-    case kCampoIcono:
+    case CAMPO_ICONO_MOVIL:
         icono = texto;
         if (identificador.IsEmpty() && tipo == kPropio)
             Config().Nom_Bitmap_MovingMap3 = texto;
@@ -185,25 +177,25 @@ bool TDatosMovilMovingMap::Modifica_Campo_Global2(TEnumCampo campo, const TValCa
             Config().Nom_Bitmap_MovingMapAnim3 = texto;
         guarda = true;
         break;
-    case kCampoEtiqueta:
+    case CAMPO_ETIQUETA_MOVIL:
         etiqueta = texto;
         if (identificador.IsEmpty() && Flota_Con_Varios()) Config().GPRS_Sending_Nick = texto;
         guarda = true;
         break;
-    case kCampoTexto905:
+    case CAMPO_MATRICULA:
         if (!identificador.IsEmpty()) return TElementoGPS::Modifica_Campo_Global2(campo, valor, error);
         texto905 = texto;
         guarda = true;
         break;
-    case kCampoTexto907:
+    case CAMPO_EMAIL_MOVIL:
         if (!identificador.IsEmpty()) return TElementoGPS::Modifica_Campo_Global2(campo, valor, error);
         texto907 = texto;
         break;
-    case kCampoValor906:
+    case CAMPO_COLOR_TRACK_MOVIL:
         valor906 = valor.AsInteger();
         guarda = true;
         break;
-    case kCampoFlag908:
+    case CAMPO_TRACK_VISIBLE:
         if (track_grabacion != nullptr) track_grabacion->PonFlag(kFlagTrack908, valor.AsDouble() > 0.5);
         guarda = true;
         break;
@@ -220,12 +212,12 @@ bool TDatosMovilMovingMap::SetMenuPopup(TVectorComandas& comandas, EFlagsContext
     if (identificador.IsEmpty() && !varios && (int(flags) & kMenuForzado) == 0) return false;
     const TElementoGPS* actual = nullptr;
     if (TControlFlotaBase* flota = dynamic_cast<TControlFlotaBase*>(GetPadre())) actual = flota->MovilActual();
-    if (varios) comandas.Anyade_Comanda(kComandaActual, actual != this);
-    comandas.Anyade_Comanda(kComandaSeguir, actual == this);
-    if (!identificador.IsEmpty()) comandas.Anyade_Comanda(kComandaMensaje);
-    comandas.Anyade_Comanda(kComandaCentrar);
-    if (!identificador.IsEmpty()) comandas.Anyade_Comanda(kComandaEliminar);
-    comandas.Anyade_Comanda(kComandaPropiedades);
+    if (varios) comandas.Anyade_Comanda(COMANDA_MOVIL_ACTUAL, actual != this);
+    comandas.Anyade_Comanda(COMANDA_SEGUIR_MOVIL, actual == this);
+    if (!identificador.IsEmpty()) comandas.Anyade_Comanda(COMANDA_MENSAJE_MOVIL);
+    comandas.Anyade_Comanda(COMANDA_CENTRAR_MOVIL);
+    if (!identificador.IsEmpty()) comandas.Anyade_Comanda(COMANDA_ELIMINAR_MOVIL);
+    comandas.Anyade_Comanda(COMANDA_SEGUIR_ELEMENTO);
     return true;
 }
 
@@ -385,18 +377,18 @@ void TDatosMovilMovingMap::Guarda_Propiedades() {
         if (valor == nullptr || *valor == '\0') return;
         s += "X" + std::to_string(campo) + "=" + valor + "*";
     };
-    item(kCampoEtiqueta, etiqueta.c_str());
-    item(kCampoTexto905, texto905.c_str());
-    if (track_grabacion != nullptr) item(kCampoValor906, std::to_string(valor906).c_str());
-    item(kCampoTexto907, texto907.c_str());
-    item(kCampoIcono, TStringNomFitx(icono.c_str()).nom_fitx_ext());
+    item(CAMPO_ETIQUETA_MOVIL, etiqueta.c_str());
+    item(CAMPO_MATRICULA, texto905.c_str());
+    if (track_grabacion != nullptr) item(CAMPO_COLOR_TRACK_MOVIL, std::to_string(valor906).c_str());
+    item(CAMPO_EMAIL_MOVIL, texto907.c_str());
+    item(CAMPO_ICONO_MOVIL, TStringNomFitx(icono.c_str()).nom_fitx_ext());
     if (track_grabacion != nullptr) {
-        item(kCampoFichero170, TStringNomFitx(fichero170.c_str()).nom_fitx_ext());
-        item(kCampoFlag908, track_grabacion->TieneFlag(kFlagTrack908) ? "1" : "0");
+        item(CAMPO_ICONO_3D, TStringNomFitx(fichero170.c_str()).nom_fitx_ext());
+        item(CAMPO_TRACK_VISIBLE, track_grabacion->TieneFlag(kFlagTrack908) ? "1" : "0");
     }
-    item(kCampoImagen, imagen.c_str());
-    item(kCampoTexto611, texto611.c_str());
-    item(kCampoTexto612, texto612.c_str());
+    item(CAMPO_IMAGEN_MOVIL, imagen.c_str());
+    item(CAMPO_CANAL, texto611.c_str());
+    item(CAMPO_FLOTA, texto612.c_str());
     Config().WritePrivateProfileString2("Vehicles", identificador.c_str(), s.c_str());
 }
 
@@ -424,36 +416,36 @@ void TDatosMovilMovingMap::Aplica_Propiedades(const char* texto, bool /*desde_aj
         if (final_numero != item.c_str() + igual) continue;
         const std::string valor = item.substr(igual + 1);
         switch (campo) {
-        case kCampoImagen: {
+        case CAMPO_IMAGEN_MOVIL: {
             DString error;
-            Modifica_Campo_Global2(TEnumCampo(kCampoImagen), TValCampo(0.0, valor.c_str(), nullptr), error);
+            Modifica_Campo_Global2(TEnumCampo(CAMPO_IMAGEN_MOVIL), TValCampo(0.0, valor.c_str(), nullptr), error);
             break;
         }
-        case kCampoFichero170:
+        case CAMPO_ICONO_3D:
             fichero170 = valor.c_str();
             break;
-        case kCampoTexto611:
+        case CAMPO_CANAL:
             texto611 = valor.c_str();
             break;
-        case kCampoTexto612:
+        case CAMPO_FLOTA:
             texto612 = valor.c_str();
             break;
-        case kCampoIcono:
+        case CAMPO_ICONO_MOVIL:
             icono = valor.c_str();
             break;
-        case kCampoTexto905:
+        case CAMPO_MATRICULA:
             texto905 = valor.c_str();
             break;
-        case kCampoTexto907:
+        case CAMPO_EMAIL_MOVIL:
             texto907 = valor.c_str();
             break;
-        case kCampoEtiqueta:
+        case CAMPO_ETIQUETA_MOVIL:
             etiqueta = valor.c_str();
             break;
-        case kCampoValor906:
+        case CAMPO_COLOR_TRACK_MOVIL:
             valor906 = std::atoi(valor.c_str());
             break;
-        case kCampoFlag908:
+        case CAMPO_TRACK_VISIBLE:
             if (track_grabacion != nullptr) track_grabacion->PonFlag(kFlagTrack908, std::atof(valor.c_str()) > 0.5);
             break;
         default:

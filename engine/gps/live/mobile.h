@@ -313,6 +313,7 @@ public:
     std::unique_ptr<TElementoGPS> iman; // the on-road magnet's last result
     bool calle_encontrada = false;
     float limite_velocidad_calle = -1.0f; // the street's speed limit, m/s; negative unknown
+    bool calle_carretera = false;         // the street found is flagged as a road by the vector map
     TPuntoCoord posicion_calle;           // unset when none
     TPuntoCoord posicion_visor;
     uint32_t tick_visor = 0;

@@ -47,174 +47,13 @@ constexpr double kSegundosDosDias = 2.0 * 86400.0;
 // The text of "days" for a fix age.
 constexpr const char* kSeccionDias = "DezorOZI";
 constexpr int kTextoDias = 138;
+// The bit of "Vision_Nocturna__Auto" that lets the day state tell a road by daylight (3).
+constexpr int kBitVisionNocturnaCarretera = 2;
 // The number a manoeuvre field shows without a manoeuvre, and the speed field without a road.
 constexpr double kSinManiobra = -1000.0;
 // The text of an unanswered exception.
 constexpr const char* kErrorCampo = "Undef Error in TDatosMovilMovingMap::Retorna_Val_Campo_Global2";
 
-enum : int {
-    // Table A: counters and training.
-    C_ODOMETRO = 65,
-    C_ODOMETRO_PRIV = 528,
-    C_ODOMETRO1 = 64,
-    C_ODOMETRO2 = 335,
-    C_ENERGIA = 325,
-    C_ENERGIA_PRIV = 530,
-    C_ENERGIA8 = 326,
-    C_POTENCIA_MEDIA = 327,
-    C_ODOMETRO16 = 357,
-    C_TIEMPO = 94,
-    C_TIEMPO_PRIV = 529,
-    C_MAXIMO3 = 328,
-    C_NOMBRE_OBJETIVO = 329,
-    C_ELEMENTO_OBJETIVO = 355,
-    C_74 = 74,
-    C_TRACK = 356,
-    // Table B.
-    C_PUNTERO = 0,
-    C_POSICION = 19,
-    C_PLANEO = 58,
-    C_PENDIENTE = 59,
-    C_POTENCIA = 61,
-    C_ENVIO = 81,
-    C_DIST_PUNTERO = 18,
-    C_RUMBO_PUNTERO = 20,
-    C_VELOCIDAD = 21,
-    C_VELOCIDAD2 = 390,
-    C_RUMBO = 22,
-    C_RUMBO2 = 47,
-    C_RADIO = 25,
-    C_ACEL_LONG = 17,
-    C_ACEL_LAT = 39,
-    C_ALTITUD = 41,
-    C_ALTITUD2 = 91,
-    C_ALTITUD3 = 92,
-    C_SUELO = 57,
-    C_SOBRE_SUELO = 37,
-    C_VERTICAL = 62,
-    C_GIRO = 70,
-    C_ALT_MAX = 71,
-    C_VEL_MAX = 72,
-    C_T_PROCESO = 73,
-    C_BATERIA = 77,
-    C_PUNTOS_TRACK = 79,
-    C_RECEPCION = 82,
-    C_IMAGEN = 87,
-    C_FRASES = 49,
-    C_DIFERENCIAL = 89,
-    C_SATELITES = 90,
-    C_ERROR_H = 152,
-    C_LATITUD = 198,
-    C_LONGITUD = 199,
-    C_ESTADO = 330,
-    C_RUMBO_MAG = 334,
-    C_HDOP = 350,
-    C_VDOP = 392,
-    C_PDOP = 393,
-    C_CALIDAD = 363,
-    C_PARADO = 548,
-    C_29 = 29,
-    C_151 = 151,
-    C_AGUA_VEL = 2601,
-    C_AGUA_TEMP = 2602,
-    C_PROFUNDIDAD = 2603,
-    C_VIENTO_VEL = 2604,
-    C_VIENTO_ANG = 2610,
-    C_VIENTO_REL = 2605,
-    C_FIJO1 = 2607,
-    C_FIJO2 = 2608,
-    C_COMPAS = 2609,
-    C_VIENTO_DIR = 2611,
-    // Table C.
-    C_SUBIDA = 124,
-    C_BAJADA = 186,
-    C_CO2A = 342,
-    C_CO2B = 344,
-    C_TRAMO = 241,
-    C_TRAMO_PRIV = 249,
-    C_TRAMO_SUBIDA = 245,
-    C_TRAMO_BAJADA = 246,
-    C_TRAMO_TIEMPO = 242,
-    C_TRAMO_TIEMPO_PRIV = 250,
-    C_TRAMO_VEL = 243,
-    C_TRAMO_VEL2 = 244,
-    C_MEDIA6 = 306,
-    C_MEDIA6B = 388,
-    C_MEDIA6M = 323,
-    C_MEDIA6MB = 389,
-    C_PARADO10 = 83,
-    C_TOTAL10 = 85,
-    C_DURACION = 84,
-    C_TRACK110 = 110,
-    C_TRACK111 = 111,
-    C_NOMBRE_VUELTA = 240,
-    C_VUELTA_ANTERIOR = 247,
-    C_NOMBRE_VUELTA_PRIV = 248,
-    C_MEDIA_TRACK = 229,
-    // Table D.
-    C_DIST_SIG = 300,
-    C_DIST_FIN = 301,
-    C_DIST_FIN_PRIV = 527,
-    C_DIST_FIN_SIM = 531,
-    C_RECORRIDO = 309,
-    C_PARAMETRO = 310,
-    C_PORCENTAJE = 311,
-    C_FUERA = 317,
-    C_T_SIG = 302,
-    C_T_FIN = 303,
-    C_TC_SIG = 353,
-    C_TC_FIN = 354,
-    C_HORA_SIG = 304,
-    C_HORA_FIN = 305,
-    C_RUMBO_OBJ = 307,
-    C_RELATIVO = 313,
-    C_NOMBRE_SIG = 308,
-    C_COMENTARIO = 318,
-    C_COMENTARIO2 = 364,
-    C_ICONO = 314,
-    C_ICONO2 = 372,
-    C_PUNTO_SIG = 380,
-    C_DESNIVEL = 312,
-    C_DESNIVEL_OBJ = 337,
-    C_DESNIVEL_FIN = 338,
-    C_PLANEO_SIG = 315,
-    C_PLANEO_FIN = 316,
-    C_VEL3D = 321,
-    C_MANIOBRA = 351,
-    C_MANIOBRA2 = 367,
-    C_MANIOBRA6 = 371,
-    C_LIMITE_MANIOBRA = 352,
-    C_LLEGADA1 = 382,
-    C_LLEGADA3 = 383,
-    C_LLEGADA2 = 384,
-    C_TERRENO1 = 385,
-    C_TERRENO2 = 386,
-    C_TERRENO3 = 387,
-    // Table E.
-    C_DIRECCION = 46,
-    C_CALLE = 95,
-    C_PK = 96,
-    C_NUMERO_VIA = 218,
-    C_DIRECCION_AHORA = 395,
-    C_LIMITE = 99,
-    C_EXCESO = 347,
-    C_SALIDA_SOL = 340,
-    C_PUESTA_SOL = 341,
-    C_DIA = 348,
-    C_ID = 605,
-    C_NOMBRE = 606,
-    C_EDAD = 607,
-    C_UTC = 608,
-    C_LOCAL = 609,
-    C_P611 = 611,
-    C_P612 = 612,
-    C_P905 = 905,
-    C_P907 = 907,
-    C_ICONO_FICHERO = 903,
-    C_ETIQUETA = 904,
-    C_COLOR_TRACK = 906,
-    C_TRACK_VISIBLE = 908,
-};
 
 void SinDatos(TValCampo& v, double numero = 0.0) {
     v.valor = numero;
@@ -381,37 +220,37 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
     bool respuesta = true;
     // Table A: answered in any state.
     switch (c) {
-    case C_ODOMETRO:
-    case C_ODOMETRO_PRIV:
+    case CAMPO_CONTADOR:
+    case CAMPO_ODOMETRO_PARCIAL:
         v.valor = Valor_Contador(0);
         break;
-    case C_ODOMETRO1:
+    case CAMPO_CONTADOR_TOTAL1:
         v.valor = Valor_Contador(1);
         break;
-    case C_ODOMETRO2:
+    case CAMPO_CONTADOR_TOTAL2:
         v.valor = Valor_Contador(2);
         break;
-    case C_ENERGIA:
-    case C_ENERGIA_PRIV:
+    case CAMPO_MENU_325:
+    case CAMPO_ENERGIA_ODOMETRO_PARCIAL:
         v.valor = Valor_Contador(7);
         break;
-    case C_ENERGIA8:
+    case CAMPO_MENU_326:
         v.valor = Valor_Contador(8);
         break;
-    case C_POTENCIA_MEDIA:
+    case CAMPO_MENU_327:
         v.valor = Velocidad_Media_Contador(9, false);
         break;
-    case C_ODOMETRO16:
+    case CAMPO_MENU_357:
         v.valor = Valor_Contador(16);
         break;
-    case C_TIEMPO:
-    case C_TIEMPO_PRIV:
+    case CAMPO_TIEMPO_CONTADOR:
+    case CAMPO_TIEMPO_ODOMETRO_PARCIAL:
         v.valor = Tiempo_Total(0);
         break;
-    case C_MAXIMO3:
+    case CAMPO_MENU_328:
         v.valor = tercer_maximo;
         break;
-    case C_NOMBRE_OBJETIVO: {
+    case CAMPO_PREVIEW_PRIMERO: {
         DString t;
         if (objetivo != nullptr)
             objetivo->Nom__Elemento(t);
@@ -420,12 +259,12 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
         v.texto = t;
         return true;
     }
-    case C_ELEMENTO_OBJETIVO:
+    case CAMPO_ELEMENTO_OBJETIVO:
         if (objetivo != nullptr) v.objeto = objetivo;
         break;
-    case C_74:
+    case CAMPO_TEMPERATURA:
         break;
-    case C_TRACK:
+    case CAMPO_TRACK_GRABACION:
         if (track_grabacion == nullptr) return false;
         v.objeto = track_grabacion;
         break;
@@ -449,7 +288,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             objetivo != nullptr && objetivo->Count() >= 2 ? objetivo->At(objetivo->Count() - 1) : baliza_objetivo;
         switch (c) {
         // ---- Table B ----
-        case C_DIST_PUNTERO: {
+        case CAMPO_DISTANCIA_PUNTERO: {
             if (!posicion_puntero.Rellenado()) return true;
             TPuntoCoord p;
             Ultima_Posicion(p, 0, false, false);
@@ -457,7 +296,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = p.Distancia(posicion_puntero, 1);
             break;
         }
-        case C_RUMBO_PUNTERO: {
+        case CAMPO_RUMBO_MOVIL: {
             TPuntoCoord p;
             Ultima_Posicion(p, 0, false, false);
             if (!p.Rellenado() || !posicion_puntero.Rellenado()) {
@@ -467,12 +306,12 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = p.Rumbo(posicion_puntero, false);
             break;
         }
-        case C_PUNTERO: {
+        case CAMPO_COORDENADAS_RATON: {
             DString t;
             if (posicion_puntero.Rellenado()) posicion_puntero.Coord_a_String(t);
             return Texto(v, t.c_str());
         }
-        case C_POSICION: {
+        case CAMPO_POSICION: {
             if (!gps.fixValido) return Texto(v, kSinDatos);
             TPuntoCoord p;
             Ultima_Posicion(p, 0, false, false);
@@ -480,12 +319,12 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             if (p.Rellenado()) p.Coord_a_String(t, true, int(config.DatumDisplay));
             return Texto(v, TextoPosicion(t.c_str()).c_str());
         }
-        case C_PLANEO:
+        case CAMPO_PLANEO_MOVIL:
             v.valor = gps.presencias[TDatosGPSActual::kPresValor13]
                           ? double(gps.instrumentos[TDatosGPSActual::kPlaneo])
                           : double(recientes.Planeo_Punto(recientes.NumPuntos() - 1));
             break;
-        case C_PENDIENTE: {
+        case CAMPO_PENDIENTE: {
             TTrack* activo_t = Track_Activo();
             if (activo_t == nullptr || activo_t->NumPuntos() == 0 || !(velocidad >= float(config.MinSpeed_Moving2))) {
                 SinDatos(v);
@@ -494,7 +333,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = activo_t->Pendiente_Punto(activo_t->NumPuntos() - 1);
             break;
         }
-        case C_POTENCIA: {
+        case CAMPO_POTENCIA_MOVIL: {
             TTrack* activo_t = Track_Activo();
             double pendiente = kSinPendiente;
             if (activo_t != nullptr && activo_t->NumPuntos() > 0 && velocidad >= float(config.MinSpeed_Moving2))
@@ -502,116 +341,116 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = recientes.NumPuntos() > 0 ? recientes.Energia(recientes.NumPuntos() - 1, -1, pendiente) : 0.0;
             break;
         }
-        case C_ENVIO:
+        case CAMPO_ESTADO_ENVIO:
             // No task of position sending runs in this program: sending is off.
             return Texto(v, kEnvioApagado);
-        case C_VELOCIDAD:
-        case C_VELOCIDAD2:
+        case CAMPO_VELOCIDAD_MOVIL:
+        case CAMPO_VELOCIDAD_MOVIL_2:
             if (!fix || !std::isfinite(velocidad)) {
                 SinDatos(v);
                 return true;
             }
             if (velocidad < float(config.MinSpeed_Moving2)) {
                 velocidad = 0.0f;
-                if (c == C_VELOCIDAD2) {
+                if (c == CAMPO_VELOCIDAD_MOVIL_2) {
                     SinDatos(v);
                     return true;
                 }
             }
             v.valor = velocidad;
             break;
-        case C_RUMBO:
-        case C_RUMBO2:
+        case CAMPO_RUMBO_GPS:
+        case CAMPO_RUMBO_GPS_2:
             if (!fix) {
                 SinDatos(v);
                 return true;
             }
             v.valor = rumbo;
             break;
-        case C_RADIO:
+        case CAMPO_RADIO_GIRO_MOVIL:
             quiere_aceleracion = true;
             v.valor = radio_giro;
             break;
-        case C_ACEL_LONG:
+        case CAMPO_ACELERACION_LONGITUDINAL_MOVIL:
             quiere_aceleracion = true;
             v.valor = aceleracion_longitudinal;
             break;
-        case C_ACEL_LAT:
+        case CAMPO_ACELERACION_LATERAL:
             quiere_aceleracion = true;
             v.valor = aceleracion_lateral;
             break;
-        case C_ALTITUD:
-        case C_ALTITUD2:
-        case C_ALTITUD3:
+        case CAMPO_ALTITUD_FIX:
+        case CAMPO_ALTITUD_FIX_2:
+        case CAMPO_ALTITUD_FIX_3:
             if (!fix || !(alt >= kAltitudFixMinima)) {
                 SinDatos(v);
                 return true;
             }
             v.valor = alt;
             break;
-        case C_SUELO:
-        case C_SOBRE_SUELO: {
+        case CAMPO_ALTITUD_SUELO:
+        case CAMPO_ALTURA_SOBRE_SUELO: {
             const double suelo = datos != nullptr ? datos->Altura_DEM(ultimo.punto, false, -9999.0f, 0.0f) : -9999.0;
-            if (!(suelo >= kSueloMinimo) || (c == C_SOBRE_SUELO && (!fix || !(alt >= kSueloMinimo)))) {
+            if (!(suelo >= kSueloMinimo) || (c == CAMPO_ALTURA_SOBRE_SUELO && (!fix || !(alt >= kSueloMinimo)))) {
                 SinDatos(v);
                 return true;
             }
-            v.valor = c == C_SUELO ? suelo : alt - suelo;
+            v.valor = c == CAMPO_ALTITUD_SUELO ? suelo : alt - suelo;
             break;
         }
-        case C_VERTICAL:
+        case CAMPO_VELOCIDAD_VERTICAL:
             if (!fix) {
                 SinDatos(v);
                 return true;
             }
             v.valor = recientes.Velocidad_Vertical_Punto(recientes.NumPuntos() - 1);
             break;
-        case C_GIRO:
+        case CAMPO_SENTIDO_GIRO:
             v.valor = sentido_giro;
             return Texto(v, sentido_giro > 0 ? "+" : sentido_giro < 0 ? "-" : " ");
-        case C_ALT_MAX:
+        case CAMPO_MENU_71:
             v.valor = altitud_maxima;
             break;
-        case C_VEL_MAX:
+        case CAMPO_MENU_72:
             v.valor = velocidad_maxima;
             if (track_grabacion != nullptr && track_grabacion->Velocidad_Maxima() > v.valor)
                 v.valor = track_grabacion->Velocidad_Maxima();
             break;
-        case C_T_PROCESO:
-        case C_RECEPCION:
-            v.valor = c == C_T_PROCESO ? t_proceso : gps.tiempoRecepcion;
+        case CAMPO_TIEMPO_PROCESO:
+        case CAMPO_RECEPCION:
+            v.valor = c == CAMPO_TIEMPO_PROCESO ? t_proceso : gps.tiempoRecepcion;
             v.texto = "";
             v.texto << int(v.valor);
             return true;
-        case C_BATERIA:
+        case CAMPO_BATERIA_GPS:
             return Texto(v, "3.2v");
-        case C_PUNTOS_TRACK:
+        case CAMPO_PUNTOS_TRACK_MOVIL:
             v.valor = track_grabacion != nullptr ? track_grabacion->NumPuntos() : 0;
             break;
-        case C_IMAGEN:
+        case CAMPO_IMAGEN_MOVIL:
             return Texto(v, imagen.c_str());
-        case C_FRASES: {
+        case CAMPO_FRASES_SATELITES: {
             DString t(gps.frasesSatelites);
             t << gps.frasesGSA.c_str();
             return Texto(v, t.c_str());
         }
-        case C_DIFERENCIAL:
+        case CAMPO_DIFERENCIAL:
             return Texto(v, gps.diferencial ? "YES" : "NO");
-        case C_SATELITES:
+        case CAMPO_SATELITES_MOVIL:
             v.valor = ultimo.satelites;
             break;
-        case C_ERROR_H:
+        case CAMPO_ERROR_HORIZONTAL:
             v.valor = 3.0 * gps.hdop;
             break;
-        case C_LATITUD:
-        case C_LONGITUD:
+        case CAMPO_LATITUD:
+        case CAMPO_LONGITUD:
             if (!gps.fixValido) {
                 SinDatos(v);
                 return true;
             }
-            v.valor = c == C_LATITUD ? ultimo.punto.Latitud() : ultimo.punto.Longitud();
+            v.valor = c == CAMPO_LATITUD ? ultimo.punto.Latitud() : ultimo.punto.Longitud();
             break;
-        case C_ESTADO:
+        case CAMPO_ESTADO_GPS:
             v.valor = gps.estadoEnlace == TDatosGPSActual::kEnlaceSinDatos     ? 3
                       : gps.estadoEnlace == TDatosGPSActual::kEnlaceConectando ? 2
                       : gps.fixValido                                          ? 5
@@ -619,111 +458,111 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.texto = "";
             v.texto << int(v.valor);
             return true;
-        case C_RUMBO_MAG:
+        case CAMPO_RUMBO_MAGNETICO:
             if (!fix || gps.rumboMagnetico < -0.5f) {
                 SinDatos(v);
                 return true;
             }
             v.valor = gps.rumboMagnetico;
             break;
-        case C_HDOP:
+        case CAMPO_HDOP:
             v.valor = gps.hdop;
             break;
-        case C_VDOP:
+        case CAMPO_VDOP:
             v.valor = gps.vdop;
             break;
-        case C_PDOP:
+        case CAMPO_PDOP:
             v.valor = gps.pdop;
             break;
-        case C_CALIDAD: {
+        case CAMPO_CALIDAD_SENAL: {
             double q = gps.calidadSenyal;
             if (q < 0) q = std::clamp(double(gps.satelites) * 100.0 / kSatelitesPlenos, 0.0, 100.0);
             v.valor = q;
             return true;
         }
-        case C_PARADO:
+        case CAMPO_PARADO:
             v.valor = parado ? 1 : 0;
             break;
-        case C_29:
-        case C_151:
+        case CAMPO_VIEWER_SIN_VALOR:
+        case CAMPO_SIN_VALOR_VIVO:
             break;
-        case C_AGUA_VEL:
+        case CAMPO_VELOCIDAD_AGUA:
             v.valor = gps.presencias[TDatosGPSActual::kPresVelocidadAgua] ? gps.velocidadAgua : 0.0;
             break;
-        case C_AGUA_TEMP:
+        case CAMPO_TEMPERATURA_AGUA:
             v.valor = gps.presencias[TDatosGPSActual::kPresTemperaturaAgua] ? gps.temperaturaAgua : 0.0;
             break;
-        case C_PROFUNDIDAD:
+        case CAMPO_PROFUNDIDAD_AGUA:
             v.valor = gps.presencias[TDatosGPSActual::kPresProfundidad] ? gps.profundidad : 0.0;
             break;
-        case C_VIENTO_VEL:
-        case C_VIENTO_ANG:
-        case C_VIENTO_REL: {
+        case CAMPO_VELOCIDAD_VIENTO_REAL:
+        case CAMPO_ANGULO_VIENTO:
+        case CAMPO_VIENTO_RELATIVO: {
             const bool hay = gps.presencias[TDatosGPSActual::kPresVientoRelativo];
             v.valor = !hay                ? 0.0
-                      : c == C_VIENTO_VEL ? gps.vientoRelativoVelocidad
-                      : c == C_VIENTO_ANG ? gps.vientoRelativoAngulo
+                      : c == CAMPO_VELOCIDAD_VIENTO_REAL ? gps.vientoRelativoVelocidad
+                      : c == CAMPO_ANGULO_VIENTO ? gps.vientoRelativoAngulo
                                           : gps.vientoRelativoAngulo - Rumbo_Mostrado();
             break;
         }
-        case C_FIJO1:
-        case C_FIJO2:
+        case CAMPO_NAUTICO_FIJO_1:
+        case CAMPO_NAUTICO_FIJO_2:
             v.valor = 3333.0;
             return Texto(v, "_!!!!");
-        case C_COMPAS:
+        case CAMPO_COMPAS:
             if (!gps.presencias[TDatosGPSActual::kPresRumboVerdadero]) {
                 SinDatos(v);
                 return true;
             }
             v.valor = rumbo_compas;
             break;
-        case C_VIENTO_DIR:
+        case CAMPO_DIRECCION_VIENTO_REAL:
             v.valor = gps.presencias[TDatosGPSActual::kPresViento] ? gps.instrumentos[TDatosGPSActual::kVientoDireccion]
                                                                    : g_maxima;
             break;
         // ---- Table C ----
-        case C_SUBIDA:
+        case CAMPO_SUBIDA:
             v.valor = Valor_Contador(3);
             break;
-        case C_BAJADA:
+        case CAMPO_BAJADA:
             v.valor = Valor_Contador(4);
             break;
-        case C_CO2A:
+        case CAMPO_MENU_342:
             v.valor = Valor_Contador(11);
             break;
-        case C_CO2B:
+        case CAMPO_MENU_344:
             v.valor = Valor_Contador(12);
             break;
-        case C_TRAMO:
-        case C_TRAMO_PRIV:
+        case CAMPO_DISTANCIA_SEGMENTO:
+        case CAMPO_VUELTA_DISTANCIA:
             v.valor = Valor_Contador(13);
             break;
-        case C_TRAMO_SUBIDA:
+        case CAMPO_SUBIDA_SEGMENTO:
             v.valor = Valor_Contador(14);
             break;
-        case C_TRAMO_BAJADA:
+        case CAMPO_BAJADA_SEGMENTO:
             v.valor = Valor_Contador(15);
             break;
-        case C_TRAMO_TIEMPO:
-        case C_TRAMO_TIEMPO_PRIV:
+        case CAMPO_TIEMPO_SEGMENTO:
+        case CAMPO_VUELTA_TIEMPO:
             HorasMinutos(v, Tiempo_Total(13), true);
             return true;
-        case C_PARADO10:
+        case CAMPO_MENU_83:
             HorasMinutos(v, Tiempo_Parado(10), true);
             return true;
-        case C_TOTAL10:
+        case CAMPO_MENU_85:
             HorasMinutos(v, Tiempo_Total(10), true);
             return true;
-        case C_DURACION:
+        case CAMPO_DURACION_TRACK_MOVIL:
             if (track_grabacion == nullptr) return true;
             HorasMinutos(v, track_grabacion->Duracion().Segundos(), true);
             return true;
-        case C_TRACK110:
-        case C_TRACK111:
+        case CAMPO_INICIO_TRACK:
+        case CAMPO_FIN_TRACK:
             if (track_grabacion == nullptr) return true;
             return track_grabacion->Retorna_Val_Campo_Global2(campo, v, params);
-        case C_NOMBRE_VUELTA:
-        case C_NOMBRE_VUELTA_PRIV: {
+        case CAMPO_NOMBRE_SEGMENTO:
+        case CAMPO_VUELTA: {
             if (track_grabacion == nullptr) return true;
             DString t;
             if (TTramoTrack* vuelta = track_grabacion->Tramo(track_grabacion->Num_Tramos() - 1)) {
@@ -735,23 +574,23 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             }
             return Texto(v, t.c_str());
         }
-        case C_VUELTA_ANTERIOR:
+        case CAMPO_SEGMENTO_ANTERIOR:
             if (track_grabacion == nullptr || track_grabacion->Num_Tramos() < 2) return true;
             v.objeto = track_grabacion->Tramo(track_grabacion->Num_Tramos() - 2);
             return true;
-        case C_TRAMO_VEL:
-        case C_TRAMO_VEL2:
-        case C_MEDIA6:
-        case C_MEDIA6B:
-        case C_MEDIA6M:
-        case C_MEDIA6MB:
-        case C_MEDIA_TRACK: {
+        case CAMPO_VELOCIDAD_SEGMENTO:
+        case CAMPO_RITMO_SEGMENTO:
+        case CAMPO_MENU_306:
+        case CAMPO_VELOCIDAD_MEDIA_2:
+        case CAMPO_VELOCIDAD_MEDIA_MOVIENDO:
+        case CAMPO_VELOCIDAD_MEDIA_MOVIENDO_2:
+        case CAMPO_VELOCIDAD_MEDIA_TRACK: {
             double m;
-            if (c == C_TRAMO_VEL || c == C_TRAMO_VEL2)
+            if (c == CAMPO_VELOCIDAD_SEGMENTO || c == CAMPO_RITMO_SEGMENTO)
                 m = Velocidad_Media_Contador(13, true);
-            else if (c == C_MEDIA6 || c == C_MEDIA6B)
+            else if (c == CAMPO_MENU_306 || c == CAMPO_VELOCIDAD_MEDIA_2)
                 m = Velocidad_Media_Contador(6, false);
-            else if (c == C_MEDIA_TRACK) {
+            else if (c == CAMPO_VELOCIDAD_MEDIA_TRACK) {
                 if (track_grabacion == nullptr) return true;
                 m = track_grabacion->Velocidad_Media_Ultimos(nullptr, double(float(config.Velocidad_Media_Intervalo)));
             } else
@@ -764,18 +603,18 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             break;
         }
         // ---- Table D ----
-        case C_DIST_SIG:
+        case CAMPO_DISTANCIA_SIGUIENTE:
             if (baliza_objetivo != nullptr && baliza_objetivo->codigo_icono == 1) {
                 SinDatos(v);
                 return true;
             }
             v.valor = distancia_siguiente < 0.0f ? 0.0 : distancia_siguiente;
             break;
-        case C_DIST_FIN:
-        case C_DIST_FIN_PRIV:
-        case C_DIST_FIN_SIM:
-        case C_RECORRIDO: {
-            const float d = c == C_RECORRIDO ? distancia_recorrida : distancia_final;
+        case CAMPO_DISTANCIA_FINAL:
+        case CAMPO_DISTANCIA_DESTINO:
+        case CAMPO_SEGUNDA_FUENTE:
+        case CAMPO_DISTANCIA_HECHA: {
+            const float d = c == CAMPO_DISTANCIA_HECHA ? distancia_recorrida : distancia_final;
             if (!(d >= 0.0f)) {
                 SinDatos(v);
                 return true;
@@ -783,12 +622,12 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = d;
             break;
         }
-        case C_PARAMETRO:
+        case CAMPO_POSICION_RUTA:
             v.valor = parametro_posicion;
             v.texto = "";
             v.texto << double(parametro_posicion);
             return true;
-        case C_PORCENTAJE: {
+        case CAMPO_PORCENTAJE_RUTA: {
             const float largo = objetivo != nullptr ? objetivo->Longitud_Total() : 0.0f;
             if (objetivo == nullptr || !(largo > 0.001f) || !(distancia_recorrida >= 0.0f)) {
                 SinDatos(v);
@@ -799,20 +638,20 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = distancia_recorrida / largo * 100.0f;
             return Texto(v, t);
         }
-        case C_FUERA:
+        case CAMPO_DISTANCIA_FUERA_LINEA:
             if (objetivo == nullptr || !(distancia_fuera >= 0.0f)) {
                 SinDatos(v);
                 return true;
             }
             v.valor = distancia_fuera;
             break;
-        case C_T_SIG:
-        case C_T_FIN:
-        case C_TC_SIG:
-        case C_TC_FIN: {
-            const double t = c == C_T_SIG    ? tiempo_siguiente
-                             : c == C_T_FIN  ? tiempo_final
-                             : c == C_TC_SIG ? tiempo_crucero_siguiente
+        case CAMPO_TIEMPO_SIGUIENTE:
+        case CAMPO_TIEMPO_FINAL:
+        case CAMPO_TIEMPO_CRUCERO_SIGUIENTE:
+        case CAMPO_TIEMPO_CRUCERO_FINAL: {
+            const double t = c == CAMPO_TIEMPO_SIGUIENTE    ? tiempo_siguiente
+                             : c == CAMPO_TIEMPO_FINAL  ? tiempo_final
+                             : c == CAMPO_TIEMPO_CRUCERO_SIGUIENTE ? tiempo_crucero_siguiente
                                              : tiempo_crucero_final;
             if (!(t > 0.0)) {
                 SinDatos(v);
@@ -821,9 +660,9 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             HorasMinutos(v, t, false);
             return true;
         }
-        case C_HORA_SIG:
-        case C_HORA_FIN: {
-            const double t = c == C_HORA_SIG ? tiempo_siguiente : tiempo_final;
+        case CAMPO_HORA_SIGUIENTE:
+        case CAMPO_HORA_FINAL: {
+            const double t = c == CAMPO_HORA_SIGUIENTE ? tiempo_siguiente : tiempo_final;
             if (!(t > 0.0)) {
                 SinDatos(v);
                 return true;
@@ -835,30 +674,30 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             llegada_t.A_str_Hora(v.texto, true, true, false, false);
             return true;
         }
-        case C_RUMBO_OBJ:
+        case CAMPO_RUMBO_SIGUIENTE:
             if (!(rumbo_objetivo >= 0.0f)) {
                 SinDatos(v);
                 return true;
             }
             v.valor = rumbo_objetivo;
             break;
-        case C_RELATIVO: {
+        case CAMPO_RUMBO_OBJETIVO: {
             if (baliza_objetivo == nullptr) return false;
             double d = std::fmod(double(rumbo_objetivo) - (double(rumbo) + kPi2) + 2.0 * kPi2, kPi2);
             if (d > kPi2 / 2) d -= kPi2;
             v.valor = d;
             break;
         }
-        case C_NOMBRE_SIG:
+        case CAMPO_NOMBRE_SIGUIENTE:
             if (baliza_objetivo == nullptr) return true;
             return Texto(v, baliza_objetivo->GetSubString(TBaliza::kNombre).c_str());
-        case C_COMENTARIO:
-        case C_COMENTARIO2: {
+        case CAMPO_COMENTARIO_SIGUIENTE:
+        case CAMPO_COMENTARIO_SIGUIENTE_2: {
             if (baliza_objetivo == nullptr) return true;
             const std::string comentario = baliza_objetivo->GetSubString(TBaliza::kDescripcion).c_str();
             const size_t almohadilla = comentario.find('#');
             const bool calculada = objetivo != nullptr && objetivo->Tiene_Tramos_OnRoad();
-            if (c == C_COMENTARIO2) {
+            if (c == CAMPO_COMENTARIO_SIGUIENTE_2) {
                 if (!calculada) return true;
                 return Texto(v, almohadilla == std::string::npos ? "" : comentario.substr(almohadilla + 1).c_str());
             }
@@ -868,17 +707,17 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             if (!comentario.empty()) t << ":   " << comentario.c_str();
             return Texto(v, t.c_str());
         }
-        case C_ICONO: {
+        case CAMPO_IMAGEN_BALIZA: {
             if (baliza_objetivo == nullptr) return true;
             TThreadBlockElem bloqueo(baliza_objetivo, false, "MMap:CAMPONAV_next_wpt_icon");
             return baliza_objetivo->Retorna_Val_Campo_Global2(campo, v, params);
         }
-        case C_ICONO2: {
+        case CAMPO_IMAGEN_SEGUNDO_PUNTO: {
             const int k = int(std::floor(parametro_posicion + 2.0f));
             if (objetivo == nullptr || k < 0 || k >= objetivo->Count() || objetivo->At(k) == nullptr) return false;
-            return objetivo->At(k)->Retorna_Val_Campo_Global2(TEnumCampo(C_ICONO), v, params);
+            return objetivo->At(k)->Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_IMAGEN_BALIZA), v, params);
         }
-        case C_PUNTO_SIG: {
+        case CAMPO_PUNTO_SIGUIENTE: {
             TElementoGPS* e = nullptr;
             if (objetivo != nullptr) {
                 const int k = int(std::floor(parametro_posicion)) + 1;
@@ -890,13 +729,13 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.objeto = e;
             return true;
         }
-        case C_DESNIVEL:
+        case CAMPO_DESNIVEL_SIGUIENTE:
             if (baliza_objetivo == nullptr) return false;
             v.valor = alt - baliza_objetivo->punto.altitude;
             break;
-        case C_DESNIVEL_OBJ:
-        case C_DESNIVEL_FIN: {
-            const TBaliza* b = c == C_DESNIVEL_OBJ ? baliza_objetivo : final_b;
+        case CAMPO_DESNIVEL_OBJETIVO:
+        case CAMPO_DESNIVEL_FINAL: {
+            const TBaliza* b = c == CAMPO_DESNIVEL_OBJETIVO ? baliza_objetivo : final_b;
             if (b == nullptr || b->punto.altitude < kAltitudObjetivoMinima) {
                 SinDatos(v);
                 return true;
@@ -904,28 +743,28 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = b->punto.altitude - alt;
             break;
         }
-        case C_PLANEO_SIG:
-        case C_PLANEO_FIN: {
-            const TBaliza* b = c == C_PLANEO_SIG ? baliza_objetivo : final_b;
+        case CAMPO_PLANEO_SIGUIENTE:
+        case CAMPO_PLANEO_FINAL: {
+            const TBaliza* b = c == CAMPO_PLANEO_SIGUIENTE ? baliza_objetivo : final_b;
             if (b == nullptr) {
                 SinDatos(v);
                 return true;
             }
             const double dh = alt - b->punto.altitude;
-            const double d = c == C_PLANEO_SIG ? distancia_siguiente : distancia_final;
+            const double d = c == CAMPO_PLANEO_SIGUIENTE ? distancia_siguiente : distancia_final;
             v.valor = std::fabs(dh) < 1.0 ? kPlaneoLlano : d / dh;
             break;
         }
-        case C_VEL3D:
+        case CAMPO_VELOCIDAD_3D:
             v.valor = recientes.Velocidad_Punto(recientes.NumPuntos() - 1);
             break;
-        case C_MANIOBRA:
-        case C_MANIOBRA2:
-        case C_MANIOBRA2 + 1:
-        case C_MANIOBRA2 + 2:
-        case C_MANIOBRA2 + 3:
-        case C_MANIOBRA6: {
-            const int n = c == C_MANIOBRA ? 1 : c - (C_MANIOBRA2 - 2);
+        case CAMPO_DISTANCIA_RADAR:
+        case CAMPO_PRIMER_TIPO_POI:
+        case CAMPO_PRIMER_TIPO_POI + 1:
+        case CAMPO_PRIMER_TIPO_POI + 2:
+        case CAMPO_PRIMER_TIPO_POI + 3:
+        case CAMPO_ULTIMO_TIPO_POI: {
+            const int n = c == CAMPO_DISTANCIA_RADAR ? 1 : c - (CAMPO_PRIMER_TIPO_POI - 2);
             int indice = -1;
             double d = -1.0;
             bool hay = false;
@@ -944,7 +783,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = d;
             break;
         }
-        case C_LIMITE_MANIOBRA: {
+        case CAMPO_VELOCIDAD_BALIZA_ACTUAL: {
             double limite = -1.0;
             if (objetivo != nullptr) {
                 TThreadBlockElem bloqueo(objetivo, false, "MMap:CAMPONAV_maniobra");
@@ -959,10 +798,10 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = limite;
             break;
         }
-        case C_LLEGADA1:
-        case C_LLEGADA3:
-        case C_LLEGADA2: {
-            const float x = llegada[c == C_LLEGADA1 ? 0 : c == C_LLEGADA3 ? 2 : 1];
+        case CAMPO_PENDIENTE_2:
+        case CAMPO_PENDIENTE_3:
+        case CAMPO_PENDIENTE_4: {
+            const float x = llegada[c == CAMPO_PENDIENTE_2 ? 0 : c == CAMPO_PENDIENTE_3 ? 2 : 1];
             if (objetivo == nullptr || x < -2.0f) {
                 SinDatos(v);
                 return true;
@@ -970,11 +809,11 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             v.valor = x;
             break;
         }
-        case C_TERRENO1:
-        case C_TERRENO2:
-        case C_TERRENO3: {
-            const float x = Valor_Terreno(*this, c - C_TERRENO1);
-            if (x < -2.0f || (c == C_TERRENO2 && objetivo == nullptr)) {
+        case CAMPO_PROFUNDIDAD:
+        case CAMPO_PROFUNDIDAD_SIGUIENTE:
+        case CAMPO_PROFUNDIDAD_PROA: {
+            const float x = Valor_Terreno(*this, c - CAMPO_PROFUNDIDAD);
+            if (x < -2.0f || (c == CAMPO_PROFUNDIDAD_SIGUIENTE && objetivo == nullptr)) {
                 SinDatos(v);
                 return true;
             }
@@ -982,26 +821,26 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             break;
         }
         // ---- Table E ----
-        case C_DIRECCION:
-        case C_CALLE:
-        case C_PK: {
+        case CAMPO_DIRECCION:
+        case CAMPO_CALLE:
+        case CAMPO_PK: {
             const auto* g = dynamic_cast<const TGeoCode*>(iman.get());
             DString t;
             if (g != nullptr) {
-                if (c == C_DIRECCION)
+                if (c == CAMPO_DIRECCION)
                     g->A_StrTot(t, false, nullptr);
-                else if (c == C_CALLE)
+                else if (c == CAMPO_CALLE)
                     g->GetCompleteStreet(t);
                 else
                     g->A_StrPk(t);
             }
             return Texto(v, t.c_str());
         }
-        case C_NUMERO_VIA:
+        case CAMPO_SIN_FUENTE:
             // The nearest-street result of the vector maps carries no road number: unknown, as a negative one.
             SinDatos(v, 0.0);
             return true;
-        case C_DIRECCION_AHORA: {
+        case CAMPO_DIRECCION_AHORA: {
             TPuntoCoord p;
             Ultima_Posicion(p, 0, false, false);
             if (datos == nullptr || !p.Rellenado()) return false;
@@ -1012,11 +851,11 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             g->A_StrTot(t, false, nullptr);
             return Texto(v, t.c_str());
         }
-        case C_LIMITE:
-        case C_EXCESO: {
+        case CAMPO_VELOCIDAD:
+        case CAMPO_EXCESO_VELOCIDAD: {
             const double usuario = double(float(config.UserMaxSpeed)) * kKmhAMs;
             double limite = calle_encontrada ? limite_velocidad_calle : -1.0;
-            if (c == C_LIMITE) {
+            if (c == CAMPO_VELOCIDAD) {
                 if (float(config.UserMaxSpeed) > 0.0f && (limite < 0.0 || limite > usuario)) limite = usuario;
                 if (limite < 0.0) {
                     SinDatos(v);
@@ -1033,11 +872,11 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             }
             break;
         }
-        case C_SALIDA_SOL:
-        case C_PUESTA_SOL: {
+        case CAMPO_SALIDA_SOL:
+        case CAMPO_PUESTA_SOL: {
             TSunPosition sol(ultimo.punto, gps.hora);
             TTempsUTC t;
-            if (c == C_SALIDA_SOL)
+            if (c == CAMPO_SALIDA_SOL)
                 sol.getSunRise(t);
             else
                 sol.getSunSet(t);
@@ -1046,7 +885,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             local.A_str_Hora(v.texto, true, true, false, false);
             return true;
         }
-        case C_DIA: {
+        case CAMPO_VISION_NOCTURNA: {
             if (tipo == kReplay || !gps.horaValida) {
                 v.valor = 0;
                 v.texto = "0";
@@ -1054,26 +893,30 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
             }
             TSunPosition sol(ultimo.punto, gps.hora);
             v.valor = sol.IsSunOn(gps.hora) ? 1 : 2;
+            // Daylight on a road the vector map flags, with the automatic night vision's bit 1: twilight.
+            if (v.valor == 1 && calle_encontrada && calle_carretera &&
+                (int(config.Vision_Nocturna__Auto) & kBitVisionNocturnaCarretera) != 0)
+                v.valor = 3;
             v.texto = "";
             v.texto << int(v.valor);
             return true;
         }
-        case C_ID:
+        case CAMPO_ID_MOVIL:
             if (identificador.IsEmpty() && Flota_Con_Varios()) return Texto(v, DString(config.GPRS_User_Name).c_str());
             return Texto(v, identificador.c_str());
-        case C_NOMBRE: {
+        case CAMPO_NOMBRE_MOVIL: {
             DString t;
             Nom__Elemento(t);
             return Texto(v, t.c_str());
         }
-        case C_EDAD:
-        case C_UTC:
-        case C_LOCAL: {
+        case CAMPO_EDAD_FIX:
+        case CAMPO_HORA_UTC_FIX:
+        case CAMPO_HORA_LOCAL_FIX: {
             if (!ultimo.Tiempo_Valido()) return Texto(v, kSinHora);
             TTempsUTC ahora;
             ahora.Set_Ahora();
             const double edad = ahora.Segs1970() - ultimo.tiempo;
-            if (c == C_EDAD) {
+            if (c == CAMPO_EDAD_FIX) {
                 v.valor = edad;
                 if (edad < kSegundosDosDias) {
                     TDifTemps(edad).A_str_Hora(v.texto, true, true, true, false);
@@ -1085,7 +928,7 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
                 return true;
             }
             const TTempsUTC t = ultimo.Tiempo();
-            if (c == C_UTC) {
+            if (c == CAMPO_HORA_UTC_FIX) {
                 v.valor = ultimo.tiempo;
                 if (edad >= 86400.0)
                     t.A_str_aaaa_mm_dd_Hora(v.texto, true);
@@ -1101,26 +944,26 @@ bool TDatosMovilMovingMap::Retorna_Val_Campo_Global2(TEnumCampo campo, TValCampo
                 local.A_str_Hora(v.texto, true, true, true, false);
             return true;
         }
-        case C_P611:
+        case CAMPO_CANAL:
             return Texto(v, texto611.c_str());
-        case C_P612:
+        case CAMPO_FLOTA:
             return Texto(v, texto612.c_str());
-        case C_P905:
+        case CAMPO_MATRICULA:
             return Texto(v, texto905.c_str());
-        case C_P907:
+        case CAMPO_EMAIL_MOVIL:
             return Texto(v, texto907.c_str());
-        case C_ICONO_FICHERO:
+        case CAMPO_ICONO_MOVIL:
             return Texto(v, icono.c_str());
-        case C_ETIQUETA:
+        case CAMPO_ETIQUETA_MOVIL:
             if (identificador.IsEmpty() && etiqueta.IsEmpty())
                 return Texto(v, DString(config.GPRS_Sending_Nick).c_str());
             return Texto(v, etiqueta.c_str());
-        case C_COLOR_TRACK:
+        case CAMPO_COLOR_TRACK_MOVIL:
             if (track_grabacion == nullptr) return true;
             v.color = track_grabacion->color;
             v.valor = double(track_grabacion->color.col);
             break;
-        case C_TRACK_VISIBLE:
+        case CAMPO_TRACK_VISIBLE:
             if (track_grabacion == nullptr) return true;
             v.valor = track_grabacion->IsVisible() ? 1 : 0;
             break;

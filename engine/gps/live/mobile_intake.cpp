@@ -355,6 +355,7 @@ void TDatosMovilMovingMap::Iman_Carretera() {
     TPuntoCoord p;
     Ultima_Posicion(p, int(Config().OnRoadMagnet_RouteDist) > 0 ? 1 : 0, false, false);
     calle_encontrada = false;
+    calle_carretera = false;
     const int distancia = Config().OnRoadMagnet_StreetDist;
     if (distancia > 0 && datos != nullptr && p.Rellenado()) {
         iman.reset(datos->Coords_a_Geocode(p));
@@ -366,6 +367,7 @@ void TDatosMovilMovingMap::Iman_Carretera() {
     // The street's speed limit, as the vector map gives it (m/s; negative unknown).
     const auto* calle = calle_encontrada ? dynamic_cast<const TGeoCode*>(iman.get()) : nullptr;
     limite_velocidad_calle = calle != nullptr && calle->velocidad_maxima > 0.0 ? float(calle->velocidad_maxima) : -1.0f;
+    calle_carretera = calle != nullptr && calle->bandera != 0;
     if (calle_encontrada && (int(Config().OnRoadMagnet) & 2) != 0) {
         posicion_calle = *iman->CoordPtr(-1);
         if (int(Config().OnRoadMagnet_Bearing) != 0) {

@@ -55,12 +55,6 @@ constexpr uint32_t kMsMantener = 3000;
 constexpr float kAceleracionMaxima = 11.11f;
 // Stage numbers reported by the extrapolation.
 constexpr int kEtapaExtrapola = 1330;
-// Kinds of the training alarms' fields and the arrival fields.
-constexpr int kCampoMetaDistancia = 528, kCampoMetaTiempo = 529, kCampoMetaTiempo2 = 530;
-constexpr int kCampoPotenciaMedia = 327;
-constexpr int kCampoLlegada = 527, kCampoLlegadaSimulacion = 531;
-// The command an arrival or goal alarm runs when it fires, and the simulation's.
-constexpr int kComandaLlegada = 2442, kComandaLlegadaSimulacion = 2449;
 // The simulation's arrival distance, m.
 constexpr double kLlegadaSimulacion = 5.0;
 // The manoeuvre code whose voice word says "arrived" and the one whose word says "then".
@@ -169,7 +163,7 @@ void TDatosMovilMovingMap::Alarma_Llegada() {
     TListaAlarmas* lista = alarmas != nullptr ? alarmas : ListaAlarmasMotor();
     if (lista == nullptr) return;
     const bool propio = tipo == kPropio;
-    TAlarmaCampo* a = lista->Alarma(TEnumCampo(propio ? kCampoLlegada : kCampoLlegadaSimulacion));
+    TAlarmaCampo* a = lista->Alarma(TEnumCampo(propio ? CAMPO_DISTANCIA_DESTINO : CAMPO_SEGUNDA_FUENTE));
     if (a == nullptr) return;
     a->Inicializa();
     a->superior_on = false;
@@ -177,7 +171,7 @@ void TDatosMovilMovingMap::Alarma_Llegada() {
     a->inferior_on = true;
     a->limite_inferior = propio ? double(float(Config().End_Navigation_Dist)) : kLlegadaSimulacion;
     a->repeticion = 0;
-    a->comanda = propio ? kComandaLlegada : kComandaLlegadaSimulacion;
+    a->comanda = propio ? COMANDA_OBJETIVO_ALCANZADO : COMANDA_LLEGADA_SIMULACION;
     a->aviso_extra = false;
     if (propio) {
         TStringNomFitx voz;
@@ -369,15 +363,15 @@ void TDatosMovilMovingMap::Valores_Tramo(const TPuntoCoord& p, bool en_linea, co
         const double meta = alarma_entrenamiento->limite_superior;
         const bool hay = Retorna_Val_Campo_Global2(TEnumCampo(campo), actual, TParamsRetValCampo(true, false, 0, 1, 0));
         const double resto = hay ? meta - actual.valor : -1.0;
-        if (campo == kCampoMetaDistancia) {
+        if (campo == CAMPO_ODOMETRO_PARCIAL) {
             distancia_siguiente = float(resto);
-        } else if (campo == kCampoMetaTiempo) {
+        } else if (campo == CAMPO_TIEMPO_ODOMETRO_PARCIAL) {
             tiempo_siguiente = tiempo_final = resto;
             distancia_siguiente = v * float(resto);
             tiempos = true;
-        } else if (campo == kCampoMetaTiempo2) {
+        } else if (campo == CAMPO_ENERGIA_ODOMETRO_PARCIAL) {
             TValCampo potencia;
-            Retorna_Val_Campo_Global2(TEnumCampo(kCampoPotenciaMedia), potencia,
+            Retorna_Val_Campo_Global2(TEnumCampo(CAMPO_MENU_327), potencia,
                                       TParamsRetValCampo(true, false, 0, 1, 0));
             const double t = potencia.valor != 0.0 ? resto / potencia.valor : -1.0;
             tiempo_siguiente = tiempo_final = t;
@@ -441,7 +435,8 @@ bool TDatosMovilMovingMap::Extrapola(uint32_t ms, int& etapa) {
         int(config.Future_Extrapolating) != 0 && tipo != kReplay ? uint32_t(int(config.Future_Extrapolating)) : 0;
     if (ms < uint32_t(std::max(0, int(config.MinRefresh_Extrapolating)))) return false;
     etapa = kEtapaExtrapola + 1;
-    if (ms > 1000 && !calle_encontrada) return false;
+    // Beyond a second only along a street the vector map flags as a road.
+    if (ms > 1000 && !(calle_encontrada && calle_carretera)) return false;
     etapa = kEtapaExtrapola + 2;
     const int iman = config.OnRoadMagnet_RouteDist;
     if (objetivo == nullptr || distancia_fuera > float(iman) || parametro_posicion < 0.0f) return false;

@@ -23,12 +23,7 @@ constexpr const char* kExtensionLimite = "wav";
 constexpr const char* kCarpetaSonidos = "symbols/sounds";
 // Fields of the training and lap alarms.
 constexpr int kCampoNeutro = -1;
-constexpr int kCampoMetaDistancia = 528, kCampoMetaTiempo = 529, kCampoMetaTiempo2 = 530;
-constexpr int kCampoTramo = 248, kCampoTramoDistancia = 249, kCampoTramoTiempo = 250;
-constexpr int kCamposReinicio[] = {301, 527, 65, 528, 94, 529, 240, 248, 241, 249, 242, 250};
-// Commands an alarm runs when it fires: the training goal (reset after firing), the replay's arrival and
-// the track leg.
-constexpr int kComandaMeta = 2442, kComandaLlegadaReplay = 2449, kComandaTramo = 2550;
+constexpr int kCamposReinicio[] = {CAMPO_DISTANCIA_FINAL, CAMPO_DISTANCIA_DESTINO, CAMPO_CONTADOR, CAMPO_ODOMETRO_PARCIAL, CAMPO_TIEMPO_CONTADOR, CAMPO_TIEMPO_ODOMETRO_PARCIAL, CAMPO_NOMBRE_SEGMENTO, CAMPO_VUELTA, CAMPO_DISTANCIA_SEGMENTO, CAMPO_VUELTA_DISTANCIA, CAMPO_TIEMPO_SEGMENTO, CAMPO_VUELTA_TIEMPO};
 // The manoeuvre code whose voice word says "arrived".
 constexpr int kCodigoLlegada = 402;
 // Track-leg modes: legs by distance, legs by time.
@@ -85,7 +80,7 @@ TAlarmaCampo* TDatosMovilMovingMap::Prepara_Alarma(int campo, int comanda, bool 
     a->limite_inferior = double(segundo);
     a->repeticion = repeticion;
     a->comanda = comanda;
-    if (comanda == kComandaMeta) {
+    if (comanda == COMANDA_OBJETIVO_ALCANZADO) {
         TStringNomFitx voz;
         SonidoManiobra(kCodigoLlegada, voz);
         a->fichero_sonido = voz;
@@ -93,13 +88,13 @@ TAlarmaCampo* TDatosMovilMovingMap::Prepara_Alarma(int campo, int comanda, bool 
         a->mensaje_on = true;
         a->repeticion = 0;
         a->aviso_extra = false;
-    } else if (comanda == kComandaLlegadaReplay) {
+    } else if (comanda == COMANDA_LLEGADA_SIMULACION) {
         a->sonido_on = false;
         a->mensaje_on = true;
         a->repeticion = 0;
         a->aviso_extra = false;
-    } else if (comanda == kComandaTramo) {
-        if (campo == kCampoTramo) {
+    } else if (comanda == COMANDA_FIN_VUELTA) {
+        if (campo == CAMPO_VUELTA) {
             TStringNomFitx fichero(DString(Config().TrackLegChangeAlarmFitx).c_str());
             if (!TFitxUtils::Verifica_Existencia_Archivo(fichero)) {
                 TStringNomFitx enSimbolos(fichero.nom_fitx_ext());
@@ -126,15 +121,15 @@ TAlarmaCampo* TDatosMovilMovingMap::Nueva_Alarma(int campo, int comanda, bool se
 }
 
 void TDatosMovilMovingMap::Alarma_Distancia(float metros) {
-    Nueva_Alarma(kCampoMetaDistancia, kComandaMeta, false, kSinLimite, true, metros, 0);
+    Nueva_Alarma(CAMPO_ODOMETRO_PARCIAL, COMANDA_OBJETIVO_ALCANZADO, false, kSinLimite, true, metros, 0);
 }
 
 void TDatosMovilMovingMap::Alarma_Tiempo(float segundos) {
-    Nueva_Alarma(kCampoMetaTiempo, kComandaMeta, false, kSinLimite, true, segundos, 0);
+    Nueva_Alarma(CAMPO_TIEMPO_ODOMETRO_PARCIAL, COMANDA_OBJETIVO_ALCANZADO, false, kSinLimite, true, segundos, 0);
 }
 
 void TDatosMovilMovingMap::Alarma_Ritmo(float valor) {
-    Nueva_Alarma(kCampoMetaTiempo2, kComandaMeta, false, kSinLimite, true, valor, 0);
+    Nueva_Alarma(CAMPO_ENERGIA_ODOMETRO_PARCIAL, COMANDA_OBJETIVO_ALCANZADO, false, kSinLimite, true, valor, 0);
 }
 
 void TDatosMovilMovingMap::Selecciona_Entrenamiento() {
@@ -155,17 +150,17 @@ void TDatosMovilMovingMap::Reinicia_Alarmas_Entrenamiento() {
     if (lista == nullptr) return;
     for (int campo : kCamposReinicio)
         if (TAlarmaCampo* a = lista->Busca(TEnumCampo(campo))) a->Inicializa();
-    Prepara_Alarma(kCampoTramo, kComandaTramo, false, kSinLimite, false, kSinLimite, 1);
+    Prepara_Alarma(CAMPO_VUELTA, COMANDA_FIN_VUELTA, false, kSinLimite, false, kSinLimite, 1);
     TConfig& c = Config();
     if (!bool(c.TrackLegChangeAlarm)) return;
     const int modo = int(c.TrackLegMode2);
     if (modo == kTramosDistancia) {
-        Prepara_Alarma(kCampoTramoDistancia, kComandaTramo, false, kSinLimite, true, float(c.TrackLegDistanceInterval),
+        Prepara_Alarma(CAMPO_VUELTA_DISTANCIA, COMANDA_FIN_VUELTA, false, kSinLimite, true, float(c.TrackLegDistanceInterval),
                        1);
-        if (TAlarmaCampo* a = lista->Busca(TEnumCampo(kCampoTramoTiempo))) a->Inicializa();
+        if (TAlarmaCampo* a = lista->Busca(TEnumCampo(CAMPO_VUELTA_TIEMPO))) a->Inicializa();
     } else if (modo == kTramosTiempo) {
-        Prepara_Alarma(kCampoTramoTiempo, kComandaTramo, false, kSinLimite, true, float(int(c.TrackLegTimeInterval)),
+        Prepara_Alarma(CAMPO_VUELTA_TIEMPO, COMANDA_FIN_VUELTA, false, kSinLimite, true, float(int(c.TrackLegTimeInterval)),
                        1);
-        if (TAlarmaCampo* a = lista->Busca(TEnumCampo(kCampoTramoDistancia))) a->Inicializa();
+        if (TAlarmaCampo* a = lista->Busca(TEnumCampo(CAMPO_VUELTA_DISTANCIA))) a->Inicializa();
     }
 }

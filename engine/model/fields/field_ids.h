@@ -455,6 +455,105 @@
     X(CAMPO_AMIGOS_ACTIVIDAD, 3237)        /* friends: the activity list (an element value) */                      \
     X(CAMPO_REMOTO_AUTOR, 3301)            /* remote element: author */                                             \
     X(CAMPO_REMOTO_FOTO_AUTOR, 3302)       /* remote element: the author's picture (by address) */                  \
+    /* the live position's fields: a mobile and the fleet answer them (engine/gps/live) */                          \
+    X(CAMPO_ACELERACION_LONGITUDINAL_MOVIL, 17) /* longitudinal acceleration of the mobile */                       \
+    X(CAMPO_DISTANCIA_PUNTERO, 18)         /* distance from the mobile to the pointer */                            \
+    X(CAMPO_VELOCIDAD_MOVIL, 21)           /* speed of the mobile (0 below the moving minimum) */                   \
+    X(CAMPO_RUMBO_GPS, 22)                 /* course of the mobile */                                               \
+    X(CAMPO_RADIO_GIRO_MOVIL, 25)          /* turn radius of the mobile */                                          \
+    X(CAMPO_ALTURA_SOBRE_SUELO, 37)        /* height of the mobile above the ground */                              \
+    X(CAMPO_ACELERACION_LATERAL, 39)       /* lateral acceleration of the mobile */                                 \
+    X(CAMPO_DIRECCION, 46)                 /* the address at the mobile (the magnet's street) */                    \
+    X(CAMPO_RUMBO_GPS_2, 47)               /* course of the mobile (second field) */                                \
+    X(CAMPO_FRASES_SATELITES, 49)          /* the receiver's satellite sentences */                                 \
+    X(CAMPO_ALTITUD_SUELO, 57)             /* ground altitude under the mobile */                                   \
+    X(CAMPO_PLANEO_MOVIL, 58)              /* glide ratio of the mobile */                                          \
+    X(CAMPO_POTENCIA_MOVIL, 61)            /* power of the mobile */                                                \
+    X(CAMPO_VELOCIDAD_VERTICAL, 62)        /* vertical speed of the mobile */                                       \
+    X(CAMPO_SENTIDO_GIRO, 70)              /* "Sentido giro th": the turning sense */                               \
+    X(CAMPO_TIEMPO_PROCESO, 73)            /* "T.Proceso": the last navigation step, ms */                          \
+    X(CAMPO_BATERIA_GPS, 77)               /* "GPS Battery" */                                                      \
+    X(CAMPO_PUNTOS_TRACK_MOVIL, 79)        /* points of the mobile's recording track */                             \
+    X(CAMPO_ESTADO_ENVIO, 81)              /* "Send Status": the own-position sending */                            \
+    X(CAMPO_RECEPCION, 82)                 /* "Stress": the reader's reception time */                              \
+    X(CAMPO_DURACION_TRACK_MOVIL, 84)      /* duration of the mobile's recording track */                           \
+    X(CAMPO_HORA_PC, 86)                   /* the clock, hours and minutes */                                       \
+    X(CAMPO_IMAGEN_MOVIL, 87)              /* the mobile's image file */                                            \
+    X(CAMPO_DIFERENCIAL, 89)               /* differential fix */                                                   \
+    X(CAMPO_SATELITES_MOVIL, 90)           /* satellites of the mobile's fix */                                     \
+    X(CAMPO_ALTITUD_FIX_2, 91)             /* altitude of the last fix (second field) */                            \
+    X(CAMPO_ALTITUD_FIX_3, 92)             /* altitude of the last fix (third field) */                             \
+    X(CAMPO_TIEMPO_CONTADOR, 94)           /* time of the trip counter */                                           \
+    X(CAMPO_CALLE, 95)                     /* "Via actual": the street at the mobile */                             \
+    X(CAMPO_PK, 96)                        /* "PK  actual": the kilometre post at the mobile */                     \
+    X(CAMPO_SIN_VALOR_VIVO, 151)           /* answered by the mobile with no value */                               \
+    X(CAMPO_LATITUD, 198)                  /* "latitud" of the mobile */                                            \
+    X(CAMPO_LONGITUD, 199)                 /* "longitud" of the mobile */                                           \
+    X(CAMPO_VELOCIDAD_MEDIA_TRACK, 229)    /* average speed of the mobile's recording track */                      \
+    X(CAMPO_TIEMPO_SIGUIENTE, 302)         /* time to the next point */                                             \
+    X(CAMPO_HORA_SIGUIENTE, 304)           /* arrival time at the next point */                                     \
+    X(CAMPO_HORA_FINAL, 305)               /* arrival time at the end */                                            \
+    X(CAMPO_RUMBO_SIGUIENTE, 307)          /* bearing to the target */                                              \
+    X(CAMPO_NOMBRE_SIGUIENTE, 308)         /* name of the next point */                                             \
+    X(CAMPO_DISTANCIA_HECHA, 309)          /* "Dist Made": distance along the target */                             \
+    X(CAMPO_POSICION_RUTA, 310)            /* "Posicion Ruta DEBUG": the position parameter */                      \
+    X(CAMPO_PORCENTAJE_RUTA, 311)          /* distance along the target, per cent */                                \
+    X(CAMPO_DESNIVEL_SIGUIENTE, 312)       /* altitude difference to the next point */                              \
+    X(CAMPO_PLANEO_SIGUIENTE, 315)         /* glide ratio needed to the next point */                               \
+    X(CAMPO_PLANEO_FINAL, 316)             /* glide ratio needed to the end */                                      \
+    X(CAMPO_COMENTARIO_SIGUIENTE, 318)     /* comment of the next point */                                          \
+    X(CAMPO_VELOCIDAD_3D, 321)             /* 3D speed of the mobile */                                             \
+    X(CAMPO_VELOCIDAD_MEDIA_MOVIENDO, 323) /* average speed while moving */                                         \
+    X(CAMPO_DISTANCIA_HECHA_SIMULACION, 324) /* distance along the target of the simulation mobile */               \
+    X(CAMPO_ESTADO_GPS, 330)               /* "GPS stat": the receiver's state */                                   \
+    X(CAMPO_RUMBO_MAGNETICO, 334)          /* magnetic course of the mobile */                                      \
+    X(CAMPO_DESNIVEL_OBJETIVO, 337)        /* altitude difference to the target */                                  \
+    X(CAMPO_DESNIVEL_FINAL, 338)           /* altitude difference to the end */                                     \
+    X(CAMPO_SALIDA_SOL, 340)               /* sunrise at the mobile */                                              \
+    X(CAMPO_PUESTA_SOL, 341)               /* sunset at the mobile */                                               \
+    X(CAMPO_EXCESO_VELOCIDAD, 347)         /* speed above the limit */                                              \
+    X(CAMPO_VISION_NOCTURNA, 348)          /* "CAMPOGPS_vision_nocturna": the day state */                          \
+    X(CAMPO_FECHA_PC, 349)                 /* the clock's date */                                                   \
+    X(CAMPO_HDOP, 350)                     /* "HDOP" */                                                             \
+    X(CAMPO_TIEMPO_CRUCERO_SIGUIENTE, 353) /* time to the next point at cruise speed */                             \
+    X(CAMPO_TIEMPO_CRUCERO_FINAL, 354)     /* time to the end at cruise speed */                                    \
+    X(CAMPO_ELEMENTO_OBJETIVO, 355)        /* the navigated element (an element value) */                           \
+    X(CAMPO_TRACK_GRABACION, 356)          /* the mobile's recording track (an element value) */                    \
+    X(CAMPO_COMENTARIO_SIGUIENTE_2, 364)   /* comment of the next point, road-route form */                         \
+    X(CAMPO_HORA_PC_SEGUNDOS, 366)         /* the clock with seconds */                                             \
+    X(CAMPO_IMAGEN_SEGUNDO_PUNTO, 372)     /* image of the point after next */                                      \
+    X(CAMPO_PUNTO_SIGUIENTE, 380)          /* the next point (an element value) */                                  \
+    X(CAMPO_VELOCIDAD_MEDIA_2, 388)        /* average speed (second field) */                                       \
+    X(CAMPO_VELOCIDAD_MEDIA_MOVIENDO_2, 389) /* average speed while moving (second field) */                        \
+    X(CAMPO_VELOCIDAD_MOVIL_2, 390)        /* speed of the mobile ("--" below the moving minimum) */                \
+    X(CAMPO_VDOP, 392)                     /* "VDOP" */                                                             \
+    X(CAMPO_PDOP, 393)                     /* "PDOP" */                                                             \
+    X(CAMPO_DIRECCION_AHORA, 395)          /* the address at the mobile, asked now */                               \
+    X(CAMPO_PARADO, 548)                   /* "Parado": the mobile stands still */                                  \
+    X(CAMPO_HORA_NMEA, 549)                /* "Hora NMEA": the receiver's time */                                   \
+    X(CAMPO_TIEMPO_SIN_PAQUETES, 601)      /* "Time without paquets (global)" */                                    \
+    X(CAMPO_MOVIL_ELEGIDO, 602)            /* "Selected Moving": the current mobile */                              \
+    X(CAMPO_ID_MOVIL, 605)                 /* "Id" of the mobile */                                                 \
+    X(CAMPO_NOMBRE_MOVIL, 606)             /* "APRS Message": the mobile's name */                                  \
+    X(CAMPO_HORA_UTC_FIX, 608)             /* time of the last fix, UTC */                                          \
+    X(CAMPO_HORA_LOCAL_FIX, 609)           /* time of the last fix, local */                                        \
+    X(CAMPO_CANAL, 611)                    /* "Canal" of the mobile */                                              \
+    X(CAMPO_FLOTA, 612)                    /* "Flota" of the mobile */                                              \
+    X(CAMPO_ETIQUETA_MOVIL, 904)           /* label of the mobile */                                                \
+    X(CAMPO_MATRICULA, 905)                /* "Matricula" of the mobile */                                          \
+    X(CAMPO_COLOR_TRACK_MOVIL, 906)        /* colour of the mobile's track */                                       \
+    X(CAMPO_EMAIL_MOVIL, 907)              /* "Email" of the mobile */                                              \
+    X(CAMPO_TRACK_VISIBLE, 908)            /* "Track Visible" of the mobile */                                      \
+    X(CAMPO_VELOCIDAD_AGUA, 2601)          /* speed through the water */                                            \
+    X(CAMPO_TEMPERATURA_AGUA, 2602)        /* water temperature */                                                  \
+    X(CAMPO_PROFUNDIDAD_AGUA, 2603)        /* water depth */                                                        \
+    X(CAMPO_VELOCIDAD_VIENTO_REAL, 2604)   /* true wind speed */                                                    \
+    X(CAMPO_VIENTO_RELATIVO, 2605)         /* relative wind */                                                      \
+    X(CAMPO_NAUTICO_FIJO_1, 2607)          /* a nautical field answered with a fixed value */                       \
+    X(CAMPO_NAUTICO_FIJO_2, 2608)          /* a nautical field answered with a fixed value */                       \
+    X(CAMPO_COMPAS, 2609)                  /* compass heading */                                                    \
+    X(CAMPO_ANGULO_VIENTO, 2610)           /* wind angle */                                                         \
+    X(CAMPO_DIRECCION_VIENTO_REAL, 2611)   /* true wind direction */                                                \
     X(CAMPO_PENDIENTE, 59)                 /* slope (its menu sets the slope display) */                            \
     X(CAMPO_CONTADOR_TOTAL1, 64)           /* distance counter, total 1 */                                          \
     X(CAMPO_CONTADOR, 65)                  /* distance counter (the trip odometer) */                               \

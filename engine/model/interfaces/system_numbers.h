@@ -58,6 +58,14 @@ struct TNumeroNombrado {
     X(COMANDA_PERFIL_TRACK, 760)                 /* the track's profile */                                          \
     X(COMANDA_REPRODUCIR_TRACK_DESDE_PUNTO, 761) /* replay the track from the current point */                      \
     X(COMANDA_EDITAR_TRACK, 762)                 /* edit the track's points */                                      \
+    /* the live position's commands: a mobile's menu and its alarms (engine/gps/live) */                            \
+    X(COMANDA_CENTRAR_MOVIL, 247)                /* centre the view on the mobile */                                \
+    X(COMANDA_MOVIL_ACTUAL, 280)                 /* make the mobile the current one */                              \
+    X(COMANDA_ELIMINAR_MOVIL, 281)               /* remove the mobile */                                            \
+    X(COMANDA_SEGUIR_MOVIL, 282)                 /* follow the mobile */                                            \
+    X(COMANDA_MENSAJE_MOVIL, 286)                /* send the mobile a message */                                    \
+    X(COMANDA_LLEGADA_SIMULACION, 2449)          /* the simulation mobile reached its destination */                \
+    X(COMANDA_FIN_VUELTA, 2550)                  /* a lap of the training ended */                                  \
     X(COMANDA_TRAMO_TRACK, 767)                  /* track segment operation at the current point */                 \
     X(COMANDA_PARTIR_TRACK, 768)                 /* split the track at the current point */                         \
     X(COMANDA_BORRAR_TRAMO, 769)                 /* delete the segment at the current point */                      \

@@ -324,6 +324,8 @@ TEST_F(DemoNavigation, TheStreetAtThePositionComesFromTheLoadedMap) {
     TDatosMovilMovingMap* movil = flota->MovilActual(false);
     ASSERT_NE(movil, nullptr);
     EXPECT_TRUE(movil->calle_encontrada);
+    // The mobile keeps the map's road flag of its street (the demonstration map sets none).
+    EXPECT_EQ(movil->calle_carretera, g->bandera != 0);
     TValCampo v;
     const TParamsRetValCampo params(true, false, 0, 1, 0);
     ASSERT_TRUE(flota->Retorna_Val_Campo_Global2(TEnumCampo(kCampoCalle), v, params));

@@ -191,7 +191,7 @@ TEST_F(LiveFields, ProgressAlongTheTargetInPercent) {
     m.objetivo = &ruta;
     m.distancia_recorrida = ruta.Longitud_Total() / 4.0f;
     EXPECT_EQ(Pide(m, 311).texto, "25%");
-    ruta.At(1)->punto = a;
+    ruta.At(1)->Desplaza_a(a, 0, EFlagsDesplazaObj(0));
     EXPECT_EQ(Pide(m, 311).texto, "--");
     m.objetivo = nullptr;
 }
@@ -478,6 +478,37 @@ TEST_F(LiveFields, FixAgeInDaysAfterTwoDays) {
     m.recientes.PuntoMod(m.recientes.NumPuntos() - 1)->tiempo = 0.0;
     EXPECT_EQ(Pide(m, 607).texto, "--:--:--");
     EXPECT_EQ(Pide(m, 608).texto, "--:--:--");
+}
+
+TEST_F(LiveFields, DayStateTellsARoadByDaylightWithTheAutomaticNightVisionBit) {
+    constexpr double kMediodia = kT0 + 13.0 * 3600.0; // 11:13 in Monaco; kT0 itself is after dark
+    struct Caso {
+        double hora;
+        bool calle, carretera;
+        int automatica;
+        double esperado;
+    } casos[] = {
+        {kT0, false, false, 2, 2.0},      {kT0, true, true, 2, 2.0},         {kMediodia, false, false, 2, 1.0},
+        {kMediodia, true, false, 2, 1.0}, {kMediodia, false, true, 2, 1.0},  {kMediodia, true, true, 2, 3.0},
+        {kMediodia, true, true, 3, 3.0},  {kMediodia, true, true, 1, 1.0},   {kMediodia, true, true, 0, 1.0},
+    };
+    for (const Caso& c : casos) {
+        Ajuste<TintConfig, int> automatica{Config().Vision_Nocturna__Auto, c.automatica};
+        TDatosMovilMovingMap m(nullptr, nullptr);
+        Activa(m);
+        m.gps.hora.SetSegs1970(c.hora);
+        m.calle_encontrada = c.calle;
+        m.calle_carretera = c.carretera;
+        const Respuesta r = Pide(m, 348);
+        EXPECT_TRUE(r.sabe);
+        EXPECT_EQ(r.numero, c.esperado) << c.hora << " " << c.calle << c.carretera << " " << c.automatica;
+        EXPECT_EQ(r.texto, std::to_string(int(c.esperado)));
+    }
+    // No valid fix time: 0.
+    TDatosMovilMovingMap m(nullptr, nullptr);
+    Activa(m);
+    m.gps.horaValida = false;
+    EXPECT_EQ(Pide(m, 348).numero, 0.0);
 }
 
 class LiveFleetFields : public LiveFields {

@@ -369,8 +369,13 @@ TEST_F(LiveNavigation, TheExtrapolationAdvancesAlongTheRouteAndStopsAtItsEnd) {
     EXPECT_NEAR(m.ultima_distancia_navegada, 220.0, 0.01);
     EXPECT_NEAR(m.baliza_actual.punto.Distancia(Norte(220.0), 1), 0.0, 0.5);
     EXPECT_NEAR(m.distancia_siguiente, 280.0, 0.5);
-    // Far past the end: the place stops at the route's last point.
+    // Beyond a second only on a street found and flagged as a road: neither, then a street that is no road.
+    EXPECT_FALSE(m.Extrapola(1001, etapa));
     m.calle_encontrada = true;
+    EXPECT_FALSE(m.Extrapola(1001, etapa));
+    EXPECT_NEAR(m.ultima_distancia_navegada, 220.0, 0.01) << "not moved";
+    // Far past the end on a road: the place stops at the route's last point.
+    m.calle_carretera = true;
     ASSERT_TRUE(m.Extrapola(500000, etapa));
     EXPECT_LE(m.ultima_distancia_navegada, ruta->Longitud_Total() + 0.01f);
     EXPECT_NEAR(m.baliza_actual.punto.Distancia(Norte(1000.0), 1), 0.0, 0.5);

@@ -4,6 +4,7 @@
 
 #include "engine/vectormaps/vector_test_maps.h"
 #include "geodesy/datums.h"
+#include "model/dataset/geocode_results.h"
 #include "routing/network/vector_map_network.h"
 #include "test_support/temp_folder.h"
 #include "vectormaps/vector_cell_cache.h"
@@ -40,6 +41,7 @@ protected:
                 orvan_vmap::Objeto o = Linea(kCalle, std::move(p), 2);
                 o.carretera = true;
                 o.link = link;
+                o.bandera = link == 12; // the lower street carries the map's road flag
                 return o;
             };
             // 4091 grid units over 1000 m.
@@ -91,6 +93,20 @@ TEST_F(VectorMapNetwork, UnknownLinkIsTheNearestRoadsAndWrittenBack) {
     link = TRedMapaMPVF::kLinkDesconocido;
     ASSERT_TRUE(red.Geometria_Tramo(link, -1.0, P(300, 200.2), P(400, 200), poli, TRedMapaMPVF::kTramoCompleto));
     EXPECT_EQ(link, 13);
+}
+
+TEST_F(VectorMapNetwork, TheStreetAtAPointCarriesTheRoadFlagOfItsObject) {
+    struct Caso {
+        double y;
+        const char* calle;
+        uint8_t bandera;
+    } casos[] = {{500.2, "Rue Basse", 1}, {200.2, "Rue Haute", 0}};
+    for (const Caso& c : casos) {
+        TGeoCode g;
+        ASSERT_TRUE(mapa.GeoCodeEnPunto(P(300, c.y), 50.0, g, 0, 0.0f, -1.0)) << c.calle;
+        EXPECT_STREQ(g.calle.c_str(), c.calle);
+        EXPECT_EQ(g.bandera, c.bandera) << c.calle;
+    }
 }
 
 TEST_F(VectorMapNetwork, EndPointsInsertedOnlyBeyondOneMetre) {
