@@ -120,10 +120,14 @@ TEST_F(RoutingVivo, OffRouteLongerThanTheSettingRecalculates) {
 TEST_F(RoutingVivo, AskedRecalculationRunsAtTheNextFixAndItsResultIsFollowed) {
     test_support::TempFolder carpeta;
     test_support::CapturedProgramLog log(carpeta.Root() + "/log.txt");
+    // The calculation is held until the asking fix is over: a thread quicker than the rest of that fix
+    // would hand its route over at once.
+    servicios.bloquea = true;
     TRoutingVivo::Pide_Recalculo(*movil);
     vivo.Actu_Thread_Routing(movil);
     ASSERT_NE(vivo.HiloRouting(), nullptr);
     EXPECT_EQ(movil->fuera_ruta, 0);
+    servicios.Libera();
     ASSERT_TRUE(test_support::WaitUntil([&] { return vivo.HiloRouting()->ResultadoListo(); }));
     vivo.Actu_Thread_Routing(movil);
     EXPECT_NE(log.Text().find("Activando ruta recalculada"), std::string::npos);
