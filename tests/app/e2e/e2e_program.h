@@ -263,6 +263,13 @@ inline std::string PonAjuste(std::string ini, const std::string& seccion, const 
     return ini.insert(fin, linea);
 }
 
+// The map's night colours follow the sun at the place unless fixed: fixed on, the frames are the same at any
+// hour of the run.
+inline std::string NocheFija(std::string ini) {
+    ini = PonAjuste(ini, "Windows", "Vision_Nocturna__Auto", "0");
+    return PonAjuste(ini, "Windows", "Vision_Nocturna", "1");
+}
+
 // The demonstration home the program runs on, made in the test's process (before the child): a program
 // folder linked from the build's data (with entries left out on request), a home seeded as run.sh seeds it
 // (data/demo's gps.ini and start.cjt, the data folders a first start would make) and the test profile: page
@@ -274,6 +281,7 @@ public:
         std::string ini = test_support::Slurp(demo + "gps.ini");
         ini = PonAjuste(ini, "Windows", "UITransitionsEnabled", "0");
         ini = PonAjuste(ini, "Vistas", "Smooth_Camera_Pannings", "0");
+        ini = NocheFija(ini);
         inst.Ajustes(ini);
         test_support::Spit(inst.datos + "/start.cjt", test_support::Slurp(demo + "start.cjt"));
         for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})

@@ -48,6 +48,7 @@
 #include "platform/ui_message_queue.h"
 #include "test_support/golden_image.h"
 #include "tests/app/application/program_fixture.h"
+#include "e2e_program.h"
 #include "tests/engine/gps/demo_fixture.h"
 #include "tracks/route.h"
 #include "tracks/route_legs.h"
@@ -455,7 +456,7 @@ TEST(E2eRoute, TheAddressSearchLeadsToTheRoadRouteNavigatedOnTheMap) {
     // The demonstration home: its profile, start workspace and folders; automatic routing on in the user
     // profile (the key is one of the profile's), on the shortest routes routino is asked for.
     const std::string demo = std::string(ORVAN_DATA_DIR) + "/demo";
-    inst.Ajustes(test_support::Slurp(demo + "/gps.ini"));
+    inst.Ajustes(e2e::NocheFija(test_support::Slurp(demo + "/gps.ini")));
     fs::copy_file(demo + "/start.cjt", inst.datos + "/start.cjt");
     for (const char* carpeta : {"SarvikData/Data", "SarvikData/Maps", "Radars"})
         fs::create_directories(fs::path(inst.datos) / carpeta);
