@@ -170,16 +170,16 @@ TMarcosMapas g_marcos_mapas = nullptr;
 std::u16string g_teclado_mapa;
 } // namespace
 
-void SetPaisesMapas(TPaisesMapas funcion) {
-    g_paises_mapas = funcion;
+TPaisesMapas SetPaisesMapas(TPaisesMapas funcion) {
+    return std::exchange(g_paises_mapas, funcion);
 }
 
-void SetDireccionesMapas(TDireccionesMapas funcion) {
-    g_direcciones_mapas = funcion;
+TDireccionesMapas SetDireccionesMapas(TDireccionesMapas funcion) {
+    return std::exchange(g_direcciones_mapas, funcion);
 }
 
-void SetMarcosMapas(TMarcosMapas funcion) {
-    g_marcos_mapas = funcion;
+TMarcosMapas SetMarcosMapas(TMarcosMapas funcion) {
+    return std::exchange(g_marcos_mapas, funcion);
 }
 
 void TDatos_Orvandal::Busca_Marco_Mapa(const TPointIG& pantalla, float& mejor, int& indice, IDCcoord& dc) {

@@ -1,7 +1,7 @@
 // What the data set's calls (GetCountryList, GetAdvGeocodingCaps, GetCountryMapKeyboard, Busca_Marco_Mapa)
 // ask the maps: the raster maps register the country list and the outlines of the map index, the vector
 // maps the routing map's address data, when the library loads (maps_hooks.cpp, vectormaps_hooks.cpp);
-// until then the maps have none.
+// until then the maps have none. Each setter answers the function it replaces.
 #pragma once
 
 #include <string>
@@ -19,15 +19,15 @@ struct TPointIG;
 // map's first names.
 using TPaisesMapas = void (*)(TCjtoChartsBase& mapas, std::vector<DString>& lista, DString& buscado,
                               DString& alternativo);
-void SetPaisesMapas(TPaisesMapas funcion);
+TPaisesMapas SetPaisesMapas(TPaisesMapas funcion);
 
 // Whether the set's routing map has address data, with the keyboard layout its address index defines
 // (empty when it defines none).
 using TDireccionesMapas = bool (*)(TCjtoChartsBase& mapas, std::u16string& teclado);
-void SetDireccionesMapas(TDireccionesMapas funcion);
+TDireccionesMapas SetDireccionesMapas(TDireccionesMapas funcion);
 
 // The map index's outline nearest to a screen point: the entry's number and the best distance in pixels
 // (0 on an outline polygon); both left as they are when no entry comes nearer.
 using TMarcosMapas = void (*)(TElementoGPS& indice, const TPointIG& pantalla, float& mejor, int& entrada,
                               IDCcoord& dc);
-void SetMarcosMapas(TMarcosMapas funcion);
+TMarcosMapas SetMarcosMapas(TMarcosMapas funcion);

@@ -31,6 +31,7 @@
 #include "model/fields/field_catalogue.h"
 #include "model/dataset/folder_managers.h"
 #include "model/dataset/gps_transfers.h"
+#include "model/dataset/map_services.h"
 #include "model/dataset/route_conversion.h"
 #include "online/mail_sending.h"
 #include "settings/config.h"
@@ -157,6 +158,25 @@ std::vector<THook> HooksDelPrograma() {
         {"SetLectorRedesMapa", [] { SetLectorRedesMapa(nullptr); }, [] { return LectorRedesMapa() != nullptr; }},
         {"SetCreadorRoutingMapas", [] { SetCreadorRoutingMapas(nullptr); },
          [] { return CreadorRoutingMapas() != nullptr; }},
+        // The map services answer through a swap: the setter hands back what it replaced.
+        {"SetPaisesMapas", [] { SetPaisesMapas(nullptr); },
+         [] {
+             const TPaisesMapas f = SetPaisesMapas(nullptr);
+             SetPaisesMapas(f);
+             return f != nullptr;
+         }},
+        {"SetDireccionesMapas", [] { SetDireccionesMapas(nullptr); },
+         [] {
+             const TDireccionesMapas f = SetDireccionesMapas(nullptr);
+             SetDireccionesMapas(f);
+             return f != nullptr;
+         }},
+        {"SetMarcosMapas", [] { SetMarcosMapas(nullptr); },
+         [] {
+             const TMarcosMapas f = SetMarcosMapas(nullptr);
+             SetMarcosMapas(f);
+             return f != nullptr;
+         }},
         {"SetCreadorPlanificadorRutas", [] { SetCreadorPlanificadorRutas(nullptr); },
          [] { return CreadorPlanificadorRutas() != nullptr; }},
         {"SetCreadorGraficoElemento", [] { SetCreadorGraficoElemento(nullptr); },
