@@ -116,4 +116,27 @@ TEST_F(GarminJobs, TheSpareOperationFailsAndSaysSo) {
     EXPECT_TRUE(receptor.Recibidos().empty());
 }
 
+TEST_F(GarminJobs, ATrackDownloadIntoAnEmptyListStartsWithOneTrack) {
+    VectorP<TTrack> tracks(2, 2, true);
+    int numero = -1;
+    EXPECT_EQ(trabajos.RecibeTracks(tracks, true, numero), 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(tracks.Count(), 1);
+    EXPECT_EQ(tracks[0]->NumPuntos(), 0);
+    EXPECT_EQ(numero, -1); // the receiver lists no tracks: nothing to choose
+}
+
+TEST_F(GarminJobs, DownloadsReachTheDataSetsVectors) {
+    TVectorElementosGPS listas(1, 1, false);
+    EXPECT_EQ(trabajos.RecibeWaypoints(listas), 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(listas.Count(), 1);
+    DString nombre;
+    listas[0]->Nom__Elemento(nombre);
+    const std::string base = Texto_Idioma_Seccion("Balizas", 11);
+    EXPECT_EQ(std::string(nombre.c_str()).rfind(base + " ", 0), 0u) << nombre.c_str();
+    delete listas[0];
+    TVectorElementosGPS rutas(1, 1, false);
+    EXPECT_EQ(trabajos.RecibeRutas(rutas), 1) << trabajos.UltimoError().c_str();
+    EXPECT_EQ(rutas.Count(), 0);
+}
+
 } // namespace
