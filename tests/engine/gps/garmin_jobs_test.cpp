@@ -2,12 +2,15 @@
 // the slot's port, performs its one operation against the scripted receiver and answers what came of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "garmin_fake_receiver.h"
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/shell_services.h"
 #include "model/elements/element_root.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
@@ -78,6 +81,41 @@ TEST_F(GarminJobs, WaypointsToSlotOneUseThatSlotsProtocolAndPort) {
     ASSERT_EQ(receptor.Recibidos(35).size(), 1u);
     EXPECT_NE(receptor.Recibidos(35)[0].datos.find("HOME"), std::string::npos);
     EXPECT_TRUE(cajas.empty());
+}
+
+// The facade's slow processes, recording the texts of the progress window.
+class ServiciosGrabados : public TServiciosFachada {
+public:
+    bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
+                               const char* titulo) override {
+        mensajes.push_back(progreso != nullptr ? progreso : "");
+        titulos.push_back(titulo != nullptr ? titulo : "");
+        return TServiciosFachada::Ejecuta_Proceso_Lento(funcion, argumento, error, progreso, titulo);
+    }
+    std::vector<std::string> mensajes;
+    std::vector<std::string> titulos;
+};
+
+TEST_F(GarminJobs, TheProgressWindowNamesTheOperationAndTheSlotsPort) {
+    Pon(0, 5, "NMEA");
+    Pon(1, 0, "Garmin");
+    ServiciosGrabados servicios;
+    SetServiciosFachada(&servicios);
+    TBalizas lista;
+    lista.Anyade_Nueva()->punto.De_Doubles(7.42, 43.73);
+    const int respuesta = trabajos.EnviaWaypoints(&lista, 1);
+    SetServiciosFachada(nullptr);
+    EXPECT_EQ(respuesta, 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(servicios.mensajes.size(), 1u);
+    std::string operacion = Texto_Idioma_Seccion("Menu", 35);
+    operacion.erase(std::remove(operacion.begin(), operacion.end(), '&'), operacion.end());
+    const std::string& mensaje = servicios.mensajes[0];
+    EXPECT_EQ(mensaje.rfind(operacion + "\r\n", 0), 0u) << mensaje;
+    EXPECT_NE(mensaje.find("COM1"), std::string::npos) << mensaje;
+    EXPECT_NE(mensaje.find("Garmin"), std::string::npos) << mensaje;
+    std::string titulo = Texto_Idioma_Seccion("Menu", 39);
+    titulo.erase(std::remove(titulo.begin(), titulo.end(), '&'), titulo.end());
+    EXPECT_EQ(servicios.titulos[0], titulo);
 }
 
 TEST_F(GarminJobs, IdentifyFillsTheReceiverRecord) {
