@@ -49,8 +49,8 @@ struct Banco {
         receptor.tracks.push_back({99, std::string(1, '\x01') + char(1) + "RIDE" + '\0'});
         const uint32_t t0 = 946684800u;
         for (int i = 0; i < kPuntos; ++i)
-            receptor.tracks.push_back({34, Semicirculos(43.70 + i * 1e-5, 7.40 + i * 1e-5) + U32Garmin(t0 + uint32_t(i)) +
-                                               F32Garmin(50.0f) + F32Garmin(1.0e25f) +
+            receptor.tracks.push_back({34, Semicirculos(43.70 + i * 1e-5, 7.40 + i * 1e-5) +
+                                               U32Garmin(t0 + uint32_t(i)) + F32Garmin(50.0f) + F32Garmin(1.0e25f) +
                                                std::string(1, i == 0 ? '\x01' : '\x00')});
         pty = std::make_unique<test_support::PseudoTerminal>(carpeta.string());
         pty->Atiende([this](const std::string& b) { return receptor.Responde(b); });

@@ -245,8 +245,7 @@ int TDatosCommLentos::CompruebaGPS(int slot) {
 }
 
 int TDatosCommLentos::RecibeWaypoints(TVectorElementosGPS& listas) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA))
-        return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
     auto lista = std::make_unique<TBalizas>();
     lista->SetNombre(TStringNomFitx(Nombre_Nueva_Lista_Balizas().c_str()));
     lista->PonFlag(TElementoGPS::kFlagNuevo, true);
@@ -256,8 +255,7 @@ int TDatosCommLentos::RecibeWaypoints(TVectorElementosGPS& listas) {
 }
 
 int TDatosCommLentos::RecibeRutas(TVectorElementosGPS& rutas) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA))
-        return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
     VectorP<TRuta> leidas(4, 4, true);
     if (Ejecuta(kOpRecibeRutas, &leidas, 0) != 1) return 0;
     Entrega(leidas, rutas);
@@ -265,8 +263,7 @@ int TDatosCommLentos::RecibeRutas(TVectorElementosGPS& rutas) {
 }
 
 int TDatosCommLentos::RecibeTracks(TVectorElementosGPS& tracks) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA))
-        return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
     VectorP<TTrack> leidos(4, 4, true);
     int numero = kSinEleccion;
     if (RecibeTracks(leidos, true, numero) != 1) return 0;

@@ -58,8 +58,9 @@ constexpr int kTextoListaBalizas = 11;       // section "Balizas": the base name
 DString Nombre_Nueva_Lista_Balizas();
 
 // The base of the protocols. Shared by the real-time reader of its device slot and the transfer jobs,
-// which call it one at a time from their own threads; it holds no lock. The operations below are the
-// defaults a protocol keeps unless it replaces them: "NOP" operations throw TErrorPr(0, "NOP", "").
+// which call it one at a time from their own threads; it holds no lock but that of its last lines. The
+// operations below are the defaults a protocol keeps unless it replaces them: "NOP" operations throw
+// TErrorPr(0, "NOP", "").
 class TProtocolo : public TBasePostExecute {
 public:
     // Operation code of the real-time reader's connection.

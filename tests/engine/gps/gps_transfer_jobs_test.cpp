@@ -240,7 +240,8 @@ TEST_F(GpsTransferJobs, TheLinkCheckConnectsAndAsksTheReceiverOnce) {
 TEST_F(GpsTransferJobs, AFailedConnectionIsShownUnderTheTransferTitle) {
     Config().GetComPort(0)->puerto = 5; // COM6: no device
     EXPECT_EQ(trabajos.CompruebaGPS(0), 0);
-    EXPECT_NE(std::string(trabajos.UltimoError().c_str()).find("6"), std::string::npos) << trabajos.UltimoError().c_str();
+    EXPECT_NE(std::string(trabajos.UltimoError().c_str()).find("6"), std::string::npos)
+        << trabajos.UltimoError().c_str();
     ASSERT_EQ(cajas.size(), 1u);
     EXPECT_EQ(cajas[0], "16:" + std::string(trabajos.UltimoError().c_str()));
     EXPECT_EQ(titulos[0], TituloTransferencias());
@@ -272,8 +273,7 @@ TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
     // The receiver becomes COM3 (port 2) and talks only at 9600 baud.
     const std::string dispositivo = TTablaPuertosSerie::Dispositivo(0);
     ASSERT_FALSE(dispositivo.empty());
-    Config().Dispositivos_Puertos =
-        ("0=" + P("absent0") + ";1=" + P("absent1") + ";2=" + dispositivo).c_str();
+    Config().Dispositivos_Puertos = ("0=" + P("absent0") + ";1=" + P("absent1") + ";2=" + dispositivo).c_str();
     TTablaPuertosSerie::Refresca();
     ASSERT_EQ(TTablaPuertosSerie::Dispositivo(2), dispositivo);
     TConfigPuerto* r = Config().GetComPort(0);

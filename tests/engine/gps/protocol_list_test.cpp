@@ -236,8 +236,8 @@ TEST_F(ProtocolListPort, PortSearchStoresThePortThatAnswered) {
     TPuertoCom enlace;
     TDatosReceptor receptor;
     TErrorPr error;
-    ASSERT_EQ(ConectaPuertoConfigurado(lista, &progreso, &receptor, TProtocolo::kOperacionTiempoReal, 3, &enlace,
-                                       error, nullptr),
+    ASSERT_EQ(ConectaPuertoConfigurado(lista, &progreso, &receptor, TProtocolo::kOperacionTiempoReal, 3, &enlace, error,
+                                       nullptr),
               1)
         << error.mensaje.c_str();
     EXPECT_EQ(Config().GetComPort(3)->puerto_actual, 0);
