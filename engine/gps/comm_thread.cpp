@@ -155,12 +155,18 @@ void TThreadComm::Run() {
             const bool conectado = Conecta(error);
             conectando_ = false;
             if (!conectado) {
+                exito_ = false;
+                resultado_ = error.mensaje.IsEmpty() ? error.detalle : error.mensaje;
                 Comm_Error(&progreso_, error.mensaje.c_str());
                 enlace_.Cierra();
                 return;
             }
             Comm_Mensaje(&progreso_, receptor_.textos[TDatosReceptor::kNombre].c_str());
-            if (operacion_ == kSoloConecta) return;
+            if (operacion_ == kSoloConecta) {
+                exito_ = true;
+                resultado_ = "";
+                return;
+            }
         }
         protocolo = Protocolo();
         if (protocolo == nullptr && operacion_ != kBuscaGPS)
@@ -198,6 +204,8 @@ void TThreadComm::Run() {
     }
     if (protocolo != nullptr) protocolo->Desconecta(&enlace_);
     enlace_.Cierra();
+    exito_ = exito;
+    resultado_ = mensaje;
     Comm_Resultado(&progreso_, exito, mensaje.c_str());
 }
 
@@ -263,9 +271,10 @@ bool TThreadComm::Ejecuta(TProtocolo* p, DString& mensaje) {
         p->Operacion_Extra(&progreso_, &enlace_);
         break;
     case kCompruebaGPS: {
+        // The check asks the receiver once; what it answers does not change the result: the connection
+        // was the check.
         DString error;
-        IdentificaGPS(p, &enlace_, error);
-        if (error != kErrorIdentifica) Lanza_ErrorPr(0, error.c_str(), "");
+        if (!IdentificaGPS(p, &enlace_, error)) Lanza_ErrorPr(0, error.c_str(), "");
         break;
     }
     case kBorraBalizas:
@@ -293,6 +302,7 @@ void TThreadComm::LeeTracks(TProtocolo* p, TDatosLecturaTracks& d) {
     VectorP<TTrack>& tracks = *d.tracks;
     int indice = d.indice;
     if (indice < 0) indice = EligeTracks(indice, tracks);
+    d.indice = indice;
     if (tracks.Count() == 0) tracks.Inserta(new TTrack());
     const DString nombre = p->GetNombre();
     const DString corto = p->GetNombreCorto();

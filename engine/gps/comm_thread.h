@@ -91,6 +91,10 @@ public:
     bool IdentificaGPS(TProtocolo* protocolo, TPuertoCom* enlace, DString& error);
 
     bool Conectando() const { return conectando_; }
+    // What the last Run came to: whether it succeeded, and its message (the error text of a failure, or
+    // what a successful operation reports, such as the clock set).
+    bool Exito() const { return exito_; }
+    const DString& Resultado() const { return resultado_; }
     TPuertoCom& Enlace() { return enlace_; }
     const TDatosReceptor& Receptor() const { return receptor_; }
 
@@ -114,4 +118,6 @@ private:
     TPuertoCom enlace_;
     TDatosReceptor receptor_;
     bool conectando_ = false;
+    bool exito_ = false;
+    DString resultado_;
 };

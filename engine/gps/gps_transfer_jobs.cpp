@@ -9,9 +9,11 @@
 #include "base/program_language.h"
 #include "base/progress_monitor.h"
 #include "base/string_format.h"
+#include "gps/comm_thread.h"
 #include "gps/gps_state.h"
 #include "gps/nmea_output.h"
 #include "gps/protocols/comm_progress.h"
+#include "gps/protocols/protocol.h"
 #include "gps/protocols/protocol_list.h"
 #include "gps/protocols/serial_link.h"
 #include "model/dataset/data_set.h"
@@ -29,21 +31,41 @@
 namespace {
 
 constexpr const char* kNombreNMEA = "NMEA";
-constexpr const char* kNombreGarmin = "Garmin";
 constexpr int kTextoTituloTransferencia = 39; // "Menu": the title of a transfer's window
 constexpr int kTextoCaption = 1;              // "DezorOZI" 1, the caption of errors
+// "Comunicaciones" texts: a transfer connecting, the port search found a receiver.
+constexpr int kTextoConectando = 0;
+constexpr int kTextoEncontrado = 61;
+
+// The operation codes of the jobs.
+constexpr int kOpEnviaBalizas = TThreadComm::kEnviaBalizas;
+constexpr int kOpRecibeTracks = TThreadComm::kLeeTracks;
+constexpr int kOpEnviaTracks = TThreadComm::kEnviaTracks;
+constexpr int kOpIdentifica = TThreadComm::kIdentifica;
+constexpr int kOpRecibeBalizas = TThreadComm::kLeeBalizas;
+constexpr int kOpEnviaRutas = TThreadComm::kEnviaRutas;
+constexpr int kOpRecibeRutas = TThreadComm::kLeeRutas;
+constexpr int kOpHoraGPS = TThreadComm::kHoraDesdeGPS;
+constexpr int kOpCompruebaGPS = TThreadComm::kCompruebaGPS;
+constexpr int kOpBuscaGPS = TThreadComm::kBuscaGPS;
 
 // A waypoint name for a point without one: "P" and its number from 1.
 std::string NombrePunto(const DString& nombre, size_t indice) {
     return Campo_Nombre_NMEA(nombre.c_str(), "P" + std::to_string(indice + 1));
 }
 
-// One job run through a protocol object: what it works on and what came of it.
+// One job run through a TThreadComm: what it works on and what came of it.
 struct TTrabajoProtocolo {
     int operacion;
     void* datos;
     int slot;
+    DString resultado; // what a successful operation reported
 };
+
+const char* TextoComm(int numero) {
+    const char* t = Texto_Idioma_Seccion("Comunicaciones", numero);
+    return t != nullptr ? t : "";
+}
 
 // Hands what a read job made over to the caller's vector; a read that failed part way keeps (deletes)
 // what it had read, so the caller gets all of a transfer or nothing.
@@ -53,78 +75,29 @@ template <class T> void Entrega(VectorP<T>& leidos, TVectorElementosGPS& destino
     leidos.Vacia(false);
 }
 
-// The slow process of a job, on the slow process's worker: connects the slot's protocol on a link of its
-// own, performs the operation and closes the link, whatever the outcome.
+// The question hook of a job: a protocol operation asking the user (which track to read) gets "nothing
+// chosen". It never waits on the user-interface thread, which is pumping the progress window.
+int PreguntaUI(void*, int) {
+    return TDatosCommLentos::kSinEleccion;
+}
+
+// The slow process of a job, on the slow process's worker: a TThreadComm run on this thread connects the
+// slot's protocol on a link of its own, performs the operation and closes the link.
 bool Ejecuta_Trabajo(void* argumento, DString& error, TMonitorProc* monitor) {
-    const TTrabajoProtocolo& t = *static_cast<TTrabajoProtocolo*>(argumento);
-    TListaProtocolos& lista = ListaProtocolos();
+    TTrabajoProtocolo& t = *static_cast<TTrabajoProtocolo*>(argumento);
+    if (monitor != nullptr) monitor->texto = TextoComm(kTextoConectando);
+    TMonitorProc::Start(monitor, 1);
     TProgresoComm progreso(nullptr, monitor);
-    TPuertoCom enlace;
-    TErrorPr fallo;
-    TDatosReceptor local;
-    TDatosReceptor* receptor =
-        t.operacion == TDatosCommLentos::kOpIdentifica ? static_cast<TDatosReceptor*>(t.datos) : &local;
-    if (ConectaPuertoConfigurado(lista, &progreso, receptor, t.operacion, t.slot, &enlace, fallo, nullptr) != 1) {
-        error = fallo.mensaje;
-        if (error.IsEmpty()) error = fallo.detalle;
-        enlace.Cierra();
+    progreso.pregunta = PreguntaUI;
+    auto hilo = std::make_unique<TThreadComm>(progreso, t.operacion, t.datos, t.slot);
+    hilo->Run();
+    if (!hilo->Exito()) {
+        error = hilo->Resultado();
+        if (error.IsEmpty()) error = progreso.ultimoTexto;
         return false;
     }
-    TProtocolo* protocolo = ProtocoloConfigurado(lista, t.slot);
-    bool ok = true;
-    try {
-        switch (t.operacion) {
-        case TDatosCommLentos::kOpEnviaBalizas:
-            protocolo->Envia_Balizas(&progreso, *static_cast<TBalizas*>(t.datos), &enlace);
-            break;
-        case TDatosCommLentos::kOpEnviaTracks:
-            protocolo->Envia_Tracks(&progreso, *static_cast<VectorP<TTrack>*>(t.datos), &enlace);
-            break;
-        case TDatosCommLentos::kOpEnviaRutas:
-            protocolo->Envia_Rutas(&progreso, *static_cast<TRuta*>(t.datos), &enlace);
-            break;
-        case TDatosCommLentos::kOpRecibeBalizas: {
-            VectorP<TBalizas> listas(1, 1, true);
-            protocolo->Lee_Balizas_Nueva_Lista(&progreso, listas, &enlace);
-            Entrega(listas, *static_cast<TVectorElementosGPS*>(t.datos));
-            break;
-        }
-        case TDatosCommLentos::kOpRecibeRutas: {
-            VectorP<TRuta> rutas(4, 4, true);
-            protocolo->Lee_Rutas(&progreso, rutas, &enlace);
-            Entrega(rutas, *static_cast<TVectorElementosGPS*>(t.datos));
-            break;
-        }
-        case TDatosCommLentos::kOpRecibeTracks: {
-            VectorP<TTrack> tracks(4, 4, true);
-            protocolo->Lee_Tracks(&progreso, tracks, &enlace, true);
-            Entrega(tracks, *static_cast<TVectorElementosGPS*>(t.datos));
-            break;
-        }
-        case TDatosCommLentos::kOpCompruebaGPS: {
-            // Its outcome does not count: the connection was the check.
-            TListaDatosGPS datos;
-            TErrorPr ignorado;
-            try {
-                protocolo->Pregunta_Datos_Actual(datos, &enlace, 0, ignorado, &progreso);
-            } catch (const TErrorPr&) {
-            }
-            break;
-        }
-        default:
-            break; // identification was the connection
-        }
-    } catch (const TErrorPr& e) {
-        error = e.mensaje;
-        if (!e.detalle.IsEmpty()) error << "\r\n" << e.detalle.c_str();
-        ok = false;
-    } catch (const TXErrorRScom& e) {
-        e.GetText(error);
-        ok = false;
-    }
-    protocolo->Desconecta(&enlace);
-    enlace.Cierra();
-    return ok;
+    t.resultado = hilo->Resultado();
+    return true;
 }
 
 DString Titulo_Transferencia() {
@@ -143,14 +116,19 @@ int TDatosCommLentos::Ejecuta(int operacion, void* datos, int slot) {
     CreaListaProtocolos(ListaProtocolos());
     const DString titulo = Titulo_Transferencia();
     DString mensaje;
-    DescripcionPuertoProtocolo(ListaProtocolos(), slot, operacion, mensaje);
-    TTrabajoProtocolo trabajo{operacion, datos, slot};
+    TituloOperacionComm(operacion, datos, mensaje);
+    DString descripcion;
+    DescripcionPuertoProtocolo(ListaProtocolos(), slot, operacion, descripcion);
+    mensaje << "\r\n" << descripcion.c_str();
+    TTrabajoProtocolo trabajo{operacion, datos, slot, DString()};
     DString error;
     if (ServiciosFachada().Ejecuta_Proceso_Lento(Ejecuta_Trabajo, &trabajo, error, mensaje.c_str(), titulo.c_str())) {
         error_ = "";
+        resultado_ = trabajo.resultado;
         return 1;
     }
     error_ = error;
+    resultado_ = "";
     if (datos_ != nullptr && !error_.IsEmpty()) datos_->MessageBox(error_.c_str(), titulo.c_str(), MENSAJE_ERROR);
     return 0;
 }
@@ -205,7 +183,7 @@ bool TDatosCommLentos::Envia(int slot, const std::string& texto) {
 
 int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
     if (lista == nullptr) return 0;
-    if (Es_Protocolo(*Config().GetComPort(slot), kNombreGarmin)) {
+    if (!Es_Protocolo(*Config().GetComPort(slot), kNombreNMEA)) {
         auto* balizas = dynamic_cast<TBalizas*>(lista);
         if (balizas == nullptr) return 0;
         return Ejecuta(kOpEnviaBalizas, balizas, slot);
@@ -224,18 +202,15 @@ int TDatosCommLentos::EnviaWaypoints(TElementoGPS* lista, int slot) {
 }
 
 int TDatosCommLentos::EnviaTracks(const TVectorElementosGPS& tracks) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) {
-        VectorP<TTrack> lista(10, 10, false);
-        for (int i = 0; i < tracks.Count(); ++i)
-            if (auto* t = dynamic_cast<TTrack*>(tracks[i])) lista.Inserta(t);
-        if (lista.Count() == 0) return 0;
-        return Ejecuta(kOpEnviaTracks, &lista, 0);
-    }
-    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+    VectorP<TTrack> lista(10, 10, false);
+    for (int i = 0; i < tracks.Count(); ++i)
+        if (auto* t = dynamic_cast<TTrack*>(tracks[i])) lista.Inserta(t);
+    if (lista.Count() == 0) return 0;
+    return Ejecuta(kOpEnviaTracks, &lista, 0);
 }
 
 int TDatosCommLentos::EnviaRutas(TElementoGPS* ruta, bool con_puntos) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) {
+    if (!Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) {
         auto* r = dynamic_cast<TRuta*>(ruta);
         if (r == nullptr) return 0;
         return Ejecuta(kOpEnviaRutas, r, 0);
@@ -258,8 +233,7 @@ int TDatosCommLentos::EnviaRutas(TElementoGPS* ruta, bool con_puntos) {
 }
 
 int TDatosCommLentos::Identifica(TDatosReceptor& datos) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpIdentifica, &datos, 0);
-    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+    return Ejecuta(kOpIdentifica, &datos, 0);
 }
 
 int TDatosCommLentos::Operacion12() {
@@ -267,24 +241,72 @@ int TDatosCommLentos::Operacion12() {
 }
 
 int TDatosCommLentos::CompruebaGPS(int slot) {
-    if (Es_Protocolo(*Config().GetComPort(slot), kNombreGarmin)) return Ejecuta(kOpCompruebaGPS, nullptr, slot);
-    TPuertoTransferencia p;
-    if (!Conecta(slot, p)) return 0;
-    error_ = "";
-    return 1;
+    return Ejecuta(kOpCompruebaGPS, nullptr, slot);
 }
 
 int TDatosCommLentos::RecibeWaypoints(TVectorElementosGPS& listas) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeBalizas, &listas, 0);
-    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    auto lista = std::make_unique<TBalizas>();
+    lista->SetNombre(TStringNomFitx(Nombre_Nueva_Lista_Balizas().c_str()));
+    lista->PonFlag(TElementoGPS::kFlagNuevo, true);
+    if (Ejecuta(kOpRecibeBalizas, lista.get(), 0) != 1) return 0;
+    listas.Inserta(lista.release());
+    return 1;
 }
 
 int TDatosCommLentos::RecibeRutas(TVectorElementosGPS& rutas) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeRutas, &rutas, 0);
-    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    VectorP<TRuta> leidas(4, 4, true);
+    if (Ejecuta(kOpRecibeRutas, &leidas, 0) != 1) return 0;
+    Entrega(leidas, rutas);
+    return 1;
 }
 
 int TDatosCommLentos::RecibeTracks(TVectorElementosGPS& tracks) {
-    if (Es_Protocolo(*Config().GetComPort(0), kNombreGarmin)) return Ejecuta(kOpRecibeTracks, &tracks, 0);
-    return Falla(DString(kErrorNoSoportado) << Config().GetComPort(0)->nombre_protocolo.c_str());
+    if (Es_Protocolo(*Config().GetComPort(0), kNombreNMEA)) return Falla(DString(kErrorNoSoportado) << kNombreNMEA);
+    VectorP<TTrack> leidos(4, 4, true);
+    int numero = kSinEleccion;
+    if (RecibeTracks(leidos, true, numero) != 1) return 0;
+    Entrega(leidos, tracks);
+    return 1;
+}
+
+int TDatosCommLentos::RecibeTracks(VectorP<TTrack>& tracks, bool cabeceras, int& numero) {
+    TDatosLecturaTracks datos{&tracks, cabeceras, numero};
+    const int respuesta = Ejecuta(kOpRecibeTracks, &datos, 0);
+    numero = datos.indice;
+    return respuesta;
+}
+
+int TDatosCommLentos::PonHoraGPS() {
+    return Ejecuta(kOpHoraGPS, nullptr, 0);
+}
+
+int TDatosCommLentos::DetectaPuerto(int slot, DString& mensaje) {
+    TResultadoBusquedaGPS resultado;
+    Ejecuta(kOpBuscaGPS, &resultado, slot);
+    if (!resultado.encontrado) {
+        mensaje = resultado.mensaje;
+        return 0;
+    }
+    TConfigPuerto* registro = Config().GetComPort(slot);
+    if (registro != nullptr) {
+        registro->velocidad = resultado.velocidad;
+        registro->puerto = resultado.puerto;
+        registro->nombre_protocolo = resultado.protocolo.c_str();
+        Config().SaveComPorts();
+    }
+    mensaje = TextoComm(kTextoEncontrado);
+    mensaje << (resultado.puerto + 1);
+    return 1;
+}
+
+DString TDatosCommLentos::TextoRecibido() const {
+    const TProtocolo* p = ProtocoloConfiguradoPrincipal(ListaProtocolos());
+    return p != nullptr ? p->UltimaLinea() : DString();
+}
+
+DString TDatosCommLentos::TextoNoReconocido() const {
+    const TProtocolo* p = ProtocoloConfiguradoPrincipal(ListaProtocolos());
+    return p != nullptr ? p->LineaDesconocida() : DString();
 }

@@ -283,14 +283,14 @@ int TProtocolo_APRS::Pregunta_Datos_Actual(VectorP<TDatosGPSActual>& lista, TPue
             --longitud;
         }
         if (longitud > kLongitudMinima) {
-            ultimaLinea = linea;
+            PonUltimaLinea(linea);
             TErrorPr frase;
             if (Decodifica_Linea_APRS(linea.c_str(), d, &enlace->ajustes, frase)) return 1;
             if (!frase.mensaje.IsEmpty()) {
                 error = frase;
                 return 0;
             }
-            lineaDesconocida = linea;
+            PonLineaDesconocida(linea);
         }
         if (TProgresoComm::Cancelado(monitor)) {
             error = TErrorPr(1, TextoComm(kTextoParada), "");

@@ -144,10 +144,35 @@ void TProtocolo::Pon_Fecha_Hora(TPuertoCom*, const TTempsUTC&) {
     Lanza_ErrorPr(0, kNoImplementada, "");
 }
 
-void TProtocolo::Lee_Balizas_Nueva_Lista(TProgresoComm* monitor, VectorP<TBalizas>& listas, TPuertoCom* enlace) {
+DString TProtocolo::UltimaLinea() const {
+    std::lock_guard<std::mutex> g(mutexLineas_);
+    return ultimaLinea_;
+}
+
+DString TProtocolo::LineaDesconocida() const {
+    std::lock_guard<std::mutex> g(mutexLineas_);
+    return lineaDesconocida_;
+}
+
+void TProtocolo::PonUltimaLinea(const DString& linea) {
+    std::lock_guard<std::mutex> g(mutexLineas_);
+    ultimaLinea_ = linea;
+}
+
+void TProtocolo::PonLineaDesconocida(const DString& linea) {
+    std::lock_guard<std::mutex> g(mutexLineas_);
+    lineaDesconocida_ = linea;
+}
+
+DString Nombre_Nueva_Lista_Balizas() {
     const char* base = Texto_Idioma_Seccion("Balizas", kTextoListaBalizas);
     DString nombre(base != nullptr ? base : "");
     nombre << " " << (++g_numero_lista);
+    return nombre;
+}
+
+void TProtocolo::Lee_Balizas_Nueva_Lista(TProgresoComm* monitor, VectorP<TBalizas>& listas, TPuertoCom* enlace) {
+    const DString nombre = Nombre_Nueva_Lista_Balizas();
     listas.Vacia(listas.Owns());
     auto lista = std::make_unique<TBalizas>();
     lista->SetNombre(TStringNomFitx(nombre.c_str()));

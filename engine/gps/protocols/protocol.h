@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "base/deferred_calls.h"
 #include "base/dstring.h"
@@ -52,9 +53,14 @@ constexpr int kTextoBalizaDesplazada = 33;
 constexpr int kTextoBalizaNoEncontrada = 43; // "%s": the waypoint's name
 constexpr int kTextoListaBalizas = 11;       // section "Balizas": the base name of a list read from a receiver
 
+// The name of the next waypoint list read from a receiver: text 11 of "Balizas", a blank and a number
+// counting such lists in the process from 1. Any thread.
+DString Nombre_Nueva_Lista_Balizas();
+
 // The base of the protocols. Shared by the real-time reader of its device slot and the transfer jobs,
-// which call it one at a time from their own threads; it holds no lock. The operations below are the
-// defaults a protocol keeps unless it replaces them: "NOP" operations throw TErrorPr(0, "NOP", "").
+// which call it one at a time from their own threads; it holds no lock but that of its last lines. The
+// operations below are the defaults a protocol keeps unless it replaces them: "NOP" operations throw
+// TErrorPr(0, "NOP", "").
 class TProtocolo : public TBasePostExecute {
 public:
     // Operation code of the real-time reader's connection.
@@ -126,13 +132,23 @@ public:
     virtual int Lecturas_Por_Ciclo() { return -1; }
     virtual bool Consulta3() { return false; }
 
-    DString texto3;           // free for the protocols
-    DString ultimaLinea;      // the last line received
-    DString lineaDesconocida; // the last line not understood
+    DString texto3; // free for the protocols
+
+    // The last line received and the last line not understood: set by the reader of the protocol's
+    // slot, read by the data fields on the user-interface thread (copies, under their own lock).
+    DString UltimaLinea() const;
+    DString LineaDesconocida() const;
+    void PonUltimaLinea(const DString& linea);
+    void PonLineaDesconocida(const DString& linea);
 
 protected:
     DString nombre_;
     DString nombreCorto_;
+
+private:
+    mutable std::mutex mutexLineas_;
+    DString ultimaLinea_;
+    DString lineaDesconocida_;
 };
 
 // Runs funcion(datos) on the UI thread and waits: at most 5000 ms for it to start, then until it ends.

@@ -142,8 +142,8 @@ TEST_F(AprsProtocol, ReadingSkipsShortAndUnknownLinesUntilAPosition) {
     TErrorPr e;
     ASSERT_EQ(aprs.Pregunta_Datos_Actual(lista, &enlace, 0, e, nullptr), 1) << Texto(e.mensaje);
     EXPECT_EQ(Texto(lista.Actual()->identificador), "K1ABC");
-    EXPECT_EQ(Texto(aprs.lineaDesconocida), "N0CALL>APRS:!4903.50e/07201.75W-x");
-    EXPECT_EQ(Texto(aprs.ultimaLinea), "K1ABC>APRS,WIDE:!4903.50N/07201.75W-Here");
+    EXPECT_EQ(Texto(aprs.LineaDesconocida()), "N0CALL>APRS:!4903.50e/07201.75W-x");
+    EXPECT_EQ(Texto(aprs.UltimaLinea()), "K1ABC>APRS,WIDE:!4903.50N/07201.75W-Here");
 }
 
 TEST_F(AprsProtocol, AStopEndsTheReadingWithText8) {

@@ -2,12 +2,15 @@
 // the slot's port, performs its one operation against the scripted receiver and answers what came of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "garmin_fake_receiver.h"
 #include "gps/gps_transfer_jobs.h"
 #include "model/dataset/data_set.h"
+#include "model/dataset/shell_services.h"
 #include "model/elements/element_root.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
@@ -80,6 +83,41 @@ TEST_F(GarminJobs, WaypointsToSlotOneUseThatSlotsProtocolAndPort) {
     EXPECT_TRUE(cajas.empty());
 }
 
+// The facade's slow processes, recording the texts of the progress window.
+class ServiciosGrabados : public TServiciosFachada {
+public:
+    bool Ejecuta_Proceso_Lento(TFuncProcesoLento funcion, void* argumento, DString& error, const char* progreso,
+                               const char* titulo) override {
+        mensajes.push_back(progreso != nullptr ? progreso : "");
+        titulos.push_back(titulo != nullptr ? titulo : "");
+        return TServiciosFachada::Ejecuta_Proceso_Lento(funcion, argumento, error, progreso, titulo);
+    }
+    std::vector<std::string> mensajes;
+    std::vector<std::string> titulos;
+};
+
+TEST_F(GarminJobs, TheProgressWindowNamesTheOperationAndTheSlotsPort) {
+    Pon(0, 5, "NMEA");
+    Pon(1, 0, "Garmin");
+    ServiciosGrabados servicios;
+    SetServiciosFachada(&servicios);
+    TBalizas lista;
+    lista.Anyade_Nueva()->punto.De_Doubles(7.42, 43.73);
+    const int respuesta = trabajos.EnviaWaypoints(&lista, 1);
+    SetServiciosFachada(nullptr);
+    EXPECT_EQ(respuesta, 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(servicios.mensajes.size(), 1u);
+    std::string operacion = Texto_Idioma_Seccion("Menu", 35);
+    operacion.erase(std::remove(operacion.begin(), operacion.end(), '&'), operacion.end());
+    const std::string& mensaje = servicios.mensajes[0];
+    EXPECT_EQ(mensaje.rfind(operacion + "\r\n", 0), 0u) << mensaje;
+    EXPECT_NE(mensaje.find("COM1"), std::string::npos) << mensaje;
+    EXPECT_NE(mensaje.find("Garmin"), std::string::npos) << mensaje;
+    std::string titulo = Texto_Idioma_Seccion("Menu", 39);
+    titulo.erase(std::remove(titulo.begin(), titulo.end(), '&'), titulo.end());
+    EXPECT_EQ(servicios.titulos[0], titulo);
+}
+
 TEST_F(GarminJobs, IdentifyFillsTheReceiverRecord) {
     TDatosReceptor r;
     EXPECT_EQ(trabajos.Identifica(r), 1) << trabajos.UltimoError().c_str();
@@ -114,6 +152,29 @@ TEST_F(GarminJobs, TheSpareOperationFailsAndSaysSo) {
     EXPECT_EQ(std::string(trabajos.UltimoError().c_str()), std::string(TDatosCommLentos::kErrorNoSoportado) + "Garmin");
     EXPECT_EQ(cajas.size(), 1u);
     EXPECT_TRUE(receptor.Recibidos().empty());
+}
+
+TEST_F(GarminJobs, ATrackDownloadIntoAnEmptyListStartsWithOneTrack) {
+    VectorP<TTrack> tracks(2, 2, true);
+    int numero = -1;
+    EXPECT_EQ(trabajos.RecibeTracks(tracks, true, numero), 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(tracks.Count(), 1);
+    EXPECT_EQ(tracks[0]->NumPuntos(), 0);
+    EXPECT_EQ(numero, -1); // the receiver lists no tracks: nothing to choose
+}
+
+TEST_F(GarminJobs, DownloadsReachTheDataSetsVectors) {
+    TVectorElementosGPS listas(1, 1, false);
+    EXPECT_EQ(trabajos.RecibeWaypoints(listas), 1) << trabajos.UltimoError().c_str();
+    ASSERT_EQ(listas.Count(), 1);
+    DString nombre;
+    listas[0]->Nom__Elemento(nombre);
+    const std::string base = Texto_Idioma_Seccion("Balizas", 11);
+    EXPECT_EQ(std::string(nombre.c_str()).rfind(base + " ", 0), 0u) << nombre.c_str();
+    delete listas[0];
+    TVectorElementosGPS rutas(1, 1, false);
+    EXPECT_EQ(trabajos.RecibeRutas(rutas), 1) << trabajos.UltimoError().c_str();
+    EXPECT_EQ(rutas.Count(), 0);
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 // The GPS transfer jobs over a pseudo-terminal standing for a receiver on a serial port: what the receiver
-// reads for waypoints and routes (checked against gpsbabel's NMEA reader when it is installed), and the
-// jobs that must fail and say why without writing anything.
+// reads for waypoints and routes (checked against gpsbabel's NMEA reader when it is installed), the jobs
+// that must fail and say why without writing anything, the link check, the clock set from a fix, the port
+// search and the main protocol's texts.
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 
 #include <cstdio>
@@ -11,14 +14,21 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "base/program_language.h"
 #include "gps/gps_transfer_jobs.h"
+#include "gps/protocols/protocol.h"
+#include "gps/protocols/protocol_list.h"
 #include "model/dataset/data_set.h"
 #include "model/elements/element_root.h"
+#include "platform/system_clock.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 #include "test_support/pseudo_terminal.h"
+#include "test_support/receiver_link.h"
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "tracks/tracks.h"
@@ -48,14 +58,19 @@ protected:
         r->puerto = 0;
         r->velocidad = 9600;
         r->nombre_protocolo = "NMEA";
+        EXPECT_TRUE(test_support::CargaIdiomaGPS());
         datos.SetCallbackMessageBox(
-            [](void* c, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+            [](void* c, const char* texto, const char* titulo, uint32_t flags, int, TCallbackOrvan*) {
                 static_cast<GpsTransferJobs*>(c)->cajas.push_back(std::to_string(flags) + ":" + texto);
+                static_cast<GpsTransferJobs*>(c)->titulos.push_back(titulo != nullptr ? titulo : "");
                 return 1;
             },
             this);
     }
-    ~GpsTransferJobs() override { *Config().GetComPort(0) = antes; }
+    ~GpsTransferJobs() override {
+        *Config().GetComPort(0) = antes;
+        orvan_platform::ResetSimulatedClock();
+    }
     // What the receiver got: waits until it holds the lines asked for, at most 2 s.
     std::string Recibe(size_t lineas) {
         test_support::WaitUntil(
@@ -87,6 +102,7 @@ protected:
     test_support::PseudoTerminal pty{dir};
     TConfigPuerto antes{&Config()};
     std::vector<std::string> cajas;
+    std::vector<std::string> titulos;
     TElementoRaiz raiz;
     TDatosSinVista datos{&raiz};
     TDatosCommLentos trabajos{&datos};
@@ -164,16 +180,14 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
         int (*job)(TDatosCommLentos&, TBalizas&, TVectorElementosGPS&, TDatosReceptor&);
         const char* error;
     } casos[] = {
-        {"tracks over NMEA", 0, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS& v, TDatosReceptor&) { return t.EnviaTracks(v); },
+        {"waypoints read over NMEA", 0, "NMEA",
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS& v, TDatosReceptor&) { return t.RecibeWaypoints(v); },
          TDatosCommLentos::kErrorNoSoportado},
-        {"identify over NMEA", 0, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS&, TDatosReceptor& r) { return t.Identifica(r); },
+        {"routes read over NMEA", 0, "NMEA",
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS& v, TDatosReceptor&) { return t.RecibeRutas(v); },
          TDatosCommLentos::kErrorNoSoportado},
-        {"another protocol", 0, "Magellan",
-         [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
-             return t.EnviaWaypoints(&l, 0);
-         },
+        {"tracks read over NMEA", 0, "NMEA",
+         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS& v, TDatosReceptor&) { return t.RecibeTracks(v); },
          TDatosCommLentos::kErrorNoSoportado},
         {"simulator port", -104, "NMEA",
          [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
@@ -184,9 +198,6 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
          [](TDatosCommLentos& t, TBalizas& l, TVectorElementosGPS&, TDatosReceptor&) {
              return t.EnviaWaypoints(&l, 0);
          },
-         TDatosCommLentos::kErrorSinPuerto},
-        {"link check without device", 5, "NMEA",
-         [](TDatosCommLentos& t, TBalizas&, TVectorElementosGPS&, TDatosReceptor&) { return t.CompruebaGPS(0); },
          TDatosCommLentos::kErrorSinPuerto},
     };
     for (const Caso& c : casos) {
@@ -203,9 +214,114 @@ TEST_F(GpsTransferJobs, JobsThatCannotRunSayWhyAndWriteNothing) {
         << "nothing may reach the receiver";
 }
 
-TEST_F(GpsTransferJobs, TheLinkCheckOpensTheSlotsPort) {
+// An NMEA sentence with its checksum and line end.
+std::string Frase(const std::string& cuerpo) {
+    unsigned suma = 0;
+    for (const char c : cuerpo)
+        suma ^= static_cast<unsigned char>(c);
+    char cola[8];
+    std::snprintf(cola, sizeof cola, "*%02X\r\n", suma);
+    return "$" + cuerpo + cola;
+}
+
+std::string TituloTransferencias() {
+    std::string t = Texto_Idioma_Seccion("Menu", 39);
+    t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+    return t;
+}
+
+TEST_F(GpsTransferJobs, TheLinkCheckConnectsAndAsksTheReceiverOnce) {
+    // Without a receiver that talks the check fails; the receiver's answer itself does not count.
+    pty.Pasea(std::vector<std::string>(200, "noise without sentences\r\n"), std::chrono::milliseconds(20));
     EXPECT_EQ(trabajos.CompruebaGPS(0), 1) << trabajos.UltimoError().c_str();
     EXPECT_TRUE(cajas.empty());
+}
+
+TEST_F(GpsTransferJobs, AFailedConnectionIsShownUnderTheTransferTitle) {
+    Config().GetComPort(0)->puerto = 5; // COM6: no device
+    EXPECT_EQ(trabajos.CompruebaGPS(0), 0);
+    EXPECT_NE(std::string(trabajos.UltimoError().c_str()).find("6"), std::string::npos)
+        << trabajos.UltimoError().c_str();
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(cajas[0], "16:" + std::string(trabajos.UltimoError().c_str()));
+    EXPECT_EQ(titulos[0], TituloTransferencias());
+    EXPECT_EQ(TituloTransferencias().find('&'), std::string::npos);
+}
+
+TEST_F(GpsTransferJobs, TheClockIsSetOnlyFromAValidFix) {
+    const double antes_reloj = orvan_platform::SystemUtcSeconds();
+    // No fix: the job fails with text 49 and the clock stays.
+    pty.Pasea(std::vector<std::string>(300, Frase("GPRMC,123519,V,,,,,,,230309,,")), std::chrono::milliseconds(20));
+    EXPECT_EQ(trabajos.PonHoraGPS(), 0);
+    EXPECT_EQ(std::string(trabajos.UltimoError().c_str()), test_support::TextoComm(49));
+    EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), antes_reloj, 30.0);
+    ASSERT_EQ(cajas.size(), 1u);
+    EXPECT_EQ(titulos[0], TituloTransferencias());
+}
+
+TEST_F(GpsTransferJobs, AValidFixSetsTheClockAndSaysSo) {
+    pty.Pasea(std::vector<std::string>(300, Frase("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230309,003.1,W")),
+              std::chrono::milliseconds(20));
+    ASSERT_EQ(trabajos.PonHoraGPS(), 1) << trabajos.UltimoError().c_str();
+    EXPECT_EQ(std::string(trabajos.UltimoResultado().c_str()), test_support::TextoComm(48));
+    EXPECT_TRUE(cajas.empty());
+    // 2009-03-23 12:35:19 UTC, and the clock runs on from there.
+    EXPECT_NEAR(orvan_platform::SystemUtcSeconds(), 1237811719.0, 30.0);
+}
+
+TEST_F(GpsTransferJobs, ThePortSearchStoresWhatItFound) {
+    // The receiver becomes COM3 (port 2) and talks only at 9600 baud.
+    const std::string dispositivo = TTablaPuertosSerie::Dispositivo(0);
+    ASSERT_FALSE(dispositivo.empty());
+    Config().Dispositivos_Puertos = ("0=" + P("absent0") + ";1=" + P("absent1") + ";2=" + dispositivo).c_str();
+    TTablaPuertosSerie::Refresca();
+    ASSERT_EQ(TTablaPuertosSerie::Dispositivo(2), dispositivo);
+    TConfigPuerto* r = Config().GetComPort(0);
+    r->puerto = 7;
+    r->velocidad = 4800;
+    r->nombre_protocolo = "Garmin";
+    std::atomic<bool> fin{false};
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    std::thread receptor([&] {
+        while (!fin) {
+            termios t{};
+            if (tcgetattr(pty.LadoPrograma(), &t) == 0 && cfgetispeed(&t) == B9600) pty.Envia(gga);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    DString mensaje;
+    const int respuesta = trabajos.DetectaPuerto(0, mensaje);
+    fin = true;
+    receptor.join();
+    ASSERT_EQ(respuesta, 1) << mensaje.c_str();
+    EXPECT_EQ(r->puerto, 2);
+    EXPECT_EQ(int(r->velocidad), 9600);
+    EXPECT_STREQ(r->nombre_protocolo.c_str(), "NMEA");
+    EXPECT_EQ(std::string(mensaje.c_str()), test_support::TextoComm(61) + "3");
+}
+
+TEST_F(GpsTransferJobs, APortSearchWithoutReceiverGivesTheSearchText) {
+    Config().GetComPort(0)->nombre_protocolo = "Garmin";
+    DString mensaje;
+    EXPECT_EQ(trabajos.DetectaPuerto(0, mensaje), 0);
+    EXPECT_EQ(std::string(mensaje.c_str()), test_support::TextoComm(62));
+    EXPECT_EQ(Config().GetComPort(0)->puerto, 0);
+    EXPECT_STREQ(Config().GetComPort(0)->nombre_protocolo.c_str(), "Garmin");
+}
+
+TEST_F(GpsTransferJobs, TheDataFieldsTextsAreThoseOfTheMainProtocol) {
+    Config().GetComPort(0)->indice_protocolo = 6; // APRS
+    Config().GetComPort(0)->nombre_protocolo = "APRS";
+    CreaListaProtocolos(ListaProtocolos());
+    TProtocolo* aprs = ProtocoloConfiguradoPrincipal(ListaProtocolos());
+    ASSERT_NE(aprs, nullptr);
+    EXPECT_STREQ(aprs->GetNombre().c_str(), "APRS");
+    aprs->PonUltimaLinea("K1ABC>APRS:!4903.50N/07201.75W-Here");
+    aprs->PonLineaDesconocida("K1ABC>APRS:?");
+    EXPECT_STREQ(trabajos.TextoRecibido().c_str(), "K1ABC>APRS:!4903.50N/07201.75W-Here");
+    EXPECT_STREQ(trabajos.TextoNoReconocido().c_str(), "K1ABC>APRS:?");
+    aprs->PonUltimaLinea("");
+    aprs->PonLineaDesconocida("");
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "model/dataset/gps_transfers.h"
 #include "settings/com_ports.h"
 #include "settings/config.h"
+#include "settings/serial_port_table.h"
 #include "settings/typed_settings.h"
 #include "test_support/pseudo_terminal.h"
 #include "test_support/temp_folder.h"
@@ -223,6 +224,29 @@ TEST_F(ProtocolListPort, PortSearchTriesEachListedPortOnceThenEnds) {
     EXPECT_EQ(Config().GetComPort(3)->puerto_actual, 0);
 }
 
+TEST_F(ProtocolListPort, PortSearchStoresThePortThatAnswered) {
+    // Each port of a search gets one pass of the auto-detection candidates.
+    Slot(3, -101, 0, "");
+    Config().Last_Autodetect_Protocol = 0;
+    Config().GetComPort(3)->puerto_actual = 5; // not listed: the search starts at the first entry
+    const std::string gga = "$GPGGA,123519,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,*47\r\n";
+    pty.Pasea(std::vector<std::string>(2000, gga), std::chrono::milliseconds(50));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TPuertoCom enlace;
+    TDatosReceptor receptor;
+    TErrorPr error;
+    ASSERT_EQ(ConectaPuertoConfigurado(lista, &progreso, &receptor, TProtocolo::kOperacionTiempoReal, 3, &enlace, error,
+                                       nullptr),
+              1)
+        << error.mensaje.c_str();
+    EXPECT_EQ(Config().GetComPort(3)->puerto_actual, 0);
+    EXPECT_STREQ(receptor.textos[TDatosReceptor::kNombre].c_str(), "NMEA");
+    EXPECT_EQ(receptor.puerto, -101);
+    ASSERT_FALSE(sumidero.textos.empty());
+    EXPECT_NE(sumidero.textos[0].find("COM1"), std::string::npos) << sumidero.textos[0];
+}
+
 TEST_F(ProtocolListPort, PortListEndsASearchAtItsFirstEntry) {
     serial_port_list::Refresca();
     const auto entradas = serial_port_list::Entradas();
@@ -287,6 +311,24 @@ TEST_F(ProtocolListPort, DetectionWithoutKeepTryingMakesOnePassAndStoresTheFirst
     EXPECT_EQ(sumidero.textos[0].rfind("COM1 ", 0), 0u);
     EXPECT_TRUE(receptor.textos[TDatosReceptor::kNombre].IsEmpty());
     EXPECT_EQ(int(Config().Last_Autodetect_Protocol), 0);
+}
+
+TEST_F(ProtocolListPort, DetectionOnTheSecondPortTriesOnlyNmeaAndSirf) {
+    // The receiver's device becomes COM2.
+    const std::string dispositivo = TTablaPuertosSerie::Dispositivo(0);
+    ASSERT_FALSE(dispositivo.empty());
+    Config().Dispositivos_Puertos = ("0=" + P("absent0") + ";1=" + dispositivo).c_str();
+    TTablaPuertosSerie::Refresca();
+    ASSERT_EQ(TTablaPuertosSerie::Dispositivo(1), dispositivo);
+    Config().Last_Autodetect_Protocol = 0;
+    TProtocoloGlobal detector;
+    TPuertoCom enlace;
+    ASSERT_TRUE(enlace.TRscombase::Abre(1, 4800, true));
+    SumideroEstado sumidero;
+    TProgresoComm progreso(&sumidero, nullptr);
+    TErrorPr error;
+    detector.ConectaP(&progreso, &enlace, nullptr, TProtocolo::kOperacionTiempoReal, false, error);
+    EXPECT_EQ(Intentos(sumidero.textos), (std::vector<std::string>{"NMEA", "NMEA", "Sirf"}));
 }
 
 TEST_F(ProtocolListPort, DetectionEndsAtAStop) {
