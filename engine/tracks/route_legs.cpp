@@ -110,8 +110,11 @@ void TTramosOnRoad::Invierte_Desplaza() {
     }
     if (n > 0 && Existe(n - 1)) {
         TPuntRutaOnRoad& ultimo = *(*this)[n - 1];
+        // The last point has no leg after it: nothing left to drive, so no time either (its old time is
+        // the leg before it now).
         ultimo.siguiente = -1;
         ultimo.distancia = 0.0f;
+        ultimo.tiempo = 0.0f;
     }
     distancia_total = -1.0;
 }

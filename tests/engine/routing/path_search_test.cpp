@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <queue>
@@ -83,6 +84,27 @@ TEST(BuscaCamino, AHeadingAwayFromEveryLinkExpandsAgainWithoutIt) {
     const Resultado medio = Busca(e, 2, 3, float(1.5 * kPi));
     EXPECT_FALSE(medio.ok);
     EXPECT_TRUE(Busca(e, 2, 3, float(0.5 * kPi)).ok);
+}
+
+// The legs of a found path carry each edge's length and time once: the last point's leg has neither, so
+// the route's time is the sum of its edges' times.
+TEST(BuscaCamino, TheLegsTimeEachEdgeOnce) {
+    AjustesRuta ajustes;
+    Grafo g = ConAparte();
+    g.nodos.insert(g.nodos.end(), {{7.43, 43.73}, {7.44, 43.73}, {7.45, 43.73}});
+    g.aristas = {{1, 2}, {2, 3}};
+    g.aristas[0].metros = 900;
+    g.aristas[0].velocidad = 10; // 50 km/h
+    g.aristas[1].metros = 300;
+    g.aristas[1].velocidad = 18; // 90 km/h
+    Escenario e(RedDeGrafo(g));
+    for (int algoritmo : {1, 2}) {
+        Config().Algorithm_Shortest_Route = algoritmo;
+        const Resultado r = Busca(e, 1, 3);
+        ASSERT_TRUE(r.ok) << r.mensaje.c_str();
+        EXPECT_NEAR(r.metros, 1200.0, 1.0);
+        EXPECT_NEAR(r.segundos, 900.0 / (50 / 3.6) + 300.0 / (90 / 3.6), 0.1);
+    }
 }
 
 // 1 -> 2 -> 3 straight, and a detour 1 -> 4 -> 3; the turn word of the link 2 -> 3 decides.
@@ -358,9 +380,11 @@ TEST(BuscaCamino, CostsEqualAPlainDijkstraOnMonaco) {
 // routino's answers for pairs of junctions (routino_pairs.txt, made by make_routino_pairs.py with the
 // same speeds). Neither of our routes may beat routino's by more than 1 %: our shortest length and
 // our fastest time (the road bonus of the fastest cost favours lower roads, so ours may be slower; the
-// excess is printed). Our shortest lengths run 1 to 4 % above routino's on this extract (printed too):
-// the two graphs differ in places still to be traced. routino prints each segment's minutes to 0.01,
-// hence 0.02 min of slack.
+// excess is printed). Our shortest lengths run 1 to 6 % above routino's on this extract (printed too):
+// over the same nodes routino's own segment lengths come out short, the more so the shorter its segments
+// (measured along the nodes, as the manoeuvre fixture does, the lengths agree), and routino keeps off
+// private roads, which the writer does not mark. routino prints each segment's minutes to 0.01, hence
+// 0.02 min of slack.
 TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
     AjustesRuta ajustes;
     orvan_roadnet::DatosOsm datos;
@@ -396,6 +420,75 @@ TEST(BuscaCamino, LengthsAndTimesAgreeWithRoutinoOnMonaco) {
         ++pares;
     }
     EXPECT_GE(pares, 18);
+}
+
+// routino's own timing of our fastest routes (routino_own_routes.txt, made by make_routino_own_routes.py:
+// each route's OSM nodes with routino's minutes over them, its junctions given as waypoints, "-" where
+// routino leaves the route, as it does for private roads). The minutes our legs give agree within 2 %
+// wherever our route is still the one timed. With ORVAN_OWN_ROUTES naming a file, the test writes our
+// routes into it for the script.
+TEST(BuscaCamino, RoutinoTimesOurFastestRoutesAsOurLegsDo) {
+    AjustesRuta ajustes;
+    orvan_roadnet::DatosOsm datos;
+    std::string error;
+    ASSERT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
+    const orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
+    Escenario e(red.red);
+    std::map<int64_t, int32_t> indice;
+    for (size_t n = 0; n < red.nodo_osm.size(); ++n)
+        indice[red.nodo_osm[n].id] = int32_t(n);
+    // The fixture: a, b, routino's minutes ("-" none), then the route's OSM nodes.
+    struct Cronometrada {
+        std::string minutos;
+        std::vector<int64_t> ids;
+    };
+    std::map<std::pair<int64_t, int64_t>, Cronometrada> cronometradas;
+    std::ifstream f(std::string(ORVAN_TEST_DATA) + "/routing/routino_own_routes.txt");
+    for (std::string linea; std::getline(f, linea);) {
+        if (linea.empty() || linea[0] == '#') continue;
+        std::istringstream in(linea);
+        int64_t a = 0, b = 0, id = 0;
+        Cronometrada c;
+        in >> a >> b >> c.minutos;
+        while (in >> id)
+            c.ids.push_back(id);
+        cronometradas[{a, b}] = c;
+    }
+    const char* salida = std::getenv("ORVAN_OWN_ROUTES");
+    std::ofstream escritas;
+    if (salida) escritas.open(salida);
+    Config().Algorithm_Shortest_Route = 1;
+    int32_t comparadas = 0;
+    for (const ParRoutino& par : ParesRoutino()) {
+        if (par.corto == "-") continue;
+        SCOPED_TRACE(par.linea);
+        const Resultado q = Busca(e, indice[par.a], indice[par.b]);
+        ASSERT_TRUE(q.ok) << q.mensaje.c_str();
+        std::vector<int64_t> ids;
+        for (int32_t n : q.nodos)
+            ids.push_back(red.nodo_osm[size_t(n)].id);
+        if (escritas.is_open()) {
+            escritas << par.a << ' ' << par.b;
+            for (int64_t id : ids)
+                escritas << ' ' << id;
+            escritas << '\n';
+        }
+        auto k = cronometradas.find({par.a, par.b});
+        if (k == cronometradas.end() || k->second.ids != ids) {
+            std::printf("%lld -> %lld: our route is not the one timed; remake routino_own_routes.txt\n",
+                        (long long)par.a, (long long)par.b);
+            continue;
+        }
+        if (k->second.minutos == "-") continue;
+        const double nuestros = q.segundos / 60.0, suyos = std::stod(k->second.minutos);
+        std::printf("%lld -> %lld: our legs %.3f min, routino %.3f min over the same nodes\n", (long long)par.a,
+                    (long long)par.b, nuestros, suyos);
+        EXPECT_NEAR(nuestros, suyos, 0.02 * suyos);
+        ++comparadas;
+    }
+    if (!salida) {
+        EXPECT_GE(comparadas, 12);
+    }
 }
 
 // ---- The whole calculation: placing, shortcuts and failures ----

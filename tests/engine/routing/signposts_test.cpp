@@ -2,10 +2,13 @@
 // images), hostile texts, and the lane icons of lane code letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "base/program_log.h"
 #include "graphics/idc.h"
+#include "graphics/symbol_cache.h"
 #include "routing/guidance/signposts.h"
 #include "test_support/rasterizer_test_canvas.h"
 
@@ -135,6 +138,24 @@ TEST(Signposts, LaneIconNamesAndAMissingPackWarnedOnce) {
     Warning_Orvandal_SetReceiver(nullptr, nullptr);
     TSignPostPaint::OlvidaIconoCarrilPerdido();
     EXPECT_EQ(Avisos::codigos, std::vector<int>{48001});
+}
+
+} // namespace
+
+namespace {
+
+// The shipped "signpostexit" symbol is 48 x 48: the layout takes it as 16 x 16 and the gap after it.
+TEST(Signposts, ASymbolLargerThanSixteenPixelsIsLaidOutAtSixteen) {
+    TDibIG* simbolo = CacheBMP::GetSymbol("signpostexit", false);
+    ASSERT_NE(simbolo, nullptr);
+    ASSERT_GT(simbolo->Width(), 16);
+    ASSERT_GT(std::abs(simbolo->Height()), 16);
+    Lamina l(10, 10);
+    TSignPostPaint con, sin;
+    con.NewSignPost(l.dc, "1ab~6exit", nullptr, 8, false, TColorIG(0, 0, 0), 0, 0);
+    sin.NewSignPost(l.dc, "1ab", nullptr, 8, false, TColorIG(0, 0, 0), 0, 0);
+    EXPECT_EQ(con.Tamanyo().cx, sin.Tamanyo().cx + 16 + 8);
+    EXPECT_EQ(con.Tamanyo().cy, std::max(int(8 * l.dc.screen_scale), 16));
 }
 
 } // namespace
