@@ -3,6 +3,7 @@
 // (viewer.h). User-interface thread.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -156,6 +157,30 @@ void TVisor_Orvandal_Comun::Guarda_Listas_Waypoints(TElementoGPS* elemento) {
     for (int i = listas.Count() - 1; i >= 0; --i)
         if (listas[i]->Modificado() && !listas[i]->TieneFlag(TElementoGPS::kFlagGuardarAuto))
             Empuja_Paso_Dialogo(kPeticionGuardar, listas[i], "");
+    Continua_Pila_Dialogos();
+}
+
+// ---- Quitting --------------------------------------------------------------------------------------
+
+void TVisor_Orvandal_Comun::Sale_Preguntando_Guardar() {
+    TVectorElementosGPS lista(10, 10, false);
+    if (Datos()) {
+        Datos()->Guarda_Elementos_autoguardar();
+        Datos()->GetElemParaGuardar(lista);
+    }
+    std::vector<TPasoDialogo> pasos;
+    pasos.push_back(TPasoDialogo{kPasoCierraSalir, nullptr, DString("")});
+    // The stack runs from its top: pushed from the last, the first listed is asked first.
+    for (int i = lista.Count() - 1; i >= 0; --i)
+        if (lista[i] && lista[i]->Modificado())
+            pasos.push_back(TPasoDialogo{kPeticionGuardarPregunta, lista[i], DString("")});
+    const int abierta = PeticionPendiente();
+    if (abierta == kPeticionGuardar || abierta == kPeticionGuardarQuitar || abierta == kPeticionGuardarCerrar) {
+        // A save question of a chain is open: that chain runs first, the quit after it.
+        pila_dialogos_.insert(pila_dialogos_.begin(), pasos.begin(), pasos.end());
+        return;
+    }
+    pila_dialogos_.insert(pila_dialogos_.end(), pasos.begin(), pasos.end());
     Continua_Pila_Dialogos();
 }
 
