@@ -75,7 +75,7 @@ void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lug
     Actu_Checks();
 }
 
-int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool /*silencioso*/,
+int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
                                                     int32_t /*aviso*/, bool /*mantiene_ruta*/) {
     if (Datos() == nullptr || baliza == nullptr) return 0;
     TControlFlotaBase& flota = Datos()->Flota();
@@ -86,6 +86,18 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         const char* titulo = Texto_Idioma_Seccion(kSeccionTitulo, kTextoTitulo);
         return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
                                    kEstiloAviso);
+    }
+    // A point of a loaded route: the navigation follows that route from the point (not when silent, as the
+    // steps along a navigated route ask).
+    TElementoGPS* padre = silencioso ? nullptr : baliza->GetPadre();
+    if (auto* propia = dynamic_cast<TRuta*>(padre ? Datos()->RouteOfElement(padre) : nullptr)) {
+        for (int i = 0; i < propia->Count(); ++i)
+            if (propia->At(i) == baliza) {
+                flota.IniciaNavegacion(propia, i);
+                Repinta_Visor();
+                Actu_Checks();
+                return 1;
+            }
     }
     TRuta* hecha = nullptr; // the navigation route once it is in the data set
     try {

@@ -957,7 +957,8 @@ public:
     void Reporta_Inicio_Navegacion(const char* actividad);
 
     // ---- Navigation to a place (place_navigation.cpp) ----
-    // The own mobile navigates to the waypoint. With "AutoRouting" on, a map in use with a road network, a
+    // The own mobile navigates to the waypoint. A point of a loaded route (unless silencioso) is navigated
+    // along that route from the point. Otherwise, with "AutoRouting" on, a map in use with a road network, a
     // registered live routing and a known position, the route "NavigationRoute.rte" (reused, else made)
     // runs from the position to the waypoint, is navigated and its road route is searched off the
     // user-interface thread (Calcula_Ruta_Movil), replacing the straight line once found; otherwise the

@@ -531,6 +531,19 @@ TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
     EXPECT_EQ(eventos[1], "StartNavigating {\"Activity\": \"TrainingFree\"}");
 }
 
+TEST_F(TrackLog, APointOfALoadedRouteIsNavigatedAlongThatRoute) {
+    TBaliza* punto = ruta->At(1);
+    ASSERT_NE(punto, nullptr);
+    EXPECT_EQ(visor.Moving_Map_Goto_Waypoint(punto, nullptr, false, 0, false), 1);
+    EXPECT_EQ(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), ruta);
+    EXPECT_EQ(visor.datos.Rutas().Count(), 1) << "no navigation route is made";
+
+    // Silent, as a step along a navigated route asks, it goes to the point itself.
+    visor.Para_Navegacion(false, false);
+    visor.Moving_Map_Goto_Waypoint(punto, nullptr, true, 0, false);
+    EXPECT_NE(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), ruta);
+}
+
 // Live steps whose road search fails midway with an exception.
 class PasosQueFallan : public TVisor_Orvandal_Comun::TPasosPosicionViva {
 public:
