@@ -20,6 +20,8 @@ namespace {
 // The keys whose change recalculates the loaded tracks.
 constexpr const char* kClavesTracks[] = {"Minumum_Altitude_Acumulation", "MinSpeed_Moving2", "TrackLegDistanceInterval",
                                          "TrackLegTimeInterval",         "TrackLegMode2",    "Metodo_Energia_Estimada"};
+// The open path's option of a file opened after the unsaved files were asked about (viewer_files_open.cpp).
+constexpr const char* kOpcionGuardadoPreguntado = "/saveAsked";
 // The command the program runs for a screen rotation.
 constexpr int kComandaRotacion = 184;
 // The data-modified flags of a profile and graph view change.
@@ -219,7 +221,8 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
             break;
         case kPasoAbreFichero:
             SetPeticionPendiente(0, nullptr);
-            Abre_Archivo(paso.texto.c_str(), nullptr, "", 0, -1);
+            // The files were asked about before this step: the open path does not ask again.
+            Abre_Archivo(paso.texto.c_str(), nullptr, kOpcionGuardadoPreguntado, 0, -1);
             break;
         default:
             break;
