@@ -3,6 +3,7 @@
 // (viewer.h). User-interface thread.
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/program_language.h"
 #include "base/program_log.h"
@@ -19,6 +20,8 @@ namespace {
 // The keys whose change recalculates the loaded tracks.
 constexpr const char* kClavesTracks[] = {"Minumum_Altitude_Acumulation", "MinSpeed_Moving2", "TrackLegDistanceInterval",
                                          "TrackLegTimeInterval",         "TrackLegMode2",    "Metodo_Energia_Estimada"};
+// The open path's option of a file opened after the unsaved files were asked about (viewer_files_open.cpp).
+constexpr const char* kOpcionGuardadoPreguntado = "/saveAsked";
 // The command the program runs for a screen rotation.
 constexpr int kComandaRotacion = 184;
 // The data-modified flags of a profile and graph view change.
@@ -159,6 +162,30 @@ void TVisor_Orvandal_Comun::Guarda_Listas_Waypoints(TElementoGPS* elemento) {
     Continua_Pila_Dialogos();
 }
 
+// ---- Quitting --------------------------------------------------------------------------------------
+
+void TVisor_Orvandal_Comun::Sale_Preguntando_Guardar() {
+    TVectorElementosGPS lista(10, 10, false);
+    if (Datos()) {
+        Datos()->Guarda_Elementos_autoguardar();
+        Datos()->GetElemParaGuardar(lista);
+    }
+    std::vector<TPasoDialogo> pasos;
+    pasos.push_back(TPasoDialogo{kPasoCierraSalir, nullptr, DString("")});
+    // The stack runs from its top: pushed from the last, the first listed is asked first.
+    for (int i = lista.Count() - 1; i >= 0; --i)
+        if (lista[i] && lista[i]->Modificado())
+            pasos.push_back(TPasoDialogo{kPeticionGuardarPregunta, lista[i], DString("")});
+    const int abierta = PeticionPendiente();
+    if (abierta == kPeticionGuardar || abierta == kPeticionGuardarQuitar || abierta == kPeticionGuardarCerrar) {
+        // A save question of a chain is open: that chain runs first, the quit after it.
+        pila_dialogos_.insert(pila_dialogos_.begin(), pasos.begin(), pasos.end());
+        return;
+    }
+    pila_dialogos_.insert(pila_dialogos_.end(), pasos.begin(), pasos.end());
+    Continua_Pila_Dialogos();
+}
+
 // ---- The dialog chain -----------------------------------------------------------------------------
 
 void TVisor_Orvandal_Comun::Empuja_Paso_Dialogo(int tipo, TElementoGPS* elemento, const char* texto) {
@@ -194,7 +221,8 @@ TElementoGPS* TVisor_Orvandal_Comun::Continua_Pila_Dialogos() {
             break;
         case kPasoAbreFichero:
             SetPeticionPendiente(0, nullptr);
-            Abre_Archivo(paso.texto.c_str(), nullptr, "", 0, -1);
+            // The files were asked about before this step: the open path does not ask again.
+            Abre_Archivo(paso.texto.c_str(), nullptr, kOpcionGuardadoPreguntado, 0, -1);
             break;
         default:
             break;

@@ -143,8 +143,7 @@ void TVisor_OrvandalDuvari::Ejec_Paquete_Api(uint32_t canal) {
     } else if (l == "R") {
         // The reply goes first: the program's exit path (which asks to save unsaved data) follows.
         t.Confirma(canal);
-        Clear_All_Apagando();
-        if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
+        Sale_Preguntando_Guardar();
     } else if (l == "V" || l == "W") {
         if (Ejecuta_Comanda_API(l == "V" ? 19 : 20, arg) != 0)
             t.Confirma(canal);

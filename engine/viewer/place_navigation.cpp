@@ -32,6 +32,8 @@ constexpr int kGeoCodeCoordenada = 10;
 // The navigated route leads to its second point (the first is the start at the position).
 constexpr int kIndiceDestino = 1;
 constexpr const char* kLogExcepcion = "Undef. Exception: TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint\n";
+// What the user is told when the navigation could not be started.
+constexpr const char* kTextoNavegacionFallida = "The navigation could not be started.";
 
 // The first route of the collection with that file name; none.
 TRuta* RutaDeNombre(TListaFicheros& rutas, const char* nombre) {
@@ -73,7 +75,7 @@ void TVisor_Orvandal_Comun::Navega_A_Baliza(TBaliza* baliza, const TGeoCode* lug
     Actu_Checks();
 }
 
-int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool /*silencioso*/,
+int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso,
                                                     int32_t /*aviso*/, bool /*mantiene_ruta*/) {
     if (Datos() == nullptr || baliza == nullptr) return 0;
     TControlFlotaBase& flota = Datos()->Flota();
@@ -85,6 +87,19 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         return Datos()->MessageBox(texto ? texto : "The destination has no position", titulo ? titulo : "",
                                    kEstiloAviso);
     }
+    // A point of a loaded route: the navigation follows that route from the point (not when silent, as the
+    // steps along a navigated route ask).
+    TElementoGPS* padre = silencioso ? nullptr : baliza->GetPadre();
+    if (auto* propia = dynamic_cast<TRuta*>(padre ? Datos()->RouteOfElement(padre) : nullptr)) {
+        for (int i = 0; i < propia->Count(); ++i)
+            if (propia->At(i) == baliza) {
+                flota.IniciaNavegacion(propia, i);
+                Repinta_Visor();
+                Actu_Checks();
+                return 1;
+            }
+    }
+    TRuta* hecha = nullptr; // the navigation route once it is in the data set
     try {
         // The place and its name are copied now: the history below may replace the entry the waypoint is.
         TGeoCode destino;
@@ -125,6 +140,7 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
                 return 1;
             }
         }
+        hecha = ruta;
         {
             // The detail and paint of a reused route read it from other threads.
             TThreadBlockElem bloque(ruta, true, "Moving_Map_Goto_Waypoint");
@@ -146,6 +162,16 @@ int TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoC
         return 1;
     } catch (...) {
         RegistraComun(kLogExcepcion, true);
+        // Nothing half-made stays: the navigation along the route stops and the route leaves the data set.
+        try {
+            if (hecha != nullptr && Datos()->ContainsElement(hecha)) {
+                Para_Navegacion(false, false);
+                Elimina_Objeto(hecha, nullptr, false);
+            }
+        } catch (...) {
+            RegistraComun(kLogExcepcion, true);
+        }
+        ShowError(kTextoNavegacionFallida);
         return 0;
     }
 }

@@ -23,6 +23,7 @@
 #include "base/string_format.h"
 #include "model/dataset/data_set.h"
 #include "model/dataset/loaded_elements.h"
+#include "maps/map_set.h"
 #include "model/interfaces/data_set_neighbours.h"
 #include "settings/config.h"
 #include "viewer/map_view_context.h"
@@ -43,6 +44,9 @@ constexpr int kComandaTema = 169;
 constexpr float kEscalaMinimaRelieve = 0.01f;
 // The log line of the entry into the 3D view over the terrain.
 constexpr const char* kLogEntra3D = "---> Entramos en modo 3D+\n";
+// "OffRoadOnRoadMode2" on the roads, and the automatic maps' mode that picks the maps that route.
+constexpr int kModoEnCarretera = 1;
+constexpr int kModoAutomapasRutas = 13;
 
 // The fields of a programming-interface argument, split at ",".
 std::vector<std::string> Campos(const char* texto) {
@@ -162,7 +166,18 @@ void TVisor_Orvandal_Comun::Conmuta_TMC() {
 void TVisor_Orvandal_Comun::Cambia_Modo_OnRoad() {
     auto& piel = Callbacks().skin_changed;
     if (piel) piel.funcion(piel.app);
-    // Loading the maps of the mode is the automatic maps' (they follow the position at the next fix).
+    // On the roads the route needs a road map at the position now; the rest of the maps are the automatic
+    // maps' (they follow the position at the next fix).
+    auto* mapas = Datos() ? dynamic_cast<TCjtoCharts*>(&Datos()->Mapas()) : nullptr;
+    if (mapas != nullptr && int(Config().OffRoadOnRoadMode2) == kModoEnCarretera && bool(Config().AutomapasON) &&
+        mapas->MapaParaServicio(TCjtoCharts::kServicioRed) == nullptr) {
+        TControlFlotaBase& flota = Datos()->Flota();
+        TPuntoCoord posicion;
+        float rumbo = 0.0f;
+        int fuente = 0;
+        if (flota.FixMovil(flota.MovilActual(), posicion, rumbo, fuente) && posicion.Rellenado())
+            Carga_Mapa_Automatico(posicion, true, nullptr, kModoAutomapasRutas, false);
+    }
     Actu_Checks();
 }
 
@@ -218,7 +233,7 @@ bool TVisor_Orvandal_Comun::Ejecuta_Comanda_Navegacion(TCommandOrvandaladv& r) {
 
 // Codes (argument fields separated by ","):
 //   6  file path: opened                                   14 longitude, latitude, scale: the view centred
-//   8  number[,text]: that command to the program          25 everything closed, then the quit callback
+//   8  number[,text]: that command to the program          25 quit, asking about unsaved files first
 //   17 longitude, latitude[,,,name]: that place navigated to (the route from the position, Navega_A_Lugar)
 //   26 section, key, value: the route settings "Vehicle_TypeQ", "Shortest_RouteQ", "UnpavedQ" of
 //      "TiempoReal"; anything else is ignored
@@ -261,8 +276,8 @@ int TVisor_Orvandal_Comun::Ejecuta_Comanda_API(int codigo, const char* argumento
         return 1;
     }
     case 25:
-        Clear_All_Apagando();
-        if (Callbacks().quit) Callbacks().quit.funcion(Callbacks().quit.app);
+        // Quitting asks about unsaved files first, as the program's own exit does.
+        Sale_Preguntando_Guardar();
         return 1;
     case 26: {
         if (campos.size() < 3 || campos[0] != "TiempoReal") return 1;

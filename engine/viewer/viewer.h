@@ -824,6 +824,12 @@ public:
     bool Cierra_Capas(TElementoGPS* elemento);
     bool Cierra_Otros_Tracks(TElementoGPS* elemento);
     void Guarda_Listas_Waypoints(TElementoGPS* elemento);
+    // Quits as the program's exit path does, never over unsaved data: the files marked for the automatic
+    // save are saved, every other modified file is asked about in turn (yes saves and closes it, no closes
+    // it, cancel stops and nothing quits), and once all are answered everything closes for the shutdown and
+    // the quit callback runs (step 20). A failed save drops that step. Asked while a save question of
+    // another chain waits, the steps queue behind that chain.
+    void Sale_Preguntando_Guardar();
     // The answer to a message box the common viewer asked (6 yes, 7 no, 2 cancel).
     virtual void Respuesta_MessageBox_Comun(int boton);
     // The dialog step stack: steps {kind, element, text} run one after another.
@@ -881,6 +887,8 @@ public:
     void Conmuta_AutoRouting(); // 2542
     void Conmuta_TMC();         // 2538
     // After a switch between off-road and on-road navigation: the program's skin, then the maps of the mode.
+    // Going on-road with "AutomapasON", a current mobile with a position and no road map in use, the map
+    // index's road map at that position loads (marked as automatic); the others follow the position.
     virtual void Cambia_Modo_OnRoad();
     // Set by the routing option commands, cleared when the route is recalculated.
     bool OpcionesRoutingCambiadas() const { return opciones_routing_cambiadas_; }
@@ -949,14 +957,16 @@ public:
     void Reporta_Inicio_Navegacion(const char* actividad);
 
     // ---- Navigation to a place (place_navigation.cpp) ----
-    // The own mobile navigates to the waypoint. With "AutoRouting" on, a map in use with a road network, a
+    // The own mobile navigates to the waypoint. A point of a loaded route (unless silencioso) is navigated
+    // along that route from the point. Otherwise, with "AutoRouting" on, a map in use with a road network, a
     // registered live routing and a known position, the route "NavigationRoute.rte" (reused, else made)
     // runs from the position to the waypoint, is navigated and its road route is searched off the
     // user-interface thread (Calcula_Ruta_Movil), replacing the straight line once found; otherwise the
     // navigation goes straight to the waypoint (Navega_A_Baliza). lugar (may be null) is the place the
     // waypoint stands for: it becomes the newest history destination. Without a current mobile the fleet
     // starts its own mobile straight to the waypoint. The message's answer for a waypoint without a
-    // position, 0 after a failure, else 1.
+    // position, 0 after a failure, else 1. A failure midway (an exception) is logged, the navigation it
+    // started stops, its route leaves the data set and the user is told.
     int Moving_Map_Goto_Waypoint(TBaliza* baliza, const TGeoCode* lugar, bool silencioso, int32_t aviso,
                                  bool mantiene_ruta);
     // The own mobile navigates straight to the waypoint, which (unless it is in the data set) becomes the

@@ -44,6 +44,9 @@ constexpr const char* kOpcionSinDatosModif = "/noDatosModif";
 constexpr const char* kOpcionVista = "/OpenView";
 constexpr const char* kOpcionTeselas = "/forcetiles";
 constexpr const char* kOpcionCierraSiAbierto = "/closeIfOpen";
+// The options of the dialog chain's opening step (ask_to_save.cpp): the user answered about the unsaved
+// files already.
+constexpr const char* kOpcionGuardadoPreguntado = "/saveAsked";
 // A name of this prefix lies in the folder of the selected element's file.
 constexpr const char* kPrefijoSeleccion = "|sel:";
 // More than this many files whose first is a TIFF open as tiles.
@@ -98,6 +101,28 @@ std::string Mayusculas(const char* t) {
 
 std::string ExtensionMayus(const TStringNomFitx& f) {
     return Mayusculas(f.extension());
+}
+
+// Opening a workspace closes everything first. With modified files open, each is asked about through the
+// dialog chain (yes saves and closes it, no closes it, cancel stops) and the workspace opens as the
+// chain's last step; true when the questions were started (the opening waits for them).
+bool Pregunta_Antes_De_Abrir_Workspace(TVisor_Orvandal_Comun& visor, const TStringNomFitx& fichero) {
+    TDatos_Orvandal* datos = visor.Datos();
+    if (datos == nullptr) return false;
+    datos->Guarda_Elementos_autoguardar();
+    TVectorElementosGPS lista(10, 10, false);
+    datos->GetElemParaGuardar(lista);
+    bool alguno = false;
+    for (int i = 0; i < lista.Count(); ++i)
+        if (lista[i] && lista[i]->Modificado()) alguno = true;
+    if (!alguno) return false;
+    visor.Empuja_Paso_Dialogo(TVisor_Orvandal_Comun::kPasoAbreFichero, nullptr, fichero.c_str());
+    // The stack runs from its top: pushed from the last, the first listed is asked first.
+    for (int i = lista.Count() - 1; i >= 0; --i)
+        if (lista[i] && lista[i]->Modificado())
+            visor.Empuja_Paso_Dialogo(TVisor_Orvandal_Comun::kPeticionGuardarPregunta, lista[i], "");
+    visor.Continua_Pila_Dialogos();
+    return true;
 }
 
 bool TieneControl(const char* t) {
@@ -404,6 +429,10 @@ TElementoGPS* TVisor_Orvandal_Comun::Abre_Archivo_Tipo(const char* fichero_in, D
             if (datos) e = datos->Abre_Fichero_XML(f, error);
             break;
         case kWorkspace:
+            // Unsaved files are asked about first (on the user-interface thread, where questions are asked).
+            if (!Tiene(opciones.c_str(), kOpcionGuardadoPreguntado) && EnHiloUI() &&
+                Pregunta_Antes_De_Abrir_Workspace(*this, f))
+                break;
             Abre_Workspace(f.c_str(), error, monitor, true);
             break;
         case kTexto:

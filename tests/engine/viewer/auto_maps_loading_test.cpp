@@ -12,6 +12,7 @@
 
 #include "base/known_folders.h"
 #include "geodesy/datums.h"
+#include "gps/live/fleet.h"
 #include "maps/map.h"
 #include "maps/map_index.h"
 #include "maps/map_plugins.h"
@@ -199,6 +200,52 @@ TEST_F(AutoMaps, ThePositionOverMonacoLoadsItsMapAndElsewhereNothing) {
         EXPECT_NEAR(escala, Mapas().ResolucionMapaActual(), 1e-3 * Mapas().ResolucionMapaActual());
         visor_->Automapas_Posicion(Punto(c.lon + 0.001, c.lat), nullptr, true);
         EXPECT_EQ(Cargados().size(), 1u);
+        EXPECT_TRUE(visor_->errores.empty());
+    }
+}
+
+// Going on the roads loads the road map at the own mobile's position at once; off the roads or with the
+// automatic maps off nothing loads.
+TEST_F(AutoMaps, GoingOnTheRoadsLoadsTheRoadMapAtThePosition) {
+    struct Caso {
+        const char* nombre;
+        int modo;
+        bool automapas, carga;
+    };
+    const Caso casos[] = {
+        {"on the roads", 1, true, true},
+        {"off the roads", 0, true, false},
+        {"automatic maps off", 1, false, false},
+    };
+    struct Restaura {
+        ~Restaura() { Config().SetValorDefault("TiempoReal", "OffRoadOnRoadMode2"); }
+    } restaura;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        NuevoVisor();
+        Config().AutomapasON = c.automapas;
+        Config().OffRoadOnRoadMode2 = c.modo;
+        auto* flota = dynamic_cast<TControlFlota*>(&datos->Flota());
+        ASSERT_NE(flota, nullptr);
+        TDatosGPSActual d;
+        d.posicion = Punto(kMonacoLon, kMonacoLat);
+        d.horaValida = d.fechaValida = d.fixValido = true;
+        d.satelites = 8;
+        d.hdop = 1.0f;
+        d.estadoEnlace = TDatosGPSActual::kEnlaceRecibiendo;
+        bool cambiado = false;
+        flota->RecibePosicion(0, d, cambiado);
+        flota->SetIndiceMovilActual(0);
+        visor_->Cambia_Modo_OnRoad();
+        if (c.carga) {
+            ASSERT_EQ(Cargados(), std::vector<std::string>{"monaco.mpvf"});
+            auto* mapa = dynamic_cast<TMapa*>(Mapas().MapaActual());
+            ASSERT_NE(mapa, nullptr);
+            EXPECT_EQ(mapa->abierto_automatico, 1);
+            EXPECT_NE(Mapas().MapaParaServicio(TCjtoCharts::kServicioRed), nullptr);
+        } else {
+            EXPECT_TRUE(Cargados().empty());
+        }
         EXPECT_TRUE(visor_->errores.empty());
     }
 }

@@ -26,6 +26,8 @@
 #include "test_support/temp_folder.h"
 #include "test_support/wait_until.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 
 namespace {
 
@@ -299,6 +301,39 @@ TEST_F(ApiCommands, QuitRepliesBeforeTheProgramStartsClosing) {
     EXPECT_EQ(Paquete("R|"), "");
     EXPECT_EQ(g_cierre.veces, 1);
     EXPECT_EQ(g_cierre.respuesta_antes, "A|");
+}
+
+TEST_F(ApiCommands, QuittingAsksAboutUnsavedDataInsteadOfDroppingIt) {
+    // The letter "R" and code 25 both quit: a modified waypoint list is asked about first and stays open.
+    struct Caso {
+        bool paquete;
+        const char* que;
+    } casos[] = {{true, "R|"}, {false, ""}};
+    for (const Caso& c : casos) {
+        auto* lista = new TBalizas;
+        lista->SetNombre(TStringNomFitx("/nonexistent/unsaved.wpt"));
+        auto* b = new TBaliza;
+        b->punto.De_Doubles(7.42, 43.73);
+        lista->Inserta(b, -1, false);
+        DString error;
+        ASSERT_TRUE(visor.datos.Anyade_Objeto(lista, error)) << error.c_str();
+        lista->PonFlag(TElementoGPS::kFlagNuevo, false);
+        lista->TeModifique(TeModifiqueParam(0));
+        if (c.paquete)
+            EXPECT_EQ(Paquete(c.que), "A|");
+        else
+            EXPECT_EQ(Mensaje(25, c.que), "A|");
+        EXPECT_EQ(g_cierre.veces, 0) << (c.paquete ? "R" : "code 25");
+        EXPECT_TRUE(visor.datos.ContainsElement(lista));
+        EXPECT_EQ(visor.PeticionPendiente(), TVisor_Orvandal_Comun::kPeticionGuardarCerrar);
+        EXPECT_EQ(visor.ElementoPeticion(), lista);
+        // The user keeps it open: nothing quits.
+        visor.Respuesta_MessageBox(RESPUESTA_CANCELAR);
+        EXPECT_EQ(g_cierre.veces, 0);
+        EXPECT_TRUE(visor.datos.ContainsElement(lista));
+        lista->TeGuarde();
+        visor.Elimina_Objeto(lista, nullptr, false);
+    }
 }
 
 TEST_F(ApiCommands, AnUnreadablePacketGetsNoReply) {

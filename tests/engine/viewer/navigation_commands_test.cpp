@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,11 @@
 #include "model/dataset/loaded_elements.h"
 #include "model/elements/attachments.h"
 #include "settings/config.h"
+#include "test_support/build_paths.h"
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "tracks/route.h"
+#include "tracks/track_collections.h"
 #include "viewer/device_viewer.h"
 #include "viewer/map_view_context.h"
 #include "waypoints/poi_collections.h"
@@ -53,8 +56,12 @@ public:
 
 int g_respuesta = 7;
 int g_preguntas = 0;
-int Pregunta(void*, const char*, const char*, uint32_t flags, int, TCallbackOrvan*) {
-    if (flags == 36) ++g_preguntas;
+std::vector<std::string> g_textos; // the texts of the other boxes
+int Pregunta(void*, const char* texto, const char*, uint32_t flags, int, TCallbackOrvan*) {
+    if (flags == 36)
+        ++g_preguntas;
+    else
+        g_textos.emplace_back(texto ? texto : "");
     return g_respuesta;
 }
 
@@ -522,6 +529,49 @@ TEST_F(TrackLog, FreeTrainingReportsItsActivityAndStopsTheLogUnlessPlain) {
     ASSERT_EQ(eventos.size(), 2u);
     EXPECT_EQ(eventos[0], "StartNavigating {\"Activity\": \"Free\"}");
     EXPECT_EQ(eventos[1], "StartNavigating {\"Activity\": \"TrainingFree\"}");
+}
+
+TEST_F(TrackLog, APointOfALoadedRouteIsNavigatedAlongThatRoute) {
+    TBaliza* punto = ruta->At(1);
+    ASSERT_NE(punto, nullptr);
+    EXPECT_EQ(visor.Moving_Map_Goto_Waypoint(punto, nullptr, false, 0, false), 1);
+    EXPECT_EQ(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), ruta);
+    EXPECT_EQ(visor.datos.Rutas().Count(), 1) << "no navigation route is made";
+
+    // Silent, as a step along a navigated route asks, it goes to the point itself.
+    visor.Para_Navegacion(false, false);
+    visor.Moving_Map_Goto_Waypoint(punto, nullptr, true, 0, false);
+    EXPECT_NE(static_cast<TElementoGPS*>(flota->Movil(0)->objetivo), ruta);
+}
+
+// Live steps whose road search fails midway with an exception.
+class PasosQueFallan : public TVisor_Orvandal_Comun::TPasosPosicionViva {
+public:
+    void Automapas_Posicion(const TPuntoCoord&, bool) override {}
+    void Proximidad(const TPuntoCoord&, TElementoGPS*, bool) override {}
+    void Actu_Thread_Routing(TElementoGPS*) override {}
+    bool Calcula_Ruta_Movil(TElementoGPS*, TElementoGPS*) override { throw std::runtime_error("no memory"); }
+};
+
+TEST_F(TrackLog, ANavigationStartFailingMidwayIsUndoneAndTold) {
+    const std::string mapa = std::string(test_support::TestDataFolder()) + "/vectormaps/monaco.mpvf";
+    ASSERT_NE(visor.Abre_Archivo(mapa.c_str(), nullptr, "/nothread /norecent", 0, -1), nullptr);
+    Config().AutoRouting = true;
+    PasosQueFallan pasos;
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(&pasos);
+    test_support::TempFolder tmp;
+    test_support::CapturedProgramLog log(tmp.Path("log.txt"));
+    g_textos.clear();
+    const bool navega = visor.Navega_A_Lugar(Grados(7.4163, 43.7295), "Fontvieille");
+    TVisor_Orvandal_Comun::SetPasosPosicionViva(nullptr);
+    EXPECT_FALSE(navega);
+    EXPECT_NE(log.Text().find("Undef. Exception: TVisor_Orvandal_Comun::Moving_Map_Goto_Waypoint"), std::string::npos)
+        << log.Text();
+    EXPECT_FALSE(Navega()) << "the half-started navigation stops";
+    for (int i = 0; i < visor.datos.Rutas().Count(); ++i)
+        EXPECT_STRNE(visor.datos.Rutas()[i]->Nombre().c_str(), TVecRutas::kRutaNavegacion) << "its route is gone";
+    ASSERT_EQ(g_textos.size(), 1u);
+    EXPECT_EQ(g_textos[0], "The navigation could not be started.");
 }
 
 TEST(ObjetivosEntrenamiento, AnswersAreReadAsGoals) {

@@ -479,6 +479,75 @@ TEST_F(ViewerAnswers, YesSavesTheListToItsFileAndClosesIt) {
     EXPECT_EQ(visor.PeticionPendiente(), TVisor_Orvandal_Comun::kPeticionGuardarCerrar) << "the next list is asked";
 }
 
+// ---- Quitting with unsaved files ----------------------------------------------------------------------
+
+int g_salidas = 0;
+void CuentaSalida(void*) {
+    ++g_salidas;
+}
+
+TEST_F(ViewerAnswers, QuittingAsksAboutEachModifiedFileAndQuitsAfterTheLastAnswer) {
+    g_salidas = 0;
+    visor.Callbacks().quit.Set(&CuentaSalida, nullptr);
+    const std::string fichero = carpeta.Path("kept.wpt");
+    TBalizas* a = Lista(fichero.c_str(), true);
+    TBalizas* b = Lista(carpeta.Path("dropped.wpt").c_str(), true);
+    Track(3);
+    visor.Sale_Preguntando_Guardar();
+    EXPECT_EQ(g_salidas, 0);
+    EXPECT_EQ(visor.PeticionPendiente(), TVisor_Orvandal_Comun::kPeticionGuardarCerrar);
+    EXPECT_EQ(visor.ElementoPeticion(), a);
+    visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_TRUE(orvan_platform::PathExists(fichero.c_str()));
+    EXPECT_EQ(g_salidas, 0);
+    EXPECT_EQ(visor.ElementoPeticion(), b);
+    visor.Respuesta_MessageBox(RESPUESTA_NO);
+    EXPECT_EQ(g_salidas, 1) << "all answered: the program quits";
+    EXPECT_EQ(visor.PeticionPendiente(), 0);
+    EXPECT_EQ(visor.PasosDialogo(), 0);
+}
+
+TEST_F(ViewerAnswers, QuittingKeepsTheDataWhenCancelledOrWhenASaveFails) {
+    g_salidas = 0;
+    visor.Callbacks().quit.Set(&CuentaSalida, nullptr);
+    TBalizas* lista = Lista(carpeta.Path("a.wpt").c_str(), true);
+    visor.Sale_Preguntando_Guardar();
+    visor.Respuesta_MessageBox(RESPUESTA_CANCELAR);
+    EXPECT_EQ(g_salidas, 0);
+    EXPECT_TRUE(datos.ContainsElement(lista));
+    EXPECT_TRUE(lista->Modificado());
+    EXPECT_EQ(visor.PasosDialogo(), 0);
+
+    // A file that cannot be written: the quit step goes, the list stays open and modified.
+    lista->SetNombre(TStringNomFitx(carpeta.Path("no/such/folder/a.wpt").c_str()));
+    visor.Sale_Preguntando_Guardar();
+    visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_EQ(g_salidas, 0);
+    EXPECT_TRUE(datos.ContainsElement(lista));
+    EXPECT_TRUE(lista->Modificado());
+    EXPECT_EQ(visor.PasosDialogo(), 0);
+
+    // A new track has no file to save to and no file page to name one: it stays too.
+    lista->TeGuarde();
+    TTrack* nuevo = Track(3, true);
+    nuevo->PonFlag(TElementoGPS::kFlagNuevo, true);
+    visor.Sale_Preguntando_Guardar();
+    ASSERT_EQ(visor.ElementoPeticion(), nuevo);
+    visor.Respuesta_MessageBox(RESPUESTA_SI);
+    EXPECT_EQ(g_salidas, 0);
+    EXPECT_TRUE(datos.ContainsElement(nuevo));
+    EXPECT_EQ(visor.PasosDialogo(), 0);
+}
+
+TEST_F(ViewerAnswers, QuittingWithNothingModifiedQuitsAtOnce) {
+    g_salidas = 0;
+    visor.Callbacks().quit.Set(&CuentaSalida, nullptr);
+    Track(3);
+    visor.Sale_Preguntando_Guardar();
+    EXPECT_EQ(g_salidas, 1);
+    EXPECT_TRUE(cajas.pedidas.empty());
+}
+
 // ---- Setting writes -----------------------------------------------------------------------------------
 
 TEST_F(ViewerAnswers, SettingWritesApplyTheirEffects) {

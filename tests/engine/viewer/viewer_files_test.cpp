@@ -22,6 +22,8 @@
 #include "test_support/program_log_capture.h"
 #include "test_support/temp_folder.h"
 #include "viewer/device_viewer.h"
+#include "waypoints/waypoint.h"
+#include "waypoints/waypoint_list.h"
 #include "waypoints/waypoints.h"
 
 namespace fs = std::filesystem;
@@ -333,6 +335,43 @@ TEST_F(ViewerWorkspace, AWorkspaceSavedAndOpenedAgainRestoresItsFiles) {
     EXPECT_EQ(v.datos.Mapas().NumMapas(), 1);
     EXPECT_EQ(v.datos.Tracks().Count(), 1);
     EXPECT_GE(v.datos.Balizas().Count(), 1);
+}
+
+// Opening a workspace closes everything first: a modified file is asked about before. Cancel opens
+// nothing and keeps the file; no drops it and opens; yes saves it, then opens.
+TEST_F(ViewerWorkspace, OpeningAWorkspaceAsksAboutUnsavedFilesFirst) {
+    struct Caso {
+        int boton;
+        bool queda, guardada, abierto;
+    } casos[] = {
+        {RESPUESTA_CANCELAR, true, false, false},
+        {RESPUESTA_NO, false, false, true},
+        {RESPUESTA_SI, false, true, true},
+    };
+    const std::string inicio = std::string(test_support::BuildDataFolder()) + "/demo/start.cjt";
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.boton);
+        test_support::TempFolder tmp;
+        const std::string fichero = tmp.Path("mine.wpt");
+        VisorConDatos v;
+        auto* lista = new TBalizas;
+        lista->SetNombre(TStringNomFitx(fichero.c_str()));
+        auto* b = new TBaliza;
+        b->punto.De_Doubles(7.42, 43.73);
+        lista->Inserta(b, -1, false);
+        DString error;
+        ASSERT_TRUE(v.datos.Anyade_Objeto(lista, error)) << error.c_str();
+        lista->PonFlag(TElementoGPS::kFlagNuevo, false);
+        lista->TeModifique(TeModifiqueParam(0));
+        v.respuestas.first = c.boton;
+        v.visor.Abre_Archivo(inicio.c_str(), nullptr, "", 0, -1);
+        EXPECT_EQ(v.respuestas.second.size(), 1u) << "one question";
+        EXPECT_EQ(v.datos.ContainsElement(lista), c.queda);
+        EXPECT_EQ(orvan_platform::PathExists(fichero.c_str()), c.guardada);
+        EXPECT_EQ(v.datos.Mapas().NumMapas(), c.abierto ? 1 : 0);
+        EXPECT_EQ(v.visor.PasosDialogo(), 0);
+        EXPECT_EQ(v.visor.PeticionPendiente(), 0);
+    }
 }
 
 TEST(ViewerWorkspaceErrors, AWorkspaceNamingMissingFilesAndProgramsOpensTheRest) {
