@@ -1,9 +1,11 @@
 // The file dialog page (see page_file_dialog.h).
 #include "app/pages/page_file_dialog.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "app/application/sarvik_app.h"
 #include "app/elements/combo_box.h"
@@ -200,7 +202,7 @@ void TPageFileOpen::ConstruyeLista(bool parent) {
         lstElements->items.Vacia();
         lstElements->selectedIndex = -1;
     }
-    VectorO<TStringNomFitx> ordenadas(64, 256);
+    std::vector<TStringNomFitx> ordenadas;
     VectorS<TStringNomFitx> entradas(64, 256);
     // ".." goes first whatever the names: blanks and "-" sort before the point.
     if (parent && !atRootList) {
@@ -245,10 +247,17 @@ void TPageFileOpen::ConstruyeLista(bool parent) {
             bool listar = it.is_folder || todos;
             for (size_t i = 0; !listar && i < extensiones.size(); ++i)
                 listar = it.actual.es_extension(extensiones[i].c_str());
-            if (listar) ordenadas.Inserta(&it.actual);
+            if (listar) ordenadas.push_back(it.actual);
         }
-        for (int i = 0; i < ordenadas.Count(); ++i)
-            entradas.Inserta(ordenadas[i]);
+        // One sort of the whole folder, case-insensitive as the names compare, and names equal but for case
+        // in byte order, as "sort -f" gives them; inserting one by one in order took quadratic time.
+        std::sort(ordenadas.begin(), ordenadas.end(), [](const TStringNomFitx& a, const TStringNomFitx& b) {
+            if (a < b) return true;
+            if (b < a) return false;
+            return std::strcmp(a.nom_total(), b.nom_total()) < 0;
+        });
+        for (const TStringNomFitx& e : ordenadas)
+            entradas.Inserta(&e);
     }
     if (options.listFilter) options.listFilter(options.listContext, entradas);
     if (!lstElements) return;

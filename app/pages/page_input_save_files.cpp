@@ -67,7 +67,7 @@ void TPageInputSaveFiles::Lista() {
         for (int i = 0; i < v.Count(); ++i)
             if (v[i]) objects.push_back({v[i], NombreDe(v[i])});
     }
-    for (const TObjeto& o : objects) {
+    for (TObjeto& o : objects) {
         TPDAUIEngineElement* chk = chkTemplate ? chkTemplate->Clone() : nullptr;
         if (!chk || !opciones) {
             delete chk;
@@ -79,6 +79,7 @@ void TPageInputSaveFiles::Lista() {
         chk->visible = 1;
         opciones->AddChild(chk);
         if (auto* c = dynamic_cast<TPDAUIEngineElementCheckBox*>(chk)) c->checked = 1;
+        o.casilla = chk;
     }
     if (objects.empty()) {
         TPDAUIEngineCommand no(nullptr, "no");
@@ -108,17 +109,34 @@ void TPageInputSaveFiles::Sigue() {
     Close(1);
 }
 
+bool TPageInputSaveFiles::HayObjetosSinMostrar() const {
+    TDatos_Orvandal* datos = ServiciosDialogos().datos(app);
+    if (!datos) return false;
+    TVectorElementosGPS ahora(10, 10, false);
+    datos->GetElemParaGuardar(ahora);
+    for (int j = 0; j < ahora.Count(); ++j) {
+        if (!ahora[j]) continue;
+        const std::string nombre = NombreDe(ahora[j]);
+        bool mostrado = false;
+        for (const TObjeto& o : objects)
+            if (o.elemento == ahora[j] && o.nombre == nombre) {
+                mostrado = true;
+                break;
+            }
+        if (!mostrado) return true;
+    }
+    return false;
+}
+
 void TPageInputSaveFiles::Guarda() {
-    auto* opciones = dynamic_cast<TPDAUIEngineElementBox*>(boxOptions);
     std::vector<TObjeto> marcados;
-    for (size_t i = 0; i < objects.size(); ++i) {
-        auto* c = opciones && int(i) < opciones->GetChildCount()
-                      ? dynamic_cast<TPDAUIEngineElementCheckBox*>(opciones->ChildAt(int(i)))
-                      : nullptr;
-        if (c && c->checked) marcados.push_back(objects[i]);
+    for (const TObjeto& o : objects) {
+        auto* c = dynamic_cast<TPDAUIEngineElementCheckBox*>(o.casilla);
+        if (!o.casilla || (c && c->checked)) marcados.push_back(o);
     }
     TDatos_Orvandal* datos = ServiciosDialogos().datos(app);
     saveFailed = false;
+    const bool sinMostrar = HayObjetosSinMostrar();
     if (datos && !marcados.empty()) {
         // Only objects the data set still holds, under the name the user saw, are saved: one deleted since
         // the list was made is skipped (its address may belong to another object by now).
@@ -138,6 +156,10 @@ void TPageInputSaveFiles::Guarda() {
             return;
         }
     }
+    if (sinMostrar) {
+        Lista();
+        return;
+    }
     Sigue();
 }
 
@@ -153,7 +175,10 @@ void TPageInputSaveFiles::OnCommand(TPDAUIEngineCommand& command) {
         return;
     }
     if (n == "no") {
-        Sigue();
+        if (HayObjetosSinMostrar())
+            Lista();
+        else
+            Sigue();
         return;
     }
     if (n == "cancel") {

@@ -4,7 +4,10 @@
 // command (2613) or the quit command (675). Opened by the numbered commands 502 and 503 and by the quit
 // question of the message box. The objects are the data set's: the page keeps their addresses only to
 // match them, by address and name, against the data set's list again when it saves, so an object deleted
-// meanwhile is skipped and never reached. Owned by the page stack; UI thread only.
+// meanwhile is skipped and never reached. The answer covers only what was shown: an object that needs saving
+// and was not listed (it changed after the list was made) makes the page list again instead of running the
+// follow-up, and an object listed without a check box (a page file without "chkTemplate") is saved on "yes",
+// since the user could not untick it. Owned by the page stack; UI thread only.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +37,12 @@ public:
     TSarvikApp& app;
     int32_t mode = kSoloGuardar;
     DString title, message;
-    // The objects listed, in the data set's order, with the names shown; not owned.
+    // The objects listed, in the data set's order, with the names shown and their check boxes (children of
+    // "boxOptions", none when the page file has no template); not owned.
     struct TObjeto {
         TElementoGPS* elemento = nullptr;
         std::string nombre;
+        TPDAUIEngineElement* casilla = nullptr;
     };
     std::vector<TObjeto> objects;
     // The data set's last save failed: the page stayed open.
@@ -53,4 +58,7 @@ private:
     // Runs the mode's follow-up and closes with 1; a mode other than 0, 1 or 2 does nothing.
     void Sigue();
     void Guarda();
+    // Whether the data set now holds an object needing a save that the list does not show; the page then
+    // lists again and answers nothing, so the follow-up never drops an object the user has not seen.
+    bool HayObjetosSinMostrar() const;
 };

@@ -115,8 +115,10 @@ TEST_F(FileDialog, TheRecordKeepsItsLeadingFieldsInOrderAndStartsClear) {
 
 TEST_F(FileDialog, TheListingHasTheParentFirstThenOneCaseInsensitiveOrderAsLsAndSort) {
     const std::string f = home.MakeFolder("SD/Mixed");
-    const char* nombres[] = {"beta.gpx", "Alpha",   "alpha two.txt", "Zulu-1.plt", "zulu",  "10 km.trk",
-                             "2nd.gpx",  ".hidden", "a.b.c",         "B folder",   "-dash", " lead"};
+    const char* nombres[] = {"beta.gpx", "Alpha", "alpha two.txt", "Zulu-1.plt", "zulu", "10 km.trk", "2nd.gpx",
+                             ".hidden", "a.b.c", "B folder", "-dash", " lead",
+                             // Names equal but for case come in byte order, as sort -f breaks its ties.
+                             "walk.gpx", "Walk.gpx", "WALK.gpx"};
     for (const char* n : nombres)
         Toca(f + "/" + n);
     fs::create_directory(f + "/Camp");

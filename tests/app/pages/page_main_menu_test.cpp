@@ -266,6 +266,41 @@ TEST_F(MainMenu, TheQuitButtonHidesByTheSetting) {
     EXPECT_FALSE(m->btnQuit->visible);
 }
 
+TEST_F(MainMenu, OnlyAMorleccaSkinOnExactly240By240DropsTheTemplatesIconAndBackgrounds) {
+    struct Caso {
+        const char* skin;
+        int ancho, alto;
+        bool regla;
+    };
+    const Caso casos[] = {{"morlecca", 240, 240, true},
+                          {"morleccaNight", 240, 240, true},
+                          {"morlecca", 240, 320, false},
+                          {"morlecca", 800, 480, false},
+                          {"default", 240, 240, false}};
+    main = Lista(3);
+    M().principal = main.get();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.skin) + " " + std::to_string(c.ancho) + "x" + std::to_string(c.alto));
+        engine->skin.name = c.skin;
+        engine->OnResize(0, 0, c.ancho, c.alto);
+        TPageMenu* m = Abre();
+        auto* plantilla = dynamic_cast<TPDAUIEngineElementBox*>(m->boxMenuItemTemplate);
+        ASSERT_NE(plantilla, nullptr);
+        TPDAUIEngineElement* icono = plantilla->FindElementById("imgImage", false);
+        ASSERT_NE(icono, nullptr);
+        EXPECT_EQ(!icono->visible, c.regla);
+        if (c.regla) {
+            for (const TPDAUIEngineBackground& b : plantilla->background)
+                EXPECT_EQ(b.kind, kBackgroundNone);
+        }
+        EXPECT_EQ(plantilla->background[0].kind == kBackgroundNone, c.regla);
+        Envia(m, "returnToMap");
+        Tick();
+    }
+    engine->skin.name = "default";
+    engine->OnResize(0, 0, 800, 480);
+}
+
 TEST_F(MainMenu, AReadOfTheCommandFilesWhileOpenStartsAfreshOnTheNewList) {
     main->Anyade_Popup("Sub", Lista(3, 7100).release(), 7050);
     TPageMenu* m = Abre();

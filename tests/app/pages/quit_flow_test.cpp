@@ -1,6 +1,7 @@
 // Quitting through the quit question and the save-files page: the question, its no and yes, the list of
 // modified files with their check boxes, saving the ticked ones (read back by gpsbabel), the follow-up
-// commands of the modes, cancel, a failed save, and objects that went away while the list was shown.
+// commands of the modes, cancel, a failed save, objects that went away while the list was shown, objects
+// that began to need a save after it was shown, and a page file without the check box to clone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -181,6 +182,55 @@ TEST_F(QuitFlow, AnObjectThatWentAwayIsNotSaved) {
     Envia(g, "yes");
     EXPECT_EQ(test_support::Slurp(carpeta.Path("track.gpx")), antes);
     EXPECT_EQ(g->result, 1);
+}
+
+TEST_F(QuitFlow, AnObjectModifiedAfterTheListWasShownIsListedInsteadOfDropped) {
+    TElementoGPS* track = Modificado("24173415.gpx", "track.gpx");
+    TElementoGPS* tarde = Modificado("24173415.gpx", "late.gpx");
+    ASSERT_TRUE(track && tarde);
+    tarde->PonFlag(TElementoGPS::kFlagModificado, false);
+    for (const char* respuesta : {"yes", "no"}) {
+        SCOPED_TRACE(respuesta);
+        App().ran.clear();
+        App().ExecuteCommandById(502, nullptr, -1.0, "saveAndQuit");
+        TPageInputSaveFiles* g = Guardar();
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(g->objects.size(), 1u);
+        // The second file changes while the user reads the list: the answer did not cover it.
+        tarde->PonFlag(TElementoGPS::kFlagModificado, true);
+        Envia(g, respuesta);
+        EXPECT_EQ(App().ran, std::vector<int>{502}) << "quit with a file the user was never asked about";
+        EXPECT_EQ(Guardar(), g);
+        const size_t esperados = respuesta == std::string("yes") ? 1u : 2u;
+        ASSERT_EQ(g->objects.size(), esperados);
+        EXPECT_EQ(g->objects.back().elemento, tarde);
+        EXPECT_EQ(track->Modificado(), respuesta != std::string("yes"));
+        // Answered again over the list that shows everything, the page follows up.
+        Envia(g, "no");
+        EXPECT_EQ(App().ran, (std::vector<int>{502, 675}));
+        Tick();
+        Tick();
+        track->PonFlag(TElementoGPS::kFlagModificado, true);
+        tarde->PonFlag(TElementoGPS::kFlagModificado, false);
+    }
+}
+
+TEST_F(QuitFlow, WithoutACheckBoxToUntickEveryListedFileIsSaved) {
+    TElementoGPS* a = Modificado("24173415.gpx", "a.gpx");
+    TElementoGPS* b = Modificado("24173415.gpx", "b.gpx");
+    ASSERT_TRUE(a && b);
+    App().ExecuteCommandById(502, nullptr, -1.0, "saveAndQuit");
+    TPageInputSaveFiles* g = Guardar();
+    ASSERT_NE(g, nullptr);
+    // A page file without the template: the list is made without check boxes.
+    g->chkTemplate = nullptr;
+    Envia(g, "load");
+    ASSERT_EQ(g->objects.size(), 2u);
+    EXPECT_EQ(dynamic_cast<TPDAUIEngineElementBox*>(g->boxOptions)->GetChildCount(), 0);
+    Envia(g, "yes");
+    EXPECT_FALSE(a->Modificado());
+    EXPECT_FALSE(b->Modificado());
+    EXPECT_EQ(App().ran, (std::vector<int>{502, 675}));
 }
 
 } // namespace
