@@ -29,6 +29,7 @@ constexpr int32_t kGrid = 16382;
 constexpr double kFijoPorGrado = 2147483648.0 / 360.0; // fixed-point units of a degree
 constexpr int32_t kMaxEnlaces = 7;
 constexpr int32_t kSinGeometria = 0xFFFFFF;
+constexpr int32_t kClaseRotonda = 3; // the road class guidance reads as a roundabout edge
 
 struct Lector {
     DatosOsm* datos = nullptr;
@@ -84,6 +85,7 @@ void Fin(void* u, const char* el) {
         l.via.sentido = -1;
     else if (l.junction == "roundabout" && l.oneway != "no")
         l.via.sentido = 1;
+    l.via.rotonda = l.junction == "roundabout";
     l.datos->vias.push_back(std::move(l.via));
 }
 
@@ -255,7 +257,7 @@ RedOsm ConstruyeRed(const DatosOsm& datos, const OpcionesRed& o, const FiltroNod
         if (int32_t(n.enlaces.size()) >= kMaxEnlaces) return;
         Tramo t;
         t.velocidad = std::min(31, int32_t(std::lround(v.tipo->kmh / 5.0)));
-        t.clase = v.tipo->clase;
+        t.clase = v.rotonda ? kClaseRotonda : v.tipo->clase;
         t.nivel = v.tipo->nivel;
         t.principal = v.tipo->principal;
         t.id = kSinGeometria;

@@ -22,7 +22,7 @@ namespace orvan_roadnet {
 struct TipoVia {
     const char* highway;
     int32_t kmh;   // car profile speed
-    int32_t clase; // road class (0-7) of its edges
+    int32_t clase; // road class (0-7) of its edges; 3 is left to roundabouts
     int32_t nivel; // road level (0-3)
     bool principal;
 };
@@ -31,7 +31,7 @@ struct TipoVia {
 inline constexpr TipoVia kTiposVia[] = {
     {"motorway", 112, 0, 3, true},    {"trunk", 96, 0, 3, true},     {"primary", 96, 1, 2, true},
     {"secondary", 88, 1, 2, true},    {"tertiary", 80, 1, 1, false}, {"unclassified", 64, 1, 1, false},
-    {"residential", 48, 1, 0, false}, {"service", 32, 3, 0, false},  {"track", 16, 4, 0, false},
+    {"residential", 48, 1, 0, false}, {"service", 32, 1, 0, false},  {"track", 16, 4, 0, false},
 };
 
 // The drivable type a "highway" value stands for; null when the way is not drivable.
@@ -49,6 +49,7 @@ struct ViaOsm {
     std::vector<int64_t> nodos;
     const TipoVia* tipo = nullptr;
     int32_t sentido = 0; // 0 both ways, 1 forwards only, -1 backwards only
+    bool rotonda = false; // junction=roundabout: its edges take the roundabout class
     std::string nombre;
 };
 

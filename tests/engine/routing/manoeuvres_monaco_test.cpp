@@ -60,23 +60,22 @@ Instrucciones LeeInstrucciones() {
     return r;
 }
 
-// Monaco's network with the road class the guidance reads: class 3 on the edges of roundabout ways and
-// on no other edge (the writer's table gives class 3 to service roads).
+// Monaco's network as the writer makes it: the road class the guidance reads as a roundabout (3) lies on
+// the edges of routino's roundabout ways and on no other edge.
 orvan_roadnet::RedOsm RedMonaco(const std::set<int64_t>& rotondas) {
     orvan_roadnet::DatosOsm datos;
     std::string error;
     EXPECT_TRUE(orvan_roadnet::LeeOsm(std::string(ORVAN_TEST_DATA) + "/routing/monaco.osm.gz", datos, error)) << error;
     orvan_roadnet::RedOsm red = orvan_roadnet::ConstruyeRed(datos, orvan_roadnet::OpcionesRed{});
-    size_t k = 0;
-    for (auto& celda : red.red.celdas)
-        for (auto& tramo : celda.tramos) {
-            const bool rotonda = k < red.via_de_tramo.size() && rotondas.count(red.via_de_tramo[k]);
-            if (rotonda)
-                tramo.clase = 3;
-            else if (tramo.clase == 3)
-                tramo.clase = 1;
+    size_t k = 0, en_rotonda = 0;
+    for (const auto& celda : red.red.celdas)
+        for (const auto& tramo : celda.tramos) {
+            const int64_t via = k < red.via_de_tramo.size() ? red.via_de_tramo[k] : 0;
+            EXPECT_EQ(rotondas.count(via) > 0, tramo.clase == 3) << "way " << via << ", class " << tramo.clase;
+            en_rotonda += tramo.clase == 3;
             ++k;
         }
+    EXPECT_GT(en_rotonda, 0u);
     return red;
 }
 
