@@ -48,6 +48,8 @@ inline void StopSdlEvents() {
 // One side's samples: the worker takes its turn and stamps, the UI thread records the arrival.
 class LatencyProbe {
 public:
+    // pause: the worker's pause before each sample (longer where the UI must have been idle for a while).
+    explicit LatencyProbe(std::chrono::microseconds pause = kLatencyPause) : pause(pause) {}
     // Worker: waits until the previous sample arrived (false when it did not within the bound), then pauses
     // and stamps the next one.
     bool NextTurn() {
@@ -56,7 +58,7 @@ public:
             if (LatencyClock::now() > deadline) return false;
             std::this_thread::yield();
         }
-        std::this_thread::sleep_for(kLatencyPause);
+        std::this_thread::sleep_for(pause);
         sentAt = LatencyClock::now().time_since_epoch().count();
         return true;
     }
@@ -74,6 +76,7 @@ public:
     std::atomic<bool> gaveUp{false};
 
 private:
+    std::chrono::microseconds pause;
     std::atomic<int64_t> sentAt{0};
     std::atomic<bool> ready{true};
 };
@@ -102,8 +105,9 @@ inline std::thread StartWorker(LatencyProbe& probe, std::function<void(int)> sen
 // The bare SDL round trip: the worker pushes each sample's events with push(i) while this thread waits in
 // SDL_WaitEvent for the event that ends a sample (isLast). Latencies in microseconds.
 inline std::vector<double> BareSdlRoundTrip(const std::function<void(int)>& push,
-                                            const std::function<bool(const SDL_Event&)>& isLast) {
-    LatencyProbe probe;
+                                            const std::function<bool(const SDL_Event&)>& isLast,
+                                            std::chrono::microseconds pause = kLatencyPause) {
+    LatencyProbe probe(pause);
     std::atomic<bool> finished{false};
     std::thread worker = StartWorker(probe, push, [&] { finished = true; });
     constexpr int kWaitSliceMs = 100; // how often the wait looks whether the worker gave up

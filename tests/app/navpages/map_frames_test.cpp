@@ -14,6 +14,7 @@
 #include "app/navpages/navpages_registration.h"
 #include "app/navpages/page_main.h"
 #include "app/navpages/page_map.h"
+#include "facade/command_lists.h"
 #include "settings/config.h"
 #include "settings/typed_settings.h"
 // This suite runs the program in its own process only, never the built program.
@@ -47,6 +48,9 @@ TEST_P(MapScreen, MatchesTheGoldenImage) {
             if (v->GetSeccion() && std::string(v->GetSeccion()) == "Windows") v->ResetValor();
         Config().GravarTrack_MovingMap.ResetValor();
         Config().UseSpeedGadget_p.ResetValor();
+        // Nor are the user's command lists read (earlier tests fill them): the tool bar has no buttons.
+        Borra_Listas_Comandas();
+        Crea_Listas_Comandas();
         RegisterElementMakers();
         RegisterNavPages(); // the map screen's controls, as the program registers them
         TSarvikApp app;
