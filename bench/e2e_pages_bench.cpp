@@ -155,7 +155,7 @@ std::vector<double> TeclaDireccion(e2e::Programa& p, int64_t origen) {
         // The key taken back, for the next sample.
         p.EnUI([&](TSarvikApp& app) {
             auto* a = dynamic_cast<TPageMenuAddress*>(app.engine->TopPage());
-            if (a != nullptr && a->kbdKeyboardBox != nullptr) Centro(a->kbdKeyboardBox->backKey, bx, by);
+            if (a != nullptr) Centro(ConComanda(a->kbdKeyboardBox, "back"), bx, by);
         });
         if (bx < 0) return {};
         p.Toca(bx, by);
