@@ -1,7 +1,7 @@
 #!/bin/sh
 # Writes monaco_nodes_1000.gpx: 1,000 waypoints, the first 1,000 nodes (in id order) of the Monaco
 # OpenStreetMap extract tests/data/routing/monaco.osm.gz, each named by its "name" tag or "node <id>".
-# Used by the page benchmark (e2e_pages_bench) as a waypoint list the data tree expands.
+# Made for the page benchmark (e2e_pages_bench): a waypoint list for the data tree to expand.
 # Needs osmium (Debian package osmium-tool). Run from anywhere; writes beside this script.
 # Data © OpenStreetMap contributors, ODbL 1.0 (see COPYING beside this script).
 set -eu
