@@ -31,7 +31,6 @@
 #include "app/elements/text_box.h"
 #include "app/pages/page_main_menu.h"
 #include "app/pages/page_menu_address.h"
-#include "app/pages/program_hooks.h"
 #include "app/platform/ui_services.h"
 #include "gps/live/fleet.h"
 #include "model/dataset/data_set.h"
@@ -190,7 +189,6 @@ std::vector<double> EnHijo(Caso caso) {
                         std::this_thread::sleep_for(std::chrono::milliseconds(100));
                 }
             });
-            RegistraHooksPrograma(); // as main() does before the entry
             e2e::Programa programa(casa);
             programa.Corre([&](e2e::Programa& p) {
                 if (!p.EsperaArranque()) return;
